@@ -1,0 +1,107 @@
+#include "app/entry.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string_view>
+
+#include "app/arguments.h"
+#include "app/process.h"
+#include "config/logging_setup.h"
+#include "config/version.h"
+
+namespace kelvara::app {
+
+namespace {
+
+std::vector<std::string> g_process_args;
+
+bool is_subcommand(std::string_view word) {
+    for (const char* s : _SUB)
+        if (word == s) return true;
+    return false;
+}
+
+// The front ends that later layers provide register here; until one is
+// present its branch says so plainly instead of failing obscurely.
+int not_available(const std::string& what) {
+    std::cerr << "kelvara: " << what << " is not available in this build\n";
+    return 1;
+}
+
+std::string gui_library_path() {
+    const std::string& exe = own_executable_path();
+    auto slash = exe.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+    return dir + "/" + KELVARA_GUI_LIBRARY;
+}
+
+// The windowed program lives in its own library so that --version and the
+// headless subcommands work where Qt's GUI cannot be loaded.
+int run_windowed(const std::optional<std::string>& project) {
+    void* handle = ::dlopen(gui_library_path().c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* err = ::dlerror();
+        std::cerr << "Could not load the GUI (is the Qt GUI library installed?): " << (err ? err : "unknown error")
+                  << "\n";
+        return 1;
+    }
+    using RunFn = int (*)(const char* project_path);
+    auto run = reinterpret_cast<RunFn>(::dlsym(handle, "kelvara_gui_run"));
+    if (!run) {
+        const char* err = ::dlerror();
+        std::cerr << "Could not load the GUI (is the Qt GUI library installed?): " << (err ? err : "no entry point")
+                  << "\n";
+        return 1;
+    }
+    return run(project ? project->c_str() : nullptr);
+}
+
+}  // namespace
+
+std::vector<std::string> process_arguments(int argc, char** argv) {
+    g_process_args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return g_process_args;
+}
+
+// Text is UTF-8 throughout this program and the streams carry its bytes
+// unchanged, so pipes and files already receive UTF-8; a terminal keeps its
+// own settings. Nothing needs switching on this platform.
+void _utf8_bila_pipa() {}
+
+int main_entry(std::optional<std::vector<std::string>> argv_opt) {
+    _utf8_bila_pipa();
+    std::vector<std::string> argv = argv_opt ? *argv_opt : g_process_args;
+
+    try {
+        if (!argv.empty() && argv[0] == "--export-worker") return not_available("the report export worker");
+        if (!argv.empty() && is_subcommand(argv[0]))
+            return not_available("the headless command line ('" + argv[0] + "')");
+
+        ParseOutcome parsed = parse_window_args(argv);
+        if (parsed.args.help) {
+            std::cout << help_text();
+            return 0;
+        }
+        if (parsed.args.version) {
+            std::cout << "Kelvara " << __version__ << "\n";
+            return 0;
+        }
+        if (parsed.error) {
+            std::cerr << usage_text() << "kelvara: error: " << *parsed.error << "\n";
+            return 2;
+        }
+        if (parsed.args.panaskan_kernel) {
+            // No compiled kernels exist to warm up; the switch still ends cleanly.
+            return 0;
+        }
+        config::setup_logging(!parsed.args.no_log_file);
+        return run_windowed(parsed.args.project);
+    } catch (const std::exception& e) {
+        std::cerr << "Traceback: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace kelvara::app

@@ -1,0 +1,166 @@
+#include "config/logging_setup.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include <spdlog/sinks/stdout_sinks.h>
+
+#include "config/paths.h"
+#include "core/base/errors.h"
+#include "core/base/log.h"
+
+namespace kelvara::config {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kMaxBytes = 1000000;
+constexpr int kBackups = 5;
+
+const char* level_name(spdlog::level::level_enum level) {
+    switch (level) {
+        case spdlog::level::trace:
+        case spdlog::level::debug: return "DEBUG";
+        case spdlog::level::info: return "INFO";
+        case spdlog::level::warn: return "WARNING";
+        case spdlog::level::err: return "ERROR";
+        case spdlog::level::critical: return "CRITICAL";
+        default: return "NOTSET";
+    }
+}
+
+// Length in characters, as the rollover rule counts a record.
+std::size_t code_points(const char* data, std::size_t n) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if ((static_cast<unsigned char>(data[i]) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+}  // namespace
+
+void RecordFormatter::format(const spdlog::details::log_msg& msg, spdlog::memory_buf_t& dest) {
+    using namespace std::chrono;
+    auto since = msg.time.time_since_epoch();
+    std::time_t secs = duration_cast<seconds>(since).count();
+    int millis = static_cast<int>(duration_cast<milliseconds>(since).count() % 1000);
+    std::tm local{};
+    localtime_r(&secs, &local);
+    char stamp[64];
+    std::size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(stamp + n, sizeof stamp - n, ",%03d  %-7s ", millis, level_name(msg.level));
+    dest.append(stamp, stamp + std::strlen(stamp));
+    dest.append(msg.logger_name.data(), msg.logger_name.data() + msg.logger_name.size());
+    dest.append(std::string_view(": "));
+    dest.append(msg.payload.data(), msg.payload.data() + msg.payload.size());
+    dest.push_back('\n');
+}
+
+std::unique_ptr<spdlog::formatter> RecordFormatter::clone() const {
+    return std::make_unique<RecordFormatter>();
+}
+
+RotatingFileSink::RotatingFileSink(std::string path, std::size_t max_bytes, int backups)
+    : path_(std::move(path)), max_bytes_(max_bytes), backups_(backups) {
+    open_();
+    if (!file_) core::throw_os_error(errno, "[Errno " + std::to_string(errno) + "] " + std::strerror(errno) +
+                                                ": '" + path_ + "'");
+}
+
+RotatingFileSink::~RotatingFileSink() {
+    if (file_) std::fclose(file_);
+}
+
+void RotatingFileSink::open_() { file_ = std::fopen(path_.c_str(), "ab"); }
+
+void RotatingFileSink::roll_over_() {
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    std::error_code ec;
+    for (int i = backups_ - 1; i >= 1; --i) {
+        fs::path src = path_ + "." + std::to_string(i);
+        fs::path dst = path_ + "." + std::to_string(i + 1);
+        if (fs::exists(src, ec)) {
+            fs::remove(dst, ec);
+            fs::rename(src, dst, ec);
+            if (ec) std::fprintf(stderr, "Logging error: cannot move %s aside: %s\n", src.c_str(), ec.message().c_str());
+        }
+    }
+    fs::path first = path_ + ".1";
+    fs::remove(first, ec);
+    fs::rename(path_, first, ec);
+    if (ec) std::fprintf(stderr, "Logging error: cannot roll over %s: %s\n", path_.c_str(), ec.message().c_str());
+    open_();
+}
+
+void RotatingFileSink::sink_it_(const spdlog::details::log_msg& msg) {
+    spdlog::memory_buf_t buf;
+    formatter_->format(msg, buf);
+    if (file_) {
+        long size = std::ftell(file_);
+        if (size > 0 && static_cast<std::size_t>(size) + code_points(buf.data(), buf.size()) >= max_bytes_)
+            roll_over_();
+    }
+    if (!file_) {
+        open_();
+        if (!file_) {
+            std::fprintf(stderr, "Logging error: cannot open %s: %s\n", path_.c_str(), std::strerror(errno));
+            return;
+        }
+    }
+    if (std::fwrite(buf.data(), 1, buf.size(), file_) != buf.size() || std::fflush(file_) != 0)
+        std::fprintf(stderr, "Logging error: cannot write %s: %s\n", path_.c_str(), std::strerror(errno));
+}
+
+void RotatingFileSink::flush_() {
+    if (file_) std::fflush(file_);
+}
+
+std::string log_dir() {
+    fs::path in_data = fs::path(folder_data()) / "logs";
+    fs::path tmp = fs::temp_directory_path();
+    fs::path in_tmp = tmp / "Kelvara" / "logs";
+    for (const fs::path& candidate : {in_data, in_tmp}) {
+        std::error_code ec;
+        fs::create_directories(candidate, ec);
+        if (!ec && fs::is_directory(candidate, ec)) return candidate.string();
+    }
+    return tmp.string();
+}
+
+std::string log_file_path() { return (fs::path(log_dir()) / "kelvara.log").string(); }
+
+std::optional<std::string> setup_logging(bool to_file, spdlog::level::level_enum level) {
+    std::vector<spdlog::sink_ptr> sinks;
+    auto console = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+    sinks.push_back(console);
+
+    std::optional<std::string> result;
+    if (to_file) {
+        try {
+            std::string path = log_file_path();
+            sinks.push_back(std::make_shared<RotatingFileSink>(path, kMaxBytes, kBackups));
+            result = path;
+        } catch (const core::OSError&) {
+            result.reset();
+        } catch (const fs::filesystem_error&) {
+            result.reset();
+        }
+    }
+    for (auto& sink : sinks) sink->set_formatter(std::make_unique<RecordFormatter>());
+    core::log::configure_root(std::move(sinks), level);
+
+    core::log::get("kelvara.config.logging_setup")
+        ->info("Logging aktif{}", result ? " -> " + *result : std::string(" (console saja)"));
+    return result;
+}
+
+}  // namespace kelvara::config

@@ -1,0 +1,58 @@
+// Where log records go: always the console (standard error) and, when asked,
+// a rotating file "kelvara.log" in the "logs" folder of the data folder
+// (5 backups of about 1,000,000 bytes, UTF-8, appended).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <spdlog/common.h>
+#include <spdlog/formatter.h>
+#include <spdlog/sinks/base_sink.h>
+
+namespace kelvara::config {
+
+// The log folder, created when needed: "logs" in the data folder, else
+// "Kelvara/logs" in the temporary folder, else the temporary folder itself.
+std::string log_dir();
+
+// The active log file (not created here).
+std::string log_file_path();
+
+// Configures the root anew: console always, the file unless to_file is
+// false. Returns the file's path when one is attached.
+std::optional<std::string> setup_logging(bool to_file = true,
+                                         spdlog::level::level_enum level = spdlog::level::info);
+
+// The record line "2026-01-31 14:05:09,123  INFO    kelvara.x: message".
+class RecordFormatter : public spdlog::formatter {
+public:
+    void format(const spdlog::details::log_msg& msg, spdlog::memory_buf_t& dest) override;
+    std::unique_ptr<spdlog::formatter> clone() const override;
+};
+
+// A file that rolls over before a record would bring it to max_bytes or
+// more: backups path.1 (newest) ... path.N (oldest). A record is never split.
+// Write and rollover failures are reported on standard error, never thrown.
+class RotatingFileSink : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    // Throws OSError when the file cannot be opened.
+    RotatingFileSink(std::string path, std::size_t max_bytes, int backups);
+    ~RotatingFileSink() override;
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override;
+    void flush_() override;
+
+private:
+    void open_();
+    void roll_over_();
+
+    std::string path_;
+    std::size_t max_bytes_;
+    int backups_;
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace kelvara::config

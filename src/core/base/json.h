@@ -1,0 +1,85 @@
+// JSON text of Values, in the program's exact forms.
+//
+// Writing: reals in their shortest round-trip form with a point or an
+// exponent (10.0, 1e-05, 1e+16); non-finite reals as NaN, Infinity,
+// -Infinity; integers (also beyond 64 bits) in decimal; keys in map order.
+// Layout: one line (", " and ": " separators) or indented by n blanks per
+// level with "," and ": "; empty lists and maps as [] and {}.
+// Non-ASCII either raw UTF-8 or escaped as \uXXXX (surrogate pairs above
+// U+FFFF), as each file needs. A surrogate code point stored in a text (its
+// generalized 3-byte UTF-8 form) is always written as a \uXXXX escape, since
+// raw it would not be UTF-8; so is a byte that starts no UTF-8 sequence,
+// read as U+DC80..U+DCFF the way the system decodes undecodable file names.
+//
+// Reading: NaN, Infinity, -Infinity accepted; a duplicate key keeps the last
+// value (in the place of the first); a leading byte-order mark is skipped;
+// integers of any size are kept exactly; a lone UTF-16 surrogate escape
+// survives as its generalized UTF-8 bytes so that callers can refuse it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/base/errors.h"
+#include "core/base/value.h"
+
+namespace kelvara::core {
+
+struct JsonWriteOptions {
+    // nullopt: one line; n: newline and n blanks per level.
+    std::optional<int> indent;
+    // Escape every non-ASCII character as \uXXXX.
+    bool ensure_ascii = true;
+    // Separators; the defaults follow the layout (", " one-line, "," indented).
+    std::optional<std::string> item_separator;
+    std::string key_separator = ": ";
+    // Write non-finite reals as NaN/Infinity (true) or refuse them (false,
+    // ValueError "Out of range float values are not JSON compliant").
+    bool allow_nan = true;
+    // Sort map keys (code-point order) instead of keeping insertion order.
+    bool sort_keys = false;
+};
+
+std::string to_json(const Value& v, const JsonWriteOptions& opts = {});
+
+// A JSON read error carries the position of the fault; its message reads
+// "<what>: line L column C (char P)". Line and column count from 1, the char
+// position from 0, all in characters (code points) after any byte-order
+// mark. `msg` is <what> alone, as front ends quote it in their own words.
+//
+// The fault tells the three ways a text can be unreadable apart, since front
+// ends word them differently; the kind name follows the fault
+// (JSONDecodeError, UnicodeDecodeError, RecursionError), and every fault is
+// an invalid-value error.
+class JsonError : public ValueError {
+public:
+    enum class Fault {
+        Syntax,   // not JSON
+        NotUtf8,  // the bytes are not UTF-8
+        TooDeep,  // lists and maps nested deeper than kMaxJsonDepth
+    };
+    JsonError(const std::string& what, int line, int column, long pos,
+              Fault fault = Fault::Syntax);
+    const char* kind_name() const override;
+    bool is_kind(std::string_view name) const override;
+
+    std::string msg;
+    int line;
+    int column;
+    long pos;
+    Fault fault;
+};
+
+// The deepest nesting of lists and maps that from_json reads.
+inline constexpr int kMaxJsonDepth = 10000;
+
+// Parses one JSON document (surrounding white space allowed) from UTF-8
+// text. Numbers without fraction or exponent become Int, or BigInt beyond
+// 64 bits; others Real (correctly rounded, overflowing to an infinity).
+Value from_json(std::string_view text);
+
+// True when the UTF-8 text holds an encoded lone surrogate (U+D800..U+DFFF).
+bool has_lone_surrogate(std::string_view text);
+
+}  // namespace kelvara::core

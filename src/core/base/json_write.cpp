@@ -1,0 +1,207 @@
+// JSON writer: the text forms of Python's json.dumps, byte for byte.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+
+namespace kelvara::core {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void append_u_escape(std::string& out, std::uint32_t unit) {
+    out += "\\u";
+    out += kHex[(unit >> 12) & 0xF];
+    out += kHex[(unit >> 8) & 0xF];
+    out += kHex[(unit >> 4) & 0xF];
+    out += kHex[unit & 0xF];
+}
+
+bool is_cont(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Decodes the UTF-8 sequence at s[i] (a byte of 0x80 or above). Accepts the
+// generalized 3-byte form of surrogates, which is how a text keeps a lone
+// surrogate. Returns the sequence length, or 0 when no sequence starts here.
+std::size_t decode_at(std::string_view s, std::size_t i, std::uint32_t& cp) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    const std::size_t left = s.size() - i;
+    const unsigned char b0 = b(0);
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        if (left < 2 || !is_cont(b(1))) return 0;
+        cp = ((b0 & 0x1Fu) << 6) | (b(1) & 0x3Fu);
+        return 2;
+    }
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (left < 3 || !is_cont(b(1)) || !is_cont(b(2))) return 0;
+        if (b0 == 0xE0 && b(1) < 0xA0) return 0;  // overlong
+        cp = ((b0 & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+        return 3;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        if (left < 4 || !is_cont(b(1)) || !is_cont(b(2)) || !is_cont(b(3))) return 0;
+        if (b0 == 0xF0 && b(1) < 0x90) return 0;  // overlong
+        if (b0 == 0xF4 && b(1) > 0x8F) return 0;  // beyond U+10FFFF
+        cp = ((b0 & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) |
+             (b(3) & 0x3Fu);
+        return 4;
+    }
+    return 0;
+}
+
+class Writer {
+public:
+    explicit Writer(const JsonWriteOptions& o)
+        : o_(o),
+          indented_(o.indent.has_value()),
+          indent_(std::max(0, o.indent.value_or(0))),
+          item_sep_(o.item_separator ? *o.item_separator : (indented_ ? "," : ", ")) {}
+
+    std::string take() { return std::move(out_); }
+
+    void value(const Value& v, int level) {
+        switch (v.kind()) {
+            case Value::Kind::None: out_ += "null"; break;
+            case Value::Kind::Bool: out_ += v.as_bool() ? "true" : "false"; break;
+            case Value::Kind::Int: out_ += std::to_string(v.as_int()); break;
+            case Value::Kind::BigInt: out_ += v.as_bigint().digits; break;
+            case Value::Kind::Real: real(v.as_real()); break;
+            case Value::Kind::Text: text(v.as_text()); break;
+            case Value::Kind::List: list(v.as_list(), level); break;
+            case Value::Kind::Map: map(v.as_map(), level); break;
+        }
+    }
+
+private:
+    void real(double d) {
+        if (std::isfinite(d)) {
+            out_ += repr_float(d);
+            return;
+        }
+        if (!o_.allow_nan) throw ValueError("Out of range float values are not JSON compliant");
+        out_ += std::isnan(d) ? "NaN" : (d > 0 ? "Infinity" : "-Infinity");
+    }
+
+    void text(std::string_view s) {
+        out_ += '"';
+        for (std::size_t i = 0; i < s.size();) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c < 0x80) {
+                ascii(c);
+                ++i;
+                continue;
+            }
+            std::uint32_t cp = 0;
+            const std::size_t n = decode_at(s, i, cp);
+            if (n == 0) {
+                // Not UTF-8: the byte as its escaped surrogate U+DC80..U+DCFF.
+                append_u_escape(out_, 0xDC00u + c);
+                ++i;
+                continue;
+            }
+            if (cp >= 0xD800 && cp <= 0xDFFF) {
+                append_u_escape(out_, cp);
+            } else if (!o_.ensure_ascii) {
+                out_.append(s.substr(i, n));
+            } else if (cp >= 0x10000) {
+                const std::uint32_t v = cp - 0x10000;
+                append_u_escape(out_, 0xD800u | (v >> 10));
+                append_u_escape(out_, 0xDC00u | (v & 0x3FFu));
+            } else {
+                append_u_escape(out_, cp);
+            }
+            i += n;
+        }
+        out_ += '"';
+    }
+
+    void ascii(unsigned char c) {
+        switch (c) {
+            case '"': out_ += "\\\""; return;
+            case '\\': out_ += "\\\\"; return;
+            case '\n': out_ += "\\n"; return;
+            case '\r': out_ += "\\r"; return;
+            case '\t': out_ += "\\t"; return;
+            case '\b': out_ += "\\b"; return;
+            case '\f': out_ += "\\f"; return;
+            default: break;
+        }
+        // DEL counts as non-ASCII-printable only when escaping everything.
+        if (c < 0x20 || (c == 0x7F && o_.ensure_ascii))
+            append_u_escape(out_, c);
+        else
+            out_ += static_cast<char>(c);
+    }
+
+    void newline(int level) {
+        out_ += '\n';
+        out_.append(static_cast<std::size_t>(indent_) * static_cast<std::size_t>(level), ' ');
+    }
+
+    // Opens a member or element: the separator before all but the first,
+    // then the line break of an indented layout.
+    void item_start(bool first, int level) {
+        if (!first) out_ += item_sep_;
+        if (indented_) newline(level);
+    }
+
+    void list(const List& l, int level) {
+        if (l.empty()) {
+            out_ += "[]";
+            return;
+        }
+        out_ += '[';
+        bool first = true;
+        for (const Value& item : l) {
+            item_start(first, level + 1);
+            first = false;
+            value(item, level + 1);
+        }
+        if (indented_) newline(level);
+        out_ += ']';
+    }
+
+    void map(const Map& m, int level) {
+        if (m.empty()) {
+            out_ += "{}";
+            return;
+        }
+        std::vector<const Map::Entry*> entries;
+        entries.reserve(m.size());
+        for (const auto& e : m) entries.push_back(&e);
+        if (o_.sort_keys) {
+            // Byte order of UTF-8 is code-point order.
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const Map::Entry* a, const Map::Entry* b) { return a->first < b->first; });
+        }
+        out_ += '{';
+        bool first = true;
+        for (const Map::Entry* e : entries) {
+            item_start(first, level + 1);
+            first = false;
+            text(e->first);
+            out_ += o_.key_separator;
+            value(e->second, level + 1);
+        }
+        if (indented_) newline(level);
+        out_ += '}';
+    }
+
+    const JsonWriteOptions& o_;
+    bool indented_;
+    int indent_;
+    std::string item_sep_;
+    std::string out_;
+};
+
+}  // namespace
+
+std::string to_json(const Value& v, const JsonWriteOptions& opts) {
+    Writer w(opts);
+    w.value(v, 0);
+    return w.take();
+}
+
+}  // namespace kelvara::core
