@@ -71,8 +71,10 @@ public:
     Fault fault;
 };
 
-// The deepest nesting of lists and maps that from_json reads.
-inline constexpr int kMaxJsonDepth = 10000;
+// The deepest nesting of lists and maps that from_json reads: far beyond
+// any document the program writes, and shallow enough for reading, writing
+// and freeing such a value to fit a 1 MiB thread stack even unoptimised.
+inline constexpr int kMaxJsonDepth = 1000;
 
 // Parses one JSON document (surrounding white space allowed) from UTF-8
 // text. Numbers without fraction or exponent become Int, or BigInt beyond

@@ -56,7 +56,7 @@ Digits scientific_digits(double x, int precision /* <0: shortest */) {
 // an optional exponent.
 std::string layout(const Digits& d, char code, int precision, bool alt, bool add_dot_0,
                    char exp_char) {
-    const int ndigits = d.digits == "0" ? 1 : static_cast<int>(d.digits.size());
+    const int ndigits = static_cast<int>(d.digits.size());
     int decpt = d.decpt;
     int vend = ndigits;
     bool use_exp = false;

@@ -18,18 +18,20 @@ const double kInf = std::numeric_limits<double>::infinity();
 // A project-like tree: nested maps and lists, empty ones, a non-ASCII
 // text, integers beyond 64 bits.
 Value doc() {
-    return Value(Map{{"name", Value("Tiang \302\260C")},
-                     {"sections", Value(List{Value(Map{{"d", Value(0.6)},
-                     {"n", Value(3LL)},
-                     {"tags", Value(List{})}}), Value(List{}), Value(List{Value(List{Value(1LL), Value(2LL)}), Value(Map{})})})},
-                     {"empty", Value(Map{})},
-                     {"flags", Value(List{Value(true), Value(false), Value()})},
-                     {"big", Value(BigInt{"1180591620717411303424"})},
-                     {"neg", Value(BigInt{"-1180591620717411303424"})},
-                     {"x", Value(-1.5)}});
+    return Map{
+        {"name", "Tiang \302\260C"},
+        {"sections", List{Map{{"d", 0.6}, {"n", 3}, {"tags", List{}}},
+                          List{},
+                          List{List{1, 2}, Map{}}}},
+        {"empty", Map{}},
+        {"flags", List{true, false, nullptr}},
+        {"big", BigInt{"1180591620717411303424"}},
+        {"neg", BigInt{"-1180591620717411303424"}},
+        {"x", -1.5},
+    };
 }
 
-Value small() { return Value(Map{{"a", Value(List{Value(1LL), Value(Map{})})}, {"b", Value(Map{{"c", Value()}})}}); }
+Value small() { return Map{{"a", List{1, Map{}}}, {"b", Map{{"c", nullptr}}}}; }
 
 struct WriteCase {
     const char* name;
@@ -231,3 +233,38 @@ TEST(JsonWrite, MatchesPythonDumps) {
         EXPECT_EQ(to_json(c.value, o), c.expected) << c.name;
     }
 }
+
+TEST(JsonWrite, LoneSurrogateIsEscapedEvenWithRawText) {
+    // Raw, the generalized UTF-8 of U+D800 would make the file unreadable.
+    JsonWriteOptions raw;
+    raw.ensure_ascii = false;
+    EXPECT_EQ(to_json(Value("a\355\240\200\302\260"), raw), "\"a\\ud800\302\260\"");
+}
+
+TEST(JsonWrite, RefusesNonFiniteRealsWhenAsked) {
+    JsonWriteOptions strict;
+    strict.allow_nan = false;
+    for (double d : {kNaN, kInf, -kInf}) {
+        try {
+            to_json(Value(List{1, Map{{"x", d}}}), strict);
+            ADD_FAILURE() << "no error for " << d;
+        } catch (const ValueError& e) {
+            EXPECT_STREQ(e.what(), "Out of range float values are not JSON compliant");
+        }
+    }
+    EXPECT_EQ(to_json(Value(List{1.5, -0.0}), strict), "[1.5, -0.0]");
+}
+
+TEST(JsonWrite, KeepsInsertionOrderUnlessSorted) {
+    Map m;
+    m.set("b", 1);
+    m.set("a", 2);
+    m.set("b", 3);  // overwrites in place
+    EXPECT_EQ(to_json(Value(m)), "{\"b\": 3, \"a\": 2}");
+    JsonWriteOptions sorted;
+    sorted.sort_keys = true;
+    EXPECT_EQ(to_json(Value(m), sorted), "{\"a\": 2, \"b\": 3}");
+}
+
+}  // namespace
+}  // namespace kelvara::core

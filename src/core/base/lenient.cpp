@@ -1,0 +1,63 @@
+#include "core/base/lenient.h"
+
+#include <cmath>
+
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
+
+namespace kelvara::core {
+
+std::optional<double> as_double(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::Bool: return v.as_bool() ? 1.0 : 0.0;
+        case Value::Kind::Int: return static_cast<double>(v.as_int());
+        case Value::Kind::Real: return v.as_real();
+        case Value::Kind::BigInt:
+            try {
+                return v.to_double();
+            } catch (const OverflowError&) {
+                return std::nullopt;
+            }
+        case Value::Kind::Text: return parse_float(v.as_text());
+        default: return std::nullopt;
+    }
+}
+
+bool is_blank(const Value* v) {
+    if (!v) return true;
+    switch (v->kind()) {
+        case Value::Kind::None: return true;
+        case Value::Kind::Bool: return !v->as_bool();
+        case Value::Kind::Int: return v->as_int() == 0;
+        case Value::Kind::Real: return v->as_real() == 0.0;
+        case Value::Kind::Text: return v->as_text().empty();
+        case Value::Kind::List: return v->as_list().empty();
+        case Value::Kind::Map: return v->as_map().empty();
+        default: return false;
+    }
+}
+
+double num_or(const Map& p, std::string_view key, double dflt) {
+    const Value* v = p.get(key);
+    if (!v || v->is_none()) return dflt;
+    auto d = as_double(*v);
+    return d ? *d : dflt;
+}
+
+double num_nonzero_or(const Map& p, std::string_view key, double dflt) {
+    const Value* v = p.get(key);
+    if (is_blank(v)) return dflt;
+    auto d = as_double(*v);
+    return d ? *d : dflt;
+}
+
+std::int64_t int_or(const Map& p, std::string_view key, std::int64_t dflt) {
+    const Value* v = p.get(key);
+    if (is_blank(v)) return dflt;
+    if (v->is_small_int()) return v->as_int();
+    auto d = as_double(*v);
+    if (!d || !std::isfinite(*d) || std::fabs(*d) >= 9.2e18) return dflt;
+    return static_cast<std::int64_t>(std::trunc(*d));
+}
+
+}  // namespace kelvara::core

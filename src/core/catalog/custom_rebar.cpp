@@ -1,0 +1,243 @@
+// The user's custom rebar catalogue file.
+#include "core/catalog/custom_rebar.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#include "config/paths.h"
+#include "core/base/errors.h"
+#include "core/base/json.h"
+#include "core/base/log.h"
+#include "core/base/numtext.h"
+#include "core/berkas/berkas.h"
+
+namespace kelvara::core {
+
+namespace {
+
+// What identifies one version of the file on disk. A save renames a new
+// file into place, so it changes the inode; an edit in place changes the
+// modification or change time or the size.
+struct FileStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long long mtime_ns = 0;
+    long long ctime_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stamp_of(const struct stat& st) {
+    return FileStamp{st.st_dev, st.st_ino, st.st_size,
+                     static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+                     static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
+}
+
+// The outcome of reading one version of the file.
+struct ReadResult {
+    List rows;
+    std::optional<std::string> failure;  // the text of the failure, when damaged
+    CustomBarCatalog catalog;
+};
+
+// Process-wide: the last parsed version (so that unchanged files are not
+// parsed again) and the failure message of the last read.
+struct State {
+    std::mutex mutex;
+    std::optional<std::string> path;
+    FileStamp stamp;
+    ReadResult result;
+    std::optional<std::string> custom_rebar_error;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool truthy(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::None: return false;
+        case Value::Kind::Bool: return v.as_bool();
+        case Value::Kind::Int: return v.as_int() != 0;
+        case Value::Kind::BigInt: return true;
+        case Value::Kind::Real: return v.as_real() != 0.0;
+        case Value::Kind::Text: return !v.as_text().empty();
+        case Value::Kind::List: return !v.as_list().empty();
+        case Value::Kind::Map: return !v.as_map().empty();
+    }
+    return false;
+}
+
+// A member as a real: absent or falsy 0.0, true 1.0, numbers as they are,
+// texts read as decimal numbers; nullopt when it does not convert.
+std::optional<double> member_real(const Map& row, std::string_view key) {
+    const Value* v = row.get(key);
+    if (v == nullptr || !truthy(*v)) return 0.0;
+    try {
+        if (v->is_bool() || v->is_number()) return v->to_double();
+    } catch (const Error&) {
+        return std::nullopt;  // an integer beyond the range of a real
+    }
+    if (v->is_text()) return parse_float(v->as_text());
+    return std::nullopt;
+}
+
+CustomBarCatalog catalog_of(const List& rows) {
+    CustomBarCatalog cat;
+    for (const Value& row : rows) {
+        const Map& m = row.as_map();
+        const Value* name_v = m.get("name");
+        const std::string name(strip(name_v ? str(*name_v) : std::string()));
+        const std::optional<double> area = member_real(m, "area_in2");
+        const std::optional<double> od = member_real(m, "od_in");
+        if (!area || !od) continue;
+        if (!name.empty() && *area > 0.0) cat.set(name, *area, *od);
+    }
+    return cat;
+}
+
+// Parses the file's bytes; throws with the text of the failure.
+List parse_rows(const std::string& bytes) {
+    // The file is written without a byte-order mark; one in front means the
+    // file came from elsewhere and is refused like any other damage.
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+        throw ValueError("Unexpected UTF-8 BOM (decode using utf-8-sig): line 1 column 1 (char 0)");
+    Value doc = from_json(bytes);
+    if (!doc.is_list()) throw ValueError(std::string("katalog bukan list JSON (got ") + doc.type_name() + ")");
+    List rows;
+    for (Value& row : doc.as_list()) {
+        if (!row.is_map()) continue;
+        const Value* name = row.as_map().get("name");
+        if (name == nullptr || !truthy(*name)) continue;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string read_all(int fd, const std::string& path) {
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            raise_os_error(errno, path);
+        }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+// Reads the catalogue as it is on disk now, reusing the last parse when
+// the file is the same version; records the outcome as the last read.
+ReadResult read_catalogue() {
+    const std::string path = _custom_rebar_path();
+    State& s = state();
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        std::lock_guard lock(s.mutex);
+        s.custom_rebar_error.reset();
+        return {};
+    }
+
+    ReadResult result;
+    bool fresh = true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    try {
+        if (fd < 0) raise_os_error(errno, path);
+        if (::fstat(fd, &st) != 0) raise_os_error(errno, path);
+        const FileStamp stamp = stamp_of(st);
+        {
+            std::lock_guard lock(s.mutex);
+            if (s.path == path && s.stamp == stamp) {
+                result = s.result;
+                fresh = false;
+            }
+        }
+        if (fresh) {
+            std::string bytes = read_all(fd, path);
+            try {
+                result.rows = parse_rows(bytes);
+                result.catalog = catalog_of(result.rows);
+            } catch (const std::exception& e) {
+                result = ReadResult{{}, std::string(e.what()), {}};
+            }
+            std::lock_guard lock(s.mutex);
+            s.path = path;
+            s.stamp = stamp;
+            s.result = result;
+        }
+    } catch (const std::exception& e) {
+        // Could not be opened or read: not cached, tried again next time.
+        result = ReadResult{{}, std::string(e.what()), {}};
+    }
+    if (fd >= 0) ::close(fd);
+
+    std::lock_guard lock(s.mutex);
+    if (result.failure) {
+        s.custom_rebar_error = "Custom rebar catalog could not be read (" + path + "): " + *result.failure;
+        log::get("kelvara.core.sections")->warn("custom rebar catalog corrupt ({}): {}", path, *result.failure);
+    } else {
+        s.custom_rebar_error.reset();
+    }
+    return result;
+}
+
+}  // namespace
+
+const CustomBar* CustomBarCatalog::find(std::string_view name) const {
+    for (const CustomBar& b : bars_)
+        if (b.name == name) return &b;
+    return nullptr;
+}
+
+void CustomBarCatalog::set(std::string name, double area_in2, double od_in) {
+    for (CustomBar& b : bars_)
+        if (b.name == name) {
+            b.area_in2 = area_in2;
+            b.od_in = od_in;
+            return;
+        }
+    bars_.push_back({std::move(name), area_in2, od_in});
+}
+
+std::string _custom_rebar_path() {
+    const char* env = std::getenv("KELVARA_SETTINGS_DIR");
+    const std::string folder = (env != nullptr && *env != '\0') ? std::string(env) : config::folder_data();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);  // a later open or write reports trouble
+    return (std::filesystem::path(folder) / CUSTOM_REBAR_FILE).string();
+}
+
+List load_custom_rebar() { return read_catalogue().rows; }
+
+std::optional<std::string> custom_rebar_error() {
+    read_catalogue();
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.custom_rebar_error;
+}
+
+CustomBarCatalog custom_bar_catalog() { return read_catalogue().catalog; }
+
+void save_custom_rebar(const List& rows) {
+    const std::string path = _custom_rebar_path();
+    JsonWriteOptions opts;
+    opts.indent = 1;
+    opts.ensure_ascii = true;
+    const std::string text = to_json(Value(rows), opts);
+    tulis_atomik(path, [&](BerkasTulis& f) { f.write(text); });
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.path.reset();
+}
+
+}  // namespace kelvara::core

@@ -1,0 +1,72 @@
+// The user's own bar catalogue, custom_rebar.json: solid or hollow bars with
+// a name, outer and inner diameter and area, shared by every project and
+// every running instance of the same user.
+//
+// The file lives in KELVARA_SETTINGS_DIR when that is set and not empty,
+// else in the data folder. Every look-up sees the file as it is on disk now
+// (a change saved by another process shows at the next look-up); a parse is
+// reused only while the file's identity and modification time are
+// unchanged. A damaged file reads as an empty catalogue, is logged, and its
+// failure is kept for custom_rebar_error(); it is never overwritten here
+// except by an explicit save.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/value.h"
+
+namespace kelvara::core {
+
+// The file's name inside its folder.
+inline constexpr const char* CUSTOM_REBAR_FILE = "custom_rebar.json";
+
+// One entry of the name -> size map.
+struct CustomBar {
+    std::string name;  // trimmed
+    double area_in2;
+    double od_in;  // 0.0 when the row gives none
+    bool operator==(const CustomBar&) const = default;
+};
+
+// The name -> (area, outer diameter) map, in first-appearance order; a later
+// row with the same name replaces the values of the earlier one.
+class CustomBarCatalog {
+public:
+    const CustomBar* find(std::string_view name) const;
+    bool contains(std::string_view name) const { return find(name) != nullptr; }
+    void set(std::string name, double area_in2, double od_in);
+    const std::vector<CustomBar>& bars() const { return bars_; }
+    std::size_t size() const { return bars_.size(); }
+    bool empty() const { return bars_.empty(); }
+    bool operator==(const CustomBarCatalog&) const = default;
+
+private:
+    std::vector<CustomBar> bars_;
+};
+
+// Full path of the catalogue file; creates its folder when missing
+// (failures ignored: the read then finds no file, a save reports them).
+std::string _custom_rebar_path();
+
+// The rows of the file as parsed (maps with at least a truthy "name"), in
+// file order. A missing file gives an empty list; a damaged one an empty
+// list, a logged warning and a stored failure message.
+List load_custom_rebar();
+
+// Reads the file as load_custom_rebar(), then returns the failure message
+// of that read ("Custom rebar catalog could not be read (<path>): ...") or
+// nullopt.
+std::optional<std::string> custom_rebar_error();
+
+// Writes the rows, exactly as given, atomically (JSON, indent 1, ASCII
+// escapes). Failures of the atomic write reach the caller; the previous file
+// then stays as it was.
+void save_custom_rebar(const List& rows);
+
+// The catalogue map of the current file.
+CustomBarCatalog custom_bar_catalog();
+
+}  // namespace kelvara::core

@@ -1,0 +1,24 @@
+// Conversions that the load tables and the thrust tools need.
+#pragma once
+
+#include <vector>
+
+#include "core/project/records.h"
+
+namespace kelvara::core {
+
+// Stored segments as the point list people edit (a segment whose upper end
+// meets the last point within 1e-09 in depth and intensity joins it).
+std::vector<DistLoadPoint> dist_points_from_segments(const std::vector<DistLoadSegment>& segs);
+
+// A point list as stored segments: one per consecutive pair whose depths
+// differ by more than 1e-09; nothing is sorted.
+std::vector<DistLoadSegment> dist_segments_from_points(const std::vector<DistLoadPoint>& pts);
+
+// A generated axial-thrust list of exactly n values (n truncated toward
+// zero, at least 1). With nol, zero is in the list and the count is split
+// around it (a quarter below zero when vmin < 0). More than
+// MAKS_BANGKIT_THRUST values is a ValueError.
+std::vector<double> bangkit_thrust(double n, double vmin, double vmax, bool nol = true);
+
+}  // namespace kelvara::core

@@ -1,0 +1,156 @@
+#include "core/project/project_file.h"
+
+#include <cmath>
+
+#include "core/base/errors.h"
+#include "core/base/lenient.h"
+#include "core/base/log.h"
+#include "core/base/numtext.h"
+
+namespace kelvara::core {
+
+namespace {
+
+ProjectMapCheck g_raw_check = nullptr;
+ProjectCheck g_built_check = nullptr;
+
+auto logger() { return log::get("kelvara.core.project"); }
+
+std::string literal_cut(const Value& v) {
+    std::string lit = repr(v);
+    // Cut by characters, not bytes: count UTF-8 lead bytes.
+    std::size_t chars = 0;
+    for (unsigned char c : lit)
+        if ((c & 0xC0) != 0x80) ++chars;
+    if (chars <= 24) return lit;
+    std::size_t taken = 0, i = 0;
+    for (; i < lit.size(); ++i) {
+        if ((static_cast<unsigned char>(lit[i]) & 0xC0) != 0x80) {
+            if (taken == 21) break;
+            ++taken;
+        }
+    }
+    return lit.substr(0, i) + "…";
+}
+
+[[noreturn]] void bad_version(const Value& v) {
+    throw ValueError("the format version " + literal_cut(v) +
+                     " cannot be read; a whole number of 1 or more is required");
+}
+
+// The ten top-level scalars read through the coercion, in this order.
+constexpr const char* kScalars[] = {
+    "pile_total_length", "top_elevation",    "pile_head_above_ground",       "water_table_depth",
+    "ground_slope_angle", "ground_slope_angle_left", "slope_left_enabled", "pile_batter_angle",
+    "slope_in_direction_of_loading", "elevation_shift",
+};
+
+}  // namespace
+
+void set_input_checks(ProjectMapCheck raw, ProjectCheck built) {
+    g_raw_check = raw;
+    g_built_check = built;
+}
+
+ProjectMapCheck g_raw_check_hook() { return g_raw_check; }
+ProjectCheck g_built_check_hook() { return g_built_check; }
+
+Map to_dict(const Project& p) {
+    Map m = record_to_map(Reflect<Project>::info(), &p);
+    m.set("format_version", VDX_FORMAT_VERSION);
+    return m;
+}
+
+std::int64_t versi_format(const Value& d) {
+    if (!d.is_map()) return 1;
+    const Value* v = d.as_map().get("format_version");
+    if (!v) return 1;
+    if (v->is_bool() || !(v->is_number() || v->is_text())) bad_version(*v);
+    double x;
+    if (v->is_text()) {
+        auto parsed = parse_float(strip(v->as_text()));
+        if (!parsed) bad_version(*v);
+        x = *parsed;
+    } else {
+        auto parsed = as_double(*v);
+        if (!parsed) bad_version(*v);  // an integer too large for a real
+        x = *parsed;
+    }
+    if (!std::isfinite(x) || x != std::floor(x) || x < 1.0) bad_version(*v);
+    // Whole numbers beyond 64 bits still count as "newer than this version".
+    if (x >= 9.2e18) return INT64_MAX;
+    return static_cast<std::int64_t>(x);
+}
+
+std::optional<double> panjang_dari_batas(const Value& top, const Value& bottom) {
+    if (top.is_bool() || bottom.is_bool()) return std::nullopt;
+    auto t = as_double(top);
+    auto b = as_double(bottom);
+    if (!t || !b) return std::nullopt;
+    double len = *b - *t;
+    if (std::isfinite(len) && len > 0.0) return len;
+    return std::nullopt;
+}
+
+Value _coerce_scalar(const std::string& key, const Value& value, const Value& dflt) {
+    if (dflt.is_bool()) {
+        if (value.is_bool()) return value;
+        if (value.is_text()) {
+            std::string t;
+            for (char c : strip(value.as_text())) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return Value(t == "true" || t == "yes" || t == "1");
+        }
+        if (value.is_number()) return Value(value.is_bigint() || value.to_double() != 0.0);
+        logger()->warn("from_dict: nilai {} tak valid untuk '{}' (bool) → pakai default {}", repr(value), key,
+                       repr(dflt));
+        return dflt;
+    }
+    if (value.is_none()) return dflt;
+    if (value.is_bool()) {
+        logger()->warn("from_dict: bool {} tak wajar untuk '{}' (numerik) → pakai default {}", repr(value), key,
+                       repr(dflt));
+        return dflt;
+    }
+    if (value.is_number()) return value;
+    if (value.is_text()) {
+        auto d = parse_float(strip(value.as_text()));
+        if (d) return Value(*d);
+        logger()->warn("from_dict: '{}'={} bukan angka → pakai default {}", key, repr(value), repr(dflt));
+        return dflt;
+    }
+    logger()->warn("from_dict: nilai {} tak valid untuk '{}' → pakai default {}", repr(value), key, repr(dflt));
+    return dflt;
+}
+
+void _lengkapi_panjang_section(std::vector<Section>& sections) {
+    for (Section& s : sections) {
+        const Value* len = s.params.get("length");
+        if (len && !len->is_none()) continue;
+        auto L = panjang_dari_batas(s.top.to_value(), s.bottom.to_value());
+        if (L) s.params.set("length", *L);
+    }
+}
+
+void _migrasi_v1_ke_v2(Project& p, std::int64_t versi) {
+    if (versi >= 2 || p.options.units != "SI") return;
+    auto migrate = [](std::vector<SoilMovementPoint>& pts) {
+        for (auto& pt : pts) pt.movement = pt.movement.value() * 1000.0;
+    };
+    migrate(p.soil_movements);
+    for (auto& load : p.pile_head_loads) migrate(load.soil_move_points);
+}
+
+}  // namespace kelvara::core
+
+#include "core/base/json.h"
+
+namespace kelvara::core {
+
+std::string project_to_text(const Project& p) {
+    JsonWriteOptions opts;
+    opts.indent = 2;
+    opts.ensure_ascii = false;
+    return to_json(Value(to_dict(p)), opts);
+}
+
+}  // namespace kelvara::core

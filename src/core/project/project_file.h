@@ -1,0 +1,65 @@
+// The stored form of a project (the project map) and reading it back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/base/value.h"
+#include "core/project/records.h"
+
+namespace kelvara::core {
+
+// The project map: every public field in declaration order, then
+// "format_version". Shares no container with the project.
+Map to_dict(const Project& p);
+
+// The stored form of any record, list of records or value.
+template <class T>
+Value _to_jsonable(const T& rec) {
+    return Value(record_to_map(Reflect<T>::info(), &rec));
+}
+
+// The format version of a project map: 1 when it has none; an invalid-value
+// error when the value is no whole number of 1 or more.
+std::int64_t versi_format(const Value& d);
+
+// bottom - top when both read as numbers and the difference is finite and
+// positive; nullopt otherwise. Never raises.
+std::optional<double> panjang_dari_batas(const Value& top, const Value& bottom);
+
+// Builds a project from a project map. With validation the map is checked
+// before anything is built and the project after (ValueError "Invalid project
+// data:" with at most 20 lines); without, building is tolerant.
+Project from_dict(const Value& d, bool validate = false);
+
+// The building itself, without validation.
+Project _project_from_dict(const Value& d);
+
+// The value a top-level scalar takes from a file value, with the reader's
+// warnings for values it cannot use.
+Value _coerce_scalar(const std::string& key, const Value& value, const Value& dflt);
+
+// Completes missing or null "length" entries of the sections' params from top and bottom.
+void _lengkapi_panjang_section(std::vector<Section>& sections);
+
+// Version-1 SI files stored soil movements in metres; since version 2 they are millimetres.
+void _migrasi_v1_ke_v2(Project& p, std::int64_t versi);
+
+// Hook for the input check that validated reading runs; set by the
+// validation module so that this module needs no link to it.
+using ProjectMapCheck = void (*)(const Value& map);
+using ProjectCheck = void (*)(const Project& project);
+void set_input_checks(ProjectMapCheck raw, ProjectCheck built);
+ProjectMapCheck g_raw_check_hook();
+ProjectCheck g_built_check_hook();
+
+}  // namespace kelvara::core
+
+namespace kelvara::core {
+
+// The project file's text: the project map as JSON indented by two blanks,
+// non-ASCII written as UTF-8, no line break after the closing brace.
+std::string project_to_text(const Project& p);
+
+}  // namespace kelvara::core

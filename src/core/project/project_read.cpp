@@ -1,0 +1,112 @@
+#include <cmath>
+
+#include "core/base/lenient.h"
+#include "core/project/project_file.h"
+#include "core/soil_models/checks.h"
+
+namespace kelvara::core {
+
+namespace {
+
+const FieldInfo& field_of(const char* name) { return *Reflect<Project>::info().field(name); }
+
+const Value* key(const Map& d, const char* name) { return d.get(name); }
+
+void build_list(Project& p, const char* name, const Map& d) { build_record_list(field_of(name), &p, key(d, name)); }
+
+template <class T>
+void build_one(T& rec, const Value* v) {
+    rec = T{};
+    if (v) build_record(Reflect<T>::info(), &rec, *v);
+}
+
+// Rebuilds a nested list from the stored form of what the first building took over.
+template <class Owner>
+void rebuild(Owner& owner, const char* name) {
+    const FieldInfo& f = *Reflect<Owner>::info().field(name);
+    Value taken = f.get(&owner);
+    build_record_list(f, &owner, &taken);
+}
+
+// Normalisation that typed fields leave to do: the project as built already
+// holds integers in integer fields and truth values in boolean fields; what
+// stays is `var_len_use_total`, the one field of any kind.
+void normalise(Project& p) {
+    Value& v = p.special.var_len_use_total;
+    if (v.is_small_int() && (v.as_int() == 0 || v.as_int() == 1)) v = Value(v.as_int() == 1);
+}
+
+// The older load-test layout (no "format" key) held bending-moment pairs as levels.
+void migrate_old_load_test(Project& p, const Value* raw) {
+    if (!raw || !raw->is_map() || raw->as_map().contains("format")) return;
+    LoadTest& lt = p.load_test;
+    if (!lt.has_bending || lt.points.empty()) return;
+    LoadTestLevel level;
+    for (const LoadTestLevel& old : lt.points) {
+        CurvePoint pt;
+        pt.x = old.x;
+        pt.y = old.y;
+        level.moment.push_back(pt);
+    }
+    lt.points = {level};
+}
+
+}  // namespace
+
+Project _project_from_dict(const Value& arg) {
+    Map d = arg.is_map() ? arg.as_map() : Map{};
+    const std::int64_t version = versi_format(Value(d));
+
+    Project p;
+    build_one(p.info, key(d, "info"));
+    build_one(p.options, key(d, "options"));
+
+    const RecordInfo& info = Reflect<Project>::info();
+    for (const char* name : {"pile_total_length", "top_elevation", "pile_head_above_ground", "water_table_depth",
+                             "ground_slope_angle", "ground_slope_angle_left", "slope_left_enabled",
+                             "pile_batter_angle", "slope_in_direction_of_loading", "elevation_shift"}) {
+        const Value* v = key(d, name);
+        if (!v) continue;
+        const FieldInfo& f = *info.field(name);
+        Value current = f.get(&p);
+        f.set(&p, _coerce_scalar(name, *v, current));
+    }
+
+    build_list(p, "sections", d);
+    build_list(p, "soils", d);
+    for (SoilMaterial& s : p.soils)
+        if (s.model_key == "iso_clay") soil_models::iso_pi_ke_pilihan(s.params);
+
+    for (const char* name : {"layers", "py_modifiers", "tip_shear_curve", "tip_moment_curve", "side_resistance",
+                             "output_depths", "pile_head_loads", "distributed_loads", "soil_movements",
+                             "concentrated_loads", "lrfd_loads", "lrfd_cases"})
+        build_list(p, name, d);
+    for (PileHeadLoad& load : p.pile_head_loads) {
+        rebuild(load, "dist_segments");
+        rebuild(load, "soil_move_points");
+        rebuild(load, "conc_loads");
+    }
+    for (LRFDLoad& load : p.lrfd_loads) rebuild(load, "dist_segments");
+
+    build_one(p.special, key(d, "special"));
+    build_one(p.load_test, key(d, "load_test"));
+    migrate_old_load_test(p, key(d, "load_test"));
+    build_one(p.nonlinear_ei, key(d, "nonlinear_ei"));
+
+    const Value* extra = key(d, "extra");
+    if (extra && extra->is_map()) p.extra = extra->as_map();
+
+    _lengkapi_panjang_section(p.sections);
+    normalise(p);
+    _migrasi_v1_ke_v2(p, version);
+    return p;
+}
+
+Project from_dict(const Value& d, bool validate) {
+    if (validate && g_raw_check_hook()) g_raw_check_hook()(d);
+    Project p = _project_from_dict(d);
+    if (validate && g_built_check_hook()) g_built_check_hook()(p);
+    return p;
+}
+
+}  // namespace kelvara::core

@@ -1,0 +1,262 @@
+// One reflection table per record type: the declared fields in declaration
+// order (inherited ones first), each with its name, declared kind and
+// access by name. The stored form (to_value/build), unit conversion, input
+// checking, the command language's field access and undo snapshots all walk
+// these tables instead of repeating field lists.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "core/base/value.h"
+#include "core/project/real.h"
+
+namespace kelvara::core {
+
+enum class FieldType {
+    Text,
+    Bool,
+    Int,
+    Real,
+    OptInt,
+    OptReal,
+    // A plain list of values kept as read (numbers, pairs, ...).
+    ValueList,
+    // A map of named values kept as read (params, extra).
+    Map,
+    // Any value (true, false or none in practice).
+    Any,
+    Record,
+    RecordList,
+};
+
+struct RecordInfo;
+
+struct FieldInfo {
+    std::string name;
+    FieldType type;
+    // The element's table for Record and RecordList fields.
+    const RecordInfo* element = nullptr;
+
+    // The field's value in its stored form (records become maps).
+    std::function<Value(const void*)> get;
+    // Takes a stored value over into the field, converting between the
+    // number kinds the field allows; a value of a kind the field cannot
+    // hold leaves the field unchanged (input checking refuses such values
+    // before anything is built).
+    std::function<void(void*, const Value&)> set;
+
+    // Record: the nested record. RecordList: the count, the element at i,
+    // and a new default element appended (returns it).
+    std::function<void*(void*)> sub;
+    std::function<const void*(const void*)> csub;
+    std::function<std::size_t(const void*)> count;
+    std::function<void*(void*, std::size_t)> at;
+    std::function<const void*(const void*, std::size_t)> cat;
+    std::function<void(void*)> clear;
+    std::function<void*(void*)> append;
+
+    bool is_private() const { return !name.empty() && name[0] == '_'; }
+};
+
+struct RecordInfo {
+    std::string name;
+    std::vector<FieldInfo> fields;
+
+    const FieldInfo* field(std::string_view n) const {
+        for (const auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+};
+
+// The stored form of a record: a map of its declared fields in order,
+// leaving out private fields (names beginning with an underscore).
+Map record_to_map(const RecordInfo& info, const void* rec);
+
+// The tolerant building of a record from a stored value, in place on a
+// record that holds its defaults: a map fills the fields it names (other
+// keys are dropped); a list fills the fields in declaration order (a list
+// longer than the field count leaves all defaults); anything else leaves
+// the defaults. Nested records and record lists are built the same way.
+void build_record(const RecordInfo& info, void* rec, const Value& d);
+
+// A record list from a stored value: empty when the value is absent or
+// counts as empty (null, false, 0, empty list/text/map); one built element
+// per list element otherwise. A value that is neither leaves the list empty.
+void build_record_list(const FieldInfo& list_field, void* owner, const Value* items);
+
+// Conversion of a stored value into the typed field kinds.
+namespace field_value {
+std::optional<Real> as_real(const Value& v);
+std::optional<std::int64_t> as_int(const Value& v);
+std::optional<bool> as_bool(const Value& v);
+}  // namespace field_value
+
+// --- Declaring tables -------------------------------------------------------
+
+template <class T>
+struct Reflect;  // specialised per record type: static const RecordInfo& info();
+
+template <class T, class = void>
+struct is_record : std::false_type {};
+template <class T>
+struct is_record<T, std::void_t<decltype(Reflect<T>::info())>> : std::true_type {};
+
+template <class R>
+class RecordBuilder {
+public:
+    explicit RecordBuilder(std::string name) { info_.name = std::move(name); }
+
+    // Fields of a base record type, first.
+    template <class Base>
+    RecordBuilder& inherit() {
+        static_assert(std::is_base_of_v<Base, R>);
+        for (const FieldInfo& f : Reflect<Base>::info().fields) info_.fields.push_back(rebase<Base>(f));
+        return *this;
+    }
+
+    template <class T>
+    RecordBuilder& field(std::string name, T R::*member);
+
+    RecordInfo build() { return std::move(info_); }
+
+private:
+    template <class Base>
+    static FieldInfo rebase(const FieldInfo& f) {
+        // Base pointers of single inheritance: the record pointer converts.
+        FieldInfo out = f;
+        auto up = [](void* p) -> void* { return static_cast<Base*>(static_cast<R*>(p)); };
+        auto cup = [](const void* p) -> const void* { return static_cast<const Base*>(static_cast<const R*>(p)); };
+        if (f.get) out.get = [g = f.get, cup](const void* p) { return g(cup(p)); };
+        if (f.set) out.set = [s = f.set, up](void* p, const Value& v) { s(up(p), v); };
+        if (f.sub) out.sub = [s = f.sub, up](void* p) { return s(up(p)); };
+        if (f.csub) out.csub = [s = f.csub, cup](const void* p) { return s(cup(p)); };
+        if (f.count) out.count = [s = f.count, cup](const void* p) { return s(cup(p)); };
+        if (f.at) out.at = [s = f.at, up](void* p, std::size_t i) { return s(up(p), i); };
+        if (f.cat) out.cat = [s = f.cat, cup](const void* p, std::size_t i) { return s(cup(p), i); };
+        if (f.clear) out.clear = [s = f.clear, up](void* p) { s(up(p)); };
+        if (f.append) out.append = [s = f.append, up](void* p) { return s(up(p)); };
+        return out;
+    }
+
+    RecordInfo info_;
+};
+
+template <class R>
+template <class T>
+RecordBuilder<R>& RecordBuilder<R>::field(std::string name, T R::*m) {
+    FieldInfo f;
+    f.name = std::move(name);
+    auto self = [m](void* p) -> T& { return static_cast<R*>(p)->*m; };
+    auto cself = [m](const void* p) -> const T& { return static_cast<const R*>(p)->*m; };
+
+    if constexpr (std::is_same_v<T, std::string>) {
+        f.type = FieldType::Text;
+        f.get = [cself](const void* p) { return Value(cself(p)); };
+        f.set = [self](void* p, const Value& v) {
+            if (v.is_text()) self(p) = v.as_text();
+        };
+    } else if constexpr (std::is_same_v<T, bool>) {
+        f.type = FieldType::Bool;
+        f.get = [cself](const void* p) { return Value(cself(p)); };
+        f.set = [self](void* p, const Value& v) {
+            if (auto b = field_value::as_bool(v)) self(p) = *b;
+        };
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+        f.type = FieldType::Int;
+        f.get = [cself](const void* p) { return Value(static_cast<long long>(cself(p))); };
+        f.set = [self](void* p, const Value& v) {
+            if (auto i = field_value::as_int(v)) self(p) = *i;
+        };
+    } else if constexpr (std::is_same_v<T, Real>) {
+        f.type = FieldType::Real;
+        f.get = [cself](const void* p) { return cself(p).to_value(); };
+        f.set = [self](void* p, const Value& v) {
+            if (auto r = field_value::as_real(v)) self(p) = *r;
+        };
+    } else if constexpr (std::is_same_v<T, std::optional<std::int64_t>>) {
+        f.type = FieldType::OptInt;
+        f.get = [cself](const void* p) {
+            const auto& o = cself(p);
+            return o ? Value(static_cast<long long>(*o)) : Value();
+        };
+        f.set = [self](void* p, const Value& v) {
+            if (v.is_none()) self(p).reset();
+            else if (auto i = field_value::as_int(v)) self(p) = *i;
+        };
+    } else if constexpr (std::is_same_v<T, std::optional<Real>>) {
+        f.type = FieldType::OptReal;
+        f.get = [cself](const void* p) {
+            const auto& o = cself(p);
+            return o ? o->to_value() : Value();
+        };
+        f.set = [self](void* p, const Value& v) {
+            if (v.is_none()) self(p).reset();
+            else if (auto r = field_value::as_real(v)) self(p) = *r;
+        };
+    } else if constexpr (std::is_same_v<T, List>) {
+        f.type = FieldType::ValueList;
+        f.get = [cself](const void* p) { return Value(cself(p)); };
+        f.set = [self](void* p, const Value& v) {
+            if (v.is_list()) self(p) = v.as_list();
+        };
+    } else if constexpr (std::is_same_v<T, Map>) {
+        f.type = FieldType::Map;
+        f.get = [cself](const void* p) { return Value(cself(p)); };
+        f.set = [self](void* p, const Value& v) {
+            if (v.is_map()) self(p) = v.as_map();
+        };
+    } else if constexpr (std::is_same_v<T, Value>) {
+        f.type = FieldType::Any;
+        f.get = [cself](const void* p) { return cself(p); };
+        f.set = [self](void* p, const Value& v) { self(p) = v; };
+    } else if constexpr (is_record<T>::value) {
+        f.type = FieldType::Record;
+        f.element = &Reflect<T>::info();
+        f.get = [cself](const void* p) { return Value(record_to_map(Reflect<T>::info(), &cself(p))); };
+        f.set = [self](void* p, const Value& v) {
+            T fresh{};
+            build_record(Reflect<T>::info(), &fresh, v);
+            self(p) = std::move(fresh);
+        };
+        f.sub = [self](void* p) -> void* { return &self(p); };
+        f.csub = [cself](const void* p) -> const void* { return &cself(p); };
+    } else {
+        using E = typename T::value_type;
+        static_assert(std::is_same_v<T, std::vector<E>> && is_record<E>::value, "unsupported field type");
+        f.type = FieldType::RecordList;
+        f.element = &Reflect<E>::info();
+        f.get = [cself](const void* p) {
+            List out;
+            for (const E& e : cself(p)) out.emplace_back(record_to_map(Reflect<E>::info(), &e));
+            return Value(std::move(out));
+        };
+        f.count = [cself](const void* p) { return cself(p).size(); };
+        f.at = [self](void* p, std::size_t i) -> void* { return &self(p).at(i); };
+        f.cat = [cself](const void* p, std::size_t i) -> const void* { return &cself(p).at(i); };
+        f.clear = [self](void* p) { self(p).clear(); };
+        f.append = [self](void* p) -> void* { return &self(p).emplace_back(); };
+        f.set = [](void*, const Value&) {};  // replaced below, needs the finished FieldInfo
+    }
+    info_.fields.push_back(std::move(f));
+    if (info_.fields.back().type == FieldType::RecordList) {
+        FieldInfo* fi = &info_.fields.back();
+        auto clear = fi->clear;
+        auto append = fi->append;
+        const RecordInfo* element = fi->element;
+        fi->set = [clear, append, element](void* p, const Value& v) {
+            clear(p);
+            if (!v.is_list()) return;
+            for (const Value& item : v.as_list()) build_record(*element, append(p), item);
+        };
+    }
+    return *this;
+}
+
+}  // namespace kelvara::core

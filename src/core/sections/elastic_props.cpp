@@ -1,0 +1,107 @@
+#include "core/sections/elastic_props.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/base/numtext.h"
+#include "core/profil_baja/builders.h"
+#include "core/sections/param_read.h"
+
+namespace kelvara::core::sections {
+
+using detail::real_or_zero;
+
+namespace {
+
+constexpr double PI = std::numbers::pi;
+
+double max0(double x) { return x > 0.0 ? x : 0.0; }
+
+// The dimension keys that a tapered section may give at its bottom.
+const char* const BOTTOM_KEYS[] = {"width", "depth", "diameter", "wall_thickness"};
+
+// Area and inertia of a steel profile, integrated over its height.
+std::pair<double, double> profile_props(const profil_baja::Profil& prof) {
+    const profil_baja::Sifat s = prof.sifat();
+    return {s.A, s.I};
+}
+
+}  // namespace
+
+const std::vector<std::string>& ELASTIS_TANPA_BAWAH() {
+    static const std::vector<std::string> v = {"h_strong", "h_weak", "aisc_strong", "aisc_weak",
+                                               "c_strong", "t_weak", "box"};
+    return v;
+}
+
+bool elastis_tanpa_bawah(std::string_view shape) {
+    const auto& v = ELASTIS_TANPA_BAWAH();
+    return std::find(v.begin(), v.end(), shape) != v.end();
+}
+
+std::optional<std::pair<double, double>> sifat_elastis_otomatis(std::string_view shape, const Map& p) {
+    if (shape == "rectangular") {
+        const double w = real_or_zero(p, "width"), d = real_or_zero(p, "depth");
+        return std::pair{w * d, (w * std::pow(d, 3.0)) / 12.0};
+    }
+    if (shape == "circular") {
+        const double D = real_or_zero(p, "diameter");
+        return std::pair{(PI / 4) * std::pow(D, 2.0), (PI / 64) * std::pow(D, 4.0)};
+    }
+    if (shape == "pipe") {
+        const double D = real_or_zero(p, "diameter"), t = real_or_zero(p, "wall_thickness");
+        const double Di = max0(D - 2 * t);
+        return std::pair{(PI / 4) * (std::pow(D, 2.0) - std::pow(Di, 2.0)),
+                         (PI / 64) * (std::pow(D, 4.0) - std::pow(Di, 4.0))};
+    }
+    const double bf = real_or_zero(p, "width"), d = real_or_zero(p, "depth");
+    const double tf = real_or_zero(p, "flange_thickness"), tw = real_or_zero(p, "web_thickness");
+    if (shape == "h_strong" || shape == "h_weak") {
+        const double hw = max0(d - 2 * tf);
+        const double area = bf * d - (bf - tw) * hw;
+        const double inertia = shape == "h_strong"
+                                   ? (bf * std::pow(d, 3.0) - (bf - tw) * std::pow(hw, 3.0)) / 12.0
+                                   : ((2 * tf) * std::pow(bf, 3.0) + hw * std::pow(tw, 3.0)) / 12.0;
+        return std::pair{area, inertia};
+    }
+    if (shape == "c_strong" || shape == "t_weak" || shape == "box") {
+        if (!(std::min({bf, d, tf, tw}) > 0.0)) return std::nullopt;
+        const double r = real_or_zero(p, "corner_radius");
+        if (shape == "c_strong")
+            return profile_props(profil_baja::profil_c(bf, d, tf, tw, r, real_or_zero(p, "stiffener_length"),
+                                                       real_or_zero(p, "stiffener_thickness")));
+        if (shape == "t_weak") return profile_props(profil_baja::profil_t_lemah(bf, d, tf, tw));
+        return profile_props(profil_baja::profil_box(bf, d, tf, tw, r));
+    }
+    return std::nullopt;
+}
+
+bool terapkan_sifat_elastis(Section& section) {
+    if (section.type_key != "elastic" && section.type_key != "elastic_mcap") return false;
+    Map& p = section.params;
+    if (const Value* a = p.get("auto_props"); a && !detail::truthy(*a)) return false;
+    const Value* s = p.get("structural_shape");
+    const std::string shape = s ? str(*s) : std::string("circular");
+    const auto props = sifat_elastis_otomatis(shape, p);
+    if (!props) return false;
+    p.set("area", props->first);
+    p.set("inertia", props->second);
+
+    bool tapered = false;
+    for (const char* k : BOTTOM_KEYS) tapered = tapered || detail::flag(p, std::string(k) + "_bottom");
+    if (!elastis_tanpa_bawah(shape) && tapered) {
+        Map bottom;
+        for (const char* k : BOTTOM_KEYS) {
+            const Value* b = p.get(std::string(k) + "_bottom");
+            const Value* top = p.get(k);
+            bottom.set(k, b && detail::truthy(*b) ? *b : (top ? *top : Value()));
+        }
+        p.set("inertia_bottom", sifat_elastis_otomatis(shape, bottom)->second);
+    } else {
+        p.set("inertia_bottom", 0.0);
+    }
+    return true;
+}
+
+}  // namespace kelvara::core::sections

@@ -1,0 +1,101 @@
+#include "core/sections/eq_diameter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string_view>
+
+#include "core/sections/elastic_props.h"
+#include "core/sections/param_read.h"
+
+namespace kelvara::core::sections {
+
+namespace {
+
+constexpr double PI = std::numbers::pi;
+
+bool contains(const std::vector<std::string>& v, std::string_view s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+bool atas_bawah(const Section& sec) { return contains(EQD_ATAS_BAWAH(), sec.type_key); }
+
+// Diameter of the circle whose area equals that of the b x h rectangle.
+double circle_of_rect(double b, double h) { return std::sqrt(((4.0 * b) * h) / PI); }
+
+// The value of the bottom key when it is not zero, else the top one.
+double bottom_or_top(const Map& p, const std::string& key) {
+    const double b = detail::real_or_zero(p, key + "_bottom");
+    return b != 0.0 ? b : detail::real_or_zero(p, key);
+}
+
+double elastic_proposal(const Map& p, bool bawah) {
+    auto g = [&p](const char* k) { return detail::real_or_zero(p, k); };
+    const std::string shape = detail::text_or(p, "structural_shape", "circular");
+    if (elastis_tanpa_bawah(shape)) return bawah ? 0.0 : circle_of_rect(g("width"), g("depth"));
+    if (shape == "rectangular") {
+        if (!bawah) return circle_of_rect(g("width"), g("depth"));
+        return circle_of_rect(bottom_or_top(p, "width"), bottom_or_top(p, "depth"));
+    }
+    if (shape == "circular" || shape == "pipe") return bawah ? bottom_or_top(p, "diameter") : g("diameter");
+    return 0.0;
+}
+
+const char* const FLANGED_STEEL[] = {"steel_h_strong", "steel_h_weak", "aisc_strong", "aisc_weak",
+                                     "steel_c",        "steel_t",      "steel_box"};
+
+}  // namespace
+
+const std::vector<std::string>& EQD_ATAS_BAWAH() {
+    static const std::vector<std::string> v = {"elastic", "elastic_mcap"};
+    return v;
+}
+
+bool eqd_boleh(const Section& sec) {
+    if (sec.type_key == "user_nonlinear") return false;
+    if (atas_bawah(sec)) {
+        const std::string shape = detail::text_or(sec.params, "structural_shape", "");
+        if (shape == "general" || shape == "embedded_pole") return false;
+    }
+    return true;
+}
+
+double eqd_bawaan(const Section& sec, bool bawah) {
+    const Map& p = sec.params;
+    auto g = [&p](const char* k) { return detail::real_or_zero(p, k); };
+    const std::string_view type = sec.type_key;
+    if (atas_bawah(sec)) return elastic_proposal(p, bawah);
+    for (const char* t : FLANGED_STEEL)
+        if (type == t) return circle_of_rect(g("flange_width"), g("depth"));
+
+    double A;
+    if (type == "rect_concrete") {
+        A = g("width") * g("depth");
+    } else if (type.starts_with("square")) {
+        const double w = g("width");
+        A = w * w;
+    } else if (type.starts_with("oct")) {
+        const double w = g("width");
+        A = ((2.0 * (std::sqrt(2.0) - 1.0)) * w) * w;
+    } else if (type.starts_with("round") || type == "steel_pipe") {
+        return g("diameter");
+    } else {
+        A = g("area");
+        if (A <= 0.0 && g("width") > 0.0 && g("depth") > 0.0) A = g("width") * g("depth");
+    }
+    if (A > 0.0) return std::sqrt((4.0 * A) / PI);
+    const double D = g("diameter");
+    return D != 0.0 ? D : g("width");
+}
+
+void eqd_nyalakan(Section& sec) {
+    const double v = eqd_bawaan(sec);
+    if (!(std::isfinite(v) && v > 0.0)) return;
+    sec.params.set("eq_diameter_py", v);
+    if (atas_bawah(sec)) {
+        const double vb = eqd_bawaan(sec, true);
+        sec.params.set("eq_diameter_py_bottom", std::isfinite(vb) && vb > 0.0 ? vb : 0.0);
+    }
+}
+
+}  // namespace kelvara::core::sections

@@ -1,0 +1,32 @@
+// Lenient readers of section params, shared by the section computations of
+// this module: they never fail on a value a user could have stored.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/base/value.h"
+
+namespace kelvara::core::sections::detail {
+
+// The truth value of a stored value: false for none, false, zero, and empty
+// texts, lists and maps; true for everything else.
+bool truthy(const Value& v);
+// The truth value of p[key], false when the key is missing.
+bool flag(const Map& p, std::string_view key);
+
+// A value converted to a real number as a dynamic language's float() does:
+// numbers (true as 1.0), and texts that read as decimal numbers. Throws
+// ValueError for a text that is no numeral, TypeError for any other kind and
+// OverflowError for an integer beyond the double range.
+double to_float(const Value& v);
+
+// p[key] as a real number for the geometry formulas: missing, none, zero,
+// false, empty text and anything that does not convert read as 0.0.
+double real_or_zero(const Map& p, std::string_view key);
+
+// p[key] as text for keys such as an outline: an empty value reads as
+// `if_empty`, a text as itself, anything else in its plain text form.
+std::string text_or(const Map& p, std::string_view key, std::string_view if_empty);
+
+}  // namespace kelvara::core::sections::detail

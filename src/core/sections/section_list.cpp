@@ -1,0 +1,167 @@
+#include "core/sections/section_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/base/errors.h"
+#include "core/sections/param_read.h"
+
+namespace kelvara::core::sections {
+
+namespace {
+
+bool is_one_of(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+// Equality as the snapshot comparison needs it: numbers compare by value
+// whatever their kind (8 equals 8.0, true equals 1), maps ignore key order.
+bool sama(const Value& a, const Value& b) {
+    const bool an = a.is_number() || a.is_bool(), bn = b.is_number() || b.is_bool();
+    if (an && bn) {
+        if (a.is_bigint() || b.is_bigint()) return a == b;
+        if (a.is_real() || b.is_real()) {
+            // An unchanged not-a-number is the same value, not a change.
+            const double x = a.to_double(), y = b.to_double();
+            return x == y || (std::isnan(x) && std::isnan(y));
+        }
+        const auto ai = a.is_bool() ? (a.as_bool() ? 1 : 0) : a.as_int();
+        const auto bi = b.is_bool() ? (b.as_bool() ? 1 : 0) : b.as_int();
+        return ai == bi;
+    }
+    if (a.kind() != b.kind()) return false;
+    if (a.is_list()) {
+        const List &x = a.as_list(), &y = b.as_list();
+        if (x.size() != y.size()) return false;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (!sama(x[i], y[i])) return false;
+        return true;
+    }
+    if (a.is_map()) {
+        const Map &x = a.as_map(), &y = b.as_map();
+        if (x.size() != y.size()) return false;
+        for (const auto& [k, v] : x) {
+            const Value* o = y.get(k);
+            if (!o || !sama(v, *o)) return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+// The entries of a section's thrust list; an absent or empty value is empty.
+List thrust_entries(const Section& sec) {
+    const Value* v = sec.params.get("mphi_thrusts");
+    if (!v || !detail::truthy(*v)) return {};
+    if (!v->is_list()) throw TypeError(std::string("'") + v->type_name() + "' object is not iterable");
+    return v->as_list();
+}
+
+double thrust_of(const Value& entry) {
+    if (!entry.is_list()) throw TypeError(std::string("'") + entry.type_name() + "' object is not subscriptable");
+    if (entry.as_list().empty()) throw IndexError("list index out of range");
+    return detail::to_float(entry.as_list()[0]);
+}
+
+std::vector<double> thrusts_of(const List& entries) {
+    std::vector<double> out;
+    for (const auto& e : entries) out.push_back(thrust_of(e));
+    return out;
+}
+
+}  // namespace
+
+const std::vector<std::string>& TIPE_TULANGAN() {
+    static const std::vector<std::string> v = {"round_concrete", "rect_concrete", "round_casing",
+                                               "round_casing_core"};
+    return v;
+}
+
+const std::vector<std::string>& KUNCI_TULANGAN_LANJUT() {
+    static const std::vector<std::string> v = {"fy",      "Es",       "bar_size", "bar_area", "bar_dia",
+                                               "bar_area_manual", "pattern", "num_bars", "n_x", "n_y",
+                                               "bundle",  "cover",    "offset_enabled", "offset",
+                                               "rebar_layout"};
+    return v;
+}
+
+bool nama_bawaan(const std::string& name) {
+    constexpr std::string_view prefix = "Section ";
+    if (name.size() <= prefix.size() || !name.starts_with(prefix)) return false;
+    return std::all_of(name.begin() + prefix.size(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string nama_tampil(const Section& sec, long long posisi) {
+    if (sec.name.empty() || nama_bawaan(sec.name)) return "Section " + std::to_string(posisi);
+    return sec.name;
+}
+
+void nomori_ulang(std::vector<Section>& sections) {
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        sections[i].name = nama_tampil(sections[i], static_cast<long long>(i) + 1);
+}
+
+const Map* tulangan_atas(const std::vector<Section>& sections, long long index) {
+    if (!(index > 0 && index <= static_cast<long long>(sections.size()))) return nullptr;
+    const Section& above = sections[static_cast<std::size_t>(index - 1)];
+    if (!is_one_of(TIPE_TULANGAN(), above.type_key)) return nullptr;
+    if (detail::flag(above.params, "plain_no_rebars")) return nullptr;
+    return &above.params;
+}
+
+Map* tulangan_atas(std::vector<Section>& sections, long long index) {
+    return const_cast<Map*>(tulangan_atas(static_cast<const std::vector<Section>&>(sections), index));
+}
+
+std::vector<long long> lanjutkan_tulangan(std::vector<Section>& sections) {
+    std::vector<long long> changed;
+    for (std::size_t j = 1; j < sections.size(); ++j) {
+        Section& sec = sections[j];
+        if (!is_one_of(TIPE_TULANGAN(), sec.type_key) || !detail::flag(sec.params, "continue_above")) continue;
+        const Map* above = tulangan_atas(sections, static_cast<long long>(j));
+        if (!above) continue;
+        bool differs = false;
+        for (const auto& key : KUNCI_TULANGAN_LANJUT()) {
+            const Value* src = above->get(key);
+            if (!src) continue;
+            const Value* old = sec.params.get(key);
+            differs = differs || !sama(old ? *old : Value(), *src);
+            sec.params.set(key, *src);  // a deep copy: rows are never shared
+        }
+        if (differs) changed.push_back(static_cast<long long>(j) + 1);
+    }
+    return changed;
+}
+
+AcuanThrust acuan_thrust_usermphi(const std::vector<Section>& sections, std::optional<std::size_t> kecuali) {
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (kecuali && *kecuali == i) continue;
+        if (sections[i].type_key != "user_nonlinear") continue;
+        return {i, thrusts_of(thrust_entries(sections[i]))};
+    }
+    return {};
+}
+
+std::vector<long long> samakan_thrust_usermphi(std::vector<Section>& sections) {
+    const AcuanThrust acuan = acuan_thrust_usermphi(sections);
+    if (!acuan.posisi || acuan.thrusts.empty()) return {};
+    const std::vector<double>& ref = acuan.thrusts;
+    std::vector<long long> changed;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        Section& sec = sections[i];
+        if (i == *acuan.posisi || sec.type_key != "user_nonlinear") continue;
+        List entries = thrust_entries(sec);
+        if (thrusts_of(entries) == ref) continue;
+        List rebuilt;
+        for (std::size_t k = 0; k < ref.size(); ++k) {
+            Value curve = List{};
+            if (k < entries.size() && entries[k].as_list().size() >= 2) curve = std::move(entries[k].as_list()[1]);
+            rebuilt.push_back(List{ref[k], std::move(curve)});
+        }
+        sec.params.set("mphi_thrusts", std::move(rebuilt));
+        changed.push_back(static_cast<long long>(i) + 1);
+    }
+    return changed;
+}
+
+}  // namespace kelvara::core::sections

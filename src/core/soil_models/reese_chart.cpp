@@ -1,0 +1,22 @@
+#include "core/soil_models/reese_chart.h"
+
+namespace kelvara::core::soil_models {
+
+double _interp(ChartTable t, double x) {
+    if (x <= t.front().x) return t.front().v;
+    if (x >= t.back().x) return t.back().v;
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        if (x <= t[i].x) {
+            const double x0 = t[i - 1].x, y0 = t[i - 1].v, x1 = t[i].x, y1 = t[i].v;
+            return y0 + (((y1 - y0) * (x - x0)) / (x1 - x0));
+        }
+    }
+    return t.back().v;
+}
+
+std::pair<double, double> _reese_AB(double x_over_b, std::string_view loading) {
+    if (loading == CYCLIC) return {_interp(_REESE_AC, x_over_b), _interp(_REESE_BC, x_over_b)};
+    return {_interp(_REESE_AS, x_over_b), _interp(_REESE_BS, x_over_b)};
+}
+
+}  // namespace kelvara::core::soil_models

@@ -1,0 +1,65 @@
+#include "core/base/numtext.h"
+#include "core/soil_models/models_table.h"
+
+namespace kelvara::core::soil_models::detail {
+
+// Members are set one by one: designated initialisers that skip members
+// draw a warning from the compiler.
+FieldSpec num(std::string key, std::string label, std::string unit, double dflt,
+              std::optional<double> lo, std::optional<double> hi, std::string hint) {
+    FieldSpec f;
+    f.key = std::move(key);
+    f.label = std::move(label);
+    f.unit = std::move(unit);
+    f.default_value = dflt;
+    f.lo = lo;
+    f.hi = hi;
+    f.hint = std::move(hint);
+    return f;
+}
+
+FieldSpec flag(std::string key, std::string label, bool dflt) {
+    FieldSpec f;
+    f.key = std::move(key);
+    f.label = std::move(label);
+    f.default_value = dflt;
+    f.kind = "bool";
+    return f;
+}
+
+FieldSpec choice(std::string key, std::string label, std::string dflt, std::vector<Choice> choices,
+                 std::string hint) {
+    FieldSpec f;
+    f.key = std::move(key);
+    f.label = std::move(label);
+    f.default_value = std::move(dflt);
+    f.kind = "choice";
+    f.choices = std::move(choices);
+    f.hint = std::move(hint);
+    return f;
+}
+
+// clang-format off
+FieldSpec _cu()    { return num("cu",    "Undrained shear strength, cᵤ",        "cohesion",    0.0,    0,     none,   "≈ ½ × unconfined compressive strength"); }
+FieldSpec _phi()   { return num("phi",   "Friction angle, φ′",                  "°",           0.0,    0,     60); }
+FieldSpec _eps50() { return num("eps50", "Strain factor, ε₅₀",                  "",            0.0,    0,     0.2,    "strain at 50% of max stress"); }
+FieldSpec _k()     { return num("k",     "Subgrade modulus, k (Es = k·x)",      "unit_weight", 0.0,    0,     none); }
+FieldSpec _qu()    { return num("qu",    "Uniaxial compressive strength, qᵤ",   "stress",      0.0,    0,     none); }
+FieldSpec _krm()   { return num("krm",   "Strain factor, k_rm",                 "",            0.0005, 5e-05, 0.0005); }
+FieldSpec _erm()   { return num("Eir",   "Initial mass modulus, Eᵢᵣ",           "stress",      0.0,    0,     none); }
+FieldSpec _rqd()   { return num("rqd",   "Rock quality designation, RQD",       "%",           0.0,    0,     100); }
+
+std::vector<FieldSpec> _enhanced(double n_bawaan) {
+    return {
+        flag("enhanced", "Enhanced sand option", false),
+        num("alpha", "Wedge angle, α",                  "°", 0.0, 0.0, 45.0, "Enhanced option. 0 = φ/2 (original criteria)."),
+        num("K0",    "Earth pressure coefficient, K₀",  "",  0.0, 0.0, 3.0,  "Enhanced option. 0 = 0.4 (original criteria)."),
+        num("m",     "Depth exponent of Epy, m",        "",  0.0, 0.0, 3.0,
+            "Enhanced option: Epy = k·z_ref·(z/z_ref)^m·(D/D_ref)^n, z_ref 2.5 m (98 in), D_ref 0.61 m (24 in). 0 = 0.6."),
+        num("n",     "Diameter exponent of Epy, n",     "",  0.0, 0.0, 3.0,
+            "Enhanced option. 0 = " + format_float(n_bawaan, "g") + ". A value of 0 cannot be used as an exponent."),
+    };
+}
+// clang-format on
+
+}  // namespace kelvara::core::soil_models::detail

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "core/base/json.h"
+#include "core/berkas/berkas.h"
+#include "core/berkas/jamak.h"
+
+namespace kelvara::core {
+namespace {
+
+// An operating-system error as a failed file operation raises it.
+OsErrorWith<OSError> os_error(int err, std::optional<std::string> strerror,
+                              std::optional<std::string> filename = std::nullopt) {
+    return OsErrorWith<OSError>("os error", OsErrorInfo{err, std::move(strerror), std::move(filename)});
+}
+
+TEST(LongPaths, TheWindowsRule) {
+    const std::string base = "/" + std::string(200, 'a') + "/";
+    auto of_length = [&](std::size_t n) { return base + std::string(n - base.size(), 'b'); };
+    struct Case {
+        std::optional<std::string> path;
+        int tambahan;
+        bool longpaths;
+        int result;
+    };
+    const Case cases[] = {
+        {of_length(259), 0, false, 0},
+        {of_length(260), 0, false, 260},
+        {of_length(255), 4, false, 0},
+        {of_length(256), 4, false, 260},
+        {of_length(300), 0, true, 0},
+        {"\\\\?\\" + std::string(400, 'c'), 0, false, 0},
+        {std::nullopt, 0, false, 0},
+        {"", 4, false, 0},
+        // Characters are counted, not bytes.
+        {"/" + std::string(255, 'a') + "/\u00e9\u00e9\u00e9", 0, false, 260},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(_jalur_terlalu_panjang(c.path, c.tambahan, c.longpaths), c.result)
+            << (c.path ? c.path->size() : 0);
+    // Only Windows limits paths this way.
+    EXPECT_EQ(jalur_terlalu_panjang(of_length(400), 4), 0);
+    EXPECT_FALSE(galat_jalur(of_length(400), 4).has_value());
+}
+
+TEST(LongPaths, Message) {
+    EXPECT_EQ(_galat_jalur_n(261, 4).message(),
+              "The path is too long for Windows (261 characters including the temporary copy made while saving; "
+              "Windows allows 259 unless long paths are enabled). Choose a folder with a shorter path.");
+    EXPECT_EQ(_galat_jalur_n(261, 4, false).message(),
+              "The path is too long for Windows (261 characters including the temporary copy made while saving; "
+              "Windows allows 259 unless long paths are enabled). Move the file to a folder with a shorter path.");
+    EXPECT_EQ(_galat_jalur_n(300, 0).message(),
+              "The path is too long for Windows (300 characters; Windows allows 259 unless long paths are enabled). "
+              "Move the file to a folder with a shorter path.");
+    EXPECT_EQ(_galat_jalur_n(300, 0).jenis, GalatBerkas::Jenis::OSError);
+}
+
+TEST(FileErrors, WriteFailures) {
+    EXPECT_FALSE(galat_tulis("/x/a.kelv", BerkasTerkunci("a.kelv could not be replaced")).has_value());
+    EXPECT_FALSE(galat_tulis("/x/a.kelv", ValueError("bad")).has_value());
+    EXPECT_FALSE(galat_tulis("/x/a.kelv", OSError("no details")).has_value());
+    EXPECT_FALSE(galat_tulis("/x/a.kelv", os_error(EIO, "")).has_value());
+
+    const auto full = galat_tulis("/x/a.kelv", os_error(ENOSPC, "No space left on device"));
+    ASSERT_TRUE(full.has_value());
+    EXPECT_EQ(full->message(), "There is not enough free space on the disk to write a.kelv. Free some space and try again.");
+    EXPECT_EQ(full->errno_value, 28);
+
+    const auto io = galat_tulis("/x/a.kelv", os_error(EIO, "Input/output error"));
+    ASSERT_TRUE(io.has_value());
+    EXPECT_EQ(io->message(), "a.kelv could not be written: Input/output error.");
+    EXPECT_EQ(io->errno_value, EIO);
+    try {
+        io->raise();
+    } catch (const OSError& e) {
+        EXPECT_STREQ(e.kind_name(), "OSError");
+        EXPECT_EQ(os_error_info(e)->errno_value, EIO);
+        EXPECT_FALSE(os_error_info(e)->strerror.has_value());
+    }
+
+    // std::filesystem errors count as operating-system errors too.
+    const std::filesystem::filesystem_error fe("rename", std::error_code(EIO, std::generic_category()));
+    ASSERT_TRUE(galat_tulis("/x/b.csv", fe).has_value());
+    EXPECT_EQ(galat_tulis("/x/b.csv", fe)->message(), "b.csv could not be written: Input/output error.");
+}
+
+TEST(FileErrors, OpenFailures) {
+    char tmpl[] = "/tmp/kelvara_galat_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    // The folder exists: the missing file is no folder problem.
+    EXPECT_FALSE(galat_folder(dir + "/a.kelv", os_error(ENOENT, "No such file or directory")).has_value());
+    const auto missing = galat_folder(dir + "/sub/a.kelv", FileNotFoundError("x"));
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_EQ(missing->jenis, GalatBerkas::Jenis::FileNotFoundError);
+    EXPECT_EQ(missing->message(), "The folder " + dir + "/sub does not exist.");
+
+    const auto denied = galat_folder(dir + "/./a.kelv", os_error(EACCES, "Permission denied"));
+    ASSERT_TRUE(denied.has_value());
+    EXPECT_EQ(denied->jenis, GalatBerkas::Jenis::PermissionError);
+    EXPECT_EQ(denied->message(), "The folder " + dir + " cannot be written. Choose another folder.");
+    EXPECT_FALSE(galat_folder(dir + "/a.kelv", BerkasTerkunci("held")).has_value());
+    EXPECT_FALSE(galat_folder(dir + "/a.kelv", os_error(EIO, "Input/output error")).has_value());
+
+    // A relative path is reported as the absolute folder.
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(galat_folder("nowhere_kelvara/a.kelv", FileNotFoundError("x"))->message(),
+              "The folder " + std::string(cwd) + "/nowhere_kelvara does not exist.");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FileErrors, ReadFailures) {
+    const JsonError not_utf8("Invalid UTF-8 byte 0xff", 1, 1, 0, JsonError::Fault::NotUtf8);
+    EXPECT_EQ(galat_baca(not_utf8), "The file is not UTF-8 text.");
+    EXPECT_EQ(galat_baca(not_utf8, ""), "The file is not UTF-8 text.");
+    EXPECT_EQ(galat_baca(not_utf8, "/any/where/a.kelv"), "a.kelv is not UTF-8 text.");
+
+    const auto denied = os_error(EACCES, "Permission denied", "/any/where/a.kelv");
+    EXPECT_EQ(galat_baca(denied, "/any/where/a.kelv"), "a.kelv could not be read: Permission denied.");
+    EXPECT_EQ(galat_baca(os_error(EACCES, "Denied..."), "a.kelv"), "a.kelv could not be read: Denied.");
+    EXPECT_EQ(galat_baca(denied), "Permission denied.");
+    EXPECT_EQ(galat_baca(os_error(EIO, std::nullopt), "a.kelv"), "os error");
+    EXPECT_EQ(galat_baca(ValueError("Expecting value: line 1 column 1 (char 0)"), "a.kelv"),
+              "Expecting value: line 1 column 1 (char 0)");
+}
+
+TEST(FileErrors, RaisedErrorsKeepTheirCause) {
+    const GalatBerkas g{GalatBerkas::Jenis::PermissionError, "The folder /x cannot be written. Choose another folder.",
+                        std::nullopt};
+    try {
+        try {
+            raise_os_error(EACCES, "/x/a.tmp");
+        } catch (const OSError&) {
+            g.raise_from_current();
+        }
+    } catch (const PermissionError& e) {
+        EXPECT_EQ(e.message(), g.pesan);
+        try {
+            std::rethrow_if_nested(e);
+            FAIL();
+        } catch (const PermissionError& cause) {
+            EXPECT_EQ(cause.message(), "[Errno 13] Permission denied: '/x/a.tmp'");
+            EXPECT_EQ(os_error_info(cause)->filename, "/x/a.tmp");
+        }
+    }
+}
+
+TEST(CountedNouns, Jumlah) {
+    struct Case {
+        long long n;
+        const char* kata;
+        const char* jamak;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, "cycle", "", "1 cycle"},           {2, "cycle", "", "2 cycles"},
+        {0, "cycle", "", "0 cycles"},          {-1, "cycle", "", "-1 cycles"},
+        {1, "analysis", "analyses", "1 analysis"}, {3, "analysis", "analyses", "3 analyses"},
+        {2, "row", "", "2 rows"},              {1000, "row", "", "1000 rows"},
+        {7, "pt", "", "7 pts"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(jumlah(c.n, c.kata, c.jamak), c.text);
+    EXPECT_EQ(kata_jumlah(2, "pile length"), "2 pile lengths");
+}
+
+}  // namespace
+}  // namespace kelvara::core

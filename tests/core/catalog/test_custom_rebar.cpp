@@ -1,0 +1,188 @@
+#include "core/catalog/custom_rebar.h"
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include <filesystem>
+
+#include "core/base/json.h"
+#include "core/base/log.h"
+#include "core/catalog/settings_dir.h"
+
+namespace kelvara::core {
+namespace {
+
+class CustomRebar : public testing::SettingsDirTest {
+protected:
+    void SetUp() override {
+        SettingsDirTest::SetUp();
+        sink_ = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(100);
+        sink_->set_pattern("%n|%l|%v");
+        log::configure_root({sink_}, spdlog::level::info);
+    }
+    void TearDown() override {
+        log::configure_root({}, spdlog::level::info);
+        SettingsDirTest::TearDown();
+    }
+    std::vector<std::string> logged() { return sink_->last_formatted(); }
+    std::string prefix() const { return "Custom rebar catalog could not be read (" + file() + "): "; }
+
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
+};
+
+Value bar(const char* name, double od, double id, double area, bool manual) {
+    return Value(Map{{"name", name}, {"od_in", od}, {"id_in", id}, {"area_in2", area}, {"area_manual", manual}});
+}
+
+TEST_F(CustomRebar, PathFollowsTheSettingsFolder) {
+    const std::string nested = dir_ + "/not/yet/there";
+    ::setenv("KELVARA_SETTINGS_DIR", nested.c_str(), 1);
+    EXPECT_EQ(_custom_rebar_path(), nested + "/custom_rebar.json");
+    EXPECT_TRUE(std::filesystem::is_directory(nested));
+
+    // An empty setting means the data folder.
+    const std::string data = dir_ + "/appdata";
+    ::setenv("KELVARA_SETTINGS_DIR", "", 1);
+    const char* old = std::getenv("APPDATA");
+    const std::string saved = old ? old : "";
+    ::setenv("APPDATA", data.c_str(), 1);
+    EXPECT_EQ(_custom_rebar_path(), data + "/Dravent/Kelvara/custom_rebar.json");
+    if (old) ::setenv("APPDATA", saved.c_str(), 1);
+    else ::unsetenv("APPDATA");
+}
+
+TEST_F(CustomRebar, NoFileIsAnEmptyCatalogue) {
+    EXPECT_TRUE(load_custom_rebar().empty());
+    EXPECT_FALSE(custom_rebar_error().has_value());
+    EXPECT_TRUE(custom_bar_catalog().empty());
+    EXPECT_TRUE(logged().empty());
+}
+
+TEST_F(CustomRebar, SaveAndReadBack) {
+    const List rows = {
+        bar("B1", 1.5, 0.5, 1.5707963267948966, false),
+        Value(Map{{"name", "Caf\u00e9 \U0001F600"}, {"od_in", 1}, {"id_in", 0}, {"area_in2", 2.0},
+                  {"area_manual", true}, {"note", "kept"}}),
+    };
+    save_custom_rebar(rows);
+    EXPECT_EQ(read_file(),
+              "[\n {\n  \"name\": \"B1\",\n  \"od_in\": 1.5,\n  \"id_in\": 0.5,\n  \"area_in2\": 1.5707963267948966,\n"
+              "  \"area_manual\": false\n },\n {\n  \"name\": \"Caf\\u00e9 \\ud83d\\ude00\",\n  \"od_in\": 1,\n"
+              "  \"id_in\": 0,\n  \"area_in2\": 2.0,\n  \"area_manual\": true,\n  \"note\": \"kept\"\n }\n]");
+    EXPECT_EQ(load_custom_rebar(), rows);
+    EXPECT_FALSE(custom_rebar_error().has_value());
+    const CustomBarCatalog cat = custom_bar_catalog();
+    ASSERT_EQ(cat.size(), 2u);
+    EXPECT_EQ(cat.bars()[0], (CustomBar{"B1", 1.5707963267948966, 1.5}));
+    EXPECT_EQ(cat.bars()[1], (CustomBar{"Caf\u00e9 \U0001F600", 2.0, 1.0}));
+    EXPECT_FALSE(std::filesystem::exists(file() + ".tmp"));
+
+    save_custom_rebar(List{});
+    EXPECT_EQ(read_file(), "[]");
+    EXPECT_TRUE(load_custom_rebar().empty());
+    EXPECT_FALSE(custom_rebar_error().has_value());
+}
+
+TEST_F(CustomRebar, ChangesOnDiskShowAtTheNextLookup) {
+    save_custom_rebar(List{bar("A", 1.0, 0.0, 0.785, false)});
+    ASSERT_EQ(custom_bar_catalog().size(), 1u);
+    // Another process replaces the file (same size, so only its identity tells).
+    write_file("[{\"name\": \"Z\", \"area_in2\": 0.5, \"od_in\": 0.8}]");
+    ASSERT_EQ(custom_bar_catalog().size(), 1u);
+    EXPECT_EQ(custom_bar_catalog().bars()[0].name, "Z");
+    std::filesystem::remove(file());
+    EXPECT_TRUE(custom_bar_catalog().empty());
+}
+
+TEST_F(CustomRebar, DamagedFilesReadAsEmptyWithAMessage) {
+    struct Case {
+        const char* content;
+        const char* failure;  // nullptr: only the prefix is fixed
+    };
+    const Case cases[] = {
+        {"{\"name\": \"x\"}", "katalog bukan list JSON (got dict)"},
+        {"\"text\"", "katalog bukan list JSON (got str)"},
+        {"12", "katalog bukan list JSON (got int)"},
+        {"1.5", "katalog bukan list JSON (got float)"},
+        {"NaN", "katalog bukan list JSON (got float)"},
+        {"true", "katalog bukan list JSON (got bool)"},
+        {"null", "katalog bukan list JSON (got NoneType)"},
+        {"[{\"name\": ", nullptr},
+        {"not json", nullptr},
+        {"\xEF\xBB\xBF[]", nullptr},
+        {"[\"\xff\"]", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        write_file(c.content);
+        sink_ = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(100);
+        sink_->set_pattern("%n|%l|%v");
+        log::configure_root({sink_}, spdlog::level::info);
+        EXPECT_TRUE(load_custom_rebar().empty()) << c.content;
+        const std::optional<std::string> err = custom_rebar_error();
+        ASSERT_TRUE(err.has_value()) << c.content;
+        if (c.failure) {
+            EXPECT_EQ(*err, prefix() + c.failure);
+        } else {
+            EXPECT_EQ(err->rfind(prefix(), 0), 0u) << *err;
+        }
+        EXPECT_TRUE(custom_bar_catalog().empty());
+        // One warning per read: load, error and catalogue each read the file.
+        const auto records = logged();
+        ASSERT_EQ(records.size(), 3u) << c.content;
+        const std::string failure = err->substr(prefix().size());
+        EXPECT_EQ(records[0], "kelvara.core.sections|warning|custom rebar catalog corrupt (" + file() + "): " + failure + "\n");
+    }
+    // Reading never repairs or replaces a damaged file.
+    write_file("{\"name\": 1}");
+    load_custom_rebar();
+    EXPECT_EQ(read_file(), "{\"name\": 1}");
+}
+
+TEST_F(CustomRebar, AFolderInPlaceOfTheFileIsDamage) {
+    std::filesystem::create_directory(file());
+    EXPECT_TRUE(load_custom_rebar().empty());
+    const auto err = custom_rebar_error();
+    ASSERT_TRUE(err.has_value());
+    EXPECT_EQ(err->rfind(prefix(), 0), 0u);
+}
+
+TEST_F(CustomRebar, ASaveClearsTheFailure) {
+    write_file("{}");
+    ASSERT_TRUE(custom_rebar_error().has_value());
+    save_custom_rebar(List{bar("A", 1.0, 0.0, 0.785, false)});
+    EXPECT_FALSE(custom_rebar_error().has_value());
+    EXPECT_EQ(custom_bar_catalog().size(), 1u);
+}
+
+TEST_F(CustomRebar, RowsAndTheNameMap) {
+    write_file(R"([
+        1, "x", null, [], {"od_in": 1.0}, {"name": ""}, {"name": false}, {"name": 0}, {"name": null},
+        {"name": "  Padded  ", "area_in2": 0.5, "od_in": 1.0},
+        {"name": "Texty", "area_in2": " 0.25 ", "od_in": "1_0"},
+        {"name": "BadText", "area_in2": "abc"},
+        {"name": "Zero", "area_in2": 0},
+        {"name": "Negative", "area_in2": -1.0},
+        {"name": "NoOd", "area_in2": 0.3},
+        {"name": "TrueArea", "area_in2": true, "od_in": false},
+        {"name": "ListArea", "area_in2": [1]},
+        {"name": 7, "area_in2": 0.7},
+        {"name": "Twice", "area_in2": 1.0, "od_in": 1.0},
+        {"name": " Twice", "area_in2": 2.0, "od_in": 2.0},
+        {"name": "Big", "area_in2": 1e400, "od_in": 123456789012345678901234567890}
+    ])");
+    const List rows = load_custom_rebar();
+    EXPECT_FALSE(custom_rebar_error().has_value());
+    ASSERT_EQ(rows.size(), 12u);
+    EXPECT_EQ(rows[0], Value(Map{{"name", "  Padded  "}, {"area_in2", 0.5}, {"od_in", 1.0}}));
+
+    const CustomBarCatalog cat = custom_bar_catalog();
+    std::vector<CustomBar> expected = {
+        {"Padded", 0.5, 1.0},     {"Texty", 0.25, 10.0}, {"NoOd", 0.3, 0.0},    {"TrueArea", 1.0, 0.0},
+        {"7", 0.7, 0.0},          {"Twice", 2.0, 2.0},   {"Big", INFINITY, 1.2345678901234568e+29},
+    };
+    EXPECT_EQ(cat.bars(), expected);
+}
+
+}  // namespace
+}  // namespace kelvara::core

@@ -1,0 +1,64 @@
+#include "core/project/records.h"
+
+#include <gtest/gtest.h>
+
+#include "core/project/project_file.h"
+
+namespace kelvara::core {
+namespace {
+
+TEST(Records, ProjectDefaults) {
+    Project p;
+    EXPECT_EQ(p.pile_total_length, 10.0);
+    EXPECT_TRUE(p.sections.empty() && p.soils.empty() && p.layers.empty() && p.pile_head_loads.empty());
+    EXPECT_FALSE(p.water_table_depth);
+    EXPECT_TRUE(p.slope_in_direction_of_loading);
+    EXPECT_TRUE(p.extra.empty());
+    EXPECT_FALSE(p._blank);
+    EXPECT_EQ(p.options.convergence_tol, 1e-05);
+    EXPECT_EQ(p.options.deflection_limit, 2.54);
+    EXPECT_EQ(p.special.pushover_increments, 20);
+    EXPECT_EQ(p.special.stiffness_points, 11);
+    EXPECT_TRUE(p.special.var_len_use_total.is_none());
+    EXPECT_EQ(p.nonlinear_ei.axial_thrust_mode, 3);
+    EXPECT_EQ(p.nonlinear_ei.gen_min, -0.9);
+    EXPECT_TRUE(p.nonlinear_ei.gen_nol);
+    EXPECT_EQ(p.load_test.format, 2);
+    PileHeadLoad load;
+    EXPECT_EQ(load.load_type, 1);
+    EXPECT_TRUE(load.run_analysis);
+    EXPECT_FALSE(load.compute_top_y_vs_l);
+}
+
+TEST(Records, FieldTablesInDeclarationOrder) {
+    const RecordInfo& level = Reflect<LoadTestLevel>::info();
+    std::vector<std::string> names;
+    for (const auto& f : level.fields) names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"x", "y", "moment", "deflection"}));
+    EXPECT_EQ(Reflect<SpecialAnalyses>::info().fields.size(), 60u);
+    EXPECT_EQ(Reflect<ProgramOptions>::info().fields.size(), 34u);
+    const RecordInfo& project = Reflect<Project>::info();
+    EXPECT_EQ(project.fields.front().name, "info");
+    EXPECT_EQ(project.fields.back().name, "_blank");
+    EXPECT_EQ(project.field("water_table_depth")->type, FieldType::OptReal);
+    EXPECT_EQ(project.field("special")->type, FieldType::Record);
+    EXPECT_EQ(Reflect<SpecialAnalyses>::info().field("var_len_use_total")->type, FieldType::Any);
+}
+
+TEST(Records, SplitContinuationTakesTruthValues) {
+    struct Case {
+        Value v;
+        bool stored;
+    };
+    const Case cases[] = {{Value(1), true},  {Value("no"), true}, {Value(List{Value(1)}), true},
+                          {Value(0), false}, {Value(), false},    {Value(""), false}};
+    for (const auto& c : cases) {
+        SoilMaterial s;
+        s.split_continuation = !c.stored;
+        s._set_split_continuation(c.v);
+        EXPECT_EQ(s._split_continuation(), c.stored);
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::core

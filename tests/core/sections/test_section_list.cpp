@@ -1,0 +1,198 @@
+// Services over the section list: names by position, reinforcement
+// continuation and the shared thrust list of user bending sections.
+#include <gtest/gtest.h>
+
+#include "core/base/errors.h"
+#include "core/sections/section_list.h"
+
+namespace kelvara::core::sections {
+namespace {
+
+Section sec(std::string name, const char* type = "round_concrete", Map p = {}) {
+    Section s;
+    s.name = std::move(name);
+    s.type_key = type;
+    s.params = std::move(p);
+    return s;
+}
+
+TEST(NamaTampil, DefaultNamesFollowThePosition) {
+    struct Case {
+        const char* name;
+        long long pos;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"", 3, "Section 3"},           {"Section 12", 2, "Section 2"},  {"Section 7", 7, "Section 7"},
+        {"Pile head", 1, "Pile head"},  {"section 7", 2, "section 7"},   {"Section 7a", 2, "Section 7a"},
+        {" Section 7", 2, " Section 7"}, {"Section 7 ", 2, "Section 7 "}, {"Section ", 2, "Section "},
+        {"Section  7", 2, "Section  7"}, {"Section -1", 2, "Section -1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(nama_tampil(sec(c.name), c.pos), c.shown) << "'" << c.name << "'";
+}
+
+TEST(NomoriUlang, RenumbersAfterInsertingACopy) {
+    std::vector<Section> list = {sec("Section 1"), sec("Section 2"), sec("Section 3")};
+    list.insert(list.begin() + 2, list[1]);
+    nomori_ulang(list);
+    ASSERT_EQ(list.size(), 4u);
+    for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].name, "Section " + std::to_string(i + 1));
+
+    std::vector<Section> mixed = {sec("Section 5"), sec("Cap"), sec("")};
+    nomori_ulang(mixed);
+    EXPECT_EQ(mixed[0].name, "Section 1");
+    EXPECT_EQ(mixed[1].name, "Cap");
+    EXPECT_EQ(mixed[2].name, "Section 3");
+}
+
+Map bars(const char* bar_size, long long num_bars) {
+    return {{"fy", 60000.0},       {"Es", 29000000.0},  {"bar_size", bar_size}, {"bar_area", 0.0},
+            {"bar_dia", 0.0},      {"bar_area_manual", false}, {"pattern", "circle"}, {"num_bars", num_bars},
+            {"bundle", "single"},  {"cover", 3.0},      {"offset_enabled", false}, {"offset", 0.0},
+            {"rebar_layout", List{Map{{"bar_size", bar_size}, {"x", 1.0}, {"y", 2.0}}}},
+            {"ring2", true},       {"plain_no_rebars", false}};
+}
+
+TEST(TulanganAtas, TheSectionDirectlyAbove) {
+    std::vector<Section> list = {sec("a", "round_concrete", bars("US Std. #9", 12)), sec("b", "steel_pipe"),
+                                 sec("c", "rect_concrete", bars("US Std. #5", 4))};
+    EXPECT_EQ(tulangan_atas(list, 0), nullptr);
+    EXPECT_EQ(tulangan_atas(list, -1), nullptr);
+    EXPECT_EQ(tulangan_atas(list, 1), &list[0].params);  // the map itself
+    EXPECT_EQ(tulangan_atas(list, 2), nullptr);          // a steel pipe carries no bars
+    EXPECT_EQ(tulangan_atas(list, 3), &list[2].params);  // a section about to be appended
+    EXPECT_EQ(tulangan_atas(list, 4), nullptr);
+    list[2].params.set("plain_no_rebars", 1);
+    EXPECT_EQ(tulangan_atas(list, 3), nullptr);
+}
+
+TEST(LanjutkanTulangan, ChainsFromTheTop) {
+    Map own = bars("US Std. #5", 6);
+    own.set("continue_above", true);
+    own.set("ring2", false);
+    own.set("tr_type", "hoop");
+    std::vector<Section> list = {sec("a", "round_concrete", bars("US Std. #9", 12)),
+                                 sec("b", "round_casing", own), sec("c", "rect_concrete", own)};
+    EXPECT_EQ(lanjutkan_tulangan(list), (std::vector<long long>{2, 3}));
+    for (std::size_t i : {1u, 2u}) {
+        const Map& p = list[i].params;
+        for (const auto& k : KUNCI_TULANGAN_LANJUT()) {
+            const Value* above = list[0].params.get(k);
+            if (above) {
+                EXPECT_EQ(p.at(k), *above) << i << " " << k;
+            }
+        }
+        EXPECT_EQ(p.at("bar_size"), Value("US Std. #9"));
+        EXPECT_EQ(p.at("ring2"), Value(false));  // not continued
+        EXPECT_EQ(p.at("tr_type"), Value("hoop"));
+    }
+    // The rows are copies, never shared.
+    list[0].params.at("rebar_layout").as_list().clear();
+    EXPECT_EQ(list[2].params.at("rebar_layout").as_list().size(), 1u);
+    list[0].params.at("rebar_layout").as_list().push_back(list[2].params.at("rebar_layout").as_list()[0]);
+    EXPECT_EQ(lanjutkan_tulangan(list), std::vector<long long>{});
+}
+
+TEST(LanjutkanTulangan, SameValuesOfAnotherKindAreNoChange) {
+    Map above = bars("US Std. #9", 12);
+    Map own = above;
+    own.set("num_bars", 12.0);
+    own.set("bar_area_manual", 0);
+    own.set("continue_above", true);
+    std::vector<Section> list = {sec("a", "round_concrete", above), sec("b", "round_concrete", own)};
+    EXPECT_EQ(lanjutkan_tulangan(list), std::vector<long long>{});
+    EXPECT_EQ(list[1].params.at("num_bars"), Value(12));
+}
+
+TEST(LanjutkanTulangan, NoBarsAboveOrKeysMissingAbove) {
+    Map own = bars("US Std. #5", 6);
+    own.set("continue_above", true);
+    Map plain = bars("US Std. #9", 12);
+    plain.set("plain_no_rebars", true);
+    std::vector<Section> list = {sec("a", "steel_pipe"), sec("b", "round_concrete", own),
+                                 sec("c", "round_concrete", plain), sec("d", "round_concrete", own)};
+    const auto before = list;
+    EXPECT_EQ(lanjutkan_tulangan(list), std::vector<long long>{});
+    EXPECT_EQ(list, before);
+
+    // Only the keys the section above has are copied; the top is never continued.
+    Map sparse = {{"bar_size", "US Std. #11"}, {"continue_above", true}};
+    std::vector<Section> two = {sec("a", "round_concrete", sparse), sec("b", "round_concrete", own)};
+    EXPECT_EQ(lanjutkan_tulangan(two), (std::vector<long long>{2}));
+    EXPECT_EQ(two[1].params.at("bar_size"), Value("US Std. #11"));
+    EXPECT_EQ(two[1].params.at("rebar_layout"), own.at("rebar_layout"));
+    EXPECT_EQ(two[0].params, sparse);
+
+    // A continuing kind that is not a concrete kind is skipped.
+    std::vector<Section> steel = {sec("a", "round_concrete", bars("US Std. #9", 12)), sec("b", "steel_pipe", own)};
+    EXPECT_EQ(lanjutkan_tulangan(steel), std::vector<long long>{});
+}
+
+List curve(double v) { return List{List{0.0, v}, List{1.0, v}}; }
+
+TEST(AcuanThrust, FirstUserSectionIsTheReference) {
+    std::vector<Section> list = {
+        sec("a"),
+        sec("b", "user_nonlinear", {{"mphi_thrusts", List{List{100, curve(1)}, List{"200"}}}}),
+        sec("c", "user_nonlinear", {{"mphi_thrusts", List{List{5.0}}}}),
+    };
+    AcuanThrust a = acuan_thrust_usermphi(list);
+    EXPECT_EQ(a.posisi, 1u);
+    EXPECT_EQ(a.thrusts, (std::vector<double>{100.0, 200.0}));
+    a = acuan_thrust_usermphi(list, 1);
+    EXPECT_EQ(a.posisi, 2u);
+    EXPECT_EQ(a.thrusts, (std::vector<double>{5.0}));
+    EXPECT_FALSE(acuan_thrust_usermphi({sec("a"), sec("b", "steel_pipe")}).posisi.has_value());
+
+    std::vector<Section> empty = {sec("a", "user_nonlinear"), sec("b", "user_nonlinear",
+                                                                  {{"mphi_thrusts", List{List{5.0}}}})};
+    a = acuan_thrust_usermphi(empty);
+    EXPECT_EQ(a.posisi, 0u);
+    EXPECT_TRUE(a.thrusts.empty());
+}
+
+TEST(AcuanThrust, ThrustsThatAreNoNumbersFail) {
+    std::vector<Section> text = {sec("a", "user_nonlinear", {{"mphi_thrusts", List{List{"abc", List{}}}}})};
+    EXPECT_THROW(acuan_thrust_usermphi(text), ValueError);
+    std::vector<Section> none = {sec("a", "user_nonlinear", {{"mphi_thrusts", List{List{Value(), List{}}}}})};
+    EXPECT_THROW(acuan_thrust_usermphi(none), TypeError);
+}
+
+TEST(SamakanThrust, CopiesTheReferenceKeepingCurvesByPosition) {
+    const List ref = List{List{100, curve(1)}, List{200, curve(2)}, List{300, curve(3)}};
+    std::vector<Section> list = {
+        sec("a", "user_nonlinear", {{"mphi_thrusts", ref}}),
+        sec("b", "round_concrete"),
+        sec("c", "user_nonlinear", {{"mphi_thrusts", List{List{100, curve(7)}, List{250, curve(8)}}}}),
+        sec("d", "user_nonlinear", {{"mphi_thrusts", List{List{100.0, curve(9)}, List{200.0}, List{300.0}}}}),
+        sec("e", "user_nonlinear",
+            {{"mphi_thrusts", List{List{1}, List{2}, List{3}, List{4, curve(4)}}}}),
+        sec("f", "user_nonlinear"),
+    };
+    const Section untouched = list[3];
+    EXPECT_EQ(samakan_thrust_usermphi(list), (std::vector<long long>{3, 5, 6}));
+    EXPECT_EQ(list[2].params.at("mphi_thrusts"),
+              Value(List{List{100.0, curve(7)}, List{200.0, curve(8)}, List{300.0, List{}}}));
+    EXPECT_EQ(list[3], untouched);
+    EXPECT_EQ(list[4].params.at("mphi_thrusts"),
+              Value(List{List{100.0, List{}}, List{200.0, List{}}, List{300.0, List{}}}));
+    EXPECT_EQ(list[5].params.at("mphi_thrusts"),
+              Value(List{List{100.0, List{}}, List{200.0, List{}}, List{300.0, List{}}}));
+    EXPECT_EQ(list[0].params.at("mphi_thrusts"), Value(ref));
+    EXPECT_EQ(samakan_thrust_usermphi(list), std::vector<long long>{});
+}
+
+TEST(SamakanThrust, AnEmptyReferenceChangesNothing) {
+    std::vector<Section> list = {
+        sec("a", "user_nonlinear", {{"mphi_thrusts", List{}}}),
+        sec("b", "user_nonlinear", {{"mphi_thrusts", List{List{5.0, curve(1)}}}}),
+    };
+    const auto before = list;
+    EXPECT_EQ(samakan_thrust_usermphi(list), std::vector<long long>{});
+    EXPECT_EQ(list, before);
+    std::vector<Section> none = {sec("a"), sec("b", "steel_pipe")};
+    EXPECT_EQ(samakan_thrust_usermphi(none), std::vector<long long>{});
+}
+
+}  // namespace
+}  // namespace kelvara::core::sections
