@@ -33,9 +33,11 @@ const std::vector<Choice>& STRUCTURAL_SHAPES() {
 
 const std::vector<Choice>& AISC_FAMILIES() {
     static const std::vector<Choice> v = {
-        {"W", "W"},     {"M", "M"},   {"S", "S"},   {"HP", "HP"}, {"Pipe", "Pipe"},
-        {"C", "C"},     {"MC", "MC"}, {"WT", "WT"}, {"MT", "MT"}, {"ST", "ST"},
-        {"L", "L"},     {"2L", "2L"}, {"HSS", "HSS (rectangular)"},  {"HSS Round", "HSS (round)"},
+        {"W", "W"},   {"M", "M"},   {"S", "S"},   {"HP", "HP"},
+        {"Pipe", "Pipe"},           {"C", "C"},   {"MC", "MC"},
+        {"WT", "WT"}, {"MT", "MT"}, {"ST", "ST"}, {"L", "L"},
+        {"2L", "2L"}, {"HSS", "HSS (rectangular)"},
+        {"HSS Round", "HSS (round)"},
     };
     return v;
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/project/records.h"
+
+namespace kelvara::core {
+
+// The empty project shown after start and New: one section, one soil
+// material, one layer and one load case, marked _blank so that the window
+// shows its numbers as empty fields until something is entered.
+Project blank_project();
+
+}  // namespace kelvara::core
