@@ -23,19 +23,7 @@ std::optional<double> as_double(const Value& v) {
     }
 }
 
-bool is_blank(const Value* v) {
-    if (!v) return true;
-    switch (v->kind()) {
-        case Value::Kind::None: return true;
-        case Value::Kind::Bool: return !v->as_bool();
-        case Value::Kind::Int: return v->as_int() == 0;
-        case Value::Kind::Real: return v->as_real() == 0.0;
-        case Value::Kind::Text: return v->as_text().empty();
-        case Value::Kind::List: return v->as_list().empty();
-        case Value::Kind::Map: return v->as_map().empty();
-        default: return false;
-    }
-}
+bool is_blank(const Value* v) { return !v || !truthy(*v); }
 
 double num_or(const Map& p, std::string_view key, double dflt) {
     const Value* v = p.get(key);

@@ -173,6 +173,20 @@ double Value::to_double() const {
     }
 }
 
+bool truthy(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::None: return false;
+        case Value::Kind::Bool: return v.as_bool();
+        case Value::Kind::Int: return v.as_int() != 0;
+        case Value::Kind::BigInt: return true;
+        case Value::Kind::Real: return v.as_real() != 0.0;
+        case Value::Kind::Text: return !v.as_text().empty();
+        case Value::Kind::List: return !v.as_list().empty();
+        case Value::Kind::Map: return !v.as_map().empty();
+    }
+    return true;
+}
+
 bool Value::operator==(const Value& other) const {
     if (kind() != other.kind()) return false;
     return v_ == other.v_;

@@ -206,4 +206,8 @@ inline const Value& Value::operator[](std::string_view key) const { return as_ma
 inline Value& Value::operator[](std::string_view key) { return as_map()[key]; }
 inline const Value* Value::get(std::string_view key) const { return is_map() ? as_map().get(key) : nullptr; }
 
+// The truth value of a dynamic value: false for None, false, zero and empty
+// texts, lists and maps; true for everything else.
+bool truthy(const Value& v);
+
 }  // namespace kelvara::core

@@ -39,28 +39,6 @@ public:
     OsErrorWith(const std::string& message, OsErrorInfo info) : Kind(message), OsErrorDetail(std::move(info)) {}
 };
 
-// A target that cannot be replaced because another program holds it open or
-// it is read-only; a kind of PermissionError.
-class BerkasTerkunci : public PermissionError {
-public:
-    using PermissionError::PermissionError;
-    const char* kind_name() const override { return "BerkasTerkunci"; }
-    bool is_kind(std::string_view name) const override {
-        return name == "BerkasTerkunci" || PermissionError::is_kind(name);
-    }
-};
-
-// Text that cannot be stored in the file's encoding (an unpaired surrogate
-// or a byte that is not UTF-8); a kind of ValueError.
-class UnicodeEncodeError : public ValueError {
-public:
-    using ValueError::ValueError;
-    const char* kind_name() const override { return "UnicodeEncodeError"; }
-    bool is_kind(std::string_view name) const override {
-        return name == "UnicodeEncodeError" || name == "UnicodeError" || ValueError::is_kind(name);
-    }
-};
-
 // Throws the OSError kind of err with its description and the path:
 // "[Errno 2] No such file or directory: '<filename>'".
 [[noreturn]] void raise_os_error(int err, const std::optional<std::string>& filename = std::nullopt);

@@ -61,20 +61,6 @@ State& state() {
     return s;
 }
 
-bool truthy(const Value& v) {
-    switch (v.kind()) {
-        case Value::Kind::None: return false;
-        case Value::Kind::Bool: return v.as_bool();
-        case Value::Kind::Int: return v.as_int() != 0;
-        case Value::Kind::BigInt: return true;
-        case Value::Kind::Real: return v.as_real() != 0.0;
-        case Value::Kind::Text: return !v.as_text().empty();
-        case Value::Kind::List: return !v.as_list().empty();
-        case Value::Kind::Map: return !v.as_map().empty();
-    }
-    return false;
-}
-
 // A member as a real: absent or falsy 0.0, true 1.0, numbers as they are,
 // texts read as decimal numbers; nullopt when it does not convert.
 std::optional<double> member_real(const Map& row, std::string_view key) {

@@ -80,7 +80,7 @@ std::optional<std::pair<double, double>> sifat_elastis_otomatis(std::string_view
 bool terapkan_sifat_elastis(Section& section) {
     if (section.type_key != "elastic" && section.type_key != "elastic_mcap") return false;
     Map& p = section.params;
-    if (const Value* a = p.get("auto_props"); a && !detail::truthy(*a)) return false;
+    if (const Value* a = p.get("auto_props"); a && !truthy(*a)) return false;
     const Value* s = p.get("structural_shape");
     const std::string shape = s ? str(*s) : std::string("circular");
     const auto props = sifat_elastis_otomatis(shape, p);
@@ -95,7 +95,7 @@ bool terapkan_sifat_elastis(Section& section) {
         for (const char* k : BOTTOM_KEYS) {
             const Value* b = p.get(std::string(k) + "_bottom");
             const Value* top = p.get(k);
-            bottom.set(k, b && detail::truthy(*b) ? *b : (top ? *top : Value()));
+            bottom.set(k, b && truthy(*b) ? *b : (top ? *top : Value()));
         }
         p.set("inertia_bottom", sifat_elastis_otomatis(shape, bottom)->second);
     } else {

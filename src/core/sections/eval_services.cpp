@@ -31,7 +31,7 @@ double _len_to_base(double v, std::string_view units) { return units == "SI" ? v
 
 double _pf(const Map& p, std::string_view k, double d) {
     const Value* v = p.get(k);
-    if (!v || !detail::truthy(*v)) return d;
+    if (!v || !truthy(*v)) return d;
     try {
         return detail::to_float(*v);
     } catch (const OverflowError&) {
@@ -51,7 +51,7 @@ double _bar_dia_base(const Map& p, std::string_view units) {
             return od * inch_to_base(units);
         }
     }
-    if (const Value* dia = p.get("bar_dia"); dia && detail::truthy(*dia)) {
+    if (const Value* dia = p.get("bar_dia"); dia && truthy(*dia)) {
         double x;
         try {
             x = detail::to_float(*dia);

@@ -6,7 +6,6 @@
 
 namespace kelvara::core::sections::detail {
 
-bool truthy(const Value& v) { return !is_blank(&v); }
 
 bool flag(const Map& p, std::string_view key) { return !is_blank(p.get(key)); }
 

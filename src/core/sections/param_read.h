@@ -11,7 +11,6 @@ namespace kelvara::core::sections::detail {
 
 // The truth value of a stored value: false for none, false, zero, and empty
 // texts, lists and maps; true for everything else.
-bool truthy(const Value& v);
 // The truth value of p[key], false when the key is missing.
 bool flag(const Map& p, std::string_view key);
 

@@ -52,7 +52,7 @@ bool sama(const Value& a, const Value& b) {
 // The entries of a section's thrust list; an absent or empty value is empty.
 List thrust_entries(const Section& sec) {
     const Value* v = sec.params.get("mphi_thrusts");
-    if (!v || !detail::truthy(*v)) return {};
+    if (!v || !truthy(*v)) return {};
     if (!v->is_list()) throw TypeError(std::string("'") + v->type_name() + "' object is not iterable");
     return v->as_list();
 }

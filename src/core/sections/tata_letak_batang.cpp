@@ -35,7 +35,7 @@ std::string text_of(const Map& p, std::string_view key, std::string_view absent)
 // (fractional texts, not-a-number, infinities, other kinds) count as 0.
 bool ada_sengkang(const Map& p) {
     const Value* v = p.get("n_trans");
-    if (!v || !sections::detail::truthy(*v)) return false;
+    if (!v || !truthy(*v)) return false;
     if (v->is_bool()) return v->as_bool();
     if (v->is_small_int()) return v->as_int() > 0;
     if (v->is_bigint()) return !v->as_bigint().negative();
@@ -74,7 +74,7 @@ std::vector<double> _lin(double a, double b, long long n) {
 
 long long _cacah(const Map& p, std::string_view kunci, long long bawaan) {
     const Value* stored = p.get(kunci);
-    const Value v = stored && sections::detail::truthy(*stored) ? *stored : Value(bawaan);
+    const Value v = stored && truthy(*stored) ? *stored : Value(bawaan);
     double x;
     try {
         x = sections::detail::to_float(v);

@@ -37,7 +37,7 @@ TEST(ParamReaders, OneTableForEveryReader) {
     for (const auto& c : cases) {
         SCOPED_TRACE(repr(c.stored));
         const Map p = {{"k", c.stored}};
-        EXPECT_EQ(detail::truthy(c.stored), c.truth);
+        EXPECT_EQ(truthy(c.stored), c.truth);
         EXPECT_EQ(detail::flag(p, "k"), c.truth);
         EXPECT_EQ(detail::real_or_zero(p, "k"), c.real);
         EXPECT_EQ(eval::_pf(p, "k", 7.0), c.pf);

@@ -1,0 +1,78 @@
+// Evaluation functions of p-y curves.
+//
+// A curve's branch is an immutable function object from a deflection
+// magnitude to a reaction magnitude. Each model builds its own function type
+// capturing the values it needs, so evaluating a branch is one virtual call
+// with no allocation and no look-up. The vector tag names the family and
+// the parameter values the function was built from, so that grouped and
+// vectorised evaluators can reproduce it bit for bit; a wrapper around a
+// tagged function is a new function and carries no tag.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvara::core::py {
+
+class CurveFn;
+using CurveFnPtr = std::shared_ptr<const CurveFn>;
+
+// The vector tag: family code, parameters in the family's order, and the
+// sub-functions a composite family combines.
+struct VecTag {
+    std::string kode;
+    std::vector<double> prm;
+    std::vector<CurveFnPtr> sub;
+};
+
+class CurveFn {
+public:
+    virtual ~CurveFn() = default;
+    // The reaction for a deflection magnitude (> 0); may throw.
+    virtual double operator()(double y) const = 0;
+
+    const std::optional<VecTag>& tag() const { return tag_; }
+    // Sets (or replaces) the vector tag; tags are set while the curve is built.
+    void set_tag(VecTag t) { tag_ = std::move(t); }
+
+private:
+    std::optional<VecTag> tag_;
+};
+
+// A branch defined by a callable; for wrappers and one-off shapes.
+class LambdaFn final : public CurveFn {
+public:
+    explicit LambdaFn(std::function<double(double)> f) : f_(std::move(f)) {}
+    double operator()(double y) const override { return f_(y); }
+
+private:
+    std::function<double(double)> f_;
+};
+
+// The zero branch (family "nol").
+class ZeroFn final : public CurveFn {
+public:
+    double operator()(double) const override { return 0.0; }
+};
+
+// Builds a function of type F and tags it with the family and parameters.
+template <class F, class... Args>
+std::shared_ptr<F> make_fn(Args&&... args) {
+    return std::make_shared<F>(std::forward<Args>(args)...);
+}
+
+// Attaches the vector tag to fn and returns fn.
+template <class F>
+std::shared_ptr<F> _tandai(std::shared_ptr<F> fn, std::string kode, std::vector<double> prm = {},
+                           std::vector<CurveFnPtr> sub = {}) {
+    fn->set_tag(VecTag{std::move(kode), std::move(prm), std::move(sub)});
+    return fn;
+}
+
+// A zero branch tagged "nol".
+CurveFnPtr zero_fn();
+
+}  // namespace kelvara::core::py

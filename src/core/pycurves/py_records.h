@@ -1,0 +1,101 @@
+// The two records of every p-y curve: the node context it is built for
+// (PyGeom) and the curve itself (PyCurve).
+//
+// Units are the base units of the node's system: SI m, kN, kPa, kN/m³
+// (p in kN/m); US in, lbs, psi, pci (p in lbs/in).
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/base/value.h"
+#include "core/pycurves/curve_fn.h"
+#include "core/soil_models/loading.h"
+
+namespace kelvara::core::py {
+
+using soil_models::CYCLIC;
+using soil_models::STATIC;
+
+inline constexpr double ES_LANTAI_CLAY = 62.883209;
+inline constexpr double ES_LANTAI_CLAY_US = 359.0725;
+
+// Returns loading when it is exactly "static" or "cyclic"; otherwise a
+// ValueError "Unknown loading type '<v>'[ (from <asal>)]: use PY.STATIC or
+// PY.CYCLIC (lower case)."
+const std::string& cek_loading(const std::string& loading, std::string_view asal = "");
+
+// The clay seed constant of a unit system ("US" exactly, else SI).
+double es_lantai_clay(std::string_view units);
+
+// The geometry and soil context of one node. Construct with designated
+// initialisers, then call validated() (or use make()) so that an unknown
+// loading regime is refused as at construction.
+struct PyGeom {
+    double b = 0.0;
+    double x_act = 0.0;
+    double x_eq = 0.0;
+    double sigma_v_eff = 0.0;
+    double gamma_eff_avg = 0.0;
+    std::string loading{STATIC};
+    double p_mult = 1.0;
+    double y_mult = 1.0;
+    double theta = 0.0;
+    bool slope_in_load_dir = true;
+    std::int64_t n_cycles = 100;
+    double cu_avg = 0.0;
+    std::string units = "SI";
+    std::optional<double> x_head;
+    std::optional<double> x_layer;
+    std::optional<double> x_layer_axis;
+    bool liq_buried = false;
+    bool pd_cetak = false;
+    double gamma_layer = 0.0;
+    double ep_ip = 0.0;
+    double cu_wedge = 0.0;
+
+    // The record itself after the loading check; throws ValueError.
+    const PyGeom& validated() const;
+    // A checked copy with the given changes applied by the caller.
+    static PyGeom make(PyGeom g) {
+        g.validated();
+        return g;
+    }
+};
+
+// The typed view of the info keys the solver reads.
+struct SolverKeys {
+    std::optional<double> pu, y50, es_lantai, es_seed, es_hold_y, es_hold_val, es_hold_val_up, es_max, es_max_up;
+    const Map* vec = nullptr;     // "_vec"
+    const Map* vec_up = nullptr;  // "_vec_up"
+    bool has_p03_cap_or_sur = false;
+};
+
+// The p-y curve of one node.
+struct PyCurve {
+    CurveFnPtr p_of_y;
+    double es_initial = 0.0;
+    double pu = 0.0;
+    // Named values (ultimate resistance, print grid "grid_cetak", "_vec", ...),
+    // in the order the model sets them.
+    Map info;
+    CurveFnPtr p_up_of_y;
+    double es_line_scaled = 0.0;
+    bool izin_negatif = false;
+
+    // The branch that serves deflection y: the uphill one for y < 0 when present.
+    const CurveFn& _branch(double y) const {
+        return (p_up_of_y && y < 0.0) ? *p_up_of_y : *p_of_y;
+    }
+    // Reaction magnitude for a deflection of either sign.
+    double p(double y) const;
+    // Secant modulus.
+    double es(double y) const;
+
+    // The solver's info keys, read once per node rather than per evaluation.
+    SolverKeys solver_keys() const;
+};
+
+}  // namespace kelvara::core::py
