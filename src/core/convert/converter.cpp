@@ -1,0 +1,76 @@
+#include "core/convert/converter.h"
+
+#include "core/base/numtext.h"
+#include "core/units/units.h"
+
+namespace kelvara::core::convert {
+
+std::string item_path(const std::string& where, std::size_t i) {
+    return where + "[" + std::to_string(i) + "]";
+}
+
+std::string key_path(const std::string& where, std::string_view key) {
+    std::string out = where;
+    out += '[';
+    out += key;
+    out += ']';
+    return out;
+}
+
+namespace {
+
+std::string dim_repr(Dim dim) { return dim ? repr_text(*dim) : std::string("None"); }
+
+// Field kinds that can never hold a number.
+bool never_numeric(FieldType t) {
+    switch (t) {
+        case FieldType::Text:
+        case FieldType::ValueList:
+        case FieldType::Map:
+        case FieldType::Record:
+        case FieldType::RecordList: return true;
+        default: return false;
+    }
+}
+
+const DimEntry* find_dim(DimMap dmap, std::string_view name) {
+    for (const DimEntry& e : dmap)
+        if (e.field == name) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
+Value ProjectConverter::val(const Value& x, Dim dim, const std::string& where) {
+    if (!x.is_number()) return x;
+    if (dim && units::no_convert(*dim)) return x;
+    const std::optional<double> f = dim ? units::si_to_us(*dim) : std::nullopt;
+    if (!f) {
+        unc.push_back(where + ": unknown quantity " + dim_repr(dim));
+        return x;
+    }
+    // A whole number beyond the double range fails here as float() does.
+    const double v = x.to_double();
+    const double raw = frm == units::US ? v / *f : v * *f;
+    return Value(units::jepret_ulp(raw));
+}
+
+void ProjectConverter::obj(void* o, const RecordInfo& info, DimMap dmap, const std::string& where) {
+    if (!o) return;
+    for (const FieldInfo& f : info.fields) {
+        if (f.is_private()) continue;
+        if (const DimEntry* e = find_dim(dmap, f.name)) {
+            if (e->dim) f.set(o, val(f.get(o), e->dim, where + "." + f.name));
+            continue;
+        }
+        if (f.type == FieldType::Bool || never_numeric(f.type)) continue;
+        if (f.get(o).is_number()) unc.push_back(where + "." + f.name + ": unclassified numeric field");
+    }
+}
+
+void ProjectConverter::val_into(Real& r, Dim dim, const std::string& where) {
+    const Value out = val(r.to_value(), dim, where);
+    if (auto n = field_value::as_real(out)) r = *n;
+}
+
+}  // namespace kelvara::core::convert

@@ -1,0 +1,106 @@
+// The project converter: re-expresses the stored numbers of a project in the
+// base units of the other unit system.
+//
+// The walk (run) reaches every value through the two virtual steps val and
+// soil, so a subclass that replaces them (the relabeller) changes the rule
+// for the whole walk without repeating it. Whatever the walk cannot classify
+// stays unchanged and is reported in the caller's unclassified list as
+// "<path>: <reason>".
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "core/base/value.h"
+#include "core/fieldspec/fieldspec.h"
+#include "core/project/records.h"
+#include "core/project/reflect.h"
+
+namespace kelvara::core::convert {
+
+// A quantity key, or none.
+using Dim = std::optional<std::string_view>;
+
+// One entry of a record-field map: the field's quantity, none meaning
+// "never converted and never reported".
+struct DimEntry {
+    std::string_view field;
+    Dim dim;
+};
+using DimMap = std::span<const DimEntry>;
+
+// Texts "<path>: <reason>", in the order the walk meets them.
+using Unclassified = std::vector<std::string>;
+
+// Parameter keys a caller handles itself.
+using KeySet = std::set<std::string, std::less<>>;
+
+// where + "[" + i + "]" and where + "[" + key + "]".
+std::string item_path(const std::string& where, std::size_t i);
+std::string key_path(const std::string& where, std::string_view key);
+
+class ProjectConverter {
+public:
+    // No checks: the entry points validate the system keys first.
+    ProjectConverter(std::string frm, std::string to, Unclassified& unclassified)
+        : frm(std::move(frm)), to(std::move(to)), unc(unclassified) {}
+    virtual ~ProjectConverter() = default;
+    ProjectConverter(const ProjectConverter&) = delete;
+    ProjectConverter& operator=(const ProjectConverter&) = delete;
+
+    std::string frm;
+    std::string to;
+    // The caller's list itself; the converter only appends.
+    Unclassified& unc;
+
+    // One value converted by its quantity; non-numbers and dimensionless
+    // quantities come back unchanged. The result of a conversion is a real.
+    virtual Value val(const Value& x, Dim dim, const std::string& where);
+
+    // A record's fields in place, by its field table and a field-to-quantity map.
+    void obj(void* o, const RecordInfo& info, DimMap dmap, const std::string& where);
+    template <class T>
+    void obj(T* o, DimMap dmap, const std::string& where) {
+        if (o) obj(static_cast<void*>(o), Reflect<T>::info(), dmap, where);
+    }
+
+    // Every point's x, then its y; a quantity of none leaves that coordinate alone.
+    template <class P>
+    void curve(std::vector<P>& pts, Dim xdim, Dim ydim, const std::string& where) {
+        static_assert(std::is_base_of_v<CurvePoint, P>);
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const std::string at = item_path(where, i);
+            if (xdim) val_into(pts[i].x, xdim, at + ".x");
+            if (ydim) val_into(pts[i].y, ydim, at + ".y");
+        }
+    }
+
+    // A params map by the fields and sub-tables of its type; keys in
+    // known_extra are the caller's and never reported.
+    void params(Map& params, const TypeSpec& spec, const KeySet& known_extra, const std::string& where);
+    void section(Section& sec, const std::string& where);
+    // Moment-curvature data of a user-defined section, converted into a new list.
+    Value _mphi(const Value& thrusts, const std::string& where);
+    virtual void soil(SoilMaterial& s, const std::string& where);
+    void _user_py(Map& params, const std::string& where);
+
+    // One pile-head load case.
+    void _phl(PileHeadLoad& ld, const std::string& where);
+    // The whole project, in place; options.units is left to the caller.
+    void run(Project& p);
+
+protected:
+    // val on a real record field, written back (an unchanged whole number
+    // keeps its integer form).
+    void val_into(Real& r, Dim dim, const std::string& where);
+    // val on a value in a container, written back.
+    void val_in_place(Value& v, Dim dim, const std::string& where) { v = val(v, dim, where); }
+};
+
+}  // namespace kelvara::core::convert

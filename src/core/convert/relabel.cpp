@@ -1,0 +1,26 @@
+#include "core/convert/relabel.h"
+
+#include "core/convert/param_maps.h"
+#include "core/soil_models/registry.h"
+#include "core/units/units.h"
+
+namespace kelvara::core::convert {
+
+Value ProjectRelabeler::val(const Value& x, Dim dim, const std::string&) {
+    if (!x.is_number()) return x;
+    const std::string_view q = dim.value_or(std::string_view{});
+    const double f = units::faktor_tampil(frm, q) / units::faktor_tampil(to, q);
+    if (f == 1.0) return x;
+    return Value(units::jepret_ulp(x.to_double() * f));
+}
+
+void ProjectRelabeler::soil(SoilMaterial& s, const std::string& where) {
+    val_into(s.gamma_unsat, "unit_weight_soil", where + ".gamma_unsat");
+    val_into(s.gamma_sat, "unit_weight_soil", where + ".gamma_sat");
+    const TypeSpec& spec = soil_models::get(s.model_key);
+    KeySet known = soil_arsip(s.model_key);
+    known.insert("points");
+    params(s.params, spec, known, where + ".params");
+}
+
+}  // namespace kelvara::core::convert

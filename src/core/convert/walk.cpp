@@ -1,0 +1,129 @@
+// The whole-project walk: every part of a project that can hold dimensioned
+// numbers, in a fixed order, each number with its quantity and its path.
+#include "core/base/errors.h"
+#include "core/convert/converter.h"
+#include "core/convert/record_maps.h"
+
+namespace kelvara::core::convert {
+
+namespace {
+
+// A load type that counts as nothing means shear and moment.
+std::int64_t head_load_type(std::int64_t stored) { return stored == 0 ? 1 : stored; }
+
+// The items of a value taken as a sequence, the way a list is made of any
+// iterable: a list's elements, a text's characters, a map's keys. Other
+// values cannot be listed and stop the walk.
+List items_of(const Value& v) {
+    if (v.is_list()) return v.as_list();
+    List out;
+    if (v.is_map()) {
+        for (const auto& [k, _] : v.as_map()) out.emplace_back(k);
+        return out;
+    }
+    if (v.is_text()) {
+        const std::string& s = v.as_text();
+        std::size_t i = 0;
+        while (i < s.size()) {
+            const unsigned char c = static_cast<unsigned char>(s[i]);
+            std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (i + n > s.size()) n = s.size() - i;
+            out.emplace_back(s.substr(i, n));
+            i += n;
+        }
+        return out;
+    }
+    throw TypeError(std::string("'") + v.type_name() + "' object is not iterable");
+}
+
+}  // namespace
+
+void ProjectConverter::_phl(PileHeadLoad& ld, const std::string& where) {
+    const std::int64_t t = head_load_type(ld.load_type);
+    val_into(ld.v1, head_v1_dim(t), where + ".v1");
+    val_into(ld.v2, head_v2_dim(t), where + ".v2");
+    val_into(ld.axial, "force", where + ".axial");
+    for (std::size_t k = 0; k < ld.dist_segments.size(); ++k)
+        obj(&ld.dist_segments[k], DIM_DISTLOAD, item_path(where + ".dist_segments", k));
+    for (std::size_t k = 0; k < ld.soil_move_points.size(); ++k)
+        obj(&ld.soil_move_points[k], DIM_SOILMOVE, item_path(where + ".soil_move_points", k));
+    for (std::size_t k = 0; k < ld.conc_loads.size(); ++k)
+        obj(&ld.conc_loads[k], DIM_CONCLOAD, item_path(where + ".conc_loads", k));
+}
+
+void ProjectConverter::run(Project& p) {
+    obj(&p, DIM_PROJECT, "project");
+    obj(&p.options, DIM_OPTIONS, "options");
+    for (std::size_t i = 0; i < p.sections.size(); ++i) section(p.sections[i], item_path("sections", i));
+    for (std::size_t i = 0; i < p.soils.size(); ++i) soil(p.soils[i], item_path("soils", i));
+    for (std::size_t i = 0; i < p.layers.size(); ++i) obj(&p.layers[i], DIM_LAYER, item_path("layers", i));
+    for (std::size_t i = 0; i < p.py_modifiers.size(); ++i)
+        obj(&p.py_modifiers[i], DIM_PYMOD, item_path("py_modifiers", i));
+
+    // Tip deflection against tip shear; tip rotation (radians) against tip
+    // moment; depth against unit side friction; output depths (x only).
+    curve(p.tip_shear_curve, "length", "force", "tip_shear_curve");
+    curve(p.tip_moment_curve, NONE, "moment", "tip_moment_curve");
+    curve(p.side_resistance, "depth", "stress", "side_resistance");
+    curve(p.output_depths, "depth", NONE, "output_depths");
+
+    for (std::size_t i = 0; i < p.pile_head_loads.size(); ++i)
+        _phl(p.pile_head_loads[i], item_path("pile_head_loads", i));
+    for (std::size_t i = 0; i < p.distributed_loads.size(); ++i)
+        obj(&p.distributed_loads[i], DIM_DISTLOAD, item_path("distributed_loads", i));
+    for (std::size_t i = 0; i < p.soil_movements.size(); ++i)
+        obj(&p.soil_movements[i], DIM_SOILMOVE, item_path("soil_movements", i));
+    for (std::size_t i = 0; i < p.concentrated_loads.size(); ++i)
+        obj(&p.concentrated_loads[i], DIM_CONCLOAD, item_path("concentrated_loads", i));
+
+    SpecialAnalyses& sp = p.special;
+    obj(&sp, DIM_SPECIAL, "special");
+    for (std::size_t j = 0; j < sp.pushover_disps.size(); ++j)
+        val_in_place(sp.pushover_disps[j], "length", item_path("special.pushover_disps", j));
+    for (std::size_t j = 0; j < sp.var_len_lengths.size(); ++j)
+        val_in_place(sp.var_len_lengths[j], "depth", item_path("special.var_len_lengths", j));
+    for (std::size_t j = 0; j < sp.sd_lengths.size(); ++j)
+        val_in_place(sp.sd_lengths[j], "depth", item_path("special.sd_lengths", j));
+    for (std::size_t j = 0; j < sp.sd_movements.size(); ++j) {
+        // A pair of depth and movement; a short pair gains a zero movement
+        // and items past the second are dropped.
+        List items = items_of(sp.sd_movements[j]);
+        items.emplace_back(0.0);
+        items.emplace_back(0.0);
+        const std::string at = item_path("special.sd_movements", j);
+        Value depth = val(items[0], "depth", at + "[0]");
+        Value movement = val(items[1], "length_small", at + "[1]");
+        sp.sd_movements[j] = Value(List{std::move(depth), std::move(movement)});
+    }
+    const std::int64_t sd_type = head_load_type(sp.sd_load_type);
+    val_into(sp.sd_v1, head_v1_dim(sd_type), "special.sd_v1");
+    val_into(sp.sd_v2, head_v2_dim(sd_type), "special.sd_v2");
+
+    LoadTest& lt = p.load_test;
+    curve(lt.points, "force", "length", "load_test.points");
+    for (std::size_t k = 0; k < lt.points.size(); ++k) {
+        const std::string at = item_path("load_test.points", k);
+        curve(lt.points[k].moment, "depth", "moment", at + ".moment");
+        curve(lt.points[k].deflection, "depth", "length", at + ".deflection");
+    }
+
+    for (std::size_t i = 0; i < p.lrfd_loads.size(); ++i) {
+        const std::string at = item_path("lrfd_loads", i);
+        obj(&p.lrfd_loads[i], DIM_LRFDLOAD, at);
+        auto& segs = p.lrfd_loads[i].dist_segments;
+        for (std::size_t k = 0; k < segs.size(); ++k) obj(&segs[k], DIM_DISTLOAD, item_path(at + ".dist_segments", k));
+    }
+    for (std::size_t i = 0; i < p.lrfd_cases.size(); ++i)
+        obj(&p.lrfd_cases[i], DIM_LRFDCASE, item_path("lrfd_cases", i));
+
+    // Modes 2 and 3 hold the thrusts as forces; 0 and 1 as fractions of the
+    // section's axial capacity.
+    NonlinearEI& ei = p.nonlinear_ei;
+    const std::int64_t mode = ei.axial_thrust_mode;
+    obj(&ei, DIM_NONLINEAR_EI, "nonlinear_ei");
+    if (mode == 2 || mode == 3) curve(ei.axial_thrusts, "force", NONE, "nonlinear_ei.axial_thrusts");
+
+    for (const auto& [key, _] : p.extra) unc.push_back("extra[" + key + "]: free-form value (not converted)");
+}
+
+}  // namespace kelvara::core::convert

@@ -1,0 +1,328 @@
+// The walk of the whole-project input check.
+#include "core/input_validation/input_check.h"
+
+#include <cmath>
+#include <unordered_set>
+
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
+#include "core/input_validation/rules.h"
+#include "core/input_validation/tables.h"
+#include "core/input_validation/value_tests.h"
+#include "core/project/project_file.h"
+#include "core/sections/registry.h"
+
+namespace kelvara::core {
+
+using validation_detail::py_equal;
+using validation_detail::read_double;
+
+namespace {
+
+// One value met by the walk: plain data, a record instance, or a
+// record-list field of a record instance.
+struct Node {
+    const Value* value = nullptr;
+    const RecordInfo* info = nullptr;
+    const void* rec = nullptr;
+    const FieldInfo* list = nullptr;
+};
+
+Node data(const Value& v) { return Node{&v}; }
+
+std::string join(const std::string& path, const std::string& name) {
+    std::string s = path + "." + name;
+    s.erase(0, s.find_first_not_of('.'));
+    return s;
+}
+
+std::string at(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+bool is_zero_or_one(const Value& v) { return v.is_small_int() && (v.as_int() == 0 || v.as_int() == 1); }
+
+class Walk {
+public:
+    explicit Walk(bool raw) : raw_(raw) {}
+
+    void error(const std::string& path, const std::string& message) {
+        texts_.push_back((path.empty() ? std::string("project") : path) + ": " + message);
+    }
+
+    std::vector<std::string> result() const {
+        std::vector<std::string> out;
+        std::unordered_set<std::string> seen;
+        for (const std::string& t : texts_)
+            if (seen.insert(t).second) out.push_back(t);
+        return out;
+    }
+
+    void visit(const Node& n, const DeclType& t, const std::string& path, const std::string& key = "",
+               const RecordInfo* owner = nullptr) {
+        if (t.optional && n.value && n.value->is_none()) return;
+        switch (t.kind) {
+            case DeclType::Kind::Record: visit_record(n, *t.record, path); return;
+            case DeclType::Kind::List: visit_list(n, path, key, owner); return;
+            case DeclType::Kind::Map:
+                if (!n.value || !n.value->is_map()) error(path, "a parameter map is required");
+                else finite_tree(*n.value, path);
+                return;
+            case DeclType::Kind::Real:
+            case DeclType::Kind::Int: visit_number(n.value, t.kind == DeclType::Kind::Int, path, key, owner); return;
+            case DeclType::Kind::Bool:
+                if (!n.value || !(n.value->is_bool() || is_zero_or_one(*n.value)))
+                    error(path, "true or false is required");
+                return;
+            case DeclType::Kind::Text:
+                if (!n.value || !n.value->is_text()) error(path, "text is required");
+                else if (owner)
+                    if (auto msg = kode_error(*owner, key, *n.value))
+                        error(path, "'" + n.value->as_text() + "' is not valid; " + *msg);
+                return;
+            case DeclType::Kind::Object:
+                if (owner && n.value && TIGA_KEADAAN().count({owner->name, key}))
+                    if (auto msg = kode_error(*owner, key, *n.value)) error(path, *msg);
+                return;
+        }
+    }
+
+private:
+    // The generic finite-number check of nested data.
+    void finite_tree(const Value& v, const std::string& path) {
+        if (v.is_map()) {
+            for (const auto& [k, x] : v.as_map()) finite_tree(x, path + "." + k);
+        } else if (v.is_list()) {
+            const List& items = v.as_list();
+            for (std::size_t i = 0; i < items.size(); ++i) finite_tree(items[i], at(path, i));
+        } else if (v.is_number() || v.is_text()) {
+            auto d = read_double(v);
+            if (d && !std::isfinite(*d)) error(path, "a finite number is required");
+        }
+    }
+
+    void visit_number(const Value* v, bool whole, const std::string& path, const std::string& key,
+                      const RecordInfo* owner) {
+        if (!number_accepted(v, whole)) {
+            error(path, whole ? "a finite whole number is required" : "a finite number is required");
+            return;
+        }
+        if (owner)
+            if (auto msg = kode_error(*owner, key, *v)) error(path, *msg);
+    }
+
+    bool number_accepted(const Value* v, bool whole) const {
+        if (!v || v->is_bool()) return false;
+        if (!v->is_number() && !(raw_ && v->is_text())) return false;
+        const auto d = read_double(*v);
+        if (!d || !std::isfinite(*d)) return false;
+        if (!whole) return true;
+        if (*d != std::trunc(*d)) return false;
+        if (v->is_real()) return true;
+        // The whole number itself must be the one the double holds.
+        if (v->is_text()) {
+            const auto i = parse_int(v->as_text());
+            return i && py_equal(*i, Value(*d));
+        }
+        return py_equal(*v, Value(*d));
+    }
+
+    void visit_record(const Node& n, const RecordInfo& cls, const std::string& path) {
+        const std::vector<SchemaField>& schema = _schema(cls);
+        Map positional;
+        const Map* map = nullptr;
+        const void* rec = nullptr;
+        if (n.info && !n.list) {
+            if (n.info != &cls) {
+                error(path, "a structured record is required");
+                return;
+            }
+            rec = n.rec;
+        } else if (raw_ && n.value && n.value->is_list()) {
+            const List& items = n.value->as_list();
+            if (items.size() > schema.size()) {
+                error(path, "too many positional values");
+                return;
+            }
+            for (std::size_t i = 0; i < items.size(); ++i) positional.set(schema[i].name, items[i]);
+            map = &positional;
+        } else if (raw_ && n.value && n.value->is_map()) {
+            map = &n.value->as_map();
+        } else {
+            error(path, "a structured record is required");
+            return;
+        }
+
+        for (std::size_t i = 0; i < schema.size(); ++i) {
+            const SchemaField& f = schema[i];
+            if (f.name.empty() || f.name[0] == '_' || f.name == "extra") continue;
+            const std::string fpath = join(path, f.name);
+            if (map) {
+                if (const Value* fv = map->get(f.name)) visit(data(*fv), f.type, fpath, f.name, &cls);
+                continue;
+            }
+            const FieldInfo& fi = cls.fields[i];
+            if (fi.type == FieldType::Record) {
+                visit(Node{nullptr, fi.element, fi.csub(rec)}, f.type, fpath, f.name, &cls);
+            } else if (fi.type == FieldType::RecordList) {
+                visit(Node{nullptr, nullptr, rec, &fi}, f.type, fpath, f.name, &cls);
+            } else {
+                const Value fv = fi.get(rec);
+                visit(data(fv), f.type, fpath, f.name, &cls);
+            }
+        }
+
+        if (const ParamRegistry* reg = param_registry_for(cls)) {
+            auto field = [&](const std::string& name) -> Value {
+                if (map) {
+                    const Value* v = map->get(name);
+                    return v ? *v : Value();
+                }
+                const FieldInfo* fi = cls.field(name);
+                return fi ? fi->get(rec) : Value();
+            };
+            registry_check(*reg, field(reg->type_key_field), field("params"), field("top"), field("bottom"), path);
+        }
+    }
+
+    void registry_check(const ParamRegistry& reg, const Value& type_key, const Value& params, const Value& top,
+                        const Value& bottom, const std::string& path) {
+        if (!type_key.is_text()) return;
+        const std::string& key = type_key.as_text();
+        const TypeSpec& spec = reg.get(key);
+        if (spec.key != key) {
+            error(join(path, reg.type_key_field), "unknown " + reg.kind + " '" + key + "'");
+            return;
+        }
+        if (!params.is_map()) return;
+        const Map& pm = params.as_map();
+        const std::string ppath = join(path, "params");
+        _params_errors(pm, spec, ppath, [this](const std::string& p, const std::string& m) { error(p, m); }, raw_);
+
+        if (reg.cls != &Reflect<Section>::info()) return;
+        for (const FieldSpec& opt : sections::OPTION_FIELDS())
+            if (const Value* v = pm.get(opt.key))
+                if (auto msg = spec_value_error(*v, opt, spec.key, raw_)) error(ppath + "." + opt.key, *msg);
+        if (raw_) {
+            Map ends;
+            ends.set("top", top);
+            ends.set("bottom", bottom);
+            _panjang_section_error(Value(std::move(ends)), pm, path,
+                                   [this](const std::string& p, const std::string& m) { error(p, m); });
+        }
+    }
+
+    void visit_list(const Node& n, const std::string& path, const std::string& key, const RecordInfo* owner) {
+        if (!n.list && !(n.value && n.value->is_list())) {
+            error(path, "a list is required");
+            return;
+        }
+        const std::size_t count = n.list ? n.list->count(n.rec) : n.value->as_list().size();
+        auto item = [&](std::size_t i) -> Node {
+            if (n.list) return Node{nullptr, n.list->element, n.list->cat(n.rec, i)};
+            return data(n.value->as_list()[i]);
+        };
+
+        const auto& pairs = PASANGAN();
+        if (auto it = pairs.find(key); it != pairs.end()) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const Value* v = item(i).value;
+                const bool ok = v && v->is_list() && v->as_list().size() == 2 && _finite_number(v->as_list()[0]) &&
+                                _finite_number(v->as_list()[1]);
+                if (!ok) error(at(path, i), it->second);
+            }
+            return;
+        }
+
+        if (owner == &Reflect<LRFDCase>::info() && key == "factors" && count != 0 &&
+            count != LRFD_LOAD_TYPES.size())
+            error(path, std::to_string(LRFD_LOAD_TYPES.size()) + " load factors are required (one per load category)");
+
+        std::optional<DeclType> item_type;
+        if (owner == &Reflect<LoadTest>::info() && key == "points") {
+            item_type = DeclType{DeclType::Kind::Record, false, &Reflect<LoadTestLevel>::info()};
+        } else if (auto it = ITEMS().find(key); it != ITEMS().end()) {
+            item_type = it->second;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const Node node = item(i);
+            if (item_type) visit(node, *item_type, at(path, i));
+            else if (node.value) finite_tree(*node.value, at(path, i));
+        }
+    }
+
+    bool raw_;
+    std::vector<std::string> texts_;
+};
+
+const RecordInfo& project_class() { return Reflect<Project>::info(); }
+
+std::vector<std::string> check(const Node& root, const RecordInfo& cls, bool raw) {
+    Walk walk(raw);
+    if (raw && &cls == &project_class() && root.value && root.value->is_map()) {
+        const Map& m = root.value->as_map();
+        if (m.contains("format_version")) {
+            try {
+                versi_format(*root.value);
+            } catch (const ValueError& e) {
+                walk.error("format_version", e.what());
+            }
+        }
+        const Value* extra = m.get("extra");
+        if (extra && !extra->is_none() && !extra->is_map()) walk.error("extra", "a map of named values is required");
+    }
+    walk.visit(root, DeclType{DeclType::Kind::Record, false, &cls}, "");
+    return walk.result();
+}
+
+void raise_if_any(const std::vector<std::string>& texts) {
+    if (texts.empty()) return;
+    std::string message = "Invalid project data:";
+    for (std::size_t i = 0; i < texts.size() && i < 20; ++i) message += "\n" + texts[i];
+    throw ValueError(message);
+}
+
+}  // namespace
+
+std::vector<std::string> input_errors(const Value& value, const RecordInfo& cls, bool raw) {
+    return check(data(value), cls, raw);
+}
+
+std::vector<std::string> input_errors(const Value& value, bool raw) { return input_errors(value, project_class(), raw); }
+
+std::vector<std::string> input_errors(const RecordInfo& info, const void* record, const RecordInfo& cls, bool raw) {
+    return check(Node{nullptr, &info, record}, cls, raw);
+}
+
+void require_valid_input(const Value& value, const RecordInfo& cls, bool raw) {
+    raise_if_any(input_errors(value, cls, raw));
+}
+
+void require_valid_input(const Value& value, bool raw) { raise_if_any(input_errors(value, raw)); }
+
+void require_valid_input(const RecordInfo& info, const void* record, const RecordInfo& cls, bool raw) {
+    raise_if_any(input_errors(info, record, cls, raw));
+}
+
+void _panjang_section_error(const Value& obj, const Map& params, const std::string& path, const ErrorSink& error) {
+    const Value* length = params.get("length");
+    if (length && !length->is_none()) return;
+    const Value* top = obj.get("top");
+    const Value* bottom = obj.get("bottom");
+    if (!panjang_dari_batas(top ? *top : Value(), bottom ? *bottom : Value()))
+        error(join(path, "params.length"), "the section length is required");
+}
+
+void _panjang_section_error(const Section& obj, const Map& params, const std::string& path, const ErrorSink& error) {
+    Map ends;
+    ends.set("top", obj.top.to_value());
+    ends.set("bottom", obj.bottom.to_value());
+    _panjang_section_error(Value(std::move(ends)), params, path, error);
+}
+
+namespace {
+void check_project_map(const Value& map) { require_valid_input(map, project_class(), true); }
+void check_project(const Project& project) { require_valid_input(project, false); }
+}  // namespace
+
+void install_input_checks() { set_input_checks(&check_project_map, &check_project); }
+
+}  // namespace kelvara::core

@@ -1,0 +1,191 @@
+#include "core/pycurves/clay_soft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <tuple>
+
+#include "core/pycurves/earth_pressure.h"
+#include "core/pycurves/grid.h"
+
+namespace kelvara::core::py {
+
+namespace {
+
+constexpr double KUBIK = 0.3333333333333333;
+
+// The grouped and vectorised evaluators repeat these formulas from the tag
+// parameters, so each multiplication order below is part of the contract.
+class SoftStaticFn final : public CurveFn {
+public:
+    SoftStaticFn(double ym, double y50, double pm, double pu) : ym_(ym), y50_(y50), pm_(pm), pu_(pu) {}
+    double operator()(double y) const override {
+        const double yy = y / ym_;
+        if (yy <= 8.0 * y50_) return ((pm_ * 0.5) * pu_) * std::pow(yy / y50_, KUBIK);
+        return pm_ * pu_;
+    }
+
+private:
+    double ym_, y50_, pm_, pu_;
+};
+
+class SoftCyclicFn final : public CurveFn {
+public:
+    SoftCyclicFn(double ym, double y50, double pm, double pu, double cap)
+        : ym_(ym), y50_(y50), pm_(pm), pu_(pu), cap_(cap) {}
+    double operator()(double y) const override {
+        const double yy = y / ym_;
+        if (yy <= 3.0 * y50_) return pm_ * std::min((0.5 * pu_) * std::pow(yy / y50_, KUBIK), cap_);
+        return pm_ * cap_;
+    }
+
+private:
+    double ym_, y50_, pm_, pu_, cap_;
+};
+
+// Above the depth xr the cyclic plateau tapers down to p_end between 3 and
+// 15 y50; the rising part is not capped.
+class SoftTaperFn final : public CurveFn {
+public:
+    SoftTaperFn(double ym, double y50, double pm, double pu, double cap, double p_end)
+        : ym_(ym), y50_(y50), pm_(pm), pu_(pu), cap_(cap), p_end_(p_end) {}
+    double operator()(double y) const override {
+        const double yy = y / ym_;
+        if (yy <= 3.0 * y50_) return ((pm_ * 0.5) * pu_) * std::pow(yy / y50_, KUBIK);
+        if (yy <= 15.0 * y50_) {
+            const double t = ((yy / y50_) - 3.0) / 12.0;
+            return pm_ * (cap_ - (cap_ - p_end_) * t);
+        }
+        return pm_ * p_end_;
+    }
+
+private:
+    double ym_, y50_, pm_, pu_, cap_, p_end_;
+};
+
+// The quantities of one node, shared by both slope directions.
+struct SoftNode {
+    bool statik;
+    double x_eq, pu_shallow, pu_deep, y50, xr, pm, ym, sg, lantai;
+};
+
+struct Arah {
+    CurveFnPtr fn;
+    double pu_eff;
+    Map info;
+};
+
+void hold_entries(const SoftNode& n, double pu, Map& info) {
+    info.set("es_hold_y", (1e-05 * n.y50) * n.sg);
+    info.set("es_hold_val", n.y50 > 0 ? (((1.0 / n.sg) * n.lantai) * pu) / n.y50 : 0.0);
+}
+
+Arah make_arah(const SoftNode& n, double pu) {
+    if (n.statik) {
+        auto fn = _tandai(std::make_shared<SoftStaticFn>(n.ym, n.y50, n.pm, pu), "soft_s", {n.ym, n.y50, n.pm, pu});
+        std::optional<std::vector<double>> grid;
+        if (n.y50 > 0) {
+            std::vector<double> naik;
+            for (int v = 0; v < 16; ++v) naik.push_back((n.sg * n.y50) * std::pow(2.0 * v / 15.0, 3.0));
+            grid = _grid17({naik, {(n.sg * 8.5) * n.y50}});
+        }
+        Map info;
+        info.set("pu", pu);
+        info.set("pu_shallow", n.pu_shallow);
+        info.set("pu_deep", n.pu_deep);
+        info.set("y50", n.y50);
+        info.set("xr", n.xr);
+        info.set("es_lantai", n.lantai);
+        hold_entries(n, pu, info);
+        info.set("grid_cetak", grid_value(grid));
+        info.set("_vec", Map{{"model", "soft_clay_static"}, {"ymul", n.ym}, {"y50", n.y50}, {"pu", pu}, {"pmul", n.pm}});
+        return {fn, n.pm * pu, std::move(info)};
+    }
+
+    const double cap = SOFT_CLAY_F072 * pu;
+    CurveFnPtr fn;
+    if (n.x_eq >= n.xr) {
+        fn = _tandai(std::make_shared<SoftCyclicFn>(n.ym, n.y50, n.pm, pu, cap), "soft_c", {n.ym, n.y50, n.pm, pu, cap});
+    } else {
+        const double p_end = (SOFT_CLAY_F072 * pu) * (n.x_eq / n.xr);
+        fn = _tandai(std::make_shared<SoftTaperFn>(n.ym, n.y50, n.pm, pu, cap, p_end), "soft_ct",
+                     {n.ym, n.y50, n.pm, pu, cap, p_end});
+    }
+    std::optional<std::vector<double>> grid;
+    if (n.y50 > 0) {
+        std::vector<double> naik;
+        for (int v = 0; v < 15; ++v) naik.push_back(((n.sg * 3.0) * n.y50) * std::pow(v / 14.0, 3.0));
+        grid = _grid17({naik, {(n.sg * 15.0) * n.y50, (n.sg * 16.0) * n.y50}});
+    }
+    Map info;
+    info.set("pu", pu);
+    info.set("y50", n.y50);
+    info.set("xr", n.xr);
+    info.set("es_lantai", n.lantai);
+    info.set("grid_cetak", grid_value(grid));
+    if (_LANTAI_CYCLIC && n.y50 > 0) hold_entries(n, pu, info);
+    return {fn, n.pm * cap, std::move(info)};
+}
+
+}  // namespace
+
+std::pair<double, double> _clay_slope_factors(double theta_deg) {
+    const double tt = std::tan(_rad(theta_deg));
+    const double fac_down = (1.0 + tt > 1e-09) ? 1.0 / (1.0 + tt) : 1000000000.0;
+    const double fac_up = (1.0 - tt > 1e-09) ? 1.0 / (1.0 - tt) : 1000000000.0;
+    return {fac_down, fac_up};
+}
+
+PyCurve soft_clay_matlock(const PyGeom& g, double cu, double eps50, double J) {
+    SoftNode n{};
+    n.statik = g.loading == STATIC;
+    n.x_eq = g.x_eq;
+    const double b = g.b;
+    const double gam = g.gamma_eff_avg;
+    cu = std::max(cu, 1e-09);
+    n.pu_shallow = (((3.0 + (gam * n.x_eq) / cu) + (J * n.x_eq) / b) * cu) * b;
+    n.pu_deep = (9.0 * cu) * b;
+    n.y50 = (2.5 * eps50) * b;
+    const double den = gam * b + J * cu;
+    n.xr = den > 0 ? ((6.0 * cu) * b) / den : 1000000000.0;
+    n.xr = std::max(n.xr, 2.5 * b);
+    n.pm = g.p_mult;
+    n.ym = g.y_mult;
+    n.sg = n.ym != 0.0 ? n.ym : 1.0;
+    n.lantai = es_lantai_clay(g.units);
+
+    const double pu_datar = std::min(n.pu_shallow, n.pu_deep);
+    if (std::fabs(g.theta) < 1e-09) {
+        Arah a = make_arah(n, pu_datar);
+        PyCurve c;
+        c.p_of_y = a.fn;
+        c.pu = a.pu_eff;
+        c.info = std::move(a.info);
+        return c;
+    }
+
+    const auto [fac_down, fac_up] = _clay_slope_factors(g.theta);
+    Arah turun = make_arah(n, std::min(n.pu_shallow * fac_down, n.pu_deep));
+    Arah naik = make_arah(n, std::min(n.pu_shallow * fac_up, n.pu_deep));
+    Arah& pos = g.slope_in_load_dir ? turun : naik;
+    Arah& neg = g.slope_in_load_dir ? naik : turun;
+
+    Map info = pos.info;
+    info.set("theta", g.theta);
+    info.set("fac_down", fac_down);
+    info.set("fac_up", fac_up);
+    if (n.y50 > 0 && pu_datar > 0) info.set("es_seed", (((n.pm / n.sg) * n.lantai) * pu_datar) / n.y50);
+    if (const Value* h = neg.info.get("es_hold_val")) info.set("es_hold_val_up", *h);
+    if (pos.info.contains("_vec")) {
+        if (const Value* v = neg.info.get("_vec")) info.set("_vec_up", *v);
+    }
+
+    PyCurve c;
+    c.p_of_y = pos.fn;
+    c.pu = pos.pu_eff;
+    c.info = std::move(info);
+    c.p_up_of_y = neg.fn;
+    return c;
+}
+
+}  // namespace kelvara::core::py

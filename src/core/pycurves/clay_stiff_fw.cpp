@@ -1,0 +1,212 @@
+#include "core/pycurves/clay_stiff_fw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/base/errors.h"
+#include "core/pycurves/clay_soft.h"
+#include "core/pycurves/grid.h"
+#include "core/soil_models/loading.h"
+
+namespace kelvara::core::py {
+
+namespace {
+
+using soil_models::py_2026;
+
+// The batch kernels rebuild these curves from the tag parameters, so the
+// grouping of every formula below is part of the contract.
+struct FwStatic {
+    double pc, y50, As, ya, plateau;
+    double operator()(double y) const {
+        if (y <= ya) return (0.5 * pc) * std::pow(y / y50, 0.5);
+        if (y <= 6.0 * ya) return (0.5 * pc) * std::pow(y / y50, 0.5) - (0.055 * pc) * std::pow((y - ya) / ya, 1.25);
+        if (y <= 18.0 * ya) return ((0.5 * pc) * std::pow(6.0 * As, 0.5) - 0.411 * pc) - ((0.0625 / y50) * pc) * (y - 6.0 * ya);
+        return plateau;
+    }
+};
+
+struct FwCyclic {
+    double pc, y50, Ac, yp, plateau;
+    double operator()(double y) const {
+        if (y <= 0.6 * yp) return (Ac * pc) * (1.0 - std::pow(std::fabs(y - 0.45 * yp) / (0.45 * yp), 2.5));
+        if (y <= 1.8 * yp) return (0.936 * Ac) * pc - ((0.085 / y50) * pc) * (y - 0.6 * yp);
+        return plateau;
+    }
+};
+
+// The initial line k*x*y cut off by the backbone. Unless the backbone may go
+// negative (2026 rules with a negative plateau), it is clamped at zero first.
+template <class Backbone>
+class FwFn final : public CurveFn {
+public:
+    FwFn(Backbone bb, double ymul, double esi, double pmul, bool negatif26)
+        : bb_(bb), ymul_(ymul), esi_(esi), pmul_(pmul), negatif26_(negatif26) {}
+    double operator()(double y) const override {
+        const double yy = y / ymul_;
+        const double lin = esi_ * yy;
+        double bb = bb_(yy);
+        if (!negatif26_) bb = std::max(bb, 0.0);
+        return pmul_ * std::min(lin, bb);
+    }
+
+private:
+    Backbone bb_;
+    double ymul_, esi_, pmul_;
+    bool negatif26_;
+};
+
+class LinFwFn final : public CurveFn {
+public:
+    LinFwFn(double esi, double pmul, double m) : esi_(esi), pmul_(pmul), m_(m) {}
+    double operator()(double y) const override { return ((esi_ * y) * pmul_) / m_; }
+
+private:
+    double esi_, pmul_, m_;
+};
+
+struct FwNode {
+    bool statik;
+    double b, x_eq, pct, pcd, y50, esi, pmul, ymul, m;
+};
+
+struct Arah {
+    CurveFnPtr fn;
+    double pu;
+    Map info;
+    double plateau;  // 0.0 where the map has none (cyclic)
+};
+
+std::vector<double> grid_pieces_tail(double u) { return {u * 20, u * 28, u * 36, u * 38}; }
+
+std::vector<double> grid_steps(double u) {
+    std::vector<double> v;
+    for (int i = 0; i <= 12; ++i) v.push_back(u * i);
+    return v;
+}
+
+Arah make_arah(const FwNode& n, double pc) {
+    const double u_xb = n.x_eq / n.b;
+    Map info;
+    CurveFnPtr fn;
+    double plateau_map = 0.0;
+    if (n.statik) {
+        const double As = _stiff_fw_As(u_xb);
+        const double ya = As * n.y50;
+        const double plateau = pc * stiff_fw_fres(As);
+        const double u = ((0.5 * As) * n.y50) * n.m;
+        const bool neg = py_2026() && plateau < 0.0;
+        auto f = std::make_shared<FwFn<FwStatic>>(FwStatic{pc, n.y50, As, ya, plateau}, n.ymul, n.esi, n.pmul, neg);
+        if (!neg) _tandai(f, "fw_s", {n.ymul, n.esi, n.pmul, ya, pc, n.y50, As, plateau});
+        fn = f;
+        info.set("pc", pc);
+        info.set("pct", n.pct);
+        info.set("pcd", n.pcd);
+        info.set("As", As);
+        info.set("y50", n.y50);
+        info.set("plateau", plateau);
+        info.set("esi", n.esi);
+        info.set("grid_cetak", grid_value(_grid17({grid_steps(u), grid_pieces_tail(u)})));
+        plateau_map = plateau;
+    } else {
+        const double Ac = _stiff_fw_Ac(u_xb);
+        const double As = _stiff_fw_As(u_xb);
+        const double yp = (4.1 * As) * n.y50;
+        const double plateau = pc * stiff_fw_fres(As, Ac, true);
+        const double u = (0.05 * yp) * n.m;
+        const bool neg = py_2026() && plateau < 0.0;
+        auto f = std::make_shared<FwFn<FwCyclic>>(FwCyclic{pc, n.y50, Ac, yp, plateau}, n.ymul, n.esi, n.pmul, neg);
+        if (!neg) _tandai(f, "fw_c", {n.ymul, n.esi, n.pmul, yp, Ac, pc, n.y50, plateau});
+        fn = f;
+        info.set("pc", pc);
+        info.set("Ac", Ac);
+        info.set("yp", yp);
+        info.set("y50", n.y50);
+        info.set("esi", n.esi);
+        info.set("grid_cetak", grid_value(_grid17({grid_steps(u), grid_pieces_tail(u)})));
+    }
+    return {fn, n.pmul * pc, std::move(info), plateau_map};
+}
+
+}  // namespace
+
+double _stiff_fw_As(double x_over_b) {
+    const double u = x_over_b;
+    if (py_2026()) return 0.2 + 0.4 * std::tanh(0.62 * u);
+    if (u > 3.3) return 0.6;
+    return std::min(0.6, ((0.2345 + 0.2958796 * u) - (0.0786111 * u) * u) + 0.0068981 * std::pow(u, 3.0));
+}
+
+double _stiff_fw_Ac(double x_over_b) {
+    const double u = x_over_b;
+    if (py_2026()) return 0.2 + 0.1 * std::tanh(1.5 * u);
+    if (u > 1.5) return 0.3;
+    return std::min(0.3, ((0.2 + 0.153333 * u) - (0.075 * u) * u) + 0.011667 * std::pow(u, 3.0));
+}
+
+double stiff_fw_fres(double As, std::optional<double> Ac, bool cyclic) {
+    if (cyclic) {
+        if (!Ac) throw TypeError("unsupported operand type(s) for *: 'float' and 'NoneType'");
+        // 0.41819999999999996 is the double product 0.102 * 4.1, so that the
+        // second cyclic segment meets the plateau at 1.8 yp without a jump.
+        return 0.936 * *Ac - 0.41819999999999996 * As;
+    }
+    return ((0.5 * std::pow(6.0 * As, 0.5)) - 0.75 * As) - 0.411;
+}
+
+PyCurve stiff_clay_free_water(const PyGeom& g, double cu, double eps50, double k) {
+    FwNode n{};
+    n.statik = g.loading == STATIC;
+    n.b = g.b;
+    n.x_eq = g.x_eq;
+    const double x_act = g.x_act;
+    const double gam = g.gamma_eff_avg;
+    // The wedge takes the strength given for it; the flow-around limit the
+    // node's own strength, floored.
+    const double ca = g.cu_wedge > 0.0 ? g.cu_wedge : cu;
+    cu = std::max(cu, 1e-09);
+    n.pct = ((2.0 * ca) * n.b + (gam * n.b) * n.x_eq) + (2.83 * ca) * n.x_eq;
+    n.pcd = (11.0 * cu) * n.b;
+    n.y50 = eps50 * n.b;
+    n.esi = k * x_act;
+    n.pmul = g.p_mult;
+    n.ymul = g.y_mult;
+    n.m = n.ymul != 0.0 ? n.ymul : 1.0;
+
+    PyCurve c;
+    if (n.y50 <= 0 || std::min(n.pct, n.pcd) <= 0) {
+        const double e = std::max(n.esi, 0.0);
+        c.p_of_y = _tandai(std::make_shared<LinFwFn>(e, n.pmul, n.m), "lin_fw", {e, n.pmul, n.m});
+        c.es_initial = (n.esi * n.pmul) / n.m;
+        return c;
+    }
+    c.es_initial = (n.esi * n.pmul) / n.m;
+
+    if (std::fabs(g.theta) < 1e-09) {
+        Arah a = make_arah(n, std::min(n.pct, n.pcd));
+        c.p_of_y = a.fn;
+        c.pu = a.pu;
+        c.info = std::move(a.info);
+        c.izin_negatif = py_2026() && a.plateau < 0.0;
+        return c;
+    }
+
+    const auto [fac_dn, fac_up] = _clay_slope_factors(g.theta);
+    Arah turun = make_arah(n, std::min(n.pct * fac_dn, n.pcd));
+    Arah naik = make_arah(n, std::min(n.pct * fac_up, n.pcd));
+    Arah& pos = g.slope_in_load_dir ? turun : naik;
+    Arah& neg = g.slope_in_load_dir ? naik : turun;
+
+    c.info = pos.info;
+    c.info.set("theta", g.theta);
+    c.info.set("fac_down", fac_dn);
+    c.info.set("fac_up", fac_up);
+    c.p_of_y = pos.fn;
+    c.pu = pos.pu;
+    c.p_up_of_y = neg.fn;
+    c.izin_negatif = py_2026() && std::min(turun.plateau, naik.plateau) < 0.0;
+    return c;
+}
+
+}  // namespace kelvara::core::py

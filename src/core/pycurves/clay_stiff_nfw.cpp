@@ -1,0 +1,163 @@
+#include "core/pycurves/clay_stiff_nfw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "core/pycurves/clay_soft.h"
+#include "core/pycurves/grid.h"
+
+namespace kelvara::core::py {
+
+namespace {
+
+// The solver's grouped evaluation and the vectorised evaluation rebuild this
+// function from its tag, so the order of every operation binds.
+class NfwFn final : public CurveFn {
+public:
+    NfwFn(double ymul, double pmul, double pu, double y50, double span, double esi, bool modified, bool cyclic)
+        : ymul_(ymul), pmul_(pmul), pu_(pu), y50_(y50), span_(span), esi_(esi), modified_(modified), cyclic_(cyclic) {}
+
+    double backbone(double y) const {
+        if (cyclic_) return y >= span_ ? pu_ : pu_ * std::pow(y / span_, 0.25);
+        return y <= 16.0 * y50_ ? (0.5 * pu_) * std::pow(y / y50_, 0.25) : pu_;
+    }
+
+    double operator()(double y) const override {
+        const double yy = y / ymul_;
+        const double bb = backbone(yy);
+        if (!modified_) return pmul_ * bb;
+        if (_NFWK_PLATEAU_PENUH && !cyclic_ && yy > (16.0 * y50_) * 1.000000001) return pmul_ * pu_;
+        return pmul_ * std::min(esi_ * yy, bb);
+    }
+
+private:
+    double ymul_, pmul_, pu_, y50_, span_, esi_;
+    bool modified_, cyclic_;
+};
+
+struct NfwNode {
+    bool cyclic, modified;
+    double b, pu_shallow, pu_deep, y50, pmul, ymul, esi;
+    std::int64_t n_cycles;
+};
+
+struct Arah {
+    CurveFnPtr fn;
+    double pu;
+    Map info;
+};
+
+Arah make_arah(const NfwNode& n, double pu) {
+    const std::int64_t N = std::min<std::int64_t>(std::max<std::int64_t>(n.n_cycles, 1), 5000);
+    // Computed for every loading; only cyclic curves stretch over it.
+    const double span = n.y50 * (16.0 + (9.6 * std::log10(static_cast<double>(N))));
+
+    auto fn = std::make_shared<NfwFn>(n.ymul, n.pmul, pu, n.y50, span, n.esi, n.modified, n.cyclic);
+    _tandai(fn, "nfw",
+            {n.ymul, n.pmul, pu, n.y50, n.cyclic ? span : 1.0, n.esi, n.modified ? 1.0 : 0.0, n.cyclic ? 1.0 : 0.0});
+
+    const double y_ref = NFW_YREF_PER_B * n.b;
+    const double ym = n.ymul != 0.0 ? n.ymul : 1.0;
+    // The secant p/y of the plain static curve at ym*y_ref.
+    const double es_max = (n.y50 > 0 && y_ref > 0)
+                              ? (((0.5 * n.pmul) * pu) * std::pow(y_ref / n.y50, 0.25)) / (ym * y_ref)
+                              : std::numeric_limits<double>::infinity();
+    const double es_hold_y = (n.cyclic && !n.modified && n.y50 > 0) ? ym * y_ref : 0.0;
+    const double es_hold_val = es_hold_y > 0 ? es_max : 0.0;
+
+    std::optional<std::vector<double>> grid;
+    if (n.y50 > 0 && !n.modified) {
+        const double gs = n.cyclic ? span : 16.0 * n.y50;
+        std::vector<double> naik;
+        for (int i = 0; i < 16; ++i) naik.push_back((ym * gs) * std::pow(i / 15.0, 4.0));
+        grid = _grid17({naik, {(ym * 1.25) * gs}});
+    }
+
+    Map info;
+    info.set("pu", pu);
+    info.set("pu_shallow", n.pu_shallow);
+    info.set("pu_deep", n.pu_deep);
+    info.set("y50", n.y50);
+    info.set("es_max", es_max);
+    info.set("es_seed", es_max);
+    info.set("grid_cetak", grid_value(grid));
+    info.set("es_hold_y", es_hold_y);
+    info.set("es_hold_val", es_hold_val);
+    info.set("_vec", Map{{"model", "stiff_clay_nfw"},
+                         {"ymul", n.ymul},
+                         {"y50", n.y50},
+                         {"pu", pu},
+                         {"pmul", n.pmul},
+                         {"cyclic", n.cyclic},
+                         {"span", span},
+                         {"modified", n.modified},
+                         {"esi", n.esi}});
+    return {fn, n.pmul * pu, std::move(info)};
+}
+
+}  // namespace
+
+PyCurve stiff_clay_no_free_water(const PyGeom& g, double cu, double eps50, double k, bool modified) {
+    NfwNode n{};
+    n.b = g.b;
+    const double x_eq = g.x_eq;
+    const double x_act = g.x_act;
+    const double gam = g.gamma_eff_avg;
+    const double c = std::max(cu, 1e-09);
+    n.pu_shallow = (((3.0 + ((gam * x_eq) / c)) + ((0.5 * x_eq) / n.b)) * c) * n.b;
+    n.pu_deep = (9.0 * c) * n.b;
+    n.y50 = (2.5 * eps50) * n.b;
+    n.pmul = g.p_mult;
+    n.ymul = g.y_mult;
+    n.esi = modified ? k * x_act : 0.0;
+    const double es_init = modified ? (n.esi * n.pmul) / (n.ymul != 0.0 ? n.ymul : 1.0) : 0.0;
+    n.modified = modified;
+    n.cyclic = g.loading == CYCLIC;
+    n.n_cycles = g.n_cycles;
+
+    PyCurve curve;
+    if (n.y50 <= 0 || std::min(n.pu_shallow, n.pu_deep) <= 0) {
+        curve.p_of_y = zero_fn();
+        curve.es_initial = n.esi;
+        curve.info.set("_vec", Map{{"model", "zero"}});
+        return curve;
+    }
+    curve.es_initial = es_init;
+
+    if (std::fabs(g.theta) < 1e-09) {
+        Arah a = make_arah(n, std::min(n.pu_shallow, n.pu_deep));
+        curve.p_of_y = a.fn;
+        curve.pu = a.pu;
+        curve.info = std::move(a.info);
+        return curve;
+    }
+
+    const auto [fac_down, fac_up] = _clay_slope_factors(g.theta);
+    Arah turun = make_arah(n, std::min(n.pu_shallow * fac_down, n.pu_deep));
+    Arah naik = make_arah(n, std::min(n.pu_shallow * fac_up, n.pu_deep));
+    Arah& pos = g.slope_in_load_dir ? turun : naik;
+    Arah& neg = g.slope_in_load_dir ? naik : turun;
+
+    Map info = pos.info;
+    info.set("theta", g.theta);
+    info.set("fac_down", fac_down);
+    info.set("fac_up", fac_up);
+    const double es_max_neg = neg.info.at("es_max").as_real();
+    if (es_max_neg != 0.0 && std::isfinite(es_max_neg)) {
+        info.set("es_max_up", es_max_neg);
+        info.set("es_seed", es_max_neg);
+    }
+    info.set("es_hold_val_up", neg.info.at("es_hold_val"));
+    info.set("_vec_up", neg.info.at("_vec"));
+
+    curve.p_of_y = pos.fn;
+    curve.pu = pos.pu;
+    curve.info = std::move(info);
+    curve.p_up_of_y = neg.fn;
+    return curve;
+}
+
+}  // namespace kelvara::core::py

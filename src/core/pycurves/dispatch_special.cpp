@@ -1,0 +1,143 @@
+// The factory rows of the special soil and rock models. The rows read their
+// parameters as their builders will take them, so that a value that cannot be
+// read fails here exactly as it will once the builders are in place; the
+// builders themselves are not part of this library yet, and each reports its
+// model as not implemented.
+#include <array>
+#include <optional>
+#include <tuple>
+
+#include "core/pycurves/factory_rows.h"
+#include "core/soil_models/defaults.h"
+#include "core/soil_models/piedmont_esi.h"
+
+namespace kelvara::core::py::detail {
+
+namespace sm = soil_models;
+
+namespace {
+
+// Stand-ins for the special builders, with their argument lists.
+[[noreturn]] PyCurve calcareous_sand(const PyGeom&, double, double) { belum_diimplementasikan("calcareous_sand"); }
+[[noreturn]] PyCurve calcareous_rock(const PyGeom&, double, double, double) {
+    belum_diimplementasikan("calcareous_rock");
+}
+[[noreturn]] PyCurve silt_cemented(const PyGeom&, double, double, double, double) {
+    belum_diimplementasikan("silt_cemented");
+}
+// (Gmax, a, b) from the void ratio and uniformity coefficient; nothing
+// without the small-strain module.
+std::optional<std::tuple<double, double, double>> small_strain_opsi2(const PyGeom&, const Map&) {
+    return std::nullopt;
+}
+[[noreturn]] PyCurve small_strain_sand(const PyGeom&, double, double, double, double, double) {
+    belum_diimplementasikan("small_strain_sand");
+}
+[[noreturn]] PyCurve loess(const PyGeom&, double, double) { belum_diimplementasikan("loess"); }
+[[noreturn]] PyCurve liquefied_sand_rollins(const PyGeom&) { belum_diimplementasikan("liquefied_sand"); }
+[[noreturn]] PyCurve liquefied_sand_hybrid(const PyGeom&, double, double, double) {
+    belum_diimplementasikan("liquefied_sand_hybrid");
+}
+[[noreturn]] PyCurve weak_rock(const PyGeom&, double, double, double, double) { belum_diimplementasikan("weak_rock"); }
+[[noreturn]] PyCurve strong_rock(const PyGeom&, double) { belum_diimplementasikan("strong_rock"); }
+[[noreturn]] PyCurve massive_rock(const PyGeom&, double, double, double, double, double, double) {
+    belum_diimplementasikan("massive_rock");
+}
+[[noreturn]] PyCurve piedmont(const PyGeom&, double) { belum_diimplementasikan("piedmont"); }
+[[noreturn]] PyCurve iso_clay(const PyGeom&, const Map&) { belum_diimplementasikan("iso_clay"); }
+
+PyCurve calcareous_sand_row(const Map& p, const PyGeom& g) {
+    const double qc = baca_kosong_nol(p, "qc", 0.0);
+    const double sf = baca_kosong_nol(p, "sf", 0.0);
+    return calcareous_sand(g, qc, sf);
+}
+
+PyCurve calcareous_rock_row(const Map& p, const PyGeom& g) {
+    const double phi_res = baca_kosong_nol(p, "phi_res", 0.0);
+    const double qu = baca_kosong_nol(p, "qu", 0.0);
+    const double f_drop = baca_kosong_nol(p, "f_drop", 0.0);
+    return calcareous_rock(g, phi_res, qu, f_drop);
+}
+
+PyCurve silt_cemented_row(const Map& p, const PyGeom& g) {
+    const double cu = baca(p, "cu", 0.0);
+    const double phi = baca(p, "phi", 30.0);
+    double k = baca(p, "k", 0.0);
+    if (k == 0.0) k = sm::_default_k_silt(cu, phi, g.units, gamma_default(g), g.loading);
+    const double eps50 = baca(p, "eps50", 0.005);
+    return silt_cemented(g, cu, phi, eps50, k);
+}
+
+PyCurve small_strain_sand_row(const Map& p, const PyGeom& g) {
+    double G0 = baca(p, "G0", 0.0);
+    double a = baca(p, "a", 0.8);
+    // The logistic coefficient, not the pile width.
+    double bcoef = baca(p, "b", 1.0);
+    if (!(G0 > 0))
+        if (auto derived = small_strain_opsi2(g, p)) std::tie(G0, a, bcoef) = *derived;
+    const double phi = baca(p, "phi", 30.0);
+    const double k = baca(p, "k", 0.0);
+    return small_strain_sand(g, phi, k, G0, a, bcoef);
+}
+
+PyCurve loess_row(const Map& p, const PyGeom& g) {
+    const double qc = baca(p, "qc", 0.0);
+    const double k = baca(p, "k", 0.0);
+    return loess(g, qc, k);
+}
+
+PyCurve liquefied_sand_row(const Map&, const PyGeom& g) { return liquefied_sand_rollins(g); }
+
+PyCurve liquefied_sand_hybrid_row(const Map& p, const PyGeom& g) {
+    const double pu_res = baca(p, "pu_res", 0.0);
+    const double n160cs = baca(p, "n160cs", 0.0);
+    const double eps50 = baca(p, "eps50", 0.0);
+    return liquefied_sand_hybrid(g, pu_res, n160cs, eps50);
+}
+
+PyCurve weak_rock_row(const Map& p, const PyGeom& g) {
+    const double qu = baca(p, "qu", 0.0);
+    const double Eir = baca(p, "Eir", 0.0);
+    const double rqd = baca(p, "rqd", 0.0);
+    const double krm = baca(p, "krm", 0.0005);
+    return weak_rock(g, qu, Eir, rqd, krm);
+}
+
+PyCurve strong_rock_row(const Map& p, const PyGeom& g) { return strong_rock(g, baca(p, "qu", 0.0)); }
+
+PyCurve massive_rock_row(const Map& p, const PyGeom& g) {
+    const double sci = baca(p, "sci", 0.0);
+    const double mi = baca(p, "mi", 10.0);
+    const double nu = baca(p, "nu", 0.25);
+    const double gsi = baca(p, "gsi", 50.0);
+    const double Ei = baca(p, "Ei_intact", 0.0);
+    const double Erm = baca(p, "Erm", 0.0);
+    return massive_rock(g, sci, mi, nu, gsi, Ei, Erm);
+}
+
+PyCurve piedmont_row(const Map& p, const PyGeom& g) {
+    return piedmont(g, sm::piedmont_esi_from_params(p, g.units));
+}
+
+PyCurve iso_clay_row(const Map& p, const PyGeom& g) { return iso_clay(g, p); }
+
+constexpr std::array<FactoryRow, 12> ROWS{{
+    {"calcareous_sand", calcareous_sand_row},
+    {"calcareous_rock", calcareous_rock_row},
+    {"silt_cemented", silt_cemented_row},
+    {"small_strain_sand", small_strain_sand_row},
+    {"loess", loess_row},
+    {"liquefied_sand", liquefied_sand_row},
+    {"liquefied_sand_hybrid", liquefied_sand_hybrid_row},
+    {"weak_rock", weak_rock_row},
+    {"strong_rock", strong_rock_row},
+    {"massive_rock", massive_rock_row},
+    {"piedmont", piedmont_row},
+    {"iso_clay", iso_clay_row},
+}};
+
+}  // namespace
+
+std::span<const FactoryRow> special_rows() { return ROWS; }
+
+}  // namespace kelvara::core::py::detail

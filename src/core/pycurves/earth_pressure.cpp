@@ -1,0 +1,233 @@
+#include "core/pycurves/earth_pressure.h"
+
+#include <gmp.h>
+#include <mpfr.h>
+
+#include <cmath>
+
+#include "core/pycurves/sand_numerik.h"
+
+namespace kelvara::core::py {
+
+using sand_num::pangkat;
+using sand_num::tan_;
+
+double Ka_rankine(double phi_deg) {
+    const double h = phi_deg / 2.0;
+    return pangkat(tan_(_rad(45.0 - h)), 2);
+}
+
+double Kp_rankine(double phi_deg) {
+    const double h = phi_deg / 2.0;
+    return pangkat(tan_(_rad(45.0 + h)), 2);
+}
+
+namespace {
+
+// Decimal floating point of 40 significant digits, rounding half to even:
+// the value is c * 10^e with an exact integer c.
+constexpr unsigned long PRESISI = 40;
+
+struct Mpz {
+    mpz_t v;
+    Mpz() { mpz_init(v); }
+    explicit Mpz(long x) { mpz_init_set_si(v, x); }
+    Mpz(const Mpz& o) { mpz_init_set(v, o.v); }
+    Mpz& operator=(const Mpz& o) {
+        mpz_set(v, o.v);
+        return *this;
+    }
+    ~Mpz() { mpz_clear(v); }
+};
+
+struct Dec {
+    Mpz c;
+    long e = 0;
+};
+
+// Exact number of decimal digits of |z| (1 for zero).
+unsigned long digits(const mpz_t z) {
+    unsigned long d = mpz_sizeinbase(z, 10);
+    if (d > 1) {
+        Mpz p;
+        mpz_ui_pow_ui(p.v, 10, d - 1);
+        if (mpz_cmpabs(z, p.v) < 0) --d;
+    }
+    return d;
+}
+
+// Rounds to PRESISI digits; `sticky` says the true magnitude lies slightly
+// above |c| * 10^e (a discarded non-zero remainder), which settles ties.
+void bulatkan(Dec& x, bool sticky = false) {
+    const unsigned long d = digits(x.c.v);
+    if (d <= PRESISI) return;
+    const unsigned long drop = d - PRESISI;
+    const int sign = mpz_sgn(x.c.v);
+    Mpz mag, skala, q, r, half;
+    mpz_abs(mag.v, x.c.v);
+    mpz_ui_pow_ui(skala.v, 10, drop);
+    mpz_tdiv_qr(q.v, r.v, mag.v, skala.v);
+    mpz_tdiv_q_ui(half.v, skala.v, 2);
+    const int cmp = mpz_cmp(r.v, half.v);
+    const bool naik = cmp > 0 || (cmp == 0 && (sticky || mpz_odd_p(q.v)));
+    long e = x.e + static_cast<long>(drop);
+    if (naik) {
+        mpz_add_ui(q.v, q.v, 1);
+        if (digits(q.v) > PRESISI) {
+            mpz_tdiv_q_ui(q.v, q.v, 10);
+            ++e;
+        }
+    }
+    if (sign < 0) mpz_neg(q.v, q.v);
+    mpz_swap(x.c.v, q.v);
+    x.e = e;
+}
+
+// The exact decimal value of a finite double.
+Dec dari_double(double v) {
+    Dec x;
+    int q = 0;
+    const double m = std::frexp(v, &q);  // v = m * 2^q, 0.5 <= |m| < 1
+    const double mi = std::ldexp(m, 53);
+    q -= 53;
+    mpz_set_d(x.c.v, mi);
+    if (q >= 0) {
+        mpz_mul_2exp(x.c.v, x.c.v, static_cast<unsigned long>(q));
+    } else {
+        Mpz p5;
+        mpz_ui_pow_ui(p5.v, 5, static_cast<unsigned long>(-q));
+        mpz_mul(x.c.v, x.c.v, p5.v);
+        x.e = q;
+    }
+    return x;
+}
+
+// Brings a and b to the smaller exponent, exactly.
+void samakan(const Dec& a, const Dec& b, Mpz& ca, Mpz& cb, long& e) {
+    ca = a.c;
+    cb = b.c;
+    e = a.e < b.e ? a.e : b.e;
+    Mpz p;
+    if (a.e > e) {
+        mpz_ui_pow_ui(p.v, 10, static_cast<unsigned long>(a.e - e));
+        mpz_mul(ca.v, ca.v, p.v);
+    }
+    if (b.e > e) {
+        mpz_ui_pow_ui(p.v, 10, static_cast<unsigned long>(b.e - e));
+        mpz_mul(cb.v, cb.v, p.v);
+    }
+}
+
+Dec kali(const Dec& a, const Dec& b) {
+    Dec r;
+    mpz_mul(r.c.v, a.c.v, b.c.v);
+    r.e = a.e + b.e;
+    bulatkan(r);
+    return r;
+}
+
+Dec tambah(const Dec& a, const Dec& b) {
+    Dec r;
+    Mpz ca, cb;
+    samakan(a, b, ca, cb, r.e);
+    mpz_add(r.c.v, ca.v, cb.v);
+    bulatkan(r);
+    return r;
+}
+
+Dec kurang(const Dec& a, const Dec& b) {
+    Dec r;
+    Mpz ca, cb;
+    samakan(a, b, ca, cb, r.e);
+    mpz_sub(r.c.v, ca.v, cb.v);
+    bulatkan(r);
+    return r;
+}
+
+// a / n for a positive integer n, correctly rounded.
+Dec bagi_bulat(const Dec& a, unsigned long n) {
+    Dec r;
+    if (mpz_sgn(a.c.v) == 0) return r;
+    const long dn = static_cast<long>(digits(Mpz(static_cast<long>(n)).v));
+    const long da = static_cast<long>(digits(a.c.v));
+    long s = static_cast<long>(PRESISI) + 2 + dn - da;
+    if (s < 0) s = 0;
+    Mpz mag, p, rem;
+    mpz_abs(mag.v, a.c.v);
+    mpz_ui_pow_ui(p.v, 10, static_cast<unsigned long>(s));
+    mpz_mul(mag.v, mag.v, p.v);
+    mpz_tdiv_qr_ui(r.c.v, rem.v, mag.v, n);
+    r.e = a.e - s;
+    bulatkan(r, mpz_sgn(rem.v) != 0);
+    if (mpz_sgn(a.c.v) < 0) mpz_neg(r.c.v, r.c.v);
+    return r;
+}
+
+// Sign of |a| - |b|, exactly.
+int banding_mutlak(const Dec& a, const Dec& b) {
+    Mpz ca, cb;
+    long e = 0;
+    samakan(a, b, ca, cb, e);
+    return mpz_cmpabs(ca.v, cb.v);
+}
+
+Dec mutlak(const Dec& a) {
+    Dec r = a;
+    mpz_abs(r.c.v, r.c.v);
+    return r;
+}
+
+// Beyond this magnitude the series needs more terms than is reasonable to
+// sum (their count grows with |x|); the cosine is then rounded directly,
+// which is what the series approximates.
+constexpr double BATAS_DERET = 1.0e4;
+
+double cos_mpfr(double x) {
+    mpfr_t m;
+    mpfr_init2(m, 53);
+    mpfr_set_d(m, x, MPFR_RNDN);
+    mpfr_cos(m, m, MPFR_RNDN);
+    const double r = mpfr_get_d(m, MPFR_RNDN);
+    mpfr_clear(m);
+    return r;
+}
+
+}  // namespace
+
+double _cos_tepat(double x) {
+    const double c = sand_num::cos_(x);
+    if (std::isnan(x)) throw ArithmeticError("[<class 'decimal.InvalidOperation'>]");
+    if (std::fabs(x) > BATAS_DERET) return cos_mpfr(x);
+
+    const Dec X = dari_double(x);
+    const Dec x2 = kali(X, X);
+    Dec term;
+    mpz_set_ui(term.c.v, 1);
+    Dec total = term;
+    Dec batas;
+    mpz_set_ui(batas.c.v, 1);
+    batas.e = -38;
+    unsigned long k = 0;
+    for (;;) {
+        k += 2;
+        Dec neg = term;
+        mpz_neg(neg.c.v, neg.c.v);
+        term = bagi_bulat(kali(neg, x2), k * (k - 1));
+        if (mpz_sgn(term.c.v) == 0 || banding_mutlak(term, batas) < 0) break;
+        total = tambah(total, term);
+    }
+
+    const double calon[3] = {c, std::nextafter(c, INFINITY), std::nextafter(c, -INFINITY)};
+    double best = calon[0];
+    Dec best_d;
+    for (int i = 0; i < 3; ++i) {
+        const Dec d = mutlak(kurang(dari_double(calon[i]), total));
+        if (i == 0 || banding_mutlak(d, best_d) < 0) {
+            best = calon[i];
+            best_d = d;
+        }
+    }
+    return best;
+}
+
+}  // namespace kelvara::core::py

@@ -1,0 +1,42 @@
+#include "core/pycurves/elastic.h"
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
+#include "core/pycurves/grid.h"
+
+namespace kelvara::core::py {
+
+PyCurve elastic_subgrade(const PyGeom& g, double Es) {
+    if (Es < 0)
+        throw ValueError("Elastic subgrade: the subgrade modulus must be zero or greater (entered " +
+                         repr_float(Es) + ").");
+    const double pmul = g.p_mult;
+    const double ymul = g.y_mult;
+    const double es = Es * g.b;
+
+    auto fn = _tandai(std::make_shared<ElasticFn>(pmul, es, ymul), "elastic", {pmul, es, ymul});
+
+    // Printed deflections: 0 to 0.2*b in 16 equal steps, times the y-multiplier.
+    std::optional<std::vector<double>> grid;
+    if (g.b > 0) {
+        const double m = ymul != 0.0 ? ymul : 1.0;
+        std::vector<double> piece;
+        piece.reserve(GRID_CETAK_N);
+        for (int i = 0; i < GRID_CETAK_N; ++i) piece.push_back((((i * 0.2) * g.b) * m) / 16.0);
+        grid = _grid17({piece});
+    }
+
+    PyCurve cv{.p_of_y = std::move(fn)};
+    cv.es_initial = ymul != 0.0 ? (pmul * es) / ymul : es;
+    cv.pu = std::numeric_limits<double>::infinity();
+    cv.info.set("Es", es);
+    cv.info.set("k_subgrade", Es);
+    cv.info.set("grid_cetak", grid_value(grid));
+    return cv;
+}
+
+}  // namespace kelvara::core::py

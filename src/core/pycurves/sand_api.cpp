@@ -1,0 +1,94 @@
+#include "core/pycurves/sand_api.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "core/pycurves/earth_pressure.h"
+#include "core/pycurves/grid.h"
+#include "core/pycurves/sand_numerik.h"
+#include "core/pycurves/sand_wedge.h"
+
+namespace kelvara::core::py {
+
+using namespace sand_num;
+
+double ApiSandFn::eval(const Prm& q, double y) {
+    const double yy = y / q.ymul;
+    const double arg = (q.es0 / (q.A * q.pu)) * yy;
+    return ((q.pmul * q.A) * q.pu) * std::tanh(arg);
+}
+
+ApiC _api_C(double phi, double K0, std::optional<double> alpha) {
+    const auto [a, be, KA] = _sudut_baji(phi, alpha);
+    const double phir = _rad(phi);
+    const double Kp = alpha ? pangkat(tan_(be), 2) : Kp_rankine(phi);
+    const double tb = tan_(be);
+    const double tbmp = tan_bmp(be, phir);
+    const double T1 = bagi((K0 * tan_(phir)) * sin_(be), tbmp * cos_(a));
+    const double T2 = ((tb / tbmp) * tb) * tan_(a);
+    const double T3 = (K0 * tb) * ((tan_(phir) * sin_(be)) - tan_(a));
+    const double C1 = (T1 + T2) + T3;
+    const double C2 = Kp - KA;
+    const double C3 = (KA * (pangkat(tb, 8) - 1.0)) + ((K0 * tan_(phir)) * pangkat(tb, 4));
+    return {C1, C2, C3};
+}
+
+PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional<double> es0,
+                 std::optional<double> alpha) {
+    const double b = g.b, x_act = g.x_act, x_eq = g.x_eq, gam = g.gamma_eff_avg;
+    const ApiC c = _api_C(phi, K0, alpha);
+    const double pus = (((c.C1 * x_eq) + (c.C2 * b)) * gam) * x_eq;
+    const double pud = ((c.C3 * b) * gam) * x_act;
+    const double A = g.loading == STATIC ? max2(3.0 - (0.8 * bagi(x_eq, b)), 0.9) : 0.9;
+    const double e0 = es0 ? *es0 : k * x_act;
+    const double pmul = g.p_mult, ymul = g.y_mult;
+
+    auto make = [&](double pu_cabang) -> CurveFnPtr {
+        return _tandai(std::make_shared<ApiSandFn>(ApiSandFn::Prm{ymul, e0, A, pu_cabang, pmul}), "api",
+                       {ymul, e0, A, pu_cabang, pmul});
+    };
+
+    double pu = min2(pus, pud);
+    CurveFnPtr neg;
+    if (std::fabs(g.theta) >= 1e-09 && pus > 0) {
+        const double flat = _sand_wedge_pst(b, x_eq, gam, phi, K0, alpha);
+        if (flat > 1e-30) {
+            const double mag = std::fabs(g.theta);
+            const double r_red = _sand_wedge_pst_slope(b, x_eq, gam, phi, mag, "down", 2, K0, alpha) / flat;
+            const double r_inc = _sand_wedge_pst_slope(b, x_eq, gam, phi, mag, "up", 0, K0, alpha) / flat;
+            const bool pos_turun = (g.theta >= 0) == g.slope_in_load_dir;
+            pu = min2(pus * (pos_turun ? r_red : r_inc), pud);
+            const double pu_neg = min2(pus * (pos_turun ? r_inc : r_red), pud);
+            neg = pu_neg > 0 ? make(pu_neg) : zero_fn();
+        }
+    }
+
+    if (pu <= 0) return PyCurve{.p_of_y = zero_fn(), .es_initial = max2(e0, 0.0), .pu = 0.0, .p_up_of_y = neg};
+
+    const double sg = ymul != 0.0 ? ymul : 1.0;
+    const double s = e0 > 0 ? ((((std::numbers::pi / 8.0) * A) * pu) / e0) * sg : 0.0;
+    std::optional<std::vector<double>> grid;
+    if (s > 0) {
+        std::vector<double> titik;
+        for (int i = 0; i <= 16; ++i) titik.push_back(static_cast<double>(i) * s);
+        grid = _grid17({titik});
+    }
+
+    Map info;
+    info.set("C1", c.C1);
+    info.set("C2", c.C2);
+    info.set("C3", c.C3);
+    info.set("pus", pus);
+    info.set("pud", pud);
+    info.set("pu", pu);
+    info.set("A", A);
+    info.set("es0", e0);
+    info.set("grid_cetak", grid_value(grid));
+    return PyCurve{.p_of_y = make(pu),
+                   .es_initial = ymul != 0.0 ? (pmul * e0) / ymul : e0,
+                   .pu = (pmul * A) * pu,
+                   .info = std::move(info),
+                   .p_up_of_y = neg};
+}
+
+}  // namespace kelvara::core::py

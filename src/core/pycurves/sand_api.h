@@ -1,0 +1,39 @@
+// API RP 2A sand (model "api_sand"): p = A*pu*tanh(Es0*y/(A*pu)) with the
+// shallow and deep API resistances, and slope factors taken from the Reese
+// wedges on sloping ground.
+#pragma once
+
+#include <optional>
+
+#include "core/pycurves/curve_fn.h"
+#include "core/pycurves/py_records.h"
+
+namespace kelvara::core::py {
+
+// The evaluation function of one API sand branch (family "api").
+class ApiSandFn final : public CurveFn {
+public:
+    struct Prm {
+        double ymul, es0, A, pu, pmul;
+    };
+    explicit ApiSandFn(const Prm& p) : p_(p) {}
+    double operator()(double y) const override { return eval(p_, y); }
+    const Prm& prm() const { return p_; }
+
+    static double eval(const Prm& q, double y);
+
+private:
+    Prm p_;
+};
+
+// The API coefficients C1, C2, C3 of phi, K0 and the optional wedge angle.
+struct ApiC {
+    double C1, C2, C3;
+};
+ApiC _api_C(double phi, double K0 = 0.4, std::optional<double> alpha = std::nullopt);
+
+// The node's curve. es0 absent: k * x_act; alpha absent: phi/2.
+PyCurve api_sand(const PyGeom& g, double phi, double k, double K0 = 0.4, std::optional<double> es0 = std::nullopt,
+                 std::optional<double> alpha = std::nullopt);
+
+}  // namespace kelvara::core::py

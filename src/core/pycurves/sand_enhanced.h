@@ -1,0 +1,50 @@
+// The enhanced-sand option of the Reese and API sand curves: wedge angle
+// alpha, at-rest coefficient K0 and the initial modulus as a power law of
+// depth and width, Epy = k*z_ref*(x/z_ref)^m*(D/D_ref)^n. Option values of
+// zero, negative, NaN or unreadable take their defaults.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "core/base/value.h"
+#include "core/pycurves/py_records.h"
+
+namespace kelvara::core::py {
+
+// Reference depth z_ref and width D_ref of a unit system (m; in).
+struct EnhRef {
+    double z_ref;
+    double D_ref;
+};
+inline constexpr EnhRef ENH_REF_SI{2.5, 0.61};
+inline constexpr EnhRef ENH_REF_US{98.0, 24.0};
+// "US" exactly selects the US references, anything else the SI ones.
+inline constexpr EnhRef ENH_REF(std::string_view units) { return units == "US" ? ENH_REF_US : ENH_REF_SI; }
+
+inline constexpr double ENH_M_BAWAAN = 0.6;
+// Default width exponent: 0.5 for "api_sand", 0.33 for "sand_reese" and
+// every other key.
+inline constexpr double ENH_N_BAWAAN(std::string_view model_key) { return model_key == "api_sand" ? 0.5 : 0.33; }
+
+// K0 of the option (default 0.4).
+double _enh_k0(const Map& p);
+// The wedge angle in degrees, or nullopt for phi/2.
+std::optional<double> _enh_alpha(const Map& p);
+// (m, n) with their defaults.
+std::pair<double, double> _enh_mn(const Map& p, std::string_view model_key = "sand_reese");
+
+struct EnhRasio {
+    double r_z, r_D, m, n;
+};
+// x/z_ref and D/D_ref (x >= 0, D >= 1e-12) with the exponents.
+EnhRasio _enh_rasio(const PyGeom& g, const Map& p, std::string_view model_key);
+
+// The enhanced initial modulus Epy.
+double epy_enhanced(const PyGeom& g, double k, const Map& p, std::string_view model_key = "sand_reese");
+// The factor on the Reese characteristic deflections, k*x/Epy (1.0 at and
+// above the ground surface).
+double yscale_enhanced(const PyGeom& g, const Map& p, std::string_view model_key = "sand_reese");
+
+}  // namespace kelvara::core::py

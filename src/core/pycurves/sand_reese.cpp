@@ -1,0 +1,164 @@
+#include "core/pycurves/sand_reese.h"
+
+#include <cmath>
+
+#include "core/pycurves/grid.h"
+#include "core/pycurves/sand_numerik.h"
+#include "core/pycurves/sand_wedge.h"
+
+namespace kelvara::core::py {
+
+using namespace sand_num;
+
+double SandReeseFn::eval(const Prm& q, double y) {
+    const double yy = y / q.ymul;
+    double env;
+    if (yy < q.ym)
+        env = q.n > 0 ? q.C * std::pow(yy, 1.0 / q.n) : q.pm;
+    else if (yy < q.yu)
+        env = q.pm + (q.m_slope * (yy - q.ym));
+    else
+        env = q.pu;
+    double p = env;
+    if (q.es0 > 0) {
+        const double garis = q.es0 * yy;
+        p = env < garis ? env : garis;
+    }
+    return q.pmul * p;
+}
+
+namespace {
+
+double pu_dari(const Map& info) {
+    const Value* v = info.get("pu");
+    return v ? v->to_double() : 0.0;
+}
+
+// The 17 printed deflections of a branch: the initial line, the parabola and
+// the line to u sampled where the curve bends; absent when the branch's
+// points do not order that way.
+std::optional<std::vector<double>> grid_reese(const SandReeseFn::Prm& q, double yk) {
+    const double sg = q.ymul != 0.0 ? q.ymul : 1.0;
+    const double ym = q.ym, yu = q.yu;
+    std::vector<double> mid;
+    if (0.0 < yk && yk < ym && ym < yu) {
+        for (int i = 0; i <= 11; ++i) mid.push_back(sg * (yk + ((i * (ym - yk)) / 11.0)));
+        return _grid17({{0.0}, mid, {(sg * 0.5) * (ym + yu), sg * yu, (sg * 1.2) * yu, (sg * 1.4) * yu}});
+    }
+    if (0.0 < ym && ym <= yk && yk < yu) {
+        for (int i = 0; i <= 13; ++i) mid.push_back(sg * (yk + ((i * (yu - yk)) / 13.0)));
+        return _grid17({{0.0}, mid, {(sg * 1.2) * yu, (sg * 1.4) * yu}});
+    }
+    if (yk >= yu && yu > ym && ym > 0.0 && q.es0 > 0.0) {
+        const double u = q.pu / q.es0;
+        for (int i = 0; i <= 14; ++i) mid.push_back(((sg * i) * u) / 14.0);
+        return _grid17({mid, {(sg * 1.2) * u, (sg * 1.4) * u}});
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ReeseSandPofy _reese_sand_pofy(double ps, double A, double B, double b, double es0, double pmul, double ymul,
+                               double yscale) {
+    const double yu = ((3.0 * b) / 80.0) * yscale;
+    const double ym = (b / 60.0) * yscale;
+    const double pu = A * ps;
+    const double pm = B * ps;
+    if (pu <= 0 || ps <= 0) {
+        Map info;
+        info.set("ps", ps);
+        info.set("pu", 0.0);
+        info.set("_vec", Map{{"model", "zero"}});
+        return {zero_fn(), std::move(info)};
+    }
+    const double m_slope = yu > ym ? (pu - pm) / (yu - ym) : 0.0;
+    double n = 1.0, C = pm, yk = 0.0;
+    if (m_slope > 0 && pm > 0 && ym > 0) {
+        n = max2(bagi(pm, m_slope * ym), 1.000001);
+        C = bagi(pm, pangkat(ym, 1.0 / n));
+        yk = es0 > 0 ? pangkat(C / es0, n / (n - 1.0)) : 0.0;
+    }
+    const SandReeseFn::Prm q{ymul, ym, yu, C, n, pm, m_slope, pu, es0, pmul};
+    auto fn = _tandai(std::make_shared<SandReeseFn>(q), "sand", {ymul, ym, yu, C, n, pm, m_slope, pu, es0, pmul});
+
+    Map info;
+    info.set("ps", ps);
+    info.set("A", A);
+    info.set("B", B);
+    info.set("yu", yu);
+    info.set("ym", ym);
+    info.set("pu", pu);
+    info.set("pm", pm);
+    info.set("grid_cetak", grid_value(grid_reese(q, yk)));
+    info.set("n", n);
+    info.set("C", C);
+    info.set("yk", yk);
+    info.set("m_slope", m_slope);
+    info.set("es0", es0);
+    info.set("_vec", Map{{"model", "sand_reese"},
+                         {"ymul", ymul},
+                         {"ym", ym},
+                         {"yu", yu},
+                         {"C", C},
+                         {"n", n},
+                         {"pm", pm},
+                         {"m_slope", m_slope},
+                         {"pu", pu},
+                         {"es0", es0},
+                         {"pmul", pmul}});
+    return {std::move(fn), std::move(info)};
+}
+
+PyCurve sand_reese(const PyGeom& g, double phi, double k, double K0, std::optional<double> es0,
+                   std::optional<double> alpha, double yscale) {
+    const double b = g.b, x_act = g.x_act, x_eq = g.x_eq, gamma = g.gamma_eff_avg;
+    const double psd = _sand_wedge_psd(b, x_act, gamma, phi, K0, alpha);
+    const auto [A, B] = _reese_AB(bagi(x_eq, b), g.loading);
+    const double e0 = es0 ? *es0 : k * x_act;
+    const double pmul = g.p_mult, ymul = g.y_mult;
+    const double es_initial = ymul != 0.0 ? (e0 * pmul) / ymul : e0;
+
+    if (std::fabs(g.theta) < 1e-09) {
+        const double pst = _sand_wedge_pst(b, x_eq, gamma, phi, K0, alpha);
+        ReeseSandPofy r = _reese_sand_pofy(min2(pst, psd), A, B, b, e0, pmul, ymul, yscale);
+        r.info.set("pst", pst);
+        r.info.set("psd", psd);
+        const double pu = pmul * pu_dari(r.info);
+        return PyCurve{.p_of_y = r.fn, .es_initial = es_initial, .pu = pu, .info = std::move(r.info)};
+    }
+
+    const double mag = std::fabs(g.theta);
+    const double pst_red = _sand_wedge_pst_slope(b, x_eq, gamma, phi, mag, "down", 2, K0, alpha);
+    const double pst_inc = _sand_wedge_pst_slope(b, x_eq, gamma, phi, mag, "up", 2, K0, alpha);
+    ReeseSandPofy red = _reese_sand_pofy(min2(pst_red, psd), A, B, b, e0, pmul, ymul, yscale);
+    ReeseSandPofy inc = _reese_sand_pofy(min2(pst_inc, psd), A, B, b, e0, pmul, ymul, yscale);
+    const bool y_is_downhill = (g.theta >= 0) == g.slope_in_load_dir;
+    ReeseSandPofy& pos = y_is_downhill ? red : inc;
+    ReeseSandPofy& neg = y_is_downhill ? inc : red;
+    const double pst_dn = y_is_downhill ? pst_red : pst_inc;
+    const double pst_up = y_is_downhill ? pst_inc : pst_red;
+
+    Map info;
+    info.set("theta", g.theta);
+    info.set("slope_in_load_dir", g.slope_in_load_dir);
+    info.set("psd", psd);
+    info.set("y_is_downhill", y_is_downhill);
+    info.set("pst_down", pst_dn);
+    info.set("pst_up", pst_up);
+    info.set("ps_down", min2(pst_dn, psd));
+    info.set("ps_up", min2(pst_up, psd));
+    info.set("pu_down", pu_dari(pos.info));
+    info.set("pu_up", pu_dari(neg.info));
+    if (const Value* grid = pos.info.get("grid_cetak"); grid && !grid->is_none()) info.set("grid_cetak", *grid);
+    info.set("_vec", pos.info.at("_vec"));
+    info.set("_vec_up", neg.info.at("_vec"));
+    const double pu = pmul * pu_dari(pos.info);
+    return PyCurve{.p_of_y = pos.fn,
+                   .es_initial = es_initial,
+                   .pu = pu,
+                   .info = std::move(info),
+                   .p_up_of_y = neg.fn};
+}
+
+}  // namespace kelvara::core::py
