@@ -4,6 +4,7 @@ find_package(spdlog REQUIRED)
 find_package(GTest REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MPFR REQUIRED IMPORTED_TARGET mpfr)
+pkg_check_modules(GMP REQUIRED IMPORTED_TARGET gmp)
 
 # Debian's reference LAPACK and BLAS, named by their own folders: the generic
 # liblapack.so.3 is an alternatives link that an optimised BLAS may take over,

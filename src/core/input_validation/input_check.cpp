@@ -42,7 +42,9 @@ bool is_zero_or_one(const Value& v) { return v.is_small_int() && (v.as_int() == 
 
 class Walk {
 public:
-    explicit Walk(bool raw) : raw_(raw) {}
+    // raw: the file form's value rules. maps_as_records: judge maps and
+    // positional lists as the records the tolerant building makes of them.
+    explicit Walk(bool raw, bool maps_as_records = false) : raw_(raw), maps_(raw || maps_as_records) {}
 
     void error(const std::string& path, const std::string& message) {
         texts_.push_back((path.empty() ? std::string("project") : path) + ": " + message);
@@ -136,15 +138,16 @@ private:
                 return;
             }
             rec = n.rec;
-        } else if (raw_ && n.value && n.value->is_list()) {
+        } else if (maps_ && n.value && n.value->is_list()) {
             const List& items = n.value->as_list();
             if (items.size() > schema.size()) {
-                error(path, "too many positional values");
+                // The building makes such a list a record with all defaults.
+                if (raw_) error(path, "too many positional values");
                 return;
             }
             for (std::size_t i = 0; i < items.size(); ++i) positional.set(schema[i].name, items[i]);
             map = &positional;
-        } else if (raw_ && n.value && n.value->is_map()) {
+        } else if (maps_ && n.value && n.value->is_map()) {
             map = &n.value->as_map();
         } else {
             error(path, "a structured record is required");
@@ -250,13 +253,14 @@ private:
     }
 
     bool raw_;
+    bool maps_;
     std::vector<std::string> texts_;
 };
 
 const RecordInfo& project_class() { return Reflect<Project>::info(); }
 
-std::vector<std::string> check(const Node& root, const RecordInfo& cls, bool raw) {
-    Walk walk(raw);
+std::vector<std::string> check(const Node& root, const RecordInfo& cls, bool raw, bool maps_as_records = false) {
+    Walk walk(raw, maps_as_records);
     if (raw && &cls == &project_class() && root.value && root.value->is_map()) {
         const Map& m = root.value->as_map();
         if (m.contains("format_version")) {
@@ -287,6 +291,10 @@ std::vector<std::string> input_errors(const Value& value, const RecordInfo& cls,
 }
 
 std::vector<std::string> input_errors(const Value& value, bool raw) { return input_errors(value, project_class(), raw); }
+
+std::vector<std::string> taken_over_errors(const Value& map, const RecordInfo& cls) {
+    return check(data(map), cls, false, true);
+}
 
 std::vector<std::string> input_errors(const RecordInfo& info, const void* record, const RecordInfo& cls, bool raw) {
     return check(Node{nullptr, &info, record}, cls, raw);
@@ -320,7 +328,13 @@ void _panjang_section_error(const Section& obj, const Map& params, const std::st
 
 namespace {
 void check_project_map(const Value& map) { require_valid_input(map, project_class(), true); }
-void check_project(const Project& project) { require_valid_input(project, false); }
+// The building takes file values over as they are; the record form judges
+// them there, as held by the records, before the typed records could drop one.
+void check_project(const Value& built_map, const Project& project) {
+    std::vector<std::string> errors = taken_over_errors(built_map, project_class());
+    if (errors.empty()) errors = input_errors(project, false);
+    raise_if_any(std::move(errors));
+}
 }  // namespace
 
 void install_input_checks() { set_input_checks(&check_project_map, &check_project); }

@@ -23,6 +23,10 @@ namespace kelvara::core {
 std::vector<std::string> input_errors(const Value& value, const RecordInfo& cls, bool raw = false);
 // The same with the class Project.
 std::vector<std::string> input_errors(const Value& value, bool raw = false);
+// The record form judged on a file map, its maps and positional lists taken
+// as the records the tolerant building makes of them: the values the built
+// records would hold, before typed fields could drop one of a wrong kind.
+std::vector<std::string> taken_over_errors(const Value& map, const RecordInfo& cls);
 // A record instance of class `info` checked against the class `cls`.
 std::vector<std::string> input_errors(const RecordInfo& info, const void* record, const RecordInfo& cls,
                                       bool raw = false);

@@ -38,12 +38,7 @@ std::string literal_cut(const Value& v) {
                      " cannot be read; a whole number of 1 or more is required");
 }
 
-// The ten top-level scalars read through the coercion, in this order.
-constexpr const char* kScalars[] = {
-    "pile_total_length", "top_elevation",    "pile_head_above_ground",       "water_table_depth",
-    "ground_slope_angle", "ground_slope_angle_left", "slope_left_enabled", "pile_batter_angle",
-    "slope_in_direction_of_loading", "elevation_shift",
-};
+
 
 }  // namespace
 
@@ -92,7 +87,7 @@ std::optional<double> panjang_dari_batas(const Value& top, const Value& bottom) 
     return std::nullopt;
 }
 
-Value _coerce_scalar(const std::string& key, const Value& value, const Value& dflt) {
+Value _coerce_scalar(const std::string& key, const Value& value, const Value& dflt, bool warn) {
     if (dflt.is_bool()) {
         if (value.is_bool()) return value;
         if (value.is_text()) {
@@ -101,13 +96,15 @@ Value _coerce_scalar(const std::string& key, const Value& value, const Value& df
             return Value(t == "true" || t == "yes" || t == "1");
         }
         if (value.is_number()) return Value(value.is_bigint() || value.to_double() != 0.0);
-        logger()->warn("from_dict: nilai {} tak valid untuk '{}' (bool) → pakai default {}", repr(value), key,
+        if (warn)
+            logger()->warn("from_dict: nilai {} tak valid untuk '{}' (bool) → pakai default {}", repr(value), key,
                        repr(dflt));
         return dflt;
     }
     if (value.is_none()) return dflt;
     if (value.is_bool()) {
-        logger()->warn("from_dict: bool {} tak wajar untuk '{}' (numerik) → pakai default {}", repr(value), key,
+        if (warn)
+            logger()->warn("from_dict: bool {} tak wajar untuk '{}' (numerik) → pakai default {}", repr(value), key,
                        repr(dflt));
         return dflt;
     }
@@ -115,11 +112,25 @@ Value _coerce_scalar(const std::string& key, const Value& value, const Value& df
     if (value.is_text()) {
         auto d = parse_float(strip(value.as_text()));
         if (d) return Value(*d);
-        logger()->warn("from_dict: '{}'={} bukan angka → pakai default {}", key, repr(value), repr(dflt));
+        if (warn)
+            logger()->warn("from_dict: '{}'={} bukan angka → pakai default {}", key, repr(value), repr(dflt));
         return dflt;
     }
-    logger()->warn("from_dict: nilai {} tak valid untuk '{}' → pakai default {}", repr(value), key, repr(dflt));
+    if (warn) logger()->warn("from_dict: nilai {} tak valid untuk '{}' → pakai default {}", repr(value), key, repr(dflt));
     return dflt;
+}
+
+Value _peta_terbangun(const Value& d) {
+    if (!d.is_map()) return d;
+    Map out = d.as_map();
+    const Project defaults;
+    const RecordInfo& info = Reflect<Project>::info();
+    for (const char* name : kTopLevelScalars) {
+        Value* v = out.get(name);
+        if (!v) continue;
+        *v = _coerce_scalar(name, *v, info.field(name)->get(&defaults), false);
+    }
+    return Value(std::move(out));
 }
 
 void _lengkapi_panjang_section(std::vector<Section>& sections) {

@@ -10,6 +10,13 @@
 
 namespace kelvara::core {
 
+// The ten top-level scalars that reading coerces, in this order.
+inline constexpr const char* kTopLevelScalars[] = {
+    "pile_total_length",  "top_elevation",           "pile_head_above_ground", "water_table_depth",
+    "ground_slope_angle", "ground_slope_angle_left", "slope_left_enabled",     "pile_batter_angle",
+    "slope_in_direction_of_loading", "elevation_shift",
+};
+
 // The project map: every public field in declaration order, then
 // "format_version". Shares no container with the project.
 Map to_dict(const Project& p);
@@ -38,7 +45,11 @@ Project _project_from_dict(const Value& d);
 
 // The value a top-level scalar takes from a file value, with the reader's
 // warnings for values it cannot use.
-Value _coerce_scalar(const std::string& key, const Value& value, const Value& dflt);
+Value _coerce_scalar(const std::string& key, const Value& value, const Value& dflt, bool warn = true);
+
+// The project map as the building takes its values over: the top-level
+// scalars coerced (quietly), everything else as read.
+Value _peta_terbangun(const Value& d);
 
 // Completes missing or null "length" entries of the sections' params from top and bottom.
 void _lengkapi_panjang_section(std::vector<Section>& sections);
@@ -46,10 +57,16 @@ void _lengkapi_panjang_section(std::vector<Section>& sections);
 // Version-1 SI files stored soil movements in metres; since version 2 they are millimetres.
 void _migrasi_v1_ke_v2(Project& p, std::int64_t versi);
 
-// Hook for the input check that validated reading runs; set by the
-// validation module so that this module needs no link to it.
+// Hooks for the input check that validated reading runs; set by the
+// validation module so that this module needs no link to it. The raw check
+// judges the file map as read; the record check judges the values that the
+// built records hold. Records here are typed and refuse to take over a value
+// of the wrong kind (a numeric text in a real field), so the record check is
+// given the map as the building takes it over (top-level scalars coerced):
+// a value the records could not hold is refused, never silently replaced by
+// its default.
 using ProjectMapCheck = void (*)(const Value& map);
-using ProjectCheck = void (*)(const Project& project);
+using ProjectCheck = void (*)(const Value& built_map, const Project& project);
 void set_input_checks(ProjectMapCheck raw, ProjectCheck built);
 ProjectMapCheck g_raw_check_hook();
 ProjectCheck g_built_check_hook();

@@ -62,9 +62,7 @@ Project _project_from_dict(const Value& arg) {
     build_one(p.options, key(d, "options"));
 
     const RecordInfo& info = Reflect<Project>::info();
-    for (const char* name : {"pile_total_length", "top_elevation", "pile_head_above_ground", "water_table_depth",
-                             "ground_slope_angle", "ground_slope_angle_left", "slope_left_enabled",
-                             "pile_batter_angle", "slope_in_direction_of_loading", "elevation_shift"}) {
+    for (const char* name : kTopLevelScalars) {
         const Value* v = key(d, name);
         if (!v) continue;
         const FieldInfo& f = *info.field(name);
@@ -105,7 +103,7 @@ Project _project_from_dict(const Value& arg) {
 Project from_dict(const Value& d, bool validate) {
     if (validate && g_raw_check_hook()) g_raw_check_hook()(d);
     Project p = _project_from_dict(d);
-    if (validate && g_built_check_hook()) g_built_check_hook()(p);
+    if (validate && g_built_check_hook()) g_built_check_hook()(_peta_terbangun(d), p);
     return p;
 }
 

@@ -1,0 +1,77 @@
+// Opening a project map with validation: the raw check, the building and
+// the record check together, as the front ends open files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/base/errors.h"
+#include "core/base/json.h"
+#include "core/input_validation/input_check.h"
+#include "core/project/project_file.h"
+
+namespace kelvara::core {
+namespace {
+
+class ValidatedOpen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { install_input_checks(); }
+
+    static std::string refusal(const std::string& json) {
+        try {
+            from_dict(from_json(json), true);
+        } catch (const ValueError& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+TEST_F(ValidatedOpen, AcceptsWellFormedAndTolerantFiles) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/project/reference.kelv", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const std::string& json : {text.str(), std::string("{}"), std::string(R"({"pile_total_length": "12"})"),
+                                    std::string(R"({"layers": [{"soil_idx": 1.0}], "options": {"use_pdelta": 1}})"),
+                                    std::string(R"({"info": ["a", "b"], "format_version": 4})")})
+        EXPECT_EQ(refusal(json), "") << json;
+}
+
+// A value that the records cannot hold is refused, never replaced by its
+// default behind the user's back.
+TEST_F(ValidatedOpen, RefusesWithOneMessage) {
+    struct Case {
+        std::string json;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({"sections": [{"type_key": "elastic", "top": "1.5", "bottom": 3, "params": {}}]})",
+         "Invalid project data:\nsections[0].top: a finite number is required"},
+        {R"({"layers": [{"thickness": "2"}]})", "Invalid project data:\nlayers[0].thickness: a finite number is required"},
+        {R"({"options": {"units": "XX"}})",
+         "Invalid project data:\noptions.units: 'XX' is not valid; must be one of: SI, US"},
+        {R"({"extra": [1]})", "Invalid project data:\nextra: a map of named values is required"},
+        {R"({"format_version": 2.5})",
+         "Invalid project data:\nformat_version: the format version 2.5 cannot be read; a whole number of 1 or more "
+         "is required"},
+        {R"({"pile_head_loads": [{"load_type": 6}]})", ""},
+    };
+    for (const auto& c : cases) {
+        std::string got = refusal(c.json);
+        if (c.message.empty()) {
+            EXPECT_EQ(got.rfind("Invalid project data:\npile_head_loads[0].load_type: ", 0), 0u) << got;
+        } else {
+            EXPECT_EQ(got, c.message) << c.json;
+        }
+    }
+}
+
+TEST_F(ValidatedOpen, AtMostTwentyLines) {
+    std::string layers;
+    for (int i = 0; i < 25; ++i) layers += std::string(i ? "," : "") + R"({"thickness": "x"})";
+    std::string got = refusal("{\"layers\": [" + layers + "]}");
+    EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 20);
+}
+
+}  // namespace
+}  // namespace kelvara::core
