@@ -1,5 +1,8 @@
 #include "config/paths.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -16,9 +19,12 @@ std::string env_nonempty(const char* name) {
     return (v && *v) ? std::string(v) : std::string();
 }
 
+// HOME, else the account's home folder, else "~" unexpanded.
 std::string home_folder() {
     std::string home = env_nonempty("HOME");
-    return home.empty() ? std::string("~") : home;
+    if (!home.empty()) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return "~";
 }
 
 // Ends the move at the first file-system error; only the listing of a

@@ -21,38 +21,17 @@ namespace kelvara::core {
 
 namespace {
 
-// What identifies one version of the file on disk. A save renames a new
-// file into place, so it changes the inode; an edit in place changes the
-// modification or change time or the size.
-struct FileStamp {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    long long mtime_ns = 0;
-    long long ctime_ns = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stamp_of(const struct stat& st) {
-    return FileStamp{st.st_dev, st.st_ino, st.st_size,
-                     static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
-                     static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
-}
-
-// The outcome of reading one version of the file.
+// The outcome of reading the file once.
 struct ReadResult {
     List rows;
     std::optional<std::string> failure;  // the text of the failure, when damaged
     CustomBarCatalog catalog;
 };
 
-// Process-wide: the last parsed version (so that unchanged files are not
-// parsed again) and the failure message of the last read.
+// Process-wide: the failure message of the last read. Nothing else is kept
+// between reads, so every look-up sees the file as it is on disk now.
 struct State {
     std::mutex mutex;
-    std::optional<std::string> path;
-    FileStamp stamp;
-    ReadResult result;
     std::optional<std::string> custom_rebar_error;
 };
 
@@ -122,8 +101,8 @@ std::string read_all(int fd, const std::string& path) {
     return bytes;
 }
 
-// Reads the catalogue as it is on disk now, reusing the last parse when
-// the file is the same version; records the outcome as the last read.
+// Reads the catalogue as it is on disk now and records the outcome as the
+// last read.
 ReadResult read_catalogue() {
     const std::string path = _custom_rebar_path();
     State& s = state();
@@ -135,34 +114,13 @@ ReadResult read_catalogue() {
     }
 
     ReadResult result;
-    bool fresh = true;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     try {
         if (fd < 0) raise_os_error(errno, path);
-        if (::fstat(fd, &st) != 0) raise_os_error(errno, path);
-        const FileStamp stamp = stamp_of(st);
-        {
-            std::lock_guard lock(s.mutex);
-            if (s.path == path && s.stamp == stamp) {
-                result = s.result;
-                fresh = false;
-            }
-        }
-        if (fresh) {
-            std::string bytes = read_all(fd, path);
-            try {
-                result.rows = parse_rows(bytes);
-                result.catalog = catalog_of(result.rows);
-            } catch (const std::exception& e) {
-                result = ReadResult{{}, std::string(e.what()), {}};
-            }
-            std::lock_guard lock(s.mutex);
-            s.path = path;
-            s.stamp = stamp;
-            s.result = result;
-        }
+        std::string bytes = read_all(fd, path);
+        result.rows = parse_rows(bytes);
+        result.catalog = catalog_of(result.rows);
     } catch (const std::exception& e) {
-        // Could not be opened or read: not cached, tried again next time.
         result = ReadResult{{}, std::string(e.what()), {}};
     }
     if (fd >= 0) ::close(fd);
@@ -221,9 +179,6 @@ void save_custom_rebar(const List& rows) {
     opts.ensure_ascii = true;
     const std::string text = to_json(Value(rows), opts);
     tulis_atomik(path, [&](BerkasTulis& f) { f.write(text); });
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.path.reset();
 }
 
 }  // namespace kelvara::core

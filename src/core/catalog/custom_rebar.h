@@ -3,10 +3,8 @@
 // every running instance of the same user.
 //
 // The file lives in KELVARA_SETTINGS_DIR when that is set and not empty,
-// else in the data folder. Every look-up sees the file as it is on disk now
-// (a change saved by another process shows at the next look-up); a parse is
-// reused only while the file's identity and modification time are
-// unchanged. A damaged file reads as an empty catalogue, is logged, and its
+// else in the data folder. Every look-up reads the file again, so a change
+// saved by another process shows at the next look-up. A damaged file reads as an empty catalogue, is logged, and its
 // failure is kept for custom_rebar_error(); it is never overwritten here
 // except by an explicit save.
 #pragma once

@@ -86,10 +86,11 @@ std::vector<HasilTulangan> hitung(double D_mm, double selimut_mm, double agregat
     // With no bundle the first chord would divide by zero; the dialog
     // always starts from 8.
     if (n_min < 1) throw ValueError("n_min must be 1 or more, got " + std::to_string(n_min));
-    const std::vector<std::string> keys = ukuran(keluarga);
     std::vector<HasilTulangan> rows;
     const double Ag = ((M_PI * D_mm) * D_mm) / 4.0;
     if (!(D_mm > 0.0 && Ag > 0.0)) return rows;
+    // The family is looked up only for a section that has an area.
+    const std::vector<std::string> keys = ukuran(keluarga);
     // A bundle of two or three is two bar diameters wide.
     const double lebar = bundel == 1 ? 1.0 : 2.0;
     for (const std::string& key : keys) {

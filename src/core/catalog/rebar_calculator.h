@@ -48,7 +48,8 @@ std::vector<std::string> ukuran(std::string_view keluarga);
 std::string label_pendek(std::string_view kunci);
 
 // The passing combinations, size by size in the order of ukuran, the count
-// rising within a size. Throws KeyError for an unknown family and
+// rising within a size. A section without area gives no rows before the
+// family is looked up; otherwise an unknown family throws KeyError. Throws
 // ValueError for n_min below 1.
 std::vector<HasilTulangan> hitung(double D_mm, double selimut_mm, double agregat_mm,
                                   std::string_view keluarga = "US", int bundel = 1, double k_bar = 2.0,

@@ -44,7 +44,8 @@ class Walk {
 public:
     // raw: the file form's value rules. maps_as_records: judge maps and
     // positional lists as the records the tolerant building makes of them.
-    explicit Walk(bool raw, bool maps_as_records = false) : raw_(raw), maps_(raw || maps_as_records) {}
+    explicit Walk(bool raw, bool maps_as_records = false)
+        : raw_(raw), maps_(raw || maps_as_records), taken_over_(!raw && maps_as_records) {}
 
     void error(const std::string& path, const std::string& message) {
         texts_.push_back((path.empty() ? std::string("project") : path) + ": " + message);
@@ -103,7 +104,9 @@ private:
 
     void visit_number(const Value* v, bool whole, const std::string& path, const std::string& key,
                       const RecordInfo* owner) {
-        if (!number_accepted(v, whole)) {
+        // Taken over, a whole number must also fit the 64-bit field that
+        // receives it; the building would otherwise keep the default.
+        if (!number_accepted(v, whole) || (whole && taken_over_ && !field_value::as_int(*v))) {
             error(path, whole ? "a finite whole number is required" : "a finite number is required");
             return;
         }
@@ -254,6 +257,7 @@ private:
 
     bool raw_;
     bool maps_;
+    bool taken_over_;
     std::vector<std::string> texts_;
 };
 

@@ -131,9 +131,9 @@ double gamma_w(std::string_view system) { return table_of(system).gamma_w; }
 std::string units_label(std::string_view system) { return table_of(system).label; }
 
 double faktor_konversi_gerakan(const Value& units) {
-    if (units.is_none()) return 0.001;
-    if (units.is_bool() && !units.as_bool()) return 0.001;
-    if (units.is_text() && (units.as_text().empty() || units.as_text() == SI)) return 0.001;
+    // Anything empty (None, false, "", 0, an empty list) counts as no system.
+    if (!truthy(units)) return 0.001;
+    if (units.is_text() && units.as_text() == SI) return 0.001;
     return 1.0;
 }
 

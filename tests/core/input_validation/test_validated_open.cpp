@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "core/base/errors.h"
 #include "core/base/json.h"
@@ -64,6 +66,21 @@ TEST_F(ValidatedOpen, RefusesWithOneMessage) {
             EXPECT_EQ(got, c.message) << c.json;
         }
     }
+}
+
+// A whole number that no 64-bit record field can hold passes the file form
+// (it is a finite whole number) but must not come out as the field's default.
+TEST_F(ValidatedOpen, RefusesWholeNumbersTheRecordsCannotHold) {
+    const std::string whole = "a finite whole number is required";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"options": {"n_cycles": 1180591620717411303424}})", "options.n_cycles: " + whole},
+        {R"({"options": {"max_iterations": -18446744073709551616}})", "options.max_iterations: " + whole},
+        {R"({"options": {"n_cycles": 1e19}})", "options.n_cycles: " + whole},
+        {R"({"layers": [{"soil_idx": 1e19}]})", "layers[0].soil_idx: " + whole},
+    };
+    for (const auto& [json, line] : cases) EXPECT_EQ(refusal(json), "Invalid project data:\n" + line) << json;
+    // The largest 64-bit values and whole reals within range still load.
+    EXPECT_EQ(refusal(R"({"options": {"n_cycles": 9223372036854774784, "max_iterations": 3.0}})"), "");
 }
 
 TEST_F(ValidatedOpen, AtMostTwentyLines) {

@@ -30,6 +30,10 @@ TEST(EarthPressure, RankineCoefficientsToTheBit) {
         {28.5, 0.3539506069398411, 2.8252529601396175},   {30.0, 0.3333333333333333, 2.9999999999999982},
         {35.0, 0.2709900541201443, 3.690172332142666},    {41.3, 0.20481806651236703, 4.8823817987736975},
         {45.0, 0.1715728752538099, 5.82842712474619},
+        // The library pow rounds these squares differently from t*t, so an
+        // exponent folded into a product would show here.
+        {30.503, 0.32662637288730795, 3.0616021332270607},
+        {27.097, 0.3740998575052684, 2.673083081796997},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Ka_rankine(c.phi), c.ka) << c.phi;

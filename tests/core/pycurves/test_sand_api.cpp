@@ -31,6 +31,9 @@ TEST(ApiSandCoefficients, ClassicAndEnhancedAngles) {
         {35.0, 0.4, std::nullopt, 2.9704475178903165, 3.4191822780225216, 53.793453315153435},
         {30.0, 0.4, std::nullopt, 1.9117045497391576, 2.6666666666666647, 28.74512763574925},
         {35.0, 0.4, 20.0, 3.5992545553061737, 4.381467100059391, 102.97312414384115},
+        // Kp = tan(beta)^2 by the power function; a product of the tangents
+        // rounds differently at this angle.
+        {50.0, 0.4, 13.5485, 7.575375157271587, 2.2989832242917285, 22.132285910055508},
     };
     for (const Case& c : cases) {
         const ApiC r = _api_C(c.phi, c.K0, c.alpha);

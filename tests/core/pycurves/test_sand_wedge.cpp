@@ -23,6 +23,13 @@ TEST(SandWedge, WedgeAngles) {
     EXPECT_EQ(enh.alpha, _rad(20.0));
     EXPECT_EQ(enh.beta, _rad(65.0));
     EXPECT_EQ(enh.KA, 0.21744283205399903);  // tan^2(25 degrees)
+    // tan^2 by the power function, not a product of two tangents.
+    EXPECT_EQ(_sudut_baji(60.0, 15.2515).KA, 0.32662637288730795);
+}
+
+TEST(SandWedge, SquaresUseThePowerFunction) {
+    // D1^2 of the downhill factor: pow and D1*D1 round apart at this slope.
+    EXPECT_EQ(_sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 16.11, "down"), 74.05980146949742);
 }
 
 // Expected values from the formulas evaluated in the stated order.

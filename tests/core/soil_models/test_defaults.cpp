@@ -126,6 +126,14 @@ TEST(DefaultSoilParameters, KSand) {
         {36.0, "SI", 12.225, 26214.817584450026},
         {34.0, "SI", 0.0, 20369.070715949976},
         {0.0, "SI", 9.0, 0.0},
+        // Squares where the library power function and x*x differ in the
+        // last bit: the rule takes the power function.
+        {43.12953780934437, "US", 12.225, 341.2047042747003},
+        {38.0873262098467, "SI", 0.045, 32875.39132757117},
+        {31.89127763657597, "US", 0.06, 81.11454870915917},
+        {31.89127763657597, "SI", 9.0, 14531.921837005588},
+        {39.25824071475048, "US", 0.03, 136.13102809404495},
+        {39.25824071475048, "SI", 20.0, 65072.14224855567},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.phi) + r.units + std::to_string(r.gamma));

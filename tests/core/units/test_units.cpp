@@ -69,6 +69,10 @@ TEST(Units, WaterLabelAndMovementFactor) {
     EXPECT_EQ(faktor_konversi_gerakan(Value()), 0.001);
     EXPECT_EQ(faktor_konversi_gerakan(Value("")), 0.001);
     EXPECT_EQ(faktor_konversi_gerakan(Value(false)), 0.001);
+    // Any empty value counts as absent, not only None and the empty text.
+    EXPECT_EQ(faktor_konversi_gerakan(Value(0)), 0.001);
+    EXPECT_EQ(faktor_konversi_gerakan(Value(List{})), 0.001);
+    EXPECT_EQ(faktor_konversi_gerakan(Value(true)), 1.0);
     EXPECT_EQ(faktor_konversi_gerakan(Value("US")), 1.0);
     EXPECT_EQ(faktor_konversi_gerakan(Value("XX")), 1.0);
 }
