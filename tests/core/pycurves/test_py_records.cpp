@@ -137,3 +137,22 @@ TEST(VectorTag, AttachedToTheFunctionItself) {
 
 }  // namespace
 }  // namespace kelvara::core::py
+
+#include "core/pycurves/factory.h"
+
+namespace kelvara::core::py {
+namespace {
+
+TEST(Loading, FactoryRefusesAnUncheckedNodeContext) {
+    PyGeom g{.b = 1.0, .x_act = 1.0, .x_eq = 1.0, .sigma_v_eff = 10.0, .gamma_eff_avg = 10.0, .loading = "Static"};
+    Map params;
+    try {
+        build_curve("soft_clay", &params, g);
+        FAIL();
+    } catch (const ValueError& e) {
+        EXPECT_STREQ(e.what(), "Unknown loading type 'Static' (from PyGeom): use PY.STATIC or PY.CYCLIC (lower case).");
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::core::py
