@@ -23,6 +23,21 @@ std::optional<double> as_double(const Value& v) {
     }
 }
 
+double py_float(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::Bool:
+        case Value::Kind::Int:
+        case Value::Kind::BigInt:
+        case Value::Kind::Real: return v.to_double();
+        case Value::Kind::Text:
+            if (auto d = parse_float(v.as_text())) return *d;
+            throw ValueError("could not convert string to float: " + repr_text(v.as_text()));
+        default:
+            throw TypeError(std::string("float() argument must be a string or a real number, not '") +
+                            v.type_name() + "'");
+    }
+}
+
 bool is_blank(const Value* v) { return !v || !truthy(*v); }
 
 double num_or(const Map& p, std::string_view key, double dflt) {

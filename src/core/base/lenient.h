@@ -18,6 +18,12 @@ namespace kelvara::core {
 // and integers beyond the double range.
 std::optional<double> as_double(const Value& v);
 
+// A value converted as a dynamic language's float() does: numbers (true as
+// 1.0) and texts by the decimal reading. A text that is no number is a
+// ValueError, another kind a TypeError, an integer beyond the double range
+// an OverflowError.
+double py_float(const Value& v);
+
 // The number stored under key; the default when the key is missing, None,
 // an empty text or unreadable. A stored zero stays zero.
 double num_or(const Map& p, std::string_view key, double dflt);

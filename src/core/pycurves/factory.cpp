@@ -7,7 +7,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/pycurves/factory_rows.h"
-#include "core/soil_models/py_float.h"
+#include "core/base/lenient.h"
 
 namespace kelvara::core::py {
 
@@ -15,7 +15,7 @@ namespace detail {
 
 double baca(const Map& p, std::string_view key, double d) {
     const Value* v = p.get(key);
-    return v ? soil_models::detail::py_float(*v) : d;
+    return v ? py_float(*v) : d;
 }
 
 bool benar(const Value* v) {
@@ -36,7 +36,7 @@ bool benar(const Value* v) {
 double baca_kosong_nol(const Map& p, std::string_view key, double d) {
     const Value* v = p.get(key);
     if (!v) return d;
-    return benar(v) ? soil_models::detail::py_float(*v) : 0.0;
+    return benar(v) ? py_float(*v) : 0.0;
 }
 
 void belum_diimplementasikan(std::string_view model_key) {

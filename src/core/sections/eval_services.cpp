@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "core/base/lenient.h"
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/catalog/bars.h"
@@ -33,7 +34,7 @@ double _pf(const Map& p, std::string_view k, double d) {
     const Value* v = p.get(k);
     if (!v || !truthy(*v)) return d;
     try {
-        return detail::to_float(*v);
+        return py_float(*v);
     } catch (const OverflowError&) {
         throw;
     } catch (const Error&) {
@@ -54,7 +55,7 @@ double _bar_dia_base(const Map& p, std::string_view units) {
     if (const Value* dia = p.get("bar_dia"); dia && truthy(*dia)) {
         double x;
         try {
-            x = detail::to_float(*dia);
+            x = py_float(*dia);
         } catch (const TypeError& e) {
             throw ValueError(e.message());
         }

@@ -9,16 +9,6 @@ namespace kelvara::core::sections::detail {
 
 bool flag(const Map& p, std::string_view key) { return !is_blank(p.get(key)); }
 
-double to_float(const Value& v) {
-    if (v.is_text()) {
-        if (auto x = parse_float(v.as_text())) return *x;
-        throw ValueError("could not convert string to float: " + repr(v));
-    }
-    if (v.is_number() || v.is_bool()) return v.to_double();
-    throw TypeError(std::string("float() argument must be a string or a real number, not '") + v.type_name() +
-                    "'");
-}
-
 double real_or_zero(const Map& p, std::string_view key) { return num_nonzero_or(p, key, 0.0); }
 
 std::string text_or(const Map& p, std::string_view key, std::string_view if_empty) {

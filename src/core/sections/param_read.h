@@ -14,12 +14,6 @@ namespace kelvara::core::sections::detail {
 // The truth value of p[key], false when the key is missing.
 bool flag(const Map& p, std::string_view key);
 
-// A value converted to a real number as a dynamic language's float() does:
-// numbers (true as 1.0), and texts that read as decimal numbers. Throws
-// ValueError for a text that is no numeral, TypeError for any other kind and
-// OverflowError for an integer beyond the double range.
-double to_float(const Value& v);
-
 // p[key] as a real number for the geometry formulas: missing, none, zero,
 // false, empty text and anything that does not convert read as 0.0.
 double real_or_zero(const Map& p, std::string_view key);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/base/lenient.h"
 #include "core/base/errors.h"
 #include "core/sections/param_read.h"
 
@@ -60,7 +61,7 @@ List thrust_entries(const Section& sec) {
 double thrust_of(const Value& entry) {
     if (!entry.is_list()) throw TypeError(std::string("'") + entry.type_name() + "' object is not subscriptable");
     if (entry.as_list().empty()) throw IndexError("list index out of range");
-    return detail::to_float(entry.as_list()[0]);
+    return py_float(entry.as_list()[0]);
 }
 
 std::vector<double> thrusts_of(const List& entries) {

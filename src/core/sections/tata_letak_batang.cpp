@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/base/lenient.h"
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/catalog/bars.h"
@@ -77,7 +78,7 @@ long long _cacah(const Map& p, std::string_view kunci, long long bawaan) {
     const Value v = stored && truthy(*stored) ? *stored : Value(bawaan);
     double x;
     try {
-        x = sections::detail::to_float(v);
+        x = py_float(v);
     } catch (const Error&) {
         throw ValueError(std::string(kunci) + " is not a number: " + repr(v));
     }

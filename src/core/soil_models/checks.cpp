@@ -6,7 +6,7 @@
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/soil_models/piedmont_esi.h"
-#include "core/soil_models/py_float.h"
+#include "core/base/lenient.h"
 #include "core/soil_models/registry.h"
 
 namespace kelvara::core::soil_models {
@@ -60,7 +60,7 @@ std::optional<double> stored_number(const Map& params, const std::string& key) {
     const Value* v = params.get(key);
     if (is_blank(v)) return 0.0;
     try {
-        return detail::py_float(*v);
+        return py_float(*v);
     } catch (const TypeError&) {
         return std::nullopt;
     } catch (const ValueError&) {
@@ -101,7 +101,7 @@ void iso_pi_ke_pilihan(Map& params) {
     if (!pi) return;
     const char* cls = "le30";
     try {
-        const double x = is_blank(pi) ? 0.0 : detail::py_float(*pi);
+        const double x = is_blank(pi) ? 0.0 : py_float(*pi);
         if (x > 30.0) cls = "gt30";
     } catch (const TypeError&) {
     } catch (const ValueError&) {
