@@ -18,20 +18,7 @@ double baca(const Map& p, std::string_view key, double d) {
     return v ? py_float(*v) : d;
 }
 
-bool benar(const Value* v) {
-    if (!v) return false;
-    switch (v->kind()) {
-        case Value::Kind::None: return false;
-        case Value::Kind::Bool: return v->as_bool();
-        case Value::Kind::Int: return v->as_int() != 0;
-        case Value::Kind::BigInt: return true;
-        case Value::Kind::Real: return v->as_real() != 0.0;
-        case Value::Kind::Text: return !v->as_text().empty();
-        case Value::Kind::List: return !v->as_list().empty();
-        case Value::Kind::Map: return !v->as_map().empty();
-    }
-    return false;
-}
+bool benar(const Value* v) { return v && truthy(*v); }
 
 double baca_kosong_nol(const Map& p, std::string_view key, double d) {
     const Value* v = p.get(key);
