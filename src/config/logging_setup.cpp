@@ -12,6 +12,7 @@
 
 #include "config/paths.h"
 #include "core/base/errors.h"
+#include "core/base/os_error.h"
 #include "core/base/log.h"
 
 namespace kelvara::config {
@@ -69,8 +70,7 @@ std::unique_ptr<spdlog::formatter> RecordFormatter::clone() const {
 RotatingFileSink::RotatingFileSink(std::string path, std::size_t max_bytes, int backups)
     : path_(std::move(path)), max_bytes_(max_bytes), backups_(backups) {
     open_();
-    if (!file_) core::throw_os_error(errno, "[Errno " + std::to_string(errno) + "] " + std::strerror(errno) +
-                                                ": '" + path_ + "'");
+    if (!file_) core::raise_os_error(errno, path_);
 }
 
 RotatingFileSink::~RotatingFileSink() {

@@ -69,8 +69,5 @@ KELVARA_ERROR_KIND(UnicodeEncodeError, UnicodeError, "UnicodeEncodeError")
 
 #undef KELVARA_ERROR_KIND
 
-// The OSError kind that matches an errno value (ENOENT -> FileNotFoundError,
-// EACCES/EPERM -> PermissionError, ...), thrown with the given message.
-[[noreturn]] void throw_os_error(int err, const std::string& message);
 
 }  // namespace kelvara::core

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/berkas/os_error.h"
+#include "core/base/os_error.h"
 
 namespace kelvara::core {
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <tuple>
 
+#include "core/pycurves/clay_lereng.h"
 #include "core/pycurves/earth_pressure.h"
 #include "core/pycurves/grid.h"
 
@@ -164,16 +165,10 @@ PyCurve soft_clay_matlock(const PyGeom& g, double cu, double eps50, double J) {
         return c;
     }
 
-    const auto [fac_down, fac_up] = _clay_slope_factors(g.theta);
-    Arah turun = make_arah(n, std::min(n.pu_shallow * fac_down, n.pu_deep));
-    Arah naik = make_arah(n, std::min(n.pu_shallow * fac_up, n.pu_deep));
-    Arah& pos = g.slope_in_load_dir ? turun : naik;
-    Arah& neg = g.slope_in_load_dir ? naik : turun;
-
-    Map info = pos.info;
-    info.set("theta", g.theta);
-    info.set("fac_down", fac_down);
-    info.set("fac_up", fac_up);
+    auto l = detail::lereng_clay(g, n.pu_shallow, n.pu_deep, [&](double pu) { return make_arah(n, pu); });
+    const Arah& pos = l.pos();
+    const Arah& neg = l.neg();
+    Map info = std::move(l.info);
     if (n.y50 > 0 && pu_datar > 0) info.set("es_seed", (((n.pm / n.sg) * n.lantai) * pu_datar) / n.y50);
     if (const Value* h = neg.info.get("es_hold_val")) info.set("es_hold_val_up", *h);
     if (pos.info.contains("_vec")) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/base/errors.h"
+#include "core/pycurves/clay_lereng.h"
 #include "core/pycurves/clay_soft.h"
 #include "core/pycurves/grid.h"
 #include "core/soil_models/loading.h"
@@ -192,20 +193,12 @@ PyCurve stiff_clay_free_water(const PyGeom& g, double cu, double eps50, double k
         return c;
     }
 
-    const auto [fac_dn, fac_up] = _clay_slope_factors(g.theta);
-    Arah turun = make_arah(n, std::min(n.pct * fac_dn, n.pcd));
-    Arah naik = make_arah(n, std::min(n.pct * fac_up, n.pcd));
-    Arah& pos = g.slope_in_load_dir ? turun : naik;
-    Arah& neg = g.slope_in_load_dir ? naik : turun;
-
-    c.info = pos.info;
-    c.info.set("theta", g.theta);
-    c.info.set("fac_down", fac_dn);
-    c.info.set("fac_up", fac_up);
-    c.p_of_y = pos.fn;
-    c.pu = pos.pu;
-    c.p_up_of_y = neg.fn;
-    c.izin_negatif = py_2026() && std::min(turun.plateau, naik.plateau) < 0.0;
+    auto l = detail::lereng_clay(g, n.pct, n.pcd, [&](double pu) { return make_arah(n, pu); });
+    c.info = std::move(l.info);
+    c.p_of_y = l.pos().fn;
+    c.pu = l.pos().pu;
+    c.p_up_of_y = l.neg().fn;
+    c.izin_negatif = py_2026() && std::min(l.turun.plateau, l.naik.plateau) < 0.0;
     return c;
 }
 

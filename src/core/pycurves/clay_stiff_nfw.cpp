@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "core/pycurves/clay_lereng.h"
 #include "core/pycurves/clay_soft.h"
 #include "core/pycurves/grid.h"
 
@@ -135,16 +136,10 @@ PyCurve stiff_clay_no_free_water(const PyGeom& g, double cu, double eps50, doubl
         return curve;
     }
 
-    const auto [fac_down, fac_up] = _clay_slope_factors(g.theta);
-    Arah turun = make_arah(n, std::min(n.pu_shallow * fac_down, n.pu_deep));
-    Arah naik = make_arah(n, std::min(n.pu_shallow * fac_up, n.pu_deep));
-    Arah& pos = g.slope_in_load_dir ? turun : naik;
-    Arah& neg = g.slope_in_load_dir ? naik : turun;
-
-    Map info = pos.info;
-    info.set("theta", g.theta);
-    info.set("fac_down", fac_down);
-    info.set("fac_up", fac_up);
+    auto l = detail::lereng_clay(g, n.pu_shallow, n.pu_deep, [&](double pu) { return make_arah(n, pu); });
+    const Arah& pos = l.pos();
+    const Arah& neg = l.neg();
+    Map info = std::move(l.info);
     const double es_max_neg = neg.info.at("es_max").as_real();
     if (es_max_neg != 0.0 && std::isfinite(es_max_neg)) {
         info.set("es_max_up", es_max_neg);

@@ -18,10 +18,7 @@ inline double bagi(double a, double b) {
 inline double pangkat(double x, double e) {
     if (e == 0.0) return 1.0;
     if (x == 0.0 && e < 0.0) throw ZeroDivisionError("0.0 cannot be raised to a negative power");
-    // The exponent is kept opaque: a compiler that sees a constant 2.0 turns
-    // pow into x*x, which rounds apart from the library's pow for some x.
-    volatile double ev = e;
-    const double r = std::pow(x, ev);
+    const double r = std::pow(x, e);
     if (std::isinf(r) && std::isfinite(x) && std::isfinite(e))
         throw OverflowError("(34, 'Numerical result out of range')");
     return r;

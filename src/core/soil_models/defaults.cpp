@@ -27,13 +27,6 @@ constexpr double K_CYCLIC[4] = {100.0, 200.0, 400.0, 800.0};
 
 double k_out(double k_pci, std::string_view units) { return is_us(units) ? k_pci : k_pci * _PCI_TO_KNM3; }
 
-// The library's pow for a constant exponent. The compiler would otherwise
-// turn pow(x, 2.0) into x*x, which differs from pow in the last bit for some
-// x, and the sand default must be the power function's value.
-double lib_pow(double x, double e) {
-    volatile double ev = e;
-    return std::pow(x, ev);
-}
 
 }  // namespace
 
@@ -69,9 +62,9 @@ double _default_k_sand(double phi, std::string_view units, double gamma_eff) {
         const double t = is_us(units) ? 0.045 : 12.225;
         const bool below = py_2026() ? gamma_eff <= t * 1.000000000001 : gamma_eff < t;
         if (below)
-            k = (((0.0166 * lib_pow(ph, 3.0)) - (1.55262 * lib_pow(ph, 2.0))) + (58.42955 * ph)) - 769.18353;
+            k = (((0.0166 * std::pow(ph, 3.0)) - (1.55262 * std::pow(ph, 2.0))) + (58.42955 * ph)) - 769.18353;
         else
-            k = ((0.4168 * lib_pow(ph, 2.0)) - (8.1254 * ph)) - 83.664;
+            k = ((0.4168 * std::pow(ph, 2.0)) - (8.1254 * ph)) - 83.664;
     }
     k = std::max(k, 0.0);
     return k_out(k, units);

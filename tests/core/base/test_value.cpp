@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/base/errors.h"
+#include "core/base/os_error.h"
 
 namespace kelvara::core {
 namespace {
@@ -64,9 +65,10 @@ TEST(Errors, KindsAnswerTheirParents) {
     EXPECT_EQ(e.describe(), "SectionError: bad section");
     EXPECT_EQ(Dibatalkan("").describe(), "Dibatalkan");
     try {
-        throw_os_error(ENOENT, "missing");
+        raise_os_error(ENOENT, "missing.txt");
     } catch (const OSError& err) {
         EXPECT_STREQ(err.kind_name(), "FileNotFoundError");
+        EXPECT_STREQ(err.what(), "[Errno 2] No such file or directory: 'missing.txt'");
         EXPECT_TRUE(err.is_kind("OSError"));
     }
     bool caught = false;

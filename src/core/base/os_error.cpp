@@ -1,4 +1,4 @@
-#include "core/berkas/os_error.h"
+#include "core/base/os_error.h"
 
 #include <cerrno>
 #include <cstring>
