@@ -1,5 +1,4 @@
 find_package(Threads REQUIRED)
-find_package(nlohmann_json 3 REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(GTest REQUIRED)
 find_package(PkgConfig REQUIRED)
