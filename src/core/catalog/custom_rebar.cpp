@@ -15,7 +15,7 @@
 #include "core/base/json.h"
 #include "core/base/log.h"
 #include "core/base/numtext.h"
-#include "core/berkas/berkas.h"
+#include "core/file_safety/file_safety.h"
 
 namespace kelvara::core {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/berkas/berkas.h"
+#include "core/file_safety/file_safety.h"
 
 namespace kelvara::core {
 namespace {
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 class AtomicWrite : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kelvara_berkas_XXXXXX";
+        char tmpl[] = "/tmp/kelvara_file_safety_XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
     }

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/berkas/berkas.h"
+#include "core/file_safety/file_safety.h"
 
 namespace kelvara::core {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/berkas/jamak.h"
+#include "core/file_safety/counted_nouns.h"
 
 namespace kelvara::core {
 

@@ -6,7 +6,7 @@
 #include <exception>
 #include <vector>
 
-#include "core/berkas/berkas.h"
+#include "core/file_safety/file_safety.h"
 
 namespace kelvara::core {
 

@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "core/base/json.h"
-#include "core/berkas/berkas.h"
-#include "core/berkas/jamak.h"
+#include "core/file_safety/file_safety.h"
+#include "core/file_safety/counted_nouns.h"
 
 namespace kelvara::core {
 namespace {
@@ -91,7 +91,7 @@ TEST(FileErrors, WriteFailures) {
 }
 
 TEST(FileErrors, OpenFailures) {
-    char tmpl[] = "/tmp/kelvara_galat_XXXXXX";
+    char tmpl[] = "/tmp/kelvara_file_errors_XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     const std::string dir = tmpl;
     // The folder exists: the missing file is no folder problem.

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/base/numtext.h"
-#include "core/berkas/berkas.h"
+#include "core/file_safety/file_safety.h"
 
 namespace kelvara::core {
 
