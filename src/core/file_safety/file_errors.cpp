@@ -142,10 +142,13 @@ std::optional<GalatBerkas> galat_folder(const std::string& path, const std::exce
     if (is_os_error(exc))
         if (std::optional<GalatBerkas> g = galat_jalur(path, 4)) return g;
     const std::string folder = _folder_dari(_jalur_absolut(path));
-    if (is_file_not_found_error(exc) && !is_folder(folder))
+    const std::optional<int> err = os_error_info(exc).value_or(OsErrorInfo{}).errno_value;
+    // A folder part that is a file leaves the folder just as missing.
+    if ((is_file_not_found_error(exc) || err == ENOTDIR) && !is_folder(folder))
         return GalatBerkas{GalatBerkas::Jenis::FileNotFoundError, "The folder " + folder + " does not exist.",
                            std::nullopt};
-    if (is_permission_error(exc) && dynamic_cast<const BerkasTerkunci*>(&exc) == nullptr)
+    // A read-only file system refuses the folder as a read-only folder does.
+    if ((is_permission_error(exc) || err == EROFS) && dynamic_cast<const BerkasTerkunci*>(&exc) == nullptr)
         return GalatBerkas{GalatBerkas::Jenis::PermissionError,
                            "The folder " + folder + " cannot be written. Choose another folder.", std::nullopt};
     return std::nullopt;

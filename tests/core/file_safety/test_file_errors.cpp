@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "core/base/json.h"
@@ -107,6 +108,18 @@ TEST(FileErrors, OpenFailures) {
     EXPECT_EQ(denied->message(), "The folder " + dir + " cannot be written. Choose another folder.");
     EXPECT_FALSE(galat_folder(dir + "/a.kelv", BerkasTerkunci("held")).has_value());
     EXPECT_FALSE(galat_folder(dir + "/a.kelv", os_error(EIO, "Input/output error")).has_value());
+
+    // A read-only file system refuses like a read-only folder, and a folder
+    // part that is a file is no folder at all.
+    const auto rofs = galat_folder(dir + "/a.kelv", os_error(EROFS, "Read-only file system"));
+    ASSERT_TRUE(rofs.has_value());
+    EXPECT_EQ(rofs->jenis, GalatBerkas::Jenis::PermissionError);
+    EXPECT_EQ(rofs->message(), "The folder " + dir + " cannot be written. Choose another folder.");
+    std::ofstream(dir + "/plain") << "x";
+    const auto notdir = galat_folder(dir + "/plain/a.kelv", os_error(ENOTDIR, "Not a directory"));
+    ASSERT_TRUE(notdir.has_value());
+    EXPECT_EQ(notdir->jenis, GalatBerkas::Jenis::FileNotFoundError);
+    EXPECT_EQ(notdir->message(), "The folder " + dir + "/plain does not exist.");
 
     // A relative path is reported as the absolute folder.
     char cwd[4096];
