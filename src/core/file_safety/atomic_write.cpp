@@ -1,18 +1,135 @@
-// Atomic writing: temporary file, forced to disk, renamed over the target.
+// Atomic writing: a new temporary file beside the target, forced to disk,
+// renamed over the target.
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "core/base/numtext.h"
 #include "core/file_safety/file_safety.h"
+#include "core/file_safety/fsync_seam.h"
 
 namespace kelvara::core {
 
 namespace {
+
+std::atomic<FsyncFunction> fsync_hook{nullptr};
+
+int call_fsync(int fd) {
+    const FsyncFunction f = fsync_hook.load();
+    return f != nullptr ? f(fd) : ::fsync(fd);
+}
+
+// Forces fd's content to the disk: 0, or the error number of a refusal. A
+// file system that cannot flush at all (EINVAL, EROFS: some virtual and
+// network drives) is no refusal; saving goes on as it would without it.
+int flush_to_disk(int fd) {
+    if (call_fsync(fd) == 0) return 0;
+    const int err = errno;
+    return err == EINVAL || err == EROFS ? 0 : err;
+}
+
+// name inside folder, where folder is a folder part as _folder_dari gives it.
+std::string in_folder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Makes the rename itself durable. The new file already holds the target's
+// name by then, so a refusal here is not reported: the save has happened.
+void flush_folder_of(const std::string& path) noexcept {
+    const std::string folder = _folder_dari(path);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    call_fsync(fd);
+    ::close(fd);
+}
+
+// The file a save replaces: path itself, or the file a symbolic link at path
+// finally points to, so that the link survives the save as it does with
+// editors. A loop of links is refused as the system refuses one.
+std::string resolve_target(const std::string& path) {
+    std::string p = path;
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::vector<char> buf(PATH_MAX);
+        const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
+        if (n <= 0) return p;
+        const std::string link(buf.data(), static_cast<std::size_t>(n));
+        p = link[0] == '/' ? link : in_folder(_folder_dari(p), link);
+    }
+    raise_os_error(ELOOP, path);
+}
+
+// Twelve hex digits that make a temporary name unlikely to be taken.
+std::string random_tag() {
+    std::uint64_t r = 0;
+    if (::getrandom(&r, sizeof r, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof r)) {
+        static std::atomic<std::uint64_t> counter{0};
+        r = (static_cast<std::uint64_t>(::getpid()) << 32) ^
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+            (++counter * 0x9E3779B97F4A7C15ull);
+    }
+    char out[16];
+    std::snprintf(out, sizeof out, "%012llx", static_cast<unsigned long long>(r & 0xFFFFFFFFFFFFull));
+    return out;
+}
+
+struct Temporary {
+    int fd = -1;
+    std::string path;
+};
+
+// Creates a new temporary file beside target under a name of its own.
+// Exclusive creation never follows or reuses what already sits at a name (a
+// stray link, a user's own file), and the short name fits beside a target
+// whose name alone fills the system's limit. Errors name shown, the user's
+// path, never the temporary name.
+Temporary create_temporary(const std::string& target, const std::string& shown) {
+    struct stat st;
+    const bool existing = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    // Created no more open than the target, then given its exact bits (the
+    // mask may have stripped some); a new target gets the usual bits less
+    // the mask.
+    const mode_t create_mode = existing ? (st.st_mode & 0777) : 0666;
+    const std::string folder = _folder_dari(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Temporary t{-1, in_folder(folder, ".kelvara-" + random_tag() + ".tmp")};
+        t.fd = ::open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, create_mode);
+        if (t.fd >= 0) {
+            // A file system without permission bits refuses; the file then
+            // keeps bits no more open than the target's.
+            if (existing) (void)::fchmod(t.fd, st.st_mode & 07777);
+            return t;
+        }
+        if (errno != EEXIST) raise_os_error(errno, shown);
+    }
+    raise_os_error(EEXIST, shown);
+}
+
+// Renames sementara over target; a permission refusal means the target is
+// held. Errors name shown, the user's path.
+void replace(const std::string& sementara, const std::string& target, const std::string& shown) {
+    if (::rename(sementara.c_str(), target.c_str()) == 0) return;
+    const int err = errno;
+    try {
+        raise_os_error(err, shown);
+    } catch (const PermissionError&) {
+        std::throw_with_nested(BerkasTerkunci(
+            _nama_berkas(shown) +
+            " could not be replaced: it is open in another program or read-only. Close it and try again."));
+    }
+}
 
 #ifdef _WIN32
 constexpr std::string_view PLATFORM_LINE_END = "\r\n";
@@ -66,18 +183,20 @@ void check_utf8(std::string_view s) {
     }
 }
 
-void remove_if_present(const std::string& path) noexcept {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0) ::unlink(path.c_str());
-}
+// The temporary name is ours alone, so whatever is there is our file.
+void remove_temporary(const std::string& path) noexcept { ::unlink(path.c_str()); }
 
 }  // namespace
 
 struct BerkasTulisAkses {
-    static std::unique_ptr<BerkasTulis> open(const std::string& path, bool binary, std::string line_end) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) raise_os_error(errno, path);
-        return std::unique_ptr<BerkasTulis>(new BerkasTulis(fd, path, binary, std::move(line_end)));
+    // Takes over fd, which is closed also when taking it over fails.
+    static std::unique_ptr<BerkasTulis> adopt(int fd, const std::string& shown, bool binary, std::string line_end) {
+        try {
+            return std::unique_ptr<BerkasTulis>(new BerkasTulis(fd, shown, binary, std::move(line_end)));
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
     }
     static void close(BerkasTulis& f) { f.close(); }
     static void abandon(BerkasTulis& f) noexcept { f.abandon(); }
@@ -111,7 +230,7 @@ void BerkasTulis::flush_buffer() {
             if (errno == EINTR) continue;
             const int err = errno;
             buf_.erase(0, done);
-            raise_os_error(err);
+            raise_os_error(err, path_);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -126,9 +245,15 @@ void BerkasTulis::close() {
         abandon();
         throw;
     }
+    // The content must be on the disk before it takes the target's name, or
+    // a power loss could leave an empty file in place of the old one.
+    if (const int err = flush_to_disk(fd_); err != 0) {
+        abandon();
+        raise_os_error(err, path_);
+    }
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) raise_os_error(errno);
+    if (::close(fd) != 0 && errno != EINTR) raise_os_error(errno, path_);
 }
 
 void BerkasTulis::abandon() noexcept {
@@ -139,29 +264,30 @@ void BerkasTulis::abandon() noexcept {
     }
 }
 
+void set_fsync_for_tests(FsyncFunction f) noexcept { fsync_hook.store(f); }
+
 void paksa_ke_disk(const std::string& path) noexcept {
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return;
-    ::fsync(fd);
+    call_fsync(fd);
     ::close(fd);
 }
 
 void ganti_berkas(const std::string& sementara, const std::string& path) {
-    paksa_ke_disk(sementara);
-    if (::rename(sementara.c_str(), path.c_str()) == 0) return;
-    const int err = errno;
-    try {
-        raise_os_error(err, sementara);
-    } catch (const PermissionError&) {
-        std::throw_with_nested(BerkasTerkunci(
-            _nama_berkas(path) +
-            " could not be replaced: it is open in another program or read-only. Close it and try again."));
+    // Unlike paksa_ke_disk, a refused flush stops here: the old file is
+    // better than a new one that may never have reached the disk.
+    const int fd = ::open(sementara.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        const int err = flush_to_disk(fd);
+        ::close(fd);
+        if (err != 0) raise_os_error(err, path);
     }
+    replace(sementara, path, path);
+    flush_folder_of(path);
 }
 
 void tulis_atomik(const std::string& path, const std::function<void(BerkasTulis&)>& tulis, std::string_view mode,
                   const std::optional<std::string>& encoding, const std::optional<std::string>& newline) {
-    const std::string sementara = path + ".tmp";
     if (mode.find('w') == std::string_view::npos)
         throw ValueError("tulis_atomik needs a writing mode, not " + repr_text(mode));
     const bool binary = mode.find('b') != std::string_view::npos;
@@ -174,16 +300,22 @@ void tulis_atomik(const std::string& path, const std::function<void(BerkasTulis&
         if (line_end == "\n") line_end.clear();
     }
 
-    std::unique_ptr<BerkasTulis> berkas;
+    std::string target = path;
+    Temporary tmp;
     try {
-        berkas = BerkasTulisAkses::open(sementara, binary, line_end);
+        target = resolve_target(path);
+        tmp = create_temporary(target, path);
     } catch (const std::exception& e) {
         if (!is_os_error(e)) throw;
-        if (std::optional<GalatBerkas> g = galat_folder(path, e)) g->raise_from_current();
+        // The folder's own faults read as such (of the real folder when the
+        // target is a link); any other refusal is told as the file's.
+        if (std::optional<GalatBerkas> g = galat_folder(target, e)) g->raise_from_current();
+        if (std::optional<GalatBerkas> g = galat_tulis(path, e)) g->raise_from_current();
         throw;
     }
 
     try {
+        std::unique_ptr<BerkasTulis> berkas = BerkasTulisAkses::adopt(tmp.fd, path, binary, line_end);
         try {
             tulis(*berkas);
         } catch (...) {
@@ -193,17 +325,17 @@ void tulis_atomik(const std::string& path, const std::function<void(BerkasTulis&
             throw;
         }
         BerkasTulisAkses::close(*berkas);
-        ganti_berkas(sementara, path);
+        replace(tmp.path, target, path);
     } catch (const std::exception& e) {
         std::optional<GalatBerkas> g = galat_tulis(path, e);
-        remove_if_present(sementara);
+        remove_temporary(tmp.path);
         if (g) g->raise_from_current();
         throw;
     } catch (...) {
-        remove_if_present(sementara);
+        remove_temporary(tmp.path);
         throw;
     }
-    remove_if_present(sementara);
+    flush_folder_of(target);
 }
 
 }  // namespace kelvara::core

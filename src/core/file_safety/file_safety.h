@@ -1,13 +1,15 @@
 // The one road by which the program writes a user's file, and the one place
 // that turns a failed save or open into a sentence for the user.
 //
-// tulis_atomik writes <path>.tmp in the target's folder, forces it to disk
-// and renames it over the target. A write that fails at any point leaves the
-// previous file exactly as it was and no temporary file behind; every
-// message names the user's file or folder, never the temporary file.
+// tulis_atomik writes a new temporary file of its own in the target's folder,
+// forces it to disk and renames it over the target. A write that fails at
+// any point leaves the previous file exactly as it was and no temporary file
+// behind; every message names the user's file or folder, never the
+// temporary file.
 //
-// Stateless: any thread may call these. The temporary name is fixed per
-// target, so callers write one target from one place at a time.
+// Stateless: any thread may call these. Each write has a temporary file of
+// its own; of two writes to one target at the same time the later rename
+// wins.
 #pragma once
 
 #include <functional>
@@ -44,7 +46,7 @@ private:
     friend struct BerkasTulisAkses;  // tulis_atomik opens and closes it
     BerkasTulis(int fd, std::string path, bool binary, std::string line_end);
     void flush_buffer();
-    void close();  // flushes, then closes; throws on failure
+    void close();  // flushes, forces to disk, then closes; throws on failure
     void abandon() noexcept;  // closes without flushing
 
     int fd_;
@@ -54,7 +56,10 @@ private:
     std::string buf_;
 };
 
-// Writes a user's file atomically. mode "w" (text) or "wb" (bytes);
+// Writes a user's file atomically. A symbolic link at path stays a link: the
+// file it points to is replaced. An existing target's permission bits are
+// kept; a new one gets the usual bits less the process's mask.
+// mode "w" (text) or "wb" (bytes);
 // encoding UTF-8 only (ignored for bytes); newline absent = the platform's
 // line end, "" = as written, or an explicit "\n", "\r", "\r\n".
 // Errors: see galat_folder (open) and galat_tulis (write, close, replace);
@@ -65,9 +70,10 @@ void tulis_atomik(const std::string& path, const std::function<void(BerkasTulis&
                   const std::optional<std::string>& newline = std::nullopt);
 
 // Puts the finished temporary file in place of path in one rename, after
-// forcing it to disk. A refused rename (permission) raises BerkasTerkunci
-// with the refusal as its cause; other failures raise their own error. The
-// temporary file is left for the caller to remove.
+// forcing it to disk; a refused flush raises its error before the rename.
+// A refused rename (permission) raises BerkasTerkunci with the refusal as
+// its cause; other failures raise their own error. The temporary file is
+// left for the caller to remove.
 void ganti_berkas(const std::string& sementara, const std::string& path);
 
 // Forces an existing file's content to disk; never fails.

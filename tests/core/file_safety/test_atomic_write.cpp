@@ -5,6 +5,10 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "core/file_safety/file_safety.h"
 
@@ -146,21 +150,127 @@ TEST_F(AtomicWrite, TargetIsAFolder) {
     EXPECT_EQ(listing(), std::vector<std::string>{"target"});
 }
 
-TEST_F(AtomicWrite, FullDisk) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    // The temporary file of this target is a device that is always full.
-    const std::string p = path("report.csv");
-    put(p, "old");
-    fs::create_symlink("/dev/full", p + ".tmp");
-    try {
-        tulis_atomik(p, [](BerkasTulis& f) { f.write("a,b\n"); });
-        FAIL();
-    } catch (const OSError& e) {
-        EXPECT_EQ(e.message(), "There is not enough free space on the disk to write report.csv. Free some space and try again.");
-        EXPECT_EQ(os_error_info(e)->errno_value, ENOSPC);
+TEST_F(AtomicWrite, WhatSitsAtTheOldTemporaryNameIsLeftAlone) {
+    // A link planted at the name a naive writer would use must not redirect
+    // the save, and a user's own file of that name must survive it.
+    struct Case {
+        const char* what;
+        bool link;
+    };
+    for (const Case c : {Case{"a link to another file", true}, Case{"the user's own file", false}}) {
+        SCOPED_TRACE(c.what);
+        const std::string p = path("x.kelv");
+        put(p, "old");
+        put(path("victim"), "precious");
+        if (c.link) fs::create_symlink(path("victim"), p + ".tmp");
+        else put(p + ".tmp", "mine");
+
+        tulis_atomik(p, [](BerkasTulis& f) { f.write("new"); });
+        EXPECT_EQ(read(p), "new");
+        EXPECT_FALSE(fs::is_symlink(p));
+        EXPECT_EQ(read(path("victim")), "precious");
+        EXPECT_EQ(fs::is_symlink(p + ".tmp"), c.link);
+        EXPECT_EQ(read(p + ".tmp"), c.link ? "precious" : "mine");
+        EXPECT_EQ(listing(), (std::vector<std::string>{"victim", "x.kelv", "x.kelv.tmp"}));
+        fs::remove(p + ".tmp");
     }
-    EXPECT_EQ(read(p), "old");
-    EXPECT_EQ(listing(), std::vector<std::string>{"report.csv"});
+}
+
+// Sets the process's file-creation mask for the life of the object.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t m) : old_(::umask(m)) {}
+    ~ScopedUmask() { ::umask(old_); }
+
+private:
+    mode_t old_;
+};
+
+mode_t mode_of(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+TEST_F(AtomicWrite, TheSavedFileKeepsItsPermissions) {
+    const ScopedUmask mask(022);
+    // An existing file keeps its own bits, even those the mask would strip;
+    // a new file gets the usual bits less the mask.
+    struct Case {
+        std::optional<mode_t> before;
+        mode_t after;
+    };
+    const Case cases[] = {{0600, 0600}, {0640, 0640}, {0666, 0666}, {0444, 0444}, {std::nullopt, 0644}};
+    for (const Case& c : cases) {
+        const std::string p = path("m.kelv");
+        std::error_code ec;
+        fs::remove(p, ec);
+        if (c.before) {
+            put(p, "old");
+            ASSERT_EQ(::chmod(p.c_str(), *c.before), 0);
+        }
+        tulis_atomik(p, [](BerkasTulis& f) { f.write("new"); });
+        EXPECT_EQ(mode_of(p), c.after) << std::oct << (c.before ? *c.before : 0);
+        EXPECT_EQ(read(p), "new");
+    }
+    const ScopedUmask strict(077);
+    tulis_atomik(path("private.kelv"), [](BerkasTulis& f) { f.write("x"); });
+    EXPECT_EQ(mode_of(path("private.kelv")), 0600u);
+}
+
+TEST_F(AtomicWrite, SavingThroughALinkReplacesTheFileItPointsTo) {
+    fs::create_directory(path("real"));
+    put(path("real/data.kelv"), "old");
+    ASSERT_EQ(::chmod(path("real/data.kelv").c_str(), 0600), 0);
+    fs::create_symlink("real/data.kelv", path("link.kelv"));    // relative
+    fs::create_symlink(path("link.kelv"), path("chain.kelv"));  // a link to a link
+    fs::create_symlink("real/fresh.kelv", path("dangling.kelv"));
+
+    tulis_atomik(path("link.kelv"), [](BerkasTulis& f) { f.write("one"); });
+    EXPECT_TRUE(fs::is_symlink(path("link.kelv")));
+    EXPECT_EQ(read(path("real/data.kelv")), "one");
+    EXPECT_EQ(mode_of(path("real/data.kelv")), 0600u);
+
+    tulis_atomik(path("chain.kelv"), [](BerkasTulis& f) { f.write("two"); });
+    EXPECT_TRUE(fs::is_symlink(path("chain.kelv")));
+    EXPECT_TRUE(fs::is_symlink(path("link.kelv")));
+    EXPECT_EQ(read(path("real/data.kelv")), "two");
+
+    // A link to a file not yet there creates that file, as editors do.
+    tulis_atomik(path("dangling.kelv"), [](BerkasTulis& f) { f.write("three"); });
+    EXPECT_TRUE(fs::is_symlink(path("dangling.kelv")));
+    EXPECT_EQ(read(path("real/fresh.kelv")), "three");
+
+    // Links that point to each other lead to no file: refused, links kept.
+    fs::create_symlink("loop_b.kelv", path("loop_a.kelv"));
+    fs::create_symlink("loop_a.kelv", path("loop_b.kelv"));
+    try {
+        tulis_atomik(path("loop_a.kelv"), [](BerkasTulis& f) { f.write("four"); });
+        FAIL() << "a loop of links was saved to";
+    } catch (const OSError& e) {
+        EXPECT_EQ(e.message(), "loop_a.kelv could not be written: Too many levels of symbolic links.");
+    }
+    EXPECT_TRUE(fs::is_symlink(path("loop_a.kelv")));
+    fs::remove(path("loop_a.kelv"));
+    fs::remove(path("loop_b.kelv"));
+
+    EXPECT_EQ(listing(), (std::vector<std::string>{"chain.kelv", "dangling.kelv", "link.kelv", "real"}));
+    std::vector<std::string> inside;
+    for (const auto& e : fs::directory_iterator(path("real"))) inside.push_back(e.path().filename().string());
+    std::sort(inside.begin(), inside.end());
+    EXPECT_EQ(inside, (std::vector<std::string>{"data.kelv", "fresh.kelv"}));
+}
+
+TEST_F(AtomicWrite, NamesUpToTheSystemLimitCanBeSaved) {
+    // The temporary name must fit even when the target's name alone fills
+    // the limit of one name.
+    for (std::size_t n : {252u, 253u, 254u, 255u}) {
+        const std::string name = std::string(n - 5, 'n') + ".kelv";
+        put(path(name), "old");
+        tulis_atomik(path(name), [](BerkasTulis& f) { f.write("new"); });
+        EXPECT_EQ(read(path(name)), "new") << n;
+        EXPECT_EQ(listing(), std::vector<std::string>{name}) << n;
+        fs::remove(path(name));
+    }
 }
 
 TEST_F(AtomicWrite, ReplaceLeavesTheTemporaryFileToTheCaller) {

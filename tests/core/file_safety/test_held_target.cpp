@@ -10,6 +10,8 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/file_safety/file_safety.h"
 
@@ -72,7 +74,10 @@ TEST_F(HeldTarget, TheReplaceIsRefusedWithTheTargetsName) {
     }
     std::ifstream in(target_, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old content");
-    EXPECT_FALSE(fs::exists(target_ + ".tmp"));
+    // Nothing but the target is left in its folder.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"held.kelv"});
 }
 
 }  // namespace
