@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -52,10 +53,10 @@ struct Outcome {
     std::string left;
 };
 
-// Saves "new" to path; left is for the caller to fill in.
-Outcome save(const std::string& path) {
+// Saves content to path; left is for the caller to fill in.
+Outcome save(const std::string& path, const std::string& content = "new") {
     try {
-        tulis_atomik(path, [](BerkasTulis& f) { f.write("new"); });
+        tulis_atomik(path, [&](BerkasTulis& f) { f.write(content); });
     } catch (const Error& e) {
         const auto info = os_error_info(e);
         return {e.kind_name(), info && info->errno_value ? *info->errno_value : 0, e.message(), ""};
@@ -170,6 +171,23 @@ TEST(WriteFailures, TooManyOpenFiles) {
     });
     if (!got) GTEST_SKIP() << "cannot exhaust the open-file limit here";
     expect_outcome(*got, {"OSError", EMFILE, "a.kelv could not be written: Too many open files.", "a.kelv=old;"});
+}
+
+TEST(WriteFailures, AFileLargerThanAllowed) {
+    // The writing itself fails, part way through the content.
+    const TempDir dir;
+    const std::string target = (dir / "a.kelv").string();
+    write_file(target, "old");
+    const auto got = in_child([&]() -> std::optional<Outcome> {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{1000, 1000};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return std::nullopt;
+        Outcome o = save(target, std::string(200000, 'x'));
+        o.left = left_in(dir.path().string());
+        return o;
+    });
+    if (!got) GTEST_SKIP() << "cannot limit the file size here";
+    expect_outcome(*got, {"OSError", EFBIG, "a.kelv could not be written: File too large.", "a.kelv=old;"});
 }
 
 TEST(WriteFailures, AFolderThatRefusesWriting) {
