@@ -72,11 +72,12 @@ double jumlah_neumaier(const double (&v)[3]) {
 std::string kunci_iso(const IsoArgs& a, const SoilMaterial& mat) {
     PenyusunKunci k;
     k.bilangan(static_cast<std::int64_t>(a.li)).real(a.b).opt_real(a.wt).real(a.gamma_w).teks(a.units).opt_real(a.z_tip);
+    // Every parameter but "_iso" enters the key, lists and maps included: a
+    // material whose "gapping" is an empty list (the estimate) and one whose
+    // "gapping" is a filled list (a gap) must never share a context.
     std::vector<std::pair<std::string, const Value*>> p;
-    for (const auto& [key, v] : mat.params) {
-        if (key == "_iso") continue;
-        if (v.is_bool() || v.is_int() || v.is_real() || v.is_text()) p.emplace_back(key, &v);
-    }
+    for (const auto& [key, v] : mat.params)
+        if (key != "_iso") p.emplace_back(key, &v);
     std::sort(p.begin(), p.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     k.bilangan(static_cast<std::int64_t>(p.size()));
     for (const auto& [key, v] : p) k.teks(key).nilai(*v);

@@ -24,7 +24,9 @@ inline constexpr std::pair<std::string_view, double> ISO_UJI[] = {
     {"dss", 1.0}, {"tc", 0.9}, {"te", 1.07}, {"uu", 1.4}, {"uc", 1.5}, {"spt", 2.0}};
 double iso_uji(const Value* test_type);
 
-// The contexts computed on one layer table, by key. Entries are only added.
+// The contexts computed on one layer table, keyed by the row, the width, the
+// water and unit data, the tip and the material's parameters. Entries are
+// only added.
 class IsoMemo {
 public:
     std::optional<Map> cari(const std::string& kunci) const;

@@ -56,6 +56,13 @@ TEST(IsoMat, OneComputationPerKeyAndSeparateCopies) {
     EXPECT_EQ(t._iso_memo()->size(), 3u);
     _iso_mat(a, t, args(0, 0.5));
     EXPECT_EQ(t._iso_memo()->size(), 3u);
+    // Parameters that are lists count in the key too, so a hit never hands
+    // one material the context of another.
+    auto estimasi = iso({{"cu", 20}, {"gapping", List{}}}, 8.0);
+    auto isian = iso({{"cu", 20}, {"gapping", List{"x"}}}, 8.0);
+    const TabelLapisan t14 = tabel({{20.0, iso({{"cu", 14}})}});
+    EXPECT_EQ(ktx(_iso_mat(estimasi, t14, args(0, 0.5))).at("gap"), Value(false));
+    EXPECT_EQ(ktx(_iso_mat(isian, t14, args(0, 0.5))).at("gap"), Value(true));
     // A plain table takes no memo and still answers.
     const TabelLapisan p = TabelLapisan::polos(t.rows);
     EXPECT_EQ(ktx(_iso_mat(m, p, args(0, 0.5))), ktx(a));
