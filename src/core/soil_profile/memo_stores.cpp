@@ -33,17 +33,16 @@ void PetaEq::kosongkan() {
     isi_.clear();
 }
 
-namespace {
-thread_local PetaEqPtr t_peta;
-}  // namespace
+SlotEqMemo& _eq_memo() {
+    thread_local SlotEqMemo slot;
+    return slot;
+}
 
-PetaEqPtr eq_memo_peta() { return t_peta; }
-
-PasangPetaEq::PasangPetaEq(PetaEqPtr peta) : lama_(std::move(t_peta)) { t_peta = std::move(peta); }
-PasangPetaEq::~PasangPetaEq() { t_peta = std::move(lama_); }
+PasangPetaEq::PasangPetaEq(PetaEqPtr peta) : lama_(std::move(_eq_memo().peta)) { _eq_memo().peta = std::move(peta); }
+PasangPetaEq::~PasangPetaEq() { _eq_memo().peta = std::move(lama_); }
 
 std::optional<double> eq_memo_hitung(const std::string& kunci, const std::function<std::optional<double>()>& hitung) {
-    PetaEqPtr peta = t_peta;
+    PetaEqPtr peta = _eq_memo().peta;
     if (!peta) return hitung();
     if (auto ada = peta->cari(kunci)) return *ada;
     std::optional<double> hasil = hitung();
@@ -64,7 +63,7 @@ struct StoreGlobal {
     std::mutex mu;
     std::map<std::string, PetaEqPtr> peta;
 };
-StoreGlobal& eq_global() {
+StoreGlobal& _eq_global() {
     static StoreGlobal s;
     return s;
 }
@@ -83,7 +82,7 @@ PetaEqPtr _peta_eq_global(const Project& proj) {
     sidik.teks(sidik_saklar()).teks(std::move(isi).selesai());
     const std::string kunci = std::move(sidik).selesai();
 
-    StoreGlobal& g = eq_global();
+    StoreGlobal& g = _eq_global();
     std::lock_guard lock(g.mu);
     if (auto it = g.peta.find(kunci); it != g.peta.end()) {
         if (it->second->size() > EQ_PETA_MAKS) it->second->kosongkan();
@@ -96,7 +95,7 @@ PetaEqPtr _peta_eq_global(const Project& proj) {
 }
 
 std::size_t eq_global_size() {
-    StoreGlobal& g = eq_global();
+    StoreGlobal& g = _eq_global();
     std::lock_guard lock(g.mu);
     return g.peta.size();
 }
@@ -122,14 +121,14 @@ struct SvMemo {
     std::optional<SvKunci> kunci;
     SvProfil profil;
 };
-SvMemo& sv_memo() {
+SvMemo& _SV_MEMO() {
     static SvMemo m;
     return m;
 }
 }  // namespace
 
 SvProfil _sv_memo(const SvKunci& k, const std::function<SvBreakpoints()>& hitung) {
-    SvMemo& m = sv_memo();
+    SvMemo& m = _SV_MEMO();
     {
         std::lock_guard lock(m.mu);
         if (m.kunci && *m.kunci == k) return m.profil;
@@ -151,7 +150,7 @@ struct ApiMemo {
     // By bit pattern, so that 0.0 and -0.0 are kept apart.
     std::unordered_map<std::uint64_t, py::ApiC> isi;
 };
-ApiMemo& api_memo() {
+ApiMemo& _api_c_memo_isi() {
     static ApiMemo m;
     return m;
 }
@@ -161,7 +160,7 @@ constexpr std::size_t API_C_MAKS = 256;
 py::ApiC _api_c_memo(double phi) {
     if (std::isnan(phi)) return py::_api_C(phi);
     const auto kunci = std::bit_cast<std::uint64_t>(phi);
-    ApiMemo& m = api_memo();
+    ApiMemo& m = _api_c_memo_isi();
     {
         std::lock_guard lock(m.mu);
         if (auto it = m.isi.find(kunci); it != m.isi.end()) return it->second;
@@ -175,7 +174,7 @@ py::ApiC _api_c_memo(double phi) {
 }
 
 std::size_t api_c_memo_size() {
-    ApiMemo& m = api_memo();
+    ApiMemo& m = _api_c_memo_isi();
     std::lock_guard lock(m.mu);
     return m.isi.size();
 }

@@ -44,8 +44,12 @@ private:
 };
 using PetaEqPtr = std::shared_ptr<PetaEq>;
 
-// The map installed on the calling thread, or null.
-PetaEqPtr eq_memo_peta();
+// The calling thread's slot: the memo map installed for the computation in
+// progress on this thread, or null. Every thread starts with none.
+struct SlotEqMemo {
+    PetaEqPtr peta;
+};
+SlotEqMemo& _eq_memo();
 
 // Installs a map (null: none) on the calling thread for the life of the
 // object, and puts back what was installed before, also when the work in
@@ -71,7 +75,7 @@ std::optional<double> eq_memo_hitung(const std::string& kunci, const std::functi
 std::string kunci_eq_depth(const SoilMaterial* mat, double b, double target, double gamma_w, std::optional<double> wt,
                            std::string_view loading, const TabelLapisan* layers, std::string_view units);
 
-// The shared map of the project's content (sections, head height above the
+// The shared map of the project's content, from the store _eq_global (sections, head height above the
 // ground, unit system) under the current switch state. A new content while
 // 8 maps are held empties the store first; a held map of more than 20000
 // entries is emptied before it is handed out.
@@ -102,11 +106,18 @@ struct SvBreakpoints {
 };
 using SvProfil = std::shared_ptr<const SvBreakpoints>;
 
-// The profile of key k: the very same read-only arrays while k is the
-// stored key, else computed and stored as the one entry.
+// The profile of key k from the one-entry store _SV_MEMO: the very same
+// read-only arrays while k is the stored key, else computed and stored as
+// the one entry.
 SvProfil _sv_memo(const SvKunci& k, const std::function<SvBreakpoints()>& hitung);
 
 // --- API sand coefficients --------------------------------------------------
+
+// The API sand fast path may use its closed form only while the p-y module
+// offers the operations recorded when the analysis was set up (api_sand,
+// _api_C, build_curve, _build_curve_raw). Functions cannot be replaced at run
+// time in this program, so the condition always holds.
+inline constexpr bool _py_api_asli = true;
 
 // (C1, C2, C3) of a friction angle in degrees, from the memo. A NaN angle
 // bypasses it; a new angle while more than 256 are held empties it first.

@@ -118,7 +118,7 @@ TEST(EqGlobal, OverfullMapIsEmptiedWhenHandedOut) {
 }
 
 TEST(EqMemo, InstalledPerThreadAndRestored) {
-    EXPECT_FALSE(eq_memo_peta());
+    EXPECT_FALSE(_eq_memo().peta);
     int dihitung = 0;
     auto hitung = [&]() -> std::optional<double> {
         ++dihitung;
@@ -131,8 +131,8 @@ TEST(EqMemo, InstalledPerThreadAndRestored) {
     auto peta = std::make_shared<PetaEq>();
     {
         PasangPetaEq pasang(peta);
-        EXPECT_EQ(eq_memo_peta(), peta);
-        std::thread([&] { EXPECT_FALSE(eq_memo_peta()); }).join();
+        EXPECT_EQ(_eq_memo().peta, peta);
+        std::thread([&] { EXPECT_FALSE(_eq_memo().peta); }).join();
         EXPECT_EQ(eq_memo_hitung("k", hitung), std::nullopt);
         EXPECT_EQ(eq_memo_hitung("k", hitung), std::nullopt);
         EXPECT_EQ(dihitung, 3);  // an absent depth is stored too
@@ -141,17 +141,17 @@ TEST(EqMemo, InstalledPerThreadAndRestored) {
         EXPECT_FALSE(peta->cari("e"));
         {
             PasangPetaEq dalam(nullptr);
-            EXPECT_FALSE(eq_memo_peta());
+            EXPECT_FALSE(_eq_memo().peta);
         }
-        EXPECT_EQ(eq_memo_peta(), peta);
+        EXPECT_EQ(_eq_memo().peta, peta);
     }
-    EXPECT_FALSE(eq_memo_peta());
+    EXPECT_FALSE(_eq_memo().peta);
     try {
         PasangPetaEq pasang(peta);
         throw ValueError("build failed");
     } catch (const ValueError&) {
     }
-    EXPECT_FALSE(eq_memo_peta());
+    EXPECT_FALSE(_eq_memo().peta);
 }
 
 TEST(EqMemo, KeysTellEveryArgumentApart) {
