@@ -54,6 +54,18 @@ MatRef _iso_mat(const MatRef& mat, const TabelLapisan& layers, const IsoArgs& a)
 // The context of the file layer of row a.li for the ISO clay material mat.
 Map _iso_konteks(const TabelLapisan& layers, const IsoArgs& a, const SoilMaterial& mat);
 
+// The same with the arguments one by one, in the order the callers pass them.
+inline MatRef _iso_mat(const MatRef& mat, const TabelLapisan& layers, std::size_t li, double z, double b,
+                       std::optional<double> wt, double gamma_w, std::string_view units,
+                       std::optional<double> z_tip) {
+    return _iso_mat(mat, layers, IsoArgs{li, z, b, wt, gamma_w, std::string(units), z_tip});
+}
+inline Map _iso_konteks(const TabelLapisan& layers, std::size_t li, double z, double b, std::optional<double> wt,
+                        double gamma_w, std::string_view units, std::optional<double> z_tip,
+                        const SoilMaterial& mat) {
+    return _iso_konteks(layers, IsoArgs{li, z, b, wt, gamma_w, std::string(units), z_tip}, mat);
+}
+
 // The gap estimate of the whole profile.
 bool _iso_celah_taksiran(const TabelLapisan& layers, std::string_view units, std::optional<double> z_tip);
 

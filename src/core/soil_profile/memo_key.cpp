@@ -46,14 +46,17 @@ PenyusunKunci& PenyusunKunci::nilai(const Value& v) {
             bilangan(static_cast<std::int64_t>(v.as_list().size()));
             for (const Value& x : v.as_list()) nilai(x);
             break;
-        case Value::Kind::Map:
-            tanda('M');
-            bilangan(static_cast<std::int64_t>(v.as_map().size()));
-            for (const auto& [k, x] : v.as_map()) {
-                teks(k);
-                nilai(x);
-            }
-            break;
+        case Value::Kind::Map: peta(v.as_map()); break;
+    }
+    return *this;
+}
+
+PenyusunKunci& PenyusunKunci::peta(const Map& m) {
+    tanda('M');
+    bilangan(static_cast<std::int64_t>(m.size()));
+    for (const auto& [k, x] : m) {
+        teks(k);
+        nilai(x);
     }
     return *this;
 }
@@ -65,7 +68,7 @@ PenyusunKunci& PenyusunKunci::material(const SoilMaterial* m) {
     }
     tanda('m');
     teks(m->name).teks(m->model_key).real(m->gamma_unsat).real(m->gamma_sat);
-    nilai(Value(m->params)).teks(m->color);
+    peta(m->params).teks(m->color);
     tanda(m->split_continuation ? 'T' : 'F');
     return *this;
 }
@@ -86,7 +89,7 @@ PenyusunKunci& PenyusunKunci::tabel(const TabelLapisan* t) {
 PenyusunKunci& PenyusunKunci::seksi(const Section& s) {
     tanda('x');
     teks(s.name).teks(s.type_key).real(s.top).real(s.bottom);
-    nilai(Value(s.params));
+    peta(s.params);
     return *this;
 }
 

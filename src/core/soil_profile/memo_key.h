@@ -22,6 +22,7 @@ public:
     PenyusunKunci& bilangan(std::int64_t i);
     PenyusunKunci& teks(std::string_view s);
     PenyusunKunci& nilai(const Value& v);
+    PenyusunKunci& peta(const Map& m);
     // Every field of the material; none is its own mark.
     PenyusunKunci& material(const SoilMaterial* m);
     // Rows and file values; a table's memo never enters the key.

@@ -66,6 +66,7 @@ TEST(IsoMat, OneComputationPerKeyAndSeparateCopies) {
     // A plain table takes no memo and still answers.
     const TabelLapisan p = TabelLapisan::polos(t.rows);
     EXPECT_EQ(ktx(_iso_mat(m, p, args(0, 0.5))), ktx(a));
+    EXPECT_EQ(ktx(_iso_mat(m, p, 0, 3.0, 0.5, std::nullopt, 9.81, "SI", std::nullopt)), ktx(a));
 }
 
 TEST(IsoContext, EntriesInOrder) {
