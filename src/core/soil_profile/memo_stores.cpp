@@ -41,6 +41,12 @@ SlotEqMemo& _eq_memo() {
 PasangPetaEq::PasangPetaEq(PetaEqPtr peta) : lama_(std::move(_eq_memo().peta)) { _eq_memo().peta = std::move(peta); }
 PasangPetaEq::~PasangPetaEq() { _eq_memo().peta = std::move(lama_); }
 
+PetaEqProyek::PetaEqProyek(const Project& proj, bool pasang) : lama_(_eq_memo().peta) {
+    if (lama_ || !pasang) return;
+    _eq_memo().peta = _EQ_MEMO_GLOBAL() ? _peta_eq_global(proj) : std::make_shared<PetaEq>();
+}
+PetaEqProyek::~PetaEqProyek() { _eq_memo().peta = std::move(lama_); }
+
 std::optional<double> eq_memo_hitung(const std::string& kunci, const std::function<std::optional<double>()>& hitung) {
     PetaEqPtr peta = _eq_memo().peta;
     if (!peta) return hitung();

@@ -65,6 +65,23 @@ private:
     PetaEqPtr lama_;
 };
 
+// The installation a model build (or a whole sweep of pile lengths, with
+// pasang = _EQ_MEMO_VARLEN) makes around its equivalent-depth work: when the
+// calling thread has no map, the project's shared map (a fresh one while
+// _EQ_MEMO_GLOBAL is off) for the life of the object; a map installed by an
+// outer caller stays in place. What was there before is put back, also when
+// the work fails.
+class PetaEqProyek {
+public:
+    explicit PetaEqProyek(const Project& proj, bool pasang = true);
+    ~PetaEqProyek();
+    PetaEqProyek(const PetaEqProyek&) = delete;
+    PetaEqProyek& operator=(const PetaEqProyek&) = delete;
+
+private:
+    PetaEqPtr lama_;
+};
+
 // The value under kunci in the calling thread's map, computing and storing
 // it on a miss; without an installed map it just computes. A failed
 // computation stores nothing.

@@ -154,6 +154,36 @@ TEST(EqMemo, InstalledPerThreadAndRestored) {
     EXPECT_FALSE(_eq_memo().peta);
 }
 
+TEST(EqMemo, ModelBuildInstallsTheProjectMapOnlyWhenNoneIs) {
+    const Project p = proyek(3.5);
+    {
+        PetaEqProyek build(p);
+        EXPECT_EQ(_eq_memo().peta, _peta_eq_global(p));
+    }
+    EXPECT_FALSE(_eq_memo().peta);
+    try {
+        PetaEqProyek build(p);
+        throw ValueError("build failed");
+    } catch (const ValueError&) {
+    }
+    EXPECT_FALSE(_eq_memo().peta);
+
+    auto luar = std::make_shared<PetaEq>();
+    {
+        PasangPetaEq sweep(luar);
+        PetaEqProyek build(p);
+        EXPECT_EQ(_eq_memo().peta, luar);
+    }
+    {
+        PetaEqProyek sweep(p, false);  // a sweep with its switch off installs nothing
+        EXPECT_FALSE(_eq_memo().peta);
+    }
+    GantiSaklar off(Saklar::_EQ_MEMO_GLOBAL, false);
+    PetaEqProyek build(p);
+    ASSERT_TRUE(_eq_memo().peta);
+    EXPECT_NE(_eq_memo().peta, _peta_eq_global(p));
+}
+
 TEST(EqMemo, KeysTellEveryArgumentApart) {
     auto m = mat("sand_reese", {{"phi", 30}}, 18.0, 20.0);
     const TabelLapisan t = tabel({{5.0, m}});
