@@ -1,0 +1,148 @@
+// The records the analysis hands to the rest of the program: the meshed pile
+// (PileModel), one load case's result (LoadCaseResult), one row of a
+// special-analysis table (BarisKhusus), and the two shared markers: the zero
+// p-y curve for a node without soil and the zero-stiffness EI function.
+//
+// All quantities are in the base units of the project's unit system; slopes
+// in radians.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/base/value.h"
+#include "core/project/records.h"
+#include "core/pycurves/py_records.h"
+#include "core/soil_profile/layer_table.h"
+#include "core/soil_profile/solve_result.h"
+
+namespace kelvara::core::analysis {
+
+// The meshed pile. Node i runs from the head (0) to the tip (n_nodes - 1).
+struct PileModel {
+    double h = 0.0;
+    double length = 0.0;
+    std::int64_t n_nodes = 0;
+    std::vector<double> depth_below_head;  // entry i is i * h
+    std::vector<double> x_soil;            // below the ground surface; negative above it
+    std::vector<double> EI;
+    std::vector<double> b;
+    std::vector<std::optional<py::PyCurve>> curves;  // none: no soil at the node
+    std::vector<std::optional<Section>> node_section;
+    // Stress geometry per node (0.0 where the section has none usable).
+    std::optional<std::vector<double>> c_fiber;
+    std::optional<std::vector<double>> area_sec;
+    std::optional<std::vector<double>> e_mod;
+    std::optional<std::vector<double>> i_sec;
+    std::optional<std::vector<bool>> teg_nol;
+    // Run context: "loading", "use_layering", "units", "eq_top", "eq_apply",
+    // "free". The layer table the nodes were prepared on (the context's
+    // "layers") is held beside it, with its ISO clay memo.
+    Map info;
+    Tabel layers;
+};
+
+struct LoadCaseResult {
+    std::int64_t index = 0;    // from 1
+    std::int64_t bc_type = 1;  // 1 to 5
+    double v1 = 0.0;
+    double v2 = 0.0;
+    double axial = 0.0;
+    solver::SolveResult solve;
+    double top_deflection = 0.0;
+    double top_slope = 0.0;
+    double max_moment = 0.0;
+    double depth_max_moment = 0.0;
+    double max_shear = 0.0;
+    double depth_max_shear = 0.0;
+};
+
+// Fills the six summary fields from the solution's arrays: head deflection
+// and slope, and the signed moment and shear of largest magnitude with their
+// depths (the shallowest node on a tie). Empty arrays are a ValueError.
+void ringkas_solusi(LoadCaseResult& lc);
+
+// The placeholder of a load case whose run flag is off: NaN everywhere, the
+// abort reason "not_run", so that results keep one entry per case.
+LoadCaseResult _lc_tak_dijalankan(const PileModel& model, const PileHeadLoad& load, std::int64_t idx);
+
+// Whether a case was analysed and found no solution.
+bool lc_gagal(const LoadCaseResult& lc);
+
+// --- Special-analysis rows -------------------------------------------------
+
+// One extra column: a plain value, or a whole load-case result ("hasil").
+using EkstraNilai = std::variant<Value, std::shared_ptr<const LoadCaseResult>>;
+using Ekstra = std::vector<std::pair<std::string, EkstraNilai>>;
+
+// A row of values that behaves as the plain sequence of its values (length,
+// indexing, iteration, equality, ordering, hashing), with a map of named
+// extra columns beside it that takes no part in any of these.
+class BarisKhusus {
+public:
+    BarisKhusus() = default;
+    explicit BarisKhusus(List nilai, Ekstra ekstra = {}) : nilai_(std::move(nilai)), ekstra_(std::move(ekstra)) {}
+
+    std::size_t size() const { return nilai_.size(); }
+    const Value& operator[](std::size_t i) const { return nilai_.at(i); }
+    auto begin() const { return nilai_.begin(); }
+    auto end() const { return nilai_.end(); }
+    const List& nilai() const { return nilai_; }
+
+    const Ekstra& ekstra() const { return ekstra_; }
+    // The extra column of that name, or null.
+    const EkstraNilai* ekstra_get(std::string_view nama) const;
+
+    bool operator==(const BarisKhusus& o) const { return nilai_ == o.nilai_; }
+    bool operator==(const List& o) const { return nilai_ == o; }
+    // Ordering of the values, element by element; numbers and truth values
+    // compare as numbers, texts as texts; other pairs are a TypeError.
+    bool operator<(const BarisKhusus& o) const;
+    std::size_t hash() const;
+
+    // The two parts a copy or a stored form is rebuilt from.
+    std::pair<List, Ekstra> reduksi() const { return {nilai_, ekstra_}; }
+
+private:
+    List nilai_;
+    Ekstra ekstra_;
+};
+
+BarisKhusus _baris_khusus(List nilai, Ekstra ekstra);
+
+// --- Shared markers --------------------------------------------------------
+
+// The zero p-y curve: p = 0 for every y, es_initial and pu 0.0, info
+// {"_vec": {"model": "zero"}}. Made once and never changed.
+const py::PyCurve& _KURVA_NOL();
+
+// The curves of a model ready for a solve: every absent entry replaced by
+// the zero curve, so that a node without soil has a spring of no stiffness.
+std::vector<py::PyCurve> kurva_untuk_solve(const PileModel& model);
+
+// An EI function: flexural stiffness as a function of curvature.
+class FungsiEI {
+public:
+    virtual ~FungsiEI() = default;
+    virtual double operator()(double phi) const = 0;
+    // Only the zero-stiffness marker answers yes.
+    virtual bool _ei_nol() const { return false; }
+};
+using FungsiEIPtr = std::shared_ptr<const FungsiEI>;
+
+// The zero-stiffness marker: 0.0 at every curvature, marked _ei_nol.
+const FungsiEIPtr& _ei_nol();
+
+}  // namespace kelvara::core::analysis
+
+template <>
+struct std::hash<kelvara::core::analysis::BarisKhusus> {
+    std::size_t operator()(const kelvara::core::analysis::BarisKhusus& r) const { return r.hash(); }
+};

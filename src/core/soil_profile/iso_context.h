@@ -1,0 +1,72 @@
+// The layer context of ISO clay: facts of the whole soil column that the ISO
+// clay curve needs at any depth of a layer (strength at the top of the file
+// layer and its gradient, the averaged adhesion factor, the gap estimate,
+// the TE/DSS ratio, a thick sand on top), handed to the curve builder in the
+// material's parameters under "_iso".
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/base/value.h"
+#include "core/soil_profile/layer_table.h"
+
+namespace kelvara::core::analysis {
+
+// Factor by which an entered strength of each test type is divided to give
+// its simple-shear (DSS) equivalent; any other type gives 1.0.
+inline constexpr std::pair<std::string_view, double> ISO_UJI[] = {
+    {"dss", 1.0}, {"tc", 0.9}, {"te", 1.07}, {"uu", 1.4}, {"uc", 1.5}, {"spt", 2.0}};
+double iso_uji(const Value* test_type);
+
+// The contexts computed on one layer table, keyed by the row, the width, the
+// water and unit data, the tip and the material's parameters. Entries are
+// only added.
+class IsoMemo {
+public:
+    std::optional<Map> cari(const std::string& kunci) const;
+    void simpan(const std::string& kunci, const Map& konteks);
+    std::size_t size() const;
+
+private:
+    mutable std::mutex mu_;
+    std::map<std::string, Map> isi_;
+};
+
+struct IsoArgs {
+    std::size_t li = 0;          // row of the node
+    double z = 0.0;              // node depth (not used by the context)
+    double b = 0.0;              // p-y width at the node
+    std::optional<double> wt;    // water table
+    double gamma_w = 9.81;
+    std::string units = "SI";
+    std::optional<double> z_tip;  // none, zero or negative: no limit
+};
+
+// mat itself unless it is ISO clay; else a copy whose params carry "_iso".
+MatRef _iso_mat(const MatRef& mat, const TabelLapisan& layers, const IsoArgs& a);
+
+// The context of the file layer of row a.li for the ISO clay material mat.
+Map _iso_konteks(const TabelLapisan& layers, const IsoArgs& a, const SoilMaterial& mat);
+
+// The same with the arguments one by one, in the order the callers pass them.
+inline MatRef _iso_mat(const MatRef& mat, const TabelLapisan& layers, std::size_t li, double z, double b,
+                       std::optional<double> wt, double gamma_w, std::string_view units,
+                       std::optional<double> z_tip) {
+    return _iso_mat(mat, layers, IsoArgs{li, z, b, wt, gamma_w, std::string(units), z_tip});
+}
+inline Map _iso_konteks(const TabelLapisan& layers, std::size_t li, double z, double b, std::optional<double> wt,
+                        double gamma_w, std::string_view units, std::optional<double> z_tip,
+                        const SoilMaterial& mat) {
+    return _iso_konteks(layers, IsoArgs{li, z, b, wt, gamma_w, std::string(units), z_tip}, mat);
+}
+
+// The gap estimate of the whole profile.
+bool _iso_celah_taksiran(const TabelLapisan& layers, std::string_view units, std::optional<double> z_tip);
+
+}  // namespace kelvara::core::analysis
