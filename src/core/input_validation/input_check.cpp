@@ -185,7 +185,15 @@ private:
                 const FieldInfo* fi = cls.field(name);
                 return fi ? fi->get(rec) : Value();
             };
-            registry_check(*reg, field(reg->type_key_field), field("params"), field("top"), field("bottom"), path);
+            // A map without a type key or params builds a record with the
+            // default key and empty params: judge what the record will
+            // hold, so that what is accepted here is accepted again once
+            // saved.
+            Value type_key = field(reg->type_key_field);
+            Value params = field("params");
+            if (map && !map->contains(reg->type_key_field)) type_key = Value(reg->default_key);
+            if (map && !map->contains("params")) params = Value(Map{});
+            registry_check(*reg, type_key, params, field("top"), field("bottom"), path);
         }
     }
 
@@ -308,6 +316,8 @@ void require_valid_input(const Value& value, const RecordInfo& cls, bool raw) {
     raise_if_any(input_errors(value, cls, raw));
 }
 
+void require_no_input_errors(const std::vector<std::string>& texts) { raise_if_any(texts); }
+
 void require_valid_input(const Value& value, bool raw) { raise_if_any(input_errors(value, raw)); }
 
 void require_valid_input(const RecordInfo& info, const void* record, const RecordInfo& cls, bool raw) {
@@ -329,18 +339,5 @@ void _panjang_section_error(const Section& obj, const Map& params, const std::st
     ends.set("bottom", obj.bottom.to_value());
     _panjang_section_error(Value(std::move(ends)), params, path, error);
 }
-
-namespace {
-void check_project_map(const Value& map) { require_valid_input(map, project_class(), true); }
-// The building takes file values over as they are; the record form judges
-// them there, as held by the records, before the typed records could drop one.
-void check_project(const Value& built_map, const Project& project) {
-    std::vector<std::string> errors = taken_over_errors(built_map, project_class());
-    if (errors.empty()) errors = input_errors(project, false);
-    raise_if_any(std::move(errors));
-}
-}  // namespace
-
-void install_input_checks() { set_input_checks(&check_project_map, &check_project); }
 
 }  // namespace kelvara::core

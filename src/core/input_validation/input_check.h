@@ -39,6 +39,8 @@ std::vector<std::string> input_errors(const T& record, bool raw = false) {
 // Raises ValueError "Invalid project data:" followed by the first 20 texts
 // of input_errors, one per line, when there is any.
 void require_valid_input(const Value& value, const RecordInfo& cls, bool raw = false);
+// The same raise for texts already gathered.
+void require_no_input_errors(const std::vector<std::string>& texts);
 void require_valid_input(const Value& value, bool raw = false);
 void require_valid_input(const RecordInfo& info, const void* record, const RecordInfo& cls, bool raw = false);
 template <class T>
@@ -53,10 +55,5 @@ void require_valid_input(const T& record, bool raw = false) {
 void _panjang_section_error(const Value& obj, const Map& params, const std::string& path, const ErrorSink& error);
 void _panjang_section_error(const Section& obj, const Map& params, const std::string& path,
                             const ErrorSink& error);
-
-// Makes validated project loading (from_dict with validate) run the check:
-// the file map in file form, then the built project in record form. Call
-// once before loading with validation; calling again changes nothing.
-void install_input_checks();
 
 }  // namespace kelvara::core

@@ -144,8 +144,8 @@ const std::map<std::string, std::string, std::less<>>& PASANGAN() {
 
 const std::vector<ParamRegistry>& PARAM_REGISTRY() {
     static const std::vector<ParamRegistry> t = {
-        {&Reflect<Section>::info(), "type_key", &sections::get, "section type"},
-        {&Reflect<SoilMaterial>::info(), "model_key", &soil_models::get, "soil model"},
+        {&Reflect<Section>::info(), "type_key", &sections::get, "section type", Section{}.type_key},
+        {&Reflect<SoilMaterial>::info(), "model_key", &soil_models::get, "soil model", SoilMaterial{}.model_key},
     };
     return t;
 }

@@ -68,6 +68,8 @@ struct ParamRegistry {
     const TypeSpec& (*get)(std::string_view key) = nullptr;
     // "section type" or "soil model", as reports name it.
     std::string kind;
+    // The key a record takes when its map gives none.
+    std::string default_key;
 };
 const std::vector<ParamRegistry>& PARAM_REGISTRY();
 // The entry of that record class, or nullptr.

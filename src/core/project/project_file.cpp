@@ -11,9 +11,6 @@ namespace kelvara::core {
 
 namespace {
 
-ProjectMapCheck g_raw_check = nullptr;
-ProjectCheck g_built_check = nullptr;
-
 auto logger() { return log::get("kelvara.core.project"); }
 
 std::string literal_cut(const Value& v) {
@@ -41,14 +38,6 @@ std::string literal_cut(const Value& v) {
 
 
 }  // namespace
-
-void set_input_checks(ProjectMapCheck raw, ProjectCheck built) {
-    g_raw_check = raw;
-    g_built_check = built;
-}
-
-ProjectMapCheck g_raw_check_hook() { return g_raw_check; }
-ProjectCheck g_built_check_hook() { return g_built_check; }
 
 Map to_dict(const Project& p) {
     Map m = record_to_map(Reflect<Project>::info(), &p);

@@ -100,11 +100,6 @@ Project _project_from_dict(const Value& arg) {
     return p;
 }
 
-Project from_dict(const Value& d, bool validate) {
-    if (validate && g_raw_check_hook()) g_raw_check_hook()(d);
-    Project p = _project_from_dict(d);
-    if (validate && g_built_check_hook()) g_built_check_hook()(_peta_terbangun(d), p);
-    return p;
-}
+Project from_dict(const Value& d) { return _project_from_dict(d); }
 
 }  // namespace kelvara::core

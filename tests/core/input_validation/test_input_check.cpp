@@ -9,6 +9,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "core/input_validation/validated_read.h"
 #include "core/project/project_file.h"
 #include "core/sections/registry.h"
 
@@ -73,7 +74,8 @@ TEST(InputErrors, FileLevelChecks) {
 TEST(InputErrors, RecordsAsMapsOrPositionalLists) {
     expect_file_cases({
         {"{\"sections\": [[\"S\", \"elastic\", 0, 1, {}]]}", {}},
-        {"{\"sections\": [[\"S\", \"elastic\", \"x\", 1]]}", {"sections[0].top: a finite number is required"}},
+        {"{\"sections\": [[\"S\", \"elastic\", \"x\", 1]]}",
+         {"sections[0].top: a finite number is required", "sections[0].params.length: the section length is required"}},
         {"{\"sections\": [[\"S\", \"nope\", 0, 1, {\"a\": NaN}, 6]]}", {"sections[0]: too many positional values"}},
         {"{\"sections\": {\"0\": {}}}", {"sections: a list is required"}},
         {"{\"sections\": [5, \"x\", null]}",
@@ -175,8 +177,10 @@ TEST(InputErrors, SectionsAndSoils) {
         {"{\"sections\": [{\"type_key\": \"elastic\", \"top\": true, \"bottom\": 5, \"params\": {}}]}",
          {"sections[0].top: a finite number is required", length}},
         {"{\"sections\": [{\"type_key\": \"elastic\", \"params\": {\"length\": 5}}]}", {}},
-        // A section map without a type key gets no registry check.
-        {"{\"sections\": [{\"params\": {\"width\": \"w\"}}]}", {}},
+        // A section map without a type key is checked against the key the
+        // section takes, the default one.
+        {"{\"sections\": [{\"params\": {\"width\": \"w\"}}]}",
+         {"sections[0].params.width: a finite number is required", length}},
         {"{\"sections\": [{\"type_key\": null, \"params\": {}}]}", {"sections[0].type_key: text is required"}},
         {"{\"sections\": [{\"type_key\": \"nope\", \"params\": {\"w\": \"inf\"}}]}",
          {"sections[0].params.w: a finite number is required", "sections[0].type_key: unknown section type 'nope'"}},
@@ -340,8 +344,7 @@ TEST(PanjangSection, LengthFromParamsOrEnds) {
     EXPECT_TRUE(got.empty());
 }
 
-TEST(InstalledChecks, ValidatedLoadingChecksFileThenProject) {
-    install_input_checks();
+TEST(ValidatedReading, ChecksFileThenProject) {
     const Value good = J("{\"pile_total_length\": \"12\", \"sections\": [{\"type_key\": \"elastic\", \"top\": 0, "
                          "\"bottom\": 12, \"params\": {}}]}");
     EXPECT_EQ(from_dict(good, true).pile_total_length, 12.0);
