@@ -13,8 +13,9 @@ std::optional<Real> as_real(const Value& v) {
         case Value::Kind::Int: return Real::from_int(v.as_int());
         case Value::Kind::Real: return Real(v.as_real());
         case Value::Kind::BigInt: {
+            // Beyond the double range the field cannot hold it at all.
             auto d = as_double(v);
-            if (d) return Real(*d);
+            if (d) return Real::from_bigint(v.as_bigint(), *d);
             return std::nullopt;
         }
         default: return std::nullopt;

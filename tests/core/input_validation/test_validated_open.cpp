@@ -117,6 +117,14 @@ TEST_F(ValidatedOpen, AcceptedFilesOpenAgainAfterSaving) {
     }
 }
 
+TEST_F(ValidatedOpen, WholeNumbersBeyondSixtyFourBitsKeepTheirDigits) {
+    const std::string big = "123456789012345678901234567890";
+    const Project p = from_dict(from_json("{\"pile_total_length\": " + big + "}"), true);
+    const std::string text = project_to_text(p);
+    EXPECT_NE(text.find("\"pile_total_length\": " + big + ","), std::string::npos) << text;
+    EXPECT_EQ(project_to_text(from_dict(from_json(text), true)), text);
+}
+
 TEST_F(ValidatedOpen, AtMostTwentyLines) {
     std::string layers;
     for (int i = 0; i < 25; ++i) layers += std::string(i ? "," : "") + R"({"thickness": "x"})";
