@@ -23,8 +23,8 @@ namespace {
 // record-list field of a record instance.
 struct Node {
     const Value* value = nullptr;
-    const RecordInfo* info = nullptr;
-    const void* rec = nullptr;
+    // A record instance; with `list`, the record that owns the list field.
+    std::optional<ConstRecordRef> rec;
     const FieldInfo* list = nullptr;
 };
 
@@ -134,13 +134,13 @@ private:
         const std::vector<SchemaField>& schema = _schema(cls);
         Map positional;
         const Map* map = nullptr;
-        const void* rec = nullptr;
-        if (n.info && !n.list) {
-            if (n.info != &cls) {
+        const ConstRecordRef* rec = nullptr;
+        if (n.rec && !n.list) {
+            if (&n.rec->info() != &cls) {
                 error(path, "a structured record is required");
                 return;
             }
-            rec = n.rec;
+            rec = &*n.rec;
         } else if (maps_ && n.value && n.value->is_list()) {
             const List& items = n.value->as_list();
             if (items.size() > schema.size()) {
@@ -167,11 +167,11 @@ private:
             }
             const FieldInfo& fi = cls.fields[i];
             if (fi.type == FieldType::Record) {
-                visit(Node{nullptr, fi.element, fi.csub(rec)}, f.type, fpath, f.name, &cls);
+                visit(Node{nullptr, fi.sub(*rec)}, f.type, fpath, f.name, &cls);
             } else if (fi.type == FieldType::RecordList) {
-                visit(Node{nullptr, nullptr, rec, &fi}, f.type, fpath, f.name, &cls);
+                visit(Node{nullptr, *rec, &fi}, f.type, fpath, f.name, &cls);
             } else {
-                const Value fv = fi.get(rec);
+                const Value fv = fi.get(*rec);
                 visit(data(fv), f.type, fpath, f.name, &cls);
             }
         }
@@ -183,7 +183,7 @@ private:
                     return v ? *v : Value();
                 }
                 const FieldInfo* fi = cls.field(name);
-                return fi ? fi->get(rec) : Value();
+                return fi ? fi->get(*rec) : Value();
             };
             // A map without a type key or params builds a record with the
             // default key and empty params: judge what the record will
@@ -229,9 +229,9 @@ private:
             error(path, "a list is required");
             return;
         }
-        const std::size_t count = n.list ? n.list->count(n.rec) : n.value->as_list().size();
+        const std::size_t count = n.list ? n.list->count(*n.rec) : n.value->as_list().size();
         auto item = [&](std::size_t i) -> Node {
-            if (n.list) return Node{nullptr, n.list->element, n.list->cat(n.rec, i)};
+            if (n.list) return Node{nullptr, n.list->at(*n.rec, i)};
             return data(n.value->as_list()[i]);
         };
 
@@ -271,7 +271,8 @@ private:
 
 const RecordInfo& project_class() { return Reflect<Project>::info(); }
 
-std::vector<std::string> check(const Node& root, const RecordInfo& cls, bool raw, bool maps_as_records = false) {
+std::vector<std::string> check(const Node& root, const RecordInfo& cls, CheckForm form, bool maps_as_records = false) {
+    const bool raw = form == CheckForm::File;
     Walk walk(raw, maps_as_records);
     if (raw && &cls == &project_class() && root.value && root.value->is_map()) {
         const Map& m = root.value->as_map();
@@ -298,30 +299,32 @@ void raise_if_any(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-std::vector<std::string> input_errors(const Value& value, const RecordInfo& cls, bool raw) {
-    return check(data(value), cls, raw);
+std::vector<std::string> input_errors(const Value& value, const RecordInfo& cls, CheckForm form) {
+    return check(data(value), cls, form);
 }
 
-std::vector<std::string> input_errors(const Value& value, bool raw) { return input_errors(value, project_class(), raw); }
+std::vector<std::string> input_errors(const Value& value, CheckForm form) {
+    return input_errors(value, project_class(), form);
+}
 
 std::vector<std::string> taken_over_errors(const Value& map, const RecordInfo& cls) {
-    return check(data(map), cls, false, true);
+    return check(data(map), cls, CheckForm::Record, true);
 }
 
-std::vector<std::string> input_errors(const RecordInfo& info, const void* record, const RecordInfo& cls, bool raw) {
-    return check(Node{nullptr, &info, record}, cls, raw);
+std::vector<std::string> input_errors(ConstRecordRef record, const RecordInfo& cls, CheckForm form) {
+    return check(Node{nullptr, record}, cls, form);
 }
 
-void require_valid_input(const Value& value, const RecordInfo& cls, bool raw) {
-    raise_if_any(input_errors(value, cls, raw));
+void require_valid_input(const Value& value, const RecordInfo& cls, CheckForm form) {
+    raise_if_any(input_errors(value, cls, form));
 }
 
 void require_no_input_errors(const std::vector<std::string>& texts) { raise_if_any(texts); }
 
-void require_valid_input(const Value& value, bool raw) { raise_if_any(input_errors(value, raw)); }
+void require_valid_input(const Value& value, CheckForm form) { raise_if_any(input_errors(value, form)); }
 
-void require_valid_input(const RecordInfo& info, const void* record, const RecordInfo& cls, bool raw) {
-    raise_if_any(input_errors(info, record, cls, raw));
+void require_valid_input(ConstRecordRef record, const RecordInfo& cls, CheckForm form) {
+    raise_if_any(input_errors(record, cls, form));
 }
 
 void _panjang_section_error(const Value& obj, const Map& params, const std::string& path, const ErrorSink& error) {

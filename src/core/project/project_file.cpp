@@ -40,7 +40,7 @@ std::string literal_cut(const Value& v) {
 }  // namespace
 
 Map to_dict(const Project& p) {
-    Map m = record_to_map(Reflect<Project>::info(), &p);
+    Map m = record_to_map(ConstRecordRef(p));
     m.set("format_version", VDX_FORMAT_VERSION);
     return m;
 }
@@ -117,7 +117,7 @@ Value _peta_terbangun(const Value& d) {
     for (const char* name : kTopLevelScalars) {
         Value* v = out.get(name);
         if (!v) continue;
-        *v = _coerce_scalar(name, *v, info.field(name)->get(&defaults), false);
+        *v = _coerce_scalar(name, *v, info.field(name)->get(ConstRecordRef(defaults)), false);
     }
     return Value(std::move(out));
 }

@@ -24,7 +24,7 @@ Map to_dict(const Project& p);
 // The stored form of any record, list of records or value.
 template <class T>
 Value _to_jsonable(const T& rec) {
-    return Value(record_to_map(Reflect<T>::info(), &rec));
+    return Value(record_to_map(ConstRecordRef(rec)));
 }
 
 // The format version of a project map: 1 when it has none; an invalid-value

@@ -12,20 +12,20 @@ const FieldInfo& field_of(const char* name) { return *Reflect<Project>::info().f
 
 const Value* key(const Map& d, const char* name) { return d.get(name); }
 
-void build_list(Project& p, const char* name, const Map& d) { build_record_list(field_of(name), &p, key(d, name)); }
+void build_list(Project& p, const char* name, const Map& d) { build_record_list(field_of(name), RecordRef(p), key(d, name)); }
 
 template <class T>
 void build_one(T& rec, const Value* v) {
     rec = T{};
-    if (v) build_record(Reflect<T>::info(), &rec, *v);
+    if (v) build_record(RecordRef(rec), *v);
 }
 
 // Rebuilds a nested list from the stored form of what the first building took over.
 template <class Owner>
 void rebuild(Owner& owner, const char* name) {
     const FieldInfo& f = *Reflect<Owner>::info().field(name);
-    Value taken = f.get(&owner);
-    build_record_list(f, &owner, &taken);
+    Value taken = f.get(ConstRecordRef(owner));
+    build_record_list(f, RecordRef(owner), &taken);
 }
 
 // Normalisation that typed fields leave to do: the project as built already
@@ -66,8 +66,8 @@ Project _project_from_dict(const Value& arg) {
         const Value* v = key(d, name);
         if (!v) continue;
         const FieldInfo& f = *info.field(name);
-        Value current = f.get(&p);
-        f.set(&p, _coerce_scalar(name, *v, current));
+        Value current = f.get(ConstRecordRef(p));
+        f.set(RecordRef(p), _coerce_scalar(name, *v, current));
     }
 
     build_list(p, "sections", d);

@@ -28,7 +28,7 @@ struct MapCase {
     Lines record;  // the same data in record form (plain data is never a record there)
 };
 
-Lines raw_errors(const std::string& json) { return input_errors(J(json), PROJECT, true); }
+Lines raw_errors(const std::string& json) { return input_errors(J(json), PROJECT, CheckForm::File); }
 
 struct FileCase {
     std::string json;
@@ -39,21 +39,33 @@ void expect_file_cases(const std::vector<FileCase>& cases) {
     for (const FileCase& c : cases) EXPECT_EQ(raw_errors(c.json), c.expected) << c.json;
 }
 
+// The form is named, never a truth value that a pointer would convert to.
+template <class V, class Second>
+concept CheckableWith = requires(const V& v, Second second) { input_errors(v, second); };
+template <class V, class Second>
+concept RequirableWith = requires(const V& v, Second second) { require_valid_input(v, second); };
+static_assert(!CheckableWith<Value, const Project*>);
+static_assert(!RequirableWith<Value, const Project*>);
+static_assert(!CheckableWith<Value, bool>);
+static_assert(!CheckableWith<Project, bool>);
+static_assert(CheckableWith<Value, CheckForm> && CheckableWith<Project, CheckForm>);
+static_assert(CheckableWith<Value, const RecordInfo&>);
+
 TEST(InputErrors, WholeValues) {
     EXPECT_EQ(raw_errors("{}"), Lines{});
     EXPECT_EQ(raw_errors("{\"no_such_key\": NaN, \"another\": [1, 2]}"), Lines{});
     EXPECT_EQ(input_errors(Project{}), Lines{});
-    EXPECT_EQ(input_errors(Project{}, true), Lines{});
-    EXPECT_EQ(input_errors(Value(to_dict(Project{})), PROJECT, true), Lines{});
+    EXPECT_EQ(input_errors(Project{}, CheckForm::File), Lines{});
+    EXPECT_EQ(input_errors(Value(to_dict(Project{})), PROJECT, CheckForm::File), Lines{});
     for (const Value& v : {Value(5), Value("x"), Value()}) {
-        EXPECT_EQ(input_errors(v, PROJECT, true), Lines{"project: a structured record is required"});
-        EXPECT_EQ(input_errors(v, PROJECT, false), Lines{"project: a structured record is required"});
+        EXPECT_EQ(input_errors(v, PROJECT, CheckForm::File), Lines{"project: a structured record is required"});
+        EXPECT_EQ(input_errors(v, PROJECT, CheckForm::Record), Lines{"project: a structured record is required"});
     }
     // Maps stand for records in file form only.
-    EXPECT_EQ(input_errors(J("{}"), PROJECT, false), Lines{"project: a structured record is required"});
+    EXPECT_EQ(input_errors(J("{}"), PROJECT, CheckForm::Record), Lines{"project: a structured record is required"});
     // A record of another class is not the record asked for.
     Section s;
-    EXPECT_EQ(input_errors(Reflect<Section>::info(), &s, PROJECT), Lines{"project: a structured record is required"});
+    EXPECT_EQ(input_errors(ConstRecordRef(s), PROJECT), Lines{"project: a structured record is required"});
 }
 
 TEST(InputErrors, FileLevelChecks) {
@@ -68,7 +80,7 @@ TEST(InputErrors, FileLevelChecks) {
         {"{\"extra\": {\"a\": NaN}, \"_blank\": 5}", {}},
     });
     // In record form the file-level checks do not apply.
-    EXPECT_EQ(input_errors(J("{\"extra\": [1]}"), PROJECT, false), Lines{"project: a structured record is required"});
+    EXPECT_EQ(input_errors(J("{\"extra\": [1]}"), PROJECT, CheckForm::Record), Lines{"project: a structured record is required"});
 }
 
 TEST(InputErrors, RecordsAsMapsOrPositionalLists) {
@@ -281,15 +293,15 @@ TEST(InputErrors, RecordForm) {
     file.push_back("sections[0].params.eq_diameter_py: must be at least 0");
     file.push_back("sections[0].params.length: the section length is required");
     file.insert(file.end(), common_tail.begin(), common_tail.end());
-    EXPECT_EQ(input_errors(p, true), file);
+    EXPECT_EQ(input_errors(p, CheckForm::File), file);
 }
 
 TEST(RequireValidInput, MessageListsAtMostTwentyTexts) {
-    EXPECT_NO_THROW(require_valid_input(J("{}"), true));
+    EXPECT_NO_THROW(require_valid_input(J("{}"), CheckForm::File));
     std::string loads;
     for (int i = 0; i < 25; ++i) loads += std::string(i ? ", " : "") + "{\"load_type\": 9}";
     try {
-        require_valid_input(J("{\"pile_head_loads\": [" + loads + "]}"), true);
+        require_valid_input(J("{\"pile_head_loads\": [" + loads + "]}"), CheckForm::File);
         FAIL() << "no error";
     } catch (const ValueError& e) {
         std::string expected = "Invalid project data:";
@@ -301,16 +313,16 @@ TEST(RequireValidInput, MessageListsAtMostTwentyTexts) {
 
 TEST(RequireValidInput, OtherRecordClassAtTheRoot) {
     const RecordInfo& seg = Reflect<DistLoadSegment>::info();
-    EXPECT_NO_THROW(require_valid_input(J("{\"x_top\": \"1\", \"w_top\": 2}"), seg, true));
-    EXPECT_NO_THROW(require_valid_input(J("[0, 1, 2, 3]"), seg, true));
+    EXPECT_NO_THROW(require_valid_input(J("{\"x_top\": \"1\", \"w_top\": 2}"), seg, CheckForm::File));
+    EXPECT_NO_THROW(require_valid_input(J("[0, 1, 2, 3]"), seg, CheckForm::File));
     try {
-        require_valid_input(J("{\"x_top\": \"a\", \"w_bottom\": NaN}"), seg, true);
+        require_valid_input(J("{\"x_top\": \"a\", \"w_bottom\": NaN}"), seg, CheckForm::File);
         FAIL() << "no error";
     } catch (const ValueError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Invalid project data:\nx_top: a finite number is required\nw_bottom: a finite number is required");
     }
-    EXPECT_THROW(require_valid_input(J("[0, 1, 2, 3, 4]"), seg, true), ValueError);
+    EXPECT_THROW(require_valid_input(J("[0, 1, 2, 3, 4]"), seg, CheckForm::File), ValueError);
 }
 
 TEST(PanjangSection, LengthFromParamsOrEnds) {

@@ -142,7 +142,7 @@ TEST(FromDict, TopLevelScalarCoercion) {
     };
     for (const auto& c : cases) {
         Project p = from_dict(J("{\"" + c.key + "\": " + c.json + "}"));
-        Value got = Reflect<Project>::info().field(c.key)->get(&p);
+        Value got = Reflect<Project>::info().field(c.key)->get(ConstRecordRef(p));
         EXPECT_EQ(got, c.stored) << c.key << " = " << c.json;
     }
 }
