@@ -30,7 +30,10 @@ std::vector<std::string> input_errors(const Value& value, CheckForm form = Check
 // The record form judged on a file map, its maps and positional lists taken
 // as the records the tolerant building makes of them: the values the built
 // records would hold, before typed fields could drop one of a wrong kind.
-std::vector<std::string> taken_over_errors(const Value& map, const RecordInfo& cls);
+// `stand_ins` holds values that replace the root map's entries of the same
+// name (the top-level scalars as the building coerces them), so that the
+// map itself need not be copied.
+std::vector<std::string> taken_over_errors(const Value& map, const RecordInfo& cls, const Map& stand_ins = {});
 // A record instance checked against the class `cls`.
 std::vector<std::string> input_errors(ConstRecordRef record, const RecordInfo& cls, CheckForm form = CheckForm::Record);
 template <class T>

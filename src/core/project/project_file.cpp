@@ -109,16 +109,21 @@ Value _coerce_scalar(const std::string& key, const Value& value, const Value& df
     return dflt;
 }
 
+Map _skalar_terbangun(const Value& d) {
+    Map out;
+    if (!d.is_map()) return out;
+    const Project defaults;
+    const RecordInfo& info = Reflect<Project>::info();
+    for (const char* name : kTopLevelScalars)
+        if (const Value* v = d.as_map().get(name))
+            out.set(name, _coerce_scalar(name, *v, info.field(name)->get(ConstRecordRef(defaults)), false));
+    return out;
+}
+
 Value _peta_terbangun(const Value& d) {
     if (!d.is_map()) return d;
     Map out = d.as_map();
-    const Project defaults;
-    const RecordInfo& info = Reflect<Project>::info();
-    for (const char* name : kTopLevelScalars) {
-        Value* v = out.get(name);
-        if (!v) continue;
-        *v = _coerce_scalar(name, *v, info.field(name)->get(ConstRecordRef(defaults)), false);
-    }
+    for (const auto& [name, v] : _skalar_terbangun(d)) out.set(name, v);
     return Value(std::move(out));
 }
 

@@ -52,6 +52,10 @@ Value _coerce_scalar(const std::string& key, const Value& value, const Value& df
 // The project map as the building takes its values over: the top-level
 // scalars coerced (quietly), everything else as read.
 Value _peta_terbangun(const Value& d);
+// Only the top-level scalars that the map holds, coerced as in
+// _peta_terbangun: with the map itself, the same values without a copy of
+// the whole map.
+Map _skalar_terbangun(const Value& d);
 
 // Completes missing or null "length" entries of the sections' params from top and bottom.
 void _lengkapi_panjang_section(std::vector<Section>& sections);

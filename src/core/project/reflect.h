@@ -15,6 +15,7 @@
 
 #include "core/base/value.h"
 #include "core/project/real.h"
+#include "core/project/value_copy.h"
 
 namespace kelvara::core {
 
@@ -113,6 +114,12 @@ struct FieldInfo {
     void clear(RecordRef r) const { clear_(own(r)); }
     RecordRef append(RecordRef r) const { return {element, append_(own(r))}; }
 
+    // The data of a ValueList, Map or Any field where it is held, without
+    // a copy; nullptr for a field of another kind.
+    const List* list_view(ConstRecordRef r) const { return list_ ? list_(own(r)) : nullptr; }
+    const Map* map_view(ConstRecordRef r) const { return map_ ? map_(own(r)) : nullptr; }
+    const Value* value_view(ConstRecordRef r) const { return value_ ? value_(own(r)) : nullptr; }
+
 private:
     template <class>
     friend class RecordBuilder;
@@ -138,6 +145,9 @@ private:
     std::function<const void*(const void*, std::size_t)> cat_;
     std::function<void(void*)> clear_;
     std::function<void*(void*)> append_;
+    std::function<const List*(const void*)> list_;
+    std::function<const Map*(const void*)> map_;
+    std::function<const Value*(const void*)> value_;
 };
 
 struct RecordInfo {
@@ -210,6 +220,9 @@ private:
         if (f.cat_) out.cat_ = [s = f.cat_, cup](const void* p, std::size_t i) { return s(cup(p), i); };
         if (f.clear_) out.clear_ = [s = f.clear_, up](void* p) { s(up(p)); };
         if (f.append_) out.append_ = [s = f.append_, up](void* p) { return s(up(p)); };
+        if (f.list_) out.list_ = [s = f.list_, cup](const void* p) { return s(cup(p)); };
+        if (f.map_) out.map_ = [s = f.map_, cup](const void* p) { return s(cup(p)); };
+        if (f.value_) out.value_ = [s = f.value_, cup](const void* p) { return s(cup(p)); };
         return out;
     }
 
@@ -270,20 +283,23 @@ RecordBuilder<R>& RecordBuilder<R>::field(std::string name, T R::*m) {
         };
     } else if constexpr (std::is_same_v<T, List>) {
         f.type = FieldType::ValueList;
-        f.get_ = [cself](const void* p) { return Value(cself(p)); };
+        f.get_ = [cself](const void* p) { return Value(copy_list(cself(p))); };
         f.set_ = [self](void* p, const Value& v) {
-            if (v.is_list()) self(p) = v.as_list();
+            if (v.is_list()) self(p) = copy_list(v.as_list());
         };
+        f.list_ = [cself](const void* p) { return &cself(p); };
     } else if constexpr (std::is_same_v<T, Map>) {
         f.type = FieldType::Map;
-        f.get_ = [cself](const void* p) { return Value(cself(p)); };
+        f.get_ = [cself](const void* p) { return Value(copy_map(cself(p))); };
         f.set_ = [self](void* p, const Value& v) {
-            if (v.is_map()) self(p) = v.as_map();
+            if (v.is_map()) self(p) = copy_map(v.as_map());
         };
+        f.map_ = [cself](const void* p) { return &cself(p); };
     } else if constexpr (std::is_same_v<T, Value>) {
         f.type = FieldType::Any;
-        f.get_ = [cself](const void* p) { return cself(p); };
-        f.set_ = [self](void* p, const Value& v) { self(p) = v; };
+        f.get_ = [cself](const void* p) { return copy_value(cself(p)); };
+        f.set_ = [self](void* p, const Value& v) { self(p) = copy_value(v); };
+        f.value_ = [cself](const void* p) { return &cself(p); };
     } else if constexpr (is_record<T>::value) {
         f.type = FieldType::Record;
         f.element = &Reflect<T>::info();
