@@ -86,5 +86,24 @@ TEST(DeepFiles, DeepProblemsAreStillFound) {
     });
 }
 
+// Deep values where a scalar belongs are refused or replaced by the
+// default with a short literal in the message; none of it needs a deep stack.
+TEST(DeepFiles, DeepValuesInScalarPlaces) {
+    const Value version = from_json(R"({"format_version": )" + nested_lists(kDepth - 1, "1") + "}");
+    const Value length = from_json(R"({"pile_total_length": )" + nested_maps(kDepth - 1, "1") + "}");
+    on_small_stack([&] {
+        try {
+            from_dict(version, true);
+            ADD_FAILURE() << "no error";
+        } catch (const ValueError& e) {
+            EXPECT_EQ(std::string(e.what()), "Invalid project data:\nformat_version: the format version "
+                                             "[[[[[[[[[[[[[[[[[[[[[… cannot be read; a whole number of 1 or more "
+                                             "is required");
+        }
+        EXPECT_THROW(from_dict(length, true), ValueError);
+        EXPECT_EQ(from_dict(length, false).pile_total_length, 10.0);
+    });
+}
+
 }  // namespace
 }  // namespace kelvara::core
