@@ -6,6 +6,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/input_validation/finite_tree.h"
 #include "core/input_validation/rules.h"
 #include "core/input_validation/tables.h"
 #include "core/input_validation/value_tests.h"
@@ -96,53 +97,14 @@ public:
     }
 
 private:
-    // The generic finite-number check of nested data, in the data's order.
-    // Walked with a stack of its own: data kept as read may nest deeper
-    // than a thread's stack would allow a recursion to go.
-    void finite_tree(const Value& v, const std::string& path) {
-        if (v.is_map()) finite_tree(&v.as_map(), nullptr, path);
-        else if (v.is_list()) finite_tree(nullptr, &v.as_list(), path);
-        else finite_leaf(v, path);
+    // The generic finite-number check of nested data.
+    void finite_tree(const Value& v, const std::string& path) { finite_tree_errors(v, path, sink()); }
+    void finite_tree(const Map* map, const List* list, const std::string& path) {
+        if (map) finite_tree_errors(*map, path, sink());
+        else finite_tree_errors(*list, path, sink());
     }
-
-    void finite_tree(const Map* map, const List* list, const std::string& root) {
-        struct Level {
-            const Map* map;
-            const List* list;
-            std::size_t next;
-            std::size_t path_size;
-        };
-        std::string path = root;
-        std::vector<Level> levels{{map, list, 0, path.size()}};
-        while (!levels.empty()) {
-            Level& level = levels.back();
-            path.resize(level.path_size);
-            if (level.next == (level.map ? level.map->size() : level.list->size())) {
-                levels.pop_back();
-                continue;
-            }
-            const std::size_t i = level.next++;
-            const Value* child;
-            if (level.map) {
-                const Map::Entry& e = level.map->entries()[i];
-                path += '.';
-                path += e.first;
-                child = &e.second;
-            } else {
-                path += '[' + std::to_string(i) + ']';
-                child = &(*level.list)[i];
-            }
-            if (child->is_map()) levels.push_back({&child->as_map(), nullptr, 0, path.size()});
-            else if (child->is_list()) levels.push_back({nullptr, &child->as_list(), 0, path.size()});
-            else finite_leaf(*child, path);
-        }
-    }
-
-    void finite_leaf(const Value& v, const std::string& path) {
-        if (v.is_number() || v.is_text()) {
-            auto d = read_double(v);
-            if (d && !std::isfinite(*d)) error(path, "a finite number is required");
-        }
+    ErrorSink sink() {
+        return [this](const std::string& p, const std::string& m) { error(p, m); };
     }
 
     void visit_number(const Value* v, bool whole, const std::string& path, const std::string& key,
