@@ -76,7 +76,6 @@ public:
     ConstRecordRef(RecordRef r) : info_(r.info_), p_(r.p_) {}
 
     const RecordInfo& info() const { return *info_; }
-    bool same_object(ConstRecordRef o) const { return p_ == o.p_; }
 
 private:
     friend struct FieldInfo;
