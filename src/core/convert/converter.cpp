@@ -55,9 +55,8 @@ Value ProjectConverter::val(const Value& x, Dim dim, const std::string& where) {
     return Value(units::jepret_ulp(raw));
 }
 
-void ProjectConverter::obj(void* o, const RecordInfo& info, DimMap dmap, const std::string& where) {
-    if (!o) return;
-    for (const FieldInfo& f : info.fields) {
+void ProjectConverter::obj(RecordRef o, DimMap dmap, const std::string& where) {
+    for (const FieldInfo& f : o.info().fields) {
         if (f.is_private()) continue;
         if (const DimEntry* e = find_dim(dmap, f.name)) {
             if (e->dim) f.set(o, val(f.get(o), e->dim, where + "." + f.name));

@@ -64,10 +64,10 @@ public:
     virtual Value val(const Value& x, Dim dim, const std::string& where);
 
     // A record's fields in place, by its field table and a field-to-quantity map.
-    void obj(void* o, const RecordInfo& info, DimMap dmap, const std::string& where);
+    void obj(RecordRef o, DimMap dmap, const std::string& where);
     template <class T>
     void obj(T* o, DimMap dmap, const std::string& where) {
-        if (o) obj(static_cast<void*>(o), Reflect<T>::info(), dmap, where);
+        if (o) obj(RecordRef(*o), dmap, where);
     }
 
     // Every point's x, then its y; a quantity of none leaves that coordinate alone.

@@ -6,6 +6,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/input_validation/finite_tree.h"
 #include "core/input_validation/rules.h"
 #include "core/input_validation/tables.h"
 #include "core/input_validation/value_tests.h"
@@ -19,13 +20,16 @@ using validation_detail::read_double;
 
 namespace {
 
-// One value met by the walk: plain data, a record instance, or a
-// record-list field of a record instance.
+// One value met by the walk: plain data, a record instance, a record-list
+// field of a record instance, or a map or value-list field of a record
+// instance looked at where the record holds it.
 struct Node {
     const Value* value = nullptr;
-    const RecordInfo* info = nullptr;
-    const void* rec = nullptr;
+    // A record instance; with `list`, the record that owns the list field.
+    std::optional<ConstRecordRef> rec;
     const FieldInfo* list = nullptr;
+    const Map* map = nullptr;
+    const List* items = nullptr;
 };
 
 Node data(const Value& v) { return Node{&v}; }
@@ -44,8 +48,10 @@ class Walk {
 public:
     // raw: the file form's value rules. maps_as_records: judge maps and
     // positional lists as the records the tolerant building makes of them.
-    explicit Walk(bool raw, bool maps_as_records = false)
-        : raw_(raw), maps_(raw || maps_as_records), taken_over_(!raw && maps_as_records) {}
+    // root_values: values that stand in for the root map's entries of the
+    // same name.
+    explicit Walk(bool raw, bool maps_as_records = false, const Map* root_values = nullptr)
+        : raw_(raw), maps_(raw || maps_as_records), taken_over_(!raw && maps_as_records), root_values_(root_values) {}
 
     void error(const std::string& path, const std::string& message) {
         texts_.push_back((path.empty() ? std::string("project") : path) + ": " + message);
@@ -65,10 +71,12 @@ public:
         switch (t.kind) {
             case DeclType::Kind::Record: visit_record(n, *t.record, path); return;
             case DeclType::Kind::List: visit_list(n, path, key, owner); return;
-            case DeclType::Kind::Map:
-                if (!n.value || !n.value->is_map()) error(path, "a parameter map is required");
-                else finite_tree(*n.value, path);
+            case DeclType::Kind::Map: {
+                const Map* m = n.map ? n.map : (n.value && n.value->is_map() ? &n.value->as_map() : nullptr);
+                if (!m) error(path, "a parameter map is required");
+                else finite_tree(m, nullptr, path);
                 return;
+            }
             case DeclType::Kind::Real:
             case DeclType::Kind::Int: visit_number(n.value, t.kind == DeclType::Kind::Int, path, key, owner); return;
             case DeclType::Kind::Bool:
@@ -90,16 +98,13 @@ public:
 
 private:
     // The generic finite-number check of nested data.
-    void finite_tree(const Value& v, const std::string& path) {
-        if (v.is_map()) {
-            for (const auto& [k, x] : v.as_map()) finite_tree(x, path + "." + k);
-        } else if (v.is_list()) {
-            const List& items = v.as_list();
-            for (std::size_t i = 0; i < items.size(); ++i) finite_tree(items[i], at(path, i));
-        } else if (v.is_number() || v.is_text()) {
-            auto d = read_double(v);
-            if (d && !std::isfinite(*d)) error(path, "a finite number is required");
-        }
+    void finite_tree(const Value& v, const std::string& path) { finite_tree_errors(v, path, sink()); }
+    void finite_tree(const Map* map, const List* list, const std::string& path) {
+        if (map) finite_tree_errors(*map, path, sink());
+        else finite_tree_errors(*list, path, sink());
+    }
+    ErrorSink sink() {
+        return [this](const std::string& p, const std::string& m) { error(p, m); };
     }
 
     void visit_number(const Value* v, bool whole, const std::string& path, const std::string& key,
@@ -132,64 +137,96 @@ private:
 
     void visit_record(const Node& n, const RecordInfo& cls, const std::string& path) {
         const std::vector<SchemaField>& schema = _schema(cls);
-        Map positional;
+        // Plain data: a map of fields, or the field values by position.
         const Map* map = nullptr;
-        const void* rec = nullptr;
-        if (n.info && !n.list) {
-            if (n.info != &cls) {
+        const List* positional = nullptr;
+        const ConstRecordRef* rec = nullptr;
+        if (n.rec && !n.list) {
+            if (&n.rec->info() != &cls) {
                 error(path, "a structured record is required");
                 return;
             }
-            rec = n.rec;
+            rec = &*n.rec;
         } else if (maps_ && n.value && n.value->is_list()) {
-            const List& items = n.value->as_list();
-            if (items.size() > schema.size()) {
+            positional = &n.value->as_list();
+            if (positional->size() > schema.size()) {
                 // The building makes such a list a record with all defaults.
                 if (raw_) error(path, "too many positional values");
                 return;
             }
-            for (std::size_t i = 0; i < items.size(); ++i) positional.set(schema[i].name, items[i]);
-            map = &positional;
         } else if (maps_ && n.value && n.value->is_map()) {
             map = &n.value->as_map();
         } else {
             error(path, "a structured record is required");
             return;
         }
+        const Map* stand_ins = path.empty() ? root_values_ : nullptr;
+        auto lookup = [&](std::size_t i) -> const Value* {
+            if (stand_ins)
+                if (const Value* v = stand_ins->get(schema[i].name)) return v;
+            if (map) return map->get(schema[i].name);
+            return i < positional->size() ? &(*positional)[i] : nullptr;
+        };
+        auto lookup_name = [&](std::string_view name) -> const Value* {
+            for (std::size_t i = 0; i < schema.size(); ++i)
+                if (schema[i].name == name) return lookup(i);
+            return nullptr;
+        };
 
         for (std::size_t i = 0; i < schema.size(); ++i) {
             const SchemaField& f = schema[i];
             if (f.name.empty() || f.name[0] == '_' || f.name == "extra") continue;
             const std::string fpath = join(path, f.name);
-            if (map) {
-                if (const Value* fv = map->get(f.name)) visit(data(*fv), f.type, fpath, f.name, &cls);
+            if (!rec) {
+                if (const Value* fv = lookup(i)) visit(data(*fv), f.type, fpath, f.name, &cls);
                 continue;
             }
+            // Map and list fields are looked at where the record holds them.
             const FieldInfo& fi = cls.fields[i];
             if (fi.type == FieldType::Record) {
-                visit(Node{nullptr, fi.element, fi.csub(rec)}, f.type, fpath, f.name, &cls);
+                visit(Node{nullptr, fi.sub(*rec)}, f.type, fpath, f.name, &cls);
             } else if (fi.type == FieldType::RecordList) {
-                visit(Node{nullptr, nullptr, rec, &fi}, f.type, fpath, f.name, &cls);
+                visit(Node{nullptr, *rec, &fi}, f.type, fpath, f.name, &cls);
+            } else if (fi.type == FieldType::Map) {
+                visit(Node{nullptr, std::nullopt, nullptr, fi.map_view(*rec)}, f.type, fpath, f.name, &cls);
+            } else if (fi.type == FieldType::ValueList) {
+                visit(Node{nullptr, std::nullopt, nullptr, nullptr, fi.list_view(*rec)}, f.type, fpath, f.name, &cls);
+            } else if (fi.type == FieldType::Any) {
+                visit(data(*fi.value_view(*rec)), f.type, fpath, f.name, &cls);
             } else {
-                const Value fv = fi.get(rec);
+                const Value fv = fi.get(*rec);
                 visit(data(fv), f.type, fpath, f.name, &cls);
             }
         }
 
-        if (const ParamRegistry* reg = param_registry_for(cls)) {
-            auto field = [&](const std::string& name) -> Value {
-                if (map) {
-                    const Value* v = map->get(name);
-                    return v ? *v : Value();
-                }
+        const ParamRegistry* reg = param_registry_for(cls);
+        if (!reg) return;
+        if (rec) {
+            auto get = [&](const char* name) {
                 const FieldInfo* fi = cls.field(name);
-                return fi ? fi->get(rec) : Value();
+                return fi ? fi->get(*rec) : Value();
             };
-            registry_check(*reg, field(reg->type_key_field), field("params"), field("top"), field("bottom"), path);
+            registry_check(*reg, get(reg->type_key_field.c_str()), cls.field("params")->map_view(*rec), get("top"),
+                           get("bottom"), path);
+            return;
         }
+        // A map without a type key or params builds a record with the
+        // default key and empty params: judge what the record will hold, so
+        // that what is accepted here is accepted again once saved.
+        static const Map no_params;
+        const Value default_key(reg->default_key);
+        const Value* type_key = lookup_name(reg->type_key_field);
+        const Value* params = lookup_name("params");
+        const Value none;
+        const Value* top = lookup_name("top");
+        const Value* bottom = lookup_name("bottom");
+        registry_check(*reg, type_key ? *type_key : default_key,
+                       !params ? &no_params : (params->is_map() ? &params->as_map() : nullptr), top ? *top : none,
+                       bottom ? *bottom : none, path);
     }
 
-    void registry_check(const ParamRegistry& reg, const Value& type_key, const Value& params, const Value& top,
+    // `params` is nullptr when the record's params are no map.
+    void registry_check(const ParamRegistry& reg, const Value& type_key, const Map* params, const Value& top,
                         const Value& bottom, const std::string& path) {
         if (!type_key.is_text()) return;
         const std::string& key = type_key.as_text();
@@ -198,8 +235,8 @@ private:
             error(join(path, reg.type_key_field), "unknown " + reg.kind + " '" + key + "'");
             return;
         }
-        if (!params.is_map()) return;
-        const Map& pm = params.as_map();
+        if (!params) return;
+        const Map& pm = *params;
         const std::string ppath = join(path, "params");
         _params_errors(pm, spec, ppath, [this](const std::string& p, const std::string& m) { error(p, m); }, raw_);
 
@@ -217,14 +254,15 @@ private:
     }
 
     void visit_list(const Node& n, const std::string& path, const std::string& key, const RecordInfo* owner) {
-        if (!n.list && !(n.value && n.value->is_list())) {
+        const List* values = n.items ? n.items : (n.value && n.value->is_list() ? &n.value->as_list() : nullptr);
+        if (!n.list && !values) {
             error(path, "a list is required");
             return;
         }
-        const std::size_t count = n.list ? n.list->count(n.rec) : n.value->as_list().size();
+        const std::size_t count = n.list ? n.list->count(*n.rec) : values->size();
         auto item = [&](std::size_t i) -> Node {
-            if (n.list) return Node{nullptr, n.list->element, n.list->cat(n.rec, i)};
-            return data(n.value->as_list()[i]);
+            if (n.list) return Node{nullptr, n.list->at(*n.rec, i)};
+            return data((*values)[i]);
         };
 
         const auto& pairs = PASANGAN();
@@ -258,13 +296,16 @@ private:
     bool raw_;
     bool maps_;
     bool taken_over_;
+    const Map* root_values_;
     std::vector<std::string> texts_;
 };
 
 const RecordInfo& project_class() { return Reflect<Project>::info(); }
 
-std::vector<std::string> check(const Node& root, const RecordInfo& cls, bool raw, bool maps_as_records = false) {
-    Walk walk(raw, maps_as_records);
+std::vector<std::string> check(const Node& root, const RecordInfo& cls, CheckForm form, bool maps_as_records = false,
+                               const Map* root_values = nullptr) {
+    const bool raw = form == CheckForm::File;
+    Walk walk(raw, maps_as_records, root_values);
     if (raw && &cls == &project_class() && root.value && root.value->is_map()) {
         const Map& m = root.value->as_map();
         if (m.contains("format_version")) {
@@ -290,28 +331,32 @@ void raise_if_any(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-std::vector<std::string> input_errors(const Value& value, const RecordInfo& cls, bool raw) {
-    return check(data(value), cls, raw);
+std::vector<std::string> input_errors(const Value& value, const RecordInfo& cls, CheckForm form) {
+    return check(data(value), cls, form);
 }
 
-std::vector<std::string> input_errors(const Value& value, bool raw) { return input_errors(value, project_class(), raw); }
-
-std::vector<std::string> taken_over_errors(const Value& map, const RecordInfo& cls) {
-    return check(data(map), cls, false, true);
+std::vector<std::string> input_errors(const Value& value, CheckForm form) {
+    return input_errors(value, project_class(), form);
 }
 
-std::vector<std::string> input_errors(const RecordInfo& info, const void* record, const RecordInfo& cls, bool raw) {
-    return check(Node{nullptr, &info, record}, cls, raw);
+std::vector<std::string> taken_over_errors(const Value& map, const RecordInfo& cls, const Map& stand_ins) {
+    return check(data(map), cls, CheckForm::Record, true, &stand_ins);
 }
 
-void require_valid_input(const Value& value, const RecordInfo& cls, bool raw) {
-    raise_if_any(input_errors(value, cls, raw));
+std::vector<std::string> input_errors(ConstRecordRef record, const RecordInfo& cls, CheckForm form) {
+    return check(Node{nullptr, record}, cls, form);
 }
 
-void require_valid_input(const Value& value, bool raw) { raise_if_any(input_errors(value, raw)); }
+void require_valid_input(const Value& value, const RecordInfo& cls, CheckForm form) {
+    raise_if_any(input_errors(value, cls, form));
+}
 
-void require_valid_input(const RecordInfo& info, const void* record, const RecordInfo& cls, bool raw) {
-    raise_if_any(input_errors(info, record, cls, raw));
+void require_no_input_errors(const std::vector<std::string>& texts) { raise_if_any(texts); }
+
+void require_valid_input(const Value& value, CheckForm form) { raise_if_any(input_errors(value, form)); }
+
+void require_valid_input(ConstRecordRef record, const RecordInfo& cls, CheckForm form) {
+    raise_if_any(input_errors(record, cls, form));
 }
 
 void _panjang_section_error(const Value& obj, const Map& params, const std::string& path, const ErrorSink& error) {
@@ -329,18 +374,5 @@ void _panjang_section_error(const Section& obj, const Map& params, const std::st
     ends.set("bottom", obj.bottom.to_value());
     _panjang_section_error(Value(std::move(ends)), params, path, error);
 }
-
-namespace {
-void check_project_map(const Value& map) { require_valid_input(map, project_class(), true); }
-// The building takes file values over as they are; the record form judges
-// them there, as held by the records, before the typed records could drop one.
-void check_project(const Value& built_map, const Project& project) {
-    std::vector<std::string> errors = taken_over_errors(built_map, project_class());
-    if (errors.empty()) errors = input_errors(project, false);
-    raise_if_any(std::move(errors));
-}
-}  // namespace
-
-void install_input_checks() { set_input_checks(&check_project_map, &check_project); }
 
 }  // namespace kelvara::core

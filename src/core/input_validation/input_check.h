@@ -3,7 +3,7 @@
 // of the records and reports every problem as "path: message", in walking
 // order, each text once. It changes nothing and stops at no first error.
 //
-// Two forms: the file form (`raw` true) admits numeric texts in number
+// Two forms: the file form (CheckForm::File) admits numeric texts in number
 // fields, records given as maps or positional lists, and judges the choices
 // and limits of registry parameters and the section length; the record form
 // judges value types only, the ranges being the model check's business.
@@ -18,33 +18,41 @@
 
 namespace kelvara::core {
 
+// Which form of the check: the file form (a file map or an edited
+// candidate) or the record form (a project in memory).
+enum class CheckForm { Record, File };
+
 // Plain data (a project map, a record map, ...) checked against the record
 // class `cls`.
-std::vector<std::string> input_errors(const Value& value, const RecordInfo& cls, bool raw = false);
+std::vector<std::string> input_errors(const Value& value, const RecordInfo& cls, CheckForm form = CheckForm::Record);
 // The same with the class Project.
-std::vector<std::string> input_errors(const Value& value, bool raw = false);
+std::vector<std::string> input_errors(const Value& value, CheckForm form = CheckForm::Record);
 // The record form judged on a file map, its maps and positional lists taken
 // as the records the tolerant building makes of them: the values the built
 // records would hold, before typed fields could drop one of a wrong kind.
-std::vector<std::string> taken_over_errors(const Value& map, const RecordInfo& cls);
-// A record instance of class `info` checked against the class `cls`.
-std::vector<std::string> input_errors(const RecordInfo& info, const void* record, const RecordInfo& cls,
-                                      bool raw = false);
+// `stand_ins` holds values that replace the root map's entries of the same
+// name (the top-level scalars as the building coerces them), so that the
+// map itself need not be copied.
+std::vector<std::string> taken_over_errors(const Value& map, const RecordInfo& cls, const Map& stand_ins = {});
+// A record instance checked against the class `cls`.
+std::vector<std::string> input_errors(ConstRecordRef record, const RecordInfo& cls, CheckForm form = CheckForm::Record);
 template <class T>
     requires is_record<T>::value
-std::vector<std::string> input_errors(const T& record, bool raw = false) {
-    return input_errors(Reflect<T>::info(), &record, Reflect<T>::info(), raw);
+std::vector<std::string> input_errors(const T& record, CheckForm form = CheckForm::Record) {
+    return input_errors(ConstRecordRef(record), Reflect<T>::info(), form);
 }
 
 // Raises ValueError "Invalid project data:" followed by the first 20 texts
 // of input_errors, one per line, when there is any.
-void require_valid_input(const Value& value, const RecordInfo& cls, bool raw = false);
-void require_valid_input(const Value& value, bool raw = false);
-void require_valid_input(const RecordInfo& info, const void* record, const RecordInfo& cls, bool raw = false);
+void require_valid_input(const Value& value, const RecordInfo& cls, CheckForm form = CheckForm::Record);
+// The same raise for texts already gathered.
+void require_no_input_errors(const std::vector<std::string>& texts);
+void require_valid_input(const Value& value, CheckForm form = CheckForm::Record);
+void require_valid_input(ConstRecordRef record, const RecordInfo& cls, CheckForm form = CheckForm::Record);
 template <class T>
     requires is_record<T>::value
-void require_valid_input(const T& record, bool raw = false) {
-    require_valid_input(Reflect<T>::info(), &record, Reflect<T>::info(), raw);
+void require_valid_input(const T& record, CheckForm form = CheckForm::Record) {
+    require_valid_input(ConstRecordRef(record), Reflect<T>::info(), form);
 }
 
 // A section read from a file must have a length: "length" in its params, or
@@ -53,10 +61,5 @@ void require_valid_input(const T& record, bool raw = false) {
 void _panjang_section_error(const Value& obj, const Map& params, const std::string& path, const ErrorSink& error);
 void _panjang_section_error(const Section& obj, const Map& params, const std::string& path,
                             const ErrorSink& error);
-
-// Makes validated project loading (from_dict with validate) run the check:
-// the file map in file form, then the built project in record form. Call
-// once before loading with validation; calling again changes nothing.
-void install_input_checks();
 
 }  // namespace kelvara::core

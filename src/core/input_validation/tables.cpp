@@ -92,6 +92,11 @@ const std::set<FieldKey>& TIGA_KEADAAN() {
     return t;
 }
 
+const std::set<FieldKey>& POSITIF() {
+    static const std::set<FieldKey> t = {{cls<PyModifier>(), "y_mult"}};
+    return t;
+}
+
 const std::map<std::string, DeclType, std::less<>>& ITEMS() {
     static const std::map<std::string, DeclType, std::less<>> t = [] {
         const DeclType curve = record_type(Reflect<CurvePoint>::info());
@@ -139,8 +144,8 @@ const std::map<std::string, std::string, std::less<>>& PASANGAN() {
 
 const std::vector<ParamRegistry>& PARAM_REGISTRY() {
     static const std::vector<ParamRegistry> t = {
-        {&Reflect<Section>::info(), "type_key", &sections::get, "section type"},
-        {&Reflect<SoilMaterial>::info(), "model_key", &soil_models::get, "soil model"},
+        {&Reflect<Section>::info(), "type_key", &sections::get, "section type", Section{}.type_key},
+        {&Reflect<SoilMaterial>::info(), "model_key", &soil_models::get, "soil model", SoilMaterial{}.model_key},
     };
     return t;
 }

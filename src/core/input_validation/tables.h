@@ -40,6 +40,10 @@ const std::map<FieldKey, CountLimits>& CACAH();
 // Fields holding true, false or nothing.
 const std::set<FieldKey>& TIGA_KEADAAN();
 
+// Real fields that only a number greater than zero can fill: a p-y
+// modifier's deflection multiplier divides the deflections of its curve.
+const std::set<FieldKey>& POSITIF();
+
 // The declared type of a record field as the input check sees it.
 struct DeclType {
     enum class Kind { Text, Real, Int, Bool, List, Map, Record, Object };
@@ -64,6 +68,8 @@ struct ParamRegistry {
     const TypeSpec& (*get)(std::string_view key) = nullptr;
     // "section type" or "soil model", as reports name it.
     std::string kind;
+    // The key a record takes when its map gives none.
+    std::string default_key;
 };
 const std::vector<ParamRegistry>& PARAM_REGISTRY();
 // The entry of that record class, or nullptr.

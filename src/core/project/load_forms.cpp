@@ -59,4 +59,6 @@ std::vector<double> bangkit_thrust(double n_in, double vmin, double vmax, bool n
     return out;
 }
 
+std::vector<double> bangkit_thrust(const ThrustGeneration& g) { return bangkit_thrust(g.n, g.vmin, g.vmax, g.nol); }
+
 }  // namespace kelvara::core

@@ -21,4 +21,14 @@ std::vector<DistLoadSegment> dist_segments_from_points(const std::vector<DistLoa
 // MAKS_BANGKIT_THRUST values is a ValueError.
 std::vector<double> bangkit_thrust(double n, double vmin, double vmax, bool nol = true);
 
+// The generator's settings by name, so that count and range cannot trade
+// places: bangkit_thrust({.n = 20, .vmin = -0.9, .vmax = 0.9}).
+struct ThrustGeneration {
+    double n = 20;
+    double vmin = -0.9;
+    double vmax = 0.9;
+    bool nol = true;
+};
+std::vector<double> bangkit_thrust(const ThrustGeneration& g);
+
 }  // namespace kelvara::core

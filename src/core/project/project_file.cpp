@@ -11,9 +11,6 @@ namespace kelvara::core {
 
 namespace {
 
-ProjectMapCheck g_raw_check = nullptr;
-ProjectCheck g_built_check = nullptr;
-
 auto logger() { return log::get("kelvara.core.project"); }
 
 std::string literal_cut(const Value& v) {
@@ -42,16 +39,8 @@ std::string literal_cut(const Value& v) {
 
 }  // namespace
 
-void set_input_checks(ProjectMapCheck raw, ProjectCheck built) {
-    g_raw_check = raw;
-    g_built_check = built;
-}
-
-ProjectMapCheck g_raw_check_hook() { return g_raw_check; }
-ProjectCheck g_built_check_hook() { return g_built_check; }
-
 Map to_dict(const Project& p) {
-    Map m = record_to_map(Reflect<Project>::info(), &p);
+    Map m = record_to_map(ConstRecordRef(p));
     m.set("format_version", VDX_FORMAT_VERSION);
     return m;
 }
@@ -120,16 +109,21 @@ Value _coerce_scalar(const std::string& key, const Value& value, const Value& df
     return dflt;
 }
 
+Map _skalar_terbangun(const Value& d) {
+    Map out;
+    if (!d.is_map()) return out;
+    const Project defaults;
+    const RecordInfo& info = Reflect<Project>::info();
+    for (const char* name : kTopLevelScalars)
+        if (const Value* v = d.as_map().get(name))
+            out.set(name, _coerce_scalar(name, *v, info.field(name)->get(ConstRecordRef(defaults)), false));
+    return out;
+}
+
 Value _peta_terbangun(const Value& d) {
     if (!d.is_map()) return d;
     Map out = d.as_map();
-    const Project defaults;
-    const RecordInfo& info = Reflect<Project>::info();
-    for (const char* name : kTopLevelScalars) {
-        Value* v = out.get(name);
-        if (!v) continue;
-        *v = _coerce_scalar(name, *v, info.field(name)->get(&defaults), false);
-    }
+    for (const auto& [name, v] : _skalar_terbangun(d)) out.set(name, v);
     return Value(std::move(out));
 }
 

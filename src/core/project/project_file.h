@@ -24,7 +24,7 @@ Map to_dict(const Project& p);
 // The stored form of any record, list of records or value.
 template <class T>
 Value _to_jsonable(const T& rec) {
-    return Value(record_to_map(Reflect<T>::info(), &rec));
+    return Value(record_to_map(ConstRecordRef(rec)));
 }
 
 // The format version of a project map: 1 when it has none; an invalid-value
@@ -35,10 +35,12 @@ std::int64_t versi_format(const Value& d);
 // positive; nullopt otherwise. Never raises.
 std::optional<double> panjang_dari_batas(const Value& top, const Value& bottom);
 
-// Builds a project from a project map. With validation the map is checked
-// before anything is built and the project after (ValueError "Invalid project
-// data:" with at most 20 lines); without, building is tolerant.
-Project from_dict(const Value& d, bool validate = false);
+// Builds a project from a project map, tolerantly: what the records cannot
+// hold keeps its default. Reading with validation (the check before and
+// after the building) is `from_dict(d, validate)` of
+// core/input_validation/validated_read.h, which sees both the reader and
+// the check.
+Project from_dict(const Value& d);
 
 // The building itself, without validation.
 Project _project_from_dict(const Value& d);
@@ -50,26 +52,16 @@ Value _coerce_scalar(const std::string& key, const Value& value, const Value& df
 // The project map as the building takes its values over: the top-level
 // scalars coerced (quietly), everything else as read.
 Value _peta_terbangun(const Value& d);
+// Only the top-level scalars that the map holds, coerced as in
+// _peta_terbangun: with the map itself, the same values without a copy of
+// the whole map.
+Map _skalar_terbangun(const Value& d);
 
 // Completes missing or null "length" entries of the sections' params from top and bottom.
 void _lengkapi_panjang_section(std::vector<Section>& sections);
 
 // Version-1 SI files stored soil movements in metres; since version 2 they are millimetres.
 void _migrasi_v1_ke_v2(Project& p, std::int64_t versi);
-
-// Hooks for the input check that validated reading runs; set by the
-// validation module so that this module needs no link to it. The raw check
-// judges the file map as read; the record check judges the values that the
-// built records hold. Records here are typed and refuse to take over a value
-// of the wrong kind (a numeric text in a real field), so the record check is
-// given the map as the building takes it over (top-level scalars coerced):
-// a value the records could not hold is refused, never silently replaced by
-// its default.
-using ProjectMapCheck = void (*)(const Value& map);
-using ProjectCheck = void (*)(const Value& built_map, const Project& project);
-void set_input_checks(ProjectMapCheck raw, ProjectCheck built);
-ProjectMapCheck g_raw_check_hook();
-ProjectCheck g_built_check_hook();
 
 }  // namespace kelvara::core
 

@@ -12,20 +12,12 @@ const FieldInfo& field_of(const char* name) { return *Reflect<Project>::info().f
 
 const Value* key(const Map& d, const char* name) { return d.get(name); }
 
-void build_list(Project& p, const char* name, const Map& d) { build_record_list(field_of(name), &p, key(d, name)); }
+void build_list(Project& p, const char* name, const Map& d) { build_record_list(field_of(name), RecordRef(p), key(d, name)); }
 
 template <class T>
 void build_one(T& rec, const Value* v) {
     rec = T{};
-    if (v) build_record(Reflect<T>::info(), &rec, *v);
-}
-
-// Rebuilds a nested list from the stored form of what the first building took over.
-template <class Owner>
-void rebuild(Owner& owner, const char* name) {
-    const FieldInfo& f = *Reflect<Owner>::info().field(name);
-    Value taken = f.get(&owner);
-    build_record_list(f, &owner, &taken);
+    if (v) build_record(RecordRef(rec), *v);
 }
 
 // Normalisation that typed fields leave to do: the project as built already
@@ -54,8 +46,11 @@ void migrate_old_load_test(Project& p, const Value* raw) {
 }  // namespace
 
 Project _project_from_dict(const Value& arg) {
-    Map d = arg.is_map() ? arg.as_map() : Map{};
-    const std::int64_t version = versi_format(Value(d));
+    // Read in place: a project file can be large, and the building copies
+    // only what the records keep.
+    static const Map nothing;
+    const Map& d = arg.is_map() ? arg.as_map() : nothing;
+    const std::int64_t version = versi_format(arg);
 
     Project p;
     build_one(p.info, key(d, "info"));
@@ -66,8 +61,8 @@ Project _project_from_dict(const Value& arg) {
         const Value* v = key(d, name);
         if (!v) continue;
         const FieldInfo& f = *info.field(name);
-        Value current = f.get(&p);
-        f.set(&p, _coerce_scalar(name, *v, current));
+        Value current = f.get(ConstRecordRef(p));
+        f.set(RecordRef(p), _coerce_scalar(name, *v, current));
     }
 
     build_list(p, "sections", d);
@@ -79,12 +74,6 @@ Project _project_from_dict(const Value& arg) {
                              "output_depths", "pile_head_loads", "distributed_loads", "soil_movements",
                              "concentrated_loads", "lrfd_loads", "lrfd_cases"})
         build_list(p, name, d);
-    for (PileHeadLoad& load : p.pile_head_loads) {
-        rebuild(load, "dist_segments");
-        rebuild(load, "soil_move_points");
-        rebuild(load, "conc_loads");
-    }
-    for (LRFDLoad& load : p.lrfd_loads) rebuild(load, "dist_segments");
 
     build_one(p.special, key(d, "special"));
     build_one(p.load_test, key(d, "load_test"));
@@ -92,7 +81,7 @@ Project _project_from_dict(const Value& arg) {
     build_one(p.nonlinear_ei, key(d, "nonlinear_ei"));
 
     const Value* extra = key(d, "extra");
-    if (extra && extra->is_map()) p.extra = extra->as_map();
+    if (extra && extra->is_map()) p.extra = copy_map(extra->as_map());
 
     _lengkapi_panjang_section(p.sections);
     normalise(p);
@@ -100,11 +89,6 @@ Project _project_from_dict(const Value& arg) {
     return p;
 }
 
-Project from_dict(const Value& d, bool validate) {
-    if (validate && g_raw_check_hook()) g_raw_check_hook()(d);
-    Project p = _project_from_dict(d);
-    if (validate && g_built_check_hook()) g_built_check_hook()(_peta_terbangun(d), p);
-    return p;
-}
+Project from_dict(const Value& d) { return _project_from_dict(d); }
 
 }  // namespace kelvara::core

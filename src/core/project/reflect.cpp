@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/base/errors.h"
 #include "core/base/lenient.h"
 
 namespace kelvara::core {
@@ -13,8 +14,9 @@ std::optional<Real> as_real(const Value& v) {
         case Value::Kind::Int: return Real::from_int(v.as_int());
         case Value::Kind::Real: return Real(v.as_real());
         case Value::Kind::BigInt: {
+            // Beyond the double range the field cannot hold it at all.
             auto d = as_double(v);
-            if (d) return Real(*d);
+            if (d) return Real::from_bigint(v.as_bigint(), *d);
             return std::nullopt;
         }
         default: return std::nullopt;
@@ -41,16 +43,28 @@ std::optional<bool> as_bool(const Value& v) {
 
 }  // namespace field_value
 
-Map record_to_map(const RecordInfo& info, const void* rec) {
+void FieldInfo::check_owner(const RecordInfo& info) const {
+    const FieldInfo* first = info.fields.data();
+    if (this < first || this >= first + info.fields.size())
+        throw TypeError("the field '" + name + "' is not a field of " + info.name);
+}
+
+std::size_t FieldInfo::checked(ConstRecordRef r, std::size_t i) const {
+    if (i >= count(r)) throw IndexError("list index out of range");
+    return i;
+}
+
+Map record_to_map(ConstRecordRef rec) {
     Map out;
-    for (const FieldInfo& f : info.fields) {
+    for (const FieldInfo& f : rec.info().fields) {
         if (f.is_private()) continue;
         out.set(f.name, f.get(rec));
     }
     return out;
 }
 
-void build_record(const RecordInfo& info, void* rec, const Value& d) {
+void build_record(RecordRef rec, const Value& d) {
+    const RecordInfo& info = rec.info();
     if (d.is_map()) {
         for (const auto& [key, value] : d.as_map()) {
             const FieldInfo* f = info.field(key);
@@ -63,10 +77,10 @@ void build_record(const RecordInfo& info, void* rec, const Value& d) {
     }
 }
 
-void build_record_list(const FieldInfo& list_field, void* owner, const Value* items) {
+void build_record_list(const FieldInfo& list_field, RecordRef owner, const Value* items) {
     list_field.clear(owner);
     if (is_blank(items) || !items->is_list()) return;
-    for (const Value& item : items->as_list()) build_record(*list_field.element, list_field.append(owner), item);
+    for (const Value& item : items->as_list()) build_record(list_field.append(owner), item);
 }
 
 }  // namespace kelvara::core

@@ -9,6 +9,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "core/input_validation/validated_read.h"
 #include "core/project/project_file.h"
 #include "core/sections/registry.h"
 
@@ -27,7 +28,7 @@ struct MapCase {
     Lines record;  // the same data in record form (plain data is never a record there)
 };
 
-Lines raw_errors(const std::string& json) { return input_errors(J(json), PROJECT, true); }
+Lines raw_errors(const std::string& json) { return input_errors(J(json), PROJECT, CheckForm::File); }
 
 struct FileCase {
     std::string json;
@@ -38,21 +39,33 @@ void expect_file_cases(const std::vector<FileCase>& cases) {
     for (const FileCase& c : cases) EXPECT_EQ(raw_errors(c.json), c.expected) << c.json;
 }
 
+// The form is named, never a truth value that a pointer would convert to.
+template <class V, class Second>
+concept CheckableWith = requires(const V& v, Second second) { input_errors(v, second); };
+template <class V, class Second>
+concept RequirableWith = requires(const V& v, Second second) { require_valid_input(v, second); };
+static_assert(!CheckableWith<Value, const Project*>);
+static_assert(!RequirableWith<Value, const Project*>);
+static_assert(!CheckableWith<Value, bool>);
+static_assert(!CheckableWith<Project, bool>);
+static_assert(CheckableWith<Value, CheckForm> && CheckableWith<Project, CheckForm>);
+static_assert(CheckableWith<Value, const RecordInfo&>);
+
 TEST(InputErrors, WholeValues) {
     EXPECT_EQ(raw_errors("{}"), Lines{});
     EXPECT_EQ(raw_errors("{\"no_such_key\": NaN, \"another\": [1, 2]}"), Lines{});
     EXPECT_EQ(input_errors(Project{}), Lines{});
-    EXPECT_EQ(input_errors(Project{}, true), Lines{});
-    EXPECT_EQ(input_errors(Value(to_dict(Project{})), PROJECT, true), Lines{});
+    EXPECT_EQ(input_errors(Project{}, CheckForm::File), Lines{});
+    EXPECT_EQ(input_errors(Value(to_dict(Project{})), PROJECT, CheckForm::File), Lines{});
     for (const Value& v : {Value(5), Value("x"), Value()}) {
-        EXPECT_EQ(input_errors(v, PROJECT, true), Lines{"project: a structured record is required"});
-        EXPECT_EQ(input_errors(v, PROJECT, false), Lines{"project: a structured record is required"});
+        EXPECT_EQ(input_errors(v, PROJECT, CheckForm::File), Lines{"project: a structured record is required"});
+        EXPECT_EQ(input_errors(v, PROJECT, CheckForm::Record), Lines{"project: a structured record is required"});
     }
     // Maps stand for records in file form only.
-    EXPECT_EQ(input_errors(J("{}"), PROJECT, false), Lines{"project: a structured record is required"});
+    EXPECT_EQ(input_errors(J("{}"), PROJECT, CheckForm::Record), Lines{"project: a structured record is required"});
     // A record of another class is not the record asked for.
     Section s;
-    EXPECT_EQ(input_errors(Reflect<Section>::info(), &s, PROJECT), Lines{"project: a structured record is required"});
+    EXPECT_EQ(input_errors(ConstRecordRef(s), PROJECT), Lines{"project: a structured record is required"});
 }
 
 TEST(InputErrors, FileLevelChecks) {
@@ -67,13 +80,14 @@ TEST(InputErrors, FileLevelChecks) {
         {"{\"extra\": {\"a\": NaN}, \"_blank\": 5}", {}},
     });
     // In record form the file-level checks do not apply.
-    EXPECT_EQ(input_errors(J("{\"extra\": [1]}"), PROJECT, false), Lines{"project: a structured record is required"});
+    EXPECT_EQ(input_errors(J("{\"extra\": [1]}"), PROJECT, CheckForm::Record), Lines{"project: a structured record is required"});
 }
 
 TEST(InputErrors, RecordsAsMapsOrPositionalLists) {
     expect_file_cases({
         {"{\"sections\": [[\"S\", \"elastic\", 0, 1, {}]]}", {}},
-        {"{\"sections\": [[\"S\", \"elastic\", \"x\", 1]]}", {"sections[0].top: a finite number is required"}},
+        {"{\"sections\": [[\"S\", \"elastic\", \"x\", 1]]}",
+         {"sections[0].top: a finite number is required", "sections[0].params.length: the section length is required"}},
         {"{\"sections\": [[\"S\", \"nope\", 0, 1, {\"a\": NaN}, 6]]}", {"sections[0]: too many positional values"}},
         {"{\"sections\": {\"0\": {}}}", {"sections: a list is required"}},
         {"{\"sections\": [5, \"x\", null]}",
@@ -175,8 +189,10 @@ TEST(InputErrors, SectionsAndSoils) {
         {"{\"sections\": [{\"type_key\": \"elastic\", \"top\": true, \"bottom\": 5, \"params\": {}}]}",
          {"sections[0].top: a finite number is required", length}},
         {"{\"sections\": [{\"type_key\": \"elastic\", \"params\": {\"length\": 5}}]}", {}},
-        // A section map without a type key gets no registry check.
-        {"{\"sections\": [{\"params\": {\"width\": \"w\"}}]}", {}},
+        // A section map without a type key is checked against the key the
+        // section takes, the default one.
+        {"{\"sections\": [{\"params\": {\"width\": \"w\"}}]}",
+         {"sections[0].params.width: a finite number is required", length}},
         {"{\"sections\": [{\"type_key\": null, \"params\": {}}]}", {"sections[0].type_key: text is required"}},
         {"{\"sections\": [{\"type_key\": \"nope\", \"params\": {\"w\": \"inf\"}}]}",
          {"sections[0].params.w: a finite number is required", "sections[0].type_key: unknown section type 'nope'"}},
@@ -212,6 +228,23 @@ TEST(InputErrors, NonFiniteNumbersDeepInParamsAreReportedOnce) {
     EXPECT_EQ(raw_errors("{\"sections\": [{\"type_key\": \"" + type_with_rows +
                          "\", \"params\": {\"length\": 1, \"rebar_layout\": [{\"x\": \"inf\", \"y\": 0, \"area\": 1}]}}]}"),
               Lines{"sections[0].params.rebar_layout[0].x: a finite number is required"});
+}
+
+// A deflection multiplier of zero or less would divide a p-y curve's
+// deflections by nothing; both forms refuse it.
+TEST(InputErrors, PyModifierDeflectionMultiplierAboveZero) {
+    const std::string refused = "py_modifiers[0].y_mult: must be greater than 0";
+    expect_file_cases({
+        {"{\"py_modifiers\": [{\"y_mult\": 0}]}", {refused}},
+        {"{\"py_modifiers\": [{\"y_mult\": -0.5}]}", {refused}},
+        {"{\"py_modifiers\": [{\"y_mult\": \" 0.0 \"}]}", {refused}},
+        {"{\"py_modifiers\": [[1, 1, -1e400]]}", {"py_modifiers[0].y_mult: a finite number is required"}},
+        {"{\"py_modifiers\": [[1, 0, 1e-300]]}", {}},
+        {"{\"py_modifiers\": [{\"y_mult\": \"2\", \"p_mult\": 0}]}", {}},
+    });
+    Project p;
+    p.py_modifiers.push_back(PyModifier{1.0, 1.0, 0.0});
+    EXPECT_EQ(input_errors(p), Lines{refused});
 }
 
 TEST(InputErrors, RecordForm) {
@@ -260,15 +293,15 @@ TEST(InputErrors, RecordForm) {
     file.push_back("sections[0].params.eq_diameter_py: must be at least 0");
     file.push_back("sections[0].params.length: the section length is required");
     file.insert(file.end(), common_tail.begin(), common_tail.end());
-    EXPECT_EQ(input_errors(p, true), file);
+    EXPECT_EQ(input_errors(p, CheckForm::File), file);
 }
 
 TEST(RequireValidInput, MessageListsAtMostTwentyTexts) {
-    EXPECT_NO_THROW(require_valid_input(J("{}"), true));
+    EXPECT_NO_THROW(require_valid_input(J("{}"), CheckForm::File));
     std::string loads;
     for (int i = 0; i < 25; ++i) loads += std::string(i ? ", " : "") + "{\"load_type\": 9}";
     try {
-        require_valid_input(J("{\"pile_head_loads\": [" + loads + "]}"), true);
+        require_valid_input(J("{\"pile_head_loads\": [" + loads + "]}"), CheckForm::File);
         FAIL() << "no error";
     } catch (const ValueError& e) {
         std::string expected = "Invalid project data:";
@@ -280,16 +313,16 @@ TEST(RequireValidInput, MessageListsAtMostTwentyTexts) {
 
 TEST(RequireValidInput, OtherRecordClassAtTheRoot) {
     const RecordInfo& seg = Reflect<DistLoadSegment>::info();
-    EXPECT_NO_THROW(require_valid_input(J("{\"x_top\": \"1\", \"w_top\": 2}"), seg, true));
-    EXPECT_NO_THROW(require_valid_input(J("[0, 1, 2, 3]"), seg, true));
+    EXPECT_NO_THROW(require_valid_input(J("{\"x_top\": \"1\", \"w_top\": 2}"), seg, CheckForm::File));
+    EXPECT_NO_THROW(require_valid_input(J("[0, 1, 2, 3]"), seg, CheckForm::File));
     try {
-        require_valid_input(J("{\"x_top\": \"a\", \"w_bottom\": NaN}"), seg, true);
+        require_valid_input(J("{\"x_top\": \"a\", \"w_bottom\": NaN}"), seg, CheckForm::File);
         FAIL() << "no error";
     } catch (const ValueError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Invalid project data:\nx_top: a finite number is required\nw_bottom: a finite number is required");
     }
-    EXPECT_THROW(require_valid_input(J("[0, 1, 2, 3, 4]"), seg, true), ValueError);
+    EXPECT_THROW(require_valid_input(J("[0, 1, 2, 3, 4]"), seg, CheckForm::File), ValueError);
 }
 
 TEST(PanjangSection, LengthFromParamsOrEnds) {
@@ -323,8 +356,7 @@ TEST(PanjangSection, LengthFromParamsOrEnds) {
     EXPECT_TRUE(got.empty());
 }
 
-TEST(InstalledChecks, ValidatedLoadingChecksFileThenProject) {
-    install_input_checks();
+TEST(ValidatedReading, ChecksFileThenProject) {
     const Value good = J("{\"pile_total_length\": \"12\", \"sections\": [{\"type_key\": \"elastic\", \"top\": 0, "
                          "\"bottom\": 12, \"params\": {}}]}");
     EXPECT_EQ(from_dict(good, true).pile_total_length, 12.0);

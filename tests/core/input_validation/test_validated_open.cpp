@@ -9,16 +9,13 @@
 
 #include "core/base/errors.h"
 #include "core/base/json.h"
-#include "core/input_validation/input_check.h"
-#include "core/project/project_file.h"
+#include "core/input_validation/validated_read.h"
 
 namespace kelvara::core {
 namespace {
 
 class ValidatedOpen : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { install_input_checks(); }
-
     static std::string refusal(const std::string& json) {
         try {
             from_dict(from_json(json), true);
@@ -81,6 +78,51 @@ TEST_F(ValidatedOpen, RefusesWholeNumbersTheRecordsCannotHold) {
     for (const auto& [json, line] : cases) EXPECT_EQ(refusal(json), "Invalid project data:\n" + line) << json;
     // The largest 64-bit values and whole reals within range still load.
     EXPECT_EQ(refusal(R"({"options": {"n_cycles": 9223372036854774784, "max_iterations": 3.0}})"), "");
+}
+
+// Asking for validation is enough: nothing has to be set up beforehand.
+TEST_F(ValidatedOpen, ValidatesWithoutAnySetUp) {
+    EXPECT_EQ(refusal(R"({"options": {"units": "XX"}})"),
+              "Invalid project data:\noptions.units: 'XX' is not valid; must be one of: SI, US");
+    EXPECT_EQ(refusal(R"({"layers": [{"thickness": "2"}]})"),
+              "Invalid project data:\nlayers[0].thickness: a finite number is required");
+}
+
+// What validated reading accepts, the program saves in a form that it
+// accepts again: a record without its type key takes the default key, and
+// its params are judged against that key.
+TEST_F(ValidatedOpen, AcceptedFilesOpenAgainAfterSaving) {
+    const std::string head = "Invalid project data:\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"sections": [{}]})", head + "sections[0].params.length: the section length is required"},
+        {R"({"sections": [{"type_key": "elastic"}]})", head + "sections[0].params.length: the section length is required"},
+        {R"({"sections": [["S"]]})", head + "sections[0].params.length: the section length is required"},
+        {R"({"sections": [{"top": 0, "bottom": 5}]})", ""},
+        {R"({"sections": [["S", "elastic", 1, 4]]})", ""},
+        {R"({"sections": [{"params": {"length": 3}}]})", ""},
+        {R"({"soils": [{"params": {"eps50": 90}}]})", head + "soils[0].params.eps50: must be at most 0.2"},
+        {R"({"soils": [{}]})", ""},
+        {R"({"soils": [{"name": "C", "params": {"eps50": 0.01}}]})", ""},
+        {R"({"soils": [["C"]]})", ""},
+        {R"({"pile_total_length": "12", "layers": [{"soil_idx": 1.0}], "options": {"use_pdelta": 1}})", ""},
+        {R"({"py_modifiers": [[1, 2]], "output_depths": [[1]]})", ""},
+    };
+    for (const auto& [json, message] : cases) {
+        EXPECT_EQ(refusal(json), message) << json;
+        if (!message.empty()) continue;
+        const Project first = from_dict(from_json(json), true);
+        const std::string saved = project_to_text(first);
+        EXPECT_EQ(refusal(saved), "") << json << " saved as " << saved;
+        EXPECT_EQ(from_dict(from_json(saved), true), first) << json;
+    }
+}
+
+TEST_F(ValidatedOpen, WholeNumbersBeyondSixtyFourBitsKeepTheirDigits) {
+    const std::string big = "123456789012345678901234567890";
+    const Project p = from_dict(from_json("{\"pile_total_length\": " + big + "}"), true);
+    const std::string text = project_to_text(p);
+    EXPECT_NE(text.find("\"pile_total_length\": " + big + ","), std::string::npos) << text;
+    EXPECT_EQ(project_to_text(from_dict(from_json(text), true)), text);
 }
 
 TEST_F(ValidatedOpen, AtMostTwentyLines) {

@@ -74,6 +74,10 @@ TEST(BangkitThrust, Examples) {
     EXPECT_EQ(bangkit_thrust(4, -0.9, 0.9).front(), 0.0);
     EXPECT_EQ(bangkit_thrust(1, -0.9, 0.9, false), (V{0.9}));
     EXPECT_EQ(bangkit_thrust(1, -0.9, 0.9, true), (V{0.0}));
+    // The named settings give the same lists; unnamed ones are the record's defaults.
+    EXPECT_EQ(bangkit_thrust({.n = 10, .vmin = -1500, .vmax = 12000}), bangkit_thrust(10, -1500, 12000));
+    EXPECT_EQ(bangkit_thrust({.n = 5, .nol = false}), bangkit_thrust(5, -0.9, 0.9, false));
+    EXPECT_EQ(bangkit_thrust(ThrustGeneration{}), twenty);
     EXPECT_EQ(bangkit_thrust(0, -1, 1, false), (V{1}));
     EXPECT_EQ(bangkit_thrust(2.9, -1, 1, false), (V{-1, 1}));
     EXPECT_EQ(bangkit_thrust(5, 0.2, 1.0), (V{0.0, 0.25, 0.5, 0.75, 1.0}));

@@ -142,7 +142,7 @@ TEST(FromDict, TopLevelScalarCoercion) {
     };
     for (const auto& c : cases) {
         Project p = from_dict(J("{\"" + c.key + "\": " + c.json + "}"));
-        Value got = Reflect<Project>::info().field(c.key)->get(&p);
+        Value got = Reflect<Project>::info().field(c.key)->get(ConstRecordRef(p));
         EXPECT_EQ(got, c.stored) << c.key << " = " << c.json;
     }
 }
@@ -190,6 +190,24 @@ TEST(FromDict, OlderLoadTestLayout) {
     EXPECT_TRUE(old.load_test.points[0].deflection.empty());
     Project current = from_dict(J("{\"load_test\": {\"format\": 2, " + levels + "}}"));
     EXPECT_EQ(current.load_test.points.size(), 2u);
+}
+
+// A whole number beyond 64 bits in a real field saves back with its digits,
+// never as a rounded real.
+TEST(FromDict, WholeNumbersBeyondSixtyFourBitsKeepTheirDigits) {
+    const std::string big = "123456789012345678901234567890";
+    const std::string json = "{\"pile_total_length\": " + big + ", \"water_table_depth\": -" + big +
+                             ", \"sections\": [{\"bottom\": " + big + "}], \"py_modifiers\": [[0, " + big + "]]}";
+    const Project p = from_dict(from_json(json));
+    EXPECT_EQ(p.pile_total_length.value(), 1.2345678901234568e+29);
+    EXPECT_TRUE(p.pile_total_length.holds_int());
+    const std::string text = project_to_text(p);
+    for (const std::string& line : {"\"pile_total_length\": " + big + ",", "\"water_table_depth\": -" + big + ",",
+                                    "\"bottom\": " + big + ",", "\"p_mult\": " + big + ","})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
+    // The section length completed from the ends is a computed real.
+    EXPECT_EQ(p.sections[0].params.get("length")->as_real(), 1.2345678901234568e+29);
+    EXPECT_EQ(project_to_text(from_dict(from_json(text))), text);
 }
 
 TEST(FromDict, SaveAndReopenReproducesTheProject) {

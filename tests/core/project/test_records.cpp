@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/errors.h"
 #include "core/project/project_file.h"
 
 namespace kelvara::core {
@@ -43,6 +44,36 @@ TEST(Records, FieldTablesInDeclarationOrder) {
     EXPECT_EQ(project.field("water_table_depth")->type, FieldType::OptReal);
     EXPECT_EQ(project.field("special")->type, FieldType::Record);
     EXPECT_EQ(Reflect<SpecialAnalyses>::info().field("var_len_use_total")->type, FieldType::Any);
+}
+
+// A table travels with its record: references are made from typed records
+// only, and a field of another table is refused.
+static_assert(std::is_constructible_v<ConstRecordRef, const Project&>);
+static_assert(std::is_constructible_v<RecordRef, Section&>);
+static_assert(!std::is_constructible_v<RecordRef, const Section&>);
+static_assert(!std::is_constructible_v<ConstRecordRef, const void*>);
+static_assert(!std::is_constructible_v<RecordRef, void*>);
+static_assert(!std::is_constructible_v<ConstRecordRef, const Value&>);
+
+TEST(Records, ReferencesPairEachRecordWithItsOwnTable) {
+    Project p;
+    p.sections.resize(2);
+    p.sections[1].name = "second";
+    const FieldInfo& sections = *Reflect<Project>::info().field("sections");
+    EXPECT_EQ(sections.count(ConstRecordRef(p)), 2u);
+    const ConstRecordRef second = sections.at(ConstRecordRef(p), 1);
+    EXPECT_EQ(&second.info(), &Reflect<Section>::info());
+    EXPECT_EQ(second.info().field("name")->get(second), Value("second"));
+    // Beyond the end is the base layer's index error, in both forms.
+    EXPECT_THROW(sections.at(ConstRecordRef(p), 2), IndexError);
+    EXPECT_THROW(sections.at(RecordRef(p), 7), IndexError);
+    // A field of one table never reads another record's object.
+    const FieldInfo& name = *Reflect<Section>::info().field("name");
+    EXPECT_THROW(name.get(ConstRecordRef(p)), TypeError);
+    EXPECT_THROW(name.set(RecordRef(p.soils.emplace_back()), Value("x")), TypeError);
+    RecordRef added = sections.append(RecordRef(p));
+    name.set(added, Value("third"));
+    EXPECT_EQ(p.sections.at(2).name, "third");
 }
 
 TEST(Records, SplitContinuationTakesTruthValues) {

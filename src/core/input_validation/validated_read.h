@@ -1,0 +1,17 @@
+// Reading a project map with validation. It lives beside the input check,
+// above the reader, so that a caller asking for validation always gets it:
+// there is nothing to install first.
+#pragma once
+
+#include "core/base/value.h"
+#include "core/project/project_file.h"
+
+namespace kelvara::core {
+
+// Builds a project from a project map. With `validate` the map is checked
+// in file form before anything is built, and the values the records take
+// over in record form after (ValueError "Invalid project data:" with at most
+// 20 lines); without, this is the tolerant from_dict(d).
+Project from_dict(const Value& d, bool validate);
+
+}  // namespace kelvara::core
