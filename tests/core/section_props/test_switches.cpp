@@ -86,3 +86,40 @@ TEST(Switches, EnvironmentRulesAtLoad) {
 
 }  // namespace
 }  // namespace kelvara::core::section_props
+
+namespace kelvara::core::section_props {
+namespace {
+
+// Loading happens once per process, so each case runs in a fresh child.
+TEST(SwitchesDeathTest, LoadingReadsTheEnvironmentOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("KELVARA_PERILAKU", "2022", 1);
+            std::exit(!teg_2026() && !soil_models::py_2026() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            ::setenv("KELVARA_PERILAKU", "2022", 1);
+            mark_shipped_program();
+            std::exit(teg_2026() && soil_models::py_2026() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            ::setenv("KELVARA_PERILAKU", "2022 ", 1);
+            std::exit(teg_2026() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            ::setenv("FENMARK_SPALL_UNCONF", "0", 1);
+            ::setenv("FENMARK_CASING_LANJUT_EY", "2.5", 1);
+            std::exit(!spall_tak_terkekang() && casing_lanjut_ey() == 2.5 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace kelvara::core::section_props
