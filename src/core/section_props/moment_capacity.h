@@ -3,6 +3,8 @@
 // along a taper the capacity follows the section modulus; only the shape
 // without dimensions ("general") runs linearly to its bottom capacity.
 // Steel sections have fy·Z. Positive infinity means no capacity.
+// The capacity at a depth, mcap_at_depth, is with the other depth queries
+// in depth_queries.h.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,8 @@
 #include "core/section_props/reinforcement.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 
