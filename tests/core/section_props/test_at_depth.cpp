@@ -71,9 +71,16 @@ TEST(EiAndWidthAtDepth, GrossValuesAndFallbacks) {
     const Project p = test::project({span("elastic", 0, 10, circular(600))});
     EXPECT_EQ(ei_b_at_depth(p, 3.0, "SI"), (EIb{100000.0, 0.6}));
     EXPECT_EQ(ei_b_at_depth(test::project({}), 3.0, "SI"), (EIb{1.0, 1.0}));
+    // A tapered section answers at the depth's position within it.
+    Map taper = circular(600);
+    taper["diameter_bottom"] = 900;
+    const Project tapered = test::project({span("elastic", 2, 4, circular(600)), span("elastic", 4, 14, taper)});
+    EXPECT_EQ(ei_b_at_depth(tapered, 9.0, "SI"), (EIb{310631.10954684234, 0.75}));
+    EXPECT_EQ(ei_b_at_depth(tapered, 4.0, "SI"), (EIb{100000.0, 0.6}));
 
     Project blank = test::project({span("round_concrete", 0, 10, {{"diameter", 0}})});
     EXPECT_THROW(ei_b_at_depth(blank, 3.0, "SI"), SectionError);
+    EXPECT_THROW(ei_b_at_depth(blank, 3.0, "SI"), ValueError);  // a kind of invalid input
     blank._blank = true;
     EXPECT_EQ(ei_b_at_depth(blank, 3.0, "SI"), (EIb{1.0, 1.0}));
     // A zero stiffness (no f'c) becomes 1.0.
