@@ -5,6 +5,8 @@
 #include <atomic>
 #include <vector>
 
+#include "core/section_props/switches.h"
+
 namespace kelvara::app {
 
 namespace {
@@ -13,7 +15,11 @@ std::string g_exe_path;
 }  // namespace
 
 bool shipped_program() { return g_shipped.load(); }
-void mark_shipped_program() { g_shipped.store(true); }
+void mark_shipped_program() {
+    g_shipped.store(true);
+    // Section property evaluation reads the mark when it loads.
+    core::section_props::mark_shipped_program();
+}
 
 const std::string& own_executable_path() { return g_exe_path; }
 

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "core/section_props/base_units.h"
+#include "core/section_props/constants.h"
+#include "helpers.h"
+
+namespace kelvara::core::section_props {
+namespace {
+
+TEST(BaseUnits, LengthsDivideByAThousandInSiOnly) {
+    EXPECT_EQ(_len_to_base(610.0, "SI"), 0.61);
+    EXPECT_EQ(_len_to_base(610.0, "SI"), 610.0 / 1000.0);
+    EXPECT_EQ(_len_to_base(24.0, "US"), 24.0);
+    EXPECT_EQ(_len_to_base(24.0, "si"), 24.0);  // any other text counts as US
+    EXPECT_EQ(_len_to_base(24.0, ""), 24.0);
+}
+
+TEST(BaseUnits, AreasAndInertias) {
+    EXPECT_EQ(_area_to_base(120000.0, "SI"), 120000.0 * 1e-06);
+    EXPECT_EQ(_area_to_base(12.0, "US"), 12.0);
+    EXPECT_EQ(_inertia_to_base(5.4e9, "SI"), 5.4e9 * 1e-12);
+    EXPECT_EQ(_inertia_to_base(999.0, "US"), 999.0);
+    EXPECT_EQ(_in4_to_base(1.0, "SI"), 4.162314255999999e-07);
+    EXPECT_EQ(_in4_to_base(1.0, "US"), 1.0);
+}
+
+TEST(BaseUnits, ConcreteModulus) {
+    test::SwitchGuard guard;
+    EXPECT_EQ(concrete_Ec(30000.0, "SI"), 25923579.32057223);
+    EXPECT_EQ(concrete_Ec(4000.0, "US"), 3604996.5325919525);
+    for (const char* units : {"SI", "US"}) {
+        EXPECT_EQ(concrete_Ec(0.0, units), 0.0);
+        EXPECT_EQ(concrete_Ec(-5.0, units), 0.0);
+    }
+    set_ec_si_57000(false);
+    EXPECT_EQ(concrete_Ec(30000.0, "SI"), 25742960.202742808);
+    EXPECT_EQ(concrete_Ec(4000.0, "US"), 3604996.5325919525);
+}
+
+TEST(BaseUnits, ElasticPyWidth) {
+    test::SwitchGuard guard;
+    struct Case {
+        std::map<std::string, double> values;
+        const char* shape;
+        double width;
+    };
+    const Case cases[] = {
+        {{{"depth", 300}, {"width", 250}}, "h_weak", 300},
+        {{{"depth", 300}, {"width", 250}}, "h_strong", 250},
+        {{{"depth", 300}, {"width", 250}}, "aisc_weak", 300},
+        {{{"depth", 300}, {"width", 250}}, "t_weak", 300},
+        {{{"depth", 0}, {"width", 250}}, "h_weak", 250},
+        {{{"diameter", 600}}, "general", 600},
+        {{{"depth", 450}}, "rectangular", 450},
+        {{}, "circular", 0.0},
+    };
+    for (const Case& c : cases) {
+        const auto g = [&](std::string_view k) {
+            const auto it = c.values.find(std::string(k));
+            return it == c.values.end() ? 0.0 : it->second;
+        };
+        EXPECT_EQ(_lebar_py_elastis(g, c.shape), c.width) << c.shape;
+    }
+    set_lebar_lemah_tinggi(false);
+    const auto g = [](std::string_view k) { return k == "depth" ? 300.0 : k == "width" ? 250.0 : 0.0; };
+    EXPECT_EQ(_lebar_py_elastis(g, "h_weak"), 250);
+}
+
+TEST(SectionTables, RequiredDimensionsAndGroups) {
+    EXPECT_EQ(DIMENSI_WAJIB("rect_concrete"), (Keys{"width", "depth"}));
+    EXPECT_EQ(DIMENSI_WAJIB("steel_box"), (Keys{"depth", "flange_width", "flange_thickness", "web_thickness"}));
+    EXPECT_TRUE(DIMENSI_WAJIB("elastic").empty());
+    EXPECT_TRUE(DIMENSI_WAJIB("aisc_strong").empty());
+    EXPECT_EQ(_VOID_LUAR("round_ps_void"), "diameter");
+    EXPECT_EQ(_VOID_LUAR("oct_ps_void"), "width");
+    EXPECT_FALSE(_VOID_LUAR("round_ps"));
+    EXPECT_EQ(_PETA_KODE_ELASTIS(6), "embedded_pole");
+    EXPECT_FALSE(_PETA_KODE_ELASTIS(0));
+    EXPECT_FALSE(_PETA_KODE_ELASTIS(10));
+    EXPECT_EQ(_STRAND_MAT("cfcc")->fpu_ksi, 354.0);
+    EXPECT_EQ(_KOEF_VC_SI(), 0.16606935049151436);
+    EXPECT_EQ(_panaskan_penampang().size(), 5u);
+}
+
+}  // namespace
+}  // namespace kelvara::core::section_props
