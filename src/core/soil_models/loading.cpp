@@ -2,8 +2,8 @@
 
 namespace kelvara::core::soil_models {
 
-std::atomic<bool> _PY_2026{true};
+settings::Switch<bool> _PY_2026{"_PY_2026", true};
 
-void pakai_py_2022() { _PY_2026.store(false, std::memory_order_relaxed); }
+void pakai_py_2022() { _PY_2026.set(false); }
 
 }  // namespace kelvara::core::soil_models

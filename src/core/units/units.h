@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/settings.h"
 #include "core/base/value.h"
 
 namespace kelvara::core::units {
@@ -75,8 +76,9 @@ std::optional<double> si_to_us(std::string_view quantity);
 // Quantity texts that mark a dimensionless value: "", "°", "%".
 bool no_convert(std::string_view quantity);
 
-// Switch of the snap (on). Process-wide; set before any conversion runs.
-extern bool KONVERSI_BULAT;
+// Switch of the snap (on). Process-wide; set before any conversion runs
+// (see core/base/settings.h).
+extern settings::Switch<bool> KONVERSI_BULAT;
 
 // The double of the shortest decimal with at most 12 significant digits that
 // lies within ulp_maks units in the last place of x, or x itself.

@@ -13,9 +13,7 @@ using namespace clay_test;
 
 // Runs a test body under the 2022 rules and restores the 2026 ones after.
 class Generasi2022 {
-public:
-    Generasi2022() { soil_models::_PY_2026.store(false); }
-    ~Generasi2022() { soil_models::_PY_2026.store(true); }
+    settings::ScopedOverride<bool> lama_{soil_models::_PY_2026, false};
 };
 
 // b 1, x_eq = x_act = 2, γ' 8; with cu 50, eps50 0.005, k 1e5: pct 399, pcd 550.

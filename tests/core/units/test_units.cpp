@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/errors.h"
+
 #include <cmath>
 #include <limits>
 
@@ -129,10 +131,18 @@ TEST(Units, SnapToShortDecimal) {
 }
 
 TEST(Units, SnapSwitchOff) {
-    KONVERSI_BULAT = false;
-    EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 0.9999999999999999);
-    KONVERSI_BULAT = true;
+    {
+        settings::ScopedOverride off(KONVERSI_BULAT, false);
+        EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 0.9999999999999999);
+    }
     EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 1.0);
+}
+
+TEST(Units, SnapSwitchIsSetBeforeTheFirstConversion) {
+    settings::ScopedThaw thaw;
+    KONVERSI_BULAT.set(false);
+    EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 0.9999999999999999);
+    EXPECT_THROW(KONVERSI_BULAT.set(true), RuntimeError);
 }
 
 }  // namespace
