@@ -46,7 +46,7 @@ public:
         : bb_(bb), ymul_(ymul), esi_(esi), pmul_(pmul), negatif26_(negatif26) {}
     double operator()(double y) const override {
         const double yy = y / ymul_;
-        const double lin = esi_ * yy;
+        const double lin = garis_awal(esi_, yy);
         double bb = bb_(yy);
         if (!negatif26_) bb = std::max(bb, 0.0);
         return pmul_ * std::min(lin, bb);

@@ -31,7 +31,7 @@ public:
         const double bb = backbone(yy);
         if (!modified_) return pmul_ * bb;
         if (_NFWK_PLATEAU_PENUH && !cyclic_ && yy > (16.0 * y50_) * 1.000000001) return pmul_ * pu_;
-        return pmul_ * std::min(esi_ * yy, bb);
+        return pmul_ * std::min(garis_awal(esi_, yy), bb);
     }
 
 private:

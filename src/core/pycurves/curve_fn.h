@@ -9,6 +9,7 @@
 // tagged function is a new function and carries no tag.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,5 +75,11 @@ std::shared_ptr<F> _tandai(std::shared_ptr<F> fn, std::string kode, std::vector<
 
 // A zero branch tagged "nol".
 CurveFnPtr zero_fn();
+
+// The initial line es*y at a scaled deflection y = deflection / y_mult. A
+// very small multiplier can carry y past the largest double; a zero
+// modulus (a node at the surface) then still gives the zero it gives at
+// every finite deflection, where the plain product would be NaN.
+inline double garis_awal(double es, double y) { return (es == 0.0 && std::isinf(y)) ? es : es * y; }
 
 }  // namespace kelvara::core::py

@@ -75,7 +75,8 @@ struct SolverKeys {
 
 // The p-y curve of one node.
 struct PyCurve {
-    CurveFnPtr p_of_y;
+    // The zero curve until a model sets its branch.
+    CurveFnPtr p_of_y = zero_fn();
     double es_initial = 0.0;
     double pu = 0.0;
     // Named values (ultimate resistance, print grid "grid_cetak", "_vec", ...),
