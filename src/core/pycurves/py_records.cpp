@@ -50,7 +50,36 @@ std::optional<double> num(const Map& info, std::string_view key) {
     if (!v || !(v->is_number() || v->is_bool())) return std::nullopt;
     return v->to_double();
 }
+
+std::optional<VecParams> vec_params(const Map& info, std::string_view key) {
+    const Value* v = info.get(key);
+    if (!v || !v->is_map()) return std::nullopt;
+    const Map& m = v->as_map();
+    const Value* name = m.get("model");
+    if (!name || !name->is_text()) return std::nullopt;
+    const auto model = vec_model_from(name->as_text());
+    if (!model) return std::nullopt;
+    VecParams out;
+    out.model = *model;
+    for (const auto& [k, x] : m) {
+        if (k == "model") continue;
+        if (out.n == VecParams::MAX || !(x.is_real() || x.is_small_int() || x.is_bool())) return std::nullopt;
+        out.prm[out.n++] = x.to_double();
+    }
+    return out;
+}
+
+constexpr std::array<std::string_view, 6> VEC_MODEL_NAMES{"zero",           "sand_reese", "soft_clay_static",
+                                                          "stiff_clay_nfw", "weak_rock",  "liq_rollins"};
 }  // namespace
+
+std::string_view vec_model_name(VecModel m) { return VEC_MODEL_NAMES[static_cast<std::size_t>(m)]; }
+
+std::optional<VecModel> vec_model_from(std::string_view name) {
+    for (std::size_t i = 0; i < VEC_MODEL_NAMES.size(); ++i)
+        if (VEC_MODEL_NAMES[i] == name) return static_cast<VecModel>(i);
+    return std::nullopt;
+}
 
 SolverKeys PyCurve::solver_keys() const {
     SolverKeys k;
@@ -63,8 +92,8 @@ SolverKeys PyCurve::solver_keys() const {
     k.es_hold_val_up = num(info, "es_hold_val_up");
     k.es_max = num(info, "es_max");
     k.es_max_up = num(info, "es_max_up");
-    if (const Value* v = info.get("_vec"); v && v->is_map()) k.vec = &v->as_map();
-    if (const Value* v = info.get("_vec_up"); v && v->is_map()) k.vec_up = &v->as_map();
+    k.vec = vec_params(info, "_vec");
+    k.vec_up = vec_params(info, "_vec_up");
     k.has_p03_cap_or_sur = info.contains("p03_cap") || info.contains("Sur");
     return k;
 }

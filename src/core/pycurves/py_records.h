@@ -5,7 +5,9 @@
 // (p in kN/m); US in, lbs, psi, pci (p in lbs/in).
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,11 +67,34 @@ struct PyGeom {
     }
 };
 
-// The typed view of the info keys the solver reads.
+// The families of the solver's grouped evaluation, named by the "model"
+// entry of a branch's "_vec" map.
+enum class VecModel : std::uint8_t { zero, sand_reese, soft_clay_static, stiff_clay_nfw, weak_rock, liq_rollins };
+std::string_view vec_model_name(VecModel m);
+std::optional<VecModel> vec_model_from(std::string_view name);
+
+// A "_vec" map held by value: its family and its parameters in the map's
+// order (after "model"; the flags as 1.0 and 0.0).
+struct VecParams {
+    static constexpr std::size_t MAX = 10;
+    VecModel model = VecModel::zero;
+    std::array<double, MAX> prm{};
+    std::uint8_t n = 0;
+
+    bool operator==(const VecParams& o) const {
+        return model == o.model && n == o.n && std::equal(prm.begin(), prm.begin() + n, o.prm.begin());
+    }
+};
+
+// The typed view of the info keys the solver reads. It copies what it
+// reads, so it stays valid whatever later happens to the curve's info map.
+// A "_vec" map of an unknown family, with a value that is no number or with
+// more parameters than VecParams holds is absent: that branch is then
+// evaluated node by node.
 struct SolverKeys {
     std::optional<double> pu, y50, es_lantai, es_seed, es_hold_y, es_hold_val, es_hold_val_up, es_max, es_max_up;
-    const Map* vec = nullptr;     // "_vec"
-    const Map* vec_up = nullptr;  // "_vec_up"
+    std::optional<VecParams> vec;     // "_vec"
+    std::optional<VecParams> vec_up;  // "_vec_up"
     bool has_p03_cap_or_sur = false;
 };
 
