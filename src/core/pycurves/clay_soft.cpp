@@ -83,7 +83,7 @@ void hold_entries(const SoftNode& n, double pu, Map& info) {
 
 Arah make_arah(const SoftNode& n, double pu) {
     if (n.statik) {
-        auto fn = _tandai(std::make_shared<SoftStaticFn>(n.ym, n.y50, n.pm, pu), "soft_s", {n.ym, n.y50, n.pm, pu});
+        auto fn = _tandai(std::make_shared<SoftStaticFn>(n.ym, n.y50, n.pm, pu), TagFamily::soft_s, {n.ym, n.y50, n.pm, pu});
         std::optional<std::vector<double>> grid;
         if (n.y50 > 0) {
             std::vector<double> naik;
@@ -106,10 +106,10 @@ Arah make_arah(const SoftNode& n, double pu) {
     const double cap = SOFT_CLAY_F072 * pu;
     CurveFnPtr fn;
     if (n.x_eq >= n.xr) {
-        fn = _tandai(std::make_shared<SoftCyclicFn>(n.ym, n.y50, n.pm, pu, cap), "soft_c", {n.ym, n.y50, n.pm, pu, cap});
+        fn = _tandai(std::make_shared<SoftCyclicFn>(n.ym, n.y50, n.pm, pu, cap), TagFamily::soft_c, {n.ym, n.y50, n.pm, pu, cap});
     } else {
         const double p_end = (SOFT_CLAY_F072 * pu) * (n.x_eq / n.xr);
-        fn = _tandai(std::make_shared<SoftTaperFn>(n.ym, n.y50, n.pm, pu, cap, p_end), "soft_ct",
+        fn = _tandai(std::make_shared<SoftTaperFn>(n.ym, n.y50, n.pm, pu, cap, p_end), TagFamily::soft_ct,
                      {n.ym, n.y50, n.pm, pu, cap, p_end});
     }
     std::optional<std::vector<double>> grid;

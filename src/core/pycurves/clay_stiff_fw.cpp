@@ -99,7 +99,7 @@ Arah make_arah(const FwNode& n, double pc) {
         const double u = ((0.5 * As) * n.y50) * n.m;
         const bool neg = py_2026() && plateau < 0.0;
         auto f = std::make_shared<FwFn<FwStatic>>(FwStatic{pc, n.y50, As, ya, plateau}, n.ymul, n.esi, n.pmul, neg);
-        if (!neg) _tandai(f, "fw_s", {n.ymul, n.esi, n.pmul, ya, pc, n.y50, As, plateau});
+        if (!neg) _tandai(f, TagFamily::fw_s, {n.ymul, n.esi, n.pmul, ya, pc, n.y50, As, plateau});
         fn = f;
         info.set("pc", pc);
         info.set("pct", n.pct);
@@ -118,7 +118,7 @@ Arah make_arah(const FwNode& n, double pc) {
         const double u = (0.05 * yp) * n.m;
         const bool neg = py_2026() && plateau < 0.0;
         auto f = std::make_shared<FwFn<FwCyclic>>(FwCyclic{pc, n.y50, Ac, yp, plateau}, n.ymul, n.esi, n.pmul, neg);
-        if (!neg) _tandai(f, "fw_c", {n.ymul, n.esi, n.pmul, yp, Ac, pc, n.y50, plateau});
+        if (!neg) _tandai(f, TagFamily::fw_c, {n.ymul, n.esi, n.pmul, yp, Ac, pc, n.y50, plateau});
         fn = f;
         info.set("pc", pc);
         info.set("Ac", Ac);
@@ -178,7 +178,7 @@ PyCurve stiff_clay_free_water(const PyGeom& g, double cu, double eps50, double k
     PyCurve c;
     if (n.y50 <= 0 || std::min(n.pct, n.pcd) <= 0) {
         const double e = std::max(n.esi, 0.0);
-        c.p_of_y = _tandai(std::make_shared<LinFwFn>(e, n.pmul, n.m), "lin_fw", {e, n.pmul, n.m});
+        c.p_of_y = _tandai(std::make_shared<LinFwFn>(e, n.pmul, n.m), TagFamily::lin_fw, {e, n.pmul, n.m});
         c.es_initial = (n.esi * n.pmul) / n.m;
         return c;
     }

@@ -57,7 +57,7 @@ Arah make_arah(const NfwNode& n, double pu) {
     const double span = n.y50 * (16.0 + (9.6 * std::log10(static_cast<double>(N))));
 
     auto fn = std::make_shared<NfwFn>(n.ymul, n.pmul, pu, n.y50, span, n.esi, n.modified, n.cyclic);
-    _tandai(fn, "nfw",
+    _tandai(fn, TagFamily::nfw,
             {n.ymul, n.pmul, pu, n.y50, n.cyclic ? span : 1.0, n.esi, n.modified ? 1.0 : 0.0, n.cyclic ? 1.0 : 0.0});
 
     const double y_ref = NFW_YREF_PER_B * n.b;

@@ -18,7 +18,7 @@ PyCurve elastic_subgrade(const PyGeom& g, double Es) {
     const double ymul = g.y_mult;
     const double es = Es * g.b;
 
-    auto fn = _tandai(std::make_shared<ElasticFn>(pmul, es, ymul), "elastic", {pmul, es, ymul});
+    auto fn = _tandai(std::make_shared<ElasticFn>(pmul, es, ymul), TagFamily::elastic, {pmul, es, ymul});
 
     // Printed deflections: 0 to 0.2*b in 16 equal steps, times the y-multiplier.
     std::optional<std::vector<double>> grid;

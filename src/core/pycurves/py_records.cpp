@@ -1,6 +1,8 @@
 #include "core/pycurves/py_records.h"
 
 #include <cmath>
+#include <ostream>
+#include <stdexcept>
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
@@ -8,8 +10,30 @@
 namespace kelvara::core::py {
 
 CurveFnPtr zero_fn() {
-    static const CurveFnPtr z = _tandai(std::make_shared<ZeroFn>(), "nol");
+    static const CurveFnPtr z = _tandai(std::make_shared<ZeroFn>(), TagFamily::nol);
     return z;
+}
+
+namespace {
+constexpr std::array<std::string_view, 24> TAG_FAMILY_NAMES{
+    "nol",  "soft_s", "soft_c", "soft_ct", "fw_s",  "fw_c",   "lin_fw",   "nfw",  "sand",     "api",     "elastic",
+    "lin3", "silt1",  "silt2",  "silt3",   "silt_lin", "liq", "weak",     "strong", "minp2",  "p1",      "grollins",
+    "line_only", "minline"};
+}  // namespace
+
+std::string_view tag_family_name(TagFamily f) { return TAG_FAMILY_NAMES[static_cast<std::size_t>(f)]; }
+
+std::optional<TagFamily> tag_family_from(std::string_view name) {
+    for (std::size_t i = 0; i < TAG_FAMILY_NAMES.size(); ++i)
+        if (TAG_FAMILY_NAMES[i] == name) return static_cast<TagFamily>(i);
+    return std::nullopt;
+}
+
+std::ostream& operator<<(std::ostream& os, TagFamily f) { return os << tag_family_name(f); }
+
+TagParams::TagParams(std::initializer_list<double> values) {
+    if (values.size() > MAX) throw std::length_error("a vector tag holds at most 12 parameters");
+    for (double v : values) v_[n_++] = v;
 }
 
 const std::string& cek_loading(const std::string& loading, std::string_view asal) {

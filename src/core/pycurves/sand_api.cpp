@@ -44,7 +44,7 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
     const double pmul = g.p_mult, ymul = g.y_mult;
 
     auto make = [&](double pu_cabang) -> CurveFnPtr {
-        return _tandai(std::make_shared<ApiSandFn>(ApiSandFn::Prm{ymul, e0, A, pu_cabang, pmul}), "api",
+        return _tandai(std::make_shared<ApiSandFn>(ApiSandFn::Prm{ymul, e0, A, pu_cabang, pmul}), TagFamily::api,
                        {ymul, e0, A, pu_cabang, pmul});
     };
 

@@ -80,7 +80,7 @@ ReeseSandPofy _reese_sand_pofy(double ps, double A, double B, double b, double e
         yk = es0 > 0 ? pangkat(C / es0, n / (n - 1.0)) : 0.0;
     }
     const SandReeseFn::Prm q{ymul, ym, yu, C, n, pm, m_slope, pu, es0, pmul};
-    auto fn = _tandai(std::make_shared<SandReeseFn>(q), "sand", {ymul, ym, yu, C, n, pm, m_slope, pu, es0, pmul});
+    auto fn = _tandai(std::make_shared<SandReeseFn>(q), TagFamily::sand, {ymul, ym, yu, C, n, pm, m_slope, pu, es0, pmul});
 
     Map info;
     info.set("ps", ps);

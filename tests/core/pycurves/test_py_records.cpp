@@ -124,13 +124,13 @@ TEST(PrintGrid, ScaledByTheYMultiplier) {
 
 TEST(VectorTag, AttachedToTheFunctionItself) {
     auto fn = std::make_shared<LambdaFn>([](double y) { return y; });
-    auto same = _tandai(fn, "elastic", {1.0, 2.0, 3.0});
+    auto same = _tandai(fn, TagFamily::elastic, {1.0, 2.0, 3.0});
     EXPECT_EQ(same.get(), fn.get());
     ASSERT_TRUE(fn->tag());
-    EXPECT_EQ(fn->tag()->kode, "elastic");
+    EXPECT_EQ(fn->tag()->kode, TagFamily::elastic);
     EXPECT_EQ(fn->tag()->prm.size(), 3u);
     EXPECT_TRUE(fn->tag()->sub.empty());
-    EXPECT_EQ(zero_fn()->tag()->kode, "nol");
+    EXPECT_EQ(zero_fn()->tag()->kode, TagFamily::nol);
     LambdaFn wrapper([fn](double y) { return 2 * (*fn)(y); });
     EXPECT_FALSE(wrapper.tag());
 }

@@ -68,8 +68,8 @@ struct CurveCase {
 
 void expect_tag(const CurveFnPtr& fn, const std::vector<double>& prm) {
     ASSERT_TRUE(fn && fn->tag());
-    EXPECT_EQ(fn->tag()->kode, prm.empty() ? "nol" : "api");
-    EXPECT_EQ(fn->tag()->prm, prm);
+    EXPECT_EQ(fn->tag()->kode, prm.empty() ? TagFamily::nol : TagFamily::api);
+    EXPECT_EQ(fn->tag()->prm.to_vector(), prm);
     if (prm.empty()) return;
     const ApiSandFn::Prm q{prm[0], prm[1], prm[2], prm[3], prm[4]};
     for (double y : kYs) EXPECT_EQ(ApiSandFn::eval(q, y), (*fn)(y));

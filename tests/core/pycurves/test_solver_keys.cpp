@@ -1,6 +1,8 @@
 // The solver's typed view of a curve's info map.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "core/base/numtext.h"
@@ -66,6 +68,23 @@ TEST(SolverKeys, FamilyNamesAreTheMapSpellings) {
         EXPECT_EQ(vec_model_name(*m), name);
     }
     EXPECT_FALSE(vec_model_from("nol"));
+}
+
+TEST(VectorTag, FamilyCodesPrintTheirSpellings) {
+    const char* codes[] = {"nol",  "soft_s", "soft_c", "soft_ct", "fw_s",     "fw_c",  "lin_fw", "nfw",
+                           "sand", "api",    "elastic", "lin3",   "silt1",    "silt2", "silt3",  "silt_lin",
+                           "liq",  "weak",   "strong", "minp2",   "p1",       "grollins", "line_only", "minline"};
+    for (const char* code : codes) {
+        const auto f = tag_family_from(code);
+        ASSERT_TRUE(f) << code;
+        EXPECT_EQ(tag_family_name(*f), code);
+        std::ostringstream os;
+        os << *f;
+        EXPECT_EQ(os.str(), code);
+    }
+    EXPECT_FALSE(tag_family_from("zero"));
+    EXPECT_THROW(TagParams({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), std::length_error);
+    EXPECT_EQ(TagParams({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}).size(), 12u);
 }
 
 }  // namespace
