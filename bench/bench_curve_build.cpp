@@ -60,7 +60,7 @@ const Family& family(int i) {
 void BM_Build(benchmark::State& state) {
     const Family& f = family(static_cast<int>(state.range(0)));
     PyGeom g{.b = 0.6, .x_act = 3.0, .x_eq = 3.0, .sigma_v_eff = 30.0, .gamma_eff_avg = 10.0};
-    g.loading = f.loading;
+    g.loading = loading_from(f.loading);
     g.theta = f.theta;
     std::size_t allocs = 0, builds = 0;
     for (auto _ : state) {

@@ -139,7 +139,7 @@ std::pair<double, double> _clay_slope_factors(double theta_deg) {
 
 PyCurve soft_clay_matlock(const PyGeom& g, double cu, double eps50, double J) {
     SoftNode n{};
-    n.statik = g.loading == STATIC;
+    n.statik = g.loading == Loading::Static;
     n.x_eq = g.x_eq;
     const double b = g.b;
     const double gam = g.gamma_eff_avg;

@@ -158,7 +158,7 @@ double stiff_fw_fres(double As, std::optional<double> Ac, bool cyclic) {
 
 PyCurve stiff_clay_free_water(const PyGeom& g, double cu, double eps50, double k) {
     FwNode n{};
-    n.statik = g.loading == STATIC;
+    n.statik = g.loading == Loading::Static;
     n.b = g.b;
     n.x_eq = g.x_eq;
     const double x_act = g.x_act;

@@ -116,7 +116,7 @@ PyCurve stiff_clay_no_free_water(const PyGeom& g, double cu, double eps50, doubl
     n.esi = modified ? k * x_act : 0.0;
     const double es_init = modified ? (n.esi * n.pmul) / (n.ymul != 0.0 ? n.ymul : 1.0) : 0.0;
     n.modified = modified;
-    n.cyclic = g.loading == CYCLIC;
+    n.cyclic = g.loading == Loading::Cyclic;
     n.n_cycles = g.n_cycles;
 
     PyCurve curve;

@@ -63,7 +63,7 @@ PyCurve silt_cemented_row(const Map& p, const PyGeom& g) {
     const double cu = float_or(p, "cu", 0.0);
     const double phi = float_or(p, "phi", 30.0);
     double k = float_or(p, "k", 0.0);
-    if (k == 0.0) k = sm::_default_k_silt(cu, phi, g.units, gamma_default(g), g.loading);
+    if (k == 0.0) k = sm::_default_k_silt(cu, phi, units::system_name(g.units), gamma_default(g), loading_name(g.loading));
     const double eps50 = float_or(p, "eps50", 0.005);
     return silt_cemented(g, cu, phi, eps50, k);
 }
@@ -116,7 +116,7 @@ PyCurve massive_rock_row(const Map& p, const PyGeom& g) {
 }
 
 PyCurve piedmont_row(const Map& p, const PyGeom& g) {
-    return piedmont(g, sm::piedmont_esi_from_params(p, g.units));
+    return piedmont(g, sm::piedmont_esi_from_params(p, units::system_name(g.units)));
 }
 
 PyCurve iso_clay_row(const Map& p, const PyGeom& g) { return iso_clay(g, p); }

@@ -53,9 +53,6 @@ const ModelKeySet& ALL_MODELS() {
 PyCurve _build_curve_raw(std::string_view model_key, const Map* params, const PyGeom& g) {
     static const Map kosong;
     const Map& p = params ? *params : kosong;
-    // A node context with an unknown loading regime cannot be made; records
-    // built field by field are checked here, before any rule reads them.
-    g.validated();
     // The width comes first, so that a zero width is reported even for a key
     // that names no model.
     if (g.b <= 0)

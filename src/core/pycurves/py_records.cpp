@@ -45,9 +45,11 @@ const std::string& cek_loading(const std::string& loading, std::string_view asal
 
 double es_lantai_clay(std::string_view units) { return units == "US" ? ES_LANTAI_CLAY_US : ES_LANTAI_CLAY; }
 
-const PyGeom& PyGeom::validated() const {
-    if (loading != STATIC && loading != CYCLIC) cek_loading(loading, "PyGeom");
-    return *this;
+Loading loading_from(std::string_view text, std::string_view asal) {
+    if (text == STATIC) return Loading::Static;
+    if (text == CYCLIC) return Loading::Cyclic;
+    cek_loading(std::string(text), asal);
+    return Loading::Static;  // not reached: cek_loading throws
 }
 
 double PyCurve::p(double y) const {

@@ -15,10 +15,12 @@
 #include "core/base/value.h"
 #include "core/pycurves/curve_fn.h"
 #include "core/soil_models/loading.h"
+#include "core/units/units.h"
 
 namespace kelvara::core::py {
 
 using soil_models::CYCLIC;
+using soil_models::Loading;
 using soil_models::STATIC;
 
 inline constexpr double ES_LANTAI_CLAY = 62.883209;
@@ -29,26 +31,31 @@ inline constexpr double ES_LANTAI_CLAY_US = 359.0725;
 // PY.CYCLIC (lower case)."
 const std::string& cek_loading(const std::string& loading, std::string_view asal = "");
 
+// The loading regime a text names; the ValueError of cek_loading for any
+// text but "static" and "cyclic".
+Loading loading_from(std::string_view text, std::string_view asal = "");
+
 // The clay seed constant of a unit system ("US" exactly, else SI).
 double es_lantai_clay(std::string_view units);
+inline double es_lantai_clay(units::System units) { return units == units::System::US ? ES_LANTAI_CLAY_US : ES_LANTAI_CLAY; }
 
-// The geometry and soil context of one node. Construct with designated
-// initialisers, then call validated() (or use make()) so that an unknown
-// loading regime is refused as at construction.
+// The geometry and soil context of one node. The loading regime and the
+// unit system are closed sets: a text from a project becomes one through
+// loading_from and units::system_from.
 struct PyGeom {
     double b = 0.0;
     double x_act = 0.0;
     double x_eq = 0.0;
     double sigma_v_eff = 0.0;
     double gamma_eff_avg = 0.0;
-    std::string loading{STATIC};
+    Loading loading = Loading::Static;
     double p_mult = 1.0;
     double y_mult = 1.0;
     double theta = 0.0;
     bool slope_in_load_dir = true;
     std::int64_t n_cycles = 100;
     double cu_avg = 0.0;
-    std::string units = "SI";
+    units::System units = units::System::SI;
     std::optional<double> x_head;
     std::optional<double> x_layer;
     std::optional<double> x_layer_axis;
@@ -57,14 +64,6 @@ struct PyGeom {
     double gamma_layer = 0.0;
     double ep_ip = 0.0;
     double cu_wedge = 0.0;
-
-    // The record itself after the loading check; throws ValueError.
-    const PyGeom& validated() const;
-    // A checked copy with the given changes applied by the caller.
-    static PyGeom make(PyGeom g) {
-        g.validated();
-        return g;
-    }
 };
 
 // The families of the solver's grouped evaluation, named by the "model"

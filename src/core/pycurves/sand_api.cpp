@@ -39,7 +39,7 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
     const ApiC c = _api_C(phi, K0, alpha);
     const double pus = (((c.C1 * x_eq) + (c.C2 * b)) * gam) * x_eq;
     const double pud = ((c.C3 * b) * gam) * x_act;
-    const double A = g.loading == STATIC ? max2(3.0 - (0.8 * bagi(x_eq, b)), 0.9) : 0.9;
+    const double A = g.loading == Loading::Static ? max2(3.0 - (0.8 * bagi(x_eq, b)), 0.9) : 0.9;
     const double e0 = es0 ? *es0 : k * x_act;
     const double pmul = g.p_mult, ymul = g.y_mult;
 

@@ -114,7 +114,7 @@ PyCurve sand_reese(const PyGeom& g, double phi, double k, double K0, std::option
                    std::optional<double> alpha, double yscale) {
     const double b = g.b, x_act = g.x_act, x_eq = g.x_eq, gamma = g.gamma_eff_avg;
     const double psd = _sand_wedge_psd(b, x_act, gamma, phi, K0, alpha);
-    const auto [A, B] = _reese_AB(bagi(x_eq, b), g.loading);
+    const auto [A, B] = _reese_AB(bagi(x_eq, b), loading_name(g.loading));
     const double e0 = es0 ? *es0 : k * x_act;
     const double pmul = g.p_mult, ymul = g.y_mult;
     const double es_initial = ymul != 0.0 ? (e0 * pmul) / ymul : e0;

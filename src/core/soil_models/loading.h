@@ -3,6 +3,8 @@
 // well as the curve builders above.
 #pragma once
 
+#include <cstdint>
+#include <iosfwd>
 #include <string_view>
 
 #include "core/base/settings.h"
@@ -11,6 +13,11 @@ namespace kelvara::core::soil_models {
 
 inline constexpr std::string_view STATIC = "static";
 inline constexpr std::string_view CYCLIC = "cyclic";
+
+// The loading regime of a node; loading_name gives STATIC or CYCLIC.
+enum class Loading : std::uint8_t { Static, Cyclic };
+constexpr std::string_view loading_name(Loading l) { return l == Loading::Cyclic ? CYCLIC : STATIC; }
+std::ostream& operator<<(std::ostream& os, Loading l);
 
 // True selects the 2026 generation of p-y rules, false the 2022 one. Readers
 // look at it each time they run; it is written at most once, by

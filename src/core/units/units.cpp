@@ -1,5 +1,7 @@
 #include "core/units/units.h"
 
+#include <ostream>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -190,6 +192,8 @@ std::optional<double> si_to_us(std::string_view quantity) {
 bool no_convert(std::string_view quantity) {
     return quantity.empty() || quantity == "°" || quantity == "%";
 }
+
+std::ostream& operator<<(std::ostream& os, System s) { return os << system_name(s); }
 
 settings::Switch<bool> KONVERSI_BULAT{"_KONVERSI_BULAT", true};
 

@@ -8,6 +8,8 @@
 // factors of si_to_us() and the snap jepret_ulp().
 #pragma once
 
+#include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,15 @@ namespace kelvara::core::units {
 
 inline constexpr std::string_view SI = "SI";
 inline constexpr std::string_view US = "US";
+
+// The unit system of a node's numbers; system_name gives SI or US.
+enum class System : std::uint8_t { SI, US };
+constexpr std::string_view system_name(System s) { return s == System::US ? US : SI; }
+// The system a project's units text names: "US" exactly is the US system,
+// every other text the SI one (the rules that depend on the system test
+// for "US" alone).
+constexpr System system_from(std::string_view text) { return text == US ? System::US : System::SI; }
+std::ostream& operator<<(std::ostream& os, System s);
 
 // The 23 quantity keys, in table order.
 const std::vector<std::string>& quantity_keys();

@@ -46,7 +46,7 @@ TEST(FiniteCurves, SmallDeflectionMultipliersAndEdgeDeflections) {
             for (double x : depths)
                 for (double ym : y_mults) {
                     PyGeom g{.b = 0.6, .x_act = x, .x_eq = x, .sigma_v_eff = 10.0 * x, .gamma_eff_avg = 10.0,
-                             .loading = loading, .y_mult = ym};
+                             .loading = loading_from(loading), .y_mult = ym};
                     SCOPED_TRACE(std::string(m.key) + " " + loading + " x=" + std::to_string(x) +
                                  " ym=" + repr_float(ym) + " " + std::to_string(m.params.size()));
                     const PyCurve c = build_curve(m.key, m.params, g);
