@@ -86,9 +86,11 @@ Arah make_arah(const SoftNode& n, double pu) {
         auto fn = _tandai(std::make_shared<SoftStaticFn>(n.ym, n.y50, n.pm, pu), TagFamily::soft_s, {n.ym, n.y50, n.pm, pu});
         std::optional<std::vector<double>> grid;
         if (n.y50 > 0) {
-            std::vector<double> naik;
-            for (int v = 0; v < 16; ++v) naik.push_back((n.sg * n.y50) * std::pow(2.0 * v / 15.0, 3.0));
-            grid = _grid17({naik, {(n.sg * 8.5) * n.y50}});
+            std::vector<double> y;
+            y.reserve(GRID_CETAK_N);
+            for (int v = 0; v < 16; ++v) y.push_back((n.sg * n.y50) * std::pow(2.0 * v / 15.0, 3.0));
+            y.push_back((n.sg * 8.5) * n.y50);
+            grid = _grid17({std::move(y)});
         }
         Map info;
         info.set("pu", pu);
@@ -114,9 +116,12 @@ Arah make_arah(const SoftNode& n, double pu) {
     }
     std::optional<std::vector<double>> grid;
     if (n.y50 > 0) {
-        std::vector<double> naik;
-        for (int v = 0; v < 15; ++v) naik.push_back(((n.sg * 3.0) * n.y50) * std::pow(v / 14.0, 3.0));
-        grid = _grid17({naik, {(n.sg * 15.0) * n.y50, (n.sg * 16.0) * n.y50}});
+        std::vector<double> y;
+        y.reserve(GRID_CETAK_N);
+        for (int v = 0; v < 15; ++v) y.push_back(((n.sg * 3.0) * n.y50) * std::pow(v / 14.0, 3.0));
+        y.push_back((n.sg * 15.0) * n.y50);
+        y.push_back((n.sg * 16.0) * n.y50);
+        grid = _grid17({std::move(y)});
     }
     Map info;
     info.set("pu", pu);

@@ -79,12 +79,13 @@ struct Arah {
     double plateau;  // 0.0 where the map has none (cyclic)
 };
 
-std::vector<double> grid_pieces_tail(double u) { return {u * 20, u * 28, u * 36, u * 38}; }
-
-std::vector<double> grid_steps(double u) {
+// The print grid: thirteen steps of u, then the tail at 20, 28, 36 and 38 u.
+Value grid_of(double u) {
     std::vector<double> v;
+    v.reserve(GRID_CETAK_N);
     for (int i = 0; i <= 12; ++i) v.push_back(u * i);
-    return v;
+    for (int k : {20, 28, 36, 38}) v.push_back(u * k);
+    return grid_value(_grid17({std::move(v)}));
 }
 
 Arah make_arah(const FwNode& n, double pc) {
@@ -108,7 +109,7 @@ Arah make_arah(const FwNode& n, double pc) {
         info.set("y50", n.y50);
         info.set("plateau", plateau);
         info.set("esi", n.esi);
-        info.set("grid_cetak", grid_value(_grid17({grid_steps(u), grid_pieces_tail(u)})));
+        info.set("grid_cetak", grid_of(u));
         plateau_map = plateau;
     } else {
         const double Ac = _stiff_fw_Ac(u_xb);
@@ -125,7 +126,7 @@ Arah make_arah(const FwNode& n, double pc) {
         info.set("yp", yp);
         info.set("y50", n.y50);
         info.set("esi", n.esi);
-        info.set("grid_cetak", grid_value(_grid17({grid_steps(u), grid_pieces_tail(u)})));
+        info.set("grid_cetak", grid_of(u));
     }
     return {fn, n.pmul * pc, std::move(info), plateau_map};
 }

@@ -72,9 +72,11 @@ Arah make_arah(const NfwNode& n, double pu) {
     std::optional<std::vector<double>> grid;
     if (n.y50 > 0 && !n.modified) {
         const double gs = n.cyclic ? span : 16.0 * n.y50;
-        std::vector<double> naik;
-        for (int i = 0; i < 16; ++i) naik.push_back((ym * gs) * std::pow(i / 15.0, 4.0));
-        grid = _grid17({naik, {(ym * 1.25) * gs}});
+        std::vector<double> y;
+        y.reserve(GRID_CETAK_N);
+        for (int i = 0; i < 16; ++i) y.push_back((ym * gs) * std::pow(i / 15.0, 4.0));
+        y.push_back((ym * 1.25) * gs);
+        grid = _grid17({std::move(y)});
     }
 
     Map info;

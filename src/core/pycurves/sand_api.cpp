@@ -70,8 +70,9 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
     std::optional<std::vector<double>> grid;
     if (s > 0) {
         std::vector<double> titik;
+        titik.reserve(GRID_CETAK_N);
         for (int i = 0; i <= 16; ++i) titik.push_back(static_cast<double>(i) * s);
-        grid = _grid17({titik});
+        grid = _grid17({std::move(titik)});
     }
 
     Map info;
