@@ -30,6 +30,7 @@ const std::vector<Model>& models() {
         {"api_sand", Map{{"phi", 34.0}}},
         {"api_sand", Map{{"phi", 34.0}, {"enhanced", true}}},
         {"elastic_subgrade", Map{{"Es", 20000.0}}},
+        {"elastic_subgrade", Map{{"Es", 0.0}}},
         {"user_py", Map{{"points", Value(List{Value(List{Value(0.0), Value(0.0)}), Value(List{Value(0.005), Value(30.0)}),
                                               Value(List{Value(0.03), Value(70.0)})})}}},
     };
@@ -44,11 +45,12 @@ TEST(FiniteCurves, SmallDeflectionMultipliersAndEdgeDeflections) {
     for (const Model& m : models())
         for (const char* loading : loadings)
             for (double x : depths)
+                for (double pm : {1.0, 0.0})
                 for (double ym : y_mults) {
                     PyGeom g{.b = 0.6, .x_act = x, .x_eq = x, .sigma_v_eff = 10.0 * x, .gamma_eff_avg = 10.0,
-                             .loading = loading_from(loading), .y_mult = ym};
-                    SCOPED_TRACE(std::string(m.key) + " " + loading + " x=" + std::to_string(x) +
-                                 " ym=" + repr_float(ym) + " " + std::to_string(m.params.size()));
+                             .loading = loading_from(loading), .p_mult = pm, .y_mult = ym};
+                    SCOPED_TRACE(std::string(m.key) + " " + repr(Value(m.params)) + " " + loading +
+                                 " x=" + repr_float(x) + " pm=" + repr_float(pm) + " ym=" + repr_float(ym));
                     const PyCurve c = build_curve(m.key, m.params, g);
                     EXPECT_FALSE(std::isnan(c.es_initial)) << c.es_initial;
                     for (double y : ys)
