@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace kelvara::core::units {
 namespace {
@@ -134,6 +135,15 @@ TEST(Units, SnapSwitchOff) {
     {
         settings::ScopedOverride off(KONVERSI_BULAT, false);
         EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 0.9999999999999999);
+    }
+    EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 1.0);
+}
+
+TEST(Units, SnapComesBackAfterATestBodyThrows) {
+    try {
+        settings::ScopedOverride off(KONVERSI_BULAT, false);
+        throw std::runtime_error("a failing check");
+    } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 1.0);
 }
