@@ -44,7 +44,7 @@ const Family& family(int i) {
 
 PyCurve curve_of(const Family& f) {
     PyGeom g{.b = 0.6, .x_act = 3.0, .x_eq = 3.0, .sigma_v_eff = 30.0, .gamma_eff_avg = 10.0};
-    g.loading = f.loading;
+    g.loading = loading_from(f.loading);
     return build_curve(f.model, f.params, g);
 }
 

@@ -63,4 +63,40 @@ std::int64_t int_or(const Map& p, std::string_view key, std::int64_t dflt) {
     return static_cast<std::int64_t>(std::trunc(*d));
 }
 
+std::optional<double> number_of(const Value& v, TooLarge big) {
+    if (big == TooLarge::raise && v.is_bigint()) return v.to_double();
+    return as_double(v);
+}
+
+double float_or(const Map& p, std::string_view key, double dflt) {
+    const Value* v = p.get(key);
+    return v ? py_float(*v) : dflt;
+}
+
+double float_blank_zero_or(const Map& p, std::string_view key, double dflt) {
+    const Value* v = p.get(key);
+    if (!v) return dflt;
+    return truthy(*v) ? py_float(*v) : 0.0;
+}
+
+double float_nonblank_or(const Map& p, std::string_view key, double dflt) {
+    const Value* v = p.get(key);
+    if (is_blank(v)) return dflt;
+    return number_of(*v, TooLarge::raise).value_or(dflt);
+}
+
+std::optional<double> positive_or_none(const Map& p, std::string_view key) {
+    const Value* v = p.get(key);
+    if (is_blank(v)) return std::nullopt;
+    const auto x = number_of(*v, TooLarge::raise);
+    if (x && *x > 0) return x;
+    return std::nullopt;
+}
+
+std::optional<double> blank_zero_number(const Map& p, std::string_view key, TooLarge big) {
+    const Value* v = p.get(key);
+    if (is_blank(v)) return 0.0;
+    return number_of(*v, big);
+}
+
 }  // namespace kelvara::core

@@ -1,7 +1,21 @@
-// Lenient readers of stored parameters. Section and soil computations never
-// fail on a missing or odd parameter: they read it with a default. Two
-// variants exist and are not interchangeable, so each is named by what it
-// does with a stored zero.
+// Readers of stored parameters with their defaults. The program's
+// computations differ in what a missing, blank (None, false, zero, empty) or
+// unreadable value means and whether it is an error, so each reader is named
+// by what it does with those; the variants are not interchangeable.
+//
+//   reader               missing  blank       unreadable   too-large int
+//   num_or               dflt     None->dflt  dflt         dflt
+//                                 else value
+//   num_nonzero_or       dflt     dflt        dflt         dflt
+//   float_or             dflt     float()     error        OverflowError
+//   float_blank_zero_or  dflt     0.0         error        OverflowError
+//   float_nonblank_or    dflt     dflt        dflt         OverflowError
+//   positive_or_none     none     none        none         OverflowError
+//                        (and none for a number not above zero)
+//   blank_zero_number    0.0      0.0         nullopt      by TooLarge
+//
+// "error" is float()'s: ValueError for a text, TypeError for None, a list or
+// a map.
 #pragma once
 
 #include <cstdint>
@@ -38,5 +52,36 @@ std::int64_t int_or(const Map& p, std::string_view key, std::int64_t dflt = 0);
 
 // Blank: missing, None, false, zero, an empty text or an empty list.
 bool is_blank(const Value* v);
+
+// The truth value of p[key]; false when the key is missing.
+inline bool truthy_at(const Map& p, std::string_view key) { return !is_blank(p.get(key)); }
+
+// What a reader does with an integer beyond the range of a double.
+enum class TooLarge {
+    raise,       // OverflowError, as a plain float() conversion
+    unreadable,  // as any other value that does not convert
+};
+
+// as_double, with an integer beyond the double range handled by `big`.
+std::optional<double> number_of(const Value& v, TooLarge big);
+
+// float() of p[key]; dflt only when the key is missing.
+double float_or(const Map& p, std::string_view key, double dflt);
+
+// As float_or, but a stored blank value reads as 0.0.
+double float_blank_zero_or(const Map& p, std::string_view key, double dflt);
+
+// dflt for a blank or unreadable value; an integer beyond the double range
+// raises OverflowError.
+double float_nonblank_or(const Map& p, std::string_view key, double dflt);
+
+// An option entered as a positive number: nullopt when missing, blank,
+// unreadable, not above zero or NaN, so that the caller's default applies.
+// An integer beyond the double range raises OverflowError.
+std::optional<double> positive_or_none(const Map& p, std::string_view key);
+
+// A stored number for a check: blank (missing included) reads as 0.0, a
+// value that does not convert as nullopt.
+std::optional<double> blank_zero_number(const Map& p, std::string_view key, TooLarge big);
 
 }  // namespace kelvara::core

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/base/errors.h"
+#include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/catalog/custom_rebar.h"
 
@@ -208,24 +209,10 @@ std::optional<double> bar_dia_in(std::string_view size_key) {
     throw ValueError(not_found_message(size_key));
 }
 
-namespace {
-
-// A number or numeric text as a double, nullopt for anything else.
-std::optional<double> as_number(const Value& v) {
-    try {
-        if (v.is_number() || v.is_bool()) return v.to_double();
-        if (v.is_text()) return parse_float(v.as_text());
-    } catch (const Error&) {
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 std::string nama_batang_dari_ukuran(const Value& dia, const Value& area, std::string_view units,
                                     std::string_view default_, std::optional<long long> indeks) {
-    std::optional<double> dv = as_number(dia);
-    std::optional<double> av = as_number(area);
+    std::optional<double> dv = as_double(dia);
+    std::optional<double> av = as_double(area);
     if (!dv || !av) return std::string(default_);
     double d = *dv;
     double a = *av;

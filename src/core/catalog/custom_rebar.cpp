@@ -12,6 +12,7 @@
 
 #include "config/paths.h"
 #include "core/base/errors.h"
+#include "core/base/lenient.h"
 #include "core/base/json.h"
 #include "core/base/log.h"
 #include "core/base/numtext.h"
@@ -43,15 +44,7 @@ State& state() {
 // A member as a real: absent or falsy 0.0, true 1.0, numbers as they are,
 // texts read as decimal numbers; nullopt when it does not convert.
 std::optional<double> member_real(const Map& row, std::string_view key) {
-    const Value* v = row.get(key);
-    if (v == nullptr || !truthy(*v)) return 0.0;
-    try {
-        if (v->is_bool() || v->is_number()) return v->to_double();
-    } catch (const Error&) {
-        return std::nullopt;  // an integer beyond the range of a real
-    }
-    if (v->is_text()) return parse_float(v->as_text());
-    return std::nullopt;
+    return blank_zero_number(row, key, TooLarge::unreadable);
 }
 
 CustomBarCatalog catalog_of(const List& rows) {

@@ -1,6 +1,26 @@
 #include "core/fieldspec/fieldspec.h"
 
+#include <ostream>
+
 namespace kelvara::core {
+
+std::string_view field_kind_name(FieldKind k) {
+    switch (k) {
+        case FieldKind::Float: return "float";
+        case FieldKind::Int: return "int";
+        case FieldKind::Bool: return "bool";
+        case FieldKind::Choice: return "choice";
+    }
+    return "?";
+}
+
+std::optional<FieldKind> field_kind_from(std::string_view name) {
+    for (FieldKind k : {FieldKind::Float, FieldKind::Int, FieldKind::Bool, FieldKind::Choice})
+        if (field_kind_name(k) == name) return k;
+    return std::nullopt;
+}
+
+std::ostream& operator<<(std::ostream& os, FieldKind k) { return os << field_kind_name(k); }
 
 Map default_params_for(const TypeSpec& spec) {
     Map out;

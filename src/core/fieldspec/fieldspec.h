@@ -5,8 +5,11 @@
 // validation does), while operator== compares contents.
 #pragma once
 
+#include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,14 @@ struct Choice {
     bool operator==(const Choice&) const = default;
 };
 
+// What a field holds; field_kind_name gives "float", "int", "bool" or
+// "choice".
+enum class FieldKind : std::uint8_t { Float, Int, Bool, Choice };
+std::string_view field_kind_name(FieldKind k);
+// The kind a spelling names, or nullopt.
+std::optional<FieldKind> field_kind_from(std::string_view name);
+std::ostream& operator<<(std::ostream& os, FieldKind k);
+
 struct FieldSpec {
     std::string key;
     std::string label;
@@ -29,8 +40,7 @@ struct FieldSpec {
     // is shown as it stands and never converted; empty for no unit.
     std::string unit;
     Value default_value = 0.0;
-    // "float", "int", "bool" or "choice".
-    std::string kind = "float";
+    FieldKind kind = FieldKind::Float;
     std::vector<Choice> choices;
     std::optional<double> lo;
     std::optional<double> hi;

@@ -34,7 +34,7 @@ std::optional<std::string> number_error(const Value& value, const FieldSpec& spe
                                         bool batas) {
     const auto d = number_as_double(value);
     if (!d || !std::isfinite(*d)) return "a finite number is required";
-    if (spec.kind == "int" && *d != std::trunc(*d)) return "a whole number is required";
+    if (spec.kind == FieldKind::Int && *d != std::trunc(*d)) return "a whole number is required";
     if (!batas || limits_advisory(owner, spec.key)) return std::nullopt;
     if (spec.lo && compare_to(value, *spec.lo) < 0) return "must be at least " + format_float(*spec.lo, "g");
     if (spec.hi && compare_to(value, *spec.hi) > 0) return "must be at most " + format_float(*spec.hi, "g");
@@ -67,13 +67,13 @@ std::optional<std::string> spec_value_error(const Value& value, const FieldSpec&
     }
     // Imports write none for inputs they do not use; which inputs are
     // required is the model check's business.
-    if (value.is_none() && spec.kind != "bool") return std::nullopt;
-    if (spec.kind == "float" || spec.kind == "int") return number_error(value, spec, owner_key, batas);
-    if (spec.kind == "bool") {
+    if (value.is_none() && spec.kind != FieldKind::Bool) return std::nullopt;
+    if (spec.kind == FieldKind::Float || spec.kind == FieldKind::Int) return number_error(value, spec, owner_key, batas);
+    if (spec.kind == FieldKind::Bool) {
         if (value.is_bool() || is_zero_or_one(value)) return std::nullopt;
         return "true or false is required";
     }
-    if (spec.kind == "choice") return choice_error(value, spec, batas);
+    if (spec.kind == FieldKind::Choice) return choice_error(value, spec, batas);
     return std::nullopt;
 }
 

@@ -83,12 +83,14 @@ void hold_entries(const SoftNode& n, double pu, Map& info) {
 
 Arah make_arah(const SoftNode& n, double pu) {
     if (n.statik) {
-        auto fn = _tandai(std::make_shared<SoftStaticFn>(n.ym, n.y50, n.pm, pu), "soft_s", {n.ym, n.y50, n.pm, pu});
+        auto fn = _tandai(std::make_shared<SoftStaticFn>(n.ym, n.y50, n.pm, pu), TagFamily::soft_s, {n.ym, n.y50, n.pm, pu});
         std::optional<std::vector<double>> grid;
         if (n.y50 > 0) {
-            std::vector<double> naik;
-            for (int v = 0; v < 16; ++v) naik.push_back((n.sg * n.y50) * std::pow(2.0 * v / 15.0, 3.0));
-            grid = _grid17({naik, {(n.sg * 8.5) * n.y50}});
+            std::vector<double> y;
+            y.reserve(GRID_CETAK_N);
+            for (int v = 0; v < 16; ++v) y.push_back((n.sg * n.y50) * std::pow(2.0 * v / 15.0, 3.0));
+            y.push_back((n.sg * 8.5) * n.y50);
+            grid = _grid17({std::move(y)});
         }
         Map info;
         info.set("pu", pu);
@@ -106,17 +108,20 @@ Arah make_arah(const SoftNode& n, double pu) {
     const double cap = SOFT_CLAY_F072 * pu;
     CurveFnPtr fn;
     if (n.x_eq >= n.xr) {
-        fn = _tandai(std::make_shared<SoftCyclicFn>(n.ym, n.y50, n.pm, pu, cap), "soft_c", {n.ym, n.y50, n.pm, pu, cap});
+        fn = _tandai(std::make_shared<SoftCyclicFn>(n.ym, n.y50, n.pm, pu, cap), TagFamily::soft_c, {n.ym, n.y50, n.pm, pu, cap});
     } else {
         const double p_end = (SOFT_CLAY_F072 * pu) * (n.x_eq / n.xr);
-        fn = _tandai(std::make_shared<SoftTaperFn>(n.ym, n.y50, n.pm, pu, cap, p_end), "soft_ct",
+        fn = _tandai(std::make_shared<SoftTaperFn>(n.ym, n.y50, n.pm, pu, cap, p_end), TagFamily::soft_ct,
                      {n.ym, n.y50, n.pm, pu, cap, p_end});
     }
     std::optional<std::vector<double>> grid;
     if (n.y50 > 0) {
-        std::vector<double> naik;
-        for (int v = 0; v < 15; ++v) naik.push_back(((n.sg * 3.0) * n.y50) * std::pow(v / 14.0, 3.0));
-        grid = _grid17({naik, {(n.sg * 15.0) * n.y50, (n.sg * 16.0) * n.y50}});
+        std::vector<double> y;
+        y.reserve(GRID_CETAK_N);
+        for (int v = 0; v < 15; ++v) y.push_back(((n.sg * 3.0) * n.y50) * std::pow(v / 14.0, 3.0));
+        y.push_back((n.sg * 15.0) * n.y50);
+        y.push_back((n.sg * 16.0) * n.y50);
+        grid = _grid17({std::move(y)});
     }
     Map info;
     info.set("pu", pu);
@@ -139,7 +144,7 @@ std::pair<double, double> _clay_slope_factors(double theta_deg) {
 
 PyCurve soft_clay_matlock(const PyGeom& g, double cu, double eps50, double J) {
     SoftNode n{};
-    n.statik = g.loading == STATIC;
+    n.statik = g.loading == Loading::Static;
     n.x_eq = g.x_eq;
     const double b = g.b;
     const double gam = g.gamma_eff_avg;

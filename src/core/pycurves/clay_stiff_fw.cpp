@@ -46,7 +46,7 @@ public:
         : bb_(bb), ymul_(ymul), esi_(esi), pmul_(pmul), negatif26_(negatif26) {}
     double operator()(double y) const override {
         const double yy = y / ymul_;
-        const double lin = esi_ * yy;
+        const double lin = garis_awal(esi_, yy);
         double bb = bb_(yy);
         if (!negatif26_) bb = std::max(bb, 0.0);
         return pmul_ * std::min(lin, bb);
@@ -79,12 +79,13 @@ struct Arah {
     double plateau;  // 0.0 where the map has none (cyclic)
 };
 
-std::vector<double> grid_pieces_tail(double u) { return {u * 20, u * 28, u * 36, u * 38}; }
-
-std::vector<double> grid_steps(double u) {
+// The print grid: thirteen steps of u, then the tail at 20, 28, 36 and 38 u.
+Value grid_of(double u) {
     std::vector<double> v;
+    v.reserve(GRID_CETAK_N);
     for (int i = 0; i <= 12; ++i) v.push_back(u * i);
-    return v;
+    for (int k : {20, 28, 36, 38}) v.push_back(u * k);
+    return grid_value(_grid17({std::move(v)}));
 }
 
 Arah make_arah(const FwNode& n, double pc) {
@@ -99,7 +100,7 @@ Arah make_arah(const FwNode& n, double pc) {
         const double u = ((0.5 * As) * n.y50) * n.m;
         const bool neg = py_2026() && plateau < 0.0;
         auto f = std::make_shared<FwFn<FwStatic>>(FwStatic{pc, n.y50, As, ya, plateau}, n.ymul, n.esi, n.pmul, neg);
-        if (!neg) _tandai(f, "fw_s", {n.ymul, n.esi, n.pmul, ya, pc, n.y50, As, plateau});
+        if (!neg) _tandai(f, TagFamily::fw_s, {n.ymul, n.esi, n.pmul, ya, pc, n.y50, As, plateau});
         fn = f;
         info.set("pc", pc);
         info.set("pct", n.pct);
@@ -108,7 +109,7 @@ Arah make_arah(const FwNode& n, double pc) {
         info.set("y50", n.y50);
         info.set("plateau", plateau);
         info.set("esi", n.esi);
-        info.set("grid_cetak", grid_value(_grid17({grid_steps(u), grid_pieces_tail(u)})));
+        info.set("grid_cetak", grid_of(u));
         plateau_map = plateau;
     } else {
         const double Ac = _stiff_fw_Ac(u_xb);
@@ -118,14 +119,14 @@ Arah make_arah(const FwNode& n, double pc) {
         const double u = (0.05 * yp) * n.m;
         const bool neg = py_2026() && plateau < 0.0;
         auto f = std::make_shared<FwFn<FwCyclic>>(FwCyclic{pc, n.y50, Ac, yp, plateau}, n.ymul, n.esi, n.pmul, neg);
-        if (!neg) _tandai(f, "fw_c", {n.ymul, n.esi, n.pmul, yp, Ac, pc, n.y50, plateau});
+        if (!neg) _tandai(f, TagFamily::fw_c, {n.ymul, n.esi, n.pmul, yp, Ac, pc, n.y50, plateau});
         fn = f;
         info.set("pc", pc);
         info.set("Ac", Ac);
         info.set("yp", yp);
         info.set("y50", n.y50);
         info.set("esi", n.esi);
-        info.set("grid_cetak", grid_value(_grid17({grid_steps(u), grid_pieces_tail(u)})));
+        info.set("grid_cetak", grid_of(u));
     }
     return {fn, n.pmul * pc, std::move(info), plateau_map};
 }
@@ -158,7 +159,7 @@ double stiff_fw_fres(double As, std::optional<double> Ac, bool cyclic) {
 
 PyCurve stiff_clay_free_water(const PyGeom& g, double cu, double eps50, double k) {
     FwNode n{};
-    n.statik = g.loading == STATIC;
+    n.statik = g.loading == Loading::Static;
     n.b = g.b;
     n.x_eq = g.x_eq;
     const double x_act = g.x_act;
@@ -178,7 +179,7 @@ PyCurve stiff_clay_free_water(const PyGeom& g, double cu, double eps50, double k
     PyCurve c;
     if (n.y50 <= 0 || std::min(n.pct, n.pcd) <= 0) {
         const double e = std::max(n.esi, 0.0);
-        c.p_of_y = _tandai(std::make_shared<LinFwFn>(e, n.pmul, n.m), "lin_fw", {e, n.pmul, n.m});
+        c.p_of_y = _tandai(std::make_shared<LinFwFn>(e, n.pmul, n.m), TagFamily::lin_fw, {e, n.pmul, n.m});
         c.es_initial = (n.esi * n.pmul) / n.m;
         return c;
     }

@@ -31,7 +31,7 @@ public:
         const double bb = backbone(yy);
         if (!modified_) return pmul_ * bb;
         if (_NFWK_PLATEAU_PENUH && !cyclic_ && yy > (16.0 * y50_) * 1.000000001) return pmul_ * pu_;
-        return pmul_ * std::min(esi_ * yy, bb);
+        return pmul_ * std::min(garis_awal(esi_, yy), bb);
     }
 
 private:
@@ -57,7 +57,7 @@ Arah make_arah(const NfwNode& n, double pu) {
     const double span = n.y50 * (16.0 + (9.6 * std::log10(static_cast<double>(N))));
 
     auto fn = std::make_shared<NfwFn>(n.ymul, n.pmul, pu, n.y50, span, n.esi, n.modified, n.cyclic);
-    _tandai(fn, "nfw",
+    _tandai(fn, TagFamily::nfw,
             {n.ymul, n.pmul, pu, n.y50, n.cyclic ? span : 1.0, n.esi, n.modified ? 1.0 : 0.0, n.cyclic ? 1.0 : 0.0});
 
     const double y_ref = NFW_YREF_PER_B * n.b;
@@ -72,9 +72,11 @@ Arah make_arah(const NfwNode& n, double pu) {
     std::optional<std::vector<double>> grid;
     if (n.y50 > 0 && !n.modified) {
         const double gs = n.cyclic ? span : 16.0 * n.y50;
-        std::vector<double> naik;
-        for (int i = 0; i < 16; ++i) naik.push_back((ym * gs) * std::pow(i / 15.0, 4.0));
-        grid = _grid17({naik, {(ym * 1.25) * gs}});
+        std::vector<double> y;
+        y.reserve(GRID_CETAK_N);
+        for (int i = 0; i < 16; ++i) y.push_back((ym * gs) * std::pow(i / 15.0, 4.0));
+        y.push_back((ym * 1.25) * gs);
+        grid = _grid17({std::move(y)});
     }
 
     Map info;
@@ -116,7 +118,7 @@ PyCurve stiff_clay_no_free_water(const PyGeom& g, double cu, double eps50, doubl
     n.esi = modified ? k * x_act : 0.0;
     const double es_init = modified ? (n.esi * n.pmul) / (n.ymul != 0.0 ? n.ymul : 1.0) : 0.0;
     n.modified = modified;
-    n.cyclic = g.loading == CYCLIC;
+    n.cyclic = g.loading == Loading::Cyclic;
     n.n_cycles = g.n_cycles;
 
     PyCurve curve;

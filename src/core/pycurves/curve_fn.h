@@ -9,10 +9,16 @@
 // tagged function is a new function and carries no tag.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <iosfwd>
 #include <memory>
 #include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvara::core::py {
@@ -20,11 +26,45 @@ namespace kelvara::core::py {
 class CurveFn;
 using CurveFnPtr = std::shared_ptr<const CurveFn>;
 
+// The family codes of vector tags; tag_family_name gives each one's text.
+enum class TagFamily : std::uint8_t {
+    nol, soft_s, soft_c, soft_ct, fw_s, fw_c, lin_fw, nfw, sand, api, elastic,
+    // the special models
+    lin3, silt1, silt2, silt3, silt_lin, liq, weak, strong, minp2, p1,
+    // known to the vectorised evaluation only
+    grollins, line_only, minline,
+};
+std::string_view tag_family_name(TagFamily f);
+std::optional<TagFamily> tag_family_from(std::string_view name);
+std::ostream& operator<<(std::ostream& os, TagFamily f);
+
+// A tag's parameter values, held in the tag itself: building a curve
+// allocates nothing for them.
+class TagParams {
+public:
+    static constexpr std::size_t MAX = 12;
+    TagParams() = default;
+    // More than MAX values is a programming error (std::length_error).
+    TagParams(std::initializer_list<double> values);
+
+    std::size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    double operator[](std::size_t i) const { return v_[i]; }
+    const double* begin() const { return v_.data(); }
+    const double* end() const { return v_.data() + n_; }
+    std::vector<double> to_vector() const { return {begin(), end()}; }
+    bool operator==(const TagParams& o) const { return n_ == o.n_ && std::equal(begin(), end(), o.begin()); }
+
+private:
+    std::array<double, MAX> v_{};
+    std::uint8_t n_ = 0;
+};
+
 // The vector tag: family code, parameters in the family's order, and the
 // sub-functions a composite family combines.
 struct VecTag {
-    std::string kode;
-    std::vector<double> prm;
+    TagFamily kode;
+    TagParams prm;
     std::vector<CurveFnPtr> sub;
 };
 
@@ -66,13 +106,19 @@ std::shared_ptr<F> make_fn(Args&&... args) {
 
 // Attaches the vector tag to fn and returns fn.
 template <class F>
-std::shared_ptr<F> _tandai(std::shared_ptr<F> fn, std::string kode, std::vector<double> prm = {},
+std::shared_ptr<F> _tandai(std::shared_ptr<F> fn, TagFamily kode, std::initializer_list<double> prm = {},
                            std::vector<CurveFnPtr> sub = {}) {
-    fn->set_tag(VecTag{std::move(kode), std::move(prm), std::move(sub)});
+    fn->set_tag(VecTag{kode, TagParams(prm), std::move(sub)});
     return fn;
 }
 
 // A zero branch tagged "nol".
 CurveFnPtr zero_fn();
+
+// The initial line es*y at a scaled deflection y = deflection / y_mult. A
+// very small multiplier can carry y past the largest double; a zero
+// modulus (a node at the surface) then still gives the zero it gives at
+// every finite deflection, where the plain product would be NaN.
+inline double garis_awal(double es, double y) { return (es == 0.0 && std::isinf(y)) ? es : es * y; }
 
 }  // namespace kelvara::core::py

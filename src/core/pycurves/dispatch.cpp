@@ -25,50 +25,50 @@ namespace {
 // A negative or −0.0 ε50 counts as zero for every clay model.
 double eps50_soft(double eps50, double cu, const PyGeom& g) {
     eps50 = std::max(eps50, 0.0);
-    return eps50 == 0.0 ? sm::_default_eps50_soft_clay(cu, g.units) : eps50;
+    return eps50 == 0.0 ? sm::_default_eps50_soft_clay(cu, units::system_name(g.units)) : eps50;
 }
 
 double eps50_stiff(double eps50, double cu, const PyGeom& g) {
     eps50 = std::max(eps50, 0.0);
-    return eps50 == 0.0 ? sm::_default_eps50_clay(cu, g.units) : eps50;
+    return eps50 == 0.0 ? sm::_default_eps50_clay(cu, units::system_name(g.units)) : eps50;
 }
 
 PyCurve soft_clay_row(const Map& p, const PyGeom& g) {
     // The plain model keeps Matlock's J whatever the map holds.
     const double J = 0.5;
-    const double cu = baca(p, "cu", 0.0);
-    const double eps50 = eps50_soft(baca(p, "eps50", 0.0), cu, g);
+    const double cu = float_or(p, "cu", 0.0);
+    const double eps50 = eps50_soft(float_or(p, "eps50", 0.0), cu, g);
     return soft_clay_matlock(g, cu, eps50, J);
 }
 
 PyCurve api_soft_clay_j_row(const Map& p, const PyGeom& g) {
-    const double J = baca(p, "J", 0.5);
-    const double cu = baca(p, "cu", 0.0);
-    const double eps50 = eps50_soft(baca(p, "eps50", 0.0), cu, g);
+    const double J = float_or(p, "J", 0.5);
+    const double cu = float_or(p, "cu", 0.0);
+    const double eps50 = eps50_soft(float_or(p, "eps50", 0.0), cu, g);
     return soft_clay_matlock(g, cu, eps50, J);
 }
 
 PyCurve stiff_clay_fw_row(const Map& p, const PyGeom& g) {
-    const double cu = baca(p, "cu", 0.0);
-    const double eps50 = eps50_stiff(baca(p, "eps50", 0.0), cu, g);
-    double k = baca(p, "k", 0.0);
-    if (k == 0.0) k = sm::_default_k_clay(cu, g.units, g.loading);
+    const double cu = float_or(p, "cu", 0.0);
+    const double eps50 = eps50_stiff(float_or(p, "eps50", 0.0), cu, g);
+    double k = float_or(p, "k", 0.0);
+    if (k == 0.0) k = sm::_default_k_clay(cu, units::system_name(g.units), loading_name(g.loading));
     return stiff_clay_free_water(g, cu, eps50, k);
 }
 
 PyCurve stiff_clay_nfw_row(const Map& p, const PyGeom& g) {
-    const double cu = baca(p, "cu", 0.0);
-    const double eps50 = eps50_stiff(baca(p, "eps50", 0.0), cu, g);
+    const double cu = float_or(p, "cu", 0.0);
+    const double eps50 = eps50_stiff(float_or(p, "eps50", 0.0), cu, g);
     // A positive k selects the modified form; the plain form takes k as read.
-    const double k = baca(p, "k", 0.0);
+    const double k = float_or(p, "k", 0.0);
     return stiff_clay_no_free_water(g, cu, eps50, k, k > 0);
 }
 
 PyCurve mod_stiff_clay_nfw_row(const Map& p, const PyGeom& g) {
-    const double cu = baca(p, "cu", 0.0);
-    const double eps50 = eps50_stiff(baca(p, "eps50", 0.0), cu, g);
-    double k = baca(p, "k", 0.0);
-    if (k <= 0.0) k = sm::_default_k_clay(cu, g.units, g.loading);
+    const double cu = float_or(p, "cu", 0.0);
+    const double eps50 = eps50_stiff(float_or(p, "eps50", 0.0), cu, g);
+    double k = float_or(p, "k", 0.0);
+    if (k <= 0.0) k = sm::_default_k_clay(cu, units::system_name(g.units), loading_name(g.loading));
     return stiff_clay_no_free_water(g, cu, eps50, k, true);
 }
 
@@ -78,15 +78,15 @@ struct SandInput {
 };
 
 SandInput sand_input(const Map& p, const PyGeom& g) {
-    const double phi = baca(p, "phi", 30.0);
-    double k = baca(p, "k", 0.0);
-    if (k == 0.0) k = sm::_default_k_sand(phi, g.units, gamma_default(g));
+    const double phi = float_or(p, "phi", 30.0);
+    double k = float_or(p, "k", 0.0);
+    if (k == 0.0) k = sm::_default_k_sand(phi, units::system_name(g.units), gamma_default(g));
     return {phi, k};
 }
 
 PyCurve sand_reese_row(const Map& p, const PyGeom& g) {
     const auto [phi, k] = sand_input(p, g);
-    if (!benar(p.get("enhanced"))) return sand_reese(g, phi, k);
+    if (!truthy_at(p, "enhanced")) return sand_reese(g, phi, k);
     const double K0 = _enh_k0(p);
     const double es0 = epy_enhanced(g, k, p, "sand_reese");
     const std::optional<double> alpha = _enh_alpha(p);
@@ -96,14 +96,14 @@ PyCurve sand_reese_row(const Map& p, const PyGeom& g) {
 
 PyCurve api_sand_row(const Map& p, const PyGeom& g) {
     const auto [phi, k] = sand_input(p, g);
-    if (!benar(p.get("enhanced"))) return api_sand(g, phi, k);
+    if (!truthy_at(p, "enhanced")) return api_sand(g, phi, k);
     const double K0 = _enh_k0(p);
     const double es0 = epy_enhanced(g, k, p, "api_sand");
     const std::optional<double> alpha = _enh_alpha(p);
     return api_sand(g, phi, k, K0, es0, alpha);
 }
 
-PyCurve elastic_subgrade_row(const Map& p, const PyGeom& g) { return elastic_subgrade(g, baca(p, "Es", 0.0)); }
+PyCurve elastic_subgrade_row(const Map& p, const PyGeom& g) { return elastic_subgrade(g, float_or(p, "Es", 0.0)); }
 
 PyCurve user_py_row(const Map& p, const PyGeom& g) {
     const Value* points = p.get("points");

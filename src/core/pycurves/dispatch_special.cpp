@@ -47,76 +47,76 @@ std::optional<std::tuple<double, double, double>> small_strain_opsi2(const PyGeo
 [[noreturn]] PyCurve iso_clay(const PyGeom&, const Map&) { belum_diimplementasikan("iso_clay"); }
 
 PyCurve calcareous_sand_row(const Map& p, const PyGeom& g) {
-    const double qc = baca_kosong_nol(p, "qc", 0.0);
-    const double sf = baca_kosong_nol(p, "sf", 0.0);
+    const double qc = float_blank_zero_or(p, "qc", 0.0);
+    const double sf = float_blank_zero_or(p, "sf", 0.0);
     return calcareous_sand(g, qc, sf);
 }
 
 PyCurve calcareous_rock_row(const Map& p, const PyGeom& g) {
-    const double phi_res = baca_kosong_nol(p, "phi_res", 0.0);
-    const double qu = baca_kosong_nol(p, "qu", 0.0);
-    const double f_drop = baca_kosong_nol(p, "f_drop", 0.0);
+    const double phi_res = float_blank_zero_or(p, "phi_res", 0.0);
+    const double qu = float_blank_zero_or(p, "qu", 0.0);
+    const double f_drop = float_blank_zero_or(p, "f_drop", 0.0);
     return calcareous_rock(g, phi_res, qu, f_drop);
 }
 
 PyCurve silt_cemented_row(const Map& p, const PyGeom& g) {
-    const double cu = baca(p, "cu", 0.0);
-    const double phi = baca(p, "phi", 30.0);
-    double k = baca(p, "k", 0.0);
-    if (k == 0.0) k = sm::_default_k_silt(cu, phi, g.units, gamma_default(g), g.loading);
-    const double eps50 = baca(p, "eps50", 0.005);
+    const double cu = float_or(p, "cu", 0.0);
+    const double phi = float_or(p, "phi", 30.0);
+    double k = float_or(p, "k", 0.0);
+    if (k == 0.0) k = sm::_default_k_silt(cu, phi, units::system_name(g.units), gamma_default(g), loading_name(g.loading));
+    const double eps50 = float_or(p, "eps50", 0.005);
     return silt_cemented(g, cu, phi, eps50, k);
 }
 
 PyCurve small_strain_sand_row(const Map& p, const PyGeom& g) {
-    double G0 = baca(p, "G0", 0.0);
-    double a = baca(p, "a", 0.8);
+    double G0 = float_or(p, "G0", 0.0);
+    double a = float_or(p, "a", 0.8);
     // The logistic coefficient, not the pile width.
-    double bcoef = baca(p, "b", 1.0);
+    double bcoef = float_or(p, "b", 1.0);
     if (!(G0 > 0))
         if (auto derived = small_strain_opsi2(g, p)) std::tie(G0, a, bcoef) = *derived;
-    const double phi = baca(p, "phi", 30.0);
-    const double k = baca(p, "k", 0.0);
+    const double phi = float_or(p, "phi", 30.0);
+    const double k = float_or(p, "k", 0.0);
     return small_strain_sand(g, phi, k, G0, a, bcoef);
 }
 
 PyCurve loess_row(const Map& p, const PyGeom& g) {
-    const double qc = baca(p, "qc", 0.0);
-    const double k = baca(p, "k", 0.0);
+    const double qc = float_or(p, "qc", 0.0);
+    const double k = float_or(p, "k", 0.0);
     return loess(g, qc, k);
 }
 
 PyCurve liquefied_sand_row(const Map&, const PyGeom& g) { return liquefied_sand_rollins(g); }
 
 PyCurve liquefied_sand_hybrid_row(const Map& p, const PyGeom& g) {
-    const double pu_res = baca(p, "pu_res", 0.0);
-    const double n160cs = baca(p, "n160cs", 0.0);
-    const double eps50 = baca(p, "eps50", 0.0);
+    const double pu_res = float_or(p, "pu_res", 0.0);
+    const double n160cs = float_or(p, "n160cs", 0.0);
+    const double eps50 = float_or(p, "eps50", 0.0);
     return liquefied_sand_hybrid(g, pu_res, n160cs, eps50);
 }
 
 PyCurve weak_rock_row(const Map& p, const PyGeom& g) {
-    const double qu = baca(p, "qu", 0.0);
-    const double Eir = baca(p, "Eir", 0.0);
-    const double rqd = baca(p, "rqd", 0.0);
-    const double krm = baca(p, "krm", 0.0005);
+    const double qu = float_or(p, "qu", 0.0);
+    const double Eir = float_or(p, "Eir", 0.0);
+    const double rqd = float_or(p, "rqd", 0.0);
+    const double krm = float_or(p, "krm", 0.0005);
     return weak_rock(g, qu, Eir, rqd, krm);
 }
 
-PyCurve strong_rock_row(const Map& p, const PyGeom& g) { return strong_rock(g, baca(p, "qu", 0.0)); }
+PyCurve strong_rock_row(const Map& p, const PyGeom& g) { return strong_rock(g, float_or(p, "qu", 0.0)); }
 
 PyCurve massive_rock_row(const Map& p, const PyGeom& g) {
-    const double sci = baca(p, "sci", 0.0);
-    const double mi = baca(p, "mi", 10.0);
-    const double nu = baca(p, "nu", 0.25);
-    const double gsi = baca(p, "gsi", 50.0);
-    const double Ei = baca(p, "Ei_intact", 0.0);
-    const double Erm = baca(p, "Erm", 0.0);
+    const double sci = float_or(p, "sci", 0.0);
+    const double mi = float_or(p, "mi", 10.0);
+    const double nu = float_or(p, "nu", 0.25);
+    const double gsi = float_or(p, "gsi", 50.0);
+    const double Ei = float_or(p, "Ei_intact", 0.0);
+    const double Erm = float_or(p, "Erm", 0.0);
     return massive_rock(g, sci, mi, nu, gsi, Ei, Erm);
 }
 
 PyCurve piedmont_row(const Map& p, const PyGeom& g) {
-    return piedmont(g, sm::piedmont_esi_from_params(p, g.units));
+    return piedmont(g, sm::piedmont_esi_from_params(p, units::system_name(g.units)));
 }
 
 PyCurve iso_clay_row(const Map& p, const PyGeom& g) { return iso_clay(g, p); }

@@ -18,7 +18,7 @@ PyCurve elastic_subgrade(const PyGeom& g, double Es) {
     const double ymul = g.y_mult;
     const double es = Es * g.b;
 
-    auto fn = _tandai(std::make_shared<ElasticFn>(pmul, es, ymul), "elastic", {pmul, es, ymul});
+    auto fn = _tandai(std::make_shared<ElasticFn>(pmul, es, ymul), TagFamily::elastic, {pmul, es, ymul});
 
     // Printed deflections: 0 to 0.2*b in 16 equal steps, times the y-multiplier.
     std::optional<std::vector<double>> grid;
@@ -27,7 +27,7 @@ PyCurve elastic_subgrade(const PyGeom& g, double Es) {
         std::vector<double> piece;
         piece.reserve(GRID_CETAK_N);
         for (int i = 0; i < GRID_CETAK_N; ++i) piece.push_back((((i * 0.2) * g.b) * m) / 16.0);
-        grid = _grid17({piece});
+        grid = _grid17({std::move(piece)});
     }
 
     PyCurve cv{.p_of_y = std::move(fn)};

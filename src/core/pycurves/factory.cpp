@@ -13,19 +13,6 @@ namespace kelvara::core::py {
 
 namespace detail {
 
-double baca(const Map& p, std::string_view key, double d) {
-    const Value* v = p.get(key);
-    return v ? py_float(*v) : d;
-}
-
-bool benar(const Value* v) { return v && truthy(*v); }
-
-double baca_kosong_nol(const Map& p, std::string_view key, double d) {
-    const Value* v = p.get(key);
-    if (!v) return d;
-    return benar(v) ? py_float(*v) : 0.0;
-}
-
 void belum_diimplementasikan(std::string_view model_key) {
     throw NotImplementedError("Model p-y '" + std::string(model_key) +
                               "' belum diimplementasikan di pycurves.build_curve");
@@ -66,9 +53,6 @@ const ModelKeySet& ALL_MODELS() {
 PyCurve _build_curve_raw(std::string_view model_key, const Map* params, const PyGeom& g) {
     static const Map kosong;
     const Map& p = params ? *params : kosong;
-    // A node context with an unknown loading regime cannot be made; records
-    // built field by field are checked here, before any rule reads them.
-    g.validated();
     // The width comes first, so that a zero width is reported even for a key
     // that names no model.
     if (g.b <= 0)
@@ -91,7 +75,7 @@ PyCurve tandai_garis_awal(PyCurve cv, double pm, std::optional<double> ym) {
     const double ymm = (ym && *ym != 0.0) ? *ym : 1.0;
     // Lines without an ultimate are their own initial line.
     if (cv.es_initial <= 0 || !(0.0 < cv.pu && cv.pu < std::numeric_limits<double>::infinity())) return cv;
-    if (!detail::benar(cv.info.get("es_line_takskala"))) return cv;
+    if (!truthy_at(cv.info, "es_line_takskala")) return cv;
     if (std::fabs(pm - 1.0) <= 1e-12 && std::fabs(ymm - 1.0) <= 1e-12) return cv;
     if (pm == 0.0) throw ZeroDivisionError("float division by zero");
     const double scaled = cv.es_initial;

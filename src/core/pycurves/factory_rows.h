@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/base/lenient.h"
 #include "core/base/value.h"
 #include "core/pycurves/py_records.h"
 
@@ -21,14 +22,6 @@ struct FactoryRow {
 std::span<const FactoryRow> classic_rows();
 // The special soil and rock models.
 std::span<const FactoryRow> special_rows();
-
-// The value under key converted to a number, or d when the key is missing.
-// A stored value that is no number (None, a list, an unreadable text) throws.
-double baca(const Map& p, std::string_view key, double d);
-// As baca, but a stored None, empty, false or zero value reads as 0.0.
-double baca_kosong_nol(const Map& p, std::string_view key, double d);
-// Truth value of a stored value as the soil maps mean it; a missing key is false.
-bool benar(const Value* v);
 
 // γ of the default rules: the layer's own unit weight, or the average above
 // the node when the layer gives none.

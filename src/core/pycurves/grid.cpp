@@ -6,6 +6,7 @@ namespace kelvara::core::py {
 
 std::optional<std::vector<double>> _grid17(std::initializer_list<std::vector<double>> pieces) {
     std::vector<double> y;
+    y.reserve(GRID_CETAK_N);
     for (const auto& piece : pieces) y.insert(y.end(), piece.begin(), piece.end());
     if (y.size() != static_cast<std::size_t>(GRID_CETAK_N)) return std::nullopt;
     for (double v : y)

@@ -1,6 +1,8 @@
 #include "core/pycurves/py_records.h"
 
 #include <cmath>
+#include <ostream>
+#include <stdexcept>
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
@@ -8,8 +10,30 @@
 namespace kelvara::core::py {
 
 CurveFnPtr zero_fn() {
-    static const CurveFnPtr z = _tandai(std::make_shared<ZeroFn>(), "nol");
+    static const CurveFnPtr z = _tandai(std::make_shared<ZeroFn>(), TagFamily::nol);
     return z;
+}
+
+namespace {
+constexpr std::array<std::string_view, 24> TAG_FAMILY_NAMES{
+    "nol",  "soft_s", "soft_c", "soft_ct", "fw_s",  "fw_c",   "lin_fw",   "nfw",  "sand",     "api",     "elastic",
+    "lin3", "silt1",  "silt2",  "silt3",   "silt_lin", "liq", "weak",     "strong", "minp2",  "p1",      "grollins",
+    "line_only", "minline"};
+}  // namespace
+
+std::string_view tag_family_name(TagFamily f) { return TAG_FAMILY_NAMES[static_cast<std::size_t>(f)]; }
+
+std::optional<TagFamily> tag_family_from(std::string_view name) {
+    for (std::size_t i = 0; i < TAG_FAMILY_NAMES.size(); ++i)
+        if (TAG_FAMILY_NAMES[i] == name) return static_cast<TagFamily>(i);
+    return std::nullopt;
+}
+
+std::ostream& operator<<(std::ostream& os, TagFamily f) { return os << tag_family_name(f); }
+
+TagParams::TagParams(std::initializer_list<double> values) {
+    if (values.size() > MAX) throw std::length_error("a vector tag holds at most 12 parameters");
+    for (double v : values) v_[n_++] = v;
 }
 
 const std::string& cek_loading(const std::string& loading, std::string_view asal) {
@@ -21,9 +45,11 @@ const std::string& cek_loading(const std::string& loading, std::string_view asal
 
 double es_lantai_clay(std::string_view units) { return units == "US" ? ES_LANTAI_CLAY_US : ES_LANTAI_CLAY; }
 
-const PyGeom& PyGeom::validated() const {
-    if (loading != STATIC && loading != CYCLIC) cek_loading(loading, "PyGeom");
-    return *this;
+Loading loading_from(std::string_view text, std::string_view asal) {
+    if (text == STATIC) return Loading::Static;
+    if (text == CYCLIC) return Loading::Cyclic;
+    cek_loading(std::string(text), asal);
+    return Loading::Static;  // not reached: cek_loading throws
 }
 
 double PyCurve::p(double y) const {
@@ -50,7 +76,36 @@ std::optional<double> num(const Map& info, std::string_view key) {
     if (!v || !(v->is_number() || v->is_bool())) return std::nullopt;
     return v->to_double();
 }
+
+std::optional<VecParams> vec_params(const Map& info, std::string_view key) {
+    const Value* v = info.get(key);
+    if (!v || !v->is_map()) return std::nullopt;
+    const Map& m = v->as_map();
+    const Value* name = m.get("model");
+    if (!name || !name->is_text()) return std::nullopt;
+    const auto model = vec_model_from(name->as_text());
+    if (!model) return std::nullopt;
+    VecParams out;
+    out.model = *model;
+    for (const auto& [k, x] : m) {
+        if (k == "model") continue;
+        if (out.n == VecParams::MAX || !(x.is_real() || x.is_small_int() || x.is_bool())) return std::nullopt;
+        out.prm[out.n++] = x.to_double();
+    }
+    return out;
+}
+
+constexpr std::array<std::string_view, 6> VEC_MODEL_NAMES{"zero",           "sand_reese", "soft_clay_static",
+                                                          "stiff_clay_nfw", "weak_rock",  "liq_rollins"};
 }  // namespace
+
+std::string_view vec_model_name(VecModel m) { return VEC_MODEL_NAMES[static_cast<std::size_t>(m)]; }
+
+std::optional<VecModel> vec_model_from(std::string_view name) {
+    for (std::size_t i = 0; i < VEC_MODEL_NAMES.size(); ++i)
+        if (VEC_MODEL_NAMES[i] == name) return static_cast<VecModel>(i);
+    return std::nullopt;
+}
 
 SolverKeys PyCurve::solver_keys() const {
     SolverKeys k;
@@ -63,8 +118,8 @@ SolverKeys PyCurve::solver_keys() const {
     k.es_hold_val_up = num(info, "es_hold_val_up");
     k.es_max = num(info, "es_max");
     k.es_max_up = num(info, "es_max_up");
-    if (const Value* v = info.get("_vec"); v && v->is_map()) k.vec = &v->as_map();
-    if (const Value* v = info.get("_vec_up"); v && v->is_map()) k.vec_up = &v->as_map();
+    k.vec = vec_params(info, "_vec");
+    k.vec_up = vec_params(info, "_vec_up");
     k.has_p03_cap_or_sur = info.contains("p03_cap") || info.contains("Sur");
     return k;
 }

@@ -5,7 +5,9 @@
 // (p in kN/m); US in, lbs, psi, pci (p in lbs/in).
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,10 +15,12 @@
 #include "core/base/value.h"
 #include "core/pycurves/curve_fn.h"
 #include "core/soil_models/loading.h"
+#include "core/units/units.h"
 
 namespace kelvara::core::py {
 
 using soil_models::CYCLIC;
+using soil_models::Loading;
 using soil_models::STATIC;
 
 inline constexpr double ES_LANTAI_CLAY = 62.883209;
@@ -27,26 +31,31 @@ inline constexpr double ES_LANTAI_CLAY_US = 359.0725;
 // PY.CYCLIC (lower case)."
 const std::string& cek_loading(const std::string& loading, std::string_view asal = "");
 
+// The loading regime a text names; the ValueError of cek_loading for any
+// text but "static" and "cyclic".
+Loading loading_from(std::string_view text, std::string_view asal = "");
+
 // The clay seed constant of a unit system ("US" exactly, else SI).
 double es_lantai_clay(std::string_view units);
+inline double es_lantai_clay(units::System units) { return units == units::System::US ? ES_LANTAI_CLAY_US : ES_LANTAI_CLAY; }
 
-// The geometry and soil context of one node. Construct with designated
-// initialisers, then call validated() (or use make()) so that an unknown
-// loading regime is refused as at construction.
+// The geometry and soil context of one node. The loading regime and the
+// unit system are closed sets: a text from a project becomes one through
+// loading_from and units::system_from.
 struct PyGeom {
     double b = 0.0;
     double x_act = 0.0;
     double x_eq = 0.0;
     double sigma_v_eff = 0.0;
     double gamma_eff_avg = 0.0;
-    std::string loading{STATIC};
+    Loading loading = Loading::Static;
     double p_mult = 1.0;
     double y_mult = 1.0;
     double theta = 0.0;
     bool slope_in_load_dir = true;
     std::int64_t n_cycles = 100;
     double cu_avg = 0.0;
-    std::string units = "SI";
+    units::System units = units::System::SI;
     std::optional<double> x_head;
     std::optional<double> x_layer;
     std::optional<double> x_layer_axis;
@@ -55,27 +64,43 @@ struct PyGeom {
     double gamma_layer = 0.0;
     double ep_ip = 0.0;
     double cu_wedge = 0.0;
+};
 
-    // The record itself after the loading check; throws ValueError.
-    const PyGeom& validated() const;
-    // A checked copy with the given changes applied by the caller.
-    static PyGeom make(PyGeom g) {
-        g.validated();
-        return g;
+// The families of the solver's grouped evaluation, named by the "model"
+// entry of a branch's "_vec" map.
+enum class VecModel : std::uint8_t { zero, sand_reese, soft_clay_static, stiff_clay_nfw, weak_rock, liq_rollins };
+std::string_view vec_model_name(VecModel m);
+std::optional<VecModel> vec_model_from(std::string_view name);
+
+// A "_vec" map held by value: its family and its parameters in the map's
+// order (after "model"; the flags as 1.0 and 0.0).
+struct VecParams {
+    static constexpr std::size_t MAX = 10;
+    VecModel model = VecModel::zero;
+    std::array<double, MAX> prm{};
+    std::uint8_t n = 0;
+
+    bool operator==(const VecParams& o) const {
+        return model == o.model && n == o.n && std::equal(prm.begin(), prm.begin() + n, o.prm.begin());
     }
 };
 
-// The typed view of the info keys the solver reads.
+// The typed view of the info keys the solver reads. It copies what it
+// reads, so it stays valid whatever later happens to the curve's info map.
+// A "_vec" map of an unknown family, with a value that is no number or with
+// more parameters than VecParams holds is absent: that branch is then
+// evaluated node by node.
 struct SolverKeys {
     std::optional<double> pu, y50, es_lantai, es_seed, es_hold_y, es_hold_val, es_hold_val_up, es_max, es_max_up;
-    const Map* vec = nullptr;     // "_vec"
-    const Map* vec_up = nullptr;  // "_vec_up"
+    std::optional<VecParams> vec;     // "_vec"
+    std::optional<VecParams> vec_up;  // "_vec_up"
     bool has_p03_cap_or_sur = false;
 };
 
 // The p-y curve of one node.
 struct PyCurve {
-    CurveFnPtr p_of_y;
+    // The zero curve until a model sets its branch.
+    CurveFnPtr p_of_y = zero_fn();
     double es_initial = 0.0;
     double pu = 0.0;
     // Named values (ultimate resistance, print grid "grid_cetak", "_vec", ...),

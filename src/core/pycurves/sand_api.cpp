@@ -39,12 +39,12 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
     const ApiC c = _api_C(phi, K0, alpha);
     const double pus = (((c.C1 * x_eq) + (c.C2 * b)) * gam) * x_eq;
     const double pud = ((c.C3 * b) * gam) * x_act;
-    const double A = g.loading == STATIC ? max2(3.0 - (0.8 * bagi(x_eq, b)), 0.9) : 0.9;
+    const double A = g.loading == Loading::Static ? max2(3.0 - (0.8 * bagi(x_eq, b)), 0.9) : 0.9;
     const double e0 = es0 ? *es0 : k * x_act;
     const double pmul = g.p_mult, ymul = g.y_mult;
 
     auto make = [&](double pu_cabang) -> CurveFnPtr {
-        return _tandai(std::make_shared<ApiSandFn>(ApiSandFn::Prm{ymul, e0, A, pu_cabang, pmul}), "api",
+        return _tandai(std::make_shared<ApiSandFn>(ApiSandFn::Prm{ymul, e0, A, pu_cabang, pmul}), TagFamily::api,
                        {ymul, e0, A, pu_cabang, pmul});
     };
 
@@ -70,8 +70,9 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
     std::optional<std::vector<double>> grid;
     if (s > 0) {
         std::vector<double> titik;
+        titik.reserve(GRID_CETAK_N);
         for (int i = 0; i <= 16; ++i) titik.push_back(static_cast<double>(i) * s);
-        grid = _grid17({titik});
+        grid = _grid17({std::move(titik)});
     }
 
     Map info;

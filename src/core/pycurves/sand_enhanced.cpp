@@ -7,34 +7,19 @@ namespace kelvara::core::py {
 
 namespace {
 
-// An option value as a positive number, or nullopt: missing, blank,
-// unreadable, zero, negative and NaN all mean "use the default". An integer
-// too large for a double is no unreadable value and fails as it would in a
-// plain conversion.
-std::optional<double> nilai_opsi(const Map& p, std::string_view key) {
-    const Value* v = p.get(key);
-    double x = 0.0;
-    if (v && truthy(*v)) {
-        if (auto d = as_double(*v))
-            x = *d;
-        else if (v->is_bigint())
-            x = v->to_double();
-    }
-    if (x > 0) return x;
-    return std::nullopt;
-}
-
-double baca(const Map& p, std::string_view key, double dflt) { return nilai_opsi(p, key).value_or(dflt); }
+// An option's value: missing, blank, unreadable, zero, negative and NaN all
+// mean "use the default".
+double opsi_or(const Map& p, std::string_view key, double dflt) { return positive_or_none(p, key).value_or(dflt); }
 
 }  // namespace
 
-double _enh_k0(const Map& p) { return baca(p, "K0", 0.4); }
+double _enh_k0(const Map& p) { return opsi_or(p, "K0", 0.4); }
 
-std::optional<double> _enh_alpha(const Map& p) { return nilai_opsi(p, "alpha"); }
+std::optional<double> _enh_alpha(const Map& p) { return positive_or_none(p, "alpha"); }
 
 std::pair<double, double> _enh_mn(const Map& p, std::string_view model_key) {
-    const double m = baca(p, "m", ENH_M_BAWAAN);
-    const double n = baca(p, "n", ENH_N_BAWAAN(model_key));
+    const double m = opsi_or(p, "m", ENH_M_BAWAAN);
+    const double n = opsi_or(p, "n", ENH_N_BAWAAN(model_key));
     return {m, n};
 }
 

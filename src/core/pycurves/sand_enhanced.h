@@ -22,6 +22,7 @@ inline constexpr EnhRef ENH_REF_SI{2.5, 0.61};
 inline constexpr EnhRef ENH_REF_US{98.0, 24.0};
 // "US" exactly selects the US references, anything else the SI ones.
 inline constexpr EnhRef ENH_REF(std::string_view units) { return units == "US" ? ENH_REF_US : ENH_REF_SI; }
+inline constexpr EnhRef ENH_REF(units::System units) { return units == units::System::US ? ENH_REF_US : ENH_REF_SI; }
 
 inline constexpr double ENH_M_BAWAAN = 0.6;
 // Default width exponent: 0.5 for "api_sand", 0.33 for "sand_reese" and

@@ -40,19 +40,27 @@ double pu_dari(const Map& info) {
 std::optional<std::vector<double>> grid_reese(const SandReeseFn::Prm& q, double yk) {
     const double sg = q.ymul != 0.0 ? q.ymul : 1.0;
     const double ym = q.ym, yu = q.yu;
-    std::vector<double> mid;
+    std::vector<double> y;
+    y.reserve(GRID_CETAK_N);
     if (0.0 < yk && yk < ym && ym < yu) {
-        for (int i = 0; i <= 11; ++i) mid.push_back(sg * (yk + ((i * (ym - yk)) / 11.0)));
-        return _grid17({{0.0}, mid, {(sg * 0.5) * (ym + yu), sg * yu, (sg * 1.2) * yu, (sg * 1.4) * yu}});
+        y.push_back(0.0);
+        for (int i = 0; i <= 11; ++i) y.push_back(sg * (yk + ((i * (ym - yk)) / 11.0)));
+        for (double v : {(sg * 0.5) * (ym + yu), sg * yu, (sg * 1.2) * yu, (sg * 1.4) * yu}) y.push_back(v);
+        return _grid17({std::move(y)});
     }
     if (0.0 < ym && ym <= yk && yk < yu) {
-        for (int i = 0; i <= 13; ++i) mid.push_back(sg * (yk + ((i * (yu - yk)) / 13.0)));
-        return _grid17({{0.0}, mid, {(sg * 1.2) * yu, (sg * 1.4) * yu}});
+        y.push_back(0.0);
+        for (int i = 0; i <= 13; ++i) y.push_back(sg * (yk + ((i * (yu - yk)) / 13.0)));
+        y.push_back((sg * 1.2) * yu);
+        y.push_back((sg * 1.4) * yu);
+        return _grid17({std::move(y)});
     }
     if (yk >= yu && yu > ym && ym > 0.0 && q.es0 > 0.0) {
         const double u = q.pu / q.es0;
-        for (int i = 0; i <= 14; ++i) mid.push_back(((sg * i) * u) / 14.0);
-        return _grid17({mid, {(sg * 1.2) * u, (sg * 1.4) * u}});
+        for (int i = 0; i <= 14; ++i) y.push_back(((sg * i) * u) / 14.0);
+        y.push_back((sg * 1.2) * u);
+        y.push_back((sg * 1.4) * u);
+        return _grid17({std::move(y)});
     }
     return std::nullopt;
 }
@@ -80,7 +88,7 @@ ReeseSandPofy _reese_sand_pofy(double ps, double A, double B, double b, double e
         yk = es0 > 0 ? pangkat(C / es0, n / (n - 1.0)) : 0.0;
     }
     const SandReeseFn::Prm q{ymul, ym, yu, C, n, pm, m_slope, pu, es0, pmul};
-    auto fn = _tandai(std::make_shared<SandReeseFn>(q), "sand", {ymul, ym, yu, C, n, pm, m_slope, pu, es0, pmul});
+    auto fn = _tandai(std::make_shared<SandReeseFn>(q), TagFamily::sand, {ymul, ym, yu, C, n, pm, m_slope, pu, es0, pmul});
 
     Map info;
     info.set("ps", ps);
@@ -114,7 +122,7 @@ PyCurve sand_reese(const PyGeom& g, double phi, double k, double K0, std::option
                    std::optional<double> alpha, double yscale) {
     const double b = g.b, x_act = g.x_act, x_eq = g.x_eq, gamma = g.gamma_eff_avg;
     const double psd = _sand_wedge_psd(b, x_act, gamma, phi, K0, alpha);
-    const auto [A, B] = _reese_AB(bagi(x_eq, b), g.loading);
+    const auto [A, B] = _reese_AB(bagi(x_eq, b), loading_name(g.loading));
     const double e0 = es0 ? *es0 : k * x_act;
     const double pmul = g.p_mult, ymul = g.y_mult;
     const double es_initial = ymul != 0.0 ? (e0 * pmul) / ymul : e0;
@@ -150,10 +158,11 @@ PyCurve sand_reese(const PyGeom& g, double phi, double k, double K0, std::option
     info.set("ps_up", min2(pst_up, psd));
     info.set("pu_down", pu_dari(pos.info));
     info.set("pu_up", pu_dari(neg.info));
-    if (const Value* grid = pos.info.get("grid_cetak"); grid && !grid->is_none()) info.set("grid_cetak", *grid);
-    info.set("_vec", pos.info.at("_vec"));
-    info.set("_vec_up", neg.info.at("_vec"));
     const double pu = pmul * pu_dari(pos.info);
+    // The branches' maps end here: their values move into the curve's.
+    if (Value* grid = pos.info.get("grid_cetak"); grid && !grid->is_none()) info.set("grid_cetak", std::move(*grid));
+    info.set("_vec", std::move(pos.info.at("_vec")));
+    info.set("_vec_up", std::move(neg.info.at("_vec")));
     return PyCurve{.p_of_y = pos.fn,
                    .es_initial = es_initial,
                    .pu = pu,

@@ -69,12 +69,13 @@ PyCurve user_py(const PyGeom& g, const UserPoints& points) {
     const double bu = std::max(g.b, 0.0);
     std::optional<std::vector<double>> grid;
     if (bu > 0) {
-        std::vector<double> head{0.0, (sgu * USERPY_Y0) * bu};
-        std::vector<double> steps;
-        for (int k = 0; k < 12; ++k) steps.push_back(((sgu * (k + 1)) * USERPY_DY) * bu);
-        std::vector<double> tail;
-        for (double e : USERPY_EKOR) tail.push_back((sgu * e) * bu);
-        grid = _grid17({head, steps, tail});
+        std::vector<double> y;
+        y.reserve(GRID_CETAK_N);
+        y.push_back(0.0);
+        y.push_back((sgu * USERPY_Y0) * bu);
+        for (int k = 0; k < 12; ++k) y.push_back(((sgu * (k + 1)) * USERPY_DY) * bu);
+        for (double e : USERPY_EKOR) y.push_back((sgu * e) * bu);
+        grid = _grid17({std::move(y)});
     }
 
     PyCurve cv{.p_of_y = std::make_shared<UserPyFn>(std::move(pts), es0, pmul, ymul)};

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/profil_baja/builders.h"
 #include "core/sections/param_read.h"
 
 namespace kelvara::core::sections {
 
-using detail::real_or_zero;
 
 namespace {
 
@@ -42,21 +42,21 @@ bool elastis_tanpa_bawah(std::string_view shape) {
 
 std::optional<std::pair<double, double>> sifat_elastis_otomatis(std::string_view shape, const Map& p) {
     if (shape == "rectangular") {
-        const double w = real_or_zero(p, "width"), d = real_or_zero(p, "depth");
+        const double w = num_nonzero_or(p, "width", 0.0), d = num_nonzero_or(p, "depth", 0.0);
         return std::pair{w * d, (w * std::pow(d, 3.0)) / 12.0};
     }
     if (shape == "circular") {
-        const double D = real_or_zero(p, "diameter");
+        const double D = num_nonzero_or(p, "diameter", 0.0);
         return std::pair{(PI / 4) * std::pow(D, 2.0), (PI / 64) * std::pow(D, 4.0)};
     }
     if (shape == "pipe") {
-        const double D = real_or_zero(p, "diameter"), t = real_or_zero(p, "wall_thickness");
+        const double D = num_nonzero_or(p, "diameter", 0.0), t = num_nonzero_or(p, "wall_thickness", 0.0);
         const double Di = max0(D - 2 * t);
         return std::pair{(PI / 4) * (std::pow(D, 2.0) - std::pow(Di, 2.0)),
                          (PI / 64) * (std::pow(D, 4.0) - std::pow(Di, 4.0))};
     }
-    const double bf = real_or_zero(p, "width"), d = real_or_zero(p, "depth");
-    const double tf = real_or_zero(p, "flange_thickness"), tw = real_or_zero(p, "web_thickness");
+    const double bf = num_nonzero_or(p, "width", 0.0), d = num_nonzero_or(p, "depth", 0.0);
+    const double tf = num_nonzero_or(p, "flange_thickness", 0.0), tw = num_nonzero_or(p, "web_thickness", 0.0);
     if (shape == "h_strong" || shape == "h_weak") {
         const double hw = max0(d - 2 * tf);
         const double area = bf * d - (bf - tw) * hw;
@@ -67,10 +67,10 @@ std::optional<std::pair<double, double>> sifat_elastis_otomatis(std::string_view
     }
     if (shape == "c_strong" || shape == "t_weak" || shape == "box") {
         if (!(std::min({bf, d, tf, tw}) > 0.0)) return std::nullopt;
-        const double r = real_or_zero(p, "corner_radius");
+        const double r = num_nonzero_or(p, "corner_radius", 0.0);
         if (shape == "c_strong")
-            return profile_props(profil_baja::profil_c(bf, d, tf, tw, r, real_or_zero(p, "stiffener_length"),
-                                                       real_or_zero(p, "stiffener_thickness")));
+            return profile_props(profil_baja::profil_c(bf, d, tf, tw, r, num_nonzero_or(p, "stiffener_length", 0.0),
+                                                       num_nonzero_or(p, "stiffener_thickness", 0.0)));
         if (shape == "t_weak") return profile_props(profil_baja::profil_t_lemah(bf, d, tf, tw));
         return profile_props(profil_baja::profil_box(bf, d, tf, tw, r));
     }
@@ -89,7 +89,7 @@ bool terapkan_sifat_elastis(Section& section) {
     p.set("inertia", props->second);
 
     bool tapered = false;
-    for (const char* k : BOTTOM_KEYS) tapered = tapered || detail::flag(p, std::string(k) + "_bottom");
+    for (const char* k : BOTTOM_KEYS) tapered = tapered || truthy_at(p, std::string(k) + "_bottom");
     if (!elastis_tanpa_bawah(shape) && tapered) {
         Map bottom;
         for (const char* k : BOTTOM_KEYS) {

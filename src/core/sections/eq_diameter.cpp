@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "core/base/lenient.h"
 #include "core/sections/elastic_props.h"
 #include "core/sections/param_read.h"
 
@@ -25,12 +26,12 @@ double circle_of_rect(double b, double h) { return std::sqrt(((4.0 * b) * h) / P
 
 // The value of the bottom key when it is not zero, else the top one.
 double bottom_or_top(const Map& p, const std::string& key) {
-    const double b = detail::real_or_zero(p, key + "_bottom");
-    return b != 0.0 ? b : detail::real_or_zero(p, key);
+    const double b = num_nonzero_or(p, key + "_bottom", 0.0);
+    return b != 0.0 ? b : num_nonzero_or(p, key, 0.0);
 }
 
 double elastic_proposal(const Map& p, bool bawah) {
-    auto g = [&p](const char* k) { return detail::real_or_zero(p, k); };
+    auto g = [&p](const char* k) { return num_nonzero_or(p, k, 0.0); };
     const std::string shape = detail::text_or(p, "structural_shape", "circular");
     if (elastis_tanpa_bawah(shape)) return bawah ? 0.0 : circle_of_rect(g("width"), g("depth"));
     if (shape == "rectangular") {
@@ -62,7 +63,7 @@ bool eqd_boleh(const Section& sec) {
 
 double eqd_bawaan(const Section& sec, bool bawah) {
     const Map& p = sec.params;
-    auto g = [&p](const char* k) { return detail::real_or_zero(p, k); };
+    auto g = [&p](const char* k) { return num_nonzero_or(p, k, 0.0); };
     const std::string_view type = sec.type_key;
     if (atas_bawah(sec)) return elastic_proposal(p, bawah);
     for (const char* t : FLANGED_STEEL)

@@ -30,17 +30,7 @@ double catalogue_dia_in(const Map& p, std::string_view key, std::string_view abs
 
 double _len_to_base(double v, std::string_view units) { return units == "SI" ? v / 1000.0 : v; }
 
-double _pf(const Map& p, std::string_view k, double d) {
-    const Value* v = p.get(k);
-    if (!v || !truthy(*v)) return d;
-    try {
-        return py_float(*v);
-    } catch (const OverflowError&) {
-        throw;
-    } catch (const Error&) {
-        return d;
-    }
-}
+double _pf(const Map& p, std::string_view k, double d) { return float_nonblank_or(p, k, d); }
 
 double _bar_dia_base(const Map& p, std::string_view units) {
     const Value* size = p.get("bar_size");

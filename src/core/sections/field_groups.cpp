@@ -31,20 +31,20 @@ std::vector<FieldSpec> _rebar_group(bool allow_rect) {
     patterns.push_back({"manual", "Manual"});
 
     std::vector<FieldSpec> out = {
-        {.key = "plain_no_rebars", .label = "Plain Concrete – No Rebars", .default_value = false, .kind = "bool",
+        {.key = "plain_no_rebars", .label = "Plain Concrete – No Rebars", .default_value = false, .kind = FieldKind::Bool,
          .group = GR},
         {.key = "fy", .label = "Yield Stress, f_y", .unit = "stress", .default_value = 60000.0, .lo = 0.0,
          .group = GR},
         {.key = "Es", .label = "Elastic Modulus, Es", .unit = "stress", .default_value = 29000000.0, .lo = 0.0,
          .group = GR},
         {.key = "continue_above", .label = "Continue Rebar Pattern and Size from Section Above",
-         .default_value = false, .kind = "bool", .group = GR},
-        {.key = "bar_size", .label = "Bar Size", .default_value = "US Std. #8", .kind = "choice",
+         .default_value = false, .kind = FieldKind::Bool, .group = GR},
+        {.key = "bar_size", .label = "Bar Size", .default_value = "US Std. #8", .kind = FieldKind::Choice,
          .choices = bar_sizes_choices(), .group = GR},
         {.key = "bar_dia", .label = "Bar Diameter", .unit = "length_small", .lo = 0.0,
          .hint = "Custom: enter the diameter; area is calculated as πd²/4. Diameter controls bar placement.",
          .group = GR},
-        {.key = "bar_area_manual", .label = "Edit bar area manually", .default_value = false, .kind = "bool",
+        {.key = "bar_area_manual", .label = "Edit bar area manually", .default_value = false, .kind = FieldKind::Bool,
          .hint = "Custom bars only. Uncheck to calculate area from diameter. Check to enter a nominal or "
                  "measured area.",
          .group = GR},
@@ -52,31 +52,31 @@ std::vector<FieldSpec> _rebar_group(bool allow_rect) {
          .hint = "Area per bar used for reinforcement forces and stiffness. Custom defaults to πd²/4; check "
                  "Edit bar area manually to override.",
          .group = GR},
-        {.key = "pattern", .label = "Rebar Pattern", .default_value = "circle", .kind = "choice",
+        {.key = "pattern", .label = "Rebar Pattern", .default_value = "circle", .kind = FieldKind::Choice,
          .choices = patterns, .group = GR},
-        {.key = "num_bars", .label = "Number of Bars", .default_value = 0, .kind = "int", .lo = 0.0,
+        {.key = "num_bars", .label = "Number of Bars", .default_value = 0, .kind = FieldKind::Int, .lo = 0.0,
          .hint = "Circle pattern: number of bars around the circle", .group = GR},
     };
     if (allow_rect) {
-        out.push_back({.key = "n_x", .label = "Number of Bars X", .default_value = 3, .kind = "int", .lo = 2.0,
+        out.push_back({.key = "n_x", .label = "Number of Bars X", .default_value = 3, .kind = FieldKind::Int, .lo = 2.0,
                        .hint = "Rectangle pattern: bars along the top and bottom faces", .group = GR});
-        out.push_back({.key = "n_y", .label = "Number of Bars Y", .default_value = 3, .kind = "int", .lo = 2.0,
+        out.push_back({.key = "n_y", .label = "Number of Bars Y", .default_value = 3, .kind = FieldKind::Int, .lo = 2.0,
                        .hint = "Rectangle pattern: bars along the left and right faces", .group = GR});
     }
     std::vector<FieldSpec> rest = {
-        {.key = "bundle", .label = "Bar/Bundle Options", .default_value = "single", .kind = "choice",
+        {.key = "bundle", .label = "Bar/Bundle Options", .default_value = "single", .kind = FieldKind::Choice,
          .choices = {{"single", "Single Bars"}, {"b2", "2-Bar Bundles"}, {"b3", "3-Bar Bundles"}}, .group = GR},
         {.key = "cover", .label = "Concrete Cover to Edge of Bar", .unit = "length_small", .default_value = 3.0,
          .lo = 0.0, .hint = "to edge of transverse reinf. if defined", .group = GR},
-        {.key = "ring2", .label = "Use second layer of reinforcement", .default_value = false, .kind = "bool",
+        {.key = "ring2", .label = "Use second layer of reinforcement", .default_value = false, .kind = FieldKind::Bool,
          .group = GR},
-        {.key = "ring2_num_bars", .label = "Number of Bars 2nd layer", .default_value = 0, .kind = "int",
+        {.key = "ring2_num_bars", .label = "Number of Bars 2nd layer", .default_value = 0, .kind = FieldKind::Int,
          .lo = 0.0, .group = GR},
         {.key = "ring2_dist", .label = "Rebar Dist. (outer to inner layer, c/c)", .unit = "length_small",
          .lo = 0.0, .hint = "Radial centre-to-centre distance from the outer to the inner bar layer.",
          .group = GR},
         {.key = "offset_enabled", .label = "Offset Reinforcement Pattern from Centroid", .default_value = false,
-         .kind = "bool", .group = GR},
+         .kind = FieldKind::Bool, .group = GR},
         {.key = "offset", .label = "Offset", .unit = "length_small",
          .hint = "Offset of the rebar cage from the section centre; negative values shift it the other way.",
          .group = GR},
@@ -87,28 +87,28 @@ std::vector<FieldSpec> _rebar_group(bool allow_rect) {
 
 std::vector<FieldSpec> _trans_group(bool legs) {
     std::vector<FieldSpec> out = {
-        {.key = "tr_type", .label = "Rebar Type", .default_value = legs ? "hoop" : "spiral", .kind = "choice",
+        {.key = "tr_type", .label = "Rebar Type", .default_value = legs ? "hoop" : "spiral", .kind = FieldKind::Choice,
          .choices = {{"spiral", "Spiral"}, {"hoop", "Hoop"}}, .group = GT},
-        {.key = "tr_bar_size", .label = "Bar Size", .default_value = "US Std. #4", .kind = "choice",
+        {.key = "tr_bar_size", .label = "Bar Size", .default_value = "US Std. #4", .kind = FieldKind::Choice,
          .choices = bar_sizes_catalog_choices(), .group = GT},
         {.key = "tr_spacing", .label = "Spacing of Transv. Reinf.", .unit = "length_small", .default_value = 6.0,
          .lo = 0.0, .group = GT},
         {.key = "tr_fy", .label = "Yield Stress of Trans. Reinf.", .unit = "stress", .default_value = 60000.0,
          .lo = 0.0, .group = GT},
-        {.key = "n_trans", .label = "Number of Transverse Reinf.", .default_value = 1, .kind = "int", .lo = 0.0,
+        {.key = "n_trans", .label = "Number of Transverse Reinf.", .default_value = 1, .kind = FieldKind::Int, .lo = 0.0,
          .hi = 300.0, .group = GT},
     };
     if (legs) {
-        out.push_back({.key = "n_legs_x", .label = "Number of Legs X", .default_value = 2, .kind = "int",
+        out.push_back({.key = "n_legs_x", .label = "Number of Legs X", .default_value = 2, .kind = FieldKind::Int,
                        .lo = 0.0, .hi = 300.0, .group = GT});
-        out.push_back({.key = "n_legs_y", .label = "Number of Legs Y", .default_value = 2, .kind = "int",
+        out.push_back({.key = "n_legs_y", .label = "Number of Legs Y", .default_value = 2, .kind = FieldKind::Int,
                        .lo = 0.0, .hi = 300.0, .group = GT});
     }
     std::vector<FieldSpec> rest = {
         {.key = "confined", .label = "Consider Confined Concrete (Mander et al. 1988)", .default_value = false,
-         .kind = "bool", .group = GT},
+         .kind = FieldKind::Bool, .group = GT},
         {.key = "strain_harden", .label = "Use Strain Hardening (longitudinal)", .default_value = false,
-         .kind = "bool", .group = GT},
+         .kind = FieldKind::Bool, .group = GT},
         {.key = "fu_fy", .label = "f_u / f_y", .default_value = 1.25, .lo = 1.0, .group = GT},
         {.key = "esh", .label = "ε_sh (strain at hardening)", .default_value = 0.0125, .lo = 0.0, .group = GT},
         {.key = "esu", .label = "ε_su (ultimate strain)", .default_value = 0.09, .lo = 0.0, .group = GT},
@@ -119,20 +119,20 @@ std::vector<FieldSpec> _trans_group(bool legs) {
 
 std::vector<FieldSpec> _prestress_group() {
     return {
-        {.key = "strand_type", .label = "Prestressing Strand Type", .default_value = "g300", .kind = "choice",
+        {.key = "strand_type", .label = "Prestressing Strand Type", .default_value = "g300", .kind = FieldKind::Choice,
          .choices = strand_types_choices(), .group = GPR},
         {.key = "strand_size", .label = "Strand/Bar Size", .default_value = "1/2\" 7-wire A=0.153",
-         .kind = "choice", .choices = strand_sizes_choices(), .group = GPR},
-        {.key = "n_strands", .label = "Number of Strands/PS Bars", .default_value = 8, .kind = "int", .lo = 0.0,
+         .kind = FieldKind::Choice, .choices = strand_sizes_choices(), .group = GPR},
+        {.key = "n_strands", .label = "Number of Strands/PS Bars", .default_value = 8, .kind = FieldKind::Int, .lo = 0.0,
          .hi = 150.0, .group = GPR},
         {.key = "ps_force", .label = "Prestress Force Before Losses", .unit = "force", .lo = 0.0, .group = GPR},
         {.key = "ps_loss_frac", .label = "Fraction of Loss of Prestress", .default_value = 0.15, .lo = 0.0,
          .hi = 1.0, .hint = "typical 0.10–0.20; from pile supplier", .group = GPR},
         {.key = "ps_cover", .label = "Cover Over Strands", .unit = "length_small", .default_value = 1.5,
          .lo = 0.0, .group = GPR},
-        {.key = "ps_auto", .label = "Automatically position strand", .default_value = true, .kind = "bool",
+        {.key = "ps_auto", .label = "Automatically position strand", .default_value = true, .kind = FieldKind::Bool,
          .group = GPR},
-        {.key = "ps_pattern", .label = "Strand Pattern", .default_value = "circle", .kind = "choice",
+        {.key = "ps_pattern", .label = "Strand Pattern", .default_value = "circle", .kind = FieldKind::Choice,
          .choices = {{"circle", "Circle"}, {"square", "Square"}, {"weaksq", "Weak Sq"}}, .group = GPR},
     };
 }
@@ -140,11 +140,11 @@ std::vector<FieldSpec> _prestress_group() {
 std::vector<FieldSpec> _elastic_fields(bool with_mcap) {
     std::vector<FieldSpec> out = _length();
     std::vector<FieldSpec> dims = {
-        {.key = "structural_shape", .label = "Structural Shape", .default_value = "circular", .kind = "choice",
+        {.key = "structural_shape", .label = "Structural Shape", .default_value = "circular", .kind = FieldKind::Choice,
          .choices = STRUCTURAL_SHAPES(), .group = GD},
-        {.key = "aisc_family", .label = "AISC Family", .default_value = "", .kind = "choice",
+        {.key = "aisc_family", .label = "AISC Family", .default_value = "", .kind = FieldKind::Choice,
          .choices = AISC_FAMILIES_ELASTIS(), .group = GD, .alt = true},
-        {.key = "aisc_size", .label = "AISC Section", .default_value = "", .kind = "choice",
+        {.key = "aisc_size", .label = "AISC Section", .default_value = "", .kind = FieldKind::Choice,
          .hint = "chosen from the AISC library; dimensions, area and moment of inertia are filled in "
                  "automatically",
          .group = GD, .alt = true},
@@ -176,7 +176,7 @@ std::vector<FieldSpec> _elastic_fields(bool with_mcap) {
     }
     std::vector<FieldSpec> props = {
         {.key = "auto_props", .label = "Auto-compute Area & Inertia from dimensions", .default_value = true,
-         .kind = "bool",
+         .kind = FieldKind::Bool,
          .hint = "checked = computed automatically from the dimensions (top & bottom); unchecked = enter "
                  "manually",
          .group = GP},
@@ -194,9 +194,9 @@ std::vector<FieldSpec> _elastic_fields(bool with_mcap) {
 std::vector<FieldSpec> _aisc_fields() {
     std::vector<FieldSpec> out = _length();
     std::vector<FieldSpec> rest = {
-        {.key = "aisc_family", .label = "AISC Family", .default_value = "HP", .kind = "choice",
+        {.key = "aisc_family", .label = "AISC Family", .default_value = "HP", .kind = FieldKind::Choice,
          .choices = AISC_FAMILIES(), .group = GD},
-        {.key = "aisc_size", .label = "AISC Section", .default_value = "", .kind = "choice",
+        {.key = "aisc_size", .label = "AISC Section", .default_value = "", .kind = FieldKind::Choice,
          .hint = "chosen from the AISC library; dimensions and properties are filled in automatically",
          .group = GD},
         {.key = "depth", .label = "Section Depth", .unit = "length_small", .lo = 0.0, .group = GD},

@@ -60,7 +60,7 @@ TableSpec make_rebar_table() {
         .title = "Manual Rebar Layout (X-Y from centroid)",
         .columns =
             {
-                {.key = "bar_size", .label = "Bar Size", .default_value = "US Std. #8", .kind = "choice",
+                {.key = "bar_size", .label = "Bar Size", .default_value = "US Std. #8", .kind = FieldKind::Choice,
                  .choices = bar_sizes_catalog_choices()},
                 {.key = "x", .label = "X Coordinate", .unit = "length_small"},
                 {.key = "y", .label = "Y Coordinate", .unit = "length_small"},
@@ -75,7 +75,7 @@ TableSpec make_strand_table() {
         .title = "Strand Sizes and Positions (X-Y from centroid)",
         .columns =
             {
-                {.key = "size", .label = "Strand Size", .default_value = "", .kind = "choice"},
+                {.key = "size", .label = "Strand Size", .default_value = "", .kind = FieldKind::Choice},
                 {.key = "x", .label = "X Coordinate", .unit = "length_small"},
                 {.key = "y", .label = "Y Coordinate", .unit = "length_small"},
                 {.key = "area", .label = "Strand Area", .default_value = 0.153, .lo = 0.0},
@@ -203,13 +203,13 @@ const TableSpec& STRAND_TABLE() { return registry().strand_table; }
 const std::vector<FieldSpec>& OPTION_FIELDS() {
     static const std::vector<FieldSpec> v = {
         {.key = "adjust_softening", .label = "Adjust Softening of Moment Curvature", .default_value = true,
-         .kind = "bool", .group = "Options"},
+         .kind = FieldKind::Bool, .group = "Options"},
         {.key = "caltrans_eq", .label = "Compute Equivalent Elastoplastic Moment Curvature (CALTRANS)",
-         .default_value = false, .kind = "bool", .group = "Options"},
+         .default_value = false, .kind = FieldKind::Bool, .group = "Options"},
         {.key = "estimate_resistance", .label = "Estimate Resistance Factors and Shear Capacity",
-         .default_value = false, .kind = "bool", .group = "Options"},
+         .default_value = false, .kind = FieldKind::Bool, .group = "Options"},
         {.key = "use_eq_diameter_py", .label = "Use Equivalent Diameter for p-y Calculations",
-         .default_value = false, .kind = "bool", .group = "Options"},
+         .default_value = false, .kind = FieldKind::Bool, .group = "Options"},
         {.key = "eq_diameter_py", .label = "Equivalent Diameter", .unit = "length_small", .lo = 0.0,
          .hint = "width used for the p-y curves when Use Equivalent Diameter is selected (must then be > 0)",
          .group = "Options"},

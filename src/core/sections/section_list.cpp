@@ -106,7 +106,7 @@ const Map* tulangan_atas(const std::vector<Section>& sections, long long index) 
     if (!(index > 0 && index <= static_cast<long long>(sections.size()))) return nullptr;
     const Section& above = sections[static_cast<std::size_t>(index - 1)];
     if (!is_one_of(TIPE_TULANGAN(), above.type_key)) return nullptr;
-    if (detail::flag(above.params, "plain_no_rebars")) return nullptr;
+    if (truthy_at(above.params, "plain_no_rebars")) return nullptr;
     return &above.params;
 }
 
@@ -118,7 +118,7 @@ std::vector<long long> lanjutkan_tulangan(std::vector<Section>& sections) {
     std::vector<long long> changed;
     for (std::size_t j = 1; j < sections.size(); ++j) {
         Section& sec = sections[j];
-        if (!is_one_of(TIPE_TULANGAN(), sec.type_key) || !detail::flag(sec.params, "continue_above")) continue;
+        if (!is_one_of(TIPE_TULANGAN(), sec.type_key) || !truthy_at(sec.params, "continue_above")) continue;
         const Map* above = tulangan_atas(sections, static_cast<long long>(j));
         if (!above) continue;
         bool differs = false;

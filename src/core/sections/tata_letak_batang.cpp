@@ -98,7 +98,7 @@ std::vector<Posisi> posisi_otomatis(std::string_view type_key, const Map& p, std
     const std::string pola = text_of(p, "pattern", "circle");
     const bool rect = type_key == "rect_concrete";
     const bool cased = type_key == "round_casing" || type_key == "round_casing_core";
-    if (pola == "manual" || sections::detail::flag(p, "plain_no_rebars") ||
+    if (pola == "manual" || truthy_at(p, "plain_no_rebars") ||
         !(rect || cased || type_key == "round_concrete"))
         return {};
     auto L = [&p, units](std::string_view k) { return _len_to_base(_pf(p, k, 0.0), units); };

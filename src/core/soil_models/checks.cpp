@@ -6,7 +6,6 @@
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/soil_models/piedmont_esi.h"
-#include "core/base/lenient.h"
 #include "core/soil_models/registry.h"
 
 namespace kelvara::core::soil_models {
@@ -57,15 +56,7 @@ std::string label_of(std::string_view model_key, const std::string& field_key) {
 // empty) as 0.0; nullopt when the conversion fails with a type or value
 // error. Other failures (an integer beyond the double range) go on.
 std::optional<double> stored_number(const Map& params, const std::string& key) {
-    const Value* v = params.get(key);
-    if (is_blank(v)) return 0.0;
-    try {
-        return py_float(*v);
-    } catch (const TypeError&) {
-        return std::nullopt;
-    } catch (const ValueError&) {
-        return std::nullopt;
-    }
+    return blank_zero_number(params, key, TooLarge::raise);
 }
 
 }  // namespace
@@ -99,14 +90,8 @@ std::vector<Finding> kekuatan_negatif(std::string_view model_key, const Map& par
 void iso_pi_ke_pilihan(Map& params) {
     const Value* pi = params.get("PI");
     if (!pi) return;
-    const char* cls = "le30";
-    try {
-        const double x = is_blank(pi) ? 0.0 : py_float(*pi);
-        if (x > 30.0) cls = "gt30";
-    } catch (const TypeError&) {
-    } catch (const ValueError&) {
-    }
-    params.set("pi_class", cls);
+    const auto x = stored_number(params, "PI");
+    params.set("pi_class", x && *x > 30.0 ? "gt30" : "le30");
     params.erase("PI");
 }
 

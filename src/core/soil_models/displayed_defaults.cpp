@@ -4,7 +4,6 @@
 
 #include "core/base/lenient.h"
 #include "core/soil_models/defaults.h"
-#include "core/base/lenient.h"
 
 namespace kelvara::core::soil_models {
 
@@ -34,10 +33,8 @@ double enh_n_bawaan(std::string_view model_key) {
 }
 
 Map nilai_bawaan(std::string_view model_key, const Map& p, const DefaultsGeom& g) {
-    const Value* cu_v = p.get("cu");
-    const double cu = is_blank(cu_v) ? 0.0 : py_float(*cu_v);
-    const Value* phi_v = p.get("phi");
-    const double phi = !phi_v ? 30.0 : is_blank(phi_v) ? 0.0 : py_float(*phi_v);
+    const double cu = float_blank_zero_or(p, "cu", 0.0);
+    const double phi = float_blank_zero_or(p, "phi", 30.0);
     const double gamma = g.gamma_layer != 0.0 ? g.gamma_layer : g.gamma_eff_avg;
     const std::string_view units = g.units;
     const std::string_view loading = g.loading;

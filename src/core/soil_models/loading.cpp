@@ -1,9 +1,13 @@
 #include "core/soil_models/loading.h"
 
+#include <ostream>
+
 namespace kelvara::core::soil_models {
 
-std::atomic<bool> _PY_2026{true};
+settings::Switch<bool> _PY_2026{"_PY_2026", true};
 
-void pakai_py_2022() { _PY_2026.store(false, std::memory_order_relaxed); }
+void pakai_py_2022() { _PY_2026.set(false); }
+
+std::ostream& operator<<(std::ostream& os, Loading l) { return os << loading_name(l); }
 
 }  // namespace kelvara::core::soil_models

@@ -11,11 +11,7 @@ namespace kelvara::core::soil_models {
 namespace {
 
 // A test value: missing, empty or unreadable reads as 0.0.
-double test_value(const Map& p, std::string_view key) {
-    const Value* v = p.get(key);
-    if (is_blank(v)) return 0.0;
-    return as_double(*v).value_or(0.0);
-}
+double test_value(const Map& p, std::string_view key) { return num_nonzero_or(p, key, 0.0); }
 
 }  // namespace
 

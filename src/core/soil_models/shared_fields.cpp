@@ -23,7 +23,7 @@ FieldSpec flag(std::string key, std::string label, bool dflt) {
     f.key = std::move(key);
     f.label = std::move(label);
     f.default_value = dflt;
-    f.kind = "bool";
+    f.kind = FieldKind::Bool;
     return f;
 }
 
@@ -33,7 +33,7 @@ FieldSpec choice(std::string key, std::string label, std::string dflt, std::vect
     f.key = std::move(key);
     f.label = std::move(label);
     f.default_value = std::move(dflt);
-    f.kind = "choice";
+    f.kind = FieldKind::Choice;
     f.choices = std::move(choices);
     f.hint = std::move(hint);
     return f;

@@ -1,5 +1,7 @@
 #include "core/units/units.h"
 
+#include <ostream>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -191,7 +193,9 @@ bool no_convert(std::string_view quantity) {
     return quantity.empty() || quantity == "°" || quantity == "%";
 }
 
-bool KONVERSI_BULAT = true;
+std::ostream& operator<<(std::ostream& os, System s) { return os << system_name(s); }
+
+settings::Switch<bool> KONVERSI_BULAT{"_KONVERSI_BULAT", true};
 
 namespace {
 
@@ -207,7 +211,7 @@ double ulp_of(double x) {
 }  // namespace
 
 double jepret_ulp(double x, int ulp_maks) {
-    if (!KONVERSI_BULAT) return x;
+    if (!KONVERSI_BULAT.get()) return x;
     if (x == 0.0 || !std::isfinite(x)) return x;
     const double batas = ulp_maks * ulp_of(x);
     for (int digit = 1; digit <= 12; ++digit) {

@@ -8,18 +8,30 @@
 // factors of si_to_us() and the snap jepret_ulp().
 #pragma once
 
+#include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/base/settings.h"
 #include "core/base/value.h"
 
 namespace kelvara::core::units {
 
 inline constexpr std::string_view SI = "SI";
 inline constexpr std::string_view US = "US";
+
+// The unit system of a node's numbers; system_name gives SI or US.
+enum class System : std::uint8_t { SI, US };
+constexpr std::string_view system_name(System s) { return s == System::US ? US : SI; }
+// The system a project's units text names: "US" exactly is the US system,
+// every other text the SI one (the rules that depend on the system test
+// for "US" alone).
+constexpr System system_from(std::string_view text) { return text == US ? System::US : System::SI; }
+std::ostream& operator<<(std::ostream& os, System s);
 
 // The 23 quantity keys, in table order.
 const std::vector<std::string>& quantity_keys();
@@ -75,8 +87,9 @@ std::optional<double> si_to_us(std::string_view quantity);
 // Quantity texts that mark a dimensionless value: "", "°", "%".
 bool no_convert(std::string_view quantity);
 
-// Switch of the snap (on). Process-wide; set before any conversion runs.
-extern bool KONVERSI_BULAT;
+// Switch of the snap (on). Process-wide; set before any conversion runs
+// (see core/base/settings.h).
+extern settings::Switch<bool> KONVERSI_BULAT;
 
 // The double of the shortest decimal with at most 12 significant digits that
 // lies within ulp_maks units in the last place of x, or x itself.

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
 
 namespace kelvara::core {
 namespace {
@@ -28,6 +34,91 @@ TEST(LenientReaders, OneTableForEveryReader) {
         EXPECT_EQ(num_or(p, c.key, D), c.num_or) << c.key;
         EXPECT_EQ(num_nonzero_or(p, c.key, D), c.num_nonzero_or) << c.key;
         EXPECT_EQ(int_or(p, c.key, 5), c.int_or) << c.key;
+    }
+}
+
+// The outcome of one read: a number, no number, or the error kind raised.
+struct Out {
+    enum Kind { Num, None, ValueErr, TypeErr, Overflow } kind;
+    double x = 0.0;
+    bool operator==(const Out& o) const {
+        return kind == o.kind && (kind != Num || x == o.x || (std::isnan(x) && std::isnan(o.x)));
+    }
+};
+Out num(double x) { return {Out::Num, x}; }
+const Out NONE{Out::None};
+const Out VAL_ERR{Out::ValueErr};
+const Out TYPE_ERR{Out::TypeErr};
+const Out OVERFLOW{Out::Overflow};
+
+std::ostream& operator<<(std::ostream& os, const Out& o) {
+    const char* names[] = {"", "none", "ValueError", "TypeError", "OverflowError"};
+    return o.kind == Out::Num ? os << repr_float(o.x) : os << names[o.kind];
+}
+
+Out run(const std::function<std::optional<double>()>& f) {
+    try {
+        const auto x = f();
+        return x ? num(*x) : NONE;
+    } catch (const OverflowError&) {
+        return OVERFLOW;
+    } catch (const ValueError&) {
+        return VAL_ERR;
+    } catch (const TypeError&) {
+        return TYPE_ERR;
+    }
+}
+
+// The readers whose Parts differ in what a blank or unreadable value means,
+// side by side; the default is 9.0 wherever a reader takes one.
+TEST(LenientReaders, StrictAndBlankReaders) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::optional<Value> stored;  // nullopt: key missing
+        bool truthy_at;
+        Out float_or, float_blank_zero_or, float_nonblank_or, positive_or_none, blank_zero_raise,
+            blank_zero_unreadable;
+    };
+    const BigInt huge{"1" + std::string(400, '0')};
+    const Case cases[] = {
+        {"missing", std::nullopt, false, num(9), num(9), num(9), NONE, num(0), num(0)},
+        {"None", Value(), false, TYPE_ERR, num(0), num(9), NONE, num(0), num(0)},
+        {"false", Value(false), false, num(0), num(0), num(9), NONE, num(0), num(0)},
+        {"true", Value(true), true, num(1), num(1), num(1), num(1), num(1), num(1)},
+        {"0", Value(0), false, num(0), num(0), num(9), NONE, num(0), num(0)},
+        {"-0.0", Value(-0.0), false, num(-0.0), num(0), num(9), NONE, num(0), num(0)},
+        {"''", Value(""), false, VAL_ERR, num(0), num(9), NONE, num(0), num(0)},
+        {"[]", Value(List{}), false, TYPE_ERR, num(0), num(9), NONE, num(0), num(0)},
+        {"2.5", Value(2.5), true, num(2.5), num(2.5), num(2.5), num(2.5), num(2.5), num(2.5)},
+        {"-3", Value(-3), true, num(-3), num(-3), num(-3), NONE, num(-3), num(-3)},
+        {"' 1_000.5 '", Value(" 1_000.5 "), true, num(1000.5), num(1000.5), num(1000.5), num(1000.5),
+         num(1000.5), num(1000.5)},
+        {"'0'", Value("0"), true, num(0), num(0), num(0), NONE, num(0), num(0)},
+        {"'abc'", Value("abc"), true, VAL_ERR, VAL_ERR, num(9), NONE, NONE, NONE},
+        {"[1]", Value(List{Value(1)}), true, TYPE_ERR, TYPE_ERR, num(9), NONE, NONE, NONE},
+        {"{'a': 1}", Value(Map{{"a", 1}}), true, TYPE_ERR, TYPE_ERR, num(9), NONE, NONE, NONE},
+        {"nan", Value(nan), true, num(nan), num(nan), num(nan), NONE, num(nan), num(nan)},
+        {"'-inf'", Value("-inf"), true, num(-INFINITY), num(-INFINITY), num(-INFINITY), NONE, num(-INFINITY),
+         num(-INFINITY)},
+        {"1e20 as integer", Value(BigInt{"100000000000000000000"}), true, num(1e20), num(1e20), num(1e20), num(1e20),
+         num(1e20), num(1e20)},
+        {"10**400", Value(huge), true, OVERFLOW, OVERFLOW, OVERFLOW, OVERFLOW, OVERFLOW, NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Map p;
+        if (c.stored) p.set("k", *c.stored);
+        EXPECT_EQ(truthy_at(p, "k"), c.truthy_at);
+        EXPECT_EQ(run([&] { return float_or(p, "k", 9.0); }), c.float_or) << "float_or";
+        EXPECT_EQ(run([&] { return float_blank_zero_or(p, "k", 9.0); }), c.float_blank_zero_or)
+            << "float_blank_zero_or";
+        EXPECT_EQ(run([&] { return float_nonblank_or(p, "k", 9.0); }), c.float_nonblank_or) << "float_nonblank_or";
+        EXPECT_EQ(run([&] { return positive_or_none(p, "k"); }), c.positive_or_none) << "positive_or_none";
+        EXPECT_EQ(run([&] { return blank_zero_number(p, "k", TooLarge::raise); }), c.blank_zero_raise)
+            << "blank_zero_number raise";
+        EXPECT_EQ(run([&] { return blank_zero_number(p, "k", TooLarge::unreadable); }), c.blank_zero_unreadable)
+            << "blank_zero_number unreadable";
     }
 }
 

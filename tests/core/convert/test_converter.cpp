@@ -79,9 +79,8 @@ TEST(ConverterVal, ConvertsByQuantityAndSnaps) {
 TEST(ConverterVal, SnapSwitchOffKeepsRawProduct) {
     Unclassified unc;
     ProjectConverter conv("SI", "US", unc);
-    units::KONVERSI_BULAT = false;
+    settings::ScopedOverride off(units::KONVERSI_BULAT, false);
     const Value raw = conv.val(Value(25.4), "length_small", "p");
-    units::KONVERSI_BULAT = true;
     EXPECT_EQ(raw, Value(0.9999999999999999));
 }
 

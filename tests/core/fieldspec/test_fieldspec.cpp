@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <utility>
+
 namespace kelvara::core {
 namespace {
 
@@ -10,7 +13,7 @@ TEST(FieldSpec, DefaultsOfAMinimalRecord) {
     EXPECT_EQ(f.unit, "");
     EXPECT_EQ(f.default_value, Value(0.0));
     EXPECT_TRUE(f.default_value.is_real());
-    EXPECT_EQ(f.kind, "float");
+    EXPECT_EQ(f.kind, FieldKind::Float);
     EXPECT_TRUE(f.choices.empty());
     EXPECT_FALSE(f.lo.has_value());
     EXPECT_FALSE(f.hi.has_value());
@@ -36,9 +39,9 @@ TEST(DefaultParamsFor, FieldsThenTablesInOrder) {
         .key = "t",
         .label = "T",
         .fields = {FieldSpec{.key = "diameter", .label = "D", .default_value = 0.6, .top_bottom = true},
-                   FieldSpec{.key = "n", .label = "N", .default_value = 8, .kind = "int"},
-                   FieldSpec{.key = "shape", .label = "S", .default_value = "circular", .kind = "choice"},
-                   FieldSpec{.key = "flag", .label = "F", .default_value = true, .kind = "bool"}},
+                   FieldSpec{.key = "n", .label = "N", .default_value = 8, .kind = FieldKind::Int},
+                   FieldSpec{.key = "shape", .label = "S", .default_value = "circular", .kind = FieldKind::Choice},
+                   FieldSpec{.key = "flag", .label = "F", .default_value = true, .kind = FieldKind::Bool}},
         .tables = {TableSpec{.key = "rebar_layout", .title = "Bars"}},
     };
     Map p = default_params_for(spec);
@@ -67,6 +70,20 @@ TEST(DefaultParamsFor, CallsShareNoList) {
     a["rebar_layout"].as_list().push_back(Value(Map{{"x", 1.0}}));
     EXPECT_TRUE(b["rebar_layout"].as_list().empty());
     EXPECT_TRUE(spec.tables[0].columns.empty());
+}
+
+TEST(FieldSpec, KindsPrintTheirSpellings) {
+    const std::pair<FieldKind, const char*> kinds[] = {
+        {FieldKind::Float, "float"}, {FieldKind::Int, "int"}, {FieldKind::Bool, "bool"}, {FieldKind::Choice, "choice"}};
+    for (const auto& [kind, name] : kinds) {
+        EXPECT_EQ(field_kind_name(kind), name);
+        std::ostringstream os;
+        os << kind;
+        EXPECT_EQ(os.str(), name);
+        EXPECT_EQ(field_kind_from(name), kind);
+    }
+    EXPECT_FALSE(field_kind_from("Float"));
+    EXPECT_FALSE(field_kind_from(""));
 }
 
 }  // namespace

@@ -120,9 +120,9 @@ TEST(MphiThrusts, RowsOfThrustAndCurve) {
 TypeSpec test_type() {
     TypeSpec t{.key = "test_type", .label = "Test"};
     t.fields.push_back({.key = "width", .label = "Width", .lo = 0.0, .top_bottom = true});
-    t.fields.push_back({.key = "count", .label = "Count", .kind = "int", .lo = 1.0});
-    t.fields.push_back({.key = "flag", .label = "Flag", .default_value = false, .kind = "bool"});
-    FieldSpec mode{.key = "mode", .label = "Mode", .default_value = "a", .kind = "choice"};
+    t.fields.push_back({.key = "count", .label = "Count", .kind = FieldKind::Int, .lo = 1.0});
+    t.fields.push_back({.key = "flag", .label = "Flag", .default_value = false, .kind = FieldKind::Bool});
+    FieldSpec mode{.key = "mode", .label = "Mode", .default_value = "a", .kind = FieldKind::Choice};
     mode.choices = {{"a", "A"}, {"b", "B"}};
     t.fields.push_back(mode);
     t.tables.push_back(sections::REBAR_TABLE());

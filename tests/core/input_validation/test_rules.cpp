@@ -24,11 +24,11 @@ Value J(const std::string& text) { return from_json(text); }
 Value huge_int() { return J(std::string(400, '9')); }
 
 FieldSpec number_field(std::string kind, std::optional<double> lo, std::optional<double> hi) {
-    return FieldSpec{.key = "width", .label = "Width", .kind = std::move(kind), .lo = lo, .hi = hi};
+    return FieldSpec{.key = "width", .label = "Width", .kind = *field_kind_from(kind), .lo = lo, .hi = hi};
 }
 
 FieldSpec choice_field(std::string key, std::vector<Value> values, Value dflt) {
-    FieldSpec f{.key = std::move(key), .label = "Choice", .default_value = std::move(dflt), .kind = "choice"};
+    FieldSpec f{.key = std::move(key), .label = "Choice", .default_value = std::move(dflt), .kind = FieldKind::Choice};
     for (Value& v : values) f.choices.push_back({v, str(v)});
     return f;
 }
@@ -101,7 +101,7 @@ TEST(SpecValueError, WholeNumberField) {
 }
 
 TEST(SpecValueError, TruthValueField) {
-    const FieldSpec f{.key = "flag", .label = "Flag", .default_value = false, .kind = "bool"};
+    const FieldSpec f{.key = "flag", .label = "Flag", .default_value = false, .kind = FieldKind::Bool};
     const std::string msg = "true or false is required";
     expect_cases(f, {
                         {true, true, OK},
@@ -171,7 +171,7 @@ TEST(SpecValueError, ChoiceOfWholeNumbers) {
 }
 
 TEST(SpecValueError, UnknownKindAcceptsEverything) {
-    const FieldSpec f{.key = "odd", .label = "Odd", .kind = "colour"};
+    const FieldSpec f{.key = "odd", .label = "Odd", .kind = static_cast<FieldKind>(99)};
     expect_cases(f, {{List{}, true, OK}, {"x", true, OK}});
 }
 

@@ -14,7 +14,7 @@ using namespace clay_test;
 // The reference node: b 1, x_eq 2, γ' 8, cu 20, J 0.5, eps50 0.02.
 PyGeom node(std::string loading = "static", double pm = 1.0, double ym = 1.0) {
     return PyGeom{.b = 1.0, .x_act = 2.0, .x_eq = 2.0, .sigma_v_eff = 16.0, .gamma_eff_avg = 8.0,
-                  .loading = std::move(loading), .p_mult = pm, .y_mult = ym};
+                  .loading = loading_from(loading), .p_mult = pm, .y_mult = ym};
 }
 
 TEST(SoftClay, StaticLevelGround) {
@@ -117,7 +117,7 @@ TEST(SoftClay, MultipliersScaleDeflectionsAndReactions) {
 
 TEST(SoftClay, UsUnitsUseTheirSeedConstant) {
     PyGeom g = node();
-    g.units = "US";
+    g.units = units::System::US;
     const PyCurve c = soft_clay_matlock(g, 20.0, 0.02);
     EXPECT_EQ(real_at(c.info, "es_lantai"), 359.0725);
     EXPECT_EQ(real_at(c.info, "es_hold_val"), 689419.2);

@@ -13,15 +13,13 @@ using namespace clay_test;
 
 // Runs a test body under the 2022 rules and restores the 2026 ones after.
 class Generasi2022 {
-public:
-    Generasi2022() { soil_models::_PY_2026.store(false); }
-    ~Generasi2022() { soil_models::_PY_2026.store(true); }
+    settings::ScopedOverride<bool> lama_{soil_models::_PY_2026, false};
 };
 
 // b 1, x_eq = x_act = 2, γ' 8; with cu 50, eps50 0.005, k 1e5: pct 399, pcd 550.
 PyGeom node(std::string loading = "static", double pm = 1.0, double ym = 1.0) {
     return PyGeom{.b = 1.0, .x_act = 2.0, .x_eq = 2.0, .sigma_v_eff = 16.0, .gamma_eff_avg = 8.0,
-                  .loading = std::move(loading), .p_mult = pm, .y_mult = ym};
+                  .loading = loading_from(loading), .p_mult = pm, .y_mult = ym};
 }
 
 TEST(StiffFwCoefficients, BothGenerations) {

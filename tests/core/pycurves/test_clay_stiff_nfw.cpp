@@ -16,7 +16,7 @@ using namespace clay_test;
 // pu_deep 450, y50 0.0125.
 PyGeom node(std::string loading = "static", double pm = 1.0, double ym = 1.0) {
     return PyGeom{.b = 1.0, .x_act = 2.0, .x_eq = 2.0, .sigma_v_eff = 16.0, .gamma_eff_avg = 8.0,
-                  .loading = std::move(loading), .p_mult = pm, .y_mult = ym};
+                  .loading = loading_from(loading), .p_mult = pm, .y_mult = ym};
 }
 
 const std::vector<std::string> kunci = {"pu",        "pu_shallow", "pu_deep",     "y50", "es_max",

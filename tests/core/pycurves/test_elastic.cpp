@@ -51,8 +51,8 @@ TEST(ElasticSubgrade, MultipliersScaleReactionModulusAndGrid) {
     EXPECT_EQ(grid_of(c).back(), 0.2);  // 0.4*b
     const auto& tag = c.p_of_y->tag();
     ASSERT_TRUE(tag);
-    EXPECT_EQ(tag->kode, "elastic");
-    EXPECT_EQ(tag->prm, (std::vector<double>{0.5, 1000.0, 2.0}));
+    EXPECT_EQ(tag->kode, TagFamily::elastic);
+    EXPECT_EQ(tag->prm.to_vector(), (std::vector<double>{0.5, 1000.0, 2.0}));
     EXPECT_TRUE(tag->sub.empty());
 }
 

@@ -136,8 +136,8 @@ TEST(BuildCurve, ZeroValuesTakeTheirDefaults) {
     PyGeom g_layer = node();
     g_layer.gamma_layer = 18.0;
     PyGeom us = node(24.0);
-    us.units = "US";
-    us.loading = "cyclic";
+    us.units = units::System::US;
+    us.loading = Loading::Cyclic;
     us.x_act = us.x_eq = 120.0;
     us.sigma_v_eff = 8.0;
     us.gamma_eff_avg = 0.036;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "core/base/errors.h"
 #include "core/pycurves/grid.h"
@@ -77,13 +79,36 @@ TEST(Loading, CheckAndSeedConstant) {
         EXPECT_STREQ(e.what(), "Unknown loading type 'Static': use PY.STATIC or PY.CYCLIC (lower case).");
     }
     try {
-        PyGeom{.b = 1, .loading = "CYCLIC"}.validated();
+        loading_from("CYCLIC", "PyGeom");
         FAIL();
     } catch (const ValueError& e) {
         EXPECT_STREQ(e.what(), "Unknown loading type 'CYCLIC' (from PyGeom): use PY.STATIC or PY.CYCLIC (lower case).");
     }
+    EXPECT_EQ(loading_from("static"), Loading::Static);
+    EXPECT_EQ(loading_from("cyclic"), Loading::Cyclic);
     EXPECT_EQ(es_lantai_clay("US"), 359.0725);
     EXPECT_EQ(es_lantai_clay("us"), 62.883209);
+    EXPECT_EQ(es_lantai_clay(units::System::US), 359.0725);
+    EXPECT_EQ(es_lantai_clay(units::System::SI), 62.883209);
+}
+
+TEST(ClosedSets, PrintTheirSpellings) {
+    struct Case {
+        std::string text;
+        std::string printed;
+    };
+    auto printed = [](auto v) {
+        std::ostringstream os;
+        os << v;
+        return os.str();
+    };
+    EXPECT_EQ(printed(Loading::Static), "static");
+    EXPECT_EQ(printed(Loading::Cyclic), "cyclic");
+    EXPECT_EQ(printed(units::System::SI), "SI");
+    EXPECT_EQ(printed(units::System::US), "US");
+    // The systems a project's text names: only "US" exactly is the US one.
+    const Case systems[] = {{"US", "US"}, {"SI", "SI"}, {"us", "SI"}, {"", "SI"}, {"USA", "SI"}};
+    for (const Case& c : systems) EXPECT_EQ(printed(units::system_from(c.text)), c.printed) << c.text;
 }
 
 TEST(PrintGrid, SeventeenValidPoints) {
@@ -124,13 +149,13 @@ TEST(PrintGrid, ScaledByTheYMultiplier) {
 
 TEST(VectorTag, AttachedToTheFunctionItself) {
     auto fn = std::make_shared<LambdaFn>([](double y) { return y; });
-    auto same = _tandai(fn, "elastic", {1.0, 2.0, 3.0});
+    auto same = _tandai(fn, TagFamily::elastic, {1.0, 2.0, 3.0});
     EXPECT_EQ(same.get(), fn.get());
     ASSERT_TRUE(fn->tag());
-    EXPECT_EQ(fn->tag()->kode, "elastic");
+    EXPECT_EQ(fn->tag()->kode, TagFamily::elastic);
     EXPECT_EQ(fn->tag()->prm.size(), 3u);
     EXPECT_TRUE(fn->tag()->sub.empty());
-    EXPECT_EQ(zero_fn()->tag()->kode, "nol");
+    EXPECT_EQ(zero_fn()->tag()->kode, TagFamily::nol);
     LambdaFn wrapper([fn](double y) { return 2 * (*fn)(y); });
     EXPECT_FALSE(wrapper.tag());
 }
@@ -143,11 +168,12 @@ TEST(VectorTag, AttachedToTheFunctionItself) {
 namespace kelvara::core::py {
 namespace {
 
-TEST(Loading, FactoryRefusesAnUncheckedNodeContext) {
-    PyGeom g{.b = 1.0, .x_act = 1.0, .x_eq = 1.0, .sigma_v_eff = 10.0, .gamma_eff_avg = 10.0, .loading = "Static"};
-    Map params;
+TEST(Loading, AnUnknownRegimeCannotReachTheFactory) {
+    // The regime is read from text once, when the node context is made.
     try {
-        build_curve("soft_clay", &params, g);
+        PyGeom g{.b = 1.0, .x_act = 1.0, .x_eq = 1.0, .sigma_v_eff = 10.0, .gamma_eff_avg = 10.0,
+                 .loading = loading_from("Static", "PyGeom")};
+        build_curve("soft_clay", nullptr, g);
         FAIL();
     } catch (const ValueError& e) {
         EXPECT_STREQ(e.what(), "Unknown loading type 'Static' (from PyGeom): use PY.STATIC or PY.CYCLIC (lower case).");

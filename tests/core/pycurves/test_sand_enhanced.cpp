@@ -83,7 +83,7 @@ TEST(SandEnhanced, ModulusAndScaleFactor) {
         {"above ground", "SI", -1.0, 1.0, 20000.0, {}, "sand_reese", 0.0, 1.0},
     };
     for (const Case& c : cases) {
-        const PyGeom g{.b = c.b, .x_act = c.x, .x_eq = c.x, .sigma_v_eff = 0.0, .gamma_eff_avg = 10.0, .units = c.units};
+        const PyGeom g{.b = c.b, .x_act = c.x, .x_eq = c.x, .sigma_v_eff = 0.0, .gamma_eff_avg = 10.0, .units = units::system_from(c.units)};
         EXPECT_EQ(epy_enhanced(g, c.k, c.p, c.model), c.epy) << c.label;
         EXPECT_EQ(yscale_enhanced(g, c.p, c.model), c.scale) << c.label;
     }

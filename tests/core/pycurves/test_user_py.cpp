@@ -87,7 +87,7 @@ TEST(UserPy, NoPointsGiveTheZeroCurve) {
     EXPECT_EQ(cv.es_initial, 0.0);
     EXPECT_TRUE(cv.info.empty());
     ASSERT_TRUE(cv.p_of_y->tag());
-    EXPECT_EQ(cv.p_of_y->tag()->kode, "nol");
+    EXPECT_EQ(cv.p_of_y->tag()->kode, TagFamily::nol);
 }
 
 TEST(UserPy, StoredPointsAreReadAsNumberPairs) {

@@ -89,7 +89,7 @@ TEST(AuditFieldTables, EveryFieldOfEveryType) {
             EXPECT_EQ(f.label, r.label);
             EXPECT_EQ(f.unit, r.unit);
             EXPECT_EQ(f.default_value, r.dflt) << repr(f.default_value);  // the kind too: 0 is not 0.0
-            EXPECT_EQ(f.kind, r.kind);
+            EXPECT_EQ(field_kind_name(f.kind), r.kind);
             EXPECT_EQ(f.lo, r.lo);
             EXPECT_EQ(f.hi, r.hi);
             EXPECT_EQ(f.group, r.group);

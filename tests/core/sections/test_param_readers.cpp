@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/base/errors.h"
+#include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/sections/eval_services.h"
 #include "core/sections/param_read.h"
@@ -38,20 +39,20 @@ TEST(ParamReaders, OneTableForEveryReader) {
         SCOPED_TRACE(repr(c.stored));
         const Map p = {{"k", c.stored}};
         EXPECT_EQ(truthy(c.stored), c.truth);
-        EXPECT_EQ(detail::flag(p, "k"), c.truth);
-        EXPECT_EQ(detail::real_or_zero(p, "k"), c.real);
+        EXPECT_EQ(truthy_at(p, "k"), c.truth);
+        EXPECT_EQ(num_nonzero_or(p, "k", 0.0), c.real);
         EXPECT_EQ(eval::_pf(p, "k", 7.0), c.pf);
     }
     const Map missing;
-    EXPECT_FALSE(detail::flag(missing, "k"));
-    EXPECT_EQ(detail::real_or_zero(missing, "k"), 0.0);
+    EXPECT_FALSE(truthy_at(missing, "k"));
+    EXPECT_EQ(num_nonzero_or(missing, "k", 0.0), 0.0);
     EXPECT_EQ(eval::_pf(missing, "k", 7.0), 7.0);
-    EXPECT_TRUE(std::isnan(detail::real_or_zero({{"k", nan}}, "k")));
+    EXPECT_TRUE(std::isnan(num_nonzero_or({{"k", nan}}, "k", 0.0)));
 
     // An integer beyond the double range: the geometry readers never fail,
     // the evaluation reader passes the overflow on.
     const Map huge = {{"k", HUGE_INT}};
-    EXPECT_EQ(detail::real_or_zero(huge, "k"), 0.0);
+    EXPECT_EQ(num_nonzero_or(huge, "k", 0.0), 0.0);
     EXPECT_THROW(eval::_pf(huge, "k"), OverflowError);
 }
 

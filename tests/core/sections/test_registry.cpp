@@ -323,7 +323,7 @@ TEST(SectionFields, SelectedAttributes) {
         EXPECT_EQ(f.label, r.label);
         EXPECT_EQ(f.unit, r.unit);
         EXPECT_EQ(f.default_value, r.dflt);  // kinds too: 0 is not 0.0
-        EXPECT_EQ(f.kind, r.kind);
+        EXPECT_EQ(field_kind_name(f.kind), r.kind);
         EXPECT_EQ(f.lo, r.lo);
         EXPECT_EQ(f.hi, r.hi);
         EXPECT_EQ(f.group, r.group);
@@ -409,7 +409,7 @@ TEST(SubTables, RebarAndStrandColumns) {
     EXPECT_EQ(s.key, "strand_layout");
     EXPECT_EQ(s.title, "Strand Sizes and Positions (X-Y from centroid)");
     ASSERT_EQ(s.columns.size(), 4u);
-    EXPECT_EQ(s.columns[0].kind, "choice");
+    EXPECT_EQ(s.columns[0].kind, FieldKind::Choice);
     EXPECT_TRUE(s.columns[0].choices.empty());
     EXPECT_EQ(s.columns[0].default_value, Value(""));
     EXPECT_EQ(s.columns[3].label, "Strand Area");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/errors.h"
+
 #include <cmath>
 
 namespace kelvara::core::soil_models {
@@ -141,21 +143,27 @@ TEST(DefaultSoilParameters, KSand) {
     }
 }
 
-// The generation switch is process-wide and one-way; the fixture puts it back
-// so that the other tests keep the 2026 rules.
-class KSand2022 : public ::testing::Test {
-protected:
-    void SetUp() override { pakai_py_2022(); }
-    void TearDown() override { _PY_2026.store(true); }
-};
-
-TEST_F(KSand2022, ThresholdItselfCountsAsAbove) {
+// The generation switch is process-wide and one-way: the test runs as a
+// fresh process would, and the scope puts the 2026 rules back for the
+// other tests.
+TEST(KSand2022, ThresholdItselfCountsAsAbove) {
+    settings::ScopedThaw fresh;
+    pakai_py_2022();
     EXPECT_FALSE(py_2026());
     EXPECT_EQ(_default_k_sand(36.0, "US", 0.045), 163.99440000000004);
     EXPECT_EQ(_default_k_sand(36.0, "US", std::nextafter(0.045, 0.0)), 96.5743500000001);
     EXPECT_EQ(_default_k_sand(36.0, "SI", 12.225), 44515.787896800015);
-    pakai_py_2022();
+    // A second call changes nothing and, the switch being where it was
+    // asked to be, is no fault even after the computations above.
+    EXPECT_NO_THROW(pakai_py_2022());
     EXPECT_FALSE(py_2026());
+}
+
+TEST(KSand2022, SwitchAfterAComputationIsRefused) {
+    settings::ScopedThaw fresh;
+    EXPECT_TRUE(py_2026());
+    EXPECT_THROW(pakai_py_2022(), RuntimeError);
+    EXPECT_TRUE(py_2026());
 }
 
 TEST(DefaultSoilParameters, KSilt) {

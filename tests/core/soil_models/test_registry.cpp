@@ -82,7 +82,7 @@ TEST(SoilRegistry, FieldRecordsExactly) {
     auto F = [](const char* key, const char* label, const char* unit, Value dflt, const char* kind,
                 std::optional<double> lo, std::optional<double> hi, const char* hint) {
         FieldSpec f;
-        f.key = key, f.label = label, f.unit = unit, f.default_value = std::move(dflt), f.kind = kind;
+        f.key = key, f.label = label, f.unit = unit, f.default_value = std::move(dflt), f.kind = *field_kind_from(kind);
         f.lo = lo, f.hi = hi, f.hint = hint;
         return f;
     };
@@ -176,12 +176,12 @@ TEST(SoilRegistry, UnitsAndKindsAreConsistent) {
             } else {
                 EXPECT_TRUE(units::no_convert(f.unit)) << f.unit;
             }
-            if (f.kind == "choice") {
+            if (f.kind == FieldKind::Choice) {
                 EXPECT_TRUE(std::any_of(f.choices.begin(), f.choices.end(),
                                         [&](const Choice& c) { return c.value == f.default_value; }));
             } else {
                 EXPECT_TRUE(f.choices.empty());
-                EXPECT_TRUE(f.kind == "float" ? f.default_value.is_real() : f.default_value.is_bool());
+                EXPECT_TRUE(f.kind == FieldKind::Float ? f.default_value.is_real() : f.default_value.is_bool());
             }
         }
     }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/errors.h"
+
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace kelvara::core::units {
 namespace {
@@ -129,10 +132,27 @@ TEST(Units, SnapToShortDecimal) {
 }
 
 TEST(Units, SnapSwitchOff) {
-    KONVERSI_BULAT = false;
-    EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 0.9999999999999999);
-    KONVERSI_BULAT = true;
+    {
+        settings::ScopedOverride off(KONVERSI_BULAT, false);
+        EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 0.9999999999999999);
+    }
     EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 1.0);
+}
+
+TEST(Units, SnapComesBackAfterATestBodyThrows) {
+    try {
+        settings::ScopedOverride off(KONVERSI_BULAT, false);
+        throw std::runtime_error("a failing check");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 1.0);
+}
+
+TEST(Units, SnapSwitchIsSetBeforeTheFirstConversion) {
+    settings::ScopedThaw thaw;
+    KONVERSI_BULAT.set(false);
+    EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 0.9999999999999999);
+    EXPECT_THROW(KONVERSI_BULAT.set(true), RuntimeError);
 }
 
 }  // namespace
