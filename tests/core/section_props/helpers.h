@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/settings.h"
 #include "core/base/numtext.h"
 #include "core/project/records.h"
 #include "core/section_props/shape_table.h"
@@ -103,9 +104,12 @@ public:
     SwitchGuard() { detail::reset_switches_for_tests(); }
     ~SwitchGuard() {
         detail::reset_switches_for_tests();
-        soil_models::_PY_2026.store(true);
         ::unsetenv("KELVARA_PERILAKU");
     }
+
+private:
+    // Puts the registry's switches (the p-y generation among them) back too.
+    settings::ScopedThaw thaw_;
 };
 
 }  // namespace kelvara::core::section_props::test

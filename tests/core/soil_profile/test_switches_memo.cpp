@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/base/errors.h"
+#include "core/base/settings.h"
 #include "core/soil_models/loading.h"
 #include "core/soil_profile/iso_context.h"
 #include "core/soil_profile/memo_stores.h"
@@ -59,9 +60,10 @@ TEST(Switches, OverrideIsScopedAndShowsInTheFingerprint) {
         EXPECT_NE(sidik_saklar(), awal);
     }
     EXPECT_EQ(sidik_saklar(), awal);
-    soil_models::_PY_2026.store(false);
-    EXPECT_NE(sidik_saklar(), awal);
-    soil_models::_PY_2026.store(true);
+    {
+        settings::ScopedOverride lama(soil_models::_PY_2026, false);
+        EXPECT_NE(sidik_saklar(), awal);
+    }
     EXPECT_EQ(sidik_saklar(), awal);
 }
 
