@@ -41,6 +41,7 @@ struct JsonWriteOptions {
     bool sort_keys = false;
 };
 
+// Lists and maps nested deeper than kMaxJsonDepth throw RecursionError.
 std::string to_json(const Value& v, const JsonWriteOptions& opts = {});
 
 // A JSON read error carries the position of the fault; its message reads
@@ -71,9 +72,11 @@ public:
     Fault fault;
 };
 
-// The deepest nesting of lists and maps that from_json reads: far beyond
-// any document the program writes, and shallow enough for reading, writing
-// and freeing such a value to fit a 1 MiB thread stack even unoptimised.
+// The deepest nesting of lists and maps that from_json reads and to_json
+// writes: far beyond any document the program writes, and shallow enough
+// for reading and writing such a value to fit a 1 MiB thread stack even
+// unoptimised. Deeper nesting is refused with a RecursionError (reading: a
+// JsonError of that kind) "Too deeply nested (more than 1000 levels)".
 inline constexpr int kMaxJsonDepth = 1000;
 
 // Parses one JSON document (surrounding white space allowed) from UTF-8

@@ -214,7 +214,9 @@ private:
 
     Value object(std::size_t& i) {
         enter(i);
-        Map m;
+        // Filled in place, so that the map is never copied or moved.
+        Value out{Map{}};
+        Map& m = out.as_map();
         std::size_t k = skip_ws(i + 1);
         if (k >= n_ || s_[k] != '}') {
             for (;;) {
@@ -233,7 +235,7 @@ private:
         }
         --depth_;
         i = k + 1;
-        return Value(std::move(m));
+        return out;
     }
 
     // Four hex digits at s[at..at+4), or -1.

@@ -147,7 +147,17 @@ private:
         if (indented_) newline(level);
     }
 
+    // Refuses a list or map nested deeper than the reader takes, as the
+    // reader words it: what could not be read back is not written, and the
+    // depth of this recursion stays bounded.
+    static void enter(int level) {
+        if (level >= kMaxJsonDepth)
+            throw RecursionError("Too deeply nested (more than " + std::to_string(kMaxJsonDepth) +
+                                 " levels)");
+    }
+
     void list(const List& l, int level) {
+        enter(level);
         if (l.empty()) {
             out_ += "[]";
             return;
@@ -164,29 +174,36 @@ private:
     }
 
     void map(const Map& m, int level) {
+        enter(level);
         if (m.empty()) {
             out_ += "{}";
             return;
         }
-        std::vector<const Map::Entry*> entries;
-        entries.reserve(m.size());
-        for (const auto& e : m) entries.push_back(&e);
+        out_ += '{';
         if (o_.sort_keys) {
+            std::vector<const Map::Entry*> entries;
+            entries.reserve(m.size());
+            for (const auto& e : m) entries.push_back(&e);
             // Byte order of UTF-8 is code-point order.
             std::stable_sort(entries.begin(), entries.end(),
                              [](const Map::Entry* a, const Map::Entry* b) { return a->first < b->first; });
-        }
-        out_ += '{';
-        bool first = true;
-        for (const Map::Entry* e : entries) {
-            item_start(first, level + 1);
-            first = false;
-            text(e->first);
-            out_ += o_.key_separator;
-            value(e->second, level + 1);
+            for (std::size_t i = 0; i < entries.size(); ++i) member(*entries[i], i == 0, level);
+        } else {
+            bool first = true;
+            for (const auto& e : m) {
+                member(e, first, level);
+                first = false;
+            }
         }
         if (indented_) newline(level);
         out_ += '}';
+    }
+
+    void member(const Map::Entry& e, bool first, int level) {
+        item_start(first, level + 1);
+        text(e.first);
+        out_ += o_.key_separator;
+        value(e.second, level + 1);
     }
 
     const JsonWriteOptions& o_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/base/numtext.h"
+#include "core/base/errors.h"
 #include "core/base/numtext_internal.h"
 
 namespace kelvara::core {
@@ -125,7 +126,16 @@ std::string repr_text(std::string_view text) {
     return out;
 }
 
-std::string repr(const Value& v) {
+namespace {
+
+// Lists and maps deeper than this are refused, as Python refuses them,
+// rather than exhausting the call stack: values built in memory can nest
+// without limit.
+constexpr int kMaxReprDepth = 1000;
+
+std::string repr_at(const Value& v, int depth) {
+    if ((v.is_list() || v.is_map()) && ++depth > kMaxReprDepth)
+        throw RecursionError("Too deeply nested (more than " + std::to_string(kMaxReprDepth) + " levels)");
     switch (v.kind()) {
     case Value::Kind::None: return "None";
     case Value::Kind::Bool: return v.as_bool() ? "True" : "False";
@@ -139,7 +149,7 @@ std::string repr(const Value& v) {
         for (const Value& item : v.as_list()) {
             if (!first) out += ", ";
             first = false;
-            out += repr(item);
+            out += repr_at(item, depth);
         }
         return out + "]";
     }
@@ -151,13 +161,17 @@ std::string repr(const Value& v) {
             first = false;
             out += repr_text(key);
             out += ": ";
-            out += repr(item);
+            out += repr_at(item, depth);
         }
         return out + "}";
     }
     }
     return {};
 }
+
+}  // namespace
+
+std::string repr(const Value& v) { return repr_at(v, 0); }
 
 std::string str(const Value& v) {
     return v.is_text() ? v.as_text() : repr(v);

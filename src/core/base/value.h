@@ -33,20 +33,25 @@ using List = std::vector<Value>;
 class Map;
 
 // Owns a heap object with value semantics (deep copy), so that Value can
-// hold a Map before Map is a complete type.
+// hold a Map before Map is a complete type. A Box without an object (fresh,
+// or moved from) stands for an empty T: reading it gives a shared empty T,
+// writing to it makes one, so a moved-from Value stays a valid, empty map.
 template <class T>
 class Box {
 public:
-    Box();
+    Box() noexcept : p_(nullptr) {}
     Box(T v);
     Box(const Box& o);
-    Box(Box&& o) noexcept;
+    Box(Box&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
     Box& operator=(const Box& o);
     Box& operator=(Box&& o) noexcept;
-    ~Box();
-    T& get() { return *p_; }
-    const T& get() const { return *p_; }
-    bool operator==(const Box& o) const;
+    ~Box() { delete p_; }
+    T& get();
+    const T& get() const;
+    // The object, or nullptr when the box stands for an empty T.
+    T* peek() noexcept { return p_; }
+    const T* peek() const noexcept { return p_; }
+    bool operator==(const Box& o) const { return get() == o.get(); }
 
 private:
     T* p_;
@@ -57,6 +62,18 @@ public:
     enum class Kind { None, Bool, Int, BigInt, Real, Text, List, Map };
 
     Value() = default;
+    // Copying, comparing and freeing recurse through the first levels of
+    // nested lists and maps and continue deeper with a stack on the heap,
+    // so that a value nested arbitrarily deep in memory never exhausts the
+    // call stack.
+    Value(const Value& o) : v_(o.kind() < Kind::List ? Variant(o.v_) : copy_container(o)) {}
+    // A moved-from value keeps its kind and is empty (an empty list or map).
+    Value(Value&& o) noexcept : v_(std::move(o.v_)) {}
+    Value& operator=(const Value& o);
+    Value& operator=(Value&& o) noexcept;
+    ~Value() {
+        if (kind() >= Kind::List) free_container();
+    }
     Value(std::nullptr_t) {}
     Value(bool b) : v_(b) {}
     Value(int i) : v_(static_cast<std::int64_t>(i)) {}
@@ -111,8 +128,9 @@ public:
     // Map and list conveniences: throw TypeError on the wrong kind.
     const Value& operator[](std::string_view key) const;
     Value& operator[](std::string_view key);
-    const Value& operator[](std::size_t i) const { return as_list().at(i); }
-    Value& operator[](std::size_t i) { return as_list().at(i); }
+    // A list element; an index past the end throws IndexError.
+    const Value& operator[](std::size_t i) const;
+    Value& operator[](std::size_t i);
     const Value* get(std::string_view key) const;
 
     // Strict structural equality: kinds must match (1 != 1.0, true != 1);
@@ -120,11 +138,31 @@ public:
     bool operator==(const Value& other) const;
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, BigInt, double, std::string, List, Box<Map>> v_;
+    using Variant = std::variant<std::monostate, bool, std::int64_t, BigInt, double, std::string, List, Box<Map>>;
+    friend class Map;
+    // The list or map in this value when it has entries, else nullptr.
+    List* nonempty_list() noexcept;
+    Map* nonempty_map() noexcept;
+    bool nests() const noexcept;
+    // Moves the non-empty lists and maps directly inside this value to `out`.
+    void take_nested(std::vector<Value>& out) noexcept;
+    static void copy_level(const Value& src, Value& dst, std::vector<std::pair<const Value*, Value*>>& todo);
+    static bool equal(const Value& a, const Value& b);
+    static bool equal_maps(const Map& a, const Map& b);
+
+    // The content of a copy of the list or map o.
+    static Variant copy_container(const Value& o);
+    // Frees the content of a list or map.
+    void free_container() noexcept;
+
+    Variant v_;
 };
 
 // Insertion-ordered map with text keys. Parameter maps hold a few dozen
-// entries, so a linear search beats any hashed structure and keeps order free.
+// entries, where a linear search is the cheapest look-up; a map that grows
+// past kIndexFrom entries (a large JSON object) also keeps a hash index of
+// positions, so that filling and reading it stay linear in its size.
+// Keys must not be changed through iterators.
 class Map {
 public:
     using Entry = std::pair<std::string, Value>;
@@ -133,10 +171,14 @@ public:
 
     Map() = default;
     Map(std::initializer_list<Entry> init);
+    Map(const Map&) = default;
+    Map& operator=(const Map&) = default;
+    Map(Map&& o) noexcept;
+    Map& operator=(Map&& o) noexcept;
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
-    bool contains(std::string_view key) const { return find(key) != end(); }
+    bool contains(std::string_view key) const { return locate(key) != npos; }
 
     iterator find(std::string_view key);
     const_iterator find(std::string_view key) const;
@@ -152,7 +194,7 @@ public:
     const Value* get(std::string_view key) const;
     Value* get(std::string_view key);
     bool erase(std::string_view key);
-    void clear() { entries_.clear(); }
+    void clear();
 
     iterator begin() { return entries_.begin(); }
     iterator end() { return entries_.end(); }
@@ -165,23 +207,40 @@ public:
     bool operator==(const Map& other) const;
 
 private:
+    friend class Value;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kIndexFrom = 32;
+
+    // One slot of the open-addressing index: the entry's position + 1
+    // (0 for a free slot) and 32 bits of its key's hash.
+    struct Slot {
+        std::uint32_t pos1;
+        std::uint32_t hash;
+    };
+
+    static std::uint32_t hash_of(std::string_view key);
+    // The position of key in entries_, or npos.
+    std::size_t locate(std::string_view key) const;
+    std::size_t locate(std::string_view key, std::uint32_t hash) const;
+    // Appends an entry known to be absent and indexes it.
+    Value& append(std::string key, Value v, std::uint32_t hash);
+    void place(std::uint32_t pos, std::uint32_t hash);
+    void reindex();
+
     std::vector<Entry> entries_;
+    // Empty until the map reaches kIndexFrom entries; then a power of two
+    // at least twice the number of entries.
+    std::vector<Slot> slots_;
 };
 
 template <class T>
-Box<T>::Box() : p_(new T()) {}
-template <class T>
 Box<T>::Box(T v) : p_(new T(std::move(v))) {}
 template <class T>
-Box<T>::Box(const Box& o) : p_(new T(*o.p_)) {}
-template <class T>
-Box<T>::Box(Box&& o) noexcept : p_(o.p_) {
-    o.p_ = nullptr;
-}
+Box<T>::Box(const Box& o) : p_(o.p_ ? new T(*o.p_) : nullptr) {}
 template <class T>
 Box<T>& Box<T>::operator=(const Box& o) {
     if (this != &o) {
-        T* fresh = new T(*o.p_);
+        T* fresh = o.p_ ? new T(*o.p_) : nullptr;
         delete p_;
         p_ = fresh;
     }
@@ -189,16 +248,23 @@ Box<T>& Box<T>::operator=(const Box& o) {
 }
 template <class T>
 Box<T>& Box<T>::operator=(Box&& o) noexcept {
-    std::swap(p_, o.p_);
+    if (this != &o) {
+        T* old = p_;
+        p_ = o.p_;
+        o.p_ = nullptr;
+        delete old;
+    }
     return *this;
 }
 template <class T>
-Box<T>::~Box() {
-    delete p_;
+T& Box<T>::get() {
+    if (!p_) p_ = new T();
+    return *p_;
 }
 template <class T>
-bool Box<T>::operator==(const Box& o) const {
-    return *p_ == *o.p_;
+const T& Box<T>::get() const {
+    static const T empty;
+    return p_ ? *p_ : empty;
 }
 
 inline Value::Value(Map m) : v_(Box<Map>(std::move(m))) {}
