@@ -45,6 +45,18 @@ TEST(FolderData, BaseFolderChoice) {
     EXPECT_FALSE(fs::exists(tmp / "appdata"));
 }
 
+// Every test program runs with its own temporary per-user folders, so no
+// test reads, creates or moves the data of whoever runs it.
+TEST(FolderData, TestsUseTemporaryUserFolders) {
+    const fs::path tmp = fs::temp_directory_path();
+    for (const char* name : {"HOME", "APPDATA", "XDG_DATA_HOME", "KELVARA_SETTINGS_DIR"}) {
+        const char* value = std::getenv(name);
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_EQ(fs::path(value).parent_path().parent_path(), tmp) << name << "=" << value;
+    }
+    EXPECT_EQ(fs::path(folder_data()).parent_path().parent_path().parent_path().parent_path(), tmp);
+}
+
 class FormerFolder : public ::testing::Test {
 protected:
     TempDir tmp;
