@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/berkas/berkas.h"
+#include "support/temp_dir.h"
 
 namespace kelvara::core {
 namespace {
@@ -15,15 +16,7 @@ namespace fs = std::filesystem;
 
 class AtomicWrite : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/kelvara_berkas_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { dir_ = tmp_.str(); }
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
     static std::string read(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
@@ -38,6 +31,7 @@ protected:
         return names;
     }
 
+    kelvara::testing::TempDir tmp_;
     std::string dir_;
 };
 
