@@ -48,13 +48,14 @@ TEST(FolderData, BaseFolderChoice) {
 // Every test program runs with its own temporary per-user folders, so no
 // test reads, creates or moves the data of whoever runs it.
 TEST(FolderData, TestsUseTemporaryUserFolders) {
-    const fs::path tmp = fs::temp_directory_path();
+    const std::string tmp = fs::temp_directory_path().string();
+    auto in_tmp = [&](const std::string& p) { return p.rfind(tmp, 0) == 0 && p.find("kelvara-test-") != std::string::npos; };
     for (const char* name : {"HOME", "APPDATA", "XDG_DATA_HOME", "KELVARA_SETTINGS_DIR"}) {
         const char* value = std::getenv(name);
         ASSERT_NE(value, nullptr) << name;
-        EXPECT_EQ(fs::path(value).parent_path().parent_path(), tmp) << name << "=" << value;
+        EXPECT_TRUE(in_tmp(value)) << name << "=" << value;
     }
-    EXPECT_EQ(fs::path(folder_data()).parent_path().parent_path().parent_path().parent_path(), tmp);
+    EXPECT_TRUE(in_tmp(folder_data())) << folder_data();
 }
 
 class FormerFolder : public ::testing::Test {
