@@ -27,43 +27,59 @@ std::string home_folder() {
     return "~";
 }
 
-// Ends the move at the first file-system error; only the listing of a
-// folder that cannot be read is passed over.
+// Ends the move at the first file-system error, before anything is deleted.
 struct MoveStopped {};
 
 void check(const std::error_code& ec) {
     if (ec) throw MoveStopped{};
 }
 
-// Top-down walk: the folder itself, then each sub-folder before the ones below it.
-void move_folder(const fs::path& src, const fs::path& dest) {
+// True when nothing, file or folder, has the name; a status that cannot be
+// read is no answer, so it stops the move rather than count as either.
+bool name_free(const fs::path& p) {
+    std::error_code ec;
+    fs::file_status st = fs::symlink_status(p, ec);
+    if (st.type() == fs::file_type::not_found) return true;
+    check(ec);
+    return false;
+}
+
+// Top-down walk: the folder itself, then each sub-folder before the ones below
+// it. A folder that cannot be listed is passed over, but the walk is then
+// incomplete: its files are still only in the former folder, so the former
+// folder must not be deleted afterwards. Returns false in that case.
+bool move_folder(const fs::path& src, const fs::path& dest) {
     std::error_code ec;
     fs::create_directories(dest, ec);
     check(ec);
 
     std::vector<fs::path> files;
     std::vector<fs::path> subfolders;
-    fs::directory_iterator it(src, ec);
-    if (ec) return;  // unreadable folder: passed over
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) return;
-        const fs::directory_entry& entry = *it;
-        std::error_code kind_ec;
-        // Links to folders are not followed: they are moved like files.
-        if (entry.is_directory(kind_ec) && !entry.is_symlink(kind_ec))
-            subfolders.push_back(entry.path());
-        else
-            files.push_back(entry.path());
+    {
+        fs::directory_iterator it(src, ec);
+        if (ec) return false;
+        for (; it != fs::directory_iterator(); it.increment(ec)) {
+            if (ec) return false;
+            const fs::directory_entry& entry = *it;
+            // Links to folders are not followed: they are moved like files.
+            bool link = entry.is_symlink(ec);
+            check(ec);
+            bool folder = !link && entry.is_directory(ec);
+            check(ec);
+            (folder ? subfolders : files).push_back(entry.path());
+        }
+        if (ec) return false;
     }
 
     for (const auto& file : files) {
         fs::path target = dest / file.filename();
-        std::error_code exists_ec;
-        if (fs::symlink_status(target, exists_ec).type() != fs::file_type::not_found) continue;
+        if (!name_free(target)) continue;
         fs::rename(file, target, ec);
         check(ec);
     }
-    for (const auto& sub : subfolders) move_folder(sub, dest / sub.filename());
+    bool complete = true;
+    for (const auto& sub : subfolders) complete = move_folder(sub, dest / sub.filename()) && complete;
+    return complete;
 }
 
 }  // namespace
@@ -72,7 +88,9 @@ void _pindah_data_lama(const std::string& baru, const std::string& lama) {
     std::error_code ec;
     if (!fs::is_directory(lama, ec)) return;
     try {
-        move_folder(lama, baru);
+        // Deleting after an incomplete walk would delete the user's files
+        // that were never moved; the next request tries again.
+        if (!move_folder(lama, baru)) return;
         fs::remove_all(lama, ec);
         check(ec);
         fs::path maker = fs::path(lama).parent_path();

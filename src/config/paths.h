@@ -17,7 +17,8 @@ std::string folder_data();
 std::string _folder_data();
 
 // Moves the content of lama into baru; entries already in baru win. Any
-// file-system error stops the move silently; the next call resumes it.
+// file-system error stops the move silently before anything is deleted, and
+// a folder that cannot be listed keeps lama in place; the next call resumes.
 void _pindah_data_lama(const std::string& baru, const std::string& lama);
 
 }  // namespace kelvara::config

@@ -1,8 +1,15 @@
 #include "config/paths.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
+#include <string>
 
 #include "support/temp_dir.h"
 
@@ -36,6 +43,19 @@ TEST(FolderData, BaseFolderChoice) {
     }
     // Without a former folder nothing is created.
     EXPECT_FALSE(fs::exists(tmp / "appdata"));
+}
+
+// Every test program runs with its own temporary per-user folders, so no
+// test reads, creates or moves the data of whoever runs it.
+TEST(FolderData, TestsUseTemporaryUserFolders) {
+    const std::string tmp = fs::temp_directory_path().string();
+    auto in_tmp = [&](const std::string& p) { return p.rfind(tmp, 0) == 0 && p.find("kelvara-test-") != std::string::npos; };
+    for (const char* name : {"HOME", "APPDATA", "XDG_DATA_HOME", "KELVARA_SETTINGS_DIR"}) {
+        const char* value = std::getenv(name);
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_TRUE(in_tmp(value)) << name << "=" << value;
+    }
+    EXPECT_TRUE(in_tmp(folder_data())) << folder_data();
 }
 
 class FormerFolder : public ::testing::Test {
@@ -81,6 +101,62 @@ TEST_F(FormerFolder, BlockedSubfolderStopsTheMoveUntilFreed) {
     folder_data();
     EXPECT_EQ(read_file(baru / "logs/b.txt"), "b");
     EXPECT_FALSE(fs::exists(lama));
+}
+
+// Errors that stop the move are provoked with names longer than the system
+// takes in one path: a permission bit would not stop a test run as root.
+// A folder path within the limit whose entries' paths are beyond it.
+fs::path near_path_limit(const fs::path& base) {
+    fs::path p = base;
+    const std::size_t target = PATH_MAX - 100;
+    while (p.string().size() + 1 < target) p /= std::string(std::min<std::size_t>(250, target - p.string().size() - 1), 'd');
+    fs::create_directories(p);
+    return p;
+}
+
+bool exists_at(const fs::path& dir, const std::string& sub, const std::string& name) {
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd < 0) return false;
+    int sfd = sub.empty() ? ::dup(dfd) : ::openat(dfd, sub.c_str(), O_RDONLY | O_DIRECTORY);
+    struct stat st {};
+    bool found = sfd >= 0 && ::fstatat(sfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (sfd >= 0) ::close(sfd);
+    ::close(dfd);
+    return found;
+}
+
+TEST(FormerFolderErrors, UnlistableSubfolderKeepsTheFormerFolder) {
+    TempDir tmp;
+    fs::path lama = near_path_limit(tmp / "lama");
+    const std::string sub(250, 's');
+    ASSERT_GT((lama / sub).string().size(), PATH_MAX);
+    int dfd = ::open(lama.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dfd, 0);
+    ASSERT_EQ(::mkdirat(dfd, sub.c_str(), 0755), 0);
+    int sfd = ::openat(dfd, sub.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(sfd, 0);
+    ::close(::openat(sfd, "settings.json", O_CREAT | O_WRONLY, 0644));
+    ::close(sfd);
+    ::close(dfd);
+    write_file(lama / "top.txt", "top");
+
+    fs::path baru = tmp / "baru";
+    _pindah_data_lama(baru.string(), lama.string());
+    // The file the walk could not reach is still there; what was reached moved.
+    EXPECT_TRUE(exists_at(lama, sub, "settings.json"));
+    EXPECT_EQ(read_file(baru / "top.txt"), "top");
+    EXPECT_TRUE(fs::is_directory(baru / sub));
+}
+
+TEST(FormerFolderErrors, UnreadableTargetStatusStopsBeforeDeleting) {
+    TempDir tmp;
+    fs::path baru = near_path_limit(tmp / "baru");
+    fs::path lama = tmp / "Taverlinden/Fenmark";
+    const std::string name(250, 'f');
+    ASSERT_GT((baru / name).string().size(), PATH_MAX);
+    write_file(lama / name, "kept");
+    _pindah_data_lama(baru.string(), lama.string());
+    EXPECT_EQ(read_file(lama / name), "kept");
 }
 
 }  // namespace

@@ -16,8 +16,10 @@ struct Root {
     spdlog::level::level_enum level = spdlog::level::info;
 };
 
+// Never destroyed: a worker or warm-up thread may still log while the
+// process exits, after function-local statics would have been torn down.
 Root& root() {
-    static Root r;
+    static Root& r = *new Root;
     return r;
 }
 

@@ -36,8 +36,9 @@ struct State {
     std::optional<std::string> custom_rebar_error;
 };
 
+// Never destroyed, so that a thread still reading at exit finds it alive.
 State& state() {
-    static State s;
+    static State& s = *new State;
     return s;
 }
 

@@ -120,8 +120,9 @@ private:
     std::size_t ukuran_ = 0;
 };
 
+// Never destroyed, so that a thread still computing at exit finds it alive.
 MemoSifat& memo() {
-    static MemoSifat m;
+    static MemoSifat& m = *new MemoSifat;
     return m;
 }
 

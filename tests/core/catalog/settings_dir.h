@@ -4,25 +4,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace kelvara::core::testing {
 
 class SettingsDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kelvara_catalog_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        ::setenv("KELVARA_SETTINGS_DIR", dir_.c_str(), 1);
+        tmp_.emplace();
+        dir_ = tmp_->str();
+        env_.emplace("KELVARA_SETTINGS_DIR", dir_.c_str());
     }
     void TearDown() override {
-        ::unsetenv("KELVARA_SETTINGS_DIR");
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        env_.reset();
+        tmp_.reset();
     }
     std::string file() const { return dir_ + "/custom_rebar.json"; }
     void write_file(const std::string& bytes) const {
@@ -33,6 +32,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    std::optional<kelvara::testing::TempDir> tmp_;
+    std::optional<kelvara::testing::ScopedEnv> env_;
     std::string dir_;
 };
 

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "core/file_safety/file_safety.h"
+#include "support/temp_dir.h"
 
 namespace kelvara::core {
 namespace {
@@ -19,15 +20,7 @@ namespace fs = std::filesystem;
 
 class AtomicWrite : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/kelvara_file_safety_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { dir_ = tmp_.str(); }
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
     static std::string read(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
@@ -42,6 +35,7 @@ protected:
         return names;
     }
 
+    kelvara::testing::TempDir tmp_;
     std::string dir_;
 };
 

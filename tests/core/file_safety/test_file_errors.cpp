@@ -10,6 +10,7 @@
 #include "core/base/json.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/counted_nouns.h"
+#include "support/temp_dir.h"
 
 namespace kelvara::core {
 namespace {
@@ -92,9 +93,8 @@ TEST(FileErrors, WriteFailures) {
 }
 
 TEST(FileErrors, OpenFailures) {
-    char tmpl[] = "/tmp/kelvara_file_errors_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    const kelvara::testing::TempDir tmp;
+    const std::string dir = tmp.str();
     // The folder exists: the missing file is no folder problem.
     EXPECT_FALSE(galat_folder(dir + "/a.kelv", os_error(ENOENT, "No such file or directory")).has_value());
     const auto missing = galat_folder(dir + "/sub/a.kelv", FileNotFoundError("x"));
@@ -126,7 +126,6 @@ TEST(FileErrors, OpenFailures) {
     ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
     EXPECT_EQ(galat_folder("nowhere_kelvara/a.kelv", FileNotFoundError("x"))->message(),
               "The folder " + std::string(cwd) + "/nowhere_kelvara does not exist.");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(FileErrors, ReadFailures) {

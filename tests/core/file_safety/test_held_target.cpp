@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/file_safety/file_safety.h"
+#include "support/temp_dir.h"
 
 namespace kelvara::core {
 namespace {
@@ -37,9 +38,7 @@ bool set_immutable(const std::string& p, bool on) {
 class HeldTarget : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kelvara_held_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = tmp_.str();
         target_ = dir_ + "/held.kelv";
         std::ofstream(target_, std::ios::binary) << "old content";
         if (!set_immutable(target_, true)) GTEST_SKIP() << "cannot make a file immutable here";
@@ -47,9 +46,8 @@ protected:
     }
     void TearDown() override {
         if (held_) set_immutable(target_, false);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
+    kelvara::testing::TempDir tmp_;
     std::string dir_, target_;
     bool held_ = false;
 };

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <limits>
 #include <filesystem>
+#include <optional>
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/catalog/custom_rebar.h"
 #include "core/sections/tata_letak_batang.h"
+#include "support/temp_dir.h"
 
 namespace kelvara::core::tata_letak_batang {
 namespace {
@@ -206,27 +208,15 @@ TEST(PosisiOtomatis, BarDiameterSources) {
 class CustomBars : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("KELVARA_SETTINGS_DIR");
-        if (old) saved_ = old;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kelvara_sections_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-        setenv("KELVARA_SETTINGS_DIR", dir_.c_str(), 1);
+        settings_.emplace("KELVARA_SETTINGS_DIR", dir_.str().c_str());
         save_custom_rebar(List{
             Map{{"name", "Hollow 40"}, {"od_in", 1.5}, {"id_in", 0.5}, {"area_in2", 1.6}, {"area_manual", true}},
             Map{{"name", "Area only"}, {"od_in", 0.0}, {"id_in", 0.0}, {"area_in2", 1.0}, {"area_manual", true}},
         });
     }
-    void TearDown() override {
-        if (saved_)
-            setenv("KELVARA_SETTINGS_DIR", saved_->c_str(), 1);
-        else
-            unsetenv("KELVARA_SETTINGS_DIR");
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path dir_;
-    std::optional<std::string> saved_;
+    void TearDown() override { settings_.reset(); }
+    kelvara::testing::TempDir dir_;
+    std::optional<kelvara::testing::ScopedEnv> settings_;
 };
 
 TEST_F(CustomBars, DiameterFromTheCustomCatalogue) {
