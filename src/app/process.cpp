@@ -17,7 +17,8 @@ std::string g_exe_path;
 bool shipped_program() { return g_shipped.load(); }
 void mark_shipped_program() {
     g_shipped.store(true);
-    // Section property evaluation reads the mark when it loads.
+    // Section property evaluation reads the mark when it completes its load,
+    // at its first use: after this call, which comes before any computation.
     core::section_props::mark_shipped_program();
 }
 

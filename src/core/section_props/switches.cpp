@@ -3,8 +3,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <mutex>
 
+#include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/soil_models/loading.h"
 
@@ -13,126 +16,162 @@ namespace kelvara::core::section_props {
 namespace {
 
 constexpr double OKTAGON_FAKTOR_2026 = 0.2929;
+constexpr FaktorPhiCc PHI_CC_2026{0.75, 0.65};
+constexpr FaktorPhiCc PHI_CC_2022{0.65, 0.75};
 
-struct Switches {
-    std::atomic<bool> lebar_lemah_tinggi{true};
-    std::atomic<bool> ec_si_57000{true};
-    std::atomic<bool> prismatis_dipakai{true};
-    std::atomic<bool> aisc_si_metrik{true};
+bool spall_env(const char* text, bool /*dflt*/) { return spall_dari_lingkungan(text); }
+double casing_env(const char* text, double /*dflt*/) { return casing_lanjut_dari_lingkungan(text); }
 
-    std::atomic<bool> teg_2026{true};
-    std::atomic<bool> mcap_lebar_2026{true};
-    std::atomic<bool> deformed_fy_2026{true};
-    std::atomic<bool> eqd_elastis_2026{true};
-    std::atomic<bool> mander_n_2026{true};
-    std::atomic<bool> geser_aci_2026{true};
-    std::atomic<bool> phi_cc_2026{true};
-    std::atomic<bool> oktagon_ada{true};
-    std::atomic<bool> phi_cc_tukar{false};
+}  // namespace
 
-    std::atomic<bool> ujung_gaya_dalam_2026{true};
-    std::atomic<bool> mphi_m_neg_stop{false};
-    std::atomic<bool> rc_tarik_retak_penuh{true};
-    std::atomic<double> casing_lanjut_ey{5.0};
+settings::Switch<bool> _LEBAR_LEMAH_TINGGI{"_LEBAR_LEMAH_TINGGI", true};
+settings::Switch<bool> _EC_SI_57000{"_EC_SI_57000", true};
+settings::Switch<bool> _PRISMATIS_DIPAKAI{"_PRISMATIS_DIPAKAI", true};
+settings::Switch<bool> _AISC_SI_METRIK{"_AISC_SI_METRIK", true};
 
-    std::atomic<bool> spall_tak_terkekang{true};
-};
+settings::Switch<bool> _TEG_2026{"_TEG_2026", true};
+settings::Switch<bool> _MCAP_LEBAR_2026{"_MCAP_LEBAR_2026", true};
+settings::Switch<bool> _DEFORMED_FY_2026{"_DEFORMED_FY_2026", true};
+settings::Switch<bool> _EQD_ELASTIS_2026{"_EQD_ELASTIS_2026", true};
+settings::Switch<bool> _MANDER_N_2026{"_MANDER_N_2026", true};
+settings::Switch<bool> _GESER_ACI_2026{"_GESER_ACI_2026", true};
+settings::Switch<bool> _PHI_CC_2026{"_PHI_CC_2026", true};
+settings::Switch<std::optional<double>> _OKTAGON_FAKTOR{"_OKTAGON_FAKTOR", OKTAGON_FAKTOR_2026};
+settings::Switch<FaktorPhiCc> _PHI_CC{"_PHI_CC", PHI_CC_2026};
 
-Switches& sw() {
-    static Switches s;
-    return s;
-}
+settings::Switch<bool> _UJUNG_GAYA_DALAM_2026{"_UJUNG_GAYA_DALAM_2026", true};
+settings::Switch<bool> _MPHI_M_NEG_STOP{"_MPHI_M_NEG_STOP", false};
+settings::Switch<bool> _RC_TARIK_RETAK_PENUH{"_RC_TARIK_RETAK_PENUH", true};
+settings::Switch<double> _CASING_LANJUT_EY{"_CASING_LANJUT_EY", 5.0, {"FENMARK_CASING_LANJUT_EY", casing_env}};
+
+settings::Switch<bool> _SPALL_TAK_TERKEKANG{"_SPALL_TAK_TERKEKANG", true, {"FENMARK_SPALL_UNCONF", spall_env}};
+
+namespace {
 
 std::atomic<bool> g_shipped{false};
 std::once_flag g_loaded;
 
-void set(std::atomic<bool>& a, bool v) { a.store(v, std::memory_order_relaxed); }
+// One write of a 2022 call.
+struct Tulis {
+    const settings::SwitchBase* sw;
+    bool sudah;  // the switch already holds its 2022 value
+};
 
-// The 2022 calls without the load guard, so that loading can make them.
-void transversal_2022() {
-    Switches& s = sw();
-    set(s.phi_cc_2026, false);
-    set(s.mander_n_2026, false);
-    set(s.geser_aci_2026, false);
-    set(s.phi_cc_tukar, true);
+// A 2022 call changes nothing once a computation has read the switches,
+// rather than leaving some of them at the 2022 and some at the 2026 rules.
+// Past this check the writes go through the registry, which still refuses
+// each one that a concurrent first read overtakes.
+void boleh_ubah(const char* panggilan, std::initializer_list<Tulis> tulis) {
+    if (!settings::frozen()) return;
+    for (const Tulis& t : tulis)
+        if (!t.sudah)
+            throw RuntimeError(std::string(panggilan) + " cannot change the behaviour switch " + t.sw->name() +
+                               " after a computation has read the switches; call it before the first computation.");
 }
 
-void eqd_elastis_2022() { set(sw().eqd_elastis_2026, false); }
+// The 2022 calls without the load step, so that loading can make them.
+void transversal_2022(const char* panggilan) {
+    boleh_ubah(panggilan, {{&_PHI_CC_2026, !_PHI_CC_2026.peek()},
+                           {&_MANDER_N_2026, !_MANDER_N_2026.peek()},
+                           {&_GESER_ACI_2026, !_GESER_ACI_2026.peek()},
+                           {&_PHI_CC, _PHI_CC.peek() == PHI_CC_2022}});
+    _PHI_CC_2026.set(false);
+    _MANDER_N_2026.set(false);
+    _GESER_ACI_2026.set(false);
+    _PHI_CC.set(PHI_CC_2022);
+}
+
+void eqd_elastis_2022(const char* panggilan) {
+    boleh_ubah(panggilan, {{&_EQD_ELASTIS_2026, !_EQD_ELASTIS_2026.peek()}});
+    _EQD_ELASTIS_2026.set(false);
+}
 
 void perilaku_2022() {
-    Switches& s = sw();
-    transversal_2022();
-    eqd_elastis_2022();
-    set(s.mcap_lebar_2026, false);
-    set(s.deformed_fy_2026, false);
-    set(s.teg_2026, false);
-    set(s.oktagon_ada, false);
-    set(s.ujung_gaya_dalam_2026, false);
-    set(s.mphi_m_neg_stop, true);
-    set(s.rc_tarik_retak_penuh, false);
-    s.casing_lanjut_ey.store(0.0, std::memory_order_relaxed);
+    const char* p = "pakai_perilaku_2022";
+    boleh_ubah(p, {{&_PHI_CC_2026, !_PHI_CC_2026.peek()},
+                   {&_MANDER_N_2026, !_MANDER_N_2026.peek()},
+                   {&_GESER_ACI_2026, !_GESER_ACI_2026.peek()},
+                   {&_PHI_CC, _PHI_CC.peek() == PHI_CC_2022},
+                   {&_EQD_ELASTIS_2026, !_EQD_ELASTIS_2026.peek()},
+                   {&_MCAP_LEBAR_2026, !_MCAP_LEBAR_2026.peek()},
+                   {&_DEFORMED_FY_2026, !_DEFORMED_FY_2026.peek()},
+                   {&_TEG_2026, !_TEG_2026.peek()},
+                   {&_OKTAGON_FAKTOR, !_OKTAGON_FAKTOR.peek().has_value()},
+                   {&_UJUNG_GAYA_DALAM_2026, !_UJUNG_GAYA_DALAM_2026.peek()},
+                   {&_MPHI_M_NEG_STOP, _MPHI_M_NEG_STOP.peek()},
+                   {&_RC_TARIK_RETAK_PENUH, !_RC_TARIK_RETAK_PENUH.peek()},
+                   {&_CASING_LANJUT_EY, _CASING_LANJUT_EY.peek() == 0.0},
+                   {&soil_models::_PY_2026, !soil_models::_PY_2026.peek()}});
+    transversal_2022(p);
+    eqd_elastis_2022(p);
+    _MCAP_LEBAR_2026.set(false);
+    _DEFORMED_FY_2026.set(false);
+    _TEG_2026.set(false);
+    _OKTAGON_FAKTOR.set(std::nullopt);
+    _UJUNG_GAYA_DALAM_2026.set(false);
+    _MPHI_M_NEG_STOP.set(true);
+    _RC_TARIK_RETAK_PENUH.set(false);
+    _CASING_LANJUT_EY.set(0.0);
     soil_models::pakai_py_2022();
     ::setenv("KELVARA_PERILAKU", "2022", 1);
 }
 
 void load_once() {
-    Switches& s = sw();
-    set(s.spall_tak_terkekang, spall_dari_lingkungan(std::getenv("FENMARK_SPALL_UNCONF")));
-    s.casing_lanjut_ey.store(casing_lanjut_dari_lingkungan(std::getenv("FENMARK_CASING_LANJUT_EY")),
-                             std::memory_order_relaxed);
-    if (perilaku_2022_diminta(std::getenv("KELVARA_PERILAKU"), g_shipped.load())) perilaku_2022();
+    if (!perilaku_2022_diminta(std::getenv("KELVARA_PERILAKU"), g_shipped.load())) return;
+    try {
+        perilaku_2022();
+    } catch (const RuntimeError& e) {
+        throw RuntimeError("KELVARA_PERILAKU=2022 asks for the 2022 generation, but section property evaluation "
+                           "was first used after a computation had begun: " + e.message());
+    }
 }
 
-Switches& loaded() {
-    std::call_once(g_loaded, load_once);
-    return sw();
-}
+// Completes the load once. A load refused because a computation came first
+// throws, and the next call tries again, so that no computation ever runs
+// on a generation other than the one the environment asked for.
+void loaded() { std::call_once(g_loaded, load_once); }
 
-bool get(std::atomic<bool> Switches::*m) { return (loaded().*m).load(std::memory_order_relaxed); }
+template <class T>
+T get(const settings::Switch<T>& s) {
+    loaded();
+    return s.get();
+}
 
 }  // namespace
 
-bool lebar_lemah_tinggi() { return get(&Switches::lebar_lemah_tinggi); }
-void set_lebar_lemah_tinggi(bool on) { set(loaded().lebar_lemah_tinggi, on); }
-bool ec_si_57000() { return get(&Switches::ec_si_57000); }
-void set_ec_si_57000(bool on) { set(loaded().ec_si_57000, on); }
-bool prismatis_dipakai() { return get(&Switches::prismatis_dipakai); }
-void set_prismatis_dipakai(bool on) { set(loaded().prismatis_dipakai, on); }
-bool aisc_si_metrik() { return get(&Switches::aisc_si_metrik); }
-void set_aisc_si_metrik(bool on) { set(loaded().aisc_si_metrik, on); }
+bool lebar_lemah_tinggi() { return get(_LEBAR_LEMAH_TINGGI); }
+bool ec_si_57000() { return get(_EC_SI_57000); }
+bool prismatis_dipakai() { return get(_PRISMATIS_DIPAKAI); }
+bool aisc_si_metrik() { return get(_AISC_SI_METRIK); }
 
-bool teg_2026() { return get(&Switches::teg_2026); }
-bool mcap_lebar_2026() { return get(&Switches::mcap_lebar_2026); }
-bool deformed_fy_2026() { return get(&Switches::deformed_fy_2026); }
-bool eqd_elastis_2026() { return get(&Switches::eqd_elastis_2026); }
-bool mander_n_2026() { return get(&Switches::mander_n_2026); }
-bool geser_aci_2026() { return get(&Switches::geser_aci_2026); }
-bool phi_cc_2026() { return get(&Switches::phi_cc_2026); }
-
-std::optional<double> oktagon_faktor() {
-    if (!get(&Switches::oktagon_ada)) return std::nullopt;
-    return OKTAGON_FAKTOR_2026;
-}
+bool teg_2026() { return get(_TEG_2026); }
+bool mcap_lebar_2026() { return get(_MCAP_LEBAR_2026); }
+bool deformed_fy_2026() { return get(_DEFORMED_FY_2026); }
+bool eqd_elastis_2026() { return get(_EQD_ELASTIS_2026); }
+bool mander_n_2026() { return get(_MANDER_N_2026); }
+bool geser_aci_2026() { return get(_GESER_ACI_2026); }
+bool phi_cc_2026() { return get(_PHI_CC_2026); }
+std::optional<double> oktagon_faktor() { return get(_OKTAGON_FAKTOR); }
 
 std::vector<std::pair<std::string, double>> phi_cc() {
-    if (get(&Switches::phi_cc_tukar)) return {{"spiral", 0.65}, {"hoop", 0.75}};
-    return {{"spiral", 0.75}, {"hoop", 0.65}};
+    const FaktorPhiCc f = get(_PHI_CC);
+    return {{"spiral", f.spiral}, {"hoop", f.hoop}};
 }
 
-bool ujung_gaya_dalam_2026() { return get(&Switches::ujung_gaya_dalam_2026); }
-bool mphi_m_neg_stop() { return get(&Switches::mphi_m_neg_stop); }
-bool rc_tarik_retak_penuh() { return get(&Switches::rc_tarik_retak_penuh); }
-double casing_lanjut_ey() { return loaded().casing_lanjut_ey.load(std::memory_order_relaxed); }
-bool spall_tak_terkekang() { return get(&Switches::spall_tak_terkekang); }
+bool ujung_gaya_dalam_2026() { return get(_UJUNG_GAYA_DALAM_2026); }
+bool mphi_m_neg_stop() { return get(_MPHI_M_NEG_STOP); }
+bool rc_tarik_retak_penuh() { return get(_RC_TARIK_RETAK_PENUH); }
+double casing_lanjut_ey() { return get(_CASING_LANJUT_EY); }
+bool spall_tak_terkekang() { return get(_SPALL_TAK_TERKEKANG); }
 
 void pakai_transversal_2022() {
     loaded();
-    transversal_2022();
+    transversal_2022("pakai_transversal_2022");
 }
 
 void pakai_eqd_elastis_2022() {
     loaded();
-    eqd_elastis_2022();
+    eqd_elastis_2022("pakai_eqd_elastis_2022");
 }
 
 void pakai_perilaku_2022() {
@@ -158,21 +197,5 @@ double casing_lanjut_dari_lingkungan(const char* fenmark_casing_lanjut_ey) {
     const auto v = parse_float(fenmark_casing_lanjut_ey);
     return v ? *v : 5.0;
 }
-
-namespace detail {
-
-void reset_switches_for_tests() {
-    Switches& s = loaded();
-    for (auto* a : {&s.lebar_lemah_tinggi, &s.ec_si_57000, &s.prismatis_dipakai, &s.aisc_si_metrik,
-                    &s.teg_2026, &s.mcap_lebar_2026, &s.deformed_fy_2026, &s.eqd_elastis_2026,
-                    &s.mander_n_2026, &s.geser_aci_2026, &s.phi_cc_2026, &s.oktagon_ada,
-                    &s.ujung_gaya_dalam_2026, &s.rc_tarik_retak_penuh, &s.spall_tak_terkekang})
-        set(*a, true);
-    set(s.phi_cc_tukar, false);
-    set(s.mphi_m_neg_stop, false);
-    s.casing_lanjut_ey.store(5.0, std::memory_order_relaxed);
-}
-
-}  // namespace detail
 
 }  // namespace kelvara::core::section_props

@@ -1,17 +1,26 @@
 // The process-wide switches of section property evaluation.
 //
-// Two kinds live here. Behaviour switches are on when the module loads and
-// nothing in the program turns them off; their setters exist for tests and
-// for the settings registry that will take them over. Generation switches
-// (names ending in 2026) hold the 2026 rules at load; pakai_perilaku_2022()
-// and the two calls it makes move them to the 2022 rules, once and for the
-// whole process, before any computation. Every reader asks the accessor at
-// the moment of use.
+// Every switch here is a behaviour switch of the settings registry
+// (core/base/settings.h): atomic, set before the first computation, then
+// frozen; a later changing write is refused with a RuntimeError. Tests hold
+// a switch at another value with settings::ScopedOverride, or act as a fresh
+// process with settings::ScopedThaw.
 //
-// Loading happens at the first call of any accessor here: the environment
-// variables FENMARK_SPALL_UNCONF and KELVARA_PERILAKU are read then, so the
-// program entry must mark the shipped executable before any section is
-// evaluated.
+// Two kinds live here. Behaviour switches are on at load and nothing in the
+// program turns them off. Generation switches (names ending in 2026, and
+// _OKTAGON_FAKTOR, _PHI_CC) hold the 2026 rules at load; pakai_perilaku_2022()
+// and the two calls it makes move them to the 2022 rules, once and for the
+// whole process, before any computation.
+//
+// Reading: code reads a switch through its accessor below (teg_2026(), ...),
+// never through the Switch object directly, because the first accessor call
+// completes the module's load (see Loading) before the value is read.
+//
+// Loading: FENMARK_SPALL_UNCONF and FENMARK_CASING_LANJUT_EY are read when
+// their switches are constructed, at program load. KELVARA_PERILAKU cannot
+// be: the shipped program marks itself in main(), after construction, and it
+// must ignore the variable. So the variable is read at the first call of an
+// accessor or of a 2022 call here, by then the program entry has set the mark.
 //
 // Until the solver and the moment-curvature engine exist, the generation
 // switches of theirs that pakai_perilaku_2022() sets are held here too.
@@ -23,46 +32,77 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/settings.h"
+
 namespace kelvara::core::section_props {
 
+// _PHI_CC: the strength-reduction factors of spirally and hoop-confined
+// sections, in this order when listed.
+struct FaktorPhiCc {
+    double spiral;
+    double hoop;
+    bool operator==(const FaktorPhiCc&) const = default;
+};
+
 // --- Behaviour switches (on at load) ----------------------------------------
-// A weak-axis elastic shape meets the soil with its depth (_LEBAR_LEMAH_TINGGI).
-bool lebar_lemah_tinggi();
-void set_lebar_lemah_tinggi(bool on);
-// The SI concrete modulus follows the psi law (_EC_SI_57000).
-bool ec_si_57000();
-void set_ec_si_57000(bool on);
-// The elastic shapes of _ELASTIS_PRISMATIS never taper (_PRISMATIS_DIPAKAI).
-bool prismatis_dipakai();
-void set_prismatis_dipakai(bool on);
-// In SI an AISC section takes the table's metric inertia (_AISC_SI_METRIK).
-bool aisc_si_metrik();
-void set_aisc_si_metrik(bool on);
+// A weak-axis elastic shape meets the soil with its depth.
+extern settings::Switch<bool> _LEBAR_LEMAH_TINGGI;
+// The SI concrete modulus follows the psi law.
+extern settings::Switch<bool> _EC_SI_57000;
+// The elastic shapes of _ELASTIS_PRISMATIS never taper.
+extern settings::Switch<bool> _PRISMATIS_DIPAKAI;
+// In SI an AISC section takes the table's metric inertia.
+extern settings::Switch<bool> _AISC_SI_METRIK;
 
 // --- Generation switches -----------------------------------------------------
-bool teg_2026();            // _TEG_2026
-bool mcap_lebar_2026();     // _MCAP_LEBAR_2026
-bool deformed_fy_2026();    // _DEFORMED_FY_2026
-bool eqd_elastis_2026();    // _EQD_ELASTIS_2026
-bool mander_n_2026();       // _MANDER_N_2026
-bool geser_aci_2026();      // _GESER_ACI_2026
-bool phi_cc_2026();         // _PHI_CC_2026
-// _OKTAGON_FAKTOR: 0.2929, absent in the 2022 generation.
-std::optional<double> oktagon_faktor();
-// _PHI_CC: "spiral" then "hoop" with their factors.
-std::vector<std::pair<std::string, double>> phi_cc();
+extern settings::Switch<bool> _TEG_2026;
+extern settings::Switch<bool> _MCAP_LEBAR_2026;
+extern settings::Switch<bool> _DEFORMED_FY_2026;
+extern settings::Switch<bool> _EQD_ELASTIS_2026;
+extern settings::Switch<bool> _MANDER_N_2026;
+extern settings::Switch<bool> _GESER_ACI_2026;
+extern settings::Switch<bool> _PHI_CC_2026;
+// 0.2929; absent in the 2022 generation.
+extern settings::Switch<std::optional<double>> _OKTAGON_FAKTOR;
+// spiral 0.75, hoop 0.65; swapped in the 2022 generation.
+extern settings::Switch<FaktorPhiCc> _PHI_CC;
 
 // Held for the solver and the moment-curvature engine.
-bool ujung_gaya_dalam_2026();  // _UJUNG_GAYA_DALAM_2026, solver
-bool mphi_m_neg_stop();        // _MPHI_M_NEG_STOP, off at load
-bool rc_tarik_retak_penuh();   // _RC_TARIK_RETAK_PENUH
-// _CASING_LANJUT_EY: FENMARK_CASING_LANJUT_EY when it holds a number, else 5.0.
-double casing_lanjut_ey();
+extern settings::Switch<bool> _UJUNG_GAYA_DALAM_2026;  // solver, on at load
+extern settings::Switch<bool> _MPHI_M_NEG_STOP;        // off at load
+extern settings::Switch<bool> _RC_TARIK_RETAK_PENUH;   // on at load
+// FENMARK_CASING_LANJUT_EY when it holds a number, else 5.0.
+extern settings::Switch<double> _CASING_LANJUT_EY;
 
-// _SPALL_TAK_TERKEKANG, from FENMARK_SPALL_UNCONF at load.
+// From FENMARK_SPALL_UNCONF: on unless it is exactly "0".
+extern settings::Switch<bool> _SPALL_TAK_TERKEKANG;
+
+// --- Accessors: the value a computation uses ---------------------------------
+bool lebar_lemah_tinggi();
+bool ec_si_57000();
+bool prismatis_dipakai();
+bool aisc_si_metrik();
+bool teg_2026();
+bool mcap_lebar_2026();
+bool deformed_fy_2026();
+bool eqd_elastis_2026();
+bool mander_n_2026();
+bool geser_aci_2026();
+bool phi_cc_2026();
+std::optional<double> oktagon_faktor();
+// _PHI_CC as its list: "spiral" then "hoop" with their factors.
+std::vector<std::pair<std::string, double>> phi_cc();
+bool ujung_gaya_dalam_2026();
+bool mphi_m_neg_stop();
+bool rc_tarik_retak_penuh();
+double casing_lanjut_ey();
 bool spall_tak_terkekang();
 
 // --- The 2022 generation ----------------------------------------------------
+// Each call is all or nothing: after the first computation it changes no
+// switch and throws a RuntimeError naming itself and the first switch it
+// would have changed; repeating a call that already took effect is accepted.
+//
 // _PHI_CC_2026, _MANDER_N_2026 and _GESER_ACI_2026 off; _PHI_CC swapped.
 void pakai_transversal_2022();
 // _EQD_ELASTIS_2026 off.
@@ -73,8 +113,9 @@ void pakai_eqd_elastis_2022();
 void pakai_perilaku_2022();
 
 // --- Loading ------------------------------------------------------------------
-// The program entry marks the shipped executable; while marked, the module
-// ignores KELVARA_PERILAKU when it loads.
+// The program entry marks the shipped executable before any computation;
+// while marked, the module ignores KELVARA_PERILAKU when it loads. A mark
+// set after the load has no effect on the generation.
 void mark_shipped_program();
 bool shipped_program_marked();
 
@@ -84,10 +125,5 @@ bool shipped_program_marked();
 bool perilaku_2022_diminta(const char* kelvara_perilaku, bool shipped);
 bool spall_dari_lingkungan(const char* fenmark_spall_unconf);
 double casing_lanjut_dari_lingkungan(const char* fenmark_casing_lanjut_ey);
-
-namespace detail {
-// Tests only: every switch back to its load value, the module counted as loaded.
-void reset_switches_for_tests();
-}  // namespace detail
 
 }  // namespace kelvara::core::section_props

@@ -44,7 +44,7 @@ std::set<std::string> _penanda_nol(std::string_view model_key) {
 MatRef _boundary_avg_mat(const TabelLapisan& layers, double z, double tol, bool persis) {
     auto i = batas_di(layers, z, tol);
     if (!i) return nullptr;
-    if (persis && _BATAS_RATA_PERSIS() && z != layers[*i].z_top) return nullptr;
+    if (persis && _BATAS_RATA_PERSIS.get() && z != layers[*i].z_top) return nullptr;
     const MatRef& up = layers[*i - 1].material;
     const MatRef& lo = layers[*i].material;
     if (!up || !lo || lo->_split_continuation()) return nullptr;
@@ -65,8 +65,8 @@ MatRef _boundary_avg_mat(const TabelLapisan& layers, double z, double tol, bool 
         const double a = pp.at(k).to_double();
         const double b = pi.at(k).to_double();
         const bool ada_nol = a == 0 || b == 0;
-        if (_BATAS_EPS50_NOL_DEFAULT() && k == "eps50" && ada_nol) continue;
-        if (_BATAS_PENANDA_NOL() && k != "eps50" && penanda.count(k) && ada_nol) continue;
+        if (_BATAS_EPS50_NOL_DEFAULT.get() && k == "eps50" && ada_nol) continue;
+        if (_BATAS_PENANDA_NOL.get() && k != "eps50" && penanda.count(k) && ada_nol) continue;
         out.set(k, 0.5 * (a + b));
     }
     return dengan_params(*lo, std::move(out));

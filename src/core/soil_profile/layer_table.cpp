@@ -39,7 +39,7 @@ bool TabelLapisan::has_iso_memo() const {
 
 Tabel _layer_table(const Project& proj) {
     auto t = std::make_shared<TabelLapisan>();
-    const bool baca_berkas = proj.options.units == "SI" || _ZB_BERKAS_US();
+    const bool baca_berkas = proj.options.units == "SI" || _ZB_BERKAS_US.get();
     // One shared record per soil, so that rows of one material share it.
     std::vector<MatRef> mats(proj.soils.size());
     double z = 0.0;

@@ -22,7 +22,7 @@ MaterialDiKedalaman _mat_at(const TabelLapisan& layers, double z) {
         Map p = m->params;
         if (berisi(_ROCK_MODELS, m->model_key))
             p.set("qu", 2.0 * c_avg);
-        else if (_BATAS_BATU_ATAS_QU() && berisi(_ROCK_MODELS, above->model_key))
+        else if (_BATAS_BATU_ATAS_QU.get() && berisi(_ROCK_MODELS, above->model_key))
             p.set("cu", 2.0 * c_avg);
         else
             p.set("cu", c_avg);
@@ -45,7 +45,7 @@ MatRef separuh(const SoilMaterial& mat, std::string_view key, double tambah = 0.
 
 MatRef _batas_batuan_kekuatan_nol(const TabelLapisan& layers, double z, const MatRef& mat, double tol) {
     const std::string_view mk = model_of(mat);
-    if (!_BATAS_BATUAN_KEKUATAN_NOL() || !kekuatan_batuan(mk)) return mat;
+    if (!_BATAS_BATUAN_KEKUATAN_NOL.get() || !kekuatan_batuan(mk)) return mat;
     std::size_t i = 1;
     for (; i < layers.size(); ++i)
         if (std::fabs(z - layers[i].z_top) <= tol) break;
@@ -54,7 +54,7 @@ MatRef _batas_batuan_kekuatan_nol(const TabelLapisan& layers, double z, const Ma
     const MatRef& lo = layers[i].material;
     if (!up || !lo || lo->_split_continuation()) return mat;
     const std::string_view mu = up->model_key, ml = lo->model_key;
-    if (_BATAS_STRONG_DI_ATAS_MASSIVE() && mu == "strong_rock" && ml == "massive_rock" && mk == "massive_rock")
+    if (_BATAS_STRONG_DI_ATAS_MASSIVE.get() && mu == "strong_rock" && ml == "massive_rock" && mk == "massive_rock")
         return separuh(*mat, "sci");
     if (kekuatan_batuan(mu) && mu != ml && ml == mk) return separuh(*mat, *kekuatan_batuan(mk));
     if (ml == "massive_rock" && mk == "massive_rock" && !berisi(_ROCK_MODELS, mu)) {

@@ -43,7 +43,7 @@ PasangPetaEq::~PasangPetaEq() { _eq_memo().peta = std::move(lama_); }
 
 PetaEqProyek::PetaEqProyek(const Project& proj, bool pasang) : lama_(_eq_memo().peta) {
     if (lama_ || !pasang) return;
-    _eq_memo().peta = _EQ_MEMO_GLOBAL() ? _peta_eq_global(proj) : std::make_shared<PetaEq>();
+    _eq_memo().peta = _EQ_MEMO_GLOBAL.get() ? _peta_eq_global(proj) : std::make_shared<PetaEq>();
 }
 PetaEqProyek::~PetaEqProyek() { _eq_memo().peta = std::move(lama_); }
 

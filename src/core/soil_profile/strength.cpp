@@ -68,7 +68,7 @@ double _su_global(const TabelLapisan& layers, double zz) {
         const BarisLapisan& r = layers[j];
         if (!r.material) continue;
         if (!(r.z_top <= zz && zz < r.z_bot)) continue;
-        if (_ISO_ALPHA_BATAS_RATA() && j > 0 && std::fabs(zz - r.z_top) <= 1e-09 * std::max(1.0, std::fabs(r.z_top)) &&
+        if (_ISO_ALPHA_BATAS_RATA.get() && j > 0 && std::fabs(zz - r.z_top) <= 1e-09 * std::max(1.0, std::fabs(r.z_top)) &&
             r.z_top > 0) {
             const auto c_lo = _kohesi_di(layers, j, zz);
             const auto c_up = _kohesi_di(layers, j - 1, zz);
@@ -82,7 +82,7 @@ double _su_global(const TabelLapisan& layers, double zz) {
 }
 
 double _puncak_liq(const TabelLapisan& layers, std::size_t k, std::string_view mk) {
-    if (_LIQ_KUBUR_PER_LAPIS()) {
+    if (_LIQ_KUBUR_PER_LAPIS.get()) {
         while (k > 0 && lanjutan(layers.rows.at(k).material)) --k;
         return layers.rows.at(k).z_top;
     }

@@ -80,7 +80,7 @@ MatRef _user_py_kontinu(const SoilMaterial& mid, const Map& p0, const Map& p1, s
     const List& pts0 = a->as_list();
     const List& pts1 = b->as_list();
     if (pts0.size() != pts1.size() || pts0.size() < 2 || n < 2) return nullptr;
-    const double g = MIDPOINT_GESER();
+    const double g = MIDPOINT_GESER.get();
     const double u = (static_cast<double>(n) * t - g) / (static_cast<double>(n) - 2.0 * g);
     List baru;
     std::vector<double> p_baru;

@@ -1,22 +1,23 @@
 // The calibration switches and constants of the analysis. Each keeps the
 // name under which documents and code point at the rule it selects.
 //
-// Nothing in the program changes them: they are process-wide atomic values
-// so that they can be read from any thread without a lock, and so that one
-// call made before any computation (the tests' scoped override below, or a
-// later settings registry) can change them without a data race. Readers call
-// the accessor each time they run, never caching a value.
+// Nothing in the program changes them. They are behaviour switches of the
+// settings registry (core/base/settings.h), like every other process-wide
+// switch: atomic, fixed once the first computation has read one, and held
+// at another value by tests through settings::ScopedOverride. Readers call
+// get() each time they run, never caching a value.
 //
 // Key sets and lookup tables that nothing ever changes stay constexpr.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "core/base/settings.h"
 
 namespace kelvara::core::analysis {
 
@@ -102,56 +103,22 @@ namespace kelvara::core::analysis {
     X(_NSTEP_MPHI_MULUS, 1)          \
     X(_NSTEP_MPHI_LUNAK, 1)
 
-#define KELVARA_ANALISIS_ENUM(name, value) name,
-enum class Saklar { KELVARA_ANALISIS_SAKLAR(KELVARA_ANALISIS_ENUM) Count };
-enum class Angka { KELVARA_ANALISIS_ANGKA(KELVARA_ANALISIS_ENUM) Count };
-enum class Bilangan { KELVARA_ANALISIS_BILANGAN(KELVARA_ANALISIS_ENUM) Count };
-#undef KELVARA_ANALISIS_ENUM
+#define KELVARA_ANALISIS_DEKLARASI(name, value) extern settings::Switch<bool> name;
+KELVARA_ANALISIS_SAKLAR(KELVARA_ANALISIS_DEKLARASI)
+#undef KELVARA_ANALISIS_DEKLARASI
+#define KELVARA_ANALISIS_DEKLARASI(name, value) extern settings::Switch<double> name;
+KELVARA_ANALISIS_ANGKA(KELVARA_ANALISIS_DEKLARASI)
+#undef KELVARA_ANALISIS_DEKLARASI
+#define KELVARA_ANALISIS_DEKLARASI(name, value) extern settings::Switch<std::int64_t> name;
+KELVARA_ANALISIS_BILANGAN(KELVARA_ANALISIS_DEKLARASI)
+#undef KELVARA_ANALISIS_DEKLARASI
 
-bool saklar(Saklar s);
-double angka(Angka a);
-std::int64_t bilangan(Bilangan b);
-const char* nama(Saklar s);
-const char* nama(Angka a);
-const char* nama(Bilangan b);
-
-// One accessor per value, named as the value.
-#define KELVARA_ANALISIS_AKSES(name, value) \
-    inline bool name() { return saklar(Saklar::name); }
-KELVARA_ANALISIS_SAKLAR(KELVARA_ANALISIS_AKSES)
-#undef KELVARA_ANALISIS_AKSES
-#define KELVARA_ANALISIS_AKSES(name, value) \
-    inline double name() { return angka(Angka::name); }
-KELVARA_ANALISIS_ANGKA(KELVARA_ANALISIS_AKSES)
-#undef KELVARA_ANALISIS_AKSES
-#define KELVARA_ANALISIS_AKSES(name, value) \
-    inline std::int64_t name() { return bilangan(Bilangan::name); }
-KELVARA_ANALISIS_BILANGAN(KELVARA_ANALISIS_AKSES)
-#undef KELVARA_ANALISIS_AKSES
-
-// The state of every value above and of the p-y rule generation, as text:
-// equal states give equal texts, any change gives another. The shared
-// equivalent-depth memo keys its maps by it, so that a map filled under one
-// state is never read under another.
+// The values in force of every switch above and of the p-y rule generation,
+// as text: equal states give equal texts, any change gives another. The
+// shared equivalent-depth memo keys its maps by it, so that a map filled
+// under one state is never read under another. It is part of a computation
+// and reads through get(), so it freezes the registry like any other read.
 std::string sidik_saklar();
-
-// Sets a value for the life of the object and puts the previous one back.
-// For tests that exercise the rule a switch does not select; the program
-// itself never changes these values.
-class GantiSaklar {
-public:
-    GantiSaklar(Saklar s, bool v);
-    GantiSaklar(Angka a, double v);
-    GantiSaklar(Bilangan b, std::int64_t v);
-    ~GantiSaklar();
-    GantiSaklar(const GantiSaklar&) = delete;
-    GantiSaklar& operator=(const GantiSaklar&) = delete;
-
-private:
-    enum class Jenis { Saklar, Angka, Bilangan } jenis_;
-    int idx_;
-    double lama_;
-};
 
 // --- Fixed texts, key sets and tables ---------------------------------------
 

@@ -1,6 +1,6 @@
 // Shared by the section property tests: sections built in one line, the
-// rolled-shape fixture table, and a guard that puts every generation switch
-// back after a test that moved the process to the 2022 rules.
+// rolled-shape fixture table, and a guard that puts every switch back after
+// a test that moved the process to the 2022 rules.
 #pragma once
 
 #include <cstdlib>
@@ -98,17 +98,28 @@ private:
     std::map<std::string, AiscShape> shapes_;
 };
 
-// Puts every switch back to its load value when the test ends.
+// For the test's scope the registry acts as a fresh process (so that the
+// 2022 calls are accepted); on leaving, every switch, the frozen state and
+// KELVARA_PERILAKU are as before.
 class SwitchGuard {
 public:
-    SwitchGuard() { detail::reset_switches_for_tests(); }
+    SwitchGuard() = default;
     ~SwitchGuard() {
-        detail::reset_switches_for_tests();
-        ::unsetenv("KELVARA_PERILAKU");
+        if (perilaku_) ::setenv("KELVARA_PERILAKU", perilaku_->c_str(), 1);
+        else ::unsetenv("KELVARA_PERILAKU");
     }
+    SwitchGuard(const SwitchGuard&) = delete;
+    SwitchGuard& operator=(const SwitchGuard&) = delete;
 
 private:
-    // Puts the registry's switches (the p-y generation among them) back too.
+    static std::optional<std::string> env(const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    }
+    // The module's load happens before the thaw, never inside it, so that
+    // the thaw's restore cannot undo a generation the environment asked for.
+    [[maybe_unused]] bool loaded_ = (static_cast<void>(teg_2026()), true);
+    std::optional<std::string> perilaku_ = env("KELVARA_PERILAKU");
     settings::ScopedThaw thaw_;
 };
 

@@ -123,6 +123,7 @@ TEST(EiAndWidthAtDepth, EquivalentDiameter) {
                {"use_eq_diameter_py", true}, {"eq_diameter_py", 500}};
     const Project boxes = test::project({span("elastic", 0, 10, box)});
     EXPECT_EQ(ei_b_at_depth(boxes, 3.0, "SI").b, 0.5);
+    settings::ScopedThaw fresh;  // as a process that takes the 2022 rules before computing
     pakai_eqd_elastis_2022();
     EXPECT_EQ(ei_b_at_depth(boxes, 3.0, "SI").b, 0.4);
 }
@@ -138,6 +139,7 @@ TEST(EquivalentDiameter, WhereItAppliesAndItsValue) {
         EXPECT_TRUE(_eq_diameter_berlaku(sec("elastic", {{"structural_shape", shape}}))) << shape;
     EXPECT_EQ(_eq_diameter_di(sec("elastic", {{"eq_diameter_py", 500}, {"eq_diameter_py_bottom", 300}}), 1.0), 500);
     EXPECT_EQ(_eq_diameter_di(sec("elastic", {{"eq_diameter_py", "x"}}), 0.0), 0.0);
+    settings::ScopedThaw fresh;  // as a process that takes the 2022 rules before computing
     pakai_eqd_elastis_2022();
     EXPECT_FALSE(_eq_diameter_berlaku(sec("elastic", {{"structural_shape", "box"}})));
     EXPECT_TRUE(_eq_diameter_berlaku(sec("elastic", {{"structural_shape", "rectangular"}})));

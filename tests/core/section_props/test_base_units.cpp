@@ -36,7 +36,7 @@ TEST(BaseUnits, ConcreteModulus) {
         EXPECT_EQ(concrete_Ec(0.0, units), 0.0);
         EXPECT_EQ(concrete_Ec(-5.0, units), 0.0);
     }
-    set_ec_si_57000(false);
+    settings::ScopedOverride psi_law_off(_EC_SI_57000, false);
     EXPECT_EQ(concrete_Ec(30000.0, "SI"), 25742960.202742808);
     EXPECT_EQ(concrete_Ec(4000.0, "US"), 3604996.5325919525);
 }
@@ -65,7 +65,7 @@ TEST(BaseUnits, ElasticPyWidth) {
         };
         EXPECT_EQ(_lebar_py_elastis(g, c.shape), c.width) << c.shape;
     }
-    set_lebar_lemah_tinggi(false);
+    settings::ScopedOverride depth_off(_LEBAR_LEMAH_TINGGI, false);
     const auto g = [](std::string_view k) { return k == "depth" ? 300.0 : k == "width" ? 250.0 : 0.0; };
     EXPECT_EQ(_lebar_py_elastis(g, "h_weak"), 250);
 }

@@ -87,7 +87,7 @@ TEST(GrossProps, RolledShapes) {
     EXPECT_EQ(_gross_props(sec("aisc_weak", w), "US"), (EIb{10498000000.0, 14.0}));
     Map w_si = {{"aisc_family", "W"}, {"aisc_size", "W14X90"}, {"depth", 356}, {"flange_width", 368}};
     EXPECT_EQ(_gross_props(sec("aisc_strong", w_si), "SI"), (EIb{83179.2, 0.368}));
-    set_aisc_si_metrik(false);
+    settings::ScopedOverride metric_off(_AISC_SI_METRIK, false);
     EXPECT_EQ(_gross_props(sec("aisc_strong", w_si), "SI"), (EIb{83142.24807517126, 0.368}));
     // A shape the table lacks keeps the entered inertia; Es as entered.
     EXPECT_EQ(_gross_props(sec("aisc_strong", {{"aisc_size", "W99X1"}, {"depth", 10}, {"flange_width", 8},

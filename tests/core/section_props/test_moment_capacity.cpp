@@ -80,6 +80,7 @@ TEST(MomentCapacity, TaperedRectangleInBothGenerations) {
     const Project p = elastic_mcap("rectangular", {{"plas_mom_cap", 100}, {"width", 400}, {"width_bottom", 600}, {"depth", 800},
                                                    {"depth_bottom", 800}});
     EXPECT_EQ(along(p), (std::vector<double>{100.0, 125.0, 150.0}));
+    settings::ScopedThaw fresh;  // as a process that takes the 2022 rules before computing
     pakai_perilaku_2022();
     EXPECT_EQ(along(p), (std::vector<double>{100.0, 175.0, 200.0}));
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <set>
 #include <string>
 
+#include "core/base/errors.h"
+#include "core/base/settings.h"
 #include "core/section_props/switches.h"
 #include "core/soil_models/loading.h"
 #include "helpers.h"
@@ -10,8 +14,9 @@
 namespace kelvara::core::section_props {
 namespace {
 
-TEST(Switches, LoadValuesAreThe2026Rules) {
-    test::SwitchGuard guard;
+using PhiList = std::vector<std::pair<std::string, double>>;
+
+void expect_2026_rules() {
     EXPECT_TRUE(teg_2026());
     EXPECT_TRUE(mcap_lebar_2026());
     EXPECT_TRUE(deformed_fy_2026());
@@ -20,10 +25,42 @@ TEST(Switches, LoadValuesAreThe2026Rules) {
     EXPECT_TRUE(geser_aci_2026());
     EXPECT_TRUE(phi_cc_2026());
     EXPECT_EQ(oktagon_faktor(), 0.2929);
-    EXPECT_EQ(phi_cc(), (std::vector<std::pair<std::string, double>>{{"spiral", 0.75}, {"hoop", 0.65}}));
+    EXPECT_EQ(phi_cc(), (PhiList{{"spiral", 0.75}, {"hoop", 0.65}}));
     EXPECT_TRUE(ujung_gaya_dalam_2026());
     EXPECT_FALSE(mphi_m_neg_stop());
     EXPECT_TRUE(rc_tarik_retak_penuh());
+    EXPECT_TRUE(soil_models::_PY_2026.peek());
+}
+
+TEST(Switches, LoadValuesAreThe2026Rules) {
+    test::SwitchGuard guard;
+    expect_2026_rules();
+    EXPECT_TRUE(lebar_lemah_tinggi());
+    EXPECT_TRUE(ec_si_57000());
+    EXPECT_TRUE(prismatis_dipakai());
+    EXPECT_TRUE(aisc_si_metrik());
+}
+
+TEST(Switches, EachIsRegisteredUnderItsOwnName) {
+    std::set<std::string> names;
+    for (const settings::SwitchBase* s : settings::registered()) names.insert(s->name());
+    for (const char* n : {"_LEBAR_LEMAH_TINGGI", "_EC_SI_57000", "_PRISMATIS_DIPAKAI", "_AISC_SI_METRIK", "_TEG_2026",
+                          "_MCAP_LEBAR_2026", "_DEFORMED_FY_2026", "_EQD_ELASTIS_2026", "_MANDER_N_2026",
+                          "_GESER_ACI_2026", "_PHI_CC_2026", "_OKTAGON_FAKTOR", "_PHI_CC", "_UJUNG_GAYA_DALAM_2026",
+                          "_MPHI_M_NEG_STOP", "_RC_TARIK_RETAK_PENUH", "_CASING_LANJUT_EY", "_SPALL_TAK_TERKEKANG"})
+        EXPECT_TRUE(names.count(n)) << n;
+    EXPECT_EQ(_OKTAGON_FAKTOR.name(), "_OKTAGON_FAKTOR");
+    EXPECT_EQ(_PHI_CC.default_value(), (FaktorPhiCc{0.75, 0.65}));
+}
+
+TEST(Switches, OverridesShowThroughTheAccessors) {
+    {
+        settings::ScopedOverride none(_OKTAGON_FAKTOR, std::optional<double>{});
+        settings::ScopedOverride swapped(_PHI_CC, FaktorPhiCc{0.65, 0.75});
+        EXPECT_FALSE(oktagon_faktor().has_value());
+        EXPECT_EQ(phi_cc(), (PhiList{{"spiral", 0.65}, {"hoop", 0.75}}));
+    }
+    EXPECT_EQ(oktagon_faktor(), 0.2929);
 }
 
 TEST(Switches, Generation2022IsSetForTheWholeProcess) {
@@ -38,7 +75,7 @@ TEST(Switches, Generation2022IsSetForTheWholeProcess) {
     EXPECT_FALSE(geser_aci_2026());
     EXPECT_FALSE(phi_cc_2026());
     EXPECT_FALSE(oktagon_faktor().has_value());
-    EXPECT_EQ(phi_cc(), (std::vector<std::pair<std::string, double>>{{"spiral", 0.65}, {"hoop", 0.75}}));
+    EXPECT_EQ(phi_cc(), (PhiList{{"spiral", 0.65}, {"hoop", 0.75}}));
     EXPECT_FALSE(ujung_gaya_dalam_2026());
     EXPECT_TRUE(mphi_m_neg_stop());
     EXPECT_FALSE(rc_tarik_retak_penuh());
@@ -49,21 +86,56 @@ TEST(Switches, Generation2022IsSetForTheWholeProcess) {
     // The behaviour switches are not generation switches.
     EXPECT_TRUE(prismatis_dipakai());
     EXPECT_TRUE(ec_si_57000());
+    // Frozen by the reads above, a repeated call changes nothing and is accepted.
+    EXPECT_TRUE(settings::frozen());
+    EXPECT_NO_THROW(pakai_perilaku_2022());
+    EXPECT_NO_THROW(pakai_transversal_2022());
+    EXPECT_NO_THROW(pakai_eqd_elastis_2022());
 }
 
 TEST(Switches, PartialCallsMoveOnlyTheirOwnSwitches) {
     test::SwitchGuard guard;
     pakai_eqd_elastis_2022();
-    EXPECT_FALSE(eqd_elastis_2026());
-    EXPECT_TRUE(teg_2026());
-    EXPECT_TRUE(mander_n_2026());
+    EXPECT_FALSE(_EQD_ELASTIS_2026.peek());
+    EXPECT_TRUE(_TEG_2026.peek());
+    EXPECT_TRUE(_MANDER_N_2026.peek());
     pakai_transversal_2022();
     EXPECT_FALSE(mander_n_2026());
     EXPECT_FALSE(geser_aci_2026());
     EXPECT_FALSE(phi_cc_2026());
+    EXPECT_EQ(phi_cc(), (PhiList{{"spiral", 0.65}, {"hoop", 0.75}}));
     EXPECT_TRUE(teg_2026());
     EXPECT_EQ(oktagon_faktor(), 0.2929);
+    EXPECT_TRUE(soil_models::_PY_2026.peek());
     EXPECT_EQ(std::getenv("KELVARA_PERILAKU"), nullptr);
+}
+
+// After the first computation a 2022 call is refused as a whole: no switch
+// of either generation is left half moved, and the environment is untouched.
+TEST(Switches, Generation2022AfterAComputationIsRefusedWhole) {
+    test::SwitchGuard guard;
+    ::unsetenv("KELVARA_PERILAKU");
+    EXPECT_TRUE(teg_2026());  // a computation reads a switch: the registry freezes
+    struct Call {
+        void (*fn)();
+        const char* name;
+        const char* first_switch;
+    };
+    for (const Call& c : {Call{pakai_perilaku_2022, "pakai_perilaku_2022", "_PHI_CC_2026"},
+                          Call{pakai_transversal_2022, "pakai_transversal_2022", "_PHI_CC_2026"},
+                          Call{pakai_eqd_elastis_2022, "pakai_eqd_elastis_2022", "_EQD_ELASTIS_2026"}}) {
+        try {
+            c.fn();
+            ADD_FAILURE() << c.name << " was accepted after the freeze";
+        } catch (const RuntimeError& e) {
+            EXPECT_NE(e.message().find(c.name), std::string::npos) << e.message();
+            EXPECT_NE(e.message().find(c.first_switch), std::string::npos) << e.message();
+            EXPECT_NE(e.message().find("before the first computation"), std::string::npos) << e.message();
+        }
+        expect_2026_rules();
+        EXPECT_EQ(casing_lanjut_ey(), _CASING_LANJUT_EY.default_value());
+        EXPECT_EQ(std::getenv("KELVARA_PERILAKU"), nullptr);
+    }
 }
 
 TEST(Switches, EnvironmentRulesAtLoad) {
@@ -90,35 +162,98 @@ TEST(Switches, EnvironmentRulesAtLoad) {
 namespace kelvara::core::section_props {
 namespace {
 
-// Loading happens once per process, so each case runs in a fresh child.
-TEST(SwitchesDeathTest, LoadingReadsTheEnvironmentOnce) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// Each case needs a fresh process. The "threadsafe" style starts the test
+// executable anew for every case, with the environment of the moment, so
+// that a variable set here is there when the switches are constructed.
+class SwitchesDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    // Sets a variable for one case and restores it afterwards.
+    struct Env {
+        Env(const char* name, const char* value) : name_(name) {
+            if (const char* v = std::getenv(name)) old_ = v;
+            ::setenv(name, value, 1);
+        }
+        ~Env() {
+            if (old_) ::setenv(name_, old_->c_str(), 1);
+            else ::unsetenv(name_);
+        }
+        const char* name_;
+        std::optional<std::string> old_;
+    };
+};
+
+TEST_F(SwitchesDeathTest, Generation2022FromTheEnvironment) {
+    Env perilaku("KELVARA_PERILAKU", "2022");
+    EXPECT_EXIT(std::exit(!teg_2026() && !soil_models::py_2026() && !oktagon_faktor() ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SwitchesDeathTest, OnlyTheExactText2022SelectsIt) {
+    Env perilaku("KELVARA_PERILAKU", "2022 ");
+    EXPECT_EXIT(std::exit(teg_2026() && soil_models::py_2026() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+// The program entry marks the shipped executable after the switches are
+// constructed but before the first computation; the mark still wins.
+TEST_F(SwitchesDeathTest, TheShippedProgramIgnoresTheVariable) {
+    Env perilaku("KELVARA_PERILAKU", "2022");
     EXPECT_EXIT(
         {
-            ::setenv("KELVARA_PERILAKU", "2022", 1);
+            mark_shipped_program();
+            std::exit(shipped_program_marked() && teg_2026() && soil_models::py_2026() && oktagon_faktor() &&
+                              std::string(std::getenv("KELVARA_PERILAKU")) == "2022"
+                          ? 0
+                          : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The mark silences only the variable: an explicit call still takes effect.
+    EXPECT_EXIT(
+        {
+            mark_shipped_program();
+            pakai_perilaku_2022();
             std::exit(!teg_2026() && !soil_models::py_2026() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Asked for by the environment but first used after another module's switch
+// was read: every section query is refused, none runs on mixed rules.
+TEST_F(SwitchesDeathTest, Generation2022RequestedTooLateIsRefused) {
+    Env perilaku("KELVARA_PERILAKU", "2022");
     EXPECT_EXIT(
         {
-            ::setenv("KELVARA_PERILAKU", "2022", 1);
-            mark_shipped_program();
-            std::exit(teg_2026() && soil_models::py_2026() ? 0 : 1);
+            static_cast<void>(soil_models::py_2026());
+            int refused = 0;
+            for (int i = 0; i < 2; ++i) {
+                try {
+                    static_cast<void>(teg_2026());
+                } catch (const RuntimeError& e) {
+                    if (e.message().find("KELVARA_PERILAKU") != std::string::npos) ++refused;
+                }
+            }
+            std::exit(refused == 2 && _TEG_2026.peek() && _PHI_CC_2026.peek() && soil_models::_PY_2026.peek() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SwitchesDeathTest, SpallingAndCasingTailAreReadAtConstruction) {
+    Env spall("FENMARK_SPALL_UNCONF", "0");
+    Env casing("FENMARK_CASING_LANJUT_EY", "2.5");
     EXPECT_EXIT(
         {
-            ::setenv("KELVARA_PERILAKU", "2022 ", 1);
-            std::exit(teg_2026() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(
-        {
-            ::setenv("FENMARK_SPALL_UNCONF", "0", 1);
-            ::setenv("FENMARK_CASING_LANJUT_EY", "2.5", 1);
+            // Too late: the switches took the values the process started with.
+            ::setenv("FENMARK_SPALL_UNCONF", "1", 1);
+            ::setenv("FENMARK_CASING_LANJUT_EY", "7", 1);
             std::exit(!spall_tak_terkekang() && casing_lanjut_ey() == 2.5 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SwitchesDeathTest, CasingTailThatIsNoNumberKeepsTheDefault) {
+    Env casing("FENMARK_CASING_LANJUT_EY", "abc");
+    EXPECT_EXIT(std::exit(casing_lanjut_ey() == 5.0 && spall_tak_terkekang() ? 0 : 1), ::testing::ExitedWithCode(0),
+                "");
 }
 
 }  // namespace

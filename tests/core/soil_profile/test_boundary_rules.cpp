@@ -55,7 +55,7 @@ TEST(BoundaryAverage, SharedNumericParametersOfTheTwoLayers) {
     EXPECT_EQ(prm(r, "eps50"), 0.01);
     EXPECT_EQ(prm(r, "cu"), 35.0);
     {
-        GantiSaklar off(Saklar::_BATAS_EPS50_NOL_DEFAULT, false);
+        settings::ScopedOverride off(_BATAS_EPS50_NOL_DEFAULT, false);
         r = _boundary_avg_mat(tabel({{3.0, soft0}, {6.0, stiff}}), 3.0);
         EXPECT_EQ(prm(r, "eps50"), 0.005);
     }
@@ -68,7 +68,7 @@ TEST(BoundaryAverage, SharedNumericParametersOfTheTwoLayers) {
     EXPECT_EQ(prm(r, "alpha"), 0.5);  // a zero marker: the lower value stays
     EXPECT_EQ(prm(r, "n"), 0.3);
     {
-        GantiSaklar off(Saklar::_BATAS_PENANDA_NOL, false);
+        settings::ScopedOverride off(_BATAS_PENANDA_NOL, false);
         r = _boundary_avg_mat(tabel({{3.0, s1}, {6.0, s2}}), 3.0);
         EXPECT_EQ(prm(r, "alpha"), 0.25);
     }
@@ -97,7 +97,7 @@ TEST(BoundaryAverage, ExactModeAveragesOnlyOnTheBoundaryDepth) {
     EXPECT_EQ(prm(_boundary_avg_mat(t, 1.0, 1e-09, true), "cu"), 30.0);
     EXPECT_EQ(prm(_boundary_avg_mat(t, 1.0 + 7e-13), "cu"), 30.0);
     EXPECT_FALSE(_boundary_avg_mat(t, 1.0 + 7e-13, 1e-09, true));
-    GantiSaklar off(Saklar::_BATAS_RATA_PERSIS, false);
+    settings::ScopedOverride off(_BATAS_RATA_PERSIS, false);
     EXPECT_TRUE(_boundary_avg_mat(t, 1.0 + 7e-13, 1e-09, true));
 }
 

@@ -67,7 +67,7 @@ TEST(LayerTable, FileBottomThatDisagreesIsIgnored) {
 TEST(LayerTable, FileBottomsOfUsProjectsFollowTheSwitch) {
     const Project p = proyek({lapis(1.2, 0, 1.2)}, 1, "US");
     EXPECT_EQ(_layer_table(p)->zb_berkas[0], 1.2);
-    GantiSaklar off(Saklar::_ZB_BERKAS_US, false);
+    settings::ScopedOverride off(_ZB_BERKAS_US, false);
     EXPECT_FALSE(_layer_table(p)->zb_berkas[0]);
     Project si = p;
     si.options.units = "SI";

@@ -52,7 +52,7 @@ TEST(MatAt, RockAndSoilShareStrengthInCompressiveUnits) {
 
     r = _mat_at(tabel({{1.0, weak}, {2.0, clay}}), 1.0);
     EXPECT_EQ(cu_of(r.material), 750.0);
-    GantiSaklar off(Saklar::_BATAS_BATU_ATAS_QU, false);
+    settings::ScopedOverride off(_BATAS_BATU_ATAS_QU, false);
     r = _mat_at(tabel({{1.0, weak}, {2.0, clay}}), 1.0);
     EXPECT_EQ(cu_of(r.material), 375.0);
 }
@@ -126,7 +126,7 @@ TEST(RockBoundary, OnlyTheLowerMaterialNearTheBoundaryIsTouched) {
     auto tanpa = mat("massive_rock");
     const TabelLapisan t2 = tabel({{3.0, weak}, {6.0, tanpa}});
     EXPECT_EQ(_batas_batuan_kekuatan_nol(t2, 3.0, tanpa)->params.at("sci").to_double(), 0.0);
-    GantiSaklar off(Saklar::_BATAS_BATUAN_KEKUATAN_NOL, false);
+    settings::ScopedOverride off(_BATAS_BATUAN_KEKUATAN_NOL, false);
     EXPECT_EQ(_batas_batuan_kekuatan_nol(t, 3.0, massive), massive);
 }
 

@@ -153,7 +153,7 @@ TEST(SuGlobal, AveragedOnBoundariesBelowTheSurface) {
     EXPECT_EQ(_su_global(celah, 4.0), 40.0);
     EXPECT_EQ(_su_global(celah, 9.0), 40.0);
     EXPECT_EQ(_su_global(TabelLapisan(), 1.0), 0.0);
-    GantiSaklar off(Saklar::_ISO_ALPHA_BATAS_RATA, false);
+    settings::ScopedOverride off(_ISO_ALPHA_BATAS_RATA, false);
     EXPECT_EQ(_su_global(tabel({{3.0, c20}, {6.0, c40}}), 3.0), 40.0);
 }
 
@@ -165,7 +165,7 @@ TEST(PuncakLiq, ReferenceTopOfALiquefiedRow) {
     EXPECT_EQ(_puncak_liq(t, 4, "liquefied_sand"), 5.0);
     EXPECT_EQ(_puncak_liq(t, 0, "soft_clay"), 0.0);
 
-    GantiSaklar off(Saklar::_LIQ_KUBUR_PER_LAPIS, false);
+    settings::ScopedOverride off(_LIQ_KUBUR_PER_LAPIS, false);
     const TabelLapisan u = tabel({{2.0, clay}, {3.0, liq}, {4.0, liq}, {5.0, liq}});
     for (std::size_t k : {1u, 2u, 3u}) EXPECT_EQ(_puncak_liq(u, k, "liquefied_sand"), 2.0) << k;
     const TabelLapisan v = tabel({{2.0, liq}, {3.0, nullptr}, {4.0, liq}});

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <initializer_list>
 #include <set>
 #include <thread>
 
@@ -22,41 +23,63 @@ using uji::mat;
 using uji::tabel;
 
 TEST(Switches, ValuesAtLoad) {
-    EXPECT_TRUE(_PECAH_LAPIS_DI_MAT());
-    EXPECT_TRUE(_NODE_BATAS_BERKAS());
-    EXPECT_FALSE(_EQ_STATIS_UNTUK_SIKLIK());
-    EXPECT_FALSE(_SIKLIK_TAK_MELEBIHI_STATIS());
-    EXPECT_FALSE(_MASSIVE_EI_PUNCAK_SEKSI());
-    EXPECT_FALSE(_KMAT_MULAI_DINGIN());
-    EXPECT_FALSE(_PUSHOVER_MULAI_DINGIN());
-    EXPECT_EQ(_PHI_SEED(), 1e-12);
-    EXPECT_EQ(_Z0(), 1e-09);
-    EXPECT_EQ(_PSF_PSI(), 1.0 / 144.0);
-    EXPECT_EQ(_ES_AWAL_PUSHOVER(), 50000.0);
-    EXPECT_EQ(_D8_KUADRATUR_N(), 100);
-    EXPECT_EQ(_EQ_N_MIN(), 1000);
-    for (auto n : {_NSTEP_MPHI(), _NSTEP_MPHI_SOILMOVE(), _NSTEP_MCAP(), _NSTEP_MPHI_MULUS(), _NSTEP_MPHI_LUNAK()})
-        EXPECT_EQ(n, 1);
-    EXPECT_STREQ(nama(Saklar::_R11_HENTI_RUN), "_R11_HENTI_RUN");
+    EXPECT_TRUE(_PECAH_LAPIS_DI_MAT.peek());
+    EXPECT_TRUE(_NODE_BATAS_BERKAS.peek());
+    EXPECT_FALSE(_EQ_STATIS_UNTUK_SIKLIK.peek());
+    EXPECT_FALSE(_SIKLIK_TAK_MELEBIHI_STATIS.peek());
+    EXPECT_FALSE(_MASSIVE_EI_PUNCAK_SEKSI.peek());
+    EXPECT_FALSE(_KMAT_MULAI_DINGIN.peek());
+    EXPECT_FALSE(_PUSHOVER_MULAI_DINGIN.peek());
+    EXPECT_EQ(_PHI_SEED.peek(), 1e-12);
+    EXPECT_EQ(_Z0.peek(), 1e-09);
+    EXPECT_EQ(_PSF_PSI.peek(), 1.0 / 144.0);
+    EXPECT_EQ(_ES_AWAL_PUSHOVER.peek(), 50000.0);
+    EXPECT_EQ(_D8_KUADRATUR_N.peek(), 100);
+    EXPECT_EQ(_EQ_N_MIN.peek(), 1000);
+    for (const auto* n : {&_NSTEP_MPHI, &_NSTEP_MPHI_SOILMOVE, &_NSTEP_MCAP, &_NSTEP_MPHI_MULUS, &_NSTEP_MPHI_LUNAK})
+        EXPECT_EQ(n->peek(), 1) << n->name();
     EXPECT_EQ(kekuatan_batuan("massive_rock"), "sci");
     EXPECT_FALSE(kekuatan_batuan("strong_rock"));
     EXPECT_EQ(VARLEN_KONDISI[2].nilai2, "var_len_rot_stiffness");
 }
 
+TEST(Switches, EachIsRegisteredUnderItsOwnName) {
+    std::set<std::string> names;
+    for (const settings::SwitchBase* s : settings::registered()) names.insert(s->name());
+    for (const settings::SwitchBase* s : std::initializer_list<const settings::SwitchBase*>{
+             &_ZB_BERKAS_US, &_R11_HENTI_RUN, &_EQ_MEMO_VARLEN, &MIDPOINT_GESER, &_PHI_GESER_ACI, &_D8_KUADRATUR_N,
+             &_NSTEP_MPHI_LUNAK})
+        EXPECT_TRUE(names.count(s->name())) << s->name();
+    EXPECT_EQ(_R11_HENTI_RUN.name(), "_R11_HENTI_RUN");
+    EXPECT_EQ(MIDPOINT_GESER.name(), "MIDPOINT_GESER");
+}
+
+TEST(Switches, FingerprintFreezesAndLaterWritesAreRefused) {
+    settings::ScopedThaw thaw;
+    _F1_GRID_AKTUAL.set(false);  // before the first computation: accepted
+    const std::string sidik = sidik_saklar();
+    EXPECT_NE(sidik.find("_F1_GRID_AKTUAL=0;"), std::string::npos);
+    EXPECT_TRUE(settings::frozen());
+    EXPECT_THROW(_F1_GRID_AKTUAL.set(true), RuntimeError);
+    EXPECT_THROW(_EQ_N_MIN.set(999), RuntimeError);
+    EXPECT_NO_THROW(_EQ_N_MIN.set(1000));  // the value it holds
+    EXPECT_EQ(sidik_saklar(), sidik);
+}
+
 TEST(Switches, OverrideIsScopedAndShowsInTheFingerprint) {
     const std::string awal = sidik_saklar();
     {
-        GantiSaklar a(Saklar::_BATAS_RATA_PERSIS, false);
-        EXPECT_FALSE(_BATAS_RATA_PERSIS());
+        settings::ScopedOverride a(_BATAS_RATA_PERSIS, false);
+        EXPECT_FALSE(_BATAS_RATA_PERSIS.get());
         EXPECT_NE(sidik_saklar(), awal);
     }
-    EXPECT_TRUE(_BATAS_RATA_PERSIS());
+    EXPECT_TRUE(_BATAS_RATA_PERSIS.get());
     {
-        GantiSaklar b(Angka::_PHI_SEED, 2e-12);
+        settings::ScopedOverride b(_PHI_SEED, 2e-12);
         EXPECT_NE(sidik_saklar(), awal);
     }
     {
-        GantiSaklar c(Bilangan::_EQ_N_MIN, 999);
+        settings::ScopedOverride c(_EQ_N_MIN, std::int64_t{999});
         EXPECT_NE(sidik_saklar(), awal);
     }
     EXPECT_EQ(sidik_saklar(), awal);
@@ -104,7 +127,7 @@ TEST(EqGlobal, OneMapPerContentAtMostEight) {
 TEST(EqGlobal, SwitchChangeGivesAFreshMap) {
     const PetaEqPtr a = _peta_eq_global(proyek(7.0));
     a->simpan("x", 1.0);
-    GantiSaklar off(Saklar::_F1_B_AKTUAL, false);
+    settings::ScopedOverride off(_F1_B_AKTUAL, false);
     const PetaEqPtr b = _peta_eq_global(proyek(7.0));
     EXPECT_NE(b, a);
     EXPECT_EQ(b->size(), 0u);
@@ -180,7 +203,7 @@ TEST(EqMemo, ModelBuildInstallsTheProjectMapOnlyWhenNoneIs) {
         PetaEqProyek sweep(p, false);  // a sweep with its switch off installs nothing
         EXPECT_FALSE(_eq_memo().peta);
     }
-    GantiSaklar off(Saklar::_EQ_MEMO_GLOBAL, false);
+    settings::ScopedOverride off(_EQ_MEMO_GLOBAL, false);
     PetaEqProyek build(p);
     ASSERT_TRUE(_eq_memo().peta);
     EXPECT_NE(_eq_memo().peta, _peta_eq_global(p));
