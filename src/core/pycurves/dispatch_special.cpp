@@ -8,6 +8,8 @@
 #include <tuple>
 
 #include "core/pycurves/factory_rows.h"
+#include "core/pycurves/loess.h"
+#include "core/pycurves/piedmont.h"
 #include "core/soil_models/defaults.h"
 #include "core/soil_models/piedmont_esi.h"
 
@@ -33,7 +35,6 @@ std::optional<std::tuple<double, double, double>> small_strain_opsi2(const PyGeo
 [[noreturn]] PyCurve small_strain_sand(const PyGeom&, double, double, double, double, double) {
     belum_diimplementasikan("small_strain_sand");
 }
-[[noreturn]] PyCurve loess(const PyGeom&, double, double) { belum_diimplementasikan("loess"); }
 [[noreturn]] PyCurve liquefied_sand_rollins(const PyGeom&) { belum_diimplementasikan("liquefied_sand"); }
 [[noreturn]] PyCurve liquefied_sand_hybrid(const PyGeom&, double, double, double) {
     belum_diimplementasikan("liquefied_sand_hybrid");
@@ -43,7 +44,6 @@ std::optional<std::tuple<double, double, double>> small_strain_opsi2(const PyGeo
 [[noreturn]] PyCurve massive_rock(const PyGeom&, double, double, double, double, double, double) {
     belum_diimplementasikan("massive_rock");
 }
-[[noreturn]] PyCurve piedmont(const PyGeom&, double) { belum_diimplementasikan("piedmont"); }
 [[noreturn]] PyCurve iso_clay(const PyGeom&, const Map&) { belum_diimplementasikan("iso_clay"); }
 
 PyCurve calcareous_sand_row(const Map& p, const PyGeom& g) {
