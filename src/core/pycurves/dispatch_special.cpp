@@ -10,6 +10,7 @@
 #include "core/pycurves/factory_rows.h"
 #include "core/pycurves/loess.h"
 #include "core/pycurves/piedmont.h"
+#include "core/pycurves/sand_small_strain.h"
 #include "core/soil_models/defaults.h"
 #include "core/soil_models/piedmont_esi.h"
 
@@ -26,14 +27,6 @@ namespace {
 }
 [[noreturn]] PyCurve silt_cemented(const PyGeom&, double, double, double, double) {
     belum_diimplementasikan("silt_cemented");
-}
-// (Gmax, a, b) from the void ratio and uniformity coefficient; nothing
-// without the small-strain module.
-std::optional<std::tuple<double, double, double>> small_strain_opsi2(const PyGeom&, const Map&) {
-    return std::nullopt;
-}
-[[noreturn]] PyCurve small_strain_sand(const PyGeom&, double, double, double, double, double) {
-    belum_diimplementasikan("small_strain_sand");
 }
 [[noreturn]] PyCurve liquefied_sand_rollins(const PyGeom&) { belum_diimplementasikan("liquefied_sand"); }
 [[noreturn]] PyCurve liquefied_sand_hybrid(const PyGeom&, double, double, double) {

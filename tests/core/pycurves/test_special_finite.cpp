@@ -23,6 +23,10 @@ const std::vector<Model>& models() {
         {"loess", Map{}},
         {"piedmont", Map{{"Em", 20000.0}}},
         {"piedmont", Map{}},
+        {"small_strain_sand", Map{{"G0", 30000.0}}},
+        {"small_strain_sand", Map{{"G0", 30000.0}, {"a", 0.0}}},
+        {"small_strain_sand", Map{{"e", 0.6}, {"Cu", 3.0}}},
+        {"small_strain_sand", Map{}},
     };
     return all;
 }
