@@ -10,6 +10,7 @@
 #include "core/pycurves/factory_rows.h"
 #include "core/pycurves/loess.h"
 #include "core/pycurves/piedmont.h"
+#include "core/pycurves/sand_liquefied.h"
 #include "core/pycurves/sand_small_strain.h"
 #include "core/soil_models/defaults.h"
 #include "core/soil_models/piedmont_esi.h"
@@ -27,10 +28,6 @@ namespace {
 }
 [[noreturn]] PyCurve silt_cemented(const PyGeom&, double, double, double, double) {
     belum_diimplementasikan("silt_cemented");
-}
-[[noreturn]] PyCurve liquefied_sand_rollins(const PyGeom&) { belum_diimplementasikan("liquefied_sand"); }
-[[noreturn]] PyCurve liquefied_sand_hybrid(const PyGeom&, double, double, double) {
-    belum_diimplementasikan("liquefied_sand_hybrid");
 }
 [[noreturn]] PyCurve weak_rock(const PyGeom&, double, double, double, double) { belum_diimplementasikan("weak_rock"); }
 [[noreturn]] PyCurve strong_rock(const PyGeom&, double) { belum_diimplementasikan("strong_rock"); }

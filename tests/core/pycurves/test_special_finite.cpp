@@ -27,6 +27,10 @@ const std::vector<Model>& models() {
         {"small_strain_sand", Map{{"G0", 30000.0}, {"a", 0.0}}},
         {"small_strain_sand", Map{{"e", 0.6}, {"Cu", 3.0}}},
         {"small_strain_sand", Map{}},
+        {"liquefied_sand", Map{}},
+        {"liquefied_sand_hybrid", Map{}},
+        {"liquefied_sand_hybrid", Map{{"pu_res", 5.0}, {"eps50", 0.02}}},
+        {"liquefied_sand_hybrid", Map{{"n160cs", 12.0}}},
     };
     return all;
 }
