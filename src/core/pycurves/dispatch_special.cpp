@@ -10,6 +10,8 @@
 #include "core/pycurves/factory_rows.h"
 #include "core/pycurves/loess.h"
 #include "core/pycurves/piedmont.h"
+#include "core/pycurves/rock_strong.h"
+#include "core/pycurves/rock_weak.h"
 #include "core/pycurves/sand_liquefied.h"
 #include "core/pycurves/sand_small_strain.h"
 #include "core/soil_models/defaults.h"
@@ -29,8 +31,6 @@ namespace {
 [[noreturn]] PyCurve silt_cemented(const PyGeom&, double, double, double, double) {
     belum_diimplementasikan("silt_cemented");
 }
-[[noreturn]] PyCurve weak_rock(const PyGeom&, double, double, double, double) { belum_diimplementasikan("weak_rock"); }
-[[noreturn]] PyCurve strong_rock(const PyGeom&, double) { belum_diimplementasikan("strong_rock"); }
 [[noreturn]] PyCurve massive_rock(const PyGeom&, double, double, double, double, double, double) {
     belum_diimplementasikan("massive_rock");
 }

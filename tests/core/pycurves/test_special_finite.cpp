@@ -31,6 +31,11 @@ const std::vector<Model>& models() {
         {"liquefied_sand_hybrid", Map{}},
         {"liquefied_sand_hybrid", Map{{"pu_res", 5.0}, {"eps50", 0.02}}},
         {"liquefied_sand_hybrid", Map{{"n160cs", 12.0}}},
+        {"weak_rock", Map{{"qu", 1000.0}, {"Eir", 100000.0}, {"rqd", 50.0}}},
+        {"weak_rock", Map{{"qu", 1000.0}, {"Eir", 10.0}}},
+        {"weak_rock", Map{}},
+        {"strong_rock", Map{{"qu", 2000.0}}},
+        {"strong_rock", Map{}},
     };
     return all;
 }
