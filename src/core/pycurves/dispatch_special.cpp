@@ -10,6 +10,7 @@
 #include "core/pycurves/factory_rows.h"
 #include "core/pycurves/loess.h"
 #include "core/pycurves/piedmont.h"
+#include "core/pycurves/rock_massive.h"
 #include "core/pycurves/rock_strong.h"
 #include "core/pycurves/rock_weak.h"
 #include "core/pycurves/sand_liquefied.h"
@@ -30,9 +31,6 @@ namespace {
 }
 [[noreturn]] PyCurve silt_cemented(const PyGeom&, double, double, double, double) {
     belum_diimplementasikan("silt_cemented");
-}
-[[noreturn]] PyCurve massive_rock(const PyGeom&, double, double, double, double, double, double) {
-    belum_diimplementasikan("massive_rock");
 }
 [[noreturn]] PyCurve iso_clay(const PyGeom&, const Map&) { belum_diimplementasikan("iso_clay"); }
 

@@ -36,6 +36,9 @@ const std::vector<Model>& models() {
         {"weak_rock", Map{}},
         {"strong_rock", Map{{"qu", 2000.0}}},
         {"strong_rock", Map{}},
+        {"massive_rock", Map{{"sci", 20000.0}, {"Ei_intact", 5e6}}},
+        {"massive_rock", Map{{"sci", 20000.0}, {"gsi", 5.0}}},
+        {"massive_rock", Map{}},
     };
     return all;
 }
