@@ -67,8 +67,13 @@ PyCurve weak_rock(const PyGeom& g, double qu, double Eir, double rqd, double eps
     c.info.set("kir", kir);
     c.info.set("es_line_takskala", true);
     c.info.set("grid_cetak", grid_value(grid));
-    c.info.set("_vec",
-               Map{{"model", "weak_rock"}, {"ymul", ymul}, {"Mir", Mir}, {"pur", pur}, {"yrm", yrm}, {"yA", yA}, {"pmul", pmul}});
+    c.info.set("_vec", Map{{"model", "weak_rock"},
+                           {"ymul", ymul},
+                           {"Mir", Mir},
+                           {"pur", pur},
+                           {"yrm", yrm},
+                           {"yA", yA},
+                           {"pmul", pmul}});
     return c;
 }
 

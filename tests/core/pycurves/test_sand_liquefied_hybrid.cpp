@@ -33,6 +33,12 @@ std::vector<double> grid_of(const PyCurve& c) {
 
 double num(const PyCurve& c, const char* key) { return c.info.get(key)->to_double(); }
 
+// The residual curve's node: the node's depths, static, level ground.
+PyGeom residual_node(const PyGeom& g) {
+    return PyGeom{.b = g.b, .x_act = g.x_act, .x_eq = g.x_eq, .sigma_v_eff = g.sigma_v_eff,
+                  .gamma_eff_avg = g.gamma_eff_avg, .units = g.units};
+}
+
 TEST(LiquefiedSandHybrid, ResidualStrengthFromTheBlowCount) {
     struct Case {
         double N, si, us;
@@ -98,9 +104,7 @@ TEST(LiquefiedSandHybrid, LowerOfTheTwoCurvesAndItsCrossing) {
     const PyGeom g = node(2.0);
     const PyCurve c = liquefied_sand_hybrid(g, 3.0, 0.0, 0.02);
     const PyCurve dil = liquefied_sand_rollins(g, true);
-    const PyCurve res = soft_clay_matlock(
-        PyGeom{.b = g.b, .x_act = g.x_act, .x_eq = g.x_eq, .sigma_v_eff = g.sigma_v_eff, .gamma_eff_avg = g.gamma_eff_avg},
-        3.0, 0.02, 0.5);
+    const PyCurve res = soft_clay_matlock(residual_node(g), 3.0, 0.02, 0.5);
     for (double y = 1e-5; y < 0.5; y *= 1.15) EXPECT_EQ(c.p(y), std::min(dil.p(y), res.p(y))) << y;
     const VecTag& t = *c.p_of_y->tag();
     EXPECT_EQ(t.kode, TagFamily::minp2);
@@ -120,6 +124,12 @@ TEST(LiquefiedSandHybrid, LowerOfTheTwoCurvesAndItsCrossing) {
     for (std::size_t i = 1; i < grid.size(); ++i) EXPECT_GT(grid[i], grid[i - 1]);
     // Continuous through the crossing.
     EXPECT_NEAR(c.p(yc * (1.0 + 1e-9)), c.p(yc * (1.0 - 1e-9)), dil.pu * 1e-8);
+
+    // The residual curve is the static one whatever the loading.
+    PyGeom cyc = g;
+    cyc.loading = Loading::Cyclic;
+    const PyCurve cc = liquefied_sand_hybrid(cyc, 3.0, 0.0, 0.02);
+    for (double y : {0.001, 0.01, 0.1}) EXPECT_EQ(cc.p(y), c.p(y)) << y;
 }
 
 TEST(LiquefiedSandHybrid, BuriedNodes) {
@@ -131,9 +141,7 @@ TEST(LiquefiedSandHybrid, BuriedNodes) {
     EXPECT_EQ(c.pu, liquefied_sand_rollins(top, true).pu);
     // The residual curve keeps the node's own depths.
     const PyCurve r = liquefied_sand_hybrid(g, 20.0, 0.0, 0.02);
-    const PyCurve res = soft_clay_matlock(
-        PyGeom{.b = g.b, .x_act = g.x_act, .x_eq = g.x_eq, .sigma_v_eff = g.sigma_v_eff, .gamma_eff_avg = g.gamma_eff_avg},
-        20.0, 0.02, 0.5);
+    const PyCurve res = soft_clay_matlock(residual_node(g), 20.0, 0.02, 0.5);
     for (double y : {0.001, 0.05}) EXPECT_EQ(r.p(y), std::min(liquefied_sand_rollins(top, true).p(y), res.p(y)));
 
     // A buried US node with a stress uses its normalised depth.

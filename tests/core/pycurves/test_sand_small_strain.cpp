@@ -89,6 +89,20 @@ TEST(SmallStrainSand, UltimateIsTheApiSands) {
         }
 }
 
+TEST(SmallStrainSand, WorkedCurveToTheDigit) {
+    const PyCurve c = small_strain_sand(node(), 34.0, 0.0, 30000.0);
+    EXPECT_EQ(num(c, "pu"), 133.0810560135383);
+    EXPECT_EQ(num(c, "yr"), 0.0009981079201015373);
+    EXPECT_EQ(num(c, "Gmax"), 30000.0);
+    EXPECT_EQ(c.es_initial, 120000.0);
+    // Both branches: c = 0.1 and 1.002 below and above yr, then the plateau.
+    EXPECT_EQ(c.p(0.0001), 10.23279580746909);
+    EXPECT_EQ(c.p(0.001), 52.26031991438313);
+    EXPECT_EQ(c.p(-0.01), 119.720931066919);
+    EXPECT_EQ(c.p(0.05), 119.77295041218447);
+    EXPECT_EQ(c.pu, 119.77295041218447);
+}
+
 TEST(SmallStrainSand, ContinuousInValueAndSlopeAtTheReferenceDeflection) {
     for (double a : {0.0, 0.8, 2.5})
         for (double b : {0.0, 1.0, 4.0}) {
