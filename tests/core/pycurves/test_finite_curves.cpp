@@ -67,7 +67,9 @@ TEST(FiniteCurves, SmallDeflectionMultipliersAndEdgeDeflections) {
                             }
                         }
                     EXPECT_FALSE(std::isnan(c.es(0.0)));
-                    if (ym >= 1e-12) EXPECT_TRUE(std::isfinite(c.es(0.0)));
+                    if (ym >= 1e-12) {
+                        EXPECT_TRUE(std::isfinite(c.es(0.0)));
+                    }
                 }
 }
 
