@@ -8,6 +8,13 @@
 #include <tuple>
 
 #include "core/pycurves/factory_rows.h"
+#include "core/pycurves/loess.h"
+#include "core/pycurves/piedmont.h"
+#include "core/pycurves/rock_massive.h"
+#include "core/pycurves/rock_strong.h"
+#include "core/pycurves/rock_weak.h"
+#include "core/pycurves/sand_liquefied.h"
+#include "core/pycurves/sand_small_strain.h"
 #include "core/soil_models/defaults.h"
 #include "core/soil_models/piedmont_esi.h"
 
@@ -25,25 +32,6 @@ namespace {
 [[noreturn]] PyCurve silt_cemented(const PyGeom&, double, double, double, double) {
     belum_diimplementasikan("silt_cemented");
 }
-// (Gmax, a, b) from the void ratio and uniformity coefficient; nothing
-// without the small-strain module.
-std::optional<std::tuple<double, double, double>> small_strain_opsi2(const PyGeom&, const Map&) {
-    return std::nullopt;
-}
-[[noreturn]] PyCurve small_strain_sand(const PyGeom&, double, double, double, double, double) {
-    belum_diimplementasikan("small_strain_sand");
-}
-[[noreturn]] PyCurve loess(const PyGeom&, double, double) { belum_diimplementasikan("loess"); }
-[[noreturn]] PyCurve liquefied_sand_rollins(const PyGeom&) { belum_diimplementasikan("liquefied_sand"); }
-[[noreturn]] PyCurve liquefied_sand_hybrid(const PyGeom&, double, double, double) {
-    belum_diimplementasikan("liquefied_sand_hybrid");
-}
-[[noreturn]] PyCurve weak_rock(const PyGeom&, double, double, double, double) { belum_diimplementasikan("weak_rock"); }
-[[noreturn]] PyCurve strong_rock(const PyGeom&, double) { belum_diimplementasikan("strong_rock"); }
-[[noreturn]] PyCurve massive_rock(const PyGeom&, double, double, double, double, double, double) {
-    belum_diimplementasikan("massive_rock");
-}
-[[noreturn]] PyCurve piedmont(const PyGeom&, double) { belum_diimplementasikan("piedmont"); }
 [[noreturn]] PyCurve iso_clay(const PyGeom&, const Map&) { belum_diimplementasikan("iso_clay"); }
 
 PyCurve calcareous_sand_row(const Map& p, const PyGeom& g) {

@@ -1,0 +1,61 @@
+#include "core/pycurves/rock_strong.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "core/pycurves/grid.h"
+
+namespace kelvara::core::py {
+
+double StrongRockFn::eval(const Prm& q, double y) {
+    const double yy = y / q.ymul;
+    double p;
+    if (yy <= q.y1)
+        p = q.es1 * yy;
+    else if (yy > q.y_patah)
+        p = q.p_patah;
+    else
+        // Rock without strength has no drop; its second line stays zero
+        // however far the scaled deflection runs.
+        p = q.p1 + garis_awal(q.es2, yy - q.y1);
+    return q.pmul * std::min(p, q.pu);
+}
+
+PyCurve strong_rock(const PyGeom& g, double qu) {
+    const double b = g.b;
+    const double su = qu / 2.0;
+    const double pu = b * su;
+    const double es1 = 2000.0 * su;
+    const double es2 = 100.0 * su;
+    const double y1 = 0.0004 * b;
+    const double pmul = g.p_mult, ymul = g.y_mult;
+    const double p1 = es1 * y1;
+    const double yu = es2 > 0 ? y1 + ((pu - p1) / es2) : 0.0;
+    const double p_patah = (0.5 * std::max(g.sigma_v_eff, 0.0)) * b;
+    const double y_patah = yu > y1 ? yu * 1.000000000001 : std::numeric_limits<double>::infinity();
+
+    auto fn = _tandai(
+        std::make_shared<StrongRockFn>(StrongRockFn::Prm{ymul, y1, es1, y_patah, p_patah, p1, es2, pmul, pu}),
+        TagFamily::strong, {ymul, y1, es1, y_patah, p_patah, p1, es2, pmul, pu});
+
+    const double s = ymul != 0.0 ? ymul : 1.0;
+    std::optional<std::vector<double>> grid;
+    if (yu > y1 && y1 > 0) {
+        std::vector<double> pts;
+        for (int k = 0; k <= 15; ++k) pts.push_back(s * (y1 + (k * (yu - y1)) / 15.0));
+        grid = _grid17({{0.0}, std::move(pts)});
+    }
+
+    PyCurve c{.p_of_y = std::move(fn), .es_initial = (pmul * es1) / s, .pu = pmul * pu};
+    c.info.set("su", su);
+    c.info.set("pu", pu);
+    c.info.set("es1", es1);
+    c.info.set("es2", es2);
+    c.info.set("y1", y1);
+    c.info.set("grid_cetak", grid_value(grid));
+    return c;
+}
+
+}  // namespace kelvara::core::py

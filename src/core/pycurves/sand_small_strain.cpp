@@ -1,0 +1,199 @@
+#include "core/pycurves/sand_small_strain.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "core/base/lenient.h"
+#include "core/pycurves/grid.h"
+#include "core/pycurves/sand_api.h"
+#include "core/soil_models/defaults.h"
+
+namespace kelvara::core::py {
+
+namespace {
+
+// ln R of the upper branch from E = a*e^(-b) and the rate alpha.
+double upper_logit(double c, double E, double alpha) {
+    if (std::fabs(E) < 1e-15) return c - 1.0;
+    const double x = alpha * (c - 1.0);
+    // Far out the term -E no longer counts, and exp(x) would overflow.
+    if (x > 600.0) return std::log((2.0 + E) / (2.0 * (1.0 + E))) + x;
+    const double R = ((2.0 + E) * std::exp(x) - E) / (2.0 * (1.0 + E));
+    return R > 1e-300 ? std::log(R) : -700.0;
+}
+
+double c99_uncached(double a, double bcoef) {
+    const double E = a * std::exp(-bcoef);
+    if (std::fabs(E) < 1e-15) return 1.0 + std::log(99.0);
+    const double alpha = _sss_alpha(a, bcoef);
+    const double num = 198.0 + 199.0 * E;
+    const double den = 2.0 + E;
+    if (alpha <= 0.0 || den <= 0.0 || num / den <= 0.0) return 0.0;
+    return 1.0 + std::log(num / den) / alpha;
+}
+
+// The c99 cache, keyed by the bit patterns of (a, b) so that every double,
+// NaN included, is a valid key.
+class C99Cache {
+public:
+    double get(double a, double bcoef) {
+        const Key key{std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(bcoef)};
+        {
+            std::lock_guard lock(mu_);
+            if (auto it = index_.find(key); it != index_.end()) {
+                order_.splice(order_.begin(), order_, it->second);
+                return it->second->second;
+            }
+        }
+        const double v = c99_uncached(a, bcoef);
+        std::lock_guard lock(mu_);
+        if (index_.contains(key)) return v;
+        order_.emplace_front(key, v);
+        index_.emplace(key, order_.begin());
+        if (order_.size() > CAPACITY) {
+            index_.erase(order_.back().first);
+            order_.pop_back();
+        }
+        return v;
+    }
+
+private:
+    static constexpr std::size_t CAPACITY = 512;
+    using Key = std::pair<std::uint64_t, std::uint64_t>;
+    std::mutex mu_;
+    std::list<std::pair<Key, double>> order_;
+    std::map<Key, std::list<std::pair<Key, double>>::iterator> index_;
+};
+
+class SmallStrainFn final : public CurveFn {
+public:
+    SmallStrainFn(double Apu, double Gmax, double a, double bcoef, double pmul, double sg, double yr)
+        : Apu_(Apu), Gmax_(Gmax), a_(a), b_(bcoef), pmul_(pmul), sg_(sg), yr_(yr),
+          E_(a * std::exp(-bcoef)), alpha_(_sss_alpha(a, bcoef)) {}
+
+    double operator()(double y) const override {
+        const double yy = std::fabs(y) / sg_;
+        const double c = yr_ > 0 ? yy / yr_ : 0.0;
+        double p;
+        if (c <= 1.0) {
+            const double denom = 1.0 + c * (1.0 + a_ * std::exp((-b_) * c));
+            // Shape constants below the registry's range can carry the
+            // lower law through a pole; past it the law gives no resistance.
+            p = denom > 0.0 ? ((4.0 * Gmax_) * yy) / denom : 0.0;
+        } else {
+            const double L = upper_logit(c, E_, alpha_);
+            if (L > 40.0)
+                p = Apu_;
+            else if (L < -40.0)
+                p = 0.0;
+            else
+                p = Apu_ / (1.0 + std::exp(-L));
+        }
+        return pmul_ * p;
+    }
+
+private:
+    double Apu_, Gmax_, a_, b_, pmul_, sg_, yr_, E_, alpha_;
+};
+
+}  // namespace
+
+double _sss_alpha(double a, double bcoef) {
+    const double E = a * std::exp(-bcoef);
+    const double den = (1.0 + E) * (2.0 + E);
+    if (std::fabs(den) < 1e-12) return 1.0;
+    return (2.0 * (1.0 + bcoef * E)) / den;
+}
+
+double _sss_upper_logit(double c, double a, double bcoef) {
+    const double E = a * std::exp(-bcoef);
+    return upper_logit(c, E, std::fabs(E) < 1e-15 ? 0.0 : _sss_alpha(a, bcoef));
+}
+
+double _sss_c99(double a, double bcoef) {
+    static C99Cache cache;
+    return cache.get(a, bcoef);
+}
+
+std::optional<std::tuple<double, double, double>> small_strain_opsi2(const PyGeom& g, const Map& p) {
+    const std::optional<double> e = blank_zero_number(p, "e", TooLarge::unreadable);
+    const std::optional<double> Cu = blank_zero_number(p, "Cu", TooLarge::unreadable);
+    if (!e || !Cu) return std::nullopt;
+    if (!(*e > 0 && *Cu > 0)) return std::nullopt;
+    const double A = 1563.0 + 3.13 * std::pow(*Cu, 2.98);
+    const double a1 = 1.94 * std::exp(-0.066 * *Cu);
+    const double n = 0.4 * std::pow(*Cu, 0.18);
+    const double pa = g.units == units::System::SI ? 100.0 : 14.7;
+    const double p_mean = (std::max(g.sigma_v_eff, 0.0) * 1.8) / 3.0;
+    const double Gmax =
+        (((A * std::pow(a1 - *e, 2.0)) / (1.0 + *e)) * std::pow(pa, 1.0 - n)) * std::pow(p_mean, n);
+    return std::tuple{Gmax, 1.07 * std::log(*Cu), 1.0};
+}
+
+PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, double a, double bcoef) {
+    const double D = g.b;
+    const double gam = g.gamma_eff_avg;
+    const ApiC cc = _api_C(phi);
+    const double pus = ((cc.C1 * g.x_eq + cc.C2 * D) * gam) * g.x_eq;
+    const double pud = ((cc.C3 * D) * gam) * g.x_act;
+    const double pu = std::min(pus, pud);
+    const double A = g.loading == Loading::Static ? std::max(3.0 - 0.8 * (g.x_eq / D), 0.9) : 0.9;
+    const double Gmax = G0 > 0 ? G0 : 0.0;
+
+    if (Gmax <= 0) {
+        double kk = k;
+        if (!(k > 0)) {
+            const double gam_layer = g.gamma_layer != 0.0 ? g.gamma_layer : g.gamma_eff_avg;
+            kk = soil_models::_default_k_sand(phi, units::system_name(g.units), gam_layer);
+        }
+        return api_sand(g, phi, kk);
+    }
+
+    const double pmul = g.p_mult, ymul = g.y_mult;
+    // A zero y-multiplier reads as 1 throughout, the reaction included.
+    const double sg = ymul != 0.0 ? ymul : 1.0;
+    const double es_initial = ((pmul * 4.0) * Gmax) / sg;
+
+    if (pu <= 0) {
+        PyCurve z{.p_of_y = std::make_shared<ZeroFn>(), .es_initial = es_initial, .pu = 0.0};
+        z.info.set("pu", 0.0);
+        z.info.set("yr", 0.0);
+        z.info.set("Gmax", Gmax);
+        return z;
+    }
+
+    const double yr = (A * pu) / (4.0 * Gmax);
+    const double Apu = A * pu;
+    const double alpha = _sss_alpha(a, bcoef);
+    const double stretch = alpha > 0 ? 1.0 / alpha : 0.0;
+    auto fn = std::make_shared<SmallStrainFn>(Apu, Gmax, a, bcoef, pmul, sg, yr);
+    const double c99 = _sss_c99(a, bcoef);
+    const double y99 = (c99 * yr) * sg;
+    std::optional<std::vector<double>> grid;
+    if (y99 > 0) {
+        std::vector<double> pts;
+        pts.reserve(GRID_CETAK_N);
+        for (double m : _SSS_GRID_M) pts.push_back((m * y99) / 98.0);
+        grid = _grid17({std::move(pts)});
+    }
+
+    PyCurve c{.p_of_y = std::move(fn), .es_initial = es_initial, .pu = (pmul * A) * pu};
+    c.info.set("pu", pu);
+    c.info.set("yr", yr);
+    c.info.set("Gmax", Gmax);
+    c.info.set("sss_stretch", stretch);
+    c.info.set("y99", y99);
+    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("sss_alpha", alpha);
+    return c;
+}
+
+}  // namespace kelvara::core::py
