@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/pycurves/factory_rows.h"
+#include "core/pycurves/silt_cemented.h"
 #include "core/soil_models/defaults.h"
 #include "core/soil_models/piedmont_esi.h"
 
@@ -21,9 +22,6 @@ namespace {
 [[noreturn]] PyCurve calcareous_sand(const PyGeom&, double, double) { belum_diimplementasikan("calcareous_sand"); }
 [[noreturn]] PyCurve calcareous_rock(const PyGeom&, double, double, double) {
     belum_diimplementasikan("calcareous_rock");
-}
-[[noreturn]] PyCurve silt_cemented(const PyGeom&, double, double, double, double) {
-    belum_diimplementasikan("silt_cemented");
 }
 // (Gmax, a, b) from the void ratio and uniformity coefficient; nothing
 // without the small-strain module.

@@ -103,6 +103,9 @@ Map classic_material(std::string_view key) {
 const ModelKeySet CLASSIC{"soft_clay",  "api_soft_clay_j", "stiff_clay_fw",    "stiff_clay_nfw", "mod_stiff_clay_nfw",
                           "sand_reese", "api_sand",        "elastic_subgrade", "user_py"};
 
+// Special models whose builders are in place; their own tests hold their curves.
+const ModelKeySet SPECIAL_BUILT{"silt_cemented"};
+
 TEST(BuildCurve, EveryModelKeyDispatches) {
     for (const std::string& key : SUPPORTED_MODELS()) {
         SCOPED_TRACE(key);
@@ -118,6 +121,10 @@ TEST(BuildCurve, EveryModelKeyDispatches) {
             EXPECT_GT(c.p(0.02), 0.0);
             for (double y : {0.0005, 0.004, 0.02, 0.2, -0.01})
                 EXPECT_EQ(c.es(y), c.p(y) / std::fabs(y)) << "y = " << y;
+        } else if (SPECIAL_BUILT.contains(key)) {
+            const PyCurve c = build_curve(key, nullptr, node());
+            ASSERT_TRUE(c.p_of_y);
+            EXPECT_GE(c.p(0.01), 0.0);
         } else {
             expect_error([&] { build_curve(key, nullptr, node()); }, "NotImplementedError", not_implemented(key));
         }

@@ -1,0 +1,28 @@
+// Checks shared by the tests of the special soil models.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/pycurves/curve_fn.h"
+
+namespace kelvara::core::py::special_test {
+
+// No jump at y0: the values a relative 1e-10 either side agree to 1e-6 of
+// their size (a slope alone moves them far less).
+inline void expect_continuous_at(const CurveFn& f, double y0, const char* where) {
+    const double lo = f(y0 * (1.0 - 1e-10));
+    const double hi = f(y0 * (1.0 + 1e-10));
+    EXPECT_NEAR(lo, hi, 1e-6 * std::max(1.0, std::fabs(lo))) << where << " at y = " << y0;
+}
+
+// A jump of at least `jump` at y0.
+inline void expect_jump_at(const CurveFn& f, double y0, double jump, const char* where) {
+    const double lo = f(y0 * (1.0 - 1e-10));
+    const double hi = f(y0 * (1.0 + 1e-10));
+    EXPECT_GE(std::fabs(hi - lo), jump) << where << " at y = " << y0;
+}
+
+}  // namespace kelvara::core::py::special_test
