@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 
+#include "core/pycurves/calcareous.h"
 #include "core/pycurves/factory_rows.h"
 #include "core/pycurves/silt_cemented.h"
 #include "core/soil_models/defaults.h"
@@ -19,10 +20,6 @@ namespace sm = soil_models;
 namespace {
 
 // Stand-ins for the special builders, with their argument lists.
-[[noreturn]] PyCurve calcareous_sand(const PyGeom&, double, double) { belum_diimplementasikan("calcareous_sand"); }
-[[noreturn]] PyCurve calcareous_rock(const PyGeom&, double, double, double) {
-    belum_diimplementasikan("calcareous_rock");
-}
 // (Gmax, a, b) from the void ratio and uniformity coefficient; nothing
 // without the small-strain module.
 std::optional<std::tuple<double, double, double>> small_strain_opsi2(const PyGeom&, const Map&) {

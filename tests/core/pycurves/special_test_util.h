@@ -10,12 +10,13 @@
 
 namespace kelvara::core::py::special_test {
 
-// No jump at y0: the values a relative 1e-10 either side agree to 1e-6 of
-// their size (a slope alone moves them far less).
+// No jump at y0: the change across a relative 1e-10 either side is a small
+// part of the change across 1e-7 (a slope shrinks with the interval, a jump
+// does not).
 inline void expect_continuous_at(const CurveFn& f, double y0, const char* where) {
-    const double lo = f(y0 * (1.0 - 1e-10));
-    const double hi = f(y0 * (1.0 + 1e-10));
-    EXPECT_NEAR(lo, hi, 1e-6 * std::max(1.0, std::fabs(lo))) << where << " at y = " << y0;
+    const double narrow = std::fabs(f(y0 * (1.0 + 1e-10)) - f(y0 * (1.0 - 1e-10)));
+    const double wide = std::fabs(f(y0 * (1.0 + 1e-7)) - f(y0 * (1.0 - 1e-7)));
+    EXPECT_LE(narrow, 1e-2 * wide + 1e-9 * std::max(1.0, std::fabs(f(y0)))) << where << " at y = " << y0;
 }
 
 // A jump of at least `jump` at y0.

@@ -104,7 +104,7 @@ const ModelKeySet CLASSIC{"soft_clay",  "api_soft_clay_j", "stiff_clay_fw",    "
                           "sand_reese", "api_sand",        "elastic_subgrade", "user_py"};
 
 // Special models whose builders are in place; their own tests hold their curves.
-const ModelKeySet SPECIAL_BUILT{"silt_cemented"};
+const ModelKeySet SPECIAL_BUILT{"calcareous_sand", "calcareous_rock", "silt_cemented"};
 
 TEST(BuildCurve, EveryModelKeyDispatches) {
     for (const std::string& key : SUPPORTED_MODELS()) {
@@ -247,10 +247,10 @@ TEST(BuildCurve, UnreadableParametersFail) {
             EXPECT_STREQ(e.kind_name(), c.kind);
         }
     }
-    // Empty values of the calcareous fields read as zero, so only the missing
-    // builder is reported.
-    expect_error([] { build_curve("calcareous_sand", Map{{"qc", Value()}, {"sf", ""}}, node()); },
-                 "NotImplementedError", not_implemented("calcareous_sand"));
+    // Empty values of the calcareous fields read as zero: no resistance.
+    const PyCurve kosong = build_curve("calcareous_sand", Map{{"qc", Value()}, {"sf", ""}}, node());
+    EXPECT_EQ(kosong.pu, 0.0);
+    EXPECT_EQ(kosong.p(0.01), 0.0);
     expect_error([] { build_curve("elastic_subgrade", Map{{"Es", -100}}, node()); }, "ValueError",
                  "Elastic subgrade: the subgrade modulus must be zero or greater (entered -100.0).");
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "clay_test_util.h"
+#include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/base/settings.h"
 #include "core/pycurves/factory.h"
