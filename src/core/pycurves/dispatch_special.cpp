@@ -9,6 +9,7 @@
 
 #include "core/pycurves/calcareous.h"
 #include "core/pycurves/factory_rows.h"
+#include "core/pycurves/iso_clay.h"
 #include "core/pycurves/silt_cemented.h"
 #include "core/soil_models/defaults.h"
 #include "core/soil_models/piedmont_esi.h"
@@ -39,7 +40,6 @@ std::optional<std::tuple<double, double, double>> small_strain_opsi2(const PyGeo
     belum_diimplementasikan("massive_rock");
 }
 [[noreturn]] PyCurve piedmont(const PyGeom&, double) { belum_diimplementasikan("piedmont"); }
-[[noreturn]] PyCurve iso_clay(const PyGeom&, const Map&) { belum_diimplementasikan("iso_clay"); }
 
 PyCurve calcareous_sand_row(const Map& p, const PyGeom& g) {
     const double qc = float_blank_zero_or(p, "qc", 0.0);

@@ -104,7 +104,7 @@ const ModelKeySet CLASSIC{"soft_clay",  "api_soft_clay_j", "stiff_clay_fw",    "
                           "sand_reese", "api_sand",        "elastic_subgrade", "user_py"};
 
 // Special models whose builders are in place; their own tests hold their curves.
-const ModelKeySet SPECIAL_BUILT{"calcareous_sand", "calcareous_rock", "silt_cemented"};
+const ModelKeySet SPECIAL_BUILT{"calcareous_sand", "calcareous_rock", "silt_cemented", "iso_clay"};
 
 TEST(BuildCurve, EveryModelKeyDispatches) {
     for (const std::string& key : SUPPORTED_MODELS()) {
