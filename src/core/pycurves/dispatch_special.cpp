@@ -1,13 +1,13 @@
-// The factory rows of the special soil and rock models. The rows read their
-// parameters as their builders will take them, so that a value that cannot be
-// read fails here exactly as it will once the builders are in place; the
-// builders themselves are not part of this library yet, and each reports its
-// model as not implemented.
+// The factory rows of the special soil and rock models: each row reads its
+// model's parameters with the reader that model's rules call for and hands
+// them to the model's builder.
 #include <array>
 #include <optional>
 #include <tuple>
 
+#include "core/pycurves/calcareous.h"
 #include "core/pycurves/factory_rows.h"
+#include "core/pycurves/iso_clay.h"
 #include "core/pycurves/loess.h"
 #include "core/pycurves/piedmont.h"
 #include "core/pycurves/rock_massive.h"
@@ -15,6 +15,7 @@
 #include "core/pycurves/rock_weak.h"
 #include "core/pycurves/sand_liquefied.h"
 #include "core/pycurves/sand_small_strain.h"
+#include "core/pycurves/silt_cemented.h"
 #include "core/soil_models/defaults.h"
 #include "core/soil_models/piedmont_esi.h"
 
@@ -23,16 +24,6 @@ namespace kelvara::core::py::detail {
 namespace sm = soil_models;
 
 namespace {
-
-// Stand-ins for the special builders, with their argument lists.
-[[noreturn]] PyCurve calcareous_sand(const PyGeom&, double, double) { belum_diimplementasikan("calcareous_sand"); }
-[[noreturn]] PyCurve calcareous_rock(const PyGeom&, double, double, double) {
-    belum_diimplementasikan("calcareous_rock");
-}
-[[noreturn]] PyCurve silt_cemented(const PyGeom&, double, double, double, double) {
-    belum_diimplementasikan("silt_cemented");
-}
-[[noreturn]] PyCurve iso_clay(const PyGeom&, const Map&) { belum_diimplementasikan("iso_clay"); }
 
 PyCurve calcareous_sand_row(const Map& p, const PyGeom& g) {
     const double qc = float_blank_zero_or(p, "qc", 0.0);

@@ -15,17 +15,6 @@
 
 namespace kelvara::core::analysis {
 
-double iso_uji(const Value* test_type) {
-    std::string_view t = "dss";
-    if (test_type && !test_type->is_none()) {
-        if (!test_type->is_text()) return 1.0;
-        t = test_type->as_text();
-    }
-    for (const auto& [k, f] : ISO_UJI)
-        if (k == t) return f;
-    return 1.0;
-}
-
 std::optional<Map> IsoMemo::cari(const std::string& kunci) const {
     std::lock_guard lock(mu_);
     auto it = isi_.find(kunci);

@@ -14,15 +14,14 @@
 #include <utility>
 
 #include "core/base/value.h"
+#include "core/pycurves/iso_clay.h"
 #include "core/soil_profile/layer_table.h"
 
 namespace kelvara::core::analysis {
 
-// Factor by which an entered strength of each test type is divided to give
-// its simple-shear (DSS) equivalent; any other type gives 1.0.
-inline constexpr std::pair<std::string_view, double> ISO_UJI[] = {
-    {"dss", 1.0}, {"tc", 0.9}, {"te", 1.07}, {"uu", 1.4}, {"uc", 1.5}, {"spt", 2.0}};
-double iso_uji(const Value* test_type);
+// The test-type factors of the ISO clay curve serve the context too.
+using py::ISO_UJI;
+using py::iso_uji;
 
 // The contexts computed on one layer table, keyed by the row, the width, the
 // water and unit data, the tip and the material's parameters. Entries are

@@ -103,9 +103,6 @@ Map classic_material(std::string_view key) {
 const ModelKeySet CLASSIC{"soft_clay",  "api_soft_clay_j", "stiff_clay_fw",    "stiff_clay_nfw", "mod_stiff_clay_nfw",
                           "sand_reese", "api_sand",        "elastic_subgrade", "user_py"};
 
-// The special models whose builders are still missing.
-const ModelKeySet PENDING{"calcareous_sand", "calcareous_rock", "silt_cemented", "iso_clay"};
-
 TEST(BuildCurve, EveryModelKeyDispatches) {
     for (const std::string& key : SUPPORTED_MODELS()) {
         SCOPED_TRACE(key);
@@ -121,8 +118,6 @@ TEST(BuildCurve, EveryModelKeyDispatches) {
             EXPECT_GT(c.p(0.02), 0.0);
             for (double y : {0.0005, 0.004, 0.02, 0.2, -0.01})
                 EXPECT_EQ(c.es(y), c.p(y) / std::fabs(y)) << "y = " << y;
-        } else if (PENDING.contains(key)) {
-            expect_error([&] { build_curve(key, nullptr, node()); }, "NotImplementedError", not_implemented(key));
         } else {
             // The special models build from their stored defaults.
             const PyCurve c = build_curve(key, nullptr, node());
@@ -248,10 +243,10 @@ TEST(BuildCurve, UnreadableParametersFail) {
             EXPECT_STREQ(e.kind_name(), c.kind);
         }
     }
-    // Empty values of the calcareous fields read as zero, so only the missing
-    // builder is reported.
-    expect_error([] { build_curve("calcareous_sand", Map{{"qc", Value()}, {"sf", ""}}, node()); },
-                 "NotImplementedError", not_implemented("calcareous_sand"));
+    // Empty values of the calcareous fields read as zero: no resistance.
+    const PyCurve kosong = build_curve("calcareous_sand", Map{{"qc", Value()}, {"sf", ""}}, node());
+    EXPECT_EQ(kosong.pu, 0.0);
+    EXPECT_EQ(kosong.p(0.01), 0.0);
     expect_error([] { build_curve("elastic_subgrade", Map{{"Es", -100}}, node()); }, "ValueError",
                  "Elastic subgrade: the subgrade modulus must be zero or greater (entered -100.0).");
 }

@@ -1,0 +1,77 @@
+// The clay curve of ISO 19901-4: pu = Np·su_DSS·D with the capacity factor
+// Np of the standard (decay depth, gap and anisotropy corrections, a thick
+// sand above), the normalised monotonic table scaled by pu and D, and under
+// cyclic loading every point modified after Zhang and co-workers. Facts of
+// the whole layer arrive in the parameters under "_iso" (see
+// core/soil_profile/iso_context.h). Every constant here is dimensionless,
+// so SI and US projects run the same arithmetic.
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "core/base/value.h"
+#include "core/pycurves/py_records.h"
+#include "core/soil_models/displayed_defaults.h"
+
+namespace kelvara::core::py {
+
+using soil_models::ISO_TE_DSS;
+
+inline constexpr int ISO_N = 12;
+
+// The normalised resistances p/pu of the 12 points.
+inline constexpr std::array<double, ISO_N> ISO_PPU{0.0, 0.05, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.975, 1.0};
+
+// y/D at those levels for a plasticity class (PI above 30 %) and one of the
+// OCR columns 2, 4 and 10.
+const std::array<double, ISO_N>& ISO_YD(bool pi_tinggi, double ocr_kolom);
+
+// Factor by which an entered strength of each test type is divided to give
+// its simple-shear (DSS) equivalent.
+inline constexpr std::pair<std::string_view, double> ISO_UJI[] = {
+    {"dss", 1.0}, {"tc", 0.9}, {"te", 1.07}, {"uu", 1.4}, {"uc", 1.5}, {"spt", 2.0}};
+// The ISO_UJI factor of a stored test type: "dss" when it is absent or None,
+// 1.0 for any other text or kind of value.
+double iso_uji(const Value* test_type);
+
+// Cyclic parameters per design condition: the exponent g of the Neq law and
+// the modifiers a_p − b_p·ln Neq of p and 1.2 − b_y·ln Neq of y.
+struct IsoSiklik {
+    double g, a_p, b_p, b_y;
+};
+inline constexpr std::pair<std::string_view, IsoSiklik> ISO_SIKLIK[] = {
+    {"gom", {1.0, 1.47, 0.14, 0.14}},
+    {"ns_soft", {1.25, 1.63, 0.15, 0.17}},
+    {"ns_stiff", {2.5, 1.45, 0.17, 0.17}},
+};
+
+// The y/D column at any OCR: clamped to [2, 10], interpolated between the
+// bracketing columns (2-4, or 4-10 above 4).
+std::array<double, ISO_N> _iso_kolom(bool pi_tinggi, double ocr);
+
+// The capacity factor at depth z for su_DSS su and effective stress sv, and
+// the info entries "alpha_ave" to "Np". ctx is a complete layer context
+// ("alpha_ave", "D", "gap"; "su0" and "su1" unless "pasir_di_atas";
+// "te_ratio" when the anisotropy correction applies); a missing entry is a
+// KeyError.
+std::pair<double, Map> iso_np(double z, double su, double sv, const Map& ctx);
+
+// The node's curve; params are never modified.
+PyCurve iso_clay(const PyGeom& g, const Map& params);
+
+// The evaluation function: linear between the points (before the
+// multipliers), flat beyond the last one.
+class IsoClayFn final : public CurveFn {
+public:
+    IsoClayFn(const std::array<double, ISO_N>& xs, const std::array<double, ISO_N>& ps, double pmul, double ymul)
+        : xs_(xs), ps_(ps), pmul_(pmul), ymul_(ymul) {}
+    double operator()(double y) const override;
+
+private:
+    std::array<double, ISO_N> xs_, ps_;
+    double pmul_, ymul_;
+};
+
+}  // namespace kelvara::core::py

@@ -1,0 +1,103 @@
+// Cemented silt, a soil with cohesion c and friction angle φ, after Reese.
+// The ultimate resistance has a friction component min(Pst, Psd) and a
+// cohesion component min(pcs, 9·c·b); one direction's curve is the
+// four-segment construction of Reese for c-φ soil: an initial line k·x·y, a
+// parabola C·y^(1/n) to the peak m = (ym, 1.5·puφ + puc), a straight line to
+// u = (yu, A·puφ) and a plateau, so that the cohesion is lost beyond u. On
+// sloping ground each direction gets its own components and its own branch.
+#pragma once
+
+#include <cmath>
+
+#include "core/pycurves/py_records.h"
+#include "core/pycurves/sand_numerik.h"
+
+namespace kelvara::core::py {
+
+// The deflection constants of the 2026 rules serve sloping ground as well.
+inline constexpr bool _SILT_LERENG_KONST_2026 = true;
+// A curve without a peak resistance is the zero curve (off: the bare
+// initial line, family lin3).
+inline constexpr bool _SILT_PM_NOL_KURVA_NOL = true;
+// The 2026 operation order of the cohesion wedge under a slope factor.
+inline constexpr bool _SILT_LERENG_URUT = true;
+
+// The branches of one direction. Each is evaluated at yy = |y|/ymul and
+// gives (sign of y · pmul) · max(p, 0); Prm lists the tag parameters in the
+// order the grouped evaluators read them, and eval() is the one definition
+// of the arithmetic.
+template <class Prm>
+class SiltFn final : public CurveFn {
+public:
+    explicit SiltFn(const Prm& q) : q_(q) {}
+    double operator()(double y) const override { return eval(q_, y); }
+    const Prm& prm() const { return q_; }
+    static double eval(const Prm& q, double y) {
+        const double yy = std::fabs(y) / q.ymul;
+        const double s = y >= 0 ? 1.0 : -1.0;
+        return (s * q.pmul) * sand_num::max2(q.p(yy), 0.0);
+    }
+
+private:
+    Prm q_;
+};
+
+// "silt_lin": a line from the origin to (yu, pu_u), then the plateau.
+struct SiltLinPrm {
+    double ymul, yu, pu_u, pmul;
+    double p(double yy) const { return yy >= yu ? pu_u : (pu_u * yy) / yu; }
+};
+
+// "silt1": initial line to yk, parabola to ym, line m→u to yu, plateau.
+struct Silt1Prm {
+    double ymul, es0, yk, C, n, ym, yu, pm, m_slope, pu_u, pmul;
+    double p(double yy) const {
+        if (es0 > 0 && yy < yk) return es0 * yy;
+        if (yy < ym) return C * std::pow(yy, 1.0 / n);
+        if (yy < yu) return pm + m_slope * (yy - ym);
+        return pu_u;
+    }
+};
+
+// "silt2": initial line to ymu, line m→u to yu, plateau.
+struct Silt2Prm {
+    double ymul, ymu, es0, yu, pm, m_slope, ym, pu_u, pmul;
+    double p(double yy) const {
+        if (yy < ymu) return es0 * yy;
+        if (yy < yu) return pm + m_slope * (yy - ym);
+        return pu_u;
+    }
+};
+
+// "silt3": initial line to yur, plateau.
+struct Silt3Prm {
+    double ymul, es0, yur, pu_u, pmul;
+    double p(double yy) const { return yy < yur ? es0 * yy : pu_u; }
+};
+
+// One direction's curve from its friction and cohesion components; k is the
+// subgrade modulus with the default already in place of a zero.
+PyCurve _silt_curve_arah(const PyGeom& g, double puphi, double puc, double k);
+
+// The cohesion wedge under a slope factor f, in the operation order of the
+// rule generation that made it: (cu·b)·(suku·f), or pcs·f under the 2022
+// rules. No cap: the caller caps it by 9·c·b.
+class PcsLereng {
+public:
+    // The order the switches select.
+    static PcsLereng pilih(double b, double cu, double suku, double pcs);
+    static PcsLereng urutan_2026(double b, double cu, double suku) { return PcsLereng(true, b, cu, suku, 0.0); }
+    static PcsLereng urutan_2022(double pcs) { return PcsLereng(false, 0.0, 0.0, 0.0, pcs); }
+    double operator()(double f) const { return baru_ ? (cu_ * b_) * (suku_ * f) : pcs_ * f; }
+
+private:
+    PcsLereng(bool baru, double b, double cu, double suku, double pcs)
+        : baru_(baru), b_(b), cu_(cu), suku_(suku), pcs_(pcs) {}
+    bool baru_;
+    double b_, cu_, suku_, pcs_;
+};
+
+// The node's curve. eps50 is accepted and not used.
+PyCurve silt_cemented(const PyGeom& g, double cu, double phi, double eps50, double k);
+
+}  // namespace kelvara::core::py
