@@ -60,8 +60,7 @@ struct ShapeRecord {
 
 // One row of the file: its cells by column name, in column order. A column
 // the row has no cell for is absent.
-class Row {
-public:
+struct Row {
     std::vector<std::pair<std::string, std::string>> cells;
     const std::string* find(std::string_view column) const;
 };
@@ -81,7 +80,7 @@ private:
 };
 
 // The name a row is known by: its edi cell, or its label when that is
-// empty or absent.
+// empty or absent (KeyError 'label' when the row has neither).
 std::string shape_name(const Row& row);
 
 // The 14 family codes, a new list each call; reads no file.
