@@ -61,6 +61,7 @@ function(kelvara_test name)
     GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE
     KELVARA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    KELVARA_RESOURCES="${PROJECT_SOURCE_DIR}/resources"
     KELVARA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KELVARA_TEST=1")
 endfunction()

@@ -25,7 +25,7 @@ std::optional<AiscShape> aisc_get(std::string_view name) {
         std::lock_guard lk(g_lock);
         lookup = g_lookup;
     }
-    if (!lookup) return std::nullopt;
+    if (!lookup) return steel_shapes::get(name);
     return (*lookup)(name);
 }
 

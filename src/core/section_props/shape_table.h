@@ -2,10 +2,9 @@
 // look-up by shape name (designation or manual label) that answers the
 // record of that shape, or nothing.
 //
-// The table itself belongs to the steel shape library, which reads it from
-// its data file; until that library is in place the look-up is whatever
-// function the program installs here, and without one no shape is known
-// (a rolled section must then give its depth and inertia by hand).
+// The look-up is the steel shape table (resources/aisc_shapes.csv beside the
+// program, read at the first look-up) unless the program or a test installs
+// another one here.
 #pragma once
 
 #include <functional>
@@ -15,39 +14,24 @@
 #include <string_view>
 
 #include "core/base/value.h"
+#include "core/steel_shapes/shape_table.h"
 
 namespace kelvara::core::section_props {
 
-// The eight numbers of one unit system; 0.0 where the table has none.
-struct AiscDims {
-    double A = 0.0;
-    double d = 0.0;
-    double bf = 0.0;
-    double tf = 0.0;
-    double tw = 0.0;
-    double Ix = 0.0;
-    double Iy = 0.0;
-    double t = 0.0;
-    bool operator==(const AiscDims&) const = default;
-};
-
-// One shape: US values (in, in², in⁴) and the table's own metric values
+// The eight numbers of one unit system (0.0 where the table has none), and
+// one shape: US values (in, in², in⁴) and the table's own metric values
 // (mm, mm², mm⁴), never a conversion of each other.
-struct AiscShape {
-    AiscDims us;
-    AiscDims si;
-    std::string edi;
-    std::string label;
-    std::string family;
-    bool operator==(const AiscShape&) const = default;
-};
+using AiscDims = steel_shapes::ShapeValues;
+using AiscShape = steel_shapes::ShapeRecord;
 
 using AiscLookup = std::function<std::optional<AiscShape>(std::string_view)>;
 
-// Installs the look-up (an empty function removes it). Safe from any thread.
+// Installs the look-up; an empty function puts the steel shape table back.
+// Safe from any thread.
 void set_aisc_lookup(AiscLookup lookup);
 
-// The shape of that name, or nullopt (the empty name included).
+// The shape of that name, or nullopt (the empty name included). Errors of
+// the table (its file missing or unreadable) reach the caller.
 std::optional<AiscShape> aisc_get(std::string_view name);
 
 // A params value taken as a shape name: a false value (missing, none, empty,

@@ -15,6 +15,8 @@ void same(const Profil& a, const Profil& b) {
     EXPECT_EQ(a.prims(), b.prims());
     EXPECT_EQ(a.h(), b.h());
     EXPECT_EQ(a.b_py(), b.b_py());
+    ASSERT_EQ(a.pejal() == nullptr, b.pejal() == nullptr);
+    if (a.pejal()) same(*a.pejal(), *b.pejal());
 }
 
 TEST(DoubleAngleNames, BackToBackSuffix) {
@@ -67,8 +69,28 @@ TEST(RolledProfiles, ChannelsTubesAnglesAndTees) {
     same(*profil_aisc("L", false, 6, 8, 1, 1, 0), profil_siku(6, 8, 1, false));
     same(*profil_aisc("WT", true, 7, 14.5, 0.71, 0.44, 0), profil_t_kuat(14.5, 7, 0.71, 0.44));
     same(*profil_aisc("ST", false, 7, 14.5, 0.71, 0.44, 0), profil_t_lemah(14.5, 7, 0.71, 0.44));
-    for (const char* other : {"W", "c", "HSS ROUND", "Pipe", ""})
+    for (const char* other : {"W", "M", "S", "HP", "c", "HSS ROUND", "HSS  Round", " L", "Pipe", ""})
         EXPECT_FALSE(profil_aisc(other, true, 10, 6, 0.5, 0.5, 0.5)) << other;
+}
+
+TEST(RolledProfiles, ZeroThicknessFallsBackToTheFlange) {
+    same(*profil_aisc("HSS", true, 10, 6, 0.5, 0.3, 0), profil_box(6, 10, 0.5, 0.5, 1.0));
+    same(*profil_aisc("HSS Round", false, 10, 0, 0.5, 0.3, 0), profil_cincin(10, 9));
+    same(*profil_aisc("L", true, 4, 6, 0.5, 0.3, 0), profil_siku(4, 6, 0.5, true));
+    same(*profil_aisc("2L", false, 4, 6, 0.5, 0.3, 0, 0.25, "2L6X4X1/2X1/4LLBB"), profil_2l_lemah(6, 4, 0.5, 0.25));
+    // A design thickness, when given, is the one used.
+    same(*profil_aisc("L", true, 4, 6, 0.5, 0.3, 0.4), profil_siku(4, 6, 0.4, true));
+}
+
+TEST(RolledProfiles, TableRecordsBuildTheirProfiles) {
+    // Dimensions as the shape table gives them: angles short leg first, tubes
+    // height then width with the design wall in t.
+    same(*profil_aisc("L", true, 4.0, 6.0, 0.0, 0.0, 0.5), profil_siku(6, 4, 0.5, true));
+    const auto pair = profil_aisc("2L", true, 6.0, 8.0, 0.0, 0.0, 1.0, spasi_2l("2L8X6X1X3/4LLBB"), "2L8X6X1X3/4LLBB");
+    EXPECT_EQ(pair->h(), 8.0);
+    EXPECT_EQ(pair->b_py(), 12.0);
+    const auto weak_pair = profil_aisc("2L", false, 6.0, 8.0, 0.0, 0.0, 1.0, spasi_2l("2L8X6X1X3/4LLBB"), "2L8X6X1X3/4LLBB");
+    same(*weak_pair, profil_2l_lemah(8, 6, 1, 0.75));
 }
 
 }  // namespace
