@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/layering/boundary_terms.h"
 #include "core/layering/equiv_search.h"
@@ -67,6 +68,7 @@ std::vector<double> equivalent_top_depths(const Project& proj, const TabelLapisa
                                           double gamma_w, FnRef b_of_z, std::string_view loading,
                                           std::optional<double> z_tip) {
     periksa_loading(loading, "equivalent_top_depths");
+    if (!b_of_z) throw ValueError("equivalent_top_depths: a width function is required");
     const std::string units = proj.options.units;
     const std::size_t n = layers.size();
     std::vector<double> eq_top(n, 0.0);

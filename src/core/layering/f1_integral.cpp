@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/layering/special_stand_ins.h"
 #include "core/layering/stress_profile.h"
@@ -50,6 +51,9 @@ double _simpson_pu(const SoilMaterial* mat, double b, double a, double bnd, doub
                    FnRef b_of_z, FnRef z_act_of, bool liq_buried) {
     periksa_loading(loading, "_simpson_pu");
     if (bnd <= a) return 0.0;
+    // The interval width divides by the count; a zero count is the division
+    // error it would be.
+    if (m == 0) throw ZeroDivisionError("float division by zero");
     if (m % 2 != 0) m += 1;
     std::optional<SvFn> sv_true;
     if (layers) sv_true.emplace(_sv_fn_of(*layers, wt, gamma_w));
