@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/base/lenient.h"
 #include "core/layering/stress_profile.h"
 #include "core/pycurves/earth_pressure.h"
@@ -153,8 +157,16 @@ void pu_array(const KoefPasir& k, const SoilMaterial& mat, std::span<const doubl
     } else {
         _sigma_v_hom_array(mat, z, gamma_w, wt, out);
     }
+    const double* __restrict zp = z.data();
+    double* __restrict op = out.data();
     // mean unit weight
-    for (std::size_t i = 0; i < n; ++i) out[i] = out[i] / z[i];
+    {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 2 <= n; i += 2) _mm_storeu_pd(op + i, _mm_div_pd(_mm_loadu_pd(op + i), _mm_loadu_pd(zp + i)));
+#endif
+        for (; i < n; ++i) op[i] = op[i] / zp[i];
+    }
     // A
     std::vector<double>& A = ruang_A(n);
     JalanTabel jk, jf;
@@ -167,8 +179,32 @@ void pu_array(const KoefPasir& k, const SoilMaterial& mat, std::span<const doubl
         else
             A[i] = jf(k.cab.f1, r);
     }
-    // pu
-    for (std::size_t i = 0; i < n; ++i) out[i] = pu_dari(k, z[i], out[i], A[i]);
+    // pu, two depths per vector register; each lane rounds exactly as the
+    // scalar code, operation for operation, so the results are the same bits.
+    const double* __restrict ap = A.data();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128d K0 = _mm_set1_pd(k.K0), tphi = _mm_set1_pd(k.tphi), sb = _mm_set1_pd(k.sb),
+                  den_a = _mm_set1_pd(k.den_a), coef_b = _mm_set1_pd(k.coef_b), b = _mm_set1_pd(k.b),
+                  tb = _mm_set1_pd(k.tb), ta = _mm_set1_pd(k.ta), tphisb_ta = _mm_set1_pd(k.tphisb_ta),
+                  kab = _mm_set1_pd(k.kab), k0b = _mm_set1_pd(k.k0b), p8m1 = _mm_set1_pd(k.p8m1),
+                  p4 = _mm_set1_pd(k.p4);
+    for (; i + 2 <= n; i += 2) {
+        const __m128d zz = _mm_loadu_pd(zp + i);
+        const __m128d gam = _mm_loadu_pd(op + i);
+        const __m128d k0z = _mm_mul_pd(K0, zz);
+        const __m128d term_a = _mm_div_pd(_mm_mul_pd(_mm_mul_pd(k0z, tphi), sb), den_a);
+        const __m128d term_b = _mm_mul_pd(coef_b, _mm_add_pd(b, _mm_mul_pd(_mm_mul_pd(zz, tb), ta)));
+        const __m128d term_c = _mm_mul_pd(_mm_mul_pd(k0z, tb), tphisb_ta);
+        const __m128d pst =
+            _mm_mul_pd(_mm_mul_pd(gam, zz), _mm_sub_pd(_mm_add_pd(_mm_add_pd(term_a, term_b), term_c), kab));
+        const __m128d psd = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(kab, gam), zz), p8m1),
+                                       _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(k0b, gam), zz), tphi), p4));
+        // min2(pst, psd) = psd < pst ? psd : pst, which is _mm_min_pd(psd, pst).
+        _mm_storeu_pd(op + i, _mm_mul_pd(_mm_loadu_pd(ap + i), _mm_min_pd(psd, pst)));
+    }
+#endif
+    for (; i < n; ++i) op[i] = pu_dari(k, zp[i], op[i], ap[i]);
 }
 
 double pu_titik(const KoefPasir& k, const SoilMaterial& mat, double z, double gamma_w, std::optional<double> wt,
@@ -238,7 +274,8 @@ std::optional<double> _find_equiv_depth_sand_vec(const SoilMaterial& mat, double
     thread_local RuangCari r;
     double F_run = 0.0, pu_prev = 0.0, z0 = 0.0;
     while (z0 < max_search) {
-        for (std::size_t i = 0; i < NPTS; ++i) r.z[i] = z0 + (static_cast<double>(i + 1) * step);
+        double* __restrict zr = r.z.data();
+        for (int i = 0; i < static_cast<int>(NPTS); ++i) zr[i] = z0 + (static_cast<double>(i + 1) * step);
         if (vektor) {
             pu_array(k, mat, r.z, gamma_w, wt, sv_interp, r.pu);
         } else {
