@@ -7,6 +7,7 @@
 #include "core/base/errors.h"
 #include "core/layering/boundary_terms.h"
 #include "core/layering/equiv_tops.h"
+#include "core/layering/sand_search.h"
 #include "core/layering/special_stand_ins.h"
 #include "core/layering/ultimate.h"
 #include "core/soil_profile/memo_stores.h"
@@ -112,7 +113,8 @@ TEST(EquivalentTops, RowsThatKeepTheirActualTops) {
     // Loess above adds its boundary term only (none here).
     EXPECT_EQ(eq(uji::tabel({{2.0, mat("loess")}, {6.0, c}}))[1], 2.0);
     // Actual-depth models.
-    for (const char* mk : {"liquefied_sand", "liquefied_sand_hybrid", "loess", "piedmont", "user_py", "calcareous_sand"})
+    for (const char* mk :
+         {"liquefied_sand", "liquefied_sand_hybrid", "loess", "piedmont", "user_py", "calcareous_sand"})
         EXPECT_EQ(eq(uji::tabel({{2.0, c}, {6.0, mat(mk)}}))[1], 2.0) << mk;
 }
 
@@ -162,8 +164,50 @@ TEST(EquivalentTops, MemoNeverChangesTheResult) {
     }
 }
 
+TEST(EquivalentTops, ArrayAndPointSandEvaluationGiveTheSameTops) {
+    const MatRef s1 = uji::sand(30.0, 18.0), s2 = uji::sand(37.0, 20.0), c1 = uji::clay(20.0, 16.0),
+                 c2 = mat("stiff_clay_nfw", Map{{"cu", Value(70.0)}}, 19.0, 20.5);
+    const std::vector<TabelLapisan> profil = {
+        uji::tabel({{3.0, c1}, {15.0, s1}}),
+        uji::tabel({{3.0, s1}, {15.0, c1}}),
+        uji::tabel({{1.5, s2}, {4.0, c1}, {6.5, s1}, {9.0, c2}, {20.0, s2}}),
+        uji::tabel({{2.0, c2}, {2.5, s1}, {8.0, s2}}),
+    };
+    for (const TabelLapisan& t : profil)
+        for (std::optional<double> wt : {std::optional<double>(), std::optional<double>(2.2)})
+            for (const char* loading : {"static", "cyclic"}) {
+                std::vector<double> vek, titik;
+                {
+                    settings::ScopedOverride<bool> on(_EQ_PASIR_VEKTOR, true);
+                    vek = eq(t, Project{}, wt, std::nullopt, loading);
+                }
+                {
+                    settings::ScopedOverride<bool> off(_EQ_PASIR_VEKTOR, false);
+                    titik = eq(t, Project{}, wt, std::nullopt, loading);
+                }
+                ASSERT_EQ(vek.size(), titik.size());
+                for (std::size_t i = 0; i < vek.size(); ++i)
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(vek[i]), std::bit_cast<std::uint64_t>(titik[i]))
+                        << "row " << i << " " << loading;
+            }
+}
+
+TEST(EquivalentTops, UsProjectTakesItsUnitsFromTheOptions) {
+    // US units: in, lb/in³; the sand over clay profile of the SI test, scaled.
+    const MatRef s = mat("sand_reese", Map{{"phi", Value(32.0)}}, 0.07, 0.075);
+    const MatRef c = mat("soft_clay", Map{{"cu", Value(4.0)}}, 0.065, 0.07);
+    const TabelLapisan t = uji::tabel({{120.0, s}, {600.0, c}});
+    Project proj;
+    proj.options.units = "US";
+    const uji::Lebar lebar{40.0};
+    const std::vector<double> e = equivalent_top_depths(proj, t, std::nullopt, 0.0361, FnRef(lebar), "static");
+    EXPECT_GT(e[1], 120.0);
+    EXPECT_LT(e[1], 600.0);
+}
+
 TEST(LayeringProxy, CalcareousMaterials) {
-    const MatRef batu = mat("calcareous_rock", Map{{"qu", Value(800.0)}, {"phi_res", Value(28.0)}, {"f_drop", Value(0.3)}}, 21.0, 22.0);
+    const MatRef batu = mat("calcareous_rock",
+                            Map{{"qu", Value(800.0)}, {"phi_res", Value(28.0)}, {"f_drop", Value(0.3)}}, 21.0, 22.0);
     const MatRef p = _proxy_pelapisan(batu);
     EXPECT_EQ(p->model_key, "silt_cemented");
     EXPECT_EQ(p->params, (Map{{"cu", Value(400.0)}, {"phi", Value(28.0)}, {"k", Value(0.0)}}));

@@ -23,7 +23,8 @@ TEST(SvBreakpoints, EmptyTable) {
 }
 
 TEST(SvBreakpoints, ProfileWithWaterTable) {
-    const TabelLapisan t = uji::tabel({{2.0, mat("soft_clay", {}, 16.0, 18.0)}, {7.0, mat("sand_reese", {}, 19.0, 21.0)}});
+    const TabelLapisan t =
+        uji::tabel({{2.0, mat("soft_clay", {}, 16.0, 18.0)}, {7.0, mat("sand_reese", {}, 19.0, 21.0)}});
     const double wt = 4.0;
     const SvBreakpoints p = _sv_breakpoints_hitung(t, wt, 9.81, 2000.0);
     ASSERT_EQ(p.z_bs, (std::vector<double>{0.0, 2.0, 4.0, 7.0, 4000.0}));
