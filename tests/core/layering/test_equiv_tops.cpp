@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 
 #include "core/base/errors.h"
 #include "core/layering/boundary_terms.h"
@@ -203,6 +204,22 @@ TEST(EquivalentTops, UsProjectTakesItsUnitsFromTheOptions) {
     const std::vector<double> e = equivalent_top_depths(proj, t, std::nullopt, 0.0361, FnRef(lebar), "static");
     EXPECT_GT(e[1], 120.0);
     EXPECT_LT(e[1], 600.0);
+}
+
+TEST(EquivalentTops, ThreadsSharingTheProjectMapGetTheSameTops) {
+    const TabelLapisan t = uji::tabel({{2.0, uji::sand(31.0)}, {5.0, uji::clay(25.0)}, {9.0, uji::sand(36.0)}});
+    Project proj;
+    proj.pile_head_above_ground = 0.123;  // a content of its own in the shared store
+    const std::vector<double> sendiri = eq(t, proj, 3.5);
+    std::vector<std::vector<double>> hasil(4);
+    std::vector<std::thread> th;
+    for (auto& h : hasil)
+        th.emplace_back([&] {
+            PetaEqProyek pasang(proj);
+            h = eq(t, proj, 3.5);
+        });
+    for (auto& x : th) x.join();
+    for (const auto& h : hasil) EXPECT_EQ(h, sendiri);
 }
 
 TEST(LayeringProxy, CalcareousMaterials) {

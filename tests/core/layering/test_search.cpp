@@ -47,6 +47,20 @@ TEST(EquivSearch, BoundariesAndWaterTableStopTheJump) {
     }
 }
 
+TEST(EquivSearch, LinearStretchEndsAtALayerBoundary) {
+    // The column of clay cu 30 under the real profile: γ 18 down to 3, then
+    // 10. pu = 90 + 33·z above 3 and 114 + 25·z below, up to the cap 270.
+    const MatRef c = uji::clay(30.0, 18.0);
+    const TabelLapisan t = uji::tabel({{3.0, c}, {20.0, uji::clay(30.0, 10.0)}});
+    const double target = 600.0;
+    // 418.5 up to 3, then 114·(h − 3) + 12.5·(h² − 9).
+    const double q = target - 418.5 + 114.0 * 3.0 + 12.5 * 9.0;
+    const double h = (-114.0 + std::sqrt(114.0 * 114.0 + 50.0 * q)) / 25.0;
+    const auto r = _find_equiv_depth_1pass(c.get(), 1.0, target, 9.81, std::nullopt, "static", &t, "SI", 0.01, 2000.0);
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(*r, h, 1e-9 * h);
+}
+
 TEST(EquivSearch, TargetsAtAndBelowZero) {
     const MatRef c = uji::clay(30.0);
     EXPECT_EQ(_find_equiv_depth_1pass(c.get(), 1.0, 0.0, 9.81, std::nullopt, "static", nullptr, "SI", 0.01, 2000.0),
