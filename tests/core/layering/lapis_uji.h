@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/settings.h"
 #include "core/soil_profile/layer_table.h"
 #include "core/soil_profile/switches.h"
 
 // Holds the analysis switch NAME at v for the rest of the scope, under the
 // variable var.
-#define TAHAN_SAKLAR(var, NAME, v) \
-    ::kelvara::core::analysis::GantiSaklar var(::kelvara::core::analysis::Saklar::NAME, v)
+#define TAHAN_SAKLAR(var, NAME, v) ::kelvara::core::settings::ScopedOverride var(::kelvara::core::analysis::NAME, v)
 
 namespace kelvara::core::analysis::uji {
 

@@ -9,13 +9,15 @@
 #include "core/layering/boundary_terms.h"
 #include "core/layering/equiv_tops.h"
 #include "core/layering/sand_search.h"
-#include "core/layering/special_stand_ins.h"
+#include "core/pycurves/sand_liquefied.h"
+#include "core/pycurves/silt_friction.h"
 #include "core/layering/ultimate.h"
 #include "core/soil_profile/memo_stores.h"
 #include "core/soil_profile/switches.h"
 #include "lapis_uji.h"
 
 namespace kelvara::core::analysis {
+using py::liq_rollins_F1_buried;
 namespace {
 
 using uji::mat;

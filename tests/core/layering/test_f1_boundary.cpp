@@ -5,12 +5,14 @@
 #include "core/base/errors.h"
 #include "core/layering/boundary_terms.h"
 #include "core/layering/f1_integral.h"
-#include "core/layering/special_stand_ins.h"
+#include "core/pycurves/sand_liquefied.h"
+#include "core/pycurves/silt_friction.h"
 #include "core/layering/ultimate.h"
 #include "core/soil_profile/switches.h"
 #include "lapis_uji.h"
 
 namespace kelvara::core::analysis {
+using py::liq_rollins_F1_buried;
 namespace {
 
 using uji::mat;

@@ -4,16 +4,19 @@
 #include <limits>
 
 #include "core/base/errors.h"
-#include "core/layering/special_stand_ins.h"
+#include "core/pycurves/sand_liquefied.h"
+#include "core/pycurves/silt_friction.h"
 #include "core/layering/stress_profile.h"
 #include "core/layering/ultimate.h"
 #include "core/pycurves/factory.h"
 #include "core/soil_models/loading.h"
 #include "core/soil_profile/switches.h"
-#include "core/layering/switch_read.h"
 #include "lapis_uji.h"
 
 namespace kelvara::core::analysis {
+using py::_silt_C123;
+using py::SiltC123;
+using py::liq_rollins_F1_buried;
 namespace {
 
 using uji::mat;
@@ -117,8 +120,8 @@ TEST(PuKernel, HybridLiquefiedSand) {
     // Deep enough for the cap 9·c·b: SI and US differ by the factor only.
     const double si = _pu_shallow_for_layer(h.get(), 1.0, 100.0, 1000.0, "static", "SI");
     const double us = _pu_shallow_for_layer(h.get(), 1.0, 100.0, 1000.0, "cyclic", "US");
-    EXPECT_EQ(si, (9.0 * (400.0 * baca(_PSF_KPA))) * 1.0);
-    EXPECT_EQ(us, (9.0 * (400.0 * baca(_PSF_PSI))) * 1.0);
+    EXPECT_EQ(si, (9.0 * (400.0 * _PSF_KPA.get())) * 1.0);
+    EXPECT_EQ(us, (9.0 * (400.0 * _PSF_PSI.get())) * 1.0);
 }
 
 TEST(PuKernel, ActualDepthOfSandAndSilt) {
