@@ -156,10 +156,10 @@ void es_vektor(std::span<const double> yrel, std::span<double> Es, std::span<con
         const bool dua = asym[k] != 0;
         double p;
         if (dua) {
-            // Both branches are evaluated before the sign chooses one.
-            const double p_dn = _pofy(kode[k], ay, &P[k * solver::VEC_BARIS], nfwk, E);
-            const double p_up = _pofy(kode_up[k], ay, &P_up[k * solver::VEC_BARIS], nfwk, E);
-            p = y >= 0.0 ? p_dn : p_up;
+            // The branch of y's sign (-0.0 counts as positive); the laws have
+            // no side effects, so the other branch need not be evaluated.
+            p = y >= 0.0 ? _pofy(kode[k], ay, &P[k * solver::VEC_BARIS], nfwk, E)
+                         : _pofy(kode_up[k], ay, &P_up[k * solver::VEC_BARIS], nfwk, E);
         } else {
             p = _pofy(kode[k], ay, &P[k * solver::VEC_BARIS], nfwk, E);
         }

@@ -40,10 +40,14 @@ inline double soft_clay_static(double ay, double ymul, double y50, double pu, do
 inline double stiff_clay_nfw(double ay, double ymul, double y50, double pu, double pmul, bool cyclic, double span,
                              bool modified, double esi, bool plateau, double e1) {
     const double yy = ay / ymul;
-    const double bs = yy <= 16.0 * y50 ? (0.5 * pu) * std::pow(yy / y50, e1) : pu;
-    const double span_safe = span > 0.0 ? span : 1.0;
-    const double bc = yy >= span ? pu : pu * std::pow(yy / span_safe, e1);
-    const double bb = cyclic ? bc : bs;
+    // Only the backbone in use is evaluated: the other one has no effect.
+    double bb;
+    if (cyclic) {
+        const double span_safe = span > 0.0 ? span : 1.0;
+        bb = yy >= span ? pu : pu * std::pow(yy / span_safe, e1);
+    } else {
+        bb = yy <= 16.0 * y50 ? (0.5 * pu) * std::pow(yy / y50, e1) : pu;
+    }
     double val = modified ? _npmin(py::garis_awal(esi, yy), bb) : bb;
     if (plateau && modified && !cyclic && yy > (16.0 * y50) * 1.000000001) val = pu;
     return pmul * val;
@@ -51,12 +55,11 @@ inline double stiff_clay_nfw(double ay, double ymul, double y50, double pu, doub
 
 inline double weak_rock(double ay, double ymul, double Mir, double pur, double yrm, double yA, double pmul, double e1) {
     const double yy = ay / ymul;
-    const double seg2 = _npmin((pur / 2.0) * std::pow(yy / yrm, e1), pur);
     double val;
     if (yy <= yA)
         val = _npmin(py::garis_awal(Mir, yy), pur);
     else if (yy < 16.0 * yrm)
-        val = seg2;
+        val = _npmin((pur / 2.0) * std::pow(yy / yrm, e1), pur);
     else
         val = pur;
     return pmul * val;

@@ -41,7 +41,7 @@ std::vector<std::int64_t> indeks(const std::vector<Item>& items) {
 }  // namespace
 
 void VecWorkspace::siapkan(std::size_t n) {
-    for (auto* v : {&ay, &p, &p_up, &y})
+    for (auto* v : {&ay, &p, &p_up, &y, &es})
         if (v->size() < n) v->resize(n);
 }
 
@@ -165,16 +165,23 @@ void _VecReaction::es_all(std::span<const double> yrel, std::span<double> Es, Ve
             const std::size_t n = g.idx.size();
             ws.siapkan(n);
             const std::span<double> ay(ws.ay.data(), n), p(ws.p.data(), n), p_up(ws.p_up.data(), n),
-                y(ws.y.data(), n);
+                y(ws.y.data(), n), es(ws.es.data(), n);
+            // Each law sees the deflections of its own side only (0 on the
+            // other, whose value is discarded), which spares the powers of
+            // the branch not taken.
             for (std::size_t i = 0; i < n; ++i) {
                 y[i] = yrel[static_cast<std::size_t>(g.idx[i])];
-                ay[i] = std::fabs(y[i]);
+                ay[i] = y[i] >= 0.0 ? std::fabs(y[i]) : 0.0;
+                es[i] = y[i] >= 0.0 ? 0.0 : std::fabs(y[i]);
             }
             _VEC_POFY(g.model)(ay, g.prm, p);
-            _VEC_POFY(g.model_up)(ay, g.prm_up, p_up);
-            for (std::size_t i = 0; i < n; ++i) p[i] = y[i] >= 0.0 ? p[i] : p_up[i];
-            _es_from_p(g.idx, ay, p, y, p_up);
-            for (std::size_t i = 0; i < n; ++i) Es[static_cast<std::size_t>(g.idx[i])] = p_up[i];
+            _VEC_POFY(g.model_up)(es, g.prm_up, p_up);
+            for (std::size_t i = 0; i < n; ++i) {
+                p[i] = y[i] >= 0.0 ? p[i] : p_up[i];
+                ay[i] = std::fabs(y[i]);
+            }
+            _es_from_p(g.idx, ay, p, y, es);
+            for (std::size_t i = 0; i < n; ++i) Es[static_cast<std::size_t>(g.idx[i])] = es[i];
         }
     }
     for (std::int64_t mi : _scalar_idx) {

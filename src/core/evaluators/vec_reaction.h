@@ -25,7 +25,7 @@ class _VecReaction;
 // allocates nothing once the workspace has grown to the largest group.
 // One workspace per thread; it holds no result between calls.
 struct VecWorkspace {
-    std::vector<double> ay, p, p_up, y;
+    std::vector<double> ay, p, p_up, y, es;
     void siapkan(std::size_t n);  // grows every buffer to at least n
 };
 
