@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/base/errors.h"
 #include "core/evaluators/switches.h"
 
 namespace kelvara::core::solver {
@@ -92,6 +93,11 @@ void _EiUpdater::_fiber_ei(std::span<const double> a, std::span<const double> xs
 
 double _EiUpdater::update(std::span<const double> u, std::span<const double> y_real, std::span<double> R, double h2,
                           double ei_relax) const {
+    const auto n = static_cast<std::size_t>(N);
+    if (u.size() != n + 5 || y_real.size() != n + 1 || R.size() != n + 1)
+        throw ValueError("the EI update needs " + std::to_string(n + 5) + " solution entries and " +
+                         std::to_string(n + 1) + " deflections and stiffnesses (" + std::to_string(u.size()) + ", " +
+                         std::to_string(y_real.size()) + " and " + std::to_string(R.size()) + " given)");
     double max_dR = 0.0;
     if (_nb) {
         max_dR = solver_nb::perbarui_ei(u, y_real, R, h2, ei_relax, _f_idx, _f_grp, _g_off, _g_len, _xs_all, _Ms_all,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/base/errors.h"
 #include "core/evaluators/secant_core.h"
 #include "core/evaluators/switches.h"
 #include "core/pycurves/clay_stiff_nfw.h"
@@ -147,6 +148,12 @@ void _VecReaction::_es_from_p(std::span<const std::int64_t> idx, std::span<const
 }
 
 void _VecReaction::es_all(std::span<const double> yrel, std::span<double> Es, VecWorkspace& ws) const {
+    // The loops below index by node; a short array would be read past its end.
+    const auto n = static_cast<std::size_t>(Nn);
+    if (yrel.size() != n || Es.size() != n)
+        throw ValueError("the soil moduli need one deflection and one result entry per node (" + std::to_string(n) +
+                         " nodes, " + std::to_string(yrel.size()) + " deflections, " + std::to_string(Es.size()) +
+                         " result entries)");
     if (_nb) {
         solver_nb::es_vektor(yrel, Es, _v_idx, _v_asym, _v_kode, _v_P, _v_kode_up, _v_P_up, es_small, es_max,
                              es_max_up, es_line, es_line_scaled, es_tiny, es_tiny_up, ES_SEED_Y, _Y_MUNGIL, nfwk(),
@@ -193,7 +200,7 @@ void _VecReaction::es_all(std::span<const double> yrel, std::span<double> Es, Ve
 }
 
 std::vector<double> _VecReaction::es_all(std::span<const double> yrel) const {
-    std::vector<double> Es(static_cast<std::size_t>(Nn), 0.0);
+    std::vector<double> Es(static_cast<std::size_t>(Nn), 0.0);  // sized for the check in es_all
     VecWorkspace ws;
     es_all(yrel, Es, ws);
     return Es;

@@ -37,7 +37,8 @@ public:
 
     // The secant modulus of every node at the signed relative deflections
     // yrel (Nn values) into Es (Nn values). No allocation once `ws` has
-    // grown (the compiled path does not touch it).
+    // grown (the compiled path does not touch it). Arrays of another
+    // length are a ValueError.
     void es_all(std::span<const double> yrel, std::span<double> Es, VecWorkspace& ws) const;
     // The same into a new array.
     std::vector<double> es_all(std::span<const double> yrel) const;

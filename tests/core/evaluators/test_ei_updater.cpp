@@ -226,6 +226,18 @@ TEST_P(EiUpdater, ScalarFunctionsMayRejectOrThrow) {
     EXPECT_THROW(_EiUpdater(ei, N).update(p.u, p.y, R, 1.0, 1.0), std::runtime_error);
 }
 
+TEST_P(EiUpdater, ArraysMatchThePile) {
+    const std::size_t N = 3;
+    std::vector<FungsiEIPtr> ei(N + 1);
+    ei[2] = BETON;
+    const _EiUpdater up(ei, N);
+    const Profil p = satu_titik(N, 2, 0.05);
+    std::vector<double> R(N + 1, 1000.0), pendek(N, 1000.0);
+    EXPECT_THROW(up.update(std::span(p.u).first(N + 4), p.y, R, 1.0, 1.0), ValueError);
+    EXPECT_THROW(up.update(p.u, std::span(p.y).first(N), R, 1.0, 1.0), ValueError);
+    EXPECT_THROW(up.update(p.u, p.y, pendek, 1.0, 1.0), ValueError);
+}
+
 TEST_P(EiUpdater, Relaxation) {
     const std::size_t N = 3;
     const Profil p = satu_titik(N, 2, 0.05);

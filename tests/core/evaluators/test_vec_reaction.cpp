@@ -239,6 +239,14 @@ TEST(VecReaction, ResultsAreFreshArrays) {
     EXPECT_EQ(ev.es_all(y), salinan);
 }
 
+TEST(VecReaction, OneDeflectionPerNode) {
+    const _VecReaction ev(std::vector<py::PyCurve>{linear(1.0), linear(2.0)});
+    EXPECT_THROW(ev.es_all(std::vector<double>{0.1}), ValueError);
+    std::vector<double> Es(3);
+    VecWorkspace ws;
+    EXPECT_THROW(ev.es_all(std::vector<double>{0.1, 0.2}, Es, ws), ValueError);
+}
+
 TEST(VecReaction, BrokenDescriptionFailsConstruction) {
     Map vec{{"model", "soft_clay_static"}, {"ymul", 1.0}, {"y50", 0.02}, {"pmul", 1.0}};  // no "pu"
     const std::vector<py::PyCurve> curves{linear(1.0, Map{{"_vec", vec}})};
