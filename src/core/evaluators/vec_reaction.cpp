@@ -23,6 +23,17 @@ std::optional<VecModel> model_dari(const Value* vec) {
     return _VEC_MODELS(name->as_text());
 }
 
+// Whether the law reproduces the branch bit for bit. The soft-clay law
+// applies its p-multiplier to the finished value, while the curve function
+// multiplies it into the half ultimate first; with a multiplier other than 1
+// the two may differ in the last bit, so such a node stays with the scalar
+// rule and no switch changes a result.
+bool kernel_tepat(VecModel model, const Value* vec) {
+    if (model != VecModel::soft_clay_static) return true;
+    const Value* pmul = vec->as_map().get("pmul");
+    return !(pmul && pmul->is_number() && pmul->to_double() != 1.0);
+}
+
 template <class Key, class Item>
 std::vector<Item>& ember(std::vector<std::pair<Key, std::vector<Item>>>& buckets, const Key& key) {
     for (auto& [k, items] : buckets)
@@ -110,13 +121,13 @@ void _VecReaction::_build_groups(std::span<const py::PyCurve> cs) {
         const py::PyCurve& c = cs[static_cast<std::size_t>(m)];
         const Map& info = c.info;
         const std::optional<VecModel> model = model_dari(info.get("_vec"));
-        if (!model) {
+        if (!model || !kernel_tepat(*model, info.get("_vec"))) {
             _scalar_idx.push_back(m);
             continue;
         }
         if (c.p_up_of_y) {
             const std::optional<VecModel> model_up = model_dari(info.get("_vec_up"));
-            if (!model_up)
+            if (!model_up || !kernel_tepat(*model_up, info.get("_vec_up")))
                 _scalar_idx.push_back(m);
             else
                 ember(asym_buckets, std::pair{*model, *model_up}).emplace_back(m, &info);

@@ -28,6 +28,8 @@ std::vector<KurvaBernama> tabel_kurva() {
     add("soft static deep", py::soft_clay_matlock(node(9.0), 40.0, 0.01));
     add("soft static slope", py::soft_clay_matlock(node(2.0, "static", 18.0), 25.0, 0.02));
     add("soft static slope left", py::soft_clay_matlock(node(2.0, "static", -25.0), 25.0, 0.02));
+    add("soft static pm", py::soft_clay_matlock(node(2.0, "static", 0.0, 0.7, 1.0), 25.0, 0.02));
+    add("soft static slope pm", py::soft_clay_matlock(node(2.0, "static", 18.0, 0.7, 1.0), 25.0, 0.02));
     add("soft cyclic", py::soft_clay_matlock(node(2.0, "cyclic"), 25.0, 0.02));
     add("soft static tiny ym", py::soft_clay_matlock(node(2.0, "static", 0.0, 1.0, 1e-300), 25.0, 0.02));
     // Stiff clay without free water: plain, cyclic (hold band), modified.

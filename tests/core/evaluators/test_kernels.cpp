@@ -174,6 +174,9 @@ TEST(CurveLaws, ReproduceTheBuildersCurveFunctions) {
         for (const auto& [key, branch] : {std::pair{"_vec", c.p_of_y}, std::pair{"_vec_up", c.p_up_of_y}}) {
             const Value* vec = c.info.get(key);
             if (!vec || !branch) continue;
+            // The soft-clay law applies its p-multiplier last (see the
+            // grouping, which leaves such nodes to the scalar rule).
+            if (nama.starts_with("soft static") && nama.ends_with(" pm")) continue;
             const VecModel model = *_VEC_MODELS(vec->as_map().at("model").as_text());
             const VecBaris row = _vec_param_baris(model, vec->as_map());
             for (double y : ys) {

@@ -86,7 +86,7 @@ TEST(VecReaction, GroupsOfTheCurveTable) {
     const auto curves = kurva_saja(tabel);
     const _VecReaction ev = bangun(curves, JALUR[0]);
     auto idx = [&](std::string_view nama) { return indeks_dari(tabel, nama); };
-    for (const char* nama : {"soft cyclic", "elastic", "soft hand cap up"})
+    for (const char* nama : {"soft cyclic", "elastic", "soft hand cap up", "soft static pm", "soft static slope pm"})
         EXPECT_TRUE(ada(ev._scalar_idx, idx(nama))) << nama;
     ASSERT_FALSE(ev._groups.empty());
     // Groups come in the order of their first node, from the head down.
