@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "core/base/errors.h"
 #include "core/evaluators/switches.h"
@@ -293,6 +294,28 @@ TEST(VrxCache, OldestEntryLeavesFirst) {
     const auto baru = _vrx_cache(pertama);
     EXPECT_NE(baru, ev0);
     EXPECT_EQ(baru->es_all(std::vector<double>{0.5}), ev0->es_all(std::vector<double>{0.5}));
+}
+
+// Solves on several threads share the store and one evaluator each.
+TEST(VrxCache, SharedAcrossThreads) {
+    const auto curves = kurva_saja(uji::tabel_kurva());
+    const std::vector<double> y(curves.size(), 0.003);
+    const auto ev = _vrx_cache(curves);
+    const auto harap = ev->es_all(y);
+    std::vector<std::thread> threads;
+    std::vector<int> sama(8, 0);
+    for (std::size_t t = 0; t < sama.size(); ++t)
+        threads.emplace_back([&, t] {
+            VecWorkspace ws;
+            std::vector<double> Es(curves.size());
+            for (int i = 0; i < 50; ++i) {
+                const auto e = _vrx_cache(curves);
+                e->es_all(y, Es, ws);
+                sama[t] += (e == ev && Es == harap) ? 1 : 0;
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(sama, std::vector<int>(8, 50));
 }
 
 TEST(Switches, FollowTheEnvironment) {
