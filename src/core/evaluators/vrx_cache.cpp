@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string_view>
 
 #include "core/evaluators/switches.h"
 #include "core/evaluators/vec_reaction.h"
@@ -17,15 +18,48 @@ namespace {
 constexpr std::size_t KAPASITAS = 64;
 
 // A curve is "the same object" when it evaluates through the very same
-// branch functions and carries the same values: the stored evaluator holds
-// its own copies, so those functions stay alive and no other curve can take
-// their identity while the entry is stored.
+// branch functions and carries the same values the evaluator reads: the
+// stored evaluator holds its own copies, so those functions stay alive and
+// no other curve can take their identity while the entry is stored.
+// The info entries an evaluator reads: the seed, the caps, the hold and the
+// vector descriptions.
+constexpr std::string_view DIBACA[] = {"es_max",  "es_max_up", "es_hold_y", "es_hold_val", "es_hold_val_up",
+                                       "loess",   "p03_cap",   "Sur",       "es_seed",     "pu",
+                                       "y50",     "es_lantai", "_vec",      "_vec_up"};
+
+bool sama_nilai(const Value* a, const Value* b) { return a == b || (a && b && *a == *b); }
+
+// Equal in what the evaluator reads. Copies of one curve hold the same keys
+// in the same order: one pass compares every plain value and passes over
+// lists (the print grid, read by no rule) and maps (the vector
+// descriptions, written with the branch functions whose identity is
+// already established); that keeps a hit cheap beside a construction.
+// Maps with other keys or another order are compared entry by read entry.
+bool sama_info(const Map& a, const Map& b) {
+    if (a.size() == b.size()) {
+        bool urutan_sama = true;
+        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
+            if (ia->first != ib->first) {
+                urutan_sama = false;
+                break;
+            }
+            const Value &va = ia->second, &vb = ib->second;
+            if ((va.is_list() && vb.is_list()) || (va.is_map() && vb.is_map())) continue;
+            if (!(va == vb)) return false;
+        }
+        if (urutan_sama) return true;
+    }
+    for (std::string_view k : DIBACA)
+        if (!sama_nilai(a.get(k), b.get(k))) return false;
+    return true;
+}
+
 bool sama(const py::PyCurve& a, const py::PyCurve& b) {
     return a.p_of_y == b.p_of_y && a.p_up_of_y == b.p_up_of_y &&
            std::bit_cast<std::uint64_t>(a.es_initial) == std::bit_cast<std::uint64_t>(b.es_initial) &&
            std::bit_cast<std::uint64_t>(a.pu) == std::bit_cast<std::uint64_t>(b.pu) &&
            std::bit_cast<std::uint64_t>(a.es_line_scaled) == std::bit_cast<std::uint64_t>(b.es_line_scaled) &&
-           a.izin_negatif == b.izin_negatif && a.info == b.info;
+           a.izin_negatif == b.izin_negatif && sama_info(a.info, b.info);
 }
 
 struct Entri {

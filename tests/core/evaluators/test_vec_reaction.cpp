@@ -281,6 +281,30 @@ TEST(VrxCache, SameCurvesSameEvaluator) {
     }
 }
 
+// A hit needs the same branch functions and the same values the evaluator
+// reads; an edit of anything read gives a new evaluator.
+TEST(VrxCache, EditedCopiesAreNewCurves) {
+    ScopedOverride a(_FORCE_SCALAR, false);
+    const auto curves = kurva_saja(uji::tabel_kurva());
+    const auto ev = _vrx_cache(curves);
+    const std::size_t m = 0;  // soft clay: hold entries, a print grid, a description
+    ASSERT_TRUE(curves[m].info.contains("grid_cetak") && curves[m].info.contains("es_hold_val"));
+    auto cetak = curves;
+    cetak[m].info.set("grid_cetak", List{Value(1.0)});
+    EXPECT_EQ(_vrx_cache(cetak), ev) << "the print grid is not read";
+    auto hold = curves;
+    hold[m].info.set("es_hold_val", 1.0);
+    EXPECT_NE(_vrx_cache(hold), ev);
+    auto tanpa_vec = curves;
+    tanpa_vec[m].info.erase("_vec");
+    const auto ev_tanpa = _vrx_cache(tanpa_vec);
+    EXPECT_NE(ev_tanpa, ev);
+    EXPECT_TRUE(ada(ev_tanpa->_scalar_idx, 0));
+    auto garis = curves;
+    garis[m].es_line_scaled = 5.0;
+    EXPECT_NE(_vrx_cache(garis), ev);
+}
+
 TEST(VrxCache, OldestEntryLeavesFirst) {
     auto daftar = [](int i) { return std::vector<py::PyCurve>{linear(static_cast<double>(i))}; };
     const auto pertama = daftar(0);
