@@ -85,6 +85,18 @@ std::vector<KurvaBernama> tabel_kurva() {
         c.info.set("_vec_up", Map{{"model", "zero"}});
         add("sand hand zero up", std::move(c));
     }
+    add("user", py::build_curve("user_py",
+                                Map{{"points", List{Value(List{Value(0.0), Value(0.0)}), Value(List{Value(0.004), Value(20.0)}),
+                                                    Value(List{Value(0.02), Value(45.0)})}}},
+                                node(2.0)));
+    {
+        // Negative reactions allowed, with a hold band: left to the scalar rule.
+        py::PyCurve c;
+        c.p_of_y = fn([](double y) { return -40.0 * y + 3.0 * y * y; });
+        c.izin_negatif = true;
+        c.info = Map{{"es_hold_y", 0.0004}, {"es_hold_val", 60.0}};
+        add("negative hand hold", std::move(c));
+    }
     add("sand surface slope", py::sand_reese(node(0.0, "static", 25.0), 34.0, 16000.0));
     return t;
 }
