@@ -19,8 +19,6 @@
 
 namespace kelvara::core::solver {
 
-class _VecReaction;
-
 // Scratch buffers of the grouped array path, so that an evaluation
 // allocates nothing once the workspace has grown to the largest group.
 // One workspace per thread; it holds no result between calls.
