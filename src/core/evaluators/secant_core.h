@@ -1,0 +1,36 @@
+// The inner steps of the secant rule, shared by the scalar rule, the
+// grouped array path and the compiled kernels so that they are one
+// definition of the arithmetic. Internal to the evaluators.
+#pragma once
+
+#include <cmath>
+
+#include "core/evaluators/secant_rules.h"
+#include "core/evaluators/switches.h"
+#include "core/pycurves/py_records.h"
+
+namespace kelvara::core::solver {
+
+// The scalar rule with the node's keys resolved; `seed()` gives the
+// node's seed and is only called for a node at zero deflection.
+template <class Seed>
+double secant_inti(const py::PyCurve& curve, double y, const NodeKeys& k, Seed&& seed) {
+    const double a = std::fabs(y);
+    const bool small = (a <= 0.0) || (a < ES_SEED_Y);
+    if (k.es_hold > 0.0 && !small && a <= k.es_hold) {
+        const double v = y < 0.0 ? k.es_hold_val_up : k.es_hold_val;
+        if (v > 0.0) return v;
+    }
+    if (small) {
+        const double e = seed();
+        return e > 0.0 ? e : 0.0;
+    }
+    const double es = curve.es(y);
+    // A NaN secant counts as no stiffness, as in the grouped paths.
+    if (!(es > 0.0)) return (es < 0.0 && curve.izin_negatif) ? es : 0.0;
+    const double c = y < 0.0 ? k.es_max_up : k.es_max;
+    if (es > c) return c;
+    return es;
+}
+
+}  // namespace kelvara::core::solver

@@ -1,0 +1,61 @@
+// Constants and process-wide switches of the soil-modulus and EI evaluators
+// that the pile solver's iteration loop uses.
+//
+// The constants are fixed for the program; two switches come from the
+// environment at start-up:
+//   VORDA_SCALAR = "1"  every node is evaluated by the scalar secant rule
+//                       (no grouping); results are the same bits.
+//   VORDA_NB = "0"      the compiled per-node kernels (solver_nb) are not
+//                       used; the grouped array path runs instead, with the
+//                       same bits.
+#pragma once
+
+#include <array>
+#include <limits>
+
+#include "core/base/settings.h"
+
+namespace kelvara::core::solver {
+
+// A node is "small" (takes its seed modulus) when |y| <= 0 or |y| < ES_SEED_Y.
+inline constexpr double ES_SEED_Y = 0.0;
+// Upper bound (exclusive) of the tiny-deflection band of the grouped forms;
+// the same bound as inside PyCurve::es.
+inline constexpr double _Y_MUNGIL = 1e-12;
+// Hold mode: false holds the modulus inside the hold band only.
+inline constexpr bool _PITA_CAP = false;
+// Loess and liquefied-sand curves seed with 0.
+inline constexpr bool _SEED_LOESS_NOL = true;
+inline constexpr bool _SEED_LIQ_NOL = true;
+// The compiled kernels may be used; the solver may run its whole loop there.
+inline constexpr bool _SOLVER_NB = true;
+inline constexpr bool _SOLVER_NB_LOOP = true;
+// The evaluator store of _vrx_cache is in use.
+inline constexpr bool _VRX_CACHE = true;
+// Node 1 carries node 0's EI (the updater never touches node 1).
+inline constexpr bool _EI_KEPALA_KEMBAR = true;
+// A fibre table whose moments are all negative may give negative EI.
+inline constexpr bool _EI_NEGATIF_VORDA = true;
+// The moment-capacity rule tests the current secant EI times |curvature|.
+inline constexpr bool _MCAP_MOMEN_AKTIF = true;
+// Relaxation of every EI update, and the settle thresholds of max_dR.
+inline constexpr double _EI_RELAX = 1.0;
+inline constexpr double _R_SETTLE = std::numeric_limits<double>::infinity();
+inline constexpr double _R_SETTLE_MCAP = 0.002;
+
+// True when VORDA_SCALAR was "1" at start-up: no node is grouped.
+extern settings::Switch<bool> _FORCE_SCALAR;
+// False when VORDA_NB was "0" at start-up: the compiled kernels are off.
+extern settings::Switch<bool> _SNB_MODUL;
+
+// Whether the compiled kernel set (namespace solver_nb) is in use. Never
+// throws; no result depends on the answer.
+bool _snb();
+
+}  // namespace kelvara::core::solver
+
+namespace kelvara::core::solver_nb {
+// The exponent pair of the kernels: soft clay (the double nearest 1/3),
+// then stiff clay and weak rock.
+inline constexpr std::array<double, 2> E_PY{0.3333333333333333, 0.25};
+}  // namespace kelvara::core::solver_nb

@@ -1,0 +1,94 @@
+// The soil-modulus evaluator of one pile solution: the secant modulus Es of
+// every node for the current relative deflections, in one call.
+//
+// At construction it reads once everything the secant rule needs from each
+// node's curve into node tables, sorts the nodes into groups that a curve
+// law evaluates together and a remainder for the scalar rule, and (when the
+// compiled kernels are in use) packs the grouped nodes into flat arrays.
+// Every path gives, node by node, the bits of _secant_es.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "core/evaluators/kernels.h"
+#include "core/evaluators/secant_rules.h"
+#include "core/pycurves/py_records.h"
+
+namespace kelvara::core::solver {
+
+// Scratch buffers of the grouped array path, so that an evaluation
+// allocates nothing once the workspace has grown to the largest group.
+// One workspace per thread; it holds no result between calls.
+struct VecWorkspace {
+    std::vector<double> ay, p, p_up, y, es;
+    void siapkan(std::size_t n);  // grows every buffer to at least n
+};
+
+class _VecReaction {
+public:
+    // Builds the evaluator of the node curves, node 0 at the pile head.
+    // Errors of a curve (its seed, its `es`, a bad description) propagate.
+    explicit _VecReaction(std::span<const py::PyCurve> curves);
+
+    // The secant modulus of every node at the signed relative deflections
+    // yrel (Nn values) into Es (Nn values). No allocation once `ws` has
+    // grown (the compiled path does not touch it). Arrays of another
+    // length are a ValueError.
+    void es_all(std::span<const double> yrel, std::span<double> Es, VecWorkspace& ws) const;
+    // The same into a new array.
+    std::vector<double> es_all(std::span<const double> yrel) const;
+
+    // The grouped array path for one group, exposed for tests: the clamps
+    // of the secant rule on kernel reactions p at ay = |y| of the nodes idx;
+    // y (signed) only for two-branch groups, else empty.
+    void _es_from_p(std::span<const std::int64_t> idx, std::span<const double> ay, std::span<const double> p,
+                    std::span<const double> y, std::span<double> out) const;
+
+    // --- Read by the solver's fused loop; fixed after construction. ---
+    std::vector<py::PyCurve> curves;  // own copies: the scalar nodes read them
+    std::int64_t Nn = 0;
+    // Node tables, one entry per node.
+    std::vector<double> es_small, es_max, es_max_up, es_hold, es_hold_val, es_hold_val_up, es_line,
+        es_line_scaled, es_tiny, es_tiny_up;
+
+    struct Group {
+        VecModel model;
+        std::vector<std::int64_t> idx;
+        VecKolom prm;
+    };
+    struct AsymGroup {
+        VecModel model, model_up;
+        std::vector<std::int64_t> idx;
+        VecKolom prm, prm_up;
+    };
+    std::vector<Group> _groups;           // in the order of their first node
+    std::vector<AsymGroup> _asym_groups;  // likewise
+    std::vector<std::int64_t> _scalar_idx;
+    bool _ada_hold = false;
+    bool _nb = false;  // the compiled kernels were in use at construction
+    // Packed grouped nodes (filled only when _nb): plain groups first, then
+    // the two-branch ones; P rows are 10 values each.
+    std::vector<std::int64_t> _v_idx, _v_kode, _v_kode_up;
+    std::vector<std::uint8_t> _v_asym;
+    std::vector<double> _v_P, _v_P_up;
+
+    // The plateau code of the stiff-clay law, formed at every call.
+    static std::int64_t nfwk();
+
+private:
+    void _build_groups(std::span<const py::PyCurve> curves);
+};
+
+// The evaluator for a curve list: the stored one when every curve is the
+// same object as before (the same branch functions and the same values),
+// else a new one, kept in a store of at most 64 entries (the oldest
+// inserted leaves first). Thread-safe.
+std::shared_ptr<const _VecReaction> _vrx_cache(std::span<const py::PyCurve> curves);
+
+// Test aid: the number of stored evaluators.
+std::size_t _vrx_simpan_size();
+
+}  // namespace kelvara::core::solver
