@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/base/errors.h"
+#include "core/base/settings.h"
 #include "core/moment_curvature/outlines.h"
 #include "core/moment_curvature/slices.h"
 #include "core/moment_curvature/util.h"
@@ -179,6 +180,34 @@ TEST(BandAreas, AreaTripleIsCachedPerSliceCount) {
     EXPECT_FALSE(a->inti.has_value());
     EXPECT_TRUE(a->tabung.empty());
     EXPECT_THROW(_luas_iris(s, 0), ValueError);
+}
+
+TEST(BandAreas, AFailedFillStoresNothing) {
+    bool fail = true;
+    FiberSectionFields f;
+    f.h = 1.0;
+    f.width_of = WidthFn([&fail](double) {
+        if (fail) throw ValueError("width");
+        return 1.0;
+    });
+    const FiberSection s(f);
+    EXPECT_THROW(_luas_iris(s, 4), ValueError);
+    EXPECT_EQ(s._cache_luas(false)->size(), 0u);
+    fail = false;
+    EXPECT_EQ(_luas_iris(s, 4)->beton, V(4, 0.25));
+}
+
+// Areas computed under other switch values are never handed out.
+TEST(BandAreas, CachedAreasFollowTheSwitches) {
+    const FiberSection c = circ_section(0.6, {});
+    const auto exact = _luas_iris(c, 10);
+    {
+        settings::ScopedOverride sampled(_LUAS_LINGKARAN_EKSAK, false);
+        const auto mid = _luas_iris(c, 10);
+        EXPECT_NE(mid->beton, exact->beton);
+        EXPECT_NEAR(mid->beton[5], exact->beton[5], 1e-6);
+    }
+    EXPECT_EQ(_luas_iris(c, 10)->beton, exact->beton);
 }
 
 TEST(BandAreas, CoreOnlyWithConfinedConcreteAndACoreWidth) {
