@@ -110,6 +110,8 @@ Gaya bars_and_strands(const FiberSection& sec, const Concrete& conc, double c, d
 
 Gaya _section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                      bool neglect_tension) {
+    // Any computation of the engine reports an unreadable environment value.
+    lapor_lingkungan();
     cek_nslices(nslices);
     if (_bar_iris_active(sec) && !sec.confined_conc && sec.prestrain == 0.0)
         return _manual_bar_forces(sec, conc, c, phi, nslices, neglect_tension);

@@ -13,8 +13,9 @@
 // one keeps the default and leaves one warning in the log naming the variable
 // and its text, so that a typo in one variable never stops every
 // moment-curvature computation of the process. The warning is written at the
-// first read through casing_lanjut_ey(), ps_g_newton_maks() or
-// lapor_lingkungan(), since at load the log has no destination yet.
+// first section force evaluation or read through casing_lanjut_ey(),
+// ps_g_newton_maks() or lapor_lingkungan(), since at load the log has no
+// destination yet.
 #pragma once
 
 #include <array>

@@ -12,6 +12,8 @@
 #include "core/base/errors.h"
 #include "core/base/log.h"
 #include "core/base/settings.h"
+#include "core/moment_curvature/forces.h"
+#include "core/moment_curvature/outlines.h"
 #include "core/moment_curvature/switches.h"
 
 namespace kelvara::core::moment_curvature {
@@ -132,7 +134,11 @@ TEST_F(EngineSwitchesDeathTest, UnreadableNumbersWarnAndKeepTheDefault) {
         {
             std::ostringstream out;
             log::configure_root({std::make_shared<spdlog::sinks::ostream_sink_mt>(out)}, spdlog::level::info);
-            const bool ok = casing_lanjut_ey() == 5.0 && ps_g_newton_maks() == 1000 && _TANGGA_RC.get();
+            // The first section evaluation reports it.
+            const FiberSection s = rect_section(1.0, 1.0, {});
+            static_cast<void>(_section_forces(s, Concrete(ConcreteFields{.fc = 4000.0}), 0.5, 1e-4, 10));
+            const bool reported = out.str().find("FENMARK_PS_GMAX") != std::string::npos;
+            const bool ok = reported && casing_lanjut_ey() == 5.0 && ps_g_newton_maks() == 1000 && _TANGGA_RC.get();
             static_cast<void>(casing_lanjut_ey());
             const std::string text = out.str();
             auto count = [&](const std::string& s) {
