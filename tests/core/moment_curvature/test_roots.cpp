@@ -87,6 +87,30 @@ TEST(CfccRoot, NoIterationsJudgeTheLeftEnd) {
     EXPECT_FALSE(r.has_value());
 }
 
+// Under net tension with no root of non-negative depth, the pieces are cut
+// again at the concrete cracking depths: one width probe per slice.
+TEST(CfccRoot, TensionRefinementRunsOnlyWhenItMay) {
+    int probes = 0;
+    FiberSectionFields f = two_root_section().fields();
+    f.width_of = WidthFn([&probes](double) {
+        ++probes;
+        return 0.0;
+    });
+    const FiberSection s(f);
+    const Concrete conc = test::concrete(4000.0);
+    _luas_iris(s, 50);
+    struct Case {
+        double P;
+        bool neglect;
+        int probes;
+    };
+    for (const Case& k : {Case{-1e9, false, 50}, Case{-1e9, true, 0}, Case{1e9, false, 0}}) {
+        probes = 0;
+        EXPECT_FALSE(_akar_cfcc_terbesar(s, conc, k.P, 1e-3, 50, k.neglect, -60.0, 60.0, 1e-3, 60));
+        EXPECT_EQ(probes, k.probes) << k.P << " " << k.neglect;
+    }
+}
+
 // --- Neutral axis with spalled cover ------------------------------------------------------
 
 TEST(SpalledRoot, Trigger) {
