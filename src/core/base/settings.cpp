@@ -32,6 +32,8 @@ void freeze() { detail::freeze_for_read(); }
 
 bool frozen() { return detail::registry().frozen.load(std::memory_order_acquire); }
 
+std::uint64_t generation() { return detail::registry().generation.load(std::memory_order_acquire); }
+
 std::vector<const SwitchBase*> registered() {
     auto& r = detail::registry();
     std::lock_guard lock(r.mu);
@@ -57,6 +59,7 @@ ScopedThaw::ScopedThaw() {
     saved_ = r.switches;
     for (SwitchBase* s : saved_) s->save_();
     r.frozen.store(false);
+    detail::bump_generation();
 }
 
 ScopedThaw::~ScopedThaw() {
@@ -65,6 +68,7 @@ ScopedThaw::~ScopedThaw() {
     for (SwitchBase* s : saved_)
         if (std::find(r.switches.begin(), r.switches.end(), s) != r.switches.end()) s->restore_saved_();
     r.frozen.store(was_frozen_);
+    detail::bump_generation();
 }
 
 }  // namespace kelvara::core::settings

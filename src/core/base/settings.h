@@ -33,6 +33,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -50,8 +51,13 @@ struct Registry {
     std::mutex mu;
     std::atomic<bool> frozen{false};
     std::vector<SwitchBase*> switches;
+    // Counts the accepted writes; see generation().
+    std::atomic<std::uint64_t> generation{0};
 };
 Registry& registry();
+
+// Records one accepted write.
+inline void bump_generation() { registry().generation.fetch_add(1, std::memory_order_acq_rel); }
 
 // Freezes on behalf of a reading computation (the slow path of get()).
 void freeze_for_read();
@@ -63,6 +69,13 @@ void freeze_for_read();
 // Freezes the registry; later changing writes are refused.
 void freeze();
 bool frozen();
+
+// A counter that moves on with every accepted write of a switch: set(),
+// and the entry and exit of ScopedOverride and ScopedThaw. A cache that
+// keeps results computed under the switches can make it part of its key,
+// so that a result computed under other switch values is never reused.
+// It never moves back; equal generations mean no switch was written between.
+std::uint64_t generation();
 
 // The switches registered so far, in registration order.
 std::vector<const SwitchBase*> registered();
@@ -138,6 +151,7 @@ public:
         std::lock_guard lock(r.mu);
         if (r.frozen.load(std::memory_order_relaxed) && !(value_.load() == v)) detail::refuse_write(name());
         value_.store(v, std::memory_order_release);
+        detail::bump_generation();
     }
 
 private:
@@ -183,8 +197,14 @@ private:
 template <class T>
 class [[nodiscard]] ScopedOverride {
 public:
-    ScopedOverride(Switch<T>& sw, T value) : sw_(sw), old_(sw.peek()) { sw_.value_.store(value); }
-    ~ScopedOverride() { sw_.value_.store(old_); }
+    ScopedOverride(Switch<T>& sw, T value) : sw_(sw), old_(sw.peek()) {
+        sw_.value_.store(value);
+        detail::bump_generation();
+    }
+    ~ScopedOverride() {
+        sw_.value_.store(old_);
+        detail::bump_generation();
+    }
     ScopedOverride(const ScopedOverride&) = delete;
     ScopedOverride& operator=(const ScopedOverride&) = delete;
 

@@ -8,10 +8,14 @@
 #include <mutex>
 
 #include "core/base/errors.h"
-#include "core/base/numtext.h"
+#include "core/moment_curvature/switches.h"
 #include "core/soil_models/loading.h"
 
 namespace kelvara::core::section_props {
+
+using moment_curvature::_CASING_LANJUT_EY;
+using moment_curvature::_MPHI_M_NEG_STOP;
+using moment_curvature::_RC_TARIK_RETAK_PENUH;
 
 namespace {
 
@@ -20,7 +24,6 @@ constexpr FaktorPhiCc PHI_CC_2026{0.75, 0.65};
 constexpr FaktorPhiCc PHI_CC_2022{0.65, 0.75};
 
 bool spall_env(const char* text, bool /*dflt*/) { return spall_dari_lingkungan(text); }
-double casing_env(const char* text, double /*dflt*/) { return casing_lanjut_dari_lingkungan(text); }
 
 }  // namespace
 
@@ -40,9 +43,6 @@ settings::Switch<std::optional<double>> _OKTAGON_FAKTOR{"_OKTAGON_FAKTOR", OKTAG
 settings::Switch<FaktorPhiCc> _PHI_CC{"_PHI_CC", PHI_CC_2026};
 
 settings::Switch<bool> _UJUNG_GAYA_DALAM_2026{"_UJUNG_GAYA_DALAM_2026", true};
-settings::Switch<bool> _MPHI_M_NEG_STOP{"_MPHI_M_NEG_STOP", false};
-settings::Switch<bool> _RC_TARIK_RETAK_PENUH{"_RC_TARIK_RETAK_PENUH", true};
-settings::Switch<double> _CASING_LANJUT_EY{"_CASING_LANJUT_EY", 5.0, {"FENMARK_CASING_LANJUT_EY", casing_env}};
 
 settings::Switch<bool> _SPALL_TAK_TERKEKANG{"_SPALL_TAK_TERKEKANG", true, {"FENMARK_SPALL_UNCONF", spall_env}};
 
@@ -161,7 +161,10 @@ std::vector<std::pair<std::string, double>> phi_cc() {
 bool ujung_gaya_dalam_2026() { return get(_UJUNG_GAYA_DALAM_2026); }
 bool mphi_m_neg_stop() { return get(_MPHI_M_NEG_STOP); }
 bool rc_tarik_retak_penuh() { return get(_RC_TARIK_RETAK_PENUH); }
-double casing_lanjut_ey() { return get(_CASING_LANJUT_EY); }
+double casing_lanjut_ey() {
+    loaded();
+    return moment_curvature::casing_lanjut_ey();
+}
 bool spall_tak_terkekang() { return get(_SPALL_TAK_TERKEKANG); }
 
 void pakai_transversal_2022() {
@@ -188,14 +191,6 @@ bool perilaku_2022_diminta(const char* kelvara_perilaku, bool shipped) {
 
 bool spall_dari_lingkungan(const char* fenmark_spall_unconf) {
     return fenmark_spall_unconf == nullptr || std::strcmp(fenmark_spall_unconf, "0") != 0;
-}
-
-double casing_lanjut_dari_lingkungan(const char* fenmark_casing_lanjut_ey) {
-    if (fenmark_casing_lanjut_ey == nullptr) return 5.0;
-    // A value that is no number keeps the default rather than stopping every
-    // section evaluation of the process.
-    const auto v = parse_float(fenmark_casing_lanjut_ey);
-    return v ? *v : 5.0;
 }
 
 }  // namespace kelvara::core::section_props

@@ -16,14 +16,18 @@
 // never through the Switch object directly, because the first accessor call
 // completes the module's load (see Loading) before the value is read.
 //
-// Loading: FENMARK_SPALL_UNCONF and FENMARK_CASING_LANJUT_EY are read when
-// their switches are constructed, at program load. KELVARA_PERILAKU cannot
+// Loading: FENMARK_SPALL_UNCONF is read when its switch is constructed, at
+// program load (FENMARK_CASING_LANJUT_EY likewise, by the moment-curvature
+// engine, which owns that switch). KELVARA_PERILAKU cannot
 // be: the shipped program marks itself in main(), after construction, and it
 // must ignore the variable. So the variable is read at the first call of an
 // accessor or of a 2022 call here, by then the program entry has set the mark.
 //
-// Until the solver and the moment-curvature engine exist, the generation
-// switches of theirs that pakai_perilaku_2022() sets are held here too.
+// Until the solver exists, the generation switch of its that
+// pakai_perilaku_2022() sets is held here too. The moment-curvature
+// engine's generation switches (_MPHI_M_NEG_STOP, _RC_TARIK_RETAK_PENUH,
+// _CASING_LANJUT_EY) live in core/moment_curvature/switches.h; the
+// accessors below read them after this module's load.
 #pragma once
 
 #include <optional>
@@ -67,12 +71,8 @@ extern settings::Switch<std::optional<double>> _OKTAGON_FAKTOR;
 // spiral 0.75, hoop 0.65; swapped in the 2022 generation.
 extern settings::Switch<FaktorPhiCc> _PHI_CC;
 
-// Held for the solver and the moment-curvature engine.
+// Held for the solver.
 extern settings::Switch<bool> _UJUNG_GAYA_DALAM_2026;  // solver, on at load
-extern settings::Switch<bool> _MPHI_M_NEG_STOP;        // off at load
-extern settings::Switch<bool> _RC_TARIK_RETAK_PENUH;   // on at load
-// FENMARK_CASING_LANJUT_EY when it holds a number, else 5.0.
-extern settings::Switch<double> _CASING_LANJUT_EY;
 
 // From FENMARK_SPALL_UNCONF: on unless it is exactly "0".
 extern settings::Switch<bool> _SPALL_TAK_TERKEKANG;
@@ -124,6 +124,5 @@ bool shipped_program_marked();
 // stays on unless the variable is exactly "0".
 bool perilaku_2022_diminta(const char* kelvara_perilaku, bool shipped);
 bool spall_dari_lingkungan(const char* fenmark_spall_unconf);
-double casing_lanjut_dari_lingkungan(const char* fenmark_casing_lanjut_ey);
 
 }  // namespace kelvara::core::section_props

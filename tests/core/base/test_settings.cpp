@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <cstdlib>
 #include <stdexcept>
@@ -114,6 +115,34 @@ TEST(Settings, EnvironmentIsReadWhenTheSwitchIsMade) {
         EXPECT_EQ(num.default_value(), 5.0);
     }
     ::unsetenv("KELVARA_UJI_SWITCH");
+}
+
+// Every accepted write moves the generation on, scoped ones on entry and on
+// exit; a refused write and plain reads leave it where it is.
+TEST(Settings, GenerationCountsAcceptedWrites) {
+    std::uint64_t g = generation();
+    {
+        ScopedThaw thaw;
+        EXPECT_GT(generation(), g);
+        g = generation();
+        UJI_REAL.set(2.0);
+        EXPECT_GT(generation(), g);
+        g = generation();
+        static_cast<void>(UJI_REAL.get());
+        static_cast<void>(UJI_REAL.peek());
+        EXPECT_EQ(generation(), g);
+        EXPECT_THROW(UJI_REAL.set(3.0), RuntimeError);
+        EXPECT_EQ(generation(), g);
+        {
+            ScopedOverride o(UJI_BOOL, false);
+            EXPECT_GT(generation(), g);
+            g = generation();
+        }
+        EXPECT_GT(generation(), g);
+        g = generation();
+    }
+    EXPECT_GT(generation(), g);
+    EXPECT_EQ(UJI_REAL.peek(), 5.0);
 }
 
 TEST(Settings, SwitchesAreListedByName) {

@@ -7,6 +7,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/settings.h"
+#include "core/moment_curvature/switches.h"
 #include "core/section_props/switches.h"
 #include "core/soil_models/loading.h"
 #include "helpers.h"
@@ -133,7 +134,7 @@ TEST(Switches, Generation2022AfterAComputationIsRefusedWhole) {
             EXPECT_NE(e.message().find("before the first computation"), std::string::npos) << e.message();
         }
         expect_2026_rules();
-        EXPECT_EQ(casing_lanjut_ey(), _CASING_LANJUT_EY.default_value());
+        EXPECT_EQ(casing_lanjut_ey(), moment_curvature::_CASING_LANJUT_EY.default_value());
         EXPECT_EQ(std::getenv("KELVARA_PERILAKU"), nullptr);
     }
 }
@@ -151,9 +152,9 @@ TEST(Switches, EnvironmentRulesAtLoad) {
     EXPECT_TRUE(spall_dari_lingkungan(" 0"));
     EXPECT_FALSE(spall_dari_lingkungan("0"));
 
-    EXPECT_EQ(casing_lanjut_dari_lingkungan(nullptr), 5.0);
-    EXPECT_EQ(casing_lanjut_dari_lingkungan("2.5"), 2.5);
-    EXPECT_EQ(casing_lanjut_dari_lingkungan("abc"), 5.0);
+    EXPECT_EQ(moment_curvature::casing_lanjut_dari_lingkungan(nullptr), 5.0);
+    EXPECT_EQ(moment_curvature::casing_lanjut_dari_lingkungan("2.5"), 2.5);
+    EXPECT_EQ(moment_curvature::casing_lanjut_dari_lingkungan("abc"), 5.0);
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+// The confined slice table: cover, core and bar-group areas per slice.
+#include <cmath>
+#include <numbers>
+
+#include "core/base/errors.h"
+#include "core/moment_curvature/pyops.h"
+#include "core/moment_curvature/slices.h"
+
+namespace kelvara::core::moment_curvature {
+
+bool _confined_iris_aktif(const FiberSection& sec) {
+    if (_RECT_CONFINED_IRIS.get() && sec.rect_confined_iris) return true;
+    return _ROUND_CONFINED_IRIS.get() && sec.round_confined_iris.has_value();
+}
+
+std::pair<std::vector<double>, std::vector<double>> _round_confined_core(const FiberSection& sec, int nslices) {
+    cek_nslices(nslices);
+    if (!sec.round_confined_iris) throw ValueError("The section has no round confined core.");
+    const double cover = *sec.round_confined_iris;
+    const double t = sec.h / nslices;
+    const double rc = sec.h / 2.0 - cover;
+    const double cen = sec.centroid;
+    const WidthFn wcore([rc, cen](double d) {
+        const double y = cen - d;
+        const double v = rc * rc - y * y;
+        return v > 0.0 ? 2.0 * std::sqrt(v) : 0.0;
+    });
+    std::vector<double> core = _luas_pita(wcore, sec.h, nslices);
+    const double lower = (cen + rc) / t;
+    // The slice cut part-way by the lower core boundary carries no core.
+    if (std::fabs(lower - std::nearbyint(lower)) > 1e-10) {
+        const double j = std::floor(lower);
+        if (j >= 0.0 && j < static_cast<double>(nslices)) core[static_cast<std::size_t>(j)] = 0.0;
+    }
+    std::vector<double> gross = _luas_iris(sec, nslices)->beton;
+    return {std::move(gross), std::move(core)};
+}
+
+namespace {
+
+// Gross and core areas of a rectangular confined section, the residual
+// strip included.
+void rect_gross_core(const FiberSection& sec, int nslices, std::vector<double>& gross, std::vector<double>& core) {
+    const auto [w, cover] = *sec.rect_confined_iris;
+    const double h = sec.h;
+    const double t = h / nslices;
+    const auto n = static_cast<std::size_t>(nslices);
+    gross.assign(n, w * t);
+    const double core_width = w - 2 * cover;
+    core.assign(n, 0.0);
+    for (std::size_t j = 0; j < n; ++j) {
+        const double atas = py_max(static_cast<double>(j) * t, cover);
+        const double bawah = py_min(static_cast<double>(j + 1) * t, h - cover);
+        core[j] = core_width * py_max(0.0, bawah - atas);
+    }
+    const double lower = (h - cover) / t;
+    const bool si = sec.rect_confined_iris_si;
+    bool beri_sisa;
+    if (si && sec.rect_confined_full_residual) {
+        bool tepat_atas = false;
+        bool tepat_bawah = false;
+        for (std::size_t j = 0; j < n; ++j) {
+            const double d = (static_cast<double>(j) + 0.5) * t - h / 2;
+            if (d - t / 2 == cover - h / 2) tepat_atas = true;
+            if (d + t / 2 == h / 2 - cover) tepat_bawah = true;
+        }
+        beri_sisa = !(tepat_atas && tepat_bawah);
+    } else {
+        beri_sisa = si || lower != std::floor(lower);
+    }
+    if (!beri_sisa) return;
+    if (std::isnan(lower)) throw ValueError("The confined core boundary of the section is not a number.");
+    double j_lower = std::floor(lower);
+    if (si && !sec.rect_confined_full_residual && lower == std::floor(lower)) j_lower = std::trunc(lower) - 1;
+    if (j_lower >= 0.0 && j_lower < static_cast<double>(nslices))
+        core[static_cast<std::size_t>(j_lower)] += (2 * cover) * core_width;
+}
+
+// Bar circles spread over the slices, one group per material object.
+std::vector<BarGroup> bar_groups(const FiberSection& sec, int nslices) {
+    const auto n = static_cast<std::size_t>(nslices);
+    const bool satu = sec.bar_single_areas.size() == sec.bars.size();
+    const bool geser_aktif = _TERKEKANG_BATANG_GESER.get() && _BATANG_GESER_NOMINAL.get();
+    const std::vector<double>& geser = sec.bar_shift;
+    std::vector<BarGroup> groups;
+    for (std::size_t i = 0; i < sec.bars.size(); ++i) {
+        const BarEntry& b = sec.bars[i];
+        if (b.area <= 0) continue;
+        static_cast<void>(bahan_dari(b));
+        const double one_area = (satu && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
+                                    ? sec.bar_single_areas[i]
+                                    : b.area;
+        const double radius = std::sqrt(one_area / std::numbers::pi);
+        const double centre = (geser_aktif && i < geser.size()) ? b.d - geser[i] : b.d;
+        const std::vector<double> aa = _luas_lingkaran_pita(centre, radius, sec.h, nslices);
+        const double scale = b.area / one_area;
+        BarGroup* g = nullptr;
+        for (BarGroup& x : groups)
+            if (x.mat.get() == b.mat.get()) g = &x;
+        if (!g) {
+            groups.push_back({std::vector<double>(n, 0.0), b.mat});
+            g = &groups.back();
+        }
+        for (std::size_t j = 0; j < n; ++j) g->total[j] += aa[j] * scale;
+    }
+    return groups;
+}
+
+}  // namespace
+
+std::shared_ptr<const ConfinedTable> _rect_confined_areas(const FiberSection& sec, int nslices) {
+    cek_nslices(nslices);
+    const auto cache = sec._cache_rect_confined();
+    return cache->get_or_fill(kunci_iris(nslices), [&] {
+        if (!sec.round_confined_iris && !sec.rect_confined_iris)
+            throw ValueError("The section has no confined core to cut into slices.");
+        const double t = sec.h / nslices;
+        std::vector<double> gross, core;
+        if (sec.round_confined_iris) std::tie(gross, core) = _round_confined_core(sec, nslices);
+        else rect_gross_core(sec, nslices, gross, core);
+        ConfinedTable tab;
+        tab.groups = bar_groups(sec, nslices);
+        tab.rows.reserve(gross.size());
+        for (std::size_t j = 0; j < gross.size(); ++j) {
+            const double d = (static_cast<double>(j) + 0.5) * t;
+            ConfinedRow row{d, sec.centroid - d, gross[j] - core[j], core[j], {}};
+            for (const BarGroup& g : tab.groups)
+                if (g.total[j] > 0.0) row.bars.emplace_back(g.total[j], g.mat.get());
+            tab.rows.push_back(std::move(row));
+        }
+        return tab;
+    });
+}
+
+}  // namespace kelvara::core::moment_curvature

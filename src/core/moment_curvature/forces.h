@@ -1,0 +1,32 @@
+// Axial force and moment of a fibre section for a trial neutral-axis depth
+// c and curvature phi: strain phi*(c - d) plus the prestrain of the
+// material kind, compression positive, moments about the centroid with the
+// lever arm centroid - d. The operation order of every sum is fixed: slices
+// in ascending order, tubes after the slice's concrete, bars in bars order.
+#pragma once
+
+#include <utility>
+
+#include "core/moment_curvature/records.h"
+
+namespace kelvara::core::moment_curvature {
+
+using Gaya = std::pair<double, double>;  // (force, moment)
+
+// The section's (F, M): hands spread-bar sections to _manual_bar_forces and
+// confined-slice sections to _rect_confined_forces, integrates the rest.
+// ValueError for a slice count below 1, a non-empty strand_quant shorter
+// than bars (at the first point bar beyond its end), or a missing material.
+Gaya _section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+                     bool neglect_tension = false);
+
+// Sections whose bars are spread over the slices: the bar-free copy, then
+// the bar groups slice by slice.
+Gaya _manual_bar_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+                        bool neglect_tension = false);
+
+// Sections integrated over the confined slice table.
+Gaya _rect_confined_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+                           bool neglect_tension = false);
+
+}  // namespace kelvara::core::moment_curvature
