@@ -38,6 +38,33 @@ double py_float(const Value& v) {
     }
 }
 
+std::int64_t py_int(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::Bool: return v.as_bool() ? 1 : 0;
+        case Value::Kind::Int: return v.as_int();
+        case Value::Kind::BigInt: throw OverflowError("integer out of range");
+        case Value::Kind::Real: {
+            const double d = v.as_real();
+            if (std::isnan(d)) throw ValueError("cannot convert float NaN to integer");
+            if (std::isinf(d)) throw OverflowError("cannot convert float infinity to integer");
+            const double t = std::trunc(d);
+            // The 64-bit range is [-2^63, 2^63).
+            if (t < -9223372036854775808.0 || t >= 9223372036854775808.0)
+                throw OverflowError("integer out of range");
+            return static_cast<std::int64_t>(t);
+        }
+        case Value::Kind::Text: {
+            const auto i = parse_int(v.as_text());
+            if (!i) throw ValueError("invalid literal for int() with base 10: " + repr_text(v.as_text()));
+            if (i->is_bigint()) throw OverflowError("integer out of range");
+            return i->as_int();
+        }
+        default:
+            throw TypeError(std::string("int() argument must be a string, a bytes-like object or a real number, not '") +
+                            v.type_name() + "'");
+    }
+}
+
 bool is_blank(const Value* v) { return !v || !truthy(*v); }
 
 double num_or(const Map& p, std::string_view key, double dflt) {

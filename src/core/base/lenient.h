@@ -14,6 +14,8 @@
 //                        (and none for a number not above zero)
 //   blank_zero_number    0.0      0.0         nullopt      by TooLarge
 //
+// py_float and py_int are the plain conversions of one value (no default).
+//
 // "error" is float()'s: ValueError for a text, TypeError for None, a list or
 // a map.
 #pragma once
@@ -37,6 +39,14 @@ std::optional<double> as_double(const Value& v);
 // ValueError, another kind a TypeError, an integer beyond the double range
 // an OverflowError.
 double py_float(const Value& v);
+
+// A value converted as a dynamic language's int() does: a truth value as
+// 1/0, an integer as itself, a real truncated toward zero, a text only when
+// it is a whole numeral ("3", " -7 ", "1_000"; not "3.0"). A text that is no
+// whole numeral and a NaN are a ValueError, an infinity an OverflowError,
+// another kind a TypeError. Unlike int(), the result is 64-bit: a value
+// beyond that range is an OverflowError.
+std::int64_t py_int(const Value& v);
 
 // The number stored under key; the default when the key is missing, None,
 // an empty text or unreadable. A stored zero stays zero.

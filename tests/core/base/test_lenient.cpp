@@ -122,6 +122,40 @@ TEST(LenientReaders, StrictAndBlankReaders) {
     }
 }
 
+// int() of one stored value, beside float() of the same value.
+TEST(LenientReaders, IntegerConversion) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Value v;
+        Out py_int, py_float;
+    };
+    const Case cases[] = {
+        {"true", Value(true), num(1), num(1)},
+        {"false", Value(false), num(0), num(0)},
+        {"-3.7", Value(-3.7), num(-3), num(-3.7)},
+        {"2.999", Value(2.999), num(2), num(2.999)},
+        {"7", Value(7), num(7), num(7)},
+        {"' -12 '", Value(" -12 "), num(-12), num(-12)},
+        {"'1_000'", Value("1_000"), num(1000), num(1000)},
+        {"'3.0'", Value("3.0"), VAL_ERR, num(3)},
+        {"''", Value(""), VAL_ERR, VAL_ERR},
+        {"'abc'", Value("abc"), VAL_ERR, VAL_ERR},
+        {"None", Value(), TYPE_ERR, TYPE_ERR},
+        {"[]", Value(List{}), TYPE_ERR, TYPE_ERR},
+        {"nan", Value(nan), VAL_ERR, num(nan)},
+        {"inf", Value(INFINITY), OVERFLOW, num(INFINITY)},
+        {"1e19", Value(1e19), OVERFLOW, num(1e19)},
+        {"-2**63", Value(-9223372036854775808.0), num(-9223372036854775808.0), num(-9223372036854775808.0)},
+        {"10**20", Value(BigInt{"100000000000000000000"}), OVERFLOW, num(1e20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run([&] { return static_cast<double>(py_int(c.v)); }), c.py_int) << "py_int";
+        EXPECT_EQ(run([&] { return py_float(c.v); }), c.py_float) << "py_float";
+    }
+}
+
 TEST(LenientReaders, BlankValues) {
     EXPECT_TRUE(is_blank(nullptr));
     for (const Value& v : {Value(), Value(false), Value(0), Value(0.0), Value(""), Value(List{})})

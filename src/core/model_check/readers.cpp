@@ -1,0 +1,16 @@
+#include "core/model_check/readers.h"
+
+#include <limits>
+
+#include "core/base/numtext.h"
+
+namespace kelvara::core::model_check {
+
+double angka_atau_nan(const Value* v) {
+    if (!v) return std::numeric_limits<double>::quiet_NaN();
+    return as_double(*v).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+std::string teks_g(double x) { return printf_float("%g", x); }
+
+}  // namespace kelvara::core::model_check

@@ -1,0 +1,34 @@
+// The section rule set of the pre-run check: dimensions that leave a
+// section without area or stiffness, plate geometries of channel, tee and
+// box profiles that cannot exist, a missing equivalent p-y diameter and
+// material values that are not positive. Every finding is an error, so a
+// project that breaks one of these rules is not analysed.
+//
+// Values are compared as stored (no unit conversion) and printed without a
+// unit.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model_check/temuan.h"
+#include "core/project/records.h"
+
+namespace kelvara::core::model_check {
+
+// The findings of every section, in section order and, per section, in the
+// order dimensions, plate geometry, equivalent diameter, materials.
+// Errors of the section services pass to the caller.
+std::vector<Temuan> _periksa_penampang(const Project& proj);
+
+// The material keys that must hold a positive number for the section.
+std::vector<std::string> _material_wajib(const Section& sec);
+
+// Why a channel, tee or box plate geometry (also an elastic section of the
+// shapes c_strong, t_weak, box) cannot exist; nullopt when it can, when the
+// section is no such profile or a main dimension is not positive.
+std::optional<std::string> _profil_2026_salah(std::string_view t, const Map& p);
+
+}  // namespace kelvara::core::model_check

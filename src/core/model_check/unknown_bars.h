@@ -1,0 +1,26 @@
+// Bar sizes that the analysis will look up but that neither the standard
+// bar catalogue nor this computer's custom rebar catalogue knows. A project
+// opened on another computer, or after a custom bar was deleted, would
+// otherwise pass the check and stop the run with a bare lookup error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/project/records.h"
+
+namespace kelvara::core::model_check {
+
+struct BatangTakDikenal {
+    std::int64_t nomor;  // section number from 1
+    std::string nama;    // the bar name in its text form
+    bool operator==(const BatangTakDikenal&) const = default;
+};
+
+// Per reinforced-concrete section, in the order the analysis resolves them
+// (longitudinal bar, manual rows, transverse bar), each name once. Reads
+// the custom catalogue afresh; never fails on bad values.
+std::vector<BatangTakDikenal> _batang_tak_dikenal(const Project& proj);
+
+}  // namespace kelvara::core::model_check

@@ -1,0 +1,105 @@
+#include "core/model_check/readers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
+
+namespace kelvara::core::model_check {
+namespace {
+
+// The outcome of one read: a number (NaN included), no number, or an error.
+struct Out {
+    enum Kind { Num, None, ValueErr, TypeErr, Overflow } kind;
+    double x = 0.0;
+    bool operator==(const Out& o) const {
+        return kind == o.kind && (kind != Num || x == o.x || (std::isnan(x) && std::isnan(o.x)));
+    }
+};
+std::ostream& operator<<(std::ostream& os, const Out& o) {
+    const char* names[] = {"", "none", "ValueError", "TypeError", "OverflowError"};
+    return o.kind == Out::Num ? os << repr_float(o.x) : os << names[o.kind];
+}
+Out num(double x) { return {Out::Num, x}; }
+const Out NONE{Out::None}, VAL{Out::ValueErr}, TYP{Out::TypeErr}, OVF{Out::Overflow};
+
+Out run(const std::function<std::optional<double>()>& f) {
+    try {
+        const auto x = f();
+        return x ? num(*x) : NONE;
+    } catch (const OverflowError&) {
+        return OVF;
+    } catch (const ValueError&) {
+        return VAL;
+    } catch (const TypeError&) {
+        return TYP;
+    }
+}
+
+// Every way the section rules read a stored value, side by side:
+//   nan      messages and required positives (angka_atau_nan)
+//   plate    plate dimensions (num_nonzero_or with 0.0)
+//   geom     bar geometry (float_blank_zero_or with 0.0)
+//   wall     casing wall, nullopt meaning "present" (blank_zero_number)
+//   count    transverse bar count (int_or with 0)
+TEST(ModelCheckReaders, OneTableForEveryReading) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::optional<Value> stored;  // nullopt: key missing
+        Out nan_, plate, geom, wall, count;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, num(nan), num(0), num(0), num(0), num(0)},
+        {"None", Value(), num(nan), num(0), num(0), num(0), num(0)},
+        {"false", Value(false), num(0), num(0), num(0), num(0), num(0)},
+        {"true", Value(true), num(1), num(1), num(1), num(1), num(1)},
+        {"0", Value(0), num(0), num(0), num(0), num(0), num(0)},
+        {"''", Value(""), num(nan), num(0), num(0), num(0), num(0)},
+        {"[]", Value(List{}), num(nan), num(0), num(0), num(0), num(0)},
+        {"2.5", Value(2.5), num(2.5), num(2.5), num(2.5), num(2.5), num(2)},
+        {"'-3'", Value("-3"), num(-3), num(-3), num(-3), num(-3), num(-3)},
+        {"' 1_000.5 '", Value(" 1_000.5 "), num(1000.5), num(1000.5), num(1000.5), num(1000.5), num(1000)},
+        {"'abc'", Value("abc"), num(nan), num(0), VAL, NONE, num(0)},
+        {"[1]", Value(List{Value(1)}), num(nan), num(0), TYP, NONE, num(0)},
+        {"nan", Value(nan), num(nan), num(nan), num(nan), num(nan), num(0)},
+        {"'inf'", Value("inf"), num(inf), num(inf), num(inf), num(inf), num(0)},
+        {"10**400", Value(BigInt{"1" + std::string(400, '0')}), num(nan), num(0), OVF, NONE, num(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Map p;
+        if (c.stored) p.set("k", *c.stored);
+        EXPECT_EQ(run([&] { return angka_atau_nan(p.get("k")); }), c.nan_) << "angka_atau_nan";
+        EXPECT_EQ(run([&] { return num_nonzero_or(p, "k", 0.0); }), c.plate) << "plate";
+        EXPECT_EQ(run([&] { return float_blank_zero_or(p, "k", 0.0); }), c.geom) << "geometry";
+        EXPECT_EQ(run([&] { return blank_zero_number(p, "k", TooLarge::unreadable); }), c.wall) << "casing wall";
+        EXPECT_EQ(run([&] { return static_cast<double>(int_or(p, "k", 0)); }), c.count) << "count";
+    }
+}
+
+TEST(ModelCheckReaders, PythonMinMaxAndGeneralFormat) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(min_py(nan, 1.0)));
+    EXPECT_EQ(min_py(1.0, nan), 1.0);
+    EXPECT_TRUE(std::isnan(max_py(nan, 1.0)));
+    EXPECT_EQ(max_py(1.0, nan), 1.0);
+    EXPECT_EQ(max_py(-0.0, 0.0), -0.0);
+    struct Case {
+        double x;
+        const char* text;
+    };
+    const Case cases[] = {{1234567.0, "1.23457e+06"}, {0.00001, "1e-05"}, {nan, "nan"},  {INFINITY, "inf"},
+                          {-INFINITY, "-inf"},        {0.0, "0"},         {-200.0, "-200"}, {0.3, "0.3"},
+                          {123456.0, "123456"},       {0.0001, "0.0001"}};
+    for (const Case& c : cases) EXPECT_EQ(teks_g(c.x), c.text);
+}
+
+}  // namespace
+}  // namespace kelvara::core::model_check
