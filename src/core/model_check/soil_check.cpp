@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/base/numtext.h"
+#include "core/model_check/readers.h"
 #include "core/model_check/soil_check_internal.h"
 
 namespace kelvara::core::model_check {
@@ -107,7 +107,7 @@ std::string daftar_item(const std::vector<std::string>& items, std::string_view 
     return s;
 }
 
-std::string g(double x) { return format_float(x, "g"); }
+std::string g(double x) { return teks_g(x); }
 
 double panjang_tertanam(const Project& proj) {
     return static_cast<double>(proj.pile_total_length) - static_cast<double>(proj.pile_head_above_ground);

@@ -5,6 +5,7 @@
 
 #include "config/constants.h"
 #include "core/base/numtext.h"
+#include "core/model_check/predicates.h"
 #include "core/model_check/soil_check_internal.h"
 
 namespace kelvara::core::model_check {
@@ -29,12 +30,6 @@ namespace tanah {
 
 namespace {
 
-bool ada_gerakan_tanah(const Project& proj) {
-    if (!proj.soil_movements.empty()) return true;
-    return std::any_of(proj.pile_head_loads.begin(), proj.pile_head_loads.end(),
-                       [](const PileHeadLoad& lc) { return !lc.soil_move_points.empty(); });
-}
-
 constexpr std::string_view SARAN_KEDALAMAN = "Use output depths between the ground surface and the pile tip.";
 
 }  // namespace
@@ -45,7 +40,7 @@ void aturan_mphi(Konteks& k) {
 }
 
 void aturan_gerakan_sideres(Konteks& k) {
-    if (k.o.side_resist_dinyatakan && ada_gerakan_tanah(k.proj))
+    if (k.o.side_resist_dinyatakan && _ada_gerakan_tanah(k.proj))
         k.tambah("warning", "MOVE-SIDERES",
                  "Soil movement is combined with the side-resistance moment option. In this combination the soil "
                  "movement does not load the pile (it responds as if the soil were at rest), although the soil "
