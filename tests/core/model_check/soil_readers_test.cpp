@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/base/errors.h"
+#include "core/base/lenient.h"
 #include "core/model_check/soil_check_test_util.h"
 
 namespace kelvara::core::model_check {
@@ -13,30 +14,32 @@ using uji::tanah;
 
 // How the soil rules read one stored parameter, all readers side by side.
 // nilai: _nilai with default 7.5; angka: the sand tests' number (nullopt
-// when it does not convert).
+// when it does not convert); batu: the massive-rock moduli, which let a
+// conversion error through (nullopt: raises).
 struct BarisBaca {
     const char* nama;
     std::optional<Value> simpan;  // nullopt: key absent
     double nilai;
     std::optional<double> angka;
+    std::optional<double> batu;
 };
 
 TEST(SoilReaders, OneTableForEveryStoredForm) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<BarisBaca> tabel = {
-        {"absent", std::nullopt, 7.5, 0.0},
-        {"None", Value(), 0.0, 0.0},
-        {"false", Value(false), 0.0, 0.0},
-        {"true", Value(true), 1.0, 1.0},
-        {"zero", Value(0), 0.0, 0.0},
-        {"empty text", Value(""), 0.0, 0.0},
-        {"int", Value(12), 12.0, 12.0},
-        {"real", Value(2.5), 2.5, 2.5},
-        {"numeric text", Value("2.5"), 2.5, 2.5},
-        {"text", Value("abc"), 7.5, std::nullopt},
-        {"list", Value(List{Value(1)}), 7.5, std::nullopt},
-        {"nan text", Value("nan"), nan, nan},
-        {"negative", Value(-3), -3.0, -3.0},
+        {"absent", std::nullopt, 7.5, 0.0, 0.0},
+        {"None", Value(), 0.0, 0.0, 0.0},
+        {"false", Value(false), 0.0, 0.0, 0.0},
+        {"true", Value(true), 1.0, 1.0, 1.0},
+        {"zero", Value(0), 0.0, 0.0, 0.0},
+        {"empty text", Value(""), 0.0, 0.0, 0.0},
+        {"int", Value(12), 12.0, 12.0, 12.0},
+        {"real", Value(2.5), 2.5, 2.5, 2.5},
+        {"numeric text", Value("2.5"), 2.5, 2.5, 2.5},
+        {"text", Value("abc"), 7.5, std::nullopt, std::nullopt},
+        {"list", Value(List{Value(1)}), 7.5, std::nullopt, std::nullopt},
+        {"nan text", Value("nan"), nan, nan, nan},
+        {"negative", Value(-3), -3.0, -3.0, -3.0},
     };
     for (const auto& b : tabel) {
         SCOPED_TRACE(b.nama);
@@ -50,6 +53,12 @@ TEST(SoilReaders, OneTableForEveryStoredForm) {
             EXPECT_EQ(n, b.nilai);
         }
         ASSERT_EQ(a.has_value(), b.angka.has_value());
+        if (b.batu) {
+            const double r = float_blank_zero_or(m.params, "x", 0.0);
+            EXPECT_TRUE(r == *b.batu || (std::isnan(r) && std::isnan(*b.batu)));
+        } else {
+            EXPECT_THROW(float_blank_zero_or(m.params, "x", 0.0), Error);
+        }
         if (!a) continue;
         if (std::isnan(*b.angka)) {
             EXPECT_TRUE(std::isnan(*a));
