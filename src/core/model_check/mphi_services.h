@@ -1,0 +1,82 @@
+// What the model check needs of the moment-curvature engine, behind one
+// small interface: which sections need a moment-curvature relation, their
+// fibre models, the content key and the points of a section's curve, the
+// smallest nominal compression capacity, and the process-wide cancel event.
+//
+// The engine is not yet part of the program. Until it is, every service of
+// layanan_mphi() raises MphiBelumTersedia (a NotImplementedError), and the
+// diagnostics let that error through instead of reading it as a section
+// that failed. Wiring the engine in means implementing the methods of the
+// engine-backed service in mphi_services.cpp with:
+//   is_nonlinear_section     -> the engine's is_nonlinear_section
+//   section_to_fiber         -> section_to_fiber (fibre section, concrete
+//                               law, bar or strand law), wrapped in a
+//                               ModelSerat
+//   _ps_tanpa_kapasitas      -> _ps_tanpa_kapasitas of its first two members
+//   _kunci_mphi              -> the content key of the curve caches as text
+//   mphi_titik_beton         -> mphi_titik_beton with the fibre model as
+//                               `fib`, reading M and eps_comp of each point
+//   kapasitas_tekan_nominal  -> kapasitas_tekan_nominal
+//   batal                    -> whether BATAL is set
+// Tests supply their own LayananMphi.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/errors.h"
+#include "core/project/records.h"
+
+namespace kelvara::core::model_check {
+
+// The moment-curvature engine is not part of this build.
+class MphiBelumTersedia : public NotImplementedError {
+public:
+    using NotImplementedError::NotImplementedError;
+};
+
+// A section's fibre model as the engine builds it; the model check only
+// hands it back to the engine.
+class ModelSerat {
+public:
+    virtual ~ModelSerat() = default;
+};
+
+// One point of a moment-curvature curve as the diagnostics read it.
+struct TitikKurva {
+    double M;                         // moment
+    std::optional<double> eps_comp;   // concrete strain at the extreme compression fibre
+};
+
+class LayananMphi {
+public:
+    virtual ~LayananMphi() = default;
+    // The section needs a moment-curvature relation.
+    virtual bool is_nonlinear_section(const Section& sec) const = 0;
+    // The concrete fibre model; nullptr for a type without one. Raises
+    // SectionError for invalid section data.
+    virtual std::shared_ptr<const ModelSerat> section_to_fiber(const Section& sec, std::string_view units) const = 0;
+    // A prestressed section whose prestress takes its whole compression capacity.
+    virtual bool _ps_tanpa_kapasitas(const ModelSerat& fib) const = 0;
+    // The content key of the curve of sec at thrust P with `nslices` in the
+    // place of the slice count; raises when it cannot be built.
+    virtual std::string _kunci_mphi(const Section& sec, std::string_view units, double P,
+                                    std::string_view nslices) const = 0;
+    // The curve points exactly as the analysis builds them, from the given
+    // fibre model. Raises Dibatalkan when the cancel event is set.
+    virtual std::vector<TitikKurva> mphi_titik_beton(const Section& sec, std::string_view units, double P,
+                                                     const ModelSerat& fib) const = 0;
+    // The smallest nominal axial compression capacity of the sections, or
+    // nullopt when none contributes. Raises on invalid section data.
+    virtual std::optional<double> kapasitas_tekan_nominal(const Project& proj) const = 0;
+    // The process-wide cancel event is set.
+    virtual bool batal() const = 0;
+};
+
+// The engine's services (see above: not available yet).
+const LayananMphi& layanan_mphi();
+
+}  // namespace kelvara::core::model_check
