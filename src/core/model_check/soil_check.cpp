@@ -42,9 +42,9 @@ std::set<std::size_t> _idx_material_terpakai(const Project& proj) {
 }
 
 std::vector<Temuan> _periksa_tanah(const Project& proj, const ProgramOptions& o, bool cepat,
-                                   const PenandaHost& penanda, const SumberMphi& mphi) {
+                                   const PenandaHost& penanda, const LayananMphi& layanan) {
     std::vector<Temuan> out;
-    tanah::Konteks k{proj,  o,  cepat, penanda, mphi, o.units == "SI" ? "SI" : "US", _lapisan_dgn_kedalaman(proj),
+    tanah::Konteks k{proj,  o,  cepat, penanda, layanan, o.units == "SI" ? "SI" : "US", _lapisan_dgn_kedalaman(proj),
                      {},    out};
     for (const auto& r : *k.lap)
         if (r.material) k.model.insert(r.material->model_key);

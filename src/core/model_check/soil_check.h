@@ -13,10 +13,9 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <utility>
 #include <vector>
 
+#include "core/model_check/mphi_diagnostics.h"
 #include "core/model_check/temuan.h"
 #include "core/project/records.h"
 #include "core/soil_profile/layer_table.h"
@@ -93,21 +92,13 @@ std::optional<double> _sci_node_batas(const Project& proj, const TabelLapisan& l
 double _tegangan_vertikal_efektif(const Project& proj, const TabelLapisan& lap, double z, std::string_view units);
 
 // --- The rules -------------------------------------------------------------------
-// What the moment-curvature diagnostics of the nonlinear concrete sections
-// found: (section name, peak strain) and (section name, thrust, points).
-struct DiagnostikMphi {
-    std::vector<std::pair<std::string, double>> puncak_awal;
-    std::vector<std::tuple<std::string, double, long long>> batas_titik;
-};
-using SumberMphi = std::function<DiagnostikMphi(const Project&)>;
-
 // The moment-curvature findings of the diagnostics, early peaks first.
-std::vector<Temuan> temuan_mphi(const DiagnostikMphi& d);
+std::vector<Temuan> temuan_mphi(const HasilDiagnostik& d);
 
 // The soil-profile and solution-option findings, in rule order (unsorted).
-// cepat skips only the moment-curvature diagnostics, which come from mphi
-// (none are made without one).
+// cepat skips only the moment-curvature diagnostics, the one costly rule,
+// which ask the moment-curvature engine through layanan.
 std::vector<Temuan> _periksa_tanah(const Project& proj, const ProgramOptions& o, bool cepat,
-                                   const PenandaHost& penanda = {}, const SumberMphi& mphi = {});
+                                   const PenandaHost& penanda = {}, const LayananMphi& layanan = layanan_mphi());
 
 }  // namespace kelvara::core::model_check

@@ -17,7 +17,7 @@ struct Konteks {
     const ProgramOptions& o;
     bool cepat;
     const PenandaHost& penanda;
-    const SumberMphi& mphi;
+    const LayananMphi& layanan;
     std::string units;          // "SI" or "US"
     Tabel lap;
     std::set<std::string> model;  // model keys of the materials in lap

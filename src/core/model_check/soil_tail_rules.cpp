@@ -10,9 +10,9 @@
 
 namespace kelvara::core::model_check {
 
-std::vector<Temuan> temuan_mphi(const DiagnostikMphi& d) {
+std::vector<Temuan> temuan_mphi(const HasilDiagnostik& d) {
     std::vector<Temuan> out;
-    for (const auto& [nama, regangan] : d.puncak_awal)
+    for (const auto& [nama, regangan] : d.puncak_dini)
         out.emplace_back("warning", "MPHI-EPS003",
                          "The moment capacity of a nonlinear section is reached at a concrete compressive strain below "
                          "0.003, which usually points to too little reinforcement or prestress.",
@@ -35,8 +35,8 @@ constexpr std::string_view SARAN_KEDALAMAN = "Use output depths between the grou
 }  // namespace
 
 void aturan_mphi(Konteks& k) {
-    if (k.cepat || !k.mphi) return;
-    for (Temuan& t : temuan_mphi(k.mphi(k.proj))) k.out.push_back(std::move(t));
+    if (k.cepat) return;
+    for (Temuan& t : temuan_mphi(_mphi_diagnostik(k.proj, k.layanan))) k.out.push_back(std::move(t));
 }
 
 void aturan_gerakan_sideres(Konteks& k) {

@@ -59,13 +59,15 @@ TEST(BrokenProjects, TheCheckNeverChangesTheProject) {
 TEST(BrokenProjects, BlankProjectIsCheckedWithoutFailing) {
     // The new project holds a soft clay without strength in a layer shorter
     // than the pile; the check says so and nothing else.
+    // Its elastic section needs no moment-curvature relation; the quick
+    // check does not ask the engine, which is not part of this build.
     const Project p = blank_project();
-    EXPECT_EQ(uji::kode(_periksa_tanah(p, p.options, false)), (Kode{"SOIL-STRENGTH-ZERO", "PROFILE-ABOVE-TIP"}));
+    EXPECT_EQ(uji::kode(_periksa_tanah(p, p.options, true)), (Kode{"SOIL-STRENGTH-ZERO", "PROFILE-ABOVE-TIP"}));
     // Filled in, it passes.
     Project isi = blank_project();
     isi.soils[0].params.set("cu", 20.0);
     isi.layers[0].thickness = 12.0;
-    EXPECT_EQ(uji::kode(_periksa_tanah(isi, isi.options, false)), Kode{});
+    EXPECT_EQ(uji::kode(_periksa_tanah(isi, isi.options, true)), Kode{});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 
 #include "core/model_check/soil_check_test_util.h"
 
@@ -154,26 +155,63 @@ TEST(OptionRules, WeakRockStrainFactorOfUsedMaterialsOnce) {
     EXPECT_EQ(t[0].saran(), "Use a k_rm between 0.00005 and 0.0005.");
 }
 
+// A stand-in for the moment-curvature engine: every section is nonlinear
+// and its curve has `titik` points peaking at a strain of 0.002.
+class MesinUji : public LayananMphi {
+public:
+    explicit MesinUji(std::int64_t titik) : titik_(titik) {}
+    mutable int dipanggil = 0;
+    bool is_nonlinear_section(const Section&) const override { return ++dipanggil, true; }
+    std::shared_ptr<const ModelSerat> section_to_fiber(const Section&, std::string_view) const override {
+        return std::make_shared<ModelSerat>();
+    }
+    bool _ps_tanpa_kapasitas(const ModelSerat&) const override { return false; }
+    std::string _kunci_mphi(const Section& sec, std::string_view, double P, std::string_view) const override {
+        return "soil-check-test|" + sec.name + "|" + std::to_string(titik_) + "|" + std::to_string(P);
+    }
+    std::vector<TitikKurva> mphi_titik_beton(const Section&, std::string_view, double, const ModelSerat&) const override {
+        std::vector<TitikKurva> t;
+        for (std::int64_t i = 0; i < titik_; ++i) t.push_back({i == 10 ? 100.0 : 1.0, i == 10 ? 0.002 : 0.001});
+        return t;
+    }
+    std::optional<double> kapasitas_tekan_nominal(const Project&) const override { return std::nullopt; }
+    bool batal() const override { return false; }
+
+private:
+    std::int64_t titik_;
+};
+
 TEST(TailRules, MomentCurvatureDiagnosticsOnlyOutsideQuickMode) {
     Project p = baik();
-    int dipanggil = 0;
-    const SumberMphi sumber = [&](const Project&) {
-        ++dipanggil;
-        DiagnostikMphi d;
-        d.puncak_awal.push_back({"Pile A", 0.002});
-        d.batas_titik.push_back({"Pile A", 250.0, 150});
-        d.batas_titik.push_back({"Pile A", 1234567.0, 151});
-        return d;
-    };
-    EXPECT_TRUE(_periksa_tanah(p, p.options, true, {}, sumber).empty());
-    EXPECT_EQ(dipanggil, 0);
-    const auto t = _periksa_tanah(p, p.options, false, {}, sumber);
-    ASSERT_EQ(kode(t), (Kode{"MPHI-EPS003", "MPHI-POINT-LIMIT", "MPHI-POINT-LIMIT"}));
+    Section s;
+    s.name = "Pile A";
+    s.type_key = "round_concrete";
+    p.sections.push_back(s);
+    p.pile_head_loads.push_back(PileHeadLoad{});
+    p.pile_head_loads.back().axial = 250.0;
+    const MesinUji mesin(150);
+    EXPECT_TRUE(_periksa_tanah(p, p.options, true, {}, mesin).empty());
+    EXPECT_EQ(mesin.dipanggil, 0);
+    const auto t = _periksa_tanah(p, p.options, false, {}, mesin);
+    ASSERT_EQ(kode(t), (Kode{"MPHI-EPS003", "MPHI-POINT-LIMIT"}));
+    EXPECT_EQ(t[0].level(), "warning");
+    EXPECT_EQ(t[0].pesan(), "The moment capacity of a nonlinear section is reached at a concrete compressive strain "
+                            "below 0.003, which usually points to too little reinforcement or prestress.");
     EXPECT_EQ(t[0].saran(),
               "Check section 'Pile A' (peak moment reached at a concrete compressive strain of 0.00200).");
     EXPECT_EQ(t[1].pesan(), "The moment-curvature curve reached its maximum of 150 points for one axial thrust.");
     EXPECT_EQ(t[1].saran(), "Review section 'Pile A' at axial thrust 250 (150 calculated values).");
-    EXPECT_EQ(t[2].saran(), "Review section 'Pile A' at axial thrust 1.23457e+06 (151 calculated values).");
+    EXPECT_EQ(kode(_periksa_tanah(p, p.options, false, {}, MesinUji(149))), Kode{"MPHI-EPS003"});
+}
+
+TEST(TailRules, MomentCurvatureTexts) {
+    HasilDiagnostik d;
+    d.batas_titik.push_back({"S", 1234567.0, 151});
+    d.puncak_dini.push_back({"?", 0.0025});
+    const auto t = temuan_mphi(d);
+    ASSERT_EQ(kode(t), (Kode{"MPHI-EPS003", "MPHI-POINT-LIMIT"}));
+    EXPECT_EQ(t[0].saran(), "Check section '?' (peak moment reached at a concrete compressive strain of 0.00250).");
+    EXPECT_EQ(t[1].saran(), "Review section 'S' at axial thrust 1.23457e+06 (151 calculated values).");
 }
 
 TEST(TailRules, SoilMovementWithTheSideResistanceMoment) {
