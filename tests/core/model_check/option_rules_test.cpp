@@ -141,6 +141,18 @@ TEST(OptionRules, SolutionOptions) {
     }
 }
 
+TEST(OptionRules, OnlyExactSIIsSIExceptForTheToleranceLimit) {
+    Project p = baik();
+    p.options.units = "si";
+    p.options.convergence_tol = 0.003;
+    p.soils[0].gamma_unsat = 0.07;
+    p.soils[0].params.set("cu", 9.0);  // above 1,250 psf, far below the SI limit
+    const auto t = uji::periksa(p);
+    ASSERT_EQ(kode(t), (Kode{"SOFT-CU-HIGH", "TOL-MAX"}));
+    EXPECT_EQ(t[0].pesan(), "The undrained shear strength of a soft clay layer is above the usual range (1,250 psf).");
+    EXPECT_EQ(t[1].pesan(), "The convergence tolerance is too large (the maximum is 2.54E-3 m).");
+}
+
 TEST(OptionRules, WeakRockStrainFactorOfUsedMaterialsOnce) {
     Project p = uji::proyek(10.0);
     p.soils.push_back(tanah("weak_rock", {{"qu", 1000}, {"krm", 0.02}}));  // used by no layer
