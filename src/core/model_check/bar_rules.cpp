@@ -9,7 +9,6 @@
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/catalog/bars.h"
-#include "core/model_check/predicates.h"
 #include "core/model_check/readers.h"
 #include "core/section_props/base_units.h"
 #include "core/section_props/reinforcement.h"

@@ -8,7 +8,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
-#include "core/model_check/predicates.h"
+#include "core/model_check/readers.h"
 #include "core/model_check/tables.h"
 #include "core/section_props/dimension_checks.h"
 

@@ -29,8 +29,6 @@ bool beda(const section_props::EIb& a, const section_props::EIb& b) { return bed
 
 }  // namespace
 
-std::string sistem_satuan(const Project& proj) { return proj.options.units.empty() ? "SI" : proj.options.units; }
-
 bool _ada_gerakan_tanah(const Project& proj) {
     return ada(proj.soil_movements, proj, &PileHeadLoad::soil_move_points);
 }

@@ -7,8 +7,6 @@
 // well-formed project.
 #pragma once
 
-#include <string>
-
 #include "core/project/records.h"
 
 namespace kelvara::core::model_check {
@@ -21,8 +19,5 @@ bool _ada_beban_terpusat(const Project& proj);
 // between its top and bottom, or between consecutive elastic sections
 // (sections that cannot be evaluated are left out).
 bool _geometri_elastis_berubah(const Project& proj);
-
-// The project's unit system; "SI" when none is set.
-std::string sistem_satuan(const Project& proj);
 
 }  // namespace kelvara::core::model_check

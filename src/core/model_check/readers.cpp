@@ -11,6 +11,8 @@ double angka_atau_nan(const Value* v) {
     return as_double(*v).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
+std::string sistem_satuan(const Project& proj) { return proj.options.units.empty() ? "SI" : proj.options.units; }
+
 std::string teks_g(double x) { return printf_float("%g", x); }
 
 }  // namespace kelvara::core::model_check

@@ -18,8 +18,12 @@
 
 #include "core/base/lenient.h"
 #include "core/base/value.h"
+#include "core/project/records.h"
 
 namespace kelvara::core::model_check {
+
+// The project's unit system; "SI" when none is set.
+std::string sistem_satuan(const Project& proj);
 
 // A number as itself (true and false as 1 and 0), a text by its decimal
 // reading; absent (nullptr), None, lists, maps and texts that are no number

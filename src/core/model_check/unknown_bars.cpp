@@ -7,7 +7,7 @@
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/catalog/bars.h"
-#include "core/model_check/predicates.h"
+#include "core/model_check/readers.h"
 #include "core/model_check/tables.h"
 #include "core/section_props/reinforcement.h"
 

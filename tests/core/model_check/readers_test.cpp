@@ -101,5 +101,14 @@ TEST(ModelCheckReaders, PythonMinMaxAndGeneralFormat) {
     for (const Case& c : cases) EXPECT_EQ(teks_g(c.x), c.text);
 }
 
+TEST(ModelCheckReaders, UnitSystemOfTheProject) {
+    Project p;
+    EXPECT_EQ(sistem_satuan(p), "SI");
+    p.options.units = "";
+    EXPECT_EQ(sistem_satuan(p), "SI");
+    p.options.units = "US";
+    EXPECT_EQ(sistem_satuan(p), "US");
+}
+
 }  // namespace
 }  // namespace kelvara::core::model_check
