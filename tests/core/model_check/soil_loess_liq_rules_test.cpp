@@ -1,0 +1,167 @@
+// Loess, liquefied-sand and unit-weight rules.
+#include <gtest/gtest.h>
+
+#include "core/model_check/soil_check_test_util.h"
+
+namespace kelvara::core::model_check {
+namespace {
+
+using uji::kode;
+using uji::lapis;
+using uji::tanah;
+
+using Kode = std::vector<std::string>;
+
+TEST(SoilLoessRules, CyclesAndLoessAlongTheWholePile) {
+    Project p = uji::proyek(10.0);
+    lapis(p, 10.0, tanah("loess", {{"qc", 2000}}));
+    lapis(p, 5.0, tanah("api_sand", {{"phi", 35}}));
+    p.options.loading_type = "Cyclic";
+    p.options.n_cycles = 10;
+    EXPECT_EQ(kode(p), Kode{"LOESS-ALL-LAYERS"});
+    p.options.n_cycles = 11;
+    const auto t = uji::periksa(p);
+    ASSERT_EQ(kode(t), (Kode{"LOESS-CYCLES", "LOESS-ALL-LAYERS"}));
+    EXPECT_EQ(t[0].pesan(), "The loess p-y model is valid for 1 to 10 load cycles; more than 10 cycles are specified.");
+    EXPECT_EQ(t[0].saran(), "Use 10 cycles or fewer.");
+    EXPECT_EQ(t[1].level(), "warning");
+    p.options.loading_type = "static";
+    p.options.n_cycles = 50;
+    EXPECT_EQ(kode(p), Kode{"LOESS-ALL-LAYERS"});
+    p.layers[0].thickness = 9.99;
+    EXPECT_EQ(kode(p), Kode{});
+}
+
+TEST(SoilLiquefiedRules, DeepLayersPerProfileAndPerLayer) {
+    Project p = uji::proyek(5.0);
+    lapis(p, 6.0, tanah("liquefied_sand"));
+    EXPECT_EQ(kode(p), Kode{});
+    p.layers[0].thickness = 6.01;
+    EXPECT_EQ(kode(p), (Kode{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
+    lapis(p, 2.0, tanah("liquefied_sand"));
+    const auto t = uji::periksa(p);
+    ASSERT_EQ(kode(t), (Kode{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-LAYER-DEPTH"}));
+    EXPECT_EQ(t[2].pesan(), "Layer 2: the layer extends below the recommended depth limit of the liquefied sand p-y "
+                            "curves.");
+}
+
+TEST(SoilLiquefiedRules, SplitHybridLayerIsOneNumberedLayer) {
+    Project p = uji::proyek(3.0);
+    lapis(p, 2.0, tanah("soft_clay", {{"cu", 20}}));
+    lapis(p, 2.0, tanah("soft_clay", {{"cu", 20}}));
+    for (int i = 0; i < 3; ++i) {
+        SoilMaterial m = tanah("liquefied_sand_hybrid", {{"n160cs", 12}, {"pu_res", 5}});
+        m.split_continuation = i > 0;
+        lapis(p, 1.0, m);
+    }
+    const auto t = uji::periksa(p);
+    ASSERT_EQ(kode(t), (Kode{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-HYBRID-SPT-SU"}));
+    EXPECT_EQ(t[1].pesan(), "Layer 3: the layer extends below the recommended depth limit of the hybrid liquefied sand "
+                            "model.");
+    EXPECT_EQ(t[2].pesan(), "Layer 3: both an SPT blow count and a residual shear strength are entered; the hybrid "
+                            "liquefied sand curves use the residual shear strength and ignore the SPT value.");
+    EXPECT_EQ(t[2].saran(), "");
+    p.soils[2].params.set("pu_res", 0);
+    EXPECT_EQ(kode(p), (Kode{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
+}
+
+TEST(SoilLiquefiedRules, RequestedCurvesDeeperThanTheNormalizedLimit) {
+    // The output depths lie below the tip here; only the liquefied rules matter.
+    Project p = uji::proyek(8.0);
+    SoilMaterial m = tanah("liquefied_sand");
+    m.gamma_unsat = 10.0;
+    lapis(p, 6.0, m);
+    lapis(p, 4.0, tanah("soft_clay", {{"cu", 20}}));
+    p.output_depths = {CurvePoint{6.0, 0}};
+    EXPECT_FALSE(uji::ada(p, "LIQ-PY-NORMALIZED"));
+    p.layers[0].thickness = 6.5;
+    p.output_depths = {CurvePoint{6.2, 0}, CurvePoint{6.1, 0}};
+    const Temuan t = uji::satu(p, "LIQ-PY-NORMALIZED");
+    EXPECT_EQ(t.pesan(), "A requested liquefied sand p-y curve lies deeper (in normalized depth) than the 6.0 m "
+                         "(19.69 ft) limit recommended by Rollins et al.");
+    EXPECT_EQ(t.saran(), "Review the liquefied-sand p-y output depth 6.1.");
+    // A depth on the layer's bottom belongs to the layer below.
+    p.output_depths = {CurvePoint{6.5, 0}};
+    EXPECT_FALSE(uji::ada(p, "LIQ-PY-NORMALIZED"));
+    // Above the ground: ignored.
+    p.pile_head_above_ground = 7.0;
+    p.output_depths = {CurvePoint{6.9, 0}};
+    EXPECT_FALSE(uji::ada(p, "LIQ-PY-NORMALIZED"));
+}
+
+TEST(SoilLiquefiedRules, HybridSandUsesDepthUnlessBuried) {
+    Project p = uji::proyek(8.0);
+    SoilMaterial h = tanah("liquefied_sand_hybrid");
+    h.gamma_unsat = 1.0;  // the stress stays low: only depth decides
+    lapis(p, 7.0, h);
+    p.output_depths = {CurvePoint{6.2, 0}};
+    EXPECT_TRUE(uji::ada(p, "LIQ-PY-NORMALIZED"));
+
+    Project q = uji::proyek(10.0);
+    lapis(q, 2.0, tanah("soft_clay", {{"cu", 20}}));
+    SoilMaterial hb = tanah("liquefied_sand_hybrid");
+    hb.gamma_unsat = 100.0;
+    lapis(q, 7.0, hb);
+    q.output_depths = {CurvePoint{6.2, 0}};
+    EXPECT_FALSE(uji::ada(q, "LIQ-PY-NORMALIZED"));
+    // In US units the hybrid model follows the stress criterion.
+    q.options.units = "US";
+    EXPECT_TRUE(uji::ada(q, "LIQ-PY-NORMALIZED"));
+}
+
+TEST(SoilUnitWeightRules, RockAndSoilRanges) {
+    struct Kasus {
+        const char* nama;
+        std::string model;
+        double unsat;
+        Kode harap;
+    };
+    const std::vector<Kasus> kasus = {
+        {"soil at the top", "soft_clay", 22.0, {}},
+        {"soil above", "soft_clay", 22.5, {"GAMMA-SOIL"}},
+        {"soil below", "soft_clay", 3.1, {"GAMMA-SOIL"}},
+        {"zero ignored", "soft_clay", 0.0, {}},
+        {"rock", "weak_rock", 25.0, {"GAMMA-ROCK"}},
+        {"rock in range", "weak_rock", 23.6, {}},
+        {"piedmont is soil", "piedmont", 23.0, {"GAMMA-SOIL"}},
+    };
+    for (const auto& c : kasus) {
+        SCOPED_TRACE(c.nama);
+        Project p = uji::proyek(10.0);
+        SoilMaterial m = tanah(c.model, {{"cu", 20}, {"qu", 1000}, {"Em", 5000}});
+        m.gamma_unsat = c.unsat;
+        lapis(p, 12.0, m);
+        Kode k;
+        for (const auto& x : uji::kode(p))
+            if (x.rfind("GAMMA-", 0) == 0) k.push_back(x);
+        EXPECT_EQ(k, c.harap);
+    }
+}
+
+TEST(SoilUnitWeightRules, WaterTableAndTexts) {
+    Project p = uji::proyek(10.0);
+    SoilMaterial m = tanah("soft_clay", {{"cu", 20}});
+    m.gamma_unsat = 18.0;
+    m.gamma_sat = 12.0;
+    lapis(p, 5.0, m);
+    lapis(p, 7.0, tanah("soft_clay", {{"cu", 20}}));
+    p.water_table_depth = 3.0;
+    p.soils[1].gamma_sat = 20.0;
+    const Temuan t = uji::satu(p, "GAMMA-SOIL");
+    EXPECT_EQ(t.pesan(), "An effective unit weight of soil lies outside 3.15 to 22 kN/m3; the value may be a typing "
+                         "error.");
+    EXPECT_EQ(t.saran(), "Check the unit weight values (largest offending value 2.19 kN/m3).");
+
+    Project u = uji::proyek(400.0);
+    u.options.units = "US";
+    u.options.convergence_tol = 1e-5;
+    SoilMaterial s = tanah("soft_clay", {{"cu", 20}});
+    s.gamma_unsat = 145.0 / 1728.0;
+    lapis(u, 500.0, s);
+    const Temuan w = uji::satu(u, "GAMMA-SOIL");
+    EXPECT_EQ(w.pesan(), "An effective unit weight of soil lies outside 20 to 140 pcf; the value may be a typing error.");
+    EXPECT_EQ(w.saran(), "Check the unit weight values (largest offending value 145 pcf).");
+}
+
+}  // namespace
+}  // namespace kelvara::core::model_check

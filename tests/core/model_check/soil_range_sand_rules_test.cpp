@@ -1,0 +1,213 @@
+// Typical ranges, sand parameters, friction angle against slope and the
+// default subgrade modulus.
+#include <gtest/gtest.h>
+
+#include "core/model_check/soil_check_test_util.h"
+
+namespace kelvara::core::model_check {
+namespace {
+
+using uji::kode;
+using uji::lapis;
+using uji::tanah;
+
+using Kode = std::vector<std::string>;
+
+Project satu_lapis(const std::string& model, Map params, const std::string& units = "SI") {
+    Project p = uji::proyek();
+    p.options.units = units;
+    if (units == "US") p.options.convergence_tol = 1e-5;
+    lapis(p, 12.0, tanah(model, std::move(params)));
+    if (units == "US") p.soils[0].gamma_unsat = 0.07;
+    return p;
+}
+
+struct KasusRentang {
+    const char* nama;
+    std::string model, units;
+    Map params;
+    Kode harap;
+};
+
+TEST(SoilRangeRules, TypicalRangesPerModelAndUnitSystem) {
+    const std::vector<KasusRentang> kasus = {
+        {"computed SI bound of stiff clay with free water", "stiff_clay_fw", "SI", {{"cu", 23.94}},
+         {"STIFF-FW-CU-LOW"}},
+        {"rounded bound of stiff clay without free water", "stiff_clay_nfw", "SI", {{"cu", 23.94}}, {}},
+        {"500 psf exactly", "mod_stiff_clay_nfw", "US", {{"cu", 3.4722222222222223}}, {}},
+        {"below 500 psf", "mod_stiff_clay_nfw", "US", {{"cu", 3.4722}}, {"MODSTIFF-CU-LOW"}},
+        {"zero cu", "stiff_clay_nfw", "SI", {{"cu", 0}}, {"SOIL-STRENGTH-ZERO", "STIFF-NFW-CU-LOW"}},
+        {"absent cu is not judged", "stiff_clay_fw", "SI", {}, {"SOIL-STRENGTH-ZERO"}},
+        {"above", "stiff_clay_fw", "SI", {{"cu", 400}}, {"STIFF-FW-CU-HIGH"}},
+        {"weak rock above", "weak_rock", "US", {{"qu", 600}}, {"WEAKROCK-QU-HIGH"}},
+        {"sand", "sand_reese", "SI", {{"phi", 15}, {"k", 10}}, {"SAND-PHI-RANGE"}},
+        {"api sand", "api_sand", "SI", {{"phi", 50}, {"k", 10}}, {"API-PHI-RANGE"}},
+        {"soft clay at the limit", "soft_clay", "SI", {{"cu", 59.850323725}}, {}},
+        {"soft clay above", "soft_clay", "SI", {{"cu", 59.8504}}, {"SOFT-CU-HIGH"}},
+        {"vuggy below", "strong_rock", "SI", {{"qu", 6894.9}}, {"VUGGY-QU-RANGE"}},
+        {"vuggy low end", "strong_rock", "SI", {{"qu", 6895}}, {}},
+        {"vuggy high end", "strong_rock", "SI", {{"qu", 34473.786465841804}}, {}},
+        {"calcareous at the US top", "calcareous_rock", "US", {{"qu", 726}, {"phi_res", 30}}, {}},
+        {"calcareous above", "calcareous_rock", "US", {{"qu", 726.1}, {"phi_res", 30}}, {"CALC-QU-RANGE"}},
+    };
+    for (const auto& c : kasus) {
+        SCOPED_TRACE(c.nama);
+        EXPECT_EQ(kode(satu_lapis(c.model, c.params, c.units)), c.harap);
+    }
+}
+
+TEST(SoilRangeRules, TextsHintsAndOneFindingPerDirection) {
+    Project p = uji::proyek(10.0);
+    lapis(p, 5.0, tanah("stiff_clay_fw", {{"cu", 500}}));
+    lapis(p, 5.0, tanah("stiff_clay_fw", {{"cu", 10}}));
+    lapis(p, 3.0, tanah("stiff_clay_fw", {{"cu", 5}}));
+    const auto t = uji::periksa(p);
+    ASSERT_EQ(kode(t), (Kode{"STIFF-FW-CU-LOW", "STIFF-FW-CU-HIGH"}));
+    EXPECT_EQ(t[0].pesan(),
+              "The undrained shear strength of a stiff clay with free water layer is below the usual range (23.94 kPa).");
+    EXPECT_EQ(t[0].saran(), "See the report for details.");
+    EXPECT_EQ(t[0].level(), "warning");
+
+    Project s = uji::proyek(10.0);
+    lapis(s, 5.0, tanah("sand_reese", {{"phi", 15}}));
+    lapis(s, 6.0, tanah("sand_reese", {{"phi", 50}}));
+    const auto u = uji::periksa(s);
+    ASSERT_EQ(kode(u), (Kode{"SAND-PHI-RANGE", "SAND-KPHI"}));
+    EXPECT_EQ(u[0].pesan(), "The friction angle of a sand layer is outside the usual range of 20\u00b0 to 48\u00b0.");
+
+    Project w = satu_lapis("weak_rock", {{"qu", 600}}, "US");
+    EXPECT_EQ(uji::satu(w, "WEAKROCK-QU-HIGH").pesan(),
+              "The uniaxial compressive strength of a weak rock layer is above the usual range (500 psi).");
+    EXPECT_EQ(uji::satu(satu_lapis("soft_clay", {{"cu", 9}}, "US"), "SOFT-CU-HIGH").pesan(),
+              "The undrained shear strength of a soft clay layer is above the usual range (1,250 psf).");
+    EXPECT_EQ(uji::satu(satu_lapis("calcareous_rock", {{"qu", 400}, {"phi_res", 30}}), "CALC-QU-RANGE").pesan(),
+              "The uniaxial compressive strength of a calcareous rock layer is outside the limits of 500 kPa to "
+              "5,000 kPa.");
+}
+
+TEST(SoilRangeRules, OnlyWhereTheAnalysisUsesTheValue) {
+    // Below the tip: no node and no integrated layer reaches it.
+    Project p = uji::proyek(10.0);
+    lapis(p, 11.0, tanah("soft_clay", {{"cu", 20}}));
+    lapis(p, 5.0, tanah("stiff_clay_fw", {{"cu", 1000}}));
+    EXPECT_EQ(kode(p), Kode{});
+    // Soft clay is judged by its stored value, even below the tip.
+    lapis(p, 5.0, tanah("soft_clay", {{"cu", 100}}));
+    EXPECT_EQ(kode(p), Kode{"SOFT-CU-HIGH"});
+}
+
+TEST(SoilRangeRules, ApiSoftClayBesideAStrongStiffClay) {
+    Project p = uji::proyek(10.0);
+    lapis(p, 5.0, tanah("api_soft_clay_j", {{"cu", 20}}));
+    lapis(p, 6.0, tanah("stiff_clay_fw", {{"cu", 200}}));
+    EXPECT_EQ(kode(p), Kode{"SOFT-CU-HIGH"});
+    p.soils[0].model_key = "soft_clay";
+    EXPECT_EQ(kode(p), Kode{});
+}
+
+TEST(SoilSandRules, EnhancedAlphaAndSmallStrainShearModulus) {
+    Project p = uji::proyek(10.0);
+    for (int i = 0; i < 8; ++i) lapis(p, 1.25, tanah("small_strain_sand", {{"phi", 35}, {"G0", 0}}));
+    lapis(p, 5.0, tanah("sand_reese", {{"phi", 35}, {"enhanced", true}, {"alpha", 50}}));  // below the tip
+    const auto t = uji::periksa(p);
+    ASSERT_EQ(kode(t), (Kode{"ENH-ALPHA", "SSS-G0-ZERO"}));
+    EXPECT_EQ(t[0].pesan(), "Enhanced sand: the wedge angle \u03b1 must be less than 45\u00b0: layer 9.");
+    EXPECT_EQ(t[0].saran(), "Enter \u03b1 below 45\u00b0, or 0 to use \u03c6/2.");
+    EXPECT_EQ(t[1].pesan(),
+              "Small Strain Sand layers have no small-strain shear modulus G\u2080; their p-y curves are computed as "
+              "API Sand: layer 1, layer 2, layer 3, layer 4, layer 5, layer 6 \u2026.");
+
+    Project s = uji::proyek(10.0);
+    lapis(s, 12.0, tanah("small_strain_sand", {{"phi", 35}, {"G0", 90}}));
+    const Temuan low = uji::satu(s, "SSS-G0-LOW");
+    EXPECT_EQ(low.pesan(), "Small Strain Sand G\u2080 is below 1,000 kPa (1 MPa) in layer 1; G\u2080 is entered in "
+                           "kPa, so a value meant in MPa is 1000 times too small.");
+    EXPECT_EQ(low.saran(), "Check G\u2080 (for example 90 MPa = 90,000 kPa).");
+    s.options.units = "US";
+    s.options.convergence_tol = 1e-5;
+    s.soils[0].gamma_unsat = 0.07;
+    s.soils[0].params.set("G0", 145);
+    EXPECT_NE(uji::satu(s, "SSS-G0-LOW").pesan().find("below 145 psi (1 MPa) in layer 1; G\u2080 is entered in psi"),
+              std::string::npos);
+
+    // A layer starting at the tip is not listed by the two modulus rules.
+    Project q = uji::proyek(10.0);
+    lapis(q, 10.0, tanah("soft_clay", {{"cu", 20}}));
+    lapis(q, 5.0, tanah("small_strain_sand", {{"phi", 35}}));
+    EXPECT_EQ(kode(q), Kode{});
+}
+
+Project lereng(double slope, double batter, const std::string& model, double phi) {
+    Project p = uji::proyek(10.0);
+    p.options.incl_batter_slope = true;
+    p.ground_slope_angle = slope;
+    p.pile_batter_angle = batter;
+    p.soils.push_back(tanah("sand_reese", {{"phi", 10}}));  // used by no layer
+    lapis(p, 12.0, tanah(model, {{"phi", phi}, {"cu", 50}, {"k", 10}}));
+    return p;
+}
+
+TEST(SoilSlopeRules, FrictionAngleAgainstSlopeAndBatter) {
+    const Temuan t = uji::satu(lereng(35, 0, "sand_reese", 32), "PHI-VS-ANGLE");
+    EXPECT_EQ(t.pesan(), "Soil 2: the ground slope angle is 35\u00b0 and is not smaller than the friction angle of 32\u00b0.");
+    EXPECT_EQ(t.saran(), "The friction angle of this soil must be higher than the ground slope angle in order to run.");
+    EXPECT_TRUE(uji::ada(lereng(35, 0, "sand_reese", 35), "PHI-VS-ANGLE"));
+    EXPECT_FALSE(uji::ada(lereng(35, 0, "sand_reese", 35.1), "PHI-VS-ANGLE"));
+    EXPECT_FALSE(uji::ada(lereng(35, 0, "silt_cemented", 35), "PHI-VS-ANGLE"));
+    EXPECT_NE(uji::satu(lereng(35, 0, "silt_cemented", 34.9), "PHI-VS-ANGLE").pesan().find("is greater than the"),
+              std::string::npos);
+    EXPECT_NE(uji::satu(lereng(0, 10, "api_sand", 10), "PHI-VS-ANGLE").pesan().find("pile batter angle is 10\u00b0"),
+              std::string::npos);
+    EXPECT_NE(uji::satu(lereng(20, 5, "api_sand", 15), "PHI-VS-ANGLE")
+                  .pesan()
+                  .find("combined angle (ground slope minus pile batter) is 15\u00b0"),
+              std::string::npos);
+    EXPECT_TRUE(uji::ada(lereng(20, -5, "api_sand", 25), "PHI-VS-ANGLE"));
+    EXPECT_FALSE(uji::ada(lereng(20, -5, "api_sand", 25.1), "PHI-VS-ANGLE"));
+
+    Project p = lereng(20, 5, "api_sand", 25);
+    p.slope_in_direction_of_loading = false;  // the side is -20
+    EXPECT_TRUE(uji::ada(p, "PHI-VS-ANGLE"));
+    Project q = lereng(10, 0, "api_sand", 29);
+    q.slope_left_enabled = true;
+    q.ground_slope_angle_left = 30.0;
+    EXPECT_NE(uji::satu(q, "PHI-VS-ANGLE").pesan().find("is 30\u00b0"), std::string::npos);
+    Project r = lereng(45, 0, "api_sand", 30);
+    r.options.incl_batter_slope = false;
+    EXPECT_FALSE(uji::ada(r, "PHI-VS-ANGLE"));
+    EXPECT_FALSE(uji::ada(lereng(45, 0, "api_sand", 0), "PHI-VS-ANGLE"));
+}
+
+TEST(SoilSlopeRules, DefaultSubgradeModulusOutsideItsFrictionRange) {
+    struct Kasus {
+        std::string model;
+        Map params;
+        bool kena;
+    };
+    const std::vector<Kasus> kasus = {
+        {"sand_reese", {{"k", 0}, {"phi", 28.9}}, true},  {"sand_reese", {{"k", 0}, {"phi", 29}}, false},
+        {"sand_reese", {{"k", 0}, {"phi", 41}}, false},   {"sand_reese", {{"k", 0}, {"phi", 41.1}}, true},
+        {"sand_reese", {{"k", 120}, {"phi", 45}}, false}, {"api_sand", {{"phi", 45}}, true},
+    };
+    for (const auto& c : kasus) {
+        Project p = uji::proyek(10.0);
+        lapis(p, 12.0, tanah(c.model, c.params));
+        EXPECT_EQ(uji::ada(p, c.model == "api_sand" ? "API-KPHI" : "SAND-KPHI"), c.kena) << c.params.size();
+    }
+    Project p = uji::proyek(10.0);
+    lapis(p, 11.0, tanah("api_sand", {{"phi", 45}}));
+    lapis(p, 5.0, tanah("sand_reese", {{"phi", 45}}));  // below the tip
+    lapis(p, 5.0, tanah("sand_reese", {{"phi", Value()}}));
+    const auto t = uji::periksa(p);
+    Kode k;
+    for (const auto& x : t)
+        if (x.kode().find("KPHI") != std::string::npos) k.push_back(x.kode());
+    EXPECT_EQ(k, (Kode{"SAND-KPHI", "API-KPHI"}));
+    EXPECT_EQ(uji::satu(p, "SAND-KPHI").pesan(),
+              "A sand layer uses the default k, but its friction angle is outside the 29\u00b0 to 41\u00b0 range of the "
+              "data behind the default.");
+    EXPECT_EQ(uji::satu(p, "API-KPHI").pesan().rfind("An API sand layer uses the default k", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kelvara::core::model_check

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/base/errors.h"
+#include "core/base/lenient.h"
+#include "core/model_check/soil_check_test_util.h"
+
+namespace kelvara::core::model_check {
+namespace {
+
+using uji::tanah;
+
+// How the soil rules read one stored parameter, all readers side by side.
+// nilai: _nilai with default 7.5; angka: the sand tests' number (nullopt
+// when it does not convert); batu: the massive-rock moduli, which let a
+// conversion error through (nullopt: raises).
+struct BarisBaca {
+    const char* nama;
+    std::optional<Value> simpan;  // nullopt: key absent
+    double nilai;
+    std::optional<double> angka;
+    std::optional<double> batu;
+};
+
+TEST(SoilReaders, OneTableForEveryStoredForm) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<BarisBaca> tabel = {
+        {"absent", std::nullopt, 7.5, 0.0, 0.0},
+        {"None", Value(), 0.0, 0.0, 0.0},
+        {"false", Value(false), 0.0, 0.0, 0.0},
+        {"true", Value(true), 1.0, 1.0, 1.0},
+        {"zero", Value(0), 0.0, 0.0, 0.0},
+        {"empty text", Value(""), 0.0, 0.0, 0.0},
+        {"int", Value(12), 12.0, 12.0, 12.0},
+        {"real", Value(2.5), 2.5, 2.5, 2.5},
+        {"numeric text", Value("2.5"), 2.5, 2.5, 2.5},
+        {"text", Value("abc"), 7.5, std::nullopt, std::nullopt},
+        {"list", Value(List{Value(1)}), 7.5, std::nullopt, std::nullopt},
+        {"nan text", Value("nan"), nan, nan, nan},
+        {"negative", Value(-3), -3.0, -3.0, -3.0},
+    };
+    for (const auto& b : tabel) {
+        SCOPED_TRACE(b.nama);
+        SoilMaterial m = tanah("soft_clay");
+        if (b.simpan) m.params.set("x", *b.simpan);
+        const double n = _nilai(m, "x", 7.5);
+        const auto a = angka_kunci(m.params, "x");
+        if (std::isnan(b.nilai)) {
+            EXPECT_TRUE(std::isnan(n));
+        } else {
+            EXPECT_EQ(n, b.nilai);
+        }
+        ASSERT_EQ(a.has_value(), b.angka.has_value());
+        if (b.batu) {
+            const double r = float_blank_zero_or(m.params, "x", 0.0);
+            EXPECT_TRUE(r == *b.batu || (std::isnan(r) && std::isnan(*b.batu)));
+        } else {
+            EXPECT_THROW(float_blank_zero_or(m.params, "x", 0.0), Error);
+        }
+        if (!a) continue;
+        if (std::isnan(*b.angka)) {
+            EXPECT_TRUE(std::isnan(*a));
+        } else {
+            EXPECT_EQ(*a, *b.angka);
+        }
+    }
+}
+
+TEST(SoilReaders, IntegerBeyondDoubleRangeOverflowsAsAPlainConversion) {
+    SoilMaterial m = tanah("soft_clay");
+    m.params.set("x", Value(BigInt{"1" + std::string(400, '0')}));
+    EXPECT_THROW(_nilai(m, "x"), OverflowError);
+}
+
+TEST(SoilReaders, SandTests) {
+    struct Kasus {
+        const char* nama;
+        std::string model;
+        Map params;
+        bool kosong, alpha, kecil_si;
+    };
+    const std::vector<Kasus> kasus = {
+        {"G0 missing", "small_strain_sand", {}, true, false, false},
+        {"G0 0, e and Cu given", "small_strain_sand", {{"G0", 0}, {"e", 0.7}, {"Cu", 2}}, false, false, false},
+        {"G0 0, e 0", "small_strain_sand", {{"G0", 0}, {"e", 0}, {"Cu", 2}}, true, false, false},
+        {"G0 negative", "small_strain_sand", {{"G0", -5}}, true, false, false},
+        {"G0 90", "small_strain_sand", {{"G0", 90}}, false, false, true},
+        {"G0 1000", "small_strain_sand", {{"G0", 1000}}, false, false, false},
+        {"G0 500 with e and Cu", "small_strain_sand", {{"G0", 500}, {"e", 0.7}, {"Cu", 2}}, false, false, true},
+        {"G0 text", "small_strain_sand", {{"G0", "abc"}}, true, false, false},
+        {"e text", "small_strain_sand", {{"G0", 5000}, {"e", "x"}}, true, false, false},
+        {"Cu text read only with e", "small_strain_sand", {{"G0", 5000}, {"e", 0}, {"Cu", "x"}}, false, false, false},
+        {"Cu text", "small_strain_sand", {{"G0", 5000}, {"e", 0.5}, {"Cu", "x"}}, true, false, false},
+        {"enhanced alpha 45", "sand_reese", {{"enhanced", true}, {"alpha", 45}}, false, true, false},
+        {"enhanced alpha 44.99", "api_sand", {{"enhanced", true}, {"alpha", 44.99}}, false, false, false},
+        {"alpha 60 not enhanced", "sand_reese", {{"enhanced", false}, {"alpha", 60}}, false, false, false},
+        {"alpha unreadable", "sand_reese", {{"enhanced", true}, {"alpha", "x"}}, false, false, false},
+        {"other model", "soft_clay", {{"G0", 90}, {"enhanced", true}, {"alpha", 60}}, false, false, false},
+    };
+    for (const auto& c : kasus) {
+        SCOPED_TRACE(c.nama);
+        const SoilMaterial m = tanah(c.model, c.params);
+        EXPECT_EQ(_g0_kosong(m), c.kosong);
+        EXPECT_EQ(_alpha_enh(m), c.alpha);
+        EXPECT_EQ(_g0_kecil(m, "SI"), c.kecil_si);
+    }
+    EXPECT_TRUE(_g0_kecil(tanah("small_strain_sand", {{"G0", 145}}), "US"));
+    EXPECT_FALSE(_g0_kecil(tanah("small_strain_sand", {{"G0", 145.0377}}), "US"));
+}
+
+TEST(SoilReaders, IncrementCountOfTheNodeGrid) {
+    const std::vector<std::pair<std::int64_t, int>> kasus = {{0, 100}, {-5, 100}, {501, 100}, {500, 500},
+                                                             {1, 1},   {120, 120}, {39, 39}};
+    for (auto [n, harap] : kasus) {
+        ProgramOptions o;
+        o.n_increments = n;
+        EXPECT_EQ(_n_inc_node(o), harap) << n;
+    }
+}
+
+TEST(SoilReaders, BatterCosineSlopeSignAndTipDepth) {
+    Project p = uji::proyek(20.0);
+    p.pile_batter_angle = 60.0;
+    EXPECT_EQ(_cos_batter(p, false), 1.0);
+    EXPECT_NEAR(_cos_batter(p, true), 0.5, 1e-15);
+    EXPECT_EQ(kedalaman_cetak_ujung(p), 20.0);
+    p.options.incl_batter_slope = true;
+    EXPECT_NEAR(kedalaman_cetak_ujung(p), 10.0, 1e-13);
+    p.pile_batter_angle = 0.0;
+    EXPECT_EQ(_cos_batter(p, true), 1.0);
+
+    p.ground_slope_angle = 20.0;
+    EXPECT_EQ(_sudut_lereng(p), 20.0);
+    EXPECT_EQ(_sudut_lereng(p, 30.0), 30.0);
+    p.slope_in_direction_of_loading = false;
+    EXPECT_EQ(_sudut_lereng(p), -20.0);
+}
+
+}  // namespace
+}  // namespace kelvara::core::model_check
