@@ -1,0 +1,14 @@
+// Reading a user's file whole, as bytes.
+#pragma once
+
+#include <string>
+
+namespace kelvara::core {
+
+// The whole content of the file at path. A failed open or read raises the
+// OSError kind of its error number naming path (FileNotFoundError,
+// PermissionError, IsADirectoryError, ...); the file is closed on every
+// path out.
+std::string baca_utuh(const std::string& path);
+
+}  // namespace kelvara::core
