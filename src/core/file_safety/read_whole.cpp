@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "core/base/errors.h"
 #include "core/base/os_error.h"
 
 namespace kelvara::core {
@@ -21,6 +22,8 @@ struct Descriptor {
 }  // namespace
 
 std::string baca_utuh(const std::string& path) {
+    // The system would read only the part before a NUL: another file.
+    if (path.find('\0') != std::string::npos) throw ValueError("embedded null byte");
     const Descriptor d{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (d.fd < 0) raise_os_error(errno, path);
     std::string bytes;

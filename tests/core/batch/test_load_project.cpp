@@ -86,6 +86,10 @@ TEST(LoadProject, EachFailureHasItsKind) {
     for (const char* name : {"latin1.kelv", "broken.kelv", "units.kelv", "version.kelv"})
         EXPECT_THROW(load_project((dir / name).string()), ValueError) << name;
     EXPECT_THROW(load_project(missing), OSError);
+
+    // A NUL would cut the path short and open another file.
+    write_file(dir / "a", read_file(REFERENCE));
+    EXPECT_EQ(refusal((dir / "a").string() + std::string("\0.kelv", 6)), "ValueError: embedded null byte");
 }
 
 }  // namespace

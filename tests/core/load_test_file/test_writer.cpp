@@ -1,5 +1,10 @@
 // Writing load-test data files: the number format, the layout in both unit
 // systems, values that cannot be written, failed saves, and reading back.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +42,21 @@ std::vector<std::string> names_in(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Sets or clears the immutable flag, which makes the replace of a file
+// refused as a file held open elsewhere is; false when the system refuses.
+bool set_immutable(const std::string& p, bool on) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
 }
 
 TEST(LtDataNumberFormat, FourteenDecimalsAndAFourDigitExponent) {
@@ -207,6 +227,24 @@ TEST(LtDataWrite, FailedSavesKeepTheFolderAsItWas) {
     tulis(path, {}, "SI");
     EXPECT_EQ(read_file(path), "2  : SI Units\r\n0  : number of shear loads\r\n");
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"t.LTData"});
+}
+
+TEST(LtDataWrite, AHeldTargetKeepsItsContent) {
+    TempDir dir;
+    const std::string path = (dir / "held.LTData").string();
+    write_file(path, "old content");
+    if (!set_immutable(path, true)) GTEST_SKIP() << "cannot make a file immutable here";
+    try {
+        tulis(path, {level(1, 1)}, "SI");
+        ADD_FAILURE() << "the save went through";
+    } catch (const BerkasTerkunci& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "held.LTData could not be replaced: it is open in another program or read-only. Close it and try "
+                  "again.");
+    }
+    set_immutable(path, false);
+    EXPECT_EQ(read_file(path), "old content");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"held.LTData"});
 }
 
 }  // namespace
