@@ -1,0 +1,96 @@
+// The lateral load-test data file (.LTData): per load level the measured
+// pile-head deflection and shear and, optionally, measured profiles of
+// bending moment and of deflection against depth.
+//
+// A small Latin-1 text file. Line 1 names the unit system by its code, line
+// 2 the number of levels; each level is a level line followed by a moment
+// block and a deflection block, each a count line and that many rows. The
+// numbers of a line stand before its first colon; the rest is comment.
+// The file is written in the project's unit system; reading converts it
+// into the project's, feet to inches for US depths included.
+//
+// The values only accompany the computed results in drawings; they take no
+// part in any computation. Nothing here keeps state.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/project/records.h"
+
+namespace kelvara::core::ltdata {
+
+// Inches per foot.
+inline constexpr double _FT_IN = 12.0;
+
+// The code of line 1 for a unit system ("US" 1, "SI" 2), or nullopt for a
+// system the file format has no code for.
+std::optional<int> _kode(std::string_view sistem);
+
+// The factors by which a value of a file in sistem_berkas is multiplied to
+// give the value in a project of sistem_proyek: "length" (deflections),
+// "depth", "force" (shear) and "moment".
+struct Faktor {
+    double length = 1.0;
+    double depth = 1.0;
+    double force = 1.0;
+    double moment = 1.0;
+};
+Faktor _faktor(std::string_view sistem_berkas, std::string_view sistem_proyek);
+
+// --- Reading ----------------------------------------------------------------
+
+// The numbers of one line (Latin-1 bytes): those before its first colon,
+// separated by white space or commas; tokens that are no decimal number are
+// skipped. A number beyond the range of a double reads as an infinity.
+std::vector<double> _angka(std::string_view baris);
+
+// A count read from the file: v when it is a finite whole number of 0 or
+// more, else ValueError "<apa> must be a whole number >= 0, got <v:g>".
+// The count stays a double, so a count too large for any integer type is
+// still exact and can be printed in full.
+double _cacah(double v, const std::string& apa);
+
+// nilai unchanged when both numbers are finite, else ValueError
+// "<apa>: values must be finite numbers, got <baris quoted>".
+std::pair<double, double> _hingga(std::pair<double, double> nilai, const std::string& apa, std::string_view baris);
+
+// The quoted form of a Latin-1 line in messages.
+std::string _kutip(std::string_view baris);
+
+// Reads a load-test data file into the levels of a project in sistem_proyek
+// and the file's own unit system ("US" or "SI"). A failed open or read
+// raises its OSError kind unchanged; every fault of the content is a
+// ValueError naming the line, level or row concerned.
+std::pair<std::vector<LoadTestLevel>, std::string> baca(const std::string& path,
+                                                       std::string_view sistem_proyek = "SI");
+
+// The same for the file's content in memory.
+std::pair<std::vector<LoadTestLevel>, std::string> baca_isi(std::string_view isi,
+                                                           std::string_view sistem_proyek = "SI");
+
+// --- Writing ----------------------------------------------------------------
+
+// v in scientific notation with fourteen decimals and a signed four-digit
+// exponent: 5.43700000000000E-0002. ValueError "not a finite number: <v>"
+// for an infinity or nan.
+std::string _e(double v);
+
+// _e of v / bagi; a failure becomes ValueError "<apa>: <message>".
+std::string _angka_tulis(double v, double bagi, const std::string& apa);
+
+// The file's text for levels in sistem_proyek: every line built and ended
+// by CR LF. ValueError for a value that cannot be written (naming its level
+// or row) and for a unit system other than "SI" and "US".
+std::string _isi(const std::vector<LoadTestLevel>& levels, std::string_view sistem_proyek = "SI");
+
+// Writes levels, stored in the base units of sistem_proyek, as a load-test
+// data file at path. Every line is built before the disk is touched, so a
+// value that cannot be written leaves the folder as it was; the file is
+// then put in place atomically with the file error texts of tulis_atomik.
+void tulis(const std::string& path, const std::vector<LoadTestLevel>& levels, std::string_view sistem_proyek = "SI");
+
+}  // namespace kelvara::core::ltdata

@@ -1,0 +1,251 @@
+// Writing load-test data files: the number format, the layout in both unit
+// systems, values that cannot be written, failed saves, and reading back.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/base/errors.h"
+#include "core/load_test_file/ltdata.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::core::ltdata {
+namespace {
+
+namespace fs = std::filesystem;
+using Levels = std::vector<LoadTestLevel>;
+using kelvara::testing::read_file;
+using kelvara::testing::TempDir;
+using kelvara::testing::write_file;
+
+LoadTestLevel level(double shear, double deflection, std::vector<CurvePoint> moment = {},
+                    std::vector<CurvePoint> defl = {}) {
+    LoadTestLevel l;
+    l.x = shear;
+    l.y = deflection;
+    l.moment = std::move(moment);
+    l.deflection = std::move(defl);
+    return l;
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Sets or clears the immutable flag, which makes the replace of a file
+// refused as a file held open elsewhere is; false when the system refuses.
+bool set_immutable(const std::string& p, bool on) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+TEST(LtDataNumberFormat, FourteenDecimalsAndAFourDigitExponent) {
+    const std::pair<double, const char*> cases[] = {
+        {0.05437, "5.43700000000000E-0002"},  {10000.0, "1.00000000000000E+0004"},
+        {-2.5, "-2.50000000000000E+0000"},    {0.0, "0.00000000000000E+0000"},
+        {-0.0, "-0.00000000000000E+0000"},    {1e300, "1.00000000000000E+0300"},
+        {1.0 / 3.0, "3.33333333333333E-0001"}, {5e-324, "4.94065645841247E-0324"},
+        {0.5, "5.00000000000000E-0001"},      {9.999999999999995, "9.99999999999999E+0000"},
+        {-1.7976931348623157e308, "-1.79769313486232E+0308"},
+    };
+    for (const auto& [v, text] : cases) EXPECT_EQ(_e(v), text) << v;
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, const char*> refused[] = {{inf, "inf"}, {-inf, "-inf"}, {std::nan(""), "nan"}};
+    for (const auto& [v, text] : refused) {
+        try {
+            _e(v);
+            ADD_FAILURE() << text;
+        } catch (const ValueError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("not a finite number: ") + text);
+        }
+    }
+}
+
+TEST(LtDataWrite, UsLayoutWritesDepthsInFeet) {
+    const Levels levels{level(10000.0, 0.5, {{0.0, 0.0}, {120.0, 120000.0}})};
+    EXPECT_EQ(_isi(levels, "US"),
+              "1  : US Customary Units\r\n"
+              "1  : number of shear loads\r\n"
+              " 5.00000000000000E-0001 1.00000000000000E+0004  : y(1), V(1)\r\n"
+              "2  : number of M vs. X values for Load 1\r\n"
+              " 0.00000000000000E+0000 0.00000000000000E+0000  : X(1) ft, M(1) in-lbs\r\n"
+              " 1.00000000000000E+0001 1.20000000000000E+0005  : X(2) ft, M(2) in-lbs\r\n"
+              "0  : No lateral deflection data\r\n");
+}
+
+TEST(LtDataWrite, SiLayoutWithBothBlocksAndAnEmptyLevel) {
+    const Levels levels{level(50.0, 0.001, {{3.0, 12.5}}, {{0.0, 0.001}, {3.0, 0.0}}), level(100.0, 0.002)};
+    EXPECT_EQ(_isi(levels, "SI"),
+              "2  : SI Units\r\n"
+              "2  : number of shear loads\r\n"
+              " 1.00000000000000E-0003 5.00000000000000E+0001  : y(1), V(1)\r\n"
+              "1  : number of M vs. X values for Load 1\r\n"
+              " 3.00000000000000E+0000 1.25000000000000E+0001  : X(1) m, M(1) kN-m\r\n"
+              "2  : number of M vs. X values for Load 1\r\n"
+              " 0.00000000000000E+0000 1.00000000000000E-0003  : X(1)m, y(1) m\r\n"
+              " 3.00000000000000E+0000 0.00000000000000E+0000  : X(2)m, y(2) m\r\n"
+              " 2.00000000000000E-0003 1.00000000000000E+0002  : y(2), V(2)\r\n"
+              "0  : No bending moment data\r\n"
+              "0  : No lateral deflection data\r\n");
+    // US deflection rows carry their own unit pieces.
+    EXPECT_NE(_isi({level(1, 1, {}, {{12, 1}})}, "US").find(" 1.00000000000000E+0000 1.00000000000000E+0000  : "
+                                                             "X(1) ft, y(1) inch\r\n"),
+              std::string::npos);
+    EXPECT_EQ(_isi({}, "SI"), "2  : SI Units\r\n0  : number of shear loads\r\n");
+}
+
+TEST(LtDataWrite, ValuesThatCannotBeWrittenNameTheirPlace) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    struct Case {
+        Levels levels;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{level(1, 1), level(1, 1), level(inf, 1)}, "load level 3: shear: not a finite number: inf"},
+        {{level(1, -inf)}, "load level 1: deflection: not a finite number: -inf"},
+        {{level(nan, nan)}, "load level 1: deflection: not a finite number: nan"},  // deflection first
+        {{level(1, 1, {{0, 0}, {1, nan}})}, "load level 1, moment row 2: not a finite number: nan"},
+        {{level(1, 1), level(1, 1, {}, {{0, 0}, {nan, 0}})}, "load level 2, deflection row 2: not a finite number: nan"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        try {
+            tulis((dir / "t.LTData").string(), c.levels, "SI");
+            ADD_FAILURE() << c.message;
+        } catch (const ValueError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    EXPECT_TRUE(names_in(dir.path()).empty());  // the folder is untouched
+}
+
+// The panel that saves the file handles invalid-value errors: a unit system
+// the file format has no code for is one, not a lookup failure.
+TEST(LtDataWrite, UnknownUnitSystemIsAnInvalidValue) {
+    TempDir dir;
+    write_file(dir / "t.LTData", "old");
+    for (const char* sistem : {"", "si", "Metric"}) {
+        try {
+            tulis((dir / "t.LTData").string(), {level(1, 1)}, sistem);
+            ADD_FAILURE() << sistem;
+        } catch (const ValueError& e) {
+            EXPECT_EQ(std::string(e.what()), "unit system must be SI or US, got '" + std::string(sistem) + "'");
+        }
+    }
+    EXPECT_EQ(read_file(dir / "t.LTData"), "old");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"t.LTData"});
+}
+
+TEST(LtDataWrite, FileIsAsciiWithCrLfAfterEveryLine) {
+    TempDir dir;
+    const std::string path = (dir / "t.LTData").string();
+    tulis(path, {level(10000, 0.5, {{0, 0}, {120, 120000}}), level(-3, 1.0 / 3.0, {}, {{24, -0.25}})}, "US");
+    const std::string isi = read_file(path);
+    EXPECT_EQ(isi, _isi({level(10000, 0.5, {{0, 0}, {120, 120000}}), level(-3, 1.0 / 3.0, {}, {{24, -0.25}})},
+                        "US"));
+    ASSERT_GE(isi.size(), 2u);
+    EXPECT_EQ(isi.substr(isi.size() - 2), "\r\n");
+    for (std::size_t i = 0; i < isi.size(); ++i) {
+        const auto c = static_cast<unsigned char>(isi[i]);
+        EXPECT_LT(c, 0x80);
+        if (c == '\n') {
+            EXPECT_EQ(isi[i - 1], '\r');
+        }
+        if (c == '\r') {
+            EXPECT_EQ(isi[i + 1], '\n');
+        }
+    }
+    EXPECT_EQ(isi.find("\r\n\r\n"), std::string::npos);  // no empty line
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"t.LTData"});
+}
+
+// Written and read back in the same system: the same levels, rows and empty
+// profiles, and writing them again gives the same file byte for byte.
+TEST(LtDataWrite, WrittenAndReadBackIsIdentical) {
+    const Levels levels{
+        level(10000.0, 0.5, {{0.0, 0.0}, {120.0, 120000.0}, {246.0, -3.5e6}}, {{0.0, 0.5}, {60.0, 0.125}}),
+        level(0.0, 0.0),
+        level(-2.5e-7, 1e300, {}, {{6.0, -0.0}}),
+        level(12.0, 7.0, {{36.0, 1.0}}, {}),
+    };
+    TempDir dir;
+    for (const char* sistem : {"US", "SI"}) {
+        const std::string path = (dir / (std::string(sistem) + ".LTData")).string();
+        tulis(path, levels, sistem);
+        const auto [back, file_system] = baca(path, sistem);
+        EXPECT_EQ(file_system, sistem);
+        EXPECT_EQ(back, levels) << sistem;
+        const std::string again = (dir / "again.LTData").string();
+        tulis(again, back, sistem);
+        EXPECT_EQ(read_file(again), read_file(path)) << sistem;
+    }
+    // Fifteen significant digits are what a value keeps.
+    const std::string path = (dir / "third.LTData").string();
+    tulis(path, {level(1.0 / 3.0, 2.0 / 3.0)}, "SI");
+    EXPECT_EQ(baca(path).first, (Levels{level(0.333333333333333, 0.666666666666667)}));
+    EXPECT_EQ(baca(path, "SI").first, baca_isi(_isi({level(1.0 / 3.0, 2.0 / 3.0)})).first);
+    // An empty list reads back as no levels.
+    tulis(path, {}, "US");
+    EXPECT_EQ(baca(path, "US"), (std::pair<Levels, std::string>{{}, "US"}));
+}
+
+TEST(LtDataWrite, FailedSavesKeepTheFolderAsItWas) {
+    TempDir dir;
+    const fs::path missing = dir / "no such folder";
+    try {
+        tulis((missing / "t.LTData").string(), {level(1, 1)}, "SI");
+        ADD_FAILURE();
+    } catch (const FileNotFoundError& e) {
+        EXPECT_EQ(std::string(e.what()), "The folder " + missing.string() + " does not exist.");
+    }
+    EXPECT_TRUE(names_in(dir.path()).empty());
+
+    // Saving over an older file replaces it whole.
+    const std::string path = (dir / "t.LTData").string();
+    write_file(path, "older content that is longer than the new file will be, by quite a margin indeed\n");
+    tulis(path, {}, "SI");
+    EXPECT_EQ(read_file(path), "2  : SI Units\r\n0  : number of shear loads\r\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"t.LTData"});
+}
+
+TEST(LtDataWrite, AHeldTargetKeepsItsContent) {
+    TempDir dir;
+    const std::string path = (dir / "held.LTData").string();
+    write_file(path, "old content");
+    if (!set_immutable(path, true)) GTEST_SKIP() << "cannot make a file immutable here";
+    try {
+        tulis(path, {level(1, 1)}, "SI");
+        ADD_FAILURE() << "the save went through";
+    } catch (const BerkasTerkunci& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "held.LTData could not be replaced: it is open in another program or read-only. Close it and try "
+                  "again.");
+    }
+    set_immutable(path, false);
+    EXPECT_EQ(read_file(path), "old content");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"held.LTData"});
+}
+
+}  // namespace
+}  // namespace kelvara::core::ltdata
