@@ -6,11 +6,8 @@
 // evaluation, from a counting operator new in this program alone.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "core/layering/equiv_search.h"
 #include "core/layering/equiv_tops.h"
@@ -18,28 +15,13 @@
 #include "core/layering/stress_profile.h"
 #include "core/layering/ultimate.h"
 #include "core/soil_profile/memo_stores.h"
-
-namespace {
-std::atomic<std::size_t> g_allocs{0};
-
-// Out of line, so that the compiler does not pair the malloc and free here
-// with the operators below and warn of a mismatch.
-[[gnu::noinline]] void* take(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void give(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t n) { return take(n); }
-void operator delete(void* p) noexcept { give(p); }
-void operator delete(void* p, std::size_t) noexcept { give(p); }
+#include "support/alloc_counter.h"
 
 namespace {
 
 using namespace kelvara::core;
 using namespace kelvara::core::analysis;
+using kelvara_bench::g_allocs;
 
 MatRef bahan(const char* model, const char* key, double v, double g) {
     auto m = std::make_shared<SoilMaterial>();

@@ -9,6 +9,7 @@
 
 #include "core/base/value.h"
 #include "core/pycurves/factory.h"
+#include "support/curve_families.h"
 
 namespace {
 
@@ -17,11 +18,7 @@ using kelvara::core::Map;
 using kelvara::core::Value;
 using namespace kelvara::core::py;
 
-struct Family {
-    const char* model;
-    const char* loading;
-    Map params;
-};
+using kelvara_bench::Family;
 
 const Family& family(int i) {
     static const std::array<Family, 10> all{{
@@ -42,12 +39,6 @@ const Family& family(int i) {
     return all[static_cast<std::size_t>(i)];
 }
 
-PyCurve curve_of(const Family& f) {
-    PyGeom g{.b = 0.6, .x_act = 3.0, .x_eq = 3.0, .sigma_v_eff = 30.0, .gamma_eff_avg = 10.0};
-    g.loading = loading_from(f.loading);
-    return build_curve(f.model, f.params, g);
-}
-
 // 64 deflections from 1e-5 to 0.1 m, both signs.
 const std::array<double, 64>& deflections() {
     static const std::array<double, 64> ys = [] {
@@ -62,7 +53,7 @@ const std::array<double, 64>& deflections() {
 template <bool Secant>
 void BM_Curve(benchmark::State& state) {
     const Family& f = family(static_cast<int>(state.range(0)));
-    const PyCurve c = curve_of(f);
+    const PyCurve c = kelvara_bench::curve_of(f);
     const auto& ys = deflections();
     std::size_t i = 0;
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 
 #include "core/base/errors.h"
 #include "core/catalog/custom_rebar.h"
+#include "proyek_uji.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::core::model_check {
@@ -17,19 +18,8 @@ void PrintTo(const BatangTumpangTindih& r, std::ostream* os) {
 
 namespace {
 
-Section seksi(std::string type, Map params) {
-    Section s;
-    s.type_key = std::move(type);
-    s.params = std::move(params);
-    return s;
-}
-
-Project proyek(std::vector<Section> sections, std::string units = "SI") {
-    Project p;
-    p.options.units = std::move(units);
-    p.sections = std::move(sections);
-    return p;
-}
+using uji::proyek;
+using uji::seksi;
 
 Value bar(double x, double y, Value dia, std::optional<Value> size = std::nullopt) {
     Map row{{"x", x}, {"y", y}, {"diameter", std::move(dia)}};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "proyek_uji.h"
+
 namespace kelvara::core::model_check {
 namespace {
 
@@ -51,26 +53,13 @@ TEST(PresencePredicates, ListsWithRowsAnywhere) {
 // An elastic pole (US units: stored inches are base inches) whose EI goes
 // linearly from E·It at the top to E·Ib at the bottom.
 Section tiang(double It, double Ib, double dia = 0.5, std::string type = "elastic") {
-    Section s;
-    s.type_key = std::move(type);
-    s.params = Map{{"structural_shape", "embedded_pole"}, {"elastic_mod", 1.0}, {"inertia", It},
-                   {"inertia_bottom", Ib},                {"diameter", dia}};
-    return s;
+    return uji::seksi(std::move(type), Map{{"structural_shape", "embedded_pole"}, {"elastic_mod", 1.0}, {"inertia", It},
+                                           {"inertia_bottom", Ib},                {"diameter", dia}});
 }
 
-Section beton() {
-    Section s;
-    s.type_key = "round_concrete";
-    s.params = Map{{"diameter", 600}, {"fc", 30}};
-    return s;
-}
+Section beton() { return uji::seksi("round_concrete", Map{{"diameter", 600}, {"fc", 30}}); }
 
-Section rusak() {
-    Section s;
-    s.type_key = "elastic";
-    s.params = Map{{"elastic_mod", 0.0}};
-    return s;
-}
+Section rusak() { return uji::seksi("elastic", Map{{"elastic_mod", 0.0}}); }
 
 TEST(GeometriElastisBerubah, ChangesWithinAndBetweenElasticSections) {
     struct Case {

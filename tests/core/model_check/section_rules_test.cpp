@@ -4,21 +4,13 @@
 
 #include <cmath>
 
+#include "proyek_uji.h"
+
 namespace kelvara::core::model_check {
 namespace {
 
-Section seksi(std::string type, Map params) {
-    Section s;
-    s.type_key = std::move(type);
-    s.params = std::move(params);
-    return s;
-}
-
-Project proyek(std::vector<Section> sections) {
-    Project p;
-    p.sections = std::move(sections);
-    return p;
-}
+using uji::proyek;
+using uji::seksi;
 
 std::vector<std::string> kode(const std::vector<Temuan>& ts) {
     std::vector<std::string> out;

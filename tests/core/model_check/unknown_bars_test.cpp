@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/catalog/custom_rebar.h"
+#include "proyek_uji.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::core::model_check {
@@ -11,18 +12,8 @@ void PrintTo(const BatangTakDikenal& r, std::ostream* os) { *os << "(" << r.nomo
 
 namespace {
 
-Section seksi(std::string type, Map params) {
-    Section s;
-    s.type_key = std::move(type);
-    s.params = std::move(params);
-    return s;
-}
-
-Project proyek(std::vector<Section> sections) {
-    Project p;
-    p.sections = std::move(sections);
-    return p;
-}
+using uji::proyek;
+using uji::seksi;
 
 Value row(std::optional<Value> size, std::optional<Value> area = std::nullopt) {
     Map r{{"x", 0}, {"y", 0}, {"diameter", 0}};

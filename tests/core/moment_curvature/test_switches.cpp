@@ -15,6 +15,7 @@
 #include "core/moment_curvature/forces.h"
 #include "core/moment_curvature/outlines.h"
 #include "core/moment_curvature/switches.h"
+#include "support/temp_dir.h"
 
 namespace kelvara::core::moment_curvature {
 namespace {
@@ -88,18 +89,8 @@ TEST(EngineSwitches, CancelEventRaisesDibatalkan) {
 class EngineSwitchesDeathTest : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-    struct Env {
-        Env(const char* name, const char* value) : name_(name) {
-            if (const char* v = std::getenv(name)) old_ = v;
-            ::setenv(name, value, 1);
-        }
-        ~Env() {
-            if (old_) ::setenv(name_, old_->c_str(), 1);
-            else ::unsetenv(name_);
-        }
-        const char* name_;
-        std::optional<std::string> old_;
-    };
+    // Sets a variable for one case and restores it afterwards.
+    using Env = kelvara::testing::ScopedEnv;
 };
 
 TEST_F(EngineSwitchesDeathTest, ValuesAreReadAtLoad) {

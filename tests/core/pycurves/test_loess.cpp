@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/pycurves/factory.h"
+#include "curve_test_util.h"
 
 namespace kelvara::core::py {
 namespace {
@@ -15,13 +16,8 @@ PyGeom node(double x = 0.3, double b = 0.6) {
     return PyGeom{.b = b, .x_act = x, .x_eq = x, .sigma_v_eff = 10.0 * x, .gamma_eff_avg = 10.0};
 }
 
-std::vector<double> grid_of(const PyCurve& c) {
-    std::vector<double> out;
-    const Value* g = c.info.get("grid_cetak");
-    if (g && g->is_list())
-        for (const Value& v : g->as_list()) out.push_back(v.to_double());
-    return out;
-}
+using curve_test::grid_of;
+using curve_test::info_keys;
 
 TEST(Loess, WorkedNodeToTheDigit) {
     const PyCurve c = loess(node(), 2000.0, 12345.0);
@@ -36,8 +32,7 @@ TEST(Loess, WorkedNodeToTheDigit) {
     EXPECT_EQ(c.p(0.0), 0.0);
     // k plays no part.
     EXPECT_EQ(loess(node(), 2000.0, 0.0).p(0.01), c.p(0.01));
-    std::vector<std::string> keys;
-    for (const auto& [k, v] : c.info) keys.push_back(k);
+    const std::vector<std::string> keys = info_keys(c);
     EXPECT_EQ(keys, (std::vector<std::string>{"pu", "Ei", "grid_cetak", "loess"}));
     EXPECT_EQ(c.info.get("loess")->as_bool(), true);
     EXPECT_FALSE(c.p_of_y->tag().has_value());

@@ -8,6 +8,7 @@
 
 #include "core/base/numtext.h"
 #include "core/pycurves/factory.h"
+#include "curve_test_util.h"
 
 namespace kelvara::core::py {
 namespace {
@@ -16,13 +17,8 @@ PyGeom node(double b = 1.0) {
     return PyGeom{.b = b, .x_act = 2.0, .x_eq = 2.0, .sigma_v_eff = 20.0, .gamma_eff_avg = 10.0};
 }
 
-std::vector<double> grid_of(const PyCurve& c) {
-    std::vector<double> out;
-    const Value* g = c.info.get("grid_cetak");
-    if (g && g->is_list())
-        for (const Value& v : g->as_list()) out.push_back(v.to_double());
-    return out;
-}
+using curve_test::grid_of;
+using curve_test::info_keys;
 
 TEST(Piedmont, DecayConstants) {
     EXPECT_EQ(PIEDMONT_LAMBDA, 0.21624703162973105);
@@ -42,8 +38,7 @@ TEST(Piedmont, WorkedCurveToTheDigit) {
     EXPECT_NEAR(c.p(0.0375 * 0.999999999 * (1.0 - 1e-12)), 81.09263686114913, 1e-10);
     EXPECT_EQ(c.p(0.0375 * 0.999999999), 81.12028401519551);
     for (double y : {0.05, 1.0, 1e10, 1e300}) EXPECT_EQ(c.p(y), 81.12028401519551);
-    std::vector<std::string> keys;
-    for (const auto& [k, v] : c.info) keys.push_back(k);
+    const std::vector<std::string> keys = info_keys(c);
     EXPECT_EQ(keys, (std::vector<std::string>{"Esi", "lam", "pu", "yb_lin", "yb_cap", "grid_cetak"}));
     EXPECT_EQ(c.info.get("lam")->to_double(), -PIEDMONT_LAMBDA);
     EXPECT_FALSE(c.p_of_y->tag().has_value());

@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "core/pycurves/factory.h"
+#include "curve_test_util.h"
 
 namespace kelvara::core::py {
 namespace {
 
-std::vector<double> grid_of(const PyCurve& c) {
-    std::vector<double> out;
-    const Value* g = c.info.get("grid_cetak");
-    if (g && g->is_list())
-        for (const Value& v : g->as_list()) out.push_back(v.to_double());
-    return out;
-}
-
-double num(const PyCurve& c, const char* key) { return c.info.get(key)->to_double(); }
+using curve_test::grid_of;
+using curve_test::info_keys;
+using curve_test::num;
 
 PyGeom deep_node() {
     PyGeom g{.b = 0.9, .x_act = 6.0, .x_eq = 6.0, .sigma_v_eff = 72.0, .gamma_eff_avg = 12.0};
@@ -81,8 +76,7 @@ TEST(MassiveRock, DeepNodeToTheDigit) {
                           {"C5", 0.0},
                           {"phi_us_deg", 55.00354186459077},
                           {"c_us", 211.71207921625268}};
-    std::vector<std::string> keys;
-    for (const auto& [k, v] : c.info) keys.push_back(k);
+    const std::vector<std::string> keys = info_keys(c);
     ASSERT_EQ(keys.size(), 19u);
     for (std::size_t i = 0; i < std::size(want); ++i) {
         EXPECT_EQ(keys[i], want[i].key);

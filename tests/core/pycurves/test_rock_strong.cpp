@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/pycurves/factory.h"
+#include "curve_test_util.h"
 
 namespace kelvara::core::py {
 namespace {
@@ -15,15 +16,9 @@ PyGeom node(double sv = 100.0, double b = 0.5) {
     return PyGeom{.b = b, .x_act = 5.0, .x_eq = 5.0, .sigma_v_eff = sv, .gamma_eff_avg = 20.0};
 }
 
-std::vector<double> grid_of(const PyCurve& c) {
-    std::vector<double> out;
-    const Value* g = c.info.get("grid_cetak");
-    if (g && g->is_list())
-        for (const Value& v : g->as_list()) out.push_back(v.to_double());
-    return out;
-}
-
-double num(const PyCurve& c, const char* key) { return c.info.get(key)->to_double(); }
+using curve_test::grid_of;
+using curve_test::info_keys;
+using curve_test::num;
 
 TEST(StrongRock, WorkedNodeToTheDigit) {
     const PyCurve c = strong_rock(node(), 2000.0);
@@ -51,8 +46,7 @@ TEST(StrongRock, WorkedNodeToTheDigit) {
     EXPECT_EQ(grid[1], 0.0002);
     EXPECT_EQ(grid[16], 0.0012000000000000001);
     for (int k = 0; k <= 15; ++k) EXPECT_NEAR(grid[k + 1], 0.0002 + k * (0.001 / 15.0), 1e-18);
-    std::vector<std::string> keys;
-    for (const auto& [k, v] : c.info) keys.push_back(k);
+    const std::vector<std::string> keys = info_keys(c);
     EXPECT_EQ(keys, (std::vector<std::string>{"su", "pu", "es1", "es2", "y1", "grid_cetak"}));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/pycurves/factory.h"
+#include "curve_test_util.h"
 
 namespace kelvara::core::py {
 namespace {
@@ -17,15 +18,9 @@ PyGeom node(std::optional<double> x_layer, double b = 1.0) {
     return g;
 }
 
-std::vector<double> grid_of(const PyCurve& c) {
-    std::vector<double> out;
-    const Value* g = c.info.get("grid_cetak");
-    if (g && g->is_list())
-        for (const Value& v : g->as_list()) out.push_back(v.to_double());
-    return out;
-}
-
-double num(const PyCurve& c, const char* key) { return c.info.get(key)->to_double(); }
+using curve_test::grid_of;
+using curve_test::info_keys;
+using curve_test::num;
 
 TEST(WeakRock, WorkedNodeToTheDigit) {
     const PyCurve c = weak_rock(node(1.0), 1000.0, 100000.0, 50.0, 0.0005);
@@ -59,8 +54,7 @@ TEST(WeakRock, WorkedNodeToTheDigit) {
                                    0.008,
                                    0.01};
     EXPECT_EQ(grid_of(c), want);
-    std::vector<std::string> keys;
-    for (const auto& [k, v] : c.info) keys.push_back(k);
+    const std::vector<std::string> keys = info_keys(c);
     EXPECT_EQ(keys, (std::vector<std::string>{"pur", "Mir", "yrm", "yA", "alpha_r", "kir", "es_line_takskala",
                                               "grid_cetak", "_vec"}));
 }

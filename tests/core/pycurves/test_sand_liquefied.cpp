@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/pycurves/factory.h"
+#include "curve_test_util.h"
 
 namespace kelvara::core::py {
 namespace {
@@ -15,15 +16,9 @@ PyGeom node(double b, double x, units::System u = units::System::SI) {
     return PyGeom{.b = b, .x_act = x, .x_eq = x, .sigma_v_eff = 8.0 * x, .gamma_eff_avg = 8.0, .units = u};
 }
 
-std::vector<double> grid_of(const PyCurve& c) {
-    std::vector<double> out;
-    const Value* g = c.info.get("grid_cetak");
-    if (g && g->is_list())
-        for (const Value& v : g->as_list()) out.push_back(v.to_double());
-    return out;
-}
-
-double num(const PyCurve& c, const char* key) { return c.info.get(key)->to_double(); }
+using curve_test::grid_of;
+using curve_test::info_keys;
+using curve_test::num;
 
 TEST(LiquefiedSand, SurfaceNodeOfAOneMetrePile) {
     const PyCurve c = liquefied_sand_rollins(node(1.0, 0.0));
@@ -135,8 +130,7 @@ TEST(LiquefiedSand, VectorRecordAndTag) {
     EXPECT_EQ(k.vec->model, VecModel::liq_rollins);
     EXPECT_EQ(std::vector<double>(k.vec->prm.begin(), k.vec->prm.begin() + k.vec->n), prm);
     EXPECT_TRUE(k.has_p03_cap_or_sur);
-    std::vector<std::string> keys;
-    for (const auto& [key, v] : c.info) keys.push_back(key);
+    const std::vector<std::string> keys = info_keys(c);
     EXPECT_EQ(keys, (std::vector<std::string>{"A", "B", "C", "Pd", "p03_cap", "grid_cetak", "_vec"}));
 
     g.p_mult = 0.0;

@@ -7,6 +7,7 @@
 #include "core/pycurves/clay_soft.h"
 #include "core/pycurves/factory.h"
 #include "core/pycurves/sand_liquefied.h"
+#include "curve_test_util.h"
 
 namespace kelvara::core::py {
 namespace {
@@ -23,15 +24,9 @@ PyGeom node(double x = 3.0, units::System u = units::System::SI) {
                   .units = u};
 }
 
-std::vector<double> grid_of(const PyCurve& c) {
-    std::vector<double> out;
-    const Value* g = c.info.get("grid_cetak");
-    if (g && g->is_list())
-        for (const Value& v : g->as_list()) out.push_back(v.to_double());
-    return out;
-}
-
-double num(const PyCurve& c, const char* key) { return c.info.get(key)->to_double(); }
+using curve_test::grid_of;
+using curve_test::info_keys;
+using curve_test::num;
 
 // The residual curve's node: the node's depths, static, level ground.
 PyGeom residual_node(const PyGeom& g) {
@@ -95,8 +90,7 @@ TEST(LiquefiedSandHybrid, WithoutResidualStrengthItIsTheDilativeCurve) {
     ASSERT_EQ(grid.size(), 17u);
     EXPECT_EQ(grid[15], (15 * dgrid[15]) / 15.0);
     EXPECT_EQ(grid[16], 1.5 * dgrid[15]);
-    std::vector<std::string> keys;
-    for (const auto& [k, v] : c.info) keys.push_back(k);
+    const std::vector<std::string> keys = info_keys(c);
     EXPECT_EQ(keys, (std::vector<std::string>{"Sur", "eps50", "grid_cetak"}));
 }
 

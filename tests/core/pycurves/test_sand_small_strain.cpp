@@ -11,6 +11,7 @@
 #include "core/pycurves/factory.h"
 #include "core/pycurves/sand_api.h"
 #include "core/soil_models/defaults.h"
+#include "curve_test_util.h"
 
 namespace kelvara::core::py {
 namespace {
@@ -19,15 +20,9 @@ PyGeom node(double x = 2.0, double b = 0.6) {
     return PyGeom{.b = b, .x_act = x, .x_eq = x, .sigma_v_eff = 9.0 * x, .gamma_eff_avg = 9.0};
 }
 
-std::vector<double> grid_of(const PyCurve& c) {
-    std::vector<double> out;
-    const Value* g = c.info.get("grid_cetak");
-    if (g && g->is_list())
-        for (const Value& v : g->as_list()) out.push_back(v.to_double());
-    return out;
-}
-
-double num(const PyCurve& c, const char* key) { return c.info.get(key)->to_double(); }
+using curve_test::grid_of;
+using curve_test::info_keys;
+using curve_test::num;
 
 TEST(SmallStrainSand, ShapeConstants) {
     EXPECT_EQ(_sss_alpha(0.8, 1.0), 0.8717242308410373);
@@ -142,8 +137,7 @@ TEST(SmallStrainSand, PrintGridAnchoredAtY99) {
     EXPECT_NEAR(c.p(grid[15]), 0.99 * c.pu, c.pu * 1e-12);
     EXPECT_EQ(num(c, "sss_alpha"), 0.8717242308410373);
     EXPECT_EQ(num(c, "sss_stretch"), 1.0 / 0.8717242308410373);
-    std::vector<std::string> keys;
-    for (const auto& [k, v] : c.info) keys.push_back(k);
+    const std::vector<std::string> keys = info_keys(c);
     EXPECT_EQ(keys, (std::vector<std::string>{"pu", "yr", "Gmax", "sss_stretch", "y99", "grid_cetak", "sss_alpha"}));
     EXPECT_FALSE(c.p_of_y->tag().has_value());
 }
@@ -180,8 +174,7 @@ TEST(SmallStrainSand, FallbacksAndDegenerateNodes) {
     EXPECT_EQ(z.pu, 0.0);
     EXPECT_EQ(z.es_initial, ((0.5 * 4.0) * 30000.0) / 1.0);
     EXPECT_EQ(z.p(0.01), 0.0);
-    std::vector<std::string> keys;
-    for (const auto& [k, v] : z.info) keys.push_back(k);
+    const std::vector<std::string> keys = info_keys(z);
     EXPECT_EQ(keys, (std::vector<std::string>{"pu", "yr", "Gmax"}));
 
     // Shape constants past the registry's range never give a NaN or an infinite reaction.

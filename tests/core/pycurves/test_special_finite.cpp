@@ -8,14 +8,12 @@
 
 #include "core/base/numtext.h"
 #include "core/pycurves/factory.h"
+#include "curve_test_util.h"
 
 namespace kelvara::core::py {
 namespace {
 
-struct Model {
-    const char* key;
-    Map params;
-};
+using curve_test::Model;
 
 const std::vector<Model>& models() {
     static const std::vector<Model> all = {
@@ -44,15 +42,12 @@ const std::vector<Model>& models() {
 }
 
 TEST(SpecialFiniteCurves, SmallDeflectionMultipliersAndEdgeDeflections) {
-    const double y_mults[] = {5e-324, 1e-308, 1e-300, 1e-200, 1e-12, 1e-6, 0.5, 1.0, 1e6};
-    const double depths[] = {0.0, 0.3, 3.0, 30.0};
-    const double ys[] = {1e-300, 1e-200, 1e-12, 1e-6, 1e-3, 0.05, 1.0, 1e3, 1e6};
     for (const Model& m : models())
         for (Loading loading : {Loading::Static, Loading::Cyclic})
-            for (double x : depths)
+            for (double x : curve_test::SWEEP_DEPTHS)
                 for (bool buried : {false, true})
                     for (double pm : {1.0, 0.0})
-                        for (double ym : y_mults) {
+                        for (double ym : curve_test::SWEEP_Y_MULTS) {
                             PyGeom g{.b = 0.6, .x_act = x, .x_eq = x, .sigma_v_eff = 10.0 * x, .gamma_eff_avg = 10.0,
                                      .loading = loading, .p_mult = pm, .y_mult = ym};
                             g.liq_buried = buried;
@@ -61,24 +56,7 @@ TEST(SpecialFiniteCurves, SmallDeflectionMultipliersAndEdgeDeflections) {
                             SCOPED_TRACE(std::string(m.key) + " " + repr(Value(m.params)) + " x=" + repr_float(x) +
                                          " pm=" + repr_float(pm) + " ym=" + repr_float(ym) +
                                          (buried ? " buried" : ""));
-                            const PyCurve c = build_curve(m.key, m.params, g);
-                            EXPECT_FALSE(std::isnan(c.es_initial)) << c.es_initial;
-                            for (double y : ys)
-                                for (double s : {1.0, -1.0}) {
-                                    const double p = c.p(s * y);
-                                    const double es = c.es(s * y);
-                                    EXPECT_FALSE(std::isnan(p)) << "p(" << s * y << ") = " << p;
-                                    EXPECT_FALSE(std::isnan(es)) << "es(" << s * y << ") = " << es;
-                                    EXPECT_FALSE(std::isnan(c._branch(s * y)(y))) << "branch(" << s * y << ")";
-                                    if (y <= 1.0 && ym >= 1e-12) {
-                                        EXPECT_TRUE(std::isfinite(p)) << "p(" << s * y << ") = " << p;
-                                        EXPECT_TRUE(std::isfinite(es)) << "es(" << s * y << ") = " << es;
-                                    }
-                                }
-                            EXPECT_FALSE(std::isnan(c.es(0.0)));
-                            if (ym >= 1e-12) {
-                                EXPECT_TRUE(std::isfinite(c.es(0.0)));
-                            }
+                            curve_test::expect_finite_curve(build_curve(m.key, m.params, g), ym);
                         }
 }
 

@@ -11,6 +11,7 @@
 #include "core/section_props/switches.h"
 #include "core/soil_models/loading.h"
 #include "helpers.h"
+#include "support/temp_dir.h"
 
 namespace kelvara::core::section_props {
 namespace {
@@ -170,18 +171,7 @@ class SwitchesDeathTest : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
     // Sets a variable for one case and restores it afterwards.
-    struct Env {
-        Env(const char* name, const char* value) : name_(name) {
-            if (const char* v = std::getenv(name)) old_ = v;
-            ::setenv(name, value, 1);
-        }
-        ~Env() {
-            if (old_) ::setenv(name_, old_->c_str(), 1);
-            else ::unsetenv(name_);
-        }
-        const char* name_;
-        std::optional<std::string> old_;
-    };
+    using Env = kelvara::testing::ScopedEnv;
 };
 
 TEST_F(SwitchesDeathTest, Generation2022FromTheEnvironment) {
