@@ -50,20 +50,9 @@ std::optional<std::int64_t> whole_number(const Value& v) {
             return static_cast<std::int64_t>(std::trunc(x));
         }
         case Value::Kind::Text: {
-            std::string_view t = strip(v.as_text());
-            if (t.empty()) return std::nullopt;
-            std::size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-            if (i == t.size()) return std::nullopt;
-            for (std::size_t j = i; j < t.size(); ++j)
-                if ((t[j] < '0' || t[j] > '9') && t[j] != '_') return std::nullopt;
-            std::string digits;
-            for (char c : t)
-                if (c != '_') digits += c;
-            try {
-                return std::stoll(digits);
-            } catch (...) {
-                return std::nullopt;
-            }
+            const std::optional<Value> n = parse_int(v.as_text());
+            if (n && n->is_small_int()) return n->as_int();
+            return std::nullopt;
         }
         default: return std::nullopt;
     }

@@ -147,6 +147,19 @@ TEST(ReinforcedBuilder, RectangularCircleRingAndCover) {
     EXPECT_NEAR(top(false) - top(true), 0.0127, 1e-12);
 }
 
+TEST(ReinforcedBuilder, BundlesOfThree) {
+    const auto ring = _section_to_fiber_inti(
+        make("round_concrete", "US", {{"num_bars", 6}, {"bundle", "b3"}, {"diameter", 36}}), "US");
+    ASSERT_EQ(ring->sec->bars.size(), 18u);  // every bar of a bundle on its own
+    EXPECT_EQ(ring->sec->bars[0].area, 0.79);
+    EXPECT_EQ(ring->sec->bar_single_areas.size(), 18u);
+    const auto grid = _section_to_fiber_inti(
+        make("rect_concrete", "US", {{"pattern", "rect"}, {"bundle", "b3"}, {"n_x", 3}, {"n_y", 3}}), "US");
+    ASSERT_EQ(grid->sec->bars.size(), 6u);  // triangles: base and apex records per row
+    EXPECT_EQ(grid->sec->bars[0].area, 6 * 0.79);
+    EXPECT_EQ(grid->sec->bar_single_areas, std::vector<double>(6, 0.79));
+}
+
 TEST(ReinforcedBuilder, PlainManualAndOffset) {
     const auto plain =
         _section_to_fiber_inti(make("round_concrete", "SI", {{"plain_no_rebars", true}, {"num_bars", 8}}), "SI");
