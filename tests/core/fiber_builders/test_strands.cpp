@@ -168,6 +168,22 @@ TEST(PrestressedBuilder, BarsTakeTheirStrengthBySize) {
     EXPECT_EQ(old.fpu_nt, m.fpu_nt);
 }
 
+TEST(PrestressedBuilder, CarbonFibreStrands) {
+    Map p;
+    p["strand_type"] = "cfcc";
+    p["strand_size"] = "0.6\" CFCC A=0.1792";
+    p["n_strands"] = 6;
+    const FiberModel m = _ps_section_to_fiber(ps("round_ps", p), "SI");
+    EXPECT_EQ(m.strand->material, "cfcc");
+    EXPECT_EQ(m.strand->grade, 338.7576729910714);
+    EXPECT_EQ(m.strand->E_cfcc_ksi, 22481.0);
+    EXPECT_EQ(m.sec->bars[0].area, 0.17918035836071672 * 0.00064516);
+    p["strand_size_index"] = 6;  // a file size of another area: ignored
+    EXPECT_EQ(_ps_section_to_fiber(ps("round_ps", p), "SI").strand->E_cfcc_ksi, 22481.0);
+    p["strand_size_index"] = "x";
+    EXPECT_THROW(_ps_section_to_fiber(ps("round_ps", p), "SI"), ValueError);
+}
+
 TEST(PrestressedBuilder, UnknownStrandTypeIsRefused) {
     Map p;
     p["strand_type"] = "g999";
