@@ -103,6 +103,20 @@ std::shared_ptr<mc::FiberSection> _bagi_cache_serat(std::shared_ptr<mc::FiberSec
         if (mc::_Y08_PERBAIKAN && !s.batang_ps) s.batang_ps = own_or_new(sec->_cache_batang_ps_iris(false));
         set = s;
     }
+    auto differs = [](const auto& held, const auto& shared) { return held && held != shared; };
+    if (differs(sec->_cache_luas(false), set.luas) || differs(sec->_cache_manual_bar_areas(false), set.manual) ||
+        differs(sec->_cache_rect_confined(false), set.rect_confined) ||
+        (mc::_Y08_PERBAIKAN && differs(sec->_cache_batang_ps_iris(false), set.batang_ps))) {
+        // The section carries maps of its own: the shared ones replace them.
+        // A section takes maps only while it has none, so the same object
+        // takes over the empty slots of a copy made from its fields.
+        mc::FiberSection fresh(sec->fields());
+        fresh._cfcc_iris_pusat_cetak = sec->_cfcc_iris_pusat_cetak;
+        if (!mc::_Y08_PERBAIKAN) {
+            if (auto own = sec->_cache_batang_ps_iris(false)) fresh.attach(own);
+        }
+        *sec = fresh;
+    }
     sec->attach(set.luas);
     sec->attach(set.manual);
     sec->attach(set.rect_confined);

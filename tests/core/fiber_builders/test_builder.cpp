@@ -222,6 +222,17 @@ TEST(SharedSliceCache, EqualContentSharesTheMaps) {
     EXPECT_NE(_bagi_cache_serat(steel_copy, a, "SI", "serat-baja")->_cache_luas(false), m1->sec->_cache_luas(false));
 }
 
+TEST(SharedSliceCache, SharedMapsReplaceASectionsOwn) {
+    const Section a = make("round_concrete", "SI", {{"num_bars", 11}});
+    const auto m1 = section_to_fiber(a, "SI");
+    auto own = std::make_shared<mc::FiberSection>(*_section_to_fiber_inti(a, "SI")->sec);
+    const auto own_map = own->_cache_luas(true);  // a map of its own, still empty
+    const auto same = _bagi_cache_serat(own, a, "SI", "serat");
+    EXPECT_EQ(same, own);  // the same object
+    EXPECT_EQ(own->_cache_luas(false), m1->sec->_cache_luas(false));
+    EXPECT_NE(own->_cache_luas(false), own_map);
+}
+
 TEST(SharedSliceCache, LeastRecentlyUsedContentIsEvicted) {
     const Section first = make("rect_concrete", "US", {{"num_bars", 4}, {"fc", 4001}});
     const auto kept = section_to_fiber(first, "US");
