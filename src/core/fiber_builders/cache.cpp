@@ -1,0 +1,132 @@
+// The shared slice cache: fibre sections of equal content share the maps in
+// which the moment-curvature engine keeps its per-slice areas. One mutex
+// guards every cache operation (look-up, insertion, eviction, re-ordering);
+// the maps guard themselves.
+#include <algorithm>
+#include <list>
+#include <map>
+#include <mutex>
+
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+#include "core/base/settings.h"
+#include "core/catalog/custom_rebar.h"
+#include "core/fiber_builders/builder.h"
+#include "core/moment_curvature/switches.h"
+#include "core/section_props/constants.h"
+
+namespace kelvara::core::fiber_builders {
+
+namespace {
+
+namespace mc = moment_curvature;
+
+struct SharedSet {
+    std::shared_ptr<mc::LuasCache> luas;
+    std::shared_ptr<mc::ManualBarCache> manual;
+    std::shared_ptr<mc::ConfinedCache> rect_confined;
+    std::shared_ptr<mc::BatangPsCache> batang_ps;
+};
+
+using Key = std::pair<std::string, std::string>;  // (tag, content key)
+
+struct SeratCache {
+    std::list<std::pair<Key, SharedSet>> lru;  // least recently used first
+    std::map<Key, std::list<std::pair<Key, SharedSet>>::iterator> index;
+};
+
+std::mutex cache_mu;
+std::unique_ptr<SeratCache> _SERAT_CACHE;  // created by the first sharing call
+
+// The map the section carries under a name when it is not empty, else a new one.
+template <class M>
+std::shared_ptr<M> own_or_new(std::shared_ptr<M> held) {
+    if (held && held->size() > 0) return held;
+    return std::make_shared<M>();
+}
+
+}  // namespace
+
+std::string _kunci_mphi(const Section& section, std::string_view units, double P, std::optional<int> nslices) {
+    Map params;
+    for (const auto& [k, v] : section.params)
+        if (k != "length" && k != "name") params[k] = v;
+    JsonWriteOptions o;
+    o.sort_keys = true;
+    std::string key = section.type_key;
+    key += '\x1f';
+    key += to_json(Value(std::move(params)), o);
+    key += '\x1f';
+    key += units;
+    key += '\x1f';
+    key += repr_float(P);
+    key += '\x1f';
+    key += nslices ? std::to_string(*nslices) : std::string("None");
+    std::vector<CustomBar> bars = custom_bar_catalog().bars();
+    std::sort(bars.begin(), bars.end(), [](const CustomBar& a, const CustomBar& b) {
+        return std::tie(a.name, a.area_in2, a.od_in) < std::tie(b.name, b.area_in2, b.od_in);
+    });
+    for (const CustomBar& b : bars) key += '\x1f' + b.name + '\x1e' + repr_float(b.area_in2) + '\x1e' + repr_float(b.od_in);
+    key += "\x1fgen=" + std::to_string(settings::generation());
+    return key;
+}
+
+std::shared_ptr<mc::FiberSection> _bagi_cache_serat(std::shared_ptr<mc::FiberSection> sec, const Section& section,
+                                                     std::string_view units, std::string_view tag) {
+    if (!section_props::_MPHI_CACHE_AKTIF || !section_props::_SERAT_CACHE_BERSAMA || !sec) return sec;
+    Key key;
+    try {
+        key = {std::string(tag), _kunci_mphi(section, units, 0.0, std::nullopt)};
+    } catch (const std::exception&) {
+        return sec;
+    }
+    SharedSet set;
+    {
+        std::lock_guard lock(cache_mu);
+        if (!_SERAT_CACHE) _SERAT_CACHE = std::make_unique<SeratCache>();
+        SeratCache& c = *_SERAT_CACHE;
+        auto it = c.index.find(key);
+        if (it == c.index.end()) {
+            SharedSet fresh{own_or_new(sec->_cache_luas(false)), own_or_new(sec->_cache_manual_bar_areas(false)),
+                            own_or_new(sec->_cache_rect_confined(false)), nullptr};
+            c.lru.emplace_back(key, fresh);
+            c.index.emplace(key, std::prev(c.lru.end()));
+            while (c.lru.size() > static_cast<std::size_t>(section_props::_SERAT_CACHE_MAKS)) {
+                c.index.erase(c.lru.front().first);
+                c.lru.pop_front();
+            }
+            it = c.index.find(key);
+        } else {
+            c.lru.splice(c.lru.end(), c.lru, it->second);
+        }
+        SharedSet& s = it->second->second;
+        if (mc::_Y08_PERBAIKAN && !s.batang_ps) s.batang_ps = own_or_new(sec->_cache_batang_ps_iris(false));
+        set = s;
+    }
+    auto differs = [](const auto& held, const auto& shared) { return held && held != shared; };
+    if (differs(sec->_cache_luas(false), set.luas) || differs(sec->_cache_manual_bar_areas(false), set.manual) ||
+        differs(sec->_cache_rect_confined(false), set.rect_confined) ||
+        (mc::_Y08_PERBAIKAN && differs(sec->_cache_batang_ps_iris(false), set.batang_ps))) {
+        // The section carries maps of its own: the shared ones replace them.
+        // A section takes maps only while it has none, so the same object
+        // takes over the empty slots of a copy made from its fields.
+        mc::FiberSection fresh(sec->fields());
+        fresh._cfcc_iris_pusat_cetak = sec->_cfcc_iris_pusat_cetak;
+        if (!mc::_Y08_PERBAIKAN) {
+            if (auto own = sec->_cache_batang_ps_iris(false)) fresh.attach(own);
+        }
+        *sec = fresh;
+    }
+    sec->attach(set.luas);
+    sec->attach(set.manual);
+    sec->attach(set.rect_confined);
+    if (mc::_Y08_PERBAIKAN) sec->attach(set.batang_ps);
+    return sec;
+}
+
+std::size_t _serat_cache_size() {
+    std::lock_guard lock(cache_mu);
+    return _SERAT_CACHE ? _SERAT_CACHE->lru.size() : 0;
+}
+
+}  // namespace kelvara::core::fiber_builders

@@ -1,0 +1,243 @@
+#include "core/fiber_builders/layouts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <string>
+
+#include "core/base/errors.h"
+#include "core/base/lenient.h"
+#include "core/base/numtext.h"
+#include "core/catalog/bars.h"
+#include "core/fiber_builders/readers.h"
+#include "core/section_props/base_units.h"
+#include "core/section_props/constants.h"
+#include "core/section_props/reinforcement.h"
+
+namespace kelvara::core::fiber_builders {
+
+namespace {
+
+constexpr double PI = std::numbers::pi;
+using section_props::_len_to_base;
+using section_props::is_si;
+
+// A row or map value that counts 0.0 when blank, else its float().
+double blank_zero(const Value& v) { return truthy(v) ? py_float(v) : 0.0; }
+
+const List* rows_of(const Map& p) {
+    const Value* v = p.get("rebar_layout");
+    if (!v || !v->is_list() || v->as_list().empty()) return nullptr;
+    return &v->as_list();
+}
+
+// The bar size a row names: its own entry, else the section's, else "US Std. #8".
+Value row_size(const Value& row, const Map& p) {
+    const Value* sec = p.get("bar_size");
+    return _row_val(row, "bar_size", sec ? *sec : Value("US Std. #8"));
+}
+
+}  // namespace
+
+Bars _manual_rebar_bars(const Map& p, std::string_view units, double h, const MaterialPtr& steel) {
+    double off = 0.0;
+    if (flag(p, "offset_enabled")) {
+        const Value* o = p.get("offset");
+        off = _len_to_base(o ? blank_zero(*o) : 0.0, units);
+    }
+    Bars out;
+    const List* rows = rows_of(p);
+    if (!rows) return out;
+    for (const Value& row : *rows) {
+        double a;
+        const Value area = _row_val(row, "area");
+        if (truthy(area)) {
+            a = py_float(area) * (is_si(units) ? 1e-6 : 1.0);
+        } else {
+            const std::string bs = kunci_teks(row_size(row, p));
+            std::string low(strip(bs));
+            std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (section_props::_BARIS_CUSTOM_BATANG_SEKSI && (low.empty() || low == "custom" || low == "none"))
+                a = section_props::_bar_area_base(p, units);
+            else
+                a = bar_area_in2(bs, 0.79) * (is_si(units) ? section_props::_IN2_TO_M2 : 1.0);
+        }
+        const double y = _len_to_base(blank_zero(_row_val(row, "y")), units);
+        out.push_back({a, (h / 2.0 - y) - off, steel});
+    }
+    return out;
+}
+
+Bars _grid_perim_bars(double /*w*/, double h, double cover, double d_bar, double nx_in, double ny_in, double a_bar,
+                      double off, const MaterialPtr& steel, int bundle) {
+    Bars out;
+    const double by = (h / 2.0 - cover) - d_bar / 2.0;
+    if (by <= 0) return out;
+    const std::int64_t nx = std::max<std::int64_t>(trunc_int(nx_in), 1);
+    const std::int64_t ny = std::max<std::int64_t>(trunc_int(ny_in), 2);
+    if (bundle == 3 && section_props::_BUNDLE3_SEGITIGA && d_bar > 0.0) {
+        const double a1 = a_bar / 3.0;
+        const double byc = by - (2.0 * d_bar) / std::sqrt(3.0);
+        const double base_off = (-d_bar) / (2.0 * std::sqrt(3.0));
+        const double apex_off = d_bar / std::sqrt(3.0);
+        std::vector<std::pair<double, std::int64_t>> rows = {{byc, nx}, {-byc, nx}};
+        for (std::int64_t k = 1; k <= ny - 2; ++k)
+            rows.emplace_back(byc - ((2.0 * byc) * static_cast<double>(k)) / static_cast<double>(ny - 1), 2);
+        for (const auto& [yc, n] : rows) {
+            const double nd = static_cast<double>(n);
+            out.push_back({(2.0 * nd) * a1, (h / 2.0 - (yc + base_off)) - off, steel});
+            out.push_back({nd * a1, (h / 2.0 - (yc + apex_off)) - off, steel});
+        }
+        return out;
+    }
+    const double nxd = static_cast<double>(nx);
+    out.push_back({nxd * a_bar, (h / 2.0 - by) - off, steel});
+    out.push_back({nxd * a_bar, (h / 2.0 + by) - off, steel});
+    for (std::int64_t k = 1; k <= ny - 2; ++k) {
+        const double yk = by - ((2.0 * by) * static_cast<double>(k)) / static_cast<double>(ny - 1);
+        out.push_back({2.0 * a_bar, (h / 2.0 - yk) - off, steel});
+    }
+    return out;
+}
+
+Bars _circle_bars(double dim, double r_ring, std::int64_t nb, double a_bar, double off, const MaterialPtr& steel,
+                  int bundle, double d_bar) {
+    Bars out;
+    if (!(nb > 0 && r_ring > 0)) return out;
+    const double nbd = static_cast<double>(nb);
+    for (std::int64_t i = 0; i < nb; ++i) {
+        const double th = ((2.0 * PI) * static_cast<double>(i)) / nbd;
+        if ((bundle == 2 || bundle == 3) && d_bar > 0.0 && d_bar < 2.0 * r_ring) {
+            const double alpha = d_bar / (2.0 * r_ring);
+            for (const double ang : {th - alpha, th + alpha}) {
+                const double y = r_ring * std::sin(ang);
+                out.push_back({a_bar, (dim / 2.0 - y) - off, steel});
+            }
+            if (bundle == 3) {
+                double r_inner = r_ring - (std::sqrt(3.0) * d_bar) / 2.0;
+                if (!(r_inner > 0.0)) r_inner = 0.0;
+                const double y = r_inner * std::sin(th);
+                out.push_back({a_bar, (dim / 2.0 - y) - off, steel});
+            }
+            continue;
+        }
+        const double y = r_ring * std::sin(th);
+        out.push_back({a_bar, (dim / 2.0 - y) - off, steel});
+    }
+    return out;
+}
+
+std::optional<double> _iris_serat(double d, double r, double h, bool atas, std::optional<int> ns) {
+    const int n = (!ns || *ns == 0) ? section_props::_NSLICE_BETON : *ns;
+    const double t = h / static_cast<double>(n);
+    const double edges[2] = {atas ? d - r : d + r, atas ? d + r : d - r};
+    for (const double e : edges) {
+        const double k = std::floor(e / t);
+        if (k >= 0 && k < static_cast<double>(n)) return (k + 0.5) * t;
+    }
+    return std::nullopt;
+}
+
+Bars _cincin_kedua(const Map& p, std::string_view units, double D, double r_luar, double a_single, double off,
+                   const MaterialPtr& steel, int bundle_n, double d_bar) {
+    if (!flag(p, "ring2") || flag(p, "plain_no_rebars")) return {};
+    std::int64_t count;
+    double dist;
+    try {
+        const Value* c = p.get("ring2_num_bars");
+        count = trunc_int(c ? blank_zero(*c) : 0.0);
+        const Value* dv = p.get("ring2_dist");
+        dist = _len_to_base(dv ? blank_zero(*dv) : 0.0, units);
+    } catch (const ValueError&) {
+        return {};
+    } catch (const TypeError&) {
+        return {};
+    } catch (const OverflowError&) {
+        return {};
+    }
+    const double r_inner = r_luar - dist;
+    if (count <= 0 || dist <= 0 || r_inner <= 0) return {};
+    if (bundle_n != 1) return _circle_bars(D, r_inner, count, a_single, off, steel, bundle_n, d_bar);
+    return _circle_bars(D, r_inner, count, a_single, off, steel);
+}
+
+Settled _drop_protruding_bars(const Bars& bars, double d_bar, double h, double off) {
+    constexpr double EPS = 1e-09;
+    const double r = d_bar / 2.0;
+    auto inside = [&](double d) { return (r - EPS) <= d && d <= ((h - r) + EPS); };
+    auto _separuh = [&](double d) { return !(d < ((-r) - EPS) || d > ((h + r) + EPS)); };
+    Settled out;
+    std::vector<bool> kept(bars.size(), false);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const double d = bars[i].d;
+        if (inside(d) || (off == 0.0 && _separuh(d))) {
+            out.bars.push_back(bars[i]);
+            kept[i] = true;
+        }
+    }
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        if (kept[i]) continue;
+        const double d = bars[i].d;
+        if (_separuh(d)) {  // pushed through the face by the cage offset
+            ++out.dropped;
+            continue;
+        }
+        const bool atas = d < 0.0;
+        std::vector<double> cand;
+        for (const BarEntry& b : bars)
+            if (atas ? b.d > d : b.d < d) cand.push_back(b.d);
+        if (atas)
+            std::stable_sort(cand.begin(), cand.end());
+        else
+            std::stable_sort(cand.begin(), cand.end(), std::greater<double>());
+        std::optional<double> slot;
+        for (const double x : cand)
+            if ((slot = _iris_serat(x, r, h, atas))) break;
+        if (slot)
+            out.bars.push_back({bars[i].area, *slot, bars[i].mat});
+        else
+            ++out.dropped;
+    }
+    return out;
+}
+
+std::vector<long long> _batang_pindahan(const Bars& pra, const Bars& pasca) {
+    std::set<double> depths;
+    for (const BarEntry& b : pra) depths.insert(b.d);
+    std::vector<long long> out;
+    for (std::size_t i = 0; i < pasca.size(); ++i)
+        if (!depths.count(pasca[i].d)) out.push_back(static_cast<long long>(i));
+    return out;
+}
+
+std::vector<double> _geser_nominal(std::optional<double> d_nom, const std::vector<double>& single_areas) {
+    if (!d_nom || *d_nom == 0.0 || *d_nom <= 0.0) return {};
+    std::vector<double> out;
+    out.reserve(single_areas.size());
+    for (const double a : single_areas) out.push_back(a > 0.0 ? *d_nom / 2.0 - std::sqrt(a / PI) : 0.0);
+    return out;
+}
+
+std::vector<double> _geser_manual(const Map& p, std::string_view units, const std::vector<double>& single_areas) {
+    const List* rows = rows_of(p);
+    const std::size_t n = rows ? rows->size() : 0;
+    if (n != single_areas.size()) return {};
+    std::vector<double> out;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Value& row = (*rows)[i];
+        const double a = single_areas[i];
+        const Value dia = _row_val(row, "diameter");
+        double dn;
+        if (truthy(dia)) {
+            dn = _len_to_base(py_float(dia), units);
+        } else {
+            const std::optional<double> d_in = bar_dia_in(kunci_teks(row_size(row, p)));
+            dn = (d_in && *d_in != 0.0) ? *d_in * (is_si(units) ? 0.0254 : 1.0) : 0.0;
+        }
+        out.push_back(dn > 0.0 && a > 0.0 ? dn / 2.0 - std::sqrt(a / PI) : 0.0);
+    }
+    return out;
+}
+
+}  // namespace kelvara::core::fiber_builders

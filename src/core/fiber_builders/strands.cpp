@@ -1,0 +1,331 @@
+#include "core/fiber_builders/strands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "core/base/errors.h"
+#include "core/base/lenient.h"
+#include "core/base/numtext.h"
+#include "core/catalog/bars.h"
+#include "core/catalog/strands.h"
+#include "core/fiber_builders/readers.h"
+#include "core/moment_curvature/outlines.h"
+#include "core/section_props/base_units.h"
+#include "core/section_props/constants.h"
+#include "core/section_props/dimension_checks.h"
+#include "core/section_props/elastic_shape.h"
+#include "core/section_props/reinforcement.h"
+#include "core/section_props/switches.h"
+
+namespace kelvara::core::fiber_builders {
+
+namespace {
+
+constexpr double PI = std::numbers::pi;
+using section_props::_len_to_base;
+using section_props::is_si;
+namespace mc = moment_curvature;
+
+using Pt = std::pair<double, double>;
+
+std::vector<double> fraksi(std::int64_t k, bool tegak) {
+    std::vector<double> f;
+    const double k1 = static_cast<double>(k + 1);
+    if (!tegak) {
+        for (std::int64_t i = 1; i <= k; ++i) f.push_back(static_cast<double>(i) / k1);
+        return f;
+    }
+    for (std::int64_t j = 0; static_cast<std::int64_t>(f.size()) < k; ++j) {
+        // offsets 0, +1, -1, +2, -2, ...
+        const std::int64_t off = j == 0 ? 0 : (j % 2 == 1 ? (j + 1) / 2 : -(j / 2));
+        f.push_back(0.5 + static_cast<double>(off) / k1);
+    }
+    std::sort(f.begin(), f.end());
+    return f;
+}
+
+void face(std::vector<Pt>& out, Pt p0, Pt p1, std::int64_t k, bool tegak) {
+    if (k <= 0) return;
+    for (const double f : fraksi(k, tegak))
+        out.emplace_back(p0.first + (p1.first - p0.first) * f, p0.second + (p1.second - p0.second) * f);
+}
+
+double blank_zero(const Value& v) { return truthy(v) ? py_float(v) : 0.0; }
+
+}  // namespace
+
+std::vector<Pt> square_strand_xy(std::int64_t n, double half, bool weak) {
+    std::vector<Pt> out;
+    if (n <= 0 || half <= 0) return out;
+    if (n < 4) {
+        for (std::int64_t j = 0; j < n; ++j) {
+            const double th = ((2 * PI) * static_cast<double>(j)) / static_cast<double>(n) + PI / 4;
+            out.emplace_back(half * std::cos(th), half * std::sin(th));
+        }
+        return out;
+    }
+    const std::int64_t base = (n - 4) / 4, extra = (n - 4) % 4;
+    std::int64_t mb = base, mt = base, ml = base, mr = base;
+    std::int64_t* order_sq[4] = {&mb, &mt, &ml, &mr};
+    std::int64_t* order_weak[4] = {&ml, &mr, &mb, &mt};
+    for (std::int64_t i = 0; i < extra; ++i) ++*(weak ? order_weak : order_sq)[i];
+    const Pt bl{-half, -half}, br{half, -half}, tr{half, half}, tl{-half, half};
+    out.push_back(bl);
+    face(out, bl, br, mb, false);
+    out.push_back(br);
+    face(out, br, tr, mr, true);
+    out.push_back(tr);
+    face(out, tr, tl, mt, false);
+    out.push_back(tl);
+    face(out, tl, bl, ml, true);
+    return out;
+}
+
+std::optional<std::pair<double, double>> _strand_baris_katalog(const Value& strand_type, const Value& ukuran,
+                                                              std::string_view units) {
+    std::pair<double, double> r;
+    try {
+        r = section_props::_strand_props(ukuran, units, strand_type);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    if (r.first > 0 && r.second > 0) return r;
+    return std::nullopt;
+}
+
+double _riak_luas(double t, double r) {
+    if (t < -r)
+        t = -r;
+    else if (t > r)
+        t = r;
+    return t * std::sqrt(std::max(r * r - t * t, 0.0)) + (r * r) * std::asin(t / r);
+}
+
+double _riak_geser(double dc, double r, double t_iris) {
+    if (r <= 0.0 || t_iris <= 0.0) return 0.0;
+    const double j0 = std::floor((dc - r) / t_iris);
+    const double j1 = std::floor((dc + r) / t_iris);
+    double A = 0.0, S = 0.0;
+    for (double j = j0; j <= j1; j += 1.0) {
+        double lo = j * t_iris;
+        double hi = lo + t_iris;
+        if (!(lo > dc - r)) lo = dc - r;
+        if (!(hi < dc + r)) hi = dc + r;
+        if (hi <= lo) continue;
+        const double a = _riak_luas(hi - dc, r) - _riak_luas(lo - dc, r);
+        A = A + a;
+        S = S + (a * (j + 0.5)) * t_iris;
+    }
+    return A > 0.0 ? dc - S / A : 0.0;
+}
+
+FiberModel _ps_section_to_fiber(const Section& section, std::string_view units) {
+    const Map& p = section.params;
+    const Reader g{p};
+    const bool si = is_si(units);
+    const std::string& t = section.type_key;
+
+    auto conc = std::make_shared<mc::Concrete>(
+        mc::ConcreteFields{.fc = g("fc", si ? 35000.0 : 5000.0), .units = std::string(units), .prestressed = true});
+
+    // Prestressing steel.
+    const Value* type_v = p.get("strand_type");
+    const Value raw_type = type_v ? *type_v : Value();
+    std::string type = type_v ? kunci_teks(*type_v) : std::string();
+    if (type.empty()) type = "g250";
+    const auto sm = section_props::_STRAND_MAT(type);
+    if (!sm)
+        throw ValueError("Prestressed section '" + section_props::nama_penampang(section) + "': strand type " +
+                         repr_text(type) + " is not in the strand table.");
+    const std::string mat(sm->kind);
+    double grade = sm->fpu_ksi;
+    const Value* size_v = p.get("strand_size");
+    const Value raw_size = size_v ? *size_v : Value();
+    const std::string size_text = kunci_teks(raw_size);
+    const Value* idx_v = p.get("strand_size_index");
+    const Value raw_idx = idx_v ? *idx_v : Value();
+    std::optional<double> fpu_nt;
+    if (mat == "bar") {
+        fpu_nt = strand_fpu_ksi(type, size_text, raw_idx, grade);
+        if (type != "deformed")
+            grade = *fpu_nt;
+        else if (section_props::deformed_fy_2026())
+            grade = section_props::_fy_deformed_2026(p);
+    }
+
+    // Count, area and diameter of one strand.
+    const std::int64_t n = trunc_int(g("n_strands", 0.0));
+    const double k = si ? section_props::_IN2_TO_M2 : 1.0;
+    double Astr = g("strand_area", 0.0);
+    double d_str;
+    if (Astr <= 0) {
+        std::tie(Astr, d_str) = section_props::_strand_props(raw_size, units, raw_type);
+        if (mat == "cfcc") {
+            const CfccRow row = cfcc_row(Astr / k);
+            if (std::fabs(Astr / k - row.area_in2) <= 0.005 * row.area_in2)
+                Astr = cfcc_area_in2(row.area_in2, row.dia_in, units) * k;
+        }
+    } else {
+        d_str = 2.0 * std::sqrt(Astr / PI);
+    }
+    if (g("strand_diameter") > 0) d_str = g("strand_diameter");
+
+    double es_cfcc = 0.0, fpu_putus = 0.0;
+    if (mat == "cfcc") {
+        const double a_in2 = Astr / k;
+        grade = cfcc_row(a_in2).fpu_ksi;
+        es_cfcc = cfcc_es_ksi(Value());
+        if (idx_v && !idx_v->is_none()) {
+            std::optional<std::int64_t> idx = whole_number(*idx_v);
+            if (!idx) {
+                if (idx_v->is_text())
+                    throw ValueError("invalid literal for int() with base 10: " + repr_text(idx_v->as_text()));
+                idx = trunc_int(py_float(*idx_v));
+            }
+            for (const auto& [fi, row] : CFCC_FILE_INDEX()) {
+                if (fi == *idx && std::fabs(row.area_in2 - a_in2) <= 0.005 * a_in2) {
+                    grade = row.fpu_ksi;
+                    es_cfcc = cfcc_es_ksi(raw_idx);
+                }
+            }
+        }
+        fpu_putus = cfcc_fpu_putus_ksi(a_in2, grade);
+    }
+    auto strand = std::make_shared<const mc::Strand>(mc::StrandFields{
+        .grade = grade, .units = std::string(units), .material = mat, .E_cfcc_ksi = es_cfcc, .fpu_putus_ksi = fpu_putus});
+
+    const double cover = _len_to_base(g("ps_cover", si ? 18.0 : 1.5), units);
+    const double Pe = g("ps_force") * (1.0 - _pf_ada(p, "ps_loss_frac", 0.15));
+
+    std::int64_t pat = 0;
+    if (const Value* sp = p.get("strand_pattern"); sp && !str(*sp).empty()) {
+        pat = trunc_int(g("strand_pattern", 0.0));
+    } else {
+        const std::string ps = text_of(p, "ps_pattern", "circle");
+        pat = ps == "circle" ? 0 : ps == "square" ? 1 : ps == "weaksq" ? 2 : 0;
+    }
+
+    // Outline.
+    const bool square_like = t.starts_with("square") || t.starts_with("oct");
+    double h, Ag;
+    std::shared_ptr<mc::FiberSection> sec;
+    if (square_like) {
+        const double wflat = _len_to_base(g("width", si ? 450.0 : 18.0), units);
+        double cham;
+        if (t.starts_with("oct")) {
+            const auto fak = section_props::oktagon_faktor();
+            cham = (fak && *fak != 0.0) ? wflat * *fak : wflat / (2.0 + std::sqrt(2.0));
+        } else {
+            cham = _len_to_base(g("chamfer"), units);
+        }
+        Ag = wflat * wflat - 2.0 * cham * cham;
+        sec = std::make_shared<mc::FiberSection>(cham > 0 ? mc::chamfered_square_section(wflat, cham, {})
+                                                          : mc::rect_section(wflat, wflat, {}));
+        h = wflat;
+    } else {
+        double dia = g("diameter");
+        if (dia == 0) dia = g("width", si ? 400.0 : 16.0);
+        h = _len_to_base(dia, units);
+        Ag = PI * (h * h) / 4.0;
+        sec = std::make_shared<mc::FiberSection>(mc::circ_section(h, {}));
+    }
+
+    // Void.
+    const double void_d = t.find("void") != std::string::npos ? _len_to_base(g("void_diameter"), units) : 0.0;
+    if (void_d > 0 && void_d >= h)
+        throw SectionError("Prestressed section '" + section_props::nama_penampang(section) + "': void diameter (" +
+                           repr_float(g("void_diameter")) + ") must be smaller than the outer dimension.");
+    if (void_d > 0) {
+        Ag = Ag - PI * (void_d * void_d) / 4.0;
+        const double rv = void_d / 2.0;
+        const double cen = sec->centroid != 0.0 ? sec->centroid : h / 2.0;
+        mc::WidthFn base = sec->width_of;
+        sec->width_of = mc::WidthFn([base, rv, cen](double d) {
+            const double v = rv * rv - (cen - d) * (cen - d);
+            const double c = v > 0 ? 2.0 * std::sqrt(v) : 0.0;
+            return std::max(base(d) - c, 0.0);
+        });
+        sec->gross_I = std::max(sec->gross_I - PI / 4.0 * std::pow(rv, 4.0), 1e-12);
+    }
+    sec->Ag = Ag;
+
+    // Strands.
+    const double half = h / 2.0 - cover - d_str / 2.0;
+    std::vector<mc::BarEntry> bars;
+    std::vector<std::optional<double>> d_baris;
+    const Value* lay = p.get("strand_layout");
+    const bool auto_pos = !p.get("ps_auto") || flag(p, "ps_auto");
+    if (!auto_pos && lay && lay->is_list() && !lay->as_list().empty()) {
+        for (const Value& row : lay->as_list()) {
+            const double ry = _len_to_base(blank_zero(_row_val(row, "y")), units);
+            const Value size = _row_val(row, "size");
+            std::optional<std::pair<double, double>> entry;
+            if (truthy(size) && section_props::_UKURAN_PER_BARIS) entry = _strand_baris_katalog(raw_type, size, units);
+            double a;
+            std::optional<double> d_i;
+            if (entry) {
+                a = entry->first;
+                d_i = entry->second;
+            } else {
+                const Value area = _row_val(row, "area");
+                a = truthy(area) ? py_float(area) * k : Astr;
+            }
+            bars.push_back({a, h / 2.0 - ry, strand});
+            d_baris.push_back(d_i);
+        }
+    } else {
+        std::vector<double> ys;
+        if (square_like && (pat == 1 || pat == 2)) {
+            for (const auto& [x, y] : square_strand_xy(n, half, pat == 2)) ys.push_back(y);
+        } else {
+            const double nn = static_cast<double>(std::max<std::int64_t>(n, 1));
+            for (std::int64_t i = 0; i < n; ++i) ys.push_back(half * std::sin((2.0 * PI) * static_cast<double>(i) / nn));
+        }
+        for (const double y : ys) bars.push_back({Astr, h / 2.0 - y, strand});
+    }
+
+    // Lines of action.
+    const double strand_shift = (d_str > 0 && Astr > 0) ? d_str / 2.0 - std::sqrt(Astr / PI) : 0.0;
+    const double r_eq = Astr > 0 ? std::sqrt(Astr / PI) : 0.0;
+    const double t_iris = h / section_props::_NSLICE_BETON;
+    std::vector<double> quant, shift_bar;
+    for (const auto& b : bars) quant.push_back(_riak_geser(b.d - strand_shift, r_eq, t_iris));
+    if (std::any_of(d_baris.begin(), d_baris.end(), [](const auto& d) { return d.has_value(); })) {
+        quant.clear();
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            const double dn = d_baris[i] ? *d_baris[i] : d_str;
+            const double a = bars[i].area;
+            const double r = a > 0 ? std::sqrt(a / PI) : 0.0;
+            const double sh = (dn > 0 && a > 0) ? dn / 2.0 - r : 0.0;
+            shift_bar.push_back(sh);
+            quant.push_back(_riak_geser(bars[i].d - sh, r, t_iris));
+        }
+    }
+
+    // Prestress.
+    double As = 0.0;
+    for (const auto& b : bars) As += b.area;
+    const double Ac = std::max(Ag - As, 1e-9);
+    const double f_pc = Pe / Ac;
+    const double prestrain = As > 0 ? -Pe / (As * strand->E) : 0.0;
+
+    sec->bars = std::move(bars);
+    sec->strand_shift = strand_shift;
+    sec->strand_shift_bar = std::move(shift_bar);
+    sec->strand_quant = std::move(quant);
+    sec->prestrain = prestrain;
+    sec->conc_prestrain = 0.0;
+    sec->f_pc = f_pc;
+    sec->prestressed = true;
+
+    FiberModel m;
+    m.sec = std::move(sec);
+    m.conc = std::move(conc);
+    m.strand = std::move(strand);
+    m.fpu_nt = fpu_nt;
+    return m;
+}
+
+}  // namespace kelvara::core::fiber_builders
