@@ -6,6 +6,7 @@
 
 #include "core/base/errors.h"
 #include "core/section_props/steel_geometry.h"
+#include "core/steel_fiber/steel_ei.h"
 #include "core/steel_fiber/steel_mphi.h"
 #include "core/steel_fiber/steel_profile.h"
 #include "point_standin.h"
@@ -258,6 +259,19 @@ TEST(SteelPoints, NoUsableProfileGivesNoCurve) {
     EXPECT_FALSE(_steel_mphi_pts(sec("steel_pipe"), "US"));
     EXPECT_FALSE(_steel_mphi_pts(sec("steel_c", {{"depth", 10.0}, {"flange_width", 3.0}}), "US"));
     EXPECT_FALSE(_steel_mphi_pts(sec("steel_h_weak", {{"depth", 10.0}}), "US", 1e12));
+}
+
+TEST(SteelPoints, ErrorsOfThePointSolverPassThrough) {
+    int n = 0;
+    LayananSweep s;
+    s.mphi_point = [&n](const mc::FiberSection& f, const mc::Concrete& c, double P, double phi, int k) {
+        if (++n == 5) throw Dibatalkan("Cancelled by the user.");
+        return test::titik_bisection(f, c, P, phi, k);
+    };
+    PasangLayanan l(s);
+    EXPECT_THROW(_steel_mphi_pts(kPipe, "US"), Dibatalkan);
+    n = 0;
+    EXPECT_THROW(_steel_fiber_mphi(kPipe, "US", 0.0, 120), Dibatalkan);
 }
 
 TEST(SteelPoints, WithoutAPointSolverTheCurveIsRefused) {
