@@ -1,0 +1,95 @@
+#include "core/steel_fiber/steel_ei.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "core/base/lenient.h"
+#include "core/evaluators/ei_functions.h"
+#include "core/section_props/constants.h"
+#include "core/steel_fiber/steel_mphi.h"
+
+namespace kelvara::core::steel_fiber {
+
+namespace mc = moment_curvature;
+
+namespace {
+
+// A curve without a point of positive curvature: one stiffness everywhere.
+class FungsiEITetap final : public analysis::FungsiEI {
+public:
+    explicit FungsiEITetap(double ei) : ei_(ei) {}
+    double operator()(double) const override { return ei_; }
+
+private:
+    double ei_;
+};
+
+// fy or Es of the idealisation: the default for a blank value, nullopt when
+// the stored value does not read as a number.
+std::optional<double> baca(const Map& p, std::string_view key, double dflt) {
+    const Value* v = p.get(key);
+    if (is_blank(v)) return dflt;
+    return number_of(*v, TooLarge::raise);
+}
+
+}  // namespace
+
+analysis::FungsiEIPtr fungsi_ei_kurva(const std::vector<mc::MPhiPoint>& pts, std::optional<double> ei_uncracked) {
+    std::vector<std::pair<double, double>> kept;
+    for (const auto& p : pts)
+        if (p.phi > 0) kept.emplace_back(std::fabs(p.phi), p.M);
+    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const bool pakai_uncracked = ei_uncracked && *ei_uncracked != 0.0;
+    if (kept.empty()) return std::make_shared<const FungsiEITetap>(pakai_uncracked ? *ei_uncracked : 1.0);
+    std::vector<double> xs, Ms;
+    for (const auto& [x, M] : kept) {
+        xs.push_back(x);
+        Ms.push_back(M);
+    }
+    const double ei_lo = pakai_uncracked ? *ei_uncracked : (xs[0] > 0 ? Ms[0] / xs[0] : 1.0);
+    return std::make_shared<const solver::FungsiEITabel>(std::move(xs), std::move(Ms), ei_lo);
+}
+
+std::optional<IdealCaltrans> _steel_caltrans(const Section& section, std::string_view units,
+                                             const std::vector<mc::MPhiPoint>& pts, double EI_given) {
+    const Map& p = section.params;
+    if (!section_props::_CALTRANS_BAJA || !truthy_at(p, "caltrans_eq") || pts.empty() || EI_given == 0.0)
+        return std::nullopt;
+    const bool u = units == "US";
+    const auto fy = baca(p, "fy", u ? FY_BAJA_US : FY_BAJA_SI);
+    const auto Es = baca(p, "Es", u ? ES_BAJA_US : ES_BAJA_SI);
+    if (!fy || !Es) return std::nullopt;
+    const mc::MPhiPoint* anc = nullptr;
+    for (const auto& pt : pts) {
+        if (pt.phi > 0 && pt.sig_steel >= *fy * 0.999999999) {
+            anc = &pt;
+            break;
+        }
+    }
+    const double ei_el = (anc && anc->M > 0) ? anc->M / anc->phi : EI_given;
+    const double eps_y = *Es != 0.0 ? *fy / *Es : 0.002;
+    return caltrans_idealize(pts, eps_y, ei_el);
+}
+
+std::optional<SteelEI> _steel_fiber_mphi(const Section& section, std::string_view units, double P, int nslices) {
+    const auto res = _steel_mphi_pts(section, units, P, nslices);
+    if (!res) return std::nullopt;
+    const auto& pts = res->pts;
+    double Mp = 0.0;
+    if (!pts.empty()) {
+        Mp = pts.front().M;
+        for (const auto& pt : pts)
+            if (pt.M > Mp) Mp = pt.M;
+    }
+    if (const auto ideal = _steel_caltrans(section, units, pts, res->EI_given)) {
+        const auto& [ei_el, M_p, phi_yi, phi_u] = *ideal;
+        const std::vector<mc::MPhiPoint> dua = {{phi_yi, M_p, ei_el, 0.0, 0.0, 0.0},
+                                                {phi_u, M_p, M_p / phi_u, 0.0, 0.0, 0.0}};
+        return SteelEI{fungsi_ei_kurva(dua, ei_el), Mp, ei_el};
+    }
+    return SteelEI{fungsi_ei_kurva(pts), Mp, res->EI_given};
+}
+
+}  // namespace kelvara::core::steel_fiber

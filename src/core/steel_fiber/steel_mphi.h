@@ -1,0 +1,54 @@
+// The moment-curvature relation of a steel section from the fibre engine:
+// the steel profile becomes one steel tube of a fibre section (inside a
+// concrete of zero width), and each point is one neutral-axis solution at a
+// grid curvature, so that yielding spreads gradually from first yield to the
+// plastic moment.
+//
+// Base units throughout (SI m, kPa, kN, 1/m; US in, psi, lbs, 1/in); here
+// only the text "US" selects US, any other text behaves as SI. Thrusts are
+// compression positive.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/moment_curvature/records.h"
+#include "core/project/records.h"
+
+namespace kelvara::core::steel_fiber {
+
+// Yield stress and modulus of a steel section whose field is missing or 0.
+inline constexpr double FY_BAJA_US = 36000.0;
+inline constexpr double FY_BAJA_SI = 248211.0;
+inline constexpr double ES_BAJA_US = 29000000.0;
+inline constexpr double ES_BAJA_SI = 199948000.0;
+
+// The increasing curvatures at which a steel curve is evaluated: fine steps
+// (1.7 yield strains over 80 steps across half of b_perp, less the strain of
+// the thrust P) coarsening segment by segment, up to the first curvature at
+// which pure bending strains the extreme fibre to five yield strains, or
+// all 199 values. A geometry the law cannot use gives 120 equal steps up to
+// 0.05 / (h / 2).
+std::vector<double> _steel_mphi_grid(const Section& section, std::string_view units, double h, double fy, double Es,
+                                     double P);
+
+struct TitikBaja {
+    std::vector<moment_curvature::MPhiPoint> pts;
+    double EI_given = 0.0;  // Es·I from the dimensions
+    double eps_stop = 0.0;  // the strain ceiling, 5·fy/Es (0.0 when Es <= 0)
+};
+
+// The points of the section's curve at thrust P, walked along the grid until
+// the larger extreme-fibre strain plus the axial strain reaches the ceiling
+// (the point that reaches it included). nullopt when the section has no
+// usable steel profile. `nslices` has no effect: the point solver always
+// gets its own slice count. With `ei_only` the grid is the zero-thrust grid
+// and the ceiling is tested without the axial strain; the points are still
+// solved at P. Each point keeps the solver's convergence flag.
+// AxialCapacityError for a thrust on a rolled Pipe or beyond 1.02 times the
+// squash load; the point solver's errors and Dibatalkan pass through.
+std::optional<TitikBaja> _steel_mphi_pts(const Section& section, std::string_view units, double P = 0.0,
+                                         int nslices = 120, bool ei_only = false);
+
+}  // namespace kelvara::core::steel_fiber

@@ -1,0 +1,67 @@
+// The two services of the moment-curvature engine that a steel curve uses
+// but does not own: the neutral-axis point at a prescribed curvature and
+// thrust, and the equivalent elastic-perfectly-plastic (CALTRANS) fit of a
+// point list. The engine installs them once, before the first steel curve;
+// tests install stand-ins for their scope with PasangLayanan.
+//
+// A service that is not installed raises NotImplementedError naming it.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/moment_curvature/records.h"
+
+namespace kelvara::core::steel_fiber {
+
+// (sec, conc, P, phi, nslices) → the point of the section at curvature phi
+// whose axial force equals the thrust P (compression positive), with its
+// convergence flag. May raise the engine's errors and Dibatalkan.
+using PemecahTitik = std::function<moment_curvature::MPhiPoint(
+    const moment_curvature::FiberSection&, const moment_curvature::Concrete&, double P, double phi, int nslices)>;
+
+// The idealised curve: elastic stiffness, plateau moment, curvature where
+// the elastic line meets the plateau, ultimate curvature.
+struct IdealCaltrans {
+    double ei_el = 0.0;
+    double M_p = 0.0;
+    double phi_yi = 0.0;
+    double phi_u = 0.0;
+};
+
+// (pts, eps_y, ei_el_override) → the fit, or nullopt when none can be made.
+using PengidealCaltrans = std::function<std::optional<IdealCaltrans>(
+    const std::vector<moment_curvature::MPhiPoint>&, double eps_y, std::optional<double> ei_el_override)>;
+
+struct LayananSweep {
+    PemecahTitik mphi_point;
+    PengidealCaltrans caltrans_idealize;
+};
+
+// Installs the services for the process; an empty member removes that one.
+// Safe from any thread; a computation already running keeps what it took.
+void pasang_layanan_sweep(LayananSweep layanan);
+
+// The installed services (callers copy what they use).
+LayananSweep layanan_sweep();
+
+// Calls through the installed service; NotImplementedError when absent.
+moment_curvature::MPhiPoint mphi_point(const moment_curvature::FiberSection& sec,
+                                       const moment_curvature::Concrete& conc, double P, double phi, int nslices);
+std::optional<IdealCaltrans> caltrans_idealize(const std::vector<moment_curvature::MPhiPoint>& pts, double eps_y,
+                                               std::optional<double> ei_el_override);
+
+// Holds other services for its scope and puts the former ones back after.
+class PasangLayanan {
+public:
+    explicit PasangLayanan(LayananSweep layanan) : lama_(layanan_sweep()) { pasang_layanan_sweep(std::move(layanan)); }
+    ~PasangLayanan() { pasang_layanan_sweep(std::move(lama_)); }
+    PasangLayanan(const PasangLayanan&) = delete;
+    PasangLayanan& operator=(const PasangLayanan&) = delete;
+
+private:
+    LayananSweep lama_;
+};
+
+}  // namespace kelvara::core::steel_fiber
