@@ -29,7 +29,7 @@ std::optional<MPhiPoint> _titik_akar_utuh_tarik_rc(const FiberSection& sec, cons
     const double flo = _section_forces(sec, conc, lo, phi, nslices, false).first;
     const double fhi = _section_forces(sec, conc, hi, phi, nslices, false).first;
     if (!(flo <= P && P <= fhi)) return std::nullopt;
-    const double tol = py_max(0.001, std::fabs(P) * 1e-6) + 1e-6;
+    const double tol = toleransi_gaya(P);
     double c = 0.0;
     double M = 0.0;
     bool ketemu = false;

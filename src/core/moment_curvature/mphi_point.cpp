@@ -24,6 +24,8 @@ bool ada_cfcc(const FiberSection& sec) {
 
 }  // namespace
 
+double toleransi_gaya(double P) { return py_max(0.001, std::fabs(P) * 1e-6) + 1e-6; }
+
 MPhiPoint mphi_point(const FiberSection& sec_in, const Concrete& conc, double P, double phi, int nslices,
                      std::optional<double> tol_in, int max_iter, bool neglect_tension) {
     _cek_batal();
@@ -38,7 +40,7 @@ MPhiPoint mphi_point(const FiberSection& sec_in, const Concrete& conc, double P,
     }
     const FiberSection& sec = salinan ? *salinan : sec_in;
     const double h = sec.h;
-    const double tol = tol_in ? *tol_in : py_max(0.001, std::fabs(P) * 1e-6) + 1e-6;
+    const double tol = tol_in ? *tol_in : toleransi_gaya(P);
 
     const bool gugur = conc.spall && _SPALL_AKAR_NAIK.get();
     std::shared_ptr<const Concrete> utuh;

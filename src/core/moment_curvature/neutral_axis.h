@@ -97,6 +97,9 @@ std::optional<double> _basis_tarik_dalam(const FiberSection& sec, const Concrete
 
 // --- Point, printed columns, tube yield ------------------------------------------
 
+// The default force tolerance of a point: max(0.001, |P|*1e-6) + 1e-6.
+double toleransi_gaya(double P);
+
 // One moment-curvature point (tol none: max(0.001, |P|*1e-6) + 1e-6).
 MPhiPoint mphi_point(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices = 100,
                      std::optional<double> tol = std::nullopt, int max_iter = 100, bool neglect_tension = false);

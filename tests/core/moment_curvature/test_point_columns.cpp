@@ -11,6 +11,7 @@
 #include "core/base/settings.h"
 #include "core/moment_curvature/neutral_axis.h"
 #include "core/moment_curvature/outlines.h"
+#include "core/moment_curvature/steel_candidates.h"
 #include "core/moment_curvature/switches.h"
 #include "helpers.h"
 #include "sections_si.h"
@@ -18,6 +19,7 @@
 namespace kelvara::core::moment_curvature {
 namespace {
 inline double py_tol(double P) { return std::max(0.001, std::fabs(P) * 1e-6) + 1e-6; }
+inline double AB() { return test::AB25; }
 }  // namespace
 }  // namespace kelvara::core::moment_curvature
 
@@ -46,6 +48,12 @@ TEST(MphiPoint, EquilibriumAndFields) {
             EXPECT_LT(pt.eps_steel, 0.0);
         }
     }
+}
+
+TEST(MphiPoint, DefaultTolerance) {
+    EXPECT_EQ(toleransi_gaya(0.0), 0.001001);
+    EXPECT_EQ(toleransi_gaya(-1000.0), 0.001001);
+    EXPECT_EQ(toleransi_gaya(5000.0), 0.005001);
 }
 
 TEST(MphiPoint, ZeroCurvature) {
@@ -146,6 +154,26 @@ TEST(KolomTegangan, AllInTensionReportsTheOutermostFibre) {
     EXPECT_LT(k.sig_conc, 0.0);
     EXPECT_EQ(k.sig_conc, conc.stress(phi * (c - 0.003), false));
     EXPECT_EQ(k.sig_steel, 0.0);
+}
+
+// The near-tie rule of the steel column.
+TEST(KolomTegangan, SteelColumnNearTies) {
+    EXPECT_EQ(_ekstrem(std::vector{-100.0, 99.995}), 99.995);
+    EXPECT_EQ(_ekstrem(std::vector{-100.0, 99.0}), -100.0);
+    EXPECT_EQ(_ekstrem(std::vector{100.0, -100.005}), 100.0);
+}
+
+TEST(KolomTegangan, BarsHideTheTubes) {
+    const auto st = test::steel_si();
+    WidthFn ring([](double d) { return d < 0.01 || d > 0.59 ? 0.4 : 0.0; });
+    FiberSection s = rect_section(0.4, 0.6, {{AB(), 0.3, st}});
+    s.steel_tubes.push_back({ring, st});
+    // The bar at mid-depth stays elastic while the tube fibres yield.
+    const KolomTegangan k = _kolom_tegangan(s, test::concrete_si(), 0.3, 0.05, 100, true);
+    EXPECT_LT(std::fabs(k.sig_steel), 420000.0);
+    FiberSection bare = rect_section(0.4, 0.6, {});
+    bare.steel_tubes.push_back({ring, st});
+    EXPECT_EQ(_kolom_tegangan(bare, test::concrete_si(), 0.3, 0.05, 100, true).sig_steel, 420000.0);
 }
 
 TEST(TabungLeleh, TubesOnly) {

@@ -183,6 +183,21 @@ TEST(MphiCurve, PrestressedPileSweep) {
     EXPECT_NE(g.pts.size() == k.pts.size() && g.nominal_M == k.nominal_M, true);
 }
 
+// Net tension beyond what the bonded concrete takes: the strands alone carry
+// it, and every point neglects the concrete tension.
+TEST(MphiCurve, PrestressedDeepTensionBranch) {
+    const auto sd = test::strand(270.0, "strand", "SI");
+    const FiberSection s = test::ps_square_450(sd);
+    const Concrete conc = test::concrete_si(40000.0, true);
+    const double P = -1200.0;
+    const auto basis = _basis_tarik_dalam(s, conc, P, _mphi_grid("SI", 0.45), 100);
+    ASSERT_TRUE(basis);
+    const KurvaMPhi k = mphi_curve(s, conc, {.P = P});
+    ASSERT_FALSE(k.pts.empty());
+    for (const MPhiPoint& p : k.pts) EXPECT_TRUE(p.cracked);
+    EXPECT_EQ(s.prestrain, -0.005);
+}
+
 TEST(MphiCurve, PHentiNoneEqualsP) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
