@@ -285,6 +285,9 @@ KurvaMPhi jalur_umum(const FiberSection& sec, const Concrete& conc, const OpsiKu
 
 KurvaMPhi mphi_curve(const FiberSection& sec, const Concrete& conc, const OpsiKurva& o) {
     cek_nslices(o.nslices);
+    // Both paths divide by the depth first (the ultimate curvature, the
+    // initial curvature); a depth of zero is that arithmetic error.
+    if (sec.h == 0.0) throw ZeroDivisionError("float division by zero");
     const double eps_term_x = _eps_term_eff(sec, conc);
     const double p_henti = o.p_henti ? *o.p_henti : o.P;
     bool has_cfcc = false;
