@@ -169,6 +169,39 @@ TEST(TitikAkarNewton, ZeroCurvatureGivesThePointBack) {
     EXPECT_EQ(r.M, pt.M);
 }
 
+// Below cracking the finder from mid-depth lands on the uncracked root; a
+// point solved on the cracked branch is re-solved there.
+TEST(TitikAkarNewton, PointOnTheOtherBranchIsReplaced) {
+    const FiberSection s = test::rect_400x600();
+    const Concrete conc = test::concrete_si();
+    const double phi = 3e-4;
+    // The cracked-branch point of the bisection alone (the point's own
+    // reference finder would move it to the uncracked root).
+    const MPhiPoint retak = [&] {
+        settings::ScopedOverride off(_AKAR_VORDA_UMUM, false);
+        return mphi_point(s, conc, 0.0, phi, 100, std::nullopt, 100, true);
+    }();
+    ASSERT_LT(retak.c, 0.2);
+    const MPhiPoint r = _titik_akar_newton(s, conc, 0.0, phi, 100, retak);
+    const auto [c_n, c_M] = _akar_newton(s, conc, 0.0, phi, 100, true);
+    EXPECT_EQ(r.c, c_n);
+    EXPECT_EQ(r.M, _section_forces(s, conc, c_M, phi, 100, false).second);
+    EXPECT_EQ(r.EI, r.M / phi);
+    EXPECT_EQ(r.eps_comp, phi * c_n);
+    EXPECT_EQ(r.eps_tens, phi * (c_n - 0.6));
+    EXPECT_EQ(r.sig_conc, _kolom_tegangan(s, conc, c_n, phi, 100, false).sig_conc);
+    // Curvature, flag, steel strain and cracked mark stay those of the point.
+    EXPECT_EQ(r.phi, retak.phi);
+    EXPECT_EQ(r.converged, retak.converged);
+    EXPECT_EQ(r.eps_steel, retak.eps_steel);
+    EXPECT_TRUE(r.cracked);
+    // The uncracked point itself stands.
+    const MPhiPoint utuh = mphi_point(s, conc, 0.0, phi);
+    const MPhiPoint u = _titik_akar_newton(s, conc, 0.0, phi, 100, utuh);
+    EXPECT_EQ(u.c, utuh.c);
+    EXPECT_EQ(u.M, utuh.M);
+}
+
 TEST(AkarNewton, RequiredConvergenceRaisesArithmeticError) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();

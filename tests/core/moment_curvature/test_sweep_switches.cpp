@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <numbers>
 #include <vector>
 
 #include "core/base/errors.h"
@@ -59,6 +61,49 @@ TEST(SweepSwitches, PlateauCornerAddsTwoPoints) {
         if (std::fabs(k.pts[i].phi / k.pts[i - 1].phi - 1.001 / 0.999) < 1e-12) sepasang = true;
     }
     EXPECT_TRUE(sepasang);
+}
+
+double tali(double d, double pusat, double r) {
+    const double y = d - pusat;
+    const double v = r * r - y * y;
+    return v > 0 ? 2 * std::sqrt(v) : 0.0;
+}
+
+// A 900 mm steel casing of 10 mm wall filled with concrete, twelve bars.
+FiberSection berselubung() {
+    WidthFn beton([](double d) { return tali(d, 0.45, 0.44); });
+    beton._lingkaran = {{0.45, 0.44, 1.0}};
+    WidthFn cincin([](double d) { return tali(d, 0.45, 0.45) - tali(d, 0.45, 0.44); });
+    cincin._lingkaran = {{0.45, 0.45, 1.0}, {0.45, 0.44, -1.0}};
+    const auto st = test::steel_si();
+    const auto cs = std::make_shared<const Steel>(SteelFields{.fy = 345000.0});
+    std::vector<BarEntry> bars;
+    for (int i = 0; i < 12; ++i) bars.push_back({test::AB25, 0.45 - 0.35 * std::cos(2 * std::numbers::pi * i / 12), st});
+    return FiberSection(FiberSectionFields{.h = 0.9,
+                                           .width_of = beton,
+                                           .bars = bars,
+                                           .gross_I = std::numbers::pi * std::pow(0.44, 4) / 4,
+                                           .c_tens = 0.45,
+                                           .steel_tubes = {{cincin, cs}}});
+}
+
+TEST(SweepSwitches, CasedTableContinuesPastTheEndStrain) {
+    const FiberSection s = berselubung();
+    const Concrete conc = test::concrete_si();
+    KurvaMPhi lanjut;
+    {
+        // A factor large enough that the ring's threshold lies past the
+        // face strains at the concrete's end strain.
+        settings::ScopedOverride f(_CASING_LANJUT_EY, 10.0);
+        lanjut = mphi_curve(s, conc);
+        EXPECT_EQ(_batas_ekor_casing(s, 0.0), 10.0 * (345000.0 / 200000000.0));
+    }
+    settings::ScopedOverride gen2022(_CASING_LANJUT_EY, 0.0);
+    const KurvaMPhi henti = mphi_curve(s, conc);
+    EXPECT_GE(henti.pts.back().eps_comp, conc.eps_term);
+    EXPECT_LT(henti.pts[henti.pts.size() - 2].eps_comp, conc.eps_term);
+    EXPECT_GT(lanjut.pts.size(), henti.pts.size());
+    EXPECT_GT(lanjut.pts[lanjut.pts.size() - 2].eps_comp, conc.eps_term);
 }
 
 TEST(SweepSwitches, ZeroDepthIsADivisionByZero) {
