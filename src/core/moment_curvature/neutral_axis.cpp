@@ -2,7 +2,9 @@
 // threshold, the reference program's finder and the Newton-from-centre root.
 #include "core/moment_curvature/neutral_axis.h"
 
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -103,6 +105,28 @@ HasilVorda _akar_vorda(const std::function<double(double)>& F, double h, bool si
 
 namespace {
 
+// The last section force evaluation of a finder run, kept so that a depth
+// asked twice in a row (the start depth, the moment's depth after the last
+// iteration) is integrated once. The integration is a pure function of its
+// arguments, so the kept value is the value a new evaluation would give.
+struct GayaTerakhir {
+    std::uint64_t c_bits = 0;
+    bool neg = false;
+    bool ada = false;
+    Gaya gaya{};
+
+    template <class Hitung>
+    Gaya ambil(double c, bool neg_, Hitung&& hitung) {
+        const auto bits = std::bit_cast<std::uint64_t>(c);
+        if (ada && bits == c_bits && neg_ == neg) return gaya;
+        gaya = hitung();
+        c_bits = bits;
+        neg = neg_;
+        ada = true;
+        return gaya;
+    }
+};
+
 bool satuan_si(const Concrete& conc) {
     std::string u = conc.units;
     for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -122,7 +146,12 @@ std::tuple<double, double, bool> _akar_titik_vorda(const FiberSection& sec, cons
         const bool tepi = phi * (edge - cc) >= er;
         return murni ? tepi : (neglect_tension || tepi);
     };
-    auto F = [&](double cc) { return _section_forces(sec, conc, cc, phi, nslices, bendera(cc)).first - P; };
+    GayaTerakhir ingat;
+    auto gaya = [&](double cc) {
+        const bool neg = bendera(cc);
+        return ingat.ambil(cc, neg, [&] { return _section_forces(sec, conc, cc, phi, nslices, neg); });
+    };
+    auto F = [&](double cc) { return gaya(cc).first - P; };
     HasilVorda r{};
     try {
         r = _akar_vorda(F, sec.h, satuan_si(conc));
@@ -133,8 +162,7 @@ std::tuple<double, double, bool> _akar_titik_vorda(const FiberSection& sec, cons
     }
     if (!r.converged && _AKAR_GAGAL_BUANG.get()) return {c, M, false};
     if (!r.converged || std::isnan(r.c) || (conv && std::fabs(r.c - c) <= 1e-9 * sec.h)) return {c, M, conv};
-    const auto [F_l, M_l] = _section_forces(sec, conc, r.c_M, phi, nslices, bendera(r.c_M));
-    (void)F_l;
+    const double M_l = gaya(r.c_M).second;
     if (M_l > 0.0) return {r.c, M_l, true};
     return {c, M, conv};
 }
@@ -147,9 +175,10 @@ std::pair<double, double> _akar_newton(const FiberSection& sec, const Concrete& 
     std::shared_ptr<const Concrete> utuh;
     if (conc.spall) utuh = _tanpa_gugur(conc);
     const Concrete& k = utuh ? *utuh : conc;
+    GayaTerakhir ingat;
     auto F = [&](double c) {
         const bool neg = phi * (edge - c) >= er;
-        return _section_forces(sec, k, c, phi, nslices, neg).first - P;
+        return ingat.ambil(c, neg, [&] { return _section_forces(sec, k, c, phi, nslices, neg); }).first - P;
     };
     const HasilVorda r = _akar_vorda(F, sec.h, satuan_si(conc));
     if (wajib_konvergen && !r.converged) throw ArithmeticError("akar sumbu netral tak konvergen");
