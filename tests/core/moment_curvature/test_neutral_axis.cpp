@@ -261,6 +261,16 @@ TEST(GNewton, StepSearchBounds) {
     EXPECT_EQ(_g_newton(s, conc, 0.0, grid, 100, 1), 1);
 }
 
+TEST(GNewton, TwoStepsWithoutBisection) {
+    const FiberSection s = test::rect_400x600();
+    const Concrete conc = test::concrete_si();
+    const double grid = 4.9212598425196856e-05;
+    const long long g = _g_newton(s, conc, 0.0, grid);
+    // A grid whose first step lies below the switch and whose second beyond.
+    const double g2 = (g + 0.5) * grid / 1.5;
+    EXPECT_EQ(_g_newton(s, conc, 0.0, g2, 100, 2), 1);
+}
+
 TEST(GCabang, StepSearchBounds) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
