@@ -53,10 +53,9 @@ TEST(Caltrans, BisectionAndRows) {
     const auto r = caltrans_idealize(pts, 0.002);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->EI_el, 10.0);
-    EXPECT_GT(r->M_p, 20.0);
-    EXPECT_LT(r->M_p, 32.0);
-    // The area difference of the final plateau is within the tolerance or
-    // the 49 halvings ran out; either way the plateau lies in the bracket.
+    // The bisection worked by hand (Neumaier sums, ten halvings until the
+    // area difference falls below 1e-4 of the area).
+    EXPECT_EQ(r->M_p, 27.996874999999996);
     const auto t = caltrans_rows(pts, 0.002);
     ASSERT_TRUE(t);
     ASSERT_EQ(t->rows.size(), 4u);

@@ -114,6 +114,38 @@ TEST(AkarVorda, LinearResidualInMetres) {
     EXPECT_NEAR(r.c, 0.123, 1e-9);
 }
 
+// Runs checked bit for bit against the iteration worked by hand, among them
+// runs that take the bisection fallback and one that never converges.
+TEST(AkarVorda, WorkedRuns) {
+    struct Kasus {
+        std::function<double(double)> F;
+        double h;
+        bool si;
+        int maxit;
+        double c;
+        bool ok;
+        double c_M;
+    };
+    auto sigmoid = [](double x) { return (x - 3.0) / (0.1 + std::fabs(x - 3.0)); };
+    const std::vector<Kasus> kasus{
+        {[](double x) { return x * x * x - 2.0 * x - 5.0; }, 10.0, false, 1000, 0x1.0c1a4350819e3p+1, true,
+         0x1.0c1a4427a6b78p+1},
+        {[](double x) { return (x < 4.0 ? x - 2.0 : x - 6.0) * 1000.0; }, 10.0, false, 50, 0x1.8000000000000p+2, true,
+         0x1.80000067fb4a7p+2},
+        {[](double x) { return x < 0.3 ? (x * x - 0.04) * 1e4 : (x * x - 0.04) * 1e4 - 2000.0; }, 0.9, true, 1000,
+         0x1.f5a7cecdb684ap-2, true, 0x1.f5a7cef95c64fp-2},
+        {sigmoid, 6.2, false, 1000, 0x1.86666667c9dffp+1, true, 0x1.800000d770955p+1},
+        {sigmoid, 6.4, false, 1000, -0x1.e88f68d6cc0fep+22, false, -0x1.e88f68d6cc093p+22},
+    };
+    for (const Kasus& k : kasus) {
+        SCOPED_TRACE(k.h);
+        const HasilVorda r = _akar_vorda(k.F, k.h, k.si, k.maxit);
+        EXPECT_EQ(r.c, k.c);
+        EXPECT_EQ(r.converged, k.ok);
+        EXPECT_EQ(r.c_M, k.c_M);
+    }
+}
+
 TEST(AkarVorda, FlatResidualNeverConverges) {
     Hitung h{{}, [](double) { return 1.0; }};
     const HasilVorda r = _akar_vorda(h.fn(), 10.0, false, 50);
