@@ -199,6 +199,8 @@ int _iris_retak(const FiberSection& sec, const Concrete& conc, double c, double 
 
 MPhiPoint _titik_akar_newton(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices,
                              const MPhiPoint& pt) {
+    // Checked before the guarded search, which would take it for a failed root.
+    cek_nslices(nslices);
     double c_n = 0.0;
     double c_M = 0.0;
     try {

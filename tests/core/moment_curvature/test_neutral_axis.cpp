@@ -199,6 +199,7 @@ TEST(TitikAkarNewton, ZeroCurvatureGivesThePointBack) {
     const MPhiPoint r = _titik_akar_newton(s, conc, 100.0, 0.0, 100, pt);
     EXPECT_EQ(r.c, pt.c);
     EXPECT_EQ(r.M, pt.M);
+    EXPECT_THROW(_titik_akar_newton(s, conc, 100.0, 0.0, 0, pt), ValueError);
 }
 
 // Below cracking the finder from mid-depth lands on the uncracked root; a
