@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/cancel.h"
@@ -196,6 +197,29 @@ TEST(MphiCurve, PrestressedDeepTensionBranch) {
     ASSERT_FALSE(k.pts.empty());
     for (const MPhiPoint& p : k.pts) EXPECT_TRUE(p.cracked);
     EXPECT_EQ(s.prestrain, -0.005);
+}
+
+// Two threads sweeping one fresh section and concrete at once (sharing the
+// caches they fill) give the curve of a lone sweep.
+TEST(MphiCurve, ConcurrentSweepsAgree) {
+    const Concrete sendiri_k = test::concrete_si();
+    const KurvaMPhi sendiri = mphi_curve(test::circ_900(), sendiri_k, {.P = 1500.0});
+    const FiberSection s = test::circ_900();
+    const Concrete conc_plain = test::concrete_si();
+    KurvaMPhi a, b;
+    std::thread t1([&] { a = mphi_curve(s, conc_plain, {.P = 1500.0}); });
+    std::thread t2([&] { b = mphi_curve(s, conc_plain, {.P = 1500.0}); });
+    t1.join();
+    t2.join();
+    for (const KurvaMPhi* k : {&a, &b}) {
+        ASSERT_EQ(k->pts.size(), sendiri.pts.size());
+        EXPECT_EQ(k->nominal_M, sendiri.nominal_M);
+        for (std::size_t i = 0; i < k->pts.size(); ++i) {
+            EXPECT_EQ(k->pts[i].phi, sendiri.pts[i].phi);
+            EXPECT_EQ(k->pts[i].M, sendiri.pts[i].M);
+            EXPECT_EQ(k->pts[i].c, sendiri.pts[i].c);
+        }
+    }
 }
 
 TEST(MphiCurve, PHentiNoneEqualsP) {
