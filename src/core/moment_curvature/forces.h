@@ -20,6 +20,10 @@ using Gaya = std::pair<double, double>;  // (force, moment)
 Gaya _section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                      bool neglect_tension = false);
 
+// The number of _section_forces calls made on this thread so far (a figure
+// for the benchmarks; nothing in the engine reads it).
+unsigned long long jumlah_evaluasi_gaya();
+
 // Sections whose bars are spread over the slices: the bar-free copy, then
 // the bar groups slice by slice.
 Gaya _manual_bar_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,

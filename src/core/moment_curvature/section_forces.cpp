@@ -108,8 +108,15 @@ Gaya bars_and_strands(const FiberSection& sec, const Concrete& conc, double c, d
 
 }  // namespace
 
+namespace {
+thread_local unsigned long long evaluasi_gaya = 0;
+}  // namespace
+
+unsigned long long jumlah_evaluasi_gaya() { return evaluasi_gaya; }
+
 Gaya _section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                      bool neglect_tension) {
+    ++evaluasi_gaya;
     // Any computation of the engine reports an unreadable environment value.
     lapor_lingkungan();
     cek_nslices(nslices);

@@ -85,15 +85,21 @@ Akar _akar_gugur(const FiberSection& sec, const Concrete& conc, double P, double
             double b = hi;
             double c = b;
             double M = M_hi;
+            // A crossing whose bisection used up its iterations has not met
+            // the tolerance and is reported so.
+            bool cocok = false;
             for (int it = 0; it < max_iter; ++it) {
                 c = 0.5 * (a + b);
                 const auto [F, Mc] = gaya(c);
                 M = Mc;
-                if (std::fabs(F - P) <= tol) break;
+                if (std::fabs(F - P) <= tol) {
+                    cocok = true;
+                    break;
+                }
                 if (F - P > 0) b = c;
                 else a = c;
             }
-            ak = Akar{c, M, true};
+            ak = Akar{c, M, cocok};
         }
         if (ak) return *ak;
     }

@@ -157,10 +157,11 @@ TEST(SpalledRoot, TeethTraceFindsACrossingAboveC0) {
     EXPECT_TRUE(r.converged);
     EXPECT_GE(r.c, c_mid - 0.5 * t);
     EXPECT_LE(std::fabs(_section_forces(s, conc, r.c, phi, 100).first - P), tol);
-    // With no iterations a bracketing tooth gives its upper end.
+    // With no iterations a bracketing tooth gives its upper end, and says
+    // that the tolerance was not met there.
     const Akar z = _akar_gugur(s, conc, P, phi, 100, false, 0.5 * e0, tol, 0);
     const double teeth = (z.c - e0) / t;
-    EXPECT_TRUE(z.converged);
+    EXPECT_FALSE(z.converged);
     EXPECT_NEAR(teeth, std::round(teeth), 1e-9);
     EXPECT_GE(teeth, 4.0 - 1e-9);
 }

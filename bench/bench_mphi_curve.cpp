@@ -1,0 +1,82 @@
+// One full moment-curvature curve (mphi_curve) on one core: a 0.9 m
+// circular reinforced section at zero thrust and at 20% of its squash load,
+// and a 450 mm square prestressed pile at zero thrust. The counters give the
+// points of the curve and the section force evaluations it costs.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "core/moment_curvature/forces.h"
+#include "core/moment_curvature/outlines.h"
+#include "core/moment_curvature/sweep.h"
+
+namespace {
+
+using namespace kelvara::core::moment_curvature;
+
+constexpr double AB25 = std::numbers::pi * 0.0125 * 0.0125;
+
+FiberSection circ_900() {
+    const auto st = std::make_shared<const Steel>(SteelFields{.fy = 420000.0, .units = "SI"});
+    std::vector<BarEntry> bars;
+    for (int i = 0; i < 12; ++i) bars.push_back({AB25, 0.45 - 0.375 * std::cos(2 * std::numbers::pi * i / 12), st});
+    return circ_section(0.9, bars);
+}
+
+double squash_circ_900() {
+    const double Ag = std::numbers::pi * 0.9 * 0.9 / 4;
+    const double As = 12 * AB25;
+    return 0.85 * 30000.0 * (Ag - As) + 420000.0 * As;
+}
+
+FiberSection ps_square_450() {
+    const auto sd = std::make_shared<const Strand>(StrandFields{.grade = 270.0, .units = "SI"});
+    const double a = 98.7e-6;
+    std::vector<BarEntry> bars{{3 * a, 0.075, sd}, {2 * a, 0.225, sd}, {3 * a, 0.375, sd}};
+    FiberSection sec = rect_section(0.45, 0.45, bars);
+    sec.prestressed = true;
+    sec.prestrain = -0.005;
+    sec.f_pc = 8 * a * 0.005 * sd->E / (0.45 * 0.45);
+    return sec;
+}
+
+void jalankan(benchmark::State& state, const FiberSection& sec, const Concrete& conc, double P) {
+    mphi_curve(sec, conc, {.P = P});  // the band areas of the section, once
+    std::size_t titik = 0;
+    unsigned long long evaluasi = 0;
+    for (auto _ : state) {
+        const unsigned long long n0 = jumlah_evaluasi_gaya();
+        const KurvaMPhi k = mphi_curve(sec, conc, {.P = P});
+        evaluasi = jumlah_evaluasi_gaya() - n0;
+        titik = k.pts.size();
+        benchmark::DoNotOptimize(k.nominal_M);
+    }
+    state.counters["points"] = static_cast<double>(titik);
+    state.counters["force_evals"] = static_cast<double>(evaluasi);
+}
+
+void BM_MphiCurveCircular900_P0(benchmark::State& state) {
+    const FiberSection s = circ_900();
+    const Concrete conc(ConcreteFields{.fc = 30000.0, .units = "SI"});
+    jalankan(state, s, conc, 0.0);
+}
+BENCHMARK(BM_MphiCurveCircular900_P0)->Unit(benchmark::kMillisecond);
+
+void BM_MphiCurveCircular900_P20pct(benchmark::State& state) {
+    const FiberSection s = circ_900();
+    const Concrete conc(ConcreteFields{.fc = 30000.0, .units = "SI"});
+    jalankan(state, s, conc, 0.2 * squash_circ_900());
+}
+BENCHMARK(BM_MphiCurveCircular900_P20pct)->Unit(benchmark::kMillisecond);
+
+void BM_MphiCurvePrestressedSquare450(benchmark::State& state) {
+    const FiberSection s = ps_square_450();
+    const Concrete conc(ConcreteFields{.fc = 40000.0, .units = "SI", .prestressed = true});
+    jalankan(state, s, conc, 0.0);
+}
+BENCHMARK(BM_MphiCurvePrestressedSquare450)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The bracket and bisection of a point's monotone root, the cracking
+// threshold, the reference program's finder and the Newton-from-centre root.
+#include "core/moment_curvature/neutral_axis.h"
+
+#include <bit>
+#include <cctype>
+#include <cstdint>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "core/base/errors.h"
+#include "core/moment_curvature/pyops.h"
+#include "core/moment_curvature/roots.h"
+#include "core/moment_curvature/slices.h"
+#include "core/moment_curvature/switches.h"
+
+namespace kelvara::core::moment_curvature {
+
+HasilKurung _akar_kurung(const FiberSection& sec, const Concrete& conc_k, double P, double phi, int nslices,
+                         double tol, int max_iter, bool neglect_tension, double lo, double hi, double h) {
+    cek_nslices(nslices);
+    auto F = [&](double c) { return _section_forces(sec, conc_k, c, phi, nslices, neglect_tension); };
+    double f_lo = F(lo).first;
+    double f_hi = F(hi).first;
+    int langkah = 0;
+    while ((f_lo - P) * (f_hi - P) > 0 && langkah < 200 && hi < 1e9 * h) {
+        hi = 2.0 * hi + h;
+        if (P < 0) lo = 2.0 * lo - h;
+        f_lo = F(lo).first;
+        f_hi = F(hi).first;
+        ++langkah;
+    }
+    double c = 0.5 * (lo + hi);
+    double M = 0.0;
+    bool converged = false;
+    for (int it = 0; it < max_iter; ++it) {
+        c = 0.5 * (lo + hi);
+        const auto [f, m] = F(c);
+        M = m;
+        if (std::fabs(f - P) <= tol) {
+            converged = true;
+            break;
+        }
+        if (f - P > 0)
+            hi = c;
+        else
+            lo = c;
+    }
+    return {lo, hi, c, M, converged};
+}
+
+double _er_retak(const FiberSection& sec, const Concrete& conc) {
+    if (conc.Ec <= 0) return std::fabs(conc.eps_r);
+    const double f_pc = sec.f_pc != 0.0 ? sec.f_pc : 0.0;
+    return std::fabs(conc.eps_r) + py_max(0.0, f_pc / conc.Ec);
+}
+
+HasilVorda _akar_vorda(const std::function<double(double)>& F, double h, bool si, int maxit) {
+    const double delta = si ? 2.54e-9 : 1e-7;
+    const double tol = si ? 2.54e-8 : 1e-6;
+    double c_cur = h * 0.5;
+    double c_prev = c_cur;
+    double best_c = c_cur;
+    double R_last = F(h * 0.5);
+    double R_prev2 = R_last;
+    std::optional<double> best_R;
+    for (int it = 0; it < maxit; ++it) {
+        const double R_k1 = R_last;
+        const double c = c_cur;
+        const double Rc = F(c);
+        R_last = Rc;
+        const double Rm = F(c - delta);
+        const double D = (F(c + delta) - Rm) * 0.5 / delta;
+        const double bR = it == 0 ? Rc : *best_R;
+        const double bc = it == 0 ? c : best_c;
+        best_c = std::fabs(bR) <= std::fabs(Rc) ? bc : c;
+        const double step = D != 0.0 ? -Rc / D : 1e-8;
+        bool bisek = false;
+        if (it > 1 && R_prev2 * R_k1 < 0.0 && c_prev != c) {
+            const double lo = py_min(c_prev, c);
+            const double hi = py_max(c_prev, c);
+            bisek = (c + step > hi) || (c + step < lo);
+        }
+        double c_new;
+        if (D == 0.0 || bisek) {
+            c_new = (c_prev + c) * 0.5;
+        } else {
+            c_new = c + step;
+            best_c = (c_prev + c) * 0.5;
+        }
+        if (it == maxit - 1) return {c_new, false, c + delta};
+        if (!best_R || std::fabs(Rc) < std::fabs(*best_R)) best_R = Rc;
+        const double c_kini = c;
+        c_cur = c_new;
+        if (std::fabs(step) <= tol && D != 0.0) {
+            c_cur = best_c;
+            if (std::fabs(Rc) <= std::fabs(*best_R)) return {c_new, true, c + delta};
+        }
+        R_prev2 = R_k1;
+        c_prev = c_kini;
+    }
+    return {c_cur, false, c_cur};
+}
+
+namespace {
+
+// The last section force evaluation of a finder run, kept so that a depth
+// asked twice in a row (the start depth, the moment's depth after the last
+// iteration) is integrated once. The integration is a pure function of its
+// arguments, so the kept value is the value a new evaluation would give.
+struct GayaTerakhir {
+    std::uint64_t c_bits = 0;
+    bool neg = false;
+    bool ada = false;
+    Gaya gaya{};
+
+    template <class Hitung>
+    Gaya ambil(double c, bool neg_, Hitung&& hitung) {
+        const auto bits = std::bit_cast<std::uint64_t>(c);
+        if (ada && bits == c_bits && neg_ == neg) return gaya;
+        gaya = hitung();
+        c_bits = bits;
+        neg = neg_;
+        ada = true;
+        return gaya;
+    }
+};
+
+bool satuan_si(const Concrete& conc) {
+    std::string u = conc.units;
+    for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return u == "SI";
+}
+
+}  // namespace
+
+std::tuple<double, double, bool> _akar_titik_vorda(const FiberSection& sec, const Concrete& conc, double P,
+                                                   double phi, int nslices, bool neglect_tension, double c,
+                                                   double M, bool conv) {
+    cek_nslices(nslices);
+    const double er = _er_retak(sec, conc);
+    const double edge = sec.conc_tens_edge;
+    const bool murni = akar_umum_mode() == "murni" || (_AKAR_RC_TEPI.get() && !sec.prestressed);
+    auto bendera = [&](double cc) {
+        const bool tepi = phi * (edge - cc) >= er;
+        return murni ? tepi : (neglect_tension || tepi);
+    };
+    GayaTerakhir ingat;
+    auto gaya = [&](double cc) {
+        const bool neg = bendera(cc);
+        return ingat.ambil(cc, neg, [&] { return _section_forces(sec, conc, cc, phi, nslices, neg); });
+    };
+    auto F = [&](double cc) { return gaya(cc).first - P; };
+    HasilVorda r{};
+    try {
+        r = _akar_vorda(F, sec.h, satuan_si(conc));
+    } catch (const ValueError&) {
+        return {c, M, conv};
+    } catch (const ArithmeticError&) {
+        return {c, M, conv};
+    }
+    if (!r.converged && _AKAR_GAGAL_BUANG.get()) return {c, M, false};
+    if (!r.converged || std::isnan(r.c) || (conv && std::fabs(r.c - c) <= 1e-9 * sec.h)) return {c, M, conv};
+    const double M_l = gaya(r.c_M).second;
+    if (M_l > 0.0) return {r.c, M_l, true};
+    return {c, M, conv};
+}
+
+std::pair<double, double> _akar_newton(const FiberSection& sec, const Concrete& conc, double P, double phi,
+                                       int nslices, bool wajib_konvergen) {
+    cek_nslices(nslices);
+    const double er = _er_retak(sec, conc);
+    const double edge = sec.conc_tens_edge;
+    std::shared_ptr<const Concrete> utuh;
+    if (conc.spall) utuh = _tanpa_gugur(conc);
+    const Concrete& k = utuh ? *utuh : conc;
+    GayaTerakhir ingat;
+    auto F = [&](double c) {
+        const bool neg = phi * (edge - c) >= er;
+        return ingat.ambil(c, neg, [&] { return _section_forces(sec, k, c, phi, nslices, neg); }).first - P;
+    };
+    const HasilVorda r = _akar_vorda(F, sec.h, satuan_si(conc));
+    if (wajib_konvergen && !r.converged) throw ArithmeticError("akar sumbu netral tak konvergen");
+    return {r.c, r.c_M};
+}
+
+int _iris_retak(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices) {
+    cek_nslices(nslices);
+    const double t = sec.h / nslices;
+    const auto luas = _luas_iris(sec, nslices);
+    int n = 0;
+    for (int j = 0; j < nslices; ++j) {
+        if (!(luas->beton[static_cast<std::size_t>(j)] > 0.0)) continue;
+        if (phi * (c - (j + 0.5) * t) + sec.conc_prestrain < conc.eps_r) ++n;
+    }
+    return n;
+}
+
+MPhiPoint _titik_akar_newton(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices,
+                             const MPhiPoint& pt) {
+    // Checked before the guarded search, which would take it for a failed root.
+    cek_nslices(nslices);
+    double c_n = 0.0;
+    double c_M = 0.0;
+    try {
+        std::tie(c_n, c_M) = _akar_newton(sec, conc, P, phi, nslices, true);
+    } catch (const ValueError&) {
+        return pt;
+    } catch (const ArithmeticError&) {
+        return pt;
+    }
+    if (phi <= 0) return pt;
+    if (_iris_retak(sec, conc, c_n, phi, nslices) == _iris_retak(sec, conc, pt.c, phi, nslices)) return pt;
+    if (phi * (sec.conc_tens_edge - c_n) >= _er_retak(sec, conc)) return pt;
+    std::shared_ptr<const Concrete> utuh;
+    if (conc.spall) utuh = _tanpa_gugur(conc);
+    const auto [N, M] = _section_forces(sec, utuh ? *utuh : conc, c_M, phi, nslices, false);
+    (void)N;
+    if (!(M > 0.0)) return pt;
+    const KolomTegangan k = _kolom_tegangan(sec, conc, c_n, phi, nslices, false);
+    MPhiPoint baru = pt;
+    baru.c = c_n;
+    baru.M = M;
+    baru.EI = M / phi;
+    baru.eps_comp = phi * c_n;
+    baru.eps_tens = phi * (c_n - sec.h);
+    baru.sig_conc = k.sig_conc;
+    baru.sig_conf = k.sig_conf;
+    baru.sig_steel = k.sig_steel;
+    return baru;
+}
+
+}  // namespace kelvara::core::moment_curvature

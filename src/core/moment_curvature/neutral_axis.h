@@ -1,0 +1,122 @@
+// Neutral-axis solvers of one moment-curvature point: the bracket and
+// bisection of the monotone root, the cracking threshold, the reference
+// program's Newton iteration from mid-depth and the roots and step searches
+// built on it, the printed stress columns and the steel-tube yield test.
+//
+// Conventions: P and strains positive in compression; c is the neutral-axis
+// depth below the compression face (it may be negative or beyond h); a fibre
+// at depth d has the strain phi*(c - d) plus its prestrain.
+//
+// Errors: every routine that takes a slice count refuses one below 1 with a
+// ValueError. Guarded stages catch ValueError and ArithmeticError (and their
+// kinds), never Dibatalkan.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/moment_curvature/forces.h"
+#include "core/moment_curvature/records.h"
+
+namespace kelvara::core::moment_curvature {
+
+// --- Bracket and bisection ------------------------------------------------------
+
+struct HasilKurung {
+    double lo;
+    double hi;
+    double c;
+    double M;
+    bool converged;
+};
+
+// Widens [lo, hi] until F(c) - P changes sign (at most 200 steps, hi below
+// 1e9*h), then bisects at most max_iter times.
+HasilKurung _akar_kurung(const FiberSection& sec, const Concrete& conc_k, double P, double phi, int nslices,
+                         double tol, int max_iter, bool neglect_tension, double lo, double hi, double h);
+
+// --- Cracking threshold -------------------------------------------------------------
+
+// |eps_r| plus the precompression strain max(0, f_pc / Ec) (|eps_r| when Ec <= 0).
+double _er_retak(const FiberSection& sec, const Concrete& conc);
+
+// --- Reference-program finder -----------------------------------------------------
+
+struct HasilVorda {
+    double c;
+    bool converged;
+    double c_M;  // the last trial depth, where the printed moment is taken
+};
+
+// Newton from h/2 with a central difference, a bisection fallback and a
+// convergence test against the best residual so far. F is called once
+// before the loop and three times per iteration: F(c), F(c - d), F(c + d).
+HasilVorda _akar_vorda(const std::function<double(double)>& F, double h, bool si, int maxit = 1000);
+
+// One point's run of the finder, with the concrete-tension flag decided per
+// trial depth; returns the caller's root, the same root marked not
+// converged, or the finder's root.
+std::tuple<double, double, bool> _akar_titik_vorda(const FiberSection& sec, const Concrete& conc, double P,
+                                                   double phi, int nslices, bool neglect_tension, double c,
+                                                   double M, bool conv = true);
+
+// --- Newton-from-centre root ------------------------------------------------------
+
+// (c, c_M) of the finder on the residual whose tension flag follows the trial
+// depth. wajib_konvergen: ArithmeticError "akar sumbu netral tak konvergen"
+// when the finder does not converge.
+std::pair<double, double> _akar_newton(const FiberSection& sec, const Concrete& conc, double P, double phi,
+                                       int nslices = 100, bool wajib_konvergen = false);
+// Concrete slices past the cracking strain at (c, phi), voids excluded.
+int _iris_retak(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices);
+// pt, or the point re-solved on the branch the finder from mid-depth takes.
+MPhiPoint _titik_akar_newton(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices,
+                             const MPhiPoint& pt);
+
+// --- Other roots and step searches ------------------------------------------------
+
+// The root under net tension on which no concrete fibre has cracked, or none.
+std::optional<MPhiPoint> _titik_akar_utuh_tarik_rc(const FiberSection& sec, const Concrete& conc, double P,
+                                                   double phi, int nslices);
+// The last grid step on which the finder from mid-depth stays uncracked (0 ... gmax).
+long long _g_newton(const FiberSection& sec, const Concrete& conc, double P, double grid, int nslices = 100,
+                    long long gmax = 200);
+// The last grid step whose cracked-branch solution is not yet self-consistent.
+long long _g_cabang(const FiberSection& sec, const Concrete& conc, double P, double grid, int nslices = 100,
+                    long long gmax = 200);
+// (Mcr, phi_cr) where the farthest concrete tension fibre reaches eps_r.
+std::pair<double, double> _crack_moment_fiber(const FiberSection& sec, const Concrete& conc, double P,
+                                              int nslices);
+// The strand strain of a prestressed section under deep net tension, or none.
+std::optional<double> _basis_tarik_dalam(const FiberSection& sec, const Concrete& conc, double P, double grid,
+                                         int nslices);
+
+// --- Point, printed columns, tube yield ------------------------------------------
+
+// The default force tolerance of a point: max(0.001, |P|*1e-6) + 1e-6.
+double toleransi_gaya(double P);
+
+// One moment-curvature point (tol none: max(0.001, |P|*1e-6) + 1e-6).
+MPhiPoint mphi_point(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices = 100,
+                     std::optional<double> tol = std::nullopt, int max_iter = 100, bool neglect_tension = false);
+
+struct KolomTegangan {
+    double sig_conc;
+    double sig_conf;
+    double sig_steel;
+};
+// The three printed stresses on the fixed 100-slice print grid; nslices is
+// the caller's count and only checked.
+KolomTegangan _kolom_tegangan(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+                              bool neglect_tension);
+// The largest value when it is positive, else the first; 0.0 for none.
+double _maks_tekan(std::span<const double> nilai);
+
+// Whether a steel tube fibre of the test grid has reached its yield stress.
+bool tabung_leleh(const FiberSection& sec, double c, double phi, int nslices = 100);
+
+}  // namespace kelvara::core::moment_curvature
