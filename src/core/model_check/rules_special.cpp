@@ -120,11 +120,13 @@ void aturan_lrfd(Konteks& k) {
             k.galat("LRFD-FACTORS-ZERO",
                     "LRFD load combination " + nomor + " has no positive load factors (their sum is zero or negative).",
                     "Enter positive load factors for this combination.");
-        const std::pair<const char*, double> phi[] = {{"moment", c.phi_flexure}, {"shear", c.phi_shear}};
-        for (const auto& [kata, nilai] : phi) {
-            if (nilai > 0.0) continue;
-            std::string kode = "LRFD-PHI-";
-            for (const char* h = kata; *h; ++h) kode += static_cast<char>(*h - 'a' + 'A');
+        const struct {
+            const char* kata;
+            const char* kode;  // "LRFD-PHI-" and the word in upper case
+            double nilai;
+        } phi[] = {{"moment", "LRFD-PHI-MOMENT", c.phi_flexure}, {"shear", "LRFD-PHI-SHEAR", c.phi_shear}};
+        for (const auto& [kata, kode, nilai] : phi) {
+            if (!(nilai <= 0.0)) continue;
             k.galat(kode,
                     "Combination " + nomor + " has a " + kata +
                         " resistance factor of zero or below; LRFD needs a positive value.",

@@ -110,7 +110,9 @@ TEST(PrerunLoadProfiles, DenseProfileWarningIsGatedOff) {
 
     const auto jalankan = [](const Project& q) {
         std::vector<Temuan> out;
-        pra::Konteks k{q, q.options, q.special, uji::Khusus(), uji::Mphi(), out};
+        const uji::Khusus khusus;
+        const uji::Mphi mesin;
+        pra::Konteks k{q, q.options, q.special, khusus, mesin, out};
         k.mode = q.options.mode;
         pra::aturan_profil_beban(k, true);
         return kode(out);
