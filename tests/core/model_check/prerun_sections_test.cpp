@@ -53,6 +53,10 @@ TEST(PrerunUserNonlinear, OneThrustLevelAgainstSeveralAxialLoads) {
     EXPECT_EQ(kode(p), Kode{"USERMPHI-ONE-THRUST"});
     p.sections[1].params.set("mphi_thrusts", List{baris(0.0), baris(500.0)});
     EXPECT_EQ(kode(p), Kode{});
+    // A load case that is not run still uses its axial load.
+    p.sections[1].params.set("mphi_thrusts", List{baris(0.0)});
+    p.pile_head_loads[1].run_analysis = false;
+    EXPECT_EQ(kode(p), Kode{"USERMPHI-ONE-THRUST"});
 
     const struct {
         const char* mode;
