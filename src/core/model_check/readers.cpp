@@ -15,4 +15,43 @@ std::string sistem_satuan(const Project& proj) { return proj.options.units.empty
 
 std::string teks_g(double x) { return printf_float("%g", x); }
 
+std::string teks_atau(const Map& p, std::string_view key, std::string_view dflt) {
+    const Value* v = p.get(key);
+    return v ? str(*v) : std::string(dflt);
+}
+
+std::string teks_nonblank(const Map& p, std::string_view key) {
+    const Value* v = p.get(key);
+    return is_blank(v) ? std::string() : str(*v);
+}
+
+bool benar_atau(const Map& p, std::string_view key, bool dflt) {
+    const Value* v = p.get(key);
+    return v ? truthy(*v) : dflt;
+}
+
+std::optional<double> dimensi_positif(const Map& p, std::string_view key) {
+    const Value* v = p.get(key);
+    if (!v || v->is_none() || (v->is_text() && v->as_text().empty())) return std::nullopt;
+    const double x = py_float(*v);
+    if (x > 0) return x;
+    return std::nullopt;
+}
+
+double float_blank_nol(const Value& v) { return is_blank(&v) ? 0.0 : py_float(v); }
+
+bool ada_bukan_nol(const Value* v) {
+    if (!v || v->is_none()) return false;
+    if (v->is_bool()) return v->as_bool();
+    if (v->is_small_int()) return v->as_int() != 0;
+    if (v->is_real()) return v->as_real() != 0.0;
+    return true;
+}
+
+Value ukuran_bundel(std::string_view teks) {
+    if (teks.empty() || teks.front() != 'b') return Value(1);
+    if (auto n = parse_int(teks.substr(1))) return *n;
+    return Value(1);
+}
+
 }  // namespace kelvara::core::model_check

@@ -13,6 +13,7 @@
 //   int() of a value (bar counts)             py_int
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,46 @@ inline double max_py(double a, double b) { return b > a ? b : a; }
 // A number in messages: "%g" (six significant digits, "1.23457e+06",
 // "1e-05", "nan", "inf").
 std::string teks_g(double x);
+
+// --- Readers of the pre-run check ------------------------------------------
+//   reading                                         reader
+//   spacing, cover: blank or unreadable as 0.0      float_nonblank_or(p, k, 0.0)
+//   diameter of the bar-in-pile test                float_blank_zero_or(p, k, 0.0)
+//   dimension the cover must fit in                 dimensi_positif
+//   choice text with a default (pattern)            teks_atau
+//   choice text, blank as empty (bundle)            teks_nonblank
+//   switch that is on when missing (ps_auto)        benar_atau
+//   entered and not zero as stored (plas_mom_cap)   ada_bukan_nol
+//   load factor: blank as 0.0, else float()         float_blank_nol
+
+// The plain text of p[key] (a text unchanged, other values in their
+// literal form, None as "None"); dflt when the key is missing.
+std::string teks_atau(const Map& p, std::string_view key, std::string_view dflt);
+
+// The plain text of p[key]; the empty text when the value is blank.
+std::string teks_nonblank(const Map& p, std::string_view key);
+
+// The truth value of p[key]; dflt when the key is missing.
+bool benar_atau(const Map& p, std::string_view key, bool dflt);
+
+// A dimension the reinforcement cover must fit in: nullopt when the key is
+// missing, None or the empty text, or when its number is not above zero.
+// Other values convert as float() does, its errors passing to the caller.
+std::optional<double> dimensi_positif(const Map& p, std::string_view key);
+
+// float() of a value, 0.0 when it is blank (None, false, zero, empty text
+// or list); float()'s errors pass to the caller.
+double float_blank_nol(const Value& v);
+
+// A value entered and not zero as it is stored, without conversion: false
+// when absent or None, and for false, 0 and 0.0; true for anything else,
+// texts included ("0" too).
+bool ada_bukan_nol(const Value* v);
+
+// The bars per bundle of a bundle choice: the whole number after a leading
+// "b" ("b3" and "b 3" give 3), an optional sign and blanks around it
+// allowed; 1 for a text that does not begin with "b" and when the rest is
+// no whole number. An Int, or a BigInt for a number beyond 64 bits.
+Value ukuran_bundel(std::string_view teks);
 
 }  // namespace kelvara::core::model_check

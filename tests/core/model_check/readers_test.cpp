@@ -54,23 +54,44 @@ TEST(ModelCheckReaders, OneTableForEveryReading) {
         const char* name;
         std::optional<Value> stored;  // nullopt: key missing
         Out nan_, plate, geom, wall, count;
+        // The pre-run check's readings: spacing and covers, a dimension the
+        // cover must fit in, a choice text, an entered capacity, a switch on
+        // when missing.
+        Out spacing, dim;
+        std::string teks;
+        bool mcap, aktif;
     };
     const Case cases[] = {
-        {"missing", std::nullopt, num(nan), num(0), num(0), num(0), num(0)},
-        {"None", Value(), num(nan), num(0), num(0), num(0), num(0)},
-        {"false", Value(false), num(0), num(0), num(0), num(0), num(0)},
-        {"true", Value(true), num(1), num(1), num(1), num(1), num(1)},
-        {"0", Value(0), num(0), num(0), num(0), num(0), num(0)},
-        {"''", Value(""), num(nan), num(0), num(0), num(0), num(0)},
-        {"[]", Value(List{}), num(nan), num(0), num(0), num(0), num(0)},
-        {"2.5", Value(2.5), num(2.5), num(2.5), num(2.5), num(2.5), num(2)},
-        {"'-3'", Value("-3"), num(-3), num(-3), num(-3), num(-3), num(-3)},
-        {"' 1_000.5 '", Value(" 1_000.5 "), num(1000.5), num(1000.5), num(1000.5), num(1000.5), num(1000)},
-        {"'abc'", Value("abc"), num(nan), num(0), VAL, NONE, num(0)},
-        {"[1]", Value(List{Value(1)}), num(nan), num(0), TYP, NONE, num(0)},
-        {"nan", Value(nan), num(nan), num(nan), num(nan), num(nan), num(0)},
-        {"'inf'", Value("inf"), num(inf), num(inf), num(inf), num(inf), num(0)},
-        {"10**400", Value(BigInt{"1" + std::string(400, '0')}), num(nan), num(0), OVF, NONE, num(0)},
+        {"missing", std::nullopt, num(nan), num(0), num(0), num(0), num(0),
+         num(0), NONE, "", false, true},
+        {"None", Value(), num(nan), num(0), num(0), num(0), num(0),
+         num(0), NONE, "", false, false},
+        {"false", Value(false), num(0), num(0), num(0), num(0), num(0),
+         num(0), NONE, "", false, false},
+        {"true", Value(true), num(1), num(1), num(1), num(1), num(1),
+         num(1), num(1), "True", true, true},
+        {"0", Value(0), num(0), num(0), num(0), num(0), num(0),
+         num(0), NONE, "", false, false},
+        {"''", Value(""), num(nan), num(0), num(0), num(0), num(0),
+         num(0), NONE, "", true, false},
+        {"[]", Value(List{}), num(nan), num(0), num(0), num(0), num(0),
+         num(0), TYP, "", true, false},
+        {"2.5", Value(2.5), num(2.5), num(2.5), num(2.5), num(2.5), num(2),
+         num(2.5), num(2.5), "2.5", true, true},
+        {"'-3'", Value("-3"), num(-3), num(-3), num(-3), num(-3), num(-3),
+         num(-3), NONE, "-3", true, true},
+        {"' 1_000.5 '", Value(" 1_000.5 "), num(1000.5), num(1000.5), num(1000.5), num(1000.5), num(1000),
+         num(1000.5), num(1000.5), " 1_000.5 ", true, true},
+        {"'abc'", Value("abc"), num(nan), num(0), VAL, NONE, num(0),
+         num(0), VAL, "abc", true, true},
+        {"[1]", Value(List{Value(1)}), num(nan), num(0), TYP, NONE, num(0),
+         num(0), TYP, "[1]", true, true},
+        {"nan", Value(nan), num(nan), num(nan), num(nan), num(nan), num(0),
+         num(nan), NONE, "nan", true, true},
+        {"'inf'", Value("inf"), num(inf), num(inf), num(inf), num(inf), num(0),
+         num(inf), num(inf), "inf", true, true},
+        {"10**400", Value(BigInt{"1" + std::string(400, '0')}), num(nan), num(0), OVF, NONE, num(0),
+         OVF, OVF, "1" + std::string(400, '0'), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +102,11 @@ TEST(ModelCheckReaders, OneTableForEveryReading) {
         EXPECT_EQ(run([&] { return float_blank_zero_or(p, "k", 0.0); }), c.geom) << "geometry";
         EXPECT_EQ(run([&] { return blank_zero_number(p, "k", TooLarge::unreadable); }), c.wall) << "casing wall";
         EXPECT_EQ(run([&] { return static_cast<double>(int_or(p, "k", 0)); }), c.count) << "count";
+        EXPECT_EQ(run([&] { return float_nonblank_or(p, "k", 0.0); }), c.spacing) << "spacing";
+        EXPECT_EQ(run([&] { return dimensi_positif(p, "k"); }), c.dim) << "dimension";
+        EXPECT_EQ(teks_nonblank(p, "k"), c.teks) << "text";
+        EXPECT_EQ(ada_bukan_nol(p.get("k")), c.mcap) << "entered, not zero";
+        EXPECT_EQ(benar_atau(p, "k", true), c.aktif) << "switch";
     }
 }
 
@@ -99,6 +125,25 @@ TEST(ModelCheckReaders, PythonMinMaxAndGeneralFormat) {
                           {-INFINITY, "-inf"},        {0.0, "0"},         {-200.0, "-200"}, {0.3, "0.3"},
                           {123456.0, "123456"},       {0.0001, "0.0001"}};
     for (const Case& c : cases) EXPECT_EQ(teks_g(c.x), c.text);
+}
+
+TEST(ModelCheckReaders, ChoiceTextsAndBundleSizes) {
+    const Map p{{"pattern", "manual"}, {"none", Value()}, {"n", 3}};
+    EXPECT_EQ(teks_atau(p, "pattern", "circle"), "manual");
+    EXPECT_EQ(teks_atau(p, "missing", "circle"), "circle");
+    EXPECT_EQ(teks_atau(p, "none", "circle"), "None");
+    EXPECT_EQ(teks_atau(p, "n", "circle"), "3");
+    const struct {
+        const char* teks;
+        Value n;
+    } tabel[] = {{"b3", Value(3)},    {"b4", Value(4)},   {"b", Value(1)},      {"bx", Value(1)},
+                 {"single", Value(1)}, {"b 2 ", Value(2)}, {"b-5", Value(-5)},   {"b4.0", Value(1)},
+                 {"", Value(1)},       {"B4", Value(1)},   {"b1_0", Value(10)},
+                 {"b99999999999999999999", Value(BigInt{"99999999999999999999"})}};
+    for (const auto& c : tabel) EXPECT_EQ(ukuran_bundel(c.teks), c.n) << c.teks;
+    EXPECT_EQ(float_blank_nol(Value()), 0.0);
+    EXPECT_EQ(float_blank_nol(Value("1.5")), 1.5);
+    EXPECT_THROW(float_blank_nol(Value("x")), ValueError);
 }
 
 TEST(ModelCheckReaders, UnitSystemOfTheProject) {

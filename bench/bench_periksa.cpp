@@ -1,0 +1,100 @@
+// The pre-run model check of a project whose sections are all elastic: a
+// 20 m pile of three elastic sections (one tapering) in four layers of
+// clay, sand and rock, five load cases and a few p-y output depths. The
+// quick check runs with the program's own services; the full check asks
+// a stand-in engine, which finds no section that needs a moment-curvature
+// curve (as the real engine would for elastic sections).
+#include <benchmark/benchmark.h>
+
+#include "core/model_check/periksa.h"
+
+namespace {
+
+using namespace kelvara::core;
+using namespace kelvara::core::model_check;
+
+Section elastis(double atas, double bawah, double d, double d_bawah = 0.0) {
+    Section s;
+    s.name = "Pile " + std::to_string(static_cast<int>(atas));
+    s.type_key = "elastic";
+    s.top = atas;
+    s.bottom = bawah;
+    s.params = Map{{"structural_shape", "circular"}, {"elastic_mod", 2.5e7}, {"diameter", d}, {"inertia", 6.4e9}};
+    if (d_bawah > 0) s.params.set("diameter_bottom", d_bawah);
+    return s;
+}
+
+SoilMaterial tanah(std::string model, Map params) {
+    SoilMaterial m;
+    m.name = model;
+    m.model_key = std::move(model);
+    m.params = std::move(params);
+    m.gamma_unsat = 18.0;
+    m.gamma_sat = 19.5;
+    return m;
+}
+
+Project contoh() {
+    Project p;
+    p.pile_total_length = 20.0;
+    p.pile_head_above_ground = 0.5;
+    p.water_table_depth = 2.0;
+    p.options.convergence_tol = 2.54e-7;
+    p.options.deflection_limit = 2.54;
+    p.sections = {elastis(0, 6, 900), elastis(6, 14, 900, 750), elastis(14, 20, 750)};
+    p.soils = {tanah("soft_clay", Map{{"cu", 25}, {"eps50", 0.02}}),
+               tanah("stiff_clay_nfw", Map{{"cu", 120}, {"eps50", 0.005}}),
+               tanah("sand_reese", Map{{"phi", 34}, {"k", 20000}}),
+               tanah("weak_rock", Map{{"qu", 2000}, {"Eir", 200000}, {"RQD", 50}, {"krm", 0.0005}})};
+    const double tebal[] = {4.0, 6.0, 8.0, 6.0};
+    for (std::int64_t i = 0; i < 4; ++i) {
+        Layer l;
+        l.thickness = tebal[i];
+        l.soil_idx = i;
+        p.layers.push_back(l);
+    }
+    for (int i = 0; i < 5; ++i) {
+        PileHeadLoad lc;
+        lc.v1 = 100.0 * (i + 1);
+        lc.v2 = 50.0;
+        lc.axial = 500.0 * i;
+        p.pile_head_loads.push_back(lc);
+    }
+    for (double z : {1.0, 3.0, 6.0, 10.0}) p.output_depths.push_back({z, 0.0});
+    return p;
+}
+
+class MesinElastis final : public LayananMphi {
+public:
+    bool is_nonlinear_section(const Section& s) const override {
+        return s.type_key != "elastic" && s.type_key != "elastic_mcap";
+    }
+    std::shared_ptr<const ModelSerat> section_to_fiber(const Section&, std::string_view) const override {
+        return nullptr;
+    }
+    bool _ps_tanpa_kapasitas(const ModelSerat&) const override { return false; }
+    std::string _kunci_mphi(const Section&, std::string_view, double, std::string_view) const override { return {}; }
+    std::vector<TitikKurva> mphi_titik_beton(const Section&, std::string_view, double,
+                                             const ModelSerat&) const override {
+        return {};
+    }
+    std::optional<double> kapasitas_tekan_nominal(const Project&) const override { return std::nullopt; }
+    bool batal() const override { return false; }
+};
+
+void BM_PeriksaCepat(benchmark::State& state) {
+    const Project p = contoh();
+    if (!periksa(p, true).empty()) state.SkipWithError("the example project has findings");
+    for (auto _ : state) benchmark::DoNotOptimize(periksa(p, true));
+}
+BENCHMARK(BM_PeriksaCepat)->Unit(benchmark::kMicrosecond);
+
+void BM_PeriksaPenuh(benchmark::State& state) {
+    const Project p = contoh();
+    const MesinElastis mesin;
+    if (!periksa(p, false, layanan_khusus(), mesin).empty()) state.SkipWithError("the example project has findings");
+    for (auto _ : state) benchmark::DoNotOptimize(periksa(p, false, layanan_khusus(), mesin));
+}
+BENCHMARK(BM_PeriksaPenuh)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

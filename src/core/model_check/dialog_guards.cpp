@@ -1,0 +1,107 @@
+#include "core/model_check/dialog_guards.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "core/base/errors.h"
+#include "core/base/lenient.h"
+#include "core/base/numtext.h"
+#include "core/file_safety/counted_nouns.h"
+
+namespace kelvara::core::model_check {
+
+namespace {
+
+// 1 added to a whole number written in decimal (a number beyond 64 bits).
+std::string tambah_satu(std::string angka) {
+    const bool negatif = !angka.empty() && angka[0] == '-';
+    if (negatif) {
+        // -x + 1 = -(x - 1); x is far from 0 here.
+        std::size_t i = angka.size();
+        while (--i > 0) {
+            if (angka[i] != '0') {
+                --angka[i];
+                break;
+            }
+            angka[i] = '9';
+        }
+        if (angka.size() > 2 && angka[1] == '0') angka.erase(1, 1);
+        return angka;
+    }
+    std::size_t i = angka.size();
+    while (i-- > 0) {
+        if (angka[i] != '9') {
+            ++angka[i];
+            return angka;
+        }
+        angka[i] = '0';
+    }
+    return "1" + angka;
+}
+
+// The count text of floor(q) + 1 pile lengths, and whether that count lies
+// within 2 to 20. The floor of an infinite or NaN quotient cannot be taken.
+std::optional<std::string> teks_cacah_kenaikan(double q) {
+    const double f = std::floor(q);
+    if (std::isinf(f)) throw OverflowError("cannot convert float infinity to integer");
+    if (std::isnan(f)) throw ValueError("cannot convert float NaN to integer");
+    if (std::fabs(f) < 9.0e18) {
+        const auto n = static_cast<std::int64_t>(f) + 1;
+        if (2 <= n && n <= 20) return std::nullopt;
+        return kata_jumlah(n, "pile length");
+    }
+    // Far outside 2 to 20, never exactly 1.
+    return tambah_satu(format_float(f, ".0f")) + " pile lengths";
+}
+
+}  // namespace
+
+std::optional<std::string> galat_pushover(const SpecialAnalyses& sp, bool ada_beban, double min_lama) {
+    if (sp.pushover_method == 1) {
+        if (!ada_beban) return "Pushover based on Load Case 1 needs a pile-head load case.";
+        if (sp.pushover_distribution == 2) {
+            if (sp.pushover_factors.empty()) return "Enter at least one load factor.";
+            return std::nullopt;
+        }
+        if (sp.pushover_max_factor == 0.0) return "The maximum load factor cannot be zero.";
+        return std::nullopt;
+    }
+    if (sp.pushover_distribution == 2) return std::nullopt;
+    const std::int64_t n = sp.pushover_increments;
+    if (!(2 <= n && n <= 101)) return "The number of loading steps must be between 2 and 101.";
+    if (sp.pushover_max_defl == 0.0) return "The maximum deflection cannot be zero.";
+    const double min_baru = sp.pushover_min_defl;
+    if (min_baru < 1e-6 && min_baru != min_lama) return "The minimum deflection must be at least 1E-6.";
+    return std::nullopt;
+}
+
+std::optional<std::string> galat_varlen(const SpecialAnalyses& sp, double total) {
+    const double top = sp.var_len_top;
+    const bool pakai_total = sp.var_len_use_total.is_none() ? total > 0 && std::fabs(top - total) < 1e-9
+                                                            : truthy(sp.var_len_use_total);
+    const std::int64_t D = sp.var_len_distribution;
+    if (D == 2) {
+        for (const Value& v : sp.var_len_lengths)
+            if (py_float(v) > 0) return std::nullopt;
+        return "Enter at least one pile length (Enter pile lengths\u2026).";
+    }
+    const double L_max = pakai_total && (D == 0 || D == 1) ? total : top;
+    const double L_min = sp.var_len_bottom;
+    if (D == 1) {
+        const double d = sp.var_len_increment;
+        if (!(d > 0)) return "The length increment must be greater than zero.";
+        if (const auto teks = teks_cacah_kenaikan((L_max - L_min) / d + 1e-9))
+            return "The increment gives " + *teks +
+                   "; the number of lengths must be between 2 and 20. Adjust the increment.";
+    } else {
+        const std::int64_t n = sp.var_len_count;
+        if (!(2 <= n && n <= 20)) return "The number of pile lengths must be between 2 and 20.";
+    }
+    if (!(L_min > 0)) return "The minimum length must be greater than zero.";
+    if (!(L_max > L_min)) return "The maximum length must be greater than the minimum length.";
+    if (total > 0 && L_max > total + 1e-9) return "The maximum length cannot be greater than the total pile length.";
+    return std::nullopt;
+}
+
+}  // namespace kelvara::core::model_check

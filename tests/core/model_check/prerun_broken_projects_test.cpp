@@ -1,0 +1,58 @@
+// Small project files, each broken in one area of the pre-run check, give
+// exactly the expected codes in order (errors first).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/base/json.h"
+#include "core/model_check/periksa.h"
+#include "core/model_check/prerun_test_util.h"
+#include "core/project/project_file.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::core::model_check {
+namespace {
+
+namespace uji = pra_uji;
+using Kode = std::vector<std::string>;
+
+Project baca(const std::string& nama) {
+    std::ifstream f(std::string(KELVARA_TEST_DATA) + "/model_check/" + nama);
+    EXPECT_TRUE(f) << nama;
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return from_dict(from_json(ss.str()));
+}
+
+TEST(PrerunBrokenProjects, EachFileGivesItsCodesInOrder) {
+    // The custom rebar catalogue of this computer plays no part.
+    kelvara::testing::TempDir dir;
+    kelvara::testing::ScopedEnv env("KELVARA_SETTINGS_DIR", dir.path().c_str());
+    const std::vector<std::pair<std::string, Kode>> tabel = {
+        {"prerun_sound.json", {}},
+        {"prerun_input.json", {"INPUT-DATA"}},
+        {"prerun_frame.json", {"PILE-LENGTH-ZERO", "LC-NONE-RUN"}},
+        {"prerun_user_nonlinear.json",
+         {"USERMPHI-EMPTY-CURVE", "USERMPHI-ZERO-CURVATURE", "USERMPHI-ONE-THRUST", "USERMPHI-THRUST-DIFF"}},
+        {"prerun_sections.json", {"ELASTIC-PROPS", "CONF-MANUAL-DEGENERATE", "CONF-NO-REBAR", "REBAR-OVERLAP"}},
+        {"prerun_reinforcement.json",
+         {"CONF-SPACING", "REBAR-MAX", "BUNDLE-MAX", "COVER-D2", "BAR-GT-PILE", "STRAND-MAX", "PS-COVER-ZERO"}},
+        {"prerun_stiffness.json", {"KMAT-V0", "KMAT-M0", "KMAT-STEPS", "BUCK-STEPS", "PUSH-STEPS", "KMAT-DIST"}},
+        {"prerun_lrfd.json", {"LRFD-FACTORS-ZERO", "LRFD-PHI-MOMENT", "LRFD-DIST", "LRFD-ELASTIC"}},
+        {"prerun_buckling.json", {"BUCK-PMIN", "BUCK-PMAX", "BUCK-NOLOAD"}},
+        {"prerun_varlen.json", {"VARLEN-PROFILE"}},
+        {"prerun_profiles.json", {"SEP-MOVE-INCOMPLETE", "MOVE-ONE-POINT", "CONC-LINES-MAX", "TOPY-BC"}},
+    };
+    for (const auto& [nama, harap] : tabel) {
+        SCOPED_TRACE(nama);
+        const Project p = baca(nama);
+                EXPECT_EQ(uji::kode(uji::cek(p)), harap);
+        // The quick check differs only in the moment-curvature diagnostics,
+        // which find nothing in these files.
+        EXPECT_EQ(periksa(p, true, uji::Khusus(), uji::Mphi()), uji::cek(p));
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::core::model_check
