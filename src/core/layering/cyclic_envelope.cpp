@@ -1,0 +1,59 @@
+#include "core/layering/cyclic_envelope.h"
+
+#include <memory>
+
+#include "core/pycurves/sand_numerik.h"
+
+namespace kelvara::core::analysis {
+
+namespace {
+
+using py::CurveFn;
+using py::CurveFnPtr;
+using py::sand_num::min2;
+
+class MinFn final : public CurveFn {
+public:
+    MinFn(CurveFnPtr a, CurveFnPtr b) : a_(std::move(a)), b_(std::move(b)) {}
+    double operator()(double y) const override { return min2((*a_)(y), (*b_)(y)); }
+
+private:
+    CurveFnPtr a_, b_;
+};
+
+// The branch of a curve for a deflection of the opposite sign to y.
+CurveFnPtr cabang_lawan(const py::PyCurve& c, double y) { return (c.p_up_of_y && -y < 0.0) ? c.p_up_of_y : c.p_of_y; }
+
+class MinNaikFn final : public CurveFn {
+public:
+    MinNaikFn(py::PyCurve a, py::PyCurve b) : a_(std::move(a)), b_(std::move(b)) {}
+    double operator()(double y) const override { return min2((*cabang_lawan(a_, y))(y), (*cabang_lawan(b_, y))(y)); }
+
+private:
+    py::PyCurve a_, b_;
+};
+
+}  // namespace
+
+py::PyCurve _amplop_min(const py::PyCurve& cv, const py::PyCurve& cv_s) {
+    py::PyCurve out;
+    out.p_of_y = std::make_shared<MinFn>(cv.p_of_y, cv_s.p_of_y);
+    if (cv.p_up_of_y || cv_s.p_up_of_y) out.p_up_of_y = std::make_shared<MinNaikFn>(cv, cv_s);
+    for (const auto& [k, v] : cv.info)
+        if (k != "_vec" && k != "_vec_up") out.info.set(k, v);
+    out.info.set("siklik_dibatasi_statis", Value(true));
+    const double a = cv.es_initial, b = cv_s.es_initial;
+    if (a > 0 && b > 0)
+        out.es_initial = min2(a, b);
+    else if (a > 0)
+        out.es_initial = a;
+    else if (b > 0)
+        out.es_initial = b;
+    else
+        out.es_initial = 0.0;
+    out.pu = cv_s.pu > 0 ? min2(cv.pu, cv_s.pu) : cv.pu;
+    out.izin_negatif = cv.izin_negatif;
+    return out;
+}
+
+}  // namespace kelvara::core::analysis

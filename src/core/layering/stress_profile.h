@@ -1,0 +1,44 @@
+// The vertical effective stress of the real layered profile as a
+// piecewise-linear function: breakpoints at every layer boundary and at the
+// water table, extended far below the profile with the last layer's
+// effective unit weight. The breakpoints of the last profile asked for are
+// kept in the one-entry store of the soil profile module; the evaluator
+// holds the immutable arrays and costs one binary search per call.
+#pragma once
+
+#include <optional>
+
+#include "core/soil_profile/layer_table.h"
+#include "core/soil_profile/memo_stores.h"
+
+namespace kelvara::core::analysis {
+
+// σ'v of a column made wholly of mat from the ground surface: 0.0 for no
+// material or z <= 0; split at the water table below it.
+double mat_i_sigma(const SoilMaterial* mat, double z, double gamma_w, std::optional<double> wt);
+
+// Fresh breakpoints of the profile (no store involved).
+SvBreakpoints _sv_breakpoints_hitung(const TabelLapisan& layers, std::optional<double> wt, double gamma_w,
+                                     double max_search);
+
+// The read-only breakpoints of the profile, the stored ones when the key
+// matches the last profile asked for.
+SvProfil _sv_breakpoints(const TabelLapisan& layers, std::optional<double> wt, double gamma_w,
+                         double max_search = 2000.0);
+
+// σ'v(z) by linear interpolation between the breakpoints; the end values
+// outside them. Holds the arrays, independent of later store changes.
+class SvFn {
+public:
+    explicit SvFn(SvProfil p) : p_(std::move(p)) {}
+    double operator()(double z) const;
+    const SvBreakpoints& breakpoints() const { return *p_; }
+
+private:
+    SvProfil p_;
+};
+
+// The evaluator of the profile, on breakpoints built with max_search 2000.0.
+SvFn _sv_fn_of(const TabelLapisan& layers, std::optional<double> wt, double gamma_w);
+
+}  // namespace kelvara::core::analysis

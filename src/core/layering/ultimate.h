@@ -1,0 +1,40 @@
+// The ultimate shallow resistance pu (force per length of pile) of a
+// hypothetical homogeneous column of one soil material at depth z: closed
+// forms for the classic clay, sand, silt and hybrid liquefied models, the
+// API sand fast path, and the curve factory for every other model. The
+// equivalent-depth search and the F1 integrals evaluate it in their
+// innermost loops; the closed forms allocate nothing.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "core/layering/fn_ref.h"
+#include "core/soil_profile/layer_table.h"
+
+namespace kelvara::core::analysis {
+
+// The loading text unchanged when it is "static" or "cyclic"; otherwise the
+// ValueError of cek_loading naming `asal`.
+void periksa_loading(std::string_view loading, std::string_view asal);
+
+// pu at depth z given σ'v there. inversi: the value serves the
+// equivalent-depth search (lifts the depth cap of the cyclic soft-clay
+// reduction; stiff clay with free water takes "_cu_wedge_atas" as its wedge
+// cohesion). z_act: the actual depth belonging to the equivalent depth z.
+double _pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double sigma_v, std::string_view loading,
+                             std::string_view units = "SI", bool inversi = false,
+                             std::optional<double> z_act = std::nullopt);
+
+// pu with σ'v from sv_fn when given, else the real profile when layers are
+// given, else the homogeneous column of mat.
+double _pu_hom(const SoilMaterial* mat, double b, double z, double gamma_w, std::optional<double> wt,
+               std::string_view loading, const TabelLapisan* layers = nullptr, FnRef sv_fn = {},
+               std::string_view units = "SI", bool inversi = false, std::optional<double> z_act = std::nullopt);
+
+// The ultimate resistance of the API sand curve without building it; none
+// when b is not positive.
+std::optional<double> _api_pu_cepat(const SoilMaterial* mat, double b, double z, double sigma_v,
+                                    std::string_view loading, std::optional<double> za);
+
+}  // namespace kelvara::core::analysis
