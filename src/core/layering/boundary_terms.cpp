@@ -7,6 +7,7 @@
 #include "core/soil_profile/stress.h"
 #include "core/soil_profile/sublayers.h"
 #include "core/soil_profile/switches.h"
+#include "core/layering/switch_read.h"
 
 namespace kelvara::core::analysis {
 
@@ -53,7 +54,7 @@ double _d8_batas(const TabelLapisan& layers, std::ptrdiff_t p, double eq_p, doub
     if (!di_dalam(layers, p) || t_p <= 0) return 0.0;
     const BarisLapisan& r = baris(layers, p);
     const std::string_view mk = model_of(r.material);
-    if (_D8_PER_LAPISAN_ASLI()) {
+    if (baca(_D8_PER_LAPISAN_ASLI)) {
         const auto [i0, ik] = _run_sublapisan(layers, p);
         if (ik > i0 && !berisi(_MODEL_BER_PHI, mk))
             return _d8_batas_run(layers, p, i0, ik, eq_p, b_of_z, wt, gamma_w, loading, units);
@@ -121,7 +122,7 @@ double _d8_batas_geser(const TabelLapisan& layers, std::ptrdiff_t p, double eq_p
     const std::optional<double> phi_own = _phi_geser(mat);
     if (!phi_own) return 0.0;
     const double zt_p = r.z_top, zb_p = r.z_bot;
-    const double Z0 = _Z0();
+    const double Z0 = baca(_Z0);
     struct Batas {
         std::ptrdiff_t j;
         double z_act, z_eq;

@@ -10,6 +10,7 @@
 #include "core/layering/ultimate.h"
 #include "core/soil_profile/memo_stores.h"
 #include "core/soil_profile/switches.h"
+#include "core/layering/switch_read.h"
 
 namespace kelvara::core::analysis {
 
@@ -38,7 +39,7 @@ std::optional<double> _find_equiv_depth_2pass(const SoilMaterial* mat, double b,
     if (!h && units != "SI")
         h = _find_equiv_depth_1pass(mat, b, target, gamma_w, wt, loading, layers, units, LANGKAH_US, BATAS_US);
     if (!h) return std::nullopt;
-    const double n_min = static_cast<double>(_EQ_N_MIN());
+    const double n_min = static_cast<double>(baca(_EQ_N_MIN));
     if (*h <= 0.0 || *h >= LANGKAH_1 * n_min) return h;
     const double step = std::max(*h / n_min, 1e-12);
     const double lim = std::max(4.0 * *h, 1e-09);
@@ -75,8 +76,8 @@ std::optional<double> _find_equiv_depth_1pass(const SoilMaterial* mat, double b,
     double F1 = 0.0, z = 0.0;
     bool ada_slope = false;  // prev_slope is not none
     double prev_slope = 0.0;
-    double prev = pu(_Z0());
-    if (_EQ_ELASTIS_NOL() && prev == 0.0 && mk == "elastic_subgrade") return std::nullopt;
+    double prev = pu(baca(_Z0));
+    if (baca(_EQ_ELASTIS_NOL) && prev == 0.0 && mk == "elastic_subgrade") return std::nullopt;
 
     while (z < max_search) {
         const double z2 = z + step;

@@ -15,6 +15,7 @@
 #include "core/soil_profile/strength.h"
 #include "core/soil_profile/stress.h"
 #include "core/soil_profile/switches.h"
+#include "core/layering/switch_read.h"
 
 namespace kelvara::core::analysis {
 
@@ -44,7 +45,7 @@ std::string kunci_f1(const SoilMaterial* mat_f1, double b_p, double a, double bn
 
 MatRef _proxy_pelapisan(const MatRef& mat) {
     const std::string_view mk = model_of(mat);
-    if (!_CALC_PELAPISAN_2026() || (mk != "calcareous_rock" && mk != "calcareous_sand")) return mat;
+    if (!baca(_CALC_PELAPISAN_2026) || (mk != "calcareous_rock" && mk != "calcareous_sand")) return mat;
     if (mk == "calcareous_sand")
         return ganti(*mat, "silt_cemented", Map{{"cu", Value(0.0)}, {"phi", Value(0.0)}, {"k", Value(0.0)}});
     const std::optional<double> qu = blank_zero_number(mat->params, "qu", TooLarge::unreadable);
@@ -108,11 +109,11 @@ std::vector<double> equivalent_top_depths(const Project& proj, const TabelLapisa
         const bool liq_bur = mk_p == "liquefied_sand" && _puncak_liq(layers, p, mk_p) > 1e-09;
         const double f1_a = eq_top[p];
         const double f1_b = f1_a + t_p;
-        const std::int64_t f1_n = _F1_GRID_AKTUAL() ? _f1_quadrature_n(proj, b_of_z, zt_p, zb_p)
+        const std::int64_t f1_n = baca(_F1_GRID_AKTUAL) ? _f1_quadrature_n(proj, b_of_z, zt_p, zb_p)
                                                     : _f1_quadrature_n(proj, b_of_z, f1_a, f1_b);
         if (mk_p != "loess") {
             MatRef mat_f1;
-            if (mk_p == "iso_clay" && _ISO_KONTEKS_PELAPISAN())
+            if (mk_p == "iso_clay" && baca(_ISO_KONTEKS_PELAPISAN))
                 mat_f1 = _iso_mat(mat_p, layers, p, zt_p, b_p, wt, gamma_w, units, z_tip);
             else
                 mat_f1 = _proxy_pelapisan(mat_p);
@@ -134,11 +135,11 @@ std::vector<double> equivalent_top_depths(const Project& proj, const TabelLapisa
                             units);
 
         const std::string_view mk_i = model_of(mat_i);
-        if (mk_i == "iso_clay" && _ISO_KONTEKS_INVERSI())
+        if (mk_i == "iso_clay" && baca(_ISO_KONTEKS_INVERSI))
             mat_i = _iso_mat(mat_i, layers, i, zt_i, b_of_z(zt_i), wt, gamma_w, units, z_tip);
 
         if (berisi(_LIQ, mk_i) || berisi(MODEL_KEDALAMAN_AKTUAL, mk_i) ||
-            (!_CALC_PELAPISAN_2026() && mk_i == "calcareous_rock")) {
+            (!baca(_CALC_PELAPISAN_2026) && mk_i == "calcareous_rock")) {
             eq_top[i] = zt_i;
             continue;
         }

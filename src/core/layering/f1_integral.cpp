@@ -8,6 +8,7 @@
 #include "core/layering/stress_profile.h"
 #include "core/layering/ultimate.h"
 #include "core/soil_profile/switches.h"
+#include "core/layering/switch_read.h"
 
 namespace kelvara::core::analysis {
 
@@ -41,7 +42,7 @@ std::int64_t _f1_quadrature_n(const Project& proj, FnRef b_of_z, double a, doubl
         const double b_left = b_of_z(edge - eps);
         const double b_right = b_of_z(edge + eps);
         if (!(std::fabs(b_left - b_right) <= maks(1e-10 * maks(std::fabs(b_left), std::fabs(b_right)), 1e-12)))
-            return _D8_KUADRATUR_N();
+            return baca(_D8_KUADRATUR_N);
     }
     return 800;
 }
@@ -57,7 +58,7 @@ double _simpson_pu(const SoilMaterial* mat, double b, double a, double bnd, doub
     if (m % 2 != 0) m += 1;
     std::optional<SvFn> sv_true;
     if (layers) sv_true.emplace(_sv_fn_of(*layers, wt, gamma_w));
-    const double Z0 = _Z0();
+    const double Z0 = baca(_Z0);
     // σ'v(z_act)/z_act applied at the equivalent depth: the mean unit weight
     // of the real profile above the actual depth.
     auto aturan_aktual = [&](double z_eq) {
@@ -73,7 +74,7 @@ double _simpson_pu(const SoilMaterial* mat, double b, double a, double bnd, doub
         sv_fn = FnRef(sv_polos);
 
     const bool liq = liq_buried && mat && mat->model_key == "liquefied_sand";
-    const bool b_aktual = _F1_B_AKTUAL();
+    const bool b_aktual = baca(_F1_B_AKTUAL);
     const double hh = (bnd - a) / static_cast<double>(m);
     double acc = 0.0;
     for (std::int64_t k = 0; k <= m; ++k) {

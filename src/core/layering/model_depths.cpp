@@ -4,6 +4,7 @@
 #include "core/soil_models/loading.h"
 #include "core/soil_profile/memo_stores.h"
 #include "core/soil_profile/switches.h"
+#include "core/layering/switch_read.h"
 
 namespace kelvara::core::analysis {
 
@@ -14,14 +15,15 @@ KedalamanEq kedalaman_ekuivalen(const Project& proj, const TabelLapisan& layers,
     KedalamanEq k;
     const bool koreksi = pakai && layers.size() > 1;
     if (koreksi) {
-        PetaEqProyek pasang(proj, _EQ_MEMO_GLOBAL());
-        const std::string_view ld = _EQ_STATIS_UNTUK_SIKLIK() ? soil_models::STATIC : loading;
+        PetaEqProyek pasang(proj, baca(_EQ_MEMO_GLOBAL));
+        const std::string_view ld = baca(_EQ_STATIS_UNTUK_SIKLIK) ? soil_models::STATIC : loading;
         k.eq_top = equivalent_top_depths(proj, layers, wt, gamma_w, b_of_z, ld, z_tip);
     } else {
         for (const BarisLapisan& r : layers) k.eq_top.push_back(r.z_top);
     }
     k.eq_apply = _eq_depth_application_mask(layers, pakai);
-    if (_SIKLIK_TAK_MELEBIHI_STATIS() && koreksi && loading != soil_models::STATIC && !_EQ_STATIS_UNTUK_SIKLIK()) {
+    if (baca(_SIKLIK_TAK_MELEBIHI_STATIS) && koreksi && loading != soil_models::STATIC &&
+        !baca(_EQ_STATIS_UNTUK_SIKLIK)) {
         // No map of its own: an outer caller's stays in force, and the slot
         // comes back as it was whatever happens.
         PasangPetaEq tetap(_eq_memo().peta);

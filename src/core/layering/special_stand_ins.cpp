@@ -9,6 +9,7 @@ namespace kelvara::core::analysis {
 
 using py::_rad;
 
+#ifndef KELVARA_SILT_C123_PY
 SiltC123 _silt_C123(double phi) {
     const double a = _rad(phi / 2.0);
     const double be = _rad(45.0 + phi / 2.0);
@@ -24,7 +25,9 @@ SiltC123 _silt_C123(double phi) {
     const double C3 = (Ka * (std::pow(tb, 8) - 1.0)) + ((K0 * tphi) * std::pow(tb, 4));
     return {C1, C2, C3};
 }
+#endif
 
+#ifndef KELVARA_LIQ_F1_PY
 namespace {
 
 constexpr double LIQ_F1_BURIED = 8.97617;
@@ -51,5 +54,6 @@ double liq_rollins_F1_buried(double b, std::string_view units, std::optional<dou
     }
     return (Pd * LIQ_F1_BURIED) * (us ? KN_PER_M_KE_LB_PER_IN : 1.0);
 }
+#endif
 
 }  // namespace kelvara::core::analysis

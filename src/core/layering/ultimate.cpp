@@ -18,6 +18,7 @@
 #include "core/soil_profile/memo_stores.h"
 #include "core/soil_profile/stress.h"
 #include "core/soil_profile/switches.h"
+#include "core/layering/switch_read.h"
 
 namespace kelvara::core::analysis {
 
@@ -73,7 +74,7 @@ double pu_stiff_fw(const Map& p, double b, double z, double sv, bool statis, boo
 double pu_liq_hybrid(const Map& p, double b, double z, double gam, std::string_view units) {
     const double S = float_or(p, "pu_res", 0.0);
     if (S <= 0) return 0.0;
-    const double c = units == "SI" ? S * _PSF_KPA() : S * _PSF_PSI();
+    const double c = units == "SI" ? S * baca(_PSF_KPA) : S * baca(_PSF_PSI);
     return min2(((3.0 * c) * b + (gam * z) * b) + (0.5 * c) * z, (9.0 * c) * b);
 }
 
@@ -156,7 +157,7 @@ double _pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double
     if (k == "sand_reese") return pu_sand_reese(p, enh, b, z, gam, za, loading);
     if (k == "silt_cemented" && z_act && std::fabs(*z_act - z) > 1e-12)
         return pu_silt_aktual(p, b, z, gam, *z_act, loading);
-    if (k == "api_sand" && _API_PU_CEPAT() && !enh)
+    if (k == "api_sand" && baca(_API_PU_CEPAT) && !enh)
         if (const auto r = _api_pu_cepat(mat, b, z, sigma_v, loading, za)) return *r;
     if (k == "user_py" && b > 0) return pu_user(p);
     return pu_factory(*mat, b, z, sigma_v, gam, za, loading, units);

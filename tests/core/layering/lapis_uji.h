@@ -8,6 +8,12 @@
 #include <vector>
 
 #include "core/soil_profile/layer_table.h"
+#include "core/soil_profile/switches.h"
+
+// Holds the analysis switch NAME at v for the rest of the scope, under the
+// variable var.
+#define TAHAN_SAKLAR(var, NAME, v) \
+    ::kelvara::core::analysis::GantiSaklar var(::kelvara::core::analysis::Saklar::NAME, v)
 
 namespace kelvara::core::analysis::uji {
 

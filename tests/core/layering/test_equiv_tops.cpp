@@ -243,7 +243,7 @@ TEST(LayeringProxy, CalcareousMaterials) {
     const MatRef c = uji::clay(30.0);
     EXPECT_EQ(_proxy_pelapisan(c), c);
     EXPECT_EQ(_proxy_pelapisan(nullptr), nullptr);
-    GantiSaklar lama(Saklar::_CALC_PELAPISAN_2026, false);
+    TAHAN_SAKLAR(lama, _CALC_PELAPISAN_2026, false);
     EXPECT_EQ(_proxy_pelapisan(batu), batu);
 }
 

@@ -44,7 +44,7 @@ TEST(SimpsonPu, WidthAtTheActualDepth) {
     // Without a layer table the stress is the column's; only the width and
     // z_act follow the depth map.
     EXPECT_EQ(di_aktual, _simpson_pu(c.get(), 2.0, 0.0, 2.0, 9.81, std::nullopt, "static"));
-    GantiSaklar mati(Saklar::_F1_B_AKTUAL, false);
+    TAHAN_SAKLAR(mati, _F1_B_AKTUAL, false);
     EXPECT_EQ(_simpson_pu(c.get(), 9.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, nullptr, "SI", FnRef(lebar),
                           FnRef(geser)),
               _simpson_pu(c.get(), 1.0, 0.0, 2.0, 9.81, std::nullopt, "static"));
@@ -203,7 +203,7 @@ TEST(BoundaryTerms, SplitLayerIsCorrectedOnceByItsLastRow) {
     EXPECT_NE(d8, 0.0);
     EXPECT_EQ(d8, _d8_batas(utuh, 1, 1.5, 6.0, FnRef(satu), std::nullopt, 9.81, "static"));
     // Row by row when the stored layers are not kept together.
-    GantiSaklar mati(Saklar::_D8_PER_LAPISAN_ASLI, false);
+    TAHAN_SAKLAR(mati, _D8_PER_LAPISAN_ASLI, false);
     EXPECT_EQ(_d8_batas(split, 1, 1.5, 2.0, FnRef(satu), std::nullopt, 9.81, "static"), 0.0);  // equal cu around
 }
 

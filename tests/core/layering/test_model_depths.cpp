@@ -55,7 +55,7 @@ TEST(ModelDepths, MemoSlotIsRestoredAndAnOuterMapStays) {
     }
     EXPECT_GT(luar->size(), 0u);
     // Without the shared store the build installs nothing.
-    GantiSaklar mati(Saklar::_EQ_MEMO_GLOBAL, false);
+    TAHAN_SAKLAR(mati, _EQ_MEMO_GLOBAL, false);
     const std::size_t sebelum = eq_global_size();
     kedalaman_ekuivalen(Project{}, t, 2.0, 9.81, FnRef(SATU), "static");
     EXPECT_EQ(eq_global_size(), sebelum);
@@ -66,14 +66,14 @@ TEST(ModelDepths, StaticTopsOfACyclicAnalysis) {
     const Project proj;
     const auto statis = equivalent_top_depths(proj, t, std::nullopt, 9.81, FnRef(SATU), "static");
     {
-        GantiSaklar on(Saklar::_SIKLIK_TAK_MELEBIHI_STATIS, true);
+        TAHAN_SAKLAR(on, _SIKLIK_TAK_MELEBIHI_STATIS, true);
         const KedalamanEq k = kedalaman_ekuivalen(proj, t, std::nullopt, 9.81, FnRef(SATU), "cyclic");
         ASSERT_TRUE(k.eq_top_statis);
         EXPECT_EQ(*k.eq_top_statis, statis);
         EXPECT_EQ(kedalaman_node_statis(k, t, 2, 7.0), statis[2] + 1.0);
         EXPECT_FALSE(kedalaman_ekuivalen(proj, t, std::nullopt, 9.81, FnRef(SATU), "static").eq_top_statis);
     }
-    GantiSaklar beku(Saklar::_EQ_STATIS_UNTUK_SIKLIK, true);
+    TAHAN_SAKLAR(beku, _EQ_STATIS_UNTUK_SIKLIK, true);
     EXPECT_EQ(kedalaman_ekuivalen(proj, t, std::nullopt, 9.81, FnRef(SATU), "cyclic").eq_top, statis);
 }
 

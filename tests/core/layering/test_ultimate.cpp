@@ -7,8 +7,10 @@
 #include "core/layering/special_stand_ins.h"
 #include "core/layering/stress_profile.h"
 #include "core/layering/ultimate.h"
+#include "core/pycurves/factory.h"
 #include "core/soil_models/loading.h"
 #include "core/soil_profile/switches.h"
+#include "core/layering/switch_read.h"
 #include "lapis_uji.h"
 
 namespace kelvara::core::analysis {
@@ -115,8 +117,8 @@ TEST(PuKernel, HybridLiquefiedSand) {
     // Deep enough for the cap 9·c·b: SI and US differ by the factor only.
     const double si = _pu_shallow_for_layer(h.get(), 1.0, 100.0, 1000.0, "static", "SI");
     const double us = _pu_shallow_for_layer(h.get(), 1.0, 100.0, 1000.0, "cyclic", "US");
-    EXPECT_EQ(si, (9.0 * (400.0 * _PSF_KPA())) * 1.0);
-    EXPECT_EQ(us, (9.0 * (400.0 * _PSF_PSI())) * 1.0);
+    EXPECT_EQ(si, (9.0 * (400.0 * baca(_PSF_KPA))) * 1.0);
+    EXPECT_EQ(us, (9.0 * (400.0 * baca(_PSF_PSI))) * 1.0);
 }
 
 TEST(PuKernel, ActualDepthOfSandAndSilt) {
@@ -135,9 +137,24 @@ TEST(PuKernel, ActualDepthOfSandAndSilt) {
     EXPECT_NEAR(pu, 1.48 * 194.7023, 2e-4);
     const MatRef silt0 = mat("silt_cemented", Map{{"phi", Value("")}});
     EXPECT_EQ(_pu_shallow_for_layer(silt0.get(), 1.0, 2.0, 30.0, "static", "SI", false, 3.0), 0.0);
-    // Without it the silt's own curve is asked for, which the factory builds.
-    EXPECT_THROW(_pu_shallow_for_layer(silt.get(), 1.0, 2.0, 30.0, "static", "SI", false, 2.0 + 1e-13),
-                 NotImplementedError);
+    // Without it the silt's own curve gives pu (none while the factory has
+    // no silt curve to build).
+    auto lewat = [](auto f) -> std::optional<double> {
+        try {
+            return f();
+        } catch (const NotImplementedError&) {
+            return std::nullopt;
+        }
+    };
+    py::PyGeom g;
+    g.b = 1.0;
+    g.x_act = g.x_eq = 2.0;
+    g.sigma_v_eff = 30.0;
+    g.gamma_eff_avg = 15.0;
+    g.pd_cetak = true;
+    const double dekat = 2.0 + 1e-13;
+    EXPECT_EQ(lewat([&] { return _pu_shallow_for_layer(silt.get(), 1.0, 2.0, 30.0, "static", "SI", false, dekat); }),
+              lewat([&] { return py::build_curve("silt_cemented", silt->params, g).pu; }));
 }
 
 TEST(PuKernel, ApiSandFastPathEqualsTheCurve) {
@@ -147,7 +164,7 @@ TEST(PuKernel, ApiSandFastPathEqualsTheCurve) {
                 const MatRef a = mat("api_sand", Map{{"phi", Value(34.0)}});
                 const double sv = 9.0 * z;
                 const double cepat = _pu_shallow_for_layer(a.get(), 0.8, z, sv, loading, "SI", false, za);
-                GantiSaklar mati(Saklar::_API_PU_CEPAT, false);
+                TAHAN_SAKLAR(mati, _API_PU_CEPAT, false);
                 EXPECT_EQ(_pu_shallow_for_layer(a.get(), 0.8, z, sv, loading, "SI", false, za), cepat)
                     << loading << " z=" << z;
             }
