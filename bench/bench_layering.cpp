@@ -21,15 +21,20 @@
 
 namespace {
 std::atomic<std::size_t> g_allocs{0};
-}  // namespace
 
-void* operator new(std::size_t n) {
+// Out of line, so that the compiler does not pair the malloc and free here
+// with the operators below and warn of a mismatch.
+[[gnu::noinline]] void* take(std::size_t n) {
     g_allocs.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void give(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t n) { return take(n); }
+void operator delete(void* p) noexcept { give(p); }
+void operator delete(void* p, std::size_t) noexcept { give(p); }
 
 namespace {
 

@@ -222,6 +222,23 @@ TEST(EquivalentTops, ThreadsSharingTheProjectMapGetTheSameTops) {
     for (const auto& h : hasil) EXPECT_EQ(h, sendiri);
 }
 
+// The substitutes are cemented silts, whose curve the factory builds once the
+// special soil models are in place.
+#if __has_include("core/pycurves/silt_friction.h")
+TEST(EquivalentTops, CalcareousRowsEnterThroughTheirSubstitutes) {
+    const MatRef c = uji::clay(30.0);
+    // Calcareous sand above has no strength: no F1, the clay keeps its top.
+    EXPECT_EQ(eq(uji::tabel({{2.0, mat("calcareous_sand", Map{{"qc", Value(5000.0)}})}, {6.0, c}}))[1], 2.0);
+    // Calcareous rock above adds the F1 of a c-φ silt; below, it is searched
+    // as that silt.
+    const MatRef batu = mat("calcareous_rock", Map{{"qu", Value(300.0)}, {"phi_res", Value(30.0)}});
+    const std::vector<double> atas = eq(uji::tabel({{2.0, batu}, {6.0, c}}));
+    EXPECT_GT(atas[1], 2.0);
+    const std::vector<double> bawah = eq(uji::tabel({{2.0, c}, {6.0, batu}}));
+    EXPECT_NE(bawah[1], 2.0);
+}
+#endif
+
 TEST(LayeringProxy, CalcareousMaterials) {
     const MatRef batu = mat("calcareous_rock",
                             Map{{"qu", Value(800.0)}, {"phi_res", Value(28.0)}, {"f_drop", Value(0.3)}}, 21.0, 22.0);
