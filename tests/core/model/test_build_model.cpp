@@ -8,6 +8,8 @@
 #include "core/model/build_model.h"
 #include "core/model/geometry.h"
 #include "core/pycurves/factory.h"
+#include "core/section_props/constants.h"
+#include "core/section_props/switches.h"
 #include "helpers.h"
 
 namespace kelvara::core::model {
@@ -163,6 +165,25 @@ TEST(BuildModel, StressGeometryAndInertiaFill) {
     EXPECT_FALSE(n.node_section[2]);
 }
 
+TEST(BuildModel, StressColumnsOwnInertiaAndTipMarker) {
+    Project p = lempung1(4.0, 4);
+    p.sections[0].type_key = "rect_concrete";
+    p.sections[0].params = Map{{"width", 300}, {"depth", 600}, {"fc", 30000.0}};
+    const PileModel m = build_model(p);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ((*m.c_fiber)[i], 0.3);
+        EXPECT_EQ((*m.area_sec)[i], 0.18);
+        EXPECT_EQ((*m.e_mod)[i], section_props::E_BETON_TEG);
+        EXPECT_EQ((*m.i_sec)[i], 0.0053999999999999986);  // the section's own, not EI/E
+        EXPECT_EQ((*m.teg_nol)[i], i == 4);
+    }
+    // Without an own inertia the 2026 rules fill EI/E; the 2022 ones leave 0.
+    const Project e = lempung1(4.0, 4);
+    EXPECT_EQ((*build_model(e).i_sec)[2], 100000.0 / 2e7);
+    settings::ScopedOverride lama(section_props::_TEG_2026, false);
+    EXPECT_EQ((*build_model(e).i_sec)[2], 0.0);
+}
+
 TEST(BuildModel, MultipliersAndTheBasisRecord) {
     Project p = test::tiang(4.0, 4, {{2.0, test::tanah("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})},
                                      {10.0, test::tanah("weak_rock", {{"qu", 3000.0}, {"Eir", 50000.0}})}});
@@ -184,6 +205,30 @@ TEST(BuildModel, MultipliersAndTheBasisRecord) {
     // An invalid row stops the build.
     p.py_modifiers[1].y_mult = 0.0;
     EXPECT_THROW(build_model(p), ValueError);
+}
+
+TEST(BuildModel, SplitLayerIsContinuousAtTheNodes) {
+    auto lapis = [](double cu, bool lanjut) {
+        SoilMaterial m = test::tanah("soft_clay", {{"cu", cu}, {"eps50", 0.01}});
+        m.split_continuation = lanjut;
+        return m;
+    };
+    const Project p = test::tiang(6.0, 12, {{2.0, test::tanah("sand_reese", {{"phi", 30.0}})},
+                                            {1.0, lapis(100.0, false)},
+                                            {1.0, lapis(115.0, true)},
+                                            {1.0, lapis(130.0, true)},
+                                            {5.0, test::tanah("sand_reese", {{"phi", 35.0}})}});
+    PileModel m = build_model(p, OpsiBangun{std::nullopt, false, std::nullopt});
+    // Node 5 at 2.5: cu = 100 + 30·(0.5/3), not the row's 100.
+    Project eigen = p;
+    for (auto& s : eigen.soils) s.split_continuation = false;
+    eigen.soils[1].params.set("cu", 100.0 + (130.0 - 100.0) * ((2.5 - 2.0) / (5.0 - 2.0)));
+    const PileModel e = build_model(eigen, OpsiBangun{std::nullopt, false, std::nullopt});
+    EXPECT_EQ(m.curves[5]->pu, e.curves[5]->pu);
+    // Without the continuation marks the rows are separate layers: staircase.
+    Project tangga = p;
+    for (auto& s : tangga.soils) s.split_continuation = false;
+    EXPECT_LT(build_model(tangga, OpsiBangun{std::nullopt, false, std::nullopt}).curves[5]->pu, m.curves[5]->pu);
 }
 
 TEST(BuildModel, BatteredPile) {
