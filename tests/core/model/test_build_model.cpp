@@ -64,6 +64,18 @@ TEST(BuildModel, NodeCurveIsTheFactoryCurveOfItsContext) {
     EXPECT_EQ(m.curves[3]->info, ref.info);
 }
 
+TEST(BuildModel, FractionalIncrementCountFromTheFile) {
+    // The reader keeps the default for a count that is no whole number.
+    const Project p = from_dict(from_json(R"({"options": {"n_increments": 0.9}, "pile_total_length": 5})"));
+    EXPECT_EQ(build_model(p).n_nodes, 101);
+}
+
+TEST(BuildModel, NodesBelowTheLastLayerTakeItsMaterial) {
+    const PileModel m = build_model(test::tiang(10.0, 10, {{5.0, test::tanah("soft_clay", {{"cu", 20.0}})}}));
+    ASSERT_TRUE(m.curves[8] && m.curves[10]);
+    EXPECT_EQ(m.curves[10]->pu, 9.0 * 20.0 * 0.6);  // the deep clay resistance of the last row
+}
+
 TEST(BuildModel, CountsAndLengthDefaults) {
     Project p = lempung1(0.0, 0);
     const PileModel m = build_model(p);

@@ -114,6 +114,23 @@ TEST(CurveAtDepth, MassiveRockInATaperedElasticSectionUsesTheTopEi) {
     EXPECT_NEAR(ki_cetak / ki_node, std::pow(top / m.EI[5], 0.284), 1e-12);
 }
 
+TEST(CurveAtDepth, PrintedSandBoundaryTakesTheLowerUnitWeightForItsDefaultK) {
+    auto dua = [](double k_atas, double g_bawah) {
+        return test::tiang(6.0, 6, {{2.0, test::tanah("api_sand", {{"phi", 30.0}, {"k", k_atas}}, 16.0, 18.0)},
+                                    {20.0, test::tanah("api_sand", {{"phi", 36.0}, {"k", 0.0}}, g_bawah, 21.0)}});
+    };
+    auto cetak = [](const Project& p) {
+        PileModel m = build_model(p, OpsiBangun{std::nullopt, false, std::nullopt});
+        return curve_at_depth(p, m, 2.0, std::nullopt, std::vector<double>{1.0, 2.0});
+    };
+    // The default k reads the unit weight against 12.225: a lower layer of
+    // 20 (dry, above it) or 12 (below it) picks a different chart.
+    const Kurva a = cetak(dua(0.0, 12.0)), b = cetak(dua(0.0, 20.0));
+    EXPECT_NE(a->p(0.002), b->p(0.002));
+    const Kurva c = cetak(dua(20000.0, 12.0)), d = cetak(dua(20000.0, 20.0));
+    EXPECT_EQ(c->p(0.002), d->p(0.002));
+}
+
 TEST(PrintDepthLimit, TipBelowTheHead) {
     Project p;
     p.pile_total_length = 20.0;

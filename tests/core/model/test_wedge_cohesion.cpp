@@ -133,5 +133,23 @@ TEST(ContinuousLayers, UserTableOfThirtySublayers) {
     EXPECT_EQ(p_at(75.0, 30), 1600.0);
 }
 
+TEST(ContinuousLayers, UserTableEdgeCases) {
+    const auto tabel_p = [](double p) { return Map{{"points", List{List{0.0, 0.0}, List{0.01, p}}}}; };
+    SoilMaterial mid;
+    mid.model_key = "user_py";
+    mid.params = tabel_p(500.0);
+    // Two rows: u = 2t - 0.5.
+    const auto m = analysis::_user_py_kontinu(mid, tabel_p(100.0), tabel_p(300.0), 2, 0.5);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->params.at("points").as_list()[1].as_list()[1].to_double(), 100.0 + (300.0 - 100.0) * 0.5);
+    // Deflections that differ: none.
+    const Map lain = {{"points", List{List{0.0, 0.0}, List{0.02, 300.0}}}};
+    EXPECT_FALSE(analysis::_user_py_kontinu(mid, tabel_p(100.0), lain, 2, 0.5));
+    // The middle row's own table: none.
+    mid.params = tabel_p(200.0);
+    EXPECT_FALSE(analysis::_user_py_kontinu(mid, tabel_p(100.0), tabel_p(300.0), 2, 0.5));
+    EXPECT_FALSE(analysis::_user_py_kontinu(mid, tabel_p(100.0), tabel_p(300.0), 1, 0.5));
+}
+
 }  // namespace
 }  // namespace kelvara::core::model
