@@ -7,7 +7,9 @@
 
 #include "core/base/errors.h"
 #include "core/model/py_multipliers.h"
+#include "core/base/settings.h"
 #include "core/pycurves/factory.h"
+#include "core/soil_models/loading.h"
 
 namespace kelvara::core::model {
 namespace {
@@ -141,6 +143,27 @@ TEST(ApplyPyMult, HoldValueFrozenCapOrFloor) {
     EXPECT_EQ(s->p(-0.4), 3.0 * (50.0 * 0.2));  // both branches scaled
     EXPECT_EQ(s->es_initial, (100.0 * 3.0) / 2.0);
     EXPECT_EQ(s->pu, 30.0);
+}
+
+TEST(ApplyPyMult, InitialLineOfThe2022Generation) {
+    py::PyCurve c;
+    c.p_of_y = std::make_shared<py::LambdaFn>([](double y) { return std::min(400.0 * y, 10.0); });
+    c.pu = 10.0;
+    c.es_initial = 400.0;
+    c.info = Map{{"es_line_takskala", true}};
+    const auto baru = _apply_py_mult(c, 0.5, 2.0);
+    EXPECT_EQ(baru->es_initial, (400.0 * 0.5) / 2.0);
+    EXPECT_EQ(baru->es_line_scaled, 0.0);
+    settings::ScopedOverride lama(soil_models::_PY_2026, false);
+    const auto b22 = _apply_py_mult(c, 0.5, 2.0);
+    EXPECT_EQ(b22->es_initial, 400.0);
+    EXPECT_EQ(b22->es_line_scaled, (400.0 * 0.5) / 2.0);
+    // Without the flag, or with an unbounded ultimate, the line is scaled.
+    c.info = Map{{"x", 1.0}};
+    EXPECT_EQ(_apply_py_mult(c, 0.5, 2.0)->es_line_scaled, 0.0);
+    EXPECT_EQ(_apply_py_mult(c, 0.5, 2.0)->es_initial, 400.0);
+    c.pu = INFINITY;
+    EXPECT_EQ(_apply_py_mult(c, 0.5, 2.0)->es_initial, (400.0 * 0.5) / 2.0);
 }
 
 py::PyCurve dengan_basis(double pm, double ym) {
