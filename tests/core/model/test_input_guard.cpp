@@ -78,6 +78,10 @@ TEST(InputGuard, WidthThatIsNotAPositiveNumber) {
     Project p = test::tiang(10.0, 10, {{20.0, test::tanah("soft_clay", {{"cu", 20.0}})}});
     p.sections[0].params.set("diameter", NaN);
     EXPECT_NE(pesan_dari(p).find("'S'"), std::string::npos);
+    for (double d : {0.0, -600.0, double(INFINITY)}) {
+        p.sections[0].params.set("diameter", d);
+        EXPECT_THROW(build_model(p), ValueError) << d;
+    }
 }
 
 }  // namespace
