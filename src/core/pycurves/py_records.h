@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,8 @@ struct SolverKeys {
     bool has_p03_cap_or_sur = false;
 };
 
+struct BasisPmym;
+
 // The p-y curve of one node.
 struct PyCurve {
     // The zero curve until a model sets its branch.
@@ -109,6 +112,10 @@ struct PyCurve {
     CurveFnPtr p_up_of_y;
     double es_line_scaled = 0.0;
     bool izin_negatif = false;
+    // Set by the pile model builder on a multiplied node curve whose model is
+    // rebuilt under soil movement: the unscaled curve and its multipliers
+    // (the "_basis_pmym" record). Copies of the curve share it.
+    std::shared_ptr<const BasisPmym> _basis_pmym;
 
     // The branch that serves deflection y: the uphill one for y < 0 when present.
     const CurveFn& _branch(double y) const {
@@ -121,6 +128,13 @@ struct PyCurve {
 
     // The solver's info keys, read once per node rather than per evaluation.
     SolverKeys solver_keys() const;
+};
+
+// The unscaled node curve f and the multipliers pm, ym applied to it.
+struct BasisPmym {
+    PyCurve f;
+    double pm = 1.0;
+    double ym = 1.0;
 };
 
 }  // namespace kelvara::core::py

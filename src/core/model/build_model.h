@@ -1,0 +1,43 @@
+// The pile model of a project: the pile meshed from head to tip into equal
+// increments, each node with its flexural stiffness, p-y width, section,
+// printed-stress geometry and p-y curve. Every analysis builds its model
+// here, from the project alone; nothing of a load case enters.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/model/geometry.h"
+#include "core/model/py_multipliers.h"
+#include "core/project/records.h"
+#include "core/soil_profile/analysis_records.h"
+
+namespace kelvara::core::model {
+
+struct OpsiBangun {
+    // "static" or "cyclic"; absent: the project's loading type.
+    std::optional<std::string> loading;
+    // Whether the layering correction applies; absent: the option.
+    std::optional<bool> use_layering;
+    // The left side's slope angle, given only by the build of the left-side
+    // model; it replaces the project's slope angle and stops the pairing.
+    std::optional<double> slope_deg;
+};
+
+// The model. Refuses (ValueError naming the field and the layer) a pile
+// length or count of increments below zero or not finite, a layer depth,
+// unit weight or numeric soil parameter that is not finite, and a p-y width
+// that is not a finite positive number; errors of the sections, the
+// layering correction and the curve builders pass through.
+analysis::PileModel build_model(const Project& proj, const OpsiBangun& opsi = {}, const AtributProyek& atr = {});
+
+// Gives every node curve of a two-sided slope its -y branch from the model
+// built at the left angle, in place.
+void _pasang_cabang_kiri(const Project& proj, DaftarKurva& curves, std::string_view loading, bool use_layering,
+                         const AtributProyek& atr = {});
+
+// The guard of the project's numbers, run first by build_model.
+void periksa_masukan_model(const Project& proj);
+
+}  // namespace kelvara::core::model

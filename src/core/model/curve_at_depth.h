@@ -1,0 +1,30 @@
+// The p-y curve at any depth, for printed curves: the node rules of the
+// model build plus those that hold only for printing (the boundary curve of
+// the last printed depth, the previous printed depth for the wedge
+// cohesion, the section's top EI for massive rock).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/model/geometry.h"
+#include "core/model/py_multipliers.h"
+#include "core/project/records.h"
+#include "core/soil_profile/analysis_records.h"
+
+namespace kelvara::core::model {
+
+// The curve at depth z below the ground surface (raised to 0.0 when above
+// it), or none where no material or no curve builder applies. Reads the
+// model's layer table and info ("eq_top", "eq_apply", "units", "free",
+// "loading"); adds the massive-rock EI map to its info when missing.
+Kurva curve_at_depth(const Project& proj, analysis::PileModel& model, double z,
+                     const std::optional<std::string>& loading = std::nullopt,
+                     const std::optional<std::vector<double>>& printed_depths = std::nullopt,
+                     std::optional<double> slope_deg = std::nullopt, const AtributProyek& atr = {});
+
+// The deepest printable depth: the pile tip's vertical depth below the head.
+double kedalaman_cetak_ujung(const Project& proj, const AtributProyek& atr = {});
+
+}  // namespace kelvara::core::model

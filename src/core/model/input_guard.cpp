@@ -1,0 +1,51 @@
+// Numbers the curve factory and the section rules take as they come: a NaN
+// or infinite layer depth, unit weight or strength would otherwise travel
+// silently into every curve below it, so the model build refuses them.
+#include <cmath>
+#include <string>
+
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
+#include "core/model/build_model.h"
+
+namespace kelvara::core::model {
+
+namespace {
+
+std::string angka(double x) { return repr_float(x); }
+
+std::string nama_lapis(const Project& proj, std::size_t i) {
+    return "Soil layer " + std::to_string(i + 1) + " (" + repr_text(proj.layers[i].name) + ")";
+}
+
+void hingga(const Project& proj, std::size_t i, std::string_view apa, double v) {
+    if (std::isfinite(v)) return;
+    throw ValueError(nama_lapis(proj, i) + ": " + std::string(apa) + " must be a finite number (entered " + angka(v) +
+                     ").");
+}
+
+}  // namespace
+
+void periksa_masukan_model(const Project& proj) {
+    const double L = proj.pile_total_length;
+    if (!std::isfinite(L) || L < 0.0)
+        throw ValueError("pile_total_length: the pile length must be a finite number greater than zero (entered " +
+                         angka(L) + ").");
+    if (proj.options.n_increments < 0)
+        throw ValueError("n_increments: the number of pile increments must not be negative (entered " +
+                         std::to_string(proj.options.n_increments) + ").");
+    for (std::size_t i = 0; i < proj.layers.size(); ++i) {
+        const Layer& ly = proj.layers[i];
+        hingga(proj, i, "the thickness", ly.thickness);
+        if (ly.z_bot) hingga(proj, i, "the bottom depth", *ly.z_bot);
+        if (!ly.soil_idx || *ly.soil_idx < 0 || static_cast<std::size_t>(*ly.soil_idx) >= proj.soils.size()) continue;
+        const SoilMaterial& m = proj.soils[static_cast<std::size_t>(*ly.soil_idx)];
+        const std::string soil = " of soil " + repr_text(m.name);
+        hingga(proj, i, "the unit weight gamma_unsat" + soil, m.gamma_unsat);
+        hingga(proj, i, "the unit weight gamma_sat" + soil, m.gamma_sat);
+        for (const auto& [k, v] : m.params)
+            if (v.is_real()) hingga(proj, i, "the parameter " + repr_text(k) + soil, v.as_real());
+    }
+}
+
+}  // namespace kelvara::core::model

@@ -1,0 +1,50 @@
+// The pile stiffness a massive-rock p-y curve is built with, and the carrying
+// over of a built massive-rock curve to another EI by stretching its y axis
+// (Ki is proportional to EI^0.284 and the curve depends on y only through
+// Ki·y), never by building it again.
+//
+// The EI maps are keyed by the section's content: a model is built from one
+// project, and two sections of equal content give equal EI.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/base/value.h"
+#include "core/model/py_multipliers.h"
+#include "core/project/records.h"
+#include "core/soil_profile/analysis_records.h"
+
+namespace kelvara::core::model {
+
+// The key of a section in the EI maps.
+std::string kunci_seksi(const Section& section);
+
+// The EI entering PyGeom.ep_ip: for a nonlinear section its EI at zero
+// thrust (remembered in cache); for an elastic one gross_ei, or, for printed
+// curves, the section's gross EI at its top when that is positive.
+double _massive_rock_initial_ei(const Section* section, std::string_view units, double gross_ei, Map& cache,
+                                bool printed = false);
+
+// A massive-rock curve of a nonlinear section carried over to the EI at
+// thrust Px; none when nothing applies (the curve itself stays).
+std::optional<py::PyCurve> _skala_massive_thrust(const py::PyCurve& cv, const Section* section,
+                                                 std::string_view units, double ei_gross, double Px,
+                                                 Map& base_cache, Map& thr_cache);
+
+// The same over a load case's node curves, with the model's maps; the given
+// list when no entry changes.
+DaftarKurva _kurva_massive_thrust(const Project& proj, analysis::PileModel& model, const DaftarKurva& curves,
+                                  double Px);
+
+// The thrust of printed curves: the first load case's axial load, 0.0 when
+// there is none.
+double _thrust_cetak_py(const Project& proj);
+
+// The printed curve at node i: for an elastic section, carried over to the
+// section's EI at its top.
+Kurva _printed_node_curve(const Project& proj, const analysis::PileModel& model, std::size_t i);
+
+}  // namespace kelvara::core::model

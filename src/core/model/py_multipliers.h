@@ -1,0 +1,47 @@
+// The p-y modification table: which rows are in effect, the multipliers at a
+// depth, the scaling p'(y) = pm·p(y/ym) of one curve, and the node curves of
+// a load case with soil movement.
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/project/records.h"
+#include "core/pycurves/py_records.h"
+
+namespace kelvara::core::model {
+
+using Kurva = std::optional<py::PyCurve>;
+using DaftarKurva = std::vector<Kurva>;
+
+// The rows in effect, in stored order; empty while use_py_modifiers is off.
+// A p-multiplier below zero or a y-multiplier not above zero (or either not
+// finite) is a ValueError naming the row.
+std::vector<PyModifier> _pymods_berlaku(const Project& proj);
+
+struct Pengali {
+    double pm = 1.0;
+    double ym = 1.0;
+    bool operator==(const Pengali&) const = default;
+};
+
+// The multipliers at depth: interpolated between rows sorted by depth,
+// (1, 1) above the first row (beyond 1e-12) and below the last.
+Pengali _py_mult_at(const std::vector<PyModifier>& mods, double depth);
+
+// The curve scaled to pm·p(y/ym); none when no scaling is needed (both
+// multipliers within 1e-12 of 1), meaning the curve itself applies. The
+// wrapped branches carry no vector tag and the info map loses "_vec" and
+// "_vec_up"; its deflections and moduli are rescaled.
+std::optional<py::PyCurve> _apply_py_mult(const py::PyCurve& curve, double pm, double ym);
+
+// The curve itself or its scaled copy.
+py::PyCurve skala_atau_sama(const py::PyCurve& curve, double pm, double ym);
+
+// The node curves of a load case: without soil movement (smove null) the
+// given list; with it, every curve holding a basis record becomes
+// (pm/ym)·f(y) of its unscaled curve f.
+DaftarKurva _kurva_gerak_tanah(const DaftarKurva& curves, const std::vector<double>* smove);
+
+}  // namespace kelvara::core::model

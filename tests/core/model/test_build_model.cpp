@@ -1,0 +1,260 @@
+// The pile model of a project: mesh, axis, stiffness, stress geometry and
+// the node curves with their boundary, layering and multiplier rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/base/errors.h"
+#include "core/model/build_model.h"
+#include "core/model/geometry.h"
+#include "core/pycurves/factory.h"
+#include "core/section_props/constants.h"
+#include "core/section_props/switches.h"
+#include "helpers.h"
+
+namespace kelvara::core::model {
+namespace {
+
+using analysis::PileModel;
+
+Project lempung1(double length, std::int64_t n) {
+    return test::tiang(length, n, {{20.0, test::tanah("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})}});
+}
+
+TEST(BuildModel, MeshFromTheFile) {
+    const Project p = test::baca("soft_clay.json");
+    const PileModel m = build_model(p);
+    EXPECT_EQ(m.n_nodes, 11);
+    EXPECT_EQ(m.h, 1.0);
+    EXPECT_EQ(m.length, 10.0);
+    ASSERT_EQ(m.curves.size(), 11u);
+    EXPECT_EQ(m.depth_below_head[7], 7.0);
+    EXPECT_EQ(m.x_soil, m.depth_below_head);
+    EXPECT_EQ(m.EI[3], 100000.0);
+    EXPECT_EQ(m.b[3], 0.6);
+    ASSERT_TRUE(m.node_section[3]);
+    EXPECT_EQ(m.node_section[3]->name, "Pipe");
+    EXPECT_EQ(m.info.at("loading").as_text(), "static");
+    EXPECT_EQ(m.info.at("units").as_text(), "SI");
+    EXPECT_EQ(m.info.at("use_layering"), Value(true));
+    EXPECT_EQ(m.info.at("eq_top").as_list(), (List{Value(0.0)}));  // one layer: its top, no correction
+    EXPECT_EQ(m.info.at("free").to_double(), 0.0);
+    ASSERT_TRUE(m.layers);
+    EXPECT_EQ(m.layers->size(), 1u);
+}
+
+TEST(BuildModel, NodeCurveIsTheFactoryCurveOfItsContext) {
+    const Project p = test::baca("soft_clay.json");
+    const PileModel m = build_model(p);
+    py::PyGeom g;
+    g.b = 0.6;
+    g.x_act = 3.0;
+    g.x_eq = 3.0;
+    g.sigma_v_eff = 54.0;
+    g.gamma_eff_avg = 18.0;
+    g.x_head = 3.0;
+    g.cu_avg = 20.0;
+    g.x_layer = 3.0;
+    g.x_layer_axis = 3.0;
+    g.gamma_layer = 18.0;
+    g.ep_ip = 100000.0;
+    const py::PyCurve ref = py::build_curve("soft_clay", Map{{"cu", 20.0}, {"eps50", 0.01}}, g);
+    ASSERT_TRUE(m.curves[3]);
+    for (double y : {1e-4, 0.01, 0.1}) EXPECT_EQ(m.curves[3]->p(y), ref.p(y)) << y;
+    EXPECT_EQ(m.curves[3]->info, ref.info);
+}
+
+TEST(BuildModel, FractionalIncrementCountFromTheFile) {
+    // The reader keeps the default for a count that is no whole number.
+    const Project p = from_dict(from_json(R"({"options": {"n_increments": 0.9}, "pile_total_length": 5})"));
+    EXPECT_EQ(build_model(p).n_nodes, 101);
+}
+
+TEST(BuildModel, NodesBelowTheLastLayerTakeItsMaterial) {
+    const PileModel m = build_model(test::tiang(10.0, 10, {{5.0, test::tanah("soft_clay", {{"cu", 20.0}})}}));
+    ASSERT_TRUE(m.curves[8] && m.curves[10]);
+    EXPECT_EQ(m.curves[10]->pu, 9.0 * 20.0 * 0.6);  // the deep clay resistance of the last row
+}
+
+TEST(BuildModel, CountsAndLengthDefaults) {
+    Project p = lempung1(0.0, 0);
+    const PileModel m = build_model(p);
+    EXPECT_EQ(m.n_nodes, 101);
+    EXPECT_EQ(m.length, 1.0);
+    EXPECT_EQ(m.h, 0.01);
+    p.options.n_cycles = 0;
+    p.options.loading_type = "cyclic";
+    EXPECT_EQ(build_model(p).info.at("loading").as_text(), "cyclic");
+}
+
+TEST(BuildModel, NodeDepthsAreProductsNotSums) {
+    const PileModel m = build_model(lempung1(3.0, 10));
+    EXPECT_EQ(m.depth_below_head[6], 1.7999999999999998);
+    EXPECT_EQ(m.depth_below_head[6], 6 * 0.3);
+}
+
+TEST(BuildModel, HeadAboveTheGround) {
+    Project p = lempung1(2.0, 4);
+    p.pile_head_above_ground = 0.5;
+    const PileModel m = build_model(p);
+    EXPECT_EQ(m.x_soil[0], -0.5);
+    EXPECT_FALSE(m.curves[0]);
+    EXPECT_TRUE(m.curves[1]);  // exactly at the surface
+    p.pile_head_above_ground = 0.5 + 5e-10;
+    const PileModel q = build_model(p);
+    ASSERT_LT(q.x_soil[1], 0.0);
+    ASSERT_TRUE(q.curves[1]);  // a hair above: taken at the surface
+    EXPECT_EQ(q.curves[1]->pu, m.curves[1]->pu);
+}
+
+TEST(BuildModel, EmptyLayerTable) {
+    Project p = lempung1(2.0, 4);
+    p.layers.clear();
+    const PileModel m = build_model(p);
+    for (const auto& c : m.curves) EXPECT_FALSE(c);
+    EXPECT_TRUE(m.info.at("eq_top").as_list().empty());
+    EXPECT_TRUE(m.info.at("eq_apply").as_list().empty());
+}
+
+TEST(BuildModel, LoadingArgumentIsChecked) {
+    const Project p = lempung1(2.0, 4);
+    try {
+        build_model(p, OpsiBangun{"Cyclic", std::nullopt, std::nullopt});
+        ADD_FAILURE();
+    } catch (const ValueError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Unknown loading type 'Cyclic' (from build_model): use PY.STATIC or PY.CYCLIC (lower case).");
+    }
+    EXPECT_EQ(build_model(p, OpsiBangun{"cyclic", std::nullopt, std::nullopt}).info.at("loading").as_text(),
+              "cyclic");
+}
+
+TEST(BuildModel, LayeringOffUsesActualDepths) {
+    const Project p = test::baca("five_layers.json");
+    const PileModel off = build_model(p, OpsiBangun{std::nullopt, false, std::nullopt});
+    const List& tops = off.info.at("eq_top").as_list();
+    ASSERT_EQ(tops.size(), off.layers->size());
+    for (std::size_t i = 0; i < tops.size(); ++i) EXPECT_EQ(tops[i].to_double(), (*off.layers)[i].z_top);
+    for (const Value& v : off.info.at("eq_apply").as_list()) EXPECT_EQ(v, Value(false));
+    const PileModel on = build_model(p);
+    EXPECT_EQ(on.info.at("use_layering"), Value(true));
+    EXPECT_EQ(on.info.at("eq_apply").as_list().front(), Value(true));
+    // The water table splits the sand row at 3.0.
+    EXPECT_EQ(on.layers->size(), 6u);
+    EXPECT_EQ((*on.layers)[2].z_top, 3.0);
+    // Different equivalent depths give different curves below the first layer.
+    EXPECT_NE(on.curves[60]->pu, off.curves[60]->pu);
+    // The group host's projects keep the water table out of the rows.
+    AtributProyek host;
+    host.host._group_source_unit = Value("SI");
+    EXPECT_EQ(build_model(p, {}, host).layers->size(), 5u);
+}
+
+TEST(BuildModel, SmallStrainSandBelowABoundaryNode) {
+    Project p = test::tiang(4.0, 4, {{2.0, test::tanah("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})},
+                                     {10.0, test::tanah("small_strain_sand", {{"phi", 35.0}})}});
+    const PileModel m = build_model(p);
+    EXPECT_TRUE(m.curves[1]);
+    EXPECT_FALSE(m.curves[2]);  // exactly on the boundary: no spring
+    EXPECT_TRUE(m.curves[3]);
+}
+
+TEST(BuildModel, StressGeometryAndInertiaFill) {
+    const PileModel m = build_model(test::baca("soft_clay.json"));
+    ASSERT_TRUE(m.c_fiber && m.e_mod && m.i_sec && m.teg_nol && m.area_sec);
+    for (std::size_t i = 0; i < 11; ++i) {
+        EXPECT_FALSE((*m.teg_nol)[i]);
+        if ((*m.c_fiber)[i] > 0 && (*m.e_mod)[i] > 0) {
+            EXPECT_GT((*m.i_sec)[i], 0.0);
+        }
+    }
+    Project none = lempung1(2.0, 4);
+    none.sections.clear();
+    const PileModel n = build_model(none);
+    EXPECT_EQ(n.EI[2], 1.0);
+    EXPECT_EQ((*n.c_fiber)[2], 0.0);
+    EXPECT_EQ((*n.i_sec)[2], 0.0);
+    EXPECT_FALSE(n.node_section[2]);
+}
+
+TEST(BuildModel, StressColumnsOwnInertiaAndTipMarker) {
+    Project p = lempung1(4.0, 4);
+    p.sections[0].type_key = "rect_concrete";
+    p.sections[0].params = Map{{"width", 300}, {"depth", 600}, {"fc", 30000.0}};
+    const PileModel m = build_model(p);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ((*m.c_fiber)[i], 0.3);
+        EXPECT_EQ((*m.area_sec)[i], 0.18);
+        EXPECT_EQ((*m.e_mod)[i], section_props::E_BETON_TEG);
+        EXPECT_EQ((*m.i_sec)[i], 0.0053999999999999986);  // the section's own, not EI/E
+        EXPECT_EQ((*m.teg_nol)[i], i == 4);
+    }
+    // Without an own inertia the 2026 rules fill EI/E; the 2022 ones leave 0.
+    const Project e = lempung1(4.0, 4);
+    EXPECT_EQ((*build_model(e).i_sec)[2], 100000.0 / 2e7);
+    settings::ScopedOverride lama(section_props::_TEG_2026, false);
+    EXPECT_EQ((*build_model(e).i_sec)[2], 0.0);
+}
+
+TEST(BuildModel, MultipliersAndTheBasisRecord) {
+    Project p = test::tiang(4.0, 4, {{2.0, test::tanah("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})},
+                                     {10.0, test::tanah("weak_rock", {{"qu", 3000.0}, {"Eir", 50000.0}})}});
+    const PileModel plain = build_model(p);
+    p.options.use_py_modifiers = true;
+    p.py_modifiers = {PyModifier{0.0, 1.0, 1.0}, PyModifier{1.0, 1.0, 1.0}, PyModifier{4.0, 0.5, 2.0}};
+    const PileModel m = build_model(p);
+    // pm = ym = 1 down to 1.0: the same curves, no basis.
+    EXPECT_EQ(m.curves[1]->info, plain.curves[1]->info);
+    EXPECT_FALSE(m.curves[1]->_basis_pmym);
+    // Soft clay at 2.0 is scaled but gets no basis; weak rock does.
+    ASSERT_TRUE(m.curves[3]);
+    EXPECT_FALSE(m.curves[3]->info.contains("_vec"));
+    ASSERT_TRUE(m.curves[4]->_basis_pmym);
+    EXPECT_EQ(m.curves[4]->_basis_pmym->pm, 0.5);
+    EXPECT_EQ(m.curves[4]->_basis_pmym->ym, 2.0);
+    EXPECT_EQ(m.curves[4]->_basis_pmym->f.p(0.01), plain.curves[4]->p(0.01));
+    EXPECT_EQ(m.curves[4]->p(0.01), 0.5 * plain.curves[4]->p(0.01 / 2.0));
+    // An invalid row stops the build.
+    p.py_modifiers[1].y_mult = 0.0;
+    EXPECT_THROW(build_model(p), ValueError);
+}
+
+TEST(BuildModel, SplitLayerIsContinuousAtTheNodes) {
+    auto lapis = [](double cu, bool lanjut) {
+        SoilMaterial m = test::tanah("soft_clay", {{"cu", cu}, {"eps50", 0.01}});
+        m.split_continuation = lanjut;
+        return m;
+    };
+    const Project p = test::tiang(6.0, 12, {{2.0, test::tanah("sand_reese", {{"phi", 30.0}})},
+                                            {1.0, lapis(100.0, false)},
+                                            {1.0, lapis(115.0, true)},
+                                            {1.0, lapis(130.0, true)},
+                                            {5.0, test::tanah("sand_reese", {{"phi", 35.0}})}});
+    PileModel m = build_model(p, OpsiBangun{std::nullopt, false, std::nullopt});
+    // Node 5 at 2.5: cu = 100 + 30·(0.5/3), not the row's 100.
+    Project eigen = p;
+    for (auto& s : eigen.soils) s.split_continuation = false;
+    eigen.soils[1].params.set("cu", 100.0 + (130.0 - 100.0) * ((2.5 - 2.0) / (5.0 - 2.0)));
+    const PileModel e = build_model(eigen, OpsiBangun{std::nullopt, false, std::nullopt});
+    EXPECT_EQ(m.curves[5]->pu, e.curves[5]->pu);
+    // Without the continuation marks the rows are separate layers: staircase.
+    Project tangga = p;
+    for (auto& s : tangga.soils) s.split_continuation = false;
+    EXPECT_LT(build_model(tangga, OpsiBangun{std::nullopt, false, std::nullopt}).curves[5]->pu, m.curves[5]->pu);
+}
+
+TEST(BuildModel, BatteredPile) {
+    Project p = lempung1(5.0, 5);
+    p.pile_batter_angle = 20.0;
+    p.pile_head_above_ground = 1.0;
+    p.options.incl_batter_slope = true;
+    const PileModel m = build_model(p);
+    const double c = std::cos(20.0 * (3.141592653589793 / 180.0));
+    EXPECT_EQ(m.x_soil[3], 3.0 * c - 1.0);
+    EXPECT_EQ(m.depth_below_head[3], 3.0);
+    p.options.incl_batter_slope = false;
+    EXPECT_EQ(build_model(p).x_soil[3], 2.0);
+}
+
+}  // namespace
+}  // namespace kelvara::core::model
