@@ -1,7 +1,6 @@
 #include "core/fiber_builders/casing.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -12,13 +11,11 @@
 #include "core/base/numtext.h"
 #include "core/catalog/bars.h"
 #include "core/fiber_builders/layouts.h"
-#include "core/profil_baja/builders.h"
 #include "core/profil_baja/rolled_families.h"
 #include "core/section_props/base_units.h"
 #include "core/section_props/constants.h"
 #include "core/section_props/dimension_checks.h"
-#include "core/section_props/shape_table.h"
-#include "core/section_props/steel_geometry.h"
+#include "core/steel_fiber/casing_cores.h"
 
 namespace kelvara::core::fiber_builders {
 
@@ -28,11 +25,6 @@ constexpr double PI = std::numbers::pi;
 namespace mc = moment_curvature;
 using section_props::_len_to_base;
 using section_props::is_si;
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 double w_circ(double R_out, double R, double d) {
     const double v = d - R_out;
@@ -66,46 +58,6 @@ std::pair<mc::WidthFn, double> profil_core(double R_out, const profil_baja::Prof
 
 }  // namespace
 
-bool inti_aisc_pipa(const Map& p) {
-    const std::string ct = text_of(p, "core_type", "");
-    if (ct != "aisc_strong" && ct != "aisc_weak") return false;
-    const std::string fam = lower(text_of(p, "core_aisc_family", ""));
-    return fam == "pipe" || fam == "hss round";
-}
-
-std::optional<std::pair<double, double>> _inti_hss_bulat(const Map& p, std::string_view units) {
-    if (lower(text_of(p, "core_aisc_family", "")) != "hss round" || !inti_aisc_pipa(p)) return std::nullopt;
-    const std::string name = section_props::aisc_name(p.get("core_aisc_size"));
-    if (name.empty()) return std::nullopt;
-    const auto rec = section_props::aisc_get(name);
-    if (!rec) return std::nullopt;
-    const auto& v = is_si(units) ? rec->si : rec->us;
-    const double od = _len_to_base(v.d, units), t = _len_to_base(v.t, units);
-    if (!(od > 0) || !(t > 0)) return std::nullopt;
-    return std::make_pair(od, t);
-}
-
-std::optional<profil_baja::Profil> _profil_inti(const Map& p, std::string_view units, const Reader& g) {
-    using namespace profil_baja;
-    const std::string ct = text_of(p, "core_type", "steel_pipe");
-    if (section_props::contains(section_props::_INTI_2026, ct)) {
-        const double d = _len_to_base(g("core_depth"), units), bf = _len_to_base(g("core_bf"), units);
-        const double tf = _len_to_base(g("core_tf"), units), tw = _len_to_base(g("core_tw"), units);
-        if (d <= 0 || bf <= 0 || tf <= 0 || tw <= 0) return std::nullopt;
-        if (ct == "c_strong") return profil_c(bf, d, tf, tw);
-        if (ct == "c_weak") return profil_aisc("C", false, d, bf, tf, tw, 0.0);
-        if (ct == "t_strong") return profil_t_kuat(bf, d, tf, tw);
-        if (ct == "t_weak") return profil_t_lemah(bf, d, tf, tw);
-        return profil_box(bf, d, tf, tw);
-    }
-    // A rolled shape of a non-I family, as the steel section of that shape.
-    Section s;
-    s.type_key = ct;
-    s.params["aisc_family"] = p.get("core_aisc_family") ? *p.get("core_aisc_family") : Value("");
-    s.params["aisc_size"] = p.get("core_aisc_size") ? *p.get("core_aisc_size") : Value("");
-    return section_props::_profil_baru(s, units);
-}
-
 FiberModel _casing_to_fiber(const Section& section, std::string_view units, std::shared_ptr<mc::Concrete> conc,
                             std::shared_ptr<const mc::Steel> steel, double cover, std::int64_t nb, double a_bar,
                             double d_bar, const Reader& g, bool manual, double off) {
@@ -133,7 +85,7 @@ FiberModel _casing_to_fiber(const Section& section, std::string_view units, std:
         auto core_steel = std::make_shared<const mc::Steel>(
             mc::SteelFields{.fy = g("core_fy", fy_dflt), .Es = g("core_Es", es_dflt), .units = std::string(units)});
         const std::string ct = text_of(p, "core_type", "steel_pipe");
-        const bool pipa = inti_aisc_pipa(p);
+        const bool pipa = steel_fiber::inti_aisc_pipa(p);
         const bool aisc = ct == "aisc_strong" || ct == "aisc_weak";
         const bool aisc_profil = aisc && !pipa &&
                                  section_props::contains(profil_baja::FAMILI_BARU, text_of(p, "core_aisc_family", ""));
@@ -169,7 +121,7 @@ FiberModel _casing_to_fiber(const Section& section, std::string_view units, std:
                 tubes.push_back({core_w, core_steel});
             }
         } else if (section_props::contains(section_props::_INTI_2026, ct) || aisc_profil) {
-            if (const auto pr = _profil_inti(p, units, g)) {
+            if (const auto pr = steel_fiber::_profil_inti(p, units, g)) {
                 std::tie(core_w, core_h_I) = profil_core(R_out, *pr);
                 if (pr->pejal() && !filled) std::tie(outline_w, core_h_I) = profil_core(R_out, *pr->pejal());
                 tubes.push_back({core_w, core_steel});
@@ -177,7 +129,7 @@ FiberModel _casing_to_fiber(const Section& section, std::string_view units, std:
         } else {
             double R_core_o = _len_to_base(g("core_diameter", si ? 305.0 : 12.0), units) / 2.0;
             double tebal = _len_to_base(g("core_wall", si ? 12.7 : 0.5), units);
-            if (const auto hss = _inti_hss_bulat(p, units)) {
+            if (const auto hss = steel_fiber::_inti_hss_bulat(p, units)) {
                 R_core_o = hss->first / 2.0;
                 tebal = hss->second;
             }

@@ -5,6 +5,9 @@
 
 #include "core/base/errors.h"
 #include "core/fiber_builders/casing.h"
+#include "core/profil_baja/rolled_families.h"
+#include "core/section_props/shape_table.h"
+#include "core/steel_shapes/shape_table.h"
 
 namespace kelvara::core::fiber_builders {
 namespace {
@@ -128,6 +131,35 @@ TEST(CasingBuilder, BoxCoreFilledOrHollow) {
     EXPECT_NEAR(box(false).sec->width_of(mid), inside - 0.3, 1e-9);  // the hollow is taken out too
     EXPECT_NEAR(box(true).sec->width_of(mid), inside - 0.04, 1e-9);
     EXPECT_LT(box(false).sec->gross_I, box(true).sec->gross_I);
+}
+
+// A rolled core keeps its entered dimensions and takes only the zeros from
+// the shape table; with a dimension still missing the casing has no core.
+TEST(CasingBuilder, RolledCoreFromEnteredDimensions) {
+    section_props::set_aisc_lookup(nullptr);
+    steel_shapes::set_table_file(std::string(KELVARA_RESOURCES) + "/aisc_shapes.csv");
+    // WT7X45 in the table: d 7.01, bf 14.5, tf 0.710, tw 0.440 in.
+    const FiberModel wt = cased("round_casing_core", {{"core_type", "aisc_strong"},
+                                                      {"core_aisc_family", "WT"},
+                                                      {"core_aisc_size", "WT7X45"},
+                                                      {"core_bf", 14},
+                                                      {"core_tf", 0.7},
+                                                      {"core_tw", 0.5}})
+                              .build("US");
+    ASSERT_EQ(wt.sec->steel_tubes.size(), 2u);
+    const auto pr = profil_baja::profil_aisc("WT", true, 7.01, 14, 0.7, 0.5, 0.0);
+    ASSERT_TRUE(pr);
+    const double R_out = 21.0, z0 = R_out - pr->h() / 2.0;
+    for (const double z : {0.1, 0.69, 0.71, 3.5, 6.9}) {
+        const double d = z0 + z;
+        EXPECT_EQ(wt.sec->steel_tubes[1].width(d), pr->lebar(d - z0)) << z;
+    }
+    // 2L4X4X1/2X3/8 has no flange or web thickness in the table.
+    const FiberModel angles = cased("round_casing_core", {{"core_type", "aisc_weak"},
+                                                          {"core_aisc_family", "2L"},
+                                                          {"core_aisc_size", "2L4X4X1/2X3/8"}})
+                                  .build("US");
+    EXPECT_EQ(angles.sec->steel_tubes.size(), 1u);
 }
 
 TEST(CasingBuilder, BarsBundlesAndSlicing) {
