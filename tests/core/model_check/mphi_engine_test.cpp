@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "core/base/cancel.h"
+#include "core/base/errors.h"
 #include "core/model_check/mphi_diagnostics.h"
 #include "core/model_check/periksa.h"
 #include "core/project/blank_project.h"
@@ -114,6 +116,37 @@ TEST(MphiEngine, AnUnreinforcedSectionPeaksEarlyAndReachesThePointLimit) {
     EXPECT_EQ(tambah, (std::vector<std::string>{"MPHI-EPS003", "MPHI-POINT-LIMIT"}));
 }
 
+TEST(MphiEngine, ThrustsOfTheLoadCasesAndThePointLimit) {
+    // Unreinforced 910 mm: 150 points up to a thrust of 200 kN, fewer from
+    // 300 kN; under tension the peak sits at a strain of 0.
+    const Section polos = bulat("Plain", 0, 910.0);
+    EXPECT_EQ(puncak(polos, 200.0).second, 150);
+    EXPECT_LT(puncak(polos, 300.0).second, 150);
+    const double e0 = puncak(polos, 0.0).first;
+    EXPECT_LT(e0, puncak(polos, 100.0).first);
+
+    // Thrusts 0, 100, 200, 300 (equal ones once, at most four; 400 is not examined).
+    const HasilDiagnostik d = _mphi_diagnostik(proyek({polos}, {0.0, 100.0, 100.0, 200.0, 300.0, 400.0}));
+    EXPECT_EQ(d.batas_titik,
+              (std::vector<BatasTitik>{{"Plain", 0.0, 150}, {"Plain", 100.0, 150}, {"Plain", 200.0, 150}}));
+    EXPECT_EQ(d.puncak_dini, (std::vector<PuncakDini>{{"Plain", e0}}));
+
+    // Tension: a point-limit entry but no early peak at a strain of 0.
+    const auto [e_tarik, n_tarik] = puncak(polos, -100.0);
+    EXPECT_EQ(e_tarik, 0.0);
+    EXPECT_EQ(n_tarik, 150);
+    const HasilDiagnostik tarik = _mphi_diagnostik(proyek({polos}, {-100.0}));
+    EXPECT_EQ(tarik.batas_titik, (std::vector<BatasTitik>{{"Plain", -100.0, 150}}));
+    EXPECT_TRUE(tarik.puncak_dini.empty());
+
+    // A confined section never reports the point limit.
+    const Section terkekang = bulat("Confined", 0, 910.0, Map{{"confined", true}});
+    ASSERT_EQ(puncak(terkekang, -100.0).second, 150);
+    const HasilDiagnostik k = _mphi_diagnostik(proyek({terkekang}, {-100.0, 0.0}));
+    EXPECT_TRUE(k.batas_titik.empty());
+    EXPECT_EQ(k.puncak_dini, (std::vector<PuncakDini>{{"Confined", puncak(terkekang, 0.0).first}}));
+}
+
 TEST(MphiEngine, ACachedDiagnosticGivesTheSameFindingsWithoutACurve) {
     const Project p = proyek({bulat("Plain", 0, 911.0), bulat("Reinforced", 12, 911.0)}, {0.0, 500.0});
     Hitung pertama;
@@ -147,6 +180,25 @@ TEST(MphiEngine, SectionsWithoutACurveAreSkipped) {
     EXPECT_EQ(h.kurva.load(), 0);
     EXPECT_TRUE(d.puncak_dini.empty());
     EXPECT_TRUE(d.batas_titik.empty());
+}
+
+TEST(MphiEngine, TheUsersCancelStopsTheFullCheck) {
+    struct Batal {
+        Batal() { BATAL.store(true); }
+        ~Batal() { BATAL.store(false); }
+    };
+    const Project p = proyek({bulat("Reinforced", 12, 912.0)}, {0.0});
+    {
+        const Batal batal;
+        try {
+            (void)periksa(p, false);
+            ADD_FAILURE() << "not cancelled";
+        } catch (const Dibatalkan& e) {
+            EXPECT_STREQ(e.what(), "Model check cancelled by the user.");
+        }
+        EXPECT_NO_THROW((void)periksa(p, true));
+    }
+    EXPECT_NO_THROW((void)periksa(p, false));
 }
 
 TEST(MphiEngine, CompressionCapacityOfTheProject) {
