@@ -41,7 +41,7 @@ std::optional<KapasitasAksial> axial_capacity_bounds(const mc::FiberSection& sec
                                                      std::optional<double> fpu_nt) {
     const double fc = std::fabs(conc.fc);
     const double Ag = std::max(sec.Ag, 0.0);
-    if (!(fc > 0.0) || !(Ag > 0.0) || !(sec.h > 0.0)) return std::nullopt;
+    if (fc <= 0.0 || Ag <= 0.0 || sec.h <= 0.0) return std::nullopt;
 
     double F_tub = 0.0;
     for (const mc::SteelTube& tube : sec.steel_tubes) {
