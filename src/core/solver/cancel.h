@@ -1,0 +1,29 @@
+// The process-wide cancel request of a running analysis.
+//
+// One object for the whole process: the background runner clears it before
+// a run and the progress dialog's Cancel sets it; the solver, the
+// moment-curvature engine, the batch run, the model check and the report
+// export test it and stop with Dibatalkan (core/base/errors.h).
+#pragma once
+
+#include <atomic>
+
+namespace kelvara::core::solver {
+
+class CancelEvent {
+public:
+    void set() { flag_.store(true, std::memory_order_release); }
+    void clear() { flag_.store(false, std::memory_order_release); }
+    bool is_set() const { return flag_.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<bool> flag_{false};
+};
+
+// Starts clear; never replaced.
+extern CancelEvent BATAL;
+
+// The message of a solve stopped by the cancel request.
+inline constexpr const char* PESAN_BATAL = "Analysis cancelled by the user.";
+
+}  // namespace kelvara::core::solver
