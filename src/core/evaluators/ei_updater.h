@@ -30,6 +30,7 @@ public:
     // relaxed node deflections (N + 1), R: the EI per node, updated in
     // place; h2 = h * h. Returns max_dR (0.0 when no node is accepted).
     // Allocates nothing; an exception of a scalar node's function passes.
+    // Arrays of other lengths are a ValueError.
     double update(std::span<const double> u, std::span<const double> y_real, std::span<double> R, double h2,
                   double ei_relax) const;
 

@@ -84,9 +84,10 @@ inline double _npmin(double a, double b) {
 double _pofy(std::int64_t kode, double ay, const double* P, std::int64_t nfwk, const std::array<double, 2>& E);
 
 // Writes Es[m] of every packed node m = vec_idx[k]: the reaction by _pofy
-// (both branches for a two-branch entry, chosen by the sign of y) turned
-// into the secant modulus with the node's tables. Other entries of Es are
-// left alone. P and P_up hold K rows of 10 values. Allocates nothing.
+// (for a two-branch entry the branch of the sign of y, -0.0 counting as
+// positive) turned into the secant modulus with the node's tables. Other
+// entries of Es are left alone. P and P_up hold K rows of 10 values.
+// Allocates nothing.
 void es_vektor(std::span<const double> yrel, std::span<double> Es, std::span<const std::int64_t> vec_idx,
                std::span<const std::uint8_t> asym, std::span<const std::int64_t> kode, std::span<const double> P,
                std::span<const std::int64_t> kode_up, std::span<const double> P_up, std::span<const double> es_small,

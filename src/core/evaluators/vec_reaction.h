@@ -19,13 +19,11 @@
 
 namespace kelvara::core::solver {
 
-class _VecReaction;
-
 // Scratch buffers of the grouped array path, so that an evaluation
 // allocates nothing once the workspace has grown to the largest group.
 // One workspace per thread; it holds no result between calls.
 struct VecWorkspace {
-    std::vector<double> ay, p, p_up, y;
+    std::vector<double> ay, p, p_up, y, es;
     void siapkan(std::size_t n);  // grows every buffer to at least n
 };
 
@@ -37,7 +35,8 @@ public:
 
     // The secant modulus of every node at the signed relative deflections
     // yrel (Nn values) into Es (Nn values). No allocation once `ws` has
-    // grown (the compiled path does not touch it).
+    // grown (the compiled path does not touch it). Arrays of another
+    // length are a ValueError.
     void es_all(std::span<const double> yrel, std::span<double> Es, VecWorkspace& ws) const;
     // The same into a new array.
     std::vector<double> es_all(std::span<const double> yrel) const;

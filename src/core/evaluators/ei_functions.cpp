@@ -1,0 +1,51 @@
+#include "core/evaluators/ei_functions.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/base/errors.h"
+
+namespace kelvara::core::solver {
+
+double ei_tabel(double a, const double* xs, const double* Ms, std::size_t n, double ei_lo) {
+    double ei = std::numeric_limits<double>::quiet_NaN();
+    if (n >= 2) {
+        // The first point at or beyond a, by bisection, kept on a segment.
+        std::size_t lo = 0, hi = n;
+        while (lo < hi) {
+            const std::size_t mid = (lo + hi) / 2;
+            if (xs[mid] < a)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        std::size_t i = lo;
+        if (i < 1) i = 1;
+        if (i > n - 1) i = n - 1;
+        const double x0 = xs[i - 1], x1 = xs[i], M0 = Ms[i - 1], M1 = Ms[i];
+        const double f = (a - x0) / (x1 - x0);
+        const double M = M0 + f * (M1 - M0);
+        ei = M / a;
+    }
+    if (a >= xs[n - 1]) ei = Ms[n - 1] / a;
+    if (a <= xs[0]) ei = ei_lo;
+    return ei;
+}
+
+FungsiEITabel::FungsiEITabel(std::vector<double> xs, std::vector<double> Ms, double ei_lo)
+    : xs_(std::move(xs)), Ms_(std::move(Ms)), ei_lo_(ei_lo) {
+    if (xs_.empty() || xs_.size() != Ms_.size())
+        throw ValueError("a moment-curvature table needs at least one point and one moment per curvature");
+}
+
+double FungsiEITabel::operator()(double phi) const {
+    return ei_tabel(std::fabs(phi), xs_.data(), Ms_.data(), xs_.size(), ei_lo_);
+}
+
+double FungsiEIMcap::operator()(double phi) const {
+    const double aphi = std::fabs(phi);
+    if (aphi < 1e-12 || eigross_ * aphi <= mcap_) return eigross_;
+    return mcap_ / aphi;
+}
+
+}  // namespace kelvara::core::solver

@@ -1,0 +1,86 @@
+// The evaluations inside the solver's iteration loop allocate nothing once
+// their workspace has grown: counted with a replaced global allocator.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "core/evaluators/ei_updater.h"
+#include "core/evaluators/switches.h"
+#include "core/evaluators/vec_reaction.h"
+#include "kurva_uji.h"
+
+namespace {
+std::atomic<bool> menghitung{false};
+std::atomic<long> alokasi{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (menghitung.load(std::memory_order_relaxed)) alokasi.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+// GCC cannot see that the pair above and below replaces the global one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace kelvara::core::solver {
+namespace {
+
+using settings::ScopedOverride;
+
+struct Hitung {
+    Hitung() {
+        alokasi = 0;
+        menghitung = true;
+    }
+    ~Hitung() { menghitung = false; }
+    long n() const { return alokasi.load(); }
+};
+
+TEST(NoAllocation, SoilModuliOnEveryPath) {
+    std::vector<py::PyCurve> curves;
+    for (const auto& k : uji::tabel_kurva()) curves.push_back(k.kurva);
+    const std::vector<double> y1(curves.size(), 0.004), y2(curves.size(), -0.0007);
+    for (bool scalar : {false, true})
+        for (bool nb : {false, true}) {
+            ScopedOverride a(_FORCE_SCALAR, scalar);
+            ScopedOverride b(_SNB_MODUL, nb);
+            const _VecReaction ev(curves);
+            VecWorkspace ws;
+            std::vector<double> Es(curves.size());
+            ev.es_all(y1, Es, ws);  // the workspace grows here
+            Hitung h;
+            for (int i = 0; i < 3; ++i) {
+                ev.es_all(y2, Es, ws);
+                ev.es_all(y1, Es, ws);
+            }
+            EXPECT_EQ(h.n(), 0) << "scalar " << scalar << " kernels " << nb;
+        }
+}
+
+TEST(NoAllocation, EiUpdate) {
+    const std::size_t N = 12;
+    auto tabel = std::make_shared<const FungsiEITabel>(std::vector<double>{0.001, 0.002, 0.01},
+                                                       std::vector<double>{10.0, 15.0, 18.0}, 12000.0);
+    std::vector<analysis::FungsiEIPtr> ei(N + 1);
+    for (std::size_t m = 0; m <= N; ++m)
+        ei[m] = m % 2 ? analysis::FungsiEIPtr(tabel) : std::make_shared<const FungsiEIMcap>(9000.0, 5.0);
+    std::vector<double> u(N + 5), y(N + 1), R(N + 1, 9000.0);
+    for (std::size_t k = 0; k < u.size(); ++k) u[k] = 0.001 * static_cast<double>(k * k);
+    for (std::size_t k = 0; k <= N; ++k) y[k] = u[k + 2];
+    for (bool nb : {false, true}) {
+        ScopedOverride b(_SNB_MODUL, nb);
+        const _EiUpdater up(ei, static_cast<std::int64_t>(N));
+        Hitung h;
+        for (int i = 0; i < 3; ++i) up.update(u, y, R, 0.01, 1.0);
+        EXPECT_EQ(h.n(), 0) << "kernels " << nb;
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::core::solver
