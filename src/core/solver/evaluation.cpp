@@ -1,53 +1,71 @@
+// The soil-modulus and EI evaluation of a solve through the evaluators.
+//
+// Two paths give the same bits: the evaluators' own calls (grouped laws and
+// the scalar rule, node by node where a curve needs it), and, on the kernel
+// path of a solve whose every node is packed, the per-node kernels over the
+// packed tables. The kernel path is taken only when the kernels are in use,
+// the whole loop may run there, no per-pass callback is given and no node
+// needs the scalar rule or its own EI function.
 #include "core/solver/evaluation.h"
 
-#include <cmath>
+#include <optional>
 
 #include "core/evaluators/ei_updater.h"
-#include "core/evaluators/secant_rules.h"
+#include "core/evaluators/kernels.h"
+#include "core/evaluators/switches.h"
+#include "core/evaluators/vec_reaction.h"
 
 namespace kelvara::core::solver::detail {
 
 namespace {
 
-// Node by node through the curves and the EI functions.
-class EvaluasiSkalar final : public Evaluasi {
+class EvaluasiSolve final : public Evaluasi {
 public:
-    EvaluasiSkalar(const SolveArgs& a, std::int64_t N) : a_(a), N_(N) {
-        if (a.ei_of_M)
-            for (const auto& f : *a.ei_of_M)
-                if (f) ada_ei_ = true;
-    }
-    void es_all(const std::vector<double>& yrel, std::vector<double>& Es) override {
-        for (std::size_t m = 0; m < yrel.size(); ++m) Es[m] = _secant_es(a_.curves[m], yrel[m]);
-    }
-    bool ada_ei() const override { return ada_ei_; }
-    bool ada_mcap() const override { return false; }
-    double update_ei(const std::vector<double>& u, const std::vector<double>& y_real, std::vector<double>& R,
-                     double h2, double ei_relax) override {
-        double maks = 0.0;
-        for (std::int64_t m = 0; m <= N_; ++m) {
-            const auto& f = (*a_.ei_of_M)[m];
-            if (!f) continue;
-            const double phi = kurvatur(u, y_real, static_cast<std::size_t>(m), h2);
-            const double baru = (*f)(phi);
-            const double lama = R[m];
-            R[m] = ei_relax == 1.0 ? baru : (1.0 - ei_relax) * lama + ei_relax * baru;
-            const double d = std::fabs(baru - lama) / std::max(std::fabs(lama), 1e-30);
-            if (d > maks) maks = d;
-        }
-        return maks;
+    EvaluasiSolve(const SolveArgs& a, std::int64_t N, bool kernel) : vrx_(_vrx_cache(a.curves)) {
+        if (a.ei_of_M) upd_.emplace(*a.ei_of_M, N);
+        jalur_kernel_ = kernel && _SOLVER_NB_LOOP && !a.iter_cb && !a.side_resist && vrx_->_scalar_idx.empty() &&
+                        (!upd_ || upd_->scalar_idx.empty()) && vrx_->_nb && (!upd_ || upd_->_nb);
+        nfwk_ = _VecReaction::nfwk();
     }
 
+    void es_all(const std::vector<double>& yrel, std::vector<double>& Es) override {
+        if (!jalur_kernel_) {
+            vrx_->es_all(yrel, Es, ws_);
+            return;
+        }
+        const _VecReaction& v = *vrx_;
+        solver_nb::es_vektor(yrel, Es, v._v_idx, v._v_asym, v._v_kode, v._v_P, v._v_kode_up, v._v_P_up, v.es_small,
+                             v.es_max, v.es_max_up, v.es_line, v.es_line_scaled, v.es_tiny, v.es_tiny_up, ES_SEED_Y,
+                             _Y_MUNGIL, nfwk_, solver_nb::E_PY);
+        if (v._ada_hold) solver_nb::es_beku(yrel, Es, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y, _PITA_CAP);
+    }
+
+    bool ada_ei() const override { return upd_.has_value(); }
+    bool ada_mcap() const override { return upd_ && !upd_->mcap_idx.empty(); }
+
+    double update_ei(const std::vector<double>& u, const std::vector<double>& y_real, std::vector<double>& R,
+                     double h2, double ei_relax) override {
+        if (!jalur_kernel_) return upd_->update(u, y_real, R, h2, ei_relax);
+        const _EiUpdater& e = *upd_;
+        return solver_nb::perbarui_ei(u, y_real, R, h2, ei_relax, e._f_idx, e._f_grp, e._g_off, e._g_len, e._xs_all,
+                                      e._Ms_all, e._ei_lo, e._negatif, e._c_idx, e.mcap_eigross, e.mcap_mcap,
+                                      _MCAP_MOMEN_AKTIF);
+    }
+
+    bool jalur_kernel() const override { return jalur_kernel_; }
+
 private:
-    const SolveArgs& a_;
-    std::int64_t N_;
-    bool ada_ei_ = false;
+    std::shared_ptr<const _VecReaction> vrx_;
+    std::optional<_EiUpdater> upd_;
+    VecWorkspace ws_;
+    std::int64_t nfwk_ = 1;
+    bool jalur_kernel_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Evaluasi> buat_evaluasi(const SolveArgs& a, std::int64_t N, bool /*kernel*/) {
-    return std::make_unique<EvaluasiSkalar>(a, N);
+std::unique_ptr<Evaluasi> buat_evaluasi(const SolveArgs& a, std::int64_t N, bool kernel) {
+    return std::make_unique<EvaluasiSolve>(a, N, kernel);
 }
 
 }  // namespace kelvara::core::solver::detail

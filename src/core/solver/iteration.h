@@ -37,6 +37,8 @@ public:
     // Updates R in place from the curvatures of u; the largest relative change.
     virtual double update_ei(const std::vector<double>& u, const std::vector<double>& y_real, std::vector<double>& R,
                              double h2, double ei_relax) = 0;
+    // The whole loop runs on the packed kernel tables (the compiled path).
+    virtual bool jalur_kernel() const = 0;
 };
 
 struct Keadaan {
