@@ -64,6 +64,10 @@ private:
 
 }  // namespace
 
+bool jalur_kernel_dipilih(const SolveArgs& a) {
+    return buat_evaluasi(a, static_cast<std::int64_t>(a.EI.size()) - 1, _snb())->jalur_kernel();
+}
+
 std::unique_ptr<Evaluasi> buat_evaluasi(const SolveArgs& a, std::int64_t N, bool kernel) {
     return std::make_unique<EvaluasiSolve>(a, N, kernel);
 }

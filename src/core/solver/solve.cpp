@@ -155,6 +155,7 @@ SolveResult _solve_pile(const SolveArgs& a) {
     s.Es_matriks = s.Es;
     s.R_matriks = s.R;
     s.st.ei_relax = _EI_RELAX;
+    s.st.riwayat.reserve(6);
 
     const std::size_t M = nn + 4;
     s.u.assign(M, 0.0);

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "core/base/settings.h"
+#include "core/evaluators/ei_functions.h"
 #include "core/evaluators/switches.h"
+#include "core/solver/evaluation.h"
 #include "helpers.h"
 
 namespace kelvara::core::solver {
@@ -126,13 +128,21 @@ std::vector<std::pair<const char*, SolveArgs>> meja_tiang() {
     ujung.tip_shear_curve = KurvaUjung{{0.0, 0.0}, {0.01, 20.0}, {0.05, 40.0}};
     ujung.tip_moment_curve = KurvaUjung{{0.0, 0.0}, {0.05, 3.0}};
     t.push_back({"short pile on tip springs", ujung});
+    SolveArgs mcap = test::tiang_lempung(100, 20.0, 2.0e5, {1, 120.0, 0.0});  // largest moment about 200
+    mcap.ei_of_M = std::vector<analysis::FungsiEIPtr>(101, std::make_shared<FungsiEIMcap>(2.0e5, 150.0));
+    t.push_back({"moment capacity", mcap});
+    SolveArgs serat = test::tiang_lempung(100, 20.0, 2.0e5, {1, 120.0, 0.0});
+    serat.ei_of_M = std::vector<analysis::FungsiEIPtr>(
+        101, std::make_shared<FungsiEITabel>(std::vector<double>{1e-4, 1e-3, 4e-3, 2e-2},
+                                             std::vector<double>{10.0, 90.0, 210.0, 260.0}, 2.0e5));
+    t.push_back({"moment-curvature table", serat});
     t.push_back({"softening springs", tiang(50, 10.0, 5.0e4, test::lunak(3000.0, 60.0), {1, 90.0, 0.0})});
     return t;
 }
 
 TEST(Physics, ForceAndMomentBalanceOfConvergedSolutions) {
     for (auto& [nama, a] : meja_tiang()) {
-        if (a.conc_loads || a.tip_shear_curve) continue;  // balanced with their own terms below
+        if (a.conc_loads || a.tip_shear_curve || a.soil_move) continue;
         const SolveResult r = solve_pile(a);
         ASSERT_TRUE(r.converged) << nama << " " << r.abort_reason;
         cek_keseimbangan(a, r, nama);
@@ -149,6 +159,19 @@ bool sama(const SolveResult& a, const SolveResult& b) {
            a.info.at("iter_akhir") == b.info.at("iter_akhir");
 }
 
+// The soft-clay piles of the table take the kernel loop by default; the
+// softening springs of a plain function need the scalar rule.
+TEST(Physics, KernelLoopIsChosenWhenEveryNodeIsPacked) {
+    const auto t = meja_tiang();
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) EXPECT_TRUE(detail::jalur_kernel_dipilih(t[i].second)) << t[i].first;
+    EXPECT_FALSE(detail::jalur_kernel_dipilih(t.back().second));
+    settings::ScopedOverride o(_SNB_MODUL, false);
+    EXPECT_FALSE(detail::jalur_kernel_dipilih(t[0].second));
+    settings::ScopedOverride s(_FORCE_SCALAR, true);
+    settings::ScopedOverride k(_SNB_MODUL, true);
+    EXPECT_FALSE(detail::jalur_kernel_dipilih(t[0].second));
+}
+
 // Every path of the solve gives the same bits: kernel loop, evaluators'
 // own calls (with a per-pass callback), kernels off, scalar rule forced.
 TEST(Physics, EveryPathGivesTheSameBits) {
@@ -156,6 +179,8 @@ TEST(Physics, EveryPathGivesTheSameBits) {
         const SolveResult dasar = solve_pile(a);
         EXPECT_TRUE(dasar.converged) << nama;
         SolveArgs cb = a;
+        cb.iter_cb = [](auto...) {};
+        EXPECT_FALSE(detail::jalur_kernel_dipilih(cb)) << nama;
         int n = 0;
         cb.iter_cb = [&](auto...) { ++n; };
         EXPECT_TRUE(sama(dasar, solve_pile(cb))) << nama << ": with a callback";
