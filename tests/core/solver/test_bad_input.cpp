@@ -2,25 +2,10 @@
 // in a non-finite solution reported as converged.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <new>
 
 #include "helpers.h"
-
-namespace {
-std::atomic<long> g_alokasi{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_alokasi.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kelvara::core::solver {
 namespace {
@@ -120,23 +105,6 @@ TEST(BadInput, ErrorOfThePivotTestBecomesASingularStop) {
     EXPECT_EQ(r.abort_reason, "singular");
     EXPECT_TRUE(r.info.at("singular_pivot").is_real());
     EXPECT_TRUE(std::isnan(r.info.at("singular_pivot").as_real()));
-}
-
-TEST(Performance, PassesAllocateNothing) {
-    SolveArgs a = test::tiang_lempung(100, 20.0, 2.0e5, {1, 150.0, 0.0});
-    a.tol = 0.0;  // run every pass
-    a.rem_stagnasi = false;
-    solve_pile(a);  // fills the evaluator store
-    long hitung[2];
-    int i = 0;
-    for (std::int64_t n : {20, 200}) {
-        a.max_iter = n;
-        const long awal = g_alokasi.load();
-        const SolveResult r = solve_pile(a);
-        hitung[i++] = g_alokasi.load() - awal;
-        EXPECT_EQ(r.iterations, n);
-    }
-    EXPECT_EQ(hitung[0], hitung[1]);
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ TEST(Iteration, NonFiniteSolutionIsASingularStop) {
     a.head_bc = {BC_DEFL_SLOPE, 0.0, 0.0};
     a.w_dist = std::vector<double>(11, 1e300);
     bool called = false;
-    a.iter_cb = [&](auto...) { called = true; };
+    a.iter_cb = [&](auto&&...) { called = true; };
     const SolveResult r = solve_pile(a);
     EXPECT_EQ(r.abort_reason, "singular");
     EXPECT_EQ(r.iterations, 1);
@@ -207,6 +207,65 @@ TEST(Iteration, NonlinearEIIsUpdatedAndSettles) {
     EXPECT_EQ(R[1], R[0]);  // head twin
     EXPECT_EQ(R[40], Value(50000.0));
     EXPECT_EQ(r.info.at("R"), r.info.at("R_matriks"));
+}
+
+}  // namespace
+}  // namespace kelvara::core::solver
+
+namespace kelvara::core::solver {
+namespace {
+
+// Under-relaxation of a linear pile makes every step the previous one times
+// (1 - relax), all in one direction: the geometric extrapolation sees r_geo
+// = 1 - relax and a cosine of 1. It needs an EI updater, here one without
+// nonlinear nodes.
+SolveArgs tiang_geometris(double relax) {
+    SolveArgs a = tiang(20, 10.0, 4096.0, test::linier(1024.0), {1, 100.0, 0.0});
+    a.relax = relax;
+    a.ei_of_M = std::vector<analysis::FungsiEIPtr>(21);
+    return a;
+}
+
+TEST(Extrapolation, FirstJumpInPassFourThenBlocked) {
+    SolveArgs a = tiang_geometris(0.05);
+    const SolveResult tanpa = solve_pile(a);
+    EXPECT_EQ(tanpa.info.at("accel_n"), Value(0));
+    settings::ScopedOverride o(_AKSEL_AKTIF, true);
+    const SolveResult r = solve_pile(a);
+    EXPECT_EQ(r.info.at("accel_n"), Value(1));
+    EXPECT_EQ(r.info.at("accel_last_it"), Value(4));
+    // f = 0.95 / 0.05 lands on the fixed point: converged in pass 6.
+    EXPECT_TRUE(r.converged);
+    EXPECT_EQ(r.iterations, 6);
+    EXPECT_LT(r.iterations, tanpa.iterations);
+    for (std::size_t m = 0; m < r.y.size(); ++m) EXPECT_NEAR(r.y[m], tanpa.y[m], 1e-9);
+}
+
+TEST(Extrapolation, FactorIsCappedAndTheAdaptiveFlagBlocksIt) {
+    settings::ScopedOverride o(_AKSEL_AKTIF, true);
+    SolveArgs a = tiang_geometris(0.01);  // r_geo 0.99: f = 99 capped at 30
+    a.max_iter = 4;
+    const SolveResult r = solve_pile(a);
+    EXPECT_EQ(r.info.at("accel_last_it"), Value(4));
+    // y after pass 4: y*(1 - 0.99^4) relaxed, then 30 more steps of 0.01 * 0.99^3.
+    const SolveResult ujung = solve_pile(tiang(20, 10.0, 4096.0, test::linier(1024.0), {1, 100.0, 0.0}));
+    const double harap = (1.0 - std::pow(0.99, 4) + 30.0 * 0.01 * std::pow(0.99, 3)) * ujung.y[0];
+    EXPECT_NEAR(r.y[0], harap, 1e-12);
+    a.mphi_adaptive = true;
+    EXPECT_EQ(solve_pile(a).info.at("accel_n"), Value(0));
+}
+
+TEST(Iteration, OneElementPile) {
+    SolveArgs a = tiang(1, 2.0, 4096.0, test::linier(1024.0), {1, 10.0, 0.0});
+    a.tip_moment_curve = KurvaUjung{{0.0, 0.0}, {0.1, 50.0}};
+    a.conc_loads = std::vector<ConcLoad>{{0, 5.0, 0.0, std::nullopt}};
+    const SolveResult r = solve_pile(a);
+    ASSERT_TRUE(r.converged) << r.abort_reason;
+    EXPECT_EQ(r.y.size(), 2u);
+    // No shear from the moments with one element.
+    EXPECT_EQ(r.shear[1], r.shear[0] + ((0.5 * (r.soil_p[0] + r.soil_p[1])) * r.h));
+    const double th = (r.y[1] - r.y[0]) / r.h;
+    EXPECT_EQ(r.moment[1], (-_tip_secant(*a.tip_moment_curve, th)) * th);
 }
 
 }  // namespace

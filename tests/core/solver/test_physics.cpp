@@ -179,10 +179,10 @@ TEST(Physics, EveryPathGivesTheSameBits) {
         const SolveResult dasar = solve_pile(a);
         EXPECT_TRUE(dasar.converged) << nama;
         SolveArgs cb = a;
-        cb.iter_cb = [](auto...) {};
+        cb.iter_cb = [](auto&&...) {};
         EXPECT_FALSE(detail::jalur_kernel_dipilih(cb)) << nama;
         int n = 0;
-        cb.iter_cb = [&](auto...) { ++n; };
+        cb.iter_cb = [&](auto&&...) { ++n; };
         EXPECT_TRUE(sama(dasar, solve_pile(cb))) << nama << ": with a callback";
         EXPECT_EQ(n, dasar.iterations) << nama;
         {
