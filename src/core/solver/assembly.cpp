@@ -13,9 +13,12 @@ bool rakit(const Rakitan& r, double* ab, double* rhs) {
     const double h2 = h * h;
     const double h3 = h2 * h;
     const double h4 = h3 * h;
-    std::fill(ab, ab + M * LDAB, 0.0);
-    std::fill(rhs, rhs + M, 0.0);
     auto A = [ab](std::int64_t i, std::int64_t j) -> double& { return ab[j * LDAB + (KD + i - j)]; };
+    // The interior rows overwrite every entry they use; the four boundary
+    // rows are accumulated, so they start from zero.
+    for (std::int64_t i : {std::int64_t{0}, std::int64_t{1}, M - 2, M - 1})
+        for (std::int64_t j = std::max<std::int64_t>(0, i - _KU); j <= std::min(M - 1, i + _KL); ++j) A(i, j) = 0.0;
+    std::fill(rhs, rhs + M, 0.0);
     const double* R = r.R;
 
     bool km_nol = true;

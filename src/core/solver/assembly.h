@@ -46,9 +46,12 @@ struct Rakitan {
     std::size_t n_conc = 0;
 };
 
-// Fills ab ((N + 5) columns of LDAB doubles) and rhs (N + 5 doubles); both are
-// cleared first. Returns km_nol: true when every node spring Es * trib is
-// exactly 0.0 (a NaN spring counts as non-zero).
+// Fills ab ((N + 5) columns of LDAB doubles) and rhs (N + 5 doubles). ab is
+// zero-filled by its owner once: every call rewrites the entries of the
+// node rows and clears and refills the four boundary rows, and no other
+// entry is ever written. rhs is cleared first. Returns km_nol: true when
+// every node spring Es * trib is exactly 0.0 (a NaN spring counts as
+// non-zero).
 bool rakit(const Rakitan& r, double* ab, double* rhs);
 
 }  // namespace kelvara::core::solver

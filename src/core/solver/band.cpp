@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -28,8 +29,17 @@ int panggil_dgbsv(int M, double* work_ab, int* ipiv, double* x) {
 
 int selesaikan_pita(int M, const double* ab, const double* rhs, double* work_ab, int* ipiv, double* x) {
     const std::size_t nab = static_cast<std::size_t>(M) * LDAB;
-    if (!semua_hingga(ab, nab) || !semua_hingga(rhs, static_cast<std::size_t>(M))) return PITA_TAKHINGGA;
-    std::memcpy(work_ab, ab, nab * sizeof(double));
+    // Copy and finiteness test in one sweep: an entry is finite when its
+    // exponent bits are not all set.
+    std::uint64_t semua = 0;
+    for (std::size_t k = 0; k < nab; ++k) {
+        const double v = ab[k];
+        work_ab[k] = v;
+        std::uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        semua |= ((b & 0x7ff0000000000000ULL) == 0x7ff0000000000000ULL);
+    }
+    if (semua || !semua_hingga(rhs, static_cast<std::size_t>(M))) return PITA_TAKHINGGA;
     std::memcpy(x, rhs, static_cast<std::size_t>(M) * sizeof(double));
     const int info = panggil_dgbsv(M, work_ab, ipiv, x);
     if (info > 0) return PITA_SINGULAR;
