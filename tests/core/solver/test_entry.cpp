@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/base/errors.h"
+#include "core/base/settings.h"
 #include "helpers.h"
 
 namespace kelvara::core::solver {
@@ -135,6 +136,8 @@ TEST(Entry, EmptyTipSpringModeIsTheDefault) {
     const SolveResult ra = solve_pile(a), rb = solve_pile(b), rc = solve_pile(c);
     EXPECT_TRUE(sama_bit(ra.y, rb.y));
     EXPECT_FALSE(sama_bit(ra.y, rc.y));
+    settings::ScopedOverride o(_UJUNG_PEGAS, Teks("matriks"));
+    EXPECT_TRUE(sama_bit(solve_pile(a).y, rc.y));
 }
 
 TEST(Entry, ForcedFirstModulus) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "core/base/settings.h"
 #include "core/evaluators/ei_functions.h"
@@ -194,6 +195,30 @@ TEST(Physics, EveryPathGivesTheSameBits) {
             EXPECT_TRUE(sama(dasar, solve_pile(a))) << nama << ": scalar rule";
         }
     }
+}
+
+}  // namespace
+}  // namespace kelvara::core::solver
+
+namespace kelvara::core::solver {
+namespace {
+
+// Solves on several threads at once share only the evaluator store and the
+// switches: every thread gets the bits of a solve made alone.
+TEST(Physics, SolvesOnSeveralThreadsAgree) {
+    const auto t = meja_tiang();
+    std::vector<SolveResult> sendiri;
+    for (const auto& [nama, a] : t) sendiri.push_back(solve_pile(a));
+    std::vector<std::vector<SolveResult>> hasil(4);
+    std::vector<std::thread> benang;
+    for (int k = 0; k < 4; ++k)
+        benang.emplace_back([&, k] {
+            for (std::size_t i = 0; i < t.size(); ++i) hasil[k].push_back(solve_pile(t[(i + k) % t.size()].second));
+        });
+    for (auto& b : benang) b.join();
+    for (int k = 0; k < 4; ++k)
+        for (std::size_t i = 0; i < t.size(); ++i)
+            EXPECT_TRUE(sama(sendiri[(i + k) % t.size()], hasil[k][i])) << t[(i + k) % t.size()].first;
 }
 
 }  // namespace
