@@ -223,3 +223,39 @@ TEST(Physics, SolvesOnSeveralThreadsAgree) {
 
 }  // namespace
 }  // namespace kelvara::core::solver
+
+namespace kelvara::core::solver {
+namespace {
+
+// An EI that flips by 1 % at every call: the EI update never settles.
+class EIGoyang final : public analysis::FungsiEI {
+public:
+    explicit EIGoyang(double ei) : ei_(ei) {}
+    double operator()(double) const override { return (++n_ % 2) ? ei_ : 1.01 * ei_; }
+
+private:
+    double ei_;
+    mutable long n_ = 0;
+};
+
+// With a moment-capped node, convergence also waits for the EI to settle
+// (largest relative change below 0.002); without one any finite change
+// passes; syarat_r off does not look at it.
+TEST(Physics, SettleConditionOfTheEIUpdate) {
+    SolveArgs a = tiang(20, 10.0, 4096.0, linier(1024.0), {1, 1e-6, 0.0});  // changes far below tol
+    a.max_iter = 50;
+    a.ei_of_M = std::vector<analysis::FungsiEIPtr>(21);
+    (*a.ei_of_M)[10] = std::make_shared<EIGoyang>(4096.0);
+    const SolveResult bebas = solve_pile(a);
+    EXPECT_TRUE(bebas.converged);
+    EXPECT_EQ(bebas.iterations, 6);
+    (*a.ei_of_M)[20] = std::make_shared<FungsiEIMcap>(4096.0, 1e9);
+    const SolveResult tertahan = solve_pile(a);
+    EXPECT_FALSE(tertahan.converged);
+    EXPECT_EQ(tertahan.iterations, 50);
+    a.syarat_r = false;
+    EXPECT_EQ(solve_pile(a).iterations, 6);
+}
+
+}  // namespace
+}  // namespace kelvara::core::solver
