@@ -1,8 +1,8 @@
 // Entry of the pile solve: the tests that end a solve before any iteration,
 // the set-up of grid, arrays and first-iteration soil moduli, the choice of
 // path, then the iteration and the recovery of the result.
-#include <atomic>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/base/errors.h"
