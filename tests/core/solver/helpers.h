@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/pycurves/clay_soft.h"
+#include "core/pycurves/clay_stiff_nfw.h"
+#include "core/pycurves/sand_reese.h"
 #include "core/pycurves/curve_fn.h"
 #include "core/pycurves/elastic.h"
 #include "core/solver/solver.h"
@@ -39,6 +41,31 @@ inline py::PyCurve lempung(double x, double b = 0.6) {
     g.sigma_v_eff = 8.0 * x;
     g.gamma_eff_avg = 8.0;
     return py::soft_clay_matlock(g, 30.0 + 5.0 * x, 0.01);
+}
+
+// Reese sand and stiff clay without free water at depth x, SI units.
+inline py::PyGeom geom(double x, double b = 0.6) {
+    py::PyGeom g;
+    g.b = b;
+    g.x_act = x;
+    g.x_eq = x;
+    g.sigma_v_eff = 9.0 * x;
+    g.gamma_eff_avg = 9.0;
+    return g;
+}
+inline py::PyCurve pasir(double x) { return py::sand_reese(geom(x), 34.0, 16000.0); }
+inline py::PyCurve lempung_kaku(double x) { return py::stiff_clay_no_free_water(geom(x), 120.0, 0.005); }
+
+// A pile whose curve at depth x comes from `kurva`.
+template <class F>
+SolveArgs tiang_tanah(std::int64_t N, double L, double EI, HeadBC bc, F kurva) {
+    SolveArgs a;
+    a.EI.assign(N + 1, EI);
+    a.b.assign(N + 1, 0.6);
+    for (std::int64_t m = 0; m <= N; ++m) a.curves.push_back(kurva(L * m / N));
+    a.length = L;
+    a.head_bc = bc;
+    return a;
 }
 
 // A uniform pile of N elements.

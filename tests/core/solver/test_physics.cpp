@@ -129,6 +129,8 @@ std::vector<std::pair<const char*, SolveArgs>> meja_tiang() {
     ujung.tip_shear_curve = KurvaUjung{{0.0, 0.0}, {0.01, 20.0}, {0.05, 40.0}};
     ujung.tip_moment_curve = KurvaUjung{{0.0, 0.0}, {0.05, 3.0}};
     t.push_back({"short pile on tip springs", ujung});
+    t.push_back({"sand", test::tiang_tanah(100, 20.0, 2.0e5, {1, 150.0, 0.0}, test::pasir)});
+    t.push_back({"stiff clay", test::tiang_tanah(100, 20.0, 2.0e5, {2, 300.0, 0.0}, test::lempung_kaku)});
     SolveArgs mcap = test::tiang_lempung(100, 20.0, 2.0e5, {1, 120.0, 0.0});  // largest moment about 200
     mcap.ei_of_M = std::vector<analysis::FungsiEIPtr>(101, std::make_shared<FungsiEIMcap>(2.0e5, 150.0));
     t.push_back({"moment capacity", mcap});
