@@ -36,11 +36,18 @@ std::string sidik() {
     return s;
 }
 
-// Run by the parent below only: prints the digest of this process.
-TEST(Environment, DigestOfAChildRun) {
-    if (!std::getenv("KELVARA_SOLVER_SIDIK")) GTEST_SKIP() << "run by Environment.VariablesKeepTheBits";
-    std::printf("SIDIK %s\n", sidik().c_str());
-}
+// A child run (KELVARA_SOLVER_SIDIK set) prints its digest and ends before
+// any test runs.
+class CetakSidik : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!std::getenv("KELVARA_SOLVER_SIDIK")) return;
+        std::printf("SIDIK %s\n", sidik().c_str());
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const cetak_sidik = ::testing::AddGlobalTestEnvironment(new CetakSidik);
 
 std::string sidik_anak(const char* env) {
     char exe[4096];
@@ -48,7 +55,7 @@ std::string sidik_anak(const char* env) {
     if (n <= 0) return "";
     exe[n] = '\0';
     const std::string cmd = std::string("env KELVARA_SOLVER_SIDIK=1 ") + env + " '" + exe +
-                            "' --gtest_filter=Environment.DigestOfAChildRun 2>/dev/null";
+                            "' 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return "";
     std::string out;
@@ -64,7 +71,6 @@ std::string sidik_anak(const char* env) {
 }
 
 TEST(Environment, VariablesKeepTheBits) {
-    if (std::getenv("KELVARA_SOLVER_SIDIK")) GTEST_SKIP();
     const std::string sini = sidik();
     for (const char* env : {"VORDA_SCALAR=1", "VORDA_NB=0", "VORDA_SCALAR=0 VORDA_NB=1"}) {
         const std::string anak = sidik_anak(env);
