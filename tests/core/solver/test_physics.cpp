@@ -229,11 +229,11 @@ TEST(Physics, SolvesOnSeveralThreadsAgree) {
 namespace kelvara::core::solver {
 namespace {
 
-// An EI that flips by 1 % at every call: the EI update never settles.
+// An EI that flips by 20 % at every call: the EI update never settles.
 class EIGoyang final : public analysis::FungsiEI {
 public:
     explicit EIGoyang(double ei) : ei_(ei) {}
-    double operator()(double) const override { return (++n_ % 2) ? ei_ : 1.01 * ei_; }
+    double operator()(double) const override { return (++n_ % 2) ? 1.2 * ei_ : ei_; }
 
 private:
     double ei_;
@@ -257,6 +257,34 @@ TEST(Physics, SettleConditionOfTheEIUpdate) {
     EXPECT_EQ(tertahan.iterations, 50);
     a.syarat_r = false;
     EXPECT_EQ(solve_pile(a).iterations, 6);
+}
+
+// A solve held off convergence by an EI that never settles ends by the
+// stagnation rule: 200 passes after the best change, or 600 once the best
+// change is within 100 times the tolerance.
+TEST(Physics, StagnationWindows) {
+    for (double H : {1e-6, 100.0}) {
+        SolveArgs a = tiang(20, 10.0, 4096.0, linier(1024.0), {1, H, 0.0});
+        a.max_iter = 5000;
+        a.ei_of_M = std::vector<analysis::FungsiEIPtr>(21);
+        (*a.ei_of_M)[3] = std::make_shared<EIGoyang>(4096.0);  // near the largest moment
+        (*a.ei_of_M)[20] = std::make_shared<FungsiEIMcap>(4096.0, 1e9);
+        std::vector<double> dy;
+        a.iter_cb = [&](std::int64_t, double, double max_dy, std::int64_t, const std::vector<double>&) {
+            dy.push_back(max_dy);
+        };
+        const SolveResult r = solve_pile(a);
+        EXPECT_FALSE(r.converged);
+        EXPECT_EQ(r.abort_reason, "");
+        // The pass of the best change, by the 2 % rule.
+        double best = INFINITY;
+        std::int64_t best_it = 0;
+        for (std::size_t i = 0; i < dy.size(); ++i)
+            if (dy[i] < best * 0.98) best = dy[i], best_it = static_cast<std::int64_t>(i) + 1;
+        const std::int64_t window = best < a.tol * 100.0 ? 600 : 200;
+        EXPECT_EQ(window, H < 1.0 ? 600 : 200) << H;
+        EXPECT_EQ(r.iterations, best_it + window) << H;
+    }
 }
 
 }  // namespace
