@@ -49,6 +49,18 @@ void BM_SolvePile(benchmark::State& state) {
 }
 BENCHMARK(BM_SolvePile)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
+// The same solve without any pass: set-up (evaluator store look-up, first
+// moduli) and result recovery, the part of a solve that passes do not repeat.
+void BM_SolveNoPass(benchmark::State& state) {
+    SolveArgs a = tiang_lempung(state.range(0));
+    a.max_iter = 0;
+    for (auto _ : state) {
+        SolveResult r = solve_pile(a);
+        benchmark::DoNotOptimize(r.y.data());
+    }
+}
+BENCHMARK(BM_SolveNoPass)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
 // One pass's system: assembly into band storage, then the band LU solve.
 void BM_BandSolvePass(benchmark::State& state) {
     const std::int64_t N = state.range(0);

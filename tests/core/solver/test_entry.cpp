@@ -32,6 +32,18 @@ TEST(Records, DefaultsAndCodes) {
     EXPECT_EQ(a.abort_reason, "");
 }
 
+TEST(Records, DeflectionRuleHelpers) {
+    EXPECT_EQ(_r9_nilai(-0.3, 0.5), 0.3);
+    EXPECT_TRUE(_r9_terima_konvergen());
+    {
+        settings::ScopedOverride o(_R9_ATURAN, Teks("grace20_maks3"));
+        EXPECT_EQ(_r9_nilai(-0.3, 0.5), 0.5);
+        EXPECT_FALSE(_r9_terima_konvergen());
+    }
+    settings::ScopedOverride o(_R9_TERIMA_KONVERGEN, false);
+    EXPECT_FALSE(_r9_terima_konvergen());
+}
+
 TEST(Entry, CancelRequestStopsEverySolveBeforeAnyWork) {
     BatalDijaga batal;
     EXPECT_TRUE(BATAL.is_set());
