@@ -54,6 +54,7 @@ TEST(Entry, CancelRequestStopsEverySolveBeforeAnyWork) {
     } catch (const Dibatalkan& e) {
         EXPECT_STREQ(e.what(), "Analysis cancelled by the user.");
         EXPECT_TRUE(e.is_kind("Dibatalkan"));
+        EXPECT_TRUE(e.is_kind("RuntimeError"));  // caught like any runtime error
     }
     a.shear_flex = std::vector<double>(11, 1.0);
     a.ei_of_M = std::vector<analysis::FungsiEIPtr>(11, analysis::_ei_nol());
