@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/base/errors.h"
 #include "core/base/settings.h"
 #include "helpers.h"
 
@@ -266,6 +267,36 @@ TEST(Iteration, OneElementPile) {
     EXPECT_EQ(r.shear[1], r.shear[0] + ((0.5 * (r.soil_p[0] + r.soil_p[1])) * r.h));
     const double th = (r.y[1] - r.y[0]) / r.h;
     EXPECT_EQ(r.moment[1], (-_tip_secant(*a.tip_moment_curve, th)) * th);
+}
+
+}  // namespace
+}  // namespace kelvara::core::solver
+
+namespace kelvara::core::solver {
+namespace {
+
+TEST(Iteration, CallbackErrorsPropagate) {
+    SolveArgs a = tiang(10, 5.0, 4096.0, test::linier(1024.0), {1, 10.0, 0.0});
+    a.iter_cb = [](std::int64_t it, auto&&...) {
+        if (it == 3) throw ValueError("stop here");
+    };
+    try {
+        solve_pile(a);
+        ADD_FAILURE();
+    } catch (const ValueError& e) {
+        EXPECT_STREQ(e.what(), "stop here");
+    }
+}
+
+// The end nodes carry the full spring of an interior node; a tributary
+// factor of one half at the head softens the head.
+TEST(Iteration, TributaryFactorsOfTheEndNodes) {
+    const SolveArgs a = tiang(10, 5.0, 4096.0, test::linier(1024.0), {1, 10.0, 0.0});
+    const SolveResult penuh = solve_pile(a);
+    settings::ScopedOverride o(_TRIB_KEPALA, 0.5);
+    const SolveResult separuh = solve_pile(a);
+    EXPECT_GT(separuh.y[0], penuh.y[0]);
+    EXPECT_EQ(separuh.es, penuh.es);  // the factor acts on the spring, not on the modulus
 }
 
 }  // namespace
