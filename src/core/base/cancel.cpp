@@ -2,6 +2,6 @@
 
 namespace kelvara::core {
 
-std::atomic<bool> BATAL{false};
+CancelEvent BATAL;
 
 }  // namespace kelvara::core

@@ -1,15 +1,30 @@
-// The process-wide cancel event.
+// The process-wide cancel request of a running analysis.
 //
-// The Cancel button of a running analysis sets BATAL; long computations test
-// it at their own points (each pile solution, each moment-curvature point)
-// and end with the Dibatalkan error when it is set. Whoever starts a new
-// analysis clears it first.
+// One object for the whole process: the background runner clears it before
+// a run and the progress dialog's Cancel sets it; the solver, the
+// moment-curvature engine, the batch run, the model check and the report
+// export test it at their own points and stop with Dibatalkan
+// (core/base/errors.h).
 #pragma once
 
 #include <atomic>
 
 namespace kelvara::core {
 
-extern std::atomic<bool> BATAL;
+class CancelEvent {
+public:
+    void set() { flag_.store(true, std::memory_order_release); }
+    void clear() { flag_.store(false, std::memory_order_release); }
+    bool is_set() const { return flag_.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<bool> flag_{false};
+};
+
+// Starts clear; never replaced.
+extern CancelEvent BATAL;
+
+// The message of an analysis stopped by the cancel request.
+inline constexpr const char* PESAN_BATAL = "Analysis cancelled by the user.";
 
 }  // namespace kelvara::core

@@ -55,7 +55,7 @@ KELVARA_ERROR_KIND(IsADirectoryError, OSError, "IsADirectoryError")
 KELVARA_ERROR_KIND(NotADirectoryError, OSError, "NotADirectoryError")
 
 // The program's own kinds.
-KELVARA_ERROR_KIND(Dibatalkan, Error, "Dibatalkan")
+KELVARA_ERROR_KIND(Dibatalkan, RuntimeError, "Dibatalkan")
 KELVARA_ERROR_KIND(SectionError, ValueError, "SectionError")
 KELVARA_ERROR_KIND(AxialCapacityError, ValueError, "AxialCapacityError")
 KELVARA_ERROR_KIND(SedangBerjalan, RuntimeError, "SedangBerjalan")

@@ -60,7 +60,7 @@ public:
         return ss::kapasitas_tekan_nominal(proj);
     }
 
-    bool batal() const override { return BATAL.load(); }
+    bool batal() const override { return BATAL.is_set(); }
 };
 
 }  // namespace

@@ -184,7 +184,7 @@ long long ps_g_newton_maks() {
 }
 
 void _cek_batal() {
-    if (BATAL.load(std::memory_order_acquire)) throw Dibatalkan("Cancelled by the user.");
+    if (BATAL.is_set()) throw Dibatalkan("Cancelled by the user.");
 }
 
 }  // namespace kelvara::core::moment_curvature

@@ -184,8 +184,8 @@ TEST(MphiEngine, SectionsWithoutACurveAreSkipped) {
 
 TEST(MphiEngine, TheUsersCancelStopsTheFullCheck) {
     struct Batal {
-        Batal() { BATAL.store(true); }
-        ~Batal() { BATAL.store(false); }
+        Batal() { BATAL.set(); }
+        ~Batal() { BATAL.clear(); }
     };
     const Project p = proyek({bulat("Reinforced", 12, 912.0)}, {0.0});
     {

@@ -83,7 +83,7 @@ TEST(MphiPoint, SliceCountBelowOneIsAnInvalidValue) {
 TEST(MphiPoint, CancelEventStopsBeforeAnyForce) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    BATAL.store(true);
+    BATAL.set();
     const unsigned long long n0 = jumlah_evaluasi_gaya();
     try {
         mphi_point(s, conc, 0.0, 0.004);
@@ -91,7 +91,7 @@ TEST(MphiPoint, CancelEventStopsBeforeAnyForce) {
     } catch (const Dibatalkan& e) {
         EXPECT_STREQ(e.what(), "Cancelled by the user.");
     }
-    BATAL.store(false);
+    BATAL.clear();
     EXPECT_EQ(jumlah_evaluasi_gaya(), n0);
 }
 

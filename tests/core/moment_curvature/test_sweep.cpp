@@ -148,9 +148,9 @@ TEST(MphiCurve, WithoutSofteningAdjustmentTheSolvedMomentsStay) {
 TEST(MphiCurve, CancelEventEndsTheSweep) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    BATAL.store(true);
+    BATAL.set();
     EXPECT_THROW(mphi_curve(s, conc), Dibatalkan);
-    BATAL.store(false);
+    BATAL.clear();
 }
 
 // A prestressed pile pulled far beyond its strands: no point converges.

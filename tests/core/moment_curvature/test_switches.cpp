@@ -75,14 +75,14 @@ TEST(EngineSwitches, EnvironmentGrammars) {
 
 TEST(EngineSwitches, CancelEventRaisesDibatalkan) {
     EXPECT_NO_THROW(_cek_batal());
-    BATAL.store(true);
+    BATAL.set();
     try {
         _cek_batal();
         ADD_FAILURE();
     } catch (const Dibatalkan& e) {
         EXPECT_EQ(e.message(), "Cancelled by the user.");
     }
-    BATAL.store(false);
+    BATAL.clear();
 }
 
 // Each case runs in a fresh process that starts with the variables set.

@@ -87,13 +87,13 @@ TEST(MphiTitikBeton, ASectionWithoutAFibreModelIsAnError) {
 TEST(MphiTitikBeton, CancellationPassesThroughAndNothingIsKept) {
     const Section s = seksi(904.0);
     const std::size_t awal = _mphi_titik_cache_size();
-    BATAL.store(true);
+    BATAL.set();
     try {
         (void)mphi_titik_beton(s, "SI", 0.0);
         ADD_FAILURE() << "not cancelled";
     } catch (const Dibatalkan&) {
     }
-    BATAL.store(false);
+    BATAL.clear();
     EXPECT_EQ(_mphi_titik_cache_size(), awal);
     EXPECT_FALSE(mphi_titik_beton(s, "SI", 0.0).pts.empty());
 }

@@ -1,0 +1,117 @@
+// The pile solve: one whole solve of a 100- and a 500-element pile on soft
+// clay springs (nonlinear), and the band solve of one pass alone (assembly
+// plus the banded LU), so that the cost of a pass can be set against it.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "core/pycurves/clay_soft.h"
+#include "core/solver/assembly.h"
+#include "core/solver/band.h"
+#include "core/solver/solver.h"
+
+namespace {
+
+using namespace kelvara::core;
+using namespace kelvara::core::solver;
+
+SolveArgs tiang_lempung(std::int64_t N) {
+    const double L = 20.0;
+    SolveArgs a;
+    a.EI.assign(N + 1, 2.0e5);
+    a.b.assign(N + 1, 0.6);
+    for (std::int64_t m = 0; m <= N; ++m) {
+        py::PyGeom g;
+        const double x = L * static_cast<double>(m) / static_cast<double>(N);
+        g.b = 0.6;
+        g.x_act = g.x_eq = x;
+        g.sigma_v_eff = 8.0 * x;
+        g.gamma_eff_avg = 8.0;
+        a.curves.push_back(py::soft_clay_matlock(g, 30.0 + 5.0 * x, 0.01));
+    }
+    a.length = L;
+    a.head_bc = {BC_SHEAR_MOMENT, 150.0, 0.0};
+    return a;
+}
+
+void BM_SolvePile(benchmark::State& state) {
+    const SolveArgs a = tiang_lempung(state.range(0));
+    std::int64_t passes = 0;
+    for (auto _ : state) {
+        SolveResult r = solve_pile(a);
+        passes += r.iterations;
+        benchmark::DoNotOptimize(r.y.data());
+    }
+    state.counters["passes_per_solve"] = static_cast<double>(passes) / static_cast<double>(state.iterations());
+    state.counters["passes_per_s"] = benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsRate);
+    state.counters["s_per_pass"] = benchmark::Counter(static_cast<double>(passes),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SolvePile)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The same solve without any pass: set-up (evaluator store look-up, first
+// moduli) and result recovery, the part of a solve that passes do not repeat.
+void BM_SolveNoPass(benchmark::State& state) {
+    SolveArgs a = tiang_lempung(state.range(0));
+    a.max_iter = 0;
+    for (auto _ : state) {
+        SolveResult r = solve_pile(a);
+        benchmark::DoNotOptimize(r.y.data());
+    }
+}
+BENCHMARK(BM_SolveNoPass)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// One pass's system: assembly into band storage, then the band LU solve.
+void BM_BandSolvePass(benchmark::State& state) {
+    const std::int64_t N = state.range(0);
+    const std::int64_t M = N + 5;
+    std::vector<double> R(N + 1, 2.0e5), Es(N + 1, 3000.0), trib(N + 1, 1.0), w(N + 1, 0.0), sm(N + 1, 0.0),
+        u(M, 0.0);
+    Rakitan r;
+    r.N = N;
+    r.h = 20.0 / static_cast<double>(N);
+    r.R = R.data();
+    r.Es = Es.data();
+    r.trib = trib.data();
+    r.w_eff = w.data();
+    r.km_sm = w.data();
+    r.sm_gaya = sm.data();
+    r.v1 = 150.0;
+    r.u_prev = u.data();
+    std::vector<double> ab(M * LDAB), rhs(M), work(M * LDAB), x(M);
+    std::vector<int> ipiv(M);
+    for (auto _ : state) {
+        rakit(r, ab.data(), rhs.data());
+        benchmark::DoNotOptimize(selesaikan_pita(static_cast<int>(M), ab.data(), rhs.data(), work.data(),
+                                                 ipiv.data(), x.data()));
+    }
+}
+BENCHMARK(BM_BandSolvePass)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The banded LU alone.
+void BM_DgbsvOnly(benchmark::State& state) {
+    const std::int64_t N = state.range(0);
+    const std::int64_t M = N + 5;
+    std::vector<double> R(N + 1, 2.0e5), Es(N + 1, 3000.0), trib(N + 1, 1.0), w(N + 1, 0.0), sm(N + 1, 0.0),
+        u(M, 0.0);
+    Rakitan r;
+    r.N = N;
+    r.h = 20.0 / static_cast<double>(N);
+    r.R = R.data();
+    r.Es = Es.data();
+    r.trib = trib.data();
+    r.w_eff = w.data();
+    r.km_sm = w.data();
+    r.sm_gaya = sm.data();
+    r.v1 = 150.0;
+    r.u_prev = u.data();
+    std::vector<double> ab(M * LDAB), rhs(M), work(M * LDAB), x(M);
+    std::vector<int> ipiv(M);
+    rakit(r, ab.data(), rhs.data());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(selesaikan_pita(static_cast<int>(M), ab.data(), rhs.data(), work.data(),
+                                                 ipiv.data(), x.data()));
+}
+BENCHMARK(BM_DgbsvOnly)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The band solve of the finite-difference system and the conversions
+// between band storage and dense matrices.
+//
+// The system has M = N + 5 unknowns and four sub- and four super-diagonals.
+// It is held in LAPACK band storage: LDAB = 13 doubles per column, column j
+// contiguous, element (i, j) at band row KD + i - j with KD = 8; band rows
+// 0 to 3 are the fill-in space of the pivoting LU. The solve is LAPACK's
+// banded LU with partial pivoting (dgbsv) of the reference library and no
+// other method, so that every machine gives the same bits.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/base/errors.h"
+#include "core/solver/dense.h"
+#include "core/solver/switches.h"
+
+namespace kelvara::core::solver {
+
+// The linear-algebra error of a singular band system.
+class LinAlgError : public Error {
+public:
+    using Error::Error;
+    const char* kind_name() const override { return "LinAlgError"; }
+    bool is_kind(std::string_view name) const override { return name == "LinAlgError" || Error::is_kind(name); }
+};
+
+// Outcome of the band solve of an assembled system.
+enum StatusPita : int {
+    PITA_OK = 0,          // solved
+    PITA_SINGULAR = 1,    // dgbsv INFO > 0
+    PITA_TAKHINGGA = 2,   // a band or right-hand-side entry is NaN or infinite; LAPACK not called
+    PITA_ARGUMEN = 3,     // dgbsv INFO < 0
+};
+
+// Solves the band system ab (M columns of LDAB doubles) with right-hand side
+// rhs. ab and rhs are not changed: the factorisation works in work_ab
+// (M * LDAB doubles) and the solution lands in x (M doubles); ipiv holds M
+// integers. The buffers are the caller's, so a loop of solves allocates
+// nothing. Never throws for a singular or non-finite system.
+int selesaikan_pita(int M, const double* ab, const double* rhs, double* work_ab, int* ipiv, double* x);
+
+// Dense M x M matrix of a band array in the layout above (`pita_ke_padat`).
+Padat pita_ke_padat(const double* ab, int M);
+inline Padat pita_ke_padat(const std::vector<double>& ab) {
+    return pita_ke_padat(ab.data(), static_cast<int>(ab.size() / LDAB));
+}
+
+// Dense n x n matrix of a compact band of kl + ku + 1 rows and n columns,
+// element (i, j) in row ku + i - j (`_pita_ke_penuh`).
+Padat _pita_ke_penuh(const Padat& ab, int kl = 3, int ku = 3);
+
+// Solves a dense M x M system through its nine diagonals (`_band_solve`).
+// A and rhs are not changed. Entries outside the band are never read.
+// Throws ValueError "array must not contain infs or NaNs" for a non-finite
+// band or right-hand-side entry, LinAlgError "singular matrix" for an exact
+// zero pivot, ValueError "illegal value in <k>-th argument of internal
+// gbsv/gtsv" for an illegal argument.
+std::vector<double> _band_solve(const Padat& A, const std::vector<double>& rhs);
+
+}  // namespace kelvara::core::solver

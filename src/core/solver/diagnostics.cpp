@@ -1,0 +1,133 @@
+#include "core/solver/diagnostics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "core/base/errors.h"
+#include "core/solver/lapack.h"
+#include "core/solver/switches.h"
+
+namespace kelvara::core::solver {
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// max(largest |entry|, 1.0), with a NaN anywhere giving NaN and an infinity
+// giving infinity, as the largest magnitude of the entries does.
+double skala_dari(const std::vector<double>& a) {
+    double m = 0.0;
+    bool ada_nan = false;
+    for (double v : a) {
+        const double av = std::fabs(v);
+        if (std::isnan(av))
+            ada_nan = true;
+        else if (av > m)
+            m = av;
+    }
+    if (ada_nan) return NaN;
+    return std::max(m, 1.0);
+}
+
+}  // namespace
+
+std::pair<std::int64_t, double> _small_pivot_diagnostic(const Padat& A) {
+    Padat work = A;
+    const std::size_t n = work.rows;
+    if (n == 0) return {0, NaN};
+    const double scale = skala_dari(work.a);
+    const double threshold = (EPS_DOUBLE * scale) * static_cast<double>(std::max<std::size_t>(n, 1));
+    for (std::size_t k = 0; k < n; ++k) {
+        const double pivot = work(k, k);
+        if (!std::isfinite(pivot) || std::fabs(pivot) <= threshold) return {static_cast<std::int64_t>(k), pivot};
+        const std::size_t stop = std::min(n, k + _KL + 1);
+        const std::size_t cend = std::min(n, k + _KU + _KL + 1);
+        for (std::size_t i = k + 1; i < stop; ++i) {
+            if (work(i, k) == 0.0) continue;
+            const double factor = work(i, k) / pivot;
+            work(i, k) = 0.0;
+            for (std::size_t c = k + 1; c < cend; ++c) work(i, c) = work(i, c) - factor * work(k, c);
+        }
+    }
+    std::size_t kmin = 0;
+    double dmin = std::fabs(work(0, 0));
+    for (std::size_t k = 1; k < n; ++k) {
+        const double d = std::fabs(work(k, k));
+        if (d < dmin) {
+            dmin = d;
+            kmin = k;
+        }
+    }
+    return {static_cast<std::int64_t>(kmin), work(kmin, kmin)};
+}
+
+std::optional<Padat> _tanpa_dof_tetap(const Padat& A) {
+    const std::size_t n = A.rows;
+    std::vector<bool> buang_r(n, false), buang_c(A.cols, false);
+    bool ada = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t nz = 0, c = 0;
+        for (std::size_t j = 0; j < A.cols; ++j)
+            if (A(i, j) != 0.0) {  // a NaN counts as non-zero
+                ++nz;
+                c = j;
+            }
+        if (nz == 1 && c != i) {
+            buang_r[i] = true;
+            buang_c[c] = true;
+            ada = true;
+        }
+    }
+    if (!ada) return std::nullopt;
+    std::vector<std::size_t> baris, kolom;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!buang_r[i]) baris.push_back(i);
+    for (std::size_t j = 0; j < A.cols; ++j)
+        if (!buang_c[j]) kolom.push_back(j);
+    Padat R(baris.size(), kolom.size());
+    for (std::size_t i = 0; i < baris.size(); ++i)
+        for (std::size_t j = 0; j < kolom.size(); ++j) R(i, j) = A(baris[i], kolom[j]);
+    return R;
+}
+
+bool _singular_berpivot(const Padat& R) {
+    if (R.a.empty()) return false;
+    for (double v : R.a)
+        if (!std::isfinite(v)) throw ValueError("array must not contain infs or NaNs");
+    const int m = static_cast<int>(R.rows), n = static_cast<int>(R.cols);
+    // Column-major copy for LAPACK.
+    std::vector<double> lu(R.a.size());
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j) lu[static_cast<std::size_t>(j) * m + i] = R(i, j);
+    std::vector<int> ipiv(static_cast<std::size_t>(std::min(m, n)));
+    int info = 0;
+    const int lda = std::max(m, 1);
+    // info > 0 marks an exact zero pivot; the factorisation still ran to its
+    // end, and the pivot test below judges it.
+    dgetrf_(&m, &n, lu.data(), &lda, ipiv.data(), &info);
+    const double skala = skala_dari(R.a);
+    const double batas = (EPS_DOUBLE * skala) * static_cast<double>(std::max(m, 1));
+    double dmin = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < std::min(m, n); ++k) {
+        const double d = std::fabs(lu[static_cast<std::size_t>(k) * m + k]);
+        if (!std::isfinite(d)) return true;
+        dmin = std::min(dmin, d);
+    }
+    return dmin <= batas;
+}
+
+bool _pivot_nol(const Padat& A) {
+    const std::optional<Padat> R = _tanpa_dof_tetap(A);
+    if (!R) {
+        const auto [row, pv] = _small_pivot_diagnostic(A);
+        (void)row;
+        const double skala = skala_dari(A.a);
+        return !std::isfinite(pv) ||
+               std::fabs(pv) <= (EPS_DOUBLE * skala) * static_cast<double>(std::max<std::size_t>(A.rows, 1));
+    }
+    return _singular_berpivot(*R);
+}
+
+}  // namespace kelvara::core::solver

@@ -1,0 +1,96 @@
+// The state of one solve between its set-up, its secant iteration and the
+// recovery of its result. Internal to the solver.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/solver/assembly.h"
+#include "core/solver/conc_loads.h"
+#include "core/solver/solver.h"
+
+namespace kelvara::core::solver::detail {
+
+inline constexpr double INF = std::numeric_limits<double>::infinity();
+
+// One entry of the iteration history.
+struct EntriRiwayat {
+    std::int64_t it;
+    double y0;
+    double max_dy;
+    std::int64_t row;
+    double delta;
+};
+
+// The soil-modulus and EI evaluation the iteration calls once per pass.
+class Evaluasi {
+public:
+    virtual ~Evaluasi() = default;
+    // Secant modulus of every node at the relative deflection yrel, into Es.
+    virtual void es_all(const std::vector<double>& yrel, std::vector<double>& Es) = 0;
+    virtual bool ada_ei() const = 0;
+    // Some node takes its EI from a section with a moment capacity.
+    virtual bool ada_mcap() const = 0;
+    // Updates R in place from the curvatures of u; the largest relative change.
+    virtual double update_ei(const std::vector<double>& u, const std::vector<double>& y_real, std::vector<double>& R,
+                             double h2, double ei_relax) = 0;
+    // The whole loop runs on the packed kernel tables (the compiled path).
+    virtual bool jalur_kernel() const = 0;
+};
+
+struct Keadaan {
+    bool converged = false;
+    std::string abort_reason;
+    std::optional<std::int64_t> singular_node;
+    std::optional<double> singular_pivot;
+    std::int64_t it = 0;
+    double max_dy = 0.0;
+    double ei_relax = 1.0;
+    double prev_dy = INF;
+    std::optional<double> previous_max_dy;
+    double best_dy = INF;
+    std::int64_t best_it = 0;
+    std::vector<EntriRiwayat> riwayat;
+    double dy_min_semua = INF;
+    bool ada_dy_prev = false;
+    std::int64_t accel_block = 0;
+    std::int64_t accel_streak = 0;
+    std::int64_t accel_n = 0;
+    std::optional<std::int64_t> accel_last_it;
+    std::int64_t over_limit = 0;
+};
+
+// Everything a solve sets up once and the passes work on.
+struct Solusi {
+    const SolveArgs* args = nullptr;
+    std::int64_t N = 0;
+    double h = 0.0, h2 = 0.0;
+    double Px = 0.0;
+    int pegas = PEGAS_RHS_PUSAT;
+    bool es_awal_ada = false;
+    Evaluasi* ev = nullptr;
+
+    std::vector<double> R, R_matriks, Es, Es_matriks, Es_kurva0;
+    std::vector<double> y_real, u, u_prev;
+    std::vector<double> trib, w_dist, soil_move, sm_gaya;
+    KontribusiTerpusat conc;
+    std::vector<double> tipv_x, tipv_v, tipm_x, tipm_v;
+
+    // Buffers of the passes, sized once per solve.
+    std::vector<double> ab, rhs, work_ab, x;
+    std::vector<int> ipiv;
+    std::vector<double> w_eff, km_sm, y_new, dy_abs, dy_vec, dy_prev_vec, yrel, R_prev, dR_vec, y_ext, R_ext;
+
+    Keadaan st;
+};
+
+// The secant iteration: passes 1 ... max_iter with their stop rules.
+void iterasi(Solusi& s);
+
+// The result of the state the iteration left.
+SolveResult pulihkan(const Solusi& s);
+
+}  // namespace kelvara::core::solver::detail

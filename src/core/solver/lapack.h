@@ -1,0 +1,9 @@
+// The two LAPACK routines of the solver, declared here because the system
+// installs no C header for the reference library's Fortran interface.
+#pragma once
+
+extern "C" {
+void dgbsv_(const int* n, const int* kl, const int* ku, const int* nrhs, double* ab, const int* ldab, int* ipiv,
+            double* b, const int* ldb, int* info);
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+}

@@ -1,0 +1,161 @@
+// The result of a solve: deflection, slope, moment, shear, soil reaction and
+// soil modulus along the pile from the state the iteration left, with the
+// rules that decide which shear is reported at each node.
+#include <algorithm>
+#include <cmath>
+
+#include "core/solver/iteration.h"
+#include "core/solver/tip_secant.h"
+
+namespace kelvara::core::solver::detail {
+
+namespace {
+
+Value daftar(const std::vector<double>& v) {
+    List l;
+    l.reserve(v.size());
+    for (double d : v) l.emplace_back(d);
+    return Value(std::move(l));
+}
+
+Value opsional(const std::optional<double>& v) { return v ? Value(*v) : Value(); }
+Value opsional(const std::optional<std::int64_t>& v) { return v ? Value(*v) : Value(); }
+
+// A concentrated force on an end node, or a couple with an explicit position
+// less than 1.5 elements from either end, makes the reported shear come from
+// the moments.
+bool geser_dari_momen(const std::vector<ConcLoad>& cl, std::int64_t N) {
+    const double Nd = static_cast<double>(N);
+    for (const ConcLoad& c : cl) {
+        if (c.lateral != 0.0 && (c.node_index == 0 || c.node_index == N)) return true;
+        if (c.moment != 0.0 && c.t && !(1.5 <= *c.t && *c.t <= Nd - 1.5)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+SolveResult pulihkan(const Solusi& s) {
+    const SolveArgs& a = *s.args;
+    const Keadaan& st = s.st;
+    const std::int64_t N = s.N;
+    const double h = s.h, h2 = s.h2, Px = s.Px;
+    const std::size_t n = static_cast<std::size_t>(N) + 1;
+    auto yy = [&](std::int64_t m) { return s.u[static_cast<std::size_t>(m + 2)]; };
+    const std::vector<double>& Rm = s.R_matriks;
+    const std::vector<double>& E = s.Es_matriks;
+
+    std::vector<double> y(n), slope(n), moment(n), soil_p(n);
+    for (std::int64_t m = 0; m <= N; ++m) y[m] = yy(m);
+    for (std::int64_t m = 0; m <= N; ++m) {
+        moment[m] = (Rm[m] * ((yy(m - 1) - 2.0 * yy(m)) + yy(m + 1))) / h2;
+        slope[m] = (yy(m + 1) - yy(m - 1)) / (2.0 * h);
+        soil_p[m] = (-E[m]) * (yy(m) - s.soil_move[m]);
+    }
+    // Head shear of the finite-difference stencil, the moment at the upper
+    // fictitious node taken with the head's EI.
+    const double M_atas = (Rm[0] * ((yy(-2) - 2.0 * yy(-1)) + yy(0))) / h2;
+    const double V_head = ((moment[1] - M_atas) / (2.0 * h)) + ((Px * (yy(1) - yy(-1))) / (2.0 * h));
+
+    std::vector<double> net_load(n);
+    for (std::size_t m = 0; m < n; ++m) {
+        const double sp = a.soil_move_gaya ? (-E[m]) * (y[m] - s.sm_gaya[m]) : soil_p[m];
+        net_load[m] = s.w_dist[m] + sp;
+    }
+
+    // Trapezoidal integral of the net lateral load from the head.
+    std::vector<double> sh(n);
+    sh[0] = V_head;
+    for (std::size_t m = 1; m < n; ++m) sh[m] = sh[m - 1] + ((0.5 * (net_load[m - 1] + net_load[m])) * h);
+    const std::vector<double> sh0 = sh;
+
+    const bool ada_conc = a.conc_loads && !a.conc_loads->empty();
+    if (ada_conc) {
+        for (const ConcLoad& c : *a.conc_loads) {
+            if (c.moment == 0.0) continue;
+            const double t = c.t ? *c.t : static_cast<double>(c.node_index);
+            const double F = c.moment / (2.0 * h);
+            const double lo = std::max(0.0, std::floor(t - 1.5));
+            const double hi = std::min(static_cast<double>(N), std::ceil(t + 1.5));
+            if (!(lo <= hi)) continue;
+            for (auto k = static_cast<std::int64_t>(lo); k <= static_cast<std::int64_t>(hi); ++k) {
+                const double w = 1.5 - std::fabs(t - static_cast<double>(k));
+                if (w > 0.0) sh[k] = sh[k] + (std::min(1.0, w) * F);
+            }
+        }
+        for (const ConcLoad& c : *a.conc_loads) {
+            const std::int64_t i = c.node_index;
+            if (!(0 < i && i <= N)) continue;
+            for (std::int64_t k = i; k <= N; ++k) sh[k] = sh[k] + c.lateral;
+            sh[i] = sh[i] - (0.5 * c.lateral);
+        }
+    }
+    const double shc_N = sh[N];
+
+    // Tip rotational spring.
+    if (a.tip_moment_curve && N >= 1) {
+        const double th_u = N >= 2 ? (((3.0 * y[N]) - (4.0 * y[N - 1])) + y[N - 2]) / (2.0 * h)
+                                   : (y[N] - y[N - 1]) / h;
+        const double k_u = _tip_secant(*a.tip_moment_curve, th_u);
+        if (k_u != 0.0) {
+            if (ujung_gaya_dalam_2026())
+                moment[N] = (-k_u) * th_u;
+            else
+                sh[N] = sh[N] - ((k_u * th_u) / h);
+        }
+    }
+
+    std::vector<double> shear = sh;
+    if (_CONC_KOTAK.get() && ada_conc && N >= 2 && geser_dari_momen(*a.conc_loads, N)) {
+        for (std::int64_t m = 1; m <= N - 1; ++m)
+            shear[m] = ((moment[m + 1] - moment[m - 1]) / (2.0 * h)) + (Px * slope[m]);
+        shear[0] = sh0[0];
+        if (!a.tip_shear_spring && !a.tip_shear_curve)
+            shear[N] = sh[N] - shc_N;
+        else
+            shear[N] = sh[N] - (shc_N - sh0[N]);
+    }
+    if (a.head_bc.kind == BC_DEFL_SLOPE && N >= 2)
+        shear[0] = ((((-3.0 * moment[0]) + (4.0 * moment[1])) - moment[2]) / (2.0 * h)) + (Px * slope[0]);
+
+    std::vector<double> depth(n);
+    for (std::int64_t m = 0; m <= N; ++m) depth[m] = static_cast<double>(m) * h;
+
+    SolveResult r;
+    r.converged = st.converged;
+    r.iterations = st.it;
+    r.h = h;
+    r.depth = std::move(depth);
+    r.y = std::move(y);
+    r.slope = std::move(slope);
+    r.moment = std::move(moment);
+    r.shear = std::move(shear);
+    r.soil_p = std::move(soil_p);
+    r.es = E;
+    r.w_dist = s.w_dist;
+    r.max_dy = st.max_dy;
+    r.abort_reason = st.abort_reason;
+
+    List riw;
+    for (const EntriRiwayat& e : st.riwayat)
+        riw.emplace_back(List{Value(e.it), Value(e.y0), Value(e.max_dy), Value(e.row), Value(e.delta)});
+    Map& info = r.info;
+    info.set("N", Value(N));
+    info.set("length", Value(a.length));
+    info.set("R", daftar(s.R));
+    info.set("R_matriks", daftar(s.R_matriks));
+    info.set("accel_n", Value(st.accel_n));
+    info.set("accel_last_it", opsional(st.accel_last_it));
+    info.set("max_dy_previous", opsional(st.previous_max_dy));
+    info.set("max_dy_min", Value(std::isfinite(st.best_dy) ? st.best_dy : st.max_dy));
+    info.set("convergence_tol", Value(a.tol));
+    info.set("deflection_limit", opsional(a.max_deflection));
+    info.set("max_iter", Value(a.max_iter));
+    info.set("iter_akhir", Value(std::move(riw)));
+    info.set("max_dy_min_semua", Value(std::isfinite(st.dy_min_semua) ? st.dy_min_semua : st.max_dy));
+    info.set("singular_node", opsional(st.singular_node));
+    info.set("singular_pivot", opsional(st.singular_pivot));
+    return r;
+}
+
+}  // namespace kelvara::core::solver::detail

@@ -1,0 +1,110 @@
+// The finite-difference pile solve.
+//
+// One laterally loaded pile, meshed into N equal elements from the head
+// (node 0) to the tip (node N), each node with its flexural stiffness, p-y
+// width and p-y curve: a beam-column on secant soil springs,
+//     EI y'''' + Px y'' + Es y = w,
+// assembled as a nine-diagonal band system and iterated on the secant moduli
+// of the p-y curves (and, for nonlinear sections, on EI) until the deflected
+// shape converges or a stop rule ends the solve. All quantities are in the
+// caller's base units; nothing is converted.
+//
+// Stops are results, not exceptions: excessive deflection, a singular or
+// non-finite system and a zero-stiffness node end a solve with `converged`
+// false and an `abort_reason`. What a solve raises: Dibatalkan when the
+// cancel request is set before it starts; ValueError for arguments it cannot
+// work with (no element, node arrays of the wrong length, non-finite or
+// non-positive EI, a non-positive length); NotImplementedError for the
+// shear-deformation mode and side resistance, which are not available yet;
+// and the errors of the evaluators and of the per-pass callback.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/base/value.h"
+#include "core/pycurves/py_records.h"
+#include "core/soil_profile/analysis_records.h"
+#include "core/soil_profile/solve_result.h"
+#include "core/solver/cancel.h"
+#include "core/solver/conc_loads.h"
+#include "core/solver/switches.h"
+#include "core/solver/tip_secant.h"
+
+namespace kelvara::core::solver {
+
+// The head condition: which two head quantities are prescribed.
+//   kind 1 shear v1, moment v2        kind 4 deflection v1, moment v2
+//   kind 2 shear v1, slope v2         kind 5 deflection v1, slope v2
+//   kind 3 shear v1, rotational stiffness v2 (head moment = v2 * head slope)
+struct HeadBC {
+    int kind = BC_SHEAR_MOMENT;
+    double v1 = 0.0;
+    double v2 = 0.0;
+};
+
+// Called once per measured pass: pass number, head deflection, largest
+// deflection change, row of that change (node + 2), the absolute changes.
+using IterCb = std::function<void(std::int64_t it, double y0, double max_dy, std::int64_t row,
+                                  const std::vector<double>& dy_abs)>;
+
+// A forced first-iteration soil modulus: one value for every node with soil,
+// or one value per node.
+using EsAwal = std::variant<double, std::vector<double>>;
+
+// The arguments of a solve. Per-node arrays run from head to tip with N + 1
+// entries; EI fixes N.
+struct SolveArgs {
+    std::vector<double> EI;
+    std::vector<double> b;
+    std::vector<py::PyCurve> curves;
+    double length = 0.0;
+    HeadBC head_bc;
+    double Px = 0.0;                                    // axial thrust, compression positive
+    std::optional<std::vector<double>> w_dist;          // none: zero
+    std::optional<std::vector<ConcLoad>> conc_loads;
+    std::optional<std::vector<double>> soil_move;       // none: zero
+    std::optional<std::vector<double>> soil_move_gaya;  // none: soil_move
+    double V0 = 0.0;                                    // prescribed tip shear
+    std::optional<double> tip_shear_spring;
+    std::optional<double> tip_moment_spring;  // only for the shear-deformation mode
+    std::optional<KurvaUjung> tip_shear_curve;
+    std::optional<double> max_deflection;     // none (or 0): no limit
+    std::int64_t max_iter = 500;
+    double tol = 2.54e-07;
+    double relax = 1.0;
+    // Per node the EI function of its nonlinear section, null for a node of
+    // constant EI; none: no node has one.
+    std::optional<std::vector<analysis::FungsiEIPtr>> ei_of_M;
+    std::optional<std::vector<double>> y_init;  // used only with N + 1 entries
+    std::optional<std::vector<double>> R_init;  // used only with N + 1 entries
+    bool mphi_adaptive = false;
+    IterCb iter_cb;
+    std::optional<std::vector<double>> shear_flex;  // shear-deformation mode
+    std::optional<KurvaUjung> tip_moment_curve;
+    std::optional<std::vector<double>> side_resist;
+    Value shear_flex_elem;                 // shear-deformation mode only
+    std::optional<std::string> pegas_ujung;  // none or empty: _UJUNG_PEGAS
+    std::optional<EsAwal> es_awal;
+    bool rem_stagnasi = true;
+    bool syarat_r = true;
+};
+
+SolveResult solve_pile(const SolveArgs& args);
+SolveResult _solve_pile(const SolveArgs& args);
+
+// The "no solution" result of a pile with a zero-stiffness node.
+SolveResult _hasil_ei_nol(const std::vector<double>& EI, double length,
+                          const std::vector<analysis::FungsiEIPtr>& ei_of_M, double tol,
+                          std::optional<double> max_deflection, std::int64_t max_iter);
+
+// The forced first-iteration modulus per node: an array as given; one value
+// for the nodes whose curve has soil (pu, or es_initial when pu is 0.0, not
+// 0.0) and 0.0 elsewhere.
+std::vector<double> _es_awal_terap(const EsAwal& es_awal, const std::vector<py::PyCurve>& curves);
+
+}  // namespace kelvara::core::solver

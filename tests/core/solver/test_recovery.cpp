@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/base/settings.h"
+#include "core/section_props/switches.h"
+#include "helpers.h"
+
+namespace kelvara::core::solver {
+namespace {
+
+using test::linier;
+using test::tiang;
+
+SolveArgs tiang_dasar(HeadBC bc = {1, 80.0, 20.0}) {
+    SolveArgs a = tiang(20, 10.0, 3000.0, test::lunak(800.0, 40.0), bc);
+    a.w_dist = std::vector<double>(21, 0.0);
+    for (int m = 0; m <= 5; ++m) (*a.w_dist)[m] = 4.0;
+    return a;
+}
+
+TEST(Recovery, InfoKeysAndUnsetColumns) {
+    const SolveResult r = solve_pile(tiang_dasar());
+    ASSERT_TRUE(r.converged);
+    EXPECT_EQ(r.info.keys(), (std::vector<std::string>{"N", "length", "R", "R_matriks", "accel_n", "accel_last_it",
+                                                       "max_dy_previous", "max_dy_min", "convergence_tol",
+                                                       "deflection_limit", "max_iter", "iter_akhir",
+                                                       "max_dy_min_semua", "singular_node", "singular_pivot"}));
+    EXPECT_TRUE(r.stress.is_none() && r.curvature.is_none() && r.ei.is_none());
+    EXPECT_EQ(r.info.at("N"), Value(20));
+    EXPECT_EQ(r.info.at("length"), Value(10.0));
+    ASSERT_TRUE(r.w_dist);
+    EXPECT_EQ((*r.w_dist)[3], 4.0);
+    for (std::size_t m = 0; m < r.depth.size(); ++m) EXPECT_EQ(r.depth[m], static_cast<double>(m) * r.h);
+}
+
+TEST(Recovery, ShearIsTheHeadShearPlusTheIntegratedLoad) {
+    const SolveArgs a = tiang_dasar();
+    const SolveResult r = solve_pile(a);
+    EXPECT_NEAR(r.shear[0], 80.0, 1e-8);
+    for (std::size_t m = 1; m < r.shear.size(); ++m) {
+        const double net0 = (*a.w_dist)[m - 1] + r.soil_p[m - 1], net1 = (*a.w_dist)[m] + r.soil_p[m];
+        EXPECT_EQ(r.shear[m], r.shear[m - 1] + ((0.5 * (net0 + net1)) * r.h)) << m;
+    }
+    for (std::size_t m = 0; m < r.y.size(); ++m) {
+        EXPECT_EQ(r.soil_p[m], (-r.es[m]) * (r.y[m] - 0.0));
+        EXPECT_EQ(r.slope[m], m == 0 || m + 1 == r.y.size() ? r.slope[m] : (r.y[m + 1] - r.y[m - 1]) / (2.0 * r.h));
+    }
+    EXPECT_NEAR(r.moment[0], 20.0, 1e-8);
+    EXPECT_NEAR(r.moment[20], 0.0, 1e-8);
+}
+
+TEST(Recovery, ConcentratedForceShiftsTheShear) {
+    SolveArgs a = tiang_dasar();
+    a.conc_loads = std::vector<ConcLoad>{{8, -30.0, 0.0, std::nullopt}};
+    const SolveResult r = solve_pile(a);
+    ASSERT_TRUE(r.converged);
+    for (std::size_t m = 1; m < r.shear.size(); ++m) {
+        const double net0 = (*a.w_dist)[m - 1] + r.soil_p[m - 1], net1 = (*a.w_dist)[m] + r.soil_p[m];
+        const double trap = (0.5 * (net0 + net1)) * r.h;
+        const double step = m == 8 || m == 9 ? -15.0 : 0.0;
+        EXPECT_NEAR(r.shear[m] - r.shear[m - 1], trap + step, 1e-9) << m;
+    }
+}
+
+TEST(Recovery, ConcentratedMomentAddsToTheShearAroundIt) {
+    SolveArgs a = tiang_dasar();
+    a.conc_loads = std::vector<ConcLoad>{{10, 0.0, 12.0, std::nullopt}};
+    const SolveResult with = solve_pile(a);
+    ASSERT_TRUE(with.converged);
+    // The integrated shear, rebuilt, plus Mc/(2h) at node 10 and Mc/(4h) at 9 and 11.
+    const double F = 12.0 / (2.0 * with.h);
+    double sh = with.shear[0];
+    for (std::size_t m = 1; m < with.shear.size(); ++m) {
+        sh = sh + ((0.5 * (((*a.w_dist)[m - 1] + with.soil_p[m - 1]) + ((*a.w_dist)[m] + with.soil_p[m]))) * with.h);
+        const double extra = m == 10 ? F : (m == 9 || m == 11) ? 0.5 * F : 0.0;
+        EXPECT_NEAR(with.shear[m], sh + extra, 1e-9) << m;
+    }
+}
+
+TEST(Recovery, EndForcesMakeTheShearComeFromTheMoments) {
+    SolveArgs a = tiang_dasar({1, 50.0, 0.0});
+    a.conc_loads = std::vector<ConcLoad>{{0, 30.0, 0.0, std::nullopt}};
+    const SolveResult r = solve_pile(a);
+    ASSERT_TRUE(r.converged);
+    const std::size_t N = r.y.size() - 1;
+    for (std::size_t m = 1; m < N; ++m)
+        EXPECT_EQ(r.shear[m], ((r.moment[m + 1] - r.moment[m - 1]) / (2.0 * r.h)) + (0.0 * r.slope[m])) << m;
+    EXPECT_NEAR(r.shear[0], 50.0, 1e-8);  // the stencil head shear: the force on the head node is not in it
+    {
+        settings::ScopedOverride o(_CONC_KOTAK, false);
+        const SolveResult lin = solve_pile(a);
+        EXPECT_NE(lin.shear[5], ((lin.moment[6] - lin.moment[4]) / (2.0 * lin.h)));
+    }
+}
+
+TEST(Recovery, DeflectionAndSlopeHeadTakesTheOneSidedShear) {
+    SolveArgs a = tiang_dasar({BC_DEFL_SLOPE, 0.01, 0.0});
+    a.Px = 100.0;
+    const SolveResult r = solve_pile(a);
+    ASSERT_TRUE(r.converged);
+    EXPECT_NEAR(r.y[0], 0.01, 1e-12);
+    EXPECT_NEAR(r.slope[0], 0.0, 1e-12);
+    EXPECT_EQ(r.shear[0],
+              ((((-3.0 * r.moment[0]) + (4.0 * r.moment[1])) - r.moment[2]) / (2.0 * r.h)) + (100.0 * r.slope[0]));
+}
+
+TEST(Recovery, TipRotationalSpring) {
+    SolveArgs a = tiang(10, 5.0, 2000.0, linier(256.0), {1, 60.0, 0.0});
+    a.tip_moment_curve = KurvaUjung{{0.0, 0.0}, {0.05, 2.0}, {0.5, 5.0}};
+    const SolveResult r = solve_pile(a);
+    ASSERT_TRUE(r.converged) << r.abort_reason << " " << r.iterations << " " << r.max_dy;
+    const std::size_t N = 10;
+    const double th = (((3.0 * r.y[N]) - (4.0 * r.y[N - 1])) + r.y[N - 2]) / (2.0 * r.h);
+    const double k = _tip_secant(*a.tip_moment_curve, th);
+    ASSERT_NE(k, 0.0);
+    EXPECT_EQ(r.moment[N], (-k) * th);
+
+    // The 2022 rule: the spring enters the tip shear, the moment stays.
+    SolveResult lama;
+    {
+        settings::ScopedThaw thaw;
+        section_props::pakai_perilaku_2022();
+        lama = solve_pile(a);
+    }
+    unsetenv("KELVARA_PERILAKU");
+    EXPECT_NE(lama.moment[N], (-k) * th);
+    double sh = lama.shear[N - 1] + ((0.5 * (lama.soil_p[N - 1] + lama.soil_p[N])) * lama.h);
+    const double th2 = (((3.0 * lama.y[N]) - (4.0 * lama.y[N - 1])) + lama.y[N - 2]) / (2.0 * lama.h);
+    sh = sh - ((_tip_secant(*a.tip_moment_curve, th2) * th2) / lama.h);
+    EXPECT_EQ(lama.shear[N], sh);
+}
+
+TEST(Recovery, SoilMovementAndItsForce) {
+    SolveArgs a = tiang(20, 10.0, 3000.0, linier(256.0), {BC_DEFL_SLOPE, 0.0, 0.0});
+    a.soil_move = std::vector<double>(21, 0.0);
+    for (int m = 0; m <= 20; ++m) (*a.soil_move)[m] = 0.002 * m / 20.0;
+    const SolveResult r = solve_pile(a);
+    ASSERT_TRUE(r.converged);
+    for (std::size_t m = 0; m <= 20; ++m) EXPECT_EQ(r.soil_p[m], (-r.es[m]) * (r.y[m] - (*a.soil_move)[m]));
+    EXPECT_GT(r.y[20], 0.0);  // the soil drags the pile along
+    a.soil_move_gaya = std::vector<double>(21, 0.0);
+    const SolveResult g = solve_pile(a);
+    EXPECT_EQ(g.soil_p[20], (-g.es[20]) * (g.y[20] - (*a.soil_move)[20]));
+    EXPECT_NEAR(g.y[20], 0.0, 1e-12);  // no force from the movement: nothing moves
+}
+
+TEST(Recovery, NodeWithoutSoilReportsANegativeZeroReaction) {
+    SolveArgs a = tiang(10, 5.0, 2000.0, linier(256.0), {1, 60.0, 0.0});
+    a.curves[0] = py::PyCurve{};
+    const SolveResult r = solve_pile(a);
+    ASSERT_TRUE(r.converged);
+    EXPECT_GT(r.y[0], 0.0);
+    EXPECT_EQ(r.es[0], 0.0);
+    EXPECT_TRUE(std::signbit(r.soil_p[0]));
+}
+
+}  // namespace
+}  // namespace kelvara::core::solver
