@@ -26,14 +26,18 @@ bool node_di_luar(const Konteks& k, std::string_view mk, Rentang b) {
 void aturan_soft_cu(Konteks& k) {
     bool soft_high = false;
     for (const auto& r : *k.lap)
-        if (r.material && r.material->model_key == "soft_clay" && _nilai(*r.material, "cu") > _SOFT_CU_MAKS.at(k.units))
+        if (r.material && r.material->model_key == "soft_clay" && _nilai(*r.material, "cu") > _SOFT_CU_MAKS.at(k.units)) {
             soft_high = true;
+            break;
+        }
     bool interaksi = false;
     if (k.ada_model("api_soft_clay_j")) {
         const double batas = k.units == "SI" ? 200.0 : 200.0 / _PSI_KE_KPA;
         for (const auto& r : *k.lap)
-            if (r.material && r.material->model_key == "stiff_clay_fw" && _nilai(*r.material, "cu") >= batas)
+            if (r.material && r.material->model_key == "stiff_clay_fw" && _nilai(*r.material, "cu") >= batas) {
                 interaksi = true;
+                break;
+            }
     }
     if (soft_high || interaksi)
         k.tambah("warning", "SOFT-CU-HIGH",

@@ -63,10 +63,10 @@ void aturan_kekuatan(Konteks& k) {
     const double E = panjang_tertanam(k.proj);
     std::vector<std::string> galat, peringatan, negatif;
     for (const Grup& gr : grup_lapisan(*k.lap)) {
-        if (gr.mats.empty() || gr.top >= E - 1e-9) continue;
+        if (gr.mats.empty() || !(gr.top < E - 1e-9)) continue;
         const std::string& mk = gr.mats.front()->model_key;
         const std::string label = soil_models::get(mk).label;
-        const std::string kepala = std::to_string(gr.nomor) + " (" + label + ": ";
+        const std::string kepala = "layer " + std::to_string(gr.nomor) + " (" + label + ": ";
         const bool vorda = model_vorda(mk);
         if (!vorda) {
             bool ada_negatif = false;

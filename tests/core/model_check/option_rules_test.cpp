@@ -49,6 +49,23 @@ TEST(OptionRules, PyModifiers) {
     EXPECT_EQ(u[1].pesan(), "p-y modification factors, row 1: the y-multiplier (nan) is not valid.");
 }
 
+TEST(OptionRules, PyModifierSmallestDepthAndUnusableFactors) {
+    Project p = baik();
+    p.options.use_py_modifiers = true;
+    p.pile_head_above_ground = 1.5;
+    p.layers[0].thickness = 12.0;
+    p.py_modifiers = {PyModifier{3.0, 1.0, 1.0}, PyModifier{1.0, 1.0, 1.0}, PyModifier{2.0, 1.0, 1.0}};
+    EXPECT_EQ(kode(p), Kode{"PYMULT-ABOVE-GROUND"});  // the smallest depth counts, not the first row
+    p.py_modifiers[1].depth = 1.5;
+    EXPECT_EQ(kode(p), Kode{});
+    const double inf = std::numeric_limits<double>::infinity();
+    p.py_modifiers = {PyModifier{2.0, 0.0, 1.0}, PyModifier{3.0, inf, -inf}, PyModifier{4.0, -1.0, 0.0}};
+    const auto t = uji::periksa(p);
+    ASSERT_EQ(kode(t), (Kode{"PYMULT-P", "PYMULT-Y"}));
+    EXPECT_EQ(t[0].pesan(), "p-y modification factors, row 2: the p-multiplier (inf) is not valid.");
+    EXPECT_EQ(t[1].pesan(), "p-y modification factors, row 2: the y-multiplier (-inf) is not valid.");
+}
+
 TEST(OptionRules, TipTables) {
     struct Kasus {
         std::vector<double> x;

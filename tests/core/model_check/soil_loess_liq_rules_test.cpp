@@ -65,6 +65,43 @@ TEST(SoilLiquefiedRules, SplitHybridLayerIsOneNumberedLayer) {
     EXPECT_EQ(kode(p), (Kode{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
 }
 
+TEST(SoilLoessRules, OnlyLayersAlongTheEmbeddedPileCount) {
+    // A non-loess layer starting exactly at the tip does not prevent the warning.
+    Project p = uji::proyek(10.0);
+    lapis(p, 10.0, tanah("loess", {{"qc", 2000}}));
+    lapis(p, 5.0, tanah("soft_clay", {{"cu", 20}}));
+    EXPECT_TRUE(uji::ada(p, "LOESS-ALL-LAYERS"));
+    // A layer without material along the pile prevents it.
+    Project q = uji::proyek(10.0);
+    lapis(q, 5.0, tanah("loess", {{"qc", 2000}}));
+    uji::lapis_idx(q, 6.0, 9);
+    EXPECT_FALSE(uji::ada(q, "LOESS-ALL-LAYERS"));
+    // No embedded length: no layer lies along the pile.
+    Project r = uji::proyek(10.0);
+    r.pile_head_above_ground = 10.0;
+    lapis(r, 12.0, tanah("loess", {{"qc", 2000}}));
+    EXPECT_FALSE(uji::ada(r, "LOESS-ALL-LAYERS"));
+}
+
+TEST(SoilLiquefiedRules, OwnerOfADepthNearALayerBoundary) {
+    // Layers (0, 3) sand and (3, 8) liquefied sand; the pile is shorter, so
+    // only the owner search decides.
+    Project p = uji::proyek(2.0);
+    SoilMaterial s = tanah("api_sand", {{"phi", 35}, {"k", 10}});
+    s.gamma_unsat = 25.0;  // 75 kPa at 3 m: every depth below lies beyond the normalized limit
+    lapis(p, 3.0, s);
+    SoilMaterial m = tanah("liquefied_sand");
+    lapis(p, 5.0, m);
+    for (double z : {3.0, 3.0 - 0.5e-9}) {
+        p.output_depths = {CurvePoint{z, 0}};
+        EXPECT_TRUE(uji::ada(p, "LIQ-PY-NORMALIZED")) << z;
+    }
+    for (double z : {3.0 - 2e-9, 8.0}) {
+        p.output_depths = {CurvePoint{z, 0}};
+        EXPECT_FALSE(uji::ada(p, "LIQ-PY-NORMALIZED")) << z;
+    }
+}
+
 TEST(SoilLiquefiedRules, RequestedCurvesDeeperThanTheNormalizedLimit) {
     // The output depths lie below the tip here; only the liquefied rules matter.
     Project p = uji::proyek(8.0);

@@ -2,6 +2,8 @@
 // default subgrade modulus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/model_check/soil_check_test_util.h"
 
 namespace kelvara::core::model_check {
@@ -103,6 +105,64 @@ TEST(SoilRangeRules, ApiSoftClayBesideAStrongStiffClay) {
     EXPECT_EQ(kode(p), Kode{"SOFT-CU-HIGH"});
     p.soils[0].model_key = "soft_clay";
     EXPECT_EQ(kode(p), Kode{});
+}
+
+TEST(SoilRangeRules, SoftClayLimitPerUnitSystem) {
+    struct Kasus {
+        std::string units;
+        double cu;
+        bool kena;
+    };
+    for (const auto& c : std::vector<Kasus>{{"SI", 59.85, false}, {"SI", 59.86, true}, {"US", 8.68, false},
+                                            {"US", 8.69, true}}) {
+        SCOPED_TRACE(c.units + " " + std::to_string(c.cu));
+        EXPECT_EQ(uji::ada(satu_lapis("soft_clay", {{"cu", c.cu}}, c.units), "SOFT-CU-HIGH"), c.kena);
+    }
+    // An unreadable cu reads 0.0 and is never above the limit.
+    EXPECT_FALSE(uji::ada(satu_lapis("soft_clay", {{"cu", "abc"}}), "SOFT-CU-HIGH"));
+}
+
+TEST(SoilRangeRules, StiffClayBesideApiSoftClayAtItsLimit) {
+    struct Kasus {
+        std::string units;
+        double cu;
+        bool kena;
+    };
+    for (const auto& c : std::vector<Kasus>{{"SI", 200.0, true},
+                                            {"SI", 199.9, false},
+                                            {"US", 29.007547546041845, true},
+                                            {"US", 29.0075, false}}) {
+        SCOPED_TRACE(c.units + " " + std::to_string(c.cu));
+        Project p = uji::proyek(10.0);
+        p.options.units = c.units;
+        if (c.units == "US") p.options.convergence_tol = 1e-5;
+        lapis(p, 5.0, tanah("api_soft_clay_j", {{"cu", c.units == "SI" ? 20.0 : 2.0}}));
+        lapis(p, 11.0, tanah("stiff_clay_fw", {{"cu", c.cu}}));
+        const auto t = uji::periksa(p);
+        const bool kena = std::any_of(t.begin(), t.end(), [](const Temuan& x) { return x.kode() == "SOFT-CU-HIGH"; });
+        EXPECT_EQ(kena, c.kena);
+    }
+}
+
+TEST(SoilSandRules, GroupsAtTheTipAreListedOnlyForTheWedgeAngle) {
+    Project p = uji::proyek(10.0);
+    lapis(p, 10.0 - 0.5e-9, tanah("soft_clay", {{"cu", 20}}));
+    lapis(p, 5.0, tanah("small_strain_sand", {{"phi", 35}, {"G0", 90}}));
+    lapis(p, 5.0, tanah("sand_reese", {{"phi", 35}, {"k", 10}, {"enhanced", true}, {"alpha", 45}}));
+    EXPECT_EQ(kode(p), Kode{"ENH-ALPHA"});
+    EXPECT_EQ(uji::satu(p, "ENH-ALPHA").pesan(),
+              "Enhanced sand: the wedge angle \u03b1 must be less than 45\u00b0: layer 3.");
+    // A split group is listed once, under its own number.
+    Project q = uji::proyek(10.0);
+    lapis(q, 2.0, tanah("sand_reese", {{"phi", 35}, {"k", 10}}));
+    SoilMaterial a = tanah("small_strain_sand", {{"phi", 35}, {"G0", 5000}});
+    SoilMaterial b = tanah("small_strain_sand", {{"phi", 35}, {"G0", 90}});
+    b.split_continuation = true;
+    SoilMaterial c = b;
+    lapis(q, 2.0, a);
+    lapis(q, 2.0, b);
+    lapis(q, 8.0, c);
+    EXPECT_NE(uji::satu(q, "SSS-G0-LOW").pesan().find("in layer 2; G"), std::string::npos);
 }
 
 TEST(SoilSandRules, EnhancedAlphaAndSmallStrainShearModulus) {

@@ -97,6 +97,15 @@ TEST(SoilReaders, SandTests) {
         {"enhanced alpha 44.99", "api_sand", {{"enhanced", true}, {"alpha", 44.99}}, false, false, false},
         {"alpha 60 not enhanced", "sand_reese", {{"enhanced", false}, {"alpha", 60}}, false, false, false},
         {"alpha unreadable", "sand_reese", {{"enhanced", true}, {"alpha", "x"}}, false, false, false},
+        {"G0 0, e given, Cu 0", "small_strain_sand", {{"G0", 0}, {"e", 0.7}, {"Cu", 0}}, true, false, false},
+        {"G0 999.9", "small_strain_sand", {{"G0", 999.9}}, false, false, true},
+        {"G0 -3", "small_strain_sand", {{"G0", -3}}, true, false, false},
+        {"G0 blank", "small_strain_sand", {{"G0", Value()}}, true, false, false},
+        {"api enhanced alpha 45", "api_sand", {{"enhanced", true}, {"alpha", 45}}, false, true, false},
+        {"enhanced alpha 44.9", "api_sand", {{"enhanced", true}, {"alpha", 44.9}}, false, false, false},
+        {"enhanced alpha 0", "api_sand", {{"enhanced", true}, {"alpha", 0}}, false, false, false},
+        {"enhanced without alpha", "api_sand", {{"enhanced", true}}, false, false, false},
+        {"enhanced as text", "api_sand", {{"enhanced", "yes"}, {"alpha", "60"}}, false, true, false},
         {"other model", "soft_clay", {{"G0", 90}, {"enhanced", true}, {"alpha", 60}}, false, false, false},
     };
     for (const auto& c : kasus) {
@@ -108,6 +117,16 @@ TEST(SoilReaders, SandTests) {
     }
     EXPECT_TRUE(_g0_kecil(tanah("small_strain_sand", {{"G0", 145}}), "US"));
     EXPECT_FALSE(_g0_kecil(tanah("small_strain_sand", {{"G0", 145.0377}}), "US"));
+}
+
+TEST(SoilReaders, PresentWithoutValueIsZeroNotTheDefault) {
+    EXPECT_EQ(_nilai(tanah("soft_clay", {{"cu", Value()}}), "cu", 5.0), 0.0);
+    EXPECT_EQ(_nilai(tanah("soft_clay", {}), "cu", 5.0), 5.0);
+    EXPECT_EQ(_nilai(tanah("soft_clay", {{"cu", " 12.5 "}}), "cu", 5.0), 12.5);
+    EXPECT_EQ(_nilai(tanah("soft_clay", {{"cu", "1e2"}}), "cu", 5.0), 100.0);
+    EXPECT_EQ(_nilai(tanah("soft_clay", {{"cu", "abc"}}), "cu", 5.0), 5.0);
+    EXPECT_EQ(_nilai(tanah("soft_clay", {{"cu", Value(Map{{"a", 1}})}}), "cu", 5.0), 5.0);
+    EXPECT_TRUE(std::isinf(_nilai(tanah("soft_clay", {{"cu", "inf"}}), "cu")));
 }
 
 TEST(SoilReaders, IncrementCountOfTheNodeGrid) {

@@ -42,7 +42,13 @@ TEST(SoilUserPyRules, TableRowsAndOrder) {
         {"None", Value(), {"USERPY-POINTS"}},
         {"numeric text entry", List{baris(0, 0), baris(0.1, "5")}, {"USERPY-POINTS"}},
         {"bool entry", List{baris(0, 0), baris(0.1, true)}, {"USERPY-POINTS"}},
-        {"three entries", List{baris(0, 0), Value(List{Value(0.1), Value(5), Value(1)})}, {"USERPY-POINTS"}},
+        {"values after the second are not read", List{baris(0, 0), Value(List{Value(0.1), Value(5), Value(7)})}, {}},
+        {"third value not a list", List{baris(0, 0), Value(List{Value(0.1), Value(5), Value(List{})})}, {}},
+        {"text third value", List{baris(0, 0), Value(List{Value(0.1), Value(5), Value("x")})}, {"USERPY-POINTS"}},
+        {"bool first entry", List{baris(0, 0), baris(true, 5)}, {"USERPY-POINTS"}},
+        {"negative deflection", List{baris(0, 0), baris(-0.1, 5)}, {"USERPY-POINTS"}},
+        {"malformed first row hides good rows", List{baris(0, "0"), baris(0, 0), baris(0.1, 5)}, {"USERPY-POINTS"}},
+        {"short row", List{baris(0, 0), Value(List{Value(0.1)})}, {"USERPY-POINTS"}},
         {"None entry", List{baris(0, 0), baris(0.1, Value())}, {"USERPY-POINTS"}},
         {"negative", List{baris(0, 0), baris(0.1, -1)}, {"USERPY-POINTS"}},
         {"infinite", List{baris(0, 0), baris(inf, 5)}, {"USERPY-POINTS"}},
@@ -166,6 +172,18 @@ TEST(SoilRockRules, PiedmontOrHybridSandOnMassiveRock) {
     nol.pile_total_length = 0.0;
     EXPECT_FALSE(uji::ada(nol, "PIEDMONT-MASSIVE-NODE"));
 
+    // 0.5e-6 node spacings from the boundary is on it, 2e-6 is not.
+    const double h = 12.0 / 99;
+    Project nah = piedmont(6.0, 99);
+    nah.output_depths = {CurvePoint{6.0 + 0.5e-6 * h, 0.0}};
+    EXPECT_TRUE(uji::ada(nah, "PIEDMONT-MASSIVE-PRINT"));
+    nah.output_depths = {CurvePoint{6.0 + 2e-6 * h, 0.0}};
+    EXPECT_FALSE(uji::ada(nah, "PIEDMONT-MASSIVE-PRINT"));
+    // The head above the ground shifts the boundary along the pile.
+    nah.pile_head_above_ground = 1.0;
+    nah.output_depths = {CurvePoint{6.0, 0.0}, CurvePoint{7.0, 0.0}};
+    EXPECT_TRUE(uji::ada(nah, "PIEDMONT-MASSIVE-PRINT"));
+
     // Two Piedmont layers over massive rock, both on nodes: one finding.
     Project dua = uji::proyek(12.0);
     const auto pd = lapis(dua, 3.0, tanah("piedmont", {{"Em", 5000}}));
@@ -176,6 +194,24 @@ TEST(SoilRockRules, PiedmontOrHybridSandOnMassiveRock) {
     for (const auto& x : uji::periksa(dua)) n += x.kode() == "PIEDMONT-MASSIVE-NODE";
     EXPECT_EQ(n, 1);
     EXPECT_NE(uji::satu(dua, "PIEDMONT-MASSIVE-NODE").pesan().find("(3 m below"), std::string::npos);
+}
+
+TEST(SoilRockRules, EveryBoundaryWithARequestedCurveIsNamed) {
+    // 99 increments: neither boundary (3 m, 9 m) lies on a node.
+    Project p = uji::proyek(12.0);
+    p.options.n_increments = 99;
+    const auto pd = lapis(p, 3.0, tanah("piedmont", {{"Em", 5000}}));
+    const auto mr = lapis(p, 3.0, tanah("massive_rock", {{"sci", 1000}, {"Ei_intact", 100000}}));
+    uji::lapis_idx(p, 3.0, static_cast<std::int64_t>(pd));
+    uji::lapis_idx(p, 5.0, static_cast<std::int64_t>(mr));
+    p.output_depths = {CurvePoint{3.0, 0.0}, CurvePoint{9.0, 0.0}};
+    int n = 0;
+    for (const auto& x : uji::periksa(p)) n += x.kode() == "PIEDMONT-MASSIVE-PRINT";
+    EXPECT_EQ(n, 2);
+    p.output_depths = {CurvePoint{9.0, 0.0}};
+    n = 0;
+    for (const auto& x : uji::periksa(p)) n += x.kode() == "PIEDMONT-MASSIVE-PRINT";
+    EXPECT_EQ(n, 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Blank soil values and zero, negative or missing strength.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/model_check/soil_check_test_util.h"
 
 namespace kelvara::core::model_check {
@@ -68,7 +70,7 @@ TEST(SoilValueRules, StrengthMessagesNameTheLayerGroupAndField) {
     lapis_idx(p, 1.0, 5);  // no material, still layer 1
     lapis(p, 12.0, tanah("soft_clay", {{"cu", 0}}));
     const Temuan t = uji::satu(p, "SOIL-STRENGTH-ZERO");
-    EXPECT_EQ(t.pesan(), "Required soil strength values are zero or negative: 2 (Soft Clay (Matlock): Undrained "
+    EXPECT_EQ(t.pesan(), "Required soil strength values are zero or negative: layer 2 (Soft Clay (Matlock): Undrained "
                          "shear strength, c\u1d64).");
     EXPECT_EQ(t.saran(), "Enter positive strength values for these layers.");
 
@@ -76,7 +78,7 @@ TEST(SoilValueRules, StrengthMessagesNameTheLayerGroupAndField) {
     lapis(q, 12.0, tanah("elastic_subgrade", {{"Es", 0}}));
     const Temuan w = uji::satu(q, "SOIL-NO-RESISTANCE");
     EXPECT_EQ(w.level(), "warning");
-    EXPECT_EQ(w.pesan().rfind("These soil layers have zero input and will provide no lateral soil resistance: 1 (", 0),
+    EXPECT_EQ(w.pesan().rfind("These soil layers have zero input and will provide no lateral soil resistance: layer 1 (", 0),
               0u);
 }
 
@@ -107,8 +109,28 @@ TEST(SoilValueRules, SplitLayersAreJudgedAsOneLayer) {
     lapis(q, 4.0, a);
     lapis(q, 8.0, b);
     const Temuan t = uji::satu(q, "SOIL-VALUE-NEGATIVE");
-    EXPECT_EQ(t.pesan(), "Soil strength or modulus values are negative: 2 (Strong Rock (Vuggy Limestone): Uniaxial "
+    EXPECT_EQ(t.pesan(), "Soil strength or modulus values are negative: layer 2 (Strong Rock (Vuggy Limestone): Uniaxial "
                          "compressive strength, q\u1d64).");
+}
+
+TEST(SoilValueRules, AGroupStartingWithinTheToleranceOfTheTipIsNotJudged) {
+    Project p = uji::proyek(10.0);
+    lapis(p, 10.0 - 0.5e-9, tanah("soft_clay", {{"cu", 20}}));
+    lapis(p, 5.0, tanah("soft_clay", {{"cu", 0}}));
+    EXPECT_EQ(kode(p), Kode{});
+    // An embedded length that is no number judges no group.
+    Project q = uji::proyek(std::numeric_limits<double>::quiet_NaN());
+    lapis(q, 5.0, tanah("soft_clay", {{"cu", 0}}));
+    EXPECT_FALSE(uji::ada(q, "SOIL-STRENGTH-ZERO"));
+}
+
+TEST(SoilValueRules, SevenZeroLayersListSixThenAnEllipsis) {
+    Project p = uji::proyek(10.0);
+    for (int i = 0; i < 7; ++i) lapis(p, 1.0, tanah("soft_clay", {{"cu", 0}}));
+    const Temuan t = uji::satu(p, "SOIL-STRENGTH-ZERO");
+    EXPECT_NE(t.pesan().find("; layer 6 (Soft Clay (Matlock): Undrained shear strength, c\u1d64) \u2026."),
+              std::string::npos);
+    EXPECT_EQ(t.pesan().find("layer 7"), std::string::npos);
 }
 
 TEST(SoilValueRules, AProjectWithoutLayersHasNoSoilValueFinding) {

@@ -1,0 +1,58 @@
+// The convergence diagnosis of a load case that stopped at its iteration
+// limit: the figures of the last iterations, an estimate of the iterations
+// convergence would need with the current tolerance, and a recommendation
+// on the solution settings. The solver-failure findings, the run notes and
+// the report print it. Lengths are in the project's base length unit;
+// satuan_panjang is its text ("in" or "m").
+//
+// Pure functions; any thread may call them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/soil_profile/solve_result.h"
+
+namespace kelvara::core::model_check {
+
+// The figures of a non-converged solve, in this order.
+struct DataRuntime10 {
+    std::int64_t N = 0;   // iteration limit
+    double dy = 0.0;      // largest deflection change, last iteration
+    double delta = 0.0;   // its change from the previous iteration (absolute)
+    double dmin = 0.0;    // smallest largest change over all iterations
+    double tol = 0.0;     // convergence tolerance on deflection
+    bool operator==(const DataRuntime10&) const = default;
+};
+
+// The figures from a solve result and its info map. A figure that is held
+// but is no number raises the conversion error.
+DataRuntime10 data_runtime10(const solver::SolveResult& sv);
+
+// The iteration count at which the largest change, falling by delta per
+// iteration from dy, reaches tol; _INT64_MIN when it cannot be estimated
+// (delta zero, a quotient that is not finite, beyond the 64-bit range).
+std::int64_t estimasi_iterasi_r10(std::int64_t n_limit, double dy, double delta, double tol);
+
+// The recommendation: iteration code ("A", "B" or none) and tolerance code
+// ("C", "D1" or "D2").
+std::pair<std::optional<std::string>, std::string> cabang_runtime10(std::int64_t n_limit, double dy, double tol,
+                                                                    std::int64_t est,
+                                                                    std::string_view satuan_panjang);
+
+// The head lines and the recommendation lines; est is estimated when not given.
+std::pair<std::vector<std::string>, std::vector<std::string>> teks_runtime10(
+    std::int64_t n_limit, double dy, double delta, double dmin, double tol, std::string_view satuan_panjang,
+    std::optional<std::int64_t> est = std::nullopt);
+
+// The head lines, an empty line, "Convergence diagnosis:" and the
+// recommendation lines.
+std::vector<std::string> blok_runtime10(std::int64_t n_limit, double dy, double delta, double dmin, double tol,
+                                        std::string_view satuan_panjang,
+                                        std::optional<std::int64_t> est = std::nullopt);
+
+}  // namespace kelvara::core::model_check

@@ -1,0 +1,151 @@
+#include "core/model_check/result_findings.h"
+
+#include <cmath>
+
+#include "core/base/errors.h"
+#include "core/base/lenient.h"
+#include "core/base/log.h"
+#include "core/base/numtext.h"
+#include "core/model_check/readers.h"
+#include "core/model_check/run_gate.h"
+#include "core/model_check/special_services.h"
+
+namespace kelvara::core::model_check {
+
+namespace {
+
+auto logger() { return log::get("kelvara.core.model_check"); }
+
+class LayananBawaan final : public LayananKurvatur {
+public:
+    std::optional<Map> detail_kurvatur(const Project&, const analysis::PileModel*, const solver::SolveResult&,
+                                       double) const override {
+        throw LayananBelumTersedia("the load-case run's EI functions are not part of this build");
+    }
+};
+
+constexpr std::string_view PESAN_KURVATUR =
+    "The computed curvature exceeded the largest curvature of the moment-curvature curve.";
+
+bool selesai(const solver::SolveResult& s) { return s.converged && s.abort_reason.empty(); }
+
+const Value* nilai(const Map& m, std::string_view key) {
+    const Value* v = m.get(key);
+    return (v && !v->is_none()) ? v : nullptr;
+}
+
+// The detail stored by the run, else rebuilt; nullopt when there is none or
+// it could not be rebuilt.
+std::optional<Map> detail(const Project& proj, const analysis::LoadCaseResult& lc, const analysis::PileModel* model,
+                          const LayananKurvatur& layanan) {
+    const Map& info = lc.solve.info;
+    if (const Value* d = nilai(info, "curvature_limit_warning")) {
+        if (d->is_map() && !d->as_map().empty()) return d->as_map();
+        if (!d->is_map() && truthy(*d)) throw TypeError("curvature_limit_warning is no map");
+        return std::nullopt;
+    }
+    try {
+        auto d = layanan.detail_kurvatur(proj, model, lc.solve, lc.axial);
+        if (d && d->empty()) return std::nullopt;
+        return d;
+    } catch (const Dibatalkan&) {
+        throw;
+    } catch (const Error& e) {
+        logger()->warn("detail kurvatur load case {} tidak dapat dibangun ulang: {}", lc.index, e.describe());
+    } catch (const std::exception& e) {
+        logger()->warn("detail kurvatur load case {} tidak dapat dibangun ulang: {}", lc.index, e.what());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+const LayananKurvatur& layanan_kurvatur() {
+    static const LayananBawaan bawaan;
+    return bawaan;
+}
+
+std::vector<Temuan> periksa_hasil(const Project& proj, const std::vector<analysis::LoadCaseResult>& results,
+                                  const analysis::PileModel* model, const LayananKurvatur& layanan) {
+    std::vector<Temuan> out;
+    bool ada_selesai = false;
+    for (const analysis::LoadCaseResult& lc : results) {
+        const solver::SolveResult& S = lc.solve;
+        if (!selesai(S)) continue;
+        ada_selesai = true;
+        const std::string N = std::to_string(lc.index);
+        if (const Value* r = nilai(S.info, "converged_relaxed"))
+            out.push_back(Temuan::warning(
+                "CONV-RELAXED",
+                "Load Case " + N + ": the iteration settled into a small oscillation and was accepted as converged.",
+                "The largest change of deflection in the last iterations (" + e_vorda(py_float(*r)) +
+                    ") stayed within twice the convergence tolerance and the pile-head deflection no longer "
+                    "changed. The oscillation usually comes from a node near a point of zero deflection, where the "
+                    "p-y curve is very steep."));
+        if (S.curvature.is_none()) continue;
+        const auto d = detail(proj, lc, model, layanan);
+        if (!d) continue;
+        const Value* ratio = d->get("ratio");
+        if (!ratio) throw KeyError("'ratio'");
+        std::string lokasi;
+        if (const Value* z = nilai(*d, "depth")) lokasi = " at pile depth " + format_float(py_float(*z), ".6g");
+        out.push_back(Temuan::warning("CURVATURE-LIMIT", std::string(PESAN_KURVATUR),
+                                      "Load Case " + N + lokasi + ": maximum ratio " +
+                                          format_float(py_float(*ratio), ".3g") +
+                                          " times the available curve limit."));
+    }
+    if (out.empty() && ada_selesai) {
+        const auto alasan = _vorda_curvature_degenerate_sections(proj);
+        if (!alasan.empty())
+            out.push_back(Temuan::warning("CURVATURE-LIMIT", std::string(PESAN_KURVATUR),
+                                          "Section " + std::to_string(alasan.front().first) + ": " +
+                                              alasan.front().second +
+                                              "; the moment-curvature curve of this section may be unreliable."));
+    }
+    return out;
+}
+
+std::vector<std::pair<std::size_t, std::string>> _vorda_curvature_degenerate_sections(const Project& proj) {
+    const std::string units = proj.options.units.empty() ? "SI" : proj.options.units;
+    const bool us = units == "US";
+    // 2 inches: these fields are stored in inches (US) or millimetres (SI).
+    const double batas_inti = us ? 2.0 : 50.8;
+    const std::string kata = us ? "in" : "mm";
+    std::vector<std::pair<std::size_t, std::string>> out;
+    for (std::size_t i = 0; i < proj.sections.size(); ++i) {
+        const Section& sec = proj.sections[i];
+        const Map& p = sec.params;
+        if (!truthy_at(p, "confined")) continue;
+        const std::string pola = teks_atau(p, "pattern", "circle");
+        if (sec.type_key == "round_concrete" && pola == "manual") {
+            out.emplace_back(i + 1, "confined round section uses a manual rebar layout");
+            continue;
+        }
+        if (!(sec.type_key == "rect_concrete" && pola == "circle")) continue;
+        const double n = num_nonzero_or(p, "num_bars", 0.0);
+        if (n <= 0 && !truthy_at(p, "plain_no_rebars")) {
+            out.emplace_back(i + 1, "circular rebar layout contains no longitudinal bars");
+            continue;
+        }
+        if (std::fabs(n - 300.0) <= 1e-9) {
+            out.emplace_back(i + 1, "longitudinal rebar count is at the limit of 300");
+            continue;
+        }
+        double w = 0.0, d = 0.0, c = 0.0;
+        try {
+            w = float_blank_zero_or(p, "width", 0.0);
+            d = float_blank_zero_or(p, "depth", 0.0);
+            c = float_blank_zero_or(p, "cover", 0.0);
+        } catch (const ValueError&) {
+            continue;
+        } catch (const TypeError&) {
+            continue;
+        }
+        const double inti = min_py(w, d) - 2.0 * c;
+        if (w > 0 && d > 0 && c > 0 && inti > 0 && inti <= batas_inti + 1e-9)
+            out.emplace_back(i + 1, "remaining rebar-circle core is only " + format_float(inti, ".6g") + " " + kata);
+    }
+    return out;
+}
+
+}  // namespace kelvara::core::model_check

@@ -1,0 +1,53 @@
+// Warnings that only the solved load cases can decide: an iteration
+// accepted as converged while it still oscillated slightly (CONV-RELAXED),
+// and a solved curvature beyond the largest curvature of the
+// moment-curvature curve the solver was given (CURVATURE-LIMIT). Neither the
+// project nor the results change.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/base/value.h"
+#include "core/model_check/temuan.h"
+#include "core/project/records.h"
+#include "core/soil_profile/analysis_records.h"
+
+namespace kelvara::core::model_check {
+
+// What the result findings need of the load-case run: the curvature-limit
+// detail of a solved case, rebuilt from the EI functions of its nodes for
+// the case's axial thrust ("ratio", "node", and "depth" when known), or
+// nullopt when no node passed the end of its curve.
+//
+// The load-case run is not part of this build yet: until it is wired in,
+// the built-in service raises LayananBelumTersedia, which the findings log
+// as any other failure of the rebuild. Tests supply their own.
+class LayananKurvatur {
+public:
+    virtual ~LayananKurvatur() = default;
+    // _build_ei_of_M for (proj, model, axial), then curvature_limit_info of
+    // the solve with those functions. model may be null.
+    virtual std::optional<Map> detail_kurvatur(const Project& proj, const analysis::PileModel* model,
+                                               const solver::SolveResult& solve, double axial) const = 0;
+};
+
+// The program's own service (see above).
+const LayananKurvatur& layanan_kurvatur();
+
+// The result findings of a conventional run, all warnings: per case in the
+// order of the results CONV-RELAXED then CURVATURE-LIMIT; when no case
+// gives one, at most one CURVATURE-LIMIT naming the first section whose
+// curve is known to be unreliable. A failure to rebuild a case's detail is
+// logged and gives that case no CURVATURE-LIMIT; a cancel passes through.
+std::vector<Temuan> periksa_hasil(const Project& proj, const std::vector<analysis::LoadCaseResult>& results,
+                                  const analysis::PileModel* model = nullptr,
+                                  const LayananKurvatur& layanan = layanan_kurvatur());
+
+// (section number from 1, reason) of the confined sections whose
+// moment-curvature curve ends after a single point, in section order.
+std::vector<std::pair<std::size_t, std::string>> _vorda_curvature_degenerate_sections(const Project& proj);
+
+}  // namespace kelvara::core::model_check

@@ -1,0 +1,204 @@
+// Warnings decided from the solved load cases of a conventional run.
+#include <gtest/gtest.h>
+
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include <functional>
+
+#include "core/base/errors.h"
+#include "core/base/log.h"
+#include "core/model_check/result_findings.h"
+
+namespace kelvara::core::model_check {
+namespace {
+
+using analysis::LoadCaseResult;
+using Kode = std::vector<std::string>;
+
+Kode kode(const std::vector<Temuan>& t) {
+    Kode out;
+    for (const auto& x : t) out.push_back(x.kode());
+    return out;
+}
+
+// The rebuilt curvature detail comes from `detail`; the thrusts asked for
+// are kept.
+class Kurvatur : public LayananKurvatur {
+public:
+    std::function<std::optional<Map>(double)> detail = [](double) { return std::nullopt; };
+    mutable std::vector<double> ditanya;
+    std::optional<Map> detail_kurvatur(const Project&, const analysis::PileModel*, const solver::SolveResult&,
+                                       double axial) const override {
+        ditanya.push_back(axial);
+        return detail(axial);
+    }
+};
+
+LoadCaseResult kasus(std::int64_t idx, bool konvergen = true, std::string alasan = "", Map info = {},
+                     bool kurvatur = true) {
+    LoadCaseResult lc;
+    lc.index = idx;
+    lc.solve.converged = konvergen;
+    lc.solve.abort_reason = std::move(alasan);
+    lc.solve.info = std::move(info);
+    if (kurvatur) lc.solve.curvature = Value(List{Value(0.0), Value(0.001)});
+    return lc;
+}
+
+Section seksi(std::string type, Map params) {
+    Section s;
+    s.type_key = std::move(type);
+    s.params = std::move(params);
+    return s;
+}
+
+// A confined rectangular circle-pattern section with 0 bars.
+Section rusak() { return seksi("rect_concrete", Map{{"confined", true}, {"num_bars", 0}}); }
+
+const std::string PESAN = "The computed curvature exceeded the largest curvature of the moment-curvature curve.";
+
+TEST(ResultFindings, NoResultsOrOnlyFailedCases) {
+    Project p;
+    p.sections = {rusak()};
+    const Kurvatur k;
+    EXPECT_EQ(periksa_hasil(p, {}, nullptr, k), std::vector<Temuan>{});
+    EXPECT_EQ(periksa_hasil(p, {kasus(1, false), kasus(2, true, "not_run"), kasus(3, false, "singular")}, nullptr, k),
+              std::vector<Temuan>{});
+    EXPECT_TRUE(k.ditanya.empty());
+}
+
+TEST(ResultFindings, RelaxedThenCurvaturePerCase) {
+    Project p;
+    Kurvatur k;
+    LoadCaseResult a = kasus(4, true, "", Map{{"converged_relaxed", 0.0}});
+    LoadCaseResult b = kasus(2, true, "",
+                             Map{{"converged_relaxed", 1.5e-5},
+                                 {"curvature_limit_warning", Map{{"ratio", 1.23456}, {"node", 7}, {"depth", 12.0}}}});
+    const auto t = periksa_hasil(p, {a, b}, nullptr, k);
+    ASSERT_EQ(kode(t), (Kode{"CONV-RELAXED", "CONV-RELAXED", "CURVATURE-LIMIT"}));
+    EXPECT_EQ(t[0].level(), "warning");
+    EXPECT_EQ(t[0].pesan(), "Load Case 4: the iteration settled into a small oscillation and was accepted as converged.");
+    EXPECT_EQ(t[0].saran(), "The largest change of deflection in the last iterations (0.0000E+00) stayed within twice "
+                            "the convergence tolerance and the pile-head deflection no longer changed. The oscillation "
+                            "usually comes from a node near a point of zero deflection, where the p-y curve is very "
+                            "steep.");
+    EXPECT_NE(t[1].saran().find("(1.5000E-05)"), std::string::npos);
+    EXPECT_EQ(t[2].pesan(), PESAN);
+    EXPECT_EQ(t[2].saran(), "Load Case 2 at pile depth 12: maximum ratio 1.23 times the available curve limit.");
+    // The stored detail is used; only case 4 is rebuilt.
+    EXPECT_EQ(k.ditanya.size(), 1u);
+}
+
+TEST(ResultFindings, RebuiltDetailForTheCasesThrust) {
+    Project p;
+    Kurvatur k;
+    k.detail = [](double axial) -> std::optional<Map> {
+        if (axial == 500.0) return Map{{"ratio", 2.0}, {"node", 3}};
+        return std::nullopt;
+    };
+    LoadCaseResult a = kasus(1);
+    a.axial = 100.0;
+    LoadCaseResult b = kasus(2);
+    b.axial = 500.0;
+    LoadCaseResult c = kasus(3, true, "", {}, false);  // no curvature list
+    c.axial = 500.0;
+    const auto t = periksa_hasil(p, {a, b, c}, nullptr, k);
+    ASSERT_EQ(kode(t), Kode{"CURVATURE-LIMIT"});
+    EXPECT_EQ(t[0].saran(), "Load Case 2: maximum ratio 2 times the available curve limit.");
+    EXPECT_EQ(k.ditanya, (std::vector<double>{100.0, 500.0}));
+}
+
+TEST(ResultFindings, AFailedRebuildIsLoggedAndGivesNoFinding) {
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(20);
+    sink->set_pattern("%n|%l|%v");
+    log::configure_root({sink}, spdlog::level::info);
+    Project p;
+    Kurvatur k;
+    k.detail = [](double) -> std::optional<Map> { throw SectionError("section 1: no fibres"); };
+    const auto t = periksa_hasil(p, {kasus(3)}, nullptr, k);
+    const auto catatan = sink->last_formatted();
+    log::configure_root({}, spdlog::level::info);
+    EXPECT_EQ(t, std::vector<Temuan>{});
+    ASSERT_EQ(catatan.size(), 1u);
+    EXPECT_NE(catatan[0].find("kelvara.core.model_check|warning|"), std::string::npos);
+    EXPECT_NE(catatan[0].find("load case 3"), std::string::npos);
+    EXPECT_NE(catatan[0].find("SectionError: section 1: no fibres"), std::string::npos);
+
+    // The built-in service is not wired yet: logged the same way.
+    EXPECT_EQ(periksa_hasil(p, {kasus(1)}), std::vector<Temuan>{});
+}
+
+TEST(ResultFindings, ACancelDuringTheRebuildReachesTheCaller) {
+    Project p;
+    Kurvatur k;
+    k.detail = [](double) -> std::optional<Map> { throw Dibatalkan("Analysis cancelled by the user."); };
+    EXPECT_THROW(periksa_hasil(p, {kasus(1)}, nullptr, k), Dibatalkan);
+}
+
+TEST(ResultFindings, DegenerateSectionOnlyWhenNoCaseWarns) {
+    Project p;
+    p.sections = {seksi("elastic", {}), rusak(), seksi("rect_concrete", {}), rusak()};
+    const Kurvatur k;
+    const auto t = periksa_hasil(p, {kasus(1, false), kasus(2)}, nullptr, k);
+    ASSERT_EQ(kode(t), Kode{"CURVATURE-LIMIT"});
+    EXPECT_EQ(t[0].pesan(), PESAN);
+    EXPECT_EQ(t[0].saran(), "Section 2: circular rebar layout contains no longitudinal bars; the moment-curvature curve "
+                            "of this section may be unreliable.");
+    // A relaxed convergence alone suppresses it.
+    EXPECT_EQ(kode(periksa_hasil(p, {kasus(2, true, "", Map{{"converged_relaxed", 1e-6}})}, nullptr, k)),
+              Kode{"CONV-RELAXED"});
+}
+
+TEST(ResultFindings, DegenerateSectionReasons) {
+    struct Kasus {
+        const char* nama;
+        std::string units, type;
+        Map params;
+        std::string alasan;  // empty: none
+    };
+    const std::vector<Kasus> tabel = {
+        {"unconfined", "SI", "rect_concrete", {{"num_bars", 0}}, ""},
+        {"manual round", "SI", "round_concrete", {{"confined", true}, {"pattern", "manual"}, {"num_bars", 12}},
+         "confined round section uses a manual rebar layout"},
+        {"manual rectangle", "SI", "rect_concrete", {{"confined", true}, {"pattern", "manual"}, {"num_bars", 0}}, ""},
+        {"round circle", "SI", "round_concrete", {{"confined", true}, {"num_bars", 0}}, ""},
+        {"no bars", "SI", "rect_concrete", {{"confined", true}}, "circular rebar layout contains no longitudinal bars"},
+        {"unreadable bars", "SI", "rect_concrete", {{"confined", true}, {"num_bars", "x"}},
+         "circular rebar layout contains no longitudinal bars"},
+        {"plain concrete", "SI", "rect_concrete",
+         {{"confined", true}, {"plain_no_rebars", true}, {"width", 300}, {"depth", 400}, {"cover", 124.6}},
+         "remaining rebar-circle core is only 50.8 mm"},
+        {"300 bars", "SI", "rect_concrete", {{"confined", true}, {"num_bars", 300}},
+         "longitudinal rebar count is at the limit of 300"},
+        {"301 bars", "SI", "rect_concrete",
+         {{"confined", true}, {"num_bars", 301}, {"width", 600}, {"depth", 600}, {"cover", 50}}, ""},
+        {"US core", "US", "rect_concrete",
+         {{"confined", true}, {"num_bars", 8}, {"width", 6}, {"depth", 8}, {"cover", 2.5}},
+         "remaining rebar-circle core is only 1 in"},
+        {"core of zero", "US", "rect_concrete",
+         {{"confined", true}, {"num_bars", 8}, {"width", 6}, {"depth", 8}, {"cover", 3}}, ""},
+        {"core just above", "SI", "rect_concrete",
+         {{"confined", true}, {"num_bars", 8}, {"width", 300}, {"depth", 400}, {"cover", 124.5}}, ""},
+        {"unreadable width", "SI", "rect_concrete",
+         {{"confined", true}, {"num_bars", 8}, {"width", "x"}, {"depth", 400}, {"cover", 124.6}}, ""},
+        {"missing cover", "SI", "rect_concrete", {{"confined", true}, {"num_bars", 8}, {"width", 60}, {"depth", 60}},
+         ""},
+    };
+    for (const auto& c : tabel) {
+        SCOPED_TRACE(c.nama);
+        Project p;
+        p.options.units = c.units;
+        p.sections = {seksi(c.type, c.params)};
+        const auto r = _vorda_curvature_degenerate_sections(p);
+        if (c.alasan.empty()) {
+            EXPECT_TRUE(r.empty());
+        } else {
+            ASSERT_EQ(r.size(), 1u);
+            EXPECT_EQ(r[0].first, 1u);
+            EXPECT_EQ(r[0].second, c.alasan);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::core::model_check
