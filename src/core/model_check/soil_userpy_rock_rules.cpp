@@ -13,14 +13,12 @@ namespace kelvara::core::model_check::tanah {
 
 namespace {
 
-// A usable (y, p) point: a row of at least two values, none of them a truth
-// value or a text, whose first two are finite and not negative numbers;
-// values after the second are not read. nullopt for a row that makes the
-// table malformed.
+// A usable (y, p) point: exactly two numbers, finite and not negative.
+// nullopt for a row that makes the table malformed.
 std::optional<std::pair<double, double>> titik(const Value& row) {
     if (!row.is_list()) return std::nullopt;
     const List& r = row.as_list();
-    if (r.size() < 2) return std::nullopt;
+    if (r.size() != 2) return std::nullopt;
     for (const Value& v : r)
         if (v.is_bool() || v.is_text()) return std::nullopt;
     // An integer beyond the double range overflows as a plain conversion does.
@@ -141,12 +139,11 @@ void aturan_batas_piedmont(Konteks& k) {
         }
         for (const CurvePoint& d : k.proj.output_depths) {
             if (std::fabs(static_cast<double>(d.x) - (zb + di_atas)) <= 1e-6 * h_node) {
-                // Every such boundary is named on its own.
                 k.tambah("error", "PIEDMONT-MASSIVE-PRINT",
                          "A requested p-y curve lies exactly at the boundary between a " + nama +
                              " layer and massive rock. A curve cannot be generated at this interface.",
                          "Move the requested p-y curve depth slightly above or below the interface.");
-                break;
+                return;
             }
         }
     }

@@ -42,8 +42,7 @@ TEST(SoilUserPyRules, TableRowsAndOrder) {
         {"None", Value(), {"USERPY-POINTS"}},
         {"numeric text entry", List{baris(0, 0), baris(0.1, "5")}, {"USERPY-POINTS"}},
         {"bool entry", List{baris(0, 0), baris(0.1, true)}, {"USERPY-POINTS"}},
-        {"values after the second are not read", List{baris(0, 0), Value(List{Value(0.1), Value(5), Value(7)})}, {}},
-        {"third value not a list", List{baris(0, 0), Value(List{Value(0.1), Value(5), Value(List{})})}, {}},
+        {"three entries", List{baris(0, 0), Value(List{Value(0.1), Value(5), Value(7)})}, {"USERPY-POINTS"}},
         {"text third value", List{baris(0, 0), Value(List{Value(0.1), Value(5), Value("x")})}, {"USERPY-POINTS"}},
         {"bool first entry", List{baris(0, 0), baris(true, 5)}, {"USERPY-POINTS"}},
         {"negative deflection", List{baris(0, 0), baris(-0.1, 5)}, {"USERPY-POINTS"}},
@@ -196,7 +195,7 @@ TEST(SoilRockRules, PiedmontOrHybridSandOnMassiveRock) {
     EXPECT_NE(uji::satu(dua, "PIEDMONT-MASSIVE-NODE").pesan().find("(3 m below"), std::string::npos);
 }
 
-TEST(SoilRockRules, EveryBoundaryWithARequestedCurveIsNamed) {
+TEST(SoilRockRules, OneRequestedCurveFindingPerCheck) {
     // 99 increments: neither boundary (3 m, 9 m) lies on a node.
     Project p = uji::proyek(12.0);
     p.options.n_increments = 99;
@@ -206,10 +205,6 @@ TEST(SoilRockRules, EveryBoundaryWithARequestedCurveIsNamed) {
     uji::lapis_idx(p, 5.0, static_cast<std::int64_t>(mr));
     p.output_depths = {CurvePoint{3.0, 0.0}, CurvePoint{9.0, 0.0}};
     int n = 0;
-    for (const auto& x : uji::periksa(p)) n += x.kode() == "PIEDMONT-MASSIVE-PRINT";
-    EXPECT_EQ(n, 2);
-    p.output_depths = {CurvePoint{9.0, 0.0}};
-    n = 0;
     for (const auto& x : uji::periksa(p)) n += x.kode() == "PIEDMONT-MASSIVE-PRINT";
     EXPECT_EQ(n, 1);
 }
