@@ -94,6 +94,27 @@ inline double beton(double eps, bool nt, const BarisBeton& B) {
     return 0.0;
 }
 
+// The concrete law of a row without the confined branch (fcc or r_man not
+// positive): the same operations as beton for such a row, with no call that
+// would make the loops keep their running sums in memory.
+inline double beton_polos(double eps, bool nt, const BarisBeton& B) {
+    if (eps >= 0.0) {
+        const double fc = B[0];
+        const double eps0 = B[1];
+        const double r = eps / eps0;
+        if (eps <= eps0) return fc * ((2.0 * r) - (r * r));
+        if (eps <= B[2]) return fc - (((0.15 * fc) * (eps - eps0)) / (B[2] - eps0));
+        return B[6] != 0.0 ? B[9] : 0.85 * fc;
+    }
+    if (nt) return 0.0;
+    if (eps >= B[7]) {
+        const double s = (-eps) / B[1];
+        return (-B[0]) * ((2.0 * s) - (s * s));
+    }
+    return 0.0;
+}
+inline bool terkekang(const BarisBeton& B) { return B[3] > 0 && B[5] > 0; }
+
 inline double baja(double eps, double fy, double Es, double eps_y, double harden, double fu_fy, double esh,
                    double esu, double dua) {
     const double a = std::fabs(eps);

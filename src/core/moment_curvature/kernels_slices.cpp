@@ -129,8 +129,13 @@ RowsNb _nb_rows(const SetNb& s, const Concrete& conc) {
     return r;
 }
 
-Gaya iris_umum(const SetNb& s, const BarisBeton& B, const BarisBeton& Bk, double c, double phi, bool nt,
-               double dua) {
+namespace {
+
+// The general slice loop with the concrete laws `lb` (row B) and `lk` (row
+// Bk) given as types, so that the common unconfined loop holds no call.
+template <class LB, class LK>
+Gaya umum_loop(const SetNb& s, const BarisBeton& B, const BarisBeton& Bk, double c, double phi, bool nt,
+               double dua, LB lb, LK lk) {
     double Fc = +0.0;
     double Mc = +0.0;
     const double t = s.t;
@@ -150,9 +155,9 @@ Gaya iris_umum(const SetNb& s, const BarisBeton& B, const BarisBeton& Bk, double
             if (A_core) {
                 const double a = A_core[j];
                 const double acr = (0.0 < a && a < A) ? a : (a >= A ? A : 0.0);
-                F = beton(ec, nt, B) * (A - acr) + beton(ec, nt, Bk) * acr;
+                F = lb(ec, nt, B) * (A - acr) + lk(ec, nt, Bk) * acr;
             } else {
-                F = beton(ec, nt, B) * A;
+                F = lb(ec, nt, B) * A;
             }
             Fc += F;
             Mc += F * (cen - d);
@@ -167,6 +172,24 @@ Gaya iris_umum(const SetNb& s, const BarisBeton& B, const BarisBeton& Bk, double
         }
     }
     return {Fc, Mc};
+}
+
+struct LawPenuh {
+    double operator()(double e, bool nt, const BarisBeton& B) const { return beton(e, nt, B); }
+};
+struct LawPolos {
+    double operator()(double e, bool nt, const BarisBeton& B) const { return beton_polos(e, nt, B); }
+};
+
+}  // namespace
+
+Gaya iris_umum(const SetNb& s, const BarisBeton& B, const BarisBeton& Bk, double c, double phi, bool nt,
+               double dua) {
+    if (s.A_tub.empty() && !terkekang(B) && (!s.A_core || !terkekang(Bk)))
+        return umum_loop(s, B, Bk, c, phi, nt, dua, LawPolos{}, LawPolos{});
+    if (s.A_core && terkekang(Bk) && !terkekang(B) && s.A_tub.empty())
+        return umum_loop(s, B, Bk, c, phi, nt, dua, LawPolos{}, LawPenuh{});
+    return umum_loop(s, B, Bk, c, phi, nt, dua, LawPenuh{}, LawPenuh{});
 }
 
 Gaya iris_batang(const SetNb& s, const BarisBeton& B, double c, double phi, bool nt, double F, double M,
