@@ -114,6 +114,7 @@ TEST(KernelIdentity, EveryPrintedColumnOfEveryCurvePointIsTheSameBits) {
 }
 
 TEST(KernelIdentity, TheKernelRouteServesTheSectionsItShould) {
+    if (!_nb()) GTEST_SKIP() << "the kernel route is switched off (FENMARK_NB=0)";
     for (const Kasus& k : kasus()) {
         const fb::FiberModel m = model(k);
         const auto s = _nb_set(*m.sec, 100);
