@@ -1,7 +1,8 @@
 // One full moment-curvature curve (mphi_curve) on one core: a 0.9 m
 // circular reinforced section at zero thrust and at 20% of its squash load,
 // and a 450 mm square prestressed pile at zero thrust. The counters give the
-// points of the curve and the section force evaluations it costs.
+// points of the curve and the section force evaluations it costs; kernel:1
+// runs on the kernel route, kernel:0 on the plain loops.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,9 +10,11 @@
 #include <numbers>
 #include <vector>
 
+#include "core/base/settings.h"
 #include "core/moment_curvature/forces.h"
 #include "core/moment_curvature/outlines.h"
 #include "core/moment_curvature/sweep.h"
+#include "core/moment_curvature/switches.h"
 
 namespace {
 
@@ -44,6 +47,7 @@ FiberSection ps_square_450() {
 }
 
 void jalankan(benchmark::State& state, const FiberSection& sec, const Concrete& conc, double P) {
+    kelvara::core::settings::ScopedOverride nb(_NB_AKTIF, state.range(0) != 0);
     mphi_curve(sec, conc, {.P = P});  // the band areas of the section, once
     std::size_t titik = 0;
     unsigned long long evaluasi = 0;
@@ -63,20 +67,20 @@ void BM_MphiCurveCircular900_P0(benchmark::State& state) {
     const Concrete conc(ConcreteFields{.fc = 30000.0, .units = "SI"});
     jalankan(state, s, conc, 0.0);
 }
-BENCHMARK(BM_MphiCurveCircular900_P0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MphiCurveCircular900_P0)->ArgName("kernel")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_MphiCurveCircular900_P20pct(benchmark::State& state) {
     const FiberSection s = circ_900();
     const Concrete conc(ConcreteFields{.fc = 30000.0, .units = "SI"});
     jalankan(state, s, conc, 0.2 * squash_circ_900());
 }
-BENCHMARK(BM_MphiCurveCircular900_P20pct)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MphiCurveCircular900_P20pct)->ArgName("kernel")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_MphiCurvePrestressedSquare450(benchmark::State& state) {
     const FiberSection s = ps_square_450();
     const Concrete conc(ConcreteFields{.fc = 40000.0, .units = "SI", .prestressed = true});
     jalankan(state, s, conc, 0.0);
 }
-BENCHMARK(BM_MphiCurvePrestressedSquare450)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MphiCurvePrestressedSquare450)->ArgName("kernel")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -154,6 +154,20 @@ inline double strand(double eps, double kode, double E_law_ksi, double grade, do
     return sg * f;
 }
 
+// The steel law of a row without strain hardening (harden 0.0): the same
+// operations as baja for such a row, with no call.
+inline double baja_polos(double eps, const double* S) {
+    const double a = std::fabs(eps);
+    if (a <= S[2]) return S[1] * eps;
+    return std::copysign(S[0], eps);
+}
+
+// The stress of a bar row whose steel does not harden (strands never call).
+inline double batang_polos(double eps, const BarisBatang& P) {
+    if (P[0] == 0.0) return baja_polos(eps, P.data() + 1);
+    return strand(eps, P[1], P[2], P[3], P[4], P[5], P[6], P[7]);
+}
+
 // The stress of a bar row (family in column 0).
 inline double batang(double eps, const BarisBatang& P, double dua) {
     if (P[0] == 0.0) return baja(eps, P[1], P[2], P[3], P[4], P[5], P[6], P[7], dua);
@@ -200,6 +214,8 @@ struct SetNb {
     std::vector<BarisBatang> P_bt;
     std::vector<std::int64_t> MULAI, NIRIS;
     std::vector<double> IRIS_D, IRIS_A;
+    // No bar row can reach the power operation (no hardening steel).
+    bool batang_polos = false;
 };
 
 // The arrays of a section at a slice count, built once and cached on the

@@ -21,6 +21,9 @@ bool _nb_batang_titik(const FiberSection& sec, int nslices, SetNb& s) {
         ada_iris = ada_iris || flags[ib];
         s.P_bt.push_back(*row);
     }
+    s.batang_polos = true;
+    for (const BarisBatang& P : s.P_bt)
+        if (P[0] == 0.0 && P[4] != 0.0) s.batang_polos = false;
     if (ada_iris) {
         s.iris = _batang_ps_iris_semua(sec, nslices);
         if (s.iris->size() < nb) return false;
@@ -50,7 +53,13 @@ bool _nb_batang_titik(const FiberSection& sec, int nslices, SetNb& s) {
     return true;
 }
 
-Gaya batang_titik(const SetNb& s, const BarisBeton& Bm, double c, double phi, bool nt, double dua) {
+namespace {
+
+// The bar loop with the bar law `lb` and the concrete law `lc` given as
+// types, so that the common loop (no hardening, unconfined concrete) holds
+// no call.
+template <class LB, class LC>
+Gaya titik_loop(const SetNb& s, const BarisBeton& Bm, double c, double phi, bool nt, LB lb, LC lc) {
     double Fs = +0.0;
     double Ms = +0.0;
     const double pre = s.pre;
@@ -66,7 +75,7 @@ Gaya batang_titik(const SetNb& s, const BarisBeton& Bm, double c, double phi, bo
                 const double dj = s.IRIS_D[k];
                 const double a = s.IRIS_A[k];
                 const double e = phi * (c - dj);
-                const double f_ = a * (batang(e + pre, P, dua) - beton(e + conc_pre, nt, Bm));
+                const double f_ = a * (lb(e + pre, P) - lc(e + conc_pre, nt, Bm));
                 Fs += f_;
                 Ms += f_ * (cen - dj);
             }
@@ -76,14 +85,26 @@ Gaya batang_titik(const SetNb& s, const BarisBeton& Bm, double c, double phi, bo
         const double eta = c - d_bar;
         const double eps = phi * eta;
         const double eps_total = eps + pre;
-        const double fs = batang(eps_total, P, dua);
+        const double fs = lb(eps_total, P);
         const double ec = eps + conc_pre;
-        const double fc_at = beton(ec, nt, Bm);
+        const double fc_at = lc(ec, nt, Bm);
         const double F = s.AREA[i] * (fs - fc_at);
         Fs += F;
         Ms += F * (cen - d_bar);
     }
     return {Fs, Ms};
+}
+
+}  // namespace
+
+Gaya batang_titik(const SetNb& s, const BarisBeton& Bm, double c, double phi, bool nt, double dua) {
+    if (s.batang_polos && !terkekang(Bm))
+        return titik_loop(
+            s, Bm, c, phi, nt, [](double e, const BarisBatang& P) { return batang_polos(e, P); },
+            [](double e, bool n, const BarisBeton& B) { return beton_polos(e, n, B); });
+    return titik_loop(
+        s, Bm, c, phi, nt, [dua](double e, const BarisBatang& P) { return batang(e, P, dua); },
+        [](double e, bool n, const BarisBeton& B) { return beton(e, n, B); });
 }
 
 }  // namespace kelvara::core::moment_curvature
