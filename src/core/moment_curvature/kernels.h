@@ -184,10 +184,7 @@ struct SetNb {
     int mode = 0;
     int n = 0;
     double t = 0.0;
-    double cen = 0.0;
-    double cen_b = 0.0;
-    double conc_pre = 0.0;
-    double pre = 0.0;
+    // The confined concrete the set was built with (none: no core).
     std::shared_ptr<const Concrete> cconf;
     bool ada_core = false;
     // General set (of the bar-free copy in mode 1).
@@ -224,14 +221,22 @@ struct SetNb {
 // route is off.
 std::shared_ptr<const SetNb> _nb_set(const FiberSection& sec, int nslices);
 
-// The concrete rows of one call: B of the concrete given, Bk of the core
-// concrete (B when no core areas), Bm of the concrete the bars displace.
+// The values of one call: B of the concrete given, Bk of the core concrete
+// (B when no core areas), Bm of the concrete the bars displace, and the
+// section's scalars as they are now (read on every call, as the plain
+// loops read them).
 struct RowsNb {
     BarisBeton B;
     BarisBeton Bk;
     BarisBeton Bm;
+    double cen = 0.0;       // centroid for the concrete and tube moments
+    double cen_b = 0.0;     // centroid for the bar-group moments (mode 1)
+    double conc_pre = 0.0;  // concrete prestrain
+    double pre = 0.0;       // steel prestrain
 };
-RowsNb _nb_rows(const SetNb& s, const Concrete& conc);
+// None when the section's confined concrete is no longer the one its set
+// was built for.
+std::optional<RowsNb> _nb_rows(const SetNb& s, const FiberSection& sec, const Concrete& conc);
 // Fills the bar arrays of s for the section's bars; false when a bar is one
 // the kernels do not serve (no material, a cable read as a point fibre, a
 // point bar beyond a non-empty strand_quant).
@@ -239,19 +244,21 @@ bool _nb_batang_titik(const FiberSection& sec, int nslices, SetNb& s);
 
 // --- Force kernels --------------------------------------------------------------
 
-Gaya iris_umum(const SetNb& s, const BarisBeton& B, const BarisBeton& Bk, double c, double phi, bool nt,
-               double dua);
-Gaya iris_batang(const SetNb& s, const BarisBeton& B, double c, double phi, bool nt, double F, double M,
-                 double dua);
-Gaya iris_terkekang(const SetNb& s, const BarisBeton& B, const BarisBeton& Bk, double c, double phi, bool nt,
-                    double dua);
-Gaya batang_titik(const SetNb& s, const BarisBeton& Bm, double c, double phi, bool nt, double dua);
+Gaya iris_umum(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dua);
+Gaya iris_batang(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double F, double M, double dua);
+Gaya iris_terkekang(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dua);
+Gaya batang_titik(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dua);
 // The section force and moment at depth c in the set's mode.
 Gaya _gaya(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dua);
 
 // The kernel route of _section_forces: none when it cannot serve the call.
 std::optional<Gaya> _nb_section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi,
                                        int nslices, bool neglect_tension);
+
+// The same for the spread-bar (mode 1) and confined-row (mode 2) routines
+// called directly: none unless the section's set is of that mode.
+std::optional<Gaya> _nb_gaya_mode(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+                                  bool neglect_tension, int mode);
 
 // --- Root kernel ----------------------------------------------------------------
 

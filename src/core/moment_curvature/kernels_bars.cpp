@@ -59,12 +59,13 @@ namespace {
 // types, so that the common loop (no hardening, unconfined concrete) holds
 // no call.
 template <class LB, class LC>
-Gaya titik_loop(const SetNb& s, const BarisBeton& Bm, double c, double phi, bool nt, LB lb, LC lc) {
+Gaya titik_loop(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, LB lb, LC lc) {
+    const BarisBeton& Bm = r.Bm;
     double Fs = +0.0;
     double Ms = +0.0;
-    const double pre = s.pre;
-    const double conc_pre = s.conc_pre;
-    const double cen = s.cen;
+    const double pre = r.pre;
+    const double conc_pre = r.conc_pre;
+    const double cen = r.cen;
     const std::size_t nb = s.P_bt.size();
     for (std::size_t i = 0; i < nb; ++i) {
         const BarisBatang& P = s.P_bt[i];
@@ -97,13 +98,13 @@ Gaya titik_loop(const SetNb& s, const BarisBeton& Bm, double c, double phi, bool
 
 }  // namespace
 
-Gaya batang_titik(const SetNb& s, const BarisBeton& Bm, double c, double phi, bool nt, double dua) {
-    if (s.batang_polos && !terkekang(Bm))
+Gaya batang_titik(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dua) {
+    if (s.batang_polos && !terkekang(r.Bm))
         return titik_loop(
-            s, Bm, c, phi, nt, [](double e, const BarisBatang& P) { return batang_polos(e, P); },
+            s, r, c, phi, nt, [](double e, const BarisBatang& P) { return batang_polos(e, P); },
             [](double e, bool n, const BarisBeton& B) { return beton_polos(e, n, B); });
     return titik_loop(
-        s, Bm, c, phi, nt, [dua](double e, const BarisBatang& P) { return batang(e, P, dua); },
+        s, r, c, phi, nt, [dua](double e, const BarisBatang& P) { return batang(e, P, dua); },
         [](double e, bool n, const BarisBeton& B) { return beton(e, n, B); });
 }
 

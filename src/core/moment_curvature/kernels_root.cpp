@@ -56,7 +56,9 @@ std::optional<HasilKurung> _nb_akar(const FiberSection& sec, const Concrete& con
     if (!m) return std::nullopt;
     const auto s = _nb_set(sec, nslices);
     if (!s) return std::nullopt;
-    return _akar(*s, _nb_rows(*s, conc), P, sec.h, phi, tol, max_iter, neglect_tension, m->X[0]);
+    const auto r = _nb_rows(*s, sec, conc);
+    if (!r) return std::nullopt;
+    return _akar(*s, *r, P, sec.h, phi, tol, max_iter, neglect_tension, m->X[0]);
 }
 
 }  // namespace kelvara::core::moment_curvature

@@ -16,8 +16,6 @@ bool isi_umum(SetNb& s, const FiberSection& sec, int n) {
     s.luas = _luas_iris(sec, n);
     if (s.luas->beton.size() != nn) return false;
     s.A_c = s.luas->beton.data();
-    s.cen = sec.centroid;
-    s.conc_pre = sec.conc_prestrain;
     s.cconf = sec.confined_conc;
     s.ada_core = sec.confined_conc && s.luas->inti;
     if (s.ada_core) {
@@ -50,7 +48,6 @@ bool isi_grup(SetNb& s, const FiberSection& sec, int n) {
     auto S = _larik_baja(mats);
     if (!S) return false;
     s.S_grp = std::move(*S);
-    s.cen_b = sec.centroid;
     return true;
 }
 
@@ -58,8 +55,6 @@ bool isi_terkekang(SetNb& s, const FiberSection& sec, int n) {
     if (!sec.confined_conc) return false;
     s.tab = _rect_confined_areas(sec, n);
     s.cconf = sec.confined_conc;
-    s.conc_pre = sec.conc_prestrain;
-    s.pre = sec.prestrain;
     std::vector<const BarMaterial*> mats;
     for (const BarGroup& g : s.tab->groups) mats.push_back(g.mat.get());
     auto S = _larik_baja(mats);
@@ -95,7 +90,6 @@ std::shared_ptr<const SetNb> bangun(const FiberSection& sec, int n) {
         if (!isi_terkekang(*s, sec, n)) return nullptr;
     } else {
         if (!isi_umum(*s, sec, n)) return nullptr;
-        s->pre = sec.prestrain;
         if (!sec.bars.empty()) {
             s->mode = 3;
             if (!_nb_batang_titik(sec, n, *s)) return nullptr;
@@ -121,11 +115,19 @@ std::shared_ptr<const SetNb> _nb_set(const FiberSection& sec, int nslices) {
     return *cache->set.insert(key, std::make_shared<const std::shared_ptr<const SetNb>>(std::move(s)));
 }
 
-RowsNb _nb_rows(const SetNb& s, const Concrete& conc) {
+std::optional<RowsNb> _nb_rows(const SetNb& s, const FiberSection& sec, const Concrete& conc) {
+    if (s.cconf != sec.confined_conc) return std::nullopt;
     RowsNb r;
     r.B = _par_beton(conc);
     r.Bk = ((s.mode == 2 || s.ada_core) && s.cconf) ? _par_beton(*s.cconf) : r.B;
     r.Bm = (s.mode == 3 && s.cconf) ? _par_beton(*s.cconf) : r.B;
+    // Spread bars: the concrete of the bar-free copy, the bar groups about
+    // the section's own centroid.
+    const FiberSection& beton_dari = s.mode == 1 ? *s.mb->salinan : sec;
+    r.cen = beton_dari.centroid;
+    r.conc_pre = beton_dari.conc_prestrain;
+    r.cen_b = sec.centroid;
+    r.pre = sec.prestrain;
     return r;
 }
 
@@ -134,13 +136,14 @@ namespace {
 // The general slice loop with the concrete laws `lb` (row B) and `lk` (row
 // Bk) given as types, so that the common unconfined loop holds no call.
 template <class LB, class LK>
-Gaya umum_loop(const SetNb& s, const BarisBeton& B, const BarisBeton& Bk, double c, double phi, bool nt,
-               double dua, LB lb, LK lk) {
+Gaya umum_loop(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dua, LB lb, LK lk) {
+    const BarisBeton& B = r.B;
+    const BarisBeton& Bk = r.Bk;
     double Fc = +0.0;
     double Mc = +0.0;
     const double t = s.t;
-    const double cen = s.cen;
-    const double conc_pre = s.conc_pre;
+    const double cen = r.cen;
+    const double conc_pre = r.conc_pre;
     const double* A_c = s.A_c;
     const double* A_core = s.A_core;
     const std::size_t ntub = s.A_tub.size();
@@ -183,19 +186,18 @@ struct LawPolos {
 
 }  // namespace
 
-Gaya iris_umum(const SetNb& s, const BarisBeton& B, const BarisBeton& Bk, double c, double phi, bool nt,
-               double dua) {
-    if (s.A_tub.empty() && !terkekang(B) && (!s.A_core || !terkekang(Bk)))
-        return umum_loop(s, B, Bk, c, phi, nt, dua, LawPolos{}, LawPolos{});
-    if (s.A_core && terkekang(Bk) && !terkekang(B) && s.A_tub.empty())
-        return umum_loop(s, B, Bk, c, phi, nt, dua, LawPolos{}, LawPenuh{});
-    return umum_loop(s, B, Bk, c, phi, nt, dua, LawPenuh{}, LawPenuh{});
+Gaya iris_umum(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dua) {
+    if (s.A_tub.empty() && !terkekang(r.B) && (!s.A_core || !terkekang(r.Bk)))
+        return umum_loop(s, r, c, phi, nt, dua, LawPolos{}, LawPolos{});
+    if (s.A_core && terkekang(r.Bk) && !terkekang(r.B) && s.A_tub.empty())
+        return umum_loop(s, r, c, phi, nt, dua, LawPolos{}, LawPenuh{});
+    return umum_loop(s, r, c, phi, nt, dua, LawPenuh{}, LawPenuh{});
 }
 
-Gaya iris_batang(const SetNb& s, const BarisBeton& B, double c, double phi, bool nt, double F, double M,
-                 double dua) {
+Gaya iris_batang(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double F, double M, double dua) {
+    const BarisBeton& B = r.B;
     const double t = s.t;
-    const double cen = s.cen_b;
+    const double cen = r.cen_b;
     const std::size_t ng = s.G.size();
     for (int j = 0; j < s.n; ++j) {
         const double d = (j + 0.5) * t;
@@ -213,12 +215,13 @@ Gaya iris_batang(const SetNb& s, const BarisBeton& B, double c, double phi, bool
     return {F, M};
 }
 
-Gaya iris_terkekang(const SetNb& s, const BarisBeton& B, const BarisBeton& Bk, double c, double phi, bool nt,
-                    double dua) {
+Gaya iris_terkekang(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dua) {
+    const BarisBeton& B = r.B;
+    const BarisBeton& Bk = r.Bk;
     double F = 0.0;
     double M = 0.0;
-    const double conc_pre = s.conc_pre;
-    const double pre = s.pre;
+    const double conc_pre = r.conc_pre;
+    const double pre = r.pre;
     const std::size_t rows = s.D.size();
     for (std::size_t j = 0; j < rows; ++j) {
         const double eps = phi * (c - s.D[j]);
@@ -234,16 +237,16 @@ Gaya iris_terkekang(const SetNb& s, const BarisBeton& B, const BarisBeton& Bk, d
 }
 
 Gaya _gaya(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dua) {
-    if (s.mode == 2) return iris_terkekang(s, r.B, r.Bk, c, phi, nt, dua);
-    auto [F, M] = iris_umum(s, r.B, r.Bk, c, phi, nt, dua);
+    if (s.mode == 2) return iris_terkekang(s, r, c, phi, nt, dua);
+    auto [F, M] = iris_umum(s, r, c, phi, nt, dua);
     if (s.mode == 3) {
-        const auto [Fs, Ms] = batang_titik(s, r.Bm, c, phi, nt, dua);
+        const auto [Fs, Ms] = batang_titik(s, r, c, phi, nt, dua);
         return {F + Fs, M + Ms};
     }
     // The plain routine adds its empty bar sums: -0.0 becomes +0.0.
     F = F + 0.0;
     M = M + 0.0;
-    if (s.mode == 1) return iris_batang(s, r.B, c, phi, nt, F, M, dua);
+    if (s.mode == 1) return iris_batang(s, r, c, phi, nt, F, M, dua);
     return {F, M};
 }
 
@@ -253,7 +256,20 @@ std::optional<Gaya> _nb_section_forces(const FiberSection& sec, const Concrete& 
     if (!m) return std::nullopt;
     const auto s = _nb_set(sec, nslices);
     if (!s) return std::nullopt;
-    return _gaya(*s, _nb_rows(*s, conc), c, phi, neglect_tension, m->X[0]);
+    const auto r = _nb_rows(*s, sec, conc);
+    if (!r) return std::nullopt;
+    return _gaya(*s, *r, c, phi, neglect_tension, m->X[0]);
+}
+
+std::optional<Gaya> _nb_gaya_mode(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+                                  bool neglect_tension, int mode) {
+    const NbModul* m = _nb();
+    if (!m) return std::nullopt;
+    const auto s = _nb_set(sec, nslices);
+    if (!s || s->mode != mode) return std::nullopt;
+    const auto r = _nb_rows(*s, sec, conc);
+    if (!r) return std::nullopt;
+    return _gaya(*s, *r, c, phi, neglect_tension, m->X[0]);
 }
 
 }  // namespace kelvara::core::moment_curvature

@@ -134,6 +134,7 @@ Gaya _section_forces(const FiberSection& sec, const Concrete& conc, double c, do
 Gaya _manual_bar_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                         bool neglect_tension) {
     cek_nslices(nslices);
+    if (const auto k = _nb_gaya_mode(sec, conc, c, phi, nslices, neglect_tension, 1)) return *k;
     const auto mb = _manual_bar_areas(sec, nslices);
     auto [F, M] = _section_forces(*mb->salinan, conc, c, phi, nslices, neglect_tension);
     const double t = sec.h / nslices;

@@ -157,6 +157,29 @@ TEST(KernelIdentity, SectionForcesAgreeOverDepthsCurvaturesAndTensionFlags) {
     }
 }
 
+TEST(KernelIdentity, TheSpreadBarAndConfinedRoutinesCalledDirectlyAgree) {
+    for (const Kasus& k : kasus()) {
+        if (k.mode != 1 && k.mode != 2) continue;
+        const fb::FiberModel on = model(k);
+        const fb::FiberModel off = model(k);
+        const auto routine = k.mode == 1 ? &_manual_bar_forces : &_rect_confined_forces;
+        const double h = on.sec->h;
+        for (double phi : {3e-4 / h, 0.01 / h})
+            for (double cf : {0.1, 0.45, 0.8}) {
+                Gaya a, b;
+                {
+                    settings::ScopedOverride o(_NB_AKTIF, true);
+                    a = routine(*on.sec, *on.conc, cf * h, phi, 100, false);
+                }
+                {
+                    settings::ScopedOverride o(_NB_AKTIF, false);
+                    b = routine(*off.sec, *off.conc, cf * h, phi, 100, false);
+                }
+                EXPECT_TRUE(sama(a.first, b.first) && sama(a.second, b.second)) << k.nama << " " << cf;
+            }
+    }
+}
+
 TEST(KernelIdentity, SteelTubeCurvePointsAreTheSameBits) {
     steel_fiber::PasangLayanan layanan({.mphi_point =
                                             [](const FiberSection& sec, const Concrete& conc, double P, double phi,
