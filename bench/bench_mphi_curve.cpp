@@ -15,6 +15,9 @@
 #include "core/moment_curvature/outlines.h"
 #include "core/moment_curvature/sweep.h"
 #include "core/moment_curvature/switches.h"
+#include "core/sections/registry.h"
+#include "core/steel_fiber/steel_mphi.h"
+#include "core/steel_fiber/sweep_services.h"
 
 namespace {
 
@@ -82,5 +85,31 @@ void BM_MphiCurvePrestressedSquare450(benchmark::State& state) {
     jalankan(state, s, conc, 0.0);
 }
 BENCHMARK(BM_MphiCurvePrestressedSquare450)->ArgName("kernel")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The points of a steel pipe's curve (the default pipe, SI, zero thrust): a
+// steel tube in a concrete of no width, one root per grid curvature.
+void BM_SteelPipeCurve(benchmark::State& state) {
+    using namespace kelvara::core;
+    kelvara::core::settings::ScopedOverride nb(_NB_AKTIF, state.range(0) != 0);
+    steel_fiber::PasangLayanan layanan(
+        {.mphi_point = [](const FiberSection& sec, const Concrete& conc, double P, double phi,
+                          int n) { return mphi_point(sec, conc, P, phi, n); },
+         .caltrans_idealize = {}});
+    Section s;
+    s.name = "P1";
+    s.type_key = "steel_pipe";
+    s.params = sections::default_params("steel_pipe", "SI");
+    std::size_t titik = 0;
+    const unsigned long long n0 = jumlah_evaluasi_gaya();
+    for (auto _ : state) {
+        const auto k = steel_fiber::_steel_mphi_pts(s, "SI", 0.0);
+        titik = k ? k->pts.size() : 0;
+        benchmark::DoNotOptimize(titik);
+    }
+    state.counters["points"] = static_cast<double>(titik);
+    state.counters["force_evals"] =
+        static_cast<double>(jumlah_evaluasi_gaya() - n0) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SteelPipeCurve)->ArgName("kernel")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

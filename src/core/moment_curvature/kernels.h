@@ -193,6 +193,7 @@ struct SetNb {
     const double* A_core = nullptr;
     std::vector<const double*> A_tub;
     std::vector<BarisBaja> S_tub;
+    bool tabung_polos = true;  // no tube steel hardens
     // Bar groups (mode 1).
     std::shared_ptr<const ManualBars> mb;
     std::vector<const double*> G;

@@ -29,6 +29,7 @@ bool isi_umum(SetNb& s, const FiberSection& sec, int n) {
         const auto row = _par_baja(*tb.steel);
         if (!row) return false;
         s.S_tub.push_back(*row);
+        if ((*row)[3] != 0.0) s.tabung_polos = false;
         s.A_tub.push_back(s.luas->tabung[k].data());
     }
     return true;
@@ -135,8 +136,8 @@ namespace {
 
 // The general slice loop with the concrete laws `lb` (row B) and `lk` (row
 // Bk) given as types, so that the common unconfined loop holds no call.
-template <class LB, class LK>
-Gaya umum_loop(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dua, LB lb, LK lk) {
+template <class LB, class LK, class LT>
+Gaya umum_loop(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, LB lb, LK lk, LT lt) {
     const BarisBeton& B = r.B;
     const BarisBeton& Bk = r.Bk;
     double Fc = +0.0;
@@ -168,7 +169,7 @@ Gaya umum_loop(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, d
         for (std::size_t k = 0; k < ntub; ++k) {
             const double ai = s.A_tub[k][j];
             if (ai > 0.0) {
-                const double Ft = baja(eps, s.S_tub[k].data(), dua) * ai;
+                const double Ft = lt(eps, s.S_tub[k].data()) * ai;
                 Fc += Ft;
                 Mc += Ft * (cen - d);
             }
@@ -183,15 +184,22 @@ struct LawPenuh {
 struct LawPolos {
     double operator()(double e, bool nt, const BarisBeton& B) const { return beton_polos(e, nt, B); }
 };
+struct BajaPenuh {
+    double dua;
+    double operator()(double e, const double* S) const { return baja(e, S, dua); }
+};
+struct BajaPolos {
+    double operator()(double e, const double* S) const { return baja_polos(e, S); }
+};
 
 }  // namespace
 
 Gaya iris_umum(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dua) {
-    if (s.A_tub.empty() && !terkekang(r.B) && (!s.A_core || !terkekang(r.Bk)))
-        return umum_loop(s, r, c, phi, nt, dua, LawPolos{}, LawPolos{});
-    if (s.A_core && terkekang(r.Bk) && !terkekang(r.B) && s.A_tub.empty())
-        return umum_loop(s, r, c, phi, nt, dua, LawPolos{}, LawPenuh{});
-    return umum_loop(s, r, c, phi, nt, dua, LawPenuh{}, LawPenuh{});
+    if (!terkekang(r.B) && (!s.A_core || !terkekang(r.Bk))) {
+        if (s.tabung_polos) return umum_loop(s, r, c, phi, nt, LawPolos{}, LawPolos{}, BajaPolos{});
+        return umum_loop(s, r, c, phi, nt, LawPolos{}, LawPolos{}, BajaPenuh{dua});
+    }
+    return umum_loop(s, r, c, phi, nt, LawPenuh{}, LawPenuh{}, BajaPenuh{dua});
 }
 
 Gaya iris_batang(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double F, double M, double dua) {
