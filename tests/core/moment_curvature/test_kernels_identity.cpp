@@ -113,6 +113,36 @@ TEST(KernelIdentity, EveryPrintedColumnOfEveryCurvePointIsTheSameBits) {
     }
 }
 
+// The other integrations the switches select: confined cores on the
+// general loop, bars and strands as point fibres.
+TEST(KernelIdentity, CurvesAgreeUnderTheSwitchesThatChangeTheIntegration) {
+    struct Varian {
+        settings::Switch<bool>* sw;
+        const char* kasus;
+    } varian[] = {
+        {&_ROUND_CONFINED_IRIS, "round RC confined"},
+        {&_RECT_CONFINED_IRIS, "rect RC confined hardening"},
+        {&_REBAR_IRIS, "round RC"},
+        {&_STRAND_PS_IRIS, "square PS strand"},
+        {&_BATANG_PS_IRIS, "octagonal PS bar"},
+    };
+    for (const Varian& v : varian) {
+        settings::ScopedOverride off_switch(*v.sw, false);
+        for (const Kasus& k : kasus()) {
+            if (std::string(k.nama) != v.kasus) continue;
+            for (double frac : {0.0, 0.2}) {
+                const std::string apa = std::string(k.nama) + " without " + v.sw->name() + " " + std::to_string(frac);
+                const KurvaMPhi on = kurva(k, frac, true);
+                const KurvaMPhi off = kurva(k, frac, false);
+                ASSERT_EQ(on.pts.size(), off.pts.size()) << apa;
+                EXPECT_TRUE(sama(on.nominal_M, off.nominal_M)) << apa;
+                for (std::size_t i = 0; i < on.pts.size(); ++i)
+                    cek_titik(on.pts[i], off.pts[i], apa + " point " + std::to_string(i));
+            }
+        }
+    }
+}
+
 TEST(KernelIdentity, TheKernelRouteServesTheSectionsItShould) {
     if (!_nb()) GTEST_SKIP() << "the kernel route is switched off (FENMARK_NB=0)";
     for (const Kasus& k : kasus()) {

@@ -95,6 +95,51 @@ TEST(KernelBarArrays, SectionsTheKernelsDoNotServeRunThePlainLoops) {
     EXPECT_FALSE(_nb_set(rc, 100));
 }
 
+// Tubes of hardening and plain steel, with and without a confined core on
+// the general loop: every law variant of the slice kernel.
+TEST(KernelSlices, TubesAndCoresAgreeWithThePlainLoop) {
+    const Concrete conc = test::concrete(5000.0);
+    const auto keras = std::make_shared<const Steel>(SteelFields{.fy = 50000.0, .units = "US", .harden = true});
+    const auto lunak = test::steel(36000.0);
+    const auto inti = std::make_shared<const Concrete>(
+        ConcreteFields{.fc = 5000.0, .units = "US", .confined = true, .fl = 600.0, .eps_cu = 0.012});
+    const WidthFn cincin([](double d) {
+        auto tali = [d](double r) {
+            const double y = 12.0 - d;
+            const double v = r * r - y * y;
+            return v > 0 ? 2.0 * std::sqrt(v) : 0.0;
+        };
+        return tali(12.0) - tali(11.5);
+    });
+    for (const auto& baja_tabung : {keras, lunak}) {
+        for (bool ada_inti : {false, true}) {
+            FiberSection sec = circ_section(24.0, {{0.79, 4.0, test::steel(60000.0)}, {0.79, 20.0, test::steel(60000.0)}});
+            sec.steel_tubes = {{cincin, baja_tabung}};
+            if (ada_inti) {
+                sec.confined_conc = inti;
+                sec.core_width_of = WidthFn([](double d) {
+                    const double y = 12.0 - d;
+                    const double v = 9.0 * 9.0 - y * y;
+                    return v > 0 ? 2.0 * std::sqrt(v) : 0.0;
+                });
+            }
+            for (double phi : {1e-5, 4e-4, 3e-3})
+                for (double c : {-5.0, 3.0, 11.0, 30.0}) {
+                    const Gaya a = _section_forces(sec, conc, c, phi, 100);
+                    settings::ScopedOverride o(_NB_AKTIF, false);
+                    const Gaya b = _section_forces(sec, conc, c, phi, 100);
+                    EXPECT_TRUE(sama(a.first, b.first) && sama(a.second, b.second)) << phi << " " << c;
+                }
+            if (_nb()) {
+                const auto set = _nb_set(sec, 100);
+                ASSERT_TRUE(set);
+                EXPECT_EQ(set->tabung_polos, baja_tabung == lunak);
+                EXPECT_EQ(set->A_core != nullptr, ada_inti);
+            }
+        }
+    }
+}
+
 TEST(KernelRoot, EqualsThePlainBracketAndBisectionInEveryCase) {
     if (!_nb()) GTEST_SKIP() << "the kernel route is switched off (FENMARK_NB=0)";
     const Concrete conc = test::concrete(5000.0);
