@@ -12,8 +12,11 @@ namespace {
 HasilKurung _akar(const SetNb& s, const RowsNb& r, double P, double h, double phi, double tol, int max_iter,
                   bool nt, double dua) {
     unsigned long long evaluasi = 0;
+    // As the plain route counts: spread-bar sections evaluate their bar-free
+    // copy too.
+    const unsigned long long per_evaluasi = s.mode == 1 ? 2 : 1;
     auto F = [&](double c) {
-        ++evaluasi;
+        evaluasi += per_evaluasi;
         return _gaya(s, r, c, phi, nt, dua);
     };
     double lo = P >= 0 ? 0.0 : -2.0 * h;

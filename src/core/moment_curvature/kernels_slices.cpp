@@ -266,6 +266,8 @@ std::optional<Gaya> _nb_section_forces(const FiberSection& sec, const Concrete& 
     if (!s) return std::nullopt;
     const auto r = _nb_rows(*s, sec, conc);
     if (!r) return std::nullopt;
+    // The plain route counts the bar-free copy's evaluation as well.
+    if (s->mode == 1) _catat_evaluasi_gaya(1);
     return _gaya(*s, *r, c, phi, neglect_tension, m->X[0]);
 }
 
@@ -277,6 +279,8 @@ std::optional<Gaya> _nb_gaya_mode(const FiberSection& sec, const Concrete& conc,
     if (!s || s->mode != mode) return std::nullopt;
     const auto r = _nb_rows(*s, sec, conc);
     if (!r) return std::nullopt;
+    // The plain route counts the bar-free copy's evaluation as well.
+    if (s->mode == 1) _catat_evaluasi_gaya(1);
     return _gaya(*s, *r, c, phi, neglect_tension, m->X[0]);
 }
 

@@ -92,23 +92,36 @@ double luas_beton(const FiberSection& sec) {
     return A;
 }
 
-KurvaMPhi kurva(const Kasus& k, double frac, bool nb) {
+struct Hasil {
+    KurvaMPhi kurva;
+    unsigned long long evaluasi;
+};
+
+Hasil kurva_dan_evaluasi(const Kasus& k, double frac, bool nb) {
     settings::ScopedOverride o(_NB_AKTIF, nb);
     const fb::FiberModel m = model(k);
     const double P = frac * m.conc->fc * luas_beton(*m.sec);
-    return mphi_curve(*m.sec, *m.conc, {.P = P});
+    const unsigned long long n0 = jumlah_evaluasi_gaya();
+    KurvaMPhi hasil = mphi_curve(*m.sec, *m.conc, {.P = P});
+    return {std::move(hasil), jumlah_evaluasi_gaya() - n0};
 }
+
+KurvaMPhi kurva(const Kasus& k, double frac, bool nb) { return kurva_dan_evaluasi(k, frac, nb).kurva; }
 
 TEST(KernelIdentity, EveryPrintedColumnOfEveryCurvePointIsTheSameBits) {
     for (const Kasus& k : kasus()) {
         for (double frac : {0.0, 0.1, 0.3, -0.02}) {
             const std::string apa = std::string(k.nama) + " P/fcAg=" + std::to_string(frac);
-            const KurvaMPhi on = kurva(k, frac, true);
-            const KurvaMPhi off = kurva(k, frac, false);
+            const Hasil a = kurva_dan_evaluasi(k, frac, true);
+            const Hasil b = kurva_dan_evaluasi(k, frac, false);
+            const KurvaMPhi& on = a.kurva;
+            const KurvaMPhi& off = b.kurva;
             ASSERT_EQ(on.pts.size(), off.pts.size()) << apa;
             EXPECT_TRUE(sama(on.nominal_M, off.nominal_M)) << apa;
             for (std::size_t i = 0; i < on.pts.size(); ++i)
                 cek_titik(on.pts[i], off.pts[i], apa + " point " + std::to_string(i));
+            // The benchmarks' evaluation count does not depend on the route.
+            EXPECT_EQ(a.evaluasi, b.evaluasi) << apa;
         }
     }
 }
