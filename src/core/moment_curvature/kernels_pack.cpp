@@ -14,6 +14,7 @@ namespace {
 const NbModul modul{};
 std::once_flag sekali;
 std::atomic<const NbModul*> nb_modul{nullptr};
+std::atomic<bool> dipilih{false};  // the environment has been read
 
 }  // namespace
 
@@ -23,8 +24,11 @@ const NbModul* _nb() {
     if (!_NB_AKTIF.get()) return nullptr;
     // The kernels are part of the engine, so choosing them cannot fail: the
     // environment alone decides, once per process.
+    if (const NbModul* m = nb_modul.load(std::memory_order_acquire)) return m;
+    if (dipilih.load(std::memory_order_acquire)) return nullptr;
     std::call_once(sekali, [] {
         if (nb_dari_lingkungan(std::getenv("FENMARK_NB"))) nb_modul.store(&modul, std::memory_order_release);
+        dipilih.store(true, std::memory_order_release);
     });
     return nb_modul.load(std::memory_order_acquire);
 }
