@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/base/errors.h"
@@ -41,6 +42,12 @@ TEST(KernelLoader, TheMasterSwitchIsReadOnEveryCall) {
         EXPECT_EQ(m->X[0], 2.0);
         EXPECT_EQ(_nb(), m);
     }
+    // The variable is read once: a later change does nothing.
+    const std::string alt = env ? env : "";
+    ::setenv("FENMARK_NB", env_on ? "0" : "1", 1);
+    EXPECT_EQ(_nb(), m);
+    if (env) ::setenv("FENMARK_NB", alt.c_str(), 1);
+    else ::unsetenv("FENMARK_NB");
 }
 
 // --- Material laws against the plain laws ----------------------------------------
