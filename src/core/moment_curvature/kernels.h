@@ -184,8 +184,10 @@ struct SetNb {
     int mode = 0;
     int n = 0;
     double t = 0.0;
-    // The confined concrete the set was built with (none: no core).
+    // The confined concrete the set was built with (none: no core) and its
+    // row.
     std::shared_ptr<const Concrete> cconf;
+    BarisBeton Bc{};
     bool ada_core = false;
     // General set (of the bar-free copy in mode 1).
     std::shared_ptr<const AreaTriple> luas;

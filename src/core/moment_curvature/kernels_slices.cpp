@@ -96,6 +96,7 @@ std::shared_ptr<const SetNb> bangun(const FiberSection& sec, int n) {
             if (!_nb_batang_titik(sec, n, *s)) return nullptr;
         }
     }
+    if (s->cconf) s->Bc = _par_beton(*s->cconf);
     return s;
 }
 
@@ -120,8 +121,8 @@ std::optional<RowsNb> _nb_rows(const SetNb& s, const FiberSection& sec, const Co
     if (s.cconf != sec.confined_conc) return std::nullopt;
     RowsNb r;
     r.B = _par_beton(conc);
-    r.Bk = ((s.mode == 2 || s.ada_core) && s.cconf) ? _par_beton(*s.cconf) : r.B;
-    r.Bm = (s.mode == 3 && s.cconf) ? _par_beton(*s.cconf) : r.B;
+    r.Bk = ((s.mode == 2 || s.ada_core) && s.cconf) ? s.Bc : r.B;
+    r.Bm = (s.mode == 3 && s.cconf) ? s.Bc : r.B;
     // Spread bars: the concrete of the bar-free copy, the bar groups about
     // the section's own centroid.
     const FiberSection& beton_dari = s.mode == 1 ? *s.mb->salinan : sec;
