@@ -49,6 +49,7 @@ const std::vector<Kasus>& kasus() {
         {"rect RC", "rect_concrete", "SI", {{"pattern", Value("rect")}, {"n_x", Value(4)}, {"n_y", Value(3)}}, 1},
         {"plain round", "round_concrete", "SI", {}, 0},
         {"round RC confined", "round_concrete", "SI", {{"num_bars", Value(12)}, {"confined", Value(true)}}, 2},
+        {"round RC confined US", "round_concrete", "US", {{"num_bars", Value(10)}, {"confined", Value(true)}}, 2},
         {"rect RC confined hardening", "rect_concrete", "SI",
          {{"pattern", Value("rect")}, {"confined", Value(true)}, {"strain_harden", Value(true)}}, 2},
         {"square PS strand", "square_ps", "SI", {}, 3},
