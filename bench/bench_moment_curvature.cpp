@@ -1,6 +1,7 @@
 // The innermost steps of the moment-curvature engine: the section forces of
 // a 100-slice circular reinforced section at one trial neutral-axis depth
-// (the band areas already cached, as during a curve), and the band areas of
+// (the band areas already cached, as during a curve; kernel:1 on the kernel
+// route, kernel:0 on the plain loops), and the band areas of
 // a bare steel tube at 4096 sub-slices (a section's first evaluation).
 #include <benchmark/benchmark.h>
 
@@ -9,9 +10,11 @@
 #include <numbers>
 #include <vector>
 
+#include "core/base/settings.h"
 #include "core/moment_curvature/forces.h"
 #include "core/moment_curvature/outlines.h"
 #include "core/moment_curvature/slices.h"
+#include "core/moment_curvature/switches.h"
 
 namespace {
 
@@ -25,6 +28,7 @@ FiberSection circular_rc() {
 }
 
 void BM_SectionForcesCircularRc100(benchmark::State& state) {
+    kelvara::core::settings::ScopedOverride nb(_NB_AKTIF, state.range(0) != 0);
     const FiberSection s = circular_rc();
     const Concrete conc(ConcreteFields{.fc = 4000.0, .units = "US"});
     _section_forces(s, conc, 8.0, 2e-4, 100);  // fills the band areas
@@ -34,7 +38,7 @@ void BM_SectionForcesCircularRc100(benchmark::State& state) {
         c = c < 16.0 ? c + 0.01 : 8.0;
     }
 }
-BENCHMARK(BM_SectionForcesCircularRc100);
+BENCHMARK(BM_SectionForcesCircularRc100)->ArgName("kernel")->Arg(1)->Arg(0);
 
 void BM_BandAreasBareSteelTube4096(benchmark::State& state) {
     WidthFn ring([](double d) {

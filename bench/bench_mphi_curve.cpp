@@ -1,7 +1,8 @@
 // One full moment-curvature curve (mphi_curve) on one core: a 0.9 m
 // circular reinforced section at zero thrust and at 20% of its squash load,
 // and a 450 mm square prestressed pile at zero thrust. The counters give the
-// points of the curve and the section force evaluations it costs.
+// points of the curve and the section force evaluations it costs; kernel:1
+// runs on the kernel route, kernel:0 on the plain loops.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,9 +10,14 @@
 #include <numbers>
 #include <vector>
 
+#include "core/base/settings.h"
 #include "core/moment_curvature/forces.h"
 #include "core/moment_curvature/outlines.h"
 #include "core/moment_curvature/sweep.h"
+#include "core/moment_curvature/switches.h"
+#include "core/sections/registry.h"
+#include "core/steel_fiber/steel_mphi.h"
+#include "core/steel_fiber/sweep_services.h"
 
 namespace {
 
@@ -44,6 +50,7 @@ FiberSection ps_square_450() {
 }
 
 void jalankan(benchmark::State& state, const FiberSection& sec, const Concrete& conc, double P) {
+    kelvara::core::settings::ScopedOverride nb(_NB_AKTIF, state.range(0) != 0);
     mphi_curve(sec, conc, {.P = P});  // the band areas of the section, once
     std::size_t titik = 0;
     unsigned long long evaluasi = 0;
@@ -63,20 +70,46 @@ void BM_MphiCurveCircular900_P0(benchmark::State& state) {
     const Concrete conc(ConcreteFields{.fc = 30000.0, .units = "SI"});
     jalankan(state, s, conc, 0.0);
 }
-BENCHMARK(BM_MphiCurveCircular900_P0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MphiCurveCircular900_P0)->ArgName("kernel")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_MphiCurveCircular900_P20pct(benchmark::State& state) {
     const FiberSection s = circ_900();
     const Concrete conc(ConcreteFields{.fc = 30000.0, .units = "SI"});
     jalankan(state, s, conc, 0.2 * squash_circ_900());
 }
-BENCHMARK(BM_MphiCurveCircular900_P20pct)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MphiCurveCircular900_P20pct)->ArgName("kernel")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_MphiCurvePrestressedSquare450(benchmark::State& state) {
     const FiberSection s = ps_square_450();
     const Concrete conc(ConcreteFields{.fc = 40000.0, .units = "SI", .prestressed = true});
     jalankan(state, s, conc, 0.0);
 }
-BENCHMARK(BM_MphiCurvePrestressedSquare450)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MphiCurvePrestressedSquare450)->ArgName("kernel")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The points of a steel pipe's curve (the default pipe, SI, zero thrust): a
+// steel tube in a concrete of no width, one root per grid curvature.
+void BM_SteelPipeCurve(benchmark::State& state) {
+    using namespace kelvara::core;
+    kelvara::core::settings::ScopedOverride nb(_NB_AKTIF, state.range(0) != 0);
+    steel_fiber::PasangLayanan layanan(
+        {.mphi_point = [](const FiberSection& sec, const Concrete& conc, double P, double phi,
+                          int n) { return mphi_point(sec, conc, P, phi, n); },
+         .caltrans_idealize = {}});
+    Section s;
+    s.name = "P1";
+    s.type_key = "steel_pipe";
+    s.params = sections::default_params("steel_pipe", "SI");
+    std::size_t titik = 0;
+    const unsigned long long n0 = jumlah_evaluasi_gaya();
+    for (auto _ : state) {
+        const auto k = steel_fiber::_steel_mphi_pts(s, "SI", 0.0);
+        titik = k ? k->pts.size() : 0;
+        benchmark::DoNotOptimize(titik);
+    }
+    state.counters["points"] = static_cast<double>(titik);
+    state.counters["force_evals"] =
+        static_cast<double>(jumlah_evaluasi_gaya() - n0) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SteelPipeCurve)->ArgName("kernel")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,12 +1,14 @@
 // Force and moment over the confined slice table.
 #include "core/base/errors.h"
 #include "core/moment_curvature/forces.h"
+#include "core/moment_curvature/kernels.h"
 #include "core/moment_curvature/slices.h"
 
 namespace kelvara::core::moment_curvature {
 
 Gaya _rect_confined_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                            bool neglect_tension) {
+    if (const auto k = _nb_gaya_mode(sec, conc, c, phi, nslices, neglect_tension, 2)) return *k;
     const auto tab = _rect_confined_areas(sec, nslices);
     double F = 0.0;
     double M = 0.0;

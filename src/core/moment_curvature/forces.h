@@ -23,6 +23,9 @@ Gaya _section_forces(const FiberSection& sec, const Concrete& conc, double c, do
 // The number of _section_forces calls made on this thread so far (a figure
 // for the benchmarks; nothing in the engine reads it).
 unsigned long long jumlah_evaluasi_gaya();
+// Adds n evaluations made on the kernel route without a call of
+// _section_forces (the root kernel's trial depths).
+void _catat_evaluasi_gaya(unsigned long long n);
 
 // Sections whose bars are spread over the slices: the bar-free copy, then
 // the bar groups slice by slice.

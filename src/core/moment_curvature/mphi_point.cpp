@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/base/errors.h"
+#include "core/moment_curvature/kernels.h"
 #include "core/moment_curvature/neutral_axis.h"
 #include "core/moment_curvature/pyops.h"
 #include "core/moment_curvature/roots.h"
@@ -47,10 +48,12 @@ MPhiPoint mphi_point(const FiberSection& sec_in, const Concrete& conc, double P,
     if (gugur) utuh = _tanpa_gugur(conc);
     const Concrete& conc_k = utuh ? *utuh : conc;
 
-    // The monotone root (the plain loop serves every section here).
+    // The monotone root: the kernel route when it serves the section.
     const double lo0 = P >= 0 ? 0.0 : -2.0 * h;
     const double hi0 = 3.0 * h;
-    const HasilKurung k = _akar_kurung(sec, conc_k, P, phi, nslices, tol, max_iter, neglect_tension, lo0, hi0, h);
+    const std::optional<HasilKurung> k_nb = _nb_akar(sec, conc_k, P, phi, nslices, tol, max_iter, neglect_tension);
+    const HasilKurung k =
+        k_nb ? *k_nb : _akar_kurung(sec, conc_k, P, phi, nslices, tol, max_iter, neglect_tension, lo0, hi0, h);
     double c = k.c;
     double M = k.M;
     bool converged = k.converged;
@@ -117,6 +120,7 @@ KolomTegangan _kolom_tegangan(const FiberSection& sec, const Concrete& conc, dou
     cek_nslices(nslices);
     constexpr int n = _NSLICE_CETAK;
     const double t = sec.h / n;
+    if (const auto k = _kolom_nb(sec, conc, c, phi, n, t, neglect_tension)) return *k;
     std::vector<double> eps(n);
     for (int i = 0; i < n; ++i) eps[static_cast<std::size_t>(i)] = phi * (c - (i + 0.5) * t) + sec.conc_prestrain;
     std::vector<double> teg(n);

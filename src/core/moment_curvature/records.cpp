@@ -29,6 +29,7 @@ FiberSection& FiberSection::operator=(const FiberSection& o) {
     _cfcc_iris_pusat_cetak = o._cfcc_iris_pusat_cetak;
     std::lock_guard lock(mu_);
     caches_ = std::move(c);
+    nb_.reset();
     return *this;
 }
 

@@ -246,6 +246,7 @@ using LuasCache = CacheMap<AreaTriple>;
 using BatangPsCache = CacheMap<BatangPsIris>;
 using ConfinedCache = CacheMap<ConfinedTable>;
 using ManualBarCache = CacheMap<ManualBars>;
+struct NbCache;  // the kernel route's arrays (kernels.h)
 
 // --- FiberSection -------------------------------------------------------------
 
@@ -311,6 +312,9 @@ public:
     std::shared_ptr<BatangPsCache> attach(std::shared_ptr<BatangPsCache> m) const;
     std::shared_ptr<ConfinedCache> attach(std::shared_ptr<ConfinedCache> m) const;
     std::shared_ptr<ManualBarCache> attach(std::shared_ptr<ManualBarCache> m) const;
+    // The kernel route's arrays of this object, created on first use; never
+    // carried to a copy, since a copy may change its bars before use.
+    std::shared_ptr<NbCache> _cache_nb() const;
 
 private:
     struct Caches {
@@ -324,6 +328,7 @@ private:
 
     mutable std::mutex mu_;
     mutable Caches caches_;
+    mutable std::shared_ptr<NbCache> nb_;
 };
 
 // --- Cache values ---------------------------------------------------------------

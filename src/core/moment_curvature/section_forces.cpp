@@ -5,6 +5,7 @@
 
 #include "core/base/errors.h"
 #include "core/moment_curvature/forces.h"
+#include "core/moment_curvature/kernels.h"
 #include "core/moment_curvature/pyops.h"
 #include "core/moment_curvature/slices.h"
 
@@ -113,6 +114,7 @@ thread_local unsigned long long evaluasi_gaya = 0;
 }  // namespace
 
 unsigned long long jumlah_evaluasi_gaya() { return evaluasi_gaya; }
+void _catat_evaluasi_gaya(unsigned long long n) { evaluasi_gaya += n; }
 
 Gaya _section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                      bool neglect_tension) {
@@ -120,6 +122,7 @@ Gaya _section_forces(const FiberSection& sec, const Concrete& conc, double c, do
     // Any computation of the engine reports an unreadable environment value.
     lapor_lingkungan();
     cek_nslices(nslices);
+    if (const auto k = _nb_section_forces(sec, conc, c, phi, nslices, neglect_tension)) return *k;
     if (_bar_iris_active(sec) && !sec.confined_conc && sec.prestrain == 0.0)
         return _manual_bar_forces(sec, conc, c, phi, nslices, neglect_tension);
     if (_confined_iris_aktif(sec)) return _rect_confined_forces(sec, conc, c, phi, nslices, neglect_tension);
@@ -131,6 +134,7 @@ Gaya _section_forces(const FiberSection& sec, const Concrete& conc, double c, do
 Gaya _manual_bar_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                         bool neglect_tension) {
     cek_nslices(nslices);
+    if (const auto k = _nb_gaya_mode(sec, conc, c, phi, nslices, neglect_tension, 1)) return *k;
     const auto mb = _manual_bar_areas(sec, nslices);
     auto [F, M] = _section_forces(*mb->salinan, conc, c, phi, nslices, neglect_tension);
     const double t = sec.h / nslices;

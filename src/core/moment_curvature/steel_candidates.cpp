@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/moment_curvature/kernels.h"
 #include "core/moment_curvature/pyops.h"
 #include "core/moment_curvature/slices.h"
 #include "core/moment_curvature/switches.h"
@@ -77,6 +78,7 @@ std::vector<double> _baja_tegangan(const FiberSection& sec, double c, double phi
 }
 
 double _baja_kritis(const FiberSection& sec, double c, double phi, int nslices) {
+    if (const auto e = _nb_baja_kritis(sec, c, phi, nslices)) return *e;
     double eps = 0.0;
     for (const auto& [e, mat] : _baja_kandidat(sec, c, phi, nslices))
         if (e < eps) eps = e;

@@ -150,8 +150,8 @@ extern settings::Switch<bool> _POLOS_PHI_CR_TEPAT;
 extern settings::Switch<bool> _CALTRANS_BISEKSI;
 
 // --- Accelerated kernels ------------------------------------------------------
-// The slice loops have one implementation here, so no separate kernels
-// exist; the switch stays for the readers that ask.
+// Master switch of the kernel route (kernels.h), on; FENMARK_NB=0 also
+// turns the route off for the whole process.
 extern settings::Switch<bool> _NB_AKTIF;
 
 // --- Readers of the environment values --------------------------------------
