@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/base/errors.h"
 #include "core/model/build_model.h"
 #include "core/runs/helpers.h"
 #include "core/runs/runs.h"
@@ -137,6 +138,16 @@ TEST(RunLoadCase, StaleScopeFlagCorrectedBeforeAnyTableIsRead) {
     EXPECT_FALSE(s.p.options.use_dist_load_separate);
     EXPECT_TRUE(s.p.options.use_dist_load_single);
     EXPECT_GT(r.top_deflection, 0.0);  // the shared line load acted
+}
+
+// Side resistance and the tip curves go to the solver as the project gives
+// them; side resistance is refused there until that solve exists.
+TEST(RunLoadCase, SideResistanceReachesTheSolver) {
+    auto s = subgrade();
+    s.p.side_resistance = {{0.0, 10.0}, {30.0, 50.0}};
+    EXPECT_NO_THROW(run_load_case(s.p, s.m, geser(10.0)));  // option off: none
+    s.p.options.incl_side_resistance = true;
+    EXPECT_THROW(run_load_case(s.p, s.m, geser(10.0)), NotImplementedError);
 }
 
 }  // namespace
