@@ -1,0 +1,54 @@
+// The load-case runs: one pile-head load case solved on an already meshed
+// pile (run_load_case), and every load case of a project in table order on a
+// model built once (run_all).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/base/settings.h"
+#include "core/project/records.h"
+#include "core/soil_profile/analysis_records.h"
+
+namespace kelvara::core::runs {
+
+// What only an LRFD combination record carries besides the pile-head load:
+// lrfd_dist (its own distributed segments apply whatever the load-scope
+// options say) and lrfd_kombinasi (never any concentrated load).
+struct TandaKasus {
+    bool lrfd_dist = false;
+    bool lrfd_kombinasi = false;
+};
+
+// One load case on the model. Rewrites the project's load-scope flags; the
+// model's node curves and the load are left as they were. Errors of the
+// services (cancellation included) pass through.
+analysis::LoadCaseResult run_load_case(Project& proj, analysis::PileModel& model, const PileHeadLoad& load,
+                                       std::int64_t idx = 1, bool force_pdelta = false,
+                                       const TandaKasus& tanda = {});
+
+struct HasilRunAll {
+    std::vector<analysis::LoadCaseResult> results;
+    analysis::PileModel model;
+};
+
+// Every pile-head load case of the project, in table order, on one model.
+// A case whose run flag is off gets its not-run placeholder; a solution
+// stopped at the iteration limit may be accepted by the relaxed rule; a
+// singular case ends the loop (while _R11_HENTI_RUN) and the cases after it
+// get no entry. Any error of a case, cancellation included, propagates and
+// no partial list is returned. In the Nonlinear EI Only mode no case runs.
+HasilRunAll run_all(Project& proj);
+
+// Whether the run stops after a case that ended on a singular system.
+extern settings::Switch<bool> _R11_HENTI_RUN;
+
+// The applicable left ground-slope angle in degrees; none when the left side
+// follows the right side.
+std::optional<double> sudut_lereng_kiri(const Project& proj);
+
+// Whether the left angle differs from the right by more than 1e-9 degrees.
+bool _lereng_dua_sisi(const Project& proj);
+
+}  // namespace kelvara::core::runs
