@@ -4,6 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/base/errors.h"
+#include "core/solver/switches.h"
+
 namespace kelvara::core::solver {
 
 settings::Switch<bool> _SISI_EMPAT_NODE{"_SISI_EMPAT_NODE", true};
@@ -62,11 +65,15 @@ std::vector<double> _dipol_sisi_empat_node(const std::vector<double>& f_side, co
 
 std::vector<double> beban_dipol_sisi(const std::vector<double>& f_side, const std::vector<double>& b, double h,
                                      const std::vector<double>& y) {
+    if (!_SISI_EMPAT_NODE.get())
+        throw NotImplementedError("_SISI_EMPAT_NODE: only the four-node law of side resistance is available");
     return _dipol_sisi_empat_node(f_side, b, h, y);
 }
 
 BebanSisi _beban_sisi_iterasi(const std::vector<double>& side_resist, const std::vector<double>& b,
                               const std::vector<double>& y_real, std::int64_t N, double h) {
+    if (!_SISI_DIPOL.get())
+        throw NotImplementedError("_SISI_DIPOL: only the dipole form of side resistance is available");
     const std::size_t n = static_cast<std::size_t>(N + 1);
     const std::vector<double> f(side_resist.begin(), side_resist.begin() + std::min(n, side_resist.size()));
     const std::vector<double> bb(b.begin(), b.begin() + std::min(n, b.size()));

@@ -11,7 +11,9 @@
 
 namespace kelvara::core::solver {
 
-// The four-node law of the couples (on: the only law there is).
+// The four-node law of the couples. On is the only law there is, as the
+// dipole form (_SISI_DIPOL) is the only form: off is refused
+// (NotImplementedError).
 extern settings::Switch<bool> _SISI_EMPAT_NODE;
 // A pair whose lower node is the tip carries no couple.
 extern settings::Switch<bool> _SISI_UJUNG_LEWATI;

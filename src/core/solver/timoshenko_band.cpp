@@ -13,6 +13,8 @@ settings::Switch<bool> _FEM_FAKTOR_PER_ENTRI{"_FEM_FAKTOR_PER_ENTRI", true};
 settings::Switch<Teks> _FEM_AKSIAL{"_FEM_AKSIAL", Teks("kelvara")};
 
 std::vector<Blok4> _k_elemen_timoshenko(const std::vector<double>& EI, double h, const std::vector<double>& Phi) {
+    if (!_FEM_FAKTOR_PER_ENTRI.get())
+        throw NotImplementedError("_FEM_FAKTOR_PER_ENTRI: only the entry-by-entry element form is available");
     const std::size_t N = EI.empty() ? 0 : EI.size() - 1;
     if (Phi.size() != 1 && Phi.size() != N)
         throw ValueError("shear parameter has " + std::to_string(Phi.size()) + " values; expected 1 or " +

@@ -17,7 +17,7 @@
 namespace kelvara::core::solver {
 
 // Timoshenko factors applied entry by entry to an element whose EI varies
-// linearly (on: the only form there is).
+// linearly. On is the only form there is: off is refused (NotImplementedError).
 extern settings::Switch<bool> _FEM_FAKTOR_PER_ENTRI;
 // Sign of the th_1-th_2 entries of the geometric matrix: "kelvara" positive,
 // any other text the textbook negative sign.

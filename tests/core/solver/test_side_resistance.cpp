@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/base/errors.h"
 #include "core/base/settings.h"
 #include "core/solver/side_resistance.h"
 #include "helpers.h"
@@ -133,6 +134,16 @@ TEST(SideCouples, IterationLoadReadsTheFirstNodesOnly) {
                                        {0.004, 0.0025, 0.0012, 0.0004}));
     EXPECT_EQ(r.wdip, r.w_eq);
     EXPECT_FALSE(r.msid);
+}
+
+TEST(SideCouples, OnlyTheDipoleFourNodeFormExists) {
+    const std::vector<double> v(6, 1.0);
+    {
+        settings::ScopedOverride o(_SISI_EMPAT_NODE, false);
+        EXPECT_THROW(beban_dipol_sisi(v, v, 1.0, v), NotImplementedError);
+    }
+    settings::ScopedOverride o(_SISI_DIPOL, false);
+    EXPECT_THROW(_beban_sisi_iterasi(v, v, v, 5, 1.0), NotImplementedError);
 }
 
 // In the solve the load of a pass comes from the deflection it starts from:

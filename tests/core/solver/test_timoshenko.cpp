@@ -80,7 +80,16 @@ TEST(TimoshenkoSolve, ShearFlexibleStockyPileInSoilDeflectsMore) {
     a.shear_flex = std::vector<double>(61, 1e-9);
     const SolveResult kaku = solve_pile(a);
     ASSERT_TRUE(kaku.converged) << kaku.abort_reason;
-    EXPECT_NEAR(kaku.y[0], polos.y[0], 0.01 * std::fabs(polos.y[0]));
+    EXPECT_EQ(kaku.info.at("geser_jalur"), Value("fem_timoshenko"));
+    // Same quantities, same signs, within the difference of the two
+    // discretisations (the printed values of the two nodes at the tip follow
+    // each solve's own rules).
+    for (std::size_t m = 0; m + 2 <= 60; ++m) {
+        EXPECT_NEAR(kaku.y[m], polos.y[m], 0.002 * std::fabs(polos.y[0])) << m;
+        EXPECT_NEAR(kaku.moment[m], polos.moment[m], 0.002 * 100.0) << m;
+        EXPECT_NEAR(kaku.shear[m], polos.shear[m], 0.002 * 150.0) << m;
+        EXPECT_NEAR(kaku.soil_p[m], polos.soil_p[m], 0.002 * 135.0) << m;
+    }
     a.shear_flex = std::vector<double>(61, BETA);
     const SolveResult lentur_geser = solve_pile(a);
     ASSERT_TRUE(lentur_geser.converged);
@@ -251,6 +260,54 @@ TEST(ShearOuterLayer, ShearPartIsTheIntegralOfTheSolvedShear) {
             EXPECT_GT(r.y[0], polos.y[0]);
         }
     }
+}
+
+TEST(ShearOuterLayer, AbortInTheFirstPassKeepsBothKeys) {
+    // A free pile without soil stops at once; the outer layer adds nothing.
+    SolveArgs a = tiang(10, 5.0, 1000.0, linier(0.0), {1, 10.0, 0.0});
+    std::vector<double> beta(11, 0.01);
+    beta[3] = 0.0;
+    a.shear_flex = beta;
+    const SolveResult r = solve_pile(a);
+    EXPECT_EQ(r.abort_reason, "singular");
+    EXPECT_EQ(r.y, std::vector<double>(11, 0.0));
+    EXPECT_EQ(r.info.at("geser_jalur"), Value("lapisan_luar"));
+    EXPECT_EQ(r.info.at("y_geser").as_list().size(), 11u);
+}
+
+// The soil movement of the equivalent force is shifted with the soil
+// movement: given equal to it, the run is the run without it.
+TEST(ShearOuterLayer, BothSoilMovementsAreShifted) {
+    SolveArgs a = tiang(20, 8.0, EI_, test::lunak(2.0e4, 200.0), {BC_SHEAR_MOMENT, 60.0, 0.0});
+    std::vector<double> beta(21, BETA), sm(21);
+    beta[0] = 0.0;
+    for (int m = 0; m <= 20; ++m) sm[m] = 0.004 * (1.0 - m / 20.0);
+    a.shear_flex = beta;
+    a.soil_move = sm;
+    const SolveResult satu = solve_pile(a);
+    a.soil_move_gaya = sm;
+    const SolveResult dua = solve_pile(a);
+    ASSERT_TRUE(satu.converged);
+    EXPECT_TRUE(sama_bit(satu.y, dua.y));
+    EXPECT_TRUE(sama_bit(satu.shear, dua.shear));
+    EXPECT_EQ(satu.info.at("y_geser"), dua.info.at("y_geser"));
+}
+
+// A couple at an interior node is two opposite forces M / (2h) at the nodes
+// above and below: on a cantilever fixed at the head the head carries the
+// couple and no shear.
+TEST(TimoshenkoSolve, CoupleOnACantilever) {
+    const std::int64_t N = 20;
+    const double Mc = 40.0;
+    SolveArgs a = tiang(N, 4.0, EI_, linier(0.0), {BC_DEFL_SLOPE, 0.0, 0.0});
+    a.shear_flex = std::vector<double>(N + 1, BETA);
+    a.conc_loads = std::vector<ConcLoad>{{10, 0.0, Mc, std::nullopt}};
+    const SolveResult r = solve_pile(a);
+    ASSERT_TRUE(r.converged);
+    EXPECT_NEAR(std::fabs(r.moment[0]), Mc, 1e-9 * Mc);
+    EXPECT_NEAR(r.shear[0], 0.0, 1e-9 * Mc);
+    // Below the couple the pile is unloaded and straight.
+    for (std::int64_t m = 12; m < N - 1; ++m) EXPECT_NEAR(r.moment[m], 0.0, 1e-9 * Mc) << m;
 }
 
 TEST(ShearOuterLayer, MismatchedFlexibilityIsRefused) {

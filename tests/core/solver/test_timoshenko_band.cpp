@@ -57,6 +57,8 @@ TEST(TimoshenkoElement, LinearlyVaryingStiffnessAndPerElementShear) {
     EXPECT_EQ(at(K[1], 3, 3), 18.0 * 0.5 * 1.25);    // (3 + 15) / 2 (1 + 1/4)
     EXPECT_THROW(_k_elemen_timoshenko({1.0, 3.0, 5.0}, h, {0.0, 1.0, 2.0}), ValueError);
     EXPECT_THROW(_k_elemen_timoshenko({1.0, 3.0, 5.0}, h, {}), ValueError);
+    settings::ScopedOverride o(_FEM_FAKTOR_PER_ENTRI, false);
+    EXPECT_THROW(_k_elemen_timoshenko({1.0, 3.0, 5.0}, h, {0.0}), NotImplementedError);
 }
 
 TEST(TimoshenkoElement, GeometricBlock) {
