@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "core/base/errors.h"
 #include "core/solver/band.h"
@@ -29,8 +30,12 @@ Value daftar(const std::vector<double>& v) {
     return Value(std::move(l));
 }
 
-std::vector<double> awal(const std::optional<std::vector<double>>& v, std::size_t n) {
+// The first n values of a per-node option, n zeros when it is not given.
+std::vector<double> awal(const std::optional<std::vector<double>>& v, std::size_t n, const char* nama) {
     if (!v) return std::vector<double>(n, 0.0);
+    if (v->size() < n)
+        throw ValueError(std::string("solve_pile: ") + nama + " has " + std::to_string(v->size()) +
+                         " entries; the pile has " + std::to_string(n) + " nodes");
     return std::vector<double>(v->begin(), v->begin() + static_cast<std::ptrdiff_t>(n));
 }
 
@@ -81,9 +86,9 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
     else
         Phi.push_back((12.0 * beta[N]) / (h * h));
 
-    const std::vector<double> wd = awal(a.w_dist, n);
-    const std::vector<double> sm = awal(a.soil_move, n);
-    const std::vector<double> smg = a.soil_move_gaya ? awal(a.soil_move_gaya, n) : sm;
+    const std::vector<double> wd = awal(a.w_dist, n, "w_dist");
+    const std::vector<double> sm = awal(a.soil_move, n, "soil_move");
+    const std::vector<double> smg = a.soil_move_gaya ? awal(a.soil_move_gaya, n, "soil_move_gaya") : sm;
     std::vector<double> trib(n, 1.0);
     trib[0] = _FEM_TRIB_KEPALA.get();
     trib[N] = 0.5;
@@ -137,7 +142,7 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
     std::vector<Riwayat> riwayat;
 
     std::optional<std::vector<double>> f_sisi;
-    if (a.side_resist) f_sisi = awal(a.side_resist, n);
+    if (a.side_resist) f_sisi = awal(a.side_resist, n, "side_resist");
     const std::vector<double> bn(a.b.begin(), a.b.begin() + static_cast<std::ptrdiff_t>(n));
     std::vector<double> Xs(n, 0.0);
     const bool batas_ada = a.max_deflection && *a.max_deflection != 0.0;
@@ -215,7 +220,6 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
         }
         for (std::size_t k = 0; k < n; ++k) dy_abs[k] = std::fabs(y_new[k] - y[k]);
         max_dy = std::max(dy_abs[0], dy_abs[1]);
-        if (std::isnan(dy_abs[0])) max_dy = dy_abs[0];
         if (a.iter_cb) a.iter_cb(it, y_new[0], max_dy, 2, dy_abs);
         riwayat.push_back({it, y_new[0], max_dy, std::isfinite(prev_dy) ? std::fabs(max_dy - prev_dy) : max_dy});
         if (riwayat.size() > 5) riwayat.erase(riwayat.begin());

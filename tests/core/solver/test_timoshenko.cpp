@@ -318,3 +318,16 @@ TEST(ShearOuterLayer, MismatchedFlexibilityIsRefused) {
 
 }  // namespace
 }  // namespace kelvara::core::solver
+
+namespace kelvara::core::solver {
+namespace {
+
+TEST(TimoshenkoSolve, ShortPerNodeOptionsAreRefused) {
+    SolveArgs a = test::tiang(8, 4.0, EI_, test::linier(1.0e4));
+    a.shear_flex = std::vector<double>(9, BETA);
+    a.side_resist = std::vector<double>(5, 10.0);
+    EXPECT_THROW(solve_pile(a), ValueError);
+}
+
+}  // namespace
+}  // namespace kelvara::core::solver
