@@ -331,3 +331,48 @@ TEST(TimoshenkoSolve, ShortPerNodeOptionsAreRefused) {
 
 }  // namespace
 }  // namespace kelvara::core::solver
+
+namespace kelvara::core::solver {
+namespace {
+
+// Stop rules of the element iteration on a linear pile, whose deflection no
+// longer changes after the first pass: with a zero tolerance it never
+// converges.
+TEST(TimoshenkoSolve, StopRules) {
+    SolveArgs a = test::tiang(8, 4.0, EI_, test::linier(1.0e4));
+    a.shear_flex = std::vector<double>(9, BETA);
+    a.tol = 0.0;
+    {
+        // The change is 0 from pass 2 on, the best pass is 2: the window of
+        // 200 passes ends the run in pass 202.
+        const SolveResult r = solve_pile(a);
+        EXPECT_EQ(r.iterations, 202);
+        EXPECT_FALSE(r.converged);
+        EXPECT_EQ(r.abort_reason, "");
+        SolveArgs b = a;
+        b.rem_stagnasi = false;
+        b.max_iter = 250;
+        EXPECT_EQ(solve_pile(b).iterations, 250);
+    }
+    {
+        // The head deflection limit is judged from pass 11 on.
+        SolveArgs b = a;
+        b.max_deflection = 1e-9;
+        const SolveResult r = solve_pile(b);
+        EXPECT_EQ(r.iterations, 11);
+        EXPECT_EQ(r.abort_reason, "excessive_deflection");
+        EXPECT_FALSE(r.converged);
+    }
+    {
+        // A converged state above the limit whose matrix is sound is accepted.
+        SolveArgs b = a;
+        b.tol = 2.54e-7;
+        b.max_deflection = 1e-9;
+        const SolveResult r = solve_pile(b);
+        EXPECT_TRUE(r.converged);
+        EXPECT_EQ(r.iterations, 6);
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::core::solver
