@@ -316,30 +316,20 @@ TEST(ShearOuterLayer, MismatchedFlexibilityIsRefused) {
     EXPECT_THROW(solve_pile(a), ValueError);
 }
 
-}  // namespace
-}  // namespace kelvara::core::solver
-
-namespace kelvara::core::solver {
-namespace {
 
 TEST(TimoshenkoSolve, ShortPerNodeOptionsAreRefused) {
-    SolveArgs a = test::tiang(8, 4.0, EI_, test::linier(1.0e4));
+    SolveArgs a = tiang(8, 4.0, EI_, linier(1.0e4));
     a.shear_flex = std::vector<double>(9, BETA);
     a.side_resist = std::vector<double>(5, 10.0);
     EXPECT_THROW(solve_pile(a), ValueError);
 }
 
-}  // namespace
-}  // namespace kelvara::core::solver
-
-namespace kelvara::core::solver {
-namespace {
 
 // Stop rules of the element iteration on a linear pile, whose deflection no
 // longer changes after the first pass: with a zero tolerance it never
 // converges.
 TEST(TimoshenkoSolve, StopRules) {
-    SolveArgs a = test::tiang(8, 4.0, EI_, test::linier(1.0e4));
+    SolveArgs a = tiang(8, 4.0, EI_, linier(1.0e4));
     a.shear_flex = std::vector<double>(9, BETA);
     a.tol = 0.0;
     {
