@@ -7,6 +7,7 @@
 #include "core/base/errors.h"
 #include "core/solver/band.h"
 #include "core/solver/diagnostics.h"
+#include "core/solver/side_resistance.h"
 #include "core/solver/tip_secant.h"
 
 namespace kelvara::core::solver::detail {
@@ -67,6 +68,13 @@ bool rakit_dan_selesaikan(Solusi& s) {
     s.R_matriks = s.R;
     s.Es_matriks = s.Es;
     std::copy(s.w_dist.begin(), s.w_dist.end(), s.w_eff.begin());
+    if (a.side_resist) {
+        // The load lags one solution behind: it comes from the deflections
+        // this pass starts from.
+        BebanSisi bs = _beban_sisi_iterasi(*a.side_resist, a.b, s.y_real, N, h);
+        for (std::size_t m = 0; m < bs.w_eq.size() && m < s.w_eff.size(); ++m) s.w_eff[m] = s.w_dist[m] + bs.w_eq[m];
+        s.wdip = std::move(bs.wdip);
+    }
 
     Rakitan r;
     r.N = N;

@@ -77,6 +77,8 @@ struct Solusi {
     std::vector<double> y_real, u, u_prev;
     std::vector<double> trib, w_dist, soil_move, sm_gaya;
     KontribusiTerpusat conc;
+    // The side-resistance load of the latest pass, kept for the reported shear.
+    std::optional<std::vector<double>> wdip;
     std::vector<double> tipv_x, tipv_v, tipm_x, tipm_v;
 
     // Buffers of the passes, sized once per solve.

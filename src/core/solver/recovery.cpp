@@ -62,6 +62,8 @@ SolveResult pulihkan(const Solusi& s) {
         const double sp = a.soil_move_gaya ? (-E[m]) * (y[m] - s.sm_gaya[m]) : soil_p[m];
         net_load[m] = s.w_dist[m] + sp;
     }
+    if (s.wdip)
+        for (std::size_t m = 0; m < n && m < s.wdip->size(); ++m) net_load[m] = net_load[m] + (*s.wdip)[m];
 
     // Trapezoidal integral of the net lateral load from the head.
     std::vector<double> sh(n);

@@ -8,6 +8,7 @@
 #include "core/base/errors.h"
 #include "core/solver/evaluation.h"
 #include "core/solver/iteration.h"
+#include "core/solver/timoshenko.h"
 
 namespace kelvara::core::solver {
 
@@ -113,11 +114,8 @@ SolveResult solve_pile(const SolveArgs& args) { return _solve_pile(args); }
 SolveResult _solve_pile(const SolveArgs& a) {
     if (BATAL.is_set()) throw Dibatalkan(PESAN_BATAL);
     if (ada_ei_nol(a.ei_of_M)) return _hasil_ei_nol(a.EI, a.length, *a.ei_of_M, a.tol, a.max_deflection, a.max_iter);
-    if (a.shear_flex)
-        throw NotImplementedError("solve_pile: the shear-deformation (Timoshenko) solve is not available in this build");
-    if (a.side_resist)
-        throw NotImplementedError("solve_pile: side resistance is not available in this build");
     periksa_argumen(a);
+    if (a.shear_flex) return _solve_dgn_geser(a);
 
     detail::Solusi s;
     s.args = &a;

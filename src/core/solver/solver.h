@@ -14,9 +14,13 @@
 // false and an `abort_reason`. What a solve raises: Dibatalkan when the
 // cancel request is set before it starts; ValueError for arguments it cannot
 // work with (no element, node arrays of the wrong length, non-finite or
-// non-positive EI, a non-positive length); NotImplementedError for the
-// shear-deformation mode and side resistance, which are not available yet;
-// and the errors of the evaluators and of the per-pass callback.
+// non-positive EI, a non-positive length); and the errors of the evaluators
+// and of the per-pass callback.
+//
+// With `shear_flex` given the pile is shear-flexible (core/solver/timoshenko.h)
+// and the deflection returned is bending plus shear; with `side_resist` given
+// the shaft friction adds its couples to the distributed load of every pass
+// (core/solver/side_resistance.h).
 #pragma once
 
 #include <cstdint>
@@ -84,10 +88,14 @@ struct SolveArgs {
     std::optional<std::vector<double>> R_init;  // used only with N + 1 entries
     bool mphi_adaptive = false;
     IterCb iter_cb;
-    std::optional<std::vector<double>> shear_flex;  // shear-deformation mode
+    // Shear flexibility EI / (kappa G A) per node (length^2), 0 where shear
+    // deformation does not apply; none: Euler-Bernoulli bending only.
+    std::optional<std::vector<double>> shear_flex;
     std::optional<KurvaUjung> tip_moment_curve;
+    // Ultimate unit side friction per node (stress); none: no side resistance.
     std::optional<std::vector<double>> side_resist;
-    Value shear_flex_elem;                 // shear-deformation mode only
+    // Shear flexibility per element (N values), for the element solve only.
+    std::optional<std::vector<double>> shear_flex_elem;
     std::optional<std::string> pegas_ujung;  // none or empty: _UJUNG_PEGAS
     std::optional<EsAwal> es_awal;
     bool rem_stagnasi = true;

@@ -84,15 +84,6 @@ TEST(Entry, ZeroStiffnessNodeGivesTheNoSolutionResult) {
     EXPECT_TRUE(r.info.at("singular_node").is_none());
 }
 
-TEST(Entry, ModesNotAvailableYetAreRefused) {
-    SolveArgs a = tiang(4, 10.0, 1000.0, linier(100.0));
-    a.shear_flex = std::vector<double>(5, 1e-6);
-    EXPECT_THROW(solve_pile(a), NotImplementedError);
-    a.shear_flex.reset();
-    a.side_resist = std::vector<double>(5, 3.0);
-    EXPECT_THROW(solve_pile(a), NotImplementedError);
-}
-
 TEST(Entry, ArgumentsASolveCannotWorkWith) {
     struct Kasus {
         const char* nama;
