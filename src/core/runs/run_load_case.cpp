@@ -135,7 +135,7 @@ analysis::LoadCaseResult run_load_case(Project& proj, analysis::PileModel& model
     a.ei_of_M = ei_of_M;
     if (ei_of_M) a.mphi_adaptive = adaptif;
     a.shear_flex = beta;
-    if (beta_elem) a.shear_flex_elem = Value(daftar(*beta_elem));
+    a.shear_flex_elem = beta_elem;
 
     analysis::LoadCaseResult lc;
     lc.solve = solver::solve_pile(a);

@@ -142,12 +142,16 @@ TEST(RunLoadCase, StaleScopeFlagCorrectedBeforeAnyTableIsRead) {
 
 // Side resistance and the tip curves go to the solver as the project gives
 // them; side resistance is refused there until that solve exists.
-TEST(RunLoadCase, SideResistanceReachesTheSolver) {
+TEST(RunLoadCase, SideResistanceStiffensTheHead) {
     auto s = subgrade();
     s.p.side_resistance = {{0.0, 10.0}, {30.0, 50.0}};
-    EXPECT_NO_THROW(run_load_case(s.p, s.m, geser(10.0)));  // option off: none
+    const auto off = run_load_case(s.p, s.m, geser(10.0));  // option off: the table is not read
     s.p.options.incl_side_resistance = true;
-    EXPECT_THROW(run_load_case(s.p, s.m, geser(10.0)), NotImplementedError);
+    const auto on = run_load_case(s.p, s.m, geser(10.0));
+    ASSERT_TRUE(off.solve.converged);
+    ASSERT_TRUE(on.solve.converged) << on.solve.abort_reason;
+    EXPECT_TRUE(std::isfinite(on.solve.y[0]));
+    EXPECT_LT(std::fabs(on.solve.y[0]), std::fabs(off.solve.y[0]));
 }
 
 }  // namespace
