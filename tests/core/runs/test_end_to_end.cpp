@@ -108,5 +108,22 @@ TEST(RunAllExamples, ElasticSubgradeMatchesTheSemiInfiniteBeam) {
     EXPECT_NEAR(r.results[4].solve.shear[0], k * 0.01 / beta, 0.005 * k * 0.01 / beta);
 }
 
+// Side resistance along a soft-clay pile: both cases still converge, the
+// head deflects less, and the printed results stay finite.
+TEST(RunAllExamples, SideResistanceRunsEndToEnd) {
+    Project p = test::baca("soft_clay.json");
+    const auto without = run_all(p);
+    p.options.incl_side_resistance = true;
+    p.side_resistance = {{0.0, 5.0}, {30.0, 40.0}};
+    const auto with_side = run_all(p);
+    ASSERT_EQ(with_side.results.size(), without.results.size());
+    for (std::size_t i = 0; i < with_side.results.size(); ++i) {
+        const auto& lc = with_side.results[i];
+        ASSERT_TRUE(lc.solve.converged) << lc.solve.abort_reason;
+        EXPECT_TRUE(std::isfinite(lc.top_deflection) && std::isfinite(lc.max_moment));
+        EXPECT_LT(std::fabs(lc.top_deflection), std::fabs(without.results[i].top_deflection));
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::core::runs
