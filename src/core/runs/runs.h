@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "core/base/settings.h"
 #include "core/project/records.h"
 #include "core/soil_profile/analysis_records.h"
 
@@ -32,6 +34,21 @@ struct HasilRunAll {
 };
 
 // Every pile-head load case of the project, in table order, on one model.
+// A case whose run flag is off gets its not-run placeholder; a solution
+// stopped at the iteration limit may be accepted by the relaxed rule; a
+// singular case ends the loop (while _R11_HENTI_RUN) and the cases after it
+// get no entry. Any error of a case, cancellation included, propagates and
+// no partial list is returned. In the Nonlinear EI Only mode no case runs.
 HasilRunAll run_all(Project& proj);
+
+// Whether the run stops after a case that ended on a singular system.
+extern settings::Switch<bool> _R11_HENTI_RUN;
+
+// The applicable left ground-slope angle in degrees; none when the left side
+// follows the right side.
+std::optional<double> sudut_lereng_kiri(const Project& proj);
+
+// Whether the left angle differs from the right by more than 1e-9 degrees.
+bool _lereng_dua_sisi(const Project& proj);
 
 }  // namespace kelvara::core::runs

@@ -1,0 +1,91 @@
+#include <cmath>
+#include <string>
+
+#include "config/constants.h"
+#include "core/base/errors.h"
+#include "core/base/log.h"
+#include "core/base/numtext.h"
+#include "core/model/build_model.h"
+#include "core/runs/acceptance.h"
+#include "core/runs/load_scope.h"
+#include "core/runs/runs.h"
+
+namespace kelvara::core::runs {
+
+settings::Switch<bool> _R11_HENTI_RUN{"_R11_HENTI_RUN", true};
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto lg = log::get("kelvara.core.runs");
+    return lg;
+}
+
+}  // namespace
+
+std::optional<double> sudut_lereng_kiri(const Project& proj) {
+    if (!proj.slope_left_enabled || !proj.ground_slope_angle_left) return std::nullopt;
+    return static_cast<double>(*proj.ground_slope_angle_left);
+}
+
+bool _lereng_dua_sisi(const Project& proj) {
+    const auto kiri = sudut_lereng_kiri(proj);
+    if (!kiri) return false;
+    return std::fabs(*kiri - static_cast<double>(proj.ground_slope_angle)) > 1e-9;
+}
+
+HasilRunAll run_all(Project& proj) {
+    sinkron_flag_beban(proj);
+    const auto n = proj.pile_head_loads.size();
+    const auto& o = proj.options;
+    logger()->info("run_all: {} load case (unit={}, loading={})", n, o.units, o.loading_type);
+    HasilRunAll out;
+    out.model = model::build_model(proj);
+    if (o.mode == config::MODE_NONLINEAR_EI) {
+        logger()->info(
+            "run_all: mode `Nonlinear EI only` — analisis lateral DILEWATI (mode EI-only tidak punya load case)");
+        return out;
+    }
+    if (_lereng_dua_sisi(proj)) {
+        const double kiri = proj.ground_slope_angle_left ? static_cast<double>(*proj.ground_slope_angle_left) : 0.0;
+        logger()->info(
+            "run_all: lereng dua sisi — kanan {}° / kiri {}° (cabang −y kurva sudah lahir dari sisi kiri, lihat "
+            "_pasang_cabang_kiri)",
+            printf_float("%.4f", static_cast<double>(proj.ground_slope_angle)), printf_float("%.4f", kiri));
+    }
+    std::size_t konvergen = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto i = static_cast<std::int64_t>(k + 1);
+        const PileHeadLoad& load = proj.pile_head_loads[k];
+        if (!load.run_analysis) {
+            out.results.push_back(analysis::_lc_tak_dijalankan(out.model, load, i));
+            continue;
+        }
+        analysis::LoadCaseResult lc;
+        try {
+            lc = run_load_case(proj, out.model, load, i);
+        } catch (const Dibatalkan&) {
+            throw;
+        } catch (const std::exception& e) {
+            logger()->error("run_all: load case {} gagal\n{}", i, e.what());
+            throw;
+        }
+        _terima_siklus_batas(lc.solve);
+        const bool singular = lc.solve.abort_reason == "singular";
+        if (!lc.solve.converged) {
+            const std::string alasan = lc.solve.abort_reason.empty() ? "batas iterasi" : lc.solve.abort_reason;
+            logger()->warn("run_all: load case {} TIDAK konvergen: {}", i, alasan);
+        } else {
+            ++konvergen;
+        }
+        out.results.push_back(std::move(lc));
+        if (_R11_HENTI_RUN.get() && singular) {
+            logger()->warn("run_all: load case {} pivot ~0 (singular) — analisis dihentikan", i);
+            break;
+        }
+    }
+    logger()->info("run_all: selesai — {}/{} konvergen", konvergen, n);
+    return out;
+}
+
+}  // namespace kelvara::core::runs

@@ -1,0 +1,125 @@
+// The loop over a project's load cases: not-run cases, the singular stop,
+// the Nonlinear EI Only mode, cancellation, and the two-sided slope.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "core/base/cancel.h"
+#include "core/base/errors.h"
+#include "core/runs/helpers.h"
+#include "core/runs/runs.h"
+
+namespace kelvara::core::runs {
+namespace {
+
+PileHeadLoad kasus(std::int64_t kind, double v1, double v2 = 0.0, bool jalan = true) {
+    PileHeadLoad lc;
+    lc.load_type = kind;
+    lc.v1 = v1;
+    lc.v2 = v2;
+    lc.run_analysis = jalan;
+    return lc;
+}
+
+TEST(RunAll, WithoutLoadCasesTheModelIsStillBuilt) {
+    Project p = test::baca("elastic_subgrade.json");
+    p.pile_head_loads.clear();
+    const auto r = run_all(p);
+    EXPECT_TRUE(r.results.empty());
+    EXPECT_EQ(r.model.n_nodes, 101);
+}
+
+TEST(RunAll, CasesSwitchedOffGetTheirNotRunPlaceholder) {
+    Project p = test::baca("elastic_subgrade.json");
+    p.pile_head_loads = {kasus(1, 10.0, 0.0, false), kasus(1, 100.0), kasus(2, 5.0, 0.0, false)};
+    const auto r = run_all(p);
+    ASSERT_EQ(r.results.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(r.results[i].index, static_cast<std::int64_t>(i + 1));
+    EXPECT_EQ(r.results[0].solve.abort_reason, "not_run");
+    EXPECT_TRUE(std::isnan(r.results[0].top_deflection));
+    EXPECT_FALSE(analysis::lc_gagal(r.results[0]));
+    EXPECT_TRUE(r.results[1].solve.converged);
+    EXPECT_EQ(r.results[2].bc_type, 2);
+    EXPECT_EQ(r.results[2].v1, 5.0);
+}
+
+TEST(RunAll, NonlinearEiOnlyModeRunsNoCase) {
+    Project p = test::baca("elastic_subgrade.json");
+    p.options.mode = "nonlinear_ei";
+    const auto r = run_all(p);
+    EXPECT_TRUE(r.results.empty());
+    EXPECT_EQ(r.model.n_nodes, 101);
+}
+
+// Without soil a free head has no support: the solve ends singular and the
+// cases after it get no entry. A head held in deflection and slope is a
+// cantilever and solves.
+TEST(RunAll, SingularCaseEndsTheLoop) {
+    Project p = test::baca("elastic_subgrade.json");
+    p.soils[0].params = Map{{"Es", 0.0}};
+    p.pile_head_loads = {kasus(5, 0.01), kasus(1, 100.0), kasus(5, 0.01)};
+    const auto r = run_all(p);
+    ASSERT_EQ(r.results.size(), 2u);
+    EXPECT_TRUE(r.results[0].solve.converged);
+    EXPECT_EQ(r.results[1].solve.abort_reason, "singular");
+    EXPECT_TRUE(analysis::lc_gagal(r.results[1]));
+    {
+        settings::ScopedOverride o(_R11_HENTI_RUN, false);
+        EXPECT_EQ(run_all(p).results.size(), 3u);
+    }
+}
+
+TEST(RunAll, CancellationReachesTheCaller) {
+    Project p = test::baca("elastic_subgrade.json");
+    BATAL.set();
+    EXPECT_THROW(run_all(p), Dibatalkan);
+    BATAL.clear();
+    EXPECT_EQ(run_all(p).results.size(), 5u);
+}
+
+TEST(RunAll, ErrorOfACasePropagates) {
+    Project p = test::baca("elastic_subgrade.json");
+    p.pile_head_loads = {kasus(1, 100.0), kasus(1, 100.0)};
+    p.pile_head_loads[1].conc_loads = {{std::nan(""), 1.0, 0.0}};
+    EXPECT_THROW(run_all(p), Error);
+}
+
+TEST(RunAll, ScopeFlagsFollowTheTables) {
+    Project p = test::baca("dist_conc.json");
+    p.options.use_soil_move_separate = true;
+    run_all(p);
+    EXPECT_FALSE(p.options.use_soil_move_separate);
+    EXPECT_TRUE(p.options.use_dist_load_single);
+    EXPECT_TRUE(p.options.use_conc_load_single);
+}
+
+TEST(LeftSlope, ApplicableAngleAndTwoSidedGround) {
+    struct Baris {
+        bool enabled;
+        std::optional<double> kiri;
+        double kanan;
+        std::optional<double> sudut;
+        bool dua_sisi;
+    };
+    const std::vector<Baris> tabel = {
+        {false, 20.0, 10.0, std::nullopt, false},
+        {true, 10.0, 10.0, 10.0, false},
+        {true, 10.0, 0.0, 10.0, true},
+        {true, 10.0 + 5e-10, 10.0, 10.0 + 5e-10, false},
+        {true, 10.0 + 3e-9, 10.0, 10.0 + 3e-9, true},
+        {true, 0.0, 5.0, 0.0, true},
+        {true, std::nullopt, 5.0, std::nullopt, false},
+    };
+    for (const auto& b : tabel) {
+        Project p;
+        p.slope_left_enabled = b.enabled;
+        if (b.kiri) p.ground_slope_angle_left = *b.kiri;
+        p.ground_slope_angle = b.kanan;
+        EXPECT_EQ(sudut_lereng_kiri(p), b.sudut);
+        EXPECT_EQ(_lereng_dua_sisi(p), b.dua_sisi);
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::core::runs
