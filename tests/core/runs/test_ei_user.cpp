@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <cmath>
 #include <limits>
 
 #include "core/base/errors.h"
+#include "core/base/log.h"
 #include "core/runs/ei_user.h"
 
 namespace kelvara::core::runs {
@@ -61,9 +63,17 @@ TEST(UserEi, InterpolatesBetweenThrustsAndHoldsTheEnds) {
 }
 
 TEST(UserEi, DescendingThrustsAreSortedWithoutTouchingTheCallersList) {
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(10);
+    sink->set_pattern("%l|%v");
+    log::configure_root({sink}, spdlog::level::info);
     const List t = dua_kurva(true);
     const List salinan = t;
     const auto f = _usermphi_ei_of_curv(t, 100.0);
+    _usermphi_ei_of_curv(dua_kurva(false), 100.0);  // ascending: no warning
+    const auto baris = sink->last_formatted();
+    log::configure_root({}, spdlog::level::info);
+    ASSERT_EQ(baris.size(), 1u);
+    EXPECT_EQ(baris[0], "warning|mphi_thrusts axial tak urut-naik ([200.0, 0.0]) \u2192 diurutkan otomatis\n");
     EXPECT_EQ(t, salinan);
     EXPECT_EQ(f->axials(), (std::vector<double>{0.0, 200.0}));
     EXPECT_DOUBLE_EQ((*f)(0.0), 50000.0);
