@@ -9,11 +9,13 @@
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
+#include "core/model/massive_rock.h"
 #include "core/model/mphi_service.h"
 #include "core/runs/ei_user.h"
 #include "core/runs/thrust_series.h"
 #include "core/section_props/constants.h"
 #include "core/section_props/depth_queries.h"
+#include "core/soil_profile/switches.h"
 
 namespace kelvara::core::analysis {
 
@@ -77,12 +79,12 @@ std::int64_t identitas_seksi(const Project& proj, const an::PileModel& model, st
 void semai(an::PileModel& model, std::size_t i, const an::FungsiEI& f, bool bertanda) {
     double f0 = 0.0;
     try {
-        f0 = f(_PHI_SEED);
+        f0 = f(an::_PHI_SEED.get());
     } catch (const std::exception&) {
         f0 = 0.0;
     }
     if (!std::isfinite(f0)) return;
-    if (f0 > 0.0 || (bertanda && f0 < 0.0 && _EI_SEED_NEGATIF_VORDA)) model.EI[i] = f0;
+    if (f0 > 0.0 || (bertanda && f0 < 0.0 && an::_EI_SEED_NEGATIF_VORDA.get())) model.EI[i] = f0;
 }
 
 an::FungsiEIPtr hasil_pertama(const std::optional<model::HasilMphi>& r) { return r ? r->ei_of_curvature : nullptr; }
@@ -124,7 +126,7 @@ std::pair<EIPerSimpul, bool> _build_ei_of_M(const Project& proj, an::PileModel& 
     const std::vector<double> g0 = _thrust_global_usermphi(proj);
     std::unordered_map<std::int64_t, std::vector<double>> thr_glob;
     std::optional<std::vector<double>> deret_seksi;
-    if (_THRUST_GLOBAL_SEMUA_SEKSI && !g0.empty()) {
+    if (an::_THRUST_GLOBAL_SEMUA_SEKSI.get() && !g0.empty()) {
         deret_seksi = _deret_thrust_awal(proj, mode_lrfd(proj, model));
         std::vector<double> kini = *deret_seksi;
         for (std::size_t k = 0; k < proj.sections.size(); ++k) {
@@ -156,17 +158,18 @@ std::pair<EIPerSimpul, bool> _build_ei_of_M(const Project& proj, an::PileModel& 
             const List* t = mphi_thrusts_of(*s);
             auto f = _usermphi_ei_of_curv(_mphi_thrusts_efektif(*t, g0.empty() ? nullptr : &g0), Px);
             ei_of_M[i] = f;
-            if (_USERMPHI_SEED_TANGEN && f) semai(model, i, *f, false);
+            if (an::_USERMPHI_SEED_TANGEN.get() && f) semai(model, i, *f, false);
             continue;
         }
         const std::int64_t id = identitas_seksi(proj, model, i, *s);
-        an::CacheMphiModel::Kunci key{id, false, Px9};
+        const std::string isi = model::kunci_seksi(*s);
+        an::CacheMphiModel::Kunci key{id, isi, false, Px9};
         if (deret_seksi) {
-            const an::CacheMphiModel::Kunci kg{id, true, Px9};
+            const an::CacheMphiModel::Kunci kg{id, isi, true, Px9};
             if (!cache.cari(kg).second) {
                 const Section sec = *s;
-                PembangunKurva bangun = [&cache, sec, id, units](double T) -> an::FungsiEIPtr {
-                    const an::CacheMphiModel::Kunci kt{id, false, round_half_even(T, 9)};
+                PembangunKurva bangun = [&cache, sec, id, isi, units](double T) -> an::FungsiEIPtr {
+                    const an::CacheMphiModel::Kunci kt{id, isi, false, round_half_even(T, 9)};
                     auto [f, ada] = cache.cari(kt);
                     if (ada) return f;
                     an::FungsiEIPtr baru;

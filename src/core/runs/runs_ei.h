@@ -21,18 +21,10 @@ namespace kelvara::core::runs {
 // node), or none when no node is nonlinear; and the adaptive flag.
 using EIPerSimpul = std::optional<std::vector<analysis::FungsiEIPtr>>;
 
-// Curvature at which an EI function seeds the node EI.
-inline constexpr double _PHI_SEED = 1e-12;
-// Seed the nodes of user-defined nonlinear sections.
-inline constexpr bool _USERMPHI_SEED_TANGEN = true;
-// With user curves in the pile, put every other nonlinear section on their
-// thrust series.
-inline constexpr bool _THRUST_GLOBAL_SEMUA_SEKSI = true;
-// Seed a negative initial stiffness too (not for user-defined sections).
-inline constexpr bool _EI_SEED_NEGATIF_VORDA = true;
-
 // Builds the EI functions of the nodes at thrust P, writes each built
-// function's EI at curvature _PHI_SEED into the node's EI, and reports
+// function's EI at curvature _PHI_SEED into the node's EI (switches of the
+// analysis: _PHI_SEED, _USERMPHI_SEED_TANGEN, _THRUST_GLOBAL_SEMUA_SEKSI,
+// _EI_SEED_NEGATIF_VORDA), and reports
 // whether a capacity-capped or steel section is present. Curves built for a
 // (section, thrust) are kept on the model and shared by all its nodes and
 // by later calls at a thrust equal to 9 decimals. An axial capacity
@@ -50,13 +42,15 @@ namespace kelvara::core::analysis {
 
 // The store behind PileModel::_mphi_build_cache. A section is known by its
 // position in the project's section list (the model's node sections are
-// copies, so their addresses say nothing); the thrust is rounded to 9
-// decimals. Calls on one model may come from several threads: lookups and
+// copies, so their addresses say nothing) together with its content, so
+// that a section edited after the model was built never meets a curve of
+// its old data; the thrust is rounded to 9 decimals. Calls on one model may come from several threads: lookups and
 // insertions are locked, and the first insertion of a key wins, so every
 // holder of a key sees the same function.
 struct CacheMphiModel {
-    // (section position, global series?, thrust rounded to 9 decimals)
-    using Kunci = std::tuple<std::int64_t, bool, double>;
+    // (section position, section content, global series?, thrust rounded to
+    // 9 decimals)
+    using Kunci = std::tuple<std::int64_t, std::string, bool, double>;
 
     // The entry (which may be null) and whether the key was present.
     std::pair<FungsiEIPtr, bool> cari(const Kunci& k) const;

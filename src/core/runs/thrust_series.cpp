@@ -5,6 +5,7 @@
 
 #include "core/base/lenient.h"
 #include "core/model_check/special_services.h"
+#include "core/soil_profile/switches.h"
 
 namespace kelvara::core::runs {
 
@@ -87,7 +88,7 @@ analysis::FungsiEIPtr _ei_antar_kurva_global(const PembangunKurva& bangun, const
     analysis::FungsiEIPtr A = k < deret_seksi.size() ? bangun(deret_seksi[k]) : nullptr;
     analysis::FungsiEIPtr B = (w > 0.0 && k + 1 < deret_seksi.size()) ? bangun(deret_seksi[k + 1]) : nullptr;
     if (w == 0.0 && A) return A;
-    if (!A && !B) return analysis::_ei_nol();
+    if (!A && !B) return analysis::_EI_NOL_RUNTIME28.get() ? analysis::_ei_nol() : nullptr;
     return std::make_shared<const FungsiEIAntar>(std::move(A), std::move(B), w);
 }
 

@@ -130,6 +130,13 @@ TEST(BuildEiOfM, NodesOfOneSectionShareOneCurveAcrossNearlyEqualThrusts) {
     EXPECT_EQ(m.EI[0], 2e5 + 100.0) << "seeded from the curve";
     _build_ei_of_M(p, m, 100.000001);
     EXPECT_EQ(b.panggilan.size(), 4u);
+    // Section data changed under the same model: never the old data's curve.
+    for (int i = 0; i < 3; ++i) m.node_section[i]->params.set("diameter", 900);
+    p.sections[0].params.set("diameter", 900);
+    const auto [ei3, ad3] = _build_ei_of_M(p, m, 100.0);
+    EXPECT_EQ(b.panggilan.size(), 5u);
+    EXPECT_NE((*ei3)[0], v[0]);
+    EXPECT_EQ((*ei3)[3], v[3]);
 }
 
 TEST(BuildEiOfM, NegativeSeedOnlyForBuiltCurves) {
@@ -232,7 +239,7 @@ TEST(MphiThrustsEfektif, ReplacesThrustsOnlyWhenTheCountsAgree) {
 
 TEST(CacheMphiModel, ConcurrentStoresKeepTheFirstEntry) {
     analysis::CacheMphiModel cache;
-    const analysis::CacheMphiModel::Kunci k{0, false, 1.0};
+    const analysis::CacheMphiModel::Kunci k{0, "S", false, 1.0};
     std::vector<FungsiEIPtr> dilihat(8);
     std::vector<std::thread> th;
     for (int t = 0; t < 8; ++t)
