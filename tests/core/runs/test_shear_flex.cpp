@@ -74,6 +74,11 @@ TEST(KappaGeser, RolledShapeFamilies) {
     Map dua_l = dims;
     dua_l.set("aisc_family", "2L");
     EXPECT_EQ(_kappa_geser(elastis(dua_l), 7), 2.0 * 0.2564102564102564);
+    // A shape the table holds: its columns in the unit system's units.
+    const Map w{{"aisc_size", "W14X90"}, {"depth", 1}, {"web_thickness", 1}};
+    EXPECT_EQ(_kappa_geser(elastis(w), 7, "SI"), (356.0 * 11.2) / 17100.0);
+    EXPECT_EQ(_kappa_geser(elastis(w), 7, "US"), (14.0 * 0.44) / 26.5);
+    EXPECT_EQ(_kappa_geser(elastis(w), 8, "US"), ((2.0 * 14.5) * 0.71) / (1.2 * 26.5));
     Map wt = dims;
     wt.set("aisc_family", "WT");
     EXPECT_EQ(_kappa_geser(elastis(wt), 8), 60.0 / (1.2 * 156.0));
