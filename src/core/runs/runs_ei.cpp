@@ -87,6 +87,15 @@ void semai(an::PileModel& model, std::size_t i, const an::FungsiEI& f, bool bert
     if (f0 > 0.0 || (bertanda && f0 < 0.0 && an::_EI_SEED_NEGATIF_VORDA.get())) model.EI[i] = f0;
 }
 
+std::string teks_deret(const std::vector<double>& d) {
+    std::string t;
+    for (double x : d) {
+        t += repr_float(x);
+        t += ',';
+    }
+    return t;
+}
+
 an::FungsiEIPtr hasil_pertama(const std::optional<model::HasilMphi>& r) { return r ? r->ei_of_curvature : nullptr; }
 
 }  // namespace
@@ -165,7 +174,12 @@ std::pair<EIPerSimpul, bool> _build_ei_of_M(const Project& proj, an::PileModel& 
         const std::string isi = model::kunci_seksi(*s);
         an::CacheMphiModel::Kunci key{id, isi, false, Px9};
         if (deret_seksi) {
-            const an::CacheMphiModel::Kunci kg{id, isi, true, Px9};
+            auto it = thr_glob.find(id);
+            const std::vector<double>& deret = it != thr_glob.end() ? it->second : *deret_seksi;
+            // The interpolated function also depends on the two series it
+            // was made on; they join its key so that a project whose load
+            // cases or user curves changed never meets it.
+            const an::CacheMphiModel::Kunci kg{id, isi + "|" + teks_deret(deret) + "|" + teks_deret(g0), true, Px9};
             if (!cache.cari(kg).second) {
                 const Section sec = *s;
                 PembangunKurva bangun = [&cache, sec, id, isi, units](double T) -> an::FungsiEIPtr {
@@ -180,8 +194,6 @@ std::pair<EIPerSimpul, bool> _build_ei_of_M(const Project& proj, an::PileModel& 
                     }
                     return cache.simpan(kt, std::move(baru));
                 };
-                auto it = thr_glob.find(id);
-                const std::vector<double>& deret = it != thr_glob.end() ? it->second : *deret_seksi;
                 cache.simpan(kg, _ei_antar_kurva_global(bangun, deret, g0, Px));
             }
             key = kg;

@@ -203,6 +203,15 @@ TEST(BuildEiOfM, GlobalModeTiesEachSectionToTheUserSeriesAboveIt) {
     EXPECT_EQ(dibangun["B"], std::vector<double>{20.0});
     EXPECT_EQ(dibangun["C"], std::vector<double>{40.0});
     EXPECT_DOUBLE_EQ((*(*ei)[5])(0.0), 0.5 * (2e5 + 10.0) + 0.5 * (2e5 + 20.0));
+    // Same model, same thrust, but the run's load cases changed the
+    // initial series: A is built at the new series, not taken from before.
+    b.panggilan.clear();
+    p.pile_head_loads[1].axial = 80.0;
+    const auto [ei2, ad2] = _build_ei_of_M(p, m, 35.0);
+    dibangun.clear();
+    for (const auto& c : b.panggilan) dibangun[c.nama].push_back(c.P);
+    EXPECT_EQ(dibangun["A"], std::vector<double>{80.0});
+    EXPECT_EQ((*ei2)[5], (*ei)[5]) << "B's series did not change";
 }
 
 TEST(BuildEiOfM, AxialCapacityDirectRaisesGlobalGivesTheZeroMarker) {
