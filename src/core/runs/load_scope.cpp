@@ -1,22 +1,27 @@
-// STAND-IN: replaced by the load-scope module of the second half of the runs.
 #include "core/runs/load_scope.h"
 
 namespace kelvara::core::runs {
 
+namespace {
+
+template <typename F>
+bool ada_kasus(const Project& proj, F&& tabel) {
+    for (const auto& lc : proj.pile_head_loads)
+        if (!tabel(lc).empty()) return true;
+    return false;
+}
+
+}  // namespace
+
 Project& sinkron_flag_beban(Project& proj) {
-    auto& o = proj.options;
-    bool dist = false, move = false, conc = false;
-    for (const auto& lc : proj.pile_head_loads) {
-        dist = dist || !lc.dist_segments.empty();
-        move = move || !lc.soil_move_points.empty();
-        conc = conc || !lc.conc_loads.empty();
-    }
-    o.use_dist_load_separate = dist;
-    o.use_soil_move_separate = move;
-    o.use_conc_load_separate = conc;
-    o.use_dist_load_single = !proj.distributed_loads.empty() && !dist;
-    o.use_soil_move_single = !proj.soil_movements.empty() && !move;
-    o.use_conc_load_single = !proj.concentrated_loads.empty() && !conc;
+    ProgramOptions& o = proj.options;
+    // Per-case tables first: where a case has its own rows, that scope wins.
+    o.use_dist_load_separate = ada_kasus(proj, [](const PileHeadLoad& l) -> const auto& { return l.dist_segments; });
+    o.use_soil_move_separate = ada_kasus(proj, [](const PileHeadLoad& l) -> const auto& { return l.soil_move_points; });
+    o.use_conc_load_separate = ada_kasus(proj, [](const PileHeadLoad& l) -> const auto& { return l.conc_loads; });
+    o.use_dist_load_single = !proj.distributed_loads.empty() && !o.use_dist_load_separate;
+    o.use_soil_move_single = !proj.soil_movements.empty() && !o.use_soil_move_separate;
+    o.use_conc_load_single = !proj.concentrated_loads.empty() && !o.use_conc_load_separate;
     return proj;
 }
 

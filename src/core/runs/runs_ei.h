@@ -2,10 +2,16 @@
 // curvature at one axial thrust.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "core/base/value.h"
 #include "core/project/records.h"
 #include "core/soil_profile/analysis_records.h"
 
@@ -14,6 +20,47 @@ namespace kelvara::core::runs {
 // Per node the EI function of its nonlinear section (null for an elastic
 // node), or none when no node is nonlinear; and the adaptive flag.
 using EIPerSimpul = std::optional<std::vector<analysis::FungsiEIPtr>>;
+
+// Builds the EI functions of the nodes at thrust P, writes each built
+// function's EI at curvature _PHI_SEED into the node's EI (switches of the
+// analysis: _PHI_SEED, _USERMPHI_SEED_TANGEN, _THRUST_GLOBAL_SEMUA_SEKSI,
+// _EI_SEED_NEGATIF_VORDA), and reports
+// whether a capacity-capped or steel section is present. Curves built for a
+// (section, thrust) are kept on the model and shared by all its nodes and
+// by later calls at a thrust equal to 9 decimals. An axial capacity
+// exceeded on the direct path raises AxialCapacityError.
 std::pair<EIPerSimpul, bool> _build_ei_of_M(const Project& proj, analysis::PileModel& model, double P);
 
+// A user-defined section's curve tables under the global thrusts, position
+// by position, when both lists are non-empty and equally long; else the
+// section's own list.
+List _mphi_thrusts_efektif(const List& thrusts, const std::vector<double>* glob);
+
 }  // namespace kelvara::core::runs
+
+namespace kelvara::core::analysis {
+
+// The store behind PileModel::_mphi_build_cache. A section is known by its
+// position in the project's section list (the model's node sections are
+// copies, so their addresses say nothing) together with its content, so
+// that a section edited after the model was built never meets a curve of
+// its old data; the thrust is rounded to 9 decimals. Calls on one model may come from several threads: lookups and
+// insertions are locked, and the first insertion of a key wins, so every
+// holder of a key sees the same function.
+struct CacheMphiModel {
+    // (section position, section content, global series?, thrust rounded to
+    // 9 decimals)
+    using Kunci = std::tuple<std::int64_t, std::string, bool, double>;
+
+    // The entry (which may be null) and whether the key was present.
+    std::pair<FungsiEIPtr, bool> cari(const Kunci& k) const;
+    // Stores f unless the key is present; returns the entry kept.
+    FungsiEIPtr simpan(const Kunci& k, FungsiEIPtr f);
+    std::size_t size() const;
+
+private:
+    mutable std::mutex mu_;
+    std::map<Kunci, FungsiEIPtr> isi_;
+};
+
+}  // namespace kelvara::core::analysis

@@ -1,14 +1,197 @@
-// STAND-IN: replaced by the shear-flexibility module of the second half of
-// the runs. Until then shear deformation never applies.
 #include "core/runs/shear_flex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "core/base/lenient.h"
+#include "core/base/numtext.h"
+#include "core/profil_baja/builders.h"
+#include "core/section_props/depth_queries.h"
+#include "core/section_props/elastic_shape.h"
+#include "core/soil_models/loading.h"
+#include "core/steel_shapes/shape_table.h"
 
 namespace kelvara::core::runs {
 
-std::optional<std::vector<double>> _shear_flex(const Project&, const analysis::PileModel&) { return std::nullopt; }
+namespace {
 
-std::optional<std::vector<double>> _shear_flex_elem(const Project&, const analysis::PileModel&,
-                                                    const std::optional<std::vector<double>>&) {
+namespace sp = section_props;
+
+const std::map<std::string, int, std::less<>>& kode_bentuk_elastis() {
+    static const std::map<std::string, int, std::less<>> t = {
+        {"rectangular", 1}, {"circular", 2},   {"pipe", 3},  {"h_strong", 4},  {"h_weak", 5},    {"embedded_pole", 6},
+        {"aisc_strong", 7}, {"aisc_weak", 8}, {"general", 9}, {"c_strong", 10}, {"t_weak", 11}, {"box", 12}};
+    return t;
+}
+
+std::optional<double> kappa_tetap(int kode) {
+    switch (kode) {
+        case 1: return 5.0 / 6.0;
+        case 2: return 0.9;
+        case 3: return 0.5;
+        case 6: return 0.9;
+        case 9: return 5.0 / 6.0;
+        case 12: return 0.5;
+        default: return std::nullopt;
+    }
+}
+
+enum class Sumbu { tidak, kuat, lemah };
+
+Sumbu sumbu_profil(std::optional<int> kode) {
+    if (!kode) return Sumbu::tidak;
+    if (*kode == 4 || *kode == 7 || *kode == 10) return Sumbu::kuat;
+    if (*kode == 5 || *kode == 8 || *kode == 11) return Sumbu::lemah;
+    return Sumbu::tidak;
+}
+
+bool dalam(std::string_view s, std::initializer_list<std::string_view> daftar) {
+    return std::find(daftar.begin(), daftar.end(), s) != daftar.end();
+}
+
+// Tube families: kappa 0.5 whatever the dimensions.
+bool pipa_geser(std::string_view f) { return dalam(f, {"Pipe", "PIPE", "HSS", "HSS Round"}); }
+// Single-flange families: one flange carries weak-axis shear.
+bool satu_sayap(std::string_view f) { return dalam(f, {"L", "MT", "WT", "ST"}); }
+
+// A stored value as text: empty for missing, None and empty text.
+std::string teks_dari(const Value* v) {
+    if (!v || v->is_none()) return "";
+    if (v->is_text()) return v->as_text();
+    return str(*v);
+}
+
+// The first of the keys whose value reads as a positive number; 0.0 when
+// none does. Blank and unreadable values count as 0.
+double g(const Map& p, std::initializer_list<std::string_view> keys) {
+    for (std::string_view k : keys) {
+        const Value* v = p.get(k);
+        if (is_blank(v)) continue;
+        const std::optional<double> x = as_double(*v);
+        if (x && *x > 0.0) return *x;
+    }
+    return 0.0;
+}
+
+}  // namespace
+
+std::optional<int> _kode_bentuk_geser(const Section& sec) {
+    const Map& p = sec.params;
+    if (sec.type_key == "elastic_mcap") return std::nullopt;
+    if (const Value* c = p.get("elastic_shape_code"); c && !c->is_none() && !(c->is_text() && c->as_text().empty())) {
+        if (const auto k = sp::kode_elastis_berlaku(p)) return *k;
+        const std::optional<double> x = as_double(*c);
+        if (!x || !std::isfinite(*x)) return std::nullopt;
+    }
+    if (sec.type_key == "elastic") {
+        const auto& t = kode_bentuk_elastis();
+        auto it = t.find(teks_dari(p.get("structural_shape")));
+        if (it == t.end()) return std::nullopt;
+        return it->second;
+    }
     return std::nullopt;
+}
+
+std::optional<double> _kappa_geser(const Section& sec, std::optional<int> kode, std::string_view units) {
+    if (kode)
+        if (const auto k = kappa_tetap(*kode)) return k;
+    const Sumbu sumbu = sumbu_profil(kode);
+    const Map& p = sec.params;
+    double d = g(p, {"depth"}), bf = g(p, {"flange_width", "width"}), tf = g(p, {"flange_thickness"}),
+           tw = g(p, {"web_thickness"}), A = g(p, {"area"});
+    std::string family;
+    if (kode && (*kode == 7 || *kode == 8)) {
+        const auto rec = steel_shapes::get(teks_dari(p.get("aisc_size")));
+        family = teks_dari(p.get("aisc_family"));
+        if (family.empty() && rec) family = rec->family;
+        if (pipa_geser(family)) return 0.5;
+        if (rec) {
+            const steel_shapes::ShapeValues& r = units == "SI" ? rec->si : rec->us;
+            if (r.A != 0.0) {
+                d = r.d;
+                bf = r.bf;
+                tf = r.tf;
+                tw = r.tw;
+                A = r.A;
+            }
+        }
+    }
+    if (A <= 0.0 && d > 0.0 && bf > 0.0 && tf > 0.0 && tw > 0.0) {
+        if (kode && *kode == 10) {
+            A = profil_baja::profil_c(bf, d, tf, tw, g(p, {"corner_radius"}), g(p, {"stiffener_length"}),
+                                      g(p, {"stiffener_thickness"}))
+                    .sifat()
+                    .A;
+        } else if (kode && *kode == 11) {
+            A = (bf * tf) + (std::max(d - tf, 0.0) * tw);
+        } else {
+            A = ((2.0 * bf) * tf) + (std::max(d - 2.0 * tf, 0.0) * tw);
+        }
+    }
+    if (A <= 0.0) return std::nullopt;
+    double kappa = 0.0;
+    if (sumbu == Sumbu::kuat) {
+        kappa = (d * tw) / A;
+        if (family == "2L") {
+            kappa = kappa * 2.0;
+        } else if (*kode == 10) {
+            const double ls = g(p, {"stiffener_length"}), ts = g(p, {"stiffener_thickness"});
+            kappa = kappa + ((2.0 * ls) * ts) / A;
+        }
+    } else if (sumbu == Sumbu::lemah) {
+        const double n = (*kode == 11 || satu_sayap(family)) ? 1.0 : 2.0;
+        kappa = ((n * bf) * tf) / (1.2 * A);
+    }
+    if (kappa > 0.0) return kappa;
+    return std::nullopt;
+}
+
+std::optional<std::vector<double>> _shear_flex(const Project& proj, const analysis::PileModel& model) {
+    if (!proj.options.include_shear_deformation) return std::nullopt;
+    const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));
+    std::vector<double> beta(n, 0.0);
+    bool ada = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Section* sec = sp::section_at_depth(proj, model.depth_below_head.at(i));
+        if (!sec || (sec->type_key != "elastic" && sec->type_key != "elastic_mcap")) continue;
+        const std::optional<double> kappa = _kappa_geser(*sec, _kode_bentuk_geser(*sec), proj.options.units);
+        if (!kappa || *kappa == 0.0) continue;
+        const double A = (model.area_sec && i < model.area_sec->size()) ? (*model.area_sec)[i] : 0.0;
+        const double E = (model.e_mod && i < model.e_mod->size()) ? (*model.e_mod)[i] : 0.0;
+        if (A <= 0.0 || E <= 0.0) continue;
+        beta[i] = model.EI.at(i) / (((*kappa * 0.4) * E) * A);
+        ada = true;
+    }
+    if (!ada) return std::nullopt;
+    return beta;
+}
+
+std::optional<std::vector<double>> _shear_flex_elem(const Project& proj, const analysis::PileModel& model,
+                                                    const std::optional<std::vector<double>>& beta) {
+    if (!beta) return std::nullopt;
+    const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));
+    std::vector<const Section*> sec(n);
+    // Section value: beta at the section's deepest node.
+    std::unordered_map<const Section*, double> nilai;
+    for (std::size_t i = 0; i < n; ++i) {
+        sec[i] = sp::section_at_depth(proj, model.depth_below_head.at(i));
+        nilai[sec[i]] = beta->at(i);
+    }
+    const bool baru = soil_models::py_2026();
+    std::vector<double> out(n > 0 ? n - 1 : 0, 0.0);
+    for (std::size_t m = 0; m + 1 < n; ++m) {
+        if (sec[m] == sec[m + 1]) {
+            out[m] = baru ? 0.5 * ((*beta)[m] + (*beta)[m + 1]) : nilai[sec[m]];
+        } else {
+            const double ba = nilai[sec[m]], bb = nilai[sec[m + 1]];
+            out[m] = (ba > 0.0 && bb > 0.0) ? 2.0 / ((1.0 / ba) + (1.0 / bb)) : 0.0;
+        }
+    }
+    return out;
 }
 
 }  // namespace kelvara::core::runs

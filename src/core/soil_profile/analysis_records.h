@@ -25,6 +25,9 @@
 
 namespace kelvara::core::analysis {
 
+// The per-model store of built EI functions (the load-case runs define it).
+struct CacheMphiModel;
+
 // The meshed pile. Node i runs from the head (0) to the tip (n_nodes - 1).
 struct PileModel {
     double h = 0.0;
@@ -47,6 +50,12 @@ struct PileModel {
     // "layers") is held beside it, with its ISO clay memo.
     Map info;
     Tabel layers;
+    // EI functions built for this model's sections, shared by the load
+    // cases run on it; absent until a nonlinear node needs one. Copies of
+    // the model share it.
+    std::shared_ptr<CacheMphiModel> _mphi_build_cache;
+    // Set on the model an LRFD run builds for itself.
+    bool _lrfd = false;
 };
 
 struct LoadCaseResult {

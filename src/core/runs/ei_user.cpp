@@ -1,0 +1,147 @@
+#include "core/runs/ei_user.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <utility>
+
+#include "core/base/errors.h"
+#include "core/base/lenient.h"
+#include "core/base/log.h"
+#include "core/base/numtext.h"
+
+namespace kelvara::core::runs {
+
+namespace {
+
+// Curvatures below this count as zero.
+constexpr double PHI_NOL = 1e-12;
+
+// The two members of a stored pair; anything else does not read.
+std::pair<const Value*, const Value*> pasangan(const Value& v, const char* apa) {
+    if (!v.is_list()) throw TypeError(std::string("cannot unpack ") + apa + ": not a pair");
+    const List& l = v.as_list();
+    if (l.size() != 2)
+        throw ValueError(std::string("cannot unpack ") + apa + ": expected 2 values, got " +
+                         std::to_string(l.size()));
+    return {&l[0], &l[1]};
+}
+
+// EI at zero curvature of one curve: the first point of positive curvature
+// as a secant, 1.0 when the curve has none.
+double ei0(const std::vector<double>& phi, const std::vector<double>& mom) {
+    for (std::size_t k = 0; k < phi.size(); ++k)
+        if (phi[k] > 0.0) return mom[k] / phi[k];
+    return 1.0;
+}
+
+}  // namespace
+
+std::shared_ptr<const solver::FungsiEIMcap> _mcap_ei_of_curv(double EI_gross, double mcap) {
+    return std::make_shared<const solver::FungsiEIMcap>(EI_gross, mcap);
+}
+
+double _lin(double x, const std::vector<double>& xs, const std::vector<double>& ys) {
+    const std::size_t n = xs.size();
+    if (x <= xs[0]) return ys[0];
+    if (x >= xs[n - 1]) return ys[n - 1];
+    std::size_t lo = 0, hi = n;
+    while (lo < hi) {
+        const std::size_t m = (lo + hi) / 2;
+        if (x < xs[m])
+            hi = m;
+        else
+            lo = m + 1;
+    }
+    const std::size_t i = lo - 1;
+    const double t = (x - xs[i]) / (xs[i + 1] - xs[i]);
+    return ys[i] + t * (ys[i + 1] - ys[i]);
+}
+
+FungsiEIUser::FungsiEIUser(double Px, std::vector<double> axials, std::vector<std::vector<double>> phis,
+                           std::vector<std::vector<double>> moms, double EI0_P)
+    : Px_(Px), axials_(std::move(axials)), phis_(std::move(phis)), moms_(std::move(moms)), EI0_P_(EI0_P) {}
+
+double FungsiEIUser::operator()(double phi) const {
+    const double a = std::fabs(phi);
+    if (a < PHI_NOL) return EI0_P_;
+    std::vector<double> M(phis_.size());
+    for (std::size_t k = 0; k < phis_.size(); ++k) M[k] = _lin(a, phis_[k], moms_[k]);
+    const double m = M.size() == 1 ? M[0] : _lin(Px_, axials_, M);
+    return m / a;
+}
+
+std::shared_ptr<const FungsiEIUser> _usermphi_ei_of_curv(const List& thrusts, double Px) {
+    if (thrusts.empty()) return nullptr;
+    // Read every entry first, so that malformed data fails before anything
+    // is built.
+    struct Entri {
+        double axial;
+        std::vector<double> phi, mom;  // stored points, without the origin
+    };
+    std::vector<Entri> entri;
+    entri.reserve(thrusts.size());
+    for (const Value& e : thrusts) {
+        auto [ax, pts] = pasangan(e, "thrust entry");
+        Entri en{py_float(*ax), {}, {}};
+        if (!pts->is_list()) throw TypeError("curve points must be a list");
+        for (const Value& p : pts->as_list()) {
+            auto [f, m] = pasangan(p, "curve point");
+            en.phi.push_back(py_float(*f));
+            en.mom.push_back(py_float(*m));
+        }
+        entri.push_back(std::move(en));
+    }
+    bool turun = false;
+    for (std::size_t k = 0; k + 1 < entri.size(); ++k)
+        if (entri[k].axial > entri[k + 1].axial) turun = true;
+    if (turun) {
+        std::string teks = "[";
+        for (std::size_t k = 0; k < entri.size(); ++k) {
+            if (k) teks += ", ";
+            teks += repr_float(entri[k].axial);
+        }
+        teks += "]";
+        log::get("kelvara.core.analysis")->warn("mphi_thrusts axial tak urut-naik ({}) \u2192 diurutkan otomatis", teks);
+        std::stable_sort(entri.begin(), entri.end(),
+                         [](const Entri& a, const Entri& b) { return a.axial < b.axial; });
+    }
+    std::vector<double> axials, e0;
+    std::vector<std::vector<double>> phis, moms;
+    for (const Entri& en : entri) {
+        axials.push_back(en.axial);
+        e0.push_back(ei0(en.phi, en.mom));
+        std::vector<double> f{0.0}, m{0.0};
+        f.insert(f.end(), en.phi.begin(), en.phi.end());
+        m.insert(m.end(), en.mom.begin(), en.mom.end());
+        phis.push_back(std::move(f));
+        moms.push_back(std::move(m));
+    }
+    const double EI0_P = e0.size() == 1 ? e0[0] : _lin(Px, axials, e0);
+    return std::make_shared<const FungsiEIUser>(Px, std::move(axials), std::move(phis), std::move(moms), EI0_P);
+}
+
+const List* mphi_thrusts_of(const Section& sec) {
+    const Value* v = sec.params.get("mphi_thrusts");
+    if (!v || !v->is_list()) return nullptr;
+    return &v->as_list();
+}
+
+std::vector<double> _thrust_global_usermphi(const Project& proj) {
+    std::vector<double> hasil;
+    for (const Section& s : proj.sections) {
+        if (s.type_key != "user_nonlinear") continue;
+        const List* t = mphi_thrusts_of(s);
+        if (!t || t->empty()) continue;
+        std::vector<double> deret;
+        for (const Value& e : *t) {
+            if (!e.is_list() || e.as_list().empty()) throw TypeError("thrust entry has no axial thrust");
+            deret.push_back(py_float(e.as_list()[0]));
+        }
+        hasil = std::move(deret);
+    }
+    return hasil;
+}
+
+}  // namespace kelvara::core::runs

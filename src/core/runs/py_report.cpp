@@ -1,0 +1,120 @@
+#include "core/runs/py_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/base/lenient.h"
+#include "core/model/curve_at_depth.h"
+#include "core/model/massive_rock.h"
+#include "core/section_props/depth_queries.h"
+
+namespace kelvara::core::runs {
+
+namespace an = analysis;
+
+namespace {
+
+Map& peta_info(Map& info, std::string_view key) {
+    Value* v = info.get(key);
+    if (!v || !v->is_map()) v = &info.set(std::string(key), Value(Map{}));
+    return v->as_map();
+}
+
+// Linear in zn at s; the end values outside.
+double interp(const std::vector<double>& zn, const std::vector<double>& v, double s) {
+    if (zn.empty()) return 0.0;
+    if (s <= zn.front()) return v.front();
+    if (s >= zn.back()) return v.back();
+    const auto it = std::upper_bound(zn.begin(), zn.end(), s);
+    const std::size_t j = static_cast<std::size_t>(it - zn.begin());
+    const std::size_t i = j - 1;
+    if (zn[j] == zn[i]) return v[j];
+    const double t = (s - zn[i]) / (zn[j] - zn[i]);
+    return v[i] + t * (v[j] - v[i]);
+}
+
+}  // namespace
+
+KurvaCetak py_curves_for_report(const Project& proj, an::PileModel& model,
+                                const std::vector<an::LoadCaseResult>* results, std::int64_t n,
+                                const model::AtributProyek& atr) {
+    if (!proj.options.extend_py_to_max_disp) results = nullptr;
+    std::vector<double> zs;
+    for (const CurvePoint& c : proj.output_depths) zs.push_back(static_cast<double>(c.x));
+    std::sort(zs.begin(), zs.end());
+    zs.erase(std::unique(zs.begin(), zs.end()), zs.end());
+
+    const std::string& units = proj.options.units;
+    const double Px = model::_thrust_cetak_py(proj);
+    // The memo maps are looked up afresh before each use: building a curve
+    // may add entries to the model's info, which can move the maps.
+    peta_info(model.info, "_massive_rock_initial_ei");
+    peta_info(model.info, "_massive_rock_ei_thrust");
+    auto skala = [&](const py::PyCurve& cv, const Section* sec, double ei) {
+        Map& memo1 = peta_info(model.info, "_massive_rock_initial_ei");
+        Map& memo2 = peta_info(model.info, "_massive_rock_ei_thrust");
+        return model::_skala_massive_thrust(cv, sec, units, ei, Px, memo1, memo2);
+    };
+
+    KurvaCetak out;
+    if (zs.empty()) {
+        for (std::size_t i = 0; i < model.curves.size(); ++i) {
+            if (!model.curves[i]) continue;
+            model::Kurva cv = model::_printed_node_curve(proj, model, i);
+            if (!cv) continue;
+            const Section* sec =
+                (i < model.node_section.size() && model.node_section[i]) ? &*model.node_section[i] : nullptr;
+            if (auto baru = skala(*cv, sec, model.EI.at(i)))
+                cv = std::move(baru);
+            const double width = std::max(std::fabs(model.b.at(i)), 1e-9);
+            out.emplace_back(model.depth_below_head.at(i),
+                             sampel_kurva_cetak(*cv, width, respons_simpul(results, i), n));
+        }
+        return out;
+    }
+
+    const std::vector<double>& zn = model.depth_below_head;
+    std::vector<double> bn(model.b.size());
+    std::transform(model.b.begin(), model.b.end(), bn.begin(), [](double v) { return std::fabs(v); });
+    double free = 0.0;
+    if (const Value* f = model.info.get("free"); f && !is_blank(f)) free = py_float(*f);
+    const bool incl = model::incl_slope_of(proj, atr);
+    const double cb = model::_cos_batter(proj, incl);
+    const bool sa = model::sumbu_of(atr);
+    auto ke_tanah = [&](double z) {
+        const double s = cb > 0.0 ? z / cb : z;
+        const double zg = sa ? (s - free) * cb : s * cb - free;
+        return std::pair{zg, s};
+    };
+    std::vector<double> zg_all;
+    for (double z : zs) zg_all.push_back(ke_tanah(z).first);
+    const double tip = zn.empty() ? 0.0 : zn.back();
+
+    for (double z : zs) {
+        const auto [zg, s] = ke_tanah(z);
+        if (zg < -1e-9 || s > tip + 1e-9) continue;
+        const double zq = std::max(zg, 0.0);
+        model::Kurva cv = model::curve_at_depth(proj, model, zq, std::nullopt, zg_all, std::nullopt, atr);
+        if (!cv) continue;
+        const double ei_s = interp(zn, model.EI, s);
+        if (auto baru = skala(*cv, section_props::section_at_depth(proj, zq + free), ei_s))
+            cv = std::move(baru);
+        const double width = std::max(interp(zn, bn, s), 1e-9);
+        double resp = 0.0;
+        bool ada = false;
+        if (results) {
+            for (const an::LoadCaseResult& lc : *results) {
+                if (lc.solve.y.size() != zn.size() || zn.empty()) continue;
+                const double v = std::fabs(interp(zn, lc.solve.y, s));
+                if (std::isnan(v)) continue;
+                resp = ada ? std::max(resp, v) : v;
+                ada = true;
+            }
+        }
+        out.emplace_back(z, sampel_kurva_cetak(*cv, width, resp, n));
+    }
+    return out;
+}
+
+}  // namespace kelvara::core::runs

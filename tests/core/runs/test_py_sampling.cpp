@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/base/errors.h"
+#include "core/pycurves/curve_fn.h"
+#include "core/runs/py_sampling.h"
+
+namespace kelvara::core::runs {
+namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// p = pu·min(y / yc, 1): reaches pu at yc.
+py::PyCurve kurva(double pu, double yc, double pu_dicatat) {
+    py::PyCurve c;
+    c.p_of_y = std::make_shared<py::LambdaFn>([pu, yc](double y) { return pu * std::min(y / yc, 1.0); });
+    c.pu = pu_dicatat;
+    return c;
+}
+
+double ujung(const TitikPy& t) { return t.back().first; }
+
+TEST(SampelKurva, RangeFollowsTheCurveTheResponseAndTheCap) {
+    const double w = 2.0;
+    // Reaches 99 % of pu at y = 0.0099·2 = 0.0198: the range ends 1.1 times
+    // the first probe (probes grow by 1.35) at which p is no longer below.
+    const auto a = _sampel_kurva(kurva(100.0, 0.02, 100.0), w, 0.0, 80);
+    ASSERT_EQ(a.size(), 81u);
+    EXPECT_EQ(a[0], (std::pair{0.0, 0.0}));
+    const double probe = ujung(a) / 1.1;
+    EXPECT_GE(probe, 0.0198);
+    EXPECT_LT(probe / 1.35, 0.0198);
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].first, (ujung(a) * static_cast<double>(i)) / 80.0);
+
+    struct Kasus {
+        double pu_dicatat, response, lunak, rentang;
+    } kasus[] = {
+        {1e9, 0.0, NaN, 0.25 * w},          // never reaches 99 % of pu below the cap
+        {0.0, 0.0, NaN, 0.03 * w},          // no usable pu
+        {NaN, 0.0, NaN, 0.03 * w},
+        {0.0, 0.02 * w, NaN, 0.04 * w},     // twice the response
+        {0.0, 0.2 * w, NaN, 0.25 * w},      // response beyond an eighth of the width: capped
+        {0.0, 0.0, 0.1 * w, 0.125 * w},     // softening branch shown
+        {0.0, 0.0, 0.3 * w, 0.25 * w},
+        {0.0, 0.0, -1.0, 0.03 * w},         // a softening value that is not positive is ignored
+    };
+    for (const auto& k : kasus) {
+        auto c = kurva(100.0, 0.02, k.pu_dicatat);
+        if (!std::isnan(k.lunak)) c.info.set("y_akhir_lunak", k.lunak);
+        EXPECT_DOUBLE_EQ(ujung(_sampel_kurva(c, w, k.response, 10)), k.rentang)
+            << k.pu_dicatat << " " << k.response << " " << k.lunak;
+    }
+}
+
+TEST(SampelKurva, IntervalCounts) {
+    const auto c = kurva(100.0, 0.02, 0.0);
+    const auto dua = _sampel_kurva(c, 1.0, 0.0, 1);
+    ASSERT_EQ(dua.size(), 2u);
+    EXPECT_EQ(dua[1].first, 0.03);
+    EXPECT_THROW(_sampel_kurva(c, 1.0, 0.0, 0), ZeroDivisionError);
+    EXPECT_TRUE(_sampel_kurva(c, 1.0, 0.0, -1).empty());
+}
+
+py::PyCurve dengan_grid(bool sss) {
+    auto c = kurva(100.0, 0.02, 100.0);
+    List g;
+    for (int k = 0; k < 17; ++k) g.emplace_back(0.001 * k);
+    c.info.set("grid_cetak", Value(std::move(g)));
+    if (sss) c.info.set("sss_alpha", 0.5);
+    return c;
+}
+
+TEST(SampelKurvaCetak, PrintedGridStretchedOrDense) {
+    const auto c = dengan_grid(false);
+    for (double R : {0.0, 0.016, 0.016 * (1.0 + 5e-10)}) {
+        const auto t = sampel_kurva_cetak(c, 1.0, R, 3);
+        ASSERT_EQ(t.size(), 17u) << R;
+        EXPECT_EQ(t[16].first, 0.016);
+        EXPECT_EQ(t[16].second, c.p(0.016));
+    }
+    EXPECT_EQ(sampel_kurva_cetak(c, 1.0, 0.032, 3).size(), 4u) << "beyond the grid: dense";
+    const auto s = dengan_grid(true);
+    const auto t = sampel_kurva_cetak(s, 1.0, 0.032, 3);
+    ASSERT_EQ(t.size(), 17u);
+    for (int k = 0; k < 16; ++k) EXPECT_NEAR(t[k].first, 0.002 * k, 1e-15);
+    EXPECT_EQ(t[16].first, 0.032);
+    EXPECT_EQ(sampel_kurva_cetak(kurva(100.0, 0.02, 0.0), 1.0, 0.0, 5).size(), 6u) << "no grid: dense";
+}
+
+TEST(SamplePyCurve, NodeWidthAndResponseOfTheCasesThatRan) {
+    analysis::PileModel m;
+    m.n_nodes = 2;
+    m.curves = {std::nullopt, kurva(100.0, 1.0, 0.0)};
+    m.b = {1.0, -2.0};
+    EXPECT_TRUE(sample_py_curve(m, 0).empty());
+    std::vector<analysis::LoadCaseResult> hasil(3);
+    hasil[0].solve.y = {NaN, NaN};  // not run
+    hasil[1].solve.y = {0.0, -0.05};
+    hasil[2].solve.y = {0.0, 0.03};
+    EXPECT_DOUBLE_EQ(ujung(sample_py_curve(m, 1, &hasil, 4)), 0.1);
+    hasil.erase(hasil.begin() + 1, hasil.end());
+    EXPECT_DOUBLE_EQ(ujung(sample_py_curve(m, 1, &hasil, 4)), 0.06) << "only cases not run: response 0";
+}
+
+}  // namespace
+}  // namespace kelvara::core::runs

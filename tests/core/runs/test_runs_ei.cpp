@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "core/base/errors.h"
+#include "core/evaluators/ei_functions.h"
+#include "core/model/mphi_service.h"
+#include "core/runs/ei_user.h"
+#include "core/runs/runs_ei.h"
+#include "core/section_props/depth_queries.h"
+
+namespace kelvara::core::runs {
+namespace {
+
+using analysis::FungsiEIPtr;
+
+Section seksi(std::string type, double top, double bottom, std::string name = "S") {
+    Section s;
+    s.name = std::move(name);
+    s.type_key = std::move(type);
+    s.top = top;
+    s.bottom = bottom;
+    return s;
+}
+
+// Nodes every metre from the head; EI 1e5; each node holds a copy of the
+// section that covers it, as the model builder leaves them.
+analysis::PileModel model_dari(const Project& p, int n) {
+    analysis::PileModel m;
+    m.n_nodes = n;
+    m.h = 1.0;
+    for (int i = 0; i < n; ++i) {
+        m.depth_below_head.push_back(i);
+        m.EI.push_back(1e5);
+        const Section* s = section_props::section_at_depth(p, i);
+        m.node_section.push_back(s ? std::optional<Section>(*s) : std::nullopt);
+    }
+    m.info.set("units", "SI");
+    return m;
+}
+
+// A hand-made moment-curvature builder: EI = ei_dasar + thrust at small
+// curvature, or as set per section name; it records every call.
+struct Pembangun {
+    struct Panggilan {
+        std::string nama;
+        double P;
+    };
+    std::vector<Panggilan> panggilan;
+    double ei_dasar = 2e5;
+    std::string tanpa_kurva;  // a section name that builds to nothing
+    double batas_aksial = 1e300;
+
+    Pembangun() {
+        model::pasang_pembangun_mphi([this](const Section& s, std::string_view, double P)
+                                         -> std::optional<model::HasilMphi> {
+            panggilan.push_back({s.name, P});
+            if (std::fabs(P) > batas_aksial) throw AxialCapacityError("thrust beyond the axial capacity");
+            if (s.name == tanpa_kurva) return model::HasilMphi{nullptr, 0.0, 0.0};
+            const double ei = ei_dasar + P;
+            auto f = std::make_shared<const solver::FungsiEITabel>(std::vector<double>{0.001, 0.01},
+                                                                   std::vector<double>{ei * 0.001, ei * 0.002}, ei);
+            return model::HasilMphi{f, 0.0, ei};
+        });
+    }
+    ~Pembangun() { model::pasang_pembangun_mphi({}); }
+};
+
+TEST(BuildEiOfM, ElasticPileHasNoFunctionsAndNoCache) {
+    Pembangun b;
+    Project p;
+    p.sections = {seksi("elastic", 0, 10)};
+    auto m = model_dari(p, 5);
+    const auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0);
+    EXPECT_FALSE(ei);
+    EXPECT_FALSE(adaptif);
+    EXPECT_FALSE(m._mphi_build_cache);
+    EXPECT_TRUE(b.panggilan.empty());
+}
+
+TEST(BuildEiOfM, SteelMakesItAdaptiveAndNullCurvesAreCached) {
+    Pembangun b;
+    b.tanpa_kurva = "S";
+    Project p;
+    p.sections = {seksi("steel_pipe", 0, 10)};
+    auto m = model_dari(p, 4);
+    auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0);
+    ASSERT_TRUE(ei);
+    EXPECT_EQ(ei->size(), 4u);
+    for (const auto& f : *ei) EXPECT_EQ(f, nullptr);
+    EXPECT_TRUE(adaptif);
+    EXPECT_EQ(m.EI, std::vector<double>(4, 1e5));
+    _build_ei_of_M(p, m, 0.0);
+    EXPECT_EQ(b.panggilan.size(), 1u) << "the null result was cached";
+}
+
+TEST(BuildEiOfM, CapWithoutCapacityIsNotNonlinearButStillAdaptive) {
+    Pembangun b;
+    for (const Value& cap : {Value(0.0), Value(-5.0), Value("abc")}) {
+        Project p;
+        p.sections = {seksi("elastic_mcap", 0, 10)};
+        p.sections[0].params.set("plas_mom_cap", cap);
+        auto m = model_dari(p, 3);
+        const auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0);
+        EXPECT_FALSE(ei);
+        EXPECT_TRUE(adaptif);
+    }
+}
+
+TEST(BuildEiOfM, NodesOfOneSectionShareOneCurveAcrossNearlyEqualThrusts) {
+    Pembangun b;
+    Project p;
+    p.sections = {seksi("round_concrete", 0, 2, "A"), seksi("round_concrete", 2, 4, "A")};
+    auto m = model_dari(p, 5);  // nodes 0,1,2 in the first record, 3,4 in the second
+    const auto [ei1, ad1] = _build_ei_of_M(p, m, 100.0);
+    ASSERT_TRUE(ei1);
+    EXPECT_FALSE(ad1);
+    const auto& v = *ei1;
+    EXPECT_EQ(v[0], v[1]);
+    EXPECT_EQ(v[1], v[2]);
+    EXPECT_EQ(v[3], v[4]);
+    EXPECT_NE(v[2], v[3]) << "an equal section with its own record has its own entry";
+    ASSERT_EQ(b.panggilan.size(), 2u);
+    const auto [ei2, ad2] = _build_ei_of_M(p, m, 100.0000000001);
+    EXPECT_EQ(b.panggilan.size(), 2u) << "thrusts equal to 9 decimals share the curve";
+    EXPECT_EQ((*ei2)[0], v[0]);
+    EXPECT_EQ(b.panggilan[0].P, 100.0);
+    EXPECT_EQ(m.EI[0], 2e5 + 100.0) << "seeded from the curve";
+    _build_ei_of_M(p, m, 100.000001);
+    EXPECT_EQ(b.panggilan.size(), 4u);
+    // Section data changed under the same model: never the old data's curve.
+    for (int i = 0; i < 3; ++i) m.node_section[i]->params.set("diameter", 900);
+    p.sections[0].params.set("diameter", 900);
+    const auto [ei3, ad3] = _build_ei_of_M(p, m, 100.0);
+    EXPECT_EQ(b.panggilan.size(), 5u);
+    EXPECT_NE((*ei3)[0], v[0]);
+    EXPECT_EQ((*ei3)[3], v[3]);
+}
+
+TEST(BuildEiOfM, NegativeSeedOnlyForBuiltCurves) {
+    Pembangun b;
+    b.ei_dasar = -3e4;
+    Project p;
+    Section u = seksi("user_nonlinear", 2, 4, "U");
+    // EI at zero curvature -1000 (negative moment at the first point)
+    u.params.set("mphi_thrusts", Value(List{Value(List{Value(0.0), Value(List{Value(List{Value(0.001), Value(-1.0)})})})}));
+    p.sections = {seksi("round_concrete", 0, 2, "A"), u};
+    auto m = model_dari(p, 5);
+    _build_ei_of_M(p, m, 0.0);
+    // The global series is on (a user section exists): A's curve sits at
+    // thrust 0 of the run's own series and is interpolated on U's series.
+    EXPECT_EQ(m.EI[0], -3e4);
+    EXPECT_EQ(m.EI[3], 1e5) << "a user section's negative EI leaves the node";
+}
+
+TEST(BuildEiOfM, UserSectionsSeedPositiveValuesAndAreNotCached) {
+    Pembangun b;
+    Project p;
+    Section u = seksi("user_nonlinear", 0, 10, "U");
+    u.params.set("mphi_thrusts", Value(List{Value(List{Value(0.0), Value(List{Value(List{Value(0.002), Value(60.0)})})})}));
+    p.sections = {u};
+    auto m = model_dari(p, 3);
+    const auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0);
+    ASSERT_TRUE(ei);
+    EXPECT_NE((*ei)[0], (*ei)[1]) << "a new function per node";
+    EXPECT_DOUBLE_EQ(m.EI[0], 30000.0);
+    EXPECT_TRUE(b.panggilan.empty());
+}
+
+Value tabel_user(std::initializer_list<double> thrusts) {
+    List l;
+    for (double t : thrusts) l.push_back(Value(List{Value(t), Value(List{Value(List{Value(0.001), Value(1.0)})})}));
+    return Value(std::move(l));
+}
+
+TEST(BuildEiOfM, GlobalModeTiesEachSectionToTheUserSeriesAboveIt) {
+    Pembangun b;
+    Project p;
+    p.pile_head_loads.resize(2);
+    p.pile_head_loads[0].axial = 0.0;
+    p.pile_head_loads[1].axial = 50.0;
+    Section u1 = seksi("user_nonlinear", 2, 4, "U1"), u2 = seksi("user_nonlinear", 6, 8, "U2");
+    u1.params.set("mphi_thrusts", tabel_user({10.0, 20.0}));
+    u2.params.set("mphi_thrusts", tabel_user({30.0, 40.0}));
+    p.sections = {seksi("round_concrete", 0, 2, "A"), u1, seksi("round_concrete", 4, 6, "B"), u2,
+                  seksi("round_concrete", 8, 10, "C")};
+    auto m = model_dari(p, 11);
+    // Px on the first global position (30): curve 0 of each section's own series.
+    _build_ei_of_M(p, m, 30.0);
+    std::map<std::string, std::vector<double>> dibangun;
+    for (const auto& c : b.panggilan) dibangun[c.nama].push_back(c.P);
+    EXPECT_EQ(dibangun["A"], std::vector<double>{0.0}) << "above every user section: the run's series";
+    EXPECT_EQ(dibangun["B"], std::vector<double>{10.0});
+    EXPECT_EQ(dibangun["C"], std::vector<double>{30.0});
+    // Halfway between the positions: the section's curves 0 and 1, mixed.
+    b.panggilan.clear();
+    const auto [ei, ad] = _build_ei_of_M(p, m, 35.0);
+    dibangun.clear();
+    for (const auto& c : b.panggilan) dibangun[c.nama].push_back(c.P);
+    EXPECT_EQ(dibangun["A"], std::vector<double>{50.0});
+    EXPECT_EQ(dibangun["B"], std::vector<double>{20.0});
+    EXPECT_EQ(dibangun["C"], std::vector<double>{40.0});
+    EXPECT_DOUBLE_EQ((*(*ei)[5])(0.0), 0.5 * (2e5 + 10.0) + 0.5 * (2e5 + 20.0));
+    // Same model, same thrust, but the run's load cases changed the
+    // initial series: A is built at the new series, not taken from before.
+    b.panggilan.clear();
+    p.pile_head_loads[1].axial = 80.0;
+    const auto [ei2, ad2] = _build_ei_of_M(p, m, 35.0);
+    dibangun.clear();
+    for (const auto& c : b.panggilan) dibangun[c.nama].push_back(c.P);
+    EXPECT_EQ(dibangun["A"], std::vector<double>{80.0});
+    EXPECT_EQ((*ei2)[5], (*ei)[5]) << "B's series did not change";
+}
+
+TEST(BuildEiOfM, AxialCapacityDirectRaisesGlobalGivesTheZeroMarker) {
+    Pembangun b;
+    b.batas_aksial = 500.0;
+    Project p;
+    p.sections = {seksi("round_concrete", 0, 10, "A")};
+    auto m = model_dari(p, 3);
+    EXPECT_THROW(_build_ei_of_M(p, m, 600.0), AxialCapacityError);
+    Section u = seksi("user_nonlinear", 10, 20, "U");
+    u.params.set("mphi_thrusts", tabel_user({0.0}));
+    p.sections.push_back(u);
+    p.pile_head_loads.resize(1);
+    p.pile_head_loads[0].axial = 600.0;
+    auto m2 = model_dari(p, 3);
+    const auto [ei, ad] = _build_ei_of_M(p, m2, 600.0);
+    ASSERT_TRUE(ei);
+    EXPECT_TRUE((*ei)[0]->_ei_nol());
+    EXPECT_EQ(m2.EI[0], 1e5);
+}
+
+TEST(MphiThrustsEfektif, ReplacesThrustsOnlyWhenTheCountsAgree) {
+    const List tiga = tabel_user({1.0, 2.0, 3.0}).as_list();
+    const std::vector<double> empat{10, 20, 30, 40}, tiga_g{10, 20, 30};
+    EXPECT_EQ(_mphi_thrusts_efektif(tiga, &empat), tiga);
+    EXPECT_EQ(_mphi_thrusts_efektif(tiga, nullptr), tiga);
+    const List r = _mphi_thrusts_efektif(tiga, &tiga_g);
+    ASSERT_EQ(r.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(r[k].as_list()[0].as_real(), tiga_g[k]);
+        EXPECT_EQ(r[k].as_list()[1], tiga[k].as_list()[1]);
+    }
+}
+
+TEST(CacheMphiModel, ConcurrentStoresKeepTheFirstEntry) {
+    analysis::CacheMphiModel cache;
+    const analysis::CacheMphiModel::Kunci k{0, "S", false, 1.0};
+    std::vector<FungsiEIPtr> dilihat(8);
+    std::vector<std::thread> th;
+    for (int t = 0; t < 8; ++t)
+        th.emplace_back([&, t] { dilihat[t] = cache.simpan(k, _mcap_ei_of_curv(t, 1.0)); });
+    for (auto& x : th) x.join();
+    for (const auto& f : dilihat) EXPECT_EQ(f, dilihat[0]);
+    EXPECT_EQ(cache.cari(k).first, dilihat[0]);
+    EXPECT_EQ(cache.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kelvara::core::runs
