@@ -125,5 +125,20 @@ TEST(RunAllExamples, SideResistanceRunsEndToEnd) {
     }
 }
 
+// Shear deformation on a stocky elastic pile: the run goes through the
+// shear-flexible solve, converges and deflects more at the head.
+TEST(RunAllExamples, ShearDeformationRunsEndToEnd) {
+    Project p = test::baca("soft_clay.json");
+    const auto without = run_all(p);
+    p.options.include_shear_deformation = true;
+    const auto with_shear = run_all(p);
+    ASSERT_EQ(with_shear.results.size(), without.results.size());
+    for (std::size_t i = 0; i < with_shear.results.size(); ++i) {
+        const auto& lc = with_shear.results[i];
+        ASSERT_TRUE(lc.solve.converged) << lc.solve.abort_reason;
+        EXPECT_GT(std::fabs(lc.top_deflection), std::fabs(without.results[i].top_deflection));
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::core::runs
