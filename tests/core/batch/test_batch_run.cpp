@@ -110,6 +110,28 @@ TEST(RunOne, TheRunGateStopsAFileAndListsItsFindings) {
     EXPECT_TRUE(baris_gerbang);
     EXPECT_FALSE(r.units);
     EXPECT_EQ(r.nlc, 0);
+
+    // The check's own errors come before the gate's in the notes; the
+    // status names each code once, in character order.
+    const std::string q = tulis_proyek(
+        dir, "order.json",
+        [](Map& m) {
+            List& soils = m["soils"].as_list();
+            soils[0].as_map()["params"].as_map().set("cu", 0.0);
+            soils.push_back(soils[0]);
+            List& lapisan = m["layers"].as_list();
+            Map kedua = lapisan[0].as_map();
+            kedua.set("soil_idx", 1);
+            Map ketiga = lapisan[0].as_map();
+            ketiga.set("soil_idx", 9);
+            lapisan.push_back(kedua);
+            lapisan.push_back(ketiga);
+        },
+        "soft_clay.json");
+    const BatchRecord s = run_one(q);
+    EXPECT_EQ(s.status, "Input error: LAYER-NO-MATERIAL, SOIL-STRENGTH-ZERO");
+    ASSERT_FALSE(s.catatan.empty());
+    EXPECT_EQ(s.catatan.front().rfind("ERROR SOIL-STRENGTH-ZERO: ", 0), 0u) << s.catatan.front();
 }
 
 TEST(RunOne, ModesThatRunNoLoadCase) {
