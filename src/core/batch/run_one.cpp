@@ -168,7 +168,7 @@ void _ringkas_hasil(BatchRecord& r, const std::vector<analysis::LoadCaseResult>&
     for (const auto& lc : hasil) {
         if (!lc.solve.converged || !lc.solve.abort_reason.empty()) continue;
         const double y = std::fabs(lc.top_deflection), m = std::fabs(lc.max_moment);
-        // Python's max keeps the first of equals and never replaces by a NaN.
+        // A running maximum: a NaN neither replaces a value nor is replaced.
         if (!r.y_top || y > *r.y_top) r.y_top = y;
         if (!r.mmax || m > *r.mmax) r.mmax = m;
     }
