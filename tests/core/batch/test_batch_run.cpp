@@ -1,0 +1,333 @@
+// One file of a batch: every way a file can end, each told by its status,
+// and run_one never throwing whatever the file does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/batch/batch_fixture.h"
+#include "core/base/errors.h"
+#include "core/batch/batch_run.h"
+
+namespace kelvara::core::batch {
+namespace {
+
+using kelvara::testing::TempDir;
+using kelvara::testing::write_file;
+using test::tulis_proyek;
+
+// One LRFD combination: dead load only, one factor per load category.
+Map kombinasi() {
+    List f(13, Value(0.0));
+    f[0] = 1.25;
+    return Map{{"name", "Strength I"}, {"factors", f}};
+}
+
+void mode(Map& m, const char* md) { m["options"].as_map().set("mode", md); }
+
+TEST(RunOne, LoaderFailuresBecomeTheStatus) {
+    TempDir dir;
+    const std::string txt = (dir / "project.txt").string();
+    write_file(txt, "{}");
+    BatchRecord r = run_one(txt);
+    EXPECT_EQ(r.status, "Unsupported file: unsupported file type (Kelvara project files: *.kelv)");
+    EXPECT_EQ(r.file, "project.txt");
+    EXPECT_EQ(r.path, txt);
+    EXPECT_EQ(r.nlc, 0);
+    EXPECT_FALSE(r.y_top || r.mmax || r.units || r.length_unit || r.moment_unit);
+
+    const std::string rusak = (dir / "broken.kelv").string();
+    write_file(rusak, "{\"options\": {\"units\": \"SI\",}");
+    r = run_one(rusak);
+    ASSERT_EQ(r.catatan.size(), 1u) << r.status;
+    EXPECT_EQ(r.status, "Invalid project data: " + r.catatan[0]);
+    EXPECT_FALSE(r.units);
+
+    // Validation: a heading line, then one problem per line; the status
+    // shows the first problem.
+    const std::string salah = tulis_proyek(dir, "invalid.json", [](Map& m) {
+        Map& o = m["options"].as_map();
+        o.set("n_increments", "many");
+        o.set("max_iterations", "often");
+        o.set("convergence_tol", "tiny");
+    });
+    r = run_one(salah);
+    ASSERT_EQ(r.catatan.size(), 4u) << r.status;
+    EXPECT_EQ(r.catatan[0], "Invalid project data:");
+    EXPECT_EQ(r.status, "Invalid project data: " + r.catatan[1].substr(0, 80));
+
+    // A file that is not there: the kind of the operating-system error and
+    // its message cut to 60 characters.
+    const std::string hilang = (dir / "a_folder_name_long_enough_to_be_cut" / "missing.kelv").string();
+    r = run_one(hilang);
+    const std::string pesan = "[Errno 2] No such file or directory: '" + hilang + "'";
+    EXPECT_EQ(r.status, "FileNotFoundError: " + pesan.substr(0, 60));
+    EXPECT_EQ(r.file, "missing.kelv");
+    EXPECT_GT(r.sec, 0.0);
+}
+
+TEST(RunOne, ValidationMessageLinesAreCutByCodePoints) {
+    TempDir dir;
+    // A format version of two-byte characters makes a long message line;
+    // the status keeps 80 characters of it, not 80 bytes.
+    const std::string p = tulis_proyek(dir, "v.kelv", [](Map& m) {
+        std::string s;
+        for (int i = 0; i < 100; ++i) s += "\xC3\xA9";
+        m.set("format_version", s);
+    });
+    const BatchRecord r = run_one(p);
+    ASSERT_FALSE(r.catatan.empty()) << r.status;
+    const std::string& baris = r.catatan[r.catatan.size() >= 2 ? 1 : 0];
+    ASSERT_GT(baris.size(), 100u);
+    std::size_t i = 0, n = 0;
+    while (i < baris.size() && n < 80) {
+        ++i;
+        while (i < baris.size() && (static_cast<unsigned char>(baris[i]) & 0xC0) == 0x80) ++i;
+        ++n;
+    }
+    EXPECT_EQ(r.status, "Invalid project data: " + baris.substr(0, i));
+}
+
+TEST(RunOne, TheRunGateStopsAFileAndListsItsFindings) {
+    TempDir dir;
+    const std::string p = tulis_proyek(dir, "gate.json", [](Map& m) {
+        List& lapisan = m["layers"].as_list();
+        lapisan[0].as_map().set("soil_idx", 7);
+        Map kedua = lapisan[0].as_map();
+        kedua.set("name", "");
+        kedua.set("soil_idx", -1);
+        lapisan.push_back(kedua);
+    });
+    const BatchRecord r = run_one(p);
+    EXPECT_EQ(r.status.rfind("Input error: ", 0), 0u) << r.status;
+    EXPECT_NE(r.status.find("LAYER-NO-MATERIAL"), std::string::npos) << r.status;
+    ASSERT_FALSE(r.catatan.empty());
+    bool baris_gerbang = false;
+    for (const std::string& c : r.catatan)
+        baris_gerbang |= c == "ERROR LAYER-NO-MATERIAL: These layers have no soil material assigned: Layer 1, Layer 2.";
+    EXPECT_TRUE(baris_gerbang);
+    EXPECT_FALSE(r.units);
+    EXPECT_EQ(r.nlc, 0);
+
+    // The check's own errors come before the gate's in the notes; the
+    // status names each code once, in character order.
+    const std::string q = tulis_proyek(
+        dir, "order.json",
+        [](Map& m) {
+            List& soils = m["soils"].as_list();
+            soils[0].as_map()["params"].as_map().set("cu", 0.0);
+            soils.push_back(soils[0]);
+            List& lapisan = m["layers"].as_list();
+            Map kedua = lapisan[0].as_map();
+            kedua.set("soil_idx", 1);
+            Map ketiga = lapisan[0].as_map();
+            ketiga.set("soil_idx", 9);
+            lapisan.push_back(kedua);
+            lapisan.push_back(ketiga);
+        },
+        "soft_clay.json");
+    const BatchRecord s = run_one(q);
+    EXPECT_EQ(s.status, "Input error: LAYER-NO-MATERIAL, SOIL-STRENGTH-ZERO");
+    ASSERT_FALSE(s.catatan.empty());
+    EXPECT_EQ(s.catatan.front().rfind("ERROR SOIL-STRENGTH-ZERO: ", 0), 0u) << s.catatan.front();
+}
+
+TEST(RunOne, ModesThatRunNoLoadCase) {
+    TempDir dir;
+    BatchRecord r = run_one(tulis_proyek(dir, "ei.json", [](Map& m) { mode(m, "nonlinear_ei"); }));
+    EXPECT_EQ(r.status, "Section only: use M-phi / Interaction");
+    EXPECT_EQ(r.nlc, 0);
+    EXPECT_EQ(r.units, "SI");
+    EXPECT_EQ(r.length_unit, "m");
+    EXPECT_EQ(r.moment_unit, "kN\xC2\xB7m");
+
+    r = run_one(tulis_proyek(dir, "lrfd.json", [](Map& m) {
+        mode(m, "lrfd");
+        m.set("lrfd_cases", List{kombinasi()});
+    }));
+    EXPECT_EQ(r.status, "Input error: define LRFD loads and combinations");
+}
+
+// An LRFD analysis of fixed rows.
+class LrfdTetap final : public LayananLrfd {
+public:
+    std::vector<BarisLrfd> rows;
+    bool batal_sesudah = false;
+    mutable std::vector<Map> diperiksa;
+
+    std::vector<BarisLrfd> run_lrfd(const Project&, bool include_profiles) const override {
+        EXPECT_TRUE(include_profiles);
+        if (batal_sesudah) BATAL.set();
+        return rows;
+    }
+    std::vector<model_check::Temuan> periksa_lrfd(const std::vector<Map>& results) const override {
+        diperiksa = results;
+        return {model_check::Temuan::warning("LRFD-CAPACITY", "Combinations over capacity.")};
+    }
+};
+
+analysis::LoadCaseResult kasus(std::int64_t idx, bool converged, const char* abort, double y, double m) {
+    analysis::LoadCaseResult lc;
+    lc.index = idx;
+    lc.solve.converged = converged;
+    lc.solve.abort_reason = abort;
+    lc.top_deflection = y;
+    lc.max_moment = m;
+    return lc;
+}
+
+// Eight combinations; 2, 5 and 7 exceed a capacity, 8 did not converge
+// and would fail its moment check, 3 fails a check without capacity.
+LrfdTetap delapan_kombinasi() {
+    LrfdTetap s;
+    for (std::int64_t i = 1; i <= 8; ++i) {
+        BarisLrfd b;
+        b.baris.set("name", "C" + std::to_string(i));
+        b.baris.set("converged", i != 8);
+        b.baris.set("phiMn", 500.0);
+        b.baris.set("moment_pass", i != 2 && i != 8);
+        // Only 5 and 7 have a shear capacity; 3 would fail one it lacks.
+        b.baris.set("phiVn", i == 5 || i == 7 ? Value(300.0) : Value());
+        b.baris.set("shear_pass", i != 3 && i != 5 && i != 7);
+        b._result = kasus(i, i != 8, "", 0.01 * static_cast<double>(i), -10.0 * static_cast<double>(i));
+        s.rows.push_back(b);
+    }
+    return s;
+}
+
+std::string proyek_lrfd(const TempDir& dir) {
+    return tulis_proyek(dir, "lrfd.kelv", [](Map& m) {
+        mode(m, "lrfd");
+        m.set("lrfd_loads", List{Map{{"name", "D"}, {"shear", 10.0}}});
+        m.set("lrfd_cases", List{kombinasi()});
+    });
+}
+
+TEST(RunOne, LrfdRowsGiveTheCasesAndTheCapacityVerdict) {
+    TempDir dir;
+    const std::string p = proyek_lrfd(dir);
+    LrfdTetap s = delapan_kombinasi();
+    // Combination 8 did not converge: the status says so first.
+    BatchRecord r = run_one(p, s);
+    EXPECT_EQ(r.status, "not converged LC 8");
+    EXPECT_EQ(r.nlc, 8);
+    EXPECT_EQ(s.diperiksa.size(), 8u);
+    EXPECT_EQ(r.catatan.back(), "WARNING LRFD-CAPACITY: Combinations over capacity.");
+
+    // Once it converges (and passes), three combinations fail their checks.
+    s.rows[7].baris.set("converged", true);
+    s.rows[7].baris.set("moment_pass", true);
+    s.rows[7]._result->solve.converged = true;
+    r = run_one(p, s);
+    EXPECT_EQ(r.status, "LRFD capacity FAIL: 3/8 combinations");
+    ASSERT_TRUE(r.y_top && r.mmax);
+    EXPECT_DOUBLE_EQ(*r.y_top, 0.08);
+    EXPECT_DOUBLE_EQ(*r.mmax, 80.0);
+    EXPECT_EQ(r.units, "SI");
+
+    // A row without a result adds no load case; an aborted one hides the
+    // capacity count.
+    s.rows[3]._result.reset();
+    s.rows[5]._result->solve.abort_reason = "excessive_deflection";
+    r = run_one(p, s);
+    EXPECT_EQ(r.nlc, 7);
+    EXPECT_EQ(r.status, "aborted LC 6");
+}
+
+TEST(RunOne, FailuresOfTheAnalysisBecomeTheStatus) {
+    TempDir dir;
+    const std::string p = proyek_lrfd(dir);
+    // The program's own LRFD analysis is not part of this build.
+    BatchRecord r = run_one(p);
+    EXPECT_EQ(r.status.rfind("NotImplementedError: ", 0), 0u) << r.status;
+    EXPECT_EQ(r.units, "SI");
+
+    // A cancel found after a finished analysis.
+    LrfdTetap s = delapan_kombinasi();
+    s.batal_sesudah = true;
+    r = run_one(p, s);
+    BATAL.clear();
+    EXPECT_EQ(r.status, "Cancelled");
+    EXPECT_EQ(r.nlc, 0);
+    EXPECT_FALSE(r.y_top || r.mmax);
+
+    // A cancel while the load cases run.
+    {
+        test::BatalDiset batal;
+        r = run_one(test::RUNS + "sand.json");
+    }
+    EXPECT_EQ(r.status, "Dibatalkan: Analysis cancelled by the user.");
+}
+
+TEST(RunOne, StatusFromTheLoadCaseResults) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Baris {
+        const char* nama;
+        std::vector<analysis::LoadCaseResult> hasil;
+        std::string status;
+        std::optional<double> y_top, mmax;
+    };
+    const std::vector<Baris> tabel = {
+        {"none", {}, "no load cases", {}, {}},
+        {"aborted before unconverged",
+         {kasus(1, true, "", 0.01, 5.0), kasus(2, false, "singular", 0.0, 0.0), kasus(3, false, "", 0.3, 90.0),
+          kasus(4, true, "", -0.02, -7.0), kasus(5, true, "excessive_deflection", 9.0, 9.0)},
+         "aborted LC 2,5",
+         0.02,
+         7.0},
+        {"unconverged", {kasus(1, true, "", 0.01, 5.0), kasus(3, false, "", 0.3, 90.0)}, "not converged LC 3", 0.01, 5.0},
+        {"off cases count in nlc only",
+         {kasus(1, false, "not_run", nan, nan), kasus(2, true, "", -0.004, 12.5)},
+         "OK",
+         0.004,
+         12.5},
+        {"every case off", {kasus(1, false, "not_run", nan, nan), kasus(2, false, "not_run", nan, nan)},
+         "no load cases run", {}, {}},
+        {"no clean case", {kasus(1, false, "", 0.1, 1.0)}, "not converged LC 1", {}, {}},
+    };
+    for (const Baris& b : tabel) {
+        BatchRecord r;
+        _ringkas_hasil(r, b.hasil);
+        EXPECT_EQ(r.status, b.status) << b.nama;
+        EXPECT_EQ(r.nlc, static_cast<std::int64_t>(b.hasil.size())) << b.nama;
+        EXPECT_EQ(r.y_top, b.y_top) << b.nama;
+        EXPECT_EQ(r.mmax, b.mmax) << b.nama;
+    }
+}
+
+TEST(RunOne, FileNameIsTheLastComponent) {
+    const std::vector<std::pair<std::string, std::string>> tabel = {
+        {"C:\\Projects\\Pile one\\a.kelv", "a.kelv"},
+        {"/home/u/p/b.json", "b.json"},
+        {"mixed/dir\\c.vdx", "c.vdx"},
+        {"C:d.kelv", "d.kelv"},
+        {"e.kelv", "e.kelv"},
+        {"folder/", ""},
+    };
+    for (const auto& [jalur, nama] : tabel) EXPECT_EQ(_nama_file(jalur), nama) << jalur;
+}
+
+TEST(RunOne, TheRecordAsAMapKeepsItsKeyOrder) {
+    BatchRecord r;
+    r.file = "a.kelv";
+    r.path = "x/a.kelv";
+    r.status = "OK";
+    r.catatan = {"WARNING X: y"};
+    std::vector<std::string> kunci;
+    for (const auto& [k, v] : ke_map(r)) kunci.push_back(k);
+    EXPECT_EQ(kunci, (std::vector<std::string>{"file", "path", "nlc", "y_top", "mmax", "status", "sec", "catatan"}));
+    r.units = "US";
+    r.length_unit = "in";
+    r.moment_unit = "in\xC2\xB7lbs";
+    kunci.clear();
+    const Map m = ke_map(r, false);
+    for (const auto& [k, v] : m) kunci.push_back(k);
+    EXPECT_EQ(kunci, (std::vector<std::string>{"file", "nlc", "y_top", "mmax", "status", "sec", "catatan", "units",
+                                               "length_unit", "moment_unit"}));
+    EXPECT_TRUE(m.at("y_top").is_none());
+}
+
+}  // namespace
+}  // namespace kelvara::core::batch
