@@ -17,6 +17,7 @@
 #include "core/section_services/capacity.h"
 #include "core/section_services/internal.h"
 #include "core/section_services/mphi_cache.h"
+#include "core/section_services/warmup.h"
 #include "core/steel_fiber/steel_ei.h"
 #include "core/steel_fiber/sweep_services.h"
 
@@ -135,6 +136,7 @@ std::pair<double, std::optional<std::size_t>> _mn_casing(const Section& section,
 
 HasilSeksiPtr _build_section_mphi_hitung(const Section& section, std::string_view units, double P,
                                          std::optional<int> nslices) {
+    std::shared_lock gerbang(gerbang_panaskan());
     if (is_steel(section)) {
         pastikan_layanan_baja();
         if (auto r = steel_fiber::_steel_fiber_mphi(section, units, P, nslices_atau(nslices, sp::_NSLICE_BAJA)))
