@@ -77,6 +77,15 @@ TEST(SectionMphi, SteelSectionTakesTheSteelRoad) {
     ASSERT_NE(r, nullptr);
     EXPECT_GT(r->Mn, 0.0);
     EXPECT_GT((*r->ei)(1e-6), 0.0);
+    const Section h = make("steel_h_strong", "US",
+                           {{"depth", Value(13.83)}, {"flange_width", Value(14.7)}, {"flange_thickness", Value(0.615)},
+                            {"web_thickness", Value(0.615)}});
+    const HasilSeksiPtr rh = build_section_mphi(h, "US", 0.0);
+    ASSERT_NE(rh, nullptr);
+    EXPECT_GT(rh->Mn, 0.0);
+    // Incomplete dimensions: no steel profile, and the fibre road's dimension
+    // check names the field.
+    EXPECT_THROW(build_section_mphi(make("steel_h_strong", "US"), "US", 0.0), SectionError);
 }
 
 TEST(SectionMphi, CancelledComputationIsNotCached) {
