@@ -64,6 +64,39 @@ std::optional<TabelMphi> tabel_baja(const Section& section, std::string_view uni
 
 }  // namespace
 
+std::pair<std::optional<double>, std::optional<double>> _regangan_mn(const std::vector<mc::MPhiPoint>& pts,
+                                                                    const std::vector<BarisTabel>& rows, double nomM,
+                                                                    double eps_pc,
+                                                                    std::optional<std::size_t> titik_casing) {
+    std::optional<double> ec, et;
+    const double lim = sp::_MSG_EPS_C_ACI;
+    if (titik_casing) {
+        const mc::MPhiPoint& p = pts[*titik_casing];
+        return {p.eps_comp + eps_pc, p.eps_tens};
+    }
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        const mc::MPhiPoint& prev = pts[i - 1];
+        const mc::MPhiPoint& p = pts[i];
+        if (prev.eps_comp > 0.0 && prev.eps_comp + eps_pc < lim && lim <= p.eps_comp + eps_pc) {
+            const double d = p.eps_comp - prev.eps_comp;
+            const double f = d != 0.0 ? (lim - eps_pc - prev.eps_comp) / d : 0.0;
+            return {lim, prev.eps_tens + f * (p.eps_tens - prev.eps_tens)};
+        }
+    }
+    if (nomM == 0.0) return {ec, et};
+    std::vector<std::size_t> kand;
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        if (pts[i].converged) kand.push_back(i);
+    const bool buang =
+        !mc::_MN_SYARAT_Z.get() || (!rows.empty() && rows.back().msg.find('Z') != std::string::npos);
+    if (kand.size() > 1 && !pts.empty() && kand.back() == pts.size() - 1 && buang) kand.pop_back();
+    std::optional<std::size_t> best;
+    for (std::size_t i : kand)
+        if (!best || std::fabs(pts[i].M - nomM) <= std::fabs(pts[*best].M - nomM) + TOL_MOMEN) best = i;
+    if (best) return {pts[*best].eps_comp + eps_pc, pts[*best].eps_tens};
+    return {ec, et};
+}
+
 std::optional<TabelMphi> mphi_table(const Section& section, std::string_view units, double P,
                                     std::optional<int> nslices, bool ei_only) {
     return _dgn_cache_isi<std::optional<TabelMphi>>(
@@ -92,39 +125,9 @@ std::optional<TabelMphi> _mphi_table_hitung(const Section& section, std::string_
     }
     _latch_msg(t.rows);
 
-    const double lim = sp::_MSG_EPS_C_ACI;
-    if (titik_casing) {
-        const mc::MPhiPoint& p = pts[*titik_casing];
-        t.eps_c_Mn = p.eps_comp + eps_pc;
-        t.eps_t_Mn = p.eps_tens;
-    } else {
-        for (std::size_t i = 1; i < pts.size(); ++i) {
-            const mc::MPhiPoint& prev = pts[i - 1];
-            const mc::MPhiPoint& p = pts[i];
-            if (prev.eps_comp > 0.0 && prev.eps_comp + eps_pc < lim && lim <= p.eps_comp + eps_pc) {
-                const double d = p.eps_comp - prev.eps_comp;
-                const double f = d != 0.0 ? (lim - eps_pc - prev.eps_comp) / d : 0.0;
-                t.eps_c_Mn = lim;
-                t.eps_t_Mn = prev.eps_tens + f * (p.eps_tens - prev.eps_tens);
-                break;
-            }
-        }
-        if (!t.eps_c_Mn && !t.eps_t_Mn && nomM != 0.0) {
-            std::vector<std::size_t> kand;
-            for (std::size_t i = 0; i < pts.size(); ++i)
-                if (pts[i].converged) kand.push_back(i);
-            const bool buang = !mc::_MN_SYARAT_Z.get() ||
-                               (!t.rows.empty() && t.rows.back().msg.find('Z') != std::string::npos);
-            if (kand.size() > 1 && !pts.empty() && kand.back() == pts.size() - 1 && buang) kand.pop_back();
-            std::optional<std::size_t> best;
-            for (std::size_t i : kand)
-                if (!best || std::fabs(pts[i].M - nomM) <= std::fabs(pts[*best].M - nomM) + TOL_MOMEN) best = i;
-            if (best) {
-                t.eps_c_Mn = pts[*best].eps_comp + eps_pc;
-                t.eps_t_Mn = pts[*best].eps_tens;
-            }
-        }
-    }
+    const auto [eps_c_Mn, eps_t_Mn] = _regangan_mn(pts, t.rows, nomM, eps_pc, titik_casing);
+    t.eps_c_Mn = eps_c_Mn;
+    t.eps_t_Mn = eps_t_Mn;
 
     if (truthy_at(section.params, "caltrans_eq")) {
         const std::vector<mc::MPhiPoint> pc = _pts_caltrans(pts, sec, conc);

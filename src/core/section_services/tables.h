@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -93,6 +94,14 @@ std::optional<TabelMphi> mphi_table(const Section& section, std::string_view uni
                                     std::optional<int> nslices = std::nullopt, bool ei_only = false);
 std::optional<TabelMphi> _mphi_table_hitung(const Section& section, std::string_view units, double P = 0.0,
                                             std::optional<int> nslices = std::nullopt, bool ei_only = false);
+
+// (eps_c_Mn, eps_t_Mn) of a concrete curve: from the casing point when
+// given, else interpolated where the printed strain reaches 0.003, else at
+// the converged point whose moment is closest to nomM (none when nomM is 0).
+std::pair<std::optional<double>, std::optional<double>> _regangan_mn(const std::vector<mc::MPhiPoint>& pts,
+                                                                    const std::vector<BarisTabel>& rows, double nomM,
+                                                                    double eps_pc,
+                                                                    std::optional<std::size_t> titik_casing);
 
 // --- Run messages ---------------------------------------------------------------------
 

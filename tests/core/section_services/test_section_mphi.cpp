@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
@@ -122,6 +123,21 @@ TEST(ContentKey, DiscriminatorAndThrustText) {
     Section t = s;
     t.params["fc"] = Value(5000.0);
     EXPECT_NE(_kunci_mphi(s, "US", 0.0, "None"), _kunci_mphi(t, "US", 0.0, "None"));
+}
+
+TEST(SectionMphi, ThreadsAskingTogetherGetEqualCurves) {
+    const Section s = beton(36.0);
+    std::vector<HasilSeksiPtr> got(6);
+    std::vector<std::thread> ts;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ts.emplace_back([&, i] { got[i] = build_section_mphi(s, "US", 25.0); });
+    for (auto& t : ts) t.join();
+    const HasilSeksiPtr last = build_section_mphi(s, "US", 25.0);
+    for (const auto& r : got) {
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->Mn, last->Mn);
+        EXPECT_EQ((*r->ei)(1e-4), (*last->ei)(1e-4));
+    }
 }
 
 TEST(TitikBeton, PrebuiltFibreModelGivesEqualPoints) {

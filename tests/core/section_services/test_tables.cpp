@@ -258,3 +258,61 @@ TEST(PhiTambah, ConfinementAndGeneration) {
 
 }  // namespace
 }  // namespace kelvara::core::section_services
+
+namespace kelvara::core::section_services {
+namespace {
+
+mc::MPhiPoint pt(double phi, double M, double ec, double et, bool conv = true) {
+    return {phi, M, M / phi, 1.0, ec, et, conv};
+}
+
+TEST(NominalStrains, SourcesInOrder) {
+    const std::vector<mc::MPhiPoint> naik = {pt(1, 10, 0.001, -0.001), pt(2, 20, 0.002, -0.004),
+                                             pt(3, 30, 0.004, -0.008)};
+    // Interpolation between the second and third points.
+    auto [ec, et] = _regangan_mn(naik, {}, 25.0, 0.0, std::nullopt);
+    EXPECT_EQ(*ec, 0.003);
+    EXPECT_EQ(*et, -0.004 + 0.5 * (-0.008 - -0.004));
+    // A point exactly at 0.003 gives its own tension strain.
+    const std::vector<mc::MPhiPoint> tepat = {pt(1, 10, 0.001, -0.001), pt(2, 20, 0.003, -0.005)};
+    EXPECT_EQ(_regangan_mn(tepat, {}, 20.0, 0.0, std::nullopt).second, -0.005);
+    // The precompression strain counts in the bracket.
+    EXPECT_EQ(_regangan_mn(naik, {}, 25.0, 0.0015, std::nullopt).first, 0.003);
+    EXPECT_EQ(*_regangan_mn(naik, {}, 25.0, 0.0015, std::nullopt).second, -0.001 + 0.5 * (-0.004 - -0.001));
+    // The casing point wins even when the curve crosses 0.003.
+    EXPECT_EQ(_regangan_mn(naik, {}, 25.0, 0.0, 0).second, -0.001);
+    // Below 0.003: the converged point nearest Mn, never the end of the curve.
+    const std::vector<mc::MPhiPoint> pendek = {pt(1, 10, 0.001, -0.001), pt(2, 20, 0.0015, -0.002),
+                                               pt(3, 30, 0.002, -0.003)};
+    EXPECT_EQ(_regangan_mn(pendek, {}, 29.0, 0.0, std::nullopt).second, -0.002);
+    // Equally near: the later point.
+    EXPECT_EQ(_regangan_mn(pendek, {}, 15.0, 0.0, std::nullopt).second, -0.002);
+    // A single converged point is kept.
+    const std::vector<mc::MPhiPoint> satu = {pt(1, 10, 0.001, -0.001)};
+    EXPECT_EQ(_regangan_mn(satu, {}, 10.0, 0.0, std::nullopt).second, -0.001);
+    // Mn zero and no crossing: none.
+    EXPECT_FALSE(_regangan_mn(pendek, {}, 0.0, 0.0, std::nullopt).first);
+}
+
+TEST(FactoredRows, EstimatedFactorAndItsLimitByGeneration) {
+    const Section s = make("round_concrete", "US", {{"num_bars", Value(8)}, {"estimate_resistance", Value(true)}});
+    const auto fib = fiber_builders::section_to_fiber(s, "US");
+    const double Pn = *axial_capacity_bounds(*fib->sec, *fib->conc)->pn_c;
+    TabelMphi tab;
+    tab.Mn = 1000.0;
+    tab.eps_t_Mn = -0.01;  // tension-controlled
+    const double P = 0.9 * Pn;
+    auto sets = factored_capacity_rows(s, "US", {{P, tab}});
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].phi, 0.9);
+    EXPECT_EQ(sets[0].rows[0].kelas, "TC");
+    EXPECT_EQ(sets[0].rows[0].P_ult, (0.85 * 0.9) * Pn);
+    EXPECT_TRUE(sets[0].rows[0].batas);
+    settings::ScopedOverride o(section_props::_PHI_CC_2026, false);
+    sets = factored_capacity_rows(s, "US", {{P, tab}});
+    EXPECT_EQ(sets[0].rows[0].P_ult, 0.9 * P);
+    EXPECT_FALSE(sets[0].rows[0].batas);
+}
+
+}  // namespace
+}  // namespace kelvara::core::section_services
