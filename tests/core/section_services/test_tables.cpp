@@ -8,6 +8,7 @@
 #include "core/section_props/switches.h"
 #include "core/section_services/capacities.h"
 #include "core/section_services/capacity.h"
+#include "core/section_services/section_mphi.h"
 #include "core/section_services/tables.h"
 #include "helpers.h"
 
@@ -312,6 +313,32 @@ TEST(FactoredRows, EstimatedFactorAndItsLimitByGeneration) {
     sets = factored_capacity_rows(s, "US", {{P, tab}});
     EXPECT_EQ(sets[0].rows[0].P_ult, 0.9 * P);
     EXPECT_FALSE(sets[0].rows[0].batas);
+}
+
+}  // namespace
+}  // namespace kelvara::core::section_services
+
+namespace kelvara::core::section_services {
+namespace {
+
+mc::MPhiPoint at(double phi, double M, double c, double eps_steel) {
+    mc::MPhiPoint p{phi, M, M / phi, c, phi * c, phi * (c - 20.0)};
+    p.eps_steel = eps_steel;
+    return p;
+}
+
+TEST(EiElCaltrans, AnchorOfAReinforcedSection) {
+    const Seksi rc = seksi();
+    const Section rec = make("round_concrete", "US");
+    // A leading point without moment is skipped; the second yields its
+    // compression bar only (the tension side still elastic).
+    std::vector<mc::MPhiPoint> tekan = {at(1e-5, 0.0, 10.0, -8e-5), at(1e-5, 5.0, 10.0, -8e-5),
+                                        at(0.001, 50.0, 19.0, 0.0)};
+    EXPECT_EQ(ei_el_caltrans(rc.sec, rc.conc, tekan, rec, "US"), 50.0 / 0.001);
+    // Tension yield first: no override.
+    std::vector<mc::MPhiPoint> tarik = {at(1e-5, 5.0, 10.0, -8e-5), at(0.001, 50.0, 10.0, -0.008)};
+    EXPECT_FALSE(ei_el_caltrans(rc.sec, rc.conc, tarik, rec, "US"));
+    EXPECT_FALSE(ei_el_caltrans(rc.sec, rc.conc, {at(1e-5, 5.0, 10.0, -8e-5)}, rec, "US"));
 }
 
 }  // namespace
