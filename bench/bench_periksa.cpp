@@ -1,12 +1,13 @@
 // The pre-run model check of a project whose sections are all elastic: a
 // 20 m pile of three elastic sections (one tapering) in four layers of
-// clay, sand and rock, five load cases and a few p-y output depths. The
-// quick check runs with the program's own services; the full check asks
-// a stand-in engine, which finds no section that needs a moment-curvature
-// curve (as the real engine would for elastic sections).
+// clay, sand and rock, five load cases and a few p-y output depths, quick
+// and full, with the program's own services. The full check of the same
+// pile with a reinforced-concrete top section measures a repeated check:
+// its curves come from the diagnostic cache after the first run.
 #include <benchmark/benchmark.h>
 
 #include "core/model_check/periksa.h"
+#include "core/sections/registry.h"
 
 namespace {
 
@@ -64,24 +65,6 @@ Project contoh() {
     return p;
 }
 
-class MesinElastis final : public LayananMphi {
-public:
-    bool is_nonlinear_section(const Section& s) const override {
-        return s.type_key != "elastic" && s.type_key != "elastic_mcap";
-    }
-    std::shared_ptr<const ModelSerat> section_to_fiber(const Section&, std::string_view) const override {
-        return nullptr;
-    }
-    bool _ps_tanpa_kapasitas(const ModelSerat&) const override { return false; }
-    std::string _kunci_mphi(const Section&, std::string_view, double, std::string_view) const override { return {}; }
-    std::vector<TitikKurva> mphi_titik_beton(const Section&, std::string_view, double,
-                                             const ModelSerat&) const override {
-        return {};
-    }
-    std::optional<double> kapasitas_tekan_nominal(const Project&) const override { return std::nullopt; }
-    bool batal() const override { return false; }
-};
-
 void BM_PeriksaCepat(benchmark::State& state) {
     const Project p = contoh();
     if (!periksa(p, true).empty()) state.SkipWithError("the example project has findings");
@@ -91,10 +74,21 @@ BENCHMARK(BM_PeriksaCepat)->Unit(benchmark::kMicrosecond);
 
 void BM_PeriksaPenuh(benchmark::State& state) {
     const Project p = contoh();
-    const MesinElastis mesin;
-    if (!periksa(p, false, layanan_khusus(), mesin).empty()) state.SkipWithError("the example project has findings");
-    for (auto _ : state) benchmark::DoNotOptimize(periksa(p, false, layanan_khusus(), mesin));
+    if (!periksa(p, false).empty()) state.SkipWithError("the example project has findings");
+    for (auto _ : state) benchmark::DoNotOptimize(periksa(p, false));
 }
 BENCHMARK(BM_PeriksaPenuh)->Unit(benchmark::kMicrosecond);
+
+void BM_PeriksaPenuhBetonUlang(benchmark::State& state) {
+    Project p = contoh();
+    Section& s = p.sections[0];
+    s.type_key = "round_concrete";
+    s.params = sections::default_params("round_concrete", "SI");
+    s.params.set("diameter", 900.0);
+    s.params.set("num_bars", 12);
+    (void)periksa(p, false);  // the first run builds the curves
+    for (auto _ : state) benchmark::DoNotOptimize(periksa(p, false));
+}
+BENCHMARK(BM_PeriksaPenuhBetonUlang)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -29,6 +29,9 @@ std::optional<FiberModel> _section_to_fiber_inti(const Section& section, std::st
 // the switch generation. Errors of writing the parameters reach the caller.
 std::string _kunci_mphi(const Section& section, std::string_view units, double P,
                         std::optional<int> nslices = std::nullopt);
+// The same key with a caller's tag in the place of the slice count (for
+// caches that keep something other than a plain curve).
+std::string _kunci_mphi(const Section& section, std::string_view units, double P, std::string_view tag);
 
 // Gives `sec` the per-slice maps shared by every fibre section built from
 // equal content under the same tag (the most recent 256 contents are kept).

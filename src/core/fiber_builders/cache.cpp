@@ -48,6 +48,11 @@ std::shared_ptr<M> own_or_new(std::shared_ptr<M> held) {
 }  // namespace
 
 std::string _kunci_mphi(const Section& section, std::string_view units, double P, std::optional<int> nslices) {
+    const std::string tag = nslices ? std::to_string(*nslices) : std::string("None");
+    return _kunci_mphi(section, units, P, std::string_view(tag));
+}
+
+std::string _kunci_mphi(const Section& section, std::string_view units, double P, std::string_view tag) {
     Map params;
     for (const auto& [k, v] : section.params)
         if (k != "length" && k != "name") params[k] = v;
@@ -61,7 +66,7 @@ std::string _kunci_mphi(const Section& section, std::string_view units, double P
     key += '\x1f';
     key += repr_float(P);
     key += '\x1f';
-    key += nslices ? std::to_string(*nslices) : std::string("None");
+    key += tag;
     std::vector<CustomBar> bars = custom_bar_catalog().bars();
     std::sort(bars.begin(), bars.end(), [](const CustomBar& a, const CustomBar& b) {
         return std::tie(a.name, a.area_in2, a.od_in) < std::tie(b.name, b.area_in2, b.od_in);

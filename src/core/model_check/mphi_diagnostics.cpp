@@ -87,8 +87,6 @@ PasanganDiagnostik _mphi_diag_satu(const Section& sec, std::string_view units, c
     std::optional<std::string> key;
     try {
         key = layanan._kunci_mphi(sec, units, P, "diagnostik");
-    } catch (const MphiBelumTersedia&) {
-        throw;
     } catch (const std::exception&) {
         // Computed but not kept.
     }
@@ -134,8 +132,6 @@ HasilDiagnostik _mphi_diagnostik(const Project& proj, const LayananMphi& layanan
             if (terendah) out.puncak_dini.push_back({nama, *terendah});
         } catch (const Dibatalkan&) {
             throw;
-        } catch (const MphiBelumTersedia&) {
-            throw;
         } catch (const std::exception&) {
             // The section cannot be examined; its point-limit entries so
             // far stay, and it gets no early-peak entry.
@@ -151,8 +147,6 @@ std::vector<PuncakDini> _mphi_puncak_dini(const Project& proj, const LayananMphi
 std::optional<double> _kapasitas_tekan(const Project& proj, const LayananMphi& layanan) {
     try {
         return layanan.kapasitas_tekan_nominal(proj);
-    } catch (const MphiBelumTersedia&) {
-        throw;
     } catch (const Dibatalkan&) {
         throw;
     } catch (const std::exception&) {

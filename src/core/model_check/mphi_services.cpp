@@ -2,33 +2,65 @@
 
 #include <string>
 
+#include "core/base/cancel.h"
+#include "core/base/errors.h"
+#include "core/fiber_builders/builder.h"
+#include "core/section_services/axial_capacity.h"
+#include "core/section_services/gate.h"
+#include "core/section_services/mphi_titik.h"
+
 namespace kelvara::core::model_check {
 
 namespace {
 
-[[noreturn]] void belum_tersedia(const char* layanan) {
-    throw MphiBelumTersedia(std::string(layanan) +
-                            " is not available: the moment-curvature engine is not part of this build yet");
+namespace ss = section_services;
+
+// The engine's fibre model, handed back to the engine untouched.
+class SeratMesin final : public ModelSerat {
+public:
+    explicit SeratMesin(fiber_builders::FiberModel m) : model(std::move(m)) {}
+    fiber_builders::FiberModel model;
+};
+
+const fiber_builders::FiberModel& model_dari(const ModelSerat& fib) {
+    const auto* m = dynamic_cast<const SeratMesin*>(&fib);
+    if (!m) throw TypeError("The fibre model was not built by the moment-curvature engine.");
+    return m->model;
 }
 
 class LayananMesin final : public LayananMphi {
 public:
-    bool is_nonlinear_section(const Section&) const override { belum_tersedia("is_nonlinear_section"); }
-    std::shared_ptr<const ModelSerat> section_to_fiber(const Section&, std::string_view) const override {
-        belum_tersedia("section_to_fiber");
+    bool is_nonlinear_section(const Section& sec) const override { return ss::is_nonlinear_section(sec); }
+
+    std::shared_ptr<const ModelSerat> section_to_fiber(const Section& sec, std::string_view units) const override {
+        auto m = fiber_builders::section_to_fiber(sec, units);
+        if (!m) return nullptr;
+        return std::make_shared<const SeratMesin>(std::move(*m));
     }
-    bool _ps_tanpa_kapasitas(const ModelSerat&) const override { belum_tersedia("_ps_tanpa_kapasitas"); }
-    std::string _kunci_mphi(const Section&, std::string_view, double, std::string_view) const override {
-        belum_tersedia("_kunci_mphi");
+
+    bool _ps_tanpa_kapasitas(const ModelSerat& fib) const override {
+        return ss::_ps_tanpa_kapasitas(model_dari(fib));
     }
-    std::vector<TitikKurva> mphi_titik_beton(const Section&, std::string_view, double,
-                                             const ModelSerat&) const override {
-        belum_tersedia("mphi_titik_beton");
+
+    std::string _kunci_mphi(const Section& sec, std::string_view units, double P,
+                            std::string_view nslices) const override {
+        return fiber_builders::_kunci_mphi(sec, units, P, nslices);
     }
-    std::optional<double> kapasitas_tekan_nominal(const Project&) const override {
-        belum_tersedia("kapasitas_tekan_nominal");
+
+    std::vector<TitikKurva> mphi_titik_beton(const Section& sec, std::string_view units, double P,
+                                             const ModelSerat& fib) const override {
+        const auto kurva = ss::mphi_titik_beton(sec, units, P, std::nullopt, &model_dari(fib));
+        std::vector<TitikKurva> out;
+        out.reserve(kurva.pts.size());
+        for (const auto& pt : kurva.pts) out.push_back({pt.M, pt.eps_comp});
+        return out;
     }
-    bool batal() const override { belum_tersedia("the cancel event"); }
+
+    std::optional<double> kapasitas_tekan_nominal(const Project& proj) const override {
+        return ss::kapasitas_tekan_nominal(proj);
+    }
+
+    bool batal() const override { return BATAL.load(); }
 };
 
 }  // namespace

@@ -2,23 +2,8 @@
 // small interface: which sections need a moment-curvature relation, their
 // fibre models, the content key and the points of a section's curve, the
 // smallest nominal compression capacity, and the process-wide cancel event.
-//
-// The engine is not yet part of the program. Until it is, every service of
-// layanan_mphi() raises MphiBelumTersedia (a NotImplementedError), and the
-// diagnostics let that error through instead of reading it as a section
-// that failed. Wiring the engine in means implementing the methods of the
-// engine-backed service in mphi_services.cpp with:
-//   is_nonlinear_section     -> the engine's is_nonlinear_section
-//   section_to_fiber         -> section_to_fiber (fibre section, concrete
-//                               law, bar or strand law), wrapped in a
-//                               ModelSerat
-//   _ps_tanpa_kapasitas      -> _ps_tanpa_kapasitas of its first two members
-//   _kunci_mphi              -> the content key of the curve caches as text
-//   mphi_titik_beton         -> mphi_titik_beton with the fibre model as
-//                               `fib`, reading M and eps_comp of each point
-//   kapasitas_tekan_nominal  -> kapasitas_tekan_nominal
-//   batal                    -> whether BATAL is set
-// Tests supply their own LayananMphi.
+// layanan_mphi() gives the engine's own services; tests supply their own
+// LayananMphi.
 #pragma once
 
 #include <memory>
@@ -27,16 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/base/errors.h"
 #include "core/project/records.h"
 
 namespace kelvara::core::model_check {
-
-// The moment-curvature engine is not part of this build.
-class MphiBelumTersedia : public NotImplementedError {
-public:
-    using NotImplementedError::NotImplementedError;
-};
 
 // A section's fibre model as the engine builds it; the model check only
 // hands it back to the engine.
@@ -76,7 +54,7 @@ public:
     virtual bool batal() const = 0;
 };
 
-// The engine's services (see above: not available yet).
+// The engine's services.
 const LayananMphi& layanan_mphi();
 
 }  // namespace kelvara::core::model_check

@@ -97,7 +97,6 @@ std::optional<double> caltrans_plateau(const Section& section, std::string_view 
     if (!truthy_at(section.params, "caltrans_eq")) return std::nullopt;
     const bool ada_n = nslices && *nslices != 0;
     if (is_steel(section)) {
-        pasang_layanan_seksi();
         const auto res = steel_fiber::_steel_mphi_pts(section, units, P, ada_n ? *nslices : sp::_NSLICE_BAJA);
         if (!res || res->pts.empty()) return std::nullopt;
         const auto ideal = steel_fiber::_steel_caltrans(section, units, res->pts, res->EI_given);

@@ -19,19 +19,7 @@ namespace kelvara::core::section_services {
 
 namespace {
 
-constexpr int N_STRIP = 200;
 constexpr double MARGIN = 1.02;
-
-double luas_fungsi(const mc::WidthFn& wof, double h) {
-    const double t = h / N_STRIP;
-    if (section_props::_KAP_AKSIAL_SUBIRIS > 1) {
-        const std::vector<double> pita = mc::_luas_pita(wof, h, N_STRIP, section_props::_KAP_AKSIAL_SUBIRIS);
-        return mc::jumlah_eksak(pita);
-    }
-    std::vector<double> w(N_STRIP);
-    for (int j = 0; j < N_STRIP; ++j) w[j] = wof((j + 0.5) * t);
-    return mc::jumlah_neumaier(w) * t;
-}
 
 }  // namespace
 
@@ -39,88 +27,6 @@ double fy_baja(const Section& section, std::string_view units) {
     const Value* v = section.params.get("fy");
     if (is_blank(v)) return units == "US" ? FY_BAJA_US : FY_BAJA_SI;
     return py_float(*v);
-}
-
-std::optional<KapasitasAksial> axial_capacity_bounds(const mc::FiberSection& sec, const mc::Concrete& conc,
-                                                     std::optional<double> fpu_nt) {
-    const double fc = std::fabs(conc.fc);
-    const double Ag = std::max(sec.Ag, 0.0);
-    if (fc <= 0.0 || Ag <= 0.0 || sec.h <= 0.0) return std::nullopt;
-    double F_tub = 0.0;
-    for (const mc::SteelTube& t : sec.steel_tubes) {
-        const double a = luas_fungsi(t.width, sec.h);
-        F_tub += a * (t.steel ? std::fabs(t.steel->fy) : 0.0);
-    }
-    if (sec.prestressed) {
-        double Fpu = 0.0;
-        for (const mc::BarEntry& b : sec.bars) {
-            if (!b.mat || b.mat->jenis() != mc::BarMaterial::Jenis::Strand) continue;
-            const auto& s = static_cast<const mc::Strand&>(*b.mat);
-            const double gk = (fpu_nt && *fpu_nt != 0.0) ? *fpu_nt : s.grade;
-            const double cv = s.conv;
-            if (gk != 0.0 && cv != 0.0) Fpu += (b.area * gk) * cv;
-        }
-        KapasitasAksial k;
-        if (Fpu > 0.0) k.pn_t = -Fpu;
-        k.pn_c = ((0.85 * fc) - (0.6 * sec.f_pc)) * Ag + F_tub;
-        return k;
-    }
-    std::vector<double> areas, forces;
-    for (const mc::BarEntry& b : sec.bars) {
-        areas.push_back(b.area);
-        double fy = 0.0;
-        if (b.mat && b.mat->jenis() == mc::BarMaterial::Jenis::Steel)
-            fy = std::fabs(static_cast<const mc::Steel&>(*b.mat).fy);
-        forces.push_back(b.area * fy);
-    }
-    const double A_bar = mc::jumlah_neumaier(areas);
-    const double F_bar = mc::jumlah_neumaier(forces);
-    const double Ac = sec.steel_tubes.empty() ? Ag : luas_fungsi(sec.width_of, sec.h);
-    KapasitasAksial k;
-    k.pn_c = ((0.85 * fc) * std::max(Ac - A_bar, 0.0) + F_bar) + F_tub;
-    if (F_bar + F_tub > 0.0) k.pn_t = -(F_bar + F_tub);
-    return k;
-}
-
-std::optional<double> kapasitas_tekan_nominal(const Project& proj) {
-    const std::string units = proj.options.units;
-    std::vector<double> caps;
-    for (const Section& s : proj.sections) {
-        std::optional<KapasitasAksial> cap;
-        try {
-            if (section_props::contains(section_props::_STEEL_TYPES, s.type_key)) {
-                if (section_props::_PIPA_AISC_KAP_NOL && section_props::_aisc_pipa(s)) {
-                    caps.push_back(0.0);
-                    continue;
-                }
-                const double A = steel_fiber::_luas_aksial_baja(s, units);
-                const double fy = fy_baja(s, units);
-                if (A > 0.0 && fy > 0.0) caps.push_back(A * fy);
-                continue;
-            }
-            const auto fib = fiber_builders::section_to_fiber(s, units);
-            if (!fib) continue;
-            cap = axial_capacity_bounds(*fib->sec, *fib->conc, fib->fpu_nt);
-        } catch (const std::exception&) {
-            continue;
-        }
-        if (cap && cap->pn_c && *cap->pn_c != 0.0) caps.push_back(*cap->pn_c);
-    }
-    if (caps.empty()) return std::nullopt;
-    return *std::min_element(caps.begin(), caps.end());
-}
-
-bool _ps_tanpa_kapasitas(const mc::FiberSection& sec, const mc::Concrete& conc, std::optional<double> fpu_nt) {
-    if (!sec.prestressed) return false;
-    std::optional<KapasitasAksial> cap;
-    try {
-        cap = axial_capacity_bounds(sec, conc, fpu_nt);
-    } catch (const Error&) {
-        return false;
-    }
-    if (!cap) return true;
-    if (!cap->pn_c) return false;
-    return *cap->pn_c <= 0.0;
 }
 
 std::string angka_pesan(double x) { return format_float(x, ",.4g"); }

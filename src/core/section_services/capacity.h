@@ -16,44 +16,22 @@
 #include <vector>
 
 #include "core/base/value.h"
-#include "core/model/mphi_service.h"
 #include "core/moment_curvature/records.h"
 #include "core/project/records.h"
+#include "core/section_services/axial_capacity.h"
+#include "core/section_services/gate.h"
 
 namespace kelvara::core::section_services {
 
 namespace mc = moment_curvature;
 
-// Whether a section needs a moment-curvature relation. One rule for the
-// whole program: the model builder's.
-using model::is_nonlinear_section;
-
 // Default yield stress of a steel section without an `fy` entry.
 inline constexpr double FY_BAJA_US = 36000.0;
 inline constexpr double FY_BAJA_SI = 248211.0;
 
+// --- Axial bounds (axial_capacity.h): the gate below ---------------------------
+
 // --- Axial bounds --------------------------------------------------------------
-
-// (pn_t, pn_c): the nominal tensile capacity (negative, or none) and the
-// nominal compressive capacity. nullopt when f'c, the gross area or the
-// depth is not positive.
-struct KapasitasAksial {
-    std::optional<double> pn_t;
-    std::optional<double> pn_c;
-};
-// `fpu_nt` is the catalogue strength (ksi) of prestressing bars, which the
-// fibre builder keeps beside the section; strands use their grade.
-std::optional<KapasitasAksial> axial_capacity_bounds(const mc::FiberSection& sec, const mc::Concrete& conc,
-                                                     std::optional<double> fpu_nt = std::nullopt);
-
-// The smallest nominal compressive capacity among the project's sections, or
-// none. A section whose evaluation fails is skipped.
-std::optional<double> kapasitas_tekan_nominal(const Project& proj);
-
-// A prestressed section whose prestress consumes all of its compressive
-// capacity (or whose bounds cannot be formed).
-bool _ps_tanpa_kapasitas(const mc::FiberSection& sec, const mc::Concrete& conc,
-                         std::optional<double> fpu_nt = std::nullopt);
 
 // Refuses a thrust beyond 102 % of a nominal capacity with
 // AxialCapacityError; no check when the bounds are none.

@@ -77,7 +77,6 @@ std::optional<DaftarTitik> mphi_points(const Section& section, std::string_view 
 std::optional<DaftarTitik> _mphi_points_hitung(const Section& section, std::string_view units, double P,
                                                std::optional<int> nslices, bool ei_only) {
     if (is_steel(section)) {
-        pasang_layanan_seksi();
         std::optional<steel_fiber::TitikBaja> res;
         try {
             res = steel_fiber::_steel_mphi_pts(section, units, P, nslices_atau(nslices, sp::_NSLICE_BAJA), ei_only);
@@ -112,7 +111,6 @@ std::optional<DaftarTitik> _mphi_points_hitung(const Section& section, std::stri
 std::optional<ProfilMphi> mphi_profile(const Section& section, std::string_view units, double P,
                                        std::optional<int> nslices, bool ei_only) {
     if (is_steel(section)) {
-        pasang_layanan_seksi();
         if (const auto res =
                 steel_fiber::_steel_mphi_pts(section, units, P, nslices_atau(nslices, sp::_NSLICE_BAJA), ei_only)) {
             ProfilMphi out{{}, res->eps_stop};

@@ -81,7 +81,6 @@ private:
 
 // Entries held now by each cache (0 while a cache has not been created).
 std::size_t ukuran_mphi_cache();
-std::size_t ukuran_titik_cache();
 std::size_t ukuran_hasil_cache();
 
 // True when the user's cancel event is set: a result finished now is not

@@ -23,7 +23,6 @@ constexpr double TOL_MOMEN = 1e-12;
 
 std::optional<TabelMphi> tabel_baja(const Section& section, std::string_view units, double P,
                                     std::optional<int> nslices, bool ei_only) {
-    pasang_layanan_seksi();
     std::optional<steel_fiber::TitikBaja> res;
     try {
         res = steel_fiber::_steel_mphi_pts(section, units, P, (nslices && *nslices != 0) ? *nslices : sp::_NSLICE_BAJA,
@@ -112,9 +111,9 @@ std::optional<TabelMphi> _mphi_table_hitung(const Section& section, std::string_
     const mc::FiberSection& sec = *fib->sec;
     const mc::Concrete& conc = *fib->conc;
     if (_ps_tanpa_kapasitas(sec, conc, fib->fpu_nt)) return std::nullopt;
-    const TitikBeton tb = mphi_titik_beton(section, units, P, nslices, &*fib, ei_only);
+    const mc::KurvaMPhi tb = mphi_titik_beton(section, units, P, nslices, &*fib, ei_only);
     const std::vector<mc::MPhiPoint>& pts = tb.pts;
-    const auto [nomM, titik_casing] = _mn_casing(section, pts, tb.nomM);
+    const auto [nomM, titik_casing] = _mn_casing(section, pts, tb.nominal_M);
     const double eps_pc = conc.Ec != 0.0 ? std::max(0.0, sec.f_pc / conc.Ec) : 0.0;
 
     TabelMphi t;

@@ -19,7 +19,6 @@
 #include "core/section_services/mphi_cache.h"
 #include "core/section_services/warmup.h"
 #include "core/steel_fiber/steel_ei.h"
-#include "core/steel_fiber/sweep_services.h"
 
 namespace kelvara::core::section_services {
 
@@ -31,17 +30,12 @@ CacheLru<std::optional<HasilSeksiPtr>>& mphi_cache() {
     static CacheLru<std::optional<HasilSeksiPtr>> c(sp::_MPHI_CACHE_MAKS);
     return c;
 }
-CacheLru<TitikBeton>& titik_cache() {
-    static CacheLru<TitikBeton> c(sp::_MPHI_TITIK_MAKS);
-    return c;
-}
-std::atomic<bool> mphi_dibuat{false}, titik_dibuat{false};
+std::atomic<bool> mphi_dibuat{false};
 
 int nslices_atau(std::optional<int> n, int dflt) { return (n && *n != 0) ? *n : dflt; }
 
-// Registers the module's services once the library is loaded; the steel
-// curve services are installed on first use instead, because their slot may
-// not be constructed yet at this point of the load.
+// Registers the section EI function with the model builder once the
+// library is loaded.
 struct Pendaftar {
     Pendaftar() {
         model::pasang_pembangun_mphi([](const Section& s, std::string_view units,
@@ -53,70 +47,15 @@ struct Pendaftar {
     }
 } pendaftar;
 
-void pastikan_layanan_baja() {
-    static std::once_flag sekali;
-    std::call_once(sekali, [] {
-        steel_fiber::LayananSweep l = steel_fiber::layanan_sweep();
-        if (!l.mphi_point)
-            l.mphi_point = [](const mc::FiberSection& sec, const mc::Concrete& conc, double P, double phi,
-                              int nslices) { return mc::mphi_point(sec, conc, P, phi, nslices); };
-        if (!l.caltrans_idealize)
-            l.caltrans_idealize = [](const std::vector<mc::MPhiPoint>& pts, double eps_y,
-                                     std::optional<double> ovr) -> std::optional<steel_fiber::IdealCaltrans> {
-                const auto c = mc::caltrans_idealize(pts, eps_y, ovr);
-                if (!c) return std::nullopt;
-                return steel_fiber::IdealCaltrans{c->EI_el, c->M_p, c->phi_yi, c->phi_u};
-            };
-        steel_fiber::pasang_layanan_sweep(std::move(l));
-    });
-}
-
 }  // namespace
 
-void pasang_layanan_seksi() {
-    pastikan_layanan_baja();
-    (void)pendaftar;
-}
+void pasang_layanan_seksi() { (void)pendaftar; }
 
 std::size_t ukuran_mphi_cache() { return mphi_dibuat ? mphi_cache().size() : 0; }
-std::size_t ukuran_titik_cache() { return titik_dibuat ? titik_cache().size() : 0; }
 
 double eps_y_model(const fiber_builders::FiberModel& fib) {
     if (fib.steel && fib.steel->eps_y != 0.0) return fib.steel->eps_y;
     return 0.002;
-}
-
-TitikBeton mphi_titik_beton(const Section& section, std::string_view units, double P, std::optional<int> nslices,
-                            const fiber_builders::FiberModel* fib, bool ei_only) {
-    std::optional<std::string> kunci;
-    if (sp::_MPHI_CACHE_AKTIF) {
-        try {
-            kunci = _kunci_mphi(section, units, P,
-                                "('titik', " + teks_nslices(nslices) + ", " + (ei_only ? "True" : "False") + ")");
-        } catch (const std::exception&) {
-            kunci.reset();
-        }
-        if (kunci) {
-            titik_dibuat = true;
-            if (auto hit = titik_cache().cari(*kunci)) return **hit;
-        }
-    }
-    std::optional<fiber_builders::FiberModel> sendiri;
-    if (!fib) {
-        sendiri = fiber_builders::section_to_fiber(section, units);
-        if (!sendiri) throw ValueError("Section '" + section.name + "' (" + section.type_key + ") has no fibre model.");
-        fib = &*sendiri;
-    }
-    mc::OpsiKurva o;
-    o.P = P;
-    o.nslices = nslices_atau(nslices, sp::_NSLICE_BETON);
-    o.n_points = 60;
-    o.adjust_softening = adjust_softening(section);
-    if (ei_only) o.p_henti = 0.0;
-    mc::KurvaMPhi k = mc::mphi_curve(*fib->sec, *fib->conc, o);
-    auto hasil = std::make_shared<const TitikBeton>(TitikBeton{std::move(k.pts), k.nominal_M});
-    if (kunci && !sedang_dibatalkan()) titik_cache().simpan(*kunci, hasil);
-    return *hasil;
 }
 
 std::pair<double, std::optional<std::size_t>> _mn_casing(const Section& section, const std::vector<mc::MPhiPoint>& pts,
@@ -138,7 +77,6 @@ HasilSeksiPtr _build_section_mphi_hitung(const Section& section, std::string_vie
                                          std::optional<int> nslices) {
     std::shared_lock gerbang(gerbang_panaskan());
     if (is_steel(section)) {
-        pastikan_layanan_baja();
         if (auto r = steel_fiber::_steel_fiber_mphi(section, units, P, nslices_atau(nslices, sp::_NSLICE_BAJA)))
             return std::make_shared<const HasilSeksi>(HasilSeksi{r->ei, r->Mp, r->EI});
     }
@@ -147,8 +85,8 @@ HasilSeksiPtr _build_section_mphi_hitung(const Section& section, std::string_vie
     const mc::FiberSection& sec = *fib->sec;
     const mc::Concrete& conc = *fib->conc;
     _check_axial_capacity(P, sec, conc, section, fib->fpu_nt);
-    TitikBeton t = mphi_titik_beton(section, units, P, nslices, &*fib);
-    const double nomM = _mn_casing(section, t.pts, t.nomM).first;
+    mc::KurvaMPhi t = mphi_titik_beton(section, units, P, nslices, &*fib);
+    const double nomM = _mn_casing(section, t.pts, t.nominal_M).first;
     if (truthy_at(section.params, "caltrans_eq")) {
         const std::vector<mc::MPhiPoint> cut = _pts_caltrans(t.pts, sec, conc);
         const std::optional<double> ovr = ei_el_caltrans(sec, conc, cut, section, units);

@@ -15,6 +15,7 @@
 #include "core/fiber_builders/model.h"
 #include "core/moment_curvature/records.h"
 #include "core/project/records.h"
+#include "core/section_services/mphi_titik.h"
 #include "core/soil_profile/analysis_records.h"
 
 namespace kelvara::core::section_services {
@@ -37,18 +38,6 @@ HasilSeksiPtr build_section_mphi(const Section& section, std::string_view units,
                                  std::optional<int> nslices = std::nullopt);
 HasilSeksiPtr _build_section_mphi_hitung(const Section& section, std::string_view units, double P,
                                          std::optional<int> nslices = std::nullopt);
-
-// The points of a concrete, cased or prestressed section's curve as the
-// analysis builds it, with its nominal moment. `fib` is the section's own
-// fibre model when the caller holds it. A section without a fibre model
-// raises ValueError.
-struct TitikBeton {
-    std::vector<mc::MPhiPoint> pts;
-    double nomM = 0.0;
-};
-TitikBeton mphi_titik_beton(const Section& section, std::string_view units, double P,
-                            std::optional<int> nslices = std::nullopt, const fiber_builders::FiberModel* fib = nullptr,
-                            bool ei_only = false);
 
 // (nominal moment, index of the point it was read from or none).
 std::pair<double, std::optional<std::size_t>> _mn_casing(const Section& section, const std::vector<mc::MPhiPoint>& pts,
@@ -75,9 +64,8 @@ std::optional<double> caltrans_plateau(const Section& section, std::string_view 
 // strands (or a zero eps_y).
 double eps_y_model(const fiber_builders::FiberModel& fib);
 
-// Installs the engine's point solver and CALTRANS fit for the steel curves
-// (unless services are installed) and this module's builder for the model
-// builder. Safe to call again.
+// Makes sure this module's builder is registered with the model builder
+// (it registers itself when the library loads). Safe to call again.
 void pasang_layanan_seksi();
 
 }  // namespace kelvara::core::section_services

@@ -1,10 +1,12 @@
 // The two services of the moment-curvature engine that a steel curve uses
 // but does not own: the neutral-axis point at a prescribed curvature and
 // thrust, and the equivalent elastic-perfectly-plastic (CALTRANS) fit of a
-// point list. The engine installs them once, before the first steel curve;
-// tests install stand-ins for their scope with PasangLayanan.
+// point list. The engine's own point solver and fit are in place from the
+// start; tests put stand-ins in their place for their scope with
+// PasangLayanan (to record the calls a curve makes, or to give it points
+// and fits of their choosing).
 //
-// A service that is not installed raises NotImplementedError naming it.
+// A service that has been removed raises NotImplementedError naming it.
 #pragma once
 
 #include <functional>
@@ -38,6 +40,9 @@ struct LayananSweep {
     PemecahTitik mphi_point;
     PengidealCaltrans caltrans_idealize;
 };
+
+// The engine's own services.
+LayananSweep layanan_sweep_mesin();
 
 // Installs the services for the process; an empty member removes that one.
 // Safe from any thread; a computation already running keeps what it took.

@@ -304,39 +304,5 @@ TEST(KapasitasTekan, ValueNoneOrFailure) {
     EXPECT_EQ(_kapasitas_tekan(p, L), std::nullopt);
 }
 
-// Until the engine is part of the program the diagnostics say so instead of
-// reporting that no section has a curve or a capacity.
-TEST(MphiServices, NotAvailableIsAnErrorNotAnAnswer) {
-    const Project p = proyek({seksi("A")});
-    for (const auto& f : std::vector<std::function<void()>>{
-             [&] { (void)_mphi_diagnostik(p); },
-             [&] { (void)_mphi_puncak_dini(p); },
-             [&] { (void)_kapasitas_tekan(p); },
-             [&] { (void)_sections_beton_nonlinear(p); },
-         }) {
-        try {
-            f();
-            ADD_FAILURE() << "no error";
-        } catch (const NotImplementedError& e) {
-            EXPECT_TRUE(e.is_kind("NotImplementedError"));
-            EXPECT_NE(std::string(e.what()).find("moment-curvature engine is not part of this build"),
-                      std::string::npos);
-        }
-    }
-    // Also where a failing section would be skipped.
-    struct Separuh : Palsu {
-        std::shared_ptr<const ModelSerat> section_to_fiber(const Section&, std::string_view) const override {
-            return layanan_mphi().section_to_fiber(Section{}, "SI");
-        }
-    } separuh;
-    EXPECT_THROW((void)_mphi_diagnostik(p, separuh), MphiBelumTersedia);
-    struct TanpaKapasitas : Palsu {
-        std::optional<double> kapasitas_tekan_nominal(const Project& q) const override {
-            return layanan_mphi().kapasitas_tekan_nominal(q);
-        }
-    } tanpa;
-    EXPECT_THROW((void)_kapasitas_tekan(p, tanpa), MphiBelumTersedia);
-}
-
 }  // namespace
 }  // namespace kelvara::core::model_check

@@ -166,11 +166,10 @@ TEST(Periksa, TheQuickCheckLeavesOutOnlyTheMomentCurvatureDiagnostics) {
     EXPECT_EQ(cepat, tanpa_mphi);
 }
 
-TEST(Periksa, WithoutTheMomentCurvatureEngineOnlyTheQuickCheckRuns) {
-    // The program's own services: the engine is not part of this build.
+TEST(Periksa, TheProgramsOwnEngineRunsTheFullCheck) {
     const Project p = uji::sehat();
     EXPECT_EQ(periksa(p, true), std::vector<Temuan>{});
-    EXPECT_THROW(periksa(p, false), MphiBelumTersedia);
+    EXPECT_EQ(periksa(p, false), std::vector<Temuan>{});
 }
 
 TEST(Periksa, CancellationOfTheDiagnosticsReachesTheCaller) {

@@ -17,7 +17,7 @@ TEST(MphiPoints, ConcreteListsConvergedPointsAndOwnsItsCopy) {
     auto a = mphi_points(s, "US", 0.0);
     ASSERT_TRUE(a);
     ASSERT_FALSE(a->empty());
-    const TitikBeton tb = mphi_titik_beton(s, "US", 0.0);
+    const mc::KurvaMPhi tb = mphi_titik_beton(s, "US", 0.0);
     std::size_t konvergen = 0;
     for (const auto& p : tb.pts) konvergen += p.converged ? 1 : 0;
     EXPECT_EQ(a->size(), konvergen);
@@ -52,7 +52,7 @@ TEST(MphiProfile, PrestressedStrainIncludesThePrecompression) {
     const auto prof = mphi_profile(s, "US", 0.0);
     ASSERT_TRUE(prof);
     ASSERT_FALSE(prof->pts.empty());
-    const TitikBeton tb = mphi_titik_beton(s, "US", 0.0);
+    const mc::KurvaMPhi tb = mphi_titik_beton(s, "US", 0.0);
     std::vector<double> eps;
     for (const auto& p : tb.pts)
         if (p.converged) eps.push_back(p.eps_comp + eps_pc);
@@ -65,7 +65,7 @@ TEST(SectionMphi, PrestressedUncrackedStiffnessIsTheTransformedSection) {
     const HasilSeksiPtr r = build_section_mphi(s, "US", 0.0);
     ASSERT_NE(r, nullptr);
     const auto fib = fiber_builders::section_to_fiber(s, "US");
-    const TitikBeton tb = mphi_titik_beton(s, "US", 0.0);
+    const mc::KurvaMPhi tb = mphi_titik_beton(s, "US", 0.0);
     double maks = tb.pts.front().EI;
     for (const auto& p : tb.pts) maks = std::max(maks, p.EI);
     EXPECT_EQ(r->ei_gross, std::max(_ei_transformasi_takretak(*fib->sec, s, "US"), maks));

@@ -143,8 +143,8 @@ TEST(SectionMphi, ThreadsAskingTogetherGetEqualCurves) {
 TEST(TitikBeton, PrebuiltFibreModelGivesEqualPoints) {
     const Section s = beton(34.0);
     const auto fib = fiber_builders::section_to_fiber(s, "US");
-    const TitikBeton a = mphi_titik_beton(s, "US", 0.0, std::nullopt, &*fib);
-    TitikBeton b = mphi_titik_beton(s, "US", 0.0);
+    const mc::KurvaMPhi a = mphi_titik_beton(s, "US", 0.0, std::nullopt, &*fib);
+    mc::KurvaMPhi b = mphi_titik_beton(s, "US", 0.0);
     ASSERT_EQ(a.pts.size(), b.pts.size());
     for (std::size_t i = 0; i < a.pts.size(); ++i) EXPECT_EQ(a.pts[i].M, b.pts[i].M);
     b.pts.push_back(b.pts.front());

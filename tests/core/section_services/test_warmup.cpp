@@ -7,6 +7,7 @@
 #include "core/fiber_builders/builder.h"
 #include "core/section_services/capacities.h"
 #include "core/section_services/mphi_cache.h"
+#include "core/section_services/mphi_titik.h"
 #include "core/section_services/warmup.h"
 #include "helpers.h"
 
@@ -21,7 +22,7 @@ struct Kernel {
 };
 
 struct Ukuran {
-    std::size_t mphi = ukuran_mphi_cache(), titik = ukuran_titik_cache(), hasil = ukuran_hasil_cache(),
+    std::size_t mphi = ukuran_mphi_cache(), titik = _mphi_titik_cache_size(), hasil = ukuran_hasil_cache(),
                 serat = fiber_builders::_serat_cache_size();
     bool operator==(const Ukuran&) const = default;
 };
