@@ -51,7 +51,7 @@ T _dgn_cache_isi(std::string_view jenis, const Section& section, std::string_vie
     if (!sp::_MPHI_CACHE_AKTIF) return hitung();
     std::string kunci;
     try {
-        kunci = std::string(jenis) + '\x1c' + _kunci_mphi(section, units, P, tambahan);
+        kunci = std::string(jenis) + '\x1c' + fiber_builders::_kunci_mphi(section, units, P, tambahan);
     } catch (const std::exception&) {
         return hitung();
     }

@@ -24,10 +24,8 @@
 
 namespace kelvara::core::section_services {
 
-// The content key; `diskriminator` is the caller's text for its slot (a
-// slice count, "None", or a tuple of its own). Errors of writing the
-// parameters reach the caller.
-std::string _kunci_mphi(const Section& section, std::string_view units, double P, std::string_view diskriminator);
+// The content key is the fibre builders' _kunci_mphi, with the caller's
+// discriminator (a slice count, "None", or a tuple of its own) in its tag.
 
 // The discriminator text of an optional slice count ("None" when absent).
 std::string teks_nslices(std::optional<int> nslices);

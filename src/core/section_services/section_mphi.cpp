@@ -115,7 +115,7 @@ HasilSeksiPtr build_section_mphi(const Section& section, std::string_view units,
     if (!sp::_MPHI_CACHE_AKTIF) return _build_section_mphi_hitung(section, units, P, nslices);
     std::string kunci;
     try {
-        kunci = _kunci_mphi(section, units, P, teks_nslices(nslices));
+        kunci = fiber_builders::_kunci_mphi(section, units, P, nslices);
     } catch (const std::exception&) {
         return _build_section_mphi_hitung(section, units, P, nslices);
     }

@@ -116,6 +116,7 @@ TEST(CacheLru, EvictsTheLeastRecentlyUsedEntry) {
 }
 
 TEST(ContentKey, DiscriminatorAndThrustText) {
+    using fiber_builders::_kunci_mphi;
     const Section s = beton();
     EXPECT_EQ(_kunci_mphi(s, "US", 100, "None"), _kunci_mphi(s, "US", 100.0, "None"));
     EXPECT_NE(_kunci_mphi(s, "US", 100.0, "None"), _kunci_mphi(s, "US", 100.0, "0"));
