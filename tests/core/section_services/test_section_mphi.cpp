@@ -5,6 +5,8 @@
 
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
+#include "core/base/settings.h"
+#include "core/section_props/switches.h"
 #include "core/evaluators/ei_functions.h"
 #include "core/fiber_builders/builder.h"
 #include "core/model/mphi_service.h"
@@ -52,6 +54,15 @@ TEST(SectionMphi, ConcreteCurveIsSharedByEqualContent) {
     EXPECT_EQ(build_section_mphi(b, "US", 100), r);  // integer and real thrusts share the key
     EXPECT_NE(build_section_mphi(a, "US", std::nextafter(100.0, 200.0)), r);
     EXPECT_NE(build_section_mphi(a, "US", 100.0, 100), r);  // an explicit slice count is another entry
+}
+
+TEST(SectionMphi, ASwitchWrittenLaterNeverReceivesAnEarlierCurve) {
+    const Section s = beton(37.0);
+    const HasilSeksiPtr r = build_section_mphi(s, "US", 0.0);
+    {
+        settings::ScopedOverride o(section_props::_EC_SI_57000, !section_props::_EC_SI_57000.peek());
+        EXPECT_NE(build_section_mphi(s, "US", 0.0), r);
+    }
 }
 
 TEST(SectionMphi, ModelBuilderReceivesTheSameResult) {
