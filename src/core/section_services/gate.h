@@ -6,19 +6,15 @@
 #include <string_view>
 
 #include "core/project/records.h"
+#include "core/section_props/constants.h"
 
 namespace kelvara::core::section_services {
 
-// Reinforced-concrete sections, plain or cased, with a concrete fibre model.
-inline constexpr std::array<std::string_view, 4> _NONLINEAR_TYPES = {"rect_concrete", "round_concrete",
-                                                                     "round_casing", "round_casing_core"};
-// Prestressed concrete sections, solid or hollow.
-inline constexpr std::array<std::string_view, 6> _PS_TYPES = {"square_ps", "square_ps_void", "round_ps",
-                                                              "round_ps_void", "oct_ps",     "oct_ps_void"};
-// Steel sections, modelled by the steel fibre model.
-inline constexpr std::array<std::string_view, 8> _STEEL_TYPES = {"steel_pipe",     "aisc_strong",  "aisc_weak",
-                                                                 "steel_h_strong", "steel_h_weak", "steel_c",
-                                                                 "steel_t",        "steel_box"};
+// The three type sets live with the other section-type groups: reinforced
+// concrete (plain or cased), prestressed, and steel sections.
+using section_props::_NONLINEAR_TYPES;
+using section_props::_PS_TYPES;
+using section_props::_STEEL_TYPES;
 
 template <std::size_t N>
 constexpr bool dalam(const std::array<std::string_view, N>& set, std::string_view key) {

@@ -1,0 +1,67 @@
+// The section EI function of the analysis (build_section_mphi) for a 24 in
+// steel pipe, an HP 14 H pile bent about its strong axis and a 24 in
+// circular reinforced-concrete section, all in US units at zero thrust:
+// cold (every iteration a section of new content, so neither the result
+// cache nor the shared slice cache holds it) and from the result cache.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/base/value.h"
+#include "core/project/records.h"
+#include "core/section_services/section_mphi.h"
+#include "core/sections/registry.h"
+
+namespace {
+
+using namespace kelvara::core;
+
+Section seksi(const char* type, std::initializer_list<std::pair<const char*, Value>> kv) {
+    Section s;
+    s.name = "bench";
+    s.type_key = type;
+    s.params = sections::default_params(type, "US");
+    for (const auto& [k, v] : kv) s.params[k] = v;
+    return s;
+}
+
+Section pipa() { return seksi("steel_pipe", {{"diameter", Value(24.0)}, {"wall_thickness", Value(0.5)}}); }
+Section h_pile() {
+    return seksi("steel_h_strong", {{"depth", Value(13.83)},
+                                    {"flange_width", Value(14.7)},
+                                    {"flange_thickness", Value(0.615)},
+                                    {"web_thickness", Value(0.615)}});
+}
+Section rc() { return seksi("round_concrete", {{"diameter", Value(24.0)}, {"num_bars", Value(8)}}); }
+
+// The strength key each kind reads, nudged per iteration to make new content.
+void dingin(benchmark::State& state, Section (*buat)(), const char* kunci, double dasar) {
+    Section s = buat();
+    long long i = 0;
+    for (auto _ : state) {
+        s.params[kunci] = Value(dasar + 1e-6 * static_cast<double>(++i));
+        benchmark::DoNotOptimize(section_services::build_section_mphi(s, "US", 0.0));
+    }
+}
+
+void cache(benchmark::State& state, Section (*buat)()) {
+    const Section s = buat();
+    section_services::build_section_mphi(s, "US", 0.0);
+    for (auto _ : state) benchmark::DoNotOptimize(section_services::build_section_mphi(s, "US", 0.0));
+}
+
+void BM_pipe_cold(benchmark::State& st) { dingin(st, pipa, "fy", 36000.0); }
+void BM_pipe_cached(benchmark::State& st) { cache(st, pipa); }
+void BM_hpile_cold(benchmark::State& st) { dingin(st, h_pile, "fy", 36000.0); }
+void BM_hpile_cached(benchmark::State& st) { cache(st, h_pile); }
+void BM_rc_cold(benchmark::State& st) { dingin(st, rc, "fc", 4000.0); }
+void BM_rc_cached(benchmark::State& st) { cache(st, rc); }
+
+BENCHMARK(BM_pipe_cold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pipe_cached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_hpile_cold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hpile_cached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_rc_cold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rc_cached)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

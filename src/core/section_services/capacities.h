@@ -1,0 +1,92 @@
+// Flexural resistance factors, interaction diagrams, the thrusts at which
+// the report prints its tables and the factored moment capacities.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/base/value.h"
+#include "core/project/records.h"
+#include "core/section_services/tables.h"
+
+namespace kelvara::core::section_services {
+
+// --- Resistance factor ------------------------------------------------------------
+
+struct FaktorResistansi {
+    double phi;
+    std::string kelas;  // "TC", "CC" or "TR"
+    bool operator==(const FaktorResistansi&) const = default;
+};
+// The estimated flexural resistance factor of a round or rectangular
+// reinforced-concrete section whose `estimate_resistance` is on, classified
+// by the tension strain at the nominal moment (`eps_tens`, computed from the
+// printed table when none); none otherwise.
+std::optional<FaktorResistansi> resistance_factor_aci(const Section& section, std::string_view units, double P,
+                                                      std::optional<double> eps_tens = std::nullopt);
+// The printed table's eps_t_Mn at thrust P, or none. Cancellation by the
+// user propagates.
+std::optional<double> nominal_eps_tens(const Section& section, std::string_view units, double P);
+
+// --- Interaction diagrams ------------------------------------------------------------
+
+struct TitikInteraksi {
+    double P;
+    double Mn;
+};
+struct TitikInteraksiFaktor {
+    double P;
+    double Mn;
+    std::optional<double> phi;
+    std::optional<double> P_phi;
+    std::optional<double> Mn_phi;
+};
+std::vector<TitikInteraksi> interaction_diagram(const Section& section, std::string_view units,
+                                                const std::vector<double>& axials);
+std::vector<TitikInteraksiFaktor> interaction_diagram_factored(const Section& section, std::string_view units,
+                                                               const std::vector<double>& axials);
+
+// --- Output thrusts and factored capacities -----------------------------------------
+
+// What the thrust list needs of the special analyses (installed by them;
+// tests install their own). An absent service raises NotImplementedError.
+struct LayananKhususSeksi {
+    std::function<std::vector<Map>(const Project&)> lrfd_combinations;
+    std::function<std::vector<double>(const Project&)> buckling_thrust_grid;
+};
+void pasang_layanan_khusus_seksi(LayananKhususSeksi layanan);
+LayananKhususSeksi layanan_khusus_seksi();
+
+// The thrusts at which the section's tables are printed.
+std::vector<double> output_axial_thrusts(const Project& proj, const Section& section, std::string_view units);
+// The extra divisor of a section's LRFD thrusts.
+double _phi_tambah(const Section& section);
+
+struct BarisFaktor {
+    long long no;
+    double P;
+    double Mn;
+    double P_ult;
+    bool batas;
+    double M_ult;
+    std::optional<double> EI_ult;
+    double phi;
+    std::string kelas;
+};
+struct SetFaktor {
+    double phi;
+    std::vector<BarisFaktor> rows;
+};
+// The factored moment capacity rows of the tables the caller holds, one
+// pair (thrust, table or none) per thrust.
+std::vector<SetFaktor> factored_capacity_rows(const Section& section, std::string_view units,
+                                              const std::vector<std::pair<double, std::optional<TabelMphi>>>& hasil);
+
+// EI = M / phi(M), the curvature interpolated in moment along the table.
+std::optional<double> ei_pada_momen(const std::vector<BarisTabel>& rows, std::optional<double> M);
+
+}  // namespace kelvara::core::section_services

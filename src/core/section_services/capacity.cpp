@@ -1,0 +1,113 @@
+#include "core/section_services/capacity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "core/base/errors.h"
+#include "core/base/lenient.h"
+#include "core/base/numtext.h"
+#include "core/fiber_builders/builder.h"
+#include "core/moment_curvature/slices.h"
+#include "core/moment_curvature/util.h"
+#include "core/section_props/constants.h"
+#include "core/section_props/steel_geometry.h"
+#include "core/section_services/internal.h"
+#include "core/steel_fiber/steel_profile.h"
+
+namespace kelvara::core::section_services {
+
+namespace {
+
+constexpr double MARGIN = 1.02;
+
+}  // namespace
+
+double fy_baja(const Section& section, std::string_view units) {
+    const Value* v = section.params.get("fy");
+    if (is_blank(v)) return units == "US" ? FY_BAJA_US : FY_BAJA_SI;
+    return py_float(*v);
+}
+
+std::string angka_pesan(double x) { return format_float(x, ",.4g"); }
+
+void _check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section,
+                           std::optional<double> fpu_nt) {
+    const auto cap = axial_capacity_bounds(sec, conc, fpu_nt);
+    if (!cap) return;
+    const std::string& name = section.name;
+    if (cap->pn_c && P > MARGIN * *cap->pn_c && *cap->pn_c <= 0.0 && sec.prestressed)
+        throw AxialCapacityError("Section '" + name + "' has no axial compressive capacity (Pn = " +
+                                 angka_pesan(*cap->pn_c) +
+                                 "): the effective prestress exceeds what the concrete can carry. Check the "
+                                 "prestressing force per strand and the number of strands (and the section "
+                                 "dimensions).");
+    if (cap->pn_c && P > MARGIN * *cap->pn_c)
+        throw AxialCapacityError("Axial thrust " + angka_pesan(P) + " exceeds the nominal axial structural capacity Pn = " +
+                                 angka_pesan(*cap->pn_c) + " of section '" + name +
+                                 "'. Reduce the axial load or enlarge the section.");
+    if (cap->pn_t && P < MARGIN * *cap->pn_t)
+        throw AxialCapacityError("Axial tension " + angka_pesan(P) + " exceeds the nominal tensile capacity " +
+                                 angka_pesan(*cap->pn_t) + " (= -Ast*fy) of section '" + name + "'.");
+}
+
+void _check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section) {
+    _check_axial_capacity(P, sec, conc, section, std::nullopt);
+}
+
+std::vector<double> resolve_axial_thrusts(const Section& section, std::string_view units, const List& values,
+                                          double mode) {
+    std::vector<double> vals;
+    vals.reserve(values.size());
+    for (const Value& v : values) vals.push_back(py_float(v));
+    return resolve_axial_thrusts(section, units, std::move(vals), mode);
+}
+
+std::vector<double> resolve_axial_thrusts(const Section& section, std::string_view units, std::vector<double> vals,
+                                          double mode) {
+    std::optional<KapasitasAksial> cap;
+    if (const auto fib = fiber_builders::section_to_fiber(section, units)) {
+        cap = axial_capacity_bounds(*fib->sec, *fib->conc, fib->fpu_nt);
+    } else if (section_props::contains(section_props::_STEEL_TYPES, section.type_key)) {
+        if (section_props::_PIPA_AISC_KAP_NOL && section_props::_aisc_pipa(section)) return {};
+        const double A = steel_fiber::_luas_aksial_baja(section, units);
+        const double fy = fy_baja(section, units);
+        if (A > 0.0 && fy > 0.0) cap = KapasitasAksial{-A * fy, A * fy};
+    }
+    return _resolve_dengan_kapasitas(std::move(vals), mode, cap);
+}
+
+std::vector<double> _resolve_dengan_kapasitas(std::vector<double> vals, double mode,
+                                              const std::optional<KapasitasAksial>& cap) {
+    if (!std::isfinite(mode)) throw ValueError("cannot convert float " + repr_float(mode) + " to integer");
+    const long long m = static_cast<long long>(std::trunc(mode));
+    const auto& mf = section_props::_MODE_FAKTOR;
+    const bool faktor = std::find(mf.begin(), mf.end(), m) != mf.end();
+    if (faktor && !vals.empty() && cap) {
+        for (double& f : vals) {
+            if (f < 0.0 && cap->pn_t && *cap->pn_t != 0.0)
+                f = f * std::fabs(*cap->pn_t);
+            else if (f > 0.0 && cap->pn_c && *cap->pn_c != 0.0)
+                f = f * std::fabs(*cap->pn_c);
+            else if (f == 0.0)
+                f = 0.0;
+        }
+    }
+    if (cap) {
+        std::vector<double> kept;
+        for (double v : vals)
+            if ((!cap->pn_c || v <= std::fabs(*cap->pn_c)) && (!cap->pn_t || v >= -std::fabs(*cap->pn_t)))
+                kept.push_back(v);
+        vals = std::move(kept);
+    }
+    std::stable_sort(vals.begin(), vals.end());
+    std::vector<double> out;
+    std::set<double> seen;
+    for (double v : vals) {
+        const double key = round_half_even(v, 9);
+        if (seen.insert(key).second) out.push_back(v);
+    }
+    return out;
+}
+
+}  // namespace kelvara::core::section_services

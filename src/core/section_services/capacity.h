@@ -1,0 +1,72 @@
+// Axial and shear capacities of a pile section and the thrusts at which its
+// moment-curvature results are asked: the nominal axial bounds of a fibre
+// section with the gate that refuses a thrust beyond them, the smallest
+// compressive capacity of a project, the prestressed section that its own
+// prestress leaves without capacity, the thrust block turned into forces,
+// and the ACI shear capacity of a reinforced-concrete section.
+//
+// Axial forces are compression positive, tension negative, in base force
+// units (kN in SI, lbs in US); stresses kPa or psi; areas m² or in².
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/base/value.h"
+#include "core/moment_curvature/records.h"
+#include "core/project/records.h"
+#include "core/section_services/axial_capacity.h"
+#include "core/section_services/gate.h"
+
+namespace kelvara::core::section_services {
+
+namespace mc = moment_curvature;
+
+// Default yield stress of a steel section without an `fy` entry.
+inline constexpr double FY_BAJA_US = 36000.0;
+inline constexpr double FY_BAJA_SI = 248211.0;
+
+// --- Axial bounds (axial_capacity.h): the gate below ---------------------------
+
+// --- Axial bounds --------------------------------------------------------------
+
+// Refuses a thrust beyond 102 % of a nominal capacity with
+// AxialCapacityError; no check when the bounds are none.
+void _check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section);
+void _check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section,
+                           std::optional<double> fpu_nt);
+
+// A number in the `,.4g` form of the capacity messages (1,500; 1.756e+04).
+std::string angka_pesan(double x);
+
+// --- Thrust resolution ----------------------------------------------------------
+
+// The thrust block's values as forces: capacity factors of modes 0 and 1
+// scaled by the capacity, values beyond the nominal capacity dropped,
+// sorted and unique to 9 decimals. An AISC Pipe steel section gives none.
+// A value that does not read as a number raises.
+std::vector<double> resolve_axial_thrusts(const Section& section, std::string_view units, const List& values,
+                                          double mode = 3);
+std::vector<double> resolve_axial_thrusts(const Section& section, std::string_view units, std::vector<double> vals,
+                                          double mode = 3);
+// Steps after the capacity is known: factors to forces, the capacity
+// filter, sorting and duplicates.
+std::vector<double> _resolve_dengan_kapasitas(std::vector<double> vals, double mode,
+                                              const std::optional<KapasitasAksial>& cap);
+
+// --- Shear capacity --------------------------------------------------------------
+
+struct KapasitasGeser {
+    double Vc;
+    double Vs;
+    double Vn;
+};
+// ACI 318-14 shear capacity of an unconfined round or rectangular
+// reinforced-concrete section; nullopt for every other section. A negative
+// f'c raises ValueError.
+std::optional<KapasitasGeser> shear_capacity(const Section& section, std::string_view units);
+
+}  // namespace kelvara::core::section_services

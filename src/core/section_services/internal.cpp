@@ -1,0 +1,22 @@
+#include "core/section_services/internal.h"
+
+#include "core/base/lenient.h"
+#include "core/base/numtext.h"
+#include "core/section_props/constants.h"
+
+namespace kelvara::core::section_services {
+
+bool adjust_softening(const Section& section) {
+    const Value* v = section.params.get("adjust_softening");
+    return !v || !is_blank(v);
+}
+
+bool is_hoop(const Section& section) {
+    const Value* v = section.params.get("tr_type");
+    if (!v) return false;
+    return str(*v) == "hoop";
+}
+
+bool is_steel(const Section& section) { return section_props::contains(section_props::_STEEL_TYPES, section.type_key); }
+
+}  // namespace kelvara::core::section_services

@@ -1,0 +1,204 @@
+// The thrusts of the printed tables and the factored moment capacities.
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "config/constants.h"
+#include "core/base/errors.h"
+#include "core/base/lenient.h"
+#include "core/fiber_builders/builder.h"
+#include "core/section_props/constants.h"
+#include "core/section_props/steel_geometry.h"
+#include "core/section_props/switches.h"
+#include "core/section_services/capacities.h"
+#include "core/section_services/capacity.h"
+#include "core/section_services/internal.h"
+
+namespace kelvara::core::section_services {
+
+namespace {
+
+namespace sp = section_props;
+
+std::mutex layanan_mu;
+LayananKhususSeksi& layanan_slot() {
+    static LayananKhususSeksi l;
+    return l;
+}
+
+double frak_estimasi(bool hoop) {
+    for (const auto& [k, v] : sp::_FRAK_BATAS_ESTIMASI)
+        if (k == (hoop ? "hoop" : "spiral")) return v;
+    return 0.85;
+}
+
+double angka_atau_nol(const Map& m, std::string_view k) {
+    const Value* v = m.get(k);
+    if (!v || v->is_none()) return 0.0;
+    return py_float(*v);
+}
+
+}  // namespace
+
+void pasang_layanan_khusus_seksi(LayananKhususSeksi layanan) {
+    std::lock_guard lock(layanan_mu);
+    layanan_slot() = std::move(layanan);
+}
+
+LayananKhususSeksi layanan_khusus_seksi() {
+    std::lock_guard lock(layanan_mu);
+    return layanan_slot();
+}
+
+double _phi_tambah(const Section& section) {
+    if (!truthy_at(section.params, "confined")) return 0.75;
+    const bool hoop = is_hoop(section);
+    if (sp::phi_cc_2026()) return hoop ? 0.65 : 0.75;
+    return phi_cc_untuk(hoop);
+}
+
+std::vector<double> output_axial_thrusts(const Project& proj, const Section& section, std::string_view units) {
+    std::vector<double> raw;
+    for (const CurvePoint& t : proj.nonlinear_ei.axial_thrusts) raw.push_back(static_cast<double>(t.x));
+    double mode = static_cast<double>(proj.nonlinear_ei.axial_thrust_mode);
+    const bool blok_ada = !raw.empty();
+    if (raw.empty()) {
+        mode = 3;
+        if (proj.options.mode == config::MODE_LRFD) {
+            std::vector<const Section*> dianggap;
+            bool termasuk = false;
+            for (const Section& s : proj.sections) {
+                dianggap.push_back(&s);
+                if (&s == &section) termasuk = true;
+            }
+            if (!termasuk) dianggap.push_back(&section);
+            std::vector<std::pair<bool, double>> bendera;
+            for (const Section* s : dianggap) {
+                const bool est = truthy_at(s->params, "estimate_resistance") &&
+                                 (s->type_key == "round_concrete" || s->type_key == "rect_concrete");
+                bendera.emplace_back(est, _phi_tambah(*s));
+            }
+            const auto l = layanan_khusus_seksi();
+            if (!l.lrfd_combinations) throw NotImplementedError("The LRFD combinations are not available.");
+            for (const Map& kombinasi : l.lrfd_combinations(proj)) {
+                const double P = angka_atau_nol(kombinasi, "axial");
+                const double phic = angka_atau_nol(kombinasi, "phi_flexure");
+                raw.push_back(P);
+                for (const auto& [est, tambah] : bendera) {
+                    if (est) {
+                        raw.push_back(P / tambah);
+                        raw.push_back(P / 0.9);
+                    } else if (phic > 0.0) {
+                        raw.push_back(P / phic);
+                    }
+                }
+            }
+        } else {
+            for (const PileHeadLoad& lc : proj.pile_head_loads) raw.push_back(static_cast<double>(lc.axial));
+            if (proj.options.compute_pushover) raw.push_back(static_cast<double>(proj.special.pushover_axial));
+            if (proj.options.compute_buckling) {
+                const auto l = layanan_khusus_seksi();
+                if (!l.buckling_thrust_grid) throw NotImplementedError("The buckling thrust grid is not available.");
+                for (double P : l.buckling_thrust_grid(proj)) raw.push_back(P);
+            }
+        }
+    }
+    if (raw.empty()) return {0.0};
+    std::vector<double> hasil = resolve_axial_thrusts(section, units, raw, mode);
+    if (hasil.empty() && blok_ada && sp::_PIPA_AISC_KAP_NOL && sp::_aisc_pipa(section)) return {};
+    if (hasil.empty()) return {0.0};
+    return hasil;
+}
+
+std::optional<double> ei_pada_momen(const std::vector<BarisTabel>& rows, std::optional<double> M) {
+    if (rows.empty() || !M || *M == 0.0) return std::nullopt;
+    std::vector<std::pair<double, double>> pts;
+    for (const BarisTabel& r : rows)
+        if (r.phi > 0.0) pts.emplace_back(r.phi, r.M);
+    if (pts.empty()) return std::nullopt;
+    const double s = *M >= 0.0 ? 1.0 : -1.0;
+    const double target = s * *M;
+    double phi = pts.back().first;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        if (s * pts[i].second >= target) {
+            if (i == 0) {
+                phi = pts[0].first;
+            } else {
+                const double ma = s * pts[i - 1].second, mi = s * pts[i].second;
+                const double d = mi - ma;
+                const double f = d != 0.0 ? (target - ma) / d : 0.0;
+                phi = pts[i - 1].first + f * (pts[i].first - pts[i - 1].first);
+            }
+            break;
+        }
+    }
+    if (phi == 0.0) return std::nullopt;
+    return *M / phi;
+}
+
+std::vector<SetFaktor> factored_capacity_rows(const Section& section, std::string_view units,
+                                              const std::vector<std::pair<double, std::optional<TabelMphi>>>& hasil) {
+    if (is_steel(section)) return {};
+    const auto fib = fiber_builders::section_to_fiber(section, units);
+    if (!fib) return {};
+    std::optional<double> Pn;
+    if (const auto cap = axial_capacity_bounds(*fib->sec, *fib->conc, fib->fpu_nt); cap && cap->pn_c && *cap->pn_c != 0.0)
+        Pn = *cap->pn_c;
+    const bool est = truthy_at(section.params, "estimate_resistance");
+    const bool hoop = is_hoop(section);
+    std::vector<std::pair<std::optional<double>, std::optional<double>>> sets;
+    if (est)
+        sets.emplace_back(std::nullopt, std::nullopt);
+    else
+        for (const auto& [f, frak] : sp::_FAKTOR_CETAK) sets.emplace_back(f, frak);
+    std::vector<SetFaktor> out;
+    for (auto [phi_set, frak_set] : sets) {
+        std::vector<BarisFaktor> rows;
+        double phi_akhir = phi_set.value_or(0.0);
+        for (std::size_t i = 0; i < hasil.size(); ++i) {
+            const auto& [P, tab] = hasil[i];
+            if (!tab || !tab->Mn || *tab->Mn == 0.0) continue;
+            std::string kelas;
+            double phi = phi_set.value_or(0.0);
+            std::optional<double> frak = frak_set;
+            if (est) {
+                const auto rf = resistance_factor_aci(section, units, P, tab->eps_t_Mn);
+                if (!rf) continue;
+                phi = rf->phi;
+                kelas = rf->kelas;
+                if (sp::phi_cc_2026())
+                    frak = frak_estimasi(hoop);
+                else if (kelas == "TC")
+                    frak.reset();
+                else
+                    frak = hoop ? 0.8 : 0.85;
+            }
+            const double Mn = *tab->Mn;
+            const double M_ult = phi * Mn;
+            double P_ult = phi * P;
+            bool batas = false;
+            if (frak && Pn) {
+                const double lim = (*frak * phi) * *Pn;
+                if (P_ult > lim) {
+                    P_ult = lim;
+                    batas = true;
+                }
+            }
+            std::optional<double> EI_ult;
+            if (tab->caltrans && !tab->caltrans->rows.empty()) {
+                if (!tab->rows.empty())
+                    EI_ult = tab->rows[std::min<std::size_t>(3, tab->rows.size() - 1)].EI;
+                else
+                    EI_ult = tab->caltrans->rows[0].EI;
+            } else {
+                EI_ult = ei_pada_momen(tab->rows, M_ult);
+            }
+            rows.push_back({static_cast<long long>(i + 1), P, Mn, P_ult, batas, M_ult, EI_ult, phi, kelas});
+            phi_akhir = phi;
+        }
+        if (!rows.empty()) out.push_back({phi_akhir, std::move(rows)});
+    }
+    return out;
+}
+
+}  // namespace kelvara::core::section_services

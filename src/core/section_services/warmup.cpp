@@ -1,0 +1,118 @@
+#include "core/section_services/warmup.h"
+
+#include <pthread.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+
+#include "core/base/lenient.h"
+#include "core/fiber_builders/builder.h"
+#include "core/base/log.h"
+#include "core/moment_curvature/forces.h"
+#include "core/moment_curvature/neutral_axis.h"
+#include "core/section_props/constants.h"
+#include "core/section_props/switches.h"
+#include "core/sections/registry.h"
+#include "core/steel_fiber/steel_profile.h"
+
+namespace kelvara::core::section_services {
+
+namespace {
+
+namespace mc = moment_curvature;
+
+std::mutex layanan_mu;
+LayananKernel& slot() {
+    static LayananKernel l;
+    return l;
+}
+
+Section sampel(const std::string& type_key, const Map& overrides, std::string_view units) {
+    Section s;
+    s.name = "panaskan";
+    s.type_key = type_key;
+    s.top = 0.0;
+    s.bottom = 1.0;
+    s.params = sections::default_params(type_key, units);
+    for (const auto& [k, v] : overrides) s.params[k] = v;
+    return s;
+}
+
+}  // namespace
+
+void pasang_layanan_kernel(LayananKernel layanan) {
+    std::lock_guard lock(layanan_mu);
+    slot() = std::move(layanan);
+}
+
+LayananKernel layanan_kernel() {
+    std::lock_guard lock(layanan_mu);
+    return slot();
+}
+
+std::shared_mutex& gerbang_panaskan() {
+    static std::shared_mutex m;
+    return m;
+}
+
+void _panaskan_solver() {
+    const LayananKernel l = layanan_kernel();
+    if (l.solver) l.solver();
+}
+
+std::optional<double> panaskan_kernel(std::string_view units) {
+    const LayananKernel l = layanan_kernel();
+    if (!l.nb || !l.nb()) return std::nullopt;
+    std::unique_lock gerbang(gerbang_panaskan());
+    const auto mulai = std::chrono::steady_clock::now();
+    for (const Section& contoh : section_props::_panaskan_penampang()) {
+        const Section s = sampel(contoh.type_key, contoh.params, units);
+        const auto fib = fiber_builders::_section_to_fiber_inti(s, units);
+        if (!fib) continue;
+        const mc::FiberSection& sec = *fib->sec;
+        mc::Concrete& conc = *fib->conc;
+        conc.spall = section_props::spall_tak_terkekang() ? true : static_cast<bool>(sec.confined_conc);
+        const double phi = 1e-4 / sec.h;
+        for (int ulang = 0; ulang < 2; ++ulang) {
+            for (bool nt : {false, true}) {
+                (void)mc::_section_forces(sec, conc, 0.5 * sec.h, phi, 100, nt);
+                (void)mc::mphi_point(sec, conc, 0.0, phi, 100, std::nullopt, 100, nt);
+            }
+        }
+    }
+    const Section pipa = sampel("steel_pipe", Map{}, units);
+    const steel_fiber::ProfilSerat prof = steel_fiber::_steel_profile(pipa, units);
+    if (prof.wof && prof.h > 0.0 && prof.I > 0.0) {
+        const bool us = units == "US";
+        const double fy = num_nonzero_or(pipa.params, "fy", us ? 36000.0 : 248211.0);
+        mc::FiberSectionFields f;
+        f.h = prof.h;
+        f.width_of = mc::WidthFn([](double) { return 0.0; });
+        f.steel_tubes = {{prof.wof, std::make_shared<const mc::Steel>(mc::SteelFields{.fy = fy, .units = std::string(units)})}};
+        f.centroid = prof.h / 2.0;
+        f.Ag = 0.0;
+        f.gross_I = prof.I;
+        const mc::FiberSection sec(f);
+        const mc::Concrete conc(mc::ConcreteFields{.fc = us ? 4000.0 : 30000.0, .units = std::string(units)});
+        for (int ulang = 0; ulang < 2; ++ulang)
+            for (bool nt : {false, true}) (void)mc::mphi_point(sec, conc, 0.0, 1e-4 / prof.h, 800, std::nullopt, 100, nt);
+    }
+    _panaskan_solver();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - mulai).count();
+}
+
+std::thread mulai_panaskan_kernel(std::string_view units) {
+    return std::thread([u = std::string(units)] {
+        pthread_setname_np(pthread_self(), "panaskan-mphi");
+        try {
+            (void)panaskan_kernel(u);
+        } catch (const std::exception& e) {
+            log::get("kelvara.core.section_props")->debug("Pemanasan kernel M-phi gagal\n{}", e.what());
+        } catch (...) {
+            log::get("kelvara.core.section_props")->debug("Pemanasan kernel M-phi gagal");
+        }
+    });
+}
+
+}  // namespace kelvara::core::section_services

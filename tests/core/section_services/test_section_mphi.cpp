@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include "core/base/cancel.h"
+#include "core/base/errors.h"
+#include "core/base/settings.h"
+#include "core/section_props/switches.h"
+#include "core/evaluators/ei_functions.h"
+#include "core/fiber_builders/builder.h"
+#include "core/model/mphi_service.h"
+#include "core/section_services/capacity.h"
+#include "core/section_services/mphi_cache.h"
+#include "core/section_services/section_mphi.h"
+#include "core/section_services/tables.h"
+#include "helpers.h"
+
+namespace kelvara::core::section_services {
+namespace {
+
+using test::make;
+
+// Sets the user's cancel event for its scope.
+struct Batal {
+    Batal() { BATAL = true; }
+    ~Batal() { BATAL = false; }
+};
+
+Section beton(double diameter = 24.0) {
+    return make("round_concrete", "US", {{"num_bars", Value(8)}, {"diameter", Value(diameter)}});
+}
+
+TEST(SectionMphi, ElasticSectionGivesNoneAndTheNoneIsKept) {
+    EXPECT_EQ(build_section_mphi(make("elastic", "US"), "US", 0.0), nullptr);
+    EXPECT_EQ(build_section_mphi(make("elastic", "US"), "US", 0.0), nullptr);
+}
+
+TEST(SectionMphi, ConcreteCurveIsSharedByEqualContent) {
+    Section a = beton(30.0);
+    const HasilSeksiPtr r = build_section_mphi(a, "US", 100.0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_GT(r->Mn, 0.0);
+    EXPECT_GT(r->ei_gross, 0.0);
+    const auto* tabel = dynamic_cast<const solver::FungsiEITabel*>(r->ei.get());
+    ASSERT_NE(tabel, nullptr);
+    EXPECT_FALSE(tabel->_fiber_xs().empty());
+
+    Section b = a;
+    b.name = "Other";
+    b.params["name"] = Value("x");
+    b.params["length"] = Value(12.0);
+    b.top = 3.0;
+    EXPECT_EQ(build_section_mphi(b, "US", 100), r);  // integer and real thrusts share the key
+    EXPECT_NE(build_section_mphi(a, "US", std::nextafter(100.0, 200.0)), r);
+    EXPECT_NE(build_section_mphi(a, "US", 100.0, 100), r);  // an explicit slice count is another entry
+}
+
+TEST(SectionMphi, ASwitchWrittenLaterNeverReceivesAnEarlierCurve) {
+    const Section s = beton(37.0);
+    const HasilSeksiPtr r = build_section_mphi(s, "US", 0.0);
+    {
+        settings::ScopedOverride o(section_props::_EC_SI_57000, !section_props::_EC_SI_57000.peek());
+        EXPECT_NE(build_section_mphi(s, "US", 0.0), r);
+    }
+}
+
+TEST(SectionMphi, ModelBuilderReceivesTheSameResult) {
+    const Section s = beton(31.0);
+    const auto via_model = model::build_section_mphi(s, "US", 0.0);
+    ASSERT_TRUE(via_model);
+    EXPECT_EQ(via_model->ei_of_curvature, build_section_mphi(s, "US", 0.0)->ei);
+}
+
+TEST(SectionMphi, ThrustBeyondCapacityRaisesAndStoresNothing) {
+    const Section s = beton(32.0);
+    const auto fib = fiber_builders::section_to_fiber(s, "US");
+    const auto cap = axial_capacity_bounds(*fib->sec, *fib->conc);
+    const double P = 2.0 * *cap->pn_c;
+    const std::size_t before = ukuran_mphi_cache();
+    EXPECT_THROW(build_section_mphi(s, "US", P), AxialCapacityError);
+    EXPECT_THROW(build_section_mphi(s, "US", P), AxialCapacityError);
+    EXPECT_EQ(ukuran_mphi_cache(), before);
+}
+
+TEST(SectionMphi, SteelSectionTakesTheSteelRoad) {
+    const Section s = make("steel_pipe", "US");
+    const HasilSeksiPtr r = build_section_mphi(s, "US", 0.0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_GT(r->Mn, 0.0);
+    EXPECT_GT((*r->ei)(1e-6), 0.0);
+    const Section h = make("steel_h_strong", "US",
+                           {{"depth", Value(13.83)}, {"flange_width", Value(14.7)}, {"flange_thickness", Value(0.615)},
+                            {"web_thickness", Value(0.615)}});
+    const HasilSeksiPtr rh = build_section_mphi(h, "US", 0.0);
+    ASSERT_NE(rh, nullptr);
+    EXPECT_GT(rh->Mn, 0.0);
+    // Incomplete dimensions: no steel profile, and the fibre road's dimension
+    // check names the field.
+    EXPECT_THROW(build_section_mphi(make("steel_h_strong", "US"), "US", 0.0), SectionError);
+}
+
+TEST(SectionMphi, CancelledComputationIsNotCached) {
+    const Section s = beton(33.0);
+    {
+        Batal b;
+        EXPECT_THROW(build_section_mphi(s, "US", 0.0), Dibatalkan);
+        EXPECT_THROW(mphi_points(s, "US", 0.0), Dibatalkan);
+        EXPECT_THROW(mphi_table(s, "US", 0.0), Dibatalkan);
+    }
+    EXPECT_NE(build_section_mphi(s, "US", 0.0), nullptr);
+    const auto pts = mphi_points(s, "US", 0.0);
+    ASSERT_TRUE(pts);
+    EXPECT_FALSE(pts->empty());
+    EXPECT_TRUE(mphi_table(s, "US", 0.0));
+}
+
+TEST(CacheLru, EvictsTheLeastRecentlyUsedEntry) {
+    CacheLru<int> c(3);
+    for (int i = 0; i < 3; ++i) c.simpan(std::to_string(i), std::make_shared<const int>(i));
+    ASSERT_TRUE(c.cari("0"));  // the first entry is used again
+    c.simpan("3", std::make_shared<const int>(3));
+    EXPECT_EQ(c.size(), 3u);
+    EXPECT_TRUE(c.ada("0"));
+    EXPECT_FALSE(c.ada("1"));
+    EXPECT_EQ(**c.cari("3"), 3);
+}
+
+TEST(ContentKey, DiscriminatorAndThrustText) {
+    using fiber_builders::_kunci_mphi;
+    const Section s = beton();
+    EXPECT_EQ(_kunci_mphi(s, "US", 100, "None"), _kunci_mphi(s, "US", 100.0, "None"));
+    EXPECT_NE(_kunci_mphi(s, "US", 100.0, "None"), _kunci_mphi(s, "US", 100.0, "0"));
+    EXPECT_NE(_kunci_mphi(s, "US", 100.0, "None"), _kunci_mphi(s, "SI", 100.0, "None"));
+    Section t = s;
+    t.params["fc"] = Value(5000.0);
+    EXPECT_NE(_kunci_mphi(s, "US", 0.0, "None"), _kunci_mphi(t, "US", 0.0, "None"));
+}
+
+TEST(SectionMphi, ThreadsAskingTogetherGetEqualCurves) {
+    const Section s = beton(36.0);
+    std::vector<HasilSeksiPtr> got(6);
+    std::vector<std::thread> ts;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ts.emplace_back([&, i] { got[i] = build_section_mphi(s, "US", 25.0); });
+    for (auto& t : ts) t.join();
+    const HasilSeksiPtr last = build_section_mphi(s, "US", 25.0);
+    for (const auto& r : got) {
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->Mn, last->Mn);
+        EXPECT_EQ((*r->ei)(1e-4), (*last->ei)(1e-4));
+    }
+}
+
+TEST(TitikBeton, PrebuiltFibreModelGivesEqualPoints) {
+    const Section s = beton(34.0);
+    const auto fib = fiber_builders::section_to_fiber(s, "US");
+    const mc::KurvaMPhi a = mphi_titik_beton(s, "US", 0.0, std::nullopt, &*fib);
+    mc::KurvaMPhi b = mphi_titik_beton(s, "US", 0.0);
+    ASSERT_EQ(a.pts.size(), b.pts.size());
+    for (std::size_t i = 0; i < a.pts.size(); ++i) EXPECT_EQ(a.pts[i].M, b.pts[i].M);
+    b.pts.push_back(b.pts.front());
+    EXPECT_EQ(mphi_titik_beton(s, "US", 0.0).pts.size(), a.pts.size());
+    EXPECT_THROW(mphi_titik_beton(make("elastic", "US"), "US", 0.0), ValueError);
+}
+
+mc::MPhiPoint titik(double phi, double M, bool conv = true) { return {phi, M, phi ? M / phi : 0.0, 1.0, 0.001, -0.001, conv}; }
+
+TEST(MnCasing, LastConvergedPointOfACasedSection) {
+    const std::vector<mc::MPhiPoint> pts = {titik(1e-4, 100), titik(2e-4, -150), titik(3e-4, 160, false)};
+    Section s = make("round_casing", "US", {{"casing_wall", Value(0.5)}});
+    EXPECT_EQ(_mn_casing(s, pts, 99.0), (std::pair<double, std::optional<std::size_t>>{150.0, 1}));
+    const std::vector<mc::MPhiPoint> none_conv = {titik(1e-4, 100, false), titik(2e-4, 120, false)};
+    EXPECT_EQ(_mn_casing(s, none_conv, 99.0).second, 1u);
+    for (const Value& w : {Value(0.0), Value("abc"), Value()}) {
+        s.params["casing_wall"] = w;
+        EXPECT_EQ(_mn_casing(s, pts, 99.0).first, 99.0);
+    }
+    Section rc = make("round_concrete", "US", {{"casing_wall", Value(0.5)}});
+    EXPECT_EQ(_mn_casing(rc, pts, 99.0).first, 99.0);
+}
+
+TEST(Caltrans, CutIncludesThePointAtTheEndStrain) {
+    const Section s = beton(35.0);
+    const auto fib = fiber_builders::section_to_fiber(s, "US");
+    const double et = mc::_eps_term_eff(*fib->sec, *fib->conc);
+    std::vector<mc::MPhiPoint> pts = {titik(1e-4, 1), titik(2e-4, 2), titik(3e-4, 3), titik(4e-4, 4)};
+    EXPECT_EQ(_pts_caltrans(pts, *fib->sec, *fib->conc).size(), 4u);
+    pts[1].eps_comp = et;
+    EXPECT_EQ(_pts_caltrans(pts, *fib->sec, *fib->conc).size(), 2u);
+    EXPECT_FALSE(ei_el_caltrans(*fib->sec, *fib->conc, {}, s, "US"));
+}
+
+TEST(Caltrans, PlateauOnlyWhenAskedFor) {
+    EXPECT_FALSE(caltrans_plateau(beton(), "US", 0.0));
+    EXPECT_FALSE(caltrans_plateau(make("steel_pipe", "US"), "US", 0.0));
+    EXPECT_FALSE(caltrans_plateau(make("elastic", "US", {{"caltrans_eq", Value(true)}}), "US", 0.0));
+    const auto mp = caltrans_plateau(make("round_concrete", "US", {{"num_bars", Value(8)}, {"caltrans_eq", Value(true)}}),
+                                     "US", 0.0);
+    ASSERT_TRUE(mp);
+    EXPECT_GT(*mp, 0.0);
+}
+
+}  // namespace
+}  // namespace kelvara::core::section_services
