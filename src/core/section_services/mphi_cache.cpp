@@ -8,6 +8,6 @@ std::string teks_nslices(std::optional<int> nslices) {
     return nslices ? std::to_string(*nslices) : std::string("None");
 }
 
-bool sedang_dibatalkan() { return BATAL.load(); }
+bool sedang_dibatalkan() { return BATAL.is_set(); }
 
 }  // namespace kelvara::core::section_services

@@ -23,8 +23,8 @@ using test::make;
 
 // Sets the user's cancel event for its scope.
 struct Batal {
-    Batal() { BATAL = true; }
-    ~Batal() { BATAL = false; }
+    Batal() { BATAL.set(); }
+    ~Batal() { BATAL.clear(); }
 };
 
 Section beton(double diameter = 24.0) {

@@ -60,9 +60,9 @@ TEST(Warmup, ThreadSwallowsFailures) {
 
 TEST(NominalEpsTens, CancellationIsNotSwallowed) {
     const Section s = test::make("round_concrete", "US", {{"num_bars", Value(8)}, {"diameter", Value(41.0)}});
-    BATAL = true;
+    BATAL.set();
     EXPECT_THROW(nominal_eps_tens(s, "US", 0.0), Dibatalkan);
-    BATAL = false;
+    BATAL.clear();
     EXPECT_TRUE(nominal_eps_tens(s, "US", 0.0));
 }
 
