@@ -11,6 +11,7 @@
 
 #include "core/base/value.h"
 #include "core/project/records.h"
+#include "core/soil_profile/solve_result.h"
 #include "core/special/rows.h"
 
 namespace kelvara::core::special {
@@ -51,6 +52,13 @@ struct PeringatanTakKonvergen {
 
 // Number of separate runs of nodes whose |moment| is at least M_p (1 - tol).
 std::int64_t _zona_engsel(const std::vector<double>& moment, std::optional<double> M_p, double tol = 0.005);
+
+// The row of an accepted step: the deflection (the computed head deflection
+// when a load factor is given, else the prescribed one), head shear, largest
+// |moment| and its depth; "vmax", "z_vmax", "faktor". An unconverged solve
+// also gets "converged" false and sets the warning record.
+BarisKhusus _baris_pushover(const solver::SolveResult& res, const std::string& cabang, std::int64_t langkah,
+                            std::optional<double> faktor, double defl_tertentu, std::optional<Value>& peringatan);
 
 // The plateau moment of a section's idealised curve at thrust P, or none.
 using FungsiPlateau = std::function<std::optional<double>(const Section&, std::string_view units, double P)>;
