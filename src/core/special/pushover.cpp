@@ -203,14 +203,15 @@ HasilKhusus hitung(Project& proj) {
 
 void pasang_caltrans_plateau(FungsiPlateau f) { plateau() = std::move(f); }
 
-HasilKhusus pushover(Project& proj) {
+HasilKhusus pushover(const Project& proj) {
     if (std::optional<Project> ctx = _after_length_variation(proj)) {
         if (proj.special.pushover_method == 1) ctx->pile_head_loads = proj.pile_head_loads;
         HasilKhusus h = hitung(*ctx);
         h.set("_analysis_length", Value(static_cast<double>(ctx->pile_total_length)));
         return h;
     }
-    return hitung(proj);
+    Project kerja = proj;
+    return hitung(kerja);
 }
 
 }  // namespace kelvara::core::special

@@ -68,7 +68,8 @@ void pasang_caltrans_plateau(FungsiPlateau f);
 // Result: one table per branch that ran, then "_stop_2nd_hinge",
 // "_stop_iteration_limit", "_stop_no_solution", "_curvature_warning",
 // "_unconverged_steps", "_load_note", and "_analysis_length" on the context
-// of a length sweep.
-HasilKhusus pushover(Project& proj);
+// of a length sweep. Works on its own copy of the project: the caller's
+// project is never changed.
+HasilKhusus pushover(const Project& proj);
 
 }  // namespace kelvara::core::special

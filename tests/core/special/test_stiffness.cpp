@@ -92,3 +92,38 @@ TEST(PileHeadStiffness, IterationLimitStopsWithItsRecordAfterTheTables) {
 
 }  // namespace
 }  // namespace kelvara::core::special
+
+#include "core/special/length_sweep.h"
+
+namespace kelvara::core::special {
+namespace {
+
+TEST(PileHeadStiffness, RunsOnTheLengthSweepContextAndLeavesTheProjectAlone) {
+    Project p = test::baca("elastic_subgrade.json");
+    p.special.var_len_enabled = true;
+    p.special.var_len_top = 30.0;
+    p.special.var_len_shear = 80.0;
+    p.special.stiffness_points = 2;
+    p.distributed_loads = {{0.0, 1.0, 5.0, 1.0}};
+    pasang_layanan_panjang({{},
+                            [](auto, auto, auto, double, double, double, auto, std::int64_t, const List*) {
+                                return std::vector<double>{30.0, 25.0, 20.0};
+                            },
+                            [](const SpecialAnalyses& sp) {
+                                return std::optional<BebanKontrol>(BebanKontrol{1, sp.var_len_shear, 0.0, 0.0});
+                            }});
+    const Project asli = p;
+    const HasilKhusus h = pile_head_stiffness(p);
+    EXPECT_EQ(h.keys(), (std::vector<std::string>{"k22", "k23", "catatan_pita", "_analysis_length", "_load_source"}));
+    EXPECT_EQ(*h.nilai("_analysis_length"), Value(20.0));
+    EXPECT_EQ(*h.nilai("_load_source"), Value(std::string("variable_length")));
+    // Prescribed shears of the control load, 40 and 80.
+    EXPECT_DOUBLE_EQ((*h.tabel("k22"))[1][1].to_double() * std::fabs((*h.tabel("k22"))[1][0].to_double()), 80.0);
+    EXPECT_EQ(p.pile_total_length, asli.pile_total_length);
+    EXPECT_EQ(p.pile_head_loads.size(), asli.pile_head_loads.size());
+    EXPECT_TRUE(p.special.var_len_enabled);
+    EXPECT_FALSE(p.options.use_dist_load_single);  // the scope flags are brought in line on a copy only
+}
+
+}  // namespace
+}  // namespace kelvara::core::special
