@@ -127,3 +127,42 @@ TEST(PileHeadStiffness, RunsOnTheLengthSweepContextAndLeavesTheProjectAlone) {
 
 }  // namespace
 }  // namespace kelvara::core::special
+
+namespace kelvara::core::special {
+namespace {
+
+TEST(PileHeadStiffness, NoSolutionStopsWithTheRowsBeforeIt) {
+    Project p = test::baca("soft_clay.json");
+    p.pile_head_loads[0].v1 = 600.0;
+    p.special.stiffness_points = 3;  // shears 200, 400 and 600 with the head held
+    p.options.deflection_limit = 0.1;
+    const HasilKhusus h = pile_head_stiffness(p);
+    EXPECT_EQ(h.keys(), (std::vector<std::string>{"k22", "k23", "catatan_pita", "_stop_no_solution"}));
+    EXPECT_EQ(h.tabel("k22")->size(), 2u);
+    EXPECT_TRUE(h.tabel("k23")->empty());
+    const Value& s = *h.nilai("_stop_no_solution");
+    EXPECT_EQ(s["series"], Value(std::string("K22")));
+    EXPECT_EQ(s["loading_step"], Value(std::int64_t{3}));
+    EXPECT_EQ(s["reason"], Value(std::string("excessive_deflection")));
+}
+
+TEST(PileHeadStiffness, LoadsLeftBehindByTheLengthSweepAreNoted) {
+    Project p = test::baca("elastic_subgrade.json");
+    p.pile_head_loads.resize(1);
+    p.pile_head_loads[0].compute_top_y_vs_l = true;
+    p.distributed_loads = {{0.0, 2.0, 5.0, 2.0}};
+    p.special.stiffness_points = 1;
+    pasang_layanan_panjang({[](Project& pr, const ArgsSweep& a) {
+                                a.catat->set("L", Value(pr.pile_total_length * 0.5));
+                                return std::vector<EntriTabel>{};
+                            },
+                            {},
+                            {}});
+    const HasilKhusus h = pile_head_stiffness(p);
+    ASSERT_NE(h.nilai("_load_note"), nullptr);
+    p.pile_head_loads[0].compute_top_y_vs_l = false;
+    EXPECT_EQ(pile_head_stiffness(p).nilai("_load_note"), nullptr);
+}
+
+}  // namespace
+}  // namespace kelvara::core::special
