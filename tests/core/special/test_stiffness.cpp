@@ -87,7 +87,8 @@ TEST(PileHeadStiffness, IterationLimitStopsWithItsRecordAfterTheTables) {
     EXPECT_EQ(s["code"], Value(std::int64_t{45}));
     EXPECT_EQ(s["series"], Value(std::string("K22")));
     EXPECT_EQ(s["iteration_limit"], Value(std::int64_t{2}));
-    EXPECT_TRUE(h.tabel("k23")->empty());
+    // The K23 levels are fractions of that case's head slope.
+    for (const auto& r : *h.tabel("k23")) EXPECT_LT(std::fabs(r[0].to_double()), 1e-9);
 }
 
 }  // namespace
@@ -162,6 +163,24 @@ TEST(PileHeadStiffness, LoadsLeftBehindByTheLengthSweepAreNoted) {
     ASSERT_NE(h.nilai("_load_note"), nullptr);
     p.pile_head_loads[0].compute_top_y_vs_l = false;
     EXPECT_EQ(pile_head_stiffness(p).nilai("_load_note"), nullptr);
+}
+
+}  // namespace
+}  // namespace kelvara::core::special
+
+namespace kelvara::core::special {
+namespace {
+
+TEST(PileHeadStiffness, OptionOneTakesTheMaximaFromLoadCaseOne) {
+    Project p = test::baca("elastic_subgrade.json");
+    p.special.stiffness_option = 1;
+    p.special.stiffness_points = 2;
+    std::swap(p.pile_head_loads[0], p.pile_head_loads[1]);  // a fixed head: no head slope
+    const HasilKhusus h = pile_head_stiffness(p);
+    ASSERT_EQ(h.tabel("k22")->size(), 2u);
+    EXPECT_NEAR((*h.tabel("k22"))[1][0].to_double(), 0.01952691884, 1e-9);  // that case's head deflection
+    // The K23 levels are fractions of that case's head slope.
+    for (const auto& r : *h.tabel("k23")) EXPECT_LT(std::fabs(r[0].to_double()), 1e-9);
 }
 
 }  // namespace
