@@ -63,11 +63,7 @@ solver::SolveResult _solve_disp_step(const analysis::PileModel& model, const std
     a.R_init = std::nullopt;
     a.mphi_adaptive = mphi_adaptive;
     a.shear_flex = geser.shear_flex;
-    if (geser.shear_flex_elem) {
-        List l;
-        for (double v : *geser.shear_flex_elem) l.emplace_back(v);
-        a.shear_flex_elem = Value(std::move(l));
-    }
+    a.shear_flex_elem = geser.shear_flex_elem;
     a.tip_shear_curve = batas.tip_shear_curve;
     a.tip_moment_curve = batas.tip_moment_curve;
     a.side_resist = batas.side_resist;
