@@ -1,0 +1,78 @@
+// What the special analyses share with the load-case run: the loads along the
+// pile, the boundary features, the distributed load they take from the load
+// cases, the loads left behind by a length sweep, the first-iteration soil
+// modulus, and the project a variable-length sweep leaves them to analyse.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/base/settings.h"
+#include "core/project/records.h"
+#include "core/runs/loads.h"
+#include "core/soil_profile/analysis_records.h"
+#include "core/solver/conc_loads.h"
+
+namespace kelvara::core::special {
+
+// With per-load-case distributed loads, use the last run load case's.
+extern settings::Switch<bool> _DIST_KHUSUS_LC_TERAKHIR;
+// Apply the loads left behind by the last load case's length sweep.
+extern settings::Switch<bool> _BEBAN_SISA_YVSL;
+// Pass the boundary features to the special analyses' solves.
+extern settings::Switch<bool> _KHUSUS_FITUR_BATAS;
+// First-iteration soil modulus at and below the ground surface (working
+// units; the same number in both systems).
+inline constexpr double _ES_AWAL_PUSHOVER = 50000.0;
+// Smallest fraction of the full length the per-load-case sweep tries.
+inline constexpr double _FRAK_MIN_PER_LC = 0.1;
+// Load types whose length sweep runs: the three that prescribe a head shear.
+inline constexpr std::int64_t TIPE_BEBAN_TOPY[] = {1, 2, 3};
+
+// Loads along the pile, in the order the solver takes them; each none when
+// the feature is off or has nothing to apply.
+struct BebanSepanjang {
+    runs::Vektor w_dist;
+    std::optional<std::vector<solver::ConcLoad>> conc;
+    runs::Vektor soil_move;
+    runs::Vektor soil_move_gaya;
+};
+
+// Stands in for a load case where only its distributed load is read: a load
+// case with nothing but dist_segments (every other field at its default).
+struct PembawaDist {
+    std::vector<DistLoadSegment> dist_segments;
+    PileHeadLoad sebagai_beban() const;
+};
+
+// Whether a load case's length sweep runs: run (default yes), marked for
+// the sweep, and of a load type in TIPE_BEBAN_TOPY (0 counts as 1).
+bool memenuhi_topy(const PileHeadLoad& load);
+
+using runs::_fitur_batas;
+using runs::FiturBatas;
+
+// Brings the load-scope flags in line (writes them), then builds each family
+// that its flags (or the load's lrfd_dist) switch on.
+BebanSepanjang _beban_sepanjang(Project& proj, const analysis::PileModel& model, const PileHeadLoad* load,
+                                bool lrfd_dist = false);
+
+// The distributed load of the last run load case, when per-load-case
+// distributed loads are on (stored flag) and the mode is not LRFD.
+std::optional<PembawaDist> _beban_dist_khusus(const Project& proj);
+
+// The loads the special analyses apply: bs itself, or the vectors of the last
+// length the last run load case's sweep tried, carried to the full mesh.
+// The pile length is restored on every exit.
+BebanSepanjang _beban_sisa_yvsl(Project& proj, const analysis::PileModel& model, const BebanSepanjang& bs,
+                                bool* dipakai = nullptr);
+
+// 50000.0 at every node at or below the ground surface (x_soil >= -1e-9).
+std::vector<double> _es_awal_pushover(const analysis::PileModel& model);
+
+// A deep copy of the project at the last usable length of an enabled
+// variable-length sweep, or none when no sweep applies.
+std::optional<Project> _after_length_variation(const Project& proj);
+
+}  // namespace kelvara::core::special
