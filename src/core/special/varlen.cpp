@@ -32,7 +32,7 @@ double round9(double x) { return round_half_even(x, 9); }
 
 }  // namespace
 
-std::optional<BebanKontrol> beban_kontrol_varlen(const SpecialAnalyses& sp) {
+std::optional<BebanKontrol> hitung_beban_kontrol_varlen(const SpecialAnalyses& sp) {
     const std::int64_t code = sp.var_len_fixity;
     if (code < 0 || code >= static_cast<std::int64_t>(VARLEN_KONDISI.size())) {
         throw ValueError("Variable pile length: unknown pile-head condition code " + std::to_string(code) + ".");
@@ -44,7 +44,8 @@ std::optional<BebanKontrol> beban_kontrol_varlen(const SpecialAnalyses& sp) {
     return BebanKontrol{k.load_type, v1, v2, static_cast<double>(sp.var_len_axial)};
 }
 
-std::vector<double> _var_len_lengths(const Value& top, const Value& bottom, const Value& increment, double L_full,
+std::vector<double> hitung_var_len_lengths(const Value& top, const Value& bottom, const Value& increment,
+                                           double L_full,
                                      double frac_min, double frac_step, const Value& count, const Value& mode,
                                      const Value& user) {
     const std::int64_t m = baca_int(mode);
