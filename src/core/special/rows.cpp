@@ -13,3 +13,38 @@ const List& nilai_entri(const EntriTabel& entri) {
 }
 
 }  // namespace kelvara::core::special
+
+namespace kelvara::core::special {
+
+void HasilKhusus::set(std::string nama, Isi isi) {
+    for (auto& [k, v] : entri_)
+        if (k == nama) {
+            v = std::move(isi);
+            return;
+        }
+    entri_.emplace_back(std::move(nama), std::move(isi));
+}
+
+const HasilKhusus::Isi* HasilKhusus::get(std::string_view nama) const {
+    for (const auto& [k, v] : entri_)
+        if (k == nama) return &v;
+    return nullptr;
+}
+
+const std::vector<BarisKhusus>* HasilKhusus::tabel(std::string_view nama) const {
+    const Isi* i = get(nama);
+    return i ? std::get_if<std::vector<BarisKhusus>>(i) : nullptr;
+}
+
+const Value* HasilKhusus::nilai(std::string_view nama) const {
+    const Isi* i = get(nama);
+    return i ? std::get_if<Value>(i) : nullptr;
+}
+
+std::vector<std::string> HasilKhusus::keys() const {
+    std::vector<std::string> k;
+    for (const auto& e : entri_) k.push_back(e.first);
+    return k;
+}
+
+}  // namespace kelvara::core::special

@@ -1,0 +1,66 @@
+// The pushover: the pile head driven through a series of prescribed head
+// deflections (pinned and/or fixed head) or of factors on load case 1.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/value.h"
+#include "core/project/records.h"
+#include "core/special/rows.h"
+
+namespace kelvara::core::special {
+
+inline constexpr bool _PUSHOVER_BERTANDA = true;
+
+// The solve stopped at the iteration limit.
+struct StopIterasiPush {
+    std::string branch;
+    std::int64_t attempted_step = 0;
+    std::int64_t completed_steps = 0;
+    std::int64_t iteration_limit = 0;
+    std::int64_t iterations = 0;
+    Value ke_nilai() const;
+};
+
+// No solution: the deflection limit reached before a step, or a solve that
+// aborted. nama_nilai is "displacement" or "factor".
+struct StopTanpaSolusiPush {
+    std::string branch;
+    std::int64_t attempted_step = 0;
+    std::int64_t completed_steps = 0;
+    std::string nama_nilai = "displacement";
+    double nilai = 0.0;
+    std::string reason;
+    Value deflection_limit;
+    Value ke_nilai() const;
+};
+
+// A step accepted although its solve ended unconverged below the iteration
+// limit without an abort reason.
+struct PeringatanTakKonvergen {
+    std::string branch;
+    std::int64_t step = 0;
+    std::int64_t iterations = 0;
+    Value ke_nilai() const;
+};
+
+// Number of separate runs of nodes whose |moment| is at least M_p (1 - tol).
+std::int64_t _zona_engsel(const std::vector<double>& moment, std::optional<double> M_p, double tol = 0.005);
+
+// The plateau moment of a section's idealised curve at thrust P, or none.
+using FungsiPlateau = std::function<std::optional<double>(const Section&, std::string_view units, double P)>;
+// Installs the plateau service; without one no section has a plateau.
+void pasang_caltrans_plateau(FungsiPlateau f);
+
+// Result: one table per branch that ran, then "_stop_2nd_hinge",
+// "_stop_iteration_limit", "_stop_no_solution", "_curvature_warning",
+// "_unconverged_steps", "_load_note", and "_analysis_length" on the context
+// of a length sweep.
+HasilKhusus pushover(Project& proj);
+
+}  // namespace kelvara::core::special

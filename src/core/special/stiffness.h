@@ -1,0 +1,51 @@
+// Pile-head stiffness matrix: K22/K32 with the head held against rotation and
+// K23/K33 with the head held against movement, over a series of load levels.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/base/value.h"
+#include "core/project/records.h"
+#include "core/special/rows.h"
+
+namespace kelvara::core::special {
+
+inline constexpr double KMAT_PITA_AMBANG = 0.005;
+inline constexpr bool _KMAT_R45 = true;
+inline constexpr bool _BATAS_DEFL_KHUSUS = true;
+inline constexpr bool _KMAT_AWAL_VORDA = true;
+
+// A level that ended at the iteration limit.
+struct StopIterasiKmat {
+    std::string series;
+    std::int64_t loading_step = 0;
+    std::int64_t iterations = 0;
+    std::int64_t iteration_limit = 0;
+    Value ke_nilai() const;
+};
+
+// A level without solution.
+struct StopTanpaSolusiKmat {
+    std::string series;
+    std::int64_t loading_step = 0;
+    std::string reason;
+    Value deflection_limit;  // none when the solve's info lacks it
+    Value ke_nilai() const;
+};
+
+// The fractions of the load levels: logarithmic for dist 0, else arithmetic.
+std::vector<double> _k_fracs(double n, double dist);
+
+// The note that the tolerance is large against the smallest head deflection
+// of a K22 table, or none.
+std::optional<std::string> _kmat_pita(const Project& proj, const std::vector<BarisKhusus>& k22, double tol);
+
+// Result: "k22", "k23", "catatan_pita", the stop records, and on the context
+// of a length sweep "_analysis_length" and "_load_source". Every row is a
+// three-value row. The project's pile length and load cases are kept.
+HasilKhusus pile_head_stiffness(Project& proj, std::optional<double> nsteps = std::nullopt);
+
+}  // namespace kelvara::core::special

@@ -1,0 +1,53 @@
+#include "core/special/top_y_per_lc.h"
+
+#include "config/constants.h"
+#include "core/base/log.h"
+#include "core/special/shared_inputs.h"
+
+namespace kelvara::core::special {
+
+settings::Switch<bool> _MODEL_MEMO_TOPY{"_MODEL_MEMO_TOPY", true};
+
+bool ada_topy_lc(const Project& proj) {
+    if (proj.options.mode == config::MODE_LRFD) return false;
+    for (const auto& l : proj.pile_head_loads)
+        if (memenuhi_topy(l)) return true;
+    return false;
+}
+
+std::map<std::int64_t, std::vector<EntriTabel>> top_y_vs_length_per_lc(Project& proj, ArgsSweepPerLc& kw) {
+    std::map<std::int64_t, std::vector<EntriTabel>> hasil;
+    std::map<double, analysis::PileModel> memo;
+    std::map<double, analysis::PileModel>* pakai_memo = _MODEL_MEMO_TOPY.get() ? &memo : nullptr;
+    // The sweeps run on a copy, so the caller's project never holds a trial
+    // length, whatever way the call ends.
+    Project kerja = proj;
+    std::int64_t no = 0;
+    for (const auto& load : proj.pile_head_loads) {
+        ++no;
+        if (!load.compute_top_y_vs_l || !load.run_analysis) continue;
+        const std::int64_t t = load.load_type == 0 ? 1 : load.load_type;
+        if (t < 1 || t > 3) {
+            log::get("kelvara.core.analysis")
+                ->info("top_y_vs_length: LC {} tak disapu — tipe beban {} tak ber-geser", no, load.load_type);
+            continue;
+        }
+        if (!kw.frac_min) kw.frac_min = _FRAK_MIN_PER_LC;
+        if (!kw.mode) kw.mode = 0;
+        ArgsSweep a;
+        a.load = &load;
+        a.frac_min = *kw.frac_min;
+        a.frac_step = kw.frac_step;
+        a.top = kw.top;
+        a.bottom = kw.bottom;
+        a.increment = kw.increment;
+        a.count = kw.count;
+        a.mode = kw.mode;
+        a.catat = kw.catat;
+        a.model_per_L = pakai_memo;
+        hasil[no] = critical_length(kerja, a);
+    }
+    return hasil;
+}
+
+}  // namespace kelvara::core::special

@@ -1,0 +1,21 @@
+// Projects for the special-analysis tests, read from tests/data/runs.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/base/json.h"
+#include "core/project/project_file.h"
+#include "core/project/records.h"
+
+namespace kelvara::core::special::test {
+
+inline Project baca(const std::string& nama) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + nama);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return from_dict(from_json(ss.str()));
+}
+
+}  // namespace kelvara::core::special::test

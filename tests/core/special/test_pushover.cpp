@@ -1,0 +1,111 @@
+// The pushover on a pile in soft clay: branches, signs, stops and rows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/base/errors.h"
+#include "core/special/pushover.h"
+#include "core/special/helpers.h"
+
+namespace kelvara::core::special {
+namespace {
+
+Project proyek() {
+    Project p = test::baca("soft_clay.json");
+    p.special.pushover_min_defl = 0.005;
+    p.special.pushover_max_defl = 0.02;
+    p.special.pushover_increments = 4;
+    return p;
+}
+
+TEST(Pushover, BranchesFollowTheFixity) {
+    struct K {
+        std::int64_t fix;
+        std::vector<std::string> keys;
+    };
+    for (const K& k : {K{2, {"pinned", "fixed"}}, K{0, {"pinned"}}, K{1, {"fixed"}}, K{3, {}}}) {
+        Project p = proyek();
+        p.special.pushover_fixity = k.fix;
+        const HasilKhusus h = pushover(p);
+        EXPECT_EQ(h.keys(), k.keys) << k.fix;
+        for (const auto& n : k.keys) EXPECT_EQ(h.tabel(n)->size(), 4u);
+    }
+}
+
+TEST(Pushover, RowsCarryPrescribedDeflectionHeadShearAndMaxima) {
+    Project p = proyek();
+    p.special.pushover_direction = 1;
+    const HasilKhusus h = pushover(p);
+    const auto& pinned = *h.tabel("pinned");
+    ASSERT_EQ(pinned.size(), 4u);
+    EXPECT_EQ(pinned[0][0], Value(-0.005));
+    EXPECT_EQ(pinned[3][0], Value(-0.02));
+    double vorig = 0.0;
+    for (const auto& r : pinned) {
+        EXPECT_LT(r[1].to_double(), vorig);  // signed head shear grows with the push
+        vorig = r[1].to_double();
+        EXPECT_GT(r[2].to_double(), 0.0);
+        ASSERT_NE(r.ekstra_get("vmax"), nullptr);
+        ASSERT_NE(r.ekstra_get("z_vmax"), nullptr);
+        EXPECT_EQ(r.ekstra_get("faktor"), nullptr);
+        EXPECT_EQ(r.ekstra_get("converged"), nullptr);
+    }
+    // A user list keeps its own signs whatever the direction.
+    p.special.pushover_distribution = 2;
+    p.special.pushover_disps = {Value(0.01), Value(-0.01)};
+    const HasilKhusus u = pushover(p);
+    EXPECT_EQ((*u.tabel("pinned"))[0][0], Value(0.01));
+    EXPECT_EQ((*u.tabel("pinned"))[1][0], Value(-0.01));
+}
+
+TEST(Pushover, DeflectionLimitStopsBeforeTheStep) {
+    Project p = proyek();
+    p.options.deflection_limit = 0.015;
+    const HasilKhusus h = pushover(p);
+    EXPECT_EQ(h.keys(), (std::vector<std::string>{"pinned", "_stop_no_solution"}));
+    EXPECT_EQ(h.tabel("pinned")->size(), 2u);
+    const Value& s = *h.nilai("_stop_no_solution");
+    EXPECT_EQ(s["attempted_step"], Value(std::int64_t{3}));
+    EXPECT_EQ(s["completed_steps"], Value(std::int64_t{2}));
+    EXPECT_EQ(s["reason"], Value(std::string("excessive_deflection")));
+    EXPECT_EQ(s["displacement"], Value(0.015));
+}
+
+TEST(Pushover, IterationLimitEndsEveryBranch) {
+    Project p = proyek();
+    p.options.max_iterations = 2;
+    const HasilKhusus h = pushover(p);
+    EXPECT_EQ(h.keys(), (std::vector<std::string>{"pinned", "_stop_iteration_limit"}));
+    const Value& s = *h.nilai("_stop_iteration_limit");
+    EXPECT_EQ(s["code"], Value(std::int64_t{248}));
+    EXPECT_EQ(s["branch"], Value(std::string("pinned")));
+    EXPECT_EQ(s["completed_steps"], Value(static_cast<std::int64_t>(h.tabel("pinned")->size())));
+}
+
+TEST(Pushover, LoadCaseOneMethodFactorsTheHeadLoads) {
+    Project p = proyek();
+    p.special.pushover_method = 1;
+    p.special.pushover_factor_steps = 3;
+    p.special.pushover_min_factor = 0.5;
+    const HasilKhusus h = pushover(p);
+    EXPECT_EQ(h.keys(), std::vector<std::string>{"lc1"});
+    const auto& rows = *h.tabel("lc1");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(std::get<Value>(*rows[1].ekstra_get("faktor")), Value(0.75));
+    EXPECT_NEAR(rows[2][1].to_double(), 50.0, 1e-6);  // head shear of load case 1
+    p.pile_head_loads.clear();
+    EXPECT_THROW(pushover(p), ValueError);
+}
+
+TEST(Pushover, StepsAreSolvedFromRest) {
+    Project p = proyek();
+    p.special.pushover_fixity = 0;
+    const HasilKhusus alle = pushover(p);
+    p.special.pushover_distribution = 2;
+    p.special.pushover_disps = {Value(0.02)};
+    const HasilKhusus een = pushover(p);
+    EXPECT_EQ((*een.tabel("pinned"))[0][1], (*alle.tabel("pinned"))[3][1]);
+}
+
+}  // namespace
+}  // namespace kelvara::core::special

@@ -1,0 +1,169 @@
+// Shared inputs of the special analyses and the rows of their tables.
+#include <gtest/gtest.h>
+
+#include "core/base/errors.h"
+#include "core/model/build_model.h"
+#include "core/special/length_sweep.h"
+#include "core/special/shared_inputs.h"
+#include "core/special/helpers.h"
+
+namespace kelvara::core::special {
+namespace {
+
+TEST(EsAwalPushover, GeometricAtTheGroundSurface) {
+    analysis::PileModel m;
+    m.x_soil = {-1e-6, -5e-10, 0.0, 1.0};
+    EXPECT_EQ(_es_awal_pushover(m), (std::vector<double>{0.0, 50000.0, 50000.0, 50000.0}));
+}
+
+TEST(BebanDistKhusus, LastRunLoadCaseOnlyWithPerCaseLoads) {
+    Project p;
+    p.pile_head_loads.resize(3);
+    p.pile_head_loads[0].dist_segments = {{0.0, 1.0, 1.0, 1.0}};
+    p.pile_head_loads[1].dist_segments = {{0.0, 2.0, 1.0, 2.0}};
+    p.pile_head_loads[2].dist_segments = {{0.0, 3.0, 1.0, 3.0}};
+    p.pile_head_loads[2].run_analysis = false;
+    EXPECT_FALSE(_beban_dist_khusus(p));
+    p.options.use_dist_load_separate = true;
+    const auto c = _beban_dist_khusus(p);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->dist_segments, p.pile_head_loads[1].dist_segments);
+    p.options.mode = "lrfd";
+    EXPECT_FALSE(_beban_dist_khusus(p));
+    p.options.mode = "conventional";
+    for (auto& l : p.pile_head_loads) l.run_analysis = false;
+    EXPECT_FALSE(_beban_dist_khusus(p));
+}
+
+TEST(BebanSepanjang, EmptyTablesGiveFourAbsences) {
+    Project p = test::baca("soft_clay.json");
+    const auto model = model::build_model(p);
+    const BebanSepanjang bs = _beban_sepanjang(p, model, nullptr);
+    EXPECT_FALSE(bs.w_dist);
+    EXPECT_FALSE(bs.conc);
+    EXPECT_FALSE(bs.soil_move);
+    EXPECT_FALSE(bs.soil_move_gaya);
+}
+
+TEST(FiturBatas, TipCurveNeedsBothFlagAndPoints) {
+    Project p = test::baca("soft_clay.json");
+    const auto model = model::build_model(p);
+    p.options.incl_tip_shear = true;
+    EXPECT_FALSE(_fitur_batas(p, model).tip_shear_curve);
+    p.tip_shear_curve = {{0.0, 0.0}, {0.01, 5.0}};
+    EXPECT_TRUE(_fitur_batas(p, model).tip_shear_curve);
+    p.options.incl_tip_shear = false;
+    EXPECT_FALSE(_fitur_batas(p, model).tip_shear_curve);
+}
+
+// A length sweep that reports a fixed last length and checks that it never
+// runs on the caller's project.
+struct SweepPalsu {
+    double L;
+    const Project* asli;
+    int panggil = 0;
+};
+
+TEST(BebanSisaYvsl, LoadsOfTheLastTriedLengthCarriedToTheFullMesh) {
+    Project p = test::baca("soft_clay.json");
+    p.pile_head_loads.resize(1);
+    p.pile_head_loads[0].compute_top_y_vs_l = true;
+    p.concentrated_loads = {{3.0, 10.0, 2.0}};
+    p.options.use_conc_load_single = true;
+    const auto model = model::build_model(p);
+    const BebanSepanjang bs = _beban_sepanjang(p, model, nullptr);
+    ASSERT_TRUE(bs.conc);
+
+    SweepPalsu palsu{p.pile_total_length / 2.0, &p};
+    pasang_layanan_panjang({[&](Project& pr, const ArgsSweep& a) {
+                                EXPECT_NE(&pr, palsu.asli);
+                                EXPECT_EQ(a.frac_min, 0.1);
+                                ++palsu.panggil;
+                                a.catat->set("L", Value(palsu.L));
+                                return std::vector<EntriTabel>{};
+                            },
+                            {},
+                            {}});
+    const double L0 = p.pile_total_length;
+    bool dipakai = false;
+    const BebanSepanjang sisa = _beban_sisa_yvsl(p, model, bs, &dipakai);
+    EXPECT_EQ(palsu.panggil, 1);
+    EXPECT_TRUE(dipakai);
+    EXPECT_EQ(p.pile_total_length, L0);
+    ASSERT_TRUE(sisa.conc);
+    // Same node count at half the length: forces twice, moments four times.
+    Project pendek = p;
+    pendek.pile_total_length = L0 / 2.0;
+    const auto m2 = model::build_model(pendek);
+    const BebanSepanjang bs2 = _beban_sepanjang(pendek, m2, nullptr);
+    ASSERT_EQ(sisa.conc->size(), bs2.conc->size());
+    for (std::size_t i = 0; i < sisa.conc->size(); ++i) {
+        EXPECT_EQ((*sisa.conc)[i].node_index, (*bs2.conc)[i].node_index);
+        EXPECT_DOUBLE_EQ((*sisa.conc)[i].lateral, (*bs2.conc)[i].lateral * 2.0);
+        EXPECT_DOUBLE_EQ((*sisa.conc)[i].moment, (*bs2.conc)[i].moment * 4.0);
+    }
+
+    // Unchanged when the last run case does not sweep, or is deflection-type.
+    p.pile_head_loads[0].compute_top_y_vs_l = false;
+    EXPECT_EQ(_beban_sisa_yvsl(p, model, bs, &dipakai).conc->size(), bs.conc->size());
+    EXPECT_FALSE(dipakai);
+    p.pile_head_loads[0].compute_top_y_vs_l = true;
+    p.pile_head_loads[0].load_type = 4;
+    _beban_sisa_yvsl(p, model, bs, &dipakai);
+    EXPECT_FALSE(dipakai);
+    EXPECT_EQ(palsu.panggil, 1);
+}
+
+TEST(AfterLengthVariation, NoneUnlessAnEnabledConventionalSweep) {
+    Project p = test::baca("soft_clay.json");
+    EXPECT_FALSE(_after_length_variation(p));
+    p.special.var_len_enabled = true;
+    EXPECT_FALSE(_after_length_variation(p));  // top length 0 with a computed distribution
+    p.special.var_len_top = 20.0;
+    p.options.mode = "lrfd";
+    EXPECT_FALSE(_after_length_variation(p));
+    p.options.mode = "nonlinear_ei";
+    EXPECT_FALSE(_after_length_variation(p));
+}
+
+TEST(AfterLengthVariation, CopyAtTheLastUsableLengthWithTheControlLoad) {
+    Project p = test::baca("soft_clay.json");
+    p.special.var_len_enabled = true;
+    p.special.var_len_distribution = 2;
+    pasang_layanan_panjang({{},
+                            [](auto, auto, auto, double, double, double, auto, std::int64_t mode, const List*) {
+                                EXPECT_EQ(mode, 2);
+                                return std::vector<double>{5.0, -3.0, 2.0};
+                            },
+                            [](const SpecialAnalyses&) {
+                                return std::optional<BebanKontrol>(BebanKontrol{4, 0.01, 7.0, 3.0});
+                            }});
+    const auto n0 = p.pile_head_loads.size();
+    const auto ctx = _after_length_variation(p);
+    ASSERT_TRUE(ctx);
+    EXPECT_EQ(ctx->pile_total_length, 5.0);
+    EXPECT_FALSE(ctx->special.var_len_enabled);
+    ASSERT_EQ(ctx->pile_head_loads.size(), 1u);
+    EXPECT_EQ(ctx->pile_head_loads[0].load_type, 1);
+    EXPECT_EQ(ctx->pile_head_loads[0].v2, 7.0);
+    EXPECT_EQ(ctx->pile_head_loads[0].axial, 3.0);
+    EXPECT_EQ(p.pile_total_length, 30.0);
+    EXPECT_TRUE(p.special.var_len_enabled);
+    EXPECT_EQ(p.pile_head_loads.size(), n0);
+}
+
+TEST(Rows, PlainSequenceReadsNoExtraAndCopiesAreSeparate) {
+    const EntriTabel polos = List{Value(1.0), Value(2.0)};
+    EXPECT_EQ(baca_ekstra(polos, "hasil"), nullptr);
+    BarisKhusus a(List{Value(1.0), Value(2.0), Value(3.0), Value(4.0)}, {{"vmax", Value(5.0)}});
+    const BarisKhusus b(List{Value(1.0), Value(2.0), Value(3.0), Value(4.0)});
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(b.ekstra().empty());
+    const EntriTabel e = a;
+    EXPECT_EQ(std::get<Value>(*baca_ekstra(e, "vmax")), Value(5.0));
+    EXPECT_EQ(baca_ekstra(e, "faktor"), nullptr);
+    EXPECT_EQ(nilai_entri(polos).size(), 2u);
+}
+
+}  // namespace
+}  // namespace kelvara::core::special
