@@ -70,6 +70,28 @@ std::size_t indeks_maks_abs(const std::vector<double>& v) {
     return im;
 }
 
+}  // namespace
+
+BarisKhusus _baris_pushover(const solver::SolveResult& res, const std::string& cabang, std::int64_t langkah,
+                            std::optional<double> faktor, double defl_tertentu, std::optional<Value>& peringatan) {
+    const std::size_t im = indeks_maks_abs(res.moment);
+    const std::size_t iv = indeks_maks_abs(res.shear);
+    const double nilai1 = faktor ? res.y[0] : defl_tertentu;
+    Ekstra ekstra{{"vmax", Value(std::fabs(res.shear[iv]))}, {"z_vmax", Value(res.depth[iv])}};
+    if (faktor) ekstra.emplace_back("faktor", Value(*faktor));
+    // A solve that ended short of convergence is kept, but never passes for a
+    // converged step: the row says so and the result warns.
+    peringatan.reset();
+    if (!res.converged) {
+        ekstra.emplace_back("converged", Value(false));
+        peringatan = PeringatanTakKonvergen{cabang, langkah, res.iterations}.ke_nilai();
+    }
+    return BarisKhusus(List{Value(nilai1), Value(res.shear[0]), Value(std::fabs(res.moment[im])), Value(res.depth[im])},
+                       std::move(ekstra));
+}
+
+namespace {
+
 HasilKhusus hitung(Project& proj) {
     const SpecialAnalyses& sp = proj.special;
     analysis::PileModel model = model::build_model(proj);
@@ -156,20 +178,10 @@ HasilKhusus hitung(Project& proj) {
                               .ke_nilai();
                 break;
             }
-            const std::size_t im = indeks_maks_abs(res.moment);
-            const std::size_t iv = indeks_maks_abs(res.shear);
-            const double nilai1 = lc1 ? res.y[0] : sign * d;
-            Ekstra ekstra{{"vmax", Value(std::fabs(res.shear[iv]))}, {"z_vmax", Value(res.depth[iv])}};
-            if (lc1) ekstra.emplace_back("faktor", Value(d));
-            // A solve that ended short of convergence is kept, but never passes
-            // for a converged step: the row says so and the result warns.
-            if (!res.converged) {
-                ekstra.emplace_back("converged", Value(false));
-                tak_konvergen.push_back(PeringatanTakKonvergen{nama, k, res.iterations}.ke_nilai());
-            }
-            baris.emplace_back(List{Value(nilai1), Value(res.shear[0]), Value(std::fabs(res.moment[im])),
-                                    Value(res.depth[im])},
-                               std::move(ekstra));
+            std::optional<Value> peringatan;
+            baris.push_back(_baris_pushover(res, nama, k, lc1 ? std::optional<double>(d) : std::nullopt,
+                                            sign * d, peringatan));
+            if (peringatan) tak_konvergen.push_back(std::move(*peringatan));
             if (M_p && _zona_engsel(res.moment, M_p) >= 2) {
                 berhenti.set(nama, Value(static_cast<std::int64_t>(baris.size())));
                 break;
@@ -191,14 +203,15 @@ HasilKhusus hitung(Project& proj) {
 
 void pasang_caltrans_plateau(FungsiPlateau f) { plateau() = std::move(f); }
 
-HasilKhusus pushover(Project& proj) {
+HasilKhusus pushover(const Project& proj) {
     if (std::optional<Project> ctx = _after_length_variation(proj)) {
         if (proj.special.pushover_method == 1) ctx->pile_head_loads = proj.pile_head_loads;
         HasilKhusus h = hitung(*ctx);
         h.set("_analysis_length", Value(static_cast<double>(ctx->pile_total_length)));
         return h;
     }
-    return hitung(proj);
+    Project kerja = proj;
+    return hitung(kerja);
 }
 
 }  // namespace kelvara::core::special

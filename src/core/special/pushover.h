@@ -11,6 +11,7 @@
 
 #include "core/base/value.h"
 #include "core/project/records.h"
+#include "core/soil_profile/solve_result.h"
 #include "core/special/rows.h"
 
 namespace kelvara::core::special {
@@ -52,6 +53,13 @@ struct PeringatanTakKonvergen {
 // Number of separate runs of nodes whose |moment| is at least M_p (1 - tol).
 std::int64_t _zona_engsel(const std::vector<double>& moment, std::optional<double> M_p, double tol = 0.005);
 
+// The row of an accepted step: the deflection (the computed head deflection
+// when a load factor is given, else the prescribed one), head shear, largest
+// |moment| and its depth; "vmax", "z_vmax", "faktor". An unconverged solve
+// also gets "converged" false and sets the warning record.
+BarisKhusus _baris_pushover(const solver::SolveResult& res, const std::string& cabang, std::int64_t langkah,
+                            std::optional<double> faktor, double defl_tertentu, std::optional<Value>& peringatan);
+
 // The plateau moment of a section's idealised curve at thrust P, or none.
 using FungsiPlateau = std::function<std::optional<double>(const Section&, std::string_view units, double P)>;
 // Installs the plateau service; without one no section has a plateau.
@@ -60,7 +68,8 @@ void pasang_caltrans_plateau(FungsiPlateau f);
 // Result: one table per branch that ran, then "_stop_2nd_hinge",
 // "_stop_iteration_limit", "_stop_no_solution", "_curvature_warning",
 // "_unconverged_steps", "_load_note", and "_analysis_length" on the context
-// of a length sweep.
-HasilKhusus pushover(Project& proj);
+// of a length sweep. Works on its own copy of the project: the caller's
+// project is never changed.
+HasilKhusus pushover(const Project& proj);
 
 }  // namespace kelvara::core::special

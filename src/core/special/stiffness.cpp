@@ -179,7 +179,7 @@ HasilKhusus hitung(Project& proj, std::optional<double> nsteps) {
 
 }  // namespace
 
-HasilKhusus pile_head_stiffness(Project& proj, std::optional<double> nsteps) {
+HasilKhusus pile_head_stiffness(const Project& proj, std::optional<double> nsteps) {
     if (std::optional<Project> ctx = _after_length_variation(proj)) {
         HasilKhusus h = hitung(*ctx, nsteps);
         h.set("_analysis_length", Value(static_cast<double>(ctx->pile_total_length)));
@@ -187,7 +187,8 @@ HasilKhusus pile_head_stiffness(Project& proj, std::optional<double> nsteps) {
         h.set("_load_source", Value(std::string(vl ? "variable_length" : "first_load_case")));
         return h;
     }
-    return hitung(proj, nsteps);
+    Project kerja = proj;
+    return hitung(kerja, nsteps);
 }
 
 }  // namespace kelvara::core::special

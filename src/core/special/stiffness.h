@@ -45,7 +45,8 @@ std::optional<std::string> _kmat_pita(const Project& proj, const std::vector<Bar
 
 // Result: "k22", "k23", "catatan_pita", the stop records, and on the context
 // of a length sweep "_analysis_length" and "_load_source". Every row is a
-// three-value row. The project's pile length and load cases are kept.
-HasilKhusus pile_head_stiffness(Project& proj, std::optional<double> nsteps = std::nullopt);
+// three-value row. The analysis works on its own copy of the project (load
+// scope flags, trial lengths), so the caller's project is never changed.
+HasilKhusus pile_head_stiffness(const Project& proj, std::optional<double> nsteps = std::nullopt);
 
 }  // namespace kelvara::core::special

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "core/special/pushover.h"
 #include "core/special/helpers.h"
@@ -105,6 +106,72 @@ TEST(Pushover, StepsAreSolvedFromRest) {
     p.special.pushover_disps = {Value(0.02)};
     const HasilKhusus een = pushover(p);
     EXPECT_EQ((*een.tabel("pinned"))[0][1], (*alle.tabel("pinned"))[3][1]);
+}
+
+}  // namespace
+}  // namespace kelvara::core::special
+
+namespace kelvara::core::special {
+namespace {
+
+solver::SolveResult loes(bool converged, std::int64_t iterations) {
+    solver::SolveResult r;
+    r.converged = converged;
+    r.iterations = iterations;
+    r.depth = {0.0, 1.0, 2.0};
+    r.y = {0.01, 0.005, 0.0};
+    r.moment = {0.0, -30.0, 30.0};
+    r.shear = {20.0, -20.0, 5.0};
+    return r;
+}
+
+TEST(PushoverRow, UnconvergedStepIsMarkedAndWarned) {
+    std::optional<Value> w;
+    const BarisKhusus ok = _baris_pushover(loes(true, 12), "pinned", 3, std::nullopt, -0.02, w);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(ok, (List{Value(-0.02), Value(20.0), Value(30.0), Value(1.0)}));  // first of equal maxima
+    EXPECT_EQ(ok.ekstra_get("converged"), nullptr);
+    EXPECT_EQ(std::get<Value>(*ok.ekstra_get("vmax")), Value(20.0));
+    EXPECT_EQ(std::get<Value>(*ok.ekstra_get("z_vmax")), Value(0.0));
+
+    const BarisKhusus kurang = _baris_pushover(loes(false, 7), "lc1", 4, 0.5, 0.0, w);
+    EXPECT_EQ(kurang[0], Value(0.01));  // computed head deflection in the load-case-1 method
+    EXPECT_EQ(std::get<Value>(*kurang.ekstra_get("faktor")), Value(0.5));
+    ASSERT_NE(kurang.ekstra_get("converged"), nullptr);
+    EXPECT_EQ(std::get<Value>(*kurang.ekstra_get("converged")), Value(false));
+    ASSERT_TRUE(w);
+    EXPECT_EQ((*w)["branch"], Value(std::string("lc1")));
+    EXPECT_EQ((*w)["step"], Value(std::int64_t{4}));
+    EXPECT_EQ((*w)["iterations"], Value(std::int64_t{7}));
+}
+
+TEST(Pushover, SecondHingeEndsOnlyItsBranch) {
+    Project p = proyek();
+    p.special.pushover_stop_2nd_hinge = true;
+    // No plateau service: no hinge check at all.
+    EXPECT_FALSE(pushover(p).contains("_stop_2nd_hinge"));
+    // A tiny plateau: the fixed head hinges at the head and in the span at once.
+    pasang_caltrans_plateau([](const Section&, std::string_view, double) { return std::optional<double>(1.0); });
+    const HasilKhusus h = pushover(p);
+    pasang_caltrans_plateau({});
+    EXPECT_EQ(h.keys(), (std::vector<std::string>{"pinned", "fixed", "_stop_2nd_hinge"}));
+    const Value& s = *h.nilai("_stop_2nd_hinge");
+    ASSERT_TRUE(s.is_map());
+    ASSERT_NE(s.as_map().get("fixed"), nullptr);
+    EXPECT_EQ(s["fixed"], Value(std::int64_t{1}));  // stopped at its first step, the hinge step included
+    for (const char* cabang : {"pinned", "fixed"}) {
+        if (const Value* n = s.as_map().get(cabang)) {
+            EXPECT_EQ(n->as_int(), static_cast<std::int64_t>(h.tabel(cabang)->size()));
+        }
+    }
+}
+
+TEST(Pushover, CancellationPassesAndNoPartialResult) {
+    Project p = proyek();
+    BATAL.set();
+    EXPECT_THROW(pushover(p), Dibatalkan);
+    BATAL.clear();
+    EXPECT_EQ(pushover(p).tabel("pinned")->size(), 4u);
 }
 
 }  // namespace

@@ -87,7 +87,100 @@ TEST(PileHeadStiffness, IterationLimitStopsWithItsRecordAfterTheTables) {
     EXPECT_EQ(s["code"], Value(std::int64_t{45}));
     EXPECT_EQ(s["series"], Value(std::string("K22")));
     EXPECT_EQ(s["iteration_limit"], Value(std::int64_t{2}));
+    // The K23 levels are fractions of that case's head slope.
+    for (const auto& r : *h.tabel("k23")) EXPECT_LT(std::fabs(r[0].to_double()), 1e-9);
+}
+
+}  // namespace
+}  // namespace kelvara::core::special
+
+#include "core/special/length_sweep.h"
+
+namespace kelvara::core::special {
+namespace {
+
+TEST(PileHeadStiffness, RunsOnTheLengthSweepContextAndLeavesTheProjectAlone) {
+    Project p = test::baca("elastic_subgrade.json");
+    p.special.var_len_enabled = true;
+    p.special.var_len_top = 30.0;
+    p.special.var_len_shear = 80.0;
+    p.special.stiffness_points = 2;
+    p.distributed_loads = {{0.0, 1.0, 5.0, 1.0}};
+    pasang_layanan_panjang({{},
+                            [](auto, auto, auto, double, double, double, auto, std::int64_t, const List*) {
+                                return std::vector<double>{30.0, 25.0, 20.0};
+                            },
+                            [](const SpecialAnalyses& sp) {
+                                return std::optional<BebanKontrol>(BebanKontrol{1, sp.var_len_shear, 0.0, 0.0});
+                            }});
+    const Project asli = p;
+    const HasilKhusus h = pile_head_stiffness(p);
+    EXPECT_EQ(h.keys(), (std::vector<std::string>{"k22", "k23", "catatan_pita", "_analysis_length", "_load_source"}));
+    EXPECT_EQ(*h.nilai("_analysis_length"), Value(20.0));
+    EXPECT_EQ(*h.nilai("_load_source"), Value(std::string("variable_length")));
+    // Prescribed shears of the control load, 40 and 80.
+    EXPECT_DOUBLE_EQ((*h.tabel("k22"))[1][1].to_double() * std::fabs((*h.tabel("k22"))[1][0].to_double()), 80.0);
+    EXPECT_EQ(p.pile_total_length, asli.pile_total_length);
+    EXPECT_EQ(p.pile_head_loads.size(), asli.pile_head_loads.size());
+    EXPECT_TRUE(p.special.var_len_enabled);
+    EXPECT_FALSE(p.options.use_dist_load_single);  // the scope flags are brought in line on a copy only
+}
+
+}  // namespace
+}  // namespace kelvara::core::special
+
+namespace kelvara::core::special {
+namespace {
+
+TEST(PileHeadStiffness, NoSolutionStopsWithTheRowsBeforeIt) {
+    Project p = test::baca("soft_clay.json");
+    p.pile_head_loads[0].v1 = 600.0;
+    p.special.stiffness_points = 3;  // shears 200, 400 and 600 with the head held
+    p.options.deflection_limit = 0.1;
+    const HasilKhusus h = pile_head_stiffness(p);
+    EXPECT_EQ(h.keys(), (std::vector<std::string>{"k22", "k23", "catatan_pita", "_stop_no_solution"}));
+    EXPECT_EQ(h.tabel("k22")->size(), 2u);
     EXPECT_TRUE(h.tabel("k23")->empty());
+    const Value& s = *h.nilai("_stop_no_solution");
+    EXPECT_EQ(s["series"], Value(std::string("K22")));
+    EXPECT_EQ(s["loading_step"], Value(std::int64_t{3}));
+    EXPECT_EQ(s["reason"], Value(std::string("excessive_deflection")));
+}
+
+TEST(PileHeadStiffness, LoadsLeftBehindByTheLengthSweepAreNoted) {
+    Project p = test::baca("elastic_subgrade.json");
+    p.pile_head_loads.resize(1);
+    p.pile_head_loads[0].compute_top_y_vs_l = true;
+    p.distributed_loads = {{0.0, 2.0, 5.0, 2.0}};
+    p.special.stiffness_points = 1;
+    pasang_layanan_panjang({[](Project& pr, const ArgsSweep& a) {
+                                a.catat->set("L", Value(pr.pile_total_length * 0.5));
+                                return std::vector<EntriTabel>{};
+                            },
+                            {},
+                            {}});
+    const HasilKhusus h = pile_head_stiffness(p);
+    ASSERT_NE(h.nilai("_load_note"), nullptr);
+    p.pile_head_loads[0].compute_top_y_vs_l = false;
+    EXPECT_EQ(pile_head_stiffness(p).nilai("_load_note"), nullptr);
+}
+
+}  // namespace
+}  // namespace kelvara::core::special
+
+namespace kelvara::core::special {
+namespace {
+
+TEST(PileHeadStiffness, OptionOneTakesTheMaximaFromLoadCaseOne) {
+    Project p = test::baca("elastic_subgrade.json");
+    p.special.stiffness_option = 1;
+    p.special.stiffness_points = 2;
+    std::swap(p.pile_head_loads[0], p.pile_head_loads[1]);  // a fixed head: no head slope
+    const HasilKhusus h = pile_head_stiffness(p);
+    ASSERT_EQ(h.tabel("k22")->size(), 2u);
+    EXPECT_NEAR((*h.tabel("k22"))[1][0].to_double(), 0.01952691884, 1e-9);  // that case's head deflection
+    // The K23 levels are fractions of that case's head slope.
+    for (const auto& r : *h.tabel("k23")) EXPECT_LT(std::fabs(r[0].to_double()), 1e-9);
 }
 
 }  // namespace
