@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 
 #include "core/base/errors.h"
@@ -57,7 +58,10 @@ std::vector<double> hitung_var_len_lengths(const Value& top, const Value& bottom
         } catch (const Error&) {
             return {};
         }
-        std::stable_sort(hasil.begin(), hasil.end(), std::greater<>());
+        // A NaN has no place in a descending order (and would break the
+        // sort's ordering rule): such entries go last, in list order.
+        const auto akhir = std::stable_partition(hasil.begin(), hasil.end(), [](double x) { return !std::isnan(x); });
+        std::stable_sort(hasil.begin(), akhir, std::greater<>());
         return hasil;
     }
 

@@ -110,6 +110,11 @@ TEST(VarLenLengths, UserList) {
     EXPECT_EQ(hitung_var_len_lengths(Value(), Value(), Value(), 30.0, 0.2, 0.05, Value(), 2, List{-1, 0, 5, 5}),
               (V{5, 5, 0, -1}));
     EXPECT_THROW(hitung_var_len_lengths(1.0, 1.0, 1.0, 30.0, 0.2, 0.05, 3, "two"), ValueError);
+    const V mit_nan = hitung_var_len_lengths(Value(), Value(), Value(), 30.0, 0.2, 0.05, Value(), 2,
+                                             List{3, "nan", 9, 5});
+    ASSERT_EQ(mit_nan.size(), 4u);
+    EXPECT_EQ(V(mit_nan.begin(), mit_nan.begin() + 3), (V{9, 5, 3}));
+    EXPECT_TRUE(std::isnan(mit_nan[3]));
 }
 
 }  // namespace
