@@ -87,3 +87,24 @@ TEST(PileBuckling, CancellationPropagates) {
 
 }  // namespace
 }  // namespace kelvara::core::special
+
+namespace kelvara::core::special {
+namespace {
+
+TEST(PileBuckling, SweepEndsAtTheFirstTrialThatDoesNotConverge) {
+    Project p = baca("soft_clay.json");
+    p.special.buckling_max_thrust = 2.0e4;
+    p.special.buckling_increments = 11;
+    p.special.buckling_shear = 50.0;
+    const HasilBuckling h = pile_buckling(p);
+    ASSERT_EQ(h.curve.size(), 5u);  // 0 .. 8000; the trial at 10000 finds no solution
+    EXPECT_EQ(h.curve.back()[0], Value(8000.0));
+    EXPECT_EQ(h.pcr, 8000.0);
+    ASSERT_TRUE(h.fit);
+    ASSERT_TRUE(h.fit->pcr_hyp);
+    EXPECT_GT(*h.fit->pcr_hyp, 8000.0);  // the asymptote lies beyond the last solved thrust
+    EXPECT_EQ(buckling_map(h).at("pcr_hyp"), Value(*h.fit->pcr_hyp));
+}
+
+}  // namespace
+}  // namespace kelvara::core::special
