@@ -177,6 +177,16 @@ TEST(RunLrfd, WholePileCapacitiesAreMinima) {
     EXPECT_TRUE(recs[0].moment_pass);
 }
 
+TEST(RunLrfd, UnconvergedCombinationStillGetsItsRecord) {
+    Project p = proyek_lrfd();
+    p.options.max_iterations = 1;
+    const auto recs = run_lrfd(p);
+    ASSERT_EQ(recs.size(), 3u);
+    EXPECT_FALSE(recs[0].converged);
+    EXPECT_EQ(recs[0].abort_reason, "iteration_limit");
+    EXPECT_EQ(recs[0].per_section.size(), 1u);
+}
+
 TEST(RunLrfd, CancellationEndsTheRun) {
     Project p = proyek_lrfd();
     BATAL.set();
