@@ -3,12 +3,9 @@
 // combinations, and the input findings of the pushover based on load case 1
 // and of the shear-demand analysis.
 //
-// Those parts of the program are not yet built. Until they are, the
-// services of layanan_khusus() behave as follows:
-//   lrfd_combinations       raises LayananBelumTersedia (a
-//                           NotImplementedError); the pre-run check treats
-//                           it as any failure of the combinations, so the
-//                           distinct axial loads of an LRFD run stay unknown
+// lrfd_combinations is the analysis' own (core/special). The two rule sets
+// are not yet built; until they are, the services of layanan_khusus()
+// behave as follows:
 //   _periksa_pushover_lc1   no findings
 //   periksa_shear_demand    no findings
 // Wiring them in means implementing the methods of the built-in service in

@@ -1,0 +1,138 @@
+#include "core/special/buckling.h"
+
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include "config/constants.h"
+#include "core/base/errors.h"
+#include "core/base/log.h"
+#include "core/base/numtext.h"
+#include "core/model/build_model.h"
+#include "core/runs/runs.h"
+#include "core/section_services/axial_capacity.h"
+#include "core/soil_profile/switches.h"
+#include "core/special/shared_inputs.h"
+
+namespace kelvara::core::special {
+
+namespace {
+
+auto logger() { return log::get("kelvara.core.analysis"); }
+
+constexpr double Y_REF_MIN = 1e-12;
+constexpr double RASIO_MELEDAK = 20.0;
+
+double nilai_ratio(const Map& m) {
+    const Value* r = m.get("ratio");
+    return r && r->is_number() ? r->to_double() : -std::numeric_limits<double>::infinity();
+}
+
+}  // namespace
+
+std::vector<double> buckling_thrust_grid(const Project& proj) {
+    const SpecialAnalyses& sp = proj.special;
+    double Pmax = sp.buckling_max_thrust;
+    const double Pmin = sp.buckling_min_thrust;
+    std::int64_t n = sp.buckling_increments == 0 ? 20 : static_cast<std::int64_t>(sp.buckling_increments);
+    n = std::max<std::int64_t>(1, n);
+    if (proj.options.mode == config::MODE_LRFD) {
+        const auto Pn = section_services::kapasitas_tekan_nominal(proj);
+        if (Pn && Pmin <= *Pn && *Pn < Pmax) Pmax = *Pn;
+    }
+    std::vector<double> grid;
+    grid.reserve(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double t = n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 1.0;
+        grid.push_back(Pmin + (Pmax - Pmin) * t);
+    }
+    return grid;
+}
+
+HasilBuckling pile_buckling(Project& proj) {
+    analysis::PileModel model = model::build_model(proj);
+    const PileHeadLoad* ld = proj.pile_head_loads.empty() ? nullptr : &proj.pile_head_loads.front();
+    const SpecialAnalyses& sp = proj.special;
+    const std::int64_t kode = sp.buckling_fixity;
+    const double Vb = sp.buckling_shear, Mb = sp.buckling_moment, Sb = sp.buckling_slope,
+                 Kb = sp.buckling_rot_stiffness;
+
+    PileHeadLoad uji;
+    if (Vb != 0.0 || Mb != 0.0 || Sb != 0.0 || Kb != 0.0) {
+        // Codes other than 0..2 are refused by input validation; should one
+        // arrive, it is taken as shear and moment.
+        uji.load_type = kode == 1 ? 2 : kode == 2 ? 3 : 1;
+        uji.v1 = Vb;
+        uji.v2 = kode == 1 ? Sb : kode == 2 ? Kb : Mb;
+    } else if (ld) {
+        uji.load_type = ld->load_type;
+        uji.v1 = ld->v1;
+        uji.v2 = ld->v2;
+    } else {
+        HasilBuckling kosong;
+        kosong.lengkap = false;
+        return kosong;
+    }
+
+    const std::vector<double> grid = buckling_thrust_grid(proj);
+    if (const auto pembawa = _beban_dist_khusus(proj)) uji.dist_segments = pembawa->dist_segments;
+
+    HasilBuckling h;
+    std::optional<double> y_ref;
+    double y_sign = 0.0;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        const double P = grid[i];
+        uji.axial = P;
+        try {
+            const analysis::LoadCaseResult res = runs::run_load_case(proj, model, uji, 1, true);
+            const double yt = res.top_deflection;
+            const bool conv = res.solve.converged;
+            if (!conv) break;
+            if (y_ref && yt * y_sign < 0.0 && std::fabs(yt) > analysis::_BUCKLING_TANDA_AMBANG.get() * *y_ref) break;
+            if (const Value* d = res.solve.info.get("curvature_limit_warning"); d && d->is_map()) {
+                if (!h.curvature_warning || nilai_ratio(d->as_map()) > nilai_ratio(*h.curvature_warning)) {
+                    Map salin = d->as_map();
+                    salin.set("thrust", P);
+                    salin.set("step", Value(static_cast<long long>(i + 1)));
+                    h.curvature_warning = std::move(salin);
+                }
+            }
+            Ekstra ekstra;
+            ekstra.emplace_back("vmax", Value(res.max_shear));
+            h.curve.emplace_back(List{P, yt, res.max_moment, conv}, std::move(ekstra));
+            if (!y_ref && std::fabs(yt) > Y_REF_MIN) {
+                y_ref = std::fabs(yt);
+                y_sign = yt > 0.0 ? 1.0 : -1.0;
+            }
+            const bool blow = y_ref && std::fabs(yt) > RASIO_MELEDAK * *y_ref;
+            if (conv && !blow) h.pcr = P;
+        } catch (const Dibatalkan&) {
+            throw;
+        } catch (const AxialCapacityError&) {
+            break;
+        } catch (const std::exception& e) {
+            logger()->error("{}: {}", printf_float("pile_buckling: error tak-diharapkan di P=%.4g", P), e.what());
+            const double nan = std::numeric_limits<double>::quiet_NaN();
+            Ekstra ekstra;
+            ekstra.emplace_back("error", Value(std::string(e.what())));
+            h.curve.emplace_back(List{P, nan, nan, false}, std::move(ekstra));
+        }
+    }
+    h.fit = hyperbolic_buckling_fit(h.curve);
+    return h;
+}
+
+Map buckling_map(const HasilBuckling& h) {
+    List curve;
+    for (const BarisKhusus& r : h.curve) curve.emplace_back(r.nilai());
+    Map m;
+    m.set("curve", std::move(curve));
+    m.set("pcr", h.pcr ? Value(*h.pcr) : Value());
+    if (!h.lengkap) return m;
+    m.set("fit", h.fit ? Value(fit_map(*h.fit)) : Value());
+    m.set("pcr_hyp", h.fit && h.fit->pcr_hyp ? Value(*h.fit->pcr_hyp) : Value());
+    if (h.curvature_warning) m.set("_curvature_warning", *h.curvature_warning);
+    return m;
+}
+
+}  // namespace kelvara::core::special

@@ -1,0 +1,43 @@
+// Buckling: the pile solved under one lateral head condition at rising
+// axial thrust, with the conservative estimate (last accepted thrust) and
+// the hyperbolic-fit estimate side by side.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "core/base/value.h"
+#include "core/project/records.h"
+#include "core/special/buckling_fit.h"
+#include "core/special/rows.h"
+
+namespace kelvara::core::special {
+
+// The thrusts of the sweep, in sweep order (also those whose moment-curvature
+// tables are printed). In LRFD mode the last thrust is cut to the smallest
+// nominal compression capacity when that lies in [Pmin, Pmax).
+std::vector<double> buckling_thrust_grid(const Project& proj);
+
+struct HasilBuckling {
+    // Curve rows (P, y_top, Mmax, converged; extra vmax), and the row
+    // (P, NaN, NaN, false) with the error text under "error" for a trial that
+    // failed unexpectedly.
+    std::vector<BarisKhusus> curve;
+    std::optional<double> pcr;
+    std::optional<HasilFitHiperbolik> fit;
+    // False when no head condition could be formed (then only curve and pcr
+    // belong to the result).
+    bool lengkap = true;
+    // The worst curvature warning (ratio, node, depth, thrust, step).
+    std::optional<Map> curvature_warning;
+};
+
+// The sweep on a model built once. Ends at the end of the grid, at the first
+// trial that does not converge, at a sign flip beyond the threshold, or at an
+// axial-capacity error; cancellation propagates.
+HasilBuckling pile_buckling(Project& proj);
+
+// The result as the map curve, pcr, fit, pcr_hyp[, _curvature_warning].
+Map buckling_map(const HasilBuckling& h);
+
+}  // namespace kelvara::core::special

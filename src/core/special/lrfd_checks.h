@@ -1,0 +1,72 @@
+// The LRFD checks of one solved combination, section by section: factored
+// moment and shear capacities against the largest demands inside each
+// section's depth range, and the section that governs a check.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/base/value.h"
+#include "core/project/records.h"
+#include "core/soil_profile/analysis_records.h"
+#include "core/special/lrfd_combinations.h"
+
+namespace kelvara::core::special {
+
+// The two section services the checks need from the section capacities:
+// the ACI shear capacity (Vc, Vs, Vn) and the estimated flexural resistance
+// factor (phi, class). Until the capacity module installs them they give
+// what their definition fixes without computing (no shear capacity for a
+// confined section or another type, no factor while estimate_resistance is
+// off) and raise NotImplementedError otherwise.
+struct LayananKapasitasLrfd {
+    std::function<std::optional<std::tuple<double, double, double>>(const Section&, std::string_view units)>
+        shear_capacity;
+    std::function<std::optional<std::pair<double, std::string>>(const Section&, std::string_view units, double P)>
+        resistance_factor_aci;
+};
+// Installs the services (an empty member keeps the one installed before).
+void pasang_layanan_kapasitas_lrfd(LayananKapasitasLrfd layanan);
+std::optional<std::tuple<double, double, double>> shear_capacity(const Section& s, std::string_view units);
+std::optional<std::pair<double, std::string>> resistance_factor_aci(const Section& s, std::string_view units,
+                                                                    double P);
+
+// (Vn or none when the section has no shear check, the shear resistance
+// factor that goes with it).
+std::pair<std::optional<double>, double> _kapasitas_geser_lrfd(const Section& s, std::string_view units,
+                                                               double phi_user);
+
+struct BarisSeksiLrfd {
+    std::int64_t section = 0;  // counted from 1
+    double z_top = 0.0, z_bot = 0.0;
+    double dev_moment = 0.0, dev_shear = 0.0;
+    std::optional<double> phiMn, phiVn;
+    double phi_moment = 0.0, phi_shear = 0.0;
+    bool moment_pass = true, shear_pass = true;
+    std::optional<double> util_moment, util_shear;
+};
+
+// One row per section, in section order.
+std::vector<BarisSeksiLrfd> _lrfd_per_section(const Project& proj, const analysis::LoadCaseResult& res,
+                                              std::string_view units, const KombinasiTerfaktor& cb, double phi_fl);
+
+struct RingkasGoverning {
+    std::optional<double> cap;
+    double dev = 0.0;
+    std::int64_t section = 0;
+};
+
+// The row with the greatest utilisation for apa ("moment" or "shear"), the
+// first on a tie; none when no row has one.
+std::optional<RingkasGoverning> _lrfd_governing(const std::vector<BarisSeksiLrfd>& per_sec, std::string_view apa);
+
+// The 13-key map of a row and the 3-key map of a summary.
+Map baris_seksi_map(const BarisSeksiLrfd& b);
+Map governing_map(const RingkasGoverning& g);
+
+}  // namespace kelvara::core::special

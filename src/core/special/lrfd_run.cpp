@@ -1,0 +1,122 @@
+#include "core/special/lrfd_run.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/base/lenient.h"
+#include "core/model/build_model.h"
+#include "core/model/mphi_service.h"
+#include "core/runs/load_scope.h"
+#include "core/runs/runs.h"
+#include "core/soil_profile/switches.h"
+
+namespace kelvara::core::special {
+
+namespace {
+
+void ambil_min(std::optional<double>& acc, double x) { acc = acc ? std::min(*acc, x) : x; }
+
+Value opsional(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
+
+}  // namespace
+
+std::vector<RekamanKombinasi> run_lrfd(Project& proj, bool include_profiles) {
+    runs::sinkron_flag_beban(proj);
+    const std::vector<KombinasiTerfaktor> kombinasi = lrfd_combinations(proj);
+    analysis::PileModel model = model::build_model(proj);
+    model.info.set("_lrfd", true);
+    const Value* u = model.info.get("units");
+    const std::string units = u && u->is_text() ? u->as_text() : proj.options.units;
+
+    std::vector<RekamanKombinasi> hasil;
+    std::int64_t k = 0;
+    for (const KombinasiTerfaktor& cb : kombinasi) {
+        ++k;
+        PileHeadLoad beban;
+        beban.load_type = 1;
+        beban.v1 = cb.V;
+        beban.v2 = cb.M;
+        beban.axial = cb.axial;
+        runs::TandaKasus tanda;
+        tanda.lrfd_kombinasi = true;
+        if (!cb.dist.empty()) {
+            beban.dist_segments = cb.dist;
+            tanda.lrfd_dist = true;
+        }
+        auto res = std::make_shared<analysis::LoadCaseResult>(runs::run_load_case(proj, model, beban, k, false, tanda));
+
+        RekamanKombinasi r;
+        r.kombinasi = cb;
+        r.display_name = cb.name.empty() ? "Combination " + std::to_string(k) : cb.name;
+        r.converged = res->solve.converged;
+        r.abort_reason = r.converged ? "" : (res->solve.abort_reason.empty() ? "iteration_limit" : res->solve.abort_reason);
+
+        double phi = cb.phi_flexure;
+        for (const Section& s : proj.sections) {
+            if (const auto f = resistance_factor_aci(s, units, cb.axial)) {
+                phi = f->first;
+                break;
+            }
+        }
+
+        std::optional<double> Mn;
+        for (const Section& s : proj.sections) {
+            if (s.type_key == "elastic_mcap") {
+                const double m = num_or(s.params, "plas_mom_cap", 0.0);
+                if (m > 0.0) ambil_min(Mn, m);
+            } else if (s.type_key == "user_nonlinear" && analysis::_LRFD_USERMPHI_NOL.get()) {
+                Mn = 0.0;
+            } else if (model::is_nonlinear_section(s)) {
+                const double P = phi != 0.0 ? cb.axial / phi : cb.axial;
+                const auto h = model::build_section_mphi(s, units, P);
+                if (h && h->m_nominal != 0.0) ambil_min(Mn, h->m_nominal);
+            }
+        }
+        if (Mn) r.phiMn = phi * *Mn;
+
+        r.per_section = _lrfd_per_section(proj, *res, units, cb, phi);
+        for (const Section& s : proj.sections) {
+            const auto [Vn, phiv] = _kapasitas_geser_lrfd(s, units, cb.phi_shear);
+            if (Vn) ambil_min(r.phiVn, phiv * *Vn);
+        }
+
+        if (!r.per_section.empty()) {
+            r.moment_pass = std::all_of(r.per_section.begin(), r.per_section.end(),
+                                        [](const BarisSeksiLrfd& b) { return b.moment_pass; });
+            r.shear_pass = std::all_of(r.per_section.begin(), r.per_section.end(),
+                                       [](const BarisSeksiLrfd& b) { return b.shear_pass; });
+        } else {
+            r.moment_pass = !r.phiMn || std::fabs(res->max_moment) <= *r.phiMn;
+            r.shear_pass = !r.phiVn || std::fabs(res->max_shear) <= *r.phiVn;
+        }
+        r.dev_moment = res->max_moment;
+        r.dev_shear = res->max_shear;
+        r.phi_moment = phi;
+        r.top_deflection = res->top_deflection;
+        r.top_slope = res->top_slope;
+        if (include_profiles) r._result = res;
+        hasil.push_back(std::move(r));
+    }
+    return hasil;
+}
+
+Map rekaman_map(const RekamanKombinasi& r) {
+    Map m = kombinasi_map(r.kombinasi);
+    m.set("dev_moment", r.dev_moment);
+    m.set("dev_shear", r.dev_shear);
+    m.set("phiMn", opsional(r.phiMn));
+    m.set("phiVn", opsional(r.phiVn));
+    List rows;
+    for (const auto& b : r.per_section) rows.emplace_back(baris_seksi_map(b));
+    m.set("per_section", std::move(rows));
+    m.set("phi_moment", r.phi_moment);
+    m.set("top_deflection", r.top_deflection);
+    m.set("top_slope", r.top_slope);
+    m.set("moment_pass", r.moment_pass);
+    m.set("shear_pass", r.shear_pass);
+    m.set("converged", r.converged);
+    m.set("abort_reason", r.abort_reason);
+    return m;
+}
+
+}  // namespace kelvara::core::special

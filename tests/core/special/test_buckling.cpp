@@ -1,0 +1,110 @@
+// The buckling thrust grid and the buckling sweep on a real project.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "core/base/cancel.h"
+#include "core/base/errors.h"
+#include "core/base/json.h"
+#include "core/project/project_file.h"
+#include "core/special/buckling.h"
+
+namespace kelvara::core::special {
+namespace {
+
+using V = std::vector<double>;
+
+Project baca(const std::string& nama) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + nama);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return from_dict(from_json(ss.str()));
+}
+
+TEST(BucklingThrustGrid, PointsAndCounts) {
+    Project p;
+    p.special.buckling_min_thrust = 0.0;
+    p.special.buckling_max_thrust = 100.0;
+    p.special.buckling_increments = 5;
+    EXPECT_EQ(buckling_thrust_grid(p), (V{0, 25, 50, 75, 100}));
+    p.special.buckling_increments = 1;
+    EXPECT_EQ(buckling_thrust_grid(p), V{100.0});
+    p.special.buckling_increments = -3;
+    EXPECT_EQ(buckling_thrust_grid(p), V{100.0});
+    p.special.buckling_increments = 0;
+    EXPECT_EQ(buckling_thrust_grid(p).size(), 20u);
+    p.special.buckling_increments = 3;
+    p.special.buckling_min_thrust = 100.0;
+    p.special.buckling_max_thrust = 0.0;
+    EXPECT_EQ(buckling_thrust_grid(p), (V{100, 50, 0}));
+    // Outside LRFD mode the section capacity is not consulted (an elastic
+    // pile has none anyway).
+    p.options.mode = "lrfd";
+    EXPECT_EQ(buckling_thrust_grid(p), (V{100, 50, 0}));
+}
+
+TEST(PileBuckling, SweepRecordsTheCurveAndTheEstimates) {
+    Project p = baca("soft_clay.json");
+    p.special.buckling_max_thrust = 4000.0;
+    p.special.buckling_increments = 5;
+    p.special.buckling_shear = 50.0;
+    const HasilBuckling h = pile_buckling(p);
+    ASSERT_FALSE(h.curve.empty());
+    EXPECT_EQ(h.curve[0][0], Value(0.0));
+    ASSERT_TRUE(h.pcr);
+    ASSERT_NE(h.curve[0].ekstra_get("vmax"), nullptr);
+    for (std::size_t i = 1; i < h.curve.size(); ++i) {
+        EXPECT_GE(std::fabs(h.curve[i][1].as_real()), std::fabs(h.curve[i - 1][1].as_real()));  // P-delta grows it
+    }
+    const Map m = buckling_map(h);
+    EXPECT_EQ(m.keys()[0], "curve");
+    EXPECT_EQ(m.keys()[1], "pcr");
+    EXPECT_TRUE(m.contains("fit"));
+    EXPECT_TRUE(m.contains("pcr_hyp"));
+    if (h.curve.size() >= 3) {
+        EXPECT_TRUE(h.fit);
+    }
+}
+
+TEST(PileBuckling, NoHeadConditionGivesOnlyCurveAndPcr) {
+    Project p = baca("soft_clay.json");
+    p.pile_head_loads.clear();
+    p.special.buckling_max_thrust = 100.0;
+    const Map m = buckling_map(pile_buckling(p));
+    EXPECT_EQ(m.keys(), (std::vector<std::string>{"curve", "pcr"}));
+    EXPECT_TRUE(m.at("pcr").is_none());
+}
+
+TEST(PileBuckling, CancellationPropagates) {
+    Project p = baca("soft_clay.json");
+    p.special.buckling_max_thrust = 100.0;
+    BATAL.set();
+    EXPECT_THROW(pile_buckling(p), Dibatalkan);
+    BATAL.clear();
+}
+
+}  // namespace
+}  // namespace kelvara::core::special
+
+namespace kelvara::core::special {
+namespace {
+
+TEST(PileBuckling, SweepEndsAtTheFirstTrialThatDoesNotConverge) {
+    Project p = baca("soft_clay.json");
+    p.special.buckling_max_thrust = 2.0e4;
+    p.special.buckling_increments = 11;
+    p.special.buckling_shear = 50.0;
+    const HasilBuckling h = pile_buckling(p);
+    ASSERT_EQ(h.curve.size(), 5u);  // 0 .. 8000; the trial at 10000 finds no solution
+    EXPECT_EQ(h.curve.back()[0], Value(8000.0));
+    EXPECT_EQ(h.pcr, 8000.0);
+    ASSERT_TRUE(h.fit);
+    ASSERT_TRUE(h.fit->pcr_hyp);
+    EXPECT_GT(*h.fit->pcr_hyp, 8000.0);  // the asymptote lies beyond the last solved thrust
+    EXPECT_EQ(buckling_map(h).at("pcr_hyp"), Value(*h.fit->pcr_hyp));
+}
+
+}  // namespace
+}  // namespace kelvara::core::special
