@@ -1,6 +1,6 @@
 #include "core/model_check/special_services.h"
 
-#include "core/special/lrfd_combinations.h"
+#include "core/lrfd/lrfd_combinations.h"
 
 namespace kelvara::core::model_check {
 

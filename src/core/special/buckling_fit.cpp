@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/base/lenient.h"
-#include "core/special/kompensasi.h"
+#include "core/lrfd/kompensasi.h"
 
 namespace kelvara::core::special {
 

@@ -12,7 +12,7 @@
 #include "core/project/records.h"
 #include "core/soil_profile/analysis_records.h"
 #include "core/special/lrfd_checks.h"
-#include "core/special/lrfd_combinations.h"
+#include "core/lrfd/lrfd_combinations.h"
 
 namespace kelvara::core::special {
 

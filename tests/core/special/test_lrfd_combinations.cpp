@@ -6,7 +6,7 @@
 
 #include "core/base/settings.h"
 #include "core/soil_models/loading.h"
-#include "core/special/lrfd_combinations.h"
+#include "core/lrfd/lrfd_combinations.h"
 
 namespace kelvara::core::special {
 namespace {

@@ -1,11 +1,11 @@
-#include "core/special/lrfd_combinations.h"
+#include "core/lrfd/lrfd_combinations.h"
 
 #include <array>
 #include <cmath>
 
 #include "core/base/numtext.h"
 #include "core/soil_models/loading.h"
-#include "core/special/kompensasi.h"
+#include "core/lrfd/kompensasi.h"
 
 namespace kelvara::core::special {
 
