@@ -33,10 +33,21 @@ TEST(RcPile, SectionEiFunctionIsRegisteredForTheRuns) {
     EXPECT_GT(r->m_nominal, 0.0);
 }
 
-TEST(RcPile, MomentsStayBelowNominalAndEiFallsWhereTheSectionCracks) {
-    Project p = test::baca("rc_pile_soft_clay.json");
+// A nonlinear pile and the EI its peak must have fallen below, relative to
+// the gross EI, by the largest head load.
+struct KasusNonlinier {
+    const char* berkas;
+    double P;
+    double ei_puncak_maks;
+};
+
+class NonlinearPile : public ::testing::TestWithParam<KasusNonlinier> {};
+
+TEST_P(NonlinearPile, MomentsStayBelowNominalAndEiFallsOnlyWhereTheMomentIsLarge) {
+    const KasusNonlinier& k = GetParam();
+    Project p = test::baca(k.berkas);
     const auto hasil = run_all(p);
-    const auto seksi = section_services::build_section_mphi(p.sections.at(0), "SI", 500.0);
+    const auto seksi = section_services::build_section_mphi(p.sections.at(0), "SI", k.P);
     ASSERT_NE(seksi, nullptr);
     const double ei_gross = seksi->ei_gross;
     ASSERT_EQ(hasil.results.size(), 5u);
@@ -51,19 +62,26 @@ TEST(RcPile, MomentsStayBelowNominalAndEiFallsWhereTheSectionCracks) {
         std::size_t ipuncak = 0;
         for (std::size_t i = 0; i < M.size(); ++i)
             if (std::fabs(M[i]) > std::fabs(M[ipuncak])) ipuncak = i;
-        // Nodes far down the pile carry almost no moment and keep the gross EI.
+        // Nodes far down the pile carry almost no moment and keep the gross EI
+        // (the fibre model of a steel section differs from it in the fifth digit).
         for (std::size_t i = 0; i < M.size(); ++i) {
             if (std::fabs(M[i]) < 0.01 * std::fabs(M[ipuncak])) {
-                EXPECT_NEAR(ei[i], ei_gross, 1e-6 * ei_gross) << i;
+                EXPECT_NEAR(ei[i], ei_gross, 1e-4 * ei_gross) << i;
             }
             EXPECT_LE(ei[i], ei_gross * (1 + 1e-9)) << i;
         }
-        // A larger head load cracks the section more where the moment peaks.
-        EXPECT_LE(ei[ipuncak], ei_puncak_sebelum);
+        // A larger head load softens the section more where the moment peaks.
+        EXPECT_LE(ei[ipuncak], ei_puncak_sebelum * (1 + 1e-9));
         ei_puncak_sebelum = ei[ipuncak];
     }
-    EXPECT_LT(ei_puncak_sebelum, 0.5 * ei_gross);
+    EXPECT_LT(ei_puncak_sebelum, k.ei_puncak_maks * ei_gross);
 }
+
+// The bored pile cracks well past its cracking moment; the pipe in sand
+// yields at its peak under the largest load.
+INSTANTIATE_TEST_SUITE_P(Piles, NonlinearPile,
+                         ::testing::Values(KasusNonlinier{"rc_pile_soft_clay.json", 500.0, 0.5},
+                                           KasusNonlinier{"steel_pipe_sand.json", 200.0, 0.9}));
 
 }  // namespace
 }  // namespace kelvara::core::runs
