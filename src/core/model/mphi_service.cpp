@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
@@ -28,9 +29,13 @@ bool di(const A& set, std::string_view k) {
 
 }  // namespace
 
-void pasang_pembangun_mphi(PembangunMphi pembangun) {
-    std::lock_guard lk(mu());
-    slot() = pembangun ? std::make_shared<const PembangunMphi>(std::move(pembangun)) : nullptr;
+PembangunMphi pasang_pembangun_mphi(PembangunMphi pembangun) {
+    std::shared_ptr<const PembangunMphi> lama;
+    {
+        std::lock_guard lk(mu());
+        lama = std::exchange(slot(), pembangun ? std::make_shared<const PembangunMphi>(std::move(pembangun)) : nullptr);
+    }
+    return lama ? *lama : PembangunMphi{};
 }
 
 std::optional<HasilMphi> build_section_mphi(const Section& section, std::string_view units, double P) {

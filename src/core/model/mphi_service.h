@@ -25,8 +25,10 @@ struct HasilMphi {
 
 using PembangunMphi = std::function<std::optional<HasilMphi>(const Section&, std::string_view units, double P)>;
 
-// Installs the builder (an empty one removes it). Process-wide.
-void pasang_pembangun_mphi(PembangunMphi pembangun);
+// Installs the builder (an empty one removes it) and gives back the one it
+// replaces, so that a stand-in can put the previous builder back.
+// Process-wide.
+PembangunMphi pasang_pembangun_mphi(PembangunMphi pembangun);
 
 // The installed builder's result; none for an elastic section or while no
 // builder is installed. Errors of the builder pass through.

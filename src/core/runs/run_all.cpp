@@ -9,6 +9,7 @@
 #include "core/runs/acceptance.h"
 #include "core/runs/load_scope.h"
 #include "core/runs/runs.h"
+#include "core/section_services/section_mphi.h"
 
 namespace kelvara::core::runs {
 
@@ -40,6 +41,7 @@ HasilRunAll run_all(Project& proj) {
     const auto& o = proj.options;
     logger()->info("run_all: {} load case (unit={}, loading={})", n, o.units, o.loading_type);
     HasilRunAll out;
+    section_services::pasang_layanan_seksi();
     out.model = model::build_model(proj);
     if (o.mode == config::MODE_NONLINEAR_EI) {
         logger()->info(

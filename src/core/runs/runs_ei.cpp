@@ -15,6 +15,7 @@
 #include "core/runs/thrust_series.h"
 #include "core/section_props/constants.h"
 #include "core/section_props/depth_queries.h"
+#include "core/section_services/section_mphi.h"
 #include "core/soil_profile/switches.h"
 
 namespace kelvara::core::analysis {
@@ -113,6 +114,8 @@ List _mphi_thrusts_efektif(const List& thrusts, const std::vector<double>* glob)
 }
 
 std::pair<EIPerSimpul, bool> _build_ei_of_M(const Project& proj, an::PileModel& model, double Px) {
+    // Callers that skip run_all (special analyses) reach the section EI here.
+    section_services::pasang_layanan_seksi();
     const std::string units = satuan_model(proj, model);
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));
     auto seksi = [&](std::size_t i) -> const Section* {

@@ -34,22 +34,25 @@ std::atomic<bool> mphi_dibuat{false};
 
 int nslices_atau(std::optional<int> n, int dflt) { return (n && *n != 0) ? *n : dflt; }
 
-// Registers the section EI function with the model builder once the
-// library is loaded.
+// The loaded shared library registers at start-up as well; a program that
+// links the static module libraries relies on the explicit call of the runs.
 struct Pendaftar {
-    Pendaftar() {
+    Pendaftar() { pasang_layanan_seksi(); }
+} pendaftar;
+
+}  // namespace
+
+void pasang_layanan_seksi() {
+    static std::once_flag sekali;
+    std::call_once(sekali, [] {
         model::pasang_pembangun_mphi([](const Section& s, std::string_view units,
                                         double P) -> std::optional<model::HasilMphi> {
             const HasilSeksiPtr r = build_section_mphi(s, units, P);
             if (!r) return std::nullopt;
             return model::HasilMphi{r->ei, r->Mn, r->ei_gross};
         });
-    }
-} pendaftar;
-
-}  // namespace
-
-void pasang_layanan_seksi() { (void)pendaftar; }
+    });
+}
 
 std::size_t ukuran_mphi_cache() { return mphi_dibuat ? mphi_cache().size() : 0; }
 

@@ -64,8 +64,10 @@ std::optional<double> caltrans_plateau(const Section& section, std::string_view 
 // strands (or a zero eps_y).
 double eps_y_model(const fiber_builders::FiberModel& fib);
 
-// Makes sure this module's builder is registered with the model builder
-// (it registers itself when the library loads). Safe to call again.
+// Registers this module's section EI function with the model builder, once
+// per process; later calls do nothing. The runs call it before building a
+// model: a static initializer alone is dropped when a program links the
+// static module libraries and references nothing else of this file.
 void pasang_layanan_seksi();
 
 }  // namespace kelvara::core::section_services

@@ -26,15 +26,17 @@ struct EiTetap final : analysis::FungsiEI {
 // otherwise; a thrust of 999 fails. Counts its builds.
 struct PembangunUji {
     std::shared_ptr<std::atomic<int>> n = std::make_shared<std::atomic<int>>(0);
+    // The builder in place before, put back on leaving.
+    model::PembangunMphi sebelumnya;
     PembangunUji() {
         auto cnt = n;
-        pasang_pembangun_mphi([cnt](const Section&, std::string_view, double P) -> std::optional<HasilMphi> {
+        sebelumnya = pasang_pembangun_mphi([cnt](const Section&, std::string_view, double P) -> std::optional<HasilMphi> {
             ++*cnt;
             if (P == 999.0) throw ValueError("beyond capacity");
             return HasilMphi{std::make_shared<EiTetap>(2e5 - 50.0 * P), 100.0, 1e5};
         });
     }
-    ~PembangunUji() { pasang_pembangun_mphi(nullptr); }
+    ~PembangunUji() { pasang_pembangun_mphi(std::move(sebelumnya)); }
 };
 
 Section mcap(double top, double bottom) {

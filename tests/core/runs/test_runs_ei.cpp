@@ -53,8 +53,10 @@ struct Pembangun {
     std::string tanpa_kurva;  // a section name that builds to nothing
     double batas_aksial = 1e300;
 
+    // The builder in place before, put back on leaving.
+    model::PembangunMphi sebelumnya;
     Pembangun() {
-        model::pasang_pembangun_mphi([this](const Section& s, std::string_view, double P)
+        sebelumnya = model::pasang_pembangun_mphi([this](const Section& s, std::string_view, double P)
                                          -> std::optional<model::HasilMphi> {
             panggilan.push_back({s.name, P});
             if (std::fabs(P) > batas_aksial) throw AxialCapacityError("thrust beyond the axial capacity");
@@ -65,7 +67,7 @@ struct Pembangun {
             return model::HasilMphi{f, 0.0, ei};
         });
     }
-    ~Pembangun() { model::pasang_pembangun_mphi({}); }
+    ~Pembangun() { model::pasang_pembangun_mphi(std::move(sebelumnya)); }
 };
 
 TEST(BuildEiOfM, ElasticPileHasNoFunctionsAndNoCache) {

@@ -14,8 +14,10 @@ namespace {
 struct PembangunKosong {
     int panggilan = 0;
     bool ada_kurva = false;
+    // The builder in place before, put back on leaving.
+    model::PembangunMphi sebelumnya;
     PembangunKosong() {
-        model::pasang_pembangun_mphi([this](const Section&, std::string_view, double P) -> std::optional<model::HasilMphi> {
+        sebelumnya = model::pasang_pembangun_mphi([this](const Section&, std::string_view, double P) -> std::optional<model::HasilMphi> {
             ++panggilan;
             if (!ada_kurva) return model::HasilMphi{nullptr, 0.0, 0.0};
             const double ei = 2e5 + P;
@@ -25,7 +27,7 @@ struct PembangunKosong {
             return model::HasilMphi{f, 0.0, ei};
         });
     }
-    ~PembangunKosong() { model::pasang_pembangun_mphi({}); }
+    ~PembangunKosong() { model::pasang_pembangun_mphi(std::move(sebelumnya)); }
 };
 
 Project proyek() {

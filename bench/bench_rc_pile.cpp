@@ -1,0 +1,51 @@
+// run_all of the reinforced-concrete bored pile in soft clay (0.9 m round
+// section, 16 bars, 100 increments, five lateral head loads with 500 kN
+// thrust), each case iterating on the section's nonlinear EI.
+// "warm": the section's moment-curvature curve is already cached, as on a
+// second run of the same project. "cold": the concrete strength moves by a
+// negligible amount each iteration, so each run builds its curve afresh.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/base/json.h"
+#include "core/project/project_file.h"
+#include "core/runs/runs.h"
+
+namespace {
+
+using namespace kelvara::core;
+
+Project proyek() {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/rc_pile_soft_clay.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return from_dict(from_json(ss.str()));
+}
+
+void jalankan(benchmark::State& st, bool dingin) {
+    Project p = proyek();
+    std::int64_t konvergen = 0;
+    double fc = 30000.0;
+    for (auto _ : st) {
+        if (dingin) {
+            st.PauseTiming();
+            fc += 1e-6;
+            p.sections[0].params["fc"] = Value(fc);
+            st.ResumeTiming();
+        }
+        auto r = runs::run_all(p);
+        for (const auto& lc : r.results) konvergen += lc.solve.converged ? 1 : 0;
+        benchmark::DoNotOptimize(r);
+    }
+    st.counters["converged_per_run"] = static_cast<double>(konvergen) / static_cast<double>(st.iterations());
+}
+
+void BM_rc_pile_warm(benchmark::State& st) { jalankan(st, false); }
+void BM_rc_pile_cold(benchmark::State& st) { jalankan(st, true); }
+BENCHMARK(BM_rc_pile_warm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rc_pile_cold)->Unit(benchmark::kMillisecond);
+
+}  // namespace
