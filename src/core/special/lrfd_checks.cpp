@@ -7,6 +7,8 @@
 #include "core/base/lenient.h"
 #include "core/model/mphi_service.h"
 #include "core/soil_profile/switches.h"
+#include "core/section_services/capacities.h"
+#include "core/section_services/capacity.h"
 #include "core/special/lrfd_ranges.h"
 
 namespace kelvara::core::special {
@@ -37,17 +39,17 @@ void pasang_layanan_kapasitas_lrfd(LayananKapasitasLrfd baru) {
 
 std::optional<std::tuple<double, double, double>> shear_capacity(const Section& s, std::string_view units) {
     if (layanan().shear_capacity) return layanan().shear_capacity(s, units);
-    if (!analysis::berisi(analysis::_TIPE_ESTIMASI_GESER, s.type_key) || truthy_at(s.params, "confined")) {
-        return std::nullopt;
-    }
-    throw NotImplementedError("shear_capacity is not available");
+    const auto cap = section_services::shear_capacity(s, units);
+    if (!cap) return std::nullopt;
+    return std::make_tuple(cap->Vc, cap->Vs, cap->Vn);
 }
 
 std::optional<std::pair<double, std::string>> resistance_factor_aci(const Section& s, std::string_view units,
                                                                     double P) {
     if (layanan().resistance_factor_aci) return layanan().resistance_factor_aci(s, units, P);
-    if (!truthy_at(s.params, "estimate_resistance")) return std::nullopt;
-    throw NotImplementedError("resistance_factor_aci is not available");
+    const auto f = section_services::resistance_factor_aci(s, units, P);
+    if (!f) return std::nullopt;
+    return std::make_pair(f->phi, f->kelas);
 }
 
 std::pair<std::optional<double>, double> _kapasitas_geser_lrfd(const Section& s, std::string_view units,

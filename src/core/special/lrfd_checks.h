@@ -20,10 +20,8 @@ namespace kelvara::core::special {
 
 // The two section services the checks need from the section capacities:
 // the ACI shear capacity (Vc, Vs, Vn) and the estimated flexural resistance
-// factor (phi, class). Until the capacity module installs them they give
-// what their definition fixes without computing (no shear capacity for a
-// confined section or another type, no factor while estimate_resistance is
-// off) and raise NotImplementedError otherwise.
+// factor (phi, class). By default they are the section capacities' own;
+// tests install stand-ins.
 struct LayananKapasitasLrfd {
     std::function<std::optional<std::tuple<double, double, double>>(const Section&, std::string_view units)>
         shear_capacity;

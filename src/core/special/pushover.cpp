@@ -6,6 +6,7 @@
 #include "core/model/build_model.h"
 #include "core/runs/acceptance.h"
 #include "core/runs/curvature_limit.h"
+#include "core/section_services/section_mphi.h"
 #include "core/solver/switches.h"
 #include "core/special/disp_step.h"
 #include "core/special/pushover_series.h"
@@ -58,8 +59,15 @@ std::int64_t _zona_engsel(const std::vector<double>& moment, std::optional<doubl
 
 namespace {
 
+FungsiPlateau plateau_bawaan() {
+    return [](const Section& s, std::string_view units, double P) {
+        return section_services::caltrans_plateau(s, units, P);
+    };
+}
+
+// The section services' own plateau unless a test installs another.
 FungsiPlateau& plateau() {
-    static FungsiPlateau f;
+    static FungsiPlateau f = plateau_bawaan();
     return f;
 }
 
@@ -201,7 +209,7 @@ HasilKhusus hitung(Project& proj) {
 
 }  // namespace
 
-void pasang_caltrans_plateau(FungsiPlateau f) { plateau() = std::move(f); }
+void pasang_caltrans_plateau(FungsiPlateau f) { plateau() = f ? std::move(f) : plateau_bawaan(); }
 
 HasilKhusus pushover(const Project& proj) {
     if (std::optional<Project> ctx = _after_length_variation(proj)) {

@@ -62,7 +62,8 @@ BarisKhusus _baris_pushover(const solver::SolveResult& res, const std::string& c
 
 // The plateau moment of a section's idealised curve at thrust P, or none.
 using FungsiPlateau = std::function<std::optional<double>(const Section&, std::string_view units, double P)>;
-// Installs the plateau service; without one no section has a plateau.
+// Installs another plateau service (tests); an empty one puts back the
+// section capacities' own plateau, the default.
 void pasang_caltrans_plateau(FungsiPlateau f);
 
 // Result: one table per branch that ran, then "_stop_2nd_hinge",

@@ -148,7 +148,7 @@ TEST(PushoverRow, UnconvergedStepIsMarkedAndWarned) {
 TEST(Pushover, SecondHingeEndsOnlyItsBranch) {
     Project p = proyek();
     p.special.pushover_stop_2nd_hinge = true;
-    // No plateau service: no hinge check at all.
+    // An elastic section has no plateau: no hinge check at all.
     EXPECT_FALSE(pushover(p).contains("_stop_2nd_hinge"));
     // A tiny plateau: the fixed head hinges at the head and in the span at once.
     pasang_caltrans_plateau([](const Section&, std::string_view, double) { return std::optional<double>(1.0); });
