@@ -10,6 +10,7 @@
 #include "app/process.h"
 #include "config/logging_setup.h"
 #include "config/version.h"
+#include "core/section_services/warmup.h"
 
 namespace kelvara::app {
 
@@ -93,7 +94,9 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
             return 2;
         }
         if (parsed.args.panaskan_kernel) {
-            // No compiled kernels exist to warm up; the switch still ends cleanly.
+            // Warms the kernels for a later process and ends; no logging, no
+            // window, the project path and --no-log-file are ignored.
+            (void)core::section_services::panaskan_kernel();
             return 0;
         }
         config::setup_logging(!parsed.args.no_log_file);

@@ -20,8 +20,9 @@ struct Outcome {
 };
 
 // Runs a shell command line with a private data folder; captures stdout.
-Outcome run(const std::string& exe, const std::string& args, const fs::path& appdata, bool stderr_too = false) {
-    std::string cmd = "APPDATA='" + appdata.string() + "' '" + std::string(KELVARA_BIN_DIR) + "/" + exe + "' " + args +
+Outcome run(const std::string& exe, const std::string& args, const fs::path& appdata, bool stderr_too = false,
+            const std::string& env = "") {
+    std::string cmd = env + " APPDATA='" + appdata.string() + "' '" + std::string(KELVARA_BIN_DIR) + "/" + exe + "' " + args +
                       (stderr_too ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = ::popen(cmd.c_str(), "r");
     std::string out;
@@ -60,6 +61,22 @@ TEST(Program, ExitCodes) {
         Outcome r = run("kelvara-cli", c.args, tmp.path(), true);
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.text), std::string::npos) << c.args << "\n" << r.out;
+    }
+    EXPECT_FALSE(fs::exists(tmp / "Dravent"));
+}
+
+TEST(Program, WarmupSwitchWarmsAndEndsQuietly) {
+    TempDir tmp;
+    // Kernels on and off; a project path and --no-log-file are ignored, and
+    // neither program logs, opens a window or prints anything.
+    for (const char* exe : {"kelvara-cli", "Kelvara"}) {
+        for (const char* env : {"", "FENMARK_NB=0", "VORDA_NB=0"}) {
+            for (const char* args : {"--panaskan-kernel", "--no-log-file --panaskan-kernel missing.kelv"}) {
+                Outcome r = run(exe, args, tmp.path(), true, env);
+                EXPECT_EQ(r.code, 0) << exe << " " << env << " " << args << "\n" << r.out;
+                EXPECT_EQ(r.out, "") << exe << " " << env << " " << args;
+            }
+        }
     }
     EXPECT_FALSE(fs::exists(tmp / "Dravent"));
 }

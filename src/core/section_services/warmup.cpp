@@ -2,18 +2,25 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <string>
 
 #include "core/base/lenient.h"
 #include "core/fiber_builders/builder.h"
 #include "core/base/log.h"
+#include "core/evaluators/switches.h"
 #include "core/moment_curvature/forces.h"
+#include "core/moment_curvature/kernels.h"
 #include "core/moment_curvature/neutral_axis.h"
 #include "core/section_props/constants.h"
 #include "core/section_props/switches.h"
+#include "core/pycurves/curve_fn.h"
+#include "core/pycurves/py_records.h"
 #include "core/sections/registry.h"
+#include "core/solver/solver.h"
 #include "core/steel_fiber/steel_profile.h"
 
 namespace kelvara::core::section_services {
@@ -24,8 +31,19 @@ namespace mc = moment_curvature;
 
 std::mutex layanan_mu;
 LayananKernel& slot() {
-    static LayananKernel l;
+    static LayananKernel l = layanan_kernel_bawaan();
     return l;
+}
+
+// One synthetic node curve: p = min(cap, 10000 |y|), with the vector record
+// the grouped soil-modulus evaluation reads instead of the p function.
+py::PyCurve kurva_sintetis(double cap, double es_initial, const Map& vec) {
+    py::PyCurve c;
+    c.p_of_y = std::make_shared<py::LambdaFn>([cap](double y) { return std::min(cap, 10000.0 * std::fabs(y)); });
+    c.es_initial = es_initial;
+    c.pu = cap;
+    c.info["_vec"] = Value(vec);
+    return c;
 }
 
 Section sampel(const std::string& type_key, const Map& overrides, std::string_view units) {
@@ -56,9 +74,43 @@ std::shared_mutex& gerbang_panaskan() {
     return m;
 }
 
+LayananKernel layanan_kernel_bawaan() {
+    return {[] { return moment_curvature::_nb() != nullptr; }, [] { _panaskan_solver(); }};
+}
+
 void _panaskan_solver() {
-    const LayananKernel l = layanan_kernel();
-    if (l.solver) l.solver();
+    if (!solver::_snb()) return;
+    Map lempung;
+    lempung["model"] = Value("soft_clay_static");
+    lempung["ymul"] = Value(1.0);
+    lempung["y50"] = Value(0.03);
+    lempung["pu"] = Value(30.0);
+    lempung["pmul"] = Value(1.0);
+    Map pasir;
+    pasir["model"] = Value("sand_reese");
+    pasir["ymul"] = Value(1.0);
+    pasir["ym"] = Value(0.01);
+    pasir["yu"] = Value(0.0225);
+    pasir["C"] = Value(8000.0);
+    pasir["n"] = Value(1.64);
+    pasir["pm"] = Value(490.0);
+    pasir["m_slope"] = Value(29650.0);
+    pasir["pu"] = Value(860.0);
+    pasir["es0"] = Value(154750.0);
+    pasir["pmul"] = Value(1.0);
+    constexpr std::size_t simpul = 101;
+    solver::SolveArgs a;
+    a.EI.assign(simpul, 300000.0);
+    a.b.assign(simpul, 0.6);
+    a.curves.reserve(simpul);
+    for (std::size_t i = 0; i < simpul; ++i)
+        a.curves.push_back(i < 30 ? kurva_sintetis(30.0, 0.0, lempung) : kurva_sintetis(860.0, 154750.0, pasir));
+    a.length = 10.0;
+    a.head_bc = solver::HeadBC{solver::BC_SHEAR_MOMENT, 100.0, 0.0};
+    a.max_iter = 100;
+    a.tol = 1e-06;
+    // Only loading the kernels matters; converged or not, the answer goes.
+    (void)solver::_solve_pile(a);
 }
 
 std::optional<double> panaskan_kernel(std::string_view units) {
@@ -98,7 +150,7 @@ std::optional<double> panaskan_kernel(std::string_view units) {
         for (int ulang = 0; ulang < 2; ++ulang)
             for (bool nt : {false, true}) (void)mc::mphi_point(sec, conc, 0.0, 1e-4 / prof.h, 800, std::nullopt, 100, nt);
     }
-    _panaskan_solver();
+    if (l.solver) l.solver();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - mulai).count();
 }
 

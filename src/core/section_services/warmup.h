@@ -15,20 +15,24 @@ namespace kelvara::core::section_services {
 
 // What the warm-up needs of the kernel providers. `nb` answers whether the
 // moment-curvature kernels are loaded (loading them when asked); `solver`
-// runs the solver's warm-up (`_panaskan_solver`). Absent: no kernels, no
-// solver warm-up. The providers install them; the default has neither.
+// runs the solver's warm-up. Absent: no kernels, no solver warm-up. The
+// default (`layanan_kernel_bawaan`) asks the moment-curvature kernel route
+// and runs `_panaskan_solver`; tests install others for a scope.
 struct LayananKernel {
     std::function<bool()> nb;
     std::function<void()> solver;
 };
 void pasang_layanan_kernel(LayananKernel layanan);
+LayananKernel layanan_kernel_bawaan();
 LayananKernel layanan_kernel();
 
 // Seconds spent, or none when the moment-curvature kernels are not
 // available (then nothing runs). Errors reach the caller.
 std::optional<double> panaskan_kernel(std::string_view units = "SI");
 
-// The solver's part of the warm-up; returns at once without a solver.
+// The solver's part of the warm-up: one small solve of a synthetic pile of
+// its own through the solver's kernels; returns at once when those are off.
+// The result is discarded.
 void _panaskan_solver();
 
 // Starts the warm-up on its own thread, named "panaskan-mphi"; the thread

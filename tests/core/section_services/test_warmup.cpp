@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <string>
 
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
+#include "core/evaluators/switches.h"
 #include "core/fiber_builders/builder.h"
+#include "core/moment_curvature/switches.h"
 #include "core/section_services/capacities.h"
 #include "core/section_services/mphi_cache.h"
 #include "core/section_services/mphi_titik.h"
@@ -49,6 +56,54 @@ TEST(Warmup, RunsOnPrivateSectionsAndLeavesTheCachesAlone) {
     }
     Kernel tanpa_solver({[] { return true; }, nullptr});
     EXPECT_TRUE(panaskan_kernel());
+}
+
+TEST(Warmup, DefaultProvidersWarmTheRealKernels) {
+    // Another test may have left fakes installed; start from the defaults.
+    Kernel bawaan(layanan_kernel_bawaan());
+    if (const char* nb = std::getenv("FENMARK_NB"); nb && std::string(nb) == "0") GTEST_SKIP() << "kernels off";
+    for (const char* units : {"SI", "US"}) {
+        const Ukuran sebelum;
+        const auto t = panaskan_kernel(units);
+        ASSERT_TRUE(t) << units;
+        EXPECT_GT(*t, 0.0);
+        EXPECT_EQ(Ukuran{}, sebelum) << units;
+    }
+    // Solver kernels off: the section work still runs and is timed.
+    settings::ScopedOverride snb(solver::_SNB_MODUL, false);
+    EXPECT_TRUE(panaskan_kernel());
+}
+
+TEST(Warmup, SolverWarmupRunsOnItsOwnPile) {
+    const Ukuran sebelum;
+    _panaskan_solver();
+    EXPECT_EQ(Ukuran{}, sebelum);
+}
+
+TEST(Warmup, MasterSwitchOffMeansNone) {
+    Kernel bawaan(layanan_kernel_bawaan());
+    settings::ScopedOverride off(moment_curvature::_NB_AKTIF, false);
+    EXPECT_FALSE(panaskan_kernel());
+}
+
+// Run in a child by the test below, with FENMARK_NB=0 in its environment.
+TEST(Warmup, ChildWithKernelsOffByEnvironment) {
+    if (!std::getenv("KELVARA_WARMUP_ANAK")) GTEST_SKIP() << "runs only as the child of EnvironmentOffMeansNone";
+    EXPECT_FALSE(panaskan_kernel());
+}
+
+TEST(Warmup, EnvironmentOffMeansNone) {
+    // The environment is read once per process, so a fresh process reads it.
+    std::string filter = "--gtest_filter=Warmup.ChildWithKernelsOffByEnvironment";
+    std::string exe = "/proc/self/exe";
+    char* argv[] = {exe.data(), filter.data(), nullptr};
+    std::string e1 = "FENMARK_NB=0", e2 = "KELVARA_WARMUP_ANAK=1";
+    char* envp[] = {e1.data(), e2.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }
 
 TEST(Warmup, ThreadSwallowsFailures) {
