@@ -1,0 +1,52 @@
+// The special analyses run end to end on small example projects.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/base/json.h"
+#include "core/project/project_file.h"
+#include "core/section_services/section_mphi.h"
+#include "core/special/pushover.h"
+
+namespace kelvara::core::special {
+namespace {
+
+Project contoh(const std::string& nama) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/special/" + nama);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return from_dict(from_json(ss.str()));
+}
+
+// A fixed-head steel pipe pushed until a hinge forms in the span below the
+// head hinge: the branch stops there with the hinge step as its last row.
+TEST(EndToEnd, SteelPipePushoverStopsAtTheSecondHinge) {
+    const Project p = contoh("steel_pipe_pushover.json");
+    const std::optional<double> M_p = section_services::caltrans_plateau(p.sections.at(0), "SI", 0.0);
+    ASSERT_TRUE(M_p);
+    EXPECT_GT(*M_p, 0.0);
+
+    const HasilKhusus h = pushover(p);
+    // The hinge is pushed past the end of its moment-curvature curve, which
+    // the run reports beside the stop.
+    EXPECT_EQ(h.keys(), (std::vector<std::string>{"fixed", "_stop_2nd_hinge", "_curvature_warning"}));
+    const auto& rows = *h.tabel("fixed");
+    ASSERT_GE(rows.size(), 2u);
+    ASSERT_LT(rows.size(), 40u);
+    const Value& stop = *h.nilai("_stop_2nd_hinge");
+    ASSERT_TRUE(stop.is_map());
+    EXPECT_EQ(stop.as_map().size(), 1u);
+    EXPECT_EQ(stop["fixed"], Value(static_cast<std::int64_t>(rows.size())));
+    // The last row reached the plateau; the moment never passes it by more
+    // than the hinge tolerance.
+    EXPECT_GE(rows.back()[2].to_double(), *M_p * (1.0 - 0.005));
+    for (const auto& r : rows) EXPECT_LE(r[2].to_double(), *M_p * 1.005);
+    // The pile keeps its shear rising with the push up to the hinge.
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_GT(rows[i][1].to_double(), rows[i - 1][1].to_double());
+}
+
+}  // namespace
+}  // namespace kelvara::core::special
