@@ -3,12 +3,14 @@
 
 #include <cmath>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "core/section_services/section_mphi.h"
+#include "core/special/buckling.h"
 #include "core/special/pushover.h"
 
 namespace kelvara::core::special {
@@ -46,6 +48,26 @@ TEST(EndToEnd, SteelPipePushoverStopsAtTheSecondHinge) {
     for (const auto& r : rows) EXPECT_LE(r[2].to_double(), *M_p * 1.005);
     // The pile keeps its shear rising with the push up to the hinge.
     for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_GT(rows[i][1].to_double(), rows[i - 1][1].to_double());
+}
+
+// A pile standing 10 m free above a ground that holds its stiff embedded part
+// as if clamped: the buckling load is Euler's for a 10 m cantilever,
+// pi^2 EI / (4 L^2), and the hyperbolic fit of the sweep finds it.
+TEST(EndToEnd, FreeStandingPileBucklesAtTheEquivalentCantileverLoad) {
+    Project p = contoh("free_standing_buckling.json");
+    const double EI = 2.0e7 * 5.0e-3;  // kPa x m^4
+    const double L = 10.0;
+    const double euler = std::numbers::pi * std::numbers::pi * EI / (4.0 * L * L);
+    const HasilBuckling h = pile_buckling(p);
+    ASSERT_GE(h.curve.size(), 3u);
+    ASSERT_TRUE(h.fit);
+    ASSERT_TRUE(h.fit->pcr_hyp);
+    EXPECT_NEAR(*h.fit->pcr_hyp, euler, 0.02 * euler);
+    // The conservative estimate stays below the buckling load, one grid
+    // step short of the last thrust, where the deflection blows up.
+    ASSERT_TRUE(h.pcr);
+    EXPECT_LT(*h.pcr, euler);
+    EXPECT_GT(*h.pcr, 0.9 * euler);
 }
 
 }  // namespace
