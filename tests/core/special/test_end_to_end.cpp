@@ -11,7 +11,12 @@
 #include "core/project/project_file.h"
 #include "core/section_services/section_mphi.h"
 #include "core/special/buckling.h"
+#include "core/special/critical_length.h"
+#include "core/special/lrfd_run.h"
 #include "core/special/pushover.h"
+#include "core/special/shear_demand.h"
+#include "core/special/stiffness.h"
+#include "core/special/top_y_per_lc.h"
 
 namespace kelvara::core::special {
 namespace {
@@ -68,6 +73,64 @@ TEST(EndToEnd, FreeStandingPileBucklesAtTheEquivalentCantileverLoad) {
     ASSERT_TRUE(h.pcr);
     EXPECT_LT(*h.pcr, euler);
     EXPECT_GT(*h.pcr, 0.9 * euler);
+}
+
+// Every special analysis on one nonlinear pile project, start to finish.
+TEST(EndToEnd, EverySpecialAnalysisGivesRows) {
+    const Project asal = contoh("steel_pipe_pushover.json");
+    {
+        const HasilKhusus k = pile_head_stiffness(asal);
+        EXPECT_FALSE(k.keys().empty());
+        bool ada_baris = false;
+        for (const auto& [nama, isi] : k.entri())
+            if (const auto* t = k.tabel(nama); t && !t->empty()) ada_baris = true;
+        EXPECT_TRUE(ada_baris);
+    }
+    {
+        const HasilKhusus h = pushover(asal);
+        ASSERT_NE(h.tabel("fixed"), nullptr);
+        EXPECT_FALSE(h.tabel("fixed")->empty());
+    }
+    {
+        const HasilShearDemand s = shear_demand(asal);
+        EXPECT_EQ(s.rows.size(), 3u);
+        for (const auto& r : s.rows) EXPECT_TRUE(std::isfinite(r[1].to_double()));
+    }
+    {
+        Project p = asal;
+        ASSERT_TRUE(ada_topy_lc(p));
+        ArgsSweepPerLc kw;
+        const auto per_lc = top_y_vs_length_per_lc(p, kw);
+        EXPECT_EQ(per_lc.size(), p.pile_head_loads.size());
+        for (const auto& [no, rows] : per_lc) EXPECT_FALSE(rows.empty()) << no;
+    }
+    {
+        Project p = asal;
+        ArgsSweep a;
+        a.top = 20.0;
+        a.bottom = 10.0;
+        a.increment = 5.0;
+        a.count = 3;
+        const auto rows = hitung_critical_length(p, a);
+        ASSERT_EQ(rows.size(), 3u);
+        for (const auto& r : rows) EXPECT_EQ(std::get<BarisKhusus>(r)[4], Value(true));
+    }
+    {
+        Project p = asal;
+        const HasilBuckling b = pile_buckling(p);
+        EXPECT_FALSE(b.curve.empty());
+        EXPECT_TRUE(b.pcr);
+    }
+    {
+        Project p = contoh("steel_pipe_lrfd.json");
+        const auto recs = run_lrfd(p);
+        ASSERT_EQ(recs.size(), 10u);
+        for (const auto& r : recs) {
+            EXPECT_TRUE(r.converged) << r.display_name << " " << r.abort_reason;
+            EXPECT_FALSE(r.per_section.empty());
+            EXPECT_GT(r.dev_moment, 0.0);
+        }
+    }
 }
 
 }  // namespace
