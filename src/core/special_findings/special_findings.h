@@ -1,0 +1,50 @@
+// Findings made from the special analyses: their settings before a run
+// (pushover based on load case 1, shear demand), their results after it
+// (stops, shear-demand lengths without a solution, curvature beyond the
+// moment-curvature curve) and the LRFD capacity verdicts.
+//
+// This lives beside model_check rather than inside it: the special analyses
+// depend on the model check (through the runs), and these findings read the
+// analyses' own result types and section-length service.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/base/value.h"
+#include "core/model_check/temuan.h"
+#include "core/project/records.h"
+#include "core/special/rows.h"
+
+namespace kelvara::core::special_findings {
+
+using model_check::Temuan;
+
+// One special analysis' stored result: the analysis' own result, or a plain
+// value (such as the stored LRFD rows), which no rule reads.
+using EntriHasil = std::variant<special::HasilKhusus, Value>;
+// The special results keyed by kind, in the order they were stored.
+using HasilPerJenis = std::vector<std::pair<std::string, EntriHasil>>;
+
+// At most one LRFD-CAPACITY warning naming the failing combinations. The
+// maps are read leniently (a missing key takes its default).
+std::vector<Temuan> periksa_lrfd(const std::vector<Map>& results);
+
+// PUSH-LC1-NOLC, then PUSH-LC1-FACTORS or PUSH-LC1-STEPS.
+std::vector<Temuan> _periksa_pushover_lc1(const Project& proj);
+
+// A length finding (SD-LENGTHS or SD-COUNT-MAX), then SD-INC, then a
+// movement finding (SD-MOVE-EMPTY or SD-MOVE-ZERO).
+std::vector<Temuan> periksa_shear_demand(const Project& proj);
+
+// One finding per stop of a special analysis, in map order; per entry the
+// no-solution stop before the iteration-limit stop.
+std::vector<Temuan> periksa_henti_khusus(const HasilPerJenis& results_by_kind);
+
+// The stop findings, then SHEARDEMAND-NOSOL, then one CURVATURE-LIMIT per
+// analysis whose curvature passed the end of its curve.
+std::vector<Temuan> periksa_hasil_khusus(const HasilPerJenis& results_by_kind);
+
+}  // namespace kelvara::core::special_findings
