@@ -6,6 +6,7 @@
 // its curves come from the diagnostic cache after the first run.
 #include <benchmark/benchmark.h>
 
+#include "core/model_check/mphi_diagnostics.h"
 #include "core/model_check/periksa.h"
 #include "core/sections/registry.h"
 
@@ -79,16 +80,44 @@ void BM_PeriksaPenuh(benchmark::State& state) {
 }
 BENCHMARK(BM_PeriksaPenuh)->Unit(benchmark::kMicrosecond);
 
+Project beton();
+
 void BM_PeriksaPenuhBetonUlang(benchmark::State& state) {
+    const Project p = beton();
+    (void)periksa(p, false);  // the first run builds the curves
+    for (auto _ : state) benchmark::DoNotOptimize(periksa(p, false));
+}
+BENCHMARK(BM_PeriksaPenuhBetonUlang)->Unit(benchmark::kMicrosecond);
+
+Project beton() {
     Project p = contoh();
     Section& s = p.sections[0];
     s.type_key = "round_concrete";
     s.params = sections::default_params("round_concrete", "SI");
     s.params.set("diameter", 900.0);
     s.params.set("num_bars", 12);
-    (void)periksa(p, false);  // the first run builds the curves
-    for (auto _ : state) benchmark::DoNotOptimize(periksa(p, false));
+    return p;
 }
-BENCHMARK(BM_PeriksaPenuhBetonUlang)->Unit(benchmark::kMicrosecond);
+
+// The moment-curvature diagnostics alone. Cold: f'c moves by a millionth
+// each run, so no curve is ever found in the cache; cached: the same
+// section again.
+void BM_MphiDiagnostikDingin(benchmark::State& state) {
+    Project p = beton();
+    double fc = p.sections[0].params["fc"].to_double();
+    for (auto _ : state) {
+        fc += 1e-6;
+        p.sections[0].params["fc"] = Value(fc);
+        benchmark::DoNotOptimize(_mphi_diagnostik(p));
+    }
+}
+BENCHMARK(BM_MphiDiagnostikDingin)->Unit(benchmark::kMillisecond);
+
+void BM_MphiDiagnostikCache(benchmark::State& state) {
+    const Project p = beton();
+    (void)_mphi_diagnostik(p);
+    for (auto _ : state) benchmark::DoNotOptimize(_mphi_diagnostik(p));
+}
+BENCHMARK(BM_MphiDiagnostikCache)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
