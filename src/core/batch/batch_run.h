@@ -52,10 +52,8 @@ struct BarisLrfd {
 };
 
 // What the batch run needs of the LRFD analysis: run_lrfd with its profiles
-// and periksa_lrfd on its rows. The built-in service raises
-// LayananBelumTersedia (a NotImplementedError) from both until the LRFD
-// analysis is part of the program; a batch then reports that kind as the
-// file's status. Tests supply their own.
+// and periksa_lrfd on its rows. The built-in service is the special
+// analyses' own; tests supply their own.
 class LayananLrfd {
 public:
     virtual ~LayananLrfd() = default;

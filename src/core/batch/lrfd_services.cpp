@@ -1,6 +1,9 @@
-// The built-in LRFD services of the batch run: the LRFD analysis is not part
-// of this build yet, so both say so with LayananBelumTersedia.
+// The built-in LRFD services of the batch run: the special analyses' LRFD
+// run on a copy of the project (it re-derives the load-scope flags in
+// place) and the capacity verdicts of the special-analysis findings.
 #include "core/batch/batch_run.h"
+#include "core/special/lrfd_run.h"
+#include "core/special_findings/special_findings.h"
 
 namespace kelvara::core::batch {
 
@@ -8,11 +11,19 @@ namespace {
 
 class LrfdBawaan final : public LayananLrfd {
 public:
-    std::vector<BarisLrfd> run_lrfd(const Project&, bool) const override {
-        throw model_check::LayananBelumTersedia("The LRFD analysis is not available in this build.");
+    std::vector<BarisLrfd> run_lrfd(const Project& proj, bool include_profiles) const override {
+        Project salinan = proj;
+        std::vector<BarisLrfd> out;
+        for (const special::RekamanKombinasi& r : special::run_lrfd(salinan, include_profiles)) {
+            BarisLrfd b;
+            b.baris = special::rekaman_map(r);
+            if (r._result) b._result = *r._result;
+            out.push_back(std::move(b));
+        }
+        return out;
     }
-    std::vector<model_check::Temuan> periksa_lrfd(const std::vector<Map>&) const override {
-        throw model_check::LayananBelumTersedia("The LRFD capacity check is not available in this build.");
+    std::vector<model_check::Temuan> periksa_lrfd(const std::vector<Map>& results) const override {
+        return special_findings::periksa_lrfd(results);
     }
 };
 

@@ -239,9 +239,10 @@ TEST(RunOne, LrfdRowsGiveTheCasesAndTheCapacityVerdict) {
 TEST(RunOne, FailuresOfTheAnalysisBecomeTheStatus) {
     TempDir dir;
     const std::string p = proyek_lrfd(dir);
-    // The program's own LRFD analysis is not part of this build.
+    // The program's own LRFD analysis carries the project through.
     BatchRecord r = run_one(p);
-    EXPECT_EQ(r.status.rfind("NotImplementedError: ", 0), 0u) << r.status;
+    EXPECT_EQ(r.status, "OK");
+    EXPECT_GT(r.nlc, 0);
     EXPECT_EQ(r.units, "SI");
 
     // A cancel found after a finished analysis.
