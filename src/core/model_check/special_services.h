@@ -3,14 +3,11 @@
 // combinations, and the input findings of the pushover based on load case 1
 // and of the shear-demand analysis.
 //
-// lrfd_combinations is the analysis' own (core/special). The two rule sets
-// are not yet built; until they are, the services of layanan_khusus()
-// behave as follows:
-//   _periksa_pushover_lc1   no findings
-//   periksa_shear_demand    no findings
-// Wiring them in means implementing the methods of the built-in service in
-// special_services.cpp with the functions of the same names. Tests supply
-// their own LayananKhusus.
+// lrfd_combinations is the analysis' own (core/lrfd). The two rule sets
+// belong to the special-analysis findings, which stand above this module:
+// they install themselves with pasang_layanan_khusus (at load of the engine
+// library, and whenever their module is first used); until then both give
+// no findings. Tests supply their own LayananKhusus.
 #pragma once
 
 #include <vector>
@@ -42,7 +39,10 @@ public:
     virtual std::vector<Temuan> periksa_shear_demand(const Project& proj) const = 0;
 };
 
-// The program's own services (see above for what is not available yet).
+// The program's own services: the installed ones, else the built-in.
 const LayananKhusus& layanan_khusus();
+// Installs the program's services (an object that lives for the process);
+// nullptr puts back the built-in ones.
+void pasang_layanan_khusus(const LayananKhusus* layanan);
 
 }  // namespace kelvara::core::model_check

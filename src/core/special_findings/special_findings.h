@@ -47,4 +47,8 @@ std::vector<Temuan> periksa_henti_khusus(const HasilPerJenis& results_by_kind);
 // analysis whose curvature passed the end of its curve.
 std::vector<Temuan> periksa_hasil_khusus(const HasilPerJenis& results_by_kind);
 
+// Installs the pushover and shear-demand rule sets as the pre-run check's
+// services; once per process, whoever calls first.
+void pasang_layanan_prarun();
+
 }  // namespace kelvara::core::special_findings

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/model_check/special_services.h"
 #include "core/special_findings/special_findings.h"
 
 namespace kelvara::core::special_findings {
@@ -171,6 +172,19 @@ TEST(ShearDemand, MovementFindings) {
     EXPECT_EQ(kode(periksa_shear_demand(p)), (V{"SD-MOVE-EMPTY"}));
     p.special.sd_movements = List{Value(List{Value(1.0), Value(-0.02)})};
     EXPECT_TRUE(periksa_shear_demand(p).empty());
+}
+
+// The pre-run check reaches these rule sets through its services once they
+// are installed.
+TEST(PrerunServices, ThePreRunCheckSeesTheRuleSets) {
+    pasang_layanan_prarun();
+    Project p = proyek_pushover(false);
+    p.special.pushover_distribution = 1;
+    p.special.pushover_max_factor = 0.0;
+    const auto& layanan = model_check::layanan_khusus();
+    EXPECT_EQ(kode(layanan._periksa_pushover_lc1(p)), (V{"PUSH-LC1-NOLC", "PUSH-LC1-FACTORS"}));
+    const Project g = proyek_geser();
+    EXPECT_EQ(kode(layanan.periksa_shear_demand(g)), kode(periksa_shear_demand(g)));
 }
 
 }  // namespace
