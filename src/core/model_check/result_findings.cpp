@@ -1,5 +1,7 @@
 #include "core/model_check/result_findings.h"
 
+#include <atomic>
+
 #include <cmath>
 
 #include "core/base/errors.h"
@@ -58,9 +60,16 @@ std::optional<Map> detail(const Project& proj, const analysis::LoadCaseResult& l
     return std::nullopt;
 }
 
+std::atomic<const LayananKurvatur*> kurvatur_terpasang{nullptr};
+
 }  // namespace
 
+void pasang_layanan_kurvatur(const LayananKurvatur* layanan) {
+    kurvatur_terpasang.store(layanan, std::memory_order_release);
+}
+
 const LayananKurvatur& layanan_kurvatur() {
+    if (const LayananKurvatur* l = kurvatur_terpasang.load(std::memory_order_acquire)) return *l;
     static const LayananBawaan bawaan;
     return bawaan;
 }

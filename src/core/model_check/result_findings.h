@@ -22,9 +22,10 @@ namespace kelvara::core::model_check {
 // the case's axial thrust ("ratio", "node", and "depth" when known), or
 // nullopt when no node passed the end of its curve.
 //
-// The load-case run is not part of this build yet: until it is wired in,
-// the built-in service raises LayananBelumTersedia, which the findings log
-// as any other failure of the rebuild. Tests supply their own.
+// The load-case run stands above this module: the special-analysis
+// findings install the program's service with pasang_layanan_kurvatur;
+// until then the built-in one raises LayananBelumTersedia, which the
+// findings log as any other failure of the rebuild. Tests supply their own.
 class LayananKurvatur {
 public:
     virtual ~LayananKurvatur() = default;
@@ -34,8 +35,12 @@ public:
                                                const solver::SolveResult& solve, double axial) const = 0;
 };
 
-// The program's own service (see above).
+// The program's own service (see above): the installed one, else the
+// built-in.
 const LayananKurvatur& layanan_kurvatur();
+// Installs it (an object that lives for the process); nullptr puts back the
+// built-in one.
+void pasang_layanan_kurvatur(const LayananKurvatur* layanan);
 
 // The result findings of a conventional run, all warnings: per case in the
 // order of the results CONV-RELAXED then CURVATURE-LIMIT; when no case

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "core/base/json.h"
+#include "core/model_check/result_findings.h"
 #include "core/model_check/special_services.h"
+#include "core/project/project_file.h"
+#include "core/runs/runs.h"
 #include "core/special_findings/special_findings.h"
 
 namespace kelvara::core::special_findings {
@@ -185,6 +192,22 @@ TEST(PrerunServices, ThePreRunCheckSeesTheRuleSets) {
     EXPECT_EQ(kode(layanan._periksa_pushover_lc1(p)), (V{"PUSH-LC1-NOLC", "PUSH-LC1-FACTORS"}));
     const Project g = proyek_geser();
     EXPECT_EQ(kode(layanan.periksa_shear_demand(g)), kode(periksa_shear_demand(g)));
+}
+
+// The result findings rebuild a case's curvature detail through the runs
+// once the services are installed: an elastic pile has none, and the
+// rebuild no longer fails.
+TEST(PrerunServices, TheCurvatureDetailIsRebuiltByTheRuns) {
+    pasang_layanan_prarun();
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/soft_clay.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    Project p = from_dict(from_json(ss.str()));
+    const auto r = runs::run_all(p);
+    ASSERT_FALSE(r.results.empty());
+    const auto& lc = r.results[0];
+    EXPECT_FALSE(model_check::layanan_kurvatur().detail_kurvatur(p, &r.model, lc.solve, lc.axial).has_value());
+    EXPECT_FALSE(model_check::layanan_kurvatur().detail_kurvatur(p, nullptr, lc.solve, lc.axial).has_value());
 }
 
 }  // namespace
