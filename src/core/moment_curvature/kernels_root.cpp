@@ -19,36 +19,9 @@ HasilKurung _akar(const SetNb& s, const RowsNb& r, double P, double h, double ph
         evaluasi += per_evaluasi;
         return _gaya(s, r, c, phi, nt, dua);
     };
-    double lo = P >= 0 ? 0.0 : -2.0 * h;
-    double hi = 3.0 * h;
-    double f_lo = F(lo).first;
-    double f_hi = F(hi).first;
-    int langkah = 0;
-    while ((f_lo - P) * (f_hi - P) > 0 && langkah < 200 && hi < 1e9 * h) {
-        hi = 2.0 * hi + h;
-        if (P < 0) lo = 2.0 * lo - h;
-        f_lo = F(lo).first;
-        f_hi = F(hi).first;
-        ++langkah;
-    }
-    double c = 0.5 * (lo + hi);
-    double M = 0.0;
-    bool converged = false;
-    for (int it = 0; it < max_iter; ++it) {
-        c = 0.5 * (lo + hi);
-        const auto [f, m] = F(c);
-        M = m;
-        if (std::fabs(f - P) <= tol) {
-            converged = true;
-            break;
-        }
-        if (f - P > 0)
-            hi = c;
-        else
-            lo = c;
-    }
+    const HasilKurung hasil = kurung_bagi_dua(F, P, P >= 0 ? 0.0 : -2.0 * h, 3.0 * h, h, tol, max_iter);
     _catat_evaluasi_gaya(evaluasi);
-    return {lo, hi, c, M, converged};
+    return hasil;
 }
 
 }  // namespace

@@ -21,33 +21,7 @@ HasilKurung _akar_kurung(const FiberSection& sec, const Concrete& conc_k, double
                          double tol, int max_iter, bool neglect_tension, double lo, double hi, double h) {
     cek_nslices(nslices);
     auto F = [&](double c) { return _section_forces(sec, conc_k, c, phi, nslices, neglect_tension); };
-    double f_lo = F(lo).first;
-    double f_hi = F(hi).first;
-    int langkah = 0;
-    while ((f_lo - P) * (f_hi - P) > 0 && langkah < 200 && hi < 1e9 * h) {
-        hi = 2.0 * hi + h;
-        if (P < 0) lo = 2.0 * lo - h;
-        f_lo = F(lo).first;
-        f_hi = F(hi).first;
-        ++langkah;
-    }
-    double c = 0.5 * (lo + hi);
-    double M = 0.0;
-    bool converged = false;
-    for (int it = 0; it < max_iter; ++it) {
-        c = 0.5 * (lo + hi);
-        const auto [f, m] = F(c);
-        M = m;
-        if (std::fabs(f - P) <= tol) {
-            converged = true;
-            break;
-        }
-        if (f - P > 0)
-            hi = c;
-        else
-            lo = c;
-    }
-    return {lo, hi, c, M, converged};
+    return kurung_bagi_dua(F, P, lo, hi, h, tol, max_iter);
 }
 
 double _er_retak(const FiberSection& sec, const Concrete& conc) {

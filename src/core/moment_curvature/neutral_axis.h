@@ -12,6 +12,8 @@
 // kinds), never Dibatalkan.
 #pragma once
 
+#include <cmath>
+
 #include <functional>
 #include <optional>
 #include <span>
@@ -33,6 +35,40 @@ struct HasilKurung {
     double M;
     bool converged;
 };
+
+// The bracket widening and bisection shared by the plain and the kernel
+// route: F(c) gives (force, moment) at neutral-axis depth c. One loop, so
+// both routes keep the same steps and operation order to the bit.
+template <class F>
+HasilKurung kurung_bagi_dua(F&& gaya, double P, double lo, double hi, double h, double tol, int max_iter) {
+    double f_lo = gaya(lo).first;
+    double f_hi = gaya(hi).first;
+    int langkah = 0;
+    while ((f_lo - P) * (f_hi - P) > 0 && langkah < 200 && hi < 1e9 * h) {
+        hi = 2.0 * hi + h;
+        if (P < 0) lo = 2.0 * lo - h;
+        f_lo = gaya(lo).first;
+        f_hi = gaya(hi).first;
+        ++langkah;
+    }
+    double c = 0.5 * (lo + hi);
+    double M = 0.0;
+    bool converged = false;
+    for (int it = 0; it < max_iter; ++it) {
+        c = 0.5 * (lo + hi);
+        const auto [f, m] = gaya(c);
+        M = m;
+        if (std::fabs(f - P) <= tol) {
+            converged = true;
+            break;
+        }
+        if (f - P > 0)
+            hi = c;
+        else
+            lo = c;
+    }
+    return {lo, hi, c, M, converged};
+}
 
 // Widens [lo, hi] until F(c) - P changes sign (at most 200 steps, hi below
 // 1e9*h), then bisects at most max_iter times.
