@@ -61,56 +61,47 @@ void BM_SolveNoPass(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveNoPass)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
+// The band system of an elastic pile of N increments and its work arrays.
+struct Pita {
+    explicit Pita(std::int64_t n)
+        : N(n), M(n + 5), R(n + 1, 2.0e5), Es(n + 1, 3000.0), trib(n + 1, 1.0), w(n + 1, 0.0), sm(n + 1, 0.0),
+          u(M, 0.0), ab(M * LDAB), rhs(M), work(M * LDAB), x(M), ipiv(M) {
+        r.N = N;
+        r.h = 20.0 / static_cast<double>(N);
+        r.R = R.data();
+        r.Es = Es.data();
+        r.trib = trib.data();
+        r.w_eff = w.data();
+        r.km_sm = w.data();
+        r.sm_gaya = sm.data();
+        r.v1 = 150.0;
+        r.u_prev = u.data();
+    }
+    void rakit_sistem() { rakit(r, ab.data(), rhs.data()); }
+    int selesaikan() {
+        return selesaikan_pita(static_cast<int>(M), ab.data(), rhs.data(), work.data(), ipiv.data(), x.data());
+    }
+    std::int64_t N, M;
+    std::vector<double> R, Es, trib, w, sm, u, ab, rhs, work, x;
+    std::vector<int> ipiv;
+    Rakitan r;
+};
+
 // One pass's system: assembly into band storage, then the band LU solve.
 void BM_BandSolvePass(benchmark::State& state) {
-    const std::int64_t N = state.range(0);
-    const std::int64_t M = N + 5;
-    std::vector<double> R(N + 1, 2.0e5), Es(N + 1, 3000.0), trib(N + 1, 1.0), w(N + 1, 0.0), sm(N + 1, 0.0),
-        u(M, 0.0);
-    Rakitan r;
-    r.N = N;
-    r.h = 20.0 / static_cast<double>(N);
-    r.R = R.data();
-    r.Es = Es.data();
-    r.trib = trib.data();
-    r.w_eff = w.data();
-    r.km_sm = w.data();
-    r.sm_gaya = sm.data();
-    r.v1 = 150.0;
-    r.u_prev = u.data();
-    std::vector<double> ab(M * LDAB), rhs(M), work(M * LDAB), x(M);
-    std::vector<int> ipiv(M);
+    Pita p(state.range(0));
     for (auto _ : state) {
-        rakit(r, ab.data(), rhs.data());
-        benchmark::DoNotOptimize(selesaikan_pita(static_cast<int>(M), ab.data(), rhs.data(), work.data(),
-                                                 ipiv.data(), x.data()));
+        p.rakit_sistem();
+        benchmark::DoNotOptimize(p.selesaikan());
     }
 }
 BENCHMARK(BM_BandSolvePass)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // The banded LU alone.
 void BM_DgbsvOnly(benchmark::State& state) {
-    const std::int64_t N = state.range(0);
-    const std::int64_t M = N + 5;
-    std::vector<double> R(N + 1, 2.0e5), Es(N + 1, 3000.0), trib(N + 1, 1.0), w(N + 1, 0.0), sm(N + 1, 0.0),
-        u(M, 0.0);
-    Rakitan r;
-    r.N = N;
-    r.h = 20.0 / static_cast<double>(N);
-    r.R = R.data();
-    r.Es = Es.data();
-    r.trib = trib.data();
-    r.w_eff = w.data();
-    r.km_sm = w.data();
-    r.sm_gaya = sm.data();
-    r.v1 = 150.0;
-    r.u_prev = u.data();
-    std::vector<double> ab(M * LDAB), rhs(M), work(M * LDAB), x(M);
-    std::vector<int> ipiv(M);
-    rakit(r, ab.data(), rhs.data());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(selesaikan_pita(static_cast<int>(M), ab.data(), rhs.data(), work.data(),
-                                                 ipiv.data(), x.data()));
+    Pita p(state.range(0));
+    p.rakit_sistem();
+    for (auto _ : state) benchmark::DoNotOptimize(p.selesaikan());
 }
 BENCHMARK(BM_DgbsvOnly)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
