@@ -48,22 +48,5 @@ std::optional<HasilMphi> build_section_mphi(const Section& section, std::string_
     return (*b)(section, units, P);
 }
 
-bool is_nonlinear_section(const Section& s) {
-    namespace sp = section_props;
-    const std::string_view t = s.type_key;
-    if (di(sp::_NONLINEAR_TYPES, t) || di(sp::_PS_TYPES, t) || di(sp::_STEEL_TYPES, t)) return true;
-    if (t == "elastic_mcap") {
-        try {
-            return float_blank_zero_or(s.params, "plas_mom_cap", 0.0) > 0.0;
-        } catch (const Error&) {
-            return false;
-        }
-    }
-    if (t == "user_nonlinear") {
-        const Value* v = s.params.get("mphi_thrusts");
-        return v && v->is_list() && !v->as_list().empty();
-    }
-    return false;
-}
 
 }  // namespace kelvara::core::model

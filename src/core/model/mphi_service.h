@@ -7,6 +7,8 @@
 // the massive-rock rules fall back to the EI they are given.
 #pragma once
 
+#include "core/section_props/nonlinear_gate.h"
+
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -34,9 +36,7 @@ PembangunMphi pasang_pembangun_mphi(PembangunMphi pembangun);
 // builder is installed. Errors of the builder pass through.
 std::optional<HasilMphi> build_section_mphi(const Section& section, std::string_view units, double P);
 
-// A reinforced-concrete, prestressed or steel fibre type; "elastic_mcap"
-// with a positive plas_mom_cap; "user_nonlinear" with a non-empty
-// mphi_thrusts list. Raises nothing.
-bool is_nonlinear_section(const Section& section);
+// The one nonlinear-section gate of the section-type groups.
+using section_props::is_nonlinear_section;
 
 }  // namespace kelvara::core::model

@@ -1,31 +1,16 @@
-// Which pile sections need a moment-curvature relation, and the three sets
-// of section types that tell concrete, prestressed and steel sections apart.
+// The nonlinear-section gate and its type sets, as the section services
+// name them; they live with the section-type groups, below the model
+// builder, so that every module asks the one gate.
 #pragma once
 
-#include <array>
-#include <string_view>
-
-#include "core/project/records.h"
-#include "core/section_props/constants.h"
+#include "core/section_props/nonlinear_gate.h"
 
 namespace kelvara::core::section_services {
 
-// The three type sets live with the other section-type groups: reinforced
-// concrete (plain or cased), prestressed, and steel sections.
 using section_props::_NONLINEAR_TYPES;
 using section_props::_PS_TYPES;
 using section_props::_STEEL_TYPES;
-
-template <std::size_t N>
-constexpr bool dalam(const std::array<std::string_view, N>& set, std::string_view key) {
-    for (std::string_view k : set)
-        if (k == key) return true;
-    return false;
-}
-
-// The section's stiffness follows its moment: a concrete, prestressed or
-// steel type, an elastic section with a positive plastic moment capacity,
-// or a user section with its moment-curvature table filled.
-bool is_nonlinear_section(const Section& section);
+using section_props::dalam;
+using section_props::is_nonlinear_section;
 
 }  // namespace kelvara::core::section_services

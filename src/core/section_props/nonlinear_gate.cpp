@@ -1,10 +1,10 @@
-#include "core/section_services/gate.h"
+#include "core/section_props/nonlinear_gate.h"
 
 #include <exception>
 
 #include "core/base/lenient.h"
 
-namespace kelvara::core::section_services {
+namespace kelvara::core::section_props {
 
 bool is_nonlinear_section(const Section& section) {
     const std::string_view t = section.type_key;
@@ -23,4 +23,4 @@ bool is_nonlinear_section(const Section& section) {
     return false;
 }
 
-}  // namespace kelvara::core::section_services
+}  // namespace kelvara::core::section_props
