@@ -41,7 +41,7 @@ function(kelvara_engine_library)
   endforeach()
   target_include_directories(kelvara_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(kelvara_core PUBLIC kelvara_flags ${libs} kelvara_lapack)
-  target_link_options(kelvara_core PRIVATE "LINKER:--no-undefined")
+  target_link_options(kelvara_core PRIVATE ${KELVARA_SHARED_LINK_CHECK})
   set_target_properties(kelvara_core PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib
     INSTALL_RPATH "")

@@ -52,14 +52,11 @@ std::vector<TitikInteraksiFaktor> interaction_diagram_factored(const Section& se
 
 // --- Output thrusts and factored capacities -----------------------------------------
 
-// What the thrust list needs of the special analyses (installed by them;
-// tests install their own). An absent service raises NotImplementedError.
-struct LayananKhususSeksi {
-    std::function<std::vector<Map>(const Project&)> lrfd_combinations;
-    std::function<std::vector<double>(const Project&)> buckling_thrust_grid;
-};
-void pasang_layanan_khusus_seksi(LayananKhususSeksi layanan);
-LayananKhususSeksi layanan_khusus_seksi();
+// The thrusts of the buckling sweep, in sweep order: the sweep solves them and
+// the printed moment-curvature tables belong to exactly these. In LRFD mode
+// the last thrust is cut to the smallest nominal compression capacity when
+// that lies in [Pmin, Pmax).
+std::vector<double> buckling_thrust_grid(const Project& proj);
 
 // The thrusts at which the section's tables are printed.
 std::vector<double> output_axial_thrusts(const Project& proj, const Section& section, std::string_view units);

@@ -1,16 +1,17 @@
 // The thrusts of the printed tables and the factored moment capacities.
+#include <algorithm>
 #include <cmath>
-#include <memory>
-#include <mutex>
 
 #include "config/constants.h"
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/fiber_builders/builder.h"
+#include "core/lrfd/lrfd_combinations.h"
 #include "core/section_props/constants.h"
 #include "core/section_props/steel_geometry.h"
 #include "core/section_props/switches.h"
 #include "core/section_services/capacities.h"
+#include "core/section_services/axial_capacity.h"
 #include "core/section_services/capacity.h"
 #include "core/section_services/internal.h"
 
@@ -20,34 +21,31 @@ namespace {
 
 namespace sp = section_props;
 
-std::mutex layanan_mu;
-LayananKhususSeksi& layanan_slot() {
-    static LayananKhususSeksi l;
-    return l;
-}
-
 double frak_estimasi(bool hoop) {
     for (const auto& [k, v] : sp::_FRAK_BATAS_ESTIMASI)
         if (k == (hoop ? "hoop" : "spiral")) return v;
     return 0.85;
 }
 
-double angka_atau_nol(const Map& m, std::string_view k) {
-    const Value* v = m.get(k);
-    if (!v || v->is_none()) return 0.0;
-    return py_float(*v);
-}
-
 }  // namespace
 
-void pasang_layanan_khusus_seksi(LayananKhususSeksi layanan) {
-    std::lock_guard lock(layanan_mu);
-    layanan_slot() = std::move(layanan);
-}
-
-LayananKhususSeksi layanan_khusus_seksi() {
-    std::lock_guard lock(layanan_mu);
-    return layanan_slot();
+std::vector<double> buckling_thrust_grid(const Project& proj) {
+    const SpecialAnalyses& sp = proj.special;
+    double Pmax = sp.buckling_max_thrust;
+    const double Pmin = sp.buckling_min_thrust;
+    std::int64_t n = sp.buckling_increments == 0 ? 20 : static_cast<std::int64_t>(sp.buckling_increments);
+    n = std::max<std::int64_t>(1, n);
+    if (proj.options.mode == config::MODE_LRFD) {
+        const auto Pn = kapasitas_tekan_nominal(proj);
+        if (Pn && Pmin <= *Pn && *Pn < Pmax) Pmax = *Pn;
+    }
+    std::vector<double> grid;
+    grid.reserve(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double t = n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 1.0;
+        grid.push_back(Pmin + (Pmax - Pmin) * t);
+    }
+    return grid;
 }
 
 double _phi_tambah(const Section& section) {
@@ -78,11 +76,9 @@ std::vector<double> output_axial_thrusts(const Project& proj, const Section& sec
                                  (s->type_key == "round_concrete" || s->type_key == "rect_concrete");
                 bendera.emplace_back(est, _phi_tambah(*s));
             }
-            const auto l = layanan_khusus_seksi();
-            if (!l.lrfd_combinations) throw NotImplementedError("The LRFD combinations are not available.");
-            for (const Map& kombinasi : l.lrfd_combinations(proj)) {
-                const double P = angka_atau_nol(kombinasi, "axial");
-                const double phic = angka_atau_nol(kombinasi, "phi_flexure");
+            for (const special::KombinasiTerfaktor& kombinasi : special::lrfd_combinations(proj)) {
+                const double P = kombinasi.axial;
+                const double phic = kombinasi.phi_flexure;
                 raw.push_back(P);
                 for (const auto& [est, tambah] : bendera) {
                     if (est) {
@@ -97,9 +93,7 @@ std::vector<double> output_axial_thrusts(const Project& proj, const Section& sec
             for (const PileHeadLoad& lc : proj.pile_head_loads) raw.push_back(static_cast<double>(lc.axial));
             if (proj.options.compute_pushover) raw.push_back(static_cast<double>(proj.special.pushover_axial));
             if (proj.options.compute_buckling) {
-                const auto l = layanan_khusus_seksi();
-                if (!l.buckling_thrust_grid) throw NotImplementedError("The buckling thrust grid is not available.");
-                for (double P : l.buckling_thrust_grid(proj)) raw.push_back(P);
+                for (double P : buckling_thrust_grid(proj)) raw.push_back(P);
             }
         }
     }

@@ -206,7 +206,7 @@ void iterasi(Solusi& s) {
     const std::size_t n = s.y_real.size();
     const bool batas_ada = a.max_deflection && *a.max_deflection != 0.0;
     const double batas = batas_ada ? *a.max_deflection : 0.0;
-    const bool aturan_grace = _R9_ATURAN.get().view() == "grace20_maks3";
+    const bool aturan_grace = _R9_ATURAN.get().is("grace20_maks3");
 
     for (std::int64_t it = 1; it <= a.max_iter; ++it) {
         st.it = it;

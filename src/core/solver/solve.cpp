@@ -125,8 +125,9 @@ SolveResult _solve_pile(const SolveArgs& a) {
     s.h = a.length / static_cast<double>(N);
     s.h2 = s.h * s.h;
     s.Px = a.Px;
+    const Teks pegas_bawaan = _UJUNG_PEGAS.get();
     const std::string_view pegas =
-        (a.pegas_ujung && !a.pegas_ujung->empty()) ? std::string_view(*a.pegas_ujung) : _UJUNG_PEGAS.get().view();
+        (a.pegas_ujung && !a.pegas_ujung->empty()) ? std::string_view(*a.pegas_ujung) : pegas_bawaan.view();
     s.pegas = pegas == "matriks" ? PEGAS_MATRIKS : pegas == "rhs_pusat" ? PEGAS_RHS_PUSAT : PEGAS_LAIN;
 
     s.R = a.EI;

@@ -34,13 +34,13 @@ Switch<bool> _HANTU_LOMPAT{"_HANTU_LOMPAT", true};
 bool ujung_gaya_dalam_2026() { return section_props::ujung_gaya_dalam_2026(); }
 
 double _r9_nilai(double y0, double ymax_abs) {
-    if (_R9_ATURAN.get().view() == "vorda11_kepala") return std::fabs(y0);
+    if (_R9_ATURAN.get().is("vorda11_kepala")) return std::fabs(y0);
     return ymax_abs;
 }
 
 bool _r9_terima_konvergen() {
     if (!_R9_TERIMA_KONVERGEN.get()) return false;
-    return _R9_ATURAN.get().view() != "grace20_maks3";
+    return !_R9_ATURAN.get().is("grace20_maks3");
 }
 
 }  // namespace kelvara::core::solver

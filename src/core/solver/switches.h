@@ -25,7 +25,11 @@ struct Teks {
         std::size_t n = t.size() < MAX ? t.size() : MAX;
         for (std::size_t i = 0; i < n; ++i) s[i] = t[i];
     }
-    constexpr std::string_view view() const { return std::string_view(s); }
+    // A view into this object: a view of a temporary (a switch's get() returns
+    // by value) would dangle, so only named values give one.
+    constexpr std::string_view view() const& { return std::string_view(s); }
+    std::string_view view() const&& = delete;
+    constexpr bool is(std::string_view t) const { return std::string_view(s) == t; }
     bool operator==(const Teks& o) const { return view() == o.view(); }
 };
 

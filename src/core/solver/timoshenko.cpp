@@ -75,8 +75,9 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
     const std::int64_t Ni = static_cast<std::int64_t>(N);
     const double h = a.length / static_cast<double>(N);
     const double Pa = a.Px;
+    const Teks pegas_bawaan = _UJUNG_PEGAS.get();
     const std::string_view pegas =
-        (a.pegas_ujung && !a.pegas_ujung->empty()) ? std::string_view(*a.pegas_ujung) : _UJUNG_PEGAS.get().view();
+        (a.pegas_ujung && !a.pegas_ujung->empty()) ? std::string_view(*a.pegas_ujung) : pegas_bawaan.view();
     const bool matriks = pegas == "matriks";
 
     // Shear parameter: per element when given, else the tip node's for all.

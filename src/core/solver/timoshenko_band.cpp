@@ -42,7 +42,7 @@ std::vector<Blok4> _k_elemen_timoshenko(const std::vector<double>& EI, double h,
 std::vector<Blok4> _kg_elemen(double h, std::size_t m) {
     const double d = 30.0 * h;
     const double a = (3.0 * h) / d, b = ((4.0 * h) * h) / d;
-    const double tanda = _FEM_AKSIAL.get().view() == "kelvara" ? 1.0 : -1.0;
+    const double tanda = _FEM_AKSIAL.get().is("kelvara") ? 1.0 : -1.0;
     const double c = ((tanda * h) * h) / d;
     const double e = 36.0 / d;
     const Blok4 blok{e, a, -e, a,  //

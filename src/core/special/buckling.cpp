@@ -30,25 +30,6 @@ double nilai_ratio(const Map& m) {
 
 }  // namespace
 
-std::vector<double> buckling_thrust_grid(const Project& proj) {
-    const SpecialAnalyses& sp = proj.special;
-    double Pmax = sp.buckling_max_thrust;
-    const double Pmin = sp.buckling_min_thrust;
-    std::int64_t n = sp.buckling_increments == 0 ? 20 : static_cast<std::int64_t>(sp.buckling_increments);
-    n = std::max<std::int64_t>(1, n);
-    if (proj.options.mode == config::MODE_LRFD) {
-        const auto Pn = section_services::kapasitas_tekan_nominal(proj);
-        if (Pn && Pmin <= *Pn && *Pn < Pmax) Pmax = *Pn;
-    }
-    std::vector<double> grid;
-    grid.reserve(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) {
-        const double t = n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 1.0;
-        grid.push_back(Pmin + (Pmax - Pmin) * t);
-    }
-    return grid;
-}
-
 HasilBuckling pile_buckling(Project& proj) {
     analysis::PileModel model = model::build_model(proj);
     const PileHeadLoad* ld = proj.pile_head_loads.empty() ? nullptr : &proj.pile_head_loads.front();

@@ -8,15 +8,15 @@
 
 #include "core/base/value.h"
 #include "core/project/records.h"
+#include "core/section_services/capacities.h"
 #include "core/special/buckling_fit.h"
 #include "core/special/rows.h"
 
 namespace kelvara::core::special {
 
-// The thrusts of the sweep, in sweep order (also those whose moment-curvature
-// tables are printed). In LRFD mode the last thrust is cut to the smallest
-// nominal compression capacity when that lies in [Pmin, Pmax).
-std::vector<double> buckling_thrust_grid(const Project& proj);
+// The thrusts of the sweep live with the section services, which print the
+// moment-curvature tables of exactly these thrusts.
+using section_services::buckling_thrust_grid;
 
 struct HasilBuckling {
     // Curve rows (P, y_top, Mmax, converged; extra vmax), and the row

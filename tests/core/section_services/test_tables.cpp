@@ -232,19 +232,33 @@ TEST(OutputThrusts, SourcesInPrecedence) {
     lrfd.options.mode = "lrfd";
     Section plain = make("round_concrete", "US", {{"num_bars", Value(8)}});
     lrfd.sections = {plain};
-    LayananKhususSeksi lama = layanan_khusus_seksi();
-    pasang_layanan_khusus_seksi({[](const Project&) {
-                                     Map m;
-                                     m["axial"] = Value(100.0);
-                                     m["phi_flexure"] = Value(0.65);
-                                     return std::vector<Map>{m};
-                                 },
-                                 nullptr});
+    // The real combinations: one dead load of 100 under a single case with
+    // a flexure factor of 0.65.
+    LRFDLoad dead;
+    dead.axial = 100.0;
+    lrfd.lrfd_loads = {dead};
+    LRFDCase strength;
+    strength.set_factor_at(0, Value(1.0));
+    strength.phi_flexure = 0.65;
+    lrfd.lrfd_cases = {strength};
     EXPECT_EQ(output_axial_thrusts(lrfd, lrfd.sections[0], "US"), (std::vector<double>{100.0, 153.84615384615384}));
     lrfd.sections[0].params["estimate_resistance"] = Value(true);
     EXPECT_EQ(output_axial_thrusts(lrfd, lrfd.sections[0], "US"),
               (std::vector<double>{100.0, 111.11111111111111, 133.33333333333334}));
-    pasang_layanan_khusus_seksi(lama);
+}
+
+TEST(OutputThrusts, BucklingSweepThrustsFollowTheLoadCases) {
+    Project p;
+    p.options.units = "US";
+    p.options.compute_buckling = true;
+    p.special.buckling_min_thrust = 0.0;
+    p.special.buckling_max_thrust = 90.0;
+    p.special.buckling_increments = 4;
+    const Section s = make("round_concrete", "US", {{"num_bars", Value(8)}});
+    p.sections = {s};
+    p.pile_head_loads.resize(1);
+    p.pile_head_loads[0].axial = 45.0;
+    EXPECT_EQ(output_axial_thrusts(p, p.sections[0], "US"), (std::vector<double>{0.0, 30.0, 45.0, 60.0, 90.0}));
 }
 
 TEST(PhiTambah, ConfinementAndGeneration) {
