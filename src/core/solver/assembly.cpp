@@ -91,25 +91,27 @@ bool rakit(const Rakitan& r, double* ab, double* rhs) {
     A(rk2, col(N + 2)) += RN / (2.0 * h3);
     rhs[rk2] = r.V0;
 
-    // A tip shear spring replaces the prescribed tip shear.
+    // A tip shear spring replaces the prescribed tip shear. It acts on the
+    // deflection being solved for in every mode: a spring force taken from
+    // the previous iterate feeds each error back multiplied by the spring
+    // times the tip compliance, and diverges once that product exceeds one.
     if (r.ada_ktip) {
-        if (r.pegas == PEGAS_MATRIKS) {
-            A(rk2, col(N)) -= r.k_tip;
-            rhs[rk2] = 0.0;
-        } else {
-            rhs[rk2] = r.k_tip * r.y_tip;
-        }
+        A(rk2, col(N)) -= r.k_tip;
+        rhs[rk2] = 0.0;
     }
-    // The tip moment spring acts in the shear row as the force k_th * theta / h.
+    // The tip moment spring acts in the shear row as the force k_th * theta / h
+    // and, like the shear spring, on the central slope of the unknowns in
+    // every mode: the force of the previous solution alone feeds each error
+    // back multiplied by k_th / h times the tip compliance. The one-sided
+    // mode keeps its own slope by leaving on the right-hand side only what
+    // its slope of the previous iterate adds to the central slope of the
+    // previous solution, a small term near a tip free of moment.
     if (r.ada_kth) {
-        if (r.pegas == PEGAS_MATRIKS) {
-            A(rk2, col(N + 1)) -= r.k_th / ((2.0 * h) * h);
-            A(rk2, col(N - 1)) += r.k_th / ((2.0 * h) * h);
-        } else if (r.pegas == PEGAS_RHS_PUSAT) {
-            rhs[rk2] += (r.k_th * (r.u_prev[col(N + 1)] - r.u_prev[col(N - 1)])) / ((2.0 * h) * h);
-        } else {
-            rhs[rk2] += (r.k_th * r.th_tip) / h;
-        }
+        const double c = r.k_th / ((2.0 * h) * h);
+        A(rk2, col(N + 1)) -= c;
+        A(rk2, col(N - 1)) += c;
+        if (r.pegas == PEGAS_LAIN)
+            rhs[rk2] += ((r.k_th * r.th_tip) / h) - (c * (r.u_prev[col(N + 1)] - r.u_prev[col(N - 1)]));
     }
 
     for (std::size_t k = 0; k < r.n_conc; ++k) rhs[r.conc_i[k]] += r.conc_v[k];

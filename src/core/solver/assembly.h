@@ -13,8 +13,10 @@
 
 namespace kelvara::core::solver {
 
-// Tip spring modes: springs in the matrix, on the right-hand side with the
-// central slope of the previous solution, or on it with the one-sided slope.
+// Tip spring modes. Both tip springs are in the matrix in every mode, the
+// moment spring on the central slope; the one-sided mode (PEGAS_LAIN) moves
+// its moment spring onto the one-sided tip slope through a right-hand-side
+// correction taken from the previous iterate.
 enum KodePegas : int { PEGAS_MATRIKS = 0, PEGAS_RHS_PUSAT = 1, PEGAS_LAIN = 2 };
 
 struct Rakitan {
@@ -36,7 +38,6 @@ struct Rakitan {
     bool ada_ktip = false;           // a tip shear spring exists (also of stiffness 0.0)
     double k_tip = 0.0;
     int pegas = PEGAS_RHS_PUSAT;
-    double y_tip = 0.0;              // tip deflection of the previous iterate
     bool ada_kth = false;            // a tip moment curve with a non-zero secant
     double k_th = 0.0;
     double th_tip = 0.0;             // one-sided tip rotation of the previous iterate

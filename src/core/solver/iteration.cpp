@@ -96,7 +96,6 @@ bool rakit_dan_selesaikan(Solusi& s) {
     r.V0 = a.V0;
     r.pegas = s.pegas;
     const std::vector<double>& y = s.y_real;
-    r.y_tip = y[N];
     if (a.tip_moment_curve && !a.tip_moment_curve->empty()) {
         double th = 0.0;
         if (N >= 2)
@@ -237,7 +236,15 @@ void iterasi(Solusi& s) {
         for (std::size_t m = 0; m < n; ++m) s.dy_abs[m] = std::fabs(s.y_new[m] - s.y_real[m]);
         const auto [dmax, kmax] = maks(s.dy_abs.data(), n);
         const std::int64_t row = static_cast<std::int64_t>(kmax) + 2;
-        if (r9) {
+        // A runaway deflection is excessive whatever the limit: after the
+        // first pass, whose change is the whole step from the starting guess,
+        // an iteration that settles never moves a node by more than the
+        // pile's own length. One that does is growing without bound, and
+        // would otherwise end at the stagnation stop, or once the soil
+        // springs vanish against the pile's stiffness in rounding, as
+        // converged.
+        const bool lari = it >= 2 && dmax > a.length;
+        if (r9 || lari) {
             st.abort_reason = "excessive_deflection";
             st.max_dy = dmax;
             if (a.iter_cb) a.iter_cb(it, s.y_new[0], st.max_dy, row, s.dy_abs);

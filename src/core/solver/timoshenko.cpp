@@ -75,10 +75,6 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
     const std::int64_t Ni = static_cast<std::int64_t>(N);
     const double h = a.length / static_cast<double>(N);
     const double Pa = a.Px;
-    const Teks pegas_bawaan = _UJUNG_PEGAS.get();
-    const std::string_view pegas =
-        (a.pegas_ujung && !a.pegas_ujung->empty()) ? std::string_view(*a.pegas_ujung) : pegas_bawaan.view();
-    const bool matriks = pegas == "matriks";
 
     // Shear parameter: per element when given, else the tip node's for all.
     std::vector<double> Phi;
@@ -171,20 +167,14 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
                 F[2 * k] += Xs[k];
             }
         }
-        if (a.tip_shear_curve) {
-            const double kt = _tip_secant(*a.tip_shear_curve, y[N]);
-            if (matriks)
-                ab(3, 2 * N) += kt;
-            else
-                F[2 * N] -= kt * y[N];
-        }
-        if (a.tip_moment_curve && !a.tip_moment_curve->empty()) {
-            const double kr = _tip_secant(*a.tip_moment_curve, u[2 * N + 1]);
-            if (matriks)
-                ab(3, 2 * N + 1) += kr;
-            else
-                F[2 * N + 1] -= kr * u[2 * N + 1];
-        }
+        // The tip springs are on the diagonal whatever the tip spring mode:
+        // a spring force taken from the previous solution feeds each error
+        // back multiplied by the spring times the tip compliance, and
+        // diverges once that product exceeds one. Their secants still follow
+        // the previous solution.
+        if (a.tip_shear_curve) ab(3, 2 * N) += _tip_secant(*a.tip_shear_curve, y[N]);
+        if (a.tip_moment_curve && !a.tip_moment_curve->empty())
+            ab(3, 2 * N + 1) += _tip_secant(*a.tip_moment_curve, u[2 * N + 1]);
         const double v1 = a.head_bc.v1, v2 = a.head_bc.v2;
         if (kind == BC_SHEAR_MOMENT) {
             F[0] += v1;

@@ -175,7 +175,6 @@ TEST(TipRows, SpringsByMode) {
         s.r.pegas = pegas;
         s.r.ada_ktip = true;
         s.r.k_tip = 30.0;
-        s.r.y_tip = 0.02;
         s.r.ada_kth = true;
         s.r.k_th = 500.0;
         s.r.th_tip = 0.004;
@@ -184,18 +183,15 @@ TEST(TipRows, SpringsByMode) {
         const Padat A = s.rakit_padat();
         SCOPED_TRACE(pegas);
         const double kk = 500.0 / ((2.0 * h) * h);
-        if (pegas == PEGAS_MATRIKS) {
-            EXPECT_EQ(A(8, 6), A0(8, 6) - 30.0);
-            EXPECT_EQ(A(8, 7), A0(8, 7) - kk);
-            EXPECT_EQ(A(8, 5), A0(8, 5) + kk);
-            EXPECT_EQ(s.rhs[8], 0.0);
-        } else {
-            EXPECT_EQ(A, A0);
-            const double gaya = 30.0 * 0.02;
-            const double momen = pegas == PEGAS_RHS_PUSAT ? (500.0 * (0.3 - 0.1)) / ((2.0 * h) * h)
-                                                          : (500.0 * 0.004) / h;
-            EXPECT_EQ(s.rhs[8], gaya + momen);
-        }
+        // Both springs are in the matrix in every mode; the one-sided mode
+        // adds what its slope of the previous iterate exceeds the central
+        // slope of the previous solution by.
+        Padat harap = A0;
+        harap(8, 6) = A0(8, 6) - 30.0;
+        harap(8, 7) = A0(8, 7) - kk;
+        harap(8, 5) = A0(8, 5) + kk;
+        EXPECT_EQ(A, harap);
+        EXPECT_EQ(s.rhs[8], pegas == PEGAS_LAIN ? ((500.0 * 0.004) / h) - (kk * (0.3 - 0.1)) : 0.0);
     }
     // A tip shear spring of stiffness 0.0 still replaces V0.
     Sistem s(4, h, 2.0, 1.0);
@@ -285,21 +281,13 @@ Polos polos(const Sistem& s) {
     A(rk2, col(N + 1)) += ((-2.0 * RN) / (2.0 * h3)) + (Px / (2.0 * h));
     A(rk2, col(N + 2)) += RN / (2.0 * h3);
     p.rhs[rk2] = r.V0;
-    if (r.ada_ktip) {
-        if (r.pegas == PEGAS_MATRIKS)
-            A(rk2, col(N)) -= r.k_tip, p.rhs[rk2] = 0.0;
-        else
-            p.rhs[rk2] = r.k_tip * r.y_tip;
-    }
+    if (r.ada_ktip) A(rk2, col(N)) -= r.k_tip, p.rhs[rk2] = 0.0;
     if (r.ada_kth) {
-        if (r.pegas == PEGAS_MATRIKS) {
-            A(rk2, col(N + 1)) -= r.k_th / ((2.0 * h) * h);
-            A(rk2, col(N - 1)) += r.k_th / ((2.0 * h) * h);
-        } else if (r.pegas == PEGAS_RHS_PUSAT) {
-            p.rhs[rk2] += (r.k_th * (s.u[col(N + 1)] - s.u[col(N - 1)])) / ((2.0 * h) * h);
-        } else {
-            p.rhs[rk2] += (r.k_th * r.th_tip) / h;
-        }
+        A(rk2, col(N + 1)) -= r.k_th / ((2.0 * h) * h);
+        A(rk2, col(N - 1)) += r.k_th / ((2.0 * h) * h);
+        if (r.pegas == PEGAS_LAIN)
+            p.rhs[rk2] += ((r.k_th * r.th_tip) / h) -
+                          ((r.k_th / ((2.0 * h) * h)) * (s.u[col(N + 1)] - s.u[col(N - 1)]));
     }
     for (std::size_t k = 0; k < r.n_conc; ++k) p.rhs[r.conc_i[k]] += r.conc_v[k];
     return p;
@@ -338,7 +326,6 @@ TEST(Stencil, BandAssemblyIsThePlainSystem) {
                 s.r.pegas = pegas;
                 s.r.ada_ktip = true;
                 s.r.k_tip = 60.0;
-                s.r.y_tip = 0.02;
                 s.r.ada_kth = true;
                 s.r.k_th = 900.0;
                 s.r.th_tip = -0.003;

@@ -136,11 +136,11 @@ TEST(Entry, EmptyTipSpringModeIsTheDefault) {
     SolveArgs b = a;
     b.pegas_ujung = "";
     SolveArgs c = a;
-    c.pegas_ujung = "matriks";
+    c.pegas_ujung = "sepihak";  // the one-sided tip slope
     const SolveResult ra = solve_pile(a), rb = solve_pile(b), rc = solve_pile(c);
     EXPECT_TRUE(sama_bit(ra.y, rb.y));
     EXPECT_FALSE(sama_bit(ra.y, rc.y));
-    settings::ScopedOverride o(_UJUNG_PEGAS, Teks("matriks"));
+    settings::ScopedOverride o(_UJUNG_PEGAS, Teks("sepihak"));
     EXPECT_TRUE(sama_bit(solve_pile(a).y, rc.y));
 }
 
