@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/evaluators/ei_updater.h"
+#include "core/evaluators/hold_edge.h"
 #include "core/evaluators/kernels.h"
 #include "core/evaluators/switches.h"
 #include "core/evaluators/vec_reaction.h"
@@ -21,7 +22,7 @@ namespace {
 
 class EvaluasiSolve final : public Evaluasi {
 public:
-    EvaluasiSolve(const SolveArgs& a, std::int64_t N, bool kernel) : vrx_(_vrx_cache(a.curves)) {
+    EvaluasiSolve(const SolveArgs& a, std::int64_t N, bool kernel) : vrx_(_vrx_cache(a.curves)), pita_(*vrx_) {
         if (a.ei_of_M) upd_.emplace(*a.ei_of_M, N);
         jalur_kernel_ = kernel && _SOLVER_NB_LOOP && !a.iter_cb && !a.side_resist && vrx_->_scalar_idx.empty() &&
                         (!upd_ || upd_->scalar_idx.empty()) && vrx_->_nb && (!upd_ || upd_->_nb);
@@ -31,13 +32,15 @@ public:
     void es_all(const std::vector<double>& yrel, std::vector<double>& Es) override {
         if (!jalur_kernel_) {
             vrx_->es_all(yrel, Es, ws_);
-            return;
+        } else {
+            const _VecReaction& v = *vrx_;
+            solver_nb::es_vektor(yrel, Es, v._v_idx, v._v_asym, v._v_kode, v._v_P, v._v_kode_up, v._v_P_up,
+                                 v.es_small, v.es_max, v.es_max_up, v.es_line, v.es_line_scaled, v.es_tiny,
+                                 v.es_tiny_up, ES_SEED_Y, _Y_MUNGIL, nfwk_, solver_nb::E_PY);
+            if (v._ada_hold)
+                solver_nb::es_beku(yrel, Es, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y, _PITA_CAP);
         }
-        const _VecReaction& v = *vrx_;
-        solver_nb::es_vektor(yrel, Es, v._v_idx, v._v_asym, v._v_kode, v._v_P, v._v_kode_up, v._v_P_up, v.es_small,
-                             v.es_max, v.es_max_up, v.es_line, v.es_line_scaled, v.es_tiny, v.es_tiny_up, ES_SEED_Y,
-                             _Y_MUNGIL, nfwk_, solver_nb::E_PY);
-        if (v._ada_hold) solver_nb::es_beku(yrel, Es, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y, _PITA_CAP);
+        pita_.observe(yrel, Es);
     }
 
     bool ada_ei() const override { return upd_.has_value(); }
@@ -54,8 +57,12 @@ public:
 
     bool jalur_kernel() const override { return jalur_kernel_; }
 
+    void hold_progress() override { pita_.progress(); }
+    bool hold_pin(const std::vector<double>& yrel, std::vector<double>& Es) override { return pita_.pin(yrel, Es); }
+
 private:
     std::shared_ptr<const _VecReaction> vrx_;
+    HoldEdgeGuard pita_;
     std::optional<_EiUpdater> upd_;
     VecWorkspace ws_;
     std::int64_t nfwk_ = 1;

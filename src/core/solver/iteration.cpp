@@ -195,6 +195,7 @@ void ekstrapolasi(Solusi& s) {
     st.accel_block = 3;
     st.best_dy = INF;
     st.best_it = st.it;
+    s.ev->hold_progress();
 }
 
 }  // namespace
@@ -324,8 +325,13 @@ void iterasi(Solusi& s) {
         if (st.max_dy < st.best_dy * 0.98) {
             st.best_dy = st.max_dy;
             st.best_it = it;
+            s.ev->hold_progress();
         } else if (a.rem_stagnasi && it - st.best_it >= window) {
             return;
+        } else if (it - st.best_it >= HOLD_PIN_WINDOW) {
+            // Nodes flipping across the edge of their hold band keep such a
+            // solve from settling.
+            s.ev->hold_pin(s.yrel, s.Es);
         }
     }
 }

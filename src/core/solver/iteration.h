@@ -39,6 +39,13 @@ public:
                              double h2, double ei_relax) = 0;
     // The whole loop runs on the packed kernel tables (the compiled path).
     virtual bool jalur_kernel() const = 0;
+    // The hold-band edge rule (core/evaluators/hold_edge.h). The iteration
+    // reports every pass that makes progress; after a stretch without any it
+    // asks for the nodes cycling across their band's edge to be pinned, which
+    // updates Es at the current deflections yrel (true when a node was newly
+    // pinned).
+    virtual void hold_progress() = 0;
+    virtual bool hold_pin(const std::vector<double>& yrel, std::vector<double>& Es) = 0;
 };
 
 struct Keadaan {

@@ -77,6 +77,11 @@ extern settings::Switch<bool> _KONV_LEWATI_KEPALA;
 extern settings::Switch<bool> _RIWAYAT_PENUH;
 extern settings::Switch<bool> _AKSEL_AKTIF;
 extern settings::Switch<bool> _HANTU_LOMPAT;
+// Passes without progress after which the nodes that cycle across the edge
+// of their hold band are pinned to its held side (core/evaluators/hold_edge.h).
+// Twice the longest such stretch of any solve of the test suite that
+// converges (26 passes), and well short of the stagnation windows.
+inline constexpr std::int64_t HOLD_PIN_WINDOW = 50;
 
 // The tip internal-force rule of result recovery (on: 2026, off: 2022) is
 // held by section_props::ujung_gaya_dalam_2026(), which the 2022 generation

@@ -248,8 +248,11 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
         if (max_dy < best_dy * 0.98) {
             best_dy = max_dy;
             best_it = it;
+            ev->hold_progress();
         } else if (a.rem_stagnasi && it - best_it >= window) {
             break;
+        } else if (it - best_it >= HOLD_PIN_WINDOW) {
+            ev->hold_pin(yrel, Es);
         }
     }
 

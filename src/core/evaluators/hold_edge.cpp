@@ -1,0 +1,61 @@
+#include "core/evaluators/hold_edge.h"
+
+#include <cmath>
+
+#include "core/evaluators/switches.h"
+
+namespace kelvara::core::solver {
+
+HoldEdgeGuard::HoldEdgeGuard(const _VecReaction& v) : v_(&v), any_band_(v._ada_hold) {
+    const auto n = static_cast<std::size_t>(v.Nn);
+    side_.assign(n, NONE);
+    pinned_.assign(n, 0);
+    crossings_.assign(n, 0);
+}
+
+// The same test as the hold itself (es_beku): a node without a positive
+// held value for its sign, or at a deflection that takes the seed, has no
+// side.
+double HoldEdgeGuard::held(std::size_t m, double y) const {
+    if (!(v_->es_hold[m] > 0.0)) return 0.0;
+    const double a = std::fabs(y);
+    const double val = y < 0.0 ? v_->es_hold_val_up[m] : v_->es_hold_val[m];
+    return (val > 0.0 && a > 0.0 && a >= ES_SEED_Y) ? val : 0.0;
+}
+
+void HoldEdgeGuard::observe(std::span<const double> yrel, std::span<double> Es) {
+    if (!any_band_) return;
+    for (std::size_t m = 0; m < side_.size(); ++m) {
+        if (!(held(m, yrel[m]) > 0.0)) continue;
+        const Side s = (_PITA_CAP || std::fabs(yrel[m]) <= v_->es_hold[m]) ? INSIDE : OUTSIDE;
+        // Only the first two crossings matter; the count stops there.
+        if (side_[m] != NONE && side_[m] != s && crossings_[m] < 2) ++crossings_[m];
+        side_[m] = s;
+    }
+    apply(yrel, Es);
+}
+
+void HoldEdgeGuard::progress() {
+    for (auto& c : crossings_) c = 0;
+}
+
+bool HoldEdgeGuard::pin(std::span<const double> yrel, std::span<double> Es) {
+    bool newly = false;
+    for (std::size_t m = 0; m < pinned_.size(); ++m)
+        if (!pinned_[m] && crossings_[m] >= 2) {
+            pinned_[m] = 1;
+            newly = true;
+        }
+    if (newly) apply(yrel, Es);
+    return newly;
+}
+
+void HoldEdgeGuard::apply(std::span<const double> yrel, std::span<double> Es) const {
+    for (std::size_t m = 0; m < pinned_.size(); ++m) {
+        if (!pinned_[m]) continue;
+        const double val = held(m, yrel[m]);
+        if (val > 0.0) Es[m] = val;
+    }
+}
+
+}  // namespace kelvara::core::solver

@@ -1,0 +1,154 @@
+// Soft-clay piles with nodes at the edge of the small-deflection hold
+// band: the held modulus is seventeen times below the secant just
+// outside, so those nodes used to flip between the two on every pass and the
+// solve never converged at the default tolerance.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/base/settings.h"
+#include "core/evaluators/switches.h"
+#include "core/model/build_model.h"
+#include "core/runs/helpers.h"
+#include "core/runs/runs.h"
+
+namespace kelvara::core::runs {
+namespace {
+
+// A 20 m steel pipe, 0.61 m by 12.7 mm, in soft clay (cu 20 kPa, effective
+// unit weight 8 kN/m3, eps50 0.02), 100 increments, SI tolerance 2.54e-7 m.
+Project pipa_di_lempung_lunak() {
+    Project p;
+    p.options.units = "SI";
+    p.options.n_increments = 100;
+    p.options.loading_type = "static";
+    p.options.convergence_tol = 2.54e-7;
+    p.pile_total_length = 20.0;
+    Section s;
+    s.name = "Pipe";
+    s.type_key = "steel_pipe";
+    s.top = 0.0;
+    s.bottom = 20.0;
+    s.params = Map{{"length", 20.0}, {"diameter", 610.0}, {"wall_thickness", 12.7}, {"fy", 345000.0},
+                   {"Es", 200000000.0}};
+    p.sections.push_back(s);
+    SoilMaterial c;
+    c.name = "Soft clay";
+    c.model_key = "soft_clay";
+    c.gamma_unsat = 8.0;  // no water table: the effective weight throughout
+    c.gamma_sat = 18.0;
+    c.params = Map{{"cu", 20.0}, {"eps50", 0.02}};
+    p.soils.push_back(c);
+    Layer l;
+    l.name = "Layer 1";
+    l.thickness = 25.0;
+    l.soil_idx = 0;
+    p.layers.push_back(l);
+    return p;
+}
+
+PileHeadLoad beban(std::int64_t jenis, double H) {
+    PileHeadLoad lc;
+    lc.load_type = jenis;
+    lc.v1 = H;
+    lc.v2 = 0.0;
+    return lc;
+}
+
+double info_angka(const py::PyCurve& c, const char* key) { return c.info.at(key).to_double(); }
+
+// Nodes that end outside their band with the held modulus: the ones the
+// iteration kept on the held side.
+std::vector<std::size_t> tertahan_di_luar(const analysis::PileModel& m, const solver::SolveResult& r) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < r.y.size(); ++i) {
+        const py::PyCurve& c = *m.curves[i];
+        if (std::fabs(r.y[i]) > info_angka(c, "es_hold_y") && r.es[i] == info_angka(c, "es_hold_val"))
+            out.push_back(i);
+    }
+    return out;
+}
+
+// The head shear balances the soil reaction over the pile.
+void cek_keseimbangan(const solver::SolveResult& s) {
+    double p = 0.0, skala = std::fabs(s.shear[0]);
+    for (std::size_t i = 0; i + 1 < s.depth.size(); ++i) p += 0.5 * (s.soil_p[i] + s.soil_p[i + 1]) * s.h;
+    for (const double x : s.soil_p) skala = std::max(skala, std::fabs(x) * s.h);
+    EXPECT_NEAR(s.shear[0] + p, 0.0, 1e-3 * skala);
+}
+
+bool sama_bit(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
+    return true;
+}
+
+// Head shear 200 kN with zero head rotation: the tip nodes used to cycle for
+// all 500 passes, the largest change staying near 8e-7 m. Every evaluation path now converges
+// to the same bits, and the solution is the one of a model whose band covers
+// the nodes kept on the held side.
+TEST(HoldBandCycle, FixedHeadSoftClayPipeConvergesAtTheDefaultTolerance) {
+    Project p = pipa_di_lempung_lunak();
+    analysis::PileModel m = model::build_model(p);
+    const PileHeadLoad lc = beban(2, 200.0);
+    const auto r = run_load_case(p, m, lc);
+    ASSERT_TRUE(r.solve.converged) << "passes " << r.solve.iterations << ", last change " << r.solve.max_dy;
+    EXPECT_EQ(r.solve.abort_reason, "");
+    EXPECT_LT(r.solve.max_dy, 2.54e-7);
+    EXPECT_LT(r.solve.iterations, 500);
+    EXPECT_NEAR(r.solve.slope[0], 0.0, 1e-12);
+    cek_keseimbangan(r.solve);
+
+    struct Jalur {
+        const char* nama;
+        bool kernels, scalar;
+    };
+    for (const Jalur j : {Jalur{"kernels off", false, false}, Jalur{"scalar rule", true, true}}) {
+        settings::ScopedOverride k(solver::_SNB_MODUL, j.kernels);
+        settings::ScopedOverride s(solver::_FORCE_SCALAR, j.scalar);
+        analysis::PileModel mj = model::build_model(p);
+        const auto rj = run_load_case(p, mj, lc);
+        EXPECT_EQ(rj.solve.iterations, r.solve.iterations) << j.nama;
+        EXPECT_TRUE(sama_bit(rj.solve.y, r.solve.y)) << j.nama;
+        EXPECT_TRUE(sama_bit(rj.solve.es, r.solve.es)) << j.nama;
+        EXPECT_TRUE(sama_bit(rj.solve.moment, r.solve.moment)) << j.nama;
+    }
+
+    const std::vector<std::size_t> ditahan = tertahan_di_luar(m, r.solve);
+    ASSERT_FALSE(ditahan.empty());
+    analysis::PileModel lebar = m;
+    for (std::size_t i : ditahan) lebar.curves[i]->info.set("es_hold_y", Value(1.0));
+    const auto rl = run_load_case(p, lebar, lc);
+    ASSERT_TRUE(rl.solve.converged);
+    // Both stop once a pass changes less than the tolerance; they agree
+    // within a few of it.
+    for (std::size_t i = 0; i < r.solve.y.size(); ++i)
+        EXPECT_NEAR(rl.solve.y[i], r.solve.y[i], 4.0 * 2.54e-7) << "node " << i;
+    for (std::size_t i : ditahan) EXPECT_EQ(rl.solve.es[i], r.solve.es[i]) << "node " << i;
+}
+
+// The shear-deformation path holds the same band: a head load so small that
+// the head deflects by about the band's width used to cycle there as well.
+TEST(HoldBandCycle, ShearDeformationPathConvergesToo) {
+    Project p = pipa_di_lempung_lunak();
+    p.options.include_shear_deformation = true;
+    p.sections[0].type_key = "elastic";
+    p.sections[0].params = Map{{"structural_shape", "circular"}, {"elastic_mod", 200000000.0},
+                               {"diameter", 610.0}, {"inertia", 1.0899e9}};
+    for (const auto& [jenis, H] : {std::pair{1, 0.05}, std::pair{2, 0.1}}) {
+        analysis::PileModel m = model::build_model(p);
+        const auto r = run_load_case(p, m, beban(jenis, H));
+        EXPECT_EQ(r.solve.info.at("geser_jalur").as_text(), "fem_timoshenko");
+        EXPECT_TRUE(r.solve.converged) << "head " << jenis << ", passes " << r.solve.iterations << ", last change "
+                                       << r.solve.max_dy;
+        EXPECT_LT(r.solve.max_dy, 2.54e-7);
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::core::runs
