@@ -98,12 +98,6 @@ std::optional<std::string> kode_error(const RecordInfo& cls, std::string_view na
         return one_of(allowed);
     }
 
-    if (POSITIF().count(key)) {
-        const std::optional<double> d = value.is_text() ? parse_float(strip(value.as_text())) : number_as_double(value);
-        if (d && !(*d > 0.0)) return "must be greater than 0";
-        return std::nullopt;
-    }
-
     const auto& counts = CACAH();
     if (auto it = counts.find(key); it != counts.end()) {
         std::optional<double> d;

@@ -23,9 +23,8 @@ std::optional<std::string> spec_value_error(const Value& value, const FieldSpec&
                                             std::optional<std::string_view> owner = std::nullopt,
                                             bool batas = true);
 
-// One field of a project record that holds a three-state value, a code, a
-// count or a number that must be greater than zero; nullopt for any other
-// field.
+// One field of a project record that holds a three-state value, a code or
+// a count; nullopt for any other field.
 std::optional<std::string> kode_error(const RecordInfo& cls, std::string_view name, const Value& value);
 
 }  // namespace kelvara::core

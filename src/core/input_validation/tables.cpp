@@ -92,11 +92,6 @@ const std::set<FieldKey>& TIGA_KEADAAN() {
     return t;
 }
 
-const std::set<FieldKey>& POSITIF() {
-    static const std::set<FieldKey> t = {{cls<PyModifier>(), "y_mult"}};
-    return t;
-}
-
 const std::map<std::string, DeclType, std::less<>>& ITEMS() {
     static const std::map<std::string, DeclType, std::less<>> t = [] {
         const DeclType curve = record_type(Reflect<CurvePoint>::info());

@@ -40,10 +40,6 @@ const std::map<FieldKey, CountLimits>& CACAH();
 // Fields holding true, false or nothing.
 const std::set<FieldKey>& TIGA_KEADAAN();
 
-// Real fields that only a number greater than zero can fill: a p-y
-// modifier's deflection multiplier divides the deflections of its curve.
-const std::set<FieldKey>& POSITIF();
-
 // The declared type of a record field as the input check sees it.
 struct DeclType {
     enum class Kind { Text, Real, Int, Bool, List, Map, Record, Object };

@@ -49,7 +49,7 @@ public:
         const double lin = garis_awal(esi_, yy);
         double bb = bb_(yy);
         if (!negatif26_) bb = std::max(bb, 0.0);
-        return pmul_ * std::min(lin, bb);
+        return zero_wins(pmul_, std::min(lin, bb));
     }
 
 private:
@@ -61,7 +61,7 @@ private:
 class LinFwFn final : public CurveFn {
 public:
     LinFwFn(double esi, double pmul, double m) : esi_(esi), pmul_(pmul), m_(m) {}
-    double operator()(double y) const override { return ((esi_ * y) * pmul_) / m_; }
+    double operator()(double y) const override { return zero_wins(zero_wins(esi_, y), pmul_) / m_; }
 
 private:
     double esi_, pmul_, m_;
@@ -99,8 +99,8 @@ Arah make_arah(const FwNode& n, double pc) {
         const double plateau = pc * stiff_fw_fres(As);
         const double u = ((0.5 * As) * n.y50) * n.m;
         const bool neg = py_2026() && plateau < 0.0;
-        auto f = std::make_shared<FwFn<FwStatic>>(FwStatic{pc, n.y50, As, ya, plateau}, n.ymul, n.esi, n.pmul, neg);
-        if (!neg) _tandai(f, TagFamily::fw_s, {n.ymul, n.esi, n.pmul, ya, pc, n.y50, As, plateau});
+        auto f = std::make_shared<FwFn<FwStatic>>(FwStatic{pc, n.y50, As, ya, plateau}, n.m, n.esi, n.pmul, neg);
+        if (!neg) _tandai(f, TagFamily::fw_s, {n.m, n.esi, n.pmul, ya, pc, n.y50, As, plateau});
         fn = f;
         info.set("pc", pc);
         info.set("pct", n.pct);
@@ -118,8 +118,8 @@ Arah make_arah(const FwNode& n, double pc) {
         const double plateau = pc * stiff_fw_fres(As, Ac, true);
         const double u = (0.05 * yp) * n.m;
         const bool neg = py_2026() && plateau < 0.0;
-        auto f = std::make_shared<FwFn<FwCyclic>>(FwCyclic{pc, n.y50, Ac, yp, plateau}, n.ymul, n.esi, n.pmul, neg);
-        if (!neg) _tandai(f, TagFamily::fw_c, {n.ymul, n.esi, n.pmul, yp, Ac, pc, n.y50, plateau});
+        auto f = std::make_shared<FwFn<FwCyclic>>(FwCyclic{pc, n.y50, Ac, yp, plateau}, n.m, n.esi, n.pmul, neg);
+        if (!neg) _tandai(f, TagFamily::fw_c, {n.m, n.esi, n.pmul, yp, Ac, pc, n.y50, plateau});
         fn = f;
         info.set("pc", pc);
         info.set("Ac", Ac);
@@ -174,6 +174,7 @@ PyCurve stiff_clay_free_water(const PyGeom& g, double cu, double eps50, double k
     n.esi = k * x_act;
     n.pmul = g.p_mult;
     n.ymul = g.y_mult;
+    // A zero y-multiplier reads as 1 throughout, the reaction included.
     n.m = n.ymul != 0.0 ? n.ymul : 1.0;
 
     PyCurve c;

@@ -56,12 +56,13 @@ Arah make_arah(const NfwNode& n, double pu) {
     // Computed for every loading; only cyclic curves stretch over it.
     const double span = n.y50 * (16.0 + (9.6 * std::log10(static_cast<double>(N))));
 
-    auto fn = std::make_shared<NfwFn>(n.ymul, n.pmul, pu, n.y50, span, n.esi, n.modified, n.cyclic);
+    // A zero y-multiplier reads as 1 throughout, the reaction included.
+    const double ym = n.ymul != 0.0 ? n.ymul : 1.0;
+    auto fn = std::make_shared<NfwFn>(ym, n.pmul, pu, n.y50, span, n.esi, n.modified, n.cyclic);
     _tandai(fn, TagFamily::nfw,
-            {n.ymul, n.pmul, pu, n.y50, n.cyclic ? span : 1.0, n.esi, n.modified ? 1.0 : 0.0, n.cyclic ? 1.0 : 0.0});
+            {ym, n.pmul, pu, n.y50, n.cyclic ? span : 1.0, n.esi, n.modified ? 1.0 : 0.0, n.cyclic ? 1.0 : 0.0});
 
     const double y_ref = NFW_YREF_PER_B * n.b;
-    const double ym = n.ymul != 0.0 ? n.ymul : 1.0;
     // The secant p/y of the plain static curve at ym*y_ref.
     const double es_max = (n.y50 > 0 && y_ref > 0)
                               ? (((0.5 * n.pmul) * pu) * std::pow(y_ref / n.y50, 0.25)) / (ym * y_ref)
@@ -90,7 +91,7 @@ Arah make_arah(const NfwNode& n, double pu) {
     info.set("es_hold_y", es_hold_y);
     info.set("es_hold_val", es_hold_val);
     info.set("_vec", Map{{"model", "stiff_clay_nfw"},
-                         {"ymul", n.ymul},
+                         {"ymul", ym},
                          {"y50", n.y50},
                          {"pu", pu},
                          {"pmul", n.pmul},

@@ -115,10 +115,20 @@ std::shared_ptr<F> _tandai(std::shared_ptr<F> fn, TagFamily kode, std::initializ
 // A zero branch tagged "nol".
 CurveFnPtr zero_fn();
 
+// The product a*b, except that a zero factor beside an infinite one gives
+// that zero where the plain product would be NaN: a line of zero slope, or a
+// zero p-multiplier, stays at zero however far a deflection or a value of
+// huge parameters runs, and an infinite slope still starts from zero.
+inline double zero_wins(double a, double b) {
+    if (a == 0.0 && std::isinf(b)) return a;
+    if (b == 0.0 && std::isinf(a)) return b;
+    return a * b;
+}
+
 // The initial line es*y at a scaled deflection y = deflection / y_mult. A
 // very small multiplier can carry y past the largest double; a zero
 // modulus (a node at the surface) then still gives the zero it gives at
-// every finite deflection, where the plain product would be NaN.
-inline double garis_awal(double es, double y) { return (es == 0.0 && std::isinf(y)) ? es : es * y; }
+// every finite deflection.
+inline double garis_awal(double es, double y) { return zero_wins(es, y); }
 
 }  // namespace kelvara::core::py

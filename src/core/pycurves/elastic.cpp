@@ -18,12 +18,13 @@ PyCurve elastic_subgrade(const PyGeom& g, double Es) {
     const double ymul = g.y_mult;
     const double es = Es * g.b;
 
-    auto fn = _tandai(std::make_shared<ElasticFn>(pmul, es, ymul), TagFamily::elastic, {pmul, es, ymul});
+    // A zero y-multiplier reads as 1 throughout, the reaction included.
+    const double m = ymul != 0.0 ? ymul : 1.0;
+    auto fn = _tandai(std::make_shared<ElasticFn>(pmul, es, m), TagFamily::elastic, {pmul, es, m});
 
     // Printed deflections: 0 to 0.2*b in 16 equal steps, times the y-multiplier.
     std::optional<std::vector<double>> grid;
     if (g.b > 0) {
-        const double m = ymul != 0.0 ? ymul : 1.0;
         std::vector<double> piece;
         piece.reserve(GRID_CETAK_N);
         for (int i = 0; i < GRID_CETAK_N; ++i) piece.push_back((((i * 0.2) * g.b) * m) / 16.0);

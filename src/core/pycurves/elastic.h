@@ -7,8 +7,7 @@
 namespace kelvara::core::py {
 
 // The branch of an elastic subgrade (family "elastic", parameters pmul, es,
-// ymul): (pmul*es)*(y/ymul). A zero ymul is never built by the program; it
-// would give an infinite or NaN reaction here.
+// ymul): (pmul*es)*(y/ymul). The builder passes a zero y-multiplier as 1.
 class ElasticFn final : public CurveFn {
 public:
     ElasticFn(double pmul, double es, double ymul) : pmul_(pmul), es_(es), ymul_(ymul) {}

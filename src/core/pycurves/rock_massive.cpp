@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
 #include "core/pycurves/grid.h"
 
 namespace kelvara::core::py {
@@ -45,7 +47,11 @@ HoekMc _hoek_mc_instant(double sci, double mb, double s, double aexp, double s3)
     s3 = std::max(s3, 0.0);
     const double s1 = s3 + sci * std::pow((mb * s3) / sci + s, aexp);
     const double d = std::max(s1 - s3, 1e-12);
-    const double sn = s3 + (d * d) / (2.0 * d + (0.5 * mb) * sci);
+    // A strength beyond 1e154 squares past the largest double; the quotient
+    // taken first then gives the same stress within rounding.
+    const double dd = d * d;
+    const double sn = std::isinf(dd) ? s3 + d * (d / (2.0 * d + (0.5 * mb) * sci))
+                                     : s3 + dd / (2.0 * d + (0.5 * mb) * sci);
     const double tau = (sn - s3) * std::sqrt(1.0 + (mb * sci) / (2.0 * d));
     const double phi = 90.0 * DEG - std::asin(std::min((2.0 * tau) / d, 1.0));
     const double c = tau - sn * std::tan(phi);
@@ -73,6 +79,11 @@ PyCurve massive_rock(const PyGeom& g, double sci, double mi, double nu, double g
     const double mb = mi * std::exp((gsi - 100.0) / 28.0);
     const double s = std::exp((gsi - 100.0) / 9.0);
     const double a = std::max(0.5, 0.65 - gsi / 200.0);
+    // An index far above 100 puts the Hoek-Brown constants past the largest
+    // double, where the wedge would only give NaN.
+    if (!std::isfinite(mb) || !std::isfinite(s) || !std::isfinite(Em))
+        throw ValueError("Massive rock: the geological strength index GSI (entered " + repr_float(gsi) +
+                         ") gives no finite rock-mass constants.");
 
     // The wedge: its stress level, angles and coefficients.
     const HoekMc u = _hoek_mc_instant(sci, mb, s, a, s_top + (gam * H) / 3.0);
@@ -123,6 +134,9 @@ PyCurve massive_rock(const PyGeom& g, double sci, double mi, double nu, double g
         Ki = ((Em * (D / Dref)) * std::exp(-2.0 * nu)) * std::pow(ei / (Em * std::pow(D, 4.0)), MASSIVE_EI_EXPONENT);
     else
         Ki = Em > 0 ? Em : _KI_FALLBACK;
+    if (!std::isfinite(Ki))
+        throw ValueError("Massive rock: Poisson's ratio nu (entered " + repr_float(nu) +
+                         ") and the rock-mass modulus " + repr_float(Em) + " give no finite initial modulus.");
 
     const double pm = g.p_mult, ym = g.y_mult;
     // A zero y-multiplier reads as 1 throughout, the reaction included.

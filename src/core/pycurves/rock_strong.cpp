@@ -13,14 +13,14 @@ double StrongRockFn::eval(const Prm& q, double y) {
     const double yy = y / q.ymul;
     double p;
     if (yy <= q.y1)
-        p = q.es1 * yy;
+        p = garis_awal(q.es1, yy);
     else if (yy > q.y_patah)
         p = q.p_patah;
     else
         // Rock without strength has no drop; its second line stays zero
         // however far the scaled deflection runs.
         p = q.p1 + garis_awal(q.es2, yy - q.y1);
-    return q.pmul * std::min(p, q.pu);
+    return zero_wins(q.pmul, std::min(p, q.pu));
 }
 
 PyCurve strong_rock(const PyGeom& g, double qu) {
@@ -36,11 +36,12 @@ PyCurve strong_rock(const PyGeom& g, double qu) {
     const double p_patah = (0.5 * std::max(g.sigma_v_eff, 0.0)) * b;
     const double y_patah = yu > y1 ? yu * 1.000000000001 : std::numeric_limits<double>::infinity();
 
-    auto fn = _tandai(
-        std::make_shared<StrongRockFn>(StrongRockFn::Prm{ymul, y1, es1, y_patah, p_patah, p1, es2, pmul, pu}),
-        TagFamily::strong, {ymul, y1, es1, y_patah, p_patah, p1, es2, pmul, pu});
-
+    // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double s = ymul != 0.0 ? ymul : 1.0;
+    auto fn = _tandai(
+        std::make_shared<StrongRockFn>(StrongRockFn::Prm{s, y1, es1, y_patah, p_patah, p1, es2, pmul, pu}),
+        TagFamily::strong, {s, y1, es1, y_patah, p_patah, p1, es2, pmul, pu});
+
     std::optional<std::vector<double>> grid;
     if (yu > y1 && y1 > 0) {
         std::vector<double> pts;

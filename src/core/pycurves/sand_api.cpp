@@ -43,9 +43,11 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
     const double e0 = es0 ? *es0 : k * x_act;
     const double pmul = g.p_mult, ymul = g.y_mult;
 
+    // A zero y-multiplier reads as 1 throughout, the reaction included.
+    const double sg = ymul != 0.0 ? ymul : 1.0;
     auto make = [&](double pu_cabang) -> CurveFnPtr {
-        return _tandai(std::make_shared<ApiSandFn>(ApiSandFn::Prm{ymul, e0, A, pu_cabang, pmul}), TagFamily::api,
-                       {ymul, e0, A, pu_cabang, pmul});
+        return _tandai(std::make_shared<ApiSandFn>(ApiSandFn::Prm{sg, e0, A, pu_cabang, pmul}), TagFamily::api,
+                       {sg, e0, A, pu_cabang, pmul});
     };
 
     double pu = min2(pus, pud);
@@ -65,7 +67,6 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
 
     if (pu <= 0) return PyCurve{.p_of_y = zero_fn(), .es_initial = max2(e0, 0.0), .pu = 0.0, .p_up_of_y = neg};
 
-    const double sg = ymul != 0.0 ? ymul : 1.0;
     const double s = e0 > 0 ? ((((std::numbers::pi / 8.0) * A) * pu) / e0) * sg : 0.0;
     std::optional<std::vector<double>> grid;
     if (s > 0) {

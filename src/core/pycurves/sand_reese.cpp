@@ -38,7 +38,7 @@ double pu_dari(const Map& info) {
 // the line to u sampled where the curve bends; absent when the branch's
 // points do not order that way.
 std::optional<std::vector<double>> grid_reese(const SandReeseFn::Prm& q, double yk) {
-    const double sg = q.ymul != 0.0 ? q.ymul : 1.0;
+    const double sg = q.ymul;
     const double ym = q.ym, yu = q.yu;
     std::vector<double> y;
     y.reserve(GRID_CETAK_N);
@@ -87,8 +87,11 @@ ReeseSandPofy _reese_sand_pofy(double ps, double A, double B, double b, double e
         C = bagi(pm, pangkat(ym, 1.0 / n));
         yk = es0 > 0 ? pangkat(C / es0, n / (n - 1.0)) : 0.0;
     }
-    const SandReeseFn::Prm q{ymul, ym, yu, C, n, pm, m_slope, pu, es0, pmul};
-    auto fn = _tandai(std::make_shared<SandReeseFn>(q), TagFamily::sand, {ymul, ym, yu, C, n, pm, m_slope, pu, es0, pmul});
+    // A zero y-multiplier reads as 1 throughout, the reaction included.
+    const double sg = ymul != 0.0 ? ymul : 1.0;
+    const SandReeseFn::Prm q{sg, ym, yu, C, n, pm, m_slope, pu, es0, pmul};
+    auto fn =
+        _tandai(std::make_shared<SandReeseFn>(q), TagFamily::sand, {sg, ym, yu, C, n, pm, m_slope, pu, es0, pmul});
 
     Map info;
     info.set("ps", ps);
@@ -105,7 +108,7 @@ ReeseSandPofy _reese_sand_pofy(double ps, double A, double B, double b, double e
     info.set("m_slope", m_slope);
     info.set("es0", es0);
     info.set("_vec", Map{{"model", "sand_reese"},
-                         {"ymul", ymul},
+                         {"ymul", sg},
                          {"ym", ym},
                          {"yu", yu},
                          {"C", C},

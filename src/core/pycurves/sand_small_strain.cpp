@@ -135,6 +135,9 @@ std::optional<std::tuple<double, double, double>> small_strain_opsi2(const PyGeo
     const double p_mean = (std::max(g.sigma_v_eff, 0.0) * 1.8) / 3.0;
     const double Gmax =
         (((A * std::pow(a1 - *e, 2.0)) / (1.0 + *e)) * std::pow(pa, 1.0 - n)) * std::pow(p_mean, n);
+    // A void ratio so large that its square overflows gives no modulus to
+    // build on; the node falls back as for a modulus that is no number.
+    if (std::isinf(Gmax)) return std::nullopt;
     return std::tuple{Gmax, 1.07 * std::log(*Cu), 1.0};
 }
 

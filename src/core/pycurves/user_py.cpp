@@ -12,11 +12,21 @@ namespace kelvara::core::py {
 
 double UserPyFn::operator()(double y) const {
     const double yy = y / ymul_;
-    if (yy <= pts_.front().first) return (pmul_ * es0_) * yy;
+    // A first point at a deflection near zero can make the initial slope
+    // infinite; the line still starts at zero, and a zero multiplier keeps it
+    // there.
+    if (yy <= pts_.front().first) return garis_awal(zero_wins(pmul_, es0_), yy);
     for (std::size_t i = 1; i < pts_.size(); ++i) {
         const auto [y0, p0] = pts_[i - 1];
         const auto [y1, p1] = pts_[i];
-        if (y1 > y0 && y0 <= yy && yy <= y1) return pmul_ * (p0 + ((p1 - p0) * (yy - y0)) / (y1 - y0));
+        if (y1 > y0 && y0 <= yy && yy <= y1) {
+            const double rise = (p1 - p0) * (yy - y0);
+            // Past the largest double the product overflows although the
+            // point between p0 and p1 does not; the fraction of the segment
+            // taken first finds it.
+            if (std::isinf(rise)) return pmul_ * (p0 + (p1 - p0) * ((yy - y0) / (y1 - y0)));
+            return pmul_ * (p0 + rise / (y1 - y0));
+        }
     }
     return pmul_ * pts_.back().second;
 }
@@ -79,7 +89,7 @@ PyCurve user_py(const PyGeom& g, const UserPoints& points) {
     }
 
     PyCurve cv{.p_of_y = std::make_shared<UserPyFn>(std::move(pts), es0, pmul, ymul)};
-    cv.es_initial = ymul != 0.0 ? (pmul * es0) / ymul : es0;
+    cv.es_initial = ymul != 0.0 ? zero_wins(pmul, es0) / ymul : es0;
     cv.pu = pmul * p_last;
     cv.info.set("grid_cetak", grid_value(grid));
     return cv;

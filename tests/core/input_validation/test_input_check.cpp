@@ -230,21 +230,21 @@ TEST(InputErrors, NonFiniteNumbersDeepInParamsAreReportedOnce) {
               Lines{"sections[0].params.rebar_layout[0].x: a finite number is required"});
 }
 
-// A deflection multiplier of zero or less would divide a p-y curve's
-// deflections by nothing; both forms refuse it.
-TEST(InputErrors, PyModifierDeflectionMultiplierAboveZero) {
-    const std::string refused = "py_modifiers[0].y_mult: must be greater than 0";
+// The input check judges only that the multipliers are numbers; whether they
+// are usable is the model check's finding, so older files with a zero or
+// negative multiplier still open.
+TEST(InputErrors, PyModifierMultipliersNeedOnlyBeFiniteNumbers) {
     expect_file_cases({
-        {"{\"py_modifiers\": [{\"y_mult\": 0}]}", {refused}},
-        {"{\"py_modifiers\": [{\"y_mult\": -0.5}]}", {refused}},
-        {"{\"py_modifiers\": [{\"y_mult\": \" 0.0 \"}]}", {refused}},
+        {"{\"py_modifiers\": [{\"y_mult\": 0}]}", {}},
+        {"{\"py_modifiers\": [{\"y_mult\": -0.5, \"p_mult\": -1}]}", {}},
+        {"{\"py_modifiers\": [{\"y_mult\": \" 0.0 \"}]}", {}},
         {"{\"py_modifiers\": [[1, 1, -1e400]]}", {"py_modifiers[0].y_mult: a finite number is required"}},
         {"{\"py_modifiers\": [[1, 0, 1e-300]]}", {}},
         {"{\"py_modifiers\": [{\"y_mult\": \"2\", \"p_mult\": 0}]}", {}},
     });
     Project p;
     p.py_modifiers.push_back(PyModifier{1.0, 1.0, 0.0});
-    EXPECT_EQ(input_errors(p), Lines{refused});
+    EXPECT_EQ(input_errors(p), Lines{});
 }
 
 TEST(InputErrors, RecordForm) {

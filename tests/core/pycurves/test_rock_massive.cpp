@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/errors.h"
 #include "core/pycurves/factory.h"
 #include "curve_test_util.h"
 
@@ -207,6 +208,38 @@ TEST(MassiveRock, ZeroCurveAndFloors) {
     const PyCurve f = build_curve("massive_rock", p, deep_node());
     EXPECT_EQ(num(f, "Ki"), 1497965.062361544);
     EXPECT_EQ(f.es_line_scaled, 0.0);
+}
+
+// A strength past 1e154 still gives a finite wedge; an index or a Poisson's
+// ratio that puts the rock constants or the initial modulus past the largest
+// double is refused by name.
+TEST(MassiveRock, HugeParameters) {
+    for (double sci : {1e160, 1e200, 1e300}) {
+        const PyCurve c = massive_rock(deep_node(), sci, 10.0, 0.25, 50.0, 5e6, 0.0);
+        EXPECT_TRUE(std::isfinite(c.pu) && c.pu > 0.0) << sci;
+        EXPECT_TRUE(std::isfinite(num(c, "c_us"))) << sci;
+        EXPECT_TRUE(std::isfinite(c.es_initial)) << sci;
+    }
+    struct Case {
+        double nu, gsi;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0.25, 1e100, "Massive rock: the geological strength index GSI (entered 1e+100) gives no finite rock-mass "
+                      "constants."},
+        {0.25, 7000.0, "Massive rock: the geological strength index GSI (entered 7000.0) gives no finite rock-mass "
+                       "constants."},
+        {-1e100, 50.0, "Massive rock: Poisson's ratio nu (entered -1e+100) and the rock-mass modulus "
+                       "500781.7967917223 give no finite initial modulus."},
+    };
+    for (const Case& k : cases) {
+        try {
+            massive_rock(deep_node(), 20000.0, 10.0, k.nu, k.gsi, 5e6, 0.0);
+            ADD_FAILURE() << k.message;
+        } catch (const ValueError& e) {
+            EXPECT_EQ(std::string(e.what()), k.message);
+        }
+    }
 }
 
 }  // namespace

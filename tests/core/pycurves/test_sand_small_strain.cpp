@@ -62,6 +62,8 @@ TEST(SmallStrainSand, OptionTwoFromVoidRatioAndUniformity) {
     EXPECT_EQ(std::get<2>(*t), 1.0);
     // e above a1 still squares (a1 - e).
     EXPECT_GT(std::get<0>(*small_strain_opsi2(g, Map{{"e", 2.5}, {"Cu", 3.0}})), 0.0);
+    // A void ratio whose square overflows gives no modulus, as an unreadable one.
+    EXPECT_FALSE(small_strain_opsi2(g, Map{{"e", 1e200}, {"Cu", 3.0}}));
     // The surface gives Gmax 0.
     g.sigma_v_eff = 0.0;
     EXPECT_EQ(std::get<0>(*small_strain_opsi2(g, Map{{"e", 0.6}, {"Cu", 3.0}})), 0.0);

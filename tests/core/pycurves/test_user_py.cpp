@@ -50,6 +50,10 @@ TEST(UserPy, EnteredCurvesEvaluateToTheDigit) {
          {{0.01, 50.0}, {0.015, 70.0}}},
         {"a single point at y = 0", {{0, 5}}, 1.0, 1.0, 0.0, 5.0, {{1e-6, 5.0}, {0.3, 5.0}}},
         {"a single point", {{0.01, 50}}, 1.0, 1.0, 5000.0, 50.0, {{0.004, 20.0}, {0.01, 50.0}, {0.5, 50.0}}},
+        {"a segment whose rise times its run overflows still gives its points",
+         {{0, 0}, {1e300, 1e300}},
+         1.0, 1.0, 1.0, 1e300,
+         {{5e299, 5e299}, {1e300, 1e300}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
