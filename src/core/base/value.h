@@ -28,6 +28,10 @@ struct BigInt {
     bool operator==(const BigInt&) const = default;
 };
 
+// A List converts implicitly to a Value, so braces around a single List are
+// ambiguous: List{List{1, 2}} is [[1, 2]] with GCC and [1, 2] with clang,
+// which copies. Say which one is meant: List{Value(inner)} nests,
+// List(inner) copies. With two or more elements the braces always nest.
 using List = std::vector<Value>;
 
 class Map;

@@ -190,7 +190,7 @@ TEST(SoilParams, ModelFieldsArchivedKeysAndUnknownModels) {
     r = convert_soil("no_such_model", Map{{"cu", 10}});
     EXPECT_EQ(r.soil.params.at("cu"), Value(1.4503773773020923));
 
-    r = convert_soil("soft_clay", Map{{"points", List{List{0.0, 1.0}}}});
+    r = convert_soil("soft_clay", Map{{"points", List{Value(List{0.0, 1.0})}}});
     EXPECT_EQ(r.unc, Unclassified{"soils[0].params[points]: unclassified list parameter"});
 }
 
@@ -204,8 +204,8 @@ TEST(SoilParams, UserPyPoints) {
     const Case cases[] = {
         {"two good points", List{List{0.0, 0.0}, List{0.0254, 1.0}},
          List{List{0.0, 0.0}, List{1.0, 5.710147154732646}}, nullptr},
-        {"a truth value passes the test and stays", List{List{true, 1.0}}, List{List{true, 5.710147154732646}},
-         nullptr},
+        {"a truth value passes the test and stays", List{Value(List{true, 1.0})},
+         List{Value(List{true, 5.710147154732646})}, nullptr},
         {"empty list", List{}, List{}, nullptr},
         {"not a list", Value("pts"), Value("pts"), nullptr},
         {"three elements", List{List{0.0254, 1.0}, List{1.0, 2.0, 3.0}}, List{List{0.0254, 1.0}, List{1.0, 2.0, 3.0}},

@@ -71,6 +71,18 @@ Outcome save_and_look(const std::string& folder, const std::string& name) {
     return o;
 }
 
+// The flush-to-disk call fails with fail_errno for the file or its folder.
+int fail_errno = 0;
+bool fail_folder = false;
+
+int failing_fsync(int fd) {
+    struct stat st;
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (folder != fail_folder) return ::fsync(fd);
+    errno = fail_errno;
+    return -1;
+}
+
 // Runs f in a child process, so that the limits, identity and mounts a case
 // changes never reach the rest of the suite; nullopt when the child could
 // not arrange its case here.
@@ -159,6 +171,16 @@ TEST(WriteFailures, TooManyOpenFiles) {
     const std::string target = (dir / "a.kelv").string();
     write_file(target, "old");
     const auto got = in_child([&]() -> std::optional<Outcome> {
+        // The undefined-behaviour sanitizer checks an object of a type it has
+        // not met before by reading it through a pipe, which a full table of
+        // descriptors refuses, and then reports a valid error object as one
+        // of no type. A save that fails with the same errors while descriptors
+        // are free lets it meet their types first.
+        fail_errno = EIO;
+        fail_folder = false;
+        set_fsync_for_tests(failing_fsync);
+        save(target);
+        set_fsync_for_tests(nullptr);
         const rlimit low{64, 64};
         if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return std::nullopt;
         std::vector<int> filler;
@@ -224,18 +246,6 @@ TEST(WriteFailures, AReadOnlyFileSystem) {
     if (!got) GTEST_SKIP() << "cannot mount a read-only file system here";
     expect_outcome(*got, {"PermissionError", 0, "The folder " + ro + " cannot be written. Choose another folder.",
                           "a.kelv=old;"});
-}
-
-// The flush-to-disk call fails with fail_errno for the file or its folder.
-int fail_errno = 0;
-bool fail_folder = false;
-
-int failing_fsync(int fd) {
-    struct stat st;
-    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    if (folder != fail_folder) return ::fsync(fd);
-    errno = fail_errno;
-    return -1;
 }
 
 class FailingFlush : public ::testing::Test {

@@ -134,7 +134,7 @@ TEST(AcuanThrust, FirstUserSectionIsTheReference) {
     std::vector<Section> list = {
         sec("a"),
         sec("b", "user_nonlinear", {{"mphi_thrusts", List{List{100, curve(1)}, List{"200"}}}}),
-        sec("c", "user_nonlinear", {{"mphi_thrusts", List{List{5.0}}}}),
+        sec("c", "user_nonlinear", {{"mphi_thrusts", List{Value(List{5.0})}}}),
     };
     AcuanThrust a = acuan_thrust_usermphi(list);
     EXPECT_EQ(a.posisi, 1u);
@@ -145,16 +145,16 @@ TEST(AcuanThrust, FirstUserSectionIsTheReference) {
     EXPECT_FALSE(acuan_thrust_usermphi({sec("a"), sec("b", "steel_pipe")}).posisi.has_value());
 
     std::vector<Section> empty = {sec("a", "user_nonlinear"), sec("b", "user_nonlinear",
-                                                                  {{"mphi_thrusts", List{List{5.0}}}})};
+                                                                  {{"mphi_thrusts", List{Value(List{5.0})}}})};
     a = acuan_thrust_usermphi(empty);
     EXPECT_EQ(a.posisi, 0u);
     EXPECT_TRUE(a.thrusts.empty());
 }
 
 TEST(AcuanThrust, ThrustsThatAreNoNumbersFail) {
-    std::vector<Section> text = {sec("a", "user_nonlinear", {{"mphi_thrusts", List{List{"abc", List{}}}}})};
+    std::vector<Section> text = {sec("a", "user_nonlinear", {{"mphi_thrusts", List{Value(List{"abc", List{}})}}})};
     EXPECT_THROW(acuan_thrust_usermphi(text), ValueError);
-    std::vector<Section> none = {sec("a", "user_nonlinear", {{"mphi_thrusts", List{List{Value(), List{}}}}})};
+    std::vector<Section> none = {sec("a", "user_nonlinear", {{"mphi_thrusts", List{Value(List{Value(), List{}})}}})};
     EXPECT_THROW(acuan_thrust_usermphi(none), TypeError);
 }
 
@@ -185,7 +185,7 @@ TEST(SamakanThrust, CopiesTheReferenceKeepingCurvesByPosition) {
 TEST(SamakanThrust, AnEmptyReferenceChangesNothing) {
     std::vector<Section> list = {
         sec("a", "user_nonlinear", {{"mphi_thrusts", List{}}}),
-        sec("b", "user_nonlinear", {{"mphi_thrusts", List{List{5.0, curve(1)}}}}),
+        sec("b", "user_nonlinear", {{"mphi_thrusts", List{Value(List{5.0, curve(1)})}}}),
     };
     const auto before = list;
     EXPECT_EQ(samakan_thrust_usermphi(list), std::vector<long long>{});
