@@ -17,7 +17,6 @@
 #include "core/moment_curvature/switches.h"
 #include "core/sections/registry.h"
 #include "core/steel_fiber/steel_mphi.h"
-#include "core/steel_fiber/sweep_services.h"
 
 namespace {
 
@@ -91,10 +90,6 @@ BENCHMARK(BM_MphiCurvePrestressedSquare450)->ArgName("kernel")->Arg(1)->Arg(0)->
 void BM_SteelPipeCurve(benchmark::State& state) {
     using namespace kelvara::core;
     kelvara::core::settings::ScopedOverride nb(_NB_AKTIF, state.range(0) != 0);
-    steel_fiber::PasangLayanan layanan(
-        {.mphi_point = [](const FiberSection& sec, const Concrete& conc, double P, double phi,
-                          int n) { return mphi_point(sec, conc, P, phi, n); },
-         .caltrans_idealize = {}});
     Section s;
     s.name = "P1";
     s.type_key = "steel_pipe";

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "core/base/value.h"
-#include "core/model_check/special_services.h"
 #include "core/model_check/temuan.h"
 #include "core/project/records.h"
 #include "core/soil_profile/analysis_records.h"

@@ -1,9 +1,9 @@
 // The built-in LRFD services of the batch run: the special analyses' LRFD
 // run on a copy of the project (it re-derives the load-scope flags in
-// place) and the capacity verdicts of the special-analysis findings.
+// place) and the capacity verdicts of the model check.
 #include "core/batch/batch_run.h"
+#include "core/model_check/special_findings.h"
 #include "core/special/lrfd_run.h"
-#include "core/special_findings/special_findings.h"
 
 namespace kelvara::core::batch {
 
@@ -23,7 +23,7 @@ public:
         return out;
     }
     std::vector<model_check::Temuan> periksa_lrfd(const std::vector<Map>& results) const override {
-        return special_findings::periksa_lrfd(results);
+        return model_check::periksa_lrfd(results);
     }
 };
 

@@ -14,7 +14,6 @@
 #include "core/batch/batch.h"
 #include "core/batch/batch_run.h"
 #include "core/model_check/periksa.h"
-#include "core/special_findings/special_findings.h"
 #include "core/model_check/run_gate.h"
 #include "core/runs/runs.h"
 #include "core/units/units.h"
@@ -102,7 +101,6 @@ void jalankan(BatchRecord& r, const LayananLrfd& lrfd) {
         return;
     }
 
-    special_findings::pasang_layanan_prarun();
     const std::vector<Temuan> temuan = model_check::periksa(proj);
     const std::vector<Temuan> blok = model_check::galat_pra_run(proj, temuan);
     for (const Temuan& t : blok) r.catatan.push_back(baris_temuan(t));

@@ -193,7 +193,8 @@ an::PileModel build_model(const Project& proj, const OpsiBangun& opsi, const Atr
         const bool liq_bur = (mk_li == "liquefied_sand" || mk_li == "liquefied_sand_hybrid") &&
                              an::_puncak_liq(L, li, mk_li) > 1e-09;
         const double ep_ip = mk_li == "massive_rock"
-                                 ? _massive_rock_initial_ei(seksi_node[i], units, EI[i], massive_ei_cache)
+                                 ? _massive_rock_initial_ei(seksi_node[i], units, EI[i], massive_ei_cache, false,
+                                                            opsi.section_ei)
                                  : EI[i];
         const std::optional<double> zp = i > 0 ? std::optional<double>(x_soil[i - 1]) : std::nullopt;
 
@@ -240,7 +241,8 @@ an::PileModel build_model(const Project& proj, const OpsiBangun& opsi, const Atr
     }
 
     // 10. Two-sided slope: the -y branches from the left side.
-    if (!opsi.slope_deg && _lereng_dua_sisi(proj)) _pasang_cabang_kiri(proj, curves, loading, use_layering, atr);
+    if (!opsi.slope_deg && _lereng_dua_sisi(proj))
+        _pasang_cabang_kiri(proj, curves, loading, use_layering, atr, opsi.section_ei);
 
     // 11. Stress inertia where the section gives none: EI / E.
     if (sp::teg_2026()) {

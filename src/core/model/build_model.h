@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/model/geometry.h"
+#include "core/model/mphi_service.h"
 #include "core/model/py_multipliers.h"
 #include "core/project/records.h"
 #include "core/soil_profile/analysis_records.h"
@@ -23,6 +24,8 @@ struct OpsiBangun {
     // The left side's slope angle, given only by the build of the left-side
     // model; it replaces the project's slope angle and stops the pairing.
     std::optional<double> slope_deg;
+    // The EI of nonlinear sections in massive rock; absent: their gross EI.
+    PembangunMphi section_ei;
 };
 
 // The model. Refuses (ValueError naming the field and the layer) a pile
@@ -35,7 +38,7 @@ analysis::PileModel build_model(const Project& proj, const OpsiBangun& opsi = {}
 // Gives every node curve of a two-sided slope its -y branch from the model
 // built at the left angle, in place.
 void _pasang_cabang_kiri(const Project& proj, DaftarKurva& curves, std::string_view loading, bool use_layering,
-                         const AtributProyek& atr = {});
+                         const AtributProyek& atr = {}, const PembangunMphi& section_ei = {});
 
 // The guard of the project's numbers, run first by build_model.
 void periksa_masukan_model(const Project& proj);

@@ -25,7 +25,7 @@ namespace sp = section_props;
 
 Kurva curve_at_depth(const Project& proj, an::PileModel& model, double z_in, const std::optional<std::string>& loading_in,
                      const std::optional<std::vector<double>>& printed_depths, std::optional<double> slope_deg,
-                     const AtributProyek& atr) {
+                     const AtributProyek& atr, const PembangunMphi& section_ei) {
     // 1. What the build left in the model.
     if (!model.layers) throw KeyError("'layers'");
     const an::TabelLapisan& L = *model.layers;
@@ -103,8 +103,9 @@ Kurva curve_at_depth(const Project& proj, an::PileModel& model, double z_in, con
     Value* mr = model.info.get("_massive_rock_initial_ei");
     if (!mr || !mr->is_map()) mr = &model.info.set("_massive_rock_initial_ei", Value(Map{}));
     const Section* sec_z = sp::section_at_depth(proj, z + free);
-    const double ep_ip = mk == "massive_rock" ? _massive_rock_initial_ei(sec_z, units, eb.EI, mr->as_map(), true)
-                                              : eb.EI;
+    const double ep_ip = mk == "massive_rock"
+                             ? _massive_rock_initial_ei(sec_z, units, eb.EI, mr->as_map(), true, section_ei)
+                             : eb.EI;
 
     // 12.
     an::MatRef gm = mat;
@@ -151,7 +152,7 @@ Kurva curve_at_depth(const Project& proj, an::PileModel& model, double z_in, con
     // 17. Two-sided slope at this depth.
     if (cv && !slope_deg && _lereng_dua_sisi(proj)) {
         const double kiri_deg = static_cast<double>(proj.ground_slope_angle_left.value());
-        const Kurva kiri = curve_at_depth(proj, model, z, loading, printed_depths, kiri_deg, atr);
+        const Kurva kiri = curve_at_depth(proj, model, z, loading, printed_depths, kiri_deg, atr, section_ei);
         if (kiri) {
             cv->p_up_of_y = kiri->p_up_of_y ? kiri->p_up_of_y : kiri->p_of_y;
             Map info = cv->info;

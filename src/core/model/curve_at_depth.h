@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/model/geometry.h"
+#include "core/model/mphi_service.h"
 #include "core/model/py_multipliers.h"
 #include "core/project/records.h"
 #include "core/soil_profile/analysis_records.h"
@@ -19,10 +20,13 @@ namespace kelvara::core::model {
 // it), or none where no material or no curve builder applies. Reads the
 // model's layer table and info ("eq_top", "eq_apply", "units", "free",
 // "loading"); adds the massive-rock EI map to its info when missing.
+// section_ei gives the EI of nonlinear sections in massive rock, as to
+// build_model.
 Kurva curve_at_depth(const Project& proj, analysis::PileModel& model, double z,
                      const std::optional<std::string>& loading = std::nullopt,
                      const std::optional<std::vector<double>>& printed_depths = std::nullopt,
-                     std::optional<double> slope_deg = std::nullopt, const AtributProyek& atr = {});
+                     std::optional<double> slope_deg = std::nullopt, const AtributProyek& atr = {},
+                     const PembangunMphi& section_ei = {});
 
 // The deepest printable depth: the pile tip's vertical depth below the head.
 double kedalaman_cetak_ujung(const Project& proj, const AtributProyek& atr = {});

@@ -8,10 +8,10 @@
 namespace kelvara::core::model {
 
 void _pasang_cabang_kiri(const Project& proj, DaftarKurva& curves, std::string_view loading, bool use_layering,
-                         const AtributProyek& atr) {
+                         const AtributProyek& atr, const PembangunMphi& section_ei) {
     const double kiri_deg = static_cast<double>(proj.ground_slope_angle_left.value());
     const analysis::PileModel kiri =
-        build_model(proj, OpsiBangun{std::string(loading), use_layering, kiri_deg}, atr);
+        build_model(proj, OpsiBangun{std::string(loading), use_layering, kiri_deg, section_ei}, atr);
     const std::size_t n = std::min(curves.size(), kiri.curves.size());
     for (std::size_t i = 0; i < n; ++i) {
         Kurva& c = curves[i];

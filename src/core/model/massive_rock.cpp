@@ -43,7 +43,7 @@ std::string kunci_seksi(const Section& section) {
 }
 
 double _massive_rock_initial_ei(const Section* section, std::string_view units, double gross_ei, Map& cache,
-                                bool printed) {
+                                bool printed, const PembangunMphi& section_ei) {
     if (!section) return gross_ei;
     if (!is_nonlinear_section(*section)) {
         if (printed || analysis::_MASSIVE_EI_PUNCAK_SEKSI.get()) {
@@ -59,7 +59,7 @@ double _massive_rock_initial_ei(const Section* section, std::string_view units, 
     }
     const std::string key = kunci_seksi(*section);
     if (const Value* v = cache.get(key)) return v->to_double();
-    const auto built = build_section_mphi(*section, units, 0.0);
+    const auto built = build_section_mphi(section_ei, *section, units, 0.0);
     double value = gross_ei;
     if (built && built->ei_of_curvature) {
         const double cand = (*built->ei_of_curvature)(analysis::_PHI_SEED.get());
@@ -71,12 +71,12 @@ double _massive_rock_initial_ei(const Section* section, std::string_view units, 
 
 std::optional<py::PyCurve> _skala_massive_thrust(const py::PyCurve& cv, const Section* section,
                                                  std::string_view units, double ei_gross, double Px,
-                                                 Map& base_cache, Map& thr_cache) {
+                                                 Map& base_cache, Map& thr_cache, const PembangunMphi& section_ei) {
     const Map& info = cv.info;
     if (!analysis::_MASSIVE_EI_THRUST.get() || Px == 0.0) return std::nullopt;
     if (!ada(info, "Ki") || !info.contains("mb") || !info.contains("Em")) return std::nullopt;
     if (!section || !is_nonlinear_section(*section)) return std::nullopt;
-    const double ei0 = _massive_rock_initial_ei(section, units, ei_gross, base_cache);
+    const double ei0 = _massive_rock_initial_ei(section, units, ei_gross, base_cache, false, section_ei);
     std::string key = kunci_seksi(*section);
     char bits[sizeof(double)];
     std::memcpy(bits, &Px, sizeof bits);
@@ -84,7 +84,7 @@ std::optional<py::PyCurve> _skala_massive_thrust(const py::PyCurve& cv, const Se
     if (!thr_cache.contains(key)) {
         double val = 0.0;
         try {
-            const auto built = build_section_mphi(*section, units, Px);
+            const auto built = build_section_mphi(section_ei, *section, units, Px);
             if (built && built->ei_of_curvature) val = (*built->ei_of_curvature)(1e-12);
         } catch (...) {
             val = 0.0;
@@ -99,7 +99,7 @@ std::optional<py::PyCurve> _skala_massive_thrust(const py::PyCurve& cv, const Se
 }
 
 DaftarKurva _kurva_massive_thrust(const Project& proj, analysis::PileModel& model, const DaftarKurva& curves,
-                                  double Px) {
+                                  double Px, const PembangunMphi& section_ei) {
     if (!analysis::_MASSIVE_EI_THRUST.get() || Px == 0.0) return curves;
     const std::string& units = proj.options.units;
     peta_info(model.info, "_massive_rock_initial_ei");
@@ -113,7 +113,7 @@ DaftarKurva _kurva_massive_thrust(const Project& proj, analysis::PileModel& mode
         if (!curves[i]) continue;
         const Section* sec =
             (i < model.node_section.size() && model.node_section[i]) ? &*model.node_section[i] : nullptr;
-        auto baru = _skala_massive_thrust(*curves[i], sec, units, model.EI.at(i), Px, base, thr);
+        auto baru = _skala_massive_thrust(*curves[i], sec, units, model.EI.at(i), Px, base, thr, section_ei);
         if (!baru) continue;
         if (!out) out = curves;
         (*out)[i] = std::move(*baru);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/base/value.h"
+#include "core/model/mphi_service.h"
 #include "core/model/py_multipliers.h"
 #include "core/project/records.h"
 #include "core/soil_profile/analysis_records.h"
@@ -23,21 +24,24 @@ namespace kelvara::core::model {
 std::string kunci_seksi(const Section& section);
 
 // The EI entering PyGeom.ep_ip: for a nonlinear section its EI at zero
-// thrust (remembered in cache); for an elastic one gross_ei, or, for printed
-// curves, the section's gross EI at its top when that is positive.
+// thrust from section_ei (remembered in cache); for an elastic one gross_ei,
+// or, for printed curves, the section's gross EI at its top when that is
+// positive.
 double _massive_rock_initial_ei(const Section* section, std::string_view units, double gross_ei, Map& cache,
-                                bool printed = false);
+                                bool printed = false, const PembangunMphi& section_ei = {});
 
 // A massive-rock curve of a nonlinear section carried over to the EI at
-// thrust Px; none when nothing applies (the curve itself stays).
+// thrust Px that section_ei gives; none when nothing applies (the curve
+// itself stays).
 std::optional<py::PyCurve> _skala_massive_thrust(const py::PyCurve& cv, const Section* section,
                                                  std::string_view units, double ei_gross, double Px,
-                                                 Map& base_cache, Map& thr_cache);
+                                                 Map& base_cache, Map& thr_cache,
+                                                 const PembangunMphi& section_ei = {});
 
 // The same over a load case's node curves, with the model's maps; the given
 // list when no entry changes.
 DaftarKurva _kurva_massive_thrust(const Project& proj, analysis::PileModel& model, const DaftarKurva& curves,
-                                  double Px);
+                                  double Px, const PembangunMphi& section_ei = {});
 
 // The thrust of printed curves: the first load case's axial load, 0.0 when
 // there is none.

@@ -1,7 +1,5 @@
 #include "core/model_check/result_findings.h"
 
-#include <atomic>
-
 #include <cmath>
 
 #include "core/base/errors.h"
@@ -10,7 +8,9 @@
 #include "core/base/numtext.h"
 #include "core/model_check/readers.h"
 #include "core/model_check/run_gate.h"
-#include "core/model_check/special_services.h"
+#include "core/runs/curvature_limit.h"
+#include "core/runs/runs.h"
+#include "core/runs/runs_ei.h"
 
 namespace kelvara::core::model_check {
 
@@ -18,11 +18,17 @@ namespace {
 
 auto logger() { return log::get("kelvara.core.model_check"); }
 
-class LayananBawaan final : public LayananKurvatur {
+// The detail rebuilt from the EI functions of the nodes for the case's
+// thrust, on the given model or a fresh one.
+class LayananRun final : public LayananKurvatur {
 public:
-    std::optional<Map> detail_kurvatur(const Project&, const analysis::PileModel*, const solver::SolveResult&,
-                                       double) const override {
-        throw LayananBelumTersedia("the load-case run's EI functions are not part of this build");
+    std::optional<Map> detail_kurvatur(const Project& proj, const analysis::PileModel* model,
+                                       const solver::SolveResult& solve, double axial) const override {
+        analysis::PileModel m = model != nullptr ? *model : runs::pile_model(proj);
+        const auto ei = runs::_build_ei_of_M(proj, m, axial).first;
+        const std::optional<Value> d = runs::curvature_limit_info(solve, ei);
+        if (!d || !d->is_map()) return std::nullopt;
+        return d->as_map();
     }
 };
 
@@ -60,18 +66,11 @@ std::optional<Map> detail(const Project& proj, const analysis::LoadCaseResult& l
     return std::nullopt;
 }
 
-std::atomic<const LayananKurvatur*> kurvatur_terpasang{nullptr};
-
 }  // namespace
 
-void pasang_layanan_kurvatur(const LayananKurvatur* layanan) {
-    kurvatur_terpasang.store(layanan, std::memory_order_release);
-}
-
 const LayananKurvatur& layanan_kurvatur() {
-    if (const LayananKurvatur* l = kurvatur_terpasang.load(std::memory_order_acquire)) return *l;
-    static const LayananBawaan bawaan;
-    return bawaan;
+    static const LayananRun layanan;
+    return layanan;
 }
 
 std::vector<Temuan> periksa_hasil(const Project& proj, const std::vector<analysis::LoadCaseResult>& results,

@@ -20,12 +20,8 @@ namespace kelvara::core::model_check {
 // What the result findings need of the load-case run: the curvature-limit
 // detail of a solved case, rebuilt from the EI functions of its nodes for
 // the case's axial thrust ("ratio", "node", and "depth" when known), or
-// nullopt when no node passed the end of its curve.
-//
-// The load-case run stands above this module: the special-analysis
-// findings install the program's service with pasang_layanan_kurvatur;
-// until then the built-in one raises LayananBelumTersedia, which the
-// findings log as any other failure of the rebuild. Tests supply their own.
+// nullopt when no node passed the end of its curve. layanan_kurvatur()
+// gives the runs' own; tests supply their own.
 class LayananKurvatur {
 public:
     virtual ~LayananKurvatur() = default;
@@ -35,12 +31,8 @@ public:
                                                const solver::SolveResult& solve, double axial) const = 0;
 };
 
-// The program's own service (see above): the installed one, else the
-// built-in.
+// The runs' own service.
 const LayananKurvatur& layanan_kurvatur();
-// Installs it (an object that lives for the process); nullptr puts back the
-// built-in one.
-void pasang_layanan_kurvatur(const LayananKurvatur* layanan);
 
 // The result findings of a conventional run, all warnings: per case in the
 // order of the results CONV-RELAXED then CURVATURE-LIMIT; when no case

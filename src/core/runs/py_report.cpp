@@ -8,6 +8,7 @@
 #include "core/model/curve_at_depth.h"
 #include "core/model/massive_rock.h"
 #include "core/section_props/depth_queries.h"
+#include "core/section_services/section_mphi.h"
 
 namespace kelvara::core::runs {
 
@@ -54,7 +55,8 @@ KurvaCetak py_curves_for_report(const Project& proj, an::PileModel& model,
     auto skala = [&](const py::PyCurve& cv, const Section* sec, double ei) {
         Map& memo1 = peta_info(model.info, "_massive_rock_initial_ei");
         Map& memo2 = peta_info(model.info, "_massive_rock_ei_thrust");
-        return model::_skala_massive_thrust(cv, sec, units, ei, Px, memo1, memo2);
+        return model::_skala_massive_thrust(cv, sec, units, ei, Px, memo1, memo2,
+                                            section_services::section_ei_for_model);
     };
 
     KurvaCetak out;
@@ -95,7 +97,8 @@ KurvaCetak py_curves_for_report(const Project& proj, an::PileModel& model,
         const auto [zg, s] = ke_tanah(z);
         if (zg < -1e-9 || s > tip + 1e-9) continue;
         const double zq = std::max(zg, 0.0);
-        model::Kurva cv = model::curve_at_depth(proj, model, zq, std::nullopt, zg_all, std::nullopt, atr);
+        model::Kurva cv = model::curve_at_depth(proj, model, zq, std::nullopt, zg_all, std::nullopt, atr,
+                                               section_services::section_ei_for_model);
         if (!cv) continue;
         const double ei_s = interp(zn, model.EI, s);
         if (auto baru = skala(*cv, section_props::section_at_depth(proj, zq + free), ei_s))

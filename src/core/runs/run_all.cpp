@@ -35,14 +35,17 @@ bool _lereng_dua_sisi(const Project& proj) {
     return std::fabs(*kiri - static_cast<double>(proj.ground_slope_angle)) > 1e-9;
 }
 
+analysis::PileModel pile_model(const Project& proj) {
+    return model::build_model(proj, {.section_ei = section_services::section_ei_for_model});
+}
+
 HasilRunAll run_all(Project& proj) {
     sinkron_flag_beban(proj);
     const auto n = proj.pile_head_loads.size();
     const auto& o = proj.options;
     logger()->info("run_all: {} load case (unit={}, loading={})", n, o.units, o.loading_type);
     HasilRunAll out;
-    section_services::pasang_layanan_seksi();
-    out.model = model::build_model(proj);
+    out.model = pile_model(proj);
     if (o.mode == config::MODE_NONLINEAR_EI) {
         logger()->info(
             "run_all: mode `Nonlinear EI only` — analisis lateral DILEWATI (mode EI-only tidak punya load case)");

@@ -89,14 +89,15 @@ void kekakuan_terpakai(solver::SolveResult& res) {
 }  // namespace
 
 analysis::LoadCaseResult run_load_case(Project& proj, analysis::PileModel& model, const PileHeadLoad& load,
-                                       std::int64_t idx, bool force_pdelta, const TandaKasus& tanda) {
+                                       std::int64_t idx, bool force_pdelta, const TandaKasus& tanda,
+                                       const model::PembangunMphi& section_ei) {
     sinkron_flag_beban(proj);
     model::DaftarKurva kurva;
     kurva.reserve(model.curves.size());
     for (const auto& c : model.curves) kurva.push_back(c ? c : model::Kurva(analysis::_KURVA_NOL()));
     const auto& o = proj.options;
     const double P = load.axial;
-    kurva = model::_kurva_massive_thrust(proj, model, kurva, P);
+    kurva = model::_kurva_massive_thrust(proj, model, kurva, P, section_ei);
 
     solver::SolveArgs a;
     a.Px = force_pdelta || o.use_pdelta ? P : 0.0;
@@ -113,7 +114,7 @@ analysis::LoadCaseResult run_load_case(Project& proj, analysis::PileModel& model
     kurva = model::_kurva_gerak_tanah(kurva, smove ? &*smove : nullptr);
 
     FiturBatas batas = _fitur_batas(proj, model);
-    auto [ei_of_M, adaptif] = _build_ei_of_M(proj, model, P);
+    auto [ei_of_M, adaptif] = _build_ei_of_M(proj, model, P, section_ei);
 
     const auto maks = static_cast<std::int64_t>(o.max_iterations);
     a.max_iter = maks == 0 ? 500 : maks;

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/base/settings.h"
+#include "core/model/mphi_service.h"
 #include "core/project/records.h"
+#include "core/section_services/section_mphi.h"
 #include "core/soil_profile/analysis_records.h"
 
 namespace kelvara::core::runs {
@@ -22,11 +24,17 @@ struct TandaKasus {
 };
 
 // One load case on the model. Rewrites the project's load-scope flags; the
-// model's node curves and the load are left as they were. Errors of the
-// services (cancellation included) pass through.
+// model's node curves and the load are left as they were. section_ei builds
+// the EI functions of nonlinear sections (tests give stand-ins). Errors of
+// the services (cancellation included) pass through.
 analysis::LoadCaseResult run_load_case(Project& proj, analysis::PileModel& model, const PileHeadLoad& load,
                                        std::int64_t idx = 1, bool force_pdelta = false,
-                                       const TandaKasus& tanda = {});
+                                       const TandaKasus& tanda = {},
+                                       const model::PembangunMphi& section_ei = section_services::section_ei_for_model);
+
+// The pile model a run works on: the project's model, its nonlinear
+// sections given their EI by the section services.
+analysis::PileModel pile_model(const Project& proj);
 
 struct HasilRunAll {
     std::vector<analysis::LoadCaseResult> results;

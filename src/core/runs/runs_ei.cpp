@@ -113,9 +113,8 @@ List _mphi_thrusts_efektif(const List& thrusts, const std::vector<double>* glob)
     return out;
 }
 
-std::pair<EIPerSimpul, bool> _build_ei_of_M(const Project& proj, an::PileModel& model, double Px) {
-    // Callers that skip run_all (special analyses) reach the section EI here.
-    section_services::pasang_layanan_seksi();
+std::pair<EIPerSimpul, bool> _build_ei_of_M(const Project& proj, an::PileModel& model, double Px,
+                                            const model::PembangunMphi& section_ei) {
     const std::string units = satuan_model(proj, model);
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));
     auto seksi = [&](std::size_t i) -> const Section* {
@@ -185,13 +184,13 @@ std::pair<EIPerSimpul, bool> _build_ei_of_M(const Project& proj, an::PileModel& 
             const an::CacheMphiModel::Kunci kg{id, isi + "|" + teks_deret(deret) + "|" + teks_deret(g0), true, Px9};
             if (!cache.cari(kg).second) {
                 const Section sec = *s;
-                PembangunKurva bangun = [&cache, sec, id, isi, units](double T) -> an::FungsiEIPtr {
+                PembangunKurva bangun = [&cache, &section_ei, sec, id, isi, units](double T) -> an::FungsiEIPtr {
                     const an::CacheMphiModel::Kunci kt{id, isi, false, round_half_even(T, 9)};
                     auto [f, ada] = cache.cari(kt);
                     if (ada) return f;
                     an::FungsiEIPtr baru;
                     try {
-                        baru = hasil_pertama(model::build_section_mphi(sec, units, T));
+                        baru = hasil_pertama(model::build_section_mphi(section_ei, sec, units, T));
                     } catch (const AxialCapacityError&) {
                         baru = nullptr;
                     }
@@ -201,7 +200,7 @@ std::pair<EIPerSimpul, bool> _build_ei_of_M(const Project& proj, an::PileModel& 
             }
             key = kg;
         } else if (!cache.cari(key).second) {
-            cache.simpan(key, hasil_pertama(model::build_section_mphi(*s, units, Px)));
+            cache.simpan(key, hasil_pertama(model::build_section_mphi(section_ei, *s, units, Px)));
         }
         ei_of_M[i] = cache.cari(key).first;
         if (ei_of_M[i]) semai(model, i, *ei_of_M[i], true);

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "core/base/value.h"
+#include "core/model/mphi_service.h"
 #include "core/project/records.h"
+#include "core/section_services/section_mphi.h"
 #include "core/soil_profile/analysis_records.h"
 
 namespace kelvara::core::runs {
@@ -27,9 +29,12 @@ using EIPerSimpul = std::optional<std::vector<analysis::FungsiEIPtr>>;
 // _EI_SEED_NEGATIF_VORDA), and reports
 // whether a capacity-capped or steel section is present. Curves built for a
 // (section, thrust) are kept on the model and shared by all its nodes and
-// by later calls at a thrust equal to 9 decimals. An axial capacity
-// exceeded on the direct path raises AxialCapacityError.
-std::pair<EIPerSimpul, bool> _build_ei_of_M(const Project& proj, analysis::PileModel& model, double P);
+// by later calls at a thrust equal to 9 decimals. The curves come from
+// section_ei (tests give stand-ins). An axial capacity exceeded on the
+// direct path raises AxialCapacityError.
+std::pair<EIPerSimpul, bool> _build_ei_of_M(
+    const Project& proj, analysis::PileModel& model, double P,
+    const model::PembangunMphi& section_ei = section_services::section_ei_for_model);
 
 // A user-defined section's curve tables under the global thrusts, position
 // by position, when both lists are non-empty and equally long; else the

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/base/lenient.h"
-#include "core/model_check/special_services.h"
+#include "core/lrfd/lrfd_combinations.h"
 #include "core/soil_profile/switches.h"
 
 namespace kelvara::core::runs {
@@ -24,7 +24,7 @@ std::vector<double> _deret_thrust_awal(const Project& proj, bool lrfd, const std
     if (lrfd) {
         std::vector<Map> milik;
         if (!kombinasi) {
-            milik = model_check::layanan_khusus().lrfd_combinations(proj);
+            for (const auto& kb : special::lrfd_combinations(proj)) milik.push_back(special::kombinasi_map(kb));
             kombinasi = &milik;
         }
         for (const Map& c : *kombinasi) {

@@ -15,8 +15,8 @@ namespace kelvara::core::runs {
 // The thrusts of a run, ascending, near-equal values merged (|x - q| <=
 // 1e-9 * max(1, |x|) keeps the smaller); never empty ([0.0] when nothing
 // gives one). An LRFD run takes the factored combinations (Pf, and Pf/phi
-// when phi > 0); kombinasi may supply them, else the special-analysis
-// services are asked. Otherwise every load case's axial load and the
+// when phi > 0); kombinasi may supply them, else the project's own are
+// evaluated. Otherwise every load case's axial load and the
 // enabled buckling, pushover and variable-length thrusts.
 std::vector<double> _deret_thrust_awal(const Project& proj, bool lrfd = false,
                                        const std::vector<Map>* kombinasi = nullptr);

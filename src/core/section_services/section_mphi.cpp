@@ -8,7 +8,6 @@
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/fiber_builders/builder.h"
-#include "core/model/mphi_service.h"
 #include "core/moment_curvature/neutral_axis.h"
 #include "core/moment_curvature/sweep.h"
 #include "core/section_props/base_units.h"
@@ -34,24 +33,12 @@ std::atomic<bool> mphi_dibuat{false};
 
 int nslices_atau(std::optional<int> n, int dflt) { return (n && *n != 0) ? *n : dflt; }
 
-// The loaded shared library registers at start-up as well; a program that
-// links the static module libraries relies on the explicit call of the runs.
-struct Pendaftar {
-    Pendaftar() { pasang_layanan_seksi(); }
-} pendaftar;
-
 }  // namespace
 
-void pasang_layanan_seksi() {
-    static std::once_flag sekali;
-    std::call_once(sekali, [] {
-        model::pasang_pembangun_mphi([](const Section& s, std::string_view units,
-                                        double P) -> std::optional<model::HasilMphi> {
-            const HasilSeksiPtr r = build_section_mphi(s, units, P);
-            if (!r) return std::nullopt;
-            return model::HasilMphi{r->ei, r->Mn, r->ei_gross};
-        });
-    });
+std::optional<model::HasilMphi> section_ei_for_model(const Section& section, std::string_view units, double P) {
+    const HasilSeksiPtr r = build_section_mphi(section, units, P);
+    if (!r) return std::nullopt;
+    return model::HasilMphi{r->ei, r->Mn, r->ei_gross};
 }
 
 std::size_t ukuran_mphi_cache() { return mphi_dibuat ? mphi_cache().size() : 0; }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/fiber_builders/model.h"
+#include "core/model/mphi_service.h"
 #include "core/moment_curvature/records.h"
 #include "core/project/records.h"
 #include "core/section_services/mphi_titik.h"
@@ -64,10 +65,8 @@ std::optional<double> caltrans_plateau(const Section& section, std::string_view 
 // strands (or a zero eps_y).
 double eps_y_model(const fiber_builders::FiberModel& fib);
 
-// Registers this module's section EI function with the model builder, once
-// per process; later calls do nothing. The runs call it before building a
-// model: a static initializer alone is dropped when a program links the
-// static module libraries and references nothing else of this file.
-void pasang_layanan_seksi();
+// The section EI builder that model building takes (model::OpsiBangun::
+// section_ei): build_section_mphi's triple, none where it gives no result.
+std::optional<model::HasilMphi> section_ei_for_model(const Section& section, std::string_view units, double P);
 
 }  // namespace kelvara::core::section_services

@@ -29,12 +29,6 @@ namespace {
 
 namespace mc = moment_curvature;
 
-std::mutex layanan_mu;
-LayananKernel& slot() {
-    static LayananKernel l = layanan_kernel_bawaan();
-    return l;
-}
-
 // One synthetic node curve: p = min(cap, 10000 |y|), with the vector record
 // the grouped soil-modulus evaluation reads instead of the p function.
 py::PyCurve kurva_sintetis(double cap, double es_initial, const Map& vec) {
@@ -58,16 +52,6 @@ Section sampel(const std::string& type_key, const Map& overrides, std::string_vi
 }
 
 }  // namespace
-
-void pasang_layanan_kernel(LayananKernel layanan) {
-    std::lock_guard lock(layanan_mu);
-    slot() = std::move(layanan);
-}
-
-LayananKernel layanan_kernel() {
-    std::lock_guard lock(layanan_mu);
-    return slot();
-}
 
 std::shared_mutex& gerbang_panaskan() {
     static std::shared_mutex m;
@@ -113,9 +97,8 @@ void _panaskan_solver() {
     (void)solver::_solve_pile(a);
 }
 
-std::optional<double> panaskan_kernel(std::string_view units) {
-    const LayananKernel l = layanan_kernel();
-    if (!l.nb || !l.nb()) return std::nullopt;
+std::optional<double> panaskan_kernel(std::string_view units, const LayananKernel& kernel) {
+    if (!kernel.nb || !kernel.nb()) return std::nullopt;
     std::unique_lock gerbang(gerbang_panaskan());
     const auto mulai = std::chrono::steady_clock::now();
     for (const Section& contoh : section_props::_panaskan_penampang()) {
@@ -150,15 +133,15 @@ std::optional<double> panaskan_kernel(std::string_view units) {
         for (int ulang = 0; ulang < 2; ++ulang)
             for (bool nt : {false, true}) (void)mc::mphi_point(sec, conc, 0.0, 1e-4 / prof.h, 800, std::nullopt, 100, nt);
     }
-    if (l.solver) l.solver();
+    if (kernel.solver) kernel.solver();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - mulai).count();
 }
 
-std::thread mulai_panaskan_kernel(std::string_view units) {
-    return std::thread([u = std::string(units)] {
+std::thread mulai_panaskan_kernel(std::string_view units, LayananKernel kernel) {
+    return std::thread([u = std::string(units), k = std::move(kernel)] {
         pthread_setname_np(pthread_self(), "panaskan-mphi");
         try {
-            (void)panaskan_kernel(u);
+            (void)panaskan_kernel(u, k);
         } catch (const std::exception& e) {
             log::get("kelvara.core.section_props")->debug("Pemanasan kernel M-phi gagal\n{}", e.what());
         } catch (...) {

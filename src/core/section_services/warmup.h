@@ -17,18 +17,17 @@ namespace kelvara::core::section_services {
 // moment-curvature kernels are loaded (loading them when asked); `solver`
 // runs the solver's warm-up. Absent: no kernels, no solver warm-up. The
 // default (`layanan_kernel_bawaan`) asks the moment-curvature kernel route
-// and runs `_panaskan_solver`; tests install others for a scope.
+// and runs `_panaskan_solver`; tests pass others.
 struct LayananKernel {
     std::function<bool()> nb;
     std::function<void()> solver;
 };
-void pasang_layanan_kernel(LayananKernel layanan);
 LayananKernel layanan_kernel_bawaan();
-LayananKernel layanan_kernel();
 
 // Seconds spent, or none when the moment-curvature kernels are not
 // available (then nothing runs). Errors reach the caller.
-std::optional<double> panaskan_kernel(std::string_view units = "SI");
+std::optional<double> panaskan_kernel(std::string_view units = "SI",
+                                      const LayananKernel& kernel = layanan_kernel_bawaan());
 
 // The solver's part of the warm-up: one small solve of a synthetic pile of
 // its own through the solver's kernels; returns at once when those are off.
@@ -38,7 +37,7 @@ void _panaskan_solver();
 // Starts the warm-up on its own thread, named "panaskan-mphi"; the thread
 // logs a failure at debug level and never reaches the user. Only the caller
 // that wants a warm-up (the window after it is shown) starts one.
-std::thread mulai_panaskan_kernel(std::string_view units = "SI");
+std::thread mulai_panaskan_kernel(std::string_view units = "SI", LayananKernel kernel = layanan_kernel_bawaan());
 
 // The gate between the warm-up and the analysis: the section EI function
 // computes under a shared hold, the warm-up runs under the exclusive one,

@@ -8,7 +8,6 @@
 #include "core/base/errors.h"
 #include "core/base/log.h"
 #include "core/base/numtext.h"
-#include "core/model/build_model.h"
 #include "core/runs/runs.h"
 #include "core/section_services/axial_capacity.h"
 #include "core/soil_profile/switches.h"
@@ -31,7 +30,7 @@ double nilai_ratio(const Map& m) {
 }  // namespace
 
 HasilBuckling pile_buckling(Project& proj) {
-    analysis::PileModel model = model::build_model(proj);
+    analysis::PileModel model = runs::pile_model(proj);
     const PileHeadLoad* ld = proj.pile_head_loads.empty() ? nullptr : &proj.pile_head_loads.front();
     const SpecialAnalyses& sp = proj.special;
     const std::int64_t kode = sp.buckling_fixity;

@@ -9,7 +9,6 @@
 #include "core/base/lenient.h"
 #include "core/base/log.h"
 #include "core/base/numtext.h"
-#include "core/model/build_model.h"
 #include "core/runs/acceptance.h"
 #include "core/runs/runs.h"
 #include "core/soil_profile/memo_stores.h"
@@ -103,10 +102,10 @@ std::vector<EntriTabel> hitung_critical_length(Project& proj, const ArgsSweep& a
             analysis::PileModel* model = nullptr;
             if (arg.model_per_L) {
                 auto it = arg.model_per_L->find(Lp);
-                if (it == arg.model_per_L->end()) it = arg.model_per_L->emplace(Lp, model::build_model(proj)).first;
+                if (it == arg.model_per_L->end()) it = arg.model_per_L->emplace(Lp, runs::pile_model(proj)).first;
                 model = &it->second;
             } else {
-                model_baru = model::build_model(proj);
+                model_baru = runs::pile_model(proj);
                 model = &model_baru;
             }
             auto res = std::make_shared<analysis::LoadCaseResult>(runs::run_load_case(proj, *model, load));
@@ -131,25 +130,5 @@ std::vector<EntriTabel> hitung_critical_length(Project& proj, const ArgsSweep& a
     }
     return rows;
 }
-
-namespace {
-
-std::vector<double> var_len_lengths_layanan(std::optional<double> top, std::optional<double> bottom,
-                                            std::optional<double> increment, double L_full, double frac_min,
-                                            double frac_step, std::optional<std::int64_t> count, std::int64_t mode,
-                                            const List* user) {
-    return hitung_var_len_lengths(nilai_atau_none(top), nilai_atau_none(bottom), nilai_atau_none(increment), L_full,
-                                  frac_min, frac_step, nilai_atau_none(count), Value(static_cast<long long>(mode)),
-                                  user ? Value(*user) : Value());
-}
-
-// The sweep and the block's services go in before any analysis runs.
-const bool terpasang = [] {
-    pasang_layanan_panjang(LayananPanjang{hitung_critical_length, var_len_lengths_layanan,
-                                          hitung_beban_kontrol_varlen});
-    return true;
-}();
-
-}  // namespace
 
 }  // namespace kelvara::core::special

@@ -18,8 +18,7 @@ namespace kelvara::core::special {
 // row (L, NaN, NaN, NaN, false) with its error text under "error", and the
 // sweep goes on; only cancellation ends it early with an error. A solution
 // that does not converge ends a sweep over fractions of the full length.
-// What critical_length of the length-sweep services (length_sweep.h) runs;
-// this module installs it there, with the block's control load and lengths.
+// What critical_length of the length-sweep services (length_sweep.h) runs.
 std::vector<EntriTabel> hitung_critical_length(Project& proj, const ArgsSweep& arg);
 
 }  // namespace kelvara::core::special

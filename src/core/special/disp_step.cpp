@@ -4,6 +4,7 @@
 #include "core/model/py_multipliers.h"
 #include "core/runs/acceptance.h"
 #include "core/runs/shear_flex.h"
+#include "core/section_services/section_mphi.h"
 #include "core/solver/solver.h"
 
 namespace kelvara::core::special {
@@ -17,18 +18,18 @@ std::vector<py::PyCurve> kurva_dasar(const Project& proj, analysis::PileModel& m
     model::DaftarKurva kurva;
     kurva.reserve(model.curves.size());
     for (const auto& c : model.curves) kurva.push_back(c ? c : model::Kurva(analysis::_KURVA_NOL()));
-    kurva = model::_kurva_massive_thrust(proj, model, kurva, Px);
+    kurva = model::_kurva_massive_thrust(proj, model, kurva, Px, section_services::section_ei_for_model);
     std::vector<py::PyCurve> hasil;
     hasil.reserve(kurva.size());
     for (auto& c : kurva) hasil.push_back(c ? std::move(*c) : analysis::_KURVA_NOL());
     return hasil;
 }
 
-void siapkan_beban(Project& proj, analysis::PileModel& model, MasukanKhusus& m) {
+void siapkan_beban(Project& proj, analysis::PileModel& model, MasukanKhusus& m, const LayananPanjang& layanan) {
     const std::optional<PembawaDist> pembawa = _beban_dist_khusus(proj);
     const PileHeadLoad beban_pembawa = pembawa ? pembawa->sebagai_beban() : PileHeadLoad{};
     const BebanSepanjang bs = _beban_sepanjang(proj, model, pembawa ? &beban_pembawa : nullptr);
-    m.beban = _beban_sisa_yvsl(proj, model, bs, &m.beban_sisa);
+    m.beban = _beban_sisa_yvsl(proj, model, bs, &m.beban_sisa, layanan);
 
     model::DaftarKurva kurva(m.curves.begin(), m.curves.end());
     kurva = model::_kurva_gerak_tanah(kurva, m.beban.soil_move ? &*m.beban.soil_move : nullptr);

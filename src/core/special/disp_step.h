@@ -38,10 +38,10 @@ std::int64_t batas_iterasi(const Project& proj);
 // Node curves: absent ones as the zero curve, then carried to thrust Px.
 std::vector<py::PyCurve> kurva_dasar(const Project& proj, analysis::PileModel& model, double Px);
 
-// Loads along the pile of the special analyses (with those a length sweep
-// left behind), soil movement applied to the curves, shear flexibility and
-// boundary features.
-void siapkan_beban(Project& proj, analysis::PileModel& model, MasukanKhusus& m);
+// Loads along the pile of the special analyses (with those the length sweep
+// of `layanan` left behind), soil movement applied to the curves, shear
+// flexibility and boundary features.
+void siapkan_beban(Project& proj, analysis::PileModel& model, MasukanKhusus& m, const LayananPanjang& layanan = {});
 
 // One solve from rest: zero starting deflections, the uniform first-iteration
 // modulus, no stagnation stop, no stiffness-settling condition.

@@ -1,7 +1,7 @@
 // The pile-length sweep and the variable-length block's lengths and control
-// load, as the special analyses call them. They are provided by the
-// length-sweep module, which installs them at start-up; until then each call
-// raises NotImplementedError.
+// load, as the special analyses call them: through LayananPanjang, whose
+// default members are this module's own and in whose place tests pass
+// stand-ins.
 #pragma once
 
 #include <cstdint>
@@ -37,24 +37,25 @@ struct BebanKontrol {
     double v1 = 0.0, v2 = 0.0, axial = 0.0;
 };
 
-struct LayananPanjang {
-    std::function<std::vector<EntriTabel>(Project&, const ArgsSweep&)> critical_length;
-    std::function<std::vector<double>(std::optional<double> top, std::optional<double> bottom,
-                                      std::optional<double> increment, double L_full, double frac_min,
-                                      double frac_step, std::optional<std::int64_t> count, std::int64_t mode,
-                                      const List* user)>
-        var_len_lengths;
-    std::function<std::optional<BebanKontrol>(const SpecialAnalyses&)> beban_kontrol_varlen;
-};
-
-// Installs the services (an empty member keeps the one installed before).
-void pasang_layanan_panjang(LayananPanjang layanan);
-
+// The sweep (hitung_critical_length), the block's lengths
+// (hitung_var_len_lengths, with empty fields as None) and its control load
+// (hitung_beban_kontrol_varlen).
 std::vector<EntriTabel> critical_length(Project& proj, const ArgsSweep& args);
 std::vector<double> _var_len_lengths(std::optional<double> top, std::optional<double> bottom,
                                      std::optional<double> increment, double L_full, double frac_min,
                                      double frac_step, std::optional<std::int64_t> count, std::int64_t mode,
                                      const List* user);
 std::optional<BebanKontrol> beban_kontrol_varlen(const SpecialAnalyses& sp);
+
+struct LayananPanjang {
+    std::function<std::vector<EntriTabel>(Project&, const ArgsSweep&)> critical_length = special::critical_length;
+    std::function<std::vector<double>(std::optional<double> top, std::optional<double> bottom,
+                                      std::optional<double> increment, double L_full, double frac_min,
+                                      double frac_step, std::optional<std::int64_t> count, std::int64_t mode,
+                                      const List* user)>
+        var_len_lengths = _var_len_lengths;
+    std::function<std::optional<BebanKontrol>(const SpecialAnalyses&)> beban_kontrol_varlen =
+        special::beban_kontrol_varlen;
+};
 
 }  // namespace kelvara::core::special

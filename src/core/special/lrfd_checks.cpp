@@ -9,16 +9,12 @@
 #include "core/soil_profile/switches.h"
 #include "core/section_services/capacities.h"
 #include "core/section_services/capacity.h"
+#include "core/section_services/section_mphi.h"
 #include "core/special/lrfd_ranges.h"
 
 namespace kelvara::core::special {
 
 namespace {
-
-LayananKapasitasLrfd& layanan() {
-    static LayananKapasitasLrfd l;
-    return l;
-}
 
 Value opsional(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
 
@@ -31,14 +27,7 @@ std::optional<double> utilisasi(double dev, const std::optional<double>& cap) {
 
 }  // namespace
 
-void pasang_layanan_kapasitas_lrfd(LayananKapasitasLrfd baru) {
-    auto& l = layanan();
-    if (baru.shear_capacity) l.shear_capacity = std::move(baru.shear_capacity);
-    if (baru.resistance_factor_aci) l.resistance_factor_aci = std::move(baru.resistance_factor_aci);
-}
-
 std::optional<std::tuple<double, double, double>> shear_capacity(const Section& s, std::string_view units) {
-    if (layanan().shear_capacity) return layanan().shear_capacity(s, units);
     const auto cap = section_services::shear_capacity(s, units);
     if (!cap) return std::nullopt;
     return std::make_tuple(cap->Vc, cap->Vs, cap->Vn);
@@ -46,18 +35,17 @@ std::optional<std::tuple<double, double, double>> shear_capacity(const Section& 
 
 std::optional<std::pair<double, std::string>> resistance_factor_aci(const Section& s, std::string_view units,
                                                                     double P) {
-    if (layanan().resistance_factor_aci) return layanan().resistance_factor_aci(s, units, P);
     const auto f = section_services::resistance_factor_aci(s, units, P);
     if (!f) return std::nullopt;
     return std::make_pair(f->phi, f->kelas);
 }
 
 std::pair<std::optional<double>, double> _kapasitas_geser_lrfd(const Section& s, std::string_view units,
-                                                               double phi_user) {
+                                                               double phi_user, const KapasitasGeser& shear) {
     if (s.type_key == "elastic") return {std::nullopt, phi_user};
     if (truthy_at(s.params, "estimate_resistance") && analysis::berisi(analysis::_TIPE_ESTIMASI_GESER, s.type_key)) {
         const double phi = analysis::_PHI_GESER_ACI.get();
-        const auto cap = shear_capacity(s, units);
+        const auto cap = shear(s, units);
         if (cap && std::get<2>(*cap) != 0.0) return {std::get<2>(*cap), phi};
         return {0.0, phi};
     }
@@ -90,8 +78,8 @@ std::vector<BarisSeksiLrfd> _lrfd_per_section(const Project& proj, const analysi
             Mn = 0.0;
         } else if (model::is_nonlinear_section(s)) {
             const double P = phi_fl != 0.0 ? cb.axial / phi_fl : cb.axial;
-            const auto h = model::build_section_mphi(s, units, P);
-            if (h && h->m_nominal != 0.0) Mn = h->m_nominal;
+            const auto h = section_services::build_section_mphi(s, units, P);
+            if (h && h->Mn != 0.0) Mn = h->Mn;
         }
         if (Mn) b.phiMn = phi_fl * *Mn;
         b.phi_moment = phi_fl;

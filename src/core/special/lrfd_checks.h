@@ -18,26 +18,22 @@
 
 namespace kelvara::core::special {
 
-// The two section services the checks need from the section capacities:
-// the ACI shear capacity (Vc, Vs, Vn) and the estimated flexural resistance
-// factor (phi, class). By default they are the section capacities' own;
-// tests install stand-ins.
-struct LayananKapasitasLrfd {
-    std::function<std::optional<std::tuple<double, double, double>>(const Section&, std::string_view units)>
-        shear_capacity;
-    std::function<std::optional<std::pair<double, std::string>>(const Section&, std::string_view units, double P)>
-        resistance_factor_aci;
-};
-// Installs the services (an empty member keeps the one installed before).
-void pasang_layanan_kapasitas_lrfd(LayananKapasitasLrfd layanan);
+// What the checks read of the section capacities: the ACI shear capacity
+// (Vc, Vs, Vn) and the estimated flexural resistance factor (phi, class).
 std::optional<std::tuple<double, double, double>> shear_capacity(const Section& s, std::string_view units);
 std::optional<std::pair<double, std::string>> resistance_factor_aci(const Section& s, std::string_view units,
                                                                     double P);
 
+// A shear capacity in the form of shear_capacity, the default; tests pass
+// stand-ins.
+using KapasitasGeser =
+    std::function<std::optional<std::tuple<double, double, double>>(const Section&, std::string_view units)>;
+
 // (Vn or none when the section has no shear check, the shear resistance
 // factor that goes with it).
 std::pair<std::optional<double>, double> _kapasitas_geser_lrfd(const Section& s, std::string_view units,
-                                                               double phi_user);
+                                                               double phi_user,
+                                                               const KapasitasGeser& shear = shear_capacity);
 
 struct BarisSeksiLrfd {
     std::int64_t section = 0;  // counted from 1

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "core/base/lenient.h"
-#include "core/model/build_model.h"
 #include "core/model/mphi_service.h"
 #include "core/runs/load_scope.h"
 #include "core/runs/runs.h"
+#include "core/section_services/section_mphi.h"
 #include "core/soil_profile/switches.h"
 
 namespace kelvara::core::special {
@@ -23,7 +23,7 @@ Value opsional(const std::optional<double>& x) { return x ? Value(*x) : Value();
 std::vector<RekamanKombinasi> run_lrfd(Project& proj, bool include_profiles) {
     runs::sinkron_flag_beban(proj);
     const std::vector<KombinasiTerfaktor> kombinasi = lrfd_combinations(proj);
-    analysis::PileModel model = model::build_model(proj);
+    analysis::PileModel model = runs::pile_model(proj);
     model.info.set("_lrfd", true);
     const Value* u = model.info.get("units");
     const std::string units = u && u->is_text() ? u->as_text() : proj.options.units;
@@ -68,8 +68,8 @@ std::vector<RekamanKombinasi> run_lrfd(Project& proj, bool include_profiles) {
                 Mn = 0.0;
             } else if (model::is_nonlinear_section(s)) {
                 const double P = phi != 0.0 ? cb.axial / phi : cb.axial;
-                const auto h = model::build_section_mphi(s, units, P);
-                if (h && h->m_nominal != 0.0) ambil_min(Mn, h->m_nominal);
+                const auto h = section_services::build_section_mphi(s, units, P);
+                if (h && h->Mn != 0.0) ambil_min(Mn, h->Mn);
             }
         }
         if (Mn) r.phiMn = phi * *Mn;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/base/errors.h"
-#include "core/model/build_model.h"
+#include "core/runs/runs.h"
 #include "core/runs/acceptance.h"
 #include "core/runs/curvature_limit.h"
 #include "core/section_services/section_mphi.h"
@@ -59,18 +59,6 @@ std::int64_t _zona_engsel(const std::vector<double>& moment, std::optional<doubl
 
 namespace {
 
-FungsiPlateau plateau_bawaan() {
-    return [](const Section& s, std::string_view units, double P) {
-        return section_services::caltrans_plateau(s, units, P);
-    };
-}
-
-// The section services' own plateau unless a test installs another.
-FungsiPlateau& plateau() {
-    static FungsiPlateau f = plateau_bawaan();
-    return f;
-}
-
 std::size_t indeks_maks_abs(const std::vector<double>& v) {
     std::size_t im = 0;
     for (std::size_t i = 1; i < v.size(); ++i)
@@ -100,9 +88,9 @@ BarisKhusus _baris_pushover(const solver::SolveResult& res, const std::string& c
 
 namespace {
 
-HasilKhusus hitung(Project& proj) {
+HasilKhusus hitung(Project& proj, const FungsiPlateau& plateau) {
     const SpecialAnalyses& sp = proj.special;
-    analysis::PileModel model = model::build_model(proj);
+    analysis::PileModel model = runs::pile_model(proj);
     const double Px = static_cast<double>(sp.pushover_axial);
     const std::int64_t metode = sp.pushover_method;
     const std::int64_t dist = sp.pushover_distribution;
@@ -133,11 +121,11 @@ HasilKhusus hitung(Project& proj) {
     }
 
     std::optional<double> M_p;
-    if (sp.pushover_stop_2nd_hinge && plateau()) {
+    if (sp.pushover_stop_2nd_hinge && plateau) {
         const Value* u = model.info.get("units");
         const std::string units = u && u->is_text() ? u->as_text() : proj.options.units;
         for (const auto& sec : proj.sections) {
-            const std::optional<double> mp = plateau()(sec, units, Px);
+            const std::optional<double> mp = plateau(sec, units, Px);
             if (!mp || *mp == 0.0) continue;
             M_p = M_p ? std::min(*M_p, *mp) : *mp;
         }
@@ -209,17 +197,19 @@ HasilKhusus hitung(Project& proj) {
 
 }  // namespace
 
-void pasang_caltrans_plateau(FungsiPlateau f) { plateau() = f ? std::move(f) : plateau_bawaan(); }
+std::optional<double> section_plateau(const Section& section, std::string_view units, double P) {
+    return section_services::caltrans_plateau(section, units, P);
+}
 
-HasilKhusus pushover(const Project& proj) {
+HasilKhusus pushover(const Project& proj, const FungsiPlateau& plateau) {
     if (std::optional<Project> ctx = _after_length_variation(proj)) {
         if (proj.special.pushover_method == 1) ctx->pile_head_loads = proj.pile_head_loads;
-        HasilKhusus h = hitung(*ctx);
+        HasilKhusus h = hitung(*ctx, plateau);
         h.set("_analysis_length", Value(static_cast<double>(ctx->pile_total_length)));
         return h;
     }
     Project kerja = proj;
-    return hitung(kerja);
+    return hitung(kerja, plateau);
 }
 
 }  // namespace kelvara::core::special

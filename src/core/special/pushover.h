@@ -62,15 +62,15 @@ BarisKhusus _baris_pushover(const solver::SolveResult& res, const std::string& c
 
 // The plateau moment of a section's idealised curve at thrust P, or none.
 using FungsiPlateau = std::function<std::optional<double>(const Section&, std::string_view units, double P)>;
-// Installs another plateau service (tests); an empty one puts back the
-// section capacities' own plateau, the default.
-void pasang_caltrans_plateau(FungsiPlateau f);
+// The section capacities' own plateau.
+std::optional<double> section_plateau(const Section& section, std::string_view units, double P);
 
 // Result: one table per branch that ran, then "_stop_2nd_hinge",
 // "_stop_iteration_limit", "_stop_no_solution", "_curvature_warning",
 // "_unconverged_steps", "_load_note", and "_analysis_length" on the context
-// of a length sweep. Works on its own copy of the project: the caller's
-// project is never changed.
-HasilKhusus pushover(const Project& proj);
+// of a length sweep. The second-hinge stop reads the plateaus of `plateau`
+// (tests give stand-ins). Works on its own copy of the project: the
+// caller's project is never changed.
+HasilKhusus pushover(const Project& proj, const FungsiPlateau& plateau = section_plateau);
 
 }  // namespace kelvara::core::special

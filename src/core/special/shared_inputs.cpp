@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "config/constants.h"
-#include "core/model/build_model.h"
+#include "core/runs/runs.h"
 #include "core/runs/load_scope.h"
-#include "core/special/length_sweep.h"
 
 namespace kelvara::core::special {
 
@@ -59,7 +58,7 @@ std::optional<PembawaDist> _beban_dist_khusus(const Project& proj) {
 }
 
 BebanSepanjang _beban_sisa_yvsl(Project& proj, const analysis::PileModel& model, const BebanSepanjang& bs,
-                                bool* dipakai) {
+                                bool* dipakai, const LayananPanjang& layanan) {
     if (dipakai) *dipakai = false;
     const bool ada_conc = bs.conc && !bs.conc->empty();
     if (!_BEBAN_SISA_YVSL.get() || (!bs.w_dist && !ada_conc)) return bs;
@@ -77,7 +76,7 @@ BebanSepanjang _beban_sisa_yvsl(Project& proj, const analysis::PileModel& model,
         args.frac_min = _FRAK_MIN_PER_LC;
         args.mode = 0;
         args.catat = &catat;
-        critical_length(salinan, args);
+        layanan.critical_length(salinan, args);
     }
     const Value* L_val = catat.get("L");
     if (!L_val || !L_val->is_number()) return bs;
@@ -86,7 +85,7 @@ BebanSepanjang _beban_sisa_yvsl(Project& proj, const analysis::PileModel& model,
 
     Project pendek = proj;
     pendek.pile_total_length = L;
-    const analysis::PileModel model_pendek = model::build_model(pendek);
+    const analysis::PileModel model_pendek = runs::pile_model(pendek);
     const std::optional<PembawaDist> pembawa = _beban_dist_khusus(pendek);
     const PileHeadLoad beban_pembawa = pembawa ? pembawa->sebagai_beban() : PileHeadLoad{};
     const BebanSepanjang bs_pendek = _beban_sepanjang(pendek, model_pendek, pembawa ? &beban_pembawa : nullptr);
@@ -119,14 +118,14 @@ std::vector<double> _es_awal_pushover(const analysis::PileModel& model) {
     return es;
 }
 
-std::optional<Project> _after_length_variation(const Project& proj) {
+std::optional<Project> _after_length_variation(const Project& proj, const LayananPanjang& layanan) {
     const SpecialAnalyses& sp = proj.special;
     if (!sp.var_len_enabled || proj.options.mode != config::MODE_CONVENTIONAL) return std::nullopt;
     const std::int64_t dist = sp.var_len_distribution;
     const double top = static_cast<double>(sp.var_len_top);
     if (dist != 2 && !(top > 0.0)) return std::nullopt;
     const std::vector<double> panjang =
-        _var_len_lengths(top, static_cast<double>(sp.var_len_bottom), static_cast<double>(sp.var_len_increment),
+        layanan.var_len_lengths(top, static_cast<double>(sp.var_len_bottom), static_cast<double>(sp.var_len_increment),
                          static_cast<double>(proj.pile_total_length), 0.2, 0.05, sp.var_len_count, dist,
                          &sp.var_len_lengths);
     std::optional<double> pakai;
@@ -138,7 +137,7 @@ std::optional<Project> _after_length_variation(const Project& proj) {
     Project ctx = proj;
     ctx.pile_total_length = *pakai;
     ctx.special.var_len_enabled = false;
-    if (const auto kontrol = beban_kontrol_varlen(sp)) {
+    if (const auto kontrol = layanan.beban_kontrol_varlen(sp)) {
         PileHeadLoad baru;
         baru.load_type = 1;
         baru.v1 = kontrol->v1;

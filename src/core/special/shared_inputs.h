@@ -13,6 +13,7 @@
 #include "core/runs/loads.h"
 #include "core/soil_profile/analysis_records.h"
 #include "core/solver/conc_loads.h"
+#include "core/special/length_sweep.h"
 
 namespace kelvara::core::special {
 
@@ -63,16 +64,17 @@ BebanSepanjang _beban_sepanjang(Project& proj, const analysis::PileModel& model,
 std::optional<PembawaDist> _beban_dist_khusus(const Project& proj);
 
 // The loads the special analyses apply: bs itself, or the vectors of the last
-// length the last run load case's sweep tried, carried to the full mesh.
-// The pile length is restored on every exit.
+// length the last run load case's sweep (that of `layanan`) tried, carried
+// to the full mesh. The pile length is restored on every exit.
 BebanSepanjang _beban_sisa_yvsl(Project& proj, const analysis::PileModel& model, const BebanSepanjang& bs,
-                                bool* dipakai = nullptr);
+                                bool* dipakai = nullptr, const LayananPanjang& layanan = {});
 
 // 50000.0 at every node at or below the ground surface (x_soil >= -1e-9).
 std::vector<double> _es_awal_pushover(const analysis::PileModel& model);
 
 // A deep copy of the project at the last usable length of an enabled
-// variable-length sweep, or none when no sweep applies.
-std::optional<Project> _after_length_variation(const Project& proj);
+// variable-length sweep, or none when no sweep applies; the lengths and the
+// control load are those of `layanan`.
+std::optional<Project> _after_length_variation(const Project& proj, const LayananPanjang& layanan = {});
 
 }  // namespace kelvara::core::special

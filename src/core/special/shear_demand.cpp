@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/base/lenient.h"
-#include "core/model/build_model.h"
 #include "core/runs/runs.h"
 #include "core/special/shared_inputs.h"
 
@@ -62,7 +61,7 @@ HasilShearDemand shear_demand(const Project& proj) {
     salinan.options.use_soil_move_single = true;
     salinan.options.use_soil_move_separate = false;
 
-    analysis::PileModel model = model::build_model(salinan);
+    analysis::PileModel model = runs::pile_model(salinan);
 
     HasilShearDemand h;
     h.movement = tabel_gerak(sp, L, z0);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/base/numtext.h"
-#include "core/model/build_model.h"
 #include "core/runs/acceptance.h"
 #include "core/runs/runs.h"
 #include "core/solver/switches.h"
@@ -73,9 +72,9 @@ BarisKhusus baris3(double a, double b, double c) { return BarisKhusus(List{Value
 
 Value catatan(const std::optional<std::string>& s) { return s ? Value(*s) : Value(); }
 
-HasilKhusus hitung(Project& proj, std::optional<double> nsteps) {
+HasilKhusus hitung(Project& proj, std::optional<double> nsteps, const LayananPanjang& layanan) {
     const SpecialAnalyses& sp = proj.special;
-    analysis::PileModel model = model::build_model(proj);
+    analysis::PileModel model = runs::pile_model(proj);
     const std::int64_t opsi = sp.stiffness_option;
     std::int64_t n = sp.stiffness_points == 0 ? 11 : sp.stiffness_points;
     if (nsteps && *nsteps != 0.0) n = static_cast<std::int64_t>(std::trunc(*nsteps));
@@ -99,7 +98,7 @@ HasilKhusus hitung(Project& proj, std::optional<double> nsteps) {
     m.mi = batas_iterasi(proj);
     m.tol = runs::_conv_tol(proj, model);
     std::tie(m.ei_of_M, m.mphi_adaptive) = runs::_build_ei_of_M(proj, model, Px);
-    siapkan_beban(proj, model, m);
+    siapkan_beban(proj, model, m, layanan);
 
     std::vector<BarisKhusus> k22, k23;
     std::optional<Value> stop_iter, stop_ns;
@@ -179,16 +178,16 @@ HasilKhusus hitung(Project& proj, std::optional<double> nsteps) {
 
 }  // namespace
 
-HasilKhusus pile_head_stiffness(const Project& proj, std::optional<double> nsteps) {
-    if (std::optional<Project> ctx = _after_length_variation(proj)) {
-        HasilKhusus h = hitung(*ctx, nsteps);
+HasilKhusus pile_head_stiffness(const Project& proj, std::optional<double> nsteps, const LayananPanjang& layanan) {
+    if (std::optional<Project> ctx = _after_length_variation(proj, layanan)) {
+        HasilKhusus h = hitung(*ctx, nsteps, layanan);
         h.set("_analysis_length", Value(static_cast<double>(ctx->pile_total_length)));
         const bool vl = proj.special.var_len_shear != 0.0 || proj.special.var_len_moment != 0.0;
         h.set("_load_source", Value(std::string(vl ? "variable_length" : "first_load_case")));
         return h;
     }
     Project kerja = proj;
-    return hitung(kerja, nsteps);
+    return hitung(kerja, nsteps, layanan);
 }
 
 }  // namespace kelvara::core::special

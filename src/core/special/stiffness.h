@@ -9,6 +9,7 @@
 
 #include "core/base/value.h"
 #include "core/project/records.h"
+#include "core/special/length_sweep.h"
 #include "core/special/rows.h"
 
 namespace kelvara::core::special {
@@ -47,6 +48,8 @@ std::optional<std::string> _kmat_pita(const Project& proj, const std::vector<Bar
 // of a length sweep "_analysis_length" and "_load_source". Every row is a
 // three-value row. The analysis works on its own copy of the project (load
 // scope flags, trial lengths), so the caller's project is never changed.
-HasilKhusus pile_head_stiffness(const Project& proj, std::optional<double> nsteps = std::nullopt);
+// The length sweeps are those of `layanan`.
+HasilKhusus pile_head_stiffness(const Project& proj, std::optional<double> nsteps = std::nullopt,
+                                const LayananPanjang& layanan = {});
 
 }  // namespace kelvara::core::special

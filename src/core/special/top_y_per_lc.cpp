@@ -15,7 +15,8 @@ bool ada_topy_lc(const Project& proj) {
     return false;
 }
 
-std::map<std::int64_t, std::vector<EntriTabel>> top_y_vs_length_per_lc(Project& proj, ArgsSweepPerLc& kw) {
+std::map<std::int64_t, std::vector<EntriTabel>> top_y_vs_length_per_lc(Project& proj, ArgsSweepPerLc& kw,
+                                                                       const LayananPanjang& layanan) {
     std::map<std::int64_t, std::vector<EntriTabel>> hasil;
     std::map<double, analysis::PileModel> memo;
     std::map<double, analysis::PileModel>* pakai_memo = _MODEL_MEMO_TOPY.get() ? &memo : nullptr;
@@ -45,7 +46,7 @@ std::map<std::int64_t, std::vector<EntriTabel>> top_y_vs_length_per_lc(Project& 
         a.mode = kw.mode;
         a.catat = kw.catat;
         a.model_per_L = pakai_memo;
-        hasil[no] = critical_length(kerja, a);
+        hasil[no] = layanan.critical_length(kerja, a);
     }
     return hasil;
 }

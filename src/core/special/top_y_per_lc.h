@@ -29,6 +29,8 @@ struct ArgsSweepPerLc {
     std::optional<std::int64_t> mode;
     Map* catat = nullptr;
 };
-std::map<std::int64_t, std::vector<EntriTabel>> top_y_vs_length_per_lc(Project& proj, ArgsSweepPerLc& kw);
+// Each sweep is the critical_length of `layanan`.
+std::map<std::int64_t, std::vector<EntriTabel>> top_y_vs_length_per_lc(Project& proj, ArgsSweepPerLc& kw,
+                                                                       const LayananPanjang& layanan = {});
 
 }  // namespace kelvara::core::special

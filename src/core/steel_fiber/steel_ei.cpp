@@ -53,7 +53,8 @@ analysis::FungsiEIPtr fungsi_ei_kurva(const std::vector<mc::MPhiPoint>& pts, std
 }
 
 std::optional<IdealCaltrans> _steel_caltrans(const Section& section, std::string_view units,
-                                             const std::vector<mc::MPhiPoint>& pts, double EI_given) {
+                                             const std::vector<mc::MPhiPoint>& pts, double EI_given,
+                                             const LayananSweep& layanan) {
     const Map& p = section.params;
     if (!section_props::_CALTRANS_BAJA || !truthy_at(p, "caltrans_eq") || pts.empty() || EI_given == 0.0)
         return std::nullopt;
@@ -70,11 +71,12 @@ std::optional<IdealCaltrans> _steel_caltrans(const Section& section, std::string
     }
     const double ei_el = (anc && anc->M > 0) ? anc->M / anc->phi : EI_given;
     const double eps_y = *Es != 0.0 ? *fy / *Es : 0.002;
-    return caltrans_idealize(pts, eps_y, ei_el);
+    return caltrans_idealize(layanan, pts, eps_y, ei_el);
 }
 
-std::optional<SteelEI> _steel_fiber_mphi(const Section& section, std::string_view units, double P, int nslices) {
-    const auto res = _steel_mphi_pts(section, units, P, nslices);
+std::optional<SteelEI> _steel_fiber_mphi(const Section& section, std::string_view units, double P, int nslices,
+                                         const LayananSweep& layanan) {
+    const auto res = _steel_mphi_pts(section, units, P, nslices, false, layanan);
     if (!res) return std::nullopt;
     const auto& pts = res->pts;
     double Mp = 0.0;
@@ -83,7 +85,7 @@ std::optional<SteelEI> _steel_fiber_mphi(const Section& section, std::string_vie
         for (const auto& pt : pts)
             if (pt.M > Mp) Mp = pt.M;
     }
-    if (const auto ideal = _steel_caltrans(section, units, pts, res->EI_given)) {
+    if (const auto ideal = _steel_caltrans(section, units, pts, res->EI_given, layanan)) {
         const auto& [ei_el, M_p, phi_yi, phi_u] = *ideal;
         const std::vector<mc::MPhiPoint> dua = {{phi_yi, M_p, ei_el, 0.0, 0.0, 0.0},
                                                 {phi_u, M_p, M_p / phi_u, 0.0, 0.0, 0.0}};

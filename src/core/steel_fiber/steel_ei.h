@@ -27,9 +27,10 @@ analysis::FungsiEIPtr fungsi_ei_kurva(const std::vector<moment_curvature::MPhiPo
 // ask for one (or the switch is off), there are no points, EI_given is zero,
 // fy or Es does not read as a number, or no fit can be made. Its elastic
 // stiffness is the secant of the first point whose steel stress reaches fy
-// (EI_given when none does).
+// (EI_given when none does). The fit is the given service's.
 std::optional<IdealCaltrans> _steel_caltrans(const Section& section, std::string_view units,
-                                             const std::vector<moment_curvature::MPhiPoint>& pts, double EI_given);
+                                             const std::vector<moment_curvature::MPhiPoint>& pts, double EI_given,
+                                             const LayananSweep& layanan = layanan_sweep_mesin());
 
 // (EI function, largest fibre moment, stiffness) of a steel section at
 // thrust P: the fibre curve with Es·I, or, when the section is idealised,
@@ -40,6 +41,7 @@ struct SteelEI {
     double Mp = 0.0;
     double EI = 0.0;
 };
-std::optional<SteelEI> _steel_fiber_mphi(const Section& section, std::string_view units, double P, int nslices);
+std::optional<SteelEI> _steel_fiber_mphi(const Section& section, std::string_view units, double P, int nslices,
+                                         const LayananSweep& layanan = layanan_sweep_mesin());
 
 }  // namespace kelvara::core::steel_fiber

@@ -71,7 +71,7 @@ std::vector<double> _steel_mphi_grid(const Section& section, std::string_view un
 }
 
 std::optional<TitikBaja> _steel_mphi_pts(const Section& section, std::string_view units, double P, int nslices,
-                                         bool ei_only) {
+                                         bool ei_only, const LayananSweep& layanan) {
     static_cast<void>(nslices);  // the points always take the solver's own slice count
     const ProfilSerat prof = _steel_profile(section, units);
     if (!prof.wof || prof.h <= 0 || prof.I <= 0) return std::nullopt;
@@ -114,7 +114,7 @@ std::optional<TitikBaja> _steel_mphi_pts(const Section& section, std::string_vie
     const double eps_ax = (b.Es > 0 && A_geom > 0) ? std::fabs(P) / (b.Es * A_geom) : 0.0;
     const double grid_P = ei_only ? 0.0 : P;
     for (const double phi : _steel_mphi_grid(section, units, prof.h, b.fy, b.Es, grid_P)) {
-        const mc::MPhiPoint pt = mphi_point(sec, conc, P, phi, _IRIS_BAJA_MPHI);
+        const mc::MPhiPoint pt = mphi_point(layanan, sec, conc, P, phi, _IRIS_BAJA_MPHI);
         out.pts.push_back(mc::MPhiPoint{.phi = phi,
                                         .M = pt.M,
                                         .EI = phi > 0 ? pt.M / phi : out.EI_given,

@@ -15,6 +15,7 @@
 
 #include "core/moment_curvature/records.h"
 #include "core/project/records.h"
+#include "core/steel_fiber/sweep_services.h"
 
 namespace kelvara::core::steel_fiber {
 
@@ -45,10 +46,12 @@ struct TitikBaja {
 // usable steel profile. `nslices` has no effect: the point solver always
 // gets its own slice count. With `ei_only` the grid is the zero-thrust grid
 // and the ceiling is tested without the axial strain; the points are still
-// solved at P. Each point keeps the solver's convergence flag.
-// AxialCapacityError for a thrust on a rolled Pipe or beyond 1.02 times the
-// squash load; the point solver's errors and Dibatalkan pass through.
+// solved at P, by the given service. Each point keeps the solver's
+// convergence flag. AxialCapacityError for a thrust on a rolled Pipe or
+// beyond 1.02 times the squash load; the point solver's errors and
+// Dibatalkan pass through.
 std::optional<TitikBaja> _steel_mphi_pts(const Section& section, std::string_view units, double P = 0.0,
-                                         int nslices = 120, bool ei_only = false);
+                                         int nslices = 120, bool ei_only = false,
+                                         const LayananSweep& layanan = layanan_sweep_mesin());
 
 }  // namespace kelvara::core::steel_fiber

@@ -1,12 +1,11 @@
 // The two services of the moment-curvature engine that a steel curve uses
 // but does not own: the neutral-axis point at a prescribed curvature and
 // thrust, and the equivalent elastic-perfectly-plastic (CALTRANS) fit of a
-// point list. The engine's own point solver and fit are in place from the
-// start; tests put stand-ins in their place for their scope with
-// PasangLayanan (to record the calls a curve makes, or to give it points
-// and fits of their choosing).
+// point list. The functions of a steel curve take them as an argument whose
+// default is the engine's own; tests pass stand-ins (to record the calls a
+// curve makes, or to give it points and fits of their choosing).
 //
-// A service that has been removed raises NotImplementedError naming it.
+// A service left empty raises NotImplementedError naming it.
 #pragma once
 
 #include <functional>
@@ -42,31 +41,13 @@ struct LayananSweep {
 };
 
 // The engine's own services.
-LayananSweep layanan_sweep_mesin();
+const LayananSweep& layanan_sweep_mesin();
 
-// Installs the services for the process; an empty member removes that one.
-// Safe from any thread; a computation already running keeps what it took.
-void pasang_layanan_sweep(LayananSweep layanan);
-
-// The installed services (callers copy what they use).
-LayananSweep layanan_sweep();
-
-// Calls through the installed service; NotImplementedError when absent.
-moment_curvature::MPhiPoint mphi_point(const moment_curvature::FiberSection& sec,
+// Calls through the given service; NotImplementedError when it is empty.
+moment_curvature::MPhiPoint mphi_point(const LayananSweep& layanan, const moment_curvature::FiberSection& sec,
                                        const moment_curvature::Concrete& conc, double P, double phi, int nslices);
-std::optional<IdealCaltrans> caltrans_idealize(const std::vector<moment_curvature::MPhiPoint>& pts, double eps_y,
+std::optional<IdealCaltrans> caltrans_idealize(const LayananSweep& layanan,
+                                               const std::vector<moment_curvature::MPhiPoint>& pts, double eps_y,
                                                std::optional<double> ei_el_override);
-
-// Holds other services for its scope and puts the former ones back after.
-class PasangLayanan {
-public:
-    explicit PasangLayanan(LayananSweep layanan) : lama_(layanan_sweep()) { pasang_layanan_sweep(std::move(layanan)); }
-    ~PasangLayanan() { pasang_layanan_sweep(std::move(lama_)); }
-    PasangLayanan(const PasangLayanan&) = delete;
-    PasangLayanan& operator=(const PasangLayanan&) = delete;
-
-private:
-    LayananSweep lama_;
-};
 
 }  // namespace kelvara::core::steel_fiber

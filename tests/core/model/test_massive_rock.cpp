@@ -26,17 +26,13 @@ struct EiTetap final : analysis::FungsiEI {
 // otherwise; a thrust of 999 fails. Counts its builds.
 struct PembangunUji {
     std::shared_ptr<std::atomic<int>> n = std::make_shared<std::atomic<int>>(0);
-    // The builder in place before, put back on leaving.
-    model::PembangunMphi sebelumnya;
-    PembangunUji() {
-        auto cnt = n;
-        sebelumnya = pasang_pembangun_mphi([cnt](const Section&, std::string_view, double P) -> std::optional<HasilMphi> {
+    PembangunMphi bangun() const {
+        return [cnt = n](const Section&, std::string_view, double P) -> std::optional<HasilMphi> {
             ++*cnt;
             if (P == 999.0) throw ValueError("beyond capacity");
             return HasilMphi{std::make_shared<EiTetap>(2e5 - 50.0 * P), 100.0, 1e5};
-        });
+        };
     }
-    ~PembangunUji() { pasang_pembangun_mphi(std::move(sebelumnya)); }
 };
 
 Section mcap(double top, double bottom) {
@@ -97,22 +93,23 @@ TEST(MassiveInitialEi, ElasticNoneAndNonlinear) {
     EXPECT_EQ(_massive_rock_initial_ei(&m, "SI", 1e5, cache), 1e5);
     Map cache2;
     PembangunUji uji;
-    EXPECT_EQ(_massive_rock_initial_ei(&m, "SI", 1e5, cache2), 2e5);
-    EXPECT_EQ(_massive_rock_initial_ei(&m, "SI", 1e5, cache2, true), 2e5);
+    EXPECT_EQ(_massive_rock_initial_ei(&m, "SI", 1e5, cache2, false, uji.bangun()), 2e5);
+    EXPECT_EQ(_massive_rock_initial_ei(&m, "SI", 1e5, cache2, true, uji.bangun()), 2e5);
     EXPECT_EQ(*uji.n, 1);
 }
 
 TEST(MassiveThrust, CarriesTheCurveOverToTheThrustEi) {
     PembangunUji uji;
+    const PembangunMphi mphi = uji.bangun();
     const Section m = mcap(0, 10);
     const py::PyCurve cv = batu(2e5);
     ASSERT_TRUE(cv.info.contains("mb"));
     Map base, thr;
-    EXPECT_FALSE(_skala_massive_thrust(cv, &m, "SI", 1e5, 0.0, base, thr));
+    EXPECT_FALSE(_skala_massive_thrust(cv, &m, "SI", 1e5, 0.0, base, thr, mphi));
     const Section e = test::elastis(0, 10);
-    EXPECT_FALSE(_skala_massive_thrust(cv, &e, "SI", 1e5, 100.0, base, thr));
-    EXPECT_FALSE(_skala_massive_thrust(cv, nullptr, "SI", 1e5, 100.0, base, thr));
-    const auto s = _skala_massive_thrust(cv, &m, "SI", 1e5, 1000.0, base, thr);
+    EXPECT_FALSE(_skala_massive_thrust(cv, &e, "SI", 1e5, 100.0, base, thr, mphi));
+    EXPECT_FALSE(_skala_massive_thrust(cv, nullptr, "SI", 1e5, 100.0, base, thr, mphi));
+    const auto s = _skala_massive_thrust(cv, &m, "SI", 1e5, 1000.0, base, thr, mphi);
     ASSERT_TRUE(s);
     const double scale = std::pow((2e5 - 50.0 * 1000.0) / 2e5, py::MASSIVE_EI_EXPONENT);
     EXPECT_EQ(s->es_initial, cv.es_initial * scale);
@@ -123,16 +120,16 @@ TEST(MassiveThrust, CarriesTheCurveOverToTheThrustEi) {
         EXPECT_NEAR(s->p(y), cv.p(y * scale), 1e-9 * cv.pu);
     }
     // Signed thrusts are separate entries; a failing build leaves 0.0 and the curve.
-    EXPECT_TRUE(_skala_massive_thrust(cv, &m, "SI", 1e5, -1000.0, base, thr));
-    EXPECT_FALSE(_skala_massive_thrust(cv, &m, "SI", 1e5, 999.0, base, thr));
+    EXPECT_TRUE(_skala_massive_thrust(cv, &m, "SI", 1e5, -1000.0, base, thr, mphi));
+    EXPECT_FALSE(_skala_massive_thrust(cv, &m, "SI", 1e5, 999.0, base, thr, mphi));
     EXPECT_EQ(thr.size(), 3u);
     const int n = *uji.n;
-    EXPECT_FALSE(_skala_massive_thrust(cv, &m, "SI", 1e5, 999.0, base, thr));
+    EXPECT_FALSE(_skala_massive_thrust(cv, &m, "SI", 1e5, 999.0, base, thr, mphi));
     EXPECT_EQ(*uji.n, n);  // remembered, not built again
     // A curve that is not massive rock is left alone.
     py::PyCurve lain = cv;
     lain.info.erase("mb");
-    EXPECT_FALSE(_skala_massive_thrust(lain, &m, "SI", 1e5, 1000.0, base, thr));
+    EXPECT_FALSE(_skala_massive_thrust(lain, &m, "SI", 1e5, 1000.0, base, thr, mphi));
 }
 
 TEST(MassiveThrust, ListFormAndPrintedThrust) {
@@ -143,9 +140,9 @@ TEST(MassiveThrust, ListFormAndPrintedThrust) {
     model.EI = {1e5, 1e5, 1e5};
     model.node_section = {p.sections[0], std::nullopt};
     DaftarKurva curves = {batu(2e5), batu(2e5), std::nullopt};
-    const DaftarKurva sama = _kurva_massive_thrust(p, model, curves, 0.0);
+    const DaftarKurva sama = _kurva_massive_thrust(p, model, curves, 0.0, uji.bangun());
     EXPECT_EQ(sama[0]->p_of_y, curves[0]->p_of_y);
-    const DaftarKurva baru = _kurva_massive_thrust(p, model, curves, 1000.0);
+    const DaftarKurva baru = _kurva_massive_thrust(p, model, curves, 1000.0, uji.bangun());
     EXPECT_NE(baru[0]->p_of_y, curves[0]->p_of_y);
     EXPECT_EQ(baru[1]->p_of_y, curves[1]->p_of_y);  // no section at that node
     EXPECT_FALSE(baru[2]);
@@ -189,7 +186,7 @@ TEST(MassiveInModel, NodesTakeTheZeroThrustEi) {
     PembangunUji uji;
     Project p = test::tiang(4.0, 4, {{20.0, test::tanah("massive_rock", BATU, 25.0, 26.0)}});
     p.sections = {mcap(0, 4)};
-    const analysis::PileModel m = build_model(p);
+    const analysis::PileModel m = build_model(p, {.section_ei = uji.bangun()});
     ASSERT_TRUE(m.curves[2]);
     py::PyGeom g;
     g.b = m.b[2];

@@ -7,7 +7,7 @@
 
 #include "core/base/json.h"
 #include "core/model_check/soil_check_test_util.h"
-#include "core/project/blank_project.h"
+#include "core/new_project/blank_project.h"
 #include "core/project/project_file.h"
 
 namespace kelvara::core::model_check {
@@ -61,10 +61,10 @@ TEST(BrokenProjects, BlankProjectIsCheckedWithoutFailing) {
     // than the pile; the check says so and nothing else.
     // Its elastic section needs no moment-curvature relation; the quick
     // check does not ask the engine, which is not part of this build.
-    const Project p = blank_project();
+    const Project p = new_project::blank_project();
     EXPECT_EQ(uji::kode(_periksa_tanah(p, p.options, true)), (Kode{"SOIL-STRENGTH-ZERO", "PROFILE-ABOVE-TIP"}));
     // Filled in, it passes.
-    Project isi = blank_project();
+    Project isi = new_project::blank_project();
     isi.soils[0].params.set("cu", 20.0);
     isi.layers[0].thickness = 12.0;
     EXPECT_EQ(uji::kode(_periksa_tanah(isi, isi.options, true)), Kode{});

@@ -8,7 +8,7 @@
 #include "core/base/errors.h"
 #include "core/model_check/mphi_diagnostics.h"
 #include "core/model_check/periksa.h"
-#include "core/project/blank_project.h"
+#include "core/new_project/blank_project.h"
 #include "core/section_services/axial_capacity.h"
 #include "core/section_services/mphi_titik.h"
 #include "core/sections/registry.h"
@@ -56,7 +56,7 @@ Section bulat(std::string nama, int bars, double diameter, Map extra = {}) {
 }
 
 Project proyek(std::vector<Section> seksi, std::vector<double> axial) {
-    Project p = blank_project();
+    Project p = new_project::blank_project();
     p.options.units = "SI";
     p.sections = std::move(seksi);
     p.pile_head_loads.clear();
@@ -79,7 +79,7 @@ std::pair<double, std::int64_t> puncak(const Section& s, double P) {
 }
 
 TEST(MphiEngine, TheFullCheckOfTheBlankProjectRuns) {
-    const Project p = blank_project();
+    const Project p = new_project::blank_project();
     EXPECT_EQ(periksa(p, false), periksa(p, true));
 }
 
@@ -164,7 +164,7 @@ TEST(MphiEngine, SectionsWithoutACurveAreSkipped) {
     // Elastic and steel sections have no concrete fibre model; a prestress
     // that takes the whole compression capacity leaves no curve; a section
     // that cannot be built is passed over.
-    Section elastis = blank_project().sections.at(0);
+    Section elastis = new_project::blank_project().sections.at(0);
     Section pipa;
     pipa.name = "Pipe";
     pipa.type_key = "steel_pipe";
@@ -208,7 +208,7 @@ TEST(MphiEngine, CompressionCapacityOfTheProject) {
     ASSERT_TRUE(cap);
     EXPECT_EQ(cap, section_services::kapasitas_tekan_nominal(p));
     EXPECT_GT(*cap, 0.85 * 27579.0 * 0.6);
-    EXPECT_EQ(_kapasitas_tekan(proyek({blank_project().sections.at(0)}, {})), std::nullopt);
+    EXPECT_EQ(_kapasitas_tekan(proyek({new_project::blank_project().sections.at(0)}, {})), std::nullopt);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "core/base/errors.h"
 #include "core/input_validation/input_check.h"
 #include "core/model_check/prerun_test_util.h"
-#include "core/project/blank_project.h"
+#include "core/new_project/blank_project.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 
@@ -225,7 +225,7 @@ TEST(Periksa, TheCheckLeavesTheProjectUnchanged) {
 TEST(Periksa, BlankProjectIsExemptOnlyFromThePileLengthRule) {
     // The new project's elastic section has no modulus yet, its soft clay no
     // strength, and its 5 m layer ends above the 10 m pile's tip.
-    Project p = blank_project();
+    Project p = new_project::blank_project();
     const Kode harap = {"ELASTIC-PROPS", "SOIL-STRENGTH-ZERO", "PROFILE-ABOVE-TIP"};
     EXPECT_EQ(kode(periksa(p, true)), harap);
     EXPECT_EQ(kode(uji::cek(p)), harap);

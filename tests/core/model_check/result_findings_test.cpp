@@ -124,7 +124,7 @@ TEST(ResultFindings, AFailedRebuildIsLoggedAndGivesNoFinding) {
     EXPECT_NE(catatan[0].find("load case 3"), std::string::npos);
     EXPECT_NE(catatan[0].find("SectionError: section 1: no fibres"), std::string::npos);
 
-    // The built-in service is not wired yet: logged the same way.
+    // The runs' own service rebuilds the detail of an elastic pile: none.
     EXPECT_EQ(periksa_hasil(p, {kasus(1)}), std::vector<Temuan>{});
 }
 

@@ -17,7 +17,6 @@
 #include "core/moment_curvature/switches.h"
 #include "core/sections/registry.h"
 #include "core/steel_fiber/steel_mphi.h"
-#include "core/steel_fiber/sweep_services.h"
 
 namespace kelvara::core::moment_curvature {
 namespace {
@@ -225,10 +224,6 @@ TEST(KernelIdentity, TheSpreadBarAndConfinedRoutinesCalledDirectlyAgree) {
 }
 
 TEST(KernelIdentity, SteelTubeCurvePointsAreTheSameBits) {
-    steel_fiber::PasangLayanan layanan({.mphi_point =
-                                            [](const FiberSection& sec, const Concrete& conc, double P, double phi,
-                                               int n) { return mphi_point(sec, conc, P, phi, n); },
-                                        .caltrans_idealize = {}});
     for (const char* units : {"SI", "US"}) {
         Section s;
         s.name = "P1";

@@ -11,6 +11,7 @@
 #include "core/runs/helpers.h"
 #include "core/runs/runs.h"
 #include "core/section_services/section_mphi.h"
+#include "core/soil_profile/switches.h"
 
 namespace kelvara::core::runs {
 namespace {
@@ -21,16 +22,25 @@ std::vector<double> angka(const Value& v) {
     return out;
 }
 
-// A program that links the static module libraries gets the section EI
-// function through the runs, with nothing else of the section services named.
-TEST(RcPile, SectionEiFunctionIsRegisteredForTheRuns) {
+// The model of a run gets the section EI function from the section
+// services: in massive rock the section's EI at zero thrust, not its gross
+// EI, sets the curves.
+TEST(RcPile, SectionEiFunctionReachesTheModelOfTheRuns) {
     Project p = test::baca("rc_pile_soft_clay.json");
     p.pile_head_loads.resize(1);
-    (void)run_all(p);
-    const auto r = model::build_section_mphi(p.sections.at(0), "SI", 500.0);
-    ASSERT_TRUE(r.has_value());
-    EXPECT_NE(r->ei_of_curvature, nullptr);
-    EXPECT_GT(r->m_nominal, 0.0);
+    p.soils[0].model_key = "massive_rock";
+    p.soils[0].params =
+        Map{{"sci", 20000.0}, {"mi", 10.0}, {"nu", 0.25}, {"gsi", 50.0}, {"Ei_intact", 5e6}, {"Erm", 0.0}};
+    const auto run = run_all(p);
+    const Value* memo = run.model.info.get("_massive_rock_initial_ei");
+    ASSERT_TRUE(memo && memo->is_map());
+    const std::vector<std::string> keys = memo->as_map().keys();
+    ASSERT_EQ(keys.size(), 1u);
+    const auto r = model::build_section_mphi(section_services::section_ei_for_model, p.sections.at(0), "SI", 0.0);
+    ASSERT_TRUE(r && r->ei_of_curvature);
+    const double ei = (*r->ei_of_curvature)(analysis::_PHI_SEED.get());
+    EXPECT_NE(ei, run.model.EI.at(0)) << "the model's own EI, which a model without the builder takes";
+    EXPECT_EQ(memo->as_map().at(keys[0]).to_double(), ei);
 }
 
 // A nonlinear pile and the EI its peak must have fallen below, relative to

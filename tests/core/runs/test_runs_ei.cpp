@@ -53,11 +53,9 @@ struct Pembangun {
     std::string tanpa_kurva;  // a section name that builds to nothing
     double batas_aksial = 1e300;
 
-    // The builder in place before, put back on leaving.
-    model::PembangunMphi sebelumnya;
-    Pembangun() {
-        sebelumnya = model::pasang_pembangun_mphi([this](const Section& s, std::string_view, double P)
-                                         -> std::optional<model::HasilMphi> {
+    // The builder the runs are given; it lives no longer than this object.
+    model::PembangunMphi bangun() {
+        return [this](const Section& s, std::string_view, double P) -> std::optional<model::HasilMphi> {
             panggilan.push_back({s.name, P});
             if (std::fabs(P) > batas_aksial) throw AxialCapacityError("thrust beyond the axial capacity");
             if (s.name == tanpa_kurva) return model::HasilMphi{nullptr, 0.0, 0.0};
@@ -65,9 +63,8 @@ struct Pembangun {
             auto f = std::make_shared<const solver::FungsiEITabel>(std::vector<double>{0.001, 0.01},
                                                                    std::vector<double>{ei * 0.001, ei * 0.002}, ei);
             return model::HasilMphi{f, 0.0, ei};
-        });
+        };
     }
-    ~Pembangun() { model::pasang_pembangun_mphi(std::move(sebelumnya)); }
 };
 
 TEST(BuildEiOfM, ElasticPileHasNoFunctionsAndNoCache) {
@@ -75,7 +72,7 @@ TEST(BuildEiOfM, ElasticPileHasNoFunctionsAndNoCache) {
     Project p;
     p.sections = {seksi("elastic", 0, 10)};
     auto m = model_dari(p, 5);
-    const auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0);
+    const auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0, b.bangun());
     EXPECT_FALSE(ei);
     EXPECT_FALSE(adaptif);
     EXPECT_FALSE(m._mphi_build_cache);
@@ -88,13 +85,13 @@ TEST(BuildEiOfM, SteelMakesItAdaptiveAndNullCurvesAreCached) {
     Project p;
     p.sections = {seksi("steel_pipe", 0, 10)};
     auto m = model_dari(p, 4);
-    auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0);
+    auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0, b.bangun());
     ASSERT_TRUE(ei);
     EXPECT_EQ(ei->size(), 4u);
     for (const auto& f : *ei) EXPECT_EQ(f, nullptr);
     EXPECT_TRUE(adaptif);
     EXPECT_EQ(m.EI, std::vector<double>(4, 1e5));
-    _build_ei_of_M(p, m, 0.0);
+    _build_ei_of_M(p, m, 0.0, b.bangun());
     EXPECT_EQ(b.panggilan.size(), 1u) << "the null result was cached";
 }
 
@@ -105,7 +102,7 @@ TEST(BuildEiOfM, CapWithoutCapacityIsNotNonlinearButStillAdaptive) {
         p.sections = {seksi("elastic_mcap", 0, 10)};
         p.sections[0].params.set("plas_mom_cap", cap);
         auto m = model_dari(p, 3);
-        const auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0);
+        const auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0, b.bangun());
         EXPECT_FALSE(ei);
         EXPECT_TRUE(adaptif);
     }
@@ -116,7 +113,7 @@ TEST(BuildEiOfM, NodesOfOneSectionShareOneCurveAcrossNearlyEqualThrusts) {
     Project p;
     p.sections = {seksi("round_concrete", 0, 2, "A"), seksi("round_concrete", 2, 4, "A")};
     auto m = model_dari(p, 5);  // nodes 0,1,2 in the first record, 3,4 in the second
-    const auto [ei1, ad1] = _build_ei_of_M(p, m, 100.0);
+    const auto [ei1, ad1] = _build_ei_of_M(p, m, 100.0, b.bangun());
     ASSERT_TRUE(ei1);
     EXPECT_FALSE(ad1);
     const auto& v = *ei1;
@@ -125,17 +122,17 @@ TEST(BuildEiOfM, NodesOfOneSectionShareOneCurveAcrossNearlyEqualThrusts) {
     EXPECT_EQ(v[3], v[4]);
     EXPECT_NE(v[2], v[3]) << "an equal section with its own record has its own entry";
     ASSERT_EQ(b.panggilan.size(), 2u);
-    const auto [ei2, ad2] = _build_ei_of_M(p, m, 100.0000000001);
+    const auto [ei2, ad2] = _build_ei_of_M(p, m, 100.0000000001, b.bangun());
     EXPECT_EQ(b.panggilan.size(), 2u) << "thrusts equal to 9 decimals share the curve";
     EXPECT_EQ((*ei2)[0], v[0]);
     EXPECT_EQ(b.panggilan[0].P, 100.0);
     EXPECT_EQ(m.EI[0], 2e5 + 100.0) << "seeded from the curve";
-    _build_ei_of_M(p, m, 100.000001);
+    _build_ei_of_M(p, m, 100.000001, b.bangun());
     EXPECT_EQ(b.panggilan.size(), 4u);
     // Section data changed under the same model: never the old data's curve.
     for (int i = 0; i < 3; ++i) m.node_section[i]->params.set("diameter", 900);
     p.sections[0].params.set("diameter", 900);
-    const auto [ei3, ad3] = _build_ei_of_M(p, m, 100.0);
+    const auto [ei3, ad3] = _build_ei_of_M(p, m, 100.0, b.bangun());
     EXPECT_EQ(b.panggilan.size(), 5u);
     EXPECT_NE((*ei3)[0], v[0]);
     EXPECT_EQ((*ei3)[3], v[3]);
@@ -150,7 +147,7 @@ TEST(BuildEiOfM, NegativeSeedOnlyForBuiltCurves) {
     u.params.set("mphi_thrusts", Value(List{Value(List{Value(0.0), Value(List{Value(List{Value(0.001), Value(-1.0)})})})}));
     p.sections = {seksi("round_concrete", 0, 2, "A"), u};
     auto m = model_dari(p, 5);
-    _build_ei_of_M(p, m, 0.0);
+    _build_ei_of_M(p, m, 0.0, b.bangun());
     // The global series is on (a user section exists): A's curve sits at
     // thrust 0 of the run's own series and is interpolated on U's series.
     EXPECT_EQ(m.EI[0], -3e4);
@@ -164,7 +161,7 @@ TEST(BuildEiOfM, UserSectionsSeedPositiveValuesAndAreNotCached) {
     u.params.set("mphi_thrusts", Value(List{Value(List{Value(0.0), Value(List{Value(List{Value(0.002), Value(60.0)})})})}));
     p.sections = {u};
     auto m = model_dari(p, 3);
-    const auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0);
+    const auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0, b.bangun());
     ASSERT_TRUE(ei);
     EXPECT_NE((*ei)[0], (*ei)[1]) << "a new function per node";
     EXPECT_DOUBLE_EQ(m.EI[0], 30000.0);
@@ -190,7 +187,7 @@ TEST(BuildEiOfM, GlobalModeTiesEachSectionToTheUserSeriesAboveIt) {
                   seksi("round_concrete", 8, 10, "C")};
     auto m = model_dari(p, 11);
     // Px on the first global position (30): curve 0 of each section's own series.
-    _build_ei_of_M(p, m, 30.0);
+    _build_ei_of_M(p, m, 30.0, b.bangun());
     std::map<std::string, std::vector<double>> dibangun;
     for (const auto& c : b.panggilan) dibangun[c.nama].push_back(c.P);
     EXPECT_EQ(dibangun["A"], std::vector<double>{0.0}) << "above every user section: the run's series";
@@ -198,7 +195,7 @@ TEST(BuildEiOfM, GlobalModeTiesEachSectionToTheUserSeriesAboveIt) {
     EXPECT_EQ(dibangun["C"], std::vector<double>{30.0});
     // Halfway between the positions: the section's curves 0 and 1, mixed.
     b.panggilan.clear();
-    const auto [ei, ad] = _build_ei_of_M(p, m, 35.0);
+    const auto [ei, ad] = _build_ei_of_M(p, m, 35.0, b.bangun());
     dibangun.clear();
     for (const auto& c : b.panggilan) dibangun[c.nama].push_back(c.P);
     EXPECT_EQ(dibangun["A"], std::vector<double>{50.0});
@@ -209,7 +206,7 @@ TEST(BuildEiOfM, GlobalModeTiesEachSectionToTheUserSeriesAboveIt) {
     // initial series: A is built at the new series, not taken from before.
     b.panggilan.clear();
     p.pile_head_loads[1].axial = 80.0;
-    const auto [ei2, ad2] = _build_ei_of_M(p, m, 35.0);
+    const auto [ei2, ad2] = _build_ei_of_M(p, m, 35.0, b.bangun());
     dibangun.clear();
     for (const auto& c : b.panggilan) dibangun[c.nama].push_back(c.P);
     EXPECT_EQ(dibangun["A"], std::vector<double>{80.0});
@@ -222,14 +219,14 @@ TEST(BuildEiOfM, AxialCapacityDirectRaisesGlobalGivesTheZeroMarker) {
     Project p;
     p.sections = {seksi("round_concrete", 0, 10, "A")};
     auto m = model_dari(p, 3);
-    EXPECT_THROW(_build_ei_of_M(p, m, 600.0), AxialCapacityError);
+    EXPECT_THROW(_build_ei_of_M(p, m, 600.0, b.bangun()), AxialCapacityError);
     Section u = seksi("user_nonlinear", 10, 20, "U");
     u.params.set("mphi_thrusts", tabel_user({0.0}));
     p.sections.push_back(u);
     p.pile_head_loads.resize(1);
     p.pile_head_loads[0].axial = 600.0;
     auto m2 = model_dari(p, 3);
-    const auto [ei, ad] = _build_ei_of_M(p, m2, 600.0);
+    const auto [ei, ad] = _build_ei_of_M(p, m2, 600.0, b.bangun());
     ASSERT_TRUE(ei);
     EXPECT_TRUE((*ei)[0]->_ei_nol());
     EXPECT_EQ(m2.EI[0], 1e5);

@@ -14,10 +14,10 @@ namespace {
 struct PembangunKosong {
     int panggilan = 0;
     bool ada_kurva = false;
-    // The builder in place before, put back on leaving.
-    model::PembangunMphi sebelumnya;
-    PembangunKosong() {
-        sebelumnya = model::pasang_pembangun_mphi([this](const Section&, std::string_view, double P) -> std::optional<model::HasilMphi> {
+    // The builder the model and the run are given; it lives no longer than
+    // this object.
+    model::PembangunMphi bangun() {
+        return [this](const Section&, std::string_view, double P) -> std::optional<model::HasilMphi> {
             ++panggilan;
             if (!ada_kurva) return model::HasilMphi{nullptr, 0.0, 0.0};
             const double ei = 2e5 + P;
@@ -25,9 +25,8 @@ struct PembangunKosong {
             auto f = std::make_shared<const solver::FungsiEITabel>(std::vector<double>{1e-6, 1e-5},
                                                                    std::vector<double>{ei * 1e-6, ei * 1e-5}, ei);
             return model::HasilMphi{f, 0.0, ei};
-        });
+        };
     }
-    ~PembangunKosong() { model::pasang_pembangun_mphi(std::move(sebelumnya)); }
 };
 
 Project proyek() {
@@ -55,8 +54,8 @@ Project proyek() {
 TEST(LoadCaseRunEi, SectionWithoutCurvesEndsTheCaseWithZeroStiffness) {
     PembangunKosong b;
     Project p = proyek();
-    auto m = model::build_model(p);
-    const auto lc = run_load_case(p, m, p.pile_head_loads[0]);
+    auto m = model::build_model(p, {.section_ei = b.bangun()});
+    const auto lc = run_load_case(p, m, p.pile_head_loads[0], 1, false, {}, b.bangun());
     EXPECT_FALSE(lc.solve.converged);
     EXPECT_EQ(lc.solve.abort_reason, "ei_nol");
     EXPECT_GT(b.panggilan, 0);
@@ -66,8 +65,8 @@ TEST(LoadCaseRunEi, CurvatureBeyondTheCurveIsWarnedAbout) {
     PembangunKosong b;
     b.ada_kurva = true;
     Project p = proyek();
-    auto m = model::build_model(p);
-    const auto lc = run_load_case(p, m, p.pile_head_loads[0]);
+    auto m = model::build_model(p, {.section_ei = b.bangun()});
+    const auto lc = run_load_case(p, m, p.pile_head_loads[0], 1, false, {}, b.bangun());
     const Value* w = lc.solve.info.get("curvature_limit_warning");
     ASSERT_TRUE(w);
     EXPECT_GT(w->as_map().get("ratio")->as_real(), 1.000000001);

@@ -67,9 +67,13 @@ TEST(SectionMphi, ASwitchWrittenLaterNeverReceivesAnEarlierCurve) {
 
 TEST(SectionMphi, ModelBuilderReceivesTheSameResult) {
     const Section s = beton(31.0);
-    const auto via_model = model::build_section_mphi(s, "US", 0.0);
+    const auto via_model = model::build_section_mphi(section_ei_for_model, s, "US", 0.0);
     ASSERT_TRUE(via_model);
-    EXPECT_EQ(via_model->ei_of_curvature, build_section_mphi(s, "US", 0.0)->ei);
+    const HasilSeksiPtr own = build_section_mphi(s, "US", 0.0);
+    EXPECT_EQ(via_model->ei_of_curvature, own->ei);
+    EXPECT_EQ(via_model->m_nominal, own->Mn);
+    EXPECT_EQ(via_model->ei_gross, own->ei_gross);
+    EXPECT_FALSE(section_ei_for_model(make("elastic", "US"), "US", 0.0));
 }
 
 TEST(SectionMphi, ThrustBeyondCapacityRaisesAndStoresNothing) {

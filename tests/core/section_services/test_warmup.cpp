@@ -21,13 +21,6 @@
 namespace kelvara::core::section_services {
 namespace {
 
-// Holds other kernel services for its scope.
-struct Kernel {
-    explicit Kernel(LayananKernel l) : lama(layanan_kernel()) { pasang_layanan_kernel(std::move(l)); }
-    ~Kernel() { pasang_layanan_kernel(lama); }
-    LayananKernel lama;
-};
-
 struct Ukuran {
     std::size_t mphi = ukuran_mphi_cache(), titik = _mphi_titik_cache_size(), hasil = ukuran_hasil_cache(),
                 serat = fiber_builders::_serat_cache_size();
@@ -36,31 +29,25 @@ struct Ukuran {
 
 TEST(Warmup, NothingRunsWithoutKernels) {
     std::atomic<int> solver{0};
-    Kernel k({nullptr, [&] { ++solver; }});
-    EXPECT_FALSE(panaskan_kernel());
-    Kernel off({[] { return false; }, [&] { ++solver; }});
-    EXPECT_FALSE(panaskan_kernel("US"));
+    EXPECT_FALSE(panaskan_kernel("SI", {nullptr, [&] { ++solver; }}));
+    EXPECT_FALSE(panaskan_kernel("US", {[] { return false; }, [&] { ++solver; }}));
     EXPECT_EQ(solver, 0);
 }
 
 TEST(Warmup, RunsOnPrivateSectionsAndLeavesTheCachesAlone) {
     for (const char* units : {"SI", "US"}) {
         std::atomic<int> solver{0};
-        Kernel k({[] { return true; }, [&] { ++solver; }});
         const Ukuran sebelum;
-        const auto t = panaskan_kernel(units);
+        const auto t = panaskan_kernel(units, {[] { return true; }, [&] { ++solver; }});
         ASSERT_TRUE(t) << units;
         EXPECT_GT(*t, 0.0);
         EXPECT_EQ(solver, 1);
         EXPECT_EQ(Ukuran{}, sebelum);
     }
-    Kernel tanpa_solver({[] { return true; }, nullptr});
-    EXPECT_TRUE(panaskan_kernel());
+    EXPECT_TRUE(panaskan_kernel("SI", {[] { return true; }, nullptr}));
 }
 
 TEST(Warmup, DefaultProvidersWarmTheRealKernels) {
-    // Another test may have left fakes installed; start from the defaults.
-    Kernel bawaan(layanan_kernel_bawaan());
     if (const char* nb = std::getenv("FENMARK_NB"); nb && std::string(nb) == "0") GTEST_SKIP() << "kernels off";
     for (const char* units : {"SI", "US"}) {
         const Ukuran sebelum;
@@ -81,7 +68,6 @@ TEST(Warmup, SolverWarmupRunsOnItsOwnPile) {
 }
 
 TEST(Warmup, MasterSwitchOffMeansNone) {
-    Kernel bawaan(layanan_kernel_bawaan());
     settings::ScopedOverride off(moment_curvature::_NB_AKTIF, false);
     EXPECT_FALSE(panaskan_kernel());
 }
@@ -107,8 +93,7 @@ TEST(Warmup, EnvironmentOffMeansNone) {
 }
 
 TEST(Warmup, ThreadSwallowsFailures) {
-    Kernel k({[] { return true; }, [] { throw RuntimeError("kernel failed"); }});
-    std::thread t = mulai_panaskan_kernel();
+    std::thread t = mulai_panaskan_kernel("SI", {[] { return true; }, [] { throw RuntimeError("kernel failed"); }});
     t.join();  // the failure stays on the thread
     SUCCEED();
 }

@@ -13,6 +13,7 @@
 #include "core/project/project_file.h"
 #include "core/soil_profile/memo_stores.h"
 #include "core/special/critical_length.h"
+#include "core/special/varlen.h"
 
 namespace kelvara::core::special {
 namespace {
@@ -123,12 +124,19 @@ TEST(CriticalLength, NonPositiveBlockLengths) {
     ASSERT_EQ(rows.size(), 1u);
 }
 
-TEST(CriticalLength, InstalledAsTheLengthSweepService) {
+TEST(CriticalLength, TheDefaultLengthSweepService) {
     Project p = baca("soft_clay.json");
     ArgsSweep a;
     a.frac_min = 0.95;
+    const LayananPanjang bawaan;
     EXPECT_EQ(critical_length(p, a).size(), 2u);
+    EXPECT_EQ(bawaan.critical_length(p, a).size(), 2u);
     EXPECT_EQ(_var_len_lengths(18.0, 2.0, 8.0, 30.0, 0.2, 0.05, 3, 0, nullptr), (std::vector<double>{18, 10, 2}));
+    EXPECT_EQ(bawaan.var_len_lengths(18.0, 2.0, 8.0, 30.0, 0.2, 0.05, 3, 0, nullptr),
+              (std::vector<double>{18, 10, 2}));
+    p.special.var_len_shear = 80.0;
+    ASSERT_TRUE(bawaan.beban_kontrol_varlen(p.special));
+    EXPECT_EQ(bawaan.beban_kontrol_varlen(p.special)->v1, hitung_beban_kontrol_varlen(p.special)->v1);
 }
 
 }  // namespace

@@ -44,25 +44,24 @@ KombinasiTerfaktor kombinasi(double phiv = 0.85) {
 }
 
 TEST(KapasitasGeserLrfd, RulesInOrder) {
-    LayananKapasitasLrfd stub;
-    stub.shear_capacity = [](const Section& s, std::string_view) -> std::optional<std::tuple<double, double, double>> {
+    const KapasitasGeser stub = [](const Section& s,
+                                   std::string_view) -> std::optional<std::tuple<double, double, double>> {
         if (truthy_at(s.params, "confined")) return std::nullopt;
         return std::tuple{100.0, 150.0, 250.0};
     };
-    pasang_layanan_kapasitas_lrfd(stub);
     Map est{{"estimate_resistance", true}, {"shear_cap", 300.0}};
-    EXPECT_EQ(_kapasitas_geser_lrfd(bagian("elastic", 1, {{"shear_cap", 500.0}}), "SI", 0.85),
+    EXPECT_EQ(_kapasitas_geser_lrfd(bagian("elastic", 1, {{"shear_cap", 500.0}}), "SI", 0.85, stub),
               (std::pair<std::optional<double>, double>{std::nullopt, 0.85}));
-    EXPECT_EQ(_kapasitas_geser_lrfd(bagian("rect_concrete", 1, est), "SI", 0.85),
+    EXPECT_EQ(_kapasitas_geser_lrfd(bagian("rect_concrete", 1, est), "SI", 0.85, stub),
               (std::pair<std::optional<double>, double>{250.0, 0.75}));
     Map terkekang = est;
     terkekang.set("confined", true);
-    EXPECT_EQ(_kapasitas_geser_lrfd(bagian("rect_concrete", 1, terkekang), "SI", 0.85),
+    EXPECT_EQ(_kapasitas_geser_lrfd(bagian("rect_concrete", 1, terkekang), "SI", 0.85, stub),
               (std::pair<std::optional<double>, double>{0.0, 0.75}));
-    EXPECT_EQ(_kapasitas_geser_lrfd(bagian("steel_pipe", 1, est), "SI", 0.85),
+    EXPECT_EQ(_kapasitas_geser_lrfd(bagian("steel_pipe", 1, est), "SI", 0.85, stub),
               (std::pair<std::optional<double>, double>{300.0, 0.85}));
     for (const Value& v : {Value(0.0), Value(-5.0), Value("lots")}) {
-        EXPECT_FALSE(_kapasitas_geser_lrfd(bagian("steel_pipe", 1, {{"shear_cap", v}}), "SI", 0.85).first);
+        EXPECT_FALSE(_kapasitas_geser_lrfd(bagian("steel_pipe", 1, {{"shear_cap", v}}), "SI", 0.85, stub).first);
     }
 }
 

@@ -149,25 +149,3 @@ TEST(LrfdCombinations, MapFormKeepsTheKeyOrder) {
 
 }  // namespace
 }  // namespace kelvara::core::special
-
-#include "core/model_check/special_services.h"
-
-namespace kelvara::core::special {
-namespace {
-
-TEST(LrfdCombinations, TheModelCheckReadsThemThroughItsService) {
-    Project p;
-    LRFDLoad l;
-    l.axial = 100.0;
-    p.lrfd_loads = {l};
-    LRFDCase c;
-    c.factors = {1.25};
-    p.lrfd_cases = {c, c};
-    const auto maps = model_check::layanan_khusus().lrfd_combinations(p);
-    ASSERT_EQ(maps.size(), 2u);
-    EXPECT_EQ(maps[1].at("axial"), Value(125.0));
-    EXPECT_EQ(maps[0], kombinasi_map(lrfd_combinations(p)[0]));
-}
-
-}  // namespace
-}  // namespace kelvara::core::special

@@ -151,9 +151,8 @@ TEST(Pushover, SecondHingeEndsOnlyItsBranch) {
     // An elastic section has no plateau: no hinge check at all.
     EXPECT_FALSE(pushover(p).contains("_stop_2nd_hinge"));
     // A tiny plateau: the fixed head hinges at the head and in the span at once.
-    pasang_caltrans_plateau([](const Section&, std::string_view, double) { return std::optional<double>(1.0); });
-    const HasilKhusus h = pushover(p);
-    pasang_caltrans_plateau({});
+    const HasilKhusus h =
+        pushover(p, [](const Section&, std::string_view, double) { return std::optional<double>(1.0); });
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"pinned", "fixed", "_stop_2nd_hinge"}));
     const Value& s = *h.nilai("_stop_2nd_hinge");
     ASSERT_TRUE(s.is_map());

@@ -75,18 +75,17 @@ TEST(BebanSisaYvsl, LoadsOfTheLastTriedLengthCarriedToTheFullMesh) {
     ASSERT_TRUE(bs.conc);
 
     SweepPalsu palsu{p.pile_total_length / 2.0, &p};
-    pasang_layanan_panjang({[&](Project& pr, const ArgsSweep& a) {
-                                EXPECT_NE(&pr, palsu.asli);
-                                EXPECT_EQ(a.frac_min, 0.1);
-                                ++palsu.panggil;
-                                a.catat->set("L", Value(palsu.L));
-                                return std::vector<EntriTabel>{};
-                            },
-                            {},
-                            {}});
+    LayananPanjang sapuan;
+    sapuan.critical_length = [&](Project& pr, const ArgsSweep& a) {
+        EXPECT_NE(&pr, palsu.asli);
+        EXPECT_EQ(a.frac_min, 0.1);
+        ++palsu.panggil;
+        a.catat->set("L", Value(palsu.L));
+        return std::vector<EntriTabel>{};
+    };
     const double L0 = p.pile_total_length;
     bool dipakai = false;
-    const BebanSepanjang sisa = _beban_sisa_yvsl(p, model, bs, &dipakai);
+    const BebanSepanjang sisa = _beban_sisa_yvsl(p, model, bs, &dipakai, sapuan);
     EXPECT_EQ(palsu.panggil, 1);
     EXPECT_TRUE(dipakai);
     EXPECT_EQ(p.pile_total_length, L0);
@@ -105,11 +104,11 @@ TEST(BebanSisaYvsl, LoadsOfTheLastTriedLengthCarriedToTheFullMesh) {
 
     // Unchanged when the last run case does not sweep, or is deflection-type.
     p.pile_head_loads[0].compute_top_y_vs_l = false;
-    EXPECT_EQ(_beban_sisa_yvsl(p, model, bs, &dipakai).conc->size(), bs.conc->size());
+    EXPECT_EQ(_beban_sisa_yvsl(p, model, bs, &dipakai, sapuan).conc->size(), bs.conc->size());
     EXPECT_FALSE(dipakai);
     p.pile_head_loads[0].compute_top_y_vs_l = true;
     p.pile_head_loads[0].load_type = 4;
-    _beban_sisa_yvsl(p, model, bs, &dipakai);
+    _beban_sisa_yvsl(p, model, bs, &dipakai, sapuan);
     EXPECT_FALSE(dipakai);
     EXPECT_EQ(palsu.panggil, 1);
 }
@@ -130,16 +129,16 @@ TEST(AfterLengthVariation, CopyAtTheLastUsableLengthWithTheControlLoad) {
     Project p = test::baca("soft_clay.json");
     p.special.var_len_enabled = true;
     p.special.var_len_distribution = 2;
-    pasang_layanan_panjang({{},
-                            [](auto, auto, auto, double, double, double, auto, std::int64_t mode, const List*) {
-                                EXPECT_EQ(mode, 2);
-                                return std::vector<double>{5.0, -3.0, 2.0};
-                            },
-                            [](const SpecialAnalyses&) {
-                                return std::optional<BebanKontrol>(BebanKontrol{4, 0.01, 7.0, 3.0});
-                            }});
+    LayananPanjang blok;
+    blok.var_len_lengths = [](auto, auto, auto, double, double, double, auto, std::int64_t mode, const List*) {
+        EXPECT_EQ(mode, 2);
+        return std::vector<double>{5.0, -3.0, 2.0};
+    };
+    blok.beban_kontrol_varlen = [](const SpecialAnalyses&) {
+        return std::optional<BebanKontrol>(BebanKontrol{4, 0.01, 7.0, 3.0});
+    };
     const auto n0 = p.pile_head_loads.size();
-    const auto ctx = _after_length_variation(p);
+    const auto ctx = _after_length_variation(p, blok);
     ASSERT_TRUE(ctx);
     EXPECT_EQ(ctx->pile_total_length, 5.0);
     EXPECT_FALSE(ctx->special.var_len_enabled);

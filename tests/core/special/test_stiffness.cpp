@@ -106,15 +106,15 @@ TEST(PileHeadStiffness, RunsOnTheLengthSweepContextAndLeavesTheProjectAlone) {
     p.special.var_len_shear = 80.0;
     p.special.stiffness_points = 2;
     p.distributed_loads = {{0.0, 1.0, 5.0, 1.0}};
-    pasang_layanan_panjang({{},
-                            [](auto, auto, auto, double, double, double, auto, std::int64_t, const List*) {
-                                return std::vector<double>{30.0, 25.0, 20.0};
-                            },
-                            [](const SpecialAnalyses& sp) {
-                                return std::optional<BebanKontrol>(BebanKontrol{1, sp.var_len_shear, 0.0, 0.0});
-                            }});
+    LayananPanjang blok;
+    blok.var_len_lengths = [](auto, auto, auto, double, double, double, auto, std::int64_t, const List*) {
+        return std::vector<double>{30.0, 25.0, 20.0};
+    };
+    blok.beban_kontrol_varlen = [](const SpecialAnalyses& sp) {
+        return std::optional<BebanKontrol>(BebanKontrol{1, sp.var_len_shear, 0.0, 0.0});
+    };
     const Project asli = p;
-    const HasilKhusus h = pile_head_stiffness(p);
+    const HasilKhusus h = pile_head_stiffness(p, std::nullopt, blok);
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"k22", "k23", "catatan_pita", "_analysis_length", "_load_source"}));
     EXPECT_EQ(*h.nilai("_analysis_length"), Value(20.0));
     EXPECT_EQ(*h.nilai("_load_source"), Value(std::string("variable_length")));
@@ -153,16 +153,15 @@ TEST(PileHeadStiffness, LoadsLeftBehindByTheLengthSweepAreNoted) {
     p.pile_head_loads[0].compute_top_y_vs_l = true;
     p.distributed_loads = {{0.0, 2.0, 5.0, 2.0}};
     p.special.stiffness_points = 1;
-    pasang_layanan_panjang({[](Project& pr, const ArgsSweep& a) {
-                                a.catat->set("L", Value(pr.pile_total_length * 0.5));
-                                return std::vector<EntriTabel>{};
-                            },
-                            {},
-                            {}});
-    const HasilKhusus h = pile_head_stiffness(p);
+    LayananPanjang sapuan;
+    sapuan.critical_length = [](Project& pr, const ArgsSweep& a) {
+        a.catat->set("L", Value(pr.pile_total_length * 0.5));
+        return std::vector<EntriTabel>{};
+    };
+    const HasilKhusus h = pile_head_stiffness(p, std::nullopt, sapuan);
     ASSERT_NE(h.nilai("_load_note"), nullptr);
     p.pile_head_loads[0].compute_top_y_vs_l = false;
-    EXPECT_EQ(pile_head_stiffness(p).nilai("_load_note"), nullptr);
+    EXPECT_EQ(pile_head_stiffness(p, std::nullopt, sapuan).nilai("_load_note"), nullptr);
 }
 
 }  // namespace

@@ -24,18 +24,17 @@ TEST(TopYPerLc, QualifyingCasesOnlyWithDefaultsFilledIn) {
     EXPECT_TRUE(ada_topy_lc(p));
     std::vector<std::int64_t> tipe;
     const double L0 = p.pile_total_length;
-    pasang_layanan_panjang({[&](Project& pr, const ArgsSweep& a) {
-                                EXPECT_NE(&pr, &p);
-                                EXPECT_EQ(a.frac_min, 0.1);
-                                EXPECT_EQ(a.mode, std::optional<std::int64_t>(0));
-                                EXPECT_NE(a.model_per_L, nullptr);
-                                tipe.push_back(a.load->load_type);
-                                pr.pile_total_length = 1.0;  // a sweep's trial length
-                                return std::vector<EntriTabel>{List{Value(1.0)}};
-                            },
-                            {},
-                            {}});
-    const auto h = top_y_vs_length_per_lc(p, kw);
+    LayananPanjang sapuan;
+    sapuan.critical_length = [&](Project& pr, const ArgsSweep& a) {
+        EXPECT_NE(&pr, &p);
+        EXPECT_EQ(a.frac_min, 0.1);
+        EXPECT_EQ(a.mode, std::optional<std::int64_t>(0));
+        EXPECT_NE(a.model_per_L, nullptr);
+        tipe.push_back(a.load->load_type);
+        pr.pile_total_length = 1.0;  // a sweep's trial length
+        return std::vector<EntriTabel>{List{Value(1.0)}};
+    };
+    const auto h = top_y_vs_length_per_lc(p, kw, sapuan);
     EXPECT_EQ(tipe, (std::vector<std::int64_t>{1, 0}));
     ASSERT_EQ(h.size(), 2u);
     EXPECT_TRUE(h.count(1) && h.count(4));
@@ -44,7 +43,7 @@ TEST(TopYPerLc, QualifyingCasesOnlyWithDefaultsFilledIn) {
 
     p.options.mode = "lrfd";
     EXPECT_FALSE(ada_topy_lc(p));
-    EXPECT_EQ(top_y_vs_length_per_lc(p, kw).size(), 2u);  // the gate is ada_topy_lc
+    EXPECT_EQ(top_y_vs_length_per_lc(p, kw, sapuan).size(), 2u);  // the gate is ada_topy_lc
 }
 
 }  // namespace

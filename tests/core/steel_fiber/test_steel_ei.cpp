@@ -60,9 +60,9 @@ TEST(CurveEI, NoPositiveCurvatureGivesOneStiffnessWithoutATable) {
 const Section kPipe = sec("steel_pipe", {{"diameter", 24.0}, {"wall_thickness", 0.5}});
 
 TEST(SteelEI, FibreCurveWithoutIdealisation) {
-    PasangLayanan l(test::layanan_bisection());
-    const auto pts = _steel_mphi_pts(kPipe, "US", 0.0, 120);
-    const auto res = _steel_fiber_mphi(kPipe, "US", 0.0, 120);
+    const LayananSweep l = test::layanan_bisection();
+    const auto pts = _steel_mphi_pts(kPipe, "US", 0.0, 120, false, l);
+    const auto res = _steel_fiber_mphi(kPipe, "US", 0.0, 120, l);
     ASSERT_TRUE(pts && res);
     const auto* t = tabel(res->ei);
     ASSERT_TRUE(t);
@@ -106,12 +106,12 @@ LayananSweep layanan(Ideal& ideal, bool tension_stress = false) {
 
 TEST(SteelEI, IdealisedCurveIsElasticThenAPlateau) {
     Ideal ideal;
-    PasangLayanan l(layanan(ideal));
+    const LayananSweep l = layanan(ideal);
     Section s = kPipe;
     s.params["caltrans_eq"] = true;
     s.params["fy"] = 50000.0;
-    const auto pts = _steel_mphi_pts(s, "US")->pts;
-    const auto res = _steel_fiber_mphi(s, "US", 0.0, 0);
+    const auto pts = _steel_mphi_pts(s, "US", 0.0, 120, false, l)->pts;
+    const auto res = _steel_fiber_mphi(s, "US", 0.0, 0, l);
     ASSERT_TRUE(res);
     ASSERT_EQ(ideal.asked.size(), 1u);
     EXPECT_EQ(ideal.asked[0].first, 50000.0 / 29000000.0);
@@ -140,10 +140,10 @@ TEST(SteelEI, IdealisedCurveIsElasticThenAPlateau) {
 
 TEST(SteelEI, NoPointAtYieldTakesTheGrossStiffness) {
     Ideal ideal;
-    PasangLayanan l(layanan(ideal, true));
+    const LayananSweep l = layanan(ideal, true);
     Section s = kPipe;
     s.params["caltrans_eq"] = 1;
-    const auto res = _steel_fiber_mphi(s, "US", 0.0, 120);
+    const auto res = _steel_fiber_mphi(s, "US", 0.0, 120, l);
     ASSERT_TRUE(res);
     const double EI_given = 29000000.0 * _steel_profile(kPipe, "US").I;
     ASSERT_EQ(ideal.asked.size(), 1u);
@@ -153,34 +153,33 @@ TEST(SteelEI, NoPointAtYieldTakesTheGrossStiffness) {
 
 TEST(SteelEI, WhenNoIdealisationIsMade) {
     Ideal ideal;
-    PasangLayanan l(layanan(ideal));
-    const auto pts = _steel_mphi_pts(kPipe, "US")->pts;
+    const LayananSweep l = layanan(ideal);
+    const auto pts = _steel_mphi_pts(kPipe, "US", 0.0, 120, false, l)->pts;
     const double EI_given = 1.0e12;
     auto with = [](std::initializer_list<std::pair<const char*, Value>> kv) {
         Section s = kPipe;
         for (const auto& [k, v] : kv) s.params[k] = v;
         return s;
     };
-    EXPECT_FALSE(_steel_caltrans(kPipe, "US", pts, EI_given));
-    EXPECT_FALSE(_steel_caltrans(with({{"caltrans_eq", false}}), "US", pts, EI_given));
-    EXPECT_FALSE(_steel_caltrans(with({{"caltrans_eq", true}}), "US", {}, EI_given));
-    EXPECT_FALSE(_steel_caltrans(with({{"caltrans_eq", true}}), "US", pts, 0.0));
-    EXPECT_FALSE(_steel_caltrans(with({{"caltrans_eq", true}, {"fy", "high"}}), "US", pts, EI_given));
+    EXPECT_FALSE(_steel_caltrans(kPipe, "US", pts, EI_given, l));
+    EXPECT_FALSE(_steel_caltrans(with({{"caltrans_eq", false}}), "US", pts, EI_given, l));
+    EXPECT_FALSE(_steel_caltrans(with({{"caltrans_eq", true}}), "US", {}, EI_given, l));
+    EXPECT_FALSE(_steel_caltrans(with({{"caltrans_eq", true}}), "US", pts, 0.0, l));
+    EXPECT_FALSE(_steel_caltrans(with({{"caltrans_eq", true}, {"fy", "high"}}), "US", pts, EI_given, l));
     EXPECT_FALSE(_steel_caltrans(with({{"caltrans_eq", true}, {"Es", Value(List{})}, {"fy", Value(List{1})}}), "US",
-                                 pts, EI_given));
+                                 pts, EI_given, l));
     EXPECT_TRUE(ideal.asked.empty());
     // A blank fy or Es takes the default of the unit system.
-    ASSERT_TRUE(_steel_caltrans(with({{"caltrans_eq", true}, {"fy", 0}, {"Es", ""}}), "US", pts, EI_given));
+    ASSERT_TRUE(_steel_caltrans(with({{"caltrans_eq", true}, {"fy", 0}, {"Es", ""}}), "US", pts, EI_given, l));
     EXPECT_EQ(ideal.asked.back().first, 36000.0 / 29000000.0);
-    ASSERT_TRUE(_steel_caltrans(with({{"caltrans_eq", true}}), "SI", pts, EI_given));
+    ASSERT_TRUE(_steel_caltrans(with({{"caltrans_eq", true}}), "SI", pts, EI_given, l));
     EXPECT_EQ(ideal.asked.back().first, 248211.0 / 199948000.0);
     // A fit that cannot be made leaves the fibre curve.
-    LayananSweep none = layanan_sweep();
+    LayananSweep none = l;
     none.caltrans_idealize = [](const std::vector<mc::MPhiPoint>&, double, std::optional<double>) {
         return std::optional<IdealCaltrans>();
     };
-    PasangLayanan l2(none);
-    const auto res = _steel_fiber_mphi(with({{"caltrans_eq", true}}), "US", 0.0, 120);
+    const auto res = _steel_fiber_mphi(with({{"caltrans_eq", true}}), "US", 0.0, 120, none);
     ASSERT_TRUE(res);
     EXPECT_EQ(tabel(res->ei)->_fiber_xs().size(), pts.size());
     EXPECT_EQ(res->EI, 29000000.0 * _steel_profile(kPipe, "US").I);
@@ -188,23 +187,23 @@ TEST(SteelEI, WhenNoIdealisationIsMade) {
 
 TEST(SteelEI, UnreadableYieldStressStillGivesTheFibreCurve) {
     Ideal ideal;
-    PasangLayanan l(layanan(ideal));
+    const LayananSweep l = layanan(ideal);
     Section s = kPipe;
     s.params["caltrans_eq"] = true;
     s.params["fy"] = "high";
-    const auto res = _steel_fiber_mphi(s, "US", 0.0, 120);
+    const auto res = _steel_fiber_mphi(s, "US", 0.0, 120, l);
     ASSERT_TRUE(res);
     EXPECT_TRUE(ideal.asked.empty());
     EXPECT_EQ(res->EI, 29000000.0 * _steel_profile(kPipe, "US").I);
     Section plain = kPipe;
     plain.params["fy"] = 36000.0;
-    EXPECT_EQ(tabel(res->ei)->_fiber_Ms(), tabel(_steel_fiber_mphi(plain, "US", 0.0, 120)->ei)->_fiber_Ms());
+    EXPECT_EQ(tabel(res->ei)->_fiber_Ms(), tabel(_steel_fiber_mphi(plain, "US", 0.0, 120, l)->ei)->_fiber_Ms());
 }
 
 TEST(SteelEI, NoProfileNoFunctionAndThrustErrorsPassThrough) {
-    PasangLayanan l(test::layanan_bisection());
-    EXPECT_FALSE(_steel_fiber_mphi(sec("steel_box", {{"depth", 10.0}}), "US", 0.0, 120));
-    EXPECT_THROW(_steel_fiber_mphi(kPipe, "US", 1e12, 120), AxialCapacityError);
+    const LayananSweep l = test::layanan_bisection();
+    EXPECT_FALSE(_steel_fiber_mphi(sec("steel_box", {{"depth", 10.0}}), "US", 0.0, 120, l));
+    EXPECT_THROW(_steel_fiber_mphi(kPipe, "US", 1e12, 120, l), AxialCapacityError);
 }
 
 }  // namespace

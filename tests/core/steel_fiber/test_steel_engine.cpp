@@ -1,5 +1,5 @@
 // The steel curve on the engine's own point solver and idealisation, with
-// no stand-in installed.
+// no stand-in given.
 #include <gtest/gtest.h>
 
 #include <algorithm>

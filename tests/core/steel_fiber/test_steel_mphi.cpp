@@ -78,8 +78,8 @@ double regangan(const mc::MPhiPoint& p) { return std::max(p.eps_comp, -p.eps_ten
 
 TEST(SteelPoints, PipeWalksTheGridUntilFiveYieldStrains) {
     test::Perekam rek;
-    PasangLayanan l(test::layanan_bisection(&rek));
-    const auto res = _steel_mphi_pts(kPipe, "US");
+    const LayananSweep l = test::layanan_bisection(&rek);
+    const auto res = _steel_mphi_pts(kPipe, "US", 0.0, 120, false, l);
     ASSERT_TRUE(res);
     const auto& pts = res->pts;
     const double I = _steel_profile(kPipe, "US").I;
@@ -116,11 +116,11 @@ TEST(SteelPoints, PipeWalksTheGridUntilFiveYieldStrains) {
 
 TEST(SteelPoints, CentroidOfAnUnsymmetricProfileAndSiConcrete) {
     test::Perekam rek;
-    PasangLayanan l(test::layanan_bisection(&rek));
+    const LayananSweep l = test::layanan_bisection(&rek);
     // A tee about its strong axis, every dimension entered.
     const auto s = sec("aisc_strong", {{"aisc_family", "WT"}, {"depth", 178}, {"flange_width", 368},
                                        {"flange_thickness", 18}, {"web_thickness", 11.2}});
-    ASSERT_TRUE(_steel_mphi_pts(s, "SI"));
+    ASSERT_TRUE(_steel_mphi_pts(s, "SI", 0.0, 120, false, l));
     const auto pb = section_props::_profil_baru(s, "SI");
     const auto calls = rek.calls();
     ASSERT_FALSE(calls.empty());
@@ -131,9 +131,9 @@ TEST(SteelPoints, CentroidOfAnUnsymmetricProfileAndSiConcrete) {
 }
 
 TEST(SteelPoints, SliceCountOfTheCallerHasNoEffect) {
-    PasangLayanan l(test::layanan_bisection());
-    const auto a = _steel_mphi_pts(kPipe, "US", 1000.0, 120);
-    const auto b = _steel_mphi_pts(kPipe, "US", 1000.0, 7);
+    const LayananSweep l = test::layanan_bisection();
+    const auto a = _steel_mphi_pts(kPipe, "US", 1000.0, 120, false, l);
+    const auto b = _steel_mphi_pts(kPipe, "US", 1000.0, 7, false, l);
     ASSERT_TRUE(a && b);
     ASSERT_EQ(a->pts.size(), b->pts.size());
     for (std::size_t i = 0; i < a->pts.size(); ++i) EXPECT_EQ(a->pts[i].M, b->pts[i].M);
@@ -141,11 +141,11 @@ TEST(SteelPoints, SliceCountOfTheCallerHasNoEffect) {
 
 TEST(SteelPoints, ThrustAddsItsStrainToTheStopAndEiOnlyUsesTheBendingGrid) {
     test::Perekam rek;
-    PasangLayanan l(test::layanan_bisection(&rek));
+    const LayananSweep l = test::layanan_bisection(&rek);
     const double A = pipe_area();
     const double P = 0.4 * FY * A;
     const double eps_ax = std::fabs(P) / (ES * A);
-    const auto axial = _steel_mphi_pts(kPipe, "US", P);
+    const auto axial = _steel_mphi_pts(kPipe, "US", P, 120, false, l);
     ASSERT_TRUE(axial);
     for (std::size_t i = 0; i + 1 < axial->pts.size(); ++i)
         EXPECT_LT(regangan(axial->pts[i]) + eps_ax, axial->eps_stop);
@@ -154,7 +154,7 @@ TEST(SteelPoints, ThrustAddsItsStrainToTheStopAndEiOnlyUsesTheBendingGrid) {
     EXPECT_EQ(axial->pts[0].phi, thrust_grid[0]);
 
     const std::size_t before = rek.calls().size();
-    const auto ei_only = _steel_mphi_pts(kPipe, "US", P, 120, true);
+    const auto ei_only = _steel_mphi_pts(kPipe, "US", P, 120, true, l);
     ASSERT_TRUE(ei_only);
     const auto bending_grid = _steel_mphi_grid(kPipe, "US", 24.0, FY, ES, 0.0);
     for (std::size_t i = 0; i < ei_only->pts.size(); ++i) EXPECT_EQ(ei_only->pts[i].phi, bending_grid[i]);
@@ -172,8 +172,7 @@ TEST(SteelPoints, APointThatDidNotConvergeIsNotShownAsConverged) {
         if (++n == 3) p.converged = false;
         return p;
     };
-    PasangLayanan l(s);
-    const auto res = _steel_mphi_pts(kPipe, "US");
+    const auto res = _steel_mphi_pts(kPipe, "US", 0.0, 120, false, s);
     ASSERT_TRUE(res && res->pts.size() > 3);
     EXPECT_TRUE(res->pts[1].converged);
     EXPECT_FALSE(res->pts[2].converged);
@@ -182,11 +181,11 @@ TEST(SteelPoints, APointThatDidNotConvergeIsNotShownAsConverged) {
 
 TEST(SteelPoints, RolledPipeCarriesNoThrust) {
     test::ShippedTable table;
-    PasangLayanan l(test::layanan_bisection());
+    const LayananSweep l = test::layanan_bisection();
     const auto s = sec("aisc_strong", {{"aisc_family", "Pipe"}, {"aisc_size", "Pipe6SCH40"}, {"depth", 6.625},
                                        {"area", 5.2}});
-    EXPECT_TRUE(_steel_mphi_pts(s, "US", 0.0));
-    EXPECT_TRUE(_steel_mphi_pts(s, "US", -0.0));
+    EXPECT_TRUE(_steel_mphi_pts(s, "US", 0.0, 120, false, l));
+    EXPECT_TRUE(_steel_mphi_pts(s, "US", -0.0, 120, false, l));
     struct Case {
         double P;
         const char* msg;
@@ -199,7 +198,7 @@ TEST(SteelPoints, RolledPipeCarriesNoThrust) {
     };
     for (const auto& c : cases) {
         try {
-            _steel_mphi_pts(s, "US", c.P);
+            _steel_mphi_pts(s, "US", c.P, 120, false, l);
             ADD_FAILURE() << c.P;
         } catch (const AxialCapacityError& e) {
             EXPECT_EQ(e.message(), c.msg);
@@ -209,25 +208,25 @@ TEST(SteelPoints, RolledPipeCarriesNoThrust) {
 
 TEST(SteelPoints, ThrustUpToTwoPercentAboveTheSquashLoad) {
     test::ShippedTable table;
-    PasangLayanan l(test::layanan_bisection());
+    const LayananSweep l = test::layanan_bisection();
     const auto s = sec("aisc_strong", {{"aisc_family", "W"}, {"aisc_size", "W14X90"}, {"depth", 14.0},
                                        {"flange_width", 14.5}, {"flange_thickness", 0.71}, {"web_thickness", 0.44},
                                        {"fy", 50000.0}},
                        "Pile A");
     const double squash = 26.5 * 50000.0;  // the table's area, not the dimensions'
-    EXPECT_NO_THROW(_steel_mphi_pts(s, "US", 1.01 * squash));
-    EXPECT_NO_THROW(_steel_mphi_pts(s, "US", -(1.02 * 26.5) * 50000.0));
+    EXPECT_NO_THROW(_steel_mphi_pts(s, "US", 1.01 * squash, 120, false, l));
+    EXPECT_NO_THROW(_steel_mphi_pts(s, "US", -(1.02 * 26.5) * 50000.0, 120, false, l));
     try {
-        _steel_mphi_pts(s, "US", 1.0201 * squash);
+        _steel_mphi_pts(s, "US", 1.0201 * squash, 120, false, l);
         ADD_FAILURE();
     } catch (const AxialCapacityError& e) {
         EXPECT_EQ(e.message(), "Axial thrust 1.352e+06 exceeds the steel squash load A*fy = 1.325e+06 of section 'Pile A'.");
     }
-    EXPECT_THROW(_steel_mphi_pts(s, "US", -1.0201 * squash), AxialCapacityError);
+    EXPECT_THROW(_steel_mphi_pts(s, "US", -1.0201 * squash, 120, false, l), AxialCapacityError);
 }
 
 TEST(SteelPoints, UnreadableMaterialTakesTheDefaults) {
-    PasangLayanan l(test::layanan_bisection());
+    const LayananSweep l = test::layanan_bisection();
     const Map pipe = {{"diameter", 600}, {"wall_thickness", 12}};
     struct Case {
         Value fy;
@@ -238,16 +237,18 @@ TEST(SteelPoints, UnreadableMaterialTakesTheDefaults) {
         Map p = pipe;
         p["fy"] = c.fy;
         p["Es"] = c.Es;
-        const auto res = _steel_mphi_pts(sec("steel_pipe", p), "SI");
+        const auto res = _steel_mphi_pts(sec("steel_pipe", p), "SI", 0.0, 120, false, l);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->eps_stop, 5.0 * (248211.0 / 199948000.0));
         EXPECT_EQ(res->EI_given, 199948000.0 * _steel_profile(sec("steel_pipe", p), "SI").I);
     }
     Map p = pipe;
     p["fy"] = "300000";
-    EXPECT_EQ(_steel_mphi_pts(sec("steel_pipe", p), "SI")->eps_stop, 5.0 * (300000.0 / 199948000.0));
+    EXPECT_EQ(_steel_mphi_pts(sec("steel_pipe", p), "SI", 0.0, 120, false, l)->eps_stop,
+              5.0 * (300000.0 / 199948000.0));
     // Any unit text other than "US" takes the SI defaults.
-    EXPECT_EQ(_steel_mphi_pts(sec("steel_pipe", pipe), "si")->eps_stop, 5.0 * (248211.0 / 199948000.0));
+    EXPECT_EQ(_steel_mphi_pts(sec("steel_pipe", pipe), "si", 0.0, 120, false, l)->eps_stop,
+              5.0 * (248211.0 / 199948000.0));
 }
 
 TEST(SteelPoints, NoUsableProfileGivesNoCurve) {
@@ -255,10 +256,10 @@ TEST(SteelPoints, NoUsableProfileGivesNoCurve) {
     never.mphi_point = [](const mc::FiberSection&, const mc::Concrete&, double, double, int) -> mc::MPhiPoint {
         throw std::logic_error("no point should be solved");
     };
-    PasangLayanan l(never);
-    EXPECT_FALSE(_steel_mphi_pts(sec("steel_pipe"), "US"));
-    EXPECT_FALSE(_steel_mphi_pts(sec("steel_c", {{"depth", 10.0}, {"flange_width", 3.0}}), "US"));
-    EXPECT_FALSE(_steel_mphi_pts(sec("steel_h_weak", {{"depth", 10.0}}), "US", 1e12));
+    EXPECT_FALSE(_steel_mphi_pts(sec("steel_pipe"), "US", 0.0, 120, false, never));
+    EXPECT_FALSE(
+        _steel_mphi_pts(sec("steel_c", {{"depth", 10.0}, {"flange_width", 3.0}}), "US", 0.0, 120, false, never));
+    EXPECT_FALSE(_steel_mphi_pts(sec("steel_h_weak", {{"depth", 10.0}}), "US", 1e12, 120, false, never));
 }
 
 TEST(SteelPoints, ErrorsOfThePointSolverPassThrough) {
@@ -268,20 +269,18 @@ TEST(SteelPoints, ErrorsOfThePointSolverPassThrough) {
         if (++n == 5) throw Dibatalkan("Cancelled by the user.");
         return test::titik_bisection(f, c, P, phi, k);
     };
-    PasangLayanan l(s);
-    EXPECT_THROW(_steel_mphi_pts(kPipe, "US"), Dibatalkan);
+    EXPECT_THROW(_steel_mphi_pts(kPipe, "US", 0.0, 120, false, s), Dibatalkan);
     n = 0;
-    EXPECT_THROW(_steel_fiber_mphi(kPipe, "US", 0.0, 120), Dibatalkan);
+    EXPECT_THROW(_steel_fiber_mphi(kPipe, "US", 0.0, 120, s), Dibatalkan);
 }
 
 TEST(SteelPoints, WithoutAPointSolverTheCurveIsRefused) {
-    PasangLayanan l(LayananSweep{});
-    EXPECT_THROW(_steel_mphi_pts(kPipe, "US"), NotImplementedError);
+    EXPECT_THROW(_steel_mphi_pts(kPipe, "US", 0.0, 120, false, LayananSweep{}), NotImplementedError);
 }
 
 TEST(SteelPoints, LargestMomentLiesNearThePlasticMomentOfTheTable) {
     test::ShippedTable table;
-    PasangLayanan l(test::layanan_bisection());
+    const LayananSweep l = test::layanan_bisection();
     const double fy = 50000.0;
     const Map w14x90 = {{"aisc_family", "W"}, {"aisc_size", "W14X90"}, {"depth", 14.0}, {"flange_width", 14.5},
                         {"flange_thickness", 0.71}, {"web_thickness", 0.44}, {"fy", fy}};
@@ -298,7 +297,7 @@ TEST(SteelPoints, LargestMomentLiesNearThePlasticMomentOfTheTable) {
         {sec("steel_pipe", {{"diameter", 6.625}, {"wall_thickness", 0.261}, {"fy", fy}}), 10.6},
     };
     for (const auto& c : cases) {
-        const auto res = _steel_mphi_pts(c.s, "US");
+        const auto res = _steel_mphi_pts(c.s, "US", 0.0, 120, false, l);
         ASSERT_TRUE(res) << c.s.type_key;
         double m = 0.0;
         for (const auto& p : res->pts) m = std::max(m, p.M);

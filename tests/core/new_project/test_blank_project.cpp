@@ -1,11 +1,11 @@
-#include "core/project/blank_project.h"
+#include "core/new_project/blank_project.h"
 
 #include <gtest/gtest.h>
 
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 
-namespace kelvara::core {
+namespace kelvara::core::new_project {
 namespace {
 
 TEST(BlankProject, OneOfEachAndMarkedBlank) {
@@ -48,12 +48,12 @@ TEST(BlankProject, CallsShareNothing) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::new_project
 
 #include <fstream>
 #include <sstream>
 
-namespace kelvara::core {
+namespace kelvara::core::new_project {
 namespace {
 
 // A project with texts that need escaping, non-ASCII text, a whole number in
@@ -78,4 +78,4 @@ TEST(ProjectFile, ReferenceBytes) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::new_project

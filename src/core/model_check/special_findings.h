@@ -2,10 +2,6 @@
 // (pushover based on load case 1, shear demand), their results after it
 // (stops, shear-demand lengths without a solution, curvature beyond the
 // moment-curvature curve) and the LRFD capacity verdicts.
-//
-// This lives beside model_check rather than inside it: the special analyses
-// depend on the model check (through the runs), and these findings read the
-// analyses' own result types and section-length service.
 #pragma once
 
 #include <string>
@@ -18,9 +14,7 @@
 #include "core/project/records.h"
 #include "core/special/rows.h"
 
-namespace kelvara::core::special_findings {
-
-using model_check::Temuan;
+namespace kelvara::core::model_check {
 
 // One special analysis' stored result: the analysis' own result, or a plain
 // value (such as the stored LRFD rows), which no rule reads.
@@ -47,8 +41,4 @@ std::vector<Temuan> periksa_henti_khusus(const HasilPerJenis& results_by_kind);
 // analysis whose curvature passed the end of its curve.
 std::vector<Temuan> periksa_hasil_khusus(const HasilPerJenis& results_by_kind);
 
-// Installs the pushover and shear-demand rule sets as the pre-run check's
-// services; once per process, whoever calls first.
-void pasang_layanan_prarun();
-
-}  // namespace kelvara::core::special_findings
+}  // namespace kelvara::core::model_check

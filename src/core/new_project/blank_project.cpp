@@ -1,9 +1,9 @@
-#include "core/project/blank_project.h"
+#include "core/new_project/blank_project.h"
 
 #include "core/sections/registry.h"
 #include "core/soil_models/registry.h"
 
-namespace kelvara::core {
+namespace kelvara::core::new_project {
 
 Project blank_project() {
     Project p;
@@ -37,4 +37,4 @@ Project blank_project() {
     return p;
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::new_project

@@ -4,13 +4,14 @@
 #include <sstream>
 
 #include "core/base/json.h"
+#include "core/lrfd/lrfd_combinations.h"
 #include "core/model_check/result_findings.h"
 #include "core/model_check/special_services.h"
 #include "core/project/project_file.h"
 #include "core/runs/runs.h"
-#include "core/special_findings/special_findings.h"
+#include "core/model_check/special_findings.h"
 
-namespace kelvara::core::special_findings {
+namespace kelvara::core::model_check {
 namespace {
 
 std::vector<std::string> kode(const std::vector<Temuan>& ts) {
@@ -181,10 +182,8 @@ TEST(ShearDemand, MovementFindings) {
     EXPECT_TRUE(periksa_shear_demand(p).empty());
 }
 
-// The pre-run check reaches these rule sets through its services once they
-// are installed.
+// The pre-run check's own services are these rule sets.
 TEST(PrerunServices, ThePreRunCheckSeesTheRuleSets) {
-    pasang_layanan_prarun();
     Project p = proyek_pushover(false);
     p.special.pushover_distribution = 1;
     p.special.pushover_max_factor = 0.0;
@@ -194,11 +193,9 @@ TEST(PrerunServices, ThePreRunCheckSeesTheRuleSets) {
     EXPECT_EQ(kode(layanan.periksa_shear_demand(g)), kode(periksa_shear_demand(g)));
 }
 
-// The result findings rebuild a case's curvature detail through the runs
-// once the services are installed: an elastic pile has none, and the
-// rebuild no longer fails.
+// The result findings' own service rebuilds a case's curvature detail
+// through the runs: an elastic pile has none, and the rebuild does not fail.
 TEST(PrerunServices, TheCurvatureDetailIsRebuiltByTheRuns) {
-    pasang_layanan_prarun();
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/soft_clay.json");
     std::stringstream ss;
     ss << in.rdbuf();
@@ -210,5 +207,21 @@ TEST(PrerunServices, TheCurvatureDetailIsRebuiltByTheRuns) {
     EXPECT_FALSE(model_check::layanan_kurvatur().detail_kurvatur(p, nullptr, lc.solve, lc.axial).has_value());
 }
 
+// The LRFD combinations as the pre-run check reads them: the analysis' own,
+// one map per case.
+TEST(PrerunServices, TheModelCheckReadsTheLrfdCombinations) {
+    Project p;
+    LRFDLoad l;
+    l.axial = 100.0;
+    p.lrfd_loads = {l};
+    LRFDCase c;
+    c.factors = {1.25};
+    p.lrfd_cases = {c, c};
+    const auto maps = layanan_khusus().lrfd_combinations(p);
+    ASSERT_EQ(maps.size(), 2u);
+    EXPECT_EQ(maps[1].at("axial"), Value(125.0));
+    EXPECT_EQ(maps[0], special::kombinasi_map(special::lrfd_combinations(p)[0]));
+}
+
 }  // namespace
-}  // namespace kelvara::core::special_findings
+}  // namespace kelvara::core::model_check

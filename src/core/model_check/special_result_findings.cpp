@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "core/base/numtext.h"
-#include "core/special_findings/special_findings.h"
+#include "core/model_check/special_findings.h"
 
-namespace kelvara::core::special_findings {
+namespace kelvara::core::model_check {
 
 namespace {
 
@@ -179,4 +179,4 @@ std::vector<Temuan> periksa_hasil_khusus(const HasilPerJenis& results_by_kind) {
     return out;
 }
 
-}  // namespace kelvara::core::special_findings
+}  // namespace kelvara::core::model_check

@@ -7,9 +7,9 @@
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
 #include "core/special/sd_lengths.h"
-#include "core/special_findings/special_findings.h"
+#include "core/model_check/special_findings.h"
 
-namespace kelvara::core::special_findings {
+namespace kelvara::core::model_check {
 
 namespace {
 
@@ -158,4 +158,4 @@ std::vector<Temuan> periksa_shear_demand(const Project& proj) {
     return out;
 }
 
-}  // namespace kelvara::core::special_findings
+}  // namespace kelvara::core::model_check

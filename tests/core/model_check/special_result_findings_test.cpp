@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/special_findings/special_findings.h"
+#include "core/model_check/special_findings.h"
 
-namespace kelvara::core::special_findings {
+namespace kelvara::core::model_check {
 namespace {
 
 using analysis::BarisKhusus;
@@ -170,4 +170,4 @@ TEST(HasilKhusus_Order, StopsFirstThenShearDemandThenCurvature) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::special_findings
+}  // namespace kelvara::core::model_check

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/base/numtext.h"
-#include "core/special_findings/special_findings.h"
+#include "core/model_check/special_findings.h"
 
-namespace kelvara::core::special_findings {
+namespace kelvara::core::model_check {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::vector<Temuan> periksa_lrfd(const std::vector<Map>& results) {
         "One or more LRFD combinations fail: the moment or shear exceeds the factored section capacity.", saran)};
 }
 
-}  // namespace kelvara::core::special_findings
+}  // namespace kelvara::core::model_check
