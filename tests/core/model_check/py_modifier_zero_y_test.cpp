@@ -13,7 +13,7 @@
 #include "core/model/build_model.h"
 #include "core/model_check/periksa.h"
 
-namespace kelvara::core::runs {
+namespace kelvara::core::model_check {
 namespace {
 
 Project open_validated(const std::string& name) {
@@ -47,4 +47,4 @@ TEST(PyModifierZeroY, OpensIsReportedAndIsRefusedByTheModelBuilder) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::runs
+}  // namespace kelvara::core::model_check
