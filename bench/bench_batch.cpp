@@ -18,7 +18,7 @@ namespace {
 
 using namespace kelvara::core;
 
-std::vector<std::string> contoh() {
+std::vector<std::string> example() {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(std::string(KELVARA_TEST_DATA) + "/runs"))
         if (e.path().extension() == ".json") out.push_back(e.path().string());
@@ -27,7 +27,7 @@ std::vector<std::string> contoh() {
 }
 
 void BM_RunOne(benchmark::State& state, const std::string& path) {
-    for (auto _ : state) {
+    for (auto iteration : state) {
         batch::BatchRecord r = batch::run_one(path);
         if (r.status != "OK") state.SkipWithError(r.status.c_str());
         benchmark::DoNotOptimize(r);
@@ -35,33 +35,33 @@ void BM_RunOne(benchmark::State& state, const std::string& path) {
 }
 
 void BM_RunAll(benchmark::State& state, const std::string& path) {
-    const Project asal = batch::load_project(path);
-    for (auto _ : state) {
-        Project p = asal;
-        auto hasil = runs::run_all(p);
-        benchmark::DoNotOptimize(hasil);
+    const Project origin = batch::load_project(path);
+    for (auto iteration : state) {
+        Project p = origin;
+        auto outcome = runs::run_all(p);
+        benchmark::DoNotOptimize(outcome);
     }
 }
 
 // Every example in one batch, written to a CSV; time per project.
 void BM_BatchAll(benchmark::State& state) {
-    const std::vector<std::string> files = contoh();
+    const std::vector<std::string> files = example();
     const std::string csv = (std::filesystem::temp_directory_path() / "kelvara-bench-batch.csv").string();
-    for (auto _ : state) {
+    for (auto iteration : state) {
         std::vector<batch::BatchRecord> rows;
         for (const std::string& f : files) rows.push_back(batch::run_one(f));
-        batch::tulis_csv(csv, rows);
+        batch::write_csv(csv, rows);
     }
     std::filesystem::remove(csv);
     state.counters["per_project"] = benchmark::Counter(
         static_cast<double>(files.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-const bool terdaftar = [] {
-    for (const std::string& f : contoh()) {
-        const std::string nama = std::filesystem::path(f).filename().string();
-        benchmark::RegisterBenchmark(("BM_RunOne/" + nama).c_str(), BM_RunOne, f)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_RunAll/" + nama).c_str(), BM_RunAll, f)->Unit(benchmark::kMillisecond);
+const bool benchmarks_registered = [] {
+    for (const std::string& f : example()) {
+        const std::string item_name = std::filesystem::path(f).filename().string();
+        benchmark::RegisterBenchmark(("BM_RunOne/" + item_name).c_str(), BM_RunOne, f)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_RunAll/" + item_name).c_str(), BM_RunAll, f)->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("BM_BatchAll", BM_BatchAll)->Unit(benchmark::kMillisecond);
     return true;

@@ -17,18 +17,18 @@ namespace {
 
 using namespace kelvara::core;
 
-Project proyek(std::int64_t n) { return kelvara::bench::proyek_lima_lapis(n); }
+Project make_project(std::int64_t n) { return kelvara::bench::five_layer_project(n); }
 
 void BM_build_model_warm(benchmark::State& st) {
-    const Project p = proyek(st.range(0));
-    for (auto _ : st) benchmark::DoNotOptimize(model::build_model(p));
+    const Project p = make_project(st.range(0));
+    for (auto iteration : st) benchmark::DoNotOptimize(model::build_model(p));
 }
 BENCHMARK(BM_build_model_warm)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 void BM_build_model_cold(benchmark::State& st) {
-    const Project p = proyek(st.range(0));
-    for (auto _ : st) {
-        analysis::PasangPetaEq segar(std::make_shared<analysis::PetaEq>());
+    const Project p = make_project(st.range(0));
+    for (auto iteration : st) {
+        analysis::ScopedEqMap fresh_memo(std::make_shared<analysis::EqMap>());
         benchmark::DoNotOptimize(model::build_model(p));
     }
 }

@@ -44,7 +44,7 @@ void BM_Build(benchmark::State& state) {
     const Family& f = family(static_cast<int>(state.range(0)));
     const PyGeom g = kelvara_bench::node_of(f);
     std::size_t allocs = 0, builds = 0;
-    for (auto _ : state) {
+    for (auto iteration : state) {
         const std::size_t before = g_allocs.load(std::memory_order_relaxed);
         PyCurve c = build_curve(f.model, f.params, g);
         allocs += g_allocs.load(std::memory_order_relaxed) - before;

@@ -28,7 +28,7 @@ std::vector<py::PyCurve> pile(int n) {
     for (int i = 0; i < n; ++i) {
         const double x = i * h - 1.0;
         if (x <= 0.0) {
-            out.push_back(analysis::_KURVA_NOL());
+            out.push_back(analysis::ZERO_CURVE());
             continue;
         }
         py::PyGeom g{.b = 0.8, .x_act = x, .x_eq = x, .sigma_v_eff = 8.0 * x, .gamma_eff_avg = 8.0};
@@ -46,9 +46,9 @@ std::vector<py::PyCurve> pile(int n) {
     return out;
 }
 
-std::vector<double> defleksi(int n, double skala) {
+std::vector<double> deflection_values(int n, double scale_factor) {
     std::vector<double> y(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) y[static_cast<std::size_t>(i)] = skala * std::cos(6.0 * i / n) * std::exp(-3.0 * i / n);
+    for (int i = 0; i < n; ++i) y[static_cast<std::size_t>(i)] = scale_factor * std::cos(6.0 * i / n) * std::exp(-3.0 * i / n);
     return y;
 }
 
@@ -57,17 +57,17 @@ enum Path { compiled, grouped, scalar };
 void BM_EsAll(benchmark::State& state, Path path) {
     const int n = static_cast<int>(state.range(0));
     const auto curves = pile(n);
-    std::unique_ptr<solver::_VecReaction> ev;
+    std::unique_ptr<solver::SoilModulusEvaluator> ev;
     {
-        ScopedOverride a(solver::_FORCE_SCALAR, path == scalar);
-        ScopedOverride b(solver::_SNB_MODUL, path == compiled);
-        ev = std::make_unique<solver::_VecReaction>(curves);
+        ScopedOverride a(solver::FORCE_SCALAR, path == scalar);
+        ScopedOverride b(solver::SNB_MODULE, path == compiled);
+        ev = std::make_unique<solver::SoilModulusEvaluator>(curves);
     }
-    const std::vector<std::vector<double>> ys{defleksi(n, 0.02), defleksi(n, 0.002), defleksi(n, 0.0001)};
+    const std::vector<std::vector<double>> ys{deflection_values(n, 0.02), deflection_values(n, 0.002), deflection_values(n, 0.0001)};
     std::vector<double> Es(static_cast<std::size_t>(n));
     solver::VecWorkspace ws;
     std::size_t k = 0;
-    for (auto _ : state) {
+    for (auto iteration : state) {
         ev->es_all(ys[k++ % ys.size()], Es, ws);
         benchmark::DoNotOptimize(Es.data());
     }
@@ -81,10 +81,10 @@ BENCHMARK_CAPTURE(BM_EsAll, scalar, scalar)->Arg(100)->Arg(500);
 void BM_SecantEsPerNode(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const auto curves = pile(n);
-    const auto y = defleksi(n, 0.002);
+    const auto y = deflection_values(n, 0.002);
     std::vector<double> Es(static_cast<std::size_t>(n));
-    for (auto _ : state) {
-        for (std::size_t m = 0; m < curves.size(); ++m) Es[m] = solver::_secant_es(curves[m], y[m]);
+    for (auto iteration : state) {
+        for (std::size_t m = 0; m < curves.size(); ++m) Es[m] = solver::secant_es(curves[m], y[m]);
         benchmark::DoNotOptimize(Es.data());
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -93,14 +93,14 @@ BENCHMARK(BM_SecantEsPerNode)->Arg(100)->Arg(500);
 
 void BM_VecReactionBuild(benchmark::State& state) {
     const auto curves = pile(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(solver::_VecReaction(curves).Nn);
+    for (auto iteration : state) benchmark::DoNotOptimize(solver::SoilModulusEvaluator(curves).Nn);
 }
 BENCHMARK(BM_VecReactionBuild)->Arg(100)->Arg(500);
 
 void BM_VrxCacheHit(benchmark::State& state) {
     const auto curves = pile(static_cast<int>(state.range(0)));
-    solver::_vrx_cache(curves);
-    for (auto _ : state) benchmark::DoNotOptimize(solver::_vrx_cache(curves).get());
+    solver::vrx_cache(curves);
+    for (auto iteration : state) benchmark::DoNotOptimize(solver::vrx_cache(curves).get());
 }
 BENCHMARK(BM_VrxCacheHit)->Arg(100)->Arg(500);
 
@@ -114,22 +114,22 @@ void BM_EiUpdate(benchmark::State& state, bool nb) {
         xs.push_back(0.0002 * i);
         Ms.push_back(900.0 * (1.0 - std::exp(-0.05 * i)));
     }
-    auto beton = std::make_shared<const solver::FungsiEITabel>(xs, Ms, 1.2e6);
-    std::vector<analysis::FungsiEIPtr> ei(N + 1);
+    auto concrete_part = std::make_shared<const solver::TableEIFunction>(xs, Ms, 1.2e6);
+    std::vector<analysis::EiFunctionPtr> ei(N + 1);
     for (std::size_t m = 0; m <= N; ++m)
-        ei[m] = m < 6 * (N + 1) / 10 ? analysis::FungsiEIPtr(beton)
-                                     : std::make_shared<const solver::FungsiEIMcap>(1.5e6, 400.0 + m);
-    std::unique_ptr<solver::_EiUpdater> up;
+        ei[m] = m < 6 * (N + 1) / 10 ? analysis::EiFunctionPtr(concrete_part)
+                                     : std::make_shared<const solver::McapEIFunction>(1.5e6, 400.0 + m);
+    std::unique_ptr<solver::SecantEiUpdater> up;
     {
-        ScopedOverride b(solver::_SNB_MODUL, nb);
-        up = std::make_unique<solver::_EiUpdater>(ei, static_cast<std::int64_t>(N));
+        ScopedOverride b(solver::SNB_MODULE, nb);
+        up = std::make_unique<solver::SecantEiUpdater>(ei, static_cast<std::int64_t>(N));
     }
-    const auto y = defleksi(n, 0.05);
+    const auto y = deflection_values(n, 0.05);
     std::vector<double> u(N + 5, 0.0);
     for (std::size_t k = 0; k <= N; ++k) u[k + 2] = y[k];
     std::vector<double> R(N + 1, 1.2e6);
     const double h = 20.0 / N;
-    for (auto _ : state) {
+    for (auto iteration : state) {
         benchmark::DoNotOptimize(up->update(u, y, R, h * h, 1.0));
     }
     state.SetItemsProcessed(state.iterations() * n);

@@ -37,10 +37,10 @@ Section pile(double fc) {
 
 void BM_FibreBuildFirst(benchmark::State& state) {
     double fc = 30000.0;
-    for (auto _ : state) {
+    for (auto iteration : state) {
         fc += 0.001;  // a new content every time: a cache miss
         auto m = fiber_builders::section_to_fiber(pile(fc), "SI");
-        benchmark::DoNotOptimize(moment_curvature::_luas_iris(*m->sec, 100));
+        benchmark::DoNotOptimize(moment_curvature::slice_areas(*m->sec, 100));
     }
 }
 BENCHMARK(BM_FibreBuildFirst);
@@ -49,11 +49,11 @@ void BM_FibreBuildCached(benchmark::State& state) {
     const Section s = pile(30000.0);
     {
         auto m = fiber_builders::section_to_fiber(s, "SI");
-        moment_curvature::_luas_iris(*m->sec, 100);
+        moment_curvature::slice_areas(*m->sec, 100);
     }
-    for (auto _ : state) {
+    for (auto iteration : state) {
         auto m = fiber_builders::section_to_fiber(s, "SI");
-        benchmark::DoNotOptimize(moment_curvature::_luas_iris(*m->sec, 100));
+        benchmark::DoNotOptimize(moment_curvature::slice_areas(*m->sec, 100));
     }
 }
 BENCHMARK(BM_FibreBuildCached);

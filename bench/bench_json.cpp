@@ -24,7 +24,7 @@ std::string object_text(int keys) {
 
 void BM_ReadObject(benchmark::State& state) {
     const std::string text = object_text(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    for (auto iteration : state) {
         Value v = from_json(text);
         benchmark::DoNotOptimize(v);
     }
@@ -34,7 +34,7 @@ BENCHMARK(BM_ReadObject)->Arg(20)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteObject(benchmark::State& state) {
     const Value v = from_json(object_text(static_cast<int>(state.range(0))));
-    for (auto _ : state) {
+    for (auto iteration : state) {
         std::string text = to_json(v);
         benchmark::DoNotOptimize(text);
     }
@@ -47,7 +47,7 @@ void BM_SmallMapLookup(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) m.set("param_" + std::to_string(i), i);
     const std::string last = "param_" + std::to_string(n - 1);
-    for (auto _ : state) {
+    for (auto iteration : state) {
         benchmark::DoNotOptimize(m.get("param_0"));
         benchmark::DoNotOptimize(m.get(last));
         benchmark::DoNotOptimize(m.get("absent"));
@@ -61,7 +61,7 @@ void BM_SmallMapCopy(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) m.set("param_" + std::to_string(i), i * 0.5);
     m.set("layers", kelvara::core::List{1, 2.5, "x", Map{{"a", 1}}});
     const Value v(std::move(m));
-    for (auto _ : state) {
+    for (auto iteration : state) {
         Value copy = v;
         benchmark::DoNotOptimize(copy);
     }

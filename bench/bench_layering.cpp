@@ -23,7 +23,7 @@ using namespace kelvara::core;
 using namespace kelvara::core::analysis;
 using kelvara_bench::g_allocs;
 
-MatRef bahan(const char* model, const char* key, double v, double g) {
+MatRef material_spec(const char* model, const char* key, double v, double g) {
     auto m = std::make_shared<SoilMaterial>();
     m->model_key = model;
     m->params.set(key, Value(v));
@@ -32,64 +32,64 @@ MatRef bahan(const char* model, const char* key, double v, double g) {
     return m;
 }
 
-TabelLapisan sepuluh_lapis() {
+SoilLayers ten_layers() {
     const MatRef m[10] = {
-        bahan("soft_clay", "cu", 25.0, 17.0),      bahan("sand_reese", "phi", 30.0, 18.5),
-        bahan("stiff_clay_nfw", "cu", 60.0, 19.0), bahan("api_sand", "phi", 34.0, 19.0),
-        bahan("soft_clay", "cu", 40.0, 17.5),      bahan("sand_reese", "phi", 35.0, 19.5),
-        bahan("stiff_clay_fw", "cu", 100.0, 20.0), bahan("sand_reese", "phi", 36.0, 20.0),
-        bahan("api_soft_clay_j", "cu", 50.0, 18.0), bahan("sand_reese", "phi", 38.0, 20.5),
+        material_spec("soft_clay", "cu", 25.0, 17.0),      material_spec("sand_reese", "phi", 30.0, 18.5),
+        material_spec("stiff_clay_nfw", "cu", 60.0, 19.0), material_spec("api_sand", "phi", 34.0, 19.0),
+        material_spec("soft_clay", "cu", 40.0, 17.5),      material_spec("sand_reese", "phi", 35.0, 19.5),
+        material_spec("stiff_clay_fw", "cu", 100.0, 20.0), material_spec("sand_reese", "phi", 36.0, 20.0),
+        material_spec("api_soft_clay_j", "cu", 50.0, 18.0), material_spec("sand_reese", "phi", 38.0, 20.5),
     };
-    std::vector<BarisLapisan> rows;
+    std::vector<LayerRow> rows;
     for (int i = 0; i < 10; ++i) rows.push_back({2.0 * i, 2.0 * (i + 1), m[i]});
-    return TabelLapisan(std::move(rows));
+    return SoilLayers(std::move(rows));
 }
 
-struct Lebar {
+struct PileWidth {
     double operator()(double) const { return 1.2; }
 };
 
 void BM_EquivalentTops10(benchmark::State& st) {
-    const TabelLapisan t = sepuluh_lapis();
+    const SoilLayers t = ten_layers();
     const Project proj;
-    const Lebar lebar;
+    const PileWidth breadth;
     const char* loading = st.range(0) ? "cyclic" : "static";
-    for (auto _ : st)
-        benchmark::DoNotOptimize(equivalent_top_depths(proj, t, 3.0, 9.81, FnRef(lebar), loading, 20.0));
+    for (auto iteration : st)
+        benchmark::DoNotOptimize(equivalent_top_depths(proj, t, 3.0, 9.81, FnRef(breadth), loading, 20.0));
 }
 BENCHMARK(BM_EquivalentTops10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_EquivalentTops10Memo(benchmark::State& st) {
-    const TabelLapisan t = sepuluh_lapis();
+    const SoilLayers t = ten_layers();
     const Project proj;
-    const Lebar lebar;
-    PasangPetaEq pasang(std::make_shared<PetaEq>());
-    equivalent_top_depths(proj, t, 3.0, 9.81, FnRef(lebar), "static", 20.0);
-    for (auto _ : st)
-        benchmark::DoNotOptimize(equivalent_top_depths(proj, t, 3.0, 9.81, FnRef(lebar), "static", 20.0));
+    const PileWidth breadth;
+    ScopedEqMap install_guard(std::make_shared<EqMap>());
+    equivalent_top_depths(proj, t, 3.0, 9.81, FnRef(breadth), "static", 20.0);
+    for (auto iteration : st)
+        benchmark::DoNotOptimize(equivalent_top_depths(proj, t, 3.0, 9.81, FnRef(breadth), "static", 20.0));
 }
 BENCHMARK(BM_EquivalentTops10Memo)->Unit(benchmark::kMicrosecond);
 
 void BM_SandSearch(benchmark::State& st) {
-    const TabelLapisan t = sepuluh_lapis();
-    const MatRef s = bahan("sand_reese", "phi", 36.0, 20.0);
-    settings::ScopedOverride<bool> jalur(_EQ_PASIR_VEKTOR, st.range(0) != 0);
-    for (auto _ : st)
-        benchmark::DoNotOptimize(_find_equiv_depth_2pass(s.get(), 1.2, 20000.0, 9.81, 3.0, "static", &t));
+    const SoilLayers t = ten_layers();
+    const MatRef s = material_spec("sand_reese", "phi", 36.0, 20.0);
+    settings::ScopedOverride<bool> path_list(EQ_SAND_VECTORIZED, st.range(0) != 0);
+    for (auto iteration : st)
+        benchmark::DoNotOptimize(find_equiv_depth_2pass(s.get(), 1.2, 20000.0, 9.81, 3.0, "static", &t));
 }
 BENCHMARK(BM_SandSearch)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // One pu evaluation of the search: real-profile stress, closed form.
 void BM_PuHom(benchmark::State& st) {
-    const TabelLapisan t = sepuluh_lapis();
-    const MatRef m = st.range(0) == 0   ? bahan("soft_clay", "cu", 40.0, 17.5)
-                     : st.range(0) == 1 ? bahan("api_sand", "phi", 34.0, 19.0)
-                                        : bahan("stiff_clay_fw", "cu", 100.0, 20.0);
-    const SvFn sv = _sv_fn_of(t, 3.0, 9.81);
+    const SoilLayers t = ten_layers();
+    const MatRef m = st.range(0) == 0   ? material_spec("soft_clay", "cu", 40.0, 17.5)
+                     : st.range(0) == 1 ? material_spec("api_sand", "phi", 34.0, 19.0)
+                                        : material_spec("stiff_clay_fw", "cu", 100.0, 20.0);
+    const SvFn sv = sv_fn_of(t, 3.0, 9.81);
     double z = 0.5;
     const std::size_t a0 = g_allocs.load();
-    for (auto _ : st) {
-        benchmark::DoNotOptimize(_pu_hom(m.get(), 1.2, z, 9.81, 3.0, "cyclic", &t, FnRef(sv), "SI", true));
+    for (auto iteration : st) {
+        benchmark::DoNotOptimize(pu_hom(m.get(), 1.2, z, 9.81, 3.0, "cyclic", &t, FnRef(sv), "SI", true));
         z = z < 19.0 ? z + 0.01 : 0.5;
     }
     st.counters["allocs"] =

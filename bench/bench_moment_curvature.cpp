@@ -28,13 +28,13 @@ FiberSection circular_rc() {
 }
 
 void BM_SectionForcesCircularRc100(benchmark::State& state) {
-    kelvara::core::settings::ScopedOverride nb(_NB_AKTIF, state.range(0) != 0);
+    kelvara::core::settings::ScopedOverride nb(NB_ACTIVE, state.range(0) != 0);
     const FiberSection s = circular_rc();
     const Concrete conc(ConcreteFields{.fc = 4000.0, .units = "US"});
-    _section_forces(s, conc, 8.0, 2e-4, 100);  // fills the band areas
+    section_forces(s, conc, 8.0, 2e-4, 100);  // fills the band areas
     double c = 8.0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(_section_forces(s, conc, c, 2e-4, 100));
+    for (auto iteration : state) {
+        benchmark::DoNotOptimize(section_forces(s, conc, c, 2e-4, 100));
         c = c < 16.0 ? c + 0.01 : 8.0;
     }
 }
@@ -49,7 +49,7 @@ void BM_BandAreasBareSteelTube4096(benchmark::State& state) {
         };
         return chord(12.0) - chord(11.5);
     });
-    for (auto _ : state) benchmark::DoNotOptimize(_luas_pita(ring, 24.0, 100, _KSUB_LUAS_BAJA));
+    for (auto iteration : state) benchmark::DoNotOptimize(band_areas(ring, 24.0, 100, STEEL_AREA_SUBSLICES));
 }
 BENCHMARK(BM_BandAreasBareSteelTube4096)->Unit(benchmark::kMillisecond);
 

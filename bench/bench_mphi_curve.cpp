@@ -48,40 +48,40 @@ FiberSection ps_square_450() {
     return sec;
 }
 
-void jalankan(benchmark::State& state, const FiberSection& sec, const Concrete& conc, double P) {
-    kelvara::core::settings::ScopedOverride nb(_NB_AKTIF, state.range(0) != 0);
+void execute(benchmark::State& state, const FiberSection& sec, const Concrete& conc, double P) {
+    kelvara::core::settings::ScopedOverride nb(NB_ACTIVE, state.range(0) != 0);
     mphi_curve(sec, conc, {.P = P});  // the band areas of the section, once
-    std::size_t titik = 0;
-    unsigned long long evaluasi = 0;
-    for (auto _ : state) {
-        const unsigned long long n0 = jumlah_evaluasi_gaya();
-        const KurvaMPhi k = mphi_curve(sec, conc, {.P = P});
-        evaluasi = jumlah_evaluasi_gaya() - n0;
-        titik = k.pts.size();
+    std::size_t data_point = 0;
+    unsigned long long evaluation_count = 0;
+    for (auto iteration : state) {
+        const unsigned long long n0 = force_evaluation_count();
+        const MPhiCurve k = mphi_curve(sec, conc, {.P = P});
+        evaluation_count = force_evaluation_count() - n0;
+        data_point = k.pts.size();
         benchmark::DoNotOptimize(k.nominal_M);
     }
-    state.counters["points"] = static_cast<double>(titik);
-    state.counters["force_evals"] = static_cast<double>(evaluasi);
+    state.counters["points"] = static_cast<double>(data_point);
+    state.counters["force_evals"] = static_cast<double>(evaluation_count);
 }
 
 void BM_MphiCurveCircular900_P0(benchmark::State& state) {
     const FiberSection s = circ_900();
     const Concrete conc(ConcreteFields{.fc = 30000.0, .units = "SI"});
-    jalankan(state, s, conc, 0.0);
+    execute(state, s, conc, 0.0);
 }
 BENCHMARK(BM_MphiCurveCircular900_P0)->ArgName("kernel")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_MphiCurveCircular900_P20pct(benchmark::State& state) {
     const FiberSection s = circ_900();
     const Concrete conc(ConcreteFields{.fc = 30000.0, .units = "SI"});
-    jalankan(state, s, conc, 0.2 * squash_circ_900());
+    execute(state, s, conc, 0.2 * squash_circ_900());
 }
 BENCHMARK(BM_MphiCurveCircular900_P20pct)->ArgName("kernel")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_MphiCurvePrestressedSquare450(benchmark::State& state) {
     const FiberSection s = ps_square_450();
     const Concrete conc(ConcreteFields{.fc = 40000.0, .units = "SI", .prestressed = true});
-    jalankan(state, s, conc, 0.0);
+    execute(state, s, conc, 0.0);
 }
 BENCHMARK(BM_MphiCurvePrestressedSquare450)->ArgName("kernel")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -89,21 +89,21 @@ BENCHMARK(BM_MphiCurvePrestressedSquare450)->ArgName("kernel")->Arg(1)->Arg(0)->
 // steel tube in a concrete of no width, one root per grid curvature.
 void BM_SteelPipeCurve(benchmark::State& state) {
     using namespace kelvara::core;
-    kelvara::core::settings::ScopedOverride nb(_NB_AKTIF, state.range(0) != 0);
+    kelvara::core::settings::ScopedOverride nb(NB_ACTIVE, state.range(0) != 0);
     Section s;
     s.name = "P1";
     s.type_key = "steel_pipe";
     s.params = sections::default_params("steel_pipe", "SI");
-    std::size_t titik = 0;
-    const unsigned long long n0 = jumlah_evaluasi_gaya();
-    for (auto _ : state) {
-        const auto k = steel_fiber::_steel_mphi_pts(s, "SI", 0.0);
-        titik = k ? k->pts.size() : 0;
-        benchmark::DoNotOptimize(titik);
+    std::size_t data_point = 0;
+    const unsigned long long n0 = force_evaluation_count();
+    for (auto iteration : state) {
+        const auto k = steel_fiber::steel_mphi_pts(s, "SI", 0.0);
+        data_point = k ? k->pts.size() : 0;
+        benchmark::DoNotOptimize(data_point);
     }
-    state.counters["points"] = static_cast<double>(titik);
+    state.counters["points"] = static_cast<double>(data_point);
     state.counters["force_evals"] =
-        static_cast<double>(jumlah_evaluasi_gaya() - n0) / static_cast<double>(state.iterations());
+        static_cast<double>(force_evaluation_count() - n0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SteelPipeCurve)->ArgName("kernel")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

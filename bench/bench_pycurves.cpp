@@ -56,7 +56,7 @@ void BM_Curve(benchmark::State& state) {
     const PyCurve c = kelvara_bench::curve_of(f);
     const auto& ys = deflections();
     std::size_t i = 0;
-    for (auto _ : state) {
+    for (auto iteration : state) {
         const double y = ys[i++ & 63];
         benchmark::DoNotOptimize(Secant ? c.es(y) : c.p(y));
     }

@@ -18,33 +18,33 @@ namespace {
 
 using namespace kelvara::core;
 
-Project proyek() {
+Project make_project() {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/rc_pile_soft_clay.json");
     std::stringstream ss;
     ss << in.rdbuf();
     return from_dict(from_json(ss.str()));
 }
 
-void jalankan(benchmark::State& st, bool dingin) {
-    Project p = proyek();
-    std::int64_t konvergen = 0;
+void execute(benchmark::State& st, bool cold_start) {
+    Project p = make_project();
+    std::int64_t converged_count = 0;
     double fc = 30000.0;
-    for (auto _ : st) {
-        if (dingin) {
+    for (auto iteration : st) {
+        if (cold_start) {
             st.PauseTiming();
             fc += 1e-6;
             p.sections[0].params["fc"] = Value(fc);
             st.ResumeTiming();
         }
         auto r = runs::run_all(p);
-        for (const auto& lc : r.results) konvergen += lc.solve.converged ? 1 : 0;
+        for (const auto& lc : r.results) converged_count += lc.solve.converged ? 1 : 0;
         benchmark::DoNotOptimize(r);
     }
-    st.counters["converged_per_run"] = static_cast<double>(konvergen) / static_cast<double>(st.iterations());
+    st.counters["converged_per_run"] = static_cast<double>(converged_count) / static_cast<double>(st.iterations());
 }
 
-void BM_rc_pile_warm(benchmark::State& st) { jalankan(st, false); }
-void BM_rc_pile_cold(benchmark::State& st) { jalankan(st, true); }
+void BM_rc_pile_warm(benchmark::State& st) { execute(st, false); }
+void BM_rc_pile_cold(benchmark::State& st) { execute(st, true); }
 BENCHMARK(BM_rc_pile_warm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_rc_pile_cold)->Unit(benchmark::kMillisecond);
 

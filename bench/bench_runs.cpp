@@ -14,13 +14,13 @@ namespace {
 
 using namespace kelvara::core;
 
-Project proyek(std::int64_t n) {
-    Project p = kelvara::bench::proyek_lima_lapis(n);
+Project make_project(std::int64_t n) {
+    Project p = kelvara::bench::five_layer_project(n);
     for (int k = 0; k < 10; ++k) {
         PileHeadLoad lc;
         lc.load_type = 1 + k % 5;
-        const bool defleksi = lc.load_type >= 4;
-        lc.v1 = defleksi ? 0.005 * (1 + k / 5) : 40.0 * (1 + k / 5);
+        const bool deflection_values = lc.load_type >= 4;
+        lc.v1 = deflection_values ? 0.005 * (1 + k / 5) : 40.0 * (1 + k / 5);
         lc.v2 = lc.load_type == 3 ? 5e4 : (lc.load_type == 1 ? 20.0 : 0.0);
         lc.axial = 100.0 * k;
         p.pile_head_loads.push_back(lc);
@@ -29,14 +29,14 @@ Project proyek(std::int64_t n) {
 }
 
 void BM_run_all(benchmark::State& st) {
-    Project p = proyek(st.range(0));
-    std::int64_t konvergen = 0;
-    for (auto _ : st) {
+    Project p = make_project(st.range(0));
+    std::int64_t converged_count = 0;
+    for (auto iteration : st) {
         auto r = runs::run_all(p);
-        for (const auto& lc : r.results) konvergen += lc.solve.converged ? 1 : 0;
+        for (const auto& lc : r.results) converged_count += lc.solve.converged ? 1 : 0;
         benchmark::DoNotOptimize(r);
     }
-    st.counters["converged_per_run"] = static_cast<double>(konvergen) / static_cast<double>(st.iterations());
+    st.counters["converged_per_run"] = static_cast<double>(converged_count) / static_cast<double>(st.iterations());
 }
 BENCHMARK(BM_run_all)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 

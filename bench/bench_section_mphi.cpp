@@ -16,7 +16,7 @@ namespace {
 
 using namespace kelvara::core;
 
-Section seksi(const char* type, std::initializer_list<std::pair<const char*, Value>> kv) {
+Section pile_section(const char* type, std::initializer_list<std::pair<const char*, Value>> kv) {
     Section s;
     s.name = "bench";
     s.type_key = type;
@@ -25,36 +25,36 @@ Section seksi(const char* type, std::initializer_list<std::pair<const char*, Val
     return s;
 }
 
-Section pipa() { return seksi("steel_pipe", {{"diameter", Value(24.0)}, {"wall_thickness", Value(0.5)}}); }
+Section pipe_section() { return pile_section("steel_pipe", {{"diameter", Value(24.0)}, {"wall_thickness", Value(0.5)}}); }
 Section h_pile() {
-    return seksi("steel_h_strong", {{"depth", Value(13.83)},
+    return pile_section("steel_h_strong", {{"depth", Value(13.83)},
                                     {"flange_width", Value(14.7)},
                                     {"flange_thickness", Value(0.615)},
                                     {"web_thickness", Value(0.615)}});
 }
-Section rc() { return seksi("round_concrete", {{"diameter", Value(24.0)}, {"num_bars", Value(8)}}); }
+Section rc() { return pile_section("round_concrete", {{"diameter", Value(24.0)}, {"num_bars", Value(8)}}); }
 
 // The strength key each kind reads, nudged per iteration to make new content.
-void dingin(benchmark::State& state, Section (*buat)(), const char* kunci, double dasar) {
-    Section s = buat();
+void cold_start(benchmark::State& state, Section (*create)(), const char* lookup_key, double baseline) {
+    Section s = create();
     long long i = 0;
-    for (auto _ : state) {
-        s.params[kunci] = Value(dasar + 1e-6 * static_cast<double>(++i));
+    for (auto iteration : state) {
+        s.params[lookup_key] = Value(baseline + 1e-6 * static_cast<double>(++i));
         benchmark::DoNotOptimize(section_services::build_section_mphi(s, "US", 0.0));
     }
 }
 
-void cache(benchmark::State& state, Section (*buat)()) {
-    const Section s = buat();
+void cache(benchmark::State& state, Section (*create)()) {
+    const Section s = create();
     section_services::build_section_mphi(s, "US", 0.0);
-    for (auto _ : state) benchmark::DoNotOptimize(section_services::build_section_mphi(s, "US", 0.0));
+    for (auto iteration : state) benchmark::DoNotOptimize(section_services::build_section_mphi(s, "US", 0.0));
 }
 
-void BM_pipe_cold(benchmark::State& st) { dingin(st, pipa, "fy", 36000.0); }
-void BM_pipe_cached(benchmark::State& st) { cache(st, pipa); }
-void BM_hpile_cold(benchmark::State& st) { dingin(st, h_pile, "fy", 36000.0); }
+void BM_pipe_cold(benchmark::State& st) { cold_start(st, pipe_section, "fy", 36000.0); }
+void BM_pipe_cached(benchmark::State& st) { cache(st, pipe_section); }
+void BM_hpile_cold(benchmark::State& st) { cold_start(st, h_pile, "fy", 36000.0); }
 void BM_hpile_cached(benchmark::State& st) { cache(st, h_pile); }
-void BM_rc_cold(benchmark::State& st) { dingin(st, rc, "fc", 4000.0); }
+void BM_rc_cold(benchmark::State& st) { cold_start(st, rc, "fc", 4000.0); }
 void BM_rc_cached(benchmark::State& st) { cache(st, rc); }
 
 BENCHMARK(BM_pipe_cold)->Unit(benchmark::kMillisecond);

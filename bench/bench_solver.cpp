@@ -15,7 +15,7 @@ namespace {
 using namespace kelvara::core;
 using namespace kelvara::core::solver;
 
-SolveArgs tiang_lempung(std::int64_t N) {
+SolveArgs clay_pile(std::int64_t N) {
     const double L = 20.0;
     SolveArgs a;
     a.EI.assign(N + 1, 2.0e5);
@@ -35,9 +35,9 @@ SolveArgs tiang_lempung(std::int64_t N) {
 }
 
 void BM_SolvePile(benchmark::State& state) {
-    const SolveArgs a = tiang_lempung(state.range(0));
+    const SolveArgs a = clay_pile(state.range(0));
     std::int64_t passes = 0;
-    for (auto _ : state) {
+    for (auto iteration : state) {
         SolveResult r = solve_pile(a);
         passes += r.iterations;
         benchmark::DoNotOptimize(r.y.data());
@@ -52,9 +52,9 @@ BENCHMARK(BM_SolvePile)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 // The same solve without any pass: set-up (evaluator store look-up, first
 // moduli) and result recovery, the part of a solve that passes do not repeat.
 void BM_SolveNoPass(benchmark::State& state) {
-    SolveArgs a = tiang_lempung(state.range(0));
+    SolveArgs a = clay_pile(state.range(0));
     a.max_iter = 0;
-    for (auto _ : state) {
+    for (auto iteration : state) {
         SolveResult r = solve_pile(a);
         benchmark::DoNotOptimize(r.y.data());
     }
@@ -62,8 +62,8 @@ void BM_SolveNoPass(benchmark::State& state) {
 BENCHMARK(BM_SolveNoPass)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // The band system of an elastic pile of N increments and its work arrays.
-struct Pita {
-    explicit Pita(std::int64_t n)
+struct BandMatrix {
+    explicit BandMatrix(std::int64_t n)
         : N(n), M(n + 5), R(n + 1, 2.0e5), Es(n + 1, 3000.0), trib(n + 1, 1.0), w(n + 1, 0.0), sm(n + 1, 0.0),
           u(M, 0.0), ab(M * LDAB), rhs(M), work(M * LDAB), x(M), ipiv(M) {
         r.N = N;
@@ -73,35 +73,35 @@ struct Pita {
         r.trib = trib.data();
         r.w_eff = w.data();
         r.km_sm = w.data();
-        r.sm_gaya = sm.data();
+        r.sm_force = sm.data();
         r.v1 = 150.0;
         r.u_prev = u.data();
     }
-    void rakit_sistem() { rakit(r, ab.data(), rhs.data()); }
-    int selesaikan() {
-        return selesaikan_pita(static_cast<int>(M), ab.data(), rhs.data(), work.data(), ipiv.data(), x.data());
+    void assemble_system() { assemble(r, ab.data(), rhs.data()); }
+    int solve_system() {
+        return solve_band(static_cast<int>(M), ab.data(), rhs.data(), work.data(), ipiv.data(), x.data());
     }
     std::int64_t N, M;
     std::vector<double> R, Es, trib, w, sm, u, ab, rhs, work, x;
     std::vector<int> ipiv;
-    Rakitan r;
+    AssemblyArgs r;
 };
 
 // One pass's system: assembly into band storage, then the band LU solve.
 void BM_BandSolvePass(benchmark::State& state) {
-    Pita p(state.range(0));
-    for (auto _ : state) {
-        p.rakit_sistem();
-        benchmark::DoNotOptimize(p.selesaikan());
+    BandMatrix p(state.range(0));
+    for (auto iteration : state) {
+        p.assemble_system();
+        benchmark::DoNotOptimize(p.solve_system());
     }
 }
 BENCHMARK(BM_BandSolvePass)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // The banded LU alone.
 void BM_DgbsvOnly(benchmark::State& state) {
-    Pita p(state.range(0));
-    p.rakit_sistem();
-    for (auto _ : state) benchmark::DoNotOptimize(p.selesaikan());
+    BandMatrix p(state.range(0));
+    p.assemble_system();
+    for (auto iteration : state) benchmark::DoNotOptimize(p.solve_system());
 }
 BENCHMARK(BM_DgbsvOnly)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 

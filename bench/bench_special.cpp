@@ -12,7 +12,7 @@ namespace {
 
 using namespace kelvara::core;
 
-Project proyek() {
+Project make_project() {
     Project p;
     p.options.units = "SI";
     p.options.n_increments = 100;
@@ -44,20 +44,20 @@ Project proyek() {
 }
 
 void BM_pile_head_stiffness(benchmark::State& state) {
-    Project p = proyek();
-    for (auto _ : state) benchmark::DoNotOptimize(special::pile_head_stiffness(p));
+    Project p = make_project();
+    for (auto iteration : state) benchmark::DoNotOptimize(special::pile_head_stiffness(p));
 }
 BENCHMARK(BM_pile_head_stiffness)->Unit(benchmark::kMillisecond);
 
 void BM_pushover_50(benchmark::State& state) {
-    Project p = proyek();
+    Project p = make_project();
     p.special.pushover_fixity = 0;
     p.special.pushover_increments = 50;
     p.special.pushover_min_defl = 0.005;
     p.special.pushover_max_defl = 0.1;
-    for (auto _ : state) {
-        const special::HasilKhusus h = special::pushover(p);
-        if (h.tabel("pinned")->size() != 50) state.SkipWithError("pushover stopped early");
+    for (auto iteration : state) {
+        const special::SpecialResult h = special::pushover(p);
+        if (h.data_table("pinned")->size() != 50) state.SkipWithError("pushover stopped early");
         benchmark::DoNotOptimize(h);
     }
 }

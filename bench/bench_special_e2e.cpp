@@ -18,17 +18,17 @@ namespace {
 
 using namespace kelvara::core;
 
-Project contoh(const std::string& nama) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/special/" + nama);
+Project example(const std::string& item_name) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/special/" + item_name);
     std::stringstream ss;
     ss << in.rdbuf();
     return from_dict(from_json(ss.str()));
 }
 
 void BM_run_lrfd_10_combinations(benchmark::State& state) {
-    const Project asal = contoh("steel_pipe_lrfd.json");
-    for (auto _ : state) {
-        Project p = asal;
+    const Project origin = example("steel_pipe_lrfd.json");
+    for (auto iteration : state) {
+        Project p = origin;
         const auto recs = special::run_lrfd(p);
         if (recs.size() != 10) state.SkipWithError("LRFD run lost a combination");
         benchmark::DoNotOptimize(recs);
@@ -37,10 +37,10 @@ void BM_run_lrfd_10_combinations(benchmark::State& state) {
 BENCHMARK(BM_run_lrfd_10_combinations)->Unit(benchmark::kMillisecond);
 
 void BM_pile_buckling_100_increments(benchmark::State& state) {
-    const Project asal = contoh("free_standing_buckling.json");
-    for (auto _ : state) {
-        Project p = asal;
-        const special::HasilBuckling h = special::pile_buckling(p);
+    const Project origin = example("free_standing_buckling.json");
+    for (auto iteration : state) {
+        Project p = origin;
+        const special::BucklingResult h = special::pile_buckling(p);
         if (!h.fit) state.SkipWithError("buckling sweep gave no fit");
         benchmark::DoNotOptimize(h);
     }

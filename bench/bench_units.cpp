@@ -6,12 +6,12 @@
 
 namespace {
 
-void BM_JepretUlp(benchmark::State& state) {
+void BM_SnapUlp(benchmark::State& state) {
     double x = 25.4 * kelvara::core::units::LEN_S;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(kelvara::core::units::jepret_ulp(x));
+    for (auto iteration : state) {
+        benchmark::DoNotOptimize(kelvara::core::units::snap_ulp(x));
     }
 }
-BENCHMARK(BM_JepretUlp);
+BENCHMARK(BM_SnapUlp);
 
 }  // namespace

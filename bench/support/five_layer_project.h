@@ -10,7 +10,7 @@
 
 namespace kelvara::bench {
 
-inline core::SoilMaterial tanah(const char* model, core::Map params, double gu, double gs) {
+inline core::SoilMaterial ground(const char* model, core::Map params, double gu, double gs) {
     core::SoilMaterial m;
     m.model_key = model;
     m.params = std::move(params);
@@ -19,7 +19,7 @@ inline core::SoilMaterial tanah(const char* model, core::Map params, double gu, 
     return m;
 }
 
-inline core::Project proyek_lima_lapis(std::int64_t n) {
+inline core::Project five_layer_project(std::int64_t n) {
     core::Project p;
     p.options.units = "SI";
     p.options.n_increments = n;
@@ -33,16 +33,16 @@ inline core::Project proyek_lima_lapis(std::int64_t n) {
     s.bottom = 20.0;
     s.params = core::Map{{"structural_shape", "circular"}, {"elastic_mod", 2e7}, {"diameter", 600.0}, {"inertia", 5e9}};
     p.sections = {s};
-    p.soils = {tanah("soft_clay", {{"cu", 15.0}, {"eps50", 0.02}}, 17.0, 18.0),
-               tanah("sand_reese", {{"phi", 32.0}, {"k", 20000.0}}, 18.0, 20.0),
-               tanah("stiff_clay_fw", {{"cu", 80.0}, {"eps50", 0.007}, {"k", 135000.0}}, 19.0, 20.0),
-               tanah("api_sand", {{"phi", 36.0}, {"k", 30000.0}}, 18.5, 20.5),
-               tanah("soft_clay", {{"cu", 40.0}, {"eps50", 0.01}}, 18.0, 19.0)};
-    const double tebal[] = {2.0, 4.0, 5.0, 4.0, 15.0};
+    p.soils = {ground("soft_clay", {{"cu", 15.0}, {"eps50", 0.02}}, 17.0, 18.0),
+               ground("sand_reese", {{"phi", 32.0}, {"k", 20000.0}}, 18.0, 20.0),
+               ground("stiff_clay_fw", {{"cu", 80.0}, {"eps50", 0.007}, {"k", 135000.0}}, 19.0, 20.0),
+               ground("api_sand", {{"phi", 36.0}, {"k", 30000.0}}, 18.5, 20.5),
+               ground("soft_clay", {{"cu", 40.0}, {"eps50", 0.01}}, 18.0, 19.0)};
+    const double layer_thickness[] = {2.0, 4.0, 5.0, 4.0, 15.0};
     for (int i = 0; i < 5; ++i) {
         core::Layer ly;
         ly.name = "L" + std::to_string(i + 1);
-        ly.thickness = tebal[i];
+        ly.thickness = layer_thickness[i];
         ly.soil_idx = i;
         p.layers.push_back(ly);
     }

@@ -15,7 +15,7 @@ constexpr OptionDef kLongOptions[] = {
     {"--help", &WindowArgs::help},
     {"--version", &WindowArgs::version},
     {"--no-log-file", &WindowArgs::no_log_file},
-    {"--panaskan-kernel", &WindowArgs::panaskan_kernel},
+    {"--panaskan-kernel", &WindowArgs::warm_up_kernel},
 };
 
 std::string join(const std::vector<std::string>& items) {

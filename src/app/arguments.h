@@ -1,5 +1,5 @@
 // Arguments of the windowed start: [-h] [--version] [--no-log-file]
-// [--panaskan-kernel] [project]. Long options may be abbreviated to any
+// [--warm_up-kernel] [project]. Long options may be abbreviated to any
 // unique prefix, as users of such command lines expect.
 #pragma once
 
@@ -13,7 +13,7 @@ struct WindowArgs {
     bool help = false;
     bool version = false;
     bool no_log_file = false;
-    bool panaskan_kernel = false;
+    bool warm_up_kernel = false;
     std::optional<std::string> project;
 };
 

@@ -19,7 +19,7 @@ namespace {
 std::vector<std::string> g_process_args;
 
 bool is_subcommand(std::string_view word) {
-    for (const char* s : _SUB)
+    for (const char* s : SUBCOMMANDS)
         if (word == s) return true;
     return false;
 }
@@ -69,10 +69,10 @@ std::vector<std::string> process_arguments(int argc, char** argv) {
 // Text is UTF-8 throughout this program and the streams carry its bytes
 // unchanged, so pipes and files already receive UTF-8; a terminal keeps its
 // own settings. Nothing needs switching on this platform.
-void _utf8_bila_pipa() {}
+void utf8_if_piped() {}
 
 int main_entry(std::optional<std::vector<std::string>> argv_opt) {
-    _utf8_bila_pipa();
+    utf8_if_piped();
     std::vector<std::string> argv = argv_opt ? *argv_opt : g_process_args;
 
     try {
@@ -86,17 +86,17 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
             return 0;
         }
         if (parsed.args.version) {
-            std::cout << "Kelvara " << __version__ << "\n";
+            std::cout << "Kelvara " << app_version << "\n";
             return 0;
         }
         if (parsed.error) {
             std::cerr << usage_text() << "kelvara: error: " << *parsed.error << "\n";
             return 2;
         }
-        if (parsed.args.panaskan_kernel) {
+        if (parsed.args.warm_up_kernel) {
             // Warms the kernels for a later process and ends; no logging, no
             // window, the project path and --no-log-file are ignored.
-            (void)core::section_services::panaskan_kernel();
+            (void)core::section_services::warm_up_kernel();
             return 0;
         }
         config::setup_logging(!parsed.args.no_log_file);

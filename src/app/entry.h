@@ -8,7 +8,7 @@
 namespace kelvara::app {
 
 // The six words that select the headless command line, as first argument only.
-inline constexpr const char* _SUB[] = {"run", "check", "exec", "script", "shell", "mcp"};
+inline constexpr const char* SUBCOMMANDS[] = {"run", "check", "exec", "script", "shell", "mcp"};
 
 // The process's arguments after the program name.
 std::vector<std::string> process_arguments(int argc, char** argv);
@@ -18,6 +18,6 @@ std::vector<std::string> process_arguments(int argc, char** argv);
 int main_entry(std::optional<std::vector<std::string>> argv = std::nullopt);
 
 // Standard streams that are pipes or files carry UTF-8.
-void _utf8_bila_pipa();
+void utf8_if_piped();
 
 }  // namespace kelvara::app

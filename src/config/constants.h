@@ -14,8 +14,8 @@ inline constexpr std::string_view ORG = "Dravent";
 inline constexpr std::string_view APP = "Kelvara";
 inline constexpr std::string_view APP_DISPLAY = "Kelvara";
 inline constexpr std::string_view EXT = ".kelv";
-inline constexpr std::array<std::string_view, 3> EXT_BUKA = {EXT, ".vdx", ".json"};
-inline constexpr std::string_view FILTER_BUKA = "Kelvara project (*.kelv *.vdx *.json)";
+inline constexpr std::array<std::string_view, 3> OPEN_EXTENSIONS = {EXT, ".vdx", ".json"};
+inline constexpr std::string_view OPEN_FILTER = "Kelvara project (*.kelv *.vdx *.json)";
 
 inline constexpr double G = 9.80665;
 inline constexpr double GAMMA_W_SI = 9.81;
@@ -45,7 +45,7 @@ inline constexpr std::array<KeyLabel, 2> LOADING_TYPES = {{
 inline constexpr int DEFAULT_N_INCREMENTS = 100;
 inline constexpr int DEFAULT_MAX_ITER = 500;
 // Record defaults. They are not a matched pair: the tolerance is the US one,
-// the limit the SI one; new projects ask bawaan_batas_analisis instead.
+// the limit the SI one; new projects ask default_analysis_limits instead.
 inline constexpr double DEFAULT_CONV_TOL = 1e-05;
 inline constexpr double DEFAULT_CONV_TOL_SI = 2.54e-07;
 inline constexpr double DEFAULT_DEFLECT_LIMIT = 2.54;
@@ -53,22 +53,22 @@ inline constexpr double DEFAULT_CONV_TOL_US = 1e-05;
 inline constexpr double DEFAULT_DEFLECT_LIMIT_US = 100.0;
 
 // Feature keys switched off by each analysis mode, in this order.
-inline constexpr std::array<std::string_view, 8> FITUR_MATI_LRFD = {
+inline constexpr std::array<std::string_view, 8> LRFD_DISABLED_FEATURES = {
     "dist_load", "soil_move", "conc_load", "varlen", "kmatrix", "pushover", "buckling", "sheardemand"};
-inline constexpr std::array<std::string_view, 19> FITUR_MATI_NONLINEAR_EI = {
+inline constexpr std::array<std::string_view, 19> NONLINEAR_EI_DISABLED_FEATURES = {
     "dist_load",   "soil_move", "conc_load", "varlen",           "kmatrix", "pushover", "buckling",
     "sheardemand", "batter",    "pymod",     "tip_shear",        "tip_moment", "side_res", "shear_def",
     "layering",    "loading_type", "kendali_analisis", "load_test", "py_cetak"};
 
 // The feature keys that mode switches off; empty for a mode not in the table.
-std::span<const std::string_view> FITUR_MATI_PER_MODE(std::string_view mode);
+std::span<const std::string_view> DISABLED_FEATURES_PER_MODE(std::string_view mode);
 
-// True when the control with feature key nama may be used in mode. Exact
+// True when the control with feature key item_name may be used in mode. Exact
 // comparisons: an unknown mode or key switches nothing off.
-bool fitur_aktif(std::string_view mode, std::string_view nama);
+bool feature_enabled(std::string_view mode, std::string_view item_name);
 
 // (convergence tolerance, deflection limit) of a new project, in the base
 // length unit of the system: the US pair for exactly "US", else the SI pair.
-std::pair<double, double> bawaan_batas_analisis(std::string_view units);
+std::pair<double, double> default_analysis_limits(std::string_view units);
 
 }  // namespace kelvara::config

@@ -84,23 +84,23 @@ bool move_folder(const fs::path& src, const fs::path& dest) {
 
 }  // namespace
 
-void _pindah_data_lama(const std::string& baru, const std::string& lama) {
+void move_old_data(const std::string& newer, const std::string& older) {
     std::error_code ec;
-    if (!fs::is_directory(lama, ec)) return;
+    if (!fs::is_directory(older, ec)) return;
     try {
         // Deleting after an incomplete walk would delete the user's files
         // that were never moved; the next request tries again.
-        if (!move_folder(lama, baru)) return;
-        fs::remove_all(lama, ec);
+        if (!move_folder(older, newer)) return;
+        fs::remove_all(older, ec);
         check(ec);
-        fs::path maker = fs::path(lama).parent_path();
+        fs::path maker = fs::path(older).parent_path();
         if (fs::is_empty(maker, ec) && !ec) fs::remove(maker, ec);
     } catch (const MoveStopped&) {
         // Whatever was moved stays moved; the next request resumes.
     }
 }
 
-std::string _folder_data() {
+std::string data_folder() {
     fs::path base;
     std::string appdata = env_nonempty("APPDATA");
     if (!appdata.empty()) {
@@ -112,10 +112,10 @@ std::string _folder_data() {
     }
     fs::path data = base / "Dravent" / "Kelvara";
     fs::path former = base / "Taverlinden" / "Fenmark";
-    _pindah_data_lama(data.string(), former.string());
+    move_old_data(data.string(), former.string());
     return data.string();
 }
 
-std::string folder_data() { return _folder_data(); }
+std::string folder_data() { return data_folder(); }
 
 }  // namespace kelvara::config

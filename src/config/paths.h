@@ -14,11 +14,11 @@ namespace kelvara::config {
 std::string folder_data();
 
 // Decides the location and runs the pending move of the former folder.
-std::string _folder_data();
+std::string data_folder();
 
-// Moves the content of lama into baru; entries already in baru win. Any
+// Moves the content of older into newer; entries already in newer win. Any
 // file-system error stops the move silently before anything is deleted, and
-// a folder that cannot be listed keeps lama in place; the next call resumes.
-void _pindah_data_lama(const std::string& baru, const std::string& lama);
+// a folder that cannot be listed keeps older in place; the next call resumes.
+void move_old_data(const std::string& newer, const std::string& older);
 
 }  // namespace kelvara::config

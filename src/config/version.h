@@ -2,8 +2,8 @@
 
 namespace kelvara {
 
-inline constexpr const char* __version__ = "1.0.4";
-inline constexpr const char* __app_name__ = "Kelvara";
-inline constexpr const char* __company__ = "Dravent";
+inline constexpr const char* app_version = "1.0.4";
+inline constexpr const char* app_name = "Kelvara";
+inline constexpr const char* company_name = "Dravent";
 
 }  // namespace kelvara

@@ -8,7 +8,7 @@ namespace {
 TEST(WindowArguments, Accepted) {
     struct Case {
         std::vector<std::string> argv;
-        bool help, version, no_log, panaskan;
+        bool help, version, no_log, warm_up;
         std::optional<std::string> project;
     };
     const Case cases[] = {
@@ -29,7 +29,7 @@ TEST(WindowArguments, Accepted) {
         EXPECT_EQ(out.args.help, c.help);
         EXPECT_EQ(out.args.version, c.version);
         EXPECT_EQ(out.args.no_log_file, c.no_log);
-        EXPECT_EQ(out.args.panaskan_kernel, c.panaskan);
+        EXPECT_EQ(out.args.warm_up_kernel, c.warm_up);
         EXPECT_EQ(out.args.project, c.project);
     }
 }

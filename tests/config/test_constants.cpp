@@ -19,25 +19,25 @@ TEST(Constants, FeaturesSwitchedOffPerMode) {
         {"nonlinear_ei", "batter", false},  {"nonlinear_ei", "py_cetak", false},
         {"LRFD", "pushover", true},         {"", "pushover", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(fitur_aktif(c.mode, c.feature), c.active) << c.mode << "/" << c.feature;
-    EXPECT_EQ(FITUR_MATI_PER_MODE("nonlinear_ei").size(), 19u);
-    for (auto key : FITUR_MATI_PER_MODE("conventional")) ADD_FAILURE() << key;
+    for (const auto& c : cases) EXPECT_EQ(feature_enabled(c.mode, c.feature), c.active) << c.mode << "/" << c.feature;
+    EXPECT_EQ(DISABLED_FEATURES_PER_MODE("nonlinear_ei").size(), 19u);
+    for (auto key : DISABLED_FEATURES_PER_MODE("conventional")) ADD_FAILURE() << key;
 }
 
 TEST(Constants, AnalysisDefaultsPerSystem) {
-    EXPECT_EQ(bawaan_batas_analisis("US"), std::make_pair(1e-05, 100.0));
-    EXPECT_EQ(bawaan_batas_analisis("SI"), std::make_pair(2.54e-07, 2.54));
-    EXPECT_EQ(bawaan_batas_analisis("us"), std::make_pair(2.54e-07, 2.54));
-    EXPECT_EQ(bawaan_batas_analisis(""), std::make_pair(2.54e-07, 2.54));
+    EXPECT_EQ(default_analysis_limits("US"), std::make_pair(1e-05, 100.0));
+    EXPECT_EQ(default_analysis_limits("SI"), std::make_pair(2.54e-07, 2.54));
+    EXPECT_EQ(default_analysis_limits("us"), std::make_pair(2.54e-07, 2.54));
+    EXPECT_EQ(default_analysis_limits(""), std::make_pair(2.54e-07, 2.54));
 }
 
 TEST(Constants, VocabularyOrder) {
     EXPECT_EQ(ANALYSIS_MODES[0].first, "conventional");
     EXPECT_EQ(ANALYSIS_MODES[1].first, "lrfd");
     EXPECT_EQ(ANALYSIS_MODES[2].second, "Nonlinear EI Only");
-    EXPECT_EQ(EXT_BUKA[0], EXT);
+    EXPECT_EQ(OPEN_EXTENSIONS[0], EXT);
     EXPECT_EQ(GAMMA_W_US, 0.03613 * 1728);
-    EXPECT_STREQ(__version__, "1.0.4");
+    EXPECT_STREQ(app_version, "1.0.4");
 }
 
 }  // namespace

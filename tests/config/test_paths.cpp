@@ -62,45 +62,45 @@ class FormerFolder : public ::testing::Test {
 protected:
     TempDir tmp;
     ScopedEnv appdata{"APPDATA", tmp.path().c_str()};
-    fs::path baru = tmp / "Dravent/Kelvara";
-    fs::path lama = tmp / "Taverlinden/Fenmark";
+    fs::path newer = tmp / "Dravent/Kelvara";
+    fs::path older = tmp / "Taverlinden/Fenmark";
 };
 
 TEST_F(FormerFolder, MovedInOnceAndRemoved) {
-    write_file(lama / "custom_rebar.json", "old-top");
-    write_file(lama / "logs/kelvara.log", "old-log");
-    fs::create_directories(lama / "empty");
-    EXPECT_EQ(folder_data(), baru.string());
-    EXPECT_EQ(read_file(baru / "custom_rebar.json"), "old-top");
-    EXPECT_EQ(read_file(baru / "logs/kelvara.log"), "old-log");
-    EXPECT_TRUE(fs::is_directory(baru / "empty"));
-    EXPECT_FALSE(fs::exists(lama));
+    write_file(older / "custom_rebar.json", "old-top");
+    write_file(older / "logs/kelvara.log", "old-log");
+    fs::create_directories(older / "empty");
+    EXPECT_EQ(folder_data(), newer.string());
+    EXPECT_EQ(read_file(newer / "custom_rebar.json"), "old-top");
+    EXPECT_EQ(read_file(newer / "logs/kelvara.log"), "old-log");
+    EXPECT_TRUE(fs::is_directory(newer / "empty"));
+    EXPECT_FALSE(fs::exists(older));
     EXPECT_FALSE(fs::exists(tmp / "Taverlinden"));
 }
 
 TEST_F(FormerFolder, DataFolderEntriesWinAndOtherProductsStay) {
-    write_file(lama / "command_history.jsonl", "old");
-    write_file(baru / "command_history.jsonl", "new");
+    write_file(older / "command_history.jsonl", "old");
+    write_file(newer / "command_history.jsonl", "new");
     write_file(tmp / "Taverlinden/Other/keep.txt", "other");
     folder_data();
-    EXPECT_EQ(read_file(baru / "command_history.jsonl"), "new");
-    EXPECT_FALSE(fs::exists(lama));
+    EXPECT_EQ(read_file(newer / "command_history.jsonl"), "new");
+    EXPECT_FALSE(fs::exists(older));
     EXPECT_EQ(read_file(tmp / "Taverlinden/Other/keep.txt"), "other");
 }
 
 TEST_F(FormerFolder, BlockedSubfolderStopsTheMoveUntilFreed) {
-    write_file(lama / "a.txt", "a");
-    write_file(lama / "logs/b.txt", "b");
-    write_file(baru / "logs", "a file in the way");
+    write_file(older / "a.txt", "a");
+    write_file(older / "logs/b.txt", "b");
+    write_file(newer / "logs", "a file in the way");
     folder_data();
-    EXPECT_EQ(read_file(baru / "a.txt"), "a");
-    EXPECT_TRUE(fs::exists(lama / "logs/b.txt"));
+    EXPECT_EQ(read_file(newer / "a.txt"), "a");
+    EXPECT_TRUE(fs::exists(older / "logs/b.txt"));
     folder_data();
-    EXPECT_TRUE(fs::exists(lama / "logs/b.txt"));
-    fs::remove(baru / "logs");
+    EXPECT_TRUE(fs::exists(older / "logs/b.txt"));
+    fs::remove(newer / "logs");
     folder_data();
-    EXPECT_EQ(read_file(baru / "logs/b.txt"), "b");
-    EXPECT_FALSE(fs::exists(lama));
+    EXPECT_EQ(read_file(newer / "logs/b.txt"), "b");
+    EXPECT_FALSE(fs::exists(older));
 }
 
 // Errors that stop the move are provoked with names longer than the system
@@ -127,10 +127,10 @@ bool exists_at(const fs::path& dir, const std::string& sub, const std::string& n
 
 TEST(FormerFolderErrors, UnlistableSubfolderKeepsTheFormerFolder) {
     TempDir tmp;
-    fs::path lama = near_path_limit(tmp / "lama");
+    fs::path older = near_path_limit(tmp / "lama");
     const std::string sub(250, 's');
-    ASSERT_GT((lama / sub).string().size(), PATH_MAX);
-    int dfd = ::open(lama.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GT((older / sub).string().size(), PATH_MAX);
+    int dfd = ::open(older.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(dfd, 0);
     ASSERT_EQ(::mkdirat(dfd, sub.c_str(), 0755), 0);
     int sfd = ::openat(dfd, sub.c_str(), O_RDONLY | O_DIRECTORY);
@@ -138,25 +138,25 @@ TEST(FormerFolderErrors, UnlistableSubfolderKeepsTheFormerFolder) {
     ::close(::openat(sfd, "settings.json", O_CREAT | O_WRONLY, 0644));
     ::close(sfd);
     ::close(dfd);
-    write_file(lama / "top.txt", "top");
+    write_file(older / "top.txt", "top");
 
-    fs::path baru = tmp / "baru";
-    _pindah_data_lama(baru.string(), lama.string());
+    fs::path newer = tmp / "baru";
+    move_old_data(newer.string(), older.string());
     // The file the walk could not reach is still there; what was reached moved.
-    EXPECT_TRUE(exists_at(lama, sub, "settings.json"));
-    EXPECT_EQ(read_file(baru / "top.txt"), "top");
-    EXPECT_TRUE(fs::is_directory(baru / sub));
+    EXPECT_TRUE(exists_at(older, sub, "settings.json"));
+    EXPECT_EQ(read_file(newer / "top.txt"), "top");
+    EXPECT_TRUE(fs::is_directory(newer / sub));
 }
 
 TEST(FormerFolderErrors, UnreadableTargetStatusStopsBeforeDeleting) {
     TempDir tmp;
-    fs::path baru = near_path_limit(tmp / "baru");
-    fs::path lama = tmp / "Taverlinden/Fenmark";
+    fs::path newer = near_path_limit(tmp / "baru");
+    fs::path older = tmp / "Taverlinden/Fenmark";
     const std::string name(250, 'f');
-    ASSERT_GT((baru / name).string().size(), PATH_MAX);
-    write_file(lama / name, "kept");
-    _pindah_data_lama(baru.string(), lama.string());
-    EXPECT_EQ(read_file(lama / name), "kept");
+    ASSERT_GT((newer / name).string().size(), PATH_MAX);
+    write_file(older / name, "kept");
+    move_old_data(newer.string(), older.string());
+    EXPECT_EQ(read_file(older / name), "kept");
 }
 
 }  // namespace

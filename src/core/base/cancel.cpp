@@ -2,6 +2,6 @@
 
 namespace kelvara::core {
 
-CancelEvent BATAL;
+CancelEvent CANCEL_EVENT;
 
 }  // namespace kelvara::core

@@ -3,7 +3,7 @@
 // One object for the whole process: the background runner clears it before
 // a run and the progress dialog's Cancel sets it; the solver, the
 // moment-curvature engine, the batch run, the model check and the report
-// export test it at their own points and stop with Dibatalkan
+// export test it at their own points and stop with Cancelled
 // (core/base/errors.h).
 #pragma once
 
@@ -22,9 +22,9 @@ private:
 };
 
 // Starts clear; never replaced.
-extern CancelEvent BATAL;
+extern CancelEvent CANCEL_EVENT;
 
 // The message of an analysis stopped by the cancel request.
-inline constexpr const char* PESAN_BATAL = "Analysis cancelled by the user.";
+inline constexpr const char* CANCEL_MESSAGE = "Analysis cancelled by the user.";
 
 }  // namespace kelvara::core

@@ -55,14 +55,14 @@ KELVARA_ERROR_KIND(IsADirectoryError, OSError, "IsADirectoryError")
 KELVARA_ERROR_KIND(NotADirectoryError, OSError, "NotADirectoryError")
 
 // The program's own kinds.
-KELVARA_ERROR_KIND(Dibatalkan, RuntimeError, "Dibatalkan")
+KELVARA_ERROR_KIND(Cancelled, RuntimeError, "Dibatalkan")
 KELVARA_ERROR_KIND(SectionError, ValueError, "SectionError")
 KELVARA_ERROR_KIND(AxialCapacityError, ValueError, "AxialCapacityError")
-KELVARA_ERROR_KIND(SedangBerjalan, RuntimeError, "SedangBerjalan")
+KELVARA_ERROR_KIND(AlreadyRunning, RuntimeError, "SedangBerjalan")
 KELVARA_ERROR_KIND(ExportCancelled, Error, "ExportCancelled")
 // A target file that cannot be replaced because another program holds it
 // open or it is read-only.
-KELVARA_ERROR_KIND(BerkasTerkunci, PermissionError, "BerkasTerkunci")
+KELVARA_ERROR_KIND(FileLocked, PermissionError, "BerkasTerkunci")
 // Text that cannot be stored in a file's encoding (an unpaired surrogate).
 KELVARA_ERROR_KIND(UnicodeError, ValueError, "UnicodeError")
 KELVARA_ERROR_KIND(UnicodeEncodeError, UnicodeError, "UnicodeEncodeError")

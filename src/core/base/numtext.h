@@ -25,7 +25,7 @@ namespace kelvara::core {
 std::string repr_float(double x);
 
 // Format one real by a format specification of the form
-//   [[fill]align][sign][#][0][width][,|_][.precision][type]
+//   [[fill]align][sign][#][0][width][,|iteration][.precision][type]
 // with type one of e E f F g G n % or none (none behaves as repr_float when
 // no precision is given, as "g" with at least one decimal otherwise; n is g),
 // as used by texts such as ".6g", ",.4g", ".3f", ">10.2f", "+.2e". Correctly
@@ -44,7 +44,7 @@ std::string format_float(double x, std::string_view spec);
 std::string printf_float(std::string_view conversion, double x);
 
 // Integers in decimal, with the same specification grammar as format_float
-// (types d, n or none; "," or "_" grouping; width and fill). A real type (e, f, g,
+// (types d, n or none; "," or "iteration" grouping; width and fill). A real type (e, f, g,
 // %) converts the integer to a real first.
 std::string format_int(std::int64_t i, std::string_view spec = "");
 

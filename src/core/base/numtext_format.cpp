@@ -1,5 +1,5 @@
 // Format specifications for reals and integers:
-//   [[fill]align][sign][#][0][width][,|_][.precision][type]
+//   [[fill]align][sign][#][0][width][,|iteration][.precision][type]
 // with Python's placement rules for sign, padding and digit grouping.
 #include <algorithm>
 #include <cstdint>

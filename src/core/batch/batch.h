@@ -16,24 +16,24 @@
 
 namespace kelvara::core::batch {
 
-inline constexpr std::string_view BUKAN_DAFTAR =
+inline constexpr std::string_view NOT_A_LIST =
     "The file is not a file list (a text file with one project path per line).";
 
 // The text of a list file's bytes as UTF-8: UTF-16 after a UTF-16
 // byte-order mark (undecodable code units become U+FFFD); else strict UTF-8
 // without one leading byte-order mark; else, when that fails anywhere,
 // Windows-1252 (its five undefined bytes become U+FFFD).
-std::string _dekode(std::string_view mentah);
+std::string decode(std::string_view raw_bytes);
 
 // One line without its outer white space and without one pair of double
 // quotes that wraps it (and the white space inside that pair).
-std::string _tanpa_kutip(std::string_view s);
+std::string strip_quotes(std::string_view s);
 
 // The paths of a list file, in file order: blank lines and lines starting
 // with "#" are skipped, and a path may be wrapped in double quotes.
-// ValueError BUKAN_DAFTAR when a control character other than tab and the
+// ValueError NOT_A_LIST when a control character other than tab and the
 // line ends occurs anywhere in the text.
-std::vector<std::string> baca_daftar(std::string_view mentah);
+std::vector<std::string> read_list(std::string_view raw_bytes);
 
 // A new project from one project file of a batch, read and validated as
 // opening the file would. TypeError "unsupported file type (Kelvara project

@@ -8,9 +8,9 @@ namespace kelvara::core::batch {
 
 namespace {
 
-Value atau_none(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
+Value optional_or_none(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
 
-std::string medan(const Value& v) {
+std::string csv_field(const Value& v) {
     if (v.is_none()) return {};
     if (v.is_real()) return repr_float(v.as_real());
     if (!v.is_text()) return str(v);
@@ -26,28 +26,28 @@ std::string medan(const Value& v) {
 
 }  // namespace
 
-Map ke_map(const BatchRecord& r, bool dengan_path) {
+Map to_map(const BatchRecord& r, bool with_path) {
     Map m;
     m.set("file", r.file);
-    if (dengan_path) m.set("path", r.path);
+    if (with_path) m.set("path", r.path);
     m.set("nlc", r.nlc);
-    m.set("y_top", atau_none(r.y_top));
-    m.set("mmax", atau_none(r.mmax));
+    m.set("y_top", optional_or_none(r.y_top));
+    m.set("mmax", optional_or_none(r.mmax));
     m.set("status", r.status);
     m.set("sec", r.sec);
-    List catatan(r.catatan.begin(), r.catatan.end());
-    m.set("catatan", std::move(catatan));
+    List note_lines(r.note_lines.begin(), r.note_lines.end());
+    m.set("catatan", std::move(note_lines));
     if (r.units) m.set("units", *r.units);
     if (r.length_unit) m.set("length_unit", *r.length_unit);
     if (r.moment_unit) m.set("moment_unit", *r.moment_unit);
     return m;
 }
 
-std::vector<Value> baris_csv(const BatchRecord& r) {
+std::vector<Value> csv_row(const BatchRecord& r) {
     return {r.file,
             r.nlc,
-            atau_none(r.y_top),
-            atau_none(r.mmax),
+            optional_or_none(r.y_top),
+            optional_or_none(r.mmax),
             r.status,
             format_float(r.sec, ".3f"),
             r.units.value_or(""),
@@ -55,21 +55,21 @@ std::vector<Value> baris_csv(const BatchRecord& r) {
             r.moment_unit.value_or("")};
 }
 
-std::string _teks_baris_csv(const std::vector<Value>& nilai) {
+std::string csv_row_text(const std::vector<Value>& item_value) {
     std::string out;
-    for (std::size_t i = 0; i < nilai.size(); ++i) {
+    for (std::size_t i = 0; i < item_value.size(); ++i) {
         if (i != 0) out += ',';
-        out += medan(nilai[i]);
+        out += csv_field(item_value[i]);
     }
     return out + "\r\n";
 }
 
-void tulis_csv(const std::string& path, const std::vector<BatchRecord>& rows) {
-    tulis_atomik(
+void write_csv(const std::string& path, const std::vector<BatchRecord>& rows) {
+    write_atomically(
         path,
-        [&](BerkasTulis& f) {
-            f.write(_teks_baris_csv(std::vector<Value>(KOLOM_CSV.begin(), KOLOM_CSV.end())));
-            for (const BatchRecord& r : rows) f.write(_teks_baris_csv(baris_csv(r)));
+        [&](FileWriter& f) {
+            f.write(csv_row_text(std::vector<Value>(CSV_COLUMNS.begin(), CSV_COLUMNS.end())));
+            for (const BatchRecord& r : rows) f.write(csv_row_text(csv_row(r)));
         },
         "w", "utf-8", "");
 }

@@ -8,9 +8,9 @@ namespace kelvara::core::batch {
 
 namespace {
 
-constexpr char32_t PENGGANTI = 0xFFFD;
+constexpr char32_t REPLACEMENT_CHAR = 0xFFFD;
 
-void tambah_utf8(std::string& out, char32_t cp) {
+void push_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -28,7 +28,7 @@ void tambah_utf8(std::string& out, char32_t cp) {
     }
 }
 
-std::string dari_utf16(std::string_view b, bool big_endian) {
+std::string from_utf16(std::string_view b, bool big_endian) {
     const auto unit = [&](std::size_t i) -> char32_t {
         const auto hi = static_cast<unsigned char>(b[big_endian ? i : i + 1]);
         const auto lo = static_cast<unsigned char>(b[big_endian ? i + 1 : i]);
@@ -39,49 +39,49 @@ std::string dari_utf16(std::string_view b, bool big_endian) {
     while (i + 1 < b.size()) {
         const char32_t u = unit(i);
         if (u < 0xD800 || u > 0xDFFF) {
-            tambah_utf8(out, u);
+            push_utf8(out, u);
             i += 2;
         } else if (u >= 0xDC00) {  // a low surrogate with no high one
-            tambah_utf8(out, PENGGANTI);
+            push_utf8(out, REPLACEMENT_CHAR);
             i += 2;
         } else if (i + 3 >= b.size()) {  // a high surrogate at the end: the rest is one fault
-            tambah_utf8(out, PENGGANTI);
+            push_utf8(out, REPLACEMENT_CHAR);
             return out;
         } else if (const char32_t u2 = unit(i + 2); u2 >= 0xDC00 && u2 <= 0xDFFF) {
-            tambah_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (u2 - 0xDC00));
+            push_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (u2 - 0xDC00));
             i += 4;
         } else {  // a high surrogate without its pair; the next unit stands alone
-            tambah_utf8(out, PENGGANTI);
+            push_utf8(out, REPLACEMENT_CHAR);
             i += 2;
         }
     }
-    if (i < b.size()) tambah_utf8(out, PENGGANTI);  // an odd last byte
+    if (i < b.size()) push_utf8(out, REPLACEMENT_CHAR);  // an odd last byte
     return out;
 }
 
 // Length of the well-formed UTF-8 sequence at s[i], or 0 (overlong forms,
 // surrogates, code points beyond U+10FFFF and cut-off sequences refused).
-std::size_t panjang_utf8(std::string_view s, std::size_t i) {
+std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
     const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    const std::size_t sisa = s.size() - i;
+    const std::size_t remaining = s.size() - i;
     const unsigned char b0 = b(0);
-    const auto lanjut = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        return k < sisa && b(k) >= lo && b(k) <= hi;
+    const auto continues = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+        return k < remaining && b(k) >= lo && b(k) <= hi;
     };
     if (b0 < 0x80) return 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF) return lanjut(1) ? 2 : 0;
-    if (b0 == 0xE0) return lanjut(1, 0xA0) && lanjut(2) ? 3 : 0;
-    if (b0 == 0xED) return lanjut(1, 0x80, 0x9F) && lanjut(2) ? 3 : 0;
-    if (b0 >= 0xE1 && b0 <= 0xEF) return lanjut(1) && lanjut(2) ? 3 : 0;
-    if (b0 == 0xF0) return lanjut(1, 0x90) && lanjut(2) && lanjut(3) ? 4 : 0;
-    if (b0 >= 0xF1 && b0 <= 0xF3) return lanjut(1) && lanjut(2) && lanjut(3) ? 4 : 0;
-    if (b0 == 0xF4) return lanjut(1, 0x80, 0x8F) && lanjut(2) && lanjut(3) ? 4 : 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) return continues(1) ? 2 : 0;
+    if (b0 == 0xE0) return continues(1, 0xA0) && continues(2) ? 3 : 0;
+    if (b0 == 0xED) return continues(1, 0x80, 0x9F) && continues(2) ? 3 : 0;
+    if (b0 >= 0xE1 && b0 <= 0xEF) return continues(1) && continues(2) ? 3 : 0;
+    if (b0 == 0xF0) return continues(1, 0x90) && continues(2) && continues(3) ? 4 : 0;
+    if (b0 >= 0xF1 && b0 <= 0xF3) return continues(1) && continues(2) && continues(3) ? 4 : 0;
+    if (b0 == 0xF4) return continues(1, 0x80, 0x8F) && continues(2) && continues(3) ? 4 : 0;
     return 0;
 }
 
-bool utf8_sah(std::string_view s) {
+bool is_valid_utf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = panjang_utf8(s, i);
+        const std::size_t n = utf8_sequence_length(s, i);
         if (n == 0) return false;
         i += n;
     }
@@ -96,27 +96,27 @@ constexpr char16_t CP1252_80[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-std::string dari_cp1252(std::string_view b) {
+std::string from_cp1252(std::string_view b) {
     std::string out;
     out.reserve(b.size());
     for (char ch : b) {
         const auto c = static_cast<unsigned char>(ch);
         char32_t cp = c;
-        if (c >= 0x80 && c <= 0x9F) cp = CP1252_80[c - 0x80] != 0 ? CP1252_80[c - 0x80] : PENGGANTI;
-        tambah_utf8(out, cp);
+        if (c >= 0x80 && c <= 0x9F) cp = CP1252_80[c - 0x80] != 0 ? CP1252_80[c - 0x80] : REPLACEMENT_CHAR;
+        push_utf8(out, cp);
     }
     return out;
 }
 
 }  // namespace
 
-std::string _dekode(std::string_view mentah) {
-    if (mentah.starts_with("\xFF\xFE")) return dari_utf16(mentah.substr(2), false);
-    if (mentah.starts_with("\xFE\xFF")) return dari_utf16(mentah.substr(2), true);
-    std::string_view teks = mentah;
-    if (teks.starts_with("\xEF\xBB\xBF")) teks.remove_prefix(3);
-    if (utf8_sah(teks)) return std::string(teks);
-    return dari_cp1252(mentah);
+std::string decode(std::string_view raw_bytes) {
+    if (raw_bytes.starts_with("\xFF\xFE")) return from_utf16(raw_bytes.substr(2), false);
+    if (raw_bytes.starts_with("\xFE\xFF")) return from_utf16(raw_bytes.substr(2), true);
+    std::string_view item_text = raw_bytes;
+    if (item_text.starts_with("\xEF\xBB\xBF")) item_text.remove_prefix(3);
+    if (is_valid_utf8(item_text)) return std::string(item_text);
+    return from_cp1252(raw_bytes);
 }
 
 }  // namespace kelvara::core::batch

@@ -12,13 +12,13 @@ namespace {
 // Whether the name, in lower case, ends with suffix (ASCII, lower case).
 // Of all characters only the Kelvin sign U+212A lowers into one of the
 // suffixes' letters ("k"), so it counts as one.
-bool berakhiran(std::string_view nama, std::string_view suffix) {
-    std::size_t i = nama.size();
+bool has_suffix(std::string_view item_name, std::string_view suffix) {
+    std::size_t i = item_name.size();
     for (std::size_t k = suffix.size(); k-- > 0;) {
         if (i == 0) return false;
         const char want = suffix[k];
-        char c = nama[i - 1];
-        if (want == 'k' && i >= 3 && nama.substr(i - 3, 3) == "\xE2\x84\xAA") {
+        char c = item_name[i - 1];
+        if (want == 'k' && i >= 3 && item_name.substr(i - 3, 3) == "\xE2\x84\xAA") {
             i -= 3;
             continue;
         }
@@ -32,11 +32,11 @@ bool berakhiran(std::string_view nama, std::string_view suffix) {
 }  // namespace
 
 Project load_project(const std::string& path) {
-    if (!berakhiran(path, ".kelv") && !berakhiran(path, ".vdx") && !berakhiran(path, ".json"))
+    if (!has_suffix(path, ".kelv") && !has_suffix(path, ".vdx") && !has_suffix(path, ".json"))
         throw TypeError("unsupported file type (Kelvara project files: *.kelv)");
     // The JSON reader drops a leading byte-order mark and refuses bytes
     // that are not UTF-8 with a one-line ValueError.
-    return from_dict(from_json(baca_utuh(path)), true);
+    return from_dict(from_json(read_whole_file(path)), true);
 }
 
 }  // namespace kelvara::core::batch

@@ -9,29 +9,29 @@ namespace kelvara::core::batch {
 
 namespace {
 
-class LrfdBawaan final : public LayananLrfd {
+class DefaultLrfdService final : public LrfdService {
 public:
-    std::vector<BarisLrfd> run_lrfd(const Project& proj, bool include_profiles) const override {
-        Project salinan = proj;
-        std::vector<BarisLrfd> out;
-        for (const special::RekamanKombinasi& r : special::run_lrfd(salinan, include_profiles)) {
-            BarisLrfd b;
-            b.baris = special::rekaman_map(r);
-            if (r._result) b._result = *r._result;
+    std::vector<LrfdRow> run_lrfd(const Project& proj, bool include_profiles) const override {
+        Project duplicate = proj;
+        std::vector<LrfdRow> out;
+        for (const special::CombinationRecord& r : special::run_lrfd(duplicate, include_profiles)) {
+            LrfdRow b;
+            b.table_row = special::record_map(r);
+            if (r.case_result) b.case_result = *r.case_result;
             out.push_back(std::move(b));
         }
         return out;
     }
-    std::vector<model_check::Temuan> periksa_lrfd(const std::vector<Map>& results) const override {
-        return model_check::periksa_lrfd(results);
+    std::vector<model_check::CheckFinding> check_lrfd(const std::vector<Map>& results) const override {
+        return model_check::check_lrfd(results);
     }
 };
 
 }  // namespace
 
-const LayananLrfd& layanan_lrfd() {
-    static const LrfdBawaan bawaan;
-    return bawaan;
+const LrfdService& lrfd_service() {
+    static const DefaultLrfdService fallback;
+    return fallback;
 }
 
 }  // namespace kelvara::core::batch

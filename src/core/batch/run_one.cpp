@@ -13,7 +13,7 @@
 #include "core/base/os_error.h"
 #include "core/batch/batch.h"
 #include "core/batch/batch_run.h"
-#include "core/model_check/periksa.h"
+#include "core/model_check/check_model.h"
 #include "core/model_check/run_gate.h"
 #include "core/runs/runs.h"
 #include "core/units/units.h"
@@ -22,10 +22,10 @@ namespace kelvara::core::batch {
 
 namespace {
 
-using model_check::Temuan;
+using model_check::CheckFinding;
 
 // The first n code points of UTF-8 text (a message cut for a status).
-std::string awal_kode(std::string_view s, std::size_t n) {
+std::string first_code_points(std::string_view s, std::size_t n) {
     std::size_t i = 0;
     for (std::size_t k = 0; k < n && i < s.size(); ++k) {
         ++i;
@@ -37,41 +37,41 @@ std::string awal_kode(std::string_view s, std::size_t n) {
 // The lines of a message that are not blank, each unchanged. Lines end where
 // text lines end anywhere: CR LF, LF, CR, VT, FF, the file, group and record
 // separators, NEL and the line and paragraph separators.
-std::vector<std::string> baris_isi(std::string_view t) {
+std::vector<std::string> content_lines(std::string_view t) {
     std::vector<std::string> out;
-    const auto simpan = [&](std::string_view b) {
+    const auto store_entry = [&](std::string_view b) {
         if (!strip(b).empty()) out.emplace_back(b);
     };
-    std::size_t awal = 0, i = 0;
+    std::size_t initial = 0, i = 0;
     while (i < t.size()) {
         const auto c = static_cast<unsigned char>(t[i]);
-        std::size_t lebar = 0;
-        if (c == '\r') lebar = i + 1 < t.size() && t[i + 1] == '\n' ? 2 : 1;
-        else if (c == '\n' || c == '\v' || c == '\f' || (c >= 0x1C && c <= 0x1E)) lebar = 1;
-        else if (t.substr(i, 2) == "\xC2\x85") lebar = 2;
-        else if (t.substr(i, 3) == "\xE2\x80\xA8" || t.substr(i, 3) == "\xE2\x80\xA9") lebar = 3;
-        if (lebar == 0) {
+        std::size_t breadth = 0;
+        if (c == '\r') breadth = i + 1 < t.size() && t[i + 1] == '\n' ? 2 : 1;
+        else if (c == '\n' || c == '\v' || c == '\f' || (c >= 0x1C && c <= 0x1E)) breadth = 1;
+        else if (t.substr(i, 2) == "\xC2\x85") breadth = 2;
+        else if (t.substr(i, 3) == "\xE2\x80\xA8" || t.substr(i, 3) == "\xE2\x80\xA9") breadth = 3;
+        if (breadth == 0) {
             ++i;
             continue;
         }
-        simpan(t.substr(awal, i - awal));
-        i += lebar;
-        awal = i;
+        store_entry(t.substr(initial, i - initial));
+        i += breadth;
+        initial = i;
     }
-    if (awal < t.size()) simpan(t.substr(awal));
+    if (initial < t.size()) store_entry(t.substr(initial));
     return out;
 }
 
-std::string baris_temuan(const Temuan& t) {
+std::string finding_line(const CheckFinding& t) {
     std::string level = t.level();
     for (char& c : level)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return level + " " + t.kode() + ": " + t.pesan();
+    return level + " " + t.code_id() + ": " + t.message_text();
 }
 
 // The kind name a status shows for a failure: the program's own kinds by
 // their stable names, errors of the runtime library by the nearest kind.
-std::string nama_jenis(const std::exception& e) {
+std::string exception_kind_name(const std::exception& e) {
     if (const auto* k = dynamic_cast<const Error*>(&e)) return k->kind_name();
     if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return "MemoryError";
     if (is_file_not_found_error(e)) return "FileNotFoundError";
@@ -82,11 +82,11 @@ std::string nama_jenis(const std::exception& e) {
     return "Exception";
 }
 
-void status_galat(BatchRecord& r, const std::string& jenis, std::string_view pesan) {
-    r.status = jenis + ": " + awal_kode(pesan, 60);
+void set_error_status(BatchRecord& r, const std::string& kind_code, std::string_view message_text) {
+    r.status = kind_code + ": " + first_code_points(message_text, 60);
 }
 
-void jalankan(BatchRecord& r, const LayananLrfd& lrfd) {
+void execute(BatchRecord& r, const LrfdService& lrfd) {
     Project proj;
     try {
         proj = load_project(r.path);
@@ -94,23 +94,23 @@ void jalankan(BatchRecord& r, const LayananLrfd& lrfd) {
         r.status = "Unsupported file: " + e.message();
         return;
     } catch (const ValueError& e) {
-        r.catatan = baris_isi(e.message());
-        const std::size_t n = r.catatan.size();
-        const std::string baris = n >= 2 ? awal_kode(r.catatan[1], 80) : n == 1 ? awal_kode(r.catatan[0], 80) : "?";
-        r.status = "Invalid project data: " + baris;
+        r.note_lines = content_lines(e.message());
+        const std::size_t n = r.note_lines.size();
+        const std::string table_row = n >= 2 ? first_code_points(r.note_lines[1], 80) : n == 1 ? first_code_points(r.note_lines[0], 80) : "?";
+        r.status = "Invalid project data: " + table_row;
         return;
     }
 
-    const std::vector<Temuan> temuan = model_check::periksa(proj);
-    const std::vector<Temuan> blok = model_check::galat_pra_run(proj, temuan);
-    for (const Temuan& t : blok) r.catatan.push_back(baris_temuan(t));
-    for (const Temuan& t : temuan)
-        if (!t.is_error()) r.catatan.push_back("WARNING " + t.kode() + ": " + t.pesan());
-    if (!blok.empty()) {
-        std::set<std::string> kode;
-        for (const Temuan& t : blok) kode.insert(t.kode());
+    const std::vector<CheckFinding> finding_list = model_check::check_model(proj);
+    const std::vector<CheckFinding> block = model_check::prerun_errors(proj, finding_list);
+    for (const CheckFinding& t : block) r.note_lines.push_back(finding_line(t));
+    for (const CheckFinding& t : finding_list)
+        if (!t.is_error()) r.note_lines.push_back("WARNING " + t.code_id() + ": " + t.message_text());
+    if (!block.empty()) {
+        std::set<std::string> code_id;
+        for (const CheckFinding& t : block) code_id.insert(t.code_id());
         std::string s;
-        for (const std::string& k : kode) s += (s.empty() ? "" : ", ") + k;
+        for (const std::string& k : code_id) s += (s.empty() ? "" : ", ") + k;
         r.status = "Input error: " + s;
         return;
     }
@@ -124,48 +124,48 @@ void jalankan(BatchRecord& r, const LayananLrfd& lrfd) {
         return;
     }
 
-    std::vector<analysis::LoadCaseResult> hasil;
-    std::optional<std::vector<Map>> baris_lrfd;
+    std::vector<analysis::LoadCaseResult> outcome;
+    std::optional<std::vector<Map>> lrfd_rows;
     if (proj.options.mode == config::MODE_LRFD) {
         if (proj.lrfd_loads.empty() || proj.lrfd_cases.empty()) {
             r.status = "Input error: define LRFD loads and combinations";
             return;
         }
-        std::vector<BarisLrfd> rows = lrfd.run_lrfd(proj, true);
-        baris_lrfd.emplace();
-        for (BarisLrfd& b : rows) {
-            if (b._result) hasil.push_back(std::move(*b._result));
-            baris_lrfd->push_back(std::move(b.baris));
+        std::vector<LrfdRow> rows = lrfd.run_lrfd(proj, true);
+        lrfd_rows.emplace();
+        for (LrfdRow& b : rows) {
+            if (b.case_result) outcome.push_back(std::move(*b.case_result));
+            lrfd_rows->push_back(std::move(b.table_row));
         }
-        for (const Temuan& t : lrfd.periksa_lrfd(*baris_lrfd)) r.catatan.push_back(baris_temuan(t));
+        for (const CheckFinding& t : lrfd.check_lrfd(*lrfd_rows)) r.note_lines.push_back(finding_line(t));
     } else {
-        hasil = runs::run_all(proj).results;
+        outcome = runs::run_all(proj).results;
     }
 
     // A cancel that the analysis did not notice.
-    if (BATAL.is_set()) {
+    if (CANCEL_EVENT.is_set()) {
         r.status = "Cancelled";
         return;
     }
-    _ringkas_hasil(r, hasil, baris_lrfd ? &*baris_lrfd : nullptr);
+    summarize_results(r, outcome, lrfd_rows ? &*lrfd_rows : nullptr);
 }
 
 }  // namespace
 
-std::string _nama_file(std::string_view path) {
+std::string file_basename(std::string_view path) {
     if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
     const std::size_t i = path.find_last_of("/\\");
     return std::string(i == std::string_view::npos ? path : path.substr(i + 1));
 }
 
-void _ringkas_hasil(BatchRecord& r, const std::vector<analysis::LoadCaseResult>& hasil,
-                    const std::vector<Map>* baris_lrfd) {
-    r.nlc = static_cast<std::int64_t>(hasil.size());
-    if (hasil.empty()) {
+void summarize_results(BatchRecord& r, const std::vector<analysis::LoadCaseResult>& outcome,
+                    const std::vector<Map>* lrfd_rows) {
+    r.nlc = static_cast<std::int64_t>(outcome.size());
+    if (outcome.empty()) {
         r.status = "no load cases";
         return;
     }
-    for (const auto& lc : hasil) {
+    for (const auto& lc : outcome) {
         if (!lc.solve.converged || !lc.solve.abort_reason.empty()) continue;
         const double y = std::fabs(lc.top_deflection), m = std::fabs(lc.max_moment);
         // A running maximum: a NaN neither replaces a value nor is replaced.
@@ -173,19 +173,19 @@ void _ringkas_hasil(BatchRecord& r, const std::vector<analysis::LoadCaseResult>&
         if (!r.mmax || m > *r.mmax) r.mmax = m;
     }
 
-    std::string batal, belum;
-    bool ada_run = false;
-    for (const auto& lc : hasil) {
+    std::string cancel, not_yet;
+    bool has_run = false;
+    for (const auto& lc : outcome) {
         if (lc.solve.abort_reason == "not_run") continue;
-        ada_run = true;
-        if (!lc.solve.abort_reason.empty()) batal += (batal.empty() ? "" : ",") + std::to_string(lc.index);
-        if (!lc.solve.converged) belum += (belum.empty() ? "" : ",") + std::to_string(lc.index);
+        has_run = true;
+        if (!lc.solve.abort_reason.empty()) cancel += (cancel.empty() ? "" : ",") + std::to_string(lc.index);
+        if (!lc.solve.converged) not_yet += (not_yet.empty() ? "" : ",") + std::to_string(lc.index);
     }
-    if (!batal.empty()) {
-        r.status = "aborted LC " + batal;
-    } else if (!belum.empty()) {
-        r.status = "not converged LC " + belum;
-    } else if (!ada_run) {
+    if (!cancel.empty()) {
+        r.status = "aborted LC " + cancel;
+    } else if (!not_yet.empty()) {
+        r.status = "not converged LC " + not_yet;
+    } else if (!has_run) {
         // Every case had its run flag off: nothing was analysed, which must
         // not read as a clean result.
         r.status = "no load cases run";
@@ -194,42 +194,42 @@ void _ringkas_hasil(BatchRecord& r, const std::vector<analysis::LoadCaseResult>&
         r.status = "OK";
     }
 
-    if (baris_lrfd == nullptr || r.status != "OK") return;
-    const auto benar = [](const Map& m, std::string_view k) {
+    if (lrfd_rows == nullptr || r.status != "OK") return;
+    const auto is_true = [](const Map& m, std::string_view k) {
         const Value* v = m.get(k);
         return v == nullptr || truthy(*v);
     };
-    const auto ada = [](const Map& m, std::string_view k) {
+    const auto is_present = [](const Map& m, std::string_view k) {
         const Value* v = m.get(k);
         return v != nullptr && !v->is_none();
     };
-    std::size_t gagal = 0;
-    for (const Map& b : *baris_lrfd) {
-        if (!benar(b, "converged")) continue;
-        if ((ada(b, "phiMn") && !benar(b, "moment_pass")) || (ada(b, "phiVn") && !benar(b, "shear_pass"))) ++gagal;
+    std::size_t failures = 0;
+    for (const Map& b : *lrfd_rows) {
+        if (!is_true(b, "converged")) continue;
+        if ((is_present(b, "phiMn") && !is_true(b, "moment_pass")) || (is_present(b, "phiVn") && !is_true(b, "shear_pass"))) ++failures;
     }
-    if (gagal != 0)
-        r.status = "LRFD capacity FAIL: " + std::to_string(gagal) + "/" + std::to_string(baris_lrfd->size()) +
+    if (failures != 0)
+        r.status = "LRFD capacity FAIL: " + std::to_string(failures) + "/" + std::to_string(lrfd_rows->size()) +
                    " combinations";
 }
 
-BatchRecord run_one(const std::string& path, const LayananLrfd& lrfd) {
-    const auto mulai = std::chrono::steady_clock::now();
+BatchRecord run_one(const std::string& path, const LrfdService& lrfd) {
+    const auto start_time = std::chrono::steady_clock::now();
     BatchRecord r;
     try {
         r.path = path;
-        r.file = _nama_file(path);
-        jalankan(r, lrfd);
+        r.file = file_basename(path);
+        execute(r, lrfd);
     } catch (const std::exception& e) {
         try {
-            status_galat(r, nama_jenis(e), e.what());
+            set_error_status(r, exception_kind_name(e), e.what());
         } catch (...) {
             r.status = "MemoryError: ";
         }
     } catch (...) {
         r.status = "Exception: ";
     }
-    r.sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - mulai).count();
+    r.sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count();
     return r;
 }
 

@@ -8,7 +8,7 @@
 
 namespace kelvara::core {
 
-const std::vector<BarRow>& KATALOG_BATANG_VORDA() {
+const std::vector<BarRow>& VORDA_BAR_CATALOG() {
     static const std::vector<BarRow> rows = {
         // key           label                    dia mm    area mm2             refuses 3-bundle
         {"US Std. #3",   "US Std. #3",            9.525,    70.9676,             false},

@@ -36,21 +36,21 @@ std::string not_found_message(std::string_view key) {
 
 }  // namespace
 
-const std::vector<std::pair<std::string, BarInfo>>& BATANG_VORDA() {
+const std::vector<std::pair<std::string, BarInfo>>& VORDA_BAR_TABLE() {
     static const auto table = [] {
         std::vector<std::pair<std::string, BarInfo>> t;
         int pos = 0;
-        for (const BarRow& r : KATALOG_BATANG_VORDA())
+        for (const BarRow& r : VORDA_BAR_CATALOG())
             t.emplace_back(r.key, BarInfo{++pos, r.diameter_mm, r.area_mm2, r.refuses_bundle3});
         return t;
     }();
     return table;
 }
 
-const BarInfo* batang_vorda(std::string_view key) {
+const BarInfo* vorda_bar_info(std::string_view key) {
     // 148 keys, looked up a few times per section: a linear scan is plenty
     // and keeps the catalogue order as the only structure.
-    for (const auto& [k, info] : BATANG_VORDA())
+    for (const auto& [k, info] : VORDA_BAR_TABLE())
         if (k == key) return &info;
     return nullptr;
 }
@@ -58,7 +58,7 @@ const BarInfo* batang_vorda(std::string_view key) {
 const std::vector<std::pair<std::string, double>>& METRIC_BAR_DIAMETERS() {
     static const auto table = [] {
         std::vector<std::pair<std::string, double>> t;
-        for (const BarRow& r : KATALOG_BATANG_VORDA())
+        for (const BarRow& r : VORDA_BAR_CATALOG())
             if (starts_with(r.key, "Metric D")) t.emplace_back(r.key, r.diameter_mm);
         return t;
     }();
@@ -68,7 +68,7 @@ const std::vector<std::pair<std::string, double>>& METRIC_BAR_DIAMETERS() {
 const std::vector<Choice>& BAR_SIZES_STD() {
     static const auto list = [] {
         std::vector<Choice> out;
-        for (const BarRow& r : KATALOG_BATANG_VORDA()) {
+        for (const BarRow& r : VORDA_BAR_CATALOG()) {
             if (!starts_with(r.key, "US Std.")) continue;
             std::string number = r.key.substr(r.key.find('#') + 1);
             out.push_back({Value(r.key), "US #" + number + std::string(SEP) + std::string(DIA) +
@@ -82,7 +82,7 @@ const std::vector<Choice>& BAR_SIZES_STD() {
 const std::vector<Choice>& BAR_SIZES_NAMED() {
     static const auto list = [] {
         std::vector<Choice> out;
-        for (const BarRow& r : KATALOG_BATANG_VORDA()) {
+        for (const BarRow& r : VORDA_BAR_CATALOG()) {
             if (starts_with(r.key, "US Std.") || starts_with(r.key, "Metric D")) continue;
             out.push_back({Value(r.key), r.label + std::string(SEP) + std::string(DIA) + g(r.diameter_mm) + " mm"});
         }
@@ -140,7 +140,7 @@ bool is_non_catalog_bar(std::string_view key) {
     return std::find(words.begin(), words.end(), k) != words.end();
 }
 
-std::string kunci_teks(const Value& v) {
+std::string key_text(const Value& v) {
     switch (v.kind()) {
         case Value::Kind::None: return "";
         case Value::Kind::Text: return v.as_text();
@@ -153,16 +153,16 @@ std::string kunci_teks(const Value& v) {
     }
 }
 
-bool batang_katalog(std::string_view size_key) { return batang_vorda(size_key) != nullptr; }
+bool is_catalog_bar(std::string_view size_key) { return vorda_bar_info(size_key) != nullptr; }
 
-std::optional<int> indeks_batang_vorda(std::string_view size_key) {
-    if (const BarInfo* b = batang_vorda(size_key)) return b->position;
+std::optional<int> vorda_bar_index(std::string_view size_key) {
+    if (const BarInfo* b = vorda_bar_info(size_key)) return b->position;
     return std::nullopt;
 }
 
-bool bundel3_ditolak(std::string_view size_key) {
-    if (!BUNDEL3_BATAS_2022) return false;
-    const BarInfo* b = batang_vorda(size_key);
+bool bar_refuses_bundle3(std::string_view size_key) {
+    if (!BUNDLE3_LIMIT_2022) return false;
+    const BarInfo* b = vorda_bar_info(size_key);
     return b != nullptr && b->refuses_bundle3;
 }
 
@@ -170,7 +170,7 @@ std::string bar_size_label(std::string_view key, std::string_view label, std::st
     if (units != "US") return std::string(label);
     const std::string sep = std::string(SEP) + std::string(DIA);
     if (starts_with(key, "US Std. #")) {
-        const BarInfo* b = batang_vorda(key);
+        const BarInfo* b = vorda_bar_info(key);
         if (b == nullptr) throw KeyError(repr_text(key));
         std::optional<Value> n = parse_int(key.substr(key.find('#') + 1));
         if (!n) throw ValueError("invalid literal for int() with base 10: " + repr_text(key.substr(key.find('#') + 1)));
@@ -178,7 +178,7 @@ std::string bar_size_label(std::string_view key, std::string_view label, std::st
     }
     for (const auto& [mkey, d] : METRIC_BAR_DIAMETERS())
         if (mkey == key) return "D" + g(d) + sep + printf_float("%.3f", d / MM_PER_IN) + " in (metric)";
-    if (const BarInfo* b = batang_vorda(key)) {
+    if (const BarInfo* b = vorda_bar_info(key)) {
         std::string_view head = label.substr(0, label.find(SEP));
         return std::string(head) + sep + printf_float("%.3f", b->diameter_mm / MM_PER_IN) + " in";
     }
@@ -188,7 +188,7 @@ std::string bar_size_label(std::string_view key, std::string_view label, std::st
 double bar_area_in2(std::string_view size_key, double default_) {
     for (const auto& [k, a] : BAR_AREA_IN2())
         if (k == size_key) return a;
-    if (const BarInfo* b = batang_vorda(size_key)) return b->area_mm2 / MM2_PER_IN2;
+    if (const BarInfo* b = vorda_bar_info(size_key)) return b->area_mm2 / MM2_PER_IN2;
     const std::string_view name = strip(size_key);
     // A custom bar wins over the sentinel test, also when its name is one.
     const CustomBarCatalog custom = custom_bar_catalog();
@@ -198,7 +198,7 @@ double bar_area_in2(std::string_view size_key, double default_) {
 }
 
 std::optional<double> bar_dia_in(std::string_view size_key) {
-    if (const BarInfo* b = batang_vorda(size_key)) return b->diameter_mm / MM_PER_IN;
+    if (const BarInfo* b = vorda_bar_info(size_key)) return b->diameter_mm / MM_PER_IN;
     const std::string_view name = strip(size_key);
     const CustomBarCatalog custom = custom_bar_catalog();
     if (const CustomBar* c = custom.find(name)) {
@@ -209,8 +209,8 @@ std::optional<double> bar_dia_in(std::string_view size_key) {
     throw ValueError(not_found_message(size_key));
 }
 
-std::string nama_batang_dari_ukuran(const Value& dia, const Value& area, std::string_view units,
-                                    std::string_view default_, std::optional<long long> indeks) {
+std::string bar_key_from_size(const Value& dia, const Value& area, std::string_view units,
+                                    std::string_view default_, std::optional<long long> item_index) {
     std::optional<double> dv = as_double(dia);
     std::optional<double> av = as_double(area);
     if (!dv || !av) return std::string(default_);
@@ -225,7 +225,7 @@ std::string nama_batang_dari_ukuran(const Value& dia, const Value& area, std::st
     std::vector<const BarRow*> exact;
     std::vector<int> positions;
     int pos = 0;
-    for (const BarRow& r : KATALOG_BATANG_VORDA()) {
+    for (const BarRow& r : VORDA_BAR_CATALOG()) {
         ++pos;
         if (std::fabs(a * MM2_PER_IN2 - r.area_mm2) <= 0.0001 * r.area_mm2 &&
             std::fabs(d * MM_PER_IN - r.diameter_mm) <= 0.0001 * r.diameter_mm) {
@@ -234,12 +234,12 @@ std::string nama_batang_dari_ukuran(const Value& dia, const Value& area, std::st
         }
     }
     if (!exact.empty()) {
-        if (indeks)
+        if (item_index)
             for (std::size_t i = 0; i < exact.size(); ++i)
-                if (positions[i] == *indeks) return exact[i]->key;
+                if (positions[i] == *item_index) return exact[i]->key;
         return exact.front()->key;
     }
-    for (const BarRow& r : KATALOG_BATANG_VORDA()) {
+    for (const BarRow& r : VORDA_BAR_CATALOG()) {
         const double ra = r.area_mm2 / MM2_PER_IN2;
         const double rd = r.diameter_mm / MM_PER_IN;
         if (std::fabs(a - ra) <= std::max(0.005, 0.01 * ra) && std::fabs(d - rd) <= std::max(0.003, 0.01 * rd))

@@ -32,7 +32,7 @@ struct BarRow {
     std::string label;
     double diameter_mm;
     double area_mm2;
-    // The size refuses 3-bar bundles while BUNDEL3_BATAS_2022 is on.
+    // The size refuses 3-bar bundles while BUNDLE3_LIMIT_2022 is on.
     bool refuses_bundle3;
 };
 
@@ -45,12 +45,12 @@ struct BarInfo {
 };
 
 // The 148 rows in catalogue order.
-const std::vector<BarRow>& KATALOG_BATANG_VORDA();
+const std::vector<BarRow>& VORDA_BAR_CATALOG();
 
 // Key -> row data, in catalogue order.
-const std::vector<std::pair<std::string, BarInfo>>& BATANG_VORDA();
+const std::vector<std::pair<std::string, BarInfo>>& VORDA_BAR_TABLE();
 // The row data of a catalogue key, or nullptr for any other text.
-const BarInfo* batang_vorda(std::string_view key);
+const BarInfo* vorda_bar_info(std::string_view key);
 
 // Each "Metric D" key with its diameter in mm, in catalogue order.
 const std::vector<std::pair<std::string, double>>& METRIC_BAR_DIAMETERS();
@@ -71,17 +71,17 @@ const std::vector<std::string>& NON_CATALOG_BAR();
 bool is_non_catalog_bar(std::string_view key);
 
 // While false, no bar size refuses 3-bar bundles.
-inline constexpr bool BUNDEL3_BATAS_2022 = false;
+inline constexpr bool BUNDLE3_LIMIT_2022 = false;
 
 // A key held in a params map as text: none, false, 0 and other empty values
 // read as the empty text, a text as itself, anything else in its plain text
 // form (so that it matches no key).
-std::string kunci_teks(const Value& v);
+std::string key_text(const Value& v);
 
-bool batang_katalog(std::string_view size_key);
+bool is_catalog_bar(std::string_view size_key);
 // The 1-based catalogue position, or nullopt outside the catalogue.
-std::optional<int> indeks_batang_vorda(std::string_view size_key);
-bool bundel3_ditolak(std::string_view size_key);
+std::optional<int> vorda_bar_index(std::string_view size_key);
+bool bar_refuses_bundle3(std::string_view size_key);
 
 // The label to show for a choice: catalogue labels in inches in a "US"
 // project, the given label otherwise.
@@ -97,10 +97,10 @@ std::optional<double> bar_dia_in(std::string_view size_key);
 
 // The catalogue key of a bar known only by its printed diameter and area
 // (Vorda input files), or default_. dia and area are numbers or numeric
-// texts; anything else gives default_. indeks picks among rows of identical
+// texts; anything else gives default_. item_index picks among rows of identical
 // size by catalogue position.
-std::string nama_batang_dari_ukuran(const Value& dia, const Value& area, std::string_view units,
+std::string bar_key_from_size(const Value& dia, const Value& area, std::string_view units,
                                     std::string_view default_ = "custom",
-                                    std::optional<long long> indeks = std::nullopt);
+                                    std::optional<long long> item_index = std::nullopt);
 
 }  // namespace kelvara::core

@@ -98,7 +98,7 @@ std::string read_all(int fd, const std::string& path) {
 // Reads the catalogue as it is on disk now and records the outcome as the
 // last read.
 ReadResult read_catalogue() {
-    const std::string path = _custom_rebar_path();
+    const std::string path = custom_rebar_path();
     State& s = state();
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
@@ -147,7 +147,7 @@ void CustomBarCatalog::set(std::string name, double area_in2, double od_in) {
     bars_.push_back({std::move(name), area_in2, od_in});
 }
 
-std::string _custom_rebar_path() {
+std::string custom_rebar_path() {
     const char* env = std::getenv("KELVARA_SETTINGS_DIR");
     const std::string folder = (env != nullptr && *env != '\0') ? std::string(env) : config::folder_data();
     std::error_code ec;
@@ -167,12 +167,12 @@ std::optional<std::string> custom_rebar_error() {
 CustomBarCatalog custom_bar_catalog() { return read_catalogue().catalog; }
 
 void save_custom_rebar(const List& rows) {
-    const std::string path = _custom_rebar_path();
+    const std::string path = custom_rebar_path();
     JsonWriteOptions opts;
     opts.indent = 1;
     opts.ensure_ascii = true;
     const std::string text = to_json(Value(rows), opts);
-    tulis_atomik(path, [&](BerkasTulis& f) { f.write(text); });
+    write_atomically(path, [&](FileWriter& f) { f.write(text); });
 }
 
 }  // namespace kelvara::core

@@ -47,7 +47,7 @@ private:
 
 // Full path of the catalogue file; creates its folder when missing
 // (failures ignored: the read then finds no file, a save reports them).
-std::string _custom_rebar_path();
+std::string custom_rebar_path();
 
 // The rows of the file as parsed (maps with at least a truthy "name"), in
 // file order. A missing file gives an empty list; a damaged one an empty

@@ -49,10 +49,10 @@ std::string size_label(const StrandRow& r, bool with_fpu) {
     return label;
 }
 
-using Katalog = std::vector<std::pair<std::string, std::vector<StrandRow>>>;
+using StrandCatalog = std::vector<std::pair<std::string, std::vector<StrandRow>>>;
 
-Katalog build_katalog() {
-    Katalog k = {
+StrandCatalog build_strand_catalog() {
+    StrandCatalog k = {
         {"g250",
          {
              {1, "1/4\" 7-wire A=0.036", 0.25, 0.036, 250.0},
@@ -121,13 +121,13 @@ const std::vector<Choice>& STRAND_TYPES() {
     return types;
 }
 
-const std::vector<std::pair<std::string, std::vector<StrandRow>>>& STRAND_KATALOG() {
-    static const Katalog k = build_katalog();
+const std::vector<std::pair<std::string, std::vector<StrandRow>>>& STRAND_CATALOG() {
+    static const StrandCatalog k = build_strand_catalog();
     return k;
 }
 
-const std::vector<StrandRow>* strand_katalog(std::string_view strand_type) {
-    for (const auto& [type, rows] : STRAND_KATALOG())
+const std::vector<StrandRow>* strand_catalog_rows(std::string_view strand_type) {
+    for (const auto& [type, rows] : STRAND_CATALOG())
         if (type == strand_type) return &rows;
     return nullptr;
 }
@@ -178,7 +178,7 @@ const std::vector<std::pair<int, CfccRow>>& CFCC_FILE_INDEX() {
     return table;
 }
 
-const std::vector<std::pair<double, double>>& CFCC_FPU_PUTUS_KSI() {
+const std::vector<std::pair<double, double>>& CFCC_BREAKING_FPU_KSI() {
     static const std::vector<std::pair<double, double>> table = {{0.4, 354.5}};
     return table;
 }
@@ -213,8 +213,8 @@ std::optional<long long> strand_index_value(const Value& index) {
 }
 
 std::vector<Choice> strand_choices(std::string_view strand_type) {
-    const std::vector<StrandRow>* rows = strand_katalog(strand_type);
-    if (rows == nullptr) rows = strand_katalog("g270");
+    const std::vector<StrandRow>* rows = strand_catalog_rows(strand_type);
+    if (rows == nullptr) rows = strand_catalog_rows("g270");
     const bool with_fpu = strand_type == "deformed";
     std::vector<Choice> out;
     for (const StrandRow& r : *rows) out.push_back({Value(r.key), size_label(r, with_fpu)});
@@ -222,7 +222,7 @@ std::vector<Choice> strand_choices(std::string_view strand_type) {
 }
 
 const StrandRow* strand_entry(std::string_view strand_type, std::string_view strand_size, const Value& index) {
-    const std::vector<StrandRow>* rows = strand_katalog(strand_type);
+    const std::vector<StrandRow>* rows = strand_catalog_rows(strand_type);
     if (rows == nullptr || rows->empty()) return nullptr;
     if (!index.is_none()) {
         if (std::optional<long long> i = strand_index_value(index))
@@ -324,10 +324,10 @@ double cfcc_es_ksi(const Value& index) {
     return CFCC_ES_KSI;
 }
 
-double cfcc_fpu_putus_ksi(double area_in2, double fpu_ksi) {
+double cfcc_breaking_fpu_ksi(double area_in2, double fpu_ksi) {
     const CfccRow r = cfcc_row(area_in2);
     if (std::fabs(r.area_in2 - area_in2) <= 0.005 * r.area_in2 && std::fabs(r.fpu_ksi - fpu_ksi) <= 1e-06 * r.fpu_ksi) {
-        for (const auto& [d, f] : CFCC_FPU_PUTUS_KSI())
+        for (const auto& [d, f] : CFCC_BREAKING_FPU_KSI())
             if (d == r.dia_in) return f;
     }
     return fpu_ksi;

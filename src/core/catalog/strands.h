@@ -5,7 +5,7 @@
 // system; only cfcc_dia_in and cfcc_area_in2 adjust two CFCC sizes by unit
 // system.
 //
-// Types and size keys are texts (kunci_teks of bars.h reads them from a
+// Types and size keys are texts (key_text of bars.h reads them from a
 // params map). A size index is converted to a whole number: a number
 // truncated toward zero, true/false as 1/0, a text holding a whole decimal
 // number (blanks around it allowed); anything else counts as no index.
@@ -46,9 +46,9 @@ const std::vector<Choice>& STRAND_TYPES();
 
 // Type key -> its rows, for g250, g270, g300, smooth145, deformed and
 // smooth160 in this order; cfcc has no entry.
-const std::vector<std::pair<std::string, std::vector<StrandRow>>>& STRAND_KATALOG();
+const std::vector<std::pair<std::string, std::vector<StrandRow>>>& STRAND_CATALOG();
 // The rows of a type, or nullptr when the type has no entry.
-const std::vector<StrandRow>* strand_katalog(std::string_view strand_type);
+const std::vector<StrandRow>* strand_catalog_rows(std::string_view strand_type);
 
 // The 25 size choices of the field strand_size.
 const std::vector<Choice>& STRAND_SIZES();
@@ -58,7 +58,7 @@ const std::vector<CfccRow>& CFCC_TABLE();
 // CFCC size index (0..7) -> its row.
 const std::vector<std::pair<int, CfccRow>>& CFCC_FILE_INDEX();
 // Breaking stress by CFCC diameter: 0.4 in -> 354.5 ksi.
-const std::vector<std::pair<double, double>>& CFCC_FPU_PUTUS_KSI();
+const std::vector<std::pair<double, double>>& CFCC_BREAKING_FPU_KSI();
 // Elastic modulus by CFCC size index: 0 -> 24221, 6 and 7 -> 19870 ksi.
 const std::vector<std::pair<int, double>>& CFCC_ES_INDEX();
 // The modulus of every other CFCC size, in ksi.
@@ -113,6 +113,6 @@ CfccRow cfcc_row_for_file_index(const Value& index, std::string_view units = "SI
 double cfcc_dia_in(double dia_in, std::string_view units);
 double cfcc_area_in2(double area_in2, double dia_in, std::string_view units);
 double cfcc_es_ksi(const Value& index = Value());
-double cfcc_fpu_putus_ksi(double area_in2, double fpu_ksi);
+double cfcc_breaking_fpu_ksi(double area_in2, double fpu_ksi);
 
 }  // namespace kelvara::core

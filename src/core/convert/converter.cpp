@@ -52,7 +52,7 @@ Value ProjectConverter::val(const Value& x, Dim dim, const std::string& where) {
     // A whole number beyond the double range fails here as float() does.
     const double v = x.to_double();
     const double raw = frm == units::US ? v / *f : v * *f;
-    return Value(units::jepret_ulp(raw));
+    return Value(units::snap_ulp(raw));
 }
 
 void ProjectConverter::obj(RecordRef o, DimMap dmap, const std::string& where) {

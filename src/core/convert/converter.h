@@ -86,12 +86,12 @@ public:
     void params(Map& params, const TypeSpec& spec, const KeySet& known_extra, const std::string& where);
     void section(Section& sec, const std::string& where);
     // Moment-curvature data of a user-defined section, converted into a new list.
-    Value _mphi(const Value& thrusts, const std::string& where);
+    Value convert_mphi(const Value& thrusts, const std::string& where);
     virtual void soil(SoilMaterial& s, const std::string& where);
-    void _user_py(Map& params, const std::string& where);
+    void convert_user_py(Map& params, const std::string& where);
 
     // One pile-head load case.
-    void _phl(PileHeadLoad& ld, const std::string& where);
+    void convert_phl(PileHeadLoad& ld, const std::string& where);
     // The whole project, in place; options.units is left to the caller.
     void run(Project& p);
 

@@ -34,7 +34,7 @@ struct ImportColumn {
     std::string_view column;
     std::string_view dim;
 };
-inline constexpr ImportColumn TABEL_KOLOM_IMPOR[] = {
+inline constexpr ImportColumn IMPORT_COLUMN_TABLE[] = {
     {"rebar_layout", "diameter", "length_small"},
     {"rebar_layout", "area", "area_small"},
     {"strand_layout", "size_index", ""},
@@ -47,15 +47,15 @@ struct ArchivedKey {
     std::string_view model;
     std::string_view key;
 };
-inline constexpr ArchivedKey SOIL_ARSIP[] = {
+inline constexpr ArchivedKey ARCHIVED_SOIL_KEYS[] = {
     {"small_strain_sand", "e"},
     {"small_strain_sand", "alpha"},
     {"small_strain_sand", "Cu"},
 };
-KeySet soil_arsip(std::string_view model_key);
+KeySet archived_soil_keys(std::string_view model_key);
 
 // The saturated unit weight converts through the effective unit weight, so
 // that the buoyant weight the analysis uses is what converts exactly.
-inline constexpr bool KONVERSI_GAMMA_EFEKTIF = true;
+inline constexpr bool CONVERT_VIA_EFFECTIVE_GAMMA = true;
 
 }  // namespace kelvara::core::convert

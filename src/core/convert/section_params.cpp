@@ -14,7 +14,7 @@ bool is_column(const TableSpec& t, std::string_view key) {
 }
 
 bool is_import_column(std::string_view table, std::string_view key) {
-    for (const ImportColumn& k : TABEL_KOLOM_IMPOR)
+    for (const ImportColumn& k : IMPORT_COLUMN_TABLE)
         if (k.table == table && k.column == key) return true;
     return false;
 }
@@ -46,7 +46,7 @@ void ProjectConverter::params(Map& params, const TypeSpec& spec, const KeySet& k
             const std::string at = key_path(where, t.key) + "[" + std::to_string(r) + "]";
             for (const FieldSpec& c : t.columns)
                 if (Value* v = row.get(c.key)) val_in_place(*v, c.unit, key_path(at, c.key));
-            for (const ImportColumn& k : TABEL_KOLOM_IMPOR) {
+            for (const ImportColumn& k : IMPORT_COLUMN_TABLE) {
                 if (k.table != t.key || is_column(t, k.column)) continue;
                 if (Value* v = row.get(k.column)) val_in_place(*v, k.dim, key_path(at, k.column));
             }
@@ -92,10 +92,10 @@ void ProjectConverter::section(Section& sec, const std::string& where) {
         if (Value* v = sec.params.get(e.field)) val_in_place(*v, e.dim, key_path(P, e.field));
     }
 
-    if (Value* m = sec.params.get("mphi_thrusts")) *m = _mphi(*m, P + "[mphi_thrusts]");
+    if (Value* m = sec.params.get("mphi_thrusts")) *m = convert_mphi(*m, P + "[mphi_thrusts]");
 }
 
-Value ProjectConverter::_mphi(const Value& thrusts, const std::string& where) {
+Value ProjectConverter::convert_mphi(const Value& thrusts, const std::string& where) {
     if (!thrusts.is_list()) return thrusts;
     List out;
     const List& entries = thrusts.as_list();

@@ -6,9 +6,9 @@
 
 namespace kelvara::core::convert {
 
-KeySet soil_arsip(std::string_view model_key) {
+KeySet archived_soil_keys(std::string_view model_key) {
     KeySet out;
-    for (const ArchivedKey& a : SOIL_ARSIP)
+    for (const ArchivedKey& a : ARCHIVED_SOIL_KEYS)
         if (a.model == model_key) out.emplace(a.key);
     return out;
 }
@@ -18,24 +18,24 @@ void ProjectConverter::soil(SoilMaterial& s, const std::string& where) {
     // Below the water table the analysis uses gamma_sat - gamma_w; converting
     // that difference keeps the buoyant weight exact across systems.
     const double g_sat = s.gamma_sat;
-    if (KONVERSI_GAMMA_EFEKTIF && g_sat > 0.0) {
+    if (CONVERT_VIA_EFFECTIVE_GAMMA && g_sat > 0.0) {
         const Value g_eff = val(Value(g_sat - units::gamma_w(frm)), "unit_weight", where + ".gamma_sat");
-        s.gamma_sat = units::jepret_ulp(g_eff.to_double() + units::gamma_w(to));
+        s.gamma_sat = units::snap_ulp(g_eff.to_double() + units::gamma_w(to));
     } else {
         val_into(s.gamma_sat, "unit_weight", where + ".gamma_sat");
     }
 
     const TypeSpec& spec = soil_models::get(s.model_key);
-    KeySet known = soil_arsip(s.model_key);
+    KeySet known = archived_soil_keys(s.model_key);
     const std::string P = where + ".params";
     if (s.model_key == "user_py") {
         known.insert("points");
-        _user_py(s.params, P);
+        convert_user_py(s.params, P);
     }
     params(s.params, spec, known, P);
 }
 
-void ProjectConverter::_user_py(Map& params, const std::string& where) {
+void ProjectConverter::convert_user_py(Map& params, const std::string& where) {
     Value* points = params.get("points");
     if (!points || !points->is_list() || points->as_list().empty()) return;
     const List& pts = points->as_list();

@@ -18,7 +18,7 @@ List items_of(const Value& v) {
     if (v.is_list()) return v.as_list();
     List out;
     if (v.is_map()) {
-        for (const auto& [k, _] : v.as_map()) out.emplace_back(k);
+        for (const auto& [k, iteration] : v.as_map()) out.emplace_back(k);
         return out;
     }
     if (v.is_text()) {
@@ -38,7 +38,7 @@ List items_of(const Value& v) {
 
 }  // namespace
 
-void ProjectConverter::_phl(PileHeadLoad& ld, const std::string& where) {
+void ProjectConverter::convert_phl(PileHeadLoad& ld, const std::string& where) {
     const std::int64_t t = head_load_type(ld.load_type);
     val_into(ld.v1, head_v1_dim(t), where + ".v1");
     val_into(ld.v2, head_v2_dim(t), where + ".v2");
@@ -68,7 +68,7 @@ void ProjectConverter::run(Project& p) {
     curve(p.output_depths, "depth", NONE, "output_depths");
 
     for (std::size_t i = 0; i < p.pile_head_loads.size(); ++i)
-        _phl(p.pile_head_loads[i], item_path("pile_head_loads", i));
+        convert_phl(p.pile_head_loads[i], item_path("pile_head_loads", i));
     for (std::size_t i = 0; i < p.distributed_loads.size(); ++i)
         obj(&p.distributed_loads[i], DIM_DISTLOAD, item_path("distributed_loads", i));
     for (std::size_t i = 0; i < p.soil_movements.size(); ++i)
@@ -123,7 +123,7 @@ void ProjectConverter::run(Project& p) {
     obj(&ei, DIM_NONLINEAR_EI, "nonlinear_ei");
     if (mode == 2 || mode == 3) curve(ei.axial_thrusts, "force", NONE, "nonlinear_ei.axial_thrusts");
 
-    for (const auto& [key, _] : p.extra) unc.push_back("extra[" + key + "]: free-form value (not converted)");
+    for (const auto& [key, iteration] : p.extra) unc.push_back("extra[" + key + "]: free-form value (not converted)");
 }
 
 }  // namespace kelvara::core::convert

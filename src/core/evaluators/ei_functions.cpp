@@ -7,7 +7,7 @@
 
 namespace kelvara::core::solver {
 
-double ei_tabel(double a, const double* xs, const double* Ms, std::size_t n, double ei_lo) {
+double ei_from_table(double a, const double* xs, const double* Ms, std::size_t n, double ei_lo) {
     double ei = std::numeric_limits<double>::quiet_NaN();
     if (n >= 2) {
         // The first point at or beyond a, by bisection, kept on a segment.
@@ -32,17 +32,17 @@ double ei_tabel(double a, const double* xs, const double* Ms, std::size_t n, dou
     return ei;
 }
 
-FungsiEITabel::FungsiEITabel(std::vector<double> xs, std::vector<double> Ms, double ei_lo)
+TableEIFunction::TableEIFunction(std::vector<double> xs, std::vector<double> Ms, double ei_lo)
     : xs_(std::move(xs)), Ms_(std::move(Ms)), ei_lo_(ei_lo) {
     if (xs_.empty() || xs_.size() != Ms_.size())
         throw ValueError("a moment-curvature table needs at least one point and one moment per curvature");
 }
 
-double FungsiEITabel::operator()(double phi) const {
-    return ei_tabel(std::fabs(phi), xs_.data(), Ms_.data(), xs_.size(), ei_lo_);
+double TableEIFunction::operator()(double phi) const {
+    return ei_from_table(std::fabs(phi), xs_.data(), Ms_.data(), xs_.size(), ei_lo_);
 }
 
-double FungsiEIMcap::operator()(double phi) const {
+double McapEIFunction::operator()(double phi) const {
     const double aphi = std::fabs(phi);
     if (aphi < 1e-12 || eigross_ * aphi <= mcap_) return eigross_;
     return mcap_ / aphi;

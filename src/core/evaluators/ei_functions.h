@@ -17,19 +17,19 @@ namespace kelvara::core::solver {
 // (at least one point): ei_lo at or below xs[0]; the last moment over |phi|
 // at or beyond the last curvature; otherwise the moment interpolated on the
 // segment that ends at the first xs[i] >= |phi|, divided by |phi|.
-double ei_tabel(double a, const double* xs, const double* Ms, std::size_t n, double ei_lo);
+double ei_from_table(double a, const double* xs, const double* Ms, std::size_t n, double ei_lo);
 
 // The EI function of a fibre section at one thrust.
-class FungsiEITabel final : public analysis::FungsiEI {
+class TableEIFunction final : public analysis::EiFunction {
 public:
     // xs ascending and positive (the maker's duty), Ms of the same length,
     // at least one point; other lengths are a ValueError.
-    FungsiEITabel(std::vector<double> xs, std::vector<double> Ms, double ei_lo);
+    TableEIFunction(std::vector<double> xs, std::vector<double> Ms, double ei_lo);
     double operator()(double phi) const override;
 
-    const std::vector<double>& _fiber_xs() const { return xs_; }
-    const std::vector<double>& _fiber_Ms() const { return Ms_; }
-    double _fiber_ei_lo() const { return ei_lo_; }
+    const std::vector<double>& fiber_xs() const { return xs_; }
+    const std::vector<double>& fiber_Ms() const { return Ms_; }
+    double fiber_ei_lo() const { return ei_lo_; }
 
 private:
     std::vector<double> xs_, Ms_;
@@ -38,13 +38,13 @@ private:
 
 // The bilinear elastic-plastic EI of one node: EI_gross while
 // EI_gross * |phi| <= mcap (or |phi| < 1e-12), else mcap / |phi|.
-class FungsiEIMcap final : public analysis::FungsiEI {
+class McapEIFunction final : public analysis::EiFunction {
 public:
-    FungsiEIMcap(double eigross, double mcap) : eigross_(eigross), mcap_(mcap) {}
+    McapEIFunction(double eigross, double mcap) : eigross_(eigross), mcap_(mcap) {}
     double operator()(double phi) const override;
 
-    double _mcap_eigross() const { return eigross_; }
-    double _mcap_mcap() const { return mcap_; }
+    double mcap_ei_gross() const { return eigross_; }
+    double mcap_moment() const { return mcap_; }
 
 private:
     double eigross_, mcap_;

@@ -2,9 +2,9 @@
 // solution, the new secant EI of every nonlinear node, written into the
 // solver's stiffness vector R, and the largest relative change.
 //
-// Nodes fall into three kinds, sorted once: fibre nodes (a FungsiEITabel;
+// Nodes fall into three kinds, sorted once: fibre nodes (a TableEIFunction;
 // nodes sharing one function object form one group), moment-capacity nodes
-// (a FungsiEIMcap) and scalar nodes (any other function, called per node).
+// (a McapEIFunction) and scalar nodes (any other function, called per node).
 // Node 1 is never handled here: the solver copies node 0's EI into it.
 #pragma once
 
@@ -17,13 +17,13 @@
 
 namespace kelvara::core::solver {
 
-class _EiUpdater {
+class SecantEiUpdater {
 public:
     // ei_of_M: N + 1 entries, head to tip; an empty entry is a linear node.
-    _EiUpdater(std::vector<analysis::FungsiEIPtr> ei_of_M, std::int64_t N);
+    SecantEiUpdater(std::vector<analysis::EiFunctionPtr> ei_of_M, std::int64_t N);
 
     // EI of the absolute curvatures a by one table into out (no acceptance).
-    static void _fiber_ei(std::span<const double> a, std::span<const double> xs, std::span<const double> Ms,
+    static void fiber_ei(std::span<const double> a, std::span<const double> xs, std::span<const double> Ms,
                           double ei_lo, std::span<double> out);
 
     // u: the solution vector (N + 5; entry k + 2 is node k), y_real: the
@@ -35,27 +35,27 @@ public:
                   double ei_relax) const;
 
     // --- Fixed after construction; the solver's fused loop reads them. ---
-    std::vector<analysis::FungsiEIPtr> ei_of_M;
+    std::vector<analysis::EiFunctionPtr> ei_of_M;
     std::int64_t N = 0;
     std::vector<std::int64_t> scalar_idx;
     struct FiberGroup {
         std::vector<std::int64_t> idx;
         std::vector<double> xs, Ms;
         double ei_lo = 0.0;
-        bool negatif = false;  // every moment < 0: negative EI accepted
+        bool all_negative = false;  // every moment < 0: negative EI accepted
     };
     std::vector<FiberGroup> fiber_groups;
     std::vector<std::int64_t> mcap_idx;
     std::vector<double> mcap_eigross, mcap_mcap;
-    bool _nb = false;
+    bool nb_kernels = false;
     // Packed fibre groups and moment-capacity nodes.
-    std::vector<std::int64_t> _f_idx, _f_grp, _g_len, _g_off, _c_idx;
-    std::vector<double> _xs_all, _Ms_all, _ei_lo;
-    std::vector<std::uint8_t> _negatif;
+    std::vector<std::int64_t> packed_f_idx, packed_f_grp, packed_g_len, packed_g_off, packed_c_idx;
+    std::vector<double> packed_xs, packed_Ms, packed_ei_lo;
+    std::vector<std::uint8_t> packed_all_negative;
 };
 
 // The curvature of node m: (u[m+1] - 2*y_real[m] + u[m+3]) / h2, in that order.
-inline double kurvatur(std::span<const double> u, std::span<const double> y_real, std::size_t m, double h2) {
+inline double node_curvature(std::span<const double> u, std::span<const double> y_real, std::size_t m, double h2) {
     return ((u[m + 1] - 2.0 * y_real[m]) + u[m + 3]) / h2;
 }
 
@@ -65,11 +65,11 @@ namespace kelvara::core::solver_nb {
 
 // The fused EI update of the fibre nodes (f_idx order), then the
 // moment-capacity nodes (c_idx order); returns their max_dR.
-double perbarui_ei(std::span<const double> u, std::span<const double> y_real, std::span<double> R, double h2,
+double update_ei_packed(std::span<const double> u, std::span<const double> y_real, std::span<double> R, double h2,
                    double ei_relax, std::span<const std::int64_t> f_idx, std::span<const std::int64_t> f_grp,
                    std::span<const std::int64_t> g_off, std::span<const std::int64_t> g_len,
                    std::span<const double> xs_all, std::span<const double> Ms_all, std::span<const double> ei_lo,
-                   std::span<const std::uint8_t> negatif, std::span<const std::int64_t> c_idx,
-                   std::span<const double> c_eg, std::span<const double> c_mc, bool momen_aktif);
+                   std::span<const std::uint8_t> all_negative, std::span<const std::int64_t> c_idx,
+                   std::span<const double> c_eg, std::span<const double> c_mc, bool current_moment);
 
 }  // namespace kelvara::core::solver_nb

@@ -6,14 +6,14 @@
 
 namespace kelvara::core::solver {
 
-HoldEdgeGuard::HoldEdgeGuard(const _VecReaction& v) : v_(&v), any_band_(v._ada_hold) {
+HoldEdgeGuard::HoldEdgeGuard(const SoilModulusEvaluator& v) : v_(&v), any_band_(v.has_hold) {
     const auto n = static_cast<std::size_t>(v.Nn);
     side_.assign(n, NONE);
     pinned_.assign(n, 0);
     crossings_.assign(n, 0);
 }
 
-// The same test as the hold itself (es_beku): a node without a positive
+// The same test as the hold itself (apply_es_hold): a node without a positive
 // held value for its sign, or at a deflection that takes the seed, has no
 // side.
 double HoldEdgeGuard::held(std::size_t m, double y) const {
@@ -27,7 +27,7 @@ void HoldEdgeGuard::observe(std::span<const double> yrel, std::span<double> Es) 
     if (!any_band_) return;
     for (std::size_t m = 0; m < side_.size(); ++m) {
         if (!(held(m, yrel[m]) > 0.0)) continue;
-        const Side s = (_PITA_CAP || std::fabs(yrel[m]) <= v_->es_hold[m]) ? INSIDE : OUTSIDE;
+        const Side s = (HOLD_BAND_CAP || std::fabs(yrel[m]) <= v_->es_hold[m]) ? INSIDE : OUTSIDE;
         // Only the first two crossings matter; the count stops there.
         if (side_[m] != NONE && side_[m] != s && crossings_[m] < 2) ++crossings_[m];
         side_[m] = s;

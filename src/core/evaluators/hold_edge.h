@@ -30,7 +30,7 @@ namespace kelvara::core::solver {
 class HoldEdgeGuard {
 public:
     // The guard of the evaluator's nodes; `v` must outlive it.
-    explicit HoldEdgeGuard(const _VecReaction& v);
+    explicit HoldEdgeGuard(const SoilModulusEvaluator& v);
 
     // Notes the band side of every node at the relative deflections yrel
     // (one crossing when it differs from the side last seen), then gives
@@ -51,7 +51,7 @@ private:
     double held(std::size_t m, double y) const;
     void apply(std::span<const double> yrel, std::span<double> Es) const;
 
-    const _VecReaction* v_;
+    const SoilModulusEvaluator* v_;
     bool any_band_ = false;
     std::vector<std::uint8_t> side_, pinned_;
     std::vector<std::uint8_t> crossings_;  // since the last progress

@@ -21,21 +21,21 @@ constexpr std::array<std::string_view, 6> KEYS_WEAK{"ymul"sv, "Mir"sv, "pur"sv, 
 constexpr std::array<std::string_view, 8> KEYS_LIQ{"ymul"sv, "y_to_mm"sv, "A"sv,      "B"sv,
                                                    "C"sv,    "Pd"sv,      "p_conv"sv, "pmul"sv};
 
-bool kunci_bool(std::string_view k) { return k == "modified" || k == "cyclic"; }
+bool is_bool_key(std::string_view k) { return k == "modified" || k == "cyclic"; }
 
 // One parameter of a description: the truth value of the two flags, the
 // number of any other key.
-double nilai(const Map& vec, std::string_view key) {
+double item_value(const Map& vec, std::string_view key) {
     const Value& v = vec.at(key);
-    if (kunci_bool(key)) return truthy(v) ? 1.0 : 0.0;
+    if (is_bool_key(key)) return truthy(v) ? 1.0 : 0.0;
     return v.to_double();
 }
 
-const Map& deskripsi(const Map& info, std::string_view vec_key) { return info.at(vec_key).as_map(); }
+const Map& vec_description(const Map& info, std::string_view vec_key) { return info.at(vec_key).as_map(); }
 
 }  // namespace
 
-std::span<const std::string_view> _VEC_PARAM_KEYS(VecModel m) {
+std::span<const std::string_view> VEC_PARAM_KEYS(VecModel m) {
     switch (m) {
         case VecModel::zero: return {};
         case VecModel::sand_reese: return KEYS_SAND;
@@ -47,91 +47,91 @@ std::span<const std::string_view> _VEC_PARAM_KEYS(VecModel m) {
     return {};
 }
 
-std::optional<VecModel> _VEC_MODELS(std::string_view name) { return py::vec_model_from(name); }
+std::optional<VecModel> VEC_MODELS(std::string_view name) { return py::vec_model_from(name); }
 
-VecKolom _pack_params(VecModel model, std::span<const std::pair<std::int64_t, const Map*>> items,
+VecColumns pack_params(VecModel model, std::span<const std::pair<std::int64_t, const Map*>> items,
                       std::string_view vec_key) {
-    const auto keys = _VEC_PARAM_KEYS(model);
-    VecKolom out;
+    const auto keys = VEC_PARAM_KEYS(model);
+    VecColumns out;
     out.model = model;
-    out.kolom.assign(keys.size(), std::vector<double>(items.size(), 0.0));
+    out.column_list.assign(keys.size(), std::vector<double>(items.size(), 0.0));
     // The numbers first, then the flags "modified" and "cyclic": the first
     // bad entry met in that order is the one reported.
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (kunci_bool(keys[k])) continue;
-        for (std::size_t i = 0; i < items.size(); ++i) out.kolom[k][i] = nilai(deskripsi(*items[i].second, vec_key), keys[k]);
+        if (is_bool_key(keys[k])) continue;
+        for (std::size_t i = 0; i < items.size(); ++i) out.column_list[k][i] = item_value(vec_description(*items[i].second, vec_key), keys[k]);
     }
     for (std::string_view flag : {"modified"sv, "cyclic"sv}) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
             if (keys[k] != flag) continue;
             for (std::size_t i = 0; i < items.size(); ++i)
-                out.kolom[k][i] = nilai(deskripsi(*items[i].second, vec_key), keys[k]);
+                out.column_list[k][i] = item_value(vec_description(*items[i].second, vec_key), keys[k]);
         }
     }
     return out;
 }
 
-VecBaris _vec_param_baris(VecModel model, const Map& vec) {
-    VecBaris row{};
-    const auto keys = _VEC_PARAM_KEYS(model);
-    for (std::size_t k = 0; k < keys.size(); ++k) row[k] = nilai(vec, keys[k]);
+VecRow vec_param_row(VecModel model, const Map& vec) {
+    VecRow row{};
+    const auto keys = VEC_PARAM_KEYS(model);
+    for (std::size_t k = 0; k < keys.size(); ++k) row[k] = item_value(vec, keys[k]);
     return row;
 }
 
 // --- Array kernels ----------------------------------------------------------
 
-void _pofy_zero(std::span<const double> ay, const VecKolom&, std::span<double> out) {
+void pofy_zero(std::span<const double> ay, const VecColumns&, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i) out[i] = 0.0;
 }
 
-void _pofy_sand_reese(std::span<const double> ay, const VecKolom& p, std::span<double> out) {
+void pofy_sand_reese(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i)
-        out[i] = hukum::sand_reese(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i], p[5][i], p[6][i], p[7][i],
+        out[i] = curve_laws::sand_reese(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i], p[5][i], p[6][i], p[7][i],
                                    p[8][i], p[9][i]);
 }
 
-void _pofy_soft_clay_static(std::span<const double> ay, const VecKolom& p, std::span<double> out) {
+void pofy_soft_clay_static(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i)
-        out[i] = hukum::soft_clay_static(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], 0.3333333333333333);
+        out[i] = curve_laws::soft_clay_static(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], 0.3333333333333333);
 }
 
-void _pofy_stiff_clay_nfw(std::span<const double> ay, const VecKolom& p, std::span<double> out) {
+void pofy_stiff_clay_nfw(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
     // The plateau follows the curve module's switch, read at every call.
-    const bool plateau = py::_NFWK_PLATEAU_PENUH;
+    const bool plateau = py::NFWK_FULL_PLATEAU;
     for (std::size_t i = 0; i < ay.size(); ++i)
-        out[i] = hukum::stiff_clay_nfw(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i] != 0.0, p[5][i],
+        out[i] = curve_laws::stiff_clay_nfw(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i] != 0.0, p[5][i],
                                        p[6][i] != 0.0, p[7][i], plateau, 0.25);
 }
 
-void _pofy_weak_rock(std::span<const double> ay, const VecKolom& p, std::span<double> out) {
+void pofy_weak_rock(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i)
-        out[i] = hukum::weak_rock(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i], p[5][i], 0.25);
+        out[i] = curve_laws::weak_rock(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i], p[5][i], 0.25);
 }
 
-void _pofy_liq_rollins(std::span<const double> ay, const VecKolom& p, std::span<double> out) {
+void pofy_liq_rollins(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i)
-        out[i] = hukum::liq_rollins(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i], p[5][i], p[6][i], p[7][i]);
+        out[i] = curve_laws::liq_rollins(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i], p[5][i], p[6][i], p[7][i]);
 }
 
-ArrayKernel _VEC_POFY(VecModel m) {
+ArrayKernel VEC_POFY(VecModel m) {
     switch (m) {
-        case VecModel::zero: return _pofy_zero;
-        case VecModel::sand_reese: return _pofy_sand_reese;
-        case VecModel::soft_clay_static: return _pofy_soft_clay_static;
-        case VecModel::stiff_clay_nfw: return _pofy_stiff_clay_nfw;
-        case VecModel::weak_rock: return _pofy_weak_rock;
-        case VecModel::liq_rollins: return _pofy_liq_rollins;
+        case VecModel::zero: return pofy_zero;
+        case VecModel::sand_reese: return pofy_sand_reese;
+        case VecModel::soft_clay_static: return pofy_soft_clay_static;
+        case VecModel::stiff_clay_nfw: return pofy_stiff_clay_nfw;
+        case VecModel::weak_rock: return pofy_weak_rock;
+        case VecModel::liq_rollins: return pofy_liq_rollins;
     }
-    return _pofy_zero;
+    return pofy_zero;
 }
 
 }  // namespace kelvara::core::solver
 
 namespace kelvara::core::solver_nb {
 
-double _pofy(std::int64_t kode, double ay, const double* P, std::int64_t nfwk, const std::array<double, 2>& E) {
-    namespace h = solver::hukum;
-    switch (kode) {
+double pofy(std::int64_t code_id, double ay, const double* P, std::int64_t nfwk, const std::array<double, 2>& E) {
+    namespace h = solver::curve_laws;
+    switch (code_id) {
         case 0: return 0.0;
         case 1: return h::sand_reese(ay, P[0], P[1], P[2], P[3], P[4], P[5], P[6], P[7], P[8], P[9]);
         case 2: return h::soft_clay_static(ay, P[0], P[1], P[2], P[3], E[0]);
@@ -142,43 +142,43 @@ double _pofy(std::int64_t kode, double ay, const double* P, std::int64_t nfwk, c
     }
 }
 
-void es_vektor(std::span<const double> yrel, std::span<double> Es, std::span<const std::int64_t> vec_idx,
-               std::span<const std::uint8_t> asym, std::span<const std::int64_t> kode, std::span<const double> P,
-               std::span<const std::int64_t> kode_up, std::span<const double> P_up, std::span<const double> es_small,
+void es_vector(std::span<const double> yrel, std::span<double> Es, std::span<const std::int64_t> vec_idx,
+               std::span<const std::uint8_t> asym, std::span<const std::int64_t> code_id, std::span<const double> P,
+               std::span<const std::int64_t> code_up, std::span<const double> P_up, std::span<const double> es_small,
                std::span<const double> es_max, std::span<const double> es_max_up, std::span<const double> es_line,
                std::span<const double> es_line_scaled, std::span<const double> es_tiny,
-               std::span<const double> es_tiny_up, double seed_y, double y_mungil, std::int64_t nfwk,
+               std::span<const double> es_tiny_up, double seed_y, double tiny_y, std::int64_t nfwk,
                const std::array<double, 2>& E) {
     for (std::size_t k = 0; k < vec_idx.size(); ++k) {
         const auto m = static_cast<std::size_t>(vec_idx[k]);
         const double y = yrel[m];
         const double ay = std::fabs(y);
-        const bool dua = asym[k] != 0;
+        const bool dual = asym[k] != 0;
         double p;
-        if (dua) {
+        if (dual) {
             // The branch of y's sign (-0.0 counts as positive); the laws have
             // no side effects, so the other branch need not be evaluated.
-            p = y >= 0.0 ? _pofy(kode[k], ay, &P[k * solver::VEC_BARIS], nfwk, E)
-                         : _pofy(kode_up[k], ay, &P_up[k * solver::VEC_BARIS], nfwk, E);
+            p = y >= 0.0 ? pofy(code_id[k], ay, &P[k * solver::VEC_ROW_LEN], nfwk, E)
+                         : pofy(code_up[k], ay, &P_up[k * solver::VEC_ROW_LEN], nfwk, E);
         } else {
-            p = _pofy(kode[k], ay, &P[k * solver::VEC_BARIS], nfwk, E);
+            p = pofy(code_id[k], ay, &P[k * solver::VEC_ROW_LEN], nfwk, E);
         }
         const solver::NodeRow row{es_small[m], es_max[m],  es_max_up[m], es_line[m],
                                   es_line_scaled[m], es_tiny[m], es_tiny_up[m]};
-        Es[m] = solver::es_dari_p(y, ay, p, dua, row, seed_y, y_mungil);
+        Es[m] = solver::es_from_p(y, ay, p, dual, row, seed_y, tiny_y);
     }
 }
 
-void es_beku(std::span<const double> yrel, std::span<double> Es, std::span<const double> es_hold,
+void apply_es_hold(std::span<const double> yrel, std::span<double> Es, std::span<const double> es_hold,
              std::span<const double> es_hold_val, std::span<const double> es_hold_val_up, double seed_y,
-             bool pita_cap) {
+             bool hold_band_cap) {
     for (std::size_t m = 0; m < Es.size(); ++m) {
         if (!(es_hold[m] > 0.0)) continue;
         const double y = yrel[m];
         const double a = std::fabs(y);
         const double v = y < 0.0 ? es_hold_val_up[m] : es_hold_val[m];
         if (!(v > 0.0 && a > 0.0 && a >= seed_y)) continue;
-        if (!pita_cap && !(a <= es_hold[m])) continue;
+        if (!hold_band_cap && !(a <= es_hold[m])) continue;
         Es[m] = v;
     }
 }

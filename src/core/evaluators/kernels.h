@@ -4,7 +4,7 @@
 // for the y < 0 branch of a two-branch curve) names one of six laws and its
 // parameters. The laws exist twice with the same arithmetic: as array
 // kernels over a group of nodes (parameter columns), and as the per-node
-// kernel _pofy over a fixed row of 10 parameters (namespace solver_nb, the
+// kernel pofy over a fixed row of 10 parameters (namespace solver_nb, the
 // compiled kernel set). Both apply the y- and p-multipliers and give the
 // bits of the curve function the description was written for.
 #pragma once
@@ -26,79 +26,79 @@ namespace kelvara::core::solver {
 using py::VecModel;
 
 inline constexpr std::size_t N_VEC_MODEL = 6;
-inline constexpr std::size_t VEC_BARIS = 10;  // columns of a parameter row
-using VecBaris = std::array<double, VEC_BARIS>;
+inline constexpr std::size_t VEC_ROW_LEN = 10;  // columns of a parameter row
+using VecRow = std::array<double, VEC_ROW_LEN>;
 
 // The parameter keys of a model, column 0 first (empty for "zero").
-std::span<const std::string_view> _VEC_PARAM_KEYS(VecModel m);
+std::span<const std::string_view> VEC_PARAM_KEYS(VecModel m);
 // The model's code of the per-node kernel (0 to 5, the table order).
-inline std::int64_t _VEC_KODE(VecModel m) { return static_cast<std::int64_t>(m); }
+inline std::int64_t VEC_CODE(VecModel m) { return static_cast<std::int64_t>(m); }
 // The model a name names when it is one of the six; else none.
-std::optional<VecModel> _VEC_MODELS(std::string_view name);
+std::optional<VecModel> VEC_MODELS(std::string_view name);
 
 // The parameters of one group: one column per parameter key of the model,
 // aligned with the group's node indices ("modified" and "cyclic" as 1.0 or
 // 0.0, their truth values).
-struct VecKolom {
+struct VecColumns {
     VecModel model = VecModel::zero;
-    std::vector<std::vector<double>> kolom;
-    const std::vector<double>& operator[](std::size_t k) const { return kolom[k]; }
+    std::vector<std::vector<double>> column_list;
+    const std::vector<double>& operator[](std::size_t k) const { return column_list[k]; }
 };
 
 // The parameters of a group of (node, info) items from the description
 // under vec_key ("_vec" or "_vec_up"). A missing key raises KeyError, a
 // value that is no number TypeError.
-VecKolom _pack_params(VecModel model, std::span<const std::pair<std::int64_t, const Map*>> items,
+VecColumns pack_params(VecModel model, std::span<const std::pair<std::int64_t, const Map*>> items,
                       std::string_view vec_key);
 
 // The parameter row of one description (10 values, unused columns 0.0).
-// Errors as _pack_params.
-VecBaris _vec_param_baris(VecModel model, const Map& vec);
+// Errors as pack_params.
+VecRow vec_param_row(VecModel model, const Map& vec);
 
 // Array kernels: p at each |y| of `ay` (the group's nodes in order) into
 // `out` (same size). They read no sign, keep no state, raise nothing.
-using ArrayKernel = void (*)(std::span<const double> ay, const VecKolom& p, std::span<double> out);
-void _pofy_zero(std::span<const double> ay, const VecKolom& p, std::span<double> out);
-void _pofy_sand_reese(std::span<const double> ay, const VecKolom& p, std::span<double> out);
-void _pofy_soft_clay_static(std::span<const double> ay, const VecKolom& p, std::span<double> out);
-void _pofy_stiff_clay_nfw(std::span<const double> ay, const VecKolom& p, std::span<double> out);
-void _pofy_weak_rock(std::span<const double> ay, const VecKolom& p, std::span<double> out);
-void _pofy_liq_rollins(std::span<const double> ay, const VecKolom& p, std::span<double> out);
+using ArrayKernel = void (*)(std::span<const double> ay, const VecColumns& p, std::span<double> out);
+void pofy_zero(std::span<const double> ay, const VecColumns& p, std::span<double> out);
+void pofy_sand_reese(std::span<const double> ay, const VecColumns& p, std::span<double> out);
+void pofy_soft_clay_static(std::span<const double> ay, const VecColumns& p, std::span<double> out);
+void pofy_stiff_clay_nfw(std::span<const double> ay, const VecColumns& p, std::span<double> out);
+void pofy_weak_rock(std::span<const double> ay, const VecColumns& p, std::span<double> out);
+void pofy_liq_rollins(std::span<const double> ay, const VecColumns& p, std::span<double> out);
 // The array kernel of a model.
-ArrayKernel _VEC_POFY(VecModel m);
+ArrayKernel VEC_POFY(VecModel m);
 
 }  // namespace kelvara::core::solver
 
 namespace kelvara::core::solver_nb {
 
 // The minimum of the kernels: a NaN operand wins (a first), else the smaller.
-inline double _npmin(double a, double b) {
+inline double npmin(double a, double b) {
     if (a != a) return a;
     if (b != b) return b;
     return a < b ? a : b;
 }
 
-// The reaction of one node at ay = |y| by the law of `kode` with parameter
+// The reaction of one node at ay = |y| by the law of `code_id` with parameter
 // row P (10 values). nfwk != 0 turns on the plateau of the modified static
 // stiff-clay curve; E is E_PY.
-double _pofy(std::int64_t kode, double ay, const double* P, std::int64_t nfwk, const std::array<double, 2>& E);
+double pofy(std::int64_t code_id, double ay, const double* P, std::int64_t nfwk, const std::array<double, 2>& E);
 
-// Writes Es[m] of every packed node m = vec_idx[k]: the reaction by _pofy
+// Writes Es[m] of every packed node m = vec_idx[k]: the reaction by pofy
 // (for a two-branch entry the branch of the sign of y, -0.0 counting as
 // positive) turned into the secant modulus with the node's tables. Other
 // entries of Es are left alone. P and P_up hold K rows of 10 values.
 // Allocates nothing.
-void es_vektor(std::span<const double> yrel, std::span<double> Es, std::span<const std::int64_t> vec_idx,
-               std::span<const std::uint8_t> asym, std::span<const std::int64_t> kode, std::span<const double> P,
-               std::span<const std::int64_t> kode_up, std::span<const double> P_up, std::span<const double> es_small,
+void es_vector(std::span<const double> yrel, std::span<double> Es, std::span<const std::int64_t> vec_idx,
+               std::span<const std::uint8_t> asym, std::span<const std::int64_t> code_id, std::span<const double> P,
+               std::span<const std::int64_t> code_up, std::span<const double> P_up, std::span<const double> es_small,
                std::span<const double> es_max, std::span<const double> es_max_up, std::span<const double> es_line,
                std::span<const double> es_line_scaled, std::span<const double> es_tiny,
-               std::span<const double> es_tiny_up, double seed_y, double y_mungil, std::int64_t nfwk,
+               std::span<const double> es_tiny_up, double seed_y, double tiny_y, std::int64_t nfwk,
                const std::array<double, 2>& E);
 
 // The hold: overwrites Es[m] with the held modulus for every node inside
 // its hold band. Allocates nothing.
-void es_beku(std::span<const double> yrel, std::span<double> Es, std::span<const double> es_hold,
-             std::span<const double> es_hold_val, std::span<const double> es_hold_val_up, double seed_y, bool pita_cap);
+void apply_es_hold(std::span<const double> yrel, std::span<double> Es, std::span<const double> es_hold,
+             std::span<const double> es_hold_val, std::span<const double> es_hold_val_up, double seed_y, bool hold_band_cap);
 
 }  // namespace kelvara::core::solver_nb

@@ -14,7 +14,7 @@ namespace kelvara::core::solver {
 // The scalar rule with the node's keys resolved; `seed()` gives the
 // node's seed and is only called for a node at zero deflection.
 template <class Seed>
-double secant_inti(const py::PyCurve& curve, double y, const NodeKeys& k, Seed&& seed) {
+double secant_core(const py::PyCurve& curve, double y, const NodeKeys& k, Seed&& seed) {
     const double a = std::fabs(y);
     const bool small = (a <= 0.0) || (a < ES_SEED_Y);
     if (k.es_hold > 0.0 && !small && a <= k.es_hold) {
@@ -27,7 +27,7 @@ double secant_inti(const py::PyCurve& curve, double y, const NodeKeys& k, Seed&&
     }
     const double es = curve.es(y);
     // A NaN secant counts as no stiffness, as in the grouped paths.
-    if (!(es > 0.0)) return (es < 0.0 && curve.izin_negatif) ? es : 0.0;
+    if (!(es > 0.0)) return (es < 0.0 && curve.negative_allowed) ? es : 0.0;
     const double c = y < 0.0 ? k.es_max_up : k.es_max;
     if (es > c) return c;
     return es;

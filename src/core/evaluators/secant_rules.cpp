@@ -13,40 +13,40 @@ namespace {
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 // The value of a key that is there and neither none nor zero.
-const Value* ada(const Map& info, std::string_view key) {
+const Value* is_present(const Map& info, std::string_view key) {
     const Value* v = info.get(key);
     return (v && truthy(*v)) ? v : nullptr;
 }
 
 // A present value that is a positive number (NaN and negatives are not).
-std::optional<double> pakai(const Map& info, std::string_view key) {
-    if (const Value* v = ada(info, key)) {
+std::optional<double> usable(const Map& info, std::string_view key) {
+    if (const Value* v = is_present(info, key)) {
         const double d = v->to_double();
         if (d > 0.0) return d;
     }
     return std::nullopt;
 }
 
-double atau_nol(const Map& info, std::string_view key) {
-    const Value* v = ada(info, key);
+double value_or_zero(const Map& info, std::string_view key) {
+    const Value* v = is_present(info, key);
     return v ? v->to_double() : 0.0;
 }
 
 }  // namespace
 
-double _init_es(const py::PyCurve& curve, double y_ref) {
+double init_es(const py::PyCurve& curve, double y_ref) {
     const Map& info = curve.info;
-    if (_SEED_LOESS_NOL && ada(info, "loess")) return 0.0;
+    if (SEED_LOESS_ZERO && is_present(info, "loess")) return 0.0;
     if (curve.es_initial > 0.0) return curve.es_initial;
-    if (_SEED_LIQ_NOL && (info.contains("p03_cap") || info.contains("Sur"))) return 0.0;
+    if (SEED_LIQ_ZERO && (info.contains("p03_cap") || info.contains("Sur"))) return 0.0;
     if (const Value* seed = info.get("es_seed")) return seed->to_double();
     const double es = curve.es(y_ref);
-    const double pu = atau_nol(info, "pu");
-    const double y50 = atau_nol(info, "y50");
+    const double pu = value_or_zero(info, "pu");
+    const double y50 = value_or_zero(info, "y50");
     if (pu > 0.0 && y50 > 0.0) {
-        const Value* f = ada(info, "es_lantai");
-        const double lantai = f ? f->to_double() : py::ES_LANTAI_CLAY;
-        return (lantai * pu) / y50;
+        const Value* f = is_present(info, "es_lantai");
+        const double floor_value = f ? f->to_double() : py::CLAY_ES_FLOOR;
+        return (floor_value * pu) / y50;
     }
     return es;
 }
@@ -54,23 +54,23 @@ double _init_es(const py::PyCurve& curve, double y_ref) {
 NodeKeys node_keys(const py::PyCurve& curve) {
     const Map& info = curve.info;
     NodeKeys k{};
-    const std::optional<double> es_max = pakai(info, "es_max");
+    const std::optional<double> es_max = usable(info, "es_max");
     k.es_max = es_max.value_or(INF);
-    k.es_max_up = pakai(info, "es_max_up").value_or(k.es_max);
-    k.es_hold = pakai(info, "es_hold_y").value_or(0.0);
+    k.es_max_up = usable(info, "es_max_up").value_or(k.es_max);
+    k.es_hold = usable(info, "es_hold_y").value_or(0.0);
     double v = 0.0;
-    if (const Value* hv = ada(info, "es_hold_val"))
+    if (const Value* hv = is_present(info, "es_hold_val"))
         v = hv->to_double();
     else if (es_max)
         v = *es_max;
     k.es_hold_val = v > 0.0 ? v : 0.0;
-    k.es_hold_val_up = pakai(info, "es_hold_val_up").value_or(k.es_hold_val);
+    k.es_hold_val_up = usable(info, "es_hold_val_up").value_or(k.es_hold_val);
     return k;
 }
 
-double _secant_es(const py::PyCurve& curve, double y) {
+double secant_es(const py::PyCurve& curve, double y) {
     const NodeKeys k = node_keys(curve);
-    return secant_inti(curve, y, k, [&] { return _init_es(curve, 0.0001); });
+    return secant_core(curve, y, k, [&] { return init_es(curve, 0.0001); });
 }
 
 }  // namespace kelvara::core::solver

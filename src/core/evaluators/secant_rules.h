@@ -1,7 +1,7 @@
 // The secant soil-modulus rule of one node: the seed at zero deflection,
 // the hold band, the tiny-deflection band, the initial-segment snap and the
 // caps. Every evaluation path (scalar, grouped arrays, compiled kernels)
-// gives the same bits as _secant_es for the same curve and deflection.
+// gives the same bits as secant_es for the same curve and deflection.
 #pragma once
 
 #include <span>
@@ -12,10 +12,10 @@ namespace kelvara::core::solver {
 
 // The seed modulus of a curve (may be zero or negative; callers clamp).
 // y_ref is the deflection of the plain secant fallback; callers pass 0.0001.
-double _init_es(const py::PyCurve& curve, double y_ref);
+double init_es(const py::PyCurve& curve, double y_ref);
 
 // The secant modulus of one node at the signed relative deflection y.
-double _secant_es(const py::PyCurve& curve, double y);
+double secant_es(const py::PyCurve& curve, double y);
 
 // The per-node values the rule reads from a curve's info, with their
 // fallbacks resolved (a value is usable when it is a positive number).
@@ -29,24 +29,24 @@ struct NodeKeys {
 NodeKeys node_keys(const py::PyCurve& curve);
 
 // The clamps of the grouped forms for one node whose reaction p at ay = |y|
-// came from a kernel. `dua` is true for a two-branch node, whose y < 0
+// came from a kernel. `dual` is true for a two-branch node, whose y < 0
 // entries (es_max_up, es_tiny_up) then apply.
 struct NodeRow {
     double es_small, es_max, es_max_up, es_line, es_line_scaled, es_tiny, es_tiny_up;
 };
-inline double es_dari_p(double y, double ay, double p, bool dua, const NodeRow& row, double seed_y,
-                        double y_mungil) {
+inline double es_from_p(double y, double ay, double p, bool dual, const NodeRow& row, double seed_y,
+                        double tiny_y) {
     const bool small = (ay <= 0.0) || (ay < seed_y);
     p = p > 0.0 ? p : 0.0;  // a NaN reaction counts as 0
     double es = small ? 0.0 : p / ay;
     es = es > 0.0 ? es : 0.0;
     if (row.es_line_scaled > 0.0 && es >= row.es_line_scaled * 0.999999999) es = row.es_line;
-    const bool naik = dua && y < 0.0;
-    if (ay > 0.0 && ay < y_mungil) {
-        const double et = naik ? row.es_tiny_up : row.es_tiny;
+    const bool upward = dual && y < 0.0;
+    if (ay > 0.0 && ay < tiny_y) {
+        const double et = upward ? row.es_tiny_up : row.es_tiny;
         es = et > 0.0 ? et : 0.0;
     }
-    const double cap = naik ? row.es_max_up : row.es_max;
+    const double cap = upward ? row.es_max_up : row.es_max;
     if (es > cap) es = cap;
     if (small) es = row.es_small > 0.0 ? row.es_small : 0.0;
     return es;

@@ -2,9 +2,9 @@
 
 namespace kelvara::core::solver {
 
-settings::Switch<bool> _FORCE_SCALAR{"_FORCE_SCALAR", false, {"VORDA_SCALAR", settings::env_is<"1">}};
-settings::Switch<bool> _SNB_MODUL{"_SNB_MODUL", true, {"VORDA_NB", settings::env_is_not<"0">}};
+settings::Switch<bool> FORCE_SCALAR{"_FORCE_SCALAR", false, {"VORDA_SCALAR", settings::env_is<"1">}};
+settings::Switch<bool> SNB_MODULE{"_SNB_MODUL", true, {"VORDA_NB", settings::env_is_not<"0">}};
 
-bool _snb() { return _SOLVER_NB && _SNB_MODUL.get(); }
+bool snb_enabled() { return SOLVER_NB && SNB_MODULE.get(); }
 
 }  // namespace kelvara::core::solver

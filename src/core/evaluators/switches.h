@@ -21,36 +21,36 @@ namespace kelvara::core::solver {
 inline constexpr double ES_SEED_Y = 0.0;
 // Upper bound (exclusive) of the tiny-deflection band of the grouped forms;
 // the same bound as inside PyCurve::es.
-inline constexpr double _Y_MUNGIL = 1e-12;
+inline constexpr double TINY_Y = 1e-12;
 // Hold mode: false holds the modulus inside the hold band only.
-inline constexpr bool _PITA_CAP = false;
+inline constexpr bool HOLD_BAND_CAP = false;
 // Loess and liquefied-sand curves seed with 0.
-inline constexpr bool _SEED_LOESS_NOL = true;
-inline constexpr bool _SEED_LIQ_NOL = true;
+inline constexpr bool SEED_LOESS_ZERO = true;
+inline constexpr bool SEED_LIQ_ZERO = true;
 // The compiled kernels may be used; the solver may run its whole loop there.
-inline constexpr bool _SOLVER_NB = true;
-inline constexpr bool _SOLVER_NB_LOOP = true;
-// The evaluator store of _vrx_cache is in use.
-inline constexpr bool _VRX_CACHE = true;
+inline constexpr bool SOLVER_NB = true;
+inline constexpr bool SOLVER_NB_LOOP = true;
+// The evaluator store of vrx_cache is in use.
+inline constexpr bool VRX_CACHE = true;
 // Node 1 carries node 0's EI (the updater never touches node 1).
-inline constexpr bool _EI_KEPALA_KEMBAR = true;
+inline constexpr bool EI_HEAD_TWIN = true;
 // A fibre table whose moments are all negative may give negative EI.
-inline constexpr bool _EI_NEGATIF_VORDA = true;
+inline constexpr bool EI_NEGATIVE_VORDA = true;
 // The moment-capacity rule tests the current secant EI times |curvature|.
-inline constexpr bool _MCAP_MOMEN_AKTIF = true;
+inline constexpr bool MCAP_CURRENT_MOMENT = true;
 // Relaxation of every EI update, and the settle thresholds of max_dR.
-inline constexpr double _EI_RELAX = 1.0;
-inline constexpr double _R_SETTLE = std::numeric_limits<double>::infinity();
-inline constexpr double _R_SETTLE_MCAP = 0.002;
+inline constexpr double EI_RELAX = 1.0;
+inline constexpr double R_SETTLE = std::numeric_limits<double>::infinity();
+inline constexpr double R_SETTLE_MCAP = 0.002;
 
 // True when VORDA_SCALAR was "1" at start-up: no node is grouped.
-extern settings::Switch<bool> _FORCE_SCALAR;
+extern settings::Switch<bool> FORCE_SCALAR;
 // False when VORDA_NB was "0" at start-up: the compiled kernels are off.
-extern settings::Switch<bool> _SNB_MODUL;
+extern settings::Switch<bool> SNB_MODULE;
 
 // Whether the compiled kernel set (namespace solver_nb) is in use. Never
 // throws; no result depends on the answer.
-bool _snb();
+bool snb_enabled();
 
 }  // namespace kelvara::core::solver
 

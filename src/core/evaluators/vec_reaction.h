@@ -5,7 +5,7 @@
 // node's curve into node tables, sorts the nodes into groups that a curve
 // law evaluates together and a remainder for the scalar rule, and (when the
 // compiled kernels are in use) packs the grouped nodes into flat arrays.
-// Every path gives, node by node, the bits of _secant_es.
+// Every path gives, node by node, the bits of secant_es.
 #pragma once
 
 #include <cstdint>
@@ -24,14 +24,14 @@ namespace kelvara::core::solver {
 // One workspace per thread; it holds no result between calls.
 struct VecWorkspace {
     std::vector<double> ay, p, p_up, y, es;
-    void siapkan(std::size_t n);  // grows every buffer to at least n
+    void grow_to(std::size_t n);  // grows every buffer to at least n
 };
 
-class _VecReaction {
+class SoilModulusEvaluator {
 public:
     // Builds the evaluator of the node curves, node 0 at the pile head.
     // Errors of a curve (its seed, its `es`, a bad description) propagate.
-    explicit _VecReaction(std::span<const py::PyCurve> curves);
+    explicit SoilModulusEvaluator(std::span<const py::PyCurve> curves);
 
     // The secant modulus of every node at the signed relative deflections
     // yrel (Nn values) into Es (Nn values). No allocation once `ws` has
@@ -44,7 +44,7 @@ public:
     // The grouped array path for one group, exposed for tests: the clamps
     // of the secant rule on kernel reactions p at ay = |y| of the nodes idx;
     // y (signed) only for two-branch groups, else empty.
-    void _es_from_p(std::span<const std::int64_t> idx, std::span<const double> ay, std::span<const double> p,
+    void group_es_from_p(std::span<const std::int64_t> idx, std::span<const double> ay, std::span<const double> p,
                     std::span<const double> y, std::span<double> out) const;
 
     // --- Read by the solver's fused loop; fixed after construction. ---
@@ -57,38 +57,38 @@ public:
     struct Group {
         VecModel model;
         std::vector<std::int64_t> idx;
-        VecKolom prm;
+        VecColumns prm;
     };
     struct AsymGroup {
         VecModel model, model_up;
         std::vector<std::int64_t> idx;
-        VecKolom prm, prm_up;
+        VecColumns prm, prm_up;
     };
-    std::vector<Group> _groups;           // in the order of their first node
-    std::vector<AsymGroup> _asym_groups;  // likewise
-    std::vector<std::int64_t> _scalar_idx;
-    bool _ada_hold = false;
-    bool _nb = false;  // the compiled kernels were in use at construction
-    // Packed grouped nodes (filled only when _nb): plain groups first, then
+    std::vector<Group> plain_groups;           // in the order of their first node
+    std::vector<AsymGroup> asym_groups;  // likewise
+    std::vector<std::int64_t> scalar_nodes;
+    bool has_hold = false;
+    bool nb_kernels = false;  // the compiled kernels were in use at construction
+    // Packed grouped nodes (filled only when nb_kernels): plain groups first, then
     // the two-branch ones; P rows are 10 values each.
-    std::vector<std::int64_t> _v_idx, _v_kode, _v_kode_up;
-    std::vector<std::uint8_t> _v_asym;
-    std::vector<double> _v_P, _v_P_up;
+    std::vector<std::int64_t> packed_idx, packed_code, packed_code_up;
+    std::vector<std::uint8_t> packed_asym;
+    std::vector<double> packed_P, packed_P_up;
 
     // The plateau code of the stiff-clay law, formed at every call.
     static std::int64_t nfwk();
 
 private:
-    void _build_groups(std::span<const py::PyCurve> curves);
+    void build_groups(std::span<const py::PyCurve> curves);
 };
 
 // The evaluator for a curve list: the stored one when every curve is the
 // same object as before (the same branch functions and the same values),
 // else a new one, kept in a store of at most 64 entries (the oldest
 // inserted leaves first). Thread-safe.
-std::shared_ptr<const _VecReaction> _vrx_cache(std::span<const py::PyCurve> curves);
+std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const py::PyCurve> curves);
 
 // Test aid: the number of stored evaluators.
-std::size_t _vrx_simpan_size();
+std::size_t vrx_store_size();
 
 }  // namespace kelvara::core::solver

@@ -15,7 +15,7 @@ namespace kelvara::core::solver {
 
 namespace {
 
-constexpr std::size_t KAPASITAS = 64;
+constexpr std::size_t STORE_CAPACITY = 64;
 
 // A curve is "the same object" when it evaluates through the very same
 // branch functions and carries the same values the evaluator reads: the
@@ -23,11 +23,11 @@ constexpr std::size_t KAPASITAS = 64;
 // no other curve can take their identity while the entry is stored.
 // The info entries an evaluator reads: the seed, the caps, the hold and the
 // vector descriptions.
-constexpr std::string_view DIBACA[] = {"es_max",  "es_max_up", "es_hold_y", "es_hold_val", "es_hold_val_up",
+constexpr std::string_view READ_KEYS[] = {"es_max",  "es_max_up", "es_hold_y", "es_hold_val", "es_hold_val_up",
                                        "loess",   "p03_cap",   "Sur",       "es_seed",     "pu",
                                        "y50",     "es_lantai", "_vec",      "_vec_up"};
 
-bool sama_nilai(const Value* a, const Value* b) { return a == b || (a && b && *a == *b); }
+bool identical_value(const Value* a, const Value* b) { return a == b || (a && b && *a == *b); }
 
 // Equal in what the evaluator reads. Copies of one curve hold the same keys
 // in the same order: one pass compares every plain value and passes over
@@ -35,51 +35,51 @@ bool sama_nilai(const Value* a, const Value* b) { return a == b || (a && b && *a
 // descriptions, written with the branch functions whose identity is
 // already established); that keeps a hit cheap beside a construction.
 // Maps with other keys or another order are compared entry by read entry.
-bool sama_info(const Map& a, const Map& b) {
+bool identical_info(const Map& a, const Map& b) {
     if (a.size() == b.size()) {
-        bool urutan_sama = true;
+        bool same_order = true;
         for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
             if (ia->first != ib->first) {
-                urutan_sama = false;
+                same_order = false;
                 break;
             }
             const Value &va = ia->second, &vb = ib->second;
             if ((va.is_list() && vb.is_list()) || (va.is_map() && vb.is_map())) continue;
             if (!(va == vb)) return false;
         }
-        if (urutan_sama) return true;
+        if (same_order) return true;
     }
-    for (std::string_view k : DIBACA)
-        if (!sama_nilai(a.get(k), b.get(k))) return false;
+    for (std::string_view k : READ_KEYS)
+        if (!identical_value(a.get(k), b.get(k))) return false;
     return true;
 }
 
-bool sama(const py::PyCurve& a, const py::PyCurve& b) {
+bool identical(const py::PyCurve& a, const py::PyCurve& b) {
     return a.p_of_y == b.p_of_y && a.p_up_of_y == b.p_up_of_y &&
            std::bit_cast<std::uint64_t>(a.es_initial) == std::bit_cast<std::uint64_t>(b.es_initial) &&
            std::bit_cast<std::uint64_t>(a.pu) == std::bit_cast<std::uint64_t>(b.pu) &&
            std::bit_cast<std::uint64_t>(a.es_line_scaled) == std::bit_cast<std::uint64_t>(b.es_line_scaled) &&
-           a.izin_negatif == b.izin_negatif && sama_info(a.info, b.info);
+           a.negative_allowed == b.negative_allowed && identical_info(a.info, b.info);
 }
 
-struct Entri {
+struct CacheEntry {
     std::size_t hash;
     bool force_scalar;
     bool nb;
-    std::shared_ptr<const _VecReaction> ev;
+    std::shared_ptr<const SoilModulusEvaluator> ev;
 };
 
-struct Simpan {
+struct EvaluatorStore {
     std::mutex mu;
-    std::deque<Entri> entri;  // oldest inserted first
+    std::deque<CacheEntry> entry_list;  // oldest inserted first
 };
 
-Simpan& simpan() {
-    static Simpan s;
+EvaluatorStore& store_entry() {
+    static EvaluatorStore s;
     return s;
 }
 
-std::size_t hash_kurva(std::span<const py::PyCurve> curves) {
+std::size_t curves_hash(std::span<const py::PyCurve> curves) {
     std::size_t h = curves.size();
     for (const py::PyCurve& c : curves) {
         for (const void* p : {static_cast<const void*>(c.p_of_y.get()), static_cast<const void*>(c.p_up_of_y.get())})
@@ -90,33 +90,33 @@ std::size_t hash_kurva(std::span<const py::PyCurve> curves) {
 
 }  // namespace
 
-std::shared_ptr<const _VecReaction> _vrx_cache(std::span<const py::PyCurve> curves) {
-    const bool force_scalar = _FORCE_SCALAR.get();
-    const bool nb = _snb();
-    if (!_VRX_CACHE) return std::make_shared<const _VecReaction>(curves);
-    const std::size_t h = hash_kurva(curves);
-    Simpan& s = simpan();
+std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const py::PyCurve> curves) {
+    const bool force_scalar = FORCE_SCALAR.get();
+    const bool nb = snb_enabled();
+    if (!VRX_CACHE) return std::make_shared<const SoilModulusEvaluator>(curves);
+    const std::size_t h = curves_hash(curves);
+    EvaluatorStore& s = store_entry();
     std::lock_guard lock(s.mu);
-    for (const Entri& e : s.entri) {
+    for (const CacheEntry& e : s.entry_list) {
         if (e.hash != h || e.force_scalar != force_scalar || e.nb != nb) continue;
         const auto& stored = e.ev->curves;
         if (stored.size() != curves.size()) continue;
-        bool cocok = true;
-        for (std::size_t i = 0; cocok && i < curves.size(); ++i) cocok = sama(stored[i], curves[i]);
-        if (cocok) return e.ev;  // a hit keeps its place: eviction follows insertion
+        bool matched = true;
+        for (std::size_t i = 0; matched && i < curves.size(); ++i) matched = identical(stored[i], curves[i]);
+        if (matched) return e.ev;  // a hit keeps its place: eviction follows insertion
     }
     // Built before anything is evicted: a construction that throws leaves
     // the store as it was.
-    auto ev = std::make_shared<const _VecReaction>(curves);
-    if (s.entri.size() >= KAPASITAS) s.entri.pop_front();
-    s.entri.push_back({h, force_scalar, nb, ev});
+    auto ev = std::make_shared<const SoilModulusEvaluator>(curves);
+    if (s.entry_list.size() >= STORE_CAPACITY) s.entry_list.pop_front();
+    s.entry_list.push_back({h, force_scalar, nb, ev});
     return ev;
 }
 
-std::size_t _vrx_simpan_size() {
-    Simpan& s = simpan();
+std::size_t vrx_store_size() {
+    EvaluatorStore& s = store_entry();
     std::lock_guard lock(s.mu);
-    return s.entri.size();
+    return s.entry_list.size();
 }
 
 }  // namespace kelvara::core::solver

@@ -23,12 +23,12 @@ namespace kelvara::core::fiber_builders {
 namespace {
 
 namespace mc = moment_curvature;
-using section_props::_len_to_base;
+using section_props::len_to_base;
 using section_props::contains;
 using section_props::is_si;
 
 std::string note_dropped(const Section& section, std::int64_t n) {
-    return "Section '" + section_props::nama_penampang(section) + "': " + std::to_string(n) +
+    return "Section '" + section_props::section_name(section) + "': " + std::to_string(n) +
            (n == 1 ? " bar lies" : " bars lie") +
            " wholly outside the concrete with no bar further in to take its place; left out of the "
            "moment-curvature model.";
@@ -36,14 +36,14 @@ std::string note_dropped(const Section& section, std::int64_t n) {
 
 }  // namespace
 
-std::optional<FiberModel> _section_to_fiber_inti(const Section& section, std::string_view units) {
+std::optional<FiberModel> section_to_fiber_impl(const Section& section, std::string_view units) {
     const std::string& t = section.type_key;
     const Map& p = section.params;
-    if (contains(section_props::_PS_TYPES, t)) return _ps_section_to_fiber(section, units);
+    if (contains(section_props::PS_TYPES, t)) return ps_section_to_fiber(section, units);
     const Reader g{p};
-    if (!contains(section_props::_NONLINEAR_TYPES, t)) return std::nullopt;
+    if (!contains(section_props::NONLINEAR_TYPES, t)) return std::nullopt;
     const bool si = is_si(units);
-    const std::string name = section_props::nama_penampang(section);
+    const std::string name = section_props::section_name(section);
 
     const double fc = g("fc", si ? 30000.0 : 4000.0);
     const double fy = g("fy", si ? 400000.0 : 60000.0);
@@ -54,7 +54,7 @@ std::optional<FiberModel> _section_to_fiber_inti(const Section& section, std::st
     auto conc = std::make_shared<mc::Concrete>(
         mc::ConcreteFields{.fc = fc, .units = std::string(units), .prestressed = false});
     const bool confined = flag(p, "confined");
-    const bool harden = flag(p, "strain_harden") && (confined || !section_props::_PENGERASAN_HANYA_TERKEKANG);
+    const bool harden = flag(p, "strain_harden") && (confined || !section_props::HARDENING_ONLY_CONFINED);
     auto steel = std::make_shared<const mc::Steel>(mc::SteelFields{.fy = fy,
                                                                   .Es = Es,
                                                                   .units = std::string(units),
@@ -63,21 +63,21 @@ std::optional<FiberModel> _section_to_fiber_inti(const Section& section, std::st
                                                                   .esh = g("esh", 0.0125),
                                                                   .esu = g("esu", 0.09)});
 
-    const double cover = _len_to_base(_pf_ada(p, "cover", si ? 50.0 : 2.0), units);
-    const double tr_inset = _inset_transversal(p, units);
+    const double cover = len_to_base(present_number_or(p, "cover", si ? 50.0 : 2.0), units);
+    const double tr_inset = transverse_inset(p, units);
     const double cover_long = cover + tr_inset;
     const std::int64_t nb = flag(p, "plain_no_rebars") ? 0 : trunc_int(g("num_bars", 0.0));
-    const double a_single = section_props::_bar_area_base(p, units);
+    const double a_single = section_props::bar_area_base(p, units);
     const std::string bundle = text_of(p, "bundle", "single");
     const int bundle_n = bundle == "b2" ? 2 : bundle == "b3" ? 3 : 1;
     const double a_bar = a_single * bundle_n;
-    const double d_bar = section_props::_bar_dia_base(p, units);
+    const double d_bar = section_props::bar_dia_base(p, units);
     const std::string pattern = text_of(p, "pattern", "circle");
     const bool manual = pattern == "manual";
-    const double off = flag(p, "offset_enabled") ? _len_to_base(g("offset"), units) : 0.0;
+    const double off = flag(p, "offset_enabled") ? len_to_base(g("offset"), units) : 0.0;
 
     if (t == "round_casing" || t == "round_casing_core") {
-        FiberModel m = _casing_to_fiber(section, units, conc, steel, cover, nb, a_bar, d_bar, g, manual, off);
+        FiberModel m = casing_to_fiber(section, units, conc, steel, cover, nb, a_bar, d_bar, g, manual, off);
         if (m.dropped_bars > 0) m.notes.push_back(note_dropped(section, m.dropped_bars));
         return m;
     }
@@ -86,58 +86,58 @@ std::optional<FiberModel> _section_to_fiber_inti(const Section& section, std::st
     const double ny = static_cast<double>(trunc_int(g("n_y", 3.0)));
     const bool round = t == "round_concrete";
     double w = 0.0, h = 0.0;
-    Bars pra;
+    Bars prerun;
     if (round) {
-        h = _len_to_base(g("diameter", si ? 600.0 : 24.0), units);
+        h = len_to_base(g("diameter", si ? 600.0 : 24.0), units);
         if (h <= 0)
             throw SectionError("Round concrete section '" + name + "': diameter must be positive, got " +
                                repr_float(g("diameter")) + ".");
         if (manual) {
-            pra = _manual_rebar_bars(p, units, h, steel);
+            prerun = manual_rebar_bars(p, units, h, steel);
         } else if (pattern == "rect") {
-            pra = _grid_perim_bars(h, h, cover_long, d_bar, nx, ny, a_bar, off, steel, bundle_n);
+            prerun = grid_perimeter_bars(h, h, cover_long, d_bar, nx, ny, a_bar, off, steel, bundle_n);
         } else {
             const double R = (h / 2.0 - cover_long) - d_bar / 2.0;
-            pra = bundle_n != 1 ? _circle_bars(h, R, nb, a_single, off, steel, bundle_n, d_bar)
-                                : _circle_bars(h, R, nb, a_single, off, steel);
-            Bars ring2 = _cincin_kedua(p, units, h, R, a_single, off, steel, bundle_n, d_bar);
-            pra.insert(pra.end(), ring2.begin(), ring2.end());
+            prerun = bundle_n != 1 ? circle_bars(h, R, nb, a_single, off, steel, bundle_n, d_bar)
+                                : circle_bars(h, R, nb, a_single, off, steel);
+            Bars ring2 = second_ring_bars(p, units, h, R, a_single, off, steel, bundle_n, d_bar);
+            prerun.insert(prerun.end(), ring2.begin(), ring2.end());
         }
     } else {
-        w = _len_to_base(g("width", si ? 450.0 : 18.0), units);
-        h = _len_to_base(g("depth", si ? 600.0 : 24.0), units);
+        w = len_to_base(g("width", si ? 450.0 : 18.0), units);
+        h = len_to_base(g("depth", si ? 600.0 : 24.0), units);
         if (w <= 0 || h <= 0)
             throw SectionError("Rectangular concrete section '" + name + "': width (" + repr_float(g("width")) +
                                ") and depth (" + repr_float(g("depth")) + ") must be positive.");
         const double cover_bar = confined ? cover : cover_long;
         if (manual) {
-            pra = _manual_rebar_bars(p, units, h, steel);
+            prerun = manual_rebar_bars(p, units, h, steel);
         } else if (pattern == "rect") {
-            pra = _grid_perim_bars(w, h, cover_bar, d_bar, nx, ny, a_bar, off, steel, bundle_n);
+            prerun = grid_perimeter_bars(w, h, cover_bar, d_bar, nx, ny, a_bar, off, steel, bundle_n);
         } else {
             const double R = (std::min(w, h) / 2.0 - cover_bar) - d_bar / 2.0;
-            pra = bundle_n != 1 ? _circle_bars(h, R, nb, a_single, off, steel, bundle_n, d_bar)
-                                : _circle_bars(h, R, nb, a_single, off, steel);
+            prerun = bundle_n != 1 ? circle_bars(h, R, nb, a_single, off, steel, bundle_n, d_bar)
+                                : circle_bars(h, R, nb, a_single, off, steel);
         }
     }
-    Settled settled = _drop_protruding_bars(pra, d_bar, h, off);
+    Settled settled = drop_protruding_bars(prerun, d_bar, h, off);
     const Bars& bars = settled.bars;
     auto sec = std::make_shared<mc::FiberSection>(round ? mc::circ_section(h, bars) : mc::rect_section(w, h, bars));
 
     std::vector<double> single;
     for (const auto& b : bars) single.push_back(manual ? b.area : a_single);
     sec->bar_single_areas = single;
-    sec->manual_bar_iris = manual;
-    sec->bar_shift = manual ? _geser_manual(p, units, single) : _geser_nominal(d_bar, single);
+    sec->manual_bars_sliced = manual;
+    sec->bar_shift = manual ? manual_bar_shifts(p, units, single) : nominal_bar_shifts(d_bar, single);
     double total = 0.0;
     for (const auto& b : bars) total += b.area;
     if (round)
-        _apply_confinement(*sec, p, units, fc, h, total);
+        apply_confinement(*sec, p, units, fc, h, total);
     else
-        _apply_confinement_rect(*sec, p, units, fc, w, h, total);
-    sec->rebar_iris =
-        !bars.empty() && !manual && !sec->confined_conc && (off == 0.0 || section_props::_OFFSET_IRIS);
-    if (sec->rebar_iris && off != 0.0) sec->bar_titik = _batang_pindahan(pra, bars);
+        apply_confinement_rect(*sec, p, units, fc, w, h, total);
+    sec->rebar_sliced =
+        !bars.empty() && !manual && !sec->confined_conc && (off == 0.0 || section_props::OFFSET_SLICING);
+    if (sec->rebar_sliced && off != 0.0) sec->point_bar_indices = moved_bar_indices(prerun, bars);
 
     FiberModel m;
     m.sec = std::move(sec);
@@ -149,11 +149,11 @@ std::optional<FiberModel> _section_to_fiber_inti(const Section& section, std::st
 }
 
 std::optional<FiberModel> section_to_fiber(const Section& section, std::string_view units) {
-    section_props::_cek_dimensi(section, units);
-    std::optional<FiberModel> m = _section_to_fiber_inti(section, units);
+    section_props::check_dimensions(section, units);
+    std::optional<FiberModel> m = section_to_fiber_impl(section, units);
     if (!m) return std::nullopt;
-    m->conc->spall = section_props::spall_tak_terkekang() ? true : static_cast<bool>(m->sec->confined_conc);
-    m->sec = _bagi_cache_serat(m->sec, section, units, "serat");
+    m->conc->spall = section_props::spall_unconfined() ? true : static_cast<bool>(m->sec->confined_conc);
+    m->sec = share_fiber_cache(m->sec, section, units, "serat");
     return m;
 }
 

@@ -22,27 +22,27 @@ namespace kelvara::core::fiber_builders {
 std::optional<FiberModel> section_to_fiber(const Section& section, std::string_view units);
 
 // The builder behind section_to_fiber, without validation, tail rule or cache.
-std::optional<FiberModel> _section_to_fiber_inti(const Section& section, std::string_view units);
+std::optional<FiberModel> section_to_fiber_impl(const Section& section, std::string_view units);
 
 // The content key of the moment-curvature caches: type, parameters (without
 // length and name), units, thrust, slice count, the custom bar catalogue and
 // the switch generation. Errors of writing the parameters reach the caller.
-std::string _kunci_mphi(const Section& section, std::string_view units, double P,
+std::string mphi_key(const Section& section, std::string_view units, double P,
                         std::optional<int> nslices = std::nullopt);
 // The same key with a caller's tag in the place of the slice count (for
 // caches that keep something other than a plain curve).
-std::string _kunci_mphi(const Section& section, std::string_view units, double P, std::string_view tag);
+std::string mphi_key(const Section& section, std::string_view units, double P, std::string_view tag);
 
 // Gives `sec` the per-slice maps shared by every fibre section built from
 // equal content under the same tag (the most recent 256 contents are kept).
 // Safe from any thread; never throws for a key that cannot be made.
-std::shared_ptr<moment_curvature::FiberSection> _bagi_cache_serat(
+std::shared_ptr<moment_curvature::FiberSection> share_fiber_cache(
     std::shared_ptr<moment_curvature::FiberSection> sec, const Section& section, std::string_view units,
     std::string_view tag);
 // How many contents the shared slice cache holds now.
-std::size_t _serat_cache_size();
+std::size_t fiber_cache_size();
 
 // Why a round section's ticked second ring gives no bars, or nullopt.
-std::optional<std::string> cincin_kedua_diabaikan(const Section& section, std::string_view units);
+std::optional<std::string> ignored_second_ring_reason(const Section& section, std::string_view units);
 
 }  // namespace kelvara::core::fiber_builders

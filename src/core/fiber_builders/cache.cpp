@@ -22,21 +22,21 @@ namespace {
 namespace mc = moment_curvature;
 
 struct SharedSet {
-    std::shared_ptr<mc::LuasCache> luas;
+    std::shared_ptr<mc::AreaCache> section_areas;
     std::shared_ptr<mc::ManualBarCache> manual;
     std::shared_ptr<mc::ConfinedCache> rect_confined;
-    std::shared_ptr<mc::BatangPsCache> batang_ps;
+    std::shared_ptr<mc::PsBarSliceCache> ps_bars;
 };
 
 using Key = std::pair<std::string, std::string>;  // (tag, content key)
 
-struct SeratCache {
+struct FiberCache {
     std::list<std::pair<Key, SharedSet>> lru;  // least recently used first
     std::map<Key, std::list<std::pair<Key, SharedSet>>::iterator> index;
 };
 
 std::mutex cache_mu;
-std::unique_ptr<SeratCache> _SERAT_CACHE;  // created by the first sharing call
+std::unique_ptr<FiberCache> FIBER_CACHE;  // created by the first sharing call
 
 // The map the section carries under a name when it is not empty, else a new one.
 template <class M>
@@ -47,12 +47,12 @@ std::shared_ptr<M> own_or_new(std::shared_ptr<M> held) {
 
 }  // namespace
 
-std::string _kunci_mphi(const Section& section, std::string_view units, double P, std::optional<int> nslices) {
+std::string mphi_key(const Section& section, std::string_view units, double P, std::optional<int> nslices) {
     const std::string tag = nslices ? std::to_string(*nslices) : std::string("None");
-    return _kunci_mphi(section, units, P, std::string_view(tag));
+    return mphi_key(section, units, P, std::string_view(tag));
 }
 
-std::string _kunci_mphi(const Section& section, std::string_view units, double P, std::string_view tag) {
+std::string mphi_key(const Section& section, std::string_view units, double P, std::string_view tag) {
     Map params;
     for (const auto& [k, v] : section.params)
         if (k != "length" && k != "name") params[k] = v;
@@ -76,27 +76,27 @@ std::string _kunci_mphi(const Section& section, std::string_view units, double P
     return key;
 }
 
-std::shared_ptr<mc::FiberSection> _bagi_cache_serat(std::shared_ptr<mc::FiberSection> sec, const Section& section,
+std::shared_ptr<mc::FiberSection> share_fiber_cache(std::shared_ptr<mc::FiberSection> sec, const Section& section,
                                                      std::string_view units, std::string_view tag) {
-    if (!section_props::_MPHI_CACHE_AKTIF || !section_props::_SERAT_CACHE_BERSAMA || !sec) return sec;
+    if (!section_props::MPHI_CACHE_ACTIVE || !section_props::SHARED_FIBER_CACHE || !sec) return sec;
     Key key;
     try {
-        key = {std::string(tag), _kunci_mphi(section, units, 0.0, std::nullopt)};
+        key = {std::string(tag), mphi_key(section, units, 0.0, std::nullopt)};
     } catch (const std::exception&) {
         return sec;
     }
     SharedSet set;
     {
         std::lock_guard lock(cache_mu);
-        if (!_SERAT_CACHE) _SERAT_CACHE = std::make_unique<SeratCache>();
-        SeratCache& c = *_SERAT_CACHE;
+        if (!FIBER_CACHE) FIBER_CACHE = std::make_unique<FiberCache>();
+        FiberCache& c = *FIBER_CACHE;
         auto it = c.index.find(key);
         if (it == c.index.end()) {
-            SharedSet fresh{own_or_new(sec->_cache_luas(false)), own_or_new(sec->_cache_manual_bar_areas(false)),
-                            own_or_new(sec->_cache_rect_confined(false)), nullptr};
+            SharedSet fresh{own_or_new(sec->area_cache(false)), own_or_new(sec->manual_bar_area_cache(false)),
+                            own_or_new(sec->rect_confined_cache(false)), nullptr};
             c.lru.emplace_back(key, fresh);
             c.index.emplace(key, std::prev(c.lru.end()));
-            while (c.lru.size() > static_cast<std::size_t>(section_props::_SERAT_CACHE_MAKS)) {
+            while (c.lru.size() > static_cast<std::size_t>(section_props::FIBER_CACHE_MAX)) {
                 c.index.erase(c.lru.front().first);
                 c.lru.pop_front();
             }
@@ -105,33 +105,33 @@ std::shared_ptr<mc::FiberSection> _bagi_cache_serat(std::shared_ptr<mc::FiberSec
             c.lru.splice(c.lru.end(), c.lru, it->second);
         }
         SharedSet& s = it->second->second;
-        if (mc::_Y08_PERBAIKAN && !s.batang_ps) s.batang_ps = own_or_new(sec->_cache_batang_ps_iris(false));
+        if (mc::Y08_FIX && !s.ps_bars) s.ps_bars = own_or_new(sec->ps_bar_slice_cache(false));
         set = s;
     }
     auto differs = [](const auto& held, const auto& shared) { return held && held != shared; };
-    if (differs(sec->_cache_luas(false), set.luas) || differs(sec->_cache_manual_bar_areas(false), set.manual) ||
-        differs(sec->_cache_rect_confined(false), set.rect_confined) ||
-        (mc::_Y08_PERBAIKAN && differs(sec->_cache_batang_ps_iris(false), set.batang_ps))) {
+    if (differs(sec->area_cache(false), set.section_areas) || differs(sec->manual_bar_area_cache(false), set.manual) ||
+        differs(sec->rect_confined_cache(false), set.rect_confined) ||
+        (mc::Y08_FIX && differs(sec->ps_bar_slice_cache(false), set.ps_bars))) {
         // The section carries maps of its own: the shared ones replace them.
         // A section takes maps only while it has none, so the same object
         // takes over the empty slots of a copy made from its fields.
         mc::FiberSection fresh(sec->fields());
-        fresh._cfcc_iris_pusat_cetak = sec->_cfcc_iris_pusat_cetak;
-        if (!mc::_Y08_PERBAIKAN) {
-            if (auto own = sec->_cache_batang_ps_iris(false)) fresh.attach(own);
+        fresh.cfcc_cut_at_stored_depth = sec->cfcc_cut_at_stored_depth;
+        if (!mc::Y08_FIX) {
+            if (auto own = sec->ps_bar_slice_cache(false)) fresh.attach(own);
         }
         *sec = fresh;
     }
-    sec->attach(set.luas);
+    sec->attach(set.section_areas);
     sec->attach(set.manual);
     sec->attach(set.rect_confined);
-    if (mc::_Y08_PERBAIKAN) sec->attach(set.batang_ps);
+    if (mc::Y08_FIX) sec->attach(set.ps_bars);
     return sec;
 }
 
-std::size_t _serat_cache_size() {
+std::size_t fiber_cache_size() {
     std::lock_guard lock(cache_mu);
-    return _SERAT_CACHE ? _SERAT_CACHE->lru.size() : 0;
+    return FIBER_CACHE ? FIBER_CACHE->lru.size() : 0;
 }
 
 }  // namespace kelvara::core::fiber_builders

@@ -16,7 +16,7 @@
 namespace kelvara::core::fiber_builders {
 
 // The cased section's fibre model. SectionError for an impossible casing.
-FiberModel _casing_to_fiber(const Section& section, std::string_view units,
+FiberModel casing_to_fiber(const Section& section, std::string_view units,
                             std::shared_ptr<moment_curvature::Concrete> conc,
                             std::shared_ptr<const moment_curvature::Steel> steel, double cover, std::int64_t nb,
                             double a_bar, double d_bar, const Reader& g, bool manual = false, double off = 0.0);

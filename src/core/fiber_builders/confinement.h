@@ -17,13 +17,13 @@ struct ConfinedFl {
 };
 // Confining stress, core diameter and volumetric ratio for a core of
 // width B; all zero when the transverse data gives no confinement.
-ConfinedFl _confined_fl(const Map& p, std::string_view units, double B, double ast_total);
+ConfinedFl confined_fl(const Map& p, std::string_view units, double B, double ast_total);
 
 // Ultimate strain of the confined core, or 0.0.
-double _eps_cu_mander(const Map& p, std::string_view units, double rho_s, double fcc);
+double eps_cu_mander(const Map& p, std::string_view units, double rho_s, double fcc);
 
 // Attaches the confined law and core width to a round section when asked for.
-void _apply_confinement(moment_curvature::FiberSection& sec, const Map& p, std::string_view units, double fc,
+void apply_confinement(moment_curvature::FiberSection& sec, const Map& p, std::string_view units, double fc,
                         double D, double ast_total);
 
 struct ConfinedFlRect {
@@ -32,9 +32,9 @@ struct ConfinedFlRect {
     double edge_y = 0.0;
     double rho_s = 0.0;
 };
-ConfinedFlRect _confined_fl_rect(const Map& p, std::string_view units, double w, double h, double ast);
+ConfinedFlRect confined_fl_rect(const Map& p, std::string_view units, double w, double h, double ast);
 
-void _apply_confinement_rect(moment_curvature::FiberSection& sec, const Map& p, std::string_view units, double fc,
+void apply_confinement_rect(moment_curvature::FiberSection& sec, const Map& p, std::string_view units, double fc,
                              double w, double h, double ast);
 
 }  // namespace kelvara::core::fiber_builders

@@ -20,7 +20,7 @@ namespace kelvara::core::fiber_builders {
 namespace {
 
 constexpr double PI = std::numbers::pi;
-using section_props::_len_to_base;
+using section_props::len_to_base;
 using section_props::is_si;
 
 // A row or map value that counts 0.0 when blank, else its float().
@@ -35,48 +35,48 @@ const List* rows_of(const Map& p) {
 // The bar size a row names: its own entry, else the section's, else "US Std. #8".
 Value row_size(const Value& row, const Map& p) {
     const Value* sec = p.get("bar_size");
-    return _row_val(row, "bar_size", sec ? *sec : Value("US Std. #8"));
+    return row_field(row, "bar_size", sec ? *sec : Value("US Std. #8"));
 }
 
 }  // namespace
 
-Bars _manual_rebar_bars(const Map& p, std::string_view units, double h, const MaterialPtr& steel) {
+Bars manual_rebar_bars(const Map& p, std::string_view units, double h, const MaterialPtr& steel) {
     double off = 0.0;
     if (flag(p, "offset_enabled")) {
         const Value* o = p.get("offset");
-        off = _len_to_base(o ? blank_zero(*o) : 0.0, units);
+        off = len_to_base(o ? blank_zero(*o) : 0.0, units);
     }
     Bars out;
     const List* rows = rows_of(p);
     if (!rows) return out;
     for (const Value& row : *rows) {
         double a;
-        const Value area = _row_val(row, "area");
+        const Value area = row_field(row, "area");
         if (truthy(area)) {
             a = py_float(area) * (is_si(units) ? 1e-6 : 1.0);
         } else {
-            const std::string bs = kunci_teks(row_size(row, p));
+            const std::string bs = key_text(row_size(row, p));
             std::string low(strip(bs));
             std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return std::tolower(c); });
-            if (section_props::_BARIS_CUSTOM_BATANG_SEKSI && (low.empty() || low == "custom" || low == "none"))
-                a = section_props::_bar_area_base(p, units);
+            if (section_props::SECTION_CUSTOM_BAR_ROWS && (low.empty() || low == "custom" || low == "none"))
+                a = section_props::bar_area_base(p, units);
             else
-                a = bar_area_in2(bs, 0.79) * (is_si(units) ? section_props::_IN2_TO_M2 : 1.0);
+                a = bar_area_in2(bs, 0.79) * (is_si(units) ? section_props::IN2_TO_M2 : 1.0);
         }
-        const double y = _len_to_base(blank_zero(_row_val(row, "y")), units);
+        const double y = len_to_base(blank_zero(row_field(row, "y")), units);
         out.push_back({a, (h / 2.0 - y) - off, steel});
     }
     return out;
 }
 
-Bars _grid_perim_bars(double /*w*/, double h, double cover, double d_bar, double nx_in, double ny_in, double a_bar,
+Bars grid_perimeter_bars(double /*w*/, double h, double cover, double d_bar, double nx_in, double ny_in, double a_bar,
                       double off, const MaterialPtr& steel, int bundle) {
     Bars out;
     const double by = (h / 2.0 - cover) - d_bar / 2.0;
     if (by <= 0) return out;
     const std::int64_t nx = std::max<std::int64_t>(trunc_int(nx_in), 1);
     const std::int64_t ny = std::max<std::int64_t>(trunc_int(ny_in), 2);
-    if (bundle == 3 && section_props::_BUNDLE3_SEGITIGA && d_bar > 0.0) {
+    if (bundle == 3 && section_props::BUNDLE3_TRIANGLE && d_bar > 0.0) {
         const double a1 = a_bar / 3.0;
         const double byc = by - (2.0 * d_bar) / std::sqrt(3.0);
         const double base_off = (-d_bar) / (2.0 * std::sqrt(3.0));
@@ -101,7 +101,7 @@ Bars _grid_perim_bars(double /*w*/, double h, double cover, double d_bar, double
     return out;
 }
 
-Bars _circle_bars(double dim, double r_ring, std::int64_t nb, double a_bar, double off, const MaterialPtr& steel,
+Bars circle_bars(double dim, double r_ring, std::int64_t nb, double a_bar, double off, const MaterialPtr& steel,
                   int bundle, double d_bar) {
     Bars out;
     if (!(nb > 0 && r_ring > 0)) return out;
@@ -128,10 +128,10 @@ Bars _circle_bars(double dim, double r_ring, std::int64_t nb, double a_bar, doub
     return out;
 }
 
-std::optional<double> _iris_serat(double d, double r, double h, bool atas, std::optional<int> ns) {
-    const int n = (!ns || *ns == 0) ? section_props::_NSLICE_BETON : *ns;
+std::optional<double> bar_edge_slice_depth(double d, double r, double h, bool top_end, std::optional<int> ns) {
+    const int n = (!ns || *ns == 0) ? section_props::CONCRETE_NSLICES : *ns;
     const double t = h / static_cast<double>(n);
-    const double edges[2] = {atas ? d - r : d + r, atas ? d + r : d - r};
+    const double edges[2] = {top_end ? d - r : d + r, top_end ? d + r : d - r};
     for (const double e : edges) {
         const double k = std::floor(e / t);
         if (k >= 0 && k < static_cast<double>(n)) return (k + 0.5) * t;
@@ -139,7 +139,7 @@ std::optional<double> _iris_serat(double d, double r, double h, bool atas, std::
     return std::nullopt;
 }
 
-Bars _cincin_kedua(const Map& p, std::string_view units, double D, double r_luar, double a_single, double off,
+Bars second_ring_bars(const Map& p, std::string_view units, double D, double r_outer, double a_single, double off,
                    const MaterialPtr& steel, int bundle_n, double d_bar) {
     if (!flag(p, "ring2") || flag(p, "plain_no_rebars")) return {};
     std::int64_t count;
@@ -148,7 +148,7 @@ Bars _cincin_kedua(const Map& p, std::string_view units, double D, double r_luar
         const Value* c = p.get("ring2_num_bars");
         count = trunc_int(c ? blank_zero(*c) : 0.0);
         const Value* dv = p.get("ring2_dist");
-        dist = _len_to_base(dv ? blank_zero(*dv) : 0.0, units);
+        dist = len_to_base(dv ? blank_zero(*dv) : 0.0, units);
     } catch (const ValueError&) {
         return {};
     } catch (const TypeError&) {
@@ -156,22 +156,22 @@ Bars _cincin_kedua(const Map& p, std::string_view units, double D, double r_luar
     } catch (const OverflowError&) {
         return {};
     }
-    const double r_inner = r_luar - dist;
+    const double r_inner = r_outer - dist;
     if (count <= 0 || dist <= 0 || r_inner <= 0) return {};
-    if (bundle_n != 1) return _circle_bars(D, r_inner, count, a_single, off, steel, bundle_n, d_bar);
-    return _circle_bars(D, r_inner, count, a_single, off, steel);
+    if (bundle_n != 1) return circle_bars(D, r_inner, count, a_single, off, steel, bundle_n, d_bar);
+    return circle_bars(D, r_inner, count, a_single, off, steel);
 }
 
-Settled _drop_protruding_bars(const Bars& bars, double d_bar, double h, double off) {
+Settled drop_protruding_bars(const Bars& bars, double d_bar, double h, double off) {
     constexpr double EPS = 1e-09;
     const double r = d_bar / 2.0;
     auto inside = [&](double d) { return (r - EPS) <= d && d <= ((h - r) + EPS); };
-    auto _separuh = [&](double d) { return !(d < ((-r) - EPS) || d > ((h + r) + EPS)); };
+    auto partly_inside = [&](double d) { return !(d < ((-r) - EPS) || d > ((h + r) + EPS)); };
     Settled out;
     std::vector<bool> kept(bars.size(), false);
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const double d = bars[i].d;
-        if (inside(d) || (off == 0.0 && _separuh(d))) {
+        if (inside(d) || (off == 0.0 && partly_inside(d))) {
             out.bars.push_back(bars[i]);
             kept[i] = true;
         }
@@ -179,21 +179,21 @@ Settled _drop_protruding_bars(const Bars& bars, double d_bar, double h, double o
     for (std::size_t i = 0; i < bars.size(); ++i) {
         if (kept[i]) continue;
         const double d = bars[i].d;
-        if (_separuh(d)) {  // pushed through the face by the cage offset
+        if (partly_inside(d)) {  // pushed through the face by the cage offset
             ++out.dropped;
             continue;
         }
-        const bool atas = d < 0.0;
+        const bool top_end = d < 0.0;
         std::vector<double> cand;
         for (const BarEntry& b : bars)
-            if (atas ? b.d > d : b.d < d) cand.push_back(b.d);
-        if (atas)
+            if (top_end ? b.d > d : b.d < d) cand.push_back(b.d);
+        if (top_end)
             std::stable_sort(cand.begin(), cand.end());
         else
             std::stable_sort(cand.begin(), cand.end(), std::greater<double>());
         std::optional<double> slot;
         for (const double x : cand)
-            if ((slot = _iris_serat(x, r, h, atas))) break;
+            if ((slot = bar_edge_slice_depth(x, r, h, top_end))) break;
         if (slot)
             out.bars.push_back({bars[i].area, *slot, bars[i].mat});
         else
@@ -202,16 +202,16 @@ Settled _drop_protruding_bars(const Bars& bars, double d_bar, double h, double o
     return out;
 }
 
-std::vector<long long> _batang_pindahan(const Bars& pra, const Bars& pasca) {
+std::vector<long long> moved_bar_indices(const Bars& prerun, const Bars& post) {
     std::set<double> depths;
-    for (const BarEntry& b : pra) depths.insert(b.d);
+    for (const BarEntry& b : prerun) depths.insert(b.d);
     std::vector<long long> out;
-    for (std::size_t i = 0; i < pasca.size(); ++i)
-        if (!depths.count(pasca[i].d)) out.push_back(static_cast<long long>(i));
+    for (std::size_t i = 0; i < post.size(); ++i)
+        if (!depths.count(post[i].d)) out.push_back(static_cast<long long>(i));
     return out;
 }
 
-std::vector<double> _geser_nominal(std::optional<double> d_nom, const std::vector<double>& single_areas) {
+std::vector<double> nominal_bar_shifts(std::optional<double> d_nom, const std::vector<double>& single_areas) {
     if (!d_nom || *d_nom == 0.0 || *d_nom <= 0.0) return {};
     std::vector<double> out;
     out.reserve(single_areas.size());
@@ -219,7 +219,7 @@ std::vector<double> _geser_nominal(std::optional<double> d_nom, const std::vecto
     return out;
 }
 
-std::vector<double> _geser_manual(const Map& p, std::string_view units, const std::vector<double>& single_areas) {
+std::vector<double> manual_bar_shifts(const Map& p, std::string_view units, const std::vector<double>& single_areas) {
     const List* rows = rows_of(p);
     const std::size_t n = rows ? rows->size() : 0;
     if (n != single_areas.size()) return {};
@@ -227,12 +227,12 @@ std::vector<double> _geser_manual(const Map& p, std::string_view units, const st
     for (std::size_t i = 0; i < n; ++i) {
         const Value& row = (*rows)[i];
         const double a = single_areas[i];
-        const Value dia = _row_val(row, "diameter");
+        const Value dia = row_field(row, "diameter");
         double dn;
         if (truthy(dia)) {
-            dn = _len_to_base(py_float(dia), units);
+            dn = len_to_base(py_float(dia), units);
         } else {
-            const std::optional<double> d_in = bar_dia_in(kunci_teks(row_size(row, p)));
+            const std::optional<double> d_in = bar_dia_in(key_text(row_size(row, p)));
             dn = (d_in && *d_in != 0.0) ? *d_in * (is_si(units) ? 0.0254 : 1.0) : 0.0;
         }
         out.push_back(dn > 0.0 && a > 0.0 ? dn / 2.0 - std::sqrt(a / PI) : 0.0);

@@ -19,25 +19,25 @@ using moment_curvature::MaterialPtr;
 using Bars = std::vector<BarEntry>;
 
 // The bar records of the manual table `rebar_layout`, in table order.
-Bars _manual_rebar_bars(const Map& p, std::string_view units, double h, const MaterialPtr& steel);
+Bars manual_rebar_bars(const Map& p, std::string_view units, double h, const MaterialPtr& steel);
 
 // The perimeter grid: nx bars on the top and bottom faces, ny on the sides
 // (corners included); `a_bar` is the area of one position.
-Bars _grid_perim_bars(double w, double h, double cover, double d_bar, double nx, double ny, double a_bar,
+Bars grid_perimeter_bars(double w, double h, double cover, double d_bar, double nx, double ny, double a_bar,
                       double off, const MaterialPtr& steel, int bundle = 1);
 
 // nb positions on a ring of radius r_ring, the first on the horizontal axis.
-Bars _circle_bars(double dim, double r_ring, std::int64_t nb, double a_bar, double off, const MaterialPtr& steel,
+Bars circle_bars(double dim, double r_ring, std::int64_t nb, double a_bar, double off, const MaterialPtr& steel,
                   int bundle = 1, double d_bar = 0.0);
 
 // The centre depth of the slice holding the first of the bar's two edges
-// that lies in the section (the upper edge first when `atas`), or nullopt.
+// that lies in the section (the upper edge first when `top_end`), or nullopt.
 // ns of 0 or nullopt means the concrete slice count.
-std::optional<double> _iris_serat(double d, double r, double h, bool atas = true,
+std::optional<double> bar_edge_slice_depth(double d, double r, double h, bool top_end = true,
                                   std::optional<int> ns = std::nullopt);
 
 // The second, inner ring of a round section's circle pattern (may be none).
-Bars _cincin_kedua(const Map& p, std::string_view units, double D, double r_luar, double a_single, double off,
+Bars second_ring_bars(const Map& p, std::string_view units, double D, double r_outer, double a_single, double off,
                    const MaterialPtr& steel, int bundle_n, double d_bar);
 
 // The bars kept (in order) and then those relocated to a neighbour's slice;
@@ -46,13 +46,13 @@ struct Settled {
     Bars bars;
     std::int64_t dropped = 0;
 };
-Settled _drop_protruding_bars(const Bars& bars, double d_bar, double h, double off = 0.0);
+Settled drop_protruding_bars(const Bars& bars, double d_bar, double h, double off = 0.0);
 
-// Indices into `pasca` of the records whose depth is none of `pra`'s.
-std::vector<long long> _batang_pindahan(const Bars& pra, const Bars& pasca);
+// Indices into `post` of the records whose depth is none of `prerun`'s.
+std::vector<long long> moved_bar_indices(const Bars& prerun, const Bars& post);
 
 // Shift of each bar's equal-area circle toward the compression face.
-std::vector<double> _geser_nominal(std::optional<double> d_nom, const std::vector<double>& single_areas);
-std::vector<double> _geser_manual(const Map& p, std::string_view units, const std::vector<double>& single_areas);
+std::vector<double> nominal_bar_shifts(std::optional<double> d_nom, const std::vector<double>& single_areas);
+std::vector<double> manual_bar_shifts(const Map& p, std::string_view units, const std::vector<double>& single_areas);
 
 }  // namespace kelvara::core::fiber_builders

@@ -12,13 +12,13 @@
 
 namespace kelvara::core::fiber_builders {
 
-using section_props::_len_to_base;
-using section_props::_area_to_base;
+using section_props::len_to_base;
+using section_props::area_to_base;
 using section_props::is_si;
 
-double _pf(const Map& p, std::string_view k, double d) { return float_nonblank_or(p, k, d); }
+double nonblank_number_or(const Map& p, std::string_view k, double d) { return float_nonblank_or(p, k, d); }
 
-double _pf_ada(const Map& p, std::string_view k, double d) {
+double present_number_or(const Map& p, std::string_view k, double d) {
     const Value* v = p.get(k);
     if (v && v->is_text() && v->as_text().empty()) return d;
     return num_or(p, k, d);
@@ -58,39 +58,39 @@ std::optional<std::int64_t> whole_number(const Value& v) {
     }
 }
 
-Value _row_val(const Value& r, std::string_view k, const Value& d) {
+Value row_field(const Value& r, std::string_view k, const Value& d) {
     if (!r.is_map()) return d;
     const Value* v = r.as_map().get(k);
     return v ? *v : d;
 }
 
-std::pair<double, double> _trans_dim(const Map& p, std::string_view units) {
-    const double d_f = _pf(p, "tr_dia_file", 0.0);
-    const double a_f = _pf(p, "tr_area_file", 0.0);
-    if (d_f > 0 && a_f > 0) return {_len_to_base(d_f, units), _area_to_base(a_f, units)};
+std::pair<double, double> transverse_bar_dims(const Map& p, std::string_view units) {
+    const double d_f = nonblank_number_or(p, "tr_dia_file", 0.0);
+    const double a_f = nonblank_number_or(p, "tr_area_file", 0.0);
+    if (d_f > 0 && a_f > 0) return {len_to_base(d_f, units), area_to_base(a_f, units)};
     const Value* v = p.get("tr_bar_size");
-    const std::string name = v ? kunci_teks(*v) : std::string("US Std. #4");
+    const std::string name = v ? key_text(*v) : std::string("US Std. #4");
     const std::optional<double> d_in_opt = bar_dia_in(name);
     const double d_in = d_in_opt ? *d_in_opt : 0.5;
     const double a_in2 = bar_area_in2(name, 0.2);
-    if (is_si(units)) return {d_in * 0.0254, a_in2 * section_props::_IN2_TO_M2};
+    if (is_si(units)) return {d_in * 0.0254, a_in2 * section_props::IN2_TO_M2};
     return {d_in * 1.0, a_in2 * 1.0};
 }
 
-double _trans_bar_dia(const Map& p, std::string_view units) { return _trans_dim(p, units).first; }
+double transverse_bar_dia(const Map& p, std::string_view units) { return transverse_bar_dims(p, units).first; }
 
-double _inset_transversal(const Map& p, std::string_view units) {
+double transverse_inset(const Map& p, std::string_view units) {
     const Value* tdf = p.get("tr_dia_file");
     if (truthy_at(p, "plain_no_rebars")) return 0.0;
-    if (tdf && !tdf->is_none()) return _len_to_base(py_float(*tdf), units);
+    if (tdf && !tdf->is_none()) return len_to_base(py_float(*tdf), units);
     std::int64_t nt = 0;
     if (const Value* v = p.get("n_trans"); v && truthy(*v)) nt = whole_number(*v).value_or(0);
-    return nt > 0 ? _trans_bar_dia(p, units) : 0.0;
+    return nt > 0 ? transverse_bar_dia(p, units) : 0.0;
 }
 
-std::optional<std::pair<double, double>> _bar_katalog(const Value& size_key) {
-    const std::string s(strip(kunci_teks(size_key)));
-    if (s.empty() || batang_katalog(s) || is_non_catalog_bar(s)) return std::nullopt;
+std::optional<std::pair<double, double>> custom_catalog_bar(const Value& size_key) {
+    const std::string s(strip(key_text(size_key)));
+    if (s.empty() || is_catalog_bar(s) || is_non_catalog_bar(s)) return std::nullopt;
     const CustomBarCatalog cat = custom_bar_catalog();
     if (const CustomBar* b = cat.find(s)) return std::make_pair(b->area_in2, b->od_in);
     return std::nullopt;

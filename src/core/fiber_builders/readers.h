@@ -17,13 +17,13 @@ namespace kelvara::core::fiber_builders {
 // Empty, null, false, zero, empty text/list/map (and a missing key) give
 // the default; otherwise the value as a number, the default when it does
 // not read. Overflowing integers raise.
-double _pf(const Map& p, std::string_view k, double d = 0.0);
+double nonblank_number_or(const Map& p, std::string_view k, double d = 0.0);
 
 // Only a missing key, null and the empty text give the default; a stored
 // zero (or false) stays 0.0; an unreadable value gives the default.
-double _pf_ada(const Map& p, std::string_view k, double d);
+double present_number_or(const Map& p, std::string_view k, double d);
 
-// The builders' reader `g`: as _pf, but an overflowing integer is just an
+// The builders' reader `g`: as nonblank_number_or, but an overflowing integer is just an
 // unreadable value (the default).
 struct Reader {
     const Map& p;
@@ -48,16 +48,16 @@ std::optional<std::int64_t> whole_number(const Value& v);
 
 // The value under `k` of one table row (a map), or `d` when the key is
 // missing; a row that is not a map has no fields.
-Value _row_val(const Value& r, std::string_view k, const Value& d = Value());
+Value row_field(const Value& r, std::string_view k, const Value& d = Value());
 
 // Diameter and area of one transverse bar in base units.
-std::pair<double, double> _trans_dim(const Map& p, std::string_view units);
-double _trans_bar_dia(const Map& p, std::string_view units);
+std::pair<double, double> transverse_bar_dims(const Map& p, std::string_view units);
+double transverse_bar_dia(const Map& p, std::string_view units);
 // The inward move of the longitudinal bars caused by the transverse bar.
-double _inset_transversal(const Map& p, std::string_view units);
+double transverse_inset(const Map& p, std::string_view units);
 
 // (area in², outer diameter in) of a custom catalogue bar named by
 // `size_key`, or nullopt (built-in keys and markers never are).
-std::optional<std::pair<double, double>> _bar_katalog(const Value& size_key);
+std::optional<std::pair<double, double>> custom_catalog_bar(const Value& size_key);
 
 }  // namespace kelvara::core::fiber_builders

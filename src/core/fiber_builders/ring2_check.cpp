@@ -9,7 +9,7 @@
 
 namespace kelvara::core::fiber_builders {
 
-std::optional<std::string> cincin_kedua_diabaikan(const Section& section, std::string_view units) {
+std::optional<std::string> ignored_second_ring_reason(const Section& section, std::string_view units) {
     const Map& p = section.params;
     if (section.type_key != "round_concrete") return std::nullopt;
     if (!flag(p, "ring2") || flag(p, "plain_no_rebars") || text_of(p, "pattern", "circle") != "circle")
@@ -20,15 +20,15 @@ std::optional<std::string> cincin_kedua_diabaikan(const Section& section, std::s
     };
     try {
         const std::int64_t count = trunc_int(number("ring2_num_bars"));
-        const double dist = section_props::_len_to_base(number("ring2_dist"), units);
+        const double dist = section_props::len_to_base(number("ring2_dist"), units);
         if (count <= 0) return "the number of bars in the second layer is zero";
         if (dist <= 0) return "the distance between the two layers is zero";
-        const double D = section_props::_len_to_base(number("diameter"), units);
+        const double D = section_props::len_to_base(number("diameter"), units);
         const double cover =
-            section_props::_len_to_base(_pf_ada(p, "cover", section_props::is_si(units) ? 50.0 : 2.0), units);
-        const double r_luar =
-            D / 2.0 - cover - _inset_transversal(p, units) - section_props::_bar_dia_base(p, units) / 2.0;
-        if (D > 0 && r_luar - dist <= 0) return "the distance between the two layers reaches the centre of the section";
+            section_props::len_to_base(present_number_or(p, "cover", section_props::is_si(units) ? 50.0 : 2.0), units);
+        const double r_outer =
+            D / 2.0 - cover - transverse_inset(p, units) - section_props::bar_dia_base(p, units) / 2.0;
+        if (D > 0 && r_outer - dist <= 0) return "the distance between the two layers reaches the centre of the section";
     } catch (const Error&) {
         return std::nullopt;
     }

@@ -24,16 +24,16 @@ namespace kelvara::core::fiber_builders {
 namespace {
 
 constexpr double PI = std::numbers::pi;
-using section_props::_len_to_base;
+using section_props::len_to_base;
 using section_props::is_si;
 namespace mc = moment_curvature;
 
 using Pt = std::pair<double, double>;
 
-std::vector<double> fraksi(std::int64_t k, bool tegak) {
+std::vector<double> face_fractions(std::int64_t k, bool upright) {
     std::vector<double> f;
     const double k1 = static_cast<double>(k + 1);
-    if (!tegak) {
+    if (!upright) {
         for (std::int64_t i = 1; i <= k; ++i) f.push_back(static_cast<double>(i) / k1);
         return f;
     }
@@ -46,9 +46,9 @@ std::vector<double> fraksi(std::int64_t k, bool tegak) {
     return f;
 }
 
-void face(std::vector<Pt>& out, Pt p0, Pt p1, std::int64_t k, bool tegak) {
+void face(std::vector<Pt>& out, Pt p0, Pt p1, std::int64_t k, bool upright) {
     if (k <= 0) return;
-    for (const double f : fraksi(k, tegak))
+    for (const double f : face_fractions(k, upright))
         out.emplace_back(p0.first + (p1.first - p0.first) * f, p0.second + (p1.second - p0.second) * f);
 }
 
@@ -83,11 +83,11 @@ std::vector<Pt> square_strand_xy(std::int64_t n, double half, bool weak) {
     return out;
 }
 
-std::optional<std::pair<double, double>> _strand_baris_katalog(const Value& strand_type, const Value& ukuran,
+std::optional<std::pair<double, double>> manual_strand_area_dia(const Value& strand_type, const Value& size_keys,
                                                               std::string_view units) {
     std::pair<double, double> r;
     try {
-        r = section_props::_strand_props(ukuran, units, strand_type);
+        r = section_props::strand_props(size_keys, units, strand_type);
     } catch (const Error&) {
         return std::nullopt;
     }
@@ -95,7 +95,7 @@ std::optional<std::pair<double, double>> _strand_baris_katalog(const Value& stra
     return std::nullopt;
 }
 
-double _riak_luas(double t, double r) {
+double circle_segment_area(double t, double r) {
     if (t < -r)
         t = -r;
     else if (t > r)
@@ -103,25 +103,25 @@ double _riak_luas(double t, double r) {
     return t * std::sqrt(std::max(r * r - t * t, 0.0)) + (r * r) * std::asin(t / r);
 }
 
-double _riak_geser(double dc, double r, double t_iris) {
-    if (r <= 0.0 || t_iris <= 0.0) return 0.0;
-    const double j0 = std::floor((dc - r) / t_iris);
-    const double j1 = std::floor((dc + r) / t_iris);
+double slice_ripple_shift(double dc, double r, double slice_thickness) {
+    if (r <= 0.0 || slice_thickness <= 0.0) return 0.0;
+    const double j0 = std::floor((dc - r) / slice_thickness);
+    const double j1 = std::floor((dc + r) / slice_thickness);
     double A = 0.0, S = 0.0;
     for (double j = j0; j <= j1; j += 1.0) {
-        double lo = j * t_iris;
-        double hi = lo + t_iris;
+        double lo = j * slice_thickness;
+        double hi = lo + slice_thickness;
         if (!(lo > dc - r)) lo = dc - r;
         if (!(hi < dc + r)) hi = dc + r;
         if (hi <= lo) continue;
-        const double a = _riak_luas(hi - dc, r) - _riak_luas(lo - dc, r);
+        const double a = circle_segment_area(hi - dc, r) - circle_segment_area(lo - dc, r);
         A = A + a;
-        S = S + (a * (j + 0.5)) * t_iris;
+        S = S + (a * (j + 0.5)) * slice_thickness;
     }
     return A > 0.0 ? dc - S / A : 0.0;
 }
 
-FiberModel _ps_section_to_fiber(const Section& section, std::string_view units) {
+FiberModel ps_section_to_fiber(const Section& section, std::string_view units) {
     const Map& p = section.params;
     const Reader g{p};
     const bool si = is_si(units);
@@ -133,17 +133,17 @@ FiberModel _ps_section_to_fiber(const Section& section, std::string_view units) 
     // Prestressing steel.
     const Value* type_v = p.get("strand_type");
     const Value raw_type = type_v ? *type_v : Value();
-    std::string type = type_v ? kunci_teks(*type_v) : std::string();
+    std::string type = type_v ? key_text(*type_v) : std::string();
     if (type.empty()) type = "g250";
-    const auto sm = section_props::_STRAND_MAT(type);
+    const auto sm = section_props::STRAND_MATERIAL(type);
     if (!sm)
-        throw ValueError("Prestressed section '" + section_props::nama_penampang(section) + "': strand type " +
+        throw ValueError("Prestressed section '" + section_props::section_name(section) + "': strand type " +
                          repr_text(type) + " is not in the strand table.");
     const std::string mat(sm->kind);
     double grade = sm->fpu_ksi;
     const Value* size_v = p.get("strand_size");
     const Value raw_size = size_v ? *size_v : Value();
-    const std::string size_text = kunci_teks(raw_size);
+    const std::string size_text = key_text(raw_size);
     const Value* idx_v = p.get("strand_size_index");
     const Value raw_idx = idx_v ? *idx_v : Value();
     std::optional<double> fpu_nt;
@@ -152,16 +152,16 @@ FiberModel _ps_section_to_fiber(const Section& section, std::string_view units) 
         if (type != "deformed")
             grade = *fpu_nt;
         else if (section_props::deformed_fy_2026())
-            grade = section_props::_fy_deformed_2026(p);
+            grade = section_props::fy_deformed_2026(p);
     }
 
     // Count, area and diameter of one strand.
     const std::int64_t n = trunc_int(g("n_strands", 0.0));
-    const double k = si ? section_props::_IN2_TO_M2 : 1.0;
+    const double k = si ? section_props::IN2_TO_M2 : 1.0;
     double Astr = g("strand_area", 0.0);
     double d_str;
     if (Astr <= 0) {
-        std::tie(Astr, d_str) = section_props::_strand_props(raw_size, units, raw_type);
+        std::tie(Astr, d_str) = section_props::strand_props(raw_size, units, raw_type);
         if (mat == "cfcc") {
             const CfccRow row = cfcc_row(Astr / k);
             if (std::fabs(Astr / k - row.area_in2) <= 0.005 * row.area_in2)
@@ -172,7 +172,7 @@ FiberModel _ps_section_to_fiber(const Section& section, std::string_view units) 
     }
     if (g("strand_diameter") > 0) d_str = g("strand_diameter");
 
-    double es_cfcc = 0.0, fpu_putus = 0.0;
+    double es_cfcc = 0.0, breaking_fpu = 0.0;
     if (mat == "cfcc") {
         const double a_in2 = Astr / k;
         grade = cfcc_row(a_in2).fpu_ksi;
@@ -191,13 +191,13 @@ FiberModel _ps_section_to_fiber(const Section& section, std::string_view units) 
                 }
             }
         }
-        fpu_putus = cfcc_fpu_putus_ksi(a_in2, grade);
+        breaking_fpu = cfcc_breaking_fpu_ksi(a_in2, grade);
     }
     auto strand = std::make_shared<const mc::Strand>(mc::StrandFields{
-        .grade = grade, .units = std::string(units), .material = mat, .E_cfcc_ksi = es_cfcc, .fpu_putus_ksi = fpu_putus});
+        .grade = grade, .units = std::string(units), .material = mat, .E_cfcc_ksi = es_cfcc, .breaking_fpu_ksi = breaking_fpu});
 
-    const double cover = _len_to_base(g("ps_cover", si ? 18.0 : 1.5), units);
-    const double Pe = g("ps_force") * (1.0 - _pf_ada(p, "ps_loss_frac", 0.15));
+    const double cover = len_to_base(g("ps_cover", si ? 18.0 : 1.5), units);
+    const double Pe = g("ps_force") * (1.0 - present_number_or(p, "ps_loss_frac", 0.15));
 
     std::int64_t pat = 0;
     if (const Value* sp = p.get("strand_pattern"); sp && !str(*sp).empty()) {
@@ -212,13 +212,13 @@ FiberModel _ps_section_to_fiber(const Section& section, std::string_view units) 
     double h, Ag;
     std::shared_ptr<mc::FiberSection> sec;
     if (square_like) {
-        const double wflat = _len_to_base(g("width", si ? 450.0 : 18.0), units);
+        const double wflat = len_to_base(g("width", si ? 450.0 : 18.0), units);
         double cham;
         if (t.starts_with("oct")) {
-            const auto fak = section_props::oktagon_faktor();
+            const auto fak = section_props::octagon_factor();
             cham = (fak && *fak != 0.0) ? wflat * *fak : wflat / (2.0 + std::sqrt(2.0));
         } else {
-            cham = _len_to_base(g("chamfer"), units);
+            cham = len_to_base(g("chamfer"), units);
         }
         Ag = wflat * wflat - 2.0 * cham * cham;
         sec = std::make_shared<mc::FiberSection>(cham > 0 ? mc::chamfered_square_section(wflat, cham, {})
@@ -227,15 +227,15 @@ FiberModel _ps_section_to_fiber(const Section& section, std::string_view units) 
     } else {
         double dia = g("diameter");
         if (dia == 0) dia = g("width", si ? 400.0 : 16.0);
-        h = _len_to_base(dia, units);
+        h = len_to_base(dia, units);
         Ag = PI * (h * h) / 4.0;
         sec = std::make_shared<mc::FiberSection>(mc::circ_section(h, {}));
     }
 
     // Void.
-    const double void_d = t.find("void") != std::string::npos ? _len_to_base(g("void_diameter"), units) : 0.0;
+    const double void_d = t.find("void") != std::string::npos ? len_to_base(g("void_diameter"), units) : 0.0;
     if (void_d > 0 && void_d >= h)
-        throw SectionError("Prestressed section '" + section_props::nama_penampang(section) + "': void diameter (" +
+        throw SectionError("Prestressed section '" + section_props::section_name(section) + "': void diameter (" +
                            repr_float(g("void_diameter")) + ") must be smaller than the outer dimension.");
     if (void_d > 0) {
         Ag = Ag - PI * (void_d * void_d) / 4.0;
@@ -254,26 +254,26 @@ FiberModel _ps_section_to_fiber(const Section& section, std::string_view units) 
     // Strands.
     const double half = h / 2.0 - cover - d_str / 2.0;
     std::vector<mc::BarEntry> bars;
-    std::vector<std::optional<double>> d_baris;
+    std::vector<std::optional<double>> row_depths;
     const Value* lay = p.get("strand_layout");
     const bool auto_pos = !p.get("ps_auto") || flag(p, "ps_auto");
     if (!auto_pos && lay && lay->is_list() && !lay->as_list().empty()) {
         for (const Value& row : lay->as_list()) {
-            const double ry = _len_to_base(blank_zero(_row_val(row, "y")), units);
-            const Value size = _row_val(row, "size");
+            const double ry = len_to_base(blank_zero(row_field(row, "y")), units);
+            const Value size = row_field(row, "size");
             std::optional<std::pair<double, double>> entry;
-            if (truthy(size) && section_props::_UKURAN_PER_BARIS) entry = _strand_baris_katalog(raw_type, size, units);
+            if (truthy(size) && section_props::SIZE_PER_ROW) entry = manual_strand_area_dia(raw_type, size, units);
             double a;
             std::optional<double> d_i;
             if (entry) {
                 a = entry->first;
                 d_i = entry->second;
             } else {
-                const Value area = _row_val(row, "area");
+                const Value area = row_field(row, "area");
                 a = truthy(area) ? py_float(area) * k : Astr;
             }
             bars.push_back({a, h / 2.0 - ry, strand});
-            d_baris.push_back(d_i);
+            row_depths.push_back(d_i);
         }
     } else {
         std::vector<double> ys;
@@ -289,18 +289,18 @@ FiberModel _ps_section_to_fiber(const Section& section, std::string_view units) 
     // Lines of action.
     const double strand_shift = (d_str > 0 && Astr > 0) ? d_str / 2.0 - std::sqrt(Astr / PI) : 0.0;
     const double r_eq = Astr > 0 ? std::sqrt(Astr / PI) : 0.0;
-    const double t_iris = h / section_props::_NSLICE_BETON;
+    const double slice_thickness = h / section_props::CONCRETE_NSLICES;
     std::vector<double> quant, shift_bar;
-    for (const auto& b : bars) quant.push_back(_riak_geser(b.d - strand_shift, r_eq, t_iris));
-    if (std::any_of(d_baris.begin(), d_baris.end(), [](const auto& d) { return d.has_value(); })) {
+    for (const auto& b : bars) quant.push_back(slice_ripple_shift(b.d - strand_shift, r_eq, slice_thickness));
+    if (std::any_of(row_depths.begin(), row_depths.end(), [](const auto& d) { return d.has_value(); })) {
         quant.clear();
         for (std::size_t i = 0; i < bars.size(); ++i) {
-            const double dn = d_baris[i] ? *d_baris[i] : d_str;
+            const double dn = row_depths[i] ? *row_depths[i] : d_str;
             const double a = bars[i].area;
             const double r = a > 0 ? std::sqrt(a / PI) : 0.0;
             const double sh = (dn > 0 && a > 0) ? dn / 2.0 - r : 0.0;
             shift_bar.push_back(sh);
-            quant.push_back(_riak_geser(bars[i].d - sh, r, t_iris));
+            quant.push_back(slice_ripple_shift(bars[i].d - sh, r, slice_thickness));
         }
     }
 

@@ -21,16 +21,16 @@ std::vector<std::pair<double, double>> square_strand_xy(std::int64_t n, double h
 
 // (area, diameter) in base units of one manual strand row's size, or
 // nullopt when it cannot be resolved or is not positive.
-std::optional<std::pair<double, double>> _strand_baris_katalog(const Value& strand_type, const Value& ukuran,
+std::optional<std::pair<double, double>> manual_strand_area_dia(const Value& strand_type, const Value& size_keys,
                                                               std::string_view units);
 
 // Signed area of a circle of radius r between its centre line and the cut at t.
-double _riak_luas(double t, double r);
+double circle_segment_area(double t, double r);
 // How far the slice-quantised centroid of a circle lies from its centre.
-double _riak_geser(double dc, double r, double t_iris);
+double slice_ripple_shift(double dc, double r, double slice_thickness);
 
 // The fibre model of a prestressed section. ValueError for a strand type
 // the strand table does not know; SectionError for a void too large.
-FiberModel _ps_section_to_fiber(const Section& section, std::string_view units);
+FiberModel ps_section_to_fiber(const Section& section, std::string_view units);
 
 }  // namespace kelvara::core::fiber_builders

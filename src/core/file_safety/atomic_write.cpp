@@ -38,7 +38,7 @@ int flush_to_disk(int fd) {
     return err == EINVAL || err == EROFS ? 0 : err;
 }
 
-// name inside folder, where folder is a folder part as _folder_dari gives it.
+// name inside folder, where folder is a folder part as folder_of gives it.
 std::string in_folder(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -47,7 +47,7 @@ std::string in_folder(const std::string& folder, const std::string& name) {
 // Makes the rename itself durable. The new file already holds the target's
 // name by then, so a refusal here is not reported: the save has happened.
 void flush_folder_of(const std::string& path) noexcept {
-    const std::string folder = _folder_dari(path);
+    const std::string folder = folder_of(path);
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     call_fsync(fd);
@@ -66,7 +66,7 @@ std::string resolve_target(const std::string& path) {
         const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
         if (n <= 0) return p;
         const std::string link(buf.data(), static_cast<std::size_t>(n));
-        p = link[0] == '/' ? link : in_folder(_folder_dari(p), link);
+        p = link[0] == '/' ? link : in_folder(folder_of(p), link);
     }
     raise_os_error(ELOOP, path);
 }
@@ -102,7 +102,7 @@ Temporary create_temporary(const std::string& target, const std::string& shown) 
     // mask may have stripped some); a new target gets the usual bits less
     // the mask.
     const mode_t create_mode = existing ? (st.st_mode & 0777) : 0666;
-    const std::string folder = _folder_dari(target);
+    const std::string folder = folder_of(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         Temporary t{-1, in_folder(folder, ".kelvara-" + random_tag() + ".tmp")};
         t.fd = ::open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, create_mode);
@@ -117,16 +117,16 @@ Temporary create_temporary(const std::string& target, const std::string& shown) 
     raise_os_error(EEXIST, shown);
 }
 
-// Renames sementara over target; a permission refusal means the target is
+// Renames temp_path over target; a permission refusal means the target is
 // held. Errors name shown, the user's path.
-void replace(const std::string& sementara, const std::string& target, const std::string& shown) {
-    if (::rename(sementara.c_str(), target.c_str()) == 0) return;
+void replace(const std::string& temp_path, const std::string& target, const std::string& shown) {
+    if (::rename(temp_path.c_str(), target.c_str()) == 0) return;
     const int err = errno;
     try {
         raise_os_error(err, shown);
     } catch (const PermissionError&) {
-        std::throw_with_nested(BerkasTerkunci(
-            _nama_berkas(shown) +
+        std::throw_with_nested(FileLocked(
+            file_name_of(shown) +
             " could not be replaced: it is open in another program or read-only. Close it and try again."));
     }
 }
@@ -188,26 +188,26 @@ void remove_temporary(const std::string& path) noexcept { ::unlink(path.c_str())
 
 }  // namespace
 
-struct BerkasTulisAkses {
+struct FileWriterAccess {
     // Takes over fd, which is closed also when taking it over fails.
-    static std::unique_ptr<BerkasTulis> adopt(int fd, const std::string& shown, bool binary, std::string line_end) {
+    static std::unique_ptr<FileWriter> adopt(int fd, const std::string& shown, bool binary, std::string line_end) {
         try {
-            return std::unique_ptr<BerkasTulis>(new BerkasTulis(fd, shown, binary, std::move(line_end)));
+            return std::unique_ptr<FileWriter>(new FileWriter(fd, shown, binary, std::move(line_end)));
         } catch (...) {
             ::close(fd);
             throw;
         }
     }
-    static void close(BerkasTulis& f) { f.close(); }
-    static void abandon(BerkasTulis& f) noexcept { f.abandon(); }
+    static void close(FileWriter& f) { f.close(); }
+    static void abandon(FileWriter& f) noexcept { f.abandon(); }
 };
 
-BerkasTulis::BerkasTulis(int fd, std::string path, bool binary, std::string line_end)
+FileWriter::FileWriter(int fd, std::string path, bool binary, std::string line_end)
     : fd_(fd), path_(std::move(path)), binary_(binary), line_end_(std::move(line_end)) {}
 
-BerkasTulis::~BerkasTulis() { abandon(); }
+FileWriter::~FileWriter() { abandon(); }
 
-void BerkasTulis::write(std::string_view data) {
+void FileWriter::write(std::string_view data) {
     if (fd_ < 0) throw ValueError("I/O operation on closed file.");
     if (binary_ || line_end_.empty()) {
         if (!binary_) check_utf8(data);
@@ -222,7 +222,7 @@ void BerkasTulis::write(std::string_view data) {
     if (buf_.size() >= BUFFER_LIMIT) flush_buffer();
 }
 
-void BerkasTulis::flush_buffer() {
+void FileWriter::flush_buffer() {
     std::size_t done = 0;
     while (done < buf_.size()) {
         const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
@@ -237,7 +237,7 @@ void BerkasTulis::flush_buffer() {
     buf_.clear();
 }
 
-void BerkasTulis::close() {
+void FileWriter::close() {
     if (fd_ < 0) return;
     try {
         flush_buffer();
@@ -256,7 +256,7 @@ void BerkasTulis::close() {
     if (::close(fd) != 0 && errno != EINTR) raise_os_error(errno, path_);
 }
 
-void BerkasTulis::abandon() noexcept {
+void FileWriter::abandon() noexcept {
     buf_.clear();
     if (fd_ >= 0) {
         ::close(fd_);
@@ -266,27 +266,27 @@ void BerkasTulis::abandon() noexcept {
 
 void set_fsync_for_tests(FsyncFunction f) noexcept { fsync_hook.store(f); }
 
-void paksa_ke_disk(const std::string& path) noexcept {
+void sync_to_disk(const std::string& path) noexcept {
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return;
     call_fsync(fd);
     ::close(fd);
 }
 
-void ganti_berkas(const std::string& sementara, const std::string& path) {
-    // Unlike paksa_ke_disk, a refused flush stops here: the old file is
+void replace_file(const std::string& temp_path, const std::string& path) {
+    // Unlike sync_to_disk, a refused flush stops here: the old file is
     // better than a new one that may never have reached the disk.
-    const int fd = ::open(sementara.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(temp_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         const int err = flush_to_disk(fd);
         ::close(fd);
         if (err != 0) raise_os_error(err, path);
     }
-    replace(sementara, path, path);
+    replace(temp_path, path, path);
     flush_folder_of(path);
 }
 
-void tulis_atomik(const std::string& path, const std::function<void(BerkasTulis&)>& tulis, std::string_view mode,
+void write_atomically(const std::string& path, const std::function<void(FileWriter&)>& write_contents, std::string_view mode,
                   const std::optional<std::string>& encoding, const std::optional<std::string>& newline) {
     if (mode.find('w') == std::string_view::npos)
         throw ValueError("tulis_atomik needs a writing mode, not " + repr_text(mode));
@@ -309,25 +309,25 @@ void tulis_atomik(const std::string& path, const std::function<void(BerkasTulis&
         if (!is_os_error(e)) throw;
         // The folder's own faults read as such (of the real folder when the
         // target is a link); any other refusal is told as the file's.
-        if (std::optional<GalatBerkas> g = galat_folder(target, e)) g->raise_from_current();
-        if (std::optional<GalatBerkas> g = galat_tulis(path, e)) g->raise_from_current();
+        if (std::optional<FileError> g = folder_error(target, e)) g->raise_from_current();
+        if (std::optional<FileError> g = write_error(path, e)) g->raise_from_current();
         throw;
     }
 
     try {
-        std::unique_ptr<BerkasTulis> berkas = BerkasTulisAkses::adopt(tmp.fd, path, binary, line_end);
+        std::unique_ptr<FileWriter> file_item = FileWriterAccess::adopt(tmp.fd, path, binary, line_end);
         try {
-            tulis(*berkas);
+            write_contents(*file_item);
         } catch (...) {
             // The content is discarded with the temporary file, so nothing
             // buffered needs to reach the disk.
-            BerkasTulisAkses::abandon(*berkas);
+            FileWriterAccess::abandon(*file_item);
             throw;
         }
-        BerkasTulisAkses::close(*berkas);
+        FileWriterAccess::close(*file_item);
         replace(tmp.path, target, path);
     } catch (const std::exception& e) {
-        std::optional<GalatBerkas> g = galat_tulis(path, e);
+        std::optional<FileError> g = write_error(path, e);
         remove_temporary(tmp.path);
         if (g) g->raise_from_current();
         throw;

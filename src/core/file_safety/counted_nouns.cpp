@@ -2,12 +2,12 @@
 
 namespace kelvara::core {
 
-std::string jumlah(long long n, std::string_view kata, std::string_view jamak) {
+std::string count_with_noun(long long n, std::string_view word_text, std::string_view plural) {
     std::string out = std::to_string(n) + " ";
-    if (n == 1) out += kata;
-    else if (!jamak.empty()) out += jamak;
+    if (n == 1) out += word_text;
+    else if (!plural.empty()) out += plural;
     else {
-        out += kata;
+        out += word_text;
         out += 's';
     }
     return out;

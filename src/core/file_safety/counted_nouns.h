@@ -6,13 +6,13 @@
 
 namespace kelvara::core {
 
-// n in plain decimal, a blank, and kata when n is 1, else jamak when given
-// and not empty, else kata + "s".
-std::string jumlah(long long n, std::string_view kata, std::string_view jamak = {});
+// n in plain decimal, a blank, and word_text when n is 1, else plural when given
+// and not empty, else word_text + "s".
+std::string count_with_noun(long long n, std::string_view word_text, std::string_view plural = {});
 
 // The same operation under the name some callers know it by.
-inline std::string kata_jumlah(long long n, std::string_view kata, std::string_view jamak = {}) {
-    return jumlah(n, kata, jamak);
+inline std::string counted_noun(long long n, std::string_view word_text, std::string_view plural = {}) {
+    return count_with_noun(n, word_text, plural);
 }
 
 }  // namespace kelvara::core

@@ -33,34 +33,34 @@ std::size_t count_chars(std::string_view s) {
 }
 
 template <class Kind>
-[[noreturn]] void throw_galat(const GalatBerkas& g, bool nested) {
-    OsErrorWith<Kind> e(g.pesan, OsErrorInfo{g.errno_value, std::nullopt, std::nullopt});
+[[noreturn]] void throw_file_error(const FileError& g, bool nested) {
+    OsErrorWith<Kind> e(g.message_text, OsErrorInfo{g.errno_value, std::nullopt, std::nullopt});
     if (nested) std::throw_with_nested(std::move(e));
     throw e;
 }
 
-[[noreturn]] void throw_galat_any(const GalatBerkas& g, bool nested) {
-    switch (g.jenis) {
-        case GalatBerkas::Jenis::FileNotFoundError: throw_galat<FileNotFoundError>(g, nested);
-        case GalatBerkas::Jenis::PermissionError: throw_galat<PermissionError>(g, nested);
-        case GalatBerkas::Jenis::OSError: break;
+[[noreturn]] void throw_file_error_any(const FileError& g, bool nested) {
+    switch (g.kind_code) {
+        case FileError::ErrorKind::FileNotFoundError: throw_file_error<FileNotFoundError>(g, nested);
+        case FileError::ErrorKind::PermissionError: throw_file_error<PermissionError>(g, nested);
+        case FileError::ErrorKind::OSError: break;
     }
-    throw_galat<OSError>(g, nested);
+    throw_file_error<OSError>(g, nested);
 }
 
 }  // namespace
 
-void GalatBerkas::raise() const { throw_galat_any(*this, false); }
+void FileError::raise() const { throw_file_error_any(*this, false); }
 
-void GalatBerkas::raise_from_current() const { throw_galat_any(*this, std::current_exception() != nullptr); }
+void FileError::raise_from_current() const { throw_file_error_any(*this, std::current_exception() != nullptr); }
 
-std::string _nama_berkas(std::string_view path) {
+std::string file_name_of(std::string_view path) {
     std::size_t i = path.size();
     while (i > 0 && !is_separator(path[i - 1])) --i;
     return std::string(path.substr(i));
 }
 
-std::string _jalur_absolut(std::string_view path) {
+std::string absolute_path(std::string_view path) {
     std::string full;
     if (path.empty() || !is_separator(path[0])) {
         std::vector<char> cwd(4096);
@@ -86,7 +86,7 @@ std::string _jalur_absolut(std::string_view path) {
     return out.empty() ? "/" : out;
 }
 
-std::string _folder_dari(std::string_view path) {
+std::string folder_of(std::string_view path) {
     std::size_t i = path.size();
     while (i > 0 && !is_separator(path[i - 1])) --i;
     std::string_view head = path.substr(0, i);
@@ -97,91 +97,91 @@ std::string _folder_dari(std::string_view path) {
     return std::string(head.substr(0, end));
 }
 
-bool _longpaths_aktif() {
+bool longpaths_enabled() {
     // Only Windows limits path lengths this way.
     return false;
 }
 
-int _jalur_terlalu_panjang(const std::optional<std::string>& path, int tambahan, bool longpaths_aktif) {
+int path_too_long_impl(const std::optional<std::string>& path, int extra_chars, bool longpaths_on) {
     if (!path || path->empty()) return 0;
     if (path->rfind("\\\\?\\", 0) == 0) return 0;
-    const std::string p = _jalur_absolut(*path);
-    const int n = static_cast<int>(count_chars(p)) + tambahan;
+    const std::string p = absolute_path(*path);
+    const int n = static_cast<int>(count_chars(p)) + extra_chars;
     if (n <= MAX_PATH_WIN) return 0;
-    if (longpaths_aktif) return 0;
+    if (longpaths_on) return 0;
     return n;
 }
 
-int jalur_terlalu_panjang(const std::optional<std::string>& path, int tambahan) {
+int path_too_long(const std::optional<std::string>& path, int extra_chars) {
 #ifdef _WIN32
-    return _jalur_terlalu_panjang(path, tambahan, _longpaths_aktif());
+    return path_too_long_impl(path, extra_chars, longpaths_enabled());
 #else
     (void)path;
-    (void)tambahan;
+    (void)extra_chars;
     return 0;
 #endif
 }
 
-GalatBerkas _galat_jalur_n(int n, int tambahan, std::optional<bool> menulis) {
-    const bool tulis = menulis.value_or(tambahan != 0);
-    std::string pesan = "The path is too long for Windows (" + std::to_string(n) + " characters";
-    if (tambahan != 0) pesan += " including the temporary copy made while saving";
-    pesan += "; Windows allows " + std::to_string(MAX_PATH_WIN) + " unless long paths are enabled). ";
-    pesan += tulis ? "Choose a folder with a shorter path." : "Move the file to a folder with a shorter path.";
-    return GalatBerkas{GalatBerkas::Jenis::OSError, std::move(pesan), std::nullopt};
+FileError path_length_error(int n, int extra_chars, std::optional<bool> writing) {
+    const bool write_contents = writing.value_or(extra_chars != 0);
+    std::string message_text = "The path is too long for Windows (" + std::to_string(n) + " characters";
+    if (extra_chars != 0) message_text += " including the temporary copy made while saving";
+    message_text += "; Windows allows " + std::to_string(MAX_PATH_WIN) + " unless long paths are enabled). ";
+    message_text += write_contents ? "Choose a folder with a shorter path." : "Move the file to a folder with a shorter path.";
+    return FileError{FileError::ErrorKind::OSError, std::move(message_text), std::nullopt};
 }
 
-std::optional<GalatBerkas> galat_jalur(const std::optional<std::string>& path, int tambahan,
-                                       std::optional<bool> menulis) {
-    const int n = jalur_terlalu_panjang(path, tambahan);
+std::optional<FileError> path_error(const std::optional<std::string>& path, int extra_chars,
+                                       std::optional<bool> writing) {
+    const int n = path_too_long(path, extra_chars);
     if (n == 0) return std::nullopt;
-    return _galat_jalur_n(n, tambahan, menulis);
+    return path_length_error(n, extra_chars, writing);
 }
 
-std::optional<GalatBerkas> galat_folder(const std::string& path, const std::exception& exc) {
+std::optional<FileError> folder_error(const std::string& path, const std::exception& exc) {
     if (is_os_error(exc))
-        if (std::optional<GalatBerkas> g = galat_jalur(path, 4)) return g;
-    const std::string folder = _folder_dari(_jalur_absolut(path));
+        if (std::optional<FileError> g = path_error(path, 4)) return g;
+    const std::string folder = folder_of(absolute_path(path));
     const std::optional<int> err = os_error_info(exc).value_or(OsErrorInfo{}).errno_value;
     // A folder part that is a file leaves the folder just as missing.
     if ((is_file_not_found_error(exc) || err == ENOTDIR) && !is_folder(folder))
-        return GalatBerkas{GalatBerkas::Jenis::FileNotFoundError, "The folder " + folder + " does not exist.",
+        return FileError{FileError::ErrorKind::FileNotFoundError, "The folder " + folder + " does not exist.",
                            std::nullopt};
     // A read-only file system refuses the folder as a read-only folder does.
-    if ((is_permission_error(exc) || err == EROFS) && dynamic_cast<const BerkasTerkunci*>(&exc) == nullptr)
-        return GalatBerkas{GalatBerkas::Jenis::PermissionError,
+    if ((is_permission_error(exc) || err == EROFS) && dynamic_cast<const FileLocked*>(&exc) == nullptr)
+        return FileError{FileError::ErrorKind::PermissionError,
                            "The folder " + folder + " cannot be written. Choose another folder.", std::nullopt};
     return std::nullopt;
 }
 
-std::optional<GalatBerkas> galat_tulis(const std::string& path, const std::exception& exc) {
-    if (!is_os_error(exc) || dynamic_cast<const BerkasTerkunci*>(&exc) != nullptr) return std::nullopt;
-    if (std::optional<GalatBerkas> g = galat_jalur(path, 4)) return g;
-    const std::string nama = _nama_berkas(path);
+std::optional<FileError> write_error(const std::string& path, const std::exception& exc) {
+    if (!is_os_error(exc) || dynamic_cast<const FileLocked*>(&exc) != nullptr) return std::nullopt;
+    if (std::optional<FileError> g = path_error(path, 4)) return g;
+    const std::string item_name = file_name_of(path);
     const OsErrorInfo info = os_error_info(exc).value_or(OsErrorInfo{});
-    std::string pesan;
+    std::string message_text;
     if (info.errno_value == ENOSPC)
-        pesan = "There is not enough free space on the disk to write " + nama + ". Free some space and try again.";
+        message_text = "There is not enough free space on the disk to write " + item_name + ". Free some space and try again.";
     else if (info.strerror && !info.strerror->empty())
-        pesan = nama + " could not be written: " + *info.strerror + ".";
+        message_text = item_name + " could not be written: " + *info.strerror + ".";
     else
         return std::nullopt;
-    return GalatBerkas{GalatBerkas::Jenis::OSError, std::move(pesan), info.errno_value};
+    return FileError{FileError::ErrorKind::OSError, std::move(message_text), info.errno_value};
 }
 
-std::string galat_baca(const std::exception& exc, const std::optional<std::string>& path) {
+std::string read_error(const std::exception& exc, const std::optional<std::string>& path) {
     const bool has_path = path && !path->empty();
-    const std::string nama = has_path ? _nama_berkas(*path) : "";
+    const std::string item_name = has_path ? file_name_of(*path) : "";
     const auto* err = dynamic_cast<const Error*>(&exc);
     if (err != nullptr && err->is_kind("UnicodeDecodeError"))
-        return nama.empty() ? "The file is not UTF-8 text." : nama + " is not UTF-8 text.";
+        return item_name.empty() ? "The file is not UTF-8 text." : item_name + " is not UTF-8 text.";
     if (std::optional<OsErrorInfo> info = os_error_info(exc)) {
         const std::optional<std::string> counted = has_path ? path : info->filename;
-        if (std::optional<GalatBerkas> g = galat_jalur(counted, 0, false)) return g->pesan;
+        if (std::optional<FileError> g = path_error(counted, 0, false)) return g->message_text;
         if (info->strerror && !info->strerror->empty()) {
-            std::string sebab = *info->strerror;
-            while (!sebab.empty() && sebab.back() == '.') sebab.pop_back();
-            return nama.empty() ? sebab + "." : nama + " could not be read: " + sebab + ".";
+            std::string cause = *info->strerror;
+            while (!cause.empty() && cause.back() == '.') cause.pop_back();
+            return item_name.empty() ? cause + "." : item_name + " could not be read: " + cause + ".";
         }
     }
     return exc.what();

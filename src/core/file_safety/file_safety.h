@@ -1,7 +1,7 @@
 // The one road by which the program writes a user's file, and the one place
 // that turns a failed save or open into a sentence for the user.
 //
-// tulis_atomik writes a new temporary file of its own in the target's folder,
+// write_atomically writes a new temporary file of its own in the target's folder,
 // forces it to disk and renames it over the target. A write that fails at
 // any point leaves the previous file exactly as it was and no temporary file
 // behind; every message names the user's file or folder, never the
@@ -27,24 +27,24 @@ inline constexpr int MAX_PATH_WIN = 259;
 // The open temporary file handed to the writer callback. Text mode stores
 // UTF-8 and turns each "\n" into the chosen line end; byte mode stores the
 // bytes as they are.
-class BerkasTulis {
+class FileWriter {
 public:
-    BerkasTulis(const BerkasTulis&) = delete;
-    BerkasTulis& operator=(const BerkasTulis&) = delete;
-    ~BerkasTulis();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+    ~FileWriter();
 
     // Throws UnicodeEncodeError (text mode) for text that is not UTF-8, and
     // the OSError kind of a failed write.
     void write(std::string_view data);
-    BerkasTulis& operator<<(std::string_view data) {
+    FileWriter& operator<<(std::string_view data) {
         write(data);
         return *this;
     }
     bool binary() const { return binary_; }
 
 private:
-    friend struct BerkasTulisAkses;  // tulis_atomik opens and closes it
-    BerkasTulis(int fd, std::string path, bool binary, std::string line_end);
+    friend struct FileWriterAccess;  // write_atomically opens and closes it
+    FileWriter(int fd, std::string path, bool binary, std::string line_end);
     void flush_buffer();
     void close();  // flushes, forces to disk, then closes; throws on failure
     void abandon() noexcept;  // closes without flushing
@@ -62,32 +62,32 @@ private:
 // mode "w" (text) or "wb" (bytes);
 // encoding UTF-8 only (ignored for bytes); newline absent = the platform's
 // line end, "" = as written, or an explicit "\n", "\r", "\r\n".
-// Errors: see galat_folder (open) and galat_tulis (write, close, replace);
-// BerkasTerkunci when the target cannot be replaced; an error of the
+// Errors: see folder_error (open) and write_error (write, close, replace);
+// FileLocked when the target cannot be replaced; an error of the
 // callback that is no operating-system error reaches the caller unchanged.
-void tulis_atomik(const std::string& path, const std::function<void(BerkasTulis&)>& tulis,
+void write_atomically(const std::string& path, const std::function<void(FileWriter&)>& write_contents,
                   std::string_view mode = "w", const std::optional<std::string>& encoding = "utf-8",
                   const std::optional<std::string>& newline = std::nullopt);
 
 // Puts the finished temporary file in place of path in one rename, after
 // forcing it to disk; a refused flush raises its error before the rename.
-// A refused rename (permission) raises BerkasTerkunci with the refusal as
+// A refused rename (permission) raises FileLocked with the refusal as
 // its cause; other failures raise their own error. The temporary file is
 // left for the caller to remove.
-void ganti_berkas(const std::string& sementara, const std::string& path);
+void replace_file(const std::string& temp_path, const std::string& path);
 
 // Forces an existing file's content to disk; never fails.
-void paksa_ke_disk(const std::string& path) noexcept;
+void sync_to_disk(const std::string& path) noexcept;
 
 // An error chosen to replace a caught one: its kind, message and (for
-// galat_tulis) the error number of the caught error.
-struct GalatBerkas {
-    enum class Jenis { OSError, FileNotFoundError, PermissionError };
-    Jenis jenis = Jenis::OSError;
-    std::string pesan;
+// write_error) the error number of the caught error.
+struct FileError {
+    enum class ErrorKind { OSError, FileNotFoundError, PermissionError };
+    ErrorKind kind_code = ErrorKind::OSError;
+    std::string message_text;
     std::optional<int> errno_value;
 
-    const std::string& message() const { return pesan; }
+    const std::string& message() const { return message_text; }
     [[noreturn]] void raise() const;
     // Inside a handler: raises this error with the handled one as its cause.
     [[noreturn]] void raise_from_current() const;
@@ -95,33 +95,33 @@ struct GalatBerkas {
 
 // The error for a failed open of the temporary file, or nullopt (raise the
 // caught error unchanged).
-std::optional<GalatBerkas> galat_folder(const std::string& path, const std::exception& exc);
+std::optional<FileError> folder_error(const std::string& path, const std::exception& exc);
 
 // The error for a failed write, close or replace, or nullopt.
-std::optional<GalatBerkas> galat_tulis(const std::string& path, const std::exception& exc);
+std::optional<FileError> write_error(const std::string& path, const std::exception& exc);
 
 // One sentence for a failed read; path may be absent.
-std::string galat_baca(const std::exception& exc, const std::optional<std::string>& path = std::nullopt);
+std::string read_error(const std::exception& exc, const std::optional<std::string>& path = std::nullopt);
 
-// The too-long-path error of path plus tambahan characters, or nullopt.
-// menulis (default: tambahan != 0) chooses the advice.
-std::optional<GalatBerkas> galat_jalur(const std::optional<std::string>& path, int tambahan = 0,
-                                       std::optional<bool> menulis = std::nullopt);
+// The too-long-path error of path plus extra_chars characters, or nullopt.
+// writing (default: extra_chars != 0) chooses the advice.
+std::optional<FileError> path_error(const std::optional<std::string>& path, int extra_chars = 0,
+                                       std::optional<bool> writing = std::nullopt);
 // The same message for a known counted length n.
-GalatBerkas _galat_jalur_n(int n, int tambahan, std::optional<bool> menulis = std::nullopt);
+FileError path_length_error(int n, int extra_chars, std::optional<bool> writing = std::nullopt);
 
 // The counted length of path when Windows would refuse it, else 0. Other
 // systems set no such limit and always give 0.
-int jalur_terlalu_panjang(const std::optional<std::string>& path, int tambahan = 0);
+int path_too_long(const std::optional<std::string>& path, int extra_chars = 0);
 // The rule itself, for a given answer of the long-path setting.
-int _jalur_terlalu_panjang(const std::optional<std::string>& path, int tambahan, bool longpaths_aktif);
+int path_too_long_impl(const std::optional<std::string>& path, int extra_chars, bool longpaths_on);
 
 // Whether long paths are enabled for the process (Windows); false elsewhere.
-bool _longpaths_aktif();
+bool longpaths_enabled();
 
 // Path text helpers in the program's own terms.
-std::string _nama_berkas(std::string_view path);  // last component
-std::string _jalur_absolut(std::string_view path);  // absolute, normalised
-std::string _folder_dari(std::string_view path);  // folder part
+std::string file_name_of(std::string_view path);  // last component
+std::string absolute_path(std::string_view path);  // absolute, normalised
+std::string folder_of(std::string_view path);  // folder part
 
 }  // namespace kelvara::core

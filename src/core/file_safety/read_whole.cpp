@@ -21,7 +21,7 @@ struct Descriptor {
 
 }  // namespace
 
-std::string baca_utuh(const std::string& path) {
+std::string read_whole_file(const std::string& path) {
     // The system would read only the part before a NUL: another file.
     if (path.find('\0') != std::string::npos) throw ValueError("embedded null byte");
     const Descriptor d{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};

@@ -10,6 +10,6 @@ namespace kelvara::core {
 // PermissionError, IsADirectoryError, ...); the file is closed on every
 // path out. A path holding a NUL character is refused with ValueError
 // "embedded null byte", as the system would read another file.
-std::string baca_utuh(const std::string& path);
+std::string read_whole_file(const std::string& path);
 
 }  // namespace kelvara::core

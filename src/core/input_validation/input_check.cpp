@@ -86,12 +86,12 @@ public:
             case DeclType::Kind::Text:
                 if (!n.value || !n.value->is_text()) error(path, "text is required");
                 else if (owner)
-                    if (auto msg = kode_error(*owner, key, *n.value))
+                    if (auto msg = code_error(*owner, key, *n.value))
                         error(path, "'" + n.value->as_text() + "' is not valid; " + *msg);
                 return;
             case DeclType::Kind::Object:
-                if (owner && n.value && TIGA_KEADAAN().count({owner->name, key}))
-                    if (auto msg = kode_error(*owner, key, *n.value)) error(path, *msg);
+                if (owner && n.value && TRI_STATE_FIELDS().count({owner->name, key}))
+                    if (auto msg = code_error(*owner, key, *n.value)) error(path, *msg);
                 return;
         }
     }
@@ -116,7 +116,7 @@ private:
             return;
         }
         if (owner)
-            if (auto msg = kode_error(*owner, key, *v)) error(path, *msg);
+            if (auto msg = code_error(*owner, key, *v)) error(path, *msg);
     }
 
     bool number_accepted(const Value* v, bool whole) const {
@@ -136,7 +136,7 @@ private:
     }
 
     void visit_record(const Node& n, const RecordInfo& cls, const std::string& path) {
-        const std::vector<SchemaField>& schema = _schema(cls);
+        const std::vector<SchemaField>& schema = schema_fields(cls);
         // Plain data: a map of fields, or the field values by position.
         const Map* map = nullptr;
         const List* positional = nullptr;
@@ -238,7 +238,7 @@ private:
         if (!params) return;
         const Map& pm = *params;
         const std::string ppath = join(path, "params");
-        _params_errors(pm, spec, ppath, [this](const std::string& p, const std::string& m) { error(p, m); }, raw_);
+        params_errors(pm, spec, ppath, [this](const std::string& p, const std::string& m) { error(p, m); }, raw_);
 
         if (reg.cls != &Reflect<Section>::info()) return;
         for (const FieldSpec& opt : sections::OPTION_FIELDS())
@@ -248,7 +248,7 @@ private:
             Map ends;
             ends.set("top", top);
             ends.set("bottom", bottom);
-            _panjang_section_error(Value(std::move(ends)), pm, path,
+            section_length_error(Value(std::move(ends)), pm, path,
                                    [this](const std::string& p, const std::string& m) { error(p, m); });
         }
     }
@@ -265,12 +265,12 @@ private:
             return data((*values)[i]);
         };
 
-        const auto& pairs = PASANGAN();
+        const auto& pairs = PAIR_LIST_FIELDS();
         if (auto it = pairs.find(key); it != pairs.end()) {
             for (std::size_t i = 0; i < count; ++i) {
                 const Value* v = item(i).value;
-                const bool ok = v && v->is_list() && v->as_list().size() == 2 && _finite_number(v->as_list()[0]) &&
-                                _finite_number(v->as_list()[1]);
+                const bool ok = v && v->is_list() && v->as_list().size() == 2 && is_finite_number(v->as_list()[0]) &&
+                                is_finite_number(v->as_list()[1]);
                 if (!ok) error(at(path, i), it->second);
             }
             return;
@@ -310,7 +310,7 @@ std::vector<std::string> check(const Node& root, const RecordInfo& cls, CheckFor
         const Map& m = root.value->as_map();
         if (m.contains("format_version")) {
             try {
-                versi_format(*root.value);
+                format_version(*root.value);
             } catch (const ValueError& e) {
                 walk.error("format_version", e.what());
             }
@@ -359,20 +359,20 @@ void require_valid_input(ConstRecordRef record, const RecordInfo& cls, CheckForm
     raise_if_any(input_errors(record, cls, form));
 }
 
-void _panjang_section_error(const Value& obj, const Map& params, const std::string& path, const ErrorSink& error) {
+void section_length_error(const Value& obj, const Map& params, const std::string& path, const ErrorSink& error) {
     const Value* length = params.get("length");
     if (length && !length->is_none()) return;
     const Value* top = obj.get("top");
     const Value* bottom = obj.get("bottom");
-    if (!panjang_dari_batas(top ? *top : Value(), bottom ? *bottom : Value()))
+    if (!length_from_bounds(top ? *top : Value(), bottom ? *bottom : Value()))
         error(join(path, "params.length"), "the section length is required");
 }
 
-void _panjang_section_error(const Section& obj, const Map& params, const std::string& path, const ErrorSink& error) {
+void section_length_error(const Section& obj, const Map& params, const std::string& path, const ErrorSink& error) {
     Map ends;
     ends.set("top", obj.top.to_value());
     ends.set("bottom", obj.bottom.to_value());
-    _panjang_section_error(Value(std::move(ends)), params, path, error);
+    section_length_error(Value(std::move(ends)), params, path, error);
 }
 
 }  // namespace kelvara::core

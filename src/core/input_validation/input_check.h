@@ -58,8 +58,8 @@ void require_valid_input(const T& record, CheckForm form = CheckForm::Record) {
 // A section read from a file must have a length: "length" in its params, or
 // a bottom below its top. Reports "the section length is required" at
 // path + ".params.length".
-void _panjang_section_error(const Value& obj, const Map& params, const std::string& path, const ErrorSink& error);
-void _panjang_section_error(const Section& obj, const Map& params, const std::string& path,
+void section_length_error(const Value& obj, const Map& params, const std::string& path, const ErrorSink& error);
+void section_length_error(const Section& obj, const Map& params, const std::string& path,
                             const ErrorSink& error);
 
 }  // namespace kelvara::core

@@ -36,7 +36,7 @@ std::string spaced(std::string name) {
 
 void row_errors(const Value& row_value, const TableSpec& table, const std::string& owner, const std::string& w,
                 const ErrorSink& error, bool raw) {
-    const auto& required_all = KOLOM_WAJIB();
+    const auto& required_all = REQUIRED_COLUMNS();
     const auto req_it = required_all.find(table.key);
     const std::vector<std::string> required =
         req_it == required_all.end() ? std::vector<std::string>{} : req_it->second;
@@ -52,7 +52,7 @@ void row_errors(const Value& row_value, const TableSpec& table, const std::strin
     for (const std::string& c : required)
         if (absent_or_none(row, c)) error(w + "." + c, "a finite number is required");
 
-    const auto& sizes = KOLOM_UKURAN();
+    const auto& sizes = SIZE_COLUMNS();
     if (auto it = sizes.find(table.key); it != sizes.end()) {
         const auto& [first, second] = it->second;
         if (size_column_empty(row, first) && size_column_empty(row, second))
@@ -63,7 +63,7 @@ void row_errors(const Value& row_value, const TableSpec& table, const std::strin
         if (const Value* v = row.get(col.key))
             if (auto msg = spec_value_error(*v, col, owner, raw)) error(w + "." + col.key, *msg);
 
-    const auto& imports = KOLOM_IMPOR();
+    const auto& imports = IMPORT_COLUMNS();
     if (auto it = imports.find(table.key); it != imports.end()) {
         for (const std::string& c : it->second) {
             const Value* v = row.get(c);
@@ -76,13 +76,13 @@ void row_errors(const Value& row_value, const TableSpec& table, const std::strin
 
 }  // namespace
 
-bool _finite_number(const Value& value) {
+bool is_finite_number(const Value& value) {
     if (!value.is_text() && !value.is_number()) return false;
     const auto d = read_double(value);
     return d && std::isfinite(*d);
 }
 
-void _titik_py_errors(const Value& points, const std::string& path, const ErrorSink& error) {
+void py_points_errors(const Value& points, const std::string& path, const ErrorSink& error) {
     if (points.is_none()) return;
     if (!points.is_list()) {
         error(path, "a list of [y, p] points is required");
@@ -96,7 +96,7 @@ void _titik_py_errors(const Value& points, const std::string& path, const ErrorS
     }
 }
 
-void _mphi_thrusts_errors(const Value& rows, const std::string& path, const ErrorSink& error) {
+void mphi_thrusts_errors(const Value& rows, const std::string& path, const ErrorSink& error) {
     if (!rows.is_list()) {
         error(path, "a list of [axial thrust, [[curvature, moment], ...]] rows is required");
         return;
@@ -110,7 +110,7 @@ void _mphi_thrusts_errors(const Value& rows, const std::string& path, const Erro
         }
         const Value& thrust = items[i].as_list()[0];
         const Value& curve = items[i].as_list()[1];
-        if (!_finite_number(thrust)) error(row_path + "[0]", "a finite number is required");
+        if (!is_finite_number(thrust)) error(row_path + "[0]", "a finite number is required");
         if (curve.is_none()) continue;
         const std::string curve_path = row_path + "[1]";
         if (!curve.is_list()) {
@@ -120,18 +120,18 @@ void _mphi_thrusts_errors(const Value& rows, const std::string& path, const Erro
         const List& points = curve.as_list();
         for (std::size_t j = 0; j < points.size(); ++j) {
             const Value& p = points[j];
-            if (!is_pair(p) || !_finite_number(p.as_list()[0]) || !_finite_number(p.as_list()[1]))
+            if (!is_pair(p) || !is_finite_number(p.as_list()[0]) || !is_finite_number(p.as_list()[1]))
                 error(at(curve_path, j), "a [curvature, moment] pair of finite numbers is required");
         }
     }
 }
 
-void _params_errors(const Map& params, const TypeSpec& spec, const std::string& path, const ErrorSink& error,
+void params_errors(const Map& params, const TypeSpec& spec, const std::string& path, const ErrorSink& error,
                     bool raw) {
     if (spec.key == "user_nonlinear")
-        if (const Value* rows = params.get("mphi_thrusts")) _mphi_thrusts_errors(*rows, path + ".mphi_thrusts", error);
+        if (const Value* rows = params.get("mphi_thrusts")) mphi_thrusts_errors(*rows, path + ".mphi_thrusts", error);
     if (spec.key == "user_py")
-        if (const Value* points = params.get("points")) _titik_py_errors(*points, path + ".points", error);
+        if (const Value* points = params.get("points")) py_points_errors(*points, path + ".points", error);
 
     for (const FieldSpec& field : spec.fields) {
         std::vector<std::string> keys{field.key};

@@ -18,18 +18,18 @@ using ErrorSink = std::function<void(const std::string& path, const std::string&
 
 // A finite number, or a text that reads as one (blanks around it allowed;
 // inf and nan read but are not finite). Never a truth value.
-bool _finite_number(const Value& value);
+bool is_finite_number(const Value& value);
 
 // The [y, p] points of a user p-y curve (params key "points").
-void _titik_py_errors(const Value& points, const std::string& path, const ErrorSink& error);
+void py_points_errors(const Value& points, const std::string& path, const ErrorSink& error);
 
 // The [axial thrust, [[curvature, moment], ...]] rows of a user
 // moment-curvature section (params key "mphi_thrusts").
-void _mphi_thrusts_errors(const Value& rows, const std::string& path, const ErrorSink& error);
+void mphi_thrusts_errors(const Value& rows, const std::string& path, const ErrorSink& error);
 
 // The whole parameter map at `path` against its type. `raw` (file input)
 // also judges choices and limits; without it only the kinds are judged.
-void _params_errors(const Map& params, const TypeSpec& spec, const std::string& path, const ErrorSink& error,
+void params_errors(const Map& params, const TypeSpec& spec, const std::string& path, const ErrorSink& error,
                     bool raw = false);
 
 }  // namespace kelvara::core

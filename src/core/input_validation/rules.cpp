@@ -26,25 +26,25 @@ std::string one_of(const std::vector<Value>& allowed) {
 bool is_zero_or_one(const Value& v) { return v.is_small_int() && (v.as_int() == 0 || v.as_int() == 1); }
 
 bool limits_advisory(const std::string& owner, const std::string& key) {
-    const auto& soft = BATAS_LUNAK();
+    const auto& soft = SOFT_LIMITS();
     return soft.count({owner, key}) || soft.count({"*", key});
 }
 
 std::optional<std::string> number_error(const Value& value, const FieldSpec& spec, const std::string& owner,
-                                        bool batas) {
+                                        bool bound) {
     const auto d = number_as_double(value);
     if (!d || !std::isfinite(*d)) return "a finite number is required";
     if (spec.kind == FieldKind::Int && *d != std::trunc(*d)) return "a whole number is required";
-    if (!batas || limits_advisory(owner, spec.key)) return std::nullopt;
+    if (!bound || limits_advisory(owner, spec.key)) return std::nullopt;
     if (spec.lo && compare_to(value, *spec.lo) < 0) return "must be at least " + format_float(*spec.lo, "g");
     if (spec.hi && compare_to(value, *spec.hi) > 0) return "must be at most " + format_float(*spec.hi, "g");
     return std::nullopt;
 }
 
-std::optional<std::string> choice_error(const Value& value, const FieldSpec& spec, bool batas) {
-    if (!batas || spec.choices.empty()) return std::nullopt;
-    if (PILIHAN_BEBAS().count(spec.key) || py_equal(value, spec.default_value)) return std::nullopt;
-    if (spec.key == "bundle" && value.is_text() && matches_BUNDEL(value.as_text())) return std::nullopt;
+std::optional<std::string> choice_error(const Value& value, const FieldSpec& spec, bool bound) {
+    if (!bound || spec.choices.empty()) return std::nullopt;
+    if (FREE_CHOICES().count(spec.key) || py_equal(value, spec.default_value)) return std::nullopt;
+    if (spec.key == "bundle" && value.is_text() && is_bundle_code(value.as_text())) return std::nullopt;
     std::vector<Value> allowed;
     for (const Choice& c : spec.choices) {
         if (!value.is_bool() && py_equal(value, c.value)) return std::nullopt;
@@ -56,36 +56,36 @@ std::optional<std::string> choice_error(const Value& value, const FieldSpec& spe
 }  // namespace
 
 std::optional<std::string> spec_value_error(const Value& value, const FieldSpec& spec,
-                                            std::optional<std::string_view> owner, bool batas) {
+                                            std::optional<std::string_view> owner, bool bound) {
     std::string owner_key;
     if (owner) {
         owner_key = *owner;
     } else {
-        const auto& owners = _pemilik_spec();
+        const auto& owners = spec_owners();
         auto it = owners.find(&spec);
         if (it != owners.end()) owner_key = it->second;
     }
     // Imports write none for inputs they do not use; which inputs are
     // required is the model check's business.
     if (value.is_none() && spec.kind != FieldKind::Bool) return std::nullopt;
-    if (spec.kind == FieldKind::Float || spec.kind == FieldKind::Int) return number_error(value, spec, owner_key, batas);
+    if (spec.kind == FieldKind::Float || spec.kind == FieldKind::Int) return number_error(value, spec, owner_key, bound);
     if (spec.kind == FieldKind::Bool) {
         if (value.is_bool() || is_zero_or_one(value)) return std::nullopt;
         return "true or false is required";
     }
-    if (spec.kind == FieldKind::Choice) return choice_error(value, spec, batas);
+    if (spec.kind == FieldKind::Choice) return choice_error(value, spec, bound);
     return std::nullopt;
 }
 
-std::optional<std::string> kode_error(const RecordInfo& cls, std::string_view name, const Value& value) {
+std::optional<std::string> code_error(const RecordInfo& cls, std::string_view name, const Value& value) {
     const FieldKey key{cls.name, std::string(name)};
 
-    if (TIGA_KEADAAN().count(key)) {
+    if (TRI_STATE_FIELDS().count(key)) {
         if (value.is_none() || value.is_bool() || is_zero_or_one(value)) return std::nullopt;
         return "true, false or blank (not set) is required";
     }
 
-    const auto& codes = KODE();
+    const auto& codes = CODE_FIELDS();
     if (auto it = codes.find(key); it != codes.end()) {
         const std::vector<Value>& allowed = it->second;
         Value x = value;
@@ -98,7 +98,7 @@ std::optional<std::string> kode_error(const RecordInfo& cls, std::string_view na
         return one_of(allowed);
     }
 
-    const auto& counts = CACAH();
+    const auto& counts = COUNT_LIMITS();
     if (auto it = counts.find(key); it != counts.end()) {
         std::optional<double> d;
         if (value.is_bool()) d = value.as_bool() ? 1.0 : 0.0;

@@ -16,15 +16,15 @@ namespace kelvara::core {
 // One value of a registry field (a section or soil parameter, a sub-table
 // column, a global section option) against its kind, choices and limits.
 // `owner` is the key of the type that owns the field; when not given it is
-// looked up by the field record's address. `batas` false judges the kind
+// looked up by the field record's address. `bound` false judges the kind
 // only (a project in memory); true also the choices and limits (file input,
 // command edits).
 std::optional<std::string> spec_value_error(const Value& value, const FieldSpec& spec,
                                             std::optional<std::string_view> owner = std::nullopt,
-                                            bool batas = true);
+                                            bool bound = true);
 
 // One field of a project record that holds a three-state value, a code or
 // a count; nullopt for any other field.
-std::optional<std::string> kode_error(const RecordInfo& cls, std::string_view name, const Value& value);
+std::optional<std::string> code_error(const RecordInfo& cls, std::string_view name, const Value& value);
 
 }  // namespace kelvara::core

@@ -43,7 +43,7 @@ DeclType declared(const FieldInfo& f) {
 
 }  // namespace
 
-const std::map<FieldKey, std::vector<Value>>& KODE() {
+const std::map<FieldKey, std::vector<Value>>& CODE_FIELDS() {
     static const std::map<FieldKey, std::vector<Value>> t = [] {
         const std::vector<Value> load_types = whole_range(1, 5);
         const std::string& sa = cls<SpecialAnalyses>();
@@ -73,21 +73,21 @@ const std::map<FieldKey, std::vector<Value>>& KODE() {
     return t;
 }
 
-const std::map<FieldKey, CountLimits>& CACAH() {
+const std::map<FieldKey, CountLimits>& COUNT_LIMITS() {
     static const std::map<FieldKey, CountLimits> t = [] {
         const std::string& sa = cls<SpecialAnalyses>();
         std::map<FieldKey, CountLimits> m;
         for (const char* name : {"pushover_increments", "pushover_factor_steps", "buckling_increments",
                                  "stiffness_points", "var_len_count", "sd_n_lengths"})
             m[{sa, name}] = {0, std::nullopt};
-        m[{cls<NonlinearEI>(), "gen_n"}] = {0, MAKS_BANGKIT_THRUST};
+        m[{cls<NonlinearEI>(), "gen_n"}] = {0, MAX_GENERATED_THRUSTS};
         m[{cls<NonlinearEI>(), "n_axial_thrusts"}] = {0, std::nullopt};
         return m;
     }();
     return t;
 }
 
-const std::set<FieldKey>& TIGA_KEADAAN() {
+const std::set<FieldKey>& TRI_STATE_FIELDS() {
     static const std::set<FieldKey> t = {{cls<SpecialAnalyses>(), "var_len_use_total"}};
     return t;
 }
@@ -131,7 +131,7 @@ const std::map<std::string, DeclType, std::less<>>& ITEMS() {
     return t;
 }
 
-const std::map<std::string, std::string, std::less<>>& PASANGAN() {
+const std::map<std::string, std::string, std::less<>>& PAIR_LIST_FIELDS() {
     static const std::map<std::string, std::string, std::less<>> t = {
         {"sd_movements", "a [depth, movement] pair of finite numbers is required"}};
     return t;
@@ -151,43 +151,43 @@ const ParamRegistry* param_registry_for(const RecordInfo& info) {
     return nullptr;
 }
 
-const std::set<std::string, std::less<>>& PILIHAN_BEBAS() {
+const std::set<std::string, std::less<>>& FREE_CHOICES() {
     static const std::set<std::string, std::less<>> t = {"bar_size", "tr_bar_size", "strand_size"};
     return t;
 }
 
-bool matches_BUNDEL(std::string_view text) {
+bool is_bundle_code(std::string_view text) {
     if (text.size() < 2 || text[0] != 'b') return false;
     for (std::size_t i = 1; i < text.size(); ++i)
         if (text[i] < '0' || text[i] > '9') return false;
     return true;
 }
 
-const std::set<std::pair<std::string, std::string>, std::less<>>& BATAS_LUNAK() {
+const std::set<std::pair<std::string, std::string>, std::less<>>& SOFT_LIMITS() {
     static const std::set<std::pair<std::string, std::string>, std::less<>> t = {
         {"small_strain_sand", "a"}, {"small_strain_sand", "b"}, {"weak_rock", "krm"}, {"*", "ps_cover"}};
     return t;
 }
 
-const std::map<std::string, std::vector<std::string>, std::less<>>& KOLOM_WAJIB() {
+const std::map<std::string, std::vector<std::string>, std::less<>>& REQUIRED_COLUMNS() {
     static const std::map<std::string, std::vector<std::string>, std::less<>> t = {
         {"rebar_layout", {"x", "y"}}, {"strand_layout", {"x", "y"}}};
     return t;
 }
 
-const std::map<std::string, std::pair<std::string, std::string>, std::less<>>& KOLOM_UKURAN() {
+const std::map<std::string, std::pair<std::string, std::string>, std::less<>>& SIZE_COLUMNS() {
     static const std::map<std::string, std::pair<std::string, std::string>, std::less<>> t = {
         {"rebar_layout", {"bar_size", "area"}}, {"strand_layout", {"size", "area"}}};
     return t;
 }
 
-const std::map<std::string, std::vector<std::string>, std::less<>>& KOLOM_IMPOR() {
+const std::map<std::string, std::vector<std::string>, std::less<>>& IMPORT_COLUMNS() {
     static const std::map<std::string, std::vector<std::string>, std::less<>> t = {
         {"rebar_layout", {"diameter", "area"}}, {"strand_layout", {"size_index", "diameter_in"}}};
     return t;
 }
 
-const std::vector<SchemaField>& _schema(const RecordInfo& info) {
+const std::vector<SchemaField>& schema_fields(const RecordInfo& info) {
     static std::mutex mutex;
     static std::map<const RecordInfo*, std::vector<SchemaField>> memo;
     std::lock_guard<std::mutex> lock(mutex);
@@ -200,7 +200,7 @@ const std::vector<SchemaField>& _schema(const RecordInfo& info) {
     return it->second;
 }
 
-const std::unordered_map<const FieldSpec*, std::string>& _pemilik_spec() {
+const std::unordered_map<const FieldSpec*, std::string>& spec_owners() {
     static const std::unordered_map<const FieldSpec*, std::string> t = [] {
         std::unordered_map<const FieldSpec*, std::string> m;
         for (const TypeSpec& type : sections::SECTION_TYPES())

@@ -28,17 +28,17 @@ namespace kelvara::core {
 using FieldKey = std::pair<std::string, std::string>;
 
 // Fields holding one code out of a fixed tuple, in message order.
-const std::map<FieldKey, std::vector<Value>>& KODE();
+const std::map<FieldKey, std::vector<Value>>& CODE_FIELDS();
 
 // Whole-number counts: inclusive lower limit and optional upper limit.
 struct CountLimits {
     std::int64_t lo = 0;
     std::optional<std::int64_t> hi;
 };
-const std::map<FieldKey, CountLimits>& CACAH();
+const std::map<FieldKey, CountLimits>& COUNT_LIMITS();
 
 // Fields holding true, false or nothing.
-const std::set<FieldKey>& TIGA_KEADAAN();
+const std::set<FieldKey>& TRI_STATE_FIELDS();
 
 // The declared type of a record field as the input check sees it.
 struct DeclType {
@@ -54,7 +54,7 @@ struct DeclType {
 const std::map<std::string, DeclType, std::less<>>& ITEMS();
 
 // List fields whose items are pairs of finite numbers: name -> message.
-const std::map<std::string, std::string, std::less<>>& PASANGAN();
+const std::map<std::string, std::string, std::less<>>& PAIR_LIST_FIELDS();
 
 // A record class that carries registry parameters.
 struct ParamRegistry {
@@ -72,18 +72,18 @@ const std::vector<ParamRegistry>& PARAM_REGISTRY();
 const ParamRegistry* param_registry_for(const RecordInfo& cls);
 
 // Choice fields whose value is not held to their choice list.
-const std::set<std::string, std::less<>>& PILIHAN_BEBAS();
+const std::set<std::string, std::less<>>& FREE_CHOICES();
 
 // A bar-bundle code: "b" followed by one or more decimal digits, the whole text.
-bool matches_BUNDEL(std::string_view text);
+bool is_bundle_code(std::string_view text);
 
 // Registry limits that are advisory: (owner type key or "*", field key).
-const std::set<std::pair<std::string, std::string>, std::less<>>& BATAS_LUNAK();
+const std::set<std::pair<std::string, std::string>, std::less<>>& SOFT_LIMITS();
 
 // Row-column rules of the two sub-tables, keyed by sub-table key.
-const std::map<std::string, std::vector<std::string>, std::less<>>& KOLOM_WAJIB();
-const std::map<std::string, std::pair<std::string, std::string>, std::less<>>& KOLOM_UKURAN();
-const std::map<std::string, std::vector<std::string>, std::less<>>& KOLOM_IMPOR();
+const std::map<std::string, std::vector<std::string>, std::less<>>& REQUIRED_COLUMNS();
+const std::map<std::string, std::pair<std::string, std::string>, std::less<>>& SIZE_COLUMNS();
+const std::map<std::string, std::vector<std::string>, std::less<>>& IMPORT_COLUMNS();
 
 // The declared fields of a record class, in declaration order (inherited
 // first), with their declared types; resolved once per class.
@@ -91,11 +91,11 @@ struct SchemaField {
     std::string name;
     DeclType type;
 };
-const std::vector<SchemaField>& _schema(const RecordInfo& cls);
+const std::vector<SchemaField>& schema_fields(const RecordInfo& cls);
 
 // The key of the type that owns each registry field, by the field record's
 // address: section types first, then soil models. Sub-table columns and the
 // global section options are owned by no type and are not in the map.
-const std::unordered_map<const FieldSpec*, std::string>& _pemilik_spec();
+const std::unordered_map<const FieldSpec*, std::string>& spec_owners();
 
 }  // namespace kelvara::core

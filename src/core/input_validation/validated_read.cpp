@@ -13,7 +13,7 @@ Project from_dict(const Value& d, bool validate) {
     // text in a real field): the record form judges the values as the
     // building takes them over, so that such a value is refused instead of
     // silently replaced by its default; then the records as built.
-    std::vector<std::string> errors = taken_over_errors(d, cls, _skalar_terbangun(d));
+    std::vector<std::string> errors = taken_over_errors(d, cls, built_scalars(d));
     if (errors.empty()) errors = input_errors(p);
     require_no_input_errors(errors);
     return p;

@@ -12,32 +12,32 @@ namespace kelvara::core::analysis {
 
 namespace {
 
-bool di_dalam(const TabelLapisan& layers, std::ptrdiff_t j) {
+bool index_inside(const SoilLayers& layers, std::ptrdiff_t j) {
     return j >= 0 && j < static_cast<std::ptrdiff_t>(layers.size());
 }
-const BarisLapisan& baris(const TabelLapisan& layers, std::ptrdiff_t j) { return layers[static_cast<std::size_t>(j)]; }
+const LayerRow& table_row(const SoilLayers& layers, std::ptrdiff_t j) { return layers[static_cast<std::size_t>(j)]; }
 
 }  // namespace
 
-double _pu_hom_c(const SoilMaterial& mat, double c, double b, double z_eq, double sigma_v, std::string_view loading,
+double pu_hom_c(const SoilMaterial& mat, double c, double b, double z_eq, double sigma_v, std::string_view loading,
                  std::string_view units) {
     Map prm = mat.params;
-    if (berisi(_ROCK_MODELS, mat.model_key))
+    if (contains_key(ROCK_MODEL_KEYS, mat.model_key))
         prm.set("qu", Value(2.0 * c));
     else
         prm.set("cu", Value(c));
-    const MatRef m = dengan_params(mat, std::move(prm));
-    return _pu_shallow_for_layer(m.get(), b, z_eq, sigma_v, loading, units);
+    const MatRef m = with_params(mat, std::move(prm));
+    return pu_shallow_for_layer(m.get(), b, z_eq, sigma_v, loading, units);
 }
 
-std::optional<double> _phi_geser(const SoilMaterial* mat) {
-    if (!mat || !berisi(_MODEL_BER_PHI, mat->model_key)) return std::nullopt;
+std::optional<double> friction_phi(const SoilMaterial* mat) {
+    if (!mat || !contains_key(PHI_MODELS, mat->model_key)) return std::nullopt;
     const double v = float_blank_zero_or(mat->params, "phi", 0.0);
     if (v > 0) return v;
     return std::nullopt;
 }
 
-double _w_node_batas(double t, double zt, std::int64_t n) {
+double boundary_node_weight(double t, double zt, std::int64_t n) {
     const double nd = static_cast<double>(n);
     const double h = t / nd;
     const double e = zt + nd * h;
@@ -48,93 +48,93 @@ double _w_node_batas(double t, double zt, std::int64_t n) {
     return 0.0;
 }
 
-double _d8_batas(const TabelLapisan& layers, std::ptrdiff_t p, double eq_p, double t_p, FnRef b_of_z,
+double d8_boundary_term(const SoilLayers& layers, std::ptrdiff_t p, double eq_p, double t_p, FnRef b_of_z,
                  std::optional<double> wt, double gamma_w, std::string_view loading, std::string_view units) {
-    if (!di_dalam(layers, p) || t_p <= 0) return 0.0;
-    const BarisLapisan& r = baris(layers, p);
+    if (!index_inside(layers, p) || t_p <= 0) return 0.0;
+    const LayerRow& r = table_row(layers, p);
     const std::string_view mk = model_of(r.material);
-    if (_D8_PER_LAPISAN_ASLI.get()) {
-        const auto [i0, ik] = _run_sublapisan(layers, p);
-        if (ik > i0 && !berisi(_MODEL_BER_PHI, mk))
-            return _d8_batas_run(layers, p, i0, ik, eq_p, b_of_z, wt, gamma_w, loading, units);
+    if (D8_PER_ORIGINAL_LAYER.get()) {
+        const auto [i0, ik] = sublayer_run(layers, p);
+        if (ik > i0 && !contains_key(PHI_MODELS, mk))
+            return d8_boundary_run(layers, p, i0, ik, eq_p, b_of_z, wt, gamma_w, loading, units);
     }
-    if (berisi(_MODEL_BER_PHI, mk)) return _d8_batas_geser(layers, p, eq_p, t_p, b_of_z, wt, gamma_w, loading, units);
-    const std::optional<double> c_own = _cohesive_strength(r.material);
+    if (contains_key(PHI_MODELS, mk)) return d8_boundary_friction(layers, p, eq_p, t_p, b_of_z, wt, gamma_w, loading, units);
+    const std::optional<double> c_own = cohesive_strength(r.material);
     if (!c_own) return 0.0;
-    struct Batas {
+    struct BoundarySide {
         std::ptrdiff_t j;
         double z_act, z_eq;
-        bool atas;
+        bool top_end;
     };
-    const Batas batas[2] = {{p - 1, r.z_top, eq_p, true}, {p + 1, r.z_bot, eq_p + t_p, false}};
+    const BoundarySide bound[2] = {{p - 1, r.z_top, eq_p, true}, {p + 1, r.z_bot, eq_p + t_p, false}};
     double tot = 0.0;
-    for (const Batas& bt : batas) {
-        if (!di_dalam(layers, bt.j)) continue;
-        if (bt.atas && r.z_top <= 1e-9) continue;
-        const std::optional<double> c_oth = _cohesive_strength(baris(layers, bt.j).material);
+    for (const BoundarySide& bt : bound) {
+        if (!index_inside(layers, bt.j)) continue;
+        if (bt.top_end && r.z_top <= 1e-9) continue;
+        const std::optional<double> c_oth = cohesive_strength(table_row(layers, bt.j).material);
         if (!c_oth) continue;
         const double bb = b_of_z(bt.z_act);
-        const double sv = _sigma_v_eff(layers, bt.z_act, wt, gamma_w);
-        tot = tot + (_pu_hom_c(*r.material, 0.5 * (*c_own + *c_oth), bb, bt.z_eq, sv, loading, units) -
-                     _pu_hom_c(*r.material, *c_own, bb, bt.z_eq, sv, loading, units));
+        const double sv = sigma_v_eff_at(layers, bt.z_act, wt, gamma_w);
+        tot = tot + (pu_hom_c(*r.material, 0.5 * (*c_own + *c_oth), bb, bt.z_eq, sv, loading, units) -
+                     pu_hom_c(*r.material, *c_own, bb, bt.z_eq, sv, loading, units));
     }
     return (tot * t_p) / 300.0;
 }
 
-double _d8_batas_run(const TabelLapisan& layers, std::ptrdiff_t p, std::ptrdiff_t i0, std::ptrdiff_t ik, double eq_p,
+double d8_boundary_run(const SoilLayers& layers, std::ptrdiff_t p, std::ptrdiff_t i0, std::ptrdiff_t ik, double eq_p,
                      FnRef b_of_z, std::optional<double> wt, double gamma_w, std::string_view loading,
                      std::string_view units) {
     if (p != ik) return 0.0;
-    const MatRef& mat = baris(layers, p).material;
-    const double zt_run = baris(layers, i0).z_top;
-    const double zb_run = baris(layers, ik).z_bot;
+    const MatRef& mat = table_row(layers, p).material;
+    const double zt_run = table_row(layers, i0).z_top;
+    const double zb_run = table_row(layers, ik).z_bot;
     const double T = zb_run - zt_run;
-    const double eq_run = eq_p - (baris(layers, p).z_top - zt_run);
-    struct Batas {
+    const double eq_run = eq_p - (table_row(layers, p).z_top - zt_run);
+    struct BoundarySide {
         std::ptrdiff_t j;
         double z_act, z_eq, z_in;
-        bool atas;
+        bool top_end;
     };
-    const Batas batas[2] = {{i0 - 1, zt_run, eq_run, zt_run + 1e-9, true},
+    const BoundarySide bound[2] = {{i0 - 1, zt_run, eq_run, zt_run + 1e-9, true},
                             {ik + 1, zb_run, eq_run + T, zb_run - 1e-9, false}};
     double tot = 0.0;
-    for (const Batas& bt : batas) {
-        if (!di_dalam(layers, bt.j)) continue;
-        if (bt.atas && zt_run <= 1e-9) continue;
-        MatRef mk = _mat_kontinu(layers, p, bt.z_in);
+    for (const BoundarySide& bt : bound) {
+        if (!index_inside(layers, bt.j)) continue;
+        if (bt.top_end && zt_run <= 1e-9) continue;
+        MatRef mk = continuous_material(layers, p, bt.z_in);
         if (!mk) mk = mat;
-        const std::optional<double> c_own = _cohesive_strength(mk);
-        const std::optional<double> c_oth = _cohesive_strength(baris(layers, bt.j).material);
+        const std::optional<double> c_own = cohesive_strength(mk);
+        const std::optional<double> c_oth = cohesive_strength(table_row(layers, bt.j).material);
         if (!c_own || !c_oth) continue;
         const double bb = b_of_z(bt.z_act);
-        const double sv = _sigma_v_eff(layers, bt.z_act, wt, gamma_w);
-        tot = tot + (_pu_hom_c(*mk, 0.5 * (*c_own + *c_oth), bb, bt.z_eq, sv, loading, units) -
-                     _pu_hom_c(*mk, *c_own, bb, bt.z_eq, sv, loading, units));
+        const double sv = sigma_v_eff_at(layers, bt.z_act, wt, gamma_w);
+        tot = tot + (pu_hom_c(*mk, 0.5 * (*c_own + *c_oth), bb, bt.z_eq, sv, loading, units) -
+                     pu_hom_c(*mk, *c_own, bb, bt.z_eq, sv, loading, units));
     }
     return (tot * T) / 300.0;
 }
 
-double _d8_batas_geser(const TabelLapisan& layers, std::ptrdiff_t p, double eq_p, double t_p, FnRef b_of_z,
+double d8_boundary_friction(const SoilLayers& layers, std::ptrdiff_t p, double eq_p, double t_p, FnRef b_of_z,
                        std::optional<double> wt, double gamma_w, std::string_view loading, std::string_view units) {
-    const BarisLapisan& r = baris(layers, p);
+    const LayerRow& r = table_row(layers, p);
     const SoilMaterial* mat = r.material.get();
-    const std::optional<double> phi_own = _phi_geser(mat);
+    const std::optional<double> phi_own = friction_phi(mat);
     if (!phi_own) return 0.0;
     const double zt_p = r.z_top, zb_p = r.z_bot;
-    const double Z0 = _Z0.get();
-    struct Batas {
+    const double Z0 = MIN_DEPTH_Z0.get();
+    struct BoundarySide {
         std::ptrdiff_t j;
         double z_act, z_eq;
-        bool atas;
+        bool top_end;
     };
-    const Batas batas[2] = {{p - 1, zt_p, eq_p, true}, {p + 1, zb_p, eq_p + t_p, false}};
+    const BoundarySide bound[2] = {{p - 1, zt_p, eq_p, true}, {p + 1, zb_p, eq_p + t_p, false}};
     double tot = 0.0;
-    for (const Batas& bt : batas) {
-        if (!di_dalam(layers, bt.j)) continue;
-        if (bt.atas && zt_p <= Z0) continue;
-        const double w = bt.atas ? 0.5 : _w_node_batas(t_p, zt_p);
+    for (const BoundarySide& bt : bound) {
+        if (!index_inside(layers, bt.j)) continue;
+        if (bt.top_end && zt_p <= Z0) continue;
+        const double w = bt.top_end ? 0.5 : boundary_node_weight(t_p, zt_p);
         if (w == 0.0) continue;
-        const std::optional<double> phi_oth = _phi_geser(baris(layers, bt.j).material.get());
+        const std::optional<double> phi_oth = friction_phi(table_row(layers, bt.j).material.get());
         double phi_w;
         if (!phi_oth) {
             if (w != 1.0) continue;
@@ -143,12 +143,12 @@ double _d8_batas_geser(const TabelLapisan& layers, std::ptrdiff_t p, double eq_p
             phi_w = *phi_own + w * (*phi_oth - *phi_own);
         }
         const double bb = b_of_z(bt.z_act);
-        const double gav = bt.z_act > Z0 ? _sigma_v_eff(layers, bt.z_act, wt, gamma_w) / bt.z_act : 0.0;
+        const double gav = bt.z_act > Z0 ? sigma_v_eff_at(layers, bt.z_act, wt, gamma_w) / bt.z_act : 0.0;
         Map prm = mat->params;
         prm.set("phi", Value(phi_w));
-        const MatRef mat_w = dengan_params(*mat, std::move(prm));
-        tot = tot + (_pu_shallow_for_layer(mat_w.get(), bb, bt.z_eq, gav * bt.z_eq, loading, units, false, bt.z_act) -
-                     _pu_shallow_for_layer(mat, bb, bt.z_eq, gav * bt.z_eq, loading, units, false, bt.z_act));
+        const MatRef mat_w = with_params(*mat, std::move(prm));
+        tot = tot + (pu_shallow_for_layer(mat_w.get(), bb, bt.z_eq, gav * bt.z_eq, loading, units, false, bt.z_act) -
+                     pu_shallow_for_layer(mat, bb, bt.z_eq, gav * bt.z_eq, loading, units, false, bt.z_act));
     }
     return (tot * t_p) / 300.0;
 }

@@ -22,12 +22,12 @@ private:
 };
 
 // The branch of a curve for a deflection of the opposite sign to y.
-CurveFnPtr cabang_lawan(const py::PyCurve& c, double y) { return (c.p_up_of_y && -y < 0.0) ? c.p_up_of_y : c.p_of_y; }
+CurveFnPtr opposite_branch(const py::PyCurve& c, double y) { return (c.p_up_of_y && -y < 0.0) ? c.p_up_of_y : c.p_of_y; }
 
-class MinNaikFn final : public CurveFn {
+class MinUpFn final : public CurveFn {
 public:
-    MinNaikFn(py::PyCurve a, py::PyCurve b) : a_(std::move(a)), b_(std::move(b)) {}
-    double operator()(double y) const override { return min2((*cabang_lawan(a_, y))(y), (*cabang_lawan(b_, y))(y)); }
+    MinUpFn(py::PyCurve a, py::PyCurve b) : a_(std::move(a)), b_(std::move(b)) {}
+    double operator()(double y) const override { return min2((*opposite_branch(a_, y))(y), (*opposite_branch(b_, y))(y)); }
 
 private:
     py::PyCurve a_, b_;
@@ -35,10 +35,10 @@ private:
 
 }  // namespace
 
-py::PyCurve _amplop_min(const py::PyCurve& cv, const py::PyCurve& cv_s) {
+py::PyCurve min_envelope(const py::PyCurve& cv, const py::PyCurve& cv_s) {
     py::PyCurve out;
     out.p_of_y = std::make_shared<MinFn>(cv.p_of_y, cv_s.p_of_y);
-    if (cv.p_up_of_y || cv_s.p_up_of_y) out.p_up_of_y = std::make_shared<MinNaikFn>(cv, cv_s);
+    if (cv.p_up_of_y || cv_s.p_up_of_y) out.p_up_of_y = std::make_shared<MinUpFn>(cv, cv_s);
     for (const auto& [k, v] : cv.info)
         if (k != "_vec" && k != "_vec_up") out.info.set(k, v);
     out.info.set("siklik_dibatasi_statis", Value(true));
@@ -52,7 +52,7 @@ py::PyCurve _amplop_min(const py::PyCurve& cv, const py::PyCurve& cv_s) {
     else
         out.es_initial = 0.0;
     out.pu = cv_s.pu > 0 ? min2(cv.pu, cv_s.pu) : cv.pu;
-    out.izin_negatif = cv.izin_negatif;
+    out.negative_allowed = cv.negative_allowed;
     return out;
 }
 

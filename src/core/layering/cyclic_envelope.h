@@ -1,6 +1,6 @@
 // The cyclic curve of a node bounded by its static curve: the pointwise
 // minimum of the two, used by the pile model builder only while
-// _SIKLIK_TAK_MELEBIHI_STATIS is on (shipped off).
+// CYCLIC_NOT_ABOVE_STATIC is on (shipped off).
 #pragma once
 
 #include "core/pycurves/py_records.h"
@@ -10,6 +10,6 @@ namespace kelvara::core::analysis {
 // cv: the node's curve for the analysis loading; cv_s: its static curve at
 // the static equivalent depth. The result holds both and evaluates on the
 // scalar path (no vector tags).
-py::PyCurve _amplop_min(const py::PyCurve& cv, const py::PyCurve& cv_s);
+py::PyCurve min_envelope(const py::PyCurve& cv, const py::PyCurve& cv_s);
 
 }  // namespace kelvara::core::analysis

@@ -15,50 +15,50 @@ namespace kelvara::core::analysis {
 
 namespace {
 
-constexpr double LANGKAH_1 = 0.01;
-constexpr double BATAS_1 = 2000.0;
-constexpr double LANGKAH_US = 0.3937007874015748;
-constexpr double BATAS_US = 78740.15748031497;
+constexpr double FIRST_STEP = 0.01;
+constexpr double FIRST_LIMIT = 2000.0;
+constexpr double US_STEP = 0.3937007874015748;
+constexpr double US_LIMIT = 78740.15748031497;
 
 }  // namespace
 
-std::optional<double> _find_equiv_depth(const SoilMaterial* mat, double b, double target, double gamma_w,
+std::optional<double> find_equiv_depth(const SoilMaterial* mat, double b, double target, double gamma_w,
                                         std::optional<double> wt, std::string_view loading,
-                                        const TabelLapisan* layers, std::string_view units) {
-    auto cari = [&] { return _find_equiv_depth_2pass(mat, b, target, gamma_w, wt, loading, layers, units); };
-    if (!_eq_memo().peta) return cari();
-    return eq_memo_hitung(kunci_eq_depth(mat, b, target, gamma_w, wt, loading, layers, units), cari);
+                                        const SoilLayers* layers, std::string_view units) {
+    auto search = [&] { return find_equiv_depth_2pass(mat, b, target, gamma_w, wt, loading, layers, units); };
+    if (!eq_memo().mapping) return search();
+    return eq_memo_compute(eq_depth_key(mat, b, target, gamma_w, wt, loading, layers, units), search);
 }
 
-std::optional<double> _find_equiv_depth_2pass(const SoilMaterial* mat, double b, double target, double gamma_w,
+std::optional<double> find_equiv_depth_2pass(const SoilMaterial* mat, double b, double target, double gamma_w,
                                               std::optional<double> wt, std::string_view loading,
-                                              const TabelLapisan* layers, std::string_view units) {
+                                              const SoilLayers* layers, std::string_view units) {
     std::optional<double> h =
-        _find_equiv_depth_1pass(mat, b, target, gamma_w, wt, loading, layers, units, LANGKAH_1, BATAS_1);
+        find_equiv_depth_1pass(mat, b, target, gamma_w, wt, loading, layers, units, FIRST_STEP, FIRST_LIMIT);
     if (!h && units != "SI")
-        h = _find_equiv_depth_1pass(mat, b, target, gamma_w, wt, loading, layers, units, LANGKAH_US, BATAS_US);
+        h = find_equiv_depth_1pass(mat, b, target, gamma_w, wt, loading, layers, units, US_STEP, US_LIMIT);
     if (!h) return std::nullopt;
-    const double n_min = static_cast<double>(_EQ_N_MIN.get());
-    if (*h <= 0.0 || *h >= LANGKAH_1 * n_min) return h;
+    const double n_min = static_cast<double>(EQ_N_MIN.get());
+    if (*h <= 0.0 || *h >= FIRST_STEP * n_min) return h;
     const double step = std::max(*h / n_min, 1e-12);
     const double lim = std::max(4.0 * *h, 1e-09);
-    return _find_equiv_depth_1pass(mat, b, target, gamma_w, wt, loading, layers, units, step, lim);
+    return find_equiv_depth_1pass(mat, b, target, gamma_w, wt, loading, layers, units, step, lim);
 }
 
-std::optional<double> _find_equiv_depth_1pass(const SoilMaterial* mat, double b, double target, double gamma_w,
+std::optional<double> find_equiv_depth_1pass(const SoilMaterial* mat, double b, double target, double gamma_w,
                                               std::optional<double> wt, std::string_view loading,
-                                              const TabelLapisan* layers, std::string_view units, double step,
+                                              const SoilLayers* layers, std::string_view units, double step,
                                               double max_search) {
     const std::string_view mk = mat ? std::string_view(mat->model_key) : std::string_view();
     if (mk == "sand_reese")
-        return _find_equiv_depth_sand_vec(*mat, b, target, gamma_w, wt, loading, layers, step, max_search);
+        return find_equiv_depth_sand_vec(*mat, b, target, gamma_w, wt, loading, layers, step, max_search);
 
     // The barriers of the jump: layer boundaries and the water table.
     std::vector<double> bnds_all;
     {
         std::set<double> s;
         if (layers)
-            for (const BarisLapisan& r : *layers) {
+            for (const LayerRow& r : *layers) {
                 s.insert(r.z_top);
                 s.insert(r.z_bot);
             }
@@ -66,17 +66,17 @@ std::optional<double> _find_equiv_depth_1pass(const SoilMaterial* mat, double b,
         bnds_all.assign(s.begin(), s.end());
     }
     std::optional<SvFn> sv_obj;
-    if (layers) sv_obj.emplace(_sv_fn_of(*layers, wt, gamma_w));
-    auto sv_panggil = [&](double z) { return (*sv_obj)(z); };
+    if (layers) sv_obj.emplace(sv_fn_of(*layers, wt, gamma_w));
+    auto sv_call = [&](double z) { return (*sv_obj)(z); };
     FnRef sv_fn;
-    if (sv_obj) sv_fn = FnRef(sv_panggil);
-    auto pu = [&](double z) { return _pu_hom(mat, b, z, gamma_w, wt, loading, layers, sv_fn, units, true); };
+    if (sv_obj) sv_fn = FnRef(sv_call);
+    auto pu = [&](double z) { return pu_hom(mat, b, z, gamma_w, wt, loading, layers, sv_fn, units, true); };
 
     double F1 = 0.0, z = 0.0;
-    bool ada_slope = false;  // prev_slope is not none
+    bool has_slope = false;  // prev_slope is not none
     double prev_slope = 0.0;
-    double prev = pu(_Z0.get());
-    if (_EQ_ELASTIS_NOL.get() && prev == 0.0 && mk == "elastic_subgrade") return std::nullopt;
+    double prev = pu(MIN_DEPTH_Z0.get());
+    if (EQ_ELASTIC_ZERO.get() && prev == 0.0 && mk == "elastic_subgrade") return std::nullopt;
 
     while (z < max_search) {
         const double z2 = z + step;
@@ -87,7 +87,7 @@ std::optional<double> _find_equiv_depth_1pass(const SoilMaterial* mat, double b,
             return z + frac * step;
         }
         const double slope = (pu2 - prev) / step;
-        if (z2 > 2.0 * step && pu2 > 0 && ada_slope &&
+        if (z2 > 2.0 * step && pu2 > 0 && has_slope &&
             std::fabs(slope - prev_slope) <= 1e-09 * (std::fabs(slope) + 1e-30)) {
             // The jump over a stretch where pu is linear in depth.
             const double rem = target - (F1 + seg);
@@ -108,7 +108,7 @@ std::optional<double> _find_equiv_depth_1pass(const SoilMaterial* mat, double b,
                             break;
                         }
                     const double end = barrier ? *barrier : std::min(h2, max_search);
-                    bool lanjut = false;
+                    bool continues = false;
                     if (end > z2) {
                         const double pu_lin = pu2 + slope * (end - z2);
                         const double pu_act = pu(end);
@@ -127,12 +127,12 @@ std::optional<double> _find_equiv_depth_1pass(const SoilMaterial* mat, double b,
                                 F1 = F1 + seg;
                                 prev = pu2;
                                 z = z2;
-                                ada_slope = false;
-                                lanjut = true;
+                                has_slope = false;
+                                continues = true;
                             }
                         }
                     }
-                    if (lanjut) continue;
+                    if (continues) continue;
                     if (!barrier) {
                         if (h2 < max_search) return h2;
                         return std::nullopt;
@@ -141,7 +141,7 @@ std::optional<double> _find_equiv_depth_1pass(const SoilMaterial* mat, double b,
                     F1 = F1 + ((seg + pu2 * dzb) + ((0.5 * slope) * dzb) * dzb);
                     prev = pu2 + slope * dzb;
                     z = *barrier;
-                    ada_slope = false;
+                    has_slope = false;
                     continue;
                 }
             }
@@ -150,7 +150,7 @@ std::optional<double> _find_equiv_depth_1pass(const SoilMaterial* mat, double b,
         prev = pu2;
         z = z2;
         prev_slope = slope;
-        ada_slope = true;
+        has_slope = true;
     }
     return std::nullopt;
 }

@@ -14,19 +14,19 @@ namespace kelvara::core::analysis {
 
 // The entry: the stored result under the arguments' key in the thread's
 // memo map, else the two-pass search (stored when a map is installed).
-std::optional<double> _find_equiv_depth(const SoilMaterial* mat, double b, double target, double gamma_w,
+std::optional<double> find_equiv_depth(const SoilMaterial* mat, double b, double target, double gamma_w,
                                         std::optional<double> wt, std::string_view loading,
-                                        const TabelLapisan* layers = nullptr, std::string_view units = "SI");
+                                        const SoilLayers* layers = nullptr, std::string_view units = "SI");
 
 // The two-pass search without the memo.
-std::optional<double> _find_equiv_depth_2pass(const SoilMaterial* mat, double b, double target, double gamma_w,
+std::optional<double> find_equiv_depth_2pass(const SoilMaterial* mat, double b, double target, double gamma_w,
                                               std::optional<double> wt, std::string_view loading,
-                                              const TabelLapisan* layers = nullptr, std::string_view units = "SI");
+                                              const SoilLayers* layers = nullptr, std::string_view units = "SI");
 
 // One pass with the grid step and the search limit (base length unit).
-std::optional<double> _find_equiv_depth_1pass(const SoilMaterial* mat, double b, double target, double gamma_w,
+std::optional<double> find_equiv_depth_1pass(const SoilMaterial* mat, double b, double target, double gamma_w,
                                               std::optional<double> wt, std::string_view loading,
-                                              const TabelLapisan* layers, std::string_view units, double step,
+                                              const SoilLayers* layers, std::string_view units, double step,
                                               double max_search);
 
 }  // namespace kelvara::core::analysis

@@ -20,40 +20,40 @@ namespace kelvara::core::analysis {
 
 namespace {
 
-constexpr Kunci<4> _ROCK = {"weak_rock", "strong_rock", "massive_rock", "piedmont"};
-constexpr Kunci<2> _LIQ = {"liquefied_sand", "liquefied_sand_hybrid"};
-constexpr Kunci<4> MODEL_KEDALAMAN_AKTUAL = {"loess", "piedmont", "user_py", "calcareous_sand"};
+constexpr LookupKey<4> ROCK_LIKE_MODELS = {"weak_rock", "strong_rock", "massive_rock", "piedmont"};
+constexpr LookupKey<2> LIQ_MODELS = {"liquefied_sand", "liquefied_sand_hybrid"};
+constexpr LookupKey<4> ACTUAL_DEPTH_MODELS = {"loess", "piedmont", "user_py", "calcareous_sand"};
 
-MatRef ganti(const SoilMaterial& m, std::string model_key, Map params) {
+MatRef with_model(const SoilMaterial& m, std::string model_key, Map params) {
     auto out = std::make_shared<SoilMaterial>(m);
     out->model_key = std::move(model_key);
     out->params = std::move(params);
     return out;
 }
 
-std::string kunci_f1(const SoilMaterial* mat_f1, double b_p, double a, double bnd, double gamma_w,
-                     std::optional<double> wt, std::string_view loading, std::int64_t n, const TabelLapisan& layers,
-                     std::string_view units, double geser, bool liq_bur) {
-    PenyusunKunci k;
-    k.teks("F1").material(mat_f1).real(b_p).real(a).real(bnd).real(gamma_w).opt_real(wt).teks(loading);
-    k.bilangan(n).tabel(&layers).teks(units).real(geser).bilangan(liq_bur ? 1 : 0);
-    return std::move(k).selesai();
+std::string f1_key(const SoilMaterial* mat_f1, double b_p, double a, double bnd, double gamma_w,
+                     std::optional<double> wt, std::string_view loading, std::int64_t n, const SoilLayers& layers,
+                     std::string_view units, double shift_amount, bool liq_bur) {
+    KeyBuilder k;
+    k.item_text("F1").material(mat_f1).real(b_p).real(a).real(bnd).real(gamma_w).opt_real(wt).item_text(loading);
+    k.int64_value(n).data_table(&layers).item_text(units).real(shift_amount).int64_value(liq_bur ? 1 : 0);
+    return std::move(k).finished();
 }
 
 }  // namespace
 
-MatRef _proxy_pelapisan(const MatRef& mat) {
+MatRef layering_proxy(const MatRef& mat) {
     const std::string_view mk = model_of(mat);
-    if (!_CALC_PELAPISAN_2026.get() || (mk != "calcareous_rock" && mk != "calcareous_sand")) return mat;
+    if (!CALC_LAYERING_2026.get() || (mk != "calcareous_rock" && mk != "calcareous_sand")) return mat;
     if (mk == "calcareous_sand")
-        return ganti(*mat, "silt_cemented", Map{{"cu", Value(0.0)}, {"phi", Value(0.0)}, {"k", Value(0.0)}});
+        return with_model(*mat, "silt_cemented", Map{{"cu", Value(0.0)}, {"phi", Value(0.0)}, {"k", Value(0.0)}});
     const std::optional<double> qu = blank_zero_number(mat->params, "qu", TooLarge::unreadable);
     const std::optional<double> phi = blank_zero_number(mat->params, "phi_res", TooLarge::unreadable);
     if (!qu || !phi) return mat;
-    return ganti(*mat, "silt_cemented", Map{{"cu", Value(0.5 * *qu)}, {"phi", Value(*phi)}, {"k", Value(0.0)}});
+    return with_model(*mat, "silt_cemented", Map{{"cu", Value(0.5 * *qu)}, {"phi", Value(*phi)}, {"k", Value(0.0)}});
 }
 
-std::vector<bool> _eq_depth_application_mask(const TabelLapisan& layers, bool use_layering) {
+std::vector<bool> eq_depth_application_mask(const SoilLayers& layers, bool use_layering) {
     std::vector<bool> out(layers.size(), false);
     if (!use_layering) return out;
     bool blocked = false;
@@ -64,10 +64,10 @@ std::vector<bool> _eq_depth_application_mask(const TabelLapisan& layers, bool us
     return out;
 }
 
-std::vector<double> equivalent_top_depths(const Project& proj, const TabelLapisan& layers, std::optional<double> wt,
+std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers& layers, std::optional<double> wt,
                                           double gamma_w, FnRef b_of_z, std::string_view loading,
                                           std::optional<double> z_tip) {
-    periksa_loading(loading, "equivalent_top_depths");
+    check_loading(loading, "equivalent_top_depths");
     if (!b_of_z) throw ValueError("equivalent_top_depths: a width function is required");
     const std::string units = proj.options.units;
     const std::size_t n = layers.size();
@@ -77,19 +77,19 @@ std::vector<double> equivalent_top_depths(const Project& proj, const TabelLapisa
     double F0 = 0.0;
     bool rock_above = false;
     const bool use_same_type = proj.options.use_layering_same_type;
-    TabelLapisan lapis_lap(layers);
-    for (BarisLapisan& r : lapis_lap.rows) r.material = _proxy_pelapisan(r.material);
+    SoilLayers proxy_layers(layers);
+    for (LayerRow& r : proxy_layers.rows) r.material = layering_proxy(r.material);
 
     for (std::size_t i = 1; i < n; ++i) {
         const std::size_t p = i - 1;
-        const BarisLapisan& rp = layers[p];
-        const BarisLapisan& ri = layers[i];
+        const LayerRow& rp = layers[p];
+        const LayerRow& ri = layers[i];
         const double zt_p = rp.z_top, zb_p = rp.z_bot;
         const MatRef& mat_p = rp.material;
         const double t_p = zb_p - zt_p;
         const double b_p = b_of_z(zt_p);
         const std::string_view mk_p = model_of(mat_p);
-        if (berisi(_ROCK, mk_p)) rock_above = true;
+        if (contains_key(ROCK_LIKE_MODELS, mk_p)) rock_above = true;
         const double zt_i = ri.z_top;
         MatRef mat_i = ri.material;
 
@@ -98,52 +98,52 @@ std::vector<double> equivalent_top_depths(const Project& proj, const TabelLapisa
             eq_top[i] = zt_i;
             continue;
         }
-        if (rock_above || (mat_i && berisi(_ROCK, mat_i->model_key))) {
+        if (rock_above || (mat_i && contains_key(ROCK_LIKE_MODELS, mat_i->model_key))) {
             eq_top[i] = zt_i;
             continue;
         }
 
         // F1 of the row above over its equivalent extent.
-        const double geser = zt_p - eq_top[p];
-        const bool liq_bur = mk_p == "liquefied_sand" && _puncak_liq(layers, p, mk_p) > 1e-09;
+        const double shift_amount = zt_p - eq_top[p];
+        const bool liq_bur = mk_p == "liquefied_sand" && liq_peak(layers, p, mk_p) > 1e-09;
         const double f1_a = eq_top[p];
         const double f1_b = f1_a + t_p;
-        const std::int64_t f1_n = _F1_GRID_AKTUAL.get() ? _f1_quadrature_n(proj, b_of_z, zt_p, zb_p)
-                                                    : _f1_quadrature_n(proj, b_of_z, f1_a, f1_b);
+        const std::int64_t f1_n = F1_ACTUAL_GRID.get() ? f1_quadrature_n(proj, b_of_z, zt_p, zb_p)
+                                                    : f1_quadrature_n(proj, b_of_z, f1_a, f1_b);
         if (mk_p != "loess") {
             MatRef mat_f1;
-            if (mk_p == "iso_clay" && _ISO_KONTEKS_PELAPISAN.get())
-                mat_f1 = _iso_mat(mat_p, layers, p, zt_p, b_p, wt, gamma_w, units, z_tip);
+            if (mk_p == "iso_clay" && ISO_LAYERING_CONTEXT.get())
+                mat_f1 = iso_mat(mat_p, layers, p, zt_p, b_p, wt, gamma_w, units, z_tip);
             else
-                mat_f1 = _proxy_pelapisan(mat_p);
-            auto peta_aktual = [geser](double ze) { return ze + geser; };
-            auto hitung = [&]() -> std::optional<double> {
-                return _simpson_pu(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, &layers, units, b_of_z,
-                                   FnRef(peta_aktual), liq_bur);
+                mat_f1 = layering_proxy(mat_p);
+            auto to_actual_depth = [shift_amount](double ze) { return ze + shift_amount; };
+            auto compute = [&]() -> std::optional<double> {
+                return simpson_pu(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, &layers, units, b_of_z,
+                                   FnRef(to_actual_depth), liq_bur);
             };
             double f1;
-            if (_eq_memo().peta)
-                f1 = *eq_memo_hitung(kunci_f1(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, layers, units,
-                                              geser, liq_bur),
-                                     hitung);
+            if (eq_memo().mapping)
+                f1 = *eq_memo_compute(f1_key(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, layers, units,
+                                              shift_amount, liq_bur),
+                                     compute);
             else
-                f1 = *hitung();
+                f1 = *compute();
             F0 = F0 + f1;
         }
-        F0 = F0 + _d8_batas(lapis_lap, static_cast<std::ptrdiff_t>(p), eq_top[p], t_p, b_of_z, wt, gamma_w, loading,
+        F0 = F0 + d8_boundary_term(proxy_layers, static_cast<std::ptrdiff_t>(p), eq_top[p], t_p, b_of_z, wt, gamma_w, loading,
                             units);
 
         const std::string_view mk_i = model_of(mat_i);
-        if (mk_i == "iso_clay" && _ISO_KONTEKS_INVERSI.get())
-            mat_i = _iso_mat(mat_i, layers, i, zt_i, b_of_z(zt_i), wt, gamma_w, units, z_tip);
+        if (mk_i == "iso_clay" && ISO_INVERSION_CONTEXT.get())
+            mat_i = iso_mat(mat_i, layers, i, zt_i, b_of_z(zt_i), wt, gamma_w, units, z_tip);
 
-        if (berisi(_LIQ, mk_i) || berisi(MODEL_KEDALAMAN_AKTUAL, mk_i) ||
-            (!_CALC_PELAPISAN_2026.get() && mk_i == "calcareous_rock")) {
+        if (contains_key(LIQ_MODELS, mk_i) || contains_key(ACTUAL_DEPTH_MODELS, mk_i) ||
+            (!CALC_LAYERING_2026.get() && mk_i == "calcareous_rock")) {
             eq_top[i] = zt_i;
             continue;
         }
         if (mat_p && std::fabs(zt_i - zb_p) < 1e-09 &&
-            (lanjutan(mat_i) || (mk_i == mk_p && !use_same_type))) {
+            (continues_layer(mat_i) || (mk_i == mk_p && !use_same_type))) {
             eq_top[i] = eq_top[p] + t_p;
             continue;
         }
@@ -152,15 +152,15 @@ std::vector<double> equivalent_top_depths(const Project& proj, const TabelLapisa
             continue;
         }
 
-        MatRef mat_h = _proxy_pelapisan(mat_i);
+        MatRef mat_h = layering_proxy(mat_i);
         std::optional<double> h2;
-        if (berisi(_EQ_GAVG_BEKU_MODEL, model_of(mat_h)) && zt_i > 0) {
+        if (contains_key(EQ_GAVG_FROZEN_MODELS, model_of(mat_h)) && zt_i > 0) {
             // The frozen column: the real profile's mean unit weight above the
             // row, without water table and without layer table.
-            const double gavg = _sigma_v_eff(layers, zt_i, wt, gamma_w) / zt_i;
-            auto beku = std::make_shared<SoilMaterial>(*mat_h);
-            beku->gamma_unsat = gavg;
-            beku->gamma_sat = gavg + gamma_w;
+            const double gavg = sigma_v_eff_at(layers, zt_i, wt, gamma_w) / zt_i;
+            auto frozen_copy = std::make_shared<SoilMaterial>(*mat_h);
+            frozen_copy->gamma_unsat = gavg;
+            frozen_copy->gamma_sat = gavg + gamma_w;
             if (mk_i == "stiff_clay_fw") {
                 double cu_a = 0.0;
                 for (std::size_t j = 0; j < i; ++j) {
@@ -169,11 +169,11 @@ std::vector<double> equivalent_top_depths(const Project& proj, const TabelLapisa
                     const double s = std::max(std::min(layers[j].z_bot, zt_i) - layers[j].z_top, 0.0);
                     if (s > 0) cu_a = cu_a + float_blank_zero_or(mj->params, "cu", 0.0) * s;
                 }
-                beku->params.set("_cu_wedge_atas", Value(cu_a / zt_i));
+                frozen_copy->params.set("_cu_wedge_atas", Value(cu_a / zt_i));
             }
-            h2 = _find_equiv_depth(beku.get(), b_of_z(zt_i), F0, gamma_w, std::nullopt, loading, nullptr, units);
+            h2 = find_equiv_depth(frozen_copy.get(), b_of_z(zt_i), F0, gamma_w, std::nullopt, loading, nullptr, units);
         } else {
-            h2 = _find_equiv_depth(mat_h.get(), b_of_z(zt_i), F0, gamma_w, wt, loading, &layers, units);
+            h2 = find_equiv_depth(mat_h.get(), b_of_z(zt_i), F0, gamma_w, wt, loading, &layers, units);
         }
         eq_top[i] = h2 ? *h2 : zt_i;
     }

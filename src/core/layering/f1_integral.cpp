@@ -15,18 +15,18 @@ using py::liq_rollins_F1_buried;
 
 namespace {
 
-double maks(double a, double b) { return b > a ? b : a; }
+double max_of(double a, double b) { return b > a ? b : a; }
 
-constexpr double PSI_KE_KPA = 6.894757;
+constexpr double F1_KPA_PER_PSI = 6.894757;
 
 }  // namespace
 
-std::int64_t _f1_quadrature_n(const Project& proj, FnRef b_of_z, double a, double bnd) {
+std::int64_t f1_quadrature_n(const Project& proj, FnRef b_of_z, double a, double bnd) {
     if (!b_of_z || bnd <= a) return 800;
     const std::vector<Section>& sections = proj.sections;
     if (sections.size() < 2) return 800;
     const double free = proj.pile_head_above_ground;
-    const double span = maks(std::fabs(bnd - a), 1.0);
+    const double span = max_of(std::fabs(bnd - a), 1.0);
     double cum = 0.0;
     for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
         const Section& s = sections[i];
@@ -37,62 +37,62 @@ std::int64_t _f1_quadrature_n(const Project& proj, FnRef b_of_z, double a, doubl
         }
         cum = bottom;
         const double edge = bottom - free;
-        const double tol = 1e-10 * maks(std::fabs(edge), span);
+        const double tol = 1e-10 * max_of(std::fabs(edge), span);
         if (!(a + tol < edge && edge < bnd - tol)) continue;
-        const double eps = maks(1e-8 * span, 1e-10 * maks(std::fabs(edge), 1.0));
+        const double eps = max_of(1e-8 * span, 1e-10 * max_of(std::fabs(edge), 1.0));
         const double b_left = b_of_z(edge - eps);
         const double b_right = b_of_z(edge + eps);
-        if (!(std::fabs(b_left - b_right) <= maks(1e-10 * maks(std::fabs(b_left), std::fabs(b_right)), 1e-12)))
-            return _D8_KUADRATUR_N.get();
+        if (!(std::fabs(b_left - b_right) <= max_of(1e-10 * max_of(std::fabs(b_left), std::fabs(b_right)), 1e-12)))
+            return D8_QUADRATURE_N.get();
     }
     return 800;
 }
 
-double _simpson_pu(const SoilMaterial* mat, double b, double a, double bnd, double gamma_w, std::optional<double> wt,
-                   std::string_view loading, std::int64_t m, const TabelLapisan* layers, std::string_view units,
+double simpson_pu(const SoilMaterial* mat, double b, double a, double bnd, double gamma_w, std::optional<double> wt,
+                   std::string_view loading, std::int64_t m, const SoilLayers* layers, std::string_view units,
                    FnRef b_of_z, FnRef z_act_of, bool liq_buried) {
-    periksa_loading(loading, "_simpson_pu");
+    check_loading(loading, "_simpson_pu");
     if (bnd <= a) return 0.0;
     // The interval width divides by the count; a zero count is the division
     // error it would be.
     if (m == 0) throw ZeroDivisionError("float division by zero");
     if (m % 2 != 0) m += 1;
     std::optional<SvFn> sv_true;
-    if (layers) sv_true.emplace(_sv_fn_of(*layers, wt, gamma_w));
-    const double Z0 = _Z0.get();
+    if (layers) sv_true.emplace(sv_fn_of(*layers, wt, gamma_w));
+    const double Z0 = MIN_DEPTH_Z0.get();
     // σ'v(z_act)/z_act applied at the equivalent depth: the mean unit weight
     // of the real profile above the actual depth.
-    auto aturan_aktual = [&](double z_eq) {
+    auto actual_rule = [&](double z_eq) {
         const double za = z_act_of(z_eq);
         if (za > Z0) return ((*sv_true)(za) / za) * z_eq;
         return (*sv_true)(z_eq);
     };
-    auto sv_polos = [&](double z) { return (*sv_true)(z); };
+    auto plain_sv = [&](double z) { return (*sv_true)(z); };
     FnRef sv_fn;
     if (sv_true && z_act_of)
-        sv_fn = FnRef(aturan_aktual);
+        sv_fn = FnRef(actual_rule);
     else if (sv_true)
-        sv_fn = FnRef(sv_polos);
+        sv_fn = FnRef(plain_sv);
 
     const bool liq = liq_buried && mat && mat->model_key == "liquefied_sand";
-    const bool b_aktual = _F1_B_AKTUAL.get();
+    const bool actual_b = F1_ACTUAL_B.get();
     const double hh = (bnd - a) / static_cast<double>(m);
     double acc = 0.0;
     for (std::int64_t k = 0; k <= m; ++k) {
-        const double z = maks(a + static_cast<double>(k) * hh, Z0);
+        const double z = max_of(a + static_cast<double>(k) * hh, Z0);
         double bz = b;
-        if (b_of_z) bz = (b_aktual && z_act_of) ? b_of_z(z_act_of(z)) : b_of_z(z);
+        if (b_of_z) bz = (actual_b && z_act_of) ? b_of_z(z_act_of(z)) : b_of_z(z);
         double pu;
         if (liq) {
             if (units == "US" && sv_true) {
                 const double za = z_act_of ? z_act_of(z) : z;
-                pu = liq_rollins_F1_buried(bz, units, (*sv_true)(za) * PSI_KE_KPA);
+                pu = liq_rollins_F1_buried(bz, units, (*sv_true)(za) * F1_KPA_PER_PSI);
             } else {
                 pu = liq_rollins_F1_buried(bz, units);
             }
         } else {
             const std::optional<double> za = z_act_of ? std::optional<double>(z_act_of(z)) : std::nullopt;
-            pu = _pu_hom(mat, bz, z, gamma_w, wt, loading, layers, sv_fn, units, false, za);
+            pu = pu_hom(mat, bz, z, gamma_w, wt, loading, layers, sv_fn, units, false, za);
         }
         const double w = (k == 0 || k == m) ? 1.0 : (k % 2 == 1 ? 4.0 : 2.0);
         acc = acc + w * pu;

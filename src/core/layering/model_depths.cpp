@@ -7,39 +7,39 @@
 
 namespace kelvara::core::analysis {
 
-KedalamanEq kedalaman_ekuivalen(const Project& proj, const TabelLapisan& layers, std::optional<double> wt,
+EqDepths equivalent_depths(const Project& proj, const SoilLayers& layers, std::optional<double> wt,
                                 double gamma_w, FnRef b_of_z, std::string_view loading, std::optional<double> z_tip,
                                 std::optional<bool> use_layering) {
-    const bool pakai = use_layering.value_or(proj.options.use_layering_correction);
-    KedalamanEq k;
-    const bool koreksi = pakai && layers.size() > 1;
-    if (koreksi) {
-        PetaEqProyek pasang(proj, _EQ_MEMO_GLOBAL.get());
-        const std::string_view ld = _EQ_STATIS_UNTUK_SIKLIK.get() ? soil_models::STATIC : loading;
+    const bool usable = use_layering.value_or(proj.options.use_layering_correction);
+    EqDepths k;
+    const bool apply_correction = usable && layers.size() > 1;
+    if (apply_correction) {
+        ProjectEqMap install_guard(proj, EQ_MEMO_GLOBAL.get());
+        const std::string_view ld = EQ_STATIC_FOR_CYCLIC.get() ? soil_models::STATIC : loading;
         k.eq_top = equivalent_top_depths(proj, layers, wt, gamma_w, b_of_z, ld, z_tip);
     } else {
-        for (const BarisLapisan& r : layers) k.eq_top.push_back(r.z_top);
+        for (const LayerRow& r : layers) k.eq_top.push_back(r.z_top);
     }
-    k.eq_apply = _eq_depth_application_mask(layers, pakai);
-    if (_SIKLIK_TAK_MELEBIHI_STATIS.get() && koreksi && loading != soil_models::STATIC &&
-        !_EQ_STATIS_UNTUK_SIKLIK.get()) {
+    k.eq_apply = eq_depth_application_mask(layers, usable);
+    if (CYCLIC_NOT_ABOVE_STATIC.get() && apply_correction && loading != soil_models::STATIC &&
+        !EQ_STATIC_FOR_CYCLIC.get()) {
         // No map of its own: an outer caller's stays in force, and the slot
         // comes back as it was whatever happens.
-        PasangPetaEq tetap(_eq_memo().peta);
-        k.eq_top_statis = equivalent_top_depths(proj, layers, wt, gamma_w, b_of_z, soil_models::STATIC, z_tip);
+        ScopedEqMap keep_map(eq_memo().mapping);
+        k.eq_top_static = equivalent_top_depths(proj, layers, wt, gamma_w, b_of_z, soil_models::STATIC, z_tip);
     }
     return k;
 }
 
-double kedalaman_node(const KedalamanEq& k, const TabelLapisan& layers, std::size_t li, double z) {
+double node_depth(const EqDepths& k, const SoilLayers& layers, std::size_t li, double z) {
     if (!k.eq_apply.at(li)) return z;
     return k.eq_top.at(li) + (z - layers[li].z_top);
 }
 
-std::optional<double> kedalaman_node_statis(const KedalamanEq& k, const TabelLapisan& layers, std::size_t li,
+std::optional<double> static_node_depth(const EqDepths& k, const SoilLayers& layers, std::size_t li,
                                             double z) {
-    if (!k.eq_top_statis || !k.eq_apply.at(li)) return std::nullopt;
-    return k.eq_top_statis->at(li) + (z - layers[li].z_top);
+    if (!k.eq_top_static || !k.eq_apply.at(li)) return std::nullopt;
+    return k.eq_top_static->at(li) + (z - layers[li].z_top);
 }
 
 }  // namespace kelvara::core::analysis

@@ -18,27 +18,27 @@
 
 namespace kelvara::core::analysis {
 
-struct KedalamanEq {
+struct EqDepths {
     std::vector<double> eq_top;    // "eq_top" of the model's info map
     std::vector<bool> eq_apply;    // "eq_apply"
-    // The static tops of a cyclic analysis with _SIKLIK_TAK_MELEBIHI_STATIS
+    // The static tops of a cyclic analysis with CYCLIC_NOT_ABOVE_STATIC
     // on; none otherwise.
-    std::optional<std::vector<double>> eq_top_statis;
+    std::optional<std::vector<double>> eq_top_static;
 };
 
 // use_layering absent: the project's use_layering_correction.
-KedalamanEq kedalaman_ekuivalen(const Project& proj, const TabelLapisan& layers, std::optional<double> wt,
+EqDepths equivalent_depths(const Project& proj, const SoilLayers& layers, std::optional<double> wt,
                                 double gamma_w, FnRef b_of_z, std::string_view loading,
                                 std::optional<double> z_tip = std::nullopt,
                                 std::optional<bool> use_layering = std::nullopt);
 
 // The depth at which the curve of a node at actual depth z in row li is
 // built: eq_top[li] + (z − top of row li) where the mask allows, else z.
-double kedalaman_node(const KedalamanEq& k, const TabelLapisan& layers, std::size_t li, double z);
+double node_depth(const EqDepths& k, const SoilLayers& layers, std::size_t li, double z);
 
 // The node's depth among the static tops, or none where no static curve
 // bounds the node's curve.
-std::optional<double> kedalaman_node_statis(const KedalamanEq& k, const TabelLapisan& layers, std::size_t li,
+std::optional<double> static_node_depth(const EqDepths& k, const SoilLayers& layers, std::size_t li,
                                             double z);
 
 }  // namespace kelvara::core::analysis

@@ -18,7 +18,7 @@
 
 namespace kelvara::core::analysis {
 
-settings::Switch<bool> _EQ_PASIR_VEKTOR{"_EQ_PASIR_VEKTOR", true};
+settings::Switch<bool> EQ_SAND_VECTORIZED{"_EQ_PASIR_VEKTOR", true};
 
 namespace {
 
@@ -29,30 +29,30 @@ constexpr std::size_t NPTS = 5000;
 
 // The depth-independent values of one material, width and loading, each
 // formed exactly as the scalar sand wedges form it.
-struct KoefPasir {
+struct SandCoefs {
     double b, K0, KA, tb, ta, tphi, sb;
     double kab, k0b;        // KA·b, K0·b
     double den_a;           // t_bmp·cos α
     double coef_b;          // tan β / t_bmp
     double tphisb_ta;       // tan φ·sin β − tan α
     double p8m1, p4;        // tan⁸β − 1, tan⁴β
-    sm::GeoBranch cab;
+    sm::GeoBranch geo_branch;
 };
 
-KoefPasir koef(const SoilMaterial& mat, double b, std::string_view loading) {
+SandCoefs sand_coefs(const SoilMaterial& mat, double b, std::string_view loading) {
     const Map& p = mat.params;
     const double phi = float_or(p, "phi", 30.0);
     const bool enh = truthy_at(p, "enhanced");
     std::optional<double> al;
     double K0 = 0.4;
     if (enh) {
-        al = py::_enh_alpha(p);
-        K0 = py::_enh_k0(p);
+        al = py::enh_alpha(p);
+        K0 = py::enh_k0(p);
     }
-    const py::SudutBaji s = py::_sudut_baji(phi, al);
-    const double phir = py::_rad(phi);
+    const py::WedgeAngleSet s = py::wedge_angles(phi, al);
+    const double phir = py::to_rad(phi);
     const double t_bmp = sn::tan_bmp(s.beta, phir);
-    KoefPasir k{};
+    SandCoefs k{};
     k.b = b;
     k.K0 = K0;
     k.KA = s.KA;
@@ -66,15 +66,15 @@ KoefPasir koef(const SoilMaterial& mat, double b, std::string_view loading) {
     k.den_a = t_bmp * ca;
     k.coef_b = k.tb / t_bmp;
     k.tphisb_ta = (k.tphi * k.sb) - k.ta;
-    k.p8m1 = sn::pangkat(k.tb, 8) - 1.0;
-    k.p4 = sn::pangkat(k.tb, 4);
-    k.cab = sm::a_geo_cabang(loading);
+    k.p8m1 = sn::power(k.tb, 8) - 1.0;
+    k.p4 = sn::power(k.tb, 4);
+    k.geo_branch = sm::geo_a_branch(loading);
     return k;
 }
 
 // pu at depth z from the mean unit weight gam and the coefficient A, in the
 // operation order of the scalar sand wedges.
-inline double pu_dari(const KoefPasir& k, double z, double gam, double A) {
+inline double pu_from_coefs(const SandCoefs& k, double z, double gam, double A) {
     const double term_a = (((k.K0 * z) * k.tphi) * k.sb) / k.den_a;
     const double term_b = k.coef_b * (k.b + (z * k.tb) * k.ta);
     const double term_c = ((k.K0 * z) * k.tb) * k.tphisb_ta;
@@ -85,77 +85,77 @@ inline double pu_dari(const KoefPasir& k, double z, double gam, double A) {
 
 // Linear interpolation, slope first, on the interval [j, j+1] that holds x;
 // the exact value at a breakpoint.
-inline double antara(double x0, double x1, double y0, double y1, double x) {
+inline double interpolate_between(double x0, double x1, double y0, double y1, double x) {
     if (x == x0) return y0;
     const double slope = (y1 - y0) / (x1 - x0);
     return slope * (x - x0) + y0;
 }
 
 // The interpolation rule at one x (binary search).
-double ip_titik(const double* xp, const double* fp, std::size_t n, double x) {
+double interp_point(const double* xp, const double* fp, std::size_t n, double x) {
     if (!(x >= xp[0])) return fp[0];
     if (x >= xp[n - 1]) return fp[n - 1];
     const std::size_t j = static_cast<std::size_t>(std::upper_bound(xp, xp + n, x) - xp) - 1;
-    return antara(xp[j], xp[j + 1], fp[j], fp[j + 1], x);
+    return interpolate_between(xp[j], xp[j + 1], fp[j], fp[j + 1], x);
 }
 
-double ip_tabel_titik(sm::ChartTable t, double x) {
+double interp_chart_point(sm::ChartTable t, double x) {
     if (!(x >= t.front().x)) return t.front().v;
     if (x >= t.back().x) return t.back().v;
     std::size_t j = 0;
     while (j + 1 < t.size() && t[j + 1].x <= x) ++j;
-    return antara(t[j].x, t[j + 1].x, t[j].v, t[j + 1].v, x);
+    return interpolate_between(t[j].x, t[j + 1].x, t[j].v, t[j + 1].v, x);
 }
 
-double A_titik(const sm::GeoBranch& c, double r) {
-    if (r < c.lower) return ip_tabel_titik(c.chart, r);
+double a_at_ratio(const sm::GeoBranch& c, double r) {
+    if (r < c.lower) return interp_chart_point(c.chart, r);
     if (r >= c.upper) return 0.88;
-    return ip_tabel_titik(c.f1, r);
+    return interp_chart_point(c.f1, r);
 }
 
 // A walking interpolation over ascending x: the interval index only moves
 // forward, giving the same value as the per-point search.
-struct Jalan {
+struct WalkingInterp {
     std::size_t j = 0;
     double operator()(const double* xp, const double* fp, std::size_t n, double x) {
         if (!(x >= xp[0])) return fp[0];
         if (x >= xp[n - 1]) return fp[n - 1];
         if (xp[j] > x) j = 0;
         while (xp[j + 1] <= x) ++j;
-        return antara(xp[j], xp[j + 1], fp[j], fp[j + 1], x);
+        return interpolate_between(xp[j], xp[j + 1], fp[j], fp[j + 1], x);
     }
 };
 
-struct JalanTabel {
+struct WalkingChartInterp {
     std::size_t j = 0;
     double operator()(sm::ChartTable t, double x) {
         if (!(x >= t.front().x)) return t.front().v;
         if (x >= t.back().x) return t.back().v;
         if (t[j].x > x) j = 0;
         while (t[j + 1].x <= x) ++j;
-        return antara(t[j].x, t[j + 1].x, t[j].v, t[j + 1].v, x);
+        return interpolate_between(t[j].x, t[j + 1].x, t[j].v, t[j + 1].v, x);
     }
 };
 
 // Scratch of the array evaluation, per thread, grown once.
-std::vector<double>& ruang_A(std::size_t n) {
+std::vector<double>& a_scratch(std::size_t n) {
     thread_local std::vector<double> v;
     if (v.size() < n) v.resize(n);
     return v;
 }
 
-void pu_array(const KoefPasir& k, const SoilMaterial& mat, std::span<const double> z, double gamma_w,
+void pu_array(const SandCoefs& k, const SoilMaterial& mat, std::span<const double> z, double gamma_w,
               std::optional<double> wt, const SvBreakpoints* sv_interp, std::span<double> out) {
     const std::size_t n = z.size();
     // σ'v
     if (sv_interp) {
-        Jalan jl;
+        WalkingInterp jl;
         const double* xp = sv_interp->z_bs.data();
         const double* fp = sv_interp->sv_bs.data();
         const std::size_t m = sv_interp->z_bs.size();
         for (std::size_t i = 0; i < n; ++i) out[i] = jl(xp, fp, m, z[i]);
     } else {
-        _sigma_v_hom_array(mat, z, gamma_w, wt, out);
+        sigma_v_hom_array(mat, z, gamma_w, wt, out);
     }
     const double* __restrict zp = z.data();
     double* __restrict op = out.data();
@@ -168,16 +168,16 @@ void pu_array(const KoefPasir& k, const SoilMaterial& mat, std::span<const doubl
         for (; i < n; ++i) op[i] = op[i] / zp[i];
     }
     // A
-    std::vector<double>& A = ruang_A(n);
-    JalanTabel jk, jf;
+    std::vector<double>& A = a_scratch(n);
+    WalkingChartInterp jk, jf;
     for (std::size_t i = 0; i < n; ++i) {
         const double r = z[i] / k.b;
-        if (r < k.cab.lower)
-            A[i] = jk(k.cab.chart, r);
-        else if (r >= k.cab.upper)
+        if (r < k.geo_branch.lower)
+            A[i] = jk(k.geo_branch.chart, r);
+        else if (r >= k.geo_branch.upper)
             A[i] = 0.88;
         else
-            A[i] = jf(k.cab.f1, r);
+            A[i] = jf(k.geo_branch.f1, r);
     }
     // pu, two depths per vector register; each lane rounds exactly as the
     // scalar code, operation for operation, so the results are the same bits.
@@ -204,19 +204,19 @@ void pu_array(const KoefPasir& k, const SoilMaterial& mat, std::span<const doubl
         _mm_storeu_pd(op + i, _mm_mul_pd(_mm_loadu_pd(ap + i), _mm_min_pd(psd, pst)));
     }
 #endif
-    for (; i < n; ++i) op[i] = pu_dari(k, zp[i], op[i], ap[i]);
+    for (; i < n; ++i) op[i] = pu_from_coefs(k, zp[i], op[i], ap[i]);
 }
 
-double pu_titik(const KoefPasir& k, const SoilMaterial& mat, double z, double gamma_w, std::optional<double> wt,
+double pu_at_point(const SandCoefs& k, const SoilMaterial& mat, double z, double gamma_w, std::optional<double> wt,
                 const SvBreakpoints* sv_interp) {
     double sv;
     if (sv_interp) {
-        sv = ip_titik(sv_interp->z_bs.data(), sv_interp->sv_bs.data(), sv_interp->z_bs.size(), z);
+        sv = interp_point(sv_interp->z_bs.data(), sv_interp->sv_bs.data(), sv_interp->z_bs.size(), z);
     } else {
         sv = mat_i_sigma(&mat, z, gamma_w, wt);
     }
     const double gam = sv / z;
-    return pu_dari(k, z, gam, A_titik(k.cab, z / k.b));
+    return pu_from_coefs(k, z, gam, a_at_ratio(k.geo_branch, z / k.b));
 }
 
 // Python's bisect_left.
@@ -232,14 +232,14 @@ std::size_t bisect_left(const double* a, std::size_t n, double x) {
     return lo;
 }
 
-struct RuangCari {
+struct SearchScratch {
     std::vector<double> z, pu, seg, Fc;
-    RuangCari() : z(NPTS), pu(NPTS), seg(NPTS), Fc(NPTS) {}
+    SearchScratch() : z(NPTS), pu(NPTS), seg(NPTS), Fc(NPTS) {}
 };
 
 }  // namespace
 
-void _sigma_v_hom_array(const SoilMaterial& mat, std::span<const double> z, double gamma_w, std::optional<double> wt,
+void sigma_v_hom_array(const SoilMaterial& mat, std::span<const double> z, double gamma_w, std::optional<double> wt,
                         std::span<double> out) {
     const double g_un = mat.gamma_unsat;
     const std::size_t n = z.size();
@@ -252,39 +252,39 @@ void _sigma_v_hom_array(const SoilMaterial& mat, std::span<const double> z, doub
     for (std::size_t i = 0; i < n; ++i) out[i] = z[i] > w ? (g_un * w) + (g_below * (z[i] - w)) : g_un * z[i];
 }
 
-void _pu_sand_hom_array(const SoilMaterial& mat, double b, std::span<const double> z, double gamma_w,
+void pu_sand_hom_array(const SoilMaterial& mat, double b, std::span<const double> z, double gamma_w,
                         std::optional<double> wt, std::string_view loading, const SvBreakpoints* sv_interp,
                         std::span<double> out) {
-    pu_array(koef(mat, b, loading), mat, z, gamma_w, wt, sv_interp, out);
+    pu_array(sand_coefs(mat, b, loading), mat, z, gamma_w, wt, sv_interp, out);
 }
 
-double _pu_sand_hom_titik(const SoilMaterial& mat, double b, double z, double gamma_w, std::optional<double> wt,
+double pu_sand_hom_point(const SoilMaterial& mat, double b, double z, double gamma_w, std::optional<double> wt,
                           std::string_view loading, const SvBreakpoints* sv_interp) {
-    return pu_titik(koef(mat, b, loading), mat, z, gamma_w, wt, sv_interp);
+    return pu_at_point(sand_coefs(mat, b, loading), mat, z, gamma_w, wt, sv_interp);
 }
 
-std::optional<double> _find_equiv_depth_sand_vec(const SoilMaterial& mat, double b, double target, double gamma_w,
+std::optional<double> find_equiv_depth_sand_vec(const SoilMaterial& mat, double b, double target, double gamma_w,
                                                  std::optional<double> wt, std::string_view loading,
-                                                 const TabelLapisan* layers, double step, double max_search) {
-    SvProfil prof;
-    if (layers) prof = _sv_breakpoints(*layers, wt, gamma_w, max_search);
+                                                 const SoilLayers* layers, double step, double max_search) {
+    SvProfile prof;
+    if (layers) prof = sv_breakpoints(*layers, wt, gamma_w, max_search);
     const SvBreakpoints* sv_interp = prof.get();
-    const KoefPasir k = koef(mat, b, loading);
-    const bool vektor = _EQ_PASIR_VEKTOR.get();
-    thread_local RuangCari r;
+    const SandCoefs k = sand_coefs(mat, b, loading);
+    const bool vectorized = EQ_SAND_VECTORIZED.get();
+    thread_local SearchScratch r;
     double F_run = 0.0, pu_prev = 0.0, z0 = 0.0;
     while (z0 < max_search) {
         double* __restrict zr = r.z.data();
         for (int i = 0; i < static_cast<int>(NPTS); ++i) zr[i] = z0 + (static_cast<double>(i + 1) * step);
-        if (vektor) {
+        if (vectorized) {
             pu_array(k, mat, r.z, gamma_w, wt, sv_interp, r.pu);
         } else {
-            for (std::size_t i = 0; i < NPTS; ++i) r.pu[i] = pu_titik(k, mat, r.z[i], gamma_w, wt, sv_interp);
+            for (std::size_t i = 0; i < NPTS; ++i) r.pu[i] = pu_at_point(k, mat, r.z[i], gamma_w, wt, sv_interp);
         }
         double acc = 0.0;
         for (std::size_t i = 0; i < NPTS; ++i) {
-            const double kiri = i == 0 ? pu_prev : r.pu[i - 1];
-            r.seg[i] = (0.5 * (kiri + r.pu[i])) * step;
+            const double left_side = i == 0 ? pu_prev : r.pu[i - 1];
+            r.seg[i] = (0.5 * (left_side + r.pu[i])) * step;
             acc = acc + r.seg[i];
             r.Fc[i] = F_run + acc;
         }

@@ -3,7 +3,7 @@
 // integrated by the trapezoid rule with the step of the scalar pass, and
 // the crossing found by the same linear interpolation inside the step.
 //
-// The switch _EQ_PASIR_VEKTOR picks how pu is evaluated: chunk-wide array
+// The switch EQ_SAND_VECTORIZED picks how pu is evaluated: chunk-wide array
 // passes (on, shipped) or one depth at a time. Both follow the same
 // operation order element by element and give the same bits.
 #pragma once
@@ -18,27 +18,27 @@
 
 namespace kelvara::core::analysis {
 
-extern settings::Switch<bool> _EQ_PASIR_VEKTOR;
+extern settings::Switch<bool> EQ_SAND_VECTORIZED;
 
 // σ'v of a homogeneous column of mat at every depth of z (the element-wise
 // form of mat_i_sigma).
-void _sigma_v_hom_array(const SoilMaterial& mat, std::span<const double> z, double gamma_w, std::optional<double> wt,
+void sigma_v_hom_array(const SoilMaterial& mat, std::span<const double> z, double gamma_w, std::optional<double> wt,
                         std::span<double> out);
 
 // Reese sand pu = A·min(Pst, Psd) of a homogeneous column at every depth of
 // z (all positive), σ'v from the breakpoints when given, else the column's.
-void _pu_sand_hom_array(const SoilMaterial& mat, double b, std::span<const double> z, double gamma_w,
+void pu_sand_hom_array(const SoilMaterial& mat, double b, std::span<const double> z, double gamma_w,
                         std::optional<double> wt, std::string_view loading, const SvBreakpoints* sv_interp,
                         std::span<double> out);
 
 // The same resistance at one depth, evaluated on its own.
-double _pu_sand_hom_titik(const SoilMaterial& mat, double b, double z, double gamma_w, std::optional<double> wt,
+double pu_sand_hom_point(const SoilMaterial& mat, double b, double z, double gamma_w, std::optional<double> wt,
                           std::string_view loading, const SvBreakpoints* sv_interp);
 
 // One search pass for a sand_reese column: the depth at which the integral
 // of pu from the surface reaches target, or none below max_search.
-std::optional<double> _find_equiv_depth_sand_vec(const SoilMaterial& mat, double b, double target, double gamma_w,
+std::optional<double> find_equiv_depth_sand_vec(const SoilMaterial& mat, double b, double target, double gamma_w,
                                                  std::optional<double> wt, std::string_view loading,
-                                                 const TabelLapisan* layers, double step, double max_search);
+                                                 const SoilLayers* layers, double step, double max_search);
 
 }  // namespace kelvara::core::analysis

@@ -14,22 +14,22 @@ double mat_i_sigma(const SoilMaterial* mat, double z, double gamma_w, std::optio
     return g_un * z;
 }
 
-SvBreakpoints _sv_breakpoints_hitung(const TabelLapisan& layers, std::optional<double> wt, double gamma_w,
+SvBreakpoints compute_sv_breakpoints(const SoilLayers& layers, std::optional<double> wt, double gamma_w,
                                      double max_search) {
     // Numerically equal candidates count once (0.0 and -0.0 included).
-    std::set<double> calon{0.0};
-    for (const BarisLapisan& r : layers) {
-        calon.insert(r.z_top);
-        calon.insert(r.z_bot);
+    std::set<double> candidates{0.0};
+    for (const LayerRow& r : layers) {
+        candidates.insert(r.z_top);
+        candidates.insert(r.z_bot);
     }
-    if (wt) calon.insert(*wt);
+    if (wt) candidates.insert(*wt);
     SvBreakpoints out;
-    for (double z : calon)
+    for (double z : candidates)
         if (z >= 0.0) out.z_bs.push_back(z);
     out.sv_bs.reserve(out.z_bs.size() + 1);
-    for (double z : out.z_bs) out.sv_bs.push_back(_sigma_v_eff(layers, z, wt, gamma_w));
+    for (double z : out.z_bs) out.sv_bs.push_back(sigma_v_eff_at(layers, z, wt, gamma_w));
     const double z_end = out.z_bs.back();
-    const double g_last = layers.empty() ? 0.0 : _gamma_eff(layers.back().material, z_end + 1e-9, wt, gamma_w);
+    const double g_last = layers.empty() ? 0.0 : gamma_eff_at(layers.back().material, z_end + 1e-9, wt, gamma_w);
     const double a = max_search * 2.0, b = z_end * 2.0 + 1.0;
     const double z_far = b > a ? b : a;
     const double last = out.sv_bs.back();
@@ -38,9 +38,9 @@ SvBreakpoints _sv_breakpoints_hitung(const TabelLapisan& layers, std::optional<d
     return out;
 }
 
-SvProfil _sv_breakpoints(const TabelLapisan& layers, std::optional<double> wt, double gamma_w, double max_search) {
-    return _sv_memo(sv_kunci(layers, wt, gamma_w, max_search),
-                    [&] { return _sv_breakpoints_hitung(layers, wt, gamma_w, max_search); });
+SvProfile sv_breakpoints(const SoilLayers& layers, std::optional<double> wt, double gamma_w, double max_search) {
+    return sv_memo(sv_key(layers, wt, gamma_w, max_search),
+                    [&] { return compute_sv_breakpoints(layers, wt, gamma_w, max_search); });
 }
 
 double SvFn::operator()(double z) const {
@@ -54,8 +54,8 @@ double SvFn::operator()(double z) const {
     return sl[i] + t * (sl[i + 1] - sl[i]);
 }
 
-SvFn _sv_fn_of(const TabelLapisan& layers, std::optional<double> wt, double gamma_w) {
-    return SvFn(_sv_breakpoints(layers, wt, gamma_w, 2000.0));
+SvFn sv_fn_of(const SoilLayers& layers, std::optional<double> wt, double gamma_w) {
+    return SvFn(sv_breakpoints(layers, wt, gamma_w, 2000.0));
 }
 
 }  // namespace kelvara::core::analysis

@@ -18,27 +18,27 @@ namespace kelvara::core::analysis {
 double mat_i_sigma(const SoilMaterial* mat, double z, double gamma_w, std::optional<double> wt);
 
 // Fresh breakpoints of the profile (no store involved).
-SvBreakpoints _sv_breakpoints_hitung(const TabelLapisan& layers, std::optional<double> wt, double gamma_w,
+SvBreakpoints compute_sv_breakpoints(const SoilLayers& layers, std::optional<double> wt, double gamma_w,
                                      double max_search);
 
 // The read-only breakpoints of the profile, the stored ones when the key
 // matches the last profile asked for.
-SvProfil _sv_breakpoints(const TabelLapisan& layers, std::optional<double> wt, double gamma_w,
+SvProfile sv_breakpoints(const SoilLayers& layers, std::optional<double> wt, double gamma_w,
                          double max_search = 2000.0);
 
 // σ'v(z) by linear interpolation between the breakpoints; the end values
 // outside them. Holds the arrays, independent of later store changes.
 class SvFn {
 public:
-    explicit SvFn(SvProfil p) : p_(std::move(p)) {}
+    explicit SvFn(SvProfile p) : p_(std::move(p)) {}
     double operator()(double z) const;
     const SvBreakpoints& breakpoints() const { return *p_; }
 
 private:
-    SvProfil p_;
+    SvProfile p_;
 };
 
 // The evaluator of the profile, on breakpoints built with max_search 2000.0.
-SvFn _sv_fn_of(const TabelLapisan& layers, std::optional<double> wt, double gamma_w);
+SvFn sv_fn_of(const SoilLayers& layers, std::optional<double> wt, double gamma_w);
 
 }  // namespace kelvara::core::analysis

@@ -21,33 +21,33 @@
 #include "core/soil_profile/switches.h"
 
 namespace kelvara::core::analysis {
-using py::_silt_C123;
+using py::silt_C123;
 using py::SiltC123;
 
 using py::sand_num::max2;
 using py::sand_num::min2;
 namespace sm = soil_models;
 
-void periksa_loading(std::string_view loading, std::string_view asal) {
+void check_loading(std::string_view loading, std::string_view origin) {
     if (loading == sm::STATIC || loading == sm::CYCLIC) return;
-    py::cek_loading(std::string(loading), asal);
+    py::validate_loading(std::string(loading), origin);
 }
 
 namespace {
 
 const Map& params_of(const SoilMaterial& m) { return m.params; }
 
-double pu_soft_clay(const Map& p, bool api_j, double b, double z, double sv, double gam, bool statis, bool inversi) {
+double pu_soft_clay(const Map& p, bool api_j, double b, double z, double sv, double gam, bool static_loading, bool inverse) {
     const double cu = max2(float_or(p, "cu", 0.0), 1e-9);
     const double J = api_j ? float_or(p, "J", 0.5) : 0.5;
     double pu = min2((((3.0 + sv / cu) + (J * z) / b) * cu) * b, (9.0 * cu) * b);
-    if (statis) return pu;
+    if (static_loading) return pu;
     pu = pu * 0.7211247851537042;
     const double D = gam * b + J * cu;
     if (D > 0) {
         const double x_r = ((6.0 * cu) * b) / D;
         const double r = z / x_r;
-        pu = inversi ? pu * r : pu * min2(r, 1.0);
+        pu = inverse ? pu * r : pu * min2(r, 1.0);
     }
     return pu;
 }
@@ -57,16 +57,16 @@ double pu_stiff_nfw(const Map& p, double b, double z, double sv) {
     return min2((((3.0 + sv / cu) + (0.5 * z) / b) * cu) * b, (9.0 * cu) * b);
 }
 
-double pu_stiff_fw(const Map& p, double b, double z, double sv, bool statis, bool inversi) {
+double pu_stiff_fw(const Map& p, double b, double z, double sv, bool static_loading, bool inverse) {
     const double cu = max2(float_or(p, "cu", 0.0), 1e-9);
-    const double cu_w = inversi ? float_or(p, "_cu_wedge_atas", cu) : cu;
+    const double cu_w = inverse ? float_or(p, "_cu_wedge_atas", cu) : cu;
     const double pc = min2(((2.0 * cu_w) * b + sv * b) + (2.83 * cu_w) * z, (11.0 * cu) * b);
-    const double As = py::_stiff_fw_As(z / b);
+    const double As = py::stiff_fw_As(z / b);
     double f;
-    if (statis) {
+    if (static_loading) {
         f = py::stiff_fw_fres(As);
     } else {
-        const double Ac = py::_stiff_fw_Ac(z / b);
+        const double Ac = py::stiff_fw_Ac(z / b);
         f = py::stiff_fw_fres(As, Ac, true);
     }
     if (sm::py_2026()) return pc * f;
@@ -76,7 +76,7 @@ double pu_stiff_fw(const Map& p, double b, double z, double sv, bool statis, boo
 double pu_liq_hybrid(const Map& p, double b, double z, double gam, std::string_view units) {
     const double S = float_or(p, "pu_res", 0.0);
     if (S <= 0) return 0.0;
-    const double c = units == "SI" ? S * _PSF_KPA.get() : S * _PSF_PSI.get();
+    const double c = units == "SI" ? S * PSF_KPA.get() : S * PSF_PSI.get();
     return min2(((3.0 * c) * b + (gam * z) * b) + (0.5 * c) * z, (9.0 * c) * b);
 }
 
@@ -86,22 +86,22 @@ double pu_sand_reese(const Map& p, bool enh, double b, double z, double gam, std
     double K0 = 0.4;
     std::optional<double> alpha;
     if (enh) {
-        K0 = py::_enh_k0(p);
-        alpha = py::_enh_alpha(p);
+        K0 = py::enh_k0(p);
+        alpha = py::enh_alpha(p);
     }
-    const double pst = py::_sand_wedge_pst(b, z, gam, phi, K0, alpha);
-    const double psd = py::_sand_wedge_psd(b, za ? *za : z, gam, phi, K0, alpha);
+    const double pst = py::sand_wedge_pst(b, z, gam, phi, K0, alpha);
+    const double psd = py::sand_wedge_psd(b, za ? *za : z, gam, phi, K0, alpha);
     const double A = sm::reese_A_georgiadis(z / b, loading);
     return A * min2(pst, psd);
 }
 
-double pu_silt_aktual(const Map& p, double b, double z, double gam, double z_act, std::string_view loading) {
+double pu_silt_actual(const Map& p, double b, double z, double gam, double z_act, std::string_view loading) {
     const double phi = float_blank_zero_or(p, "phi", 0.0);
     if (phi <= 0) return 0.0;
-    const SiltC123 C = _silt_C123(phi);
+    const SiltC123 C = silt_C123(phi);
     const double pst = (gam * z) * ((C.C1 * z) + (C.C2 * b));
     const double psd = ((gam * z_act) * C.C3) * b;
-    const double A = sm::_reese_AB(z / b, loading).first;
+    const double A = sm::reese_AB(z / b, loading).first;
     return A * min2(pst, psd);
 }
 
@@ -117,13 +117,13 @@ double pu_factory(const SoilMaterial& mat, double b, double z, double sv, double
                   std::string_view loading, std::string_view units) {
     py::PyGeom g;
     g.b = b;
-    g.x_act = (za && berisi(_D8_PASIR, mat.model_key)) ? *za : z;
+    g.x_act = (za && contains_key(D8_SAND, mat.model_key)) ? *za : z;
     g.x_eq = z;
     g.sigma_v_eff = sv;
     g.gamma_eff_avg = gam;
     g.loading = py::loading_from(loading);
     g.units = units::system_from(units);
-    g.pd_cetak = true;
+    g.pd_print_form = true;
     const py::PyCurve c = py::build_curve(mat.model_key, &mat.params, g);
     if (c.pu != std::numeric_limits<double>::infinity()) return c.pu;
     for (const char* key : {"pu", "pc"}) {
@@ -137,19 +137,19 @@ double pu_factory(const SoilMaterial& mat, double b, double z, double sv, double
 
 }  // namespace
 
-double _pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double sigma_v, std::string_view loading,
-                             std::string_view units, bool inversi, std::optional<double> z_act) {
-    periksa_loading(loading, "_pu_shallow_for_layer");
+double pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double sigma_v, std::string_view loading,
+                             std::string_view units, bool inverse, std::optional<double> z_act) {
+    check_loading(loading, "_pu_shallow_for_layer");
     if (!mat || z <= 0) return 0.0;
     const std::string_view k = mat->model_key;
     const Map& p = params_of(*mat);
     const double gam = z > 0 ? sigma_v / z : 0.0;
-    const bool statis = loading == sm::STATIC;
+    const bool static_loading = loading == sm::STATIC;
 
     if (k == "soft_clay" || k == "api_soft_clay_j")
-        return pu_soft_clay(p, k == "api_soft_clay_j", b, z, sigma_v, gam, statis, inversi);
+        return pu_soft_clay(p, k == "api_soft_clay_j", b, z, sigma_v, gam, static_loading, inverse);
     if (k == "stiff_clay_nfw" || k == "mod_stiff_clay_nfw") return pu_stiff_nfw(p, b, z, sigma_v);
-    if (k == "stiff_clay_fw") return pu_stiff_fw(p, b, z, sigma_v, statis, inversi);
+    if (k == "stiff_clay_fw") return pu_stiff_fw(p, b, z, sigma_v, static_loading, inverse);
     if (k == "liquefied_sand_hybrid") return pu_liq_hybrid(p, b, z, gam, units);
 
     const std::optional<double> za =
@@ -158,32 +158,32 @@ double _pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double
 
     if (k == "sand_reese") return pu_sand_reese(p, enh, b, z, gam, za, loading);
     if (k == "silt_cemented" && z_act && std::fabs(*z_act - z) > 1e-12)
-        return pu_silt_aktual(p, b, z, gam, *z_act, loading);
-    if (k == "api_sand" && _API_PU_CEPAT.get() && !enh)
-        if (const auto r = _api_pu_cepat(mat, b, z, sigma_v, loading, za)) return *r;
+        return pu_silt_actual(p, b, z, gam, *z_act, loading);
+    if (k == "api_sand" && API_PU_FAST.get() && !enh)
+        if (const auto r = api_pu_fast(mat, b, z, sigma_v, loading, za)) return *r;
     if (k == "user_py" && b > 0) return pu_user(p);
     return pu_factory(*mat, b, z, sigma_v, gam, za, loading, units);
 }
 
-double _pu_hom(const SoilMaterial* mat, double b, double z, double gamma_w, std::optional<double> wt,
-               std::string_view loading, const TabelLapisan* layers, FnRef sv_fn, std::string_view units,
-               bool inversi, std::optional<double> z_act) {
+double pu_hom(const SoilMaterial* mat, double b, double z, double gamma_w, std::optional<double> wt,
+               std::string_view loading, const SoilLayers* layers, FnRef sv_fn, std::string_view units,
+               bool inverse, std::optional<double> z_act) {
     if (!mat || z <= 0) return 0.0;
     double sv;
     if (sv_fn)
         sv = sv_fn(z);
     else if (layers)
-        sv = _sigma_v_eff(*layers, z, wt, gamma_w);
+        sv = sigma_v_eff_at(*layers, z, wt, gamma_w);
     else
         sv = mat_i_sigma(mat, z, gamma_w, wt);
-    return _pu_shallow_for_layer(mat, b, z, sv, loading, units, inversi, z_act);
+    return pu_shallow_for_layer(mat, b, z, sv, loading, units, inverse, z_act);
 }
 
-std::optional<double> _api_pu_cepat(const SoilMaterial* mat, double b, double z, double sigma_v,
+std::optional<double> api_pu_fast(const SoilMaterial* mat, double b, double z, double sigma_v,
                                     std::string_view loading, std::optional<double> za) {
-    if (!(b > 0) || !_py_api_asli) return std::nullopt;
+    if (!(b > 0) || !py_api_original) return std::nullopt;
     const double phi = float_or(mat->params, "phi", 30.0);
-    const py::ApiC C = _api_c_memo(phi);
+    const py::ApiC C = api_c_memo(phi);
     const double gam = z > 0 ? sigma_v / z : 0.0;
     const double x_eq = z;
     const double x_act = za ? *za : z;

@@ -15,26 +15,26 @@
 namespace kelvara::core::analysis {
 
 // The loading text unchanged when it is "static" or "cyclic"; otherwise the
-// ValueError of cek_loading naming `asal`.
-void periksa_loading(std::string_view loading, std::string_view asal);
+// ValueError of validate_loading naming `origin`.
+void check_loading(std::string_view loading, std::string_view origin);
 
-// pu at depth z given σ'v there. inversi: the value serves the
+// pu at depth z given σ'v there. inverse: the value serves the
 // equivalent-depth search (lifts the depth cap of the cyclic soft-clay
 // reduction; stiff clay with free water takes "_cu_wedge_atas" as its wedge
 // cohesion). z_act: the actual depth belonging to the equivalent depth z.
-double _pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double sigma_v, std::string_view loading,
-                             std::string_view units = "SI", bool inversi = false,
+double pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double sigma_v, std::string_view loading,
+                             std::string_view units = "SI", bool inverse = false,
                              std::optional<double> z_act = std::nullopt);
 
 // pu with σ'v from sv_fn when given, else the real profile when layers are
 // given, else the homogeneous column of mat.
-double _pu_hom(const SoilMaterial* mat, double b, double z, double gamma_w, std::optional<double> wt,
-               std::string_view loading, const TabelLapisan* layers = nullptr, FnRef sv_fn = {},
-               std::string_view units = "SI", bool inversi = false, std::optional<double> z_act = std::nullopt);
+double pu_hom(const SoilMaterial* mat, double b, double z, double gamma_w, std::optional<double> wt,
+               std::string_view loading, const SoilLayers* layers = nullptr, FnRef sv_fn = {},
+               std::string_view units = "SI", bool inverse = false, std::optional<double> z_act = std::nullopt);
 
 // The ultimate resistance of the API sand curve without building it; none
 // when b is not positive.
-std::optional<double> _api_pu_cepat(const SoilMaterial* mat, double b, double z, double sigma_v,
+std::optional<double> api_pu_fast(const SoilMaterial* mat, double b, double z, double sigma_v,
                                     std::string_view loading, std::optional<double> za);
 
 }  // namespace kelvara::core::analysis

@@ -4,28 +4,28 @@
 
 namespace kelvara::core::ltdata {
 
-std::optional<int> _kode(std::string_view sistem) {
-    if (sistem == units::US) return 1;
-    if (sistem == units::SI) return 2;
+std::optional<int> system_code(std::string_view system_of_units) {
+    if (system_of_units == units::US) return 1;
+    if (system_of_units == units::SI) return 2;
     return std::nullopt;
 }
 
-Faktor _faktor(std::string_view sistem_berkas, std::string_view sistem_proyek) {
-    Faktor f;
-    f.depth = sistem_berkas == units::US ? _FT_IN : 1.0;
-    if (sistem_berkas == sistem_proyek) return f;
+ConversionFactors conversion_factors(std::string_view file_units, std::string_view project_units) {
+    ConversionFactors f;
+    f.depth = file_units == units::US ? IN_PER_FT : 1.0;
+    if (file_units == project_units) return f;
     // One multiplication per entry, in this order: the US-to-SI depth factor
     // is 12.0 * (1.0 / L), which is not the double nearest to 0.3048.
-    const bool ke_us = sistem_proyek == units::US;
-    const auto arah = [&](std::string_view key) {
+    const bool to_us = project_units == units::US;
+    const auto direction = [&](std::string_view key) {
         const double si_us = *units::si_to_us(key);
-        return ke_us ? si_us : 1.0 / si_us;
+        return to_us ? si_us : 1.0 / si_us;
     };
-    const double length = arah("length");
+    const double length = direction("length");
     f.length *= length;
     f.depth *= length;
-    f.force *= arah("force");
-    f.moment *= arah("moment");
+    f.force *= direction("force");
+    f.moment *= direction("moment");
     return f;
 }
 

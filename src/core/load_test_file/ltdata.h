@@ -24,73 +24,73 @@
 namespace kelvara::core::ltdata {
 
 // Inches per foot.
-inline constexpr double _FT_IN = 12.0;
+inline constexpr double IN_PER_FT = 12.0;
 
 // The code of line 1 for a unit system ("US" 1, "SI" 2), or nullopt for a
 // system the file format has no code for.
-std::optional<int> _kode(std::string_view sistem);
+std::optional<int> system_code(std::string_view system_of_units);
 
-// The factors by which a value of a file in sistem_berkas is multiplied to
-// give the value in a project of sistem_proyek: "length" (deflections),
+// The factors by which a value of a file in file_units is multiplied to
+// give the value in a project of project_units: "length" (deflections),
 // "depth", "force" (shear) and "moment".
-struct Faktor {
+struct ConversionFactors {
     double length = 1.0;
     double depth = 1.0;
     double force = 1.0;
     double moment = 1.0;
 };
-Faktor _faktor(std::string_view sistem_berkas, std::string_view sistem_proyek);
+ConversionFactors conversion_factors(std::string_view file_units, std::string_view project_units);
 
 // --- Reading ----------------------------------------------------------------
 
 // The numbers of one line (Latin-1 bytes): those before its first colon,
 // separated by white space or commas; tokens that are no decimal number are
 // skipped. A number beyond the range of a double reads as an infinity.
-std::vector<double> _angka(std::string_view baris);
+std::vector<double> parse_numbers(std::string_view table_row);
 
 // A count read from the file: v when it is a finite whole number of 0 or
-// more, else ValueError "<apa> must be a whole number >= 0, got <v:g>".
+// more, else ValueError "<subject_text> must be a whole number >= 0, got <v:g>".
 // The count stays a double, so a count too large for any integer type is
 // still exact and can be printed in full.
-double _cacah(double v, const std::string& apa);
+double count_value(double v, const std::string& subject_text);
 
-// nilai unchanged when both numbers are finite, else ValueError
-// "<apa>: values must be finite numbers, got <baris quoted>".
-std::pair<double, double> _hingga(std::pair<double, double> nilai, const std::string& apa, std::string_view baris);
+// item_value unchanged when both numbers are finite, else ValueError
+// "<subject_text>: values must be finite numbers, got <table_row quoted>".
+std::pair<double, double> finite_pair(std::pair<double, double> item_value, const std::string& subject_text, std::string_view table_row);
 
 // The quoted form of a Latin-1 line in messages.
-std::string _kutip(std::string_view baris);
+std::string quote_line(std::string_view table_row);
 
-// Reads a load-test data file into the levels of a project in sistem_proyek
+// Reads a load-test data file into the levels of a project in project_units
 // and the file's own unit system ("US" or "SI"). A failed open or read
 // raises its OSError kind unchanged; every fault of the content is a
 // ValueError naming the line, level or row concerned.
-std::pair<std::vector<LoadTestLevel>, std::string> baca(const std::string& path,
-                                                       std::string_view sistem_proyek = "SI");
+std::pair<std::vector<LoadTestLevel>, std::string> read_input(const std::string& path,
+                                                       std::string_view project_units = "SI");
 
 // The same for the file's content in memory.
-std::pair<std::vector<LoadTestLevel>, std::string> baca_isi(std::string_view isi,
-                                                           std::string_view sistem_proyek = "SI");
+std::pair<std::vector<LoadTestLevel>, std::string> read_contents(std::string_view contents,
+                                                           std::string_view project_units = "SI");
 
 // --- Writing ----------------------------------------------------------------
 
 // v in scientific notation with fourteen decimals and a signed four-digit
 // exponent: 5.43700000000000E-0002. ValueError "not a finite number: <v>"
 // for an infinity or nan.
-std::string _e(double v);
+std::string format_e(double v);
 
-// _e of v / bagi; a failure becomes ValueError "<apa>: <message>".
-std::string _angka_tulis(double v, double bagi, const std::string& apa);
+// format_e of v / divide; a failure becomes ValueError "<subject_text>: <message>".
+std::string format_number(double v, double divide, const std::string& subject_text);
 
-// The file's text for levels in sistem_proyek: every line built and ended
+// The file's text for levels in project_units: every line built and ended
 // by CR LF. ValueError for a value that cannot be written (naming its level
 // or row) and for a unit system other than "SI" and "US".
-std::string _isi(const std::vector<LoadTestLevel>& levels, std::string_view sistem_proyek = "SI");
+std::string file_contents(const std::vector<LoadTestLevel>& levels, std::string_view project_units = "SI");
 
-// Writes levels, stored in the base units of sistem_proyek, as a load-test
+// Writes levels, stored in the base units of project_units, as a load-test
 // data file at path. Every line is built before the disk is touched, so a
 // value that cannot be written leaves the folder as it was; the file is
-// then put in place atomically with the file error texts of tulis_atomik.
-void tulis(const std::string& path, const std::vector<LoadTestLevel>& levels, std::string_view sistem_proyek = "SI");
+// then put in place atomically with the file error texts of write_atomically.
+void write_contents(const std::string& path, const std::vector<LoadTestLevel>& levels, std::string_view project_units = "SI");
 
 }  // namespace kelvara::core::ltdata

@@ -15,43 +15,43 @@ namespace kelvara::core::ltdata {
 namespace {
 
 // White space of a Latin-1 line.
-bool putih(unsigned char c) { return (c >= 9 && c <= 13) || (c >= 28 && c <= 32) || c == 133 || c == 160; }
+bool is_whitespace(unsigned char c) { return (c >= 9 && c <= 13) || (c >= 28 && c <= 32) || c == 133 || c == 160; }
 
 // Bytes that end a line besides CR and LF (CR LF is one line end).
-bool akhir_baris(unsigned char c) { return c == 11 || c == 12 || c == 28 || c == 29 || c == 30 || c == 133; }
+bool is_line_break(unsigned char c) { return c == 11 || c == 12 || c == 28 || c == 29 || c == 30 || c == 133; }
 
-bool kosong(std::string_view s) {
+bool vacant(std::string_view s) {
     for (char c : s)
-        if (!putih(static_cast<unsigned char>(c))) return false;
+        if (!is_whitespace(static_cast<unsigned char>(c))) return false;
     return true;
 }
 
 // The lines that hold anything besides white space, untrimmed, in order.
-std::vector<std::string_view> baris_berisi(std::string_view isi) {
+std::vector<std::string_view> nonblank_lines(std::string_view contents) {
     std::vector<std::string_view> out;
-    std::size_t awal = 0;
-    const auto simpan = [&](std::size_t akhir) {
-        const std::string_view b = isi.substr(awal, akhir - awal);
-        if (!kosong(b)) out.push_back(b);
+    std::size_t initial = 0;
+    const auto store_entry = [&](std::size_t ending) {
+        const std::string_view b = contents.substr(initial, ending - initial);
+        if (!vacant(b)) out.push_back(b);
     };
-    for (std::size_t i = 0; i < isi.size(); ++i) {
-        const auto c = static_cast<unsigned char>(isi[i]);
-        if (c == '\r' || c == '\n' || akhir_baris(c)) {
-            simpan(i);
-            if (c == '\r' && i + 1 < isi.size() && isi[i + 1] == '\n') ++i;
-            awal = i + 1;
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const auto c = static_cast<unsigned char>(contents[i]);
+        if (c == '\r' || c == '\n' || is_line_break(c)) {
+            store_entry(i);
+            if (c == '\r' && i + 1 < contents.size() && contents[i + 1] == '\n') ++i;
+            initial = i + 1;
         }
     }
-    if (awal < isi.size()) simpan(isi.size());
+    if (initial < contents.size()) store_entry(contents.size());
     return out;
 }
 
-char kecil(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char small_value(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool sama_kata(std::string_view s, std::string_view kata) {
-    if (s.size() != kata.size()) return false;
+bool word_equals(std::string_view s, std::string_view word_text) {
+    if (s.size() != word_text.size()) return false;
     for (std::size_t i = 0; i < s.size(); ++i)
-        if (kecil(s[i]) != kata[i]) return false;
+        if (small_value(s[i]) != word_text[i]) return false;
     return true;
 }
 
@@ -59,11 +59,11 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 
 // A decimal number: sign, digits with an optional point (digits on at least
 // one side), optional exponent; or inf, infinity, nan with a sign.
-bool angka_desimal(std::string_view t) {
+bool is_decimal_number(std::string_view t) {
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    const std::string_view kata = t.substr(i);
-    if (sama_kata(kata, "inf") || sama_kata(kata, "infinity") || sama_kata(kata, "nan")) return true;
+    const std::string_view word_text = t.substr(i);
+    if (word_equals(word_text, "inf") || word_equals(word_text, "infinity") || word_equals(word_text, "nan")) return true;
     std::size_t digits = 0;
     while (i < t.size() && digit(t[i])) ++i, ++digits;
     if (i < t.size() && t[i] == '.') {
@@ -82,7 +82,7 @@ bool angka_desimal(std::string_view t) {
 }
 
 // Latin-1 bytes as UTF-8 text.
-std::string utf8_dari_latin1(std::string_view s) {
+std::string latin1_to_utf8(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (char ch : s) {
@@ -97,39 +97,39 @@ std::string utf8_dari_latin1(std::string_view s) {
     return out;
 }
 
-std::string nomor(std::uint64_t n) { return std::to_string(n); }
+std::string ordinal(std::uint64_t n) { return std::to_string(n); }
 
 // "m rows" for a count that may exceed every integer type.
-std::string jumlah_baris(double m) {
-    if (m < 9.0e18) return jumlah(static_cast<long long>(m), "row");
+std::string row_count_text(double m) {
+    if (m < 9.0e18) return count_with_noun(static_cast<long long>(m), "row");
     return format_float(m, ".0f") + " rows";  // far from 1: always plural
 }
 
-struct Pembaca {
-    std::vector<std::string_view> baris;
-    Faktor f;
+struct LineReader {
+    std::vector<std::string_view> table_row;
+    ConversionFactors f;
     std::size_t p = 2;
 
-    bool habis() const { return p >= baris.size(); }
+    bool exhausted() const { return p >= table_row.size(); }
 
     // One block of level i; false when the line at p is no count line, so
     // that this block and the next are absent.
-    bool blok(std::uint64_t i, std::string_view nama, double faktor_nilai, std::vector<CurvePoint>& out) {
-        if (habis()) return false;
-        const std::vector<double> hitung = _angka(baris[p]);
-        if (hitung.size() != 1) return false;
-        const std::string level = "load level " + nomor(i);
-        const double m = _cacah(hitung[0], level + ": the number of " + std::string(nama) + " rows");
+    bool block(std::uint64_t i, std::string_view item_name, double value_factor, std::vector<CurvePoint>& out) {
+        if (exhausted()) return false;
+        const std::vector<double> compute = parse_numbers(table_row[p]);
+        if (compute.size() != 1) return false;
+        const std::string level = "load level " + ordinal(i);
+        const double m = count_value(compute[0], level + ": the number of " + std::string(item_name) + " rows");
         ++p;
         for (std::uint64_t r = 1; static_cast<double>(r) <= m; ++r) {
-            if (habis())
-                throw ValueError(level + ": the " + std::string(nama) + " data ends after " + nomor(r - 1) + " of " +
-                                 jumlah_baris(m));
-            const std::string_view b = baris[p++];
-            const std::vector<double> v = _angka(b);
-            if (v.size() < 2) throw ValueError(level + ": bad " + std::string(nama) + " row " + _kutip(b));
-            const auto [x, y] = _hingga({v[0] * f.depth, v[1] * faktor_nilai},
-                                        level + ", " + std::string(nama) + " row " + nomor(r), b);
+            if (exhausted())
+                throw ValueError(level + ": the " + std::string(item_name) + " data ends after " + ordinal(r - 1) + " of " +
+                                 row_count_text(m));
+            const std::string_view b = table_row[p++];
+            const std::vector<double> v = parse_numbers(b);
+            if (v.size() < 2) throw ValueError(level + ": bad " + std::string(item_name) + " row " + quote_line(b));
+            const auto [x, y] = finite_pair({v[0] * f.depth, v[1] * value_factor},
+                                        level + ", " + std::string(item_name) + " row " + ordinal(r), b);
             out.push_back(CurvePoint{x, y});
         }
         return true;
@@ -138,76 +138,76 @@ struct Pembaca {
 
 }  // namespace
 
-std::vector<double> _angka(std::string_view baris) {
-    const std::string_view angka = baris.substr(0, baris.find(':'));
+std::vector<double> parse_numbers(std::string_view table_row) {
+    const std::string_view numeric_value = table_row.substr(0, table_row.find(':'));
     std::vector<double> out;
     std::size_t i = 0;
-    const auto pemisah = [](char c) { return c == ',' || putih(static_cast<unsigned char>(c)); };
-    while (i < angka.size()) {
-        while (i < angka.size() && pemisah(angka[i])) ++i;
-        const std::size_t awal = i;
-        while (i < angka.size() && !pemisah(angka[i])) ++i;
-        const std::string_view token = angka.substr(awal, i - awal);
-        if (token.empty() || !angka_desimal(token)) continue;
+    const auto separator_char = [](char c) { return c == ',' || is_whitespace(static_cast<unsigned char>(c)); };
+    while (i < numeric_value.size()) {
+        while (i < numeric_value.size() && separator_char(numeric_value[i])) ++i;
+        const std::size_t initial = i;
+        while (i < numeric_value.size() && !separator_char(numeric_value[i])) ++i;
+        const std::string_view token = numeric_value.substr(initial, i - initial);
+        if (token.empty() || !is_decimal_number(token)) continue;
         if (const std::optional<double> v = parse_float(token)) out.push_back(*v);
     }
     return out;
 }
 
-double _cacah(double v, const std::string& apa) {
+double count_value(double v, const std::string& subject_text) {
     if (!std::isfinite(v) || v < 0 || std::floor(v) != v)
-        throw ValueError(apa + " must be a whole number >= 0, got " + format_float(v, "g"));
+        throw ValueError(subject_text + " must be a whole number >= 0, got " + format_float(v, "g"));
     return v;
 }
 
-std::pair<double, double> _hingga(std::pair<double, double> nilai, const std::string& apa, std::string_view baris) {
-    if (!std::isfinite(nilai.first) || !std::isfinite(nilai.second))
-        throw ValueError(apa + ": values must be finite numbers, got " + _kutip(baris));
-    return nilai;
+std::pair<double, double> finite_pair(std::pair<double, double> item_value, const std::string& subject_text, std::string_view table_row) {
+    if (!std::isfinite(item_value.first) || !std::isfinite(item_value.second))
+        throw ValueError(subject_text + ": values must be finite numbers, got " + quote_line(table_row));
+    return item_value;
 }
 
-std::string _kutip(std::string_view baris) { return repr_text(utf8_dari_latin1(baris)); }
+std::string quote_line(std::string_view table_row) { return repr_text(latin1_to_utf8(table_row)); }
 
-std::pair<std::vector<LoadTestLevel>, std::string> baca_isi(std::string_view isi, std::string_view sistem_proyek) {
+std::pair<std::vector<LoadTestLevel>, std::string> read_contents(std::string_view contents, std::string_view project_units) {
     // Editors that save as UTF-8 put a byte-order mark first; the file's
     // characters are ASCII, so the mark is all that differs from Latin-1.
-    if (isi.starts_with("\xEF\xBB\xBF")) isi.remove_prefix(3);
+    if (contents.starts_with("\xEF\xBB\xBF")) contents.remove_prefix(3);
 
-    Pembaca b;
-    b.baris = baris_berisi(isi);
-    if (b.baris.size() < 2) throw ValueError("load test data file is empty");
+    LineReader b;
+    b.table_row = nonblank_lines(contents);
+    if (b.table_row.size() < 2) throw ValueError("load test data file is empty");
 
-    const std::vector<double> satu = _angka(b.baris[0]);
-    if (satu.empty() || (satu[0] != 1.0 && satu[0] != 2.0))
-        throw ValueError("first line must give the unit system (1 = US, 2 = SI): " + _kutip(b.baris[0]));
-    const std::string sistem = satu[0] == 1.0 ? "US" : "SI";
+    const std::vector<double> singles = parse_numbers(b.table_row[0]);
+    if (singles.empty() || (singles[0] != 1.0 && singles[0] != 2.0))
+        throw ValueError("first line must give the unit system (1 = US, 2 = SI): " + quote_line(b.table_row[0]));
+    const std::string system_of_units = singles[0] == 1.0 ? "US" : "SI";
 
-    const std::vector<double> dua = _angka(b.baris[1]);
-    if (dua.empty()) throw ValueError("second line must give the number of shear loads: " + _kutip(b.baris[1]));
-    const double n = _cacah(dua[0], "the number of shear loads");
+    const std::vector<double> dual = parse_numbers(b.table_row[1]);
+    if (dual.empty()) throw ValueError("second line must give the number of shear loads: " + quote_line(b.table_row[1]));
+    const double n = count_value(dual[0], "the number of shear loads");
 
-    b.f = _faktor(sistem, sistem_proyek);
+    b.f = conversion_factors(system_of_units, project_units);
     std::vector<LoadTestLevel> levels;
     for (std::uint64_t i = 1; static_cast<double>(i) <= n; ++i) {
-        if (b.habis()) throw ValueError("file ends before load level " + nomor(i));
-        const std::string_view baris = b.baris[b.p++];
-        const std::vector<double> v = _angka(baris);
+        if (b.exhausted()) throw ValueError("file ends before load level " + ordinal(i));
+        const std::string_view table_row = b.table_row[b.p++];
+        const std::vector<double> v = parse_numbers(table_row);
         if (v.size() < 2)
-            throw ValueError("load level " + nomor(i) + ": expected deflection and shear, got " + _kutip(baris));
-        const auto [geser, lendutan] = _hingga({v[1] * b.f.force, v[0] * b.f.length}, "load level " + nomor(i), baris);
+            throw ValueError("load level " + ordinal(i) + ": expected deflection and shear, got " + quote_line(table_row));
+        const auto [shift_amount, level_deflection] = finite_pair({v[1] * b.f.force, v[0] * b.f.length}, "load level " + ordinal(i), table_row);
         LoadTestLevel level;
-        level.x = geser;
-        level.y = lendutan;
+        level.x = shift_amount;
+        level.y = level_deflection;
         // The moment block is always tried first: a lone deflection block
         // is read as the moment profile.
-        if (b.blok(i, "moment", b.f.moment, level.moment)) b.blok(i, "deflection", b.f.length, level.deflection);
+        if (b.block(i, "moment", b.f.moment, level.moment)) b.block(i, "deflection", b.f.length, level.deflection);
         levels.push_back(std::move(level));
     }
-    return {std::move(levels), sistem};
+    return {std::move(levels), system_of_units};
 }
 
-std::pair<std::vector<LoadTestLevel>, std::string> baca(const std::string& path, std::string_view sistem_proyek) {
-    return baca_isi(baca_utuh(path), sistem_proyek);
+std::pair<std::vector<LoadTestLevel>, std::string> read_input(const std::string& path, std::string_view project_units) {
+    return read_contents(read_whole_file(path), project_units);
 }
 
 }  // namespace kelvara::core::ltdata

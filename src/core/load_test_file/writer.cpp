@@ -14,85 +14,85 @@ namespace {
 
 constexpr std::string_view CRLF = "\r\n";
 
-struct Blok {
-    std::string_view nama;
-    std::string_view tanpa_data;
-    std::string_view satuan_x;
-    std::string_view satuan_nilai;
+struct DataBlock {
+    std::string_view item_name;
+    std::string_view no_data_text;
+    std::string_view x_unit;
+    std::string_view value_unit;
 };
 
 }  // namespace
 
-std::string _e(double v) {
+std::string format_e(double v) {
     if (!std::isfinite(v)) throw ValueError("not a finite number: " + repr_float(v));
-    const std::string teks = format_float(v, ".14E");
-    const std::size_t e = teks.find('E');
-    const int pangkat = std::stoi(teks.substr(e + 1));
-    return teks.substr(0, e + 1) + (pangkat >= 0 ? "+" : "-") + format_int(pangkat < 0 ? -pangkat : pangkat, "04d");
+    const std::string item_text = format_float(v, ".14E");
+    const std::size_t e = item_text.find('E');
+    const int power = std::stoi(item_text.substr(e + 1));
+    return item_text.substr(0, e + 1) + (power >= 0 ? "+" : "-") + format_int(power < 0 ? -power : power, "04d");
 }
 
-std::string _angka_tulis(double v, double bagi, const std::string& apa) {
+std::string format_number(double v, double divide, const std::string& subject_text) {
     try {
-        return _e(v / bagi);
+        return format_e(v / divide);
     } catch (const ValueError& e) {
-        std::throw_with_nested(ValueError(apa + ": " + e.message()));
+        std::throw_with_nested(ValueError(subject_text + ": " + e.message()));
     }
 }
 
-std::string _isi(const std::vector<LoadTestLevel>& levels, std::string_view sistem_proyek) {
+std::string file_contents(const std::vector<LoadTestLevel>& levels, std::string_view project_units) {
     // A system the format has no code for is refused as invalid input, the
     // kind the panel that saves the file reports to the user.
-    const std::optional<int> kode = _kode(sistem_proyek);
-    if (!kode)
-        throw ValueError("unit system must be SI or US, got " + repr_text(sistem_proyek));
-    const bool us = sistem_proyek == units::US;
-    const Faktor f = _faktor(sistem_proyek, sistem_proyek);
+    const std::optional<int> code_id = system_code(project_units);
+    if (!code_id)
+        throw ValueError("unit system must be SI or US, got " + repr_text(project_units));
+    const bool us = project_units == units::US;
+    const ConversionFactors f = conversion_factors(project_units, project_units);
 
-    std::string isi;
-    const auto baris = [&](const std::string& b) {
-        isi += b;
-        isi += CRLF;
+    std::string contents;
+    const auto table_row = [&](const std::string& b) {
+        contents += b;
+        contents += CRLF;
     };
-    baris(std::to_string(*kode) + "  : " + (us ? "US Customary Units" : "SI Units"));
-    baris(std::to_string(levels.size()) + "  : number of shear loads");
+    table_row(std::to_string(*code_id) + "  : " + (us ? "US Customary Units" : "SI Units"));
+    table_row(std::to_string(levels.size()) + "  : number of shear loads");
 
-    const Blok moment{"moment", "No bending moment data", us ? ") ft, M(" : ") m, M(", us ? ") in-lbs" : ") kN-m"};
-    const Blok defleksi{"deflection", "No lateral deflection data", us ? ") ft, y(" : ")m, y(",
+    const DataBlock moment{"moment", "No bending moment data", us ? ") ft, M(" : ") m, M(", us ? ") in-lbs" : ") kN-m"};
+    const DataBlock deflection_values{"deflection", "No lateral deflection data", us ? ") ft, y(" : ")m, y(",
                         us ? ") inch" : ") m"};
     for (std::size_t k = 0; k < levels.size(); ++k) {
         const LoadTestLevel& level = levels[k];
         const std::string i = std::to_string(k + 1);
-        const std::string tempat = "load level " + i;
+        const std::string location = "load level " + i;
         // The deflection first: when both values are faulty it is the one reported.
-        const std::string y = _angka_tulis(level.y, f.length, tempat + ": deflection");
-        const std::string v = _angka_tulis(level.x, f.force, tempat + ": shear");
-        baris(" " + y + " " + v + "  : y(" + i + "), V(" + i + ")");
+        const std::string y = format_number(level.y, f.length, location + ": deflection");
+        const std::string v = format_number(level.x, f.force, location + ": shear");
+        table_row(" " + y + " " + v + "  : y(" + i + "), V(" + i + ")");
 
-        for (const auto& [blok, profil, bagi] : {std::tuple{moment, &level.moment, f.moment},
-                                                 std::tuple{defleksi, &level.deflection, f.length}}) {
-            if (profil->empty()) {
-                baris("0  : " + std::string(blok.tanpa_data));
+        for (const auto& [block, profile, divide] : {std::tuple{moment, &level.moment, f.moment},
+                                                 std::tuple{deflection_values, &level.deflection, f.length}}) {
+            if (profile->empty()) {
+                table_row("0  : " + std::string(block.no_data_text));
                 continue;
             }
-            baris(std::to_string(profil->size()) + "  : number of M vs. X values for Load " + i);
-            for (std::size_t r = 0; r < profil->size(); ++r) {
-                const CurvePoint& titik = (*profil)[r];
+            table_row(std::to_string(profile->size()) + "  : number of M vs. X values for Load " + i);
+            for (std::size_t r = 0; r < profile->size(); ++r) {
+                const CurvePoint& data_point = (*profile)[r];
                 const std::string j = std::to_string(r + 1);
-                const std::string apa = tempat + ", " + std::string(blok.nama) + " row " + j;
-                const std::string x = _angka_tulis(titik.x, f.depth, apa);
-                const std::string nilai = _angka_tulis(titik.y, bagi, apa);
-                baris(" " + x + " " + nilai + "  : X(" + j + std::string(blok.satuan_x) + j +
-                      std::string(blok.satuan_nilai));
+                const std::string subject_text = location + ", " + std::string(block.item_name) + " row " + j;
+                const std::string x = format_number(data_point.x, f.depth, subject_text);
+                const std::string item_value = format_number(data_point.y, divide, subject_text);
+                table_row(" " + x + " " + item_value + "  : X(" + j + std::string(block.x_unit) + j +
+                      std::string(block.value_unit));
             }
         }
     }
-    return isi;
+    return contents;
 }
 
-void tulis(const std::string& path, const std::vector<LoadTestLevel>& levels, std::string_view sistem_proyek) {
+void write_contents(const std::string& path, const std::vector<LoadTestLevel>& levels, std::string_view project_units) {
     // Built whole before the disk is touched.
-    const std::string isi = _isi(levels, sistem_proyek);
-    tulis_atomik(path, [&](BerkasTulis& berkas) { berkas.write(isi); }, "wb", std::nullopt);
+    const std::string contents = file_contents(levels, project_units);
+    write_atomically(path, [&](FileWriter& file_item) { file_item.write(contents); }, "wb", std::nullopt);
 }
 
 }  // namespace kelvara::core::ltdata

@@ -5,35 +5,35 @@
 
 #include "core/base/numtext.h"
 #include "core/soil_models/loading.h"
-#include "core/lrfd/kompensasi.h"
+#include "core/lrfd/compensated_sum.h"
 
 namespace kelvara::core::special {
 
 namespace {
 
-constexpr std::size_t N_KATEGORI = LRFD_LOAD_TYPES.size();
-constexpr double DERAJAT_KE_RADIAN = 3.14159265358979323846 / 180.0;
+constexpr std::size_t N_CATEGORIES = LRFD_LOAD_TYPES.size();
+constexpr double DEGREES_TO_RADIANS = 3.14159265358979323846 / 180.0;
 
 struct Total {
     double shear = 0.0, moment = 0.0, axial = 0.0;
 };
 
-double jumlah_terfaktor(const std::array<double, N_KATEGORI>& g, const std::array<Total, N_KATEGORI>& tot,
-                        double Total::*komp) {
-    std::array<double, N_KATEGORI> suku{};
-    for (std::size_t c = 0; c < N_KATEGORI; ++c) suku[c] = g[c] * (tot[c].*komp);
-    return jumlah_kompensasi(suku);
+double factored_sum(const std::array<double, N_CATEGORIES>& g, const std::array<Total, N_CATEGORIES>& tot,
+                        double Total::*component) {
+    std::array<double, N_CATEGORIES> terms{};
+    for (std::size_t c = 0; c < N_CATEGORIES; ++c) terms[c] = g[c] * (tot[c].*component);
+    return compensated_sum(terms);
 }
 
 }  // namespace
 
-std::vector<KombinasiTerfaktor> lrfd_combinations(const Project& proj) {
-    std::array<Total, N_KATEGORI> tot{};
-    std::array<std::vector<const DistLoadSegment*>, N_KATEGORI> seg{};
+std::vector<FactoredCombination> lrfd_combinations(const Project& proj) {
+    std::array<Total, N_CATEGORIES> tot{};
+    std::array<std::vector<const DistLoadSegment*>, N_CATEGORIES> seg{};
     for (const LRFDLoad& ld : proj.lrfd_loads) {
         const std::int64_t ti = ld.type_index == 0 ? 1 : ld.type_index;
         const std::int64_t t = ti - 1;
-        if (t < 0 || t >= static_cast<std::int64_t>(N_KATEGORI)) continue;
+        if (t < 0 || t >= static_cast<std::int64_t>(N_CATEGORIES)) continue;
         Total& tt = tot[static_cast<std::size_t>(t)];
         tt.shear = tt.shear + ld.shear;
         tt.moment = tt.moment + ld.moment;
@@ -44,23 +44,23 @@ std::vector<KombinasiTerfaktor> lrfd_combinations(const Project& proj) {
     }
 
     const bool batter = proj.options.incl_batter_slope && std::fabs(proj.pile_batter_angle) > 1e-12;
-    std::vector<KombinasiTerfaktor> hasil;
-    hasil.reserve(proj.lrfd_cases.size());
-    for (const LRFDCase& kasus : proj.lrfd_cases) {
-        std::array<double, N_KATEGORI> g{};
-        for (std::size_t c = 0; c < N_KATEGORI; ++c) g[c] = kasus.factor_at(c);
+    std::vector<FactoredCombination> outcome;
+    outcome.reserve(proj.lrfd_cases.size());
+    for (const LRFDCase& scenario : proj.lrfd_cases) {
+        std::array<double, N_CATEGORIES> g{};
+        for (std::size_t c = 0; c < N_CATEGORIES; ++c) g[c] = scenario.factor_at(c);
 
-        KombinasiTerfaktor kb;
-        kb.name = kasus.name;
-        kb.phi_flexure = kasus.phi_flexure == 0.0 ? 0.9 : static_cast<double>(kasus.phi_flexure);
-        kb.phi_shear = kasus.phi_shear == 0.0 ? 0.85 : static_cast<double>(kasus.phi_shear);
-        const double H = jumlah_terfaktor(g, tot, &Total::shear);
-        const double M = jumlah_terfaktor(g, tot, &Total::moment);
-        const double P = jumlah_terfaktor(g, tot, &Total::axial);
+        FactoredCombination kb;
+        kb.name = scenario.name;
+        kb.phi_flexure = scenario.phi_flexure == 0.0 ? 0.9 : static_cast<double>(scenario.phi_flexure);
+        kb.phi_shear = scenario.phi_shear == 0.0 ? 0.85 : static_cast<double>(scenario.phi_shear);
+        const double H = factored_sum(g, tot, &Total::shear);
+        const double M = factored_sum(g, tot, &Total::moment);
+        const double P = factored_sum(g, tot, &Total::axial);
         double V = H;
         double axial = P;
         if (batter) {
-            const double beta = static_cast<double>(proj.pile_batter_angle) * DERAJAT_KE_RADIAN;
+            const double beta = static_cast<double>(proj.pile_batter_angle) * DEGREES_TO_RADIANS;
             const double a = H * std::cos(beta);
             const double b = P * std::sin(beta);
             V = a + b;
@@ -73,7 +73,7 @@ std::vector<KombinasiTerfaktor> lrfd_combinations(const Project& proj) {
         kb.axial = axial;
 
         std::string formula;
-        for (std::size_t c = 0; c < N_KATEGORI; ++c) {
+        for (std::size_t c = 0; c < N_CATEGORIES; ++c) {
             if (!(std::fabs(g[c]) > 1e-12)) continue;
             for (const DistLoadSegment* s : seg[c]) {
                 kb.dist.push_back(DistLoadSegment{s->x_top, g[c] * s->w_top, s->x_bottom, g[c] * s->w_bottom});
@@ -84,12 +84,12 @@ std::vector<KombinasiTerfaktor> lrfd_combinations(const Project& proj) {
             formula += LRFD_LOAD_TYPES[c];
         }
         kb.formula = std::move(formula);
-        hasil.push_back(std::move(kb));
+        outcome.push_back(std::move(kb));
     }
-    return hasil;
+    return outcome;
 }
 
-Map kombinasi_map(const KombinasiTerfaktor& kb) {
+Map combination_map(const FactoredCombination& kb) {
     List dist;
     dist.reserve(kb.dist.size());
     for (const DistLoadSegment& s : kb.dist) {

@@ -10,10 +10,10 @@
 
 namespace kelvara::core::special {
 
-// One factored combination. Its map form (kombinasi_map) has the keys name,
+// One factored combination. Its map form (combination_map) has the keys name,
 // phi_flexure, phi_shear, V, horizontal, vertical, M, axial, dist, formula
 // in this order; readers elsewhere rely on that order.
-struct KombinasiTerfaktor {
+struct FactoredCombination {
     std::string name;
     double phi_flexure = 0.9;
     double phi_shear = 0.85;
@@ -30,10 +30,10 @@ struct KombinasiTerfaktor {
 // The combinations in the order of lrfd_cases; empty without combinations.
 // Loads of a category outside 1..13 are skipped. Reads only the project and
 // the p-y generation flag.
-std::vector<KombinasiTerfaktor> lrfd_combinations(const Project& proj);
+std::vector<FactoredCombination> lrfd_combinations(const Project& proj);
 
 // The map form; each dist segment becomes a map x_top, w_top, x_bottom,
 // w_bottom.
-Map kombinasi_map(const KombinasiTerfaktor& kb);
+Map combination_map(const FactoredCombination& kb);
 
 }  // namespace kelvara::core::special

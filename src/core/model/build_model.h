@@ -16,7 +16,7 @@
 
 namespace kelvara::core::model {
 
-struct OpsiBangun {
+struct BuildOptions {
     // "static" or "cyclic"; absent: the project's loading type.
     std::optional<std::string> loading;
     // Whether the layering correction applies; absent: the option.
@@ -25,7 +25,7 @@ struct OpsiBangun {
     // model; it replaces the project's slope angle and stops the pairing.
     std::optional<double> slope_deg;
     // The EI of nonlinear sections in massive rock; absent: their gross EI.
-    PembangunMphi section_ei;
+    MphiBuilder section_ei;
 };
 
 // The model. Refuses (ValueError naming the field and the layer) a pile
@@ -33,14 +33,14 @@ struct OpsiBangun {
 // unit weight or numeric soil parameter that is not finite, and a p-y width
 // that is not a finite positive number; errors of the sections, the
 // layering correction and the curve builders pass through.
-analysis::PileModel build_model(const Project& proj, const OpsiBangun& opsi = {}, const AtributProyek& atr = {});
+analysis::PileModel build_model(const Project& proj, const BuildOptions& option = {}, const ProjectAttributes& attrs = {});
 
 // Gives every node curve of a two-sided slope its -y branch from the model
 // built at the left angle, in place.
-void _pasang_cabang_kiri(const Project& proj, DaftarKurva& curves, std::string_view loading, bool use_layering,
-                         const AtributProyek& atr = {}, const PembangunMphi& section_ei = {});
+void attach_left_branches(const Project& proj, CurveList& curves, std::string_view loading, bool use_layering,
+                         const ProjectAttributes& attrs = {}, const MphiBuilder& section_ei = {});
 
 // The guard of the project's numbers, run first by build_model.
-void periksa_masukan_model(const Project& proj);
+void check_model_input(const Project& proj);
 
 }  // namespace kelvara::core::model

@@ -23,12 +23,12 @@ namespace kelvara::core::model {
 namespace an = analysis;
 namespace sp = section_props;
 
-Kurva curve_at_depth(const Project& proj, an::PileModel& model, double z_in, const std::optional<std::string>& loading_in,
+OptionalCurve curve_at_depth(const Project& proj, an::PileModel& model, double z_in, const std::optional<std::string>& loading_in,
                      const std::optional<std::vector<double>>& printed_depths, std::optional<double> slope_deg,
-                     const AtributProyek& atr, const PembangunMphi& section_ei) {
+                     const ProjectAttributes& attrs, const MphiBuilder& section_ei) {
     // 1. What the build left in the model.
     if (!model.layers) throw KeyError("'layers'");
-    const an::TabelLapisan& L = *model.layers;
+    const an::SoilLayers& L = *model.layers;
     const List& eq_top = model.info.at("eq_top").as_list();
     const std::string units = model.info.at("units").as_text();
     std::vector<bool> eq_apply(L.size(), true);
@@ -39,7 +39,7 @@ Kurva curve_at_depth(const Project& proj, an::PileModel& model, double z_in, con
     const double free = model.info.at("free").to_double();
 
     // 2. Loading: the given one, else the model's; always checked.
-    const std::string loading = py::cek_loading(
+    const std::string loading = py::validate_loading(
         (loading_in && !loading_in->empty()) ? *loading_in : model.info.at("loading").as_text(), "curve_at_depth");
 
     // 3.
@@ -49,33 +49,33 @@ Kurva curve_at_depth(const Project& proj, an::PileModel& model, double z_in, con
     const double z = std::max(z_in, 0.0);
 
     // 4. Material and row.
-    const an::MatRef polos = an::_mat_at(L, z).material;
-    if (!polos) return std::nullopt;
-    an::MatRef mat = polos;
+    const an::MatRef ordinary = an::material_at(L, z).material;
+    if (!ordinary) return std::nullopt;
+    an::MatRef mat = ordinary;
     std::size_t li = L.size() - 1;
     for (std::size_t i = 0; i < L.size(); ++i)
         if (L[i].z_top <= z && z < L[i].z_bot) {
             li = i;
             break;
         }
-    const std::vector<double> kosong;
-    const auto atas = an::printed_boundary_upper(L, z, printed_depths ? *printed_depths : kosong);
-    if (atas) {
-        mat = atas->first;
-        li = atas->second;
+    const std::vector<double> vacant;
+    const auto top_end = an::printed_boundary_upper(L, z, printed_depths ? *printed_depths : vacant);
+    if (top_end) {
+        mat = top_end->first;
+        li = top_end->second;
     } else {
-        an::MatRef mb = an::_boundary_ulp_mat(L, z);
-        if (!mb) mb = an::_boundary_avg_mat(L, z);
+        an::MatRef mb = an::boundary_ulp_mat(L, z);
+        if (!mb) mb = an::boundary_avg_mat(L, z);
         if (mb) {
             mat = mb;
-        } else if (an::MatRef mi = an::_mat_kontinu(L, static_cast<std::ptrdiff_t>(li), z)) {
+        } else if (an::MatRef mi = an::continuous_material(L, static_cast<std::ptrdiff_t>(li), z)) {
             mat = mi;
         }
-        mat = an::_batas_batuan_kekuatan_nol(L, z, mat);
+        mat = an::zero_strength_rock_boundary(L, z, mat);
     }
 
     // 5.-8.
-    const double sv = an::_sigma_v_eff(L, z, wt, gamma_w);
+    const double sv = an::sigma_v_eff_at(L, z, wt, gamma_w);
     const double gavg = z > 0 ? sv / z : 0.0;
     const double x_eq = eq_apply.at(li) ? eq_top.at(li).to_double() + (z - L[li].z_top) : z;
     const sp::EIb eb = sp::ei_b_at_depth(proj, z + free, units);
@@ -89,29 +89,29 @@ Kurva curve_at_depth(const Project& proj, an::PileModel& model, double z_in, con
     const double stack_top = L[k0].z_top;
 
     // 9.
-    const bool incl = incl_slope_of(proj, atr);
+    const bool incl = incl_slope_of(proj, attrs);
     const double theta = theta_eff(proj, incl, slope_deg);
-    const double cos_batter = _cos_batter(proj, incl);
+    const double cos_batter = cos_batter_of(proj, incl);
 
     // 10. The previous printed depth.
-    std::optional<double> zp_cetak;
+    std::optional<double> printed_zp;
     if (printed_depths)
         for (double d : *printed_depths)
-            if (d < z && (!zp_cetak || d > *zp_cetak)) zp_cetak = d;
+            if (d < z && (!printed_zp || d > *printed_zp)) printed_zp = d;
 
     // 11. Massive rock: the section's top EI for an elastic section.
     Value* mr = model.info.get("_massive_rock_initial_ei");
     if (!mr || !mr->is_map()) mr = &model.info.set("_massive_rock_initial_ei", Value(Map{}));
     const Section* sec_z = sp::section_at_depth(proj, z + free);
     const double ep_ip = mk == "massive_rock"
-                             ? _massive_rock_initial_ei(sec_z, units, eb.EI, mr->as_map(), true, section_ei)
+                             ? massive_rock_initial_ei(sec_z, units, eb.EI, mr->as_map(), true, section_ei)
                              : eb.EI;
 
     // 12.
     an::MatRef gm = mat;
-    if (atas && an::_CETAK_BATAS_K_GAMMA_BAWAH.get() && (mk == "api_sand" || mk == "sand_reese") &&
-        an::angka_param(mat->params, "k") == 0.0)
-        gm = polos;
+    if (top_end && an::PRINTED_BOUNDARY_LOWER_K_GAMMA.get() && (mk == "api_sand" || mk == "sand_reese") &&
+        an::param_number(mat->params, "k") == 0.0)
+        gm = ordinary;
     py::PyGeom g;
     g.b = eb.b;
     g.x_act = z;
@@ -119,23 +119,23 @@ Kurva curve_at_depth(const Project& proj, an::PileModel& model, double z_in, con
     g.sigma_v_eff = sv;
     g.gamma_eff_avg = gavg;
     g.loading = py::loading_from(loading);
-    g.x_head = _kepala_sumbu(atr, z, free, cos_batter);
+    g.x_head = head_axis_depth(attrs, z, free, cos_batter);
     g.n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles;
-    g.cu_avg = an::_cu_avg(L, z);
+    g.cu_avg = an::cu_avg_at(L, z);
     g.units = units::system_from(units);
     g.theta = theta;
-    g.slope_in_load_dir = _arah_lereng_pycurves(proj);
-    g.x_layer = std::max(z - an::_top_xr(L, k0, mk, stack_top), 0.0);
+    g.slope_in_load_dir = slope_in_load_dir_of(proj);
+    g.x_layer = std::max(z - an::top_xr(L, k0, mk, stack_top), 0.0);
     g.x_layer_axis = std::max((cos_batter != 0.0 ? z / cos_batter : z) - stack_top, 0.0);
-    g.liq_buried = (mk == "liquefied_sand" || mk == "liquefied_sand_hybrid") && an::_puncak_liq(L, li, mk) > 1e-09;
-    g.gamma_layer = an::_gamma_eff(gm, z, wt, gamma_w);
+    g.liq_buried = (mk == "liquefied_sand" || mk == "liquefied_sand_hybrid") && an::liq_peak(L, li, mk) > 1e-09;
+    g.gamma_layer = an::gamma_eff_at(gm, z, wt, gamma_w);
     g.ep_ip = ep_ip;
-    g.cu_wedge = cu_wedge_of(L, zp_cetak, static_cast<std::ptrdiff_t>(li), z, mat);
+    g.cu_wedge = cu_wedge_of(L, printed_zp, static_cast<std::ptrdiff_t>(li), z, mat);
 
     // 13.-14.
     const double z_tip = model.x_soil.empty() ? 0.0 : model.x_soil.back();
-    mat = an::_iso_mat(mat, L, li, z, eb.b, wt, gamma_w, units, z_tip);
-    Kurva cv;
+    mat = an::iso_mat(mat, L, li, z, eb.b, wt, gamma_w, units, z_tip);
+    OptionalCurve cv;
     try {
         cv = py::build_curve(mat->model_key, mat->params, g);
     } catch (const NotImplementedError&) {
@@ -143,31 +143,31 @@ Kurva curve_at_depth(const Project& proj, an::PileModel& model, double z_in, con
     }
 
     // 15.-16. The modification table, read at the vertical depth below the head.
-    const std::vector<PyModifier> pymods = _pymods_berlaku(proj);
+    const std::vector<PyModifier> pymods = active_pymods(proj);
     if (cv && !pymods.empty()) {
-        const Pengali k = _py_mult_at(pymods, z + free);
-        if (auto baru = _apply_py_mult(*cv, k.pm, k.ym)) cv = std::move(*baru);
+        const PyMultipliers k = py_mult_at(pymods, z + free);
+        if (auto newer = apply_py_mult(*cv, k.pm, k.ym)) cv = std::move(*newer);
     }
 
     // 17. Two-sided slope at this depth.
-    if (cv && !slope_deg && _lereng_dua_sisi(proj)) {
-        const double kiri_deg = static_cast<double>(proj.ground_slope_angle_left.value());
-        const Kurva kiri = curve_at_depth(proj, model, z, loading, printed_depths, kiri_deg, atr, section_ei);
-        if (kiri) {
-            cv->p_up_of_y = kiri->p_up_of_y ? kiri->p_up_of_y : kiri->p_of_y;
+    if (cv && !slope_deg && two_sided_slope(proj)) {
+        const double left_deg = static_cast<double>(proj.ground_slope_angle_left.value());
+        const OptionalCurve left_side = curve_at_depth(proj, model, z, loading, printed_depths, left_deg, attrs, section_ei);
+        if (left_side) {
+            cv->p_up_of_y = left_side->p_up_of_y ? left_side->p_up_of_y : left_side->p_of_y;
             Map info = cv->info;
             info.erase("_vec");
             info.erase("_vec_up");
-            info.set("cabang_neg_dari_kiri", Value(kiri_deg));
+            info.set("cabang_neg_dari_kiri", Value(left_deg));
             cv->info = std::move(info);
         }
     }
     return cv;
 }
 
-double kedalaman_cetak_ujung(const Project& proj, const AtributProyek& atr) {
-    const bool incl = incl_slope_of(proj, atr);
-    return static_cast<double>(proj.pile_total_length) * _cos_batter(proj, incl);
+double printed_tip_depth(const Project& proj, const ProjectAttributes& attrs) {
+    const bool incl = incl_slope_of(proj, attrs);
+    return static_cast<double>(proj.pile_total_length) * cos_batter_of(proj, incl);
 }
 
 }  // namespace kelvara::core::model

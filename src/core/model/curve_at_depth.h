@@ -22,13 +22,13 @@ namespace kelvara::core::model {
 // "loading"); adds the massive-rock EI map to its info when missing.
 // section_ei gives the EI of nonlinear sections in massive rock, as to
 // build_model.
-Kurva curve_at_depth(const Project& proj, analysis::PileModel& model, double z,
+OptionalCurve curve_at_depth(const Project& proj, analysis::PileModel& model, double z,
                      const std::optional<std::string>& loading = std::nullopt,
                      const std::optional<std::vector<double>>& printed_depths = std::nullopt,
-                     std::optional<double> slope_deg = std::nullopt, const AtributProyek& atr = {},
-                     const PembangunMphi& section_ei = {});
+                     std::optional<double> slope_deg = std::nullopt, const ProjectAttributes& attrs = {},
+                     const MphiBuilder& section_ei = {});
 
 // The deepest printable depth: the pile tip's vertical depth below the head.
-double kedalaman_cetak_ujung(const Project& proj, const AtributProyek& atr = {});
+double printed_tip_depth(const Project& proj, const ProjectAttributes& attrs = {});
 
 }  // namespace kelvara::core::model

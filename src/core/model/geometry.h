@@ -16,52 +16,52 @@ namespace kelvara::core::model {
 
 // What a project object may carry beside its stored fields: its own batter
 // switch, and the markers of the pile-group host that builds projects in
-// memory (with _tonjolan_sepanjang_sumbu the head height above the ground is
+// memory (with stickup_along_axis the head height above the ground is
 // measured along the pile axis).
-struct AtributProyek {
+struct ProjectAttributes {
     std::optional<Value> incl_batter_slope;
-    analysis::PenandaHost host;
+    analysis::HostMarkers host;
 };
 
 // Whether batter and ground slope count: the option, else the project's own
 // switch.
-bool incl_slope_of(const Project& proj, const AtributProyek& atr);
+bool incl_slope_of(const Project& proj, const ProjectAttributes& attrs);
 
 // Whether the stick-up is measured along the pile axis.
-bool sumbu_of(const AtributProyek& atr);
+bool along_axis_of(const ProjectAttributes& attrs);
 
 // cos of the batter angle; exactly 1.0 when incl_slope is false.
-double _cos_batter(const Project& proj, bool incl_slope);
+double cos_batter_of(const Project& proj, bool incl_slope);
 
 // Vertical soil depth of a point at axis depth depth_head below the head.
-double x_soil_of(double depth_head, double free, double cos_batter, bool sumbu);
+double x_soil_of(double depth_head, double free, double cos_batter, bool along_axis);
 
 // The inverse: axis distance below the head of vertical soil depth z.
-double _kepala_sumbu(const AtributProyek& atr, double z, double free, double cos_batter);
+double head_axis_depth(const ProjectAttributes& attrs, double z, double free, double cos_batter);
 
 // Depth at which the p-y modification table is read for a node.
-double _depth_pymod(double depth_head_i, double x_soil_i, double free, double cos_batter);
+double depth_pymod(double depth_head_i, double x_soil_i, double free, double cos_batter);
 
 // Signed ground-slope angle: slope_deg when given, else the project's right
 // side; negated when the slope does not face the direction of loading.
-double _sudut_lereng(const Project& proj, std::optional<double> slope_deg = std::nullopt);
+double signed_slope_angle(const Project& proj, std::optional<double> slope_deg = std::nullopt);
 
 // The effective angle handed to curve building: slope minus batter, or 0.0
 // when batter and slope are switched off.
 double theta_eff(const Project& proj, bool incl_slope, std::optional<double> slope_deg);
 
 // PyGeom.slope_in_load_dir: the direction already lives in the angle's sign.
-inline bool _arah_lereng_pycurves(const Project&) { return true; }
+inline bool slope_in_load_dir_of(const Project&) { return true; }
 
 // The loading regime of the options: "cyclic" exactly, else "static".
 std::string_view loading_of(const Project& proj);
 
 // The left ground-slope angle in effect, or none.
-std::optional<double> sudut_lereng_kiri(const Project& proj);
+std::optional<double> left_slope_angle(const Project& proj);
 
 // Whether the left side slopes differently from the right (by more than
 // 1e-9 degrees), so that the -y branches come from the left side.
-bool _lereng_dua_sisi(const Project& proj);
+bool two_sided_slope(const Project& proj);
 
 // Unit weight of water: 9.81 for "SI", 0.0361 otherwise.
 inline double gamma_w_of(std::string_view units) { return units == "SI" ? 9.81 : 0.0361; }

@@ -12,39 +12,39 @@ namespace kelvara::core::model {
 
 namespace {
 
-std::string angka(double x) { return repr_float(x); }
+std::string numeric_value(double x) { return repr_float(x); }
 
-std::string nama_lapis(const Project& proj, std::size_t i) {
+std::string layer_name(const Project& proj, std::size_t i) {
     return "Soil layer " + std::to_string(i + 1) + " (" + repr_text(proj.layers[i].name) + ")";
 }
 
-void hingga(const Project& proj, std::size_t i, std::string_view apa, double v) {
+void finite_check(const Project& proj, std::size_t i, std::string_view subject_text, double v) {
     if (std::isfinite(v)) return;
-    throw ValueError(nama_lapis(proj, i) + ": " + std::string(apa) + " must be a finite number (entered " + angka(v) +
+    throw ValueError(layer_name(proj, i) + ": " + std::string(subject_text) + " must be a finite number (entered " + numeric_value(v) +
                      ").");
 }
 
 }  // namespace
 
-void periksa_masukan_model(const Project& proj) {
+void check_model_input(const Project& proj) {
     const double L = proj.pile_total_length;
     if (!std::isfinite(L) || L < 0.0)
         throw ValueError("pile_total_length: the pile length must be a finite number greater than zero (entered " +
-                         angka(L) + ").");
+                         numeric_value(L) + ").");
     if (proj.options.n_increments < 0)
         throw ValueError("n_increments: the number of pile increments must not be negative (entered " +
                          std::to_string(proj.options.n_increments) + ").");
     for (std::size_t i = 0; i < proj.layers.size(); ++i) {
         const Layer& ly = proj.layers[i];
-        hingga(proj, i, "the thickness", ly.thickness);
-        if (ly.z_bot) hingga(proj, i, "the bottom depth", *ly.z_bot);
+        finite_check(proj, i, "the thickness", ly.thickness);
+        if (ly.z_bot) finite_check(proj, i, "the bottom depth", *ly.z_bot);
         if (!ly.soil_idx || *ly.soil_idx < 0 || static_cast<std::size_t>(*ly.soil_idx) >= proj.soils.size()) continue;
         const SoilMaterial& m = proj.soils[static_cast<std::size_t>(*ly.soil_idx)];
         const std::string soil = " of soil " + repr_text(m.name);
-        hingga(proj, i, "the unit weight gamma_unsat" + soil, m.gamma_unsat);
-        hingga(proj, i, "the unit weight gamma_sat" + soil, m.gamma_sat);
+        finite_check(proj, i, "the unit weight gamma_unsat" + soil, m.gamma_unsat);
+        finite_check(proj, i, "the unit weight gamma_sat" + soil, m.gamma_sat);
         for (const auto& [k, v] : m.params)
-            if (v.is_real()) hingga(proj, i, "the parameter " + repr_text(k) + soil, v.as_real());
+            if (v.is_real()) finite_check(proj, i, "the parameter " + repr_text(k) + soil, v.as_real());
     }
 }
 

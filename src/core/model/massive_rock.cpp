@@ -13,40 +13,40 @@ namespace kelvara::core::model {
 
 namespace {
 
-const Value* ada(const Map& m, std::string_view k) {
+const Value* is_present(const Map& m, std::string_view k) {
     const Value* v = m.get(k);
     return (v && truthy(*v)) ? v : nullptr;
 }
 
-Map& peta_info(Map& info, std::string_view key) {
+Map& info_submap(Map& info, std::string_view key) {
     Value* v = info.get(key);
     if (!v || !v->is_map()) v = &info.set(std::string(key), Value(Map{}));
     return v->as_map();
 }
 
 // cv stretched along y by scale, with es_initial and Ki carried from cv.
-std::optional<py::PyCurve> regang(const py::PyCurve& cv, double scale) {
-    auto baru = _apply_py_mult(cv, 1.0, 1.0 / scale);
-    if (!baru) return std::nullopt;
-    baru->es_initial = cv.es_initial * scale;
+std::optional<py::PyCurve> stretch_curve(const py::PyCurve& cv, double scale) {
+    auto newer = apply_py_mult(cv, 1.0, 1.0 / scale);
+    if (!newer) return std::nullopt;
+    newer->es_initial = cv.es_initial * scale;
     const Value* ki = cv.info.get("Ki");
-    baru->info.set("Ki", Value((ki ? ki->to_double() : 0.0) * scale));
-    return baru;
+    newer->info.set("Ki", Value((ki ? ki->to_double() : 0.0) * scale));
+    return newer;
 }
 
 }  // namespace
 
-std::string kunci_seksi(const Section& section) {
-    analysis::PenyusunKunci k;
-    k.seksi(section);
-    return std::move(k).selesai();
+std::string section_key(const Section& section) {
+    analysis::KeyBuilder k;
+    k.pile_section(section);
+    return std::move(k).finished();
 }
 
-double _massive_rock_initial_ei(const Section* section, std::string_view units, double gross_ei, Map& cache,
-                                bool printed, const PembangunMphi& section_ei) {
+double massive_rock_initial_ei(const Section* section, std::string_view units, double gross_ei, Map& cache,
+                                bool printed, const MphiBuilder& section_ei) {
     if (!section) return gross_ei;
     if (!is_nonlinear_section(*section)) {
-        if (printed || analysis::_MASSIVE_EI_PUNCAK_SEKSI.get()) {
+        if (printed || analysis::MASSIVE_EI_SECTION_TOP.get()) {
             double ei_top = 0.0;
             try {
                 ei_top = section_props::ei_b_at_depth_section(*section, units);
@@ -57,27 +57,27 @@ double _massive_rock_initial_ei(const Section* section, std::string_view units, 
         }
         return gross_ei;
     }
-    const std::string key = kunci_seksi(*section);
+    const std::string key = section_key(*section);
     if (const Value* v = cache.get(key)) return v->to_double();
     const auto built = build_section_mphi(section_ei, *section, units, 0.0);
     double value = gross_ei;
     if (built && built->ei_of_curvature) {
-        const double cand = (*built->ei_of_curvature)(analysis::_PHI_SEED.get());
+        const double cand = (*built->ei_of_curvature)(analysis::PHI_SEED.get());
         if (std::isfinite(cand) && cand > 0.0) value = cand;
     }
     cache.set(key, Value(value));
     return value;
 }
 
-std::optional<py::PyCurve> _skala_massive_thrust(const py::PyCurve& cv, const Section* section,
+std::optional<py::PyCurve> scale_massive_thrust(const py::PyCurve& cv, const Section* section,
                                                  std::string_view units, double ei_gross, double Px,
-                                                 Map& base_cache, Map& thr_cache, const PembangunMphi& section_ei) {
+                                                 Map& base_cache, Map& thr_cache, const MphiBuilder& section_ei) {
     const Map& info = cv.info;
-    if (!analysis::_MASSIVE_EI_THRUST.get() || Px == 0.0) return std::nullopt;
-    if (!ada(info, "Ki") || !info.contains("mb") || !info.contains("Em")) return std::nullopt;
+    if (!analysis::MASSIVE_EI_THRUST.get() || Px == 0.0) return std::nullopt;
+    if (!is_present(info, "Ki") || !info.contains("mb") || !info.contains("Em")) return std::nullopt;
     if (!section || !is_nonlinear_section(*section)) return std::nullopt;
-    const double ei0 = _massive_rock_initial_ei(section, units, ei_gross, base_cache, false, section_ei);
-    std::string key = kunci_seksi(*section);
+    const double ei0 = massive_rock_initial_ei(section, units, ei_gross, base_cache, false, section_ei);
+    std::string key = section_key(*section);
     char bits[sizeof(double)];
     std::memcpy(bits, &Px, sizeof bits);
     key.append(bits, sizeof bits);
@@ -95,50 +95,50 @@ std::optional<py::PyCurve> _skala_massive_thrust(const py::PyCurve& cv, const Se
     if (ei0 <= 0.0 || ei_p <= 0.0) return std::nullopt;
     const double scale = std::pow(ei_p / ei0, py::MASSIVE_EI_EXPONENT);
     if (std::fabs(scale - 1.0) < 1e-15) return std::nullopt;
-    return regang(cv, scale);
+    return stretch_curve(cv, scale);
 }
 
-DaftarKurva _kurva_massive_thrust(const Project& proj, analysis::PileModel& model, const DaftarKurva& curves,
-                                  double Px, const PembangunMphi& section_ei) {
-    if (!analysis::_MASSIVE_EI_THRUST.get() || Px == 0.0) return curves;
+CurveList massive_thrust_curves(const Project& proj, analysis::PileModel& model, const CurveList& curves,
+                                  double Px, const MphiBuilder& section_ei) {
+    if (!analysis::MASSIVE_EI_THRUST.get() || Px == 0.0) return curves;
     const std::string& units = proj.options.units;
-    peta_info(model.info, "_massive_rock_initial_ei");
-    peta_info(model.info, "_massive_rock_ei_thrust");
+    info_submap(model.info, "_massive_rock_initial_ei");
+    info_submap(model.info, "_massive_rock_ei_thrust");
     // Both entries exist now, so neither reference moves while the loop
     // fills the inner maps.
-    Map& base = peta_info(model.info, "_massive_rock_initial_ei");
-    Map& thr = peta_info(model.info, "_massive_rock_ei_thrust");
-    std::optional<DaftarKurva> out;
+    Map& base = info_submap(model.info, "_massive_rock_initial_ei");
+    Map& thr = info_submap(model.info, "_massive_rock_ei_thrust");
+    std::optional<CurveList> out;
     for (std::size_t i = 0; i < curves.size(); ++i) {
         if (!curves[i]) continue;
         const Section* sec =
             (i < model.node_section.size() && model.node_section[i]) ? &*model.node_section[i] : nullptr;
-        auto baru = _skala_massive_thrust(*curves[i], sec, units, model.EI.at(i), Px, base, thr, section_ei);
-        if (!baru) continue;
+        auto newer = scale_massive_thrust(*curves[i], sec, units, model.EI.at(i), Px, base, thr, section_ei);
+        if (!newer) continue;
         if (!out) out = curves;
-        (*out)[i] = std::move(*baru);
+        (*out)[i] = std::move(*newer);
     }
     return out ? std::move(*out) : curves;
 }
 
-double _thrust_cetak_py(const Project& proj) {
+double printed_py_thrust(const Project& proj) {
     if (proj.pile_head_loads.empty()) return 0.0;
     return proj.pile_head_loads.front().axial;
 }
 
-Kurva _printed_node_curve(const Project& proj, const analysis::PileModel& model, std::size_t i) {
-    const Kurva& cv = model.curves.at(i);
-    if (!cv || !ada(cv->info, "Ki")) return cv;
+OptionalCurve printed_node_curve(const Project& proj, const analysis::PileModel& model, std::size_t i) {
+    const OptionalCurve& cv = model.curves.at(i);
+    if (!cv || !is_present(cv->info, "Ki")) return cv;
     if (i >= model.node_section.size() || !model.node_section[i]) return cv;
     const Section& sec = *model.node_section[i];
     if (is_nonlinear_section(sec)) return cv;
     const double ei_node = model.EI.at(i);
     Map fresh;
-    const double ei_print = _massive_rock_initial_ei(&sec, proj.options.units, ei_node, fresh, true);
+    const double ei_print = massive_rock_initial_ei(&sec, proj.options.units, ei_node, fresh, true);
     if (ei_node <= 0 || ei_print <= 0) return cv;
     const double scale = std::pow(ei_print / ei_node, py::MASSIVE_EI_EXPONENT);
     if (std::fabs(scale - 1.0) < 1e-12) return cv;
-    auto printed = regang(*cv, scale);
+    auto printed = stretch_curve(*cv, scale);
     if (!printed) return cv;
     printed->info.set("printed_section_ei", Value(ei_print));
     return printed;

@@ -21,34 +21,34 @@
 namespace kelvara::core::model {
 
 // The key of a section in the EI maps.
-std::string kunci_seksi(const Section& section);
+std::string section_key(const Section& section);
 
 // The EI entering PyGeom.ep_ip: for a nonlinear section its EI at zero
 // thrust from section_ei (remembered in cache); for an elastic one gross_ei,
 // or, for printed curves, the section's gross EI at its top when that is
 // positive.
-double _massive_rock_initial_ei(const Section* section, std::string_view units, double gross_ei, Map& cache,
-                                bool printed = false, const PembangunMphi& section_ei = {});
+double massive_rock_initial_ei(const Section* section, std::string_view units, double gross_ei, Map& cache,
+                                bool printed = false, const MphiBuilder& section_ei = {});
 
 // A massive-rock curve of a nonlinear section carried over to the EI at
 // thrust Px that section_ei gives; none when nothing applies (the curve
 // itself stays).
-std::optional<py::PyCurve> _skala_massive_thrust(const py::PyCurve& cv, const Section* section,
+std::optional<py::PyCurve> scale_massive_thrust(const py::PyCurve& cv, const Section* section,
                                                  std::string_view units, double ei_gross, double Px,
                                                  Map& base_cache, Map& thr_cache,
-                                                 const PembangunMphi& section_ei = {});
+                                                 const MphiBuilder& section_ei = {});
 
 // The same over a load case's node curves, with the model's maps; the given
 // list when no entry changes.
-DaftarKurva _kurva_massive_thrust(const Project& proj, analysis::PileModel& model, const DaftarKurva& curves,
-                                  double Px, const PembangunMphi& section_ei = {});
+CurveList massive_thrust_curves(const Project& proj, analysis::PileModel& model, const CurveList& curves,
+                                  double Px, const MphiBuilder& section_ei = {});
 
 // The thrust of printed curves: the first load case's axial load, 0.0 when
 // there is none.
-double _thrust_cetak_py(const Project& proj);
+double printed_py_thrust(const Project& proj);
 
 // The printed curve at node i: for an elastic section, carried over to the
 // section's EI at its top.
-Kurva _printed_node_curve(const Project& proj, const analysis::PileModel& model, std::size_t i);
+OptionalCurve printed_node_curve(const Project& proj, const analysis::PileModel& model, std::size_t i);
 
 }  // namespace kelvara::core::model

@@ -2,7 +2,7 @@
 
 namespace kelvara::core::model {
 
-std::optional<HasilMphi> build_section_mphi(const PembangunMphi& builder, const Section& section,
+std::optional<MphiResult> build_section_mphi(const MphiBuilder& builder, const Section& section,
                                             std::string_view units, double P) {
     if (!builder || !is_nonlinear_section(section)) return std::nullopt;
     return builder(section, units, P);

@@ -1,7 +1,7 @@
 // What the massive-rock rules need of a nonlinear section: its EI function
 // at a thrust, which only the section capacity services can build. Those
 // stand above this module, so whoever builds a model hands their builder in
-// (OpsiBangun::section_ei, and the same argument of the massive-rock
+// (BuildOptions::section_ei, and the same argument of the massive-rock
 // functions). Without a builder no nonlinear section has an EI function and
 // the rules fall back to the EI they are given.
 #pragma once
@@ -18,17 +18,17 @@
 namespace kelvara::core::model {
 
 // What a section EI builder gives for a nonlinear section at a thrust.
-struct HasilMphi {
-    analysis::FungsiEIPtr ei_of_curvature;  // may be null
+struct MphiResult {
+    analysis::EiFunctionPtr ei_of_curvature;  // may be null
     double m_nominal = 0.0;
     double ei_gross = 0.0;
 };
 
-using PembangunMphi = std::function<std::optional<HasilMphi>(const Section&, std::string_view units, double P)>;
+using MphiBuilder = std::function<std::optional<MphiResult>(const Section&, std::string_view units, double P)>;
 
 // The builder's result; none for an elastic section or when there is no
 // builder. Errors of the builder pass through.
-std::optional<HasilMphi> build_section_mphi(const PembangunMphi& builder, const Section& section,
+std::optional<MphiResult> build_section_mphi(const MphiBuilder& builder, const Section& section,
                                             std::string_view units, double P);
 
 // The one nonlinear-section gate of the section-type groups.

@@ -32,65 +32,65 @@ py::CurveFnPtr scale(const py::CurveFnPtr& fn, double pm, double ym) {
 }
 
 // A value that counts: present and not zero (or otherwise false).
-const Value* hadir(const Map& m, std::string_view key) {
+const Value* present_value(const Map& m, std::string_view key) {
     const Value* v = m.get(key);
     return (v && truthy(*v)) ? v : nullptr;
 }
 
-bool sama_nilai(const Value* a, const Value* b) {
+bool identical_value(const Value* a, const Value* b) {
     if (!a || !b) return false;
     if (a->is_number() && b->is_number()) return a->to_double() == b->to_double();
     return *a == *b;
 }
 
-Map skala_info(const Map& src, double pm, double ym) {
+Map scale_info(const Map& src, double pm, double ym) {
     Map info = src;
     info.erase("_vec");
     info.erase("_vec_up");
     for (const char* k : {"es_hold_y", "y_akhir_lunak"})
-        if (const Value* v = hadir(info, k)) info.set(k, Value(v->to_double() * ym));
-    py::_skala_grid(&info, ym);
+        if (const Value* v = present_value(info, k)) info.set(k, Value(v->to_double() * ym));
+    py::scale_grid(&info, ym);
     // A hold value equal to its branch's cap is a frozen cap, scaled with it;
     // any other hold value is a floor.
-    bool beku[2] = {false, false};
+    bool frozen_copy[2] = {false, false};
     const std::array<std::string, 2> suf = {"", "_up"};
     for (int i = 0; i < 2; ++i) {
         const Value* hv = info.get("es_hold_val" + suf[i]);
         const Value* mx = info.get("es_max" + suf[i]);
-        beku[i] = hv && !hv->is_none() && sama_nilai(hv, mx);
+        frozen_copy[i] = hv && !hv->is_none() && identical_value(hv, mx);
     }
     for (const char* k : {"es_hold_val", "es_hold_val_up", "es_max", "es_max_up", "es_seed"}) {
-        const Value* v = hadir(info, k);
+        const Value* v = present_value(info, k);
         if (!v) continue;
         const std::string_view key(k);
         double f = pm;
-        if (key == "es_hold_val" && !beku[0]) f = 1.0;
-        if (key == "es_hold_val_up" && !beku[1]) f = 1.0;
+        if (key == "es_hold_val" && !frozen_copy[0]) f = 1.0;
+        if (key == "es_hold_val_up" && !frozen_copy[1]) f = 1.0;
         info.set(std::string(key), Value((v->to_double() * f) / ym));
     }
     return info;
 }
 
-std::string angka_g(double x) { return format_float(x, "g"); }
+std::string format_g(double x) { return format_float(x, "g"); }
 
 }  // namespace
 
-std::vector<PyModifier> _pymods_berlaku(const Project& proj) {
+std::vector<PyModifier> active_pymods(const Project& proj) {
     if (!proj.options.use_py_modifiers) return {};
     std::vector<PyModifier> rows = proj.py_modifiers;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const double pm = rows[k].p_mult;
         const double ym = rows[k].y_mult;
-        const std::string baris = "p-y modification factors, row " + std::to_string(k + 1);
+        const std::string table_row = "p-y modification factors, row " + std::to_string(k + 1);
         if (!std::isfinite(pm) || pm < 0.0)
-            throw ValueError(baris + ": the p-multiplier must be zero or greater (entered " + angka_g(pm) + ").");
+            throw ValueError(table_row + ": the p-multiplier must be zero or greater (entered " + format_g(pm) + ").");
         if (!std::isfinite(ym) || ym <= 0.0)
-            throw ValueError(baris + ": the y-multiplier must be greater than zero (entered " + angka_g(ym) + ").");
+            throw ValueError(table_row + ": the y-multiplier must be greater than zero (entered " + format_g(ym) + ").");
     }
     return rows;
 }
 
-Pengali _py_mult_at(const std::vector<PyModifier>& mods, double d) {
+PyMultipliers py_mult_at(const std::vector<PyModifier>& mods, double d) {
     if (mods.empty()) return {};
     std::vector<PyModifier> r = mods;
     std::stable_sort(r.begin(), r.end(),
@@ -115,37 +115,37 @@ Pengali _py_mult_at(const std::vector<PyModifier>& mods, double d) {
     return {};  // not reached: d <= dn
 }
 
-std::optional<py::PyCurve> _apply_py_mult(const py::PyCurve& c, double pm, double ym) {
+std::optional<py::PyCurve> apply_py_mult(const py::PyCurve& c, double pm, double ym) {
     if (std::fabs(pm - 1.0) < 1e-12 && std::fabs(ym - 1.0) < 1e-12) return std::nullopt;
     py::PyCurve out;
     out.p_of_y = scale(c.p_of_y, pm, ym);
     out.p_up_of_y = scale(c.p_up_of_y, pm, ym);
-    out.info = c.info.empty() ? c.info : skala_info(c.info, pm, ym);
-    const bool garis_terbatas = c.pu > 0.0 && c.pu != INFINITY;
-    const bool takskala = garis_terbatas && !soil_models::py_2026();
+    out.info = c.info.empty() ? c.info : scale_info(c.info, pm, ym);
+    const bool bounded_pu = c.pu > 0.0 && c.pu != INFINITY;
+    const bool unscaled = bounded_pu && !soil_models::py_2026();
     const Value* tk = c.info.get("es_line_takskala");
-    const bool tanda = tk && truthy(*tk);
-    out.es_line_scaled = (takskala && c.es_initial > 0.0 && tanda) ? (c.es_initial * pm) / ym : 0.0;
-    out.es_initial = takskala ? c.es_initial : (c.es_initial * pm) / ym;
+    const bool mark_flag = tk && truthy(*tk);
+    out.es_line_scaled = (unscaled && c.es_initial > 0.0 && mark_flag) ? (c.es_initial * pm) / ym : 0.0;
+    out.es_initial = unscaled ? c.es_initial : (c.es_initial * pm) / ym;
     out.pu = c.pu * pm;
-    out.izin_negatif = c.izin_negatif;
-    out._basis_pmym = c._basis_pmym;
+    out.negative_allowed = c.negative_allowed;
+    out.basis_pmym = c.basis_pmym;
     return out;
 }
 
-py::PyCurve skala_atau_sama(const py::PyCurve& curve, double pm, double ym) {
-    auto s = _apply_py_mult(curve, pm, ym);
+py::PyCurve scaled_or_same(const py::PyCurve& curve, double pm, double ym) {
+    auto s = apply_py_mult(curve, pm, ym);
     return s ? std::move(*s) : curve;
 }
 
-DaftarKurva _kurva_gerak_tanah(const DaftarKurva& curves, const std::vector<double>* smove) {
+CurveList soil_movement_curves(const CurveList& curves, const std::vector<double>* smove) {
     if (!smove) return curves;
-    DaftarKurva out;
+    CurveList out;
     out.reserve(curves.size());
-    for (const Kurva& c : curves) {
-        if (c && c->_basis_pmym) {
-            const py::BasisPmym& b = *c->_basis_pmym;
-            out.emplace_back(skala_atau_sama(b.f, b.pm / b.ym, 1.0));
+    for (const OptionalCurve& c : curves) {
+        if (c && c->basis_pmym) {
+            const py::BasisPmym& b = *c->basis_pmym;
+            out.emplace_back(scaled_or_same(b.f, b.pm / b.ym, 1.0));
         } else {
             out.push_back(c);
         }

@@ -12,36 +12,36 @@
 
 namespace kelvara::core::model {
 
-using Kurva = std::optional<py::PyCurve>;
-using DaftarKurva = std::vector<Kurva>;
+using OptionalCurve = std::optional<py::PyCurve>;
+using CurveList = std::vector<OptionalCurve>;
 
 // The rows in effect, in stored order; empty while use_py_modifiers is off.
 // A p-multiplier below zero or a y-multiplier not above zero (or either not
 // finite) is a ValueError naming the row.
-std::vector<PyModifier> _pymods_berlaku(const Project& proj);
+std::vector<PyModifier> active_pymods(const Project& proj);
 
-struct Pengali {
+struct PyMultipliers {
     double pm = 1.0;
     double ym = 1.0;
-    bool operator==(const Pengali&) const = default;
+    bool operator==(const PyMultipliers&) const = default;
 };
 
 // The multipliers at depth: interpolated between rows sorted by depth,
 // (1, 1) above the first row (beyond 1e-12) and below the last.
-Pengali _py_mult_at(const std::vector<PyModifier>& mods, double depth);
+PyMultipliers py_mult_at(const std::vector<PyModifier>& mods, double depth);
 
 // The curve scaled to pm·p(y/ym); none when no scaling is needed (both
 // multipliers within 1e-12 of 1), meaning the curve itself applies. The
 // wrapped branches carry no vector tag and the info map loses "_vec" and
 // "_vec_up"; its deflections and moduli are rescaled.
-std::optional<py::PyCurve> _apply_py_mult(const py::PyCurve& curve, double pm, double ym);
+std::optional<py::PyCurve> apply_py_mult(const py::PyCurve& curve, double pm, double ym);
 
 // The curve itself or its scaled copy.
-py::PyCurve skala_atau_sama(const py::PyCurve& curve, double pm, double ym);
+py::PyCurve scaled_or_same(const py::PyCurve& curve, double pm, double ym);
 
 // The node curves of a load case: without soil movement (smove null) the
 // given list; with it, every curve holding a basis record becomes
 // (pm/ym)·f(y) of its unscaled curve f.
-DaftarKurva _kurva_gerak_tanah(const DaftarKurva& curves, const std::vector<double>* smove);
+CurveList soil_movement_curves(const CurveList& curves, const std::vector<double>* smove);
 
 }  // namespace kelvara::core::model

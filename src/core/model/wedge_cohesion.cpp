@@ -12,72 +12,72 @@
 namespace kelvara::core::model {
 
 using analysis::MatRef;
-using analysis::TabelLapisan;
+using analysis::SoilLayers;
 
 namespace {
 
-double kohesi(const SoilMaterial& m) { return analysis::angka_param(m.params, "cu"); }
+double cohesion(const SoilMaterial& m) { return analysis::param_number(m.params, "cu"); }
 
 // Top of the file layer (before splitting) that holds row li.
-double puncak_berkas(const TabelLapisan& layers, std::ptrdiff_t li) {
+double file_layer_top(const SoilLayers& layers, std::ptrdiff_t li) {
     const auto n = static_cast<std::ptrdiff_t>(layers.size());
     std::ptrdiff_t k = std::min(std::max(li, std::ptrdiff_t{0}), n - 1);
-    while (k > 0 && analysis::lanjutan(layers[k].material)) --k;
+    while (k > 0 && analysis::continues_layer(layers[k].material)) --k;
     return layers[k].z_top;
 }
 
 }  // namespace
 
-double _cu_wedge_batas(const TabelLapisan& layers, std::optional<double> zp, std::ptrdiff_t li) {
+double cu_wedge_boundary(const SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li) {
     if (li <= 0 || !zp || *zp < 0) return 0.0;
     if (li >= static_cast<std::ptrdiff_t>(layers.size())) return 0.0;
     if (!(layers[li].z_top == *zp)) return 0.0;
     const MatRef& lower = layers[li].material;
     const MatRef& upper = layers[li - 1].material;
     if (!lower || !upper) return 0.0;
-    if (lower->_split_continuation()) return 0.0;
-    const double c_dn = kohesi(*lower);
-    const double c_up = kohesi(*upper);
+    if (lower->is_split_continuation()) return 0.0;
+    const double c_dn = cohesion(*lower);
+    const double c_up = cohesion(*upper);
     if (c_dn <= 0.0 || c_up <= 0.0) return 0.0;
     return (0.75 * c_dn) + (0.25 * c_up);
 }
 
-double _cu_wedge_fw_muka(const TabelLapisan& layers, std::ptrdiff_t li, double z, const MatRef& mat) {
+double cu_wedge_fw_surface(const SoilLayers& layers, std::ptrdiff_t li, double z, const MatRef& mat) {
     if (analysis::model_of(mat) != "stiff_clay_fw" || layers.empty()) return 0.0;
-    if (puncak_berkas(layers, li) > 1e-9) return 0.0;
-    return analysis::_cu_avg(layers, z);
+    if (file_layer_top(layers, li) > 1e-9) return 0.0;
+    return analysis::cu_avg_at(layers, z);
 }
 
-double _cu_wedge_fw_bawah(const TabelLapisan& layers, std::ptrdiff_t li, double z, std::optional<double> zp,
+double cu_wedge_fw_below(const SoilLayers& layers, std::ptrdiff_t li, double z, std::optional<double> zp,
                           const MatRef& mat) {
     if (analysis::model_of(mat) != "stiff_clay_fw" || layers.empty() || !zp) return 0.0;
-    const double g0 = puncak_berkas(layers, li);
+    const double g0 = file_layer_top(layers, li);
     if (g0 <= 1e-9 || !(*zp >= g0) || z <= g0) return 0.0;
     double c_n = 0.0;
     try {
-        c_n = kohesi(*mat);
+        c_n = cohesion(*mat);
     } catch (const ValueError&) {
         return 0.0;
     } catch (const TypeError&) {
         return 0.0;
     }
-    const double c_p = _cu_titik(layers, *zp);
+    const double c_p = cu_at_depth(layers, *zp);
     if (c_p > 0.0 && c_n > 0.0) return 0.5 * (c_p + c_n);
     return 0.0;
 }
 
-double cu_wedge_of(const TabelLapisan& layers, std::optional<double> zp, std::ptrdiff_t li, double z,
+double cu_wedge_of(const SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li, double z,
                    const MatRef& mat) {
-    double w = _cu_wedge_batas(layers, zp, li);
-    if (w == 0.0) w = _cu_wedge_fw_muka(layers, li, z, mat);
-    if (w == 0.0) w = _cu_wedge_fw_bawah(layers, li, z, zp, mat);
+    double w = cu_wedge_boundary(layers, zp, li);
+    if (w == 0.0) w = cu_wedge_fw_surface(layers, li, z, mat);
+    if (w == 0.0) w = cu_wedge_fw_below(layers, li, z, zp, mat);
     return w;
 }
 
-double _cu_titik(const TabelLapisan& layers, double z) {
-    MatRef mat = analysis::_mat_at(layers, z).material;
-    MatRef mb = analysis::_boundary_ulp_mat(layers, z);
-    if (!mb) mb = analysis::_boundary_avg_mat(layers, z);
+double cu_at_depth(const SoilLayers& layers, double z) {
+    MatRef mat = analysis::material_at(layers, z).material;
+    MatRef mb = analysis::boundary_ulp_mat(layers, z);
+    if (!mb) mb = analysis::boundary_avg_mat(layers, z);
     if (mb) {
         mat = mb;
     } else if (!layers.empty()) {
@@ -87,11 +87,11 @@ double _cu_titik(const TabelLapisan& layers, double z) {
                 row = static_cast<std::ptrdiff_t>(i);
                 break;
             }
-        if (MatRef mi = analysis::_mat_kontinu(layers, row, z)) mat = mi;
+        if (MatRef mi = analysis::continuous_material(layers, row, z)) mat = mi;
     }
     if (!mat) return 0.0;
     try {
-        return kohesi(*mat);
+        return cohesion(*mat);
     } catch (const ValueError&) {
         return 0.0;
     } catch (const TypeError&) {

@@ -12,24 +12,24 @@ namespace kelvara::core::model {
 
 // The point after one lying exactly on the boundary above row li:
 // 0.75·c_low + 0.25·c_up when both sides are cohesive.
-double _cu_wedge_batas(const analysis::TabelLapisan& layers, std::optional<double> zp, std::ptrdiff_t li);
+double cu_wedge_boundary(const analysis::SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li);
 
 // Stiff clay with free water whose file layer starts at the surface: the
 // average "cu" from the surface to z.
-double _cu_wedge_fw_muka(const analysis::TabelLapisan& layers, std::ptrdiff_t li, double z,
+double cu_wedge_fw_surface(const analysis::SoilLayers& layers, std::ptrdiff_t li, double z,
                          const analysis::MatRef& mat);
 
 // Stiff clay with free water in a file layer below the surface: the mean of
 // "cu" at the previous point and of the point's own.
-double _cu_wedge_fw_bawah(const analysis::TabelLapisan& layers, std::ptrdiff_t li, double z,
+double cu_wedge_fw_below(const analysis::SoilLayers& layers, std::ptrdiff_t li, double z,
                           std::optional<double> zp, const analysis::MatRef& mat);
 
 // The three rules in order, the first non-zero result winning.
-double cu_wedge_of(const analysis::TabelLapisan& layers, std::optional<double> zp, std::ptrdiff_t li, double z,
+double cu_wedge_of(const analysis::SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li, double z,
                    const analysis::MatRef& mat);
 
 // "cu" at depth z with the boundary and continuous-layer rules.
-double _cu_titik(const analysis::TabelLapisan& layers, double z);
+double cu_at_depth(const analysis::SoilLayers& layers, double z);
 
 // (The vertical effective stress of a one-material column, mat_i_sigma,
 // lives with the layering correction, its only user.)

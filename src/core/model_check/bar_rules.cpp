@@ -18,10 +18,10 @@ namespace kelvara::core::model_check {
 
 namespace {
 
-using section_props::_len_to_base;
+using section_props::len_to_base;
 
 // The text form of p[key], `absent` when the key is missing.
-std::string teks(const Map& p, std::string_view key, std::string_view absent) {
+std::string item_text(const Map& p, std::string_view key, std::string_view absent) {
     const Value* v = p.get(key);
     return v ? str(*v) : std::string(absent);
 }
@@ -31,7 +31,7 @@ std::string teks(const Map& p, std::string_view key, std::string_view absent) {
 std::optional<double> dia_in(const Value& name) { return bar_dia_in(str(name)); }
 
 // Diameter of one manual bar in stored length units.
-double diameter_batang(const Map& row, const Map& p, double f) {
+double bar_diameter(const Map& row, const Map& p, double f) {
     double d = float_blank_zero_or(row, "diameter", 0.0);
     if (d <= 0.0) {
         const Value* size = row.get("bar_size");
@@ -49,37 +49,37 @@ double diameter_batang(const Map& row, const Map& p, double f) {
 
 // The cover of every readable bar of a manual layout; rows that fail to read
 // are left out.
-std::optional<BatangDiMuka> periksa_manual(std::int64_t nomor, const Section& sec, double f) {
+std::optional<BarAtFace> check_manual_layout(std::int64_t ordinal, const Section& sec, double f) {
     const Map& p = sec.params;
-    const bool bulat = sec.type_key == "round_concrete";
+    const bool round_section = sec.type_key == "round_concrete";
     const Value* layout = p.get("rebar_layout");
     if (is_blank(layout) || !layout->is_list()) return std::nullopt;
 
     const double off = truthy_at(p, "offset_enabled") ? float_blank_zero_or(p, "offset", 0.0) : 0.0;
-    double D = 0.0, b = 0.0, h = 0.0, skala;
-    if (bulat) {
+    double D = 0.0, b = 0.0, h = 0.0, scale_factor;
+    if (round_section) {
         D = float_blank_zero_or(p, "diameter", 0.0);
         if (D <= 0.0) return std::nullopt;
-        skala = D;
+        scale_factor = D;
     } else {
         b = float_blank_zero_or(p, "width", 0.0);
         h = float_blank_zero_or(p, "depth", 0.0);
         if (b <= 0.0 || h <= 0.0) return std::nullopt;
-        skala = max_py(b, h);
+        scale_factor = max_py(b, h);
     }
-    const double tol = 1e-10 * max_py(skala, 1.0);
+    const double tol = 1e-10 * max_py(scale_factor, 1.0);
 
-    std::int64_t cacah = 0;
-    double tutup_min = 0.0;
-    for (const Value& baris : layout->as_list()) {
+    std::int64_t item_count = 0;
+    double min_cover = 0.0;
+    for (const Value& table_row : layout->as_list()) {
         // Only a map holds the columns of a bar.
-        if (!baris.is_map()) continue;
-        const Map& row = baris.as_map();
+        if (!table_row.is_map()) continue;
+        const Map& row = table_row.as_map();
         double x, y, d;
         try {
             x = float_blank_zero_or(row, "x", 0.0);
             y = float_blank_zero_or(row, "y", 0.0) + off;
-            d = diameter_batang(row, p, f);
+            d = bar_diameter(row, p, f);
         } catch (const ValueError&) {
             continue;
         } catch (const TypeError&) {
@@ -88,38 +88,38 @@ std::optional<BatangDiMuka> periksa_manual(std::int64_t nomor, const Section& se
             continue;
         }
         const double r = d / 2.0;
-        const double tutup = bulat ? (D / 2.0 - std::hypot(x, y)) - r
+        const double bar_cover = round_section ? (D / 2.0 - std::hypot(x, y)) - r
                                    : min_py((b / 2.0 - std::fabs(x)) - r, (h / 2.0 - std::fabs(y)) - r);
-        if (tutup <= tol) {
-            tutup_min = cacah == 0 ? tutup : min_py(tutup_min, tutup);
-            ++cacah;
+        if (bar_cover <= tol) {
+            min_cover = item_count == 0 ? bar_cover : min_py(min_cover, bar_cover);
+            ++item_count;
         }
     }
-    if (cacah == 0) return std::nullopt;
-    return BatangDiMuka{nomor, cacah, tutup_min};
+    if (item_count == 0) return std::nullopt;
+    return BarAtFace{ordinal, item_count, min_cover};
 }
 
-std::optional<BatangTumpangTindih> periksa_lingkaran(std::int64_t nomor, const Section& sec,
+std::optional<OverlappingBars> check_circular_layout(std::int64_t ordinal, const Section& sec,
                                                      const std::string& units, double k) {
     const Map& p = sec.params;
     const std::int64_t n = py_int(Value(float_blank_zero_or(p, "num_bars", 0.0)));
     if (n <= 1) return std::nullopt;
-    const double db = section_props::_bar_dia_base(p, units);
-    const double cov = _len_to_base(float_blank_zero_or(p, "cover", 0.0), units);
+    const double db = section_props::bar_dia_base(p, units);
+    const double cov = len_to_base(float_blank_zero_or(p, "cover", 0.0), units);
     double dtr = 0.0;
     if (const Value* tr = p.get("tr_dia_file"); tr && !tr->is_none()) {
-        dtr = _len_to_base(py_float(*tr), units);
+        dtr = len_to_base(py_float(*tr), units);
     } else {
         const Value* nt = p.get("n_trans");
-        if (!is_blank(nt) && py_int(*nt) > 0) dtr = sections::eval::_trans_bar_dia(p, units);
+        if (!is_blank(nt) && py_int(*nt) > 0) dtr = sections::eval::transverse_bar_dia(p, units);
     }
     double dim, c;
     if (sec.type_key == "round_concrete") {
-        dim = _len_to_base(float_blank_zero_or(p, "diameter", 0.0), units);
+        dim = len_to_base(float_blank_zero_or(p, "diameter", 0.0), units);
         c = cov + dtr;
     } else {
-        const double b = _len_to_base(float_blank_zero_or(p, "width", 0.0), units);
-        const double h = _len_to_base(float_blank_zero_or(p, "depth", 0.0), units);
+        const double b = len_to_base(float_blank_zero_or(p, "width", 0.0), units);
+        const double h = len_to_base(float_blank_zero_or(p, "depth", 0.0), units);
         dim = min_py(b, h);
         // A confined rectangle measures its cover to the longitudinal bars.
         c = truthy_at(p, "confined") ? cov : cov + dtr;
@@ -128,42 +128,42 @@ std::optional<BatangTumpangTindih> periksa_lingkaran(std::int64_t nomor, const S
     if (dim <= 0.0 || db <= 0.0 || R <= 0.0) return std::nullopt;
     const double s = 2.0 * R * std::sin(std::numbers::pi / static_cast<double>(n)) - db;
     const double tol = 1e-10 * max_py(max_py(dim, db), 1.0);
-    if (s < -tol) return BatangTumpangTindih{nomor, n, s * k};
+    if (s < -tol) return OverlappingBars{ordinal, n, s * k};
     return std::nullopt;
 }
 
-bool beton_bertulang_sederhana(const Section& sec) {
+bool is_simple_reinforced_concrete(const Section& sec) {
     return sec.type_key == "round_concrete" || sec.type_key == "rect_concrete";
 }
 
 }  // namespace
 
-std::vector<BatangDiMuka> _manual_bars_di_muka_beton(const Project& proj) {
-    const double f = sistem_satuan(proj) == "SI" ? 25.4 : 1.0;
-    std::vector<BatangDiMuka> out;
-    std::int64_t nomor = 0;
+std::vector<BarAtFace> manual_bars_at_concrete_face(const Project& proj) {
+    const double f = unit_system(proj) == "SI" ? 25.4 : 1.0;
+    std::vector<BarAtFace> out;
+    std::int64_t ordinal = 0;
     for (const Section& sec : proj.sections) {
-        ++nomor;
-        if (!beton_bertulang_sederhana(sec) || teks(sec.params, "pattern", "circle") != "manual") continue;
-        if (auto baris = periksa_manual(nomor, sec, f)) out.push_back(*baris);
+        ++ordinal;
+        if (!is_simple_reinforced_concrete(sec) || item_text(sec.params, "pattern", "circle") != "manual") continue;
+        if (auto table_row = check_manual_layout(ordinal, sec, f)) out.push_back(*table_row);
     }
     return out;
 }
 
-std::vector<BatangTumpangTindih> _circle_bars_saling_tumpang_tindih(const Project& proj) {
-    const std::string units = sistem_satuan(proj);
+std::vector<OverlappingBars> circle_bars_overlapping(const Project& proj) {
+    const std::string units = unit_system(proj);
     const double k = units == "SI" ? 1000.0 : 1.0;
-    std::vector<BatangTumpangTindih> out;
-    std::int64_t nomor = 0;
+    std::vector<OverlappingBars> out;
+    std::int64_t ordinal = 0;
     for (const Section& sec : proj.sections) {
-        ++nomor;
+        ++ordinal;
         const Map& p = sec.params;
-        if (!beton_bertulang_sederhana(sec) || teks(p, "pattern", "circle") != "circle") continue;
+        if (!is_simple_reinforced_concrete(sec) || item_text(p, "pattern", "circle") != "circle") continue;
         const Value* bundle = p.get("bundle");
         if ((is_blank(bundle) ? std::string("single") : str(*bundle)) != "single") continue;
         if (truthy_at(p, "plain_no_rebars")) continue;
         try {
-            if (auto baris = periksa_lingkaran(nomor, sec, units, k)) out.push_back(*baris);
+            if (auto table_row = check_circular_layout(ordinal, sec, units, k)) out.push_back(*table_row);
         } catch (const ValueError&) {
         } catch (const TypeError&) {
         } catch (const OverflowError&) {

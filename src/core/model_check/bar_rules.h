@@ -15,29 +15,29 @@
 namespace kelvara::core::model_check {
 
 // A section with manual bars at or beyond the concrete face.
-struct BatangDiMuka {
-    std::int64_t nomor;  // section number from 1
-    std::int64_t cacah;  // bars whose cover is within the tolerance, at least 1
-    double tutup_min;    // the smallest of their covers, mm (SI) or in (US)
-    bool operator==(const BatangDiMuka&) const = default;
+struct BarAtFace {
+    std::int64_t ordinal;  // section number from 1
+    std::int64_t item_count;  // bars whose cover is within the tolerance, at least 1
+    double min_cover;    // the smallest of their covers, mm (SI) or in (US)
+    bool operator==(const BarAtFace&) const = default;
 };
 
 // A circular single-bar layout whose neighbouring bars overlap.
-struct BatangTumpangTindih {
-    std::int64_t nomor;  // section number from 1
-    std::int64_t cacah;  // the layout's number of bars, at least 2
-    double spasi;        // the clear spacing (negative), mm (SI) or in (US)
-    bool operator==(const BatangTumpangTindih&) const = default;
+struct OverlappingBars {
+    std::int64_t ordinal;  // section number from 1
+    std::int64_t item_count;  // the layout's number of bars, at least 2
+    double clear_spacing;        // the clear spacing (negative), mm (SI) or in (US)
+    bool operator==(const OverlappingBars&) const = default;
 };
 
 // Manual layouts with a bar whose cover (bar edge to concrete face, without
 // any transverse bar) is zero or negative. A row that cannot be read is
 // skipped; the section's own offset and outline are not guarded, so an
 // unreadable one raises its invalid-value or type error.
-std::vector<BatangDiMuka> _manual_bars_di_muka_beton(const Project& proj);
+std::vector<BarAtFace> manual_bars_at_concrete_face(const Project& proj);
 
 // Circular layouts of single bars whose clear spacing along the chord is
 // negative. A section whose values cannot be read is skipped.
-std::vector<BatangTumpangTindih> _circle_bars_saling_tumpang_tindih(const Project& proj);
+std::vector<OverlappingBars> circle_bars_overlapping(const Project& proj);
 
 }  // namespace kelvara::core::model_check

@@ -3,7 +3,7 @@
 // convergence would need with the current tolerance, and a recommendation
 // on the solution settings. The solver-failure findings, the run notes and
 // the report print it. Lengths are in the project's base length unit;
-// satuan_panjang is its text ("in" or "m").
+// length_unit_name is its text ("in" or "m").
 //
 // Pure functions; any thread may call them.
 #pragma once
@@ -34,25 +34,25 @@ struct DataRuntime10 {
 DataRuntime10 data_runtime10(const solver::SolveResult& sv);
 
 // The iteration count at which the largest change, falling by delta per
-// iteration from dy, reaches tol; _INT64_MIN when it cannot be estimated
+// iteration from dy, reaches tol; MIN_INT64 when it cannot be estimated
 // (delta zero, a quotient that is not finite, beyond the 64-bit range).
-std::int64_t estimasi_iterasi_r10(std::int64_t n_limit, double dy, double delta, double tol);
+std::int64_t estimate_r10_iterations(std::int64_t n_limit, double dy, double delta, double tol);
 
 // The recommendation: iteration code ("A", "B" or none) and tolerance code
 // ("C", "D1" or "D2").
-std::pair<std::optional<std::string>, std::string> cabang_runtime10(std::int64_t n_limit, double dy, double tol,
+std::pair<std::optional<std::string>, std::string> runtime10_branch(std::int64_t n_limit, double dy, double tol,
                                                                     std::int64_t est,
-                                                                    std::string_view satuan_panjang);
+                                                                    std::string_view length_unit_name);
 
 // The head lines and the recommendation lines; est is estimated when not given.
-std::pair<std::vector<std::string>, std::vector<std::string>> teks_runtime10(
-    std::int64_t n_limit, double dy, double delta, double dmin, double tol, std::string_view satuan_panjang,
+std::pair<std::vector<std::string>, std::vector<std::string>> runtime10_text(
+    std::int64_t n_limit, double dy, double delta, double dmin, double tol, std::string_view length_unit_name,
     std::optional<std::int64_t> est = std::nullopt);
 
 // The head lines, an empty line, "Convergence diagnosis:" and the
 // recommendation lines.
-std::vector<std::string> blok_runtime10(std::int64_t n_limit, double dy, double delta, double dmin, double tol,
-                                        std::string_view satuan_panjang,
+std::vector<std::string> runtime10_block(std::int64_t n_limit, double dy, double delta, double dmin, double tol,
+                                        std::string_view length_unit_name,
                                         std::optional<std::int64_t> est = std::nullopt);
 
 }  // namespace kelvara::core::model_check

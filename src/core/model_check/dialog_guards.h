@@ -14,14 +14,14 @@
 
 namespace kelvara::core::model_check {
 
-// sp holds the settings after the edit; ada_beban is whether the project
-// has a pile-head load case; min_lama is the minimum head deflection stored
+// sp holds the settings after the edit; has_load is whether the project
+// has a pile-head load case; old_min is the minimum head deflection stored
 // before the edit (a minimum below 1e-6 that the edit left alone passes).
-std::optional<std::string> galat_pushover(const SpecialAnalyses& sp, bool ada_beban, double min_lama);
+std::optional<std::string> pushover_error(const SpecialAnalyses& sp, bool has_load, double old_min);
 
 // sp holds the settings after the edit; total is the total pile length in
 // the stored length unit. An increment that gives an infinite number of
 // lengths raises OverflowError (NaN: ValueError).
-std::optional<std::string> galat_varlen(const SpecialAnalyses& sp, double total);
+std::optional<std::string> varlen_error(const SpecialAnalyses& sp, double total);
 
 }  // namespace kelvara::core::model_check

@@ -10,26 +10,26 @@ namespace kelvara::core::model_check {
 namespace {
 
 // A flag that a map may lack: absent takes the default, otherwise its truth.
-bool bendera(const Map& m, std::string_view key, bool dflt) {
+bool flag_at(const Map& m, std::string_view key, bool dflt) {
     const Value* v = m.get(key);
     return v == nullptr ? dflt : truthy(*v);
 }
 
-bool ada(const Map& m, std::string_view key) {
+bool is_present(const Map& m, std::string_view key) {
     const Value* v = m.get(key);
     return v != nullptr && !v->is_none();
 }
 
 }  // namespace
 
-std::vector<Temuan> periksa_lrfd(const std::vector<Map>& results) {
+std::vector<CheckFinding> check_lrfd(const std::vector<Map>& results) {
     std::vector<std::string> failed;
     for (std::size_t i = 0; i < results.size(); ++i) {
         const Map& r = results[i];
         // An unconverged combination has no verdict worth reporting.
-        if (!bendera(r, "converged", true)) continue;
-        const bool moment_fail = ada(r, "phiMn") && !bendera(r, "moment_pass", true);
-        const bool shear_fail = ada(r, "phiVn") && !bendera(r, "shear_pass", true);
+        if (!flag_at(r, "converged", true)) continue;
+        const bool moment_fail = is_present(r, "phiMn") && !flag_at(r, "moment_pass", true);
+        const bool shear_fail = is_present(r, "phiVn") && !flag_at(r, "shear_pass", true);
         if (!moment_fail && !shear_fail) continue;
         const Value* name = r.get("name");
         if (name != nullptr && truthy(*name)) {
@@ -39,13 +39,13 @@ std::vector<Temuan> periksa_lrfd(const std::vector<Map>& results) {
         }
     }
     if (failed.empty()) return {};
-    constexpr std::size_t kDisebut = 8;
-    std::string saran = "Review ";
-    for (std::size_t i = 0; i < failed.size() && i < kDisebut; ++i) saran += (i > 0 ? ", " : "") + failed[i];
-    saran += failed.size() > kDisebut ? " and " + std::to_string(failed.size() - kDisebut) + " more." : ".";
-    return {Temuan::warning(
+    constexpr std::size_t kMaxListed = 8;
+    std::string advice = "Review ";
+    for (std::size_t i = 0; i < failed.size() && i < kMaxListed; ++i) advice += (i > 0 ? ", " : "") + failed[i];
+    advice += failed.size() > kMaxListed ? " and " + std::to_string(failed.size() - kMaxListed) + " more." : ".";
+    return {CheckFinding::warning(
         "LRFD-CAPACITY",
-        "One or more LRFD combinations fail: the moment or shear exceeds the factored section capacity.", saran)};
+        "One or more LRFD combinations fail: the moment or shear exceeds the factored section capacity.", advice)};
 }
 
 }  // namespace kelvara::core::model_check

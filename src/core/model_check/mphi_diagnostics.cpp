@@ -17,120 +17,120 @@ namespace kelvara::core::model_check {
 namespace {
 
 // A curve of this many points is one the sweep stopped at its limit.
-constexpr std::int64_t BATAS_TITIK_SAPUAN = 150;
+constexpr std::int64_t SWEEP_POINT_LIMIT = 150;
 
 // The diagnostic cache: least recently used entries leave first. Shared by
 // every thread that runs a model check; computations run outside the lock.
-class CacheDiagnostik {
+class DiagnosticsCache {
 public:
-    std::optional<PasanganDiagnostik> ambil(const std::string& key) {
+    std::optional<DiagnosticsPair> fetch(const std::string& key) {
         const std::lock_guard lock(mutex_);
         const auto it = index_.find(key);
         if (it == index_.end()) return std::nullopt;
-        urutan_.splice(urutan_.end(), urutan_, it->second);
+        lru_order_.splice(lru_order_.end(), lru_order_, it->second);
         return it->second->second;
     }
 
-    void simpan(const std::string& key, const PasanganDiagnostik& pair) {
+    void store_entry(const std::string& key, const DiagnosticsPair& pair) {
         const std::lock_guard lock(mutex_);
         if (const auto it = index_.find(key); it != index_.end()) {
             it->second->second = pair;
-            urutan_.splice(urutan_.end(), urutan_, it->second);
+            lru_order_.splice(lru_order_.end(), lru_order_, it->second);
         } else {
-            urutan_.emplace_back(key, pair);
-            index_.emplace(key, std::prev(urutan_.end()));
+            lru_order_.emplace_back(key, pair);
+            index_.emplace(key, std::prev(lru_order_.end()));
         }
-        while (urutan_.size() > _MPHI_DIAG_MAKS) {
-            index_.erase(urutan_.front().first);
-            urutan_.pop_front();
+        while (lru_order_.size() > MPHI_DIAG_MAX) {
+            index_.erase(lru_order_.front().first);
+            lru_order_.pop_front();
         }
     }
 
 private:
     std::mutex mutex_;
     // Oldest first.
-    std::list<std::pair<std::string, PasanganDiagnostik>> urutan_;
-    std::unordered_map<std::string, std::list<std::pair<std::string, PasanganDiagnostik>>::iterator> index_;
+    std::list<std::pair<std::string, DiagnosticsPair>> lru_order_;
+    std::unordered_map<std::string, std::list<std::pair<std::string, DiagnosticsPair>>::iterator> index_;
 };
 
-CacheDiagnostik& _MPHI_DIAG_CACHE() {
-    static CacheDiagnostik cache;
+DiagnosticsCache& MPHI_DIAG_CACHE() {
+    static DiagnosticsCache cache;
     return cache;
 }
 
 // The thrusts of the load cases in order of first appearance, equal
 // numbers once (0 and -0.0 are one), at most four; 0.0 when there are none.
-std::vector<double> daftar_thrust(const Project& proj) {
+std::vector<double> thrust_list(const Project& proj) {
     std::vector<double> out;
     for (const PileHeadLoad& lc : proj.pile_head_loads) {
         const double P = lc.axial.value();
-        bool ada = false;
-        for (double q : out) ada = ada || q == P;
-        if (!ada) out.push_back(P);
+        bool is_present = false;
+        for (double q : out) is_present = is_present || q == P;
+        if (!is_present) out.push_back(P);
     }
     if (out.empty()) out.push_back(0.0);
-    if (out.size() > static_cast<std::size_t>(_MAKS_THRUST_DIPERIKSA)) out.resize(_MAKS_THRUST_DIPERIKSA);
+    if (out.size() > static_cast<std::size_t>(MAX_CHECKED_THRUSTS)) out.resize(MAX_CHECKED_THRUSTS);
     return out;
 }
 
 }  // namespace
 
-std::vector<const Section*> _sections_beton_nonlinear(const Project& proj, const LayananMphi& layanan) {
+std::vector<const Section*> nonlinear_concrete_sections(const Project& proj, const MphiService& service) {
     std::vector<const Section*> out;
     for (const Section& sec : proj.sections)
-        if (layanan.is_nonlinear_section(sec)) out.push_back(&sec);
+        if (service.is_nonlinear_section(sec)) out.push_back(&sec);
     return out;
 }
 
-PasanganDiagnostik _mphi_diag_satu(const Section& sec, std::string_view units, const ModelSerat& fib, double P,
-                                   const LayananMphi& layanan) {
+DiagnosticsPair mphi_diagnose_one(const Section& sec, std::string_view units, const MphiFiberModel& fib, double P,
+                                   const MphiService& service) {
     std::optional<std::string> key;
     try {
-        key = layanan._kunci_mphi(sec, units, P, "diagnostik");
+        key = service.mphi_key(sec, units, P, "diagnostik");
     } catch (const std::exception&) {
         // Computed but not kept.
     }
     if (key)
-        if (auto hit = _MPHI_DIAG_CACHE().ambil(*key)) return *hit;
+        if (auto hit = MPHI_DIAG_CACHE().fetch(*key)) return *hit;
 
-    const std::vector<TitikKurva> titik = layanan.mphi_titik_beton(sec, units, P, fib);
-    PasanganDiagnostik pair;
-    if (!titik.empty()) {
+    const std::vector<MphiCurvePoint> data_point = service.concrete_mphi_points(sec, units, P, fib);
+    DiagnosticsPair pair;
+    if (!data_point.empty()) {
         std::size_t k = 0;
-        for (std::size_t i = 1; i < titik.size(); ++i)
-            if (std::fabs(titik[i].M) > std::fabs(titik[k].M)) k = i;
-        pair = {static_cast<std::int64_t>(titik.size()), titik[k].eps_comp};
+        for (std::size_t i = 1; i < data_point.size(); ++i)
+            if (std::fabs(data_point[i].M) > std::fabs(data_point[k].M)) k = i;
+        pair = {static_cast<std::int64_t>(data_point.size()), data_point[k].eps_comp};
     }
-    if (key) _MPHI_DIAG_CACHE().simpan(*key, pair);
+    if (key) MPHI_DIAG_CACHE().store_entry(*key, pair);
     return pair;
 }
 
-HasilDiagnostik _mphi_diagnostik(const Project& proj, const LayananMphi& layanan) {
-    HasilDiagnostik out;
-    const std::vector<const Section*> seksi = _sections_beton_nonlinear(proj, layanan);
-    if (seksi.empty()) return out;
-    const std::string units = sistem_satuan(proj);
-    const std::vector<double> thrust = daftar_thrust(proj);
+DiagnosticsResult mphi_diagnostics(const Project& proj, const MphiService& service) {
+    DiagnosticsResult out;
+    const std::vector<const Section*> pile_section = nonlinear_concrete_sections(proj, service);
+    if (pile_section.empty()) return out;
+    const std::string units = unit_system(proj);
+    const std::vector<double> thrust = thrust_list(proj);
 
-    for (const Section* sec : seksi) {
-        const std::string nama = section_props::nama_penampang(*sec);
+    for (const Section* sec : pile_section) {
+        const std::string item_name = section_props::section_name(*sec);
         try {
-            const auto fib = layanan.section_to_fiber(*sec, units);
+            const auto fib = service.section_to_fiber(*sec, units);
             if (!fib) continue;
             // A prestress that takes the whole compression capacity leaves
             // no physical curve; searching for one would take millions of steps.
-            if (layanan._ps_tanpa_kapasitas(*fib)) continue;
-            std::optional<double> terendah;
+            if (service.ps_without_capacity(*fib)) continue;
+            std::optional<double> lowest;
             for (double P : thrust) {
-                if (layanan.batal()) throw Dibatalkan("Model check cancelled by the user.");
-                const PasanganDiagnostik d = _mphi_diag_satu(*sec, units, *fib, P, layanan);
+                if (service.cancel()) throw Cancelled("Model check cancelled by the user.");
+                const DiagnosticsPair d = mphi_diagnose_one(*sec, units, *fib, P, service);
                 if (d.n == 0) continue;
-                if (d.n >= BATAS_TITIK_SAPUAN && !truthy_at(sec->params, "confined"))
-                    out.batas_titik.push_back({nama, P, d.n});
-                if (d.e && *d.e > 0.0 && *d.e < _EPS_ACI && (!terendah || *d.e < *terendah)) terendah = d.e;
+                if (d.n >= SWEEP_POINT_LIMIT && !truthy_at(sec->params, "confined"))
+                    out.point_limits.push_back({item_name, P, d.n});
+                if (d.e && *d.e > 0.0 && *d.e < EPS_ACI && (!lowest || *d.e < *lowest)) lowest = d.e;
             }
-            if (terendah) out.puncak_dini.push_back({nama, *terendah});
-        } catch (const Dibatalkan&) {
+            if (lowest) out.early_peaks.push_back({item_name, *lowest});
+        } catch (const Cancelled&) {
             throw;
         } catch (const std::exception&) {
             // The section cannot be examined; its point-limit entries so
@@ -140,14 +140,14 @@ HasilDiagnostik _mphi_diagnostik(const Project& proj, const LayananMphi& layanan
     return out;
 }
 
-std::vector<PuncakDini> _mphi_puncak_dini(const Project& proj, const LayananMphi& layanan) {
-    return _mphi_diagnostik(proj, layanan).puncak_dini;
+std::vector<EarlyPeak> mphi_early_peaks(const Project& proj, const MphiService& service) {
+    return mphi_diagnostics(proj, service).early_peaks;
 }
 
-std::optional<double> _kapasitas_tekan(const Project& proj, const LayananMphi& layanan) {
+std::optional<double> compression_capacity(const Project& proj, const MphiService& service) {
     try {
-        return layanan.kapasitas_tekan_nominal(proj);
-    } catch (const Dibatalkan&) {
+        return service.nominal_compression_capacity(proj);
+    } catch (const Cancelled&) {
         throw;
     } catch (const std::exception&) {
         return std::nullopt;

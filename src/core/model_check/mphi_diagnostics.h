@@ -21,56 +21,56 @@ namespace kelvara::core::model_check {
 
 // The point count of a curve and the concrete strain at its largest
 // absolute moment (the first such point); (0, nullopt) for an empty curve.
-struct PasanganDiagnostik {
+struct DiagnosticsPair {
     std::int64_t n = 0;
     std::optional<double> e;
-    bool operator==(const PasanganDiagnostik&) const = default;
+    bool operator==(const DiagnosticsPair&) const = default;
 };
 
 // A section whose curve peaks early: the smallest early-peak strain over
 // the thrusts examined.
-struct PuncakDini {
-    std::string nama;
+struct EarlyPeak {
+    std::string item_name;
     double e;
-    bool operator==(const PuncakDini&) const = default;
+    bool operator==(const EarlyPeak&) const = default;
 };
 
 // A curve of an unconfined section that reached the 150-point limit.
-struct BatasTitik {
-    std::string nama;
+struct PointLimit {
+    std::string item_name;
     double P;
     std::int64_t n;
-    bool operator==(const BatasTitik&) const = default;
+    bool operator==(const PointLimit&) const = default;
 };
 
-struct HasilDiagnostik {
-    std::vector<PuncakDini> puncak_dini;  // section order
-    std::vector<BatasTitik> batas_titik;  // section order, then thrust order
-    bool operator==(const HasilDiagnostik&) const = default;
+struct DiagnosticsResult {
+    std::vector<EarlyPeak> early_peaks;  // section order
+    std::vector<PointLimit> point_limits;  // section order, then thrust order
+    bool operator==(const DiagnosticsResult&) const = default;
 };
 
 // The sections, in order, that need a moment-curvature relation.
-std::vector<const Section*> _sections_beton_nonlinear(const Project& proj,
-                                                      const LayananMphi& layanan = layanan_mphi());
+std::vector<const Section*> nonlinear_concrete_sections(const Project& proj,
+                                                      const MphiService& service = mphi_service());
 
 // The diagnostic pair of sec's curve at thrust P, through a process-wide
 // cache of the 512 most recently used curves (keyed by content). A curve
 // whose key cannot be built is computed but not kept; a cancelled
 // computation keeps nothing.
-PasanganDiagnostik _mphi_diag_satu(const Section& sec, std::string_view units, const ModelSerat& fib, double P,
-                                   const LayananMphi& layanan = layanan_mphi());
+DiagnosticsPair mphi_diagnose_one(const Section& sec, std::string_view units, const MphiFiberModel& fib, double P,
+                                   const MphiService& service = mphi_service());
 
 // One pass over the nonlinear sections at up to four thrusts of the load
-// cases (0.0 when there are none). Raises Dibatalkan ("Model check
+// cases (0.0 when there are none). Raises Cancelled ("Model check
 // cancelled by the user.") when the cancel event is set before a curve; a
 // section that otherwise fails is skipped.
-HasilDiagnostik _mphi_diagnostik(const Project& proj, const LayananMphi& layanan = layanan_mphi());
+DiagnosticsResult mphi_diagnostics(const Project& proj, const MphiService& service = mphi_service());
 
-// The early peaks of _mphi_diagnostik.
-std::vector<PuncakDini> _mphi_puncak_dini(const Project& proj, const LayananMphi& layanan = layanan_mphi());
+// The early peaks of mphi_diagnostics.
+std::vector<EarlyPeak> mphi_early_peaks(const Project& proj, const MphiService& service = mphi_service());
 
 // The smallest nominal compression capacity of the sections in the stored
 // force unit; nullopt when no section has one or the computation fails.
-std::optional<double> _kapasitas_tekan(const Project& proj, const LayananMphi& layanan = layanan_mphi());
+std::optional<double> compression_capacity(const Project& proj, const MphiService& service = mphi_service());
 
 }  // namespace kelvara::core::model_check

@@ -2,8 +2,8 @@
 // small interface: which sections need a moment-curvature relation, their
 // fibre models, the content key and the points of a section's curve, the
 // smallest nominal compression capacity, and the process-wide cancel event.
-// layanan_mphi() gives the engine's own services; tests supply their own
-// LayananMphi.
+// mphi_service() gives the engine's own services; tests supply their own
+// MphiService.
 #pragma once
 
 #include <memory>
@@ -18,43 +18,43 @@ namespace kelvara::core::model_check {
 
 // A section's fibre model as the engine builds it; the model check only
 // hands it back to the engine.
-class ModelSerat {
+class MphiFiberModel {
 public:
-    virtual ~ModelSerat() = default;
+    virtual ~MphiFiberModel() = default;
 };
 
 // One point of a moment-curvature curve as the diagnostics read it.
-struct TitikKurva {
+struct MphiCurvePoint {
     double M;                         // moment
     std::optional<double> eps_comp;   // concrete strain at the extreme compression fibre
 };
 
-class LayananMphi {
+class MphiService {
 public:
-    virtual ~LayananMphi() = default;
+    virtual ~MphiService() = default;
     // The section needs a moment-curvature relation.
     virtual bool is_nonlinear_section(const Section& sec) const = 0;
     // The concrete fibre model; nullptr for a type without one. Raises
     // SectionError for invalid section data.
-    virtual std::shared_ptr<const ModelSerat> section_to_fiber(const Section& sec, std::string_view units) const = 0;
+    virtual std::shared_ptr<const MphiFiberModel> section_to_fiber(const Section& sec, std::string_view units) const = 0;
     // A prestressed section whose prestress takes its whole compression capacity.
-    virtual bool _ps_tanpa_kapasitas(const ModelSerat& fib) const = 0;
+    virtual bool ps_without_capacity(const MphiFiberModel& fib) const = 0;
     // The content key of the curve of sec at thrust P with `nslices` in the
     // place of the slice count; raises when it cannot be built.
-    virtual std::string _kunci_mphi(const Section& sec, std::string_view units, double P,
+    virtual std::string mphi_key(const Section& sec, std::string_view units, double P,
                                     std::string_view nslices) const = 0;
     // The curve points exactly as the analysis builds them, from the given
-    // fibre model. Raises Dibatalkan when the cancel event is set.
-    virtual std::vector<TitikKurva> mphi_titik_beton(const Section& sec, std::string_view units, double P,
-                                                     const ModelSerat& fib) const = 0;
+    // fibre model. Raises Cancelled when the cancel event is set.
+    virtual std::vector<MphiCurvePoint> concrete_mphi_points(const Section& sec, std::string_view units, double P,
+                                                     const MphiFiberModel& fib) const = 0;
     // The smallest nominal axial compression capacity of the sections, or
     // nullopt when none contributes. Raises on invalid section data.
-    virtual std::optional<double> kapasitas_tekan_nominal(const Project& proj) const = 0;
+    virtual std::optional<double> nominal_compression_capacity(const Project& proj) const = 0;
     // The process-wide cancel event is set.
-    virtual bool batal() const = 0;
+    virtual bool cancel() const = 0;
 };
 
 // The engine's services.
-const LayananMphi& layanan_mphi();
+const MphiService& mphi_service();
 
 }  // namespace kelvara::core::model_check

@@ -8,51 +8,51 @@
 #include "core/file_safety/counted_nouns.h"
 #include "core/model_check/soil_check_internal.h"
 
-namespace kelvara::core::model_check::tanah {
+namespace kelvara::core::model_check::ground {
 
-void aturan_pengali_ujung(Konteks& k) {
+void tip_multiplier_rule(CheckContext& k) {
     const auto& rows = k.proj.py_modifiers;
     if (k.o.use_py_modifiers && !rows.empty()) {
-        double terkecil = rows.front().depth;
-        for (const PyModifier& r : rows) terkecil = std::min(terkecil, static_cast<double>(r.depth));
-        if (terkecil < static_cast<double>(k.proj.pile_head_above_ground) - 1e-9)
-            k.tambah("error", "PYMULT-ABOVE-GROUND", "The first p-multiplier point lies above the ground surface.",
+        double smallest = rows.front().depth;
+        for (const PyModifier& r : rows) smallest = std::min(smallest, static_cast<double>(r.depth));
+        if (smallest < static_cast<double>(k.proj.pile_head_above_ground) - 1e-9)
+            k.add_entry("error", "PYMULT-ABOVE-GROUND", "The first p-multiplier point lies above the ground surface.",
                      "Start the p-multiplier table at the ground surface (or deeper).");
-        struct Jenis {
-            std::string_view kode, kata;
+        struct ErrorKind {
+            std::string_view code_id, word_text;
             bool p;
-            std::string_view saran;
+            std::string_view advice;
         };
-        const Jenis jenis[] = {
+        const ErrorKind kind_code[] = {
             {"PYMULT-P", "p-multiplier", true, "Enter a p-multiplier of zero or more."},
             {"PYMULT-Y", "y-multiplier", false, "Enter a y-multiplier greater than zero (1.0 = unchanged)."},
         };
-        for (const Jenis& j : jenis) {
+        for (const ErrorKind& j : kind_code) {
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const double v = j.p ? static_cast<double>(rows[i].p_mult) : static_cast<double>(rows[i].y_mult);
-                const bool sah = std::isfinite(v) && (j.p ? v >= 0 : v > 0);
-                if (sah) continue;
-                k.tambah("error", j.kode,
-                         "p-y modification factors, row " + std::to_string(i + 1) + ": the " + std::string(j.kata) +
+                const bool valid = std::isfinite(v) && (j.p ? v >= 0 : v > 0);
+                if (valid) continue;
+                k.add_entry("error", j.code_id,
+                         "p-y modification factors, row " + std::to_string(i + 1) + ": the " + std::string(j.word_text) +
                              " (" + g(v) + ") is not valid.",
-                         std::string(j.saran));
+                         std::string(j.advice));
                 break;
             }
         }
     }
-    const std::pair<std::string_view, const std::vector<CurvePoint>*> tabel[] = {
+    const std::pair<std::string_view, const std::vector<CurvePoint>*> data_table[] = {
         {"TIP-SHEAR-TABLE", &k.proj.tip_shear_curve},
         {"TIP-MOMENT-TABLE", &k.proj.tip_moment_curve},
     };
-    for (const auto& [kode, pts] : tabel) {
+    for (const auto& [code_id, pts] : data_table) {
         if (pts->empty()) continue;
-        bool salah = std::fabs(static_cast<double>(pts->front().x)) > 1e-12;
-        for (std::size_t i = 1; i < pts->size() && !salah; ++i)
-            if ((*pts)[i].x <= (*pts)[i - 1].x) salah = true;
-        if (!salah) continue;
-        const bool geser = kode == "TIP-SHEAR-TABLE";
-        k.tambah("error", kode,
-                 geser ? "Pile-tip shear resistance table: the first movement must be zero and the movements must "
+        bool is_invalid = std::fabs(static_cast<double>(pts->front().x)) > 1e-12;
+        for (std::size_t i = 1; i < pts->size() && !is_invalid; ++i)
+            if ((*pts)[i].x <= (*pts)[i - 1].x) is_invalid = true;
+        if (!is_invalid) continue;
+        const bool shift_amount = code_id == "TIP-SHEAR-TABLE";
+        k.add_entry("error", code_id,
+                 shift_amount ? "Pile-tip shear resistance table: the first movement must be zero and the movements must "
                          "increase from row to row."
                        : "Pile-tip moment resistance table: the first rotation must be zero and the rotations must "
                          "increase from row to row.",
@@ -60,26 +60,26 @@ void aturan_pengali_ujung(Konteks& k) {
     }
 }
 
-void aturan_opsi_solusi(Konteks& k) {
+void solution_option_rule(CheckContext& k) {
     const ProgramOptions& o = k.o;
     const std::int64_t N = o.max_iterations;
     if (!(30 <= N && N <= 1000))
-        k.tambah("error", "ITER-RANGE", "The iteration limit (" + std::to_string(N) + ") must be between 30 and 1000.",
+        k.add_entry("error", "ITER-RANGE", "The iteration limit (" + std::to_string(N) + ") must be between 30 and 1000.",
                  "Enter an iteration limit from 30 to 1000.");
 
     const std::int64_t n = o.n_increments;
     if (n < 40)
-        k.tambah("error", "INCR-MIN",
-                 "The pile is divided into " + jumlah(n, "increment") + "; at least 40 are required.",
+        k.add_entry("error", "INCR-MIN",
+                 "The pile is divided into " + count_with_noun(n, "increment") + "; at least 40 are required.",
                  "Use 40 or more increments (100 or more is recommended).");
     if (n > 500)
-        k.tambah("error", "INCR-MAX",
+        k.add_entry("error", "INCR-MAX",
                  "The pile is divided into " + (n < 1000000000 ? std::to_string(n) : std::string("more than 10^9")) +
                      " increments; at most 500 are allowed.",
                  "Use 500 increments or fewer.");
 
     if (static_cast<double>(o.deflection_limit) <= 0)
-        k.tambah("error", "DEFL-ZERO", "The deflection limit must be greater than zero.",
+        k.add_entry("error", "DEFL-ZERO", "The deflection limit must be greater than zero.",
                  "Enter a positive deflection limit (2.54 m / 100 in is typical).");
 
     const double tol = o.convergence_tol;
@@ -88,20 +88,20 @@ void aturan_opsi_solusi(Konteks& k) {
         std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return std::toupper(c); });
         const bool us = u == "US";
         if (tol > (us ? 0.1 : 0.00254))
-            k.tambah("error", "TOL-MAX",
+            k.add_entry("error", "TOL-MAX",
                      std::string("The convergence tolerance is too large (the maximum is ") +
                          (us ? "0.1 in" : "2.54E-3 m") + ").",
                      "Use a smaller tolerance (2.54E-7 m / 1E-5 in is typical).");
     }
 
-    const auto dipakai = _idx_material_terpakai(k.proj);
+    const auto used = used_material_indices(k.proj);
     for (std::size_t i = 0; i < k.proj.soils.size(); ++i) {
         const Value* v = k.proj.soils[i].params.get("krm");
-        if (!v || !dipakai.count(i)) continue;
+        if (!v || !used.count(i)) continue;
         const auto krm = number_of(*v, TooLarge::raise);
         if (!krm) continue;
         if (*krm <= 0 || *krm > 0.01) {
-            k.tambah("error", "KRM-RANGE",
+            k.add_entry("error", "KRM-RANGE",
                      "Weak rock k_rm = " + g(*krm) + " is outside the accepted range (above 0 and up to 0.01).",
                      "Use a k_rm between 0.00005 and 0.0005.");
             break;
@@ -109,10 +109,10 @@ void aturan_opsi_solusi(Konteks& k) {
     }
 
     const std::int64_t c = o.n_cycles;
-    if (siklik(o) && !(2 <= c && c <= 5000))
-        k.tambah("error", "CYCLES-RANGE",
-                 "Cyclic loading with " + jumlah(c, "cycle") + ": the number of cycles must be between 2 and 5000.",
+    if (is_cyclic(o) && !(2 <= c && c <= 5000))
+        k.add_entry("error", "CYCLES-RANGE",
+                 "Cyclic loading with " + count_with_noun(c, "cycle") + ": the number of cycles must be between 2 and 5000.",
                  "Enter 2 to 5000 cycles, or use static loading.");
 }
 
-}  // namespace kelvara::core::model_check::tanah
+}  // namespace kelvara::core::model_check::ground

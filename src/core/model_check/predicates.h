@@ -11,13 +11,13 @@
 
 namespace kelvara::core::model_check {
 
-bool _ada_gerakan_tanah(const Project& proj);
-bool _ada_dist(const Project& proj);
-bool _ada_beban_terpusat(const Project& proj);
+bool has_soil_movement(const Project& proj);
+bool has_distributed_loads(const Project& proj);
+bool has_concentrated_loads(const Project& proj);
 
 // True when the gross EI or the p-y width of an elastic section differs
 // between its top and bottom, or between consecutive elastic sections
 // (sections that cannot be evaluated are left out).
-bool _geometri_elastis_berubah(const Project& proj);
+bool elastic_geometry_changes(const Project& proj);
 
 }  // namespace kelvara::core::model_check

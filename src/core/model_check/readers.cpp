@@ -6,31 +6,31 @@
 
 namespace kelvara::core::model_check {
 
-double angka_atau_nan(const Value* v) {
+double number_or_nan(const Value* v) {
     if (!v) return std::numeric_limits<double>::quiet_NaN();
     return as_double(*v).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
-std::string sistem_satuan(const Project& proj) { return proj.options.units.empty() ? "SI" : proj.options.units; }
+std::string unit_system(const Project& proj) { return proj.options.units.empty() ? "SI" : proj.options.units; }
 
-std::string teks_g(double x) { return printf_float("%g", x); }
+std::string format_g_text(double x) { return printf_float("%g", x); }
 
-std::string teks_atau(const Map& p, std::string_view key, std::string_view dflt) {
+std::string text_or_default(const Map& p, std::string_view key, std::string_view dflt) {
     const Value* v = p.get(key);
     return v ? str(*v) : std::string(dflt);
 }
 
-std::string teks_nonblank(const Map& p, std::string_view key) {
+std::string nonblank_text(const Map& p, std::string_view key) {
     const Value* v = p.get(key);
     return is_blank(v) ? std::string() : str(*v);
 }
 
-bool benar_atau(const Map& p, std::string_view key, bool dflt) {
+bool bool_or(const Map& p, std::string_view key, bool dflt) {
     const Value* v = p.get(key);
     return v ? truthy(*v) : dflt;
 }
 
-std::optional<double> dimensi_positif(const Map& p, std::string_view key) {
+std::optional<double> positive_dimension(const Map& p, std::string_view key) {
     const Value* v = p.get(key);
     if (!v || v->is_none() || (v->is_text() && v->as_text().empty())) return std::nullopt;
     const double x = py_float(*v);
@@ -38,9 +38,9 @@ std::optional<double> dimensi_positif(const Map& p, std::string_view key) {
     return std::nullopt;
 }
 
-double float_blank_nol(const Value& v) { return is_blank(&v) ? 0.0 : py_float(v); }
+double float_blank_zero(const Value& v) { return is_blank(&v) ? 0.0 : py_float(v); }
 
-bool ada_bukan_nol(const Value* v) {
+bool has_nonzero(const Value* v) {
     if (!v || v->is_none()) return false;
     if (v->is_bool()) return v->as_bool();
     if (v->is_small_int()) return v->as_int() != 0;
@@ -48,9 +48,9 @@ bool ada_bukan_nol(const Value* v) {
     return true;
 }
 
-Value ukuran_bundel(std::string_view teks) {
-    if (teks.empty() || teks.front() != 'b') return Value(1);
-    if (auto n = parse_int(teks.substr(1))) return *n;
+Value bundle_size(std::string_view item_text) {
+    if (item_text.empty() || item_text.front() != 'b') return Value(1);
+    if (auto n = parse_int(item_text.substr(1))) return *n;
     return Value(1);
 }
 

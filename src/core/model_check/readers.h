@@ -5,7 +5,7 @@
 // lenient readers (core/base/lenient.h), which the rules also use directly:
 //
 //   reading                                   reader
-//   number or NaN (messages, required > 0)    angka_atau_nan
+//   number or NaN (messages, required > 0)    number_or_nan
 //   blank or unreadable as 0.0 (plates)       num_nonzero_or(p, k, 0.0)
 //   blank as 0.0, else float() (geometry)     float_blank_zero_or(p, k, 0.0)
 //   blank as 0, unreadable as present         blank_zero_number(p, k, TooLarge::unreadable)
@@ -24,12 +24,12 @@
 namespace kelvara::core::model_check {
 
 // The project's unit system; "SI" when none is set.
-std::string sistem_satuan(const Project& proj);
+std::string unit_system(const Project& proj);
 
 // A number as itself (true and false as 1 and 0), a text by its decimal
 // reading; absent (nullptr), None, lists, maps and texts that are no number
 // read as NaN.
-double angka_atau_nan(const Value* v);
+double number_or_nan(const Value* v);
 
 // The smaller and larger of two numbers as a dynamic language's min and max
 // pick them: the first unless the second compares below (above) it, so a
@@ -39,47 +39,47 @@ inline double max_py(double a, double b) { return b > a ? b : a; }
 
 // A number in messages: "%g" (six significant digits, "1.23457e+06",
 // "1e-05", "nan", "inf").
-std::string teks_g(double x);
+std::string format_g_text(double x);
 
 // --- Readers of the pre-run check ------------------------------------------
 //   reading                                         reader
 //   spacing, cover: blank or unreadable as 0.0      float_nonblank_or(p, k, 0.0)
 //   diameter of the bar-in-pile test                float_blank_zero_or(p, k, 0.0)
-//   dimension the cover must fit in                 dimensi_positif
-//   choice text with a default (pattern)            teks_atau
-//   choice text, blank as empty (bundle)            teks_nonblank
-//   switch that is on when missing (ps_auto)        benar_atau
-//   entered and not zero as stored (plas_mom_cap)   ada_bukan_nol
-//   load factor: blank as 0.0, else float()         float_blank_nol
+//   dimension the cover must fit in                 positive_dimension
+//   choice text with a default (pattern)            text_or_default
+//   choice text, blank as empty (bundle)            nonblank_text
+//   switch that is on when missing (ps_auto)        bool_or
+//   entered and not zero as stored (plas_mom_cap)   has_nonzero
+//   load factor: blank as 0.0, else float()         float_blank_zero
 
 // The plain text of p[key] (a text unchanged, other values in their
 // literal form, None as "None"); dflt when the key is missing.
-std::string teks_atau(const Map& p, std::string_view key, std::string_view dflt);
+std::string text_or_default(const Map& p, std::string_view key, std::string_view dflt);
 
 // The plain text of p[key]; the empty text when the value is blank.
-std::string teks_nonblank(const Map& p, std::string_view key);
+std::string nonblank_text(const Map& p, std::string_view key);
 
 // The truth value of p[key]; dflt when the key is missing.
-bool benar_atau(const Map& p, std::string_view key, bool dflt);
+bool bool_or(const Map& p, std::string_view key, bool dflt);
 
 // A dimension the reinforcement cover must fit in: nullopt when the key is
 // missing, None or the empty text, or when its number is not above zero.
 // Other values convert as float() does, its errors passing to the caller.
-std::optional<double> dimensi_positif(const Map& p, std::string_view key);
+std::optional<double> positive_dimension(const Map& p, std::string_view key);
 
 // float() of a value, 0.0 when it is blank (None, false, zero, empty text
 // or list); float()'s errors pass to the caller.
-double float_blank_nol(const Value& v);
+double float_blank_zero(const Value& v);
 
 // A value entered and not zero as it is stored, without conversion: false
 // when absent or None, and for false, 0 and 0.0; true for anything else,
 // texts included ("0" too).
-bool ada_bukan_nol(const Value* v);
+bool has_nonzero(const Value* v);
 
 // The bars per bundle of a bundle choice: the whole number after a leading
 // "b" ("b3" and "b 3" give 3), an optional sign and blanks around it
 // allowed; 1 for a text that does not begin with "b" and when the rest is
 // no whole number. An Int, or a BigInt for a number beyond 64 bits.
-Value ukuran_bundel(std::string_view teks);
+Value bundle_size(std::string_view item_text);
 
 }  // namespace kelvara::core::model_check

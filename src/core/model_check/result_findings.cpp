@@ -20,24 +20,24 @@ auto logger() { return log::get("kelvara.core.model_check"); }
 
 // The detail rebuilt from the EI functions of the nodes for the case's
 // thrust, on the given model or a fresh one.
-class LayananRun final : public LayananKurvatur {
+class EngineCurvatureService final : public CurvatureService {
 public:
-    std::optional<Map> detail_kurvatur(const Project& proj, const analysis::PileModel* model,
+    std::optional<Map> curvature_detail(const Project& proj, const analysis::PileModel* model,
                                        const solver::SolveResult& solve, double axial) const override {
         analysis::PileModel m = model != nullptr ? *model : runs::pile_model(proj);
-        const auto ei = runs::_build_ei_of_M(proj, m, axial).first;
+        const auto ei = runs::build_ei_of_M(proj, m, axial).first;
         const std::optional<Value> d = runs::curvature_limit_info(solve, ei);
         if (!d || !d->is_map()) return std::nullopt;
         return d->as_map();
     }
 };
 
-constexpr std::string_view PESAN_KURVATUR =
+constexpr std::string_view CURVATURE_MESSAGE =
     "The computed curvature exceeded the largest curvature of the moment-curvature curve.";
 
-bool selesai(const solver::SolveResult& s) { return s.converged && s.abort_reason.empty(); }
+bool finished(const solver::SolveResult& s) { return s.converged && s.abort_reason.empty(); }
 
-const Value* nilai(const Map& m, std::string_view key) {
+const Value* item_value(const Map& m, std::string_view key) {
     const Value* v = m.get(key);
     return (v && !v->is_none()) ? v : nullptr;
 }
@@ -45,18 +45,18 @@ const Value* nilai(const Map& m, std::string_view key) {
 // The detail stored by the run, else rebuilt; nullopt when there is none or
 // it could not be rebuilt.
 std::optional<Map> detail(const Project& proj, const analysis::LoadCaseResult& lc, const analysis::PileModel* model,
-                          const LayananKurvatur& layanan) {
+                          const CurvatureService& service) {
     const Map& info = lc.solve.info;
-    if (const Value* d = nilai(info, "curvature_limit_warning")) {
+    if (const Value* d = item_value(info, "curvature_limit_warning")) {
         if (d->is_map() && !d->as_map().empty()) return d->as_map();
         if (!d->is_map() && truthy(*d)) throw TypeError("curvature_limit_warning is no map");
         return std::nullopt;
     }
     try {
-        auto d = layanan.detail_kurvatur(proj, model, lc.solve, lc.axial);
+        auto d = service.curvature_detail(proj, model, lc.solve, lc.axial);
         if (d && d->empty()) return std::nullopt;
         return d;
-    } catch (const Dibatalkan&) {
+    } catch (const Cancelled&) {
         throw;
     } catch (const Error& e) {
         logger()->warn("detail kurvatur load case {} tidak dapat dibangun ulang: {}", lc.index, e.describe());
@@ -68,22 +68,22 @@ std::optional<Map> detail(const Project& proj, const analysis::LoadCaseResult& l
 
 }  // namespace
 
-const LayananKurvatur& layanan_kurvatur() {
-    static const LayananRun layanan;
-    return layanan;
+const CurvatureService& curvature_service() {
+    static const EngineCurvatureService service;
+    return service;
 }
 
-std::vector<Temuan> periksa_hasil(const Project& proj, const std::vector<analysis::LoadCaseResult>& results,
-                                  const analysis::PileModel* model, const LayananKurvatur& layanan) {
-    std::vector<Temuan> out;
-    bool ada_selesai = false;
+std::vector<CheckFinding> check_results(const Project& proj, const std::vector<analysis::LoadCaseResult>& results,
+                                  const analysis::PileModel* model, const CurvatureService& service) {
+    std::vector<CheckFinding> out;
+    bool any_completed = false;
     for (const analysis::LoadCaseResult& lc : results) {
         const solver::SolveResult& S = lc.solve;
-        if (!selesai(S)) continue;
-        ada_selesai = true;
+        if (!finished(S)) continue;
+        any_completed = true;
         const std::string N = std::to_string(lc.index);
-        if (const Value* r = nilai(S.info, "converged_relaxed"))
-            out.push_back(Temuan::warning(
+        if (const Value* r = item_value(S.info, "converged_relaxed"))
+            out.push_back(CheckFinding::warning(
                 "CONV-RELAXED",
                 "Load Case " + N + ": the iteration settled into a small oscillation and was accepted as converged.",
                 "The largest change of deflection in the last iterations (" + e_vorda(py_float(*r)) +
@@ -91,45 +91,45 @@ std::vector<Temuan> periksa_hasil(const Project& proj, const std::vector<analysi
                     "changed. The oscillation usually comes from a node near a point of zero deflection, where the "
                     "p-y curve is very steep."));
         if (S.curvature.is_none()) continue;
-        const auto d = detail(proj, lc, model, layanan);
+        const auto d = detail(proj, lc, model, service);
         if (!d) continue;
         const Value* ratio = d->get("ratio");
         if (!ratio) throw KeyError("'ratio'");
-        std::string lokasi;
-        if (const Value* z = nilai(*d, "depth")) lokasi = " at pile depth " + format_float(py_float(*z), ".6g");
-        out.push_back(Temuan::warning("CURVATURE-LIMIT", std::string(PESAN_KURVATUR),
-                                      "Load Case " + N + lokasi + ": maximum ratio " +
+        std::string location;
+        if (const Value* z = item_value(*d, "depth")) location = " at pile depth " + format_float(py_float(*z), ".6g");
+        out.push_back(CheckFinding::warning("CURVATURE-LIMIT", std::string(CURVATURE_MESSAGE),
+                                      "Load Case " + N + location + ": maximum ratio " +
                                           format_float(py_float(*ratio), ".3g") +
                                           " times the available curve limit."));
     }
-    if (out.empty() && ada_selesai) {
-        const auto alasan = _vorda_curvature_degenerate_sections(proj);
-        if (!alasan.empty())
-            out.push_back(Temuan::warning("CURVATURE-LIMIT", std::string(PESAN_KURVATUR),
-                                          "Section " + std::to_string(alasan.front().first) + ": " +
-                                              alasan.front().second +
+    if (out.empty() && any_completed) {
+        const auto reason_text = vorda_curvature_degenerate_sections(proj);
+        if (!reason_text.empty())
+            out.push_back(CheckFinding::warning("CURVATURE-LIMIT", std::string(CURVATURE_MESSAGE),
+                                          "Section " + std::to_string(reason_text.front().first) + ": " +
+                                              reason_text.front().second +
                                               "; the moment-curvature curve of this section may be unreliable."));
     }
     return out;
 }
 
-std::vector<std::pair<std::size_t, std::string>> _vorda_curvature_degenerate_sections(const Project& proj) {
+std::vector<std::pair<std::size_t, std::string>> vorda_curvature_degenerate_sections(const Project& proj) {
     const std::string units = proj.options.units.empty() ? "SI" : proj.options.units;
     const bool us = units == "US";
     // 2 inches: these fields are stored in inches (US) or millimetres (SI).
-    const double batas_inti = us ? 2.0 : 50.8;
-    const std::string kata = us ? "in" : "mm";
+    const double core_limit = us ? 2.0 : 50.8;
+    const std::string word_text = us ? "in" : "mm";
     std::vector<std::pair<std::size_t, std::string>> out;
     for (std::size_t i = 0; i < proj.sections.size(); ++i) {
         const Section& sec = proj.sections[i];
         const Map& p = sec.params;
         if (!truthy_at(p, "confined")) continue;
-        const std::string pola = teks_atau(p, "pattern", "circle");
-        if (sec.type_key == "round_concrete" && pola == "manual") {
+        const std::string pattern = text_or_default(p, "pattern", "circle");
+        if (sec.type_key == "round_concrete" && pattern == "manual") {
             out.emplace_back(i + 1, "confined round section uses a manual rebar layout");
             continue;
         }
-        if (!(sec.type_key == "rect_concrete" && pola == "circle")) continue;
+        if (!(sec.type_key == "rect_concrete" && pattern == "circle")) continue;
         const double n = num_nonzero_or(p, "num_bars", 0.0);
         if (n <= 0 && !truthy_at(p, "plain_no_rebars")) {
             out.emplace_back(i + 1, "circular rebar layout contains no longitudinal bars");
@@ -149,9 +149,9 @@ std::vector<std::pair<std::size_t, std::string>> _vorda_curvature_degenerate_sec
         } catch (const TypeError&) {
             continue;
         }
-        const double inti = min_py(w, d) - 2.0 * c;
-        if (w > 0 && d > 0 && c > 0 && inti > 0 && inti <= batas_inti + 1e-9)
-            out.emplace_back(i + 1, "remaining rebar-circle core is only " + format_float(inti, ".6g") + " " + kata);
+        const double core_part = min_py(w, d) - 2.0 * c;
+        if (w > 0 && d > 0 && c > 0 && core_part > 0 && core_part <= core_limit + 1e-9)
+            out.emplace_back(i + 1, "remaining rebar-circle core is only " + format_float(core_part, ".6g") + " " + word_text);
     }
     return out;
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/base/value.h"
-#include "core/model_check/temuan.h"
+#include "core/model_check/check_finding.h"
 #include "core/project/records.h"
 #include "core/soil_profile/analysis_records.h"
 
@@ -20,31 +20,31 @@ namespace kelvara::core::model_check {
 // What the result findings need of the load-case run: the curvature-limit
 // detail of a solved case, rebuilt from the EI functions of its nodes for
 // the case's axial thrust ("ratio", "node", and "depth" when known), or
-// nullopt when no node passed the end of its curve. layanan_kurvatur()
+// nullopt when no node passed the end of its curve. curvature_service()
 // gives the runs' own; tests supply their own.
-class LayananKurvatur {
+class CurvatureService {
 public:
-    virtual ~LayananKurvatur() = default;
-    // _build_ei_of_M for (proj, model, axial), then curvature_limit_info of
+    virtual ~CurvatureService() = default;
+    // build_ei_of_M for (proj, model, axial), then curvature_limit_info of
     // the solve with those functions. model may be null.
-    virtual std::optional<Map> detail_kurvatur(const Project& proj, const analysis::PileModel* model,
+    virtual std::optional<Map> curvature_detail(const Project& proj, const analysis::PileModel* model,
                                                const solver::SolveResult& solve, double axial) const = 0;
 };
 
 // The runs' own service.
-const LayananKurvatur& layanan_kurvatur();
+const CurvatureService& curvature_service();
 
 // The result findings of a conventional run, all warnings: per case in the
 // order of the results CONV-RELAXED then CURVATURE-LIMIT; when no case
 // gives one, at most one CURVATURE-LIMIT naming the first section whose
 // curve is known to be unreliable. A failure to rebuild a case's detail is
 // logged and gives that case no CURVATURE-LIMIT; a cancel passes through.
-std::vector<Temuan> periksa_hasil(const Project& proj, const std::vector<analysis::LoadCaseResult>& results,
+std::vector<CheckFinding> check_results(const Project& proj, const std::vector<analysis::LoadCaseResult>& results,
                                   const analysis::PileModel* model = nullptr,
-                                  const LayananKurvatur& layanan = layanan_kurvatur());
+                                  const CurvatureService& service = curvature_service());
 
 // (section number from 1, reason) of the confined sections whose
 // moment-curvature curve ends after a single point, in section order.
-std::vector<std::pair<std::size_t, std::string>> _vorda_curvature_degenerate_sections(const Project& proj);
+std::vector<std::pair<std::size_t, std::string>> vorda_curvature_degenerate_sections(const Project& proj);
 
 }  // namespace kelvara::core::model_check

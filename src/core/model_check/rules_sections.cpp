@@ -10,7 +10,7 @@
 #include "core/base/numtext.h"
 #include "core/catalog/custom_rebar.h"
 #include "core/model_check/bar_rules.h"
-#include "core/model_check/periksa_internal.h"
+#include "core/model_check/check_model_internal.h"
 #include "core/model_check/readers.h"
 #include "core/model_check/section_rules.h"
 #include "core/model_check/unknown_bars.h"
@@ -20,220 +20,220 @@
 #include "core/section_props/gross_props.h"
 #include "core/section_props/reinforcement.h"
 
-namespace kelvara::core::model_check::pra {
+namespace kelvara::core::model_check::prerun {
 
 namespace {
 
 const std::string USER_NONLINEAR = "user_nonlinear";
 
 // The thrust rows of a user-defined nonlinear section; none when blank.
-const List& baris_thrust(const Section& sec) {
-    static const List kosong;
+const List& thrust_rows(const Section& sec) {
+    static const List vacant;
     const Value* v = sec.params.get("mphi_thrusts");
-    return is_blank(v) ? kosong : v->as_list();
+    return is_blank(v) ? vacant : v->as_list();
 }
 
-bool bertulang_bulat_atau_persegi(const std::string& t) { return t == "round_concrete" || t == "rect_concrete"; }
+bool is_reinforced_round_or_rect(const std::string& t) { return t == "round_concrete" || t == "rect_concrete"; }
 
-bool pipa_bulat(const std::string& t) {
+bool is_round_pipe(const std::string& t) {
     return t == "round_concrete" || t == "round_casing" || t == "round_casing_core";
 }
 
 // The curve points of a row; none when the row has no second element or it is blank.
-const List* titik_kurva(const List& baris) {
-    if (baris.size() < 2 || is_blank(&baris[1])) return nullptr;
-    return &baris[1].as_list();
+const List* curve_points_of(const List& table_row) {
+    if (table_row.size() < 2 || is_blank(&table_row[1])) return nullptr;
+    return &table_row[1].as_list();
 }
 
 }  // namespace
 
-void aturan_user_nonlinear(Konteks& k) {
-    const auto& seksi = k.proj.sections;
-    if (k.aksial_beda.size() > 1) {
-        for (std::size_t i = 0; i < seksi.size(); ++i) {
-            if (seksi[i].type_key != USER_NONLINEAR || baris_thrust(seksi[i]).size() >= 2) continue;
-            k.peringatan("USERMPHI-ONE-THRUST",
-                         nama_seksi(i + 1) +
+void user_nonlinear_rule(CheckContext& k) {
+    const auto& pile_section = k.proj.sections;
+    if (k.distinct_axials.size() > 1) {
+        for (std::size_t i = 0; i < pile_section.size(); ++i) {
+            if (pile_section[i].type_key != USER_NONLINEAR || thrust_rows(pile_section[i]).size() >= 2) continue;
+            k.flag_warning("USERMPHI-ONE-THRUST",
+                         section_label(i + 1) +
                              " (User-Defined Nonlinear) has bending data for only one axial thrust, but the analysis "
                              "uses " +
-                             std::to_string(k.aksial_beda.size()) + " different axial loads.",
+                             std::to_string(k.distinct_axials.size()) + " different axial loads.",
                          "The single curve is used for every axial load. Enter curves for at least two axial thrust "
                          "levels so the bending stiffness can be interpolated by axial load.");
         }
     }
 
-    std::vector<std::size_t> seksi_un;
-    for (std::size_t i = 0; i < seksi.size(); ++i)
-        if (seksi[i].type_key == USER_NONLINEAR) seksi_un.push_back(i);
+    std::vector<std::size_t> user_nonlinear_sections;
+    for (std::size_t i = 0; i < pile_section.size(); ++i)
+        if (pile_section[i].type_key == USER_NONLINEAR) user_nonlinear_sections.push_back(i);
 
-    for (std::size_t i : seksi_un) {
-        const List& rows = baris_thrust(seksi[i]);
-        std::size_t kosong = 0, nol = 0;  // first offending row, from 1; 0 for none
-        for (std::size_t j = 0; j < rows.size() && !kosong; ++j) {
-            const List* pts = titik_kurva(rows[j].as_list());
-            if (!pts || pts->empty()) kosong = j + 1;
+    for (std::size_t i : user_nonlinear_sections) {
+        const List& rows = thrust_rows(pile_section[i]);
+        std::size_t vacant = 0, zero_case = 0;  // first offending row, from 1; 0 for none
+        for (std::size_t j = 0; j < rows.size() && !vacant; ++j) {
+            const List* pts = curve_points_of(rows[j].as_list());
+            if (!pts || pts->empty()) vacant = j + 1;
         }
-        for (std::size_t j = 0; j < rows.size() && !nol; ++j) {
+        for (std::size_t j = 0; j < rows.size() && !zero_case; ++j) {
             const List& row = rows[j].as_list();
             if (row.size() < 2) continue;
-            const List* pts = titik_kurva(row);
+            const List* pts = curve_points_of(row);
             if (!pts) continue;
             for (const Value& pt : *pts) {
                 const List& xy = pt.as_list();
                 if (py_float(xy[0]) == 0.0 && py_float(xy[1]) != 0.0) {
-                    nol = j + 1;
+                    zero_case = j + 1;
                     break;
                 }
             }
         }
-        const std::string awal = nama_seksi(i + 1) + " (User-Defined Nonlinear): axial thrust #";
-        if (kosong)
-            k.galat("USERMPHI-EMPTY-CURVE", awal + std::to_string(kosong) + " has no bending curve.",
+        const std::string initial = section_label(i + 1) + " (User-Defined Nonlinear): axial thrust #";
+        if (vacant)
+            k.flag_error("USERMPHI-EMPTY-CURVE", initial + std::to_string(vacant) + " has no bending curve.",
                     "Enter the bending curve points for every axial thrust, or remove the empty thrust.");
-        if (nol)
-            k.galat("USERMPHI-ZERO-CURVATURE",
-                    awal + std::to_string(nol) + " has a point with zero curvature but a non-zero moment.",
+        if (zero_case)
+            k.flag_error("USERMPHI-ZERO-CURVATURE",
+                    initial + std::to_string(zero_case) + " has a point with zero curvature but a non-zero moment.",
                     "Give that point a positive curvature, or remove it.");
     }
 
-    if (seksi_un.size() < 2) return;
+    if (user_nonlinear_sections.size() < 2) return;
     std::vector<std::vector<double>> thrust;
-    for (std::size_t i : seksi_un) {
+    for (std::size_t i : user_nonlinear_sections) {
         std::vector<double> t;
-        for (const Value& row : baris_thrust(seksi[i])) t.push_back(round_half_even(py_float(row.as_list()[0]), 9));
+        for (const Value& row : thrust_rows(pile_section[i])) t.push_back(round_half_even(py_float(row.as_list()[0]), 9));
         thrust.push_back(std::move(t));
     }
     for (std::size_t a = 0; a + 1 < thrust.size(); ++a) {
         if (thrust[a] == thrust.back()) continue;
-        k.peringatan("USERMPHI-THRUST-DIFF",
+        k.flag_warning("USERMPHI-THRUST-DIFF",
                      "The user-defined nonlinear sections have different axial thrust values. One set of thrust "
                      "values is used for all of them: the values of " +
-                         nama_seksi(seksi_un.back() + 1) + " (the last one).",
+                         section_label(user_nonlinear_sections.back() + 1) + " (the last one).",
                      "Open the first user-defined nonlinear section and press OK to copy its thrust values to the "
                      "others.");
         return;
     }
 }
 
-void aturan_data_penampang(Konteks& k) {
-    const auto& seksi = k.proj.sections;
+void section_data_rule(CheckContext& k) {
+    const auto& pile_section = k.proj.sections;
     const std::string& units = k.o.units;
 
-    for (std::size_t i = 0; i < seksi.size(); ++i) {
-        const Section& sec = seksi[i];
+    for (std::size_t i = 0; i < pile_section.size(); ++i) {
+        const Section& sec = pile_section[i];
         if (sec.type_key != "elastic" && sec.type_key != "elastic_mcap") continue;
         const Map& p = sec.params;
         try {
-            (void)section_props::_gross_props(sec, units, 0.0);
+            (void)section_props::gross_props(sec, units, 0.0);
             if (p.contains("width_bottom") || p.contains("diameter_bottom") || p.contains("depth_bottom"))
-                (void)section_props::_gross_props(sec, units, 1.0);
+                (void)section_props::gross_props(sec, units, 1.0);
         } catch (const SectionError& e) {
-            k.galat("ELASTIC-PROPS", e.what(),
-                    "Correct the geometry and elastic properties of " + nama_seksi(i + 1) + " before analysis.");
+            k.flag_error("ELASTIC-PROPS", e.what(),
+                    "Correct the geometry and elastic properties of " + section_label(i + 1) + " before analysis.");
         }
     }
 
-    for (Temuan& t : _periksa_penampang(k.proj)) k.out.push_back(std::move(t));
+    for (CheckFinding& t : check_sections(k.proj)) k.out.push_back(std::move(t));
 
-    const std::vector<BatangTakDikenal> tak_dikenal = _batang_tak_dikenal(k.proj);
-    if (!tak_dikenal.empty()) {
-        const std::optional<std::string> rusak = custom_rebar_error();
-        std::string daftar;
-        for (std::size_t j = 0; j < tak_dikenal.size() && j < 6; ++j) {
-            if (j) daftar += "; ";
-            daftar += "section " + std::to_string(tak_dikenal[j].nomor) + " '" + tak_dikenal[j].nama + "'";
+    const std::vector<UnknownBar> unknown_bars = find_unknown_bars(k.proj);
+    if (!unknown_bars.empty()) {
+        const std::optional<std::string> broken_item = custom_rebar_error();
+        std::string value_list;
+        for (std::size_t j = 0; j < unknown_bars.size() && j < 6; ++j) {
+            if (j) value_list += "; ";
+            value_list += "section " + std::to_string(unknown_bars[j].ordinal) + " '" + unknown_bars[j].item_name + "'";
         }
-        if (tak_dikenal.size() > 6) daftar += " \u2026";
-        k.galat("BAR-SIZE-UNKNOWN",
+        if (unknown_bars.size() > 6) value_list += " \u2026";
+        k.flag_error("BAR-SIZE-UNKNOWN",
                 "Bar sizes not found in the bar catalogue or in the custom rebar catalogue of this computer: " +
-                    daftar + ".",
-                std::string(rusak && !rusak->empty() ? "The custom rebar catalogue could not be read. " : "") +
+                    value_list + ".",
+                std::string(broken_item && !broken_item->empty() ? "The custom rebar catalogue could not be read. " : "") +
                     "Add the bar under Tools \u25B8 Edit Custom Rebar Data, or choose a catalogue bar size in the "
                     "Pile Sections step.");
     }
 
-    for (std::size_t i = 0; i < seksi.size(); ++i) {
-        const Section& sec = seksi[i];
-        if (!bertulang_bulat_atau_persegi(sec.type_key) || !truthy_at(sec.params, "confined")) continue;
-        if (teks_atau(sec.params, "pattern", "circle") == "manual")
-            k.peringatan("CONF-MANUAL-DEGENERATE",
-                         nama_seksi(i + 1) +
+    for (std::size_t i = 0; i < pile_section.size(); ++i) {
+        const Section& sec = pile_section[i];
+        if (!is_reinforced_round_or_rect(sec.type_key) || !truthy_at(sec.params, "confined")) continue;
+        if (text_or_default(sec.params, "pattern", "circle") == "manual")
+            k.flag_warning("CONF-MANUAL-DEGENERATE",
+                         section_label(i + 1) +
                              " combines a confined concrete section with a manual rebar layout. Kelvara computes the "
                              "confined section normally, but this combination is sensitive in fiber analysis.",
                          "Cross-check the section with the unconfined option or a circular rebar pattern.");
-        if (section_props::cacah_batang(sec) == 0)
-            k.peringatan("CONF-NO-REBAR",
-                         nama_seksi(i + 1) +
+        if (section_props::bar_count(sec) == 0)
+            k.flag_warning("CONF-NO-REBAR",
+                         section_label(i + 1) +
                              " is a confined concrete section without longitudinal reinforcement. Kelvara computes it "
                              "as plain concrete; the confined core is not defined without bars.",
                          "Add longitudinal bars or switch the section to unconfined.");
     }
 
-    const std::string satuan = units == "SI" ? "mm" : "in";
-    for (const BatangDiMuka& b : _manual_bars_di_muka_beton(k.proj))
-        k.peringatan("MANUAL-BAR-EDGE",
-                     nama_seksi(static_cast<std::size_t>(b.nomor)) + " has " + std::to_string(b.cacah) +
+    const std::string unit_info = units == "SI" ? "mm" : "in";
+    for (const BarAtFace& b : manual_bars_at_concrete_face(k.proj))
+        k.flag_warning("MANUAL-BAR-EDGE",
+                     section_label(static_cast<std::size_t>(b.ordinal)) + " has " + std::to_string(b.item_count) +
                          " manual reinforcing bar(s) that touch or cross the concrete face (minimum geometric cover " +
-                         format_float(b.tutup_min, ".6g") + " " + satuan +
+                         format_float(b.min_cover, ".6g") + " " + unit_info +
                          "). Kelvara keeps the bar layout as entered, but zero or negative cover is not a buildable "
                          "section.",
                      "Move the affected bar centers inward so every bar has positive geometric cover.");
-    for (const BatangTumpangTindih& b : _circle_bars_saling_tumpang_tindih(k.proj))
-        k.peringatan("REBAR-OVERLAP",
-                     nama_seksi(static_cast<std::size_t>(b.nomor)) + " has " + std::to_string(b.cacah) +
+    for (const OverlappingBars& b : circle_bars_overlapping(k.proj))
+        k.flag_warning("REBAR-OVERLAP",
+                     section_label(static_cast<std::size_t>(b.ordinal)) + " has " + std::to_string(b.item_count) +
                          " reinforcing bars on a circular layout with negative minimum clear spacing (" +
-                         format_float(b.spasi, ".6g") + " " + satuan +
+                         format_float(b.clear_spacing, ".6g") + " " + unit_info +
                          "); adjacent bars overlap physically. Kelvara integrates the section as entered, but the "
                          "layout is not buildable.",
                      "Reduce the bar count, bar diameter, or cover, or enlarge the section until the minimum clear "
                      "spacing is nonnegative.");
 }
 
-void aturan_tulangan(Konteks& k) {
-    const auto& seksi = k.proj.sections;
+void reinforcement_rule(CheckContext& k) {
+    const auto& pile_section = k.proj.sections;
     const std::string& units = k.o.units;
 
-    for (std::size_t i = 0; i < seksi.size(); ++i) {
-        const Map& p = seksi[i].params;
+    for (std::size_t i = 0; i < pile_section.size(); ++i) {
+        const Map& p = pile_section[i].params;
         if (!truthy_at(p, "confined")) continue;
         if (float_nonblank_or(p, "tr_spacing", 0.0) <= 0)
-            k.galat("CONF-SPACING",
-                    nama_seksi(i + 1) + " is confined, but its transverse reinforcement spacing is zero or negative.",
+            k.flag_error("CONF-SPACING",
+                    section_label(i + 1) + " is confined, but its transverse reinforcement spacing is zero or negative.",
                     "Enter a positive spacing or turn off the confined option.");
     }
 
-    for (std::size_t i = 0; i < seksi.size(); ++i) {
-        const Section& sec = seksi[i];
+    for (std::size_t i = 0; i < pile_section.size(); ++i) {
+        const Section& sec = pile_section[i];
         const Map& p = sec.params;
-        const std::string n = nama_seksi(i + 1);
+        const std::string n = section_label(i + 1);
 
-        const std::int64_t nb = section_props::cacah_batang(sec);
+        const std::int64_t nb = section_props::bar_count(sec);
         if (nb > 300)
-            k.galat("REBAR-MAX",
+            k.flag_error("REBAR-MAX",
                     n + " has " + (nb < 1000000000 ? std::to_string(nb) : std::string("more than 10^9")) +
                         " longitudinal bars; at most 300 are allowed.",
                     "Reduce the number of bars.");
 
-        const Value bundel = ukuran_bundel(teks_nonblank(p, "bundle"));
-        if (bundel.is_bigint() ? !bundel.as_bigint().negative() : bundel.as_int() > 3)
-            k.galat("BUNDLE-MAX", n + " has " + str(bundel) + " bars per bundle; at most 3 are allowed.",
+        const Value bundle_count = bundle_size(nonblank_text(p, "bundle"));
+        if (bundle_count.is_bigint() ? !bundle_count.as_bigint().negative() : bundle_count.as_int() > 3)
+            k.flag_error("BUNDLE-MAX", n + " has " + str(bundle_count) + " bars per bundle; at most 3 are allowed.",
                     "Reduce the bundle size.");
 
         std::optional<double> dim_min;
         for (const char* key : {"width", "depth", "diameter"})
-            if (const auto d = dimensi_positif(p, key)) dim_min = dim_min ? min_py(*dim_min, *d) : *d;
+            if (const auto d = positive_dimension(p, key)) dim_min = dim_min ? min_py(*dim_min, *d) : *d;
         const double cover = float_nonblank_or(p, "cover", 0.0);
         if (dim_min && cover > 0 && *dim_min - 2.0 * cover <= 0)
-            k.galat("COVER-D2",
-                    n + ": a cover of " + teks_g(cover) + " leaves no room for the reinforcement in a " +
-                        teks_g(*dim_min) + " dimension.",
+            k.flag_error("COVER-D2",
+                    n + ": a cover of " + format_g_text(cover) + " leaves no room for the reinforcement in a " +
+                        format_g_text(*dim_min) + " dimension.",
                     "Reduce the cover or enlarge the section.");
 
-        if (pipa_bulat(sec.type_key) && !truthy_at(p, "plain_no_rebars")) {
+        if (is_round_pipe(sec.type_key) && !truthy_at(p, "plain_no_rebars")) {
             double d_bar = 0.0, D = 0.0;
             try {
-                d_bar = section_props::_bar_dia_base(p, units);
-                D = section_props::_len_to_base(float_blank_zero_or(p, "diameter", 0.0), units);
+                d_bar = section_props::bar_dia_base(p, units);
+                D = section_props::len_to_base(float_blank_zero_or(p, "diameter", 0.0), units);
             } catch (const ValueError&) {
                 d_bar = D = 0.0;
             } catch (const TypeError&) {
@@ -242,32 +242,32 @@ void aturan_tulangan(Konteks& k) {
                 d_bar = D = 0.0;
             }
             if (D > 0.0 && d_bar > D)
-                k.galat("BAR-GT-PILE", n + ": the bar diameter is larger than the pile diameter.",
+                k.flag_error("BAR-GT-PILE", n + ": the bar diameter is larger than the pile diameter.",
                         "Check the bar size and the section diameter.");
         }
 
-        if (const auto m = section_props::penampang_mustahil(sec, units)) {
+        if (const auto m = section_props::find_impossibility(sec, units)) {
             if (m->code == "STRAND-MAX")
-                k.galat("STRAND-MAX",
-                        n + " has " + std::to_string(section_props::cacah_strand(sec)) +
-                            " prestressing strands; at most " + std::to_string(section_props::STRAND_MAKS) +
+                k.flag_error("STRAND-MAX",
+                        n + " has " + std::to_string(section_props::strand_count(sec)) +
+                            " prestressing strands; at most " + std::to_string(section_props::STRAND_MAX) +
                             " are allowed.",
                         "Reduce the number of strands.");
             else if (m->code == "STRAND-GT-SECTION")
-                k.galat("STRAND-GT-SECTION", n + ": the prestressing strand is larger than the section.",
+                k.flag_error("STRAND-GT-SECTION", n + ": the prestressing strand is larger than the section.",
                         "Check the strand size and the section dimensions.");
-            else if (m->code == "BAR-GT-SECTION" && !pipa_bulat(sec.type_key))
-                k.galat("BAR-GT-SECTION", n + ": the bar diameter is larger than the section width or depth.",
+            else if (m->code == "BAR-GT-SECTION" && !is_round_pipe(sec.type_key))
+                k.flag_error("BAR-GT-SECTION", n + ": the bar diameter is larger than the section width or depth.",
                         "Check the bar size and the section dimensions.");
             else if (m->code == "BAR-AREA-GT-SECTION")
-                k.galat("BAR-AREA-GT-SECTION", n + ": a reinforcing bar area is larger than the section.",
+                k.flag_error("BAR-AREA-GT-SECTION", n + ": a reinforcing bar area is larger than the section.",
                         "Check the bar area and the number of bars.");
         }
 
-        if (p.contains("ps_cover") && benar_atau(p, "ps_auto", true) && float_nonblank_or(p, "ps_cover", 0.0) <= 0.0)
-            k.galat("PS-COVER-ZERO", n + ": the cover over the prestressing strands must be greater than zero.",
+        if (p.contains("ps_cover") && bool_or(p, "ps_auto", true) && float_nonblank_or(p, "ps_cover", 0.0) <= 0.0)
+            k.flag_error("PS-COVER-ZERO", n + ": the cover over the prestressing strands must be greater than zero.",
                     "Enter a positive cover over the strands.");
     }
 }
 
-}  // namespace kelvara::core::model_check::pra
+}  // namespace kelvara::core::model_check::prerun

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "core/base/numtext.h"
-#include "core/model_check/periksa.h"
+#include "core/model_check/check_model.h"
 #include "core/model_check/soil_check.h"
 #include "core/model_check/tables.h"
 #include "core/pycurves/factory.h"
@@ -12,11 +12,11 @@ namespace kelvara::core::model_check {
 
 namespace {
 
-bool punya_material(const Layer& lay, std::size_t n_soils) {
+bool has_material(const Layer& lay, std::size_t n_soils) {
     return lay.soil_idx && *lay.soil_idx >= 0 && static_cast<std::uint64_t>(*lay.soil_idx) < n_soils;
 }
 
-std::string gabung(const std::vector<std::string>& items) {
+std::string join_items(const std::vector<std::string>& items) {
     std::string s;
     for (std::size_t i = 0; i < items.size(); ++i) s += (i ? ", " : "") + items[i];
     return s;
@@ -24,74 +24,74 @@ std::string gabung(const std::vector<std::string>& items) {
 
 }  // namespace
 
-std::vector<Temuan> galat_pra_run(const Project& proj, const std::optional<std::vector<Temuan>>& temuan) {
-    const std::vector<Temuan> semua = temuan ? *temuan : periksa(proj);
-    std::vector<Temuan> out;
-    for (const Temuan& t : semua)
+std::vector<CheckFinding> prerun_errors(const Project& proj, const std::optional<std::vector<CheckFinding>>& finding_list) {
+    const std::vector<CheckFinding> all_findings = finding_list ? *finding_list : check_model(proj);
+    std::vector<CheckFinding> out;
+    for (const CheckFinding& t : all_findings)
         if (t.level() == LEVEL_ERROR) out.push_back(t);
 
-    std::vector<std::string> tanpa;
+    std::vector<std::string> missing_items;
     for (std::size_t i = 0; i < proj.layers.size(); ++i) {
         const Layer& lay = proj.layers[i];
-        if (punya_material(lay, proj.soils.size())) continue;
-        tanpa.push_back(!lay.name.empty() ? lay.name : "Layer " + std::to_string(i + 1));
+        if (has_material(lay, proj.soils.size())) continue;
+        missing_items.push_back(!lay.name.empty() ? lay.name : "Layer " + std::to_string(i + 1));
     }
-    if (!tanpa.empty())
-        out.push_back(Temuan::error("LAYER-NO-MATERIAL",
-                                    "These layers have no soil material assigned: " + gabung(tanpa) + ".",
+    if (!missing_items.empty())
+        out.push_back(CheckFinding::error("LAYER-NO-MATERIAL",
+                                    "These layers have no soil material assigned: " + join_items(missing_items) + ".",
                                     "Assign a soil material to every layer."));
 
     // Byte order of UTF-8 texts is their code-point order.
-    std::set<std::string> asing;
-    for (std::size_t i : _idx_material_terpakai(proj)) {
+    std::set<std::string> unknown_models;
+    for (std::size_t i : used_material_indices(proj)) {
         const std::string& mk = proj.soils[i].model_key;
-        if (!py::ALL_MODELS().count(mk)) asing.insert(mk);
+        if (!py::ALL_MODELS().count(mk)) unknown_models.insert(mk);
     }
-    if (!asing.empty())
-        out.push_back(Temuan::error("MODEL-UNAVAILABLE",
+    if (!unknown_models.empty())
+        out.push_back(CheckFinding::error("MODEL-UNAVAILABLE",
                                     "These p-y models are not implemented: " +
-                                        gabung(std::vector<std::string>(asing.begin(), asing.end())) + ".",
+                                        join_items(std::vector<std::string>(unknown_models.begin(), unknown_models.end())) + ".",
                                     "Choose an implemented soil model."));
     return out;
 }
 
-std::vector<Temuan> temuan_pasca_run(const std::vector<Temuan>& findings) {
-    std::vector<Temuan> out;
-    for (const Temuan& t : findings)
-        if (t.level() == LEVEL_WARNING && (t.saran() == VORDA_SARAN_LAPORAN || kode_pasca_polos(t.kode())))
+std::vector<CheckFinding> postrun_findings(const std::vector<CheckFinding>& findings) {
+    std::vector<CheckFinding> out;
+    for (const CheckFinding& t : findings)
+        if (t.level() == LEVEL_WARNING && (t.advice() == VORDA_REPORT_ADVICE || is_plain_postrun_code(t.code_id())))
             out.push_back(t);
     return out;
 }
 
-std::optional<BentukDialog> bentuk_dialog_warning(const std::vector<Temuan>& findings,
-                                                  const std::vector<Temuan>& hasil) {
-    std::vector<Temuan> calon = temuan_pasca_run(findings);
-    for (const Temuan& t : hasil)
-        if (t.kode() == "CURVATURE-LIMIT") {
-            calon.push_back(t);
+std::optional<DialogLayout> build_warning_dialog(const std::vector<CheckFinding>& findings,
+                                                  const std::vector<CheckFinding>& outcome) {
+    std::vector<CheckFinding> candidates = postrun_findings(findings);
+    for (const CheckFinding& t : outcome)
+        if (t.code_id() == "CURVATURE-LIMIT") {
+            candidates.push_back(t);
             break;
         }
-    if (calon.empty()) return std::nullopt;
-    if (calon.size() >= 2) return BentukDialog{"MULTI", std::nullopt};
-    const Temuan& f = calon.front();
-    if (f.kode() == "CURVATURE-LIMIT") return BentukDialog{"KURVATUR", f};
-    if (kode_pasca_polos(f.kode())) return BentukDialog{"KALIMAT", f};
-    if (kode_kondisi_data(f.kode())) return BentukDialog{"KONDISI", f};
-    return BentukDialog{"POLOS", f};
+    if (candidates.empty()) return std::nullopt;
+    if (candidates.size() >= 2) return DialogLayout{"MULTI", std::nullopt};
+    const CheckFinding& f = candidates.front();
+    if (f.code_id() == "CURVATURE-LIMIT") return DialogLayout{"KURVATUR", f};
+    if (is_plain_postrun_code(f.code_id())) return DialogLayout{"KALIMAT", f};
+    if (is_data_condition_code(f.code_id())) return DialogLayout{"KONDISI", f};
+    return DialogLayout{"POLOS", f};
 }
 
-std::optional<std::string> dialog_warning_vorda(const std::vector<Temuan>& findings,
-                                                const std::vector<Temuan>& hasil) {
-    const auto b = bentuk_dialog_warning(findings, hasil);
+std::optional<std::string> dialog_warning_vorda(const std::vector<CheckFinding>& findings,
+                                                const std::vector<CheckFinding>& outcome) {
+    const auto b = build_warning_dialog(findings, outcome);
     if (!b) return std::nullopt;
-    if (b->nama == "MULTI") return std::string(VORDA_DIALOG_BANYAK_WARNING);
-    if (b->nama == "KURVATUR") return std::string(VORDA_DIALOG_KURVATUR);
-    const Temuan& f = *b->temuan;
-    if (b->nama == "KALIMAT") return f.pesan();
-    if (b->nama == "KONDISI") return std::string(VORDA_DIALOG_KONDISI_DATA) + f.pesan() + " " + f.saran();
-    return "Warning\n\n" + f.pesan() + "\n\n" + f.saran();
+    if (b->item_name == "MULTI") return std::string(VORDA_DIALOG_MANY_WARNINGS);
+    if (b->item_name == "KURVATUR") return std::string(VORDA_DIALOG_CURVATURE);
+    const CheckFinding& f = *b->finding_list;
+    if (b->item_name == "KALIMAT") return f.message_text();
+    if (b->item_name == "KONDISI") return std::string(VORDA_DIALOG_DATA_CONDITION) + f.message_text() + " " + f.advice();
+    return "Warning\n\n" + f.message_text() + "\n\n" + f.advice();
 }
 
-std::string e_vorda(double v, int desimal) { return format_float(v, "." + std::to_string(desimal) + "E"); }
+std::string e_vorda(double v, int decimals) { return format_float(v, "." + std::to_string(decimals) + "E"); }
 
 }  // namespace kelvara::core::model_check

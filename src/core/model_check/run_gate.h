@@ -12,39 +12,39 @@
 #include <string>
 #include <vector>
 
-#include "core/model_check/temuan.h"
+#include "core/model_check/check_finding.h"
 #include "core/project/records.h"
 
 namespace kelvara::core::model_check {
 
-// The errors that stop a run; empty when it may go ahead. temuan: the
+// The errors that stop a run; empty when it may go ahead. finding_list: the
 // findings of a check already run on proj; without them the full pre-run
 // check runs (its failures reach the caller). The given errors come first,
 // then LAYER-NO-MATERIAL and MODEL-UNAVAILABLE.
-std::vector<Temuan> galat_pra_run(const Project& proj,
-                                  const std::optional<std::vector<Temuan>>& temuan = std::nullopt);
+std::vector<CheckFinding> prerun_errors(const Project& proj,
+                                  const std::optional<std::vector<CheckFinding>>& finding_list = std::nullopt);
 
 // The warnings the window shows after the run instead of before it, in
-// their order: those with the report hint and those of _KODE_PASCA_POLOS.
-std::vector<Temuan> temuan_pasca_run(const std::vector<Temuan>& findings);
+// their order: those with the report hint and those of PLAIN_POSTRUN_CODES.
+std::vector<CheckFinding> postrun_findings(const std::vector<CheckFinding>& findings);
 
 // The form of the after-run box: "MULTI" (no finding), "KURVATUR",
 // "KALIMAT", "KONDISI" or "POLOS" with the finding it shows.
-struct BentukDialog {
-    std::string nama;
-    std::optional<Temuan> temuan;
+struct DialogLayout {
+    std::string item_name;
+    std::optional<CheckFinding> finding_list;
 };
 
-// nullopt when no box is shown. hasil: the result findings of the run.
-std::optional<BentukDialog> bentuk_dialog_warning(const std::vector<Temuan>& findings,
-                                                  const std::vector<Temuan>& hasil = {});
+// nullopt when no box is shown. outcome: the result findings of the run.
+std::optional<DialogLayout> build_warning_dialog(const std::vector<CheckFinding>& findings,
+                                                  const std::vector<CheckFinding>& outcome = {});
 
 // The text of the after-run "Warning" box, or nullopt when none is shown.
-std::optional<std::string> dialog_warning_vorda(const std::vector<Temuan>& findings,
-                                                const std::vector<Temuan>& hasil = {});
+std::optional<std::string> dialog_warning_vorda(const std::vector<CheckFinding>& findings,
+                                                const std::vector<CheckFinding>& outcome = {});
 
-// v in scientific notation with an upper-case E and desimal digits after
+// v in scientific notation with an upper-case E and decimals digits after
 // the point ("7.9315E+00", "-0.0000E+00", "1.0000E+100", "INF", "NAN").
-std::string e_vorda(double v, int desimal = 4);
+std::string e_vorda(double v, int decimals = 4);
 
 }  // namespace kelvara::core::model_check

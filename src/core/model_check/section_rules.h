@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/model_check/temuan.h"
+#include "core/model_check/check_finding.h"
 #include "core/project/records.h"
 
 namespace kelvara::core::model_check {
@@ -21,14 +21,14 @@ namespace kelvara::core::model_check {
 // The findings of every section, in section order and, per section, in the
 // order dimensions, plate geometry, equivalent diameter, materials.
 // Errors of the section services pass to the caller.
-std::vector<Temuan> _periksa_penampang(const Project& proj);
+std::vector<CheckFinding> check_sections(const Project& proj);
 
 // The material keys that must hold a positive number for the section.
-std::vector<std::string> _material_wajib(const Section& sec);
+std::vector<std::string> required_materials(const Section& sec);
 
 // Why a channel, tee or box plate geometry (also an elastic section of the
 // shapes c_strong, t_weak, box) cannot exist; nullopt when it can, when the
 // section is no such profile or a main dimension is not positive.
-std::optional<std::string> _profil_2026_salah(std::string_view t, const Map& p);
+std::optional<std::string> profile_2026_error(std::string_view t, const Map& p);
 
 }  // namespace kelvara::core::model_check

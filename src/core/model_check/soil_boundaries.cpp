@@ -9,58 +9,58 @@
 
 namespace kelvara::core::model_check {
 
-std::optional<double> _batas_di_sumbu_tiang(const Project& proj, const ProgramOptions& o, double z,
-                                            const PenandaHost& penanda) {
+std::optional<double> boundary_at_pile_axis(const Project& proj, const ProgramOptions& o, double z,
+                                            const HostMarkers& host_markers) {
     // The project record carries no batter switch of its own: the options decide.
     const bool incl = o.incl_batter_slope;
-    const double c = _cos_batter(proj, incl);
+    const double c = cos_batter_of(proj, incl);
     if (c <= 1e-12) return std::nullopt;
     const double free = proj.pile_head_above_ground;
-    const bool sepanjang_sumbu =
-        penanda._tonjolan_sepanjang_sumbu && truthy(*penanda._tonjolan_sepanjang_sumbu);
-    if (sepanjang_sumbu) return z / c + free;
+    const bool along_axis =
+        host_markers.stickup_along_axis && truthy(*host_markers.stickup_along_axis);
+    if (along_axis) return z / c + free;
     return (z + free) / c;
 }
 
-std::optional<double> _sci_node_batas(const Project& proj, const TabelLapisan& lap, const MatRef& mat,
-                                      const ProgramOptions& o, const PenandaHost& penanda) {
-    const double L_tiang = proj.pile_total_length;
-    const int n_inc = _n_inc_node(o);
-    if (!(L_tiang > 0)) return std::nullopt;
-    const double h_node = L_tiang / n_inc;
+std::optional<double> sci_boundary_node(const Project& proj, const SoilLayers& layer_rows, const MatRef& mat,
+                                      const ProgramOptions& o, const HostMarkers& host_markers) {
+    const double L_pile = proj.pile_total_length;
+    const int n_inc = n_inc_node(o);
+    if (!(L_pile > 0)) return std::nullopt;
+    const double h_node = L_pile / n_inc;
 
-    const SoilMaterial* atas = nullptr;
+    const SoilMaterial* top_end = nullptr;
     double zb = 0.0;
-    for (std::size_t i = 0; i + 1 < lap.size(); ++i) {
-        if (lap[i].material && lap[i + 1].material == mat) {
-            atas = lap[i].material.get();
-            zb = lap[i].z_bot;
+    for (std::size_t i = 0; i + 1 < layer_rows.size(); ++i) {
+        if (layer_rows[i].material && layer_rows[i + 1].material == mat) {
+            top_end = layer_rows[i].material.get();
+            zb = layer_rows[i].z_bot;
             break;
         }
     }
-    if (!atas || !mat) return std::nullopt;
+    if (!top_end || !mat) return std::nullopt;
 
-    const auto x = _batas_di_sumbu_tiang(proj, o, zb, penanda);
+    const auto x = boundary_at_pile_axis(proj, o, zb, host_markers);
     if (!x) return std::nullopt;
     const double k = std::nearbyint(*x / h_node);  // ties to even
     if (!(0 < k && k <= n_inc) || !(std::fabs(*x - k * h_node) <= 1e-6 * h_node)) return std::nullopt;
 
     const double sci = float_blank_zero_or(mat->params, "sci", 0.0);
-    const std::string& mu = atas->model_key;
+    const std::string& mu = top_end->model_key;
     if (mu == "weak_rock" || mu == "strong_rock") return 0.5 * sci;
     if (mu == "massive_rock") return std::nullopt;
-    const auto c_up = analysis::_cohesive_strength(atas);
+    const auto c_up = analysis::cohesive_strength(top_end);
     if (!c_up) return std::nullopt;
     return 0.5 * (sci + 2.0 * *c_up);
 }
 
-double _tegangan_vertikal_efektif(const Project& proj, const TabelLapisan& lap, double z, std::string_view units) {
+double effective_vertical_stress(const Project& proj, const SoilLayers& layer_rows, double z, std::string_view units) {
     // No water table: every stretch lies above it.
-    const bool ada_wt = proj.water_table_depth.has_value();
-    const double wt = ada_wt ? static_cast<double>(*proj.water_table_depth) : 0.0;
+    const bool has_water_table = proj.water_table_depth.has_value();
+    const double wt = has_water_table ? static_cast<double>(*proj.water_table_depth) : 0.0;
     const double gw = units == "SI" ? config::GAMMA_W_SI : 0.0361;
     double s = 0.0;
-    for (const auto& r : lap) {
+    for (const auto& r : layer_rows) {
         const SoilMaterial* m = r.material.get();
         const double za = r.z_top;
         if (!m || z <= za) continue;
@@ -68,7 +68,7 @@ double _tegangan_vertikal_efektif(const Project& proj, const TabelLapisan& lap, 
         if (end <= za) continue;
         const double gu = m->gamma_unsat;
         const double gs = m->gamma_sat;
-        if (!ada_wt || end <= wt) {
+        if (!has_water_table || end <= wt) {
             s += gu * (end - za);
         } else if (za >= wt) {
             s += (gs - gw) * (end - za);

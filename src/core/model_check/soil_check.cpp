@@ -10,20 +10,20 @@
 namespace kelvara::core::model_check {
 
 namespace {
-bool indeks_sah(const Layer& lay, std::size_t n_soils) {
+bool has_valid_index(const Layer& lay, std::size_t n_soils) {
     return lay.soil_idx && *lay.soil_idx >= 0 && static_cast<std::uint64_t>(*lay.soil_idx) < n_soils;
 }
 }  // namespace
 
-Tabel _lapisan_dgn_kedalaman(const Project& proj) {
+LayerTablePtr layers_with_depth(const Project& proj) {
     std::vector<MatRef> mats(proj.soils.size());
-    std::vector<analysis::BarisLapisan> rows;
+    std::vector<analysis::LayerRow> rows;
     rows.reserve(proj.layers.size());
     double z = 0.0;
     for (const Layer& lay : proj.layers) {
         const double t = lay.thickness;
         MatRef m;
-        if (indeks_sah(lay, proj.soils.size())) {
+        if (has_valid_index(lay, proj.soils.size())) {
             const auto i = static_cast<std::size_t>(*lay.soil_idx);
             if (!mats[i]) mats[i] = std::make_shared<const SoilMaterial>(proj.soils[i]);
             m = mats[i];
@@ -31,73 +31,73 @@ Tabel _lapisan_dgn_kedalaman(const Project& proj) {
         rows.push_back({z, z + t, m});
         z = z + t;
     }
-    return std::make_shared<const TabelLapisan>(TabelLapisan::polos(std::move(rows)));
+    return std::make_shared<const SoilLayers>(SoilLayers::ordinary(std::move(rows)));
 }
 
-std::set<std::size_t> _idx_material_terpakai(const Project& proj) {
+std::set<std::size_t> used_material_indices(const Project& proj) {
     std::set<std::size_t> used;
     for (const Layer& lay : proj.layers)
-        if (indeks_sah(lay, proj.soils.size())) used.insert(static_cast<std::size_t>(*lay.soil_idx));
+        if (has_valid_index(lay, proj.soils.size())) used.insert(static_cast<std::size_t>(*lay.soil_idx));
     return used;
 }
 
-std::vector<Temuan> _periksa_tanah(const Project& proj, const ProgramOptions& o, bool cepat,
-                                   const PenandaHost& penanda, const LayananMphi& layanan) {
-    std::vector<Temuan> out;
-    tanah::Konteks k{proj,  o,  cepat, penanda, layanan, o.units == "SI" ? "SI" : "US", _lapisan_dgn_kedalaman(proj),
+std::vector<CheckFinding> check_soil(const Project& proj, const ProgramOptions& o, bool fast,
+                                   const HostMarkers& host_markers, const MphiService& service) {
+    std::vector<CheckFinding> out;
+    ground::CheckContext k{proj,  o,  fast, host_markers, service, o.units == "SI" ? "SI" : "US", layers_with_depth(proj),
                      {},    out};
-    for (const auto& r : *k.lap)
+    for (const auto& r : *k.layer_rows)
         if (r.material) k.model.insert(r.material->model_key);
 
-    using namespace tanah;
-    aturan_nilai_kosong(k);
-    aturan_kekuatan(k);
-    aturan_pasir(k);
-    aturan_soft_cu(k);
-    aturan_rentang(k);
-    aturan_vuggy(k);
-    aturan_phi_lereng(k);
-    aturan_kalkareus(k);
-    aturan_user_py(k);
-    aturan_k_phi(k);
-    aturan_rasio_batuan(k);
-    aturan_batas_piedmont(k);
-    aturan_siklus_loess(k);
-    aturan_pengali_ujung(k);
-    aturan_opsi_solusi(k);
-    aturan_loess_semua(k);
-    aturan_pasir_cair(k);
-    aturan_berat_isi(k);
-    aturan_mphi(k);
-    aturan_gerakan_sideres(k);
-    aturan_kedalaman_output(k);
-    aturan_profil_pendek(k);
+    using namespace ground;
+    empty_value_rule(k);
+    strength_rule(k);
+    sand_rule(k);
+    soft_cu_rule(k);
+    range_rule(k);
+    vuggy_rule(k);
+    slope_phi_rule(k);
+    calcareous_rule(k);
+    user_py_rule(k);
+    k_phi_rule(k);
+    rock_ratio_rule(k);
+    piedmont_limit_rule(k);
+    loess_cycle_rule(k);
+    tip_multiplier_rule(k);
+    solution_option_rule(k);
+    all_loess_rule(k);
+    liquefied_sand_rule(k);
+    unit_weight_rule(k);
+    mphi_rule(k);
+    movement_side_resistance_rule(k);
+    output_depth_rule(k);
+    short_profile_rule(k);
     return out;
 }
 
-namespace tanah {
+namespace ground {
 
-void Konteks::tambah(std::string_view level, std::string_view kode, std::string pesan, std::string saran) {
-    out.push_back(Temuan{std::string(level), std::string(kode), std::move(pesan), std::move(saran)});
+void CheckContext::add_entry(std::string_view level, std::string_view code_id, std::string message_text, std::string advice) {
+    out.push_back(CheckFinding{std::string(level), std::string(code_id), std::move(message_text), std::move(advice)});
 }
 
-std::vector<Grup> grup_lapisan(const TabelLapisan& lap) {
-    std::vector<Grup> grup;
+std::vector<LayerGroup> layer_groups(const SoilLayers& layer_rows) {
+    std::vector<LayerGroup> group_list;
     int n = 0;
-    for (const auto& r : lap) {
-        if (r.material && !grup.empty() && r.material->_split_continuation()) {
-            grup.back().mats.push_back(r.material.get());
+    for (const auto& r : layer_rows) {
+        if (r.material && !group_list.empty() && r.material->is_split_continuation()) {
+            group_list.back().mats.push_back(r.material.get());
             continue;
         }
         n = n + 1;
-        Grup gr{n, r.z_top, {}};
+        LayerGroup gr{n, r.z_top, {}};
         if (r.material) gr.mats.push_back(r.material.get());
-        grup.push_back(std::move(gr));
+        group_list.push_back(std::move(gr));
     }
-    return grup;
+    return group_list;
 }
 
-std::string daftar_item(const std::vector<std::string>& items, std::string_view sep) {
+std::string item_list(const std::vector<std::string>& items, std::string_view sep) {
     std::string s;
     for (std::size_t i = 0; i < items.size() && i < 6; ++i) {
         if (i) s += sep;
@@ -107,11 +107,11 @@ std::string daftar_item(const std::vector<std::string>& items, std::string_view 
     return s;
 }
 
-std::string g(double x) { return teks_g(x); }
+std::string g(double x) { return format_g_text(x); }
 
-double panjang_tertanam(const Project& proj) {
+double embedded_length(const Project& proj) {
     return static_cast<double>(proj.pile_total_length) - static_cast<double>(proj.pile_head_above_ground);
 }
 
-}  // namespace tanah
+}  // namespace ground
 }  // namespace kelvara::core::model_check

@@ -16,89 +16,89 @@
 #include <vector>
 
 #include "core/model_check/mphi_diagnostics.h"
-#include "core/model_check/temuan.h"
+#include "core/model_check/check_finding.h"
 #include "core/project/records.h"
 #include "core/soil_profile/layer_table.h"
 
 namespace kelvara::core::model_check {
 
 using analysis::MatRef;
-using analysis::PenandaHost;
-using analysis::Tabel;
-using analysis::TabelLapisan;
+using analysis::HostMarkers;
+using analysis::LayerTablePtr;
+using analysis::SoilLayers;
 
 // --- Readers of stored soil parameters ---------------------------------------
 // A parameter as the soil rules read it: dflt when the key is absent, 0.0 for
 // a blank value (None, 0, false, empty text), otherwise the value as a
 // number; a value that does not convert gives dflt.
-double _nilai(const SoilMaterial& mat, std::string_view key, double dflt = 0.0);
+double material_value(const SoilMaterial& mat, std::string_view key, double dflt = 0.0);
 
 // "The number of a key" of the sand tests: 0.0 when absent or blank, the
 // value as a number otherwise, nullopt when it does not convert.
-std::optional<double> angka_kunci(const Map& params, std::string_view key);
+std::optional<double> key_number(const Map& params, std::string_view key);
 
 // Small-strain sand whose shear modulus G0 is neither entered nor derived
 // from the void ratio and uniformity (e, Cu).
-bool _g0_kosong(const SoilMaterial& mat);
+bool g0_missing(const SoilMaterial& mat);
 // Enhanced (Reese or API) sand whose wedge angle alpha is 45 degrees or more.
-bool _alpha_enh(const SoilMaterial& mat);
+bool alpha_enh(const SoilMaterial& mat);
 // Small-strain sand whose G0 is positive but below 1 MPa in the stored unit.
-bool _g0_kecil(const SoilMaterial& mat, std::string_view units);
+bool g0_too_small(const SoilMaterial& mat, std::string_view units);
 
 // --- Pile geometry used by the check ----------------------------------------
 // The increment count of the check's node grid: n_increments when it is 1 to
 // 500, else 100.
-int _n_inc_node(const ProgramOptions& o);
+int n_inc_node(const ProgramOptions& o);
 // Cosine of the batter angle when flag is set, else exactly 1.0.
-double _cos_batter(const Project& proj, bool flag);
+double cos_batter_of(const Project& proj, bool flag);
 // The signed ground-slope angle in degrees (the project's own when none is
 // given), negative when the slope is not in the direction of loading.
-double _sudut_lereng(const Project& proj, std::optional<double> sudut = std::nullopt);
+double signed_slope_angle(const Project& proj, std::optional<double> slope_angle = std::nullopt);
 // Vertical depth of the pile tip below the pile head.
-double kedalaman_cetak_ujung(const Project& proj);
+double printed_tip_depth(const Project& proj);
 
 // --- Layer table and materials in use ----------------------------------------
 // One row per layer: (top, bottom, material or none). Layers naming the same
 // soil share one material record, so a record's identity is its soil index.
-Tabel _lapisan_dgn_kedalaman(const Project& proj);
+LayerTablePtr layers_with_depth(const Project& proj);
 // Indices of the soils that at least one layer names.
-std::set<std::size_t> _idx_material_terpakai(const Project& proj);
+std::set<std::size_t> used_material_indices(const Project& proj);
 
 // --- Values at the pile nodes -------------------------------------------------
-using FungsiNilai = std::function<double(const SoilMaterial&)>;
+using ValueFunction = std::function<double(const SoilMaterial&)>;
 
 // The value at every pile node lying in a layer of model_key: runs from the
 // top, nodes from head to tip within each run. linear: straight from a
 // run's top value to its bottom value; otherwise through sublayer centres.
-std::vector<double> _nilai_per_node(const Project& proj, const ProgramOptions& o, const TabelLapisan& lap,
-                                    std::string_view model_key, const FungsiNilai& nilai, bool linear = false);
+std::vector<double> values_per_node(const Project& proj, const ProgramOptions& o, const SoilLayers& layer_rows,
+                                    std::string_view model_key, const ValueFunction& item_value, bool linear = false);
 // Top and bottom value of every layer of model_key that the layering
 // correction integrates for a deeper layer.
-std::vector<double> _nilai_lapisan_terintegrasi(const Project& proj, const ProgramOptions& o,
-                                                const TabelLapisan& lap, std::string_view model_key,
-                                                const FungsiNilai& nilai);
+std::vector<double> integrated_layer_values(const Project& proj, const ProgramOptions& o,
+                                                const SoilLayers& layer_rows, std::string_view model_key,
+                                                const ValueFunction& item_value);
 
 // --- Layer boundaries on the pile axis and effective stress -------------------
 // Distance along the pile from the head to the vertical depth z below the
 // ground surface; none for a horizontal pile.
-std::optional<double> _batas_di_sumbu_tiang(const Project& proj, const ProgramOptions& o, double z,
-                                            const PenandaHost& penanda = {});
+std::optional<double> boundary_at_pile_axis(const Project& proj, const ProgramOptions& o, double z,
+                                            const HostMarkers& host_markers = {});
 // sigma_ci that the analysis gives a node lying exactly on the first top
-// boundary of mat's layer (mat a massive-rock material of lap); none when no
+// boundary of mat's layer (mat a massive-rock material of layer_rows); none when no
 // node lies there or the layer above does not mix.
-std::optional<double> _sci_node_batas(const Project& proj, const TabelLapisan& lap, const MatRef& mat,
-                                      const ProgramOptions& o, const PenandaHost& penanda = {});
+std::optional<double> sci_boundary_node(const Project& proj, const SoilLayers& layer_rows, const MatRef& mat,
+                                      const ProgramOptions& o, const HostMarkers& host_markers = {});
 // Effective vertical stress at depth z below the ground surface.
-double _tegangan_vertikal_efektif(const Project& proj, const TabelLapisan& lap, double z, std::string_view units);
+double effective_vertical_stress(const Project& proj, const SoilLayers& layer_rows, double z, std::string_view units);
 
 // --- The rules -------------------------------------------------------------------
 // The moment-curvature findings of the diagnostics, early peaks first.
-std::vector<Temuan> temuan_mphi(const HasilDiagnostik& d);
+std::vector<CheckFinding> mphi_findings(const DiagnosticsResult& d);
 
 // The soil-profile and solution-option findings, in rule order (unsorted).
-// cepat skips only the moment-curvature diagnostics, the one costly rule,
-// which ask the moment-curvature engine through layanan.
-std::vector<Temuan> _periksa_tanah(const Project& proj, const ProgramOptions& o, bool cepat,
-                                   const PenandaHost& penanda = {}, const LayananMphi& layanan = layanan_mphi());
+// fast skips only the moment-curvature diagnostics, the one costly rule,
+// which ask the moment-curvature engine through service.
+std::vector<CheckFinding> check_soil(const Project& proj, const ProgramOptions& o, bool fast,
+                                   const HostMarkers& host_markers = {}, const MphiService& service = mphi_service());
 
 }  // namespace kelvara::core::model_check

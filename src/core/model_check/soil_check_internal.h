@@ -10,65 +10,65 @@
 
 #include "core/model_check/soil_check.h"
 
-namespace kelvara::core::model_check::tanah {
+namespace kelvara::core::model_check::ground {
 
-struct Konteks {
+struct CheckContext {
     const Project& proj;
     const ProgramOptions& o;
-    bool cepat;
-    const PenandaHost& penanda;
-    const LayananMphi& layanan;
+    bool fast;
+    const HostMarkers& host_markers;
+    const MphiService& service;
     std::string units;          // "SI" or "US"
-    Tabel lap;
-    std::set<std::string> model;  // model keys of the materials in lap
-    std::vector<Temuan>& out;
+    LayerTablePtr layer_rows;
+    std::set<std::string> model;  // model keys of the materials in layer_rows
+    std::vector<CheckFinding>& out;
 
-    bool ada_model(std::string_view mk) const { return model.count(std::string(mk)) != 0; }
-    void tambah(std::string_view level, std::string_view kode, std::string pesan, std::string saran = {});
+    bool has_model(std::string_view mk) const { return model.count(std::string(mk)) != 0; }
+    void add_entry(std::string_view level, std::string_view code_id, std::string message_text, std::string advice = {});
 };
 
 // A user layer with its continuation sublayers.
-struct Grup {
-    int nomor;
+struct LayerGroup {
+    int ordinal;
     double top;
     std::vector<const SoilMaterial*> mats;
 };
-std::vector<Grup> grup_lapisan(const TabelLapisan& lap);
+std::vector<LayerGroup> layer_groups(const SoilLayers& layer_rows);
 
 // The first six items joined by sep, then " …" when there are more.
-std::string daftar_item(const std::vector<std::string>& items, std::string_view sep);
+std::string item_list(const std::vector<std::string>& items, std::string_view sep);
 
 // The general number format of the messages.
 std::string g(double x);
 
 // Whether the loading type is cyclic, whatever its letter case.
-bool siklik(const ProgramOptions& o);
+bool is_cyclic(const ProgramOptions& o);
 
 // Depth of the pile tip below the ground surface.
-double panjang_tertanam(const Project& proj);
+double embedded_length(const Project& proj);
 
-// Rule groups, in the order _periksa_tanah runs them.
-void aturan_nilai_kosong(Konteks& k);
-void aturan_kekuatan(Konteks& k);
-void aturan_pasir(Konteks& k);
-void aturan_soft_cu(Konteks& k);
-void aturan_rentang(Konteks& k);
-void aturan_vuggy(Konteks& k);
-void aturan_phi_lereng(Konteks& k);
-void aturan_kalkareus(Konteks& k);
-void aturan_user_py(Konteks& k);
-void aturan_k_phi(Konteks& k);
-void aturan_rasio_batuan(Konteks& k);
-void aturan_batas_piedmont(Konteks& k);
-void aturan_siklus_loess(Konteks& k);
-void aturan_pengali_ujung(Konteks& k);
-void aturan_opsi_solusi(Konteks& k);
-void aturan_loess_semua(Konteks& k);
-void aturan_pasir_cair(Konteks& k);
-void aturan_berat_isi(Konteks& k);
-void aturan_mphi(Konteks& k);
-void aturan_gerakan_sideres(Konteks& k);
-void aturan_kedalaman_output(Konteks& k);
-void aturan_profil_pendek(Konteks& k);
+// Rule groups, in the order check_soil runs them.
+void empty_value_rule(CheckContext& k);
+void strength_rule(CheckContext& k);
+void sand_rule(CheckContext& k);
+void soft_cu_rule(CheckContext& k);
+void range_rule(CheckContext& k);
+void vuggy_rule(CheckContext& k);
+void slope_phi_rule(CheckContext& k);
+void calcareous_rule(CheckContext& k);
+void user_py_rule(CheckContext& k);
+void k_phi_rule(CheckContext& k);
+void rock_ratio_rule(CheckContext& k);
+void piedmont_limit_rule(CheckContext& k);
+void loess_cycle_rule(CheckContext& k);
+void tip_multiplier_rule(CheckContext& k);
+void solution_option_rule(CheckContext& k);
+void all_loess_rule(CheckContext& k);
+void liquefied_sand_rule(CheckContext& k);
+void unit_weight_rule(CheckContext& k);
+void mphi_rule(CheckContext& k);
+void movement_side_resistance_rule(CheckContext& k);
+void output_depth_rule(CheckContext& k);
+void short_profile_rule(CheckContext& k);
 
-}  // namespace kelvara::core::model_check::tanah
+}  // namespace kelvara::core::model_check::ground

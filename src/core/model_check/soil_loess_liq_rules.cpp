@@ -7,166 +7,166 @@
 #include "core/model_check/soil_check_internal.h"
 #include "core/model_check/tables.h"
 
-namespace kelvara::core::model_check::tanah {
+namespace kelvara::core::model_check::ground {
 
 namespace {
 
-bool model_cair(std::string_view mk) { return mk == "liquefied_sand" || mk == "liquefied_sand_hybrid"; }
+bool is_liquefied_model(std::string_view mk) { return mk == "liquefied_sand" || mk == "liquefied_sand_hybrid"; }
 
-bool memuat(const analysis::BarisLapisan& r, double z) { return r.z_top - 1e-9 <= z && z < r.z_bot - 1e-9; }
+bool row_contains(const analysis::LayerRow& r, double z) { return r.z_top - 1e-9 <= z && z < r.z_bot - 1e-9; }
 
-struct Induk {
-    int nomor;
+struct ParentLayer {
+    int ordinal;
     std::string model_key;
-    double bawah;
+    double bottom_end;
     const SoilMaterial* mat;
 };
 
 }  // namespace
 
-bool siklik(const ProgramOptions& o) {
+bool is_cyclic(const ProgramOptions& o) {
     std::string t = o.loading_type;
     std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
     return t == config::LOADING_CYCLIC;
 }
 
-void aturan_siklus_loess(Konteks& k) {
-    const std::int64_t nsik = k.o.n_cycles;
-    if (siklik(k.o) && k.ada_model("loess") && nsik > 10)
-        k.tambah("error", "LOESS-CYCLES",
+void loess_cycle_rule(CheckContext& k) {
+    const std::int64_t ncycles = k.o.n_cycles;
+    if (is_cyclic(k.o) && k.has_model("loess") && ncycles > 10)
+        k.add_entry("error", "LOESS-CYCLES",
                  "The loess p-y model is valid for 1 to 10 load cycles; more than 10 cycles are specified.",
                  "Use 10 cycles or fewer.");
 }
 
-void aturan_loess_semua(Konteks& k) {
-    const double tanam = panjang_tertanam(k.proj);
-    const auto& lap = *k.lap;
-    if (lap.empty() || !(lap[0].z_top <= 1e-9)) return;
-    bool ada = false;
-    for (const auto& r : lap) {
-        if (!(r.z_top < tanam - 1e-9)) continue;
-        ada = true;
+void all_loess_rule(CheckContext& k) {
+    const double embedded_len = embedded_length(k.proj);
+    const auto& layer_rows = *k.layer_rows;
+    if (layer_rows.empty() || !(layer_rows[0].z_top <= 1e-9)) return;
+    bool is_present = false;
+    for (const auto& r : layer_rows) {
+        if (!(r.z_top < embedded_len - 1e-9)) continue;
+        is_present = true;
         if (!r.material || r.material->model_key != "loess") return;
     }
-    if (ada)
-        k.tambah("warning", "LOESS-ALL-LAYERS",
+    if (is_present)
+        k.add_entry("warning", "LOESS-ALL-LAYERS",
                  "Every soil layer along the embedded pile uses the loess p-y model. Loess curves have no initial "
                  "stiffness, so this configuration has no solution.",
                  "Define another soil model for at least one layer along the pile.");
 }
 
-void aturan_pasir_cair(Konteks& k) {
-    const auto& lap = *k.lap;
-    const double lim = _LIQ_MAKS.at(k.units);
-    bool dalam = false;
-    for (const auto& r : lap)
-        if (r.material && model_cair(r.material->model_key) && r.z_bot > lim) dalam = true;
-    if (dalam)
-        k.tambah("warning", "LIQ-DEPTH",
+void liquefied_sand_rule(CheckContext& k) {
+    const auto& layer_rows = *k.layer_rows;
+    const double lim = LIQ_MAX.at(k.units);
+    bool in_set = false;
+    for (const auto& r : layer_rows)
+        if (r.material && is_liquefied_model(r.material->model_key) && r.z_bot > lim) in_set = true;
+    if (in_set)
+        k.add_entry("warning", "LIQ-DEPTH",
                  "A liquefied sand layer extends deeper than 6.0 m (19.685 ft), the deepest level recommended for the "
                  "liquefied sand p-y curves.",
                  "Check the depth of the liquefied sand layer.");
 
-    std::vector<Induk> induk;
-    for (const auto& r : lap) {
-        if (r.material && r.material->_split_continuation() && !induk.empty()) {
-            induk.back().bawah = r.z_bot;
+    std::vector<ParentLayer> parents;
+    for (const auto& r : layer_rows) {
+        if (r.material && r.material->is_split_continuation() && !parents.empty()) {
+            parents.back().bottom_end = r.z_bot;
             continue;
         }
-        induk.push_back({static_cast<int>(induk.size()) + 1, r.material ? r.material->model_key : std::string(),
+        parents.push_back({static_cast<int>(parents.size()) + 1, r.material ? r.material->model_key : std::string(),
                          r.z_bot, r.material.get()});
     }
-    for (const Induk& p : induk) {
+    for (const ParentLayer& p : parents) {
         const bool hybrid = p.model_key == "liquefied_sand_hybrid";
-        if (model_cair(p.model_key) && p.bawah > lim)
-            k.tambah("warning", "LIQ-LAYER-DEPTH",
-                     "Layer " + std::to_string(p.nomor) + ": the layer extends below the recommended depth limit of the " +
+        if (is_liquefied_model(p.model_key) && p.bottom_end > lim)
+            k.add_entry("warning", "LIQ-LAYER-DEPTH",
+                     "Layer " + std::to_string(p.ordinal) + ": the layer extends below the recommended depth limit of the " +
                          (hybrid ? "hybrid liquefied sand model." : "liquefied sand p-y curves."),
                      "Review the applicability of the liquefied sand model at this depth.");
-        if (hybrid && _nilai(*p.mat, "n160cs") > 0 && _nilai(*p.mat, "pu_res") > 0)
-            k.tambah("warning", "LIQ-HYBRID-SPT-SU",
-                     "Layer " + std::to_string(p.nomor) +
+        if (hybrid && material_value(*p.mat, "n160cs") > 0 && material_value(*p.mat, "pu_res") > 0)
+            k.add_entry("warning", "LIQ-HYBRID-SPT-SU",
+                     "Layer " + std::to_string(p.ordinal) +
                          ": both an SPT blow count and a residual shear strength are entered; the hybrid liquefied "
                          "sand curves use the residual shear strength and ignore the SPT value.");
     }
 
     // Requested curves deeper than the limit in normalized depth.
-    const double sigma_limit = k.units == "SI" ? 60.0 : (63.66 / _PCF) * 236.28000000000003;
+    const double sigma_limit = k.units == "SI" ? 60.0 : (63.66 / PCF) * 236.28000000000003;
     const double free = k.proj.pile_head_above_ground;
-    std::vector<double> terlalu_dalam;
+    std::vector<double> too_deep_depths;
     for (const CurvePoint& d : k.proj.output_depths) {
         const double z = static_cast<double>(d.x) - free;
         if (z <= 0) continue;
-        const analysis::BarisLapisan* lapis = nullptr;
-        for (const auto& r : lap)
-            if (r.material && memuat(r, z)) {
-                lapis = &r;
+        const analysis::LayerRow* soil_layer = nullptr;
+        for (const auto& r : layer_rows)
+            if (r.material && row_contains(r, z)) {
+                soil_layer = &r;
                 break;
             }
-        if (!lapis || !model_cair(lapis->material->model_key)) continue;
-        const std::string& mk = lapis->material->model_key;
+        if (!soil_layer || !is_liquefied_model(soil_layer->material->model_key)) continue;
+        const std::string& mk = soil_layer->material->model_key;
         const bool hybrid_si = mk == "liquefied_sand_hybrid" && k.units == "SI";
-        bool terlalu = false;
+        bool too_deep = false;
         if (hybrid_si) {
             // A hybrid run that starts below the surface is never too deep.
-            std::optional<double> atas;
-            for (const auto& r : lap) {
+            std::optional<double> top_end;
+            for (const auto& r : layer_rows) {
                 if (!r.material || r.material->model_key != mk) {
-                    atas.reset();
+                    top_end.reset();
                     continue;
                 }
-                if (!atas) atas = r.z_top;
-                if (memuat(r, z)) break;
+                if (!top_end) top_end = r.z_top;
+                if (row_contains(r, z)) break;
             }
-            const bool terkubur = atas && *atas > 1e-9;
-            terlalu = !terkubur && z > _LIQ_MAKS.at("SI") + 1e-9;
+            const bool buried = top_end && *top_end > 1e-9;
+            too_deep = !buried && z > LIQ_MAX.at("SI") + 1e-9;
         } else {
-            terlalu = _tegangan_vertikal_efektif(k.proj, lap, z, k.units) > sigma_limit + 1e-9;
+            too_deep = effective_vertical_stress(k.proj, layer_rows, z, k.units) > sigma_limit + 1e-9;
         }
-        if (terlalu) terlalu_dalam.push_back(z);
+        if (too_deep) too_deep_depths.push_back(z);
     }
-    if (!terlalu_dalam.empty())
-        k.tambah("warning", "LIQ-PY-NORMALIZED",
+    if (!too_deep_depths.empty())
+        k.add_entry("warning", "LIQ-PY-NORMALIZED",
                  "A requested liquefied sand p-y curve lies deeper (in normalized depth) than the 6.0 m (19.69 ft) "
                  "limit recommended by Rollins et al.",
                  "Review the liquefied-sand p-y output depth " +
-                     g(*std::min_element(terlalu_dalam.begin(), terlalu_dalam.end())) + ".");
+                     g(*std::min_element(too_deep_depths.begin(), too_deep_depths.end())) + ".");
 }
 
-void aturan_berat_isi(Konteks& k) {
+void unit_weight_rule(CheckContext& k) {
     const bool si = k.units == "SI";
     struct Pass {
-        std::string_view nama, kode;
-        Rentang batas;
-        bool batu;
+        std::string_view item_name, code_id;
+        ValueRange bound;
+        bool rock_item;
     };
     const std::array<Pass, 2> passes = {{
-        {"rock", "GAMMA-ROCK", _GAMMA_BATU.at(k.units), true},
-        {"soil", "GAMMA-SOIL", _GAMMA_TANAH.at(k.units), false},
+        {"rock", "GAMMA-ROCK", ROCK_GAMMA.at(k.units), true},
+        {"soil", "GAMMA-SOIL", SOIL_GAMMA.at(k.units), false},
     }};
-    const bool ada_wt = k.proj.water_table_depth.has_value();
-    const double wt = ada_wt ? static_cast<double>(*k.proj.water_table_depth) : 0.0;
+    const bool has_water_table = k.proj.water_table_depth.has_value();
+    const double wt = has_water_table ? static_cast<double>(*k.proj.water_table_depth) : 0.0;
     const double gamma_w = si ? config::GAMMA_W_SI : 0.0361;
-    const SatuanTampil& tampil = _GAMMA_TAMPIL.at(k.units);
-    const double f_tampil = tampil.nilai;
-    const std::string sat(tampil.label);
+    const DisplayUnit& display = GAMMA_DISPLAY.at(k.units);
+    const double display_factor = display.item_value;
+    const std::string sat(display.label);
     for (const Pass& ps : passes) {
-        std::vector<double> luar;
-        for (const auto& r : *k.lap) {
-            if (!r.material || anggota(_MODEL_BATU, r.material->model_key) != ps.batu) continue;
+        std::vector<double> outer;
+        for (const auto& r : *k.layer_rows) {
+            if (!r.material || is_member(ROCK_MODELS, r.material->model_key) != ps.rock_item) continue;
             std::vector<double> gammas;
-            if (!ada_wt || r.z_top < wt - 1e-9) gammas.push_back(r.material->gamma_unsat);
-            if (ada_wt && r.z_bot > wt + 1e-9) gammas.push_back(static_cast<double>(r.material->gamma_sat) - gamma_w);
+            if (!has_water_table || r.z_top < wt - 1e-9) gammas.push_back(r.material->gamma_unsat);
+            if (has_water_table && r.z_bot > wt + 1e-9) gammas.push_back(static_cast<double>(r.material->gamma_sat) - gamma_w);
             for (double gv : gammas)
-                if (gv > 0 && (gv < ps.batas.lo || gv > ps.batas.hi)) luar.push_back(gv);
+                if (gv > 0 && (gv < ps.bound.lo || gv > ps.bound.hi)) outer.push_back(gv);
         }
-        if (luar.empty()) continue;
-        const double besar = *std::max_element(luar.begin(), luar.end());
-        k.tambah("warning", ps.kode,
-                 "An effective unit weight of " + std::string(ps.nama) + " lies outside " + g(ps.batas.lo / f_tampil) +
-                     " to " + g(ps.batas.hi / f_tampil) + " " + sat + "; the value may be a typing error.",
-                 "Check the unit weight values (largest offending value " + g(besar / f_tampil) + " " + sat + ").");
+        if (outer.empty()) continue;
+        const double large = *std::max_element(outer.begin(), outer.end());
+        k.add_entry("warning", ps.code_id,
+                 "An effective unit weight of " + std::string(ps.item_name) + " lies outside " + g(ps.bound.lo / display_factor) +
+                     " to " + g(ps.bound.hi / display_factor) + " " + sat + "; the value may be a typing error.",
+                 "Check the unit weight values (largest offending value " + g(large / display_factor) + " " + sat + ").");
     }
 }
 
-}  // namespace kelvara::core::model_check::tanah
+}  // namespace kelvara::core::model_check::ground

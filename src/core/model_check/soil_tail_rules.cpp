@@ -10,38 +10,38 @@
 
 namespace kelvara::core::model_check {
 
-std::vector<Temuan> temuan_mphi(const HasilDiagnostik& d) {
-    std::vector<Temuan> out;
-    for (const auto& [nama, regangan] : d.puncak_dini)
+std::vector<CheckFinding> mphi_findings(const DiagnosticsResult& d) {
+    std::vector<CheckFinding> out;
+    for (const auto& [item_name, strain_at] : d.early_peaks)
         out.emplace_back("warning", "MPHI-EPS003",
                          "The moment capacity of a nonlinear section is reached at a concrete compressive strain below "
                          "0.003, which usually points to too little reinforcement or prestress.",
-                         "Check section '" + nama + "' (peak moment reached at a concrete compressive strain of " +
-                             format_float(regangan, ".5f") + ").");
-    for (const auto& [nama, thrust, n] : d.batas_titik)
+                         "Check section '" + item_name + "' (peak moment reached at a concrete compressive strain of " +
+                             format_float(strain_at, ".5f") + ").");
+    for (const auto& [item_name, thrust, n] : d.point_limits)
         out.emplace_back("warning", "MPHI-POINT-LIMIT",
                          "The moment-curvature curve reached its maximum of 150 points for one axial thrust.",
-                         "Review section '" + nama + "' at axial thrust " + format_float(thrust, "g") + " (" +
+                         "Review section '" + item_name + "' at axial thrust " + format_float(thrust, "g") + " (" +
                              std::to_string(n) + " calculated values).");
     return out;
 }
 
-namespace tanah {
+namespace ground {
 
 namespace {
 
-constexpr std::string_view SARAN_KEDALAMAN = "Use output depths between the ground surface and the pile tip.";
+constexpr std::string_view DEPTH_ADVICE = "Use output depths between the ground surface and the pile tip.";
 
 }  // namespace
 
-void aturan_mphi(Konteks& k) {
-    if (k.cepat) return;
-    for (Temuan& t : temuan_mphi(_mphi_diagnostik(k.proj, k.layanan))) k.out.push_back(std::move(t));
+void mphi_rule(CheckContext& k) {
+    if (k.fast) return;
+    for (CheckFinding& t : mphi_findings(mphi_diagnostics(k.proj, k.service))) k.out.push_back(std::move(t));
 }
 
-void aturan_gerakan_sideres(Konteks& k) {
-    if (k.o.side_resist_dinyatakan && _ada_gerakan_tanah(k.proj))
-        k.tambah("warning", "MOVE-SIDERES",
+void movement_side_resistance_rule(CheckContext& k) {
+    if (k.o.side_resist_specified && has_soil_movement(k.proj))
+        k.add_entry("warning", "MOVE-SIDERES",
                  "Soil movement is combined with the side-resistance moment option. In this combination the soil "
                  "movement does not load the pile (it responds as if the soil were at rest), although the soil "
                  "reaction output still reflects the movement.",
@@ -49,45 +49,45 @@ void aturan_gerakan_sideres(Konteks& k) {
                  "the pile.");
 }
 
-void aturan_kedalaman_output(Konteks& k) {
+void output_depth_rule(CheckContext& k) {
     std::vector<double> depths;
     for (const CurvePoint& p : k.proj.output_depths) depths.push_back(p.x);
     const double h = k.proj.pile_head_above_ground;
     if (h > 0) {
-        std::vector<double> atas;
+        std::vector<double> top_end;
         for (double d : depths)
-            if (d < h - 1e-9) atas.push_back(d);
-        if (!atas.empty())
-            k.tambah("error", "PYOUT-ABOVE-GROUND",
-                     "A p-y curve output depth (" + g(*std::min_element(atas.begin(), atas.end())) +
+            if (d < h - 1e-9) top_end.push_back(d);
+        if (!top_end.empty())
+            k.add_entry("error", "PYOUT-ABOVE-GROUND",
+                     "A p-y curve output depth (" + g(*std::min_element(top_end.begin(), top_end.end())) +
                          ") lies above the ground surface.",
-                     std::string(SARAN_KEDALAMAN));
+                     std::string(DEPTH_ADVICE));
     }
     const double L = k.proj.pile_total_length;
     if (L > 0) {
-        const double t = kedalaman_cetak_ujung(k.proj);
-        std::vector<double> bawah;
+        const double t = printed_tip_depth(k.proj);
+        std::vector<double> bottom_end;
         for (double d : depths)
-            if (d > t + 1e-9) bawah.push_back(d);
-        if (!bawah.empty())
-            k.tambah("warning", "PYOUT-BELOW-TIP",
-                     "A p-y curve output depth (" + g(*std::max_element(bawah.begin(), bawah.end())) +
+            if (d > t + 1e-9) bottom_end.push_back(d);
+        if (!bottom_end.empty())
+            k.add_entry("warning", "PYOUT-BELOW-TIP",
+                     "A p-y curve output depth (" + g(*std::max_element(bottom_end.begin(), bottom_end.end())) +
                          ") lies below the pile tip; it is skipped.",
-                     std::string(SARAN_KEDALAMAN));
+                     std::string(DEPTH_ADVICE));
     }
 }
 
-void aturan_profil_pendek(Konteks& k) {
-    const Tabel lap = _lapisan_dgn_kedalaman(k.proj);
+void short_profile_rule(CheckContext& k) {
+    const LayerTablePtr layer_rows = layers_with_depth(k.proj);
     const double L = k.proj.pile_total_length;
     if (!(L > 0) || k.o.mode == config::MODE_NONLINEAR_EI) return;
     const double z = L - static_cast<double>(k.proj.pile_head_above_ground);
-    const double b = lap->empty() ? 0.0 : lap->back().z_bot;
+    const double b = layer_rows->empty() ? 0.0 : layer_rows->back().z_bot;
     if (b < z - 1e-9)
-        k.tambah("error", "PROFILE-ABOVE-TIP",
+        k.add_entry("error", "PROFILE-ABOVE-TIP",
                  "The soil profile ends at " + g(b) + ", above the pile tip at " + g(z) + ".",
                  "Extend the lowest soil layer to the pile tip or below.");
 }
 
-}  // namespace tanah
+}  // namespace ground
 }  // namespace kelvara::core::model_check

@@ -9,13 +9,13 @@
 #include "core/model_check/soil_check_internal.h"
 #include "core/model_check/tables.h"
 
-namespace kelvara::core::model_check::tanah {
+namespace kelvara::core::model_check::ground {
 
 namespace {
 
 // A usable (y, p) point: exactly two numbers, finite and not negative.
 // nullopt for a row that makes the table malformed.
-std::optional<std::pair<double, double>> titik(const Value& row) {
+std::optional<std::pair<double, double>> data_point(const Value& row) {
     if (!row.is_list()) return std::nullopt;
     const List& r = row.as_list();
     if (r.size() != 2) return std::nullopt;
@@ -29,14 +29,14 @@ std::optional<std::pair<double, double>> titik(const Value& row) {
 }
 
 // The usable points of a table, or nullopt when a row is malformed.
-std::optional<std::vector<std::pair<double, double>>> titik_tabel(const Value* raw) {
+std::optional<std::vector<std::pair<double, double>>> table_points(const Value* raw) {
     std::vector<std::pair<double, double>> pts;
     if (is_blank(raw)) return pts;
     // A text or a map is walked by its characters or keys, which are no rows.
     if (raw->is_text() || raw->is_map()) return std::nullopt;
     if (!raw->is_list()) throw TypeError("'" + std::string(raw->type_name()) + "' object is not iterable");
     for (const Value& row : raw->as_list()) {
-        const auto t = titik(row);
+        const auto t = data_point(row);
         if (!t) return std::nullopt;
         pts.push_back(*t);
     }
@@ -47,24 +47,24 @@ std::optional<std::vector<std::pair<double, double>>> titik_tabel(const Value* r
 
 }  // namespace
 
-void aturan_user_py(Konteks& k) {
-    const auto dipakai = _idx_material_terpakai(k.proj);
+void user_py_rule(CheckContext& k) {
+    const auto used = used_material_indices(k.proj);
     for (std::size_t i = 0; i < k.proj.soils.size(); ++i) {
         const SoilMaterial& m = k.proj.soils[i];
-        if (m.model_key != "user_py" || !dipakai.count(i)) continue;
+        if (m.model_key != "user_py" || !used.count(i)) continue;
         const std::string n = std::to_string(i + 1);
-        const auto pts = titik_tabel(m.params.get("points"));
+        const auto pts = table_points(m.params.get("points"));
         if (!pts || pts->size() < 2) {
-            k.tambah("error", "USERPY-POINTS",
+            k.add_entry("error", "USERPY-POINTS",
                      "User-input p-y material " + n + " must contain at least two valid, non-negative (y, p) points.",
                      "Open Soil Parameters and complete the user p-y point table.");
             continue;
         }
-        bool salah = std::fabs(pts->front().first) > 1e-12;
-        for (std::size_t j = 1; j < pts->size() && !salah; ++j)
-            if ((*pts)[j].first <= (*pts)[j - 1].first) salah = true;
-        if (salah)
-            k.tambah("warning", "USERPY-ORDER",
+        bool is_invalid = std::fabs(pts->front().first) > 1e-12;
+        for (std::size_t j = 1; j < pts->size() && !is_invalid; ++j)
+            if ((*pts)[j].first <= (*pts)[j - 1].first) is_invalid = true;
+        if (is_invalid)
+            k.add_entry("warning", "USERPY-ORDER",
                      "User-input p-y material " + n +
                          " does not start at y = 0 with strictly increasing deflection values.",
                      "Kelvara evaluates the rows in the entered order; enter the table starting at y = 0 with "
@@ -72,62 +72,62 @@ void aturan_user_py(Konteks& k) {
     }
 }
 
-void aturan_rasio_batuan(Konteks& k) {
+void rock_ratio_rule(CheckContext& k) {
     std::vector<std::string> seen;
-    for (const auto& r : *k.lap) {
+    for (const auto& r : *k.layer_rows) {
         if (!r.material || r.material->model_key != "massive_rock") continue;
         const Map& p = r.material->params;
         const double sci = float_blank_zero_or(p, "sci", 0.0);
         const double ei = float_blank_zero_or(p, "Ei_intact", 0.0);
         const double erm = float_blank_zero_or(p, "Erm", 0.0);
-        const bool eksplisit = erm > 0;
-        const double modulus = eksplisit ? erm : ei;
-        const double lower = (eksplisit ? _MASSIVE_RASIO_EM : _MASSIVE_RASIO_EI).lo;
-        const std::string kode = eksplisit ? "ROCK-MASS-MODULUS-RATIO" : "ROCK-MODULUS-RATIO";
-        const std::string label = eksplisit ? "rock mass" : "intact rock";
-        const double upper = (eksplisit ? _MASSIVE_RASIO_EM : _MASSIVE_RASIO_EI).hi * (1 + 1e-9);
-        auto di_luar = [lower, upper](double x) { return !(lower * 0.999999999 <= x && x <= upper); };
-        double rasio = sci > 0 ? modulus / sci : 0.0;
+        const bool is_explicit = erm > 0;
+        const double modulus = is_explicit ? erm : ei;
+        const double lower = (is_explicit ? MASSIVE_EM_RATIO : MASSIVE_EI_RATIO).lo;
+        const std::string code_id = is_explicit ? "ROCK-MASS-MODULUS-RATIO" : "ROCK-MODULUS-RATIO";
+        const std::string label = is_explicit ? "rock mass" : "intact rock";
+        const double upper = (is_explicit ? MASSIVE_EM_RATIO : MASSIVE_EI_RATIO).hi * (1 + 1e-9);
+        auto is_outside = [lower, upper](double x) { return !(lower * 0.999999999 <= x && x <= upper); };
+        double ratio = sci > 0 ? modulus / sci : 0.0;
         if (sci > 0) {
-            const auto qu_node = _sci_node_batas(k.proj, *k.lap, r.material, k.o, k.penanda);
+            const auto qu_node = sci_boundary_node(k.proj, *k.layer_rows, r.material, k.o, k.host_markers);
             if (qu_node && *qu_node > 0) {
                 const double r_node = modulus / *qu_node;
-                if (di_luar(r_node)) rasio = r_node;
+                if (is_outside(r_node)) ratio = r_node;
             }
         }
-        if (sci > 0 && di_luar(rasio) && std::find(seen.begin(), seen.end(), kode) == seen.end()) {
-            k.tambah("warning", kode,
+        if (sci > 0 && is_outside(ratio) && std::find(seen.begin(), seen.end(), code_id) == seen.end()) {
+            k.add_entry("warning", code_id,
                      "Massive rock: the ratio of " + label +
                          " modulus to uniaxial compressive strength is outside its usual range.");
-            seen.push_back(kode);
+            seen.push_back(code_id);
         }
     }
 }
 
-void aturan_batas_piedmont(Konteks& k) {
-    const double L_tiang = k.proj.pile_total_length;
-    const int n_inc = _n_inc_node(k.o);
-    if (!(L_tiang > 0)) return;
-    const double h_node = L_tiang / n_inc;
-    const double di_atas = k.proj.pile_head_above_ground;
-    const auto& lap = *k.lap;
-    for (std::size_t i = 0; i + 1 < lap.size(); ++i) {
-        const SoilMaterial* ma = lap[i].material.get();
-        const SoilMaterial* mb = lap[i + 1].material.get();
+void piedmont_limit_rule(CheckContext& k) {
+    const double L_pile = k.proj.pile_total_length;
+    const int n_inc = n_inc_node(k.o);
+    if (!(L_pile > 0)) return;
+    const double h_node = L_pile / n_inc;
+    const double head_above_ground = k.proj.pile_head_above_ground;
+    const auto& layer_rows = *k.layer_rows;
+    for (std::size_t i = 0; i + 1 < layer_rows.size(); ++i) {
+        const SoilMaterial* ma = layer_rows[i].material.get();
+        const SoilMaterial* mb = layer_rows[i + 1].material.get();
         if (!ma || !mb || mb->model_key != "massive_rock") continue;
-        std::string nama;
+        std::string item_name;
         if (ma->model_key == "piedmont")
-            nama = "Piedmont residual soil";
+            item_name = "Piedmont residual soil";
         else if (ma->model_key == "liquefied_sand_hybrid")
-            nama = "liquefied sand (hybrid)";
+            item_name = "liquefied sand (hybrid)";
         else
             continue;
-        const double zb = lap[i].z_bot;
-        if (const auto x = _batas_di_sumbu_tiang(k.proj, k.o, zb, k.penanda)) {
+        const double zb = layer_rows[i].z_bot;
+        if (const auto x = boundary_at_pile_axis(k.proj, k.o, zb, k.host_markers)) {
             const double kk = std::nearbyint(*x / h_node);  // ties to even
             if (0 < kk && kk <= n_inc && std::fabs(*x - kk * h_node) <= 1e-6 * h_node) {
-                k.tambah("error", "PIEDMONT-MASSIVE-NODE",
-                         "The boundary between a " + nama +
+                k.add_entry("error", "PIEDMONT-MASSIVE-NODE",
+                         "The boundary between a " + item_name +
                              " layer and the massive rock layer directly below it falls exactly on a pile node (" +
                              g(*x) + " " + (k.units == "SI" ? "m" : "in") +
                              " below the pile head). This layer combination cannot be analysed with a node on that "
@@ -138,9 +138,9 @@ void aturan_batas_piedmont(Konteks& k) {
             }
         }
         for (const CurvePoint& d : k.proj.output_depths) {
-            if (std::fabs(static_cast<double>(d.x) - (zb + di_atas)) <= 1e-6 * h_node) {
-                k.tambah("error", "PIEDMONT-MASSIVE-PRINT",
-                         "A requested p-y curve lies exactly at the boundary between a " + nama +
+            if (std::fabs(static_cast<double>(d.x) - (zb + head_above_ground)) <= 1e-6 * h_node) {
+                k.add_entry("error", "PIEDMONT-MASSIVE-PRINT",
+                         "A requested p-y curve lies exactly at the boundary between a " + item_name +
                              " layer and massive rock. A curve cannot be generated at this interface.",
                          "Move the requested p-y curve depth slightly above or below the interface.");
                 return;
@@ -149,4 +149,4 @@ void aturan_batas_piedmont(Konteks& k) {
     }
 }
 
-}  // namespace kelvara::core::model_check::tanah
+}  // namespace kelvara::core::model_check::ground

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/model_check/temuan.h"
+#include "core/model_check/check_finding.h"
 #include "core/project/records.h"
 #include "core/soil_profile/analysis_records.h"
 
@@ -18,11 +18,11 @@ namespace kelvara::core::model_check {
 // RUN00012 (unstable) or RUN00010 (not converged). Cases that converged or
 // were not run give none. units: "SI" or "US"; proj (may be null) names the
 // sections of RUN00028 and gives the tip-resistance hint.
-std::vector<Temuan> periksa_runtime(const std::vector<analysis::LoadCaseResult>& results,
+std::vector<CheckFinding> check_runtime(const std::vector<analysis::LoadCaseResult>& results,
                                     std::string_view units = "SI", const Project* proj = nullptr);
 
 // The tip-resistance hint appended to some hints: empty, or a text that
 // begins with a blank.
-std::string _saran_pegas_ujung(const Project* proj);
+std::string tip_spring_advice(const Project* proj);
 
 }  // namespace kelvara::core::model_check

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/base/value.h"
-#include "core/model_check/temuan.h"
+#include "core/model_check/check_finding.h"
 #include "core/project/records.h"
 #include "core/special/rows.h"
 
@@ -18,27 +18,27 @@ namespace kelvara::core::model_check {
 
 // One special analysis' stored result: the analysis' own result, or a plain
 // value (such as the stored LRFD rows), which no rule reads.
-using EntriHasil = std::variant<special::HasilKhusus, Value>;
+using ResultEntry = std::variant<special::SpecialResult, Value>;
 // The special results keyed by kind, in the order they were stored.
-using HasilPerJenis = std::vector<std::pair<std::string, EntriHasil>>;
+using ResultsByKind = std::vector<std::pair<std::string, ResultEntry>>;
 
 // At most one LRFD-CAPACITY warning naming the failing combinations. The
 // maps are read leniently (a missing key takes its default).
-std::vector<Temuan> periksa_lrfd(const std::vector<Map>& results);
+std::vector<CheckFinding> check_lrfd(const std::vector<Map>& results);
 
 // PUSH-LC1-NOLC, then PUSH-LC1-FACTORS or PUSH-LC1-STEPS.
-std::vector<Temuan> _periksa_pushover_lc1(const Project& proj);
+std::vector<CheckFinding> check_pushover_lc1(const Project& proj);
 
 // A length finding (SD-LENGTHS or SD-COUNT-MAX), then SD-INC, then a
 // movement finding (SD-MOVE-EMPTY or SD-MOVE-ZERO).
-std::vector<Temuan> periksa_shear_demand(const Project& proj);
+std::vector<CheckFinding> check_shear_demand(const Project& proj);
 
 // One finding per stop of a special analysis, in map order; per entry the
 // no-solution stop before the iteration-limit stop.
-std::vector<Temuan> periksa_henti_khusus(const HasilPerJenis& results_by_kind);
+std::vector<CheckFinding> check_special_stops(const ResultsByKind& results_by_kind);
 
 // The stop findings, then SHEARDEMAND-NOSOL, then one CURVATURE-LIMIT per
 // analysis whose curvature passed the end of its curve.
-std::vector<Temuan> periksa_hasil_khusus(const HasilPerJenis& results_by_kind);
+std::vector<CheckFinding> check_special_results(const ResultsByKind& results_by_kind);
 
 }  // namespace kelvara::core::model_check

@@ -7,26 +7,26 @@ namespace kelvara::core::model_check {
 
 namespace {
 
-class LayananProgram final : public LayananKhusus {
+class EngineSpecialService final : public SpecialService {
 public:
     std::vector<Map> lrfd_combinations(const Project& proj) const override {
-        std::vector<Map> hasil;
-        for (const auto& kb : special::lrfd_combinations(proj)) hasil.push_back(special::kombinasi_map(kb));
-        return hasil;
+        std::vector<Map> outcome;
+        for (const auto& kb : special::lrfd_combinations(proj)) outcome.push_back(special::combination_map(kb));
+        return outcome;
     }
-    std::vector<Temuan> _periksa_pushover_lc1(const Project& proj) const override {
-        return model_check::_periksa_pushover_lc1(proj);
+    std::vector<CheckFinding> check_pushover_lc1(const Project& proj) const override {
+        return model_check::check_pushover_lc1(proj);
     }
-    std::vector<Temuan> periksa_shear_demand(const Project& proj) const override {
-        return model_check::periksa_shear_demand(proj);
+    std::vector<CheckFinding> check_shear_demand(const Project& proj) const override {
+        return model_check::check_shear_demand(proj);
     }
 };
 
 }  // namespace
 
-const LayananKhusus& layanan_khusus() {
-    static const LayananProgram layanan;
-    return layanan;
+const SpecialService& special_service() {
+    static const EngineSpecialService service;
+    return service;
 }
 
 }  // namespace kelvara::core::model_check

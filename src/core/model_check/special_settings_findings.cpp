@@ -13,11 +13,11 @@ namespace kelvara::core::model_check {
 
 namespace {
 
-constexpr std::size_t kMaksLangkah = 101;
-constexpr double kTolTanah = 1e-12;
+constexpr std::size_t kMaxSteps = 101;
+constexpr double kSoilTol = 1e-12;
 
 // Every entry read as a real number; any unreadable entry discards the list.
-std::vector<double> daftar_angka(const List& l) {
+std::vector<double> number_list(const List& l) {
     std::vector<double> out;
     for (const Value& v : l) {
         std::optional<double> d = as_double(v);
@@ -29,16 +29,16 @@ std::vector<double> daftar_angka(const List& l) {
 
 // The movement of every row (its second value; 0 for a shorter row); empty
 // when a row is no sequence or its movement no number.
-std::vector<double> gerakan(const List& tabel) {
+std::vector<double> movements(const List& data_table) {
     std::vector<double> out;
-    for (const Value& baris : tabel) {
-        if (!baris.is_list()) return {};
-        const List& nilai = baris.as_list();
-        if (nilai.size() < 2) {
+    for (const Value& table_row : data_table) {
+        if (!table_row.is_list()) return {};
+        const List& item_value = table_row.as_list();
+        if (item_value.size() < 2) {
             out.push_back(0.0);
             continue;
         }
-        std::optional<double> d = as_double(nilai[1]);
+        std::optional<double> d = as_double(item_value[1]);
         if (!d) return {};
         out.push_back(*d);
     }
@@ -47,32 +47,32 @@ std::vector<double> gerakan(const List& tabel) {
 
 }  // namespace
 
-std::vector<Temuan> _periksa_pushover_lc1(const Project& proj) {
-    std::vector<Temuan> out;
+std::vector<CheckFinding> check_pushover_lc1(const Project& proj) {
+    std::vector<CheckFinding> out;
     const SpecialAnalyses& sp = proj.special;
     if (proj.pile_head_loads.empty()) {
-        out.push_back(Temuan::error("PUSH-LC1-NOLC",
+        out.push_back(CheckFinding::error("PUSH-LC1-NOLC",
                                     "Pushover analysis based on Load Case 1 needs at least one load case.",
                                     "Define load case 1, or choose another pushover method."));
     }
     if (sp.pushover_distribution == 2) {
-        const std::vector<double> daftar = daftar_angka(sp.pushover_factors);
-        bool ada_positif = false;
-        for (double f : daftar) ada_positif = ada_positif || f > 0.0;
-        if (!ada_positif) {
-            out.push_back(Temuan::error(
+        const std::vector<double> value_list = number_list(sp.pushover_factors);
+        bool has_positive = false;
+        for (double f : value_list) has_positive = has_positive || f > 0.0;
+        if (!has_positive) {
+            out.push_back(CheckFinding::error(
                 "PUSH-LC1-FACTORS", "Pushover analysis based on Load Case 1: no positive load factor has been entered.",
                 "Enter the load factors in the pushover dialog."));
-        } else if (daftar.size() > kMaksLangkah) {
-            out.push_back(Temuan::error("PUSH-LC1-STEPS",
+        } else if (value_list.size() > kMaxSteps) {
+            out.push_back(CheckFinding::error("PUSH-LC1-STEPS",
                                         "Pushover analysis: the number of load factors (" +
-                                            std::to_string(daftar.size()) + ") must be between 1 and 101.",
+                                            std::to_string(value_list.size()) + ") must be between 1 and 101.",
                                         "Enter 1 to 101 load factors in the pushover dialog."));
         }
     } else {
         const double hi = sp.pushover_max_factor;
         if (!(hi > 0.0)) {
-            out.push_back(Temuan::error(
+            out.push_back(CheckFinding::error(
                 "PUSH-LC1-FACTORS",
                 "Pushover analysis based on Load Case 1: the maximum load factor must be greater than zero.",
                 "Enter a positive maximum load factor in the pushover dialog."));
@@ -81,76 +81,76 @@ std::vector<Temuan> _periksa_pushover_lc1(const Project& proj) {
     return out;
 }
 
-std::vector<Temuan> periksa_shear_demand(const Project& proj) {
-    std::vector<Temuan> out;
+std::vector<CheckFinding> check_shear_demand(const Project& proj) {
+    std::vector<CheckFinding> out;
     const SpecialAnalyses& sp = proj.special;
     const double L = proj.pile_total_length;
-    const std::int64_t metode = sp.sd_length_method;
+    const std::int64_t method_id = sp.sd_length_method;
     // A zero count reads as one length.
-    const std::int64_t n_isian = sp.sd_n_lengths == 0 ? 1 : sp.sd_n_lengths;
+    const std::int64_t n_entries = sp.sd_n_lengths == 0 ? 1 : sp.sd_n_lengths;
     const double z0 = proj.pile_head_above_ground;
 
-    std::vector<double> panjang;
-    std::size_t jumlah = 0;
-    if (metode == 0 && n_isian > static_cast<std::int64_t>(kMaksLangkah)) {
+    std::vector<double> length_value;
+    std::size_t count_with_noun = 0;
+    if (method_id == 0 && n_entries > static_cast<std::int64_t>(kMaxSteps)) {
         // A huge requested count is reported by its number alone.
-        jumlah = static_cast<std::size_t>(n_isian);
+        count_with_noun = static_cast<std::size_t>(n_entries);
     } else {
         try {
-            panjang = special::shear_demand_lengths(sp, L);
+            length_value = special::shear_demand_lengths(sp, L);
         } catch (const ValueError&) {
-            panjang.clear();
+            length_value.clear();
         } catch (const TypeError&) {
-            panjang.clear();
+            length_value.clear();
         } catch (const OverflowError&) {
-            panjang.clear();
+            length_value.clear();
         }
-        jumlah = panjang.size();
+        count_with_noun = length_value.size();
     }
-    bool ada_dipakai = false;
-    if (jumlah > kMaksLangkah) {
-        ada_dipakai = true;
+    bool any_used = false;
+    if (count_with_noun > kMaxSteps) {
+        any_used = true;
     } else {
-        for (double p : panjang) ada_dipakai = ada_dipakai || p > z0 + kTolTanah;
+        for (double p : length_value) any_used = any_used || p > z0 + kSoilTol;
     }
-    if (!ada_dipakai) {
-        out.push_back(Temuan::error(
+    if (!any_used) {
+        out.push_back(CheckFinding::error(
             "SD-LENGTHS",
             std::string("Shear demand: no section length below the ground surface would be analysed") +
-                (metode == 2 ? " (no positive length has been entered)." : "."),
+                (method_id == 2 ? " (no positive length has been entered)." : "."),
             "Enter the section lengths (depths of the sliding surface below the pile head) in the shear demand "
             "dialog."));
-    } else if (jumlah > kMaksLangkah) {
-        out.push_back(Temuan::error("SD-COUNT-MAX",
-                                    "Shear demand: " + std::to_string(jumlah) +
+    } else if (count_with_noun > kMaxSteps) {
+        out.push_back(CheckFinding::error("SD-COUNT-MAX",
+                                    "Shear demand: " + std::to_string(count_with_noun) +
                                         " section lengths would be analysed; at most 101 are allowed.",
                                     "Use a larger length increment, or fewer lengths."));
     }
 
-    if (metode == 1 && !(static_cast<double>(sp.sd_increment) > 0.0)) {
-        out.push_back(Temuan::warning("SD-INC",
+    if (method_id == 1 && !(static_cast<double>(sp.sd_increment) > 0.0)) {
+        out.push_back(CheckFinding::warning("SD-INC",
                                       "Shear demand: the length increment is zero, so only the maximum length is "
                                       "analysed.",
                                       "Enter a positive length increment in the shear demand dialog."));
     }
 
     if (sp.sd_move_mode == 1) {
-        const std::vector<double> gerak = gerakan(sp.sd_movements);
-        bool ada_gerak = false;
-        for (double g : gerak) ada_gerak = ada_gerak || std::fabs(g) > 0.0;
-        if (gerak.empty()) {
-            out.push_back(Temuan::error("SD-MOVE-EMPTY", "Shear demand: the soil movement table is empty.",
+        const std::vector<double> movement_list = movements(sp.sd_movements);
+        bool has_movement = false;
+        for (double g : movement_list) has_movement = has_movement || std::fabs(g) > 0.0;
+        if (movement_list.empty()) {
+            out.push_back(CheckFinding::error("SD-MOVE-EMPTY", "Shear demand: the soil movement table is empty.",
                                         "Enter the soil movement profile (depth, movement) in the shear demand "
                                         "dialog."));
-        } else if (!ada_gerak) {
-            out.push_back(Temuan::warning("SD-MOVE-ZERO",
+        } else if (!has_movement) {
+            out.push_back(CheckFinding::warning("SD-MOVE-ZERO",
                                           "Shear demand: every soil movement in the table is zero, so the results "
                                           "show the pile-head loading only.",
                                           "Enter the soil movement profile in the shear demand dialog."));
         }
     } else if (!(std::fabs(static_cast<double>(sp.sd_move_ground)) > 0.0) &&
                !(std::fabs(static_cast<double>(sp.sd_move_tip)) > 0.0)) {
-        out.push_back(Temuan::warning("SD-MOVE-ZERO",
+        out.push_back(CheckFinding::warning("SD-MOVE-ZERO",
                                       "Shear demand: the soil movement at the ground surface and at the pile tip are "
                                       "both zero, so the results show the pile-head loading only.",
                                       "Enter the soil movements in the shear demand dialog."));

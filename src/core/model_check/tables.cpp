@@ -2,44 +2,44 @@
 
 namespace kelvara::core::model_check {
 
-bool kode_pasca_polos(std::string_view kode) { return anggota(_KODE_PASCA_POLOS, kode); }
+bool is_plain_postrun_code(std::string_view code_id) { return is_member(PLAIN_POSTRUN_CODES, code_id); }
 
-bool kode_kondisi_data(std::string_view kode) {
-    for (std::string_view awal : _KODE_KONDISI_DATA)
-        if (kode.starts_with(awal)) return true;
+bool is_data_condition_code(std::string_view code_id) {
+    for (std::string_view initial : DATA_CONDITION_CODES)
+        if (code_id.starts_with(initial)) return true;
     return false;
 }
 
-bool kode_tanpa_dialog(std::string_view kode) { return anggota(KODE_TANPA_DIALOG, kode); }
+bool is_code_without_dialog(std::string_view code_id) { return is_member(CODES_WITHOUT_DIALOG, code_id); }
 
-const RentangTanah* rentang_tanah(std::string_view model) {
-    for (const RentangTanah& r : _RENTANG_TANAH)
+const SoilRange* soil_range(std::string_view model) {
+    for (const SoilRange& r : SOIL_RANGES)
         if (r.model == model) return &r;
     return nullptr;
 }
 
-const std::string& TeksRentang::at(std::string_view sistem, std::string_view sisi) const {
+const std::string& RangeText::at(std::string_view system_of_units, std::string_view side) const {
     for (const Entry& e : entries)
-        if (e.sistem == sistem && e.sisi == sisi) return e.pesan;
-    throw KeyError("('" + std::string(sistem) + "', '" + std::string(sisi) + "')");
+        if (e.system_of_units == system_of_units && e.side == side) return e.message_text;
+    throw KeyError("('" + std::string(system_of_units) + "', '" + std::string(side) + "')");
 }
 
-TeksRentang _teks_rentang(std::string_view nama, std::string_view besaran, const PerSistem<BatasTeks>& batas) {
-    TeksRentang out;
-    for (std::string_view sistem : {"SI", "US"}) {
-        const BatasTeks& ujung = batas.at(sistem);
-        for (std::string_view sisi : {"LOW", "HIGH"}) {
-            const bool rendah = sisi == "LOW";
-            std::string pesan = "The ";
-            pesan += besaran;
-            pesan += " of a ";
-            pesan += nama;
-            pesan += " layer is ";
-            pesan += rendah ? "below" : "above";
-            pesan += " the usual range (";
-            pesan += rendah ? ujung.first : ujung.second;
-            pesan += ").";
-            out.entries.push_back({std::string(sistem), std::string(sisi), std::move(pesan)});
+RangeText make_range_text(std::string_view item_name, std::string_view quantity_name, const PerUnitSystem<LimitTextPair>& bound) {
+    RangeText out;
+    for (std::string_view system_of_units : {"SI", "US"}) {
+        const LimitTextPair& endpoint = bound.at(system_of_units);
+        for (std::string_view side : {"LOW", "HIGH"}) {
+            const bool low = side == "LOW";
+            std::string message_text = "The ";
+            message_text += quantity_name;
+            message_text += " of a ";
+            message_text += item_name;
+            message_text += " layer is ";
+            message_text += low ? "below" : "above";
+            message_text += " the usual range (";
+            message_text += low ? endpoint.first : endpoint.second;
+            message_text += ").";
+            out.entries.push_back({std::string(system_of_units), std::string(side), std::move(message_text)});
         }
     }
     return out;
@@ -47,32 +47,32 @@ TeksRentang _teks_rentang(std::string_view nama, std::string_view besaran, const
 
 namespace {
 
-TeksRentang sama_semua(std::string_view pesan) {
-    TeksRentang out;
-    for (std::string_view sistem : {"SI", "US"})
-        for (std::string_view sisi : {"LOW", "HIGH"})
-            out.entries.push_back({std::string(sistem), std::string(sisi), std::string(pesan)});
+RangeText same_for_all(std::string_view message_text) {
+    RangeText out;
+    for (std::string_view system_of_units : {"SI", "US"})
+        for (std::string_view side : {"LOW", "HIGH"})
+            out.entries.push_back({std::string(system_of_units), std::string(side), std::string(message_text)});
     return out;
 }
 
 }  // namespace
 
-const std::vector<std::pair<std::string, TeksRentang>>& _TEKS_RENTANG() {
-    static const std::vector<std::pair<std::string, TeksRentang>> tabel = {
-        {"stiff_clay_fw", _teks_rentang("stiff clay with free water", "undrained shear strength", _BATAS_CU)},
-        {"stiff_clay_nfw", _teks_rentang("stiff clay without free water", "undrained shear strength", _BATAS_CU)},
+const std::vector<std::pair<std::string, RangeText>>& RANGE_TEXTS() {
+    static const std::vector<std::pair<std::string, RangeText>> data_table = {
+        {"stiff_clay_fw", make_range_text("stiff clay with free water", "undrained shear strength", CU_LIMITS)},
+        {"stiff_clay_nfw", make_range_text("stiff clay without free water", "undrained shear strength", CU_LIMITS)},
         {"mod_stiff_clay_nfw",
-         _teks_rentang("modified stiff clay without free water", "undrained shear strength", _BATAS_CU)},
-        {"weak_rock", _teks_rentang("weak rock", "uniaxial compressive strength", _BATAS_QU)},
-        {"sand_reese", sama_semua("The friction angle of a sand layer is outside the usual range of 20° to 48°.")},
+         make_range_text("modified stiff clay without free water", "undrained shear strength", CU_LIMITS)},
+        {"weak_rock", make_range_text("weak rock", "uniaxial compressive strength", QU_LIMITS)},
+        {"sand_reese", same_for_all("The friction angle of a sand layer is outside the usual range of 20° to 48°.")},
         {"api_sand",
-         sama_semua("The friction angle of an API sand layer is outside the usual range of 20° to 48°.")},
+         same_for_all("The friction angle of an API sand layer is outside the usual range of 20° to 48°.")},
     };
-    return tabel;
+    return data_table;
 }
 
-const TeksRentang* teks_rentang(std::string_view model) {
-    for (const auto& [k, v] : _TEKS_RENTANG())
+const RangeText* range_text(std::string_view model) {
+    for (const auto& [k, v] : RANGE_TEXTS())
         if (k == model) return &v;
     return nullptr;
 }

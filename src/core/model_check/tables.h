@@ -18,7 +18,7 @@
 
 #include "config/constants.h"
 #include "core/base/errors.h"
-#include "core/file_safety/counted_nouns.h"  // kata_jumlah, the counted-noun text of the rules
+#include "core/file_safety/counted_nouns.h"  // counted_noun, the counted-noun text of the rules
 
 namespace kelvara::core::model_check {
 
@@ -27,7 +27,7 @@ namespace K = ::kelvara::config;
 
 // A table keyed by unit system ("SI", "US"), in its insertion order.
 template <class T>
-struct PerSistem {
+struct PerUnitSystem {
     std::array<std::pair<std::string_view, T>, 2> entries;
 
     constexpr const T* get(std::string_view units) const {
@@ -45,40 +45,40 @@ struct PerSistem {
 };
 
 // An ordered pair (low end, high end).
-struct Rentang {
+struct ValueRange {
     double lo;
     double hi;
-    constexpr bool operator==(const Rentang&) const = default;
+    constexpr bool operator==(const ValueRange&) const = default;
 };
 
 // --- Limits and switches of the pre-run check -------------------------------------
 // Head-condition kinds whose first head value is a shear.
-inline constexpr std::array<int, 3> _BC_GESER = {1, 2, 3};
+inline constexpr std::array<int, 3> SHEAR_BC = {1, 2, 3};
 // Off: the elastic-geometry interoperation warning is never given.
-inline constexpr bool _TAMPILKAN_PERINGATAN_INTEROP = false;
+inline constexpr bool SHOW_INTEROP_WARNING = false;
 // Most rows of the load-case, LRFD load and LRFD combination tables.
-inline constexpr int MAKS_BARIS_BEBAN = 100;
+inline constexpr int MAX_LOAD_ROWS = 100;
 
 // --- Moment-curvature diagnostics ---------------------------------------------------
-inline constexpr double _EPS_ACI = 0.003;
-inline constexpr int _MAKS_THRUST_DIPERIKSA = 4;
-inline constexpr std::size_t _MPHI_DIAG_MAKS = 512;
+inline constexpr double EPS_ACI = 0.003;
+inline constexpr int MAX_CHECKED_THRUSTS = 4;
+inline constexpr std::size_t MPHI_DIAG_MAX = 512;
 
 // --- Section-type sets --------------------------------------------------------------
-inline constexpr std::array<std::string_view, 10> _MATERIAL_BETON = {
+inline constexpr std::array<std::string_view, 10> CONCRETE_MATERIALS = {
     "rect_concrete", "round_concrete", "round_casing", "round_casing_core", "round_ps",
     "round_ps_void", "square_ps",      "square_ps_void", "oct_ps",          "oct_ps_void"};
-inline constexpr std::array<std::string_view, 4> _MATERIAL_BERTULANG = {"rect_concrete", "round_concrete",
+inline constexpr std::array<std::string_view, 4> REINFORCED_MATERIALS = {"rect_concrete", "round_concrete",
                                                                         "round_casing", "round_casing_core"};
-inline constexpr std::array<std::string_view, 8> _MATERIAL_BAJA = {
+inline constexpr std::array<std::string_view, 8> STEEL_MATERIALS = {
     "steel_pipe", "steel_h_strong", "steel_h_weak", "aisc_strong",
     "aisc_weak",  "steel_c",        "steel_t",      "steel_box"};
 
 // --- Dialog texts (paragraphs joined by one empty line) -----------------------------
-inline constexpr std::string_view VORDA_DIALOG_TANPA_SOLUSI =
+inline constexpr std::string_view VORDA_DIALOG_NO_SOLUTION =
     "One or more load cases have no solution.\n\n"
     "See the Processor Run Notes and the report for details.";
-inline constexpr std::string_view VORDA_DIALOG_PANJANG_TANPA_SOLUSI =
+inline constexpr std::string_view VORDA_DIALOG_LENGTH_NO_SOLUTION =
     "One or more pile lengths have no solution.\n\n"
     "See the Processor Run Notes and the report for details.";
 inline constexpr std::string_view VORDA_DIALOG_R11 =
@@ -88,20 +88,20 @@ inline constexpr std::string_view VORDA_DIALOG_PLOT_OUTPUT =
     "The analysis did not complete all of its steps, so some results are missing.\n\n"
     "Check the report to see how far the analysis progressed. Common causes are overloading of the "
     "pile, a convergence tolerance that is too tight, or an iteration limit that is too low.";
-inline constexpr std::string_view VORDA_DIALOG_LRFD_LULUS =
+inline constexpr std::string_view VORDA_DIALOG_LRFD_PASSED =
     "LRFD check complete: every load combination has a solution and meets the factored load "
     "requirements.\n\n"
     "Pile-head deflection and rotation still need to be checked against serviceability limits.";
 // Ends with an empty line: its reader appends a finding after it.
-inline constexpr std::string_view VORDA_DIALOG_KONDISI_DATA =
+inline constexpr std::string_view VORDA_DIALOG_DATA_CONDITION =
     "The analysis finished with a warning.\n\n"
     "The following input condition is probably an input error; the analysis used the data as "
     "entered.\n\n";
-inline constexpr std::string_view VORDA_DIALOG_BANYAK_WARNING =
+inline constexpr std::string_view VORDA_DIALOG_MANY_WARNINGS =
     "Warning\n\n"
     "Several warnings were generated.\n\n"
     "See the report for details.";
-inline constexpr std::string_view VORDA_DIALOG_KURVATUR =
+inline constexpr std::string_view VORDA_DIALOG_CURVATURE =
     "In one or more load cases the computed curvature exceeded the largest curvature of the "
     "moment-curvature curve.\n\n"
     "See the Processor Run Notes and the report for details.";
@@ -117,117 +117,117 @@ inline constexpr std::string_view VORDA_DIALOG_R48 =
 
 // --- Code sets that decide where a finding is shown ---------------------------------
 // The hint that defers a warning to after the run.
-inline constexpr std::string_view VORDA_SARAN_LAPORAN = "See the report for details.";
+inline constexpr std::string_view VORDA_REPORT_ADVICE = "See the report for details.";
 // Deferred whatever their hint; matched exactly.
-inline constexpr std::array<std::string_view, 3> _KODE_PASCA_POLOS = {
+inline constexpr std::array<std::string_view, 3> PLAIN_POSTRUN_CODES = {
     "ROCK-MODULUS-RATIO", "ROCK-MASS-MODULUS-RATIO", "BUCK-PMAX-LIMITED"};
 // Code prefixes of the "probably an input error" dialog form.
-inline constexpr std::array<std::string_view, 5> _KODE_KONDISI_DATA = {
+inline constexpr std::array<std::string_view, 5> DATA_CONDITION_CODES = {
     "STIFF-FW-CU", "STIFF-NFW-CU", "MODSTIFF-CU", "WEAKROCK-QU", "SOFT-CU-HIGH"};
 // Findings that go to the report and run notes but never into a dialog.
-inline constexpr std::array<std::string_view, 9> KODE_TANPA_DIALOG = {
+inline constexpr std::array<std::string_view, 9> CODES_WITHOUT_DIALOG = {
     "LIQ-DEPTH",   "LIQ-LAYER-DEPTH",  "LIQ-HYBRID-SPT-SU",      "LIQ-PY-NORMALIZED", "GAMMA-ROCK",
     "MPHI-EPS003", "MPHI-POINT-LIMIT", "CONF-MANUAL-DEGENERATE", "CONF-NO-REBAR"};
 
-// Whether a code is one of _KODE_PASCA_POLOS (exact match).
-bool kode_pasca_polos(std::string_view kode);
-// Whether a code begins with one of _KODE_KONDISI_DATA.
-bool kode_kondisi_data(std::string_view kode);
-// Whether a code is one of KODE_TANPA_DIALOG (exact match).
-bool kode_tanpa_dialog(std::string_view kode);
+// Whether a code is one of PLAIN_POSTRUN_CODES (exact match).
+bool is_plain_postrun_code(std::string_view code_id);
+// Whether a code begins with one of DATA_CONDITION_CODES.
+bool is_data_condition_code(std::string_view code_id);
+// Whether a code is one of CODES_WITHOUT_DIALOG (exact match).
+bool is_code_without_dialog(std::string_view code_id);
 
 // --- Convergence diagnosis ------------------------------------------------------------
-inline constexpr bool _R10_B_SYARAT_TOL = true;
+inline constexpr bool R10_B_TOL_CONDITION = true;
 // The same length tolerance per unit of length: "in" first, then "m".
-inline constexpr std::array<std::pair<std::string_view, double>, 2> _R10_BATAS_TOL = {
+inline constexpr std::array<std::pair<std::string_view, double>, 2> R10_TOL_LIMITS = {
     {{"in", 0.0001}, {"m", 2.54e-06}}};
-inline constexpr std::int64_t _INT64_MIN = std::numeric_limits<std::int64_t>::min();
+inline constexpr std::int64_t MIN_INT64 = std::numeric_limits<std::int64_t>::min();
 
 // --- Soil-profile rule tables (stored base units of each unit system) ----------------
-inline constexpr std::array<std::string_view, 3> _MODEL_BATU = {"weak_rock", "strong_rock", "massive_rock"};
-inline constexpr double _PCF = 1728.0;
-inline constexpr PerSistem<Rentang> _GAMMA_TANAH = {
-    {{{"US", {20.0 / _PCF, 140.0 / _PCF}}, {"SI", {3.15, 22.0}}}}};
-inline constexpr PerSistem<Rentang> _GAMMA_BATU = {
-    {{{"US", {50.0 / _PCF, 150.0 / _PCF}}, {"SI", {7.9, 23.6}}}}};
+inline constexpr std::array<std::string_view, 3> ROCK_MODELS = {"weak_rock", "strong_rock", "massive_rock"};
+inline constexpr double PCF = 1728.0;
+inline constexpr PerUnitSystem<ValueRange> SOIL_GAMMA = {
+    {{{"US", {20.0 / PCF, 140.0 / PCF}}, {"SI", {3.15, 22.0}}}}};
+inline constexpr PerUnitSystem<ValueRange> ROCK_GAMMA = {
+    {{{"US", {50.0 / PCF, 150.0 / PCF}}, {"SI", {7.9, 23.6}}}}};
 
 // The stored value of one display unit of unit weight and its label.
-struct SatuanTampil {
-    double nilai;
+struct DisplayUnit {
+    double item_value;
     std::string_view label;
 };
-inline constexpr PerSistem<SatuanTampil> _GAMMA_TAMPIL = {
-    {{{"US", {1.0 / _PCF, "pcf"}}, {"SI", {1.0, "kN/m3"}}}}};
+inline constexpr PerUnitSystem<DisplayUnit> GAMMA_DISPLAY = {
+    {{{"US", {1.0 / PCF, "pcf"}}, {"SI", {1.0, "kN/m3"}}}}};
 
-inline constexpr PerSistem<double> _LIQ_MAKS = {{{{"US", 6 * 39.37}, {"SI", 6.0}}}};
-inline constexpr double _PSI_KE_KPA = 6.894757293168361;
-inline constexpr PerSistem<double> _SOFT_CU_MAKS = {{{{"US", 8.680555555555555}, {"SI", 59.850323725}}}};
-inline constexpr double _PSF_KE_KPA = _PSI_KE_KPA / 144.0;
+inline constexpr PerUnitSystem<double> LIQ_MAX = {{{{"US", 6 * 39.37}, {"SI", 6.0}}}};
+inline constexpr double PSI_TO_KPA = 6.894757293168361;
+inline constexpr PerUnitSystem<double> SOFT_CU_MAX = {{{{"US", 8.680555555555555}, {"SI", 59.850323725}}}};
+inline constexpr double PSF_TO_KPA = PSI_TO_KPA / 144.0;
 
 // One usual range of a soil parameter: the model, the parameter, its range
 // per unit system ("US" first) and the code stem of its findings.
-struct RentangTanah {
+struct SoilRange {
     std::string_view model;
     std::string_view param;
-    PerSistem<Rentang> rentang;
-    std::string_view kode;
+    PerUnitSystem<ValueRange> ranges;
+    std::string_view code_id;
 };
-inline constexpr Rentang RENTANG_CU_US = {500.0 / 144.0, 8000.0 / 144.0};
-inline constexpr std::array<RentangTanah, 6> _RENTANG_TANAH = {{
+inline constexpr ValueRange CU_RANGE_US = {500.0 / 144.0, 8000.0 / 144.0};
+inline constexpr std::array<SoilRange, 6> SOIL_RANGES = {{
     {"stiff_clay_fw", "cu",
-     {{{{"US", RENTANG_CU_US}, {"SI", {500.0 * _PSF_KE_KPA, 8000.0 * _PSF_KE_KPA}}}}},
+     {{{{"US", CU_RANGE_US}, {"SI", {500.0 * PSF_TO_KPA, 8000.0 * PSF_TO_KPA}}}}},
      "STIFF-FW-CU"},
-    {"stiff_clay_nfw", "cu", {{{{"US", RENTANG_CU_US}, {"SI", {23.94, 383.04}}}}}, "STIFF-NFW-CU"},
-    {"mod_stiff_clay_nfw", "cu", {{{{"US", RENTANG_CU_US}, {"SI", {23.94, 383.04}}}}}, "MODSTIFF-CU"},
+    {"stiff_clay_nfw", "cu", {{{{"US", CU_RANGE_US}, {"SI", {23.94, 383.04}}}}}, "STIFF-NFW-CU"},
+    {"mod_stiff_clay_nfw", "cu", {{{{"US", CU_RANGE_US}, {"SI", {23.94, 383.04}}}}}, "MODSTIFF-CU"},
     {"weak_rock", "qu", {{{{"US", {100.0, 500.0}}, {"SI", {689.5, 3447.5}}}}}, "WEAKROCK-QU"},
     {"sand_reese", "phi", {{{{"US", {20.0, 48.0}}, {"SI", {20.0, 48.0}}}}}, "SAND-PHI"},
     {"api_sand", "phi", {{{{"US", {20.0, 48.0}}, {"SI", {20.0, 48.0}}}}}, "API-PHI"},
 }};
 // The entry of a model, or nullptr.
-const RentangTanah* rentang_tanah(std::string_view model);
+const SoilRange* soil_range(std::string_view model);
 
 // The range ends as messages print them.
-using BatasTeks = std::pair<std::string_view, std::string_view>;
-inline constexpr PerSistem<BatasTeks> _BATAS_CU = {
+using LimitTextPair = std::pair<std::string_view, std::string_view>;
+inline constexpr PerUnitSystem<LimitTextPair> CU_LIMITS = {
     {{{"SI", {"23.94 kPa", "383.04 kPa"}}, {"US", {"500 psf", "8,000 psf"}}}}};
-inline constexpr PerSistem<BatasTeks> _BATAS_QU = {
+inline constexpr PerUnitSystem<LimitTextPair> QU_LIMITS = {
     {{{"SI", {"689.5 kPa", "3447.5 kPa"}}, {"US", {"100 psi", "500 psi"}}}}};
 
 // The messages of a value outside a usual range, keyed by (unit system,
 // side), in the order ("SI", "LOW"), ("SI", "HIGH"), ("US", "LOW"), ("US", "HIGH").
-struct TeksRentang {
+struct RangeText {
     struct Entry {
-        std::string sistem;
-        std::string sisi;
-        std::string pesan;
+        std::string system_of_units;
+        std::string side;
+        std::string message_text;
     };
     std::vector<Entry> entries;
-    // The message of (sistem, sisi); KeyError for any other pair.
-    const std::string& at(std::string_view sistem, std::string_view sisi) const;
+    // The message of (system_of_units, side); KeyError for any other pair.
+    const std::string& at(std::string_view system_of_units, std::string_view side) const;
 };
 
-// "The <besaran> of a <nama> layer is below|above the usual range (<end>)."
+// "The <quantity_name> of a <item_name> layer is below|above the usual range (<end>)."
 // for every unit system and side.
-TeksRentang _teks_rentang(std::string_view nama, std::string_view besaran, const PerSistem<BatasTeks>& batas);
+RangeText make_range_text(std::string_view item_name, std::string_view quantity_name, const PerUnitSystem<LimitTextPair>& bound);
 
-// Model key -> its messages, in the order of _RENTANG_TANAH.
-const std::vector<std::pair<std::string, TeksRentang>>& _TEKS_RENTANG();
+// Model key -> its messages, in the order of SOIL_RANGES.
+const std::vector<std::pair<std::string, RangeText>>& RANGE_TEXTS();
 // The messages of a model, or nullptr.
-const TeksRentang* teks_rentang(std::string_view model);
+const RangeText* range_text(std::string_view model);
 
-inline constexpr Rentang _MASSIVE_RASIO_EI = {75.0, 350.0};
-inline constexpr Rentang _MASSIVE_RASIO_EM = {10.0, 350.0};
-inline constexpr PerSistem<Rentang> _VUGGY_QU = {
-    {{{"US", {1000.0, 5000.0}}, {"SI", {6895.0, 5000.0 * _PSI_KE_KPA}}}}};
-inline constexpr PerSistem<Rentang> _CALCAREOUS_QU = {{{{"US", {72.0, 726.0}}, {"SI", {500.0, 5000.0}}}}};
-inline constexpr std::array<std::string_view, 4> _SUDUT_VS_PHI = {"sand_reese", "api_sand", "small_strain_sand",
+inline constexpr ValueRange MASSIVE_EI_RATIO = {75.0, 350.0};
+inline constexpr ValueRange MASSIVE_EM_RATIO = {10.0, 350.0};
+inline constexpr PerUnitSystem<ValueRange> VUGGY_QU = {
+    {{{"US", {1000.0, 5000.0}}, {"SI", {6895.0, 5000.0 * PSI_TO_KPA}}}}};
+inline constexpr PerUnitSystem<ValueRange> CALCAREOUS_QU = {{{{"US", {72.0, 726.0}}, {"SI", {500.0, 5000.0}}}}};
+inline constexpr std::array<std::string_view, 4> ANGLE_VS_PHI = {"sand_reese", "api_sand", "small_strain_sand",
                                                                   "silt_cemented"};
-inline constexpr std::array<std::string_view, 4> _LAPIS_PEMUTUS = {"weak_rock", "strong_rock", "massive_rock",
+inline constexpr std::array<std::string_view, 4> BREAKING_LAYER_MODELS = {"weak_rock", "strong_rock", "massive_rock",
                                                                    "piedmont"};
 
 // Whether key is one of the members of a set table.
 template <class Set>
-constexpr bool anggota(const Set& set, std::string_view key) {
+constexpr bool is_member(const Set& set, std::string_view key) {
     for (std::string_view m : set)
         if (m == key) return true;
     return false;

@@ -17,10 +17,10 @@ namespace {
 
 // Whether the catalogues know a bar name. Only an invalid-value error of
 // the lookup makes it unknown; any other failure is not this rule's to report.
-bool dikenal(const std::string& nama, double luas_bawaan) {
+bool is_known_bar(const std::string& item_name, double default_area) {
     try {
-        (void)bar_area_in2(nama, luas_bawaan);
-        (void)bar_dia_in(nama);
+        (void)bar_area_in2(item_name, default_area);
+        (void)bar_dia_in(item_name);
     } catch (const ValueError&) {
         return false;
     } catch (const std::exception&) {
@@ -29,68 +29,68 @@ bool dikenal(const std::string& nama, double luas_bawaan) {
     return true;
 }
 
-bool positif_angka(const Value* v) {
+bool is_positive_number(const Value* v) {
     if (!v || !v->is_number()) return false;
     const auto x = as_double(*v);
     return x && *x > 0.0;
 }
 
-Value ukuran_batang(const Map& p) {
+Value bar_size_value(const Map& p) {
     const Value* v = p.get("bar_size");
     return v ? *v : Value("US Std. #8");
 }
 
 }  // namespace
 
-std::vector<BatangTakDikenal> _batang_tak_dikenal(const Project& proj) {
-    const std::string units = sistem_satuan(proj);
-    std::vector<BatangTakDikenal> out;
-    std::int64_t nomor = 0;
+std::vector<UnknownBar> find_unknown_bars(const Project& proj) {
+    const std::string units = unit_system(proj);
+    std::vector<UnknownBar> out;
+    std::int64_t ordinal = 0;
     for (const Section& sec : proj.sections) {
-        ++nomor;
+        ++ordinal;
         const std::string& t = sec.type_key;
-        if (!anggota(_MATERIAL_BERTULANG, t)) continue;
+        if (!is_member(REINFORCED_MATERIALS, t)) continue;
         const Map& p = sec.params;
-        std::vector<Value> nama;
+        std::vector<Value> item_name;
 
         // The longitudinal bar as the analysis resolves it.
         try {
-            (void)section_props::_bar_area_base(p, units);
-            (void)section_props::_bar_dia_base(p, units);
+            (void)section_props::bar_area_base(p, units);
+            (void)section_props::bar_dia_base(p, units);
         } catch (const ValueError&) {
-            nama.push_back(ukuran_batang(p));
+            item_name.push_back(bar_size_value(p));
         } catch (const std::exception&) {
         }
 
-        const Value* pola = p.get("pattern");
+        const Value* pattern = p.get("pattern");
         const Value* layout = p.get("rebar_layout");
-        if ((pola ? str(*pola) : std::string("circle")) == "manual" && !is_blank(layout) && layout->is_list()) {
-            for (const Value& baris : layout->as_list()) {
+        if ((pattern ? str(*pattern) : std::string("circle")) == "manual" && !is_blank(layout) && layout->is_list()) {
+            for (const Value& table_row : layout->as_list()) {
                 // A bar with its own area needs no catalogue.
-                if (!baris.is_map() || !is_blank(baris.as_map().get("area"))) continue;
-                const Value* own = baris.as_map().get("bar_size");
-                const Value name = own ? *own : ukuran_batang(p);
+                if (!table_row.is_map() || !is_blank(table_row.as_map().get("area"))) continue;
+                const Value* own = table_row.as_map().get("bar_size");
+                const Value name = own ? *own : bar_size_value(p);
                 if (is_non_catalog_bar(is_blank(&name) ? std::string() : str(name))) continue;
-                if (!dikenal(str(name), 0.79)) nama.push_back(name);
+                if (!is_known_bar(str(name), 0.79)) item_name.push_back(name);
             }
         }
 
         if (t == "round_concrete" || t == "rect_concrete") {
             const std::int64_t nt = int_or(p, "n_trans", 0);
-            const bool eksplisit = positif_angka(p.get("tr_dia_file")) && positif_angka(p.get("tr_area_file"));
-            if (!eksplisit && (nt > 0 || truthy_at(p, "confined") || truthy_at(p, "estimate_resistance"))) {
+            const bool is_explicit = is_positive_number(p.get("tr_dia_file")) && is_positive_number(p.get("tr_area_file"));
+            if (!is_explicit && (nt > 0 || truthy_at(p, "confined") || truthy_at(p, "estimate_resistance"))) {
                 const Value* tr = p.get("tr_bar_size");
                 const Value name = tr ? *tr : Value("US Std. #4");
-                if (!dikenal(str(name), 0.2)) nama.push_back(name);
+                if (!is_known_bar(str(name), 0.2)) item_name.push_back(name);
             }
         }
 
-        std::vector<std::string> teks;
-        for (const Value& v : nama) {
+        std::vector<std::string> item_text;
+        for (const Value& v : item_name) {
             std::string s = str(v);
-            if (std::find(teks.begin(), teks.end(), s) == teks.end()) teks.push_back(std::move(s));
+            if (std::find(item_text.begin(), item_text.end(), s) == item_text.end()) item_text.push_back(std::move(s));
         }
-        for (std::string& s : teks) out.push_back({nomor, std::move(s)});
+        for (std::string& s : item_text) out.push_back({ordinal, std::move(s)});
     }
     return out;
 }

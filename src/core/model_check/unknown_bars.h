@@ -12,15 +12,15 @@
 
 namespace kelvara::core::model_check {
 
-struct BatangTakDikenal {
-    std::int64_t nomor;  // section number from 1
-    std::string nama;    // the bar name in its text form
-    bool operator==(const BatangTakDikenal&) const = default;
+struct UnknownBar {
+    std::int64_t ordinal;  // section number from 1
+    std::string item_name;    // the bar name in its text form
+    bool operator==(const UnknownBar&) const = default;
 };
 
 // Per reinforced-concrete section, in the order the analysis resolves them
 // (longitudinal bar, manual rows, transverse bar), each name once. Reads
 // the custom catalogue afresh; never fails on bad values.
-std::vector<BatangTakDikenal> _batang_tak_dikenal(const Project& proj);
+std::vector<UnknownBar> find_unknown_bars(const Project& proj);
 
 }  // namespace kelvara::core::model_check

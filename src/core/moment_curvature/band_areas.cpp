@@ -14,18 +14,18 @@ namespace kelvara::core::moment_curvature {
 namespace {
 
 // Sum of the positive widths at lo + (i + 0.5)*step, i = 0 .. n-1, exactly rounded.
-double jumlah_lebar(const WidthFn& wof, double lo, double step, long long n, std::vector<double>& buf) {
+double sum_widths(const WidthFn& wof, double lo, double step, long long n, std::vector<double>& buf) {
     buf.clear();
     for (long long i = 0; i < n; ++i) {
         const double w = wof(lo + (static_cast<double>(i) + 0.5) * step);
         if (w > 0.0) buf.push_back(w);
     }
-    return jumlah_eksak(buf);
+    return exact_sum(buf);
 }
 
 // The floor of a quotient as a band index, held within [lo, hi] (the
 // clamp comes after the floor, so it never changes an in-range index).
-long long indeks_lantai(double q, long long lo, long long hi) {
+long long clamped_floor_index(double q, long long lo, long long hi) {
     if (std::isnan(q)) throw ValueError("A slice position is not a number; check the section's depths.");
     const double f = std::floor(q);
     if (f < static_cast<double>(lo)) return lo;
@@ -35,8 +35,8 @@ long long indeks_lantai(double q, long long lo, long long hi) {
 
 }  // namespace
 
-std::vector<double> _luas_lingkaran_pita(double center, double radius, double h, int nslices) {
-    cek_nslices(nslices);
+std::vector<double> circle_band_areas(double center, double radius, double h, int nslices) {
+    check_nslices(nslices);
     if (!(radius > 0.0))
         throw ValueError("The radius of a circle cut into slices must be positive; got " + repr_float(radius) + ".");
     if (h == 0.0) throw ValueError("A fibre section of depth 0.0 cannot be cut into slices.");
@@ -47,8 +47,8 @@ std::vector<double> _luas_lingkaran_pita(double center, double radius, double h,
     const double q1 = std::floor((center + radius) / p);
     if (std::isnan(q0) || std::isnan(q1)) throw ValueError("A circle centre or radius is not a number.");
     if (q1 < 0.0 || q0 > static_cast<double>(n1)) return out;
-    const long long j0 = indeks_lantai(q0, 0, n1);
-    const long long j1 = indeks_lantai(q1, 0, n1);
+    const long long j0 = clamped_floor_index(q0, 0, n1);
+    const long long j1 = clamped_floor_index(q1, 0, n1);
     const double rr = radius * radius;
     auto primitive = [&](double x) {
         const double q = py_max(-radius, py_min(radius, x - center));
@@ -63,17 +63,17 @@ std::vector<double> _luas_lingkaran_pita(double center, double radius, double h,
     return out;
 }
 
-std::vector<double> _luas_pita(const WidthFn& wof, double h, int nslices, int k) {
-    cek_nslices(nslices);
+std::vector<double> band_areas(const WidthFn& wof, double h, int nslices, int k) {
+    check_nslices(nslices);
     if (k < 1) throw ValueError("The number of sub-slices of a band must be at least 1; got " + std::to_string(k) + ".");
     if (!wof) throw ValueError("A fibre section has no width function to cut into slices.");
     const auto n = static_cast<std::size_t>(nslices);
-    if (_LUAS_LINGKARAN_EKSAK.get() && !wof._lingkaran.empty()) {
+    if (EXACT_CIRCLE_AREAS.get() && !wof.circles.empty()) {
         std::vector<double> out(n, 0.0);
-        for (const Lingkaran& c : wof._lingkaran) {
-            if (!(c.jari > 0.0)) continue;
-            const std::vector<double> a = _luas_lingkaran_pita(c.pusat, c.jari, h, nslices);
-            for (std::size_t j = 0; j < n; ++j) out[j] += c.bobot * a[j];
+        for (const WeightedCircle& c : wof.circles) {
+            if (!(c.circle_radius > 0.0)) continue;
+            const std::vector<double> a = circle_band_areas(c.center_depth, c.circle_radius, h, nslices);
+            for (std::size_t j = 0; j < n; ++j) out[j] += c.weight * a[j];
         }
         for (double& v : out)
             if (v < 0.0) v = 0.0;
@@ -81,56 +81,56 @@ std::vector<double> _luas_pita(const WidthFn& wof, double h, int nslices, int k)
     }
     const double t = h / nslices;
     const double tt = t / k;
-    const bool patah = _LUAS_PATAH.get() && !wof._patah.empty();
+    const bool has_breaks = BREAK_DEPTH_AREAS.get() && !wof.break_depths.empty();
     std::vector<double> out(n, 0.0);
     std::vector<double> buf;
     buf.reserve(static_cast<std::size_t>(k));
-    std::vector<double> batas;
+    std::vector<double> bound;
     for (std::size_t j = 0; j < n; ++j) {
         const double d0 = static_cast<double>(j) * t;
         const double d1 = d0 + t;
-        batas.clear();
-        if (patah)
-            for (double p : wof._patah)
-                if (d0 < p && p < d1) batas.push_back(p);
-        if (batas.empty()) {
-            const double s = jumlah_lebar(wof, d0, tt, k, buf);
+        bound.clear();
+        if (has_breaks)
+            for (double p : wof.break_depths)
+                if (d0 < p && p < d1) bound.push_back(p);
+        if (bound.empty()) {
+            const double s = sum_widths(wof, d0, tt, k, buf);
             out[j] = (s / k) * t;
             continue;
         }
-        batas.insert(batas.begin(), d0);
-        batas.push_back(d1);
+        bound.insert(bound.begin(), d0);
+        bound.push_back(d1);
         double area = 0.0;
-        for (std::size_t i = 0; i + 1 < batas.size(); ++i) {
-            const double lo = batas[i];
-            const double hi = batas[i + 1];
-            long long m = bulat_genap((k * (hi - lo)) / t);
+        for (std::size_t i = 0; i + 1 < bound.size(); ++i) {
+            const double lo = bound[i];
+            const double hi = bound[i + 1];
+            long long m = nearest_even_int((k * (hi - lo)) / t);
             if (m < 1) m = 1;
             const double hh = (hi - lo) / static_cast<double>(m);
-            area += jumlah_lebar(wof, lo, hh, m, buf) * hh;
+            area += sum_widths(wof, lo, hh, m, buf) * hh;
         }
         out[j] = area;
     }
     return out;
 }
 
-std::shared_ptr<const AreaTriple> _luas_iris(const FiberSection& sec, int nslices) {
-    cek_nslices(nslices);
-    const auto cache = sec._cache_luas();
-    return cache->get_or_fill(kunci_iris(nslices), [&] {
+std::shared_ptr<const AreaTriple> slice_areas(const FiberSection& sec, int nslices) {
+    check_nslices(nslices);
+    const auto cache = sec.area_cache();
+    return cache->get_or_fill(slice_key(nslices), [&] {
         const double h = sec.h;
         AreaTriple a;
-        a.beton = _luas_pita(sec.width_of, h, nslices);
-        if (sec.confined_conc && sec.core_width_of) a.inti = _luas_pita(sec.core_width_of, h, nslices);
-        bool baja_murni = sec.bars.empty();
-        if (baja_murni)
+        a.concrete_part = band_areas(sec.width_of, h, nslices);
+        if (sec.confined_conc && sec.core_width_of) a.core_part = band_areas(sec.core_width_of, h, nslices);
+        bool steel_only = sec.bars.empty();
+        if (steel_only)
             for (double q : {0.25, 0.5, 0.75})
                 if (sec.width_of(h * q) > 0.0) {
-                    baja_murni = false;
+                    steel_only = false;
                     break;
                 }
-        const int k = baja_murni ? _KSUB_LUAS_BAJA : _KSUB_LUAS;
-        for (const SteelTube& tube : sec.steel_tubes) a.tabung.push_back(_luas_pita(tube.width, h, nslices, k));
+        const int k = steel_only ? STEEL_AREA_SUBSLICES : AREA_SUBSLICES;
+        for (const SteelTube& tube : sec.steel_tubes) a.tube_areas.push_back(band_areas(tube.width, h, nslices, k));
         return a;
     });
 }

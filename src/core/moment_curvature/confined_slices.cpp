@@ -8,15 +8,15 @@
 
 namespace kelvara::core::moment_curvature {
 
-bool _confined_iris_aktif(const FiberSection& sec) {
-    if (_RECT_CONFINED_IRIS.get() && sec.rect_confined_iris) return true;
-    return _ROUND_CONFINED_IRIS.get() && sec.round_confined_iris.has_value();
+bool confined_slicing_active(const FiberSection& sec) {
+    if (RECT_CONFINED_SLICING.get() && sec.rect_confined_slicing) return true;
+    return ROUND_CONFINED_SLICING.get() && sec.round_confined_slicing.has_value();
 }
 
-std::pair<std::vector<double>, std::vector<double>> _round_confined_core(const FiberSection& sec, int nslices) {
-    cek_nslices(nslices);
-    if (!sec.round_confined_iris) throw ValueError("The section has no round confined core.");
-    const double cover = *sec.round_confined_iris;
+std::pair<std::vector<double>, std::vector<double>> round_confined_core(const FiberSection& sec, int nslices) {
+    check_nslices(nslices);
+    if (!sec.round_confined_slicing) throw ValueError("The section has no round confined core.");
+    const double cover = *sec.round_confined_slicing;
     const double t = sec.h / nslices;
     const double rc = sec.h / 2.0 - cover;
     const double cen = sec.centroid;
@@ -25,14 +25,14 @@ std::pair<std::vector<double>, std::vector<double>> _round_confined_core(const F
         const double v = rc * rc - y * y;
         return v > 0.0 ? 2.0 * std::sqrt(v) : 0.0;
     });
-    std::vector<double> core = _luas_pita(wcore, sec.h, nslices);
+    std::vector<double> core = band_areas(wcore, sec.h, nslices);
     const double lower = (cen + rc) / t;
     // The slice cut part-way by the lower core boundary carries no core.
     if (std::fabs(lower - std::nearbyint(lower)) > 1e-10) {
         const double j = std::floor(lower);
         if (j >= 0.0 && j < static_cast<double>(nslices)) core[static_cast<std::size_t>(j)] = 0.0;
     }
-    std::vector<double> gross = _luas_iris(sec, nslices)->beton;
+    std::vector<double> gross = slice_areas(sec, nslices)->concrete_part;
     return {std::move(gross), std::move(core)};
 }
 
@@ -41,7 +41,7 @@ namespace {
 // Gross and core areas of a rectangular confined section, the residual
 // strip included.
 void rect_gross_core(const FiberSection& sec, int nslices, std::vector<double>& gross, std::vector<double>& core) {
-    const auto [w, cover] = *sec.rect_confined_iris;
+    const auto [w, cover] = *sec.rect_confined_slicing;
     const double h = sec.h;
     const double t = h / nslices;
     const auto n = static_cast<std::size_t>(nslices);
@@ -49,26 +49,26 @@ void rect_gross_core(const FiberSection& sec, int nslices, std::vector<double>& 
     const double core_width = w - 2 * cover;
     core.assign(n, 0.0);
     for (std::size_t j = 0; j < n; ++j) {
-        const double atas = py_max(static_cast<double>(j) * t, cover);
-        const double bawah = py_min(static_cast<double>(j + 1) * t, h - cover);
-        core[j] = core_width * py_max(0.0, bawah - atas);
+        const double top_end = py_max(static_cast<double>(j) * t, cover);
+        const double bottom_end = py_min(static_cast<double>(j + 1) * t, h - cover);
+        core[j] = core_width * py_max(0.0, bottom_end - top_end);
     }
     const double lower = (h - cover) / t;
-    const bool si = sec.rect_confined_iris_si;
-    bool beri_sisa;
+    const bool si = sec.rect_confined_slicing_si;
+    bool add_residual;
     if (si && sec.rect_confined_full_residual) {
-        bool tepat_atas = false;
-        bool tepat_bawah = false;
+        bool top_on_boundary = false;
+        bool bottom_on_boundary = false;
         for (std::size_t j = 0; j < n; ++j) {
             const double d = (static_cast<double>(j) + 0.5) * t - h / 2;
-            if (d - t / 2 == cover - h / 2) tepat_atas = true;
-            if (d + t / 2 == h / 2 - cover) tepat_bawah = true;
+            if (d - t / 2 == cover - h / 2) top_on_boundary = true;
+            if (d + t / 2 == h / 2 - cover) bottom_on_boundary = true;
         }
-        beri_sisa = !(tepat_atas && tepat_bawah);
+        add_residual = !(top_on_boundary && bottom_on_boundary);
     } else {
-        beri_sisa = si || lower != std::floor(lower);
+        add_residual = si || lower != std::floor(lower);
     }
-    if (!beri_sisa) return;
+    if (!add_residual) return;
     if (std::isnan(lower)) throw ValueError("The confined core boundary of the section is not a number.");
     double j_lower = std::floor(lower);
     if (si && !sec.rect_confined_full_residual && lower == std::floor(lower)) j_lower = std::trunc(lower) - 1;
@@ -79,20 +79,20 @@ void rect_gross_core(const FiberSection& sec, int nslices, std::vector<double>& 
 // Bar circles spread over the slices, one group per material object.
 std::vector<BarGroup> bar_groups(const FiberSection& sec, int nslices) {
     const auto n = static_cast<std::size_t>(nslices);
-    const bool satu = sec.bar_single_areas.size() == sec.bars.size();
-    const bool geser_aktif = _TERKEKANG_BATANG_GESER.get() && _BATANG_GESER_NOMINAL.get();
-    const std::vector<double>& geser = sec.bar_shift;
+    const bool singles = sec.bar_single_areas.size() == sec.bars.size();
+    const bool shift_active = CONFINED_BAR_SHIFT.get() && NOMINAL_BAR_SHIFT.get();
+    const std::vector<double>& shift_amount = sec.bar_shift;
     std::vector<BarGroup> groups;
     for (std::size_t i = 0; i < sec.bars.size(); ++i) {
         const BarEntry& b = sec.bars[i];
         if (b.area <= 0) continue;
-        static_cast<void>(bahan_dari(b));
-        const double one_area = (satu && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
+        static_cast<void>(material_of(b));
+        const double one_area = (singles && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
                                     ? sec.bar_single_areas[i]
                                     : b.area;
         const double radius = std::sqrt(one_area / std::numbers::pi);
-        const double centre = (geser_aktif && i < geser.size()) ? b.d - geser[i] : b.d;
-        const std::vector<double> aa = _luas_lingkaran_pita(centre, radius, sec.h, nslices);
+        const double centre = (shift_active && i < shift_amount.size()) ? b.d - shift_amount[i] : b.d;
+        const std::vector<double> aa = circle_band_areas(centre, radius, sec.h, nslices);
         const double scale = b.area / one_area;
         BarGroup* g = nullptr;
         for (BarGroup& x : groups)
@@ -108,15 +108,15 @@ std::vector<BarGroup> bar_groups(const FiberSection& sec, int nslices) {
 
 }  // namespace
 
-std::shared_ptr<const ConfinedTable> _rect_confined_areas(const FiberSection& sec, int nslices) {
-    cek_nslices(nslices);
-    const auto cache = sec._cache_rect_confined();
-    return cache->get_or_fill(kunci_iris(nslices), [&] {
-        if (!sec.round_confined_iris && !sec.rect_confined_iris)
+std::shared_ptr<const ConfinedTable> confined_table(const FiberSection& sec, int nslices) {
+    check_nslices(nslices);
+    const auto cache = sec.rect_confined_cache();
+    return cache->get_or_fill(slice_key(nslices), [&] {
+        if (!sec.round_confined_slicing && !sec.rect_confined_slicing)
             throw ValueError("The section has no confined core to cut into slices.");
         const double t = sec.h / nslices;
         std::vector<double> gross, core;
-        if (sec.round_confined_iris) std::tie(gross, core) = _round_confined_core(sec, nslices);
+        if (sec.round_confined_slicing) std::tie(gross, core) = round_confined_core(sec, nslices);
         else rect_gross_core(sec, nslices, gross, core);
         ConfinedTable tab;
         tab.groups = bar_groups(sec, nslices);

@@ -11,29 +11,29 @@
 
 namespace kelvara::core::moment_curvature {
 
-using Gaya = std::pair<double, double>;  // (force, moment)
+using ForceMoment = std::pair<double, double>;  // (force, moment)
 
-// The section's (F, M): hands spread-bar sections to _manual_bar_forces and
-// confined-slice sections to _rect_confined_forces, integrates the rest.
+// The section's (F, M): hands spread-bar sections to manual_bar_forces and
+// confined-slice sections to rect_confined_forces, integrates the rest.
 // ValueError for a slice count below 1, a non-empty strand_quant shorter
 // than bars (at the first point bar beyond its end), or a missing material.
-Gaya _section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+ForceMoment section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                      bool neglect_tension = false);
 
-// The number of _section_forces calls made on this thread so far (a figure
+// The number of section_forces calls made on this thread so far (a figure
 // for the benchmarks; nothing in the engine reads it).
-unsigned long long jumlah_evaluasi_gaya();
+unsigned long long force_evaluation_count();
 // Adds n evaluations made on the kernel route without a call of
-// _section_forces (the root kernel's trial depths).
-void _catat_evaluasi_gaya(unsigned long long n);
+// section_forces (the root kernel's trial depths).
+void record_force_evaluations(unsigned long long n);
 
 // Sections whose bars are spread over the slices: the bar-free copy, then
 // the bar groups slice by slice.
-Gaya _manual_bar_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+ForceMoment manual_bar_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                         bool neglect_tension = false);
 
 // Sections integrated over the confined slice table.
-Gaya _rect_confined_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+ForceMoment rect_confined_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                            bool neglect_tension = false);
 
 }  // namespace kelvara::core::moment_curvature

@@ -10,7 +10,7 @@
 
 namespace kelvara::core::moment_curvature {
 
-std::optional<CaltransKerja> _caltrans_kerja(std::span<const MPhiPoint> pts, double eps_y,
+std::optional<CaltransFit> caltrans_fit(std::span<const MPhiPoint> pts, double eps_y,
                                              std::optional<double> ei_el_override) {
     std::vector<MPhiPoint> valid;
     for (const MPhiPoint& p : pts)
@@ -29,11 +29,11 @@ std::optional<CaltransKerja> _caltrans_kerja(std::span<const MPhiPoint> pts, dou
     std::size_t i_a = 0;
     if (ei_el_override && *ei_el_override > 0) {
         ei_el = *ei_el_override;
-        double kunci_terbaik = 0.0;
+        double best_mismatch = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
-            const double kunci = std::fabs((valid[i].M / valid[i].phi) / ei_el - 1.0);
-            if (i == 0 || kunci < kunci_terbaik) {
-                kunci_terbaik = kunci;
+            const double lookup_key = std::fabs((valid[i].M / valid[i].phi) / ei_el - 1.0);
+            if (i == 0 || lookup_key < best_mismatch) {
+                best_mismatch = lookup_key;
                 i_a = i;
             }
         }
@@ -54,11 +54,11 @@ std::optional<CaltransKerja> _caltrans_kerja(std::span<const MPhiPoint> pts, dou
         M_prev = valid[i].M;
     }
 
-    auto hasil = [&](double M_p) {
-        return CaltransKerja{Caltrans{ei_el, M_p, M_p / ei_el, phi_u}, anchor};
+    auto outcome = [&](double M_p) {
+        return CaltransFit{Caltrans{ei_el, M_p, M_p / ei_el, phi_u}, anchor};
     };
 
-    if (_CALTRANS_BISEKSI.get() && i_a + 2 < n) {
+    if (CALTRANS_BISECTION.get() && i_a + 2 < n) {
         std::vector<double> seg{anchor.M};
         for (std::size_t k = i_a + 2; k < n; ++k) seg.push_back(valid[k].M);
         double lo = seg[0];
@@ -67,21 +67,21 @@ std::optional<CaltransKerja> _caltrans_kerja(std::span<const MPhiPoint> pts, dou
             if (m < lo) lo = m;
             if (m > hi) hi = m;
         }
-        double M_p = jumlah_neumaier(seg) / static_cast<double>(seg.size());
-        std::vector<double> suku;
+        double M_p = neumaier_sum(seg) / static_cast<double>(seg.size());
+        std::vector<double> terms;
         for (std::size_t k = i_a + 2; k < n; ++k)
-            suku.push_back(((valid[k].phi - valid[k - 1].phi) * (valid[k].M + valid[k - 1].M)) * 0.5);
-        const double luas = jumlah_neumaier(suku);
-        if (luas > 0) {
+            terms.push_back(((valid[k].phi - valid[k - 1].phi) * (valid[k].M + valid[k - 1].M)) * 0.5);
+        const double section_areas = neumaier_sum(terms);
+        if (section_areas > 0) {
             for (int it = 0; it < 49; ++it) {
                 const double phi_y = M_p / ei_el;
-                suku.clear();
+                terms.clear();
                 for (std::size_t k = i_a + 2; k < n; ++k) {
                     const double I_k = valid[k].phi < phi_y ? valid[k].phi * ei_el : M_p;
-                    suku.push_back(((valid[k].phi - valid[k - 1].phi) * (I_k - valid[k].M)) * 0.5);
+                    terms.push_back(((valid[k].phi - valid[k - 1].phi) * (I_k - valid[k].M)) * 0.5);
                 }
-                const double d = jumlah_neumaier(suku);
-                if (std::fabs(d) / luas < 1e-4) break;
+                const double d = neumaier_sum(terms);
+                if (std::fabs(d) / section_areas < 1e-4) break;
                 if (d > 0.0) {
                     hi = M_p;
                     M_p = 0.5 * (M_p + lo);
@@ -90,33 +90,33 @@ std::optional<CaltransKerja> _caltrans_kerja(std::span<const MPhiPoint> pts, dou
                     M_p = 0.5 * (M_p + hi);
                 }
             }
-            return hasil(M_p);
+            return outcome(M_p);
         }
     }
 
     const double disc = phi_u * phi_u - (2.0 * area) / ei_el;
     if (disc < 0) return std::nullopt;
-    return hasil(ei_el * (phi_u - std::sqrt(disc)));
+    return outcome(ei_el * (phi_u - std::sqrt(disc)));
 }
 
 std::optional<Caltrans> caltrans_idealize(std::span<const MPhiPoint> pts, double eps_y,
                                           std::optional<double> ei_el_override) {
-    const auto k = _caltrans_kerja(pts, eps_y, ei_el_override);
+    const auto k = caltrans_fit(pts, eps_y, ei_el_override);
     if (!k) return std::nullopt;
     return k->ideal;
 }
 
-std::optional<CaltransTabel> caltrans_rows(std::span<const MPhiPoint> pts, double eps_y,
+std::optional<CaltransTable> caltrans_rows(std::span<const MPhiPoint> pts, double eps_y,
                                            std::optional<double> ei_el_override) {
-    const auto k = _caltrans_kerja(pts, eps_y, ei_el_override);
+    const auto k = caltrans_fit(pts, eps_y, ei_el_override);
     if (!k) return std::nullopt;
     const Caltrans& c = k->ideal;
-    const double ei_ujung = c.phi_u != 0 ? c.M_p / c.phi_u : c.EI_el;
-    std::vector<BarisCaltrans> rows{{0.0, 0.0, c.EI_el},
+    const double end_ei = c.phi_u != 0 ? c.M_p / c.phi_u : c.EI_el;
+    std::vector<CaltransRow> rows{{0.0, 0.0, c.EI_el},
                                     {k->anchor.phi, c.EI_el * k->anchor.phi, c.EI_el},
                                     {c.phi_yi, c.M_p, c.EI_el},
-                                    {c.phi_u, c.M_p, ei_ujung}};
-    return CaltransTabel{std::move(rows), c.M_p, c.EI_el, c.phi_yi, c.phi_u - c.phi_yi};
+                                    {c.phi_u, c.M_p, end_ei}};
+    return CaltransTable{std::move(rows), c.M_p, c.EI_el, c.phi_yi, c.phi_u - c.phi_yi};
 }
 
 }  // namespace kelvara::core::moment_curvature

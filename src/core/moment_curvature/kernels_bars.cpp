@@ -4,51 +4,51 @@
 
 namespace kelvara::core::moment_curvature {
 
-bool _nb_batang_titik(const FiberSection& sec, int nslices, SetNb& s) {
+bool nb_point_bar_arrays(const FiberSection& sec, int nslices, SetNb& s) {
     const std::size_t nb = sec.bars.size();
-    const std::vector<double>& geser = sec.strand_shift_bar;
+    const std::vector<double>& shift_amount = sec.strand_shift_bar;
     const std::vector<double>& quant = sec.strand_quant;
     std::vector<bool> flags(nb);
-    bool ada_iris = false;
+    bool has_sliced_bars = false;
     for (std::size_t ib = 0; ib < nb; ++ib) {
         const BarEntry& b = sec.bars[ib];
         if (!b.mat) return false;
-        flags[ib] = _iris_ps(sec, *b.mat);
-        const auto row = _par_batang(*b.mat, flags[ib]);
+        flags[ib] = ps_bar_sliced(sec, *b.mat);
+        const auto row = bar_params(*b.mat, flags[ib]);
         if (!row) return false;
         // The plain loop refuses a point bar beyond a non-empty strand_quant.
         if (!flags[ib] && !quant.empty() && ib >= quant.size()) return false;
-        ada_iris = ada_iris || flags[ib];
+        has_sliced_bars = has_sliced_bars || flags[ib];
         s.P_bt.push_back(*row);
     }
-    s.batang_polos = true;
-    for (const BarisBatang& P : s.P_bt)
-        if (P[0] == 0.0 && P[4] != 0.0) s.batang_polos = false;
-    if (ada_iris) {
-        s.iris = _batang_ps_iris_semua(sec, nslices);
-        if (s.iris->size() < nb) return false;
+    s.plain_bar_law = true;
+    for (const BarParams& P : s.P_bt)
+        if (P[0] == 0.0 && P[4] != 0.0) s.plain_bar_law = false;
+    if (has_sliced_bars) {
+        s.bar_slices = all_ps_bar_slices(sec, nslices);
+        if (s.bar_slices->size() < nb) return false;
     }
     for (std::size_t ib = 0; ib < nb; ++ib) {
         const BarEntry& b = sec.bars[ib];
         s.AREA.push_back(b.area);
         if (flags[ib]) {
-            const SliceList& per = (*s.iris)[ib];
-            s.JENIS.push_back(1);
+            const SliceList& per = (*s.bar_slices)[ib];
+            s.KIND.push_back(1);
             s.DEFF.push_back(0.0);
-            s.MULAI.push_back(static_cast<std::int64_t>(s.IRIS_D.size()));
-            s.NIRIS.push_back(static_cast<std::int64_t>(per.size()));
+            s.START.push_back(static_cast<std::int64_t>(s.SLICE_D.size()));
+            s.NSLICES.push_back(static_cast<std::int64_t>(per.size()));
             for (const auto& [dj, a] : per) {
-                s.IRIS_D.push_back(dj);
-                s.IRIS_A.push_back(a);
+                s.SLICE_D.push_back(dj);
+                s.SLICE_A.push_back(a);
             }
             continue;
         }
-        double d_bar = ib < geser.size() ? b.d - geser[ib] : b.d - sec.strand_shift;
+        double d_bar = ib < shift_amount.size() ? b.d - shift_amount[ib] : b.d - sec.strand_shift;
         if (!quant.empty()) d_bar = d_bar - quant[ib];
-        s.JENIS.push_back(0);
+        s.KIND.push_back(0);
         s.DEFF.push_back(d_bar);
-        s.MULAI.push_back(0);
-        s.NIRIS.push_back(0);
+        s.START.push_back(0);
+        s.NSLICES.push_back(0);
     }
     return true;
 }
@@ -59,8 +59,8 @@ namespace {
 // types, so that the common loop (no hardening, unconfined concrete) holds
 // no call.
 template <class LB, class LC>
-Gaya titik_loop(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, LB lb, LC lc) {
-    const BarisBeton& Bm = r.Bm;
+ForceMoment point_bar_loop(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, LB lb, LC lc) {
+    const ConcreteParams& Bm = r.Bm;
     double Fs = +0.0;
     double Ms = +0.0;
     const double pre = r.pre;
@@ -68,13 +68,13 @@ Gaya titik_loop(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, 
     const double cen = r.cen;
     const std::size_t nb = s.P_bt.size();
     for (std::size_t i = 0; i < nb; ++i) {
-        const BarisBatang& P = s.P_bt[i];
-        if (s.JENIS[i] == 1) {
-            const auto k0 = static_cast<std::size_t>(s.MULAI[i]);
-            const auto k1 = k0 + static_cast<std::size_t>(s.NIRIS[i]);
+        const BarParams& P = s.P_bt[i];
+        if (s.KIND[i] == 1) {
+            const auto k0 = static_cast<std::size_t>(s.START[i]);
+            const auto k1 = k0 + static_cast<std::size_t>(s.NSLICES[i]);
             for (std::size_t k = k0; k < k1; ++k) {
-                const double dj = s.IRIS_D[k];
-                const double a = s.IRIS_A[k];
+                const double dj = s.SLICE_D[k];
+                const double a = s.SLICE_A[k];
                 const double e = phi * (c - dj);
                 const double f_ = a * (lb(e + pre, P) - lc(e + conc_pre, nt, Bm));
                 Fs += f_;
@@ -98,14 +98,14 @@ Gaya titik_loop(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, 
 
 }  // namespace
 
-Gaya batang_titik(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dua) {
-    if (s.batang_polos && !terkekang(r.Bm))
-        return titik_loop(
-            s, r, c, phi, nt, [](double e, const BarisBatang& P) { return batang_polos(e, P); },
-            [](double e, bool n, const BarisBeton& B) { return beton_polos(e, n, B); });
-    return titik_loop(
-        s, r, c, phi, nt, [dua](double e, const BarisBatang& P) { return batang(e, P, dua); },
-        [](double e, bool n, const BarisBeton& B) { return beton(e, n, B); });
+ForceMoment point_bar_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual) {
+    if (s.plain_bar_law && !is_confined(r.Bm))
+        return point_bar_loop(
+            s, r, c, phi, nt, [](double e, const BarParams& P) { return plain_bar_law(e, P); },
+            [](double e, bool n, const ConcreteParams& B) { return plain_concrete_law(e, n, B); });
+    return point_bar_loop(
+        s, r, c, phi, nt, [dual](double e, const BarParams& P) { return bar_law(e, P, dual); },
+        [](double e, bool n, const ConcreteParams& B) { return concrete_part(e, n, B); });
 }
 
 }  // namespace kelvara::core::moment_curvature

@@ -13,25 +13,25 @@ namespace {
 // Bars read at the extreme slices of their circles (steel column) and at
 // their centres (strain); none when a bar is not served (a cable keeps its
 // rupture rule on the plain path).
-std::shared_ptr<const KolomBatang> _nb_kolom_batang(const FiberSection& sec) {
-    const auto cache = sec._cache_nb();
-    const KunciIris key = kunci_iris(0);
-    if (const auto v = cache->kol_batang.find(key)) return *v;
-    std::shared_ptr<KolomBatang> kb = std::make_shared<KolomBatang>();
+std::shared_ptr<const BarColumnData> nb_bar_column_data(const FiberSection& sec) {
+    const auto cache = sec.nb_cache();
+    const SliceKey key = slice_key(0);
+    if (const auto v = cache->bar_columns.find(key)) return *v;
+    std::shared_ptr<BarColumnData> kb = std::make_shared<BarColumnData>();
     try {
         const std::size_t nb = sec.bars.size();
-        const bool satu = sec.bar_single_areas.size() == nb;
+        const bool singles = sec.bar_single_areas.size() == nb;
         for (std::size_t i = 0; i < nb; ++i) {
             const BarEntry& b = sec.bars[i];
-            const auto row = b.mat ? _par_batang(*b.mat) : std::nullopt;
+            const auto row = b.mat ? bar_params(*b.mat) : std::nullopt;
             if (!row) {
                 kb.reset();
                 break;
             }
-            const double a1 = (satu && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
+            const double a1 = (singles && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
                                   ? sec.bar_single_areas[i]
                                   : b.area;
-            const auto [d0, d1] = _strand_iris_extreme_depths(sec, a1, b.d);
+            const auto [d0, d1] = strand_slice_extreme_depths(sec, a1, b.d);
             kb->P_bt.push_back(*row);
             kb->D0.push_back(d0);
             kb->D1.push_back(d1);
@@ -40,19 +40,19 @@ std::shared_ptr<const KolomBatang> _nb_kolom_batang(const FiberSection& sec) {
     } catch (const std::exception&) {
         kb.reset();
     }
-    std::shared_ptr<const KolomBatang> v = std::move(kb);
-    return *cache->kol_batang.insert(key, std::make_shared<const std::shared_ptr<const KolomBatang>>(std::move(v)));
+    std::shared_ptr<const BarColumnData> v = std::move(kb);
+    return *cache->bar_columns.insert(key, std::make_shared<const std::shared_ptr<const BarColumnData>>(std::move(v)));
 }
 
-std::shared_ptr<const KolomTabung> _nb_kolom_tabung(const FiberSection& sec, int n) {
-    const auto cache = sec._cache_nb();
-    const KunciIris key = kunci_iris(n);
-    if (const auto v = cache->kol_tabung.find(key)) return *v;
-    std::shared_ptr<KolomTabung> kt = std::make_shared<KolomTabung>();
+std::shared_ptr<const TubeColumnData> nb_tube_column_data(const FiberSection& sec, int n) {
+    const auto cache = sec.nb_cache();
+    const SliceKey key = slice_key(n);
+    if (const auto v = cache->tube_columns.find(key)) return *v;
+    std::shared_ptr<TubeColumnData> kt = std::make_shared<TubeColumnData>();
     try {
         std::vector<const BarMaterial*> mats;
         for (const SteelTube& tb : sec.steel_tubes) mats.push_back(tb.steel.get());
-        auto S = _larik_baja(mats);
+        auto S = steel_params_list(mats);
         if (!S) {
             kt.reset();
         } else {
@@ -67,16 +67,16 @@ std::shared_ptr<const KolomTabung> _nb_kolom_tabung(const FiberSection& sec, int
     } catch (const std::exception&) {
         kt.reset();
     }
-    std::shared_ptr<const KolomTabung> v = std::move(kt);
-    return *cache->kol_tabung.insert(key, std::make_shared<const std::shared_ptr<const KolomTabung>>(std::move(v)));
+    std::shared_ptr<const TubeColumnData> v = std::move(kt);
+    return *cache->tube_columns.insert(key, std::make_shared<const std::shared_ptr<const TubeColumnData>>(std::move(v)));
 }
 
-double maks_tekan_beton(const BarisBeton& B, double phi, double c, double t, double conc_pre, bool nt, int n) {
+double max_concrete_compression(const ConcreteParams& B, double phi, double c, double t, double conc_pre, bool nt, int n) {
     if (n <= 0) return 0.0;
     double first = 0.0;
     double m = 0.0;
     for (int i = 0; i < n; ++i) {
-        const double s = beton(phi * (c - (i + 0.5) * t) + conc_pre, nt, B);
+        const double s = concrete_part(phi * (c - (i + 0.5) * t) + conc_pre, nt, B);
         if (i == 0) {
             first = s;
             m = s;
@@ -87,138 +87,138 @@ double maks_tekan_beton(const BarisBeton& B, double phi, double c, double t, dou
     return m > 0.0 ? m : first;
 }
 
-double bar_pusat(const KolomBatang& kb, double best, double pre, double c, double phi, double R, double dua) {
+double bar_centre_extreme(const BarColumnData& kb, double best, double pre, double c, double phi, double R, double dual) {
     for (std::size_t i = 0; i < kb.DBAR.size(); ++i)
-        best = _ekstrem_satu(best, batang(phi * (c - kb.DBAR[i]) + pre, kb.P_bt[i], dua), R);
+        best = extreme_step(best, bar_law(phi * (c - kb.DBAR[i]) + pre, kb.P_bt[i], dual), R);
     return best;
 }
 
-double kolom_batang(const KolomBatang& kb, double pre, double c, double phi, double R, double dua) {
+double bar_steel_column(const BarColumnData& kb, double pre, double c, double phi, double R, double dual) {
     double best = 0.0;
     for (std::size_t i = 0; i < kb.D0.size(); ++i) {
-        best = _ekstrem_satu(best, batang(phi * (c - kb.D0[i]) + pre, kb.P_bt[i], dua), R);
-        best = _ekstrem_satu(best, batang(phi * (c - kb.D1[i]) + pre, kb.P_bt[i], dua), R);
+        best = extreme_step(best, bar_law(phi * (c - kb.D0[i]) + pre, kb.P_bt[i], dual), R);
+        best = extreme_step(best, bar_law(phi * (c - kb.D1[i]) + pre, kb.P_bt[i], dual), R);
     }
     return best;
 }
 
-double kolom_tabung(const KolomTabung& kt, double t, double c, double phi, int n, double R, double dua) {
+double tube_steel_column(const TubeColumnData& kt, double t, double c, double phi, int n, double R, double dual) {
     double best = 0.0;
     for (std::size_t k = 0; k < kt.TW.size(); ++k)
         for (int j = 0; j < n; ++j) {
             if (!(kt.TW[k][static_cast<std::size_t>(j)] > 0.0)) continue;
             const double d = (j + 0.5) * t;
-            best = _ekstrem_satu(best, baja(phi * (c - d), kt.S_tub[k].data(), dua), R);
+            best = extreme_step(best, steel_law(phi * (c - d), kt.S_tub[k].data(), dual), R);
         }
     return best;
 }
 
-double kolom_batang_iris(const SetNb& s, const KolomBatang& kb, double pitch, double pre, double c, double phi,
-                         double R, double dua) {
+double sliced_bar_steel_column(const SetNb& s, const BarColumnData& kb, double pitch, double pre, double c, double phi,
+                         double R, double dual) {
     double best = 0.0;
     for (std::size_t k = 0; k < s.G.size(); ++k)
         for (int j = 0; j < s.n; ++j)
             if (s.G[k][j] > 0.0)
-                best = _ekstrem_satu(best, baja(phi * (c - (static_cast<double>(j) + 0.5) * pitch) + pre,
-                                                s.S_grp[k].data(), dua),
+                best = extreme_step(best, steel_law(phi * (c - (static_cast<double>(j) + 0.5) * pitch) + pre,
+                                                s.S_grp[k].data(), dual),
                                      R);
-    return bar_pusat(kb, best, pre, c, phi, R, dua);
+    return bar_centre_extreme(kb, best, pre, c, phi, R, dual);
 }
 
-double kolom_terkekang(const SetNb& s, const KolomBatang& kb, double pre, double c, double phi, double R,
-                       double dua) {
+double confined_steel_column(const SetNb& s, const BarColumnData& kb, double pre, double c, double phi, double R,
+                       double dual) {
     double best = 0.0;
     for (std::size_t j = 0; j < s.D.size(); ++j) {
         const double e = phi * (c - s.D[j]) + pre;
-        for (std::size_t k = s.MULAI_R[j]; k < s.MULAI_R[j + 1]; ++k)
-            if (s.RA[k] > 0.0) best = _ekstrem_satu(best, baja(e, s.S_grp[s.RG[k]].data(), dua), R);
+        for (std::size_t k = s.ROW_START[j]; k < s.ROW_START[j + 1]; ++k)
+            if (s.RA[k] > 0.0) best = extreme_step(best, steel_law(e, s.S_grp[s.RG[k]].data(), dual), R);
     }
-    return bar_pusat(kb, best, pre, c, phi, R, dua);
+    return bar_centre_extreme(kb, best, pre, c, phi, R, dual);
 }
 
 }  // namespace
 
-std::optional<KolomTegangan> _kolom_nb(const FiberSection& sec, const Concrete& conc, double c, double phi, int n,
+std::optional<StressColumns> nb_stress_columns(const FiberSection& sec, const Concrete& conc, double c, double phi, int n,
                                        double t, bool neglect_tension) {
-    if (!_KOL_NB.get() || !_KOL_BAJA_IRIS.get()) return std::nullopt;
-    const NbModul* m = _nb();
+    if (!NB_COLUMNS.get() || !STEEL_COLUMN_SLICES.get()) return std::nullopt;
+    const NbModule* m = nb_kernels();
     if (!m) return std::nullopt;
-    const BarisBeton B = _par_beton(conc);
-    const bool rows_on = _confined_iris_aktif(sec);
-    std::optional<BarisBeton> Bk;
+    const ConcreteParams B = concrete_params(conc);
+    const bool rows_on = confined_slicing_active(sec);
+    std::optional<ConcreteParams> Bk;
     if (sec.confined_conc) {
         if (!rows_on) return std::nullopt;
-        Bk = _par_beton(*sec.confined_conc);
+        Bk = concrete_params(*sec.confined_conc);
     }
-    const bool tabung = _KOL_BAJA_TABUNG.get() && !sec.steel_tubes.empty() && sec.bars.empty();
+    const bool tube_areas = STEEL_COLUMN_TUBES.get() && !sec.steel_tubes.empty() && sec.bars.empty();
     std::shared_ptr<const SetNb> s;
-    std::shared_ptr<const KolomBatang> kb;
-    std::shared_ptr<const KolomTabung> kt;
-    int kasus;
+    std::shared_ptr<const BarColumnData> kb;
+    std::shared_ptr<const TubeColumnData> kt;
+    int scenario;
     if (rows_on) {
         // The plain column adds tube candidates after the rows' ones.
-        if (tabung) return std::nullopt;
-        s = _nb_set(sec, n);
-        kb = _nb_kolom_batang(sec);
+        if (tube_areas) return std::nullopt;
+        s = nb_set(sec, n);
+        kb = nb_bar_column_data(sec);
         if (!s || s->mode != 2 || !kb) return std::nullopt;
-        kasus = 1;
-    } else if (_bar_iris_active(sec)) {
-        s = _nb_set(sec, n);
-        kb = _nb_kolom_batang(sec);
+        scenario = 1;
+    } else if (bar_slicing_active(sec)) {
+        s = nb_set(sec, n);
+        kb = nb_bar_column_data(sec);
         if (!s || s->mode != 1 || !kb) return std::nullopt;
-        kasus = 2;
+        scenario = 2;
     } else if (!sec.bars.empty()) {
-        kb = _nb_kolom_batang(sec);
+        kb = nb_bar_column_data(sec);
         if (!kb) return std::nullopt;
-        kasus = 3;
-    } else if (tabung) {
-        kt = _nb_kolom_tabung(sec, n);
+        scenario = 3;
+    } else if (tube_areas) {
+        kt = nb_tube_column_data(sec, n);
         if (!kt) return std::nullopt;
-        kasus = 4;
+        scenario = 4;
     } else {
-        kasus = 5;
+        scenario = 5;
     }
     const double conc_pre = sec.conc_prestrain;
-    const double sig_conc = maks_tekan_beton(B, phi, c, t, conc_pre, neglect_tension, n);
-    const double sig_conf = Bk ? maks_tekan_beton(*Bk, phi, c, t, conc_pre, neglect_tension, n) : 0.0;
+    const double sig_conc = max_concrete_compression(B, phi, c, t, conc_pre, neglect_tension, n);
+    const double sig_conf = Bk ? max_concrete_compression(*Bk, phi, c, t, conc_pre, neglect_tension, n) : 0.0;
     const double pre = sec.prestrain;
-    const double R = _KOL_SERI_REL;
-    const double dua = m->X[0];
+    const double R = COLUMN_TIE_REL;
+    const double dual = m->X[0];
     double sig_steel = 0.0;
-    switch (kasus) {
-    case 1: sig_steel = kolom_terkekang(*s, *kb, pre, c, phi, R, dua); break;
-    case 2: sig_steel = kolom_batang_iris(*s, *kb, t, pre, c, phi, R, dua); break;
-    case 3: sig_steel = kolom_batang(*kb, pre, c, phi, R, dua); break;
-    case 4: sig_steel = kolom_tabung(*kt, t, c, phi, n, R, dua); break;
+    switch (scenario) {
+    case 1: sig_steel = confined_steel_column(*s, *kb, pre, c, phi, R, dual); break;
+    case 2: sig_steel = sliced_bar_steel_column(*s, *kb, t, pre, c, phi, R, dual); break;
+    case 3: sig_steel = bar_steel_column(*kb, pre, c, phi, R, dual); break;
+    case 4: sig_steel = tube_steel_column(*kt, t, c, phi, n, R, dual); break;
     default: break;
     }
-    return KolomTegangan{sig_conc, sig_conf, sig_steel};
+    return StressColumns{sig_conc, sig_conf, sig_steel};
 }
 
-std::optional<double> _nb_baja_kritis(const FiberSection& sec, double c, double phi, int nslices) {
-    if (!_KOL_NB.get() || sec.bars.empty() || !_nb()) return std::nullopt;
-    const auto kb = _nb_kolom_batang(sec);
+std::optional<double> nb_critical_steel_strain(const FiberSection& sec, double c, double phi, int nslices) {
+    if (!NB_COLUMNS.get() || sec.bars.empty() || !nb_kernels()) return std::nullopt;
+    const auto kb = nb_bar_column_data(sec);
     if (!kb) return std::nullopt;
     const double pre = sec.prestrain;
     double eps = 0.0;
-    auto tambah = [&eps](double e) {
+    auto add_entry = [&eps](double e) {
         if (e < eps) eps = e;
     };
-    if (_confined_iris_aktif(sec)) {
-        const auto s = _nb_set(sec, nslices);
+    if (confined_slicing_active(sec)) {
+        const auto s = nb_set(sec, nslices);
         if (!s || s->mode != 2) return std::nullopt;
         for (std::size_t j = 0; j < s->D.size(); ++j)
-            for (std::size_t k = s->MULAI_R[j]; k < s->MULAI_R[j + 1]; ++k)
-                if (s->RA[k] > 0.0) tambah(phi * (c - s->D[j]) + pre);
-    } else if (_bar_iris_active(sec)) {
-        const auto s = _nb_set(sec, nslices);
+            for (std::size_t k = s->ROW_START[j]; k < s->ROW_START[j + 1]; ++k)
+                if (s->RA[k] > 0.0) add_entry(phi * (c - s->D[j]) + pre);
+    } else if (bar_slicing_active(sec)) {
+        const auto s = nb_set(sec, nslices);
         if (!s || s->mode != 1) return std::nullopt;
         const double pitch = sec.h / nslices;
         for (std::size_t k = 0; k < s->G.size(); ++k)
             for (int j = 0; j < s->n; ++j)
-                if (s->G[k][j] > 0.0) tambah(phi * (c - (static_cast<double>(j) + 0.5) * pitch) + pre);
+                if (s->G[k][j] > 0.0) add_entry(phi * (c - (static_cast<double>(j) + 0.5) * pitch) + pre);
     }
-    for (double d : kb->DBAR) tambah(phi * (c - d) + pre);
+    for (double d : kb->DBAR) add_entry(phi * (c - d) + pre);
     return eps;
 }
 

@@ -11,74 +11,74 @@ namespace kelvara::core::moment_curvature {
 
 namespace {
 
-const NbModul modul{};
-std::once_flag sekali;
-std::atomic<const NbModul*> nb_modul{nullptr};
-std::atomic<bool> dipilih{false};  // the environment has been read
+const NbModule kernel_module{};
+std::once_flag once_guard;
+std::atomic<const NbModule*> chosen_module{nullptr};
+std::atomic<bool> environment_read{false};  // the environment has been read
 
 }  // namespace
 
-bool nb_dari_lingkungan(const char* text) { return !(text && std::strcmp(text, "0") == 0); }
+bool nb_from_environment(const char* text) { return !(text && std::strcmp(text, "0") == 0); }
 
-const NbModul* _nb() {
-    if (!_NB_AKTIF.get()) return nullptr;
+const NbModule* nb_kernels() {
+    if (!NB_ACTIVE.get()) return nullptr;
     // The kernels are part of the engine, so choosing them cannot fail: the
     // environment alone decides, once per process.
-    if (const NbModul* m = nb_modul.load(std::memory_order_acquire)) return m;
-    if (dipilih.load(std::memory_order_acquire)) return nullptr;
-    std::call_once(sekali, [] {
-        if (nb_dari_lingkungan(std::getenv("FENMARK_NB"))) nb_modul.store(&modul, std::memory_order_release);
-        dipilih.store(true, std::memory_order_release);
+    if (const NbModule* m = chosen_module.load(std::memory_order_acquire)) return m;
+    if (environment_read.load(std::memory_order_acquire)) return nullptr;
+    std::call_once(once_guard, [] {
+        if (nb_from_environment(std::getenv("FENMARK_NB"))) chosen_module.store(&kernel_module, std::memory_order_release);
+        environment_read.store(true, std::memory_order_release);
     });
-    return nb_modul.load(std::memory_order_acquire);
+    return chosen_module.load(std::memory_order_acquire);
 }
 
-std::shared_ptr<NbCache> FiberSection::_cache_nb() const {
+std::shared_ptr<NbCache> FiberSection::nb_cache() const {
     std::lock_guard lock(mu_);
     if (!nb_) nb_ = std::make_shared<NbCache>();
     return nb_;
 }
 
-BarisBeton _par_beton(const Concrete& conc) {
+ConcreteParams concrete_params(const Concrete& conc) {
     return {conc.fc,
             conc.eps0,
             conc.eps_term,
             conc.fcc,
             conc.eps_cc,
-            conc._r_man,
+            conc.r_mander,
             conc.spall ? 1.0 : 0.0,
             conc.eps_r,
-            _TEG_SISA_VORDA.get() ? conc.eps_cu : 0.0,
-            _teg_sisa(conc.units)};
+            VORDA_RESIDUAL_STRESS.get() ? conc.eps_cu : 0.0,
+            residual_stress(conc.units)};
 }
 
-std::optional<BarisBaja> _par_baja(const BarMaterial& mat) {
-    if (mat.jenis() != BarMaterial::Jenis::Steel) return std::nullopt;
+std::optional<SteelParams> steel_params(const BarMaterial& mat) {
+    if (mat.kind_code() != BarMaterial::ErrorKind::Steel) return std::nullopt;
     const auto& s = static_cast<const Steel&>(mat);
-    return BarisBaja{s.fy, s.Es, s.eps_y, s.harden ? 1.0 : 0.0, s.fu_fy, s.esh, s.esu};
+    return SteelParams{s.fy, s.Es, s.eps_y, s.harden ? 1.0 : 0.0, s.fu_fy, s.esh, s.esu};
 }
 
-std::optional<std::vector<BarisBaja>> _larik_baja(std::span<const BarMaterial* const> mats) {
-    std::vector<BarisBaja> out;
+std::optional<std::vector<SteelParams>> steel_params_list(std::span<const BarMaterial* const> mats) {
+    std::vector<SteelParams> out;
     out.reserve(mats.size());
     for (const BarMaterial* m : mats) {
         if (!m) return std::nullopt;
-        auto row = _par_baja(*m);
+        auto row = steel_params(*m);
         if (!row) return std::nullopt;
         out.push_back(*row);
     }
     return out;
 }
 
-std::optional<BarisBatang> _par_batang(const BarMaterial& mat, bool iris) {
-    if (const auto s = _par_baja(mat)) return BarisBatang{0.0, (*s)[0], (*s)[1], (*s)[2], (*s)[3], (*s)[4], (*s)[5], (*s)[6]};
+std::optional<BarParams> bar_params(const BarMaterial& mat, bool bar_slices) {
+    if (const auto s = steel_params(mat)) return BarParams{0.0, (*s)[0], (*s)[1], (*s)[2], (*s)[3], (*s)[4], (*s)[5], (*s)[6]};
     const auto& st = static_cast<const Strand&>(mat);
-    double kode;
-    if (st.material == "strand") kode = 0.0;
-    else if (st.material == "bar") kode = 1.0;
-    else if (st.material == "cfcc" && iris) kode = 2.0;
+    double code_id;
+    if (st.material == "strand") code_id = 0.0;
+    else if (st.material == "bar") code_id = 1.0;
+    else if (st.material == "cfcc" && bar_slices) code_id = 2.0;
     else return std::nullopt;
-    return BarisBatang{1.0, kode, st.E_law_ksi, st.grade, st.knee, st.A, st.B, st.conv};
+    return BarParams{1.0, code_id, st.E_law_ksi, st.grade, st.knee, st.A, st.B, st.conv};
 }
 
 }  // namespace kelvara::core::moment_curvature

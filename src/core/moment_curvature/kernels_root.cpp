@@ -7,34 +7,34 @@ namespace kelvara::core::moment_curvature {
 
 namespace {
 
-// The plain loop's steps, constants and operation order (_akar_kurung),
-// with every force from _gaya.
-HasilKurung _akar(const SetNb& s, const RowsNb& r, double P, double h, double phi, double tol, int max_iter,
-                  bool nt, double dua) {
-    unsigned long long evaluasi = 0;
+// The plain loop's steps, constants and operation order (bracket_root),
+// with every force from kernel_forces.
+BracketResult kernel_bracket_root(const SetNb& s, const RowsNb& r, double P, double h, double phi, double tol, int max_iter,
+                  bool nt, double dual) {
+    unsigned long long evaluation_count = 0;
     // As the plain route counts: spread-bar sections evaluate their bar-free
     // copy too.
-    const unsigned long long per_evaluasi = s.mode == 1 ? 2 : 1;
+    const unsigned long long evaluations_per_call = s.mode == 1 ? 2 : 1;
     auto F = [&](double c) {
-        evaluasi += per_evaluasi;
-        return _gaya(s, r, c, phi, nt, dua);
+        evaluation_count += evaluations_per_call;
+        return kernel_forces(s, r, c, phi, nt, dual);
     };
-    const HasilKurung hasil = kurung_bagi_dua(F, P, P >= 0 ? 0.0 : -2.0 * h, 3.0 * h, h, tol, max_iter);
-    _catat_evaluasi_gaya(evaluasi);
-    return hasil;
+    const BracketResult outcome = bracket_and_bisect(F, P, P >= 0 ? 0.0 : -2.0 * h, 3.0 * h, h, tol, max_iter);
+    record_force_evaluations(evaluation_count);
+    return outcome;
 }
 
 }  // namespace
 
-std::optional<HasilKurung> _nb_akar(const FiberSection& sec, const Concrete& conc, double P, double phi,
+std::optional<BracketResult> nb_bracket_root(const FiberSection& sec, const Concrete& conc, double P, double phi,
                                     int nslices, double tol, int max_iter, bool neglect_tension) {
-    const NbModul* m = _nb();
+    const NbModule* m = nb_kernels();
     if (!m) return std::nullopt;
-    const auto s = _nb_set(sec, nslices);
+    const auto s = nb_set(sec, nslices);
     if (!s) return std::nullopt;
-    const auto r = _nb_rows(*s, sec, conc);
+    const auto r = nb_rows(*s, sec, conc);
     if (!r) return std::nullopt;
-    return _akar(*s, *r, P, sec.h, phi, tol, max_iter, neglect_tension, m->X[0]);
+    return kernel_bracket_root(*s, *r, P, sec.h, phi, tol, max_iter, neglect_tension, m->X[0]);
 }
 
 }  // namespace kelvara::core::moment_curvature

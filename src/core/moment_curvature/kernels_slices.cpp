@@ -11,54 +11,54 @@ namespace {
 
 // The general set of `sec` (concrete, core, tubes); false when a tube has
 // no steel or an array is not of the slice count.
-bool isi_umum(SetNb& s, const FiberSection& sec, int n) {
+bool fill_general_set(SetNb& s, const FiberSection& sec, int n) {
     const auto nn = static_cast<std::size_t>(n);
-    s.luas = _luas_iris(sec, n);
-    if (s.luas->beton.size() != nn) return false;
-    s.A_c = s.luas->beton.data();
+    s.section_areas = slice_areas(sec, n);
+    if (s.section_areas->concrete_part.size() != nn) return false;
+    s.A_c = s.section_areas->concrete_part.data();
     s.cconf = sec.confined_conc;
-    s.ada_core = sec.confined_conc && s.luas->inti;
-    if (s.ada_core) {
-        if (s.luas->inti->size() != nn) return false;
-        s.A_core = s.luas->inti->data();
+    s.has_core = sec.confined_conc && s.section_areas->core_part;
+    if (s.has_core) {
+        if (s.section_areas->core_part->size() != nn) return false;
+        s.A_core = s.section_areas->core_part->data();
     }
-    const std::size_t ntub = std::min(sec.steel_tubes.size(), s.luas->tabung.size());
+    const std::size_t ntub = std::min(sec.steel_tubes.size(), s.section_areas->tube_areas.size());
     for (std::size_t k = 0; k < ntub; ++k) {
         const auto& tb = sec.steel_tubes[k];
-        if (!tb.steel || s.luas->tabung[k].size() != nn) return false;
-        const auto row = _par_baja(*tb.steel);
+        if (!tb.steel || s.section_areas->tube_areas[k].size() != nn) return false;
+        const auto row = steel_params(*tb.steel);
         if (!row) return false;
         s.S_tub.push_back(*row);
-        if ((*row)[3] != 0.0) s.tabung_polos = false;
-        s.A_tub.push_back(s.luas->tabung[k].data());
+        if ((*row)[3] != 0.0) s.plain_tube_law = false;
+        s.A_tub.push_back(s.section_areas->tube_areas[k].data());
     }
     return true;
 }
 
-bool isi_grup(SetNb& s, const FiberSection& sec, int n) {
-    s.mb = _manual_bar_areas(sec, n);
-    const FiberSection& pl = *s.mb->salinan;
-    if (!pl.bars.empty() || _confined_iris_aktif(pl) || pl.confined_conc) return false;
-    if (!isi_umum(s, pl, n)) return false;
+bool fill_group_set(SetNb& s, const FiberSection& sec, int n) {
+    s.mb = manual_bar_areas(sec, n);
+    const FiberSection& pl = *s.mb->duplicate;
+    if (!pl.bars.empty() || confined_slicing_active(pl) || pl.confined_conc) return false;
+    if (!fill_general_set(s, pl, n)) return false;
     std::vector<const BarMaterial*> mats;
     for (const BarGroup& g : s.mb->groups) {
         if (g.total.size() != static_cast<std::size_t>(n)) return false;
         mats.push_back(g.mat.get());
         s.G.push_back(g.total.data());
     }
-    auto S = _larik_baja(mats);
+    auto S = steel_params_list(mats);
     if (!S) return false;
     s.S_grp = std::move(*S);
     return true;
 }
 
-bool isi_terkekang(SetNb& s, const FiberSection& sec, int n) {
+bool fill_confined_set(SetNb& s, const FiberSection& sec, int n) {
     if (!sec.confined_conc) return false;
-    s.tab = _rect_confined_areas(sec, n);
+    s.tab = confined_table(sec, n);
     s.cconf = sec.confined_conc;
     std::vector<const BarMaterial*> mats;
     for (const BarGroup& g : s.tab->groups) mats.push_back(g.mat.get());
-    auto S = _larik_baja(mats);
+    auto S = steel_params_list(mats);
     if (!S) return false;
     s.S_grp = std::move(*S);
     for (const ConfinedRow& row : s.tab->rows) {
@@ -66,7 +66,7 @@ bool isi_terkekang(SetNb& s, const FiberSection& sec, int n) {
         s.ARM.push_back(row.arm);
         s.COV.push_back(row.cover);
         s.CORE.push_back(row.core);
-        s.MULAI_R.push_back(s.RA.size());
+        s.ROW_START.push_back(s.RA.size());
         for (const auto& [area, mat] : row.bars) {
             std::size_t g = 0;
             while (g < mats.size() && mats[g] != mat) ++g;
@@ -75,41 +75,41 @@ bool isi_terkekang(SetNb& s, const FiberSection& sec, int n) {
             s.RG.push_back(g);
         }
     }
-    s.MULAI_R.push_back(s.RA.size());
+    s.ROW_START.push_back(s.RA.size());
     return true;
 }
 
-std::shared_ptr<const SetNb> bangun(const FiberSection& sec, int n) {
+std::shared_ptr<const SetNb> construct(const FiberSection& sec, int n) {
     auto s = std::make_shared<SetNb>();
     s->n = n;
     s->t = sec.h / n;
-    if (_bar_iris_active(sec) && !sec.confined_conc && sec.prestrain == 0.0) {
+    if (bar_slicing_active(sec) && !sec.confined_conc && sec.prestrain == 0.0) {
         s->mode = 1;
-        if (!isi_grup(*s, sec, n)) return nullptr;
-    } else if (_confined_iris_aktif(sec)) {
+        if (!fill_group_set(*s, sec, n)) return nullptr;
+    } else if (confined_slicing_active(sec)) {
         s->mode = 2;
-        if (!isi_terkekang(*s, sec, n)) return nullptr;
+        if (!fill_confined_set(*s, sec, n)) return nullptr;
     } else {
-        if (!isi_umum(*s, sec, n)) return nullptr;
+        if (!fill_general_set(*s, sec, n)) return nullptr;
         if (!sec.bars.empty()) {
             s->mode = 3;
-            if (!_nb_batang_titik(sec, n, *s)) return nullptr;
+            if (!nb_point_bar_arrays(sec, n, *s)) return nullptr;
         }
     }
-    if (s->cconf) s->Bc = _par_beton(*s->cconf);
+    if (s->cconf) s->Bc = concrete_params(*s->cconf);
     return s;
 }
 
 }  // namespace
 
-std::shared_ptr<const SetNb> _nb_set(const FiberSection& sec, int nslices) {
-    if (!_nb() || !_LUAS_EKSAK.get() || nslices < 1) return nullptr;
-    const auto cache = sec._cache_nb();
-    const KunciIris key = kunci_iris(nslices);
+std::shared_ptr<const SetNb> nb_set(const FiberSection& sec, int nslices) {
+    if (!nb_kernels() || !EXACT_AREAS.get() || nslices < 1) return nullptr;
+    const auto cache = sec.nb_cache();
+    const SliceKey key = slice_key(nslices);
     if (const auto v = cache->set.find(key)) return *v;
     std::shared_ptr<const SetNb> s;
     try {
-        s = bangun(sec, nslices);
+        s = construct(sec, nslices);
     } catch (const std::exception&) {
         // The plain loop meets the same fault and reports it itself.
         return nullptr;
@@ -117,17 +117,17 @@ std::shared_ptr<const SetNb> _nb_set(const FiberSection& sec, int nslices) {
     return *cache->set.insert(key, std::make_shared<const std::shared_ptr<const SetNb>>(std::move(s)));
 }
 
-std::optional<RowsNb> _nb_rows(const SetNb& s, const FiberSection& sec, const Concrete& conc) {
+std::optional<RowsNb> nb_rows(const SetNb& s, const FiberSection& sec, const Concrete& conc) {
     if (s.cconf != sec.confined_conc) return std::nullopt;
     RowsNb r;
-    r.B = _par_beton(conc);
-    r.Bk = ((s.mode == 2 || s.ada_core) && s.cconf) ? s.Bc : r.B;
+    r.B = concrete_params(conc);
+    r.Bk = ((s.mode == 2 || s.has_core) && s.cconf) ? s.Bc : r.B;
     r.Bm = (s.mode == 3 && s.cconf) ? s.Bc : r.B;
     // Spread bars: the concrete of the bar-free copy, the bar groups about
     // the section's own centroid.
-    const FiberSection& beton_dari = s.mode == 1 ? *s.mb->salinan : sec;
-    r.cen = beton_dari.centroid;
-    r.conc_pre = beton_dari.conc_prestrain;
+    const FiberSection& concrete_source = s.mode == 1 ? *s.mb->duplicate : sec;
+    r.cen = concrete_source.centroid;
+    r.conc_pre = concrete_source.conc_prestrain;
     r.cen_b = sec.centroid;
     r.pre = sec.prestrain;
     return r;
@@ -138,9 +138,9 @@ namespace {
 // The general slice loop with the concrete laws `lb` (row B) and `lk` (row
 // Bk) given as types, so that the common unconfined loop holds no call.
 template <class LB, class LK, class LT>
-Gaya umum_loop(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, LB lb, LK lk, LT lt) {
-    const BarisBeton& B = r.B;
-    const BarisBeton& Bk = r.Bk;
+ForceMoment general_slice_loop(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, LB lb, LK lk, LT lt) {
+    const ConcreteParams& B = r.B;
+    const ConcreteParams& Bk = r.Bk;
     double Fc = +0.0;
     double Mc = +0.0;
     const double t = s.t;
@@ -179,43 +179,43 @@ Gaya umum_loop(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, L
     return {Fc, Mc};
 }
 
-struct LawPenuh {
-    double operator()(double e, bool nt, const BarisBeton& B) const { return beton(e, nt, B); }
+struct FullConcreteLaw {
+    double operator()(double e, bool nt, const ConcreteParams& B) const { return concrete_part(e, nt, B); }
 };
-struct LawPolos {
-    double operator()(double e, bool nt, const BarisBeton& B) const { return beton_polos(e, nt, B); }
+struct PlainConcreteLaw {
+    double operator()(double e, bool nt, const ConcreteParams& B) const { return plain_concrete_law(e, nt, B); }
 };
-struct BajaPenuh {
-    double dua;
-    double operator()(double e, const double* S) const { return baja(e, S, dua); }
+struct FullSteelLaw {
+    double dual;
+    double operator()(double e, const double* S) const { return steel_law(e, S, dual); }
 };
-struct BajaPolos {
-    double operator()(double e, const double* S) const { return baja_polos(e, S); }
+struct PlainSteelLaw {
+    double operator()(double e, const double* S) const { return plain_steel_law(e, S); }
 };
 
 }  // namespace
 
-Gaya iris_umum(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dua) {
-    if (!terkekang(r.B) && (!s.A_core || !terkekang(r.Bk))) {
-        if (s.tabung_polos) return umum_loop(s, r, c, phi, nt, LawPolos{}, LawPolos{}, BajaPolos{});
-        return umum_loop(s, r, c, phi, nt, LawPolos{}, LawPolos{}, BajaPenuh{dua});
+ForceMoment general_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual) {
+    if (!is_confined(r.B) && (!s.A_core || !is_confined(r.Bk))) {
+        if (s.plain_tube_law) return general_slice_loop(s, r, c, phi, nt, PlainConcreteLaw{}, PlainConcreteLaw{}, PlainSteelLaw{});
+        return general_slice_loop(s, r, c, phi, nt, PlainConcreteLaw{}, PlainConcreteLaw{}, FullSteelLaw{dual});
     }
-    return umum_loop(s, r, c, phi, nt, LawPenuh{}, LawPenuh{}, BajaPenuh{dua});
+    return general_slice_loop(s, r, c, phi, nt, FullConcreteLaw{}, FullConcreteLaw{}, FullSteelLaw{dual});
 }
 
-Gaya iris_batang(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double F, double M, double dua) {
-    const BarisBeton& B = r.B;
+ForceMoment bar_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double F, double M, double dual) {
+    const ConcreteParams& B = r.B;
     const double t = s.t;
     const double cen = r.cen_b;
     const std::size_t ng = s.G.size();
     for (int j = 0; j < s.n; ++j) {
         const double d = (j + 0.5) * t;
         const double eps = phi * (c - d);
-        const double fc = beton(eps, nt, B);
+        const double fc = concrete_part(eps, nt, B);
         for (std::size_t g = 0; g < ng; ++g) {
             const double a = s.G[g][j];
             if (a > 0.0) {
-                const double dF = a * (baja(eps, s.S_grp[g].data(), dua) - fc);
+                const double dF = a * (steel_law(eps, s.S_grp[g].data(), dual) - fc);
                 F = F + dF;
                 M = M + dF * (cen - d);
             }
@@ -224,9 +224,9 @@ Gaya iris_batang(const SetNb& s, const RowsNb& r, double c, double phi, bool nt,
     return {F, M};
 }
 
-Gaya iris_terkekang(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dua) {
-    const BarisBeton& B = r.B;
-    const BarisBeton& Bk = r.Bk;
+ForceMoment confined_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual) {
+    const ConcreteParams& B = r.B;
+    const ConcreteParams& Bk = r.Bk;
     double F = 0.0;
     double M = 0.0;
     const double conc_pre = r.conc_pre;
@@ -235,54 +235,54 @@ Gaya iris_terkekang(const SetNb& s, const RowsNb& r, double c, double phi, bool 
     for (std::size_t j = 0; j < rows; ++j) {
         const double eps = phi * (c - s.D[j]);
         const double ec = eps + conc_pre;
-        double f = s.COV[j] != 0.0 ? beton(ec, nt, B) * s.COV[j] : 0.0;
-        if (s.CORE[j] != 0.0) f += beton(ec, nt, Bk) * s.CORE[j];
-        for (std::size_t k = s.MULAI_R[j]; k < s.MULAI_R[j + 1]; ++k)
-            f += s.RA[k] * baja(eps + pre, s.S_grp[s.RG[k]].data(), dua);
+        double f = s.COV[j] != 0.0 ? concrete_part(ec, nt, B) * s.COV[j] : 0.0;
+        if (s.CORE[j] != 0.0) f += concrete_part(ec, nt, Bk) * s.CORE[j];
+        for (std::size_t k = s.ROW_START[j]; k < s.ROW_START[j + 1]; ++k)
+            f += s.RA[k] * steel_law(eps + pre, s.S_grp[s.RG[k]].data(), dual);
         F += f;
         M += f * s.ARM[j];
     }
     return {F, M};
 }
 
-Gaya _gaya(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dua) {
-    if (s.mode == 2) return iris_terkekang(s, r, c, phi, nt, dua);
-    auto [F, M] = iris_umum(s, r, c, phi, nt, dua);
+ForceMoment kernel_forces(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual) {
+    if (s.mode == 2) return confined_slice_kernel(s, r, c, phi, nt, dual);
+    auto [F, M] = general_slice_kernel(s, r, c, phi, nt, dual);
     if (s.mode == 3) {
-        const auto [Fs, Ms] = batang_titik(s, r, c, phi, nt, dua);
+        const auto [Fs, Ms] = point_bar_kernel(s, r, c, phi, nt, dual);
         return {F + Fs, M + Ms};
     }
     // The plain routine adds its empty bar sums: -0.0 becomes +0.0.
     F = F + 0.0;
     M = M + 0.0;
-    if (s.mode == 1) return iris_batang(s, r, c, phi, nt, F, M, dua);
+    if (s.mode == 1) return bar_slice_kernel(s, r, c, phi, nt, F, M, dual);
     return {F, M};
 }
 
-std::optional<Gaya> _nb_section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi,
+std::optional<ForceMoment> nb_section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi,
                                        int nslices, bool neglect_tension) {
-    const NbModul* m = _nb();
+    const NbModule* m = nb_kernels();
     if (!m) return std::nullopt;
-    const auto s = _nb_set(sec, nslices);
+    const auto s = nb_set(sec, nslices);
     if (!s) return std::nullopt;
-    const auto r = _nb_rows(*s, sec, conc);
+    const auto r = nb_rows(*s, sec, conc);
     if (!r) return std::nullopt;
     // The plain route counts the bar-free copy's evaluation as well.
-    if (s->mode == 1) _catat_evaluasi_gaya(1);
-    return _gaya(*s, *r, c, phi, neglect_tension, m->X[0]);
+    if (s->mode == 1) record_force_evaluations(1);
+    return kernel_forces(*s, *r, c, phi, neglect_tension, m->X[0]);
 }
 
-std::optional<Gaya> _nb_gaya_mode(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+std::optional<ForceMoment> nb_forces_in_mode(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                                   bool neglect_tension, int mode) {
-    const NbModul* m = _nb();
+    const NbModule* m = nb_kernels();
     if (!m) return std::nullopt;
-    const auto s = _nb_set(sec, nslices);
+    const auto s = nb_set(sec, nslices);
     if (!s || s->mode != mode) return std::nullopt;
-    const auto r = _nb_rows(*s, sec, conc);
+    const auto r = nb_rows(*s, sec, conc);
     if (!r) return std::nullopt;
     // The plain route counts the bar-free copy's evaluation as well.
-    if (s->mode == 1) _catat_evaluasi_gaya(1);
-    return _gaya(*s, *r, c, phi, neglect_tension, m->X[0]);
+    if (s->mode == 1) record_force_evaluations(1);
+    return kernel_forces(*s, *r, c, phi, neglect_tension, m->X[0]);
 }
 
 }  // namespace kelvara::core::moment_curvature

@@ -22,41 +22,41 @@ std::size_t slice_of(double x, double pitch, int nslices) {
 
 }  // namespace
 
-std::shared_ptr<const ManualBars> _manual_bar_areas(const FiberSection& sec, int nslices) {
-    cek_nslices(nslices);
-    const auto cache = sec._cache_manual_bar_areas();
-    return cache->get_or_fill(kunci_iris(nslices), [&] {
-        auto salinan = std::make_shared<FiberSection>(sec);
-        salinan->bars.clear();
-        salinan->bar_single_areas.clear();
-        salinan->manual_bar_iris = false;
-        salinan->rebar_iris = false;
-        salinan->_lepas_cache_manual_bar_areas();
+std::shared_ptr<const ManualBars> manual_bar_areas(const FiberSection& sec, int nslices) {
+    check_nslices(nslices);
+    const auto cache = sec.manual_bar_area_cache();
+    return cache->get_or_fill(slice_key(nslices), [&] {
+        auto duplicate = std::make_shared<FiberSection>(sec);
+        duplicate->bars.clear();
+        duplicate->bar_single_areas.clear();
+        duplicate->manual_bars_sliced = false;
+        duplicate->rebar_sliced = false;
+        duplicate->release_manual_bar_area_cache();
 
         const auto n = static_cast<std::size_t>(nslices);
         const double pitch = sec.h / nslices;
         const std::vector<double>& shifts = sec.bar_shift;
-        const std::vector<long long>& titik = sec.bar_titik;
+        const std::vector<long long>& data_point = sec.point_bar_indices;
         std::vector<BarGroup> groups;
         const std::size_t m = std::min(sec.bars.size(), sec.bar_single_areas.size());
         for (std::size_t ib = 0; ib < m; ++ib) {
             const BarEntry& b = sec.bars[ib];
             const double a1 = sec.bar_single_areas[ib];
             if (b.area <= 0.0 || a1 <= 0.0) continue;
-            static_cast<void>(bahan_dari(b));
+            static_cast<void>(material_of(b));
             std::vector<double> band;
-            if (std::find(titik.begin(), titik.end(), static_cast<long long>(ib)) != titik.end()) {
+            if (std::find(data_point.begin(), data_point.end(), static_cast<long long>(ib)) != data_point.end()) {
                 band.assign(n, 0.0);
                 band[slice_of(b.d, pitch, nslices)] = a1;
             } else {
                 const double r = std::sqrt(a1 / std::numbers::pi);
-                const double g = (_BATANG_GESER_NOMINAL.get() && ib < shifts.size()) ? shifts[ib] : 0.0;
-                band = _luas_lingkaran_pita(b.d - g, r, sec.h, nslices);
-                if (_BATANG_LEBIH_POTONG.get() && g < 0.0) {
+                const double g = (NOMINAL_BAR_SHIFT.get() && ib < shifts.size()) ? shifts[ib] : 0.0;
+                band = circle_band_areas(b.d - g, r, sec.h, nslices);
+                if (BAR_OVERHANG_CUT.get() && g < 0.0) {
                     // Everything of the bar that the bands above the bottom
                     // of the nominal bar do not hold goes into its slice.
                     const std::size_t jl = slice_of((b.d + g) + r, pitch, nslices);
-                    const double s = jumlah_neumaier(std::span<const double>(band.data(), jl));
+                    const double s = neumaier_sum(std::span<const double>(band.data(), jl));
                     band[jl] = a1 - s;
                     std::fill(band.begin() + static_cast<std::ptrdiff_t>(jl) + 1, band.end(), 0.0);
                 }
@@ -71,7 +71,7 @@ std::shared_ptr<const ManualBars> _manual_bar_areas(const FiberSection& sec, int
             }
             for (std::size_t j = 0; j < n; ++j) grp->total[j] = grp->total[j] + (band[j] * scale);
         }
-        return ManualBars{std::move(salinan), std::move(groups)};
+        return ManualBars{std::move(duplicate), std::move(groups)};
     });
 }
 

@@ -19,13 +19,13 @@ namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 
-MPhiPoint titik_elastis(double phi, double ei0) {
+MPhiPoint elastic_point(double phi, double ei0) {
     return MPhiPoint{.phi = phi, .M = ei0 * phi, .EI = ei0, .c = 0.0, .eps_comp = 0.0, .eps_tens = 0.0,
                      .converged = true};
 }
 
 // Whole part of x toward minus infinity, as the knee steps count it.
-long long lantai_langkah(double x) {
+long long step_floor(double x) {
     if (std::isnan(x)) throw ValueError("cannot convert float NaN to integer");
     if (std::isinf(x)) throw OverflowError("cannot convert float infinity to integer");
     const double f = std::floor(x);
@@ -34,32 +34,32 @@ long long lantai_langkah(double x) {
     return static_cast<long long>(f);
 }
 
-bool ada_konvergen(const std::vector<MPhiPoint>& pts) {
+bool any_converged(const std::vector<MPhiPoint>& pts) {
     return std::any_of(pts.begin(), pts.end(), [](const MPhiPoint& p) { return p.converged; });
 }
 
 }  // namespace
 
-long long lantai_langkah_knee(double x) { return lantai_langkah(x); }
+long long knee_step_floor(double x) { return step_floor(x); }
 
-KurvaMPhi jalur_umum(const FiberSection& sec, const Concrete& conc, const OpsiKurva& o, double eps_term_x,
-                     double p_henti, bool has_cfcc) {
+MPhiCurve general_path(const FiberSection& sec, const Concrete& conc, const CurveOptions& o, double eps_term_x,
+                     double p_stop, bool has_cfcc) {
     const double h = sec.h;
     const double P = o.P;
     const int ns = o.nslices;
     const bool adjust = o.adjust_softening;
-    const bool komposit = !sec.steel_tubes.empty();
-    auto titik = [&](double phi, bool neg) { return mphi_point(sec, conc, P, phi, ns, std::nullopt, 100, neg); };
+    const bool is_composite = !sec.steel_tubes.empty();
+    auto data_point = [&](double phi, bool neg) { return mphi_point(sec, conc, P, phi, ns, std::nullopt, 100, neg); };
 
     // Initial stiffness.
     const double phi0 = py_max(1e-06, 0.05 * std::fabs(conc.eps_r) / h);
-    double ei0 = titik(phi0, false).EI;
-    if (_RC_TARIK_EI0_UTUH.get() && P < 0.0 && !(ei0 > 0.0)) {
-        const auto pu = _titik_akar_utuh_tarik_rc(sec, conc, P, py_max(1e-06, 0.05 * std::fabs(conc.eps_r) / h), ns);
+    double ei0 = data_point(phi0, false).EI;
+    if (RC_TENSION_UNCRACKED_EI0.get() && P < 0.0 && !(ei0 > 0.0)) {
+        const auto pu = rc_uncracked_tension_point(sec, conc, P, py_max(1e-06, 0.05 * std::fabs(conc.eps_r) / h), ns);
         if (pu && pu->EI > 0.0) {
             ei0 = pu->EI;
-        } else if (_MPHI_M_NEG_STOP.get()) {
-            const MPhiPoint pt1 = titik(_mphi_grid_tabel(conc.units, h), false);
+        } else if (MPHI_M_NEG_STOP.get()) {
+            const MPhiPoint pt1 = data_point(mphi_table_grid(conc.units, h), false);
             if (pt1.converged && pt1.M < 0.0) return {{pt1}, pt1.M};
         }
     }
@@ -69,18 +69,18 @@ KurvaMPhi jalur_umum(const FiberSection& sec, const Concrete& conc, const OpsiKu
     double phiCr = 0.0;
     double Mcr = 0.0;
     if (fiber_unc) {
-        double grid = _mphi_grid(conc.units, h, komposit);
-        const double phi_kin = _er_retak(sec, conc) / sec.c_tens;
+        double grid = mphi_grid(conc.units, h, is_composite);
+        const double phi_kin = cracking_strain(sec, conc) / sec.c_tens;
         long long g;
-        if (komposit && _KNEE_KOMPOSIT_NEWTON_TABEL.get()) {
-            grid = _mphi_grid_tabel(conc.units, h);
-            g = _g_newton(sec, conc, P, grid, ns);
+        if (is_composite && COMPOSITE_KNEE_NEWTON_TABLE.get()) {
+            grid = mphi_table_grid(conc.units, h);
+            g = newton_grid_step(sec, conc, P, grid, ns);
         } else {
-            const long long g_kin = lantai_langkah(phi_kin / grid + 1e-09);
-            const long long g_nw = _g_newton(sec, conc, P, grid, ns);
+            const long long g_kin = step_floor(phi_kin / grid + 1e-09);
+            const long long g_nw = newton_grid_step(sec, conc, P, grid, ns);
             g = g_nw > g_kin ? g_nw : g_kin;
         }
-        while (g > 1 && titik(static_cast<double>(g) * grid, false).eps_comp >= o.eps_comp_limit) g -= 1;
+        while (g > 1 && data_point(static_cast<double>(g) * grid, false).eps_comp >= o.eps_comp_limit) g -= 1;
         phiCr = static_cast<double>(g > 1 ? g : 1) * grid;
     } else {
         Mcr = sec.c_tens > 0 ? fr * sec.gross_I / sec.c_tens : 0.0;
@@ -90,22 +90,22 @@ KurvaMPhi jalur_umum(const FiberSection& sec, const Concrete& conc, const OpsiKu
     const double phi_ult = o.eps_comp_limit / (0.12 * h);
     std::vector<MPhiPoint> pts;
     double nominal_M = 0.0;
-    const double g_tab = fiber_unc ? _mphi_grid_tabel(conc.units, h) : 0.0;
+    const double g_tab = fiber_unc ? mphi_table_grid(conc.units, h) : 0.0;
     const bool confined_grid = sec.confined_conc != nullptr;
 
     // Curvatures of the uncracked stage.
     std::vector<double> phis_unc;
     std::optional<MPhiPoint> pt_over_unc;
-    if (_TANGGA_RC.get() && fiber_unc && g_tab > 0) {
-        phis_unc = _tangga_vorda(g_tab, phiCr, confined_grid);
-        bool overshoot_retak = false;
-        if (!confined_grid && _RC_PHI_CR_OVERSHOOT_RETAK.get() && !phis_unc.empty() &&
+    if (RC_LADDER.get() && fiber_unc && g_tab > 0) {
+        phis_unc = vorda_ladder(g_tab, phiCr, confined_grid);
+        bool overshoot_cracked = false;
+        if (!confined_grid && RC_PHI_CR_OVERSHOOT_CRACK.get() && !phis_unc.empty() &&
             phis_unc.back() > phiCr + 1e-15) {
-            pt_over_unc = titik(phis_unc.back(), false);
+            pt_over_unc = data_point(phis_unc.back(), false);
             const double eps_t_over = phis_unc.back() * (sec.conc_tens_edge - pt_over_unc->c);
-            overshoot_retak = eps_t_over >= _er_retak(sec, conc);
+            overshoot_cracked = eps_t_over >= cracking_strain(sec, conc);
         }
-        if (confined_grid || overshoot_retak)
+        if (confined_grid || overshoot_cracked)
             std::erase_if(phis_unc, [&](double p) { return !(p <= phiCr + 1e-15); });
     } else {
         for (int k = 1; k <= 6; ++k) phis_unc.push_back((phiCr * k) / 6);
@@ -113,20 +113,20 @@ KurvaMPhi jalur_umum(const FiberSection& sec, const Concrete& conc, const OpsiKu
 
     // Points of the uncracked stage.
     const std::size_t nunc = phis_unc.size();
-    bool tarik_utuh_ditemukan = false;
+    bool uncracked_tension_found = false;
     double m_unc_run = -INF;
     for (double phi : phis_unc) {
         if (!fiber_unc) {
-            pts.push_back(titik_elastis(phi, ei0));
+            pts.push_back(elastic_point(phi, ei0));
             continue;
         }
-        MPhiPoint pt = (pt_over_unc && phi == pt_over_unc->phi) ? *pt_over_unc : titik(phi, false);
-        if (auto pu = _titik_akar_utuh_tarik_rc(sec, conc, P, phi, ns)) {
+        MPhiPoint pt = (pt_over_unc && phi == pt_over_unc->phi) ? *pt_over_unc : data_point(phi, false);
+        if (auto pu = rc_uncracked_tension_point(sec, conc, P, phi, ns)) {
             pt = *pu;
-            tarik_utuh_ditemukan = true;
+            uncracked_tension_found = true;
         }
-        if (!pt.converged || pt.M <= 0) pt = titik_elastis(phi, ei0);
-        if ((tarik_utuh_ditemukan || _UNC_MAKS_BERJALAN.get()) && adjust) {
+        if (!pt.converged || pt.M <= 0) pt = elastic_point(phi, ei0);
+        if ((uncracked_tension_found || UNC_RUNNING_MAX.get()) && adjust) {
             if (pt.M < m_unc_run) {
                 pt.M = m_unc_run;
                 pt.EI = m_unc_run / phi;
@@ -141,19 +141,19 @@ KurvaMPhi jalur_umum(const FiberSection& sec, const Concrete& conc, const OpsiKu
     // Curvatures of the cracked stage.
     const int ncoarse = o.n_points;
     std::vector<double> phis_cr;
-    const double skala_term = conc.eps_term > 0 ? py_max(1.0, eps_term_x / conc.eps_term) : 1.0;
-    if (_TANGGA_RC.get() && fiber_unc && g_tab > 0) {
-        const double phi_maks = phi_ult * (_RC_PANJANG.get() ? _RC_PANJANG_FAKTOR : 1.0) * skala_term;
+    const double term_scale = conc.eps_term > 0 ? py_max(1.0, eps_term_x / conc.eps_term) : 1.0;
+    if (RC_LADDER.get() && fiber_unc && g_tab > 0) {
+        const double phi_max = phi_ult * (RC_LONG_SWEEP.get() ? RC_LONG_SWEEP_FACTOR : 1.0) * term_scale;
         const double last_unc_phi =
-            (!phis_unc.empty() && _RC_PHI_CR_OVERSHOOT_RETAK.get()) ? phis_unc.back() : phiCr;
-        const double batas = py_max(phiCr, last_unc_phi) + 1e-15;
-        for (double r : _tangga_vorda(g_tab, phi_maks, confined_grid))
-            if (r > batas) phis_cr.push_back(r);
+            (!phis_unc.empty() && RC_PHI_CR_OVERSHOOT_CRACK.get()) ? phis_unc.back() : phiCr;
+        const double bound = py_max(phiCr, last_unc_phi) + 1e-15;
+        for (double r : vorda_ladder(g_tab, phi_max, confined_grid))
+            if (r > bound) phis_cr.push_back(r);
     } else {
         for (int k = 1; k <= ncoarse; ++k)
             phis_cr.push_back(phiCr * 1.02 + (static_cast<double>(k) / ncoarse) * (phi_ult - phiCr * 1.02));
         if (fiber_unc) {
-            const double gstep = _mphi_grid(conc.units, h, komposit);
+            const double gstep = mphi_grid(conc.units, h, is_composite);
             const std::vector<int> ks = adjust ? std::vector<int>{1, 2, 4, 8} : std::vector<int>{1, 2, 3, 4, 6, 8};
             for (int k : ks) {
                 const double v = phiCr + k * gstep;
@@ -162,8 +162,8 @@ KurvaMPhi jalur_umum(const FiberSection& sec, const Concrete& conc, const OpsiKu
             std::stable_sort(phis_cr.begin(), phis_cr.end());
         }
     }
-    if (_RC_TARIK_RETAK_PENUH.get() && P < 0.0 && !(ei0 > 0.0) && !_MPHI_M_NEG_STOP.get()) {
-        phis_cr = _tangga_vorda(_mphi_grid_tabel(conc.units, h), phi_ult * _RC_PANJANG_FAKTOR * skala_term,
+    if (RC_TENSION_FULLY_CRACKED.get() && P < 0.0 && !(ei0 > 0.0) && !MPHI_M_NEG_STOP.get()) {
+        phis_cr = vorda_ladder(mphi_table_grid(conc.units, h), phi_ult * RC_LONG_SWEEP_FACTOR * term_scale,
                                 sec.confined_conc != nullptr);
         pts.clear();
         Mcr = -INF;
@@ -172,19 +172,19 @@ KurvaMPhi jalur_umum(const FiberSection& sec, const Concrete& conc, const OpsiKu
     // Point loop of the cracked stage.
     std::vector<std::pair<double, double>> raw_ms;
     double m_run = Mcr;
-    const bool tunda = _TANGGA_TUNDA.get();
-    const bool ekor_casing = casing_lanjut_ey() != 0.0 && komposit;
+    const bool delay_steps = DELAYED_LADDER.get();
+    const bool casing_tail = casing_continue_ey() != 0.0 && is_composite;
     for (std::size_t k = 0; k < phis_cr.size(); ++k) {
         double phi = phis_cr[k];
-        if (tunda && k > 0 && !pts.empty() && !pts.back().converged && pts.back().phi == phis_cr[k - 1]) {
-            const std::vector<double> baru = _tangga_tunda(phis_cr, k - 1);
+        if (delay_steps && k > 0 && !pts.empty() && !pts.back().converged && pts.back().phi == phis_cr[k - 1]) {
+            const std::vector<double> newer = delayed_ladder(phis_cr, k - 1);
             phis_cr.resize(k - 1);
-            phis_cr.insert(phis_cr.end(), baru.begin() + static_cast<std::ptrdiff_t>(k - 1), baru.end());
+            phis_cr.insert(phis_cr.end(), newer.begin() + static_cast<std::ptrdiff_t>(k - 1), newer.end());
             phi = phis_cr[k];
         }
         if (phi <= 0) continue;
-        MPhiPoint pt = titik(phi, true);
-        if (_CFCC_STOP_NONCONV_TAIL.get() && has_cfcc && !pt.converged && ada_konvergen(pts)) break;
+        MPhiPoint pt = data_point(phi, true);
+        if (CFCC_STOP_NONCONV_TAIL.get() && has_cfcc && !pt.converged && any_converged(pts)) break;
         raw_ms.emplace_back(phi, pt.M);
         const double M = adjust ? py_max(pt.M, m_run) : pt.M;
         if (adjust) m_run = M;
@@ -204,10 +204,10 @@ KurvaMPhi jalur_umum(const FiberSection& sec, const Concrete& conc, const OpsiKu
             break;
         }
         if (pt.eps_comp >= eps_term_x && eps_term_x > 0) {
-            const bool lanjut =
-                ekor_casing &&
-                py_max(std::fabs(pt.eps_comp), std::fabs(pt.eps_tens)) < _batas_ekor_casing(sec, p_henti);
-            if (!lanjut) break;
+            const bool continues =
+                casing_tail &&
+                py_max(std::fabs(pt.eps_comp), std::fabs(pt.eps_tens)) < casing_tail_limit(sec, p_stop);
+            if (!continues) break;
         }
         if (pts.size() >= static_cast<std::size_t>(MPHI_MAX_TABLE_POINTS)) break;
     }
@@ -215,34 +215,34 @@ KurvaMPhi jalur_umum(const FiberSection& sec, const Concrete& conc, const OpsiKu
     // End-strain closing: the last row is the first table row at or beyond
     // the curvature where the compression face reaches the end strain.
     if (fiber_unc && !pts.empty() && eps_term_x > 0 && pts.back().eps_comp >= eps_term_x) {
-        const double tg = _mphi_grid_tabel(conc.units, h);
+        const double tg = mphi_table_grid(conc.units, h);
         double lo_ph = pts.size() >= 2 ? pts[pts.size() - 2].phi : phiCr;
         double hi_ph = pts.back().phi;
         for (int i = 0; i < 8; ++i) {
             const double ph = 0.5 * (lo_ph + hi_ph);
-            if (titik(ph, true).eps_comp >= eps_term_x)
+            if (data_point(ph, true).eps_comp >= eps_term_x)
                 hi_ph = ph;
             else
                 lo_ph = ph;
         }
         double phi_end = hi_ph;
-        for (double r : _tangga_vorda(tg, hi_ph + tg, confined_grid)) {
+        for (double r : vorda_ladder(tg, hi_ph + tg, confined_grid)) {
             if (r >= hi_ph - 1e-15) {
                 phi_end = r;
                 break;
             }
         }
         std::erase_if(pts, [&](const MPhiPoint& p) { return !(p.phi < phi_end - 1e-15); });
-        MPhiPoint pt = titik(phi_end, true);
+        MPhiPoint pt = data_point(phi_end, true);
         double M = pt.M;
         if (adjust) {
-            double m_akhir = Mcr;
+            double max_m_before_end = Mcr;
             if (!pts.empty()) {
-                m_akhir = pts.front().M;
+                max_m_before_end = pts.front().M;
                 for (const MPhiPoint& p : pts)
-                    if (p.M > m_akhir) m_akhir = p.M;
+                    if (p.M > max_m_before_end) max_m_before_end = p.M;
             }
-            M = py_max(pt.M, m_akhir);
+            M = py_max(pt.M, max_m_before_end);
         }
         pt.M = M;
         pt.EI = M / phi_end;
@@ -250,7 +250,7 @@ KurvaMPhi jalur_umum(const FiberSection& sec, const Concrete& conc, const OpsiKu
     }
 
     // Plateau corner (off unless asked for).
-    if (_SUDUT_PLATEAU.get() && fiber_unc && adjust && Mcr > 0 && !raw_ms.empty()) {
+    if (PLATEAU_CORNER.get() && fiber_unc && adjust && Mcr > 0 && !raw_ms.empty()) {
         std::optional<std::size_t> k_up;
         for (std::size_t k = 0; k < raw_ms.size(); ++k)
             if (raw_ms[k].second >= Mcr) {
@@ -262,13 +262,13 @@ KurvaMPhi jalur_umum(const FiberSection& sec, const Concrete& conc, const OpsiKu
             double hi_ph = raw_ms[*k_up].first;
             for (int i = 0; i < 12; ++i) {
                 const double ph = 0.5 * (lo_ph + hi_ph);
-                if (titik(ph, true).M >= Mcr)
+                if (data_point(ph, true).M >= Mcr)
                     hi_ph = ph;
                 else
                     lo_ph = ph;
             }
             for (double ph : {hi_ph * 0.999, hi_ph * 1.001}) {
-                MPhiPoint pt = titik(ph, true);
+                MPhiPoint pt = data_point(ph, true);
                 const double M = pt.M >= Mcr ? pt.M : Mcr;
                 pt.M = M;
                 pt.EI = M / ph;
@@ -279,22 +279,22 @@ KurvaMPhi jalur_umum(const FiberSection& sec, const Concrete& conc, const OpsiKu
         }
     }
 
-    if (nominal_M == 0.0 && !pts.empty()) nominal_M = _fallback_nominal(pts);
+    if (nominal_M == 0.0 && !pts.empty()) nominal_M = fallback_nominal_moment(pts);
     return {std::move(pts), nominal_M};
 }
 
-KurvaMPhi mphi_curve(const FiberSection& sec, const Concrete& conc, const OpsiKurva& o) {
-    cek_nslices(o.nslices);
+MPhiCurve mphi_curve(const FiberSection& sec, const Concrete& conc, const CurveOptions& o) {
+    check_nslices(o.nslices);
     // Both paths divide by the depth first (the ultimate curvature, the
     // initial curvature); a depth of zero is that arithmetic error.
     if (sec.h == 0.0) throw ZeroDivisionError("float division by zero");
-    const double eps_term_x = _eps_term_eff(sec, conc);
-    const double p_henti = o.p_henti ? *o.p_henti : o.P;
+    const double eps_term_x = effective_eps_term(sec, conc);
+    const double p_stop = o.p_stop ? *o.p_stop : o.P;
     bool has_cfcc = false;
     for (const BarEntry& b : sec.bars)
         if (b.mat && b.mat->is_cfcc()) has_cfcc = true;
-    if (sec.prestressed) return jalur_prategang(sec, conc, o, eps_term_x, has_cfcc);
-    return jalur_umum(sec, conc, o, eps_term_x, p_henti, has_cfcc);
+    if (sec.prestressed) return prestressed_path(sec, conc, o, eps_term_x, has_cfcc);
+    return general_path(sec, conc, o, eps_term_x, p_stop, has_cfcc);
 }
 
 }  // namespace kelvara::core::moment_curvature

@@ -17,7 +17,7 @@ namespace kelvara::core::moment_curvature {
 
 namespace {
 
-bool ada_cfcc(const FiberSection& sec) {
+bool has_cfcc_bars(const FiberSection& sec) {
     for (const BarEntry& b : sec.bars)
         if (b.mat && b.mat->is_cfcc()) return true;
     return false;
@@ -25,73 +25,73 @@ bool ada_cfcc(const FiberSection& sec) {
 
 }  // namespace
 
-double toleransi_gaya(double P) { return py_max(0.001, std::fabs(P) * 1e-6) + 1e-6; }
+double force_tolerance(double P) { return py_max(0.001, std::fabs(P) * 1e-6) + 1e-6; }
 
 MPhiPoint mphi_point(const FiberSection& sec_in, const Concrete& conc, double P, double phi, int nslices,
                      std::optional<double> tol_in, int max_iter, bool neglect_tension) {
-    _cek_batal();
+    check_cancelled();
     // A slice count below 1 would divide the depth by zero further down.
-    cek_nslices(nslices);
+    check_nslices(nslices);
 
-    const bool cfcc = ada_cfcc(sec_in);
-    std::optional<FiberSection> salinan;
-    if (_CFCC_TARIK_IRIS_CETAK.get() && P < 0.0 && sec_in.strand_shift != 0.0 && cfcc) {
-        salinan.emplace(sec_in);
-        salinan->_cfcc_iris_pusat_cetak = true;
+    const bool cfcc = has_cfcc_bars(sec_in);
+    std::optional<FiberSection> duplicate;
+    if (CFCC_TENSION_STORED_DEPTH.get() && P < 0.0 && sec_in.strand_shift != 0.0 && cfcc) {
+        duplicate.emplace(sec_in);
+        duplicate->cfcc_cut_at_stored_depth = true;
     }
-    const FiberSection& sec = salinan ? *salinan : sec_in;
+    const FiberSection& sec = duplicate ? *duplicate : sec_in;
     const double h = sec.h;
-    const double tol = tol_in ? *tol_in : toleransi_gaya(P);
+    const double tol = tol_in ? *tol_in : force_tolerance(P);
 
-    const bool gugur = conc.spall && _SPALL_AKAR_NAIK.get();
-    std::shared_ptr<const Concrete> utuh;
-    if (gugur) utuh = _tanpa_gugur(conc);
-    const Concrete& conc_k = utuh ? *utuh : conc;
+    const bool spall_on = conc.spall && SPALL_RISING_ROOT.get();
+    std::shared_ptr<const Concrete> intact;
+    if (spall_on) intact = unspalled(conc);
+    const Concrete& conc_k = intact ? *intact : conc;
 
     // The monotone root: the kernel route when it serves the section.
     const double lo0 = P >= 0 ? 0.0 : -2.0 * h;
     const double hi0 = 3.0 * h;
-    const std::optional<HasilKurung> k_nb = _nb_akar(sec, conc_k, P, phi, nslices, tol, max_iter, neglect_tension);
-    const HasilKurung k =
-        k_nb ? *k_nb : _akar_kurung(sec, conc_k, P, phi, nslices, tol, max_iter, neglect_tension, lo0, hi0, h);
+    const std::optional<BracketResult> k_nb = nb_bracket_root(sec, conc_k, P, phi, nslices, tol, max_iter, neglect_tension);
+    const BracketResult k =
+        k_nb ? *k_nb : bracket_root(sec, conc_k, P, phi, nslices, tol, max_iter, neglect_tension, lo0, hi0, h);
     double c = k.c;
     double M = k.M;
     bool converged = k.converged;
 
     const double cfcc_lo = P < 0.0 ? k.lo : 0.0;
-    if (auto r = _akar_cfcc_terbesar(sec, conc_k, P, phi, nslices, neglect_tension, cfcc_lo,
+    if (auto r = largest_cfcc_root(sec, conc_k, P, phi, nslices, neglect_tension, cfcc_lo,
                                      py_max(3.0 * h, k.hi), tol, max_iter)) {
         std::tie(c, M) = *r;
         converged = true;
     }
 
-    const bool cfcc_newton = _CFCC_GUGUR_NEWTON.get() && P >= 0.0 && cfcc;
-    const bool awal_newton_gugur =
-        (sec.rect_confined_iris.has_value() || cfcc_newton ||
-         (_ROUND_CONFINED_IRIS.get() && _ROUND_CONFINED_NEWTON.get() && sec.round_confined_iris.has_value())) &&
-        phi * _C0_NEWTON * h + sec.conc_prestrain > conc.eps_term;
-    if (gugur && converged && (_gugur_aktif(sec, conc, c, phi) || awal_newton_gugur)) {
-        const Akar a = _akar_gugur(sec, conc, P, phi, nslices, neglect_tension, c, tol, max_iter);
+    const bool cfcc_newton = CFCC_SPALL_NEWTON.get() && P >= 0.0 && cfcc;
+    const bool start_spall_newton =
+        (sec.rect_confined_slicing.has_value() || cfcc_newton ||
+         (ROUND_CONFINED_SLICING.get() && ROUND_CONFINED_NEWTON.get() && sec.round_confined_slicing.has_value())) &&
+        phi * C0_NEWTON * h + sec.conc_prestrain > conc.eps_term;
+    if (spall_on && converged && (spalling_active(sec, conc, c, phi) || start_spall_newton)) {
+        const RootResult a = spalled_root(sec, conc, P, phi, nslices, neglect_tension, c, tol, max_iter);
         c = a.c;
         M = a.M;
         converged = a.converged;
     }
 
-    if (_AKAR_VORDA_UMUM.get() && phi > 0.0 && (_AKAR_UMUM_PS.get() || !sec.prestressed))
-        std::tie(c, M, converged) = _akar_titik_vorda(sec, conc, P, phi, nslices, neglect_tension, c, M, converged);
+    if (GENERAL_VORDA_ROOT.get() && phi > 0.0 && (GENERAL_ROOT_PS.get() || !sec.prestressed))
+        std::tie(c, M, converged) = vorda_point_root(sec, conc, P, phi, nslices, neglect_tension, c, M, converged);
 
-    if (_LANTAI_IRIS_PERTAMA.get() && converged && phi != 0.0) {
-        const double c_iris = (0.5 * h) / nslices;
-        if (0.0 < c && c < c_iris) {
-            const auto [F1, M1] = _section_forces(sec, conc_k, c_iris, phi, nslices, neglect_tension);
+    if (FIRST_SLICE_FLOOR.get() && converged && phi != 0.0) {
+        const double first_slice_c = (0.5 * h) / nslices;
+        if (0.0 < c && c < first_slice_c) {
+            const auto [F1, M1] = section_forces(sec, conc_k, first_slice_c, phi, nslices, neglect_tension);
             if (std::fabs(F1 - P) <= tol) {
-                c = c_iris;
+                c = first_slice_c;
                 M = M1;
             }
         }
     }
 
-    const KolomTegangan kol = _kolom_tegangan(sec, conc, c, phi, nslices, neglect_tension);
+    const StressColumns stress_cols = stress_columns(sec, conc, c, phi, nslices, neglect_tension);
     return MPhiPoint{.phi = phi,
                      .M = M,
                      .EI = phi != 0 ? M / phi : 0.0,
@@ -99,54 +99,54 @@ MPhiPoint mphi_point(const FiberSection& sec_in, const Concrete& conc, double P,
                      .eps_comp = phi * c,
                      .eps_tens = phi * (c - h),
                      .converged = converged,
-                     .eps_steel = _baja_kritis(sec, c, phi, nslices),
-                     .sig_conc = kol.sig_conc,
-                     .sig_conf = kol.sig_conf,
-                     .sig_steel = kol.sig_steel,
+                     .eps_steel = critical_steel_strain(sec, c, phi, nslices),
+                     .sig_conc = stress_cols.sig_conc,
+                     .sig_conf = stress_cols.sig_conf,
+                     .sig_steel = stress_cols.sig_steel,
                      .cracked = neglect_tension};
 }
 
-double _maks_tekan(std::span<const double> nilai) {
-    if (nilai.empty()) return 0.0;
-    double m = nilai[0];
-    for (double v : nilai.subspan(1))
+double max_compression(std::span<const double> item_value) {
+    if (item_value.empty()) return 0.0;
+    double m = item_value[0];
+    for (double v : item_value.subspan(1))
         if (v > m) m = v;
     if (m > 0.0) return m;
-    return nilai[0];
+    return item_value[0];
 }
 
-KolomTegangan _kolom_tegangan(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+StressColumns stress_columns(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                               bool neglect_tension) {
-    cek_nslices(nslices);
-    constexpr int n = _NSLICE_CETAK;
+    check_nslices(nslices);
+    constexpr int n = PRINT_NSLICES;
     const double t = sec.h / n;
-    if (const auto k = _kolom_nb(sec, conc, c, phi, n, t, neglect_tension)) return *k;
+    if (const auto k = nb_stress_columns(sec, conc, c, phi, n, t, neglect_tension)) return *k;
     std::vector<double> eps(n);
     for (int i = 0; i < n; ++i) eps[static_cast<std::size_t>(i)] = phi * (c - (i + 0.5) * t) + sec.conc_prestrain;
-    std::vector<double> teg(n);
-    for (int i = 0; i < n; ++i) teg[static_cast<std::size_t>(i)] = conc.stress(eps[static_cast<std::size_t>(i)], neglect_tension);
-    const double sig_conc = _maks_tekan(teg);
+    std::vector<double> stresses(n);
+    for (int i = 0; i < n; ++i) stresses[static_cast<std::size_t>(i)] = conc.stress(eps[static_cast<std::size_t>(i)], neglect_tension);
+    const double sig_conc = max_compression(stresses);
     double sig_conf = 0.0;
     if (sec.confined_conc) {
         for (int i = 0; i < n; ++i)
-            teg[static_cast<std::size_t>(i)] = sec.confined_conc->stress(eps[static_cast<std::size_t>(i)], neglect_tension);
-        sig_conf = _maks_tekan(teg);
+            stresses[static_cast<std::size_t>(i)] = sec.confined_conc->stress(eps[static_cast<std::size_t>(i)], neglect_tension);
+        sig_conf = max_compression(stresses);
     }
-    std::vector<double> kandidat = _baja_tegangan(sec, c, phi, n);
-    if (_KOL_BAJA_TABUNG.get() && !sec.steel_tubes.empty() && sec.bars.empty()) {
+    std::vector<double> candidates = steel_stresses(sec, c, phi, n);
+    if (STEEL_COLUMN_TUBES.get() && !sec.steel_tubes.empty() && sec.bars.empty()) {
         for (const SteelTube& tb : sec.steel_tubes) {
             if (!tb.steel) throw ValueError("A steel tube of the fibre section has no steel.");
             for (int j = 0; j < n; ++j) {
                 const double d = (j + 0.5) * t;
-                if (tb.width(d) > 0.0) kandidat.push_back(tb.steel->stress(phi * (c - d)));
+                if (tb.width(d) > 0.0) candidates.push_back(tb.steel->stress(phi * (c - d)));
             }
         }
     }
-    return {sig_conc, sig_conf, _ekstrem(kandidat)};
+    return {sig_conc, sig_conf, signed_extreme(candidates)};
 }
 
-bool tabung_leleh(const FiberSection& sec, double c, double phi, int nslices) {
-    cek_nslices(nslices);
+bool tube_yielded(const FiberSection& sec, double c, double phi, int nslices) {
+    check_nslices(nslices);
     for (const SteelTube& tb : sec.steel_tubes) {
         const double fy = tb.steel ? tb.steel->fy : 0.0;
         if (fy <= 0.0) continue;

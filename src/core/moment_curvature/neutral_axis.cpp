@@ -17,20 +17,20 @@
 
 namespace kelvara::core::moment_curvature {
 
-HasilKurung _akar_kurung(const FiberSection& sec, const Concrete& conc_k, double P, double phi, int nslices,
+BracketResult bracket_root(const FiberSection& sec, const Concrete& conc_k, double P, double phi, int nslices,
                          double tol, int max_iter, bool neglect_tension, double lo, double hi, double h) {
-    cek_nslices(nslices);
-    auto F = [&](double c) { return _section_forces(sec, conc_k, c, phi, nslices, neglect_tension); };
-    return kurung_bagi_dua(F, P, lo, hi, h, tol, max_iter);
+    check_nslices(nslices);
+    auto F = [&](double c) { return section_forces(sec, conc_k, c, phi, nslices, neglect_tension); };
+    return bracket_and_bisect(F, P, lo, hi, h, tol, max_iter);
 }
 
-double _er_retak(const FiberSection& sec, const Concrete& conc) {
+double cracking_strain(const FiberSection& sec, const Concrete& conc) {
     if (conc.Ec <= 0) return std::fabs(conc.eps_r);
     const double f_pc = sec.f_pc != 0.0 ? sec.f_pc : 0.0;
     return std::fabs(conc.eps_r) + py_max(0.0, f_pc / conc.Ec);
 }
 
-HasilVorda _akar_vorda(const std::function<double(double)>& F, double h, bool si, int maxit) {
+VordaRootResult vorda_root(const std::function<double(double)>& F, double h, bool si, int maxit) {
     const double delta = si ? 2.54e-9 : 1e-7;
     const double tol = si ? 2.54e-8 : 1e-6;
     double c_cur = h * 0.5;
@@ -50,14 +50,14 @@ HasilVorda _akar_vorda(const std::function<double(double)>& F, double h, bool si
         const double bc = it == 0 ? c : best_c;
         best_c = std::fabs(bR) <= std::fabs(Rc) ? bc : c;
         const double step = D != 0.0 ? -Rc / D : 1e-8;
-        bool bisek = false;
+        bool bisect = false;
         if (it > 1 && R_prev2 * R_k1 < 0.0 && c_prev != c) {
             const double lo = py_min(c_prev, c);
             const double hi = py_max(c_prev, c);
-            bisek = (c + step > hi) || (c + step < lo);
+            bisect = (c + step > hi) || (c + step < lo);
         }
         double c_new;
-        if (D == 0.0 || bisek) {
+        if (D == 0.0 || bisect) {
             c_new = (c_prev + c) * 0.5;
         } else {
             c_new = c + step;
@@ -65,14 +65,14 @@ HasilVorda _akar_vorda(const std::function<double(double)>& F, double h, bool si
         }
         if (it == maxit - 1) return {c_new, false, c + delta};
         if (!best_R || std::fabs(Rc) < std::fabs(*best_R)) best_R = Rc;
-        const double c_kini = c;
+        const double c_current = c;
         c_cur = c_new;
         if (std::fabs(step) <= tol && D != 0.0) {
             c_cur = best_c;
             if (std::fabs(Rc) <= std::fabs(*best_R)) return {c_new, true, c + delta};
         }
         R_prev2 = R_k1;
-        c_prev = c_kini;
+        c_prev = c_current;
     }
     return {c_cur, false, c_cur};
 }
@@ -83,25 +83,25 @@ namespace {
 // asked twice in a row (the start depth, the moment's depth after the last
 // iteration) is integrated once. The integration is a pure function of its
 // arguments, so the kept value is the value a new evaluation would give.
-struct GayaTerakhir {
+struct LastForceEvaluation {
     std::uint64_t c_bits = 0;
     bool neg = false;
-    bool ada = false;
-    Gaya gaya{};
+    bool is_present = false;
+    ForceMoment force_moment{};
 
-    template <class Hitung>
-    Gaya ambil(double c, bool neg_, Hitung&& hitung) {
+    template <class Computation>
+    ForceMoment fetch(double c, bool neg_, Computation&& compute) {
         const auto bits = std::bit_cast<std::uint64_t>(c);
-        if (ada && bits == c_bits && neg_ == neg) return gaya;
-        gaya = hitung();
+        if (is_present && bits == c_bits && neg_ == neg) return force_moment;
+        force_moment = compute();
         c_bits = bits;
         neg = neg_;
-        ada = true;
-        return gaya;
+        is_present = true;
+        return force_moment;
     }
 };
 
-bool satuan_si(const Concrete& conc) {
+bool is_si_units(const Concrete& conc) {
     std::string u = conc.units;
     for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return u == "SI";
@@ -109,100 +109,100 @@ bool satuan_si(const Concrete& conc) {
 
 }  // namespace
 
-std::tuple<double, double, bool> _akar_titik_vorda(const FiberSection& sec, const Concrete& conc, double P,
+std::tuple<double, double, bool> vorda_point_root(const FiberSection& sec, const Concrete& conc, double P,
                                                    double phi, int nslices, bool neglect_tension, double c,
                                                    double M, bool conv) {
-    cek_nslices(nslices);
-    const double er = _er_retak(sec, conc);
+    check_nslices(nslices);
+    const double er = cracking_strain(sec, conc);
     const double edge = sec.conc_tens_edge;
-    const bool murni = akar_umum_mode() == "murni" || (_AKAR_RC_TEPI.get() && !sec.prestressed);
-    auto bendera = [&](double cc) {
-        const bool tepi = phi * (edge - cc) >= er;
-        return murni ? tepi : (neglect_tension || tepi);
+    const bool pure_mode = general_root_mode() == "murni" || (RC_EDGE_ROOT.get() && !sec.prestressed);
+    auto flag_at = [&](double cc) {
+        const bool edge_limit = phi * (edge - cc) >= er;
+        return pure_mode ? edge_limit : (neglect_tension || edge_limit);
     };
-    GayaTerakhir ingat;
-    auto gaya = [&](double cc) {
-        const bool neg = bendera(cc);
-        return ingat.ambil(cc, neg, [&] { return _section_forces(sec, conc, cc, phi, nslices, neg); });
+    LastForceEvaluation last_forces;
+    auto force_moment = [&](double cc) {
+        const bool neg = flag_at(cc);
+        return last_forces.fetch(cc, neg, [&] { return section_forces(sec, conc, cc, phi, nslices, neg); });
     };
-    auto F = [&](double cc) { return gaya(cc).first - P; };
-    HasilVorda r{};
+    auto F = [&](double cc) { return force_moment(cc).first - P; };
+    VordaRootResult r{};
     try {
-        r = _akar_vorda(F, sec.h, satuan_si(conc));
+        r = vorda_root(F, sec.h, is_si_units(conc));
     } catch (const ValueError&) {
         return {c, M, conv};
     } catch (const ArithmeticError&) {
         return {c, M, conv};
     }
-    if (!r.converged && _AKAR_GAGAL_BUANG.get()) return {c, M, false};
+    if (!r.converged && DISCARD_FAILED_ROOT.get()) return {c, M, false};
     if (!r.converged || std::isnan(r.c) || (conv && std::fabs(r.c - c) <= 1e-9 * sec.h)) return {c, M, conv};
-    const double M_l = gaya(r.c_M).second;
+    const double M_l = force_moment(r.c_M).second;
     if (M_l > 0.0) return {r.c, M_l, true};
     return {c, M, conv};
 }
 
-std::pair<double, double> _akar_newton(const FiberSection& sec, const Concrete& conc, double P, double phi,
-                                       int nslices, bool wajib_konvergen) {
-    cek_nslices(nslices);
-    const double er = _er_retak(sec, conc);
+std::pair<double, double> newton_root(const FiberSection& sec, const Concrete& conc, double P, double phi,
+                                       int nslices, bool must_converge) {
+    check_nslices(nslices);
+    const double er = cracking_strain(sec, conc);
     const double edge = sec.conc_tens_edge;
-    std::shared_ptr<const Concrete> utuh;
-    if (conc.spall) utuh = _tanpa_gugur(conc);
-    const Concrete& k = utuh ? *utuh : conc;
-    GayaTerakhir ingat;
+    std::shared_ptr<const Concrete> intact;
+    if (conc.spall) intact = unspalled(conc);
+    const Concrete& k = intact ? *intact : conc;
+    LastForceEvaluation last_forces;
     auto F = [&](double c) {
         const bool neg = phi * (edge - c) >= er;
-        return ingat.ambil(c, neg, [&] { return _section_forces(sec, k, c, phi, nslices, neg); }).first - P;
+        return last_forces.fetch(c, neg, [&] { return section_forces(sec, k, c, phi, nslices, neg); }).first - P;
     };
-    const HasilVorda r = _akar_vorda(F, sec.h, satuan_si(conc));
-    if (wajib_konvergen && !r.converged) throw ArithmeticError("akar sumbu netral tak konvergen");
+    const VordaRootResult r = vorda_root(F, sec.h, is_si_units(conc));
+    if (must_converge && !r.converged) throw ArithmeticError("akar sumbu netral tak konvergen");
     return {r.c, r.c_M};
 }
 
-int _iris_retak(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices) {
-    cek_nslices(nslices);
+int cracked_slice_count(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices) {
+    check_nslices(nslices);
     const double t = sec.h / nslices;
-    const auto luas = _luas_iris(sec, nslices);
+    const auto section_areas = slice_areas(sec, nslices);
     int n = 0;
     for (int j = 0; j < nslices; ++j) {
-        if (!(luas->beton[static_cast<std::size_t>(j)] > 0.0)) continue;
+        if (!(section_areas->concrete_part[static_cast<std::size_t>(j)] > 0.0)) continue;
         if (phi * (c - (j + 0.5) * t) + sec.conc_prestrain < conc.eps_r) ++n;
     }
     return n;
 }
 
-MPhiPoint _titik_akar_newton(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices,
+MPhiPoint newton_root_point(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices,
                              const MPhiPoint& pt) {
     // Checked before the guarded search, which would take it for a failed root.
-    cek_nslices(nslices);
+    check_nslices(nslices);
     double c_n = 0.0;
     double c_M = 0.0;
     try {
-        std::tie(c_n, c_M) = _akar_newton(sec, conc, P, phi, nslices, true);
+        std::tie(c_n, c_M) = newton_root(sec, conc, P, phi, nslices, true);
     } catch (const ValueError&) {
         return pt;
     } catch (const ArithmeticError&) {
         return pt;
     }
     if (phi <= 0) return pt;
-    if (_iris_retak(sec, conc, c_n, phi, nslices) == _iris_retak(sec, conc, pt.c, phi, nslices)) return pt;
-    if (phi * (sec.conc_tens_edge - c_n) >= _er_retak(sec, conc)) return pt;
-    std::shared_ptr<const Concrete> utuh;
-    if (conc.spall) utuh = _tanpa_gugur(conc);
-    const auto [N, M] = _section_forces(sec, utuh ? *utuh : conc, c_M, phi, nslices, false);
+    if (cracked_slice_count(sec, conc, c_n, phi, nslices) == cracked_slice_count(sec, conc, pt.c, phi, nslices)) return pt;
+    if (phi * (sec.conc_tens_edge - c_n) >= cracking_strain(sec, conc)) return pt;
+    std::shared_ptr<const Concrete> intact;
+    if (conc.spall) intact = unspalled(conc);
+    const auto [N, M] = section_forces(sec, intact ? *intact : conc, c_M, phi, nslices, false);
     (void)N;
     if (!(M > 0.0)) return pt;
-    const KolomTegangan k = _kolom_tegangan(sec, conc, c_n, phi, nslices, false);
-    MPhiPoint baru = pt;
-    baru.c = c_n;
-    baru.M = M;
-    baru.EI = M / phi;
-    baru.eps_comp = phi * c_n;
-    baru.eps_tens = phi * (c_n - sec.h);
-    baru.sig_conc = k.sig_conc;
-    baru.sig_conf = k.sig_conf;
-    baru.sig_steel = k.sig_steel;
-    return baru;
+    const StressColumns k = stress_columns(sec, conc, c_n, phi, nslices, false);
+    MPhiPoint newer = pt;
+    newer.c = c_n;
+    newer.M = M;
+    newer.EI = M / phi;
+    newer.eps_comp = phi * c_n;
+    newer.eps_tens = phi * (c_n - sec.h);
+    newer.sig_conc = k.sig_conc;
+    newer.sig_conf = k.sig_conf;
+    newer.sig_steel = k.sig_steel;
+    return newer;
 }
 
 }  // namespace kelvara::core::moment_curvature

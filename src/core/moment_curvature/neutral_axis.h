@@ -9,7 +9,7 @@
 //
 // Errors: every routine that takes a slice count refuses one below 1 with a
 // ValueError. Guarded stages catch ValueError and ArithmeticError (and their
-// kinds), never Dibatalkan.
+// kinds), never Cancelled.
 #pragma once
 
 #include <cmath>
@@ -28,7 +28,7 @@ namespace kelvara::core::moment_curvature {
 
 // --- Bracket and bisection ------------------------------------------------------
 
-struct HasilKurung {
+struct BracketResult {
     double lo;
     double hi;
     double c;
@@ -40,23 +40,23 @@ struct HasilKurung {
 // route: F(c) gives (force, moment) at neutral-axis depth c. One loop, so
 // both routes keep the same steps and operation order to the bit.
 template <class F>
-HasilKurung kurung_bagi_dua(F&& gaya, double P, double lo, double hi, double h, double tol, int max_iter) {
-    double f_lo = gaya(lo).first;
-    double f_hi = gaya(hi).first;
-    int langkah = 0;
-    while ((f_lo - P) * (f_hi - P) > 0 && langkah < 200 && hi < 1e9 * h) {
+BracketResult bracket_and_bisect(F&& force_moment, double P, double lo, double hi, double h, double tol, int max_iter) {
+    double f_lo = force_moment(lo).first;
+    double f_hi = force_moment(hi).first;
+    int steps = 0;
+    while ((f_lo - P) * (f_hi - P) > 0 && steps < 200 && hi < 1e9 * h) {
         hi = 2.0 * hi + h;
         if (P < 0) lo = 2.0 * lo - h;
-        f_lo = gaya(lo).first;
-        f_hi = gaya(hi).first;
-        ++langkah;
+        f_lo = force_moment(lo).first;
+        f_hi = force_moment(hi).first;
+        ++steps;
     }
     double c = 0.5 * (lo + hi);
     double M = 0.0;
     bool converged = false;
     for (int it = 0; it < max_iter; ++it) {
         c = 0.5 * (lo + hi);
-        const auto [f, m] = gaya(c);
+        const auto [f, m] = force_moment(c);
         M = m;
         if (std::fabs(f - P) <= tol) {
             converged = true;
@@ -72,17 +72,17 @@ HasilKurung kurung_bagi_dua(F&& gaya, double P, double lo, double hi, double h, 
 
 // Widens [lo, hi] until F(c) - P changes sign (at most 200 steps, hi below
 // 1e9*h), then bisects at most max_iter times.
-HasilKurung _akar_kurung(const FiberSection& sec, const Concrete& conc_k, double P, double phi, int nslices,
+BracketResult bracket_root(const FiberSection& sec, const Concrete& conc_k, double P, double phi, int nslices,
                          double tol, int max_iter, bool neglect_tension, double lo, double hi, double h);
 
 // --- Cracking threshold -------------------------------------------------------------
 
 // |eps_r| plus the precompression strain max(0, f_pc / Ec) (|eps_r| when Ec <= 0).
-double _er_retak(const FiberSection& sec, const Concrete& conc);
+double cracking_strain(const FiberSection& sec, const Concrete& conc);
 
 // --- Reference-program finder -----------------------------------------------------
 
-struct HasilVorda {
+struct VordaRootResult {
     double c;
     bool converged;
     double c_M;  // the last trial depth, where the printed moment is taken
@@ -91,68 +91,68 @@ struct HasilVorda {
 // Newton from h/2 with a central difference, a bisection fallback and a
 // convergence test against the best residual so far. F is called once
 // before the loop and three times per iteration: F(c), F(c - d), F(c + d).
-HasilVorda _akar_vorda(const std::function<double(double)>& F, double h, bool si, int maxit = 1000);
+VordaRootResult vorda_root(const std::function<double(double)>& F, double h, bool si, int maxit = 1000);
 
 // One point's run of the finder, with the concrete-tension flag decided per
 // trial depth; returns the caller's root, the same root marked not
 // converged, or the finder's root.
-std::tuple<double, double, bool> _akar_titik_vorda(const FiberSection& sec, const Concrete& conc, double P,
+std::tuple<double, double, bool> vorda_point_root(const FiberSection& sec, const Concrete& conc, double P,
                                                    double phi, int nslices, bool neglect_tension, double c,
                                                    double M, bool conv = true);
 
 // --- Newton-from-centre root ------------------------------------------------------
 
 // (c, c_M) of the finder on the residual whose tension flag follows the trial
-// depth. wajib_konvergen: ArithmeticError "akar sumbu netral tak konvergen"
+// depth. must_converge: ArithmeticError "square_root along_axis netral tak converged_count"
 // when the finder does not converge.
-std::pair<double, double> _akar_newton(const FiberSection& sec, const Concrete& conc, double P, double phi,
-                                       int nslices = 100, bool wajib_konvergen = false);
+std::pair<double, double> newton_root(const FiberSection& sec, const Concrete& conc, double P, double phi,
+                                       int nslices = 100, bool must_converge = false);
 // Concrete slices past the cracking strain at (c, phi), voids excluded.
-int _iris_retak(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices);
+int cracked_slice_count(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices);
 // pt, or the point re-solved on the branch the finder from mid-depth takes.
-MPhiPoint _titik_akar_newton(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices,
+MPhiPoint newton_root_point(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices,
                              const MPhiPoint& pt);
 
 // --- Other roots and step searches ------------------------------------------------
 
 // The root under net tension on which no concrete fibre has cracked, or none.
-std::optional<MPhiPoint> _titik_akar_utuh_tarik_rc(const FiberSection& sec, const Concrete& conc, double P,
+std::optional<MPhiPoint> rc_uncracked_tension_point(const FiberSection& sec, const Concrete& conc, double P,
                                                    double phi, int nslices);
 // The last grid step on which the finder from mid-depth stays uncracked (0 ... gmax).
-long long _g_newton(const FiberSection& sec, const Concrete& conc, double P, double grid, int nslices = 100,
+long long newton_grid_step(const FiberSection& sec, const Concrete& conc, double P, double grid, int nslices = 100,
                     long long gmax = 200);
 // The last grid step whose cracked-branch solution is not yet self-consistent.
-long long _g_cabang(const FiberSection& sec, const Concrete& conc, double P, double grid, int nslices = 100,
+long long branch_grid_step(const FiberSection& sec, const Concrete& conc, double P, double grid, int nslices = 100,
                     long long gmax = 200);
 // (Mcr, phi_cr) where the farthest concrete tension fibre reaches eps_r.
-std::pair<double, double> _crack_moment_fiber(const FiberSection& sec, const Concrete& conc, double P,
+std::pair<double, double> crack_moment_fiber(const FiberSection& sec, const Concrete& conc, double P,
                                               int nslices);
 // The strand strain of a prestressed section under deep net tension, or none.
-std::optional<double> _basis_tarik_dalam(const FiberSection& sec, const Concrete& conc, double P, double grid,
+std::optional<double> deep_tension_strand_basis(const FiberSection& sec, const Concrete& conc, double P, double grid,
                                          int nslices);
 
 // --- Point, printed columns, tube yield ------------------------------------------
 
 // The default force tolerance of a point: max(0.001, |P|*1e-6) + 1e-6.
-double toleransi_gaya(double P);
+double force_tolerance(double P);
 
 // One moment-curvature point (tol none: max(0.001, |P|*1e-6) + 1e-6).
 MPhiPoint mphi_point(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices = 100,
                      std::optional<double> tol = std::nullopt, int max_iter = 100, bool neglect_tension = false);
 
-struct KolomTegangan {
+struct StressColumns {
     double sig_conc;
     double sig_conf;
     double sig_steel;
 };
 // The three printed stresses on the fixed 100-slice print grid; nslices is
 // the caller's count and only checked.
-KolomTegangan _kolom_tegangan(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+StressColumns stress_columns(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                               bool neglect_tension);
 // The largest value when it is positive, else the first; 0.0 for none.
-double _maks_tekan(std::span<const double> nilai);
+double max_compression(std::span<const double> item_value);
 
 // Whether a steel tube fibre of the test grid has reached its yield stress.
-bool tabung_leleh(const FiberSection& sec, double c, double phi, int nslices = 100);
+bool tube_yielded(const FiberSection& sec, double c, double phi, int nslices = 100);
 
 }  // namespace kelvara::core::moment_curvature

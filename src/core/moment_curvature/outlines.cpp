@@ -13,7 +13,7 @@ FiberSection rect_section(double width, double depth, std::vector<BarEntry> bars
     f.h = depth;
     f.width_of = WidthFn([width](double) { return width; });
     f.bars = std::move(bars);
-    f.gross_I = (width * pangkat(depth, 3.0)) / 12.0;
+    f.gross_I = (width * power(depth, 3.0)) / 12.0;
     f.c_tens = depth / 2.0;
     f.Ag = width * depth;
     return FiberSection(std::move(f));
@@ -28,11 +28,11 @@ FiberSection circ_section(double diameter, std::vector<BarEntry> bars) {
         const double v = (R * R) - (y * y);
         return v > 0 ? 2.0 * std::sqrt(v) : 0.0;
     });
-    f.width_of._lingkaran = {{R, R, 1.0}};
+    f.width_of.circles = {{R, R, 1.0}};
     f.bars = std::move(bars);
-    f.gross_I = (std::numbers::pi * pangkat(R, 4.0)) / 4.0;
+    f.gross_I = (std::numbers::pi * power(R, 4.0)) / 4.0;
     f.c_tens = R;
-    f.Ag = std::numbers::pi * pangkat(R, 2.0);
+    f.Ag = std::numbers::pi * power(R, 2.0);
     return FiberSection(std::move(f));
 }
 
@@ -48,8 +48,8 @@ FiberSection chamfered_square_section(double w, std::optional<double> chamfer, s
         return w;
     });
     f.bars = std::move(bars);
-    f.gross_I = pangkat(w, 4.0) / 12.0 -
-                4.0 * (pangkat(c, 4.0) / 36.0 + ((c * c) / 2.0) * pangkat(w / 2.0 - c / 3.0, 2.0));
+    f.gross_I = power(w, 4.0) / 12.0 -
+                4.0 * (power(c, 4.0) / 36.0 + ((c * c) / 2.0) * power(w / 2.0 - c / 3.0, 2.0));
     f.c_tens = w / 2.0;
     f.Ag = (w * w) - ((2.0 * c) * c);
     return FiberSection(std::move(f));

@@ -29,17 +29,17 @@ struct Knee {
 
 // The knee curvature and moment; invalid values and arithmetic failures
 // mean no knee.
-Knee cari_knee(const FiberSection& sec, const Concrete& conc, double P, double grid_ps, int ns) {
+Knee find_knee(const FiberSection& sec, const Concrete& conc, double P, double grid_ps, int ns) {
     Knee k;
     try {
-        const double er = _er_retak(sec, conc);
+        const double er = cracking_strain(sec, conc);
         const double ct = sec.c_tens > 0 ? sec.c_tens : sec.h / 2.0;
-        const long long g_kin = lantai_langkah_knee(er / ct / grid_ps + 1e-09);
-        const long long g_nw = _g_newton(sec, conc, P, grid_ps, ns, ps_g_newton_maks());
+        const long long g_kin = knee_step_floor(er / ct / grid_ps + 1e-09);
+        const long long g_nw = newton_grid_step(sec, conc, P, grid_ps, ns, ps_g_newton_max());
         const long long g_ps = g_nw > g_kin ? g_nw : g_kin;
         k.phiCr = static_cast<double>(g_ps > 1 ? g_ps : 1) * grid_ps;
         MPhiPoint pt_cr = mphi_point(sec, conc, P, k.phiCr, ns, std::nullopt, 100, false);
-        if (_PS_PLATEAU_NEWTON.get()) pt_cr = _titik_akar_newton(sec, conc, P, k.phiCr, ns, pt_cr);
+        if (PS_PLATEAU_NEWTON.get()) pt_cr = newton_root_point(sec, conc, P, k.phiCr, ns, pt_cr);
         if (pt_cr.converged && pt_cr.M > 0)
             k.Mcr = pt_cr.M;
         else
@@ -52,7 +52,7 @@ Knee cari_knee(const FiberSection& sec, const Concrete& conc, double P, double g
     return k;
 }
 
-std::vector<double> gabung(const std::vector<double>& a, const std::vector<double>& b) {
+std::vector<double> join_items(const std::vector<double>& a, const std::vector<double>& b) {
     std::set<double> s(a.begin(), a.end());
     s.insert(b.begin(), b.end());
     return {s.begin(), s.end()};
@@ -60,7 +60,7 @@ std::vector<double> gabung(const std::vector<double>& a, const std::vector<doubl
 
 }  // namespace
 
-KurvaMPhi jalur_prategang(const FiberSection& sec_in, const Concrete& conc, const OpsiKurva& o, double eps_term_x,
+MPhiCurve prestressed_path(const FiberSection& sec_in, const Concrete& conc, const CurveOptions& o, double eps_term_x,
                           bool has_cfcc) {
     const double P = o.P;
     const int ns = o.nslices;
@@ -68,43 +68,43 @@ KurvaMPhi jalur_prategang(const FiberSection& sec_in, const Concrete& conc, cons
 
     // Curvature list and knee.
     const double phi_ult = o.eps_comp_limit / (0.12 * h);
-    const double grid_ps = _mphi_grid(conc.units, h, !sec_in.steel_tubes.empty());
-    std::vector<double> phis = _tangga_vorda(grid_ps, phi_ult);
-    Knee knee = cari_knee(sec_in, conc, P, grid_ps, ns);
+    const double grid_ps = mphi_grid(conc.units, h, !sec_in.steel_tubes.empty());
+    std::vector<double> phis = vorda_ladder(grid_ps, phi_ult);
+    Knee knee = find_knee(sec_in, conc, P, grid_ps, ns);
 
     // Deep tension: a copy with the strand basis, tension neglected throughout.
-    std::optional<FiberSection> salinan;
-    if (const auto basis = _basis_tarik_dalam(sec_in, conc, P, grid_ps, ns)) {
+    std::optional<FiberSection> duplicate;
+    if (const auto basis = deep_tension_strand_basis(sec_in, conc, P, grid_ps, ns)) {
         FiberSectionFields f = sec_in.fields();
         f.prestrain = *basis;
-        salinan.emplace(std::move(f));
+        duplicate.emplace(std::move(f));
         knee = Knee{0.0, 0.0};
     }
-    const FiberSection& sec = salinan ? *salinan : sec_in;
-    auto titik = [&](double phi, bool neg) { return mphi_point(sec, conc, P, phi, ns, std::nullopt, 100, neg); };
+    const FiberSection& sec = duplicate ? *duplicate : sec_in;
+    auto data_point = [&](double phi, bool neg) { return mphi_point(sec, conc, P, phi, ns, std::nullopt, 100, neg); };
 
     // Plateau end: the list reaches two grid steps past the step at which the
     // cracked section regains the knee moment.
     if (knee.phiCr < INF && grid_ps > 0 && knee.Mcr > 0) {
-        const long long g0 = bulat_genap(knee.phiCr / grid_ps);
-        auto naik = [&](long long g) { return titik(static_cast<double>(g) * grid_ps, true).M >= knee.Mcr; };
+        const long long g0 = nearest_even_int(knee.phiCr / grid_ps);
+        auto upward = [&](long long g) { return data_point(static_cast<double>(g) * grid_ps, true).M >= knee.Mcr; };
         long long lo = g0;
         long long hi = std::min(4 * g0 + 8, 400LL);
-        if (naik(hi)) {
+        if (upward(hi)) {
             while (hi - lo > 1) {
                 const long long mid = (lo + hi) / 2;
-                if (naik(mid))
+                if (upward(mid))
                     hi = mid;
                 else
                     lo = mid;
             }
         }
-        if (_PS_ISI_SERAGAM.get()) {
-            std::vector<double> seragam;
-            for (long long g = 1; g <= hi + 2; ++g) seragam.push_back(static_cast<double>(g) * grid_ps);
-            phis = gabung(phis, seragam);
+        if (PS_UNIFORM_FILL.get()) {
+            std::vector<double> uniform_phis;
+            for (long long g = 1; g <= hi + 2; ++g) uniform_phis.push_back(static_cast<double>(g) * grid_ps);
+            phis = join_items(phis, uniform_phis);
         } else {
-            phis = gabung(phis, _tangga_vorda(grid_ps, static_cast<double>(hi + 2) * grid_ps));
+            phis = join_items(phis, vorda_ladder(grid_ps, static_cast<double>(hi + 2) * grid_ps));
         }
     }
 
@@ -113,25 +113,25 @@ KurvaMPhi jalur_prategang(const FiberSection& sec_in, const Concrete& conc, cons
     double nominal_M = 0.0;
     double m_max = -INF;
     const double eps_pc = conc.Ec == 0 ? 0.0 : py_max(0.0, sec.f_pc / conc.Ec);
-    const double eps_pc_term = _PS_TERM_EPSPC.get() ? eps_pc : 0.0;
-    const double eps_pc_nom = _PS_MN_EPSPC.get() ? eps_pc : 0.0;
+    const double eps_pc_term = PS_TERM_EPSPC.get() ? eps_pc : 0.0;
+    const double eps_pc_nom = PS_MN_EPSPC.get() ? eps_pc : 0.0;
     const double step_ext = phis.size() >= 2 ? phis[phis.size() - 1] - phis[phis.size() - 2]
                                              : phi_ult / std::max(o.n_points, 1);
-    const bool tunda = _TANGGA_TUNDA.get();
-    const bool newton = _PS_PLATEAU_NEWTON.get();
+    const bool delay_steps = DELAYED_LADDER.get();
+    const bool newton = PS_PLATEAU_NEWTON.get();
     double phi = 0.0;
     const std::size_t N = phis.size();
     for (std::size_t k = 0; k < N + 40; ++k) {
         phi = k < phis.size() ? phis[k] : phi + step_ext;
-        if (tunda && k >= 1 && k - 1 < phis.size() && !pts.empty() && !pts.back().converged) {
-            const std::vector<double> baru = _tangga_tunda(phis, k - 1);
+        if (delay_steps && k >= 1 && k - 1 < phis.size() && !pts.empty() && !pts.back().converged) {
+            const std::vector<double> newer = delayed_ladder(phis, k - 1);
             phis.resize(k - 1);
-            phis.insert(phis.end(), baru.begin() + static_cast<std::ptrdiff_t>(k - 1), baru.end());
+            phis.insert(phis.end(), newer.begin() + static_cast<std::ptrdiff_t>(k - 1), newer.end());
             if (k < phis.size()) phi = phis[k];
         }
         const bool neg_t = phi > knee.phiCr;
-        MPhiPoint pt = titik(phi, neg_t);
-        if (newton && !neg_t) pt = _titik_akar_newton(sec, conc, P, phi, ns, pt);
+        MPhiPoint pt = data_point(phi, neg_t);
+        if (newton && !neg_t) pt = newton_root_point(sec, conc, P, phi, ns, pt);
         if (o.adjust_softening) {
             if (pt.M < m_max) {
                 pt.M = m_max;
@@ -140,11 +140,11 @@ KurvaMPhi jalur_prategang(const FiberSection& sec_in, const Concrete& conc, cons
                 m_max = pt.M;
             }
         }
-        if (!pt.converged && (has_cfcc || _gugur_aktif(sec, conc, pt.c, phi)) &&
+        if (!pt.converged && (has_cfcc || spalling_active(sec, conc, pt.c, phi)) &&
             std::any_of(pts.begin(), pts.end(), [](const MPhiPoint& p) { return p.converged; }))
             break;
         pts.push_back(pt);
-        if (_MPHI_M_NEG_STOP.get() && pt.M < 0.0) break;
+        if (MPHI_M_NEG_STOP.get() && pt.M < 0.0) break;
         if (nominal_M == 0.0 && pts.size() >= 2) {
             const MPhiPoint& p0 = pts[pts.size() - 2];
             const MPhiPoint& p1 = pts.back();
@@ -155,17 +155,17 @@ KurvaMPhi jalur_prategang(const FiberSection& sec_in, const Concrete& conc, cons
             }
         }
         if ((pt.eps_comp + eps_pc_term >= eps_term_x && eps_term_x > 0) ||
-            (pt.converged && pt.c < _PS_C_MIN_PER_H * sec.h))
+            (pt.converged && pt.c < PS_C_MIN_PER_H * sec.h))
             break;
         if (pts.size() >= static_cast<std::size_t>(MPHI_MAX_TABLE_POINTS)) break;
     }
 
     if (nominal_M == 0.0 && !pts.empty()) {
-        std::span<const MPhiPoint> calon(pts);
-        if (pts.size() > 1) calon = calon.first(pts.size() - 1);
-        if (std::none_of(calon.begin(), calon.end(), [](const MPhiPoint& p) { return p.converged; }))
-            calon = std::span<const MPhiPoint>(pts);
-        nominal_M = _fallback_nominal(calon);
+        std::span<const MPhiPoint> candidates(pts);
+        if (pts.size() > 1) candidates = candidates.first(pts.size() - 1);
+        if (std::none_of(candidates.begin(), candidates.end(), [](const MPhiPoint& p) { return p.converged; }))
+            candidates = std::span<const MPhiPoint>(pts);
+        nominal_M = fallback_nominal_moment(candidates);
     }
     return {std::move(pts), nominal_M};
 }

@@ -13,7 +13,7 @@ FiberSection::FiberSection(FiberSectionFields f) : FiberSectionFields(std::move(
     if (conc_tens_edge == 0.0) conc_tens_edge = h;
 }
 
-FiberSection::FiberSection(const FiberSection& o) : FiberSectionFields(o), _cfcc_iris_pusat_cetak(o._cfcc_iris_pusat_cetak) {
+FiberSection::FiberSection(const FiberSection& o) : FiberSectionFields(o), cfcc_cut_at_stored_depth(o.cfcc_cut_at_stored_depth) {
     std::lock_guard lock(o.mu_);
     caches_ = o.caches_;
 }
@@ -26,7 +26,7 @@ FiberSection& FiberSection::operator=(const FiberSection& o) {
         c = o.caches_;
     }
     static_cast<FiberSectionFields&>(*this) = o;
-    _cfcc_iris_pusat_cetak = o._cfcc_iris_pusat_cetak;
+    cfcc_cut_at_stored_depth = o.cfcc_cut_at_stored_depth;
     std::lock_guard lock(mu_);
     caches_ = std::move(c);
     nb_.reset();
@@ -34,31 +34,31 @@ FiberSection& FiberSection::operator=(const FiberSection& o) {
 }
 
 template <class M>
-std::shared_ptr<M> FiberSection::slot_(std::shared_ptr<M> Caches::*p, bool buat, std::shared_ptr<M> pasang) const {
+std::shared_ptr<M> FiberSection::slot_(std::shared_ptr<M> Caches::*p, bool create, std::shared_ptr<M> install_guard) const {
     std::lock_guard lock(mu_);
     std::shared_ptr<M>& s = caches_.*p;
     if (!s) {
-        if (pasang) s = std::move(pasang);
-        else if (buat) s = std::make_shared<M>();
+        if (install_guard) s = std::move(install_guard);
+        else if (create) s = std::make_shared<M>();
     }
     return s;
 }
 
-std::shared_ptr<LuasCache> FiberSection::_cache_luas(bool buat) const { return slot_(&Caches::luas, buat, {}); }
-std::shared_ptr<BatangPsCache> FiberSection::_cache_batang_ps_iris(bool buat) const {
-    return slot_(&Caches::batang_ps, buat, {});
+std::shared_ptr<AreaCache> FiberSection::area_cache(bool create) const { return slot_(&Caches::section_areas, create, {}); }
+std::shared_ptr<PsBarSliceCache> FiberSection::ps_bar_slice_cache(bool create) const {
+    return slot_(&Caches::ps_bars, create, {});
 }
-std::shared_ptr<ConfinedCache> FiberSection::_cache_rect_confined(bool buat) const {
-    return slot_(&Caches::rect_confined, buat, {});
+std::shared_ptr<ConfinedCache> FiberSection::rect_confined_cache(bool create) const {
+    return slot_(&Caches::rect_confined, create, {});
 }
-std::shared_ptr<ManualBarCache> FiberSection::_cache_manual_bar_areas(bool buat) const {
-    return slot_(&Caches::manual, buat, {});
+std::shared_ptr<ManualBarCache> FiberSection::manual_bar_area_cache(bool create) const {
+    return slot_(&Caches::manual, create, {});
 }
-std::shared_ptr<LuasCache> FiberSection::attach(std::shared_ptr<LuasCache> m) const {
-    return slot_(&Caches::luas, false, std::move(m));
+std::shared_ptr<AreaCache> FiberSection::attach(std::shared_ptr<AreaCache> m) const {
+    return slot_(&Caches::section_areas, false, std::move(m));
 }
-std::shared_ptr<BatangPsCache> FiberSection::attach(std::shared_ptr<BatangPsCache> m) const {
-    return slot_(&Caches::batang_ps, false, std::move(m));
+std::shared_ptr<PsBarSliceCache> FiberSection::attach(std::shared_ptr<PsBarSliceCache> m) const {
+    return slot_(&Caches::ps_bars, false, std::move(m));
 }
 std::shared_ptr<ConfinedCache> FiberSection::attach(std::shared_ptr<ConfinedCache> m) const {
     return slot_(&Caches::rect_confined, false, std::move(m));
@@ -67,20 +67,20 @@ std::shared_ptr<ManualBarCache> FiberSection::attach(std::shared_ptr<ManualBarCa
     return slot_(&Caches::manual, false, std::move(m));
 }
 
-void FiberSection::_lepas_cache_manual_bar_areas() {
+void FiberSection::release_manual_bar_area_cache() {
     std::lock_guard lock(mu_);
     caches_.manual.reset();
 }
 
-KunciIris kunci_iris(int nslices) { return {nslices, settings::generation()}; }
+SliceKey slice_key(int nslices) { return {nslices, settings::generation()}; }
 
-void cek_nslices(long long nslices) {
+void check_nslices(long long nslices) {
     if (nslices < 1)
         throw ValueError("The number of slices of a fibre section must be a whole number of at least 1; got " +
                          std::to_string(nslices) + ".");
 }
 
-const BarMaterial& bahan_dari(const BarEntry& b) {
+const BarMaterial& material_of(const BarEntry& b) {
     if (!b.mat) throw ValueError("A bar entry of the fibre section has no material.");
     return *b.mat;
 }

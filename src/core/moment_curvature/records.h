@@ -40,18 +40,18 @@ namespace kelvara::core::moment_curvature {
 
 // One weighted circle of a width function: the width is the weighted sum of
 // the chord widths of its circles.
-struct Lingkaran {
-    double pusat;  // centre depth
-    double jari;   // radius
-    double bobot;  // weight: 1.0 adds a circle, -1.0 removes one
+struct WeightedCircle {
+    double center_depth;  // centre depth
+    double circle_radius;   // radius
+    double weight;  // weight: 1.0 adds a circle, -1.0 removes one
 };
 
 // A function from depth to width, with the two optional descriptors that
 // the band areas read: circles (exact band areas) and break depths.
 struct WidthFn {
     std::function<double(double)> f;
-    std::vector<Lingkaran> _lingkaran;
-    std::vector<double> _patah;  // ascending, distinct
+    std::vector<WeightedCircle> circles;
+    std::vector<double> break_depths;  // ascending, distinct
 
     WidthFn() = default;
     template <class F>
@@ -79,7 +79,7 @@ struct ConcreteFields {
     double eps_cc = 0.0;
     double eps_cu = 0.0;
     bool spall = false;
-    double _r_man = 0.0;
+    double r_mander = 0.0;
 };
 
 class Concrete : public ConcreteFields {
@@ -96,19 +96,19 @@ public:
     // Stress for a strain, compression positive (kPa, or psi for "US").
     double stress(double eps, bool neglect_tension = false) const;
 
-    // The spall-free copy slot (_utuh): the held copy, or none.
-    std::shared_ptr<const Concrete> _utuh() const;
+    // The spall-free copy slot (intact_copy): the held copy, or none.
+    std::shared_ptr<const Concrete> intact_copy() const;
     // Stores `copy` unless a copy is held already; returns the held one.
-    std::shared_ptr<const Concrete> _utuh_simpan(std::shared_ptr<const Concrete> copy) const;
+    std::shared_ptr<const Concrete> store_intact_copy(std::shared_ptr<const Concrete> copy) const;
 
 private:
     struct Slot;
-    std::unique_ptr<Slot> utuh_;
+    std::unique_ptr<Slot> intact_;
 };
 
 // Residual stress of spalled or crushed concrete: 1.0 for "US" (psi),
 // 0.001 (kPa) for any other text.
-double _teg_sisa(std::string_view units);
+double residual_stress(std::string_view units);
 
 // --- Bars, strands and tubes --------------------------------------------------
 
@@ -119,24 +119,24 @@ class Strand;
 // by the identity of this object, never by equal values.
 class BarMaterial {
 public:
-    enum class Jenis { Steel, Strand };
-    Jenis jenis() const { return jenis_; }
+    enum class ErrorKind { Steel, Strand };
+    ErrorKind kind_code() const { return kind_; }
     double stress(double eps) const;
     // The material text: "strand", "bar", "cfcc" (or another) for a Strand,
     // empty for a Steel.
-    std::string_view bahan() const;
-    bool is_cfcc() const { return bahan() == "cfcc"; }
+    std::string_view material_spec() const;
+    bool is_cfcc() const { return material_spec() == "cfcc"; }
     // The rupture strain of a cable (a Strand's knee); 0.0 for a Steel.
     double knee_of() const;
 
 protected:
-    explicit BarMaterial(Jenis j) : jenis_(j) {}
+    explicit BarMaterial(ErrorKind j) : kind_(j) {}
     BarMaterial(const BarMaterial&) = default;
     BarMaterial& operator=(const BarMaterial&) = default;
     ~BarMaterial() = default;
 
 private:
-    Jenis jenis_;
+    ErrorKind kind_;
 };
 
 struct SteelFields {
@@ -168,7 +168,7 @@ struct StrandFields {
     double B = 0.0;
     double conv = 1.0;
     double E_cfcc_ksi = 0.0;
-    double fpu_putus_ksi = 0.0;
+    double breaking_fpu_ksi = 0.0;
 };
 
 class Strand final : public BarMaterial, public StrandFields {
@@ -199,30 +199,30 @@ struct SteelTube {
 
 // --- Cache maps ---------------------------------------------------------------
 
-struct KunciIris {
+struct SliceKey {
     int nslices;
-    std::uint64_t generasi;
-    auto operator<=>(const KunciIris&) const = default;
+    std::uint64_t settings_generation;
+    auto operator<=>(const SliceKey&) const = default;
 };
 // The key of a slice count under the current switch values.
-KunciIris kunci_iris(int nslices);
+SliceKey slice_key(int nslices);
 
 template <class V>
 class CacheMap {
 public:
-    std::shared_ptr<const V> find(const KunciIris& k) const {
+    std::shared_ptr<const V> find(const SliceKey& k) const {
         std::lock_guard lock(mu_);
         auto it = m_.find(k);
         return it == m_.end() ? nullptr : it->second;
     }
     // Stores v unless the key holds a value; returns the stored value.
-    std::shared_ptr<const V> insert(const KunciIris& k, std::shared_ptr<const V> v) {
+    std::shared_ptr<const V> insert(const SliceKey& k, std::shared_ptr<const V> v) {
         std::lock_guard lock(mu_);
         return m_.emplace(k, std::move(v)).first->second;
     }
     // The stored value, computed by fill() outside the lock when absent.
     template <class F>
-    std::shared_ptr<const V> get_or_fill(const KunciIris& k, F&& fill) {
+    std::shared_ptr<const V> get_or_fill(const SliceKey& k, F&& fill) {
         if (auto v = find(k)) return v;
         return insert(k, std::make_shared<const V>(fill()));
     }
@@ -233,17 +233,17 @@ public:
 
 private:
     mutable std::mutex mu_;
-    std::map<KunciIris, std::shared_ptr<const V>> m_;
+    std::map<SliceKey, std::shared_ptr<const V>> m_;
 };
 
 struct AreaTriple;
 using SliceList = std::vector<std::pair<double, double>>;  // (slice-centre depth, area)
-using BatangPsIris = std::vector<SliceList>;
+using PsBarSlices = std::vector<SliceList>;
 struct ConfinedTable;
 struct ManualBars;
 
-using LuasCache = CacheMap<AreaTriple>;
-using BatangPsCache = CacheMap<BatangPsIris>;
+using AreaCache = CacheMap<AreaTriple>;
+using PsBarSliceCache = CacheMap<PsBarSlices>;
 using ConfinedCache = CacheMap<ConfinedTable>;
 using ManualBarCache = CacheMap<ManualBars>;
 struct NbCache;  // the kernel route's arrays (kernels.h)
@@ -269,15 +269,15 @@ struct FiberSectionFields {
     double conc_tens_edge = 0.0;
     std::shared_ptr<const Concrete> confined_conc;
     WidthFn core_width_of;
-    std::optional<std::pair<double, double>> rect_confined_iris;  // (width, cover)
+    std::optional<std::pair<double, double>> rect_confined_slicing;  // (width, cover)
     bool rect_confined_full_residual = false;
-    bool rect_confined_iris_si = false;
-    std::optional<double> round_confined_iris;  // cover
+    bool rect_confined_slicing_si = false;
+    std::optional<double> round_confined_slicing;  // cover
     std::vector<double> bar_single_areas;
-    bool manual_bar_iris = false;
-    bool rebar_iris = false;
+    bool manual_bars_sliced = false;
+    bool rebar_sliced = false;
     std::vector<double> bar_shift;
-    std::vector<long long> bar_titik;
+    std::vector<long long> point_bar_indices;
 };
 
 class FiberSection : public FiberSectionFields {
@@ -293,38 +293,38 @@ public:
     // Set on the point solver's private copy of a section with carbon-fibre
     // strands under tensile thrust: the strand circles are cut about the
     // stored depth.
-    bool _cfcc_iris_pusat_cetak = false;
+    bool cfcc_cut_at_stored_depth = false;
 
     // Drops the manual-bar map. The bar-free copy that map holds would
     // otherwise hold the map in turn, and neither would ever be freed; the
     // copy has no bars, so it never reads that map.
-    void _lepas_cache_manual_bar_areas();
+    void release_manual_bar_area_cache();
 
-    // Cache maps: the map, created on first use when `buat`; nullptr when
+    // Cache maps: the map, created on first use when `create`; nullptr when
     // absent and not created.
-    std::shared_ptr<LuasCache> _cache_luas(bool buat = true) const;
-    std::shared_ptr<BatangPsCache> _cache_batang_ps_iris(bool buat = true) const;
-    std::shared_ptr<ConfinedCache> _cache_rect_confined(bool buat = true) const;
-    std::shared_ptr<ManualBarCache> _cache_manual_bar_areas(bool buat = true) const;
+    std::shared_ptr<AreaCache> area_cache(bool create = true) const;
+    std::shared_ptr<PsBarSliceCache> ps_bar_slice_cache(bool create = true) const;
+    std::shared_ptr<ConfinedCache> rect_confined_cache(bool create = true) const;
+    std::shared_ptr<ManualBarCache> manual_bar_area_cache(bool create = true) const;
     // For builders that share one map among sections of identical content:
     // attaches `m` unless the section holds a map already; returns the held map.
-    std::shared_ptr<LuasCache> attach(std::shared_ptr<LuasCache> m) const;
-    std::shared_ptr<BatangPsCache> attach(std::shared_ptr<BatangPsCache> m) const;
+    std::shared_ptr<AreaCache> attach(std::shared_ptr<AreaCache> m) const;
+    std::shared_ptr<PsBarSliceCache> attach(std::shared_ptr<PsBarSliceCache> m) const;
     std::shared_ptr<ConfinedCache> attach(std::shared_ptr<ConfinedCache> m) const;
     std::shared_ptr<ManualBarCache> attach(std::shared_ptr<ManualBarCache> m) const;
     // The kernel route's arrays of this object, created on first use; never
     // carried to a copy, since a copy may change its bars before use.
-    std::shared_ptr<NbCache> _cache_nb() const;
+    std::shared_ptr<NbCache> nb_cache() const;
 
 private:
     struct Caches {
-        std::shared_ptr<LuasCache> luas;
-        std::shared_ptr<BatangPsCache> batang_ps;
+        std::shared_ptr<AreaCache> section_areas;
+        std::shared_ptr<PsBarSliceCache> ps_bars;
         std::shared_ptr<ConfinedCache> rect_confined;
         std::shared_ptr<ManualBarCache> manual;
     };
     template <class M>
-    std::shared_ptr<M> slot_(std::shared_ptr<M> Caches::*p, bool buat, std::shared_ptr<M> pasang) const;
+    std::shared_ptr<M> slot_(std::shared_ptr<M> Caches::*p, bool create, std::shared_ptr<M> install_guard) const;
 
     mutable std::mutex mu_;
     mutable Caches caches_;
@@ -335,9 +335,9 @@ private:
 
 // The band areas of a section for one slice count.
 struct AreaTriple {
-    std::vector<double> beton;               // concrete, the core included
-    std::optional<std::vector<double>> inti;  // confined core, or none
-    std::vector<std::vector<double>> tabung;  // one list per steel tube
+    std::vector<double> concrete_part;               // concrete, the core included
+    std::optional<std::vector<double>> core_part;  // confined core, or none
+    std::vector<std::vector<double>> tube_areas;  // one list per steel tube
 };
 
 // Bars of one material object spread over the slices.
@@ -362,7 +362,7 @@ struct ConfinedTable {
 };
 
 struct ManualBars {
-    std::shared_ptr<const FiberSection> salinan;  // the bar-free copy
+    std::shared_ptr<const FiberSection> duplicate;  // the bar-free copy
     std::vector<BarGroup> groups;
 };
 
@@ -385,8 +385,8 @@ struct MPhiPoint {
 
 // --- Argument checks shared by the slice routines -----------------------------
 // ValueError naming the slice count unless it is at least 1.
-void cek_nslices(long long nslices);
+void check_nslices(long long nslices);
 // The material of a bar entry; ValueError when it has none.
-const BarMaterial& bahan_dari(const BarEntry& b);
+const BarMaterial& material_of(const BarEntry& b);
 
 }  // namespace kelvara::core::moment_curvature

@@ -15,28 +15,28 @@ namespace kelvara::core::moment_curvature {
 
 // Centre of the deepest slice with concrete area; conc_tens_edge when the
 // slice count or the depth is not positive or no slice holds concrete.
-double _concrete_tension_fiber_depth(const FiberSection& sec, int nslices);
+double concrete_tension_fiber_depth(const FiberSection& sec, int nslices);
 
 // The record's spall-free copy, made once and held by the record.
-std::shared_ptr<const Concrete> _tanpa_gugur(const Concrete& conc);
+std::shared_ptr<const Concrete> unspalled(const Concrete& conc);
 
 // (c, M) of the deepest root of F(c) = P between the rupture depths of the
 // section's carbon-fibre strands in [lo, hi], or none.
-std::optional<Gaya> _akar_cfcc_terbesar(const FiberSection& sec, const Concrete& conc, double P, double phi,
+std::optional<ForceMoment> largest_cfcc_root(const FiberSection& sec, const Concrete& conc, double P, double phi,
                                         int nslices, bool neglect_tension, double lo, double hi, double tol,
                                         int max_iter);
 
 // Spalling has started at this trial root: phi*c + conc_prestrain > eps_term.
-bool _gugur_aktif(const FiberSection& sec, const Concrete& conc, double c, double phi);
+bool spalling_active(const FiberSection& sec, const Concrete& conc, double c, double phi);
 
-struct Akar {
+struct RootResult {
     double c;
     double M;
     bool converged;
 };
 
 // The neutral axis with the spalling tail active, starting from root c0.
-Akar _akar_gugur(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices,
+RootResult spalled_root(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices,
                  bool neglect_tension, double c0, double tol, int max_iter);
 
 }  // namespace kelvara::core::moment_curvature

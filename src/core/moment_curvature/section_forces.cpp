@@ -14,23 +14,23 @@ namespace kelvara::core::moment_curvature {
 namespace {
 
 // Concrete slices with their confined core, then the steel tubes.
-Gaya concrete_and_tubes(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+ForceMoment concrete_and_tubes(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                         bool nt) {
     const double t = sec.h / nslices;
     double Fc = +0.0;
     double Mc = +0.0;
     const Concrete* cconf = sec.confined_conc.get();
-    const auto luas = _luas_iris(sec, nslices);
-    const bool eksak = _LUAS_EKSAK.get();
-    const std::vector<double>* A_core = (cconf && luas->inti) ? &*luas->inti : nullptr;
-    const std::size_t ntub = std::min(sec.steel_tubes.size(), luas->tabung.size());
+    const auto section_areas = slice_areas(sec, nslices);
+    const bool exact_areas = EXACT_AREAS.get();
+    const std::vector<double>* A_core = (cconf && section_areas->core_part) ? &*section_areas->core_part : nullptr;
+    const std::size_t ntub = std::min(sec.steel_tubes.size(), section_areas->tube_areas.size());
     for (std::size_t t_i = 0; t_i < ntub; ++t_i)
         if (!sec.steel_tubes[t_i].steel) throw ValueError("A steel tube of the fibre section has no steel.");
     for (int j = 0; j < nslices; ++j) {
         const double d = (j + 0.5) * t;
         const double eta = c - d;
         const double eps = phi * eta;
-        const double A = eksak ? luas->beton[static_cast<std::size_t>(j)] : sec.width_of(d) * t;
+        const double A = exact_areas ? section_areas->concrete_part[static_cast<std::size_t>(j)] : sec.width_of(d) * t;
         if (A > 0.0) {
             const double ec = eps + sec.conc_prestrain;
             double F;
@@ -45,7 +45,7 @@ Gaya concrete_and_tubes(const FiberSection& sec, const Concrete& conc, double c,
             Mc += F * (sec.centroid - d);
         }
         for (std::size_t k = 0; k < ntub; ++k) {
-            const double ai = luas->tabung[k][static_cast<std::size_t>(j)];
+            const double ai = section_areas->tube_areas[k][static_cast<std::size_t>(j)];
             if (ai > 0.0) {
                 const double Ft = sec.steel_tubes[k].steel->stress(eps) * ai;
                 Fc += Ft;
@@ -57,19 +57,19 @@ Gaya concrete_and_tubes(const FiberSection& sec, const Concrete& conc, double c,
 }
 
 // Bars and strands, each less the concrete it displaces.
-Gaya bars_and_strands(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices, bool nt) {
+ForceMoment bars_and_strands(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices, bool nt) {
     double Fs = +0.0;
     double Ms = +0.0;
     const Concrete& cmat = sec.confined_conc ? *sec.confined_conc : conc;
     const std::vector<double>& quant = sec.strand_quant;
-    const std::vector<double>& geser = sec.strand_shift_bar;
-    std::shared_ptr<const BatangPsIris> iris;
+    const std::vector<double>& shift_amount = sec.strand_shift_bar;
+    std::shared_ptr<const PsBarSlices> bar_slices;
     for (std::size_t ib = 0; ib < sec.bars.size(); ++ib) {
         const BarEntry& b = sec.bars[ib];
-        const BarMaterial& steelmat = bahan_dari(b);
-        if (_iris_ps(sec, steelmat)) {
-            if (!iris) iris = _batang_ps_iris_semua(sec, nslices);
-            for (const auto& [dj, a] : (*iris)[ib]) {
+        const BarMaterial& steelmat = material_of(b);
+        if (ps_bar_sliced(sec, steelmat)) {
+            if (!bar_slices) bar_slices = all_ps_bar_slices(sec, nslices);
+            for (const auto& [dj, a] : (*bar_slices)[ib]) {
                 const double e = phi * (c - dj);
                 const double f_ = a * (steelmat.stress(e + sec.prestrain) - cmat.stress(e + sec.conc_prestrain, nt));
                 Fs += f_;
@@ -78,7 +78,7 @@ Gaya bars_and_strands(const FiberSection& sec, const Concrete& conc, double c, d
             continue;
         }
         const double d_print = b.d;
-        double d_bar = ib < geser.size() ? b.d - geser[ib] : b.d - sec.strand_shift;
+        double d_bar = ib < shift_amount.size() ? b.d - shift_amount[ib] : b.d - sec.strand_shift;
         if (!quant.empty()) {
             if (ib >= quant.size())
                 throw ValueError("The strand placement list strand_quant of the fibre section has " +
@@ -91,7 +91,7 @@ Gaya bars_and_strands(const FiberSection& sec, const Concrete& conc, double c, d
         const double eps_total = eps + sec.prestrain;
         double fs;
         if (steelmat.is_cfcc()) {
-            const auto [d_top, d_bottom] = _strand_iris_extreme_depths(sec, b.area, d_print);
+            const auto [d_top, d_bottom] = strand_slice_extreme_depths(sec, b.area, d_print);
             const double e0 = phi * (c - d_top) + sec.prestrain;
             const double e1 = phi * (c - d_bottom) + sec.prestrain;
             fs = py_max(std::fabs(e0), std::fabs(e1)) > steelmat.knee_of() ? 0.0 : steelmat.stress(eps_total);
@@ -110,33 +110,33 @@ Gaya bars_and_strands(const FiberSection& sec, const Concrete& conc, double c, d
 }  // namespace
 
 namespace {
-thread_local unsigned long long evaluasi_gaya = 0;
+thread_local unsigned long long force_evaluations = 0;
 }  // namespace
 
-unsigned long long jumlah_evaluasi_gaya() { return evaluasi_gaya; }
-void _catat_evaluasi_gaya(unsigned long long n) { evaluasi_gaya += n; }
+unsigned long long force_evaluation_count() { return force_evaluations; }
+void record_force_evaluations(unsigned long long n) { force_evaluations += n; }
 
-Gaya _section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+ForceMoment section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                      bool neglect_tension) {
-    ++evaluasi_gaya;
+    ++force_evaluations;
     // Any computation of the engine reports an unreadable environment value.
-    lapor_lingkungan();
-    cek_nslices(nslices);
-    if (const auto k = _nb_section_forces(sec, conc, c, phi, nslices, neglect_tension)) return *k;
-    if (_bar_iris_active(sec) && !sec.confined_conc && sec.prestrain == 0.0)
-        return _manual_bar_forces(sec, conc, c, phi, nslices, neglect_tension);
-    if (_confined_iris_aktif(sec)) return _rect_confined_forces(sec, conc, c, phi, nslices, neglect_tension);
+    report_environment();
+    check_nslices(nslices);
+    if (const auto k = nb_section_forces(sec, conc, c, phi, nslices, neglect_tension)) return *k;
+    if (bar_slicing_active(sec) && !sec.confined_conc && sec.prestrain == 0.0)
+        return manual_bar_forces(sec, conc, c, phi, nslices, neglect_tension);
+    if (confined_slicing_active(sec)) return rect_confined_forces(sec, conc, c, phi, nslices, neglect_tension);
     const auto [Fc, Mc] = concrete_and_tubes(sec, conc, c, phi, nslices, neglect_tension);
     const auto [Fs, Ms] = bars_and_strands(sec, conc, c, phi, nslices, neglect_tension);
     return {Fc + Fs, Mc + Ms};
 }
 
-Gaya _manual_bar_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+ForceMoment manual_bar_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                         bool neglect_tension) {
-    cek_nslices(nslices);
-    if (const auto k = _nb_gaya_mode(sec, conc, c, phi, nslices, neglect_tension, 1)) return *k;
-    const auto mb = _manual_bar_areas(sec, nslices);
-    auto [F, M] = _section_forces(*mb->salinan, conc, c, phi, nslices, neglect_tension);
+    check_nslices(nslices);
+    if (const auto k = nb_forces_in_mode(sec, conc, c, phi, nslices, neglect_tension, 1)) return *k;
+    const auto mb = manual_bar_areas(sec, nslices);
+    auto [F, M] = section_forces(*mb->duplicate, conc, c, phi, nslices, neglect_tension);
     const double t = sec.h / nslices;
     for (int j = 0; j < nslices; ++j) {
         const double d = (j + 0.5) * t;

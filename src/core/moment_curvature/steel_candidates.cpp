@@ -12,64 +12,64 @@ namespace kelvara::core::moment_curvature {
 
 namespace {
 
-double regangan(const FiberSection& sec, double c, double phi, double d) { return phi * (c - d) + sec.prestrain; }
+double strain_at(const FiberSection& sec, double c, double phi, double d) { return phi * (c - d) + sec.prestrain; }
 
 // Pass 3 for one cable: its strain at the nearer-tension outermost slice,
 // or none when it has broken.
-std::optional<double> cfcc_regangan(const FiberSection& sec, const BarEntry& b, double c, double phi) {
-    const auto [d0, d1] = _strand_iris_extreme_depths(sec, b.area, b.d);
-    const double e0 = regangan(sec, c, phi, d0);
-    const double e1 = regangan(sec, c, phi, d1);
+std::optional<double> cfcc_strain(const FiberSection& sec, const BarEntry& b, double c, double phi) {
+    const auto [d0, d1] = strand_slice_extreme_depths(sec, b.area, b.d);
+    const double e0 = strain_at(sec, c, phi, d0);
+    const double e1 = strain_at(sec, c, phi, d1);
     if (py_max(std::fabs(e0), std::fabs(e1)) > b.mat->knee_of()) return std::nullopt;
     return py_min(e0, e1);
 }
 
 }  // namespace
 
-std::vector<Kandidat> _baja_kandidat(const FiberSection& sec, double c, double phi, int nslices) {
-    std::vector<Kandidat> out;
-    if (_confined_iris_aktif(sec)) {
-        const auto tab = _rect_confined_areas(sec, nslices);
+std::vector<SteelCandidate> steel_candidates(const FiberSection& sec, double c, double phi, int nslices) {
+    std::vector<SteelCandidate> out;
+    if (confined_slicing_active(sec)) {
+        const auto tab = confined_table(sec, nslices);
         for (const ConfinedRow& row : tab->rows)
             for (const auto& [area, mat] : row.bars)
-                if (area > 0.0 && !mat->is_cfcc()) out.emplace_back(regangan(sec, c, phi, row.d), mat);
-    } else if (_bar_iris_active(sec)) {
-        const auto mb = _manual_bar_areas(sec, nslices);
+                if (area > 0.0 && !mat->is_cfcc()) out.emplace_back(strain_at(sec, c, phi, row.d), mat);
+    } else if (bar_slicing_active(sec)) {
+        const auto mb = manual_bar_areas(sec, nslices);
         const double pitch = sec.h / nslices;
         for (const BarGroup& g : mb->groups) {
             if (g.mat->is_cfcc()) continue;
             for (std::size_t j = 0; j < g.total.size(); ++j)
                 if (g.total[j] > 0.0)
-                    out.emplace_back(regangan(sec, c, phi, (static_cast<double>(j) + 0.5) * pitch), g.mat.get());
+                    out.emplace_back(strain_at(sec, c, phi, (static_cast<double>(j) + 0.5) * pitch), g.mat.get());
         }
     }
     for (const BarEntry& b : sec.bars) {
-        const BarMaterial& mat = bahan_dari(b);
+        const BarMaterial& mat = material_of(b);
         if (mat.is_cfcc()) {
-            if (const auto e = cfcc_regangan(sec, b, c, phi)) out.emplace_back(*e, &mat);
+            if (const auto e = cfcc_strain(sec, b, c, phi)) out.emplace_back(*e, &mat);
         } else {
-            out.emplace_back(regangan(sec, c, phi, b.d), &mat);
+            out.emplace_back(strain_at(sec, c, phi, b.d), &mat);
         }
     }
     return out;
 }
 
-std::vector<double> _baja_tegangan(const FiberSection& sec, double c, double phi, int nslices) {
+std::vector<double> steel_stresses(const FiberSection& sec, double c, double phi, int nslices) {
     std::vector<double> out;
-    if (!_KOL_BAJA_IRIS.get() || _confined_iris_aktif(sec) || _bar_iris_active(sec)) {
-        for (const auto& [e, mat] : _baja_kandidat(sec, c, phi, nslices)) out.push_back(mat->stress(e));
+    if (!STEEL_COLUMN_SLICES.get() || confined_slicing_active(sec) || bar_slicing_active(sec)) {
+        for (const auto& [e, mat] : steel_candidates(sec, c, phi, nslices)) out.push_back(mat->stress(e));
         return out;
     }
-    const bool satu = sec.bar_single_areas.size() == sec.bars.size();
+    const bool singles = sec.bar_single_areas.size() == sec.bars.size();
     for (std::size_t i = 0; i < sec.bars.size(); ++i) {
         const BarEntry& b = sec.bars[i];
-        const BarMaterial& mat = bahan_dari(b);
-        const double a1 = (satu && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
+        const BarMaterial& mat = material_of(b);
+        const double a1 = (singles && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
                               ? sec.bar_single_areas[i]
                               : b.area;
-        const auto [d0, d1] = _strand_iris_extreme_depths(sec, a1, b.d);
-        const double e0 = regangan(sec, c, phi, d0);
-        const double e1 = regangan(sec, c, phi, d1);
+        const auto [d0, d1] = strand_slice_extreme_depths(sec, a1, b.d);
+        const double e0 = strain_at(sec, c, phi, d0);
+        const double e1 = strain_at(sec, c, phi, d1);
         if (mat.is_cfcc() && py_max(std::fabs(e0), std::fabs(e1)) > mat.knee_of()) continue;
         out.push_back(mat.stress(e0));
         out.push_back(mat.stress(e1));
@@ -77,18 +77,18 @@ std::vector<double> _baja_tegangan(const FiberSection& sec, double c, double phi
     return out;
 }
 
-double _baja_kritis(const FiberSection& sec, double c, double phi, int nslices) {
-    if (const auto e = _nb_baja_kritis(sec, c, phi, nslices)) return *e;
+double critical_steel_strain(const FiberSection& sec, double c, double phi, int nslices) {
+    if (const auto e = nb_critical_steel_strain(sec, c, phi, nslices)) return *e;
     double eps = 0.0;
-    for (const auto& [e, mat] : _baja_kandidat(sec, c, phi, nslices))
+    for (const auto& [e, mat] : steel_candidates(sec, c, phi, nslices))
         if (e < eps) eps = e;
     return eps;
 }
 
-double _ekstrem(std::span<const double> nilai) {
-    const double R = _KOL_SERI_REL;
+double signed_extreme(std::span<const double> item_value) {
+    const double R = COLUMN_TIE_REL;
     double best = 0.0;
-    for (double v : nilai) {
+    for (double v : item_value) {
         if (std::fabs(v) > std::fabs(best) * (1.0 + R)) best = v;
         else if (std::fabs(v) >= std::fabs(best) * (1.0 - R) && v > best) best = v;
     }

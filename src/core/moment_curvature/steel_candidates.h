@@ -13,14 +13,14 @@
 namespace kelvara::core::moment_curvature {
 
 // (strain, material); the material is held by the section or its caches.
-using Kandidat = std::pair<double, const BarMaterial*>;
+using SteelCandidate = std::pair<double, const BarMaterial*>;
 
-std::vector<Kandidat> _baja_kandidat(const FiberSection& sec, double c, double phi, int nslices);
-std::vector<double> _baja_tegangan(const FiberSection& sec, double c, double phi, int nslices);
+std::vector<SteelCandidate> steel_candidates(const FiberSection& sec, double c, double phi, int nslices);
+std::vector<double> steel_stresses(const FiberSection& sec, double c, double phi, int nslices);
 // The most tensile candidate strain; 0.0 when none is below 0.0.
-double _baja_kritis(const FiberSection& sec, double c, double phi, int nslices);
-// The value of largest magnitude, a near tie (relative _KOL_SERI_REL) going
+double critical_steel_strain(const FiberSection& sec, double c, double phi, int nslices);
+// The value of largest magnitude, a near tie (relative COLUMN_TIE_REL) going
 // to the larger signed value; 0.0 for no values.
-double _ekstrem(std::span<const double> nilai);
+double signed_extreme(std::span<const double> item_value);
 
 }  // namespace kelvara::core::moment_curvature

@@ -6,13 +6,13 @@
 namespace kelvara::core::moment_curvature {
 
 // Reinforced, confined, cased, composite and plain sections.
-KurvaMPhi jalur_umum(const FiberSection& sec, const Concrete& conc, const OpsiKurva& o, double eps_term_x,
-                     double p_henti, bool has_cfcc);
+MPhiCurve general_path(const FiberSection& sec, const Concrete& conc, const CurveOptions& o, double eps_term_x,
+                     double p_stop, bool has_cfcc);
 // Prestressed sections.
-KurvaMPhi jalur_prategang(const FiberSection& sec, const Concrete& conc, const OpsiKurva& o, double eps_term_x,
+MPhiCurve prestressed_path(const FiberSection& sec, const Concrete& conc, const CurveOptions& o, double eps_term_x,
                           bool has_cfcc);
 // The floor of a knee-step quotient as a whole number: ValueError for not a
 // number, OverflowError for an infinity.
-long long lantai_langkah_knee(double x);
+long long knee_step_floor(double x);
 
 }  // namespace kelvara::core::moment_curvature

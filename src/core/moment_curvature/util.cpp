@@ -7,7 +7,7 @@
 
 namespace kelvara::core::moment_curvature {
 
-double pangkat(double x, double y) {
+double power(double x, double y) {
     const double r = std::pow(x, y);
     if (std::isinf(r) && std::isfinite(x) && std::isfinite(y)) {
         if (x == 0.0) throw ZeroDivisionError("0.0 cannot be raised to a negative power");
@@ -18,18 +18,18 @@ double pangkat(double x, double y) {
 
 // Shewchuk's exact partials, then one correctly rounded result with the
 // half-way case settled by the sign of the next partial.
-double jumlah_eksak(std::span<const double> xs) {
+double exact_sum(std::span<const double> xs) {
     // The partials do not overlap, so their exponents lie more than 52
     // apart: the double range holds no more than 40 of them.
     double p[64];
     std::size_t n = 0;
-    double tak_hingga = 0.0;
-    bool ada_tak_hingga = false;
+    double non_finite_sum = 0.0;
+    bool has_non_finite = false;
     for (double x : xs) {
         if (!std::isfinite(x)) {
             // Non-finite terms add up by the plain rules (inf + -inf is nan).
-            tak_hingga = ada_tak_hingga ? tak_hingga + x : x;
-            ada_tak_hingga = true;
+            non_finite_sum = has_non_finite ? non_finite_sum + x : x;
+            has_non_finite = true;
             continue;
         }
         std::size_t i = 0;
@@ -45,7 +45,7 @@ double jumlah_eksak(std::span<const double> xs) {
         p[i] = x;
         n = i + 1;
     }
-    if (ada_tak_hingga) return tak_hingga;
+    if (has_non_finite) return non_finite_sum;
     if (n == 0) return 0.0;
     std::size_t k = n - 1;
     double hi = p[k];
@@ -67,7 +67,7 @@ double jumlah_eksak(std::span<const double> xs) {
     return hi;
 }
 
-double jumlah_neumaier(std::span<const double> xs) {
+double neumaier_sum(std::span<const double> xs) {
     if (xs.empty()) return 0.0;
     double s = xs[0];
     double e = 0.0;
@@ -81,6 +81,6 @@ double jumlah_neumaier(std::span<const double> xs) {
     return (e != 0.0 && std::isfinite(e)) ? s + e : s;
 }
 
-long long bulat_genap(double x) { return round_to_int(x); }
+long long nearest_even_int(double x) { return round_to_int(x); }
 
 }  // namespace kelvara::core::moment_curvature

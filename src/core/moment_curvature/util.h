@@ -8,16 +8,16 @@ namespace kelvara::core::moment_curvature {
 
 // The general power function, with an overflow of the double range raised
 // as OverflowError instead of an infinity.
-double pangkat(double x, double y);
+double power(double x, double y);
 
 // The sum of the exact values of the terms, rounded once to the nearest
 // double, ties to even.
-double jumlah_eksak(std::span<const double> xs);
+double exact_sum(std::span<const double> xs);
 
 // Neumaier's compensated sum, terms in order; 0.0 for no terms.
-double jumlah_neumaier(std::span<const double> xs);
+double neumaier_sum(std::span<const double> xs);
 
 // The integer nearest to x, ties to even (x finite and within range).
-long long bulat_genap(double x);
+long long nearest_even_int(double x);
 
 }  // namespace kelvara::core::moment_curvature

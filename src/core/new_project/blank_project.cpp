@@ -7,8 +7,8 @@ namespace kelvara::core::new_project {
 
 Project blank_project() {
     Project p;
-    p._blank = true;
-    auto [tol, limit] = config::bawaan_batas_analisis("SI");
+    p.is_blank_project = true;
+    auto [tol, limit] = config::default_analysis_limits("SI");
     p.options.convergence_tol = tol;
     p.options.deflection_limit = limit;
 

@@ -33,20 +33,20 @@ std::vector<DistLoadSegment> dist_segments_from_points(const std::vector<DistLoa
     return segs;
 }
 
-std::vector<double> bangkit_thrust(double n_in, double vmin, double vmax, bool nol) {
+std::vector<double> generate_thrusts(double n_in, double vmin, double vmax, bool zero_case) {
     if (std::isnan(n_in)) throw ValueError("cannot convert float NaN to integer");
     if (std::isinf(n_in)) throw OverflowError("cannot convert float infinity to integer");
     double t = std::trunc(n_in);
     if (t < 1.0) t = 1.0;
-    if (t > MAKS_BANGKIT_THRUST) {
+    if (t > MAX_GENERATED_THRUSTS) {
         std::string shown = t < 9.2e18 ? std::to_string(static_cast<long long>(t)) : format_float(t, ".0f");
-        throw ValueError("At most " + std::to_string(MAKS_BANGKIT_THRUST) +
+        throw ValueError("At most " + std::to_string(MAX_GENERATED_THRUSTS) +
                          " axial thrust values can be generated (got " + shown + ").");
     }
     const long n = static_cast<long>(t);
     std::vector<double> out;
     out.reserve(static_cast<std::size_t>(n));
-    if (!nol) {
+    if (!zero_case) {
         if (n == 1) return {vmax};
         for (long i = 0; i < n; ++i) out.push_back(vmin + ((vmax - vmin) * static_cast<double>(i)) / static_cast<double>(n - 1));
         return out;
@@ -59,6 +59,6 @@ std::vector<double> bangkit_thrust(double n_in, double vmin, double vmax, bool n
     return out;
 }
 
-std::vector<double> bangkit_thrust(const ThrustGeneration& g) { return bangkit_thrust(g.n, g.vmin, g.vmax, g.nol); }
+std::vector<double> generate_thrusts(const ThrustGeneration& g) { return generate_thrusts(g.n, g.vmin, g.vmax, g.zero_case); }
 
 }  // namespace kelvara::core

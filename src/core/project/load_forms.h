@@ -16,19 +16,19 @@ std::vector<DistLoadPoint> dist_points_from_segments(const std::vector<DistLoadS
 std::vector<DistLoadSegment> dist_segments_from_points(const std::vector<DistLoadPoint>& pts);
 
 // A generated axial-thrust list of exactly n values (n truncated toward
-// zero, at least 1). With nol, zero is in the list and the count is split
+// zero, at least 1). With zero_case, zero is in the list and the count is split
 // around it (a quarter below zero when vmin < 0). More than
-// MAKS_BANGKIT_THRUST values is a ValueError.
-std::vector<double> bangkit_thrust(double n, double vmin, double vmax, bool nol = true);
+// MAX_GENERATED_THRUSTS values is a ValueError.
+std::vector<double> generate_thrusts(double n, double vmin, double vmax, bool zero_case = true);
 
 // The generator's settings by name, so that count and range cannot trade
-// places: bangkit_thrust({.n = 20, .vmin = -0.9, .vmax = 0.9}).
+// places: generate_thrusts({.n = 20, .vmin = -0.9, .vmax = 0.9}).
 struct ThrustGeneration {
     double n = 20;
     double vmin = -0.9;
     double vmax = 0.9;
-    bool nol = true;
+    bool zero_case = true;
 };
-std::vector<double> bangkit_thrust(const ThrustGeneration& g);
+std::vector<double> generate_thrusts(const ThrustGeneration& g);
 
 }  // namespace kelvara::core

@@ -45,7 +45,7 @@ Map to_dict(const Project& p) {
     return m;
 }
 
-std::int64_t versi_format(const Value& d) {
+std::int64_t format_version(const Value& d) {
     if (!d.is_map()) return 1;
     const Value* v = d.as_map().get("format_version");
     if (!v) return 1;
@@ -66,7 +66,7 @@ std::int64_t versi_format(const Value& d) {
     return static_cast<std::int64_t>(x);
 }
 
-std::optional<double> panjang_dari_batas(const Value& top, const Value& bottom) {
+std::optional<double> length_from_bounds(const Value& top, const Value& bottom) {
     if (top.is_bool() || bottom.is_bool()) return std::nullopt;
     auto t = as_double(top);
     auto b = as_double(bottom);
@@ -76,7 +76,7 @@ std::optional<double> panjang_dari_batas(const Value& top, const Value& bottom) 
     return std::nullopt;
 }
 
-Value _coerce_scalar(const std::string& key, const Value& value, const Value& dflt, bool warn) {
+Value coerce_scalar(const std::string& key, const Value& value, const Value& dflt, bool warn) {
     if (dflt.is_bool()) {
         if (value.is_bool()) return value;
         if (value.is_text()) {
@@ -109,35 +109,35 @@ Value _coerce_scalar(const std::string& key, const Value& value, const Value& df
     return dflt;
 }
 
-Map _skalar_terbangun(const Value& d) {
+Map built_scalars(const Value& d) {
     Map out;
     if (!d.is_map()) return out;
     const Project defaults;
     const RecordInfo& info = Reflect<Project>::info();
     for (const char* name : kTopLevelScalars)
         if (const Value* v = d.as_map().get(name))
-            out.set(name, _coerce_scalar(name, *v, info.field(name)->get(ConstRecordRef(defaults)), false));
+            out.set(name, coerce_scalar(name, *v, info.field(name)->get(ConstRecordRef(defaults)), false));
     return out;
 }
 
-Value _peta_terbangun(const Value& d) {
+Value built_map(const Value& d) {
     if (!d.is_map()) return d;
     Map out = d.as_map();
-    for (const auto& [name, v] : _skalar_terbangun(d)) out.set(name, v);
+    for (const auto& [name, v] : built_scalars(d)) out.set(name, v);
     return Value(std::move(out));
 }
 
-void _lengkapi_panjang_section(std::vector<Section>& sections) {
+void fill_section_lengths(std::vector<Section>& sections) {
     for (Section& s : sections) {
         const Value* len = s.params.get("length");
         if (len && !len->is_none()) continue;
-        auto L = panjang_dari_batas(s.top.to_value(), s.bottom.to_value());
+        auto L = length_from_bounds(s.top.to_value(), s.bottom.to_value());
         if (L) s.params.set("length", *L);
     }
 }
 
-void _migrasi_v1_ke_v2(Project& p, std::int64_t versi) {
-    if (versi >= 2 || p.options.units != "SI") return;
+void migrate_v1_to_v2(Project& p, std::int64_t version_number) {
+    if (version_number >= 2 || p.options.units != "SI") return;
     auto migrate = [](std::vector<SoilMovementPoint>& pts) {
         for (auto& pt : pts) pt.movement = pt.movement.value() * 1000.0;
     };

@@ -23,17 +23,17 @@ Map to_dict(const Project& p);
 
 // The stored form of any record, list of records or value.
 template <class T>
-Value _to_jsonable(const T& rec) {
+Value to_jsonable(const T& rec) {
     return Value(record_to_map(ConstRecordRef(rec)));
 }
 
 // The format version of a project map: 1 when it has none; an invalid-value
 // error when the value is no whole number of 1 or more.
-std::int64_t versi_format(const Value& d);
+std::int64_t format_version(const Value& d);
 
 // bottom - top when both read as numbers and the difference is finite and
 // positive; nullopt otherwise. Never raises.
-std::optional<double> panjang_dari_batas(const Value& top, const Value& bottom);
+std::optional<double> length_from_bounds(const Value& top, const Value& bottom);
 
 // Builds a project from a project map, tolerantly: what the records cannot
 // hold keeps its default. Reading with validation (the check before and
@@ -43,25 +43,25 @@ std::optional<double> panjang_dari_batas(const Value& top, const Value& bottom);
 Project from_dict(const Value& d);
 
 // The building itself, without validation.
-Project _project_from_dict(const Value& d);
+Project project_from_dict(const Value& d);
 
 // The value a top-level scalar takes from a file value, with the reader's
 // warnings for values it cannot use.
-Value _coerce_scalar(const std::string& key, const Value& value, const Value& dflt, bool warn = true);
+Value coerce_scalar(const std::string& key, const Value& value, const Value& dflt, bool warn = true);
 
 // The project map as the building takes its values over: the top-level
 // scalars coerced (quietly), everything else as read.
-Value _peta_terbangun(const Value& d);
+Value built_map(const Value& d);
 // Only the top-level scalars that the map holds, coerced as in
-// _peta_terbangun: with the map itself, the same values without a copy of
+// built_map: with the map itself, the same values without a copy of
 // the whole map.
-Map _skalar_terbangun(const Value& d);
+Map built_scalars(const Value& d);
 
 // Completes missing or null "length" entries of the sections' params from top and bottom.
-void _lengkapi_panjang_section(std::vector<Section>& sections);
+void fill_section_lengths(std::vector<Section>& sections);
 
 // Version-1 SI files stored soil movements in metres; since version 2 they are millimetres.
-void _migrasi_v1_ke_v2(Project& p, std::int64_t versi);
+void migrate_v1_to_v2(Project& p, std::int64_t version_number);
 
 }  // namespace kelvara::core
 

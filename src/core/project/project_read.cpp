@@ -45,12 +45,12 @@ void migrate_old_load_test(Project& p, const Value* raw) {
 
 }  // namespace
 
-Project _project_from_dict(const Value& arg) {
+Project project_from_dict(const Value& arg) {
     // Read in place: a project file can be large, and the building copies
     // only what the records keep.
     static const Map nothing;
     const Map& d = arg.is_map() ? arg.as_map() : nothing;
-    const std::int64_t version = versi_format(arg);
+    const std::int64_t version = format_version(arg);
 
     Project p;
     build_one(p.info, key(d, "info"));
@@ -62,13 +62,13 @@ Project _project_from_dict(const Value& arg) {
         if (!v) continue;
         const FieldInfo& f = *info.field(name);
         Value current = f.get(ConstRecordRef(p));
-        f.set(RecordRef(p), _coerce_scalar(name, *v, current));
+        f.set(RecordRef(p), coerce_scalar(name, *v, current));
     }
 
     build_list(p, "sections", d);
     build_list(p, "soils", d);
     for (SoilMaterial& s : p.soils)
-        if (s.model_key == "iso_clay") soil_models::iso_pi_ke_pilihan(s.params);
+        if (s.model_key == "iso_clay") soil_models::iso_pi_to_choice(s.params);
 
     for (const char* name : {"layers", "py_modifiers", "tip_shear_curve", "tip_moment_curve", "side_resistance",
                              "output_depths", "pile_head_loads", "distributed_loads", "soil_movements",
@@ -83,12 +83,12 @@ Project _project_from_dict(const Value& arg) {
     const Value* extra = key(d, "extra");
     if (extra && extra->is_map()) p.extra = copy_map(extra->as_map());
 
-    _lengkapi_panjang_section(p.sections);
+    fill_section_lengths(p.sections);
     normalise(p);
-    _migrasi_v1_ke_v2(p, version);
+    migrate_v1_to_v2(p, version);
     return p;
 }
 
-Project from_dict(const Value& d) { return _project_from_dict(d); }
+Project from_dict(const Value& d) { return project_from_dict(d); }
 
 }  // namespace kelvara::core

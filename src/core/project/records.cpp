@@ -19,7 +19,7 @@ const RecordInfo& Reflect<ProgramOptions>::info() {
         F(convergence_tol) F(deflection_limit) F(use_pdelta) F(include_shear_deformation)
         F(use_load_test_data) F(internet_update_query) F(extend_py_to_max_disp) F(incl_batter_slope)
         F(use_py_modifiers) F(incl_tip_shear) F(incl_tip_moment) F(incl_side_resistance)
-        F(side_resist_dinyatakan) F(use_dist_load_single) F(use_dist_load_separate)
+        .field("side_resist_dinyatakan", &T::side_resist_specified) F(use_dist_load_single) F(use_dist_load_separate)
         F(use_soil_move_single) F(use_soil_move_separate) F(use_conc_load_single)
         F(use_conc_load_separate) F(consider_var_length) F(compute_stiffness_matrix)
         F(compute_pushover) F(compute_shear_demand) F(compute_buckling) F(use_layering_correction)
@@ -152,7 +152,7 @@ const RecordInfo& Reflect<NonlinearEI>::info() {
     using T = NonlinearEI;
     static const RecordInfo i = RecordBuilder<T>("NonlinearEI")
         F(n_axial_thrusts) F(axial_thrusts) F(axial_thrust_mode) F(gen_n) F(gen_min) F(gen_max)
-        F(gen_nol) F(gen_min_p) F(gen_max_p)
+        .field("gen_nol", &T::gen_zero) F(gen_min_p) F(gen_max_p)
         .build();
     return i;
 }
@@ -166,7 +166,7 @@ const RecordInfo& Reflect<Project>::info() {
         F(slope_in_direction_of_loading) F(py_modifiers) F(tip_shear_curve) F(tip_moment_curve)
         F(side_resistance) F(elevation_shift) F(output_depths) F(pile_head_loads)
         F(distributed_loads) F(soil_movements) F(concentrated_loads) F(special) F(load_test)
-        F(lrfd_loads) F(lrfd_cases) F(nonlinear_ei) F(extra) F(_blank)
+        F(lrfd_loads) F(lrfd_cases) F(nonlinear_ei) F(extra) .field("_blank", &T::is_blank_project)
         .build();
     return i;
 }

@@ -19,7 +19,7 @@
 namespace kelvara::core {
 
 inline constexpr int VDX_FORMAT_VERSION = 3;
-inline constexpr int MAKS_BANGKIT_THRUST = 1000;
+inline constexpr int MAX_GENERATED_THRUSTS = 1000;
 inline constexpr std::array<std::string_view, 13> LRFD_LOAD_TYPES = {
     "DL", "LL", "EQ", "IM", "W", "HW", "Ice", "Hs", "Lr", "Rn", "Sn", "Tm", "Sp"};
 
@@ -47,7 +47,7 @@ struct ProgramOptions {
     bool incl_tip_shear = false;
     bool incl_tip_moment = false;
     bool incl_side_resistance = false;
-    bool side_resist_dinyatakan = false;
+    bool side_resist_specified = false;
     bool use_dist_load_single = false;
     bool use_dist_load_separate = false;
     bool use_soil_move_single = false;
@@ -85,8 +85,8 @@ struct SoilMaterial {
     bool split_continuation = false;
 
     // Not a field: writes store the truth value of what is given.
-    bool _split_continuation() const { return split_continuation; }
-    void _set_split_continuation(const Value& v);
+    bool is_split_continuation() const { return split_continuation; }
+    void set_split_continuation(const Value& v);
     bool operator==(const SoilMaterial&) const = default;
 };
 
@@ -244,7 +244,7 @@ struct NonlinearEI {
     std::int64_t gen_n = 20;
     Real gen_min = -0.9;
     Real gen_max = 0.9;
-    bool gen_nol = true;
+    bool gen_zero = true;
     Real gen_min_p = 0.0;
     Real gen_max_p = 0.0;
     bool operator==(const NonlinearEI&) const = default;
@@ -282,7 +282,7 @@ struct Project {
     NonlinearEI nonlinear_ei;
     Map extra;
     // Marker of a new blank project; never written to the file.
-    bool _blank = false;
+    bool is_blank_project = false;
 
     bool operator==(const Project&) const = default;
 };

@@ -3,7 +3,7 @@
 
 namespace kelvara::core {
 
-void SoilMaterial::_set_split_continuation(const Value& v) { split_continuation = truthy(v); }
+void SoilMaterial::set_split_continuation(const Value& v) { split_continuation = truthy(v); }
 
 double LRFDCase::factor_at(std::size_t i) const {
     if (i >= factors.size()) return 0.0;

@@ -14,14 +14,14 @@ namespace kelvara::core::py {
 
 // At the ground surface (k·x = 0) the first zone of the rock curve is zero
 // and the curve jumps at ya; off, the root alone would serve there.
-inline constexpr bool _CALC_ROCK_X0_NOL = true;
+inline constexpr bool CALC_ROCK_ZERO_AT_X0 = true;
 
 // qc: cone tip resistance; sf: factor of the initial modulus (0 means 12).
 PyCurve calcareous_sand(const PyGeom& g, double qc, double sf);
 
 // The default subgrade modulus of the rock's initial curve for the cohesion
 // cu: "US" pci from psi, any other system kN/m³ from kPa.
-double _k_calcareous_rock(double cu, units::System units);
+double k_calcareous_rock(double cu, units::System units);
 
 // phi_res: residual friction angle (0: no residual resistance); qu:
 // unconfined strength; f_drop: drop length over the peak deflection (not

@@ -5,7 +5,7 @@
 #include <memory>
 #include <tuple>
 
-#include "core/pycurves/clay_lereng.h"
+#include "core/pycurves/clay_slope.h"
 #include "core/pycurves/earth_pressure.h"
 #include "core/pycurves/grid.h"
 
@@ -13,7 +13,7 @@ namespace kelvara::core::py {
 
 namespace {
 
-constexpr double KUBIK = 0.3333333333333333;
+constexpr double ONE_THIRD = 0.3333333333333333;
 
 // The grouped and vectorised evaluators repeat these formulas from the tag
 // parameters, so each multiplication order below is part of the contract.
@@ -22,7 +22,7 @@ public:
     SoftStaticFn(double ym, double y50, double pm, double pu) : ym_(ym), y50_(y50), pm_(pm), pu_(pu) {}
     double operator()(double y) const override {
         const double yy = y / ym_;
-        if (yy <= 8.0 * y50_) return ((pm_ * 0.5) * pu_) * std::pow(yy / y50_, KUBIK);
+        if (yy <= 8.0 * y50_) return ((pm_ * 0.5) * pu_) * std::pow(yy / y50_, ONE_THIRD);
         return pm_ * pu_;
     }
 
@@ -36,7 +36,7 @@ public:
         : ym_(ym), y50_(y50), pm_(pm), pu_(pu), cap_(cap) {}
     double operator()(double y) const override {
         const double yy = y / ym_;
-        if (yy <= 3.0 * y50_) return pm_ * std::min((0.5 * pu_) * std::pow(yy / y50_, KUBIK), cap_);
+        if (yy <= 3.0 * y50_) return pm_ * std::min((0.5 * pu_) * std::pow(yy / y50_, ONE_THIRD), cap_);
         return pm_ * cap_;
     }
 
@@ -52,7 +52,7 @@ public:
         : ym_(ym), y50_(y50), pm_(pm), pu_(pu), cap_(cap), p_end_(p_end) {}
     double operator()(double y) const override {
         const double yy = y / ym_;
-        if (yy <= 3.0 * y50_) return ((pm_ * 0.5) * pu_) * std::pow(yy / y50_, KUBIK);
+        if (yy <= 3.0 * y50_) return ((pm_ * 0.5) * pu_) * std::pow(yy / y50_, ONE_THIRD);
         if (yy <= 15.0 * y50_) {
             const double t = ((yy / y50_) - 3.0) / 12.0;
             return pm_ * (cap_ - (cap_ - p_end_) * t);
@@ -66,11 +66,11 @@ private:
 
 // The quantities of one node, shared by both slope directions.
 struct SoftNode {
-    bool statik;
-    double x_eq, pu_shallow, pu_deep, y50, xr, pm, ym, sg, lantai;
+    bool is_static;
+    double x_eq, pu_shallow, pu_deep, y50, xr, pm, ym, sg, floor_value;
 };
 
-struct Arah {
+struct Direction {
     CurveFnPtr fn;
     double pu_eff;
     Map info;
@@ -78,19 +78,19 @@ struct Arah {
 
 void hold_entries(const SoftNode& n, double pu, Map& info) {
     info.set("es_hold_y", (1e-05 * n.y50) * n.sg);
-    info.set("es_hold_val", n.y50 > 0 ? (((1.0 / n.sg) * n.lantai) * pu) / n.y50 : 0.0);
+    info.set("es_hold_val", n.y50 > 0 ? (((1.0 / n.sg) * n.floor_value) * pu) / n.y50 : 0.0);
 }
 
-Arah make_arah(const SoftNode& n, double pu) {
-    if (n.statik) {
-        auto fn = _tandai(std::make_shared<SoftStaticFn>(n.ym, n.y50, n.pm, pu), TagFamily::soft_s, {n.ym, n.y50, n.pm, pu});
+Direction make_direction(const SoftNode& n, double pu) {
+    if (n.is_static) {
+        auto fn = tag_fn(std::make_shared<SoftStaticFn>(n.ym, n.y50, n.pm, pu), TagFamily::soft_s, {n.ym, n.y50, n.pm, pu});
         std::optional<std::vector<double>> grid;
         if (n.y50 > 0) {
             std::vector<double> y;
-            y.reserve(GRID_CETAK_N);
+            y.reserve(PRINT_GRID_N);
             for (int v = 0; v < 16; ++v) y.push_back((n.sg * n.y50) * std::pow(2.0 * v / 15.0, 3.0));
             y.push_back((n.sg * 8.5) * n.y50);
-            grid = _grid17({std::move(y)});
+            grid = grid17({std::move(y)});
         }
         Map info;
         info.set("pu", pu);
@@ -98,7 +98,7 @@ Arah make_arah(const SoftNode& n, double pu) {
         info.set("pu_deep", n.pu_deep);
         info.set("y50", n.y50);
         info.set("xr", n.xr);
-        info.set("es_lantai", n.lantai);
+        info.set("es_lantai", n.floor_value);
         hold_entries(n, pu, info);
         info.set("grid_cetak", grid_value(grid));
         info.set("_vec", Map{{"model", "soft_clay_static"}, {"ymul", n.ym}, {"y50", n.y50}, {"pu", pu}, {"pmul", n.pm}});
@@ -108,35 +108,35 @@ Arah make_arah(const SoftNode& n, double pu) {
     const double cap = SOFT_CLAY_F072 * pu;
     CurveFnPtr fn;
     if (n.x_eq >= n.xr) {
-        fn = _tandai(std::make_shared<SoftCyclicFn>(n.ym, n.y50, n.pm, pu, cap), TagFamily::soft_c, {n.ym, n.y50, n.pm, pu, cap});
+        fn = tag_fn(std::make_shared<SoftCyclicFn>(n.ym, n.y50, n.pm, pu, cap), TagFamily::soft_c, {n.ym, n.y50, n.pm, pu, cap});
     } else {
         const double p_end = (SOFT_CLAY_F072 * pu) * (n.x_eq / n.xr);
-        fn = _tandai(std::make_shared<SoftTaperFn>(n.ym, n.y50, n.pm, pu, cap, p_end), TagFamily::soft_ct,
+        fn = tag_fn(std::make_shared<SoftTaperFn>(n.ym, n.y50, n.pm, pu, cap, p_end), TagFamily::soft_ct,
                      {n.ym, n.y50, n.pm, pu, cap, p_end});
     }
     std::optional<std::vector<double>> grid;
     if (n.y50 > 0) {
         std::vector<double> y;
-        y.reserve(GRID_CETAK_N);
+        y.reserve(PRINT_GRID_N);
         for (int v = 0; v < 15; ++v) y.push_back(((n.sg * 3.0) * n.y50) * std::pow(v / 14.0, 3.0));
         y.push_back((n.sg * 15.0) * n.y50);
         y.push_back((n.sg * 16.0) * n.y50);
-        grid = _grid17({std::move(y)});
+        grid = grid17({std::move(y)});
     }
     Map info;
     info.set("pu", pu);
     info.set("y50", n.y50);
     info.set("xr", n.xr);
-    info.set("es_lantai", n.lantai);
+    info.set("es_lantai", n.floor_value);
     info.set("grid_cetak", grid_value(grid));
-    if (_LANTAI_CYCLIC && n.y50 > 0) hold_entries(n, pu, info);
+    if (CYCLIC_HOLD_ENTRIES && n.y50 > 0) hold_entries(n, pu, info);
     return {fn, n.pm * cap, std::move(info)};
 }
 
 }  // namespace
 
-std::pair<double, double> _clay_slope_factors(double theta_deg) {
-    const double tt = std::tan(_rad(theta_deg));
+std::pair<double, double> clay_slope_factors(double theta_deg) {
+    const double tt = std::tan(to_rad(theta_deg));
     const double fac_down = (1.0 + tt > 1e-09) ? 1.0 / (1.0 + tt) : 1000000000.0;
     const double fac_up = (1.0 - tt > 1e-09) ? 1.0 / (1.0 - tt) : 1000000000.0;
     return {fac_down, fac_up};
@@ -144,7 +144,7 @@ std::pair<double, double> _clay_slope_factors(double theta_deg) {
 
 PyCurve soft_clay_matlock(const PyGeom& g, double cu, double eps50, double J) {
     SoftNode n{};
-    n.statik = g.loading == Loading::Static;
+    n.is_static = g.loading == Loading::Static;
     n.x_eq = g.x_eq;
     const double b = g.b;
     const double gam = g.gamma_eff_avg;
@@ -158,11 +158,11 @@ PyCurve soft_clay_matlock(const PyGeom& g, double cu, double eps50, double J) {
     n.pm = g.p_mult;
     n.ym = g.y_mult;
     n.sg = n.ym != 0.0 ? n.ym : 1.0;
-    n.lantai = es_lantai_clay(g.units);
+    n.floor_value = clay_es_floor(g.units);
 
-    const double pu_datar = std::min(n.pu_shallow, n.pu_deep);
+    const double pu_flat = std::min(n.pu_shallow, n.pu_deep);
     if (std::fabs(g.theta) < 1e-09) {
-        Arah a = make_arah(n, pu_datar);
+        Direction a = make_direction(n, pu_flat);
         PyCurve c;
         c.p_of_y = a.fn;
         c.pu = a.pu_eff;
@@ -170,11 +170,11 @@ PyCurve soft_clay_matlock(const PyGeom& g, double cu, double eps50, double J) {
         return c;
     }
 
-    auto l = detail::lereng_clay(g, n.pu_shallow, n.pu_deep, [&](double pu) { return make_arah(n, pu); });
-    const Arah& pos = l.pos();
-    const Arah& neg = l.neg();
+    auto l = detail::clay_slope_branches(g, n.pu_shallow, n.pu_deep, [&](double pu) { return make_direction(n, pu); });
+    const Direction& pos = l.pos();
+    const Direction& neg = l.neg();
     Map info = std::move(l.info);
-    if (n.y50 > 0 && pu_datar > 0) info.set("es_seed", (((n.pm / n.sg) * n.lantai) * pu_datar) / n.y50);
+    if (n.y50 > 0 && pu_flat > 0) info.set("es_seed", (((n.pm / n.sg) * n.floor_value) * pu_flat) / n.y50);
     if (const Value* h = neg.info.get("es_hold_val")) info.set("es_hold_val_up", *h);
     if (pos.info.contains("_vec")) {
         if (const Value* v = neg.info.get("_vec")) info.set("_vec_up", *v);

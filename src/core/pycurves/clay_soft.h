@@ -10,7 +10,7 @@
 namespace kelvara::core::py {
 
 // Cyclic curves carry the small-deflection hold entries of info.
-inline constexpr bool _LANTAI_CYCLIC = true;
+inline constexpr bool CYCLIC_HOLD_ENTRIES = true;
 
 // Cyclic plateau ratio: 0.5 * 3^(1/3), so the plateau meets the cube-root
 // curve at 3*y50.
@@ -19,7 +19,7 @@ inline constexpr double SOFT_CLAY_F072 = 0.7211247851537042;
 // (fac_down, fac_up): the factors on the shallow-wedge resistance of clay
 // for a ground slope of theta_deg degrees. A side sloping 45 degrees or more
 // gets 1e9, so that the deep limit governs there.
-std::pair<double, double> _clay_slope_factors(double theta_deg);
+std::pair<double, double> clay_slope_factors(double theta_deg);
 
 // The p-y curve of soft clay at one node. cu in stress units, eps50 and J
 // dimensionless; eps50 arrives already defaulted by the factory.

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/base/errors.h"
-#include "core/pycurves/clay_lereng.h"
+#include "core/pycurves/clay_slope.h"
 #include "core/pycurves/clay_soft.h"
 #include "core/pycurves/grid.h"
 #include "core/soil_models/loading.h"
@@ -42,20 +42,20 @@ struct FwCyclic {
 template <class Backbone>
 class FwFn final : public CurveFn {
 public:
-    FwFn(Backbone bb, double ymul, double esi, double pmul, bool negatif26)
-        : bb_(bb), ymul_(ymul), esi_(esi), pmul_(pmul), negatif26_(negatif26) {}
+    FwFn(Backbone bb, double ymul, double esi, double pmul, bool negative26)
+        : bb_(bb), ymul_(ymul), esi_(esi), pmul_(pmul), negative26_(negative26) {}
     double operator()(double y) const override {
         const double yy = y / ymul_;
-        const double lin = garis_awal(esi_, yy);
+        const double lin = initial_line(esi_, yy);
         double bb = bb_(yy);
-        if (!negatif26_) bb = std::max(bb, 0.0);
+        if (!negative26_) bb = std::max(bb, 0.0);
         return zero_wins(pmul_, std::min(lin, bb));
     }
 
 private:
     Backbone bb_;
     double ymul_, esi_, pmul_;
-    bool negatif26_;
+    bool negative26_;
 };
 
 class LinFwFn final : public CurveFn {
@@ -68,11 +68,11 @@ private:
 };
 
 struct FwNode {
-    bool statik;
+    bool is_static;
     double b, x_eq, pct, pcd, y50, esi, pmul, ymul, m;
 };
 
-struct Arah {
+struct Direction {
     CurveFnPtr fn;
     double pu;
     Map info;
@@ -82,25 +82,25 @@ struct Arah {
 // The print grid: thirteen steps of u, then the tail at 20, 28, 36 and 38 u.
 Value grid_of(double u) {
     std::vector<double> v;
-    v.reserve(GRID_CETAK_N);
+    v.reserve(PRINT_GRID_N);
     for (int i = 0; i <= 12; ++i) v.push_back(u * i);
     for (int k : {20, 28, 36, 38}) v.push_back(u * k);
-    return grid_value(_grid17({std::move(v)}));
+    return grid_value(grid17({std::move(v)}));
 }
 
-Arah make_arah(const FwNode& n, double pc) {
+Direction make_direction(const FwNode& n, double pc) {
     const double u_xb = n.x_eq / n.b;
     Map info;
     CurveFnPtr fn;
     double plateau_map = 0.0;
-    if (n.statik) {
-        const double As = _stiff_fw_As(u_xb);
+    if (n.is_static) {
+        const double As = stiff_fw_As(u_xb);
         const double ya = As * n.y50;
         const double plateau = pc * stiff_fw_fres(As);
         const double u = ((0.5 * As) * n.y50) * n.m;
         const bool neg = py_2026() && plateau < 0.0;
         auto f = std::make_shared<FwFn<FwStatic>>(FwStatic{pc, n.y50, As, ya, plateau}, n.m, n.esi, n.pmul, neg);
-        if (!neg) _tandai(f, TagFamily::fw_s, {n.m, n.esi, n.pmul, ya, pc, n.y50, As, plateau});
+        if (!neg) tag_fn(f, TagFamily::fw_s, {n.m, n.esi, n.pmul, ya, pc, n.y50, As, plateau});
         fn = f;
         info.set("pc", pc);
         info.set("pct", n.pct);
@@ -112,14 +112,14 @@ Arah make_arah(const FwNode& n, double pc) {
         info.set("grid_cetak", grid_of(u));
         plateau_map = plateau;
     } else {
-        const double Ac = _stiff_fw_Ac(u_xb);
-        const double As = _stiff_fw_As(u_xb);
+        const double Ac = stiff_fw_Ac(u_xb);
+        const double As = stiff_fw_As(u_xb);
         const double yp = (4.1 * As) * n.y50;
         const double plateau = pc * stiff_fw_fres(As, Ac, true);
         const double u = (0.05 * yp) * n.m;
         const bool neg = py_2026() && plateau < 0.0;
         auto f = std::make_shared<FwFn<FwCyclic>>(FwCyclic{pc, n.y50, Ac, yp, plateau}, n.m, n.esi, n.pmul, neg);
-        if (!neg) _tandai(f, TagFamily::fw_c, {n.m, n.esi, n.pmul, yp, Ac, pc, n.y50, plateau});
+        if (!neg) tag_fn(f, TagFamily::fw_c, {n.m, n.esi, n.pmul, yp, Ac, pc, n.y50, plateau});
         fn = f;
         info.set("pc", pc);
         info.set("Ac", Ac);
@@ -133,14 +133,14 @@ Arah make_arah(const FwNode& n, double pc) {
 
 }  // namespace
 
-double _stiff_fw_As(double x_over_b) {
+double stiff_fw_As(double x_over_b) {
     const double u = x_over_b;
     if (py_2026()) return 0.2 + 0.4 * std::tanh(0.62 * u);
     if (u > 3.3) return 0.6;
     return std::min(0.6, ((0.2345 + 0.2958796 * u) - (0.0786111 * u) * u) + 0.0068981 * std::pow(u, 3.0));
 }
 
-double _stiff_fw_Ac(double x_over_b) {
+double stiff_fw_Ac(double x_over_b) {
     const double u = x_over_b;
     if (py_2026()) return 0.2 + 0.1 * std::tanh(1.5 * u);
     if (u > 1.5) return 0.3;
@@ -159,7 +159,7 @@ double stiff_fw_fres(double As, std::optional<double> Ac, bool cyclic) {
 
 PyCurve stiff_clay_free_water(const PyGeom& g, double cu, double eps50, double k) {
     FwNode n{};
-    n.statik = g.loading == Loading::Static;
+    n.is_static = g.loading == Loading::Static;
     n.b = g.b;
     n.x_eq = g.x_eq;
     const double x_act = g.x_act;
@@ -180,27 +180,27 @@ PyCurve stiff_clay_free_water(const PyGeom& g, double cu, double eps50, double k
     PyCurve c;
     if (n.y50 <= 0 || std::min(n.pct, n.pcd) <= 0) {
         const double e = std::max(n.esi, 0.0);
-        c.p_of_y = _tandai(std::make_shared<LinFwFn>(e, n.pmul, n.m), TagFamily::lin_fw, {e, n.pmul, n.m});
+        c.p_of_y = tag_fn(std::make_shared<LinFwFn>(e, n.pmul, n.m), TagFamily::lin_fw, {e, n.pmul, n.m});
         c.es_initial = (n.esi * n.pmul) / n.m;
         return c;
     }
     c.es_initial = (n.esi * n.pmul) / n.m;
 
     if (std::fabs(g.theta) < 1e-09) {
-        Arah a = make_arah(n, std::min(n.pct, n.pcd));
+        Direction a = make_direction(n, std::min(n.pct, n.pcd));
         c.p_of_y = a.fn;
         c.pu = a.pu;
         c.info = std::move(a.info);
-        c.izin_negatif = py_2026() && a.plateau < 0.0;
+        c.negative_allowed = py_2026() && a.plateau < 0.0;
         return c;
     }
 
-    auto l = detail::lereng_clay(g, n.pct, n.pcd, [&](double pu) { return make_arah(n, pu); });
+    auto l = detail::clay_slope_branches(g, n.pct, n.pcd, [&](double pu) { return make_direction(n, pu); });
     c.info = std::move(l.info);
     c.p_of_y = l.pos().fn;
     c.pu = l.pos().pu;
     c.p_up_of_y = l.neg().fn;
-    c.izin_negatif = py_2026() && std::min(l.turun.plateau, l.naik.plateau) < 0.0;
+    c.negative_allowed = py_2026() && std::min(l.downslope.plateau, l.upward.plateau) < 0.0;
     return c;
 }
 

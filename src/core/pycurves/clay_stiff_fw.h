@@ -11,10 +11,10 @@
 namespace kelvara::core::py {
 
 // Static coefficient As at u = depth / width (reads the rule generation).
-double _stiff_fw_As(double x_over_b);
+double stiff_fw_As(double x_over_b);
 
 // Cyclic coefficient Ac at u = depth / width (reads the rule generation).
-double _stiff_fw_Ac(double x_over_b);
+double stiff_fw_Ac(double x_over_b);
 
 // Residual plateau over pc of the last backbone segment. Static: As alone;
 // cyclic: As, Ac and cyclic true (Ac is read only then, and must be given).

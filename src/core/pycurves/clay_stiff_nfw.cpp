@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "core/pycurves/clay_lereng.h"
+#include "core/pycurves/clay_slope.h"
 #include "core/pycurves/clay_soft.h"
 #include "core/pycurves/grid.h"
 
@@ -30,8 +30,8 @@ public:
         const double yy = y / ymul_;
         const double bb = backbone(yy);
         if (!modified_) return pmul_ * bb;
-        if (_NFWK_PLATEAU_PENUH && !cyclic_ && yy > (16.0 * y50_) * 1.000000001) return pmul_ * pu_;
-        return pmul_ * std::min(garis_awal(esi_, yy), bb);
+        if (NFWK_FULL_PLATEAU && !cyclic_ && yy > (16.0 * y50_) * 1.000000001) return pmul_ * pu_;
+        return pmul_ * std::min(initial_line(esi_, yy), bb);
     }
 
 private:
@@ -45,13 +45,13 @@ struct NfwNode {
     std::int64_t n_cycles;
 };
 
-struct Arah {
+struct Direction {
     CurveFnPtr fn;
     double pu;
     Map info;
 };
 
-Arah make_arah(const NfwNode& n, double pu) {
+Direction make_direction(const NfwNode& n, double pu) {
     const std::int64_t N = std::min<std::int64_t>(std::max<std::int64_t>(n.n_cycles, 1), 5000);
     // Computed for every loading; only cyclic curves stretch over it.
     const double span = n.y50 * (16.0 + (9.6 * std::log10(static_cast<double>(N))));
@@ -59,7 +59,7 @@ Arah make_arah(const NfwNode& n, double pu) {
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double ym = n.ymul != 0.0 ? n.ymul : 1.0;
     auto fn = std::make_shared<NfwFn>(ym, n.pmul, pu, n.y50, span, n.esi, n.modified, n.cyclic);
-    _tandai(fn, TagFamily::nfw,
+    tag_fn(fn, TagFamily::nfw,
             {ym, n.pmul, pu, n.y50, n.cyclic ? span : 1.0, n.esi, n.modified ? 1.0 : 0.0, n.cyclic ? 1.0 : 0.0});
 
     const double y_ref = NFW_YREF_PER_B * n.b;
@@ -74,10 +74,10 @@ Arah make_arah(const NfwNode& n, double pu) {
     if (n.y50 > 0 && !n.modified) {
         const double gs = n.cyclic ? span : 16.0 * n.y50;
         std::vector<double> y;
-        y.reserve(GRID_CETAK_N);
+        y.reserve(PRINT_GRID_N);
         for (int i = 0; i < 16; ++i) y.push_back((ym * gs) * std::pow(i / 15.0, 4.0));
         y.push_back((ym * 1.25) * gs);
-        grid = _grid17({std::move(y)});
+        grid = grid17({std::move(y)});
     }
 
     Map info;
@@ -132,16 +132,16 @@ PyCurve stiff_clay_no_free_water(const PyGeom& g, double cu, double eps50, doubl
     curve.es_initial = es_init;
 
     if (std::fabs(g.theta) < 1e-09) {
-        Arah a = make_arah(n, std::min(n.pu_shallow, n.pu_deep));
+        Direction a = make_direction(n, std::min(n.pu_shallow, n.pu_deep));
         curve.p_of_y = a.fn;
         curve.pu = a.pu;
         curve.info = std::move(a.info);
         return curve;
     }
 
-    auto l = detail::lereng_clay(g, n.pu_shallow, n.pu_deep, [&](double pu) { return make_arah(n, pu); });
-    const Arah& pos = l.pos();
-    const Arah& neg = l.neg();
+    auto l = detail::clay_slope_branches(g, n.pu_shallow, n.pu_deep, [&](double pu) { return make_direction(n, pu); });
+    const Direction& pos = l.pos();
+    const Direction& neg = l.neg();
     Map info = std::move(l.info);
     const double es_max_neg = neg.info.at("es_max").as_real();
     if (es_max_neg != 0.0 && std::isfinite(es_max_neg)) {

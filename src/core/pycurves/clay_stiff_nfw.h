@@ -13,7 +13,7 @@ inline constexpr double NFW_YREF_PER_B = 2e-05;
 // A modified static curve jumps to its full plateau beyond
 // (16*y50)*1.000000001 of scaled deflection. The grouped and vectorised
 // evaluators read the same switch.
-inline constexpr bool _NFWK_PLATEAU_PENUH = true;
+inline constexpr bool NFWK_FULL_PLATEAU = true;
 
 // The p-y curve of stiff clay without free water at one node; eps50 and,
 // for the modified model, k arrive already defaulted by the factory.

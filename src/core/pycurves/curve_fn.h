@@ -28,7 +28,7 @@ using CurveFnPtr = std::shared_ptr<const CurveFn>;
 
 // The family codes of vector tags; tag_family_name gives each one's text.
 enum class TagFamily : std::uint8_t {
-    nol, soft_s, soft_c, soft_ct, fw_s, fw_c, lin_fw, nfw, sand, api, elastic,
+    zero_case, soft_s, soft_c, soft_ct, fw_s, fw_c, lin_fw, nfw, sand, api, elastic,
     // the special models
     lin3, silt1, silt2, silt3, silt_lin, liq, weak, strong, minp2, p1,
     // known to the vectorised evaluation only
@@ -63,7 +63,7 @@ private:
 // The vector tag: family code, parameters in the family's order, and the
 // sub-functions a composite family combines.
 struct VecTag {
-    TagFamily kode;
+    TagFamily code_id;
     TagParams prm;
     std::vector<CurveFnPtr> sub;
 };
@@ -92,7 +92,7 @@ private:
     std::function<double(double)> f_;
 };
 
-// The zero branch (family "nol").
+// The zero branch (family "zero_case").
 class ZeroFn final : public CurveFn {
 public:
     double operator()(double) const override { return 0.0; }
@@ -106,13 +106,13 @@ std::shared_ptr<F> make_fn(Args&&... args) {
 
 // Attaches the vector tag to fn and returns fn.
 template <class F>
-std::shared_ptr<F> _tandai(std::shared_ptr<F> fn, TagFamily kode, std::initializer_list<double> prm = {},
+std::shared_ptr<F> tag_fn(std::shared_ptr<F> fn, TagFamily code_id, std::initializer_list<double> prm = {},
                            std::vector<CurveFnPtr> sub = {}) {
-    fn->set_tag(VecTag{kode, TagParams(prm), std::move(sub)});
+    fn->set_tag(VecTag{code_id, TagParams(prm), std::move(sub)});
     return fn;
 }
 
-// A zero branch tagged "nol".
+// A zero branch tagged "zero_case".
 CurveFnPtr zero_fn();
 
 // The product a*b, except that a zero factor beside an infinite one gives
@@ -129,6 +129,6 @@ inline double zero_wins(double a, double b) {
 // very small multiplier can carry y past the largest double; a zero
 // modulus (a node at the surface) then still gives the zero it gives at
 // every finite deflection.
-inline double garis_awal(double es, double y) { return zero_wins(es, y); }
+inline double initial_line(double es, double y) { return zero_wins(es, y); }
 
 }  // namespace kelvara::core::py

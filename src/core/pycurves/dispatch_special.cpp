@@ -42,7 +42,7 @@ PyCurve silt_cemented_row(const Map& p, const PyGeom& g) {
     const double cu = float_or(p, "cu", 0.0);
     const double phi = float_or(p, "phi", 30.0);
     double k = float_or(p, "k", 0.0);
-    if (k == 0.0) k = sm::_default_k_silt(cu, phi, units::system_name(g.units), gamma_default(g), loading_name(g.loading));
+    if (k == 0.0) k = sm::default_k_silt(cu, phi, units::system_name(g.units), gamma_default(g), loading_name(g.loading));
     const double eps50 = float_or(p, "eps50", 0.005);
     return silt_cemented(g, cu, phi, eps50, k);
 }
@@ -53,7 +53,7 @@ PyCurve small_strain_sand_row(const Map& p, const PyGeom& g) {
     // The logistic coefficient, not the pile width.
     double bcoef = float_or(p, "b", 1.0);
     if (!(G0 > 0))
-        if (auto derived = small_strain_opsi2(g, p)) std::tie(G0, a, bcoef) = *derived;
+        if (auto derived = small_strain_option2(g, p)) std::tie(G0, a, bcoef) = *derived;
     const double phi = float_or(p, "phi", 30.0);
     const double k = float_or(p, "k", 0.0);
     return small_strain_sand(g, phi, k, G0, a, bcoef);

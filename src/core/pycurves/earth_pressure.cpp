@@ -9,24 +9,24 @@
 
 namespace kelvara::core::py {
 
-using sand_num::pangkat;
+using sand_num::power;
 using sand_num::tan_;
 
 double Ka_rankine(double phi_deg) {
     const double h = phi_deg / 2.0;
-    return pangkat(tan_(_rad(45.0 - h)), 2);
+    return power(tan_(to_rad(45.0 - h)), 2);
 }
 
 double Kp_rankine(double phi_deg) {
     const double h = phi_deg / 2.0;
-    return pangkat(tan_(_rad(45.0 + h)), 2);
+    return power(tan_(to_rad(45.0 + h)), 2);
 }
 
 namespace {
 
 // Decimal floating point of 40 significant digits, rounding half to even:
 // the value is c * 10^e with an exact integer c.
-constexpr unsigned long PRESISI = 40;
+constexpr unsigned long PRECISION_DIGITS = 40;
 
 struct Mpz {
     mpz_t v;
@@ -56,24 +56,24 @@ unsigned long digits(const mpz_t z) {
     return d;
 }
 
-// Rounds to PRESISI digits; `sticky` says the true magnitude lies slightly
+// Rounds to PRECISION_DIGITS digits; `sticky` says the true magnitude lies slightly
 // above |c| * 10^e (a discarded non-zero remainder), which settles ties.
-void bulatkan(Dec& x, bool sticky = false) {
+void round_dec(Dec& x, bool sticky = false) {
     const unsigned long d = digits(x.c.v);
-    if (d <= PRESISI) return;
-    const unsigned long drop = d - PRESISI;
+    if (d <= PRECISION_DIGITS) return;
+    const unsigned long drop = d - PRECISION_DIGITS;
     const int sign = mpz_sgn(x.c.v);
-    Mpz mag, skala, q, r, half;
+    Mpz mag, scale_factor, q, r, half;
     mpz_abs(mag.v, x.c.v);
-    mpz_ui_pow_ui(skala.v, 10, drop);
-    mpz_tdiv_qr(q.v, r.v, mag.v, skala.v);
-    mpz_tdiv_q_ui(half.v, skala.v, 2);
+    mpz_ui_pow_ui(scale_factor.v, 10, drop);
+    mpz_tdiv_qr(q.v, r.v, mag.v, scale_factor.v);
+    mpz_tdiv_q_ui(half.v, scale_factor.v, 2);
     const int cmp = mpz_cmp(r.v, half.v);
-    const bool naik = cmp > 0 || (cmp == 0 && (sticky || mpz_odd_p(q.v)));
+    const bool upward = cmp > 0 || (cmp == 0 && (sticky || mpz_odd_p(q.v)));
     long e = x.e + static_cast<long>(drop);
-    if (naik) {
+    if (upward) {
         mpz_add_ui(q.v, q.v, 1);
-        if (digits(q.v) > PRESISI) {
+        if (digits(q.v) > PRECISION_DIGITS) {
             mpz_tdiv_q_ui(q.v, q.v, 10);
             ++e;
         }
@@ -84,7 +84,7 @@ void bulatkan(Dec& x, bool sticky = false) {
 }
 
 // The exact decimal value of a finite double.
-Dec dari_double(double v) {
+Dec dec_from_double(double v) {
     Dec x;
     int q = 0;
     const double m = std::frexp(v, &q);  // v = m * 2^q, 0.5 <= |m| < 1
@@ -103,7 +103,7 @@ Dec dari_double(double v) {
 }
 
 // Brings a and b to the smaller exponent, exactly.
-void samakan(const Dec& a, const Dec& b, Mpz& ca, Mpz& cb, long& e) {
+void align_exponents(const Dec& a, const Dec& b, Mpz& ca, Mpz& cb, long& e) {
     ca = a.c;
     cb = b.c;
     e = a.e < b.e ? a.e : b.e;
@@ -118,39 +118,39 @@ void samakan(const Dec& a, const Dec& b, Mpz& ca, Mpz& cb, long& e) {
     }
 }
 
-Dec kali(const Dec& a, const Dec& b) {
+Dec multiply(const Dec& a, const Dec& b) {
     Dec r;
     mpz_mul(r.c.v, a.c.v, b.c.v);
     r.e = a.e + b.e;
-    bulatkan(r);
+    round_dec(r);
     return r;
 }
 
-Dec tambah(const Dec& a, const Dec& b) {
+Dec add_entry(const Dec& a, const Dec& b) {
     Dec r;
     Mpz ca, cb;
-    samakan(a, b, ca, cb, r.e);
+    align_exponents(a, b, ca, cb, r.e);
     mpz_add(r.c.v, ca.v, cb.v);
-    bulatkan(r);
+    round_dec(r);
     return r;
 }
 
-Dec kurang(const Dec& a, const Dec& b) {
+Dec subtract(const Dec& a, const Dec& b) {
     Dec r;
     Mpz ca, cb;
-    samakan(a, b, ca, cb, r.e);
+    align_exponents(a, b, ca, cb, r.e);
     mpz_sub(r.c.v, ca.v, cb.v);
-    bulatkan(r);
+    round_dec(r);
     return r;
 }
 
 // a / n for a positive integer n, correctly rounded.
-Dec bagi_bulat(const Dec& a, unsigned long n) {
+Dec divide_rounded(const Dec& a, unsigned long n) {
     Dec r;
     if (mpz_sgn(a.c.v) == 0) return r;
     const long dn = static_cast<long>(digits(Mpz(static_cast<long>(n)).v));
     const long da = static_cast<long>(digits(a.c.v));
-    long s = static_cast<long>(PRESISI) + 2 + dn - da;
+    long s = static_cast<long>(PRECISION_DIGITS) + 2 + dn - da;
     if (s < 0) s = 0;
     Mpz mag, p, rem;
     mpz_abs(mag.v, a.c.v);
@@ -158,20 +158,20 @@ Dec bagi_bulat(const Dec& a, unsigned long n) {
     mpz_mul(mag.v, mag.v, p.v);
     mpz_tdiv_qr_ui(r.c.v, rem.v, mag.v, n);
     r.e = a.e - s;
-    bulatkan(r, mpz_sgn(rem.v) != 0);
+    round_dec(r, mpz_sgn(rem.v) != 0);
     if (mpz_sgn(a.c.v) < 0) mpz_neg(r.c.v, r.c.v);
     return r;
 }
 
 // Sign of |a| - |b|, exactly.
-int banding_mutlak(const Dec& a, const Dec& b) {
+int compare_abs(const Dec& a, const Dec& b) {
     Mpz ca, cb;
     long e = 0;
-    samakan(a, b, ca, cb, e);
+    align_exponents(a, b, ca, cb, e);
     return mpz_cmpabs(ca.v, cb.v);
 }
 
-Dec mutlak(const Dec& a) {
+Dec abs_dec(const Dec& a) {
     Dec r = a;
     mpz_abs(r.c.v, r.c.v);
     return r;
@@ -180,7 +180,7 @@ Dec mutlak(const Dec& a) {
 // Beyond this magnitude the series needs more terms than is reasonable to
 // sum (their count grows with |x|); the cosine is then rounded directly,
 // which is what the series approximates.
-constexpr double BATAS_DERET = 1.0e4;
+constexpr double SERIES_LIMIT = 1.0e4;
 
 double cos_mpfr(double x) {
     mpfr_t m;
@@ -194,36 +194,36 @@ double cos_mpfr(double x) {
 
 }  // namespace
 
-double _cos_tepat(double x) {
+double exact_cos(double x) {
     const double c = sand_num::cos_(x);
     if (std::isnan(x)) throw ArithmeticError("[<class 'decimal.InvalidOperation'>]");
-    if (std::fabs(x) > BATAS_DERET) return cos_mpfr(x);
+    if (std::fabs(x) > SERIES_LIMIT) return cos_mpfr(x);
 
-    const Dec X = dari_double(x);
-    const Dec x2 = kali(X, X);
+    const Dec X = dec_from_double(x);
+    const Dec x2 = multiply(X, X);
     Dec term;
     mpz_set_ui(term.c.v, 1);
     Dec total = term;
-    Dec batas;
-    mpz_set_ui(batas.c.v, 1);
-    batas.e = -38;
+    Dec bound;
+    mpz_set_ui(bound.c.v, 1);
+    bound.e = -38;
     unsigned long k = 0;
     for (;;) {
         k += 2;
         Dec neg = term;
         mpz_neg(neg.c.v, neg.c.v);
-        term = bagi_bulat(kali(neg, x2), k * (k - 1));
-        if (mpz_sgn(term.c.v) == 0 || banding_mutlak(term, batas) < 0) break;
-        total = tambah(total, term);
+        term = divide_rounded(multiply(neg, x2), k * (k - 1));
+        if (mpz_sgn(term.c.v) == 0 || compare_abs(term, bound) < 0) break;
+        total = add_entry(total, term);
     }
 
-    const double calon[3] = {c, std::nextafter(c, INFINITY), std::nextafter(c, -INFINITY)};
-    double best = calon[0];
+    const double candidates[3] = {c, std::nextafter(c, INFINITY), std::nextafter(c, -INFINITY)};
+    double best = candidates[0];
     Dec best_d;
     for (int i = 0; i < 3; ++i) {
-        const Dec d = mutlak(kurang(dari_double(calon[i]), total));
-        if (i == 0 || banding_mutlak(d, best_d) < 0) {
-            best = calon[i];
+        const Dec d = abs_dec(subtract(dec_from_double(candidates[i]), total));
+        if (i == 0 || compare_abs(d, best_d) < 0) {
+            best = candidates[i];
             best_d = d;
         }
     }

@@ -10,7 +10,7 @@ namespace kelvara::core::py {
 inline constexpr double RAD_PER_DEG = 3.141592653589793 / 180.0;
 
 // deg * (pi/180): one multiplication.
-inline double _rad(double deg) { return deg * RAD_PER_DEG; }
+inline double to_rad(double deg) { return deg * RAD_PER_DEG; }
 
 // tan(45 - phi/2) squared (power 2), the Rankine active coefficient.
 double Ka_rankine(double phi_deg);
@@ -21,6 +21,6 @@ double Kp_rankine(double phi_deg);
 // of its two neighbours, whichever lies nearest the 40-digit decimal value
 // of the Taylor series (ties to the platform value). Throws ValueError
 // "math domain error" for an infinity and ArithmeticError for a NaN.
-double _cos_tepat(double x);
+double exact_cos(double x);
 
 }  // namespace kelvara::core::py

@@ -20,15 +20,15 @@ PyCurve elastic_subgrade(const PyGeom& g, double Es) {
 
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double m = ymul != 0.0 ? ymul : 1.0;
-    auto fn = _tandai(std::make_shared<ElasticFn>(pmul, es, m), TagFamily::elastic, {pmul, es, m});
+    auto fn = tag_fn(std::make_shared<ElasticFn>(pmul, es, m), TagFamily::elastic, {pmul, es, m});
 
     // Printed deflections: 0 to 0.2*b in 16 equal steps, times the y-multiplier.
     std::optional<std::vector<double>> grid;
     if (g.b > 0) {
         std::vector<double> piece;
-        piece.reserve(GRID_CETAK_N);
-        for (int i = 0; i < GRID_CETAK_N; ++i) piece.push_back((((i * 0.2) * g.b) * m) / 16.0);
-        grid = _grid17({std::move(piece)});
+        piece.reserve(PRINT_GRID_N);
+        for (int i = 0; i < PRINT_GRID_N; ++i) piece.push_back((((i * 0.2) * g.b) * m) / 16.0);
+        grid = grid17({std::move(piece)});
     }
 
     PyCurve cv{.p_of_y = std::move(fn)};

@@ -11,7 +11,7 @@ namespace kelvara::core::py {
 class ElasticFn final : public CurveFn {
 public:
     ElasticFn(double pmul, double es, double ymul) : pmul_(pmul), es_(es), ymul_(ymul) {}
-    double operator()(double y) const override { return garis_awal(pmul_ * es_, y / ymul_); }
+    double operator()(double y) const override { return initial_line(pmul_ * es_, y / ymul_); }
 
 private:
     double pmul_, es_, ymul_;

@@ -13,7 +13,7 @@ namespace kelvara::core::py {
 
 namespace detail {
 
-void belum_diimplementasikan(std::string_view model_key) {
+void throw_not_implemented(std::string_view model_key) {
     throw NotImplementedError("Model p-y '" + std::string(model_key) +
                               "' belum diimplementasikan di pycurves.build_curve");
 }
@@ -50,9 +50,9 @@ const ModelKeySet& ALL_MODELS() {
     return keys;
 }
 
-PyCurve _build_curve_raw(std::string_view model_key, const Map* params, const PyGeom& g) {
-    static const Map kosong;
-    const Map& p = params ? *params : kosong;
+PyCurve build_curve_raw(std::string_view model_key, const Map* params, const PyGeom& g) {
+    static const Map vacant;
+    const Map& p = params ? *params : vacant;
     // The width comes first, so that a zero width is reported even for a key
     // that names no model.
     if (g.b <= 0)
@@ -62,14 +62,14 @@ PyCurve _build_curve_raw(std::string_view model_key, const Map* params, const Py
         if (row.key == model_key) return row.build(p, g);
     for (const auto& row : detail::special_rows())
         if (row.key == model_key) return row.build(p, g);
-    detail::belum_diimplementasikan(model_key);
+    detail::throw_not_implemented(model_key);
 }
 
 PyCurve build_curve(std::string_view model_key, const Map* params, const PyGeom& g) {
-    return tandai_garis_awal(_build_curve_raw(model_key, params, g), g.p_mult, g.y_mult);
+    return tag_initial_line(build_curve_raw(model_key, params, g), g.p_mult, g.y_mult);
 }
 
-PyCurve tandai_garis_awal(PyCurve cv, double pm, std::optional<double> ym) {
+PyCurve tag_initial_line(PyCurve cv, double pm, std::optional<double> ym) {
     // A curve that has been through the rule carries its scaled modulus.
     if (cv.es_line_scaled != 0.0) return cv;
     const double ymm = (ym && *ym != 0.0) ? *ym : 1.0;

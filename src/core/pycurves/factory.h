@@ -33,9 +33,9 @@ inline PyCurve build_curve(std::string_view model_key, const Map& params, const 
 }
 
 // The width check and the dispatch, without the initial-line rule.
-PyCurve _build_curve_raw(std::string_view model_key, const Map* params, const PyGeom& g);
-inline PyCurve _build_curve_raw(std::string_view model_key, const Map& params, const PyGeom& g) {
-    return _build_curve_raw(model_key, &params, g);
+PyCurve build_curve_raw(std::string_view model_key, const Map* params, const PyGeom& g);
+inline PyCurve build_curve_raw(std::string_view model_key, const Map& params, const PyGeom& g) {
+    return build_curve_raw(model_key, &params, g);
 }
 
 // The initial-line rule: a curve marked info["es_line_takskala"] with a
@@ -43,6 +43,6 @@ inline PyCurve _build_curve_raw(std::string_view model_key, const Map& params, c
 // modulus freed of the multipliers pm and ym (ym zero or absent counts as
 // 1), the scaled one kept in es_line_scaled. Any other curve, and one that
 // has been through the rule, comes back unchanged.
-PyCurve tandai_garis_awal(PyCurve cv, double pm, std::optional<double> ym);
+PyCurve tag_initial_line(PyCurve cv, double pm, std::optional<double> ym);
 
 }  // namespace kelvara::core::py

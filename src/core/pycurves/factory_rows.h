@@ -28,6 +28,6 @@ std::span<const FactoryRow> special_rows();
 inline double gamma_default(const PyGeom& g) { return g.gamma_layer != 0.0 ? g.gamma_layer : g.gamma_eff_avg; }
 
 // The factory's error for a model key it cannot build.
-[[noreturn]] void belum_diimplementasikan(std::string_view model_key);
+[[noreturn]] void throw_not_implemented(std::string_view model_key);
 
 }  // namespace kelvara::core::py::detail

@@ -4,11 +4,11 @@
 
 namespace kelvara::core::py {
 
-std::optional<std::vector<double>> _grid17(std::initializer_list<std::vector<double>> pieces) {
+std::optional<std::vector<double>> grid17(std::initializer_list<std::vector<double>> pieces) {
     std::vector<double> y;
-    y.reserve(GRID_CETAK_N);
+    y.reserve(PRINT_GRID_N);
     for (const auto& piece : pieces) y.insert(y.end(), piece.begin(), piece.end());
-    if (y.size() != static_cast<std::size_t>(GRID_CETAK_N)) return std::nullopt;
+    if (y.size() != static_cast<std::size_t>(PRINT_GRID_N)) return std::nullopt;
     for (double v : y)
         if (v < 0.0 || v != v) return std::nullopt;
     if (y.back() <= 0.0) return std::nullopt;
@@ -23,7 +23,7 @@ Value grid_value(const std::optional<std::vector<double>>& grid) {
     return Value(std::move(out));
 }
 
-void _skala_grid(Map* info, std::optional<double> ym) {
+void scale_grid(Map* info, std::optional<double> ym) {
     if (!info || info->empty()) return;
     Value* g = info->get("grid_cetak");
     if (!g || !g->is_list() || g->as_list().empty()) return;

@@ -10,17 +10,17 @@
 
 namespace kelvara::core::py {
 
-inline constexpr int GRID_CETAK_N = 17;
+inline constexpr int PRINT_GRID_N = 17;
 
 // The pieces concatenated, when they make exactly 17 deflections, none
 // negative or NaN and the last one positive; nullopt otherwise.
-std::optional<std::vector<double>> _grid17(std::initializer_list<std::vector<double>> pieces);
+std::optional<std::vector<double>> grid17(std::initializer_list<std::vector<double>> pieces);
 
 // The info value of a grid: a list of 17 reals, or None for no grid.
 Value grid_value(const std::optional<std::vector<double>>& grid);
 
 // Scales info["grid_cetak"] by the y-multiplier ym in place (nothing for ym
 // 0, 1 or absent, or when there is no grid).
-void _skala_grid(Map* info, std::optional<double> ym);
+void scale_grid(Map* info, std::optional<double> ym);
 
 }  // namespace kelvara::core::py

@@ -17,62 +17,62 @@ using sand_num::min2;
 namespace {
 
 // clang-format off
-constexpr std::array<double, ISO_N> YD_TINGGI_2{0.0, 0.0003, 0.003, 0.0053, 0.009, 0.014, 0.022, 0.032, 0.05, 0.082, 0.15, 0.25};
-constexpr std::array<double, ISO_N> YD_TINGGI_4{0.0, 0.0004, 0.004, 0.008, 0.015, 0.024, 0.036, 0.055, 0.084, 0.14, 0.23, 0.3};
-constexpr std::array<double, ISO_N> YD_TINGGI_10{0.0, 0.0005, 0.005, 0.011, 0.021, 0.034, 0.052, 0.078, 0.12, 0.19, 0.3, 0.4};
-constexpr std::array<double, ISO_N> YD_RENDAH_2{0.0, 0.0001, 0.001, 0.0018, 0.003, 0.0048, 0.0073, 0.011, 0.017, 0.027, 0.05, 0.083};
-constexpr std::array<double, ISO_N> YD_RENDAH_4{0.0, 0.0002, 0.002, 0.004, 0.0075, 0.012, 0.018, 0.027, 0.042, 0.07, 0.11, 0.15};
-constexpr std::array<double, ISO_N> YD_RENDAH_10{0.0, 0.0003, 0.0033, 0.0073, 0.014, 0.023, 0.035, 0.052, 0.08, 0.13, 0.2, 0.27};
+constexpr std::array<double, ISO_N> YD_HIGH_2{0.0, 0.0003, 0.003, 0.0053, 0.009, 0.014, 0.022, 0.032, 0.05, 0.082, 0.15, 0.25};
+constexpr std::array<double, ISO_N> YD_HIGH_4{0.0, 0.0004, 0.004, 0.008, 0.015, 0.024, 0.036, 0.055, 0.084, 0.14, 0.23, 0.3};
+constexpr std::array<double, ISO_N> YD_HIGH_10{0.0, 0.0005, 0.005, 0.011, 0.021, 0.034, 0.052, 0.078, 0.12, 0.19, 0.3, 0.4};
+constexpr std::array<double, ISO_N> YD_LOW_2{0.0, 0.0001, 0.001, 0.0018, 0.003, 0.0048, 0.0073, 0.011, 0.017, 0.027, 0.05, 0.083};
+constexpr std::array<double, ISO_N> YD_LOW_4{0.0, 0.0002, 0.002, 0.004, 0.0075, 0.012, 0.018, 0.027, 0.042, 0.07, 0.11, 0.15};
+constexpr std::array<double, ISO_N> YD_LOW_10{0.0, 0.0003, 0.0033, 0.0073, 0.014, 0.023, 0.035, 0.052, 0.08, 0.13, 0.2, 0.27};
 // clang-format on
 
 // A stored number: a missing key, None, zero, false or an empty text give
 // dflt; anything else goes through the float() conversion, whose error
 // reaches the caller.
-double angka(const Map& p, std::string_view key, double dflt) {
+double numeric_value(const Map& p, std::string_view key, double dflt) {
     const Value* v = p.get(key);
     return is_blank(v) ? dflt : py_float(*v);
 }
 
 double num(const Map& ctx, std::string_view key) { return ctx.at(key).to_double(); }
 
-const IsoSiklik& siklik(const Value* design) {
+const IsoCyclic& is_cyclic(const Value* design) {
     if (design && design->is_text() && !design->as_text().empty())
-        for (const auto& [k, row] : ISO_SIKLIK)
+        for (const auto& [k, row] : ISO_CYCLIC)
             if (k == design->as_text()) return row;
-    return ISO_SIKLIK[0].second;
+    return ISO_CYCLIC[0].second;
 }
 
-PyCurve kurva_nol() {
+PyCurve make_zero_curve() {
     return PyCurve{.p_of_y = zero_fn(), .es_initial = 0.0, .pu = 0.0, .info = Map{{"su_dss", 0.0}}};
 }
 
 }  // namespace
 
-const std::array<double, ISO_N>& ISO_YD(bool pi_tinggi, double ocr_kolom) {
-    if (ocr_kolom == 2.0) return pi_tinggi ? YD_TINGGI_2 : YD_RENDAH_2;
-    if (ocr_kolom == 4.0) return pi_tinggi ? YD_TINGGI_4 : YD_RENDAH_4;
-    if (ocr_kolom == 10.0) return pi_tinggi ? YD_TINGGI_10 : YD_RENDAH_10;
-    throw KeyError("(" + std::string(pi_tinggi ? "True" : "False") + ", " + repr_float(ocr_kolom) + ")");
+const std::array<double, ISO_N>& ISO_YD(bool high_pi, double ocr_column) {
+    if (ocr_column == 2.0) return high_pi ? YD_HIGH_2 : YD_LOW_2;
+    if (ocr_column == 4.0) return high_pi ? YD_HIGH_4 : YD_LOW_4;
+    if (ocr_column == 10.0) return high_pi ? YD_HIGH_10 : YD_LOW_10;
+    throw KeyError("(" + std::string(high_pi ? "True" : "False") + ", " + repr_float(ocr_column) + ")");
 }
 
-double iso_uji(const Value* test_type) {
+double iso_test_factor(const Value* test_type) {
     std::string_view t = "dss";
     if (test_type && !test_type->is_none()) {
         if (!test_type->is_text()) return 1.0;
         t = test_type->as_text();
     }
-    for (const auto& [k, f] : ISO_UJI)
+    for (const auto& [k, f] : ISO_TEST)
         if (k == t) return f;
     return 1.0;
 }
 
-std::array<double, ISO_N> _iso_kolom(bool pi_tinggi, double ocr) {
+std::array<double, ISO_N> iso_column(bool high_pi, double ocr) {
     const double o = min2(max2(ocr, 2.0), 10.0);
     const double lo = o <= 4.0 ? 2.0 : 4.0;
     const double hi = o <= 4.0 ? 4.0 : 10.0;
     const double t = (o - lo) / (hi - lo);
-    const auto& a = ISO_YD(pi_tinggi, lo);
-    const auto& b = ISO_YD(pi_tinggi, hi);
+    const auto& a = ISO_YD(high_pi, lo);
+    const auto& b = ISO_YD(high_pi, hi);
     std::array<double, ISO_N> out{};
     for (int i = 0; i < ISO_N; ++i) out[i] = a[i] + (b[i] - a[i]) * t;
     return out;
@@ -83,7 +83,7 @@ std::pair<double, Map> iso_np(double z, double su, double sv, const Map& ctx) {
     const double D = num(ctx, "D");
     const double Npd = 9.0 + 3.0 * a;
     Map info{{"alpha_ave", a}, {"Npd", Npd}, {"gap", ctx.at("gap")}};
-    if (const Value* pasir = ctx.get("pasir_di_atas"); pasir && truthy(*pasir)) {
+    if (const Value* sand_layer = ctx.get("pasir_di_atas"); sand_layer && truthy(*sand_layer)) {
         info.set("Np", Npd);
         return {Npd, std::move(info)};
     }
@@ -97,8 +97,8 @@ std::pair<double, Map> iso_np(double z, double su, double sv, const Map& ctx) {
         else
             d = std::numeric_limits<double>::infinity();
     }
-    const double rasio = max2(z, 0.0) / (d * D);
-    double Np0 = (11.0 + a) - 8.78 * std::pow(max2(0.0, 1.0 - std::pow(rasio, 0.6)), 1.35);
+    const double ratio = max2(z, 0.0) / (d * D);
+    double Np0 = (11.0 + a) - 8.78 * std::pow(max2(0.0, 1.0 - std::pow(ratio, 0.6)), 1.35);
     Np0 = min2(Np0, Npd);
     info.set("d", d);
     info.set("Np0", Np0);
@@ -143,9 +143,9 @@ PyCurve iso_clay(const PyGeom& g, const Map& params) {
     Map ctx;
     if (const Value* v = params.get("_iso"); !is_blank(v)) ctx = v->as_map();
     const double D = max2(g.b, 1e-12);
-    const double su = angka(params, "cu", 0.0) / iso_uji(params.get("test_type"));
+    const double su = numeric_value(params, "cu", 0.0) / iso_test_factor(params.get("test_type"));
     const double pmul = g.p_mult, ymul = g.y_mult;
-    if (su <= 0) return kurva_nol();
+    if (su <= 0) return make_zero_curve();
 
     // The context is shared by every node of the layer: complete a copy.
     ctx.set("D", D);
@@ -158,15 +158,15 @@ PyCurve iso_clay(const PyGeom& g, const Map& params) {
     auto [Np, info] = iso_np(g.x_act, su, g.sigma_v_eff, ctx);
     const double pu = (Np * su) * D;
 
-    bool pi_tinggi;
+    bool high_pi;
     if (params.contains("PI")) {
-        pi_tinggi = angka(params, "PI", 0.0) > 30.0;
+        high_pi = numeric_value(params, "PI", 0.0) > 30.0;
     } else {
-        const Value* kelas = params.get("pi_class");
-        pi_tinggi = kelas && kelas->is_text() && kelas->as_text() == "gt30";
+        const Value* class_code = params.get("pi_class");
+        high_pi = class_code && class_code->is_text() && class_code->as_text() == "gt30";
     }
-    const double ocr = angka(params, "OCR", 1.0);
-    const std::array<double, ISO_N> yd = _iso_kolom(pi_tinggi, ocr);
+    const double ocr = numeric_value(params, "OCR", 1.0);
+    const std::array<double, ISO_N> yd = iso_column(high_pi, ocr);
 
     std::array<double, ISO_N> xs{}, ps{};
     for (int i = 0; i < ISO_N; ++i) {
@@ -176,8 +176,8 @@ PyCurve iso_clay(const PyGeom& g, const Map& params) {
 
     if (g.loading == Loading::Cyclic) {
         const Value* design = params.get("design");
-        const IsoSiklik& c = siklik(design);
-        double z_rot = angka(params, "z_rot", 0.0);
+        const IsoCyclic& c = is_cyclic(design);
+        double z_rot = numeric_value(params, "z_rot", 0.0);
         if (z_rot == 0.0) z_rot = 15.0 * D;
         const double r_z = g.x_act <= z_rot ? std::pow(g.x_act / z_rot, 2.0) : 1.0;
         // The first point stays at the origin.
@@ -193,14 +193,14 @@ PyCurve iso_clay(const PyGeom& g, const Map& params) {
     }
 
     const double es0 = xs[1] > 0 ? ps[1] / xs[1] : 0.0;
-    List titik;
-    titik.reserve(ISO_N);
-    for (int i = 0; i < ISO_N; ++i) titik.emplace_back(List{xs[i], ps[i]});
+    List data_point;
+    data_point.reserve(ISO_N);
+    for (int i = 0; i < ISO_N; ++i) data_point.emplace_back(List{xs[i], ps[i]});
     info.set("su_dss", su);
     info.set("pu_flat", pu);
     info.set("OCR", ocr);
-    info.set("PI_tinggi", pi_tinggi);
-    info.set("titik", std::move(titik));
+    info.set("PI_tinggi", high_pi);
+    info.set("titik", std::move(data_point));
 
     return PyCurve{.p_of_y = std::make_shared<IsoClayFn>(xs, ps, pmul, ymul),
                    .es_initial = (pmul * es0) / (ymul != 0.0 ? ymul : 1.0),

@@ -26,22 +26,22 @@ inline constexpr std::array<double, ISO_N> ISO_PPU{0.0, 0.05, 0.2, 0.3, 0.4, 0.5
 
 // y/D at those levels for a plasticity class (PI above 30 %) and one of the
 // OCR columns 2, 4 and 10.
-const std::array<double, ISO_N>& ISO_YD(bool pi_tinggi, double ocr_kolom);
+const std::array<double, ISO_N>& ISO_YD(bool high_pi, double ocr_column);
 
 // Factor by which an entered strength of each test type is divided to give
 // its simple-shear (DSS) equivalent.
-inline constexpr std::pair<std::string_view, double> ISO_UJI[] = {
+inline constexpr std::pair<std::string_view, double> ISO_TEST[] = {
     {"dss", 1.0}, {"tc", 0.9}, {"te", 1.07}, {"uu", 1.4}, {"uc", 1.5}, {"spt", 2.0}};
-// The ISO_UJI factor of a stored test type: "dss" when it is absent or None,
+// The ISO_TEST factor of a stored test type: "dss" when it is absent or None,
 // 1.0 for any other text or kind of value.
-double iso_uji(const Value* test_type);
+double iso_test_factor(const Value* test_type);
 
 // Cyclic parameters per design condition: the exponent g of the Neq law and
 // the modifiers a_p − b_p·ln Neq of p and 1.2 − b_y·ln Neq of y.
-struct IsoSiklik {
+struct IsoCyclic {
     double g, a_p, b_p, b_y;
 };
-inline constexpr std::pair<std::string_view, IsoSiklik> ISO_SIKLIK[] = {
+inline constexpr std::pair<std::string_view, IsoCyclic> ISO_CYCLIC[] = {
     {"gom", {1.0, 1.47, 0.14, 0.14}},
     {"ns_soft", {1.25, 1.63, 0.15, 0.17}},
     {"ns_stiff", {2.5, 1.45, 0.17, 0.17}},
@@ -49,7 +49,7 @@ inline constexpr std::pair<std::string_view, IsoSiklik> ISO_SIKLIK[] = {
 
 // The y/D column at any OCR: clamped to [2, 10], interpolated between the
 // bracketing columns (2-4, or 4-10 above 4).
-std::array<double, ISO_N> _iso_kolom(bool pi_tinggi, double ocr);
+std::array<double, ISO_N> iso_column(bool high_pi, double ocr);
 
 // The capacity factor at depth z for su_DSS su and effective stress sv, and
 // the info entries "alpha_ave" to "Np". ctx is a complete layer context

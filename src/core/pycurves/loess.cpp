@@ -53,9 +53,9 @@ PyCurve loess(const PyGeom& g, double qc, double /*k*/) {
     const double sg = ymul != 0.0 ? ymul : 1.0;
 
     std::vector<double> pts;
-    pts.reserve(GRID_CETAK_N);
+    pts.reserve(PRINT_GRID_N);
     for (double m : GRID_M) pts.push_back((sg * yref) * m);
-    const auto grid = _grid17({std::move(pts)});
+    const auto grid = grid17({std::move(pts)});
 
     PyCurve c{.p_of_y = std::make_shared<LoessFn>(Ei, a, pmul, sg, yref, pu),
               .es_initial = (pmul * Ei) / sg,

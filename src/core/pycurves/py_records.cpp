@@ -10,7 +10,7 @@
 namespace kelvara::core::py {
 
 CurveFnPtr zero_fn() {
-    static const CurveFnPtr z = _tandai(std::make_shared<ZeroFn>(), TagFamily::nol);
+    static const CurveFnPtr z = tag_fn(std::make_shared<ZeroFn>(), TagFamily::zero_case);
     return z;
 }
 
@@ -36,34 +36,34 @@ TagParams::TagParams(std::initializer_list<double> values) {
     for (double v : values) v_[n_++] = v;
 }
 
-const std::string& cek_loading(const std::string& loading, std::string_view asal) {
+const std::string& validate_loading(const std::string& loading, std::string_view origin) {
     if (loading == STATIC || loading == CYCLIC) return loading;
-    std::string suffix = asal.empty() ? std::string() : " (from " + std::string(asal) + ")";
+    std::string suffix = origin.empty() ? std::string() : " (from " + std::string(origin) + ")";
     throw ValueError("Unknown loading type " + repr_text(loading) + suffix +
                      ": use PY.STATIC or PY.CYCLIC (lower case).");
 }
 
-double es_lantai_clay(std::string_view units) { return units == "US" ? ES_LANTAI_CLAY_US : ES_LANTAI_CLAY; }
+double clay_es_floor(std::string_view units) { return units == "US" ? CLAY_ES_FLOOR_US : CLAY_ES_FLOOR; }
 
-Loading loading_from(std::string_view text, std::string_view asal) {
+Loading loading_from(std::string_view text, std::string_view origin) {
     if (text == STATIC) return Loading::Static;
     if (text == CYCLIC) return Loading::Cyclic;
-    cek_loading(std::string(text), asal);
-    return Loading::Static;  // not reached: cek_loading throws
+    validate_loading(std::string(text), origin);
+    return Loading::Static;  // not reached: validate_loading throws
 }
 
 double PyCurve::p(double y) const {
     const double ay = std::fabs(y);
     if (ay <= 0.0) return 0.0;
-    const double val = _branch(y)(ay);
-    return (val > 0.0 || izin_negatif) ? val : 0.0;
+    const double val = branch_at(y)(ay);
+    return (val > 0.0 || negative_allowed) ? val : 0.0;
 }
 
 double PyCurve::es(double y) const {
     const double ay = std::fabs(y);
     if (ay < 1e-12) {
         if (es_initial > 0) return es_initial;
-        return _branch(y)(1e-09) / 1e-09;
+        return branch_at(y)(1e-09) / 1e-09;
     }
     const double sec = p(y) / ay;
     if (es_line_scaled > 0.0 && sec >= es_line_scaled * 0.999999999) return es_initial;
@@ -111,7 +111,7 @@ SolverKeys PyCurve::solver_keys() const {
     SolverKeys k;
     k.pu = num(info, "pu");
     k.y50 = num(info, "y50");
-    k.es_lantai = num(info, "es_lantai");
+    k.es_floor = num(info, "es_lantai");
     k.es_seed = num(info, "es_seed");
     k.es_hold_y = num(info, "es_hold_y");
     k.es_hold_val = num(info, "es_hold_val");

@@ -24,21 +24,21 @@ using soil_models::CYCLIC;
 using soil_models::Loading;
 using soil_models::STATIC;
 
-inline constexpr double ES_LANTAI_CLAY = 62.883209;
-inline constexpr double ES_LANTAI_CLAY_US = 359.0725;
+inline constexpr double CLAY_ES_FLOOR = 62.883209;
+inline constexpr double CLAY_ES_FLOOR_US = 359.0725;
 
 // Returns loading when it is exactly "static" or "cyclic"; otherwise a
-// ValueError "Unknown loading type '<v>'[ (from <asal>)]: use PY.STATIC or
+// ValueError "Unknown loading type '<v>'[ (from <origin>)]: use PY.STATIC or
 // PY.CYCLIC (lower case)."
-const std::string& cek_loading(const std::string& loading, std::string_view asal = "");
+const std::string& validate_loading(const std::string& loading, std::string_view origin = "");
 
-// The loading regime a text names; the ValueError of cek_loading for any
+// The loading regime a text names; the ValueError of validate_loading for any
 // text but "static" and "cyclic".
-Loading loading_from(std::string_view text, std::string_view asal = "");
+Loading loading_from(std::string_view text, std::string_view origin = "");
 
 // The clay seed constant of a unit system ("US" exactly, else SI).
-double es_lantai_clay(std::string_view units);
-inline double es_lantai_clay(units::System units) { return units == units::System::US ? ES_LANTAI_CLAY_US : ES_LANTAI_CLAY; }
+double clay_es_floor(std::string_view units);
+inline double clay_es_floor(units::System units) { return units == units::System::US ? CLAY_ES_FLOOR_US : CLAY_ES_FLOOR; }
 
 // The geometry and soil context of one node. The loading regime and the
 // unit system are closed sets: a text from a project becomes one through
@@ -61,7 +61,7 @@ struct PyGeom {
     std::optional<double> x_layer;
     std::optional<double> x_layer_axis;
     bool liq_buried = false;
-    bool pd_cetak = false;
+    bool pd_print_form = false;
     double gamma_layer = 0.0;
     double ep_ip = 0.0;
     double cu_wedge = 0.0;
@@ -92,7 +92,7 @@ struct VecParams {
 // more parameters than VecParams holds is absent: that branch is then
 // evaluated node by node.
 struct SolverKeys {
-    std::optional<double> pu, y50, es_lantai, es_seed, es_hold_y, es_hold_val, es_hold_val_up, es_max, es_max_up;
+    std::optional<double> pu, y50, es_floor, es_seed, es_hold_y, es_hold_val, es_hold_val_up, es_max, es_max_up;
     std::optional<VecParams> vec;     // "_vec"
     std::optional<VecParams> vec_up;  // "_vec_up"
     bool has_p03_cap_or_sur = false;
@@ -111,14 +111,14 @@ struct PyCurve {
     Map info;
     CurveFnPtr p_up_of_y;
     double es_line_scaled = 0.0;
-    bool izin_negatif = false;
+    bool negative_allowed = false;
     // Set by the pile model builder on a multiplied node curve whose model is
     // rebuilt under soil movement: the unscaled curve and its multipliers
-    // (the "_basis_pmym" record). Copies of the curve share it.
-    std::shared_ptr<const BasisPmym> _basis_pmym;
+    // (the "basis_pmym" record). Copies of the curve share it.
+    std::shared_ptr<const BasisPmym> basis_pmym;
 
     // The branch that serves deflection y: the uphill one for y < 0 when present.
-    const CurveFn& _branch(double y) const {
+    const CurveFn& branch_at(double y) const {
         return (p_up_of_y && y < 0.0) ? *p_up_of_y : *p_of_y;
     }
     // Reaction magnitude for a deflection of either sign.

@@ -33,7 +33,7 @@ private:
     double Ki_, pu_, pm_, sg_;
 };
 
-double kuadrat(double x) { return std::pow(x, 2.0); }
+double square(double x) { return std::pow(x, 2.0); }
 
 PyCurve zero_curve() {
     PyCurve z{.p_of_y = std::make_shared<ZeroFn>(), .es_initial = 0.0, .pu = 0.0};
@@ -43,7 +43,7 @@ PyCurve zero_curve() {
 
 }  // namespace
 
-HoekMc _hoek_mc_instant(double sci, double mb, double s, double aexp, double s3) {
+HoekMc hoek_mc_instant(double sci, double mb, double s, double aexp, double s3) {
     s3 = std::max(s3, 0.0);
     const double s1 = s3 + sci * std::pow((mb * s3) / sci + s, aexp);
     const double d = std::max(s1 - s3, 1e-12);
@@ -86,13 +86,13 @@ PyCurve massive_rock(const PyGeom& g, double sci, double mi, double nu, double g
                          ") gives no finite rock-mass constants.");
 
     // The wedge: its stress level, angles and coefficients.
-    const HoekMc u = _hoek_mc_instant(sci, mb, s, a, s_top + (gam * H) / 3.0);
+    const HoekMc u = hoek_mc_instant(sci, mb, s, a, s_top + (gam * H) / 3.0);
     if (g.gamma_eff_avg != 0.0 && g.x_act > 0) gam = g.gamma_eff_avg;
     const double phu = u.phi, cu = u.c;
     const double th = phu / 2.0;
     const double be = 45.0 * DEG + phu / 2.0;
     const double tphi = std::tan(phu);
-    const double Ka = kuadrat(std::tan(45.0 * DEG - phu / 2.0));
+    const double Ka = square(std::tan(45.0 * DEG - phu / 2.0));
     const double K0 = 1.0 - std::sin(phu);
     const double tbe = std::tan(be);
     const double sec_th = 1.0 / std::cos(th);
@@ -117,8 +117,8 @@ PyCurve massive_rock(const PyGeom& g, double sci, double mi, double nu, double g
                        C5;
 
     // The deep resistance at the node's own stress.
-    const HoekMc d = _hoek_mc_instant(sci, mb, s, a, sv);
-    const double Kad = kuadrat(std::tan(45.0 * DEG - d.phi / 2.0));
+    const HoekMc d = hoek_mc_instant(sci, mb, s, a, sv);
+    const double Kad = square(std::tan(45.0 * DEG - d.phi / 2.0));
     const double pa = std::max(Kad * sv - (2.0 * d.c) * std::sqrt(Kad), 0.0);
     const bool us = g.units == units::System::US;
     const double tau_max = (us ? 5.4194 : 14.23025) * std::sqrt(sci);
@@ -133,7 +133,7 @@ PyCurve massive_rock(const PyGeom& g, double sci, double mi, double nu, double g
     if (ei > 0 && Em > 0 && D > 0)
         Ki = ((Em * (D / Dref)) * std::exp(-2.0 * nu)) * std::pow(ei / (Em * std::pow(D, 4.0)), MASSIVE_EI_EXPONENT);
     else
-        Ki = Em > 0 ? Em : _KI_FALLBACK;
+        Ki = Em > 0 ? Em : KI_FALLBACK;
     if (!std::isfinite(Ki))
         throw ValueError("Massive rock: Poisson's ratio nu (entered " + repr_float(nu) +
                          ") and the rock-mass modulus " + repr_float(Em) + " give no finite initial modulus.");
@@ -145,10 +145,10 @@ PyCurve massive_rock(const PyGeom& g, double sci, double mi, double nu, double g
     std::optional<std::vector<double>> grid;
     if (Ki > 0) {
         std::vector<double> pts;
-        pts.reserve(GRID_CETAK_N);
+        pts.reserve(PRINT_GRID_N);
         for (double f : GRID_F) pts.push_back((((sg * pu) / Ki) * f) / (1.0 - f));
         pts.push_back(1.2 * pts.back());
-        grid = _grid17({std::move(pts)});
+        grid = grid17({std::move(pts)});
     }
 
     PyCurve c{.p_of_y = std::make_shared<MassiveRockFn>(Ki, pu, pm, sg), .es_initial = (pm * Ki) / sg, .pu = pm * pu};

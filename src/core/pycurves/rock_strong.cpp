@@ -13,13 +13,13 @@ double StrongRockFn::eval(const Prm& q, double y) {
     const double yy = y / q.ymul;
     double p;
     if (yy <= q.y1)
-        p = garis_awal(q.es1, yy);
-    else if (yy > q.y_patah)
-        p = q.p_patah;
+        p = initial_line(q.es1, yy);
+    else if (yy > q.y_break)
+        p = q.p_break;
     else
         // Rock without strength has no drop; its second line stays zero
         // however far the scaled deflection runs.
-        p = q.p1 + garis_awal(q.es2, yy - q.y1);
+        p = q.p1 + initial_line(q.es2, yy - q.y1);
     return zero_wins(q.pmul, std::min(p, q.pu));
 }
 
@@ -33,20 +33,20 @@ PyCurve strong_rock(const PyGeom& g, double qu) {
     const double pmul = g.p_mult, ymul = g.y_mult;
     const double p1 = es1 * y1;
     const double yu = es2 > 0 ? y1 + ((pu - p1) / es2) : 0.0;
-    const double p_patah = (0.5 * std::max(g.sigma_v_eff, 0.0)) * b;
-    const double y_patah = yu > y1 ? yu * 1.000000000001 : std::numeric_limits<double>::infinity();
+    const double p_break = (0.5 * std::max(g.sigma_v_eff, 0.0)) * b;
+    const double y_break = yu > y1 ? yu * 1.000000000001 : std::numeric_limits<double>::infinity();
 
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double s = ymul != 0.0 ? ymul : 1.0;
-    auto fn = _tandai(
-        std::make_shared<StrongRockFn>(StrongRockFn::Prm{s, y1, es1, y_patah, p_patah, p1, es2, pmul, pu}),
-        TagFamily::strong, {s, y1, es1, y_patah, p_patah, p1, es2, pmul, pu});
+    auto fn = tag_fn(
+        std::make_shared<StrongRockFn>(StrongRockFn::Prm{s, y1, es1, y_break, p_break, p1, es2, pmul, pu}),
+        TagFamily::strong, {s, y1, es1, y_break, p_break, p1, es2, pmul, pu});
 
     std::optional<std::vector<double>> grid;
     if (yu > y1 && y1 > 0) {
         std::vector<double> pts;
         for (int k = 0; k <= 15; ++k) pts.push_back(s * (y1 + (k * (yu - y1)) / 15.0));
-        grid = _grid17({{0.0}, std::move(pts)});
+        grid = grid17({{0.0}, std::move(pts)});
     }
 
     PyCurve c{.p_of_y = std::move(fn), .es_initial = (pmul * es1) / s, .pu = pmul * pu};

@@ -8,12 +8,12 @@
 namespace kelvara::core::py {
 
 // The evaluation function (family "strong", parameters ymul, y1, es1,
-// y_patah, p_patah, p1, es2, pmul, pu). The batch evaluators repeat eval()
+// y_break, p_break, p1, es2, pmul, pu). The batch evaluators repeat eval()
 // operation for operation.
 class StrongRockFn final : public CurveFn {
 public:
     struct Prm {
-        double ymul, y1, es1, y_patah, p_patah, p1, es2, pmul, pu;
+        double ymul, y1, es1, y_break, p_break, p1, es2, pmul, pu;
     };
     explicit StrongRockFn(const Prm& p) : p_(p) {}
     double operator()(double y) const override { return eval(p_, y); }

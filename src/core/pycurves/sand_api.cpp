@@ -18,49 +18,49 @@ double ApiSandFn::eval(const Prm& q, double y) {
     return ((q.pmul * q.A) * q.pu) * std::tanh(arg);
 }
 
-ApiC _api_C(double phi, double K0, std::optional<double> alpha) {
-    const auto [a, be, KA] = _sudut_baji(phi, alpha);
-    const double phir = _rad(phi);
-    const double Kp = alpha ? pangkat(tan_(be), 2) : Kp_rankine(phi);
+ApiC api_C(double phi, double K0, std::optional<double> alpha) {
+    const auto [a, be, KA] = wedge_angles(phi, alpha);
+    const double phir = to_rad(phi);
+    const double Kp = alpha ? power(tan_(be), 2) : Kp_rankine(phi);
     const double tb = tan_(be);
     const double tbmp = tan_bmp(be, phir);
-    const double T1 = bagi((K0 * tan_(phir)) * sin_(be), tbmp * cos_(a));
+    const double T1 = divide((K0 * tan_(phir)) * sin_(be), tbmp * cos_(a));
     const double T2 = ((tb / tbmp) * tb) * tan_(a);
     const double T3 = (K0 * tb) * ((tan_(phir) * sin_(be)) - tan_(a));
     const double C1 = (T1 + T2) + T3;
     const double C2 = Kp - KA;
-    const double C3 = (KA * (pangkat(tb, 8) - 1.0)) + ((K0 * tan_(phir)) * pangkat(tb, 4));
+    const double C3 = (KA * (power(tb, 8) - 1.0)) + ((K0 * tan_(phir)) * power(tb, 4));
     return {C1, C2, C3};
 }
 
 PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional<double> es0,
                  std::optional<double> alpha) {
     const double b = g.b, x_act = g.x_act, x_eq = g.x_eq, gam = g.gamma_eff_avg;
-    const ApiC c = _api_C(phi, K0, alpha);
+    const ApiC c = api_C(phi, K0, alpha);
     const double pus = (((c.C1 * x_eq) + (c.C2 * b)) * gam) * x_eq;
     const double pud = ((c.C3 * b) * gam) * x_act;
-    const double A = g.loading == Loading::Static ? max2(3.0 - (0.8 * bagi(x_eq, b)), 0.9) : 0.9;
+    const double A = g.loading == Loading::Static ? max2(3.0 - (0.8 * divide(x_eq, b)), 0.9) : 0.9;
     const double e0 = es0 ? *es0 : k * x_act;
     const double pmul = g.p_mult, ymul = g.y_mult;
 
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double sg = ymul != 0.0 ? ymul : 1.0;
-    auto make = [&](double pu_cabang) -> CurveFnPtr {
-        return _tandai(std::make_shared<ApiSandFn>(ApiSandFn::Prm{sg, e0, A, pu_cabang, pmul}), TagFamily::api,
-                       {sg, e0, A, pu_cabang, pmul});
+    auto make = [&](double pu_branch) -> CurveFnPtr {
+        return tag_fn(std::make_shared<ApiSandFn>(ApiSandFn::Prm{sg, e0, A, pu_branch, pmul}), TagFamily::api,
+                       {sg, e0, A, pu_branch, pmul});
     };
 
     double pu = min2(pus, pud);
     CurveFnPtr neg;
     if (std::fabs(g.theta) >= 1e-09 && pus > 0) {
-        const double flat = _sand_wedge_pst(b, x_eq, gam, phi, K0, alpha);
+        const double flat = sand_wedge_pst(b, x_eq, gam, phi, K0, alpha);
         if (flat > 1e-30) {
             const double mag = std::fabs(g.theta);
-            const double r_red = _sand_wedge_pst_slope(b, x_eq, gam, phi, mag, "down", 2, K0, alpha) / flat;
-            const double r_inc = _sand_wedge_pst_slope(b, x_eq, gam, phi, mag, "up", 0, K0, alpha) / flat;
-            const bool pos_turun = (g.theta >= 0) == g.slope_in_load_dir;
-            pu = min2(pus * (pos_turun ? r_red : r_inc), pud);
-            const double pu_neg = min2(pus * (pos_turun ? r_inc : r_red), pud);
+            const double r_red = sand_wedge_pst_slope(b, x_eq, gam, phi, mag, "down", 2, K0, alpha) / flat;
+            const double r_inc = sand_wedge_pst_slope(b, x_eq, gam, phi, mag, "up", 0, K0, alpha) / flat;
+            const bool positive_downslope = (g.theta >= 0) == g.slope_in_load_dir;
+            pu = min2(pus * (positive_downslope ? r_red : r_inc), pud);
+            const double pu_neg = min2(pus * (positive_downslope ? r_inc : r_red), pud);
             neg = pu_neg > 0 ? make(pu_neg) : zero_fn();
         }
     }
@@ -70,10 +70,10 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
     const double s = e0 > 0 ? ((((std::numbers::pi / 8.0) * A) * pu) / e0) * sg : 0.0;
     std::optional<std::vector<double>> grid;
     if (s > 0) {
-        std::vector<double> titik;
-        titik.reserve(GRID_CETAK_N);
-        for (int i = 0; i <= 16; ++i) titik.push_back(static_cast<double>(i) * s);
-        grid = _grid17({std::move(titik)});
+        std::vector<double> data_point;
+        data_point.reserve(PRINT_GRID_N);
+        for (int i = 0; i <= 16; ++i) data_point.push_back(static_cast<double>(i) * s);
+        grid = grid17({std::move(data_point)});
     }
 
     Map info;

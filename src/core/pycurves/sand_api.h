@@ -30,7 +30,7 @@ private:
 struct ApiC {
     double C1, C2, C3;
 };
-ApiC _api_C(double phi, double K0 = 0.4, std::optional<double> alpha = std::nullopt);
+ApiC api_C(double phi, double K0 = 0.4, std::optional<double> alpha = std::nullopt);
 
 // The node's curve. es0 absent: k * x_act; alpha absent: phi/2.
 PyCurve api_sand(const PyGeom& g, double phi, double k, double K0 = 0.4, std::optional<double> es0 = std::nullopt,

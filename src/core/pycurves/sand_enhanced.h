@@ -24,23 +24,23 @@ inline constexpr EnhRef ENH_REF_US{98.0, 24.0};
 inline constexpr EnhRef ENH_REF(std::string_view units) { return units == "US" ? ENH_REF_US : ENH_REF_SI; }
 inline constexpr EnhRef ENH_REF(units::System units) { return units == units::System::US ? ENH_REF_US : ENH_REF_SI; }
 
-inline constexpr double ENH_M_BAWAAN = 0.6;
+inline constexpr double ENH_M_DEFAULT = 0.6;
 // Default width exponent: 0.5 for "api_sand", 0.33 for "sand_reese" and
 // every other key.
-inline constexpr double ENH_N_BAWAAN(std::string_view model_key) { return model_key == "api_sand" ? 0.5 : 0.33; }
+inline constexpr double ENH_N_DEFAULT(std::string_view model_key) { return model_key == "api_sand" ? 0.5 : 0.33; }
 
 // K0 of the option (default 0.4).
-double _enh_k0(const Map& p);
+double enh_k0(const Map& p);
 // The wedge angle in degrees, or nullopt for phi/2.
-std::optional<double> _enh_alpha(const Map& p);
+std::optional<double> enh_alpha(const Map& p);
 // (m, n) with their defaults.
-std::pair<double, double> _enh_mn(const Map& p, std::string_view model_key = "sand_reese");
+std::pair<double, double> enh_mn(const Map& p, std::string_view model_key = "sand_reese");
 
-struct EnhRasio {
+struct EnhRatio {
     double r_z, r_D, m, n;
 };
 // x/z_ref and D/D_ref (x >= 0, D >= 1e-12) with the exponents.
-EnhRasio _enh_rasio(const PyGeom& g, const Map& p, std::string_view model_key);
+EnhRatio enh_ratio(const PyGeom& g, const Map& p, std::string_view model_key);
 
 // The enhanced initial modulus Epy.
 double epy_enhanced(const PyGeom& g, double k, const Map& p, std::string_view model_key = "sand_reese");

@@ -19,11 +19,11 @@ constexpr double KPA_PER_PSI = 6.894757;
 constexpr double P03_CAP = 15.0;
 constexpr double YMM_CAP = 150.0;
 
-struct Koef {
+struct Coefs {
     double A, B, C;
 };
 
-Koef koef(double z) {
+Coefs sand_coefs(double z) {
     return {3e-07 * std::pow(z + 1.0, 6.05), 2.8 * std::pow(z + 1.0, 0.11), 2.85 * std::pow(z + 1.0, -0.41)};
 }
 
@@ -45,13 +45,13 @@ private:
 
 }  // namespace
 
-double _pd_rollins(double b_m, bool cetak) {
+double pd_rollins(double b_m, bool print_form) {
     if (b_m >= 0.3) return 3.81 * std::log(b_m) + 5.6;
-    const double f = cetak ? 3.81 * std::log(0.3) + 5.6 : 1.0;
+    const double f = print_form ? 3.81 * std::log(0.3) + 5.6 : 1.0;
     return f * (b_m / 0.3);
 }
 
-PyCurve liquefied_sand_rollins(const PyGeom& g, bool pd_cetak) {
+PyCurve liquefied_sand_rollins(const PyGeom& g, bool pd_print_form) {
     const bool us = g.units == units::System::US;
     const double m_per = us ? M_PER_IN : 1.0;
     double z;
@@ -62,13 +62,13 @@ PyCurve liquefied_sand_rollins(const PyGeom& g, bool pd_cetak) {
         z = std::max(g.x_act, 0.0) * m_per;
     }
     const double b_m = g.b * m_per;
-    const auto [A, B, C] = koef(z);
-    const double Pd = _pd_rollins(b_m, pd_cetak || g.pd_cetak);
+    const auto [A, B, C] = sand_coefs(z);
+    const double Pd = pd_rollins(b_m, pd_print_form || g.pd_print_form);
     const double ymul = g.y_mult, pmul = g.p_mult;
     const double y_to_mm = us ? MM_PER_IN : 1000.0;
     const double p_conv = us ? LBIN_PER_KNM : 1.0;
 
-    auto fn = _tandai(std::make_shared<LiqRollinsFn>(ymul, y_to_mm, A, B, C, Pd, p_conv, pmul), TagFamily::liq,
+    auto fn = tag_fn(std::make_shared<LiqRollinsFn>(ymul, y_to_mm, A, B, C, Pd, p_conv, pmul), TagFamily::liq,
                       {ymul, y_to_mm, A, B, C, Pd, p_conv, pmul});
     const double p03_cap = std::min(A * std::pow(B * YMM_CAP, C), P03_CAP);
     const double pu = ((pmul * Pd) * p03_cap) * p_conv;
@@ -76,14 +76,14 @@ PyCurve liquefied_sand_rollins(const PyGeom& g, bool pd_cetak) {
     const double ycap = (A > 0 && B > 0 && C > 0) ? std::pow(P03_CAP / A, 1.0 / C) / B
                                                   : std::numeric_limits<double>::infinity();
     std::vector<double> pts;
-    pts.reserve(GRID_CETAK_N);
+    pts.reserve(PRINT_GRID_N);
     if (0 < ycap && ycap < YMM_CAP) {
         for (int i = 0; i <= 15; ++i) pts.push_back(((ymul * i) * (ycap / y_to_mm)) / 15.0);
         pts.push_back(((ymul * 1.05) * ycap) / y_to_mm);
     } else {
-        for (double v : us ? LIQ_PLAFON_US : LIQ_PLAFON_SI) pts.push_back(v * ymul);
+        for (double v : us ? LIQ_CEILING_US : LIQ_CEILING_SI) pts.push_back(v * ymul);
     }
-    const auto grid = _grid17({std::move(pts)});
+    const auto grid = grid17({std::move(pts)});
 
     PyCurve c{.p_of_y = std::move(fn), .es_initial = 0.0, .pu = pu};
     c.info.set("A", A);
@@ -107,12 +107,12 @@ PyCurve liquefied_sand_rollins(const PyGeom& g, bool pd_cetak) {
 double liq_rollins_F1_buried(double b, std::string_view units, std::optional<double> sv_kpa) {
     const bool us = units == "US";
     const double b_m = b * (us ? M_PER_IN : 1.0);
-    const double Pd = _pd_rollins(b_m, true);
+    const double Pd = pd_rollins(b_m, true);
     if (us && sv_kpa) {
-        const auto [A, B, C] = koef(std::max(*sv_kpa / 10.0, 0.0));
+        const auto [A, B, C] = sand_coefs(std::max(*sv_kpa / 10.0, 0.0));
         return (Pd * std::min(A * std::pow(B * YMM_CAP, C), P03_CAP)) * LBIN_PER_KNM;
     }
-    return (Pd * _LIQ_F1_BURIED) * (us ? LBIN_PER_KNM : 1.0);
+    return (Pd * LIQ_F1_BURIED) * (us ? LBIN_PER_KNM : 1.0);
 }
 
 }  // namespace kelvara::core::py

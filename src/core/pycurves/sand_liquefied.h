@@ -13,22 +13,22 @@ namespace kelvara::core::py {
 
 // Printed deflections of a curve that levels off only at the 150 mm cap (m
 // and in).
-inline constexpr double LIQ_PLAFON_SI[17] = {0,    0.003, 0.0065, 0.01, 0.0125, 0.015, 0.03, 0.045, 0.06,
+inline constexpr double LIQ_CEILING_SI[17] = {0,    0.003, 0.0065, 0.01, 0.0125, 0.015, 0.03, 0.045, 0.06,
                                              0.075, 0.09, 0.1,    0.115, 0.125, 0.14,  0.15, 0.1575};
-inline constexpr double LIQ_PLAFON_US[17] = {0,   0.125, 0.25, 0.375, 0.5, 1.0, 1.5,     2.0,    2.5,
+inline constexpr double LIQ_CEILING_US[17] = {0,   0.125, 0.25, 0.375, 0.5, 1.0, 1.5,     2.0,    2.5,
                                              3.0, 3.5,   4.0,  4.5,   5.0, 5.5, 5.90551, 6.20079};
 // kN/m per unit diameter factor in the integrand of a buried layer.
-inline constexpr double _LIQ_F1_BURIED = 8.97617;
+inline constexpr double LIQ_F1_BURIED = 8.97617;
 // The hybrid's last printed deflection, as a multiple of the end of its
 // rising part.
-inline constexpr double LIQ_HYBRID_EKOR = 1.5;
+inline constexpr double LIQ_HYBRID_TAIL = 1.5;
 
-// The diameter factor Pd of a pile of width b_m metres; cetak selects the
+// The diameter factor Pd of a pile of width b_m metres; print_form selects the
 // form without a step at 0.3 m.
-double _pd_rollins(double b_m, bool cetak = false);
+double pd_rollins(double b_m, bool print_form = false);
 
 // The Rollins curve of a node (tag "liq", info "_vec" model "liq_rollins").
-PyCurve liquefied_sand_rollins(const PyGeom& g, bool pd_cetak = false);
+PyCurve liquefied_sand_rollins(const PyGeom& g, bool pd_print_form = false);
 
 // The value the layering correction integrates through a buried
 // liquefied-sand layer, in the project's force per length; sv_kpa an

@@ -15,7 +15,7 @@ namespace {
 
 // The reaction of a symmetric curve that gives no negative reactions, as
 // PyCurve::p gives it.
-double positif(const CurveFn& fn, double y) {
+double positive_reaction(const CurveFn& fn, double y) {
     const double ay = std::fabs(y);
     if (ay <= 0.0) return 0.0;
     const double v = fn(ay);
@@ -26,9 +26,9 @@ class HybridFn final : public CurveFn {
 public:
     HybridFn(CurveFnPtr dil, CurveFnPtr res) : dil_(std::move(dil)), res_(std::move(res)) {}
     double operator()(double y) const override {
-        const double pd = positif(*dil_, y);
+        const double pd = positive_reaction(*dil_, y);
         if (!res_) return pd;
-        const double pr = positif(*res_, y);
+        const double pr = positive_reaction(*res_, y);
         // A tie keeps the dilative value.
         return pr < pd ? pr : pd;
     }
@@ -93,20 +93,20 @@ PyCurve liquefied_sand_hybrid(const PyGeom& g, double pu_res, double n160cs, dou
 
     CurveFnPtr fn;
     if (res)
-        fn = _tandai(std::make_shared<HybridFn>(dil.p_of_y, res->p_of_y), TagFamily::minp2, {},
+        fn = tag_fn(std::make_shared<HybridFn>(dil.p_of_y, res->p_of_y), TagFamily::minp2, {},
                      {dil.p_of_y, res->p_of_y});
     else
-        fn = _tandai(std::make_shared<HybridFn>(dil.p_of_y, nullptr), TagFamily::p1, {}, {dil.p_of_y});
+        fn = tag_fn(std::make_shared<HybridFn>(dil.p_of_y, nullptr), TagFamily::p1, {}, {dil.p_of_y});
 
     std::optional<std::vector<double>> grid;
     const std::vector<double> dgrid = grid_of(dil);
-    if (dil.pu > 0 && dgrid.size() == static_cast<std::size_t>(GRID_CETAK_N)) {
+    if (dil.pu > 0 && dgrid.size() == static_cast<std::size_t>(PRINT_GRID_N)) {
         const double yd = dgrid[15];
         std::vector<double> pts;
-        pts.reserve(GRID_CETAK_N);
+        pts.reserve(PRINT_GRID_N);
         if (!res || res->p(yd) >= dil.pu) {
             for (int i = 0; i <= 15; ++i) pts.push_back((i * yd) / 15.0);
-            pts.push_back(LIQ_HYBRID_EKOR * yd);
+            pts.push_back(LIQ_HYBRID_TAIL * yd);
         } else {
             const double y50 = res->info.get("y50")->to_double() * g.y_mult;
             const double yu = std::min(8.0 * y50, y50 * std::pow((2.0 * dil.pu) / res->pu, 3.0));
@@ -121,9 +121,9 @@ PyCurve liquefied_sand_hybrid(const PyGeom& g, double pu_res, double n160cs, dou
             const double yc = (lo + hi) / 2.0;
             for (int i = 0; i <= 8; ++i) pts.push_back((yc * i) / 8.0);
             for (int k = 1; k <= 7; ++k) pts.push_back(yc + ((yu - yc) * k) / 7.0);
-            pts.push_back(LIQ_HYBRID_EKOR * yu);
+            pts.push_back(LIQ_HYBRID_TAIL * yu);
         }
-        grid = _grid17({std::move(pts)});
+        grid = grid17({std::move(pts)});
     }
 
     PyCurve c{.p_of_y = std::move(fn), .es_initial = 0.0, .pu = dil.pu};

@@ -10,12 +10,12 @@
 
 namespace kelvara::core::py::sand_num {
 
-inline double bagi(double a, double b) {
+inline double divide(double a, double b) {
     if (b == 0.0) throw ZeroDivisionError("float division by zero");
     return a / b;
 }
 
-inline double pangkat(double x, double e) {
+inline double power(double x, double e) {
     if (e == 0.0) return 1.0;
     if (x == 0.0 && e < 0.0) throw ZeroDivisionError("0.0 cannot be raised to a negative power");
     const double r = std::pow(x, e);
@@ -24,13 +24,13 @@ inline double pangkat(double x, double e) {
     return r;
 }
 
-inline double periksa_sudut(double x) {
+inline double check_angle(double x) {
     if (std::isinf(x)) throw ValueError("math domain error");
     return x;
 }
-inline double tan_(double x) { return std::tan(periksa_sudut(x)); }
-inline double sin_(double x) { return std::sin(periksa_sudut(x)); }
-inline double cos_(double x) { return std::cos(periksa_sudut(x)); }
+inline double tan_(double x) { return std::tan(check_angle(x)); }
+inline double sin_(double x) { return std::sin(check_angle(x)); }
+inline double cos_(double x) { return std::cos(check_angle(x)); }
 
 // tan(beta - phi) with its magnitude floored at 1e-09 (as +1e-09), so the
 // wedge terms stay finite when an enhanced angle makes beta equal phi.

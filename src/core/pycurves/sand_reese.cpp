@@ -21,15 +21,15 @@ double SandReeseFn::eval(const Prm& q, double y) {
         env = q.pu;
     double p = env;
     if (q.es0 > 0) {
-        const double garis = q.es0 * yy;
-        p = env < garis ? env : garis;
+        const double line_slope = q.es0 * yy;
+        p = env < line_slope ? env : line_slope;
     }
     return q.pmul * p;
 }
 
 namespace {
 
-double pu_dari(const Map& info) {
+double pu_from_coefs(const Map& info) {
     const Value* v = info.get("pu");
     return v ? v->to_double() : 0.0;
 }
@@ -41,33 +41,33 @@ std::optional<std::vector<double>> grid_reese(const SandReeseFn::Prm& q, double 
     const double sg = q.ymul;
     const double ym = q.ym, yu = q.yu;
     std::vector<double> y;
-    y.reserve(GRID_CETAK_N);
+    y.reserve(PRINT_GRID_N);
     if (0.0 < yk && yk < ym && ym < yu) {
         y.push_back(0.0);
         for (int i = 0; i <= 11; ++i) y.push_back(sg * (yk + ((i * (ym - yk)) / 11.0)));
         for (double v : {(sg * 0.5) * (ym + yu), sg * yu, (sg * 1.2) * yu, (sg * 1.4) * yu}) y.push_back(v);
-        return _grid17({std::move(y)});
+        return grid17({std::move(y)});
     }
     if (0.0 < ym && ym <= yk && yk < yu) {
         y.push_back(0.0);
         for (int i = 0; i <= 13; ++i) y.push_back(sg * (yk + ((i * (yu - yk)) / 13.0)));
         y.push_back((sg * 1.2) * yu);
         y.push_back((sg * 1.4) * yu);
-        return _grid17({std::move(y)});
+        return grid17({std::move(y)});
     }
     if (yk >= yu && yu > ym && ym > 0.0 && q.es0 > 0.0) {
         const double u = q.pu / q.es0;
         for (int i = 0; i <= 14; ++i) y.push_back(((sg * i) * u) / 14.0);
         y.push_back((sg * 1.2) * u);
         y.push_back((sg * 1.4) * u);
-        return _grid17({std::move(y)});
+        return grid17({std::move(y)});
     }
     return std::nullopt;
 }
 
 }  // namespace
 
-ReeseSandPofy _reese_sand_pofy(double ps, double A, double B, double b, double es0, double pmul, double ymul,
+ReeseSandPofy reese_sand_pofy(double ps, double A, double B, double b, double es0, double pmul, double ymul,
                                double yscale) {
     const double yu = ((3.0 * b) / 80.0) * yscale;
     const double ym = (b / 60.0) * yscale;
@@ -83,15 +83,15 @@ ReeseSandPofy _reese_sand_pofy(double ps, double A, double B, double b, double e
     const double m_slope = yu > ym ? (pu - pm) / (yu - ym) : 0.0;
     double n = 1.0, C = pm, yk = 0.0;
     if (m_slope > 0 && pm > 0 && ym > 0) {
-        n = max2(bagi(pm, m_slope * ym), 1.000001);
-        C = bagi(pm, pangkat(ym, 1.0 / n));
-        yk = es0 > 0 ? pangkat(C / es0, n / (n - 1.0)) : 0.0;
+        n = max2(divide(pm, m_slope * ym), 1.000001);
+        C = divide(pm, power(ym, 1.0 / n));
+        yk = es0 > 0 ? power(C / es0, n / (n - 1.0)) : 0.0;
     }
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double sg = ymul != 0.0 ? ymul : 1.0;
     const SandReeseFn::Prm q{sg, ym, yu, C, n, pm, m_slope, pu, es0, pmul};
     auto fn =
-        _tandai(std::make_shared<SandReeseFn>(q), TagFamily::sand, {sg, ym, yu, C, n, pm, m_slope, pu, es0, pmul});
+        tag_fn(std::make_shared<SandReeseFn>(q), TagFamily::sand, {sg, ym, yu, C, n, pm, m_slope, pu, es0, pmul});
 
     Map info;
     info.set("ps", ps);
@@ -124,26 +124,26 @@ ReeseSandPofy _reese_sand_pofy(double ps, double A, double B, double b, double e
 PyCurve sand_reese(const PyGeom& g, double phi, double k, double K0, std::optional<double> es0,
                    std::optional<double> alpha, double yscale) {
     const double b = g.b, x_act = g.x_act, x_eq = g.x_eq, gamma = g.gamma_eff_avg;
-    const double psd = _sand_wedge_psd(b, x_act, gamma, phi, K0, alpha);
-    const auto [A, B] = _reese_AB(bagi(x_eq, b), loading_name(g.loading));
+    const double psd = sand_wedge_psd(b, x_act, gamma, phi, K0, alpha);
+    const auto [A, B] = reese_AB(divide(x_eq, b), loading_name(g.loading));
     const double e0 = es0 ? *es0 : k * x_act;
     const double pmul = g.p_mult, ymul = g.y_mult;
     const double es_initial = ymul != 0.0 ? (e0 * pmul) / ymul : e0;
 
     if (std::fabs(g.theta) < 1e-09) {
-        const double pst = _sand_wedge_pst(b, x_eq, gamma, phi, K0, alpha);
-        ReeseSandPofy r = _reese_sand_pofy(min2(pst, psd), A, B, b, e0, pmul, ymul, yscale);
+        const double pst = sand_wedge_pst(b, x_eq, gamma, phi, K0, alpha);
+        ReeseSandPofy r = reese_sand_pofy(min2(pst, psd), A, B, b, e0, pmul, ymul, yscale);
         r.info.set("pst", pst);
         r.info.set("psd", psd);
-        const double pu = pmul * pu_dari(r.info);
+        const double pu = pmul * pu_from_coefs(r.info);
         return PyCurve{.p_of_y = r.fn, .es_initial = es_initial, .pu = pu, .info = std::move(r.info)};
     }
 
     const double mag = std::fabs(g.theta);
-    const double pst_red = _sand_wedge_pst_slope(b, x_eq, gamma, phi, mag, "down", 2, K0, alpha);
-    const double pst_inc = _sand_wedge_pst_slope(b, x_eq, gamma, phi, mag, "up", 2, K0, alpha);
-    ReeseSandPofy red = _reese_sand_pofy(min2(pst_red, psd), A, B, b, e0, pmul, ymul, yscale);
-    ReeseSandPofy inc = _reese_sand_pofy(min2(pst_inc, psd), A, B, b, e0, pmul, ymul, yscale);
+    const double pst_red = sand_wedge_pst_slope(b, x_eq, gamma, phi, mag, "down", 2, K0, alpha);
+    const double pst_inc = sand_wedge_pst_slope(b, x_eq, gamma, phi, mag, "up", 2, K0, alpha);
+    ReeseSandPofy red = reese_sand_pofy(min2(pst_red, psd), A, B, b, e0, pmul, ymul, yscale);
+    ReeseSandPofy inc = reese_sand_pofy(min2(pst_inc, psd), A, B, b, e0, pmul, ymul, yscale);
     const bool y_is_downhill = (g.theta >= 0) == g.slope_in_load_dir;
     ReeseSandPofy& pos = y_is_downhill ? red : inc;
     ReeseSandPofy& neg = y_is_downhill ? inc : red;
@@ -159,9 +159,9 @@ PyCurve sand_reese(const PyGeom& g, double phi, double k, double K0, std::option
     info.set("pst_up", pst_up);
     info.set("ps_down", min2(pst_dn, psd));
     info.set("ps_up", min2(pst_up, psd));
-    info.set("pu_down", pu_dari(pos.info));
-    info.set("pu_up", pu_dari(neg.info));
-    const double pu = pmul * pu_dari(pos.info);
+    info.set("pu_down", pu_from_coefs(pos.info));
+    info.set("pu_up", pu_from_coefs(neg.info));
+    const double pu = pmul * pu_from_coefs(pos.info);
     // The branches' maps end here: their values move into the curve's.
     if (Value* grid = pos.info.get("grid_cetak"); grid && !grid->is_none()) info.set("grid_cetak", std::move(*grid));
     info.set("_vec", std::move(pos.info.at("_vec")));

@@ -12,8 +12,8 @@
 
 namespace kelvara::core::py {
 
-using soil_models::_interp;
-using soil_models::_reese_AB;
+using soil_models::interp_chart;
+using soil_models::reese_AB;
 
 // The evaluation function of one Reese sand branch (family "sand"). The
 // grouped evaluators rebuild it from the tag or "_vec" parameters, so eval()
@@ -41,7 +41,7 @@ struct ReeseSandPofy {
 
 // The curve of one branch for the ultimate resistance ps and chart
 // coefficients A, B; the zero branch when A*ps or ps is not positive.
-ReeseSandPofy _reese_sand_pofy(double ps, double A, double B, double b, double es0, double pmul, double ymul,
+ReeseSandPofy reese_sand_pofy(double ps, double A, double B, double b, double es0, double pmul, double ymul,
                                double yscale = 1.0);
 
 // The node's curve. es0 absent: k * x_act; alpha absent: phi/2; yscale

@@ -33,7 +33,7 @@ double upper_logit(double c, double E, double alpha) {
 double c99_uncached(double a, double bcoef) {
     const double E = a * std::exp(-bcoef);
     if (std::fabs(E) < 1e-15) return 1.0 + std::log(99.0);
-    const double alpha = _sss_alpha(a, bcoef);
+    const double alpha = sss_alpha(a, bcoef);
     const double num = 198.0 + 199.0 * E;
     const double den = 2.0 + E;
     if (alpha <= 0.0 || den <= 0.0 || num / den <= 0.0) return 0.0;
@@ -77,7 +77,7 @@ class SmallStrainFn final : public CurveFn {
 public:
     SmallStrainFn(double Apu, double Gmax, double a, double bcoef, double pmul, double sg, double yr)
         : Apu_(Apu), Gmax_(Gmax), a_(a), b_(bcoef), pmul_(pmul), sg_(sg), yr_(yr),
-          E_(a * std::exp(-bcoef)), alpha_(_sss_alpha(a, bcoef)) {}
+          E_(a * std::exp(-bcoef)), alpha_(sss_alpha(a, bcoef)) {}
 
     double operator()(double y) const override {
         const double yy = std::fabs(y) / sg_;
@@ -106,24 +106,24 @@ private:
 
 }  // namespace
 
-double _sss_alpha(double a, double bcoef) {
+double sss_alpha(double a, double bcoef) {
     const double E = a * std::exp(-bcoef);
     const double den = (1.0 + E) * (2.0 + E);
     if (std::fabs(den) < 1e-12) return 1.0;
     return (2.0 * (1.0 + bcoef * E)) / den;
 }
 
-double _sss_upper_logit(double c, double a, double bcoef) {
+double sss_upper_logit(double c, double a, double bcoef) {
     const double E = a * std::exp(-bcoef);
-    return upper_logit(c, E, std::fabs(E) < 1e-15 ? 0.0 : _sss_alpha(a, bcoef));
+    return upper_logit(c, E, std::fabs(E) < 1e-15 ? 0.0 : sss_alpha(a, bcoef));
 }
 
-double _sss_c99(double a, double bcoef) {
+double sss_c99(double a, double bcoef) {
     static C99Cache cache;
     return cache.get(a, bcoef);
 }
 
-std::optional<std::tuple<double, double, double>> small_strain_opsi2(const PyGeom& g, const Map& p) {
+std::optional<std::tuple<double, double, double>> small_strain_option2(const PyGeom& g, const Map& p) {
     const std::optional<double> e = blank_zero_number(p, "e", TooLarge::unreadable);
     const std::optional<double> Cu = blank_zero_number(p, "Cu", TooLarge::unreadable);
     if (!e || !Cu) return std::nullopt;
@@ -144,7 +144,7 @@ std::optional<std::tuple<double, double, double>> small_strain_opsi2(const PyGeo
 PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, double a, double bcoef) {
     const double D = g.b;
     const double gam = g.gamma_eff_avg;
-    const ApiC cc = _api_C(phi);
+    const ApiC cc = api_C(phi);
     const double pus = ((cc.C1 * g.x_eq + cc.C2 * D) * gam) * g.x_eq;
     const double pud = ((cc.C3 * D) * gam) * g.x_act;
     const double pu = std::min(pus, pud);
@@ -155,7 +155,7 @@ PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, doub
         double kk = k;
         if (!(k > 0)) {
             const double gam_layer = g.gamma_layer != 0.0 ? g.gamma_layer : g.gamma_eff_avg;
-            kk = soil_models::_default_k_sand(phi, units::system_name(g.units), gam_layer);
+            kk = soil_models::default_k_sand(phi, units::system_name(g.units), gam_layer);
         }
         return api_sand(g, phi, kk);
     }
@@ -175,17 +175,17 @@ PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, doub
 
     const double yr = (A * pu) / (4.0 * Gmax);
     const double Apu = A * pu;
-    const double alpha = _sss_alpha(a, bcoef);
+    const double alpha = sss_alpha(a, bcoef);
     const double stretch = alpha > 0 ? 1.0 / alpha : 0.0;
     auto fn = std::make_shared<SmallStrainFn>(Apu, Gmax, a, bcoef, pmul, sg, yr);
-    const double c99 = _sss_c99(a, bcoef);
+    const double c99 = sss_c99(a, bcoef);
     const double y99 = (c99 * yr) * sg;
     std::optional<std::vector<double>> grid;
     if (y99 > 0) {
         std::vector<double> pts;
-        pts.reserve(GRID_CETAK_N);
-        for (double m : _SSS_GRID_M) pts.push_back((m * y99) / 98.0);
-        grid = _grid17({std::move(pts)});
+        pts.reserve(PRINT_GRID_N);
+        for (double m : SSS_GRID_M) pts.push_back((m * y99) / 98.0);
+        grid = grid17({std::move(pts)});
     }
 
     PyCurve c{.p_of_y = std::move(fn), .es_initial = es_initial, .pu = (pmul * A) * pu};

@@ -15,21 +15,21 @@
 namespace kelvara::core::py {
 
 // The 17 multipliers of the printed grid, in units of y99/98.
-inline constexpr double _SSS_GRID_M[17] = {0, 1, 2, 4, 6, 10, 14, 20, 26, 34, 42, 52, 62, 74, 86, 98, 117.6};
+inline constexpr double SSS_GRID_M[17] = {0, 1, 2, 4, 6, 10, 14, 20, 26, 34, 42, 52, 62, 74, 86, 98, 117.6};
 
 // The rate of the upper branch for the shape constants a and b.
-double _sss_alpha(double a, double bcoef);
+double sss_alpha(double a, double bcoef);
 // ln R of the upper branch at c = y/yr > 1.
-double _sss_upper_logit(double c, double a, double bcoef);
+double sss_upper_logit(double c, double a, double bcoef);
 // The c at which the curve reaches 99 % of its plateau, 0.0 when it never
 // does. Cached per (a, b) (512 pairs, least recently used dropped); safe to
 // call from any thread.
-double _sss_c99(double a, double bcoef);
+double sss_c99(double a, double bcoef);
 
 // Option 2: (Gmax, a, b) from the void ratio "e" and uniformity coefficient
 // "Cu" of the material, or nullopt when either is not above zero or cannot
 // be read as a number.
-std::optional<std::tuple<double, double, double>> small_strain_opsi2(const PyGeom& g, const Map& p);
+std::optional<std::tuple<double, double, double>> small_strain_option2(const PyGeom& g, const Map& p);
 
 // The node's curve. G0 not above zero falls back to the API sand curve with
 // the subgrade modulus k (or its default when k is not above zero).

@@ -10,27 +10,27 @@
 namespace kelvara::core::py {
 
 // Wedge angles in radians and the active coefficient tan^2(45 - alpha).
-struct SudutBaji {
+struct WedgeAngleSet {
     double alpha;
     double beta;
     double KA;
 };
 
 // alpha absent: phi/2 (the classic wedge); otherwise the enhanced angle.
-SudutBaji _sudut_baji(double phi, std::optional<double> alpha = std::nullopt);
+WedgeAngleSet wedge_angles(double phi, std::optional<double> alpha = std::nullopt);
 
 // Shallow wedge on level ground.
-double _sand_wedge_pst(double b, double x_eq, double gamma, double phi, double K0 = 0.4,
+double sand_wedge_pst(double b, double x_eq, double gamma, double phi, double K0 = 0.4,
                        std::optional<double> alpha = std::nullopt);
 
 // Shallow wedge on sloping ground: direction "up" is the uphill form (which
 // may be +infinity when the wedge does not form), anything else downhill.
-double _sand_wedge_pst_slope(double b, double x_eq, double gamma, double phi, double theta,
+double sand_wedge_pst_slope(double b, double x_eq, double gamma, double phi, double theta,
                              std::string_view direction, int up_h_pow = 2, double K0 = 0.4,
                              std::optional<double> alpha = std::nullopt);
 
 // Deep flow-around resistance.
-double _sand_wedge_psd(double b, double x_act, double gamma, double phi, double K0 = 0.4,
+double sand_wedge_psd(double b, double x_act, double gamma, double phi, double K0 = 0.4,
                        std::optional<double> alpha = std::nullopt);
 
 }  // namespace kelvara::core::py

@@ -15,12 +15,12 @@
 namespace kelvara::core::py {
 
 // The deflection constants of the 2026 rules serve sloping ground as well.
-inline constexpr bool _SILT_LERENG_KONST_2026 = true;
+inline constexpr bool SILT_SLOPE_2026_CONSTANTS = true;
 // A curve without a peak resistance is the zero curve (off: the bare
 // initial line, family lin3).
-inline constexpr bool _SILT_PM_NOL_KURVA_NOL = true;
+inline constexpr bool SILT_ZERO_PM_IS_ZERO_CURVE = true;
 // The 2026 operation order of the cohesion wedge under a slope factor.
-inline constexpr bool _SILT_LERENG_URUT = true;
+inline constexpr bool SILT_SLOPE_2026_ORDER = true;
 
 // The branches of one direction. Each is evaluated at yy = |y|/ymul and
 // gives (sign of y · pmul) · max(p, 0); Prm lists the tag parameters in the
@@ -77,24 +77,24 @@ struct Silt3Prm {
 
 // One direction's curve from its friction and cohesion components; k is the
 // subgrade modulus with the default already in place of a zero.
-PyCurve _silt_curve_arah(const PyGeom& g, double puphi, double puc, double k);
+PyCurve silt_curve_one_side(const PyGeom& g, double puphi, double puc, double k);
 
 // The cohesion wedge under a slope factor f, in the operation order of the
-// rule generation that made it: (cu·b)·(suku·f), or pcs·f under the 2022
+// rule generation that made it: (cu·b)·(terms·f), or pcs·f under the 2022
 // rules. No cap: the caller caps it by 9·c·b.
-class PcsLereng {
+class SlopePcs {
 public:
     // The order the switches select.
-    static PcsLereng pilih(double b, double cu, double suku, double pcs);
-    static PcsLereng urutan_2026(double b, double cu, double suku) { return PcsLereng(true, b, cu, suku, 0.0); }
-    static PcsLereng urutan_2022(double pcs) { return PcsLereng(false, 0.0, 0.0, 0.0, pcs); }
-    double operator()(double f) const { return baru_ ? (cu_ * b_) * (suku_ * f) : pcs_ * f; }
+    static SlopePcs select(double b, double cu, double terms, double pcs);
+    static SlopePcs order_2026(double b, double cu, double terms) { return SlopePcs(true, b, cu, terms, 0.0); }
+    static SlopePcs order_2022(double pcs) { return SlopePcs(false, 0.0, 0.0, 0.0, pcs); }
+    double operator()(double f) const { return uses_2026_order_ ? (cu_ * b_) * (term_ * f) : pcs_ * f; }
 
 private:
-    PcsLereng(bool baru, double b, double cu, double suku, double pcs)
-        : baru_(baru), b_(b), cu_(cu), suku_(suku), pcs_(pcs) {}
-    bool baru_;
-    double b_, cu_, suku_, pcs_;
+    SlopePcs(bool newer, double b, double cu, double terms, double pcs)
+        : uses_2026_order_(newer), b_(b), cu_(cu), term_(terms), pcs_(pcs) {}
+    bool uses_2026_order_;
+    double b_, cu_, term_, pcs_;
 };
 
 // The node's curve. eps50 is accepted and not used.

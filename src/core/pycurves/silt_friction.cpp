@@ -14,10 +14,10 @@ namespace {
 constexpr double K0 = 0.4;
 }  // namespace
 
-SiltC123 _silt_C123(double phi) {
-    const double a = _rad(phi / 2.0);
-    const double be = _rad(45.0 + phi / 2.0);
-    const double phir = _rad(phi);
+SiltC123 silt_C123(double phi) {
+    const double a = to_rad(phi / 2.0);
+    const double be = to_rad(45.0 + phi / 2.0);
+    const double phir = to_rad(phi);
     const double Ka = Ka_rankine(phi);
     const double tb = tan_(be), ta = tan_(a), tphi = tan_(phir);
     double T = tan_(be - phir);
@@ -29,27 +29,27 @@ SiltC123 _silt_C123(double phi) {
     return {C1, C2, C3};
 }
 
-std::pair<double, double> _silt_pst_psd(double b, double x_eq, double x_act, double gamma, double phi) {
+std::pair<double, double> silt_pst_psd(double b, double x_eq, double x_act, double gamma, double phi) {
     if (phi <= 0) return {0.0, 0.0};
-    const auto [C1, C2, C3] = _silt_C123(phi);
+    const auto [C1, C2, C3] = silt_C123(phi);
     const double sv = gamma * x_act;
     const double Pst = sv * ((C1 * x_eq) + (C2 * b));
     const double Psd = (sv * C3) * b;
     return {Pst, Psd};
 }
 
-double _silt_puphi(double b, double x_eq, double x_act, double gamma, double phi) {
+double silt_puphi(double b, double x_eq, double x_act, double gamma, double phi) {
     if (phi <= 0) return 0.0;
-    const auto [Pst, Psd] = _silt_pst_psd(b, x_eq, x_act, gamma, phi);
+    const auto [Pst, Psd] = silt_pst_psd(b, x_eq, x_act, gamma, phi);
     return min2(Pst, Psd);
 }
 
-double _silt_slope_up(double b, double x_eq, double gamma_x, double phi, double theta) {
-    const double a = _rad(phi / 2.0);
-    const double be = _rad(45.0 + phi / 2.0);
-    const double phir = _rad(phi);
+double silt_slope_up(double b, double x_eq, double gamma_x, double phi, double theta) {
+    const double a = to_rad(phi / 2.0);
+    const double be = to_rad(45.0 + phi / 2.0);
+    const double phir = to_rad(phi);
     const double tb = tan_(be), ta = tan_(a), tphi = tan_(phir);
-    const double mag = _rad(std::fabs(theta));
+    const double mag = to_rad(std::fabs(theta));
     const double t = tb * tan_(mag);
     if (t >= 0.999999999) return std::numeric_limits<double>::infinity();
     double T = tan_(be - phir);

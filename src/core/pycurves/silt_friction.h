@@ -15,17 +15,17 @@ struct SiltC123 {
 };
 
 // The wedge coefficients: Pst = σ'v·(C1·x + C2·b), Psd = σ'v·C3·b.
-SiltC123 _silt_C123(double phi);
+SiltC123 silt_C123(double phi);
 
 // min(Pst, Psd) on level ground; 0.0 for φ ≤ 0.
-double _silt_puphi(double b, double x_eq, double x_act, double gamma, double phi);
+double silt_puphi(double b, double x_eq, double x_act, double gamma, double phi);
 
 // (Pst, Psd) apart; (0.0, 0.0) for φ ≤ 0.
-std::pair<double, double> _silt_pst_psd(double b, double x_eq, double x_act, double gamma, double phi);
+std::pair<double, double> silt_pst_psd(double b, double x_eq, double x_act, double gamma, double phi);
 
 // The uphill wedge Pst,up for the stress gamma_x = γ·x_act and the slope
 // |theta|; +infinity when the slope is too steep for the wedge to form.
 // Callers pass φ > 0 only.
-double _silt_slope_up(double b, double x_eq, double gamma_x, double phi, double theta);
+double silt_slope_up(double b, double x_eq, double gamma_x, double phi, double theta);
 
 }  // namespace kelvara::core::py

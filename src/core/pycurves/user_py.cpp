@@ -15,7 +15,7 @@ double UserPyFn::operator()(double y) const {
     // A first point at a deflection near zero can make the initial slope
     // infinite; the line still starts at zero, and a zero multiplier keeps it
     // there.
-    if (yy <= pts_.front().first) return garis_awal(zero_wins(pmul_, es0_), yy);
+    if (yy <= pts_.front().first) return initial_line(zero_wins(pmul_, es0_), yy);
     for (std::size_t i = 1; i < pts_.size(); ++i) {
         const auto [y0, p0] = pts_[i - 1];
         const auto [y1, p1] = pts_[i];
@@ -80,12 +80,12 @@ PyCurve user_py(const PyGeom& g, const UserPoints& points) {
     std::optional<std::vector<double>> grid;
     if (bu > 0) {
         std::vector<double> y;
-        y.reserve(GRID_CETAK_N);
+        y.reserve(PRINT_GRID_N);
         y.push_back(0.0);
         y.push_back((sgu * USERPY_Y0) * bu);
         for (int k = 0; k < 12; ++k) y.push_back(((sgu * (k + 1)) * USERPY_DY) * bu);
-        for (double e : USERPY_EKOR) y.push_back((sgu * e) * bu);
-        grid = _grid17({std::move(y)});
+        for (double e : USERPY_TAIL) y.push_back((sgu * e) * bu);
+        grid = grid17({std::move(y)});
     }
 
     PyCurve cv{.p_of_y = std::make_shared<UserPyFn>(std::move(pts), es0, pmul, ymul)};

@@ -13,7 +13,7 @@ namespace kelvara::core::py {
 // Print grid of entered curves, in multiples of the pile width.
 inline constexpr double USERPY_Y0 = 0.0002;
 inline constexpr double USERPY_DY = 0.00125;
-inline constexpr double USERPY_EKOR[3] = {0.04, 0.075, 0.1};
+inline constexpr double USERPY_TAIL[3] = {0.04, 0.075, 0.1};
 
 using UserPoints = std::vector<std::pair<double, double>>;
 

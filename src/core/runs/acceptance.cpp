@@ -8,32 +8,32 @@ namespace kelvara::core::runs {
 
 namespace {
 
-std::string sistem_satuan(const Project& proj, const analysis::PileModel& model) {
+std::string unit_system(const Project& proj, const analysis::PileModel& model) {
     if (const Value* u = model.info.get("units"); u && u->is_text()) return u->as_text();
     return proj.options.units;
 }
 
 }  // namespace
 
-double _deflection_limit(const Project& proj, const analysis::PileModel& model) {
+double deflection_limit_of(const Project& proj, const analysis::PileModel& model) {
     const double v = proj.options.deflection_limit;
-    if (v <= 0) return sistem_satuan(proj, model) == "SI" ? 2.54 : 100.0;
+    if (v <= 0) return unit_system(proj, model) == "SI" ? 2.54 : 100.0;
     return v;
 }
 
-double _conv_tol(const Project& proj, const analysis::PileModel& model) {
+double conv_tol_of(const Project& proj, const analysis::PileModel& model) {
     const double v = proj.options.convergence_tol;
-    if (v <= 0) return sistem_satuan(proj, model) == "SI" ? 2.54e-07 : 1e-05;
+    if (v <= 0) return unit_system(proj, model) == "SI" ? 2.54e-07 : 1e-05;
     return v;
 }
 
-void _terima_siklus_batas(solver::SolveResult& res) {
+void accept_limit_cycle(solver::SolveResult& res) {
     if (res.converged || !res.abort_reason.empty()) return;
     double tol = 0.0;
     if (const Value* t = res.info.get("convergence_tol"); t && t->is_number()) tol = t->to_double();
-    const Value* riw = res.info.get("iter_akhir");
-    if (tol <= 0 || !riw || !riw->is_list() || riw->as_list().size() < 5) return;
-    const List& rows = riw->as_list();
+    const Value* history_rows = res.info.get("iter_akhir");
+    if (tol <= 0 || !history_rows || !history_rows->is_list() || history_rows->as_list().size() < 5) return;
+    const List& rows = history_rows->as_list();
     std::vector<double> dy, y0;
     for (std::size_t k = rows.size() - 5; k < rows.size(); ++k) {
         const Value& r = rows[k];
@@ -46,19 +46,19 @@ void _terima_siklus_batas(solver::SolveResult& res) {
     }
     const auto [dmin, dmax] = std::minmax_element(dy.begin(), dy.end());
     const auto [ymin, ymax] = std::minmax_element(y0.begin(), y0.end());
-    if (*dmin > tol && *dmax <= SIKLUS_BATAS_FAKTOR * tol && *ymax - *ymin <= tol) {
+    if (*dmin > tol && *dmax <= LIMIT_CYCLE_FACTOR * tol && *ymax - *ymin <= tol) {
         res.converged = true;
         res.info.set("converged_relaxed", Value(*dmax));
     }
 }
 
-void _tandai_tak_stabil(const Project& proj, const PileHeadLoad& load, solver::SolveResult& res, bool beban_lain) {
+void mark_unstable(const Project& proj, const PileHeadLoad& load, solver::SolveResult& res, bool other_loads) {
     if (!res.converged || !res.abort_reason.empty()) return;
     const std::int64_t kind = load.load_type;
     const double V = load.v1;
     if (!(kind == 1 || kind == 2 || kind == 3) || !(std::abs(V) > 0)) return;
     if (kind == 1 && static_cast<double>(load.v2) != 0.0) return;
-    if (beban_lain || !load.dist_segments.empty() || !proj.distributed_loads.empty() ||
+    if (other_loads || !load.dist_segments.empty() || !proj.distributed_loads.empty() ||
         !proj.concentrated_loads.empty() || !proj.soil_movements.empty())
         return;
     const double y0 = res.y.empty() ? 0.0 : res.y.front();

@@ -12,7 +12,7 @@ namespace kelvara::core::runs {
 
 namespace {
 
-std::vector<double> sebagai_larik(const Value& v) {
+std::vector<double> as_array(const Value& v) {
     std::vector<double> out;
     if (v.is_none()) return out;
     if (!v.is_list()) throw TypeError("expected an array of numbers");
@@ -22,40 +22,40 @@ std::vector<double> sebagai_larik(const Value& v) {
 
 }  // namespace
 
-std::optional<Value> curvature_limit_info(const solver::SolveResult& res, const EIPerSimpul& ei_of_M) {
+std::optional<Value> curvature_limit_info(const solver::SolveResult& res, const EIPerNode& ei_of_M) {
     if (!ei_of_M || ei_of_M->empty()) return std::nullopt;
-    std::vector<double> kurv;
+    std::vector<double> curvatures;
     if (!res.curvature.is_none()) {
-        kurv = sebagai_larik(res.curvature);
+        curvatures = as_array(res.curvature);
     } else {
         const Value* R = res.info.get("R_matriks");
         if (!R || R->is_none()) return std::nullopt;
-        const std::vector<double> r = sebagai_larik(*R);
+        const std::vector<double> r = as_array(*R);
         const std::vector<double>& m = res.moment;
         if (r.size() != m.size()) return std::nullopt;
-        kurv.resize(m.size());
-        for (std::size_t k = 0; k < m.size(); ++k) kurv[k] = r[k] > 0.0 ? m[k] / r[k] : 0.0;
+        curvatures.resize(m.size());
+        for (std::size_t k = 0; k < m.size(); ++k) curvatures[k] = r[k] > 0.0 ? m[k] / r[k] : 0.0;
     }
-    double terburuk = 0.0;
-    std::int64_t simpul = -1;
-    const std::size_t n = std::min(kurv.size(), ei_of_M->size());
+    double worst = 0.0;
+    std::int64_t node_text = -1;
+    const std::size_t n = std::min(curvatures.size(), ei_of_M->size());
     for (std::size_t k = 0; k < n; ++k) {
-        const auto* tabel = dynamic_cast<const solver::FungsiEITabel*>((*ei_of_M)[k].get());
-        if (!tabel || tabel->_fiber_xs().empty()) continue;
-        const double batas = std::fabs(tabel->_fiber_xs().back());
-        if (!(batas > 0.0)) continue;
-        const double rasio = std::fabs(kurv[k]) / batas;
-        if (std::isfinite(rasio) && rasio > terburuk) {
-            terburuk = rasio;
-            simpul = static_cast<std::int64_t>(k);
+        const auto* data_table = dynamic_cast<const solver::TableEIFunction*>((*ei_of_M)[k].get());
+        if (!data_table || data_table->fiber_xs().empty()) continue;
+        const double bound = std::fabs(data_table->fiber_xs().back());
+        if (!(bound > 0.0)) continue;
+        const double ratio = std::fabs(curvatures[k]) / bound;
+        if (std::isfinite(ratio) && ratio > worst) {
+            worst = ratio;
+            node_text = static_cast<std::int64_t>(k);
         }
     }
-    if (!(terburuk > AMBANG_RASIO_KELENGKUNGAN) || simpul < 0) return std::nullopt;
+    if (!(worst > CURVATURE_RATIO_THRESHOLD) || node_text < 0) return std::nullopt;
     Value depth;
-    if (static_cast<std::size_t>(simpul) < res.depth.size()) depth = Value(res.depth[static_cast<std::size_t>(simpul)]);
+    if (static_cast<std::size_t>(node_text) < res.depth.size()) depth = Value(res.depth[static_cast<std::size_t>(node_text)]);
     Map rec;
-    rec.set("ratio", Value(terburuk));
-    rec.set("node", Value(simpul));
+    rec.set("ratio", Value(worst));
+    rec.set("node", Value(node_text));
     rec.set("depth", depth);
     return Value(std::move(rec));
 }

@@ -11,14 +11,14 @@
 namespace kelvara::core::runs {
 
 // Ratios up to this are not reported.
-inline constexpr double AMBANG_RASIO_KELENGKUNGAN = 1.000000001;
+inline constexpr double CURVATURE_RATIO_THRESHOLD = 1.000000001;
 
 // The node whose |curvature| exceeds the last curvature of its own curve
-// table (the _fiber_xs of the function the solver was given) by the largest
+// table (the fiber_xs of the function the solver was given) by the largest
 // ratio: {"ratio", "node", "depth"}, depth None when it cannot be read; none
-// when no node goes past AMBANG_RASIO_KELENGKUNGAN. Without a curvature
-// array the curvature is rebuilt from the moments and "R_matriks"; without
+// when no node goes past CURVATURE_RATIO_THRESHOLD. Without a curvature
+// array the curvature is rebuilt from the moments and "R_matrix"; without
 // either, or with mismatched lengths, none.
-std::optional<Value> curvature_limit_info(const solver::SolveResult& res, const EIPerSimpul& ei_of_M);
+std::optional<Value> curvature_limit_info(const solver::SolveResult& res, const EIPerNode& ei_of_M);
 
 }  // namespace kelvara::core::runs

@@ -5,19 +5,19 @@
 
 namespace kelvara::core::runs {
 
-Vektor _dist_load_vector(const Project& proj, const analysis::PileModel& model, const PileHeadLoad* load,
+OptionalVector dist_load_vector(const Project& proj, const analysis::PileModel& model, const PileHeadLoad* load,
                          bool lrfd_dist) {
-    static const std::vector<DistLoadSegment> kosong;
-    const auto& sendiri = load ? load->dist_segments : kosong;
+    static const std::vector<DistLoadSegment> vacant;
+    const auto& own_items = load ? load->dist_segments : vacant;
     const auto& o = proj.options;
-    const std::vector<DistLoadSegment>* tabel;
+    const std::vector<DistLoadSegment>* data_table;
     if (lrfd_dist || o.use_dist_load_separate)
-        tabel = &sendiri;
+        data_table = &own_items;
     else if (o.use_dist_load_single)
-        tabel = &proj.distributed_loads;
+        data_table = &proj.distributed_loads;
     else
-        tabel = sendiri.empty() ? &proj.distributed_loads : &sendiri;
-    if (tabel->empty()) return std::nullopt;
+        data_table = own_items.empty() ? &proj.distributed_loads : &own_items;
+    if (data_table->empty()) return std::nullopt;
 
     const double h = model.h;
     const double L = model.length;
@@ -29,7 +29,7 @@ Vektor _dist_load_vector(const Project& proj, const analysis::PileModel& model, 
         const double width = b - a;
         if (width <= 0) continue;
         double tot = 0.0;
-        for (const auto& s : *tabel) {
+        for (const auto& s : *data_table) {
             const double xt = s.x_top, xb = s.x_bottom, wt = s.w_top, wb = s.w_bottom;
             if (xb <= xt) continue;
             const double lo = std::max(a, xt);
@@ -45,27 +45,27 @@ Vektor _dist_load_vector(const Project& proj, const analysis::PileModel& model, 
     return w;
 }
 
-std::optional<std::vector<solver::ConcLoad>> _conc_loads(const Project& proj, const analysis::PileModel& model,
+std::optional<std::vector<solver::ConcLoad>> conc_loads_of(const Project& proj, const analysis::PileModel& model,
                                                          const PileHeadLoad* load) {
-    static const std::vector<ConcentratedLoad> kosong;
-    const auto& sendiri = load ? load->conc_loads : kosong;
+    static const std::vector<ConcentratedLoad> vacant;
+    const auto& own_items = load ? load->conc_loads : vacant;
     const auto& o = proj.options;
-    const std::vector<ConcentratedLoad>* tabel;
+    const std::vector<ConcentratedLoad>* data_table;
     if (o.use_conc_load_separate)
-        tabel = &sendiri;
+        data_table = &own_items;
     else if (o.use_conc_load_single)
-        tabel = &proj.concentrated_loads;
+        data_table = &proj.concentrated_loads;
     else
-        tabel = sendiri.empty() ? &proj.concentrated_loads : &sendiri;
-    if (tabel->empty()) return std::nullopt;
+        data_table = own_items.empty() ? &proj.concentrated_loads : &own_items;
+    if (data_table->empty()) return std::nullopt;
 
     const std::int64_t N = model.n_nodes - 1;
     std::vector<solver::ConcLoad> out;
-    for (const auto& c : *tabel) {
+    for (const auto& c : *data_table) {
         const double t = static_cast<double>(c.depth) / model.h;
         const double P = c.lateral;
         // A non-finite position is refused by the box law itself.
-        for (const auto& [j, omega] : solver::bobot_kotak_terpusat(t, N))
+        for (const auto& [j, omega] : solver::conc_box_weights(t, N))
             out.push_back({j, P * omega, 0.0, static_cast<double>(j)});
         const double M = c.moment;
         if (M != 0.0) {

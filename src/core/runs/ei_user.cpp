@@ -16,14 +16,14 @@ namespace kelvara::core::runs {
 namespace {
 
 // Curvatures below this count as zero.
-constexpr double PHI_NOL = 1e-12;
+constexpr double PHI_ZERO = 1e-12;
 
 // The two members of a stored pair; anything else does not read.
-std::pair<const Value*, const Value*> pasangan(const Value& v, const char* apa) {
-    if (!v.is_list()) throw TypeError(std::string("cannot unpack ") + apa + ": not a pair");
+std::pair<const Value*, const Value*> value_pairs(const Value& v, const char* subject_text) {
+    if (!v.is_list()) throw TypeError(std::string("cannot unpack ") + subject_text + ": not a pair");
     const List& l = v.as_list();
     if (l.size() != 2)
-        throw ValueError(std::string("cannot unpack ") + apa + ": expected 2 values, got " +
+        throw ValueError(std::string("cannot unpack ") + subject_text + ": expected 2 values, got " +
                          std::to_string(l.size()));
     return {&l[0], &l[1]};
 }
@@ -38,11 +38,11 @@ double ei0(const std::vector<double>& phi, const std::vector<double>& mom) {
 
 }  // namespace
 
-std::shared_ptr<const solver::FungsiEIMcap> _mcap_ei_of_curv(double EI_gross, double mcap) {
-    return std::make_shared<const solver::FungsiEIMcap>(EI_gross, mcap);
+std::shared_ptr<const solver::McapEIFunction> mcap_ei_of_curv(double EI_gross, double mcap) {
+    return std::make_shared<const solver::McapEIFunction>(EI_gross, mcap);
 }
 
-double _lin(double x, const std::vector<double>& xs, const std::vector<double>& ys) {
+double lin_values(double x, const std::vector<double>& xs, const std::vector<double>& ys) {
     const std::size_t n = xs.size();
     if (x <= xs[0]) return ys[0];
     if (x >= xs[n - 1]) return ys[n - 1];
@@ -59,57 +59,57 @@ double _lin(double x, const std::vector<double>& xs, const std::vector<double>& 
     return ys[i] + t * (ys[i + 1] - ys[i]);
 }
 
-FungsiEIUser::FungsiEIUser(double Px, std::vector<double> axials, std::vector<std::vector<double>> phis,
+UserEIFunction::UserEIFunction(double Px, std::vector<double> axials, std::vector<std::vector<double>> phis,
                            std::vector<std::vector<double>> moms, double EI0_P)
     : Px_(Px), axials_(std::move(axials)), phis_(std::move(phis)), moms_(std::move(moms)), EI0_P_(EI0_P) {}
 
-double FungsiEIUser::operator()(double phi) const {
+double UserEIFunction::operator()(double phi) const {
     const double a = std::fabs(phi);
-    if (a < PHI_NOL) return EI0_P_;
+    if (a < PHI_ZERO) return EI0_P_;
     std::vector<double> M(phis_.size());
-    for (std::size_t k = 0; k < phis_.size(); ++k) M[k] = _lin(a, phis_[k], moms_[k]);
-    const double m = M.size() == 1 ? M[0] : _lin(Px_, axials_, M);
+    for (std::size_t k = 0; k < phis_.size(); ++k) M[k] = lin_values(a, phis_[k], moms_[k]);
+    const double m = M.size() == 1 ? M[0] : lin_values(Px_, axials_, M);
     return m / a;
 }
 
-std::shared_ptr<const FungsiEIUser> _usermphi_ei_of_curv(const List& thrusts, double Px) {
+std::shared_ptr<const UserEIFunction> usermphi_ei_of_curv(const List& thrusts, double Px) {
     if (thrusts.empty()) return nullptr;
     // Read every entry first, so that malformed data fails before anything
     // is built.
-    struct Entri {
+    struct CacheEntry {
         double axial;
         std::vector<double> phi, mom;  // stored points, without the origin
     };
-    std::vector<Entri> entri;
-    entri.reserve(thrusts.size());
+    std::vector<CacheEntry> entry_list;
+    entry_list.reserve(thrusts.size());
     for (const Value& e : thrusts) {
-        auto [ax, pts] = pasangan(e, "thrust entry");
-        Entri en{py_float(*ax), {}, {}};
+        auto [ax, pts] = value_pairs(e, "thrust entry");
+        CacheEntry en{py_float(*ax), {}, {}};
         if (!pts->is_list()) throw TypeError("curve points must be a list");
         for (const Value& p : pts->as_list()) {
-            auto [f, m] = pasangan(p, "curve point");
+            auto [f, m] = value_pairs(p, "curve point");
             en.phi.push_back(py_float(*f));
             en.mom.push_back(py_float(*m));
         }
-        entri.push_back(std::move(en));
+        entry_list.push_back(std::move(en));
     }
-    bool turun = false;
-    for (std::size_t k = 0; k + 1 < entri.size(); ++k)
-        if (entri[k].axial > entri[k + 1].axial) turun = true;
-    if (turun) {
-        std::string teks = "[";
-        for (std::size_t k = 0; k < entri.size(); ++k) {
-            if (k) teks += ", ";
-            teks += repr_float(entri[k].axial);
+    bool downslope = false;
+    for (std::size_t k = 0; k + 1 < entry_list.size(); ++k)
+        if (entry_list[k].axial > entry_list[k + 1].axial) downslope = true;
+    if (downslope) {
+        std::string item_text = "[";
+        for (std::size_t k = 0; k < entry_list.size(); ++k) {
+            if (k) item_text += ", ";
+            item_text += repr_float(entry_list[k].axial);
         }
-        teks += "]";
-        log::get("kelvara.core.analysis")->warn("mphi_thrusts axial tak urut-naik ({}) \u2192 diurutkan otomatis", teks);
-        std::stable_sort(entri.begin(), entri.end(),
-                         [](const Entri& a, const Entri& b) { return a.axial < b.axial; });
+        item_text += "]";
+        log::get("kelvara.core.analysis")->warn("mphi_thrusts axial tak urut-naik ({}) \u2192 diurutkan otomatis", item_text);
+        std::stable_sort(entry_list.begin(), entry_list.end(),
+                         [](const CacheEntry& a, const CacheEntry& b) { return a.axial < b.axial; });
     }
     std::vector<double> axials, e0;
     std::vector<std::vector<double>> phis, moms;
-    for (const Entri& en : entri) {
+    for (const CacheEntry& en : entry_list) {
         axials.push_back(en.axial);
         e0.push_back(ei0(en.phi, en.mom));
         std::vector<double> f{0.0}, m{0.0};
@@ -118,8 +118,8 @@ std::shared_ptr<const FungsiEIUser> _usermphi_ei_of_curv(const List& thrusts, do
         phis.push_back(std::move(f));
         moms.push_back(std::move(m));
     }
-    const double EI0_P = e0.size() == 1 ? e0[0] : _lin(Px, axials, e0);
-    return std::make_shared<const FungsiEIUser>(Px, std::move(axials), std::move(phis), std::move(moms), EI0_P);
+    const double EI0_P = e0.size() == 1 ? e0[0] : lin_values(Px, axials, e0);
+    return std::make_shared<const UserEIFunction>(Px, std::move(axials), std::move(phis), std::move(moms), EI0_P);
 }
 
 const List* mphi_thrusts_of(const Section& sec) {
@@ -128,20 +128,20 @@ const List* mphi_thrusts_of(const Section& sec) {
     return &v->as_list();
 }
 
-std::vector<double> _thrust_global_usermphi(const Project& proj) {
-    std::vector<double> hasil;
+std::vector<double> global_usermphi_thrusts(const Project& proj) {
+    std::vector<double> outcome;
     for (const Section& s : proj.sections) {
         if (s.type_key != "user_nonlinear") continue;
         const List* t = mphi_thrusts_of(s);
         if (!t || t->empty()) continue;
-        std::vector<double> deret;
+        std::vector<double> series_values;
         for (const Value& e : *t) {
             if (!e.is_list() || e.as_list().empty()) throw TypeError("thrust entry has no axial thrust");
-            deret.push_back(py_float(e.as_list()[0]));
+            series_values.push_back(py_float(e.as_list()[0]));
         }
-        hasil = std::move(deret);
+        outcome = std::move(series_values);
     }
-    return hasil;
+    return outcome;
 }
 
 }  // namespace kelvara::core::runs

@@ -17,21 +17,21 @@ namespace kelvara::core::runs {
 
 // The capacity-capped EI function: EI_gross up to the moment mcap, then
 // mcap/|phi|. The updater reads its two values directly.
-std::shared_ptr<const solver::FungsiEIMcap> _mcap_ei_of_curv(double EI_gross, double mcap);
+std::shared_ptr<const solver::McapEIFunction> mcap_ei_of_curv(double EI_gross, double mcap);
 
 // Clamped linear interpolation over knots xs (ys of the same length, at
 // least one): the end values outside, otherwise the segment found by an
 // upper-bound bisection, so that the divisor is positive even where knots
 // are out of order.
-double _lin(double x, const std::vector<double>& xs, const std::vector<double>& ys);
+double lin_values(double x, const std::vector<double>& xs, const std::vector<double>& ys);
 
 // The EI function of user moment-curvature curves at the thrust Px: the
 // moment interpolated in |phi| on every curve (from the origin, held after
 // the last point), then between the curves at Px, divided by |phi|. Below
 // |phi| 1e-12 the EI at zero curvature. It offers no tables.
-class FungsiEIUser final : public analysis::FungsiEI {
+class UserEIFunction final : public analysis::EiFunction {
 public:
-    FungsiEIUser(double Px, std::vector<double> axials, std::vector<std::vector<double>> phis,
+    UserEIFunction(double Px, std::vector<double> axials, std::vector<std::vector<double>> phis,
                  std::vector<std::vector<double>> moms, double EI0_P);
     double operator()(double phi) const override;
 
@@ -53,11 +53,11 @@ private:
 // are sorted (stably) after a warning; the caller's list is not changed.
 // An entry or point that is not a pair, or a value that is no number,
 // raises.
-std::shared_ptr<const FungsiEIUser> _usermphi_ei_of_curv(const List& thrusts, double Px);
+std::shared_ptr<const UserEIFunction> usermphi_ei_of_curv(const List& thrusts, double Px);
 
 // The thrusts of the last user-defined nonlinear section with a non-empty
 // "mphi_thrusts", in stored order; empty when there is none.
-std::vector<double> _thrust_global_usermphi(const Project& proj);
+std::vector<double> global_usermphi_thrusts(const Project& proj);
 
 // The "mphi_thrusts" list of a user-defined section, or null.
 const List* mphi_thrusts_of(const Section& sec);

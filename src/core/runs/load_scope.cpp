@@ -5,20 +5,20 @@ namespace kelvara::core::runs {
 namespace {
 
 template <typename F>
-bool ada_kasus(const Project& proj, F&& tabel) {
+bool any_case_has(const Project& proj, F&& data_table) {
     for (const auto& lc : proj.pile_head_loads)
-        if (!tabel(lc).empty()) return true;
+        if (!data_table(lc).empty()) return true;
     return false;
 }
 
 }  // namespace
 
-Project& sinkron_flag_beban(Project& proj) {
+Project& sync_load_flags(Project& proj) {
     ProgramOptions& o = proj.options;
     // Per-case tables first: where a case has its own rows, that scope wins.
-    o.use_dist_load_separate = ada_kasus(proj, [](const PileHeadLoad& l) -> const auto& { return l.dist_segments; });
-    o.use_soil_move_separate = ada_kasus(proj, [](const PileHeadLoad& l) -> const auto& { return l.soil_move_points; });
-    o.use_conc_load_separate = ada_kasus(proj, [](const PileHeadLoad& l) -> const auto& { return l.conc_loads; });
+    o.use_dist_load_separate = any_case_has(proj, [](const PileHeadLoad& l) -> const auto& { return l.dist_segments; });
+    o.use_soil_move_separate = any_case_has(proj, [](const PileHeadLoad& l) -> const auto& { return l.soil_move_points; });
+    o.use_conc_load_separate = any_case_has(proj, [](const PileHeadLoad& l) -> const auto& { return l.conc_loads; });
     o.use_dist_load_single = !proj.distributed_loads.empty() && !o.use_dist_load_separate;
     o.use_soil_move_single = !proj.soil_movements.empty() && !o.use_soil_move_separate;
     o.use_conc_load_single = !proj.concentrated_loads.empty() && !o.use_conc_load_separate;

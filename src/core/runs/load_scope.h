@@ -11,6 +11,6 @@ namespace kelvara::core::runs {
 // separate flag is on when some load case has rows of its own in that
 // family; a single flag when the shared table has rows and the separate
 // flag is off. Returns proj; changes nothing else.
-Project& sinkron_flag_beban(Project& proj);
+Project& sync_load_flags(Project& proj);
 
 }  // namespace kelvara::core::runs

@@ -16,7 +16,7 @@ namespace an = analysis;
 
 namespace {
 
-Map& peta_info(Map& info, std::string_view key) {
+Map& info_submap(Map& info, std::string_view key) {
     Value* v = info.get(key);
     if (!v || !v->is_map()) v = &info.set(std::string(key), Value(Map{}));
     return v->as_map();
@@ -37,9 +37,9 @@ double interp(const std::vector<double>& zn, const std::vector<double>& v, doubl
 
 }  // namespace
 
-KurvaCetak py_curves_for_report(const Project& proj, an::PileModel& model,
+PrintedCurves py_curves_for_report(const Project& proj, an::PileModel& model,
                                 const std::vector<an::LoadCaseResult>* results, std::int64_t n,
-                                const model::AtributProyek& atr) {
+                                const model::ProjectAttributes& attrs) {
     if (!proj.options.extend_py_to_max_disp) results = nullptr;
     std::vector<double> zs;
     for (const CurvePoint& c : proj.output_depths) zs.push_back(static_cast<double>(c.x));
@@ -47,31 +47,31 @@ KurvaCetak py_curves_for_report(const Project& proj, an::PileModel& model,
     zs.erase(std::unique(zs.begin(), zs.end()), zs.end());
 
     const std::string& units = proj.options.units;
-    const double Px = model::_thrust_cetak_py(proj);
+    const double Px = model::printed_py_thrust(proj);
     // The memo maps are looked up afresh before each use: building a curve
     // may add entries to the model's info, which can move the maps.
-    peta_info(model.info, "_massive_rock_initial_ei");
-    peta_info(model.info, "_massive_rock_ei_thrust");
-    auto skala = [&](const py::PyCurve& cv, const Section* sec, double ei) {
-        Map& memo1 = peta_info(model.info, "_massive_rock_initial_ei");
-        Map& memo2 = peta_info(model.info, "_massive_rock_ei_thrust");
-        return model::_skala_massive_thrust(cv, sec, units, ei, Px, memo1, memo2,
+    info_submap(model.info, "_massive_rock_initial_ei");
+    info_submap(model.info, "_massive_rock_ei_thrust");
+    auto scale_factor = [&](const py::PyCurve& cv, const Section* sec, double ei) {
+        Map& memo1 = info_submap(model.info, "_massive_rock_initial_ei");
+        Map& memo2 = info_submap(model.info, "_massive_rock_ei_thrust");
+        return model::scale_massive_thrust(cv, sec, units, ei, Px, memo1, memo2,
                                             section_services::section_ei_for_model);
     };
 
-    KurvaCetak out;
+    PrintedCurves out;
     if (zs.empty()) {
         for (std::size_t i = 0; i < model.curves.size(); ++i) {
             if (!model.curves[i]) continue;
-            model::Kurva cv = model::_printed_node_curve(proj, model, i);
+            model::OptionalCurve cv = model::printed_node_curve(proj, model, i);
             if (!cv) continue;
             const Section* sec =
                 (i < model.node_section.size() && model.node_section[i]) ? &*model.node_section[i] : nullptr;
-            if (auto baru = skala(*cv, sec, model.EI.at(i)))
-                cv = std::move(baru);
+            if (auto newer = scale_factor(*cv, sec, model.EI.at(i)))
+                cv = std::move(newer);
             const double width = std::max(std::fabs(model.b.at(i)), 1e-9);
             out.emplace_back(model.depth_below_head.at(i),
-                             sampel_kurva_cetak(*cv, width, respons_simpul(results, i), n));
+                             sample_printed_curve(*cv, width, node_response(results, i), n));
         }
         return out;
     }
@@ -81,41 +81,41 @@ KurvaCetak py_curves_for_report(const Project& proj, an::PileModel& model,
     std::transform(model.b.begin(), model.b.end(), bn.begin(), [](double v) { return std::fabs(v); });
     double free = 0.0;
     if (const Value* f = model.info.get("free"); f && !is_blank(f)) free = py_float(*f);
-    const bool incl = model::incl_slope_of(proj, atr);
-    const double cb = model::_cos_batter(proj, incl);
-    const bool sa = model::sumbu_of(atr);
-    auto ke_tanah = [&](double z) {
+    const bool incl = model::incl_slope_of(proj, attrs);
+    const double cb = model::cos_batter_of(proj, incl);
+    const bool sa = model::along_axis_of(attrs);
+    auto to_soil = [&](double z) {
         const double s = cb > 0.0 ? z / cb : z;
         const double zg = sa ? (s - free) * cb : s * cb - free;
         return std::pair{zg, s};
     };
     std::vector<double> zg_all;
-    for (double z : zs) zg_all.push_back(ke_tanah(z).first);
+    for (double z : zs) zg_all.push_back(to_soil(z).first);
     const double tip = zn.empty() ? 0.0 : zn.back();
 
     for (double z : zs) {
-        const auto [zg, s] = ke_tanah(z);
+        const auto [zg, s] = to_soil(z);
         if (zg < -1e-9 || s > tip + 1e-9) continue;
         const double zq = std::max(zg, 0.0);
-        model::Kurva cv = model::curve_at_depth(proj, model, zq, std::nullopt, zg_all, std::nullopt, atr,
+        model::OptionalCurve cv = model::curve_at_depth(proj, model, zq, std::nullopt, zg_all, std::nullopt, attrs,
                                                section_services::section_ei_for_model);
         if (!cv) continue;
         const double ei_s = interp(zn, model.EI, s);
-        if (auto baru = skala(*cv, section_props::section_at_depth(proj, zq + free), ei_s))
-            cv = std::move(baru);
+        if (auto newer = scale_factor(*cv, section_props::section_at_depth(proj, zq + free), ei_s))
+            cv = std::move(newer);
         const double width = std::max(interp(zn, bn, s), 1e-9);
         double resp = 0.0;
-        bool ada = false;
+        bool is_present = false;
         if (results) {
             for (const an::LoadCaseResult& lc : *results) {
                 if (lc.solve.y.size() != zn.size() || zn.empty()) continue;
                 const double v = std::fabs(interp(zn, lc.solve.y, s));
                 if (std::isnan(v)) continue;
-                resp = ada ? std::max(resp, v) : v;
-                ada = true;
+                resp = is_present ? std::max(resp, v) : v;
+                is_present = true;
             }
         }
-        out.emplace_back(z, sampel_kurva_cetak(*cv, width, resp, n));
+        out.emplace_back(z, sample_printed_curve(*cv, width, resp, n));
     }
     return out;
 }

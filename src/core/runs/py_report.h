@@ -13,7 +13,7 @@
 
 namespace kelvara::core::runs {
 
-using KurvaCetak = std::vector<std::pair<double, TitikPy>>;
+using PrintedCurves = std::vector<std::pair<double, PyPoints>>;
 
 // (depth below the head, points) at every requested output depth, sorted
 // and without repeats, built at that depth itself; without output depths
@@ -22,8 +22,8 @@ using KurvaCetak = std::vector<std::pair<double, TitikPy>>;
 // carried over to the printed thrust (the model's two memo maps in its info
 // are created when missing and reused). The response of the results is used
 // only when the option extend_py_to_max_disp is on.
-KurvaCetak py_curves_for_report(const Project& proj, analysis::PileModel& model,
+PrintedCurves py_curves_for_report(const Project& proj, analysis::PileModel& model,
                                 const std::vector<analysis::LoadCaseResult>* results = nullptr,
-                                std::int64_t n = 80, const model::AtributProyek& atr = {});
+                                std::int64_t n = 80, const model::ProjectAttributes& attrs = {});
 
 }  // namespace kelvara::core::runs

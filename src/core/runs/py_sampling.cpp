@@ -10,7 +10,7 @@ namespace kelvara::core::runs {
 
 namespace {
 
-std::optional<double> info_angka(const py::PyCurve& c, std::string_view key) {
+std::optional<double> info_number(const py::PyCurve& c, std::string_view key) {
     const Value* v = c.info.get(key);
     if (!v || v->is_none()) return std::nullopt;
     return as_double(*v);
@@ -18,7 +18,7 @@ std::optional<double> info_angka(const py::PyCurve& c, std::string_view key) {
 
 }  // namespace
 
-TitikPy _sampel_kurva(const py::PyCurve& curve, double width, double response, std::int64_t n) {
+PyPoints sample_curve(const py::PyCurve& curve, double width, double response, std::int64_t n) {
     const double w = width, R = response;
     double ymax = std::max(2.0 * R, 0.002 * w);
     const double cap = 0.25 * w;
@@ -31,11 +31,11 @@ TitikPy _sampel_kurva(const py::PyCurve& curve, double width, double response, s
     } else {
         ymax = std::max(ymax, 0.03 * w);
     }
-    if (const auto ys = info_angka(curve, "y_akhir_lunak"); ys && std::isfinite(*ys) && *ys > 0.0)
+    if (const auto ys = info_number(curve, "y_akhir_lunak"); ys && std::isfinite(*ys) && *ys > 0.0)
         ymax = std::max(ymax, std::min(1.25 * *ys, cap));
     ymax = std::min(ymax, cap);
     if (n == 0) throw ZeroDivisionError("float division by zero");
-    TitikPy out;
+    PyPoints out;
     for (std::int64_t i = 0; i <= n; ++i) {
         const double y = (ymax * static_cast<double>(i)) / static_cast<double>(n);
         out.emplace_back(y, curve.p(y));
@@ -43,35 +43,35 @@ TitikPy _sampel_kurva(const py::PyCurve& curve, double width, double response, s
     return out;
 }
 
-double respons_simpul(const std::vector<analysis::LoadCaseResult>* results, std::size_t i) {
+double node_response(const std::vector<analysis::LoadCaseResult>* results, std::size_t i) {
     double r = 0.0;
-    bool ada = false;
+    bool is_present = false;
     if (!results) return 0.0;
     for (const auto& lc : *results) {
         if (i >= lc.solve.y.size()) continue;
         const double v = std::fabs(lc.solve.y[i]);
         if (std::isnan(v)) continue;
-        r = ada ? std::max(r, v) : v;
-        ada = true;
+        r = is_present ? std::max(r, v) : v;
+        is_present = true;
     }
     return r;
 }
 
-TitikPy sample_py_curve(const analysis::PileModel& model, std::size_t index,
+PyPoints sample_py_curve(const analysis::PileModel& model, std::size_t index,
                         const std::vector<analysis::LoadCaseResult>* results, std::int64_t n) {
     if (index >= model.curves.size() || !model.curves[index]) return {};
     const double width = std::max(std::fabs(model.b.at(index)), 1e-9);
-    return _sampel_kurva(*model.curves[index], width, respons_simpul(results, index), n);
+    return sample_curve(*model.curves[index], width, node_response(results, index), n);
 }
 
-TitikPy sampel_kurva_cetak(const py::PyCurve& curve, double width, double response, std::int64_t n) {
+PyPoints sample_printed_curve(const py::PyCurve& curve, double width, double response, std::int64_t n) {
     const Value* gv = curve.info.get("grid_cetak");
-    if (!gv || !gv->is_list() || gv->as_list().empty()) return _sampel_kurva(curve, width, response, n);
+    if (!gv || !gv->is_list() || gv->as_list().empty()) return sample_curve(curve, width, response, n);
     std::vector<double> g;
     for (const Value& x : gv->as_list()) g.push_back(py_float(x));
     const std::size_t L = g.size();
     if (response <= g[L - 1] * 1.000000001) {
-        TitikPy out;
+        PyPoints out;
         for (double y : g) out.emplace_back(y, curve.p(y));
         return out;
     }
@@ -82,12 +82,12 @@ TitikPy sampel_kurva_cetak(const py::PyCurve& curve, double width, double respon
         for (std::size_t k = 1; k + 1 < L; ++k) e[k] = e[k - 1] + ratio * (g[k] - g[k - 1]);
         e[L - 1] = response;
         if (std::all_of(e.begin(), e.end(), [](double v) { return std::isfinite(v); })) {
-            TitikPy out;
+            PyPoints out;
             for (double y : e) out.emplace_back(y, curve.p(y));
             return out;
         }
     }
-    return _sampel_kurva(curve, width, response, n);
+    return sample_curve(curve, width, response, n);
 }
 
 }  // namespace kelvara::core::runs

@@ -13,27 +13,27 @@
 
 namespace kelvara::core::runs {
 
-using TitikPy = std::vector<std::pair<double, double>>;
+using PyPoints = std::vector<std::pair<double, double>>;
 
 // n + 1 points at equal steps from y = 0 to a range that reaches 1.1 times
 // the deflection where p first reaches 99 % of pu (0.03·width without a
 // usable pu), at least 0.002·width and twice the response, widened for a
 // softening curve's residual branch, and never beyond 0.25·width. n = 0
 // fails (ZeroDivisionError); a negative n gives no points.
-TitikPy _sampel_kurva(const py::PyCurve& curve, double width, double response, std::int64_t n = 80);
+PyPoints sample_curve(const py::PyCurve& curve, double width, double response, std::int64_t n = 80);
 
 // The largest |y| of node i over the results; values that are not numbers
 // (cases that were not run) are left out; 0.0 when nothing is left.
-double respons_simpul(const std::vector<analysis::LoadCaseResult>* results, std::size_t i);
+double node_response(const std::vector<analysis::LoadCaseResult>* results, std::size_t i);
 
 // The dense points of node index's curve with the node's width and
 // response; empty when the node has no curve.
-TitikPy sample_py_curve(const analysis::PileModel& model, std::size_t index,
+PyPoints sample_py_curve(const analysis::PileModel& model, std::size_t index,
                         const std::vector<analysis::LoadCaseResult>* results = nullptr, std::int64_t n = 80);
 
 // The points on the curve's printed grid ("grid_cetak") while the response
 // does not pass its end (by more than 1e-9 relatively); a small-strain sand
 // grid stretched to a larger response; otherwise the dense points.
-TitikPy sampel_kurva_cetak(const py::PyCurve& curve, double width, double response, std::int64_t n = 80);
+PyPoints sample_printed_curve(const py::PyCurve& curve, double width, double response, std::int64_t n = 80);
 
 }  // namespace kelvara::core::runs

@@ -13,7 +13,7 @@
 
 namespace kelvara::core::runs {
 
-settings::Switch<bool> _R11_HENTI_RUN{"_R11_HENTI_RUN", true};
+settings::Switch<bool> R11_STOP_RUN{"_R11_HENTI_RUN", true};
 
 namespace {
 
@@ -24,72 +24,72 @@ const std::shared_ptr<spdlog::logger>& logger() {
 
 }  // namespace
 
-std::optional<double> sudut_lereng_kiri(const Project& proj) {
+std::optional<double> left_slope_angle(const Project& proj) {
     if (!proj.slope_left_enabled || !proj.ground_slope_angle_left) return std::nullopt;
     return static_cast<double>(*proj.ground_slope_angle_left);
 }
 
-bool _lereng_dua_sisi(const Project& proj) {
-    const auto kiri = sudut_lereng_kiri(proj);
-    if (!kiri) return false;
-    return std::fabs(*kiri - static_cast<double>(proj.ground_slope_angle)) > 1e-9;
+bool two_sided_slope(const Project& proj) {
+    const auto left_side = left_slope_angle(proj);
+    if (!left_side) return false;
+    return std::fabs(*left_side - static_cast<double>(proj.ground_slope_angle)) > 1e-9;
 }
 
 analysis::PileModel pile_model(const Project& proj) {
     return model::build_model(proj, {.section_ei = section_services::section_ei_for_model});
 }
 
-HasilRunAll run_all(Project& proj) {
-    sinkron_flag_beban(proj);
+RunAllResult run_all(Project& proj) {
+    sync_load_flags(proj);
     const auto n = proj.pile_head_loads.size();
     const auto& o = proj.options;
     logger()->info("run_all: {} load case (unit={}, loading={})", n, o.units, o.loading_type);
-    HasilRunAll out;
+    RunAllResult out;
     out.model = pile_model(proj);
     if (o.mode == config::MODE_NONLINEAR_EI) {
         logger()->info(
             "run_all: mode `Nonlinear EI only` — analisis lateral DILEWATI (mode EI-only tidak punya load case)");
         return out;
     }
-    if (_lereng_dua_sisi(proj)) {
-        const double kiri = proj.ground_slope_angle_left ? static_cast<double>(*proj.ground_slope_angle_left) : 0.0;
+    if (two_sided_slope(proj)) {
+        const double left_side = proj.ground_slope_angle_left ? static_cast<double>(*proj.ground_slope_angle_left) : 0.0;
         logger()->info(
             "run_all: lereng dua sisi — kanan {}° / kiri {}° (cabang −y kurva sudah lahir dari sisi kiri, lihat "
             "_pasang_cabang_kiri)",
-            printf_float("%.4f", static_cast<double>(proj.ground_slope_angle)), printf_float("%.4f", kiri));
+            printf_float("%.4f", static_cast<double>(proj.ground_slope_angle)), printf_float("%.4f", left_side));
     }
-    std::size_t konvergen = 0;
+    std::size_t converged_count = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const auto i = static_cast<std::int64_t>(k + 1);
         const PileHeadLoad& load = proj.pile_head_loads[k];
         if (!load.run_analysis) {
-            out.results.push_back(analysis::_lc_tak_dijalankan(out.model, load, i));
+            out.results.push_back(analysis::not_run_load_case(out.model, load, i));
             continue;
         }
         analysis::LoadCaseResult lc;
         try {
             lc = run_load_case(proj, out.model, load, i);
-        } catch (const Dibatalkan&) {
+        } catch (const Cancelled&) {
             throw;
         } catch (const std::exception& e) {
             logger()->error("run_all: load case {} gagal\n{}", i, e.what());
             throw;
         }
-        _terima_siklus_batas(lc.solve);
+        accept_limit_cycle(lc.solve);
         const bool singular = lc.solve.abort_reason == "singular";
         if (!lc.solve.converged) {
-            const std::string alasan = lc.solve.abort_reason.empty() ? "batas iterasi" : lc.solve.abort_reason;
-            logger()->warn("run_all: load case {} TIDAK konvergen: {}", i, alasan);
+            const std::string reason_text = lc.solve.abort_reason.empty() ? "batas iterasi" : lc.solve.abort_reason;
+            logger()->warn("run_all: load case {} TIDAK konvergen: {}", i, reason_text);
         } else {
-            ++konvergen;
+            ++converged_count;
         }
         out.results.push_back(std::move(lc));
-        if (_R11_HENTI_RUN.get() && singular) {
+        if (R11_STOP_RUN.get() && singular) {
             logger()->warn("run_all: load case {} pivot ~0 (singular) — analisis dihentikan", i);
             break;
         }
     }
-    logger()->info("run_all: selesai — {}/{} konvergen", konvergen, n);
+    logger()->info("run_all: selesai — {}/{} konvergen", converged_count, n);
     return out;
 }
 

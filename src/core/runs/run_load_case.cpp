@@ -17,7 +17,7 @@ namespace kelvara::core::runs {
 
 namespace {
 
-List daftar(const std::vector<double>& v) {
+List value_list(const std::vector<double>& v) {
     List l;
     l.reserve(v.size());
     for (const double x : v) l.emplace_back(x);
@@ -26,7 +26,7 @@ List daftar(const std::vector<double>& v) {
 
 // The values of a per-node list the solver stored in its info map; none
 // when the entry is missing or not a list of numbers.
-std::optional<std::vector<double>> larik(const Map& info, std::string_view key) {
+std::optional<std::vector<double>> number_array(const Map& info, std::string_view key) {
     const Value* v = info.get(key);
     if (!v || !v->is_list()) return std::nullopt;
     std::vector<double> out;
@@ -38,7 +38,7 @@ std::optional<std::vector<double>> larik(const Map& info, std::string_view key) 
     return out;
 }
 
-bool ada_bukan_nol(const Vektor& v) {
+bool has_nonzero(const OptionalVector& v) {
     if (!v) return false;
     for (const double x : *v)
         if (x != 0.0) return true;
@@ -47,18 +47,18 @@ bool ada_bukan_nol(const Vektor& v) {
 
 // The concentrated forces shown as the line load the finite-difference
 // equations apply for them.
-void cetak_beban_terpusat(solver::SolveResult& res, const std::vector<solver::ConcLoad>& conc) {
+void print_conc_loads(solver::SolveResult& res, const std::vector<solver::ConcLoad>& conc) {
     if (conc.empty() || !res.w_dist || res.depth.size() <= 1) return;
     const auto N = static_cast<std::int64_t>(res.depth.size()) - 1;
     const double h = res.h;
     const double h4 = std::pow(h, 4);
-    const auto k = solver::_conc_rhs_urut(&conc, N, h);
+    const auto k = solver::conc_rhs_ordered(&conc, N, h);
     std::vector<double> w(*res.w_dist);
     for (std::size_t j = 0; j < k.ii.size(); ++j) w[static_cast<std::size_t>(k.ii[j] - 2)] += k.vv[j] / h4;
     res.w_dist = std::move(w);
 }
 
-void tegangan(solver::SolveResult& res, const analysis::PileModel& model, double P) {
+void compute_stress(solver::SolveResult& res, const analysis::PileModel& model, double P) {
     if (!model.c_fiber || !model.e_mod) return;
     const auto& c = *model.c_fiber;
     const auto& E = *model.e_mod;
@@ -71,70 +71,70 @@ void tegangan(solver::SolveResult& res, const analysis::PileModel& model, double
         if (model.i_sec && valid && (*model.i_sec)[i] != 0) I = (*model.i_sec)[i];
         const double si = std::fabs(res.moment[i]) * c[i] / (I != 0 ? I : 1.0) + std::fabs(P) / (A != 0 ? A : 1.0);
         s[i] = valid && std::isfinite(si) ? si : 0.0;
-        if (model.teg_nol && i < model.teg_nol->size() && (*model.teg_nol)[i]) s[i] = 0.0;
+        if (model.zero_stress && i < model.zero_stress->size() && (*model.zero_stress)[i]) s[i] = 0.0;
     }
-    res.stress = Value(daftar(s));
+    res.stress = Value(value_list(s));
 }
 
-void kekakuan_terpakai(solver::SolveResult& res) {
-    const auto R = larik(res.info, "R_matriks");
+void set_used_stiffness(solver::SolveResult& res) {
+    const auto R = number_array(res.info, "R_matriks");
     if (!R || R->size() != res.moment.size()) return;
     std::vector<double> kappa(R->size(), 0.0);
     for (std::size_t i = 0; i < R->size(); ++i)
         if ((*R)[i] != 0) kappa[i] = res.moment[i] / (*R)[i];
-    res.ei = Value(daftar(*R));
-    res.curvature = Value(daftar(kappa));
+    res.ei = Value(value_list(*R));
+    res.curvature = Value(value_list(kappa));
 }
 
 }  // namespace
 
 analysis::LoadCaseResult run_load_case(Project& proj, analysis::PileModel& model, const PileHeadLoad& load,
-                                       std::int64_t idx, bool force_pdelta, const TandaKasus& tanda,
-                                       const model::PembangunMphi& section_ei) {
-    sinkron_flag_beban(proj);
-    model::DaftarKurva kurva;
-    kurva.reserve(model.curves.size());
-    for (const auto& c : model.curves) kurva.push_back(c ? c : model::Kurva(analysis::_KURVA_NOL()));
+                                       std::int64_t idx, bool force_pdelta, const CaseFlags& mark_flag,
+                                       const model::MphiBuilder& section_ei) {
+    sync_load_flags(proj);
+    model::CurveList curve_data;
+    curve_data.reserve(model.curves.size());
+    for (const auto& c : model.curves) curve_data.push_back(c ? c : model::OptionalCurve(analysis::ZERO_CURVE()));
     const auto& o = proj.options;
     const double P = load.axial;
-    kurva = model::_kurva_massive_thrust(proj, model, kurva, P, section_ei);
+    curve_data = model::massive_thrust_curves(proj, model, curve_data, P, section_ei);
 
     solver::SolveArgs a;
     a.Px = force_pdelta || o.use_pdelta ? P : 0.0;
     a.head_bc = {static_cast<int>(load.load_type), static_cast<double>(load.v1), static_cast<double>(load.v2)};
 
-    if (o.use_dist_load_single || o.use_dist_load_separate || tanda.lrfd_dist)
-        a.w_dist = _dist_load_vector(proj, model, &load, tanda.lrfd_dist);
+    if (o.use_dist_load_single || o.use_dist_load_separate || mark_flag.lrfd_dist)
+        a.w_dist = dist_load_vector(proj, model, &load, mark_flag.lrfd_dist);
     std::optional<std::vector<solver::ConcLoad>> conc;
-    if ((o.use_conc_load_single || o.use_conc_load_separate) && !tanda.lrfd_kombinasi)
-        conc = _conc_loads(proj, model, &load);
-    Vektor smove;
-    if (o.use_soil_move_single || o.use_soil_move_separate) smove = _soil_move_vector(proj, model, &load);
-    a.soil_move_gaya = _soil_move_gaya(proj, smove, &model);
-    kurva = model::_kurva_gerak_tanah(kurva, smove ? &*smove : nullptr);
+    if ((o.use_conc_load_single || o.use_conc_load_separate) && !mark_flag.lrfd_combination)
+        conc = conc_loads_of(proj, model, &load);
+    OptionalVector smove;
+    if (o.use_soil_move_single || o.use_soil_move_separate) smove = soil_move_vector(proj, model, &load);
+    a.soil_move_force = soil_move_force_vector(proj, smove, &model);
+    curve_data = model::soil_movement_curves(curve_data, smove ? &*smove : nullptr);
 
-    FiturBatas batas = _fitur_batas(proj, model);
-    auto [ei_of_M, adaptif] = _build_ei_of_M(proj, model, P, section_ei);
+    LimitFeatures bound = limit_features(proj, model);
+    auto [ei_of_M, adaptive] = build_ei_of_M(proj, model, P, section_ei);
 
-    const auto maks = static_cast<std::int64_t>(o.max_iterations);
-    a.max_iter = maks == 0 ? 500 : maks;
-    a.tol = _conv_tol(proj, model);
-    a.max_deflection = _deflection_limit(proj, model);
-    const auto beta = _shear_flex(proj, model);
-    const auto beta_elem = _shear_flex_elem(proj, model, beta);
+    const auto max_of = static_cast<std::int64_t>(o.max_iterations);
+    a.max_iter = max_of == 0 ? 500 : max_of;
+    a.tol = conv_tol_of(proj, model);
+    a.max_deflection = deflection_limit_of(proj, model);
+    const auto beta = shear_flex_of(proj, model);
+    const auto beta_elem = shear_flex_elem_of(proj, model, beta);
 
     a.EI = model.EI;
     a.b = model.b;
-    a.curves.reserve(kurva.size());
-    for (auto& c : kurva) a.curves.push_back(c ? std::move(*c) : analysis::_KURVA_NOL());
+    a.curves.reserve(curve_data.size());
+    for (auto& c : curve_data) a.curves.push_back(c ? std::move(*c) : analysis::ZERO_CURVE());
     a.length = model.length;
     a.conc_loads = conc;
     a.soil_move = smove;
-    a.tip_shear_curve = std::move(batas.tip_shear_curve);
-    a.tip_moment_curve = std::move(batas.tip_moment_curve);
-    a.side_resist = std::move(batas.side_resist);
+    a.tip_shear_curve = std::move(bound.tip_shear_curve);
+    a.tip_moment_curve = std::move(bound.tip_moment_curve);
+    a.side_resist = std::move(bound.side_resist);
     a.ei_of_M = ei_of_M;
-    if (ei_of_M) a.mphi_adaptive = adaptif;
+    if (ei_of_M) a.mphi_adaptive = adaptive;
     a.shear_flex = beta;
     a.shear_flex_elem = beta_elem;
 
@@ -142,19 +142,19 @@ analysis::LoadCaseResult run_load_case(Project& proj, analysis::PileModel& model
     lc.solve = solver::solve_pile(a);
     solver::SolveResult& res = lc.solve;
 
-    if (conc) cetak_beban_terpusat(res, *conc);
-    tegangan(res, model, P);
-    kekakuan_terpakai(res);
+    if (conc) print_conc_loads(res, *conc);
+    compute_stress(res, model, P);
+    set_used_stiffness(res);
     if (auto w = curvature_limit_info(res, ei_of_M)) res.info.set("curvature_limit_warning", std::move(*w));
-    const bool beban_lain = (conc && !conc->empty()) || ada_bukan_nol(a.w_dist) || ada_bukan_nol(smove);
-    _tandai_tak_stabil(proj, load, res, beban_lain);
+    const bool other_loads = (conc && !conc->empty()) || has_nonzero(a.w_dist) || has_nonzero(smove);
+    mark_unstable(proj, load, res, other_loads);
 
     lc.index = idx;
     lc.bc_type = load.load_type;
     lc.v1 = load.v1;
     lc.v2 = load.v2;
     lc.axial = P;
-    analysis::ringkas_solusi(lc);
+    analysis::summarize_solution(lc);
     return lc;
 }
 

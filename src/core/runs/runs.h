@@ -17,10 +17,10 @@ namespace kelvara::core::runs {
 
 // What only an LRFD combination record carries besides the pile-head load:
 // lrfd_dist (its own distributed segments apply whatever the load-scope
-// options say) and lrfd_kombinasi (never any concentrated load).
-struct TandaKasus {
+// options say) and lrfd_combination (never any concentrated load).
+struct CaseFlags {
     bool lrfd_dist = false;
-    bool lrfd_kombinasi = false;
+    bool lrfd_combination = false;
 };
 
 // One load case on the model. Rewrites the project's load-scope flags; the
@@ -29,14 +29,14 @@ struct TandaKasus {
 // the services (cancellation included) pass through.
 analysis::LoadCaseResult run_load_case(Project& proj, analysis::PileModel& model, const PileHeadLoad& load,
                                        std::int64_t idx = 1, bool force_pdelta = false,
-                                       const TandaKasus& tanda = {},
-                                       const model::PembangunMphi& section_ei = section_services::section_ei_for_model);
+                                       const CaseFlags& mark_flag = {},
+                                       const model::MphiBuilder& section_ei = section_services::section_ei_for_model);
 
 // The pile model a run works on: the project's model, its nonlinear
 // sections given their EI by the section services.
 analysis::PileModel pile_model(const Project& proj);
 
-struct HasilRunAll {
+struct RunAllResult {
     std::vector<analysis::LoadCaseResult> results;
     analysis::PileModel model;
 };
@@ -44,19 +44,19 @@ struct HasilRunAll {
 // Every pile-head load case of the project, in table order, on one model.
 // A case whose run flag is off gets its not-run placeholder; a solution
 // stopped at the iteration limit may be accepted by the relaxed rule; a
-// singular case ends the loop (while _R11_HENTI_RUN) and the cases after it
+// singular case ends the loop (while R11_STOP_RUN) and the cases after it
 // get no entry. Any error of a case, cancellation included, propagates and
 // no partial list is returned. In the Nonlinear EI Only mode no case runs.
-HasilRunAll run_all(Project& proj);
+RunAllResult run_all(Project& proj);
 
 // Whether the run stops after a case that ended on a singular system.
-extern settings::Switch<bool> _R11_HENTI_RUN;
+extern settings::Switch<bool> R11_STOP_RUN;
 
 // The applicable left ground-slope angle in degrees; none when the left side
 // follows the right side.
-std::optional<double> sudut_lereng_kiri(const Project& proj);
+std::optional<double> left_slope_angle(const Project& proj);
 
 // Whether the left angle differs from the right by more than 1e-9 degrees.
-bool _lereng_dua_sisi(const Project& proj);
+bool two_sided_slope(const Project& proj);
 
 }  // namespace kelvara::core::runs

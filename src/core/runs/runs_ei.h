@@ -21,31 +21,31 @@ namespace kelvara::core::runs {
 
 // Per node the EI function of its nonlinear section (null for an elastic
 // node), or none when no node is nonlinear; and the adaptive flag.
-using EIPerSimpul = std::optional<std::vector<analysis::FungsiEIPtr>>;
+using EIPerNode = std::optional<std::vector<analysis::EiFunctionPtr>>;
 
 // Builds the EI functions of the nodes at thrust P, writes each built
-// function's EI at curvature _PHI_SEED into the node's EI (switches of the
-// analysis: _PHI_SEED, _USERMPHI_SEED_TANGEN, _THRUST_GLOBAL_SEMUA_SEKSI,
-// _EI_SEED_NEGATIF_VORDA), and reports
+// function's EI at curvature PHI_SEED into the node's EI (switches of the
+// analysis: PHI_SEED, USERMPHI_TANGENT_SEED, GLOBAL_THRUST_ALL_SECTIONS,
+// NEGATIVE_EI_SEED_VORDA), and reports
 // whether a capacity-capped or steel section is present. Curves built for a
 // (section, thrust) are kept on the model and shared by all its nodes and
 // by later calls at a thrust equal to 9 decimals. The curves come from
 // section_ei (tests give stand-ins). An axial capacity exceeded on the
 // direct path raises AxialCapacityError.
-std::pair<EIPerSimpul, bool> _build_ei_of_M(
+std::pair<EIPerNode, bool> build_ei_of_M(
     const Project& proj, analysis::PileModel& model, double P,
-    const model::PembangunMphi& section_ei = section_services::section_ei_for_model);
+    const model::MphiBuilder& section_ei = section_services::section_ei_for_model);
 
 // A user-defined section's curve tables under the global thrusts, position
 // by position, when both lists are non-empty and equally long; else the
 // section's own list.
-List _mphi_thrusts_efektif(const List& thrusts, const std::vector<double>* glob);
+List effective_mphi_thrusts(const List& thrusts, const std::vector<double>* glob);
 
 }  // namespace kelvara::core::runs
 
 namespace kelvara::core::analysis {
 
-// The store behind PileModel::_mphi_build_cache. A section is known by its
+// The store behind PileModel::mphi_build_cache. A section is known by its
 // position in the project's section list (the model's node sections are
 // copies, so their addresses say nothing) together with its content, so
 // that a section edited after the model was built never meets a curve of
@@ -55,17 +55,17 @@ namespace kelvara::core::analysis {
 struct CacheMphiModel {
     // (section position, section content, global series?, thrust rounded to
     // 9 decimals)
-    using Kunci = std::tuple<std::int64_t, std::string, bool, double>;
+    using LookupKey = std::tuple<std::int64_t, std::string, bool, double>;
 
     // The entry (which may be null) and whether the key was present.
-    std::pair<FungsiEIPtr, bool> cari(const Kunci& k) const;
+    std::pair<EiFunctionPtr, bool> search(const LookupKey& k) const;
     // Stores f unless the key is present; returns the entry kept.
-    FungsiEIPtr simpan(const Kunci& k, FungsiEIPtr f);
+    EiFunctionPtr store_entry(const LookupKey& k, EiFunctionPtr f);
     std::size_t size() const;
 
 private:
     mutable std::mutex mu_;
-    std::map<Kunci, FungsiEIPtr> isi_;
+    std::map<LookupKey, EiFunctionPtr> contents_;
 };
 
 }  // namespace kelvara::core::analysis

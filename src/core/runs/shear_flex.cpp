@@ -9,7 +9,7 @@
 
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
-#include "core/profil_baja/builders.h"
+#include "core/steel_profiles/builders.h"
 #include "core/section_props/depth_queries.h"
 #include "core/section_props/elastic_shape.h"
 #include "core/soil_models/loading.h"
@@ -21,15 +21,15 @@ namespace {
 
 namespace sp = section_props;
 
-const std::map<std::string, int, std::less<>>& kode_bentuk_elastis() {
+const std::map<std::string, int, std::less<>>& elastic_shape_codes() {
     static const std::map<std::string, int, std::less<>> t = {
         {"rectangular", 1}, {"circular", 2},   {"pipe", 3},  {"h_strong", 4},  {"h_weak", 5},    {"embedded_pole", 6},
         {"aisc_strong", 7}, {"aisc_weak", 8}, {"general", 9}, {"c_strong", 10}, {"t_weak", 11}, {"box", 12}};
     return t;
 }
 
-std::optional<double> kappa_tetap(int kode) {
-    switch (kode) {
+std::optional<double> fixed_kappa(int code_id) {
+    switch (code_id) {
         case 1: return 5.0 / 6.0;
         case 2: return 0.9;
         case 3: return 0.5;
@@ -40,26 +40,26 @@ std::optional<double> kappa_tetap(int kode) {
     }
 }
 
-enum class Sumbu { tidak, kuat, lemah };
+enum class BendingAxis { no_axis, strong_axis, weak_axis };
 
-Sumbu sumbu_profil(std::optional<int> kode) {
-    if (!kode) return Sumbu::tidak;
-    if (*kode == 4 || *kode == 7 || *kode == 10) return Sumbu::kuat;
-    if (*kode == 5 || *kode == 8 || *kode == 11) return Sumbu::lemah;
-    return Sumbu::tidak;
+BendingAxis profile_axis(std::optional<int> code_id) {
+    if (!code_id) return BendingAxis::no_axis;
+    if (*code_id == 4 || *code_id == 7 || *code_id == 10) return BendingAxis::strong_axis;
+    if (*code_id == 5 || *code_id == 8 || *code_id == 11) return BendingAxis::weak_axis;
+    return BendingAxis::no_axis;
 }
 
-bool dalam(std::string_view s, std::initializer_list<std::string_view> daftar) {
-    return std::find(daftar.begin(), daftar.end(), s) != daftar.end();
+bool in_set(std::string_view s, std::initializer_list<std::string_view> value_list) {
+    return std::find(value_list.begin(), value_list.end(), s) != value_list.end();
 }
 
 // Tube families: kappa 0.5 whatever the dimensions.
-bool pipa_geser(std::string_view f) { return dalam(f, {"Pipe", "PIPE", "HSS", "HSS Round"}); }
+bool is_pipe_family(std::string_view f) { return in_set(f, {"Pipe", "PIPE", "HSS", "HSS Round"}); }
 // Single-flange families: one flange carries weak-axis shear.
-bool satu_sayap(std::string_view f) { return dalam(f, {"L", "MT", "WT", "ST"}); }
+bool is_single_flange(std::string_view f) { return in_set(f, {"L", "MT", "WT", "ST"}); }
 
 // A stored value as text: empty for missing, None and empty text.
-std::string teks_dari(const Value* v) {
+std::string text_value_of(const Value* v) {
     if (!v || v->is_none()) return "";
     if (v->is_text()) return v->as_text();
     return str(*v);
@@ -79,36 +79,36 @@ double g(const Map& p, std::initializer_list<std::string_view> keys) {
 
 }  // namespace
 
-std::optional<int> _kode_bentuk_geser(const Section& sec) {
+std::optional<int> shear_shape_code(const Section& sec) {
     const Map& p = sec.params;
     if (sec.type_key == "elastic_mcap") return std::nullopt;
     if (const Value* c = p.get("elastic_shape_code"); c && !c->is_none() && !(c->is_text() && c->as_text().empty())) {
-        if (const auto k = sp::kode_elastis_berlaku(p)) return *k;
+        if (const auto k = sp::elastic_code_in_force(p)) return *k;
         const std::optional<double> x = as_double(*c);
         if (!x || !std::isfinite(*x)) return std::nullopt;
     }
     if (sec.type_key == "elastic") {
-        const auto& t = kode_bentuk_elastis();
-        auto it = t.find(teks_dari(p.get("structural_shape")));
+        const auto& t = elastic_shape_codes();
+        auto it = t.find(text_value_of(p.get("structural_shape")));
         if (it == t.end()) return std::nullopt;
         return it->second;
     }
     return std::nullopt;
 }
 
-std::optional<double> _kappa_geser(const Section& sec, std::optional<int> kode, std::string_view units) {
-    if (kode)
-        if (const auto k = kappa_tetap(*kode)) return k;
-    const Sumbu sumbu = sumbu_profil(kode);
+std::optional<double> shear_kappa(const Section& sec, std::optional<int> code_id, std::string_view units) {
+    if (code_id)
+        if (const auto k = fixed_kappa(*code_id)) return k;
+    const BendingAxis along_axis = profile_axis(code_id);
     const Map& p = sec.params;
     double d = g(p, {"depth"}), bf = g(p, {"flange_width", "width"}), tf = g(p, {"flange_thickness"}),
            tw = g(p, {"web_thickness"}), A = g(p, {"area"});
     std::string family;
-    if (kode && (*kode == 7 || *kode == 8)) {
-        const auto rec = steel_shapes::get(teks_dari(p.get("aisc_size")));
-        family = teks_dari(p.get("aisc_family"));
+    if (code_id && (*code_id == 7 || *code_id == 8)) {
+        const auto rec = steel_shapes::get(text_value_of(p.get("aisc_size")));
+        family = text_value_of(p.get("aisc_family"));
         if (family.empty() && rec) family = rec->family;
-        if (pipa_geser(family)) return 0.5;
+        if (is_pipe_family(family)) return 0.5;
         if (rec) {
             const steel_shapes::ShapeValues& r = units == "SI" ? rec->si : rec->us;
             if (r.A != 0.0) {
@@ -121,12 +121,12 @@ std::optional<double> _kappa_geser(const Section& sec, std::optional<int> kode, 
         }
     }
     if (A <= 0.0 && d > 0.0 && bf > 0.0 && tf > 0.0 && tw > 0.0) {
-        if (kode && *kode == 10) {
-            A = profil_baja::profil_c(bf, d, tf, tw, g(p, {"corner_radius"}), g(p, {"stiffener_length"}),
+        if (code_id && *code_id == 10) {
+            A = steel_profiles::channel_profile(bf, d, tf, tw, g(p, {"corner_radius"}), g(p, {"stiffener_length"}),
                                       g(p, {"stiffener_thickness"}))
-                    .sifat()
+                    .properties()
                     .A;
-        } else if (kode && *kode == 11) {
+        } else if (code_id && *code_id == 11) {
             A = (bf * tf) + (std::max(d - tf, 0.0) * tw);
         } else {
             A = ((2.0 * bf) * tf) + (std::max(d - 2.0 * tf, 0.0) * tw);
@@ -134,60 +134,60 @@ std::optional<double> _kappa_geser(const Section& sec, std::optional<int> kode, 
     }
     if (A <= 0.0) return std::nullopt;
     double kappa = 0.0;
-    if (sumbu == Sumbu::kuat) {
+    if (along_axis == BendingAxis::strong_axis) {
         kappa = (d * tw) / A;
         if (family == "2L") {
             kappa = kappa * 2.0;
-        } else if (*kode == 10) {
+        } else if (*code_id == 10) {
             const double ls = g(p, {"stiffener_length"}), ts = g(p, {"stiffener_thickness"});
             kappa = kappa + ((2.0 * ls) * ts) / A;
         }
-    } else if (sumbu == Sumbu::lemah) {
-        const double n = (*kode == 11 || satu_sayap(family)) ? 1.0 : 2.0;
+    } else if (along_axis == BendingAxis::weak_axis) {
+        const double n = (*code_id == 11 || is_single_flange(family)) ? 1.0 : 2.0;
         kappa = ((n * bf) * tf) / (1.2 * A);
     }
     if (kappa > 0.0) return kappa;
     return std::nullopt;
 }
 
-std::optional<std::vector<double>> _shear_flex(const Project& proj, const analysis::PileModel& model) {
+std::optional<std::vector<double>> shear_flex_of(const Project& proj, const analysis::PileModel& model) {
     if (!proj.options.include_shear_deformation) return std::nullopt;
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));
     std::vector<double> beta(n, 0.0);
-    bool ada = false;
+    bool is_present = false;
     for (std::size_t i = 0; i < n; ++i) {
         const Section* sec = sp::section_at_depth(proj, model.depth_below_head.at(i));
         if (!sec || (sec->type_key != "elastic" && sec->type_key != "elastic_mcap")) continue;
-        const std::optional<double> kappa = _kappa_geser(*sec, _kode_bentuk_geser(*sec), proj.options.units);
+        const std::optional<double> kappa = shear_kappa(*sec, shear_shape_code(*sec), proj.options.units);
         if (!kappa || *kappa == 0.0) continue;
         const double A = (model.area_sec && i < model.area_sec->size()) ? (*model.area_sec)[i] : 0.0;
         const double E = (model.e_mod && i < model.e_mod->size()) ? (*model.e_mod)[i] : 0.0;
         if (A <= 0.0 || E <= 0.0) continue;
         beta[i] = model.EI.at(i) / (((*kappa * 0.4) * E) * A);
-        ada = true;
+        is_present = true;
     }
-    if (!ada) return std::nullopt;
+    if (!is_present) return std::nullopt;
     return beta;
 }
 
-std::optional<std::vector<double>> _shear_flex_elem(const Project& proj, const analysis::PileModel& model,
+std::optional<std::vector<double>> shear_flex_elem_of(const Project& proj, const analysis::PileModel& model,
                                                     const std::optional<std::vector<double>>& beta) {
     if (!beta) return std::nullopt;
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));
     std::vector<const Section*> sec(n);
     // Section value: beta at the section's deepest node.
-    std::unordered_map<const Section*, double> nilai;
+    std::unordered_map<const Section*, double> item_value;
     for (std::size_t i = 0; i < n; ++i) {
         sec[i] = sp::section_at_depth(proj, model.depth_below_head.at(i));
-        nilai[sec[i]] = beta->at(i);
+        item_value[sec[i]] = beta->at(i);
     }
-    const bool baru = soil_models::py_2026();
+    const bool newer = soil_models::py_2026();
     std::vector<double> out(n > 0 ? n - 1 : 0, 0.0);
     for (std::size_t m = 0; m + 1 < n; ++m) {
         if (sec[m] == sec[m + 1]) {
-            out[m] = baru ? 0.5 * ((*beta)[m] + (*beta)[m + 1]) : nilai[sec[m]];
+            out[m] = newer ? 0.5 * ((*beta)[m] + (*beta)[m + 1]) : item_value[sec[m]];
         } else {
-            const double ba = nilai[sec[m]], bb = nilai[sec[m + 1]];
+            const double ba = item_value[sec[m]], bb = item_value[sec[m + 1]];
             out[m] = (ba > 0.0 && bb > 0.0) ? 2.0 / ((1.0 / ba) + (1.0 / bb)) : 0.0;
         }
     }

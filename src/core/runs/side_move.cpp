@@ -7,7 +7,7 @@
 
 namespace kelvara::core::runs {
 
-Vektor _side_resist_vector(const Project& proj, const analysis::PileModel& model) {
+OptionalVector side_resist_vector(const Project& proj, const analysis::PileModel& model) {
     if (!proj.options.incl_side_resistance) return std::nullopt;
     std::vector<std::pair<double, double>> pts;
     for (const auto& r : proj.side_resistance) pts.emplace_back(static_cast<double>(r.x), static_cast<double>(r.y));
@@ -18,7 +18,7 @@ Vektor _side_resist_vector(const Project& proj, const analysis::PileModel& model
     const std::size_t n = pts.size() - 1;
     std::vector<double> out;
     out.reserve(model.depth_below_head.size());
-    bool ada = false;
+    bool is_present = false;
     for (const double d : model.depth_below_head) {
         double v = 0.0;
         if (!(d < pts.front().first || d > pts.back().first)) {
@@ -32,14 +32,14 @@ Vektor _side_resist_vector(const Project& proj, const analysis::PileModel& model
                 v = slope * (d - pts[j].first) + pts[j].second;
             }
         }
-        ada = ada || v != 0.0;
+        is_present = is_present || v != 0.0;
         out.push_back(v);
     }
-    if (!ada) return std::nullopt;
+    if (!is_present) return std::nullopt;
     return out;
 }
 
-double _interp_pts(const std::vector<std::pair<double, double>>& pts, double x) {
+double interp_pts(const std::vector<std::pair<double, double>>& pts, double x) {
     if (pts.empty()) return 0.0;
     if (x <= pts.front().first) return pts.front().second;
     if (x >= pts.back().first) return pts.back().second;
@@ -53,7 +53,7 @@ double _interp_pts(const std::vector<std::pair<double, double>>& pts, double x) 
     return pts.back().second;
 }
 
-const std::set<std::string>& _GERAK_TANPA_GAYA() {
+const std::set<std::string>& MOVEMENT_WITHOUT_FORCE() {
     static const std::set<std::string> s{"massive_rock", "piedmont", "loess"};
     return s;
 }
@@ -61,82 +61,82 @@ const std::set<std::string>& _GERAK_TANPA_GAYA() {
 namespace {
 
 // The layer table the model was built on; null when it has none.
-const analysis::TabelLapisan* tabel_lapis(const analysis::PileModel& model) {
+const analysis::SoilLayers* layer_table_of(const analysis::PileModel& model) {
     if (!model.layers || model.layers->empty()) return nullptr;
     return model.layers.get();
 }
 
 // The soil model at node i, looked up below the ground surface (clamped at
 // 0.0); the depth below the head stands in when the model has no soil depths.
-std::string model_tanah(const analysis::TabelLapisan& lay, const analysis::PileModel& model, std::size_t i) {
+std::string soil_model_at(const analysis::SoilLayers& lay, const analysis::PileModel& model, std::size_t i) {
     const double z = i < model.x_soil.size() ? model.x_soil[i] : model.depth_below_head[i];
-    const auto m = analysis::_mat_at(lay, std::max(z, 0.0));
+    const auto m = analysis::material_at(lay, std::max(z, 0.0));
     return m.material ? m.material->model_key : std::string();
 }
 
 }  // namespace
 
-Vektor _soil_move_vector(const Project& proj, const analysis::PileModel& model, const PileHeadLoad* load) {
-    static const std::vector<SoilMovementPoint> kosong;
-    const auto& sendiri = load ? load->soil_move_points : kosong;
+OptionalVector soil_move_vector(const Project& proj, const analysis::PileModel& model, const PileHeadLoad* load) {
+    static const std::vector<SoilMovementPoint> vacant;
+    const auto& own_items = load ? load->soil_move_points : vacant;
     const auto& o = proj.options;
-    const std::vector<SoilMovementPoint>* tabel;
+    const std::vector<SoilMovementPoint>* data_table;
     if (o.use_soil_move_separate)
-        tabel = &sendiri;
+        data_table = &own_items;
     else if (o.use_soil_move_single)
-        tabel = &proj.soil_movements;
+        data_table = &proj.soil_movements;
     else
-        tabel = sendiri.empty() ? &proj.soil_movements : &sendiri;
-    if (tabel->empty()) return std::nullopt;
+        data_table = own_items.empty() ? &proj.soil_movements : &own_items;
+    if (data_table->empty()) return std::nullopt;
 
     std::vector<double> out(static_cast<std::size_t>(model.n_nodes), 0.0);
-    const double f = units::faktor_konversi_gerakan(Value(o.units));
+    const double f = units::movement_conversion_factor(Value(o.units));
     std::vector<std::pair<double, double>> prof;
-    for (const auto& r : *tabel) prof.emplace_back(static_cast<double>(r.depth), static_cast<double>(r.movement) * f);
+    for (const auto& r : *data_table) prof.emplace_back(static_cast<double>(r.depth), static_cast<double>(r.movement) * f);
     // Rows of equal depth keep their table order.
     std::stable_sort(prof.begin(), prof.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const double d_first = prof.front().first;
     const double d_last = prof.back().first;
-    const analysis::TabelLapisan* lay = tabel_lapis(model);
+    const analysis::SoilLayers* lay = layer_table_of(model);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double d = model.depth_below_head[i];
         if (d < d_first - 1e-9 || d > d_last + 1e-9) continue;
-        if (lay && model_tanah(*lay, model, i) == "strong_rock") continue;
-        out[i] = _interp_pts(prof, d);
+        if (lay && soil_model_at(*lay, model, i) == "strong_rock") continue;
+        out[i] = interp_pts(prof, d);
     }
     return out;
 }
 
-Vektor _soil_move_gaya(const Project& proj, const Vektor& smove, const analysis::PileModel* model) {
+OptionalVector soil_move_force_vector(const Project& proj, const OptionalVector& smove, const analysis::PileModel* model) {
     if (!smove) return std::nullopt;
-    if (proj.options.side_resist_dinyatakan) return std::vector<double>(smove->size(), 0.0);
+    if (proj.options.side_resist_specified) return std::vector<double>(smove->size(), 0.0);
     if (!model) return std::nullopt;
-    const analysis::TabelLapisan* lay = tabel_lapis(*model);
+    const analysis::SoilLayers* lay = layer_table_of(*model);
     if (!lay) return std::nullopt;
     std::vector<double> out(*smove);
-    bool ada = false;
+    bool is_present = false;
     const auto n = static_cast<std::size_t>(model->n_nodes);
     for (std::size_t i = 0; i < n && i < out.size(); ++i) {
-        if (_GERAK_TANPA_GAYA().count(model_tanah(*lay, *model, i))) {
+        if (MOVEMENT_WITHOUT_FORCE().count(soil_model_at(*lay, *model, i))) {
             out[i] = 0.0;
-            ada = true;
+            is_present = true;
         }
     }
-    if (!ada) return std::nullopt;
+    if (!is_present) return std::nullopt;
     return out;
 }
 
-FiturBatas _fitur_batas(const Project& proj, const analysis::PileModel& model) {
-    FiturBatas f;
-    auto pasangan = [](const std::vector<CurvePoint>& pts) {
-        solver::KurvaUjung k;
+LimitFeatures limit_features(const Project& proj, const analysis::PileModel& model) {
+    LimitFeatures f;
+    auto value_pairs = [](const std::vector<CurvePoint>& pts) {
+        solver::TipCurve k;
         for (const auto& p : pts) k.emplace_back(static_cast<double>(p.x), static_cast<double>(p.y));
         return k;
     };
-    if (proj.options.incl_tip_shear && !proj.tip_shear_curve.empty()) f.tip_shear_curve = pasangan(proj.tip_shear_curve);
+    if (proj.options.incl_tip_shear && !proj.tip_shear_curve.empty()) f.tip_shear_curve = value_pairs(proj.tip_shear_curve);
     if (proj.options.incl_tip_moment && !proj.tip_moment_curve.empty())
-        f.tip_moment_curve = pasangan(proj.tip_moment_curve);
-    f.side_resist = _side_resist_vector(proj, model);
+        f.tip_moment_curve = value_pairs(proj.tip_moment_curve);
+    f.side_resist = side_resist_vector(proj, model);
     return f;
 }
 

@@ -15,34 +15,34 @@ namespace kelvara::core::runs {
 // The thrusts of a run, ascending, near-equal values merged (|x - q| <=
 // 1e-9 * max(1, |x|) keeps the smaller); never empty ([0.0] when nothing
 // gives one). An LRFD run takes the factored combinations (Pf, and Pf/phi
-// when phi > 0); kombinasi may supply them, else the project's own are
+// when phi > 0); combination may supply them, else the project's own are
 // evaluated. Otherwise every load case's axial load and the
 // enabled buckling, pushover and variable-length thrusts.
-std::vector<double> _deret_thrust_awal(const Project& proj, bool lrfd = false,
-                                       const std::vector<Map>* kombinasi = nullptr);
+std::vector<double> initial_thrust_series(const Project& proj, bool lrfd = false,
+                                       const std::vector<Map>* combination = nullptr);
 
 // The section's EI function at one thrust, or null when it has none there.
-using PembangunKurva = std::function<analysis::FungsiEIPtr(double thrust)>;
+using CurveBuilder = std::function<analysis::EiFunctionPtr(double thrust)>;
 
 // EI between two curves whose positions on the global series enclose Px:
 // (1 - w)·A + w·B, a missing curve counting as EI 0. The end curve outside
 // the series; curve A itself when Px sits on a position; the zero-EI marker
 // when neither curve exists. Calls the builder at most twice.
-class FungsiEIAntar final : public analysis::FungsiEI {
+class BetweenEIFunction final : public analysis::EiFunction {
 public:
-    FungsiEIAntar(analysis::FungsiEIPtr A, analysis::FungsiEIPtr B, double w)
+    BetweenEIFunction(analysis::EiFunctionPtr A, analysis::EiFunctionPtr B, double w)
         : A_(std::move(A)), B_(std::move(B)), w_(w) {}
     double operator()(double phi) const override;
-    const analysis::FungsiEIPtr& A() const { return A_; }
-    const analysis::FungsiEIPtr& B() const { return B_; }
+    const analysis::EiFunctionPtr& A() const { return A_; }
+    const analysis::EiFunctionPtr& B() const { return B_; }
     double w() const { return w_; }
 
 private:
-    analysis::FungsiEIPtr A_, B_;
+    analysis::EiFunctionPtr A_, B_;
     double w_;
 };
 
-analysis::FungsiEIPtr _ei_antar_kurva_global(const PembangunKurva& bangun, const std::vector<double>& deret_seksi,
-                                             const std::vector<double>& posisi, double Px);
+analysis::EiFunctionPtr ei_between_global_curves(const CurveBuilder& construct, const std::vector<double>& section_series,
+                                             const std::vector<double>& spot, double Px);
 
 }  // namespace kelvara::core::runs

@@ -56,19 +56,19 @@ EIb ei_b_at_depth(const Project& proj, double depth, std::string_view units) {
     if (!s) return {1.0, 1.0};
     EIb r;
     try {
-        r = _gross_props(*s, units, frac);
+        r = gross_props(*s, units, frac);
     } catch (const SectionError&) {
         // A new project is shown before its numbers are filled in.
-        if (proj._blank) return {1.0, 1.0};
+        if (proj.is_blank_project) return {1.0, 1.0};
         throw;
     }
-    if (!is_blank(s->params.get("use_eq_diameter_py")) && _eq_diameter_berlaku(*s)) {
-        const double D = _eq_diameter_di(*s, frac);
+    if (!is_blank(s->params.get("use_eq_diameter_py")) && eq_diameter_applies(*s)) {
+        const double D = eq_diameter_at(*s, frac);
         if (!std::isfinite(D) || D <= 0.0)
-            throw SectionError("Section '" + nama_penampang(*s) +
+            throw SectionError("Section '" + section_name(*s) +
                                "' enables equivalent diameter for p-y calculations, but its equivalent "
                                "diameter is not positive.");
-        r.b = _len_to_base(D, units);
+        r.b = len_to_base(D, units);
     }
     if (r.EI <= 0) r.EI = 1.0;
     if (r.b <= 0) r.b = 1.0;
@@ -76,23 +76,23 @@ EIb ei_b_at_depth(const Project& proj, double depth, std::string_view units) {
 }
 
 double ei_b_at_depth_section(const Section& section, std::string_view units) {
-    return _gross_props(section, units, 0.0).EI;
+    return gross_props(section, units, 0.0).EI;
 }
 
 std::optional<StressGeom> stress_geom_at_depth(const Project& proj, double depth, std::string_view units) {
     const auto [s, frac] = section_and_frac(proj, depth);
     if (!s) return std::nullopt;
     const auto ca = extreme_fiber_ca(*s, units, frac);
-    double E = _E_ref(*s, units);
-    if (!(E > 0) && inersia_tegangan(*s, units)) E = E_BETON_TEG;
+    double E = E_ref(*s, units);
+    if (!(E > 0) && stress_inertia(*s, units)) E = CONCRETE_E_FOR_STRESS;
     if (!ca || !(E > 0)) return std::nullopt;
     return StressGeom{ca->c, ca->A, E};
 }
 
-std::optional<double> inersia_tegangan_at_depth(const Project& proj, double depth, std::string_view units) {
+std::optional<double> stress_inertia_at_depth(const Project& proj, double depth, std::string_view units) {
     const Section* s = section_at_depth(proj, depth);
     if (!s) return std::nullopt;
-    return inersia_tegangan(*s, units);
+    return stress_inertia(*s, units);
 }
 
 }  // namespace kelvara::core::section_props

@@ -7,23 +7,23 @@
 
 namespace kelvara::core::section_props {
 
-double _len_to_base(double v, std::string_view units) { return is_si(units) ? v / 1000.0 : v; }
-double _area_to_base(double v, std::string_view units) { return is_si(units) ? v * _MM2_TO_M2 : v; }
-double _inertia_to_base(double v, std::string_view units) { return is_si(units) ? v * _MM4_TO_M4 : v; }
-double _in4_to_base(double v, std::string_view units) { return is_si(units) ? v * _IN4_TO_M4 : v; }
+double len_to_base(double v, std::string_view units) { return is_si(units) ? v / 1000.0 : v; }
+double area_to_base(double v, std::string_view units) { return is_si(units) ? v * MM2_TO_M2 : v; }
+double inertia_to_base(double v, std::string_view units) { return is_si(units) ? v * MM4_TO_M4 : v; }
+double in4_to_base(double v, std::string_view units) { return is_si(units) ? v * IN4_TO_M4 : v; }
 
 double concrete_Ec(double fc, std::string_view units) {
     if (fc <= 0) return 0.0;
     if (is_si(units)) {
-        if (ec_si_57000()) return 57000.0 * std::sqrt(fc / _PSI_KPA) * _PSI_KPA;
+        if (ec_si_57000()) return 57000.0 * std::sqrt(fc / PSI_KPA) * PSI_KPA;
         const double fc_mpa = fc / 1000.0;
         return 4700.0 * std::sqrt(fc_mpa) * 1000.0;
     }
     return 57000.0 * std::sqrt(fc);
 }
 
-double _lebar_py_elastis(const ParamReader& g, std::string_view shape) {
-    if (lebar_lemah_tinggi() && contains(_BENTUK_LEMAH, shape) && g("depth") > 0) return g("depth");
+double elastic_py_width(const ParamReader& g, std::string_view shape) {
+    if (weak_width_is_depth() && contains(WEAK_AXIS_SHAPES, shape) && g("depth") > 0) return g("depth");
     if (const double w = g("width"); w != 0.0) return w;
     if (const double d = g("diameter"); d != 0.0) return d;
     return g("depth");

@@ -16,11 +16,11 @@ inline bool is_si(std::string_view units) { return units == "SI"; }
 
 // A stored length in base units: in SI divided by 1000.0 (a division, so
 // that every path computes the same bits).
-double _len_to_base(double v_mm_or_in, std::string_view units);
-double _area_to_base(double v, std::string_view units);
-double _inertia_to_base(double v, std::string_view units);
+double len_to_base(double v_mm_or_in, std::string_view units);
+double area_to_base(double v, std::string_view units);
+double inertia_to_base(double v, std::string_view units);
 // A moment of inertia from the rolled-shape table (in⁴ in both systems).
-double _in4_to_base(double v_in4, std::string_view units);
+double in4_to_base(double v_in4, std::string_view units);
 
 // The elastic modulus of concrete in the units of fc; 0.0 for fc <= 0.
 double concrete_Ec(double fc, std::string_view units);
@@ -32,6 +32,6 @@ using ParamReader = std::function<double(std::string_view)>;
 // The p-y width of an elastic section in stored length units: a weak-axis
 // shape with a depth meets the soil with its depth; otherwise the first
 // non-zero of width, diameter and depth (0.0 when none).
-double _lebar_py_elastis(const ParamReader& g, std::string_view shape);
+double elastic_py_width(const ParamReader& g, std::string_view shape);
 
 }  // namespace kelvara::core::section_props

@@ -9,7 +9,7 @@ namespace {
 
 const Keys H_DIMS = {"depth", "flange_width", "flange_thickness", "web_thickness"};
 
-const std::vector<std::pair<std::string_view, Keys>>& dimensi_table() {
+const std::vector<std::pair<std::string_view, Keys>>& required_dimension_table() {
     static const std::vector<std::pair<std::string_view, Keys>> t = {
         {"rect_concrete", {"width", "depth"}},
         {"round_concrete", {"diameter"}},
@@ -34,20 +34,20 @@ const std::vector<std::pair<std::string_view, Keys>>& dimensi_table() {
 
 }  // namespace
 
-const Keys& DIMENSI_WAJIB(std::string_view type_key) {
+const Keys& REQUIRED_DIMENSIONS(std::string_view type_key) {
     static const Keys none;
-    for (const auto& [key, keys] : dimensi_table())
+    for (const auto& [key, keys] : required_dimension_table())
         if (key == type_key) return keys;
     return none;
 }
 
-std::optional<std::string_view> _VOID_LUAR(std::string_view type_key) {
+std::optional<std::string_view> VOID_OUTER_DIMENSION(std::string_view type_key) {
     if (type_key == "round_ps_void") return "diameter";
     if (type_key == "square_ps_void" || type_key == "oct_ps_void") return "width";
     return std::nullopt;
 }
 
-std::optional<std::string_view> _PETA_KODE_ELASTIS(long long code) {
+std::optional<std::string_view> ELASTIC_CODE_SHAPE(long long code) {
     static constexpr std::array<std::string_view, 9> names = {
         "rectangular", "circular",    "pipe",       "h_strong", "h_weak",
         "embedded_pole", "aisc_strong", "aisc_weak", "general"};
@@ -55,7 +55,7 @@ std::optional<std::string_view> _PETA_KODE_ELASTIS(long long code) {
     return names[static_cast<std::size_t>(code - 1)];
 }
 
-std::optional<StrandMat> _STRAND_MAT(std::string_view strand_type) {
+std::optional<StrandMat> STRAND_MATERIAL(std::string_view strand_type) {
     static constexpr std::array<std::pair<std::string_view, StrandMat>, 7> table = {{
         {"g250", {"strand", 250.0}},
         {"g270", {"strand", 270.0}},
@@ -70,12 +70,12 @@ std::optional<StrandMat> _STRAND_MAT(std::string_view strand_type) {
     return std::nullopt;
 }
 
-double _KOEF_VC_SI() {
+double VC_COEF_SI() {
     static const double k = 2.0 * std::sqrt(145.03773773020922) * 4.4482216152605 / 645.16;
     return k;
 }
 
-std::vector<Section> _panaskan_penampang() {
+std::vector<Section> warmup_sections() {
     auto sec = [](std::string type_key, Map params) {
         Section s;
         s.type_key = std::move(type_key);

@@ -44,7 +44,7 @@ struct StressGeom {
 // (c, A, E) of the total-stress column at a depth, or nullopt: no stress.
 std::optional<StressGeom> stress_geom_at_depth(const Project& proj, double depth, std::string_view units);
 // The stress inertia at a depth, or nullopt (use EI/E).
-std::optional<double> inersia_tegangan_at_depth(const Project& proj, double depth, std::string_view units);
+std::optional<double> stress_inertia_at_depth(const Project& proj, double depth, std::string_view units);
 
 // The analysis moment capacity at a depth (base moment unit); +infinity for
 // no capacity.

@@ -3,7 +3,7 @@
 // wall within the section, and reinforcement that can exist at all (not too
 // many bars or strands, none larger than the section).
 //
-// dimensi_tak_sah and penampang_mustahil report; _cek_dimensi, the guard
+// invalid_dimensions and find_impossibility report; check_dimensions, the guard
 // at the door of the engine, raises SectionError for the first problem.
 #pragma once
 
@@ -17,40 +17,40 @@
 namespace kelvara::core::section_props {
 
 // One invalid dimension: its key, the value read (NaN when unreadable,
-// nullopt when not entered) and the rule it breaks: "positif", "chamfer",
+// nullopt when not entered) and the rule it breaks: "positive_reaction", "chamfer",
 // "rongga" or "casing".
-struct DimensiSalah {
+struct InvalidDimension {
     std::string key;
     std::optional<double> value;
     std::string kind;
-    bool operator==(const DimensiSalah&) const = default;
+    bool operator==(const InvalidDimension&) const = default;
 };
 
 // The invalid dimensions of a section in report order (positivity entries
 // in the order of the required keys, then chamfer, void, casing); empty when
 // the dimensions are valid. Never throws for bad values.
-std::vector<DimensiSalah> dimensi_tak_sah(const Section& section);
+std::vector<InvalidDimension> invalid_dimensions(const Section& section);
 
 // The display label of a field of a type (the first registered type stands
 // in for an unknown type key); the key itself when the type has no such field.
 std::string label_field(std::string_view type_key, std::string_view key);
 
-struct Mustahil {
+struct Impossibility {
     std::string code;
     std::string reason;
-    bool operator==(const Mustahil&) const = default;
+    bool operator==(const Impossibility&) const = default;
 };
 
 // Why a section with valid dimensions cannot be evaluated ("REBAR-MAX",
 // "STRAND-MAX", "BAR-GT-SECTION", "BAR-AREA-GT-SECTION", "STRAND-GT-SECTION"),
 // or nullopt.
-std::optional<Mustahil> penampang_mustahil(const Section& section, std::string_view units);
+std::optional<Impossibility> find_impossibility(const Section& section, std::string_view units);
 
 // Raises SectionError with the message of the first invalid dimension;
 // with a unit system (not absent, not empty) also for an impossible section.
-void _cek_dimensi(const Section& section, std::optional<std::string_view> units = std::nullopt);
+void check_dimensions(const Section& section, std::optional<std::string_view> units = std::nullopt);
 
 // The section's name for messages ("?" when it has none).
-std::string nama_penampang(const Section& section);
+std::string section_name(const Section& section);
 
 }  // namespace kelvara::core::section_props

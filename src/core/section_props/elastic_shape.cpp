@@ -25,7 +25,7 @@ bool elastic_type(std::string_view t) { return t == "elastic" || t == "elastic_m
 
 }  // namespace
 
-std::optional<int> kode_elastis_berlaku(const Map& p) {
+std::optional<int> elastic_code_in_force(const Map& p) {
     const Value* v = p.get("elastic_shape_code");
     double code = 0.0;
     if (!is_blank(v)) {
@@ -36,31 +36,31 @@ std::optional<int> kode_elastis_berlaku(const Map& p) {
     if (code < 1.0 || code > 9.0) return std::nullopt;
     const int k = static_cast<int>(code);
     const std::string shape = text_or(p, "structural_shape", "");
-    if (shape.empty() || shape == *_PETA_KODE_ELASTIS(k)) return k;
+    if (shape.empty() || shape == *ELASTIC_CODE_SHAPE(k)) return k;
     return std::nullopt;
 }
 
-std::string _bentuk_elastis(const Map& p) {
-    if (const auto k = kode_elastis_berlaku(p)) return std::string(*_PETA_KODE_ELASTIS(*k));
+std::string elastic_shape_name(const Map& p) {
+    if (const auto k = elastic_code_in_force(p)) return std::string(*ELASTIC_CODE_SHAPE(*k));
     return text_or(p, "structural_shape", "");
 }
 
-bool _eq_diameter_berlaku(const Section& section) {
+bool eq_diameter_applies(const Section& section) {
     const std::string& t = section.type_key;
     if (t == "user_nonlinear") return false;
     if (!elastic_type(t)) return true;
     const std::string shape = text_or(section.params, "structural_shape", "circular");
-    if (eqd_elastis_2026()) return contains(_EQD_ELASTIS_DIPAKAI_2026, shape);
-    return contains(_EQD_ELASTIS_DIPAKAI, shape);
+    if (elastic_eqd_2026()) return contains(ELASTIC_EQD_SHAPES_2026, shape);
+    return contains(ELASTIC_EQD_SHAPES, shape);
 }
 
-double _eq_diameter_di(const Section& section, double frac) {
+double eq_diameter_at(const Section& section, double frac) {
     const Map& p = section.params;
     const Value* tv = p.get("eq_diameter_py");
     const auto top = tv ? as_double(*tv) : std::nullopt;
     if (!top) return 0.0;
-    const bool tapers = eqd_elastis_2026() && elastic_type(section.type_key) &&
-                        contains(_EQD_ELASTIS_MERUNCING_2026, text_or(p, "structural_shape", "circular"));
+    const bool tapers = elastic_eqd_2026() && elastic_type(section.type_key) &&
+                        contains(TAPERED_ELASTIC_EQD_SHAPES_2026, text_or(p, "structural_shape", "circular"));
     if (!tapers) return *top;
     const Value* bv = p.get("eq_diameter_py_bottom");
     const auto b = bv ? as_double(*bv) : std::nullopt;
@@ -71,17 +71,17 @@ double _eq_diameter_di(const Section& section, double frac) {
     return *top + f * (bottom - *top);
 }
 
-double _fy_deformed_2026(const Map& p) {
+double fy_deformed_2026(const Map& p) {
     std::optional<long long> index;
     if (const Value* iv = p.get("strand_size_index"); iv && !iv->is_none()) {
         index = strand_index_value(*iv);
     } else {
         const Value* size = p.get("strand_size");
-        if (const StrandRow* row = strand_entry("deformed", size ? kunci_teks(*size) : std::string()))
+        if (const StrandRow* row = strand_entry("deformed", size ? key_text(*size) : std::string()))
             index = row->index;
     }
     if (index)
-        for (const auto& [k, fy] : _FY_DEFORMED_2026)
+        for (const auto& [k, fy] : FY_DEFORMED_BY_SIZE_2026)
             if (k == *index) return fy;
     return 150.0;
 }

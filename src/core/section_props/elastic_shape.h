@@ -14,21 +14,21 @@ namespace kelvara::core::section_props {
 // The shape code 1 to 9 of an imported elastic section while it is still in
 // force: the stored shape is empty or the code's own shape. nullopt for no
 // code, an unreadable one, one outside 1..9, or a shape chosen after import.
-std::optional<int> kode_elastis_berlaku(const Map& p);
+std::optional<int> elastic_code_in_force(const Map& p);
 
 // The shape name in force: the code's shape, else the stored
 // `structural_shape` text ("" when it is missing or empty).
-std::string _bentuk_elastis(const Map& p);
+std::string elastic_shape_name(const Map& p);
 
 // True when the equivalent p-y diameter may replace the section's width.
-bool _eq_diameter_berlaku(const Section& section);
+bool eq_diameter_applies(const Section& section);
 
 // The equivalent diameter at a position (0 top, 1 bottom) in the stored
 // length unit; 0.0 when none is entered or it does not read.
-double _eq_diameter_di(const Section& section, double frac);
+double eq_diameter_at(const Section& section, double frac);
 
 // Strength in ksi of a deformed prestressing bar under the current rules;
 // 150.0 when its size index is unknown or unreadable.
-double _fy_deformed_2026(const Map& p);
+double fy_deformed_2026(const Map& p);
 
 }  // namespace kelvara::core::section_props

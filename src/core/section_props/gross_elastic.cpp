@@ -43,9 +43,9 @@ EIb gross_elastic(const Section& section, std::string_view units, double frac) {
     const Map& p = section.params;
     const Reader g{p};
     const double E = g("elastic_mod");
-    const std::string shape = _bentuk_elastis(p);
-    const double wt = _lebar_py_elastis(g, shape);
-    const std::string name = nama_penampang(section);
+    const std::string shape = elastic_shape_name(p);
+    const double wt = elastic_py_width(g, shape);
+    const std::string name = section_name(section);
     const std::string head = "Elastic section '" + name + "' has a non-positive ";
 
     if (bad(E))
@@ -53,20 +53,20 @@ EIb gross_elastic(const Section& section, std::string_view units, double frac) {
     if (bad(wt)) throw SectionError(head + "pile width at the top; enter a positive width/diameter/depth.");
 
     auto prismatic = [&] {
-        const double I = _inertia_to_base(g("inertia"), units);
+        const double I = inertia_to_base(g("inertia"), units);
         if (bad(I))
             throw SectionError(head + "moment of inertia (" + stored(p, "inertia") + "); enter a positive value.");
-        return EIb{E * I, _len_to_base(wt, units)};
+        return EIb{E * I, len_to_base(wt, units)};
     };
 
-    if (prismatis_dipakai() && contains(_ELASTIS_PRISMATIS, shape)) return prismatic();
+    if (prismatic_used() && contains(PRISMATIC_ELASTIC_SHAPES, shape)) return prismatic();
 
-    if (prismatis_dipakai() && shape == "embedded_pole") {
-        const double It = _inertia_to_base(g("inertia"), units);
-        const double Ib = g("inertia_bottom") > 0 ? _inertia_to_base(g("inertia_bottom"), units) : It;
+    if (prismatic_used() && shape == "embedded_pole") {
+        const double It = inertia_to_base(g("inertia"), units);
+        const double Ib = g("inertia_bottom") > 0 ? inertia_to_base(g("inertia_bottom"), units) : It;
         if (bad(It) || bad(Ib))
             throw SectionError(head + "moment of inertia; enter positive top and bottom values.");
-        return {E * (It + (Ib - It) * frac), _len_to_base(wt, units)};
+        return {E * (It + (Ib - It) * frac), len_to_base(wt, units)};
     }
 
     // Only the first bottom dimension actually entered is tested; a stored 0
@@ -97,8 +97,8 @@ EIb gross_elastic(const Section& section, std::string_view units, double frac) {
         if (h_bot <= 0 && g("area_bottom") > 0 && w_bot > 0) h_bot = g("area_bottom") / w_bot;
         if (h_bot == 0.0) h_bot = h_top;
         if (std::fabs(w_bot - w_top) > 1e-09 || std::fabs(h_bot - h_top) > 1e-09) {
-            const double W = _len_to_base(w_top + (w_bot - w_top) * frac, units);
-            const double H = _len_to_base(h_top + (h_bot - h_top) * frac, units);
+            const double W = len_to_base(w_top + (w_bot - w_top) * frac, units);
+            const double H = len_to_base(h_top + (h_bot - h_top) * frac, units);
             return {E * ((W * std::pow(H, 3)) / 12.0), W};
         }
         // Equal top and bottom: a prismatic rectangle. Going on to the
@@ -109,18 +109,18 @@ EIb gross_elastic(const Section& section, std::string_view units, double frac) {
     }
 
     if (wb > 0 && (std::fabs(wb - wt) > 1e-09 || std::fabs(tb - tt) > 1e-09)) {
-        const double D = _len_to_base(wt + (wb - wt) * frac, units);
+        const double D = len_to_base(wt + (wb - wt) * frac, units);
         if (tt > 0) {
-            const double tw = _len_to_base(tt + (tb - tt) * frac, units);
-            const double Di = std::max(D - 2.0 * tw, 0.0);
-            return {E * ((PI / 64.0) * (std::pow(D, 4) - std::pow(Di, 4))), D};
+            const double tw = len_to_base(tt + (tb - tt) * frac, units);
+            const double D_inner = std::max(D - 2.0 * tw, 0.0);
+            return {E * ((PI / 64.0) * (std::pow(D, 4) - std::pow(D_inner, 4))), D};
         }
         const double at = g("area");
         if (shape != "general" &&
             (at <= 0 || std::fabs(at - (PI / 4.0) * std::pow(wt, 2)) <= 0.02 * std::max(at, 1e-09)))
             return {E * ((PI / 64.0) * std::pow(D, 4)), D};
-        const double It = _inertia_to_base(g("inertia"), units);
-        const double Ib = _inertia_to_base(g("inertia_bottom"), units);
+        const double It = inertia_to_base(g("inertia"), units);
+        const double Ib = inertia_to_base(g("inertia_bottom"), units);
         if (bad(It) || bad(Ib))
             throw SectionError("Elastic tapered section '" + name +
                                "' has a non-positive moment of inertia; enter positive top and bottom values.");

@@ -17,7 +17,7 @@ struct Reader {
     double operator()(std::string_view key, double dflt = 0.0) const { return num_nonzero_or(p, key, dflt); }
 };
 
-// The elastic rule of _gross_props (types "elastic" and "elastic_mcap").
+// The elastic rule of gross_props (types "elastic" and "elastic_mcap").
 EIb gross_elastic(const Section& section, std::string_view units, double frac);
 
 }  // namespace kelvara::core::section_props::detail

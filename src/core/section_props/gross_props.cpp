@@ -50,7 +50,7 @@ std::vector<std::pair<double, double>> curve_points(const List& thr, std::size_t
 }
 
 EIb user_curve(const Section& s, std::string_view units, const detail::Reader& g) {
-    const double b = _len_to_base(g("diameter", is_si(units) ? 600.0 : 24.0), units);
+    const double b = len_to_base(g("diameter", is_si(units) ? 600.0 : 24.0), units);
     const Value* tv = s.params.get("mphi_thrusts");
     static const List empty;
     const List& thr = (tv && tv->is_list()) ? tv->as_list() : empty;
@@ -75,23 +75,23 @@ EIb user_curve(const Section& s, std::string_view units, const detail::Reader& g
         }
     }
     if (!ei0 || *ei0 <= 0)
-        throw SectionError("User nonlinear section '" + nama_penampang(s) +
+        throw SectionError("User nonlinear section '" + section_name(s) +
                            "': the moment-curvature curve is empty or has no positive-curvature point; "
                            "cannot derive EI.");
     return {*ei0, b};
 }
 
 EIb round_concrete(const Section& s, std::string_view units, const detail::Reader& g) {
-    const double D = _len_to_base(g("diameter"), units);
+    const double D = len_to_base(g("diameter"), units);
     const double Ec = concrete_Ec(g("fc"), units);
     const double Ig = (PI / 64.0) * p4(D);
     double EI = Ec * Ig;
     if (s.type_key == "round_casing" || s.type_key == "round_casing_core") {
-        const double tw = _len_to_base(g("casing_wall"), units);
+        const double tw = len_to_base(g("casing_wall"), units);
         const double Es = g("casing_Es");
         if (tw > 0 && Es > 0) {
-            const double Di = std::max(0.0, D - 2 * tw);
-            const double I_ring = (PI / 64.0) * (p4(D) - p4(Di));
+            const double D_inner = std::max(0.0, D - 2 * tw);
+            const double I_ring = (PI / 64.0) * (p4(D) - p4(D_inner));
             EI = EI + (Es - Ec) * I_ring;
         }
     }
@@ -99,13 +99,13 @@ EIb round_concrete(const Section& s, std::string_view units, const detail::Reade
 }
 
 EIb steel_pipe(const Section& s, std::string_view units, const detail::Reader& g) {
-    const double D = _len_to_base(g("diameter"), units);
-    const double tw = _len_to_base(g("wall_thickness"), units);
+    const double D = len_to_base(g("diameter"), units);
+    const double tw = len_to_base(g("wall_thickness"), units);
     const double Es = g("Es");
-    const double Di = std::max(0.0, D - 2 * tw);
-    const double I = (PI / 64.0) * (p4(D) - p4(Di));
+    const double D_inner = std::max(0.0, D - 2 * tw);
+    const double I = (PI / 64.0) * (p4(D) - p4(D_inner));
     if (I <= 0.0)
-        throw SectionError("Steel pipe section '" + nama_penampang(s) +
+        throw SectionError("Steel pipe section '" + section_name(s) +
                            "' has non-positive moment of inertia (diameter=" + repr_float(g("diameter")) +
                            ", wall=" + repr_float(g("wall_thickness")) +
                            "); check the outer diameter and wall thickness.");
@@ -113,10 +113,10 @@ EIb steel_pipe(const Section& s, std::string_view units, const detail::Reader& g
 }
 
 EIb steel_h(const Section& s, std::string_view units, const detail::Reader& g) {
-    const double bf = _len_to_base(g("flange_width"), units);
-    const double d = _len_to_base(g("depth"), units);
-    const double tf = _len_to_base(g("flange_thickness"), units);
-    const double tw = _len_to_base(g("web_thickness"), units);
+    const double bf = len_to_base(g("flange_width"), units);
+    const double d = len_to_base(g("depth"), units);
+    const double tf = len_to_base(g("flange_thickness"), units);
+    const double tw = len_to_base(g("web_thickness"), units);
     const double Es = g("Es");
     const double web = std::max(0.0, d - 2 * tf);
     const double I = s.type_key == "steel_h_strong" ? ((bf * p3(d)) - (bf - tw) * p3(web)) / 12.0
@@ -125,21 +125,21 @@ EIb steel_h(const Section& s, std::string_view units, const detail::Reader& g) {
 }
 
 EIb steel_profile(const Section& s, std::string_view units, const detail::Reader& g) {
-    const auto pb = _profil_baru(s, units);
-    if (!pb) throw SectionError("Steel section '" + nama_penampang(s) + "' has incomplete dimensions.");
-    return {g("Es") * pb->sifat().I, pb->b_py()};
+    const auto pb = steel_shape_profile(s, units);
+    if (!pb) throw SectionError("Steel section '" + section_name(s) + "' has incomplete dimensions.");
+    return {g("Es") * pb->properties().I, pb->b_py()};
 }
 
 double fc_ps(std::string_view units, const detail::Reader& g) {
-    return concrete_Ec(g("fc", is_si(units) ? _FC_PS_DEFAULT[1] : _FC_PS_DEFAULT[0]), units);
+    return concrete_Ec(g("fc", is_si(units) ? FC_PS_DEFAULT[1] : FC_PS_DEFAULT[0]), units);
 }
 
 double void_dia(const Section& s, std::string_view units, const detail::Reader& g) {
-    return s.type_key.find("void") != std::string::npos ? _len_to_base(g("void_diameter"), units) : 0.0;
+    return s.type_key.find("void") != std::string::npos ? len_to_base(g("void_diameter"), units) : 0.0;
 }
 
 EIb round_ps(const Section& s, std::string_view units, const detail::Reader& g) {
-    const double D = _len_to_base(g("diameter"), units);
+    const double D = len_to_base(g("diameter"), units);
     const double Dv = void_dia(s, units, g);
     const double Ec = fc_ps(units, g);
     const double I = (PI / 64.0) * (p4(D) - p4(Dv));
@@ -147,9 +147,9 @@ EIb round_ps(const Section& s, std::string_view units, const detail::Reader& g) 
 }
 
 EIb square_ps(const Section& s, std::string_view units, const detail::Reader& g) {
-    const double w = _len_to_base(g("width"), units);
+    const double w = len_to_base(g("width"), units);
     const double Dv = void_dia(s, units, g);
-    const double c = _len_to_base(g("chamfer"), units);
+    const double c = len_to_base(g("chamfer"), units);
     const double Ec = fc_ps(units, g);
     double I = (p4(w) / 12.0) - (PI / 64.0) * p4(Dv);
     if (c > 0) I = I - 4.0 * ((p4(c) / 36.0) + ((c * c) / 2.0) * std::pow((w / 2.0) - (c / 3.0), 2));
@@ -157,30 +157,30 @@ EIb square_ps(const Section& s, std::string_view units, const detail::Reader& g)
 }
 
 EIb oct_ps(const Section& s, std::string_view units, const detail::Reader& g) {
-    const double w = _len_to_base(g("width"), units);
+    const double w = len_to_base(g("width"), units);
     const double Dv = void_dia(s, units, g);
     const double Ec = fc_ps(units, g);
     const double I = 0.0547 * p4(w) - (PI / 64.0) * p4(Dv);
     return {Ec * I, w};
 }
 
-double steel_default(std::string_view units) { return is_si(units) ? _ES_BAJA_DEFAULT[1] : _ES_BAJA_DEFAULT[0]; }
+double steel_default(std::string_view units) { return is_si(units) ? STEEL_ES_DEFAULT[1] : STEEL_ES_DEFAULT[0]; }
 
 EIb aisc(const Section& s, std::string_view units, const detail::Reader& g) {
     const bool strong = s.type_key == "aisc_strong";
     double E = g("Es");
     if (E == 0.0) E = steel_default(units);
-    double I = _inertia_to_base(g("inertia"), units);
+    double I = inertia_to_base(g("inertia"), units);
     if (const auto sh = aisc_get(aisc_name(s.params.get("aisc_size")))) {
         const double itab = strong ? sh->us.Ix : sh->us.Iy;
-        if (itab != 0.0) I = _in4_to_base(itab, units);
+        if (itab != 0.0) I = in4_to_base(itab, units);
         const double i_si = strong ? sh->si.Ix : sh->si.Iy;
-        if (is_si(units) && i_si != 0.0 && aisc_si_metrik()) I = _inertia_to_base(i_si, "SI");
+        if (is_si(units) && i_si != 0.0 && aisc_si_metric()) I = inertia_to_base(i_si, "SI");
     }
-    const double w = _len_to_base(g("flange_width"), units);
-    const double d = _len_to_base(g("depth"), units);
-    if (_aisc_pipe_ids(s.params, units)) return {E * I, d};
-    if (const auto pb = _profil_baru(s, units)) return {E * I, pb->b_py()};
+    const double w = len_to_base(g("flange_width"), units);
+    const double d = len_to_base(g("depth"), units);
+    if (aisc_pipe_ids(s.params, units)) return {E * I, d};
+    if (const auto pb = steel_shape_profile(s, units)) return {E * I, pb->b_py()};
     return {E * I, strong ? w : d};
 }
 
@@ -188,33 +188,33 @@ EIb general(std::string_view units, const detail::Reader& g) {
     double E = g("elastic_mod");
     if (E == 0.0) E = g("Es");
     if (E == 0.0) E = steel_default(units);
-    const double I = _inertia_to_base(g("inertia"), units);
+    const double I = inertia_to_base(g("inertia"), units);
     double b = g("diameter");
     if (b == 0.0) b = g("width");
     if (b == 0.0) b = g("depth");
-    return {E * I, _len_to_base(b, units)};
+    return {E * I, len_to_base(b, units)};
 }
 
 }  // namespace
 
-EIb _gross_props(const Section& section, std::string_view units, double frac) {
+EIb gross_props(const Section& section, std::string_view units, double frac) {
     const std::string& t = section.type_key;
     const detail::Reader g{section.params};
-    _cek_dimensi(section, units);
+    check_dimensions(section, units);
     if (t == "elastic" || t == "elastic_mcap") return detail::gross_elastic(section, units, frac);
     if (t == "user_nonlinear") return user_curve(section, units, g);
     if (t == "round_concrete" || t == "round_casing" || t == "round_casing_core")
         return round_concrete(section, units, g);
     if (t == "rect_concrete") {
-        const double w = _len_to_base(g("width"), units);
-        const double d = _len_to_base(g("depth"), units);
+        const double w = len_to_base(g("width"), units);
+        const double d = len_to_base(g("depth"), units);
         const double Ec = concrete_Ec(g("fc"), units);
         const double Ig = (w * p3(d)) / 12.0;
         return {Ec * Ig, w};
     }
     if (t == "steel_pipe") return steel_pipe(section, units, g);
     if (t == "steel_h_strong" || t == "steel_h_weak") return steel_h(section, units, g);
-    if (contains(_BAJA_2026, t)) return steel_profile(section, units, g);
+    if (contains(STEEL_PROFILE_TYPES_2026, t)) return steel_profile(section, units, g);
     if (t == "round_ps" || t == "round_ps_void") return round_ps(section, units, g);
     if (t == "square_ps" || t == "square_ps_void") return square_ps(section, units, g);
     if (t == "oct_ps" || t == "oct_ps_void") return oct_ps(section, units, g);

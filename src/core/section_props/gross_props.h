@@ -18,6 +18,6 @@ struct EIb {
 // EI and b of a section at the relative position frac (0 top, 1 bottom; not
 // clamped, only tapered elastic sections use it). Runs the dimension guard
 // first; every failure is a SectionError naming the section.
-EIb _gross_props(const Section& section, std::string_view units, double frac = 0.0);
+EIb gross_props(const Section& section, std::string_view units, double frac = 0.0);
 
 }  // namespace kelvara::core::section_props

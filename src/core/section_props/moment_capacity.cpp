@@ -30,12 +30,12 @@ double lerp(double x0, double x1, double frac) { return x0 + (x1 - x0) * frac; }
 double S(double D, double T) { return (std::pow(D, 4) - std::pow(std::max(D - 2.0 * T, 0.0), 4)) / D; }
 
 bool prismatic_shape(std::string_view shape) {
-    return prismatis_dipakai() && contains(_ELASTIS_PRISMATIS, shape);
+    return prismatic_used() && contains(PRISMATIC_ELASTIC_SHAPES, shape);
 }
 
 }  // namespace
 
-std::optional<double> _rasio_kapasitas_taper(const Map& p, std::string_view shape, double frac) {
+std::optional<double> taper_capacity_ratio(const Map& p, std::string_view shape, double frac) {
     auto g = [&p](std::string_view k) { return num_nonzero_or(p, k, 0.0); };
     auto first = [](std::initializer_list<double> xs) {
         for (double x : xs)
@@ -49,7 +49,7 @@ std::optional<double> _rasio_kapasitas_taper(const Map& p, std::string_view shap
         const double w1 = first({g("width_bottom"), w0});
         double h1 = g("depth_bottom");
         if (h1 == 0.0) h1 = g("area_bottom") > 0 ? g("area_bottom") / w1 : h0;
-        double w = mcap_lebar_2026() ? w0 + (w1 - w0) * frac : w1 + (w1 - w0) * frac;
+        double w = mcap_width_2026() ? w0 + (w1 - w0) * frac : w1 + (w1 - w0) * frac;
         w = std::max(w, 0.0);
         const double h = lerp(h0, h1, frac);
         return (w * std::pow(h, 2)) / (w0 * std::pow(h0, 2));
@@ -78,17 +78,17 @@ double mcap_at_depth(const Project& proj, double depth, std::string_view units) 
     const auto [s, frac] = section_and_frac(proj, depth);
     if (!s) return INF;
     const Map& p = s->params;
-    if (contains(_STEEL_TYPES, s->type_key)) {
+    if (contains(STEEL_TYPES, s->type_key)) {
         const double fy = num_nonzero_or(p, "fy", units == "US" ? 36000.0 : 248211.0);
-        const double Z = _steel_plastic_modulus(*s, units);
+        const double Z = steel_plastic_modulus(*s, units);
         return Z > 0 ? fy * Z : INF;
     }
     const auto mt = entered(p, "plas_mom_cap");
     if (!mt || *mt <= 0) return INF;
     const double Mt = *mt;
-    const std::string shape = _bentuk_elastis(p);
+    const std::string shape = elastic_shape_name(p);
     if (prismatic_shape(shape)) return Mt;
-    const auto r = shape == "general" ? std::nullopt : _rasio_kapasitas_taper(p, shape, frac);
+    const auto r = shape == "general" ? std::nullopt : taper_capacity_ratio(p, shape, frac);
     if (!r) {
         const auto mb = entered(p, "plas_mom_cap_bottom");
         const double Mb = (!mb || *mb <= 0) ? Mt : *mb;
@@ -98,7 +98,7 @@ double mcap_at_depth(const Project& proj, double depth, std::string_view units) 
     return Mt * *r;
 }
 
-std::pair<double, double> mcap_isian_ujung(const Section& section) {
+std::pair<double, double> entered_end_mcaps(const Section& section) {
     const Map& p = section.params;
     auto read = [&p](std::string_view key) -> std::optional<double> {
         const Value* v = p.get(key);
@@ -109,7 +109,7 @@ std::pair<double, double> mcap_isian_ujung(const Section& section) {
     const auto mb = read("plas_mom_cap_bottom");
     if (!mt || !mb || *mt <= 0) return {INF, INF};
     double Mb = *mb;
-    if (Mb <= 0 || prismatic_shape(_bentuk_elastis(p))) Mb = *mt;
+    if (Mb <= 0 || prismatic_shape(elastic_shape_name(p))) Mb = *mt;
     return {*mt, Mb};
 }
 

@@ -17,10 +17,10 @@
 namespace kelvara::core::section_props {
 
 // (top, bottom) capacities as entered, for display; (inf, inf) for none.
-std::pair<double, double> mcap_isian_ujung(const Section& section);
+std::pair<double, double> entered_end_mcaps(const Section& section);
 
 // S(frac)/S(0) of a rectangular, circular, pipe or embedded-pole elastic
 // shape, or nullopt for other shapes and missing dimensions.
-std::optional<double> _rasio_kapasitas_taper(const Map& p, std::string_view shape, double frac);
+std::optional<double> taper_capacity_ratio(const Map& p, std::string_view shape, double frac);
 
 }  // namespace kelvara::core::section_props

@@ -8,7 +8,7 @@ namespace kelvara::core::section_props {
 
 bool is_nonlinear_section(const Section& section) {
     const std::string_view t = section.type_key;
-    if (dalam(_NONLINEAR_TYPES, t) || dalam(_PS_TYPES, t) || dalam(_STEEL_TYPES, t)) return true;
+    if (in_set(NONLINEAR_TYPES, t) || in_set(PS_TYPES, t) || in_set(STEEL_TYPES, t)) return true;
     if (t == "elastic_mcap") {
         const Value* v = section.params.get("plas_mom_cap");
         if (is_blank(v)) return false;

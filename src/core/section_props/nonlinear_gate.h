@@ -12,7 +12,7 @@ namespace kelvara::core::section_props {
 
 
 template <std::size_t N>
-constexpr bool dalam(const std::array<std::string_view, N>& set, std::string_view key) {
+constexpr bool in_set(const std::array<std::string_view, N>& set, std::string_view key) {
     for (std::string_view k : set)
         if (k == key) return true;
     return false;

@@ -57,40 +57,40 @@ double strict_number(const Map& p, std::string_view key) {
 
 }  // namespace
 
-double _bar_dia_base(const Map& p, std::string_view units) { return sections::eval::_bar_dia_base(p, units); }
+double bar_dia_base(const Map& p, std::string_view units) { return sections::eval::bar_dia_base(p, units); }
 
-double _bar_area_base(const Map& p, std::string_view units) {
+double bar_area_base(const Map& p, std::string_view units) {
     const Value* size = p.get("bar_size");
-    const std::string key = size ? kunci_teks(*size) : std::string();
+    const std::string key = size ? key_text(*size) : std::string();
     const std::string name(strip(key));
-    if (!name.empty() && !batang_katalog(name) && !is_non_catalog_bar(name)) {
+    if (!name.empty() && !is_catalog_bar(name) && !is_non_catalog_bar(name)) {
         const CustomBarCatalog custom = custom_bar_catalog();
-        if (const CustomBar* bar = custom.find(name)) return bar->area_in2 * (is_si(units) ? _IN2_TO_M2 : 1.0);
+        if (const CustomBar* bar = custom.find(name)) return bar->area_in2 * (is_si(units) ? IN2_TO_M2 : 1.0);
     }
     const Value* manual = p.get("bar_area_manual");
     const Value* dia = p.get("bar_dia");
     const bool dia_set = dia && truthy(*dia);
     if (key == "custom" && manual && manual->is_bool() && !manual->as_bool() && dia_set) {
-        const double d = _len_to_base(py_float(*dia), units);
+        const double d = len_to_base(py_float(*dia), units);
         return PI * d * d / 4.0;
     }
     if (const Value* area = p.get("bar_area"); area && truthy(*area))
         return py_float(*area) * (is_si(units) ? 1e-6 : 1.0);
     if (dia_set) {
-        const double d = _len_to_base(py_float(*dia), units);
+        const double d = len_to_base(py_float(*dia), units);
         return PI * d * d / 4.0;
     }
     const double a_in2 = bar_area_in2(size ? key : std::string("US Std. #8"), 0.79);
-    return a_in2 * (is_si(units) ? _IN2_TO_M2 : 1.0);
+    return a_in2 * (is_si(units) ? IN2_TO_M2 : 1.0);
 }
 
-double _parse_frac(std::string_view s) {
+double parse_frac(std::string_view s) {
     std::string_view t = strip(s);
     while (!t.empty() && t.back() == '"') t.remove_suffix(1);
     if (const auto dash = t.find('-'); dash != std::string_view::npos) {
         const auto whole = parse_float(t.substr(0, dash));
         if (!whole) return 0.0;
-        return *whole + _parse_frac(t.substr(dash + 1));
+        return *whole + parse_frac(t.substr(dash + 1));
     }
     if (const auto slash = t.find('/'); slash != std::string_view::npos) {
         const auto a = parse_float(t.substr(0, slash));
@@ -102,7 +102,7 @@ double _parse_frac(std::string_view s) {
     return v ? *v : 0.0;
 }
 
-std::pair<double, double> _strand_props(const Value& strand_size, std::string_view units,
+std::pair<double, double> strand_props(const Value& strand_size, std::string_view units,
                                         const Value& strand_type) {
     const std::string s = strand_size.is_none() ? std::string() : str(strand_size);
     const std::string type = strand_type.is_none() ? std::string() : str(strand_type);
@@ -113,17 +113,17 @@ std::pair<double, double> _strand_props(const Value& strand_size, std::string_vi
     while (!rest.empty() && is_blank_char(rest.front())) rest.remove_prefix(1);
     std::size_t n = 0;
     while (n < rest.size() && !is_blank_char(rest[n])) ++n;
-    double dia = _parse_frac(rest.substr(0, n));
+    double dia = parse_frac(rest.substr(0, n));
     if (dia == 0.0) dia = std::sqrt(area / PI) * 2.0;
     if (type == "cfcc") {
         area = cfcc_area_in2(area, dia, units);
         dia = cfcc_dia_in(dia, units);
     }
-    if (is_si(units)) return {area * _IN2_TO_M2, dia * 0.0254};
+    if (is_si(units)) return {area * IN2_TO_M2, dia * 0.0254};
     return {area * 1.0, dia * 1.0};
 }
 
-std::int64_t _cacah_cincin_kedua(std::string_view type_key, const Map& p) {
+std::int64_t second_ring_count(std::string_view type_key, const Map& p) {
     if (type_key != "round_concrete" || is_blank(p.get("ring2"))) return 0;
     const auto dist = count_number(p, "ring2_dist", 0.0);
     if (!dist || !(*dist > 0.0)) return 0;
@@ -132,14 +132,14 @@ std::int64_t _cacah_cincin_kedua(std::string_view type_key, const Map& p) {
     return as_count(std::max(*n, 0.0));
 }
 
-std::int64_t cacah_batang(const Section& section) {
+std::int64_t bar_count(const Section& section) {
     const std::string& t = section.type_key;
     const Map& p = section.params;
-    if (!contains(_BETON_BERTULANG, t) || !is_blank(p.get("plain_no_rebars"))) return 0;
+    if (!contains(REINFORCED_CONCRETE_TYPES, t) || !is_blank(p.get("plain_no_rebars"))) return 0;
     const Value* pv = p.get("pattern");
-    const std::string pola = pv ? str(*pv) : std::string("circle");
-    if (pola == "manual") return static_cast<std::int64_t>(rows_of(p.get("rebar_layout")));
-    if (pola == "rect" && (t == "rect_concrete" || t == "round_concrete")) {
+    const std::string pattern = pv ? str(*pv) : std::string("circle");
+    if (pattern == "manual") return static_cast<std::int64_t>(rows_of(p.get("rebar_layout")));
+    if (pattern == "rect" && (t == "rect_concrete" || t == "round_concrete")) {
         const auto nx = trunc_or(p, "n_x", 3.0);
         const auto ny = trunc_or(p, "n_y", 3.0);
         if (!nx || !ny) return 0;
@@ -147,11 +147,11 @@ std::int64_t cacah_batang(const Section& section) {
     }
     const auto n = trunc_or(p, "num_bars", 0.0);
     if (!n) return 0;
-    return as_count(std::max(*n, 0.0)) + _cacah_cincin_kedua(t, p);
+    return as_count(std::max(*n, 0.0)) + second_ring_count(t, p);
 }
 
-std::int64_t cacah_strand(const Section& section) {
-    if (!contains(_PS_TYPES, section.type_key)) return 0;
+std::int64_t strand_count(const Section& section) {
+    if (!contains(PS_TYPES, section.type_key)) return 0;
     const Map& p = section.params;
     const Value* autov = p.get("ps_auto");
     const bool ps_auto = !autov || truthy(*autov);
@@ -164,13 +164,13 @@ std::int64_t cacah_strand(const Section& section) {
     return as_count(std::max(*n, 0.0));
 }
 
-std::optional<double> _strand_dia_dasar(const Map& p, std::string_view units) {
+std::optional<double> strand_dia_base(const Map& p, std::string_view units) {
     try {
         if (const double d = strict_number(p, "strand_diameter"); d > 0.0) return d;
         if (const double a = strict_number(p, "strand_area"); a > 0.0) return 2.0 * std::sqrt(a / PI);
         const Value* size = p.get("strand_size");
         const Value* type = p.get("strand_type");
-        return _strand_props(size ? *size : Value(), units, type ? *type : Value()).second;
+        return strand_props(size ? *size : Value(), units, type ? *type : Value()).second;
     } catch (const Error&) {
         return std::nullopt;
     }

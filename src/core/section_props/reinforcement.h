@@ -17,28 +17,28 @@ namespace kelvara::core::section_props {
 // a bar of the user's custom catalogue first, then the values entered, then
 // the catalogue size (default "US Std. #8"). Unreadable entries and unknown
 // bar names throw the invalid-value error of their reading.
-double _bar_dia_base(const Map& p, std::string_view units);
-double _bar_area_base(const Map& p, std::string_view units);
+double bar_dia_base(const Map& p, std::string_view units);
+double bar_area_base(const Map& p, std::string_view units);
 
 // An inch size written as a decimal, a fraction or a mixed number ("1-1/4"),
 // with an optional trailing inch mark; 0.0 when it does not read.
-double _parse_frac(std::string_view s);
+double parse_frac(std::string_view s);
 
 // (area, diameter) of one strand in base units from the strand size text
 // and type; the diameter from the size's first word, else from the area.
 // Errors of the catalogue reading pass through.
-std::pair<double, double> _strand_props(const Value& strand_size, std::string_view units,
+std::pair<double, double> strand_props(const Value& strand_size, std::string_view units,
                                         const Value& strand_type = Value());
 
 // Bar positions of a reinforced-concrete section (a bundle is one position);
 // 0 for other types, plain concrete and any unreadable count.
-std::int64_t cacah_batang(const Section& section);
+std::int64_t bar_count(const Section& section);
 // Bars of the second concentric ring of a circular concrete section.
-std::int64_t _cacah_cincin_kedua(std::string_view type_key, const Map& p);
+std::int64_t second_ring_count(std::string_view type_key, const Map& p);
 // Prestressing strands of a prestressed section; 0 for other types.
-std::int64_t cacah_strand(const Section& section);
+std::int64_t strand_count(const Section& section);
 // Nominal diameter of one strand in the base length unit, or nullopt when it
 // cannot be read.
-std::optional<double> _strand_dia_dasar(const Map& p, std::string_view units);
+std::optional<double> strand_dia_base(const Map& p, std::string_view units);
 
 }  // namespace kelvara::core::section_props

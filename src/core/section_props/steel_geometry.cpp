@@ -8,8 +8,8 @@
 
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
-#include "core/profil_baja/builders.h"
-#include "core/profil_baja/rolled_families.h"
+#include "core/steel_profiles/builders.h"
+#include "core/steel_profiles/rolled_families.h"
 #include "core/section_props/base_units.h"
 #include "core/section_props/constants.h"
 #include "core/section_props/shape_table.h"
@@ -35,16 +35,16 @@ bool is_aisc(std::string_view t) { return t == "aisc_strong" || t == "aisc_weak"
 
 }  // namespace
 
-std::optional<std::pair<double, double>> _aisc_pipe_ids(const Map& p, std::optional<std::string_view> units) {
+std::optional<std::pair<double, double>> aisc_pipe_ids(const Map& p, std::optional<std::string_view> units) {
     const double D = g(p, "depth");
     const double A = g(p, "area");
     const std::string family = text_of(p, "aisc_family");
-    if (profil_baja::famili_baru(family)) return std::nullopt;
+    if (steel_profiles::is_profile_family(family)) return std::nullopt;
     const bool pipe_like = lower(family) == "pipe" ||
                            (D > 0 && A > 0 && g(p, "flange_width") <= 0 && g(p, "flange_thickness") <= 0 &&
                             g(p, "web_thickness") <= 0);
     if (!pipe_like || D <= 0) return std::nullopt;
-    if (_PIPA_AISC_TEBAL_DINDING) {
+    if (AISC_PIPE_WALL_THICKNESS) {
         double t = g(p, "wall_thickness");
         if (t <= 0 && units && (*units == "SI" || *units == "US")) {
             const auto rec = aisc_get(aisc_name(p.get("aisc_size")));
@@ -56,68 +56,68 @@ std::optional<std::pair<double, double>> _aisc_pipe_ids(const Map& p, std::optio
     return std::pair{D, std::sqrt(std::max(D * D - 4.0 * A / std::numbers::pi, 0.0))};
 }
 
-bool _aisc_pipa(const Section& section) {
-    return is_aisc(section.type_key) && _aisc_pipe_ids(section.params).has_value();
+bool is_aisc_pipe(const Section& section) {
+    return is_aisc(section.type_key) && aisc_pipe_ids(section.params).has_value();
 }
 
-std::optional<profil_baja::Profil> _profil_baru(const Section& section, std::string_view units) {
-    using namespace profil_baja;
+std::optional<steel_profiles::Profile> steel_shape_profile(const Section& section, std::string_view units) {
+    using namespace steel_profiles;
     const Map& p = section.params;
     const std::string& t = section.type_key;
-    auto len = [&](std::string_view key) { return _len_to_base(g(p, key), units); };
+    auto len = [&](std::string_view key) { return len_to_base(g(p, key), units); };
     double d = len("depth");
     double bf = len("flange_width");
     double tf = len("flange_thickness");
     double tw = len("web_thickness");
-    if (contains(_BAJA_2026, t)) {
+    if (contains(STEEL_PROFILE_TYPES_2026, t)) {
         if (d <= 0 || bf <= 0 || tf <= 0 || tw <= 0) return std::nullopt;
         if (t == "steel_c")
-            return profil_c(bf, d, tf, tw, len("corner_radius"), len("stiffener_length"),
+            return channel_profile(bf, d, tf, tw, len("corner_radius"), len("stiffener_length"),
                             len("stiffener_thickness"));
-        if (t == "steel_t") return profil_t_lemah(bf, d, tf, tw);
-        return profil_box(bf, d, tf, tw, len("corner_radius"));
+        if (t == "steel_t") return tee_weak_profile(bf, d, tf, tw);
+        return box_profile(bf, d, tf, tw, len("corner_radius"));
     }
     const std::string family = text_of(p, "aisc_family");
-    if (!is_aisc(t) || !famili_baru(family)) return std::nullopt;
+    if (!is_aisc(t) || !is_profile_family(family)) return std::nullopt;
     double tt = len("wall_thickness");
     if (tt == 0) tt = tf;
     const std::string name = aisc_name(p.get("aisc_size"));
     if (const auto rec = aisc_get(name); rec && (d <= 0 || tt <= 0)) {
         const AiscDims& src = is_si(units) ? rec->si : rec->us;
-        if (d == 0) d = _len_to_base(src.d, units);
-        if (bf == 0) bf = _len_to_base(src.bf, units);
-        if (tf == 0) tf = _len_to_base(src.tf, units);
-        if (tw == 0) tw = _len_to_base(src.tw, units);
+        if (d == 0) d = len_to_base(src.d, units);
+        if (bf == 0) bf = len_to_base(src.bf, units);
+        if (tf == 0) tf = len_to_base(src.tf, units);
+        if (tw == 0) tw = len_to_base(src.tw, units);
         if (tt == 0) {
-            tt = _len_to_base(src.t, units);
+            tt = len_to_base(src.t, units);
             if (tt == 0) tt = tf;
         }
     }
     if (d <= 0) return std::nullopt;
-    double spasi = 0.0;
+    double clear_spacing = 0.0;
     if (family == "2L") {
         const Value* size = p.get("aisc_size");
-        const double s_in = spasi_2l(size ? str(*size) : std::string());
-        spasi = _len_to_base(s_in * (is_si(units) ? 25.4 : 1.0), units);
+        const double s_in = double_angle_gap_in(size ? str(*size) : std::string());
+        clear_spacing = len_to_base(s_in * (is_si(units) ? 25.4 : 1.0), units);
     }
-    return profil_aisc(family, t == "aisc_strong", d, bf, tf, tw, tt, spasi, name);
+    return aisc_profile(family, t == "aisc_strong", d, bf, tf, tw, tt, clear_spacing, name);
 }
 
-double _steel_plastic_modulus(const Section& section, std::string_view units) {
-    if (const auto pb = _profil_baru(section, units)) return pb->sifat().Z;
+double steel_plastic_modulus(const Section& section, std::string_view units) {
+    if (const auto pb = steel_shape_profile(section, units)) return pb->properties().Z;
     const Map& p = section.params;
     const std::string& t = section.type_key;
-    auto len = [&](std::string_view key) { return _len_to_base(g(p, key), units); };
+    auto len = [&](std::string_view key) { return len_to_base(g(p, key), units); };
     if (t == "steel_pipe") {
         const double D = len("diameter");
-        const double Di = std::max(0.0, D - 2.0 * len("wall_thickness"));
-        return (std::pow(D, 3) - std::pow(Di, 3)) / 6.0;
+        const double D_inner = std::max(0.0, D - 2.0 * len("wall_thickness"));
+        return (std::pow(D, 3) - std::pow(D_inner, 3)) / 6.0;
     }
     if (is_aisc(t)) {
-        if (const auto ids = _aisc_pipe_ids(p, units)) {
-            const double D = _len_to_base(ids->first, units);
-            const double Di = _len_to_base(ids->second, units);
-            return (std::pow(D, 3) - std::pow(Di, 3)) / 6.0;
+        if (const auto ids = aisc_pipe_ids(p, units)) {
+            const double D = len_to_base(ids->first, units);
+            const double D_inner = len_to_base(ids->second, units);
+            return (std::pow(D, 3) - std::pow(D_inner, 3)) / 6.0;
         }
     }
     const double d = len("depth");

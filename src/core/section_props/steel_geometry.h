@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "core/base/value.h"
-#include "core/profil_baja/profil.h"
+#include "core/steel_profiles/profile.h"
 #include "core/project/records.h"
 
 namespace kelvara::core::section_props {
@@ -21,20 +21,20 @@ namespace kelvara::core::section_props {
 // length unit, or nullopt for any other section. The inner diameter comes
 // from the entered wall, else (given a unit system) the table's design wall
 // of a "Pipe" shape, else from the area. A "HSS Round" section is not a pipe.
-std::optional<std::pair<double, double>> _aisc_pipe_ids(const Map& p,
+std::optional<std::pair<double, double>> aisc_pipe_ids(const Map& p,
                                                         std::optional<std::string_view> units = {});
 
-// True for an AISC section that _aisc_pipe_ids (without a unit system) takes for a pipe.
-bool _aisc_pipa(const Section& section);
+// True for an AISC section that aisc_pipe_ids (without a unit system) takes for a pipe.
+bool is_aisc_pipe(const Section& section);
 
 // The profile in base units of a steel C, T (about its weak axis) or box
 // section with positive depth, flange width and thicknesses, or of an AISC
-// section of a family of FAMILI_BARU (zeros filled from the shape table);
+// section of a family of PROFILE_FAMILIES (zeros filled from the shape table);
 // nullopt for every other section.
-std::optional<profil_baja::Profil> _profil_baru(const Section& section, std::string_view units);
+std::optional<steel_profiles::Profile> steel_shape_profile(const Section& section, std::string_view units);
 
 // Plastic section modulus Z in base length³ (Mp = fy·Z). Not tested for
 // completeness: incomplete dimensions may give 0.0 or less.
-double _steel_plastic_modulus(const Section& section, std::string_view units);
+double steel_plastic_modulus(const Section& section, std::string_view units);
 
 }  // namespace kelvara::core::section_props

@@ -33,16 +33,16 @@ std::optional<FibreArea> extreme_fiber_ca(const Section& section, std::string_vi
 
 // (c, A, I) of the gross concrete section of "rect_concrete" and the square
 // and octagonal prestressed types (void taken off), or nullopt.
-std::optional<GrossConcrete> _teg_beton_2026(const Section& section, std::string_view units);
+std::optional<GrossConcrete> gross_concrete_2026(const Section& section, std::string_view units);
 
 // The shape-table area of the rolled shape named by `aisc_size`, in base
 // units (the table's metric area in SI), or nullopt when the table lacks it.
-std::optional<double> _luas_katalog_aisc(const Map& p, std::string_view units);
+std::optional<double> aisc_table_area(const Map& p, std::string_view units);
 
 // The stress inertia of a section's own parameters, or nullopt (use EI/E).
-std::optional<double> inersia_tegangan(const Section& section, std::string_view units);
+std::optional<double> stress_inertia(const Section& section, std::string_view units);
 
 // The modulus the gross stiffness uses for this type (0.0 when it has none).
-double _E_ref(const Section& section, std::string_view units);
+double E_ref(const Section& section, std::string_view units);
 
 }  // namespace kelvara::core::section_props

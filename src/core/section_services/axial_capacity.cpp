@@ -23,21 +23,21 @@ namespace mc = moment_curvature;
 constexpr int STRIP = 200;
 
 // The area under a width function over the section depth.
-double luas(const mc::WidthFn& wof, double h) {
-    if (_KAP_AKSIAL_SUBIRIS > 1) {
-        const std::vector<double> pita = mc::_luas_pita(wof, h, STRIP, _KAP_AKSIAL_SUBIRIS);
-        return mc::jumlah_eksak(pita);
+double section_areas(const mc::WidthFn& wof, double h) {
+    if (AXIAL_CAP_SUBSLICES > 1) {
+        const std::vector<double> bands = mc::band_areas(wof, h, STRIP, AXIAL_CAP_SUBSLICES);
+        return mc::exact_sum(bands);
     }
     const double t = h / STRIP;
     std::vector<double> w;
     w.reserve(STRIP);
     for (int j = 0; j < STRIP; ++j) w.push_back(wof((j + 0.5) * t));
-    return mc::jumlah_neumaier(w) * t;
+    return mc::neumaier_sum(w) * t;
 }
 
 }  // namespace
 
-std::optional<KapasitasAksial> axial_capacity_bounds(const mc::FiberSection& sec, const mc::Concrete& conc,
+std::optional<AxialCapacity> axial_capacity_bounds(const mc::FiberSection& sec, const mc::Concrete& conc,
                                                      std::optional<double> fpu_nt) {
     const double fc = std::fabs(conc.fc);
     const double Ag = std::max(sec.Ag, 0.0);
@@ -45,15 +45,15 @@ std::optional<KapasitasAksial> axial_capacity_bounds(const mc::FiberSection& sec
 
     double F_tub = 0.0;
     for (const mc::SteelTube& tube : sec.steel_tubes) {
-        const double a = luas(tube.width, sec.h);
+        const double a = section_areas(tube.width, sec.h);
         F_tub += a * std::fabs(tube.steel ? tube.steel->fy : 0.0);
     }
 
-    KapasitasAksial cap;
+    AxialCapacity cap;
     if (sec.prestressed) {
         double Fpu = 0.0;
         for (const mc::BarEntry& b : sec.bars) {
-            if (!b.mat || b.mat->jenis() != mc::BarMaterial::Jenis::Strand) continue;
+            if (!b.mat || b.mat->kind_code() != mc::BarMaterial::ErrorKind::Strand) continue;
             const auto& s = static_cast<const mc::Strand&>(*b.mat);
             const double gk = (fpu_nt && *fpu_nt != 0.0) ? *fpu_nt : s.grade;
             const double cv = s.conv;
@@ -70,30 +70,30 @@ std::optional<KapasitasAksial> axial_capacity_bounds(const mc::FiberSection& sec
     for (const mc::BarEntry& b : sec.bars) {
         areas.push_back(b.area);
         double fy = 0.0;
-        if (b.mat && b.mat->jenis() == mc::BarMaterial::Jenis::Steel)
+        if (b.mat && b.mat->kind_code() == mc::BarMaterial::ErrorKind::Steel)
             fy = std::fabs(static_cast<const mc::Steel&>(*b.mat).fy);
         forces.push_back(b.area * fy);
     }
-    const double A_bar = mc::jumlah_neumaier(areas);
-    const double F_bar = mc::jumlah_neumaier(forces);
-    const double Ac = sec.steel_tubes.empty() ? Ag : luas(sec.width_of, sec.h);
+    const double A_bar = mc::neumaier_sum(areas);
+    const double F_bar = mc::neumaier_sum(forces);
+    const double Ac = sec.steel_tubes.empty() ? Ag : section_areas(sec.width_of, sec.h);
     cap.pn_c = ((0.85 * fc) * std::max(Ac - A_bar, 0.0) + F_bar) + F_tub;
     if (F_bar + F_tub > 0.0) cap.pn_t = -(F_bar + F_tub);
     return cap;
 }
 
-std::optional<double> kapasitas_tekan_nominal(const Project& proj) {
+std::optional<double> nominal_compression_capacity(const Project& proj) {
     const std::string& units = proj.options.units;
     std::vector<double> caps;
     for (const Section& section : proj.sections) {
-        std::optional<KapasitasAksial> cap;
+        std::optional<AxialCapacity> cap;
         try {
-            if (dalam(_STEEL_TYPES, section.type_key)) {
-                if (_PIPA_AISC_KAP_NOL && section_props::_aisc_pipa(section)) {
+            if (in_set(STEEL_TYPES, section.type_key)) {
+                if (AISC_PIPE_ZERO_CAP && section_props::is_aisc_pipe(section)) {
                     caps.push_back(0.0);
                     continue;
                 }
-                const double A = steel_fiber::_luas_aksial_baja(section, units);
+                const double A = steel_fiber::axial_steel_area(section, units);
                 const Value* v = section.params.get("fy");
                 const double fy = is_blank(v) ? (units == "US" ? 36000.0 : 248211.0) : py_float(*v);
                 if (A > 0.0 && fy > 0.0) caps.push_back(A * fy);
@@ -112,9 +112,9 @@ std::optional<double> kapasitas_tekan_nominal(const Project& proj) {
     return *std::min_element(caps.begin(), caps.end());
 }
 
-bool _ps_tanpa_kapasitas(const mc::FiberSection& sec, const mc::Concrete& conc, std::optional<double> fpu_nt) {
+bool ps_without_capacity(const mc::FiberSection& sec, const mc::Concrete& conc, std::optional<double> fpu_nt) {
     if (!sec.prestressed) return false;
-    std::optional<KapasitasAksial> cap;
+    std::optional<AxialCapacity> cap;
     try {
         cap = axial_capacity_bounds(sec, conc, fpu_nt);
     } catch (const std::exception&) {

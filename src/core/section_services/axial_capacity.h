@@ -16,11 +16,11 @@ namespace kelvara::core::section_services {
 
 // Midpoint sub-slices per strip of the area of a width function; 1 or less
 // takes the plain one-point midpoint rule.
-inline constexpr int _KAP_AKSIAL_SUBIRIS = 64;
+inline constexpr int AXIAL_CAP_SUBSLICES = 64;
 // A steel section of the rolled Pipe family carries no axial load.
-inline constexpr bool _PIPA_AISC_KAP_NOL = true;
+inline constexpr bool AISC_PIPE_ZERO_CAP = true;
 
-struct KapasitasAksial {
+struct AxialCapacity {
     std::optional<double> pn_t;  // nominal tension capacity (negative), or none
     std::optional<double> pn_c;  // nominal compression capacity
 };
@@ -29,24 +29,24 @@ struct KapasitasAksial {
 // nullopt when f'c, the area or the depth is not positive. `fpu_nt` is the
 // catalogue tensile strength (ksi) of a prestressing bar, which takes the
 // place of the strand grade when it is set and non-zero.
-std::optional<KapasitasAksial> axial_capacity_bounds(const moment_curvature::FiberSection& sec,
+std::optional<AxialCapacity> axial_capacity_bounds(const moment_curvature::FiberSection& sec,
                                                      const moment_curvature::Concrete& conc,
                                                      std::optional<double> fpu_nt = std::nullopt);
-inline std::optional<KapasitasAksial> axial_capacity_bounds(const fiber_builders::FiberModel& fib) {
+inline std::optional<AxialCapacity> axial_capacity_bounds(const fiber_builders::FiberModel& fib) {
     return axial_capacity_bounds(*fib.sec, *fib.conc, fib.fpu_nt);
 }
 
 // The smallest nominal compression capacity among the project's sections,
 // or nullopt when none contributes. A section whose data cannot be read is
 // passed over, so that it does not hide the capacity of the others.
-std::optional<double> kapasitas_tekan_nominal(const Project& proj);
+std::optional<double> nominal_compression_capacity(const Project& proj);
 
 // A prestressed section whose prestress takes its whole compression
 // capacity; false when the bounds cannot be computed.
-bool _ps_tanpa_kapasitas(const moment_curvature::FiberSection& sec, const moment_curvature::Concrete& conc,
+bool ps_without_capacity(const moment_curvature::FiberSection& sec, const moment_curvature::Concrete& conc,
                          std::optional<double> fpu_nt = std::nullopt);
-inline bool _ps_tanpa_kapasitas(const fiber_builders::FiberModel& fib) {
-    return _ps_tanpa_kapasitas(*fib.sec, *fib.conc, fib.fpu_nt);
+inline bool ps_without_capacity(const fiber_builders::FiberModel& fib) {
+    return ps_without_capacity(*fib.sec, *fib.conc, fib.fpu_nt);
 }
 
 }  // namespace kelvara::core::section_services

@@ -17,16 +17,16 @@ namespace kelvara::core::section_services {
 
 // --- Resistance factor ------------------------------------------------------------
 
-struct FaktorResistansi {
+struct FlexureResistanceFactor {
     double phi;
-    std::string kelas;  // "TC", "CC" or "TR"
-    bool operator==(const FaktorResistansi&) const = default;
+    std::string class_code;  // "TC", "CC" or "TR"
+    bool operator==(const FlexureResistanceFactor&) const = default;
 };
 // The estimated flexural resistance factor of a round or rectangular
 // reinforced-concrete section whose `estimate_resistance` is on, classified
 // by the tension strain at the nominal moment (`eps_tens`, computed from the
 // printed table when none); none otherwise.
-std::optional<FaktorResistansi> resistance_factor_aci(const Section& section, std::string_view units, double P,
+std::optional<FlexureResistanceFactor> resistance_factor_aci(const Section& section, std::string_view units, double P,
                                                       std::optional<double> eps_tens = std::nullopt);
 // The printed table's eps_t_Mn at thrust P, or none. Cancellation by the
 // user propagates.
@@ -34,20 +34,20 @@ std::optional<double> nominal_eps_tens(const Section& section, std::string_view 
 
 // --- Interaction diagrams ------------------------------------------------------------
 
-struct TitikInteraksi {
+struct InteractionPoint {
     double P;
     double Mn;
 };
-struct TitikInteraksiFaktor {
+struct FactoredInteractionPoint {
     double P;
     double Mn;
     std::optional<double> phi;
     std::optional<double> P_phi;
     std::optional<double> Mn_phi;
 };
-std::vector<TitikInteraksi> interaction_diagram(const Section& section, std::string_view units,
+std::vector<InteractionPoint> interaction_diagram(const Section& section, std::string_view units,
                                                 const std::vector<double>& axials);
-std::vector<TitikInteraksiFaktor> interaction_diagram_factored(const Section& section, std::string_view units,
+std::vector<FactoredInteractionPoint> interaction_diagram_factored(const Section& section, std::string_view units,
                                                                const std::vector<double>& axials);
 
 // --- Output thrusts and factored capacities -----------------------------------------
@@ -61,29 +61,29 @@ std::vector<double> buckling_thrust_grid(const Project& proj);
 // The thrusts at which the section's tables are printed.
 std::vector<double> output_axial_thrusts(const Project& proj, const Section& section, std::string_view units);
 // The extra divisor of a section's LRFD thrusts.
-double _phi_tambah(const Section& section);
+double extra_phi_divisor(const Section& section);
 
-struct BarisFaktor {
+struct FactoredCapacityRow {
     long long no;
     double P;
     double Mn;
     double P_ult;
-    bool batas;
+    bool bound;
     double M_ult;
     std::optional<double> EI_ult;
     double phi;
-    std::string kelas;
+    std::string class_code;
 };
-struct SetFaktor {
+struct FactoredCapacitySet {
     double phi;
-    std::vector<BarisFaktor> rows;
+    std::vector<FactoredCapacityRow> rows;
 };
 // The factored moment capacity rows of the tables the caller holds, one
 // pair (thrust, table or none) per thrust.
-std::vector<SetFaktor> factored_capacity_rows(const Section& section, std::string_view units,
-                                              const std::vector<std::pair<double, std::optional<TabelMphi>>>& hasil);
+std::vector<FactoredCapacitySet> factored_capacity_rows(const Section& section, std::string_view units,
+                                              const std::vector<std::pair<double, std::optional<MphiTable>>>& outcome);
 
 // EI = M / phi(M), the curvature interpolated in moment along the table.
-std::optional<double> ei_pada_momen(const std::vector<BarisTabel>& rows, std::optional<double> M);
+std::optional<double> ei_at_moment(const std::vector<MphiTableRow>& rows, std::optional<double> M);
 
 }  // namespace kelvara::core::section_services

@@ -23,36 +23,36 @@ constexpr double MARGIN = 1.02;
 
 }  // namespace
 
-double fy_baja(const Section& section, std::string_view units) {
+double steel_fy(const Section& section, std::string_view units) {
     const Value* v = section.params.get("fy");
-    if (is_blank(v)) return units == "US" ? FY_BAJA_US : FY_BAJA_SI;
+    if (is_blank(v)) return units == "US" ? STEEL_FY_US : STEEL_FY_SI;
     return py_float(*v);
 }
 
-std::string angka_pesan(double x) { return format_float(x, ",.4g"); }
+std::string message_number(double x) { return format_float(x, ",.4g"); }
 
-void _check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section,
+void check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section,
                            std::optional<double> fpu_nt) {
     const auto cap = axial_capacity_bounds(sec, conc, fpu_nt);
     if (!cap) return;
     const std::string& name = section.name;
     if (cap->pn_c && P > MARGIN * *cap->pn_c && *cap->pn_c <= 0.0 && sec.prestressed)
         throw AxialCapacityError("Section '" + name + "' has no axial compressive capacity (Pn = " +
-                                 angka_pesan(*cap->pn_c) +
+                                 message_number(*cap->pn_c) +
                                  "): the effective prestress exceeds what the concrete can carry. Check the "
                                  "prestressing force per strand and the number of strands (and the section "
                                  "dimensions).");
     if (cap->pn_c && P > MARGIN * *cap->pn_c)
-        throw AxialCapacityError("Axial thrust " + angka_pesan(P) + " exceeds the nominal axial structural capacity Pn = " +
-                                 angka_pesan(*cap->pn_c) + " of section '" + name +
+        throw AxialCapacityError("Axial thrust " + message_number(P) + " exceeds the nominal axial structural capacity Pn = " +
+                                 message_number(*cap->pn_c) + " of section '" + name +
                                  "'. Reduce the axial load or enlarge the section.");
     if (cap->pn_t && P < MARGIN * *cap->pn_t)
-        throw AxialCapacityError("Axial tension " + angka_pesan(P) + " exceeds the nominal tensile capacity " +
-                                 angka_pesan(*cap->pn_t) + " (= -Ast*fy) of section '" + name + "'.");
+        throw AxialCapacityError("Axial tension " + message_number(P) + " exceeds the nominal tensile capacity " +
+                                 message_number(*cap->pn_t) + " (= -Ast*fy) of section '" + name + "'.");
 }
 
-void _check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section) {
-    _check_axial_capacity(P, sec, conc, section, std::nullopt);
+void check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section) {
+    check_axial_capacity(P, sec, conc, section, std::nullopt);
 }
 
 std::vector<double> resolve_axial_thrusts(const Section& section, std::string_view units, const List& values,
@@ -65,25 +65,25 @@ std::vector<double> resolve_axial_thrusts(const Section& section, std::string_vi
 
 std::vector<double> resolve_axial_thrusts(const Section& section, std::string_view units, std::vector<double> vals,
                                           double mode) {
-    std::optional<KapasitasAksial> cap;
+    std::optional<AxialCapacity> cap;
     if (const auto fib = fiber_builders::section_to_fiber(section, units)) {
         cap = axial_capacity_bounds(*fib->sec, *fib->conc, fib->fpu_nt);
-    } else if (section_props::contains(section_props::_STEEL_TYPES, section.type_key)) {
-        if (section_props::_PIPA_AISC_KAP_NOL && section_props::_aisc_pipa(section)) return {};
-        const double A = steel_fiber::_luas_aksial_baja(section, units);
-        const double fy = fy_baja(section, units);
-        if (A > 0.0 && fy > 0.0) cap = KapasitasAksial{-A * fy, A * fy};
+    } else if (section_props::contains(section_props::STEEL_TYPES, section.type_key)) {
+        if (section_props::AISC_PIPE_ZERO_CAP && section_props::is_aisc_pipe(section)) return {};
+        const double A = steel_fiber::axial_steel_area(section, units);
+        const double fy = steel_fy(section, units);
+        if (A > 0.0 && fy > 0.0) cap = AxialCapacity{-A * fy, A * fy};
     }
-    return _resolve_dengan_kapasitas(std::move(vals), mode, cap);
+    return resolve_with_capacity(std::move(vals), mode, cap);
 }
 
-std::vector<double> _resolve_dengan_kapasitas(std::vector<double> vals, double mode,
-                                              const std::optional<KapasitasAksial>& cap) {
+std::vector<double> resolve_with_capacity(std::vector<double> vals, double mode,
+                                              const std::optional<AxialCapacity>& cap) {
     if (!std::isfinite(mode)) throw ValueError("cannot convert float " + repr_float(mode) + " to integer");
     const long long m = static_cast<long long>(std::trunc(mode));
-    const auto& mf = section_props::_MODE_FAKTOR;
-    const bool faktor = std::find(mf.begin(), mf.end(), m) != mf.end();
-    if (faktor && !vals.empty() && cap) {
+    const auto& mf = section_props::FACTOR_MODES;
+    const bool load_factors = std::find(mf.begin(), mf.end(), m) != mf.end();
+    if (load_factors && !vals.empty() && cap) {
         for (double& f : vals) {
             if (f < 0.0 && cap->pn_t && *cap->pn_t != 0.0)
                 f = f * std::fabs(*cap->pn_t);

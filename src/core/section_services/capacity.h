@@ -26,8 +26,8 @@ namespace kelvara::core::section_services {
 namespace mc = moment_curvature;
 
 // Default yield stress of a steel section without an `fy` entry.
-inline constexpr double FY_BAJA_US = 36000.0;
-inline constexpr double FY_BAJA_SI = 248211.0;
+inline constexpr double STEEL_FY_US = 36000.0;
+inline constexpr double STEEL_FY_SI = 248211.0;
 
 // --- Axial bounds (axial_capacity.h): the gate below ---------------------------
 
@@ -35,12 +35,12 @@ inline constexpr double FY_BAJA_SI = 248211.0;
 
 // Refuses a thrust beyond 102 % of a nominal capacity with
 // AxialCapacityError; no check when the bounds are none.
-void _check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section);
-void _check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section,
+void check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section);
+void check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section,
                            std::optional<double> fpu_nt);
 
 // A number in the `,.4g` form of the capacity messages (1,500; 1.756e+04).
-std::string angka_pesan(double x);
+std::string message_number(double x);
 
 // --- Thrust resolution ----------------------------------------------------------
 
@@ -54,12 +54,12 @@ std::vector<double> resolve_axial_thrusts(const Section& section, std::string_vi
                                           double mode = 3);
 // Steps after the capacity is known: factors to forces, the capacity
 // filter, sorting and duplicates.
-std::vector<double> _resolve_dengan_kapasitas(std::vector<double> vals, double mode,
-                                              const std::optional<KapasitasAksial>& cap);
+std::vector<double> resolve_with_capacity(std::vector<double> vals, double mode,
+                                              const std::optional<AxialCapacity>& cap);
 
 // --- Shear capacity --------------------------------------------------------------
 
-struct KapasitasGeser {
+struct ShearStrength {
     double Vc;
     double Vs;
     double Vn;
@@ -67,6 +67,6 @@ struct KapasitasGeser {
 // ACI 318-14 shear capacity of an unconfined round or rectangular
 // reinforced-concrete section; nullopt for every other section. A negative
 // f'c raises ValueError.
-std::optional<KapasitasGeser> shear_capacity(const Section& section, std::string_view units);
+std::optional<ShearStrength> shear_capacity(const Section& section, std::string_view units);
 
 }  // namespace kelvara::core::section_services

@@ -16,115 +16,115 @@ namespace {
 
 namespace sp = section_props;
 
-std::atomic<bool> hasil_dibuat{false};
+std::atomic<bool> result_cache_created{false};
 
-int nslices_atau(std::optional<int> n, int dflt) { return (n && *n != 0) ? *n : dflt; }
+int nslices_or(std::optional<int> n, int dflt) { return (n && *n != 0) ? *n : dflt; }
 
-mc::KurvaMPhi sapu(const Section& section, const fiber_builders::FiberModel& fib, double P,
+mc::MPhiCurve sweep_curve(const Section& section, const fiber_builders::FiberModel& fib, double P,
                    std::optional<int> nslices, bool ei_only) {
-    mc::OpsiKurva o;
+    mc::CurveOptions o;
     o.P = P;
-    o.nslices = nslices_atau(nslices, sp::_NSLICE_BETON);
+    o.nslices = nslices_or(nslices, sp::CONCRETE_NSLICES);
     o.n_points = 60;
     o.adjust_softening = adjust_softening(section);
-    if (ei_only) o.p_henti = 0.0;
+    if (ei_only) o.p_stop = 0.0;
     return mc::mphi_curve(*fib.sec, *fib.conc, o);
 }
 
 }  // namespace
 
-CacheLru<HasilTampil>& _hasil_cache() {
-    static CacheLru<HasilTampil> c(sp::_HASIL_CACHE_MAKS);
-    hasil_dibuat = true;
+CacheLru<DisplayResult>& display_result_cache() {
+    static CacheLru<DisplayResult> c(sp::RESULT_CACHE_MAX);
+    result_cache_created = true;
     return c;
 }
 
-std::size_t ukuran_hasil_cache() { return hasil_dibuat ? _hasil_cache().size() : 0; }
+std::size_t display_result_cache_size() { return result_cache_created ? display_result_cache().size() : 0; }
 
-std::string tambahan_tampil(std::optional<int> nslices, bool ei_only) {
-    return "(" + teks_nslices(nslices) + ", " + (ei_only ? "True" : "False") + ")";
+std::string display_discriminator(std::optional<int> nslices, bool ei_only) {
+    return "(" + nslices_text(nslices) + ", " + (ei_only ? "True" : "False") + ")";
 }
 
 template <class T>
-T _dgn_cache_isi(std::string_view jenis, const Section& section, std::string_view units, double P,
-                 std::string_view tambahan, const std::function<T()>& hitung) {
-    if (!sp::_MPHI_CACHE_AKTIF) return hitung();
-    std::string kunci;
+T cached_by_content(std::string_view kind_code, const Section& section, std::string_view units, double P,
+                 std::string_view extra_chars, const std::function<T()>& compute) {
+    if (!sp::MPHI_CACHE_ACTIVE) return compute();
+    std::string lookup_key;
     try {
-        kunci = std::string(jenis) + '\x1c' + fiber_builders::_kunci_mphi(section, units, P, tambahan);
+        lookup_key = std::string(kind_code) + '\x1c' + fiber_builders::mphi_key(section, units, P, extra_chars);
     } catch (const std::exception&) {
-        return hitung();
+        return compute();
     }
-    if (auto hit = _hasil_cache().cari(kunci)) return std::get<T>(**hit);
-    T r = hitung();
-    if (!sedang_dibatalkan()) _hasil_cache().simpan(kunci, std::make_shared<const HasilTampil>(r));
+    if (auto hit = display_result_cache().search(lookup_key)) return std::get<T>(**hit);
+    T r = compute();
+    if (!is_cancelled()) display_result_cache().store_entry(lookup_key, std::make_shared<const DisplayResult>(r));
     return r;
 }
 
-template std::optional<DaftarTitik> _dgn_cache_isi(std::string_view, const Section&, std::string_view, double,
+template std::optional<DisplayPointList> cached_by_content(std::string_view, const Section&, std::string_view, double,
                                                    std::string_view,
-                                                   const std::function<std::optional<DaftarTitik>()>&);
-template std::optional<TabelMphi> _dgn_cache_isi(std::string_view, const Section&, std::string_view, double,
-                                                 std::string_view, const std::function<std::optional<TabelMphi>()>&);
+                                                   const std::function<std::optional<DisplayPointList>()>&);
+template std::optional<MphiTable> cached_by_content(std::string_view, const Section&, std::string_view, double,
+                                                 std::string_view, const std::function<std::optional<MphiTable>()>&);
 
-std::optional<DaftarTitik> mphi_points(const Section& section, std::string_view units, double P,
+std::optional<DisplayPointList> mphi_points(const Section& section, std::string_view units, double P,
                                        std::optional<int> nslices, bool ei_only) {
-    return _dgn_cache_isi<std::optional<DaftarTitik>>(
-        "titik", section, units, P, tambahan_tampil(nslices, ei_only),
-        [&] { return _mphi_points_hitung(section, units, P, nslices, ei_only); });
+    return cached_by_content<std::optional<DisplayPointList>>(
+        "titik", section, units, P, display_discriminator(nslices, ei_only),
+        [&] { return compute_mphi_points(section, units, P, nslices, ei_only); });
 }
 
-std::optional<DaftarTitik> _mphi_points_hitung(const Section& section, std::string_view units, double P,
+std::optional<DisplayPointList> compute_mphi_points(const Section& section, std::string_view units, double P,
                                                std::optional<int> nslices, bool ei_only) {
     if (is_steel(section)) {
-        std::optional<steel_fiber::TitikBaja> res;
+        std::optional<steel_fiber::SteelCurvePoints> res;
         try {
-            res = steel_fiber::_steel_mphi_pts(section, units, P, nslices_atau(nslices, sp::_NSLICE_BAJA), ei_only);
+            res = steel_fiber::steel_mphi_pts(section, units, P, nslices_or(nslices, sp::STEEL_NSLICES), ei_only);
         } catch (const ValueError&) {
             return std::nullopt;
         }
         if (res) {
-            DaftarTitik out;
+            DisplayPointList out;
             for (const mc::MPhiPoint& p : res->pts) out.push_back({p.phi, p.M, p.EI});
             return out;
         }
     }
     const auto fib = fiber_builders::section_to_fiber(section, units);
     if (!fib) return std::nullopt;
-    if (_ps_tanpa_kapasitas(*fib->sec, *fib->conc, fib->fpu_nt)) return std::nullopt;
-    mc::KurvaMPhi k;
+    if (ps_without_capacity(*fib->sec, *fib->conc, fib->fpu_nt)) return std::nullopt;
+    mc::MPhiCurve k;
     try {
-        k = sapu(section, *fib, P, nslices, ei_only);
-    } catch (const Dibatalkan&) {
+        k = sweep_curve(section, *fib, P, nslices, ei_only);
+    } catch (const Cancelled&) {
         // A cancelled sweep is no answer about the section: it must not be
         // stored as "no curve".
         throw;
     } catch (const Error&) {
         return std::nullopt;
     }
-    DaftarTitik out;
+    DisplayPointList out;
     for (const mc::MPhiPoint& p : k.pts)
         if (p.converged) out.push_back({p.phi, p.M, p.EI});
     return out;
 }
 
-std::optional<ProfilMphi> mphi_profile(const Section& section, std::string_view units, double P,
+std::optional<MphiProfileData> mphi_profile(const Section& section, std::string_view units, double P,
                                        std::optional<int> nslices, bool ei_only) {
     if (is_steel(section)) {
         if (const auto res =
-                steel_fiber::_steel_mphi_pts(section, units, P, nslices_atau(nslices, sp::_NSLICE_BAJA), ei_only)) {
-            ProfilMphi out{{}, res->eps_stop};
+                steel_fiber::steel_mphi_pts(section, units, P, nslices_or(nslices, sp::STEEL_NSLICES), ei_only)) {
+            MphiProfileData out{{}, res->eps_stop};
             for (const mc::MPhiPoint& p : res->pts) out.pts.push_back({p.phi, p.M, p.EI, p.c, p.eps_comp});
             return out;
         }
     }
     const auto fib = fiber_builders::section_to_fiber(section, units);
     if (!fib) return std::nullopt;
-    if (_ps_tanpa_kapasitas(*fib->sec, *fib->conc, fib->fpu_nt)) return std::nullopt;
-    const mc::KurvaMPhi k = sapu(section, *fib, P, nslices, ei_only);
+    if (ps_without_capacity(*fib->sec, *fib->conc, fib->fpu_nt)) return std::nullopt;
+    const mc::MPhiCurve k = sweep_curve(section, *fib, P, nslices, ei_only);
     const double Ec = fib->conc->Ec;
     const double eps_pc = Ec == 0.0 ? 0.0 : std::max(0.0, fib->sec->f_pc / Ec);
-    ProfilMphi out{{}, mc::_eps_term_eff(*fib->sec, *fib->conc)};
+    MphiProfileData out{{}, mc::effective_eps_term(*fib->sec, *fib->conc)};
     for (const mc::MPhiPoint& p : k.pts)
         if (p.converged) out.pts.push_back({p.phi, p.M, p.EI, p.c, p.eps_comp + eps_pc});
     return out;

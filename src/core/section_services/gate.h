@@ -7,10 +7,10 @@
 
 namespace kelvara::core::section_services {
 
-using section_props::_NONLINEAR_TYPES;
-using section_props::_PS_TYPES;
-using section_props::_STEEL_TYPES;
-using section_props::dalam;
+using section_props::NONLINEAR_TYPES;
+using section_props::PS_TYPES;
+using section_props::STEEL_TYPES;
+using section_props::in_set;
 using section_props::is_nonlinear_section;
 
 }  // namespace kelvara::core::section_services

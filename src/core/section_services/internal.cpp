@@ -17,6 +17,6 @@ bool is_hoop(const Section& section) {
     return str(*v) == "hoop";
 }
 
-bool is_steel(const Section& section) { return section_props::contains(section_props::_STEEL_TYPES, section.type_key); }
+bool is_steel(const Section& section) { return section_props::contains(section_props::STEEL_TYPES, section.type_key); }
 
 }  // namespace kelvara::core::section_services

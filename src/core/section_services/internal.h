@@ -10,7 +10,7 @@ namespace kelvara::core::section_services {
 
 // The section's `fy`, or the default yield stress of the unit system when it
 // is missing or blank; an unreadable entry raises as float() does.
-double fy_baja(const Section& section, std::string_view units);
+double steel_fy(const Section& section, std::string_view units);
 
 // The section's `adjust_softening` as a truth value, true when absent.
 bool adjust_softening(const Section& section);
@@ -24,6 +24,6 @@ bool is_steel(const Section& section);
 }  // namespace kelvara::core::section_services
 
 namespace kelvara::core::section_services {
-// _PHI_CC of the transverse type (hoop or spiral) in the current generation.
-double phi_cc_untuk(bool hoop);
+// PHI_CC of the transverse type (hoop or spiral) in the current generation.
+double phi_cc_for(bool hoop);
 }  // namespace kelvara::core::section_services

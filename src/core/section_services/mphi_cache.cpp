@@ -4,10 +4,10 @@
 
 namespace kelvara::core::section_services {
 
-std::string teks_nslices(std::optional<int> nslices) {
+std::string nslices_text(std::optional<int> nslices) {
     return nslices ? std::to_string(*nslices) : std::string("None");
 }
 
-bool sedang_dibatalkan() { return BATAL.is_set(); }
+bool is_cancelled() { return CANCEL_EVENT.is_set(); }
 
 }  // namespace kelvara::core::section_services

@@ -24,20 +24,20 @@
 
 namespace kelvara::core::section_services {
 
-// The content key is the fibre builders' _kunci_mphi, with the caller's
+// The content key is the fibre builders' mphi_key, with the caller's
 // discriminator (a slice count, "None", or a tuple of its own) in its tag.
 
 // The discriminator text of an optional slice count ("None" when absent).
-std::string teks_nslices(std::optional<int> nslices);
+std::string nslices_text(std::optional<int> nslices);
 
 // A least-recently-used map from key to shared immutable value.
 template <class V>
 class CacheLru {
 public:
-    explicit CacheLru(std::size_t maks) : maks_(maks) {}
+    explicit CacheLru(std::size_t max_of) : max_size_(max_of) {}
 
     // The stored value (moved to the back), or nullopt on a miss.
-    std::optional<std::shared_ptr<const V>> cari(const std::string& k) {
+    std::optional<std::shared_ptr<const V>> search(const std::string& k) {
         std::lock_guard lock(mu_);
         auto it = index_.find(k);
         if (it == index_.end()) return std::nullopt;
@@ -46,7 +46,7 @@ public:
     }
     // Stores v under k (replacing an entry of the same key) and evicts the
     // oldest entries beyond the maximum.
-    void simpan(const std::string& k, std::shared_ptr<const V> v) {
+    void store_entry(const std::string& k, std::shared_ptr<const V> v) {
         std::lock_guard lock(mu_);
         if (auto it = index_.find(k); it != index_.end()) {
             it->second->second = std::move(v);
@@ -55,7 +55,7 @@ public:
             lru_.emplace_back(k, std::move(v));
             index_.emplace(k, std::prev(lru_.end()));
         }
-        while (lru_.size() > maks_) {
+        while (lru_.size() > max_size_) {
             index_.erase(lru_.front().first);
             lru_.pop_front();
         }
@@ -64,25 +64,25 @@ public:
         std::lock_guard lock(mu_);
         return lru_.size();
     }
-    bool ada(const std::string& k) const {
+    bool is_present(const std::string& k) const {
         std::lock_guard lock(mu_);
         return index_.count(k) != 0;
     }
 
 private:
-    using Entri = std::pair<std::string, std::shared_ptr<const V>>;
+    using CacheEntry = std::pair<std::string, std::shared_ptr<const V>>;
     mutable std::mutex mu_;
-    std::size_t maks_;
-    std::list<Entri> lru_;
-    std::map<std::string, typename std::list<Entri>::iterator> index_;
+    std::size_t max_size_;
+    std::list<CacheEntry> lru_;
+    std::map<std::string, typename std::list<CacheEntry>::iterator> index_;
 };
 
 // Entries held now by each cache (0 while a cache has not been created).
-std::size_t ukuran_mphi_cache();
-std::size_t ukuran_hasil_cache();
+std::size_t mphi_cache_size();
+std::size_t display_result_cache_size();
 
 // True when the user's cancel event is set: a result finished now is not
 // stored.
-bool sedang_dibatalkan();
+bool is_cancelled();
 
 }  // namespace kelvara::core::section_services

@@ -21,8 +21,8 @@ namespace {
 
 namespace sp = section_props;
 
-double frak_estimasi(bool hoop) {
-    for (const auto& [k, v] : sp::_FRAK_BATAS_ESTIMASI)
+double estimate_limit_fraction(bool hoop) {
+    for (const auto& [k, v] : sp::ESTIMATE_LIMIT_FRACTIONS)
         if (k == (hoop ? "hoop" : "spiral")) return v;
     return 0.85;
 }
@@ -36,7 +36,7 @@ std::vector<double> buckling_thrust_grid(const Project& proj) {
     std::int64_t n = sp.buckling_increments == 0 ? 20 : static_cast<std::int64_t>(sp.buckling_increments);
     n = std::max<std::int64_t>(1, n);
     if (proj.options.mode == config::MODE_LRFD) {
-        const auto Pn = kapasitas_tekan_nominal(proj);
+        const auto Pn = nominal_compression_capacity(proj);
         if (Pn && Pmin <= *Pn && *Pn < Pmax) Pmax = *Pn;
     }
     std::vector<double> grid;
@@ -48,41 +48,41 @@ std::vector<double> buckling_thrust_grid(const Project& proj) {
     return grid;
 }
 
-double _phi_tambah(const Section& section) {
+double extra_phi_divisor(const Section& section) {
     if (!truthy_at(section.params, "confined")) return 0.75;
     const bool hoop = is_hoop(section);
     if (sp::phi_cc_2026()) return hoop ? 0.65 : 0.75;
-    return phi_cc_untuk(hoop);
+    return phi_cc_for(hoop);
 }
 
 std::vector<double> output_axial_thrusts(const Project& proj, const Section& section, std::string_view units) {
     std::vector<double> raw;
     for (const CurvePoint& t : proj.nonlinear_ei.axial_thrusts) raw.push_back(static_cast<double>(t.x));
     double mode = static_cast<double>(proj.nonlinear_ei.axial_thrust_mode);
-    const bool blok_ada = !raw.empty();
+    const bool has_block = !raw.empty();
     if (raw.empty()) {
         mode = 3;
         if (proj.options.mode == config::MODE_LRFD) {
-            std::vector<const Section*> dianggap;
-            bool termasuk = false;
+            std::vector<const Section*> considered;
+            bool included = false;
             for (const Section& s : proj.sections) {
-                dianggap.push_back(&s);
-                if (&s == &section) termasuk = true;
+                considered.push_back(&s);
+                if (&s == &section) included = true;
             }
-            if (!termasuk) dianggap.push_back(&section);
-            std::vector<std::pair<bool, double>> bendera;
-            for (const Section* s : dianggap) {
+            if (!included) considered.push_back(&section);
+            std::vector<std::pair<bool, double>> flag_at;
+            for (const Section* s : considered) {
                 const bool est = truthy_at(s->params, "estimate_resistance") &&
                                  (s->type_key == "round_concrete" || s->type_key == "rect_concrete");
-                bendera.emplace_back(est, _phi_tambah(*s));
+                flag_at.emplace_back(est, extra_phi_divisor(*s));
             }
-            for (const special::KombinasiTerfaktor& kombinasi : special::lrfd_combinations(proj)) {
-                const double P = kombinasi.axial;
-                const double phic = kombinasi.phi_flexure;
+            for (const special::FactoredCombination& combination : special::lrfd_combinations(proj)) {
+                const double P = combination.axial;
+                const double phic = combination.phi_flexure;
                 raw.push_back(P);
-                for (const auto& [est, tambah] : bendera) {
+                for (const auto& [est, add_entry] : flag_at) {
                     if (est) {
-                        raw.push_back(P / tambah);
+                        raw.push_back(P / add_entry);
                         raw.push_back(P / 0.9);
                     } else if (phic > 0.0) {
                         raw.push_back(P / phic);
@@ -98,16 +98,16 @@ std::vector<double> output_axial_thrusts(const Project& proj, const Section& sec
         }
     }
     if (raw.empty()) return {0.0};
-    std::vector<double> hasil = resolve_axial_thrusts(section, units, raw, mode);
-    if (hasil.empty() && blok_ada && sp::_PIPA_AISC_KAP_NOL && sp::_aisc_pipa(section)) return {};
-    if (hasil.empty()) return {0.0};
-    return hasil;
+    std::vector<double> outcome = resolve_axial_thrusts(section, units, raw, mode);
+    if (outcome.empty() && has_block && sp::AISC_PIPE_ZERO_CAP && sp::is_aisc_pipe(section)) return {};
+    if (outcome.empty()) return {0.0};
+    return outcome;
 }
 
-std::optional<double> ei_pada_momen(const std::vector<BarisTabel>& rows, std::optional<double> M) {
+std::optional<double> ei_at_moment(const std::vector<MphiTableRow>& rows, std::optional<double> M) {
     if (rows.empty() || !M || *M == 0.0) return std::nullopt;
     std::vector<std::pair<double, double>> pts;
-    for (const BarisTabel& r : rows)
+    for (const MphiTableRow& r : rows)
         if (r.phi > 0.0) pts.emplace_back(r.phi, r.M);
     if (pts.empty()) return std::nullopt;
     const double s = *M >= 0.0 ? 1.0 : -1.0;
@@ -130,8 +130,8 @@ std::optional<double> ei_pada_momen(const std::vector<BarisTabel>& rows, std::op
     return *M / phi;
 }
 
-std::vector<SetFaktor> factored_capacity_rows(const Section& section, std::string_view units,
-                                              const std::vector<std::pair<double, std::optional<TabelMphi>>>& hasil) {
+std::vector<FactoredCapacitySet> factored_capacity_rows(const Section& section, std::string_view units,
+                                              const std::vector<std::pair<double, std::optional<MphiTable>>>& outcome) {
     if (is_steel(section)) return {};
     const auto fib = fiber_builders::section_to_fiber(section, units);
     if (!fib) return {};
@@ -144,38 +144,38 @@ std::vector<SetFaktor> factored_capacity_rows(const Section& section, std::strin
     if (est)
         sets.emplace_back(std::nullopt, std::nullopt);
     else
-        for (const auto& [f, frak] : sp::_FAKTOR_CETAK) sets.emplace_back(f, frak);
-    std::vector<SetFaktor> out;
-    for (auto [phi_set, frak_set] : sets) {
-        std::vector<BarisFaktor> rows;
-        double phi_akhir = phi_set.value_or(0.0);
-        for (std::size_t i = 0; i < hasil.size(); ++i) {
-            const auto& [P, tab] = hasil[i];
+        for (const auto& [f, limit_fraction] : sp::PRINTED_PHI_FACTORS) sets.emplace_back(f, limit_fraction);
+    std::vector<FactoredCapacitySet> out;
+    for (auto [phi_set, fraction_set] : sets) {
+        std::vector<FactoredCapacityRow> rows;
+        double last_phi = phi_set.value_or(0.0);
+        for (std::size_t i = 0; i < outcome.size(); ++i) {
+            const auto& [P, tab] = outcome[i];
             if (!tab || !tab->Mn || *tab->Mn == 0.0) continue;
-            std::string kelas;
+            std::string class_code;
             double phi = phi_set.value_or(0.0);
-            std::optional<double> frak = frak_set;
+            std::optional<double> limit_fraction = fraction_set;
             if (est) {
                 const auto rf = resistance_factor_aci(section, units, P, tab->eps_t_Mn);
                 if (!rf) continue;
                 phi = rf->phi;
-                kelas = rf->kelas;
+                class_code = rf->class_code;
                 if (sp::phi_cc_2026())
-                    frak = frak_estimasi(hoop);
-                else if (kelas == "TC")
-                    frak.reset();
+                    limit_fraction = estimate_limit_fraction(hoop);
+                else if (class_code == "TC")
+                    limit_fraction.reset();
                 else
-                    frak = hoop ? 0.8 : 0.85;
+                    limit_fraction = hoop ? 0.8 : 0.85;
             }
             const double Mn = *tab->Mn;
             const double M_ult = phi * Mn;
             double P_ult = phi * P;
-            bool batas = false;
-            if (frak && Pn) {
-                const double lim = (*frak * phi) * *Pn;
+            bool bound = false;
+            if (limit_fraction && Pn) {
+                const double lim = (*limit_fraction * phi) * *Pn;
                 if (P_ult > lim) {
                     P_ult = lim;
-                    batas = true;
+                    bound = true;
                 }
             }
             std::optional<double> EI_ult;
@@ -185,12 +185,12 @@ std::vector<SetFaktor> factored_capacity_rows(const Section& section, std::strin
                 else
                     EI_ult = tab->caltrans->rows[0].EI;
             } else {
-                EI_ult = ei_pada_momen(tab->rows, M_ult);
+                EI_ult = ei_at_moment(tab->rows, M_ult);
             }
-            rows.push_back({static_cast<long long>(i + 1), P, Mn, P_ult, batas, M_ult, EI_ult, phi, kelas});
-            phi_akhir = phi;
+            rows.push_back({static_cast<long long>(i + 1), P, Mn, P_ult, bound, M_ult, EI_ult, phi, class_code});
+            last_phi = phi;
         }
-        if (!rows.empty()) out.push_back({phi_akhir, std::move(rows)});
+        if (!rows.empty()) out.push_back({last_phi, std::move(rows)});
     }
     return out;
 }

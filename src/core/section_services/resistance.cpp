@@ -15,7 +15,7 @@ namespace kelvara::core::section_services {
 
 namespace sp = section_props;
 
-double phi_cc_untuk(bool hoop) {
+double phi_cc_for(bool hoop) {
     for (const auto& [k, v] : sp::phi_cc())
         if (k == (hoop ? "hoop" : "spiral")) return v;
     return hoop ? 0.65 : 0.75;
@@ -24,11 +24,11 @@ double phi_cc_untuk(bool hoop) {
 std::optional<double> nominal_eps_tens(const Section& section, std::string_view units, double P) {
     const auto fib = fiber_builders::section_to_fiber(section, units);
     if (!fib) return std::nullopt;
-    if (_ps_tanpa_kapasitas(*fib->sec, *fib->conc, fib->fpu_nt)) return std::nullopt;
-    std::optional<TabelMphi> tab;
+    if (ps_without_capacity(*fib->sec, *fib->conc, fib->fpu_nt)) return std::nullopt;
+    std::optional<MphiTable> tab;
     try {
         tab = mphi_table(section, units, P);
-    } catch (const Dibatalkan&) {
+    } catch (const Cancelled&) {
         // The user's cancel ends the caller's work too; it is not "no strain".
         throw;
     } catch (const std::exception&) {
@@ -38,7 +38,7 @@ std::optional<double> nominal_eps_tens(const Section& section, std::string_view 
     return *tab->eps_t_Mn;
 }
 
-std::optional<FaktorResistansi> resistance_factor_aci(const Section& section, std::string_view units, double P,
+std::optional<FlexureResistanceFactor> resistance_factor_aci(const Section& section, std::string_view units, double P,
                                                       std::optional<double> eps_tens) {
     if (!truthy_at(section.params, "estimate_resistance")) return std::nullopt;
     if (section.type_key != "round_concrete" && section.type_key != "rect_concrete") return std::nullopt;
@@ -47,18 +47,18 @@ std::optional<FaktorResistansi> resistance_factor_aci(const Section& section, st
         if (!eps_tens) return std::nullopt;
     }
     const double e = std::fabs(*eps_tens);
-    if (e >= sp::_EPS_TC) return FaktorResistansi{sp::_PHI_TC, "TC"};
-    const double phicc = phi_cc_untuk(is_hoop(section));
-    if (e <= sp::_EPS_CC) return FaktorResistansi{phicc, "CC"};
-    const double f = (e - sp::_EPS_CC) / (sp::_EPS_TC - sp::_EPS_CC);
-    return FaktorResistansi{phicc + f * (sp::_PHI_TC - phicc), "TR"};
+    if (e >= sp::EPS_TC) return FlexureResistanceFactor{sp::PHI_TC, "TC"};
+    const double phicc = phi_cc_for(is_hoop(section));
+    if (e <= sp::EPS_CC) return FlexureResistanceFactor{phicc, "CC"};
+    const double f = (e - sp::EPS_CC) / (sp::EPS_TC - sp::EPS_CC);
+    return FlexureResistanceFactor{phicc + f * (sp::PHI_TC - phicc), "TR"};
 }
 
-std::vector<TitikInteraksi> interaction_diagram(const Section& section, std::string_view units,
+std::vector<InteractionPoint> interaction_diagram(const Section& section, std::string_view units,
                                                 const std::vector<double>& axials) {
-    std::vector<TitikInteraksi> out;
+    std::vector<InteractionPoint> out;
     for (double P : axials) {
-        HasilSeksiPtr r;
+        SectionMphiResultPtr r;
         try {
             r = build_section_mphi(section, units, P);
         } catch (const AxialCapacityError&) {
@@ -70,10 +70,10 @@ std::vector<TitikInteraksi> interaction_diagram(const Section& section, std::str
     return out;
 }
 
-std::vector<TitikInteraksiFaktor> interaction_diagram_factored(const Section& section, std::string_view units,
+std::vector<FactoredInteractionPoint> interaction_diagram_factored(const Section& section, std::string_view units,
                                                                const std::vector<double>& axials) {
-    std::vector<TitikInteraksiFaktor> out;
-    for (const TitikInteraksi& t : interaction_diagram(section, units, axials)) {
+    std::vector<FactoredInteractionPoint> out;
+    for (const InteractionPoint& t : interaction_diagram(section, units, axials)) {
         const auto rf = resistance_factor_aci(section, units, t.P);
         if (rf)
             out.push_back({t.P, t.Mn, rf->phi, t.P * rf->phi, t.Mn * rf->phi});

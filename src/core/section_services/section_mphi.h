@@ -16,7 +16,7 @@
 #include "core/model/mphi_service.h"
 #include "core/moment_curvature/records.h"
 #include "core/project/records.h"
-#include "core/section_services/mphi_titik.h"
+#include "core/section_services/mphi_points.h"
 #include "core/soil_profile/analysis_records.h"
 
 namespace kelvara::core::section_services {
@@ -25,32 +25,32 @@ namespace mc = moment_curvature;
 
 // (EI function, nominal moment, gross EI) of a section at a thrust. The EI
 // function of a curve with points of positive curvature is an
-// evaluators::FungsiEITabel carrying its curve tables.
-struct HasilSeksi {
-    analysis::FungsiEIPtr ei;
+// evaluators::TableEIFunction carrying its curve tables.
+struct SectionMphiResult {
+    analysis::EiFunctionPtr ei;
     double Mn = 0.0;
     double ei_gross = 0.0;
 };
 // Null: the section has no fibre model. A cached result is shared by every
 // caller; nobody changes it.
-using HasilSeksiPtr = std::shared_ptr<const HasilSeksi>;
+using SectionMphiResultPtr = std::shared_ptr<const SectionMphiResult>;
 
-HasilSeksiPtr build_section_mphi(const Section& section, std::string_view units, double P,
+SectionMphiResultPtr build_section_mphi(const Section& section, std::string_view units, double P,
                                  std::optional<int> nslices = std::nullopt);
-HasilSeksiPtr _build_section_mphi_hitung(const Section& section, std::string_view units, double P,
+SectionMphiResultPtr compute_section_mphi(const Section& section, std::string_view units, double P,
                                          std::optional<int> nslices = std::nullopt);
 
 // (nominal moment, index of the point it was read from or none).
-std::pair<double, std::optional<std::size_t>> _mn_casing(const Section& section, const std::vector<mc::MPhiPoint>& pts,
+std::pair<double, std::optional<std::size_t>> casing_mn(const Section& section, const std::vector<mc::MPhiPoint>& pts,
                                                          double nomM);
 
 // --- Elastoplastic idealisation -------------------------------------------------
 
 // Ec·Ig + max(0, Es − Ec)·ΣA·y² of a section.
-double _ei_transformasi_takretak(const mc::FiberSection& sec, const Section& section, std::string_view units);
+double uncracked_transformed_ei(const mc::FiberSection& sec, const Section& section, std::string_view units);
 // The points that enter the fit: up to and including the first point whose
 // compression strain reaches the sweep's end strain (all when none does).
-std::vector<mc::MPhiPoint> _pts_caltrans(const std::vector<mc::MPhiPoint>& pts, const mc::FiberSection& sec,
+std::vector<mc::MPhiPoint> caltrans_fit_points(const std::vector<mc::MPhiPoint>& pts, const mc::FiberSection& sec,
                                          const mc::Concrete& conc);
 // The elastic stiffness the fit must use, or none.
 std::optional<double> ei_el_caltrans(const mc::FiberSection& sec, const mc::Concrete& conc,
@@ -65,8 +65,8 @@ std::optional<double> caltrans_plateau(const Section& section, std::string_view 
 // strands (or a zero eps_y).
 double eps_y_model(const fiber_builders::FiberModel& fib);
 
-// The section EI builder that model building takes (model::OpsiBangun::
+// The section EI builder that model building takes (model::BuildOptions::
 // section_ei): build_section_mphi's triple, none where it gives no result.
-std::optional<model::HasilMphi> section_ei_for_model(const Section& section, std::string_view units, double P);
+std::optional<model::MphiResult> section_ei_for_model(const Section& section, std::string_view units, double P);
 
 }  // namespace kelvara::core::section_services

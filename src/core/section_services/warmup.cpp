@@ -31,7 +31,7 @@ namespace mc = moment_curvature;
 
 // One synthetic node curve: p = min(cap, 10000 |y|), with the vector record
 // the grouped soil-modulus evaluation reads instead of the p function.
-py::PyCurve kurva_sintetis(double cap, double es_initial, const Map& vec) {
+py::PyCurve synthetic_curve(double cap, double es_initial, const Map& vec) {
     py::PyCurve c;
     c.p_of_y = std::make_shared<py::LambdaFn>([cap](double y) { return std::min(cap, 10000.0 * std::fabs(y)); });
     c.es_initial = es_initial;
@@ -40,7 +40,7 @@ py::PyCurve kurva_sintetis(double cap, double es_initial, const Map& vec) {
     return c;
 }
 
-Section sampel(const std::string& type_key, const Map& overrides, std::string_view units) {
+Section sample_section(const std::string& type_key, const Map& overrides, std::string_view units) {
     Section s;
     s.name = "panaskan";
     s.type_key = type_key;
@@ -53,74 +53,74 @@ Section sampel(const std::string& type_key, const Map& overrides, std::string_vi
 
 }  // namespace
 
-std::shared_mutex& gerbang_panaskan() {
+std::shared_mutex& warmup_gate() {
     static std::shared_mutex m;
     return m;
 }
 
-LayananKernel layanan_kernel_bawaan() {
-    return {[] { return moment_curvature::_nb() != nullptr; }, [] { _panaskan_solver(); }};
+KernelService default_kernel_service() {
+    return {[] { return moment_curvature::nb_kernels() != nullptr; }, [] { warm_up_solver(); }};
 }
 
-void _panaskan_solver() {
-    if (!solver::_snb()) return;
-    Map lempung;
-    lempung["model"] = Value("soft_clay_static");
-    lempung["ymul"] = Value(1.0);
-    lempung["y50"] = Value(0.03);
-    lempung["pu"] = Value(30.0);
-    lempung["pmul"] = Value(1.0);
-    Map pasir;
-    pasir["model"] = Value("sand_reese");
-    pasir["ymul"] = Value(1.0);
-    pasir["ym"] = Value(0.01);
-    pasir["yu"] = Value(0.0225);
-    pasir["C"] = Value(8000.0);
-    pasir["n"] = Value(1.64);
-    pasir["pm"] = Value(490.0);
-    pasir["m_slope"] = Value(29650.0);
-    pasir["pu"] = Value(860.0);
-    pasir["es0"] = Value(154750.0);
-    pasir["pmul"] = Value(1.0);
-    constexpr std::size_t simpul = 101;
+void warm_up_solver() {
+    if (!solver::snb_enabled()) return;
+    Map clay_soil;
+    clay_soil["model"] = Value("soft_clay_static");
+    clay_soil["ymul"] = Value(1.0);
+    clay_soil["y50"] = Value(0.03);
+    clay_soil["pu"] = Value(30.0);
+    clay_soil["pmul"] = Value(1.0);
+    Map sand_layer;
+    sand_layer["model"] = Value("sand_reese");
+    sand_layer["ymul"] = Value(1.0);
+    sand_layer["ym"] = Value(0.01);
+    sand_layer["yu"] = Value(0.0225);
+    sand_layer["C"] = Value(8000.0);
+    sand_layer["n"] = Value(1.64);
+    sand_layer["pm"] = Value(490.0);
+    sand_layer["m_slope"] = Value(29650.0);
+    sand_layer["pu"] = Value(860.0);
+    sand_layer["es0"] = Value(154750.0);
+    sand_layer["pmul"] = Value(1.0);
+    constexpr std::size_t node_text = 101;
     solver::SolveArgs a;
-    a.EI.assign(simpul, 300000.0);
-    a.b.assign(simpul, 0.6);
-    a.curves.reserve(simpul);
-    for (std::size_t i = 0; i < simpul; ++i)
-        a.curves.push_back(i < 30 ? kurva_sintetis(30.0, 0.0, lempung) : kurva_sintetis(860.0, 154750.0, pasir));
+    a.EI.assign(node_text, 300000.0);
+    a.b.assign(node_text, 0.6);
+    a.curves.reserve(node_text);
+    for (std::size_t i = 0; i < node_text; ++i)
+        a.curves.push_back(i < 30 ? synthetic_curve(30.0, 0.0, clay_soil) : synthetic_curve(860.0, 154750.0, sand_layer));
     a.length = 10.0;
     a.head_bc = solver::HeadBC{solver::BC_SHEAR_MOMENT, 100.0, 0.0};
     a.max_iter = 100;
     a.tol = 1e-06;
     // Only loading the kernels matters; converged or not, the answer goes.
-    (void)solver::_solve_pile(a);
+    (void)solver::solve_pile_impl(a);
 }
 
-std::optional<double> panaskan_kernel(std::string_view units, const LayananKernel& kernel) {
+std::optional<double> warm_up_kernel(std::string_view units, const KernelService& kernel) {
     if (!kernel.nb || !kernel.nb()) return std::nullopt;
-    std::unique_lock gerbang(gerbang_panaskan());
-    const auto mulai = std::chrono::steady_clock::now();
-    for (const Section& contoh : section_props::_panaskan_penampang()) {
-        const Section s = sampel(contoh.type_key, contoh.params, units);
-        const auto fib = fiber_builders::_section_to_fiber_inti(s, units);
+    std::unique_lock gate_lock(warmup_gate());
+    const auto start_time = std::chrono::steady_clock::now();
+    for (const Section& example : section_props::warmup_sections()) {
+        const Section s = sample_section(example.type_key, example.params, units);
+        const auto fib = fiber_builders::section_to_fiber_impl(s, units);
         if (!fib) continue;
         const mc::FiberSection& sec = *fib->sec;
         mc::Concrete& conc = *fib->conc;
-        conc.spall = section_props::spall_tak_terkekang() ? true : static_cast<bool>(sec.confined_conc);
+        conc.spall = section_props::spall_unconfined() ? true : static_cast<bool>(sec.confined_conc);
         const double phi = 1e-4 / sec.h;
-        for (int ulang = 0; ulang < 2; ++ulang) {
+        for (int pass_no = 0; pass_no < 2; ++pass_no) {
             for (bool nt : {false, true}) {
-                (void)mc::_section_forces(sec, conc, 0.5 * sec.h, phi, 100, nt);
+                (void)mc::section_forces(sec, conc, 0.5 * sec.h, phi, 100, nt);
                 (void)mc::mphi_point(sec, conc, 0.0, phi, 100, std::nullopt, 100, nt);
             }
         }
     }
-    const Section pipa = sampel("steel_pipe", Map{}, units);
-    const steel_fiber::ProfilSerat prof = steel_fiber::_steel_profile(pipa, units);
+    const Section pipe_section = sample_section("steel_pipe", Map{}, units);
+    const steel_fiber::FiberProfile prof = steel_fiber::steel_fiber_profile(pipe_section, units);
     if (prof.wof && prof.h > 0.0 && prof.I > 0.0) {
         const bool us = units == "US";
-        const double fy = num_nonzero_or(pipa.params, "fy", us ? 36000.0 : 248211.0);
+        const double fy = num_nonzero_or(pipe_section.params, "fy", us ? 36000.0 : 248211.0);
         mc::FiberSectionFields f;
         f.h = prof.h;
         f.width_of = mc::WidthFn([](double) { return 0.0; });
@@ -130,18 +130,18 @@ std::optional<double> panaskan_kernel(std::string_view units, const LayananKerne
         f.gross_I = prof.I;
         const mc::FiberSection sec(f);
         const mc::Concrete conc(mc::ConcreteFields{.fc = us ? 4000.0 : 30000.0, .units = std::string(units)});
-        for (int ulang = 0; ulang < 2; ++ulang)
+        for (int pass_no = 0; pass_no < 2; ++pass_no)
             for (bool nt : {false, true}) (void)mc::mphi_point(sec, conc, 0.0, 1e-4 / prof.h, 800, std::nullopt, 100, nt);
     }
     if (kernel.solver) kernel.solver();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - mulai).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count();
 }
 
-std::thread mulai_panaskan_kernel(std::string_view units, LayananKernel kernel) {
+std::thread start_kernel_warmup(std::string_view units, KernelService kernel) {
     return std::thread([u = std::string(units), k = std::move(kernel)] {
         pthread_setname_np(pthread_self(), "panaskan-mphi");
         try {
-            (void)panaskan_kernel(u, k);
+            (void)warm_up_kernel(u, k);
         } catch (const std::exception& e) {
             log::get("kelvara.core.section_props")->debug("Pemanasan kernel M-phi gagal\n{}", e.what());
         } catch (...) {

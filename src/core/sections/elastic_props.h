@@ -18,17 +18,17 @@
 namespace kelvara::core::sections {
 
 // Outlines that have no bottom dimensions and are always prismatic.
-const std::vector<std::string>& ELASTIS_TANPA_BAWAH();
-bool elastis_tanpa_bawah(std::string_view shape);
+const std::vector<std::string>& ELASTIC_SHAPES_WITHOUT_BOTTOM();
+bool elastic_shape_without_bottom(std::string_view shape);
 
 // (area, inertia) of an outline with the dimensions in p, or nullopt for an
 // outline without a formula and for a C, T or box outline whose width, depth,
 // flange or web thickness is not positive. Unreadable dimensions count as 0.
-std::optional<std::pair<double, double>> sifat_elastis_otomatis(std::string_view shape, const Map& p);
+std::optional<std::pair<double, double>> auto_elastic_properties(std::string_view shape, const Map& p);
 
 // Writes `area`, `inertia` and `inertia_bottom` (0.0 for a prismatic
 // section) into an elastic section whose area and inertia are computed;
 // returns false and changes nothing otherwise.
-bool terapkan_sifat_elastis(Section& section);
+bool apply_elastic_properties(Section& section);
 
 }  // namespace kelvara::core::sections

@@ -19,7 +19,7 @@ bool contains(const std::vector<std::string>& v, std::string_view s) {
     return std::find(v.begin(), v.end(), s) != v.end();
 }
 
-bool atas_bawah(const Section& sec) { return contains(EQD_ATAS_BAWAH(), sec.type_key); }
+bool has_top_bottom_eqd(const Section& sec) { return contains(EQD_TOP_BOTTOM_TYPES(), sec.type_key); }
 
 // Diameter of the circle whose area equals that of the b x h rectangle.
 double circle_of_rect(double b, double h) { return std::sqrt(((4.0 * b) * h) / PI); }
@@ -30,15 +30,15 @@ double bottom_or_top(const Map& p, const std::string& key) {
     return b != 0.0 ? b : num_nonzero_or(p, key, 0.0);
 }
 
-double elastic_proposal(const Map& p, bool bawah) {
+double elastic_proposal(const Map& p, bool bottom_end) {
     auto g = [&p](const char* k) { return num_nonzero_or(p, k, 0.0); };
     const std::string shape = detail::text_or(p, "structural_shape", "circular");
-    if (elastis_tanpa_bawah(shape)) return bawah ? 0.0 : circle_of_rect(g("width"), g("depth"));
+    if (elastic_shape_without_bottom(shape)) return bottom_end ? 0.0 : circle_of_rect(g("width"), g("depth"));
     if (shape == "rectangular") {
-        if (!bawah) return circle_of_rect(g("width"), g("depth"));
+        if (!bottom_end) return circle_of_rect(g("width"), g("depth"));
         return circle_of_rect(bottom_or_top(p, "width"), bottom_or_top(p, "depth"));
     }
-    if (shape == "circular" || shape == "pipe") return bawah ? bottom_or_top(p, "diameter") : g("diameter");
+    if (shape == "circular" || shape == "pipe") return bottom_end ? bottom_or_top(p, "diameter") : g("diameter");
     return 0.0;
 }
 
@@ -47,25 +47,25 @@ const char* const FLANGED_STEEL[] = {"steel_h_strong", "steel_h_weak", "aisc_str
 
 }  // namespace
 
-const std::vector<std::string>& EQD_ATAS_BAWAH() {
+const std::vector<std::string>& EQD_TOP_BOTTOM_TYPES() {
     static const std::vector<std::string> v = {"elastic", "elastic_mcap"};
     return v;
 }
 
-bool eqd_boleh(const Section& sec) {
+bool eqd_allowed(const Section& sec) {
     if (sec.type_key == "user_nonlinear") return false;
-    if (atas_bawah(sec)) {
+    if (has_top_bottom_eqd(sec)) {
         const std::string shape = detail::text_or(sec.params, "structural_shape", "");
         if (shape == "general" || shape == "embedded_pole") return false;
     }
     return true;
 }
 
-double eqd_bawaan(const Section& sec, bool bawah) {
+double proposed_eqd(const Section& sec, bool bottom_end) {
     const Map& p = sec.params;
     auto g = [&p](const char* k) { return num_nonzero_or(p, k, 0.0); };
     const std::string_view type = sec.type_key;
-    if (atas_bawah(sec)) return elastic_proposal(p, bawah);
+    if (has_top_bottom_eqd(sec)) return elastic_proposal(p, bottom_end);
     for (const char* t : FLANGED_STEEL)
         if (type == t) return circle_of_rect(g("flange_width"), g("depth"));
 
@@ -89,12 +89,12 @@ double eqd_bawaan(const Section& sec, bool bawah) {
     return D != 0.0 ? D : g("width");
 }
 
-void eqd_nyalakan(Section& sec) {
-    const double v = eqd_bawaan(sec);
+void store_eqd_proposals(Section& sec) {
+    const double v = proposed_eqd(sec);
     if (!(std::isfinite(v) && v > 0.0)) return;
     sec.params.set("eq_diameter_py", v);
-    if (atas_bawah(sec)) {
-        const double vb = eqd_bawaan(sec, true);
+    if (has_top_bottom_eqd(sec)) {
+        const double vb = proposed_eqd(sec, true);
         sec.params.set("eq_diameter_py_bottom", std::isfinite(vb) && vb > 0.0 ? vb : 0.0);
     }
 }

@@ -13,18 +13,18 @@
 namespace kelvara::core::sections {
 
 // The types that have a top and a bottom equivalent diameter.
-const std::vector<std::string>& EQD_ATAS_BAWAH();
+const std::vector<std::string>& EQD_TOP_BOTTOM_TYPES();
 
 // True when the option may be switched on for the section.
-bool eqd_boleh(const Section& sec);
+bool eqd_allowed(const Section& sec);
 
-// The proposed equivalent diameter; with bawah, the proposed bottom value of
+// The proposed equivalent diameter; with bottom_end, the proposed bottom value of
 // an elastic section. Unreadable values count as 0.0; never fails.
-double eqd_bawaan(const Section& sec, bool bawah = false);
+double proposed_eqd(const Section& sec, bool bottom_end = false);
 
 // Stores the proposals under `eq_diameter_py` (and `eq_diameter_py_bottom`
 // for the elastic types); a section without a finite positive proposal is
 // left unchanged. Does not switch the option on.
-void eqd_nyalakan(Section& sec);
+void store_eqd_proposals(Section& sec);
 
 }  // namespace kelvara::core::sections

@@ -21,21 +21,21 @@ double inch_to_base(std::string_view units) { return units == "SI" ? 0.0254 : 1.
 // the key is missing), or `none` when the key names no bar.
 double catalogue_dia_in(const Map& p, std::string_view key, std::string_view absent, double none) {
     const Value* v = p.get(key);
-    const std::string name = v ? kunci_teks(*v) : std::string(absent);
+    const std::string name = v ? key_text(*v) : std::string(absent);
     const auto d = bar_dia_in(name);
     return d ? *d : none;
 }
 
 }  // namespace
 
-double _len_to_base(double v, std::string_view units) { return units == "SI" ? v / 1000.0 : v; }
+double len_to_base(double v, std::string_view units) { return units == "SI" ? v / 1000.0 : v; }
 
-double _pf(const Map& p, std::string_view k, double d) { return float_nonblank_or(p, k, d); }
+double nonblank_number_or(const Map& p, std::string_view k, double d) { return float_nonblank_or(p, k, d); }
 
-double _bar_dia_base(const Map& p, std::string_view units) {
+double bar_dia_base(const Map& p, std::string_view units) {
     const Value* size = p.get("bar_size");
-    const std::string name(strip(size ? kunci_teks(*size) : std::string()));
-    if (!name.empty() && !batang_katalog(name) && !is_non_catalog_bar(name)) {
+    const std::string name(strip(size ? key_text(*size) : std::string()));
+    if (!name.empty() && !is_catalog_bar(name) && !is_non_catalog_bar(name)) {
         const CustomBarCatalog custom = custom_bar_catalog();
         if (const CustomBar* bar = custom.find(name)) {
             const double od = bar->od_in > 0.0 ? bar->od_in : std::sqrt(4.0 * bar->area_in2 / std::numbers::pi);
@@ -49,14 +49,14 @@ double _bar_dia_base(const Map& p, std::string_view units) {
         } catch (const TypeError& e) {
             throw ValueError(e.message());
         }
-        return _len_to_base(x, units);
+        return len_to_base(x, units);
     }
     return catalogue_dia_in(p, "bar_size", "US Std. #8", 1.0) * inch_to_base(units);
 }
 
-double _trans_bar_dia(const Map& p, std::string_view units) {
-    if (_pf(p, "tr_dia_file", 0.0) > 0.0 && _pf(p, "tr_area_file", 0.0) > 0.0)
-        return _len_to_base(_pf(p, "tr_dia_file"), units);
+double transverse_bar_dia(const Map& p, std::string_view units) {
+    if (nonblank_number_or(p, "tr_dia_file", 0.0) > 0.0 && nonblank_number_or(p, "tr_area_file", 0.0) > 0.0)
+        return len_to_base(nonblank_number_or(p, "tr_dia_file"), units);
     return catalogue_dia_in(p, "tr_bar_size", "US Std. #4", 0.5) * inch_to_base(units);
 }
 

@@ -8,13 +8,13 @@
 
 namespace kelvara::core::sections::detail {
 
-std::vector<FieldSpec> _length() {
+std::vector<FieldSpec> length_fields() {
     return {
         {.key = "length", .label = "Length of Section", .unit = "depth", .lo = 0.0, .group = GD},
     };
 }
 
-std::vector<FieldSpec> _concrete_group() {
+std::vector<FieldSpec> concrete_group() {
     return {
         {.key = "fc", .label = "Compressive Strength, f′c", .unit = "stress", .default_value = 4000.0,
          .lo = 0.0, .group = GC},
@@ -25,7 +25,7 @@ std::vector<FieldSpec> _concrete_group() {
     };
 }
 
-std::vector<FieldSpec> _rebar_group(bool allow_rect) {
+std::vector<FieldSpec> rebar_group(bool allow_rect) {
     std::vector<Choice> patterns = {{"circle", "Circle"}};
     if (allow_rect) patterns.push_back({"rect", "Rectangle"});
     patterns.push_back({"manual", "Manual"});
@@ -85,7 +85,7 @@ std::vector<FieldSpec> _rebar_group(bool allow_rect) {
     return out;
 }
 
-std::vector<FieldSpec> _trans_group(bool legs) {
+std::vector<FieldSpec> trans_group(bool legs) {
     std::vector<FieldSpec> out = {
         {.key = "tr_type", .label = "Rebar Type", .default_value = legs ? "hoop" : "spiral", .kind = FieldKind::Choice,
          .choices = {{"spiral", "Spiral"}, {"hoop", "Hoop"}}, .group = GT},
@@ -117,7 +117,7 @@ std::vector<FieldSpec> _trans_group(bool legs) {
     return out;
 }
 
-std::vector<FieldSpec> _prestress_group() {
+std::vector<FieldSpec> prestress_group() {
     return {
         {.key = "strand_type", .label = "Prestressing Strand Type", .default_value = "g300", .kind = FieldKind::Choice,
          .choices = strand_types_choices(), .group = GPR},
@@ -137,13 +137,13 @@ std::vector<FieldSpec> _prestress_group() {
     };
 }
 
-std::vector<FieldSpec> _elastic_fields(bool with_mcap) {
-    std::vector<FieldSpec> out = _length();
+std::vector<FieldSpec> elastic_fields(bool with_mcap) {
+    std::vector<FieldSpec> out = length_fields();
     std::vector<FieldSpec> dims = {
         {.key = "structural_shape", .label = "Structural Shape", .default_value = "circular", .kind = FieldKind::Choice,
          .choices = STRUCTURAL_SHAPES(), .group = GD},
         {.key = "aisc_family", .label = "AISC Family", .default_value = "", .kind = FieldKind::Choice,
-         .choices = AISC_FAMILIES_ELASTIS(), .group = GD, .alt = true},
+         .choices = AISC_FAMILIES_ELASTIC(), .group = GD, .alt = true},
         {.key = "aisc_size", .label = "AISC Section", .default_value = "", .kind = FieldKind::Choice,
          .hint = "chosen from the AISC library; dimensions, area and moment of inertia are filled in "
                  "automatically",
@@ -191,8 +191,8 @@ std::vector<FieldSpec> _elastic_fields(bool with_mcap) {
     return out;
 }
 
-std::vector<FieldSpec> _aisc_fields() {
-    std::vector<FieldSpec> out = _length();
+std::vector<FieldSpec> aisc_fields() {
+    std::vector<FieldSpec> out = length_fields();
     std::vector<FieldSpec> rest = {
         {.key = "aisc_family", .label = "AISC Family", .default_value = "HP", .kind = FieldKind::Choice,
          .choices = AISC_FAMILIES(), .group = GD},

@@ -15,13 +15,13 @@ const std::vector<Choice>& strand_types_choices();
 const std::vector<Choice>& strand_sizes_choices();
 
 // --- Shared field groups ---------------------------------------------------
-std::vector<FieldSpec> _length();
-std::vector<FieldSpec> _concrete_group();
-std::vector<FieldSpec> _rebar_group(bool allow_rect = true);
-std::vector<FieldSpec> _trans_group(bool legs = false);
-std::vector<FieldSpec> _prestress_group();
-std::vector<FieldSpec> _elastic_fields(bool with_mcap);
-std::vector<FieldSpec> _aisc_fields();
+std::vector<FieldSpec> length_fields();
+std::vector<FieldSpec> concrete_group();
+std::vector<FieldSpec> rebar_group(bool allow_rect = true);
+std::vector<FieldSpec> trans_group(bool legs = false);
+std::vector<FieldSpec> prestress_group();
+std::vector<FieldSpec> elastic_fields(bool with_mcap);
+std::vector<FieldSpec> aisc_fields();
 
 // --- Fields a single type declares itself, the run after its length --------
 std::vector<FieldSpec> rect_concrete_own();

@@ -41,7 +41,7 @@ const std::vector<Choice>& STRUCTURAL_SHAPES();
 // Rolled steel shape families (14), and the same without "Pipe" (13) for the
 // elastic types.
 const std::vector<Choice>& AISC_FAMILIES();
-const std::vector<Choice>& AISC_FAMILIES_ELASTIS();
+const std::vector<Choice>& AISC_FAMILIES_ELASTIC();
 
 // The two sub-tables: manual bar rows of the concrete types and strand rows
 // of the prestressed types. Each type listing one holds its own copy.

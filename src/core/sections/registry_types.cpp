@@ -42,7 +42,7 @@ const std::vector<Choice>& AISC_FAMILIES() {
     return v;
 }
 
-const std::vector<Choice>& AISC_FAMILIES_ELASTIS() {
+const std::vector<Choice>& AISC_FAMILIES_ELASTIC() {
     static const std::vector<Choice> v = [] {
         std::vector<Choice> out;
         for (const auto& c : AISC_FAMILIES())
@@ -112,24 +112,24 @@ const char* const N4 =
     "then enter the curve for each thrust.";
 
 std::vector<FieldSpec> concrete_type(std::vector<FieldSpec> own, bool rect, bool trans) {
-    Parts parts = {_length(), own, _concrete_group(), _rebar_group(rect)};
-    if (trans) parts.push_back(_trans_group(rect));
+    Parts parts = {length_fields(), own, concrete_group(), rebar_group(rect)};
+    if (trans) parts.push_back(trans_group(rect));
     return concat(parts);
 }
 
-std::vector<FieldSpec> steel_type(std::vector<FieldSpec> own) { return concat({_length(), own}); }
+std::vector<FieldSpec> steel_type(std::vector<FieldSpec> own) { return concat({length_fields(), own}); }
 
 std::vector<FieldSpec> prestressed_type(std::vector<FieldSpec> own) {
-    return concat({_length(), own, _concrete_group(), _prestress_group()});
+    return concat({length_fields(), own, concrete_group(), prestress_group()});
 }
 
 const std::vector<TypeRow>& type_rows() {
     static const std::vector<TypeRow> rows = {
         // key, label, category, shape, sub-table, note, fields
         {"elastic", "Elastic Section (Non-yielding)", "Elastic", "elastic", "", N1,
-         [] { return _elastic_fields(false); }},
+         [] { return elastic_fields(false); }},
         {"elastic_mcap", "Elastic Section with Specified Moment Capacity", "Elastic", "elastic", "", N2,
-         [] { return _elastic_fields(true); }},
+         [] { return elastic_fields(true); }},
         {"rect_concrete", "Rectangular Concrete Section", "Concrete", "rect", "rebar", "",
          [] { return concrete_type(rect_concrete_own(), true, true); }},
         {"round_concrete", "Round Concrete Shaft (Bored Pile)", "Concrete", "round", "rebar", "",
@@ -145,8 +145,8 @@ const std::vector<TypeRow>& type_rows() {
         {"steel_c", "Steel C Section (Strong Axis)", "Steel", "h", "", "", [] { return steel_type(steel_c_own()); }},
         {"steel_t", "Steel T Section (Weak Axis)", "Steel", "h", "", "", [] { return steel_type(steel_t_own()); }},
         {"steel_box", "Steel Box Section", "Steel", "rect", "", "", [] { return steel_type(steel_box_own()); }},
-        {"aisc_strong", "Steel AISC Section Strong Axis", "Steel", "h", "", "", [] { return _aisc_fields(); }},
-        {"aisc_weak", "Steel AISC Section Weak Axis", "Steel", "h", "", "", [] { return _aisc_fields(); }},
+        {"aisc_strong", "Steel AISC Section Strong Axis", "Steel", "h", "", "", [] { return aisc_fields(); }},
+        {"aisc_weak", "Steel AISC Section Weak Axis", "Steel", "h", "", "", [] { return aisc_fields(); }},
         {"round_ps", "Round Prestressed Concrete", "Prestressed", "round", "strand", "",
          [] { return prestressed_type(round_ps_own(false)); }},
         {"round_ps_void", "Round Prestressed Concrete with Void", "Prestressed", "round", "strand", "",
@@ -160,7 +160,7 @@ const std::vector<TypeRow>& type_rows() {
         {"oct_ps_void", "Octagonal Prestressed Concrete with Void", "Prestressed", "octagon", "strand", N3,
          [] { return prestressed_type(oct_ps_own(true)); }},
         {"user_nonlinear", "User Defined Non-linear Bending Section", "Special", "elastic", "", N4,
-         [] { return concat({_length(), user_nonlinear_own()}); }},
+         [] { return concat({length_fields(), user_nonlinear_own()}); }},
     };
     return rows;
 }

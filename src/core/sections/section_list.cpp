@@ -17,7 +17,7 @@ bool is_one_of(const std::vector<std::string>& v, const std::string& s) {
 
 // Equality as the snapshot comparison needs it: numbers compare by value
 // whatever their kind (8 equals 8.0, true equals 1), maps ignore key order.
-bool sama(const Value& a, const Value& b) {
+bool identical(const Value& a, const Value& b) {
     const bool an = a.is_number() || a.is_bool(), bn = b.is_number() || b.is_bool();
     if (an && bn) {
         if (a.is_bigint() || b.is_bigint()) return a == b;
@@ -35,7 +35,7 @@ bool sama(const Value& a, const Value& b) {
         const List &x = a.as_list(), &y = b.as_list();
         if (x.size() != y.size()) return false;
         for (std::size_t i = 0; i < x.size(); ++i)
-            if (!sama(x[i], y[i])) return false;
+            if (!identical(x[i], y[i])) return false;
         return true;
     }
     if (a.is_map()) {
@@ -43,7 +43,7 @@ bool sama(const Value& a, const Value& b) {
         if (x.size() != y.size()) return false;
         for (const auto& [k, v] : x) {
             const Value* o = y.get(k);
-            if (!o || !sama(v, *o)) return false;
+            if (!o || !identical(v, *o)) return false;
         }
         return true;
     }
@@ -72,13 +72,13 @@ std::vector<double> thrusts_of(const List& entries) {
 
 }  // namespace
 
-const std::vector<std::string>& TIPE_TULANGAN() {
+const std::vector<std::string>& REINFORCED_TYPES() {
     static const std::vector<std::string> v = {"round_concrete", "rect_concrete", "round_casing",
                                                "round_casing_core"};
     return v;
 }
 
-const std::vector<std::string>& KUNCI_TULANGAN_LANJUT() {
+const std::vector<std::string>& CONTINUED_REINFORCEMENT_KEYS() {
     static const std::vector<std::string> v = {"fy",      "Es",       "bar_size", "bar_area", "bar_dia",
                                                "bar_area_manual", "pattern", "num_bars", "n_x", "n_y",
                                                "bundle",  "cover",    "offset_enabled", "offset",
@@ -86,47 +86,47 @@ const std::vector<std::string>& KUNCI_TULANGAN_LANJUT() {
     return v;
 }
 
-bool nama_bawaan(const std::string& name) {
+bool is_default_name(const std::string& name) {
     constexpr std::string_view prefix = "Section ";
     if (name.size() <= prefix.size() || !name.starts_with(prefix)) return false;
     return std::all_of(name.begin() + prefix.size(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string nama_tampil(const Section& sec, long long posisi) {
-    if (sec.name.empty() || nama_bawaan(sec.name)) return "Section " + std::to_string(posisi);
+std::string shown_name(const Section& sec, long long spot) {
+    if (sec.name.empty() || is_default_name(sec.name)) return "Section " + std::to_string(spot);
     return sec.name;
 }
 
-void nomori_ulang(std::vector<Section>& sections) {
+void renumber_default_names(std::vector<Section>& sections) {
     for (std::size_t i = 0; i < sections.size(); ++i)
-        sections[i].name = nama_tampil(sections[i], static_cast<long long>(i) + 1);
+        sections[i].name = shown_name(sections[i], static_cast<long long>(i) + 1);
 }
 
-const Map* tulangan_atas(const std::vector<Section>& sections, long long index) {
+const Map* reinforcement_above(const std::vector<Section>& sections, long long index) {
     if (!(index > 0 && index <= static_cast<long long>(sections.size()))) return nullptr;
     const Section& above = sections[static_cast<std::size_t>(index - 1)];
-    if (!is_one_of(TIPE_TULANGAN(), above.type_key)) return nullptr;
+    if (!is_one_of(REINFORCED_TYPES(), above.type_key)) return nullptr;
     if (truthy_at(above.params, "plain_no_rebars")) return nullptr;
     return &above.params;
 }
 
-Map* tulangan_atas(std::vector<Section>& sections, long long index) {
-    return const_cast<Map*>(tulangan_atas(static_cast<const std::vector<Section>&>(sections), index));
+Map* reinforcement_above(std::vector<Section>& sections, long long index) {
+    return const_cast<Map*>(reinforcement_above(static_cast<const std::vector<Section>&>(sections), index));
 }
 
-std::vector<long long> lanjutkan_tulangan(std::vector<Section>& sections) {
+std::vector<long long> continue_reinforcement(std::vector<Section>& sections) {
     std::vector<long long> changed;
     for (std::size_t j = 1; j < sections.size(); ++j) {
         Section& sec = sections[j];
-        if (!is_one_of(TIPE_TULANGAN(), sec.type_key) || !truthy_at(sec.params, "continue_above")) continue;
-        const Map* above = tulangan_atas(sections, static_cast<long long>(j));
+        if (!is_one_of(REINFORCED_TYPES(), sec.type_key) || !truthy_at(sec.params, "continue_above")) continue;
+        const Map* above = reinforcement_above(sections, static_cast<long long>(j));
         if (!above) continue;
         bool differs = false;
-        for (const auto& key : KUNCI_TULANGAN_LANJUT()) {
+        for (const auto& key : CONTINUED_REINFORCEMENT_KEYS()) {
             const Value* src = above->get(key);
             if (!src) continue;
             const Value* old = sec.params.get(key);
-            differs = differs || !sama(old ? *old : Value(), *src);
+            differs = differs || !identical(old ? *old : Value(), *src);
             sec.params.set(key, *src);  // a deep copy: rows are never shared
         }
         if (differs) changed.push_back(static_cast<long long>(j) + 1);
@@ -134,23 +134,23 @@ std::vector<long long> lanjutkan_tulangan(std::vector<Section>& sections) {
     return changed;
 }
 
-AcuanThrust acuan_thrust_usermphi(const std::vector<Section>& sections, std::optional<std::size_t> kecuali) {
+ThrustReference usermphi_thrust_reference(const std::vector<Section>& sections, std::optional<std::size_t> skip_position) {
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        if (kecuali && *kecuali == i) continue;
+        if (skip_position && *skip_position == i) continue;
         if (sections[i].type_key != "user_nonlinear") continue;
         return {i, thrusts_of(thrust_entries(sections[i]))};
     }
     return {};
 }
 
-std::vector<long long> samakan_thrust_usermphi(std::vector<Section>& sections) {
-    const AcuanThrust acuan = acuan_thrust_usermphi(sections);
-    if (!acuan.posisi || acuan.thrusts.empty()) return {};
-    const std::vector<double>& ref = acuan.thrusts;
+std::vector<long long> align_usermphi_thrusts(std::vector<Section>& sections) {
+    const ThrustReference reference = usermphi_thrust_reference(sections);
+    if (!reference.spot || reference.thrusts.empty()) return {};
+    const std::vector<double>& ref = reference.thrusts;
     std::vector<long long> changed;
     for (std::size_t i = 0; i < sections.size(); ++i) {
         Section& sec = sections[i];
-        if (i == *acuan.posisi || sec.type_key != "user_nonlinear") continue;
+        if (i == *reference.spot || sec.type_key != "user_nonlinear") continue;
         List entries = thrust_entries(sec);
         if (thrusts_of(entries) == ref) continue;
         List rebuilt;

@@ -15,7 +15,7 @@ namespace {
 using FieldTable = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 // clang-format off
-const FieldTable& _KEKUATAN_WAJIB() {
+const FieldTable& REQUIRED_STRENGTHS() {
     static const FieldTable t{
         {"soft_clay",          {"cu"}},
         {"api_soft_clay_j",    {"cu"}},
@@ -61,7 +61,7 @@ std::optional<double> stored_number(const Map& params, const std::string& key) {
 
 }  // namespace
 
-std::vector<Finding> kekuatan_nol(std::string_view model_key, const Map& params, std::string_view units) {
+std::vector<Finding> zero_strength_findings(std::string_view model_key, const Map& params, std::string_view units) {
     std::vector<Finding> out;
     if (model_key == "piedmont") {
         if (piedmont_esi_from_params(params, units) > 0.0) return out;
@@ -71,23 +71,23 @@ std::vector<Finding> kekuatan_nol(std::string_view model_key, const Map& params,
         out.emplace_back(field, label_of(model_key, field));
         return out;
     }
-    for (const std::string& key : fields_of(_KEKUATAN_WAJIB(), model_key)) {
+    for (const std::string& key : fields_of(REQUIRED_STRENGTHS(), model_key)) {
         const auto x = stored_number(params, key);
         if (!x || !(*x > 0.0)) out.emplace_back(key, label_of(model_key, key));
     }
     return out;
 }
 
-std::vector<Finding> kekuatan_negatif(std::string_view model_key, const Map& params) {
+std::vector<Finding> negative_strength_findings(std::string_view model_key, const Map& params) {
     std::vector<Finding> out;
-    for (const std::string& key : fields_of(_KEKUATAN_WAJIB(), model_key)) {
+    for (const std::string& key : fields_of(REQUIRED_STRENGTHS(), model_key)) {
         const double x = stored_number(params, key).value_or(std::numeric_limits<double>::quiet_NaN());
         if (x < 0.0 || x != x) out.emplace_back(key, label_of(model_key, key));
     }
     return out;
 }
 
-void iso_pi_ke_pilihan(Map& params) {
+void iso_pi_to_choice(Map& params) {
     const Value* pi = params.get("PI");
     if (!pi) return;
     const auto x = stored_number(params, "PI");
@@ -95,13 +95,13 @@ void iso_pi_ke_pilihan(Map& params) {
     params.erase("PI");
 }
 
-void iso_pi_ke_pilihan(Value& params) {
-    if (params.is_map()) iso_pi_ke_pilihan(params.as_map());
+void iso_pi_to_choice(Value& params) {
+    if (params.is_map()) iso_pi_to_choice(params.as_map());
 }
 
 // clang-format off
-const NolBawaan& NOL_BAWAAN() {
-    static const NolBawaan t{
+const DefaultZeros& DEFAULT_ZEROS() {
+    static const DefaultZeros t{
         {"soft_clay",          {"eps50"}},
         {"api_soft_clay_j",    {"eps50"}},
         {"stiff_clay_fw",      {"eps50", "k"}},
@@ -117,7 +117,7 @@ const NolBawaan& NOL_BAWAAN() {
     return t;
 }
 
-const std::vector<std::string>& KEKUATAN_NOMOR_VORDA() {
+const std::vector<std::string>& VORDA_NUMBERED_STRENGTHS() {
     static const std::vector<std::string> keys{
         "api_sand", "small_strain_sand", "sand_reese", "soft_clay", "api_soft_clay_j", "stiff_clay_nfw",
         "stiff_clay_fw", "weak_rock", "silt_cemented", "calcareous_rock", "calcareous_sand", "iso_clay",
@@ -126,8 +126,8 @@ const std::vector<std::string>& KEKUATAN_NOMOR_VORDA() {
 }
 // clang-format on
 
-const std::vector<std::string>& nol_bawaan_fields(std::string_view model_key) {
-    return fields_of(NOL_BAWAAN(), model_key);
+const std::vector<std::string>& default_zero_fields(std::string_view model_key) {
+    return fields_of(DEFAULT_ZEROS(), model_key);
 }
 
 }  // namespace kelvara::core::soil_models

@@ -22,28 +22,28 @@ using Finding = std::pair<std::string, std::string>;
 // unreadable, in the order of the model's required fields. For piedmont:
 // the field of the chosen field test when the resulting modulus is not
 // positive. units is the system of the stored values.
-std::vector<Finding> kekuatan_nol(std::string_view model_key, const Map& params, std::string_view units = "SI");
+std::vector<Finding> zero_strength_findings(std::string_view model_key, const Map& params, std::string_view units = "SI");
 
 // Required strength parameters that are negative, not-a-number or
 // unreadable. piedmont has no required fields here.
-std::vector<Finding> kekuatan_negatif(std::string_view model_key, const Map& params);
+std::vector<Finding> negative_strength_findings(std::string_view model_key, const Map& params);
 
 // Older files and commands give ISO clay a numeric plasticity index PI;
 // turn it into the choice pi_class (gt30 above 30, le30 otherwise or when
 // unreadable) and drop PI. Anything that is not a map, or a map without PI,
 // stays as it is.
-void iso_pi_ke_pilihan(Map& params);
-void iso_pi_ke_pilihan(Value& params);
+void iso_pi_to_choice(Map& params);
+void iso_pi_to_choice(Value& params);
 
 // Per model, the fields whose zero selects the program default, in table
 // order.
-using NolBawaan = std::vector<std::pair<std::string, std::vector<std::string>>>;
-const NolBawaan& NOL_BAWAAN();
-// The NOL_BAWAAN fields of one model; empty when it has none.
-const std::vector<std::string>& nol_bawaan_fields(std::string_view model_key);
+using DefaultZeros = std::vector<std::pair<std::string, std::vector<std::string>>>;
+const DefaultZeros& DEFAULT_ZEROS();
+// The DEFAULT_ZEROS fields of one model; empty when it has none.
+const std::vector<std::string>& default_zero_fields(std::string_view model_key);
 
 // The models whose zero required strength the model check counts as an
 // error rather than a warning, in table order. Only the keys are used.
-const std::vector<std::string>& KEKUATAN_NOMOR_VORDA();
+const std::vector<std::string>& VORDA_NUMBERED_STRENGTHS();
 
 }  // namespace kelvara::core::soil_models

@@ -18,42 +18,42 @@ int band(double c, double lim0, double lim1, double lim2) {
 }
 
 int stiff_clay_band(double c) {
-    return band(c, _CU_PSF_BATAS[0] * _ULP_BAWAH, _CU_PSF_BATAS[1] * _ULP_BAWAH, _CU_PSF_BATAS[2] * _ULP_BAWAH);
+    return band(c, CU_PSF_LIMITS[0] * ULP_BELOW_FACTOR, CU_PSF_LIMITS[1] * ULP_BELOW_FACTOR, CU_PSF_LIMITS[2] * ULP_BELOW_FACTOR);
 }
 
 // k in pci per strength band.
 constexpr double K_STATIC[4] = {250.0, 500.0, 1000.0, 2000.0};
 constexpr double K_CYCLIC[4] = {100.0, 200.0, 400.0, 800.0};
 
-double k_out(double k_pci, std::string_view units) { return is_us(units) ? k_pci : k_pci * _PCI_TO_KNM3; }
+double k_out(double k_pci, std::string_view units) { return is_us(units) ? k_pci : k_pci * PCI_TO_KNM3; }
 
 
 }  // namespace
 
-double _cu_psf(double cu, std::string_view units) { return is_us(units) ? cu * 144.0 : cu * 20.8854; }
+double cu_psf(double cu, std::string_view units) { return is_us(units) ? cu * 144.0 : cu * 20.8854; }
 
-double _default_eps50_clay(double cu, std::string_view units) {
+double default_eps50_clay(double cu, std::string_view units) {
     if (cu <= 0) return 0.007;
-    const double c = is_us(units) ? _cu_psf(cu, units) : cu / _PSF_KE_KPA;
+    const double c = is_us(units) ? cu_psf(cu, units) : cu / PSF_TO_KPA;
     constexpr double EPS50[4] = {0.011, 0.007, 0.005, 0.004};
     return EPS50[stiff_clay_band(c)];
 }
 
-double _default_eps50_soft_clay(double cu, std::string_view units) {
+double default_eps50_soft_clay(double cu, std::string_view units) {
     const double psf = is_us(units) ? cu * 144.0 : cu * 20.8854;
     if (psf < 499.5) return 0.02;
     if (psf < 999.5) return 0.01;
     return 0.005;
 }
 
-double _default_k_clay(double cu, std::string_view units, std::string_view loading) {
+double default_k_clay(double cu, std::string_view units, std::string_view loading) {
     const bool cyc = loading == CYCLIC;
-    const double c = (is_us(units) || !_K_CLAY_SI_PSF) ? _cu_psf(cu, units) : cu / _PSF_KE_KPA;
+    const double c = (is_us(units) || !K_CLAY_SI_PSF) ? cu_psf(cu, units) : cu / PSF_TO_KPA;
     const int i = stiff_clay_band(c);
     return k_out(cyc ? K_CYCLIC[i] : K_STATIC[i], units);
 }
 
-double _default_k_sand(double phi, std::string_view units, double gamma_eff) {
+double default_k_sand(double phi, std::string_view units, double gamma_eff) {
     const double ph = std::min(std::max(phi, 0.0), 45.0);
     double k;
     if (ph <= 27.6423) {
@@ -70,7 +70,7 @@ double _default_k_sand(double phi, std::string_view units, double gamma_eff) {
     return k_out(k, units);
 }
 
-double _default_k_silt(double cu, double phi, std::string_view units, double gamma_eff, std::string_view loading) {
+double default_k_silt(double cu, double phi, std::string_view units, double gamma_eff, std::string_view loading) {
     const double psf = is_us(units) ? cu * 144.0 : cu * 20.8854342;
     const bool cyc = loading == CYCLIC;
     const int i = band(psf, 999.999999, 1999.999998, 3999.999996);

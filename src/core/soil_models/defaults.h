@@ -14,25 +14,25 @@
 
 namespace kelvara::core::soil_models {
 
-// Stiff-clay band limits in psf, each taken times _ULP_BAWAH so that a
+// Stiff-clay band limits in psf, each taken times ULP_BELOW_FACTOR so that a
 // strength a relative 1e-9 below a limit already belongs to the band above.
-inline constexpr double _CU_PSF_BATAS[3] = {1000.0, 2000.0, 4000.0};
-inline constexpr double _ULP_BAWAH = 0.999999999;
-inline constexpr double _PSF_KE_KPA = 0.04788026311174;  // kPa per psf
-inline constexpr double _PCI_TO_KNM3 = 271.447;          // kN/m³ per pci
+inline constexpr double CU_PSF_LIMITS[3] = {1000.0, 2000.0, 4000.0};
+inline constexpr double ULP_BELOW_FACTOR = 0.999999999;
+inline constexpr double PSF_TO_KPA = 0.04788026311174;  // kPa per psf
+inline constexpr double PCI_TO_KNM3 = 271.447;          // kN/m³ per pci
 // The k of stiff clay bands SI strengths in psf as it does US ones.
-inline constexpr bool _K_CLAY_SI_PSF = true;
+inline constexpr bool K_CLAY_SI_PSF = true;
 
 // The strength in psf: cu·144 in "US", cu·20.8854 otherwise.
-double _cu_psf(double cu, std::string_view units);
+double cu_psf(double cu, std::string_view units);
 
-double _default_eps50_clay(double cu, std::string_view units);
-double _default_eps50_soft_clay(double cu, std::string_view units);
-double _default_k_clay(double cu, std::string_view units, std::string_view loading);
+double default_eps50_clay(double cu, std::string_view units);
+double default_eps50_soft_clay(double cu, std::string_view units);
+double default_k_clay(double cu, std::string_view units, std::string_view loading);
 // gamma_eff is the effective unit weight at the node; it decides whether the
 // node lies below the water table.
-double _default_k_sand(double phi, std::string_view units, double gamma_eff);
-double _default_k_silt(double cu, double phi, std::string_view units, double gamma_eff,
+double default_k_sand(double phi, std::string_view units, double gamma_eff);
+double default_k_silt(double cu, double phi, std::string_view units, double gamma_eff,
                        std::string_view loading = STATIC);
 
 }  // namespace kelvara::core::soil_models

@@ -13,11 +13,11 @@
 namespace kelvara::core::soil_models {
 
 // Default depth exponent m of the enhanced-sand initial modulus.
-inline constexpr double ENH_M_BAWAAN = 0.6;
+inline constexpr double ENH_M_DEFAULT = 0.6;
 // Default diameter exponent n of the enhanced-sand initial modulus, by model.
-inline constexpr std::pair<std::string_view, double> ENH_N_BAWAAN[] = {{"sand_reese", 0.33}, {"api_sand", 0.5}};
-// The ENH_N_BAWAAN entry of a model; 0.33 for a model without one.
-double enh_n_bawaan(std::string_view model_key);
+inline constexpr std::pair<std::string_view, double> ENH_N_DEFAULT[] = {{"sand_reese", 0.33}, {"api_sand", 0.5}};
+// The ENH_N_DEFAULT entry of a model; 0.33 for a model without one.
+double enh_n_default(std::string_view model_key);
 // Default TE/DSS strength ratio of ISO clay.
 inline constexpr double ISO_TE_DSS = 0.9;
 
@@ -32,9 +32,9 @@ struct DefaultsGeom {
     double gamma_eff_avg = 0.0;
 };
 
-// field key -> default, one entry for every defaulted field (NOL_BAWAAN)
+// field key -> default, one entry for every defaulted field (DEFAULT_ZEROS)
 // that is zero in params. A cu or phi that is present but no number makes
 // the call fail; an unknown model gives an empty map.
-Map nilai_bawaan(std::string_view model_key, const Map& params, const DefaultsGeom& g);
+Map default_values(std::string_view model_key, const Map& params, const DefaultsGeom& g);
 
 }  // namespace kelvara::core::soil_models

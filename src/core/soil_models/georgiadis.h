@@ -11,7 +11,7 @@
 namespace kelvara::core::soil_models {
 
 // clang-format off
-inline constexpr ChartRow _REESE_AS_F1[] = {
+inline constexpr ChartRow REESE_AS_F1[] = {
     {0.0, 2.8635},    {0.0672, 2.80601}, {0.1562, 2.7298},  {0.254, 2.64811},  {0.353, 2.56662},
     {0.4524, 2.4863}, {0.552, 2.4073},   {0.6518, 2.33018}, {0.7516, 2.25442}, {0.8514, 2.18039},
     {0.9513, 2.10818}, {1.0512, 2.03754}, {1.1511, 1.96881}, {1.251, 1.90178}, {1.351, 1.83666},
@@ -25,7 +25,7 @@ inline constexpr ChartRow _REESE_AS_F1[] = {
     {5.04, 0.88},     {5.14, 0.88},      {5.24, 0.88},      {5.34, 0.88},      {5.44, 0.88},
 };
 
-inline constexpr ChartRow _REESE_AC_F1[] = {
+inline constexpr ChartRow REESE_AC_F1[] = {
     {0.0, 0.69641},    {0.1011, 0.75399}, {0.1764, 0.79683}, {0.2261, 0.82299}, {0.3439, 0.87751},
     {0.4615, 0.92239}, {0.5033, 0.93667}, {0.5833, 0.96226}, {0.7533, 1.00402}, {0.8333, 1.01839},
     {1.0033, 1.04281}, {1.0833, 1.04995}, {1.2833, 1.05959}, {1.4133, 1.06028}, {1.5033, 1.05862},
@@ -48,7 +48,7 @@ struct GeoBranch {
 };
 
 // The cyclic pieces when loading is CYCLIC, the static ones for any other value.
-GeoBranch a_geo_cabang(std::string_view loading = STATIC);
+GeoBranch geo_a_branch(std::string_view loading = STATIC);
 
 double reese_A_georgiadis(double x_over_b, std::string_view loading = STATIC);
 

@@ -4,9 +4,9 @@
 
 namespace kelvara::core::soil_models {
 
-settings::Switch<bool> _PY_2026{"_PY_2026", true};
+settings::Switch<bool> PY_2026{"_PY_2026", true};
 
-void pakai_py_2022() { _PY_2026.set(false); }
+void use_py_2022() { PY_2026.set(false); }
 
 std::ostream& operator<<(std::ostream& os, Loading l) { return os << loading_name(l); }
 

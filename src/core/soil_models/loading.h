@@ -21,14 +21,14 @@ std::ostream& operator<<(std::ostream& os, Loading l);
 
 // True selects the 2026 generation of p-y rules, false the 2022 one. Readers
 // look at it each time they run; it is written at most once, by
-// pakai_py_2022(), before any computation (see core/base/settings.h).
-extern settings::Switch<bool> _PY_2026;
+// use_py_2022(), before any computation (see core/base/settings.h).
+extern settings::Switch<bool> PY_2026;
 
 // Switches the whole process to the 2022 rules; nothing switches back. A
 // second call changes nothing; a first call after a computation has read
 // the switch is refused with a RuntimeError.
-void pakai_py_2022();
+void use_py_2022();
 
-inline bool py_2026() { return _PY_2026.get(); }
+inline bool py_2026() { return PY_2026.get(); }
 
 }  // namespace kelvara::core::soil_models

@@ -52,15 +52,15 @@ std::vector<FieldSpec> iso_clay_fields() {
 }
 
 std::vector<FieldSpec> small_strain_fields() {
-    const char* opsi2 = "With G₀ = 0, Gmax, a and b come from e and Cu (Wichtmann & Triantafyllidis 2010).";
+    const char* option2 = "With G₀ = 0, Gmax, a and b come from e and Cu (Wichtmann & Triantafyllidis 2010).";
     return {
-        _phi(),
-        _k(),
+        phi_field(),
+        k_field(),
         num("G0", "Small-strain shear modulus, G₀",        "stress", 0.0, 0, none),
         num("a",  "Constant a",                            "",       0.8, 0, 5.0),
         num("b",  "Constant b",                            "",       1.0, 0, 5.0),
-        num("e",  "Option 2 · void ratio, e",              "",       0.0, 0, none, opsi2),
-        num("Cu", "Option 2 · uniformity coefficient, Cu", "",       0.0, 0, none, opsi2),
+        num("e",  "Option 2 · void ratio, e",              "",       0.0, 0, none, option2),
+        num("Cu", "Option 2 · uniformity coefficient, Cu", "",       0.0, 0, none, option2),
     };
 }
 
@@ -109,7 +109,7 @@ FieldSpec cpt_qc() { return num("qc", "CPT cone tip resistance, q_c", "stress", 
 std::vector<FieldSpec> calcareous_rock_fields() {
     return {
         num("phi_res", "Residual friction angle, φᵣ",    "°", 0.0, 0, 60, "Typically 24-33° for carbonate materials."),
-        _qu(),
+        qu_field(),
         num("f_drop",  "Displacement factor after peak", "",  0.0, 0, 1.0,
             "0 = 0.1: residual curve reached 10 % beyond the peak displacement."),
     };
@@ -131,24 +131,24 @@ const char* USER_PY_NOTE =
 
 std::vector<TypeSpec> build_soil_models() {
     std::vector<TypeSpec> m;
-    m.push_back(model("soft_clay",             "Soft Clay (Matlock)",                    CLAY,    "clay", {_cu(), _eps50()}));
+    m.push_back(model("soft_clay",             "Soft Clay (Matlock)",                    CLAY,    "clay", {cu_field(), eps50_field()}));
     m.push_back(model("api_soft_clay_j",       "API Soft Clay (user-defined J)",         CLAY,    "clay",
-                      {_cu(), _eps50(), num("J", "Empirical constant, J", "", 0.5, 0, 1.0)}));
-    m.push_back(model("stiff_clay_fw",         "Stiff Clay with Free Water (Reese)",     CLAY,    "clay", {_cu(), _eps50(), _k()}));
-    m.push_back(model("stiff_clay_nfw",        "Stiff Clay without Free Water (Reese)",  CLAY,    "clay", {_cu(), _eps50()}));
-    m.push_back(model("mod_stiff_clay_nfw",    "Modified Stiff Clay without Free Water", CLAY,    "clay", {_cu(), _eps50(), _k()}));
+                      {cu_field(), eps50_field(), num("J", "Empirical constant, J", "", 0.5, 0, 1.0)}));
+    m.push_back(model("stiff_clay_fw",         "Stiff Clay with Free Water (Reese)",     CLAY,    "clay", {cu_field(), eps50_field(), k_field()}));
+    m.push_back(model("stiff_clay_nfw",        "Stiff Clay without Free Water (Reese)",  CLAY,    "clay", {cu_field(), eps50_field()}));
+    m.push_back(model("mod_stiff_clay_nfw",    "Modified Stiff Clay without Free Water", CLAY,    "clay", {cu_field(), eps50_field(), k_field()}));
     m.push_back(model("iso_clay",              "ISO Clay (ISO 19901-4)",                 CLAY,    "clay", iso_clay_fields(), ISO_CLAY_NOTE));
-    m.push_back(model("sand_reese",            "Sand (Reese)",                           SAND,    "sand", join({_phi(), _k()}, _enhanced(0.33))));
-    m.push_back(model("api_sand",              "API Sand (O'Neill)",                     SAND,    "sand", join({_phi(), _k()}, _enhanced(0.5))));
+    m.push_back(model("sand_reese",            "Sand (Reese)",                           SAND,    "sand", join({phi_field(), k_field()}, enhanced_fields(0.33))));
+    m.push_back(model("api_sand",              "API Sand (O'Neill)",                     SAND,    "sand", join({phi_field(), k_field()}, enhanced_fields(0.5))));
     m.push_back(model("small_strain_sand",     "Small Strain Sand",                      SAND,    "sand", small_strain_fields()));
     m.push_back(model("liquefied_sand",        "Liquefied Sand (Rollins)",               SAND,    "sand", {}, LIQUEFIED_NOTE));
     m.push_back(model("liquefied_sand_hybrid", "Liquefied Sand Hybrid Model",            SAND,    "sand", liquefied_hybrid_fields()));
-    m.push_back(model("weak_rock",             "Weak Rock (Reese)",                      ROCK,    "rock", {_qu(), _erm(), _rqd(), _krm()}));
-    m.push_back(model("strong_rock",           "Strong Rock (Vuggy Limestone)",          ROCK,    "rock", {_qu()}));
+    m.push_back(model("weak_rock",             "Weak Rock (Reese)",                      ROCK,    "rock", {qu_field(), erm_field(), rqd_field(), krm_field()}));
+    m.push_back(model("strong_rock",           "Strong Rock (Vuggy Limestone)",          ROCK,    "rock", {qu_field()}));
     m.push_back(model("piedmont",              "Piedmont Residual",                      SPECIAL, "soil", piedmont_fields()));
     m.push_back(model("massive_rock",          "Massive rock",                           ROCK,    "rock", massive_rock_fields()));
     m.push_back(model("loess",                 "Loess",                                  SPECIAL, "soil", {cpt_qc()}));
-    m.push_back(model("silt_cemented",         "Silt (Cemented Soils)",                  SPECIAL, "soil", {_cu(), _phi(), _eps50(), _k()}));
+    m.push_back(model("silt_cemented",         "Silt (Cemented Soils)",                  SPECIAL, "soil", {cu_field(), phi_field(), eps50_field(), k_field()}));
     m.push_back(model("calcareous_rock",       "Calcareous Rock (weak carbonate rock)",  ROCK,    "rock", calcareous_rock_fields()));
     m.push_back(model("calcareous_sand",       "Calcareous Sand (CPT)",                  SAND,    "sand",
                       {cpt_qc(), num("sf", "Stiffness factor Es/q_c", "", 0.0, 0, none,

@@ -23,16 +23,16 @@ FieldSpec choice(std::string key, std::string label, std::string dflt,
 
 // Fields several models use; every call makes a new record, so no two
 // models share one.
-FieldSpec _cu();
-FieldSpec _phi();
-FieldSpec _eps50();
-FieldSpec _k();
-FieldSpec _qu();
-FieldSpec _krm();
-FieldSpec _erm();
-FieldSpec _rqd();
-// The five enhanced-sand option fields; n_bawaan is the default diameter
+FieldSpec cu_field();
+FieldSpec phi_field();
+FieldSpec eps50_field();
+FieldSpec k_field();
+FieldSpec qu_field();
+FieldSpec krm_field();
+FieldSpec erm_field();
+FieldSpec rqd_field();
+// The five enhanced-sand option fields; default_n is the default diameter
 // exponent quoted in the hint of `n`.
-std::vector<FieldSpec> _enhanced(double n_bawaan);
+std::vector<FieldSpec> enhanced_fields(double default_n);
 
 }  // namespace kelvara::core::soil_models::detail

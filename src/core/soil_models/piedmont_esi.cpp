@@ -29,7 +29,7 @@ std::string piedmont_test_name(const Map& params) {
 }
 
 std::string_view piedmont_value_key(std::string_view test) {
-    for (const auto& [name, key] : PIEDMONT_NILAI_UJI)
+    for (const auto& [name, key] : PIEDMONT_TEST_VALUES)
         if (name == test) return key;
     return {};
 }

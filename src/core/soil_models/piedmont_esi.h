@@ -22,7 +22,7 @@ inline constexpr std::pair<std::string_view, double> PIEDMONT_ALPHA_PER_M[] = {
 
 // The parameter that holds each test's value (SPT reads spt_n60 and a direct
 // entry Em; neither is listed).
-inline constexpr std::pair<std::string_view, std::string_view> PIEDMONT_NILAI_UJI[] = {
+inline constexpr std::pair<std::string_view, std::string_view> PIEDMONT_TEST_VALUES[] = {
     {"cpt", "cpt_qc"}, {"dmt", "dmt_ed"}, {"pmt", "pmt_ep"}};
 
 // Esi in the base units of the system ("SI": kN/m³, any other value: lb/in³);
@@ -34,7 +34,7 @@ namespace detail {
 // The material's test name: the text under piedmont_test in lower case,
 // "direct" when that is missing or empty.
 std::string piedmont_test_name(const Map& params);
-// The PIEDMONT_NILAI_UJI entry of a test name; empty when it has none.
+// The PIEDMONT_TEST_VALUES entry of a test name; empty when it has none.
 std::string_view piedmont_value_key(std::string_view test);
 }  // namespace detail
 

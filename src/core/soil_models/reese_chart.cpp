@@ -2,7 +2,7 @@
 
 namespace kelvara::core::soil_models {
 
-double _interp(ChartTable t, double x) {
+double interp_chart(ChartTable t, double x) {
     if (x <= t.front().x) return t.front().v;
     if (x >= t.back().x) return t.back().v;
     for (std::size_t i = 1; i < t.size(); ++i) {
@@ -14,9 +14,9 @@ double _interp(ChartTable t, double x) {
     return t.back().v;
 }
 
-std::pair<double, double> _reese_AB(double x_over_b, std::string_view loading) {
-    if (loading == CYCLIC) return {_interp(_REESE_AC, x_over_b), _interp(_REESE_BC, x_over_b)};
-    return {_interp(_REESE_AS, x_over_b), _interp(_REESE_BS, x_over_b)};
+std::pair<double, double> reese_AB(double x_over_b, std::string_view loading) {
+    if (loading == CYCLIC) return {interp_chart(REESE_AC, x_over_b), interp_chart(REESE_BC, x_over_b)};
+    return {interp_chart(REESE_AS, x_over_b), interp_chart(REESE_BS, x_over_b)};
 }
 
 }  // namespace kelvara::core::soil_models

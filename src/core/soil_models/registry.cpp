@@ -8,7 +8,7 @@ namespace kelvara::core::soil_models {
 
 namespace {
 
-const std::map<std::string, const TypeSpec*, std::less<>>& _BY_KEY() {
+const std::map<std::string, const TypeSpec*, std::less<>>& SPECS_BY_KEY() {
     static const auto by_key = [] {
         std::map<std::string, const TypeSpec*, std::less<>> m;
         for (const TypeSpec& t : SOIL_MODELS()) m[t.key] = &t;
@@ -25,7 +25,7 @@ const std::vector<TypeSpec>& SOIL_MODELS() {
 }
 
 const TypeSpec& get(std::string_view key) {
-    const auto& by_key = _BY_KEY();
+    const auto& by_key = SPECS_BY_KEY();
     auto it = by_key.find(key);
     return it != by_key.end() ? *it->second : SOIL_MODELS().front();
 }

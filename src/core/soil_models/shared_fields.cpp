@@ -40,16 +40,16 @@ FieldSpec choice(std::string key, std::string label, std::string dflt, std::vect
 }
 
 // clang-format off
-FieldSpec _cu()    { return num("cu",    "Undrained shear strength, cᵤ",        "cohesion",    0.0,    0,     none,   "≈ ½ × unconfined compressive strength"); }
-FieldSpec _phi()   { return num("phi",   "Friction angle, φ′",                  "°",           0.0,    0,     60); }
-FieldSpec _eps50() { return num("eps50", "Strain factor, ε₅₀",                  "",            0.0,    0,     0.2,    "strain at 50% of max stress"); }
-FieldSpec _k()     { return num("k",     "Subgrade modulus, k (Es = k·x)",      "unit_weight", 0.0,    0,     none); }
-FieldSpec _qu()    { return num("qu",    "Uniaxial compressive strength, qᵤ",   "stress",      0.0,    0,     none); }
-FieldSpec _krm()   { return num("krm",   "Strain factor, k_rm",                 "",            0.0005, 5e-05, 0.0005); }
-FieldSpec _erm()   { return num("Eir",   "Initial mass modulus, Eᵢᵣ",           "stress",      0.0,    0,     none); }
-FieldSpec _rqd()   { return num("rqd",   "Rock quality designation, RQD",       "%",           0.0,    0,     100); }
+FieldSpec cu_field()    { return num("cu",    "Undrained shear strength, cᵤ",        "cohesion",    0.0,    0,     none,   "≈ ½ × unconfined compressive strength"); }
+FieldSpec phi_field()   { return num("phi",   "Friction angle, φ′",                  "°",           0.0,    0,     60); }
+FieldSpec eps50_field() { return num("eps50", "Strain factor, ε₅₀",                  "",            0.0,    0,     0.2,    "strain at 50% of max stress"); }
+FieldSpec k_field()     { return num("k",     "Subgrade modulus, k (Es = k·x)",      "unit_weight", 0.0,    0,     none); }
+FieldSpec qu_field()    { return num("qu",    "Uniaxial compressive strength, qᵤ",   "stress",      0.0,    0,     none); }
+FieldSpec krm_field()   { return num("krm",   "Strain factor, k_rm",                 "",            0.0005, 5e-05, 0.0005); }
+FieldSpec erm_field()   { return num("Eir",   "Initial mass modulus, Eᵢᵣ",           "stress",      0.0,    0,     none); }
+FieldSpec rqd_field()   { return num("rqd",   "Rock quality designation, RQD",       "%",           0.0,    0,     100); }
 
-std::vector<FieldSpec> _enhanced(double n_bawaan) {
+std::vector<FieldSpec> enhanced_fields(double default_n) {
     return {
         flag("enhanced", "Enhanced sand option", false),
         num("alpha", "Wedge angle, α",                  "°", 0.0, 0.0, 45.0, "Enhanced option. 0 = φ/2 (original criteria)."),
@@ -57,7 +57,7 @@ std::vector<FieldSpec> _enhanced(double n_bawaan) {
         num("m",     "Depth exponent of Epy, m",        "",  0.0, 0.0, 3.0,
             "Enhanced option: Epy = k·z_ref·(z/z_ref)^m·(D/D_ref)^n, z_ref 2.5 m (98 in), D_ref 0.61 m (24 in). 0 = 0.6."),
         num("n",     "Diameter exponent of Epy, n",     "",  0.0, 0.0, 3.0,
-            "Enhanced option. 0 = " + format_float(n_bawaan, "g") + ". A value of 0 cannot be used as an exponent."),
+            "Enhanced option. 0 = " + format_float(default_n, "g") + ". A value of 0 cannot be used as an exponent."),
     };
 }
 // clang-format on

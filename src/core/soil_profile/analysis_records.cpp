@@ -12,7 +12,7 @@ namespace kelvara::core::analysis {
 namespace {
 
 // numpy's argmax of the magnitudes: the first largest, a NaN winning at once.
-std::size_t indeks_maks_mutlak(const std::vector<double>& v) {
+std::size_t argmax_abs(const std::vector<double>& v) {
     if (v.empty()) throw ValueError("attempt to get argmax of an empty sequence");
     std::size_t im = 0;
     double best = std::fabs(v[0]);
@@ -30,22 +30,22 @@ std::size_t indeks_maks_mutlak(const std::vector<double>& v) {
 
 }  // namespace
 
-void ringkas_solusi(LoadCaseResult& lc) {
+void summarize_solution(LoadCaseResult& lc) {
     const solver::SolveResult& s = lc.solve;
     if (s.y.empty() || s.slope.empty()) throw ValueError("index 0 is out of bounds for axis 0 with size 0");
     lc.top_deflection = s.y[0];
     lc.top_slope = s.slope[0];
-    const std::size_t im = indeks_maks_mutlak(s.moment);
+    const std::size_t im = argmax_abs(s.moment);
     lc.max_moment = s.moment[im];
     lc.depth_max_moment = s.depth.at(im);
-    const std::size_t iv = indeks_maks_mutlak(s.shear);
+    const std::size_t iv = argmax_abs(s.shear);
     lc.max_shear = s.shear[iv];
     lc.depth_max_shear = s.depth.at(iv);
 }
 
-LoadCaseResult _lc_tak_dijalankan(const PileModel& model, const PileHeadLoad& load, std::int64_t idx) {
+LoadCaseResult not_run_load_case(const PileModel& model, const PileHeadLoad& load, std::int64_t idx) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<double> nol(model.depth_below_head.size(), nan);
+    const std::vector<double> zero_case(model.depth_below_head.size(), nan);
     LoadCaseResult lc;
     lc.index = idx;
     lc.bc_type = load.load_type;
@@ -56,34 +56,34 @@ LoadCaseResult _lc_tak_dijalankan(const PileModel& model, const PileHeadLoad& lo
     lc.solve.iterations = 0;
     lc.solve.h = model.h;
     lc.solve.depth = model.depth_below_head;
-    lc.solve.y = lc.solve.slope = lc.solve.moment = lc.solve.shear = lc.solve.soil_p = lc.solve.es = nol;
-    lc.solve.abort_reason = std::string(LC_TAK_DIJALANKAN);
+    lc.solve.y = lc.solve.slope = lc.solve.moment = lc.solve.shear = lc.solve.soil_p = lc.solve.es = zero_case;
+    lc.solve.abort_reason = std::string(LC_NOT_RUN);
     lc.top_deflection = lc.top_slope = lc.max_moment = nan;
     lc.depth_max_moment = lc.max_shear = lc.depth_max_shear = nan;
     return lc;
 }
 
-bool lc_gagal(const LoadCaseResult& lc) {
+bool load_case_failed(const LoadCaseResult& lc) {
     const auto& ar = lc.solve.abort_reason;
-    if (ar == LC_TAK_DIJALANKAN) return false;
+    if (ar == LC_NOT_RUN) return false;
     return !ar.empty() || !lc.solve.converged;
 }
 
-// --- BarisKhusus -------------------------------------------------------------
+// --- SpecialResultRow -------------------------------------------------------------
 
-const EkstraNilai* BarisKhusus::ekstra_get(std::string_view nama) const {
-    for (const auto& [k, v] : ekstra_)
-        if (k == nama) return &v;
+const ExtraValue* SpecialResultRow::get_extra(std::string_view item_name) const {
+    for (const auto& [k, v] : extras_)
+        if (k == item_name) return &v;
     return nullptr;
 }
 
 namespace {
 
-bool angka(const Value& v) { return v.is_number() || v.is_bool(); }
+bool numeric_value(const Value& v) { return v.is_number() || v.is_bool(); }
 
 // -1, 0 or 1; TypeError for pairs that have no order.
-int banding(const Value& a, const Value& b) {
-    if (angka(a) && angka(b)) {
+int compare_values(const Value& a, const Value& b) {
+    if (numeric_value(a) && numeric_value(b)) {
         const double x = a.to_double(), y = b.to_double();
         return x < y ? -1 : (y < x ? 1 : 0);
     }
@@ -92,25 +92,25 @@ int banding(const Value& a, const Value& b) {
                     b.type_name() + "'");
 }
 
-std::size_t campur(std::size_t h, std::size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
+std::size_t mix_hash(std::size_t h, std::size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
 
-std::size_t hash_nilai(const Value& v) {
+std::size_t hash_value(const Value& v) {
     std::size_t h = static_cast<std::size_t>(v.kind());
     switch (v.kind()) {
-        case Value::Kind::Bool: return campur(h, v.as_bool());
-        case Value::Kind::Int: return campur(h, std::hash<std::int64_t>{}(v.as_int()));
-        case Value::Kind::BigInt: return campur(h, std::hash<std::string>{}(v.as_bigint().digits));
+        case Value::Kind::Bool: return mix_hash(h, v.as_bool());
+        case Value::Kind::Int: return mix_hash(h, std::hash<std::int64_t>{}(v.as_int()));
+        case Value::Kind::BigInt: return mix_hash(h, std::hash<std::string>{}(v.as_bigint().digits));
         case Value::Kind::Real: {
             const double d = v.as_real();
             // 0.0 and -0.0 are equal, so they hash alike.
-            return campur(h, d == 0.0 ? 0 : std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(d)));
+            return mix_hash(h, d == 0.0 ? 0 : std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(d)));
         }
-        case Value::Kind::Text: return campur(h, std::hash<std::string>{}(v.as_text()));
+        case Value::Kind::Text: return mix_hash(h, std::hash<std::string>{}(v.as_text()));
         case Value::Kind::List:
-            for (const Value& x : v.as_list()) h = campur(h, hash_nilai(x));
+            for (const Value& x : v.as_list()) h = mix_hash(h, hash_value(x));
             return h;
         case Value::Kind::Map:
-            for (const auto& [k, x] : v.as_map()) h = campur(campur(h, std::hash<std::string>{}(k)), hash_nilai(x));
+            for (const auto& [k, x] : v.as_map()) h = mix_hash(mix_hash(h, std::hash<std::string>{}(k)), hash_value(x));
             return h;
         default: return h;
     }
@@ -118,26 +118,26 @@ std::size_t hash_nilai(const Value& v) {
 
 }  // namespace
 
-bool BarisKhusus::operator<(const BarisKhusus& o) const {
-    const std::size_t n = std::min(nilai_.size(), o.nilai_.size());
+bool SpecialResultRow::operator<(const SpecialResultRow& o) const {
+    const std::size_t n = std::min(values_.size(), o.values_.size());
     for (std::size_t i = 0; i < n; ++i) {
-        if (nilai_[i] == o.nilai_[i]) continue;
-        return banding(nilai_[i], o.nilai_[i]) < 0;
+        if (values_[i] == o.values_[i]) continue;
+        return compare_values(values_[i], o.values_[i]) < 0;
     }
-    return nilai_.size() < o.nilai_.size();
+    return values_.size() < o.values_.size();
 }
 
-std::size_t BarisKhusus::hash() const {
-    std::size_t h = nilai_.size();
-    for (const Value& v : nilai_) h = campur(h, hash_nilai(v));
+std::size_t SpecialResultRow::hash() const {
+    std::size_t h = values_.size();
+    for (const Value& v : values_) h = mix_hash(h, hash_value(v));
     return h;
 }
 
-BarisKhusus _baris_khusus(List nilai, Ekstra ekstra) { return BarisKhusus(std::move(nilai), std::move(ekstra)); }
+SpecialResultRow make_special_row(List item_value, Extras extras) { return SpecialResultRow(std::move(item_value), std::move(extras)); }
 
 // --- Markers -----------------------------------------------------------------
 
-const py::PyCurve& _KURVA_NOL() {
+const py::PyCurve& ZERO_CURVE() {
     static const py::PyCurve k{
         .p_of_y = py::zero_fn(),
         .es_initial = 0.0,
@@ -147,23 +147,23 @@ const py::PyCurve& _KURVA_NOL() {
     return k;
 }
 
-std::vector<py::PyCurve> kurva_untuk_solve(const PileModel& model) {
+std::vector<py::PyCurve> curves_for_solve(const PileModel& model) {
     std::vector<py::PyCurve> out;
     out.reserve(model.curves.size());
-    for (const auto& c : model.curves) out.push_back(c ? *c : _KURVA_NOL());
+    for (const auto& c : model.curves) out.push_back(c ? *c : ZERO_CURVE());
     return out;
 }
 
 namespace {
-class EiNol final : public FungsiEI {
+class ZeroEiFn final : public EiFunction {
 public:
     double operator()(double) const override { return 0.0; }
-    bool _ei_nol() const override { return true; }
+    bool zero_ei() const override { return true; }
 };
 }  // namespace
 
-const FungsiEIPtr& _ei_nol() {
-    static const FungsiEIPtr f = std::make_shared<const EiNol>();
+const EiFunctionPtr& zero_ei() {
+    static const EiFunctionPtr f = std::make_shared<const ZeroEiFn>();
     return f;
 }
 

@@ -1,6 +1,6 @@
 // The records the analysis hands to the rest of the program: the meshed pile
 // (PileModel), one load case's result (LoadCaseResult), one row of a
-// special-analysis table (BarisKhusus), and the two shared markers: the zero
+// special-analysis table (SpecialResultRow), and the two shared markers: the zero
 // p-y curve for a node without soil and the zero-stiffness EI function.
 //
 // All quantities are in the base units of the project's unit system; slopes
@@ -44,18 +44,18 @@ struct PileModel {
     std::optional<std::vector<double>> area_sec;
     std::optional<std::vector<double>> e_mod;
     std::optional<std::vector<double>> i_sec;
-    std::optional<std::vector<bool>> teg_nol;
+    std::optional<std::vector<bool>> zero_stress;
     // Run context: "loading", "use_layering", "units", "eq_top", "eq_apply",
     // "free". The layer table the nodes were prepared on (the context's
     // "layers") is held beside it, with its ISO clay memo.
     Map info;
-    Tabel layers;
+    LayerTablePtr layers;
     // EI functions built for this model's sections, shared by the load
     // cases run on it; absent until a nonlinear node needs one. Copies of
     // the model share it.
-    std::shared_ptr<CacheMphiModel> _mphi_build_cache;
+    std::shared_ptr<CacheMphiModel> mphi_build_cache;
     // Set on the model an LRFD run builds for itself.
-    bool _lrfd = false;
+    bool is_lrfd = false;
 };
 
 struct LoadCaseResult {
@@ -76,82 +76,82 @@ struct LoadCaseResult {
 // Fills the six summary fields from the solution's arrays: head deflection
 // and slope, and the signed moment and shear of largest magnitude with their
 // depths (the shallowest node on a tie). Empty arrays are a ValueError.
-void ringkas_solusi(LoadCaseResult& lc);
+void summarize_solution(LoadCaseResult& lc);
 
 // The placeholder of a load case whose run flag is off: NaN everywhere, the
 // abort reason "not_run", so that results keep one entry per case.
-LoadCaseResult _lc_tak_dijalankan(const PileModel& model, const PileHeadLoad& load, std::int64_t idx);
+LoadCaseResult not_run_load_case(const PileModel& model, const PileHeadLoad& load, std::int64_t idx);
 
 // Whether a case was analysed and found no solution.
-bool lc_gagal(const LoadCaseResult& lc);
+bool load_case_failed(const LoadCaseResult& lc);
 
 // --- Special-analysis rows -------------------------------------------------
 
-// One extra column: a plain value, or a whole load-case result ("hasil").
-using EkstraNilai = std::variant<Value, std::shared_ptr<const LoadCaseResult>>;
-using Ekstra = std::vector<std::pair<std::string, EkstraNilai>>;
+// One extra column: a plain value, or a whole load-case result ("outcome").
+using ExtraValue = std::variant<Value, std::shared_ptr<const LoadCaseResult>>;
+using Extras = std::vector<std::pair<std::string, ExtraValue>>;
 
 // A row of values that behaves as the plain sequence of its values (length,
 // indexing, iteration, equality, ordering, hashing), with a map of named
 // extra columns beside it that takes no part in any of these.
-class BarisKhusus {
+class SpecialResultRow {
 public:
-    BarisKhusus() = default;
-    explicit BarisKhusus(List nilai, Ekstra ekstra = {}) : nilai_(std::move(nilai)), ekstra_(std::move(ekstra)) {}
+    SpecialResultRow() = default;
+    explicit SpecialResultRow(List item_value, Extras extras = {}) : values_(std::move(item_value)), extras_(std::move(extras)) {}
 
-    std::size_t size() const { return nilai_.size(); }
-    const Value& operator[](std::size_t i) const { return nilai_.at(i); }
-    auto begin() const { return nilai_.begin(); }
-    auto end() const { return nilai_.end(); }
-    const List& nilai() const { return nilai_; }
+    std::size_t size() const { return values_.size(); }
+    const Value& operator[](std::size_t i) const { return values_.at(i); }
+    auto begin() const { return values_.begin(); }
+    auto end() const { return values_.end(); }
+    const List& item_value() const { return values_; }
 
-    const Ekstra& ekstra() const { return ekstra_; }
+    const Extras& extras() const { return extras_; }
     // The extra column of that name, or null.
-    const EkstraNilai* ekstra_get(std::string_view nama) const;
+    const ExtraValue* get_extra(std::string_view item_name) const;
 
-    bool operator==(const BarisKhusus& o) const { return nilai_ == o.nilai_; }
-    bool operator==(const List& o) const { return nilai_ == o; }
+    bool operator==(const SpecialResultRow& o) const { return values_ == o.values_; }
+    bool operator==(const List& o) const { return values_ == o; }
     // Ordering of the values, element by element; numbers and truth values
     // compare as numbers, texts as texts; other pairs are a TypeError.
-    bool operator<(const BarisKhusus& o) const;
+    bool operator<(const SpecialResultRow& o) const;
     std::size_t hash() const;
 
     // The two parts a copy or a stored form is rebuilt from.
-    std::pair<List, Ekstra> reduksi() const { return {nilai_, ekstra_}; }
+    std::pair<List, Extras> to_parts() const { return {values_, extras_}; }
 
 private:
-    List nilai_;
-    Ekstra ekstra_;
+    List values_;
+    Extras extras_;
 };
 
-BarisKhusus _baris_khusus(List nilai, Ekstra ekstra);
+SpecialResultRow make_special_row(List item_value, Extras extras);
 
 // --- Shared markers --------------------------------------------------------
 
 // The zero p-y curve: p = 0 for every y, es_initial and pu 0.0, info
 // {"_vec": {"model": "zero"}}. Made once and never changed.
-const py::PyCurve& _KURVA_NOL();
+const py::PyCurve& ZERO_CURVE();
 
 // The curves of a model ready for a solve: every absent entry replaced by
 // the zero curve, so that a node without soil has a spring of no stiffness.
-std::vector<py::PyCurve> kurva_untuk_solve(const PileModel& model);
+std::vector<py::PyCurve> curves_for_solve(const PileModel& model);
 
 // An EI function: flexural stiffness as a function of curvature.
-class FungsiEI {
+class EiFunction {
 public:
-    virtual ~FungsiEI() = default;
+    virtual ~EiFunction() = default;
     virtual double operator()(double phi) const = 0;
     // Only the zero-stiffness marker answers yes.
-    virtual bool _ei_nol() const { return false; }
+    virtual bool zero_ei() const { return false; }
 };
-using FungsiEIPtr = std::shared_ptr<const FungsiEI>;
+using EiFunctionPtr = std::shared_ptr<const EiFunction>;
 
-// The zero-stiffness marker: 0.0 at every curvature, marked _ei_nol.
-const FungsiEIPtr& _ei_nol();
+// The zero-stiffness marker: 0.0 at every curvature, marked zero_ei.
+const EiFunctionPtr& zero_ei();
 
 }  // namespace kelvara::core::analysis
 
 template <>
-struct std::hash<kelvara::core::analysis::BarisKhusus> {
-    std::size_t operator()(const kelvara::core::analysis::BarisKhusus& r) const { return r.hash(); }
+struct std::hash<kelvara::core::analysis::SpecialResultRow> {
+    std::size_t operator()(const kelvara::core::analysis::SpecialResultRow& r) const { return r.hash(); }
 };

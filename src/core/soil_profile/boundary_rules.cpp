@@ -12,12 +12,12 @@ namespace kelvara::core::analysis {
 
 namespace {
 
-constexpr Kunci<11> _AVG_OK = {"soft_clay",         "api_soft_clay_j", "stiff_clay_fw",       "stiff_clay_nfw",
+constexpr LookupKey<11> AVG_OK_MODELS = {"soft_clay",         "api_soft_clay_j", "stiff_clay_fw",       "stiff_clay_nfw",
                                "mod_stiff_clay_nfw", "sand_reese",      "api_sand",            "small_strain_sand",
                                "silt_cemented",      "liquefied_sand_hybrid", "iso_clay"};
 
 // The first boundary within tol of z, or none.
-std::optional<std::size_t> batas_di(const TabelLapisan& layers, double z, double tol) {
+std::optional<std::size_t> boundary_at(const SoilLayers& layers, double z, double tol) {
     for (std::size_t i = 1; i < layers.size(); ++i)
         if (std::fabs(z - layers[i].z_top) <= tol) return i;
     return std::nullopt;
@@ -25,54 +25,54 @@ std::optional<std::size_t> batas_di(const TabelLapisan& layers, double z, double
 
 }  // namespace
 
-bool _boundary_null_spring(const TabelLapisan& layers, double z, double tol) {
-    auto i = batas_di(layers, z, tol);
+bool boundary_null_spring(const SoilLayers& layers, double z, double tol) {
+    auto i = boundary_at(layers, z, tol);
     if (!i) return false;
     const MatRef& up = layers[*i - 1].material;
     const MatRef& lo = layers[*i].material;
-    if (!up || !lo || lo->_split_continuation()) return false;
+    if (!up || !lo || lo->is_split_continuation()) return false;
     return lo->model_key == "small_strain_sand" && up->model_key != "small_strain_sand";
 }
 
-std::set<std::string> _penanda_nol(std::string_view model_key) {
-    const auto& f = soil_models::nol_bawaan_fields(model_key);
+std::set<std::string> zero_choice_params(std::string_view model_key) {
+    const auto& f = soil_models::default_zero_fields(model_key);
     std::set<std::string> s(f.begin(), f.end());
     if (model_key == "small_strain_sand") s.insert({"G0", "e", "Cu"});
     return s;
 }
 
-MatRef _boundary_avg_mat(const TabelLapisan& layers, double z, double tol, bool persis) {
-    auto i = batas_di(layers, z, tol);
+MatRef boundary_avg_mat(const SoilLayers& layers, double z, double tol, bool exact) {
+    auto i = boundary_at(layers, z, tol);
     if (!i) return nullptr;
-    if (persis && _BATAS_RATA_PERSIS.get() && z != layers[*i].z_top) return nullptr;
+    if (exact && BOUNDARY_EXACT_AVERAGE.get() && z != layers[*i].z_top) return nullptr;
     const MatRef& up = layers[*i - 1].material;
     const MatRef& lo = layers[*i].material;
-    if (!up || !lo || lo->_split_continuation()) return nullptr;
-    if (!berisi(_AVG_OK, up->model_key) || !berisi(_AVG_OK, lo->model_key)) return nullptr;
+    if (!up || !lo || lo->is_split_continuation()) return nullptr;
+    if (!contains_key(AVG_OK_MODELS, up->model_key) || !contains_key(AVG_OK_MODELS, lo->model_key)) return nullptr;
     const Map& pp = up->params;
     const Map& pi = lo->params;
-    std::vector<std::string> bersama;
+    std::vector<std::string> shared;
     for (const auto& [k, v] : pi) {
         if (k == "k" || !v.is_number()) continue;
         const Value* u = pp.get(k);
-        if (u && u->is_number()) bersama.push_back(k);
+        if (u && u->is_number()) shared.push_back(k);
     }
-    if (bersama.empty()) return nullptr;
-    std::set<std::string> penanda = _penanda_nol(up->model_key);
-    penanda.merge(_penanda_nol(lo->model_key));
+    if (shared.empty()) return nullptr;
+    std::set<std::string> host_markers = zero_choice_params(up->model_key);
+    host_markers.merge(zero_choice_params(lo->model_key));
     Map out = pi;
-    for (const std::string& k : bersama) {
+    for (const std::string& k : shared) {
         const double a = pp.at(k).to_double();
         const double b = pi.at(k).to_double();
-        const bool ada_nol = a == 0 || b == 0;
-        if (_BATAS_EPS50_NOL_DEFAULT.get() && k == "eps50" && ada_nol) continue;
-        if (_BATAS_PENANDA_NOL.get() && k != "eps50" && penanda.count(k) && ada_nol) continue;
+        const bool has_zero = a == 0 || b == 0;
+        if (BOUNDARY_EPS50_ZERO_DEFAULT.get() && k == "eps50" && has_zero) continue;
+        if (BOUNDARY_ZERO_MARKER.get() && k != "eps50" && host_markers.count(k) && has_zero) continue;
         out.set(k, 0.5 * (a + b));
     }
-    return dengan_params(*lo, std::move(out));
+    return with_params(*lo, std::move(out));
 }
 
-MatRef _boundary_ulp_mat(const TabelLapisan& layers, double z, double tol) {
+MatRef boundary_ulp_mat(const SoilLayers& layers, double z, double tol) {
     std::size_t i = 1;
     for (; i < layers.size(); ++i) {
         const double d = layers[i].z_top - z;
@@ -81,62 +81,62 @@ MatRef _boundary_ulp_mat(const TabelLapisan& layers, double z, double tol) {
     if (i >= layers.size()) return nullptr;
     const MatRef& up = layers[i - 1].material;
     const MatRef& lo = layers[i].material;
-    if (!up || !lo || lo->_split_continuation()) return nullptr;
-    const auto c_up = _cohesive_strength(up);
-    const auto c_lo = _cohesive_strength(lo);
+    if (!up || !lo || lo->is_split_continuation()) return nullptr;
+    const auto c_up = cohesive_strength(up);
+    const auto c_lo = cohesive_strength(lo);
     if (!c_up || !c_lo) return up;
     const double c_avg = 0.5 * (*c_up + *c_lo);
     Map p = up->params;
-    if (berisi(_ROCK_MODELS, up->model_key))
+    if (contains_key(ROCK_MODEL_KEYS, up->model_key))
         p.set("qu", 2.0 * c_avg);
     else
         p.set("cu", c_avg);
-    return dengan_params(*up, std::move(p));
+    return with_params(*up, std::move(p));
 }
 
-std::optional<std::pair<MatRef, std::size_t>> printed_boundary_upper(const TabelLapisan& layers, double z,
+std::optional<std::pair<MatRef, std::size_t>> printed_boundary_upper(const SoilLayers& layers, double z,
                                                                      const std::vector<double>& printed_depths,
                                                                      double tol) {
     if (printed_depths.empty()) return std::nullopt;
-    auto i = batas_di(layers, z, tol);
+    auto i = boundary_at(layers, z, tol);
     if (!i) return std::nullopt;
-    if (lanjutan(layers[*i].material)) return std::nullopt;
+    if (continues_layer(layers[*i].material)) return std::nullopt;
     for (double d : printed_depths)
         if (d > z + tol) return std::nullopt;
     const MatRef& up = layers[*i - 1].material;
     if (!up) return std::nullopt;
-    MatRef mb = _boundary_avg_mat(layers, z);
+    MatRef mb = boundary_avg_mat(layers, z);
     if (!mb) return std::pair{up, *i - 1};
     Map p = up->params;
     for (const auto& [k, v] : mb->params)
         if (k != "k" && p.contains(k)) p.set(k, v);
-    return std::pair{dengan_params(*up, std::move(p)), *i - 1};
+    return std::pair{with_params(*up, std::move(p)), *i - 1};
 }
 
-bool _seksi_prismatis(const Section& sec) {
+bool is_prismatic_section(const Section& sec) {
     const Map& p = sec.params;
-    constexpr std::string_view SUFIKS = "_bottom";
+    constexpr std::string_view SUFFIX = "_bottom";
     try {
         for (const auto& [name, v] : p) {
-            if (name.size() < SUFIKS.size() || name.compare(name.size() - SUFIKS.size(), SUFIKS.size(), SUFIKS) != 0)
+            if (name.size() < SUFFIX.size() || name.compare(name.size() - SUFFIX.size(), SUFFIX.size(), SUFFIX) != 0)
                 continue;
-            const double fv = angka_param(p, name);
+            const double fv = param_number(p, name);
             if (fv == 0) continue;
-            const std::string base = name.substr(0, name.size() - SUFIKS.size());
-            std::vector<std::string> calon;
+            const std::string base = name.substr(0, name.size() - SUFFIX.size());
+            std::vector<std::string> candidates;
             bool alias = false;
-            for (const auto& [b, atas] : _ISIAN_ATAS_ALIAS) {
+            for (const auto& [b, top_end] : TOP_FIELD_ALIASES) {
                 if (b == base) {
-                    calon.assign(atas.begin(), atas.end());
+                    candidates.assign(top_end.begin(), top_end.end());
                     alias = true;
                 }
             }
-            if (!alias) calon = {base, base + "_top"};
+            if (!alias) candidates = {base, base + "_top"};
             double top = 0.0;
-            for (const std::string& c : calon) {
+            for (const std::string& c : candidates) {
                 const Value* cv = p.get(c);
                 if (cv && truthy(*cv)) {
-                    top = angka_param(p, c);
+                    top = param_number(p, c);
                     break;
                 }
             }

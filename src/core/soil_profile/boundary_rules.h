@@ -21,29 +21,29 @@ namespace kelvara::core::analysis {
 
 // Whether a node exactly on a boundary gets no soil spring: small-strain
 // sand below another model.
-bool _boundary_null_spring(const TabelLapisan& layers, double z, double tol = 1e-09);
+bool boundary_null_spring(const SoilLayers& layers, double z, double tol = 1e-09);
 
 // The lower layer's material with the numeric parameters both layers share
-// averaged, or none. In exact mode (persis) only a depth equal to the
+// averaged, or none. In exact mode (exact) only a depth equal to the
 // boundary depth is averaged.
-MatRef _boundary_avg_mat(const TabelLapisan& layers, double z, double tol = 1e-09, bool persis = false);
+MatRef boundary_avg_mat(const SoilLayers& layers, double z, double tol = 1e-09, bool exact = false);
 
 // The parameters of a model whose value 0 is a choice, not a value.
-std::set<std::string> _penanda_nol(std::string_view model_key);
+std::set<std::string> zero_choice_params(std::string_view model_key);
 
 // For a depth just above a boundary (by at most tol): the upper material
 // with its cohesive strength averaged across the boundary, or the upper
 // material itself when either side has none; none otherwise.
-MatRef _boundary_ulp_mat(const TabelLapisan& layers, double z, double tol = 1e-09);
+MatRef boundary_ulp_mat(const SoilLayers& layers, double z, double tol = 1e-09);
 
 // For a curve printed exactly at a boundary with no printed depth below it:
 // the upper material carrying the shared values of the boundary average,
 // with the upper row's index; none otherwise.
-std::optional<std::pair<MatRef, std::size_t>> printed_boundary_upper(const TabelLapisan& layers, double z,
+std::optional<std::pair<MatRef, std::size_t>> printed_boundary_upper(const SoilLayers& layers, double z,
                                                                      const std::vector<double>& printed_depths,
                                                                      double tol = 1e-09);
 
 // Whether no bottom-end value of the section differs from its top value.
-bool _seksi_prismatis(const Section& sec);
+bool is_prismatic_section(const Section& sec);
 
 }  // namespace kelvara::core::analysis

@@ -15,37 +15,37 @@
 
 namespace kelvara::core::analysis {
 
-std::optional<Map> IsoMemo::cari(const std::string& kunci) const {
+std::optional<Map> IsoMemo::search(const std::string& lookup_key) const {
     std::lock_guard lock(mu_);
-    auto it = isi_.find(kunci);
-    if (it == isi_.end()) return std::nullopt;
+    auto it = contents_.find(lookup_key);
+    if (it == contents_.end()) return std::nullopt;
     return it->second;
 }
 
-void IsoMemo::simpan(const std::string& kunci, const Map& konteks) {
+void IsoMemo::store_entry(const std::string& lookup_key, const Map& context) {
     std::lock_guard lock(mu_);
-    isi_.emplace(kunci, konteks);
+    contents_.emplace(lookup_key, context);
 }
 
 std::size_t IsoMemo::size() const {
     std::lock_guard lock(mu_);
-    return isi_.size();
+    return contents_.size();
 }
 
 namespace {
 
-struct Satuan {
-    double L, batas, ambang;
+struct IsoUnits {
+    double L, bound, cutoff;
 };
-Satuan satuan(std::string_view units) {
+IsoUnits unit_info(std::string_view units) {
     if (units == "SI") return {1.0, 10.0, 15.0};
     return {39.37007874015748, 393.7007874015748, 2.175584144342756};
 }
 
-double cu_dss(const MatRef& m, double f) { return (m ? angka_param(m->params, "cu") : 0.0) / f; }
+double cu_dss(const MatRef& m, double f) { return (m ? param_number(m->params, "cu") : 0.0) / f; }
 
 // Sum of three values with Neumaier's compensation.
-double jumlah_neumaier(const double (&v)[3]) {
+double neumaier_sum(const double (&v)[3]) {
     double s = v[0], c = 0.0;
     for (int i = 1; i < 3; ++i) {
         const double t = s + v[i];
@@ -58,9 +58,9 @@ double jumlah_neumaier(const double (&v)[3]) {
     return (c != 0.0 && std::isfinite(c)) ? s + c : s;
 }
 
-std::string kunci_iso(const IsoArgs& a, const SoilMaterial& mat) {
-    PenyusunKunci k;
-    k.bilangan(static_cast<std::int64_t>(a.li)).real(a.b).opt_real(a.wt).real(a.gamma_w).teks(a.units).opt_real(a.z_tip);
+std::string iso_key(const IsoArgs& a, const SoilMaterial& mat) {
+    KeyBuilder k;
+    k.int64_value(static_cast<std::int64_t>(a.li)).real(a.b).opt_real(a.wt).real(a.gamma_w).item_text(a.units).opt_real(a.z_tip);
     // Every parameter but "_iso" enters the key, lists and maps included: a
     // material whose "gapping" is an empty list (the estimate) and one whose
     // "gapping" is a filled list (a gap) must never share a context.
@@ -68,35 +68,35 @@ std::string kunci_iso(const IsoArgs& a, const SoilMaterial& mat) {
     for (const auto& [key, v] : mat.params)
         if (key != "_iso") p.emplace_back(key, &v);
     std::sort(p.begin(), p.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    k.bilangan(static_cast<std::int64_t>(p.size()));
-    for (const auto& [key, v] : p) k.teks(key).nilai(*v);
-    return std::move(k).selesai();
+    k.int64_value(static_cast<std::int64_t>(p.size()));
+    for (const auto& [key, v] : p) k.item_text(key).item_value(*v);
+    return std::move(k).finished();
 }
 
 }  // namespace
 
-MatRef _iso_mat(const MatRef& mat, const TabelLapisan& layers, const IsoArgs& a) {
+MatRef iso_mat(const MatRef& mat, const SoilLayers& layers, const IsoArgs& a) {
     if (!mat || mat->model_key != "iso_clay") return mat;
-    std::shared_ptr<IsoMemo> memo = layers._iso_memo();
-    const std::string kunci = kunci_iso(a, *mat);
-    std::optional<Map> ktx = memo ? memo->cari(kunci) : std::nullopt;
+    std::shared_ptr<IsoMemo> memo = layers.iso_memo();
+    const std::string lookup_key = iso_key(a, *mat);
+    std::optional<Map> ktx = memo ? memo->search(lookup_key) : std::nullopt;
     if (!ktx) {
-        ktx = _iso_konteks(layers, a, *mat);
-        if (memo) memo->simpan(kunci, *ktx);
+        ktx = iso_context(layers, a, *mat);
+        if (memo) memo->store_entry(lookup_key, *ktx);
     }
     Map p = mat->params;
     p.set("_iso", std::move(*ktx));
-    return dengan_params(*mat, std::move(p));
+    return with_params(*mat, std::move(p));
 }
 
-Map _iso_konteks(const TabelLapisan& layers, const IsoArgs& a, const SoilMaterial& mat) {
-    const double f = iso_uji(mat.params.get("test_type"));
-    const auto [i0s, iks] = _run_sublapisan(layers, static_cast<std::ptrdiff_t>(a.li));
+Map iso_context(const SoilLayers& layers, const IsoArgs& a, const SoilMaterial& mat) {
+    const double f = iso_test_factor(mat.params.get("test_type"));
+    const auto [i0s, iks] = sublayer_run(layers, static_cast<std::ptrdiff_t>(a.li));
     const auto i0 = static_cast<std::size_t>(i0s), ik = static_cast<std::size_t>(iks);
     const double zt0 = layers.rows.at(i0).z_top;
     const double zb0 = layers.rows.at(ik).z_bot;
 
-    auto su_di = [&](double zz) {
+    auto su_at = [&](double zz) {
         if (ik > i0) {
             std::size_t j = ik;
             for (std::size_t r = i0; r <= ik; ++r) {
@@ -105,44 +105,44 @@ Map _iso_konteks(const TabelLapisan& layers, const IsoArgs& a, const SoilMateria
                     break;
                 }
             }
-            MatRef m = _mat_kontinu(layers, static_cast<std::ptrdiff_t>(j), zz);
+            MatRef m = continuous_material(layers, static_cast<std::ptrdiff_t>(j), zz);
             return cu_dss(m ? m : layers[j].material, f);
         }
         return cu_dss(layers[i0].material, f);
     };
     auto alpha = [&](double zz) {
-        const double sv = _sigma_v_eff(layers, zz, a.wt, a.gamma_w);
+        const double sv = sigma_v_eff_at(layers, zz, a.wt, a.gamma_w);
         if (sv <= 0) return 0.0;
-        const double psi = (_su_global(layers, zz) / f) / sv;
+        const double psi = (su_global(layers, zz) / f) / sv;
         if (psi <= 0) return 1.0;
         const double e = psi <= 1.0 ? -0.5 : -0.25;
         return std::min(1.0, 0.5 * std::pow(psi, e));
     };
 
-    const double su_top = su_di(zt0);
-    const double su_bot = su_di(zb0 - 1e-09 * std::max(1.0, zb0));
+    const double su_top = su_at(zt0);
+    const double su_bot = su_at(zb0 - 1e-09 * std::max(1.0, zb0));
     const double su1 = zb0 > zt0 ? (su_bot - su_top) / (zb0 - zt0) : 0.0;
 
-    const Satuan s = satuan(a.units);
+    const IsoUnits s = unit_info(a.units);
     const double d1 = std::max(0.001 * s.L, zt0);
     double d3 = 20.0 * a.b < zb0 ? 20.0 * a.b : zb0;
     if (a.z_tip && *a.z_tip > 0) d3 = std::min(d3, *a.z_tip);
     const double d2 = 0.5 * (d1 + d3);
-    const double alpha_ave = jumlah_neumaier({alpha(d1), alpha(d2), alpha(d3)}) / 3.0;
+    const double alpha_ave = neumaier_sum({alpha(d1), alpha(d2), alpha(d3)}) / 3.0;
 
     std::string gapping = "auto";
     if (const Value* g = mat.params.get("gapping"); g && truthy(*g)) gapping = g->is_text() ? g->as_text() : "?";
-    if (gapping == "auto") gapping = _iso_celah_taksiran(layers, a.units, a.z_tip) ? "gap" : "no_gap";
+    if (gapping == "auto") gapping = iso_estimated_gap(layers, a.units, a.z_tip) ? "gap" : "no_gap";
     const bool gap = gapping != "no_gap";
 
-    bool pasir = false;
+    bool sand_layer = false;
     if (!layers.empty() && layers[0].material) {
-        const auto ik0 = static_cast<std::size_t>(_run_sublapisan(layers, 0).second);
-        pasir = i0 > ik0 && berisi(_ISO_PASIR, layers[0].material->model_key) &&
+        const auto ik0 = static_cast<std::size_t>(sublayer_run(layers, 0).second);
+        sand_layer = i0 > ik0 && contains_key(ISO_SAND, layers[0].material->model_key) &&
                 (layers[ik0].z_bot - layers[0].z_top) > a.b;
     }
 
-    double te = angka_param(mat.params, "te_ratio");
+    double te = param_number(mat.params, "te_ratio");
     if (te == 0) te = soil_models::ISO_TE_DSS;
 
     return Map{{"alpha_ave", alpha_ave},
@@ -150,25 +150,25 @@ Map _iso_konteks(const TabelLapisan& layers, const IsoArgs& a, const SoilMateria
                {"su1", su1},
                {"gap", gap},
                {"te_ratio", te},
-               {"pasir_di_atas", pasir},
+               {"pasir_di_atas", sand_layer},
                {"lapisan", List{zt0, zb0}},
                {"titik_alpha", List{d1, d2, d3}}};
 }
 
-bool _iso_celah_taksiran(const TabelLapisan& layers, std::string_view units, std::optional<double> z_tip) {
-    const Satuan s = satuan(units);
+bool iso_estimated_gap(const SoilLayers& layers, std::string_view units, std::optional<double> z_tip) {
+    const IsoUnits s = unit_info(units);
     const double tip = (z_tip && *z_tip > 0) ? *z_tip : std::numeric_limits<double>::infinity();
     std::size_t row = 0;
     while (row < layers.size()) {
-        const auto [i0s, iks] = _run_sublapisan(layers, static_cast<std::ptrdiff_t>(row));
+        const auto [i0s, iks] = sublayer_run(layers, static_cast<std::ptrdiff_t>(row));
         const auto i0 = static_cast<std::size_t>(i0s), ik = static_cast<std::size_t>(iks);
         const double top = layers[i0].z_top, bot = layers[ik].z_bot;
-        if (top > s.batas || top > tip) return true;
+        if (top > s.bound || top > tip) return true;
         const MatRef& m = layers[i0].material;
         if (!m || m->model_key != "iso_clay") return false;
-        const double f = iso_uji(m->params.get("test_type"));
-        const double zb = std::min({bot, s.batas, tip});
-        const double su_a = _su_lapisan(layers, i0, top) / f;
+        const double f = iso_test_factor(m->params.get("test_type"));
+        const double zb = std::min({bot, s.bound, tip});
+        const double su_a = su_layer(layers, i0, top) / f;
         std::size_t k = ik;
         for (std::size_t j = i0; j <= ik; ++j) {
             if (layers[j].z_top <= zb && zb <= layers[j].z_bot) {
@@ -176,8 +176,8 @@ bool _iso_celah_taksiran(const TabelLapisan& layers, std::string_view units, std
                 break;
             }
         }
-        const double su_b = _su_lapisan(layers, k, zb) / f;
-        if (!(su_a >= s.ambang && su_b >= s.ambang)) return false;
+        const double su_b = su_layer(layers, k, zb) / f;
+        if (!(su_a >= s.cutoff && su_b >= s.cutoff)) return false;
         row = ik + 1;
     }
     return true;

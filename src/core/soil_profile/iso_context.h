@@ -20,21 +20,21 @@
 namespace kelvara::core::analysis {
 
 // The test-type factors of the ISO clay curve serve the context too.
-using py::ISO_UJI;
-using py::iso_uji;
+using py::ISO_TEST;
+using py::iso_test_factor;
 
 // The contexts computed on one layer table, keyed by the row, the width, the
 // water and unit data, the tip and the material's parameters. Entries are
 // only added.
 class IsoMemo {
 public:
-    std::optional<Map> cari(const std::string& kunci) const;
-    void simpan(const std::string& kunci, const Map& konteks);
+    std::optional<Map> search(const std::string& lookup_key) const;
+    void store_entry(const std::string& lookup_key, const Map& context);
     std::size_t size() const;
 
 private:
     mutable std::mutex mu_;
-    std::map<std::string, Map> isi_;
+    std::map<std::string, Map> contents_;
 };
 
 struct IsoArgs {
@@ -48,24 +48,24 @@ struct IsoArgs {
 };
 
 // mat itself unless it is ISO clay; else a copy whose params carry "_iso".
-MatRef _iso_mat(const MatRef& mat, const TabelLapisan& layers, const IsoArgs& a);
+MatRef iso_mat(const MatRef& mat, const SoilLayers& layers, const IsoArgs& a);
 
 // The context of the file layer of row a.li for the ISO clay material mat.
-Map _iso_konteks(const TabelLapisan& layers, const IsoArgs& a, const SoilMaterial& mat);
+Map iso_context(const SoilLayers& layers, const IsoArgs& a, const SoilMaterial& mat);
 
 // The same with the arguments one by one, in the order the callers pass them.
-inline MatRef _iso_mat(const MatRef& mat, const TabelLapisan& layers, std::size_t li, double z, double b,
+inline MatRef iso_mat(const MatRef& mat, const SoilLayers& layers, std::size_t li, double z, double b,
                        std::optional<double> wt, double gamma_w, std::string_view units,
                        std::optional<double> z_tip) {
-    return _iso_mat(mat, layers, IsoArgs{li, z, b, wt, gamma_w, std::string(units), z_tip});
+    return iso_mat(mat, layers, IsoArgs{li, z, b, wt, gamma_w, std::string(units), z_tip});
 }
-inline Map _iso_konteks(const TabelLapisan& layers, std::size_t li, double z, double b, std::optional<double> wt,
+inline Map iso_context(const SoilLayers& layers, std::size_t li, double z, double b, std::optional<double> wt,
                         double gamma_w, std::string_view units, std::optional<double> z_tip,
                         const SoilMaterial& mat) {
-    return _iso_konteks(layers, IsoArgs{li, z, b, wt, gamma_w, std::string(units), z_tip}, mat);
+    return iso_context(layers, IsoArgs{li, z, b, wt, gamma_w, std::string(units), z_tip}, mat);
 }
 
 // The gap estimate of the whole profile.
-bool _iso_celah_taksiran(const TabelLapisan& layers, std::string_view units, std::optional<double> z_tip);
+bool iso_estimated_gap(const SoilLayers& layers, std::string_view units, std::optional<double> z_tip);
 
 }  // namespace kelvara::core::analysis

@@ -21,7 +21,7 @@ namespace kelvara::core::analysis {
 
 using MatRef = std::shared_ptr<const SoilMaterial>;
 
-struct BarisLapisan {
+struct LayerRow {
     double z_top = 0.0;
     double z_bot = 0.0;
     MatRef material;  // null: the layer names no material
@@ -29,70 +29,70 @@ struct BarisLapisan {
 
 class IsoMemo;
 
-class TabelLapisan {
+class SoilLayers {
 public:
-    std::vector<BarisLapisan> rows;
+    std::vector<LayerRow> rows;
     // Per row, the layer bottom as written in the file, or none; empty when
     // the table carries no file values.
-    std::vector<std::optional<double>> zb_berkas;
+    std::vector<std::optional<double>> zb_file;
 
-    TabelLapisan() = default;
-    explicit TabelLapisan(std::vector<BarisLapisan> r, std::vector<std::optional<double>> zb = {})
-        : rows(std::move(r)), zb_berkas(std::move(zb)) {}
+    SoilLayers() = default;
+    explicit SoilLayers(std::vector<LayerRow> r, std::vector<std::optional<double>> zb = {})
+        : rows(std::move(r)), zb_file(std::move(zb)) {}
     // A plain run of rows cut from another table: no file values, no memo.
-    static TabelLapisan polos(std::vector<BarisLapisan> r);
+    static SoilLayers ordinary(std::vector<LayerRow> r);
 
     // Copies are of the rows and file values only; a memo stays with its table.
-    TabelLapisan(const TabelLapisan& o) : rows(o.rows), zb_berkas(o.zb_berkas), polos_(o.polos_) {}
-    TabelLapisan& operator=(const TabelLapisan& o);
+    SoilLayers(const SoilLayers& o) : rows(o.rows), zb_file(o.zb_file), plain_(o.plain_) {}
+    SoilLayers& operator=(const SoilLayers& o);
 
     std::size_t size() const { return rows.size(); }
     bool empty() const { return rows.empty(); }
-    const BarisLapisan& operator[](std::size_t i) const { return rows[i]; }
-    const BarisLapisan& back() const { return rows.back(); }
+    const LayerRow& operator[](std::size_t i) const { return rows[i]; }
+    const LayerRow& back() const { return rows.back(); }
     auto begin() const { return rows.begin(); }
     auto end() const { return rows.end(); }
 
-    bool is_polos() const { return polos_; }
+    bool is_plain() const { return plain_; }
     // The ISO clay memo of this table, made on first request; null for a
     // plain table, which cannot take one.
-    std::shared_ptr<IsoMemo> _iso_memo() const;
+    std::shared_ptr<IsoMemo> iso_memo() const;
     // Whether a memo has been made for this table.
     bool has_iso_memo() const;
 
 private:
-    bool polos_ = false;
+    bool plain_ = false;
     mutable std::mutex memo_mu_;
     mutable std::shared_ptr<IsoMemo> iso_memo_;
 };
 
-using Tabel = std::shared_ptr<const TabelLapisan>;
+using LayerTablePtr = std::shared_ptr<const SoilLayers>;
 
 // The markers an outside pile-group host puts on the projects it builds in
 // memory. They are not fields of the stored project; a project without them
 // has none.
-struct PenandaHost {
-    std::optional<Value> _tonjolan_sepanjang_sumbu;
-    std::optional<Value> _group_source_unit;
+struct HostMarkers {
+    std::optional<Value> stickup_along_axis;
+    std::optional<Value> group_source_unit;
 };
 
 // The project's layers as a table, one row per layer in order.
-Tabel _layer_table(const Project& proj);
+LayerTablePtr layer_table(const Project& proj);
 
 // The copy used to choose node materials: row boundaries moved onto the
 // bottoms written in the file.
-Tabel _tabel_pilih_node(const Tabel& layers);
+LayerTablePtr node_selection_table(const LayerTablePtr& layers);
 
 // The row that contains the water table split there into two rows of the
 // same material; the input itself when no row contains it.
-Tabel _pecah_lapis_di_mat(const Tabel& layers, double wt, double tol = 1e-09);
+LayerTablePtr split_layers_at_wt(const LayerTablePtr& layers, double wt, double tol = 1e-09);
 
 // The rows whose top lies above the pile tip; the input itself when none is
 // dropped. The first row always stays.
-Tabel _layers_dalam_tiang(const Tabel& layers, std::optional<double> z_tip, double tol = 1e-09);
+LayerTablePtr layers_within_pile(const LayerTablePtr& layers, std::optional<double> z_tip, double tol = 1e-09);
 
 // Whether the project came from the outside pile-group host, for which the
 // water-table split is not made.
-bool _pemanggil_mirtuska(const PenandaHost& penanda);
+bool called_from_mirtuska(const HostMarkers& host_markers);
 
 }  // namespace kelvara::core::analysis

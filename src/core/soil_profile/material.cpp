@@ -4,13 +4,13 @@
 
 namespace kelvara::core::analysis {
 
-double angka_param(const Map& p, std::string_view key) {
+double param_number(const Map& p, std::string_view key) {
     const Value* v = p.get(key);
     if (is_blank(v)) return 0.0;
     return py_float(*v);
 }
 
-MatRef dengan_params(const SoilMaterial& mat, Map params) {
+MatRef with_params(const SoilMaterial& mat, Map params) {
     auto out = std::make_shared<SoilMaterial>(mat);
     out->params = std::move(params);
     return out;

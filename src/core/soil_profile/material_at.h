@@ -7,7 +7,7 @@
 
 namespace kelvara::core::analysis {
 
-struct MaterialDiKedalaman {
+struct MaterialAtDepth {
     MatRef material;
     double z_top = 0.0;
     double z_bot = 0.0;
@@ -17,10 +17,10 @@ struct MaterialDiKedalaman {
 // last row; (none, 0, 0) for an empty table. On a boundary below the ground
 // surface the lower material comes back as a copy with the averaged
 // cohesive strength.
-MaterialDiKedalaman _mat_at(const TabelLapisan& layers, double z);
+MaterialAtDepth material_at(const SoilLayers& layers, double z);
 
 // mat, or a copy with the lower layer's rock strength halved (or averaged
 // with the soil above massive rock) at a boundary within tol of z.
-MatRef _batas_batuan_kekuatan_nol(const TabelLapisan& layers, double z, const MatRef& mat, double tol = 1e-09);
+MatRef zero_strength_rock_boundary(const SoilLayers& layers, double z, const MatRef& mat, double tol = 1e-09);
 
 }  // namespace kelvara::core::analysis

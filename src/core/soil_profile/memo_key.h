@@ -15,23 +15,23 @@
 
 namespace kelvara::core::analysis {
 
-class PenyusunKunci {
+class KeyBuilder {
 public:
-    PenyusunKunci& real(double d);
-    PenyusunKunci& opt_real(std::optional<double> d);
-    PenyusunKunci& bilangan(std::int64_t i);
-    PenyusunKunci& teks(std::string_view s);
-    PenyusunKunci& nilai(const Value& v);
-    PenyusunKunci& peta(const Map& m);
+    KeyBuilder& real(double d);
+    KeyBuilder& opt_real(std::optional<double> d);
+    KeyBuilder& int64_value(std::int64_t i);
+    KeyBuilder& item_text(std::string_view s);
+    KeyBuilder& item_value(const Value& v);
+    KeyBuilder& mapping(const Map& m);
     // Every field of the material; none is its own mark.
-    PenyusunKunci& material(const SoilMaterial* m);
+    KeyBuilder& material(const SoilMaterial* m);
     // Rows and file values; a table's memo never enters the key.
-    PenyusunKunci& tabel(const TabelLapisan* t);
-    PenyusunKunci& seksi(const Section& s);
-    std::string selesai() && { return std::move(b_); }
+    KeyBuilder& data_table(const SoilLayers* t);
+    KeyBuilder& pile_section(const Section& s);
+    std::string finished() && { return std::move(b_); }
 
 private:
-    void tanda(char c) { b_.push_back(c); }
+    void mark_flag(char c) { b_.push_back(c); }
     std::string b_;
 };
 

@@ -9,111 +9,111 @@
 
 namespace kelvara::core::analysis {
 
-// --- PetaEq ------------------------------------------------------------------
+// --- EqMap ------------------------------------------------------------------
 
-std::optional<std::optional<double>> PetaEq::cari(const std::string& kunci) const {
+std::optional<std::optional<double>> EqMap::search(const std::string& lookup_key) const {
     std::lock_guard lock(mu_);
-    auto it = isi_.find(kunci);
-    if (it == isi_.end()) return std::nullopt;
+    auto it = contents_.find(lookup_key);
+    if (it == contents_.end()) return std::nullopt;
     return it->second;
 }
 
-void PetaEq::simpan(const std::string& kunci, std::optional<double> nilai) {
+void EqMap::store_entry(const std::string& lookup_key, std::optional<double> item_value) {
     std::lock_guard lock(mu_);
-    isi_.emplace(kunci, nilai);
+    contents_.emplace(lookup_key, item_value);
 }
 
-std::size_t PetaEq::size() const {
+std::size_t EqMap::size() const {
     std::lock_guard lock(mu_);
-    return isi_.size();
+    return contents_.size();
 }
 
-void PetaEq::kosongkan() {
+void EqMap::clear_entries() {
     std::lock_guard lock(mu_);
-    isi_.clear();
+    contents_.clear();
 }
 
-SlotEqMemo& _eq_memo() {
+SlotEqMemo& eq_memo() {
     thread_local SlotEqMemo slot;
     return slot;
 }
 
-PasangPetaEq::PasangPetaEq(PetaEqPtr peta) : lama_(std::move(_eq_memo().peta)) { _eq_memo().peta = std::move(peta); }
-PasangPetaEq::~PasangPetaEq() { _eq_memo().peta = std::move(lama_); }
+ScopedEqMap::ScopedEqMap(EqMapPtr mapping) : previous_(std::move(eq_memo().mapping)) { eq_memo().mapping = std::move(mapping); }
+ScopedEqMap::~ScopedEqMap() { eq_memo().mapping = std::move(previous_); }
 
-PetaEqProyek::PetaEqProyek(const Project& proj, bool pasang) : lama_(_eq_memo().peta) {
-    if (lama_ || !pasang) return;
-    _eq_memo().peta = _EQ_MEMO_GLOBAL.get() ? _peta_eq_global(proj) : std::make_shared<PetaEq>();
+ProjectEqMap::ProjectEqMap(const Project& proj, bool install_guard) : previous_(eq_memo().mapping) {
+    if (previous_ || !install_guard) return;
+    eq_memo().mapping = EQ_MEMO_GLOBAL.get() ? global_eq_map(proj) : std::make_shared<EqMap>();
 }
-PetaEqProyek::~PetaEqProyek() { _eq_memo().peta = std::move(lama_); }
+ProjectEqMap::~ProjectEqMap() { eq_memo().mapping = std::move(previous_); }
 
-std::optional<double> eq_memo_hitung(const std::string& kunci, const std::function<std::optional<double>()>& hitung) {
-    PetaEqPtr peta = _eq_memo().peta;
-    if (!peta) return hitung();
-    if (auto ada = peta->cari(kunci)) return *ada;
-    std::optional<double> hasil = hitung();
-    peta->simpan(kunci, hasil);
-    return hasil;
+std::optional<double> eq_memo_compute(const std::string& lookup_key, const std::function<std::optional<double>()>& compute) {
+    EqMapPtr mapping = eq_memo().mapping;
+    if (!mapping) return compute();
+    if (auto is_present = mapping->search(lookup_key)) return *is_present;
+    std::optional<double> outcome = compute();
+    mapping->store_entry(lookup_key, outcome);
+    return outcome;
 }
 
-std::string kunci_eq_depth(const SoilMaterial* mat, double b, double target, double gamma_w, std::optional<double> wt,
-                           std::string_view loading, const TabelLapisan* layers, std::string_view units) {
-    PenyusunKunci k;
-    k.teks("EQ").material(mat).real(b).real(target).real(gamma_w).opt_real(wt).teks(loading).tabel(layers).teks(units);
-    return std::move(k).selesai();
+std::string eq_depth_key(const SoilMaterial* mat, double b, double target, double gamma_w, std::optional<double> wt,
+                           std::string_view loading, const SoilLayers* layers, std::string_view units) {
+    KeyBuilder k;
+    k.item_text("EQ").material(mat).real(b).real(target).real(gamma_w).opt_real(wt).item_text(loading).data_table(layers).item_text(units);
+    return std::move(k).finished();
 }
 
 namespace {
 
 struct StoreGlobal {
     std::mutex mu;
-    std::map<std::string, PetaEqPtr> peta;
+    std::map<std::string, EqMapPtr> mapping;
 };
-StoreGlobal& _eq_global() {
+StoreGlobal& eq_global_store() {
     static StoreGlobal s;
     return s;
 }
 
-constexpr std::size_t EQ_GLOBAL_MAKS = 8;
-constexpr std::size_t EQ_PETA_MAKS = 20000;
+constexpr std::size_t EQ_GLOBAL_MAX = 8;
+constexpr std::size_t EQ_MAP_MAX = 20000;
 
 }  // namespace
 
-PetaEqPtr _peta_eq_global(const Project& proj) {
-    PenyusunKunci isi;
-    isi.bilangan(static_cast<std::int64_t>(proj.sections.size()));
-    for (const Section& s : proj.sections) isi.seksi(s);
-    isi.real(proj.pile_head_above_ground).teks(proj.options.units);
-    PenyusunKunci sidik;
-    sidik.teks(sidik_saklar()).teks(std::move(isi).selesai());
-    const std::string kunci = std::move(sidik).selesai();
+EqMapPtr global_eq_map(const Project& proj) {
+    KeyBuilder contents;
+    contents.int64_value(static_cast<std::int64_t>(proj.sections.size()));
+    for (const Section& s : proj.sections) contents.pile_section(s);
+    contents.real(proj.pile_head_above_ground).item_text(proj.options.units);
+    KeyBuilder fingerprint;
+    fingerprint.item_text(switches_fingerprint()).item_text(std::move(contents).finished());
+    const std::string lookup_key = std::move(fingerprint).finished();
 
-    StoreGlobal& g = _eq_global();
+    StoreGlobal& g = eq_global_store();
     std::lock_guard lock(g.mu);
-    if (auto it = g.peta.find(kunci); it != g.peta.end()) {
-        if (it->second->size() > EQ_PETA_MAKS) it->second->kosongkan();
+    if (auto it = g.mapping.find(lookup_key); it != g.mapping.end()) {
+        if (it->second->size() > EQ_MAP_MAX) it->second->clear_entries();
         return it->second;
     }
-    if (g.peta.size() >= EQ_GLOBAL_MAKS) g.peta.clear();
-    auto baru = std::make_shared<PetaEq>();
-    g.peta.emplace(kunci, baru);
-    return baru;
+    if (g.mapping.size() >= EQ_GLOBAL_MAX) g.mapping.clear();
+    auto newer = std::make_shared<EqMap>();
+    g.mapping.emplace(lookup_key, newer);
+    return newer;
 }
 
 std::size_t eq_global_size() {
-    StoreGlobal& g = _eq_global();
+    StoreGlobal& g = eq_global_store();
     std::lock_guard lock(g.mu);
-    return g.peta.size();
+    return g.mapping.size();
 }
 
 // --- Effective-stress breakpoints ------------------------------------------
 
-SvKunci sv_kunci(const TabelLapisan& layers, std::optional<double> wt, double gamma_w, double max_search) {
-    SvKunci k;
-    for (const BarisLapisan& r : layers) {
-        SvKunci::Baris b{r.z_top, r.z_bot, std::nullopt};
+SvKey sv_key(const SoilLayers& layers, std::optional<double> wt, double gamma_w, double max_search) {
+    SvKey k;
+    for (const LayerRow& r : layers) {
+        SvKey::TableRow b{r.z_top, r.z_bot, std::nullopt};
         if (r.material) b.gamma = std::pair<double, double>{r.material->gamma_unsat, r.material->gamma_sat};
-        k.baris.push_back(b);
+        k.table_row.push_back(b);
     }
     k.wt = wt;
     k.gamma_w = gamma_w;
@@ -124,28 +124,28 @@ SvKunci sv_kunci(const TabelLapisan& layers, std::optional<double> wt, double ga
 namespace {
 struct SvMemo {
     std::mutex mu;
-    std::optional<SvKunci> kunci;
-    SvProfil profil;
+    std::optional<SvKey> lookup_key;
+    SvProfile profile;
 };
-SvMemo& _SV_MEMO() {
+SvMemo& SV_MEMO_STORE() {
     static SvMemo m;
     return m;
 }
 }  // namespace
 
-SvProfil _sv_memo(const SvKunci& k, const std::function<SvBreakpoints()>& hitung) {
-    SvMemo& m = _SV_MEMO();
+SvProfile sv_memo(const SvKey& k, const std::function<SvBreakpoints()>& compute) {
+    SvMemo& m = SV_MEMO_STORE();
     {
         std::lock_guard lock(m.mu);
-        if (m.kunci && *m.kunci == k) return m.profil;
+        if (m.lookup_key && *m.lookup_key == k) return m.profile;
     }
     // Computed outside the lock: threads that miss together compute the same
     // arrays, and the entry is replaced as one (key, arrays) pair.
-    auto baru = std::make_shared<const SvBreakpoints>(hitung());
+    auto newer = std::make_shared<const SvBreakpoints>(compute());
     std::lock_guard lock(m.mu);
-    m.kunci = k;
-    m.profil = baru;
-    return baru;
+    m.lookup_key = k;
+    m.profile = newer;
+    return newer;
 }
 
 // --- API sand coefficients --------------------------------------------------
@@ -154,35 +154,35 @@ namespace {
 struct ApiMemo {
     std::mutex mu;
     // By bit pattern, so that 0.0 and -0.0 are kept apart.
-    std::unordered_map<std::uint64_t, py::ApiC> isi;
+    std::unordered_map<std::uint64_t, py::ApiC> contents;
 };
-ApiMemo& _api_c_memo_isi() {
+ApiMemo& api_c_memo_store() {
     static ApiMemo m;
     return m;
 }
-constexpr std::size_t API_C_MAKS = 256;
+constexpr std::size_t API_C_MAX = 256;
 }  // namespace
 
-py::ApiC _api_c_memo(double phi) {
-    if (std::isnan(phi)) return py::_api_C(phi);
-    const auto kunci = std::bit_cast<std::uint64_t>(phi);
-    ApiMemo& m = _api_c_memo_isi();
+py::ApiC api_c_memo(double phi) {
+    if (std::isnan(phi)) return py::api_C(phi);
+    const auto lookup_key = std::bit_cast<std::uint64_t>(phi);
+    ApiMemo& m = api_c_memo_store();
     {
         std::lock_guard lock(m.mu);
-        if (auto it = m.isi.find(kunci); it != m.isi.end()) return it->second;
+        if (auto it = m.contents.find(lookup_key); it != m.contents.end()) return it->second;
     }
-    const py::ApiC c = py::_api_C(phi);
+    const py::ApiC c = py::api_C(phi);
     std::lock_guard lock(m.mu);
-    if (m.isi.count(kunci)) return c;
-    if (m.isi.size() > API_C_MAKS) m.isi.clear();
-    m.isi.emplace(kunci, c);
+    if (m.contents.count(lookup_key)) return c;
+    if (m.contents.size() > API_C_MAX) m.contents.clear();
+    m.contents.emplace(lookup_key, c);
     return c;
 }
 
 std::size_t api_c_memo_size() {
-    ApiMemo& m = _api_c_memo_isi();
+    ApiMemo& m = api_c_memo_store();
     std::lock_guard lock(m.mu);
-    return m.isi.size();
+    return m.contents.size();
 }
 
 }  // namespace kelvara::core::analysis

@@ -10,26 +10,26 @@
 
 namespace kelvara::core::analysis {
 
-std::optional<double> _cohesive_strength(const SoilMaterial* mat) {
+std::optional<double> cohesive_strength(const SoilMaterial* mat) {
     if (!mat) return std::nullopt;
-    if (berisi(_ROCK_MODELS, mat->model_key)) {
-        const double qu = angka_param(mat->params, "qu");
+    if (contains_key(ROCK_MODEL_KEYS, mat->model_key)) {
+        const double qu = param_number(mat->params, "qu");
         if (qu > 0) return qu / 2.0;
         return std::nullopt;
     }
-    const double c = angka_param(mat->params, "cu");
+    const double c = param_number(mat->params, "cu");
     if (c > 0) return c;
     return std::nullopt;
 }
 
-double _cu_avg(const TabelLapisan& layers, double z) {
+double cu_avg_at(const SoilLayers& layers, double z) {
     if (z <= 0) return 0.0;
     double acc = 0.0, depth = 0.0;
-    for (const BarisLapisan& r : layers) {
+    for (const LayerRow& r : layers) {
         const double a = std::max(r.z_top, 0.0);
         const double b = std::min(r.z_bot, z);
         if (b <= a || !r.material) continue;
-        const double cu = angka_param(r.material->params, "cu");
+        const double cu = param_number(r.material->params, "cu");
         if (cu <= 0.0) continue;
         acc = acc + cu * (b - a);
         depth = depth + (b - a);
@@ -37,12 +37,12 @@ double _cu_avg(const TabelLapisan& layers, double z) {
     return depth > 0 ? acc / depth : 0.0;
 }
 
-double _su_lapisan(const TabelLapisan& layers, std::size_t j, double zz) {
-    MatRef m = _mat_kontinu(layers, static_cast<std::ptrdiff_t>(j), zz);
+double su_layer(const SoilLayers& layers, std::size_t j, double zz) {
+    MatRef m = continuous_material(layers, static_cast<std::ptrdiff_t>(j), zz);
     if (!m) m = layers.rows.at(j).material;
     if (!m) return 0.0;
     try {
-        return angka_param(m->params, "cu");
+        return param_number(m->params, "cu");
     } catch (const ValueError&) {
         return 0.0;
     } catch (const TypeError&) {
@@ -52,49 +52,49 @@ double _su_lapisan(const TabelLapisan& layers, std::size_t j, double zz) {
     }
 }
 
-std::optional<double> _kohesi_di(const TabelLapisan& layers, std::size_t j, double zz) {
+std::optional<double> cohesion_at(const SoilLayers& layers, std::size_t j, double zz) {
     const MatRef& m = layers.rows.at(j).material;
-    if (m && m->params.contains("cu")) return _su_lapisan(layers, j, zz);
+    if (m && m->params.contains("cu")) return su_layer(layers, j, zz);
     if (m && m->model_key == "calcareous_rock") {
-        const double qu = angka_param(m->params, "qu");
+        const double qu = param_number(m->params, "qu");
         if (qu > 0) return qu / 2.0;
         return std::nullopt;
     }
-    return _cohesive_strength(m);
+    return cohesive_strength(m);
 }
 
-double _su_global(const TabelLapisan& layers, double zz) {
+double su_global(const SoilLayers& layers, double zz) {
     for (std::size_t j = 0; j < layers.size(); ++j) {
-        const BarisLapisan& r = layers[j];
+        const LayerRow& r = layers[j];
         if (!r.material) continue;
         if (!(r.z_top <= zz && zz < r.z_bot)) continue;
-        if (_ISO_ALPHA_BATAS_RATA.get() && j > 0 && std::fabs(zz - r.z_top) <= 1e-09 * std::max(1.0, std::fabs(r.z_top)) &&
+        if (ISO_ALPHA_BOUNDARY_AVERAGE.get() && j > 0 && std::fabs(zz - r.z_top) <= 1e-09 * std::max(1.0, std::fabs(r.z_top)) &&
             r.z_top > 0) {
-            const auto c_lo = _kohesi_di(layers, j, zz);
-            const auto c_up = _kohesi_di(layers, j - 1, zz);
+            const auto c_lo = cohesion_at(layers, j, zz);
+            const auto c_up = cohesion_at(layers, j - 1, zz);
             if (c_lo && c_up) return 0.5 * (*c_lo + *c_up);
             if (c_up) return *c_up;
         }
-        return _su_lapisan(layers, j, zz);
+        return su_layer(layers, j, zz);
     }
-    if (!layers.empty() && zz >= layers.back().z_bot) return _su_lapisan(layers, layers.size() - 1, zz);
+    if (!layers.empty() && zz >= layers.back().z_bot) return su_layer(layers, layers.size() - 1, zz);
     return 0.0;
 }
 
-double _puncak_liq(const TabelLapisan& layers, std::size_t k, std::string_view mk) {
-    if (_LIQ_KUBUR_PER_LAPIS.get()) {
-        while (k > 0 && lanjutan(layers.rows.at(k).material)) --k;
+double liq_peak(const SoilLayers& layers, std::size_t k, std::string_view mk) {
+    if (LIQ_BURIAL_PER_LAYER.get()) {
+        while (k > 0 && continues_layer(layers.rows.at(k).material)) --k;
         return layers.rows.at(k).z_top;
     }
     while (k > 0 && layers.rows.at(k - 1).material && layers[k - 1].material->model_key == mk) --k;
     return layers.rows.at(k).z_top;
 }
 
-double _top_xr(const TabelLapisan& layers, std::size_t k0, std::string_view mk, double stack_top) {
+double top_xr(const SoilLayers& layers, std::size_t k0, std::string_view mk, double stack_top) {
     if (mk != "weak_rock") return stack_top;
     std::size_t k = k0;
     while (k > 0 && layers.rows.at(k - 1).material &&
-           berisi(_XR_TUMPUKAN_BATUAN, layers[k - 1].material->model_key))
+           contains_key(XR_ROCK_STACK_MODELS, layers[k - 1].material->model_key))
         --k;
     return layers.rows.at(k).z_top;
 }

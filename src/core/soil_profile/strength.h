@@ -14,29 +14,29 @@ namespace kelvara::core::analysis {
 
 // Half of "qu" for a rock model, else "cu"; none when not positive or
 // without a material. Conversion errors reach the caller.
-std::optional<double> _cohesive_strength(const SoilMaterial* mat);
-inline std::optional<double> _cohesive_strength(const MatRef& mat) { return _cohesive_strength(mat.get()); }
+std::optional<double> cohesive_strength(const SoilMaterial* mat);
+inline std::optional<double> cohesive_strength(const MatRef& mat) { return cohesive_strength(mat.get()); }
 
 // Thickness-weighted mean "cu" of the rows with a positive "cu" between the
 // surface and z; 0.0 when there is none.
-double _cu_avg(const TabelLapisan& layers, double z);
+double cu_avg_at(const SoilLayers& layers, double z);
 
 // The entered undrained strength of row j at depth zz, linear along its file
 // layer; 0.0 without one or when it cannot be read.
-double _su_lapisan(const TabelLapisan& layers, std::size_t j, double zz);
+double su_layer(const SoilLayers& layers, std::size_t j, double zz);
 
 // The cohesive strength of row j at depth zz, or none.
-std::optional<double> _kohesi_di(const TabelLapisan& layers, std::size_t j, double zz);
+std::optional<double> cohesion_at(const SoilLayers& layers, std::size_t j, double zz);
 
 // The undrained strength at depth zz from the row that holds it, averaged
 // across a layer boundary; 0.0 outside the profile.
-double _su_global(const TabelLapisan& layers, double zz);
+double su_global(const SoilLayers& layers, double zz);
 
 // Reference top depth of a liquefied row k (buried when deeper than 1e-09).
-double _puncak_liq(const TabelLapisan& layers, std::size_t k, std::string_view mk);
+double liq_peak(const SoilLayers& layers, std::size_t k, std::string_view mk);
 
 // Reference top from which a node of row k0 measures its depth into its
 // layer: stack_top, but the top of the whole rock stack for weak rock.
-double _top_xr(const TabelLapisan& layers, std::size_t k0, std::string_view mk, double stack_top);
+double top_xr(const SoilLayers& layers, std::size_t k0, std::string_view mk, double stack_top);
 
 }  // namespace kelvara::core::analysis

@@ -11,13 +11,13 @@ namespace kelvara::core::analysis {
 
 // γ′ of a material at depth z: 0.0 without a material, gamma_sat − gamma_w
 // on or below the water table, gamma_unsat above it. Never clamped.
-double _gamma_eff(const SoilMaterial* mat, double z, std::optional<double> wt, double gamma_w);
-inline double _gamma_eff(const MatRef& mat, double z, std::optional<double> wt, double gamma_w) {
-    return _gamma_eff(mat.get(), z, wt, gamma_w);
+double gamma_eff_at(const SoilMaterial* mat, double z, std::optional<double> wt, double gamma_w);
+inline double gamma_eff_at(const MatRef& mat, double z, std::optional<double> wt, double gamma_w) {
+    return gamma_eff_at(mat.get(), z, wt, gamma_w);
 }
 
 // σ′v at depth z: γ′ integrated row by row from the surface, split at the
 // water table; constant below the last row.
-double _sigma_v_eff(const TabelLapisan& layers, double z, std::optional<double> wt, double gamma_w);
+double sigma_v_eff_at(const SoilLayers& layers, double z, std::optional<double> wt, double gamma_w);
 
 }  // namespace kelvara::core::analysis

@@ -11,10 +11,10 @@ namespace kelvara::core::analysis {
 
 namespace {
 
-bool lanjut(const TabelLapisan& t, std::ptrdiff_t k) { return lanjutan(t[static_cast<std::size_t>(k)].material); }
+bool continues(const SoilLayers& t, std::ptrdiff_t k) { return continues_layer(t[static_cast<std::size_t>(k)].material); }
 
 // A (y, p) pair of a user table as two numbers, or none.
-std::optional<std::pair<double, double>> titik(const Value& v) {
+std::optional<std::pair<double, double>> data_point(const Value& v) {
     if (!v.is_list() || v.as_list().size() != 2) return std::nullopt;
     const List& l = v.as_list();
     if (!l[0].is_number() || !l[1].is_number()) return std::nullopt;
@@ -23,18 +23,18 @@ std::optional<std::pair<double, double>> titik(const Value& v) {
 
 }  // namespace
 
-std::pair<std::ptrdiff_t, std::ptrdiff_t> _run_sublapisan(const TabelLapisan& layers, std::ptrdiff_t li) {
+std::pair<std::ptrdiff_t, std::ptrdiff_t> sublayer_run(const SoilLayers& layers, std::ptrdiff_t li) {
     const auto n = static_cast<std::ptrdiff_t>(layers.size());
     if (li < 0 || li >= n) return {li, li};
     std::ptrdiff_t i0 = li;
-    while (i0 > 0 && lanjut(layers, i0)) --i0;
+    while (i0 > 0 && continues(layers, i0)) --i0;
     std::ptrdiff_t ik = li;
-    while (ik + 1 < n && lanjut(layers, ik + 1)) ++ik;
+    while (ik + 1 < n && continues(layers, ik + 1)) ++ik;
     return {i0, ik};
 }
 
-MatRef _mat_kontinu(const TabelLapisan& layers, std::ptrdiff_t li, double z) {
-    auto [i0, ik] = _run_sublapisan(layers, li);
+MatRef continuous_material(const SoilLayers& layers, std::ptrdiff_t li, double z) {
+    auto [i0, ik] = sublayer_run(layers, li);
     if (ik <= i0) return nullptr;
     const MatRef& m0 = layers[static_cast<std::size_t>(i0)].material;
     const MatRef& m1 = layers[static_cast<std::size_t>(ik)].material;
@@ -46,47 +46,47 @@ MatRef _mat_kontinu(const TabelLapisan& layers, std::ptrdiff_t li, double z) {
     const double t = std::min(std::max((z - z0) / (z1 - z0), 0.0), 1.0);
     const Map& p0 = m0->params;
     const Map& p1 = m1->params;
-    if (mid->model_key == "user_py") return _user_py_kontinu(*mid, p0, p1, ik - i0 + 1, t);
+    if (mid->model_key == "user_py") return continuous_user_py(*mid, p0, p1, ik - i0 + 1, t);
     Map prm = mid->params;
-    bool berubah = false;
+    bool has_changed = false;
     for (const auto& [k, w0] : p0) {
         const Value* w1 = p1.get(k);
         if (!w1 || !w0.is_number() || !w1->is_number()) continue;
         const double a = w0.to_double(), b = w1->to_double();
         if (a == b) continue;
         prm.set(k, a + (b - a) * t);
-        berubah = true;
+        has_changed = true;
     }
     auto out = std::make_shared<SoilMaterial>(*mid);
     out->params = std::move(prm);
     const double gu0 = m0->gamma_unsat, gu1 = m1->gamma_unsat;
     if (gu0 != gu1) {
         out->gamma_unsat = gu0 + (gu1 - gu0) * t;
-        berubah = true;
+        has_changed = true;
     }
     const double gs0 = m0->gamma_sat, gs1 = m1->gamma_sat;
     if (gs0 != gs1) {
         out->gamma_sat = gs0 + (gs1 - gs0) * t;
-        berubah = true;
+        has_changed = true;
     }
-    if (!berubah) return nullptr;
+    if (!has_changed) return nullptr;
     return out;
 }
 
-MatRef _user_py_kontinu(const SoilMaterial& mid, const Map& p0, const Map& p1, std::ptrdiff_t n, double t) {
+MatRef continuous_user_py(const SoilMaterial& mid, const Map& p0, const Map& p1, std::ptrdiff_t n, double t) {
     const Value* a = p0.get("points");
     const Value* b = p1.get("points");
     if (!a || !b || !a->is_list() || !b->is_list()) return nullptr;
     const List& pts0 = a->as_list();
     const List& pts1 = b->as_list();
     if (pts0.size() != pts1.size() || pts0.size() < 2 || n < 2) return nullptr;
-    const double g = MIDPOINT_GESER.get();
+    const double g = MIDPOINT_SHIFT.get();
     const double u = (static_cast<double>(n) * t - g) / (static_cast<double>(n) - 2.0 * g);
-    List baru;
-    std::vector<double> p_baru;
+    List newer;
+    std::vector<double> p_new;
     for (std::size_t i = 0; i < pts0.size(); ++i) {
-        auto t0 = titik(pts0[i]);
-        auto t1 = titik(pts1[i]);
+        auto t0 = data_point(pts0[i]);
+        auto t1 = data_point(pts1[i]);
         // Tables that are not lists of number pairs are the curve builder's
         // to refuse; here they just mean no interpolation.
         if (!t0 || !t1) return nullptr;
@@ -94,32 +94,32 @@ MatRef _user_py_kontinu(const SoilMaterial& mid, const Map& p0, const Map& p1, s
         auto [y1, q1] = *t1;
         if (std::fabs(y0 - y1) > 1e-9 * std::max(1.0, std::fabs(y0))) return nullptr;
         const double p = q0 + (q1 - q0) * u;
-        baru.push_back(List{pts0[i].as_list()[0], p});
-        p_baru.push_back(p);
+        newer.push_back(List{pts0[i].as_list()[0], p});
+        p_new.push_back(p);
     }
     const Value* own = mid.params.get("points");
     if (!own) return nullptr;
-    bool sama = true;
+    bool identical = true;
     if (own->is_list()) {
         const List& pm = own->as_list();
-        for (std::size_t i = 0; i < std::min(pm.size(), p_baru.size()); ++i) {
-            auto tm = titik(pm[i]);
+        for (std::size_t i = 0; i < std::min(pm.size(), p_new.size()); ++i) {
+            auto tm = data_point(pm[i]);
             if (!tm) {
-                sama = false;
+                identical = false;
                 break;
             }
-            if (!(std::fabs(p_baru[i] - tm->second) <= 1e-12 * std::max(1.0, std::fabs(tm->second)))) {
-                sama = false;
+            if (!(std::fabs(p_new[i] - tm->second) <= 1e-12 * std::max(1.0, std::fabs(tm->second)))) {
+                identical = false;
                 break;
             }
         }
     } else {
-        sama = false;
+        identical = false;
     }
-    if (sama) return nullptr;
+    if (identical) return nullptr;
     Map prm = mid.params;
-    prm.set("points", Value(std::move(baru)));
-    return dengan_params(mid, std::move(prm));
+    prm.set("points", Value(std::move(newer)));
+    return with_params(mid, std::move(prm));
 }
 
 }  // namespace kelvara::core::analysis

@@ -11,16 +11,16 @@
 namespace kelvara::core::analysis {
 
 // (i0, ik): the first and last row of the run that holds row li.
-std::pair<std::ptrdiff_t, std::ptrdiff_t> _run_sublapisan(const TabelLapisan& layers, std::ptrdiff_t li);
+std::pair<std::ptrdiff_t, std::ptrdiff_t> sublayer_run(const SoilLayers& layers, std::ptrdiff_t li);
 
 // The material of row li at depth z with its numeric parameters and unit
 // weights interpolated between the first and the last row of its run; null
 // when the row is not split or nothing changes (the row's own material holds).
-MatRef _mat_kontinu(const TabelLapisan& layers, std::ptrdiff_t li, double z);
+MatRef continuous_material(const SoilLayers& layers, std::ptrdiff_t li, double z);
 
 // The user p-y table of mid at relative depth t of a run of n rows, from the
 // first and last rows' parameter maps; null when no table results or it
 // equals mid's own.
-MatRef _user_py_kontinu(const SoilMaterial& mid, const Map& p0, const Map& p1, std::ptrdiff_t n, double t);
+MatRef continuous_user_py(const SoilMaterial& mid, const Map& p0, const Map& p1, std::ptrdiff_t n, double t);
 
 }  // namespace kelvara::core::analysis

@@ -6,45 +6,45 @@
 
 namespace kelvara::core::analysis {
 
-#define KELVARA_ANALISIS_DEFINISI(name, value) settings::Switch<bool> name{#name, value};
-KELVARA_ANALISIS_SAKLAR(KELVARA_ANALISIS_DEFINISI)
-#undef KELVARA_ANALISIS_DEFINISI
-#define KELVARA_ANALISIS_DEFINISI(name, value) settings::Switch<double> name{#name, value};
-KELVARA_ANALISIS_ANGKA(KELVARA_ANALISIS_DEFINISI)
-#undef KELVARA_ANALISIS_DEFINISI
-#define KELVARA_ANALISIS_DEFINISI(name, value) settings::Switch<std::int64_t> name{#name, value};
-KELVARA_ANALISIS_BILANGAN(KELVARA_ANALISIS_DEFINISI)
-#undef KELVARA_ANALISIS_DEFINISI
+#define KELVARA_ANALYSIS_DEFINITION(name, text, value) settings::Switch<bool> name{text, value};
+KELVARA_ANALYSIS_SWITCHES(KELVARA_ANALYSIS_DEFINITION)
+#undef KELVARA_ANALYSIS_DEFINITION
+#define KELVARA_ANALYSIS_DEFINITION(name, text, value) settings::Switch<double> name{text, value};
+KELVARA_ANALYSIS_REALS(KELVARA_ANALYSIS_DEFINITION)
+#undef KELVARA_ANALYSIS_DEFINITION
+#define KELVARA_ANALYSIS_DEFINITION(name, text, value) settings::Switch<std::int64_t> name{text, value};
+KELVARA_ANALYSIS_INTEGERS(KELVARA_ANALYSIS_DEFINITION)
+#undef KELVARA_ANALYSIS_DEFINITION
 
-std::string sidik_saklar() {
+std::string switches_fingerprint() {
     std::string s;
-#define KELVARA_ANALISIS_SIDIK(name, value) \
-    s += #name;                             \
+#define KELVARA_ANALYSIS_FINGERPRINT(name, text, value) \
+    s += text;                             \
     s += name.get() ? "=1;" : "=0;";
-    KELVARA_ANALISIS_SAKLAR(KELVARA_ANALISIS_SIDIK)
-#undef KELVARA_ANALISIS_SIDIK
+    KELVARA_ANALYSIS_SWITCHES(KELVARA_ANALYSIS_FINGERPRINT)
+#undef KELVARA_ANALYSIS_FINGERPRINT
     // Reals by their exact bit pattern, so that no two values share a text.
-#define KELVARA_ANALISIS_SIDIK(name, value)                                 \
-    s += #name;                                                             \
+#define KELVARA_ANALYSIS_FINGERPRINT(name, text, value)                                 \
+    s += text;                                                             \
     s += '=';                                                               \
     s += std::to_string(std::bit_cast<std::uint64_t>(name.get())); \
     s += ';';
-    KELVARA_ANALISIS_ANGKA(KELVARA_ANALISIS_SIDIK)
-#undef KELVARA_ANALISIS_SIDIK
-#define KELVARA_ANALISIS_SIDIK(name, value) \
-    s += #name;                             \
+    KELVARA_ANALYSIS_REALS(KELVARA_ANALYSIS_FINGERPRINT)
+#undef KELVARA_ANALYSIS_FINGERPRINT
+#define KELVARA_ANALYSIS_FINGERPRINT(name, text, value) \
+    s += text;                             \
     s += '=';                               \
     s += std::to_string(name.get());        \
     s += ';';
-    KELVARA_ANALISIS_BILANGAN(KELVARA_ANALISIS_SIDIK)
-#undef KELVARA_ANALISIS_SIDIK
+    KELVARA_ANALYSIS_INTEGERS(KELVARA_ANALYSIS_FINGERPRINT)
+#undef KELVARA_ANALYSIS_FINGERPRINT
     s += "_PY_2026=";
     s += soil_models::py_2026() ? "1" : "0";
     return s;
 }
 
-std::optional<std::string_view> kekuatan_batuan(std::string_view model_key) {
-    for (const auto& [mk, key] : _KEKUATAN_BATUAN)
+std::optional<std::string_view> rock_strength_key(std::string_view model_key) {
+    for (const auto& [mk, key] : ROCK_STRENGTH_KEYS)
         if (mk == model_key) return key;
     return std::nullopt;
 }

@@ -6,7 +6,7 @@
 
 namespace kelvara::core::solver {
 
-bool rakit(const Rakitan& r, double* ab, double* rhs) {
+bool assemble(const AssemblyArgs& r, double* ab, double* rhs) {
     const std::int64_t N = r.N;
     const std::int64_t M = N + 5;
     const double h = r.h, Px = r.Px;
@@ -17,25 +17,25 @@ bool rakit(const Rakitan& r, double* ab, double* rhs) {
     // The interior rows overwrite every entry they use; the four boundary
     // rows are accumulated, so they start from zero.
     for (std::int64_t i : {std::int64_t{0}, std::int64_t{1}, M - 2, M - 1})
-        for (std::int64_t j = std::max<std::int64_t>(0, i - _KU); j <= std::min(M - 1, i + _KL); ++j) A(i, j) = 0.0;
+        for (std::int64_t j = std::max<std::int64_t>(0, i - KU); j <= std::min(M - 1, i + KL); ++j) A(i, j) = 0.0;
     std::fill(rhs, rhs + M, 0.0);
     const double* R = r.R;
 
-    bool km_nol = true;
+    bool km_all_zero = true;
     for (std::int64_t m = 0; m <= N; ++m) {
         const std::int64_t i = m + 2;
         const double Rm = R[m];
         const double Rml = m >= 1 ? R[m - 1] : R[0];
         const double Rmr = m <= N - 1 ? R[m + 1] : R[N];
         const double km = r.Es[m] * r.trib[m];
-        if (km != 0.0) km_nol = false;
+        if (km != 0.0) km_all_zero = false;
         A(i, i - 2) = Rml;
         A(i, i - 1) = -2.0 * (Rml + Rm) + Px * h2;
         A(i, i) = (((Rml + 4.0 * Rm) + Rmr) - (2.0 * Px) * h2) + km * h4;
         A(i, i + 1) = -2.0 * (Rm + Rmr) + Px * h2;
         A(i, i + 2) = Rmr;
-        const double kms = r.pakai_km_sm ? r.km_sm[m] : km;
-        rhs[i] = (r.w_eff[m] * h4) + ((kms * h4) * r.sm_gaya[m]);
+        const double kms = r.use_km_sm ? r.km_sm[m] : km;
+        rhs[i] = (r.w_eff[m] * h4) + ((kms * h4) * r.sm_force[m]);
     }
 
     // Head rows: the first is the shear row for kinds 1 to 3 and the
@@ -83,7 +83,7 @@ bool rakit(const Rakitan& r, double* ab, double* rhs) {
     rhs[rk1] = 0.0;
 
     // Tip shear row, the fictitious node below the tip taken with RN.
-    const double RNm1 = (r.rn_kembar || N < 1) ? RN : R[N - 1];
+    const double RNm1 = (r.rn_twin || N < 1) ? RN : R[N - 1];
     A(rk2, col(N - 2)) += (-RNm1) / (2.0 * h3);
     A(rk2, col(N - 1)) += ((2.0 * RNm1) / (2.0 * h3)) - (Px / (2.0 * h));
     A(rk2, col(N)) += (RN - RNm1) / (2.0 * h3);
@@ -95,7 +95,7 @@ bool rakit(const Rakitan& r, double* ab, double* rhs) {
     // deflection being solved for in every mode: a spring force taken from
     // the previous iterate feeds each error back multiplied by the spring
     // times the tip compliance, and diverges once that product exceeds one.
-    if (r.ada_ktip) {
+    if (r.has_ktip) {
         A(rk2, col(N)) -= r.k_tip;
         rhs[rk2] = 0.0;
     }
@@ -106,16 +106,16 @@ bool rakit(const Rakitan& r, double* ab, double* rhs) {
     // mode keeps its own slope by leaving on the right-hand side only what
     // its slope of the previous iterate adds to the central slope of the
     // previous solution, a small term near a tip free of moment.
-    if (r.ada_kth) {
+    if (r.has_kth) {
         const double c = r.k_th / ((2.0 * h) * h);
         A(rk2, col(N + 1)) -= c;
         A(rk2, col(N - 1)) += c;
-        if (r.pegas == PEGAS_LAIN)
+        if (r.spring_mode == SPRING_ONE_SIDED)
             rhs[rk2] += ((r.k_th * r.th_tip) / h) - (c * (r.u_prev[col(N + 1)] - r.u_prev[col(N - 1)]));
     }
 
     for (std::size_t k = 0; k < r.n_conc; ++k) rhs[r.conc_i[k]] += r.conc_v[k];
-    return km_nol;
+    return km_all_zero;
 }
 
 }  // namespace kelvara::core::solver

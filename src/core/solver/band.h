@@ -27,11 +27,11 @@ public:
 };
 
 // Outcome of the band solve of an assembled system.
-enum StatusPita : int {
-    PITA_OK = 0,          // solved
-    PITA_SINGULAR = 1,    // dgbsv INFO > 0
-    PITA_TAKHINGGA = 2,   // a band or right-hand-side entry is NaN or infinite; LAPACK not called
-    PITA_ARGUMEN = 3,     // dgbsv INFO < 0
+enum BandStatus : int {
+    BAND_OK = 0,          // solved
+    BAND_SINGULAR = 1,    // dgbsv INFO > 0
+    BAND_NONFINITE = 2,   // a band or right-hand-side entry is NaN or infinite; LAPACK not called
+    BAND_BAD_ARGUMENT = 3,     // dgbsv INFO < 0
 };
 
 // Solves the band system ab (M columns of LDAB doubles) with right-hand side
@@ -39,24 +39,24 @@ enum StatusPita : int {
 // (M * LDAB doubles) and the solution lands in x (M doubles); ipiv holds M
 // integers. The buffers are the caller's, so a loop of solves allocates
 // nothing. Never throws for a singular or non-finite system.
-int selesaikan_pita(int M, const double* ab, const double* rhs, double* work_ab, int* ipiv, double* x);
+int solve_band(int M, const double* ab, const double* rhs, double* work_ab, int* ipiv, double* x);
 
-// Dense M x M matrix of a band array in the layout above (`pita_ke_padat`).
-Padat pita_ke_padat(const double* ab, int M);
-inline Padat pita_ke_padat(const std::vector<double>& ab) {
-    return pita_ke_padat(ab.data(), static_cast<int>(ab.size() / LDAB));
+// Dense M x M matrix of a band array in the layout above (`band_to_dense`).
+DenseMatrix band_to_dense(const double* ab, int M);
+inline DenseMatrix band_to_dense(const std::vector<double>& ab) {
+    return band_to_dense(ab.data(), static_cast<int>(ab.size() / LDAB));
 }
 
 // Dense n x n matrix of a compact band of kl + ku + 1 rows and n columns,
-// element (i, j) in row ku + i - j (`_pita_ke_penuh`).
-Padat _pita_ke_penuh(const Padat& ab, int kl = 3, int ku = 3);
+// element (i, j) in row ku + i - j (`band_to_full`).
+DenseMatrix band_to_full(const DenseMatrix& ab, int kl = 3, int ku = 3);
 
-// Solves a dense M x M system through its nine diagonals (`_band_solve`).
+// Solves a dense M x M system through its nine diagonals (`band_solve_dense`).
 // A and rhs are not changed. Entries outside the band are never read.
 // Throws ValueError "array must not contain infs or NaNs" for a non-finite
 // band or right-hand-side entry, LinAlgError "singular matrix" for an exact
 // zero pivot, ValueError "illegal value in <k>-th argument of internal
 // gbsv/gtsv" for an illegal argument.
-std::vector<double> _band_solve(const Padat& A, const std::vector<double>& rhs);
+std::vector<double> band_solve_dense(const DenseMatrix& A, const std::vector<double>& rhs);
 
 }  // namespace kelvara::core::solver

@@ -5,8 +5,8 @@
 
 namespace kelvara::core::solver {
 
-using core::BATAL;
+using core::CANCEL_EVENT;
 using core::CancelEvent;
-using core::PESAN_BATAL;
+using core::CANCEL_MESSAGE;
 
 }  // namespace kelvara::core::solver

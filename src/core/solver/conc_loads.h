@@ -2,7 +2,7 @@
 //
 // A lateral force goes to the row of its node; a couple becomes two opposite
 // forces one element apart, spread over the nodes by the box law (or, with
-// _CONC_KOTAK off, by a linear split). The contributions of a load list are
+// CONC_BOX off, by a linear split). The contributions of a load list are
 // formed once per solve as an ordered list of (row, value) that every
 // iteration adds to its right-hand side in that order.
 #pragma once
@@ -26,17 +26,17 @@ struct ConcLoad {
 
 // Node weights of a load spread over a window one element long centred on
 // position s (in node units), ascending by node: the share falling on each
-// node divided by the node's tributary width, or the share itself when fisik.
+// node divided by the node's tributary width, or the share itself when physical.
 // The part of the window above the head folds onto the head node; the part
 // below the tip is dropped. A non-finite s is a ValueError.
-std::vector<std::pair<std::int64_t, double>> bobot_kotak_terpusat(double s, std::int64_t N, bool fisik = false);
+std::vector<std::pair<std::int64_t, double>> conc_box_weights(double s, std::int64_t N, bool physical = false);
 
 // The right-hand-side contributions of the loads in application order:
 // rows (node + 2) and values, already multiplied by h^4.
-struct KontribusiTerpusat {
+struct ConcContributions {
     std::vector<std::int64_t> ii;
     std::vector<double> vv;
 };
-KontribusiTerpusat _conc_rhs_urut(const std::vector<ConcLoad>* conc_loads, std::int64_t N, double h);
+ConcContributions conc_rhs_ordered(const std::vector<ConcLoad>* conc_loads, std::int64_t N, double h);
 
 }  // namespace kelvara::core::solver

@@ -8,16 +8,16 @@
 
 namespace kelvara::core::solver {
 
-struct Padat {
+struct DenseMatrix {
     std::size_t rows = 0;
     std::size_t cols = 0;
     std::vector<double> a;
 
-    Padat() = default;
-    Padat(std::size_t r, std::size_t c) : rows(r), cols(c), a(r * c, 0.0) {}
+    DenseMatrix() = default;
+    DenseMatrix(std::size_t r, std::size_t c) : rows(r), cols(c), a(r * c, 0.0) {}
     double& operator()(std::size_t i, std::size_t j) { return a[i * cols + j]; }
     double operator()(std::size_t i, std::size_t j) const { return a[i * cols + j]; }
-    bool operator==(const Padat&) const = default;
+    bool operator==(const DenseMatrix&) const = default;
 };
 
 }  // namespace kelvara::core::solver

@@ -17,33 +17,33 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // max(largest |entry|, 1.0), with a NaN anywhere giving NaN and an infinity
 // giving infinity, as the largest magnitude of the entries does.
-double skala_dari(const std::vector<double>& a) {
+double scale_of(const std::vector<double>& a) {
     double m = 0.0;
-    bool ada_nan = false;
+    bool has_nan = false;
     for (double v : a) {
         const double av = std::fabs(v);
         if (std::isnan(av))
-            ada_nan = true;
+            has_nan = true;
         else if (av > m)
             m = av;
     }
-    if (ada_nan) return NaN;
+    if (has_nan) return NaN;
     return std::max(m, 1.0);
 }
 
 }  // namespace
 
-std::pair<std::int64_t, double> _small_pivot_diagnostic(const Padat& A) {
-    Padat work = A;
+std::pair<std::int64_t, double> small_pivot_diagnostic(const DenseMatrix& A) {
+    DenseMatrix work = A;
     const std::size_t n = work.rows;
     if (n == 0) return {0, NaN};
-    const double scale = skala_dari(work.a);
+    const double scale = scale_of(work.a);
     const double threshold = (EPS_DOUBLE * scale) * static_cast<double>(std::max<std::size_t>(n, 1));
     for (std::size_t k = 0; k < n; ++k) {
         const double pivot = work(k, k);
         if (!std::isfinite(pivot) || std::fabs(pivot) <= threshold) return {static_cast<std::int64_t>(k), pivot};
-        const std::size_t stop = std::min(n, k + _KL + 1);
-        const std::size_t cend = std::min(n, k + _KU + _KL + 1);
+        const std::size_t stop = std::min(n, k + KL + 1);
+        const std::size_t cend = std::min(n, k + KU + KL + 1);
         for (std::size_t i = k + 1; i < stop; ++i) {
             if (work(i, k) == 0.0) continue;
             const double factor = work(i, k) / pivot;
@@ -63,10 +63,10 @@ std::pair<std::int64_t, double> _small_pivot_diagnostic(const Padat& A) {
     return {static_cast<std::int64_t>(kmin), work(kmin, kmin)};
 }
 
-std::optional<Padat> _tanpa_dof_tetap(const Padat& A) {
+std::optional<DenseMatrix> without_fixed_dofs(const DenseMatrix& A) {
     const std::size_t n = A.rows;
-    std::vector<bool> buang_r(n, false), buang_c(A.cols, false);
-    bool ada = false;
+    std::vector<bool> drop_row(n, false), drop_col(A.cols, false);
+    bool is_present = false;
     for (std::size_t i = 0; i < n; ++i) {
         std::size_t nz = 0, c = 0;
         for (std::size_t j = 0; j < A.cols; ++j)
@@ -75,24 +75,24 @@ std::optional<Padat> _tanpa_dof_tetap(const Padat& A) {
                 c = j;
             }
         if (nz == 1 && c != i) {
-            buang_r[i] = true;
-            buang_c[c] = true;
-            ada = true;
+            drop_row[i] = true;
+            drop_col[c] = true;
+            is_present = true;
         }
     }
-    if (!ada) return std::nullopt;
-    std::vector<std::size_t> baris, kolom;
+    if (!is_present) return std::nullopt;
+    std::vector<std::size_t> table_row, column_list;
     for (std::size_t i = 0; i < n; ++i)
-        if (!buang_r[i]) baris.push_back(i);
+        if (!drop_row[i]) table_row.push_back(i);
     for (std::size_t j = 0; j < A.cols; ++j)
-        if (!buang_c[j]) kolom.push_back(j);
-    Padat R(baris.size(), kolom.size());
-    for (std::size_t i = 0; i < baris.size(); ++i)
-        for (std::size_t j = 0; j < kolom.size(); ++j) R(i, j) = A(baris[i], kolom[j]);
+        if (!drop_col[j]) column_list.push_back(j);
+    DenseMatrix R(table_row.size(), column_list.size());
+    for (std::size_t i = 0; i < table_row.size(); ++i)
+        for (std::size_t j = 0; j < column_list.size(); ++j) R(i, j) = A(table_row[i], column_list[j]);
     return R;
 }
 
-bool _singular_berpivot(const Padat& R) {
+bool pivoted_singular(const DenseMatrix& R) {
     if (R.a.empty()) return false;
     for (double v : R.a)
         if (!std::isfinite(v)) throw ValueError("array must not contain infs or NaNs");
@@ -107,27 +107,27 @@ bool _singular_berpivot(const Padat& R) {
     // info > 0 marks an exact zero pivot; the factorisation still ran to its
     // end, and the pivot test below judges it.
     dgetrf_(&m, &n, lu.data(), &lda, ipiv.data(), &info);
-    const double skala = skala_dari(R.a);
-    const double batas = (EPS_DOUBLE * skala) * static_cast<double>(std::max(m, 1));
+    const double scale_factor = scale_of(R.a);
+    const double bound = (EPS_DOUBLE * scale_factor) * static_cast<double>(std::max(m, 1));
     double dmin = std::numeric_limits<double>::infinity();
     for (int k = 0; k < std::min(m, n); ++k) {
         const double d = std::fabs(lu[static_cast<std::size_t>(k) * m + k]);
         if (!std::isfinite(d)) return true;
         dmin = std::min(dmin, d);
     }
-    return dmin <= batas;
+    return dmin <= bound;
 }
 
-bool _pivot_nol(const Padat& A) {
-    const std::optional<Padat> R = _tanpa_dof_tetap(A);
+bool zero_pivot(const DenseMatrix& A) {
+    const std::optional<DenseMatrix> R = without_fixed_dofs(A);
     if (!R) {
-        const auto [row, pv] = _small_pivot_diagnostic(A);
+        const auto [row, pv] = small_pivot_diagnostic(A);
         (void)row;
-        const double skala = skala_dari(A.a);
+        const double scale_factor = scale_of(A.a);
         return !std::isfinite(pv) ||
-               std::fabs(pv) <= (EPS_DOUBLE * skala) * static_cast<double>(std::max<std::size_t>(A.rows, 1));
+               std::fabs(pv) <= (EPS_DOUBLE * scale_factor) * static_cast<double>(std::max<std::size_t>(A.rows, 1));
     }
-    return _singular_berpivot(*R);
+    return pivoted_singular(*R);
 }
 
 }  // namespace kelvara::core::solver

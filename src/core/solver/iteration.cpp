@@ -18,7 +18,7 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // The largest element and the index of its first occurrence; a NaN wins at
 // once, as the largest of an array holding a NaN is NaN.
-std::pair<double, std::size_t> maks(const double* a, std::size_t n) {
+std::pair<double, std::size_t> max_of(const double* a, std::size_t n) {
     double v = a[0];
     std::size_t k = 0;
     if (std::isnan(v)) return {v, 0};
@@ -38,7 +38,7 @@ double dot(const std::vector<double>& a, const std::vector<double>& b) {
     return s;
 }
 
-void henti_singular(Keadaan& st, std::int64_t node, double pivot) {
+void stop_singular(IterationState& st, std::int64_t node, double pivot) {
     st.abort_reason = "singular";
     st.singular_node = node;
     st.singular_pivot = pivot;
@@ -48,35 +48,35 @@ void henti_singular(Keadaan& st, std::int64_t node, double pivot) {
 // (a non-finite entry in the reduced matrix of a prescribed-deflection head)
 // counts as singular: a solve reports every failure of its system as an
 // abort, never as an exception.
-bool pivot_nol_pita(const std::vector<double>& ab, bool& galat) {
-    galat = false;
-    const Padat A = pita_ke_padat(ab);
+bool band_zero_pivot(const std::vector<double>& ab, bool& flag_error) {
+    flag_error = false;
+    const DenseMatrix A = band_to_dense(ab);
     try {
-        return _pivot_nol(A);
+        return zero_pivot(A);
     } catch (const ValueError&) {
-        galat = true;
+        flag_error = true;
         return true;
     }
 }
 
 // Assembles and solves pass it; false when the pass ends the iteration.
-bool rakit_dan_selesaikan(Solusi& s) {
+bool assemble_and_solve(SolveContext& s) {
     const SolveArgs& a = *s.args;
-    Keadaan& st = s.st;
+    IterationState& st = s.st;
     const std::int64_t N = s.N;
     const double h = s.h;
-    s.R_matriks = s.R;
-    s.Es_matriks = s.Es;
+    s.R_matrix = s.R;
+    s.Es_matrix = s.Es;
     std::copy(s.w_dist.begin(), s.w_dist.end(), s.w_eff.begin());
     if (a.side_resist) {
         // The load lags one solution behind: it comes from the deflections
         // this pass starts from.
-        BebanSisi bs = _beban_sisi_iterasi(*a.side_resist, a.b, s.y_real, N, h);
+        SideLoad bs = iteration_side_load(*a.side_resist, a.b, s.y_real, N, h);
         for (std::size_t m = 0; m < bs.w_eq.size() && m < s.w_eff.size(); ++m) s.w_eff[m] = s.w_dist[m] + bs.w_eq[m];
         s.wdip = std::move(bs.wdip);
     }
 
-    Rakitan r;
+    AssemblyArgs r;
     r.N = N;
     r.h = h;
     r.Px = s.Px;
@@ -84,17 +84,17 @@ bool rakit_dan_selesaikan(Solusi& s) {
     r.Es = s.Es.data();
     r.trib = s.trib.data();
     r.w_eff = s.w_eff.data();
-    r.pakai_km_sm = s.es_awal_ada && st.it == 1;
-    if (r.pakai_km_sm)
-        for (std::int64_t m = 0; m <= N; ++m) s.km_sm[m] = s.Es_kurva0[m] * s.trib[m];
+    r.use_km_sm = s.has_es_start && st.it == 1;
+    if (r.use_km_sm)
+        for (std::int64_t m = 0; m <= N; ++m) s.km_sm[m] = s.Es_curve0[m] * s.trib[m];
     r.km_sm = s.km_sm.data();
-    r.sm_gaya = s.sm_gaya.data();
+    r.sm_force = s.sm_force.data();
     r.kind = a.head_bc.kind;
     r.v1 = a.head_bc.v1;
     r.v2 = a.head_bc.v2;
-    r.rn_kembar = _GESER_UJUNG_RN.get();
+    r.rn_twin = TIP_SHEAR_RN.get();
     r.V0 = a.V0;
-    r.pegas = s.pegas;
+    r.spring_mode = s.spring_mode;
     const std::vector<double>& y = s.y_real;
     if (a.tip_moment_curve && !a.tip_moment_curve->empty()) {
         double th = 0.0;
@@ -103,42 +103,42 @@ bool rakit_dan_selesaikan(Solusi& s) {
         else if (N == 1)
             th = (y[N] - y[N - 1]) / h;
         r.th_tip = th;
-        r.k_th = tip_sekan(s.tipm_x.data(), s.tipm_v.data(), s.tipm_x.size(), th);
-        r.ada_kth = r.k_th != 0.0;
+        r.k_th = tip_secant_arrays(s.tipm_x.data(), s.tipm_v.data(), s.tipm_x.size(), th);
+        r.has_kth = r.k_th != 0.0;
     }
     if (a.tip_shear_spring) {
-        r.ada_ktip = true;
+        r.has_ktip = true;
         r.k_tip = *a.tip_shear_spring;
     }
     if (a.tip_shear_curve) {
-        r.ada_ktip = true;
-        r.k_tip = tip_sekan(s.tipv_x.data(), s.tipv_v.data(), s.tipv_x.size(), y[N]);
+        r.has_ktip = true;
+        r.k_tip = tip_secant_arrays(s.tipv_x.data(), s.tipv_v.data(), s.tipv_x.size(), y[N]);
     }
     r.u_prev = s.u.data();
     r.conc_i = s.conc.ii.data();
     r.conc_v = s.conc.vv.data();
     r.n_conc = s.conc.ii.size();
 
-    const bool km_nol = rakit(r, s.ab.data(), s.rhs.data());
+    const bool km_all_zero = assemble(r, s.ab.data(), s.rhs.data());
 
     // No soil spring at all: a zero pivot ends the solve before the solve.
-    if (_R11_TANAH_NOL.get() && km_nol) {
-        bool galat = false;
-        if (pivot_nol_pita(s.ab, galat)) {
-            if (galat) {
-                const auto [row, pv] = _small_pivot_diagnostic(pita_ke_padat(s.ab));
-                henti_singular(st, row, pv);
+    if (R11_ZERO_SOIL.get() && km_all_zero) {
+        bool flag_error = false;
+        if (band_zero_pivot(s.ab, flag_error)) {
+            if (flag_error) {
+                const auto [row, pv] = small_pivot_diagnostic(band_to_dense(s.ab));
+                stop_singular(st, row, pv);
             } else {
-                henti_singular(st, 4, 0.0);
+                stop_singular(st, 4, 0.0);
             }
             return false;
         }
     }
     const int M = static_cast<int>(N + 5);
-    const int status = selesaikan_pita(M, s.ab.data(), s.rhs.data(), s.work_ab.data(), s.ipiv.data(), s.x.data());
-    if (status != PITA_OK) {
-        const auto [row, pv] = _small_pivot_diagnostic(pita_ke_padat(s.ab));
-        henti_singular(st, row, pv);
+    const int status = solve_band(M, s.ab.data(), s.rhs.data(), s.work_ab.data(), s.ipiv.data(), s.x.data());
+    if (status != BAND_OK) {
+        const auto [row, pv] = small_pivot_diagnostic(band_to_dense(s.ab));
+        stop_singular(st, row, pv);
         return false;
     }
     s.u_prev.swap(s.u);
@@ -146,21 +146,21 @@ bool rakit_dan_selesaikan(Solusi& s) {
     return true;
 }
 
-void catat_riwayat(Keadaan& st, EntriRiwayat e) {
-    if (!_RIWAYAT_PENUH.get() && st.riwayat.size() >= 5) st.riwayat.erase(st.riwayat.begin());
-    st.riwayat.push_back(e);
+void record_history(IterationState& st, HistoryEntry e) {
+    if (!FULL_HISTORY.get() && st.history.size() >= 5) st.history.erase(st.history.begin());
+    st.history.push_back(e);
 }
 
 // The geometric extrapolation of slowly converging iterates (switched off
 // by default).
-void ekstrapolasi(Solusi& s) {
-    Keadaan& st = s.st;
+void extrapolate(SolveContext& s) {
+    IterationState& st = s.st;
     const std::size_t n = s.y_real.size();
     if (st.accel_block > 0) {
         st.accel_block -= 1;
         return;
     }
-    if (!st.ada_dy_prev) return;
+    if (!st.has_dy_prev) return;
     const double n_now = std::sqrt(dot(s.dy_vec, s.dy_vec));
     const double n_prev = std::sqrt(dot(s.dy_prev_vec, s.dy_prev_vec));
     if (!(n_now > 0.0 && n_prev > 0.0)) return;
@@ -182,13 +182,13 @@ void ekstrapolasi(Solusi& s) {
     s.y_real = s.y_ext;
     s.R = s.R_ext;
     for (std::size_t m = 0; m < n; ++m) s.u[m + 2] = s.y_ext[m];
-    if (_HANTU_LOMPAT.get()) {
+    if (GHOST_NODE_JUMP.get()) {
         const std::size_t N = n - 1;
         for (std::size_t r : {std::size_t{0}, std::size_t{1}, N + 3, N + 4}) s.u[r] = s.u[r] + (s.u[r] - s.u_prev[r]) * f;
     }
     for (std::size_t m = 0; m < n; ++m) s.yrel[m] = s.y_ext[m] - s.soil_move[m];
     s.ev->es_all(s.yrel, s.Es);
-    s.R_matriks = s.R;
+    s.R_matrix = s.R;
     st.accel_n += 1;
     st.accel_last_it = st.it;
     st.accel_streak = 0;
@@ -200,23 +200,23 @@ void ekstrapolasi(Solusi& s) {
 
 }  // namespace
 
-void iterasi(Solusi& s) {
+void iterate(SolveContext& s) {
     const SolveArgs& a = *s.args;
-    Keadaan& st = s.st;
+    IterationState& st = s.st;
     const std::size_t n = s.y_real.size();
-    const bool batas_ada = a.max_deflection && *a.max_deflection != 0.0;
-    const double batas = batas_ada ? *a.max_deflection : 0.0;
-    const bool aturan_grace = _R9_ATURAN.get().is("grace20_maks3");
+    const bool has_limit = a.max_deflection && *a.max_deflection != 0.0;
+    const double bound = has_limit ? *a.max_deflection : 0.0;
+    const bool grace_rule = R9_RULE.get().is("grace20_maks3");
 
     for (std::int64_t it = 1; it <= a.max_iter; ++it) {
         st.it = it;
-        if (!rakit_dan_selesaikan(s)) return;
+        if (!assemble_and_solve(s)) return;
         std::copy(s.u.begin() + 2, s.u.begin() + 2 + static_cast<std::ptrdiff_t>(n), s.y_new.begin());
 
         // Finiteness.
         for (std::size_t m = 0; m < n; ++m)
             if (!std::isfinite(s.y_new[m])) {
-                henti_singular(st, static_cast<std::int64_t>(m) + 2, NaN);
+                stop_singular(st, static_cast<std::int64_t>(m) + 2, NaN);
                 s.y_real = s.y_new;
                 return;
             }
@@ -225,17 +225,17 @@ void iterasi(Solusi& s) {
 
         // Excessive deflection.
         bool r9 = false;
-        if (!aturan_grace) {
-            r9 = batas_ada && it > _R9_ITERASI_MIN.get() && _r9_nilai(s.y_new[0], ymax_abs) > batas;
-        } else if (batas_ada && ymax_abs > batas) {
+        if (!grace_rule) {
+            r9 = has_limit && it > R9_MIN_ITERATIONS.get() && r9_value(s.y_new[0], ymax_abs) > bound;
+        } else if (has_limit && ymax_abs > bound) {
             st.over_limit += 1;
-            r9 = it > _OVERLOAD_GRACE.get() && st.over_limit >= 3;
+            r9 = it > OVERLOAD_GRACE.get() && st.over_limit >= 3;
         } else {
             st.over_limit = 0;
         }
 
         for (std::size_t m = 0; m < n; ++m) s.dy_abs[m] = std::fabs(s.y_new[m] - s.y_real[m]);
-        const auto [dmax, kmax] = maks(s.dy_abs.data(), n);
+        const auto [dmax, kmax] = max_of(s.dy_abs.data(), n);
         const std::int64_t row = static_cast<std::int64_t>(kmax) + 2;
         // A runaway deflection is excessive whatever the limit: after the
         // first pass, whose change is the whole step from the starting guess,
@@ -255,15 +255,15 @@ void iterasi(Solusi& s) {
 
         // Change measure, callback and history.
         st.max_dy = dmax;
-        const double dy_konv =
-            (_KONV_LEWATI_KEPALA.get() && n >= 2) ? maks(s.dy_abs.data() + 1, n - 1).first : st.max_dy;
+        const double conv_dy =
+            (CONV_SKIP_HEAD.get() && n >= 2) ? max_of(s.dy_abs.data() + 1, n - 1).first : st.max_dy;
         if (a.iter_cb) a.iter_cb(it, s.y_new[0], st.max_dy, row, s.dy_abs);
-        catat_riwayat(st, {it, s.y_new[0], st.max_dy, row,
+        record_history(st, {it, s.y_new[0], st.max_dy, row,
                            std::isfinite(st.prev_dy) ? std::fabs(st.max_dy - st.prev_dy) : st.max_dy});
-        if (st.max_dy < st.dy_min_semua) st.dy_min_semua = st.max_dy;
+        if (st.max_dy < st.dy_min_all) st.dy_min_all = st.max_dy;
 
         // Adaptive EI damping.
-        if (_EI_REDAM_ADAPTIF.get() && a.mphi_adaptive && it > 5 && st.max_dy > st.prev_dy && st.ei_relax > 0.06)
+        if (EI_ADAPTIVE_DAMPING.get() && a.mphi_adaptive && it > 5 && st.max_dy > st.prev_dy && st.ei_relax > 0.06)
             st.ei_relax = st.ei_relax * 0.7;
 
         st.previous_max_dy = std::isfinite(st.prev_dy) ? std::optional<double>(st.prev_dy) : std::nullopt;
@@ -281,36 +281,36 @@ void iterasi(Solusi& s) {
         double max_dR = 0.0;
 
         // EI update, head twin and extrapolation.
-        if (s.ev->ada_ei()) {
+        if (s.ev->has_ei()) {
             s.R_prev = s.R;
             max_dR = s.ev->update_ei(s.u, s.y_real, s.R, s.h2, st.ei_relax);
-            if (_EI_KEPALA_KEMBAR && n > 1) {
+            if (EI_HEAD_TWIN && n > 1) {
                 s.R[1] = s.R[0];
                 const double dd = std::fabs(s.R[1] - s.R_prev[1]) / std::max(std::fabs(s.R_prev[1]), 1e-30);
                 if (dd > max_dR) max_dR = dd;
             }
             for (std::size_t m = 0; m < n; ++m) s.dR_vec[m] = s.R[m] - s.R_prev[m];
-            if (!a.mphi_adaptive && _AKSEL_AKTIF.get()) ekstrapolasi(s);
+            if (!a.mphi_adaptive && ACCEL_ACTIVE.get()) extrapolate(s);
             s.dy_prev_vec = s.dy_vec;
-            st.ada_dy_prev = true;
+            st.has_dy_prev = true;
         }
 
         // Convergence.
-        const double r_settle = (s.ev->ada_ei() && s.ev->ada_mcap()) ? _R_SETTLE_MCAP : _R_SETTLE;
-        const bool settled = !a.syarat_r || !s.ev->ada_ei() || max_dR < r_settle;
-        if (dy_konv < a.tol && settled && it >= 6) {
-            if (batas_ada && ymax_abs > batas) {
-                if (!_r9_terima_konvergen()) {
+        const double r_settle = (s.ev->has_ei() && s.ev->has_mcap()) ? R_SETTLE_MCAP : R_SETTLE;
+        const bool settled = !a.require_r_settle || !s.ev->has_ei() || max_dR < r_settle;
+        if (conv_dy < a.tol && settled && it >= 6) {
+            if (has_limit && ymax_abs > bound) {
+                if (!r9_accept_converged()) {
                     st.abort_reason = "excessive_deflection";
                     return;
                 }
-                bool galat = false;
-                if (pivot_nol_pita(s.ab, galat)) {
-                    if (galat) {
-                        const auto [r, pv] = _small_pivot_diagnostic(pita_ke_padat(s.ab));
-                        henti_singular(st, r, pv);
+                bool flag_error = false;
+                if (band_zero_pivot(s.ab, flag_error)) {
+                    if (flag_error) {
+                        const auto [r, pv] = small_pivot_diagnostic(band_to_dense(s.ab));
+                        stop_singular(st, r, pv);
                     } else {
-                        henti_singular(st, 4, 0.0);
+                        stop_singular(st, 4, 0.0);
                     }
                     return;
                 }
@@ -320,13 +320,13 @@ void iterasi(Solusi& s) {
         }
 
         // Stagnation.
-        const std::int64_t window = st.best_dy < a.tol * _STAGNASI_RASIO_TOL.get() ? _STAGNASI_JENDELA_DEKAT.get()
-                                                                                  : _STAGNASI_JENDELA.get();
+        const std::int64_t window = st.best_dy < a.tol * STAGNATION_TOL_RATIO.get() ? STAGNATION_WINDOW_NEAR.get()
+                                                                                  : STAGNATION_WINDOW.get();
         if (st.max_dy < st.best_dy * 0.98) {
             st.best_dy = st.max_dy;
             st.best_it = it;
             s.ev->hold_progress();
-        } else if (a.rem_stagnasi && it - st.best_it >= window) {
+        } else if (a.stagnation_brake && it - st.best_it >= window) {
             return;
         } else if (it - st.best_it >= HOLD_PIN_WINDOW) {
             // Nodes flipping across the edge of their hold band keep such a

@@ -17,7 +17,7 @@ namespace kelvara::core::solver::detail {
 inline constexpr double INF = std::numeric_limits<double>::infinity();
 
 // One entry of the iteration history.
-struct EntriRiwayat {
+struct HistoryEntry {
     std::int64_t it;
     double y0;
     double max_dy;
@@ -26,19 +26,19 @@ struct EntriRiwayat {
 };
 
 // The soil-modulus and EI evaluation the iteration calls once per pass.
-class Evaluasi {
+class Evaluation {
 public:
-    virtual ~Evaluasi() = default;
+    virtual ~Evaluation() = default;
     // Secant modulus of every node at the relative deflection yrel, into Es.
     virtual void es_all(const std::vector<double>& yrel, std::vector<double>& Es) = 0;
-    virtual bool ada_ei() const = 0;
+    virtual bool has_ei() const = 0;
     // Some node takes its EI from a section with a moment capacity.
-    virtual bool ada_mcap() const = 0;
+    virtual bool has_mcap() const = 0;
     // Updates R in place from the curvatures of u; the largest relative change.
     virtual double update_ei(const std::vector<double>& u, const std::vector<double>& y_real, std::vector<double>& R,
                              double h2, double ei_relax) = 0;
     // The whole loop runs on the packed kernel tables (the compiled path).
-    virtual bool jalur_kernel() const = 0;
+    virtual bool kernel_path() const = 0;
     // The hold-band edge rule (core/evaluators/hold_edge.h). The iteration
     // reports every pass that makes progress; after a stretch without any it
     // asks for the nodes cycling across their band's edge to be pinned, which
@@ -48,7 +48,7 @@ public:
     virtual bool hold_pin(const std::vector<double>& yrel, std::vector<double>& Es) = 0;
 };
 
-struct Keadaan {
+struct IterationState {
     bool converged = false;
     std::string abort_reason;
     std::optional<std::int64_t> singular_node;
@@ -60,9 +60,9 @@ struct Keadaan {
     std::optional<double> previous_max_dy;
     double best_dy = INF;
     std::int64_t best_it = 0;
-    std::vector<EntriRiwayat> riwayat;
-    double dy_min_semua = INF;
-    bool ada_dy_prev = false;
+    std::vector<HistoryEntry> history;
+    double dy_min_all = INF;
+    bool has_dy_prev = false;
     std::int64_t accel_block = 0;
     std::int64_t accel_streak = 0;
     std::int64_t accel_n = 0;
@@ -71,19 +71,19 @@ struct Keadaan {
 };
 
 // Everything a solve sets up once and the passes work on.
-struct Solusi {
+struct SolveContext {
     const SolveArgs* args = nullptr;
     std::int64_t N = 0;
     double h = 0.0, h2 = 0.0;
     double Px = 0.0;
-    int pegas = PEGAS_RHS_PUSAT;
-    bool es_awal_ada = false;
-    Evaluasi* ev = nullptr;
+    int spring_mode = SPRING_RHS_CENTRAL;
+    bool has_es_start = false;
+    Evaluation* ev = nullptr;
 
-    std::vector<double> R, R_matriks, Es, Es_matriks, Es_kurva0;
+    std::vector<double> R, R_matrix, Es, Es_matrix, Es_curve0;
     std::vector<double> y_real, u, u_prev;
-    std::vector<double> trib, w_dist, soil_move, sm_gaya;
-    KontribusiTerpusat conc;
+    std::vector<double> trib, w_dist, soil_move, sm_force;
+    ConcContributions conc;
     // The side-resistance load of the latest pass, kept for the reported shear.
     std::optional<std::vector<double>> wdip;
     std::vector<double> tipv_x, tipv_v, tipm_x, tipm_v;
@@ -93,13 +93,13 @@ struct Solusi {
     std::vector<int> ipiv;
     std::vector<double> w_eff, km_sm, y_new, dy_abs, dy_vec, dy_prev_vec, yrel, R_prev, dR_vec, y_ext, R_ext;
 
-    Keadaan st;
+    IterationState st;
 };
 
 // The secant iteration: passes 1 ... max_iter with their stop rules.
-void iterasi(Solusi& s);
+void iterate(SolveContext& s);
 
 // The result of the state the iteration left.
-SolveResult pulihkan(const Solusi& s);
+SolveResult recover(const SolveContext& s);
 
 }  // namespace kelvara::core::solver::detail

@@ -11,20 +11,20 @@ namespace kelvara::core::solver::detail {
 
 namespace {
 
-Value daftar(const std::vector<double>& v) {
+Value value_list(const std::vector<double>& v) {
     List l;
     l.reserve(v.size());
     for (double d : v) l.emplace_back(d);
     return Value(std::move(l));
 }
 
-Value opsional(const std::optional<double>& v) { return v ? Value(*v) : Value(); }
-Value opsional(const std::optional<std::int64_t>& v) { return v ? Value(*v) : Value(); }
+Value optional_value(const std::optional<double>& v) { return v ? Value(*v) : Value(); }
+Value optional_value(const std::optional<std::int64_t>& v) { return v ? Value(*v) : Value(); }
 
 // A concentrated force on an end node, or a couple with an explicit position
 // less than 1.5 elements from either end, makes the reported shear come from
 // the moments.
-bool geser_dari_momen(const std::vector<ConcLoad>& cl, std::int64_t N) {
+bool shear_from_moments(const std::vector<ConcLoad>& cl, std::int64_t N) {
     const double Nd = static_cast<double>(N);
     for (const ConcLoad& c : cl) {
         if (c.lateral != 0.0 && (c.node_index == 0 || c.node_index == N)) return true;
@@ -35,15 +35,15 @@ bool geser_dari_momen(const std::vector<ConcLoad>& cl, std::int64_t N) {
 
 }  // namespace
 
-SolveResult pulihkan(const Solusi& s) {
+SolveResult recover(const SolveContext& s) {
     const SolveArgs& a = *s.args;
-    const Keadaan& st = s.st;
+    const IterationState& st = s.st;
     const std::int64_t N = s.N;
     const double h = s.h, h2 = s.h2, Px = s.Px;
     const std::size_t n = static_cast<std::size_t>(N) + 1;
     auto yy = [&](std::int64_t m) { return s.u[static_cast<std::size_t>(m + 2)]; };
-    const std::vector<double>& Rm = s.R_matriks;
-    const std::vector<double>& E = s.Es_matriks;
+    const std::vector<double>& Rm = s.R_matrix;
+    const std::vector<double>& E = s.Es_matrix;
 
     std::vector<double> y(n), slope(n), moment(n), soil_p(n);
     for (std::int64_t m = 0; m <= N; ++m) y[m] = yy(m);
@@ -54,12 +54,12 @@ SolveResult pulihkan(const Solusi& s) {
     }
     // Head shear of the finite-difference stencil, the moment at the upper
     // fictitious node taken with the head's EI.
-    const double M_atas = (Rm[0] * ((yy(-2) - 2.0 * yy(-1)) + yy(0))) / h2;
-    const double V_head = ((moment[1] - M_atas) / (2.0 * h)) + ((Px * (yy(1) - yy(-1))) / (2.0 * h));
+    const double M_top = (Rm[0] * ((yy(-2) - 2.0 * yy(-1)) + yy(0))) / h2;
+    const double V_head = ((moment[1] - M_top) / (2.0 * h)) + ((Px * (yy(1) - yy(-1))) / (2.0 * h));
 
     std::vector<double> net_load(n);
     for (std::size_t m = 0; m < n; ++m) {
-        const double sp = a.soil_move_gaya ? (-E[m]) * (y[m] - s.sm_gaya[m]) : soil_p[m];
+        const double sp = a.soil_move_force ? (-E[m]) * (y[m] - s.sm_force[m]) : soil_p[m];
         net_load[m] = s.w_dist[m] + sp;
     }
     if (s.wdip)
@@ -71,8 +71,8 @@ SolveResult pulihkan(const Solusi& s) {
     for (std::size_t m = 1; m < n; ++m) sh[m] = sh[m - 1] + ((0.5 * (net_load[m - 1] + net_load[m])) * h);
     const std::vector<double> sh0 = sh;
 
-    const bool ada_conc = a.conc_loads && !a.conc_loads->empty();
-    if (ada_conc) {
+    const bool has_conc = a.conc_loads && !a.conc_loads->empty();
+    if (has_conc) {
         for (const ConcLoad& c : *a.conc_loads) {
             if (c.moment == 0.0) continue;
             const double t = c.t ? *c.t : static_cast<double>(c.node_index);
@@ -98,9 +98,9 @@ SolveResult pulihkan(const Solusi& s) {
     if (a.tip_moment_curve && N >= 1) {
         const double th_u = N >= 2 ? (((3.0 * y[N]) - (4.0 * y[N - 1])) + y[N - 2]) / (2.0 * h)
                                    : (y[N] - y[N - 1]) / h;
-        const double k_u = _tip_secant(*a.tip_moment_curve, th_u);
+        const double k_u = tip_secant(*a.tip_moment_curve, th_u);
         if (k_u != 0.0) {
-            if (ujung_gaya_dalam_2026())
+            if (tip_internal_force_2026())
                 moment[N] = (-k_u) * th_u;
             else
                 sh[N] = sh[N] - ((k_u * th_u) / h);
@@ -108,7 +108,7 @@ SolveResult pulihkan(const Solusi& s) {
     }
 
     std::vector<double> shear = sh;
-    if (_CONC_KOTAK.get() && ada_conc && N >= 2 && geser_dari_momen(*a.conc_loads, N)) {
+    if (CONC_BOX.get() && has_conc && N >= 2 && shear_from_moments(*a.conc_loads, N)) {
         for (std::int64_t m = 1; m <= N - 1; ++m)
             shear[m] = ((moment[m + 1] - moment[m - 1]) / (2.0 * h)) + (Px * slope[m]);
         shear[0] = sh0[0];
@@ -138,25 +138,25 @@ SolveResult pulihkan(const Solusi& s) {
     r.max_dy = st.max_dy;
     r.abort_reason = st.abort_reason;
 
-    List riw;
-    for (const EntriRiwayat& e : st.riwayat)
-        riw.emplace_back(List{Value(e.it), Value(e.y0), Value(e.max_dy), Value(e.row), Value(e.delta)});
+    List history_rows;
+    for (const HistoryEntry& e : st.history)
+        history_rows.emplace_back(List{Value(e.it), Value(e.y0), Value(e.max_dy), Value(e.row), Value(e.delta)});
     Map& info = r.info;
     info.set("N", Value(N));
     info.set("length", Value(a.length));
-    info.set("R", daftar(s.R));
-    info.set("R_matriks", daftar(s.R_matriks));
+    info.set("R", value_list(s.R));
+    info.set("R_matriks", value_list(s.R_matrix));
     info.set("accel_n", Value(st.accel_n));
-    info.set("accel_last_it", opsional(st.accel_last_it));
-    info.set("max_dy_previous", opsional(st.previous_max_dy));
+    info.set("accel_last_it", optional_value(st.accel_last_it));
+    info.set("max_dy_previous", optional_value(st.previous_max_dy));
     info.set("max_dy_min", Value(std::isfinite(st.best_dy) ? st.best_dy : st.max_dy));
     info.set("convergence_tol", Value(a.tol));
-    info.set("deflection_limit", opsional(a.max_deflection));
+    info.set("deflection_limit", optional_value(a.max_deflection));
     info.set("max_iter", Value(a.max_iter));
-    info.set("iter_akhir", Value(std::move(riw)));
-    info.set("max_dy_min_semua", Value(std::isfinite(st.dy_min_semua) ? st.dy_min_semua : st.max_dy));
-    info.set("singular_node", opsional(st.singular_node));
-    info.set("singular_pivot", opsional(st.singular_pivot));
+    info.set("iter_akhir", Value(std::move(history_rows)));
+    info.set("max_dy_min_semua", Value(std::isfinite(st.dy_min_all) ? st.dy_min_all : st.max_dy));
+    info.set("singular_node", optional_value(st.singular_node));
+    info.set("singular_pivot", optional_value(st.singular_pivot));
     return r;
 }
 

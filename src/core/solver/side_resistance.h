@@ -12,35 +12,35 @@
 namespace kelvara::core::solver {
 
 // The four-node law of the couples. On is the only law there is, as the
-// dipole form (_SISI_DIPOL) is the only form: off is refused
+// dipole form (SIDE_DIPOLE) is the only form: off is refused
 // (NotImplementedError).
-extern settings::Switch<bool> _SISI_EMPAT_NODE;
+extern settings::Switch<bool> SIDE_FOUR_NODE;
 // A pair whose lower node is the tip carries no couple.
-extern settings::Switch<bool> _SISI_UJUNG_LEWATI;
+extern settings::Switch<bool> SIDE_SKIP_TIP;
 
 // Perimeter factors sin((4m + 1) pi / 32), m = 0 ... 7.
-extern const std::array<double, 8> _SISI_SEG;
+extern const std::array<double, 8> SIDE_SEG;
 // Weights of the four nodes of a pair's stencil.
-inline constexpr std::array<double, 4> _SISI_W4{0.0625, 0.4375, 0.4375, 0.0625};
+inline constexpr std::array<double, 4> SIDE_W4{0.0625, 0.4375, 0.4375, 0.0625};
 
 // The equivalent distributed lateral load (force per length) of every node
 // 0 ... N, N = f_side.size() - 1, from the unit side friction, the widths
 // and the deflections of the nodes at spacing h. b and y hold at least N + 1
 // values.
-std::vector<double> beban_dipol_sisi(const std::vector<double>& f_side, const std::vector<double>& b, double h,
+std::vector<double> side_dipole_load(const std::vector<double>& f_side, const std::vector<double>& b, double h,
                                      const std::vector<double>& y);
-std::vector<double> _dipol_sisi_empat_node(const std::vector<double>& f_side, const std::vector<double>& b, double h,
+std::vector<double> side_dipole_four_node(const std::vector<double>& f_side, const std::vector<double>& b, double h,
                                            const std::vector<double>& y);
 
 // The side-resistance load of one finite-difference iteration: the load for
 // the right-hand side, the dipole load kept for the reported shear (the same
 // values) and the side moment, which the dipole form leaves empty.
-struct BebanSisi {
+struct SideLoad {
     std::vector<double> w_eq;
     std::vector<double> wdip;
     std::optional<std::vector<double>> msid;
 };
-BebanSisi _beban_sisi_iterasi(const std::vector<double>& side_resist, const std::vector<double>& b,
+SideLoad iteration_side_load(const std::vector<double>& side_resist, const std::vector<double>& b,
                               const std::vector<double>& y_real, std::int64_t N, double h);
 
 }  // namespace kelvara::core::solver

@@ -16,21 +16,21 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-bool ada_ei_nol(const std::optional<std::vector<analysis::FungsiEIPtr>>& ei_of_M) {
+bool has_zero_ei(const std::optional<std::vector<analysis::EiFunctionPtr>>& ei_of_M) {
     if (!ei_of_M) return false;
     for (const auto& f : *ei_of_M)
-        if (f && f->_ei_nol()) return true;
+        if (f && f->zero_ei()) return true;
     return false;
 }
 
-void cek_panjang(std::string_view nama, std::size_t n, std::size_t nn) {
+void check_length(std::string_view item_name, std::size_t n, std::size_t nn) {
     if (n != nn)
-        throw ValueError("solve_pile: " + std::string(nama) + " has " + std::to_string(n) + " entries; the pile has " +
+        throw ValueError("solve_pile: " + std::string(item_name) + " has " + std::to_string(n) + " entries; the pile has " +
                          std::to_string(nn) + " nodes");
 }
 
 // Refuses arguments a solve cannot work with, before any work.
-void periksa_argumen(const SolveArgs& a) {
+void check_arguments(const SolveArgs& a) {
     const std::size_t nn = a.EI.size();
     if (nn < 2)
         throw ValueError("solve_pile: the pile needs at least one element (EI has " + std::to_string(nn) +
@@ -41,17 +41,17 @@ void periksa_argumen(const SolveArgs& a) {
         if (!std::isfinite(a.EI[i]) || !(a.EI[i] > 0.0))
             throw ValueError("solve_pile: EI must be positive and finite at every node (node " + std::to_string(i) +
                              ")");
-    cek_panjang("b", a.b.size(), nn);
-    cek_panjang("curves", a.curves.size(), nn);
-    if (a.w_dist) cek_panjang("w_dist", a.w_dist->size(), nn);
-    if (a.soil_move) cek_panjang("soil_move", a.soil_move->size(), nn);
-    if (a.soil_move_gaya) cek_panjang("soil_move_gaya", a.soil_move_gaya->size(), nn);
-    if (a.ei_of_M) cek_panjang("ei_of_M", a.ei_of_M->size(), nn);
-    if (a.es_awal && std::holds_alternative<std::vector<double>>(*a.es_awal))
-        cek_panjang("es_awal", std::get<std::vector<double>>(*a.es_awal).size(), nn);
+    check_length("b", a.b.size(), nn);
+    check_length("curves", a.curves.size(), nn);
+    if (a.w_dist) check_length("w_dist", a.w_dist->size(), nn);
+    if (a.soil_move) check_length("soil_move", a.soil_move->size(), nn);
+    if (a.soil_move_force) check_length("soil_move_gaya", a.soil_move_force->size(), nn);
+    if (a.ei_of_M) check_length("ei_of_M", a.ei_of_M->size(), nn);
+    if (a.es_start && std::holds_alternative<std::vector<double>>(*a.es_start))
+        check_length("es_awal", std::get<std::vector<double>>(*a.es_start).size(), nn);
 }
 
-void pisah_xy(const std::optional<KurvaUjung>& k, std::vector<double>& xs, std::vector<double>& vs) {
+void split_xy(const std::optional<TipCurve>& k, std::vector<double>& xs, std::vector<double>& vs) {
     xs.clear();
     vs.clear();
     if (!k) return;
@@ -63,15 +63,15 @@ void pisah_xy(const std::optional<KurvaUjung>& k, std::vector<double>& xs, std::
 
 }  // namespace
 
-SolveResult _hasil_ei_nol(const std::vector<double>& EI, double length,
-                          const std::vector<analysis::FungsiEIPtr>& ei_of_M, double tol,
+SolveResult zero_ei_result(const std::vector<double>& EI, double length,
+                          const std::vector<analysis::EiFunctionPtr>& ei_of_M, double tol,
                           std::optional<double> max_deflection, std::int64_t max_iter) {
     const std::size_t n = EI.size();
     const double h = length / static_cast<double>(std::max<std::size_t>(n > 0 ? n - 1 : 0, 1));
-    const std::vector<double> nol(n, 0.0);
-    List simpul, R;
+    const std::vector<double> zero_case(n, 0.0);
+    List node_text, R;
     for (std::size_t i = 0; i < ei_of_M.size(); ++i)
-        if (ei_of_M[i] && ei_of_M[i]->_ei_nol()) simpul.emplace_back(static_cast<std::int64_t>(i));
+        if (ei_of_M[i] && ei_of_M[i]->zero_ei()) node_text.emplace_back(static_cast<std::int64_t>(i));
     for (double v : EI) R.emplace_back(v);
 
     SolveResult r;
@@ -80,7 +80,7 @@ SolveResult _hasil_ei_nol(const std::vector<double>& EI, double length,
     r.h = h;
     r.depth.resize(n);
     for (std::size_t i = 0; i < n; ++i) r.depth[i] = static_cast<double>(i) * h;
-    r.y = r.slope = r.moment = r.shear = r.soil_p = r.es = nol;
+    r.y = r.slope = r.moment = r.shear = r.soil_p = r.es = zero_case;
     r.max_dy = NaN;
     r.abort_reason = "ei_nol";
     r.info.set("N", Value(static_cast<std::int64_t>(n) - 1));
@@ -93,31 +93,31 @@ SolveResult _hasil_ei_nol(const std::vector<double>& EI, double length,
     r.info.set("iter_akhir", Value(List{}));
     r.info.set("singular_node", Value());
     r.info.set("singular_pivot", Value());
-    r.info.set("ei_nol_simpul", Value(std::move(simpul)));
+    r.info.set("ei_nol_simpul", Value(std::move(node_text)));
     return r;
 }
 
-std::vector<double> _es_awal_terap(const EsAwal& es_awal, const std::vector<py::PyCurve>& curves) {
-    if (const auto* v = std::get_if<std::vector<double>>(&es_awal)) return *v;
-    const double nilai = std::get<double>(es_awal);
+std::vector<double> apply_es_start(const EsStart& es_start, const std::vector<py::PyCurve>& curves) {
+    if (const auto* v = std::get_if<std::vector<double>>(&es_start)) return *v;
+    const double item_value = std::get<double>(es_start);
     std::vector<double> out(curves.size(), 0.0);
     for (std::size_t i = 0; i < curves.size(); ++i) {
         const double pu = curves[i].pu;
-        const double ada = pu != 0.0 ? pu : curves[i].es_initial;
-        out[i] = ada != 0.0 ? nilai : 0.0;
+        const double is_present = pu != 0.0 ? pu : curves[i].es_initial;
+        out[i] = is_present != 0.0 ? item_value : 0.0;
     }
     return out;
 }
 
-SolveResult solve_pile(const SolveArgs& args) { return _solve_pile(args); }
+SolveResult solve_pile(const SolveArgs& args) { return solve_pile_impl(args); }
 
-SolveResult _solve_pile(const SolveArgs& a) {
-    if (BATAL.is_set()) throw Dibatalkan(PESAN_BATAL);
-    if (ada_ei_nol(a.ei_of_M)) return _hasil_ei_nol(a.EI, a.length, *a.ei_of_M, a.tol, a.max_deflection, a.max_iter);
-    periksa_argumen(a);
-    if (a.shear_flex) return _solve_dgn_geser(a);
+SolveResult solve_pile_impl(const SolveArgs& a) {
+    if (CANCEL_EVENT.is_set()) throw Cancelled(CANCEL_MESSAGE);
+    if (has_zero_ei(a.ei_of_M)) return zero_ei_result(a.EI, a.length, *a.ei_of_M, a.tol, a.max_deflection, a.max_iter);
+    check_arguments(a);
+    if (a.shear_flex) return solve_with_shear(a);
 
-    detail::Solusi s;
+    detail::SolveContext s;
     s.args = &a;
     const std::size_t nn = a.EI.size();
     const std::int64_t N = static_cast<std::int64_t>(nn) - 1;
@@ -125,46 +125,46 @@ SolveResult _solve_pile(const SolveArgs& a) {
     s.h = a.length / static_cast<double>(N);
     s.h2 = s.h * s.h;
     s.Px = a.Px;
-    const Teks pegas_bawaan = _UJUNG_PEGAS.get();
-    const std::string_view pegas =
-        (a.pegas_ujung && !a.pegas_ujung->empty()) ? std::string_view(*a.pegas_ujung) : pegas_bawaan.view();
-    s.pegas = pegas == "matriks" ? PEGAS_MATRIKS : pegas == "rhs_pusat" ? PEGAS_RHS_PUSAT : PEGAS_LAIN;
+    const ShortText default_spring = TIP_SPRING_MODE.get();
+    const std::string_view spring_mode =
+        (a.tip_spring_mode && !a.tip_spring_mode->empty()) ? std::string_view(*a.tip_spring_mode) : default_spring.view();
+    s.spring_mode = spring_mode == "matriks" ? SPRING_MATRIX : spring_mode == "rhs_pusat" ? SPRING_RHS_CENTRAL : SPRING_ONE_SIDED;
 
     s.R = a.EI;
-    if (_EI_KEPALA_KEMBAR && s.R.size() > 1) s.R[1] = s.R[0];
+    if (EI_HEAD_TWIN && s.R.size() > 1) s.R[1] = s.R[0];
     s.w_dist = a.w_dist ? *a.w_dist : std::vector<double>(nn, 0.0);
     s.soil_move = a.soil_move ? *a.soil_move : std::vector<double>(nn, 0.0);
-    s.sm_gaya = a.soil_move_gaya ? *a.soil_move_gaya : s.soil_move;
+    s.sm_force = a.soil_move_force ? *a.soil_move_force : s.soil_move;
     s.y_real.assign(nn, 0.0);
     if (a.y_init && a.y_init->size() == nn) s.y_real = *a.y_init;
     if (a.R_init && a.R_init->size() == nn) s.R = *a.R_init;
 
-    const bool jalur_kernel = _snb();
-    auto ev = detail::buat_evaluasi(a, N, jalur_kernel);
+    const bool kernel_path = snb_enabled();
+    auto ev = detail::make_evaluation(a, N, kernel_path);
     s.ev = ev.get();
     s.yrel.resize(nn);
     for (std::size_t m = 0; m < nn; ++m) s.yrel[m] = s.y_real[m] - s.soil_move[m];
     s.Es.resize(nn);
     s.ev->es_all(s.yrel, s.Es);
-    s.Es_kurva0 = s.Es;
-    if (a.es_awal) {
-        s.Es = _es_awal_terap(*a.es_awal, a.curves);
-        s.es_awal_ada = true;
+    s.Es_curve0 = s.Es;
+    if (a.es_start) {
+        s.Es = apply_es_start(*a.es_start, a.curves);
+        s.has_es_start = true;
     }
-    s.Es_matriks = s.Es;
-    s.R_matriks = s.R;
-    s.st.ei_relax = _EI_RELAX;
-    s.st.riwayat.reserve(6);
+    s.Es_matrix = s.Es;
+    s.R_matrix = s.R;
+    s.st.ei_relax = EI_RELAX;
+    s.st.history.reserve(6);
 
     const std::size_t M = nn + 4;
     s.u.assign(M, 0.0);
     for (std::size_t m = 0; m < nn; ++m) s.u[m + 2] = s.y_real[m];
     s.trib.assign(nn, 1.0);
-    s.trib[N] = _TRIB_UJUNG.get();
-    s.trib[0] = _TRIB_KEPALA.get();
-    s.conc = _conc_rhs_urut(a.conc_loads ? &*a.conc_loads : nullptr, N, s.h);
-    pisah_xy(a.tip_shear_curve, s.tipv_x, s.tipv_v);
-    pisah_xy(a.tip_moment_curve, s.tipm_x, s.tipm_v);
+    s.trib[N] = TIP_TRIB.get();
+    s.trib[0] = HEAD_TRIB.get();
+    s.conc = conc_rhs_ordered(a.conc_loads ? &*a.conc_loads : nullptr, N, s.h);
+    split_xy(a.tip_shear_curve, s.tipv_x, s.tipv_v);
+    split_xy(a.tip_moment_curve, s.tipm_x, s.tipm_v);
 
     s.ab.resize(M * LDAB);
     s.work_ab.resize(M * LDAB);
@@ -176,8 +176,8 @@ SolveResult _solve_pile(const SolveArgs& a) {
                     &s.y_ext, &s.R_ext})
         v->assign(nn, 0.0);
 
-    detail::iterasi(s);
-    return detail::pulihkan(s);
+    detail::iterate(s);
+    return detail::recover(s);
 }
 
 }  // namespace kelvara::core::solver

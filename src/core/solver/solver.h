@@ -11,7 +11,7 @@
 //
 // Stops are results, not exceptions: excessive deflection, a singular or
 // non-finite system and a zero-stiffness node end a solve with `converged`
-// false and an `abort_reason`. What a solve raises: Dibatalkan when the
+// false and an `abort_reason`. What a solve raises: Cancelled when the
 // cancel request is set before it starts; ValueError for arguments it cannot
 // work with (no element, node arrays of the wrong length, non-finite or
 // non-positive EI, a non-positive length); and the errors of the evaluators
@@ -58,7 +58,7 @@ using IterCb = std::function<void(std::int64_t it, double y0, double max_dy, std
 
 // A forced first-iteration soil modulus: one value for every node with soil,
 // or one value per node.
-using EsAwal = std::variant<double, std::vector<double>>;
+using EsStart = std::variant<double, std::vector<double>>;
 
 // The arguments of a solve. Per-node arrays run from head to tip with N + 1
 // entries; EI fixes N.
@@ -72,18 +72,18 @@ struct SolveArgs {
     std::optional<std::vector<double>> w_dist;          // none: zero
     std::optional<std::vector<ConcLoad>> conc_loads;
     std::optional<std::vector<double>> soil_move;       // none: zero
-    std::optional<std::vector<double>> soil_move_gaya;  // none: soil_move
+    std::optional<std::vector<double>> soil_move_force;  // none: soil_move
     double V0 = 0.0;                                    // prescribed tip shear
     std::optional<double> tip_shear_spring;
     std::optional<double> tip_moment_spring;  // only for the shear-deformation mode
-    std::optional<KurvaUjung> tip_shear_curve;
+    std::optional<TipCurve> tip_shear_curve;
     std::optional<double> max_deflection;     // none (or 0): no limit
     std::int64_t max_iter = 500;
     double tol = 2.54e-07;
     double relax = 1.0;
     // Per node the EI function of its nonlinear section, null for a node of
     // constant EI; none: no node has one.
-    std::optional<std::vector<analysis::FungsiEIPtr>> ei_of_M;
+    std::optional<std::vector<analysis::EiFunctionPtr>> ei_of_M;
     std::optional<std::vector<double>> y_init;  // used only with N + 1 entries
     std::optional<std::vector<double>> R_init;  // used only with N + 1 entries
     bool mphi_adaptive = false;
@@ -91,28 +91,28 @@ struct SolveArgs {
     // Shear flexibility EI / (kappa G A) per node (length^2), 0 where shear
     // deformation does not apply; none: Euler-Bernoulli bending only.
     std::optional<std::vector<double>> shear_flex;
-    std::optional<KurvaUjung> tip_moment_curve;
+    std::optional<TipCurve> tip_moment_curve;
     // Ultimate unit side friction per node (stress); none: no side resistance.
     std::optional<std::vector<double>> side_resist;
     // Shear flexibility per element (N values), for the element solve only.
     std::optional<std::vector<double>> shear_flex_elem;
-    std::optional<std::string> pegas_ujung;  // none or empty: _UJUNG_PEGAS
-    std::optional<EsAwal> es_awal;
-    bool rem_stagnasi = true;
-    bool syarat_r = true;
+    std::optional<std::string> tip_spring_mode;  // none or empty: TIP_SPRING_MODE
+    std::optional<EsStart> es_start;
+    bool stagnation_brake = true;
+    bool require_r_settle = true;
 };
 
 SolveResult solve_pile(const SolveArgs& args);
-SolveResult _solve_pile(const SolveArgs& args);
+SolveResult solve_pile_impl(const SolveArgs& args);
 
 // The "no solution" result of a pile with a zero-stiffness node.
-SolveResult _hasil_ei_nol(const std::vector<double>& EI, double length,
-                          const std::vector<analysis::FungsiEIPtr>& ei_of_M, double tol,
+SolveResult zero_ei_result(const std::vector<double>& EI, double length,
+                          const std::vector<analysis::EiFunctionPtr>& ei_of_M, double tol,
                           std::optional<double> max_deflection, std::int64_t max_iter);
 
 // The forced first-iteration modulus per node: an array as given; one value
 // for the nodes whose curve has soil (pu, or es_initial when pu is 0.0, not
 // 0.0) and 0.0 elsewhere.
-std::vector<double> _es_awal_terap(const EsAwal& es_awal, const std::vector<py::PyCurve>& curves);
+std::vector<double> apply_es_start(const EsStart& es_start, const std::vector<py::PyCurve>& curves);
 
 }  // namespace kelvara::core::solver

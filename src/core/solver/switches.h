@@ -16,12 +16,12 @@ namespace kelvara::core::solver {
 
 // A short rule name held by value, so that a text switch stays a plain value
 // of the registry.
-struct Teks {
+struct ShortText {
     static constexpr std::size_t MAX = 31;
     char s[MAX + 1]{};
-    Teks() = default;
+    ShortText() = default;
     // Texts longer than MAX characters are cut (no rule name is that long).
-    constexpr Teks(std::string_view t) {
+    constexpr ShortText(std::string_view t) {
         std::size_t n = t.size() < MAX ? t.size() : MAX;
         for (std::size_t i = 0; i < n; ++i) s[i] = t[i];
     }
@@ -30,14 +30,14 @@ struct Teks {
     constexpr std::string_view view() const& { return std::string_view(s); }
     std::string_view view() const&& = delete;
     constexpr bool is(std::string_view t) const { return std::string_view(s) == t; }
-    bool operator==(const Teks& o) const { return view() == o.view(); }
+    bool operator==(const ShortText& o) const { return view() == o.view(); }
 };
 
 // --- Band storage ---------------------------------------------------------
-inline constexpr int _KL = 4;  // sub-diagonals of the system matrix
-inline constexpr int _KU = 4;  // super-diagonals
-inline constexpr int LDAB = 2 * _KL + _KU + 1;  // rows of the LAPACK band array
-inline constexpr int KD = _KL + _KU;            // band row of the main diagonal
+inline constexpr int KL = 4;  // sub-diagonals of the system matrix
+inline constexpr int KU = 4;  // super-diagonals
+inline constexpr int LDAB = 2 * KL + KU + 1;  // rows of the LAPACK band array
+inline constexpr int KD = KL + KU;            // band row of the main diagonal
 
 // --- Head codes -----------------------------------------------------------
 inline constexpr int BC_SHEAR_MOMENT = 1;
@@ -48,35 +48,35 @@ inline constexpr int BC_DEFL_SLOPE = 5;
 
 // --- Compiled path --------------------------------------------------------
 // The kernel path and its switches are shared with the evaluators
-// (core/evaluators/switches.h): _SOLVER_NB, _SOLVER_NB_LOOP, _snb() with the
-// kernel switch variable VORDA_NB, and _FORCE_SCALAR from VORDA_SCALAR. The
-// EI constants _EI_KEPALA_KEMBAR, _EI_RELAX, _R_SETTLE, _R_SETTLE_MCAP and
-// _MCAP_MOMEN_AKTIF live there too.
+// (core/evaluators/switches.h): SOLVER_NB, SOLVER_NB_LOOP, snb_enabled() with the
+// kernel switch variable VORDA_NB, and FORCE_SCALAR from VORDA_SCALAR. The
+// EI constants EI_HEAD_TWIN, EI_RELAX, R_SETTLE, R_SETTLE_MCAP and
+// MCAP_CURRENT_MOMENT live there too.
 
 // --- Set-up, head, tip and loads -----------------------------------------
-extern settings::Switch<double> _TRIB_KEPALA;
-extern settings::Switch<double> _TRIB_UJUNG;
-// "matriks", "rhs_pusat" (default) or any other text.
-extern settings::Switch<Teks> _UJUNG_PEGAS;
-extern settings::Switch<bool> _GESER_UJUNG_RN;
-extern settings::Switch<bool> _SISI_DIPOL;
-extern settings::Switch<bool> _R11_TANAH_NOL;
-extern settings::Switch<bool> _CONC_KOTAK;
+extern settings::Switch<double> HEAD_TRIB;
+extern settings::Switch<double> TIP_TRIB;
+// "matrix_mode", "rhs_pusat" (default) or any other text.
+extern settings::Switch<ShortText> TIP_SPRING_MODE;
+extern settings::Switch<bool> TIP_SHEAR_RN;
+extern settings::Switch<bool> SIDE_DIPOLE;
+extern settings::Switch<bool> R11_ZERO_SOIL;
+extern settings::Switch<bool> CONC_BOX;
 
 // --- Iteration control ----------------------------------------------------
 // "vorda11_kepala" (default), "grace20_maks3" or any other text.
-extern settings::Switch<Teks> _R9_ATURAN;
-extern settings::Switch<std::int64_t> _R9_ITERASI_MIN;
-extern settings::Switch<std::int64_t> _OVERLOAD_GRACE;
-extern settings::Switch<bool> _R9_TERIMA_KONVERGEN;
-extern settings::Switch<std::int64_t> _STAGNASI_JENDELA;
-extern settings::Switch<std::int64_t> _STAGNASI_JENDELA_DEKAT;
-extern settings::Switch<double> _STAGNASI_RASIO_TOL;
-extern settings::Switch<bool> _EI_REDAM_ADAPTIF;
-extern settings::Switch<bool> _KONV_LEWATI_KEPALA;
-extern settings::Switch<bool> _RIWAYAT_PENUH;
-extern settings::Switch<bool> _AKSEL_AKTIF;
-extern settings::Switch<bool> _HANTU_LOMPAT;
+extern settings::Switch<ShortText> R9_RULE;
+extern settings::Switch<std::int64_t> R9_MIN_ITERATIONS;
+extern settings::Switch<std::int64_t> OVERLOAD_GRACE;
+extern settings::Switch<bool> R9_ACCEPT_CONVERGED;
+extern settings::Switch<std::int64_t> STAGNATION_WINDOW;
+extern settings::Switch<std::int64_t> STAGNATION_WINDOW_NEAR;
+extern settings::Switch<double> STAGNATION_TOL_RATIO;
+extern settings::Switch<bool> EI_ADAPTIVE_DAMPING;
+extern settings::Switch<bool> CONV_SKIP_HEAD;
+extern settings::Switch<bool> FULL_HISTORY;
+extern settings::Switch<bool> ACCEL_ACTIVE;
+extern settings::Switch<bool> GHOST_NODE_JUMP;
 // Passes without progress after which the nodes that cycle across the edge
 // of their hold band are pinned to its held side (core/evaluators/hold_edge.h).
 // Twice the longest such stretch of any solve of the test suite that
@@ -84,14 +84,14 @@ extern settings::Switch<bool> _HANTU_LOMPAT;
 inline constexpr std::int64_t HOLD_PIN_WINDOW = 50;
 
 // The tip internal-force rule of result recovery (on: 2026, off: 2022) is
-// held by section_props::ujung_gaya_dalam_2026(), which the 2022 generation
+// held by section_props::tip_internal_force_2026(), which the 2022 generation
 // call turns off together with the section rules.
-bool ujung_gaya_dalam_2026();
+bool tip_internal_force_2026();
 
 // The deflection of the excessive-deflection rules other than
 // "grace20_maks3": |head deflection| under "vorda11_kepala", else ymax_abs.
-double _r9_nilai(double y0, double ymax_abs);
+double r9_value(double y0, double ymax_abs);
 // Whether a converged state above the deflection limit may be accepted.
-bool _r9_terima_konvergen();
+bool r9_accept_converged();
 
 }  // namespace kelvara::core::solver

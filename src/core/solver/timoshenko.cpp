@@ -17,13 +17,13 @@
 
 namespace kelvara::core::solver {
 
-settings::Switch<double> _FEM_TRIB_KEPALA{"_FEM_TRIB_KEPALA", 0.5};
+settings::Switch<double> FEM_HEAD_TRIB{"_FEM_TRIB_KEPALA", 0.5};
 
 namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 
-Value daftar(const std::vector<double>& v) {
+Value value_list(const std::vector<double>& v) {
     List l;
     l.reserve(v.size());
     for (double d : v) l.emplace_back(d);
@@ -31,15 +31,15 @@ Value daftar(const std::vector<double>& v) {
 }
 
 // The first n values of a per-node option, n zeros when it is not given.
-std::vector<double> awal(const std::optional<std::vector<double>>& v, std::size_t n, const char* nama) {
+std::vector<double> initial(const std::optional<std::vector<double>>& v, std::size_t n, const char* item_name) {
     if (!v) return std::vector<double>(n, 0.0);
     if (v->size() < n)
-        throw ValueError(std::string("solve_pile: ") + nama + " has " + std::to_string(v->size()) +
+        throw ValueError(std::string("solve_pile: ") + item_name + " has " + std::to_string(v->size()) +
                          " entries; the pile has " + std::to_string(n) + " nodes");
     return std::vector<double>(v->begin(), v->begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-bool menolak(const SolveArgs& a) {
+bool fem_not_applicable(const SolveArgs& a) {
     const std::size_t n = a.EI.size();
     if (n < 3) return true;
     if (a.ei_of_M) return true;
@@ -58,7 +58,7 @@ bool menolak(const SolveArgs& a) {
     return false;
 }
 
-struct Riwayat {
+struct HistoryRow {
     std::int64_t it;
     double y0, max_dy;
     double c;
@@ -66,8 +66,8 @@ struct Riwayat {
 
 }  // namespace
 
-std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
-    if (!a.shear_flex || menolak(a)) return std::nullopt;
+std::optional<SolveResult> solve_fem_timoshenko(const SolveArgs& a) {
+    if (!a.shear_flex || fem_not_applicable(a)) return std::nullopt;
     const std::vector<double>& EIa = a.EI;
     const std::vector<double>& beta = *a.shear_flex;
     const std::size_t n = EIa.size();
@@ -83,22 +83,22 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
     else
         Phi.push_back((12.0 * beta[N]) / (h * h));
 
-    const std::vector<double> wd = awal(a.w_dist, n, "w_dist");
-    const std::vector<double> sm = awal(a.soil_move, n, "soil_move");
-    const std::vector<double> smg = a.soil_move_gaya ? awal(a.soil_move_gaya, n, "soil_move_gaya") : sm;
+    const std::vector<double> wd = initial(a.w_dist, n, "w_dist");
+    const std::vector<double> sm = initial(a.soil_move, n, "soil_move");
+    const std::vector<double> smg = a.soil_move_force ? initial(a.soil_move_force, n, "soil_move_gaya") : sm;
     std::vector<double> trib(n, 1.0);
-    trib[0] = _FEM_TRIB_KEPALA.get();
+    trib[0] = FEM_HEAD_TRIB.get();
     trib[N] = 0.5;
 
-    auto kurangi_geometri = [&](std::vector<Blok4>& K) {
+    auto subtract_geometric = [&](std::vector<Block4>& K) {
         if (Pa == 0.0) return;
-        const std::vector<Blok4> Kg = _kg_elemen(h, N);
+        const std::vector<Block4> Kg = element_kg(h, N);
         for (std::size_t m = 0; m < N; ++m)
             for (std::size_t q = 0; q < 16; ++q) K[m][q] = K[m][q] - Pa * Kg[m][q];
     };
-    std::vector<Blok4> Ke = _k_elemen_timoshenko(EIa, h, Phi);
-    kurangi_geometri(Ke);
-    const Padat ab0 = _rakit_band_fem(Ke);
+    std::vector<Block4> element_k = timoshenko_element_k(EIa, h, Phi);
+    subtract_geometric(element_k);
+    const DenseMatrix ab0 = assemble_fem_band(element_k);
 
     std::vector<double> Xb(n);
     for (std::size_t k = 0; k < n; ++k) Xb[k] = (wd[k] * trib[k]) * h;
@@ -109,59 +109,59 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
             if (0 <= mi && mi <= Ni) Xb[mi] += c.lateral * ((mi == 0 || mi == Ni) ? 0.5 : 1.0);
             if (c.moment == 0.0) continue;
             const double tc = c.t ? *c.t : static_cast<double>(mi);
-            const std::pair<double, double> ujung[2] = {{tc - 0.5, 1.0}, {tc + 0.5, -1.0}};
-            for (const auto& [pos, sg] : ujung)
-                for (const auto& [j, w] : bobot_kotak_terpusat(pos, Ni, true))
+            const std::pair<double, double> endpoint[2] = {{tc - 0.5, 1.0}, {tc + 0.5, -1.0}};
+            for (const auto& [pos, sg] : endpoint)
+                for (const auto& [j, w] : conc_box_weights(pos, Ni, true))
                     Xb[static_cast<std::size_t>(j)] += ((sg * w) * c.moment) / h;
         }
     std::vector<double> Xc(n);
     for (std::size_t k = 0; k < n; ++k) Xc[k] = Xb[k] - Xd[k];
 
     const int kind = a.head_bc.kind;
-    auto ev = detail::buat_evaluasi(a, Ni, false);
+    auto ev = detail::make_evaluation(a, Ni, false);
 
     std::vector<double> y(n, 0.0);
     if (a.y_init && a.y_init->size() == n) y = *a.y_init;
     std::vector<double> yrel(n), Es(n);
     for (std::size_t k = 0; k < n; ++k) yrel[k] = y[k] - sm[k];
     ev->es_all(yrel, Es);
-    const std::vector<double> Es_kurva0 = Es;
-    if (a.es_awal) Es = _es_awal_terap(*a.es_awal, std::vector<py::PyCurve>(a.curves.begin(), a.curves.begin() + n));
-    std::vector<double> Es_matriks = Es;
+    const std::vector<double> Es_curve0 = Es;
+    if (a.es_start) Es = apply_es_start(*a.es_start, std::vector<py::PyCurve>(a.curves.begin(), a.curves.begin() + n));
+    std::vector<double> Es_matrix = Es;
 
     std::vector<double> u(2 * n, 0.0);
     bool converged = false;
     std::string abort_reason;
-    std::int64_t it_akhir = 0;
-    double max_dy = 0.0, prev_dy = INF, best_dy = INF, dy_min_semua = INF;
+    std::int64_t last_it = 0;
+    double max_dy = 0.0, prev_dy = INF, best_dy = INF, dy_min_all = INF;
     std::optional<double> previous_max_dy;
     std::int64_t best_it = 0;
-    std::vector<Riwayat> riwayat;
+    std::vector<HistoryRow> history;
 
-    std::optional<std::vector<double>> f_sisi;
-    if (a.side_resist) f_sisi = awal(a.side_resist, n, "side_resist");
+    std::optional<std::vector<double>> side_f;
+    if (a.side_resist) side_f = initial(a.side_resist, n, "side_resist");
     const std::vector<double> bn(a.b.begin(), a.b.begin() + static_cast<std::ptrdiff_t>(n));
     std::vector<double> Xs(n, 0.0);
-    const bool batas_ada = a.max_deflection && *a.max_deflection != 0.0;
-    const double batas = batas_ada ? *a.max_deflection : 0.0;
+    const bool has_limit = a.max_deflection && *a.max_deflection != 0.0;
+    const double bound = has_limit ? *a.max_deflection : 0.0;
     std::vector<double> y_new(n), dy_abs(n), ks(n), ks_m(n);
 
     for (std::int64_t it = 1; it <= a.max_iter; ++it) {
-        it_akhir = it;
-        Es_matriks = Es;
-        Padat ab = ab0;
+        last_it = it;
+        Es_matrix = Es;
+        DenseMatrix ab = ab0;
         std::vector<double> F(2 * n, 0.0);
         for (std::size_t k = 0; k < n; ++k) {
-            ks[k] = (Es_matriks[k] * trib[k]) * h;
+            ks[k] = (Es_matrix[k] * trib[k]) * h;
             ab(3, 2 * k) += ks[k];
         }
-        const bool pakai_kurva0 = it == 1 && a.es_awal.has_value();
+        const bool use_curve0 = it == 1 && a.es_start.has_value();
         for (std::size_t k = 0; k < n; ++k) {
-            const double km = pakai_kurva0 ? (Es_kurva0[k] * trib[k]) * h : ks[k];
+            const double km = use_curve0 ? (Es_curve0[k] * trib[k]) * h : ks[k];
             F[2 * k] = Xb[k] + km * smg[k];
         }
-        if (f_sisi) {
-            const std::vector<double> w = beban_dipol_sisi(*f_sisi, bn, h, y);
+        if (side_f) {
+            const std::vector<double> w = side_dipole_load(*side_f, bn, h, y);
             for (std::size_t k = 0; k < n; ++k) {
                 Xs[k] = (w[k] * trib[k]) * h;
                 F[2 * k] += Xs[k];
@@ -172,9 +172,9 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
         // back multiplied by the spring times the tip compliance, and
         // diverges once that product exceeds one. Their secants still follow
         // the previous solution.
-        if (a.tip_shear_curve) ab(3, 2 * N) += _tip_secant(*a.tip_shear_curve, y[N]);
+        if (a.tip_shear_curve) ab(3, 2 * N) += tip_secant(*a.tip_shear_curve, y[N]);
         if (a.tip_moment_curve && !a.tip_moment_curve->empty())
-            ab(3, 2 * N + 1) += _tip_secant(*a.tip_moment_curve, u[2 * N + 1]);
+            ab(3, 2 * N + 1) += tip_secant(*a.tip_moment_curve, u[2 * N + 1]);
         const double v1 = a.head_bc.v1, v2 = a.head_bc.v2;
         if (kind == BC_SHEAR_MOMENT) {
             F[0] += v1;
@@ -187,11 +187,11 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
         } else if (kind == BC_DEFL_MOMENT) {
             F[1] -= v2;
         }
-        if (kind == BC_DEFL_MOMENT || kind == BC_DEFL_SLOPE) _tetapkan_dof_band(ab, F, 0, v1);
-        if (kind == BC_SHEAR_SLOPE || kind == BC_DEFL_SLOPE) _tetapkan_dof_band(ab, F, 1, v2);
+        if (kind == BC_DEFL_MOMENT || kind == BC_DEFL_SLOPE) fix_band_dof(ab, F, 0, v1);
+        if (kind == BC_SHEAR_SLOPE || kind == BC_DEFL_SLOPE) fix_band_dof(ab, F, 1, v2);
 
         try {
-            std::vector<double> sol = _solve_band_fem(ab, F);
+            std::vector<double> sol = solve_fem_band(ab, F);
             u.swap(sol);
         } catch (const LinAlgError&) {
             abort_reason = "singular";
@@ -200,28 +200,28 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
             abort_reason = "singular";
             break;
         }
-        bool hingga = true;
+        bool finite_check = true;
         for (std::size_t k = 0; k < n; ++k) {
             y_new[k] = u[2 * k];
-            if (!std::isfinite(y_new[k])) hingga = false;
+            if (!std::isfinite(y_new[k])) finite_check = false;
         }
-        if (!hingga) {
+        if (!finite_check) {
             abort_reason = "singular";
             break;
         }
         for (std::size_t k = 0; k < n; ++k) dy_abs[k] = std::fabs(y_new[k] - y[k]);
         max_dy = std::max(dy_abs[0], dy_abs[1]);
         if (a.iter_cb) a.iter_cb(it, y_new[0], max_dy, 2, dy_abs);
-        riwayat.push_back({it, y_new[0], max_dy, std::isfinite(prev_dy) ? std::fabs(max_dy - prev_dy) : max_dy});
-        if (riwayat.size() > 5) riwayat.erase(riwayat.begin());
-        dy_min_semua = std::min(dy_min_semua, max_dy);
+        history.push_back({it, y_new[0], max_dy, std::isfinite(prev_dy) ? std::fabs(max_dy - prev_dy) : max_dy});
+        if (history.size() > 5) history.erase(history.begin());
+        dy_min_all = std::min(dy_min_all, max_dy);
         previous_max_dy = std::isfinite(prev_dy) ? std::optional<double>(prev_dy) : std::nullopt;
         prev_dy = max_dy;
         y = y_new;
         double ymax_abs = 0.0;
         for (double v : y) ymax_abs = std::max(ymax_abs, std::fabs(v));
 
-        if (batas_ada && it > _R9_ITERASI_MIN.get() && _r9_nilai(y[0], ymax_abs) > batas) {
+        if (has_limit && it > R9_MIN_ITERATIONS.get() && r9_value(y[0], ymax_abs) > bound) {
             abort_reason = "excessive_deflection";
             break;
         }
@@ -230,9 +230,9 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
 
         if (max_dy < a.tol && it >= 6) {
             bool singular = false;
-            if (batas_ada && ymax_abs > batas) {
+            if (has_limit && ymax_abs > bound) {
                 try {
-                    singular = _pivot_nol(_pita_ke_penuh(ab, FEM_KL, FEM_KU));
+                    singular = zero_pivot(band_to_full(ab, FEM_KL, FEM_KU));
                 } catch (const ValueError&) {
                     singular = true;
                 }
@@ -243,13 +243,13 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
                 converged = true;
             break;
         }
-        const std::int64_t window = best_dy < a.tol * _STAGNASI_RASIO_TOL.get() ? _STAGNASI_JENDELA_DEKAT.get()
-                                                                               : _STAGNASI_JENDELA.get();
+        const std::int64_t window = best_dy < a.tol * STAGNATION_TOL_RATIO.get() ? STAGNATION_WINDOW_NEAR.get()
+                                                                               : STAGNATION_WINDOW.get();
         if (max_dy < best_dy * 0.98) {
             best_dy = max_dy;
             best_it = it;
             ev->hold_progress();
-        } else if (a.rem_stagnasi && it - best_it >= window) {
+        } else if (a.stagnation_brake && it - best_it >= window) {
             break;
         } else if (it - best_it >= HOLD_PIN_WINDOW) {
             ev->hold_pin(yrel, Es);
@@ -262,12 +262,12 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
         v[k] = u[2 * k];
         th[k] = u[2 * k + 1];
     }
-    std::vector<Blok4> Kc;
+    std::vector<Block4> Kc;
     if (Phi.size() == 1) {
-        Kc = Ke;
+        Kc = element_k;
     } else {
-        Kc = _k_elemen_timoshenko(EIa, h, {(12.0 * beta[N]) / (h * h)});
-        kurangi_geometri(Kc);
+        Kc = timoshenko_element_k(EIa, h, {(12.0 * beta[N]) / (h * h)});
+        subtract_geometric(Kc);
     }
     std::vector<std::array<double, 4>> f(N);
     for (std::size_t m = 0; m < N; ++m) {
@@ -278,7 +278,7 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
             f[m][i] = s;
         }
     }
-    for (std::size_t k = 0; k < n; ++k) ks_m[k] = (Es_matriks[k] * trib[k]) * h;
+    for (std::size_t k = 0; k < n; ++k) ks_m[k] = (Es_matrix[k] * trib[k]) * h;
     std::vector<double> X(n);
     for (std::size_t k = 0; k < n; ++k) X[k] = (Xb[k] + Xs[k]) + ks_m[k] * smg[k];
     std::vector<double> moment(n), shear(n), soil_p(n);
@@ -287,15 +287,15 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
     shear[0] = (f[0][0] + X[0]) + ks_m[0] * v[0];
     for (std::size_t k = 1; k < N; ++k) shear[k] = f[k][0] + 0.5 * (X[k] + ks_m[k] * v[k]);
     shear[N] = 0.0;
-    for (std::size_t k = 0; k < n; ++k) soil_p[k] = (-Es_matriks[k]) * (v[k] - sm[k]);
+    for (std::size_t k = 0; k < n; ++k) soil_p[k] = (-Es_matrix[k]) * (v[k] - sm[k]);
     moment[N - 1] = 0.0;
     shear[N - 1] = ((0.5 * h) * (soil_p[N] - soil_p[N - 1]) + Xc[N]) + 0.5 * Xc[N - 1];
-    std::vector<double> R_matriks = EIa;
-    R_matriks[1] = R_matriks[0];
+    std::vector<double> R_matrix = EIa;
+    R_matrix[1] = R_matrix[0];
 
     SolveResult r;
     r.converged = converged;
-    r.iterations = it_akhir;
+    r.iterations = last_it;
     r.h = h;
     r.depth.resize(n);
     for (std::size_t k = 0; k < n; ++k) r.depth[k] = static_cast<double>(k) * h;
@@ -304,19 +304,19 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
     r.moment = std::move(moment);
     r.shear = std::move(shear);
     r.soil_p = std::move(soil_p);
-    r.es = Es_matriks;
+    r.es = Es_matrix;
     r.max_dy = max_dy;
     r.abort_reason = abort_reason;
     r.w_dist = wd;
 
-    List riw;
-    for (const Riwayat& e : riwayat)
-        riw.emplace_back(List{Value(e.it), Value(e.y0), Value(e.max_dy), Value(std::int64_t{2}), Value(e.c)});
+    List history_rows;
+    for (const HistoryRow& e : history)
+        history_rows.emplace_back(List{Value(e.it), Value(e.y0), Value(e.max_dy), Value(std::int64_t{2}), Value(e.c)});
     Map& info = r.info;
     info.set("N", Value(Ni));
     info.set("length", Value(a.length));
-    info.set("R", daftar(EIa));
-    info.set("R_matriks", daftar(R_matriks));
+    info.set("R", value_list(EIa));
+    info.set("R_matriks", value_list(R_matrix));
     info.set("accel_n", Value(std::int64_t{0}));
     info.set("accel_last_it", Value());
     info.set("max_dy_previous", previous_max_dy ? Value(*previous_max_dy) : Value());
@@ -324,16 +324,16 @@ std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a) {
     info.set("convergence_tol", Value(a.tol));
     info.set("deflection_limit", a.max_deflection ? Value(*a.max_deflection) : Value());
     info.set("max_iter", Value(a.max_iter));
-    info.set("iter_akhir", Value(std::move(riw)));
-    info.set("max_dy_min_semua", Value(std::isfinite(dy_min_semua) ? dy_min_semua : max_dy));
+    info.set("iter_akhir", Value(std::move(history_rows)));
+    info.set("max_dy_min_semua", Value(std::isfinite(dy_min_all) ? dy_min_all : max_dy));
     info.set("singular_node", Value());
     info.set("singular_pivot", Value());
     info.set("geser_jalur", Value("fem_timoshenko"));
-    info.set("Phi", Phi.size() == 1 ? Value(Phi[0]) : daftar(Phi));
-    if (f_sisi) {
+    info.set("Phi", Phi.size() == 1 ? Value(Phi[0]) : value_list(Phi));
+    if (side_f) {
         std::vector<double> ws(n);
         for (std::size_t k = 0; k < n; ++k) ws[k] = Xs[k] / (trib[k] * h);
-        info.set("w_sisi", daftar(ws));
+        info.set("w_sisi", value_list(ws));
     } else {
         info.set("w_sisi", Value());
     }

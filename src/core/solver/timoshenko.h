@@ -16,18 +16,18 @@
 namespace kelvara::core::solver {
 
 // Tributary factor of the head node in the element solve (the tip's is 0.5).
-extern settings::Switch<double> _FEM_TRIB_KEPALA;
+extern settings::Switch<double> FEM_HEAD_TRIB;
 // Largest number of outer passes and the absolute bound on the change of the
 // shear part (length) that ends them.
-extern settings::Switch<std::int64_t> _GESER_MAX_ITER;
-extern settings::Switch<double> _GESER_TOL;
+extern settings::Switch<std::int64_t> SHEAR_MAX_ITER;
+extern settings::Switch<double> SHEAR_TOL;
 
 // The element solve of a pile with shear_flex given; none for a combination
 // it does not cover.
-std::optional<SolveResult> _solve_fem_timoshenko(const SolveArgs& a);
+std::optional<SolveResult> solve_fem_timoshenko(const SolveArgs& a);
 
 // The shear-deformation mode: the element solve where it applies, else the
 // outer layer. `a.shear_flex` is given.
-SolveResult _solve_dgn_geser(const SolveArgs& a);
+SolveResult solve_with_shear(const SolveArgs& a);
 
 }  // namespace kelvara::core::solver

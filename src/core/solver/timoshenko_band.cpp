@@ -9,18 +9,18 @@
 
 namespace kelvara::core::solver {
 
-settings::Switch<bool> _FEM_FAKTOR_PER_ENTRI{"_FEM_FAKTOR_PER_ENTRI", true};
-settings::Switch<Teks> _FEM_AKSIAL{"_FEM_AKSIAL", Teks("kelvara")};
+settings::Switch<bool> FEM_FACTOR_PER_ENTRY{"_FEM_FAKTOR_PER_ENTRI", true};
+settings::Switch<ShortText> FEM_AXIAL{"_FEM_AKSIAL", ShortText("kelvara")};
 
-std::vector<Blok4> _k_elemen_timoshenko(const std::vector<double>& EI, double h, const std::vector<double>& Phi) {
-    if (!_FEM_FAKTOR_PER_ENTRI.get())
+std::vector<Block4> timoshenko_element_k(const std::vector<double>& EI, double h, const std::vector<double>& Phi) {
+    if (!FEM_FACTOR_PER_ENTRY.get())
         throw NotImplementedError("_FEM_FAKTOR_PER_ENTRI: only the entry-by-entry element form is available");
     const std::size_t N = EI.empty() ? 0 : EI.size() - 1;
     if (Phi.size() != 1 && Phi.size() != N)
         throw ValueError("shear parameter has " + std::to_string(Phi.size()) + " values; expected 1 or " +
                          std::to_string(N));
     const double h2 = h * h, h3 = std::pow(h, 3.0);
-    std::vector<Blok4> K(N);
+    std::vector<Block4> K(N);
     for (std::size_t m = 0; m < N; ++m) {
         const double E1 = EI[m], E2 = EI[m + 1];
         const double P = Phi.size() == 1 ? Phi[0] : Phi[m];
@@ -39,29 +39,29 @@ std::vector<Blok4> _k_elemen_timoshenko(const std::vector<double>& EI, double h,
     return K;
 }
 
-std::vector<Blok4> _kg_elemen(double h, std::size_t m) {
+std::vector<Block4> element_kg(double h, std::size_t m) {
     const double d = 30.0 * h;
     const double a = (3.0 * h) / d, b = ((4.0 * h) * h) / d;
-    const double tanda = _FEM_AKSIAL.get().is("kelvara") ? 1.0 : -1.0;
-    const double c = ((tanda * h) * h) / d;
+    const double mark_flag = FEM_AXIAL.get().is("kelvara") ? 1.0 : -1.0;
+    const double c = ((mark_flag * h) * h) / d;
     const double e = 36.0 / d;
-    const Blok4 blok{e, a, -e, a,  //
+    const Block4 block{e, a, -e, a,  //
                      a, b, -a, c,  //
                      -e, -a, e, -a, //
                      a, c, -a, b};
-    return std::vector<Blok4>(m, blok);
+    return std::vector<Block4>(m, block);
 }
 
-Padat _rakit_band_fem(const std::vector<Blok4>& Ke) {
-    const std::size_t M = 2 * (Ke.size() + 1);
-    Padat ab(FEM_BARIS, M);
+DenseMatrix assemble_fem_band(const std::vector<Block4>& element_k) {
+    const std::size_t M = 2 * (element_k.size() + 1);
+    DenseMatrix ab(FEM_ROWS, M);
     for (std::size_t i = 0; i < 4; ++i)
         for (std::size_t j = 0; j < 4; ++j)
-            for (std::size_t m = 0; m < Ke.size(); ++m) ab(3 + i - j, 2 * m + j) += Ke[m][i * 4 + j];
+            for (std::size_t m = 0; m < element_k.size(); ++m) ab(3 + i - j, 2 * m + j) += element_k[m][i * 4 + j];
     return ab;
 }
 
-void _tetapkan_dof_band(Padat& ab, std::vector<double>& F, std::size_t d, double val) {
+void fix_band_dof(DenseMatrix& ab, std::vector<double>& F, std::size_t d, double val) {
     const std::size_t M = ab.cols;
     const std::size_t lo = d >= 3 ? d - 3 : 0;
     const std::size_t hi = std::min(M, d + 4);
@@ -75,21 +75,21 @@ void _tetapkan_dof_band(Padat& ab, std::vector<double>& F, std::size_t d, double
     F[d] = val;
 }
 
-std::vector<double> _solve_band_fem(const Padat& ab, const std::vector<double>& F) {
+std::vector<double> solve_fem_band(const DenseMatrix& ab, const std::vector<double>& F) {
     const int M = static_cast<int>(ab.cols);
     for (double v : ab.a)
         if (!std::isfinite(v)) throw ValueError("array must not contain infs or NaNs");
     for (double v : F)
         if (!std::isfinite(v)) throw ValueError("array must not contain infs or NaNs");
     constexpr int LD = 2 * FEM_KL + FEM_KU + 1;
-    std::vector<double> kerja(static_cast<std::size_t>(M) * LD, 0.0);
-    for (std::size_t r = 0; r < FEM_BARIS; ++r)
-        for (std::size_t j = 0; j < ab.cols; ++j) kerja[j * LD + (FEM_KL + r)] = ab(r, j);
+    std::vector<double> work_rows(static_cast<std::size_t>(M) * LD, 0.0);
+    for (std::size_t r = 0; r < FEM_ROWS; ++r)
+        for (std::size_t j = 0; j < ab.cols; ++j) work_rows[j * LD + (FEM_KL + r)] = ab(r, j);
     std::vector<double> x(F);
     std::vector<int> ipiv(static_cast<std::size_t>(M));
     const int kl = FEM_KL, ku = FEM_KU, nrhs = 1, ldab = LD, ldb = M;
     int info = 0;
-    dgbsv_(&M, &kl, &ku, &nrhs, kerja.data(), &ldab, ipiv.data(), x.data(), &ldb, &info);
+    dgbsv_(&M, &kl, &ku, &nrhs, work_rows.data(), &ldab, ipiv.data(), x.data(), &ldb, &info);
     if (info > 0) throw LinAlgError("singular matrix");
     if (info < 0)
         throw ValueError("illegal value in " + std::to_string(-info) + "-th argument of internal gbsv/gtsv");

@@ -18,29 +18,29 @@ namespace kelvara::core::solver {
 
 // Timoshenko factors applied entry by entry to an element whose EI varies
 // linearly. On is the only form there is: off is refused (NotImplementedError).
-extern settings::Switch<bool> _FEM_FAKTOR_PER_ENTRI;
+extern settings::Switch<bool> FEM_FACTOR_PER_ENTRY;
 // Sign of the th_1-th_2 entries of the geometric matrix: "kelvara" positive,
 // any other text the textbook negative sign.
-extern settings::Switch<Teks> _FEM_AKSIAL;
+extern settings::Switch<ShortText> FEM_AXIAL;
 
 inline constexpr int FEM_KL = 3;
 inline constexpr int FEM_KU = 3;
-inline constexpr int FEM_BARIS = FEM_KL + FEM_KU + 1;
+inline constexpr int FEM_ROWS = FEM_KL + FEM_KU + 1;
 
 // A 4 x 4 element block, row-major, in the order v_1, th_1, v_2, th_2.
-using Blok4 = std::array<double, 16>;
+using Block4 = std::array<double, 16>;
 
 // Stiffness blocks of the N elements between the N + 1 nodes of EI; Phi holds
 // one shear parameter for all elements or one per element (else ValueError).
-std::vector<Blok4> _k_elemen_timoshenko(const std::vector<double>& EI, double h, const std::vector<double>& Phi);
+std::vector<Block4> timoshenko_element_k(const std::vector<double>& EI, double h, const std::vector<double>& Phi);
 // Geometric blocks per unit axial thrust, the same block m times.
-std::vector<Blok4> _kg_elemen(double h, std::size_t m);
+std::vector<Block4> element_kg(double h, std::size_t m);
 // The 7 x M band of the assembled blocks, M = 2 (N + 1).
-Padat _rakit_band_fem(const std::vector<Blok4>& Ke);
+DenseMatrix assemble_fem_band(const std::vector<Block4>& element_k);
 // Makes the solution have DOF d equal to val (in place).
-void _tetapkan_dof_band(Padat& ab, std::vector<double>& F, std::size_t d, double val);
+void fix_band_dof(DenseMatrix& ab, std::vector<double>& F, std::size_t d, double val);
 // Solves the band system; ab and F unchanged. ValueError for a non-finite
 // entry, LinAlgError "singular matrix" for an exact zero pivot.
-std::vector<double> _solve_band_fem(const Padat& ab, const std::vector<double>& F);
+std::vector<double> solve_fem_band(const DenseMatrix& ab, const std::vector<double>& F);
 
 }  // namespace kelvara::core::solver

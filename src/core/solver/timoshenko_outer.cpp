@@ -10,12 +10,12 @@
 
 namespace kelvara::core::solver {
 
-settings::Switch<std::int64_t> _GESER_MAX_ITER{"_GESER_MAX_ITER", 40};
-settings::Switch<double> _GESER_TOL{"_GESER_TOL", 1e-12};
+settings::Switch<std::int64_t> SHEAR_MAX_ITER{"_GESER_MAX_ITER", 40};
+settings::Switch<double> SHEAR_TOL{"_GESER_TOL", 1e-12};
 
 namespace {
 
-Value daftar(const std::vector<double>& v) {
+Value value_list(const std::vector<double>& v) {
     List l;
     l.reserve(v.size());
     for (double d : v) l.emplace_back(d);
@@ -24,8 +24,8 @@ Value daftar(const std::vector<double>& v) {
 
 }  // namespace
 
-SolveResult _solve_dgn_geser(const SolveArgs& a) {
-    if (auto r = _solve_fem_timoshenko(a)) return std::move(*r);
+SolveResult solve_with_shear(const SolveArgs& a) {
+    if (auto r = solve_fem_timoshenko(a)) return std::move(*r);
 
     SolveArgs kw = a;
     kw.shear_flex.reset();
@@ -39,40 +39,40 @@ SolveResult _solve_dgn_geser(const SolveArgs& a) {
                          std::to_string(n) + " nodes");
     const double h = a.length / static_cast<double>(n - 1);
     const std::vector<double> sm_user = a.soil_move ? *a.soil_move : std::vector<double>(n, 0.0);
-    const std::optional<std::vector<double>> smg_user = a.soil_move_gaya;
+    const std::optional<std::vector<double>> smg_user = a.soil_move_force;
 
-    std::vector<double> ys(n, 0.0), g(n, 0.0), ys_baru(n, 0.0);
-    SolveResult hasil;
-    const std::int64_t maks = _GESER_MAX_ITER.get();
-    const double tol = _GESER_TOL.get();
-    for (std::int64_t pass = 0; pass < maks; ++pass) {
+    std::vector<double> ys(n, 0.0), g(n, 0.0), ys_new(n, 0.0);
+    SolveResult outcome;
+    const std::int64_t max_of = SHEAR_MAX_ITER.get();
+    const double tol = SHEAR_TOL.get();
+    for (std::int64_t pass = 0; pass < max_of; ++pass) {
         std::vector<double> sm(n);
         for (std::size_t k = 0; k < n; ++k) sm[k] = sm_user[k] - ys[k];
         kw.soil_move = std::move(sm);
         if (smg_user) {
             std::vector<double> smg(n);
             for (std::size_t k = 0; k < n; ++k) smg[k] = (*smg_user)[k] - ys[k];
-            kw.soil_move_gaya = std::move(smg);
+            kw.soil_move_force = std::move(smg);
         }
-        hasil = solve_pile(kw);
-        if (!hasil.abort_reason.empty()) break;
+        outcome = solve_pile(kw);
+        if (!outcome.abort_reason.empty()) break;
 
         for (std::size_t k = 0; k < n; ++k)
-            g[k] = EIa[k] > 0.0 ? (hasil.shear[k] * beta[k]) / std::max(EIa[k], 1e-30) : 0.0;
-        std::fill(ys_baru.begin(), ys_baru.end(), 0.0);
-        for (std::size_t m = n - 1; m-- > 0;) ys_baru[m] = ys_baru[m + 1] + (0.5 * (g[m] + g[m + 1])) * h;
-        double selisih = 0.0;
+            g[k] = EIa[k] > 0.0 ? (outcome.shear[k] * beta[k]) / std::max(EIa[k], 1e-30) : 0.0;
+        std::fill(ys_new.begin(), ys_new.end(), 0.0);
+        for (std::size_t m = n - 1; m-- > 0;) ys_new[m] = ys_new[m + 1] + (0.5 * (g[m] + g[m + 1])) * h;
+        double difference = 0.0;
         for (std::size_t k = 0; k < n; ++k) {
-            const double d = std::fabs(ys_baru[k] - ys[k]);
-            if (d > selisih || std::isnan(d)) selisih = d;
+            const double d = std::fabs(ys_new[k] - ys[k]);
+            if (d > difference || std::isnan(d)) difference = d;
         }
-        ys = ys_baru;
-        if (selisih < tol) break;
+        ys = ys_new;
+        if (difference < tol) break;
     }
-    for (std::size_t k = 0; k < n && k < hasil.y.size(); ++k) hasil.y[k] = hasil.y[k] + ys[k];
-    hasil.info.set("y_geser", daftar(ys));
-    hasil.info.set("geser_jalur", Value("lapisan_luar"));
-    return hasil;
+    for (std::size_t k = 0; k < n && k < outcome.y.size(); ++k) outcome.y[k] = outcome.y[k] + ys[k];
+    outcome.info.set("y_geser", value_list(ys));
+    outcome.info.set("geser_jalur", Value("lapisan_luar"));
+    return outcome;
 }
 
 }  // namespace kelvara::core::solver

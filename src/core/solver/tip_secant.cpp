@@ -9,7 +9,7 @@ namespace {
 // The curve seen through two accessors, so that the pair form and the array
 // form share one body and so one order of operations.
 template <class FX, class FV>
-double sekan(std::size_t n, FX xs, FV vs, double y) {
+double secant(std::size_t n, FX xs, FV vs, double y) {
     if (n == 0) return 0.0;
     const double ay = std::fabs(y);
     if (ay < 1e-12) {
@@ -32,13 +32,13 @@ double sekan(std::size_t n, FX xs, FV vs, double y) {
 
 }  // namespace
 
-double _tip_secant(const KurvaUjung& pts, double y) {
-    return sekan(
+double tip_secant(const TipCurve& pts, double y) {
+    return secant(
         pts.size(), [&](std::size_t j) { return pts[j].first; }, [&](std::size_t j) { return pts[j].second; }, y);
 }
 
-double tip_sekan(const double* xs, const double* vs, std::size_t n, double y) {
-    return sekan(n, [&](std::size_t j) { return xs[j]; }, [&](std::size_t j) { return vs[j]; }, y);
+double tip_secant_arrays(const double* xs, const double* vs, std::size_t n, double y) {
+    return secant(n, [&](std::size_t j) { return xs[j]; }, [&](std::size_t j) { return vs[j]; }, y);
 }
 
 }  // namespace kelvara::core::solver

@@ -12,14 +12,14 @@ namespace kelvara::core::solver {
 
 // Points (x, v) in their given order; x non-negative and ascending (not
 // checked, not sorted).
-using KurvaUjung = std::vector<std::pair<double, double>>;
+using TipCurve = std::vector<std::pair<double, double>>;
 
 // The secant of the curve at |y|: the initial chord below 1e-12, the chord to
 // the first point up to it, the level last value beyond the last point, a
 // linear interpolation between points; 0.0 for an empty curve.
-double _tip_secant(const KurvaUjung& pts, double y);
+double tip_secant(const TipCurve& pts, double y);
 
 // The same on the curve's abscissae and ordinates as two arrays of n values.
-double tip_sekan(const double* xs, const double* vs, std::size_t n, double y);
+double tip_secant_arrays(const double* xs, const double* vs, std::size_t n, double y);
 
 }  // namespace kelvara::core::solver

@@ -20,95 +20,95 @@ namespace {
 auto logger() { return log::get("kelvara.core.analysis"); }
 
 constexpr double Y_REF_MIN = 1e-12;
-constexpr double RASIO_MELEDAK = 20.0;
+constexpr double BLOWUP_RATIO = 20.0;
 
-double nilai_ratio(const Map& m) {
+double ratio_value(const Map& m) {
     const Value* r = m.get("ratio");
     return r && r->is_number() ? r->to_double() : -std::numeric_limits<double>::infinity();
 }
 
 }  // namespace
 
-HasilBuckling pile_buckling(Project& proj) {
+BucklingResult pile_buckling(Project& proj) {
     analysis::PileModel model = runs::pile_model(proj);
     const PileHeadLoad* ld = proj.pile_head_loads.empty() ? nullptr : &proj.pile_head_loads.front();
     const SpecialAnalyses& sp = proj.special;
-    const std::int64_t kode = sp.buckling_fixity;
+    const std::int64_t code_id = sp.buckling_fixity;
     const double Vb = sp.buckling_shear, Mb = sp.buckling_moment, Sb = sp.buckling_slope,
                  Kb = sp.buckling_rot_stiffness;
 
-    PileHeadLoad uji;
+    PileHeadLoad testkit;
     if (Vb != 0.0 || Mb != 0.0 || Sb != 0.0 || Kb != 0.0) {
         // Codes other than 0..2 are refused by input validation; should one
         // arrive, it is taken as shear and moment.
-        uji.load_type = kode == 1 ? 2 : kode == 2 ? 3 : 1;
-        uji.v1 = Vb;
-        uji.v2 = kode == 1 ? Sb : kode == 2 ? Kb : Mb;
+        testkit.load_type = code_id == 1 ? 2 : code_id == 2 ? 3 : 1;
+        testkit.v1 = Vb;
+        testkit.v2 = code_id == 1 ? Sb : code_id == 2 ? Kb : Mb;
     } else if (ld) {
-        uji.load_type = ld->load_type;
-        uji.v1 = ld->v1;
-        uji.v2 = ld->v2;
+        testkit.load_type = ld->load_type;
+        testkit.v1 = ld->v1;
+        testkit.v2 = ld->v2;
     } else {
-        HasilBuckling kosong;
-        kosong.lengkap = false;
-        return kosong;
+        BucklingResult vacant;
+        vacant.is_complete = false;
+        return vacant;
     }
 
     const std::vector<double> grid = buckling_thrust_grid(proj);
-    if (const auto pembawa = _beban_dist_khusus(proj)) uji.dist_segments = pembawa->dist_segments;
+    if (const auto dist_carrier = special_dist_load(proj)) testkit.dist_segments = dist_carrier->dist_segments;
 
-    HasilBuckling h;
+    BucklingResult h;
     std::optional<double> y_ref;
     double y_sign = 0.0;
     for (std::size_t i = 0; i < grid.size(); ++i) {
         const double P = grid[i];
-        uji.axial = P;
+        testkit.axial = P;
         try {
-            const analysis::LoadCaseResult res = runs::run_load_case(proj, model, uji, 1, true);
+            const analysis::LoadCaseResult res = runs::run_load_case(proj, model, testkit, 1, true);
             const double yt = res.top_deflection;
             const bool conv = res.solve.converged;
             if (!conv) break;
-            if (y_ref && yt * y_sign < 0.0 && std::fabs(yt) > analysis::_BUCKLING_TANDA_AMBANG.get() * *y_ref) break;
+            if (y_ref && yt * y_sign < 0.0 && std::fabs(yt) > analysis::BUCKLING_SIGN_THRESHOLD.get() * *y_ref) break;
             if (const Value* d = res.solve.info.get("curvature_limit_warning"); d && d->is_map()) {
-                if (!h.curvature_warning || nilai_ratio(d->as_map()) > nilai_ratio(*h.curvature_warning)) {
-                    Map salin = d->as_map();
-                    salin.set("thrust", P);
-                    salin.set("step", Value(static_cast<long long>(i + 1)));
-                    h.curvature_warning = std::move(salin);
+                if (!h.curvature_warning || ratio_value(d->as_map()) > ratio_value(*h.curvature_warning)) {
+                    Map map_copy = d->as_map();
+                    map_copy.set("thrust", P);
+                    map_copy.set("step", Value(static_cast<long long>(i + 1)));
+                    h.curvature_warning = std::move(map_copy);
                 }
             }
-            Ekstra ekstra;
-            ekstra.emplace_back("vmax", Value(res.max_shear));
-            h.curve.emplace_back(List{P, yt, res.max_moment, conv}, std::move(ekstra));
+            Extras extras;
+            extras.emplace_back("vmax", Value(res.max_shear));
+            h.curve.emplace_back(List{P, yt, res.max_moment, conv}, std::move(extras));
             if (!y_ref && std::fabs(yt) > Y_REF_MIN) {
                 y_ref = std::fabs(yt);
                 y_sign = yt > 0.0 ? 1.0 : -1.0;
             }
-            const bool blow = y_ref && std::fabs(yt) > RASIO_MELEDAK * *y_ref;
+            const bool blow = y_ref && std::fabs(yt) > BLOWUP_RATIO * *y_ref;
             if (conv && !blow) h.pcr = P;
-        } catch (const Dibatalkan&) {
+        } catch (const Cancelled&) {
             throw;
         } catch (const AxialCapacityError&) {
             break;
         } catch (const std::exception& e) {
             logger()->error("{}: {}", printf_float("pile_buckling: error tak-diharapkan di P=%.4g", P), e.what());
             const double nan = std::numeric_limits<double>::quiet_NaN();
-            Ekstra ekstra;
-            ekstra.emplace_back("error", Value(std::string(e.what())));
-            h.curve.emplace_back(List{P, nan, nan, false}, std::move(ekstra));
+            Extras extras;
+            extras.emplace_back("error", Value(std::string(e.what())));
+            h.curve.emplace_back(List{P, nan, nan, false}, std::move(extras));
         }
     }
     h.fit = hyperbolic_buckling_fit(h.curve);
     return h;
 }
 
-Map buckling_map(const HasilBuckling& h) {
+Map buckling_map(const BucklingResult& h) {
     List curve;
-    for (const BarisKhusus& r : h.curve) curve.emplace_back(r.nilai());
+    for (const SpecialResultRow& r : h.curve) curve.emplace_back(r.item_value());
     Map m;
     m.set("curve", std::move(curve));
     m.set("pcr", h.pcr ? Value(*h.pcr) : Value());
-    if (!h.lengkap) return m;
+    if (!h.is_complete) return m;
     m.set("fit", h.fit ? Value(fit_map(*h.fit)) : Value());
     m.set("pcr_hyp", h.fit && h.fit->pcr_hyp ? Value(*h.fit->pcr_hyp) : Value());
     if (h.curvature_warning) m.set("_curvature_warning", *h.curvature_warning);

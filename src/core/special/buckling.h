@@ -18,16 +18,16 @@ namespace kelvara::core::special {
 // moment-curvature tables of exactly these thrusts.
 using section_services::buckling_thrust_grid;
 
-struct HasilBuckling {
+struct BucklingResult {
     // Curve rows (P, y_top, Mmax, converged; extra vmax), and the row
     // (P, NaN, NaN, false) with the error text under "error" for a trial that
     // failed unexpectedly.
-    std::vector<BarisKhusus> curve;
+    std::vector<SpecialResultRow> curve;
     std::optional<double> pcr;
-    std::optional<HasilFitHiperbolik> fit;
+    std::optional<HyperbolicFitResult> fit;
     // False when no head condition could be formed (then only curve and pcr
     // belong to the result).
-    bool lengkap = true;
+    bool is_complete = true;
     // The worst curvature warning (ratio, node, depth, thrust, step).
     std::optional<Map> curvature_warning;
 };
@@ -35,9 +35,9 @@ struct HasilBuckling {
 // The sweep on a model built once. Ends at the end of the grid, at the first
 // trial that does not converge, at a sign flip beyond the threshold, or at an
 // axial-capacity error; cancellation propagates.
-HasilBuckling pile_buckling(Project& proj);
+BucklingResult pile_buckling(Project& proj);
 
 // The result as the map curve, pcr, fit, pcr_hyp[, _curvature_warning].
-Map buckling_map(const HasilBuckling& h);
+Map buckling_map(const BucklingResult& h);
 
 }  // namespace kelvara::core::special

@@ -4,32 +4,32 @@
 #include <vector>
 
 #include "core/base/lenient.h"
-#include "core/lrfd/kompensasi.h"
+#include "core/lrfd/compensated_sum.h"
 
 namespace kelvara::core::special {
 
 namespace {
 
-std::optional<double> angka(const analysis::BarisKhusus& row, std::size_t i) {
+std::optional<double> numeric_value(const analysis::SpecialResultRow& row, std::size_t i) {
     if (row.size() <= i) return std::nullopt;
     return as_double(row[i]);
 }
 
 }  // namespace
 
-std::optional<HasilFitHiperbolik> hyperbolic_buckling_fit(std::span<const analysis::BarisKhusus> curve) {
-    std::vector<std::pair<double, double>> titik;
-    for (const analysis::BarisKhusus& row : curve) {
-        const auto P = angka(row, 0);
-        const auto y = angka(row, 1);
+std::optional<HyperbolicFitResult> hyperbolic_buckling_fit(std::span<const analysis::SpecialResultRow> curve) {
+    std::vector<std::pair<double, double>> data_point;
+    for (const analysis::SpecialResultRow& row : curve) {
+        const auto P = numeric_value(row, 0);
+        const auto y = numeric_value(row, 1);
         if (!P || !y || std::isnan(*P) || std::isnan(*y)) continue;
-        titik.emplace_back(*P, *y);
+        data_point.emplace_back(*P, *y);
     }
-    if (titik.size() < 3) return std::nullopt;
-    const auto [P1, y1] = titik.front();
+    if (data_point.size() < 3) return std::nullopt;
+    const auto [P1, y1] = data_point.front();
     std::vector<double> X, Q;
-    for (std::size_t i = 1; i < titik.size(); ++i) {
-        const auto [P, y] = titik[i];
+    for (std::size_t i = 1; i < data_point.size(); ++i) {
+        const auto [P, y] = data_point[i];
         if (P == P1) continue;
         const double x = y - y1;
         X.push_back(x);
@@ -38,24 +38,24 @@ std::optional<HasilFitHiperbolik> hyperbolic_buckling_fit(std::span<const analys
     if (X.size() < 2) return std::nullopt;
     const std::size_t n = X.size();
     const double nd = static_cast<double>(n);
-    std::vector<double> suku(n);
-    const double Sx = jumlah_kompensasi(X);
-    const double Sq = jumlah_kompensasi(Q);
-    for (std::size_t i = 0; i < n; ++i) suku[i] = X[i] * X[i];
-    const double Sxx = jumlah_kompensasi(suku);
+    std::vector<double> terms(n);
+    const double Sx = compensated_sum(X);
+    const double Sq = compensated_sum(Q);
+    for (std::size_t i = 0; i < n; ++i) terms[i] = X[i] * X[i];
+    const double Sxx = compensated_sum(terms);
     const double den = nd * Sxx - Sx * Sx;
     if (den == 0.0) return std::nullopt;
-    for (std::size_t i = 0; i < n; ++i) suku[i] = X[i] * Q[i];
-    const double Sxq = jumlah_kompensasi(suku);
+    for (std::size_t i = 0; i < n; ++i) terms[i] = X[i] * Q[i];
+    const double Sxq = compensated_sum(terms);
     const double a = (nd * Sxq - Sx * Sq) / den;
     const double b = (Sq - a * Sx) / nd;
     const double qbar = Sq / nd;
-    for (std::size_t i = 0; i < n; ++i) suku[i] = std::pow(Q[i] - qbar, 2.0);
-    const double SStot = jumlah_kompensasi(suku);
-    for (std::size_t i = 0; i < n; ++i) suku[i] = std::pow(Q[i] - (b + a * X[i]), 2.0);
-    const double SSres = jumlah_kompensasi(suku);
+    for (std::size_t i = 0; i < n; ++i) terms[i] = std::pow(Q[i] - qbar, 2.0);
+    const double SStot = compensated_sum(terms);
+    for (std::size_t i = 0; i < n; ++i) terms[i] = std::pow(Q[i] - (b + a * X[i]), 2.0);
+    const double SSres = compensated_sum(terms);
 
-    HasilFitHiperbolik f;
+    HyperbolicFitResult f;
     f.a = a;
     f.b = b;
     f.y1 = y1;
@@ -65,7 +65,7 @@ std::optional<HasilFitHiperbolik> hyperbolic_buckling_fit(std::span<const analys
     return f;
 }
 
-Map fit_map(const HasilFitHiperbolik& f) {
+Map fit_map(const HyperbolicFitResult& f) {
     Map m;
     m.set("a", f.a);
     m.set("b", f.b);

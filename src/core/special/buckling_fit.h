@@ -11,7 +11,7 @@
 
 namespace kelvara::core::special {
 
-struct HasilFitHiperbolik {
+struct HyperbolicFitResult {
     double a = 0.0;   // slope of the fitted line (1/force)
     double b = 0.0;   // intercept (length/force)
     double y1 = 0.0;  // deflection of the first usable point
@@ -23,9 +23,9 @@ struct HasilFitHiperbolik {
 // Rows hold the thrust then the deflection; rows with a NaN in either are
 // skipped. None for fewer than three usable points, fewer than two points
 // at a thrust other than the first, or a singular line fit.
-std::optional<HasilFitHiperbolik> hyperbolic_buckling_fit(std::span<const analysis::BarisKhusus> curve);
+std::optional<HyperbolicFitResult> hyperbolic_buckling_fit(std::span<const analysis::SpecialResultRow> curve);
 
 // The map form: a, b, y1, n, r2, pcr_hyp (None when absent), in this order.
-Map fit_map(const HasilFitHiperbolik& f);
+Map fit_map(const HyperbolicFitResult& f);
 
 }  // namespace kelvara::core::special

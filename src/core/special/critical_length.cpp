@@ -22,46 +22,46 @@ namespace {
 auto logger() { return log::get("kelvara.core.analysis"); }
 
 // Puts the project's pile length back however the sweep ends.
-class PulihkanPanjang {
+class LengthRestorer {
 public:
-    explicit PulihkanPanjang(Project& proj) : proj_(proj), simpan_(proj.pile_total_length) {}
-    ~PulihkanPanjang() { proj_.pile_total_length = simpan_; }
-    PulihkanPanjang(const PulihkanPanjang&) = delete;
-    PulihkanPanjang& operator=(const PulihkanPanjang&) = delete;
+    explicit LengthRestorer(Project& proj) : proj_(proj), saved_value_(proj.pile_total_length) {}
+    ~LengthRestorer() { proj_.pile_total_length = saved_value_; }
+    LengthRestorer(const LengthRestorer&) = delete;
+    LengthRestorer& operator=(const LengthRestorer&) = delete;
 
 private:
     Project& proj_;
-    Real simpan_;
+    Real saved_value_;
 };
 
-Value nilai_atau_none(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
-Value nilai_atau_none(const std::optional<std::int64_t>& x) { return x ? Value(static_cast<long long>(*x)) : Value(); }
+Value value_or_none(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
+Value value_or_none(const std::optional<std::int64_t>& x) { return x ? Value(static_cast<long long>(*x)) : Value(); }
 
 // The row of a length whose model or solution failed: NaN values, and the
 // error text so that the table says why.
-analysis::BarisKhusus baris_nan(double Lp, const char* pesan) {
+analysis::SpecialResultRow nan_row(double Lp, const char* message_text) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    analysis::Ekstra ekstra;
-    ekstra.emplace_back("error", Value(std::string(pesan)));
-    return analysis::BarisKhusus(List{Lp, nan, nan, nan, false}, std::move(ekstra));
+    analysis::Extras extras;
+    extras.emplace_back("error", Value(std::string(message_text)));
+    return analysis::SpecialResultRow(List{Lp, nan, nan, nan, false}, std::move(extras));
 }
 
 }  // namespace
 
-std::vector<EntriTabel> hitung_critical_length(Project& proj, const ArgsSweep& arg) {
+std::vector<TableEntry> compute_critical_length(Project& proj, const ArgsSweep& arg) {
     const SpecialAnalyses& sp = proj.special;
     const std::int64_t mode = arg.mode ? *arg.mode : static_cast<std::int64_t>(sp.var_len_distribution);
 
-    bool dari_blok_kontrol = false;
+    bool from_control_block = false;
     PileHeadLoad load;
     if (arg.load) {
         load = *arg.load;
-    } else if (const auto kontrol = hitung_beban_kontrol_varlen(sp)) {
-        load.load_type = kontrol->kode;
-        load.v1 = kontrol->v1;
-        load.v2 = kontrol->v2;
-        load.axial = kontrol->axial;
-        dari_blok_kontrol = true;
+    } else if (const auto control = compute_varlen_control_load(sp)) {
+        load.load_type = control->code_id;
+        load.v1 = control->v1;
+        load.v2 = control->v2;
+        load.axial = control->axial;
+        from_control_block = true;
     } else if (proj.pile_head_loads.empty()) {
         return {};
     } else {
@@ -69,7 +69,7 @@ std::vector<EntriTabel> hitung_critical_length(Project& proj, const ArgsSweep& a
     }
 
     const std::int64_t lt = load.load_type == 0 ? 1 : load.load_type;
-    if (lt != 1 && lt != 2 && lt != 3 && !dari_blok_kontrol) {
+    if (lt != 1 && lt != 2 && lt != 3 && !from_control_block) {
         throw ValueError(
             "Variable Pile Length requires a force-type pile-head condition (BC 1-3); deflection-type conditions "
             "(BC 4/5) prescribe the top deflection, so the length sweep would be meaningless.");
@@ -79,53 +79,53 @@ std::vector<EntriTabel> hitung_critical_length(Project& proj, const ArgsSweep& a
     if (L_full <= 0.0) return {};
 
     const std::vector<double> lengths =
-        hitung_var_len_lengths(nilai_atau_none(arg.top), nilai_atau_none(arg.bottom), nilai_atau_none(arg.increment),
-                               L_full, arg.frac_min, arg.frac_step, nilai_atau_none(arg.count),
+        compute_var_len_lengths(value_or_none(arg.top), value_or_none(arg.bottom), value_or_none(arg.increment),
+                               L_full, arg.frac_min, arg.frac_step, value_or_none(arg.count),
                                Value(static_cast<long long>(mode)), sp.var_len_lengths);
-    const bool blok = (arg.top && *arg.top > 0.0) || mode == 2;
-    const bool khusus = proj.options.compute_stiffness_matrix || proj.options.compute_pushover ||
+    const bool block = (arg.top && *arg.top > 0.0) || mode == 2;
+    const bool specials = proj.options.compute_stiffness_matrix || proj.options.compute_pushover ||
                         sp.stiffness_enabled || sp.pushover_enabled;
 
-    std::vector<EntriTabel> rows;
-    PulihkanPanjang pulihkan(proj);
-    analysis::PetaEqProyek memo(proj, analysis::_EQ_MEMO_VARLEN.get());
+    std::vector<TableEntry> rows;
+    LengthRestorer recover(proj);
+    analysis::ProjectEqMap memo(proj, analysis::EQ_MEMO_VARLEN.get());
 
     for (const double Lp : lengths) {
         if (Lp <= 0.0) {
-            if (khusus) break;
+            if (specials) break;
             continue;
         }
         proj.pile_total_length = Lp;
-        if (arg.catat) arg.catat->set("L", Lp);
+        if (arg.recorder) arg.recorder->set("L", Lp);
         try {
-            analysis::PileModel model_baru;
+            analysis::PileModel new_model;
             analysis::PileModel* model = nullptr;
             if (arg.model_per_L) {
                 auto it = arg.model_per_L->find(Lp);
                 if (it == arg.model_per_L->end()) it = arg.model_per_L->emplace(Lp, runs::pile_model(proj)).first;
                 model = &it->second;
             } else {
-                model_baru = runs::pile_model(proj);
-                model = &model_baru;
+                new_model = runs::pile_model(proj);
+                model = &new_model;
             }
             auto res = std::make_shared<analysis::LoadCaseResult>(runs::run_load_case(proj, *model, load));
             const bool conv = res->solve.converged;
-            const bool lewat = analysis::_BATAS_DEFL_TOPY.get() && !blok && conv &&
-                               std::fabs(res->top_deflection) > runs::_deflection_limit(proj, *model);
-            analysis::Ekstra ekstra;
-            ekstra.emplace_back("slope", Value(res->top_slope));
-            ekstra.emplace_back("z_mmax", Value(res->depth_max_moment));
-            ekstra.emplace_back("z_vmax", Value(res->depth_max_shear));
-            ekstra.emplace_back("iterasi", Value(static_cast<long long>(res->solve.iterations)));
-            List nilai{Lp, res->top_deflection, res->max_moment, res->max_shear, conv && !lewat};
-            ekstra.emplace_back("hasil", std::shared_ptr<const analysis::LoadCaseResult>(res));
-            rows.emplace_back(analysis::BarisKhusus(std::move(nilai), std::move(ekstra)));
-            if (!conv && !blok) break;
-        } catch (const Dibatalkan&) {
+            const bool exceeds_limit = analysis::TOPY_DEFL_LIMIT.get() && !block && conv &&
+                               std::fabs(res->top_deflection) > runs::deflection_limit_of(proj, *model);
+            analysis::Extras extras;
+            extras.emplace_back("slope", Value(res->top_slope));
+            extras.emplace_back("z_mmax", Value(res->depth_max_moment));
+            extras.emplace_back("z_vmax", Value(res->depth_max_shear));
+            extras.emplace_back("iterasi", Value(static_cast<long long>(res->solve.iterations)));
+            List item_value{Lp, res->top_deflection, res->max_moment, res->max_shear, conv && !exceeds_limit};
+            extras.emplace_back("hasil", std::shared_ptr<const analysis::LoadCaseResult>(res));
+            rows.emplace_back(analysis::SpecialResultRow(std::move(item_value), std::move(extras)));
+            if (!conv && !block) break;
+        } catch (const Cancelled&) {
             throw;
         } catch (const std::exception& e) {
             logger()->error("{}: {}", printf_float("critical_length: sweep gagal di L=%.4g", Lp), e.what());
-            rows.push_back(baris_nan(Lp, e.what()));
+            rows.push_back(nan_row(Lp, e.what()));
         }
     }
     return rows;

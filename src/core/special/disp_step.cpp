@@ -9,43 +9,43 @@
 
 namespace kelvara::core::special {
 
-std::int64_t batas_iterasi(const Project& proj) {
+std::int64_t iteration_cap(const Project& proj) {
     const auto mi = static_cast<std::int64_t>(proj.options.max_iterations);
     return mi == 0 ? 500 : mi;
 }
 
-std::vector<py::PyCurve> kurva_dasar(const Project& proj, analysis::PileModel& model, double Px) {
-    model::DaftarKurva kurva;
-    kurva.reserve(model.curves.size());
-    for (const auto& c : model.curves) kurva.push_back(c ? c : model::Kurva(analysis::_KURVA_NOL()));
-    kurva = model::_kurva_massive_thrust(proj, model, kurva, Px, section_services::section_ei_for_model);
-    std::vector<py::PyCurve> hasil;
-    hasil.reserve(kurva.size());
-    for (auto& c : kurva) hasil.push_back(c ? std::move(*c) : analysis::_KURVA_NOL());
-    return hasil;
+std::vector<py::PyCurve> base_curves(const Project& proj, analysis::PileModel& model, double Px) {
+    model::CurveList curve_data;
+    curve_data.reserve(model.curves.size());
+    for (const auto& c : model.curves) curve_data.push_back(c ? c : model::OptionalCurve(analysis::ZERO_CURVE()));
+    curve_data = model::massive_thrust_curves(proj, model, curve_data, Px, section_services::section_ei_for_model);
+    std::vector<py::PyCurve> outcome;
+    outcome.reserve(curve_data.size());
+    for (auto& c : curve_data) outcome.push_back(c ? std::move(*c) : analysis::ZERO_CURVE());
+    return outcome;
 }
 
-void siapkan_beban(Project& proj, analysis::PileModel& model, MasukanKhusus& m, const LayananPanjang& layanan) {
-    const std::optional<PembawaDist> pembawa = _beban_dist_khusus(proj);
-    const PileHeadLoad beban_pembawa = pembawa ? pembawa->sebagai_beban() : PileHeadLoad{};
-    const BebanSepanjang bs = _beban_sepanjang(proj, model, pembawa ? &beban_pembawa : nullptr);
-    m.beban = _beban_sisa_yvsl(proj, model, bs, &m.beban_sisa, layanan);
+void prepare_loads(Project& proj, analysis::PileModel& model, SpecialInput& m, const LengthService& service) {
+    const std::optional<DistCarrier> dist_carrier = special_dist_load(proj);
+    const PileHeadLoad carrier_load = dist_carrier ? dist_carrier->as_load() : PileHeadLoad{};
+    const LoadsAlongPile bs = loads_along_pile(proj, model, dist_carrier ? &carrier_load : nullptr);
+    m.applied_load = yvsl_residual_load(proj, model, bs, &m.residual_load, service);
 
-    model::DaftarKurva kurva(m.curves.begin(), m.curves.end());
-    kurva = model::_kurva_gerak_tanah(kurva, m.beban.soil_move ? &*m.beban.soil_move : nullptr);
+    model::CurveList curve_data(m.curves.begin(), m.curves.end());
+    curve_data = model::soil_movement_curves(curve_data, m.applied_load.soil_move ? &*m.applied_load.soil_move : nullptr);
     m.curves.clear();
-    for (auto& c : kurva) m.curves.push_back(c ? std::move(*c) : analysis::_KURVA_NOL());
+    for (auto& c : curve_data) m.curves.push_back(c ? std::move(*c) : analysis::ZERO_CURVE());
 
-    m.geser.shear_flex = runs::_shear_flex(proj, model);
-    m.geser.shear_flex_elem = runs::_shear_flex_elem(proj, model, m.geser.shear_flex);
-    if (_KHUSUS_FITUR_BATAS.get()) m.batas = _fitur_batas(proj, model);
+    m.shift_amount.shear_flex = runs::shear_flex_of(proj, model);
+    m.shift_amount.shear_flex_elem = runs::shear_flex_elem_of(proj, model, m.shift_amount.shear_flex);
+    if (SPECIAL_FEATURE_LIMITS.get()) m.bound = limit_features(proj, model);
 }
 
-solver::SolveResult _solve_disp_step(const analysis::PileModel& model, const std::vector<py::PyCurve>& curves,
+solver::SolveResult solve_disp_step(const analysis::PileModel& model, const std::vector<py::PyCurve>& curves,
                                      int kind, double yt, double Px, std::int64_t mi, double tol,
-                                     const runs::EIPerSimpul& ei_of_M, bool mphi_adaptive,
-                                     const BebanSepanjang& beban, const GeserPush& geser, const FiturBatas& batas,
-                                     std::optional<double> maks_defl, double v2) {
+                                     const runs::EIPerNode& ei_of_M, bool mphi_adaptive,
+                                     const LoadsAlongPile& applied_load, const PushShearFlex& shift_amount, const LimitFeatures& bound,
+                                     std::optional<double> max_defl_limit, double v2) {
     solver::SolveArgs a;
     a.EI = model.EI;
     a.b = model.b;
@@ -53,26 +53,26 @@ solver::SolveResult _solve_disp_step(const analysis::PileModel& model, const std
     a.length = model.length;
     a.head_bc = {kind, yt, v2};
     a.Px = Px;
-    a.w_dist = beban.w_dist;
-    a.conc_loads = beban.conc;
-    a.soil_move = beban.soil_move;
-    a.soil_move_gaya = beban.soil_move_gaya;
+    a.w_dist = applied_load.w_dist;
+    a.conc_loads = applied_load.conc;
+    a.soil_move = applied_load.soil_move;
+    a.soil_move_force = applied_load.soil_move_force;
     a.max_iter = mi;
     a.tol = tol;
     a.ei_of_M = ei_of_M;
     a.y_init = std::vector<double>(model.EI.size(), 0.0);
     a.R_init = std::nullopt;
     a.mphi_adaptive = mphi_adaptive;
-    a.shear_flex = geser.shear_flex;
-    a.shear_flex_elem = geser.shear_flex_elem;
-    a.tip_shear_curve = batas.tip_shear_curve;
-    a.tip_moment_curve = batas.tip_moment_curve;
-    a.side_resist = batas.side_resist;
-    a.max_deflection = maks_defl;
-    a.pegas_ujung = "rhs_pusat";
-    a.es_awal = solver::EsAwal(_es_awal_pushover(model));
-    a.rem_stagnasi = false;
-    a.syarat_r = false;
+    a.shear_flex = shift_amount.shear_flex;
+    a.shear_flex_elem = shift_amount.shear_flex_elem;
+    a.tip_shear_curve = bound.tip_shear_curve;
+    a.tip_moment_curve = bound.tip_moment_curve;
+    a.side_resist = bound.side_resist;
+    a.max_deflection = max_defl_limit;
+    a.tip_spring_mode = "rhs_pusat";
+    a.es_start = solver::EsStart(pushover_initial_es(model));
+    a.stagnation_brake = false;
+    a.require_r_settle = false;
     return solver::solve_pile(a);
 }
 

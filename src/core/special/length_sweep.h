@@ -1,5 +1,5 @@
 // The pile-length sweep and the variable-length block's lengths and control
-// load, as the special analyses call them: through LayananPanjang, whose
+// load, as the special analyses call them: through LengthService, whose
 // default members are this module's own and in whose place tests pass
 // stand-ins.
 #pragma once
@@ -26,36 +26,36 @@ struct ArgsSweep {
     std::optional<std::int64_t> count;
     std::optional<std::int64_t> mode;
     // Receives the last length tried under "L".
-    Map* catat = nullptr;
+    Map* recorder = nullptr;
     // Pile models by trial length, filled as the sweep goes.
     std::map<double, analysis::PileModel>* model_per_L = nullptr;
 };
 
 // The control load of the variable-length block: code, v1, v2, axial.
-struct BebanKontrol {
-    std::int64_t kode = 1;
+struct ControlLoad {
+    std::int64_t code_id = 1;
     double v1 = 0.0, v2 = 0.0, axial = 0.0;
 };
 
-// The sweep (hitung_critical_length), the block's lengths
-// (hitung_var_len_lengths, with empty fields as None) and its control load
-// (hitung_beban_kontrol_varlen).
-std::vector<EntriTabel> critical_length(Project& proj, const ArgsSweep& args);
-std::vector<double> _var_len_lengths(std::optional<double> top, std::optional<double> bottom,
+// The sweep (compute_critical_length), the block's lengths
+// (compute_var_len_lengths, with empty fields as None) and its control load
+// (compute_varlen_control_load).
+std::vector<TableEntry> critical_length(Project& proj, const ArgsSweep& args);
+std::vector<double> var_len_lengths_impl(std::optional<double> top, std::optional<double> bottom,
                                      std::optional<double> increment, double L_full, double frac_min,
                                      double frac_step, std::optional<std::int64_t> count, std::int64_t mode,
                                      const List* user);
-std::optional<BebanKontrol> beban_kontrol_varlen(const SpecialAnalyses& sp);
+std::optional<ControlLoad> varlen_control_load(const SpecialAnalyses& sp);
 
-struct LayananPanjang {
-    std::function<std::vector<EntriTabel>(Project&, const ArgsSweep&)> critical_length = special::critical_length;
+struct LengthService {
+    std::function<std::vector<TableEntry>(Project&, const ArgsSweep&)> critical_length = special::critical_length;
     std::function<std::vector<double>(std::optional<double> top, std::optional<double> bottom,
                                       std::optional<double> increment, double L_full, double frac_min,
                                       double frac_step, std::optional<std::int64_t> count, std::int64_t mode,
                                       const List* user)>
-        var_len_lengths = _var_len_lengths;
-    std::function<std::optional<BebanKontrol>(const SpecialAnalyses&)> beban_kontrol_varlen =
-        special::beban_kontrol_varlen;
+        var_len_lengths = var_len_lengths_impl;
+    std::function<std::optional<ControlLoad>(const SpecialAnalyses&)> varlen_control_load =
+        special::varlen_control_load;
 };
 
 }  // namespace kelvara::core::special

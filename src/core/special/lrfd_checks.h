@@ -26,16 +26,16 @@ std::optional<std::pair<double, std::string>> resistance_factor_aci(const Sectio
 
 // A shear capacity in the form of shear_capacity, the default; tests pass
 // stand-ins.
-using KapasitasGeser =
+using ShearStrength =
     std::function<std::optional<std::tuple<double, double, double>>(const Section&, std::string_view units)>;
 
 // (Vn or none when the section has no shear check, the shear resistance
 // factor that goes with it).
-std::pair<std::optional<double>, double> _kapasitas_geser_lrfd(const Section& s, std::string_view units,
+std::pair<std::optional<double>, double> lrfd_shear_capacity(const Section& s, std::string_view units,
                                                                double phi_user,
-                                                               const KapasitasGeser& shear = shear_capacity);
+                                                               const ShearStrength& shear = shear_capacity);
 
-struct BarisSeksiLrfd {
+struct LrfdSectionRow {
     std::int64_t section = 0;  // counted from 1
     double z_top = 0.0, z_bot = 0.0;
     double dev_moment = 0.0, dev_shear = 0.0;
@@ -46,21 +46,21 @@ struct BarisSeksiLrfd {
 };
 
 // One row per section, in section order.
-std::vector<BarisSeksiLrfd> _lrfd_per_section(const Project& proj, const analysis::LoadCaseResult& res,
-                                              std::string_view units, const KombinasiTerfaktor& cb, double phi_fl);
+std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const analysis::LoadCaseResult& res,
+                                              std::string_view units, const FactoredCombination& cb, double phi_fl);
 
-struct RingkasGoverning {
+struct GoverningSummary {
     std::optional<double> cap;
     double dev = 0.0;
     std::int64_t section = 0;
 };
 
-// The row with the greatest utilisation for apa ("moment" or "shear"), the
+// The row with the greatest utilisation for subject_text ("moment" or "shear"), the
 // first on a tie; none when no row has one.
-std::optional<RingkasGoverning> _lrfd_governing(const std::vector<BarisSeksiLrfd>& per_sec, std::string_view apa);
+std::optional<GoverningSummary> lrfd_governing(const std::vector<LrfdSectionRow>& per_sec, std::string_view subject_text);
 
 // The 13-key map of a row and the 3-key map of a summary.
-Map baris_seksi_map(const BarisSeksiLrfd& b);
-Map governing_map(const RingkasGoverning& g);
+Map section_row_map(const LrfdSectionRow& b);
+Map governing_map(const GoverningSummary& g);
 
 }  // namespace kelvara::core::special

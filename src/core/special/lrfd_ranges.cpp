@@ -7,33 +7,33 @@
 
 namespace kelvara::core::special {
 
-std::vector<RentangPenampang> _lrfd_rentang_penampang(const Project& proj, std::string_view /*units*/) {
-    std::vector<RentangPenampang> hasil;
+std::vector<SectionRange> lrfd_section_ranges(const Project& proj, std::string_view /*units*/) {
+    std::vector<SectionRange> outcome;
     double z = 0.0;
     for (const Section& s : proj.sections) {
         const double L = num_or(s.params, "length", 0.0);
-        hasil.emplace_back(z, L > 0.0 ? z + L : std::numeric_limits<double>::infinity());
+        outcome.emplace_back(z, L > 0.0 ? z + L : std::numeric_limits<double>::infinity());
         z = z + L;
     }
-    return hasil;
+    return outcome;
 }
 
-std::pair<double, double> _lrfd_maks_di_rentang(const analysis::LoadCaseResult& res, double za, double zb,
-                                                bool pertama) {
+std::pair<double, double> lrfd_max_in_range(const analysis::LoadCaseResult& res, double za, double zb,
+                                                bool first_item) {
     const solver::SolveResult& s = res.solve;
-    bool ada = false;
+    bool is_present = false;
     double mmax = 0.0, vmax = 0.0;
     for (std::size_t i = 0; i < s.depth.size(); ++i) {
         const double d = s.depth[i];
-        const bool masuk = pertama ? (za - 1e-9 <= d && d <= zb + 1e-9) : (za + 1e-9 < d && d <= zb + 1e-9);
-        if (!masuk) continue;
+        const bool in_range = first_item ? (za - 1e-9 <= d && d <= zb + 1e-9) : (za + 1e-9 < d && d <= zb + 1e-9);
+        if (!in_range) continue;
         const double m = std::fabs(s.moment.at(i));
         const double v = std::fabs(s.shear.at(i));
-        if (!ada || m > mmax) mmax = m;
-        if (!ada || v > vmax) vmax = v;
-        ada = true;
+        if (!is_present || m > mmax) mmax = m;
+        if (!is_present || v > vmax) vmax = v;
+        is_present = true;
     }
-    if (!ada) return {std::fabs(res.max_moment), std::fabs(res.max_shear)};
+    if (!is_present) return {std::fabs(res.max_moment), std::fabs(res.max_shear)};
     return {mmax, vmax};
 }
 

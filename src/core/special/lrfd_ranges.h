@@ -12,16 +12,16 @@
 
 namespace kelvara::core::special {
 
-using RentangPenampang = std::pair<double, double>;  // z_top, z_bottom (may be +inf)
+using SectionRange = std::pair<double, double>;  // z_top, z_bottom (may be +inf)
 
 // One range per section in section order; a section without a positive
 // length reaches to the tip. The unit system does not enter the result.
-std::vector<RentangPenampang> _lrfd_rentang_penampang(const Project& proj, std::string_view units);
+std::vector<SectionRange> lrfd_section_ranges(const Project& proj, std::string_view units);
 
 // (largest |M|, largest |V|) over the nodes of the range; the top node
-// belongs to the range only for the first section (pertama). A range
+// belongs to the range only for the first section (first_item). A range
 // without nodes gives the whole-pile maxima.
-std::pair<double, double> _lrfd_maks_di_rentang(const analysis::LoadCaseResult& res, double za, double zb,
-                                                bool pertama);
+std::pair<double, double> lrfd_max_in_range(const analysis::LoadCaseResult& res, double za, double zb,
+                                                bool first_item);
 
 }  // namespace kelvara::core::special

@@ -14,39 +14,39 @@ namespace kelvara::core::special {
 
 namespace {
 
-void ambil_min(std::optional<double>& acc, double x) { acc = acc ? std::min(*acc, x) : x; }
+void take_min(std::optional<double>& acc, double x) { acc = acc ? std::min(*acc, x) : x; }
 
-Value opsional(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
+Value optional_value(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
 
 }  // namespace
 
-std::vector<RekamanKombinasi> run_lrfd(Project& proj, bool include_profiles) {
-    runs::sinkron_flag_beban(proj);
-    const std::vector<KombinasiTerfaktor> kombinasi = lrfd_combinations(proj);
+std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles) {
+    runs::sync_load_flags(proj);
+    const std::vector<FactoredCombination> combination = lrfd_combinations(proj);
     analysis::PileModel model = runs::pile_model(proj);
     model.info.set("_lrfd", true);
     const Value* u = model.info.get("units");
     const std::string units = u && u->is_text() ? u->as_text() : proj.options.units;
 
-    std::vector<RekamanKombinasi> hasil;
+    std::vector<CombinationRecord> outcome;
     std::int64_t k = 0;
-    for (const KombinasiTerfaktor& cb : kombinasi) {
+    for (const FactoredCombination& cb : combination) {
         ++k;
-        PileHeadLoad beban;
-        beban.load_type = 1;
-        beban.v1 = cb.V;
-        beban.v2 = cb.M;
-        beban.axial = cb.axial;
-        runs::TandaKasus tanda;
-        tanda.lrfd_kombinasi = true;
+        PileHeadLoad applied_load;
+        applied_load.load_type = 1;
+        applied_load.v1 = cb.V;
+        applied_load.v2 = cb.M;
+        applied_load.axial = cb.axial;
+        runs::CaseFlags mark_flag;
+        mark_flag.lrfd_combination = true;
         if (!cb.dist.empty()) {
-            beban.dist_segments = cb.dist;
-            tanda.lrfd_dist = true;
+            applied_load.dist_segments = cb.dist;
+            mark_flag.lrfd_dist = true;
         }
-        auto res = std::make_shared<analysis::LoadCaseResult>(runs::run_load_case(proj, model, beban, k, false, tanda));
+        auto res = std::make_shared<analysis::LoadCaseResult>(runs::run_load_case(proj, model, applied_load, k, false, mark_flag));
 
-        RekamanKombinasi r;
-        r.kombinasi = cb;
+        CombinationRecord r;
+        r.combination = cb;
         r.display_name = cb.name.empty() ? "Combination " + std::to_string(k) : cb.name;
         r.converged = res->solve.converged;
         r.abort_reason = r.converged ? "" : (res->solve.abort_reason.empty() ? "iteration_limit" : res->solve.abort_reason);
@@ -63,28 +63,28 @@ std::vector<RekamanKombinasi> run_lrfd(Project& proj, bool include_profiles) {
         for (const Section& s : proj.sections) {
             if (s.type_key == "elastic_mcap") {
                 const double m = num_or(s.params, "plas_mom_cap", 0.0);
-                if (m > 0.0) ambil_min(Mn, m);
-            } else if (s.type_key == "user_nonlinear" && analysis::_LRFD_USERMPHI_NOL.get()) {
+                if (m > 0.0) take_min(Mn, m);
+            } else if (s.type_key == "user_nonlinear" && analysis::LRFD_USERMPHI_ZERO.get()) {
                 Mn = 0.0;
             } else if (model::is_nonlinear_section(s)) {
                 const double P = phi != 0.0 ? cb.axial / phi : cb.axial;
                 const auto h = section_services::build_section_mphi(s, units, P);
-                if (h && h->Mn != 0.0) ambil_min(Mn, h->Mn);
+                if (h && h->Mn != 0.0) take_min(Mn, h->Mn);
             }
         }
         if (Mn) r.phiMn = phi * *Mn;
 
-        r.per_section = _lrfd_per_section(proj, *res, units, cb, phi);
+        r.per_section = lrfd_per_section(proj, *res, units, cb, phi);
         for (const Section& s : proj.sections) {
-            const auto [Vn, phiv] = _kapasitas_geser_lrfd(s, units, cb.phi_shear);
-            if (Vn) ambil_min(r.phiVn, phiv * *Vn);
+            const auto [Vn, phiv] = lrfd_shear_capacity(s, units, cb.phi_shear);
+            if (Vn) take_min(r.phiVn, phiv * *Vn);
         }
 
         if (!r.per_section.empty()) {
             r.moment_pass = std::all_of(r.per_section.begin(), r.per_section.end(),
-                                        [](const BarisSeksiLrfd& b) { return b.moment_pass; });
+                                        [](const LrfdSectionRow& b) { return b.moment_pass; });
             r.shear_pass = std::all_of(r.per_section.begin(), r.per_section.end(),
-                                       [](const BarisSeksiLrfd& b) { return b.shear_pass; });
+                                       [](const LrfdSectionRow& b) { return b.shear_pass; });
         } else {
             r.moment_pass = !r.phiMn || std::fabs(res->max_moment) <= *r.phiMn;
             r.shear_pass = !r.phiVn || std::fabs(res->max_shear) <= *r.phiVn;
@@ -94,20 +94,20 @@ std::vector<RekamanKombinasi> run_lrfd(Project& proj, bool include_profiles) {
         r.phi_moment = phi;
         r.top_deflection = res->top_deflection;
         r.top_slope = res->top_slope;
-        if (include_profiles) r._result = res;
-        hasil.push_back(std::move(r));
+        if (include_profiles) r.case_result = res;
+        outcome.push_back(std::move(r));
     }
-    return hasil;
+    return outcome;
 }
 
-Map rekaman_map(const RekamanKombinasi& r) {
-    Map m = kombinasi_map(r.kombinasi);
+Map record_map(const CombinationRecord& r) {
+    Map m = combination_map(r.combination);
     m.set("dev_moment", r.dev_moment);
     m.set("dev_shear", r.dev_shear);
-    m.set("phiMn", opsional(r.phiMn));
-    m.set("phiVn", opsional(r.phiVn));
+    m.set("phiMn", optional_value(r.phiMn));
+    m.set("phiVn", optional_value(r.phiVn));
     List rows;
-    for (const auto& b : r.per_section) rows.emplace_back(baris_seksi_map(b));
+    for (const auto& b : r.per_section) rows.emplace_back(section_row_map(b));
     m.set("per_section", std::move(rows));
     m.set("phi_moment", r.phi_moment);
     m.set("top_deflection", r.top_deflection);

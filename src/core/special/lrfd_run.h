@@ -16,11 +16,11 @@
 
 namespace kelvara::core::special {
 
-struct RekamanKombinasi {
-    KombinasiTerfaktor kombinasi;
+struct CombinationRecord {
+    FactoredCombination combination;
     double dev_moment = 0.0, dev_shear = 0.0;
     std::optional<double> phiMn, phiVn;
-    std::vector<BarisSeksiLrfd> per_section;
+    std::vector<LrfdSectionRow> per_section;
     double phi_moment = 0.0;
     double top_deflection = 0.0, top_slope = 0.0;
     bool moment_pass = true, shear_pass = true;
@@ -30,18 +30,18 @@ struct RekamanKombinasi {
     // "Combination k".
     std::string display_name;
     // Only with include_profiles.
-    std::shared_ptr<const analysis::LoadCaseResult> _result;
+    std::shared_ptr<const analysis::LoadCaseResult> case_result;
 };
 
 // One record per combination, in combination order. Re-derives the
 // project's load-scope flags in place. Every error, cancellation included,
 // ends the run with no partial list.
-std::vector<RekamanKombinasi> run_lrfd(Project& proj, bool include_profiles = false);
+std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles = false);
 
 // The record's map: the combination's ten keys, then dev_moment, dev_shear,
 // phiMn, phiVn, per_section, phi_moment, top_deflection, top_slope,
-// moment_pass, shear_pass, converged, abort_reason (and _result's presence
+// moment_pass, shear_pass, converged, abort_reason (and case_result's presence
 // is left to the caller, as the load-case result is no plain value).
-Map rekaman_map(const RekamanKombinasi& r);
+Map record_map(const CombinationRecord& r);
 
 }  // namespace kelvara::core::special

@@ -14,7 +14,7 @@
 
 namespace kelvara::core::special {
 
-Value StopIterasiPush::ke_nilai() const {
+Value PushIterationStop::to_record() const {
     Map m;
     m.set("code", Value(std::int64_t{248}));
     m.set("branch", Value(branch));
@@ -25,18 +25,18 @@ Value StopIterasiPush::ke_nilai() const {
     return Value(std::move(m));
 }
 
-Value StopTanpaSolusiPush::ke_nilai() const {
+Value PushNoSolutionStop::to_record() const {
     Map m;
     m.set("branch", Value(branch));
     m.set("attempted_step", Value(attempted_step));
     m.set("completed_steps", Value(completed_steps));
-    m.set(nama_nilai, Value(nilai));
+    m.set(value_name, Value(item_value));
     m.set("reason", Value(reason));
     m.set("deflection_limit", deflection_limit);
     return Value(std::move(m));
 }
 
-Value PeringatanTakKonvergen::ke_nilai() const {
+Value NonConvergenceWarning::to_record() const {
     Map m;
     m.set("branch", Value(branch));
     m.set("step", Value(step));
@@ -44,22 +44,22 @@ Value PeringatanTakKonvergen::ke_nilai() const {
     return Value(std::move(m));
 }
 
-std::int64_t _zona_engsel(const std::vector<double>& moment, std::optional<double> M_p, double tol) {
+std::int64_t hinge_zone(const std::vector<double>& moment, std::optional<double> M_p, double tol) {
     if (!M_p || !(*M_p > 0.0)) return 0;
-    const double ambang = *M_p * (1.0 - tol);
-    std::int64_t zona = 0;
-    bool sebelum = false;
+    const double cutoff = *M_p * (1.0 - tol);
+    std::int64_t zone = 0;
+    bool prior = false;
     for (double m : moment) {
-        const bool di = std::fabs(static_cast<double>(m)) >= ambang;
-        if (di && !sebelum) ++zona;
-        sebelum = di;
+        const bool is_in = std::fabs(static_cast<double>(m)) >= cutoff;
+        if (is_in && !prior) ++zone;
+        prior = is_in;
     }
-    return zona;
+    return zone;
 }
 
 namespace {
 
-std::size_t indeks_maks_abs(const std::vector<double>& v) {
+std::size_t index_of_max_abs(const std::vector<double>& v) {
     std::size_t im = 0;
     for (std::size_t i = 1; i < v.size(); ++i)
         if (std::fabs(v[i]) > std::fabs(v[im])) im = i;
@@ -68,56 +68,56 @@ std::size_t indeks_maks_abs(const std::vector<double>& v) {
 
 }  // namespace
 
-BarisKhusus _baris_pushover(const solver::SolveResult& res, const std::string& cabang, std::int64_t langkah,
-                            std::optional<double> faktor, double defl_tertentu, std::optional<Value>& peringatan) {
-    const std::size_t im = indeks_maks_abs(res.moment);
-    const std::size_t iv = indeks_maks_abs(res.shear);
-    const double nilai1 = faktor ? res.y[0] : defl_tertentu;
-    Ekstra ekstra{{"vmax", Value(std::fabs(res.shear[iv]))}, {"z_vmax", Value(res.depth[iv])}};
-    if (faktor) ekstra.emplace_back("faktor", Value(*faktor));
+SpecialResultRow pushover_row(const solver::SolveResult& res, const std::string& branch_name, std::int64_t steps,
+                            std::optional<double> load_factors, double given_defl, std::optional<Value>& flag_warning) {
+    const std::size_t im = index_of_max_abs(res.moment);
+    const std::size_t iv = index_of_max_abs(res.shear);
+    const double first_field = load_factors ? res.y[0] : given_defl;
+    Extras extras{{"vmax", Value(std::fabs(res.shear[iv]))}, {"z_vmax", Value(res.depth[iv])}};
+    if (load_factors) extras.emplace_back("faktor", Value(*load_factors));
     // A solve that ended short of convergence is kept, but never passes for a
     // converged step: the row says so and the result warns.
-    peringatan.reset();
+    flag_warning.reset();
     if (!res.converged) {
-        ekstra.emplace_back("converged", Value(false));
-        peringatan = PeringatanTakKonvergen{cabang, langkah, res.iterations}.ke_nilai();
+        extras.emplace_back("converged", Value(false));
+        flag_warning = NonConvergenceWarning{branch_name, steps, res.iterations}.to_record();
     }
-    return BarisKhusus(List{Value(nilai1), Value(res.shear[0]), Value(std::fabs(res.moment[im])), Value(res.depth[im])},
-                       std::move(ekstra));
+    return SpecialResultRow(List{Value(first_field), Value(res.shear[0]), Value(std::fabs(res.moment[im])), Value(res.depth[im])},
+                       std::move(extras));
 }
 
 namespace {
 
-HasilKhusus hitung(Project& proj, const FungsiPlateau& plateau) {
+SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
     const SpecialAnalyses& sp = proj.special;
     analysis::PileModel model = runs::pile_model(proj);
     const double Px = static_cast<double>(sp.pushover_axial);
-    const std::int64_t metode = sp.pushover_method;
+    const std::int64_t method_id = sp.pushover_method;
     const std::int64_t dist = sp.pushover_distribution;
-    std::vector<double> seri =
-        _gen_pushover_disps(static_cast<double>(sp.pushover_min_defl), static_cast<double>(sp.pushover_max_defl),
+    std::vector<double> series_values =
+        gen_pushover_disps(static_cast<double>(sp.pushover_min_defl), static_cast<double>(sp.pushover_max_defl),
                             static_cast<double>(sp.pushover_increments == 0 ? 20 : sp.pushover_increments), dist,
                             &sp.pushover_disps);
     const double sign = (dist != 2 && sp.pushover_direction != 0) ? -1.0 : 1.0;
 
-    MasukanKhusus m;
-    m.curves = kurva_dasar(proj, model, Px);
-    std::tie(m.ei_of_M, m.mphi_adaptive) = runs::_build_ei_of_M(proj, model, Px);
-    m.mi = batas_iterasi(proj);
-    m.tol = runs::_conv_tol(proj, model);
+    SpecialInput m;
+    m.curves = base_curves(proj, model, Px);
+    std::tie(m.ei_of_M, m.mphi_adaptive) = runs::build_ei_of_M(proj, model, Px);
+    m.mi = iteration_cap(proj);
+    m.tol = runs::conv_tol_of(proj, model);
 
     const PileHeadLoad* lc1 = nullptr;
-    std::vector<std::pair<std::string, int>> cabang;
-    if (metode == 1) {
+    std::vector<std::pair<std::string, int>> branch_name;
+    if (method_id == 1) {
         if (proj.pile_head_loads.empty())
             throw ValueError("Pushover based on Load Case 1 requires at least one pile-head load case.");
         lc1 = &proj.pile_head_loads.front();
-        seri = pushover_factors(sp);
-        cabang.emplace_back("lc1", static_cast<int>(lc1->load_type));
+        series_values = pushover_factors(sp);
+        branch_name.emplace_back("lc1", static_cast<int>(lc1->load_type));
     } else {
         const std::int64_t fix = sp.pushover_fixity;
-        if (fix == 0 || fix == 2) cabang.emplace_back("pinned", solver::BC_DEFL_MOMENT);
-        if (fix == 1 || fix == 2) cabang.emplace_back("fixed", solver::BC_DEFL_SLOPE);
+        if (fix == 0 || fix == 2) branch_name.emplace_back("pinned", solver::BC_DEFL_MOMENT);
+        if (fix == 1 || fix == 2) branch_name.emplace_back("fixed", solver::BC_DEFL_SLOPE);
     }
 
     std::optional<double> M_p;
@@ -131,68 +131,68 @@ HasilKhusus hitung(Project& proj, const FungsiPlateau& plateau) {
         }
     }
 
-    siapkan_beban(proj, model, m);
+    prepare_loads(proj, model, m);
 
-    HasilKhusus hasil;
-    Map berhenti;
-    std::optional<Value> stop_iter, stop_ns, peringatan_kurv;
-    List tak_konvergen;
-    for (const auto& [nama, kode] : cabang) {
-        std::vector<BarisKhusus> baris;
-        for (std::size_t i = 0; i < seri.size(); ++i) {
-            const double d = seri[i];
+    SpecialResult outcome;
+    Map stop_info;
+    std::optional<Value> stop_iter, stop_ns, curve_warning;
+    List unconverged;
+    for (const auto& [item_name, code_id] : branch_name) {
+        std::vector<SpecialResultRow> table_row;
+        for (std::size_t i = 0; i < series_values.size(); ++i) {
+            const double d = series_values[i];
             const auto k = static_cast<std::int64_t>(i + 1);
-            const auto n_baris = static_cast<std::int64_t>(baris.size());
-            const double batas = runs::_deflection_limit(proj, model);
-            if (!lc1 && batas != 0.0 && std::fabs(d) >= batas * 0.999999999) {
-                stop_ns = StopTanpaSolusiPush{nama, k, n_baris, "displacement", d, "excessive_deflection", Value(batas)}
-                              .ke_nilai();
+            const auto n_rows = static_cast<std::int64_t>(table_row.size());
+            const double bound = runs::deflection_limit_of(proj, model);
+            if (!lc1 && bound != 0.0 && std::fabs(d) >= bound * 0.999999999) {
+                stop_ns = PushNoSolutionStop{item_name, k, n_rows, "displacement", d, "excessive_deflection", Value(bound)}
+                              .to_record();
                 break;
             }
             const double v1 = lc1 ? static_cast<double>(lc1->v1) * d : sign * d;
             const double v2 = lc1 ? static_cast<double>(lc1->v2) * d : 0.0;
-            const solver::SolveResult res = _solve_disp_step(model, m.curves, kode, v1, Px, m.mi, m.tol, m.ei_of_M,
-                                                             m.mphi_adaptive, m.beban, m.geser, m.batas, batas, v2);
+            const solver::SolveResult res = solve_disp_step(model, m.curves, code_id, v1, Px, m.mi, m.tol, m.ei_of_M,
+                                                             m.mphi_adaptive, m.applied_load, m.shift_amount, m.bound, bound, v2);
             if (auto det = runs::curvature_limit_info(res, m.ei_of_M)) {
-                const Value* lama = peringatan_kurv ? peringatan_kurv->as_map().get("ratio") : nullptr;
-                if (!lama || (*det)["ratio"].to_double() > lama->to_double()) {
+                const Value* older = curve_warning ? curve_warning->as_map().get("ratio") : nullptr;
+                if (!older || (*det)["ratio"].to_double() > older->to_double()) {
                     Map w = det->as_map();
-                    w.set("branch", Value(nama));
+                    w.set("branch", Value(item_name));
                     w.set("step", Value(k));
-                    peringatan_kurv = Value(std::move(w));
+                    curve_warning = Value(std::move(w));
                 }
             }
-            const bool habis = res.iterations >= m.mi;
-            if (!res.converged && res.abort_reason.empty() && habis) {
-                stop_iter = StopIterasiPush{nama, k, n_baris, m.mi, res.iterations}.ke_nilai();
+            const bool exhausted = res.iterations >= m.mi;
+            if (!res.converged && res.abort_reason.empty() && exhausted) {
+                stop_iter = PushIterationStop{item_name, k, n_rows, m.mi, res.iterations}.to_record();
                 break;
             }
             if (!res.abort_reason.empty()) {
                 const Value* dl = res.info.get("deflection_limit");
-                stop_ns = StopTanpaSolusiPush{nama, k, n_baris, lc1 ? "factor" : "displacement", d,
+                stop_ns = PushNoSolutionStop{item_name, k, n_rows, lc1 ? "factor" : "displacement", d,
                                               res.abort_reason, dl ? *dl : Value()}
-                              .ke_nilai();
+                              .to_record();
                 break;
             }
-            std::optional<Value> peringatan;
-            baris.push_back(_baris_pushover(res, nama, k, lc1 ? std::optional<double>(d) : std::nullopt,
-                                            sign * d, peringatan));
-            if (peringatan) tak_konvergen.push_back(std::move(*peringatan));
-            if (M_p && _zona_engsel(res.moment, M_p) >= 2) {
-                berhenti.set(nama, Value(static_cast<std::int64_t>(baris.size())));
+            std::optional<Value> flag_warning;
+            table_row.push_back(pushover_row(res, item_name, k, lc1 ? std::optional<double>(d) : std::nullopt,
+                                            sign * d, flag_warning));
+            if (flag_warning) unconverged.push_back(std::move(*flag_warning));
+            if (M_p && hinge_zone(res.moment, M_p) >= 2) {
+                stop_info.set(item_name, Value(static_cast<std::int64_t>(table_row.size())));
                 break;
             }
         }
-        hasil.set(nama, std::move(baris));
+        outcome.set(item_name, std::move(table_row));
         if (stop_iter || stop_ns) break;
     }
-    if (!berhenti.empty()) hasil.set("_stop_2nd_hinge", Value(std::move(berhenti)));
-    if (stop_iter) hasil.set("_stop_iteration_limit", std::move(*stop_iter));
-    if (stop_ns) hasil.set("_stop_no_solution", std::move(*stop_ns));
-    if (peringatan_kurv) hasil.set("_curvature_warning", std::move(*peringatan_kurv));
-    if (!tak_konvergen.empty()) hasil.set("_unconverged_steps", Value(std::move(tak_konvergen)));
-    if (m.beban_sisa) hasil.set("_load_note", Value(std::string(CATATAN_BEBAN_SISA)));
-    return hasil;
+    if (!stop_info.empty()) outcome.set("_stop_2nd_hinge", Value(std::move(stop_info)));
+    if (stop_iter) outcome.set("_stop_iteration_limit", std::move(*stop_iter));
+    if (stop_ns) outcome.set("_stop_no_solution", std::move(*stop_ns));
+    if (curve_warning) outcome.set("_curvature_warning", std::move(*curve_warning));
+    if (!unconverged.empty()) outcome.set("_unconverged_steps", Value(std::move(unconverged)));
+    if (m.residual_load) outcome.set("_load_note", Value(std::string(RESIDUAL_LOAD_NOTE)));
+    return outcome;
 }
 
 }  // namespace
@@ -201,15 +201,15 @@ std::optional<double> section_plateau(const Section& section, std::string_view u
     return section_services::caltrans_plateau(section, units, P);
 }
 
-HasilKhusus pushover(const Project& proj, const FungsiPlateau& plateau) {
-    if (std::optional<Project> ctx = _after_length_variation(proj)) {
+SpecialResult pushover(const Project& proj, const PlateauFunction& plateau) {
+    if (std::optional<Project> ctx = after_length_variation(proj)) {
         if (proj.special.pushover_method == 1) ctx->pile_head_loads = proj.pile_head_loads;
-        HasilKhusus h = hitung(*ctx, plateau);
+        SpecialResult h = compute(*ctx, plateau);
         h.set("_analysis_length", Value(static_cast<double>(ctx->pile_total_length)));
         return h;
     }
-    Project kerja = proj;
-    return hitung(kerja, plateau);
+    Project work_rows = proj;
+    return compute(work_rows, plateau);
 }
 
 }  // namespace kelvara::core::special

@@ -16,52 +16,52 @@
 
 namespace kelvara::core::special {
 
-inline constexpr bool _PUSHOVER_BERTANDA = true;
+inline constexpr bool SIGNED_PUSHOVER = true;
 
 // The solve stopped at the iteration limit.
-struct StopIterasiPush {
+struct PushIterationStop {
     std::string branch;
     std::int64_t attempted_step = 0;
     std::int64_t completed_steps = 0;
     std::int64_t iteration_limit = 0;
     std::int64_t iterations = 0;
-    Value ke_nilai() const;
+    Value to_record() const;
 };
 
 // No solution: the deflection limit reached before a step, or a solve that
-// aborted. nama_nilai is "displacement" or "factor".
-struct StopTanpaSolusiPush {
+// aborted. value_name is "displacement" or "factor".
+struct PushNoSolutionStop {
     std::string branch;
     std::int64_t attempted_step = 0;
     std::int64_t completed_steps = 0;
-    std::string nama_nilai = "displacement";
-    double nilai = 0.0;
+    std::string value_name = "displacement";
+    double item_value = 0.0;
     std::string reason;
     Value deflection_limit;
-    Value ke_nilai() const;
+    Value to_record() const;
 };
 
 // A step accepted although its solve ended unconverged below the iteration
 // limit without an abort reason.
-struct PeringatanTakKonvergen {
+struct NonConvergenceWarning {
     std::string branch;
     std::int64_t step = 0;
     std::int64_t iterations = 0;
-    Value ke_nilai() const;
+    Value to_record() const;
 };
 
 // Number of separate runs of nodes whose |moment| is at least M_p (1 - tol).
-std::int64_t _zona_engsel(const std::vector<double>& moment, std::optional<double> M_p, double tol = 0.005);
+std::int64_t hinge_zone(const std::vector<double>& moment, std::optional<double> M_p, double tol = 0.005);
 
 // The row of an accepted step: the deflection (the computed head deflection
 // when a load factor is given, else the prescribed one), head shear, largest
-// |moment| and its depth; "vmax", "z_vmax", "faktor". An unconverged solve
+// |moment| and its depth; "vmax", "z_vmax", "load_factors". An unconverged solve
 // also gets "converged" false and sets the warning record.
-BarisKhusus _baris_pushover(const solver::SolveResult& res, const std::string& cabang, std::int64_t langkah,
-                            std::optional<double> faktor, double defl_tertentu, std::optional<Value>& peringatan);
+SpecialResultRow pushover_row(const solver::SolveResult& res, const std::string& branch_name, std::int64_t steps,
+                            std::optional<double> load_factors, double given_defl, std::optional<Value>& flag_warning);
 
 // The plateau moment of a section's idealised curve at thrust P, or none.
-using FungsiPlateau = std::function<std::optional<double>(const Section&, std::string_view units, double P)>;
+using PlateauFunction = std::function<std::optional<double>(const Section&, std::string_view units, double P)>;
 // The section capacities' own plateau.
 std::optional<double> section_plateau(const Section& section, std::string_view units, double P);
 
@@ -71,6 +71,6 @@ std::optional<double> section_plateau(const Section& section, std::string_view u
 // of a length sweep. The second-hinge stop reads the plateaus of `plateau`
 // (tests give stand-ins). Works on its own copy of the project: the
 // caller's project is never changed.
-HasilKhusus pushover(const Project& proj, const FungsiPlateau& plateau = section_plateau);
+SpecialResult pushover(const Project& proj, const PlateauFunction& plateau = section_plateau);
 
 }  // namespace kelvara::core::special

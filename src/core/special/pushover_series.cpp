@@ -8,7 +8,7 @@ namespace kelvara::core::special {
 namespace {
 
 // lo + ((hi - lo) * ln k) / ln n for k = 1 .. n.
-std::vector<double> logaritmik(double lo, double hi, std::int64_t n) {
+std::vector<double> logarithmic_series(double lo, double hi, std::int64_t n) {
     std::vector<double> v;
     const double ln_n = std::log(static_cast<double>(n));
     for (std::int64_t k = 1; k <= n; ++k) {
@@ -19,7 +19,7 @@ std::vector<double> logaritmik(double lo, double hi, std::int64_t n) {
 }
 
 // lo + ((hi - lo) * k) / (n - 1) for k = 0 .. n - 1.
-std::vector<double> aritmetik(double lo, double hi, std::int64_t n) {
+std::vector<double> arithmetic_series(double lo, double hi, std::int64_t n) {
     std::vector<double> v;
     const double n1 = static_cast<double>(n - 1);
     for (std::int64_t k = 0; k < n; ++k) {
@@ -31,7 +31,7 @@ std::vector<double> aritmetik(double lo, double hi, std::int64_t n) {
 
 }  // namespace
 
-std::vector<double> _gen_pushover_disps(double dmin, double dmax, double n_in, std::int64_t dist, const List* user) {
+std::vector<double> gen_pushover_disps(double dmin, double dmax, double n_in, std::int64_t dist, const List* user) {
     const std::int64_t n = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::trunc(n_in)));
     if (dist == 2 && user && !user->empty()) {
         std::vector<double> v;
@@ -41,9 +41,9 @@ std::vector<double> _gen_pushover_disps(double dmin, double dmax, double n_in, s
     if (n == 1) return {dmax};
     if (dist == 0) {
         const double lo = dmin > 0.0 ? dmin : dmax / static_cast<double>(n);
-        return logaritmik(lo, dmax, n);
+        return logarithmic_series(lo, dmax, n);
     }
-    return aritmetik(dmin, dmax, n);
+    return arithmetic_series(dmin, dmax, n);
 }
 
 std::vector<double> pushover_factors(const SpecialAnalyses& sp) {
@@ -57,8 +57,8 @@ std::vector<double> pushover_factors(const SpecialAnalyses& sp) {
     const double lo = static_cast<double>(sp.pushover_min_factor);
     const double hi = static_cast<double>(sp.pushover_max_factor);
     if (n == 1) return {lo};
-    if (dist == 0) return logaritmik(lo, hi, n);
-    return aritmetik(lo, hi, n);
+    if (dist == 0) return logarithmic_series(lo, hi, n);
+    return arithmetic_series(lo, hi, n);
 }
 
 }  // namespace kelvara::core::special

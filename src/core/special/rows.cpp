@@ -2,48 +2,48 @@
 
 namespace kelvara::core::special {
 
-const EkstraNilai* baca_ekstra(const EntriTabel& entri, std::string_view nama) {
-    if (const auto* baris = std::get_if<BarisKhusus>(&entri)) return baris->ekstra_get(nama);
+const ExtraValue* read_extra(const TableEntry& entry_list, std::string_view item_name) {
+    if (const auto* table_row = std::get_if<SpecialResultRow>(&entry_list)) return table_row->get_extra(item_name);
     return nullptr;
 }
 
-const List& nilai_entri(const EntriTabel& entri) {
-    if (const auto* baris = std::get_if<BarisKhusus>(&entri)) return baris->nilai();
-    return std::get<List>(entri);
+const List& entry_values(const TableEntry& entry_list) {
+    if (const auto* table_row = std::get_if<SpecialResultRow>(&entry_list)) return table_row->item_value();
+    return std::get<List>(entry_list);
 }
 
 }  // namespace kelvara::core::special
 
 namespace kelvara::core::special {
 
-void HasilKhusus::set(std::string nama, Isi isi) {
-    for (auto& [k, v] : entri_)
-        if (k == nama) {
-            v = std::move(isi);
+void SpecialResult::set(std::string item_name, Content contents) {
+    for (auto& [k, v] : named_entries_)
+        if (k == item_name) {
+            v = std::move(contents);
             return;
         }
-    entri_.emplace_back(std::move(nama), std::move(isi));
+    named_entries_.emplace_back(std::move(item_name), std::move(contents));
 }
 
-const HasilKhusus::Isi* HasilKhusus::get(std::string_view nama) const {
-    for (const auto& [k, v] : entri_)
-        if (k == nama) return &v;
+const SpecialResult::Content* SpecialResult::get(std::string_view item_name) const {
+    for (const auto& [k, v] : named_entries_)
+        if (k == item_name) return &v;
     return nullptr;
 }
 
-const std::vector<BarisKhusus>* HasilKhusus::tabel(std::string_view nama) const {
-    const Isi* i = get(nama);
-    return i ? std::get_if<std::vector<BarisKhusus>>(i) : nullptr;
+const std::vector<SpecialResultRow>* SpecialResult::data_table(std::string_view item_name) const {
+    const Content* i = get(item_name);
+    return i ? std::get_if<std::vector<SpecialResultRow>>(i) : nullptr;
 }
 
-const Value* HasilKhusus::nilai(std::string_view nama) const {
-    const Isi* i = get(nama);
+const Value* SpecialResult::item_value(std::string_view item_name) const {
+    const Content* i = get(item_name);
     return i ? std::get_if<Value>(i) : nullptr;
 }
 
-std::vector<std::string> HasilKhusus::keys() const {
+std::vector<std::string> SpecialResult::keys() const {
     std::vector<std::string> k;
-    for (const auto& e : entri_) k.push_back(e.first);
+    for (const auto& e : named_entries_) k.push_back(e.first);
     return k;
 }
 

@@ -14,21 +14,21 @@
 
 namespace kelvara::core::special {
 
-using analysis::_baris_khusus;
-using analysis::BarisKhusus;
-using analysis::Ekstra;
-using analysis::EkstraNilai;
+using analysis::make_special_row;
+using analysis::SpecialResultRow;
+using analysis::Extras;
+using analysis::ExtraValue;
 
 // An entry of a special-analysis table: a row, or a plain value sequence
 // (as a sweep adds for a length that failed).
-using EntriTabel = std::variant<BarisKhusus, List>;
+using TableEntry = std::variant<SpecialResultRow, List>;
 
 // The extra column of that name, or null when the entry is a plain
 // sequence or has no such column. Never fails.
-const EkstraNilai* baca_ekstra(const EntriTabel& entri, std::string_view nama);
+const ExtraValue* read_extra(const TableEntry& entry_list, std::string_view item_name);
 
 // The values of an entry in order, whatever its kind.
-const List& nilai_entri(const EntriTabel& entri);
+const List& entry_values(const TableEntry& entry_list);
 
 }  // namespace kelvara::core::special
 
@@ -37,21 +37,21 @@ namespace kelvara::core::special {
 // The result of a special analysis: entries in the order they were set, each
 // a table of rows (one per series or branch) or a plain value (stop records,
 // warnings, context, notes).
-class HasilKhusus {
+class SpecialResult {
 public:
-    using Isi = std::variant<std::vector<BarisKhusus>, Value>;
+    using Content = std::variant<std::vector<SpecialResultRow>, Value>;
 
     // Sets an entry: replaces one of that name in place, else appends.
-    void set(std::string nama, Isi isi);
-    const Isi* get(std::string_view nama) const;
-    const std::vector<BarisKhusus>* tabel(std::string_view nama) const;
-    const Value* nilai(std::string_view nama) const;
-    bool contains(std::string_view nama) const { return get(nama) != nullptr; }
+    void set(std::string item_name, Content contents);
+    const Content* get(std::string_view item_name) const;
+    const std::vector<SpecialResultRow>* data_table(std::string_view item_name) const;
+    const Value* item_value(std::string_view item_name) const;
+    bool contains(std::string_view item_name) const { return get(item_name) != nullptr; }
     std::vector<std::string> keys() const;
-    const std::vector<std::pair<std::string, Isi>>& entri() const { return entri_; }
+    const std::vector<std::pair<std::string, Content>>& entry_list() const { return named_entries_; }
 
 private:
-    std::vector<std::pair<std::string, Isi>> entri_;
+    std::vector<std::pair<std::string, Content>> named_entries_;
 };
 
 }  // namespace kelvara::core::special

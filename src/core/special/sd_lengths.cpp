@@ -7,19 +7,19 @@
 namespace kelvara::core::special {
 
 namespace {
-constexpr std::int64_t MAKS_KANDIDAT = 10000;
+constexpr std::int64_t MAX_CANDIDATES = 10000;
 }
 
 std::vector<double> shear_demand_lengths(const SpecialAnalyses& sp, double L) {
     const std::int64_t m = sp.sd_length_method;
-    std::vector<double> hasil;
+    std::vector<double> outcome;
     if (m == 2) {
         for (const Value& v : sp.sd_lengths) {
             const double x = py_float(v);
-            if (x > 0.0) hasil.push_back(x);
+            if (x > 0.0) outcome.push_back(x);
         }
-        std::stable_sort(hasil.begin(), hasil.end());
-        return hasil;
+        std::stable_sort(outcome.begin(), outcome.end());
+        return outcome;
     }
     const double lo0 = sp.sd_min_len;
     double hi = sp.sd_max_len;
@@ -27,41 +27,41 @@ std::vector<double> shear_demand_lengths(const SpecialAnalyses& sp, double L) {
     if (m == 1) {
         const double inc = sp.sd_increment;
         if (inc <= 0.0) return {hi};
-        for (std::int64_t i = 0; i < MAKS_KANDIDAT; ++i) {
-            const double kandidat = lo0 + static_cast<double>(i) * inc;
-            if (!(kandidat <= hi * 1.000000000001)) break;
-            if (kandidat > 0.0) hasil.push_back(kandidat);
+        for (std::int64_t i = 0; i < MAX_CANDIDATES; ++i) {
+            const double candidates = lo0 + static_cast<double>(i) * inc;
+            if (!(candidates <= hi * 1.000000000001)) break;
+            if (candidates > 0.0) outcome.push_back(candidates);
         }
-        return hasil;
+        return outcome;
     }
     const std::int64_t n = std::max<std::int64_t>(1, sp.sd_n_lengths);
     double lo = lo0;
     if (lo == 0.0) lo = hi / static_cast<double>(n);
     if (n == 1) return {hi};
-    hasil.reserve(static_cast<std::size_t>(n));
+    outcome.reserve(static_cast<std::size_t>(n));
     for (std::int64_t k = 0; k < n; ++k) {
-        hasil.push_back(lo + ((hi - lo) * static_cast<double>(k)) / static_cast<double>(n - 1));
+        outcome.push_back(lo + ((hi - lo) * static_cast<double>(k)) / static_cast<double>(n - 1));
     }
-    return hasil;
+    return outcome;
 }
 
-std::vector<TitikGerak> _sd_profil_gerak(const std::vector<TitikGerak>& tabel, double Ls) {
-    if (tabel.empty() || Ls <= tabel.front().first) return {};
-    std::vector<TitikGerak> hasil{tabel.front()};
-    for (std::size_t i = 0; i + 1 < tabel.size(); ++i) {
-        const auto [z0, m0] = tabel[i];
-        const auto [z1, m1] = tabel[i + 1];
+std::vector<MovementPoint> sd_movement_profile(const std::vector<MovementPoint>& data_table, double Ls) {
+    if (data_table.empty() || Ls <= data_table.front().first) return {};
+    std::vector<MovementPoint> outcome{data_table.front()};
+    for (std::size_t i = 0; i + 1 < data_table.size(); ++i) {
+        const auto [z0, m0] = data_table[i];
+        const auto [z1, m1] = data_table[i + 1];
         if (Ls > z1) {
-            hasil.push_back(tabel[i + 1]);
+            outcome.push_back(data_table[i + 1]);
         } else if (Ls == z1) {
-            hasil.push_back(tabel[i + 1]);
-            return hasil;
+            outcome.push_back(data_table[i + 1]);
+            return outcome;
         } else {
-            hasil.emplace_back(Ls, m0 + ((Ls - z0) * (m1 - m0)) / (z1 - z0));
-            return hasil;
+            outcome.emplace_back(Ls, m0 + ((Ls - z0) * (m1 - m0)) / (z1 - z0));
+            return outcome;
         }
     }
-    return hasil;
+    return outcome;
 }
 
 }  // namespace kelvara::core::special

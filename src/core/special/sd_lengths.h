@@ -9,7 +9,7 @@
 
 namespace kelvara::core::special {
 
-using TitikGerak = std::pair<double, double>;  // depth below the head, movement
+using MovementPoint = std::pair<double, double>;  // depth below the head, movement
 
 // The section lengths in analysis order (method 0 equal spacing, 1 by
 // increment, 2 the manual list; other methods act as 0). L is the pile's
@@ -19,6 +19,6 @@ std::vector<double> shear_demand_lengths(const SpecialAnalyses& sp, double L);
 // The table (sorted by depth) cut at Ls: the points above Ls as they are and
 // one point at Ls interpolated between its neighbours; empty when Ls is at
 // or above the first point.
-std::vector<TitikGerak> _sd_profil_gerak(const std::vector<TitikGerak>& tabel, double Ls);
+std::vector<MovementPoint> sd_movement_profile(const std::vector<MovementPoint>& data_table, double Ls);
 
 }  // namespace kelvara::core::special

@@ -9,141 +9,141 @@
 
 namespace kelvara::core::special {
 
-settings::Switch<bool> _DIST_KHUSUS_LC_TERAKHIR{"_DIST_KHUSUS_LC_TERAKHIR", true};
-settings::Switch<bool> _BEBAN_SISA_YVSL{"_BEBAN_SISA_YVSL", true};
-settings::Switch<bool> _KHUSUS_FITUR_BATAS{"_KHUSUS_FITUR_BATAS", true};
+settings::Switch<bool> SPECIAL_DIST_LAST_LC{"_DIST_KHUSUS_LC_TERAKHIR", true};
+settings::Switch<bool> YVSL_RESIDUAL_LOAD{"_BEBAN_SISA_YVSL", true};
+settings::Switch<bool> SPECIAL_FEATURE_LIMITS{"_KHUSUS_FITUR_BATAS", true};
 
-PileHeadLoad PembawaDist::sebagai_beban() const {
+PileHeadLoad DistCarrier::as_load() const {
     PileHeadLoad b;
     b.dist_segments = dist_segments;
     return b;
 }
 
-bool memenuhi_topy(const PileHeadLoad& load) {
+bool satisfies_topy(const PileHeadLoad& load) {
     if (!load.run_analysis || !load.compute_top_y_vs_l) return false;
     const std::int64_t t = load.load_type == 0 ? 1 : load.load_type;
-    return std::find(std::begin(TIPE_BEBAN_TOPY), std::end(TIPE_BEBAN_TOPY), t) != std::end(TIPE_BEBAN_TOPY);
+    return std::find(std::begin(TOPY_LOAD_TYPES), std::end(TOPY_LOAD_TYPES), t) != std::end(TOPY_LOAD_TYPES);
 }
 
-BebanSepanjang _beban_sepanjang(Project& proj, const analysis::PileModel& model, const PileHeadLoad* load,
+LoadsAlongPile loads_along_pile(Project& proj, const analysis::PileModel& model, const PileHeadLoad* load,
                                 bool lrfd_dist) {
-    runs::sinkron_flag_beban(proj);
+    runs::sync_load_flags(proj);
     const auto& o = proj.options;
-    BebanSepanjang bs;
+    LoadsAlongPile bs;
     if (o.use_dist_load_single || o.use_dist_load_separate || lrfd_dist)
-        bs.w_dist = runs::_dist_load_vector(proj, model, load, lrfd_dist);
-    if (o.use_conc_load_single || o.use_conc_load_separate) bs.conc = runs::_conc_loads(proj, model, load);
-    if (o.use_soil_move_single || o.use_soil_move_separate) bs.soil_move = runs::_soil_move_vector(proj, model, load);
-    bs.soil_move_gaya = runs::_soil_move_gaya(proj, bs.soil_move, &model);
+        bs.w_dist = runs::dist_load_vector(proj, model, load, lrfd_dist);
+    if (o.use_conc_load_single || o.use_conc_load_separate) bs.conc = runs::conc_loads_of(proj, model, load);
+    if (o.use_soil_move_single || o.use_soil_move_separate) bs.soil_move = runs::soil_move_vector(proj, model, load);
+    bs.soil_move_force = runs::soil_move_force_vector(proj, bs.soil_move, &model);
     return bs;
 }
 
 namespace {
 
-const PileHeadLoad* lc_terakhir_dijalankan(const Project& proj) {
-    const PileHeadLoad* akhir = nullptr;
+const PileHeadLoad* last_run_lc(const Project& proj) {
+    const PileHeadLoad* ending = nullptr;
     for (const auto& l : proj.pile_head_loads)
-        if (l.run_analysis) akhir = &l;
-    return akhir;
+        if (l.run_analysis) ending = &l;
+    return ending;
 }
 
 }  // namespace
 
-std::optional<PembawaDist> _beban_dist_khusus(const Project& proj) {
-    if (!_DIST_KHUSUS_LC_TERAKHIR.get() || !proj.options.use_dist_load_separate) return std::nullopt;
+std::optional<DistCarrier> special_dist_load(const Project& proj) {
+    if (!SPECIAL_DIST_LAST_LC.get() || !proj.options.use_dist_load_separate) return std::nullopt;
     if (proj.options.mode == config::MODE_LRFD) return std::nullopt;
-    const PileHeadLoad* akhir = lc_terakhir_dijalankan(proj);
-    if (!akhir) return std::nullopt;
-    return PembawaDist{akhir->dist_segments};
+    const PileHeadLoad* ending = last_run_lc(proj);
+    if (!ending) return std::nullopt;
+    return DistCarrier{ending->dist_segments};
 }
 
-BebanSepanjang _beban_sisa_yvsl(Project& proj, const analysis::PileModel& model, const BebanSepanjang& bs,
-                                bool* dipakai, const LayananPanjang& layanan) {
-    if (dipakai) *dipakai = false;
-    const bool ada_conc = bs.conc && !bs.conc->empty();
-    if (!_BEBAN_SISA_YVSL.get() || (!bs.w_dist && !ada_conc)) return bs;
-    const PileHeadLoad* akhir = lc_terakhir_dijalankan(proj);
-    if (!akhir || !memenuhi_topy(*akhir)) return bs;
+LoadsAlongPile yvsl_residual_load(Project& proj, const analysis::PileModel& model, const LoadsAlongPile& bs,
+                                bool* used, const LengthService& service) {
+    if (used) *used = false;
+    const bool has_conc = bs.conc && !bs.conc->empty();
+    if (!YVSL_RESIDUAL_LOAD.get() || (!bs.w_dist && !has_conc)) return bs;
+    const PileHeadLoad* ending = last_run_lc(proj);
+    if (!ending || !satisfies_topy(*ending)) return bs;
 
     // The sweep and the short model work on copies: the caller's project
     // never holds a trial length, whatever way this function is left.
-    Map catat;
+    Map recorder;
     {
-        Project salinan = proj;
-        const PileHeadLoad beban = *akhir;
+        Project duplicate = proj;
+        const PileHeadLoad applied_load = *ending;
         ArgsSweep args;
-        args.load = &beban;
-        args.frac_min = _FRAK_MIN_PER_LC;
+        args.load = &applied_load;
+        args.frac_min = MIN_FRAC_PER_LC;
         args.mode = 0;
-        args.catat = &catat;
-        layanan.critical_length(salinan, args);
+        args.recorder = &recorder;
+        service.critical_length(duplicate, args);
     }
-    const Value* L_val = catat.get("L");
+    const Value* L_val = recorder.get("L");
     if (!L_val || !L_val->is_number()) return bs;
     const double L = L_val->to_double();
     if (!(L > 0.0)) return bs;
 
-    Project pendek = proj;
-    pendek.pile_total_length = L;
-    const analysis::PileModel model_pendek = runs::pile_model(pendek);
-    const std::optional<PembawaDist> pembawa = _beban_dist_khusus(pendek);
-    const PileHeadLoad beban_pembawa = pembawa ? pembawa->sebagai_beban() : PileHeadLoad{};
-    const BebanSepanjang bs_pendek = _beban_sepanjang(pendek, model_pendek, pembawa ? &beban_pembawa : nullptr);
+    Project shorter = proj;
+    shorter.pile_total_length = L;
+    const analysis::PileModel short_model = runs::pile_model(shorter);
+    const std::optional<DistCarrier> dist_carrier = special_dist_load(shorter);
+    const PileHeadLoad carrier_load = dist_carrier ? dist_carrier->as_load() : PileHeadLoad{};
+    const LoadsAlongPile short_bs = loads_along_pile(shorter, short_model, dist_carrier ? &carrier_load : nullptr);
 
-    const double r = static_cast<double>(model.h) / static_cast<double>(model_pendek.h);
-    std::optional<std::vector<solver::ConcLoad>> skala;
-    if (bs_pendek.conc) {
+    const double r = static_cast<double>(model.h) / static_cast<double>(short_model.h);
+    std::optional<std::vector<solver::ConcLoad>> scale_factor;
+    if (short_bs.conc) {
         std::vector<solver::ConcLoad> v;
-        for (const auto& c : *bs_pendek.conc) {
+        for (const auto& c : *short_bs.conc) {
             solver::ConcLoad s = c;
             s.lateral = c.lateral * r;
             s.moment = c.moment * r * r;
             v.push_back(s);
         }
-        if (!v.empty()) skala = std::move(v);
+        if (!v.empty()) scale_factor = std::move(v);
     }
-    BebanSepanjang hasil;
-    if (bs.w_dist) hasil.w_dist = bs_pendek.w_dist;
-    if (ada_conc) hasil.conc = std::move(skala);
-    hasil.soil_move = bs.soil_move;
-    hasil.soil_move_gaya = bs.soil_move_gaya;
-    if (dipakai) *dipakai = true;
-    return hasil;
+    LoadsAlongPile outcome;
+    if (bs.w_dist) outcome.w_dist = short_bs.w_dist;
+    if (has_conc) outcome.conc = std::move(scale_factor);
+    outcome.soil_move = bs.soil_move;
+    outcome.soil_move_force = bs.soil_move_force;
+    if (used) *used = true;
+    return outcome;
 }
 
-std::vector<double> _es_awal_pushover(const analysis::PileModel& model) {
+std::vector<double> pushover_initial_es(const analysis::PileModel& model) {
     std::vector<double> es;
     es.reserve(model.x_soil.size());
-    for (double x : model.x_soil) es.push_back(static_cast<double>(x) >= -1e-09 ? _ES_AWAL_PUSHOVER : 0.0);
+    for (double x : model.x_soil) es.push_back(static_cast<double>(x) >= -1e-09 ? PUSHOVER_INITIAL_ES : 0.0);
     return es;
 }
 
-std::optional<Project> _after_length_variation(const Project& proj, const LayananPanjang& layanan) {
+std::optional<Project> after_length_variation(const Project& proj, const LengthService& service) {
     const SpecialAnalyses& sp = proj.special;
     if (!sp.var_len_enabled || proj.options.mode != config::MODE_CONVENTIONAL) return std::nullopt;
     const std::int64_t dist = sp.var_len_distribution;
     const double top = static_cast<double>(sp.var_len_top);
     if (dist != 2 && !(top > 0.0)) return std::nullopt;
-    const std::vector<double> panjang =
-        layanan.var_len_lengths(top, static_cast<double>(sp.var_len_bottom), static_cast<double>(sp.var_len_increment),
+    const std::vector<double> length_value =
+        service.var_len_lengths(top, static_cast<double>(sp.var_len_bottom), static_cast<double>(sp.var_len_increment),
                          static_cast<double>(proj.pile_total_length), 0.2, 0.05, sp.var_len_count, dist,
                          &sp.var_len_lengths);
-    std::optional<double> pakai;
-    for (double L : panjang) {
+    std::optional<double> usable;
+    for (double L : length_value) {
         if (!(L > 0.0)) break;
-        pakai = L;
+        usable = L;
     }
-    if (!pakai) return std::nullopt;
+    if (!usable) return std::nullopt;
     Project ctx = proj;
-    ctx.pile_total_length = *pakai;
+    ctx.pile_total_length = *usable;
     ctx.special.var_len_enabled = false;
-    if (const auto kontrol = layanan.beban_kontrol_varlen(sp)) {
-        PileHeadLoad baru;
-        baru.load_type = 1;
-        baru.v1 = kontrol->v1;
-        baru.v2 = kontrol->v2;
-        baru.axial = kontrol->axial;
-        ctx.pile_head_loads.assign(1, baru);
+    if (const auto control = service.varlen_control_load(sp)) {
+        PileHeadLoad newer;
+        newer.load_type = 1;
+        newer.v1 = control->v1;
+        newer.v2 = control->v2;
+        newer.axial = control->axial;
+        ctx.pile_head_loads.assign(1, newer);
     }
     return ctx;
 }

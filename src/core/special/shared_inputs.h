@@ -18,63 +18,63 @@
 namespace kelvara::core::special {
 
 // With per-load-case distributed loads, use the last run load case's.
-extern settings::Switch<bool> _DIST_KHUSUS_LC_TERAKHIR;
+extern settings::Switch<bool> SPECIAL_DIST_LAST_LC;
 // Apply the loads left behind by the last load case's length sweep.
-extern settings::Switch<bool> _BEBAN_SISA_YVSL;
+extern settings::Switch<bool> YVSL_RESIDUAL_LOAD;
 // Pass the boundary features to the special analyses' solves.
-extern settings::Switch<bool> _KHUSUS_FITUR_BATAS;
+extern settings::Switch<bool> SPECIAL_FEATURE_LIMITS;
 // First-iteration soil modulus at and below the ground surface (working
 // units; the same number in both systems).
-inline constexpr double _ES_AWAL_PUSHOVER = 50000.0;
+inline constexpr double PUSHOVER_INITIAL_ES = 50000.0;
 // Smallest fraction of the full length the per-load-case sweep tries.
-inline constexpr double _FRAK_MIN_PER_LC = 0.1;
+inline constexpr double MIN_FRAC_PER_LC = 0.1;
 // Load types whose length sweep runs: the three that prescribe a head shear.
-inline constexpr std::int64_t TIPE_BEBAN_TOPY[] = {1, 2, 3};
+inline constexpr std::int64_t TOPY_LOAD_TYPES[] = {1, 2, 3};
 
 // Loads along the pile, in the order the solver takes them; each none when
 // the feature is off or has nothing to apply.
-struct BebanSepanjang {
-    runs::Vektor w_dist;
+struct LoadsAlongPile {
+    runs::OptionalVector w_dist;
     std::optional<std::vector<solver::ConcLoad>> conc;
-    runs::Vektor soil_move;
-    runs::Vektor soil_move_gaya;
+    runs::OptionalVector soil_move;
+    runs::OptionalVector soil_move_force;
 };
 
 // Stands in for a load case where only its distributed load is read: a load
 // case with nothing but dist_segments (every other field at its default).
-struct PembawaDist {
+struct DistCarrier {
     std::vector<DistLoadSegment> dist_segments;
-    PileHeadLoad sebagai_beban() const;
+    PileHeadLoad as_load() const;
 };
 
 // Whether a load case's length sweep runs: run (default yes), marked for
-// the sweep, and of a load type in TIPE_BEBAN_TOPY (0 counts as 1).
-bool memenuhi_topy(const PileHeadLoad& load);
+// the sweep, and of a load type in TOPY_LOAD_TYPES (0 counts as 1).
+bool satisfies_topy(const PileHeadLoad& load);
 
-using runs::_fitur_batas;
-using runs::FiturBatas;
+using runs::limit_features;
+using runs::LimitFeatures;
 
 // Brings the load-scope flags in line (writes them), then builds each family
 // that its flags (or the load's lrfd_dist) switch on.
-BebanSepanjang _beban_sepanjang(Project& proj, const analysis::PileModel& model, const PileHeadLoad* load,
+LoadsAlongPile loads_along_pile(Project& proj, const analysis::PileModel& model, const PileHeadLoad* load,
                                 bool lrfd_dist = false);
 
 // The distributed load of the last run load case, when per-load-case
 // distributed loads are on (stored flag) and the mode is not LRFD.
-std::optional<PembawaDist> _beban_dist_khusus(const Project& proj);
+std::optional<DistCarrier> special_dist_load(const Project& proj);
 
 // The loads the special analyses apply: bs itself, or the vectors of the last
-// length the last run load case's sweep (that of `layanan`) tried, carried
+// length the last run load case's sweep (that of `service`) tried, carried
 // to the full mesh. The pile length is restored on every exit.
-BebanSepanjang _beban_sisa_yvsl(Project& proj, const analysis::PileModel& model, const BebanSepanjang& bs,
-                                bool* dipakai = nullptr, const LayananPanjang& layanan = {});
+LoadsAlongPile yvsl_residual_load(Project& proj, const analysis::PileModel& model, const LoadsAlongPile& bs,
+                                bool* used = nullptr, const LengthService& service = {});
 
 // 50000.0 at every node at or below the ground surface (x_soil >= -1e-9).
-std::vector<double> _es_awal_pushover(const analysis::PileModel& model);
+std::vector<double> pushover_initial_es(const analysis::PileModel& model);
 
 // A deep copy of the project at the last usable length of an enabled
 // variable-length sweep, or none when no sweep applies; the lengths and the
-// control load are those of `layanan`.
-std::optional<Project> _after_length_variation(const Project& proj, const LayananPanjang& layanan = {});
+// control load are those of `service`.
+std::optional<Project> after_length_variation(const Project& proj, const LengthService& service = {});
 
 }  // namespace kelvara::core::special

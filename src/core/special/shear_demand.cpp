@@ -13,7 +13,7 @@ namespace {
 
 // The value of f at depth Ls, linear between the two nodes around it; the
 // end nodes' values beyond the ends.
-double nilai_di(const std::vector<double>& depth, const std::vector<double>& f, double Ls) {
+double value_at(const std::vector<double>& depth, const std::vector<double>& f, double Ls) {
     const std::size_t n = depth.size();
     if (Ls <= depth.front()) return f.front();
     if (Ls >= depth.back()) return f.back();
@@ -26,80 +26,80 @@ double nilai_di(const std::vector<double>& depth, const std::vector<double>& f, 
     return f.back();
 }
 
-std::vector<TitikGerak> tabel_gerak(const SpecialAnalyses& sp, double L, double z0) {
-    std::vector<TitikGerak> tabel;
+std::vector<MovementPoint> movement_table(const SpecialAnalyses& sp, double L, double z0) {
+    std::vector<MovementPoint> data_table;
     if (sp.sd_move_mode == 1) {
-        for (const Value& baris : sp.sd_movements) {
-            List isi = baris.is_list() ? baris.as_list() : List{baris};
-            isi.emplace_back(0.0);
-            isi.emplace_back(0.0);
-            tabel.emplace_back(py_float(isi[0]), py_float(isi[1]));
+        for (const Value& table_row : sp.sd_movements) {
+            List contents = table_row.is_list() ? table_row.as_list() : List{table_row};
+            contents.emplace_back(0.0);
+            contents.emplace_back(0.0);
+            data_table.emplace_back(py_float(contents[0]), py_float(contents[1]));
         }
-        std::stable_sort(tabel.begin(), tabel.end());
+        std::stable_sort(data_table.begin(), data_table.end());
     } else if (L > z0) {
-        tabel = {{z0, static_cast<double>(sp.sd_move_ground)}, {L, static_cast<double>(sp.sd_move_tip)}};
+        data_table = {{z0, static_cast<double>(sp.sd_move_ground)}, {L, static_cast<double>(sp.sd_move_tip)}};
     }
-    return tabel;
+    return data_table;
 }
 
 }  // namespace
 
-HasilShearDemand shear_demand(const Project& proj) {
+ShearDemandResult shear_demand(const Project& proj) {
     const SpecialAnalyses& sp = proj.special;
     const double L = proj.pile_total_length;
     const double z0 = proj.pile_head_above_ground;
 
-    PileHeadLoad beban;
-    beban.load_type = sp.sd_load_type == 0 ? 1 : static_cast<std::int64_t>(sp.sd_load_type);
-    beban.v1 = sp.sd_v1;
-    beban.v2 = sp.sd_v2;
-    beban.axial = sp.sd_axial;
-    if (const auto pembawa = _beban_dist_khusus(proj)) beban.dist_segments = pembawa->dist_segments;
+    PileHeadLoad applied_load;
+    applied_load.load_type = sp.sd_load_type == 0 ? 1 : static_cast<std::int64_t>(sp.sd_load_type);
+    applied_load.v1 = sp.sd_v1;
+    applied_load.v2 = sp.sd_v2;
+    applied_load.axial = sp.sd_axial;
+    if (const auto dist_carrier = special_dist_load(proj)) applied_load.dist_segments = dist_carrier->dist_segments;
 
-    Project salinan = proj;
-    salinan.pile_head_loads = {beban};
-    salinan.options.use_soil_move_single = true;
-    salinan.options.use_soil_move_separate = false;
+    Project duplicate = proj;
+    duplicate.pile_head_loads = {applied_load};
+    duplicate.options.use_soil_move_single = true;
+    duplicate.options.use_soil_move_separate = false;
 
-    analysis::PileModel model = runs::pile_model(salinan);
+    analysis::PileModel model = runs::pile_model(duplicate);
 
-    HasilShearDemand h;
-    h.movement = tabel_gerak(sp, L, z0);
-    h.load_type = beban.load_type;
-    h.v1 = beban.v1;
-    h.v2 = beban.v2;
-    h.axial = beban.axial;
+    ShearDemandResult h;
+    h.movement = movement_table(sp, L, z0);
+    h.load_type = applied_load.load_type;
+    h.v1 = applied_load.v1;
+    h.v2 = applied_load.v2;
+    h.axial = applied_load.axial;
 
     for (const double Ls : shear_demand_lengths(sp, L)) {
         if (L <= z0 || Ls <= z0 + 1e-12) continue;
-        salinan.soil_movements.clear();
-        for (const auto& [z, m] : _sd_profil_gerak(h.movement, Ls)) salinan.soil_movements.push_back({z, m});
-        const analysis::LoadCaseResult res = runs::run_load_case(salinan, model, beban);
+        duplicate.soil_movements.clear();
+        for (const auto& [z, m] : sd_movement_profile(h.movement, Ls)) duplicate.soil_movements.push_back({z, m});
+        const analysis::LoadCaseResult res = runs::run_load_case(duplicate, model, applied_load);
         const solver::SolveResult& s = res.solve;
         std::size_t im = 0;
         for (std::size_t i = 1; i < s.moment.size(); ++i) {
             if (std::fabs(s.moment[i]) > std::fabs(s.moment[im])) im = i;
         }
-        Ekstra ekstra;
-        ekstra.emplace_back("converged", Value(s.converged));
-        ekstra.emplace_back("z_mmax", Value(s.depth.at(im)));
-        ekstra.emplace_back("abort_reason", Value(s.abort_reason));
+        Extras extras;
+        extras.emplace_back("converged", Value(s.converged));
+        extras.emplace_back("z_mmax", Value(s.depth.at(im)));
+        extras.emplace_back("abort_reason", Value(s.abort_reason));
         h.rows.emplace_back(List{Ls, s.y.at(0), s.slope.at(0), s.shear.at(0), s.moment.at(0),
-                                 nilai_di(s.depth, s.moment, Ls), nilai_di(s.depth, s.shear, Ls),
+                                 value_at(s.depth, s.moment, Ls), value_at(s.depth, s.shear, Ls),
                                  std::fabs(s.moment.at(im))},
-                            std::move(ekstra));
+                            std::move(extras));
     }
     return h;
 }
 
-Map shear_demand_map(const HasilShearDemand& h) {
+Map shear_demand_map(const ShearDemandResult& h) {
     List rows;
-    for (const BarisKhusus& r : h.rows) rows.emplace_back(r.nilai());
-    List gerak;
-    for (const auto& [z, m] : h.movement) gerak.emplace_back(List{z, m});
+    for (const SpecialResultRow& r : h.rows) rows.emplace_back(r.item_value());
+    List movement_list;
+    for (const auto& [z, m] : h.movement) movement_list.emplace_back(List{z, m});
     Map out;
     out.set("rows", std::move(rows));
-    out.set("movement", std::move(gerak));
+    out.set("movement", std::move(movement_list));
     out.set("load", List{Value(static_cast<long long>(h.load_type)), h.v1, h.v2, h.axial});
     return out;
 }

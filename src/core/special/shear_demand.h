@@ -11,12 +11,12 @@
 
 namespace kelvara::core::special {
 
-struct HasilShearDemand {
+struct ShearDemandResult {
     // (Ls, head y, head slope, head shear, head moment, M at Ls, V at Ls,
     // |M|max) with the extras converged, z_mmax, abort_reason.
-    std::vector<BarisKhusus> rows;
+    std::vector<SpecialResultRow> rows;
     // The movement table before any cut, ascending by depth.
-    std::vector<TitikGerak> movement;
+    std::vector<MovementPoint> movement;
     // The control load that was solved.
     std::int64_t load_type = 1;
     double v1 = 0.0, v2 = 0.0, axial = 0.0;
@@ -24,9 +24,9 @@ struct HasilShearDemand {
 
 // Works on a deep copy; the caller's project is never changed. Every error,
 // cancellation included, propagates with no partial result.
-HasilShearDemand shear_demand(const Project& proj);
+ShearDemandResult shear_demand(const Project& proj);
 
 // The map rows, movement, load.
-Map shear_demand_map(const HasilShearDemand& h);
+Map shear_demand_map(const ShearDemandResult& h);
 
 }  // namespace kelvara::core::special

@@ -11,7 +11,7 @@
 
 namespace kelvara::core::special {
 
-Value StopIterasiKmat::ke_nilai() const {
+Value KmatIterationStop::to_record() const {
     Map m;
     m.set("code", Value(std::int64_t{45}));
     m.set("series", Value(series));
@@ -21,7 +21,7 @@ Value StopIterasiKmat::ke_nilai() const {
     return Value(std::move(m));
 }
 
-Value StopTanpaSolusiKmat::ke_nilai() const {
+Value KmatNoSolutionStop::to_record() const {
     Map m;
     m.set("series", Value(series));
     m.set("loading_step", Value(loading_step));
@@ -30,7 +30,7 @@ Value StopTanpaSolusiKmat::ke_nilai() const {
     return Value(std::move(m));
 }
 
-std::vector<double> _k_fracs(double n_in, double dist) {
+std::vector<double> k_fracs(double n_in, double dist) {
     const std::int64_t n = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::trunc(n_in)));
     if (n == 1) return {1.0};
     std::vector<double> u;
@@ -51,15 +51,15 @@ std::vector<double> _k_fracs(double n_in, double dist) {
     return u;
 }
 
-std::optional<std::string> _kmat_pita(const Project&, const std::vector<BarisKhusus>& k22, double tol) {
-    std::optional<double> terkecil;
+std::optional<std::string> kmat_band(const Project&, const std::vector<SpecialResultRow>& k22, double tol) {
+    std::optional<double> smallest;
     for (const auto& r : k22) {
         const double m = std::fabs(r[0].to_double());
-        if (m > 0.0 && (!terkecil || m < *terkecil)) terkecil = m;
+        if (m > 0.0 && (!smallest || m < *smallest)) smallest = m;
     }
-    if (!terkecil || tol <= 0.0) return std::nullopt;
-    const double ratio = tol / *terkecil;
-    if (ratio <= KMAT_PITA_AMBANG) return std::nullopt;
+    if (!smallest || tol <= 0.0) return std::nullopt;
+    const double ratio = tol / *smallest;
+    if (ratio <= KMAT_BAND_THRESHOLD) return std::nullopt;
     return "Convergence tolerance is " + printf_float("%.3g", 100.0 * ratio) +
            " % of the smallest pile-head deflection in this table. K[2,2] = V/y with V prescribed, so the "
            "leading rows carry iteration residual rather than stiffness. Tighten the convergence tolerance if "
@@ -68,87 +68,87 @@ std::optional<std::string> _kmat_pita(const Project&, const std::vector<BarisKhu
 
 namespace {
 
-BarisKhusus baris3(double a, double b, double c) { return BarisKhusus(List{Value(a), Value(b), Value(c)}); }
+SpecialResultRow row3(double a, double b, double c) { return SpecialResultRow(List{Value(a), Value(b), Value(c)}); }
 
-Value catatan(const std::optional<std::string>& s) { return s ? Value(*s) : Value(); }
+Value note_lines(const std::optional<std::string>& s) { return s ? Value(*s) : Value(); }
 
-HasilKhusus hitung(Project& proj, std::optional<double> nsteps, const LayananPanjang& layanan) {
+SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthService& service) {
     const SpecialAnalyses& sp = proj.special;
     analysis::PileModel model = runs::pile_model(proj);
-    const std::int64_t opsi = sp.stiffness_option;
+    const std::int64_t option = sp.stiffness_option;
     std::int64_t n = sp.stiffness_points == 0 ? 11 : sp.stiffness_points;
     if (nsteps && *nsteps != 0.0) n = static_cast<std::int64_t>(std::trunc(*nsteps));
     const std::vector<double> u =
-        _k_fracs(static_cast<double>(n), static_cast<double>(sp.stiffness_distribution));
+        k_fracs(static_cast<double>(n), static_cast<double>(sp.stiffness_distribution));
     const PileHeadLoad* lc1 = proj.pile_head_loads.empty() ? nullptr : &proj.pile_head_loads.front();
 
-    HasilKhusus hasil;
-    if (opsi != 2 && !lc1) {
-        hasil.set("k22", std::vector<BarisKhusus>{});
-        hasil.set("k23", std::vector<BarisKhusus>{});
-        return hasil;
+    SpecialResult outcome;
+    if (option != 2 && !lc1) {
+        outcome.set("k22", std::vector<SpecialResultRow>{});
+        outcome.set("k23", std::vector<SpecialResultRow>{});
+        return outcome;
     }
     const double V_max = lc1 ? std::fabs(static_cast<double>(lc1->v1)) : 0.0;
     double M_max = lc1 ? std::fabs(static_cast<double>(lc1->v2)) : 0.0;
-    if (opsi == 0 && M_max == 0.0) M_max = proj.options.units == "US" ? 1.0 : 0.00011298482902;
+    if (option == 0 && M_max == 0.0) M_max = proj.options.units == "US" ? 1.0 : 0.00011298482902;
     const double Px = lc1 ? static_cast<double>(lc1->axial) : 0.0;
 
-    MasukanKhusus m;
-    m.curves = kurva_dasar(proj, model, Px);
-    m.mi = batas_iterasi(proj);
-    m.tol = runs::_conv_tol(proj, model);
-    std::tie(m.ei_of_M, m.mphi_adaptive) = runs::_build_ei_of_M(proj, model, Px);
-    siapkan_beban(proj, model, m, layanan);
+    SpecialInput m;
+    m.curves = base_curves(proj, model, Px);
+    m.mi = iteration_cap(proj);
+    m.tol = runs::conv_tol_of(proj, model);
+    std::tie(m.ei_of_M, m.mphi_adaptive) = runs::build_ei_of_M(proj, model, Px);
+    prepare_loads(proj, model, m, service);
 
-    std::vector<BarisKhusus> k22, k23;
+    std::vector<SpecialResultRow> k22, k23;
     std::optional<Value> stop_iter, stop_ns;
     auto solve = [&](int kind, double v1, double v2) {
-        const double batas = runs::_deflection_limit(proj, model);
-        return _solve_disp_step(model, m.curves, kind, v1, Px, m.mi, m.tol, m.ei_of_M, m.mphi_adaptive, m.beban,
-                                m.geser, m.batas, batas, v2);
+        const double bound = runs::deflection_limit_of(proj, model);
+        return solve_disp_step(model, m.curves, kind, v1, Px, m.mi, m.tol, m.ei_of_M, m.mphi_adaptive, m.applied_load,
+                                m.shift_amount, m.bound, bound, v2);
     };
-    auto selesai = [&]() {
-        hasil.set("k22", k22);
-        hasil.set("k23", k23);
-        hasil.set("catatan_pita", catatan(_kmat_pita(proj, k22, m.tol)));
-        if (stop_iter) hasil.set("_stop_iteration_limit", std::move(*stop_iter));
-        if (stop_ns) hasil.set("_stop_no_solution", std::move(*stop_ns));
-        if (m.beban_sisa) hasil.set("_load_note", Value(std::string(CATATAN_BEBAN_SISA)));
-        return hasil;
+    auto finished = [&]() {
+        outcome.set("k22", k22);
+        outcome.set("k23", k23);
+        outcome.set("catatan_pita", note_lines(kmat_band(proj, k22, m.tol)));
+        if (stop_iter) outcome.set("_stop_iteration_limit", std::move(*stop_iter));
+        if (stop_ns) outcome.set("_stop_no_solution", std::move(*stop_ns));
+        if (m.residual_load) outcome.set("_load_note", Value(std::string(RESIDUAL_LOAD_NOTE)));
+        return outcome;
     };
     // True when the series must stop at this level; the stop is recorded.
-    auto r45 = [&](const solver::SolveResult& r, const char* deret, std::int64_t langkah) {
-        if (_KMAT_R45 && !r.converged && r.abort_reason.empty()) {
-            stop_iter = StopIterasiKmat{deret, langkah, r.iterations, m.mi}.ke_nilai();
+    auto r45 = [&](const solver::SolveResult& r, const char* series_values, std::int64_t steps) {
+        if (KMAT_R45 && !r.converged && r.abort_reason.empty()) {
+            stop_iter = KmatIterationStop{series_values, steps, r.iterations, m.mi}.to_record();
             return true;
         }
         if (!r.abort_reason.empty()) {
             const Value* dl = r.info.get("deflection_limit");
-            stop_ns = StopTanpaSolusiKmat{deret, langkah, r.abort_reason, dl ? *dl : Value()}.ke_nilai();
+            stop_ns = KmatNoSolutionStop{series_values, steps, r.abort_reason, dl ? *dl : Value()}.to_record();
             return true;
         }
         return false;
     };
 
-    if (opsi != 1 && opsi != 2) {
+    if (option != 1 && option != 2) {
         for (std::size_t i = 0; i < u.size(); ++i) {
             const double V = V_max * u[i];
             const auto r = solve(solver::BC_SHEAR_SLOPE, V, 0.0);
-            if (r45(r, "K22", static_cast<std::int64_t>(i + 1))) return selesai();
+            if (r45(r, "K22", static_cast<std::int64_t>(i + 1))) return finished();
             const double y = r.y[0];
-            if (std::fabs(y) > 1e-30) k22.push_back(baris3(y, V / std::fabs(y), std::fabs(r.moment[0]) / std::fabs(y)));
+            if (std::fabs(y) > 1e-30) k22.push_back(row3(y, V / std::fabs(y), std::fabs(r.moment[0]) / std::fabs(y)));
         }
         for (std::size_t i = 0; i < u.size(); ++i) {
             const double M = M_max * u[i];
             const auto r = solve(solver::BC_DEFL_MOMENT, 0.0, M);
-            if (r45(r, "K23", static_cast<std::int64_t>(i + 1))) return selesai();
+            if (r45(r, "K23", static_cast<std::int64_t>(i + 1))) return finished();
             const double t = r.slope[0];
-            if (std::fabs(t) > 1e-30) k23.push_back(baris3(t, std::fabs(r.shear[0]) / std::fabs(t), M / std::fabs(t)));
+            if (std::fabs(t) > 1e-30) k23.push_back(row3(t, std::fabs(r.shear[0]) / std::fabs(t), M / std::fabs(t)));
         }
-        return selesai();
+        return finished();
     }
     double d_max = 0.0, r_max = 0.0;
-    if (opsi == 1) {
+    if (option == 1) {
         const analysis::LoadCaseResult lc = runs::run_load_case(proj, model, *lc1, 1);
         d_max = std::fabs(lc.top_deflection);
         r_max = std::fabs(lc.top_slope);
@@ -159,35 +159,35 @@ HasilKhusus hitung(Project& proj, std::optional<double> nsteps, const LayananPan
     if (d_max != 0.0) {
         for (std::size_t i = 0; i < u.size(); ++i) {
             const auto r = solve(solver::BC_DEFL_SLOPE, u[i] * d_max, 0.0);
-            if (r45(r, "K22", static_cast<std::int64_t>(i + 1))) return selesai();
+            if (r45(r, "K22", static_cast<std::int64_t>(i + 1))) return finished();
             const double y = r.y[0];
             if (std::fabs(y) > 1e-30)
-                k22.push_back(baris3(y, std::fabs(r.shear[0]) / std::fabs(y), std::fabs(r.moment[0]) / std::fabs(y)));
+                k22.push_back(row3(y, std::fabs(r.shear[0]) / std::fabs(y), std::fabs(r.moment[0]) / std::fabs(y)));
         }
     }
     if (r_max != 0.0) {
         for (std::size_t i = 0; i < u.size(); ++i) {
             const double t = u[i] * r_max;
             const auto r = solve(solver::BC_DEFL_SLOPE, 0.0, t);
-            if (r45(r, "K23", static_cast<std::int64_t>(i + 1))) return selesai();
-            k23.push_back(baris3(t, std::fabs(r.shear[0]) / std::fabs(t), std::fabs(r.moment[0]) / std::fabs(t)));
+            if (r45(r, "K23", static_cast<std::int64_t>(i + 1))) return finished();
+            k23.push_back(row3(t, std::fabs(r.shear[0]) / std::fabs(t), std::fabs(r.moment[0]) / std::fabs(t)));
         }
     }
-    return selesai();
+    return finished();
 }
 
 }  // namespace
 
-HasilKhusus pile_head_stiffness(const Project& proj, std::optional<double> nsteps, const LayananPanjang& layanan) {
-    if (std::optional<Project> ctx = _after_length_variation(proj, layanan)) {
-        HasilKhusus h = hitung(*ctx, nsteps, layanan);
+SpecialResult pile_head_stiffness(const Project& proj, std::optional<double> nsteps, const LengthService& service) {
+    if (std::optional<Project> ctx = after_length_variation(proj, service)) {
+        SpecialResult h = compute(*ctx, nsteps, service);
         h.set("_analysis_length", Value(static_cast<double>(ctx->pile_total_length)));
         const bool vl = proj.special.var_len_shear != 0.0 || proj.special.var_len_moment != 0.0;
         h.set("_load_source", Value(std::string(vl ? "variable_length" : "first_load_case")));
         return h;
     }
-    Project kerja = proj;
-    return hitung(kerja, nsteps, layanan);
+    Project work_rows = proj;
+    return compute(work_rows, nsteps, service);
 }
 
 }  // namespace kelvara::core::special

@@ -14,42 +14,42 @@
 
 namespace kelvara::core::special {
 
-inline constexpr double KMAT_PITA_AMBANG = 0.005;
-inline constexpr bool _KMAT_R45 = true;
-inline constexpr bool _BATAS_DEFL_KHUSUS = true;
-inline constexpr bool _KMAT_AWAL_VORDA = true;
+inline constexpr double KMAT_BAND_THRESHOLD = 0.005;
+inline constexpr bool KMAT_R45 = true;
+inline constexpr bool SPECIAL_DEFL_LIMIT = true;
+inline constexpr bool KMAT_INITIAL_VORDA = true;
 
 // A level that ended at the iteration limit.
-struct StopIterasiKmat {
+struct KmatIterationStop {
     std::string series;
     std::int64_t loading_step = 0;
     std::int64_t iterations = 0;
     std::int64_t iteration_limit = 0;
-    Value ke_nilai() const;
+    Value to_record() const;
 };
 
 // A level without solution.
-struct StopTanpaSolusiKmat {
+struct KmatNoSolutionStop {
     std::string series;
     std::int64_t loading_step = 0;
     std::string reason;
     Value deflection_limit;  // none when the solve's info lacks it
-    Value ke_nilai() const;
+    Value to_record() const;
 };
 
 // The fractions of the load levels: logarithmic for dist 0, else arithmetic.
-std::vector<double> _k_fracs(double n, double dist);
+std::vector<double> k_fracs(double n, double dist);
 
 // The note that the tolerance is large against the smallest head deflection
 // of a K22 table, or none.
-std::optional<std::string> _kmat_pita(const Project& proj, const std::vector<BarisKhusus>& k22, double tol);
+std::optional<std::string> kmat_band(const Project& proj, const std::vector<SpecialResultRow>& k22, double tol);
 
 // Result: "k22", "k23", "catatan_pita", the stop records, and on the context
 // of a length sweep "_analysis_length" and "_load_source". Every row is a
 // three-value row. The analysis works on its own copy of the project (load
 // scope flags, trial lengths), so the caller's project is never changed.
-// The length sweeps are those of `layanan`.
-HasilKhusus pile_head_stiffness(const Project& proj, std::optional<double> nsteps = std::nullopt,
-                                const LayananPanjang& layanan = {});
+// The length sweeps are those of `service`.
+SpecialResult pile_head_stiffness(const Project& proj, std::optional<double> nsteps = std::nullopt,
+                                const LengthService& service = {});
 
 }  // namespace kelvara::core::special

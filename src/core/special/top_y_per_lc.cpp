@@ -6,23 +6,23 @@
 
 namespace kelvara::core::special {
 
-settings::Switch<bool> _MODEL_MEMO_TOPY{"_MODEL_MEMO_TOPY", true};
+settings::Switch<bool> TOPY_MODEL_MEMO{"_MODEL_MEMO_TOPY", true};
 
-bool ada_topy_lc(const Project& proj) {
+bool has_topy_lc(const Project& proj) {
     if (proj.options.mode == config::MODE_LRFD) return false;
     for (const auto& l : proj.pile_head_loads)
-        if (memenuhi_topy(l)) return true;
+        if (satisfies_topy(l)) return true;
     return false;
 }
 
-std::map<std::int64_t, std::vector<EntriTabel>> top_y_vs_length_per_lc(Project& proj, ArgsSweepPerLc& kw,
-                                                                       const LayananPanjang& layanan) {
-    std::map<std::int64_t, std::vector<EntriTabel>> hasil;
+std::map<std::int64_t, std::vector<TableEntry>> top_y_vs_length_per_lc(Project& proj, ArgsSweepPerLc& kw,
+                                                                       const LengthService& service) {
+    std::map<std::int64_t, std::vector<TableEntry>> outcome;
     std::map<double, analysis::PileModel> memo;
-    std::map<double, analysis::PileModel>* pakai_memo = _MODEL_MEMO_TOPY.get() ? &memo : nullptr;
+    std::map<double, analysis::PileModel>* memo_in_use = TOPY_MODEL_MEMO.get() ? &memo : nullptr;
     // The sweeps run on a copy, so the caller's project never holds a trial
     // length, whatever way the call ends.
-    Project kerja = proj;
+    Project work_rows = proj;
     std::int64_t no = 0;
     for (const auto& load : proj.pile_head_loads) {
         ++no;
@@ -33,7 +33,7 @@ std::map<std::int64_t, std::vector<EntriTabel>> top_y_vs_length_per_lc(Project& 
                 ->info("top_y_vs_length: LC {} tak disapu — tipe beban {} tak ber-geser", no, load.load_type);
             continue;
         }
-        if (!kw.frac_min) kw.frac_min = _FRAK_MIN_PER_LC;
+        if (!kw.frac_min) kw.frac_min = MIN_FRAC_PER_LC;
         if (!kw.mode) kw.mode = 0;
         ArgsSweep a;
         a.load = &load;
@@ -44,11 +44,11 @@ std::map<std::int64_t, std::vector<EntriTabel>> top_y_vs_length_per_lc(Project& 
         a.increment = kw.increment;
         a.count = kw.count;
         a.mode = kw.mode;
-        a.catat = kw.catat;
-        a.model_per_L = pakai_memo;
-        hasil[no] = layanan.critical_length(kerja, a);
+        a.recorder = kw.recorder;
+        a.model_per_L = memo_in_use;
+        outcome[no] = service.critical_length(work_rows, a);
     }
-    return hasil;
+    return outcome;
 }
 
 }  // namespace kelvara::core::special

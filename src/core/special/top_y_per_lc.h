@@ -12,10 +12,10 @@
 namespace kelvara::core::special {
 
 // The sweeps of one call share one map from length to pile model.
-extern settings::Switch<bool> _MODEL_MEMO_TOPY;
+extern settings::Switch<bool> TOPY_MODEL_MEMO;
 
 // Whether some load case qualifies for the sweep (never in LRFD mode).
-bool ada_topy_lc(const Project& proj);
+bool has_topy_lc(const Project& proj);
 
 // Load-case number (from 1) to the rows of its sweep, for every qualifying
 // load case in table order. kw: the sweep settings; frac_min and mode are
@@ -27,10 +27,10 @@ struct ArgsSweepPerLc {
     std::optional<double> top, bottom, increment;
     std::optional<std::int64_t> count;
     std::optional<std::int64_t> mode;
-    Map* catat = nullptr;
+    Map* recorder = nullptr;
 };
-// Each sweep is the critical_length of `layanan`.
-std::map<std::int64_t, std::vector<EntriTabel>> top_y_vs_length_per_lc(Project& proj, ArgsSweepPerLc& kw,
-                                                                       const LayananPanjang& layanan = {});
+// Each sweep is the critical_length of `service`.
+std::map<std::int64_t, std::vector<TableEntry>> top_y_vs_length_per_lc(Project& proj, ArgsSweepPerLc& kw,
+                                                                       const LengthService& service = {});
 
 }  // namespace kelvara::core::special

@@ -13,19 +13,19 @@
 namespace kelvara::core::special {
 
 // Condition code to boundary kind and the two fields holding its values.
-struct KondisiVarlen {
+struct VarlenCondition {
     std::int64_t load_type;
-    Real SpecialAnalyses::*pertama;
-    Real SpecialAnalyses::*kedua;
+    Real SpecialAnalyses::*first_item;
+    Real SpecialAnalyses::*second_item;
 };
 
-// These are what beban_kontrol_varlen and _var_len_lengths of the
-// length-sweep services (length_sweep.h) run; the control load's kode is the
+// These are what varlen_control_load and var_len_lengths_impl of the
+// length-sweep services (length_sweep.h) run; the control load's code_id is the
 // boundary kind (1..5 as HeadBC).
 
 // The control load of the block; none when both head values are zero (the
 // sweep then takes load case 1). An unknown condition code is a ValueError.
-std::optional<BebanKontrol> hitung_beban_kontrol_varlen(const SpecialAnalyses& sp);
+std::optional<ControlLoad> compute_varlen_control_load(const SpecialAnalyses& sp);
 
 // The pile lengths in sweep order. top, bottom, increment, count and mode
 // are stored values (None when not given). With a range (top > 0) at most
@@ -33,7 +33,7 @@ std::optional<BebanKontrol> hitung_beban_kontrol_varlen(const SpecialAnalyses& s
 // L_full from 1.0 down to frac_min by frac_step. Mode 2 is the user list,
 // largest first (empty when an entry is no number). frac_step must be
 // positive (ValueError otherwise, as the fallback would never end).
-std::vector<double> hitung_var_len_lengths(const Value& top, const Value& bottom, const Value& increment,
+std::vector<double> compute_var_len_lengths(const Value& top, const Value& bottom, const Value& increment,
                                            double L_full,
                                            double frac_min, double frac_step, const Value& count = Value(),
                                            const Value& mode = Value(0), const Value& user = Value());

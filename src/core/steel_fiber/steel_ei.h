@@ -20,7 +20,7 @@ namespace kelvara::core::steel_fiber {
 // non-zero, else the first secant M/phi). Without such a point, a function
 // that gives `ei_uncracked` (1.0 when absent or zero) everywhere and carries
 // no table.
-analysis::FungsiEIPtr fungsi_ei_kurva(const std::vector<moment_curvature::MPhiPoint>& pts,
+analysis::EiFunctionPtr curve_ei_function(const std::vector<moment_curvature::MPhiPoint>& pts,
                                       std::optional<double> ei_uncracked = std::nullopt);
 
 // The idealisation of a steel curve, or nullopt when the section does not
@@ -28,20 +28,20 @@ analysis::FungsiEIPtr fungsi_ei_kurva(const std::vector<moment_curvature::MPhiPo
 // fy or Es does not read as a number, or no fit can be made. Its elastic
 // stiffness is the secant of the first point whose steel stress reaches fy
 // (EI_given when none does). The fit is the given service's.
-std::optional<IdealCaltrans> _steel_caltrans(const Section& section, std::string_view units,
+std::optional<IdealCaltrans> steel_caltrans(const Section& section, std::string_view units,
                                              const std::vector<moment_curvature::MPhiPoint>& pts, double EI_given,
-                                             const LayananSweep& layanan = layanan_sweep_mesin());
+                                             const SweepServices& service = engine_sweep_services());
 
 // (EI function, largest fibre moment, stiffness) of a steel section at
 // thrust P: the fibre curve with Es·I, or, when the section is idealised,
 // the bilinear curve with its elastic stiffness. nullopt without a usable
-// steel profile; the errors of _steel_mphi_pts pass through.
+// steel profile; the errors of steel_mphi_pts pass through.
 struct SteelEI {
-    analysis::FungsiEIPtr ei;
+    analysis::EiFunctionPtr ei;
     double Mp = 0.0;
     double EI = 0.0;
 };
-std::optional<SteelEI> _steel_fiber_mphi(const Section& section, std::string_view units, double P, int nslices,
-                                         const LayananSweep& layanan = layanan_sweep_mesin());
+std::optional<SteelEI> steel_fiber_mphi(const Section& section, std::string_view units, double P, int nslices,
+                                         const SweepServices& service = engine_sweep_services());
 
 }  // namespace kelvara::core::steel_fiber

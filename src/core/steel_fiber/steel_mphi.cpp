@@ -21,19 +21,19 @@ namespace {
 
 bool us(std::string_view units) { return units == "US"; }
 
-std::string nama(const Section& s) { return s.name; }
+std::string item_name(const Section& s) { return s.name; }
 
 std::string g4(double x) { return format_float(x, ",.4g"); }
 
-struct Bahan {
+struct SteelInputs {
     double fy, Es, fu_fy, esh, esu;
     bool harden;
 };
 
-Bahan baca_bahan(const Map& p, std::string_view units) {
+SteelInputs read_steel_inputs(const Map& p, std::string_view units) {
     const bool u = us(units);
-    return {float_nonblank_or(p, "fy", u ? FY_BAJA_US : FY_BAJA_SI),
-            float_nonblank_or(p, "Es", u ? ES_BAJA_US : ES_BAJA_SI),
+    return {float_nonblank_or(p, "fy", u ? STEEL_FY_US : STEEL_FY_SI),
+            float_nonblank_or(p, "Es", u ? STEEL_ES_US : STEEL_ES_SI),
             float_nonblank_or(p, "fu_fy", 1.25),
             float_nonblank_or(p, "esh", 0.0125),
             float_nonblank_or(p, "esu", 0.09),
@@ -42,9 +42,9 @@ Bahan baca_bahan(const Map& p, std::string_view units) {
 
 }  // namespace
 
-std::vector<double> _steel_mphi_grid(const Section& section, std::string_view units, double h, double fy, double Es,
+std::vector<double> steel_mphi_grid(const Section& section, std::string_view units, double h, double fy, double Es,
                                      double P) {
-    const auto [b_perp, A] = _steel_geom(section, units);
+    const auto [b_perp, A] = steel_geom(section, units);
     const double hh = h / 2.0;
     const double eps_y = Es > 0 ? fy / Es : 0.0;
     std::vector<double> grid;
@@ -54,12 +54,12 @@ std::vector<double> _steel_mphi_grid(const Section& section, std::string_view un
         return grid;
     }
     const double eps_ax = P / (Es * A);
-    double base = (_MPHI_EPS_SPAN * eps_y - eps_ax) / (_MPHI_NSTEP * (b_perp / 2.0));
+    double base = (MPHI_EPS_SPAN * eps_y - eps_ax) / (MPHI_NSTEP * (b_perp / 2.0));
     // A thrust that strains the section past the span keeps a tiny step.
-    if (!(base > 0)) base = ((_MPHI_EPS_SPAN * eps_y) / (_MPHI_NSTEP * (b_perp / 2.0))) * 0.001;
-    const double phi_stop = (_MPHI_EPS_STOP * eps_y) / hh;
+    if (!(base > 0)) base = ((MPHI_EPS_SPAN * eps_y) / (MPHI_NSTEP * (b_perp / 2.0))) * 0.001;
+    const double phi_stop = (MPHI_EPS_STOP * eps_y) / hh;
     long long m = 0;
-    for (const auto& [count, step] : _MPHI_SEG) {
+    for (const auto& [count, step] : MPHI_SEG) {
         for (int i = 0; i < count; ++i) {
             m += step;
             const double phi = base * static_cast<double>(m);
@@ -70,21 +70,21 @@ std::vector<double> _steel_mphi_grid(const Section& section, std::string_view un
     return grid;
 }
 
-std::optional<TitikBaja> _steel_mphi_pts(const Section& section, std::string_view units, double P, int nslices,
-                                         bool ei_only, const LayananSweep& layanan) {
+std::optional<SteelCurvePoints> steel_mphi_pts(const Section& section, std::string_view units, double P, int nslices,
+                                         bool ei_only, const SweepServices& service) {
     static_cast<void>(nslices);  // the points always take the solver's own slice count
-    const ProfilSerat prof = _steel_profile(section, units);
+    const FiberProfile prof = steel_fiber_profile(section, units);
     if (!prof.wof || prof.h <= 0 || prof.I <= 0) return std::nullopt;
-    const Bahan b = baca_bahan(section.params, units);
+    const SteelInputs b = read_steel_inputs(section.params, units);
 
-    if (_PIPA_AISC_KAP_NOL && _aisc_pipa(section) && std::fabs(P) > 0.0)
-        throw AxialCapacityError("Section '" + nama(section) + "' (AISC Pipe shape) has no axial capacity in " +
+    if (AISC_PIPE_ZERO_CAP && is_aisc_pipe(section) && std::fabs(P) > 0.0)
+        throw AxialCapacityError("Section '" + item_name(section) + "' (AISC Pipe shape) has no axial capacity in " +
                                  (P > 0 ? "compression" : "tension") + "; an axial thrust of " + g4(P) +
                                  " cannot be carried. Use zero axial load, or model the pile as a Steel Pipe section.");
-    const double A_st = _luas_aksial_baja(section, units);
+    const double A_st = axial_steel_area(section, units);
     if (A_st > 0 && b.fy > 0 && std::fabs(P) > (1.02 * A_st) * b.fy)
         throw AxialCapacityError("Axial thrust " + g4(P) + " exceeds the steel squash load A*fy = " + g4(A_st * b.fy) +
-                                 " of section '" + nama(section) + "'.");
+                                 " of section '" + item_name(section) + "'.");
 
     auto steel = std::make_shared<const mc::Steel>(mc::SteelFields{.fy = b.fy,
                                                                    .Es = b.Es,
@@ -93,28 +93,28 @@ std::optional<TitikBaja> _steel_mphi_pts(const Section& section, std::string_vie
                                                                    .fu_fy = b.fu_fy,
                                                                    .esh = b.esh,
                                                                    .esu = b.esu});
-    const auto pb = _profil_baru(section, units);
+    const auto pb = steel_shape_profile(section, units);
     const mc::FiberSection sec(mc::FiberSectionFields{
         .h = prof.h,
         .width_of = mc::WidthFn([](double) { return 0.0; }),
         .bars = {},
-        .centroid = pb ? pb->sifat().c : prof.h / 2.0,
+        .centroid = pb ? pb->properties().c : prof.h / 2.0,
         .gross_I = prof.I,
         .Ag = 0.0,
         .steel_tubes = {mc::SteelTube{prof.wof, steel}},
     });
     const mc::Concrete conc(mc::ConcreteFields{.fc = us(units) ? 4000.0 : 30000.0, .units = std::string(units)});
 
-    TitikBaja out;
+    SteelCurvePoints out;
     out.EI_given = b.Es * prof.I;
-    out.eps_stop = _MPHI_EPS_STOP * (b.Es > 0 ? b.fy / b.Es : 0.0);
-    const auto [b_perp, A_geom] = _steel_geom(section, units);
+    out.eps_stop = MPHI_EPS_STOP * (b.Es > 0 ? b.fy / b.Es : 0.0);
+    const auto [b_perp, A_geom] = steel_geom(section, units);
     static_cast<void>(b_perp);
     // The absolute thrust: tension and compression end the walk alike.
     const double eps_ax = (b.Es > 0 && A_geom > 0) ? std::fabs(P) / (b.Es * A_geom) : 0.0;
     const double grid_P = ei_only ? 0.0 : P;
-    for (const double phi : _steel_mphi_grid(section, units, prof.h, b.fy, b.Es, grid_P)) {
-        const mc::MPhiPoint pt = mphi_point(layanan, sec, conc, P, phi, _IRIS_BAJA_MPHI);
+    for (const double phi : steel_mphi_grid(section, units, prof.h, b.fy, b.Es, grid_P)) {
+        const mc::MPhiPoint pt = mphi_point(service, sec, conc, P, phi, STEEL_MPHI_SLICES);
         out.pts.push_back(mc::MPhiPoint{.phi = phi,
                                         .M = pt.M,
                                         .EI = phi > 0 ? pt.M / phi : out.EI_given,
@@ -123,7 +123,7 @@ std::optional<TitikBaja> _steel_mphi_pts(const Section& section, std::string_vie
                                         .eps_tens = pt.eps_tens,
                                         .converged = pt.converged,
                                         .sig_steel = pt.sig_steel});
-        if ((_STEEL_TERM_AXIAL || ei_only) && out.eps_stop > 0) {
+        if ((STEEL_TERM_AXIAL || ei_only) && out.eps_stop > 0) {
             const double e = std::max(pt.eps_comp, -pt.eps_tens) + (ei_only ? 0.0 : eps_ax);
             if (e >= out.eps_stop) break;
         }

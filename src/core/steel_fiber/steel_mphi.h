@@ -20,10 +20,10 @@
 namespace kelvara::core::steel_fiber {
 
 // Yield stress and modulus of a steel section whose field is missing or 0.
-inline constexpr double FY_BAJA_US = 36000.0;
-inline constexpr double FY_BAJA_SI = 248211.0;
-inline constexpr double ES_BAJA_US = 29000000.0;
-inline constexpr double ES_BAJA_SI = 199948000.0;
+inline constexpr double STEEL_FY_US = 36000.0;
+inline constexpr double STEEL_FY_SI = 248211.0;
+inline constexpr double STEEL_ES_US = 29000000.0;
+inline constexpr double STEEL_ES_SI = 199948000.0;
 
 // The increasing curvatures at which a steel curve is evaluated: fine steps
 // (1.7 yield strains over 80 steps across half of b_perp, less the strain of
@@ -31,10 +31,10 @@ inline constexpr double ES_BAJA_SI = 199948000.0;
 // which pure bending strains the extreme fibre to five yield strains, or
 // all 199 values. A geometry the law cannot use gives 120 equal steps up to
 // 0.05 / (h / 2).
-std::vector<double> _steel_mphi_grid(const Section& section, std::string_view units, double h, double fy, double Es,
+std::vector<double> steel_mphi_grid(const Section& section, std::string_view units, double h, double fy, double Es,
                                      double P);
 
-struct TitikBaja {
+struct SteelCurvePoints {
     std::vector<moment_curvature::MPhiPoint> pts;
     double EI_given = 0.0;  // Es·I from the dimensions
     double eps_stop = 0.0;  // the strain ceiling, 5·fy/Es (0.0 when Es <= 0)
@@ -49,9 +49,9 @@ struct TitikBaja {
 // solved at P, by the given service. Each point keeps the solver's
 // convergence flag. AxialCapacityError for a thrust on a rolled Pipe or
 // beyond 1.02 times the squash load; the point solver's errors and
-// Dibatalkan pass through.
-std::optional<TitikBaja> _steel_mphi_pts(const Section& section, std::string_view units, double P = 0.0,
+// Cancelled pass through.
+std::optional<SteelCurvePoints> steel_mphi_pts(const Section& section, std::string_view units, double P = 0.0,
                                          int nslices = 120, bool ei_only = false,
-                                         const LayananSweep& layanan = layanan_sweep_mesin());
+                                         const SweepServices& service = engine_sweep_services());
 
 }  // namespace kelvara::core::steel_fiber

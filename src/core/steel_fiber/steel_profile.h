@@ -7,7 +7,7 @@
 // text "SI" selects SI). Missing or unreadable dimensions read as 0.0 and
 // give the incomplete results below, never an error. The plastic modulus
 // and the profile of the profile-path shapes are section_props'
-// _steel_plastic_modulus and _profil_baru.
+// steel_plastic_modulus and steel_shape_profile.
 #pragma once
 
 #include <string_view>
@@ -21,22 +21,22 @@ namespace kelvara::core::steel_fiber {
 // The slicing triple: width by depth below the extreme fibre, bending
 // height h and second moment I. An absent width function with h and I 0.0
 // when the dimensions are incomplete.
-struct ProfilSerat {
+struct FiberProfile {
     moment_curvature::WidthFn wof;
     double h = 0.0;
     double I = 0.0;
 };
 
-ProfilSerat _steel_profile(const Section& section, std::string_view units);
+FiberProfile steel_fiber_profile(const Section& section, std::string_view units);
 
 // (b_perp, A): the section's size perpendicular to the bending plane (its
 // width parallel to the bending axis) and its steel area from the
 // dimensions; (0.0, 0.0) when the dimensions are incomplete.
-std::pair<double, double> _steel_geom(const Section& section, std::string_view units);
+std::pair<double, double> steel_geom(const Section& section, std::string_view units);
 
 // The steel area of the axial capacity Fy·As: for an AISC section the
 // table's area in the project's own unit system when it has one, otherwise
 // the area from the dimensions. The section's `area` field is not read.
-double _luas_aksial_baja(const Section& section, std::string_view units);
+double axial_steel_area(const Section& section, std::string_view units);
 
 }  // namespace kelvara::core::steel_fiber

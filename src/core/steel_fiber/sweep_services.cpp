@@ -8,8 +8,8 @@ namespace kelvara::core::steel_fiber {
 
 namespace mc = moment_curvature;
 
-const LayananSweep& layanan_sweep_mesin() {
-    static const LayananSweep l{
+const SweepServices& engine_sweep_services() {
+    static const SweepServices l{
         .mphi_point = [](const mc::FiberSection& sec, const mc::Concrete& conc, double P, double phi,
                          int nslices) { return mc::mphi_point(sec, conc, P, phi, nslices); },
         .caltrans_idealize = [](const std::vector<mc::MPhiPoint>& pts, double eps_y,
@@ -21,18 +21,18 @@ const LayananSweep& layanan_sweep_mesin() {
     return l;
 }
 
-moment_curvature::MPhiPoint mphi_point(const LayananSweep& layanan, const moment_curvature::FiberSection& sec,
+moment_curvature::MPhiPoint mphi_point(const SweepServices& service, const moment_curvature::FiberSection& sec,
                                        const moment_curvature::Concrete& conc, double P, double phi, int nslices) {
-    if (!layanan.mphi_point) throw NotImplementedError("The moment-curvature point solver (mphi_point) is not given.");
-    return layanan.mphi_point(sec, conc, P, phi, nslices);
+    if (!service.mphi_point) throw NotImplementedError("The moment-curvature point solver (mphi_point) is not given.");
+    return service.mphi_point(sec, conc, P, phi, nslices);
 }
 
-std::optional<IdealCaltrans> caltrans_idealize(const LayananSweep& layanan,
+std::optional<IdealCaltrans> caltrans_idealize(const SweepServices& service,
                                                const std::vector<moment_curvature::MPhiPoint>& pts, double eps_y,
                                                std::optional<double> ei_el_override) {
-    if (!layanan.caltrans_idealize)
+    if (!service.caltrans_idealize)
         throw NotImplementedError("The elastoplastic idealisation (caltrans_idealize) is not given.");
-    return layanan.caltrans_idealize(pts, eps_y, ei_el_override);
+    return service.caltrans_idealize(pts, eps_y, ei_el_override);
 }
 
 }  // namespace kelvara::core::steel_fiber

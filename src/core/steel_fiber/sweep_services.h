@@ -18,8 +18,8 @@ namespace kelvara::core::steel_fiber {
 
 // (sec, conc, P, phi, nslices) → the point of the section at curvature phi
 // whose axial force equals the thrust P (compression positive), with its
-// convergence flag. May raise the engine's errors and Dibatalkan.
-using PemecahTitik = std::function<moment_curvature::MPhiPoint(
+// convergence flag. May raise the engine's errors and Cancelled.
+using PointSolver = std::function<moment_curvature::MPhiPoint(
     const moment_curvature::FiberSection&, const moment_curvature::Concrete&, double P, double phi, int nslices)>;
 
 // The idealised curve: elastic stiffness, plateau moment, curvature where
@@ -32,21 +32,21 @@ struct IdealCaltrans {
 };
 
 // (pts, eps_y, ei_el_override) → the fit, or nullopt when none can be made.
-using PengidealCaltrans = std::function<std::optional<IdealCaltrans>(
+using CaltransIdealizer = std::function<std::optional<IdealCaltrans>(
     const std::vector<moment_curvature::MPhiPoint>&, double eps_y, std::optional<double> ei_el_override)>;
 
-struct LayananSweep {
-    PemecahTitik mphi_point;
-    PengidealCaltrans caltrans_idealize;
+struct SweepServices {
+    PointSolver mphi_point;
+    CaltransIdealizer caltrans_idealize;
 };
 
 // The engine's own services.
-const LayananSweep& layanan_sweep_mesin();
+const SweepServices& engine_sweep_services();
 
 // Calls through the given service; NotImplementedError when it is empty.
-moment_curvature::MPhiPoint mphi_point(const LayananSweep& layanan, const moment_curvature::FiberSection& sec,
+moment_curvature::MPhiPoint mphi_point(const SweepServices& service, const moment_curvature::FiberSection& sec,
                                        const moment_curvature::Concrete& conc, double P, double phi, int nslices);
-std::optional<IdealCaltrans> caltrans_idealize(const LayananSweep& layanan,
+std::optional<IdealCaltrans> caltrans_idealize(const SweepServices& service,
                                                const std::vector<moment_curvature::MPhiPoint>& pts, double eps_y,
                                                std::optional<double> ei_el_override);
 

@@ -44,23 +44,23 @@ Value ShapeRecord::to_value() const {
     return m;
 }
 
-std::vector<std::string> families() { return {_FAMILIES.begin(), _FAMILIES.end()}; }
+std::vector<std::string> families() { return {FAMILIES.begin(), FAMILIES.end()}; }
 
 std::vector<std::string> shapes_for(std::string_view family) {
-    const auto rows = _rows();
+    const auto rows = shape_rows();
     std::vector<std::string> names;
     for (const Row& row : *rows)
         if (const std::string* f = row.find("family"); f && *f == family) names.push_back(shape_name(row));
     return names;
 }
 
-std::string kanonik(std::string_view name) {
-    const Row* row = _db()->find(name);
+std::string canonical_name(std::string_view name) {
+    const Row* row = name_index()->find(name);
     return row ? shape_name(*row) : std::string(name);
 }
 
 std::optional<ShapeRecord> get(std::string_view label) {
-    const auto db = _db();
+    const auto db = name_index();
     const Row* row = db->find(label);
     if (!row) return std::nullopt;
     return ShapeRecord{values_of(*row, ""), values_of(*row, "_si"), shape_name(*row),

@@ -26,7 +26,7 @@
 namespace kelvara::core::steel_shapes {
 
 // The family codes, in this order.
-inline constexpr std::array<std::string_view, 14> _FAMILIES = {
+inline constexpr std::array<std::string_view, 14> FAMILIES = {
     "W", "M", "S", "HP", "Pipe", "C", "MC", "WT", "MT", "ST", "L", "2L", "HSS", "HSS Round"};
 
 // The eight quantities of one unit system; 0.0 where the table has no
@@ -92,7 +92,7 @@ std::vector<std::string> shapes_for(std::string_view family);
 
 // The EDI name of the shape the text names (EDI name or manual label); the
 // text itself when the table does not hold it.
-std::string kanonik(std::string_view name);
+std::string canonical_name(std::string_view name);
 
 // The shape the text names (EDI name or manual label), or nullopt.
 std::optional<ShapeRecord> get(std::string_view label);
@@ -102,11 +102,11 @@ std::optional<ShapeRecord> get(std::string_view label);
 std::string lookup_text(const Value& v);
 
 // All rows of the file in file order, read at the first call.
-std::shared_ptr<const Rows> _rows();
+std::shared_ptr<const Rows> shape_rows();
 // Name and label to row, built at the first call. The name of a row
 // replaces an earlier entry; a label never replaces one. Throws KeyError
 // 'label' when a row has no label cell.
-std::shared_ptr<const NameIndex> _db();
+std::shared_ptr<const NameIndex> name_index();
 
 // --- Where the file is --------------------------------------------------
 

@@ -51,7 +51,7 @@ struct DisplayFactor {
 };
 
 // The US quantities shown in a larger unit than they are stored in.
-constexpr DisplayFactor kTampilUS[] = {
+constexpr DisplayFactor kDisplayUS[] = {
     {"depth", 0.08333333333333333}, {"cohesion", 144.0},  {"unit_weight_soil", 1728.0},
     {"force_k", 0.001},             {"moment_k", 0.001},  {"ei_k", 0.001},
     {"stress_k", 0.001},
@@ -97,34 +97,34 @@ std::string u(std::string_view system, std::string_view quantity) {
     return "";
 }
 
-double faktor_tampil(std::string_view system, std::string_view quantity) {
+double unit_display_factor(std::string_view system, std::string_view quantity) {
     if (system != US) return 1.0;
-    for (const auto& d : kTampilUS)
+    for (const auto& d : kDisplayUS)
         if (quantity == d.quantity) return d.factor;
     return 1.0;
 }
 
-Value ke_tampil(std::string_view system, std::string_view quantity, const Value& value) {
+Value to_display(std::string_view system, std::string_view quantity, const Value& value) {
     if (!is_plain_number(value)) return value;
-    double f = faktor_tampil(system, quantity);
+    double f = unit_display_factor(system, quantity);
     if (f == 1.0) return value;
     return Value(value.to_double() * f);
 }
 
-Value dari_tampil(std::string_view system, std::string_view quantity, const Value& value) {
+Value from_display(std::string_view system, std::string_view quantity, const Value& value) {
     if (!is_plain_number(value)) return value;
-    double f = faktor_tampil(system, quantity);
+    double f = unit_display_factor(system, quantity);
     if (f == 1.0) return value;
     return Value(value.to_double() / f);
 }
 
-double ke_tampil(std::string_view system, std::string_view quantity, double value) {
-    double f = faktor_tampil(system, quantity);
+double to_display(std::string_view system, std::string_view quantity, double value) {
+    double f = unit_display_factor(system, quantity);
     return f == 1.0 ? value : value * f;
 }
 
-double dari_tampil(std::string_view system, std::string_view quantity, double value) {
-    double f = faktor_tampil(system, quantity);
+double from_display(std::string_view system, std::string_view quantity, double value) {
+    double f = unit_display_factor(system, quantity);
     return f == 1.0 ? value : value / f;
 }
 
@@ -132,7 +132,7 @@ double gamma_w(std::string_view system) { return table_of(system).gamma_w; }
 
 std::string units_label(std::string_view system) { return table_of(system).label; }
 
-double faktor_konversi_gerakan(const Value& units) {
+double movement_conversion_factor(const Value& units) {
     // Anything empty (None, false, "", 0, an empty list) counts as no system.
     if (!truthy(units)) return 0.001;
     if (units.is_text() && units.as_text() == SI) return 0.001;
@@ -195,7 +195,7 @@ bool no_convert(std::string_view quantity) {
 
 std::ostream& operator<<(std::ostream& os, System s) { return os << system_name(s); }
 
-settings::Switch<bool> KONVERSI_BULAT{"_KONVERSI_BULAT", true};
+settings::Switch<bool> ROUND_CONVERSION{"_KONVERSI_BULAT", true};
 
 namespace {
 
@@ -210,16 +210,16 @@ double ulp_of(double x) {
 
 }  // namespace
 
-double jepret_ulp(double x, int ulp_maks) {
-    if (!KONVERSI_BULAT.get()) return x;
+double snap_ulp(double x, int max_ulp) {
+    if (!ROUND_CONVERSION.get()) return x;
     if (x == 0.0 || !std::isfinite(x)) return x;
-    const double batas = ulp_maks * ulp_of(x);
+    const double bound = max_ulp * ulp_of(x);
     for (int digit = 1; digit <= 12; ++digit) {
         std::string text = format_float(x, "." + std::to_string(digit) + "g");
         double y = 0.0;
         auto res = std::from_chars(text.data(), text.data() + text.size(), y);
         if (res.ec != std::errc()) continue;
-        if (std::fabs(y - x) <= batas) return y;
+        if (std::fabs(y - x) <= bound) return y;
     }
     return x;
 }

@@ -3,9 +3,9 @@
 //
 // A project stores its numbers in the base units of its own system. Seven US
 // quantities are shown in a larger unit than they are stored in (depth in
-// feet but stored in inches, ...); ke_tampil/dari_tampil apply those display
+// feet but stored in inches, ...); to_display/from_display apply those display
 // factors and nothing else. Conversion between systems uses the exact
-// factors of si_to_us() and the snap jepret_ulp().
+// factors of si_to_us() and the snap snap_ulp().
 #pragma once
 
 #include <cstdint>
@@ -52,23 +52,23 @@ std::string u(std::string_view system, std::string_view quantity);
 
 // The factor that turns a stored value into the displayed number; 1.0 for
 // every pair but the seven US display quantities.
-double faktor_tampil(std::string_view system, std::string_view quantity);
+double unit_display_factor(std::string_view system, std::string_view quantity);
 
 // Stored value -> displayed number. None, truth values and non-numbers come
 // back unchanged; with a factor of 1 the value itself (an integer stays an
 // integer); otherwise the value as a real times the factor.
-Value ke_tampil(std::string_view system, std::string_view quantity, const Value& value);
-// Displayed or typed number -> stored value; the inverse of ke_tampil.
-Value dari_tampil(std::string_view system, std::string_view quantity, const Value& value);
-double ke_tampil(std::string_view system, std::string_view quantity, double value);
-double dari_tampil(std::string_view system, std::string_view quantity, double value);
+Value to_display(std::string_view system, std::string_view quantity, const Value& value);
+// Displayed or typed number -> stored value; the inverse of to_display.
+Value from_display(std::string_view system, std::string_view quantity, const Value& value);
+double to_display(std::string_view system, std::string_view quantity, double value);
+double from_display(std::string_view system, std::string_view quantity, double value);
 
 double gamma_w(std::string_view system);
 std::string units_label(std::string_view system);
 
 // Soil-movement values are entered as small lengths: millimetres in SI
 // (0.001 to metres), inches in US (1.0). Empty, None and false count as SI.
-double faktor_konversi_gerakan(const Value& units);
+double movement_conversion_factor(const Value& units);
 
 // --- Conversion between systems -------------------------------------------
 
@@ -89,10 +89,10 @@ bool no_convert(std::string_view quantity);
 
 // Switch of the snap (on). Process-wide; set before any conversion runs
 // (see core/base/settings.h).
-extern settings::Switch<bool> KONVERSI_BULAT;
+extern settings::Switch<bool> ROUND_CONVERSION;
 
 // The double of the shortest decimal with at most 12 significant digits that
-// lies within ulp_maks units in the last place of x, or x itself.
-double jepret_ulp(double x, int ulp_maks = 4);
+// lies within max_ulp units in the last place of x, or x itself.
+double snap_ulp(double x, int max_ulp = 4);
 
 }  // namespace kelvara::core::units

@@ -10,7 +10,7 @@ __attribute__((visibility("default"))) const void* kelvara_stub_logger(const cha
 }
 
 __attribute__((visibility("default"))) void kelvara_stub_use_2022_rules() {
-    kelvara::core::soil_models::pakai_py_2022();
+    kelvara::core::soil_models::use_py_2022();
 }
 
 }  // extern "C"

@@ -15,72 +15,72 @@
 namespace kelvara::core::settings {
 namespace {
 
-Switch<bool> UJI_BOOL{"_UJI_BOOL", true};
-Switch<double> UJI_REAL{"_UJI_REAL", 5.0};
+Switch<bool> TEST_BOOL{"_UJI_BOOL", true};
+Switch<double> TEST_REAL{"_UJI_REAL", 5.0};
 
 struct Pair {
     double a;
     double b;
     bool operator==(const Pair&) const = default;
 };
-Switch<Pair> UJI_PAIR{"_UJI_PAIR", Pair{0.65, 0.75}};
+Switch<Pair> TEST_PAIR{"_UJI_PAIR", Pair{0.65, 0.75}};
 
 TEST(Settings, WritesBeforeTheFirstReadAreTakenThenRefused) {
     ScopedThaw thaw;
     EXPECT_FALSE(frozen());
-    UJI_BOOL.set(false);
-    UJI_REAL.set(0.0);
-    EXPECT_FALSE(UJI_BOOL.peek());
+    TEST_BOOL.set(false);
+    TEST_REAL.set(0.0);
+    EXPECT_FALSE(TEST_BOOL.peek());
     EXPECT_FALSE(frozen()) << "peek is no computation";
-    EXPECT_EQ(UJI_REAL.get(), 0.0);
+    EXPECT_EQ(TEST_REAL.get(), 0.0);
     EXPECT_TRUE(frozen()) << "the first computation read freezes";
     try {
-        UJI_BOOL.set(true);
+        TEST_BOOL.set(true);
         FAIL() << "a write after the freeze was taken";
     } catch (const RuntimeError& e) {
         EXPECT_STREQ(e.what(),
                      "The behaviour switch _UJI_BOOL cannot be changed after a computation has read it; "
                      "set it before the first computation.");
     }
-    EXPECT_FALSE(UJI_BOOL.get());
+    EXPECT_FALSE(TEST_BOOL.get());
     // Setting the value already held changes nothing and is no fault.
-    EXPECT_NO_THROW(UJI_BOOL.set(false));
-    EXPECT_THROW(UJI_PAIR.set(Pair{1.0, 2.0}), RuntimeError);
+    EXPECT_NO_THROW(TEST_BOOL.set(false));
+    EXPECT_THROW(TEST_PAIR.set(Pair{1.0, 2.0}), RuntimeError);
 }
 
 TEST(Settings, ExplicitFreezeRefusesWrites) {
     ScopedThaw thaw;
     freeze();
     EXPECT_TRUE(frozen());
-    EXPECT_THROW(UJI_REAL.set(1.0), RuntimeError);
-    EXPECT_EQ(UJI_REAL.peek(), 5.0);
+    EXPECT_THROW(TEST_REAL.set(1.0), RuntimeError);
+    EXPECT_EQ(TEST_REAL.peek(), 5.0);
 }
 
 TEST(Settings, ThawRestoresValuesAndFrozenState) {
     freeze();
     {
         ScopedThaw thaw;
-        UJI_BOOL.set(false);
-        UJI_PAIR.set(Pair{1.0, 2.0});
-        EXPECT_EQ(UJI_PAIR.get(), (Pair{1.0, 2.0}));
+        TEST_BOOL.set(false);
+        TEST_PAIR.set(Pair{1.0, 2.0});
+        EXPECT_EQ(TEST_PAIR.get(), (Pair{1.0, 2.0}));
     }
     EXPECT_TRUE(frozen());
-    EXPECT_TRUE(UJI_BOOL.peek());
-    EXPECT_EQ(UJI_PAIR.peek(), (Pair{0.65, 0.75}));
+    EXPECT_TRUE(TEST_BOOL.peek());
+    EXPECT_EQ(TEST_PAIR.peek(), (Pair{0.65, 0.75}));
 }
 
 TEST(Settings, OverrideRestoresEvenWhenTheScopeThrows) {
     freeze();
     try {
-        ScopedOverride o(UJI_BOOL, false);
-        ScopedOverride r(UJI_REAL, 0.0);
-        EXPECT_FALSE(UJI_BOOL.get());
-        EXPECT_EQ(UJI_REAL.get(), 0.0);
+        ScopedOverride o(TEST_BOOL, false);
+        ScopedOverride r(TEST_REAL, 0.0);
+        EXPECT_FALSE(TEST_BOOL.get());
+        EXPECT_EQ(TEST_REAL.get(), 0.0);
         throw std::runtime_error("test body failed");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_TRUE(UJI_BOOL.get());
-    EXPECT_EQ(UJI_REAL.get(), 5.0);
+    EXPECT_TRUE(TEST_BOOL.get());
+    EXPECT_EQ(TEST_REAL.get(), 5.0);
 }
 
 double number_or_default(const char* text, double dflt) {
@@ -125,16 +125,16 @@ TEST(Settings, GenerationCountsAcceptedWrites) {
         ScopedThaw thaw;
         EXPECT_GT(generation(), g);
         g = generation();
-        UJI_REAL.set(2.0);
+        TEST_REAL.set(2.0);
         EXPECT_GT(generation(), g);
         g = generation();
-        static_cast<void>(UJI_REAL.get());
-        static_cast<void>(UJI_REAL.peek());
+        static_cast<void>(TEST_REAL.get());
+        static_cast<void>(TEST_REAL.peek());
         EXPECT_EQ(generation(), g);
-        EXPECT_THROW(UJI_REAL.set(3.0), RuntimeError);
+        EXPECT_THROW(TEST_REAL.set(3.0), RuntimeError);
         EXPECT_EQ(generation(), g);
         {
-            ScopedOverride o(UJI_BOOL, false);
+            ScopedOverride o(TEST_BOOL, false);
             EXPECT_GT(generation(), g);
             g = generation();
         }
@@ -142,7 +142,7 @@ TEST(Settings, GenerationCountsAcceptedWrites) {
         g = generation();
     }
     EXPECT_GT(generation(), g);
-    EXPECT_EQ(UJI_REAL.peek(), 5.0);
+    EXPECT_EQ(TEST_REAL.peek(), 5.0);
 }
 
 TEST(Settings, SwitchesAreListedByName) {
@@ -165,14 +165,14 @@ TEST(Settings, ConcurrentReadersSeeOnlyTheFrozenValue) {
             readers.emplace_back([&go, &s] {
                 while (!go.load()) {
                 }
-                for (int i = 0; i < 2000; ++i) s.push_back(UJI_BOOL.get() ? 1 : 0);
+                for (int i = 0; i < 2000; ++i) s.push_back(TEST_BOOL.get() ? 1 : 0);
             });
         std::thread writer([&go] {
             bool v = false;
             go.store(true);
             try {
                 for (;;) {
-                    UJI_BOOL.set(v);
+                    TEST_BOOL.set(v);
                     v = !v;
                 }
             } catch (const RuntimeError&) {
@@ -180,7 +180,7 @@ TEST(Settings, ConcurrentReadersSeeOnlyTheFrozenValue) {
         });
         for (auto& t : readers) t.join();
         writer.join();
-        const char final_value = UJI_BOOL.peek() ? 1 : 0;
+        const char final_value = TEST_BOOL.peek() ? 1 : 0;
         for (const auto& s : seen)
             for (char c : s) ASSERT_EQ(c, final_value);
     }

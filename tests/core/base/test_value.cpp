@@ -63,7 +63,7 @@ TEST(Errors, KindsAnswerTheirParents) {
     EXPECT_TRUE(e.is_kind("Exception"));
     EXPECT_FALSE(e.is_kind("TypeError"));
     EXPECT_EQ(e.describe(), "SectionError: bad section");
-    EXPECT_EQ(Dibatalkan("").describe(), "Dibatalkan");
+    EXPECT_EQ(Cancelled("").describe(), "Dibatalkan");
     try {
         raise_os_error(ENOENT, "missing.txt");
     } catch (const OSError& err) {

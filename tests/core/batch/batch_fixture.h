@@ -15,22 +15,22 @@ namespace kelvara::core::batch::test {
 
 inline const std::string RUNS = std::string(KELVARA_TEST_DATA) + "/runs/";
 
-// The example project `contoh` as a map, changed by ubah, written as nama.
-inline std::string tulis_proyek(const kelvara::testing::TempDir& dir, const std::string& nama,
-                                const std::function<void(Map&)>& ubah, const std::string& contoh = "sand.json") {
-    Value v = from_json(kelvara::testing::read_file(RUNS + contoh));
-    ubah(v.as_map());
-    const std::string path = (dir / nama).string();
+// The example project `example` as a map, changed by modify, written as item_name.
+inline std::string write_project(const kelvara::testing::TempDir& dir, const std::string& item_name,
+                                const std::function<void(Map&)>& modify, const std::string& example = "sand.json") {
+    Value v = from_json(kelvara::testing::read_file(RUNS + example));
+    modify(v.as_map());
+    const std::string path = (dir / item_name).string();
     kelvara::testing::write_file(path, to_json(v));
     return path;
 }
 
-// Sets BATAL for the scope; clears it on leaving, failures included.
-struct BatalDiset {
-    BatalDiset() { BATAL.set(); }
-    ~BatalDiset() { BATAL.clear(); }
-    BatalDiset(const BatalDiset&) = delete;
-    BatalDiset& operator=(const BatalDiset&) = delete;
+// Sets CANCEL_EVENT for the scope; clears it on leaving, failures included.
+struct CancelScope {
+    CancelScope() { CANCEL_EVENT.set(); }
+    ~CancelScope() { CANCEL_EVENT.clear(); }
+    CancelScope(const CancelScope&) = delete;
+    CancelScope& operator=(const CancelScope&) = delete;
 };
 
 }  // namespace kelvara::core::batch::test

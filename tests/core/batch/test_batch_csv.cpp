@@ -18,42 +18,42 @@ using kelvara::testing::read_file;
 using kelvara::testing::TempDir;
 using kelvara::testing::write_file;
 
-const std::string KEPALA =
+const std::string HEADER =
     "file,load_cases,max_abs_y_head,max_abs_Mmax,status,seconds,units,length_unit,moment_unit\r\n";
 
-std::string baris(const BatchRecord& r) { return _teks_baris_csv(baris_csv(r)); }
+std::string table_row(const BatchRecord& r) { return csv_row_text(csv_row(r)); }
 
 TEST(BatchCsv, NumbersInShortestFormAndSecondsToThreeDecimals) {
     const double inf = std::numeric_limits<double>::infinity();
-    struct Kasus {
+    struct Scenario {
         double y;
-        const char* teks;
+        const char* item_text;
     };
-    const std::vector<Kasus> tabel = {
+    const std::vector<Scenario> data_table = {
         {1.5e-05, "1.5e-05"}, {2.0, "2.0"},        {0.00012, "0.00012"}, {0.0123, "0.0123"},
         {158.25, "158.25"},   {1e-05, "1e-05"},    {2.5e-07, "2.5e-07"}, {1.2e16, "1.2e+16"},
         {0.0, "0.0"},         {0.0001, "0.0001"},  {9999999999999998.0, "9999999999999998.0"},
         {std::nan(""), "nan"}, {inf, "inf"},
     };
-    for (const Kasus& k : tabel) {
+    for (const Scenario& k : data_table) {
         BatchRecord r;
         r.file = "a.kelv";
         r.y_top = k.y;
         r.mmax = 3.0;
         r.status = "OK";
-        EXPECT_EQ(baris(r), std::string("a.kelv,0,") + k.teks + ",3.0,OK,0.000,,,\r\n") << k.teks;
+        EXPECT_EQ(table_row(r), std::string("a.kelv,0,") + k.item_text + ",3.0,OK,0.000,,,\r\n") << k.item_text;
     }
-    struct Detik {
+    struct SecondsCase {
         double sec;
-        const char* teks;
+        const char* item_text;
     };
-    for (const Detik& d : std::vector<Detik>{{0.0004, "0.000"}, {1.23456, "1.235"}, {0.0005, "0.001"},
+    for (const SecondsCase& d : std::vector<SecondsCase>{{0.0004, "0.000"}, {1.23456, "1.235"}, {0.0005, "0.001"},
                                              {12.0, "12.000"}, {2.0625, "2.062"}}) {
         BatchRecord r;
         r.sec = d.sec;
-        const std::vector<Value> v = baris_csv(r);
-        ASSERT_EQ(v.size(), KOLOM_CSV.size());
-        EXPECT_EQ(v[5], Value(d.teks)) << d.sec;
+        const std::vector<Value> v = csv_row(r);
+        ASSERT_EQ(v.size(), CSV_COLUMNS.size());
+        EXPECT_EQ(v[5], Value(d.item_text)) << d.sec;
     }
 }
 
@@ -67,17 +67,17 @@ TEST(BatchCsv, RowValuesInColumnOrder) {
     r.units = "US";
     r.length_unit = "in";
     r.moment_unit = "in\xC2\xB7lbs";
-    EXPECT_EQ(baris_csv(r), (std::vector<Value>{"p.kelv", 4, 0.5, Value(), "OK", "0.000", "US", "in",
+    EXPECT_EQ(csv_row(r), (std::vector<Value>{"p.kelv", 4, 0.5, Value(), "OK", "0.000", "US", "in",
                                                 "in\xC2\xB7lbs"}));
-    EXPECT_EQ(baris(r), "p.kelv,4,0.5,,OK,0.000,US,in,in\xC2\xB7lbs\r\n");
+    EXPECT_EQ(table_row(r), "p.kelv,4,0.5,,OK,0.000,US,in,in\xC2\xB7lbs\r\n");
 }
 
 TEST(BatchCsv, FieldsAreQuotedOnlyWhenTheyMustBe) {
-    struct Kasus {
+    struct Scenario {
         const char* status;
-        const char* ditulis;
+        const char* written_text;
     };
-    const std::vector<Kasus> tabel = {
+    const std::vector<Scenario> data_table = {
         {"aborted LC 2,5", "\"aborted LC 2,5\""},
         {"Input error: INPUT-DATA, LAYER-NO-MATERIAL", "\"Input error: INPUT-DATA, LAYER-NO-MATERIAL\""},
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
@@ -87,19 +87,19 @@ TEST(BatchCsv, FieldsAreQuotedOnlyWhenTheyMustBe) {
         {"semi;colon", "semi;colon"},
         {"", ""},
     };
-    for (const Kasus& k : tabel) {
+    for (const Scenario& k : data_table) {
         BatchRecord r;
         r.file = "f.kelv";
         r.status = k.status;
-        EXPECT_EQ(baris(r), std::string("f.kelv,0,,,") + k.ditulis + ",0.000,,,\r\n") << k.status;
+        EXPECT_EQ(table_row(r), std::string("f.kelv,0,,,") + k.written_text + ",0.000,,,\r\n") << k.status;
     }
 }
 
 TEST(BatchCsv, TheFileHoldsTheHeaderAndOneRowPerRecord) {
     TempDir dir;
     const std::string path = (dir / "batch.csv").string();
-    tulis_csv(path, {});
-    EXPECT_EQ(read_file(path), KEPALA);
+    write_csv(path, {});
+    EXPECT_EQ(read_file(path), HEADER);
 
     BatchRecord a;
     a.file = "x.txt";
@@ -115,9 +115,9 @@ TEST(BatchCsv, TheFileHoldsTheHeaderAndOneRowPerRecord) {
     b.units = "SI";
     b.length_unit = "m";
     b.moment_unit = "kN\xC2\xB7m";
-    tulis_csv(path, {a, b});
+    write_csv(path, {a, b});
     EXPECT_EQ(read_file(path),
-              KEPALA +
+              HEADER +
                   "x.txt,0,,,Unsupported file: unsupported file type (Kelvara project files: *.kelv),0.012,,,\r\n"
                   "b\xC3\xA9ton.kelv,2,0.0086,151.25,\"aborted LC 2,5\",1.500,SI,m,kN\xC2\xB7m\r\n");
 }
@@ -125,7 +125,7 @@ TEST(BatchCsv, TheFileHoldsTheHeaderAndOneRowPerRecord) {
 TEST(BatchCsv, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
     TempDir dir;
     try {
-        tulis_csv((dir / "no_such_folder" / "batch.csv").string(), {});
+        write_csv((dir / "no_such_folder" / "batch.csv").string(), {});
         ADD_FAILURE() << "written into a missing folder";
     } catch (const OSError&) {
     }
@@ -137,7 +137,7 @@ TEST(BatchCsv, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
     write_file(path, "old content\r\n");
     BatchRecord r;
     r.file = "\xED\xA0\x80.kelv";  // a lone surrogate
-    EXPECT_THROW(tulis_csv(path, {r}), UnicodeEncodeError);
+    EXPECT_THROW(write_csv(path, {r}), UnicodeEncodeError);
     EXPECT_EQ(read_file(path), "old content\r\n");
     std::size_t n = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++n;

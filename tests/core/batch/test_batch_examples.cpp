@@ -22,7 +22,7 @@ using kelvara::testing::read_file;
 using kelvara::testing::TempDir;
 using kelvara::testing::write_file;
 
-std::vector<std::string> contoh() {
+std::vector<std::string> example() {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(test::RUNS))
         if (e.path().extension() == ".json") out.push_back(e.path().string());
@@ -31,51 +31,51 @@ std::vector<std::string> contoh() {
 }
 
 // The expected row of one example, from a run of the project itself.
-std::string baris_harapan(const std::string& path, double sec) {
+std::string expected_line(const std::string& path, double sec) {
     Project p = load_project(path);
-    const auto hasil = runs::run_all(p).results;
+    const auto outcome = runs::run_all(p).results;
     double y = 0.0, m = 0.0;
-    for (const auto& lc : hasil) {
+    for (const auto& lc : outcome) {
         y = std::max(y, std::fabs(lc.top_deflection));
         m = std::max(m, std::fabs(lc.max_moment));
     }
-    return _nama_file(path) + "," + std::to_string(hasil.size()) + "," + repr_float(y) + "," + repr_float(m) +
+    return file_basename(path) + "," + std::to_string(outcome.size()) + "," + repr_float(y) + "," + repr_float(m) +
            ",OK," + format_float(sec, ".3f") + ",SI,m,kN\xC2\xB7m\r\n";
 }
 
 TEST(BatchExamples, AListOfExampleProjectsWritesTheCsv) {
     TempDir dir;
-    const std::vector<std::string> files = contoh();
+    const std::vector<std::string> files = example();
     ASSERT_GE(files.size(), 8u);
-    const std::string bukan = (dir / "notes.txt").string();
-    write_file(bukan, "not a project");
+    const std::string non_list_path = (dir / "notes.txt").string();
+    write_file(non_list_path, "not a project");
 
-    std::string daftar = "# example projects\r\n";
+    std::string value_list = "# example projects\r\n";
     for (std::size_t i = 0; i < files.size(); ++i) {
-        daftar += "\"" + files[i] + "\"\r\n";
-        if (i == 1) daftar += bukan + "\r\n";
+        value_list += "\"" + files[i] + "\"\r\n";
+        if (i == 1) value_list += non_list_path + "\r\n";
     }
-    write_file(dir / "list.txt", daftar);
-    const std::vector<std::string> paths = baca_daftar(read_file(dir / "list.txt"));
+    write_file(dir / "list.txt", value_list);
+    const std::vector<std::string> paths = read_list(read_file(dir / "list.txt"));
     ASSERT_EQ(paths.size(), files.size() + 1);
 
     std::vector<BatchRecord> rows;
     for (const std::string& p : paths) rows.push_back(run_one(p));
     const std::string csv = (dir / "batch.csv").string();
-    tulis_csv(csv, rows);
+    write_csv(csv, rows);
 
-    std::string harapan =
+    std::string expected_result =
         "file,load_cases,max_abs_y_head,max_abs_Mmax,status,seconds,units,length_unit,moment_unit\r\n";
     for (const BatchRecord& r : rows) {
-        if (r.path == bukan) {
-            harapan += "notes.txt,0,,,Unsupported file: unsupported file type (Kelvara project files: *.kelv)," +
+        if (r.path == non_list_path) {
+            expected_result += "notes.txt,0,,,Unsupported file: unsupported file type (Kelvara project files: *.kelv)," +
                        format_float(r.sec, ".3f") + ",,,\r\n";
             continue;
         }
         EXPECT_EQ(r.status, "OK") << r.file;
-        harapan += baris_harapan(r.path, r.sec);
+        expected_result += expected_line(r.path, r.sec);
     }
-    EXPECT_EQ(read_file(csv), harapan);
+    EXPECT_EQ(read_file(csv), expected_result);
 
     // Two of them against the values their runs are known to give.
     for (const BatchRecord& r : rows) {
@@ -96,25 +96,25 @@ TEST(BatchExamples, LoadCasesSwitchedOff) {
     TempDir dir;
     // One of two cases off: it counts, but neither in the status nor in the
     // maxima.
-    const auto mati = [](Map& m, std::size_t i) {
+    const auto switch_off = [](Map& m, std::size_t i) {
         m["pile_head_loads"].as_list()[i].as_map().set("run_analysis", false);
     };
-    BatchRecord satu = run_one(test::tulis_proyek(dir, "one_off.json", [&](Map& m) { mati(m, 0); }, "soft_clay.json"));
-    EXPECT_EQ(satu.status, "OK");
-    EXPECT_EQ(satu.nlc, 2);
-    ASSERT_TRUE(satu.y_top);
-    EXPECT_NEAR(*satu.y_top, 0.007196212646, 1e-11);
-    EXPECT_NEAR(*satu.mmax, 71.71179178, 1e-6);
+    BatchRecord singles = run_one(test::write_project(dir, "one_off.json", [&](Map& m) { switch_off(m, 0); }, "soft_clay.json"));
+    EXPECT_EQ(singles.status, "OK");
+    EXPECT_EQ(singles.nlc, 2);
+    ASSERT_TRUE(singles.y_top);
+    EXPECT_NEAR(*singles.y_top, 0.007196212646, 1e-11);
+    EXPECT_NEAR(*singles.mmax, 71.71179178, 1e-6);
 
     // Every case off: nothing was analysed, and the status must not say OK.
-    BatchRecord semua = run_one(test::tulis_proyek(
+    BatchRecord all_findings = run_one(test::write_project(
         dir, "all_off.json", [&](Map& m) {
-            mati(m, 0);
-            mati(m, 1);
+            switch_off(m, 0);
+            switch_off(m, 1);
         }, "soft_clay.json"));
-    EXPECT_EQ(semua.status, "no load cases run");
-    EXPECT_EQ(semua.nlc, 2);
-    EXPECT_FALSE(semua.y_top || semua.mmax);
+    EXPECT_EQ(all_findings.status, "no load cases run");
+    EXPECT_EQ(all_findings.nlc, 2);
+    EXPECT_FALSE(all_findings.y_top || all_findings.mmax);
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ namespace {
 
 using kelvara::testing::TempDir;
 using kelvara::testing::write_file;
-using test::tulis_proyek;
+using test::write_project;
 
 // One LRFD combination: dead load only, one factor per load category.
-Map kombinasi() {
+Map combination() {
     List f(13, Value(0.0));
     f[0] = 1.25;
     return Map{{"name", "Strength I"}, {"factors", f}};
@@ -38,32 +38,32 @@ TEST(RunOne, LoaderFailuresBecomeTheStatus) {
     EXPECT_EQ(r.nlc, 0);
     EXPECT_FALSE(r.y_top || r.mmax || r.units || r.length_unit || r.moment_unit);
 
-    const std::string rusak = (dir / "broken.kelv").string();
-    write_file(rusak, "{\"options\": {\"units\": \"SI\",}");
-    r = run_one(rusak);
-    ASSERT_EQ(r.catatan.size(), 1u) << r.status;
-    EXPECT_EQ(r.status, "Invalid project data: " + r.catatan[0]);
+    const std::string broken_item = (dir / "broken.kelv").string();
+    write_file(broken_item, "{\"options\": {\"units\": \"SI\",}");
+    r = run_one(broken_item);
+    ASSERT_EQ(r.note_lines.size(), 1u) << r.status;
+    EXPECT_EQ(r.status, "Invalid project data: " + r.note_lines[0]);
     EXPECT_FALSE(r.units);
 
     // Validation: a heading line, then one problem per line; the status
     // shows the first problem.
-    const std::string salah = tulis_proyek(dir, "invalid.json", [](Map& m) {
+    const std::string is_invalid = write_project(dir, "invalid.json", [](Map& m) {
         Map& o = m["options"].as_map();
         o.set("n_increments", "many");
         o.set("max_iterations", "often");
         o.set("convergence_tol", "tiny");
     });
-    r = run_one(salah);
-    ASSERT_EQ(r.catatan.size(), 4u) << r.status;
-    EXPECT_EQ(r.catatan[0], "Invalid project data:");
-    EXPECT_EQ(r.status, "Invalid project data: " + r.catatan[1].substr(0, 80));
+    r = run_one(is_invalid);
+    ASSERT_EQ(r.note_lines.size(), 4u) << r.status;
+    EXPECT_EQ(r.note_lines[0], "Invalid project data:");
+    EXPECT_EQ(r.status, "Invalid project data: " + r.note_lines[1].substr(0, 80));
 
     // A file that is not there: the kind of the operating-system error and
     // its message cut to 60 characters.
-    const std::string hilang = (dir / "a_folder_name_long_enough_to_be_cut" / "missing.kelv").string();
-    r = run_one(hilang);
-    const std::string pesan = "[Errno 2] No such file or directory: '" + hilang + "'";
-    EXPECT_EQ(r.status, "FileNotFoundError: " + pesan.substr(0, 60));
+    const std::string missing_path = (dir / "a_folder_name_long_enough_to_be_cut" / "missing.kelv").string();
+    r = run_one(missing_path);
+    const std::string message_text = "[Errno 2] No such file or directory: '" + missing_path + "'";
+    EXPECT_EQ(r.status, "FileNotFoundError: " + message_text.substr(0, 60));
     EXPECT_EQ(r.file, "missing.kelv");
     EXPECT_GT(r.sec, 0.0);
 }
@@ -72,103 +72,103 @@ TEST(RunOne, ValidationMessageLinesAreCutByCodePoints) {
     TempDir dir;
     // A format version of two-byte characters makes a long message line;
     // the status keeps 80 characters of it, not 80 bytes.
-    const std::string p = tulis_proyek(dir, "v.kelv", [](Map& m) {
+    const std::string p = write_project(dir, "v.kelv", [](Map& m) {
         std::string s;
         for (int i = 0; i < 100; ++i) s += "\xC3\xA9";
         m.set("format_version", s);
     });
     const BatchRecord r = run_one(p);
-    ASSERT_FALSE(r.catatan.empty()) << r.status;
-    const std::string& baris = r.catatan[r.catatan.size() >= 2 ? 1 : 0];
-    ASSERT_GT(baris.size(), 100u);
+    ASSERT_FALSE(r.note_lines.empty()) << r.status;
+    const std::string& table_row = r.note_lines[r.note_lines.size() >= 2 ? 1 : 0];
+    ASSERT_GT(table_row.size(), 100u);
     std::size_t i = 0, n = 0;
-    while (i < baris.size() && n < 80) {
+    while (i < table_row.size() && n < 80) {
         ++i;
-        while (i < baris.size() && (static_cast<unsigned char>(baris[i]) & 0xC0) == 0x80) ++i;
+        while (i < table_row.size() && (static_cast<unsigned char>(table_row[i]) & 0xC0) == 0x80) ++i;
         ++n;
     }
-    EXPECT_EQ(r.status, "Invalid project data: " + baris.substr(0, i));
+    EXPECT_EQ(r.status, "Invalid project data: " + table_row.substr(0, i));
 }
 
 TEST(RunOne, TheRunGateStopsAFileAndListsItsFindings) {
     TempDir dir;
-    const std::string p = tulis_proyek(dir, "gate.json", [](Map& m) {
-        List& lapisan = m["layers"].as_list();
-        lapisan[0].as_map().set("soil_idx", 7);
-        Map kedua = lapisan[0].as_map();
-        kedua.set("name", "");
-        kedua.set("soil_idx", -1);
-        lapisan.push_back(kedua);
+    const std::string p = write_project(dir, "gate.json", [](Map& m) {
+        List& layer_list = m["layers"].as_list();
+        layer_list[0].as_map().set("soil_idx", 7);
+        Map second_item = layer_list[0].as_map();
+        second_item.set("name", "");
+        second_item.set("soil_idx", -1);
+        layer_list.push_back(second_item);
     });
     const BatchRecord r = run_one(p);
     EXPECT_EQ(r.status.rfind("Input error: ", 0), 0u) << r.status;
     EXPECT_NE(r.status.find("LAYER-NO-MATERIAL"), std::string::npos) << r.status;
-    ASSERT_FALSE(r.catatan.empty());
-    bool baris_gerbang = false;
-    for (const std::string& c : r.catatan)
-        baris_gerbang |= c == "ERROR LAYER-NO-MATERIAL: These layers have no soil material assigned: Layer 1, Layer 2.";
-    EXPECT_TRUE(baris_gerbang);
+    ASSERT_FALSE(r.note_lines.empty());
+    bool gate_row = false;
+    for (const std::string& c : r.note_lines)
+        gate_row |= c == "ERROR LAYER-NO-MATERIAL: These layers have no soil material assigned: Layer 1, Layer 2.";
+    EXPECT_TRUE(gate_row);
     EXPECT_FALSE(r.units);
     EXPECT_EQ(r.nlc, 0);
 
     // The check's own errors come before the gate's in the notes; the
     // status names each code once, in character order.
-    const std::string q = tulis_proyek(
+    const std::string q = write_project(
         dir, "order.json",
         [](Map& m) {
             List& soils = m["soils"].as_list();
             soils[0].as_map()["params"].as_map().set("cu", 0.0);
             soils.push_back(soils[0]);
-            List& lapisan = m["layers"].as_list();
-            Map kedua = lapisan[0].as_map();
-            kedua.set("soil_idx", 1);
-            Map ketiga = lapisan[0].as_map();
-            ketiga.set("soil_idx", 9);
-            lapisan.push_back(kedua);
-            lapisan.push_back(ketiga);
+            List& layer_list = m["layers"].as_list();
+            Map second_item = layer_list[0].as_map();
+            second_item.set("soil_idx", 1);
+            Map third = layer_list[0].as_map();
+            third.set("soil_idx", 9);
+            layer_list.push_back(second_item);
+            layer_list.push_back(third);
         },
         "soft_clay.json");
     const BatchRecord s = run_one(q);
     EXPECT_EQ(s.status, "Input error: LAYER-NO-MATERIAL, SOIL-STRENGTH-ZERO");
-    ASSERT_FALSE(s.catatan.empty());
-    EXPECT_EQ(s.catatan.front().rfind("ERROR SOIL-STRENGTH-ZERO: ", 0), 0u) << s.catatan.front();
+    ASSERT_FALSE(s.note_lines.empty());
+    EXPECT_EQ(s.note_lines.front().rfind("ERROR SOIL-STRENGTH-ZERO: ", 0), 0u) << s.note_lines.front();
 }
 
 TEST(RunOne, ModesThatRunNoLoadCase) {
     TempDir dir;
-    BatchRecord r = run_one(tulis_proyek(dir, "ei.json", [](Map& m) { mode(m, "nonlinear_ei"); }));
+    BatchRecord r = run_one(write_project(dir, "ei.json", [](Map& m) { mode(m, "nonlinear_ei"); }));
     EXPECT_EQ(r.status, "Section only: use M-phi / Interaction");
     EXPECT_EQ(r.nlc, 0);
     EXPECT_EQ(r.units, "SI");
     EXPECT_EQ(r.length_unit, "m");
     EXPECT_EQ(r.moment_unit, "kN\xC2\xB7m");
 
-    r = run_one(tulis_proyek(dir, "lrfd.json", [](Map& m) {
+    r = run_one(write_project(dir, "lrfd.json", [](Map& m) {
         mode(m, "lrfd");
-        m.set("lrfd_cases", List{kombinasi()});
+        m.set("lrfd_cases", List{combination()});
     }));
     EXPECT_EQ(r.status, "Input error: define LRFD loads and combinations");
 }
 
 // An LRFD analysis of fixed rows.
-class LrfdTetap final : public LayananLrfd {
+class FixedLrfdService final : public LrfdService {
 public:
-    std::vector<BarisLrfd> rows;
-    bool batal_sesudah = false;
-    mutable std::vector<Map> diperiksa;
+    std::vector<LrfdRow> rows;
+    bool cancel_after = false;
+    mutable std::vector<Map> checked_rows;
 
-    std::vector<BarisLrfd> run_lrfd(const Project&, bool include_profiles) const override {
+    std::vector<LrfdRow> run_lrfd(const Project&, bool include_profiles) const override {
         EXPECT_TRUE(include_profiles);
-        if (batal_sesudah) BATAL.set();
+        if (cancel_after) CANCEL_EVENT.set();
         return rows;
     }
-    std::vector<model_check::Temuan> periksa_lrfd(const std::vector<Map>& results) const override {
-        diperiksa = results;
-        return {model_check::Temuan::warning("LRFD-CAPACITY", "Combinations over capacity.")};
+    std::vector<model_check::CheckFinding> check_lrfd(const std::vector<Map>& results) const override {
+        checked_rows = results;
+        return {model_check::CheckFinding::warning("LRFD-CAPACITY", "Combinations over capacity.")};
     }
 };
 
-analysis::LoadCaseResult kasus(std::int64_t idx, bool converged, const char* abort, double y, double m) {
+analysis::LoadCaseResult scenario(std::int64_t idx, bool converged, const char* abort, double y, double m) {
     analysis::LoadCaseResult lc;
     lc.index = idx;
     lc.solve.converged = converged;
@@ -180,46 +180,46 @@ analysis::LoadCaseResult kasus(std::int64_t idx, bool converged, const char* abo
 
 // Eight combinations; 2, 5 and 7 exceed a capacity, 8 did not converge
 // and would fail its moment check, 3 fails a check without capacity.
-LrfdTetap delapan_kombinasi() {
-    LrfdTetap s;
+FixedLrfdService eight_combinations() {
+    FixedLrfdService s;
     for (std::int64_t i = 1; i <= 8; ++i) {
-        BarisLrfd b;
-        b.baris.set("name", "C" + std::to_string(i));
-        b.baris.set("converged", i != 8);
-        b.baris.set("phiMn", 500.0);
-        b.baris.set("moment_pass", i != 2 && i != 8);
+        LrfdRow b;
+        b.table_row.set("name", "C" + std::to_string(i));
+        b.table_row.set("converged", i != 8);
+        b.table_row.set("phiMn", 500.0);
+        b.table_row.set("moment_pass", i != 2 && i != 8);
         // Only 5 and 7 have a shear capacity; 3 would fail one it lacks.
-        b.baris.set("phiVn", i == 5 || i == 7 ? Value(300.0) : Value());
-        b.baris.set("shear_pass", i != 3 && i != 5 && i != 7);
-        b._result = kasus(i, i != 8, "", 0.01 * static_cast<double>(i), -10.0 * static_cast<double>(i));
+        b.table_row.set("phiVn", i == 5 || i == 7 ? Value(300.0) : Value());
+        b.table_row.set("shear_pass", i != 3 && i != 5 && i != 7);
+        b.case_result = scenario(i, i != 8, "", 0.01 * static_cast<double>(i), -10.0 * static_cast<double>(i));
         s.rows.push_back(b);
     }
     return s;
 }
 
-std::string proyek_lrfd(const TempDir& dir) {
-    return tulis_proyek(dir, "lrfd.kelv", [](Map& m) {
+std::string lrfd_project(const TempDir& dir) {
+    return write_project(dir, "lrfd.kelv", [](Map& m) {
         mode(m, "lrfd");
         m.set("lrfd_loads", List{Map{{"name", "D"}, {"shear", 10.0}}});
-        m.set("lrfd_cases", List{kombinasi()});
+        m.set("lrfd_cases", List{combination()});
     });
 }
 
 TEST(RunOne, LrfdRowsGiveTheCasesAndTheCapacityVerdict) {
     TempDir dir;
-    const std::string p = proyek_lrfd(dir);
-    LrfdTetap s = delapan_kombinasi();
+    const std::string p = lrfd_project(dir);
+    FixedLrfdService s = eight_combinations();
     // Combination 8 did not converge: the status says so first.
     BatchRecord r = run_one(p, s);
     EXPECT_EQ(r.status, "not converged LC 8");
     EXPECT_EQ(r.nlc, 8);
-    EXPECT_EQ(s.diperiksa.size(), 8u);
-    EXPECT_EQ(r.catatan.back(), "WARNING LRFD-CAPACITY: Combinations over capacity.");
+    EXPECT_EQ(s.checked_rows.size(), 8u);
+    EXPECT_EQ(r.note_lines.back(), "WARNING LRFD-CAPACITY: Combinations over capacity.");
 
     // Once it converges (and passes), three combinations fail their checks.
-    s.rows[7].baris.set("converged", true);
-    s.rows[7].baris.set("moment_pass", true);
-    s.rows[7]._result->solve.converged = true;
+    s.rows[7].table_row.set("converged", true);
+    s.rows[7].table_row.set("moment_pass", true);
+    s.rows[7].case_result->solve.converged = true;
     r = run_one(p, s);
     EXPECT_EQ(r.status, "LRFD capacity FAIL: 3/8 combinations");
     ASSERT_TRUE(r.y_top && r.mmax);
@@ -229,8 +229,8 @@ TEST(RunOne, LrfdRowsGiveTheCasesAndTheCapacityVerdict) {
 
     // A row without a result adds no load case; an aborted one hides the
     // capacity count.
-    s.rows[3]._result.reset();
-    s.rows[5]._result->solve.abort_reason = "excessive_deflection";
+    s.rows[3].case_result.reset();
+    s.rows[5].case_result->solve.abort_reason = "excessive_deflection";
     r = run_one(p, s);
     EXPECT_EQ(r.nlc, 7);
     EXPECT_EQ(r.status, "aborted LC 6");
@@ -238,7 +238,7 @@ TEST(RunOne, LrfdRowsGiveTheCasesAndTheCapacityVerdict) {
 
 TEST(RunOne, FailuresOfTheAnalysisBecomeTheStatus) {
     TempDir dir;
-    const std::string p = proyek_lrfd(dir);
+    const std::string p = lrfd_project(dir);
     // The program's own LRFD analysis carries the project through.
     BatchRecord r = run_one(p);
     EXPECT_EQ(r.status, "OK");
@@ -246,17 +246,17 @@ TEST(RunOne, FailuresOfTheAnalysisBecomeTheStatus) {
     EXPECT_EQ(r.units, "SI");
 
     // A cancel found after a finished analysis.
-    LrfdTetap s = delapan_kombinasi();
-    s.batal_sesudah = true;
+    FixedLrfdService s = eight_combinations();
+    s.cancel_after = true;
     r = run_one(p, s);
-    BATAL.clear();
+    CANCEL_EVENT.clear();
     EXPECT_EQ(r.status, "Cancelled");
     EXPECT_EQ(r.nlc, 0);
     EXPECT_FALSE(r.y_top || r.mmax);
 
     // A cancel while the load cases run.
     {
-        test::BatalDiset batal;
+        test::CancelScope cancel;
         r = run_one(test::RUNS + "sand.json");
     }
     EXPECT_EQ(r.status, "Dibatalkan: Analysis cancelled by the user.");
@@ -264,42 +264,42 @@ TEST(RunOne, FailuresOfTheAnalysisBecomeTheStatus) {
 
 TEST(RunOne, StatusFromTheLoadCaseResults) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Baris {
-        const char* nama;
-        std::vector<analysis::LoadCaseResult> hasil;
+    struct TableRow {
+        const char* item_name;
+        std::vector<analysis::LoadCaseResult> outcome;
         std::string status;
         std::optional<double> y_top, mmax;
     };
-    const std::vector<Baris> tabel = {
+    const std::vector<TableRow> data_table = {
         {"none", {}, "no load cases", {}, {}},
         {"aborted before unconverged",
-         {kasus(1, true, "", 0.01, 5.0), kasus(2, false, "singular", 0.0, 0.0), kasus(3, false, "", 0.3, 90.0),
-          kasus(4, true, "", -0.02, -7.0), kasus(5, true, "excessive_deflection", 9.0, 9.0)},
+         {scenario(1, true, "", 0.01, 5.0), scenario(2, false, "singular", 0.0, 0.0), scenario(3, false, "", 0.3, 90.0),
+          scenario(4, true, "", -0.02, -7.0), scenario(5, true, "excessive_deflection", 9.0, 9.0)},
          "aborted LC 2,5",
          0.02,
          7.0},
-        {"unconverged", {kasus(1, true, "", 0.01, 5.0), kasus(3, false, "", 0.3, 90.0)}, "not converged LC 3", 0.01, 5.0},
+        {"unconverged", {scenario(1, true, "", 0.01, 5.0), scenario(3, false, "", 0.3, 90.0)}, "not converged LC 3", 0.01, 5.0},
         {"off cases count in nlc only",
-         {kasus(1, false, "not_run", nan, nan), kasus(2, true, "", -0.004, 12.5)},
+         {scenario(1, false, "not_run", nan, nan), scenario(2, true, "", -0.004, 12.5)},
          "OK",
          0.004,
          12.5},
-        {"every case off", {kasus(1, false, "not_run", nan, nan), kasus(2, false, "not_run", nan, nan)},
+        {"every case off", {scenario(1, false, "not_run", nan, nan), scenario(2, false, "not_run", nan, nan)},
          "no load cases run", {}, {}},
-        {"no clean case", {kasus(1, false, "", 0.1, 1.0)}, "not converged LC 1", {}, {}},
+        {"no clean case", {scenario(1, false, "", 0.1, 1.0)}, "not converged LC 1", {}, {}},
     };
-    for (const Baris& b : tabel) {
+    for (const TableRow& b : data_table) {
         BatchRecord r;
-        _ringkas_hasil(r, b.hasil);
-        EXPECT_EQ(r.status, b.status) << b.nama;
-        EXPECT_EQ(r.nlc, static_cast<std::int64_t>(b.hasil.size())) << b.nama;
-        EXPECT_EQ(r.y_top, b.y_top) << b.nama;
-        EXPECT_EQ(r.mmax, b.mmax) << b.nama;
+        summarize_results(r, b.outcome);
+        EXPECT_EQ(r.status, b.status) << b.item_name;
+        EXPECT_EQ(r.nlc, static_cast<std::int64_t>(b.outcome.size())) << b.item_name;
+        EXPECT_EQ(r.y_top, b.y_top) << b.item_name;
+        EXPECT_EQ(r.mmax, b.mmax) << b.item_name;
     }
 }
 
 TEST(RunOne, FileNameIsTheLastComponent) {
-    const std::vector<std::pair<std::string, std::string>> tabel = {
+    const std::vector<std::pair<std::string, std::string>> data_table = {
         {"C:\\Projects\\Pile one\\a.kelv", "a.kelv"},
         {"/home/u/p/b.json", "b.json"},
         {"mixed/dir\\c.vdx", "c.vdx"},
@@ -307,7 +307,7 @@ TEST(RunOne, FileNameIsTheLastComponent) {
         {"e.kelv", "e.kelv"},
         {"folder/", ""},
     };
-    for (const auto& [jalur, nama] : tabel) EXPECT_EQ(_nama_file(jalur), nama) << jalur;
+    for (const auto& [path_list, item_name] : data_table) EXPECT_EQ(file_basename(path_list), item_name) << path_list;
 }
 
 TEST(RunOne, TheRecordAsAMapKeepsItsKeyOrder) {
@@ -315,17 +315,17 @@ TEST(RunOne, TheRecordAsAMapKeepsItsKeyOrder) {
     r.file = "a.kelv";
     r.path = "x/a.kelv";
     r.status = "OK";
-    r.catatan = {"WARNING X: y"};
-    std::vector<std::string> kunci;
-    for (const auto& [k, v] : ke_map(r)) kunci.push_back(k);
-    EXPECT_EQ(kunci, (std::vector<std::string>{"file", "path", "nlc", "y_top", "mmax", "status", "sec", "catatan"}));
+    r.note_lines = {"WARNING X: y"};
+    std::vector<std::string> lookup_key;
+    for (const auto& [k, v] : to_map(r)) lookup_key.push_back(k);
+    EXPECT_EQ(lookup_key, (std::vector<std::string>{"file", "path", "nlc", "y_top", "mmax", "status", "sec", "catatan"}));
     r.units = "US";
     r.length_unit = "in";
     r.moment_unit = "in\xC2\xB7lbs";
-    kunci.clear();
-    const Map m = ke_map(r, false);
-    for (const auto& [k, v] : m) kunci.push_back(k);
-    EXPECT_EQ(kunci, (std::vector<std::string>{"file", "nlc", "y_top", "mmax", "status", "sec", "catatan", "units",
+    lookup_key.clear();
+    const Map m = to_map(r, false);
+    for (const auto& [k, v] : m) lookup_key.push_back(k);
+    EXPECT_EQ(lookup_key, (std::vector<std::string>{"file", "nlc", "y_top", "mmax", "status", "sec", "catatan", "units",
                                                "length_unit", "moment_unit"}));
     EXPECT_TRUE(m.at("y_top").is_none());
 }

@@ -25,7 +25,7 @@ TEST(ListFile, UnquotingRemovesOnePairAndTheWhiteSpaceAroundIt) {
         {"\xC2\xA0" "nbsp.kelv\xE3\x80\x80", "nbsp.kelv"},
         {"in\tside and out.kelv", "in\tside and out.kelv"},
     };
-    for (const auto& [line, path] : cases) EXPECT_EQ(_tanpa_kutip(line), path) << line;
+    for (const auto& [line, path] : cases) EXPECT_EQ(strip_quotes(line), path) << line;
 }
 
 TEST(ListFile, LinesCommentsAndQuotes) {
@@ -48,7 +48,7 @@ TEST(ListFile, LinesCommentsAndQuotes) {
         {"paths as written", "..\\..\\up.kelv\n-h\n$(touch x).kelv\n; del *.kelv\n./a//b/./c.JSON\n",
          {"..\\..\\up.kelv", "-h", "$(touch x).kelv", "; del *.kelv", "./a//b/./c.JSON"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(baca_daftar(c.text), c.paths) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(read_list(c.text), c.paths) << c.what;
 }
 
 TEST(ListFile, HasNoLimitOnThePaths) {
@@ -58,7 +58,7 @@ TEST(ListFile, HasNoLimitOnThePaths) {
         expected.push_back("project " + std::to_string(i) + ".kelv");
         text += expected.back() + "\r\n";
     }
-    EXPECT_EQ(baca_daftar(text), expected);
+    EXPECT_EQ(read_list(text), expected);
 }
 
 TEST(ListFile, ContentsThatAreNoTextAreRefused) {
@@ -73,14 +73,14 @@ TEST(ListFile, ContentsThatAreNoTextAreRefused) {
     };
     for (const auto& [what, bytes] : cases) {
         try {
-            baca_daftar(bytes);
+            read_list(bytes);
             ADD_FAILURE() << what;
         } catch (const ValueError& e) {
-            EXPECT_EQ(std::string(e.what()), BUKAN_DAFTAR) << what;
+            EXPECT_EQ(std::string(e.what()), NOT_A_LIST) << what;
         }
     }
     // Tab, vertical tab, form feed and the C1 and DEL characters are text.
-    EXPECT_EQ(baca_daftar("a\x7F.kelv\t\v\f\r\n"), Paths{"a\x7F.kelv"});
+    EXPECT_EQ(read_list("a\x7F.kelv\t\v\f\r\n"), Paths{"a\x7F.kelv"});
 }
 
 }  // namespace

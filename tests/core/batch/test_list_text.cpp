@@ -58,8 +58,8 @@ TEST(ListText, EveryEncodingGivesTheSamePaths) {
         {"Windows-1252", cp1252},
     };
     for (const auto& [what, bytes] : files) {
-        EXPECT_EQ(_dekode(bytes), LIST_UTF8) << what;
-        EXPECT_EQ(baca_daftar(bytes), PATHS) << what;
+        EXPECT_EQ(decode(bytes), LIST_UTF8) << what;
+        EXPECT_EQ(read_list(bytes), PATHS) << what;
     }
 }
 
@@ -72,7 +72,7 @@ TEST(ListText, Windows1252AgreesWithTheSystemConverter) {
         const std::optional<std::string> system = iconv_convert(byte, "CP1252", "UTF-8");
         ASSERT_TRUE(undefined || system.has_value()) << b;
         const std::string expected = undefined ? "\xEF\xBF\xBD" : *system;
-        EXPECT_EQ(_dekode("x" + byte), "x" + expected) << b;
+        EXPECT_EQ(decode("x" + byte), "x" + expected) << b;
     }
 }
 
@@ -86,13 +86,13 @@ TEST(ListText, Utf16CodeUnitsThatCannotBeDecodedBecomeReplacements) {
         {std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6), "\xF0\x9F\x98\x80"},   // a pair (U+1F600)
         {std::string("\xFF\xFE", 2), ""},
     };
-    for (const auto& [bytes, text] : cases) EXPECT_EQ(_dekode(bytes), text);
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(decode(bytes), text);
 }
 
 TEST(ListText, Utf8IsStrictOrTheWholeFileIsWindows1252) {
     // A mark and one invalid byte further on: the whole file is the code
     // page, so the mark becomes three characters of the first path.
-    EXPECT_EQ(baca_daftar("\xEF\xBB\xBF" "a.kelv\r\nb\xE9.kelv\r\n"),
+    EXPECT_EQ(read_list("\xEF\xBB\xBF" "a.kelv\r\nb\xE9.kelv\r\n"),
               (std::vector<std::string>{"\xC3\xAF\xC2\xBB\xC2\xBF" "a.kelv", "b\xC3\xA9.kelv"}));
     // Overlong forms, encoded surrogates and code points beyond U+10FFFF
     // are no UTF-8.
@@ -102,9 +102,9 @@ TEST(ListText, Utf8IsStrictOrTheWholeFileIsWindows1252) {
         {"\xF4\x90\x80\x80", "\xC3\xB4\xEF\xBF\xBD\xE2\x82\xAC\xE2\x82\xAC"},
         {"\xE2\x82", "\xC3\xA2\xE2\x80\x9A"},
     };
-    for (const auto& [bad, text] : not_utf8) EXPECT_EQ(_dekode(bad), text) << bad;
+    for (const auto& [bad, text] : not_utf8) EXPECT_EQ(decode(bad), text) << bad;
     // Only one leading mark is dropped.
-    EXPECT_EQ(_dekode("\xEF\xBB\xBF\xEF\xBB\xBF" "a"), "\xEF\xBB\xBF" "a");
+    EXPECT_EQ(decode("\xEF\xBB\xBF\xEF\xBB\xBF" "a"), "\xEF\xBB\xBF" "a");
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(BarCatalogueRows, SpotValuesOfEveryFamily) {
         {"Metric D89", 147, 89.0, 6221.138852271188, false},
     };
     for (const auto& c : cases) {
-        const BarInfo* b = batang_vorda(c.key);
+        const BarInfo* b = vorda_bar_info(c.key);
         ASSERT_NE(b, nullptr) << c.key;
         EXPECT_EQ(b->position, c.pos) << c.key;
         EXPECT_EQ(b->diameter_mm, c.d) << c.key;
@@ -61,9 +61,9 @@ TEST(BarCatalogueRows, SpotValuesOfEveryFamily) {
 // The section diameter is tested before the family is looked up: a section
 // without area gives no rows whatever the family code.
 TEST(RebarCalculatorOrder, NoSectionMeansNoRowsBeforeTheFamilyIsLookedUp) {
-    EXPECT_TRUE(hitung(0.0, 75.0, 19.05, "XX").empty());
-    EXPECT_TRUE(hitung(-5.0, 0.0, 19.05, "nope").empty());
-    EXPECT_THROW(hitung(1000.0, 75.0, 19.05, "XX"), KeyError);
+    EXPECT_TRUE(compute(0.0, 75.0, 19.05, "XX").empty());
+    EXPECT_TRUE(compute(-5.0, 0.0, 19.05, "nope").empty());
+    EXPECT_THROW(compute(1000.0, 75.0, 19.05, "XX"), KeyError);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using testing::SettingsDirTest;
 std::string key_of(const Choice& c) { return c.value.as_text(); }
 
 TEST(BarCatalogue, FamiliesInOrderWithTheirCounts) {
-    const auto& rows = KATALOG_BATANG_VORDA();
+    const auto& rows = VORDA_BAR_CATALOG();
     ASSERT_EQ(rows.size(), 148u);
     struct Family {
         const char* first;
@@ -33,12 +33,12 @@ TEST(BarCatalogue, FamiliesInOrderWithTheirCounts) {
     for (const auto& f : families) {
         EXPECT_EQ(rows[f.from - 1].key, f.first);
         EXPECT_EQ(rows[f.to - 1].key, f.last);
-        EXPECT_EQ(indeks_batang_vorda(f.first), f.from);
-        EXPECT_EQ(indeks_batang_vorda(f.last), f.to);
+        EXPECT_EQ(vorda_bar_index(f.first), f.from);
+        EXPECT_EQ(vorda_bar_index(f.last), f.to);
     }
-    EXPECT_EQ(indeks_batang_vorda("Metric D63.5"), 119);
-    EXPECT_EQ(indeks_batang_vorda("Metric D76.2"), 133);
-    EXPECT_EQ(indeks_batang_vorda("Metric D88.9"), 146);
+    EXPECT_EQ(vorda_bar_index("Metric D63.5"), 119);
+    EXPECT_EQ(vorda_bar_index("Metric D76.2"), 133);
+    EXPECT_EQ(vorda_bar_index("Metric D88.9"), 146);
     EXPECT_EQ(rows[118].label, "63.5 mm (2.5 in.)");
     EXPECT_EQ(rows[57].label, "3 mm");
 
@@ -48,12 +48,12 @@ TEST(BarCatalogue, FamiliesInOrderWithTheirCounts) {
     EXPECT_TRUE(rows[77].refuses_bundle3);   // Metric D23
     EXPECT_TRUE(rows[99].refuses_bundle3);   // Metric D45
     EXPECT_FALSE(rows[100].refuses_bundle3); // Metric D46
-    EXPECT_FALSE(batang_vorda("NZ40")->refuses_bundle3);
-    EXPECT_EQ(batang_vorda("Metric D7")->area_mm2, 38.48451000647497);  // stored, not pi*d*d/4
+    EXPECT_FALSE(vorda_bar_info("NZ40")->refuses_bundle3);
+    EXPECT_EQ(vorda_bar_info("Metric D7")->area_mm2, 38.48451000647497);  // stored, not pi*d*d/4
 }
 
 TEST(BarCatalogue, KeysAreUnique) {
-    const auto& table = BATANG_VORDA();
+    const auto& table = VORDA_BAR_TABLE();
     for (std::size_t i = 0; i < table.size(); ++i)
         for (std::size_t j = i + 1; j < table.size(); ++j) EXPECT_NE(table[i].first, table[j].first);
 }
@@ -99,13 +99,13 @@ TEST(BarCatalogue, ChoiceLists) {
 }
 
 TEST(BarCatalogue, MembershipAndBundles) {
-    EXPECT_TRUE(batang_katalog("US Std. #3"));
-    EXPECT_TRUE(batang_katalog("Metric D90"));
-    EXPECT_FALSE(batang_katalog("custom"));
-    EXPECT_FALSE(batang_katalog(" US Std. #3"));  // catalogue keys are not trimmed
-    EXPECT_FALSE(batang_katalog("us std. #3"));
-    EXPECT_FALSE(indeks_batang_vorda("custom").has_value());
-    for (const auto& r : KATALOG_BATANG_VORDA()) EXPECT_FALSE(bundel3_ditolak(r.key)) << r.key;
+    EXPECT_TRUE(is_catalog_bar("US Std. #3"));
+    EXPECT_TRUE(is_catalog_bar("Metric D90"));
+    EXPECT_FALSE(is_catalog_bar("custom"));
+    EXPECT_FALSE(is_catalog_bar(" US Std. #3"));  // catalogue keys are not trimmed
+    EXPECT_FALSE(is_catalog_bar("us std. #3"));
+    EXPECT_FALSE(vorda_bar_index("custom").has_value());
+    for (const auto& r : VORDA_BAR_CATALOG()) EXPECT_FALSE(bar_refuses_bundle3(r.key)) << r.key;
 }
 
 TEST(BarCatalogue, LabelsInAUsProject) {
@@ -146,7 +146,7 @@ TEST_F(BarLookups, AreasAndDiametersInInches) {
         EXPECT_EQ(bar_area_in2(sentinel, 0.5), 0.5) << sentinel;
         EXPECT_FALSE(bar_dia_in(sentinel).has_value()) << sentinel;
     }
-    EXPECT_EQ(bar_area_in2(kunci_teks(Value())), 0.79);  // an absent key
+    EXPECT_EQ(bar_area_in2(key_text(Value())), 0.79);  // an absent key
 }
 
 TEST_F(BarLookups, UnknownNamesAreRefused) {
@@ -187,7 +187,7 @@ TEST(BarCatalogue, KeyFromPrintedSize) {
     struct Case {
         Value dia, area;
         const char* units;
-        std::optional<long long> indeks;
+        std::optional<long long> item_index;
         const char* key;
     };
     const Case cases[] = {
@@ -205,16 +205,16 @@ TEST(BarCatalogue, KeyFromPrintedSize) {
         {500.0, 5.0, "SI", std::nullopt, "custom"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(nama_batang_dari_ukuran(c.dia, c.area, c.units, "custom", c.indeks), c.key) << repr(c.dia);
-    EXPECT_EQ(nama_batang_dari_ukuran(12.0, -1.0, "SI", "keep"), "keep");
+        EXPECT_EQ(bar_key_from_size(c.dia, c.area, c.units, "custom", c.item_index), c.key) << repr(c.dia);
+    EXPECT_EQ(bar_key_from_size(12.0, -1.0, "SI", "keep"), "keep");
 }
 
 TEST(BarCatalogue, KeyText) {
-    EXPECT_EQ(kunci_teks(Value()), "");
-    EXPECT_EQ(kunci_teks(Value(0)), "");
-    EXPECT_EQ(kunci_teks(Value(false)), "");
-    EXPECT_EQ(kunci_teks(Value("AS12")), "AS12");
-    EXPECT_EQ(kunci_teks(Value(5)), "5");
+    EXPECT_EQ(key_text(Value()), "");
+    EXPECT_EQ(key_text(Value(0)), "");
+    EXPECT_EQ(key_text(Value(false)), "");
+    EXPECT_EQ(key_text(Value("AS12")), "AS12");
+    EXPECT_EQ(key_text(Value(5)), "5");
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ TEST(StrandCatalogue, TypesAndCatalogueOrder) {
     EXPECT_EQ(keys(STRAND_TYPES()),
               (std::vector<std::string>{"g250", "g270", "g300", "smooth145", "smooth160", "deformed", "cfcc"}));
     std::vector<std::string> types;
-    for (const auto& [t, rows] : STRAND_KATALOG()) types.push_back(t);
+    for (const auto& [t, rows] : STRAND_CATALOG()) types.push_back(t);
     EXPECT_EQ(types, (std::vector<std::string>{"g250", "g270", "g300", "smooth145", "deformed", "smooth160"}));
-    EXPECT_EQ(strand_katalog("cfcc"), nullptr);
+    EXPECT_EQ(strand_catalog_rows("cfcc"), nullptr);
 }
 
 TEST(StrandCatalogue, ChoicesAndLabels) {
@@ -111,9 +111,9 @@ TEST(StrandCatalogue, CfccRows) {
     EXPECT_EQ(cfcc_row(-1.0, 0.45), t[1]);
     EXPECT_EQ(cfcc_row(0.1792, 0.4), t[2]);  // the area decides
 
-    EXPECT_EQ(cfcc_fpu_putus_ksi(0.09, 353.81277901785717), 354.5);
-    EXPECT_EQ(cfcc_fpu_putus_ksi(0.0896, 300.0), 300.0);
-    EXPECT_EQ(cfcc_fpu_putus_ksi(0.1792, 338.7576729910714), 338.7576729910714);
+    EXPECT_EQ(cfcc_breaking_fpu_ksi(0.09, 353.81277901785717), 354.5);
+    EXPECT_EQ(cfcc_breaking_fpu_ksi(0.0896, 300.0), 300.0);
+    EXPECT_EQ(cfcc_breaking_fpu_ksi(0.1792, 338.7576729910714), 338.7576729910714);
 
     struct EsCase {
         Value index;

@@ -13,7 +13,7 @@ namespace kelvara::core {
 
 // A record with one field of each kind the record step tells apart.
 struct Probe {
-    Real _hidden = 3.0;
+    Real hidden = 3.0;
     Real skipped = 7.0;
     bool flag = true;
     Real depth = 3.048;
@@ -28,7 +28,7 @@ struct Reflect<Probe> {
     static const RecordInfo& info() {
         using T = Probe;
         static const RecordInfo i = RecordBuilder<T>("Probe")
-                                        .field("_hidden", &T::_hidden)
+                                        .field("_hidden", &T::hidden)
                                         .field("skipped", &T::skipped)
                                         .field("flag", &T::flag)
                                         .field("depth", &T::depth)
@@ -79,7 +79,7 @@ TEST(ConverterVal, ConvertsByQuantityAndSnaps) {
 TEST(ConverterVal, SnapSwitchOffKeepsRawProduct) {
     Unclassified unc;
     ProjectConverter conv("SI", "US", unc);
-    settings::ScopedOverride off(units::KONVERSI_BULAT, false);
+    settings::ScopedOverride off(units::ROUND_CONVERSION, false);
     const Value raw = conv.val(Value(25.4), "length_small", "p");
     EXPECT_EQ(raw, Value(0.9999999999999999));
 }
@@ -122,7 +122,7 @@ TEST(ConverterObj, WalksDeclaredFieldsByMap) {
     ProjectConverter conv("SI", "US", unc);
     Probe p;
     conv.obj(&p, map, "probe");
-    EXPECT_EQ(p._hidden, 3.0);
+    EXPECT_EQ(p.hidden, 3.0);
     EXPECT_EQ(p.skipped, 7.0);
     EXPECT_TRUE(p.flag);
     EXPECT_EQ(p.depth.value(), 120.0);

@@ -6,32 +6,32 @@
 #include <limits>
 
 #include "core/base/errors.h"
-#include "kurva_uji.h"
+#include "curve_fixtures.h"
 
 namespace kelvara::core::solver {
 namespace {
 
-using solver_nb::_npmin;
-using solver_nb::_pofy;
+using solver_nb::npmin;
+using solver_nb::pofy;
 using solver_nb::E_PY;
-using uji::sama_bit;
+using testkit::same_bits;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-bool sama_atau_nan(double a, double b) { return (std::isnan(a) && std::isnan(b)) || sama_bit(a, b); }
+bool same_bits_or_nan(double a, double b) { return (std::isnan(a) && std::isnan(b)) || same_bits(a, b); }
 
 // The reaction of one description at ay through the array kernel (a group
 // of one node) and through the per-node kernel; both must agree.
-double lewat_keduanya(const Map& vec, double ay) {
-    const VecModel model = *_VEC_MODELS(vec.at("model").as_text());
+double via_both(const Map& vec, double ay) {
+    const VecModel model = *VEC_MODELS(vec.at("model").as_text());
     const Map info{{"_vec", vec}};
     const std::pair<std::int64_t, const Map*> item{0, &info};
-    const VecKolom kolom = _pack_params(model, std::span(&item, 1), "_vec");
+    const VecColumns column_list = pack_params(model, std::span(&item, 1), "_vec");
     double arr = 0.0;
-    _VEC_POFY(model)(std::span(&ay, 1), kolom, std::span(&arr, 1));
-    const VecBaris row = _vec_param_baris(model, vec);
-    const double fused = _pofy(_VEC_KODE(model), ay, row.data(), 1, E_PY);
-    EXPECT_TRUE(sama_atau_nan(arr, fused)) << vec.at("model").as_text() << " at " << ay;
+    VEC_POFY(model)(std::span(&ay, 1), column_list, std::span(&arr, 1));
+    const VecRow row = vec_param_row(model, vec);
+    const double fused = pofy(VEC_CODE(model), ay, row.data(), 1, E_PY);
+    EXPECT_TRUE(same_bits_or_nan(arr, fused)) << vec.at("model").as_text() << " at " << ay;
     return arr;
 }
 
@@ -57,10 +57,10 @@ Map liq() {
 }
 
 TEST(Npmin, UndefinedValuesWin) {
-    EXPECT_TRUE(std::isnan(_npmin(NaN, 1.0)));
-    EXPECT_TRUE(std::isnan(_npmin(1.0, NaN)));
-    EXPECT_EQ(_npmin(1.0, 2.0), 1.0);
-    EXPECT_EQ(_npmin(2.0, 1.0), 1.0);
+    EXPECT_TRUE(std::isnan(npmin(NaN, 1.0)));
+    EXPECT_TRUE(std::isnan(npmin(1.0, NaN)));
+    EXPECT_EQ(npmin(1.0, 2.0), 1.0);
+    EXPECT_EQ(npmin(2.0, 1.0), 1.0);
 }
 
 TEST(CurveLaws, BoundariesOfEachLaw) {
@@ -99,28 +99,28 @@ TEST(CurveLaws, BoundariesOfEachLaw) {
         {"liquefied sand at zero", liq(), 0.0, 0.0},
         {"liquefied sand in mm", liq(), 0.05,
          ((1.0 * 1.5) * std::min(3.0e-7 * std::pow(2.80 * 50.0, 3.62), 15.0)) * 1.0},
-        {"liquefied sand beyond 150 mm", liq(), 0.4, lewat_keduanya(liq(), 0.15)},
+        {"liquefied sand beyond 150 mm", liq(), 0.4, via_both(liq(), 0.15)},
     };
-    for (const auto& c : cases) EXPECT_EQ(lewat_keduanya(c.vec, c.ay), c.expected) << c.label;
+    for (const auto& c : cases) EXPECT_EQ(via_both(c.vec, c.ay), c.expected) << c.label;
 }
 
 TEST(CurveLaws, WeakRockInitialLineWinsBeyondSixteenYrm) {
     Map w = weak();
     w.set("yA", 0.02);  // the line ends beyond 16 yrm = 0.008
-    EXPECT_EQ(lewat_keduanya(w, 0.01), std::min(50000.0 * 0.01, 400.0));
+    EXPECT_EQ(via_both(w, 0.01), std::min(50000.0 * 0.01, 400.0));
 }
 
 TEST(CurveLaws, LiquefiedSandNeverExceedsFifteen) {
     Map l = liq();
     l.set("A", 1.0);
-    EXPECT_EQ(lewat_keduanya(l, 0.1), (1.0 * 1.5) * 15.0);
+    EXPECT_EQ(via_both(l, 0.1), (1.0 * 1.5) * 15.0);
 }
 
 TEST(CurveLaws, ZeroModel) {
     const Map z{{"model", "zero"}};
-    EXPECT_EQ(lewat_keduanya(z, 0.3), 0.0);
-    EXPECT_EQ(_vec_param_baris(VecModel::zero, z), VecBaris{});
-    EXPECT_EQ(_pofy(0, 0.3, nullptr, 1, E_PY), 0.0);  // the row is not read
+    EXPECT_EQ(via_both(z, 0.3), 0.0);
+    EXPECT_EQ(vec_param_row(VecModel::zero, z), VecRow{});
+    EXPECT_EQ(pofy(0, 0.3, nullptr, 1, E_PY), 0.0);  // the row is not read
 }
 
 TEST(CurveLaws, ArrayAndPerNodeKernelsAgreeOnOddInputs) {
@@ -133,61 +133,61 @@ TEST(CurveLaws, ArrayAndPerNodeKernelsAgreeOnOddInputs) {
             for (double bad : {0.0, NaN, std::numeric_limits<double>::infinity(), -1.0}) {
                 Map w = v;
                 if (w.contains(key)) w.set(key, bad);
-                for (double ay : {0.0, 1e-300, 1e-9, 0.01, 0.2, 1e300}) lewat_keduanya(w, ay);
+                for (double ay : {0.0, 1e-300, 1e-9, 0.01, 0.2, 1e300}) via_both(w, ay);
             }
         }
     }
 }
 
 TEST(CurveLaws, ParameterRowAndColumns) {
-    const VecBaris row = _vec_param_baris(VecModel::stiff_clay_nfw, nfw(true, false, 5.0));
-    EXPECT_EQ(row, (VecBaris{1.0, 0.01, 200.0, 1.0, 1.0, 0.3, 0.0, 5.0, 0.0, 0.0}));
+    const VecRow row = vec_param_row(VecModel::stiff_clay_nfw, nfw(true, false, 5.0));
+    EXPECT_EQ(row, (VecRow{1.0, 0.01, 200.0, 1.0, 1.0, 0.3, 0.0, 5.0, 0.0, 0.0}));
     Map a{{"_vec", nfw(true, false)}}, b{{"_vec", nfw(false, true)}};
     const std::vector<std::pair<std::int64_t, const Map*>> items{{3, &a}, {7, &b}};
-    const VecKolom k = _pack_params(VecModel::stiff_clay_nfw, items, "_vec");
-    ASSERT_EQ(k.kolom.size(), 8u);
+    const VecColumns k = pack_params(VecModel::stiff_clay_nfw, items, "_vec");
+    ASSERT_EQ(k.column_list.size(), 8u);
     EXPECT_EQ(k[4], (std::vector<double>{1.0, 0.0}));  // cyclic
     EXPECT_EQ(k[6], (std::vector<double>{0.0, 1.0}));  // modified
     EXPECT_EQ(k[2], (std::vector<double>{200.0, 200.0}));
 }
 
 TEST(CurveLaws, IncompleteDescriptionsAreErrors) {
-    Map kurang = sand(0.0);
-    kurang.erase("m_slope");
-    EXPECT_THROW(_vec_param_baris(VecModel::sand_reese, kurang), KeyError);
-    const Map info{{"_vec", kurang}};
+    Map subtract = sand(0.0);
+    subtract.erase("m_slope");
+    EXPECT_THROW(vec_param_row(VecModel::sand_reese, subtract), KeyError);
+    const Map info{{"_vec", subtract}};
     const std::pair<std::int64_t, const Map*> item{0, &info};
-    EXPECT_THROW(_pack_params(VecModel::sand_reese, std::span(&item, 1), "_vec"), KeyError);
-    Map teks = soft();
-    teks.set("pu", "90");
-    EXPECT_THROW(_vec_param_baris(VecModel::soft_clay_static, teks), TypeError);
+    EXPECT_THROW(pack_params(VecModel::sand_reese, std::span(&item, 1), "_vec"), KeyError);
+    Map item_text = soft();
+    item_text.set("pu", "90");
+    EXPECT_THROW(vec_param_row(VecModel::soft_clay_static, item_text), TypeError);
 }
 
 // The laws reproduce the branch functions that the builders wrote the
 // descriptions for, bit for bit, including deflections scaled past the
 // largest double by a tiny y-multiplier.
 TEST(CurveLaws, ReproduceTheBuildersCurveFunctions) {
-    const auto kurva = uji::tabel_kurva();
-    const auto ys = uji::defleksi_uji(kurva);
-    int dicek = 0;
-    for (const auto& [nama, c] : kurva) {
+    const auto curve_data = testkit::curve_table();
+    const auto ys = testkit::test_deflections(curve_data);
+    int checked_count = 0;
+    for (const auto& [item_name, c] : curve_data) {
         for (const auto& [key, branch] : {std::pair{"_vec", c.p_of_y}, std::pair{"_vec_up", c.p_up_of_y}}) {
             const Value* vec = c.info.get(key);
             if (!vec || !branch) continue;
             // The soft-clay law applies its p-multiplier last (see the
             // grouping, which leaves such nodes to the scalar rule).
-            if (nama.starts_with("soft static") && nama.ends_with(" pm")) continue;
-            const VecModel model = *_VEC_MODELS(vec->as_map().at("model").as_text());
-            const VecBaris row = _vec_param_baris(model, vec->as_map());
+            if (item_name.starts_with("soft static") && item_name.ends_with(" pm")) continue;
+            const VecModel model = *VEC_MODELS(vec->as_map().at("model").as_text());
+            const VecRow row = vec_param_row(model, vec->as_map());
             for (double y : ys) {
                 if (!(y > 0.0)) continue;
-                const double p = _pofy(_VEC_KODE(model), y, row.data(), 1, E_PY);
-                EXPECT_TRUE(sama_bit(p, (*branch)(y))) << nama << " " << key << " at " << y;
-                ++dicek;
+                const double p = pofy(VEC_CODE(model), y, row.data(), 1, E_PY);
+                EXPECT_TRUE(same_bits(p, (*branch)(y))) << item_name << " " << key << " at " << y;
+                ++checked_count;
             }
         }
     }
-    EXPECT_GT(dicek, 1000);
+    EXPECT_GT(checked_count, 1000);
 }
 
 }  // namespace

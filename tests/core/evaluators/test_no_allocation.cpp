@@ -9,15 +9,15 @@
 #include "core/evaluators/ei_updater.h"
 #include "core/evaluators/switches.h"
 #include "core/evaluators/vec_reaction.h"
-#include "kurva_uji.h"
+#include "curve_fixtures.h"
 
 namespace {
-std::atomic<bool> menghitung{false};
-std::atomic<long> alokasi{0};
+std::atomic<bool> counting{false};
+std::atomic<long> allocation_count{0};
 }  // namespace
 
 void* operator new(std::size_t n) {
-    if (menghitung.load(std::memory_order_relaxed)) alokasi.fetch_add(1, std::memory_order_relaxed);
+    if (counting.load(std::memory_order_relaxed)) allocation_count.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -33,28 +33,28 @@ namespace {
 
 using settings::ScopedOverride;
 
-struct Hitung {
-    Hitung() {
-        alokasi = 0;
-        menghitung = true;
+struct Computation {
+    Computation() {
+        allocation_count = 0;
+        counting = true;
     }
-    ~Hitung() { menghitung = false; }
-    long n() const { return alokasi.load(); }
+    ~Computation() { counting = false; }
+    long n() const { return allocation_count.load(); }
 };
 
 TEST(NoAllocation, SoilModuliOnEveryPath) {
     std::vector<py::PyCurve> curves;
-    for (const auto& k : uji::tabel_kurva()) curves.push_back(k.kurva);
+    for (const auto& k : testkit::curve_table()) curves.push_back(k.curve_data);
     const std::vector<double> y1(curves.size(), 0.004), y2(curves.size(), -0.0007);
     for (bool scalar : {false, true})
         for (bool nb : {false, true}) {
-            ScopedOverride a(_FORCE_SCALAR, scalar);
-            ScopedOverride b(_SNB_MODUL, nb);
-            const _VecReaction ev(curves);
+            ScopedOverride a(FORCE_SCALAR, scalar);
+            ScopedOverride b(SNB_MODULE, nb);
+            const SoilModulusEvaluator ev(curves);
             VecWorkspace ws;
             std::vector<double> Es(curves.size());
             ev.es_all(y1, Es, ws);  // the workspace grows here
-            Hitung h;
+            Computation h;
             for (int i = 0; i < 3; ++i) {
                 ev.es_all(y2, Es, ws);
                 ev.es_all(y1, Es, ws);
@@ -65,18 +65,18 @@ TEST(NoAllocation, SoilModuliOnEveryPath) {
 
 TEST(NoAllocation, EiUpdate) {
     const std::size_t N = 12;
-    auto tabel = std::make_shared<const FungsiEITabel>(std::vector<double>{0.001, 0.002, 0.01},
+    auto data_table = std::make_shared<const TableEIFunction>(std::vector<double>{0.001, 0.002, 0.01},
                                                        std::vector<double>{10.0, 15.0, 18.0}, 12000.0);
-    std::vector<analysis::FungsiEIPtr> ei(N + 1);
+    std::vector<analysis::EiFunctionPtr> ei(N + 1);
     for (std::size_t m = 0; m <= N; ++m)
-        ei[m] = m % 2 ? analysis::FungsiEIPtr(tabel) : std::make_shared<const FungsiEIMcap>(9000.0, 5.0);
+        ei[m] = m % 2 ? analysis::EiFunctionPtr(data_table) : std::make_shared<const McapEIFunction>(9000.0, 5.0);
     std::vector<double> u(N + 5), y(N + 1), R(N + 1, 9000.0);
     for (std::size_t k = 0; k < u.size(); ++k) u[k] = 0.001 * static_cast<double>(k * k);
     for (std::size_t k = 0; k <= N; ++k) y[k] = u[k + 2];
     for (bool nb : {false, true}) {
-        ScopedOverride b(_SNB_MODUL, nb);
-        const _EiUpdater up(ei, static_cast<std::int64_t>(N));
-        Hitung h;
+        ScopedOverride b(SNB_MODULE, nb);
+        const SecantEiUpdater up(ei, static_cast<std::int64_t>(N));
+        Computation h;
         for (int i = 0; i < 3; ++i) up.update(u, y, R, 0.01, 1.0);
         EXPECT_EQ(h.n(), 0) << "kernels " << nb;
     }

@@ -7,17 +7,17 @@
 
 #include "core/base/errors.h"
 #include "core/soil_profile/analysis_records.h"
-#include "kurva_uji.h"
+#include "curve_fixtures.h"
 
 namespace kelvara::core::solver {
 namespace {
 
-using uji::fn;
-using uji::linear;
+using testkit::fn;
+using testkit::linear;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-py::PyCurve dengan_es_initial(py::PyCurve c, double es0) {
+py::PyCurve with_es_initial(py::PyCurve c, double es0) {
     c.es_initial = es0;
     return c;
 }
@@ -29,17 +29,17 @@ struct SeedCase {
 };
 
 TEST(InitEs, SeedRulesInOrder) {
-    const py::PyCurve akar = [] {
+    const py::PyCurve square_root = [] {
         py::PyCurve c;
         c.p_of_y = fn([](double y) { return 10.0 * std::sqrt(y); });
         return c;
     }();
-    py::PyCurve akar_y50 = akar;
-    akar_y50.info.set("y50", 0.01);
+    py::PyCurve root_y50 = square_root;
+    root_y50.info.set("y50", 0.01);
     const std::vector<SeedCase> cases{
-        {"loess wins over a positive initial modulus", dengan_es_initial(linear(300.0, Map{{"loess", true}}), 500.0),
+        {"loess wins over a positive initial modulus", with_es_initial(linear(300.0, Map{{"loess", true}}), 500.0),
          0.0},
-        {"initial modulus wins over es_seed", dengan_es_initial(linear(300.0, Map{{"es_seed", 7.0}}), 500.0), 500.0},
+        {"initial modulus wins over es_seed", with_es_initial(linear(300.0, Map{{"es_seed", 7.0}}), 500.0), 500.0},
         {"liquefied sand (Rollins) seeds 0", linear(300.0, Map{{"p03_cap", 0.0}, {"es_seed", 9.0}}), 0.0},
         {"liquefied sand (hybrid) seeds 0", linear(300.0, Map{{"Sur", 1.0}}), 0.0},
         {"es_seed as given", linear(300.0, Map{{"es_seed", 123.5}}), 123.5},
@@ -48,14 +48,14 @@ TEST(InitEs, SeedRulesInOrder) {
         {"clay floor with the SI constant", linear(300.0, Map{{"pu", 10.0}, {"y50", 0.01}}), 62883.208999999995},
         {"clay floor with its own factor", linear(300.0, Map{{"pu", 10.0}, {"y50", 0.01}, {"es_lantai", 2.0}}),
          2000.0},
-        {"y50 without pu: the secant at y_ref", akar_y50, akar.es(0.0001)},
-        {"no keys: the secant at y_ref", akar, akar.es(0.0001)},
+        {"y50 without pu: the secant at y_ref", root_y50, square_root.es(0.0001)},
+        {"no keys: the secant at y_ref", square_root, square_root.es(0.0001)},
     };
-    for (const auto& c : cases) EXPECT_EQ(_init_es(c.curve, 0.0001), c.expected) << c.label;
+    for (const auto& c : cases) EXPECT_EQ(init_es(c.curve, 0.0001), c.expected) << c.label;
 }
 
 TEST(InitEs, UnreadableSeedIsAnError) {
-    EXPECT_THROW(_init_es(linear(1.0, Map{{"es_seed", nullptr}}), 0.0001), TypeError);
+    EXPECT_THROW(init_es(linear(1.0, Map{{"es_seed", nullptr}}), 0.0001), TypeError);
 }
 
 struct SecantCase {
@@ -65,7 +65,7 @@ struct SecantCase {
     double expected;
 };
 
-py::PyCurve dua_cabang(Map info) {
+py::PyCurve two_branch(Map info) {
     py::PyCurve c = linear(300.0, std::move(info));
     c.p_up_of_y = fn([](double y) { return 500.0 * y; });
     return c;
@@ -79,14 +79,14 @@ py::PyCurve snap(double els, double slope) {
 }
 
 TEST(SecantEs, OneNodeRule) {
-    const double batas = 1000.0 * 0.999999999;
+    const double bound = 1000.0 * 0.999999999;
     const Map seeded{{"es_seed", 250.0}, {"es_max", 100.0}, {"es_hold_y", 0.01}, {"es_hold_val", 40.0}};
     const Map hold{{"es_hold_y", 0.001}, {"es_hold_val", 77.0}, {"es_hold_val_up", 55.0}};
-    py::PyCurve negatif = linear(-50.0, Map{{"es_max", 10.0}});
-    negatif.izin_negatif = true;
+    py::PyCurve all_negative = linear(-50.0, Map{{"es_max", 10.0}});
+    all_negative.negative_allowed = true;
     py::PyCurve nan_curve;
     nan_curve.p_of_y = fn([](double) { return NaN; });
-    nan_curve.izin_negatif = true;
+    nan_curve.negative_allowed = true;
 
     const std::vector<SecantCase> cases{
         {"zero deflection takes the seed, above cap and hold", linear(300.0, seeded), 0.0, 250.0},
@@ -99,29 +99,29 @@ TEST(SecantEs, OneNodeRule) {
          0.0005, 120.0},
         {"a band with neither holds nothing", linear(300.0, Map{{"es_hold_y", 0.001}}), 0.0005, 300.0},
         {"tiny band: the reaction at 1e-9 over 1e-9", linear(300.0), 5e-13, (300.0 * 1e-09) / 1e-09},
-        {"tiny band: the initial modulus", dengan_es_initial(linear(300.0), 450.0), -5e-13, 450.0},
-        {"tiny band is capped", dengan_es_initial(linear(300.0, Map{{"es_max", 100.0}}), 450.0), 5e-13, 100.0},
-        {"1e-12 is no longer tiny", dengan_es_initial(linear(300.0), 450.0), 1e-12, (300.0 * 1e-12) / 1e-12},
-        {"secant at the snap threshold becomes es_initial", snap(1000.0, batas), 1.0, 999.0},
-        {"secant just below it stays", snap(1000.0, std::nextafter(batas, 0.0)), 1.0, std::nextafter(batas, 0.0)},
+        {"tiny band: the initial modulus", with_es_initial(linear(300.0), 450.0), -5e-13, 450.0},
+        {"tiny band is capped", with_es_initial(linear(300.0, Map{{"es_max", 100.0}}), 450.0), 5e-13, 100.0},
+        {"1e-12 is no longer tiny", with_es_initial(linear(300.0), 450.0), 1e-12, (300.0 * 1e-12) / 1e-12},
+        {"secant at the snap threshold becomes es_initial", snap(1000.0, bound), 1.0, 999.0},
+        {"secant just below it stays", snap(1000.0, std::nextafter(bound, 0.0)), 1.0, std::nextafter(bound, 0.0)},
         {"no marked segment, no snap", snap(0.0, 5000.0), 1.0, 5000.0},
         {"a secant equal to the cap stays", linear(300.0, Map{{"es_max", 300.0}}), 1.0, 300.0},
         {"a secant above the cap is capped", linear(300.0, Map{{"es_max", 299.0}}), 1.0, 299.0},
         {"a non-positive cap is no cap", linear(300.0, Map{{"es_max", -5.0}}), 1.0, 300.0},
-        {"two branches, y > 0", dua_cabang(Map{{"es_max", 1000.0}, {"es_max_up", 400.0}}), 1.0, 300.0},
-        {"two branches, y < 0: second branch and up cap", dua_cabang(Map{{"es_max", 1000.0}, {"es_max_up", 400.0}}),
+        {"two branches, y > 0", two_branch(Map{{"es_max", 1000.0}, {"es_max_up", 400.0}}), 1.0, 300.0},
+        {"two branches, y < 0: second branch and up cap", two_branch(Map{{"es_max", 1000.0}, {"es_max_up", 400.0}}),
          -1.0, 400.0},
-        {"two branches, y < 0 without up cap", dua_cabang(Map{{"es_max", 450.0}}), -1.0, 450.0},
-        {"negative reaction allowed: uncapped", negatif, 2.0, -50.0},
+        {"two branches, y < 0 without up cap", two_branch(Map{{"es_max", 450.0}}), -1.0, 450.0},
+        {"negative reaction allowed: uncapped", all_negative, 2.0, -50.0},
         {"negative reaction not allowed: 0", linear(-50.0), 2.0, 0.0},
         {"a NaN secant counts as no stiffness", nan_curve, 3.0, 0.0},
         {"a NaN in the tiny band too", nan_curve, 5e-13, 0.0},
     };
-    for (const auto& c : cases) EXPECT_EQ(_secant_es(c.curve, c.y), c.expected) << c.label;
+    for (const auto& c : cases) EXPECT_EQ(secant_es(c.curve, c.y), c.expected) << c.label;
 }
 
 TEST(SecantEs, ZeroCurveGivesZeroEverywhere) {
-    for (double y : {0.0, -0.0, 1e-13, -1e-13, 1e-6, 0.1, -3.0}) EXPECT_EQ(_secant_es(analysis::_KURVA_NOL(), y), 0.0);
+    for (double y : {0.0, -0.0, 1e-13, -1e-13, 1e-6, 0.1, -3.0}) EXPECT_EQ(secant_es(analysis::ZERO_CURVE(), y), 0.0);
 }
 
 TEST(NodeKeys, FallbacksOfTheTables) {

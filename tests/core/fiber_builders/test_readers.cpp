@@ -17,7 +17,7 @@ constexpr double D = 50.0;  // the default handed to every reader below
 struct ReaderCase {
     const char* what;
     std::optional<Value> stored;  // nullopt: the key is missing
-    double pf, pf_ada, g;
+    double pf, present_number, g;
 };
 
 // The three readers differ only in what counts as "not given".
@@ -41,8 +41,8 @@ TEST(Readers, OneTableOfStoredValues) {
     for (const ReaderCase& c : cases) {
         Map p;
         if (c.stored) p["k"] = *c.stored;
-        EXPECT_EQ(_pf(p, "k", D), c.pf) << c.what;
-        EXPECT_EQ(_pf_ada(p, "k", D), c.pf_ada) << c.what;
+        EXPECT_EQ(nonblank_number_or(p, "k", D), c.pf) << c.what;
+        EXPECT_EQ(present_number_or(p, "k", D), c.present_number) << c.what;
         EXPECT_EQ((Reader{p}("k", D)), c.g) << c.what;
     }
 }
@@ -63,20 +63,20 @@ TEST(Readers, WholeNumbersAndTruncation) {
 TEST(Readers, RowValues) {
     Map row;
     row["y"] = Value("");
-    EXPECT_EQ(_row_val(Value(row), "y", Value(1.0)), Value(""));
-    EXPECT_EQ(_row_val(Value(row), "x", Value(0.0)), Value(0.0));
-    EXPECT_EQ(_row_val(Value(3), "y", Value(0.0)), Value(0.0));
+    EXPECT_EQ(row_field(Value(row), "y", Value(1.0)), Value(""));
+    EXPECT_EQ(row_field(Value(row), "x", Value(0.0)), Value(0.0));
+    EXPECT_EQ(row_field(Value(3), "y", Value(0.0)), Value(0.0));
 }
 
 TEST(TransverseBar, ExplicitValuesOnlyWhenBothArePositive) {
     Map p;
     p["tr_dia_file"] = 12.7;
     p["tr_area_file"] = 126.7;
-    const auto [d, a] = _trans_dim(p, "SI");
+    const auto [d, a] = transverse_bar_dims(p, "SI");
     EXPECT_EQ(d, 0.0127);
     EXPECT_EQ(a, 126.7 * 1e-06);
     p.erase("tr_area_file");
-    const auto [d2, a2] = _trans_dim(p, "SI");  // the #4 of the catalogue
+    const auto [d2, a2] = transverse_bar_dims(p, "SI");  // the #4 of the catalogue
     EXPECT_EQ(d2, 0.5 * 0.0254);
     EXPECT_EQ(a2, 0.2 * 0.00064516);
 }
@@ -85,38 +85,38 @@ TEST(TransverseBar, MarkersAndTheDefaultSize) {
     for (const char* marker : {"custom", ""}) {
         Map p;
         p["tr_bar_size"] = marker;
-        EXPECT_EQ(_trans_dim(p, "SI"), std::make_pair(0.0127, 0.000129032)) << marker;
-        EXPECT_EQ(_trans_dim(p, "US"), std::make_pair(0.5, 0.2)) << marker;
+        EXPECT_EQ(transverse_bar_dims(p, "SI"), std::make_pair(0.0127, 0.000129032)) << marker;
+        EXPECT_EQ(transverse_bar_dims(p, "US"), std::make_pair(0.5, 0.2)) << marker;
     }
     Map none;
-    EXPECT_EQ(_trans_dim(none, "US"), std::make_pair(0.5, 0.2));
+    EXPECT_EQ(transverse_bar_dims(none, "US"), std::make_pair(0.5, 0.2));
     Map p;
     p["tr_bar_size"] = "US Std. #5";
-    EXPECT_EQ(_trans_dim(p, "US").second, 0.31);
+    EXPECT_EQ(transverse_bar_dims(p, "US").second, 0.31);
     p["tr_bar_size"] = "no such bar";
-    EXPECT_THROW(_trans_dim(p, "US"), ValueError);
+    EXPECT_THROW(transverse_bar_dims(p, "US"), ValueError);
 }
 
 TEST(TransverseBar, Inset) {
     Map p;
     p["tr_dia_file"] = 10.0;
     p["plain_no_rebars"] = true;
-    EXPECT_EQ(_inset_transversal(p, "SI"), 0.0);
+    EXPECT_EQ(transverse_inset(p, "SI"), 0.0);
     p.erase("plain_no_rebars");
-    EXPECT_EQ(_inset_transversal(p, "SI"), 0.01);  // whatever n_trans says
+    EXPECT_EQ(transverse_inset(p, "SI"), 0.01);  // whatever n_trans says
     p["tr_dia_file"] = 0;
     p["n_trans"] = 2;
-    EXPECT_EQ(_inset_transversal(p, "SI"), 0.0);
+    EXPECT_EQ(transverse_inset(p, "SI"), 0.0);
     Map q;
-    EXPECT_EQ(_inset_transversal(q, "SI"), 0.0);
+    EXPECT_EQ(transverse_inset(q, "SI"), 0.0);
     for (const Value& n : {Value(0), Value("abc"), Value("")}) {
         q["n_trans"] = n;
-        EXPECT_EQ(_inset_transversal(q, "SI"), 0.0);
+        EXPECT_EQ(transverse_inset(q, "SI"), 0.0);
     }
     q["n_trans"] = 2;
-    EXPECT_EQ(_inset_transversal(q, "SI"), 0.0127);
+    EXPECT_EQ(transverse_inset(q, "SI"), 0.0127);
     q["tr_dia_file"] = "x";
-    EXPECT_THROW(_inset_transversal(q, "SI"), ValueError);
+    EXPECT_THROW(transverse_inset(q, "SI"), ValueError);
 }
 
 // --- Bar area and diameter with the custom catalogue --------------------------
@@ -142,27 +142,27 @@ TEST_F(CustomBars, CatalogueWinsOverStoredValues) {
     p["bar_size"] = " Thread 32 ";
     p["bar_area"] = 400.0;
     p["bar_dia"] = 25.0;
-    EXPECT_EQ(section_props::_bar_area_base(p, "US"), 1.25);
-    EXPECT_EQ(section_props::_bar_dia_base(p, "US"), 1.3);
-    EXPECT_EQ(_bar_katalog(p["bar_size"]), std::make_pair(1.25, 1.3));
-    EXPECT_EQ(_bar_katalog(Value("thread 32")), std::nullopt);  // letter case counts
-    EXPECT_EQ(_bar_katalog(Value("US Std. #8")), std::nullopt);
-    for (const char* m : {"Custom", "CUSTOM", "None", ""}) EXPECT_EQ(_bar_katalog(Value(m)), std::nullopt) << m;
+    EXPECT_EQ(section_props::bar_area_base(p, "US"), 1.25);
+    EXPECT_EQ(section_props::bar_dia_base(p, "US"), 1.3);
+    EXPECT_EQ(custom_catalog_bar(p["bar_size"]), std::make_pair(1.25, 1.3));
+    EXPECT_EQ(custom_catalog_bar(Value("thread 32")), std::nullopt);  // letter case counts
+    EXPECT_EQ(custom_catalog_bar(Value("US Std. #8")), std::nullopt);
+    for (const char* m : {"Custom", "CUSTOM", "None", ""}) EXPECT_EQ(custom_catalog_bar(Value(m)), std::nullopt) << m;
 }
 
 TEST_F(CustomBars, DiameterFromTheAreaWhenNoOuterDiameter) {
     Map p;
     p["bar_size"] = "Round";
-    EXPECT_NEAR(section_props::_bar_dia_base(p, "US"), 1.0029253, 5e-8);
+    EXPECT_NEAR(section_props::bar_dia_base(p, "US"), 1.0029253, 5e-8);
 }
 
 TEST_F(CustomBars, DeletedBarFallsBackToStoredValuesOrFails) {
     Map p;
     p["bar_size"] = "Gone";
     p["bar_area"] = 500.0;
-    EXPECT_EQ(section_props::_bar_area_base(p, "SI"), 500.0 * 1e-6);
+    EXPECT_EQ(section_props::bar_area_base(p, "SI"), 500.0 * 1e-6);
     try {
-        section_props::_bar_dia_base(p, "SI");
+        section_props::bar_dia_base(p, "SI");
         FAIL();
     } catch (const ValueError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Custom rebar 'Gone' was not found", 0), 0u) << e.what();
@@ -171,25 +171,25 @@ TEST_F(CustomBars, DeletedBarFallsBackToStoredValuesOrFails) {
 
 TEST(BarArea, Rules) {
     Map p;
-    EXPECT_EQ(section_props::_bar_area_base(p, "SI"), 0.79 * 0.00064516);
-    EXPECT_EQ(section_props::_bar_dia_base(p, "SI"), 0.0254);
+    EXPECT_EQ(section_props::bar_area_base(p, "SI"), 0.79 * 0.00064516);
+    EXPECT_EQ(section_props::bar_dia_base(p, "SI"), 0.0254);
     p["bar_size"] = "custom";
     p["bar_area_manual"] = false;
     p["bar_dia"] = 25;
     p["bar_area"] = 400;
-    EXPECT_EQ(section_props::_bar_area_base(p, "SI"), std::numbers::pi * 0.025 * 0.025 / 4.0);
+    EXPECT_EQ(section_props::bar_area_base(p, "SI"), std::numbers::pi * 0.025 * 0.025 / 4.0);
     p.erase("bar_area_manual");
     p["bar_area"] = 500;
-    EXPECT_EQ(section_props::_bar_area_base(p, "SI"), 500 * 1e-6);
+    EXPECT_EQ(section_props::bar_area_base(p, "SI"), 500 * 1e-6);
     Map q;
     q["bar_size"] = "custom";
-    EXPECT_EQ(section_props::_bar_area_base(q, "US"), 0.79);
-    EXPECT_EQ(section_props::_bar_dia_base(q, "US"), 1.0);
+    EXPECT_EQ(section_props::bar_area_base(q, "US"), 0.79);
+    EXPECT_EQ(section_props::bar_dia_base(q, "US"), 1.0);
     Map r;
     r["bar_size"] = "US Std. #8";
     r["bar_area"] = 0;
     r["bar_dia"] = 25;
-    EXPECT_EQ(section_props::_bar_area_base(r, "SI"), std::numbers::pi * 0.025 * 0.025 / 4.0);
+    EXPECT_EQ(section_props::bar_area_base(r, "SI"), std::numbers::pi * 0.025 * 0.025 / 4.0);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ bool cause_is(const std::exception& e) {
 TEST_F(AtomicWrite, ReplacesTheTargetAndLeavesNoTemporaryFile) {
     const std::string p = path("a.txt");
     put(p, "old");
-    tulis_atomik(p, [](BerkasTulis& f) {
+    write_atomically(p, [](FileWriter& f) {
         f.write("line 1\n");
         f << "line 2\n";
     });
@@ -63,7 +63,7 @@ TEST_F(AtomicWrite, ReplacesTheTargetAndLeavesNoTemporaryFile) {
 
     // A big content goes out in several pieces.
     const std::string big(300000, 'x');
-    tulis_atomik(path("new.txt"), [&](BerkasTulis& f) { f.write(big); });
+    write_atomically(path("new.txt"), [&](FileWriter& f) { f.write(big); });
     EXPECT_EQ(read(path("new.txt")), big);
 }
 
@@ -84,10 +84,10 @@ TEST_F(AtomicWrite, LineEndsAndModes) {
     };
     for (const auto& c : cases) {
         const std::string p = path("m.txt");
-        tulis_atomik(p, [&](BerkasTulis& f) { f.write(c.written); }, c.mode, "utf-8", c.newline);
+        write_atomically(p, [&](FileWriter& f) { f.write(c.written); }, c.mode, "utf-8", c.newline);
         EXPECT_EQ(read(p), c.stored) << c.mode;
     }
-    EXPECT_THROW(tulis_atomik(path("x"), [](BerkasTulis&) {}, "w", "latin-1"), LookupError);
+    EXPECT_THROW(write_atomically(path("x"), [](FileWriter&) {}, "w", "latin-1"), LookupError);
     EXPECT_EQ(listing(), std::vector<std::string>{"m.txt"});
 }
 
@@ -95,7 +95,7 @@ TEST_F(AtomicWrite, AFailingWriterKeepsTheOldFile) {
     const std::string p = path("keep.txt");
     put(p, "previous");
     try {
-        tulis_atomik(p, [](BerkasTulis& f) {
+        write_atomically(p, [](FileWriter& f) {
             f.write("half of the new con");
             throw ValueError("bad value in row 3");
         });
@@ -107,8 +107,8 @@ TEST_F(AtomicWrite, AFailingWriterKeepsTheOldFile) {
     EXPECT_EQ(listing(), std::vector<std::string>{"keep.txt"});
 
     // Text that UTF-8 cannot hold is refused the same way.
-    EXPECT_THROW(tulis_atomik(p, [](BerkasTulis& f) { f.write("a\xed\xb0\x80"); }), UnicodeEncodeError);
-    EXPECT_THROW(tulis_atomik(p, [](BerkasTulis& f) { f.write("a\xff"); }), ValueError);
+    EXPECT_THROW(write_atomically(p, [](FileWriter& f) { f.write("a\xed\xb0\x80"); }), UnicodeEncodeError);
+    EXPECT_THROW(write_atomically(p, [](FileWriter& f) { f.write("a\xff"); }), ValueError);
     EXPECT_EQ(read(p), "previous");
     EXPECT_EQ(listing(), std::vector<std::string>{"keep.txt"});
 }
@@ -116,7 +116,7 @@ TEST_F(AtomicWrite, AFailingWriterKeepsTheOldFile) {
 TEST_F(AtomicWrite, MissingFolder) {
     const std::string folder = path("gone");
     try {
-        tulis_atomik(folder + "/deep/../a.kelv", [](BerkasTulis& f) { f.write("x"); });
+        write_atomically(folder + "/deep/../a.kelv", [](FileWriter& f) { f.write("x"); });
         FAIL();
     } catch (const FileNotFoundError& e) {
         EXPECT_EQ(e.message(), "The folder " + folder + " does not exist.");
@@ -132,7 +132,7 @@ TEST_F(AtomicWrite, TargetIsAFolder) {
     const std::string p = path("target");
     fs::create_directory(p);
     try {
-        tulis_atomik(p, [](BerkasTulis& f) { f.write("x"); });
+        write_atomically(p, [](FileWriter& f) { f.write("x"); });
         FAIL();
     } catch (const OSError& e) {
         EXPECT_EQ(e.message(), "target could not be written: Is a directory.");
@@ -159,7 +159,7 @@ TEST_F(AtomicWrite, WhatSitsAtTheOldTemporaryNameIsLeftAlone) {
         if (c.link) fs::create_symlink(path("victim"), p + ".tmp");
         else put(p + ".tmp", "mine");
 
-        tulis_atomik(p, [](BerkasTulis& f) { f.write("new"); });
+        write_atomically(p, [](FileWriter& f) { f.write("new"); });
         EXPECT_EQ(read(p), "new");
         EXPECT_FALSE(fs::is_symlink(p));
         EXPECT_EQ(read(path("victim")), "precious");
@@ -202,12 +202,12 @@ TEST_F(AtomicWrite, TheSavedFileKeepsItsPermissions) {
             put(p, "old");
             ASSERT_EQ(::chmod(p.c_str(), *c.before), 0);
         }
-        tulis_atomik(p, [](BerkasTulis& f) { f.write("new"); });
+        write_atomically(p, [](FileWriter& f) { f.write("new"); });
         EXPECT_EQ(mode_of(p), c.after) << std::oct << (c.before ? *c.before : 0);
         EXPECT_EQ(read(p), "new");
     }
     const ScopedUmask strict(077);
-    tulis_atomik(path("private.kelv"), [](BerkasTulis& f) { f.write("x"); });
+    write_atomically(path("private.kelv"), [](FileWriter& f) { f.write("x"); });
     EXPECT_EQ(mode_of(path("private.kelv")), 0600u);
 }
 
@@ -219,18 +219,18 @@ TEST_F(AtomicWrite, SavingThroughALinkReplacesTheFileItPointsTo) {
     fs::create_symlink(path("link.kelv"), path("chain.kelv"));  // a link to a link
     fs::create_symlink("real/fresh.kelv", path("dangling.kelv"));
 
-    tulis_atomik(path("link.kelv"), [](BerkasTulis& f) { f.write("one"); });
+    write_atomically(path("link.kelv"), [](FileWriter& f) { f.write("one"); });
     EXPECT_TRUE(fs::is_symlink(path("link.kelv")));
     EXPECT_EQ(read(path("real/data.kelv")), "one");
     EXPECT_EQ(mode_of(path("real/data.kelv")), 0600u);
 
-    tulis_atomik(path("chain.kelv"), [](BerkasTulis& f) { f.write("two"); });
+    write_atomically(path("chain.kelv"), [](FileWriter& f) { f.write("two"); });
     EXPECT_TRUE(fs::is_symlink(path("chain.kelv")));
     EXPECT_TRUE(fs::is_symlink(path("link.kelv")));
     EXPECT_EQ(read(path("real/data.kelv")), "two");
 
     // A link to a file not yet there creates that file, as editors do.
-    tulis_atomik(path("dangling.kelv"), [](BerkasTulis& f) { f.write("three"); });
+    write_atomically(path("dangling.kelv"), [](FileWriter& f) { f.write("three"); });
     EXPECT_TRUE(fs::is_symlink(path("dangling.kelv")));
     EXPECT_EQ(read(path("real/fresh.kelv")), "three");
 
@@ -238,7 +238,7 @@ TEST_F(AtomicWrite, SavingThroughALinkReplacesTheFileItPointsTo) {
     fs::create_symlink("loop_b.kelv", path("loop_a.kelv"));
     fs::create_symlink("loop_a.kelv", path("loop_b.kelv"));
     try {
-        tulis_atomik(path("loop_a.kelv"), [](BerkasTulis& f) { f.write("four"); });
+        write_atomically(path("loop_a.kelv"), [](FileWriter& f) { f.write("four"); });
         FAIL() << "a loop of links was saved to";
     } catch (const OSError& e) {
         EXPECT_EQ(e.message(), "loop_a.kelv could not be written: Too many levels of symbolic links.");
@@ -260,7 +260,7 @@ TEST_F(AtomicWrite, NamesUpToTheSystemLimitCanBeSaved) {
     for (std::size_t n : {252u, 253u, 254u, 255u}) {
         const std::string name = std::string(n - 5, 'n') + ".kelv";
         put(path(name), "old");
-        tulis_atomik(path(name), [](BerkasTulis& f) { f.write("new"); });
+        write_atomically(path(name), [](FileWriter& f) { f.write("new"); });
         EXPECT_EQ(read(path(name)), "new") << n;
         EXPECT_EQ(listing(), std::vector<std::string>{name}) << n;
         fs::remove(path(name));
@@ -271,12 +271,12 @@ TEST_F(AtomicWrite, ReplaceLeavesTheTemporaryFileToTheCaller) {
     const std::string tmp = path("done.tmp");
     put(tmp, "content");
     fs::create_directory(path("dir"));
-    EXPECT_THROW(ganti_berkas(tmp, path("dir")), IsADirectoryError);
+    EXPECT_THROW(replace_file(tmp, path("dir")), IsADirectoryError);
     EXPECT_EQ(read(tmp), "content");
-    ganti_berkas(tmp, path("final"));
+    replace_file(tmp, path("final"));
     EXPECT_EQ(read(path("final")), "content");
     EXPECT_FALSE(fs::exists(tmp));
-    paksa_ke_disk(path("missing"));  // never fails
+    sync_to_disk(path("missing"));  // never fails
 }
 
 }  // namespace

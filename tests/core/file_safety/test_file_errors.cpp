@@ -26,7 +26,7 @@ TEST(LongPaths, TheWindowsRule) {
     auto of_length = [&](std::size_t n) { return base + std::string(n - base.size(), 'b'); };
     struct Case {
         std::optional<std::string> path;
-        int tambahan;
+        int extra_chars;
         bool longpaths;
         int result;
     };
@@ -43,38 +43,38 @@ TEST(LongPaths, TheWindowsRule) {
         {"/" + std::string(255, 'a') + "/\u00e9\u00e9\u00e9", 0, false, 260},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(_jalur_terlalu_panjang(c.path, c.tambahan, c.longpaths), c.result)
+        EXPECT_EQ(path_too_long_impl(c.path, c.extra_chars, c.longpaths), c.result)
             << (c.path ? c.path->size() : 0);
     // Only Windows limits paths this way.
-    EXPECT_EQ(jalur_terlalu_panjang(of_length(400), 4), 0);
-    EXPECT_FALSE(galat_jalur(of_length(400), 4).has_value());
+    EXPECT_EQ(path_too_long(of_length(400), 4), 0);
+    EXPECT_FALSE(path_error(of_length(400), 4).has_value());
 }
 
 TEST(LongPaths, Message) {
-    EXPECT_EQ(_galat_jalur_n(261, 4).message(),
+    EXPECT_EQ(path_length_error(261, 4).message(),
               "The path is too long for Windows (261 characters including the temporary copy made while saving; "
               "Windows allows 259 unless long paths are enabled). Choose a folder with a shorter path.");
-    EXPECT_EQ(_galat_jalur_n(261, 4, false).message(),
+    EXPECT_EQ(path_length_error(261, 4, false).message(),
               "The path is too long for Windows (261 characters including the temporary copy made while saving; "
               "Windows allows 259 unless long paths are enabled). Move the file to a folder with a shorter path.");
-    EXPECT_EQ(_galat_jalur_n(300, 0).message(),
+    EXPECT_EQ(path_length_error(300, 0).message(),
               "The path is too long for Windows (300 characters; Windows allows 259 unless long paths are enabled). "
               "Move the file to a folder with a shorter path.");
-    EXPECT_EQ(_galat_jalur_n(300, 0).jenis, GalatBerkas::Jenis::OSError);
+    EXPECT_EQ(path_length_error(300, 0).kind_code, FileError::ErrorKind::OSError);
 }
 
 TEST(FileErrors, WriteFailures) {
-    EXPECT_FALSE(galat_tulis("/x/a.kelv", BerkasTerkunci("a.kelv could not be replaced")).has_value());
-    EXPECT_FALSE(galat_tulis("/x/a.kelv", ValueError("bad")).has_value());
-    EXPECT_FALSE(galat_tulis("/x/a.kelv", OSError("no details")).has_value());
-    EXPECT_FALSE(galat_tulis("/x/a.kelv", os_error(EIO, "")).has_value());
+    EXPECT_FALSE(write_error("/x/a.kelv", FileLocked("a.kelv could not be replaced")).has_value());
+    EXPECT_FALSE(write_error("/x/a.kelv", ValueError("bad")).has_value());
+    EXPECT_FALSE(write_error("/x/a.kelv", OSError("no details")).has_value());
+    EXPECT_FALSE(write_error("/x/a.kelv", os_error(EIO, "")).has_value());
 
-    const auto full = galat_tulis("/x/a.kelv", os_error(ENOSPC, "No space left on device"));
+    const auto full = write_error("/x/a.kelv", os_error(ENOSPC, "No space left on device"));
     ASSERT_TRUE(full.has_value());
     EXPECT_EQ(full->message(), "There is not enough free space on the disk to write a.kelv. Free some space and try again.");
     EXPECT_EQ(full->errno_value, 28);
 
-    const auto io = galat_tulis("/x/a.kelv", os_error(EIO, "Input/output error"));
+    const auto io = write_error("/x/a.kelv", os_error(EIO, "Input/output error"));
     ASSERT_TRUE(io.has_value());
     EXPECT_EQ(io->message(), "a.kelv could not be written: Input/output error.");
     EXPECT_EQ(io->errno_value, EIO);
@@ -88,63 +88,63 @@ TEST(FileErrors, WriteFailures) {
 
     // std::filesystem errors count as operating-system errors too.
     const std::filesystem::filesystem_error fe("rename", std::error_code(EIO, std::generic_category()));
-    ASSERT_TRUE(galat_tulis("/x/b.csv", fe).has_value());
-    EXPECT_EQ(galat_tulis("/x/b.csv", fe)->message(), "b.csv could not be written: Input/output error.");
+    ASSERT_TRUE(write_error("/x/b.csv", fe).has_value());
+    EXPECT_EQ(write_error("/x/b.csv", fe)->message(), "b.csv could not be written: Input/output error.");
 }
 
 TEST(FileErrors, OpenFailures) {
     const kelvara::testing::TempDir tmp;
     const std::string dir = tmp.str();
     // The folder exists: the missing file is no folder problem.
-    EXPECT_FALSE(galat_folder(dir + "/a.kelv", os_error(ENOENT, "No such file or directory")).has_value());
-    const auto missing = galat_folder(dir + "/sub/a.kelv", FileNotFoundError("x"));
+    EXPECT_FALSE(folder_error(dir + "/a.kelv", os_error(ENOENT, "No such file or directory")).has_value());
+    const auto missing = folder_error(dir + "/sub/a.kelv", FileNotFoundError("x"));
     ASSERT_TRUE(missing.has_value());
-    EXPECT_EQ(missing->jenis, GalatBerkas::Jenis::FileNotFoundError);
+    EXPECT_EQ(missing->kind_code, FileError::ErrorKind::FileNotFoundError);
     EXPECT_EQ(missing->message(), "The folder " + dir + "/sub does not exist.");
 
-    const auto denied = galat_folder(dir + "/./a.kelv", os_error(EACCES, "Permission denied"));
+    const auto denied = folder_error(dir + "/./a.kelv", os_error(EACCES, "Permission denied"));
     ASSERT_TRUE(denied.has_value());
-    EXPECT_EQ(denied->jenis, GalatBerkas::Jenis::PermissionError);
+    EXPECT_EQ(denied->kind_code, FileError::ErrorKind::PermissionError);
     EXPECT_EQ(denied->message(), "The folder " + dir + " cannot be written. Choose another folder.");
-    EXPECT_FALSE(galat_folder(dir + "/a.kelv", BerkasTerkunci("held")).has_value());
-    EXPECT_FALSE(galat_folder(dir + "/a.kelv", os_error(EIO, "Input/output error")).has_value());
+    EXPECT_FALSE(folder_error(dir + "/a.kelv", FileLocked("held")).has_value());
+    EXPECT_FALSE(folder_error(dir + "/a.kelv", os_error(EIO, "Input/output error")).has_value());
 
     // A read-only file system refuses like a read-only folder, and a folder
     // part that is a file is no folder at all.
-    const auto rofs = galat_folder(dir + "/a.kelv", os_error(EROFS, "Read-only file system"));
+    const auto rofs = folder_error(dir + "/a.kelv", os_error(EROFS, "Read-only file system"));
     ASSERT_TRUE(rofs.has_value());
-    EXPECT_EQ(rofs->jenis, GalatBerkas::Jenis::PermissionError);
+    EXPECT_EQ(rofs->kind_code, FileError::ErrorKind::PermissionError);
     EXPECT_EQ(rofs->message(), "The folder " + dir + " cannot be written. Choose another folder.");
     std::ofstream(dir + "/plain") << "x";
-    const auto notdir = galat_folder(dir + "/plain/a.kelv", os_error(ENOTDIR, "Not a directory"));
+    const auto notdir = folder_error(dir + "/plain/a.kelv", os_error(ENOTDIR, "Not a directory"));
     ASSERT_TRUE(notdir.has_value());
-    EXPECT_EQ(notdir->jenis, GalatBerkas::Jenis::FileNotFoundError);
+    EXPECT_EQ(notdir->kind_code, FileError::ErrorKind::FileNotFoundError);
     EXPECT_EQ(notdir->message(), "The folder " + dir + "/plain does not exist.");
 
     // A relative path is reported as the absolute folder.
     char cwd[4096];
     ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    EXPECT_EQ(galat_folder("nowhere_kelvara/a.kelv", FileNotFoundError("x"))->message(),
+    EXPECT_EQ(folder_error("nowhere_kelvara/a.kelv", FileNotFoundError("x"))->message(),
               "The folder " + std::string(cwd) + "/nowhere_kelvara does not exist.");
 }
 
 TEST(FileErrors, ReadFailures) {
     const JsonError not_utf8("Invalid UTF-8 byte 0xff", 1, 1, 0, JsonError::Fault::NotUtf8);
-    EXPECT_EQ(galat_baca(not_utf8), "The file is not UTF-8 text.");
-    EXPECT_EQ(galat_baca(not_utf8, ""), "The file is not UTF-8 text.");
-    EXPECT_EQ(galat_baca(not_utf8, "/any/where/a.kelv"), "a.kelv is not UTF-8 text.");
+    EXPECT_EQ(read_error(not_utf8), "The file is not UTF-8 text.");
+    EXPECT_EQ(read_error(not_utf8, ""), "The file is not UTF-8 text.");
+    EXPECT_EQ(read_error(not_utf8, "/any/where/a.kelv"), "a.kelv is not UTF-8 text.");
 
     const auto denied = os_error(EACCES, "Permission denied", "/any/where/a.kelv");
-    EXPECT_EQ(galat_baca(denied, "/any/where/a.kelv"), "a.kelv could not be read: Permission denied.");
-    EXPECT_EQ(galat_baca(os_error(EACCES, "Denied..."), "a.kelv"), "a.kelv could not be read: Denied.");
-    EXPECT_EQ(galat_baca(denied), "Permission denied.");
-    EXPECT_EQ(galat_baca(os_error(EIO, std::nullopt), "a.kelv"), "os error");
-    EXPECT_EQ(galat_baca(ValueError("Expecting value: line 1 column 1 (char 0)"), "a.kelv"),
+    EXPECT_EQ(read_error(denied, "/any/where/a.kelv"), "a.kelv could not be read: Permission denied.");
+    EXPECT_EQ(read_error(os_error(EACCES, "Denied..."), "a.kelv"), "a.kelv could not be read: Denied.");
+    EXPECT_EQ(read_error(denied), "Permission denied.");
+    EXPECT_EQ(read_error(os_error(EIO, std::nullopt), "a.kelv"), "os error");
+    EXPECT_EQ(read_error(ValueError("Expecting value: line 1 column 1 (char 0)"), "a.kelv"),
               "Expecting value: line 1 column 1 (char 0)");
 }
 
 TEST(FileErrors, RaisedErrorsKeepTheirCause) {
-    const GalatBerkas g{GalatBerkas::Jenis::PermissionError, "The folder /x cannot be written. Choose another folder.",
+    const FileError g{FileError::ErrorKind::PermissionError, "The folder /x cannot be written. Choose another folder.",
                         std::nullopt};
     try {
         try {
@@ -153,7 +153,7 @@ TEST(FileErrors, RaisedErrorsKeepTheirCause) {
             g.raise_from_current();
         }
     } catch (const PermissionError& e) {
-        EXPECT_EQ(e.message(), g.pesan);
+        EXPECT_EQ(e.message(), g.message_text);
         try {
             std::rethrow_if_nested(e);
             FAIL();
@@ -164,11 +164,11 @@ TEST(FileErrors, RaisedErrorsKeepTheirCause) {
     }
 }
 
-TEST(CountedNouns, Jumlah) {
+TEST(CountedNouns, CountWithNoun) {
     struct Case {
         long long n;
-        const char* kata;
-        const char* jamak;
+        const char* word_text;
+        const char* plural;
         const char* text;
     };
     const Case cases[] = {
@@ -178,8 +178,8 @@ TEST(CountedNouns, Jumlah) {
         {2, "row", "", "2 rows"},              {1000, "row", "", "1000 rows"},
         {7, "pt", "", "7 pts"},
     };
-    for (const auto& c : cases) EXPECT_EQ(jumlah(c.n, c.kata, c.jamak), c.text);
-    EXPECT_EQ(kata_jumlah(2, "pile length"), "2 pile lengths");
+    for (const auto& c : cases) EXPECT_EQ(count_with_noun(c.n, c.word_text, c.plural), c.text);
+    EXPECT_EQ(counted_noun(2, "pile length"), "2 pile lengths");
 }
 
 }  // namespace

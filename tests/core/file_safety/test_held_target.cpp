@@ -54,9 +54,9 @@ protected:
 
 TEST_F(HeldTarget, TheReplaceIsRefusedWithTheTargetsName) {
     try {
-        tulis_atomik(target_, [](BerkasTulis& f) { f.write("new content"); });
+        write_atomically(target_, [](FileWriter& f) { f.write("new content"); });
         FAIL() << "the write went through";
-    } catch (const BerkasTerkunci& e) {
+    } catch (const FileLocked& e) {
         EXPECT_EQ(e.message(),
                   "held.kelv could not be replaced: it is open in another program or read-only. Close it and try "
                   "again.");

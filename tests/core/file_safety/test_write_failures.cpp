@@ -56,7 +56,7 @@ struct Outcome {
 // Saves content to path; left is for the caller to fill in.
 Outcome save(const std::string& path, const std::string& content = "new") {
     try {
-        tulis_atomik(path, [&](BerkasTulis& f) { f.write(content); });
+        write_atomically(path, [&](FileWriter& f) { f.write(content); });
     } catch (const Error& e) {
         const auto info = os_error_info(e);
         return {e.kind_name(), info && info->errno_value ? *info->errno_value : 0, e.message(), ""};
@@ -289,11 +289,11 @@ TEST_F(FailingFlush, ReplacingAFinishedFile) {
     fail_errno = EIO;
     fail_folder = false;
     try {
-        ganti_berkas(tmp, target);
+        replace_file(tmp, target);
         FAIL() << "the replace went ahead";
     } catch (const OSError& e) {
-        ASSERT_TRUE(galat_tulis(target, e).has_value());
-        EXPECT_EQ(galat_tulis(target, e)->message(), "a.kelv could not be written: Input/output error.");
+        ASSERT_TRUE(write_error(target, e).has_value());
+        EXPECT_EQ(write_error(target, e)->message(), "a.kelv could not be written: Input/output error.");
     }
     // Removing the finished file is the caller's part.
     EXPECT_EQ(left_in(dir.path().string()), "a.kelv=old;done.part=new;");

@@ -325,7 +325,7 @@ TEST(RequireValidInput, OtherRecordClassAtTheRoot) {
     EXPECT_THROW(require_valid_input(J("[0, 1, 2, 3, 4]"), seg, CheckForm::File), ValueError);
 }
 
-TEST(PanjangSection, LengthFromParamsOrEnds) {
+TEST(SectionLength, LengthFromParamsOrEnds) {
     struct Case {
         std::string section;
         std::string params;
@@ -342,7 +342,7 @@ TEST(PanjangSection, LengthFromParamsOrEnds) {
     };
     for (const Case& c : cases) {
         Lines got;
-        _panjang_section_error(J(c.section), J(c.params).as_map(), "sections[3]",
+        section_length_error(J(c.section), J(c.params).as_map(), "sections[3]",
                                [&](const std::string& p, const std::string& m) { got.push_back(p + ": " + m); });
         const Lines expected =
             c.reported ? Lines{"sections[3].params.length: the section length is required"} : Lines{};
@@ -352,7 +352,7 @@ TEST(PanjangSection, LengthFromParamsOrEnds) {
     s.top = 1.0;
     s.bottom = 3.0;
     Lines got;
-    _panjang_section_error(s, Map{}, "sections[0]", [&](const std::string& p, const std::string& m) { got.push_back(p + m); });
+    section_length_error(s, Map{}, "sections[0]", [&](const std::string& p, const std::string& m) { got.push_back(p + m); });
     EXPECT_TRUE(got.empty());
 }
 

@@ -56,10 +56,10 @@ TEST(FiniteNumber, NumbersAndNumericTexts) {
         {"1__0", false},
         {"1,5", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(_finite_number(c.value), c.expected) << repr(c.value);
+    for (const Case& c : cases) EXPECT_EQ(is_finite_number(c.value), c.expected) << repr(c.value);
 }
 
-TEST(TitikPy, PointLists) {
+TEST(PyPoints, PointLists) {
     const std::string P = "soils[0].params.points";
     struct Case {
         std::string json;
@@ -80,7 +80,7 @@ TEST(TitikPy, PointLists) {
     };
     for (const Case& c : cases) {
         Sink s;
-        _titik_py_errors(J(c.json), P, s.fn());
+        py_points_errors(J(c.json), P, s.fn());
         EXPECT_EQ(s.lines, c.expected) << c.json;
     }
 }
@@ -111,7 +111,7 @@ TEST(MphiThrusts, RowsOfThrustAndCurve) {
     };
     for (const Case& c : cases) {
         Sink s;
-        _mphi_thrusts_errors(J(c.json), P, s.fn());
+        mphi_thrusts_errors(J(c.json), P, s.fn());
         EXPECT_EQ(s.lines, c.expected) << c.json;
     }
 }
@@ -139,7 +139,7 @@ struct ParamsCase {
 void run_params_cases(const TypeSpec& spec, const std::vector<ParamsCase>& cases) {
     for (const ParamsCase& c : cases) {
         Sink s;
-        _params_errors(J(c.json).as_map(), spec, "sections[1].params", s.fn(), c.raw);
+        params_errors(J(c.json).as_map(), spec, "sections[1].params", s.fn(), c.raw);
         EXPECT_EQ(s.lines, c.expected) << c.json << " raw " << c.raw;
     }
 }

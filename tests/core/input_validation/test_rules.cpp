@@ -35,14 +35,14 @@ FieldSpec choice_field(std::string key, std::vector<Value> values, Value dflt) {
 
 struct SpecCase {
     Value value;
-    bool batas;
+    bool bound;
     Msg expected;
 };
 
 void expect_cases(const FieldSpec& spec, const std::vector<SpecCase>& cases, std::optional<std::string_view> owner = "") {
     for (const SpecCase& c : cases)
-        EXPECT_EQ(spec_value_error(c.value, spec, owner, c.batas), c.expected)
-            << spec.key << " value " << repr(c.value) << " batas " << c.batas;
+        EXPECT_EQ(spec_value_error(c.value, spec, owner, c.bound), c.expected)
+            << spec.key << " value " << repr(c.value) << " batas " << c.bound;
 }
 
 TEST(SpecValueError, RealFieldWithLimits) {
@@ -207,8 +207,8 @@ TEST(SpecValueError, AdvisoryLimitsFollowTheOwner) {
     EXPECT_EQ(spec_value_error(-1.0, cover, "anything"), OK);
 }
 
-TEST(PemilikSpec, MapsEveryTypeFieldToItsType) {
-    const auto& owners = _pemilik_spec();
+TEST(SpecOwners, MapsEveryTypeFieldToItsType) {
+    const auto& owners = spec_owners();
     std::size_t count = 0;
     for (const auto* types : {&sections::SECTION_TYPES(), &soil_models::SOIL_MODELS()})
         for (const TypeSpec& t : *types)
@@ -222,14 +222,14 @@ TEST(PemilikSpec, MapsEveryTypeFieldToItsType) {
     for (const FieldSpec& f : sections::REBAR_TABLE().columns) EXPECT_FALSE(owners.count(&f)) << f.key;
 }
 
-struct KodeCase {
+struct CodeCase {
     const RecordInfo* cls;
     std::string name;
     Value value;
     Msg expected;
 };
 
-TEST(KodeError, CodesCountsAndThreeStates) {
+TEST(CodeError, CodesCountsAndThreeStates) {
     const RecordInfo& head = Reflect<PileHeadLoad>::info();
     const RecordInfo& opts = Reflect<ProgramOptions>::info();
     const RecordInfo& lrfd = Reflect<LRFDLoad>::info();
@@ -240,7 +240,7 @@ TEST(KodeError, CodesCountsAndThreeStates) {
     const std::string gen_n = "must be a whole number from 0 to 1000";
     const std::string at_least = "must be a whole number of at least 0";
     const std::string three = "true, false or blank (not set) is required";
-    const std::vector<KodeCase> cases = {
+    const std::vector<CodeCase> cases = {
         {&head, "load_type", 3, OK},
         {&head, "load_type", 3.0, OK},
         {&head, "load_type", "3", OK},
@@ -296,8 +296,8 @@ TEST(KodeError, CodesCountsAndThreeStates) {
         // The tables are per record class: the same name elsewhere is free.
         {&sa, "load_type", 9, OK},
     };
-    for (const KodeCase& c : cases)
-        EXPECT_EQ(kode_error(*c.cls, c.name, c.value), c.expected) << c.cls->name << "." << c.name << " " << repr(c.value);
+    for (const CodeCase& c : cases)
+        EXPECT_EQ(code_error(*c.cls, c.name, c.value), c.expected) << c.cls->name << "." << c.name << " " << repr(c.value);
 }
 
 // Every table entry names a declared field of a suitable kind, and the item
@@ -318,19 +318,19 @@ const FieldInfo* find_field(const FieldKey& key) {
 }
 
 TEST(Tables, EntriesNameDeclaredFields) {
-    EXPECT_EQ(KODE().size(), 18u);
-    for (const auto& [key, codes] : KODE()) {
+    EXPECT_EQ(CODE_FIELDS().size(), 18u);
+    for (const auto& [key, codes] : CODE_FIELDS()) {
         const FieldInfo* f = find_field(key);
         ASSERT_TRUE(f) << key.first << "." << key.second;
         EXPECT_EQ(f->type, codes.front().is_text() ? FieldType::Text : FieldType::Int) << key.second;
     }
-    EXPECT_EQ(CACAH().size(), 8u);
-    for (const auto& [key, lim] : CACAH()) {
+    EXPECT_EQ(COUNT_LIMITS().size(), 8u);
+    for (const auto& [key, lim] : COUNT_LIMITS()) {
         const FieldInfo* f = find_field(key);
         ASSERT_TRUE(f) << key.first << "." << key.second;
         EXPECT_EQ(f->type, FieldType::Int) << key.second;
     }
-    for (const FieldKey& key : TIGA_KEADAAN()) {
+    for (const FieldKey& key : TRI_STATE_FIELDS()) {
         const FieldInfo* f = find_field(key);
         ASSERT_TRUE(f) << key.second;
         EXPECT_EQ(f->type, FieldType::Any);
@@ -349,7 +349,7 @@ TEST(Tables, ItemTypesAgreeWithTheRecordLists) {
                     (r == &Reflect<LoadTest>::info() && f.name == "points") ? &Reflect<CurvePoint>::info() : f.element;
                 EXPECT_EQ(t.record, expected) << r->name << "." << f.name;
             } else if (f.type == FieldType::ValueList) {
-                const bool known = ITEMS().count(f.name) || PASANGAN().count(f.name);
+                const bool known = ITEMS().count(f.name) || PAIR_LIST_FIELDS().count(f.name);
                 EXPECT_TRUE(known) << r->name << "." << f.name;
                 if (ITEMS().count(f.name)) {
                     EXPECT_EQ(ITEMS().at(f.name).kind, DeclType::Kind::Real) << f.name;
@@ -359,18 +359,18 @@ TEST(Tables, ItemTypesAgreeWithTheRecordLists) {
 }
 
 TEST(Tables, SchemaFollowsDeclarationOrderWithInheritedFieldsFirst) {
-    const auto& level = _schema(Reflect<LoadTestLevel>::info());
+    const auto& level = schema_fields(Reflect<LoadTestLevel>::info());
     std::vector<std::string> names;
     for (const SchemaField& f : level) names.push_back(f.name);
     EXPECT_EQ(names, (std::vector<std::string>{"x", "y", "moment", "deflection"}));
     EXPECT_EQ(level[0].type.kind, DeclType::Kind::Real);
     EXPECT_EQ(level[2].type.kind, DeclType::Kind::List);
 
-    const auto& layer = _schema(Reflect<Layer>::info());
+    const auto& layer = schema_fields(Reflect<Layer>::info());
     EXPECT_EQ(layer[2].name, "soil_idx");
     EXPECT_EQ(layer[2].type.kind, DeclType::Kind::Int);
     EXPECT_TRUE(layer[2].type.optional);
-    EXPECT_EQ(&_schema(Reflect<Layer>::info()), &layer);
+    EXPECT_EQ(&schema_fields(Reflect<Layer>::info()), &layer);
 }
 
 }  // namespace

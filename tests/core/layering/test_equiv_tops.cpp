@@ -14,19 +14,19 @@
 #include "core/layering/ultimate.h"
 #include "core/soil_profile/memo_stores.h"
 #include "core/soil_profile/switches.h"
-#include "lapis_uji.h"
+#include "layer_fixtures.h"
 
 namespace kelvara::core::analysis {
 using py::liq_rollins_F1_buried;
 namespace {
 
-using uji::mat;
+using testkit::mat;
 
-const uji::Lebar SATU{1.0};
+const testkit::PileWidth UNIT_WIDTH{1.0};
 
-std::vector<double> eq(const TabelLapisan& t, const Project& proj = Project{}, std::optional<double> wt = std::nullopt,
+std::vector<double> eq(const SoilLayers& t, const Project& proj = Project{}, std::optional<double> wt = std::nullopt,
                        std::optional<double> z_tip = std::nullopt, const char* loading = "static") {
-    return equivalent_top_depths(proj, t, wt, 9.81, FnRef(SATU), loading, z_tip);
+    return equivalent_top_depths(proj, t, wt, 9.81, FnRef(UNIT_WIDTH), loading, z_tip);
 }
 
 // ∫ from 0 to h of f by a fine trapezoid rule.
@@ -43,87 +43,87 @@ double integral(F f, double h, int n = 400000) {
 TEST(EquivalentTops, SoftClayOverSand) {
     // The weak clay above gathers less resistance than sand would: the sand
     // row starts shallower in its own column.
-    const MatRef c = uji::clay(30.0, 18.0), s = uji::sand(32.0, 19.0);
-    const std::vector<double> e = eq(uji::tabel({{3.0, c}, {15.0, s}}));
+    const MatRef c = testkit::clay(30.0, 18.0), s = testkit::sand(32.0, 19.0);
+    const std::vector<double> e = eq(testkit::data_table({{3.0, c}, {15.0, s}}));
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[0], 0.0);
     EXPECT_LT(e[1], 3.0);
     // F0 is the clay's F1 (pu = 90 + 33·z, no boundary term against sand);
     // the sand column is frozen at the mean unit weight above its top.
     const double F0 = 90.0 * 3.0 + 16.5 * 9.0;
-    auto beku = std::make_shared<SoilMaterial>(*s);
-    beku->gamma_unsat = 18.0;
-    const double dicapai = integral(
-        [&](double z) { return _pu_shallow_for_layer(beku.get(), 1.0, z, 18.0 * z, "static", "SI", true); }, e[1]);
-    EXPECT_NEAR(dicapai, F0, 1e-5 * F0);
+    auto frozen_copy = std::make_shared<SoilMaterial>(*s);
+    frozen_copy->gamma_unsat = 18.0;
+    const double achieved = integral(
+        [&](double z) { return pu_shallow_for_layer(frozen_copy.get(), 1.0, z, 18.0 * z, "static", "SI", true); }, e[1]);
+    EXPECT_NEAR(achieved, F0, 1e-5 * F0);
 }
 
 TEST(EquivalentTops, SandOverSoftClay) {
     // Sand above is stronger: the clay row starts deeper in its own column.
-    const MatRef s = uji::sand(32.0, 19.0), c = uji::clay(30.0, 18.0);
-    const TabelLapisan t = uji::tabel({{3.0, s}, {15.0, c}});
+    const MatRef s = testkit::sand(32.0, 19.0), c = testkit::clay(30.0, 18.0);
+    const SoilLayers t = testkit::data_table({{3.0, s}, {15.0, c}});
     const std::vector<double> e = eq(t);
     EXPECT_GT(e[1], 3.0);
     // F0: the sand's F1 and its base term; the frozen clay column (γ 19)
     // has pu = 90 + 34·z, so ∫pu = 90·h + 17·h².
-    const double F1 = integral([&](double z) { return _pu_shallow_for_layer(s.get(), 1.0, z, 19.0 * z, "static"); },
+    const double F1 = integral([&](double z) { return pu_shallow_for_layer(s.get(), 1.0, z, 19.0 * z, "static"); },
                                3.0);
-    const double F0 = F1 + _d8_batas(t, 0, 0.0, 3.0, FnRef(SATU), std::nullopt, 9.81, "static");
+    const double F0 = F1 + d8_boundary_term(t, 0, 0.0, 3.0, FnRef(UNIT_WIDTH), std::nullopt, 9.81, "static");
     const double h = (-90.0 + std::sqrt(8100.0 + 68.0 * F0)) / 34.0;
     EXPECT_NEAR(e[1], h, 1e-5 * h);
 }
 
 TEST(EquivalentTops, OneMaterialInTwoRowsKeepsItsDepth) {
-    for (const MatRef& m : {uji::clay(30.0), uji::sand(34.0)}) {
-        const std::vector<double> e = eq(uji::tabel({{3.0, m}, {10.0, m}}));
+    for (const MatRef& m : {testkit::clay(30.0), testkit::sand(34.0)}) {
+        const std::vector<double> e = eq(testkit::data_table({{3.0, m}, {10.0, m}}));
         EXPECT_NEAR(e[1], 3.0, 1e-4) << m->model_key;
         // As a continuation of the same model the row is not searched.
         Project proj;
         proj.options.use_layering_same_type = false;
-        EXPECT_EQ(eq(uji::tabel({{3.0, m}, {10.0, m}}), proj)[1], 3.0);
+        EXPECT_EQ(eq(testkit::data_table({{3.0, m}, {10.0, m}}), proj)[1], 3.0);
         // A gap of 1e-9 or more is never a continuation.
-        const TabelLapisan celah({{0.0, 3.0, m}, {3.0 + 2e-9, 10.0, m}});
-        EXPECT_NE(eq(celah, proj)[1], 3.0);
+        const SoilLayers gapped({{0.0, 3.0, m}, {3.0 + 2e-9, 10.0, m}});
+        EXPECT_NE(eq(gapped, proj)[1], 3.0);
     }
 }
 
 TEST(EquivalentTops, SplitContinuationFollowsTheRowAbove) {
-    const MatRef s = uji::sand(32.0), c = uji::clay(30.0);
-    auto lanjut = std::make_shared<SoilMaterial>(*c);
-    lanjut->split_continuation = true;
-    const TabelLapisan t({{0.0, 3.0, s}, {3.0, 5.0, c}, {5.0, 8.0, lanjut}});
+    const MatRef s = testkit::sand(32.0), c = testkit::clay(30.0);
+    auto continues = std::make_shared<SoilMaterial>(*c);
+    continues->split_continuation = true;
+    const SoilLayers t({{0.0, 3.0, s}, {3.0, 5.0, c}, {5.0, 8.0, continues}});
     const std::vector<double> e = eq(t);
     EXPECT_EQ(e[2], e[1] + 2.0);
 }
 
 TEST(EquivalentTops, RowsThatKeepTheirActualTops) {
-    const MatRef c = uji::clay(30.0), s = uji::sand(32.0);
-    EXPECT_TRUE(eq(TabelLapisan{}).empty());
-    EXPECT_EQ(eq(TabelLapisan({{0.5, 4.0, c}})), (std::vector<double>{0.5}));
+    const MatRef c = testkit::clay(30.0), s = testkit::sand(32.0);
+    EXPECT_TRUE(eq(SoilLayers{}).empty());
+    EXPECT_EQ(eq(SoilLayers({{0.5, 4.0, c}})), (std::vector<double>{0.5}));
 
     // Rock, and everything below it.
     const MatRef rock = mat("weak_rock", Map{{"qu", Value(500.0)}});
-    EXPECT_EQ(eq(uji::tabel({{2.0, s}, {4.0, rock}, {9.0, c}})), (std::vector<double>{0.0, 2.0, 4.0}));
+    EXPECT_EQ(eq(testkit::data_table({{2.0, s}, {4.0, rock}, {9.0, c}})), (std::vector<double>{0.0, 2.0, 4.0}));
     // The tip, and everything below it.
-    const TabelLapisan tiga = uji::tabel({{2.0, s}, {4.0, c}, {9.0, s}});
-    const std::vector<double> tip = eq(tiga, Project{}, std::nullopt, 4.0 + 5e-10);
+    const SoilLayers three = testkit::data_table({{2.0, s}, {4.0, c}, {9.0, s}});
+    const std::vector<double> tip = eq(three, Project{}, std::nullopt, 4.0 + 5e-10);
     EXPECT_EQ(tip[2], 4.0);
     EXPECT_NE(tip[1], 2.0);
-    EXPECT_EQ(eq(tiga, Project{}, std::nullopt, 0.0), eq(tiga));
+    EXPECT_EQ(eq(three, Project{}, std::nullopt, 0.0), eq(three));
 
     // No resistance above: F0 stays zero.
-    EXPECT_EQ(eq(uji::tabel({{2.0, mat("user_py")}, {6.0, c}}))[1], 2.0);
+    EXPECT_EQ(eq(testkit::data_table({{2.0, mat("user_py")}, {6.0, c}}))[1], 2.0);
     // Loess above adds its boundary term only (none here).
-    EXPECT_EQ(eq(uji::tabel({{2.0, mat("loess")}, {6.0, c}}))[1], 2.0);
+    EXPECT_EQ(eq(testkit::data_table({{2.0, mat("loess")}, {6.0, c}}))[1], 2.0);
     // Actual-depth models.
     for (const char* mk :
          {"liquefied_sand", "liquefied_sand_hybrid", "loess", "piedmont", "user_py", "calcareous_sand"})
-        EXPECT_EQ(eq(uji::tabel({{2.0, c}, {6.0, mat(mk)}}))[1], 2.0) << mk;
+        EXPECT_EQ(eq(testkit::data_table({{2.0, c}, {6.0, mat(mk)}}))[1], 2.0) << mk;
 }
 
 TEST(EquivalentTops, BuriedLiquefiedSandAddsItsOwnIntegrand) {
-    const MatRef c = uji::clay(30.0);
-    const std::vector<double> e = eq(uji::tabel({{3.0, c}, {6.0, mat("liquefied_sand")}, {12.0, c}}));
+    const MatRef c = testkit::clay(30.0);
+    const std::vector<double> e = eq(testkit::data_table({{3.0, c}, {6.0, mat("liquefied_sand")}, {12.0, c}}));
     EXPECT_EQ(e[1], 3.0);
     const double F0 = (90.0 * 3.0 + 16.5 * 9.0) + 3.0 * liq_rollins_F1_buried(1.0);
     EXPECT_NEAR(e[2], (-90.0 + std::sqrt(8100.0 + 66.0 * F0)) / 33.0, 1e-8);
@@ -131,7 +131,7 @@ TEST(EquivalentTops, BuriedLiquefiedSandAddsItsOwnIntegrand) {
 
 TEST(EquivalentTops, LoadingIsChecked) {
     try {
-        eq(uji::tabel({{3.0, uji::clay(30.0)}, {6.0, uji::sand(30.0)}}), Project{}, std::nullopt, std::nullopt,
+        eq(testkit::data_table({{3.0, testkit::clay(30.0)}, {6.0, testkit::sand(30.0)}}), Project{}, std::nullopt, std::nullopt,
            "Static");
         FAIL();
     } catch (const ValueError& e) {
@@ -142,55 +142,55 @@ TEST(EquivalentTops, LoadingIsChecked) {
 }
 
 TEST(EquivalentTops, MemoNeverChangesTheResult) {
-    const TabelLapisan t = uji::tabel({{2.0, uji::sand(31.0)}, {5.0, uji::clay(25.0)}, {9.0, uji::sand(36.0)},
+    const SoilLayers t = testkit::data_table({{2.0, testkit::sand(31.0)}, {5.0, testkit::clay(25.0)}, {9.0, testkit::sand(36.0)},
                                        {14.0, mat("stiff_clay_fw", Map{{"cu", Value(80.0)}})}});
     Project proj;
     proj.sections.push_back(Section{});
     for (const char* loading : {"static", "cyclic"}) {
-        const std::vector<double> tanpa = eq(t, proj, 3.5, std::nullopt, loading);
-        std::vector<double> dengan1, dengan2;
-        std::size_t isi = 0;
+        const std::vector<double> missing_items = eq(t, proj, 3.5, std::nullopt, loading);
+        std::vector<double> with1, with2;
+        std::size_t contents = 0;
         {
-            PetaEqProyek pasang(proj);
-            ASSERT_TRUE(_eq_memo().peta);
-            dengan1 = eq(t, proj, 3.5, std::nullopt, loading);
-            isi = _eq_memo().peta->size();
-            dengan2 = eq(t, proj, 3.5, std::nullopt, loading);
-            EXPECT_EQ(_eq_memo().peta->size(), isi);  // every value came from the map
+            ProjectEqMap install_guard(proj);
+            ASSERT_TRUE(eq_memo().mapping);
+            with1 = eq(t, proj, 3.5, std::nullopt, loading);
+            contents = eq_memo().mapping->size();
+            with2 = eq(t, proj, 3.5, std::nullopt, loading);
+            EXPECT_EQ(eq_memo().mapping->size(), contents);  // every value came from the map
         }
-        EXPECT_FALSE(_eq_memo().peta);
-        EXPECT_GT(isi, 0u);
+        EXPECT_FALSE(eq_memo().mapping);
+        EXPECT_GT(contents, 0u);
         for (std::size_t i = 0; i < t.size(); ++i) {
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(tanpa[i]), std::bit_cast<std::uint64_t>(dengan1[i])) << i;
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(tanpa[i]), std::bit_cast<std::uint64_t>(dengan2[i])) << i;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(missing_items[i]), std::bit_cast<std::uint64_t>(with1[i])) << i;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(missing_items[i]), std::bit_cast<std::uint64_t>(with2[i])) << i;
         }
     }
 }
 
 TEST(EquivalentTops, ArrayAndPointSandEvaluationGiveTheSameTops) {
-    const MatRef s1 = uji::sand(30.0, 18.0), s2 = uji::sand(37.0, 20.0), c1 = uji::clay(20.0, 16.0),
+    const MatRef s1 = testkit::sand(30.0, 18.0), s2 = testkit::sand(37.0, 20.0), c1 = testkit::clay(20.0, 16.0),
                  c2 = mat("stiff_clay_nfw", Map{{"cu", Value(70.0)}}, 19.0, 20.5);
-    const std::vector<TabelLapisan> profil = {
-        uji::tabel({{3.0, c1}, {15.0, s1}}),
-        uji::tabel({{3.0, s1}, {15.0, c1}}),
-        uji::tabel({{1.5, s2}, {4.0, c1}, {6.5, s1}, {9.0, c2}, {20.0, s2}}),
-        uji::tabel({{2.0, c2}, {2.5, s1}, {8.0, s2}}),
+    const std::vector<SoilLayers> profile = {
+        testkit::data_table({{3.0, c1}, {15.0, s1}}),
+        testkit::data_table({{3.0, s1}, {15.0, c1}}),
+        testkit::data_table({{1.5, s2}, {4.0, c1}, {6.5, s1}, {9.0, c2}, {20.0, s2}}),
+        testkit::data_table({{2.0, c2}, {2.5, s1}, {8.0, s2}}),
     };
-    for (const TabelLapisan& t : profil)
+    for (const SoilLayers& t : profile)
         for (std::optional<double> wt : {std::optional<double>(), std::optional<double>(2.2)})
             for (const char* loading : {"static", "cyclic"}) {
-                std::vector<double> vek, titik;
+                std::vector<double> vek, data_point;
                 {
-                    settings::ScopedOverride<bool> on(_EQ_PASIR_VEKTOR, true);
+                    settings::ScopedOverride<bool> on(EQ_SAND_VECTORIZED, true);
                     vek = eq(t, Project{}, wt, std::nullopt, loading);
                 }
                 {
-                    settings::ScopedOverride<bool> off(_EQ_PASIR_VEKTOR, false);
-                    titik = eq(t, Project{}, wt, std::nullopt, loading);
+                    settings::ScopedOverride<bool> off(EQ_SAND_VECTORIZED, false);
+                    data_point = eq(t, Project{}, wt, std::nullopt, loading);
                 }
-                ASSERT_EQ(vek.size(), titik.size());
+                ASSERT_EQ(vek.size(), data_point.size());
                 for (std::size_t i = 0; i < vek.size(); ++i)
-                    EXPECT_EQ(std::bit_cast<std::uint64_t>(vek[i]), std::bit_cast<std::uint64_t>(titik[i]))
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(vek[i]), std::bit_cast<std::uint64_t>(data_point[i]))
                         << "row " << i << " " << loading;
             }
 }
@@ -199,79 +199,79 @@ TEST(EquivalentTops, UsProjectTakesItsUnitsFromTheOptions) {
     // US units: in, lb/in³; the sand over clay profile of the SI test, scaled.
     const MatRef s = mat("sand_reese", Map{{"phi", Value(32.0)}}, 0.07, 0.075);
     const MatRef c = mat("soft_clay", Map{{"cu", Value(4.0)}}, 0.065, 0.07);
-    const TabelLapisan t = uji::tabel({{120.0, s}, {600.0, c}});
+    const SoilLayers t = testkit::data_table({{120.0, s}, {600.0, c}});
     Project proj;
     proj.options.units = "US";
-    const uji::Lebar lebar{40.0};
-    const std::vector<double> e = equivalent_top_depths(proj, t, std::nullopt, 0.0361, FnRef(lebar), "static");
+    const testkit::PileWidth breadth{40.0};
+    const std::vector<double> e = equivalent_top_depths(proj, t, std::nullopt, 0.0361, FnRef(breadth), "static");
     EXPECT_GT(e[1], 120.0);
     EXPECT_LT(e[1], 600.0);
 }
 
 TEST(EquivalentTops, ThreadsSharingTheProjectMapGetTheSameTops) {
-    const TabelLapisan t = uji::tabel({{2.0, uji::sand(31.0)}, {5.0, uji::clay(25.0)}, {9.0, uji::sand(36.0)}});
+    const SoilLayers t = testkit::data_table({{2.0, testkit::sand(31.0)}, {5.0, testkit::clay(25.0)}, {9.0, testkit::sand(36.0)}});
     Project proj;
     proj.pile_head_above_ground = 0.123;  // a content of its own in the shared store
-    const std::vector<double> sendiri = eq(t, proj, 3.5);
-    std::vector<std::vector<double>> hasil(4);
+    const std::vector<double> own_items = eq(t, proj, 3.5);
+    std::vector<std::vector<double>> outcome(4);
     std::vector<std::thread> th;
-    for (auto& h : hasil)
+    for (auto& h : outcome)
         th.emplace_back([&] {
-            PetaEqProyek pasang(proj);
+            ProjectEqMap install_guard(proj);
             h = eq(t, proj, 3.5);
         });
     for (auto& x : th) x.join();
-    for (const auto& h : hasil) EXPECT_EQ(h, sendiri);
+    for (const auto& h : outcome) EXPECT_EQ(h, own_items);
 }
 
 // The substitutes are cemented silts, whose curve the factory builds once the
 // special soil models are in place.
 #if __has_include("core/pycurves/silt_friction.h")
 TEST(EquivalentTops, CalcareousRowsEnterThroughTheirSubstitutes) {
-    const MatRef c = uji::clay(30.0);
+    const MatRef c = testkit::clay(30.0);
     // Calcareous sand above has no strength: no F1, the clay keeps its top.
-    EXPECT_EQ(eq(uji::tabel({{2.0, mat("calcareous_sand", Map{{"qc", Value(5000.0)}})}, {6.0, c}}))[1], 2.0);
+    EXPECT_EQ(eq(testkit::data_table({{2.0, mat("calcareous_sand", Map{{"qc", Value(5000.0)}})}, {6.0, c}}))[1], 2.0);
     // Calcareous rock above adds the F1 of a c-φ silt; below, it is searched
     // as that silt.
-    const MatRef batu = mat("calcareous_rock", Map{{"qu", Value(300.0)}, {"phi_res", Value(30.0)}});
-    const std::vector<double> atas = eq(uji::tabel({{2.0, batu}, {6.0, c}}));
-    EXPECT_GT(atas[1], 2.0);
-    const std::vector<double> bawah = eq(uji::tabel({{2.0, c}, {6.0, batu}}));
-    EXPECT_NE(bawah[1], 2.0);
+    const MatRef rock_item = mat("calcareous_rock", Map{{"qu", Value(300.0)}, {"phi_res", Value(30.0)}});
+    const std::vector<double> top_end = eq(testkit::data_table({{2.0, rock_item}, {6.0, c}}));
+    EXPECT_GT(top_end[1], 2.0);
+    const std::vector<double> bottom_end = eq(testkit::data_table({{2.0, c}, {6.0, rock_item}}));
+    EXPECT_NE(bottom_end[1], 2.0);
 }
 #endif
 
 TEST(LayeringProxy, CalcareousMaterials) {
-    const MatRef batu = mat("calcareous_rock",
+    const MatRef rock_item = mat("calcareous_rock",
                             Map{{"qu", Value(800.0)}, {"phi_res", Value(28.0)}, {"f_drop", Value(0.3)}}, 21.0, 22.0);
-    const MatRef p = _proxy_pelapisan(batu);
+    const MatRef p = layering_proxy(rock_item);
     EXPECT_EQ(p->model_key, "silt_cemented");
     EXPECT_EQ(p->params, (Map{{"cu", Value(400.0)}, {"phi", Value(28.0)}, {"k", Value(0.0)}}));
     EXPECT_EQ(p->gamma_unsat, 21.0);
-    EXPECT_EQ(batu->model_key, "calcareous_rock");  // never changed
+    EXPECT_EQ(rock_item->model_key, "calcareous_rock");  // never changed
 
-    const MatRef kosong = _proxy_pelapisan(mat("calcareous_rock"));
-    EXPECT_EQ(kosong->params, (Map{{"cu", Value(0.0)}, {"phi", Value(0.0)}, {"k", Value(0.0)}}));
-    const MatRef rusak = mat("calcareous_rock", Map{{"qu", Value("keras")}});
-    EXPECT_EQ(_proxy_pelapisan(rusak), rusak);
+    const MatRef vacant = layering_proxy(mat("calcareous_rock"));
+    EXPECT_EQ(vacant->params, (Map{{"cu", Value(0.0)}, {"phi", Value(0.0)}, {"k", Value(0.0)}}));
+    const MatRef broken_item = mat("calcareous_rock", Map{{"qu", Value("keras")}});
+    EXPECT_EQ(layering_proxy(broken_item), broken_item);
 
-    const MatRef pasir = _proxy_pelapisan(mat("calcareous_sand", Map{{"qc", Value(9.0)}}));
-    EXPECT_EQ(pasir->model_key, "silt_cemented");
-    EXPECT_EQ(pasir->params, (Map{{"cu", Value(0.0)}, {"phi", Value(0.0)}, {"k", Value(0.0)}}));
+    const MatRef sand_layer = layering_proxy(mat("calcareous_sand", Map{{"qc", Value(9.0)}}));
+    EXPECT_EQ(sand_layer->model_key, "silt_cemented");
+    EXPECT_EQ(sand_layer->params, (Map{{"cu", Value(0.0)}, {"phi", Value(0.0)}, {"k", Value(0.0)}}));
 
-    const MatRef c = uji::clay(30.0);
-    EXPECT_EQ(_proxy_pelapisan(c), c);
-    EXPECT_EQ(_proxy_pelapisan(nullptr), nullptr);
-    TAHAN_SAKLAR(lama, _CALC_PELAPISAN_2026, false);
-    EXPECT_EQ(_proxy_pelapisan(batu), batu);
+    const MatRef c = testkit::clay(30.0);
+    EXPECT_EQ(layering_proxy(c), c);
+    EXPECT_EQ(layering_proxy(nullptr), nullptr);
+    OVERRIDE_SWITCH(older, CALC_LAYERING_2026, false);
+    EXPECT_EQ(layering_proxy(rock_item), rock_item);
 }
 
 TEST(ApplicationMask, StopsAtTheFirstElasticSubgrade) {
-    const MatRef c = uji::clay(30.0), e = mat("elastic_subgrade");
-    const TabelLapisan t({{0.0, 2.0, c}, {2.0, 3.0, nullptr}, {3.0, 5.0, e}, {5.0, 9.0, c}});
-    EXPECT_EQ(_eq_depth_application_mask(t), (std::vector<bool>{true, true, false, false}));
-    EXPECT_EQ(_eq_depth_application_mask(t, false), (std::vector<bool>(4, false)));
-    EXPECT_EQ(_eq_depth_application_mask(uji::tabel({{2.0, c}, {5.0, c}})), (std::vector<bool>{true, true}));
+    const MatRef c = testkit::clay(30.0), e = mat("elastic_subgrade");
+    const SoilLayers t({{0.0, 2.0, c}, {2.0, 3.0, nullptr}, {3.0, 5.0, e}, {5.0, 9.0, c}});
+    EXPECT_EQ(eq_depth_application_mask(t), (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(eq_depth_application_mask(t, false), (std::vector<bool>(4, false)));
+    EXPECT_EQ(eq_depth_application_mask(testkit::data_table({{2.0, c}, {5.0, c}})), (std::vector<bool>{true, true}));
 }
 
 }  // namespace

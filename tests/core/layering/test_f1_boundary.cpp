@@ -9,57 +9,57 @@
 #include "core/pycurves/silt_friction.h"
 #include "core/layering/ultimate.h"
 #include "core/soil_profile/switches.h"
-#include "lapis_uji.h"
+#include "layer_fixtures.h"
 
 namespace kelvara::core::analysis {
 using py::liq_rollins_F1_buried;
 namespace {
 
-using uji::mat;
+using testkit::mat;
 
 // Soft clay cu 30, γ 18, b 1: pu = 90 + 33·z up to the cap 270.
 TEST(SimpsonPu, LinearResistanceIsIntegratedExactly) {
-    const MatRef c = uji::clay(30.0);
-    EXPECT_NEAR(_simpson_pu(c.get(), 1.0, 1.0, 4.0, 9.81, std::nullopt, "static"), 517.5, 1e-10);
+    const MatRef c = testkit::clay(30.0);
+    EXPECT_NEAR(simpson_pu(c.get(), 1.0, 1.0, 4.0, 9.81, std::nullopt, "static"), 517.5, 1e-10);
     // The same through the real profile of that very material.
-    const TabelLapisan t = uji::tabel({{10.0, c}});
-    EXPECT_NEAR(_simpson_pu(c.get(), 1.0, 1.0, 4.0, 9.81, std::nullopt, "static", 800, &t), 517.5, 1e-10);
+    const SoilLayers t = testkit::data_table({{10.0, c}});
+    EXPECT_NEAR(simpson_pu(c.get(), 1.0, 1.0, 4.0, 9.81, std::nullopt, "static", 800, &t), 517.5, 1e-10);
 }
 
 TEST(SimpsonPu, EmptyRangeOddCountAndLoading) {
-    const MatRef c = uji::clay(30.0);
-    EXPECT_EQ(_simpson_pu(c.get(), 1.0, 2.0, 2.0, 9.81, std::nullopt, "static"), 0.0);
-    EXPECT_THROW(_simpson_pu(c.get(), 1.0, 2.0, 1.0, 9.81, std::nullopt, "Static"), ValueError);
-    const MatRef s = uji::sand(33.0);
-    EXPECT_EQ(_simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 801),
-              _simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 802));
-    EXPECT_NE(_simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 800),
-              _simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 802));
+    const MatRef c = testkit::clay(30.0);
+    EXPECT_EQ(simpson_pu(c.get(), 1.0, 2.0, 2.0, 9.81, std::nullopt, "static"), 0.0);
+    EXPECT_THROW(simpson_pu(c.get(), 1.0, 2.0, 1.0, 9.81, std::nullopt, "Static"), ValueError);
+    const MatRef s = testkit::sand(33.0);
+    EXPECT_EQ(simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 801),
+              simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 802));
+    EXPECT_NE(simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 800),
+              simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 802));
 }
 
 TEST(SimpsonPu, WidthAtTheActualDepth) {
-    const MatRef c = uji::clay(30.0);
-    auto lebar = [](double z) { return z < 3.0 ? 1.0 : 2.0; };
-    auto geser = [](double z) { return z + 5.0; };
-    const double di_aktual = _simpson_pu(c.get(), 9.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, nullptr, "SI",
-                                         FnRef(lebar), FnRef(geser));
+    const MatRef c = testkit::clay(30.0);
+    auto breadth = [](double z) { return z < 3.0 ? 1.0 : 2.0; };
+    auto shift_amount = [](double z) { return z + 5.0; };
+    const double at_actual = simpson_pu(c.get(), 9.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, nullptr, "SI",
+                                         FnRef(breadth), FnRef(shift_amount));
     // Without a layer table the stress is the column's; only the width and
     // z_act follow the depth map.
-    EXPECT_EQ(di_aktual, _simpson_pu(c.get(), 2.0, 0.0, 2.0, 9.81, std::nullopt, "static"));
-    TAHAN_SAKLAR(mati, _F1_B_AKTUAL, false);
-    EXPECT_EQ(_simpson_pu(c.get(), 9.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, nullptr, "SI", FnRef(lebar),
-                          FnRef(geser)),
-              _simpson_pu(c.get(), 1.0, 0.0, 2.0, 9.81, std::nullopt, "static"));
+    EXPECT_EQ(at_actual, simpson_pu(c.get(), 2.0, 0.0, 2.0, 9.81, std::nullopt, "static"));
+    OVERRIDE_SWITCH(switch_off, F1_ACTUAL_B, false);
+    EXPECT_EQ(simpson_pu(c.get(), 9.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, nullptr, "SI", FnRef(breadth),
+                          FnRef(shift_amount)),
+              simpson_pu(c.get(), 1.0, 0.0, 2.0, 9.81, std::nullopt, "static"));
 }
 
 TEST(SimpsonPu, ActualDepthStressRule) {
     // The equivalent range [0, 2] of a row that really lies at [4, 6] below
     // a lighter row: the mean unit weight above the actual depth applies.
-    const MatRef atas = uji::clay(30.0, 14.0), bawah = uji::clay(30.0, 20.0);
-    const TabelLapisan t = uji::tabel({{4.0, atas}, {6.0, bawah}});
-    auto geser = [](double z) { return z + 4.0; };
-    const double f1 = _simpson_pu(bawah.get(), 1.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, &t, "SI", nullptr,
-                                  FnRef(geser));
+    const MatRef top_end = testkit::clay(30.0, 14.0), bottom_end = testkit::clay(30.0, 20.0);
+    const SoilLayers t = testkit::data_table({{4.0, top_end}, {6.0, bottom_end}});
+    auto shift_amount = [](double z) { return z + 4.0; };
+    const double f1 = simpson_pu(bottom_end.get(), 1.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, &t, "SI", nullptr,
+                                  FnRef(shift_amount));
     // pu = (3·cu + γ̄(z+4)·z + 0.5·cu·z)·b with γ̄(za) = σ'v(za)/za.
     double ref = 0.0;
     const int n = 200000;
@@ -74,13 +74,13 @@ TEST(SimpsonPu, ActualDepthStressRule) {
 
 TEST(SimpsonPu, BuriedLiquefiedSand) {
     const MatRef liq = mat("liquefied_sand");
-    const TabelLapisan t = uji::tabel({{3.0, uji::clay(20.0)}, {8.0, liq}});
-    auto lebar = [](double) { return 0.61; };
-    const double f1 = _simpson_pu(liq.get(), 0.61, 1.0, 6.0, 9.81, std::nullopt, "static", 800, &t, "SI",
-                                  FnRef(lebar), nullptr, true);
+    const SoilLayers t = testkit::data_table({{3.0, testkit::clay(20.0)}, {8.0, liq}});
+    auto breadth = [](double) { return 0.61; };
+    const double f1 = simpson_pu(liq.get(), 0.61, 1.0, 6.0, 9.81, std::nullopt, "static", 800, &t, "SI",
+                                  FnRef(breadth), nullptr, true);
     EXPECT_NEAR(f1, 5.0 * liq_rollins_F1_buried(0.61), 1e-10);
     // In a US project the integrand follows the actual-depth stress.
-    const double us_a = _simpson_pu(liq.get(), 24.0, 100.0, 200.0, 0.0361, std::nullopt, "static", 800, &t, "US",
+    const double us_a = simpson_pu(liq.get(), 24.0, 100.0, 200.0, 0.0361, std::nullopt, "static", 800, &t, "US",
                                     nullptr, nullptr, true);
     EXPECT_GT(std::fabs(us_a - 100.0 * liq_rollins_F1_buried(24.0, "US")), 1e-3);
 }
@@ -92,75 +92,75 @@ TEST(QuadratureCount, SectionBoundariesOfDifferentWidth) {
     s2.top = 5.0, s2.bottom = 20.0;
     proj.sections = {s1, s2};
     proj.pile_head_above_ground = 1.0;  // the boundary lies 4.0 below the ground
-    auto loncat = [](double z) { return z < 4.0 ? 1.0 : 1.5; };
-    auto rata = [](double) { return 1.0; };
-    EXPECT_EQ(_f1_quadrature_n(proj, FnRef(loncat), 2.0, 6.0), 100);
-    EXPECT_EQ(_f1_quadrature_n(proj, FnRef(rata), 2.0, 6.0), 800);
-    EXPECT_EQ(_f1_quadrature_n(proj, FnRef(loncat), 4.0, 8.0), 800);  // on the layer's top
-    EXPECT_EQ(_f1_quadrature_n(proj, FnRef(loncat), 0.0, 4.0), 800);  // on its bottom
-    EXPECT_EQ(_f1_quadrature_n(proj, nullptr, 2.0, 6.0), 800);
-    EXPECT_EQ(_f1_quadrature_n(proj, FnRef(loncat), 6.0, 2.0), 800);
+    auto stepped = [](double z) { return z < 4.0 ? 1.0 : 1.5; };
+    auto uniform = [](double) { return 1.0; };
+    EXPECT_EQ(f1_quadrature_n(proj, FnRef(stepped), 2.0, 6.0), 100);
+    EXPECT_EQ(f1_quadrature_n(proj, FnRef(uniform), 2.0, 6.0), 800);
+    EXPECT_EQ(f1_quadrature_n(proj, FnRef(stepped), 4.0, 8.0), 800);  // on the layer's top
+    EXPECT_EQ(f1_quadrature_n(proj, FnRef(stepped), 0.0, 4.0), 800);  // on its bottom
+    EXPECT_EQ(f1_quadrature_n(proj, nullptr, 2.0, 6.0), 800);
+    EXPECT_EQ(f1_quadrature_n(proj, FnRef(stepped), 6.0, 2.0), 800);
     // Sections given by their lengths only, end to end from the head.
     Section l1, l2;
     l1.params.set("length", Value(5.0));
     l2.params.set("length", Value(15.0));
     proj.sections = {l1, l2};
-    EXPECT_EQ(_f1_quadrature_n(proj, FnRef(loncat), 2.0, 6.0), 100);
+    EXPECT_EQ(f1_quadrature_n(proj, FnRef(stepped), 2.0, 6.0), 100);
     proj.sections = {s1};
-    EXPECT_EQ(_f1_quadrature_n(proj, FnRef(loncat), 2.0, 6.0), 800);
+    EXPECT_EQ(f1_quadrature_n(proj, FnRef(stepped), 2.0, 6.0), 800);
 }
 
 TEST(BoundaryTerms, EndNodeWeight) {
-    struct Kasus {
+    struct Scenario {
         double t, zt, w;
     };
-    for (const Kasus k : {Kasus{0.3, 0.0, 0.5}, Kasus{0.6, 0.0, 0.5}, Kasus{1.2, 0.0, 0.5}, Kasus{2.0, 0.0, 0.5},
-                          Kasus{6.9, 0.0, 0.5}, Kasus{0.9, 0.0, 1.0}, Kasus{1.65, 0.0, 1.0}, Kasus{1.8, 0.0, 1.0},
-                          Kasus{7.2, 0.0, 1.0}, Kasus{7.05, 0.0, 0.0}, Kasus{0.9, 1.5, 1.0}, Kasus{0.9, 3.7, 0.5},
-                          Kasus{1.65, 10.0, 0.5}})
-        EXPECT_EQ(_w_node_batas(k.t, k.zt), k.w) << k.t << " " << k.zt;
-    EXPECT_EQ(_w_node_batas(NAN, 0.0), 0.0);
+    for (const Scenario k : {Scenario{0.3, 0.0, 0.5}, Scenario{0.6, 0.0, 0.5}, Scenario{1.2, 0.0, 0.5}, Scenario{2.0, 0.0, 0.5},
+                          Scenario{6.9, 0.0, 0.5}, Scenario{0.9, 0.0, 1.0}, Scenario{1.65, 0.0, 1.0}, Scenario{1.8, 0.0, 1.0},
+                          Scenario{7.2, 0.0, 1.0}, Scenario{7.05, 0.0, 0.0}, Scenario{0.9, 1.5, 1.0}, Scenario{0.9, 3.7, 0.5},
+                          Scenario{1.65, 10.0, 0.5}})
+        EXPECT_EQ(boundary_node_weight(k.t, k.zt), k.w) << k.t << " " << k.zt;
+    EXPECT_EQ(boundary_node_weight(NAN, 0.0), 0.0);
 }
 
 TEST(BoundaryTerms, FrictionAngleOfAMaterial) {
-    EXPECT_FALSE(_phi_geser(nullptr));
-    EXPECT_FALSE(_phi_geser(uji::clay(20.0).get()));
-    EXPECT_FALSE(_phi_geser(mat("weak_rock", Map{{"phi", Value(30.0)}}).get()));
-    EXPECT_FALSE(_phi_geser(mat("sand_reese").get()));
-    EXPECT_FALSE(_phi_geser(mat("api_sand", Map{{"phi", Value(0)}}).get()));
-    EXPECT_EQ(_phi_geser(uji::sand(30.0).get()), 30.0);
-    EXPECT_EQ(_phi_geser(mat("silt_cemented", Map{{"phi", Value("25")}}).get()), 25.0);
+    EXPECT_FALSE(friction_phi(nullptr));
+    EXPECT_FALSE(friction_phi(testkit::clay(20.0).get()));
+    EXPECT_FALSE(friction_phi(mat("weak_rock", Map{{"phi", Value(30.0)}}).get()));
+    EXPECT_FALSE(friction_phi(mat("sand_reese").get()));
+    EXPECT_FALSE(friction_phi(mat("api_sand", Map{{"phi", Value(0)}}).get()));
+    EXPECT_EQ(friction_phi(testkit::sand(30.0).get()), 30.0);
+    EXPECT_EQ(friction_phi(mat("silt_cemented", Map{{"phi", Value("25")}}).get()), 25.0);
 }
 
-auto satu = [](double) { return 1.0; };
+auto singles = [](double) { return 1.0; };
 
 TEST(BoundaryTerms, CohesionAveragedAcrossTheBoundary) {
-    const TabelLapisan t = uji::tabel({{3.0, uji::clay(20.0)}, {8.0, uji::clay(40.0)}});
+    const SoilLayers t = testkit::data_table({{3.0, testkit::clay(20.0)}, {8.0, testkit::clay(40.0)}});
     // Upper layer: base node with c = 30, linear in cu below the cap.
-    EXPECT_NEAR(_d8_batas(t, 0, 0.0, 3.0, FnRef(satu), std::nullopt, 9.81, "static"),
+    EXPECT_NEAR(d8_boundary_term(t, 0, 0.0, 3.0, FnRef(singles), std::nullopt, 9.81, "static"),
                 (30.0 - 20.0) * (3.0 * 1.0 + 0.5 * 3.0) * 3.0 / 300.0, 1e-12);
     // Lower layer: top node at its equivalent depth with the real stress.
-    EXPECT_NEAR(_d8_batas(t, 1, 2.5, 5.0, FnRef(satu), std::nullopt, 9.81, "static"), (181.5 - 224.0) * 5.0 / 300.0,
+    EXPECT_NEAR(d8_boundary_term(t, 1, 2.5, 5.0, FnRef(singles), std::nullopt, 9.81, "static"), (181.5 - 224.0) * 5.0 / 300.0,
                 1e-12);
-    EXPECT_EQ(_d8_batas(t, 2, 0.0, 1.0, FnRef(satu), std::nullopt, 9.81, "static"), 0.0);
-    EXPECT_EQ(_d8_batas(t, 0, 0.0, 0.0, FnRef(satu), std::nullopt, 9.81, "static"), 0.0);
-    EXPECT_THROW(_d8_batas(t, 0, 0.0, 3.0, FnRef(satu), std::nullopt, 9.81, "Cyclic"), ValueError);
+    EXPECT_EQ(d8_boundary_term(t, 2, 0.0, 1.0, FnRef(singles), std::nullopt, 9.81, "static"), 0.0);
+    EXPECT_EQ(d8_boundary_term(t, 0, 0.0, 0.0, FnRef(singles), std::nullopt, 9.81, "static"), 0.0);
+    EXPECT_THROW(d8_boundary_term(t, 0, 0.0, 3.0, FnRef(singles), std::nullopt, 9.81, "Cyclic"), ValueError);
 
     // A rock neighbour contributes qu/2.
-    const TabelLapisan r = uji::tabel({{3.0, uji::clay(20.0)}, {8.0, mat("weak_rock", Map{{"qu", Value(100.0)}})}});
-    EXPECT_NEAR(_d8_batas(r, 0, 0.0, 3.0, FnRef(satu), std::nullopt, 9.81, "static"),
+    const SoilLayers r = testkit::data_table({{3.0, testkit::clay(20.0)}, {8.0, mat("weak_rock", Map{{"qu", Value(100.0)}})}});
+    EXPECT_NEAR(d8_boundary_term(r, 0, 0.0, 3.0, FnRef(singles), std::nullopt, 9.81, "static"),
                 (35.0 - 20.0) * 4.5 * 3.0 / 300.0, 1e-12);
 }
 
 TEST(BoundaryTerms, ClayAndSandNeighbours) {
     // Clay over sand: the sand has no cohesion.
-    const TabelLapisan cs = uji::tabel({{3.0, uji::clay(20.0)}, {8.0, uji::sand(30.0)}});
-    EXPECT_EQ(_d8_batas(cs, 0, 0.0, 3.0, FnRef(satu), std::nullopt, 9.81, "static"), 0.0);
+    const SoilLayers cs = testkit::data_table({{3.0, testkit::clay(20.0)}, {8.0, testkit::sand(30.0)}});
+    EXPECT_EQ(d8_boundary_term(cs, 0, 0.0, 3.0, FnRef(singles), std::nullopt, 9.81, "static"), 0.0);
     // Sand over clay: a term only with a base weight of 1.0, at φ = 0.
     for (double t : {0.9, 2.0, 7.05}) {
-        const TabelLapisan sc = uji::tabel({{t, uji::sand(30.0)}, {t + 5.0, uji::clay(20.0)}});
-        const double d8 = _d8_batas(sc, 0, 0.0, t, FnRef(satu), std::nullopt, 9.81, "static");
-        if (_w_node_batas(t, 0.0) == 1.0)
+        const SoilLayers sc = testkit::data_table({{t, testkit::sand(30.0)}, {t + 5.0, testkit::clay(20.0)}});
+        const double d8 = d8_boundary_term(sc, 0, 0.0, t, FnRef(singles), std::nullopt, 9.81, "static");
+        if (boundary_node_weight(t, 0.0) == 1.0)
             EXPECT_LT(d8, 0.0) << t;
         else
             EXPECT_EQ(d8, 0.0) << t;
@@ -170,43 +170,43 @@ TEST(BoundaryTerms, ClayAndSandNeighbours) {
 TEST(BoundaryTerms, FrictionAngleBlendedAtTheBase) {
     const double g = 19.0;
     for (double t : {0.9, 2.0}) {
-        const MatRef s30 = uji::sand(30.0), s36 = uji::sand(36.0);
-        const TabelLapisan ss = uji::tabel({{t, s30}, {t + 4.0, s36}});
-        const double phi_w = _w_node_batas(t, 0.0) == 1.0 ? 36.0 : 33.0;
-        const MatRef sw = uji::sand(phi_w);
+        const MatRef s30 = testkit::sand(30.0), s36 = testkit::sand(36.0);
+        const SoilLayers ss = testkit::data_table({{t, s30}, {t + 4.0, s36}});
+        const double phi_w = boundary_node_weight(t, 0.0) == 1.0 ? 36.0 : 33.0;
+        const MatRef sw = testkit::sand(phi_w);
         const double sv = g * t;
-        const double harap = (_pu_shallow_for_layer(sw.get(), 1.0, t, (sv / t) * t, "static", "SI", false, t) -
-                              _pu_shallow_for_layer(s30.get(), 1.0, t, (sv / t) * t, "static", "SI", false, t)) *
+        const double expected_value = (pu_shallow_for_layer(sw.get(), 1.0, t, (sv / t) * t, "static", "SI", false, t) -
+                              pu_shallow_for_layer(s30.get(), 1.0, t, (sv / t) * t, "static", "SI", false, t)) *
                              t / 300.0;
-        EXPECT_EQ(_d8_batas(ss, 0, 0.0, t, FnRef(satu), std::nullopt, 9.81, "static"), harap) << t;
+        EXPECT_EQ(d8_boundary_term(ss, 0, 0.0, t, FnRef(singles), std::nullopt, 9.81, "static"), expected_value) << t;
         // The lower layer's top node always takes the mean, 33.
-        const MatRef s33 = uji::sand(33.0);
+        const MatRef s33 = testkit::sand(33.0);
         const double eq = 0.7 * t;
-        const double top = (_pu_shallow_for_layer(s33.get(), 1.0, eq, (sv / t) * eq, "static", "SI", false, t) -
-                            _pu_shallow_for_layer(s36.get(), 1.0, eq, (sv / t) * eq, "static", "SI", false, t)) *
+        const double top = (pu_shallow_for_layer(s33.get(), 1.0, eq, (sv / t) * eq, "static", "SI", false, t) -
+                            pu_shallow_for_layer(s36.get(), 1.0, eq, (sv / t) * eq, "static", "SI", false, t)) *
                            4.0 / 300.0;
-        EXPECT_NEAR(_d8_batas(ss, 1, eq, 4.0, FnRef(satu), std::nullopt, 9.81, "static"), top, 1e-12) << t;
+        EXPECT_NEAR(d8_boundary_term(ss, 1, eq, 4.0, FnRef(singles), std::nullopt, 9.81, "static"), top, 1e-12) << t;
     }
 }
 
 TEST(BoundaryTerms, SplitLayerIsCorrectedOnceByItsLastRow) {
-    const MatRef c = uji::clay(20.0);
-    auto lanjut = std::make_shared<SoilMaterial>(*c);
-    lanjut->split_continuation = true;
-    const TabelLapisan split({{0.0, 2.0, uji::sand(30.0)},
+    const MatRef c = testkit::clay(20.0);
+    auto continues = std::make_shared<SoilMaterial>(*c);
+    continues->split_continuation = true;
+    const SoilLayers split({{0.0, 2.0, testkit::sand(30.0)},
                               {2.0, 4.0, c},
-                              {4.0, 6.0, lanjut},
-                              {6.0, 8.0, lanjut},
-                              {8.0, 10.0, uji::clay(60.0)}});
-    const TabelLapisan utuh = uji::tabel({{2.0, uji::sand(30.0)}, {8.0, c}, {10.0, uji::clay(60.0)}});
-    EXPECT_EQ(_d8_batas(split, 1, 1.5, 2.0, FnRef(satu), std::nullopt, 9.81, "static"), 0.0);
-    EXPECT_EQ(_d8_batas(split, 2, 3.5, 2.0, FnRef(satu), std::nullopt, 9.81, "static"), 0.0);
-    const double d8 = _d8_batas(split, 3, 5.5, 2.0, FnRef(satu), std::nullopt, 9.81, "static");
+                              {4.0, 6.0, continues},
+                              {6.0, 8.0, continues},
+                              {8.0, 10.0, testkit::clay(60.0)}});
+    const SoilLayers intact = testkit::data_table({{2.0, testkit::sand(30.0)}, {8.0, c}, {10.0, testkit::clay(60.0)}});
+    EXPECT_EQ(d8_boundary_term(split, 1, 1.5, 2.0, FnRef(singles), std::nullopt, 9.81, "static"), 0.0);
+    EXPECT_EQ(d8_boundary_term(split, 2, 3.5, 2.0, FnRef(singles), std::nullopt, 9.81, "static"), 0.0);
+    const double d8 = d8_boundary_term(split, 3, 5.5, 2.0, FnRef(singles), std::nullopt, 9.81, "static");
     EXPECT_NE(d8, 0.0);
-    EXPECT_EQ(d8, _d8_batas(utuh, 1, 1.5, 6.0, FnRef(satu), std::nullopt, 9.81, "static"));
+    EXPECT_EQ(d8, d8_boundary_term(intact, 1, 1.5, 6.0, FnRef(singles), std::nullopt, 9.81, "static"));
     // Row by row when the stored layers are not kept together.
-    TAHAN_SAKLAR(mati, _D8_PER_LAPISAN_ASLI, false);
-    EXPECT_EQ(_d8_batas(split, 1, 1.5, 2.0, FnRef(satu), std::nullopt, 9.81, "static"), 0.0);  // equal cu around
+    OVERRIDE_SWITCH(switch_off, D8_PER_ORIGINAL_LAYER, false);
+    EXPECT_EQ(d8_boundary_term(split, 1, 1.5, 2.0, FnRef(singles), std::nullopt, 9.81, "static"), 0.0);  // equal cu around
 }
 
 }  // namespace

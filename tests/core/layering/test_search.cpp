@@ -10,16 +10,16 @@
 #include "core/layering/ultimate.h"
 #include "core/soil_profile/memo_stores.h"
 #include "core/soil_profile/switches.h"
-#include "lapis_uji.h"
+#include "layer_fixtures.h"
 
 namespace kelvara::core::analysis {
 namespace {
 
-using uji::mat;
+using testkit::mat;
 
 // Soft clay cu 30, γ 18, b 1: pu = 90 + 33·z up to 270 at z* = 180/33,
 // so ∫pu = 90·h + 16.5·h² up to z* and 270 per unit depth beyond.
-double akar_lempung(double target) {
+double clay_root_depth(double target) {
     const double zs = 180.0 / 33.0;
     const double Fs = 90.0 * zs + 16.5 * zs * zs;
     if (target <= Fs) return (-90.0 + std::sqrt(8100.0 + 66.0 * target)) / 33.0;
@@ -27,46 +27,46 @@ double akar_lempung(double target) {
 }
 
 TEST(EquivSearch, LinearClayIsSolvedByTheJump) {
-    const MatRef c = uji::clay(30.0);
+    const MatRef c = testkit::clay(30.0);
     for (double target : {40.0, 400.0, 981.0, 2000.0, 20000.0}) {
-        const auto h = _find_equiv_depth_2pass(c.get(), 1.0, target, 9.81, std::nullopt, "static");
+        const auto h = find_equiv_depth_2pass(c.get(), 1.0, target, 9.81, std::nullopt, "static");
         ASSERT_TRUE(h) << target;
-        EXPECT_NEAR(*h, akar_lempung(target), 1e-9 * akar_lempung(target)) << target;
+        EXPECT_NEAR(*h, clay_root_depth(target), 1e-9 * clay_root_depth(target)) << target;
     }
 }
 
 TEST(EquivSearch, BoundariesAndWaterTableStopTheJump) {
     // The same clay in two rows and a water table deeper than the root: the
     // profile is the column itself, so the root is unchanged.
-    const MatRef c = uji::clay(30.0);
-    const TabelLapisan t = uji::tabel({{2.0, c}, {50.0, c}});
+    const MatRef c = testkit::clay(30.0);
+    const SoilLayers t = testkit::data_table({{2.0, c}, {50.0, c}});
     for (double target : {400.0, 2000.0}) {
-        const auto h = _find_equiv_depth_2pass(c.get(), 1.0, target, 9.81, 100.0, "static", &t);
+        const auto h = find_equiv_depth_2pass(c.get(), 1.0, target, 9.81, 100.0, "static", &t);
         ASSERT_TRUE(h);
-        EXPECT_NEAR(*h, akar_lempung(target), 1e-9 * akar_lempung(target)) << target;
+        EXPECT_NEAR(*h, clay_root_depth(target), 1e-9 * clay_root_depth(target)) << target;
     }
 }
 
 TEST(EquivSearch, LinearStretchEndsAtALayerBoundary) {
     // The column of clay cu 30 under the real profile: γ 18 down to 3, then
     // 10. pu = 90 + 33·z above 3 and 114 + 25·z below, up to the cap 270.
-    const MatRef c = uji::clay(30.0, 18.0);
-    const TabelLapisan t = uji::tabel({{3.0, c}, {20.0, uji::clay(30.0, 10.0)}});
+    const MatRef c = testkit::clay(30.0, 18.0);
+    const SoilLayers t = testkit::data_table({{3.0, c}, {20.0, testkit::clay(30.0, 10.0)}});
     const double target = 600.0;
     // 418.5 up to 3, then 114·(h − 3) + 12.5·(h² − 9).
     const double q = target - 418.5 + 114.0 * 3.0 + 12.5 * 9.0;
     const double h = (-114.0 + std::sqrt(114.0 * 114.0 + 50.0 * q)) / 25.0;
-    const auto r = _find_equiv_depth_1pass(c.get(), 1.0, target, 9.81, std::nullopt, "static", &t, "SI", 0.01, 2000.0);
+    const auto r = find_equiv_depth_1pass(c.get(), 1.0, target, 9.81, std::nullopt, "static", &t, "SI", 0.01, 2000.0);
     ASSERT_TRUE(r);
     EXPECT_NEAR(*r, h, 1e-9 * h);
 }
 
 TEST(EquivSearch, TargetsAtAndBelowZero) {
-    const MatRef c = uji::clay(30.0);
-    EXPECT_EQ(_find_equiv_depth_1pass(c.get(), 1.0, 0.0, 9.81, std::nullopt, "static", nullptr, "SI", 0.01, 2000.0),
+    const MatRef c = testkit::clay(30.0);
+    EXPECT_EQ(find_equiv_depth_1pass(c.get(), 1.0, 0.0, 9.81, std::nullopt, "static", nullptr, "SI", 0.01, 2000.0),
               0.0);
-    EXPECT_EQ(_find_equiv_depth_2pass(c.get(), 1.0, 0.0, 9.81, std::nullopt, "static"), 0.0);
-    const auto neg = _find_equiv_depth_2pass(c.get(), 1.0, -1.0, 9.81, std::nullopt, "static");
+    EXPECT_EQ(find_equiv_depth_2pass(c.get(), 1.0, 0.0, 9.81, std::nullopt, "static"), 0.0);
+    const auto neg = find_equiv_depth_2pass(c.get(), 1.0, -1.0, 9.81, std::nullopt, "static");
     ASSERT_TRUE(neg);
     const double seg = 0.5 * ((90.0 + 33e-9) + (90.0 + 0.33)) * 0.01;
     EXPECT_NEAR(*neg, (-1.0 / seg) * 0.01, 1e-12);  // the first step's fraction, unrefined
@@ -74,10 +74,10 @@ TEST(EquivSearch, TargetsAtAndBelowZero) {
 
 TEST(EquivSearch, NoRoot) {
     const MatRef e = mat("elastic_subgrade", Map{{"Es", Value(5000.0)}});
-    EXPECT_FALSE(_find_equiv_depth_2pass(e.get(), 1.0, 10.0, 9.81, std::nullopt, "static"));
+    EXPECT_FALSE(find_equiv_depth_2pass(e.get(), 1.0, 10.0, 9.81, std::nullopt, "static"));
     // Zero resistance everywhere steps to the limit.
     const MatRef u = mat("user_py");
-    EXPECT_FALSE(_find_equiv_depth_1pass(u.get(), 1.0, 10.0, 9.81, std::nullopt, "static", nullptr, "SI", 0.01, 5.0));
+    EXPECT_FALSE(find_equiv_depth_1pass(u.get(), 1.0, 10.0, 9.81, std::nullopt, "static", nullptr, "SI", 0.01, 5.0));
 }
 
 TEST(EquivSearch, UsFallbackPassReachesDeeperRoots) {
@@ -85,21 +85,21 @@ TEST(EquivSearch, UsFallbackPassReachesDeeperRoots) {
     // ∫pu to 50 in = 3000 lb.
     const MatRef c = mat("soft_clay", Map{{"cu", Value(1.0)}}, 0.07, 0.08);
     const double target = 450000.0;
-    const auto us = _find_equiv_depth(c.get(), 10.0, target, 0.0361, std::nullopt, "static", nullptr, "US");
+    const auto us = find_equiv_depth(c.get(), 10.0, target, 0.0361, std::nullopt, "static", nullptr, "US");
     ASSERT_TRUE(us);
     EXPECT_NEAR(*us, 50.0 + (target - 3000.0) / 90.0, 1e-6);
-    EXPECT_FALSE(_find_equiv_depth(c.get(), 10.0, target, 0.0361, std::nullopt, "static", nullptr, "SI"));
+    EXPECT_FALSE(find_equiv_depth(c.get(), 10.0, target, 0.0361, std::nullopt, "static", nullptr, "SI"));
 }
 
 TEST(EquivSearch, ShallowRootsAreRefined) {
-    const MatRef s = uji::sand(32.0);
+    const MatRef s = testkit::sand(32.0);
     for (double target : {50.0, 5000.0}) {
-        const auto h1 = _find_equiv_depth_1pass(s.get(), 1.0, target, 9.81, std::nullopt, "static", nullptr, "SI",
+        const auto h1 = find_equiv_depth_1pass(s.get(), 1.0, target, 9.81, std::nullopt, "static", nullptr, "SI",
                                                 0.01, 2000.0);
         ASSERT_TRUE(h1);
-        const auto h = _find_equiv_depth_2pass(s.get(), 1.0, target, 9.81, std::nullopt, "static");
+        const auto h = find_equiv_depth_2pass(s.get(), 1.0, target, 9.81, std::nullopt, "static");
         if (*h1 < 10.0)
-            EXPECT_EQ(h, _find_equiv_depth_1pass(s.get(), 1.0, target, 9.81, std::nullopt, "static", nullptr, "SI",
+            EXPECT_EQ(h, find_equiv_depth_1pass(s.get(), 1.0, target, 9.81, std::nullopt, "static", nullptr, "SI",
                                                  *h1 / 1000.0, 4.0 * *h1));
         else
             EXPECT_EQ(h, h1);
@@ -107,114 +107,114 @@ TEST(EquivSearch, ShallowRootsAreRefined) {
 }
 
 TEST(EquivSearch, MemoMapReturnsTheStoredValue) {
-    const MatRef c = uji::clay(30.0);
-    const auto tanpa = _find_equiv_depth(c.get(), 1.0, 400.0, 9.81, std::nullopt, "static");
-    auto peta = std::make_shared<PetaEq>();
-    PasangPetaEq pasang(peta);
-    EXPECT_EQ(_find_equiv_depth(c.get(), 1.0, 400.0, 9.81, std::nullopt, "static"), tanpa);
-    EXPECT_EQ(peta->size(), 1u);
-    EXPECT_EQ(_find_equiv_depth(c.get(), 1.0, 400.0, 9.81, std::nullopt, "static"), tanpa);
-    EXPECT_EQ(peta->size(), 1u);
+    const MatRef c = testkit::clay(30.0);
+    const auto missing_items = find_equiv_depth(c.get(), 1.0, 400.0, 9.81, std::nullopt, "static");
+    auto mapping = std::make_shared<EqMap>();
+    ScopedEqMap install_guard(mapping);
+    EXPECT_EQ(find_equiv_depth(c.get(), 1.0, 400.0, 9.81, std::nullopt, "static"), missing_items);
+    EXPECT_EQ(mapping->size(), 1u);
+    EXPECT_EQ(find_equiv_depth(c.get(), 1.0, 400.0, 9.81, std::nullopt, "static"), missing_items);
+    EXPECT_EQ(mapping->size(), 1u);
     // A stored none is returned without a search.
-    peta->simpan(kunci_eq_depth(c.get(), 1.0, 500.0, 9.81, std::nullopt, "static", nullptr, "SI"), std::nullopt);
-    EXPECT_FALSE(_find_equiv_depth(c.get(), 1.0, 500.0, 9.81, std::nullopt, "static"));
+    mapping->store_entry(eq_depth_key(c.get(), 1.0, 500.0, 9.81, std::nullopt, "static", nullptr, "SI"), std::nullopt);
+    EXPECT_FALSE(find_equiv_depth(c.get(), 1.0, 500.0, 9.81, std::nullopt, "static"));
     // Any other argument is another key.
-    EXPECT_TRUE(_find_equiv_depth(c.get(), 1.0, 500.0, 9.81, 50.0, "static"));
-    EXPECT_EQ(peta->size(), 3u);
+    EXPECT_TRUE(find_equiv_depth(c.get(), 1.0, 500.0, 9.81, 50.0, "static"));
+    EXPECT_EQ(mapping->size(), 3u);
 }
 
 // --- the sand pass on arrays ------------------------------------------------
 
-struct Profil {
-    const char* nama;
-    TabelLapisan layers;
-    bool pakai_layers;
+struct Profile {
+    const char* item_name;
+    SoilLayers layers;
+    bool use_layers;
     std::optional<double> wt;
 };
 
-std::vector<Profil> profil_uji() {
-    const MatRef s1 = uji::sand(30.0, 18.0), s2 = uji::sand(36.0, 20.0), c1 = uji::clay(25.0, 16.0);
+std::vector<Profile> test_profiles() {
+    const MatRef s1 = testkit::sand(30.0, 18.0), s2 = testkit::sand(36.0, 20.0), c1 = testkit::clay(25.0, 16.0);
     return {
         {"homogen", {}, false, std::nullopt},
         {"homogen, muka air", {}, false, 1.7},
-        {"pasir di atas lempung", uji::tabel({{3.0, s1}, {9.0, c1}, {30.0, s2}}), true, std::nullopt},
-        {"lempung di atas pasir, muka air", uji::tabel({{2.5, c1}, {12.0, s2}}), true, 4.0},
-        {"tiga lapis, muka air di batas", uji::tabel({{1.0, s2}, {4.0, c1}, {7.5, s1}}), true, 4.0},
+        {"pasir di atas lempung", testkit::data_table({{3.0, s1}, {9.0, c1}, {30.0, s2}}), true, std::nullopt},
+        {"lempung di atas pasir, muka air", testkit::data_table({{2.5, c1}, {12.0, s2}}), true, 4.0},
+        {"tiga lapis, muka air di batas", testkit::data_table({{1.0, s2}, {4.0, c1}, {7.5, s1}}), true, 4.0},
     };
 }
 
 TEST(SandSearch, ArrayAndPointEvaluationGiveTheSameBits) {
-    std::vector<Map> bahan = {Map{{"phi", Value(30.0)}}, Map{{"phi", Value(38.5)}},
+    std::vector<Map> material_spec = {Map{{"phi", Value(30.0)}}, Map{{"phi", Value(38.5)}},
                               Map{{"phi", Value(33.0)}, {"enhanced", Value(true)}, {"K0", Value(0.6)},
                                   {"alpha", Value(20.0)}}};
     int n = 0;
-    for (const Profil& pr : profil_uji())
-        for (const Map& prm : bahan)
+    for (const Profile& pr : test_profiles())
+        for (const Map& prm : material_spec)
             for (const char* loading : {"static", "cyclic"})
                 for (double b : {0.3, 1.0, 2.5})
                     for (double target : {0.0, 3.0, 150.0, 40000.0}) {
                         const MatRef m = mat("sand_reese", prm, 18.5, 20.5);
-                        const TabelLapisan* L = pr.pakai_layers ? &pr.layers : nullptr;
-                        std::optional<double> vek, titik;
+                        const SoilLayers* L = pr.use_layers ? &pr.layers : nullptr;
+                        std::optional<double> vek, data_point;
                         {
-                            settings::ScopedOverride<bool> on(_EQ_PASIR_VEKTOR, true);
-                            vek = _find_equiv_depth_sand_vec(*m, b, target, 9.81, pr.wt, loading, L, 0.01, 2000.0);
+                            settings::ScopedOverride<bool> on(EQ_SAND_VECTORIZED, true);
+                            vek = find_equiv_depth_sand_vec(*m, b, target, 9.81, pr.wt, loading, L, 0.01, 2000.0);
                         }
                         {
-                            settings::ScopedOverride<bool> off(_EQ_PASIR_VEKTOR, false);
-                            titik = _find_equiv_depth_sand_vec(*m, b, target, 9.81, pr.wt, loading, L, 0.01, 2000.0);
+                            settings::ScopedOverride<bool> off(EQ_SAND_VECTORIZED, false);
+                            data_point = find_equiv_depth_sand_vec(*m, b, target, 9.81, pr.wt, loading, L, 0.01, 2000.0);
                         }
-                        ASSERT_TRUE(vek.has_value()) << pr.nama;
-                        EXPECT_EQ(std::bit_cast<std::uint64_t>(*vek), std::bit_cast<std::uint64_t>(*titik))
-                            << pr.nama << " " << loading << " b=" << b << " target=" << target;
+                        ASSERT_TRUE(vek.has_value()) << pr.item_name;
+                        EXPECT_EQ(std::bit_cast<std::uint64_t>(*vek), std::bit_cast<std::uint64_t>(*data_point))
+                            << pr.item_name << " " << loading << " b=" << b << " target=" << target;
                         ++n;
                     }
     EXPECT_GT(n, 0);
 }
 
 TEST(SandSearch, ResistanceAgreesWithTheScalarKernel) {
-    const MatRef s = uji::sand(34.0);
+    const MatRef s = testkit::sand(34.0);
     const double b = 0.8;
     std::vector<double> z;
     for (double r : {0.013, 0.5, 1.234, 3.3, 4.53999, 4.54, 4.6, 9.0, 120.0}) z.push_back(r * b);
     for (const char* loading : {"static", "cyclic"}) {
         std::vector<double> pu(z.size());
-        _pu_sand_hom_array(*s, b, z, 9.81, 2.0, loading, nullptr, pu);
+        pu_sand_hom_array(*s, b, z, 9.81, 2.0, loading, nullptr, pu);
         for (std::size_t i = 0; i < z.size(); ++i) {
             const double kernel =
-                _pu_shallow_for_layer(s.get(), b, z[i], mat_i_sigma(s.get(), z[i], 9.81, 2.0), loading);
+                pu_shallow_for_layer(s.get(), b, z[i], mat_i_sigma(s.get(), z[i], 9.81, 2.0), loading);
             const double hi = std::string_view(loading) == "static" ? 4.54 : 4.5833;
             if (z[i] / b >= hi)
                 EXPECT_EQ(pu[i], kernel) << z[i];  // A = 0.88 on both paths
             else
                 EXPECT_NEAR(pu[i], kernel, 1e-14 * std::fabs(kernel)) << z[i];
-            EXPECT_EQ(pu[i], _pu_sand_hom_titik(*s, b, z[i], 9.81, 2.0, loading, nullptr));
+            EXPECT_EQ(pu[i], pu_sand_hom_point(*s, b, z[i], 9.81, 2.0, loading, nullptr));
         }
     }
 }
 
 TEST(SandSearch, EdgeCases) {
-    const MatRef s = uji::sand(30.0);
-    EXPECT_EQ(_find_equiv_depth_sand_vec(*s, 1.0, 0.0, 9.81, std::nullopt, "static", nullptr, 0.01, 2000.0), 0.0);
-    const auto neg = _find_equiv_depth_sand_vec(*s, 1.0, -1.0, 9.81, std::nullopt, "static", nullptr, 0.01, 2000.0);
+    const MatRef s = testkit::sand(30.0);
+    EXPECT_EQ(find_equiv_depth_sand_vec(*s, 1.0, 0.0, 9.81, std::nullopt, "static", nullptr, 0.01, 2000.0), 0.0);
+    const auto neg = find_equiv_depth_sand_vec(*s, 1.0, -1.0, 9.81, std::nullopt, "static", nullptr, 0.01, 2000.0);
     ASSERT_TRUE(neg);
     EXPECT_LT(*neg, 0.0);
     // The chunk that starts below the limit is evaluated in full: a root
     // beyond the limit inside it is found; past it, none.
-    const auto jauh = _find_equiv_depth_sand_vec(*s, 1.0, 1000.0, 9.81, std::nullopt, "static", nullptr, 0.01, 1.0);
-    ASSERT_TRUE(jauh);
-    EXPECT_GT(*jauh, 1.0);
-    EXPECT_FALSE(_find_equiv_depth_sand_vec(*s, 1.0, 1e12, 9.81, std::nullopt, "static", nullptr, 0.01, 1.0));
+    const auto far = find_equiv_depth_sand_vec(*s, 1.0, 1000.0, 9.81, std::nullopt, "static", nullptr, 0.01, 1.0);
+    ASSERT_TRUE(far);
+    EXPECT_GT(*far, 1.0);
+    EXPECT_FALSE(find_equiv_depth_sand_vec(*s, 1.0, 1e12, 9.81, std::nullopt, "static", nullptr, 0.01, 1.0));
     // The scalar pass hands a sand column to this search.
-    EXPECT_EQ(_find_equiv_depth_1pass(s.get(), 1.0, 77.0, 9.81, 3.0, "cyclic", nullptr, "SI", 0.01, 2000.0),
-              _find_equiv_depth_sand_vec(*s, 1.0, 77.0, 9.81, 3.0, "cyclic", nullptr, 0.01, 2000.0));
+    EXPECT_EQ(find_equiv_depth_1pass(s.get(), 1.0, 77.0, 9.81, 3.0, "cyclic", nullptr, "SI", 0.01, 2000.0),
+              find_equiv_depth_sand_vec(*s, 1.0, 77.0, 9.81, 3.0, "cyclic", nullptr, 0.01, 2000.0));
 }
 
 TEST(SandSearch, HomogeneousStressOfArrays) {
     const MatRef m = mat("sand_reese", {}, 17.0, 19.0);
     const std::vector<double> z = {0.5, 1.0, 1.5, 3.0};
     std::vector<double> sv(z.size());
-    _sigma_v_hom_array(*m, z, 9.81, 1.0, sv);
+    sigma_v_hom_array(*m, z, 9.81, 1.0, sv);
     for (std::size_t i = 0; i < z.size(); ++i) EXPECT_EQ(sv[i], mat_i_sigma(m.get(), z[i], 9.81, 1.0));
 }
 

@@ -27,9 +27,9 @@ LoadTestLevel level(double shear, double deflection, std::vector<CurvePoint> mom
     return l;
 }
 
-std::string fault(const std::string& isi, std::string_view sistem = "SI") {
+std::string fault(const std::string& contents, std::string_view system_of_units = "SI") {
     try {
-        baca_isi(isi, sistem);
+        read_contents(contents, system_of_units);
     } catch (const ValueError& e) {
         return e.what();
     }
@@ -56,7 +56,7 @@ TEST(LtDataNumbers, OnlyDecimalTokensBeforeTheColonCount) {
         {"4 : 5 6 : 7", {4.0}},
     };
     for (const auto& c : cases) {
-        const std::vector<double> got = _angka(c.line);
+        const std::vector<double> got = parse_numbers(c.line);
         ASSERT_EQ(got.size(), c.numbers.size()) << c.line;
         for (std::size_t k = 0; k < got.size(); ++k) {
             if (std::isnan(c.numbers[k])) EXPECT_TRUE(std::isnan(got[k])) << c.line;
@@ -66,16 +66,16 @@ TEST(LtDataNumbers, OnlyDecimalTokensBeforeTheColonCount) {
 }
 
 TEST(LtDataNumbers, CountsAreWholeNumbersOfZeroOrMore) {
-    EXPECT_EQ(_cacah(3.0, "n"), 3.0);
-    EXPECT_EQ(_cacah(0.0, "n"), 0.0);
-    EXPECT_EQ(_cacah(1e20, "n"), 1e20);
+    EXPECT_EQ(count_value(3.0, "n"), 3.0);
+    EXPECT_EQ(count_value(0.0, "n"), 0.0);
+    EXPECT_EQ(count_value(1e20, "n"), 1e20);
     const std::pair<double, std::string> refused[] = {
         {2.5, "2.5"}, {-1.0, "-1"}, {std::numeric_limits<double>::infinity(), "inf"},
         {-std::numeric_limits<double>::infinity(), "-inf"}, {std::nan(""), "nan"}, {1e-7, "1e-07"},
     };
     for (const auto& [v, text] : refused) {
         try {
-            _cacah(v, "the number of shear loads");
+            count_value(v, "the number of shear loads");
             ADD_FAILURE() << text;
         } catch (const ValueError& e) {
             EXPECT_EQ(std::string(e.what()), "the number of shear loads must be a whole number >= 0, got " + text);
@@ -99,15 +99,15 @@ TEST(LtDataFactors, FollowTheTwoSystems) {
         {"US", "SI", 1.0 / L, 12.0 * (1.0 / L), 1.0 / F, 1.0 / M},
     };
     for (const auto& c : cases) {
-        const Faktor f = _faktor(c.file, c.project);
+        const ConversionFactors f = conversion_factors(c.file, c.project);
         EXPECT_EQ(f.length, c.length) << c.file << c.project;
         EXPECT_EQ(f.depth, c.depth) << c.file << c.project;
         EXPECT_EQ(f.force, c.force) << c.file << c.project;
         EXPECT_EQ(f.moment, c.moment) << c.file << c.project;
     }
     // Not the double nearest to 0.3048: the order of the operations binds.
-    EXPECT_EQ(_faktor("US", "SI").depth, 0.30479999999999996);
-    EXPECT_NE(_faktor("US", "SI").depth, 0.3048);
+    EXPECT_EQ(conversion_factors("US", "SI").depth, 0.30479999999999996);
+    EXPECT_NE(conversion_factors("US", "SI").depth, 0.3048);
 }
 
 const std::string US_EXAMPLE =
@@ -120,37 +120,37 @@ const std::string US_EXAMPLE =
     "0  : No lateral deflection data\r\n";
 
 TEST(LtDataRead, UsFileIntoUsProjectTurnsFeetIntoInches) {
-    const auto [levels, sistem] = baca_isi(US_EXAMPLE, "US");
-    EXPECT_EQ(sistem, "US");
+    const auto [levels, system_of_units] = read_contents(US_EXAMPLE, "US");
+    EXPECT_EQ(system_of_units, "US");
     EXPECT_EQ(levels, (Levels{level(10000.0, 0.5, {{0.0, 0.0}, {120.0, 120000.0}})}));
 }
 
 TEST(LtDataRead, UsFileIntoSiProjectConvertsEveryQuantity) {
-    const auto [levels, sistem] = baca_isi(US_EXAMPLE, "SI");
-    EXPECT_EQ(sistem, "US");
-    const Faktor f = _faktor("US", "SI");
+    const auto [levels, system_of_units] = read_contents(US_EXAMPLE, "SI");
+    EXPECT_EQ(system_of_units, "US");
+    const ConversionFactors f = conversion_factors("US", "SI");
     EXPECT_EQ(levels, (Levels{level(10000.0 * f.force, 0.5 * f.length,
                                     {{0.0, 0.0}, {10.0 * f.depth, 120000.0 * f.moment}})}));
 }
 
 TEST(LtDataRead, SiFileWithBothProfiles) {
-    const std::string isi =
+    const std::string contents =
         "2  : SI Units\r\n2  : number of shear loads\r\n"
         " 1.0E-3 50  : y(1), V(1)\r\n1  : rows\r\n 3 12.5  : X(1) m, M(1) kN-m\r\n"
         "2  : rows\r\n 0 1e-3  : X(1)m, y(1) m\r\n 3 0  : X(2)m, y(2) m\r\n"
         " 2.0E-3 100  : y(2), V(2)\r\n0  : No bending moment data\r\n0  : No lateral deflection data\r\n";
-    const auto [levels, sistem] = baca_isi(isi, "SI");
-    EXPECT_EQ(sistem, "SI");
+    const auto [levels, system_of_units] = read_contents(contents, "SI");
+    EXPECT_EQ(system_of_units, "SI");
     EXPECT_EQ(levels, (Levels{level(50.0, 1e-3, {{3.0, 12.5}}, {{0.0, 1e-3}, {3.0, 0.0}}), level(100.0, 2e-3)}));
 }
 
 TEST(LtDataRead, UnitLineAndEmptyFiles) {
-    EXPECT_EQ(baca_isi("2\n0\n").first, Levels{});
-    EXPECT_EQ(baca_isi("2\n0\n").second, "SI");
-    EXPECT_EQ(baca_isi("1\n0\n").second, "US");
+    EXPECT_EQ(read_contents("2\n0\n").first, Levels{});
+    EXPECT_EQ(read_contents("2\n0\n").second, "SI");
+    EXPECT_EQ(read_contents("1\n0\n").second, "US");
     for (const char* first : {"1.0", "1e0", "+1", "1 2 : comment", "1, 7"})
-        EXPECT_EQ(baca_isi(std::string(first) + "\n0\n").second, "US") << first;
-    EXPECT_EQ(baca_isi("2.0e0\n0.0\n").second, "SI");
+        EXPECT_EQ(read_contents(std::string(first) + "\n0\n").second, "US") << first;
+    EXPECT_EQ(read_contents("2.0e0\n0.0\n").second, "SI");
 }
 
 // The layout's optional parts: a level ends where its next line is no
@@ -158,7 +158,7 @@ TEST(LtDataRead, UnitLineAndEmptyFiles) {
 TEST(LtDataRead, MissingBlocksAndStrayLines) {
     struct Case {
         const char* what;
-        std::string isi;
+        std::string contents;
         Levels levels;
     };
     const Case cases[] = {
@@ -173,12 +173,12 @@ TEST(LtDataRead, MissingBlocksAndStrayLines) {
          {level(10, 1, {{1, 1}, {2, 2}, {3, 3}}, {{5, 5}})}},
         {"extra numbers on level and row lines", "2\n1\n 1 10 99\n1\n 2 3 4 5\n", {level(10, 1, {{2, 3}})}},
     };
-    for (const auto& c : cases) EXPECT_EQ(baca_isi(c.isi).first, c.levels) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(read_contents(c.contents).first, c.levels) << c.what;
 }
 
 // Blank lines anywhere and any of the line ends give the same levels.
 TEST(LtDataRead, BlankLinesAndLineEndsDoNotMatter) {
-    const Levels expected = baca_isi(US_EXAMPLE, "US").first;
+    const Levels expected = read_contents(US_EXAMPLE, "US").first;
     std::string lf, cr, mixed, blanks;
     for (char c : US_EXAMPLE) {
         if (c == '\r') continue;
@@ -197,14 +197,14 @@ TEST(LtDataRead, BlankLinesAndLineEndsDoNotMatter) {
         mixed += ends[n++ % 9];
         blanks += "\r\n \t\xA0\r\n\n";
     }
-    for (const std::string& isi : {lf, cr, mixed, "\n\n" + blanks}) EXPECT_EQ(baca_isi(isi, "US").first, expected);
+    for (const std::string& contents : {lf, cr, mixed, "\n\n" + blanks}) EXPECT_EQ(read_contents(contents, "US").first, expected);
 }
 
 TEST(LtDataRead, FaultsNameTheirLineLevelOrRow) {
     struct Case {
-        std::string isi;
+        std::string contents;
         std::string message;
-        const char* sistem = "SI";
+        const char* system_of_units = "SI";
     };
     const Case cases[] = {
         {"", "load test data file is empty"},
@@ -239,15 +239,15 @@ TEST(LtDataRead, FaultsNameTheirLineLevelOrRow) {
         {"2\n1\n it's 1\n", "load level 1: expected deflection and shear, got \" it's 1\""},
         {"2\n1\n\xE9\t5\xAD\x7F\\\n", "load level 1: expected deflection and shear, got 'é\\t5\\xad\\x7f\\\\'"},
     };
-    for (const auto& c : cases) EXPECT_EQ(fault(c.isi, c.sistem), c.message) << c.isi;
+    for (const auto& c : cases) EXPECT_EQ(fault(c.contents, c.system_of_units), c.message) << c.contents;
 }
 
 // Editors that save as UTF-8 put a byte-order mark first; such a file reads
 // as the same file without it.
 TEST(LtDataRead, LeadingUtf8ByteOrderMarkIsDropped) {
-    const auto [levels, sistem] = baca_isi("\xEF\xBB\xBF" + US_EXAMPLE, "US");
-    EXPECT_EQ(sistem, "US");
-    EXPECT_EQ(levels, baca_isi(US_EXAMPLE, "US").first);
+    const auto [levels, system_of_units] = read_contents("\xEF\xBB\xBF" + US_EXAMPLE, "US");
+    EXPECT_EQ(system_of_units, "US");
+    EXPECT_EQ(levels, read_contents(US_EXAMPLE, "US").first);
     // Only at the very start: elsewhere its bytes are Latin-1 characters.
     EXPECT_EQ(fault("\n\xEF\xBB\xBF" "x\n0\n"),
               "first line must give the unit system (1 = US, 2 = SI): '\xC3\xAF\xC2\xBB\xC2\xBFx'");
@@ -255,10 +255,10 @@ TEST(LtDataRead, LeadingUtf8ByteOrderMarkIsDropped) {
 
 TEST(LtDataRead, FileFaultsAreTheSystemsErrors) {
     kelvara::testing::TempDir dir;
-    EXPECT_THROW(baca((dir / "missing.LTData").string()), FileNotFoundError);
-    EXPECT_THROW(baca(dir.str()), IsADirectoryError);
+    EXPECT_THROW(read_input((dir / "missing.LTData").string()), FileNotFoundError);
+    EXPECT_THROW(read_input(dir.str()), IsADirectoryError);
     kelvara::testing::write_file(dir / "ok.LTData", US_EXAMPLE);
-    EXPECT_EQ(baca((dir / "ok.LTData").string(), "US").first, baca_isi(US_EXAMPLE, "US").first);
+    EXPECT_EQ(read_input((dir / "ok.LTData").string(), "US").first, read_contents(US_EXAMPLE, "US").first);
 }
 
 }  // namespace

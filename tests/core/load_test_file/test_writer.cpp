@@ -68,12 +68,12 @@ TEST(LtDataNumberFormat, FourteenDecimalsAndAFourDigitExponent) {
         {0.5, "5.00000000000000E-0001"},      {9.999999999999995, "9.99999999999999E+0000"},
         {-1.7976931348623157e308, "-1.79769313486232E+0308"},
     };
-    for (const auto& [v, text] : cases) EXPECT_EQ(_e(v), text) << v;
+    for (const auto& [v, text] : cases) EXPECT_EQ(format_e(v), text) << v;
     const double inf = std::numeric_limits<double>::infinity();
     const std::pair<double, const char*> refused[] = {{inf, "inf"}, {-inf, "-inf"}, {std::nan(""), "nan"}};
     for (const auto& [v, text] : refused) {
         try {
-            _e(v);
+            format_e(v);
             ADD_FAILURE() << text;
         } catch (const ValueError& e) {
             EXPECT_EQ(std::string(e.what()), std::string("not a finite number: ") + text);
@@ -83,7 +83,7 @@ TEST(LtDataNumberFormat, FourteenDecimalsAndAFourDigitExponent) {
 
 TEST(LtDataWrite, UsLayoutWritesDepthsInFeet) {
     const Levels levels{level(10000.0, 0.5, {{0.0, 0.0}, {120.0, 120000.0}})};
-    EXPECT_EQ(_isi(levels, "US"),
+    EXPECT_EQ(file_contents(levels, "US"),
               "1  : US Customary Units\r\n"
               "1  : number of shear loads\r\n"
               " 5.00000000000000E-0001 1.00000000000000E+0004  : y(1), V(1)\r\n"
@@ -95,7 +95,7 @@ TEST(LtDataWrite, UsLayoutWritesDepthsInFeet) {
 
 TEST(LtDataWrite, SiLayoutWithBothBlocksAndAnEmptyLevel) {
     const Levels levels{level(50.0, 0.001, {{3.0, 12.5}}, {{0.0, 0.001}, {3.0, 0.0}}), level(100.0, 0.002)};
-    EXPECT_EQ(_isi(levels, "SI"),
+    EXPECT_EQ(file_contents(levels, "SI"),
               "2  : SI Units\r\n"
               "2  : number of shear loads\r\n"
               " 1.00000000000000E-0003 5.00000000000000E+0001  : y(1), V(1)\r\n"
@@ -108,10 +108,10 @@ TEST(LtDataWrite, SiLayoutWithBothBlocksAndAnEmptyLevel) {
               "0  : No bending moment data\r\n"
               "0  : No lateral deflection data\r\n");
     // US deflection rows carry their own unit pieces.
-    EXPECT_NE(_isi({level(1, 1, {}, {{12, 1}})}, "US").find(" 1.00000000000000E+0000 1.00000000000000E+0000  : "
+    EXPECT_NE(file_contents({level(1, 1, {}, {{12, 1}})}, "US").find(" 1.00000000000000E+0000 1.00000000000000E+0000  : "
                                                              "X(1) ft, y(1) inch\r\n"),
               std::string::npos);
-    EXPECT_EQ(_isi({}, "SI"), "2  : SI Units\r\n0  : number of shear loads\r\n");
+    EXPECT_EQ(file_contents({}, "SI"), "2  : SI Units\r\n0  : number of shear loads\r\n");
 }
 
 TEST(LtDataWrite, ValuesThatCannotBeWrittenNameTheirPlace) {
@@ -131,7 +131,7 @@ TEST(LtDataWrite, ValuesThatCannotBeWrittenNameTheirPlace) {
     TempDir dir;
     for (const auto& c : cases) {
         try {
-            tulis((dir / "t.LTData").string(), c.levels, "SI");
+            write_contents((dir / "t.LTData").string(), c.levels, "SI");
             ADD_FAILURE() << c.message;
         } catch (const ValueError& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
@@ -145,12 +145,12 @@ TEST(LtDataWrite, ValuesThatCannotBeWrittenNameTheirPlace) {
 TEST(LtDataWrite, UnknownUnitSystemIsAnInvalidValue) {
     TempDir dir;
     write_file(dir / "t.LTData", "old");
-    for (const char* sistem : {"", "si", "Metric"}) {
+    for (const char* system_of_units : {"", "si", "Metric"}) {
         try {
-            tulis((dir / "t.LTData").string(), {level(1, 1)}, sistem);
-            ADD_FAILURE() << sistem;
+            write_contents((dir / "t.LTData").string(), {level(1, 1)}, system_of_units);
+            ADD_FAILURE() << system_of_units;
         } catch (const ValueError& e) {
-            EXPECT_EQ(std::string(e.what()), "unit system must be SI or US, got '" + std::string(sistem) + "'");
+            EXPECT_EQ(std::string(e.what()), "unit system must be SI or US, got '" + std::string(system_of_units) + "'");
         }
     }
     EXPECT_EQ(read_file(dir / "t.LTData"), "old");
@@ -160,23 +160,23 @@ TEST(LtDataWrite, UnknownUnitSystemIsAnInvalidValue) {
 TEST(LtDataWrite, FileIsAsciiWithCrLfAfterEveryLine) {
     TempDir dir;
     const std::string path = (dir / "t.LTData").string();
-    tulis(path, {level(10000, 0.5, {{0, 0}, {120, 120000}}), level(-3, 1.0 / 3.0, {}, {{24, -0.25}})}, "US");
-    const std::string isi = read_file(path);
-    EXPECT_EQ(isi, _isi({level(10000, 0.5, {{0, 0}, {120, 120000}}), level(-3, 1.0 / 3.0, {}, {{24, -0.25}})},
+    write_contents(path, {level(10000, 0.5, {{0, 0}, {120, 120000}}), level(-3, 1.0 / 3.0, {}, {{24, -0.25}})}, "US");
+    const std::string contents = read_file(path);
+    EXPECT_EQ(contents, file_contents({level(10000, 0.5, {{0, 0}, {120, 120000}}), level(-3, 1.0 / 3.0, {}, {{24, -0.25}})},
                         "US"));
-    ASSERT_GE(isi.size(), 2u);
-    EXPECT_EQ(isi.substr(isi.size() - 2), "\r\n");
-    for (std::size_t i = 0; i < isi.size(); ++i) {
-        const auto c = static_cast<unsigned char>(isi[i]);
+    ASSERT_GE(contents.size(), 2u);
+    EXPECT_EQ(contents.substr(contents.size() - 2), "\r\n");
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const auto c = static_cast<unsigned char>(contents[i]);
         EXPECT_LT(c, 0x80);
         if (c == '\n') {
-            EXPECT_EQ(isi[i - 1], '\r');
+            EXPECT_EQ(contents[i - 1], '\r');
         }
         if (c == '\r') {
-            EXPECT_EQ(isi[i + 1], '\n');
+            EXPECT_EQ(contents[i + 1], '\n');
         }
     }
-    EXPECT_EQ(isi.find("\r\n\r\n"), std::string::npos);  // no empty line
+    EXPECT_EQ(contents.find("\r\n\r\n"), std::string::npos);  // no empty line
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"t.LTData"});
 }
 
@@ -190,31 +190,31 @@ TEST(LtDataWrite, WrittenAndReadBackIsIdentical) {
         level(12.0, 7.0, {{36.0, 1.0}}, {}),
     };
     TempDir dir;
-    for (const char* sistem : {"US", "SI"}) {
-        const std::string path = (dir / (std::string(sistem) + ".LTData")).string();
-        tulis(path, levels, sistem);
-        const auto [back, file_system] = baca(path, sistem);
-        EXPECT_EQ(file_system, sistem);
-        EXPECT_EQ(back, levels) << sistem;
+    for (const char* system_of_units : {"US", "SI"}) {
+        const std::string path = (dir / (std::string(system_of_units) + ".LTData")).string();
+        write_contents(path, levels, system_of_units);
+        const auto [back, file_system] = read_input(path, system_of_units);
+        EXPECT_EQ(file_system, system_of_units);
+        EXPECT_EQ(back, levels) << system_of_units;
         const std::string again = (dir / "again.LTData").string();
-        tulis(again, back, sistem);
-        EXPECT_EQ(read_file(again), read_file(path)) << sistem;
+        write_contents(again, back, system_of_units);
+        EXPECT_EQ(read_file(again), read_file(path)) << system_of_units;
     }
     // Fifteen significant digits are what a value keeps.
     const std::string path = (dir / "third.LTData").string();
-    tulis(path, {level(1.0 / 3.0, 2.0 / 3.0)}, "SI");
-    EXPECT_EQ(baca(path).first, (Levels{level(0.333333333333333, 0.666666666666667)}));
-    EXPECT_EQ(baca(path, "SI").first, baca_isi(_isi({level(1.0 / 3.0, 2.0 / 3.0)})).first);
+    write_contents(path, {level(1.0 / 3.0, 2.0 / 3.0)}, "SI");
+    EXPECT_EQ(read_input(path).first, (Levels{level(0.333333333333333, 0.666666666666667)}));
+    EXPECT_EQ(read_input(path, "SI").first, read_contents(file_contents({level(1.0 / 3.0, 2.0 / 3.0)})).first);
     // An empty list reads back as no levels.
-    tulis(path, {}, "US");
-    EXPECT_EQ(baca(path, "US"), (std::pair<Levels, std::string>{{}, "US"}));
+    write_contents(path, {}, "US");
+    EXPECT_EQ(read_input(path, "US"), (std::pair<Levels, std::string>{{}, "US"}));
 }
 
 TEST(LtDataWrite, FailedSavesKeepTheFolderAsItWas) {
     TempDir dir;
     const fs::path missing = dir / "no such folder";
     try {
-        tulis((missing / "t.LTData").string(), {level(1, 1)}, "SI");
+        write_contents((missing / "t.LTData").string(), {level(1, 1)}, "SI");
         ADD_FAILURE();
     } catch (const FileNotFoundError& e) {
         EXPECT_EQ(std::string(e.what()), "The folder " + missing.string() + " does not exist.");
@@ -224,7 +224,7 @@ TEST(LtDataWrite, FailedSavesKeepTheFolderAsItWas) {
     // Saving over an older file replaces it whole.
     const std::string path = (dir / "t.LTData").string();
     write_file(path, "older content that is longer than the new file will be, by quite a margin indeed\n");
-    tulis(path, {}, "SI");
+    write_contents(path, {}, "SI");
     EXPECT_EQ(read_file(path), "2  : SI Units\r\n0  : number of shear loads\r\n");
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"t.LTData"});
 }
@@ -235,9 +235,9 @@ TEST(LtDataWrite, AHeldTargetKeepsItsContent) {
     write_file(path, "old content");
     if (!set_immutable(path, true)) GTEST_SKIP() << "cannot make a file immutable here";
     try {
-        tulis(path, {level(1, 1)}, "SI");
+        write_contents(path, {level(1, 1)}, "SI");
         ADD_FAILURE() << "the save went through";
-    } catch (const BerkasTerkunci& e) {
+    } catch (const FileLocked& e) {
         EXPECT_EQ(std::string(e.what()),
                   "held.LTData could not be replaced: it is open in another program or read-only. Close it and try "
                   "again.");

@@ -17,15 +17,15 @@
 
 namespace kelvara::core::model::test {
 
-inline Project baca(const std::string& nama) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/model/" + nama);
+inline Project read_input(const std::string& item_name) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/model/" + item_name);
     std::stringstream ss;
     ss << in.rdbuf();
     return from_dict(from_json(ss.str()));
 }
 
 // A circular elastic section of diameter d (mm) with EI = 1e5 kN·m².
-inline Section elastis(double top, double bottom, double d_mm = 600.0, std::string name = "S") {
+inline Section elastic_section(double top, double bottom, double d_mm = 600.0, std::string name = "S") {
     Section s;
     s.name = std::move(name);
     s.type_key = "elastic";
@@ -35,7 +35,7 @@ inline Section elastis(double top, double bottom, double d_mm = 600.0, std::stri
     return s;
 }
 
-inline SoilMaterial tanah(std::string model, Map params, double gu = 18.0, double gs = 19.0,
+inline SoilMaterial ground(std::string model, Map params, double gu = 18.0, double gs = 19.0,
                           std::string name = "Soil") {
     SoilMaterial m;
     m.name = std::move(name);
@@ -48,17 +48,17 @@ inline SoilMaterial tanah(std::string model, Map params, double gu = 18.0, doubl
 
 // A vertical pile of the given length and increments, one section, layers
 // of (thickness, soil) in order.
-inline Project tiang(double length, std::int64_t n, std::vector<std::pair<double, SoilMaterial>> lapis) {
+inline Project make_pile(double length, std::int64_t n, std::vector<std::pair<double, SoilMaterial>> soil_layer) {
     Project p;
     p.options.units = "SI";
     p.options.n_increments = n;
     p.pile_total_length = length;
-    p.sections = {elastis(0.0, length)};
-    for (std::size_t i = 0; i < lapis.size(); ++i) {
-        p.soils.push_back(lapis[i].second);
+    p.sections = {elastic_section(0.0, length)};
+    for (std::size_t i = 0; i < soil_layer.size(); ++i) {
+        p.soils.push_back(soil_layer[i].second);
         Layer ly;
         ly.name = "Layer " + std::to_string(i + 1);
-        ly.thickness = lapis[i].first;
+        ly.thickness = soil_layer[i].first;
         ly.soil_idx = static_cast<std::int64_t>(i);
         p.layers.push_back(ly);
     }
@@ -66,25 +66,25 @@ inline Project tiang(double length, std::int64_t n, std::vector<std::pair<double
 }
 
 inline analysis::MatRef mat(std::string model, Map params = {}, double gu = 0.0, double gs = 0.0,
-                            bool lanjut = false) {
+                            bool continues = false) {
     auto m = std::make_shared<SoilMaterial>();
     m->model_key = std::move(model);
     m->params = std::move(params);
     m->gamma_unsat = gu;
     m->gamma_sat = gs;
-    m->split_continuation = lanjut;
+    m->split_continuation = continues;
     return m;
 }
 
 // Rows from consecutive (bottom, material) pairs, starting at depth z0.
-inline analysis::TabelLapisan tabel(std::vector<std::pair<double, analysis::MatRef>> lapis, double z0 = 0.0) {
-    std::vector<analysis::BarisLapisan> rows;
+inline analysis::SoilLayers data_table(std::vector<std::pair<double, analysis::MatRef>> soil_layer, double z0 = 0.0) {
+    std::vector<analysis::LayerRow> rows;
     double z = z0;
-    for (const auto& [zb, m] : lapis) {
+    for (const auto& [zb, m] : soil_layer) {
         rows.push_back({z, zb, m});
         z = zb;
     }
-    return analysis::TabelLapisan(std::move(rows));
+    return analysis::SoilLayers(std::move(rows));
 }
 
 }  // namespace kelvara::core::model::test

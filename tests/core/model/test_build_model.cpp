@@ -17,12 +17,12 @@ namespace {
 
 using analysis::PileModel;
 
-Project lempung1(double length, std::int64_t n) {
-    return test::tiang(length, n, {{20.0, test::tanah("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})}});
+Project clay_project(double length, std::int64_t n) {
+    return test::make_pile(length, n, {{20.0, test::ground("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})}});
 }
 
 TEST(BuildModel, MeshFromTheFile) {
-    const Project p = test::baca("soft_clay.json");
+    const Project p = test::read_input("soft_clay.json");
     const PileModel m = build_model(p);
     EXPECT_EQ(m.n_nodes, 11);
     EXPECT_EQ(m.h, 1.0);
@@ -44,7 +44,7 @@ TEST(BuildModel, MeshFromTheFile) {
 }
 
 TEST(BuildModel, NodeCurveIsTheFactoryCurveOfItsContext) {
-    const Project p = test::baca("soft_clay.json");
+    const Project p = test::read_input("soft_clay.json");
     const PileModel m = build_model(p);
     py::PyGeom g;
     g.b = 0.6;
@@ -71,13 +71,13 @@ TEST(BuildModel, FractionalIncrementCountFromTheFile) {
 }
 
 TEST(BuildModel, NodesBelowTheLastLayerTakeItsMaterial) {
-    const PileModel m = build_model(test::tiang(10.0, 10, {{5.0, test::tanah("soft_clay", {{"cu", 20.0}})}}));
+    const PileModel m = build_model(test::make_pile(10.0, 10, {{5.0, test::ground("soft_clay", {{"cu", 20.0}})}}));
     ASSERT_TRUE(m.curves[8] && m.curves[10]);
     EXPECT_EQ(m.curves[10]->pu, 9.0 * 20.0 * 0.6);  // the deep clay resistance of the last row
 }
 
 TEST(BuildModel, CountsAndLengthDefaults) {
-    Project p = lempung1(0.0, 0);
+    Project p = clay_project(0.0, 0);
     const PileModel m = build_model(p);
     EXPECT_EQ(m.n_nodes, 101);
     EXPECT_EQ(m.length, 1.0);
@@ -88,13 +88,13 @@ TEST(BuildModel, CountsAndLengthDefaults) {
 }
 
 TEST(BuildModel, NodeDepthsAreProductsNotSums) {
-    const PileModel m = build_model(lempung1(3.0, 10));
+    const PileModel m = build_model(clay_project(3.0, 10));
     EXPECT_EQ(m.depth_below_head[6], 1.7999999999999998);
     EXPECT_EQ(m.depth_below_head[6], 6 * 0.3);
 }
 
 TEST(BuildModel, HeadAboveTheGround) {
-    Project p = lempung1(2.0, 4);
+    Project p = clay_project(2.0, 4);
     p.pile_head_above_ground = 0.5;
     const PileModel m = build_model(p);
     EXPECT_EQ(m.x_soil[0], -0.5);
@@ -108,7 +108,7 @@ TEST(BuildModel, HeadAboveTheGround) {
 }
 
 TEST(BuildModel, EmptyLayerTable) {
-    Project p = lempung1(2.0, 4);
+    Project p = clay_project(2.0, 4);
     p.layers.clear();
     const PileModel m = build_model(p);
     for (const auto& c : m.curves) EXPECT_FALSE(c);
@@ -117,21 +117,21 @@ TEST(BuildModel, EmptyLayerTable) {
 }
 
 TEST(BuildModel, LoadingArgumentIsChecked) {
-    const Project p = lempung1(2.0, 4);
+    const Project p = clay_project(2.0, 4);
     try {
-        build_model(p, OpsiBangun{"Cyclic", std::nullopt, std::nullopt});
+        build_model(p, BuildOptions{"Cyclic", std::nullopt, std::nullopt});
         ADD_FAILURE();
     } catch (const ValueError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Unknown loading type 'Cyclic' (from build_model): use PY.STATIC or PY.CYCLIC (lower case).");
     }
-    EXPECT_EQ(build_model(p, OpsiBangun{"cyclic", std::nullopt, std::nullopt}).info.at("loading").as_text(),
+    EXPECT_EQ(build_model(p, BuildOptions{"cyclic", std::nullopt, std::nullopt}).info.at("loading").as_text(),
               "cyclic");
 }
 
 TEST(BuildModel, LayeringOffUsesActualDepths) {
-    const Project p = test::baca("five_layers.json");
-    const PileModel off = build_model(p, OpsiBangun{std::nullopt, false, std::nullopt});
+    const Project p = test::read_input("five_layers.json");
+    const PileModel off = build_model(p, BuildOptions{std::nullopt, false, std::nullopt});
     const List& tops = off.info.at("eq_top").as_list();
     ASSERT_EQ(tops.size(), off.layers->size());
     for (std::size_t i = 0; i < tops.size(); ++i) EXPECT_EQ(tops[i].to_double(), (*off.layers)[i].z_top);
@@ -145,14 +145,14 @@ TEST(BuildModel, LayeringOffUsesActualDepths) {
     // Different equivalent depths give different curves below the first layer.
     EXPECT_NE(on.curves[60]->pu, off.curves[60]->pu);
     // The group host's projects keep the water table out of the rows.
-    AtributProyek host;
-    host.host._group_source_unit = Value("SI");
+    ProjectAttributes host;
+    host.host.group_source_unit = Value("SI");
     EXPECT_EQ(build_model(p, {}, host).layers->size(), 5u);
 }
 
 TEST(BuildModel, SmallStrainSandBelowABoundaryNode) {
-    Project p = test::tiang(4.0, 4, {{2.0, test::tanah("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})},
-                                     {10.0, test::tanah("small_strain_sand", {{"phi", 35.0}})}});
+    Project p = test::make_pile(4.0, 4, {{2.0, test::ground("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})},
+                                     {10.0, test::ground("small_strain_sand", {{"phi", 35.0}})}});
     const PileModel m = build_model(p);
     EXPECT_TRUE(m.curves[1]);
     EXPECT_FALSE(m.curves[2]);  // exactly on the boundary: no spring
@@ -160,15 +160,15 @@ TEST(BuildModel, SmallStrainSandBelowABoundaryNode) {
 }
 
 TEST(BuildModel, StressGeometryAndInertiaFill) {
-    const PileModel m = build_model(test::baca("soft_clay.json"));
-    ASSERT_TRUE(m.c_fiber && m.e_mod && m.i_sec && m.teg_nol && m.area_sec);
+    const PileModel m = build_model(test::read_input("soft_clay.json"));
+    ASSERT_TRUE(m.c_fiber && m.e_mod && m.i_sec && m.zero_stress && m.area_sec);
     for (std::size_t i = 0; i < 11; ++i) {
-        EXPECT_FALSE((*m.teg_nol)[i]);
+        EXPECT_FALSE((*m.zero_stress)[i]);
         if ((*m.c_fiber)[i] > 0 && (*m.e_mod)[i] > 0) {
             EXPECT_GT((*m.i_sec)[i], 0.0);
         }
     }
-    Project none = lempung1(2.0, 4);
+    Project none = clay_project(2.0, 4);
     none.sections.clear();
     const PileModel n = build_model(none);
     EXPECT_EQ(n.EI[2], 1.0);
@@ -178,41 +178,41 @@ TEST(BuildModel, StressGeometryAndInertiaFill) {
 }
 
 TEST(BuildModel, StressColumnsOwnInertiaAndTipMarker) {
-    Project p = lempung1(4.0, 4);
+    Project p = clay_project(4.0, 4);
     p.sections[0].type_key = "rect_concrete";
     p.sections[0].params = Map{{"width", 300}, {"depth", 600}, {"fc", 30000.0}};
     const PileModel m = build_model(p);
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ((*m.c_fiber)[i], 0.3);
         EXPECT_EQ((*m.area_sec)[i], 0.18);
-        EXPECT_EQ((*m.e_mod)[i], section_props::E_BETON_TEG);
+        EXPECT_EQ((*m.e_mod)[i], section_props::CONCRETE_E_FOR_STRESS);
         EXPECT_EQ((*m.i_sec)[i], 0.0053999999999999986);  // the section's own, not EI/E
-        EXPECT_EQ((*m.teg_nol)[i], i == 4);
+        EXPECT_EQ((*m.zero_stress)[i], i == 4);
     }
     // Without an own inertia the 2026 rules fill EI/E; the 2022 ones leave 0.
-    const Project e = lempung1(4.0, 4);
+    const Project e = clay_project(4.0, 4);
     EXPECT_EQ((*build_model(e).i_sec)[2], 100000.0 / 2e7);
-    settings::ScopedOverride lama(section_props::_TEG_2026, false);
+    settings::ScopedOverride older(section_props::STRESS_RULES_2026, false);
     EXPECT_EQ((*build_model(e).i_sec)[2], 0.0);
 }
 
 TEST(BuildModel, MultipliersAndTheBasisRecord) {
-    Project p = test::tiang(4.0, 4, {{2.0, test::tanah("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})},
-                                     {10.0, test::tanah("weak_rock", {{"qu", 3000.0}, {"Eir", 50000.0}})}});
+    Project p = test::make_pile(4.0, 4, {{2.0, test::ground("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})},
+                                     {10.0, test::ground("weak_rock", {{"qu", 3000.0}, {"Eir", 50000.0}})}});
     const PileModel plain = build_model(p);
     p.options.use_py_modifiers = true;
     p.py_modifiers = {PyModifier{0.0, 1.0, 1.0}, PyModifier{1.0, 1.0, 1.0}, PyModifier{4.0, 0.5, 2.0}};
     const PileModel m = build_model(p);
     // pm = ym = 1 down to 1.0: the same curves, no basis.
     EXPECT_EQ(m.curves[1]->info, plain.curves[1]->info);
-    EXPECT_FALSE(m.curves[1]->_basis_pmym);
+    EXPECT_FALSE(m.curves[1]->basis_pmym);
     // Soft clay at 2.0 is scaled but gets no basis; weak rock does.
     ASSERT_TRUE(m.curves[3]);
     EXPECT_FALSE(m.curves[3]->info.contains("_vec"));
-    ASSERT_TRUE(m.curves[4]->_basis_pmym);
-    EXPECT_EQ(m.curves[4]->_basis_pmym->pm, 0.5);
-    EXPECT_EQ(m.curves[4]->_basis_pmym->ym, 2.0);
-    EXPECT_EQ(m.curves[4]->_basis_pmym->f.p(0.01), plain.curves[4]->p(0.01));
+    ASSERT_TRUE(m.curves[4]->basis_pmym);
+    EXPECT_EQ(m.curves[4]->basis_pmym->pm, 0.5);
+    EXPECT_EQ(m.curves[4]->basis_pmym->ym, 2.0);
+    EXPECT_EQ(m.curves[4]->basis_pmym->f.p(0.01), plain.curves[4]->p(0.01));
     EXPECT_EQ(m.curves[4]->p(0.01), 0.5 * plain.curves[4]->p(0.01 / 2.0));
     // An invalid row stops the build.
     p.py_modifiers[1].y_mult = 0.0;
@@ -220,31 +220,31 @@ TEST(BuildModel, MultipliersAndTheBasisRecord) {
 }
 
 TEST(BuildModel, SplitLayerIsContinuousAtTheNodes) {
-    auto lapis = [](double cu, bool lanjut) {
-        SoilMaterial m = test::tanah("soft_clay", {{"cu", cu}, {"eps50", 0.01}});
-        m.split_continuation = lanjut;
+    auto soil_layer = [](double cu, bool continues) {
+        SoilMaterial m = test::ground("soft_clay", {{"cu", cu}, {"eps50", 0.01}});
+        m.split_continuation = continues;
         return m;
     };
-    const Project p = test::tiang(6.0, 12, {{2.0, test::tanah("sand_reese", {{"phi", 30.0}})},
-                                            {1.0, lapis(100.0, false)},
-                                            {1.0, lapis(115.0, true)},
-                                            {1.0, lapis(130.0, true)},
-                                            {5.0, test::tanah("sand_reese", {{"phi", 35.0}})}});
-    PileModel m = build_model(p, OpsiBangun{std::nullopt, false, std::nullopt});
+    const Project p = test::make_pile(6.0, 12, {{2.0, test::ground("sand_reese", {{"phi", 30.0}})},
+                                            {1.0, soil_layer(100.0, false)},
+                                            {1.0, soil_layer(115.0, true)},
+                                            {1.0, soil_layer(130.0, true)},
+                                            {5.0, test::ground("sand_reese", {{"phi", 35.0}})}});
+    PileModel m = build_model(p, BuildOptions{std::nullopt, false, std::nullopt});
     // Node 5 at 2.5: cu = 100 + 30·(0.5/3), not the row's 100.
     Project eigen = p;
     for (auto& s : eigen.soils) s.split_continuation = false;
     eigen.soils[1].params.set("cu", 100.0 + (130.0 - 100.0) * ((2.5 - 2.0) / (5.0 - 2.0)));
-    const PileModel e = build_model(eigen, OpsiBangun{std::nullopt, false, std::nullopt});
+    const PileModel e = build_model(eigen, BuildOptions{std::nullopt, false, std::nullopt});
     EXPECT_EQ(m.curves[5]->pu, e.curves[5]->pu);
     // Without the continuation marks the rows are separate layers: staircase.
-    Project tangga = p;
-    for (auto& s : tangga.soils) s.split_continuation = false;
-    EXPECT_LT(build_model(tangga, OpsiBangun{std::nullopt, false, std::nullopt}).curves[5]->pu, m.curves[5]->pu);
+    Project step_ladder = p;
+    for (auto& s : step_ladder.soils) s.split_continuation = false;
+    EXPECT_LT(build_model(step_ladder, BuildOptions{std::nullopt, false, std::nullopt}).curves[5]->pu, m.curves[5]->pu);
 }
 
 TEST(BuildModel, BatteredPile) {
-    Project p = lempung1(5.0, 5);
+    Project p = clay_project(5.0, 5);
     p.pile_batter_angle = 20.0;
     p.pile_head_above_ground = 1.0;
     p.options.incl_batter_slope = true;

@@ -15,15 +15,15 @@ namespace {
 
 using analysis::PileModel;
 
-Project dua_lempung() {
-    return test::tiang(10.0, 10, {{2.0, test::tanah("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})},
-                                  {20.0, test::tanah("stiff_clay_nfw", {{"cu", 40.0}, {"eps50", 0.02}})}});
+Project two_clay_layers() {
+    return test::make_pile(10.0, 10, {{2.0, test::ground("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})},
+                                  {20.0, test::ground("stiff_clay_nfw", {{"cu", 40.0}, {"eps50", 0.02}})}});
 }
 
 TEST(CurveAtDepth, NodeDepthGivesTheNodeCurve) {
-    const Project p = test::baca("soft_clay.json");
+    const Project p = test::read_input("soft_clay.json");
     PileModel m = build_model(p);
-    const Kurva c = curve_at_depth(p, m, 3.0);
+    const OptionalCurve c = curve_at_depth(p, m, 3.0);
     ASSERT_TRUE(c);
     for (double y : {1e-4, 0.01, 0.2}) EXPECT_EQ(c->p(y), m.curves[3]->p(y));
     EXPECT_EQ(c->info, m.curves[3]->info);
@@ -33,36 +33,36 @@ TEST(CurveAtDepth, NodeDepthGivesTheNodeCurve) {
 }
 
 TEST(CurveAtDepth, LayerChoiceAtAndBelowBoundaries) {
-    const Project p = dua_lempung();
-    PileModel m = build_model(p, OpsiBangun{std::nullopt, false, std::nullopt});
+    const Project p = two_clay_layers();
+    PileModel m = build_model(p, BuildOptions{std::nullopt, false, std::nullopt});
     EXPECT_TRUE(curve_at_depth(p, m, 50.0)->info.contains("es_max"));  // last layer's model
     // On the boundary and last printed: the upper layer's model.
-    const auto atas = curve_at_depth(p, m, 2.0, std::nullopt, std::vector<double>{1.0, 2.0});
-    EXPECT_FALSE(atas->info.contains("es_max"));
-    const auto bawah1 = curve_at_depth(p, m, 2.0, std::nullopt, std::vector<double>{1.0, 2.0, 3.0});
-    const auto bawah2 = curve_at_depth(p, m, 2.0);
-    EXPECT_TRUE(bawah1->info.contains("es_max"));
-    EXPECT_TRUE(bawah2->info.contains("es_max"));
+    const auto top_end = curve_at_depth(p, m, 2.0, std::nullopt, std::vector<double>{1.0, 2.0});
+    EXPECT_FALSE(top_end->info.contains("es_max"));
+    const auto lower1 = curve_at_depth(p, m, 2.0, std::nullopt, std::vector<double>{1.0, 2.0, 3.0});
+    const auto lower2 = curve_at_depth(p, m, 2.0);
+    EXPECT_TRUE(lower1->info.contains("es_max"));
+    EXPECT_TRUE(lower2->info.contains("es_max"));
     // Within the tolerance of a boundary the print path averages every shared
     // parameter (eps50 here) where a node would not.
-    const auto dekat = curve_at_depth(p, m, 2.0 + 5e-10);
-    EXPECT_EQ(dekat->info.at("y50").to_double(), 2.5 * 0.015 * 0.6);
+    const auto near = curve_at_depth(p, m, 2.0 + 5e-10);
+    EXPECT_EQ(near->info.at("y50").to_double(), 2.5 * 0.015 * 0.6);
 }
 
 TEST(CurveAtDepth, PreviousPrintedDepthFeedsTheWedgeCohesion) {
-    const Project p = test::tiang(10.0, 10, {{0.3, test::tanah("soft_clay", {{"cu", 15.0}, {"eps50", 0.01}})},
-                                             {20.0, test::tanah("stiff_clay_fw", {{"cu", 40.0}, {"eps50", 0.007},
+    const Project p = test::make_pile(10.0, 10, {{0.3, test::ground("soft_clay", {{"cu", 15.0}, {"eps50", 0.01}})},
+                                             {20.0, test::ground("stiff_clay_fw", {{"cu", 40.0}, {"eps50", 0.007},
                                                                                   {"k", 135000.0}})}});
-    PileModel m = build_model(p, OpsiBangun{std::nullopt, false, std::nullopt});
-    const auto tanpa = curve_at_depth(p, m, 0.5);
-    const auto dengan = curve_at_depth(p, m, 0.5, std::nullopt, std::vector<double>{0.1, 0.3, 0.5, 3.0});
-    const auto jauh = curve_at_depth(p, m, 0.5, std::nullopt, std::vector<double>{0.1, 0.4, 3.0});
-    EXPECT_LT(dengan->pu, tanpa->pu);  // 0.75·40 + 0.25·15 in the wedge instead of 40
-    EXPECT_EQ(jauh->pu, tanpa->pu);
+    PileModel m = build_model(p, BuildOptions{std::nullopt, false, std::nullopt});
+    const auto missing_items = curve_at_depth(p, m, 0.5);
+    const auto having = curve_at_depth(p, m, 0.5, std::nullopt, std::vector<double>{0.1, 0.3, 0.5, 3.0});
+    const auto far = curve_at_depth(p, m, 0.5, std::nullopt, std::vector<double>{0.1, 0.4, 3.0});
+    EXPECT_LT(having->pu, missing_items->pu);  // 0.75·40 + 0.25·15 in the wedge instead of 40
+    EXPECT_EQ(far->pu, missing_items->pu);
 }
 
 TEST(CurveAtDepth, LoadingAndMissingContext) {
-    const Project p = test::baca("soft_clay.json");
+    const Project p = test::read_input("soft_clay.json");
     PileModel m = build_model(p);
     try {
         curve_at_depth(p, m, 1.0, std::string("CYCLIC"));
@@ -72,37 +72,37 @@ TEST(CurveAtDepth, LoadingAndMissingContext) {
                   "Unknown loading type 'CYCLIC' (from curve_at_depth): use PY.STATIC or PY.CYCLIC (lower case).");
     }
     EXPECT_NE(curve_at_depth(p, m, 3.0, std::string("cyclic"))->p(0.1), m.curves[3]->p(0.1));
-    PileModel rusak = m;
-    rusak.info.erase("eq_top");
-    EXPECT_THROW(curve_at_depth(p, rusak, 1.0), KeyError);
-    Project kosong = p;
-    kosong.layers.clear();
-    PileModel mk = build_model(kosong);
-    EXPECT_FALSE(curve_at_depth(kosong, mk, 1.0));
+    PileModel broken_item = m;
+    broken_item.info.erase("eq_top");
+    EXPECT_THROW(curve_at_depth(p, broken_item, 1.0), KeyError);
+    Project vacant = p;
+    vacant.layers.clear();
+    PileModel mk = build_model(vacant);
+    EXPECT_FALSE(curve_at_depth(vacant, mk, 1.0));
 }
 
 TEST(CurveAtDepth, TwoSidedSlopeAtOneDepth) {
-    Project p = test::tiang(6.0, 6, {{20.0, test::tanah("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})}});
+    Project p = test::make_pile(6.0, 6, {{20.0, test::ground("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})}});
     p.options.incl_batter_slope = true;
     p.ground_slope_angle = 25.0;
     p.ground_slope_angle_left = 10.0;
     p.slope_left_enabled = true;
     PileModel m = build_model(p);
     const auto c = curve_at_depth(p, m, 2.5);
-    const auto kiri = curve_at_depth(p, m, 2.5, std::nullopt, std::nullopt, 10.0);
-    ASSERT_TRUE(c && kiri);
-    EXPECT_FALSE(kiri->info.contains("cabang_neg_dari_kiri"));  // no pairing with slope_deg
+    const auto left_side = curve_at_depth(p, m, 2.5, std::nullopt, std::nullopt, 10.0);
+    ASSERT_TRUE(c && left_side);
+    EXPECT_FALSE(left_side->info.contains("cabang_neg_dari_kiri"));  // no pairing with slope_deg
     EXPECT_EQ(c->info.at("cabang_neg_dari_kiri").to_double(), 10.0);
     EXPECT_FALSE(c->info.contains("_vec"));
-    for (double y : {1e-3, 0.05}) EXPECT_EQ(c->p(-y), kiri->p(-y));
+    for (double y : {1e-3, 0.05}) EXPECT_EQ(c->p(-y), left_side->p(-y));
     // At a node depth the two-sided curve matches the node's.
     const auto n3 = curve_at_depth(p, m, 3.0);
     for (double y : {-0.05, 0.05}) EXPECT_EQ(n3->p(y), m.curves[3]->p(y));
 }
 
 TEST(CurveAtDepth, MassiveRockInATaperedElasticSectionUsesTheTopEi) {
-    const Map batu = {{"sci", 50000.0}, {"mi", 10.0}, {"nu", 0.25}, {"gsi", 50.0}, {"Erm", 5e6}};
-    Project p = test::tiang(10.0, 10, {{20.0, test::tanah("massive_rock", batu, 25.0, 26.0)}});
+    const Map rock_item = {{"sci", 50000.0}, {"mi", 10.0}, {"nu", 0.25}, {"gsi", 50.0}, {"Erm", 5e6}};
+    Project p = test::make_pile(10.0, 10, {{20.0, test::ground("massive_rock", rock_item, 25.0, 26.0)}});
     p.sections[0].params.set("diameter_bottom", 900.0);
     PileModel m = build_model(p);
     const auto c = curve_at_depth(p, m, 5.0);
@@ -110,37 +110,37 @@ TEST(CurveAtDepth, MassiveRockInATaperedElasticSectionUsesTheTopEi) {
     ASSERT_NE(top, m.EI[5]);
     // The node uses its own EI; the printed curve the section's top EI.
     const double ki_node = m.curves[5]->info.at("Ki").to_double();
-    const double ki_cetak = c->info.at("Ki").to_double();
-    EXPECT_NEAR(ki_cetak / ki_node, std::pow(top / m.EI[5], 0.284), 1e-12);
+    const double printed_ki = c->info.at("Ki").to_double();
+    EXPECT_NEAR(printed_ki / ki_node, std::pow(top / m.EI[5], 0.284), 1e-12);
 }
 
 TEST(CurveAtDepth, PrintedSandBoundaryTakesTheLowerUnitWeightForItsDefaultK) {
-    auto dua = [](double k_atas, double g_bawah) {
-        return test::tiang(6.0, 6, {{2.0, test::tanah("api_sand", {{"phi", 30.0}, {"k", k_atas}}, 16.0, 18.0)},
-                                    {20.0, test::tanah("api_sand", {{"phi", 36.0}, {"k", 0.0}}, g_bawah, 21.0)}});
+    auto dual = [](double k_upper, double gamma_lower) {
+        return test::make_pile(6.0, 6, {{2.0, test::ground("api_sand", {{"phi", 30.0}, {"k", k_upper}}, 16.0, 18.0)},
+                                    {20.0, test::ground("api_sand", {{"phi", 36.0}, {"k", 0.0}}, gamma_lower, 21.0)}});
     };
-    auto cetak = [](const Project& p) {
-        PileModel m = build_model(p, OpsiBangun{std::nullopt, false, std::nullopt});
+    auto print_form = [](const Project& p) {
+        PileModel m = build_model(p, BuildOptions{std::nullopt, false, std::nullopt});
         return curve_at_depth(p, m, 2.0, std::nullopt, std::vector<double>{1.0, 2.0});
     };
     // The default k reads the unit weight against 12.225: a lower layer of
     // 20 (dry, above it) or 12 (below it) picks a different chart.
-    const Kurva a = cetak(dua(0.0, 12.0)), b = cetak(dua(0.0, 20.0));
+    const OptionalCurve a = print_form(dual(0.0, 12.0)), b = print_form(dual(0.0, 20.0));
     EXPECT_NE(a->p(0.002), b->p(0.002));
-    const Kurva c = cetak(dua(20000.0, 12.0)), d = cetak(dua(20000.0, 20.0));
+    const OptionalCurve c = print_form(dual(20000.0, 12.0)), d = print_form(dual(20000.0, 20.0));
     EXPECT_EQ(c->p(0.002), d->p(0.002));
 }
 
 TEST(PrintDepthLimit, TipBelowTheHead) {
     Project p;
     p.pile_total_length = 20.0;
-    EXPECT_EQ(kedalaman_cetak_ujung(p), 20.0);
+    EXPECT_EQ(printed_tip_depth(p), 20.0);
     p.pile_batter_angle = 30.0;
-    EXPECT_EQ(kedalaman_cetak_ujung(p), 20.0);
+    EXPECT_EQ(printed_tip_depth(p), 20.0);
     p.options.incl_batter_slope = true;
-    EXPECT_EQ(kedalaman_cetak_ujung(p), 20.0 * std::cos(30.0 * (std::numbers::pi / 180.0)));
+    EXPECT_EQ(printed_tip_depth(p), 20.0 * std::cos(30.0 * (std::numbers::pi / 180.0)));
     p.pile_total_length = 0.0;
-    EXPECT_EQ(kedalaman_cetak_ujung(p), 0.0);
+    EXPECT_EQ(printed_tip_depth(p), 0.0);
 }
 
 }  // namespace

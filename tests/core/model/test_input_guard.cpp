@@ -15,7 +15,7 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-std::string pesan_dari(const Project& p) {
+std::string error_message_of(const Project& p) {
     try {
         build_model(p);
     } catch (const ValueError& e) {
@@ -25,19 +25,19 @@ std::string pesan_dari(const Project& p) {
 }
 
 TEST(InputGuard, NonFiniteStrengthFromTheFile) {
-    const Project p = test::baca("nan_strength.json");
-    EXPECT_EQ(pesan_dari(p),
+    const Project p = test::read_input("nan_strength.json");
+    EXPECT_EQ(error_message_of(p),
               "Soil layer 2 ('Soft bed'): the parameter 'cu' of soil 'Clay' must be a finite number (entered nan).");
 }
 
 TEST(InputGuard, FieldsAndLayersNamed) {
-    const Project base = test::tiang(10.0, 10, {{3.0, test::tanah("sand_reese", {{"phi", 32.0}}, 18, 20, "Sand")},
-                                                {20.0, test::tanah("soft_clay", {{"cu", 20.0}}, 18, 19, "Clay")}});
-    struct Kasus {
-        std::function<void(Project&)> ubah;
-        std::string pesan;
+    const Project base = test::make_pile(10.0, 10, {{3.0, test::ground("sand_reese", {{"phi", 32.0}}, 18, 20, "Sand")},
+                                                {20.0, test::ground("soft_clay", {{"cu", 20.0}}, 18, 19, "Clay")}});
+    struct Scenario {
+        std::function<void(Project&)> modify;
+        std::string message_text;
     };
-    const Kasus kasus[] = {
+    const Scenario scenario[] = {
         {[](Project& p) { p.pile_total_length = NaN; },
          "pile_total_length: the pile length must be a finite number greater than zero (entered nan)."},
         {[](Project& p) { p.pile_total_length = -5.0; },
@@ -59,25 +59,25 @@ TEST(InputGuard, FieldsAndLayersNamed) {
         {[](Project& p) { p.soils[0].params.set("phi", INFINITY); },
          "Soil layer 1 ('Layer 1'): the parameter 'phi' of soil 'Sand' must be a finite number (entered inf)."},
     };
-    for (const Kasus& k : kasus) {
+    for (const Scenario& k : scenario) {
         Project p = base;
-        k.ubah(p);
-        EXPECT_EQ(pesan_dari(p), k.pesan);
+        k.modify(p);
+        EXPECT_EQ(error_message_of(p), k.message_text);
     }
     // A zero length is the documented default pile of 1.0; a soil no layer
     // uses is not looked at.
-    Project nol = base;
-    nol.pile_total_length = 0.0;
-    EXPECT_EQ(build_model(nol).length, 1.0);
-    Project lepas = base;
-    lepas.soils.push_back(test::tanah("soft_clay", {{"cu", NaN}}));
-    EXPECT_NO_THROW(build_model(lepas));
+    Project zero_case = base;
+    zero_case.pile_total_length = 0.0;
+    EXPECT_EQ(build_model(zero_case).length, 1.0);
+    Project detached = base;
+    detached.soils.push_back(test::ground("soft_clay", {{"cu", NaN}}));
+    EXPECT_NO_THROW(build_model(detached));
 }
 
 TEST(InputGuard, WidthThatIsNotAPositiveNumber) {
-    Project p = test::tiang(10.0, 10, {{20.0, test::tanah("soft_clay", {{"cu", 20.0}})}});
+    Project p = test::make_pile(10.0, 10, {{20.0, test::ground("soft_clay", {{"cu", 20.0}})}});
     p.sections[0].params.set("diameter", NaN);
-    EXPECT_NE(pesan_dari(p).find("'S'"), std::string::npos);
+    EXPECT_NE(error_message_of(p).find("'S'"), std::string::npos);
     for (double d : {0.0, -600.0, double(INFINITY)}) {
         p.sections[0].params.set("diameter", d);
         EXPECT_THROW(build_model(p), ValueError) << d;

@@ -10,36 +10,36 @@ namespace {
 
 using analysis::PileModel;
 
-Project lereng(double kanan, std::optional<double> kiri, bool enabled = true, bool incl = true,
+Project on_slope(double right_side, std::optional<double> left_side, bool enabled = true, bool incl = true,
                const char* model = "soft_clay") {
     Map prm = std::string_view(model) == "soft_clay" ? Map{{"cu", 20.0}, {"eps50", 0.01}}
                                                      : Map{{"cu", 120.0}, {"eps50", 0.005}};
-    Project p = test::tiang(6.0, 6, {{20.0, test::tanah(model, prm)}});
+    Project p = test::make_pile(6.0, 6, {{20.0, test::ground(model, prm)}});
     p.pile_head_above_ground = 1.0;
-    p.ground_slope_angle = kanan;
-    p.ground_slope_angle_left = kiri;
+    p.ground_slope_angle = right_side;
+    p.ground_slope_angle_left = left_side;
     p.slope_left_enabled = enabled;
     p.options.incl_batter_slope = incl;
     return p;
 }
 
 TEST(LeftBranch, NoPairingKeepsTheVectorTags) {
-    for (const Project& p : {lereng(10.0, 20.0, false), lereng(10.0, 10.0), lereng(10.0, 10.0 + 1e-10)}) {
+    for (const Project& p : {on_slope(10.0, 20.0, false), on_slope(10.0, 10.0), on_slope(10.0, 10.0 + 1e-10)}) {
         const PileModel m = build_model(p);
         ASSERT_TRUE(m.curves[3]);
         EXPECT_FALSE(m.curves[3]->info.contains("cabang_neg_dari_kiri"));
         EXPECT_TRUE(m.curves[3]->info.contains("_vec"));
     }
-    const PileModel m = build_model(lereng(10.0, 10.0 + 1e-8));
+    const PileModel m = build_model(on_slope(10.0, 10.0 + 1e-8));
     EXPECT_TRUE(m.curves[3]->info.contains("cabang_neg_dari_kiri"));
     EXPECT_FALSE(m.curves[3]->info.contains("_vec"));
     EXPECT_FALSE(m.curves[3]->info.contains("_vec_up"));
 }
 
 TEST(LeftBranch, MinusBranchDependsOnTheLeftAngleOnly) {
-    const PileModel a = build_model(lereng(5.0, 10.0));
-    const PileModel b = build_model(lereng(15.0, 10.0));
-    const PileModel c = build_model(lereng(25.0, 10.0));
+    const PileModel a = build_model(on_slope(5.0, 10.0));
+    const PileModel b = build_model(on_slope(15.0, 10.0));
+    const PileModel c = build_model(on_slope(25.0, 10.0));
     for (std::size_t i = 0; i < a.curves.size(); ++i) {
         if (!a.curves[i]) {
             EXPECT_FALSE(b.curves[i]);  // above the ground in every model
@@ -56,8 +56,8 @@ TEST(LeftBranch, MinusBranchDependsOnTheLeftAngleOnly) {
 }
 
 TEST(LeftBranch, FlatLeftSideGivesTheFlatCurve) {
-    const PileModel m = build_model(lereng(20.0, 0.0));
-    const PileModel flat = build_model(lereng(0.0, std::nullopt, false));
+    const PileModel m = build_model(on_slope(20.0, 0.0));
+    const PileModel flat = build_model(on_slope(0.0, std::nullopt, false));
     for (std::size_t i = 2; i < m.curves.size(); ++i) {
         EXPECT_EQ(m.curves[i]->info.at("cabang_neg_dari_kiri").to_double(), 0.0);
         for (double y : {1e-3, 0.05}) EXPECT_EQ(m.curves[i]->p(-y), flat.curves[i]->p(y)) << i;
@@ -65,7 +65,7 @@ TEST(LeftBranch, FlatLeftSideGivesTheFlatCurve) {
 }
 
 TEST(LeftBranch, SwitchOffStillPairsFlatBranches) {
-    const PileModel m = build_model(lereng(20.0, 5.0, true, false));
+    const PileModel m = build_model(on_slope(20.0, 5.0, true, false));
     for (std::size_t i = 2; i < m.curves.size(); ++i) {
         EXPECT_FALSE(m.curves[i]->info.contains("_vec"));
         for (double y : {1e-3, 0.05}) EXPECT_EQ(m.curves[i]->p(-y), m.curves[i]->p(y)) << i;
@@ -73,28 +73,28 @@ TEST(LeftBranch, SwitchOffStillPairsFlatBranches) {
 }
 
 TEST(LeftBranch, MinusLimitsComeFromTheLeftModel) {
-    const Project p = lereng(20.0, 10.0, true, true, "stiff_clay_nfw");
+    const Project p = on_slope(20.0, 10.0, true, true, "stiff_clay_nfw");
     const PileModel m = build_model(p);
-    const PileModel kiri = build_model(p, OpsiBangun{"static", true, 10.0});
-    const PileModel kanan = build_model(p, OpsiBangun{"static", true, 20.0});
-    int diperiksa = 0;
+    const PileModel left_side = build_model(p, BuildOptions{"static", true, 10.0});
+    const PileModel right_side = build_model(p, BuildOptions{"static", true, 20.0});
+    int checked_rows = 0;
     for (std::size_t i = 2; i < m.curves.size(); ++i) {
-        const Map& ik = kiri.curves[i]->info;
+        const Map& ik = left_side.curves[i]->info;
         for (const char* k : {"es_hold_val", "es_max"}) {
             const std::string up = std::string(k) + "_up";
             const Value* v = ik.get(up);
             if (!v || !truthy(*v)) v = ik.get(k);
             if (v && truthy(*v)) {
                 EXPECT_EQ(m.curves[i]->info.at(up), *v) << i << k;
-                ++diperiksa;
+                ++checked_rows;
             }
             // The +y keys stay those of the right-angle build.
-            if (const Value* plus = kanan.curves[i]->info.get(k)) {
+            if (const Value* plus = right_side.curves[i]->info.get(k)) {
                 EXPECT_EQ(m.curves[i]->info.at(k), *plus);
             }
         }
     }
-    EXPECT_GT(diperiksa, 0);
+    EXPECT_GT(checked_rows, 0);
 }
 
 }  // namespace

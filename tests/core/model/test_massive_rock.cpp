@@ -16,41 +16,41 @@
 namespace kelvara::core::model {
 namespace {
 
-struct EiTetap final : analysis::FungsiEI {
-    explicit EiTetap(double v) : v(v) {}
+struct FixedEI final : analysis::EiFunction {
+    explicit FixedEI(double v) : v(v) {}
     double operator()(double) const override { return v; }
     double v;
 };
 
 // A stand-in moment-curvature engine: EI 2e5 at zero thrust, 2e5 - 50·P
 // otherwise; a thrust of 999 fails. Counts its builds.
-struct PembangunUji {
+struct CountingBuilder {
     std::shared_ptr<std::atomic<int>> n = std::make_shared<std::atomic<int>>(0);
-    PembangunMphi bangun() const {
-        return [cnt = n](const Section&, std::string_view, double P) -> std::optional<HasilMphi> {
+    MphiBuilder construct() const {
+        return [cnt = n](const Section&, std::string_view, double P) -> std::optional<MphiResult> {
             ++*cnt;
             if (P == 999.0) throw ValueError("beyond capacity");
-            return HasilMphi{std::make_shared<EiTetap>(2e5 - 50.0 * P), 100.0, 1e5};
+            return MphiResult{std::make_shared<FixedEI>(2e5 - 50.0 * P), 100.0, 1e5};
         };
     }
 };
 
 Section mcap(double top, double bottom) {
-    Section s = test::elastis(top, bottom);
+    Section s = test::elastic_section(top, bottom);
     s.type_key = "elastic_mcap";
     s.params.set("plas_mom_cap", 500.0);
     return s;
 }
 
-Section tirus(double top, double bottom) {
-    Section s = test::elastis(top, bottom);
+Section tapered_section(double top, double bottom) {
+    Section s = test::elastic_section(top, bottom);
     s.params.set("diameter_bottom", 900.0);
     return s;
 }
 
-const Map BATU = {{"sci", 50000.0}, {"mi", 10.0}, {"nu", 0.25}, {"gsi", 50.0}, {"Erm", 5e6}};
+const Map ROCK_PARAMS = {{"sci", 50000.0}, {"mi", 10.0}, {"nu", 0.25}, {"gsi", 50.0}, {"Erm", 5e6}};
 
-py::PyCurve batu(double ep_ip) {
+py::PyCurve rock_item(double ep_ip) {
     py::PyGeom g;
     g.b = 0.6;
     g.x_act = 2.0;
@@ -58,11 +58,11 @@ py::PyCurve batu(double ep_ip) {
     g.sigma_v_eff = 40.0;
     g.gamma_eff_avg = 20.0;
     g.ep_ip = ep_ip;
-    return py::build_curve("massive_rock", BATU, g);
+    return py::build_curve("massive_rock", ROCK_PARAMS, g);
 }
 
 TEST(NonlinearSection, Types) {
-    Section s = test::elastis(0, 1);
+    Section s = test::elastic_section(0, 1);
     EXPECT_FALSE(is_nonlinear_section(s));
     EXPECT_TRUE(is_nonlinear_section(mcap(0, 1)));
     s.type_key = "elastic_mcap";
@@ -81,35 +81,35 @@ TEST(NonlinearSection, Types) {
 
 TEST(MassiveInitialEi, ElasticNoneAndNonlinear) {
     Map cache;
-    EXPECT_EQ(_massive_rock_initial_ei(nullptr, "SI", 123.0, cache, true), 123.0);
-    const Section t = tirus(0, 10);
+    EXPECT_EQ(massive_rock_initial_ei(nullptr, "SI", 123.0, cache, true), 123.0);
+    const Section t = tapered_section(0, 10);
     const double top = section_props::ei_b_at_depth_section(t, "SI");
     ASSERT_NE(top, 310631.1);
-    EXPECT_EQ(_massive_rock_initial_ei(&t, "SI", 310631.1, cache), 310631.1);
-    EXPECT_EQ(_massive_rock_initial_ei(&t, "SI", 310631.1, cache, true), top);
+    EXPECT_EQ(massive_rock_initial_ei(&t, "SI", 310631.1, cache), 310631.1);
+    EXPECT_EQ(massive_rock_initial_ei(&t, "SI", 310631.1, cache, true), top);
     EXPECT_TRUE(cache.empty());
     // Without a moment-curvature engine a nonlinear section keeps its EI.
     const Section m = mcap(0, 10);
-    EXPECT_EQ(_massive_rock_initial_ei(&m, "SI", 1e5, cache), 1e5);
+    EXPECT_EQ(massive_rock_initial_ei(&m, "SI", 1e5, cache), 1e5);
     Map cache2;
-    PembangunUji uji;
-    EXPECT_EQ(_massive_rock_initial_ei(&m, "SI", 1e5, cache2, false, uji.bangun()), 2e5);
-    EXPECT_EQ(_massive_rock_initial_ei(&m, "SI", 1e5, cache2, true, uji.bangun()), 2e5);
-    EXPECT_EQ(*uji.n, 1);
+    CountingBuilder testkit;
+    EXPECT_EQ(massive_rock_initial_ei(&m, "SI", 1e5, cache2, false, testkit.construct()), 2e5);
+    EXPECT_EQ(massive_rock_initial_ei(&m, "SI", 1e5, cache2, true, testkit.construct()), 2e5);
+    EXPECT_EQ(*testkit.n, 1);
 }
 
 TEST(MassiveThrust, CarriesTheCurveOverToTheThrustEi) {
-    PembangunUji uji;
-    const PembangunMphi mphi = uji.bangun();
+    CountingBuilder testkit;
+    const MphiBuilder mphi = testkit.construct();
     const Section m = mcap(0, 10);
-    const py::PyCurve cv = batu(2e5);
+    const py::PyCurve cv = rock_item(2e5);
     ASSERT_TRUE(cv.info.contains("mb"));
     Map base, thr;
-    EXPECT_FALSE(_skala_massive_thrust(cv, &m, "SI", 1e5, 0.0, base, thr, mphi));
-    const Section e = test::elastis(0, 10);
-    EXPECT_FALSE(_skala_massive_thrust(cv, &e, "SI", 1e5, 100.0, base, thr, mphi));
-    EXPECT_FALSE(_skala_massive_thrust(cv, nullptr, "SI", 1e5, 100.0, base, thr, mphi));
-    const auto s = _skala_massive_thrust(cv, &m, "SI", 1e5, 1000.0, base, thr, mphi);
+    EXPECT_FALSE(scale_massive_thrust(cv, &m, "SI", 1e5, 0.0, base, thr, mphi));
+    const Section e = test::elastic_section(0, 10);
+    EXPECT_FALSE(scale_massive_thrust(cv, &e, "SI", 1e5, 100.0, base, thr, mphi));
+    EXPECT_FALSE(scale_massive_thrust(cv, nullptr, "SI", 1e5, 100.0, base, thr, mphi));
+    const auto s = scale_massive_thrust(cv, &m, "SI", 1e5, 1000.0, base, thr, mphi);
     ASSERT_TRUE(s);
     const double scale = std::pow((2e5 - 50.0 * 1000.0) / 2e5, py::MASSIVE_EI_EXPONENT);
     EXPECT_EQ(s->es_initial, cv.es_initial * scale);
@@ -120,73 +120,73 @@ TEST(MassiveThrust, CarriesTheCurveOverToTheThrustEi) {
         EXPECT_NEAR(s->p(y), cv.p(y * scale), 1e-9 * cv.pu);
     }
     // Signed thrusts are separate entries; a failing build leaves 0.0 and the curve.
-    EXPECT_TRUE(_skala_massive_thrust(cv, &m, "SI", 1e5, -1000.0, base, thr, mphi));
-    EXPECT_FALSE(_skala_massive_thrust(cv, &m, "SI", 1e5, 999.0, base, thr, mphi));
+    EXPECT_TRUE(scale_massive_thrust(cv, &m, "SI", 1e5, -1000.0, base, thr, mphi));
+    EXPECT_FALSE(scale_massive_thrust(cv, &m, "SI", 1e5, 999.0, base, thr, mphi));
     EXPECT_EQ(thr.size(), 3u);
-    const int n = *uji.n;
-    EXPECT_FALSE(_skala_massive_thrust(cv, &m, "SI", 1e5, 999.0, base, thr, mphi));
-    EXPECT_EQ(*uji.n, n);  // remembered, not built again
+    const int n = *testkit.n;
+    EXPECT_FALSE(scale_massive_thrust(cv, &m, "SI", 1e5, 999.0, base, thr, mphi));
+    EXPECT_EQ(*testkit.n, n);  // remembered, not built again
     // A curve that is not massive rock is left alone.
-    py::PyCurve lain = cv;
-    lain.info.erase("mb");
-    EXPECT_FALSE(_skala_massive_thrust(lain, &m, "SI", 1e5, 1000.0, base, thr, mphi));
+    py::PyCurve other = cv;
+    other.info.erase("mb");
+    EXPECT_FALSE(scale_massive_thrust(other, &m, "SI", 1e5, 1000.0, base, thr, mphi));
 }
 
 TEST(MassiveThrust, ListFormAndPrintedThrust) {
-    PembangunUji uji;
-    Project p = test::tiang(10.0, 4, {});
+    CountingBuilder testkit;
+    Project p = test::make_pile(10.0, 4, {});
     p.sections = {mcap(0, 10)};
     analysis::PileModel model;
     model.EI = {1e5, 1e5, 1e5};
     model.node_section = {p.sections[0], std::nullopt};
-    DaftarKurva curves = {batu(2e5), batu(2e5), std::nullopt};
-    const DaftarKurva sama = _kurva_massive_thrust(p, model, curves, 0.0, uji.bangun());
-    EXPECT_EQ(sama[0]->p_of_y, curves[0]->p_of_y);
-    const DaftarKurva baru = _kurva_massive_thrust(p, model, curves, 1000.0, uji.bangun());
-    EXPECT_NE(baru[0]->p_of_y, curves[0]->p_of_y);
-    EXPECT_EQ(baru[1]->p_of_y, curves[1]->p_of_y);  // no section at that node
-    EXPECT_FALSE(baru[2]);
+    CurveList curves = {rock_item(2e5), rock_item(2e5), std::nullopt};
+    const CurveList identical = massive_thrust_curves(p, model, curves, 0.0, testkit.construct());
+    EXPECT_EQ(identical[0]->p_of_y, curves[0]->p_of_y);
+    const CurveList newer = massive_thrust_curves(p, model, curves, 1000.0, testkit.construct());
+    EXPECT_NE(newer[0]->p_of_y, curves[0]->p_of_y);
+    EXPECT_EQ(newer[1]->p_of_y, curves[1]->p_of_y);  // no section at that node
+    EXPECT_FALSE(newer[2]);
     EXPECT_TRUE(model.info.at("_massive_rock_ei_thrust").as_map().size() == 1);
 
-    EXPECT_EQ(_thrust_cetak_py(p), 0.0);
+    EXPECT_EQ(printed_py_thrust(p), 0.0);
     p.pile_head_loads.resize(2);
     p.pile_head_loads[0].axial = 0.0;
     p.pile_head_loads[1].axial = 300.0;
-    EXPECT_EQ(_thrust_cetak_py(p), 0.0);
+    EXPECT_EQ(printed_py_thrust(p), 0.0);
     p.pile_head_loads[0].axial = -250.0;
-    EXPECT_EQ(_thrust_cetak_py(p), -250.0);
+    EXPECT_EQ(printed_py_thrust(p), -250.0);
 }
 
 TEST(MassivePrinted, ElasticTaperedUsesTheTopEi) {
-    Project p = test::tiang(10.0, 2, {});
-    p.sections = {tirus(0, 10), test::elastis(10, 20)};
+    Project p = test::make_pile(10.0, 2, {});
+    p.sections = {tapered_section(0, 10), test::elastic_section(10, 20)};
     const double top = section_props::ei_b_at_depth_section(p.sections[0], "SI");
-    const double bawah = section_props::ei_b_at_depth(p, 10.0, "SI").EI;
-    ASSERT_NE(top, bawah);
+    const double bottom_end = section_props::ei_b_at_depth(p, 10.0, "SI").EI;
+    ASSERT_NE(top, bottom_end);
     analysis::PileModel model;
-    model.EI = {top, bawah, 1e5};
+    model.EI = {top, bottom_end, 1e5};
     model.node_section = {p.sections[0], p.sections[0], p.sections[1]};
-    model.curves = {batu(top), batu(bawah), batu(1e5)};
-    const Kurva k0 = _printed_node_curve(p, model, 0);
+    model.curves = {rock_item(top), rock_item(bottom_end), rock_item(1e5)};
+    const OptionalCurve k0 = printed_node_curve(p, model, 0);
     EXPECT_EQ(k0->p_of_y, model.curves[0]->p_of_y);  // top EI equals the node EI
-    const Kurva k1 = _printed_node_curve(p, model, 1);
-    const double scale = std::pow(top / bawah, py::MASSIVE_EI_EXPONENT);
+    const OptionalCurve k1 = printed_node_curve(p, model, 1);
+    const double scale = std::pow(top / bottom_end, py::MASSIVE_EI_EXPONENT);
     EXPECT_EQ(k1->es_initial, model.curves[1]->es_initial * scale);
     EXPECT_EQ(k1->info.at("printed_section_ei").to_double(), top);
     EXPECT_EQ(k1->info.at("Ki").to_double(), model.curves[1]->info.at("Ki").to_double() * scale);
-    EXPECT_NEAR(k1->info.at("Ki").to_double(), batu(top).info.at("Ki").to_double(),
-                1e-9 * batu(top).info.at("Ki").to_double());
-    EXPECT_EQ(_printed_node_curve(p, model, 2)->p_of_y, model.curves[2]->p_of_y);
+    EXPECT_NEAR(k1->info.at("Ki").to_double(), rock_item(top).info.at("Ki").to_double(),
+                1e-9 * rock_item(top).info.at("Ki").to_double());
+    EXPECT_EQ(printed_node_curve(p, model, 2)->p_of_y, model.curves[2]->p_of_y);
     // A nonlinear section is left to the thrust rule.
     model.node_section[1] = mcap(0, 10);
-    EXPECT_EQ(_printed_node_curve(p, model, 1)->p_of_y, model.curves[1]->p_of_y);
+    EXPECT_EQ(printed_node_curve(p, model, 1)->p_of_y, model.curves[1]->p_of_y);
 }
 
 TEST(MassiveInModel, NodesTakeTheZeroThrustEi) {
-    PembangunUji uji;
-    Project p = test::tiang(4.0, 4, {{20.0, test::tanah("massive_rock", BATU, 25.0, 26.0)}});
+    CountingBuilder testkit;
+    Project p = test::make_pile(4.0, 4, {{20.0, test::ground("massive_rock", ROCK_PARAMS, 25.0, 26.0)}});
     p.sections = {mcap(0, 4)};
-    const analysis::PileModel m = build_model(p, {.section_ei = uji.bangun()});
+    const analysis::PileModel m = build_model(p, {.section_ei = testkit.construct()});
     ASSERT_TRUE(m.curves[2]);
     py::PyGeom g;
     g.b = m.b[2];
@@ -200,9 +200,9 @@ TEST(MassiveInModel, NodesTakeTheZeroThrustEi) {
     g.x_layer = 2.0;
     g.x_layer_axis = 2.0;
     g.gamma_layer = 25.0;
-    const py::PyCurve ref = py::build_curve("massive_rock", BATU, g);
+    const py::PyCurve ref = py::build_curve("massive_rock", ROCK_PARAMS, g);
     EXPECT_EQ(m.curves[2]->info.at("Ki").to_double(), ref.info.at("Ki").to_double());
-    EXPECT_EQ(*uji.n, 1);  // one zero-thrust build for all nodes of the section
+    EXPECT_EQ(*testkit.n, 1);  // one zero-thrust build for all nodes of the section
 }
 
 }  // namespace

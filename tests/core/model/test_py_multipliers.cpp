@@ -14,78 +14,78 @@
 namespace kelvara::core::model {
 namespace {
 
-std::vector<PyModifier> baris(std::initializer_list<std::array<double, 3>> rows) {
+std::vector<PyModifier> table_row(std::initializer_list<std::array<double, 3>> rows) {
     std::vector<PyModifier> out;
     for (const auto& r : rows) out.push_back(PyModifier{r[0], r[1], r[2]});
     return out;
 }
 
 TEST(PyMultAt, InterpolatesBetweenRowsAndLeavesOutsideAlone) {
-    const auto mods = baris({{0.0, 1.0, 1.0}, {2.0, 2.0, 2.0}});
-    EXPECT_EQ(_py_mult_at(mods, 1.0), (Pengali{1.5, 1.5}));
-    EXPECT_EQ(_py_mult_at(mods, 2.0), (Pengali{2.0, 2.0}));
-    EXPECT_EQ(_py_mult_at(mods, 3.0), (Pengali{1.0, 1.0}));
-    EXPECT_EQ(_py_mult_at({}, 1.0), (Pengali{1.0, 1.0}));
+    const auto mods = table_row({{0.0, 1.0, 1.0}, {2.0, 2.0, 2.0}});
+    EXPECT_EQ(py_mult_at(mods, 1.0), (PyMultipliers{1.5, 1.5}));
+    EXPECT_EQ(py_mult_at(mods, 2.0), (PyMultipliers{2.0, 2.0}));
+    EXPECT_EQ(py_mult_at(mods, 3.0), (PyMultipliers{1.0, 1.0}));
+    EXPECT_EQ(py_mult_at({}, 1.0), (PyMultipliers{1.0, 1.0}));
 
-    const auto dari1 = baris({{1.0, 0.5, 3.0}, {4.0, 1.0, 1.0}});
-    EXPECT_EQ(_py_mult_at(dari1, 0.5), (Pengali{1.0, 1.0}));
-    EXPECT_EQ(_py_mult_at(dari1, 1.0 - 1e-13), (Pengali{0.5, 3.0}));
-    EXPECT_EQ(_py_mult_at(dari1, 1.0), (Pengali{0.5, 3.0}));
+    const auto ascending = table_row({{1.0, 0.5, 3.0}, {4.0, 1.0, 1.0}});
+    EXPECT_EQ(py_mult_at(ascending, 0.5), (PyMultipliers{1.0, 1.0}));
+    EXPECT_EQ(py_mult_at(ascending, 1.0 - 1e-13), (PyMultipliers{0.5, 3.0}));
+    EXPECT_EQ(py_mult_at(ascending, 1.0), (PyMultipliers{0.5, 3.0}));
     // Stored order does not matter.
-    const auto acak = baris({{4.0, 1.0, 1.0}, {1.0, 0.5, 3.0}});
-    for (double d : {0.5, 1.0, 2.2, 3.9, 4.0, 5.0}) EXPECT_EQ(_py_mult_at(acak, d), _py_mult_at(dari1, d)) << d;
+    const auto shuffled = table_row({{4.0, 1.0, 1.0}, {1.0, 0.5, 3.0}});
+    for (double d : {0.5, 1.0, 2.2, 3.9, 4.0, 5.0}) EXPECT_EQ(py_mult_at(shuffled, d), py_mult_at(ascending, d)) << d;
 }
 
 TEST(PyMultAt, RepeatedDepthMakesAStep) {
-    const auto mods = baris({{0.0, 1.0, 1.0}, {2.0, 0.5, 1.0}, {2.0, 0.8, 1.0}, {4.0, 1.0, 1.0}});
-    EXPECT_EQ(_py_mult_at(mods, 2.0).pm, 0.5);  // the interpolation ends on the row stored first
-    EXPECT_EQ(_py_mult_at(mods, 3.0).pm, 0.8 + 0.5 * (1.0 - 0.8));  // and starts again from the last
-    const auto kepala = baris({{1.0, 0.3, 1.0}, {1.0, 0.6, 1.0}, {2.0, 1.0, 1.0}});
-    EXPECT_EQ(_py_mult_at(kepala, 1.0).pm, 0.3);
-    const auto ekor = baris({{0.0, 1.0, 1.0}, {2.0, 0.3, 1.0}, {2.0, 0.6, 1.0}});
-    EXPECT_EQ(_py_mult_at(ekor, 2.0).pm, 0.6);
+    const auto mods = table_row({{0.0, 1.0, 1.0}, {2.0, 0.5, 1.0}, {2.0, 0.8, 1.0}, {4.0, 1.0, 1.0}});
+    EXPECT_EQ(py_mult_at(mods, 2.0).pm, 0.5);  // the interpolation ends on the row stored first
+    EXPECT_EQ(py_mult_at(mods, 3.0).pm, 0.8 + 0.5 * (1.0 - 0.8));  // and starts again from the last
+    const auto header = table_row({{1.0, 0.3, 1.0}, {1.0, 0.6, 1.0}, {2.0, 1.0, 1.0}});
+    EXPECT_EQ(py_mult_at(header, 1.0).pm, 0.3);
+    const auto tail = table_row({{0.0, 1.0, 1.0}, {2.0, 0.3, 1.0}, {2.0, 0.6, 1.0}});
+    EXPECT_EQ(py_mult_at(tail, 2.0).pm, 0.6);
 }
 
-TEST(PymodsBerlaku, SwitchAndRowChecks) {
+TEST(ActivePymods, SwitchAndRowChecks) {
     Project p;
-    p.py_modifiers = baris({{0.0, 1.0, 1.0}, {1.0, 1.0, 1.0}, {2.0, -0.5, 1.0}});
-    EXPECT_TRUE(_pymods_berlaku(p).empty());  // switch off: not even validated
+    p.py_modifiers = table_row({{0.0, 1.0, 1.0}, {1.0, 1.0, 1.0}, {2.0, -0.5, 1.0}});
+    EXPECT_TRUE(active_pymods(p).empty());  // switch off: not even validated
     p.options.use_py_modifiers = true;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Kasus {
+    struct Scenario {
         std::vector<PyModifier> rows;
-        const char* pesan;
+        const char* message_text;
     };
-    const Kasus kasus[] = {
-        {baris({{0.0, 1.0, 1.0}, {1.0, 1.0, 1.0}, {2.0, -0.5, 1.0}}),
+    const Scenario scenario[] = {
+        {table_row({{0.0, 1.0, 1.0}, {1.0, 1.0, 1.0}, {2.0, -0.5, 1.0}}),
          "p-y modification factors, row 3: the p-multiplier must be zero or greater (entered -0.5)."},
-        {baris({{0.0, 1.0, 0.0}}),
+        {table_row({{0.0, 1.0, 0.0}}),
          "p-y modification factors, row 1: the y-multiplier must be greater than zero (entered 0)."},
-        {baris({{0.0, nan, 1.0}}),
+        {table_row({{0.0, nan, 1.0}}),
          "p-y modification factors, row 1: the p-multiplier must be zero or greater (entered nan)."},
-        {baris({{0.0, 1.0, nan}}),
+        {table_row({{0.0, 1.0, nan}}),
          "p-y modification factors, row 1: the y-multiplier must be greater than zero (entered nan)."},
-        {baris({{0.0, 1.0, INFINITY}}),
+        {table_row({{0.0, 1.0, INFINITY}}),
          "p-y modification factors, row 1: the y-multiplier must be greater than zero (entered inf)."},
-        {baris({{0.0, 1.0, 1.0}, {1.0, 1234567.0, 2.0}, {2.0, 1.0, -1.0}}),
+        {table_row({{0.0, 1.0, 1.0}, {1.0, 1234567.0, 2.0}, {2.0, 1.0, -1.0}}),
          "p-y modification factors, row 3: the y-multiplier must be greater than zero (entered -1)."},
     };
-    for (const Kasus& k : kasus) {
+    for (const Scenario& k : scenario) {
         p.py_modifiers = k.rows;
         try {
-            _pymods_berlaku(p);
-            ADD_FAILURE() << k.pesan;
+            active_pymods(p);
+            ADD_FAILURE() << k.message_text;
         } catch (const ValueError& e) {
-            EXPECT_EQ(std::string(e.what()), k.pesan);
+            EXPECT_EQ(std::string(e.what()), k.message_text);
         }
     }
-    p.py_modifiers = baris({{3.0, 0.0, 2.0}, {1.0, 1.0, 1.0}});
-    const auto ok = _pymods_berlaku(p);
+    p.py_modifiers = table_row({{3.0, 0.0, 2.0}, {1.0, 1.0, 1.0}});
+    const auto ok = active_pymods(p);
     ASSERT_EQ(ok.size(), 2u);
     EXPECT_EQ(double(ok[0].depth), 3.0);  // stored order kept
 }
 
-py::PyCurve lempung() {
+py::PyCurve clay_soil() {
     py::PyGeom g;
     g.b = 0.6;
     g.x_act = 3.0;
@@ -96,16 +96,16 @@ py::PyCurve lempung() {
 }
 
 TEST(ApplyPyMult, UnitMultipliersKeepTheCurve) {
-    const py::PyCurve c = lempung();
-    EXPECT_FALSE(_apply_py_mult(c, 1.0, 1.0));
-    EXPECT_FALSE(_apply_py_mult(c, 1.0 + 1e-13, 1.0 - 1e-13));
-    EXPECT_TRUE(_apply_py_mult(c, 1.0 + 1e-11, 1.0));
+    const py::PyCurve c = clay_soil();
+    EXPECT_FALSE(apply_py_mult(c, 1.0, 1.0));
+    EXPECT_FALSE(apply_py_mult(c, 1.0 + 1e-13, 1.0 - 1e-13));
+    EXPECT_TRUE(apply_py_mult(c, 1.0 + 1e-11, 1.0));
 }
 
 TEST(ApplyPyMult, SoftClayTwiceTwice) {
-    const py::PyCurve c = lempung();
+    const py::PyCurve c = clay_soil();
     ASSERT_TRUE(c.info.contains("_vec"));
-    const auto s = _apply_py_mult(c, 2.0, 2.0);
+    const auto s = apply_py_mult(c, 2.0, 2.0);
     ASSERT_TRUE(s);
     for (double y : {1e-4, 0.003, 0.02, 0.5}) EXPECT_EQ(s->p(y), 2.0 * c.p(y / 2.0)) << y;
     EXPECT_EQ(s->es_initial, c.es_initial);
@@ -130,7 +130,7 @@ TEST(ApplyPyMult, HoldValueFrozenCapOrFloor) {
     c.es_initial = 100.0;
     c.info = Map{{"es_max", 5000.0}, {"es_hold_val", 5000.0}, {"es_max_up", 5000.0}, {"es_hold_val_up", 60.0},
                  {"es_seed", 300.0}, {"y_akhir_lunak", 0.25}, {"es_hold_y", 0.0}, {"lain", "x"}};
-    const auto s = _apply_py_mult(c, 3.0, 2.0);
+    const auto s = apply_py_mult(c, 3.0, 2.0);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->info.at("es_hold_val").to_double(), (5000.0 * 3.0) / 2.0);
     EXPECT_EQ(s->info.at("es_max").to_double(), (5000.0 * 3.0) / 2.0);
@@ -151,42 +151,42 @@ TEST(ApplyPyMult, InitialLineOfThe2022Generation) {
     c.pu = 10.0;
     c.es_initial = 400.0;
     c.info = Map{{"es_line_takskala", true}};
-    const auto baru = _apply_py_mult(c, 0.5, 2.0);
-    EXPECT_EQ(baru->es_initial, (400.0 * 0.5) / 2.0);
-    EXPECT_EQ(baru->es_line_scaled, 0.0);
-    settings::ScopedOverride lama(soil_models::_PY_2026, false);
-    const auto b22 = _apply_py_mult(c, 0.5, 2.0);
+    const auto newer = apply_py_mult(c, 0.5, 2.0);
+    EXPECT_EQ(newer->es_initial, (400.0 * 0.5) / 2.0);
+    EXPECT_EQ(newer->es_line_scaled, 0.0);
+    settings::ScopedOverride older(soil_models::PY_2026, false);
+    const auto b22 = apply_py_mult(c, 0.5, 2.0);
     EXPECT_EQ(b22->es_initial, 400.0);
     EXPECT_EQ(b22->es_line_scaled, (400.0 * 0.5) / 2.0);
     // Without the flag, or with an unbounded ultimate, the line is scaled.
     c.info = Map{{"x", 1.0}};
-    EXPECT_EQ(_apply_py_mult(c, 0.5, 2.0)->es_line_scaled, 0.0);
-    EXPECT_EQ(_apply_py_mult(c, 0.5, 2.0)->es_initial, 400.0);
+    EXPECT_EQ(apply_py_mult(c, 0.5, 2.0)->es_line_scaled, 0.0);
+    EXPECT_EQ(apply_py_mult(c, 0.5, 2.0)->es_initial, 400.0);
     c.pu = INFINITY;
-    EXPECT_EQ(_apply_py_mult(c, 0.5, 2.0)->es_initial, (400.0 * 0.5) / 2.0);
+    EXPECT_EQ(apply_py_mult(c, 0.5, 2.0)->es_initial, (400.0 * 0.5) / 2.0);
 }
 
-py::PyCurve dengan_basis(double pm, double ym) {
+py::PyCurve with_basis(double pm, double ym) {
     py::PyCurve f;
     f.p_of_y = std::make_shared<py::LambdaFn>([](double y) { return 1000.0 * std::sqrt(y); });
     f.pu = 50.0;
     f.info = Map{{"pu", 50.0}};
-    py::PyCurve s = *_apply_py_mult(f, pm, ym);
-    s._basis_pmym = std::make_shared<const py::BasisPmym>(py::BasisPmym{f, pm, ym});
+    py::PyCurve s = *apply_py_mult(f, pm, ym);
+    s.basis_pmym = std::make_shared<const py::BasisPmym>(py::BasisPmym{f, pm, ym});
     return s;
 }
 
 TEST(SoilMovementCurves, BasedNodesUseTheUnscaledCurve) {
-    DaftarKurva curves = {std::nullopt, dengan_basis(2.0, 2.0), dengan_basis(0.5, 2.0), lempung()};
+    CurveList curves = {std::nullopt, with_basis(2.0, 2.0), with_basis(0.5, 2.0), clay_soil()};
     // Without movement the given curves serve.
-    const DaftarKurva sama = _kurva_gerak_tanah(curves, nullptr);
-    EXPECT_EQ(sama[1]->p(0.01), 2.0 * 1000.0 * std::sqrt(0.01 / 2.0));
+    const CurveList identical = soil_movement_curves(curves, nullptr);
+    EXPECT_EQ(identical[1]->p(0.01), 2.0 * 1000.0 * std::sqrt(0.01 / 2.0));
     const std::vector<double> smove(4, 0.0);
-    const DaftarKurva g = _kurva_gerak_tanah(curves, &smove);
+    const CurveList g = soil_movement_curves(curves, &smove);
     ASSERT_EQ(g.size(), 4u);
     EXPECT_FALSE(g[0]);
     // pm/ym = 1: the unscaled curve itself.
-    EXPECT_EQ(g[1]->p_of_y, curves[1]->_basis_pmym->f.p_of_y);
+    EXPECT_EQ(g[1]->p_of_y, curves[1]->basis_pmym->f.p_of_y);
     EXPECT_EQ(g[1]->p(0.01), 1000.0 * std::sqrt(0.01));
     // pm 0.5, ym 2: 0.25·f(y).
     EXPECT_EQ(g[2]->p(0.01), 0.25 * (1000.0 * std::sqrt(0.01)));

@@ -13,18 +13,18 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using Kode = std::vector<std::string>;
+using CodeList = std::vector<std::string>;
 
-Project baca(const std::string& nama) {
-    std::ifstream f(std::string(KELVARA_TEST_DATA) + "/model_check/" + nama);
-    EXPECT_TRUE(f) << nama;
+Project read_input(const std::string& item_name) {
+    std::ifstream f(std::string(KELVARA_TEST_DATA) + "/model_check/" + item_name);
+    EXPECT_TRUE(f) << item_name;
     std::stringstream ss;
     ss << f.rdbuf();
     return from_dict(from_json(ss.str()));
 }
 
 TEST(BrokenProjects, EachFileGivesItsCodesInRuleOrder) {
-    const std::vector<std::pair<std::string, Kode>> tabel = {
+    const std::vector<std::pair<std::string, CodeList>> data_table = {
         {"sound.json", {}},
         {"blank_values.json", {"SOIL-VALUE-BLANK"}},
         {"strength.json", {"SOIL-STRENGTH-ZERO", "SOIL-VALUE-NEGATIVE", "SOIL-NO-RESISTANCE", "VUGGY-QU-RANGE"}},
@@ -39,20 +39,20 @@ TEST(BrokenProjects, EachFileGivesItsCodesInRuleOrder) {
         {"unit_weights.json", {"GAMMA-ROCK", "GAMMA-SOIL"}},
         {"profile.json", {"PYOUT-ABOVE-GROUND", "PYOUT-BELOW-TIP", "PROFILE-ABOVE-TIP"}},
     };
-    for (const auto& [nama, harap] : tabel) {
-        SCOPED_TRACE(nama);
-        const Project p = baca(nama);
-        EXPECT_EQ(uji::kode(_periksa_tanah(p, p.options, false)), harap);
+    for (const auto& [item_name, expected_value] : data_table) {
+        SCOPED_TRACE(item_name);
+        const Project p = read_input(item_name);
+        EXPECT_EQ(testkit::code_id(check_soil(p, p.options, false)), expected_value);
     }
 }
 
 TEST(BrokenProjects, TheCheckNeverChangesTheProject) {
-    for (const char* nama : {"strength.json", "rock.json", "liquefied.json", "profile.json"}) {
-        const Project p = baca(nama);
-        Project salinan = p;
-        const auto a = _periksa_tanah(salinan, salinan.options, false);
-        EXPECT_EQ(salinan, p) << nama;
-        EXPECT_EQ(_periksa_tanah(salinan, salinan.options, false), a) << nama;
+    for (const char* item_name : {"strength.json", "rock.json", "liquefied.json", "profile.json"}) {
+        const Project p = read_input(item_name);
+        Project duplicate = p;
+        const auto a = check_soil(duplicate, duplicate.options, false);
+        EXPECT_EQ(duplicate, p) << item_name;
+        EXPECT_EQ(check_soil(duplicate, duplicate.options, false), a) << item_name;
     }
 }
 
@@ -62,12 +62,12 @@ TEST(BrokenProjects, BlankProjectIsCheckedWithoutFailing) {
     // Its elastic section needs no moment-curvature relation; the quick
     // check does not ask the engine, which is not part of this build.
     const Project p = new_project::blank_project();
-    EXPECT_EQ(uji::kode(_periksa_tanah(p, p.options, true)), (Kode{"SOIL-STRENGTH-ZERO", "PROFILE-ABOVE-TIP"}));
+    EXPECT_EQ(testkit::code_id(check_soil(p, p.options, true)), (CodeList{"SOIL-STRENGTH-ZERO", "PROFILE-ABOVE-TIP"}));
     // Filled in, it passes.
-    Project isi = new_project::blank_project();
-    isi.soils[0].params.set("cu", 20.0);
-    isi.layers[0].thickness = 12.0;
-    EXPECT_EQ(uji::kode(_periksa_tanah(isi, isi.options, true)), Kode{});
+    Project contents = new_project::blank_project();
+    contents.soils[0].params.set("cu", 20.0);
+    contents.layers[0].thickness = 12.0;
+    EXPECT_EQ(testkit::code_id(check_soil(contents, contents.options, true)), CodeList{});
 }
 
 }  // namespace

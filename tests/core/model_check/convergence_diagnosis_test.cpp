@@ -11,47 +11,47 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using Baris = std::vector<std::string>;
+using TableRow = std::vector<std::string>;
 
-struct KasusCabang {
-    const char* nama;
+struct BranchCase {
+    const char* item_name;
     std::int64_t n;
     double dy, delta, tol;
-    std::string satuan;
+    std::string unit_info;
     std::int64_t est;
-    std::optional<std::string> iterasi;
-    std::string toleransi;
+    std::optional<std::string> iterate;
+    std::string tolerance;
 };
 
 TEST(ConvergenceDiagnosis, EstimateAndRecommendation) {
-    const std::vector<KasusCabang> kasus = {
+    const std::vector<BranchCase> scenario = {
         {"raise the limit", 100, 0.0123, 0.0001, 0.00001, "in", 222, "B", "D1"},
         {"only the tolerance", 50, 3e-6, 1e-9, 1e-6, "in", 2050, "A", "C"},
         {"nothing helps", 100, 2e-4, 2e-7, 1e-5, "in", 1050, "A", "D2"},
-        {"zero change", 100, 0.0123, 0.0, 0.00001, "in", _INT64_MIN, "B", "D1"},
-        {"negative zero change", 100, 0.0123, -0.0, 0.00001, "in", _INT64_MIN, "B", "D1"},
+        {"zero change", 100, 0.0123, 0.0, 0.00001, "in", MIN_INT64, "B", "D1"},
+        {"negative zero change", 100, 0.0123, -0.0, 0.00001, "in", MIN_INT64, "B", "D1"},
         {"limit of 1000", 1000, 0.0123, 1.0, 0.00001, "in", 1000, std::nullopt, "D2"},
         {"dy at the limit", 100, 0.0001, 1.0, 0.00001, "in", 100, "B", "D1"},
         {"tolerance at the limit", 100, 0.01, 1.0, 0.0001, "in", 100, std::nullopt, "D1"},
         {"metres", 100, 1e-6, 1e-6, 1e-7, "m", 100, "B", "C"},
         {"any other unit is metric", 100, 5e-5, 1.0, 1e-5, "ft", 100, std::nullopt, "D1"},
-        {"quotient beyond the 64-bit range", 100, 1.0, 1e-300, 0.0, "in", _INT64_MIN, "B", "D1"},
+        {"quotient beyond the 64-bit range", 100, 1.0, 1e-300, 0.0, "in", MIN_INT64, "B", "D1"},
         {"negative estimate", 100, 1e-5, 1e-8, 1e-3, "in", -98900, std::nullopt, "C"},
     };
-    for (const auto& c : kasus) {
-        SCOPED_TRACE(c.nama);
-        const std::int64_t est = estimasi_iterasi_r10(c.n, c.dy, c.delta, c.tol);
+    for (const auto& c : scenario) {
+        SCOPED_TRACE(c.item_name);
+        const std::int64_t est = estimate_r10_iterations(c.n, c.dy, c.delta, c.tol);
         EXPECT_EQ(est, c.est);
-        const auto [iterasi, toleransi] = cabang_runtime10(c.n, c.dy, c.tol, est, c.satuan);
-        EXPECT_EQ(iterasi, c.iterasi);
-        EXPECT_EQ(toleransi, c.toleransi);
+        const auto [iterate, tolerance] = runtime10_branch(c.n, c.dy, c.tol, est, c.unit_info);
+        EXPECT_EQ(iterate, c.iterate);
+        EXPECT_EQ(tolerance, c.tolerance);
     }
-    EXPECT_EQ(estimasi_iterasi_r10(100, std::numeric_limits<double>::quiet_NaN(), 1.0, 0.0), _INT64_MIN);
+    EXPECT_EQ(estimate_r10_iterations(100, std::numeric_limits<double>::quiet_NaN(), 1.0, 0.0), MIN_INT64);
 }
 
 TEST(ConvergenceDiagnosis, BlockLayout) {
-    const Baris blok = blok_runtime10(100, 0.0123, 0.0001, 0.01, 0.00001, "in");
-    const Baris harap = {
+    const TableRow block = runtime10_block(100, 0.0123, 0.0001, 0.01, 0.00001, "in");
+    const TableRow expected_value = {
         "The solution did not converge within 100 iterations.",
         "",
         "Largest deflection change, last iteration           =   1.2300E-02 in",
@@ -65,37 +65,37 @@ TEST(ConvergenceDiagnosis, BlockLayout) {
         "Changing the solution settings is unlikely to help, but raising the iteration limit to 1000 may still give "
         "a solution.",
     };
-    EXPECT_EQ(blok, harap);
+    EXPECT_EQ(block, expected_value);
 }
 
 TEST(ConvergenceDiagnosis, RecommendationTexts) {
-    const auto [kepala, saran] = teks_runtime10(50, 3e-6, 1e-9, 3e-6, 1e-6, "in");
-    EXPECT_EQ(kepala.size(), 6u);
-    EXPECT_EQ(saran, (Baris{
+    const auto [header, advice] = runtime10_text(50, 3e-6, 1e-9, 3e-6, 1e-6, "in");
+    EXPECT_EQ(header.size(), 6u);
+    EXPECT_EQ(advice, (TableRow{
                          "About 2050 iterations would be needed to converge with the current tolerance.",
                          "That is more than 1000 iterations; only a larger convergence tolerance can give a solution.",
                          "The tolerance is below the recommended maximum of 0.0001 in; raising it above 3.0000E-06 in "
                          "should allow a solution.",
                          "Do not raise the tolerance above 0.0001 in.",
                      }));
-    const auto [k2, s2] = teks_runtime10(100, 2e-4, 2e-7, 2e-4, 1e-5, "in");
+    const auto [k2, s2] = runtime10_text(100, 2e-4, 2e-7, 2e-4, 1e-5, "in");
     EXPECT_EQ(s2.back(), "Changing the solution settings will not give a solution; the pile is probably loaded beyond "
                          "its structural or geotechnical capacity.");
-    const auto [k3, s3] = teks_runtime10(100, 1e-6, 1e-6, 1e-6, 1e-7, "m");
+    const auto [k3, s3] = runtime10_text(100, 1e-6, 1e-6, 1e-6, 1e-7, "m");
     EXPECT_EQ(k3[2], "Largest deflection change, last iteration           =   1.0000E-06 m");
     EXPECT_EQ(s3.back(), "Do not raise the tolerance above 2.54E-6 m.");
     EXPECT_NE(s3[s3.size() - 2].find("maximum of 2.54E-6 m; raising it above 1.0000E-06 m should"), std::string::npos);
     // A given estimate is used as it is.
-    const auto [k4, s4] = teks_runtime10(100, 0.0123, 0.0001, 0.01, 0.00001, "in", 5000);
+    const auto [k4, s4] = runtime10_text(100, 0.0123, 0.0001, 0.01, 0.00001, "in", 5000);
     EXPECT_EQ(s4[0], "About 5000 iterations would be needed to converge with the current tolerance.");
     EXPECT_EQ(s4[1], "That is more than 1000 iterations; only a larger convergence tolerance can give a solution.");
 }
 
 TEST(ConvergenceDiagnosis, NoEstimateIsSaidInWordsNotAsTheMarker) {
-    const auto [kepala, saran] = teks_runtime10(100, 0.0123, 0.0, 0.01, 0.00001, "in");
-    EXPECT_EQ(saran[0], "No estimate can be given of the iterations needed to converge with the current tolerance.");
-    for (const auto& s : saran) EXPECT_EQ(s.find("-9223372036854775808"), std::string::npos) << s;
-    EXPECT_EQ(saran[1], "Raising the iteration limit above this estimate may give a solution.");
+    const auto [header, advice] = runtime10_text(100, 0.0123, 0.0, 0.01, 0.00001, "in");
+    EXPECT_EQ(advice[0], "No estimate can be given of the iterations needed to converge with the current tolerance.");
+    for (const auto& s : advice) EXPECT_EQ(s.find("-9223372036854775808"), std::string::npos) << s;
+    EXPECT_EQ(advice[1], "Raising the iteration limit above this estimate may give a solution.");
 }
 
 TEST(ConvergenceDiagnosis, FiguresFromTheSolveResult) {

@@ -9,19 +9,19 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using Hasil = std::optional<std::string>;
+using CaseResult = std::optional<std::string>;
 
-TEST(GalatPushover, FirstReasonTheSettingsCannotBeAccepted) {
-    const Hasil ok;
+TEST(PushoverError, FirstReasonTheSettingsCannotBeAccepted) {
+    const CaseResult ok;
     const struct {
-        const char* nama;
+        const char* item_name;
         std::int64_t method, distribution, increments;
         List factors;
         double max_factor, max_defl, min_defl;
-        bool ada_beban;
-        double min_lama;
-        Hasil harap;
-    } tabel[] = {
+        bool has_load;
+        double old_min;
+        CaseResult expected_value;
+    } data_table[] = {
         {"lc1 without load case", 1, 0, 20, {}, 1.0, 0.1, 0.01, false, 0.01,
          "Pushover based on Load Case 1 needs a pile-head load case."},
         {"lc1 own list, empty", 1, 2, 20, {}, 1.0, 0.1, 0.01, true, 0.01, "Enter at least one load factor."},
@@ -43,7 +43,7 @@ TEST(GalatPushover, FirstReasonTheSettingsCannotBeAccepted) {
         {"method 3 is a sweep", 3, 0, 1, {}, 1.0, 0.1, 0.01, false, 0.01,
          "The number of loading steps must be between 2 and 101."},
     };
-    for (const auto& c : tabel) {
+    for (const auto& c : data_table) {
         SpecialAnalyses sp;
         sp.pushover_method = c.method;
         sp.pushover_distribution = c.distribution;
@@ -52,22 +52,22 @@ TEST(GalatPushover, FirstReasonTheSettingsCannotBeAccepted) {
         sp.pushover_max_factor = c.max_factor;
         sp.pushover_max_defl = c.max_defl;
         sp.pushover_min_defl = c.min_defl;
-        EXPECT_EQ(galat_pushover(sp, c.ada_beban, c.min_lama), c.harap) << c.nama;
+        EXPECT_EQ(pushover_error(sp, c.has_load, c.old_min), c.expected_value) << c.item_name;
     }
 }
 
-TEST(GalatVarlen, FirstReasonTheSettingsCannotBeAccepted) {
-    const Hasil ok;
+TEST(VarlenError, FirstReasonTheSettingsCannotBeAccepted) {
+    const CaseResult ok;
     const struct {
-        const char* nama;
+        const char* item_name;
         Value use_total;
         std::int64_t D;
         double top, bottom, inc;
         std::int64_t count;
         List lengths;
         double total;
-        Hasil harap;
-    } tabel[] = {
+        CaseResult expected_value;
+    } data_table[] = {
         {"own list not positive", Value(), 2, 20, 2, 2, 5, List{Value(0), Value(-1)}, 30,
          "Enter at least one pile length (Enter pile lengths\u2026)."},
         {"own list", Value(), 2, 0, 0, 0, 0, List{Value(0), Value(5)}, 0, ok},
@@ -98,7 +98,7 @@ TEST(GalatVarlen, FirstReasonTheSettingsCannotBeAccepted) {
         {"total not used", Value(false), 0, 1, 2, 0, 5, {}, 30,
          "The maximum length must be greater than the minimum length."},
     };
-    for (const auto& c : tabel) {
+    for (const auto& c : data_table) {
         SpecialAnalyses sp;
         sp.var_len_use_total = c.use_total;
         sp.var_len_distribution = c.D;
@@ -107,11 +107,11 @@ TEST(GalatVarlen, FirstReasonTheSettingsCannotBeAccepted) {
         sp.var_len_increment = c.inc;
         sp.var_len_count = c.count;
         sp.var_len_lengths = c.lengths;
-        EXPECT_EQ(galat_varlen(sp, c.total), c.harap) << c.nama;
+        EXPECT_EQ(varlen_error(sp, c.total), c.expected_value) << c.item_name;
     }
 }
 
-TEST(GalatVarlen, TheTotalLengthIsTheMaximumWhenTheTopEqualsIt) {
+TEST(VarlenError, TheTotalLengthIsTheMaximumWhenTheTopEqualsIt) {
     // Not set: the top equal to the total picks the total, whose own value
     // then bounds the increment count.
     SpecialAnalyses sp;
@@ -119,28 +119,28 @@ TEST(GalatVarlen, TheTotalLengthIsTheMaximumWhenTheTopEqualsIt) {
     sp.var_len_top = 30.0;
     sp.var_len_bottom = 10.0;
     sp.var_len_increment = 10.0;
-    EXPECT_EQ(galat_varlen(sp, 30.0), std::nullopt);
+    EXPECT_EQ(varlen_error(sp, 30.0), std::nullopt);
     sp.var_len_top = 30.0 + 2e-9;  // not equal: the top is the maximum and lies above the total
-    EXPECT_EQ(galat_varlen(sp, 30.0), "The maximum length cannot be greater than the total pile length.");
+    EXPECT_EQ(varlen_error(sp, 30.0), "The maximum length cannot be greater than the total pile length.");
 }
 
-TEST(GalatVarlen, CountsBeyondSixtyFourBitsAndInfiniteQuotients) {
+TEST(VarlenError, CountsBeyondSixtyFourBitsAndInfiniteQuotients) {
     SpecialAnalyses sp;
     sp.var_len_distribution = 1;
     sp.var_len_top = 1e20;
     sp.var_len_bottom = 0.0;
     sp.var_len_increment = 1.0;
-    EXPECT_EQ(galat_varlen(sp, 0.0),
+    EXPECT_EQ(varlen_error(sp, 0.0),
               "The increment gives 100000000000000000001 pile lengths; the number of lengths must be between 2 and "
               "20. Adjust the increment.");
     sp.var_len_top = -1e19;
     sp.var_len_bottom = 0.0;
-    EXPECT_EQ(galat_varlen(sp, 0.0),
+    EXPECT_EQ(varlen_error(sp, 0.0),
               "The increment gives -9999999999999999999 pile lengths; the number of lengths must be between 2 and "
               "20. Adjust the increment.");
     sp.var_len_top = 1e300;
     sp.var_len_increment = 1e-300;
-    EXPECT_THROW(galat_varlen(sp, 0.0), OverflowError);
+    EXPECT_THROW(varlen_error(sp, 0.0), OverflowError);
 }
 
 }  // namespace

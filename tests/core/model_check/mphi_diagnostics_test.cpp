@@ -13,79 +13,79 @@
 
 namespace kelvara::core::model_check {
 
-void PrintTo(const PuncakDini& r, std::ostream* os) { *os << "('" << r.nama << "', " << r.e << ")"; }
-void PrintTo(const BatasTitik& r, std::ostream* os) { *os << "('" << r.nama << "', " << r.P << ", " << r.n << ")"; }
+void PrintTo(const EarlyPeak& r, std::ostream* os) { *os << "('" << r.item_name << "', " << r.e << ")"; }
+void PrintTo(const PointLimit& r, std::ostream* os) { *os << "('" << r.item_name << "', " << r.P << ", " << r.n << ")"; }
 
 namespace {
 
 // A stand-in for the moment-curvature engine. Sections are told apart by
-// name; `kurva` gives the points of a section's curve at a thrust.
-class Palsu : public LayananMphi {
+// name; `curve_data` gives the points of a section's curve at a thrust.
+class FakeMphi : public MphiService {
 public:
-    struct Fibre : ModelSerat {
-        explicit Fibre(std::string n) : nama(std::move(n)) {}
-        std::string nama;
+    struct Fibre : MphiFiberModel {
+        explicit Fibre(std::string n) : item_name(std::move(n)) {}
+        std::string item_name;
     };
-    using Kurva = std::function<std::vector<TitikKurva>(const std::string& nama, double P)>;
+    using OptionalCurve = std::function<std::vector<MphiCurvePoint>(const std::string& item_name, double P)>;
 
-    Kurva kurva = [](const std::string&, double) { return std::vector<TitikKurva>{}; };
-    std::set<std::string> linear, tanpa_fibre, gagal_fibre, ps_tanpa_kapasitas, kunci_gagal;
-    std::string awalan_kunci = "palsu";
-    bool batal_ = false;
-    std::function<std::optional<double>(const Project&)> kapasitas = [](const Project&) { return std::nullopt; };
+    OptionalCurve curve_data = [](const std::string&, double) { return std::vector<MphiCurvePoint>{}; };
+    std::set<std::string> linear, without_fibre, fibre_failures, ps_without_capacity_names, failing_keys;
+    std::string key_prefix = "palsu";
+    bool cancelled_ = false;
+    std::function<std::optional<double>(const Project&)> capacity = [](const Project&) { return std::nullopt; };
 
-    mutable std::atomic<int> dibangun{0};
-    mutable std::atomic<int> fibre_dibangun{0};
+    mutable std::atomic<int> built_model{0};
+    mutable std::atomic<int> fibres_built{0};
     mutable std::mutex mu;
-    mutable std::vector<std::pair<std::string, double>> kurva_dihitung;
+    mutable std::vector<std::pair<std::string, double>> computed_curves;
 
     bool is_nonlinear_section(const Section& s) const override { return !linear.contains(s.name); }
-    std::shared_ptr<const ModelSerat> section_to_fiber(const Section& s, std::string_view) const override {
-        ++fibre_dibangun;
-        if (gagal_fibre.contains(s.name)) throw SectionError("Section '" + s.name + "' cannot be computed");
-        if (tanpa_fibre.contains(s.name)) return nullptr;
+    std::shared_ptr<const MphiFiberModel> section_to_fiber(const Section& s, std::string_view) const override {
+        ++fibres_built;
+        if (fibre_failures.contains(s.name)) throw SectionError("Section '" + s.name + "' cannot be computed");
+        if (without_fibre.contains(s.name)) return nullptr;
         return std::make_shared<Fibre>(s.name);
     }
-    bool _ps_tanpa_kapasitas(const ModelSerat& fib) const override {
-        return ps_tanpa_kapasitas.contains(static_cast<const Fibre&>(fib).nama);
+    bool ps_without_capacity(const MphiFiberModel& fib) const override {
+        return ps_without_capacity_names.contains(static_cast<const Fibre&>(fib).item_name);
     }
-    std::string _kunci_mphi(const Section& s, std::string_view units, double P,
+    std::string mphi_key(const Section& s, std::string_view units, double P,
                             std::string_view nslices) const override {
-        if (kunci_gagal.contains(s.name)) throw ValueError("could not convert");
-        return awalan_kunci + "|" + s.name + "|" + std::string(units) + "|" + std::to_string(P) + "|" +
+        if (failing_keys.contains(s.name)) throw ValueError("could not convert");
+        return key_prefix + "|" + s.name + "|" + std::string(units) + "|" + std::to_string(P) + "|" +
                std::string(nslices);
     }
-    std::vector<TitikKurva> mphi_titik_beton(const Section& s, std::string_view, double P,
-                                             const ModelSerat& fib) const override {
-        EXPECT_EQ(static_cast<const Fibre&>(fib).nama, s.name);
-        ++dibangun;
+    std::vector<MphiCurvePoint> concrete_mphi_points(const Section& s, std::string_view, double P,
+                                             const MphiFiberModel& fib) const override {
+        EXPECT_EQ(static_cast<const Fibre&>(fib).item_name, s.name);
+        ++built_model;
         {
             const std::lock_guard lock(mu);
-            kurva_dihitung.emplace_back(s.name, P);
+            computed_curves.emplace_back(s.name, P);
         }
-        return kurva(s.name, P);
+        return curve_data(s.name, P);
     }
-    std::optional<double> kapasitas_tekan_nominal(const Project& p) const override { return kapasitas(p); }
-    bool batal() const override { return batal_; }
+    std::optional<double> nominal_compression_capacity(const Project& p) const override { return capacity(p); }
+    bool cancel() const override { return cancelled_; }
 };
 
-// A curve of n points whose largest moment sits at point `puncak` with
+// A curve of n points whose largest moment sits at point `peak_index` with
 // concrete strain e there.
-std::vector<TitikKurva> kurva(std::int64_t n, double e, std::int64_t puncak = 0) {
-    std::vector<TitikKurva> out;
-    for (std::int64_t i = 0; i < n; ++i) out.push_back({i == puncak ? 100.0 : 1.0, i == puncak ? e : 0.01});
+std::vector<MphiCurvePoint> curve_data(std::int64_t n, double e, std::int64_t peak_index = 0) {
+    std::vector<MphiCurvePoint> out;
+    for (std::int64_t i = 0; i < n; ++i) out.push_back({i == peak_index ? 100.0 : 1.0, i == peak_index ? e : 0.01});
     return out;
 }
 
-Section seksi(std::string nama, Map params = {}) {
+Section pile_section(std::string item_name, Map params = {}) {
     Section s;
-    s.name = std::move(nama);
+    s.name = std::move(item_name);
     s.type_key = "round_concrete";
     s.params = std::move(params);
     return s;
 }
 
-Project proyek(std::vector<Section> sections, std::vector<double> axials = {}) {
+Project make_project(std::vector<Section> sections, std::vector<double> axials = {}) {
     Project p;
     p.sections = std::move(sections);
     for (double a : axials) {
@@ -98,27 +98,27 @@ Project proyek(std::vector<Section> sections, std::vector<double> axials = {}) {
 
 // Every test keys its curves apart from the other tests', as the cache is
 // shared by the whole process.
-std::string awalan() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+std::string name_prefix() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
-TEST(MphiDiagnostik, WithoutNonlinearSectionsNothingIsBuilt) {
-    Palsu L;
+TEST(MphiDiagnostics, WithoutNonlinearSectionsNothingIsBuilt) {
+    FakeMphi L;
     L.linear = {"A", "B"};
-    EXPECT_EQ(_mphi_diagnostik(proyek({seksi("A"), seksi("B")}), L), HasilDiagnostik{});
-    EXPECT_EQ(L.fibre_dibangun, 0);
-    EXPECT_TRUE(_sections_beton_nonlinear(proyek({seksi("A"), seksi("B")}), L).empty());
+    EXPECT_EQ(mphi_diagnostics(make_project({pile_section("A"), pile_section("B")}), L), DiagnosticsResult{});
+    EXPECT_EQ(L.fibres_built, 0);
+    EXPECT_TRUE(nonlinear_concrete_sections(make_project({pile_section("A"), pile_section("B")}), L).empty());
 }
 
-TEST(MphiDiagnostik, NonlinearSectionsInOrder) {
-    Palsu L;
+TEST(MphiDiagnostics, NonlinearSectionsInOrder) {
+    FakeMphi L;
     L.linear = {"B"};
-    const Project p = proyek({seksi("A"), seksi("B"), seksi("C")});
-    const auto s = _sections_beton_nonlinear(p, L);
+    const Project p = make_project({pile_section("A"), pile_section("B"), pile_section("C")});
+    const auto s = nonlinear_concrete_sections(p, L);
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0], &p.sections[0]);
     EXPECT_EQ(s[1], &p.sections[2]);
 }
 
-TEST(MphiDiagnostik, ThrustsOfTheLoadCases) {
+TEST(MphiDiagnostics, ThrustsOfTheLoadCases) {
     struct Case {
         std::vector<double> axials;
         std::vector<double> thrusts;
@@ -131,177 +131,177 @@ TEST(MphiDiagnostik, ThrustsOfTheLoadCases) {
     };
     int i = 0;
     for (const Case& c : cases) {
-        Palsu L;
-        L.awalan_kunci = awalan() + std::to_string(i++);
-        (void)_mphi_diagnostik(proyek({seksi("A")}, c.axials), L);
+        FakeMphi L;
+        L.key_prefix = name_prefix() + std::to_string(i++);
+        (void)mphi_diagnostics(make_project({pile_section("A")}, c.axials), L);
         std::vector<double> got;
-        for (const auto& [nama, P] : L.kurva_dihitung) got.push_back(P);
+        for (const auto& [item_name, P] : L.computed_curves) got.push_back(P);
         EXPECT_EQ(got, c.thrusts);
     }
 }
 
-TEST(MphiDiagnostik, PointLimitAndEarlyPeaks) {
-    Palsu L;
-    L.awalan_kunci = awalan();
-    L.kurva = [](const std::string& nama, double P) -> std::vector<TitikKurva> {
-        if (nama == "limit") return kurva(P == 0.0 ? 150 : 149, 0.004);
-        if (nama == "confined") return kurva(200, 0.004);
-        if (nama == "early") return kurva(10, P == 0.0 ? 0.0029 : 0.0025);
-        if (nama == "at 0.003") return kurva(10, 0.003);
-        if (nama == "zero strain") return kurva(10, 0.0);
-        if (nama == "tie") {  // the first of two equal largest moments counts
-            auto k = kurva(10, 0.002, 3);
+TEST(MphiDiagnostics, PointLimitAndEarlyPeaks) {
+    FakeMphi L;
+    L.key_prefix = name_prefix();
+    L.curve_data = [](const std::string& item_name, double P) -> std::vector<MphiCurvePoint> {
+        if (item_name == "limit") return curve_data(P == 0.0 ? 150 : 149, 0.004);
+        if (item_name == "confined") return curve_data(200, 0.004);
+        if (item_name == "early") return curve_data(10, P == 0.0 ? 0.0029 : 0.0025);
+        if (item_name == "at 0.003") return curve_data(10, 0.003);
+        if (item_name == "zero strain") return curve_data(10, 0.0);
+        if (item_name == "tie") {  // the first of two equal largest moments counts
+            auto k = curve_data(10, 0.002, 3);
             k[7] = {-100.0, 0.001};
             return k;
         }
-        if (nama == "no strain") return {{5.0, std::nullopt}};
+        if (item_name == "no strain") return {{5.0, std::nullopt}};
         return {};
     };
-    const Project p = proyek({seksi("limit"), seksi("confined", Map{{"confined", true}}), seksi("early"),
-                              seksi("at 0.003"), seksi("zero strain"), seksi("tie"), seksi("empty"),
-                              seksi("no strain")},
+    const Project p = make_project({pile_section("limit"), pile_section("confined", Map{{"confined", true}}), pile_section("early"),
+                              pile_section("at 0.003"), pile_section("zero strain"), pile_section("tie"), pile_section("empty"),
+                              pile_section("no strain")},
                              {0.0, 500.0});
-    const HasilDiagnostik h = _mphi_diagnostik(p, L);
-    EXPECT_EQ(h.batas_titik, (std::vector<BatasTitik>{{"limit", 0.0, 150}}));
-    EXPECT_EQ(h.puncak_dini, (std::vector<PuncakDini>{{"early", 0.0025}, {"tie", 0.002}}));
-    EXPECT_EQ(_mphi_puncak_dini(p, L), h.puncak_dini);
+    const DiagnosticsResult h = mphi_diagnostics(p, L);
+    EXPECT_EQ(h.point_limits, (std::vector<PointLimit>{{"limit", 0.0, 150}}));
+    EXPECT_EQ(h.early_peaks, (std::vector<EarlyPeak>{{"early", 0.0025}, {"tie", 0.002}}));
+    EXPECT_EQ(mphi_early_peaks(p, L), h.early_peaks);
 }
 
-TEST(MphiDiagnostik, UnnamedSectionsShowAsQuestionMark) {
-    Palsu L;
-    L.awalan_kunci = awalan();
-    L.kurva = [](const std::string&, double) { return kurva(150, 0.002); };
-    const auto h = _mphi_diagnostik(proyek({seksi("")}), L);
-    EXPECT_EQ(h.batas_titik, (std::vector<BatasTitik>{{"?", 0.0, 150}}));
-    EXPECT_EQ(h.puncak_dini, (std::vector<PuncakDini>{{"?", 0.002}}));
+TEST(MphiDiagnostics, UnnamedSectionsShowAsQuestionMark) {
+    FakeMphi L;
+    L.key_prefix = name_prefix();
+    L.curve_data = [](const std::string&, double) { return curve_data(150, 0.002); };
+    const auto h = mphi_diagnostics(make_project({pile_section("")}), L);
+    EXPECT_EQ(h.point_limits, (std::vector<PointLimit>{{"?", 0.0, 150}}));
+    EXPECT_EQ(h.early_peaks, (std::vector<EarlyPeak>{{"?", 0.002}}));
 }
 
-TEST(MphiDiagnostik, SectionsWithoutACurveOrThatFailAreSkipped) {
-    Palsu L;
-    L.awalan_kunci = awalan();
-    L.tanpa_fibre = {"steel"};
-    L.gagal_fibre = {"broken"};
-    L.ps_tanpa_kapasitas = {"ps"};
-    L.kurva = [](const std::string& nama, double P) -> std::vector<TitikKurva> {
-        if (nama == "fails later" && P > 0.0) throw ValueError("no convergence");
-        return kurva(160, 0.002);
+TEST(MphiDiagnostics, SectionsWithoutACurveOrThatFailAreSkipped) {
+    FakeMphi L;
+    L.key_prefix = name_prefix();
+    L.without_fibre = {"steel"};
+    L.fibre_failures = {"broken"};
+    L.ps_without_capacity_names = {"ps"};
+    L.curve_data = [](const std::string& item_name, double P) -> std::vector<MphiCurvePoint> {
+        if (item_name == "fails later" && P > 0.0) throw ValueError("no convergence");
+        return curve_data(160, 0.002);
     };
-    const HasilDiagnostik h = _mphi_diagnostik(
-        proyek({seksi("steel"), seksi("broken"), seksi("ps"), seksi("fails later"), seksi("good")}, {0.0, 10.0}), L);
+    const DiagnosticsResult h = mphi_diagnostics(
+        make_project({pile_section("steel"), pile_section("broken"), pile_section("ps"), pile_section("fails later"), pile_section("good")}, {0.0, 10.0}), L);
     // The failing section keeps its entry of the first thrust and gets no early peak.
-    EXPECT_EQ(h.batas_titik,
-              (std::vector<BatasTitik>{{"fails later", 0.0, 160}, {"good", 0.0, 160}, {"good", 10.0, 160}}));
-    EXPECT_EQ(h.puncak_dini, (std::vector<PuncakDini>{{"good", 0.002}}));
-    for (const auto& [nama, P] : L.kurva_dihitung) EXPECT_NE(nama, "ps");
+    EXPECT_EQ(h.point_limits,
+              (std::vector<PointLimit>{{"fails later", 0.0, 160}, {"good", 0.0, 160}, {"good", 10.0, 160}}));
+    EXPECT_EQ(h.early_peaks, (std::vector<EarlyPeak>{{"good", 0.002}}));
+    for (const auto& [item_name, P] : L.computed_curves) EXPECT_NE(item_name, "ps");
 }
 
-TEST(MphiDiagnostik, CancellationBeforeTheFirstCurve) {
-    Palsu L;
-    L.awalan_kunci = awalan();
-    L.batal_ = true;
-    L.tanpa_fibre = {"steel"};
-    L.ps_tanpa_kapasitas = {"ps"};
+TEST(MphiDiagnostics, CancellationBeforeTheFirstCurve) {
+    FakeMphi L;
+    L.key_prefix = name_prefix();
+    L.cancelled_ = true;
+    L.without_fibre = {"steel"};
+    L.ps_without_capacity_names = {"ps"};
     try {
-        (void)_mphi_diagnostik(proyek({seksi("steel"), seksi("ps"), seksi("A")}), L);
+        (void)mphi_diagnostics(make_project({pile_section("steel"), pile_section("ps"), pile_section("A")}), L);
         FAIL() << "no cancellation";
-    } catch (const Dibatalkan& e) {
+    } catch (const Cancelled& e) {
         EXPECT_STREQ(e.what(), "Model check cancelled by the user.");
     }
-    EXPECT_EQ(L.fibre_dibangun, 3);
-    EXPECT_EQ(L.dibangun, 0);
+    EXPECT_EQ(L.fibres_built, 3);
+    EXPECT_EQ(L.built_model, 0);
 }
 
-TEST(MphiDiagnostik, CancellationInsideTheEnginePassesAndKeepsNothing) {
-    Palsu L;
-    L.awalan_kunci = awalan();
-    bool batal = true;
-    L.kurva = [&](const std::string&, double) -> std::vector<TitikKurva> {
-        if (batal) throw Dibatalkan("Cancelled.");
-        return kurva(5, 0.001);
+TEST(MphiDiagnostics, CancellationInsideTheEnginePassesAndKeepsNothing) {
+    FakeMphi L;
+    L.key_prefix = name_prefix();
+    bool cancel = true;
+    L.curve_data = [&](const std::string&, double) -> std::vector<MphiCurvePoint> {
+        if (cancel) throw Cancelled("Cancelled.");
+        return curve_data(5, 0.001);
     };
-    const Project p = proyek({seksi("A")});
-    EXPECT_THROW((void)_mphi_diagnostik(p, L), Dibatalkan);
-    batal = false;
-    EXPECT_EQ(_mphi_diagnostik(p, L).puncak_dini, (std::vector<PuncakDini>{{"A", 0.001}}));
-    EXPECT_EQ(L.dibangun, 2);  // the cancelled curve was not cached
+    const Project p = make_project({pile_section("A")});
+    EXPECT_THROW((void)mphi_diagnostics(p, L), Cancelled);
+    cancel = false;
+    EXPECT_EQ(mphi_diagnostics(p, L).early_peaks, (std::vector<EarlyPeak>{{"A", 0.001}}));
+    EXPECT_EQ(L.built_model, 2);  // the cancelled curve was not cached
 }
 
-TEST(MphiDiagSatu, CachedByContentKey) {
-    Palsu L;
-    L.awalan_kunci = awalan();
-    L.kurva = [](const std::string&, double P) { return kurva(P == 0.0 ? 3 : 4, 0.002); };
-    const Section a = seksi("A");
-    const Palsu::Fibre fib{"A"};
-    EXPECT_EQ(_mphi_diag_satu(a, "SI", fib, 0.0, L), (PasanganDiagnostik{3, 0.002}));
-    EXPECT_EQ(_mphi_diag_satu(a, "SI", fib, 0.0, L), (PasanganDiagnostik{3, 0.002}));
-    EXPECT_EQ(L.dibangun, 1);
-    EXPECT_EQ(_mphi_diag_satu(a, "SI", fib, 5.0, L), (PasanganDiagnostik{4, 0.002}));
-    EXPECT_EQ(L.dibangun, 2);
-    L.kurva = [](const std::string&, double) { return std::vector<TitikKurva>{}; };
-    EXPECT_EQ(_mphi_diag_satu(a, "US", fib, 0.0, L), (PasanganDiagnostik{0, std::nullopt}));
+TEST(MphiDiagnoseOne, CachedByContentKey) {
+    FakeMphi L;
+    L.key_prefix = name_prefix();
+    L.curve_data = [](const std::string&, double P) { return curve_data(P == 0.0 ? 3 : 4, 0.002); };
+    const Section a = pile_section("A");
+    const FakeMphi::Fibre fib{"A"};
+    EXPECT_EQ(mphi_diagnose_one(a, "SI", fib, 0.0, L), (DiagnosticsPair{3, 0.002}));
+    EXPECT_EQ(mphi_diagnose_one(a, "SI", fib, 0.0, L), (DiagnosticsPair{3, 0.002}));
+    EXPECT_EQ(L.built_model, 1);
+    EXPECT_EQ(mphi_diagnose_one(a, "SI", fib, 5.0, L), (DiagnosticsPair{4, 0.002}));
+    EXPECT_EQ(L.built_model, 2);
+    L.curve_data = [](const std::string&, double) { return std::vector<MphiCurvePoint>{}; };
+    EXPECT_EQ(mphi_diagnose_one(a, "US", fib, 0.0, L), (DiagnosticsPair{0, std::nullopt}));
 }
 
-TEST(MphiDiagSatu, WithoutAKeyTheCurveIsComputedEveryTime) {
-    Palsu L;
-    L.kunci_gagal = {"A"};
-    L.kurva = [](const std::string&, double) { return kurva(3, 0.002); };
-    const Palsu::Fibre fib{"A"};
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(_mphi_diag_satu(seksi("A"), "SI", fib, 0.0, L), (PasanganDiagnostik{3, 0.002}));
-    EXPECT_EQ(L.dibangun, 3);
+TEST(MphiDiagnoseOne, WithoutAKeyTheCurveIsComputedEveryTime) {
+    FakeMphi L;
+    L.failing_keys = {"A"};
+    L.curve_data = [](const std::string&, double) { return curve_data(3, 0.002); };
+    const FakeMphi::Fibre fib{"A"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(mphi_diagnose_one(pile_section("A"), "SI", fib, 0.0, L), (DiagnosticsPair{3, 0.002}));
+    EXPECT_EQ(L.built_model, 3);
 }
 
-TEST(MphiDiagSatu, LeastRecentlyUsedLeaveFirst) {
-    Palsu L;
-    L.awalan_kunci = awalan();
-    L.kurva = [](const std::string&, double P) { return kurva(static_cast<std::int64_t>(P) + 1, 0.002); };
-    const Section a = seksi("A");
-    const Palsu::Fibre fib{"A"};
-    auto lihat = [&](double P) {
-        const int sebelum = L.dibangun;
-        (void)_mphi_diag_satu(a, "SI", fib, P, L);
-        return L.dibangun - sebelum;  // 1 when the curve was built, 0 for a hit
+TEST(MphiDiagnoseOne, LeastRecentlyUsedLeaveFirst) {
+    FakeMphi L;
+    L.key_prefix = name_prefix();
+    L.curve_data = [](const std::string&, double P) { return curve_data(static_cast<std::int64_t>(P) + 1, 0.002); };
+    const Section a = pile_section("A");
+    const FakeMphi::Fibre fib{"A"};
+    auto inspect = [&](double P) {
+        const int prior = L.built_model;
+        (void)mphi_diagnose_one(a, "SI", fib, P, L);
+        return L.built_model - prior;  // 1 when the curve was built, 0 for a hit
     };
-    for (int i = 0; i < 512; ++i) ASSERT_EQ(lihat(i), 1);
-    EXPECT_EQ(lihat(0), 0);    // now the most recently used
-    EXPECT_EQ(lihat(512), 1);  // the 513th curve pushes out the oldest, 1
-    EXPECT_EQ(lihat(0), 0);
-    EXPECT_EQ(lihat(1), 1);
+    for (int i = 0; i < 512; ++i) ASSERT_EQ(inspect(i), 1);
+    EXPECT_EQ(inspect(0), 0);    // now the most recently used
+    EXPECT_EQ(inspect(512), 1);  // the 513th curve pushes out the oldest, 1
+    EXPECT_EQ(inspect(0), 0);
+    EXPECT_EQ(inspect(1), 1);
     // After 513 distinct curves the first stored one is gone.
-    L.awalan_kunci = awalan() + "-fresh";
-    for (int i = 0; i < 513; ++i) ASSERT_EQ(lihat(i), 1);
-    EXPECT_EQ(lihat(0), 1);
+    L.key_prefix = name_prefix() + "-fresh";
+    for (int i = 0; i < 513; ++i) ASSERT_EQ(inspect(i), 1);
+    EXPECT_EQ(inspect(0), 1);
 }
 
-TEST(MphiDiagSatu, SharedByThreads) {
-    Palsu L;
-    L.awalan_kunci = awalan();
-    L.kurva = [](const std::string&, double P) { return kurva(static_cast<std::int64_t>(P) + 1, 0.001); };
-    const Section a = seksi("A");
-    const Palsu::Fibre fib{"A"};
-    std::atomic<int> salah{0};
+TEST(MphiDiagnoseOne, SharedByThreads) {
+    FakeMphi L;
+    L.key_prefix = name_prefix();
+    L.curve_data = [](const std::string&, double P) { return curve_data(static_cast<std::int64_t>(P) + 1, 0.001); };
+    const Section a = pile_section("A");
+    const FakeMphi::Fibre fib{"A"};
+    std::atomic<int> is_invalid{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 2000; ++i) {
                 const double P = (i * 7 + t) % 700;
-                if (_mphi_diag_satu(a, "SI", fib, P, L) != PasanganDiagnostik{static_cast<std::int64_t>(P) + 1, 0.001})
-                    ++salah;
+                if (mphi_diagnose_one(a, "SI", fib, P, L) != DiagnosticsPair{static_cast<std::int64_t>(P) + 1, 0.001})
+                    ++is_invalid;
             }
         });
     for (auto& th : threads) th.join();
-    EXPECT_EQ(salah, 0);
+    EXPECT_EQ(is_invalid, 0);
 }
 
-TEST(KapasitasTekan, ValueNoneOrFailure) {
-    Palsu L;
-    const Project p = proyek({seksi("A")});
-    EXPECT_EQ(_kapasitas_tekan(p, L), std::nullopt);
-    L.kapasitas = [](const Project&) { return std::optional<double>(1234.5); };
-    EXPECT_EQ(_kapasitas_tekan(p, L), 1234.5);
-    L.kapasitas = [](const Project&) -> std::optional<double> { throw SectionError("bad section"); };
-    EXPECT_EQ(_kapasitas_tekan(p, L), std::nullopt);
-    L.kapasitas = [](const Project&) -> std::optional<double> { throw TypeError("bad value"); };
-    EXPECT_EQ(_kapasitas_tekan(p, L), std::nullopt);
+TEST(CompressionCapacity, ValueNoneOrFailure) {
+    FakeMphi L;
+    const Project p = make_project({pile_section("A")});
+    EXPECT_EQ(compression_capacity(p, L), std::nullopt);
+    L.capacity = [](const Project&) { return std::optional<double>(1234.5); };
+    EXPECT_EQ(compression_capacity(p, L), 1234.5);
+    L.capacity = [](const Project&) -> std::optional<double> { throw SectionError("bad section"); };
+    EXPECT_EQ(compression_capacity(p, L), std::nullopt);
+    L.capacity = [](const Project&) -> std::optional<double> { throw TypeError("bad value"); };
+    EXPECT_EQ(compression_capacity(p, L), std::nullopt);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "proyek_uji.h"
+#include "project_fixtures.h"
 
 namespace kelvara::core::model_check {
 namespace {
@@ -11,7 +11,7 @@ TEST(PresencePredicates, ListsWithRowsAnywhere) {
     struct Case {
         const char* name;
         Project proj;
-        bool gerakan, dist, terpusat;
+        bool movements, dist, concentrated;
     };
     std::vector<Case> cases;
     cases.push_back({"all empty", Project{}, false, false, false});
@@ -44,46 +44,46 @@ TEST(PresencePredicates, ListsWithRowsAnywhere) {
         cases.push_back({"one of each", p, true, true, true});
     }
     for (const Case& c : cases) {
-        EXPECT_EQ(_ada_gerakan_tanah(c.proj), c.gerakan) << c.name;
-        EXPECT_EQ(_ada_dist(c.proj), c.dist) << c.name;
-        EXPECT_EQ(_ada_beban_terpusat(c.proj), c.terpusat) << c.name;
+        EXPECT_EQ(has_soil_movement(c.proj), c.movements) << c.name;
+        EXPECT_EQ(has_distributed_loads(c.proj), c.dist) << c.name;
+        EXPECT_EQ(has_concentrated_loads(c.proj), c.concentrated) << c.name;
     }
 }
 
 // An elastic pole (US units: stored inches are base inches) whose EI goes
 // linearly from E·It at the top to E·Ib at the bottom.
-Section tiang(double It, double Ib, double dia = 0.5, std::string type = "elastic") {
-    return uji::seksi(std::move(type), Map{{"structural_shape", "embedded_pole"}, {"elastic_mod", 1.0}, {"inertia", It},
+Section make_pile(double It, double Ib, double dia = 0.5, std::string type = "elastic") {
+    return testkit::pile_section(std::move(type), Map{{"structural_shape", "embedded_pole"}, {"elastic_mod", 1.0}, {"inertia", It},
                                            {"inertia_bottom", Ib},                {"diameter", dia}});
 }
 
-Section beton() { return uji::seksi("round_concrete", Map{{"diameter", 600}, {"fc", 30}}); }
+Section concrete_part() { return testkit::pile_section("round_concrete", Map{{"diameter", 600}, {"fc", 30}}); }
 
-Section rusak() { return uji::seksi("elastic", Map{{"elastic_mod", 0.0}}); }
+Section broken_item() { return testkit::pile_section("elastic", Map{{"elastic_mod", 0.0}}); }
 
-TEST(GeometriElastisBerubah, ChangesWithinAndBetweenElasticSections) {
+TEST(ElasticGeometryChanges, ChangesWithinAndBetweenElasticSections) {
     struct Case {
         const char* name;
         std::vector<Section> sections;
-        bool berubah;
+        bool has_changed;
     };
     const Case cases[] = {
         {"no sections", {}, false},
-        {"only concrete", {beton()}, false},
-        {"within tolerance", {tiang(1.0e6, 1.0e6 + 0.0005)}, false},
-        {"beyond tolerance", {tiang(1.0e6, 1.0e6 + 0.002)}, true},
-        {"widths 0.5 and 0.5+5e-10 (floor 1.0)", {tiang(1e6, 1e6, 0.5), tiang(1e6, 1e6, 0.5 + 5e-10)}, false},
-        {"widths 0.5 and 0.5+2e-9", {tiang(1e6, 1e6, 0.5), tiang(1e6, 1e6, 0.5 + 2e-9)}, true},
-        {"neighbours across a concrete section", {tiang(1e6, 1e6), beton(), tiang(2e6, 2e6)}, true},
-        {"a failing section between equal ones", {tiang(1e6, 1e6), rusak(), tiang(1e6, 1e6)}, false},
-        {"a failing section alone", {rusak()}, false},
-        {"one prismatic elastic_mcap", {tiang(1e6, 1e6, 0.5, "elastic_mcap")}, false},
+        {"only concrete", {concrete_part()}, false},
+        {"within tolerance", {make_pile(1.0e6, 1.0e6 + 0.0005)}, false},
+        {"beyond tolerance", {make_pile(1.0e6, 1.0e6 + 0.002)}, true},
+        {"widths 0.5 and 0.5+5e-10 (floor 1.0)", {make_pile(1e6, 1e6, 0.5), make_pile(1e6, 1e6, 0.5 + 5e-10)}, false},
+        {"widths 0.5 and 0.5+2e-9", {make_pile(1e6, 1e6, 0.5), make_pile(1e6, 1e6, 0.5 + 2e-9)}, true},
+        {"neighbours across a concrete section", {make_pile(1e6, 1e6), concrete_part(), make_pile(2e6, 2e6)}, true},
+        {"a failing section between equal ones", {make_pile(1e6, 1e6), broken_item(), make_pile(1e6, 1e6)}, false},
+        {"a failing section alone", {broken_item()}, false},
+        {"one prismatic elastic_mcap", {make_pile(1e6, 1e6, 0.5, "elastic_mcap")}, false},
     };
     for (const Case& c : cases) {
         Project p;
         p.options.units = "US";
         p.sections = c.sections;
-        EXPECT_EQ(_geometri_elastis_berubah(p), c.berubah) << c.name;
+        EXPECT_EQ(elastic_geometry_changes(p), c.has_changed) << c.name;
     }
 }
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "core/base/json.h"
-#include "core/model_check/periksa.h"
+#include "core/model_check/check_model.h"
 #include "core/model_check/prerun_test_util.h"
 #include "core/project/project_file.h"
 #include "support/temp_dir.h"
@@ -14,12 +14,12 @@
 namespace kelvara::core::model_check {
 namespace {
 
-namespace uji = pra_uji;
-using Kode = std::vector<std::string>;
+namespace testkit = prerun_test;
+using CodeList = std::vector<std::string>;
 
-Project baca(const std::string& nama) {
-    std::ifstream f(std::string(KELVARA_TEST_DATA) + "/model_check/" + nama);
-    EXPECT_TRUE(f) << nama;
+Project read_input(const std::string& item_name) {
+    std::ifstream f(std::string(KELVARA_TEST_DATA) + "/model_check/" + item_name);
+    EXPECT_TRUE(f) << item_name;
     std::stringstream ss;
     ss << f.rdbuf();
     return from_dict(from_json(ss.str()));
@@ -29,7 +29,7 @@ TEST(PrerunBrokenProjects, EachFileGivesItsCodesInOrder) {
     // The custom rebar catalogue of this computer plays no part.
     kelvara::testing::TempDir dir;
     kelvara::testing::ScopedEnv env("KELVARA_SETTINGS_DIR", dir.path().c_str());
-    const std::vector<std::pair<std::string, Kode>> tabel = {
+    const std::vector<std::pair<std::string, CodeList>> data_table = {
         {"prerun_sound.json", {}},
         {"prerun_input.json", {"INPUT-DATA"}},
         {"prerun_frame.json", {"PILE-LENGTH-ZERO", "LC-NONE-RUN"}},
@@ -44,13 +44,13 @@ TEST(PrerunBrokenProjects, EachFileGivesItsCodesInOrder) {
         {"prerun_varlen.json", {"VARLEN-PROFILE"}},
         {"prerun_profiles.json", {"SEP-MOVE-INCOMPLETE", "MOVE-ONE-POINT", "CONC-LINES-MAX", "TOPY-BC"}},
     };
-    for (const auto& [nama, harap] : tabel) {
-        SCOPED_TRACE(nama);
-        const Project p = baca(nama);
-                EXPECT_EQ(uji::kode(uji::cek(p)), harap);
+    for (const auto& [item_name, expected_value] : data_table) {
+        SCOPED_TRACE(item_name);
+        const Project p = read_input(item_name);
+                EXPECT_EQ(testkit::code_id(testkit::check_project(p)), expected_value);
         // The quick check differs only in the moment-curvature diagnostics,
         // which find nothing in these files.
-        EXPECT_EQ(periksa(p, true, uji::Khusus(), uji::Mphi()), uji::cek(p));
+        EXPECT_EQ(check_model(p, true, testkit::FakeSpecialService(), testkit::Mphi()), testkit::check_project(p));
     }
 }
 

@@ -7,7 +7,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/catalog/custom_rebar.h"
-#include "core/model_check/periksa.h"
+#include "core/model_check/check_model.h"
 #include "core/model_check/prerun_test_util.h"
 #include "core/section_props/gross_props.h"
 #include "support/temp_dir.h"
@@ -15,21 +15,21 @@
 namespace kelvara::core::model_check {
 namespace {
 
-namespace uji = pra_uji;
-using uji::kode;
-using Kode = std::vector<std::string>;
+namespace testkit = prerun_test;
+using testkit::code_id;
+using CodeList = std::vector<std::string>;
 
 // One thrust row: the thrust and its (curvature, moment) points.
-Value baris(double thrust, std::vector<std::pair<double, double>> titik = {{1e-4, 50.0}, {2e-4, 80.0}}) {
+Value table_row(double thrust, std::vector<std::pair<double, double>> data_point = {{1e-4, 50.0}, {2e-4, 80.0}}) {
     List pts;
-    for (const auto& [phi, m] : titik) pts.push_back(Value(List{Value(phi), Value(m)}));
+    for (const auto& [phi, m] : data_point) pts.push_back(Value(List{Value(phi), Value(m)}));
     return Value(List{Value(thrust), Value(std::move(pts))});
 }
 
-Project dengan_beban(std::vector<double> aksial) {
-    Project p = uji::sehat();
+Project with_loads(std::vector<double> axial_loads) {
+    Project p = testkit::healthy_project();
     p.pile_head_loads.clear();
-    for (double a : aksial) {
+    for (double a : axial_loads) {
         PileHeadLoad lc;
         lc.v1 = 10.0;
         lc.axial = a;
@@ -39,150 +39,150 @@ Project dengan_beban(std::vector<double> aksial) {
 }
 
 TEST(PrerunUserNonlinear, OneThrustLevelAgainstSeveralAxialLoads) {
-    Project p = dengan_beban({0.0, 500.0});
-    p.sections.push_back(uji::user_nonlinear(List{baris(0.0)}));
-    EXPECT_EQ(uji::satu(uji::cek(p), "USERMPHI-ONE-THRUST"),
-              Temuan("warning", "USERMPHI-ONE-THRUST",
+    Project p = with_loads({0.0, 500.0});
+    p.sections.push_back(testkit::user_nonlinear(List{table_row(0.0)}));
+    EXPECT_EQ(testkit::singles(testkit::check_project(p), "USERMPHI-ONE-THRUST"),
+              CheckFinding("warning", "USERMPHI-ONE-THRUST",
                      "Section 2 (User-Defined Nonlinear) has bending data for only one axial thrust, but the analysis "
                      "uses 2 different axial loads.",
                      "The single curve is used for every axial load. Enter curves for at least two axial thrust "
                      "levels so the bending stiffness can be interpolated by axial load."));
     p.sections[1].params.set("mphi_thrusts", List{});
-    EXPECT_EQ(kode(p), Kode{"USERMPHI-ONE-THRUST"});
+    EXPECT_EQ(code_id(p), CodeList{"USERMPHI-ONE-THRUST"});
     p.sections[1].params.erase("mphi_thrusts");
-    EXPECT_EQ(kode(p), Kode{"USERMPHI-ONE-THRUST"});
-    p.sections[1].params.set("mphi_thrusts", List{baris(0.0), baris(500.0)});
-    EXPECT_EQ(kode(p), Kode{});
+    EXPECT_EQ(code_id(p), CodeList{"USERMPHI-ONE-THRUST"});
+    p.sections[1].params.set("mphi_thrusts", List{table_row(0.0), table_row(500.0)});
+    EXPECT_EQ(code_id(p), CodeList{});
     // A load case that is not run still uses its axial load.
-    p.sections[1].params.set("mphi_thrusts", List{baris(0.0)});
+    p.sections[1].params.set("mphi_thrusts", List{table_row(0.0)});
     p.pile_head_loads[1].run_analysis = false;
-    EXPECT_EQ(kode(p), Kode{"USERMPHI-ONE-THRUST"});
+    EXPECT_EQ(code_id(p), CodeList{"USERMPHI-ONE-THRUST"});
 
     const struct {
         const char* mode;
-        std::vector<double> aksial;
-        bool harap;
-    } tabel[] = {
+        std::vector<double> axial_loads;
+        bool expected_value;
+    } data_table[] = {
         {"conventional", {100.0, 100.0000004}, false},  // equal to 6 decimals
         {"conventional", {100.0, 100.000002}, true},
         {"conventional", {5.0, 5.0, 5.0}, false},
         {"nonlinear_ei", {0.0, 500.0}, false},
     };
-    for (const auto& c : tabel) {
-        Project q = dengan_beban(c.aksial);
+    for (const auto& c : data_table) {
+        Project q = with_loads(c.axial_loads);
         q.options.mode = c.mode;
-        q.sections.push_back(uji::user_nonlinear(List{baris(0.0)}));
+        q.sections.push_back(testkit::user_nonlinear(List{table_row(0.0)}));
         SCOPED_TRACE(c.mode);
-        EXPECT_EQ(uji::dengan(uji::cek(q), "USERMPHI-ONE-THRUST").size(), c.harap ? 1u : 0u);
+        EXPECT_EQ(testkit::having(testkit::check_project(q), "USERMPHI-ONE-THRUST").size(), c.expected_value ? 1u : 0u);
     }
 }
 
 TEST(PrerunUserNonlinear, LrfdCountsTheFactoredAxialLoadsOfTheCombinations) {
-    Project p = dengan_beban({0.0, 0.0});
+    Project p = with_loads({0.0, 0.0});
     p.options.mode = "lrfd";
-    p.sections[0] = uji::user_nonlinear(List{baris(0.0)});
-    uji::Khusus khusus;
-    khusus.kombinasi = [](const Project&) {
+    p.sections[0] = testkit::user_nonlinear(List{table_row(0.0)});
+    testkit::FakeSpecialService specials;
+    specials.combination = [](const Project&) {
         return std::vector<Map>{Map{{"axial", 10.0}}, Map{{"axial", 20.0}}, Map{{"axial", 10.0000001}}};
     };
-    EXPECT_EQ(uji::satu(uji::cek(p, khusus), "USERMPHI-ONE-THRUST").pesan(),
+    EXPECT_EQ(testkit::singles(testkit::check_project(p, specials), "USERMPHI-ONE-THRUST").message_text(),
               "Section 1 (User-Defined Nonlinear) has bending data for only one axial thrust, but the analysis uses 2 "
               "different axial loads.");
 }
 
 TEST(PrerunUserNonlinear, EmptyCurvesAndMomentsAtZeroCurvature) {
     const struct {
-        const char* nama;
+        const char* item_name;
         List rows;
-        Kode harap;
-    } tabel[] = {
-        {"rows 2 and 3 empty", List{baris(0.0), baris(100.0, {}), baris(200.0, {})}, {"USERMPHI-EMPTY-CURVE"}},
-        {"origin point", List{baris(0.0, {{0.0, 0.0}, {1e-4, 5.0}})}, {}},
-        {"moment at zero curvature", List{baris(0.0), baris(50.0, {{0.0, 12.5}})}, {"USERMPHI-ZERO-CURVATURE"}},
-        {"tiny curvature", List{baris(0.0, {{0.000001, 12.5}})}, {}},
-        {"both", List{baris(0.0, {{0.0, -3.0}}), baris(100.0, {})},
+        CodeList expected_value;
+    } data_table[] = {
+        {"rows 2 and 3 empty", List{table_row(0.0), table_row(100.0, {}), table_row(200.0, {})}, {"USERMPHI-EMPTY-CURVE"}},
+        {"origin point", List{table_row(0.0, {{0.0, 0.0}, {1e-4, 5.0}})}, {}},
+        {"moment at zero curvature", List{table_row(0.0), table_row(50.0, {{0.0, 12.5}})}, {"USERMPHI-ZERO-CURVATURE"}},
+        {"tiny curvature", List{table_row(0.0, {{0.000001, 12.5}})}, {}},
+        {"both", List{table_row(0.0, {{0.0, -3.0}}), table_row(100.0, {})},
          {"USERMPHI-EMPTY-CURVE", "USERMPHI-ZERO-CURVATURE"}},
     };
-    for (const auto& c : tabel) {
-        Project p = uji::sehat();
-        p.sections.push_back(uji::user_nonlinear(c.rows));
-        SCOPED_TRACE(c.nama);
-        EXPECT_EQ(kode(p), c.harap);
+    for (const auto& c : data_table) {
+        Project p = testkit::healthy_project();
+        p.sections.push_back(testkit::user_nonlinear(c.rows));
+        SCOPED_TRACE(c.item_name);
+        EXPECT_EQ(code_id(p), c.expected_value);
     }
-    Project p = uji::sehat();
-    p.sections.push_back(uji::user_nonlinear(List{baris(0.0), baris(100.0, {}), baris(200.0, {})}));
-    EXPECT_EQ(uji::satu(uji::cek(p), "USERMPHI-EMPTY-CURVE"),
-              Temuan("error", "USERMPHI-EMPTY-CURVE",
+    Project p = testkit::healthy_project();
+    p.sections.push_back(testkit::user_nonlinear(List{table_row(0.0), table_row(100.0, {}), table_row(200.0, {})}));
+    EXPECT_EQ(testkit::singles(testkit::check_project(p), "USERMPHI-EMPTY-CURVE"),
+              CheckFinding("error", "USERMPHI-EMPTY-CURVE",
                      "Section 2 (User-Defined Nonlinear): axial thrust #2 has no bending curve.",
                      "Enter the bending curve points for every axial thrust, or remove the empty thrust."));
-    p.sections[1].params.set("mphi_thrusts", List{baris(0.0), baris(1.0), baris(2.0, {{1e-4, 1.0}, {0.0, 12.5}})});
-    EXPECT_EQ(uji::satu(uji::cek(p), "USERMPHI-ZERO-CURVATURE"),
-              Temuan("error", "USERMPHI-ZERO-CURVATURE",
+    p.sections[1].params.set("mphi_thrusts", List{table_row(0.0), table_row(1.0), table_row(2.0, {{1e-4, 1.0}, {0.0, 12.5}})});
+    EXPECT_EQ(testkit::singles(testkit::check_project(p), "USERMPHI-ZERO-CURVATURE"),
+              CheckFinding("error", "USERMPHI-ZERO-CURVATURE",
                      "Section 2 (User-Defined Nonlinear): axial thrust #3 has a point with zero curvature but a "
                      "non-zero moment.",
                      "Give that point a positive curvature, or remove it."));
 
     // After the final order these errors stand before the warnings.
-    Project q = dengan_beban({0.0, 100.0});
-    q.sections.push_back(uji::user_nonlinear(List{baris(0.0, {{0.0, 4.0}})}));
-    q.sections.push_back(uji::user_nonlinear(List{baris(0.0), baris(100.0)}));
-    EXPECT_EQ(kode(q), (Kode{"USERMPHI-ZERO-CURVATURE", "USERMPHI-ONE-THRUST", "USERMPHI-THRUST-DIFF"}));
+    Project q = with_loads({0.0, 100.0});
+    q.sections.push_back(testkit::user_nonlinear(List{table_row(0.0, {{0.0, 4.0}})}));
+    q.sections.push_back(testkit::user_nonlinear(List{table_row(0.0), table_row(100.0)}));
+    EXPECT_EQ(code_id(q), (CodeList{"USERMPHI-ZERO-CURVATURE", "USERMPHI-ONE-THRUST", "USERMPHI-THRUST-DIFF"}));
 }
 
 TEST(PrerunUserNonlinear, AllSectionsUseTheThrustLevelsOfTheLastOne) {
-    const auto proyek = [](std::vector<List> levels) {
-        Project p = uji::sehat();
+    const auto make_project = [](std::vector<List> levels) {
+        Project p = testkit::healthy_project();
         p.sections.clear();
         for (const List& l : levels) {
             if (l.empty()) {
-                p.sections.push_back(uji::elastis());
+                p.sections.push_back(testkit::elastic_section());
                 continue;
             }
-            p.sections.push_back(uji::user_nonlinear(l));
+            p.sections.push_back(testkit::user_nonlinear(l));
         }
         return p;
     };
-    EXPECT_EQ(kode(proyek({List{baris(0.0), baris(5.0)}})), Kode{});
-    const auto out = uji::cek(proyek({List{baris(0.0), baris(100.0)}, List{}, List{baris(0.0), baris(100.0), baris(200.0)}}));
-    EXPECT_EQ(uji::satu(out, "USERMPHI-THRUST-DIFF"),
-              Temuan("warning", "USERMPHI-THRUST-DIFF",
+    EXPECT_EQ(code_id(make_project({List{table_row(0.0), table_row(5.0)}})), CodeList{});
+    const auto out = testkit::check_project(make_project({List{table_row(0.0), table_row(100.0)}, List{}, List{table_row(0.0), table_row(100.0), table_row(200.0)}}));
+    EXPECT_EQ(testkit::singles(out, "USERMPHI-THRUST-DIFF"),
+              CheckFinding("warning", "USERMPHI-THRUST-DIFF",
                      "The user-defined nonlinear sections have different axial thrust values. One set of thrust values "
                      "is used for all of them: the values of Section 3 (the last one).",
                      "Open the first user-defined nonlinear section and press OK to copy its thrust values to the "
                      "others."));
     // Equal to 9 decimals.
-    EXPECT_EQ(kode(proyek({List{baris(0.0), baris(100.0000000004)}, List{baris(0.0), baris(100.0)}})), Kode{});
-    EXPECT_EQ(kode(proyek({List{baris(0.0), baris(100.000000002)}, List{baris(0.0), baris(100.0)}})),
-              Kode{"USERMPHI-THRUST-DIFF"});
-    const auto tiga = uji::cek(proyek({List{baris(1.0)}, List{baris(2.0)}, List{baris(1.0)}}));
-    EXPECT_NE(uji::satu(tiga, "USERMPHI-THRUST-DIFF").pesan().find("Section 3 (the last one)"), std::string::npos);
+    EXPECT_EQ(code_id(make_project({List{table_row(0.0), table_row(100.0000000004)}, List{table_row(0.0), table_row(100.0)}})), CodeList{});
+    EXPECT_EQ(code_id(make_project({List{table_row(0.0), table_row(100.000000002)}, List{table_row(0.0), table_row(100.0)}})),
+              CodeList{"USERMPHI-THRUST-DIFF"});
+    const auto three = testkit::check_project(make_project({List{table_row(1.0)}, List{table_row(2.0)}, List{table_row(1.0)}}));
+    EXPECT_NE(testkit::singles(three, "USERMPHI-THRUST-DIFF").message_text().find("Section 3 (the last one)"), std::string::npos);
 }
 
 TEST(PrerunSectionData, ElasticSectionsMustEvaluate) {
-    Project p = uji::sehat();
-    p.sections = {uji::elastis(0, 4), uji::elastis(4, 10)};
+    Project p = testkit::healthy_project();
+    p.sections = {testkit::elastic_section(0, 4), testkit::elastic_section(4, 10)};
     p.sections[1].params.set("elastic_mod", 0.0);
     p.sections[1].params.set("diameter_bottom", -5.0);  // would fail at the bottom too
-    std::string teks;
+    std::string item_text;
     try {
-        section_props::_gross_props(p.sections[1], "SI", 0.0);
+        section_props::gross_props(p.sections[1], "SI", 0.0);
     } catch (const SectionError& e) {
-        teks = e.what();
+        item_text = e.what();
     }
-    ASSERT_FALSE(teks.empty());
-    EXPECT_EQ(uji::cek(p), (std::vector<Temuan>{Temuan(
-                               "error", "ELASTIC-PROPS", teks,
+    ASSERT_FALSE(item_text.empty());
+    EXPECT_EQ(testkit::check_project(p), (std::vector<CheckFinding>{CheckFinding(
+                               "error", "ELASTIC-PROPS", item_text,
                                "Correct the geometry and elastic properties of Section 2 before analysis.")}));
 
     // A bottom that cannot be evaluated is found when a bottom key is there.
-    Project q = uji::sehat();
+    Project q = testkit::healthy_project();
     q.sections[0].params.set("diameter_bottom", -5.0);
-    EXPECT_EQ(kode(q), Kode{"ELASTIC-PROPS"});
+    EXPECT_EQ(code_id(q), CodeList{"ELASTIC-PROPS"});
     // Types other than the elastic ones are left to their own rules.
-    Project r = uji::sehat();
+    Project r = testkit::healthy_project();
     r.sections[0].type_key = "round_concrete";
     r.sections[0].params = Map{{"diameter", 600.0}, {"cover", 75.0}};
-    EXPECT_EQ(uji::dengan(uji::cek(r), "ELASTIC-PROPS").size(), 0u);
+    EXPECT_EQ(testkit::having(testkit::check_project(r), "ELASTIC-PROPS").size(), 0u);
 }
 
 class PrerunBarCatalogue : public ::testing::Test {
@@ -190,52 +190,52 @@ protected:
     kelvara::testing::TempDir dir_;
     kelvara::testing::ScopedEnv env_{"KELVARA_SETTINGS_DIR", dir_.path().c_str()};
 
-    static Section batang(const std::string& nama, Map extra = {}) {
-        Map p{{"diameter", 800.0}, {"cover", 75.0}, {"num_bars", 8}, {"bar_size", nama}};
+    static Section bar_law(const std::string& item_name, Map extra = {}) {
+        Map p{{"diameter", 800.0}, {"cover", 75.0}, {"num_bars", 8}, {"bar_size", item_name}};
         for (const auto& [k, v] : extra) p.set(k, v);
-        return uji::seksi("round_concrete", p);
+        return testkit::pile_section("round_concrete", p);
     }
 };
 
 TEST_F(PrerunBarCatalogue, UnknownBarSizesAreNamedUpToSix) {
-    Project p = uji::sehat();
+    Project p = testkit::healthy_project();
     p.sections.clear();
-    for (int i = 1; i <= 6; ++i) p.sections.push_back(batang("Bar " + std::to_string(i)));
-    const std::string saran =
+    for (int i = 1; i <= 6; ++i) p.sections.push_back(bar_law("Bar " + std::to_string(i)));
+    const std::string advice =
         "Add the bar under Tools \u25B8 Edit Custom Rebar Data, or choose a catalogue bar size in the Pile Sections "
         "step.";
-    EXPECT_EQ(uji::satu(uji::cek(p), "BAR-SIZE-UNKNOWN"),
-              Temuan("error", "BAR-SIZE-UNKNOWN",
+    EXPECT_EQ(testkit::singles(testkit::check_project(p), "BAR-SIZE-UNKNOWN"),
+              CheckFinding("error", "BAR-SIZE-UNKNOWN",
                      "Bar sizes not found in the bar catalogue or in the custom rebar catalogue of this computer: "
                      "section 1 'Bar 1'; section 2 'Bar 2'; section 3 'Bar 3'; section 4 'Bar 4'; section 5 'Bar 5'; "
                      "section 6 'Bar 6'.",
-                     saran));
-    p.sections.push_back(batang("Bar 7"));
-    EXPECT_EQ(uji::satu(uji::cek(p), "BAR-SIZE-UNKNOWN").pesan(),
+                     advice));
+    p.sections.push_back(bar_law("Bar 7"));
+    EXPECT_EQ(testkit::singles(testkit::check_project(p), "BAR-SIZE-UNKNOWN").message_text(),
               "Bar sizes not found in the bar catalogue or in the custom rebar catalogue of this computer: section 1 "
               "'Bar 1'; section 2 'Bar 2'; section 3 'Bar 3'; section 4 'Bar 4'; section 5 'Bar 5'; section 6 'Bar "
               "6' \u2026.");
 
     // Two names in one section: the bar and the tie.
-    Project q = uji::sehat();
-    q.sections = {batang("Bar A", {{"n_trans", 6}, {"tr_bar_size", "Tie B"}})};
-    EXPECT_EQ(uji::satu(uji::cek(q), "BAR-SIZE-UNKNOWN").pesan(),
+    Project q = testkit::healthy_project();
+    q.sections = {bar_law("Bar A", {{"n_trans", 6}, {"tr_bar_size", "Tie B"}})};
+    EXPECT_EQ(testkit::singles(testkit::check_project(q), "BAR-SIZE-UNKNOWN").message_text(),
               "Bar sizes not found in the bar catalogue or in the custom rebar catalogue of this computer: section 1 "
               "'Bar A'; section 1 'Tie B'.");
 
     // A damaged catalogue of this computer is said in the hint.
     std::ofstream(dir_.path() / CUSTOM_REBAR_FILE) << "{not json";
-    EXPECT_EQ(uji::satu(uji::cek(q), "BAR-SIZE-UNKNOWN").saran(),
-              "The custom rebar catalogue could not be read. " + saran);
+    EXPECT_EQ(testkit::singles(testkit::check_project(q), "BAR-SIZE-UNKNOWN").advice(),
+              "The custom rebar catalogue could not be read. " + advice);
 }
 
 TEST_F(PrerunBarCatalogue, ConfinedSectionsWithManualOrNoBars) {
     const struct {
-        const char* nama;
+        const char* item_name;
         const char* type;
         Map params;
-        Kode harap;
-    } tabel[] = {
+        CodeList expected_value;
+    } data_table[] = {
         {"manual, no bars", "rect_concrete",
          Map{{"width", 600.0}, {"depth", 600.0}, {"confined", true}, {"tr_spacing", 100.0}, {"pattern", "manual"}},
          {"CONF-MANUAL-DEGENERATE", "CONF-NO-REBAR"}},
@@ -250,46 +250,46 @@ TEST_F(PrerunBarCatalogue, ConfinedSectionsWithManualOrNoBars) {
              {"confined", true}, {"tr_spacing", 100.0}, {"pattern", "manual"}},
          {}},
     };
-    for (const auto& c : tabel) {
-        Project p = uji::sehat();
-        p.sections = {uji::seksi(c.type, c.params)};
-        SCOPED_TRACE(c.nama);
-        Kode k;
-        for (const auto& t : uji::cek(p))
-            if (t.kode().rfind("CONF-", 0) == 0) k.push_back(t.kode());
-        EXPECT_EQ(k, c.harap);
+    for (const auto& c : data_table) {
+        Project p = testkit::healthy_project();
+        p.sections = {testkit::pile_section(c.type, c.params)};
+        SCOPED_TRACE(c.item_name);
+        CodeList k;
+        for (const auto& t : testkit::check_project(p))
+            if (t.code_id().rfind("CONF-", 0) == 0) k.push_back(t.code_id());
+        EXPECT_EQ(k, c.expected_value);
     }
-    Project p = uji::sehat();
-    p.sections.push_back(uji::seksi("rect_concrete", tabel[0].params));
-    const auto out = uji::cek(p);
-    EXPECT_EQ(uji::satu(out, "CONF-MANUAL-DEGENERATE"),
-              Temuan("warning", "CONF-MANUAL-DEGENERATE",
+    Project p = testkit::healthy_project();
+    p.sections.push_back(testkit::pile_section("rect_concrete", data_table[0].params));
+    const auto out = testkit::check_project(p);
+    EXPECT_EQ(testkit::singles(out, "CONF-MANUAL-DEGENERATE"),
+              CheckFinding("warning", "CONF-MANUAL-DEGENERATE",
                      "Section 2 combines a confined concrete section with a manual rebar layout. Kelvara computes the "
                      "confined section normally, but this combination is sensitive in fiber analysis.",
                      "Cross-check the section with the unconfined option or a circular rebar pattern."));
-    EXPECT_EQ(uji::satu(out, "CONF-NO-REBAR"),
-              Temuan("warning", "CONF-NO-REBAR",
+    EXPECT_EQ(testkit::singles(out, "CONF-NO-REBAR"),
+              CheckFinding("warning", "CONF-NO-REBAR",
                      "Section 2 is a confined concrete section without longitudinal reinforcement. Kelvara computes "
                      "it as plain concrete; the confined core is not defined without bars.",
                      "Add longitudinal bars or switch the section to unconfined."));
 }
 
 TEST_F(PrerunBarCatalogue, BarsAtTheFaceAndOverlappingBarsInTheProjectsUnit) {
-    const Map tepi{{"diameter", 600},
+    const Map edge_limit{{"diameter", 600},
                    {"pattern", "manual"},
                    {"rebar_layout", List{Value(Map{{"x", 287.5}, {"y", 0}, {"diameter", 25}, {"bar_size", "US Std. #8"}})}}};
-    const Map rapat{{"diameter", 600}, {"cover", 75}, {"bar_size", "US Std. #8"}, {"n_trans", 0}, {"num_bars", 53}};
-    Project p = uji::sehat();
-    p.sections = {uji::seksi("round_concrete", tepi), uji::seksi("round_concrete", rapat)};
-    const auto out = uji::cek(p);
-    EXPECT_EQ(uji::satu(out, "MANUAL-BAR-EDGE"),
-              Temuan("warning", "MANUAL-BAR-EDGE",
+    const Map tight_bars{{"diameter", 600}, {"cover", 75}, {"bar_size", "US Std. #8"}, {"n_trans", 0}, {"num_bars", 53}};
+    Project p = testkit::healthy_project();
+    p.sections = {testkit::pile_section("round_concrete", edge_limit), testkit::pile_section("round_concrete", tight_bars)};
+    const auto out = testkit::check_project(p);
+    EXPECT_EQ(testkit::singles(out, "MANUAL-BAR-EDGE"),
+              CheckFinding("warning", "MANUAL-BAR-EDGE",
                      "Section 1 has 1 manual reinforcing bar(s) that touch or cross the concrete face (minimum "
                      "geometric cover 0 mm). Kelvara keeps the bar layout as entered, but zero or negative cover is "
                      "not a buildable section.",
                      "Move the affected bar centers inward so every bar has positive geometric cover."));
-    EXPECT_EQ(uji::satu(out, "REBAR-OVERLAP"),
-              Temuan("warning", "REBAR-OVERLAP",
+    EXPECT_EQ(testkit::singles(out, "REBAR-OVERLAP"),
+              CheckFinding("warning", "REBAR-OVERLAP",
                      "Section 2 has 53 reinforcing bars on a circular layout with negative minimum clear spacing "
                      "(-0.246429 mm); adjacent bars overlap physically. Kelvara integrates the section as entered, "
                      "but the layout is not buildable.",
@@ -300,29 +300,29 @@ TEST_F(PrerunBarCatalogue, BarsAtTheFaceAndOverlappingBarsInTheProjectsUnit) {
     us.options.units = "US";
     us.sections[1].params = Map{{"diameter", 600.0 / 25.4}, {"cover", 75.0 / 25.4}, {"bar_size", "US Std. #8"},
                                 {"n_trans", 0}, {"num_bars", 53}};
-    EXPECT_NE(uji::satu(uji::cek(us), "REBAR-OVERLAP").pesan().find("(-0.00970194 in)"), std::string::npos);
+    EXPECT_NE(testkit::singles(testkit::check_project(us), "REBAR-OVERLAP").message_text().find("(-0.00970194 in)"), std::string::npos);
 }
 
 TEST(PrerunReinforcement, ConfinedSectionsNeedATransverseSpacing) {
     const struct {
         Map params;
-        bool harap;
-    } tabel[] = {
+        bool expected_value;
+    } data_table[] = {
         {Map{{"confined", true}}, true},
         {Map{{"confined", true}, {"tr_spacing", 0.01}}, false},
         {Map{{"confined", true}, {"tr_spacing", -1}}, true},
         {Map{{"confined", true}, {"tr_spacing", "abc"}}, true},
         {Map{{"confined", false}}, false},
     };
-    for (const auto& c : tabel) {
-        Project p = uji::sehat();
+    for (const auto& c : data_table) {
+        Project p = testkit::healthy_project();
         for (const auto& [k, v] : c.params) p.sections[0].params.set(k, v);
-        EXPECT_EQ(uji::dengan(uji::cek(p), "CONF-SPACING").size(), c.harap ? 1u : 0u) << repr(Value(c.params));
+        EXPECT_EQ(testkit::having(testkit::check_project(p), "CONF-SPACING").size(), c.expected_value ? 1u : 0u) << repr(Value(c.params));
     }
-    Project p = uji::sehat();
+    Project p = testkit::healthy_project();
     p.sections[0].params.set("confined", true);
-    EXPECT_EQ(uji::satu(uji::cek(p), "CONF-SPACING"),
-              Temuan("error", "CONF-SPACING",
+    EXPECT_EQ(testkit::singles(testkit::check_project(p), "CONF-SPACING"),
+              CheckFinding("error", "CONF-SPACING",
                      "Section 1 is confined, but its transverse reinforcement spacing is zero or negative.",
                      "Enter a positive spacing or turn off the confined option."));
 }
@@ -331,14 +331,14 @@ TEST(PrerunReinforcement, BarCountBundleAndCover) {
     const auto rc = [](Map extra) {
         Map p{{"width", 600.0}, {"depth", 600.0}, {"cover", 75.0}, {"num_bars", 8}, {"n_x", 3}, {"n_y", 3}};
         for (const auto& [k, v] : extra) p.set(k, v);
-        return uji::seksi("rect_concrete", p);
+        return testkit::pile_section("rect_concrete", p);
     };
     const struct {
-        const char* nama;
+        const char* item_name;
         Map extra;
-        std::string kode;
-        std::string pesan;  // empty: no such finding
-    } tabel[] = {
+        std::string code_id;
+        std::string message_text;  // empty: no such finding
+    } data_table[] = {
         {"300 bars", {{"pattern", "rect"}, {"n_x", 75}, {"n_y", 77}}, "REBAR-MAX", ""},
         {"301 bars", {{"pattern", "circle"}, {"num_bars", 301}}, "REBAR-MAX",
          "Section 1 has 301 longitudinal bars; at most 300 are allowed."},
@@ -357,31 +357,31 @@ TEST(PrerunReinforcement, BarCountBundleAndCover) {
         {"zero width", {{"width", 0}, {"depth", 100.0}, {"cover", 50.0}}, "COVER-D2",
          "Section 1: a cover of 50 leaves no room for the reinforcement in a 100 dimension."},
     };
-    for (const auto& c : tabel) {
-        Project p = uji::sehat();
+    for (const auto& c : data_table) {
+        Project p = testkit::healthy_project();
         p.sections = {rc(c.extra)};
-        SCOPED_TRACE(c.nama);
-        const auto d = uji::dengan(uji::cek(p), c.kode);
-        if (c.pesan.empty()) {
+        SCOPED_TRACE(c.item_name);
+        const auto d = testkit::having(testkit::check_project(p), c.code_id);
+        if (c.message_text.empty()) {
             EXPECT_EQ(d.size(), 0u);
         } else {
             ASSERT_EQ(d.size(), 1u);
-            EXPECT_EQ(d[0].pesan(), c.pesan);
+            EXPECT_EQ(d[0].message_text(), c.message_text);
         }
     }
-    Project p = uji::sehat();
+    Project p = testkit::healthy_project();
     p.sections = {rc({{"bundle", "b4"}})};
-    EXPECT_EQ(uji::satu(uji::cek(p), "BUNDLE-MAX").saran(), "Reduce the bundle size.");
+    EXPECT_EQ(testkit::singles(testkit::check_project(p), "BUNDLE-MAX").advice(), "Reduce the bundle size.");
 }
 
 TEST(PrerunReinforcement, BarsAndStrandsThatDoNotFit) {
     // #18 bars are 57.3 mm wide.
     const struct {
-        const char* nama;
+        const char* item_name;
         const char* type;
         Map params;
-        Kode harap;
-    } tabel[] = {
+        CodeList expected_value;
+    } data_table[] = {
         {"round: bar wider than the pile", "round_concrete",
          Map{{"diameter", 50.0}, {"num_bars", 4}, {"bar_size", "US Std. #18"}}, {"BAR-GT-PILE"}},
         {"round plain", "round_concrete",
@@ -396,36 +396,36 @@ TEST(PrerunReinforcement, BarsAndStrandsThatDoNotFit) {
          {}},
         {"no strand cover key", "round_ps", Map{{"diameter", 600.0}, {"n_strands", 8}}, {}},
     };
-    const Kode kode_ini = {"REBAR-MAX",      "BUNDLE-MAX",      "COVER-D2",     "BAR-GT-PILE",   "STRAND-MAX",
+    const CodeList these_codes = {"REBAR-MAX",      "BUNDLE-MAX",      "COVER-D2",     "BAR-GT-PILE",   "STRAND-MAX",
                            "STRAND-GT-SECTION", "BAR-GT-SECTION", "BAR-AREA-GT-SECTION", "PS-COVER-ZERO"};
-    for (const auto& c : tabel) {
-        Project p = uji::sehat();
-        p.sections = {uji::seksi(c.type, c.params)};
-        SCOPED_TRACE(c.nama);
-        Kode k;
-        for (const auto& t : uji::cek(p))
-            if (std::find(kode_ini.begin(), kode_ini.end(), t.kode()) != kode_ini.end()) k.push_back(t.kode());
-        EXPECT_EQ(k, c.harap);
+    for (const auto& c : data_table) {
+        Project p = testkit::healthy_project();
+        p.sections = {testkit::pile_section(c.type, c.params)};
+        SCOPED_TRACE(c.item_name);
+        CodeList k;
+        for (const auto& t : testkit::check_project(p))
+            if (std::find(these_codes.begin(), these_codes.end(), t.code_id()) != these_codes.end()) k.push_back(t.code_id());
+        EXPECT_EQ(k, c.expected_value);
     }
-    Project p = uji::sehat();
-    p.sections = {uji::seksi("round_ps", Map{{"diameter", 600.0}, {"n_strands", 151}})};
-    EXPECT_EQ(uji::satu(uji::cek(p), "STRAND-MAX"),
-              Temuan("error", "STRAND-MAX", "Section 1 has 151 prestressing strands; at most 150 are allowed.",
+    Project p = testkit::healthy_project();
+    p.sections = {testkit::pile_section("round_ps", Map{{"diameter", 600.0}, {"n_strands", 151}})};
+    EXPECT_EQ(testkit::singles(testkit::check_project(p), "STRAND-MAX"),
+              CheckFinding("error", "STRAND-MAX", "Section 1 has 151 prestressing strands; at most 150 are allowed.",
                      "Reduce the number of strands."));
 }
 
 TEST(PrerunReinforcement, FindingsOfASectionComeInTestOrderAfterEverySpacingFinding) {
-    Project p = uji::sehat();
+    Project p = testkit::healthy_project();
     p.sections = {
-        uji::seksi("rect_concrete", Map{{"width", 300.0}, {"depth", 300.0}, {"cover", 150.0}, {"bundle", "b5"},
+        testkit::pile_section("rect_concrete", Map{{"width", 300.0}, {"depth", 300.0}, {"cover", 150.0}, {"bundle", "b5"},
                                         {"pattern", "circle"}, {"num_bars", 400}, {"confined", true}}),
-        uji::seksi("round_ps", Map{{"diameter", 600.0}, {"n_strands", 8}, {"ps_cover", 0}, {"confined", true}}),
+        testkit::pile_section("round_ps", Map{{"diameter", 600.0}, {"n_strands", 8}, {"ps_cover", 0}, {"confined", true}}),
     };
-    Kode k;
-    for (const auto& t : uji::cek(p))
-        if (t.kode() != "SECTION-MATERIAL" && t.kode() != "SECTION-DIMENSION" && t.kode() != "CONF-NO-REBAR")
-            k.push_back(t.kode());
-    EXPECT_EQ(k, (Kode{"CONF-SPACING", "CONF-SPACING", "REBAR-MAX", "BUNDLE-MAX", "COVER-D2", "PS-COVER-ZERO"}));
+    CodeList k;
+    for (const auto& t : testkit::check_project(p))
+        if (t.code_id() != "SECTION-MATERIAL" && t.code_id() != "SECTION-DIMENSION" && t.code_id() != "CONF-NO-REBAR")
+            k.push_back(t.code_id());
+    EXPECT_EQ(k, (CodeList{"CONF-SPACING", "CONF-SPACING", "REBAR-MAX", "BUNDLE-MAX", "COVER-D2", "PS-COVER-ZERO"}));
 }
 
 }  // namespace

@@ -11,78 +11,78 @@
 #include <utility>
 #include <vector>
 
-#include "core/model_check/periksa.h"
+#include "core/model_check/check_model.h"
 
-namespace kelvara::core::model_check::pra_uji {
+namespace kelvara::core::model_check::prerun_test {
 
-// The special analyses: LRFD combinations from `kombinasi`, fixed findings
+// The special analyses: LRFD combinations from `combination`, fixed findings
 // for the pushover on load case 1 and the shear demand.
-class Khusus : public LayananKhusus {
+class FakeSpecialService : public SpecialService {
 public:
-    std::function<std::vector<Map>(const Project&)> kombinasi = [](const Project&) { return std::vector<Map>{}; };
-    std::vector<Temuan> pushover, shear_demand;
-    mutable int pushover_ditanya = 0, shear_demand_ditanya = 0;
+    std::function<std::vector<Map>(const Project&)> combination = [](const Project&) { return std::vector<Map>{}; };
+    std::vector<CheckFinding> pushover, shear_demand;
+    mutable int pushover_queries = 0, shear_demand_queries = 0;
 
-    std::vector<Map> lrfd_combinations(const Project& p) const override { return kombinasi(p); }
-    std::vector<Temuan> _periksa_pushover_lc1(const Project&) const override {
-        ++pushover_ditanya;
+    std::vector<Map> lrfd_combinations(const Project& p) const override { return combination(p); }
+    std::vector<CheckFinding> check_pushover_lc1(const Project&) const override {
+        ++pushover_queries;
         return pushover;
     }
-    std::vector<Temuan> periksa_shear_demand(const Project&) const override {
-        ++shear_demand_ditanya;
+    std::vector<CheckFinding> check_shear_demand(const Project&) const override {
+        ++shear_demand_queries;
         return shear_demand;
     }
 };
 
 // The moment-curvature engine: sections of the types in `nonlinear` need a
 // curve but have no fibre model (so the diagnostics find nothing); the
-// compression capacity is `kapasitas`.
-class Mphi : public LayananMphi {
+// compression capacity is `capacity`.
+class Mphi : public MphiService {
 public:
     std::set<std::string> nonlinear = {"rect_concrete", "round_concrete", "round_casing", "round_casing_core",
                                        "round_ps",      "square_ps",      "steel_pipe",   "user_nonlinear"};
-    std::optional<double> kapasitas;
-    mutable int kapasitas_ditanya = 0;
+    std::optional<double> capacity;
+    mutable int capacity_queries = 0;
 
     bool is_nonlinear_section(const Section& s) const override { return nonlinear.contains(s.type_key); }
-    std::shared_ptr<const ModelSerat> section_to_fiber(const Section&, std::string_view) const override {
+    std::shared_ptr<const MphiFiberModel> section_to_fiber(const Section&, std::string_view) const override {
         return nullptr;
     }
-    bool _ps_tanpa_kapasitas(const ModelSerat&) const override { return false; }
-    std::string _kunci_mphi(const Section&, std::string_view, double, std::string_view) const override { return {}; }
-    std::vector<TitikKurva> mphi_titik_beton(const Section&, std::string_view, double,
-                                             const ModelSerat&) const override {
+    bool ps_without_capacity(const MphiFiberModel&) const override { return false; }
+    std::string mphi_key(const Section&, std::string_view, double, std::string_view) const override { return {}; }
+    std::vector<MphiCurvePoint> concrete_mphi_points(const Section&, std::string_view, double,
+                                             const MphiFiberModel&) const override {
         return {};
     }
-    std::optional<double> kapasitas_tekan_nominal(const Project&) const override {
-        ++kapasitas_ditanya;
-        return kapasitas;
+    std::optional<double> nominal_compression_capacity(const Project&) const override {
+        ++capacity_queries;
+        return capacity;
     }
-    bool batal() const override { return false; }
+    bool cancel() const override { return false; }
 };
 
 // A circular elastic section of diameter d (mm) over the given depths.
-inline Section elastis(double atas = 0.0, double bawah = 10.0, double d = 600.0) {
+inline Section elastic_section(double top_end = 0.0, double bottom_end = 10.0, double d = 600.0) {
     Section s;
     s.name = "Pile";
     s.type_key = "elastic";
-    s.top = atas;
-    s.bottom = bawah;
+    s.top = top_end;
+    s.bottom = bottom_end;
     s.params = Map{{"structural_shape", "circular"}, {"elastic_mod", 2.5e7}, {"diameter", d}, {"inertia", 6.4e9}};
     return s;
 }
 
 // A user-defined nonlinear section 600 mm wide with the given thrust rows.
-inline Section user_nonlinear(List baris) {
+inline Section user_nonlinear(List table_row) {
     Section s;
     s.type_key = "user_nonlinear";
     s.top = 0.0;
     s.bottom = 10.0;
-    s.params = Map{{"diameter", 600.0}, {"mphi_thrusts", std::move(baris)}};
+    s.params = Map{{"diameter", 600.0}, {"mphi_thrusts", std::move(table_row)}};
     return s;
 }
 
-inline Section seksi(std::string type_key, Map params) {
+inline Section pile_section(std::string type_key, Map params) {
     Section s;
     s.type_key = std::move(type_key);
     s.top = 0.0;
@@ -93,12 +93,12 @@ inline Section seksi(std::string type_key, Map params) {
 
 // A 10 m elastic pile in 12 m of soft clay with one load case: an SI
 // project that passes the whole check.
-inline Project sehat() {
+inline Project healthy_project() {
     Project p;
     p.pile_total_length = 10.0;
     p.options.convergence_tol = 2.54e-7;
     p.options.deflection_limit = 2.54;
-    p.sections = {elastis()};
+    p.sections = {elastic_section()};
     SoilMaterial m;
     m.name = "Clay";
     m.params = Map{{"cu", 20}, {"eps50", 0.01}};
@@ -115,32 +115,32 @@ inline Project sehat() {
     return p;
 }
 
-inline std::vector<std::string> kode(const std::vector<Temuan>& t) {
+inline std::vector<std::string> code_id(const std::vector<CheckFinding>& t) {
     std::vector<std::string> out;
-    for (const auto& x : t) out.push_back(x.kode());
+    for (const auto& x : t) out.push_back(x.code_id());
     return out;
 }
 
 // The full check with stand-in services.
-inline std::vector<Temuan> cek(const Project& p, const Khusus& k = Khusus(), const Mphi& m = Mphi()) {
-    return periksa(p, false, k, m);
+inline std::vector<CheckFinding> check_project(const Project& p, const FakeSpecialService& k = FakeSpecialService(), const Mphi& m = Mphi()) {
+    return check_model(p, false, k, m);
 }
 
-inline std::vector<std::string> kode(const Project& p) { return kode(cek(p)); }
+inline std::vector<std::string> code_id(const Project& p) { return code_id(check_project(p)); }
 
 // The findings with that code, in order.
-inline std::vector<Temuan> dengan(const std::vector<Temuan>& t, const std::string& k) {
-    std::vector<Temuan> out;
+inline std::vector<CheckFinding> having(const std::vector<CheckFinding>& t, const std::string& k) {
+    std::vector<CheckFinding> out;
     for (const auto& x : t)
-        if (x.kode() == k) out.push_back(x);
+        if (x.code_id() == k) out.push_back(x);
     return out;
 }
 
 // The one finding with that code; fails the test unless there is exactly one.
-inline Temuan satu(const std::vector<Temuan>& t, const std::string& k) {
-    const auto d = dengan(t, k);
+inline CheckFinding singles(const std::vector<CheckFinding>& t, const std::string& k) {
+    const auto d = having(t, k);
     EXPECT_EQ(d.size(), 1u) << k;
-    return d.empty() ? Temuan("error", "NONE", "") : d.front();
+    return d.empty() ? CheckFinding("error", "NONE", "") : d.front();
 }
 
-}  // namespace kelvara::core::model_check::pra_uji
+}  // namespace kelvara::core::model_check::prerun_test

@@ -11,7 +11,7 @@
 #include "core/base/json.h"
 #include "core/input_validation/validated_read.h"
 #include "core/model/build_model.h"
-#include "core/model_check/periksa.h"
+#include "core/model_check/check_model.h"
 
 namespace kelvara::core::model_check {
 namespace {
@@ -30,8 +30,8 @@ TEST(PyModifierZeroY, OpensIsReportedAndIsRefusedByTheModelBuilder) {
 
     for (bool quick : {true, false}) {
         std::vector<std::string> y_findings;
-        for (const model_check::Temuan& t : model_check::periksa(p, quick))
-            if (t.kode() == "PYMULT-Y") y_findings.push_back(t.pesan());
+        for (const model_check::CheckFinding& t : model_check::check_model(p, quick))
+            if (t.code_id() == "PYMULT-Y") y_findings.push_back(t.message_text());
         EXPECT_EQ(y_findings,
                   std::vector<std::string>{"p-y modification factors, row 3: the y-multiplier (0) is not valid."})
             << (quick ? "quick" : "full");

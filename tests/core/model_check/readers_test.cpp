@@ -42,7 +42,7 @@ Out run(const std::function<std::optional<double>()>& f) {
 }
 
 // Every way the section rules read a stored value, side by side:
-//   nan      messages and required positives (angka_atau_nan)
+//   nan      messages and required positives (number_or_nan)
 //   plate    plate dimensions (num_nonzero_or with 0.0)
 //   geom     bar geometry (float_blank_zero_or with 0.0)
 //   wall     casing wall, nullopt meaning "present" (blank_zero_number)
@@ -58,8 +58,8 @@ TEST(ModelCheckReaders, OneTableForEveryReading) {
         // cover must fit in, a choice text, an entered capacity, a switch on
         // when missing.
         Out spacing, dim;
-        std::string teks;
-        bool mcap, aktif;
+        std::string item_text;
+        bool mcap, is_active;
     };
     const Case cases[] = {
         {"missing", std::nullopt, num(nan), num(0), num(0), num(0), num(0),
@@ -97,16 +97,16 @@ TEST(ModelCheckReaders, OneTableForEveryReading) {
         SCOPED_TRACE(c.name);
         Map p;
         if (c.stored) p.set("k", *c.stored);
-        EXPECT_EQ(run([&] { return angka_atau_nan(p.get("k")); }), c.nan_) << "angka_atau_nan";
+        EXPECT_EQ(run([&] { return number_or_nan(p.get("k")); }), c.nan_) << "angka_atau_nan";
         EXPECT_EQ(run([&] { return num_nonzero_or(p, "k", 0.0); }), c.plate) << "plate";
         EXPECT_EQ(run([&] { return float_blank_zero_or(p, "k", 0.0); }), c.geom) << "geometry";
         EXPECT_EQ(run([&] { return blank_zero_number(p, "k", TooLarge::unreadable); }), c.wall) << "casing wall";
         EXPECT_EQ(run([&] { return static_cast<double>(int_or(p, "k", 0)); }), c.count) << "count";
         EXPECT_EQ(run([&] { return float_nonblank_or(p, "k", 0.0); }), c.spacing) << "spacing";
-        EXPECT_EQ(run([&] { return dimensi_positif(p, "k"); }), c.dim) << "dimension";
-        EXPECT_EQ(teks_nonblank(p, "k"), c.teks) << "text";
-        EXPECT_EQ(ada_bukan_nol(p.get("k")), c.mcap) << "entered, not zero";
-        EXPECT_EQ(benar_atau(p, "k", true), c.aktif) << "switch";
+        EXPECT_EQ(run([&] { return positive_dimension(p, "k"); }), c.dim) << "dimension";
+        EXPECT_EQ(nonblank_text(p, "k"), c.item_text) << "text";
+        EXPECT_EQ(has_nonzero(p.get("k")), c.mcap) << "entered, not zero";
+        EXPECT_EQ(bool_or(p, "k", true), c.is_active) << "switch";
     }
 }
 
@@ -124,35 +124,35 @@ TEST(ModelCheckReaders, PythonMinMaxAndGeneralFormat) {
     const Case cases[] = {{1234567.0, "1.23457e+06"}, {0.00001, "1e-05"}, {nan, "nan"},  {INFINITY, "inf"},
                           {-INFINITY, "-inf"},        {0.0, "0"},         {-200.0, "-200"}, {0.3, "0.3"},
                           {123456.0, "123456"},       {0.0001, "0.0001"}};
-    for (const Case& c : cases) EXPECT_EQ(teks_g(c.x), c.text);
+    for (const Case& c : cases) EXPECT_EQ(format_g_text(c.x), c.text);
 }
 
 TEST(ModelCheckReaders, ChoiceTextsAndBundleSizes) {
     const Map p{{"pattern", "manual"}, {"none", Value()}, {"n", 3}};
-    EXPECT_EQ(teks_atau(p, "pattern", "circle"), "manual");
-    EXPECT_EQ(teks_atau(p, "missing", "circle"), "circle");
-    EXPECT_EQ(teks_atau(p, "none", "circle"), "None");
-    EXPECT_EQ(teks_atau(p, "n", "circle"), "3");
+    EXPECT_EQ(text_or_default(p, "pattern", "circle"), "manual");
+    EXPECT_EQ(text_or_default(p, "missing", "circle"), "circle");
+    EXPECT_EQ(text_or_default(p, "none", "circle"), "None");
+    EXPECT_EQ(text_or_default(p, "n", "circle"), "3");
     const struct {
-        const char* teks;
+        const char* item_text;
         Value n;
-    } tabel[] = {{"b3", Value(3)},    {"b4", Value(4)},   {"b", Value(1)},      {"bx", Value(1)},
+    } data_table[] = {{"b3", Value(3)},    {"b4", Value(4)},   {"b", Value(1)},      {"bx", Value(1)},
                  {"single", Value(1)}, {"b 2 ", Value(2)}, {"b-5", Value(-5)},   {"b4.0", Value(1)},
                  {"", Value(1)},       {"B4", Value(1)},   {"b1_0", Value(10)},
                  {"b99999999999999999999", Value(BigInt{"99999999999999999999"})}};
-    for (const auto& c : tabel) EXPECT_EQ(ukuran_bundel(c.teks), c.n) << c.teks;
-    EXPECT_EQ(float_blank_nol(Value()), 0.0);
-    EXPECT_EQ(float_blank_nol(Value("1.5")), 1.5);
-    EXPECT_THROW(float_blank_nol(Value("x")), ValueError);
+    for (const auto& c : data_table) EXPECT_EQ(bundle_size(c.item_text), c.n) << c.item_text;
+    EXPECT_EQ(float_blank_zero(Value()), 0.0);
+    EXPECT_EQ(float_blank_zero(Value("1.5")), 1.5);
+    EXPECT_THROW(float_blank_zero(Value("x")), ValueError);
 }
 
 TEST(ModelCheckReaders, UnitSystemOfTheProject) {
     Project p;
-    EXPECT_EQ(sistem_satuan(p), "SI");
+    EXPECT_EQ(unit_system(p), "SI");
     p.options.units = "";
-    EXPECT_EQ(sistem_satuan(p), "SI");
+    EXPECT_EQ(unit_system(p), "SI");
     p.options.units = "US";
-    EXPECT_EQ(sistem_satuan(p), "US");
+    EXPECT_EQ(unit_system(p), "US");
 }
 
 }  // namespace

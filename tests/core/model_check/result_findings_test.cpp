@@ -13,39 +13,39 @@ namespace kelvara::core::model_check {
 namespace {
 
 using analysis::LoadCaseResult;
-using Kode = std::vector<std::string>;
+using CodeList = std::vector<std::string>;
 
-Kode kode(const std::vector<Temuan>& t) {
-    Kode out;
-    for (const auto& x : t) out.push_back(x.kode());
+CodeList code_id(const std::vector<CheckFinding>& t) {
+    CodeList out;
+    for (const auto& x : t) out.push_back(x.code_id());
     return out;
 }
 
 // The rebuilt curvature detail comes from `detail`; the thrusts asked for
 // are kept.
-class Kurvatur : public LayananKurvatur {
+class FakeCurvatureService : public CurvatureService {
 public:
     std::function<std::optional<Map>(double)> detail = [](double) { return std::nullopt; };
-    mutable std::vector<double> ditanya;
-    std::optional<Map> detail_kurvatur(const Project&, const analysis::PileModel*, const solver::SolveResult&,
+    mutable std::vector<double> queries;
+    std::optional<Map> curvature_detail(const Project&, const analysis::PileModel*, const solver::SolveResult&,
                                        double axial) const override {
-        ditanya.push_back(axial);
+        queries.push_back(axial);
         return detail(axial);
     }
 };
 
-LoadCaseResult kasus(std::int64_t idx, bool konvergen = true, std::string alasan = "", Map info = {},
-                     bool kurvatur = true) {
+LoadCaseResult scenario(std::int64_t idx, bool converged_count = true, std::string reason_text = "", Map info = {},
+                     bool node_curvature = true) {
     LoadCaseResult lc;
     lc.index = idx;
-    lc.solve.converged = konvergen;
-    lc.solve.abort_reason = std::move(alasan);
+    lc.solve.converged = converged_count;
+    lc.solve.abort_reason = std::move(reason_text);
     lc.solve.info = std::move(info);
-    if (kurvatur) lc.solve.curvature = Value(List{Value(0.0), Value(0.001)});
+    if (node_curvature) lc.solve.curvature = Value(List{Value(0.0), Value(0.001)});
     return lc;
 }
 
-Section seksi(std::string type, Map params) {
+Section pile_section(std::string type, Map params) {
     Section s;
     s.type_key = std::move(type);
     s.params = std::move(params);
@@ -53,59 +53,59 @@ Section seksi(std::string type, Map params) {
 }
 
 // A confined rectangular circle-pattern section with 0 bars.
-Section rusak() { return seksi("rect_concrete", Map{{"confined", true}, {"num_bars", 0}}); }
+Section broken_item() { return pile_section("rect_concrete", Map{{"confined", true}, {"num_bars", 0}}); }
 
-const std::string PESAN = "The computed curvature exceeded the largest curvature of the moment-curvature curve.";
+const std::string EXPECTED_MESSAGE = "The computed curvature exceeded the largest curvature of the moment-curvature curve.";
 
 TEST(ResultFindings, NoResultsOrOnlyFailedCases) {
     Project p;
-    p.sections = {rusak()};
-    const Kurvatur k;
-    EXPECT_EQ(periksa_hasil(p, {}, nullptr, k), std::vector<Temuan>{});
-    EXPECT_EQ(periksa_hasil(p, {kasus(1, false), kasus(2, true, "not_run"), kasus(3, false, "singular")}, nullptr, k),
-              std::vector<Temuan>{});
-    EXPECT_TRUE(k.ditanya.empty());
+    p.sections = {broken_item()};
+    const FakeCurvatureService k;
+    EXPECT_EQ(check_results(p, {}, nullptr, k), std::vector<CheckFinding>{});
+    EXPECT_EQ(check_results(p, {scenario(1, false), scenario(2, true, "not_run"), scenario(3, false, "singular")}, nullptr, k),
+              std::vector<CheckFinding>{});
+    EXPECT_TRUE(k.queries.empty());
 }
 
 TEST(ResultFindings, RelaxedThenCurvaturePerCase) {
     Project p;
-    Kurvatur k;
-    LoadCaseResult a = kasus(4, true, "", Map{{"converged_relaxed", 0.0}});
-    LoadCaseResult b = kasus(2, true, "",
+    FakeCurvatureService k;
+    LoadCaseResult a = scenario(4, true, "", Map{{"converged_relaxed", 0.0}});
+    LoadCaseResult b = scenario(2, true, "",
                              Map{{"converged_relaxed", 1.5e-5},
                                  {"curvature_limit_warning", Map{{"ratio", 1.23456}, {"node", 7}, {"depth", 12.0}}}});
-    const auto t = periksa_hasil(p, {a, b}, nullptr, k);
-    ASSERT_EQ(kode(t), (Kode{"CONV-RELAXED", "CONV-RELAXED", "CURVATURE-LIMIT"}));
+    const auto t = check_results(p, {a, b}, nullptr, k);
+    ASSERT_EQ(code_id(t), (CodeList{"CONV-RELAXED", "CONV-RELAXED", "CURVATURE-LIMIT"}));
     EXPECT_EQ(t[0].level(), "warning");
-    EXPECT_EQ(t[0].pesan(), "Load Case 4: the iteration settled into a small oscillation and was accepted as converged.");
-    EXPECT_EQ(t[0].saran(), "The largest change of deflection in the last iterations (0.0000E+00) stayed within twice "
+    EXPECT_EQ(t[0].message_text(), "Load Case 4: the iteration settled into a small oscillation and was accepted as converged.");
+    EXPECT_EQ(t[0].advice(), "The largest change of deflection in the last iterations (0.0000E+00) stayed within twice "
                             "the convergence tolerance and the pile-head deflection no longer changed. The oscillation "
                             "usually comes from a node near a point of zero deflection, where the p-y curve is very "
                             "steep.");
-    EXPECT_NE(t[1].saran().find("(1.5000E-05)"), std::string::npos);
-    EXPECT_EQ(t[2].pesan(), PESAN);
-    EXPECT_EQ(t[2].saran(), "Load Case 2 at pile depth 12: maximum ratio 1.23 times the available curve limit.");
+    EXPECT_NE(t[1].advice().find("(1.5000E-05)"), std::string::npos);
+    EXPECT_EQ(t[2].message_text(), EXPECTED_MESSAGE);
+    EXPECT_EQ(t[2].advice(), "Load Case 2 at pile depth 12: maximum ratio 1.23 times the available curve limit.");
     // The stored detail is used; only case 4 is rebuilt.
-    EXPECT_EQ(k.ditanya.size(), 1u);
+    EXPECT_EQ(k.queries.size(), 1u);
 }
 
 TEST(ResultFindings, RebuiltDetailForTheCasesThrust) {
     Project p;
-    Kurvatur k;
+    FakeCurvatureService k;
     k.detail = [](double axial) -> std::optional<Map> {
         if (axial == 500.0) return Map{{"ratio", 2.0}, {"node", 3}};
         return std::nullopt;
     };
-    LoadCaseResult a = kasus(1);
+    LoadCaseResult a = scenario(1);
     a.axial = 100.0;
-    LoadCaseResult b = kasus(2);
+    LoadCaseResult b = scenario(2);
     b.axial = 500.0;
-    LoadCaseResult c = kasus(3, true, "", {}, false);  // no curvature list
+    LoadCaseResult c = scenario(3, true, "", {}, false);  // no curvature list
     c.axial = 500.0;
-    const auto t = periksa_hasil(p, {a, b, c}, nullptr, k);
-    ASSERT_EQ(kode(t), Kode{"CURVATURE-LIMIT"});
-    EXPECT_EQ(t[0].saran(), "Load Case 2: maximum ratio 2 times the available curve limit.");
-    EXPECT_EQ(k.ditanya, (std::vector<double>{100.0, 500.0}));
+    const auto t = check_results(p, {a, b, c}, nullptr, k);
+    ASSERT_EQ(code_id(t), CodeList{"CURVATURE-LIMIT"});
+    EXPECT_EQ(t[0].advice(), "Load Case 2: maximum ratio 2 times the available curve limit.");
+    EXPECT_EQ(k.queries, (std::vector<double>{100.0, 500.0}));
 }
 
 TEST(ResultFindings, AFailedRebuildIsLoggedAndGivesNoFinding) {
@@ -113,50 +113,50 @@ TEST(ResultFindings, AFailedRebuildIsLoggedAndGivesNoFinding) {
     sink->set_pattern("%n|%l|%v");
     log::configure_root({sink}, spdlog::level::info);
     Project p;
-    Kurvatur k;
+    FakeCurvatureService k;
     k.detail = [](double) -> std::optional<Map> { throw SectionError("section 1: no fibres"); };
-    const auto t = periksa_hasil(p, {kasus(3)}, nullptr, k);
-    const auto catatan = sink->last_formatted();
+    const auto t = check_results(p, {scenario(3)}, nullptr, k);
+    const auto note_lines = sink->last_formatted();
     log::configure_root({}, spdlog::level::info);
-    EXPECT_EQ(t, std::vector<Temuan>{});
-    ASSERT_EQ(catatan.size(), 1u);
-    EXPECT_NE(catatan[0].find("kelvara.core.model_check|warning|"), std::string::npos);
-    EXPECT_NE(catatan[0].find("load case 3"), std::string::npos);
-    EXPECT_NE(catatan[0].find("SectionError: section 1: no fibres"), std::string::npos);
+    EXPECT_EQ(t, std::vector<CheckFinding>{});
+    ASSERT_EQ(note_lines.size(), 1u);
+    EXPECT_NE(note_lines[0].find("kelvara.core.model_check|warning|"), std::string::npos);
+    EXPECT_NE(note_lines[0].find("load case 3"), std::string::npos);
+    EXPECT_NE(note_lines[0].find("SectionError: section 1: no fibres"), std::string::npos);
 
     // The runs' own service rebuilds the detail of an elastic pile: none.
-    EXPECT_EQ(periksa_hasil(p, {kasus(1)}), std::vector<Temuan>{});
+    EXPECT_EQ(check_results(p, {scenario(1)}), std::vector<CheckFinding>{});
 }
 
 TEST(ResultFindings, ACancelDuringTheRebuildReachesTheCaller) {
     Project p;
-    Kurvatur k;
-    k.detail = [](double) -> std::optional<Map> { throw Dibatalkan("Analysis cancelled by the user."); };
-    EXPECT_THROW(periksa_hasil(p, {kasus(1)}, nullptr, k), Dibatalkan);
+    FakeCurvatureService k;
+    k.detail = [](double) -> std::optional<Map> { throw Cancelled("Analysis cancelled by the user."); };
+    EXPECT_THROW(check_results(p, {scenario(1)}, nullptr, k), Cancelled);
 }
 
 TEST(ResultFindings, DegenerateSectionOnlyWhenNoCaseWarns) {
     Project p;
-    p.sections = {seksi("elastic", {}), rusak(), seksi("rect_concrete", {}), rusak()};
-    const Kurvatur k;
-    const auto t = periksa_hasil(p, {kasus(1, false), kasus(2)}, nullptr, k);
-    ASSERT_EQ(kode(t), Kode{"CURVATURE-LIMIT"});
-    EXPECT_EQ(t[0].pesan(), PESAN);
-    EXPECT_EQ(t[0].saran(), "Section 2: circular rebar layout contains no longitudinal bars; the moment-curvature curve "
+    p.sections = {pile_section("elastic", {}), broken_item(), pile_section("rect_concrete", {}), broken_item()};
+    const FakeCurvatureService k;
+    const auto t = check_results(p, {scenario(1, false), scenario(2)}, nullptr, k);
+    ASSERT_EQ(code_id(t), CodeList{"CURVATURE-LIMIT"});
+    EXPECT_EQ(t[0].message_text(), EXPECTED_MESSAGE);
+    EXPECT_EQ(t[0].advice(), "Section 2: circular rebar layout contains no longitudinal bars; the moment-curvature curve "
                             "of this section may be unreliable.");
     // A relaxed convergence alone suppresses it.
-    EXPECT_EQ(kode(periksa_hasil(p, {kasus(2, true, "", Map{{"converged_relaxed", 1e-6}})}, nullptr, k)),
-              Kode{"CONV-RELAXED"});
+    EXPECT_EQ(code_id(check_results(p, {scenario(2, true, "", Map{{"converged_relaxed", 1e-6}})}, nullptr, k)),
+              CodeList{"CONV-RELAXED"});
 }
 
 TEST(ResultFindings, DegenerateSectionReasons) {
-    struct Kasus {
-        const char* nama;
+    struct Scenario {
+        const char* item_name;
         std::string units, type;
         Map params;
-        std::string alasan;  // empty: none
+        std::string reason_text;  // empty: none
     };
-    const std::vector<Kasus> tabel = {
+    const std::vector<Scenario> data_table = {
         {"unconfined", "SI", "rect_concrete", {{"num_bars", 0}}, ""},
         {"manual round", "SI", "round_concrete", {{"confined", true}, {"pattern", "manual"}, {"num_bars", 12}},
          "confined round section uses a manual rebar layout"},
@@ -184,18 +184,18 @@ TEST(ResultFindings, DegenerateSectionReasons) {
         {"missing cover", "SI", "rect_concrete", {{"confined", true}, {"num_bars", 8}, {"width", 60}, {"depth", 60}},
          ""},
     };
-    for (const auto& c : tabel) {
-        SCOPED_TRACE(c.nama);
+    for (const auto& c : data_table) {
+        SCOPED_TRACE(c.item_name);
         Project p;
         p.options.units = c.units;
-        p.sections = {seksi(c.type, c.params)};
-        const auto r = _vorda_curvature_degenerate_sections(p);
-        if (c.alasan.empty()) {
+        p.sections = {pile_section(c.type, c.params)};
+        const auto r = vorda_curvature_degenerate_sections(p);
+        if (c.reason_text.empty()) {
             EXPECT_TRUE(r.empty());
         } else {
             ASSERT_EQ(r.size(), 1u);
             EXPECT_EQ(r[0].first, 1u);
-            EXPECT_EQ(r[0].second, c.alasan);
+            EXPECT_EQ(r[0].second, c.reason_text);
         }
     }
 }

@@ -4,62 +4,62 @@
 
 #include <cmath>
 
-#include "proyek_uji.h"
+#include "project_fixtures.h"
 
 namespace kelvara::core::model_check {
 namespace {
 
-using uji::proyek;
-using uji::seksi;
+using testkit::make_project;
+using testkit::pile_section;
 
-std::vector<std::string> kode(const std::vector<Temuan>& ts) {
+std::vector<std::string> code_id(const std::vector<CheckFinding>& ts) {
     std::vector<std::string> out;
-    for (const Temuan& t : ts) out.push_back(t.kode());
+    for (const CheckFinding& t : ts) out.push_back(t.code_id());
     return out;
 }
 
 // A concrete section with sound materials, so that only the rule under test speaks.
-Map beton(Map extra) {
+Map concrete_part(Map extra) {
     Map p{{"fc", 30.0}, {"fy", 420.0}, {"Es", 200000.0}};
     for (const auto& [k, v] : extra) p.set(k, v);
     return p;
 }
 
-TEST(PeriksaPenampang, NoSectionsNoFindings) { EXPECT_TRUE(_periksa_penampang(Project{}).empty()); }
+TEST(CheckSections, NoSectionsNoFindings) { EXPECT_TRUE(check_sections(Project{}).empty()); }
 
-TEST(PeriksaPenampang, MissingAndZeroDimensionsInRequiredOrder) {
-    const auto ts = _periksa_penampang(proyek({seksi("rect_concrete", beton({{"width", 0}}))}));
+TEST(CheckSections, MissingAndZeroDimensionsInRequiredOrder) {
+    const auto ts = check_sections(make_project({pile_section("rect_concrete", concrete_part({{"width", 0}}))}));
     ASSERT_EQ(ts.size(), 2u);
-    EXPECT_EQ(ts[0], Temuan("error", "SECTION-DIMENSION",
+    EXPECT_EQ(ts[0], CheckFinding("error", "SECTION-DIMENSION",
                             "Section 1: Section Width must be greater than zero (0). A zero diameter, width, area or "
                             "moment of inertia gives the pile no bending stiffness.",
                             "Enter the actual dimension in the Pile Sections step."));
-    EXPECT_EQ(ts[1].pesan(),
+    EXPECT_EQ(ts[1].message_text(),
               "Section 1: Section Depth must be greater than zero (not entered). A zero diameter, width, area or "
               "moment of inertia gives the pile no bending stiffness.");
 }
 
-TEST(PeriksaPenampang, ChamferThenVoidWithTheLowerCaseWidthLabel) {
-    const auto ts = _periksa_penampang(proyek(
-        {seksi("square_ps_void", Map{{"fc", 40.0}, {"width", 0.5}, {"chamfer", 0.3}, {"void_diameter", 0.5}})}));
+TEST(CheckSections, ChamferThenVoidWithTheLowerCaseWidthLabel) {
+    const auto ts = check_sections(make_project(
+        {pile_section("square_ps_void", Map{{"fc", 40.0}, {"width", 0.5}, {"chamfer", 0.3}, {"void_diameter", 0.5}})}));
     ASSERT_EQ(ts.size(), 2u);
-    EXPECT_EQ(ts[0], Temuan("error", "SECTION-CHAMFER",
+    EXPECT_EQ(ts[0], CheckFinding("error", "SECTION-CHAMFER",
                             "Section 1: the corner chamfer (0.3) is larger than half of the section width, so the "
                             "four corner cuts overlap and the section has no valid shape.",
                             "Enter the length cut off each corner; it must not exceed half of the width."));
-    EXPECT_EQ(ts[1], Temuan("error", "SECTION-VOID",
+    EXPECT_EQ(ts[1], CheckFinding("error", "SECTION-VOID",
                             "Section 1: the core void diameter (0.5) is not smaller than the width, so the section "
                             "has no area.",
                             "Reduce the void diameter or enlarge the section."));
 }
 
-TEST(PeriksaPenampang, VoidTypeWithoutOuterDimensionOnlyReportsTheDimension) {
+TEST(CheckSections, VoidTypeWithoutOuterDimensionOnlyReportsTheDimension) {
     const auto ts =
-        _periksa_penampang(proyek({seksi("round_ps_void", Map{{"fc", 40.0}, {"diameter", 0}, {"void_diameter", 300}})}));
-    EXPECT_EQ(kode(ts), std::vector<std::string>{"SECTION-DIMENSION"});
+        check_sections(make_project({pile_section("round_ps_void", Map{{"fc", 40.0}, {"diameter", 0}, {"void_diameter", 300}})}));
+    EXPECT_EQ(code_id(ts), std::vector<std::string>{"SECTION-DIMENSION"});
 }
 
-TEST(PeriksaPenampang, NumbersInMessagesUseGeneralFormat) {
+TEST(CheckSections, NumbersInMessagesUseGeneralFormat) {
     struct Case {
         Value stored;
         const char* shown;
@@ -67,29 +67,29 @@ TEST(PeriksaPenampang, NumbersInMessagesUseGeneralFormat) {
     const Case cases[] = {{Value("abc"), "nan"}, {Value(-1234567), "-1.23457e+06"}, {Value(-0.00001), "-1e-05"},
                           {Value(-200), "-200"}, {Value("-inf"), "-inf"}};
     for (const Case& c : cases) {
-        const auto ts = _periksa_penampang(proyek({seksi("round_concrete", beton({{"diameter", c.stored}}))}));
+        const auto ts = check_sections(make_project({pile_section("round_concrete", concrete_part({{"diameter", c.stored}}))}));
         ASSERT_EQ(ts.size(), 1u) << c.shown;
-        EXPECT_EQ(ts[0].pesan(), std::string("Section 1: Section Diameter must be greater than zero (") + c.shown +
+        EXPECT_EQ(ts[0].message_text(), std::string("Section 1: Section Diameter must be greater than zero (") + c.shown +
                                      "). A zero diameter, width, area or moment of inertia gives the pile no "
                                      "bending stiffness.");
     }
 }
 
-TEST(PeriksaPenampang, CasingWallAgainstHalfTheDiameter) {
+TEST(CheckSections, CasingWallAgainstHalfTheDiameter) {
     const Map base{{"fc", 30.0}, {"fy", 420.0}, {"Es", 2e5}, {"casing_fy", 250.0}, {"casing_Es", 2e5},
                    {"diameter", 1.0}};
     Map thick = base, thin = base;
     thick.set("casing_wall", 0.5);
     thin.set("casing_wall", 0.4999);
-    const auto ts = _periksa_penampang(proyek({seksi("round_casing", thick), seksi("round_casing", thin)}));
+    const auto ts = check_sections(make_project({pile_section("round_casing", thick), pile_section("round_casing", thin)}));
     ASSERT_EQ(ts.size(), 1u);
-    EXPECT_EQ(ts[0].pesan(),
+    EXPECT_EQ(ts[0].message_text(),
               "Section 1: the casing wall (0.5) is not smaller than half of the casing diameter, so there is no "
               "concrete inside the casing.");
-    EXPECT_EQ(ts[0].saran(), "Enter the casing wall thickness, or a larger casing diameter.");
+    EXPECT_EQ(ts[0].advice(), "Enter the casing wall thickness, or a larger casing diameter.");
 }
 
-TEST(PeriksaPenampang, MaterialValues) {
+TEST(CheckSections, MaterialValues) {
     struct Case {
         const char* name;
         std::string type;
@@ -119,16 +119,16 @@ TEST(PeriksaPenampang, MaterialValues) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> got;
-        for (const Temuan& t : _periksa_penampang(proyek({seksi(c.type, c.params)}))) {
-            EXPECT_EQ(t.kode(), "SECTION-MATERIAL") << c.name;
-            EXPECT_EQ(t.saran(), "Enter the actual material property in the Pile Sections step.");
-            got.push_back(t.pesan());
+        for (const CheckFinding& t : check_sections(make_project({pile_section(c.type, c.params)}))) {
+            EXPECT_EQ(t.code_id(), "SECTION-MATERIAL") << c.name;
+            EXPECT_EQ(t.advice(), "Enter the actual material property in the Pile Sections step.");
+            got.push_back(t.message_text());
         }
         EXPECT_EQ(got, c.messages) << c.name;
     }
 }
 
-TEST(MaterialWajib, KeysPerTypeAndOptions) {
+TEST(RequiredMaterials, KeysPerTypeAndOptions) {
     using V = std::vector<std::string>;
     struct Case {
         const char* type;
@@ -152,10 +152,10 @@ TEST(MaterialWajib, KeysPerTypeAndOptions) {
         {"user_nonlinear", {}, V{}},
         {"no_such_type", {}, V{}},
     };
-    for (const Case& c : cases) EXPECT_EQ(_material_wajib(seksi(c.type, c.params)), c.keys) << c.type;
+    for (const Case& c : cases) EXPECT_EQ(required_materials(pile_section(c.type, c.params)), c.keys) << c.type;
 }
 
-TEST(Profil2026Salah, PlateGeometryReasons) {
+TEST(Profile2026Error, PlateGeometryReasons) {
     struct Case {
         const char* name;
         const char* type;
@@ -219,7 +219,7 @@ TEST(Profil2026Salah, PlateGeometryReasons) {
         {"elastic pipe", "elastic", with(box, {{"structural_shape", "pipe"}, {"flange_thickness", 150}}), nullptr},
     };
     for (const Case& c : cases) {
-        const auto r = _profil_2026_salah(c.type, c.p);
+        const auto r = profile_2026_error(c.type, c.p);
         if (c.reason) {
             ASSERT_TRUE(r.has_value()) << c.name;
             EXPECT_EQ(*r, c.reason) << c.name;
@@ -229,17 +229,17 @@ TEST(Profil2026Salah, PlateGeometryReasons) {
     }
 }
 
-TEST(PeriksaPenampang, GeometryFindingEndsWithAFullStop) {
-    const auto ts = _periksa_penampang(proyek({seksi(
+TEST(CheckSections, GeometryFindingEndsWithAFullStop) {
+    const auto ts = check_sections(make_project({pile_section(
         "steel_c", Map{{"depth", 300}, {"flange_width", 100}, {"flange_thickness", 10}, {"web_thickness", 10},
                        {"corner_radius", 5}, {"fy", 250}, {"Es", 2e5}})}));
     ASSERT_EQ(ts.size(), 1u);
-    EXPECT_EQ(ts[0], Temuan("error", "SECTION-GEOMETRY",
+    EXPECT_EQ(ts[0], CheckFinding("error", "SECTION-GEOMETRY",
                             "Section 1: the corner radius is smaller than the plate thickness.",
                             "Check the plate dimensions of the steel profile in the Pile Sections step."));
 }
 
-TEST(PeriksaPenampang, EquivalentDiameter) {
+TEST(CheckSections, EquivalentDiameter) {
     struct Case {
         Value stored;  // None: key absent
         bool on;
@@ -251,15 +251,15 @@ TEST(PeriksaPenampang, EquivalentDiameter) {
         {Value(0), false, nullptr},
     };
     for (const Case& c : cases) {
-        Map p = beton({{"diameter", 600}, {"use_eq_diameter_py", c.on}});
+        Map p = concrete_part({{"diameter", 600}, {"use_eq_diameter_py", c.on}});
         if (!c.stored.is_none()) p.set("eq_diameter_py", c.stored);
-        const auto ts = _periksa_penampang(proyek({seksi("round_concrete", p)}));
+        const auto ts = check_sections(make_project({pile_section("round_concrete", p)}));
         if (!c.shown) {
             EXPECT_TRUE(ts.empty());
             continue;
         }
         ASSERT_EQ(ts.size(), 1u) << c.shown;
-        EXPECT_EQ(ts[0], Temuan("error", "EQ-DIAMETER",
+        EXPECT_EQ(ts[0], CheckFinding("error", "EQ-DIAMETER",
                                 std::string("Section 1: Use Equivalent Diameter for p-y Calculations is selected, "
                                             "but the equivalent diameter is not greater than zero (") +
                                     c.shown + ").",
@@ -268,16 +268,16 @@ TEST(PeriksaPenampang, EquivalentDiameter) {
     }
 }
 
-TEST(PeriksaPenampang, EveryStepInOrderAndSectionsNumberedFromOne) {
+TEST(CheckSections, EveryStepInOrderAndSectionsNumberedFromOne) {
     Map p{{"depth", 300}, {"flange_width", 100}, {"flange_thickness", 10}, {"web_thickness", 0},
           {"use_eq_diameter_py", true}, {"eq_diameter_py", 0}, {"fy", 0}, {"Es", 2e5}};
     Map chan{{"depth", 300}, {"flange_width", 100}, {"flange_thickness", 10}, {"web_thickness", 10},
              {"corner_radius", 5}, {"fy", 250}, {"Es", 2e5}, {"use_eq_diameter_py", "yes"}};
-    const auto ts = _periksa_penampang(proyek({seksi("elastic", {}), seksi("steel_c", p), seksi("steel_c", chan)}));
-    EXPECT_EQ(kode(ts), (std::vector<std::string>{"SECTION-DIMENSION", "EQ-DIAMETER", "SECTION-MATERIAL",
+    const auto ts = check_sections(make_project({pile_section("elastic", {}), pile_section("steel_c", p), pile_section("steel_c", chan)}));
+    EXPECT_EQ(code_id(ts), (std::vector<std::string>{"SECTION-DIMENSION", "EQ-DIAMETER", "SECTION-MATERIAL",
                                                   "SECTION-GEOMETRY", "EQ-DIAMETER"}));
-    EXPECT_TRUE(ts[0].pesan().starts_with("Section 2: "));
-    EXPECT_TRUE(ts[4].pesan().starts_with("Section 3: "));
+    EXPECT_TRUE(ts[0].message_text().starts_with("Section 2: "));
+    EXPECT_TRUE(ts[4].message_text().starts_with("Section 3: "));
 }
 
 }  // namespace

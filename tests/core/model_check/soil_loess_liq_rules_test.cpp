@@ -6,154 +6,154 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using uji::kode;
-using uji::lapis;
-using uji::tanah;
+using testkit::code_id;
+using testkit::soil_layer;
+using testkit::ground;
 
-using Kode = std::vector<std::string>;
+using CodeList = std::vector<std::string>;
 
 TEST(SoilLoessRules, CyclesAndLoessAlongTheWholePile) {
-    Project p = uji::proyek(10.0);
-    lapis(p, 10.0, tanah("loess", {{"qc", 2000}}));
-    lapis(p, 5.0, tanah("api_sand", {{"phi", 35}}));
+    Project p = testkit::make_project(10.0);
+    soil_layer(p, 10.0, ground("loess", {{"qc", 2000}}));
+    soil_layer(p, 5.0, ground("api_sand", {{"phi", 35}}));
     p.options.loading_type = "Cyclic";
     p.options.n_cycles = 10;
-    EXPECT_EQ(kode(p), Kode{"LOESS-ALL-LAYERS"});
+    EXPECT_EQ(code_id(p), CodeList{"LOESS-ALL-LAYERS"});
     p.options.n_cycles = 11;
-    const auto t = uji::periksa(p);
-    ASSERT_EQ(kode(t), (Kode{"LOESS-CYCLES", "LOESS-ALL-LAYERS"}));
-    EXPECT_EQ(t[0].pesan(), "The loess p-y model is valid for 1 to 10 load cycles; more than 10 cycles are specified.");
-    EXPECT_EQ(t[0].saran(), "Use 10 cycles or fewer.");
+    const auto t = testkit::check_model(p);
+    ASSERT_EQ(code_id(t), (CodeList{"LOESS-CYCLES", "LOESS-ALL-LAYERS"}));
+    EXPECT_EQ(t[0].message_text(), "The loess p-y model is valid for 1 to 10 load cycles; more than 10 cycles are specified.");
+    EXPECT_EQ(t[0].advice(), "Use 10 cycles or fewer.");
     EXPECT_EQ(t[1].level(), "warning");
     p.options.loading_type = "static";
     p.options.n_cycles = 50;
-    EXPECT_EQ(kode(p), Kode{"LOESS-ALL-LAYERS"});
+    EXPECT_EQ(code_id(p), CodeList{"LOESS-ALL-LAYERS"});
     p.layers[0].thickness = 9.99;
-    EXPECT_EQ(kode(p), Kode{});
+    EXPECT_EQ(code_id(p), CodeList{});
 }
 
 TEST(SoilLiquefiedRules, DeepLayersPerProfileAndPerLayer) {
-    Project p = uji::proyek(5.0);
-    lapis(p, 6.0, tanah("liquefied_sand"));
-    EXPECT_EQ(kode(p), Kode{});
+    Project p = testkit::make_project(5.0);
+    soil_layer(p, 6.0, ground("liquefied_sand"));
+    EXPECT_EQ(code_id(p), CodeList{});
     p.layers[0].thickness = 6.01;
-    EXPECT_EQ(kode(p), (Kode{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
-    lapis(p, 2.0, tanah("liquefied_sand"));
-    const auto t = uji::periksa(p);
-    ASSERT_EQ(kode(t), (Kode{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-LAYER-DEPTH"}));
-    EXPECT_EQ(t[2].pesan(), "Layer 2: the layer extends below the recommended depth limit of the liquefied sand p-y "
+    EXPECT_EQ(code_id(p), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
+    soil_layer(p, 2.0, ground("liquefied_sand"));
+    const auto t = testkit::check_model(p);
+    ASSERT_EQ(code_id(t), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-LAYER-DEPTH"}));
+    EXPECT_EQ(t[2].message_text(), "Layer 2: the layer extends below the recommended depth limit of the liquefied sand p-y "
                             "curves.");
 }
 
 TEST(SoilLiquefiedRules, SplitHybridLayerIsOneNumberedLayer) {
-    Project p = uji::proyek(3.0);
-    lapis(p, 2.0, tanah("soft_clay", {{"cu", 20}}));
-    lapis(p, 2.0, tanah("soft_clay", {{"cu", 20}}));
+    Project p = testkit::make_project(3.0);
+    soil_layer(p, 2.0, ground("soft_clay", {{"cu", 20}}));
+    soil_layer(p, 2.0, ground("soft_clay", {{"cu", 20}}));
     for (int i = 0; i < 3; ++i) {
-        SoilMaterial m = tanah("liquefied_sand_hybrid", {{"n160cs", 12}, {"pu_res", 5}});
+        SoilMaterial m = ground("liquefied_sand_hybrid", {{"n160cs", 12}, {"pu_res", 5}});
         m.split_continuation = i > 0;
-        lapis(p, 1.0, m);
+        soil_layer(p, 1.0, m);
     }
-    const auto t = uji::periksa(p);
-    ASSERT_EQ(kode(t), (Kode{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-HYBRID-SPT-SU"}));
-    EXPECT_EQ(t[1].pesan(), "Layer 3: the layer extends below the recommended depth limit of the hybrid liquefied sand "
+    const auto t = testkit::check_model(p);
+    ASSERT_EQ(code_id(t), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-HYBRID-SPT-SU"}));
+    EXPECT_EQ(t[1].message_text(), "Layer 3: the layer extends below the recommended depth limit of the hybrid liquefied sand "
                             "model.");
-    EXPECT_EQ(t[2].pesan(), "Layer 3: both an SPT blow count and a residual shear strength are entered; the hybrid "
+    EXPECT_EQ(t[2].message_text(), "Layer 3: both an SPT blow count and a residual shear strength are entered; the hybrid "
                             "liquefied sand curves use the residual shear strength and ignore the SPT value.");
-    EXPECT_EQ(t[2].saran(), "");
+    EXPECT_EQ(t[2].advice(), "");
     p.soils[2].params.set("pu_res", 0);
-    EXPECT_EQ(kode(p), (Kode{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
+    EXPECT_EQ(code_id(p), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
 }
 
 TEST(SoilLoessRules, OnlyLayersAlongTheEmbeddedPileCount) {
     // A non-loess layer starting exactly at the tip does not prevent the warning.
-    Project p = uji::proyek(10.0);
-    lapis(p, 10.0, tanah("loess", {{"qc", 2000}}));
-    lapis(p, 5.0, tanah("soft_clay", {{"cu", 20}}));
-    EXPECT_TRUE(uji::ada(p, "LOESS-ALL-LAYERS"));
+    Project p = testkit::make_project(10.0);
+    soil_layer(p, 10.0, ground("loess", {{"qc", 2000}}));
+    soil_layer(p, 5.0, ground("soft_clay", {{"cu", 20}}));
+    EXPECT_TRUE(testkit::is_present(p, "LOESS-ALL-LAYERS"));
     // A layer without material along the pile prevents it.
-    Project q = uji::proyek(10.0);
-    lapis(q, 5.0, tanah("loess", {{"qc", 2000}}));
-    uji::lapis_idx(q, 6.0, 9);
-    EXPECT_FALSE(uji::ada(q, "LOESS-ALL-LAYERS"));
+    Project q = testkit::make_project(10.0);
+    soil_layer(q, 5.0, ground("loess", {{"qc", 2000}}));
+    testkit::set_layer_index(q, 6.0, 9);
+    EXPECT_FALSE(testkit::is_present(q, "LOESS-ALL-LAYERS"));
     // No embedded length: no layer lies along the pile.
-    Project r = uji::proyek(10.0);
+    Project r = testkit::make_project(10.0);
     r.pile_head_above_ground = 10.0;
-    lapis(r, 12.0, tanah("loess", {{"qc", 2000}}));
-    EXPECT_FALSE(uji::ada(r, "LOESS-ALL-LAYERS"));
+    soil_layer(r, 12.0, ground("loess", {{"qc", 2000}}));
+    EXPECT_FALSE(testkit::is_present(r, "LOESS-ALL-LAYERS"));
 }
 
 TEST(SoilLiquefiedRules, OwnerOfADepthNearALayerBoundary) {
     // Layers (0, 3) sand and (3, 8) liquefied sand; the pile is shorter, so
     // only the owner search decides.
-    Project p = uji::proyek(2.0);
-    SoilMaterial s = tanah("api_sand", {{"phi", 35}, {"k", 10}});
+    Project p = testkit::make_project(2.0);
+    SoilMaterial s = ground("api_sand", {{"phi", 35}, {"k", 10}});
     s.gamma_unsat = 25.0;  // 75 kPa at 3 m: every depth below lies beyond the normalized limit
-    lapis(p, 3.0, s);
-    SoilMaterial m = tanah("liquefied_sand");
-    lapis(p, 5.0, m);
+    soil_layer(p, 3.0, s);
+    SoilMaterial m = ground("liquefied_sand");
+    soil_layer(p, 5.0, m);
     for (double z : {3.0, 3.0 - 0.5e-9}) {
         p.output_depths = {CurvePoint{z, 0}};
-        EXPECT_TRUE(uji::ada(p, "LIQ-PY-NORMALIZED")) << z;
+        EXPECT_TRUE(testkit::is_present(p, "LIQ-PY-NORMALIZED")) << z;
     }
     for (double z : {3.0 - 2e-9, 8.0}) {
         p.output_depths = {CurvePoint{z, 0}};
-        EXPECT_FALSE(uji::ada(p, "LIQ-PY-NORMALIZED")) << z;
+        EXPECT_FALSE(testkit::is_present(p, "LIQ-PY-NORMALIZED")) << z;
     }
 }
 
 TEST(SoilLiquefiedRules, RequestedCurvesDeeperThanTheNormalizedLimit) {
     // The output depths lie below the tip here; only the liquefied rules matter.
-    Project p = uji::proyek(8.0);
-    SoilMaterial m = tanah("liquefied_sand");
+    Project p = testkit::make_project(8.0);
+    SoilMaterial m = ground("liquefied_sand");
     m.gamma_unsat = 10.0;
-    lapis(p, 6.0, m);
-    lapis(p, 4.0, tanah("soft_clay", {{"cu", 20}}));
+    soil_layer(p, 6.0, m);
+    soil_layer(p, 4.0, ground("soft_clay", {{"cu", 20}}));
     p.output_depths = {CurvePoint{6.0, 0}};
-    EXPECT_FALSE(uji::ada(p, "LIQ-PY-NORMALIZED"));
+    EXPECT_FALSE(testkit::is_present(p, "LIQ-PY-NORMALIZED"));
     p.layers[0].thickness = 6.5;
     p.output_depths = {CurvePoint{6.2, 0}, CurvePoint{6.1, 0}};
-    const Temuan t = uji::satu(p, "LIQ-PY-NORMALIZED");
-    EXPECT_EQ(t.pesan(), "A requested liquefied sand p-y curve lies deeper (in normalized depth) than the 6.0 m "
+    const CheckFinding t = testkit::singles(p, "LIQ-PY-NORMALIZED");
+    EXPECT_EQ(t.message_text(), "A requested liquefied sand p-y curve lies deeper (in normalized depth) than the 6.0 m "
                          "(19.69 ft) limit recommended by Rollins et al.");
-    EXPECT_EQ(t.saran(), "Review the liquefied-sand p-y output depth 6.1.");
+    EXPECT_EQ(t.advice(), "Review the liquefied-sand p-y output depth 6.1.");
     // A depth on the layer's bottom belongs to the layer below.
     p.output_depths = {CurvePoint{6.5, 0}};
-    EXPECT_FALSE(uji::ada(p, "LIQ-PY-NORMALIZED"));
+    EXPECT_FALSE(testkit::is_present(p, "LIQ-PY-NORMALIZED"));
     // Above the ground: ignored.
     p.pile_head_above_ground = 7.0;
     p.output_depths = {CurvePoint{6.9, 0}};
-    EXPECT_FALSE(uji::ada(p, "LIQ-PY-NORMALIZED"));
+    EXPECT_FALSE(testkit::is_present(p, "LIQ-PY-NORMALIZED"));
 }
 
 TEST(SoilLiquefiedRules, HybridSandUsesDepthUnlessBuried) {
-    Project p = uji::proyek(8.0);
-    SoilMaterial h = tanah("liquefied_sand_hybrid");
+    Project p = testkit::make_project(8.0);
+    SoilMaterial h = ground("liquefied_sand_hybrid");
     h.gamma_unsat = 1.0;  // the stress stays low: only depth decides
-    lapis(p, 7.0, h);
+    soil_layer(p, 7.0, h);
     p.output_depths = {CurvePoint{6.2, 0}};
-    EXPECT_TRUE(uji::ada(p, "LIQ-PY-NORMALIZED"));
+    EXPECT_TRUE(testkit::is_present(p, "LIQ-PY-NORMALIZED"));
 
-    Project q = uji::proyek(10.0);
-    lapis(q, 2.0, tanah("soft_clay", {{"cu", 20}}));
-    SoilMaterial hb = tanah("liquefied_sand_hybrid");
+    Project q = testkit::make_project(10.0);
+    soil_layer(q, 2.0, ground("soft_clay", {{"cu", 20}}));
+    SoilMaterial hb = ground("liquefied_sand_hybrid");
     hb.gamma_unsat = 100.0;
-    lapis(q, 7.0, hb);
+    soil_layer(q, 7.0, hb);
     q.output_depths = {CurvePoint{6.2, 0}};
-    EXPECT_FALSE(uji::ada(q, "LIQ-PY-NORMALIZED"));
+    EXPECT_FALSE(testkit::is_present(q, "LIQ-PY-NORMALIZED"));
     // In US units the hybrid model follows the stress criterion.
     q.options.units = "US";
-    EXPECT_TRUE(uji::ada(q, "LIQ-PY-NORMALIZED"));
+    EXPECT_TRUE(testkit::is_present(q, "LIQ-PY-NORMALIZED"));
 }
 
 TEST(SoilUnitWeightRules, RockAndSoilRanges) {
-    struct Kasus {
-        const char* nama;
+    struct Scenario {
+        const char* item_name;
         std::string model;
         double unsat;
-        Kode harap;
+        CodeList expected_value;
     };
-    const std::vector<Kasus> kasus = {
+    const std::vector<Scenario> scenario = {
         {"soil at the top", "soft_clay", 22.0, {}},
         {"soil above", "soft_clay", 22.5, {"GAMMA-SOIL"}},
         {"soil below", "soft_clay", 3.1, {"GAMMA-SOIL"}},
@@ -162,42 +162,42 @@ TEST(SoilUnitWeightRules, RockAndSoilRanges) {
         {"rock in range", "weak_rock", 23.6, {}},
         {"piedmont is soil", "piedmont", 23.0, {"GAMMA-SOIL"}},
     };
-    for (const auto& c : kasus) {
-        SCOPED_TRACE(c.nama);
-        Project p = uji::proyek(10.0);
-        SoilMaterial m = tanah(c.model, {{"cu", 20}, {"qu", 1000}, {"Em", 5000}});
+    for (const auto& c : scenario) {
+        SCOPED_TRACE(c.item_name);
+        Project p = testkit::make_project(10.0);
+        SoilMaterial m = ground(c.model, {{"cu", 20}, {"qu", 1000}, {"Em", 5000}});
         m.gamma_unsat = c.unsat;
-        lapis(p, 12.0, m);
-        Kode k;
-        for (const auto& x : uji::kode(p))
+        soil_layer(p, 12.0, m);
+        CodeList k;
+        for (const auto& x : testkit::code_id(p))
             if (x.rfind("GAMMA-", 0) == 0) k.push_back(x);
-        EXPECT_EQ(k, c.harap);
+        EXPECT_EQ(k, c.expected_value);
     }
 }
 
 TEST(SoilUnitWeightRules, WaterTableAndTexts) {
-    Project p = uji::proyek(10.0);
-    SoilMaterial m = tanah("soft_clay", {{"cu", 20}});
+    Project p = testkit::make_project(10.0);
+    SoilMaterial m = ground("soft_clay", {{"cu", 20}});
     m.gamma_unsat = 18.0;
     m.gamma_sat = 12.0;
-    lapis(p, 5.0, m);
-    lapis(p, 7.0, tanah("soft_clay", {{"cu", 20}}));
+    soil_layer(p, 5.0, m);
+    soil_layer(p, 7.0, ground("soft_clay", {{"cu", 20}}));
     p.water_table_depth = 3.0;
     p.soils[1].gamma_sat = 20.0;
-    const Temuan t = uji::satu(p, "GAMMA-SOIL");
-    EXPECT_EQ(t.pesan(), "An effective unit weight of soil lies outside 3.15 to 22 kN/m3; the value may be a typing "
+    const CheckFinding t = testkit::singles(p, "GAMMA-SOIL");
+    EXPECT_EQ(t.message_text(), "An effective unit weight of soil lies outside 3.15 to 22 kN/m3; the value may be a typing "
                          "error.");
-    EXPECT_EQ(t.saran(), "Check the unit weight values (largest offending value 2.19 kN/m3).");
+    EXPECT_EQ(t.advice(), "Check the unit weight values (largest offending value 2.19 kN/m3).");
 
-    Project u = uji::proyek(400.0);
+    Project u = testkit::make_project(400.0);
     u.options.units = "US";
     u.options.convergence_tol = 1e-5;
-    SoilMaterial s = tanah("soft_clay", {{"cu", 20}});
+    SoilMaterial s = ground("soft_clay", {{"cu", 20}});
     s.gamma_unsat = 145.0 / 1728.0;
-    lapis(u, 500.0, s);
-    const Temuan w = uji::satu(u, "GAMMA-SOIL");
-    EXPECT_EQ(w.pesan(), "An effective unit weight of soil lies outside 20 to 140 pcf; the value may be a typing error.");
-    EXPECT_EQ(w.saran(), "Check the unit weight values (largest offending value 145 pcf).");
+    soil_layer(u, 500.0, s);
+    const CheckFinding w = testkit::singles(u, "GAMMA-SOIL");
+    EXPECT_EQ(w.message_text(), "An effective unit weight of soil lies outside 20 to 140 pcf; the value may be a typing error.");
+    EXPECT_EQ(w.advice(), "Check the unit weight values (largest offending value 145 pcf).");
 }
 
 }  // namespace

@@ -9,30 +9,30 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using uji::kode;
-using uji::lapis;
-using uji::tanah;
+using testkit::code_id;
+using testkit::soil_layer;
+using testkit::ground;
 
-using Kode = std::vector<std::string>;
+using CodeList = std::vector<std::string>;
 
-Project satu_lapis(const std::string& model, Map params, const std::string& units = "SI") {
-    Project p = uji::proyek();
+Project one_layer(const std::string& model, Map params, const std::string& units = "SI") {
+    Project p = testkit::make_project();
     p.options.units = units;
     if (units == "US") p.options.convergence_tol = 1e-5;
-    lapis(p, 12.0, tanah(model, std::move(params)));
+    soil_layer(p, 12.0, ground(model, std::move(params)));
     if (units == "US") p.soils[0].gamma_unsat = 0.07;
     return p;
 }
 
-struct KasusRentang {
-    const char* nama;
+struct RangeCase {
+    const char* item_name;
     std::string model, units;
     Map params;
-    Kode harap;
+    CodeList expected_value;
 };
 
 TEST(SoilRangeRules, TypicalRangesPerModelAndUnitSystem) {
-    const std::vector<KasusRentang> kasus = {
+    const std::vector<RangeCase> scenario = {
         {"computed SI bound of stiff clay with free water", "stiff_clay_fw", "SI", {{"cu", 23.94}},
          {"STIFF-FW-CU-LOW"}},
         {"rounded bound of stiff clay without free water", "stiff_clay_nfw", "SI", {{"cu", 23.94}}, {}},
@@ -52,221 +52,221 @@ TEST(SoilRangeRules, TypicalRangesPerModelAndUnitSystem) {
         {"calcareous at the US top", "calcareous_rock", "US", {{"qu", 726}, {"phi_res", 30}}, {}},
         {"calcareous above", "calcareous_rock", "US", {{"qu", 726.1}, {"phi_res", 30}}, {"CALC-QU-RANGE"}},
     };
-    for (const auto& c : kasus) {
-        SCOPED_TRACE(c.nama);
-        EXPECT_EQ(kode(satu_lapis(c.model, c.params, c.units)), c.harap);
+    for (const auto& c : scenario) {
+        SCOPED_TRACE(c.item_name);
+        EXPECT_EQ(code_id(one_layer(c.model, c.params, c.units)), c.expected_value);
     }
 }
 
 TEST(SoilRangeRules, TextsHintsAndOneFindingPerDirection) {
-    Project p = uji::proyek(10.0);
-    lapis(p, 5.0, tanah("stiff_clay_fw", {{"cu", 500}}));
-    lapis(p, 5.0, tanah("stiff_clay_fw", {{"cu", 10}}));
-    lapis(p, 3.0, tanah("stiff_clay_fw", {{"cu", 5}}));
-    const auto t = uji::periksa(p);
-    ASSERT_EQ(kode(t), (Kode{"STIFF-FW-CU-LOW", "STIFF-FW-CU-HIGH"}));
-    EXPECT_EQ(t[0].pesan(),
+    Project p = testkit::make_project(10.0);
+    soil_layer(p, 5.0, ground("stiff_clay_fw", {{"cu", 500}}));
+    soil_layer(p, 5.0, ground("stiff_clay_fw", {{"cu", 10}}));
+    soil_layer(p, 3.0, ground("stiff_clay_fw", {{"cu", 5}}));
+    const auto t = testkit::check_model(p);
+    ASSERT_EQ(code_id(t), (CodeList{"STIFF-FW-CU-LOW", "STIFF-FW-CU-HIGH"}));
+    EXPECT_EQ(t[0].message_text(),
               "The undrained shear strength of a stiff clay with free water layer is below the usual range (23.94 kPa).");
-    EXPECT_EQ(t[0].saran(), "See the report for details.");
+    EXPECT_EQ(t[0].advice(), "See the report for details.");
     EXPECT_EQ(t[0].level(), "warning");
 
-    Project s = uji::proyek(10.0);
-    lapis(s, 5.0, tanah("sand_reese", {{"phi", 15}}));
-    lapis(s, 6.0, tanah("sand_reese", {{"phi", 50}}));
-    const auto u = uji::periksa(s);
-    ASSERT_EQ(kode(u), (Kode{"SAND-PHI-RANGE", "SAND-KPHI"}));
-    EXPECT_EQ(u[0].pesan(), "The friction angle of a sand layer is outside the usual range of 20\u00b0 to 48\u00b0.");
+    Project s = testkit::make_project(10.0);
+    soil_layer(s, 5.0, ground("sand_reese", {{"phi", 15}}));
+    soil_layer(s, 6.0, ground("sand_reese", {{"phi", 50}}));
+    const auto u = testkit::check_model(s);
+    ASSERT_EQ(code_id(u), (CodeList{"SAND-PHI-RANGE", "SAND-KPHI"}));
+    EXPECT_EQ(u[0].message_text(), "The friction angle of a sand layer is outside the usual range of 20\u00b0 to 48\u00b0.");
 
-    Project w = satu_lapis("weak_rock", {{"qu", 600}}, "US");
-    EXPECT_EQ(uji::satu(w, "WEAKROCK-QU-HIGH").pesan(),
+    Project w = one_layer("weak_rock", {{"qu", 600}}, "US");
+    EXPECT_EQ(testkit::singles(w, "WEAKROCK-QU-HIGH").message_text(),
               "The uniaxial compressive strength of a weak rock layer is above the usual range (500 psi).");
-    EXPECT_EQ(uji::satu(satu_lapis("soft_clay", {{"cu", 9}}, "US"), "SOFT-CU-HIGH").pesan(),
+    EXPECT_EQ(testkit::singles(one_layer("soft_clay", {{"cu", 9}}, "US"), "SOFT-CU-HIGH").message_text(),
               "The undrained shear strength of a soft clay layer is above the usual range (1,250 psf).");
-    EXPECT_EQ(uji::satu(satu_lapis("calcareous_rock", {{"qu", 400}, {"phi_res", 30}}), "CALC-QU-RANGE").pesan(),
+    EXPECT_EQ(testkit::singles(one_layer("calcareous_rock", {{"qu", 400}, {"phi_res", 30}}), "CALC-QU-RANGE").message_text(),
               "The uniaxial compressive strength of a calcareous rock layer is outside the limits of 500 kPa to "
               "5,000 kPa.");
 }
 
 TEST(SoilRangeRules, OnlyWhereTheAnalysisUsesTheValue) {
     // Below the tip: no node and no integrated layer reaches it.
-    Project p = uji::proyek(10.0);
-    lapis(p, 11.0, tanah("soft_clay", {{"cu", 20}}));
-    lapis(p, 5.0, tanah("stiff_clay_fw", {{"cu", 1000}}));
-    EXPECT_EQ(kode(p), Kode{});
+    Project p = testkit::make_project(10.0);
+    soil_layer(p, 11.0, ground("soft_clay", {{"cu", 20}}));
+    soil_layer(p, 5.0, ground("stiff_clay_fw", {{"cu", 1000}}));
+    EXPECT_EQ(code_id(p), CodeList{});
     // Soft clay is judged by its stored value, even below the tip.
-    lapis(p, 5.0, tanah("soft_clay", {{"cu", 100}}));
-    EXPECT_EQ(kode(p), Kode{"SOFT-CU-HIGH"});
+    soil_layer(p, 5.0, ground("soft_clay", {{"cu", 100}}));
+    EXPECT_EQ(code_id(p), CodeList{"SOFT-CU-HIGH"});
 }
 
 TEST(SoilRangeRules, ApiSoftClayBesideAStrongStiffClay) {
-    Project p = uji::proyek(10.0);
-    lapis(p, 5.0, tanah("api_soft_clay_j", {{"cu", 20}}));
-    lapis(p, 6.0, tanah("stiff_clay_fw", {{"cu", 200}}));
-    EXPECT_EQ(kode(p), Kode{"SOFT-CU-HIGH"});
+    Project p = testkit::make_project(10.0);
+    soil_layer(p, 5.0, ground("api_soft_clay_j", {{"cu", 20}}));
+    soil_layer(p, 6.0, ground("stiff_clay_fw", {{"cu", 200}}));
+    EXPECT_EQ(code_id(p), CodeList{"SOFT-CU-HIGH"});
     p.soils[0].model_key = "soft_clay";
-    EXPECT_EQ(kode(p), Kode{});
+    EXPECT_EQ(code_id(p), CodeList{});
 }
 
 TEST(SoilRangeRules, SoftClayLimitPerUnitSystem) {
-    struct Kasus {
+    struct Scenario {
         std::string units;
         double cu;
-        bool kena;
+        bool was_hit;
     };
-    for (const auto& c : std::vector<Kasus>{{"SI", 59.85, false}, {"SI", 59.86, true}, {"US", 8.68, false},
+    for (const auto& c : std::vector<Scenario>{{"SI", 59.85, false}, {"SI", 59.86, true}, {"US", 8.68, false},
                                             {"US", 8.69, true}}) {
         SCOPED_TRACE(c.units + " " + std::to_string(c.cu));
-        EXPECT_EQ(uji::ada(satu_lapis("soft_clay", {{"cu", c.cu}}, c.units), "SOFT-CU-HIGH"), c.kena);
+        EXPECT_EQ(testkit::is_present(one_layer("soft_clay", {{"cu", c.cu}}, c.units), "SOFT-CU-HIGH"), c.was_hit);
     }
     // An unreadable cu reads 0.0 and is never above the limit.
-    EXPECT_FALSE(uji::ada(satu_lapis("soft_clay", {{"cu", "abc"}}), "SOFT-CU-HIGH"));
+    EXPECT_FALSE(testkit::is_present(one_layer("soft_clay", {{"cu", "abc"}}), "SOFT-CU-HIGH"));
 }
 
 TEST(SoilRangeRules, StiffClayBesideApiSoftClayAtItsLimit) {
-    struct Kasus {
+    struct Scenario {
         std::string units;
         double cu;
-        bool kena;
+        bool was_hit;
     };
-    for (const auto& c : std::vector<Kasus>{{"SI", 200.0, true},
+    for (const auto& c : std::vector<Scenario>{{"SI", 200.0, true},
                                             {"SI", 199.9, false},
                                             {"US", 29.007547546041845, true},
                                             {"US", 29.0075, false}}) {
         SCOPED_TRACE(c.units + " " + std::to_string(c.cu));
-        Project p = uji::proyek(10.0);
+        Project p = testkit::make_project(10.0);
         p.options.units = c.units;
         if (c.units == "US") p.options.convergence_tol = 1e-5;
-        lapis(p, 5.0, tanah("api_soft_clay_j", {{"cu", c.units == "SI" ? 20.0 : 2.0}}));
-        lapis(p, 11.0, tanah("stiff_clay_fw", {{"cu", c.cu}}));
-        const auto t = uji::periksa(p);
-        const bool kena = std::any_of(t.begin(), t.end(), [](const Temuan& x) { return x.kode() == "SOFT-CU-HIGH"; });
-        EXPECT_EQ(kena, c.kena);
+        soil_layer(p, 5.0, ground("api_soft_clay_j", {{"cu", c.units == "SI" ? 20.0 : 2.0}}));
+        soil_layer(p, 11.0, ground("stiff_clay_fw", {{"cu", c.cu}}));
+        const auto t = testkit::check_model(p);
+        const bool was_hit = std::any_of(t.begin(), t.end(), [](const CheckFinding& x) { return x.code_id() == "SOFT-CU-HIGH"; });
+        EXPECT_EQ(was_hit, c.was_hit);
     }
 }
 
 TEST(SoilSandRules, GroupsAtTheTipAreListedOnlyForTheWedgeAngle) {
-    Project p = uji::proyek(10.0);
-    lapis(p, 10.0 - 0.5e-9, tanah("soft_clay", {{"cu", 20}}));
-    lapis(p, 5.0, tanah("small_strain_sand", {{"phi", 35}, {"G0", 90}}));
-    lapis(p, 5.0, tanah("sand_reese", {{"phi", 35}, {"k", 10}, {"enhanced", true}, {"alpha", 45}}));
-    EXPECT_EQ(kode(p), Kode{"ENH-ALPHA"});
-    EXPECT_EQ(uji::satu(p, "ENH-ALPHA").pesan(),
+    Project p = testkit::make_project(10.0);
+    soil_layer(p, 10.0 - 0.5e-9, ground("soft_clay", {{"cu", 20}}));
+    soil_layer(p, 5.0, ground("small_strain_sand", {{"phi", 35}, {"G0", 90}}));
+    soil_layer(p, 5.0, ground("sand_reese", {{"phi", 35}, {"k", 10}, {"enhanced", true}, {"alpha", 45}}));
+    EXPECT_EQ(code_id(p), CodeList{"ENH-ALPHA"});
+    EXPECT_EQ(testkit::singles(p, "ENH-ALPHA").message_text(),
               "Enhanced sand: the wedge angle \u03b1 must be less than 45\u00b0: layer 3.");
     // A split group is listed once, under its own number.
-    Project q = uji::proyek(10.0);
-    lapis(q, 2.0, tanah("sand_reese", {{"phi", 35}, {"k", 10}}));
-    SoilMaterial a = tanah("small_strain_sand", {{"phi", 35}, {"G0", 5000}});
-    SoilMaterial b = tanah("small_strain_sand", {{"phi", 35}, {"G0", 90}});
+    Project q = testkit::make_project(10.0);
+    soil_layer(q, 2.0, ground("sand_reese", {{"phi", 35}, {"k", 10}}));
+    SoilMaterial a = ground("small_strain_sand", {{"phi", 35}, {"G0", 5000}});
+    SoilMaterial b = ground("small_strain_sand", {{"phi", 35}, {"G0", 90}});
     b.split_continuation = true;
     SoilMaterial c = b;
-    lapis(q, 2.0, a);
-    lapis(q, 2.0, b);
-    lapis(q, 8.0, c);
-    EXPECT_NE(uji::satu(q, "SSS-G0-LOW").pesan().find("in layer 2; G"), std::string::npos);
+    soil_layer(q, 2.0, a);
+    soil_layer(q, 2.0, b);
+    soil_layer(q, 8.0, c);
+    EXPECT_NE(testkit::singles(q, "SSS-G0-LOW").message_text().find("in layer 2; G"), std::string::npos);
 }
 
 TEST(SoilSandRules, EnhancedAlphaAndSmallStrainShearModulus) {
-    Project p = uji::proyek(10.0);
-    for (int i = 0; i < 8; ++i) lapis(p, 1.25, tanah("small_strain_sand", {{"phi", 35}, {"G0", 0}}));
-    lapis(p, 5.0, tanah("sand_reese", {{"phi", 35}, {"enhanced", true}, {"alpha", 50}}));  // below the tip
-    const auto t = uji::periksa(p);
-    ASSERT_EQ(kode(t), (Kode{"ENH-ALPHA", "SSS-G0-ZERO"}));
-    EXPECT_EQ(t[0].pesan(), "Enhanced sand: the wedge angle \u03b1 must be less than 45\u00b0: layer 9.");
-    EXPECT_EQ(t[0].saran(), "Enter \u03b1 below 45\u00b0, or 0 to use \u03c6/2.");
-    EXPECT_EQ(t[1].pesan(),
+    Project p = testkit::make_project(10.0);
+    for (int i = 0; i < 8; ++i) soil_layer(p, 1.25, ground("small_strain_sand", {{"phi", 35}, {"G0", 0}}));
+    soil_layer(p, 5.0, ground("sand_reese", {{"phi", 35}, {"enhanced", true}, {"alpha", 50}}));  // below the tip
+    const auto t = testkit::check_model(p);
+    ASSERT_EQ(code_id(t), (CodeList{"ENH-ALPHA", "SSS-G0-ZERO"}));
+    EXPECT_EQ(t[0].message_text(), "Enhanced sand: the wedge angle \u03b1 must be less than 45\u00b0: layer 9.");
+    EXPECT_EQ(t[0].advice(), "Enter \u03b1 below 45\u00b0, or 0 to use \u03c6/2.");
+    EXPECT_EQ(t[1].message_text(),
               "Small Strain Sand layers have no small-strain shear modulus G\u2080; their p-y curves are computed as "
               "API Sand: layer 1, layer 2, layer 3, layer 4, layer 5, layer 6 \u2026.");
 
-    Project s = uji::proyek(10.0);
-    lapis(s, 12.0, tanah("small_strain_sand", {{"phi", 35}, {"G0", 90}}));
-    const Temuan low = uji::satu(s, "SSS-G0-LOW");
-    EXPECT_EQ(low.pesan(), "Small Strain Sand G\u2080 is below 1,000 kPa (1 MPa) in layer 1; G\u2080 is entered in "
+    Project s = testkit::make_project(10.0);
+    soil_layer(s, 12.0, ground("small_strain_sand", {{"phi", 35}, {"G0", 90}}));
+    const CheckFinding low = testkit::singles(s, "SSS-G0-LOW");
+    EXPECT_EQ(low.message_text(), "Small Strain Sand G\u2080 is below 1,000 kPa (1 MPa) in layer 1; G\u2080 is entered in "
                            "kPa, so a value meant in MPa is 1000 times too small.");
-    EXPECT_EQ(low.saran(), "Check G\u2080 (for example 90 MPa = 90,000 kPa).");
+    EXPECT_EQ(low.advice(), "Check G\u2080 (for example 90 MPa = 90,000 kPa).");
     s.options.units = "US";
     s.options.convergence_tol = 1e-5;
     s.soils[0].gamma_unsat = 0.07;
     s.soils[0].params.set("G0", 145);
-    EXPECT_NE(uji::satu(s, "SSS-G0-LOW").pesan().find("below 145 psi (1 MPa) in layer 1; G\u2080 is entered in psi"),
+    EXPECT_NE(testkit::singles(s, "SSS-G0-LOW").message_text().find("below 145 psi (1 MPa) in layer 1; G\u2080 is entered in psi"),
               std::string::npos);
 
     // A layer starting at the tip is not listed by the two modulus rules.
-    Project q = uji::proyek(10.0);
-    lapis(q, 10.0, tanah("soft_clay", {{"cu", 20}}));
-    lapis(q, 5.0, tanah("small_strain_sand", {{"phi", 35}}));
-    EXPECT_EQ(kode(q), Kode{});
+    Project q = testkit::make_project(10.0);
+    soil_layer(q, 10.0, ground("soft_clay", {{"cu", 20}}));
+    soil_layer(q, 5.0, ground("small_strain_sand", {{"phi", 35}}));
+    EXPECT_EQ(code_id(q), CodeList{});
 }
 
-Project lereng(double slope, double batter, const std::string& model, double phi) {
-    Project p = uji::proyek(10.0);
+Project on_slope(double slope, double batter, const std::string& model, double phi) {
+    Project p = testkit::make_project(10.0);
     p.options.incl_batter_slope = true;
     p.ground_slope_angle = slope;
     p.pile_batter_angle = batter;
-    p.soils.push_back(tanah("sand_reese", {{"phi", 10}}));  // used by no layer
-    lapis(p, 12.0, tanah(model, {{"phi", phi}, {"cu", 50}, {"k", 10}}));
+    p.soils.push_back(ground("sand_reese", {{"phi", 10}}));  // used by no layer
+    soil_layer(p, 12.0, ground(model, {{"phi", phi}, {"cu", 50}, {"k", 10}}));
     return p;
 }
 
 TEST(SoilSlopeRules, FrictionAngleAgainstSlopeAndBatter) {
-    const Temuan t = uji::satu(lereng(35, 0, "sand_reese", 32), "PHI-VS-ANGLE");
-    EXPECT_EQ(t.pesan(), "Soil 2: the ground slope angle is 35\u00b0 and is not smaller than the friction angle of 32\u00b0.");
-    EXPECT_EQ(t.saran(), "The friction angle of this soil must be higher than the ground slope angle in order to run.");
-    EXPECT_TRUE(uji::ada(lereng(35, 0, "sand_reese", 35), "PHI-VS-ANGLE"));
-    EXPECT_FALSE(uji::ada(lereng(35, 0, "sand_reese", 35.1), "PHI-VS-ANGLE"));
-    EXPECT_FALSE(uji::ada(lereng(35, 0, "silt_cemented", 35), "PHI-VS-ANGLE"));
-    EXPECT_NE(uji::satu(lereng(35, 0, "silt_cemented", 34.9), "PHI-VS-ANGLE").pesan().find("is greater than the"),
+    const CheckFinding t = testkit::singles(on_slope(35, 0, "sand_reese", 32), "PHI-VS-ANGLE");
+    EXPECT_EQ(t.message_text(), "Soil 2: the ground slope angle is 35\u00b0 and is not smaller than the friction angle of 32\u00b0.");
+    EXPECT_EQ(t.advice(), "The friction angle of this soil must be higher than the ground slope angle in order to run.");
+    EXPECT_TRUE(testkit::is_present(on_slope(35, 0, "sand_reese", 35), "PHI-VS-ANGLE"));
+    EXPECT_FALSE(testkit::is_present(on_slope(35, 0, "sand_reese", 35.1), "PHI-VS-ANGLE"));
+    EXPECT_FALSE(testkit::is_present(on_slope(35, 0, "silt_cemented", 35), "PHI-VS-ANGLE"));
+    EXPECT_NE(testkit::singles(on_slope(35, 0, "silt_cemented", 34.9), "PHI-VS-ANGLE").message_text().find("is greater than the"),
               std::string::npos);
-    EXPECT_NE(uji::satu(lereng(0, 10, "api_sand", 10), "PHI-VS-ANGLE").pesan().find("pile batter angle is 10\u00b0"),
+    EXPECT_NE(testkit::singles(on_slope(0, 10, "api_sand", 10), "PHI-VS-ANGLE").message_text().find("pile batter angle is 10\u00b0"),
               std::string::npos);
-    EXPECT_NE(uji::satu(lereng(20, 5, "api_sand", 15), "PHI-VS-ANGLE")
-                  .pesan()
+    EXPECT_NE(testkit::singles(on_slope(20, 5, "api_sand", 15), "PHI-VS-ANGLE")
+                  .message_text()
                   .find("combined angle (ground slope minus pile batter) is 15\u00b0"),
               std::string::npos);
-    EXPECT_TRUE(uji::ada(lereng(20, -5, "api_sand", 25), "PHI-VS-ANGLE"));
-    EXPECT_FALSE(uji::ada(lereng(20, -5, "api_sand", 25.1), "PHI-VS-ANGLE"));
+    EXPECT_TRUE(testkit::is_present(on_slope(20, -5, "api_sand", 25), "PHI-VS-ANGLE"));
+    EXPECT_FALSE(testkit::is_present(on_slope(20, -5, "api_sand", 25.1), "PHI-VS-ANGLE"));
 
-    Project p = lereng(20, 5, "api_sand", 25);
+    Project p = on_slope(20, 5, "api_sand", 25);
     p.slope_in_direction_of_loading = false;  // the side is -20
-    EXPECT_TRUE(uji::ada(p, "PHI-VS-ANGLE"));
-    Project q = lereng(10, 0, "api_sand", 29);
+    EXPECT_TRUE(testkit::is_present(p, "PHI-VS-ANGLE"));
+    Project q = on_slope(10, 0, "api_sand", 29);
     q.slope_left_enabled = true;
     q.ground_slope_angle_left = 30.0;
-    EXPECT_NE(uji::satu(q, "PHI-VS-ANGLE").pesan().find("is 30\u00b0"), std::string::npos);
-    Project r = lereng(45, 0, "api_sand", 30);
+    EXPECT_NE(testkit::singles(q, "PHI-VS-ANGLE").message_text().find("is 30\u00b0"), std::string::npos);
+    Project r = on_slope(45, 0, "api_sand", 30);
     r.options.incl_batter_slope = false;
-    EXPECT_FALSE(uji::ada(r, "PHI-VS-ANGLE"));
-    EXPECT_FALSE(uji::ada(lereng(45, 0, "api_sand", 0), "PHI-VS-ANGLE"));
+    EXPECT_FALSE(testkit::is_present(r, "PHI-VS-ANGLE"));
+    EXPECT_FALSE(testkit::is_present(on_slope(45, 0, "api_sand", 0), "PHI-VS-ANGLE"));
 }
 
 TEST(SoilSlopeRules, DefaultSubgradeModulusOutsideItsFrictionRange) {
-    struct Kasus {
+    struct Scenario {
         std::string model;
         Map params;
-        bool kena;
+        bool was_hit;
     };
-    const std::vector<Kasus> kasus = {
+    const std::vector<Scenario> scenario = {
         {"sand_reese", {{"k", 0}, {"phi", 28.9}}, true},  {"sand_reese", {{"k", 0}, {"phi", 29}}, false},
         {"sand_reese", {{"k", 0}, {"phi", 41}}, false},   {"sand_reese", {{"k", 0}, {"phi", 41.1}}, true},
         {"sand_reese", {{"k", 120}, {"phi", 45}}, false}, {"api_sand", {{"phi", 45}}, true},
     };
-    for (const auto& c : kasus) {
-        Project p = uji::proyek(10.0);
-        lapis(p, 12.0, tanah(c.model, c.params));
-        EXPECT_EQ(uji::ada(p, c.model == "api_sand" ? "API-KPHI" : "SAND-KPHI"), c.kena) << c.params.size();
+    for (const auto& c : scenario) {
+        Project p = testkit::make_project(10.0);
+        soil_layer(p, 12.0, ground(c.model, c.params));
+        EXPECT_EQ(testkit::is_present(p, c.model == "api_sand" ? "API-KPHI" : "SAND-KPHI"), c.was_hit) << c.params.size();
     }
-    Project p = uji::proyek(10.0);
-    lapis(p, 11.0, tanah("api_sand", {{"phi", 45}}));
-    lapis(p, 5.0, tanah("sand_reese", {{"phi", 45}}));  // below the tip
-    lapis(p, 5.0, tanah("sand_reese", {{"phi", Value()}}));
-    const auto t = uji::periksa(p);
-    Kode k;
+    Project p = testkit::make_project(10.0);
+    soil_layer(p, 11.0, ground("api_sand", {{"phi", 45}}));
+    soil_layer(p, 5.0, ground("sand_reese", {{"phi", 45}}));  // below the tip
+    soil_layer(p, 5.0, ground("sand_reese", {{"phi", Value()}}));
+    const auto t = testkit::check_model(p);
+    CodeList k;
     for (const auto& x : t)
-        if (x.kode().find("KPHI") != std::string::npos) k.push_back(x.kode());
-    EXPECT_EQ(k, (Kode{"SAND-KPHI", "API-KPHI"}));
-    EXPECT_EQ(uji::satu(p, "SAND-KPHI").pesan(),
+        if (x.code_id().find("KPHI") != std::string::npos) k.push_back(x.code_id());
+    EXPECT_EQ(k, (CodeList{"SAND-KPHI", "API-KPHI"}));
+    EXPECT_EQ(testkit::singles(p, "SAND-KPHI").message_text(),
               "A sand layer uses the default k, but its friction angle is outside the 29\u00b0 to 41\u00b0 range of the "
               "data behind the default.");
-    EXPECT_EQ(uji::satu(p, "API-KPHI").pesan().rfind("An API sand layer uses the default k", 0), 0u);
+    EXPECT_EQ(testkit::singles(p, "API-KPHI").message_text().rfind("An API sand layer uses the default k", 0), 0u);
 }
 
 }  // namespace

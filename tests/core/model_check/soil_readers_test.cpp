@@ -10,23 +10,23 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using uji::tanah;
+using testkit::ground;
 
 // How the soil rules read one stored parameter, all readers side by side.
-// nilai: _nilai with default 7.5; angka: the sand tests' number (nullopt
-// when it does not convert); batu: the massive-rock moduli, which let a
+// item_value: material_value with default 7.5; numeric_value: the sand tests' number (nullopt
+// when it does not convert); rock_item: the massive-rock moduli, which let a
 // conversion error through (nullopt: raises).
-struct BarisBaca {
-    const char* nama;
-    std::optional<Value> simpan;  // nullopt: key absent
-    double nilai;
-    std::optional<double> angka;
-    std::optional<double> batu;
+struct ReaderRow {
+    const char* item_name;
+    std::optional<Value> store_entry;  // nullopt: key absent
+    double item_value;
+    std::optional<double> numeric_value;
+    std::optional<double> rock_item;
 };
 
 TEST(SoilReaders, OneTableForEveryStoredForm) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<BarisBaca> tabel = {
+    const std::vector<ReaderRow> data_table = {
         {"absent", std::nullopt, 7.5, 0.0, 0.0},
         {"None", Value(), 0.0, 0.0, 0.0},
         {"false", Value(false), 0.0, 0.0, 0.0},
@@ -41,47 +41,47 @@ TEST(SoilReaders, OneTableForEveryStoredForm) {
         {"nan text", Value("nan"), nan, nan, nan},
         {"negative", Value(-3), -3.0, -3.0, -3.0},
     };
-    for (const auto& b : tabel) {
-        SCOPED_TRACE(b.nama);
-        SoilMaterial m = tanah("soft_clay");
-        if (b.simpan) m.params.set("x", *b.simpan);
-        const double n = _nilai(m, "x", 7.5);
-        const auto a = angka_kunci(m.params, "x");
-        if (std::isnan(b.nilai)) {
+    for (const auto& b : data_table) {
+        SCOPED_TRACE(b.item_name);
+        SoilMaterial m = ground("soft_clay");
+        if (b.store_entry) m.params.set("x", *b.store_entry);
+        const double n = material_value(m, "x", 7.5);
+        const auto a = key_number(m.params, "x");
+        if (std::isnan(b.item_value)) {
             EXPECT_TRUE(std::isnan(n));
         } else {
-            EXPECT_EQ(n, b.nilai);
+            EXPECT_EQ(n, b.item_value);
         }
-        ASSERT_EQ(a.has_value(), b.angka.has_value());
-        if (b.batu) {
+        ASSERT_EQ(a.has_value(), b.numeric_value.has_value());
+        if (b.rock_item) {
             const double r = float_blank_zero_or(m.params, "x", 0.0);
-            EXPECT_TRUE(r == *b.batu || (std::isnan(r) && std::isnan(*b.batu)));
+            EXPECT_TRUE(r == *b.rock_item || (std::isnan(r) && std::isnan(*b.rock_item)));
         } else {
             EXPECT_THROW(float_blank_zero_or(m.params, "x", 0.0), Error);
         }
         if (!a) continue;
-        if (std::isnan(*b.angka)) {
+        if (std::isnan(*b.numeric_value)) {
             EXPECT_TRUE(std::isnan(*a));
         } else {
-            EXPECT_EQ(*a, *b.angka);
+            EXPECT_EQ(*a, *b.numeric_value);
         }
     }
 }
 
 TEST(SoilReaders, IntegerBeyondDoubleRangeOverflowsAsAPlainConversion) {
-    SoilMaterial m = tanah("soft_clay");
+    SoilMaterial m = ground("soft_clay");
     m.params.set("x", Value(BigInt{"1" + std::string(400, '0')}));
-    EXPECT_THROW(_nilai(m, "x"), OverflowError);
+    EXPECT_THROW(material_value(m, "x"), OverflowError);
 }
 
 TEST(SoilReaders, SandTests) {
-    struct Kasus {
-        const char* nama;
+    struct Scenario {
+        const char* item_name;
         std::string model;
         Map params;
-        bool kosong, alpha, kecil_si;
+        bool vacant, alpha, small_si;
     };
-    const std::vector<Kasus> kasus = {
+    const std::vector<Scenario> scenario = {
         {"G0 missing", "small_strain_sand", {}, true, false, false},
         {"G0 0, e and Cu given", "small_strain_sand", {{"G0", 0}, {"e", 0.7}, {"Cu", 2}}, false, false, false},
         {"G0 0, e 0", "small_strain_sand", {{"G0", 0}, {"e", 0}, {"Cu", 2}}, true, false, false},
@@ -108,53 +108,53 @@ TEST(SoilReaders, SandTests) {
         {"enhanced as text", "api_sand", {{"enhanced", "yes"}, {"alpha", "60"}}, false, true, false},
         {"other model", "soft_clay", {{"G0", 90}, {"enhanced", true}, {"alpha", 60}}, false, false, false},
     };
-    for (const auto& c : kasus) {
-        SCOPED_TRACE(c.nama);
-        const SoilMaterial m = tanah(c.model, c.params);
-        EXPECT_EQ(_g0_kosong(m), c.kosong);
-        EXPECT_EQ(_alpha_enh(m), c.alpha);
-        EXPECT_EQ(_g0_kecil(m, "SI"), c.kecil_si);
+    for (const auto& c : scenario) {
+        SCOPED_TRACE(c.item_name);
+        const SoilMaterial m = ground(c.model, c.params);
+        EXPECT_EQ(g0_missing(m), c.vacant);
+        EXPECT_EQ(alpha_enh(m), c.alpha);
+        EXPECT_EQ(g0_too_small(m, "SI"), c.small_si);
     }
-    EXPECT_TRUE(_g0_kecil(tanah("small_strain_sand", {{"G0", 145}}), "US"));
-    EXPECT_FALSE(_g0_kecil(tanah("small_strain_sand", {{"G0", 145.0377}}), "US"));
+    EXPECT_TRUE(g0_too_small(ground("small_strain_sand", {{"G0", 145}}), "US"));
+    EXPECT_FALSE(g0_too_small(ground("small_strain_sand", {{"G0", 145.0377}}), "US"));
 }
 
 TEST(SoilReaders, PresentWithoutValueIsZeroNotTheDefault) {
-    EXPECT_EQ(_nilai(tanah("soft_clay", {{"cu", Value()}}), "cu", 5.0), 0.0);
-    EXPECT_EQ(_nilai(tanah("soft_clay", {}), "cu", 5.0), 5.0);
-    EXPECT_EQ(_nilai(tanah("soft_clay", {{"cu", " 12.5 "}}), "cu", 5.0), 12.5);
-    EXPECT_EQ(_nilai(tanah("soft_clay", {{"cu", "1e2"}}), "cu", 5.0), 100.0);
-    EXPECT_EQ(_nilai(tanah("soft_clay", {{"cu", "abc"}}), "cu", 5.0), 5.0);
-    EXPECT_EQ(_nilai(tanah("soft_clay", {{"cu", Value(Map{{"a", 1}})}}), "cu", 5.0), 5.0);
-    EXPECT_TRUE(std::isinf(_nilai(tanah("soft_clay", {{"cu", "inf"}}), "cu")));
+    EXPECT_EQ(material_value(ground("soft_clay", {{"cu", Value()}}), "cu", 5.0), 0.0);
+    EXPECT_EQ(material_value(ground("soft_clay", {}), "cu", 5.0), 5.0);
+    EXPECT_EQ(material_value(ground("soft_clay", {{"cu", " 12.5 "}}), "cu", 5.0), 12.5);
+    EXPECT_EQ(material_value(ground("soft_clay", {{"cu", "1e2"}}), "cu", 5.0), 100.0);
+    EXPECT_EQ(material_value(ground("soft_clay", {{"cu", "abc"}}), "cu", 5.0), 5.0);
+    EXPECT_EQ(material_value(ground("soft_clay", {{"cu", Value(Map{{"a", 1}})}}), "cu", 5.0), 5.0);
+    EXPECT_TRUE(std::isinf(material_value(ground("soft_clay", {{"cu", "inf"}}), "cu")));
 }
 
 TEST(SoilReaders, IncrementCountOfTheNodeGrid) {
-    const std::vector<std::pair<std::int64_t, int>> kasus = {{0, 100}, {-5, 100}, {501, 100}, {500, 500},
+    const std::vector<std::pair<std::int64_t, int>> scenario = {{0, 100}, {-5, 100}, {501, 100}, {500, 500},
                                                              {1, 1},   {120, 120}, {39, 39}};
-    for (auto [n, harap] : kasus) {
+    for (auto [n, expected_value] : scenario) {
         ProgramOptions o;
         o.n_increments = n;
-        EXPECT_EQ(_n_inc_node(o), harap) << n;
+        EXPECT_EQ(n_inc_node(o), expected_value) << n;
     }
 }
 
 TEST(SoilReaders, BatterCosineSlopeSignAndTipDepth) {
-    Project p = uji::proyek(20.0);
+    Project p = testkit::make_project(20.0);
     p.pile_batter_angle = 60.0;
-    EXPECT_EQ(_cos_batter(p, false), 1.0);
-    EXPECT_NEAR(_cos_batter(p, true), 0.5, 1e-15);
-    EXPECT_EQ(kedalaman_cetak_ujung(p), 20.0);
+    EXPECT_EQ(cos_batter_of(p, false), 1.0);
+    EXPECT_NEAR(cos_batter_of(p, true), 0.5, 1e-15);
+    EXPECT_EQ(printed_tip_depth(p), 20.0);
     p.options.incl_batter_slope = true;
-    EXPECT_NEAR(kedalaman_cetak_ujung(p), 10.0, 1e-13);
+    EXPECT_NEAR(printed_tip_depth(p), 10.0, 1e-13);
     p.pile_batter_angle = 0.0;
-    EXPECT_EQ(_cos_batter(p, true), 1.0);
+    EXPECT_EQ(cos_batter_of(p, true), 1.0);
 
     p.ground_slope_angle = 20.0;
-    EXPECT_EQ(_sudut_lereng(p), 20.0);
-    EXPECT_EQ(_sudut_lereng(p, 30.0), 30.0);
+    EXPECT_EQ(signed_slope_angle(p), 20.0);
+    EXPECT_EQ(signed_slope_angle(p, 30.0), 30.0);
     p.slope_in_direction_of_loading = false;
-    EXPECT_EQ(_sudut_lereng(p), -20.0);
+    EXPECT_EQ(signed_slope_angle(p), -20.0);
 }
 
 }  // namespace

@@ -10,62 +10,62 @@ namespace kelvara::core::model_check {
 namespace {
 
 using analysis::LoadCaseResult;
-using Kode = std::vector<std::string>;
+using CodeList = std::vector<std::string>;
 
-Kode kode(const std::vector<Temuan>& t) {
-    Kode out;
-    for (const auto& x : t) out.push_back(x.kode());
+CodeList code_id(const std::vector<CheckFinding>& t) {
+    CodeList out;
+    for (const auto& x : t) out.push_back(x.code_id());
     return out;
 }
 
-LoadCaseResult kasus(std::int64_t idx, std::string alasan, bool konvergen = false, Map info = {}) {
+LoadCaseResult scenario(std::int64_t idx, std::string reason_text, bool converged_count = false, Map info = {}) {
     LoadCaseResult lc;
     lc.index = idx;
-    lc.solve.converged = konvergen;
-    lc.solve.abort_reason = std::move(alasan);
+    lc.solve.converged = converged_count;
+    lc.solve.abort_reason = std::move(reason_text);
     lc.solve.info = std::move(info);
     return lc;
 }
 
-Section seksi(double atas, double bawah) {
+Section pile_section(double top_end, double bottom_end) {
     Section s;
     s.type_key = "elastic";
-    s.top = atas;
-    s.bottom = bawah;
+    s.top = top_end;
+    s.bottom = bottom_end;
     return s;
 }
 
 TEST(SolverFindings, WhichCasesGiveAFinding) {
-    EXPECT_EQ(periksa_runtime({}), std::vector<Temuan>{});
+    EXPECT_EQ(check_runtime({}), std::vector<CheckFinding>{});
     const std::vector<LoadCaseResult> r = {
-        kasus(1, "", true),           kasus(2, "not_run", false),     kasus(3, "excessive_deflection"),
-        kasus(4, "something_else"),   kasus(5, ""),                   kasus(6, "singular", true),
+        scenario(1, "", true),           scenario(2, "not_run", false),     scenario(3, "excessive_deflection"),
+        scenario(4, "something_else"),   scenario(5, ""),                   scenario(6, "singular", true),
     };
-    const auto t = periksa_runtime(r);
-    EXPECT_EQ(kode(t), (Kode{"RUN00009", "RUN00010", "RUN00011"}));
+    const auto t = check_runtime(r);
+    EXPECT_EQ(code_id(t), (CodeList{"RUN00009", "RUN00010", "RUN00011"}));
     for (const auto& x : t) EXPECT_EQ(x.level(), "error");
 }
 
 TEST(SolverFindings, OnePerCaseInTheOrderOfTheResults) {
-    const auto t = periksa_runtime({kasus(3, "unstable"), kasus(1, "unstable"), kasus(2, "unstable")});
+    const auto t = check_runtime({scenario(3, "unstable"), scenario(1, "unstable"), scenario(2, "unstable")});
     ASSERT_EQ(t.size(), 3u);
-    EXPECT_EQ(t[0].pesan().rfind("Load case 3: no solution \u2014 the pile buckled.", 0), 0u);
-    EXPECT_EQ(t[1].pesan().rfind("Load case 1:", 0), 0u);
-    EXPECT_EQ(t[2].pesan().rfind("Load case 2:", 0), 0u);
+    EXPECT_EQ(t[0].message_text().rfind("Load case 3: no solution \u2014 the pile buckled.", 0), 0u);
+    EXPECT_EQ(t[1].message_text().rfind("Load case 1:", 0), 0u);
+    EXPECT_EQ(t[2].message_text().rfind("Load case 2:", 0), 0u);
 }
 
 TEST(SolverFindings, ExcessiveDeflection) {
-    LoadCaseResult lc = kasus(2, "excessive_deflection", false, Map{{"deflection_limit", 2.54}});
+    LoadCaseResult lc = scenario(2, "excessive_deflection", false, Map{{"deflection_limit", 2.54}});
     lc.top_deflection = 12.3456;
-    const auto t = periksa_runtime({lc}, "SI");
+    const auto t = check_runtime({lc}, "SI");
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].pesan(), "Load case 2: no solution \u2014 the pile-head deflection (1.2346E+01 m) exceeded the "
+    EXPECT_EQ(t[0].message_text(), "Load case 2: no solution \u2014 the pile-head deflection (1.2346E+01 m) exceeded the "
                             "deflection limit (2.5400E+00 m). The pile may be overloaded, or the input may be wrong.");
-    EXPECT_EQ(t[0].saran(), "Check the loads and soil properties; if they are correct, increase the pile diameter or "
+    EXPECT_EQ(t[0].advice(), "Check the loads and soil properties; if they are correct, increase the pile diameter or "
                             "length.");
     for (const Map& info : {Map{}, Map{{"deflection_limit", 0}}, Map{{"deflection_limit", Value()}}}) {
         lc.solve.info = info;
-        EXPECT_EQ(periksa_runtime({lc}, "US")[0].pesan(),
+        EXPECT_EQ(check_runtime({lc}, "US")[0].message_text(),
                   "Load case 2: no solution \u2014 the pile-head deflection (1.2346E+01 in) exceeded the deflection "
                   "limit. The pile may be overloaded, or the input may be wrong.");
     }
@@ -73,71 +73,71 @@ TEST(SolverFindings, ExcessiveDeflection) {
 
 TEST(SolverFindings, SingularNodeAndPivot) {
     const double inf = std::numeric_limits<double>::infinity();
-    struct Kasus {
+    struct Scenario {
         Map info;
-        std::string akhir;
+        std::string ending;
     };
-    const std::vector<Kasus> tabel = {
+    const std::vector<Scenario> data_table = {
         {{}, "near-zero pivot."},
         {{{"singular_node", 17}, {"singular_pivot", 1.234567e-14}}, "near-zero pivot at node 17 (pivot 1.23457E-14)."},
         {{{"singular_node", 17}, {"singular_pivot", inf}}, "near-zero pivot at node 17."},
         {{{"singular_node", 17}, {"singular_pivot", std::nan("")}}, "near-zero pivot at node 17."},
         {{{"singular_pivot", -2.5}}, "near-zero pivot (pivot -2.50000E+00)."},
     };
-    for (const auto& c : tabel) {
-        const auto t = periksa_runtime({kasus(4, "singular", false, c.info)});
+    for (const auto& c : data_table) {
+        const auto t = check_runtime({scenario(4, "singular", false, c.info)});
         ASSERT_EQ(t.size(), 1u);
-        EXPECT_EQ(t[0].pesan(), "Load case 4: no solution \u2014 the system of equations has a " + c.akhir);
-        EXPECT_EQ(t[0].saran(), "This usually means the soil cannot resist the lateral load. Reduce the load, or "
+        EXPECT_EQ(t[0].message_text(), "Load case 4: no solution \u2014 the system of equations has a " + c.ending);
+        EXPECT_EQ(t[0].advice(), "This usually means the soil cannot resist the lateral load. Reduce the load, or "
                                 "increase the pile diameter or length.");
     }
 }
 
 TEST(SolverFindings, ZeroStiffnessNamesTheSections) {
     Project p;
-    p.sections = {seksi(0, 3), seksi(3, 6), seksi(6, 10)};
-    LoadCaseResult lc = kasus(1, "ei_nol", false, Map{{"ei_nol_simpul", List{Value(4), Value(0), Value(5), Value(99),
+    p.sections = {pile_section(0, 3), pile_section(3, 6), pile_section(6, 10)};
+    LoadCaseResult lc = scenario(1, "ei_nol", false, Map{{"ei_nol_simpul", List{Value(4), Value(0), Value(5), Value(99),
                                                                                Value(-1), Value("x")}}});
     lc.solve.depth = {1.0, 2.0, 4.0, 5.0, 8.0, 9.0};
-    const std::string ekor = " has no bending curve for this axial load (its curves follow the axial thrust values of "
+    const std::string tail = " has no bending curve for this axial load (its curves follow the axial thrust values of "
                              "the user-defined nonlinear section), so its bending stiffness is zero.";
-    auto t = periksa_runtime({lc}, "SI", &p);
+    auto t = check_runtime({lc}, "SI", &p);
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].pesan(), "Load case 1: no solution \u2014 section 3, 1" + ekor);
-    EXPECT_EQ(t[0].saran(), "Check the axial thrust values of the user-defined nonlinear section against the axial "
+    EXPECT_EQ(t[0].message_text(), "Load case 1: no solution \u2014 section 3, 1" + tail);
+    EXPECT_EQ(t[0].advice(), "Check the axial thrust values of the user-defined nonlinear section against the axial "
                             "loads of the load cases.");
     // Without a project, or with no section found, a part of the pile.
-    EXPECT_EQ(periksa_runtime({lc})[0].pesan(), "Load case 1: no solution \u2014 part of the pile" + ekor);
+    EXPECT_EQ(check_runtime({lc})[0].message_text(), "Load case 1: no solution \u2014 part of the pile" + tail);
     Project leer;
-    EXPECT_EQ(periksa_runtime({lc}, "SI", &leer)[0].pesan(), "Load case 1: no solution \u2014 part of the pile" + ekor);
+    EXPECT_EQ(check_runtime({lc}, "SI", &leer)[0].message_text(), "Load case 1: no solution \u2014 part of the pile" + tail);
     lc.solve.depth.clear();
-    EXPECT_EQ(periksa_runtime({lc}, "SI", &p)[0].pesan(), "Load case 1: no solution \u2014 part of the pile" + ekor);
+    EXPECT_EQ(check_runtime({lc}, "SI", &p)[0].message_text(), "Load case 1: no solution \u2014 part of the pile" + tail);
 }
 
 TEST(SolverFindings, Unstable) {
-    const auto t = periksa_runtime({kasus(5, "unstable", false, Map{{"unstable_head_deflection", -0.0123}})}, "US");
+    const auto t = check_runtime({scenario(5, "unstable", false, Map{{"unstable_head_deflection", -0.0123}})}, "US");
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].pesan(), "Load case 5: no solution \u2014 the pile buckled. The only equilibrium found deflects the "
+    EXPECT_EQ(t[0].message_text(), "Load case 5: no solution \u2014 the pile buckled. The only equilibrium found deflects the "
                             "pile head against the applied shear (-1.2300E-02 in), which happens when the axial thrust "
                             "exceeds the buckling load or the bending moment exceeds the capacity of the section.");
-    EXPECT_EQ(t[0].saran(), "Reduce the axial load, shorten the free length or increase the pile size; a buckling "
+    EXPECT_EQ(t[0].advice(), "Reduce the axial load, shorten the free length or increase the pile size; a buckling "
                             "analysis shows the buckling load.");
-    EXPECT_NE(periksa_runtime({kasus(5, "unstable")})[0].pesan().find("shear (0.0000E+00 m)"), std::string::npos);
+    EXPECT_NE(check_runtime({scenario(5, "unstable")})[0].message_text().find("shear (0.0000E+00 m)"), std::string::npos);
 }
 
 TEST(SolverFindings, NotConvergedCarriesTheDiagnosis) {
-    LoadCaseResult lc = kasus(7, "", false,
+    LoadCaseResult lc = scenario(7, "", false,
                               Map{{"max_iter", 100}, {"max_dy_previous", 0.0124}, {"max_dy_min", 0.01},
                                   {"convergence_tol", 0.00001}});
     lc.solve.max_dy = 0.0123;
-    const auto t = periksa_runtime({lc}, "US");
+    const auto t = check_runtime({lc}, "US");
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].pesan(),
+    EXPECT_EQ(t[0].message_text(),
               "Load case 7: no solution \u2014 The solution did not converge within 100 iterations. Largest "
               "deflection change, last iteration = 1.2300E-02 in Change of that value from the previous iteration = "
               "1.0000E-04 in Smallest such change over all iterations = 1.0000E-02 in Convergence tolerance on "
               "deflection = 1.0000E-05 in");
-    EXPECT_EQ(t[0].saran(),
+    EXPECT_EQ(t[0].advice(),
               "About 222 iterations would be needed to converge with the current tolerance. Raising the iteration "
               "limit above this estimate may give a solution. Changing the solution settings is unlikely to help, but "
               "raising the iteration limit to 1000 may still give a solution.");
@@ -145,28 +145,28 @@ TEST(SolverFindings, NotConvergedCarriesTheDiagnosis) {
 
 TEST(SolverFindings, TipResistanceHint) {
     Project p;
-    EXPECT_EQ(_saran_pegas_ujung(nullptr), "");
+    EXPECT_EQ(tip_spring_advice(nullptr), "");
     p.options.incl_tip_shear = true;
-    EXPECT_EQ(_saran_pegas_ujung(&p), "");  // switched on, but no curve
+    EXPECT_EQ(tip_spring_advice(&p), "");  // switched on, but no curve
     p.tip_shear_curve = {CurvePoint{0, 0}, CurvePoint{1, 5}};
     p.tip_moment_curve = {CurvePoint{0, 0}, CurvePoint{1, 5}};
-    EXPECT_EQ(_saran_pegas_ujung(&p),
+    EXPECT_EQ(tip_spring_advice(&p),
               " Tip resistance curves are included (tip shear); they are solved iteratively and can stop the solution "
               "when a curve is very stiff, or when tip shear and tip moment are combined on a pile whose tip barely "
               "moves. Try the run without one of them, or with a softer curve.");
     p.options.incl_tip_moment = true;
-    const std::string H = _saran_pegas_ujung(&p);
+    const std::string H = tip_spring_advice(&p);
     EXPECT_EQ(H.rfind(" Tip resistance curves are included (tip shear and tip moment);", 0), 0u);
 
-    LoadCaseResult lc = kasus(1, "excessive_deflection");
-    const auto t = periksa_runtime({lc, kasus(2, "singular"), kasus(3, "ei_nol"), kasus(4, "unstable"), kasus(5, "")},
+    LoadCaseResult lc = scenario(1, "excessive_deflection");
+    const auto t = check_runtime({lc, scenario(2, "singular"), scenario(3, "ei_nol"), scenario(4, "unstable"), scenario(5, "")},
                                    "SI", &p);
-    ASSERT_EQ(kode(t), (Kode{"RUN00009", "RUN00011", "RUN00028", "RUN00012", "RUN00010"}));
+    ASSERT_EQ(code_id(t), (CodeList{"RUN00009", "RUN00011", "RUN00028", "RUN00012", "RUN00010"}));
     const std::vector<bool> mit = {true, true, false, false, true};
     for (std::size_t i = 0; i < t.size(); ++i) {
-        const std::string& s = t[i].saran();
-        const bool ada = s.size() >= H.size() && s.compare(s.size() - H.size(), H.size(), H) == 0;
-        EXPECT_EQ(ada, mit[i]) << t[i].kode();
+        const std::string& s = t[i].advice();
+        const bool is_present = s.size() >= H.size() && s.compare(s.size() - H.size(), H.size(), H) == 0;
+        EXPECT_EQ(is_present, mit[i]) << t[i].code_id();
     }
 }
 

@@ -5,138 +5,138 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using analysis::BarisKhusus;
-using special::HasilKhusus;
+using analysis::SpecialResultRow;
+using special::SpecialResult;
 
-HasilKhusus dengan(std::string nama, Value v) {
-    HasilKhusus h;
-    h.set(std::move(nama), std::move(v));
+SpecialResult having(std::string item_name, Value v) {
+    SpecialResult h;
+    h.set(std::move(item_name), std::move(v));
     return h;
 }
 
-std::vector<std::string> kode(const std::vector<Temuan>& ts) {
+std::vector<std::string> code_id(const std::vector<CheckFinding>& ts) {
     std::vector<std::string> out;
-    for (const Temuan& t : ts) out.push_back(t.kode());
+    for (const CheckFinding& t : ts) out.push_back(t.code_id());
     return out;
 }
 
-TEST(HentiKhusus, EmptyOrIgnoredEntriesGiveNothing) {
-    EXPECT_TRUE(periksa_hasil_khusus({}).empty());
-    HasilPerJenis h;
+TEST(SpecialStops, EmptyOrIgnoredEntriesGiveNothing) {
+    EXPECT_TRUE(check_special_results({}).empty());
+    ResultsByKind h;
     h.emplace_back("lrfd", Value(List{Value(Map{{"_stop_no_solution", Map{{"reason", "singular"}}}})}));
-    h.emplace_back("pushover", dengan("_stop_no_solution", Map{}));
-    EXPECT_TRUE(periksa_hasil_khusus(h).empty());
+    h.emplace_back("pushover", having("_stop_no_solution", Map{}));
+    EXPECT_TRUE(check_special_results(h).empty());
 }
 
-TEST(HentiKhusus, NoSolutionFormsAndReasons) {
-    struct Kasus {
+TEST(SpecialStops, NoSolutionFormsAndReasons) {
+    struct Scenario {
         Map stop;
-        Temuan harap;
+        CheckFinding expected_value;
     };
-    const std::vector<Kasus> kasus = {
+    const std::vector<Scenario> scenario = {
         {Map{{"reason", "unstable"}, {"factor", 2.0}, {"series", "K22"}, {"attempted_step", 4},
              {"completed_steps", 3}},
-         Temuan::warning("PUSHOVER-LC1-NOSOL",
+         CheckFinding::warning("PUSHOVER-LC1-NOSOL",
                          "Pushover analysis based on Load Case 1 stopped at load factor 2 (step 4): no solution "
                          "because the pile buckled. Only the 3 earlier step(s) are reported.",
                          "The pile cannot carry that multiple of Load Case 1. Lower the largest load factor, or "
                          "check the loads and soil properties.")},
         {Map{{"reason", "singular"}, {"series", "K23"}, {"loading_step", 7}},
-         Temuan::error("KMAT-NOSOL",
+         CheckFinding::error("KMAT-NOSOL",
                        "Pile-head stiffness computation stopped at loading step 7 of the K23 series: no solution "
                        "because the system of equations has a near-zero pivot.",
                        "Lower the loading of load case 1 (or the specified displacements), or check the deflection "
                        "limit and the soil properties.")},
         {Map{{"reason", "not_run"}, {"displacement", 0.00001234}, {"branch", "fixed"}, {"attempted_step", 1},
              {"completed_steps", 0}},
-         Temuan::error("PUSHOVER-NOSOL",
+         CheckFinding::error("PUSHOVER-NOSOL",
                        "Pushover analysis stopped at pile-head deflection 1.234e-05 (fixed head, step 1): no "
                        "solution because the solution failed. Only the 0 earlier step(s) are reported.",
                        "Lower the largest pushover deflection, or check the deflection limit and the soil "
                        "properties.")},
     };
-    for (const Kasus& k : kasus) {
-        const auto out = periksa_henti_khusus({{"pushover", dengan("_stop_no_solution", k.stop)}});
+    for (const Scenario& k : scenario) {
+        const auto out = check_special_stops({{"pushover", having("_stop_no_solution", k.stop)}});
         ASSERT_EQ(out.size(), 1u);
-        EXPECT_EQ(out[0], k.harap);
+        EXPECT_EQ(out[0], k.expected_value);
     }
 }
 
-TEST(HentiKhusus, ReasonTexts) {
-    const std::vector<std::pair<Value, std::string>> kasus = {
+TEST(SpecialStops, ReasonTexts) {
+    const std::vector<std::pair<Value, std::string>> scenario = {
         {"excessive_deflection", "the pile-head deflection exceeded the deflection limit"},
         {"ei_nol", "a section has no bending curve for the axial load"},
         {Value(), "the solution failed"},
     };
-    for (const auto& [reason, teks] : kasus) {
+    for (const auto& [reason, item_text] : scenario) {
         Map stop{{"series", "K22"}, {"loading_step", 1}};
         if (!reason.is_none()) stop.set("reason", reason);
-        const auto out = periksa_henti_khusus({{"stiffness", dengan("_stop_no_solution", stop)}});
+        const auto out = check_special_stops({{"stiffness", having("_stop_no_solution", stop)}});
         ASSERT_EQ(out.size(), 1u);
-        EXPECT_NE(out[0].pesan().find("because " + teks + "."), std::string::npos) << out[0].pesan();
+        EXPECT_NE(out[0].message_text().find("because " + item_text + "."), std::string::npos) << out[0].message_text();
     }
 }
 
-TEST(HentiKhusus, IterationLimitAfterNoSolutionAndUnknownCodesIgnored) {
-    HasilKhusus h = dengan("_stop_no_solution", Map{{"series", "K22"}, {"loading_step", 2}});
+TEST(SpecialStops, IterationLimitAfterNoSolutionAndUnknownCodesIgnored) {
+    SpecialResult h = having("_stop_no_solution", Map{{"series", "K22"}, {"loading_step", 2}});
     h.set("_stop_iteration_limit",
           Value(Map{{"code", 45}, {"loading_step", 3}, {"series", "K22"}, {"iterations", 100}}));
-    const auto out = periksa_henti_khusus({{"stiffness", h}});
-    ASSERT_EQ(kode(out), (std::vector<std::string>{"KMAT-NOSOL", "RUN00045"}));
-    EXPECT_EQ(out[1], Temuan::error("RUN00045",
+    const auto out = check_special_stops({{"stiffness", h}});
+    ASSERT_EQ(code_id(out), (std::vector<std::string>{"KMAT-NOSOL", "RUN00045"}));
+    EXPECT_EQ(out[1], CheckFinding::error("RUN00045",
                                     "Pile-head stiffness computation stopped at the iteration limit (loading step 3, "
                                     "K22 series, 100 iterations).",
                                     "Increase the maximum number of iterations and run again."));
 
-    const auto p = periksa_henti_khusus(
-        {{"pushover", dengan("_stop_iteration_limit", Map{{"code", 248}, {"branch", "pinned"}, {"attempted_step", 5}})}});
+    const auto p = check_special_stops(
+        {{"pushover", having("_stop_iteration_limit", Map{{"code", 248}, {"branch", "pinned"}, {"attempted_step", 5}})}});
     ASSERT_EQ(p.size(), 1u);
-    EXPECT_EQ(p[0], Temuan::error("RUN00048",
+    EXPECT_EQ(p[0], CheckFinding::error("RUN00048",
                                   "Pushover analysis stopped at the iteration limit before all loading steps were "
                                   "completed (pinned head, step 5).",
                                   "Raising the iteration limit to 1000 may complete more loading steps."));
-    EXPECT_TRUE(periksa_henti_khusus({{"pushover", dengan("_stop_iteration_limit", Map{{"code", 46}})}}).empty());
+    EXPECT_TRUE(check_special_stops({{"pushover", having("_stop_iteration_limit", Map{{"code", 46}})}}).empty());
 }
 
-TEST(HentiKhusus, NonNumericFactorReachesCaller) {
-    EXPECT_ANY_THROW(periksa_henti_khusus({{"pushover", dengan("_stop_no_solution", Map{{"factor", List{}}})}}));
+TEST(SpecialStops, NonNumericFactorReachesCaller) {
+    EXPECT_ANY_THROW(check_special_stops({{"pushover", having("_stop_no_solution", Map{{"factor", List{}}})}}));
 }
 
-BarisKhusus baris(std::optional<bool> converged) {
-    analysis::Ekstra e;
+SpecialResultRow table_row(std::optional<bool> converged) {
+    analysis::Extras e;
     if (converged) e.emplace_back("converged", Value(*converged));
-    return BarisKhusus(List{1.0}, e);
+    return SpecialResultRow(List{1.0}, e);
 }
 
-HasilKhusus geser(std::vector<BarisKhusus> rows) {
-    HasilKhusus h;
+SpecialResult shift_amount(std::vector<SpecialResultRow> rows) {
+    SpecialResult h;
     h.set("rows", std::move(rows));
     return h;
 }
 
-TEST(HasilKhusus_ShearDemand, FailedRowsNamedSingularOrPlural) {
-    std::vector<BarisKhusus> satu(20, baris(std::nullopt));
-    satu[6] = baris(false);
-    auto out = periksa_hasil_khusus({{"sheardemand", geser(satu)}});
+TEST(SpecialResultsShearDemand, FailedRowsNamedSingularOrPlural) {
+    std::vector<SpecialResultRow> singles(20, table_row(std::nullopt));
+    singles[6] = table_row(false);
+    auto out = check_special_results({{"sheardemand", shift_amount(singles)}});
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0], Temuan::warning("SHEARDEMAND-NOSOL",
+    EXPECT_EQ(out[0], CheckFinding::warning("SHEARDEMAND-NOSOL",
                                       "Shear demand: 1 of 20 section length(s) have no converged solution (row 7); "
                                       "those rows are not valid results.",
                                       "Check the soil movement and the pile-head loading for those section lengths."));
 
-    std::vector<BarisKhusus> dua = {baris(true), baris(false), baris(std::nullopt), baris(true), baris(false)};
-    out = periksa_hasil_khusus({{"sheardemand", geser(dua)}});
+    std::vector<SpecialResultRow> dual = {table_row(true), table_row(false), table_row(std::nullopt), table_row(true), table_row(false)};
+    out = check_special_results({{"sheardemand", shift_amount(dual)}});
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].pesan(),
+    EXPECT_EQ(out[0].message_text(),
               "Shear demand: 2 of 5 section length(s) have no converged solution (rows 2, 5); those rows are not "
               "valid results.");
 
-    EXPECT_TRUE(periksa_hasil_khusus({{"sheardemand", geser({baris(true), baris(std::nullopt)})}}).empty());
-    EXPECT_TRUE(periksa_hasil_khusus({{"sheardemand", HasilKhusus{}}}).empty());
+    EXPECT_TRUE(check_special_results({{"sheardemand", shift_amount({table_row(true), table_row(std::nullopt)})}}).empty());
+    EXPECT_TRUE(check_special_results({{"sheardemand", SpecialResult{}}}).empty());
 }
 
-TEST(HasilKhusus_Curvature, HintPlacesAndFormats) {
-    const std::vector<std::pair<Map, std::string>> kasus = {
+TEST(SpecialResultsCurvature, HintPlacesAndFormats) {
+    const std::vector<std::pair<Map, std::string>> scenario = {
         {Map{{"ratio", 1.23456}}, "Buckling: maximum ratio 1.23 times the available curve limit."},
         {Map{{"ratio", 12.0}, {"branch", ""}, {"step", 0}},
          "Buckling (step 0): maximum ratio 12 times the available curve limit."},
@@ -144,29 +144,29 @@ TEST(HasilKhusus_Curvature, HintPlacesAndFormats) {
          "Buckling (fixed, step 3, thrust 250, pile depth 1.234e-05): maximum ratio 1.23e+03 times the available "
          "curve limit."},
     };
-    for (const auto& [detail, saran] : kasus) {
-        const auto out = periksa_hasil_khusus({{"buckling", dengan("_curvature_warning", detail)}});
+    for (const auto& [detail, advice] : scenario) {
+        const auto out = check_special_results({{"buckling", having("_curvature_warning", detail)}});
         ASSERT_EQ(out.size(), 1u);
-        EXPECT_EQ(out[0], Temuan::warning("CURVATURE-LIMIT",
+        EXPECT_EQ(out[0], CheckFinding::warning("CURVATURE-LIMIT",
                                           "The computed curvature exceeded the largest curvature of the "
                                           "moment-curvature curve.",
-                                          saran));
+                                          advice));
     }
-    EXPECT_ANY_THROW(periksa_hasil_khusus({{"buckling", dengan("_curvature_warning", Map{{"step", 1}})}}));
+    EXPECT_ANY_THROW(check_special_results({{"buckling", having("_curvature_warning", Map{{"step", 1}})}}));
 }
 
-TEST(HasilKhusus_Order, StopsFirstThenShearDemandThenCurvature) {
-    HasilPerJenis h;
-    h.emplace_back("buckling", dengan("_curvature_warning", Map{{"ratio", 2.0}}));
-    h.emplace_back("sheardemand", geser({baris(false)}));
-    HasilKhusus p = dengan("_stop_iteration_limit", Map{{"code", 248}, {"branch", "free"}, {"attempted_step", 1}});
+TEST(SpecialResultsOrder, StopsFirstThenShearDemandThenCurvature) {
+    ResultsByKind h;
+    h.emplace_back("buckling", having("_curvature_warning", Map{{"ratio", 2.0}}));
+    h.emplace_back("sheardemand", shift_amount({table_row(false)}));
+    SpecialResult p = having("_stop_iteration_limit", Map{{"code", 248}, {"branch", "free"}, {"attempted_step", 1}});
     p.set("_curvature_warning", Value(Map{{"ratio", 3.0}}));
     h.emplace_back("pushover", p);
-    const auto out = periksa_hasil_khusus(h);
-    EXPECT_EQ(kode(out), (std::vector<std::string>{"RUN00048", "SHEARDEMAND-NOSOL", "CURVATURE-LIMIT",
+    const auto out = check_special_results(h);
+    EXPECT_EQ(code_id(out), (std::vector<std::string>{"RUN00048", "SHEARDEMAND-NOSOL", "CURVATURE-LIMIT",
                                                    "CURVATURE-LIMIT"}));
-    EXPECT_EQ(out[2].saran().substr(0, 9), "Buckling:");
-    EXPECT_EQ(out[3].saran().substr(0, 9), "Pushover:");
+    EXPECT_EQ(out[2].advice().substr(0, 9), "Buckling:");
+    EXPECT_EQ(out[3].advice().substr(0, 9), "Pushover:");
 }
 
 }  // namespace

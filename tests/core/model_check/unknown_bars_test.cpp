@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "core/catalog/custom_rebar.h"
-#include "proyek_uji.h"
+#include "project_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace kelvara::core::model_check {
 
-void PrintTo(const BatangTakDikenal& r, std::ostream* os) { *os << "(" << r.nomor << ", '" << r.nama << "')"; }
+void PrintTo(const UnknownBar& r, std::ostream* os) { *os << "(" << r.ordinal << ", '" << r.item_name << "')"; }
 
 namespace {
 
-using uji::proyek;
-using uji::seksi;
+using testkit::make_project;
+using testkit::pile_section;
 
 Value row(std::optional<Value> size, std::optional<Value> area = std::nullopt) {
     Map r{{"x", 0}, {"y", 0}, {"diameter", 0}};
@@ -28,7 +28,7 @@ Map manual(List rows, Map extra = {}) {
     return p;
 }
 
-class BatangTakDikenalTest : public ::testing::Test {
+class UnknownBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
         save_custom_rebar({Value(Map{{"name", "Hollow 40"}, {"od_in", 2.0}, {"id_in", 1.0}, {"area_in2", 2.36},
@@ -40,9 +40,9 @@ protected:
     kelvara::testing::ScopedEnv env_{"KELVARA_SETTINGS_DIR", dir_.path().c_str()};
 };
 
-using R = std::vector<BatangTakDikenal>;
+using R = std::vector<UnknownBar>;
 
-TEST_F(BatangTakDikenalTest, NamesThatTheCataloguesDoNotKnow) {
+TEST_F(UnknownBarTest, NamesThatTheCataloguesDoNotKnow) {
     struct Case {
         const char* name;
         std::vector<Section> sections;
@@ -50,69 +50,69 @@ TEST_F(BatangTakDikenalTest, NamesThatTheCataloguesDoNotKnow) {
     };
     const Case cases[] = {
         {"placeholders in any case and blanks",
-         {seksi("round_concrete", manual({row(Value(" Custom ")), row(Value("NONE")), row(Value("")),
+         {pile_section("round_concrete", manual({row(Value(" Custom ")), row(Value("NONE")), row(Value("")),
                                           row(Value()), row(std::nullopt)}))},
          {}},
         {"known catalogue, custom and trimmed custom names",
-         {seksi("round_concrete", manual({row(Value("US Std. #8")), row(Value(" Hollow 40 ")),
+         {pile_section("round_concrete", manual({row(Value("US Std. #8")), row(Value(" Hollow 40 ")),
                                           row(Value("Metric D25"))}))},
          {}},
         {"exact catalogue text: a lower-case name is unknown",
-         {seksi("round_concrete", manual({row(Value("us std. #10"))}))},
+         {pile_section("round_concrete", manual({row(Value("us std. #10"))}))},
          {{1, "us std. #10"}}},
         {"unless the custom catalogue has exactly that name",
-         {seksi("round_concrete", manual({row(Value("us std. #8"))}))},
+         {pile_section("round_concrete", manual({row(Value("us std. #8"))}))},
          {}},
         {"a row with its own area is not looked up",
-         {seksi("round_concrete", manual({row(Value("Gone"), Value(0.5))}))},
+         {pile_section("round_concrete", manual({row(Value("Gone"), Value(0.5))}))},
          {}},
         {"rows that are not maps are not looked up",
-         {seksi("round_concrete", manual({Value("Gone"), Value(List{Value("Gone")})}))},
+         {pile_section("round_concrete", manual({Value("Gone"), Value(List{Value("Gone")})}))},
          {}},
         {"the layout size and the same row name give one entry",
-         {seksi("round_concrete", manual({row(std::nullopt), row(Value("Gone"))}, {{"bar_size", "Gone"}}))},
+         {pile_section("round_concrete", manual({row(std::nullopt), row(Value("Gone"))}, {{"bar_size", "Gone"}}))},
          {{1, "Gone"}}},
         {"the same name in sections 2 and 5",
-         {seksi("elastic", {}), seksi("rect_concrete", Map{{"bar_size", "Gone"}}), seksi("steel_pipe", {}),
-          seksi("round_ps", {}), seksi("round_casing", Map{{"bar_size", "Gone"}})},
+         {pile_section("elastic", {}), pile_section("rect_concrete", Map{{"bar_size", "Gone"}}), pile_section("steel_pipe", {}),
+          pile_section("round_ps", {}), pile_section("round_casing", Map{{"bar_size", "Gone"}})},
          {{2, "Gone"}, {5, "Gone"}}},
         {"a stored number is reported by its text form",
-         {seksi("round_concrete", manual({row(Value(8))}))},
+         {pile_section("round_concrete", manual({row(Value(8))}))},
          {{1, "8"}}},
         {"longitudinal before transverse",
-         {seksi("rect_concrete", Map{{"bar_size", "Gone"}, {"n_trans", 2}, {"tr_bar_size", "Tie X"}})},
+         {pile_section("rect_concrete", Map{{"bar_size", "Gone"}, {"n_trans", 2}, {"tr_bar_size", "Tie X"}})},
          {{1, "Gone"}, {1, "Tie X"}}},
         {"transverse only with ties, confinement or estimated resistance",
-         {seksi("round_concrete", Map{{"tr_bar_size", "Tie X"}}),
-          seksi("round_concrete", Map{{"tr_bar_size", "Tie X"}, {"confined", true}}),
-          seksi("round_concrete", Map{{"tr_bar_size", "Tie X"}, {"estimate_resistance", 1}}),
-          seksi("round_concrete", Map{{"tr_bar_size", "Tie X"}, {"n_trans", "2.7"}}),
-          seksi("round_concrete", Map{{"tr_bar_size", "Tie X"}, {"n_trans", "many"}})},
+         {pile_section("round_concrete", Map{{"tr_bar_size", "Tie X"}}),
+          pile_section("round_concrete", Map{{"tr_bar_size", "Tie X"}, {"confined", true}}),
+          pile_section("round_concrete", Map{{"tr_bar_size", "Tie X"}, {"estimate_resistance", 1}}),
+          pile_section("round_concrete", Map{{"tr_bar_size", "Tie X"}, {"n_trans", "2.7"}}),
+          pile_section("round_concrete", Map{{"tr_bar_size", "Tie X"}, {"n_trans", "many"}})},
          {{2, "Tie X"}, {3, "Tie X"}, {4, "Tie X"}}},
         {"explicit positive transverse diameter and area need no catalogue",
-         {seksi("round_concrete", Map{{"tr_bar_size", "Tie X"}, {"n_trans", 2}, {"tr_dia_file", 12},
+         {pile_section("round_concrete", Map{{"tr_bar_size", "Tie X"}, {"n_trans", 2}, {"tr_dia_file", 12},
                                       {"tr_area_file", 113}}),
-          seksi("round_concrete", Map{{"tr_bar_size", "Tie X"}, {"n_trans", 2}, {"tr_dia_file", true},
+          pile_section("round_concrete", Map{{"tr_bar_size", "Tie X"}, {"n_trans", 2}, {"tr_dia_file", true},
                                       {"tr_area_file", 113}}),
-          seksi("round_concrete", Map{{"tr_bar_size", "Tie X"}, {"n_trans", 2}, {"tr_dia_file", "12"},
+          pile_section("round_concrete", Map{{"tr_bar_size", "Tie X"}, {"n_trans", 2}, {"tr_dia_file", "12"},
                                       {"tr_area_file", 113}})},
          {{2, "Tie X"}, {3, "Tie X"}}},
         {"casing sections are checked for their longitudinal and manual bars only",
-         {seksi("round_casing", manual({row(Value("Gone"))}, {{"tr_bar_size", "Tie X"}, {"n_trans", 2}}))},
+         {pile_section("round_casing", manual({row(Value("Gone"))}, {{"tr_bar_size", "Tie X"}, {"n_trans", 2}}))},
          {{1, "Gone"}}},
         {"other types",
-         {seksi("elastic", Map{{"bar_size", "Gone"}}), seksi("steel_pipe", Map{{"bar_size", "Gone"}}),
-          seksi("round_ps", Map{{"bar_size", "Gone"}})},
+         {pile_section("elastic", Map{{"bar_size", "Gone"}}), pile_section("steel_pipe", Map{{"bar_size", "Gone"}}),
+          pile_section("round_ps", Map{{"bar_size", "Gone"}})},
          {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(_batang_tak_dikenal(proyek(c.sections)), c.want) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(find_unknown_bars(make_project(c.sections)), c.want) << c.name;
 }
 
-TEST_F(BatangTakDikenalTest, DeletingACustomBarIsSeenAtTheNextCheck) {
-    const Project p = proyek({seksi("round_concrete", manual({row(Value("Hollow 40"))}))});
-    EXPECT_TRUE(_batang_tak_dikenal(p).empty());
+TEST_F(UnknownBarTest, DeletingACustomBarIsSeenAtTheNextCheck) {
+    const Project p = make_project({pile_section("round_concrete", manual({row(Value("Hollow 40"))}))});
+    EXPECT_TRUE(find_unknown_bars(p).empty());
     save_custom_rebar({});
-    EXPECT_EQ(_batang_tak_dikenal(p), (R{{1, "Hollow 40"}}));
+    EXPECT_EQ(find_unknown_bars(p), (R{{1, "Hollow 40"}}));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ inline std::shared_ptr<const Steel> steel(double fy, std::string units = "US", b
 inline std::shared_ptr<const Strand> strand(double grade, std::string material = "strand", std::string units = "US",
                                             double fpu = 0.0) {
     return std::make_shared<const Strand>(
-        StrandFields{.grade = grade, .units = std::move(units), .material = std::move(material), .fpu_putus_ksi = fpu});
+        StrandFields{.grade = grade, .units = std::move(units), .material = std::move(material), .breaking_fpu_ksi = fpu});
 }
 
 inline Concrete concrete(double fc, std::string units = "US") {

@@ -73,7 +73,7 @@ TEST(Caltrans, BisectionAndRows) {
 TEST(Caltrans, OverrideChoosesTheNearestSecant) {
     const std::vector pts{p(1.0, 10.0), p(2.0, 16.0), p(3.0, 18.0), p(4.0, 19.0)};
     // Secants 10, 8, 6, 4.75: 7.0 is as near to 8 as to 6; the earlier wins.
-    const auto k = _caltrans_kerja(pts, 0.002, 7.0);
+    const auto k = caltrans_fit(pts, 0.002, 7.0);
     ASSERT_TRUE(k);
     EXPECT_EQ(k->anchor.phi, 2.0);
     EXPECT_EQ(k->ideal.EI_el, 7.0);
@@ -82,7 +82,7 @@ TEST(Caltrans, OverrideChoosesTheNearestSecant) {
 TEST(Caltrans, BisectionSwitchOffTakesTheClosedForm) {
     std::vector<MPhiPoint> pts{p(1.0, 10.0, -0.001), p(2.0, 20.0, -0.002)};
     for (int i = 3; i <= 12; ++i) pts.push_back(p(i, 20.0 + i, -0.003 * i));
-    settings::ScopedOverride off(_CALTRANS_BISEKSI, false);
+    settings::ScopedOverride off(CALTRANS_BISECTION, false);
     const auto r = caltrans_idealize(pts, 0.002);
     ASSERT_TRUE(r);
     double area = (0.5 * 20.0) * 2.0;
@@ -100,7 +100,7 @@ TEST(Caltrans, BisectionSwitchOffTakesTheClosedForm) {
 TEST(EiOfCurvature, ConstantWithoutPositiveCurvature) {
     const auto a = ei_of_curvature(std::vector{p(0.0, 0.0)});
     EXPECT_EQ((*a)(0.3), 1.0);
-    EXPECT_EQ(dynamic_cast<const solver::FungsiEITabel*>(a.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<const solver::TableEIFunction*>(a.get()), nullptr);
     EXPECT_EQ((*ei_of_curvature(std::vector<MPhiPoint>{}, 5.0))(1.0), 5.0);
     EXPECT_EQ((*ei_of_curvature(std::vector<MPhiPoint>{}, 0.0))(1.0), 1.0);
 }
@@ -109,11 +109,11 @@ TEST(EiOfCurvature, TableRules) {
     // Mixed order, a repeated curvature and a plateau.
     const std::vector pts{p(3.0, 30.0), p(1.0, 20.0), p(2.0, 25.0), p(2.0, 27.0), p(5.0, 30.0)};
     const auto f = ei_of_curvature(pts, 50.0);
-    const auto* t = dynamic_cast<const solver::FungsiEITabel*>(f.get());
+    const auto* t = dynamic_cast<const solver::TableEIFunction*>(f.get());
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->_fiber_xs(), (std::vector<double>{1.0, 2.0, 2.0, 3.0, 5.0}));
-    EXPECT_EQ(t->_fiber_Ms(), (std::vector<double>{20.0, 25.0, 27.0, 30.0, 30.0}));
-    EXPECT_EQ(t->_fiber_ei_lo(), 50.0);
+    EXPECT_EQ(t->fiber_xs(), (std::vector<double>{1.0, 2.0, 2.0, 3.0, 5.0}));
+    EXPECT_EQ(t->fiber_Ms(), (std::vector<double>{20.0, 25.0, 27.0, 30.0, 30.0}));
+    EXPECT_EQ(t->fiber_ei_lo(), 50.0);
     EXPECT_EQ((*f)(0.0), 50.0);
     EXPECT_EQ((*f)(1.0), 50.0);
     EXPECT_EQ((*f)(-1.5), (20.0 + 0.5 * 5.0) / 1.5);
@@ -140,14 +140,14 @@ TEST(EiOfCurvature, TwoPointIdealisedCurve) {
 }
 
 TEST(EiOfCurvature, SweepTableIsTheUpdatersTable) {
-    const KurvaMPhi k = mphi_curve(test::circ_900(), test::concrete_si(), {.P = 0.2 * test::squash_circ_900()});
+    const MPhiCurve k = mphi_curve(test::circ_900(), test::concrete_si(), {.P = 0.2 * test::squash_circ_900()});
     const auto f = ei_of_curvature(k.pts, k.pts.front().EI);
-    const auto& t = dynamic_cast<const solver::FungsiEITabel&>(*f);
+    const auto& t = dynamic_cast<const solver::TableEIFunction&>(*f);
     // Same values through the table evaluator as through the function.
     for (double phi = 1e-6; phi < k.pts.back().phi * 1.2; phi *= 1.07)
-        EXPECT_EQ((*f)(phi), solver::ei_tabel(phi, t._fiber_xs().data(), t._fiber_Ms().data(),
-                                              t._fiber_xs().size(), t._fiber_ei_lo()));
-    EXPECT_EQ(t._fiber_xs().back(), k.pts.back().phi);
+        EXPECT_EQ((*f)(phi), solver::ei_from_table(phi, t.fiber_xs().data(), t.fiber_Ms().data(),
+                                              t.fiber_xs().size(), t.fiber_ei_lo()));
+    EXPECT_EQ(t.fiber_xs().back(), k.pts.back().phi);
 }
 
 // --- EI of moment ------------------------------------------------------------------------

@@ -23,15 +23,15 @@ namespace {
 
 namespace fb = fiber_builders;
 
-struct Kasus {
-    const char* nama;
+struct Scenario {
+    const char* item_name;
     const char* type;
     const char* units;
     std::vector<std::pair<const char*, Value>> params;
     int mode;  // the kernel set's mode at 100 slices; -1 none (plain only)
 };
 
-Section make(const Kasus& k) {
+Section make(const Scenario& k) {
     Section s;
     s.name = "S1";
     s.type_key = k.type;
@@ -40,8 +40,8 @@ Section make(const Kasus& k) {
     return s;
 }
 
-const std::vector<Kasus>& kasus() {
-    static const std::vector<Kasus> t = {
+const std::vector<Scenario>& scenario() {
+    static const std::vector<Scenario> t = {
         {"round RC", "round_concrete", "SI", {{"num_bars", Value(12)}}, 1},
         {"round RC US", "round_concrete", "US", {{"num_bars", Value(10)}}, 1},
         {"round RC offset cage", "round_concrete", "SI", {{"num_bars", Value(8)}, {"offset", Value(0.05)}}, -2},
@@ -62,66 +62,66 @@ const std::vector<Kasus>& kasus() {
     return t;
 }
 
-bool sama(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool identical(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
-void cek_titik(const MPhiPoint& a, const MPhiPoint& b, const std::string& apa) {
-    EXPECT_TRUE(sama(a.phi, b.phi)) << apa;
-    EXPECT_TRUE(sama(a.M, b.M)) << apa << " M " << a.M << " " << b.M;
-    EXPECT_TRUE(sama(a.EI, b.EI)) << apa;
-    EXPECT_TRUE(sama(a.c, b.c)) << apa << " c " << a.c << " " << b.c;
-    EXPECT_TRUE(sama(a.eps_comp, b.eps_comp)) << apa;
-    EXPECT_TRUE(sama(a.eps_tens, b.eps_tens)) << apa;
-    EXPECT_EQ(a.converged, b.converged) << apa;
-    EXPECT_TRUE(sama(a.eps_steel, b.eps_steel)) << apa;
-    EXPECT_TRUE(sama(a.sig_conc, b.sig_conc)) << apa;
-    EXPECT_TRUE(sama(a.sig_conf, b.sig_conf)) << apa;
-    EXPECT_TRUE(sama(a.sig_steel, b.sig_steel)) << apa << " sig_steel " << a.sig_steel << " " << b.sig_steel;
-    EXPECT_EQ(a.cracked, b.cracked) << apa;
+void check_points_equal(const MPhiPoint& a, const MPhiPoint& b, const std::string& subject_text) {
+    EXPECT_TRUE(identical(a.phi, b.phi)) << subject_text;
+    EXPECT_TRUE(identical(a.M, b.M)) << subject_text << " M " << a.M << " " << b.M;
+    EXPECT_TRUE(identical(a.EI, b.EI)) << subject_text;
+    EXPECT_TRUE(identical(a.c, b.c)) << subject_text << " c " << a.c << " " << b.c;
+    EXPECT_TRUE(identical(a.eps_comp, b.eps_comp)) << subject_text;
+    EXPECT_TRUE(identical(a.eps_tens, b.eps_tens)) << subject_text;
+    EXPECT_EQ(a.converged, b.converged) << subject_text;
+    EXPECT_TRUE(identical(a.eps_steel, b.eps_steel)) << subject_text;
+    EXPECT_TRUE(identical(a.sig_conc, b.sig_conc)) << subject_text;
+    EXPECT_TRUE(identical(a.sig_conf, b.sig_conf)) << subject_text;
+    EXPECT_TRUE(identical(a.sig_steel, b.sig_steel)) << subject_text << " sig_steel " << a.sig_steel << " " << b.sig_steel;
+    EXPECT_EQ(a.cracked, b.cracked) << subject_text;
 }
 
 // A fresh model, so that nothing one route computed reaches the other.
-fb::FiberModel model(const Kasus& k) {
-    auto m = fb::_section_to_fiber_inti(make(k), k.units);
-    if (!m) throw std::runtime_error(std::string("no model for ") + k.nama);
+fb::FiberModel model(const Scenario& k) {
+    auto m = fb::section_to_fiber_impl(make(k), k.units);
+    if (!m) throw std::runtime_error(std::string("no model for ") + k.item_name);
     return *m;
 }
 
-double luas_beton(const FiberSection& sec) {
+double concrete_area(const FiberSection& sec) {
     double A = 0.0;
-    for (double a : _luas_iris(sec, 100)->beton) A += a;
+    for (double a : slice_areas(sec, 100)->concrete_part) A += a;
     return A;
 }
 
-struct Hasil {
-    KurvaMPhi kurva;
-    unsigned long long evaluasi;
+struct CaseResult {
+    MPhiCurve curve_data;
+    unsigned long long evaluation_count;
 };
 
-Hasil kurva_dan_evaluasi(const Kasus& k, double frac, bool nb) {
-    settings::ScopedOverride o(_NB_AKTIF, nb);
+CaseResult curve_and_evaluations(const Scenario& k, double frac, bool nb) {
+    settings::ScopedOverride o(NB_ACTIVE, nb);
     const fb::FiberModel m = model(k);
-    const double P = frac * m.conc->fc * luas_beton(*m.sec);
-    const unsigned long long n0 = jumlah_evaluasi_gaya();
-    KurvaMPhi hasil = mphi_curve(*m.sec, *m.conc, {.P = P});
-    return {std::move(hasil), jumlah_evaluasi_gaya() - n0};
+    const double P = frac * m.conc->fc * concrete_area(*m.sec);
+    const unsigned long long n0 = force_evaluation_count();
+    MPhiCurve outcome = mphi_curve(*m.sec, *m.conc, {.P = P});
+    return {std::move(outcome), force_evaluation_count() - n0};
 }
 
-KurvaMPhi kurva(const Kasus& k, double frac, bool nb) { return kurva_dan_evaluasi(k, frac, nb).kurva; }
+MPhiCurve curve_data(const Scenario& k, double frac, bool nb) { return curve_and_evaluations(k, frac, nb).curve_data; }
 
 TEST(KernelIdentity, EveryPrintedColumnOfEveryCurvePointIsTheSameBits) {
-    for (const Kasus& k : kasus()) {
+    for (const Scenario& k : scenario()) {
         for (double frac : {0.0, 0.1, 0.3, -0.02}) {
-            const std::string apa = std::string(k.nama) + " P/fcAg=" + std::to_string(frac);
-            const Hasil a = kurva_dan_evaluasi(k, frac, true);
-            const Hasil b = kurva_dan_evaluasi(k, frac, false);
-            const KurvaMPhi& on = a.kurva;
-            const KurvaMPhi& off = b.kurva;
-            ASSERT_EQ(on.pts.size(), off.pts.size()) << apa;
-            EXPECT_TRUE(sama(on.nominal_M, off.nominal_M)) << apa;
+            const std::string subject_text = std::string(k.item_name) + " P/fcAg=" + std::to_string(frac);
+            const CaseResult a = curve_and_evaluations(k, frac, true);
+            const CaseResult b = curve_and_evaluations(k, frac, false);
+            const MPhiCurve& on = a.curve_data;
+            const MPhiCurve& off = b.curve_data;
+            ASSERT_EQ(on.pts.size(), off.pts.size()) << subject_text;
+            EXPECT_TRUE(identical(on.nominal_M, off.nominal_M)) << subject_text;
             for (std::size_t i = 0; i < on.pts.size(); ++i)
-                cek_titik(on.pts[i], off.pts[i], apa + " point " + std::to_string(i));
+                check_points_equal(on.pts[i], off.pts[i], subject_text + " point " + std::to_string(i));
             // The benchmarks' evaluation count does not depend on the route.
-            EXPECT_EQ(a.evaluasi, b.evaluasi) << apa;
+            EXPECT_EQ(a.evaluation_count, b.evaluation_count) << subject_text;
         }
     }
 }
@@ -129,50 +129,50 @@ TEST(KernelIdentity, EveryPrintedColumnOfEveryCurvePointIsTheSameBits) {
 // The other integrations the switches select: confined cores on the
 // general loop, bars and strands as point fibres.
 TEST(KernelIdentity, CurvesAgreeUnderTheSwitchesThatChangeTheIntegration) {
-    struct Varian {
+    struct RouteVariant {
         settings::Switch<bool>* sw;
-        const char* kasus;
-    } varian[] = {
-        {&_ROUND_CONFINED_IRIS, "round RC confined"},
-        {&_RECT_CONFINED_IRIS, "rect RC confined hardening"},
-        {&_REBAR_IRIS, "round RC"},
-        {&_STRAND_PS_IRIS, "square PS strand"},
-        {&_BATANG_PS_IRIS, "octagonal PS bar"},
+        const char* scenario;
+    } variants[] = {
+        {&ROUND_CONFINED_SLICING, "round RC confined"},
+        {&RECT_CONFINED_SLICING, "rect RC confined hardening"},
+        {&REBAR_SLICING, "round RC"},
+        {&PS_STRAND_SLICING, "square PS strand"},
+        {&PS_BAR_SLICING, "octagonal PS bar"},
     };
-    for (const Varian& v : varian) {
+    for (const RouteVariant& v : variants) {
         settings::ScopedOverride off_switch(*v.sw, false);
-        for (const Kasus& k : kasus()) {
-            if (std::string(k.nama) != v.kasus) continue;
+        for (const Scenario& k : scenario()) {
+            if (std::string(k.item_name) != v.scenario) continue;
             for (double frac : {0.0, 0.2}) {
-                const std::string apa = std::string(k.nama) + " without " + v.sw->name() + " " + std::to_string(frac);
-                const KurvaMPhi on = kurva(k, frac, true);
-                const KurvaMPhi off = kurva(k, frac, false);
-                ASSERT_EQ(on.pts.size(), off.pts.size()) << apa;
-                EXPECT_TRUE(sama(on.nominal_M, off.nominal_M)) << apa;
+                const std::string subject_text = std::string(k.item_name) + " without " + v.sw->name() + " " + std::to_string(frac);
+                const MPhiCurve on = curve_data(k, frac, true);
+                const MPhiCurve off = curve_data(k, frac, false);
+                ASSERT_EQ(on.pts.size(), off.pts.size()) << subject_text;
+                EXPECT_TRUE(identical(on.nominal_M, off.nominal_M)) << subject_text;
                 for (std::size_t i = 0; i < on.pts.size(); ++i)
-                    cek_titik(on.pts[i], off.pts[i], apa + " point " + std::to_string(i));
+                    check_points_equal(on.pts[i], off.pts[i], subject_text + " point " + std::to_string(i));
             }
         }
     }
 }
 
 TEST(KernelIdentity, TheKernelRouteServesTheSectionsItShould) {
-    if (!_nb()) GTEST_SKIP() << "the kernel route is switched off (FENMARK_NB=0)";
-    for (const Kasus& k : kasus()) {
+    if (!nb_kernels()) GTEST_SKIP() << "the kernel route is switched off (FENMARK_NB=0)";
+    for (const Scenario& k : scenario()) {
         const fb::FiberModel m = model(k);
-        const auto s = _nb_set(*m.sec, 100);
+        const auto s = nb_set(*m.sec, 100);
         if (k.mode == -2) continue;  // whichever route the core takes
         if (k.mode < 0) {
-            EXPECT_FALSE(s) << k.nama;
+            EXPECT_FALSE(s) << k.item_name;
             continue;
         }
-        ASSERT_TRUE(s) << k.nama;
-        EXPECT_EQ(s->mode, k.mode) << k.nama;
+        ASSERT_TRUE(s) << k.item_name;
+        EXPECT_EQ(s->mode, k.mode) << k.item_name;
     }
 }
 
 TEST(KernelIdentity, SectionForcesAgreeOverDepthsCurvaturesAndTensionFlags) {
-    for (const Kasus& k : kasus()) {
+    for (const Scenario& k : scenario()) {
         const fb::FiberModel on = model(k);
         const fb::FiberModel off = model(k);
         const double h = on.sec->h;
@@ -180,19 +180,19 @@ TEST(KernelIdentity, SectionForcesAgreeOverDepthsCurvaturesAndTensionFlags) {
             for (double phi : {0.0, 1e-4 / h, 2e-3 / h, 0.03 / h, -1e-3 / h}) {
                 for (double cf : {-1.5, -0.01, 0.0, 0.05, 0.37, 0.5, 0.93, 1.0, 2.7}) {
                     for (bool nt : {false, true}) {
-                        Gaya a, b;
+                        ForceMoment a, b;
                         {
-                            settings::ScopedOverride o(_NB_AKTIF, true);
-                            a = _section_forces(*on.sec, *on.conc, cf * h, phi, nslices, nt);
+                            settings::ScopedOverride o(NB_ACTIVE, true);
+                            a = section_forces(*on.sec, *on.conc, cf * h, phi, nslices, nt);
                         }
                         {
-                            settings::ScopedOverride o(_NB_AKTIF, false);
-                            b = _section_forces(*off.sec, *off.conc, cf * h, phi, nslices, nt);
+                            settings::ScopedOverride o(NB_ACTIVE, false);
+                            b = section_forces(*off.sec, *off.conc, cf * h, phi, nslices, nt);
                         }
-                        const std::string apa = std::string(k.nama) + " n=" + std::to_string(nslices) +
+                        const std::string subject_text = std::string(k.item_name) + " n=" + std::to_string(nslices) +
                                                 " phi=" + std::to_string(phi) + " c/h=" + std::to_string(cf);
-                        EXPECT_TRUE(sama(a.first, b.first)) << apa << " " << a.first << " " << b.first;
-                        EXPECT_TRUE(sama(a.second, b.second)) << apa << " " << a.second << " " << b.second;
+                        EXPECT_TRUE(identical(a.first, b.first)) << subject_text << " " << a.first << " " << b.first;
+                        EXPECT_TRUE(identical(a.second, b.second)) << subject_text << " " << a.second << " " << b.second;
                     }
                 }
             }
@@ -201,24 +201,24 @@ TEST(KernelIdentity, SectionForcesAgreeOverDepthsCurvaturesAndTensionFlags) {
 }
 
 TEST(KernelIdentity, TheSpreadBarAndConfinedRoutinesCalledDirectlyAgree) {
-    for (const Kasus& k : kasus()) {
+    for (const Scenario& k : scenario()) {
         if (k.mode != 1 && k.mode != 2) continue;
         const fb::FiberModel on = model(k);
         const fb::FiberModel off = model(k);
-        const auto routine = k.mode == 1 ? &_manual_bar_forces : &_rect_confined_forces;
+        const auto routine = k.mode == 1 ? &manual_bar_forces : &rect_confined_forces;
         const double h = on.sec->h;
         for (double phi : {3e-4 / h, 0.01 / h})
             for (double cf : {0.1, 0.45, 0.8}) {
-                Gaya a, b;
+                ForceMoment a, b;
                 {
-                    settings::ScopedOverride o(_NB_AKTIF, true);
+                    settings::ScopedOverride o(NB_ACTIVE, true);
                     a = routine(*on.sec, *on.conc, cf * h, phi, 100, false);
                 }
                 {
-                    settings::ScopedOverride o(_NB_AKTIF, false);
+                    settings::ScopedOverride o(NB_ACTIVE, false);
                     b = routine(*off.sec, *off.conc, cf * h, phi, 100, false);
                 }
-                EXPECT_TRUE(sama(a.first, b.first) && sama(a.second, b.second)) << k.nama << " " << cf;
+                EXPECT_TRUE(identical(a.first, b.first) && identical(a.second, b.second)) << k.item_name << " " << cf;
             }
     }
 }
@@ -230,19 +230,19 @@ TEST(KernelIdentity, SteelTubeCurvePointsAreTheSameBits) {
         s.type_key = "steel_pipe";
         s.params = sections::default_params("steel_pipe", units);
         for (double P : {0.0, 500.0}) {
-            std::optional<steel_fiber::TitikBaja> on, off;
+            std::optional<steel_fiber::SteelCurvePoints> on, off;
             {
-                settings::ScopedOverride o(_NB_AKTIF, true);
-                on = steel_fiber::_steel_mphi_pts(s, units, P);
+                settings::ScopedOverride o(NB_ACTIVE, true);
+                on = steel_fiber::steel_mphi_pts(s, units, P);
             }
             {
-                settings::ScopedOverride o(_NB_AKTIF, false);
-                off = steel_fiber::_steel_mphi_pts(s, units, P);
+                settings::ScopedOverride o(NB_ACTIVE, false);
+                off = steel_fiber::steel_mphi_pts(s, units, P);
             }
             ASSERT_TRUE(on && off) << units;
             ASSERT_EQ(on->pts.size(), off->pts.size());
             for (std::size_t i = 0; i < on->pts.size(); ++i)
-                cek_titik(on->pts[i], off->pts[i], std::string("steel pipe ") + units + " " + std::to_string(i));
+                check_points_equal(on->pts[i], off->pts[i], std::string("steel pipe ") + units + " " + std::to_string(i));
         }
     }
 }

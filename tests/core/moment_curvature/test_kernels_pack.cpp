@@ -20,39 +20,39 @@
 namespace kelvara::core::moment_curvature {
 namespace {
 
-bool sama(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool identical(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 TEST(KernelLoader, OnlyTheExactTextZeroTurnsTheKernelsOff) {
-    EXPECT_TRUE(nb_dari_lingkungan(nullptr));
-    for (const char* on : {"1", "", "00", "no", "false", " 0", "0 "}) EXPECT_TRUE(nb_dari_lingkungan(on)) << on;
-    EXPECT_FALSE(nb_dari_lingkungan("0"));
+    EXPECT_TRUE(nb_from_environment(nullptr));
+    for (const char* on : {"1", "", "00", "no", "false", " 0", "0 "}) EXPECT_TRUE(nb_from_environment(on)) << on;
+    EXPECT_FALSE(nb_from_environment("0"));
 }
 
 TEST(KernelLoader, TheMasterSwitchIsReadOnEveryCall) {
     const char* env = std::getenv("FENMARK_NB");
-    const bool env_on = nb_dari_lingkungan(env);
+    const bool env_on = nb_from_environment(env);
     {
-        settings::ScopedOverride o(_NB_AKTIF, false);
-        EXPECT_EQ(_nb(), nullptr);
+        settings::ScopedOverride o(NB_ACTIVE, false);
+        EXPECT_EQ(nb_kernels(), nullptr);
     }
-    settings::ScopedOverride o(_NB_AKTIF, true);
-    const NbModul* m = _nb();
+    settings::ScopedOverride o(NB_ACTIVE, true);
+    const NbModule* m = nb_kernels();
     EXPECT_EQ(m != nullptr, env_on);
     if (m) {
         EXPECT_EQ(m->X[0], 2.0);
-        EXPECT_EQ(_nb(), m);
+        EXPECT_EQ(nb_kernels(), m);
     }
     // The variable is read once: a later change does nothing.
     const std::string alt = env ? env : "";
     ::setenv("FENMARK_NB", env_on ? "0" : "1", 1);
-    EXPECT_EQ(_nb(), m);
+    EXPECT_EQ(nb_kernels(), m);
     if (env) ::setenv("FENMARK_NB", alt.c_str(), 1);
     else ::unsetenv("FENMARK_NB");
 }
 
 // --- Material laws against the plain laws ----------------------------------------
 
-std::vector<double> regangan_uji(double eps0, double eps_term, double eps_r) {
+std::vector<double> test_strains(double eps0, double eps_term, double eps_r) {
     std::vector<double> e = {0.0,        -0.0,         eps0,        eps_term,          eps0 * 0.37,
                              eps0 * 1.3, eps_term * 1.01, 0.02,     0.2,               eps_r,
                              eps_r * 0.5, eps_r * 1.5,  -0.003,     -0.05,             std::nan(""),
@@ -70,14 +70,14 @@ TEST(KernelLaws, ConcreteRowsGiveThePlainStressesBitForBit) {
                                            .eps_cu = 0.014}));
     laws.push_back(Concrete(ConcreteFields{.fc = 5000.0, .units = "US", .confined = true, .fl = 600.0}));
     for (bool vorda : {true, false}) {
-        settings::ScopedOverride o(_TEG_SISA_VORDA, vorda);
+        settings::ScopedOverride o(VORDA_RESIDUAL_STRESS, vorda);
         for (const Concrete& k : laws) {
-            const BarisBeton B = _par_beton(k);
-            for (double e : regangan_uji(k.eps0, k.eps_term, k.eps_r))
+            const ConcreteParams B = concrete_params(k);
+            for (double e : test_strains(k.eps0, k.eps_term, k.eps_r))
                 for (bool nt : {false, true}) {
-                    EXPECT_TRUE(sama(beton(e, nt, B), k.stress(e, nt))) << k.fc << " eps " << e << " nt " << nt;
-                    if (!terkekang(B)) {
-                        EXPECT_TRUE(sama(beton_polos(e, nt, B), k.stress(e, nt)));
+                    EXPECT_TRUE(identical(concrete_part(e, nt, B), k.stress(e, nt))) << k.fc << " eps " << e << " nt " << nt;
+                    if (!is_confined(B)) {
+                        EXPECT_TRUE(identical(plain_concrete_law(e, nt, B), k.stress(e, nt)));
                     }
                 }
         }
@@ -86,32 +86,32 @@ TEST(KernelLaws, ConcreteRowsGiveThePlainStressesBitForBit) {
 
 TEST(KernelLaws, ConcreteRowAndItsEdges) {
     const Concrete k(ConcreteFields{.fc = 30000.0, .units = "SI", .spall = true});
-    const BarisBeton B = _par_beton(k);
+    const ConcreteParams B = concrete_params(k);
     EXPECT_EQ(B[0], 30000.0);
     EXPECT_EQ(B[6], 1.0);
     EXPECT_EQ(B[9], 0.001);  // residual stress, kPa
-    EXPECT_EQ(beton(0.0, false, B), 0.0);
-    EXPECT_EQ(beton(k.eps0, false, B), 30000.0);
-    EXPECT_EQ(beton(k.eps_term, false, B), 30000.0 - (((0.15 * 30000.0) * (k.eps_term - k.eps0)) / (k.eps_term - k.eps0)));
-    EXPECT_EQ(beton(k.eps_term * 2, false, B), 0.001);
-    EXPECT_EQ(beton(std::nan(""), false, B), 0.0);
+    EXPECT_EQ(concrete_part(0.0, false, B), 0.0);
+    EXPECT_EQ(concrete_part(k.eps0, false, B), 30000.0);
+    EXPECT_EQ(concrete_part(k.eps_term, false, B), 30000.0 - (((0.15 * 30000.0) * (k.eps_term - k.eps0)) / (k.eps_term - k.eps0)));
+    EXPECT_EQ(concrete_part(k.eps_term * 2, false, B), 0.001);
+    EXPECT_EQ(concrete_part(std::nan(""), false, B), 0.0);
 
     const Concrete us = test::concrete(5000.0, "US");
-    const BarisBeton Bu = _par_beton(us);
+    const ConcreteParams Bu = concrete_params(us);
     EXPECT_EQ(Bu[6], 0.0);
     EXPECT_EQ(Bu[9], 1.0);  // psi
-    EXPECT_EQ(beton(us.eps_term * 2, false, Bu), 0.85 * 5000.0);
+    EXPECT_EQ(concrete_part(us.eps_term * 2, false, Bu), 0.85 * 5000.0);
 
     const Concrete conf(ConcreteFields{.fc = 35000.0, .units = "SI", .confined = true, .fl = 2500.0, .eps_cu = 0.014});
     {
-        settings::ScopedOverride o(_TEG_SISA_VORDA, true);
-        const BarisBeton Bc = _par_beton(conf);
+        settings::ScopedOverride o(VORDA_RESIDUAL_STRESS, true);
+        const ConcreteParams Bc = concrete_params(conf);
         EXPECT_EQ(Bc[8], 0.014);
-        EXPECT_EQ(beton(0.0, false, Bc), 0.0);
-        EXPECT_EQ(beton(0.015, false, Bc), 0.001);
+        EXPECT_EQ(concrete_part(0.0, false, Bc), 0.0);
+        EXPECT_EQ(concrete_part(0.015, false, Bc), 0.001);
     }
-    settings::ScopedOverride o(_TEG_SISA_VORDA, false);
-    EXPECT_EQ(_par_beton(conf)[8], 0.0);
+    settings::ScopedOverride o(VORDA_RESIDUAL_STRESS, false);
+    EXPECT_EQ(concrete_params(conf)[8], 0.0);
 }
 
 TEST(KernelLaws, SteelAndStrandRowsGiveThePlainStressesBitForBit) {
@@ -125,44 +125,44 @@ TEST(KernelLaws, SteelAndStrandRowsGiveThePlainStressesBitForBit) {
         test::strand(160.0, "bar"),
         test::strand(354.0, "cfcc", "SI"),
     };
-    const double dua = 2.0;
+    const double dual = 2.0;
     for (const auto& m : mats) {
-        const auto P = _par_batang(*m, true);
+        const auto P = bar_params(*m, true);
         ASSERT_TRUE(P);
-        for (double e : regangan_uji(0.002, 0.004, -0.0001)) {
+        for (double e : test_strains(0.002, 0.004, -0.0001)) {
             const double want = m->stress(e);
-            EXPECT_TRUE(sama(batang(e, *P, dua), want)) << e << " " << batang(e, *P, dua) << " " << want;
-            EXPECT_TRUE(sama(batang(-e, *P, dua), m->stress(-e))) << -e;
+            EXPECT_TRUE(identical(bar_law(e, *P, dual), want)) << e << " " << bar_law(e, *P, dual) << " " << want;
+            EXPECT_TRUE(identical(bar_law(-e, *P, dual), m->stress(-e))) << -e;
         }
     }
 }
 
 TEST(KernelLaws, SteelAndStrandEdges) {
     const Steel s(SteelFields{.fy = 60000.0, .units = "US", .harden = true});
-    const auto S = *_par_baja(s);
-    const double dua = 2.0;
-    EXPECT_EQ(baja(s.eps_y, S.data(), dua), s.Es * s.eps_y);
-    EXPECT_EQ(baja(-s.esh, S.data(), dua), -60000.0);
-    EXPECT_TRUE(sama(baja(-0.0, S.data(), dua), -0.0));
+    const auto S = *steel_params(s);
+    const double dual = 2.0;
+    EXPECT_EQ(steel_law(s.eps_y, S.data(), dual), s.Es * s.eps_y);
+    EXPECT_EQ(steel_law(-s.esh, S.data(), dual), -60000.0);
+    EXPECT_TRUE(identical(steel_law(-0.0, S.data(), dual), -0.0));
     // Past esu the hardening curve goes on (and falls again), bounded by
     // fu/fy * fy; near esu the bound holds.
-    EXPECT_EQ(baja(0.5, S.data(), dua), s.stress(0.5));
-    EXPECT_EQ(baja(s.esu, S.data(), dua), 1.25 * 60000.0);
+    EXPECT_EQ(steel_law(0.5, S.data(), dual), s.stress(0.5));
+    EXPECT_EQ(steel_law(s.esu, S.data(), dual), 1.25 * 60000.0);
     auto flat = S;
     flat[3] = 0.0;
-    EXPECT_EQ(baja(0.05, flat.data(), dua), 60000.0);
+    EXPECT_EQ(steel_law(0.05, flat.data(), dual), 60000.0);
     auto short_ = S;
     short_[6] = short_[5];  // esu = esh
-    EXPECT_EQ(baja(-0.05, short_.data(), dua), -60000.0);
+    EXPECT_EQ(steel_law(-0.05, short_.data(), dual), -60000.0);
 
     const Strand cf(StrandFields{.grade = 354.0, .units = "SI", .material = "cfcc"});
-    const auto Pc = *_par_batang(cf, true);
+    const auto Pc = *bar_params(cf, true);
     EXPECT_EQ(Pc[1], 2.0);
-    EXPECT_TRUE(sama(strand(cf.knee * 1.01, Pc[1], Pc[2], Pc[3], Pc[4], Pc[5], Pc[6], Pc[7]), 0.0));
-    EXPECT_TRUE(sama(strand(-cf.knee * 1.01, Pc[1], Pc[2], Pc[3], Pc[4], Pc[5], Pc[6], Pc[7]), -0.0));
+    EXPECT_TRUE(identical(strand(cf.knee * 1.01, Pc[1], Pc[2], Pc[3], Pc[4], Pc[5], Pc[6], Pc[7]), 0.0));
+    EXPECT_TRUE(identical(strand(-cf.knee * 1.01, Pc[1], Pc[2], Pc[3], Pc[4], Pc[5], Pc[6], Pc[7]), -0.0));
 
     const Strand st(StrandFields{.grade = 270.0, .units = "US"});
-    const auto Ps = *_par_batang(st);
+    const auto Ps = *bar_params(st);
     EXPECT_EQ(Ps[0], 1.0);
     EXPECT_EQ(Ps[1], 0.0);
     EXPECT_EQ(strand(st.knee, Ps[1], Ps[2], Ps[3], Ps[4], Ps[5], Ps[6], Ps[7]), st.E_law_ksi * st.knee * st.conv);
@@ -172,34 +172,34 @@ TEST(KernelLaws, SteelAndStrandEdges) {
 
 TEST(KernelPackers, RowsAndRefusals) {
     const Steel s(SteelFields{.fy = 60000.0, .units = "US"});
-    const auto P = _par_batang(s);
+    const auto P = bar_params(s);
     ASSERT_TRUE(P);
     EXPECT_EQ((*P)[0], 0.0);
     EXPECT_EQ((*P)[1], 60000.0);
     EXPECT_EQ((*P)[2], 29000000.0);
 
     const Strand bar(StrandFields{.grade = 160.0, .material = "bar"});
-    EXPECT_EQ((*_par_batang(bar))[1], 1.0);
+    EXPECT_EQ((*bar_params(bar))[1], 1.0);
     const Strand cf(StrandFields{.grade = 354.0, .material = "cfcc"});
-    EXPECT_FALSE(_par_batang(cf));        // a point-fibre cable keeps its rupture rule
-    EXPECT_TRUE(_par_batang(cf, true));   // a sliced cable runs in the kernel
+    EXPECT_FALSE(bar_params(cf));        // a point-fibre cable keeps its rupture rule
+    EXPECT_TRUE(bar_params(cf, true));   // a sliced cable runs in the kernel
     const Strand other(StrandFields{.grade = 270.0, .material = "wire"});
-    EXPECT_FALSE(_par_batang(other));
-    EXPECT_FALSE(_par_baja(bar));
+    EXPECT_FALSE(bar_params(other));
+    EXPECT_FALSE(steel_params(bar));
 
-    const auto kosong = _larik_baja({});
-    ASSERT_TRUE(kosong);
-    EXPECT_TRUE(kosong->empty());
-    const std::vector<const BarMaterial*> campur = {&s, &bar};
-    EXPECT_FALSE(_larik_baja(campur));
-    const std::vector<const BarMaterial*> dua = {&s, &s};
-    EXPECT_EQ(_larik_baja(dua)->size(), 2u);
+    const auto vacant = steel_params_list({});
+    ASSERT_TRUE(vacant);
+    EXPECT_TRUE(vacant->empty());
+    const std::vector<const BarMaterial*> mix_hash = {&s, &bar};
+    EXPECT_FALSE(steel_params_list(mix_hash));
+    const std::vector<const BarMaterial*> dual = {&s, &s};
+    EXPECT_EQ(steel_params_list(dual)->size(), 2u);
 }
 
 TEST(KernelLaws, PowerOverflowIsTheEnginesOverflowError) {
-    EXPECT_THROW(_pangkat(1e200, 2.0), OverflowError);
-    EXPECT_EQ(_pangkat(std::numeric_limits<double>::infinity(), 2.0), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(_pangkat(3.0, 2.0), 9.0);
+    EXPECT_THROW(kernel_power(1e200, 2.0), OverflowError);
+    EXPECT_EQ(kernel_power(std::numeric_limits<double>::infinity(), 2.0), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(kernel_power(3.0, 2.0), 9.0);
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ TEST(Concrete, WorkedValuesOfManderConfinement) {
     const Concrete k(ConcreteFields{.fc = 5000.0, .units = "US", .confined = true, .fl = 500.0});
     EXPECT_EQ(fixed(k.fcc, 2), "7825.07");
     EXPECT_EQ(fixed(k.eps_cc, 8), "0.00765014");
-    EXPECT_EQ(fixed(k._r_man, 5), "1.34009");
+    EXPECT_EQ(fixed(k.r_mander, 5), "1.34009");
     EXPECT_EQ(k.fcc, 7825.070142268302);
-    EXPECT_EQ(k._r_man, 1.3400890413654618);
+    EXPECT_EQ(k.r_mander, 1.3400890413654618);
     EXPECT_EQ(k.stress(k.eps_cc), 7825.070142268303);  // fcc to rounding
     EXPECT_EQ(k.stress(0.0), 0.0);
     // Without eps_cu the curve goes on for every strain.
@@ -119,9 +119,9 @@ TEST(Concrete, ManderPowerOverflowIsAnOverflowError) {
 }
 
 TEST(Concrete, ResidualStressByUnitSystem) {
-    EXPECT_EQ(_teg_sisa("US"), 1.0);
-    EXPECT_EQ(_teg_sisa("SI"), 0.001);
-    EXPECT_EQ(_teg_sisa("us"), 0.001);
+    EXPECT_EQ(residual_stress("US"), 1.0);
+    EXPECT_EQ(residual_stress("SI"), 0.001);
+    EXPECT_EQ(residual_stress("us"), 0.001);
 }
 
 // --- Steel --------------------------------------------------------------------
@@ -228,7 +228,7 @@ TEST(Materials, PackedKindsAndKnees) {
     const auto cf = test::strand(354.0, "cfcc");
     const BarMaterial& a = *st;
     const BarMaterial& b = *cf;
-    EXPECT_EQ(a.bahan(), "");
+    EXPECT_EQ(a.material_spec(), "");
     EXPECT_FALSE(a.is_cfcc());
     EXPECT_EQ(a.knee_of(), 0.0);
     EXPECT_TRUE(b.is_cfcc());

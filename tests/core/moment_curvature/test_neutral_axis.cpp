@@ -21,11 +21,11 @@ FiberSection rc_us() {
     return rect_section(12.0, 20.0, {{1.0, 2.0, st}, {1.0, 18.0, st}});
 }
 
-TEST(AkarKurung, WideningMovesOnlyTheUpperEndUnderCompression) {
+TEST(BracketRoot, WideningMovesOnlyTheUpperEndUnderCompression) {
     const FiberSection s = rc_us();
     const Concrete conc = test::concrete(4000.0);
     // A thrust beyond the section: the bracket widens to its depth limit.
-    const HasilKurung k = _akar_kurung(s, conc, 1e12, 1e-4, 100, 1e-3, 0, false, 0.0, 60.0, 20.0);
+    const BracketResult k = bracket_root(s, conc, 1e12, 1e-4, 100, 1e-3, 0, false, 0.0, 60.0, 20.0);
     EXPECT_EQ(k.lo, 0.0);
     EXPECT_EQ(k.hi, 1073741823.0 * 20.0);  // after 28 steps hi = (2^30 - 1) h
     EXPECT_EQ(k.c, 0.5 * (k.lo + k.hi));
@@ -33,44 +33,44 @@ TEST(AkarKurung, WideningMovesOnlyTheUpperEndUnderCompression) {
     EXPECT_FALSE(k.converged);
 }
 
-TEST(AkarKurung, TensileThrustMovesBothEnds) {
+TEST(BracketRoot, TensileThrustMovesBothEnds) {
     const FiberSection s = rc_us();
     const Concrete conc = test::concrete(4000.0);
-    const HasilKurung k = _akar_kurung(s, conc, -1e12, 1e-4, 100, 1e-3, 0, false, -40.0, 60.0, 20.0);
+    const BracketResult k = bracket_root(s, conc, -1e12, 1e-4, 100, 1e-3, 0, false, -40.0, 60.0, 20.0);
     // lo after k steps is -(3 * 2^k - 1) h.
     EXPECT_EQ(k.lo, -(3.0 * 268435456.0 - 1.0) * 20.0);
     EXPECT_FALSE(k.converged);
 }
 
-TEST(AkarKurung, BisectionMeetsTheTolerance) {
+TEST(BracketRoot, BisectionMeetsTheTolerance) {
     const FiberSection s = rc_us();
     const Concrete conc = test::concrete(4000.0);
     const double P = 100000.0, phi = 2e-4;
-    const HasilKurung k = _akar_kurung(s, conc, P, phi, 100, 1e-3, 100, false, 0.0, 60.0, 20.0);
+    const BracketResult k = bracket_root(s, conc, P, phi, 100, 1e-3, 100, false, 0.0, 60.0, 20.0);
     ASSERT_TRUE(k.converged);
-    const auto [F, M] = _section_forces(s, conc, k.c, phi, 100);
+    const auto [F, M] = section_forces(s, conc, k.c, phi, 100);
     EXPECT_LE(std::fabs(F - P), 1e-3);
     EXPECT_EQ(M, k.M);
-    EXPECT_THROW(_akar_kurung(s, conc, P, phi, 0, 1e-3, 100, false, 0.0, 60.0, 20.0), ValueError);
+    EXPECT_THROW(bracket_root(s, conc, P, phi, 0, 1e-3, 100, false, 0.0, 60.0, 20.0), ValueError);
 }
 
-TEST(ErRetak, PrecompressionRaisesTheThreshold) {
+TEST(CrackingStrain, PrecompressionRaisesTheThreshold) {
     const Concrete conc = test::concrete(4000.0);
     FiberSection s = rc_us();
-    EXPECT_EQ(_er_retak(s, conc), std::fabs(conc.eps_r));
+    EXPECT_EQ(cracking_strain(s, conc), std::fabs(conc.eps_r));
     s.f_pc = 500.0;
-    EXPECT_EQ(_er_retak(s, conc), std::fabs(conc.eps_r) + 500.0 / conc.Ec);
+    EXPECT_EQ(cracking_strain(s, conc), std::fabs(conc.eps_r) + 500.0 / conc.Ec);
     s.f_pc = -500.0;
-    EXPECT_EQ(_er_retak(s, conc), std::fabs(conc.eps_r));
-    Concrete nol = conc;
-    nol.Ec = 0.0;
+    EXPECT_EQ(cracking_strain(s, conc), std::fabs(conc.eps_r));
+    Concrete zero_case = conc;
+    zero_case.Ec = 0.0;
     s.f_pc = 500.0;
-    EXPECT_EQ(_er_retak(s, nol), std::fabs(conc.eps_r));
+    EXPECT_EQ(cracking_strain(s, zero_case), std::fabs(conc.eps_r));
 }
 
 // --- Reference-program finder on plain residuals ---------------------------------
 
-struct Hitung {
+struct Computation {
     std::vector<double> c;
     std::function<double(double)> f;
     std::function<double(double)> fn() {
@@ -81,24 +81,24 @@ struct Hitung {
     }
 };
 
-TEST(AkarVorda, IterationLimits) {
-    Hitung h{{}, [](double x) { return x - 3.0; }};
-    const HasilVorda r1 = _akar_vorda(h.fn(), 10.0, false, 1);
+TEST(VordaRoot, IterationLimits) {
+    Computation h{{}, [](double x) { return x - 3.0; }};
+    const VordaRootResult r1 = vorda_root(h.fn(), 10.0, false, 1);
     EXPECT_FALSE(r1.converged);
     EXPECT_EQ(r1.c_M, 5.0 + 1e-7);
     EXPECT_EQ(h.c.size(), 4u);  // the start and one iteration
 
     h.c.clear();
-    const HasilVorda r0 = _akar_vorda(h.fn(), 10.0, false, 0);
+    const VordaRootResult r0 = vorda_root(h.fn(), 10.0, false, 0);
     EXPECT_EQ(r0.c, 5.0);
     EXPECT_FALSE(r0.converged);
     EXPECT_EQ(r0.c_M, 5.0);
     EXPECT_EQ(h.c.size(), 1u);
 }
 
-TEST(AkarVorda, RootAtMidDepthConvergesAtOnce) {
-    Hitung h{{}, [](double x) { return 2.0 * (x - 5.0); }};
-    const HasilVorda r = _akar_vorda(h.fn(), 10.0, false, 5);
+TEST(VordaRoot, RootAtMidDepthConvergesAtOnce) {
+    Computation h{{}, [](double x) { return 2.0 * (x - 5.0); }};
+    const VordaRootResult r = vorda_root(h.fn(), 10.0, false, 5);
     EXPECT_TRUE(r.converged);
     EXPECT_EQ(r.c, 5.0);
     EXPECT_EQ(r.c_M, 5.0 + 1e-7);
@@ -108,16 +108,16 @@ TEST(AkarVorda, RootAtMidDepthConvergesAtOnce) {
     EXPECT_EQ(h.c[3], 5.0 + 1e-7);
 }
 
-TEST(AkarVorda, LinearResidualInMetres) {
-    const HasilVorda r = _akar_vorda([](double x) { return 1e5 * (x - 0.123); }, 0.6, true);
+TEST(VordaRoot, LinearResidualInMetres) {
+    const VordaRootResult r = vorda_root([](double x) { return 1e5 * (x - 0.123); }, 0.6, true);
     EXPECT_TRUE(r.converged);
     EXPECT_NEAR(r.c, 0.123, 1e-9);
 }
 
 // Runs checked bit for bit against the iteration worked by hand, among them
 // runs that take the bisection fallback and one that never converges.
-TEST(AkarVorda, WorkedRuns) {
-    struct Kasus {
+TEST(VordaRoot, WorkedRuns) {
+    struct Scenario {
         std::function<double(double)> F;
         double h;
         bool si;
@@ -127,7 +127,7 @@ TEST(AkarVorda, WorkedRuns) {
         double c_M;
     };
     auto sigmoid = [](double x) { return (x - 3.0) / (0.1 + std::fabs(x - 3.0)); };
-    const std::vector<Kasus> kasus{
+    const std::vector<Scenario> scenario{
         {[](double x) { return x * x * x - 2.0 * x - 5.0; }, 10.0, false, 1000, 0x1.0c1a4350819e3p+1, true,
          0x1.0c1a4427a6b78p+1},
         {[](double x) { return (x < 4.0 ? x - 2.0 : x - 6.0) * 1000.0; }, 10.0, false, 50, 0x1.8000000000000p+2, true,
@@ -137,18 +137,18 @@ TEST(AkarVorda, WorkedRuns) {
         {sigmoid, 6.2, false, 1000, 0x1.86666667c9dffp+1, true, 0x1.800000d770955p+1},
         {sigmoid, 6.4, false, 1000, -0x1.e88f68d6cc0fep+22, false, -0x1.e88f68d6cc093p+22},
     };
-    for (const Kasus& k : kasus) {
+    for (const Scenario& k : scenario) {
         SCOPED_TRACE(k.h);
-        const HasilVorda r = _akar_vorda(k.F, k.h, k.si, k.maxit);
+        const VordaRootResult r = vorda_root(k.F, k.h, k.si, k.maxit);
         EXPECT_EQ(r.c, k.c);
         EXPECT_EQ(r.converged, k.ok);
         EXPECT_EQ(r.c_M, k.c_M);
     }
 }
 
-TEST(AkarVorda, FlatResidualNeverConverges) {
-    Hitung h{{}, [](double) { return 1.0; }};
-    const HasilVorda r = _akar_vorda(h.fn(), 10.0, false, 50);
+TEST(VordaRoot, FlatResidualNeverConverges) {
+    Computation h{{}, [](double) { return 1.0; }};
+    const VordaRootResult r = vorda_root(h.fn(), 10.0, false, 50);
     EXPECT_FALSE(r.converged);
     // Every iteration takes the midpoint of the last two depths: h/2 throughout.
     EXPECT_EQ(r.c, 5.0);
@@ -157,158 +157,158 @@ TEST(AkarVorda, FlatResidualNeverConverges) {
 
 // --- On sections ------------------------------------------------------------------
 
-TEST(AkarTitikVorda, ConfirmsAConvergedRootAndKeepsItsMoment) {
+TEST(VordaPointRoot, ConfirmsAConvergedRootAndKeepsItsMoment) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
     const double phi = 0.01, P = 500.0;
     const MPhiPoint pt = mphi_point(s, conc, P, phi, 100, std::nullopt, 100, true);
     ASSERT_TRUE(pt.converged);
-    const auto [c, M, ok] = _akar_titik_vorda(s, conc, P, phi, 100, true, pt.c, 123.0, true);
+    const auto [c, M, ok] = vorda_point_root(s, conc, P, phi, 100, true, pt.c, 123.0, true);
     EXPECT_TRUE(ok);
     EXPECT_EQ(c, pt.c);
     EXPECT_EQ(M, 123.0);
 }
 
-TEST(AkarTitikVorda, ZeroSlicesIsAnInvalidValue) {
+TEST(VordaPointRoot, ZeroSlicesIsAnInvalidValue) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    EXPECT_THROW(_akar_titik_vorda(s, conc, 0.0, 0.01, 0, false, 0.1, 5.0, true), ValueError);
+    EXPECT_THROW(vorda_point_root(s, conc, 0.0, 0.01, 0, false, 0.1, 5.0, true), ValueError);
 }
 
-TEST(IrisRetak, CountsCrackedSlicesWithConcreteOnly) {
+TEST(CrackedSlices, CountsCrackedSlicesWithConcreteOnly) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
     const double phi = 0.01;
     // Neutral axis at mid-depth: slices deeper than c - eps_r/phi have cracked.
     const double c = 0.3;
-    const int n = _iris_retak(s, conc, c, phi, 100);
-    int hitung = 0;
+    const int n = cracked_slice_count(s, conc, c, phi, 100);
+    int compute = 0;
     for (int j = 0; j < 100; ++j)
-        if (phi * (c - (j + 0.5) * 0.006) < conc.eps_r) ++hitung;
-    EXPECT_EQ(n, hitung);
+        if (phi * (c - (j + 0.5) * 0.006) < conc.eps_r) ++compute;
+    EXPECT_EQ(n, compute);
     EXPECT_GT(n, 0);
     EXPECT_LT(n, 50);
-    EXPECT_EQ(_iris_retak(s, conc, 10.0, phi, 100), 0);
-    EXPECT_THROW(_iris_retak(s, conc, c, phi, 0), ValueError);
+    EXPECT_EQ(cracked_slice_count(s, conc, 10.0, phi, 100), 0);
+    EXPECT_THROW(cracked_slice_count(s, conc, c, phi, 0), ValueError);
 }
 
-TEST(TitikAkarNewton, ZeroCurvatureGivesThePointBack) {
+TEST(NewtonRootPoint, ZeroCurvatureGivesThePointBack) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
     const MPhiPoint pt = mphi_point(s, conc, 100.0, 0.0);
-    const MPhiPoint r = _titik_akar_newton(s, conc, 100.0, 0.0, 100, pt);
+    const MPhiPoint r = newton_root_point(s, conc, 100.0, 0.0, 100, pt);
     EXPECT_EQ(r.c, pt.c);
     EXPECT_EQ(r.M, pt.M);
-    EXPECT_THROW(_titik_akar_newton(s, conc, 100.0, 0.0, 0, pt), ValueError);
+    EXPECT_THROW(newton_root_point(s, conc, 100.0, 0.0, 0, pt), ValueError);
 }
 
 // Below cracking the finder from mid-depth lands on the uncracked root; a
 // point solved on the cracked branch is re-solved there.
-TEST(TitikAkarNewton, PointOnTheOtherBranchIsReplaced) {
+TEST(NewtonRootPoint, PointOnTheOtherBranchIsReplaced) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
     const double phi = 3e-4;
     // The cracked-branch point of the bisection alone (the point's own
     // reference finder would move it to the uncracked root).
-    const MPhiPoint retak = [&] {
-        settings::ScopedOverride off(_AKAR_VORDA_UMUM, false);
+    const MPhiPoint is_cracked = [&] {
+        settings::ScopedOverride off(GENERAL_VORDA_ROOT, false);
         return mphi_point(s, conc, 0.0, phi, 100, std::nullopt, 100, true);
     }();
-    ASSERT_LT(retak.c, 0.2);
-    const MPhiPoint r = _titik_akar_newton(s, conc, 0.0, phi, 100, retak);
-    const auto [c_n, c_M] = _akar_newton(s, conc, 0.0, phi, 100, true);
+    ASSERT_LT(is_cracked.c, 0.2);
+    const MPhiPoint r = newton_root_point(s, conc, 0.0, phi, 100, is_cracked);
+    const auto [c_n, c_M] = newton_root(s, conc, 0.0, phi, 100, true);
     EXPECT_EQ(r.c, c_n);
-    EXPECT_EQ(r.M, _section_forces(s, conc, c_M, phi, 100, false).second);
+    EXPECT_EQ(r.M, section_forces(s, conc, c_M, phi, 100, false).second);
     EXPECT_EQ(r.EI, r.M / phi);
     EXPECT_EQ(r.eps_comp, phi * c_n);
     EXPECT_EQ(r.eps_tens, phi * (c_n - 0.6));
-    EXPECT_EQ(r.sig_conc, _kolom_tegangan(s, conc, c_n, phi, 100, false).sig_conc);
+    EXPECT_EQ(r.sig_conc, stress_columns(s, conc, c_n, phi, 100, false).sig_conc);
     // Curvature, flag, steel strain and cracked mark stay those of the point.
-    EXPECT_EQ(r.phi, retak.phi);
-    EXPECT_EQ(r.converged, retak.converged);
-    EXPECT_EQ(r.eps_steel, retak.eps_steel);
+    EXPECT_EQ(r.phi, is_cracked.phi);
+    EXPECT_EQ(r.converged, is_cracked.converged);
+    EXPECT_EQ(r.eps_steel, is_cracked.eps_steel);
     EXPECT_TRUE(r.cracked);
     // The uncracked point itself stands.
-    const MPhiPoint utuh = mphi_point(s, conc, 0.0, phi);
-    const MPhiPoint u = _titik_akar_newton(s, conc, 0.0, phi, 100, utuh);
-    EXPECT_EQ(u.c, utuh.c);
-    EXPECT_EQ(u.M, utuh.M);
+    const MPhiPoint intact = mphi_point(s, conc, 0.0, phi);
+    const MPhiPoint u = newton_root_point(s, conc, 0.0, phi, 100, intact);
+    EXPECT_EQ(u.c, intact.c);
+    EXPECT_EQ(u.M, intact.M);
 }
 
-TEST(AkarNewton, RequiredConvergenceRaisesArithmeticError) {
+TEST(NewtonRoot, RequiredConvergenceRaisesArithmeticError) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
     // A thrust the section cannot carry: no root, the finder never settles.
-    EXPECT_THROW(_akar_newton(s, conc, 1e9, 1e-3, 100, true), ArithmeticError);
-    EXPECT_NO_THROW(_akar_newton(s, conc, 1e9, 1e-3, 100, false));
+    EXPECT_THROW(newton_root(s, conc, 1e9, 1e-3, 100, true), ArithmeticError);
+    EXPECT_NO_THROW(newton_root(s, conc, 1e9, 1e-3, 100, false));
 }
 
 // --- Uncracked root under tension and step searches ---------------------------------
 
-TEST(AkarUtuhTarik, OnlyUnderTensionAndPositiveCurvature) {
+TEST(UncrackedTensionRoot, OnlyUnderTensionAndPositiveCurvature) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    EXPECT_FALSE(_titik_akar_utuh_tarik_rc(s, conc, 0.0, 1e-4, 100));
-    EXPECT_FALSE(_titik_akar_utuh_tarik_rc(s, conc, 100.0, 1e-4, 100));
-    EXPECT_FALSE(_titik_akar_utuh_tarik_rc(s, conc, -100.0, 0.0, 100));
+    EXPECT_FALSE(rc_uncracked_tension_point(s, conc, 0.0, 1e-4, 100));
+    EXPECT_FALSE(rc_uncracked_tension_point(s, conc, 100.0, 1e-4, 100));
+    EXPECT_FALSE(rc_uncracked_tension_point(s, conc, -100.0, 0.0, 100));
     FiberSection ps = s;
     ps.prestressed = true;
-    EXPECT_FALSE(_titik_akar_utuh_tarik_rc(ps, conc, -100.0, 1e-4, 100));
+    EXPECT_FALSE(rc_uncracked_tension_point(ps, conc, -100.0, 1e-4, 100));
 }
 
-TEST(AkarUtuhTarik, SmallTensionHasAnUncrackedRoot) {
+TEST(UncrackedTensionRoot, SmallTensionHasAnUncrackedRoot) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
     const double P = -100.0, phi = 2e-5;
-    const auto pt = _titik_akar_utuh_tarik_rc(s, conc, P, phi, 100);
+    const auto pt = rc_uncracked_tension_point(s, conc, P, phi, 100);
     ASSERT_TRUE(pt);
     EXPECT_TRUE(pt->converged);
     EXPECT_FALSE(pt->cracked);
     EXPECT_EQ(pt->EI, pt->M / phi);
-    const auto [F, M] = _section_forces(s, conc, pt->c, phi, 100, false);
+    const auto [F, M] = section_forces(s, conc, pt->c, phi, 100, false);
     EXPECT_LE(std::fabs(F - P), 0.001 + 1e-6 + 1e-4);
     EXPECT_EQ(M, pt->M);
     // No concrete fibre has cracked at that root.
     EXPECT_GE(phi * (pt->c - s.conc_tens_edge), conc.eps_r);
     // A load beyond the uncracked tension capacity has none.
-    EXPECT_FALSE(_titik_akar_utuh_tarik_rc(s, conc, -1e5, phi, 100));
+    EXPECT_FALSE(rc_uncracked_tension_point(s, conc, -1e5, phi, 100));
 }
 
 TEST(GNewton, StepSearchBounds) {
     const FiberSection s = test::rect_400x600();
     Concrete conc = test::concrete_si();
-    EXPECT_EQ(_g_newton(s, conc, 0.0, 0.0), 0);
-    EXPECT_EQ(_g_newton(s, conc, 0.0, -1.0), 0);
+    EXPECT_EQ(newton_grid_step(s, conc, 0.0, 0.0), 0);
+    EXPECT_EQ(newton_grid_step(s, conc, 0.0, -1.0), 0);
     const double grid = 4.9212598425196856e-05;
-    const long long g = _g_newton(s, conc, 0.0, grid);
+    const long long g = newton_grid_step(s, conc, 0.0, grid);
     EXPECT_GT(g, 0);
     EXPECT_LT(g, 200);
     // g is uncracked by the finder, g + 1 cracked.
-    auto retak = [&](long long gg) {
+    auto is_cracked = [&](long long gg) {
         const double phi = gg * grid;
-        const double c = _akar_newton(s, conc, 0.0, phi).first;
-        return phi * (s.conc_tens_edge - c) >= _er_retak(s, conc);
+        const double c = newton_root(s, conc, 0.0, phi).first;
+        return phi * (s.conc_tens_edge - c) >= cracking_strain(s, conc);
     };
-    EXPECT_FALSE(retak(g));
-    EXPECT_TRUE(retak(g + 1));
-    EXPECT_EQ(_g_newton(s, conc, 0.0, grid, 100, 1), 1);
+    EXPECT_FALSE(is_cracked(g));
+    EXPECT_TRUE(is_cracked(g + 1));
+    EXPECT_EQ(newton_grid_step(s, conc, 0.0, grid, 100, 1), 1);
 }
 
 TEST(GNewton, TwoStepsWithoutBisection) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
     const double grid = 4.9212598425196856e-05;
-    const long long g = _g_newton(s, conc, 0.0, grid);
+    const long long g = newton_grid_step(s, conc, 0.0, grid);
     // A grid whose first step lies below the switch and whose second beyond.
     const double g2 = (g + 0.5) * grid / 1.5;
-    EXPECT_EQ(_g_newton(s, conc, 0.0, g2, 100, 2), 1);
+    EXPECT_EQ(newton_grid_step(s, conc, 0.0, g2, 100, 2), 1);
 }
 
-TEST(GCabang, StepSearchBounds) {
+TEST(BranchGridStep, StepSearchBounds) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    EXPECT_EQ(_g_cabang(s, conc, 0.0, 0.0), 0);
-    const long long g = _g_cabang(s, conc, 0.0, 4.9212598425196856e-05);
+    EXPECT_EQ(branch_grid_step(s, conc, 0.0, 0.0), 0);
+    const long long g = branch_grid_step(s, conc, 0.0, 4.9212598425196856e-05);
     EXPECT_GE(g, 0);
     EXPECT_LE(g, 200);
 }
@@ -316,7 +316,7 @@ TEST(GCabang, StepSearchBounds) {
 TEST(CrackMomentFiber, ReturnsTheFirstCurvatureThatReachesEpsR) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    const auto [Mcr, phi_cr] = _crack_moment_fiber(s, conc, 0.0, 100);
+    const auto [Mcr, phi_cr] = crack_moment_fiber(s, conc, 0.0, 100);
     const MPhiPoint pt = mphi_point(s, conc, 0.0, phi_cr);
     EXPECT_LE(pt.phi * (pt.c - s.conc_tens_edge), conc.eps_r);
     // Close to the kinematic estimate |eps_r| / (h/2) of a section cracking
@@ -325,23 +325,23 @@ TEST(CrackMomentFiber, ReturnsTheFirstCurvatureThatReachesEpsR) {
     EXPECT_GT(Mcr, 0.0);
 }
 
-TEST(BasisTarikDalam, ExampleAndRefusals) {
+TEST(DeepTensionStrandBasis, ExampleAndRefusals) {
     const auto sd = test::strand(270.0, "strand", "SI");
     FiberSection s = rect_section(0.45, 0.45, {{0.0005, 0.1, sd}, {0.0005, 0.35, sd}});
     s.prestressed = true;
     const Concrete conc = test::concrete_si();
     const double grid = 4.9212598425196856e-05;
-    EXPECT_FALSE(_basis_tarik_dalam(s, conc, 0.0, grid, 100));
-    EXPECT_FALSE(_basis_tarik_dalam(s, conc, -100.0, 0.0, 100));
+    EXPECT_FALSE(deep_tension_strand_basis(s, conc, 0.0, grid, 100));
+    EXPECT_FALSE(deep_tension_strand_basis(s, conc, -100.0, 0.0, 100));
     FiberSection rc = s;
     rc.prestressed = false;
-    EXPECT_FALSE(_basis_tarik_dalam(rc, conc, -100.0, grid, 100));
-    FiberSection campur = s;
-    campur.bars.push_back({0.0005, 0.2, test::steel_si()});
-    EXPECT_FALSE(_basis_tarik_dalam(campur, conc, -1e4, grid, 100));
+    EXPECT_FALSE(deep_tension_strand_basis(rc, conc, -100.0, grid, 100));
+    FiberSection mix_hash = s;
+    mix_hash.bars.push_back({0.0005, 0.2, test::steel_si()});
+    EXPECT_FALSE(deep_tension_strand_basis(mix_hash, conc, -1e4, grid, 100));
     // A tension the concrete cannot take in bond: the strands alone carry it.
     const double P = -1000.0;
-    const auto b = _basis_tarik_dalam(s, conc, P, grid, 100);
+    const auto b = deep_tension_strand_basis(s, conc, P, grid, 100);
     ASSERT_TRUE(b);
     EXPECT_EQ(*b, -std::fabs(P) / (0.001 * sd->E));
 }

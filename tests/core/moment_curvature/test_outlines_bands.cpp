@@ -25,17 +25,17 @@ TEST(Outlines, Rectangle) {
     EXPECT_EQ(s.Ag, 0.4 * 0.6);
     EXPECT_EQ(s.centroid, 0.3);
     EXPECT_EQ(s.conc_tens_edge, 0.6);
-    EXPECT_TRUE(s.width_of._lingkaran.empty());
+    EXPECT_TRUE(s.width_of.circles.empty());
 }
 
 TEST(Outlines, Circle) {
     const FiberSection s = circ_section(0.6, {});
     const std::vector<std::pair<double, double>> w{{0.0, 0.0}, {0.3, 0.6}, {0.6, 0.0}, {-0.1, 0.0}, {0.7, 0.0}};
     for (const auto& [d, width] : w) EXPECT_EQ(s.width_of(d), width) << d;
-    ASSERT_EQ(s.width_of._lingkaran.size(), 1u);
-    EXPECT_EQ(s.width_of._lingkaran[0].pusat, 0.3);
-    EXPECT_EQ(s.width_of._lingkaran[0].jari, 0.3);
-    EXPECT_EQ(s.width_of._lingkaran[0].bobot, 1.0);
+    ASSERT_EQ(s.width_of.circles.size(), 1u);
+    EXPECT_EQ(s.width_of.circles[0].center_depth, 0.3);
+    EXPECT_EQ(s.width_of.circles[0].circle_radius, 0.3);
+    EXPECT_EQ(s.width_of.circles[0].weight, 1.0);
     EXPECT_EQ(s.c_tens, 0.3);
     EXPECT_EQ(s.Ag, std::numbers::pi * std::pow(0.3, 2.0));
 }
@@ -72,12 +72,12 @@ TEST(BandAreas, ExactlyRoundedSums) {
                           Case{{9007199254740992.0, 1.0, 8.673617379884035e-19}, 9007199254740994.0},
                           Case{{9007199254740992.0, 1.0, -8.673617379884035e-19}, 9007199254740992.0},
                           Case{{1e-300, 1e300, 1e-300, -1e300}, 2e-300}, Case{{}, 0.0}}) {
-        EXPECT_EQ(jumlah_eksak(k.xs), k.sum);
+        EXPECT_EQ(exact_sum(k.xs), k.sum);
     }
     const V over{1e308, 1e308, -1e308};
-    EXPECT_THROW(jumlah_eksak(over), OverflowError);
-    EXPECT_EQ(jumlah_neumaier(V{1e16, 1.0, -1e16}), 1.0);
-    EXPECT_EQ(jumlah_neumaier(V{}), 0.0);
+    EXPECT_THROW(exact_sum(over), OverflowError);
+    EXPECT_EQ(neumaier_sum(V{1e16, 1.0, -1e16}), 1.0);
+    EXPECT_EQ(neumaier_sum(V{}), 0.0);
 }
 
 // --- Band areas ---------------------------------------------------------------------
@@ -86,54 +86,54 @@ TEST(BandAreas, ConstantWidthIsExactlyWidthTimesThickness) {
     for (int k : {256, 4096}) {
         const double w = 0.37;
         const double h = 1.3;
-        const V a = _luas_pita(WidthFn([w](double) { return w; }), h, 7, k);
+        const V a = band_areas(WidthFn([w](double) { return w; }), h, 7, k);
         for (double x : a) EXPECT_EQ(x, w * (h / 7)) << k;
     }
 }
 
 TEST(BandAreas, CircleBandsAreExact) {
-    const V a = _luas_lingkaran_pita(0.3, 0.3, 0.6, 10);
+    const V a = circle_band_areas(0.3, 0.3, 0.6, 10);
     const V expected{0.014715099791395597, 0.02554146982874951, 0.031084038641639625, 0.03427252213058731,
                      0.03575853901916865,  0.03575853901916865, 0.03427252213058731,  0.031084038641639625,
                      0.02554146982874954,  0.01471509979139557};
     EXPECT_EQ(a, expected);
-    EXPECT_NEAR(jumlah_eksak(a), std::numbers::pi * 0.09, 1e-15);
+    EXPECT_NEAR(exact_sum(a), std::numbers::pi * 0.09, 1e-15);
     // The same bands through a circular outline, whatever k.
     const FiberSection c = circ_section(0.6, {});
-    EXPECT_EQ(_luas_pita(c.width_of, 0.6, 10, 1), expected);
+    EXPECT_EQ(band_areas(c.width_of, 0.6, 10, 1), expected);
     // Outside the section nothing counts; a bottom on a boundary leaves the band below empty.
-    EXPECT_EQ(_luas_lingkaran_pita(-1.0, 0.3, 0.6, 10), V(10, 0.0));
-    EXPECT_EQ(_luas_lingkaran_pita(2.0, 0.3, 0.6, 10), V(10, 0.0));
-    const V top = _luas_lingkaran_pita(0.0, 0.1, 1.0, 10);
+    EXPECT_EQ(circle_band_areas(-1.0, 0.3, 0.6, 10), V(10, 0.0));
+    EXPECT_EQ(circle_band_areas(2.0, 0.3, 0.6, 10), V(10, 0.0));
+    const V top = circle_band_areas(0.0, 0.1, 1.0, 10);
     EXPECT_NEAR(top[0], std::numbers::pi * 0.01 / 2, 1e-15);
-    const V on = _luas_lingkaran_pita(0.3, 0.1, 1.0, 10);  // bottom at 0.4 = 4 * 0.1
+    const V on = circle_band_areas(0.3, 0.1, 1.0, 10);  // bottom at 0.4 = 4 * 0.1
     EXPECT_EQ(on[4], 0.0);
-    EXPECT_THROW(_luas_lingkaran_pita(0.3, 0.0, 1.0, 10), ValueError);
+    EXPECT_THROW(circle_band_areas(0.3, 0.0, 1.0, 10), ValueError);
 }
 
 TEST(BandAreas, ChamferRingAndBreaks) {
     const FiberSection s = chamfered_square_section(1.0, 0.1, {});
     V exp(10, 0.1);
     exp[0] = exp[9] = 0.09000000000000001;
-    EXPECT_EQ(_luas_pita(s.width_of, 1.0, 10), exp);
+    EXPECT_EQ(band_areas(s.width_of, 1.0, 10), exp);
     WidthFn ring([](double) { return 0.0; });
-    ring._lingkaran = {{0.5, 0.5, 1.0}, {0.5, 0.3, -1.0}};
-    EXPECT_EQ(_luas_pita(ring, 1.0, 8),
+    ring.circles = {{0.5, 0.5, 1.0}, {0.5, 0.3, -1.0}};
+    EXPECT_EQ(band_areas(ring, 1.0, 8),
               (V{0.056663969247201185, 0.08562835404719232, 0.05811917459842349, 0.05091591439436645,
                  0.05091591439436645, 0.05811917459842349, 0.08562835404719232, 0.056663969247201185}));
     WidthFn degenerate([](double) { return 0.0; });
-    degenerate._lingkaran = {{0.5, 0.3, 1.0}, {0.5, 0.4, -1.0}, {0.5, -1.0, 1.0}};
-    for (double x : _luas_pita(degenerate, 1.0, 8)) EXPECT_EQ(x, 0.0);
+    degenerate.circles = {{0.5, 0.3, 1.0}, {0.5, 0.4, -1.0}, {0.5, -1.0, 1.0}};
+    for (double x : band_areas(degenerate, 1.0, 8)) EXPECT_EQ(x, 0.0);
     WidthFn step([](double d) { return d < 0.3 ? 1.0 : 2.0; });
-    EXPECT_EQ(_luas_pita(step, 1.0, 4), (V{0.25, 0.4501953125, 0.5, 0.5}));
-    step._patah = {0.3};
-    EXPECT_EQ(_luas_pita(step, 1.0, 4), (V{0.25, 0.45, 0.5, 0.5}));
-    step._patah = {0.25, 0.5};  // on band limits: no inner break
-    EXPECT_EQ(_luas_pita(step, 1.0, 4), (V{0.25, 0.4501953125, 0.5, 0.5}));
+    EXPECT_EQ(band_areas(step, 1.0, 4), (V{0.25, 0.4501953125, 0.5, 0.5}));
+    step.break_depths = {0.3};
+    EXPECT_EQ(band_areas(step, 1.0, 4), (V{0.25, 0.45, 0.5, 0.5}));
+    step.break_depths = {0.25, 0.5};  // on band limits: no inner break
+    EXPECT_EQ(band_areas(step, 1.0, 4), (V{0.25, 0.4501953125, 0.5, 0.5}));
 }
 
 TEST(BandAreas, NegativeWidthsAddNothing) {
-    const V a = _luas_pita(WidthFn([](double d) { return d < 0.5 ? -3.0 : 1.0; }), 1.0, 2);
+    const V a = band_areas(WidthFn([](double d) { return d < 0.5 ? -3.0 : 1.0; }), 1.0, 2);
     EXPECT_EQ(a, (V{0.0, 0.5}));
 }
 
@@ -152,8 +152,8 @@ TEST(BandAreas, PieceCountsRoundHalfToEven) {
             seen.push_back(d);
             return 1.0;
         });
-        f._patah = {c.brk};
-        _luas_pita(f, 1.0, 1, c.k);
+        f.break_depths = {c.brk};
+        band_areas(f, 1.0, 1, c.k);
         int above = 0;
         for (double d : seen) above += d < c.brk;
         EXPECT_EQ(above, c.above) << c.brk;
@@ -170,16 +170,16 @@ TEST(BandAreas, AreaTripleIsCachedPerSliceCount) {
         return 1.0;
     });
     const FiberSection s(f);
-    const auto a = _luas_iris(s, 4);
+    const auto a = slice_areas(s, 4);
     const int first = calls;
     EXPECT_EQ(first, 4 * 256 + 1);  // and one probe of the pure-steel test
-    EXPECT_EQ(_luas_iris(s, 4), a);
+    EXPECT_EQ(slice_areas(s, 4), a);
     EXPECT_EQ(calls, first);
-    EXPECT_NE(_luas_iris(s, 5), a);
-    EXPECT_EQ(s._cache_luas(false)->size(), 2u);
-    EXPECT_FALSE(a->inti.has_value());
-    EXPECT_TRUE(a->tabung.empty());
-    EXPECT_THROW(_luas_iris(s, 0), ValueError);
+    EXPECT_NE(slice_areas(s, 5), a);
+    EXPECT_EQ(s.area_cache(false)->size(), 2u);
+    EXPECT_FALSE(a->core_part.has_value());
+    EXPECT_TRUE(a->tube_areas.empty());
+    EXPECT_THROW(slice_areas(s, 0), ValueError);
 }
 
 TEST(BandAreas, AFailedFillStoresNothing) {
@@ -191,34 +191,34 @@ TEST(BandAreas, AFailedFillStoresNothing) {
         return 1.0;
     });
     const FiberSection s(f);
-    EXPECT_THROW(_luas_iris(s, 4), ValueError);
-    EXPECT_EQ(s._cache_luas(false)->size(), 0u);
+    EXPECT_THROW(slice_areas(s, 4), ValueError);
+    EXPECT_EQ(s.area_cache(false)->size(), 0u);
     fail = false;
-    EXPECT_EQ(_luas_iris(s, 4)->beton, V(4, 0.25));
+    EXPECT_EQ(slice_areas(s, 4)->concrete_part, V(4, 0.25));
 }
 
 // Areas computed under other switch values are never handed out.
 TEST(BandAreas, CachedAreasFollowTheSwitches) {
     const FiberSection c = circ_section(0.6, {});
-    const auto exact = _luas_iris(c, 10);
+    const auto exact = slice_areas(c, 10);
     {
-        settings::ScopedOverride sampled(_LUAS_LINGKARAN_EKSAK, false);
-        const auto mid = _luas_iris(c, 10);
-        EXPECT_NE(mid->beton, exact->beton);
-        EXPECT_NEAR(mid->beton[5], exact->beton[5], 1e-6);
+        settings::ScopedOverride sampled(EXACT_CIRCLE_AREAS, false);
+        const auto mid = slice_areas(c, 10);
+        EXPECT_NE(mid->concrete_part, exact->concrete_part);
+        EXPECT_NEAR(mid->concrete_part[5], exact->concrete_part[5], 1e-6);
     }
-    EXPECT_EQ(_luas_iris(c, 10)->beton, exact->beton);
+    EXPECT_EQ(slice_areas(c, 10)->concrete_part, exact->concrete_part);
 }
 
 TEST(BandAreas, CoreOnlyWithConfinedConcreteAndACoreWidth) {
     FiberSection s = rect_section(1.0, 1.0, {});
     s.core_width_of = WidthFn([](double) { return 0.5; });
-    EXPECT_FALSE(_luas_iris(s, 2)->inti.has_value());
+    EXPECT_FALSE(slice_areas(s, 2)->core_part.has_value());
     FiberSection t = rect_section(1.0, 1.0, {});
     t.confined_conc = std::make_shared<const Concrete>(test::concrete(4000.0));
-    EXPECT_FALSE(_luas_iris(t, 2)->inti.has_value());
+    EXPECT_FALSE(slice_areas(t, 2)->core_part.has_value());
     t.core_width_of = WidthFn([](double) { return 0.5; });
-    EXPECT_EQ(*_luas_iris(FiberSection(t.fields()), 2)->inti, (V{0.25, 0.25}));
+    EXPECT_EQ(*slice_areas(FiberSection(t.fields()), 2)->core_part, (V{0.25, 0.25}));
 }
 
 // A bare steel pipe is cut finer; bars or concrete inside bring 256 back.
@@ -235,7 +235,7 @@ TEST(BandAreas, TubesOfABarePipeUseTheFineGrid) {
                                  }),
                                  test::steel(36000.0)});
         const FiberSection s(f);
-        _luas_iris(s, 2);
+        slice_areas(s, 2);
         const int n = *calls;
         delete calls;
         return n;
@@ -247,10 +247,10 @@ TEST(BandAreas, TubesOfABarePipeUseTheFineGrid) {
 
 TEST(BandAreas, BadCountsAreValueErrors) {
     const WidthFn w([](double) { return 1.0; });
-    EXPECT_THROW(_luas_pita(w, 1.0, 0), ValueError);
-    EXPECT_THROW(_luas_pita(w, 1.0, 3, 0), ValueError);
-    EXPECT_THROW(_luas_pita(WidthFn(), 1.0, 3), ValueError);
-    EXPECT_THROW(_luas_lingkaran_pita(0.5, 0.1, 1.0, -2), ValueError);
+    EXPECT_THROW(band_areas(w, 1.0, 0), ValueError);
+    EXPECT_THROW(band_areas(w, 1.0, 3, 0), ValueError);
+    EXPECT_THROW(band_areas(WidthFn(), 1.0, 3), ValueError);
+    EXPECT_THROW(circle_band_areas(0.5, 0.1, 1.0, -2), ValueError);
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ TEST(MphiPoint, EquilibriumAndFields) {
             EXPECT_EQ(pt.cracked, nt);
             // The reference finder decides the tension flag by the tension
             // edge and stops on its step length (2.54e-8 m).
-            const bool tepi = phi * (s.conc_tens_edge - pt.c) >= _er_retak(s, conc);
-            const auto [F, M] = _section_forces(s, conc, pt.c, phi, 100, tepi);
+            const bool edge_limit = phi * (s.conc_tens_edge - pt.c) >= cracking_strain(s, conc);
+            const auto [F, M] = section_forces(s, conc, pt.c, phi, 100, edge_limit);
             EXPECT_LE(std::fabs(F - P), 0.1);
             EXPECT_LT(pt.eps_steel, 0.0);
         }
@@ -51,9 +51,9 @@ TEST(MphiPoint, EquilibriumAndFields) {
 }
 
 TEST(MphiPoint, DefaultTolerance) {
-    EXPECT_EQ(toleransi_gaya(0.0), 0.001001);
-    EXPECT_EQ(toleransi_gaya(-1000.0), 0.001001);
-    EXPECT_EQ(toleransi_gaya(5000.0), 0.005001);
+    EXPECT_EQ(force_tolerance(0.0), 0.001001);
+    EXPECT_EQ(force_tolerance(-1000.0), 0.001001);
+    EXPECT_EQ(force_tolerance(5000.0), 0.005001);
 }
 
 TEST(MphiPoint, ZeroCurvature) {
@@ -83,24 +83,24 @@ TEST(MphiPoint, SliceCountBelowOneIsAnInvalidValue) {
 TEST(MphiPoint, CancelEventStopsBeforeAnyForce) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    BATAL.set();
-    const unsigned long long n0 = jumlah_evaluasi_gaya();
+    CANCEL_EVENT.set();
+    const unsigned long long n0 = force_evaluation_count();
     try {
         mphi_point(s, conc, 0.0, 0.004);
         ADD_FAILURE() << "no cancellation";
-    } catch (const Dibatalkan& e) {
+    } catch (const Cancelled& e) {
         EXPECT_STREQ(e.what(), "Cancelled by the user.");
     }
-    BATAL.clear();
-    EXPECT_EQ(jumlah_evaluasi_gaya(), n0);
+    CANCEL_EVENT.clear();
+    EXPECT_EQ(force_evaluation_count(), n0);
 }
 
 TEST(MphiPoint, GivenToleranceIsUsedUnchanged) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    settings::ScopedOverride off(_AKAR_VORDA_UMUM, false);
+    settings::ScopedOverride off(GENERAL_VORDA_ROOT, false);
     const MPhiPoint loose = mphi_point(s, conc, 800.0, 0.004, 100, 50.0);
-    const auto [F, M] = _section_forces(s, conc, loose.c, 0.004, 100);
+    const auto [F, M] = section_forces(s, conc, loose.c, 0.004, 100);
     EXPECT_LE(std::fabs(F - 800.0), 50.0);
     EXPECT_GT(std::fabs(F - 800.0), py_tol(800.0));
 }
@@ -108,33 +108,33 @@ TEST(MphiPoint, GivenToleranceIsUsedUnchanged) {
 TEST(MphiPoint, ReferenceFinderSwitchOffKeepsTheBisectionRoot) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    settings::ScopedOverride off(_AKAR_VORDA_UMUM, false);
+    settings::ScopedOverride off(GENERAL_VORDA_ROOT, false);
     const MPhiPoint pt = mphi_point(s, conc, 0.0, 0.004, 100, std::nullopt, 100, true);
-    const HasilKurung k = _akar_kurung(s, conc, 0.0, 0.004, 100, py_tol(0.0), 100, true, 0.0, 1.8, 0.6);
+    const BracketResult k = bracket_root(s, conc, 0.0, 0.004, 100, py_tol(0.0), 100, true, 0.0, 1.8, 0.6);
     EXPECT_EQ(pt.c, k.c);
     EXPECT_EQ(pt.M, k.M);
 }
 
 // --- Printed columns ----------------------------------------------------------------
 
-TEST(MaksTekan, Table) {
-    struct Kasus {
+TEST(MaxCompression, Table) {
+    struct Scenario {
         std::vector<double> v;
-        double hasil;
+        double outcome;
     };
-    const std::vector<Kasus> kasus{{{}, 0.0},
+    const std::vector<Scenario> scenario{{{}, 0.0},
                                    {{-3.0, -1.0, 0.0}, -3.0},
                                    {{0.0, 5.0, 2.0}, 5.0},
                                    {{-0.5, 0.0, 0.0}, -0.5},
                                    {{2.0, 7.0, 7.0}, 7.0}};
-    for (const Kasus& k : kasus) EXPECT_EQ(_maks_tekan(k.v), k.hasil);
+    for (const Scenario& k : scenario) EXPECT_EQ(max_compression(k.v), k.outcome);
 }
 
-TEST(KolomTegangan, PrintGridIgnoresTheCallersSliceCount) {
+TEST(StressColumns, PrintGridIgnoresTheCallersSliceCount) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    const KolomTegangan a = _kolom_tegangan(s, conc, 0.15, 0.01, 100, true);
-    const KolomTegangan b = _kolom_tegangan(s, conc, 0.15, 0.01, 120, true);
+    const StressColumns a = stress_columns(s, conc, 0.15, 0.01, 100, true);
+    const StressColumns b = stress_columns(s, conc, 0.15, 0.01, 120, true);
     EXPECT_EQ(a.sig_conc, b.sig_conc);
     EXPECT_EQ(a.sig_steel, b.sig_steel);
     EXPECT_EQ(a.sig_conf, 0.0);
@@ -144,54 +144,54 @@ TEST(KolomTegangan, PrintGridIgnoresTheCallersSliceCount) {
     EXPECT_EQ(a.sig_steel, -420000.0);
 }
 
-TEST(KolomTegangan, AllInTensionReportsTheOutermostFibre) {
+TEST(StressColumns, AllInTensionReportsTheOutermostFibre) {
     const FiberSection s = rect_section(0.4, 0.6, {});
     const Concrete conc = test::concrete_si();
     // Outer fibre just short of cracking, inner ones cracked.
     const double phi = 0.001;
     const double c = conc.eps_r * 0.5 / phi;
-    const KolomTegangan k = _kolom_tegangan(s, conc, c, phi, 100, false);
+    const StressColumns k = stress_columns(s, conc, c, phi, 100, false);
     EXPECT_LT(k.sig_conc, 0.0);
     EXPECT_EQ(k.sig_conc, conc.stress(phi * (c - 0.003), false));
     EXPECT_EQ(k.sig_steel, 0.0);
 }
 
 // The near-tie rule of the steel column.
-TEST(KolomTegangan, SteelColumnNearTies) {
-    EXPECT_EQ(_ekstrem(std::vector{-100.0, 99.995}), 99.995);
-    EXPECT_EQ(_ekstrem(std::vector{-100.0, 99.0}), -100.0);
-    EXPECT_EQ(_ekstrem(std::vector{100.0, -100.005}), 100.0);
+TEST(StressColumns, SteelColumnNearTies) {
+    EXPECT_EQ(signed_extreme(std::vector{-100.0, 99.995}), 99.995);
+    EXPECT_EQ(signed_extreme(std::vector{-100.0, 99.0}), -100.0);
+    EXPECT_EQ(signed_extreme(std::vector{100.0, -100.005}), 100.0);
 }
 
-TEST(KolomTegangan, BarsHideTheTubes) {
+TEST(StressColumns, BarsHideTheTubes) {
     const auto st = test::steel_si();
     WidthFn ring([](double d) { return d < 0.01 || d > 0.59 ? 0.4 : 0.0; });
     FiberSection s = rect_section(0.4, 0.6, {{AB(), 0.3, st}});
     s.steel_tubes.push_back({ring, st});
     // The bar at mid-depth stays elastic while the tube fibres yield.
-    const KolomTegangan k = _kolom_tegangan(s, test::concrete_si(), 0.3, 0.05, 100, true);
+    const StressColumns k = stress_columns(s, test::concrete_si(), 0.3, 0.05, 100, true);
     EXPECT_LT(std::fabs(k.sig_steel), 420000.0);
     FiberSection bare = rect_section(0.4, 0.6, {});
     bare.steel_tubes.push_back({ring, st});
-    EXPECT_EQ(_kolom_tegangan(bare, test::concrete_si(), 0.3, 0.05, 100, true).sig_steel, 420000.0);
+    EXPECT_EQ(stress_columns(bare, test::concrete_si(), 0.3, 0.05, 100, true).sig_steel, 420000.0);
 }
 
-TEST(TabungLeleh, TubesOnly) {
+TEST(TubeYielded, TubesOnly) {
     const auto st = test::steel(50000.0);
     WidthFn ring([](double d) { return (d > 0.0 && d < 0.5) || (d > 19.5 && d < 20.0) ? 10.0 : 0.0; });
     FiberSection s = rect_section(10.0, 20.0, {});
-    EXPECT_FALSE(tabung_leleh(s, 10.0, 1.0));
+    EXPECT_FALSE(tube_yielded(s, 10.0, 1.0));
     s.steel_tubes.push_back({ring, st});
     const double ey = st->eps_y;
     // Outer print fibre at depth 0.1: yield when phi*(c - 0.1) reaches ey.
     const double c = 10.0;
-    EXPECT_TRUE(tabung_leleh(s, c, ey / (c - 0.1)));
-    EXPECT_FALSE(tabung_leleh(s, c, 0.9 * ey / (c - 0.1)));
+    EXPECT_TRUE(tube_yielded(s, c, ey / (c - 0.1)));
+    EXPECT_FALSE(tube_yielded(s, c, 0.9 * ey / (c - 0.1)));
     // In tension too.
-    EXPECT_TRUE(tabung_leleh(s, c, ey / (19.9 - c) * 1.0001));
-    auto nol = std::make_shared<const Steel>(SteelFields{.fy = 0.0, .units = "US"});
-    s.steel_tubes = {{ring, nol}};
-    EXPECT_FALSE(tabung_leleh(s, c, 1.0));
+    EXPECT_TRUE(tube_yielded(s, c, ey / (19.9 - c) * 1.0001));
+    auto zero_case = std::make_shared<const Steel>(SteelFields{.fy = 0.0, .units = "US"});
+    s.steel_tubes = {{ring, zero_case}};
+    EXPECT_FALSE(tube_yielded(s, c, 1.0));
 }
 
 }  // namespace

@@ -47,43 +47,43 @@ TEST(FiberSection, ListDefaultsAreNotShared) {
 TEST(FiberSection, CopiesShareOrDropCaches) {
     const FiberSection src = rect_section(1.0, 2.0, {});
     const FiberSection early(src);
-    const auto triple = _luas_iris(src, 10);
+    const auto triple = slice_areas(src, 10);
     const FiberSection shallow(src);
-    EXPECT_EQ(shallow._cache_luas(false), src._cache_luas(false));
-    EXPECT_EQ(_luas_iris(shallow, 10), triple);
-    EXPECT_EQ(early._cache_luas(false), nullptr);
+    EXPECT_EQ(shallow.area_cache(false), src.area_cache(false));
+    EXPECT_EQ(slice_areas(shallow, 10), triple);
+    EXPECT_EQ(early.area_cache(false), nullptr);
     FiberSectionFields f = src.fields();
     f.prestrain = -0.005;
     const FiberSection changed(f);
-    EXPECT_EQ(changed._cache_luas(false), nullptr);
+    EXPECT_EQ(changed.area_cache(false), nullptr);
     EXPECT_EQ(changed.centroid, 1.0);
     // A builder may attach one map to sections of identical content.
     const FiberSection twin = rect_section(1.0, 2.0, {});
-    EXPECT_EQ(twin.attach(src._cache_luas()), src._cache_luas(false));
-    EXPECT_EQ(_luas_iris(twin, 10), triple);
+    EXPECT_EQ(twin.attach(src.area_cache()), src.area_cache(false));
+    EXPECT_EQ(slice_areas(twin, 10), triple);
 }
 
 TEST(FiberSection, PointFlagTravelsWithTheShallowCopyOnly) {
     FiberSection s = rect_section(1.0, 2.0, {});
-    s._cfcc_iris_pusat_cetak = true;
-    EXPECT_TRUE(FiberSection(s)._cfcc_iris_pusat_cetak);
-    EXPECT_FALSE(FiberSection(s.fields())._cfcc_iris_pusat_cetak);
+    s.cfcc_cut_at_stored_depth = true;
+    EXPECT_TRUE(FiberSection(s).cfcc_cut_at_stored_depth);
+    EXPECT_FALSE(FiberSection(s.fields()).cfcc_cut_at_stored_depth);
 }
 
 TEST(Concrete, SpallFreeCopyIsMadeOnceAndHeld) {
     Concrete c = test::concrete(4000.0);
     c.spall = true;
-    const auto u1 = _tanpa_gugur(c);
-    const auto u2 = _tanpa_gugur(c);
+    const auto u1 = unspalled(c);
+    const auto u2 = unspalled(c);
     EXPECT_EQ(u1, u2);
     EXPECT_FALSE(u1->spall);
     EXPECT_TRUE(c.spall);
     EXPECT_EQ(u1->eps_r, c.eps_r);
     const Concrete plain = test::concrete(4000.0);
-    EXPECT_NE(_tanpa_gugur(plain).get(), &plain);
+    EXPECT_NE(unspalled(plain).get(), &plain);
     // A shallow copy carries the held copy; a copy with changes does not.
-    EXPECT_EQ(Concrete(c)._utuh(), u1);
-    EXPECT_EQ(Concrete(c.fields())._utuh(), nullptr);
+    EXPECT_EQ(Concrete(c).intact_copy(), u1);
+    EXPECT_EQ(Concrete(c.fields()).intact_copy(), nullptr);
 }
 
 TEST(MPhiPoint, TheLastFiveFieldsDefault) {

@@ -16,27 +16,27 @@ namespace {
 
 TEST(TensionFibreDepth, DeepestSliceHoldingConcrete) {
     const FiberSection rect = rect_section(10.0, 20.0, {});
-    for (int n : {0, -3}) EXPECT_EQ(_concrete_tension_fiber_depth(rect, n), 20.0);
+    for (int n : {0, -3}) EXPECT_EQ(concrete_tension_fiber_depth(rect, n), 20.0);
     FiberSection flat = rect_section(10.0, 20.0, {});
     flat.h = 0.0;
-    EXPECT_EQ(_concrete_tension_fiber_depth(flat, 10), 20.0);
-    EXPECT_EQ(rect._cache_luas(false), nullptr) << "no areas computed for refused counts";
-    EXPECT_EQ(flat._cache_luas(false), nullptr);
-    EXPECT_EQ(_concrete_tension_fiber_depth(rect, 100), 99.5 * (20.0 / 100));
+    EXPECT_EQ(concrete_tension_fiber_depth(flat, 10), 20.0);
+    EXPECT_EQ(rect.area_cache(false), nullptr) << "no areas computed for refused counts";
+    EXPECT_EQ(flat.area_cache(false), nullptr);
+    EXPECT_EQ(concrete_tension_fiber_depth(rect, 100), 99.5 * (20.0 / 100));
     // Concrete inside a casing ends above the bottom face; gaps do not matter.
     FiberSectionFields f;
     f.h = 20.0;
     f.width_of = WidthFn([](double d) { return (d < 4.0 || (d > 8.0 && d < 15.0)) ? 5.0 : 0.0; });
     f.conc_tens_edge = 19.0;
-    EXPECT_EQ(_concrete_tension_fiber_depth(FiberSection(f), 10), 7.5 * 2.0);
+    EXPECT_EQ(concrete_tension_fiber_depth(FiberSection(f), 10), 7.5 * 2.0);
     // A bare pipe: no concrete slice at all.
     f.width_of = WidthFn([](double) { return 0.0; });
-    EXPECT_EQ(_concrete_tension_fiber_depth(FiberSection(f), 10), 19.0);
+    EXPECT_EQ(concrete_tension_fiber_depth(FiberSection(f), 10), 19.0);
     // A ring reaches into its last slice.
     WidthFn ring([](double) { return 0.0; });
-    ring._lingkaran = {{10.0, 10.0, 1.0}, {10.0, 8.0, -1.0}};
+    ring.circles = {{10.0, 10.0, 1.0}, {10.0, 8.0, -1.0}};
     f.width_of = ring;
-    EXPECT_EQ(_concrete_tension_fiber_depth(FiberSection(f), 10), 9.5 * 2.0);
+    EXPECT_EQ(concrete_tension_fiber_depth(FiberSection(f), 10), 9.5 * 2.0);
 }
 
 // --- Largest root with carbon-fibre strands ---------------------------------------------
@@ -55,14 +55,14 @@ TEST(CfccRoot, TheDeepestRootWins) {
     const FiberSection s = two_root_section();
     const Concrete conc = test::concrete(4000.0);
     const double P = 20000.0, phi = 1e-3, tol = 1e-3;
-    const auto r = _akar_cfcc_terbesar(s, conc, P, phi, 100, false, 0.0, 60.0, tol, 200);
+    const auto r = largest_cfcc_root(s, conc, P, phi, 100, false, 0.0, 60.0, tol, 200);
     ASSERT_TRUE(r.has_value());
     EXPECT_GT(r->first, 25.0);
-    const auto [F, M] = _section_forces(s, conc, r->first, phi, 100);
+    const auto [F, M] = section_forces(s, conc, r->first, phi, 100);
     EXPECT_LE(std::fabs(F - P), tol);
     EXPECT_EQ(M, r->second);
     // Searched below the rupture only, the shallow root comes back.
-    const auto low = _akar_cfcc_terbesar(s, conc, P, phi, 100, false, 0.0, 20.0, tol, 200);
+    const auto low = largest_cfcc_root(s, conc, P, phi, 100, false, 0.0, 20.0, tol, 200);
     ASSERT_TRUE(low.has_value());
     EXPECT_LT(low->first, 20.0);
     EXPECT_GT(low->first, 10.0);
@@ -71,19 +71,19 @@ TEST(CfccRoot, TheDeepestRootWins) {
 TEST(CfccRoot, NothingToSearch) {
     const Concrete conc = test::concrete(4000.0);
     const FiberSection s = two_root_section();
-    for (double phi : {0.0, -1e-3}) EXPECT_FALSE(_akar_cfcc_terbesar(s, conc, 0.0, phi, 100, false, 0, 60, 1, 50));
-    EXPECT_FALSE(_akar_cfcc_terbesar(s, conc, 2e4, 1e-3, 100, false, 30.0, 30.0, 1e-3, 50));
+    for (double phi : {0.0, -1e-3}) EXPECT_FALSE(largest_cfcc_root(s, conc, 0.0, phi, 100, false, 0, 60, 1, 50));
+    EXPECT_FALSE(largest_cfcc_root(s, conc, 2e4, 1e-3, 100, false, 30.0, 30.0, 1e-3, 50));
     const FiberSection plain = rect_section(10.0, 20.0, {{1.0, 15.0, test::steel(60000.0)}});
-    EXPECT_FALSE(_akar_cfcc_terbesar(plain, conc, 0.0, 1e-4, 100, false, 0, 60, 1, 50));
+    EXPECT_FALSE(largest_cfcc_root(plain, conc, 0.0, 1e-4, 100, false, 0, 60, 1, 50));
     // Neither call evaluated a force.
-    EXPECT_EQ(s._cache_luas(false), nullptr);
-    EXPECT_EQ(plain._cache_luas(false), nullptr);
+    EXPECT_EQ(s.area_cache(false), nullptr);
+    EXPECT_EQ(plain.area_cache(false), nullptr);
 }
 
 TEST(CfccRoot, NoIterationsJudgeTheLeftEnd) {
     const FiberSection s = two_root_section();
     const Concrete conc = test::concrete(4000.0);
-    const auto r = _akar_cfcc_terbesar(s, conc, 2e4, 1e-3, 100, false, 0.0, 60.0, 1e-3, 0);
+    const auto r = largest_cfcc_root(s, conc, 2e4, 1e-3, 100, false, 0.0, 60.0, 1e-3, 0);
     EXPECT_FALSE(r.has_value());
 }
 
@@ -98,7 +98,7 @@ TEST(CfccRoot, TensionRefinementRunsOnlyWhenItMay) {
     });
     const FiberSection s(f);
     const Concrete conc = test::concrete(4000.0);
-    _luas_iris(s, 50);
+    slice_areas(s, 50);
     struct Case {
         double P;
         bool neglect;
@@ -106,7 +106,7 @@ TEST(CfccRoot, TensionRefinementRunsOnlyWhenItMay) {
     };
     for (const Case& k : {Case{-1e9, false, 50}, Case{-1e9, true, 0}, Case{1e9, false, 0}}) {
         probes = 0;
-        EXPECT_FALSE(_akar_cfcc_terbesar(s, conc, k.P, 1e-3, 50, k.neglect, -60.0, 60.0, 1e-3, 60));
+        EXPECT_FALSE(largest_cfcc_root(s, conc, k.P, 1e-3, 50, k.neglect, -60.0, 60.0, 1e-3, 60));
         EXPECT_EQ(probes, k.probes) << k.P << " " << k.neglect;
     }
 }
@@ -116,10 +116,10 @@ TEST(CfccRoot, TensionRefinementRunsOnlyWhenItMay) {
 TEST(SpalledRoot, Trigger) {
     const FiberSection s = rect_section(10.0, 20.0, {});
     const Concrete conc = test::concrete(4000.0);
-    EXPECT_FALSE(_gugur_aktif(s, conc, 100.0, 0.0));
-    EXPECT_FALSE(_gugur_aktif(s, conc, 100.0, -1.0));
-    EXPECT_FALSE(_gugur_aktif(s, conc, 38.0, 1e-4));  // exactly eps_term
-    EXPECT_TRUE(_gugur_aktif(s, conc, 38.000001, 1e-4));
+    EXPECT_FALSE(spalling_active(s, conc, 100.0, 0.0));
+    EXPECT_FALSE(spalling_active(s, conc, 100.0, -1.0));
+    EXPECT_FALSE(spalling_active(s, conc, 38.0, 1e-4));  // exactly eps_term
+    EXPECT_TRUE(spalling_active(s, conc, 38.000001, 1e-4));
 }
 
 Concrete spalling(double fc) {
@@ -133,9 +133,9 @@ TEST(SpalledRoot, PlainSectionsTryNewtonFirst) {
     const FiberSection s = rect_section(12.0, 20.0, {{1.0, 2.0, st}, {1.0, 18.0, st}});
     const Concrete conc = spalling(4000.0);
     const double P = 50000.0, phi = 8e-4, tol = 1e-3;
-    const Akar r = _akar_gugur(s, conc, P, phi, 100, false, 6.0, tol, 100);
+    const RootResult r = spalled_root(s, conc, P, phi, 100, false, 6.0, tol, 100);
     EXPECT_TRUE(r.converged);
-    const auto [F, M] = _section_forces(s, conc, r.c, phi, 100);
+    const auto [F, M] = section_forces(s, conc, r.c, phi, 100);
     EXPECT_LE(std::fabs(F - P), tol);
     EXPECT_EQ(M, r.M);
 }
@@ -152,14 +152,14 @@ TEST(SpalledRoot, TeethTraceFindsACrossingAboveC0) {
     const double e0 = (conc.eps_term - 0.0) / phi + 0.5 * t;
     // A thrust met inside the fourth tooth.
     const double c_mid = e0 + 3.5 * t;
-    const double P = _section_forces(s, conc, c_mid, phi, 100).first;
-    const Akar r = _akar_gugur(s, conc, P, phi, 100, false, 0.5 * e0, tol, 100);
+    const double P = section_forces(s, conc, c_mid, phi, 100).first;
+    const RootResult r = spalled_root(s, conc, P, phi, 100, false, 0.5 * e0, tol, 100);
     EXPECT_TRUE(r.converged);
     EXPECT_GE(r.c, c_mid - 0.5 * t);
-    EXPECT_LE(std::fabs(_section_forces(s, conc, r.c, phi, 100).first - P), tol);
+    EXPECT_LE(std::fabs(section_forces(s, conc, r.c, phi, 100).first - P), tol);
     // With no iterations a bracketing tooth gives its upper end, and says
     // that the tolerance was not met there.
-    const Akar z = _akar_gugur(s, conc, P, phi, 100, false, 0.5 * e0, tol, 0);
+    const RootResult z = spalled_root(s, conc, P, phi, 100, false, 0.5 * e0, tol, 0);
     const double teeth = (z.c - e0) / t;
     EXPECT_FALSE(z.converged);
     EXPECT_NEAR(teeth, std::round(teeth), 1e-9);
@@ -169,12 +169,12 @@ TEST(SpalledRoot, TeethTraceFindsACrossingAboveC0) {
 TEST(SpalledRoot, LastResortIsTheGivenRoot) {
     const FiberSection s = rect_section(12.0, 20.0, {});
     const Concrete conc = spalling(4000.0);
-    settings::ScopedOverride off(_PLAIN_SPALL_NEWTON, false);
+    settings::ScopedOverride off(PLAIN_SPALL_NEWTON, false);
     // A thrust beyond the section's capacity: nothing brackets it.
-    const Akar r = _akar_gugur(s, conc, 1e12, 8e-4, 100, false, 6.0, 1e-3, 50);
+    const RootResult r = spalled_root(s, conc, 1e12, 8e-4, 100, false, 6.0, 1e-3, 50);
     EXPECT_EQ(r.c, 6.0);
     EXPECT_FALSE(r.converged);
-    EXPECT_EQ(r.M, _section_forces(s, conc, 6.0, 8e-4, 100).second);
+    EXPECT_EQ(r.M, section_forces(s, conc, 6.0, 8e-4, 100).second);
 }
 
 }  // namespace

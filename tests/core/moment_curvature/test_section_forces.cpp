@@ -35,11 +35,11 @@ FiberSection circular_rc() {
 TEST(SectionForces, AllCompressionRectangleMatchesTheClosedForm) {
     const FiberSection s = rect_section(12.0, 20.0, {});
     const Concrete conc = test::concrete(4000.0);
-    const auto [F, M] = _section_forces(s, conc, 45.0, 4e-5, 100);
+    const auto [F, M] = section_forces(s, conc, 45.0, 4e-5, 100);
     expect_rel(F, 881811.5562467289, 1e-12);
     expect_rel(M, 349837.7557914526, 1e-12);
     // Every fibre past eps_term: the constant tail, no moment left.
-    const auto [F2, M2] = _section_forces(s, conc, 1000.0, 1e-4, 100);
+    const auto [F2, M2] = section_forces(s, conc, 1000.0, 1e-4, 100);
     expect_rel(F2, 0.85 * 4000.0 * 12.0 * 20.0, 1e-14);
     EXPECT_NEAR(M2, 0.0, 1e-6);
 }
@@ -54,7 +54,7 @@ TEST(SectionForces, BareBarLayoutMatchesTheClosedForm) {
     f.bars = {{1.5, 2.0, st}, {2.5, 18.0, st}};
     const FiberSection s(f);
     const Concrete conc = test::concrete(4000.0);
-    const auto [F, M] = _section_forces(s, conc, -10.0, 1e-4, 100);
+    const auto [F, M] = section_forces(s, conc, -10.0, 1e-4, 100);
     const double f1 = 29000000.0 * (1e-4 * (-10.0 - 2.0));
     const double F1 = 1.5 * f1;
     const double F2 = 2.5 * -60000.0;
@@ -63,7 +63,7 @@ TEST(SectionForces, BareBarLayoutMatchesTheClosedForm) {
     // With phi = 0 every bar strain is the prestrain.
     FiberSection p(f);
     p.prestrain = -0.001;
-    const auto [Fp, Mp] = _section_forces(p, conc, 5.0, 0.0, 10);
+    const auto [Fp, Mp] = section_forces(p, conc, 5.0, 0.0, 10);
     EXPECT_EQ(Fp, 1.5 * (29000000.0 * -0.001 - conc.stress(0.0)) + 2.5 * (29000000.0 * -0.001 - conc.stress(0.0)));
     EXPECT_EQ(Mp, 1.5 * (29000000.0 * -0.001) * 8.0 + 2.5 * (29000000.0 * -0.001) * -8.0);
 }
@@ -81,7 +81,7 @@ TEST(SectionForces, CircularReinforcedSectionToTheBit) {
                           Case{30.0, 5e-5, false, 1416365.0965860984, 2148749.202349087},
                           Case{-3.0, 1e-4, true, -264246.3305574291, 654365.4640698},
                           Case{12.0, 0.0, false, 0.0, 0.0}}) {
-        const auto [F, M] = _section_forces(s, conc, k.c, k.phi, 100, k.nt);
+        const auto [F, M] = section_forces(s, conc, k.c, k.phi, 100, k.nt);
         EXPECT_EQ(F, k.F) << k.c;
         EXPECT_EQ(M, k.M) << k.c;
     }
@@ -92,7 +92,7 @@ TEST(SectionForces, NegativeDepthWithoutTensionLeavesTheBarsAlone) {
     const FiberSection bare(FiberSectionFields{.h = 24.0, .width_of = WidthFn([](double) { return 0.0; }),
                                                .bars = s.bars});
     const Concrete conc = test::concrete(4000.0);
-    EXPECT_EQ(_section_forces(s, conc, -1.0, 1e-4, 100, true), _section_forces(bare, conc, -1.0, 1e-4, 100, true));
+    EXPECT_EQ(section_forces(s, conc, -1.0, 1e-4, 100, true), section_forces(bare, conc, -1.0, 1e-4, 100, true));
 }
 
 TEST(SectionForces, SteelPipeInElasticTension) {
@@ -100,7 +100,7 @@ TEST(SectionForces, SteelPipeInElasticTension) {
     f.h = 24.0;
     f.width_of = WidthFn([](double) { return 0.0; });
     WidthFn ring([](double) { return 0.0; });
-    ring._lingkaran = {{12.0, 12.0, 1.0}, {12.0, 11.5, -1.0}};
+    ring.circles = {{12.0, 12.0, 1.0}, {12.0, 11.5, -1.0}};
     ring.f = [](double d) {
         auto chord = [d](double r) {
             const double y = 12.0 - d;
@@ -113,11 +113,11 @@ TEST(SectionForces, SteelPipeInElasticTension) {
     const FiberSection s(f);
     const Concrete conc = test::concrete(4000.0);
     const double A = std::numbers::pi * (144.0 - 11.5 * 11.5);
-    const auto [F, M] = _section_forces(s, conc, -20.0, 2e-5, 100);
+    const auto [F, M] = section_forces(s, conc, -20.0, 2e-5, 100);
     expect_rel(F, 29000000.0 * 2e-5 * (-20.0 - 12.0) * A, 1e-9);
     // Bending about the centre: E * phi * I of the ring.
     const double I = std::numbers::pi / 4 * (std::pow(12.0, 4) - std::pow(11.5, 4));
-    const auto [F0, M0] = _section_forces(s, conc, 12.0, 2e-5, 1000);
+    const auto [F0, M0] = section_forces(s, conc, 12.0, 2e-5, 1000);
     EXPECT_NEAR(F0, 0.0, 1e-6 * std::fabs(F));
     expect_rel(M0, 29000000.0 * 2e-5 * I, 1e-5);
 }
@@ -125,23 +125,23 @@ TEST(SectionForces, SteelPipeInElasticTension) {
 TEST(SectionForces, OneSliceAndBadInput) {
     const FiberSection s = rect_section(10.0, 20.0, {});
     const Concrete conc = test::concrete(4000.0);
-    const auto [F, M] = _section_forces(s, conc, 30.0, 5e-5, 1);
+    const auto [F, M] = section_forces(s, conc, 30.0, 5e-5, 1);
     EXPECT_EQ(F, conc.stress(5e-5 * (30.0 - 10.0)) * (10.0 * 20.0));
     EXPECT_EQ(M, F * 0.0);
-    EXPECT_THROW(_section_forces(s, conc, 1.0, 1e-4, 0), ValueError);
+    EXPECT_THROW(section_forces(s, conc, 1.0, 1e-4, 0), ValueError);
     const auto st = test::steel(60000.0);
     FiberSection q = rect_section(10.0, 20.0, {{1.0, 2.0, st}, {1.0, 18.0, st}});
     q.strand_quant = {0.01};
     try {
-        _section_forces(q, conc, 1.0, 1e-4, 10);
+        section_forces(q, conc, 1.0, 1e-4, 10);
         ADD_FAILURE();
     } catch (const ValueError& e) {
         EXPECT_NE(e.message().find("strand_quant"), std::string::npos);
     }
     q.strand_quant = {0.01, 0.02};
-    EXPECT_NO_THROW(_section_forces(q, conc, 1.0, 1e-4, 10));
+    EXPECT_NO_THROW(section_forces(q, conc, 1.0, 1e-4, 10));
     FiberSection none = rect_section(10.0, 20.0, {{1.0, 2.0, nullptr}});
-    EXPECT_THROW(_section_forces(none, conc, 1.0, 1e-4, 10), ValueError);
+    EXPECT_THROW(section_forces(none, conc, 1.0, 1e-4, 10), ValueError);
 }
 
 TEST(SectionForces, ShiftsOfPointBars) {
@@ -152,7 +152,7 @@ TEST(SectionForces, ShiftsOfPointBars) {
     s.strand_quant = {0.0, 0.125};
     const Concrete conc = test::concrete(4000.0);
     FiberSection moved = rect_section(10.0, 20.0, {{1.0, 1.5, st}, {1.0, 17.625, st}});
-    EXPECT_EQ(_section_forces(s, conc, 5.0, 1e-4, 50), _section_forces(moved, conc, 5.0, 1e-4, 50));
+    EXPECT_EQ(section_forces(s, conc, 5.0, 1e-4, 50), section_forces(moved, conc, 5.0, 1e-4, 50));
 }
 
 TEST(SectionForces, RupturedCableStillRemovesItsConcrete) {
@@ -162,14 +162,14 @@ TEST(SectionForces, RupturedCableStillRemovesItsConcrete) {
     const FiberSection plain = rect_section(10.0, 20.0, {});
     const double phi = 1e-3;
     const double c = 2.0;  // strain at the cable about -0.016: broken
-    const auto [F, M] = _section_forces(s, conc, c, phi, 100);
-    const auto [F0, M0] = _section_forces(plain, conc, c, phi, 100);
+    const auto [F, M] = section_forces(s, conc, c, phi, 100);
+    const auto [F0, M0] = section_forces(plain, conc, c, phi, 100);
     const double Fb = 0.5 * (0.0 - conc.stress(phi * (c - 18.0)));
     EXPECT_EQ(F, F0 + Fb);
     EXPECT_EQ(M, M0 + Fb * (10.0 - 18.0));
     // Below the rupture strain the cable carries its stress.
-    const auto [Fs, Ms] = _section_forces(s, conc, 17.0, 1e-4, 100);
-    const auto [Fs0, Ms0] = _section_forces(plain, conc, 17.0, 1e-4, 100);
+    const auto [Fs, Ms] = section_forces(s, conc, 17.0, 1e-4, 100);
+    const auto [Fs0, Ms0] = section_forces(plain, conc, 17.0, 1e-4, 100);
     EXPECT_EQ(Fs, Fs0 + 0.5 * (cf->stress(1e-4 * (17.0 - 18.0)) - conc.stress(1e-4 * (17.0 - 18.0))));
     static_cast<void>(Ms);
     static_cast<void>(Ms0);
@@ -183,13 +183,13 @@ TEST(SectionForces, ConfinedCoreAndTheBarsItDisplaces) {
     const Concrete conc = test::concrete(4000.0);
     const double e = 0.001;
     s.conc_prestrain = e;
-    const auto [F, M] = _section_forces(s, conc, 6.0, 0.0, 60);
+    const auto [F, M] = section_forces(s, conc, 6.0, 0.0, 60);
     expect_rel(F, conc.stress(e) * (144.0 - 64.0) + s.confined_conc->stress(e) * 64.0, 1e-13);
     // A bar in the cover removes confined concrete.
     const auto st = test::steel(60000.0);
     FiberSection b = s;
     b.bars = {{1.0, 1.0, st}};
-    const auto [Fb, Mb] = _section_forces(b, conc, 6.0, 0.0, 60);
+    const auto [Fb, Mb] = section_forces(b, conc, 6.0, 0.0, 60);
     EXPECT_EQ(Fb, F + 1.0 * (st->stress(0.0) - s.confined_conc->stress(e)));
     static_cast<void>(M);
     static_cast<void>(Mb);
@@ -200,26 +200,26 @@ TEST(SectionForces, ConfinedCoreAndTheBarsItDisplaces) {
 TEST(SectionForces, SpreadBarsAndTheirDispatch) {
     FiberSection s = circular_rc();
     s.bar_single_areas = std::vector<double>(8, 0.79);
-    s.rebar_iris = true;
+    s.rebar_sliced = true;
     const Concrete conc = test::concrete(4000.0);
-    const auto spread = _section_forces(s, conc, 8.0, 2e-4, 100);
-    EXPECT_EQ(spread, _manual_bar_forces(s, conc, 8.0, 2e-4, 100));
-    EXPECT_NE(spread, _section_forces(circular_rc(), conc, 8.0, 2e-4, 100));
+    const auto spread = section_forces(s, conc, 8.0, 2e-4, 100);
+    EXPECT_EQ(spread, manual_bar_forces(s, conc, 8.0, 2e-4, 100));
+    EXPECT_NE(spread, section_forces(circular_rc(), conc, 8.0, 2e-4, 100));
     // Elastic steel, concrete on its smooth branch: the two agree closely.
-    const auto sp = _section_forces(s, conc, 30.0, 5e-5, 100);
-    const auto point = _section_forces(circular_rc(), conc, 30.0, 5e-5, 100);
+    const auto sp = section_forces(s, conc, 30.0, 5e-5, 100);
+    const auto point = section_forces(circular_rc(), conc, 30.0, 5e-5, 100);
     expect_rel(sp.first, point.first, 1e-4);
     expect_rel(sp.second, point.second, 1e-3);
     // The bar-free copy integrates the full outline.
-    const auto mb = _manual_bar_areas(s, 100);
-    EXPECT_EQ(_section_forces(*mb->salinan, conc, 8.0, 2e-4, 100),
-              _section_forces(circ_section(24.0, {}), conc, 8.0, 2e-4, 100));
+    const auto mb = manual_bar_areas(s, 100);
+    EXPECT_EQ(section_forces(*mb->duplicate, conc, 8.0, 2e-4, 100),
+              section_forces(circ_section(24.0, {}), conc, 8.0, 2e-4, 100));
     // A prestrain turns the spread bars into point fibres.
     FiberSection ps = s;
     ps.prestrain = 1e-12;
     FiberSection pt = circular_rc();
     pt.prestrain = 1e-12;
-    EXPECT_EQ(_section_forces(ps, conc, 8.0, 2e-4, 100), _section_forces(pt, conc, 8.0, 2e-4, 100));
+    EXPECT_EQ(section_forces(ps, conc, 8.0, 2e-4, 100), section_forces(pt, conc, 8.0, 2e-4, 100));
 }
 
 TEST(SectionForces, SpreadPrestressedStrands) {
@@ -229,17 +229,17 @@ TEST(SectionForces, SpreadPrestressedStrands) {
     s.prestrain = -0.006;
     s.conc_prestrain = 0.0003;
     const Concrete conc = test::concrete(5000.0);
-    const auto [F, M] = _section_forces(s, conc, 7.0, 1e-4, 100);
+    const auto [F, M] = section_forces(s, conc, 7.0, 1e-4, 100);
     // The strands as slice lists, each slice with the steel and concrete law.
     const FiberSection plain = [&] {
         FiberSection p = rect_section(12.0, 12.0, {});
         p.conc_prestrain = 0.0003;
         return p;
     }();
-    auto [Fe, Me] = _section_forces(plain, conc, 7.0, 1e-4, 100);
+    auto [Fe, Me] = section_forces(plain, conc, 7.0, 1e-4, 100);
     double Fs = 0.0, Ms = 0.0;
     for (std::size_t ib = 0; ib < 2; ++ib)
-        for (const auto& [dj, a] : _batang_ps_iris(s, ib, 100)) {
+        for (const auto& [dj, a] : ps_bar_slices(s, ib, 100)) {
             const double e = 1e-4 * (7.0 - dj);
             const double f_ = a * (strand->stress(e + s.prestrain) - conc.stress(e + s.conc_prestrain));
             Fs += f_;
@@ -255,16 +255,16 @@ TEST(ConfinedForces, SumsOverTheTable) {
     const auto st = test::steel(60000.0);
     FiberSection s = rect_section(18.0, 25.0, {{2.0, 3.0, st}, {2.0, 22.0, st}});
     s.bar_single_areas = {1.0, 1.0};
-    s.rect_confined_iris = std::pair{18.0, 2.5};
-    s.rect_confined_iris_si = true;
+    s.rect_confined_slicing = std::pair{18.0, 2.5};
+    s.rect_confined_slicing_si = true;
     s.confined_conc = std::make_shared<const Concrete>(
         Concrete(ConcreteFields{.fc = 5000.0, .units = "US", .confined = true, .fl = 500.0}));
     const Concrete conc = test::concrete(5000.0);
-    EXPECT_EQ(_section_forces(s, conc, 9.0, 2e-4, 100), _rect_confined_forces(s, conc, 9.0, 2e-4, 100));
+    EXPECT_EQ(section_forces(s, conc, 9.0, 2e-4, 100), rect_confined_forces(s, conc, 9.0, 2e-4, 100));
     // phi = 0: one strain everywhere; the areas sum to the section's.
     s.conc_prestrain = 0.001;
-    const auto [F, M] = _rect_confined_forces(s, conc, 9.0, 0.0, 100);
-    const auto tab = _rect_confined_areas(s, 100);
+    const auto [F, M] = rect_confined_forces(s, conc, 9.0, 0.0, 100);
+    const auto tab = confined_table(s, 100);
     double cover = 0.0, core = 0.0, bars = 0.0;
     for (const ConfinedRow& r : tab->rows) {
         cover += r.cover;
@@ -280,8 +280,8 @@ TEST(ConfinedForces, SumsOverTheTable) {
 
 TEST(ConfinedForces, CoreWithoutAConfinedLawIsAValueError) {
     FiberSection s = rect_section(18.0, 25.0, {});
-    s.rect_confined_iris = std::pair{18.0, 2.5};
-    EXPECT_THROW(_section_forces(s, test::concrete(5000.0), 9.0, 2e-4, 100), ValueError);
+    s.rect_confined_slicing = std::pair{18.0, 2.5};
+    EXPECT_THROW(section_forces(s, test::concrete(5000.0), 9.0, 2e-4, 100), ValueError);
 }
 
 }  // namespace

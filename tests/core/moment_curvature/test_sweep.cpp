@@ -23,15 +23,15 @@
 namespace kelvara::core::moment_curvature {
 namespace {
 
-struct Tangan {
+struct HandCase {
     std::string section;
     double P;
     double Mn;
 };
 
-std::vector<Tangan> baca_tangan() {
+std::vector<HandCase> read_hand_cases() {
     std::ifstream f(std::string(KELVARA_TEST_DATA) + "/moment_curvature/hand_nominal.csv");
-    std::vector<Tangan> rows;
+    std::vector<HandCase> rows;
     std::string line;
     std::getline(f, line);
     while (std::getline(f, line)) {
@@ -47,13 +47,13 @@ std::vector<Tangan> baca_tangan() {
 }
 
 TEST(MphiCurve, NominalMomentsAgreeWithTheStressBlock) {
-    const auto rows = baca_tangan();
+    const auto rows = read_hand_cases();
     ASSERT_EQ(rows.size(), 6u);
     const Concrete conc = test::concrete_si();
-    for (const Tangan& r : rows) {
+    for (const HandCase& r : rows) {
         SCOPED_TRACE(r.section + " P=" + std::to_string(r.P));
         const FiberSection s = r.section == "circ900" ? test::circ_900() : test::rect_400x600();
-        const KurvaMPhi k = mphi_curve(s, conc, {.P = r.P});
+        const MPhiCurve k = mphi_curve(s, conc, {.P = r.P});
         ASSERT_FALSE(k.pts.empty());
         EXPECT_NEAR(k.nominal_M / r.Mn, 1.0, 0.05) << k.nominal_M << " against " << r.Mn;
     }
@@ -68,7 +68,7 @@ TEST(MphiCurve, CurveAndEIShape) {
     for (const FiberSection& s : {test::rect_400x600(), test::circ_900()}) {
         for (double P : {0.0, 1000.0, 2500.0, -200.0}) {
             SCOPED_TRACE(P);
-            const KurvaMPhi k = mphi_curve(s, conc, {.P = P});
+            const MPhiCurve k = mphi_curve(s, conc, {.P = P});
             ASSERT_GE(k.pts.size(), 10u);
             for (std::size_t i = 1; i < k.pts.size(); ++i) {
                 EXPECT_GT(k.pts[i].phi, k.pts[i - 1].phi);
@@ -77,8 +77,8 @@ TEST(MphiCurve, CurveAndEIShape) {
             }
             EXPECT_LE(k.pts.size(), 151u);
             const auto ei = ei_of_curvature(k.pts, k.pts.front().EI);
-            const auto* tabel = dynamic_cast<const solver::FungsiEITabel*>(ei.get());
-            ASSERT_NE(tabel, nullptr);
+            const auto* data_table = dynamic_cast<const solver::TableEIFunction*>(ei.get());
+            ASSERT_NE(data_table, nullptr);
             // Knee: the largest secant stiffness drop between two rows.
             std::size_t knee = 0;
             double drop = 0.0;
@@ -111,13 +111,13 @@ TEST(MphiCurve, CurveAndEIShape) {
 TEST(MphiCurve, EndsOnTheFirstTableRowPastTheEndStrain) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    const KurvaMPhi k = mphi_curve(s, conc);
+    const MPhiCurve k = mphi_curve(s, conc);
     ASSERT_GE(k.pts.size(), 2u);
     const MPhiPoint& last = k.pts.back();
     EXPECT_GE(last.eps_comp, conc.eps_term);
     EXPECT_LT(k.pts[k.pts.size() - 2].eps_comp, conc.eps_term);
     // The closing row is a multiple of the table step.
-    const double tg = _mphi_grid_tabel("SI", 0.6);
+    const double tg = mphi_table_grid("SI", 0.6);
     const double n = last.phi / tg;
     EXPECT_NEAR(n, std::round(n), 1e-6);
 }
@@ -125,7 +125,7 @@ TEST(MphiCurve, EndsOnTheFirstTableRowPastTheEndStrain) {
 TEST(MphiCurve, TensionStrainLimitEndsTheSweep) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    const KurvaMPhi k = mphi_curve(s, conc, {.eps_tens_limit = 0.01});
+    const MPhiCurve k = mphi_curve(s, conc, {.eps_tens_limit = 0.01});
     const MPhiPoint& last = k.pts.back();
     EXPECT_GE(std::fabs(last.eps_tens), 0.01);
     for (std::size_t i = 0; i + 1 < k.pts.size(); ++i)
@@ -137,7 +137,7 @@ TEST(MphiCurve, TensionStrainLimitEndsTheSweep) {
 TEST(MphiCurve, WithoutSofteningAdjustmentTheSolvedMomentsStay) {
     const FiberSection s = test::circ_900();
     const Concrete conc = test::concrete_si();
-    const KurvaMPhi k = mphi_curve(s, conc, {.P = 1000.0, .adjust_softening = false});
+    const MPhiCurve k = mphi_curve(s, conc, {.P = 1000.0, .adjust_softening = false});
     for (const MPhiPoint& p : k.pts)
         if (p.cracked) {
             const MPhiPoint q = mphi_point(s, conc, 1000.0, p.phi, 100, std::nullopt, 100, true);
@@ -148,9 +148,9 @@ TEST(MphiCurve, WithoutSofteningAdjustmentTheSolvedMomentsStay) {
 TEST(MphiCurve, CancelEventEndsTheSweep) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    BATAL.set();
-    EXPECT_THROW(mphi_curve(s, conc), Dibatalkan);
-    BATAL.clear();
+    CANCEL_EVENT.set();
+    EXPECT_THROW(mphi_curve(s, conc), Cancelled);
+    CANCEL_EVENT.clear();
 }
 
 // A prestressed pile pulled far beyond its strands: no point converges.
@@ -169,7 +169,7 @@ TEST(MphiCurve, PrestressedPileSweep) {
     const auto sd = test::strand(270.0, "strand", "SI");
     const FiberSection s = test::ps_square_450(sd);
     const Concrete conc = test::concrete_si(40000.0, true);
-    const KurvaMPhi k = mphi_curve(s, conc);
+    const MPhiCurve k = mphi_curve(s, conc);
     ASSERT_GE(k.pts.size(), 10u);
     EXPECT_LE(k.pts.size(), 150u);
     EXPECT_GT(k.nominal_M, 0.0);
@@ -180,7 +180,7 @@ TEST(MphiCurve, PrestressedPileSweep) {
     // The same section without its prestressed flag takes the general path.
     FiberSection rc = s;
     rc.prestressed = false;
-    const KurvaMPhi g = mphi_curve(rc, conc);
+    const MPhiCurve g = mphi_curve(rc, conc);
     EXPECT_NE(g.pts.size() == k.pts.size() && g.nominal_M == k.nominal_M, true);
 }
 
@@ -191,9 +191,9 @@ TEST(MphiCurve, PrestressedDeepTensionBranch) {
     const FiberSection s = test::ps_square_450(sd);
     const Concrete conc = test::concrete_si(40000.0, true);
     const double P = -1200.0;
-    const auto basis = _basis_tarik_dalam(s, conc, P, _mphi_grid("SI", 0.45), 100);
+    const auto basis = deep_tension_strand_basis(s, conc, P, mphi_grid("SI", 0.45), 100);
     ASSERT_TRUE(basis);
-    const KurvaMPhi k = mphi_curve(s, conc, {.P = P});
+    const MPhiCurve k = mphi_curve(s, conc, {.P = P});
     ASSERT_FALSE(k.pts.empty());
     for (const MPhiPoint& p : k.pts) EXPECT_TRUE(p.cracked);
     EXPECT_EQ(s.prestrain, -0.005);
@@ -202,31 +202,31 @@ TEST(MphiCurve, PrestressedDeepTensionBranch) {
 // Two threads sweeping one fresh section and concrete at once (sharing the
 // caches they fill) give the curve of a lone sweep.
 TEST(MphiCurve, ConcurrentSweepsAgree) {
-    const Concrete sendiri_k = test::concrete_si();
-    const KurvaMPhi sendiri = mphi_curve(test::circ_900(), sendiri_k, {.P = 1500.0});
+    const Concrete own_concrete = test::concrete_si();
+    const MPhiCurve own_items = mphi_curve(test::circ_900(), own_concrete, {.P = 1500.0});
     const FiberSection s = test::circ_900();
     const Concrete conc_plain = test::concrete_si();
-    KurvaMPhi a, b;
+    MPhiCurve a, b;
     std::thread t1([&] { a = mphi_curve(s, conc_plain, {.P = 1500.0}); });
     std::thread t2([&] { b = mphi_curve(s, conc_plain, {.P = 1500.0}); });
     t1.join();
     t2.join();
-    for (const KurvaMPhi* k : {&a, &b}) {
-        ASSERT_EQ(k->pts.size(), sendiri.pts.size());
-        EXPECT_EQ(k->nominal_M, sendiri.nominal_M);
+    for (const MPhiCurve* k : {&a, &b}) {
+        ASSERT_EQ(k->pts.size(), own_items.pts.size());
+        EXPECT_EQ(k->nominal_M, own_items.nominal_M);
         for (std::size_t i = 0; i < k->pts.size(); ++i) {
-            EXPECT_EQ(k->pts[i].phi, sendiri.pts[i].phi);
-            EXPECT_EQ(k->pts[i].M, sendiri.pts[i].M);
-            EXPECT_EQ(k->pts[i].c, sendiri.pts[i].c);
+            EXPECT_EQ(k->pts[i].phi, own_items.pts[i].phi);
+            EXPECT_EQ(k->pts[i].M, own_items.pts[i].M);
+            EXPECT_EQ(k->pts[i].c, own_items.pts[i].c);
         }
     }
 }
 
-TEST(MphiCurve, PHentiNoneEqualsP) {
+TEST(MphiCurve, PStopNoneEqualsP) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    const KurvaMPhi a = mphi_curve(s, conc, {.P = 500.0});
-    const KurvaMPhi b = mphi_curve(s, conc, {.P = 500.0, .p_henti = 500.0});
+    const MPhiCurve a = mphi_curve(s, conc, {.P = 500.0});
+    const MPhiCurve b = mphi_curve(s, conc, {.P = 500.0, .p_stop = 500.0});
     ASSERT_EQ(a.pts.size(), b.pts.size());
     EXPECT_EQ(a.nominal_M, b.nominal_M);
     for (std::size_t i = 0; i < a.pts.size(); ++i) EXPECT_EQ(a.pts[i].M, b.pts[i].M);

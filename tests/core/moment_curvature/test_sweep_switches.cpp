@@ -19,10 +19,10 @@ namespace {
 TEST(SweepSwitches, WithoutTheLadderSixEqualStepsReachTheKnee) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    settings::ScopedOverride off(_TANGGA_RC, false);
-    const KurvaMPhi k = mphi_curve(s, conc);
+    settings::ScopedOverride off(RC_LADDER, false);
+    const MPhiCurve k = mphi_curve(s, conc);
     ASSERT_GT(k.pts.size(), 8u);
-    const double grid = _mphi_grid("SI", 0.6);
+    const double grid = mphi_grid("SI", 0.6);
     // The knee lies on the grid; the six uncracked rows divide it evenly.
     const double phiCr = std::round(k.pts[5].phi / grid) * grid;
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(k.pts[static_cast<std::size_t>(i - 1)].phi, (phiCr * i) / 6);
@@ -37,13 +37,13 @@ TEST(SweepSwitches, ShortLadderEndsAtTheUltimateCurvatureRow) {
     const Concrete conc = test::concrete_si();
     // A low nominal strain puts the ultimate curvature estimate well before
     // the end strain of the concrete.
-    const OpsiKurva o{.eps_comp_limit = 0.001};
+    const CurveOptions o{.eps_comp_limit = 0.001};
     const double phi_ult = 0.001 / (0.12 * 0.6);
-    const std::vector<double> rows = _tangga_vorda(_mphi_grid_tabel("SI", 0.6), phi_ult);
-    const KurvaMPhi panjang = mphi_curve(s, conc, o);
-    EXPECT_GT(panjang.pts.back().phi, rows.back());
-    settings::ScopedOverride off(_RC_PANJANG, false);
-    const KurvaMPhi k = mphi_curve(s, conc, o);
+    const std::vector<double> rows = vorda_ladder(mphi_table_grid("SI", 0.6), phi_ult);
+    const MPhiCurve length_value = mphi_curve(s, conc, o);
+    EXPECT_GT(length_value.pts.back().phi, rows.back());
+    settings::ScopedOverride off(RC_LONG_SWEEP, false);
+    const MPhiCurve k = mphi_curve(s, conc, o);
     EXPECT_EQ(k.pts.back().phi, rows.back());
     EXPECT_LT(k.pts.back().eps_comp, conc.eps_term);
 }
@@ -51,59 +51,59 @@ TEST(SweepSwitches, ShortLadderEndsAtTheUltimateCurvatureRow) {
 TEST(SweepSwitches, PlateauCornerAddsTwoPoints) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    const KurvaMPhi biasa = mphi_curve(s, conc);
-    settings::ScopedOverride on(_SUDUT_PLATEAU, true);
-    const KurvaMPhi k = mphi_curve(s, conc);
-    ASSERT_EQ(k.pts.size(), biasa.pts.size() + 2);
-    bool sepasang = false;
+    const MPhiCurve regular = mphi_curve(s, conc);
+    settings::ScopedOverride on(PLATEAU_CORNER, true);
+    const MPhiCurve k = mphi_curve(s, conc);
+    ASSERT_EQ(k.pts.size(), regular.pts.size() + 2);
+    bool found_pair = false;
     for (std::size_t i = 1; i < k.pts.size(); ++i) {
         EXPECT_LE(k.pts[i - 1].phi, k.pts[i].phi);
-        if (std::fabs(k.pts[i].phi / k.pts[i - 1].phi - 1.001 / 0.999) < 1e-12) sepasang = true;
+        if (std::fabs(k.pts[i].phi / k.pts[i - 1].phi - 1.001 / 0.999) < 1e-12) found_pair = true;
     }
-    EXPECT_TRUE(sepasang);
+    EXPECT_TRUE(found_pair);
 }
 
-double tali(double d, double pusat, double r) {
-    const double y = d - pusat;
+double chord_width(double d, double center_depth, double r) {
+    const double y = d - center_depth;
     const double v = r * r - y * y;
     return v > 0 ? 2 * std::sqrt(v) : 0.0;
 }
 
 // A 900 mm steel casing of 10 mm wall filled with concrete, twelve bars.
-FiberSection berselubung() {
-    WidthFn beton([](double d) { return tali(d, 0.45, 0.44); });
-    beton._lingkaran = {{0.45, 0.44, 1.0}};
-    WidthFn cincin([](double d) { return tali(d, 0.45, 0.45) - tali(d, 0.45, 0.44); });
-    cincin._lingkaran = {{0.45, 0.45, 1.0}, {0.45, 0.44, -1.0}};
+FiberSection cased_section() {
+    WidthFn concrete_part([](double d) { return chord_width(d, 0.45, 0.44); });
+    concrete_part.circles = {{0.45, 0.44, 1.0}};
+    WidthFn ring_width([](double d) { return chord_width(d, 0.45, 0.45) - chord_width(d, 0.45, 0.44); });
+    ring_width.circles = {{0.45, 0.45, 1.0}, {0.45, 0.44, -1.0}};
     const auto st = test::steel_si();
     const auto cs = std::make_shared<const Steel>(SteelFields{.fy = 345000.0});
     std::vector<BarEntry> bars;
     for (int i = 0; i < 12; ++i) bars.push_back({test::AB25, 0.45 - 0.35 * std::cos(2 * std::numbers::pi * i / 12), st});
     return FiberSection(FiberSectionFields{.h = 0.9,
-                                           .width_of = beton,
+                                           .width_of = concrete_part,
                                            .bars = bars,
                                            .gross_I = std::numbers::pi * std::pow(0.44, 4) / 4,
                                            .c_tens = 0.45,
-                                           .steel_tubes = {{cincin, cs}}});
+                                           .steel_tubes = {{ring_width, cs}}});
 }
 
 TEST(SweepSwitches, CasedTableContinuesPastTheEndStrain) {
-    const FiberSection s = berselubung();
+    const FiberSection s = cased_section();
     const Concrete conc = test::concrete_si();
-    KurvaMPhi lanjut;
+    MPhiCurve continues;
     {
         // A factor large enough that the ring's threshold lies past the
         // face strains at the concrete's end strain.
-        settings::ScopedOverride f(_CASING_LANJUT_EY, 10.0);
-        lanjut = mphi_curve(s, conc);
-        EXPECT_EQ(_batas_ekor_casing(s, 0.0), 10.0 * (345000.0 / 200000000.0));
+        settings::ScopedOverride f(CASING_CONTINUE_EY, 10.0);
+        continues = mphi_curve(s, conc);
+        EXPECT_EQ(casing_tail_limit(s, 0.0), 10.0 * (345000.0 / 200000000.0));
     }
-    settings::ScopedOverride gen2022(_CASING_LANJUT_EY, 0.0);
-    const KurvaMPhi henti = mphi_curve(s, conc);
-    EXPECT_GE(henti.pts.back().eps_comp, conc.eps_term);
-    EXPECT_LT(henti.pts[henti.pts.size() - 2].eps_comp, conc.eps_term);
-    EXPECT_GT(lanjut.pts.size(), henti.pts.size());
-    EXPECT_GT(lanjut.pts[lanjut.pts.size() - 2].eps_comp, conc.eps_term);
+    settings::ScopedOverride gen2022(CASING_CONTINUE_EY, 0.0);
+    const MPhiCurve stopped_curve = mphi_curve(s, conc);
+    EXPECT_GE(stopped_curve.pts.back().eps_comp, conc.eps_term);
+    EXPECT_LT(stopped_curve.pts[stopped_curve.pts.size() - 2].eps_comp, conc.eps_term);
+    EXPECT_GT(continues.pts.size(), stopped_curve.pts.size());
+    EXPECT_GT(continues.pts[continues.pts.size() - 2].eps_comp, conc.eps_term);
 }
 
 TEST(SweepSwitches, ZeroDepthIsADivisionByZero) {

@@ -21,19 +21,19 @@ namespace kelvara::core::moment_curvature {
 namespace {
 
 TEST(EngineSwitches, ShippedValues) {
-    EXPECT_TRUE(_AKAR_VORDA_UMUM.default_value());
-    EXPECT_FALSE(_SUDUT_PLATEAU.default_value());
-    EXPECT_FALSE(_PS_ISI_SERAGAM.default_value());
-    EXPECT_EQ(_CASING_LANJUT_EY.default_value(), 5.0);
-    EXPECT_EQ(_PS_G_NEWTON_MAKS.default_value(), 1000);
-    EXPECT_TRUE(_RC_TARIK_RETAK_PENUH.default_value());
-    EXPECT_FALSE(_MPHI_M_NEG_STOP.default_value());
-    EXPECT_FALSE(_MN_SYARAT_Z.default_value());
-    EXPECT_TRUE(_CALTRANS_BISEKSI.default_value());
-    EXPECT_EQ(_KSUB_LUAS, 256);
-    EXPECT_EQ(_KSUB_LUAS_BAJA, 4096);
-    EXPECT_EQ(_PCI[2].knee, 0.0088846);
-    EXPECT_EQ(_TANGGA_CONFINED[4], (std::pair<int, int>{32, 40}));
+    EXPECT_TRUE(GENERAL_VORDA_ROOT.default_value());
+    EXPECT_FALSE(PLATEAU_CORNER.default_value());
+    EXPECT_FALSE(PS_UNIFORM_FILL.default_value());
+    EXPECT_EQ(CASING_CONTINUE_EY.default_value(), 5.0);
+    EXPECT_EQ(PS_G_NEWTON_MAX.default_value(), 1000);
+    EXPECT_TRUE(RC_TENSION_FULLY_CRACKED.default_value());
+    EXPECT_FALSE(MPHI_M_NEG_STOP.default_value());
+    EXPECT_FALSE(MN_Z_CONDITION.default_value());
+    EXPECT_TRUE(CALTRANS_BISECTION.default_value());
+    EXPECT_EQ(AREA_SUBSLICES, 256);
+    EXPECT_EQ(STEEL_AREA_SUBSLICES, 4096);
+    EXPECT_EQ(PCI_ROWS[2].knee, 0.0088846);
+    EXPECT_EQ(CONFINED_LADDER_STEPS[4], (std::pair<int, int>{32, 40}));
     std::set<std::string> names;
     for (const settings::SwitchBase* s : settings::registered()) names.insert(s->name());
     for (const char* n : {"_AKAR_VORDA_UMUM", "_CASING_LANJUT_EY", "_PS_G_NEWTON_MAKS", "_MPHI_M_NEG_STOP",
@@ -42,47 +42,47 @@ TEST(EngineSwitches, ShippedValues) {
 }
 
 TEST(EngineSwitches, EnvironmentGrammars) {
-    EXPECT_TRUE(flag_dari_lingkungan(nullptr, true));
-    EXPECT_FALSE(flag_dari_lingkungan(nullptr, false));
-    for (const char* on : {"", "no", "false", "00", " 0", "1"}) EXPECT_TRUE(flag_dari_lingkungan(on, false)) << on;
-    EXPECT_FALSE(flag_dari_lingkungan("0", true));
+    EXPECT_TRUE(flag_from_environment(nullptr, true));
+    EXPECT_FALSE(flag_from_environment(nullptr, false));
+    for (const char* on : {"", "no", "false", "00", " 0", "1"}) EXPECT_TRUE(flag_from_environment(on, false)) << on;
+    EXPECT_FALSE(flag_from_environment("0", true));
 
     struct Real {
         const char* text;
         double value;
-        bool salah;
+        bool is_invalid;
     };
     for (const Real& k : {Real{"2.5", 2.5, false}, Real{" 7 ", 7.0, false}, Real{"1e1", 10.0, false},
                           Real{"abc", 5.0, true}, Real{"", 5.0, true}, Real{"2,5", 5.0, true}}) {
-        bool salah = false;
-        EXPECT_EQ(casing_lanjut_dari_lingkungan(k.text, &salah), k.value) << k.text;
-        EXPECT_EQ(salah, k.salah) << k.text;
+        bool is_invalid = false;
+        EXPECT_EQ(casing_continue_from_environment(k.text, &is_invalid), k.value) << k.text;
+        EXPECT_EQ(is_invalid, k.is_invalid) << k.text;
     }
     struct Whole {
         const char* text;
         long long value;
-        bool salah;
+        bool is_invalid;
     };
     for (const Whole& k : {Whole{" 200 ", 200, false}, Whole{"0", 0, false}, Whole{"1e3", 1000, true},
                            Whole{"10.0", 1000, true}, Whole{"x", 1000, true},
                            Whole{"99999999999999999999999", 1000, true}}) {
-        bool salah = false;
-        EXPECT_EQ(ps_gmax_dari_lingkungan(k.text, &salah), k.value) << k.text;
-        EXPECT_EQ(salah, k.salah) << k.text;
+        bool is_invalid = false;
+        EXPECT_EQ(ps_gmax_from_environment(k.text, &is_invalid), k.value) << k.text;
+        EXPECT_EQ(is_invalid, k.is_invalid) << k.text;
     }
-    EXPECT_EQ(ps_gmax_dari_lingkungan(nullptr), 1000);
+    EXPECT_EQ(ps_gmax_from_environment(nullptr), 1000);
 }
 
-TEST(EngineSwitches, CancelEventRaisesDibatalkan) {
-    EXPECT_NO_THROW(_cek_batal());
-    BATAL.set();
+TEST(EngineSwitches, CancelEventRaisesCancelled) {
+    EXPECT_NO_THROW(check_cancelled());
+    CANCEL_EVENT.set();
     try {
-        _cek_batal();
+        check_cancelled();
         ADD_FAILURE();
-    } catch (const Dibatalkan& e) {
+    } catch (const Cancelled& e) {
         EXPECT_EQ(e.message(), "Cancelled by the user.");
     }
-    BATAL.clear();
+    CANCEL_EVENT.clear();
 }
 
 // Each case runs in a fresh process that starts with the variables set.
@@ -102,8 +102,8 @@ TEST_F(EngineSwitchesDeathTest, ValuesAreReadAtLoad) {
         {
             ::setenv("FENMARK_PS_GMAX", "7", 1);  // too late
             ::setenv("FENMARK_AKAR_UMUM", "murni", 1);
-            std::exit(!_AKAR_VORDA_UMUM.get() && akar_umum_mode() == "0" && ps_g_newton_maks() == 200 &&
-                              casing_lanjut_ey() == 2.5 && _SUDUT_PLATEAU.get()
+            std::exit(!GENERAL_VORDA_ROOT.get() && general_root_mode() == "0" && ps_g_newton_max() == 200 &&
+                              casing_continue_ey() == 2.5 && PLATEAU_CORNER.get()
                           ? 0
                           : 1);
         },
@@ -112,7 +112,7 @@ TEST_F(EngineSwitchesDeathTest, ValuesAreReadAtLoad) {
 
 TEST_F(EngineSwitchesDeathTest, AnEmptyFlagTextIsOn) {
     Env a("FENMARK_AKAR_UMUM", "");
-    EXPECT_EXIT(std::exit(_AKAR_VORDA_UMUM.get() && akar_umum_mode().empty() ? 0 : 1), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(std::exit(GENERAL_VORDA_ROOT.get() && general_root_mode().empty() ? 0 : 1), ::testing::ExitedWithCode(0),
                 "");
 }
 
@@ -127,10 +127,10 @@ TEST_F(EngineSwitchesDeathTest, UnreadableNumbersWarnAndKeepTheDefault) {
             log::configure_root({std::make_shared<spdlog::sinks::ostream_sink_mt>(out)}, spdlog::level::info);
             // The first section evaluation reports it.
             const FiberSection s = rect_section(1.0, 1.0, {});
-            static_cast<void>(_section_forces(s, Concrete(ConcreteFields{.fc = 4000.0}), 0.5, 1e-4, 10));
+            static_cast<void>(section_forces(s, Concrete(ConcreteFields{.fc = 4000.0}), 0.5, 1e-4, 10));
             const bool reported = out.str().find("FENMARK_PS_GMAX") != std::string::npos;
-            const bool ok = reported && casing_lanjut_ey() == 5.0 && ps_g_newton_maks() == 1000 && _TANGGA_RC.get();
-            static_cast<void>(casing_lanjut_ey());
+            const bool ok = reported && casing_continue_ey() == 5.0 && ps_g_newton_max() == 1000 && RC_LADDER.get();
+            static_cast<void>(casing_continue_ey());
             const std::string text = out.str();
             auto count = [&](const std::string& s) {
                 std::size_t n = 0;

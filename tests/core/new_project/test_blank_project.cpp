@@ -10,7 +10,7 @@ namespace {
 
 TEST(BlankProject, OneOfEachAndMarkedBlank) {
     Project p = blank_project();
-    EXPECT_TRUE(p._blank);
+    EXPECT_TRUE(p.is_blank_project);
     EXPECT_EQ(p.options.units, "SI");
     EXPECT_EQ(p.options.convergence_tol, 2.54e-07);
     EXPECT_EQ(p.options.deflection_limit, 2.54);
@@ -33,8 +33,8 @@ TEST(BlankProject, OneOfEachAndMarkedBlank) {
 TEST(BlankProject, WrittenAndReadBackIsEqualButNotBlank) {
     Project p = blank_project();
     Project back = from_dict(from_json(project_to_text(p)));
-    EXPECT_FALSE(back._blank);
-    back._blank = true;
+    EXPECT_FALSE(back.is_blank_project);
+    back.is_blank_project = true;
     EXPECT_EQ(back, p);
 }
 

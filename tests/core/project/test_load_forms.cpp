@@ -56,42 +56,42 @@ TEST(DistLoadForms, GapsAndTolerance) {
     EXPECT_EQ(dist_points_from_segments(apart).size(), 4u);
 }
 
-TEST(BangkitThrust, Examples) {
+TEST(GenerateThrusts, Examples) {
     using V = std::vector<double>;
-    EXPECT_EQ(bangkit_thrust(5, -0.9, 0.9, false), (V{-0.9, -0.45, 0.0, 0.45000000000000007, 0.9}));
-    EXPECT_EQ(bangkit_thrust(5, -0.9, 0.9, true), (V{-0.9, 0.0, 0.3, 0.6, 0.9}));
-    V nine = bangkit_thrust(9, -0.9, 0.9);
+    EXPECT_EQ(generate_thrusts(5, -0.9, 0.9, false), (V{-0.9, -0.45, 0.0, 0.45000000000000007, 0.9}));
+    EXPECT_EQ(generate_thrusts(5, -0.9, 0.9, true), (V{-0.9, 0.0, 0.3, 0.6, 0.9}));
+    V nine = generate_thrusts(9, -0.9, 0.9);
     ASSERT_EQ(nine.size(), 9u);
     EXPECT_EQ((V{nine[0], nine[1], nine[2]}), (V{-0.9, -0.45, 0.0}));
-    V thirteen = bangkit_thrust(13, -0.9, 0.9);
+    V thirteen = generate_thrusts(13, -0.9, 0.9);
     EXPECT_EQ((V{thirteen[0], thirteen[1], thirteen[2], thirteen[3]}), (V{-0.9, -0.6, -0.3, 0.0}));
     EXPECT_EQ(thirteen.back(), 0.8999999999999999);
-    V twenty = bangkit_thrust(20, -0.9, 0.9);
+    V twenty = generate_thrusts(20, -0.9, 0.9);
     EXPECT_EQ(twenty.size(), 20u);
     EXPECT_EQ(twenty[4], 0.0);
-    EXPECT_EQ(bangkit_thrust(10, -0.5, 0.8)[3], 0.1142857142857143);
-    EXPECT_EQ(bangkit_thrust(10, -1500, 12000)[3], 1714.2857142857142);
-    EXPECT_EQ(bangkit_thrust(4, -0.9, 0.9).front(), 0.0);
-    EXPECT_EQ(bangkit_thrust(1, -0.9, 0.9, false), (V{0.9}));
-    EXPECT_EQ(bangkit_thrust(1, -0.9, 0.9, true), (V{0.0}));
+    EXPECT_EQ(generate_thrusts(10, -0.5, 0.8)[3], 0.1142857142857143);
+    EXPECT_EQ(generate_thrusts(10, -1500, 12000)[3], 1714.2857142857142);
+    EXPECT_EQ(generate_thrusts(4, -0.9, 0.9).front(), 0.0);
+    EXPECT_EQ(generate_thrusts(1, -0.9, 0.9, false), (V{0.9}));
+    EXPECT_EQ(generate_thrusts(1, -0.9, 0.9, true), (V{0.0}));
     // The named settings give the same lists; unnamed ones are the record's defaults.
-    EXPECT_EQ(bangkit_thrust({.n = 10, .vmin = -1500, .vmax = 12000}), bangkit_thrust(10, -1500, 12000));
-    EXPECT_EQ(bangkit_thrust({.n = 5, .nol = false}), bangkit_thrust(5, -0.9, 0.9, false));
-    EXPECT_EQ(bangkit_thrust(ThrustGeneration{}), twenty);
-    EXPECT_EQ(bangkit_thrust(0, -1, 1, false), (V{1}));
-    EXPECT_EQ(bangkit_thrust(2.9, -1, 1, false), (V{-1, 1}));
-    EXPECT_EQ(bangkit_thrust(5, 0.2, 1.0), (V{0.0, 0.25, 0.5, 0.75, 1.0}));
-    EXPECT_EQ(bangkit_thrust(1000, -1, 1).size(), 1000u);
+    EXPECT_EQ(generate_thrusts({.n = 10, .vmin = -1500, .vmax = 12000}), generate_thrusts(10, -1500, 12000));
+    EXPECT_EQ(generate_thrusts({.n = 5, .zero_case = false}), generate_thrusts(5, -0.9, 0.9, false));
+    EXPECT_EQ(generate_thrusts(ThrustGeneration{}), twenty);
+    EXPECT_EQ(generate_thrusts(0, -1, 1, false), (V{1}));
+    EXPECT_EQ(generate_thrusts(2.9, -1, 1, false), (V{-1, 1}));
+    EXPECT_EQ(generate_thrusts(5, 0.2, 1.0), (V{0.0, 0.25, 0.5, 0.75, 1.0}));
+    EXPECT_EQ(generate_thrusts(1000, -1, 1).size(), 1000u);
 }
 
-TEST(BangkitThrust, TooManyValues) {
+TEST(GenerateThrusts, TooManyValues) {
     try {
-        bangkit_thrust(1001, -1, 1);
+        generate_thrusts(1001, -1, 1);
         FAIL();
     } catch (const ValueError& e) {
         EXPECT_STREQ(e.what(), "At most 1000 axial thrust values can be generated (got 1001).");
     }
-    EXPECT_THROW(bangkit_thrust(std::nan(""), -1, 1), ValueError);
+    EXPECT_THROW(generate_thrusts(std::nan(""), -1, 1), ValueError);
 }
 
 }  // namespace

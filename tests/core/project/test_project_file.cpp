@@ -13,7 +13,7 @@ Value J(const std::string& text) { return from_json(text); }
 
 TEST(ProjectMap, KeysInOrderEndingWithFormatVersion) {
     Project p;
-    p._blank = true;
+    p.is_blank_project = true;
     Map m = to_dict(p);
     std::vector<std::string> keys = m.keys();
     EXPECT_EQ(keys.front(), "info");
@@ -45,7 +45,7 @@ TEST(ProjectMap, TextFormsOfValues) {
     EXPECT_TRUE(text.ends_with("\n  \"format_version\": 3\n}"));
 }
 
-TEST(VersiFormat, AcceptedForms) {
+TEST(FormatVersion, AcceptedForms) {
     struct Case {
         const char* json;
         std::int64_t version;
@@ -53,10 +53,10 @@ TEST(VersiFormat, AcceptedForms) {
     const Case cases[] = {{"{}", 1}, {"[]", 1}, {"{\"format_version\": 3}", 3}, {"{\"format_version\": 3.0}", 3},
                           {"{\"format_version\": \"3\"}", 3}, {"{\"format_version\": \" 3 \"}", 3},
                           {"{\"format_version\": \"2.0\"}", 2}, {"{\"format_version\": 4}", 4}};
-    for (const auto& c : cases) EXPECT_EQ(versi_format(J(c.json)), c.version) << c.json;
+    for (const auto& c : cases) EXPECT_EQ(format_version(J(c.json)), c.version) << c.json;
 }
 
-TEST(VersiFormat, RefusedWithLiteralForm) {
+TEST(FormatVersion, RefusedWithLiteralForm) {
     const std::string tail = " cannot be read; a whole number of 1 or more is required";
     struct Case {
         std::string json;
@@ -77,7 +77,7 @@ TEST(VersiFormat, RefusedWithLiteralForm) {
     };
     for (const auto& c : cases) {
         try {
-            versi_format(J("{\"format_version\": " + c.json + "}"));
+            format_version(J("{\"format_version\": " + c.json + "}"));
             ADD_FAILURE() << c.json;
         } catch (const ValueError& e) {
             EXPECT_EQ(std::string(e.what()), "the format version " + c.shown + tail) << c.json;
@@ -85,14 +85,14 @@ TEST(VersiFormat, RefusedWithLiteralForm) {
     }
 }
 
-TEST(PanjangDariBatas, Table) {
-    EXPECT_EQ(panjang_dari_batas(Value(2.0), Value(7.5)), 5.5);
-    EXPECT_EQ(panjang_dari_batas(Value("2"), Value(" 7.5 ")), 5.5);
-    EXPECT_FALSE(panjang_dari_batas(Value(7.5), Value(2.0)));
-    EXPECT_FALSE(panjang_dari_batas(Value(true), Value(2.0)));
-    EXPECT_FALSE(panjang_dari_batas(Value("x"), Value(2.0)));
-    EXPECT_FALSE(panjang_dari_batas(Value(), Value(2.0)));
-    EXPECT_FALSE(panjang_dari_batas(Value(0.0), Value("inf")));
+TEST(LengthFromBounds, Table) {
+    EXPECT_EQ(length_from_bounds(Value(2.0), Value(7.5)), 5.5);
+    EXPECT_EQ(length_from_bounds(Value("2"), Value(" 7.5 ")), 5.5);
+    EXPECT_FALSE(length_from_bounds(Value(7.5), Value(2.0)));
+    EXPECT_FALSE(length_from_bounds(Value(true), Value(2.0)));
+    EXPECT_FALSE(length_from_bounds(Value("x"), Value(2.0)));
+    EXPECT_FALSE(length_from_bounds(Value(), Value(2.0)));
+    EXPECT_FALSE(length_from_bounds(Value(0.0), Value("inf")));
 }
 
 TEST(FromDict, EmptyMapGivesDefaults) {
@@ -212,7 +212,7 @@ TEST(FromDict, WholeNumbersBeyondSixtyFourBitsKeepTheirDigits) {
 
 TEST(FromDict, SaveAndReopenReproducesTheProject) {
     Project p;
-    p._blank = true;
+    p.is_blank_project = true;
     p.pile_total_length = Real::from_int(12);
     p.water_table_depth = 3.25;
     Section s;
@@ -229,8 +229,8 @@ TEST(FromDict, SaveAndReopenReproducesTheProject) {
     p.extra.set("note", Value("kept"));
     std::string text = project_to_text(p);
     Project back = from_dict(from_json(text));
-    EXPECT_FALSE(back._blank);
-    back._blank = true;
+    EXPECT_FALSE(back.is_blank_project);
+    back.is_blank_project = true;
     EXPECT_EQ(back, p);
     EXPECT_EQ(project_to_text(back), text);
     EXPECT_NE(text.find("\"pile_total_length\": 12,"), std::string::npos);

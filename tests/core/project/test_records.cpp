@@ -15,7 +15,7 @@ TEST(Records, ProjectDefaults) {
     EXPECT_FALSE(p.water_table_depth);
     EXPECT_TRUE(p.slope_in_direction_of_loading);
     EXPECT_TRUE(p.extra.empty());
-    EXPECT_FALSE(p._blank);
+    EXPECT_FALSE(p.is_blank_project);
     EXPECT_EQ(p.options.convergence_tol, 1e-05);
     EXPECT_EQ(p.options.deflection_limit, 2.54);
     EXPECT_EQ(p.special.pushover_increments, 20);
@@ -23,7 +23,7 @@ TEST(Records, ProjectDefaults) {
     EXPECT_TRUE(p.special.var_len_use_total.is_none());
     EXPECT_EQ(p.nonlinear_ei.axial_thrust_mode, 3);
     EXPECT_EQ(p.nonlinear_ei.gen_min, -0.9);
-    EXPECT_TRUE(p.nonlinear_ei.gen_nol);
+    EXPECT_TRUE(p.nonlinear_ei.gen_zero);
     EXPECT_EQ(p.load_test.format, 2);
     PileHeadLoad load;
     EXPECT_EQ(load.load_type, 1);
@@ -86,8 +86,8 @@ TEST(Records, SplitContinuationTakesTruthValues) {
     for (const auto& c : cases) {
         SoilMaterial s;
         s.split_continuation = !c.stored;
-        s._set_split_continuation(c.v);
-        EXPECT_EQ(s._split_continuation(), c.stored);
+        s.set_split_continuation(c.v);
+        EXPECT_EQ(s.is_split_continuation(), c.stored);
     }
 }
 

@@ -19,8 +19,8 @@ inline std::vector<double> grid_of(const Map& info) {
     return out;
 }
 
-inline std::string kode_of(const CurveFnPtr& fn) {
-    return fn->tag() ? std::string(tag_family_name(fn->tag()->kode)) : std::string("<none>");
+inline std::string code_of(const CurveFnPtr& fn) {
+    return fn->tag() ? std::string(tag_family_name(fn->tag()->code_id)) : std::string("<none>");
 }
 
 inline std::vector<double> prm_of(const CurveFnPtr& fn) { return fn->tag()->prm.to_vector(); }

@@ -53,7 +53,7 @@ inline void expect_finite_curve(const PyCurve& c, double ym) {
             EXPECT_FALSE(std::isnan(p)) << "p(" << s * y << ") = " << p;
             EXPECT_FALSE(std::isnan(es)) << "es(" << s * y << ") = " << es;
             // The branches themselves, as grouped evaluators use them.
-            EXPECT_FALSE(std::isnan(c._branch(s * y)(y))) << "branch(" << s * y << ")";
+            EXPECT_FALSE(std::isnan(c.branch_at(s * y)(y))) << "branch(" << s * y << ")";
             if (y <= 1.0 && ym >= 1e-12) {
                 EXPECT_TRUE(std::isfinite(p)) << "p(" << s * y << ") = " << p;
                 EXPECT_TRUE(std::isfinite(es)) << "es(" << s * y << ") = " << es;

@@ -20,7 +20,7 @@ namespace kelvara::core::py {
 namespace {
 
 using clay_test::keys_of;
-using clay_test::kode_of;
+using clay_test::code_of;
 using special_test::expect_continuous_at;
 using special_test::expect_jump_at;
 using Keys = std::vector<std::string>;
@@ -32,7 +32,7 @@ PyGeom node(double b, double x) {
 }
 
 void expect_zero_curve(const PyCurve& c) {
-    EXPECT_EQ(kode_of(c.p_of_y), "nol");
+    EXPECT_EQ(code_of(c.p_of_y), "nol");
     EXPECT_TRUE(c.p_of_y->tag()->prm.empty());
     EXPECT_TRUE(c.p_of_y->tag()->sub.empty());
     EXPECT_EQ(c.es_initial, 0.0);
@@ -112,14 +112,14 @@ TEST(CalcareousRockK, BandsThenALine) {
         {47.88025898033334, System::SI, 135723.6},
         {10.0, System::SI, 67861.8},
     };
-    for (const Case& c : cases) EXPECT_EQ(_k_calcareous_rock(c.cu, c.u), c.k) << c.cu;
-    EXPECT_EQ(round_half_even(_k_calcareous_rock(27.777777777777775, System::US), 9), 2000.0);
+    for (const Case& c : cases) EXPECT_EQ(k_calcareous_rock(c.cu, c.u), c.k) << c.cu;
+    EXPECT_EQ(round_half_even(k_calcareous_rock(27.777777777777775, System::US), 9), 2000.0);
 }
 
 // --- calcareous rock ---------------------------------------------------------
 
 struct Rules2022 {
-    settings::ScopedOverride<bool> lama{soil_models::_PY_2026, false};
+    settings::ScopedOverride<bool> older{soil_models::PY_2026, false};
 };
 
 TEST(CalcareousRock, WorkedExampleOfThe2022Rules) {
@@ -153,7 +153,7 @@ TEST(CalcareousRock, TheDropJoinsTheResidualSandCurve) {
     // The residual is the cyclic sand curve at the same depth, without multipliers.
     PyGeom gx = g;
     gx.loading = Loading::Cyclic;
-    const PyCurve res = sand_reese(gx, 30.0, soil_models::_default_k_sand(30.0, "SI", 10.0));
+    const PyCurve res = sand_reese(gx, 30.0, soil_models::default_k_sand(30.0, "SI", 10.0));
     EXPECT_EQ(c.pu, res.pu);
     for (double y : {y_e, 2.0 * y_e, 0.2}) EXPECT_EQ(c.p(y), res.p(y)) << y;
     EXPECT_EQ(c.p(0.5 * (y_pk + y_e)), real(c, "p_peak") + ((res.p(y_e) - real(c, "p_peak")) * (0.5 * (y_pk + y_e) - y_pk)) / (y_e - y_pk));
@@ -229,7 +229,7 @@ TEST(CalcareousRock, OnASlopeTheUphillBranchFollowsTheResidual) {
     for (double y : {0.2 * y_pk, y_pk}) EXPECT_EQ(c.p(-y), c.p(y)) << y;
     PyGeom gx = g;
     gx.loading = Loading::Cyclic;
-    const PyCurve res = sand_reese(gx, 30.0, soil_models::_default_k_sand(30.0, "SI", 10.0));
+    const PyCurve res = sand_reese(gx, 30.0, soil_models::default_k_sand(30.0, "SI", 10.0));
     EXPECT_EQ(c.p(-0.2), res.p(-0.2));
     EXPECT_EQ(c.p(0.2), res.p(0.2));
     EXPECT_NE(c.p(-0.2), c.p(0.2));

@@ -46,7 +46,7 @@ TEST(SoftClay, StaticLevelGround) {
                                    0.1185185185185185, 0.1577481481481481, 0.20480000000000007, 0.2603851851851852,
                                    0.32521481481481485, 0.4, 0.42500000000000004}));
 
-    EXPECT_EQ(kode_of(c.p_of_y), "soft_s");
+    EXPECT_EQ(code_of(c.p_of_y), "soft_s");
     EXPECT_EQ(prm_of(c.p_of_y), (std::vector<double>{1.0, 0.05, 1.0, 96.0}));
     const Map& vec = c.info.at("_vec").as_map();
     EXPECT_EQ(keys_of(vec), (std::vector<std::string>{"model", "ymul", "y50", "pu", "pmul"}));
@@ -58,7 +58,7 @@ TEST(SoftClay, CyclicTaperedAboveXr) {
     const PyCurve c = soft_clay_matlock(node("cyclic"), 20.0, 0.02);
     EXPECT_EQ(keys_of(c.info), (std::vector<std::string>{"pu", "y50", "xr", "es_lantai", "grid_cetak", "es_hold_y",
                                                          "es_hold_val"}));
-    EXPECT_EQ(kode_of(c.p_of_y), "soft_ct");
+    EXPECT_EQ(code_of(c.p_of_y), "soft_ct");
     EXPECT_EQ(prm_of(c.p_of_y),
               (std::vector<double>{1.0, 0.05, 1.0, 96.0, 69.22797937475559, 20.768393812426677}));
     EXPECT_EQ(c.pu, 69.22797937475559);
@@ -80,7 +80,7 @@ TEST(SoftClay, CyclicAtXrIsNotTapered) {
     g.x_eq = 6.666666666666667;  // equal to xr of this node
     const PyCurve c = soft_clay_matlock(g, 20.0, 0.02);
     EXPECT_EQ(real_at(c.info, "xr"), g.x_eq);
-    EXPECT_EQ(kode_of(c.p_of_y), "soft_c");
+    EXPECT_EQ(code_of(c.p_of_y), "soft_c");
     EXPECT_EQ(prm_of(c.p_of_y).size(), 5u);
     EXPECT_EQ(c.p(0.01), 52.63231928783159);
     EXPECT_EQ(c.p(0.15), 129.80246132766675);
@@ -143,7 +143,7 @@ TEST(SoftClay, StrengthAndWedgeGuards) {
     g.gamma_eff_avg = 0.0;
     const PyCurve c = soft_clay_matlock(g, 20.0, 0.02, 0.0);
     EXPECT_EQ(real_at(c.info, "xr"), 1000000000.0);
-    EXPECT_EQ(kode_of(c.p_of_y), "soft_ct");
+    EXPECT_EQ(code_of(c.p_of_y), "soft_ct");
     EXPECT_EQ(c.p(1.0), 8.653497421844452e-08);
 }
 
@@ -159,7 +159,7 @@ TEST(ClaySlopeFactors, Table) {
         {-60.0, 1000000000.0, 0.3660254037844387},
     };
     for (const Case& k : cases) {
-        const auto [down, up] = _clay_slope_factors(k.theta);
+        const auto [down, up] = clay_slope_factors(k.theta);
         EXPECT_EQ(down, k.down) << k.theta;
         EXPECT_EQ(up, k.up) << k.theta;
     }

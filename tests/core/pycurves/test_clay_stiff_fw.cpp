@@ -12,8 +12,8 @@ namespace {
 using namespace clay_test;
 
 // Runs a test body under the 2022 rules and restores the 2026 ones after.
-class Generasi2022 {
-    settings::ScopedOverride<bool> lama_{soil_models::_PY_2026, false};
+class Py2022Guard {
+    settings::ScopedOverride<bool> previous_{soil_models::PY_2026, false};
 };
 
 // b 1, x_eq = x_act = 2, γ' 8; with cu 50, eps50 0.005, k 1e5: pct 399, pcd 550.
@@ -34,13 +34,13 @@ TEST(StiffFwCoefficients, BothGenerations) {
         {4.0, 0.5944287286577903, 0.29999877116507956, 0.6, 0.3},
     };
     for (const Case& k : cases) {
-        EXPECT_EQ(_stiff_fw_As(k.u), k.As26) << k.u;
-        EXPECT_EQ(_stiff_fw_Ac(k.u), k.Ac26) << k.u;
+        EXPECT_EQ(stiff_fw_As(k.u), k.As26) << k.u;
+        EXPECT_EQ(stiff_fw_Ac(k.u), k.Ac26) << k.u;
     }
-    Generasi2022 lama;
+    Py2022Guard older;
     for (const Case& k : cases) {
-        EXPECT_EQ(_stiff_fw_As(k.u), k.As22) << k.u;
-        EXPECT_EQ(_stiff_fw_Ac(k.u), k.Ac22) << k.u;
+        EXPECT_EQ(stiff_fw_As(k.u), k.As22) << k.u;
+        EXPECT_EQ(stiff_fw_Ac(k.u), k.Ac22) << k.u;
     }
 }
 
@@ -96,7 +96,7 @@ TEST(StiffClayFw, StaticCurve) {
         EXPECT_EQ(real_at(c.info, "esi"), 200000.0);
         EXPECT_EQ(c.pu, k.pm * 399.0);
         EXPECT_EQ(c.es_initial, (200000.0 * k.pm) / k.ym);
-        EXPECT_FALSE(c.izin_negatif);
+        EXPECT_FALSE(c.negative_allowed);
         for (auto [y, p] : k.yp) {
             EXPECT_EQ(c.p(y), p) << y;
             EXPECT_EQ(c.es(-y), p / y) << y;
@@ -104,7 +104,7 @@ TEST(StiffClayFw, StaticCurve) {
         const auto grid = grid_of(c.info);
         EXPECT_EQ(grid[1], k.grid1);
         EXPECT_EQ(grid.back(), k.grid_last);
-        EXPECT_EQ(kode_of(c.p_of_y), "fw_s");
+        EXPECT_EQ(code_of(c.p_of_y), "fw_s");
         EXPECT_EQ(prm_of(c.p_of_y), (std::vector<double>{k.ym, 200000.0, k.pm, ya, 399.0, 0.005, 0.5381822382906721,
                                                          33.455049923748035}));
     }
@@ -133,7 +133,7 @@ TEST(StiffClayFw, CyclicCurve) {
                                    0.005516367942479389, 0.006068004736727328, 0.006619641530975266,
                                    0.011032735884958778, 0.015445830238942289, 0.0198589245929258,
                                    0.020962198181421678}));
-    EXPECT_EQ(kode_of(c.p_of_y), "fw_c");
+    EXPECT_EQ(code_of(c.p_of_y), "fw_c");
     EXPECT_EQ(prm_of(c.p_of_y), (std::vector<double>{1.0, 200000.0, 1.0, yp, 0.29950547536867306, 399.0, 0.005,
                                                      22.05245584387566}));
 }
@@ -162,10 +162,10 @@ TEST(StiffClayFw, NegativePlateauAtTheSurface) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.gen2026);
-        std::optional<Generasi2022> lama;
-        if (!k.gen2026) lama.emplace();
+        std::optional<Py2022Guard> older;
+        if (!k.gen2026) older.emplace();
         const PyCurve c = stiff_clay_free_water(g, 50.0, 0.005, 100000.0);
-        EXPECT_EQ(c.izin_negatif, k.gen2026);
+        EXPECT_EQ(c.negative_allowed, k.gen2026);
         EXPECT_EQ(c.p_of_y->tag().has_value(), !k.gen2026);
         for (auto [y, p] : k.yp) EXPECT_EQ(c.p(y), p) << y;
     }
@@ -186,7 +186,7 @@ TEST(StiffClayFw, StraightLineFallback) {
     EXPECT_EQ(c.pu, 0.0);
     EXPECT_TRUE(c.info.empty());
     EXPECT_FALSE(c.p_up_of_y);
-    EXPECT_EQ(kode_of(c.p_of_y), "lin_fw");
+    EXPECT_EQ(code_of(c.p_of_y), "lin_fw");
     EXPECT_EQ(prm_of(c.p_of_y), (std::vector<double>{1000.0, 0.5, 2.0}));
     EXPECT_EQ(c.p(0.1), 25.0);
     EXPECT_EQ(c.es_initial, 250.0);
@@ -235,7 +235,7 @@ TEST(StiffClayFw, SlopingSurfaceNodeKeepsNegativeTails) {
     g.x_eq = 0.0;
     g.theta = 10.0;
     const PyCurve c = stiff_clay_free_water(g, 50.0, 0.005, 100000.0);
-    EXPECT_TRUE(c.izin_negatif);
+    EXPECT_TRUE(c.negative_allowed);
     EXPECT_FALSE(c.p_of_y->tag());
     EXPECT_FALSE(c.p_up_of_y->tag());
     EXPECT_LT(c.p(0.02), 0.0);

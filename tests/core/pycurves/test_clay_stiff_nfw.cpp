@@ -19,12 +19,12 @@ PyGeom node(std::string loading = "static", double pm = 1.0, double ym = 1.0) {
                   .loading = loading_from(loading), .p_mult = pm, .y_mult = ym};
 }
 
-const std::vector<std::string> kunci = {"pu",        "pu_shallow", "pu_deep",     "y50", "es_max",
+const std::vector<std::string> lookup_key = {"pu",        "pu_shallow", "pu_deep",     "y50", "es_max",
                                         "es_seed",   "grid_cetak", "es_hold_y",   "es_hold_val", "_vec"};
 
 TEST(StiffClayNfw, StaticCurve) {
     const PyCurve c = stiff_clay_no_free_water(node(), 50.0, 0.005);
-    EXPECT_EQ(keys_of(c.info), kunci);
+    EXPECT_EQ(keys_of(c.info), lookup_key);
     EXPECT_EQ(real_at(c.info, "pu"), 216.0);
     EXPECT_EQ(real_at(c.info, "pu_deep"), 450.0);
     EXPECT_EQ(real_at(c.info, "es_max"), 1080000.0);
@@ -45,7 +45,7 @@ TEST(StiffClayNfw, StaticCurve) {
                                    0.057840987654320976, 0.08192000000000002, 0.11283358024691359,
                                    0.15176691358024694, 0.2, 0.25}));
 
-    EXPECT_EQ(kode_of(c.p_of_y), "nfw");
+    EXPECT_EQ(code_of(c.p_of_y), "nfw");
     // ymul, pmul, pu, y50, span (1.0 when static), esi, modified, cyclic
     EXPECT_EQ(prm_of(c.p_of_y), (std::vector<double>{1.0, 1.0, 216.0, 0.0125, 1.0, 0.0, 0.0, 0.0}));
     const Map& vec = c.info.at("_vec").as_map();
@@ -121,7 +121,7 @@ TEST(StiffClayNfw, ModifiedCurves) {
 
 TEST(StiffClayNfw, ZeroCurveAndStrengthFloor) {
     const PyCurve z = stiff_clay_no_free_water(node("static", 2.0, 1.0), 50.0, 0.0, 250.0, true);
-    EXPECT_EQ(kode_of(z.p_of_y), "nol");
+    EXPECT_EQ(code_of(z.p_of_y), "nol");
     EXPECT_EQ(z.p(0.1), 0.0);
     EXPECT_EQ(z.es_initial, 500.0);  // esi without the multipliers
     EXPECT_EQ(z.pu, 0.0);
@@ -142,7 +142,7 @@ TEST(StiffClayNfw, SlopingGround) {
         g.slope_in_load_dir = downhill_positive;
         const PyCurve c = stiff_clay_no_free_water(g, 50.0, 0.005);
         ASSERT_TRUE(c.p_up_of_y);
-        std::vector<std::string> k = kunci;
+        std::vector<std::string> k = lookup_key;
         for (const char* s : {"theta", "fac_down", "fac_up", "es_max_up", "es_hold_val_up", "_vec_up"}) k.push_back(s);
         EXPECT_EQ(keys_of(c.info), k);
         const double pos = downhill_positive ? pu_dn : pu_up, neg = downhill_positive ? pu_up : pu_dn;

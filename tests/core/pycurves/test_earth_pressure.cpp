@@ -14,9 +14,9 @@ namespace {
 
 TEST(EarthPressure, RadIsOneProductWithTheNearestPiOver180) {
     EXPECT_EQ(RAD_PER_DEG, 0.017453292519943295);
-    EXPECT_EQ(_rad(1.0), 0.017453292519943295);
-    EXPECT_EQ(_rad(45.0), 0.7853981633974483);
-    EXPECT_EQ(_rad(-30.0), -30.0 * 0.017453292519943295);
+    EXPECT_EQ(to_rad(1.0), 0.017453292519943295);
+    EXPECT_EQ(to_rad(45.0), 0.7853981633974483);
+    EXPECT_EQ(to_rad(-30.0), -30.0 * 0.017453292519943295);
 }
 
 TEST(EarthPressure, RankineCoefficientsToTheBit) {
@@ -51,7 +51,7 @@ double mpfr_cos_nearest(double x) {
     return r;
 }
 
-TEST(CosTepat, MatchesTheFortyDigitSeriesRule) {
+TEST(ExactCos, MatchesTheFortyDigitSeriesRule) {
     struct Case {
         double x, expect;
     };
@@ -83,37 +83,37 @@ TEST(CosTepat, MatchesTheFortyDigitSeriesRule) {
         {-0x1.389p+11, 0x1.f4fd8f4fc8e35p-1},
         {0x1.3878p+13, -0x1.8b116ef7bfe0dp-1},
     };
-    for (const Case& c : cases) EXPECT_EQ(_cos_tepat(c.x), c.expect) << std::hexfloat << c.x;
+    for (const Case& c : cases) EXPECT_EQ(exact_cos(c.x), c.expect) << std::hexfloat << c.x;
 }
 
-TEST(CosTepat, IsTheCorrectlyRoundedCosineOnOrdinaryAngles) {
+TEST(ExactCos, IsTheCorrectlyRoundedCosineOnOrdinaryAngles) {
     std::mt19937_64 rng(20260);
     std::uniform_real_distribution<double> dist(-7.0, 7.0);
     for (int i = 0; i < 3000; ++i) {
         const double x = dist(rng);
-        const double got = _cos_tepat(x);
+        const double got = exact_cos(x);
         ASSERT_EQ(got, mpfr_cos_nearest(x)) << std::hexfloat << x;
         ASSERT_LE(std::fabs(got - std::cos(x)), std::fabs(std::nextafter(std::cos(x), 2.0) - std::cos(x)));
     }
 }
 
-TEST(CosTepat, HugeArgumentsAreRoundedDirectlyInsteadOfSummingForever) {
+TEST(ExactCos, HugeArgumentsAreRoundedDirectlyInsteadOfSummingForever) {
     for (double x : {1.0e5, -3.0e7, 1.0e300, std::numeric_limits<double>::max()})
-        EXPECT_EQ(_cos_tepat(x), mpfr_cos_nearest(x)) << x;
+        EXPECT_EQ(exact_cos(x), mpfr_cos_nearest(x)) << x;
 }
 
-TEST(CosTepat, NonFiniteArgumentsFail) {
+TEST(ExactCos, NonFiniteArgumentsFail) {
     const double inf = std::numeric_limits<double>::infinity();
     for (double x : {inf, -inf}) {
         try {
-            _cos_tepat(x);
+            exact_cos(x);
             FAIL() << "no error for " << x;
         } catch (const ValueError& e) {
             EXPECT_STREQ(e.what(), "math domain error");
         }
     }
     try {
-        _cos_tepat(std::numeric_limits<double>::quiet_NaN());
+        exact_cos(std::numeric_limits<double>::quiet_NaN());
         FAIL() << "no error for NaN";
     } catch (const ArithmeticError& e) {
         EXPECT_STREQ(e.kind_name(), "ArithmeticError");

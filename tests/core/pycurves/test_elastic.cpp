@@ -30,7 +30,7 @@ TEST(ElasticSubgrade, InfoHoldsTheModulusTimesWidthAndTheInput) {
     EXPECT_EQ(c.es_initial, 1000.0);
     EXPECT_EQ(c.pu, std::numeric_limits<double>::infinity());
     EXPECT_FALSE(c.p_up_of_y);
-    EXPECT_FALSE(c.izin_negatif);
+    EXPECT_FALSE(c.negative_allowed);
     EXPECT_EQ(c.p(0.01), 10.0);
     EXPECT_EQ(c.p(-0.01), 10.0);
     EXPECT_EQ(c.es(0.02), 1000.0);
@@ -51,7 +51,7 @@ TEST(ElasticSubgrade, MultipliersScaleReactionModulusAndGrid) {
     EXPECT_EQ(grid_of(c).back(), 0.2);  // 0.4*b
     const auto& tag = c.p_of_y->tag();
     ASSERT_TRUE(tag);
-    EXPECT_EQ(tag->kode, TagFamily::elastic);
+    EXPECT_EQ(tag->code_id, TagFamily::elastic);
     EXPECT_EQ(tag->prm.to_vector(), (std::vector<double>{0.5, 1000.0, 2.0}));
     EXPECT_TRUE(tag->sub.empty());
 }

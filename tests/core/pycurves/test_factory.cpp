@@ -154,42 +154,42 @@ TEST(BuildCurve, ZeroValuesTakeTheirDefaults) {
     };
     const Case cases[] = {
         {"soft clay: negative eps50 is zero", "soft_clay", Map{{"cu", 30.0}, {"eps50", -0.01}}, g,
-         [&] { return soft_clay_matlock(g, 30.0, sm::_default_eps50_soft_clay(30.0, "SI"), 0.5); }},
+         [&] { return soft_clay_matlock(g, 30.0, sm::default_eps50_soft_clay(30.0, "SI"), 0.5); }},
         {"soft clay: -0.0 is zero", "api_soft_clay_j", Map{{"cu", 30.0}, {"eps50", -0.0}}, g,
-         [&] { return soft_clay_matlock(g, 30.0, sm::_default_eps50_soft_clay(30.0, "SI"), 0.5); }},
+         [&] { return soft_clay_matlock(g, 30.0, sm::default_eps50_soft_clay(30.0, "SI"), 0.5); }},
         {"stiff clay fw: default eps50, negative k passed on", "stiff_clay_fw",
          Map{{"cu", 150.0}, {"eps50", -0.01}, {"k", -5.0}}, g,
-         [&] { return stiff_clay_free_water(g, 150.0, sm::_default_eps50_clay(150.0, "SI"), -5.0); }},
+         [&] { return stiff_clay_free_water(g, 150.0, sm::default_eps50_clay(150.0, "SI"), -5.0); }},
         {"stiff clay fw: zero k, US cyclic", "stiff_clay_fw", Map{{"cu", 20.0}}, us,
          [&] {
-             return stiff_clay_free_water(us, 20.0, sm::_default_eps50_clay(20.0, "US"),
-                                          sm::_default_k_clay(20.0, "US", "cyclic"));
+             return stiff_clay_free_water(us, 20.0, sm::default_eps50_clay(20.0, "US"),
+                                          sm::default_k_clay(20.0, "US", "cyclic"));
          }},
         {"stiff clay nfw: positive k selects the modified form", "stiff_clay_nfw",
          Map{{"cu", 150.0}, {"eps50", 0.006}, {"k", 100.0}}, g,
          [&] { return stiff_clay_no_free_water(g, 150.0, 0.006, 100.0, true); }},
         {"stiff clay nfw: no k is the plain form", "stiff_clay_nfw", Map{{"cu", 150.0}}, g,
-         [&] { return stiff_clay_no_free_water(g, 150.0, sm::_default_eps50_clay(150.0, "SI"), 0.0, false); }},
+         [&] { return stiff_clay_no_free_water(g, 150.0, sm::default_eps50_clay(150.0, "SI"), 0.0, false); }},
         {"stiff clay nfw: negative k is passed to the plain form", "stiff_clay_nfw", Map{{"cu", 150.0}, {"k", -3.0}},
-         g, [&] { return stiff_clay_no_free_water(g, 150.0, sm::_default_eps50_clay(150.0, "SI"), -3.0, false); }},
+         g, [&] { return stiff_clay_no_free_water(g, 150.0, sm::default_eps50_clay(150.0, "SI"), -3.0, false); }},
         {"modified nfw: no k takes the default", "mod_stiff_clay_nfw", Map{{"cu", 150.0}}, g,
          [&] {
-             return stiff_clay_no_free_water(g, 150.0, sm::_default_eps50_clay(150.0, "SI"),
-                                             sm::_default_k_clay(150.0, "SI", "static"), true);
+             return stiff_clay_no_free_water(g, 150.0, sm::default_eps50_clay(150.0, "SI"),
+                                             sm::default_k_clay(150.0, "SI", "static"), true);
          }},
         {"modified nfw: negative k takes the default", "mod_stiff_clay_nfw", Map{{"cu", 150.0}, {"k", -1.0}}, g,
          [&] {
-             return stiff_clay_no_free_water(g, 150.0, sm::_default_eps50_clay(150.0, "SI"),
-                                             sm::_default_k_clay(150.0, "SI", "static"), true);
+             return stiff_clay_no_free_water(g, 150.0, sm::default_eps50_clay(150.0, "SI"),
+                                             sm::default_k_clay(150.0, "SI", "static"), true);
          }},
         {"reese sand: absent map", "sand_reese", Map{}, g,
-         [&] { return sand_reese(g, 30.0, sm::_default_k_sand(30.0, "SI", 10.0)); }},
+         [&] { return sand_reese(g, 30.0, sm::default_k_sand(30.0, "SI", 10.0)); }},
         {"reese sand: the layer's unit weight decides", "sand_reese", Map{{"phi", 36.0}}, g_layer,
-         [&] { return sand_reese(g_layer, 36.0, sm::_default_k_sand(36.0, "SI", 18.0)); }},
+         [&] { return sand_reese(g_layer, 36.0, sm::default_k_sand(36.0, "SI", 18.0)); }},
         {"api sand: a negative k is kept", "api_sand", Map{{"phi", 32.0}, {"k", -100.0}}, g,
          [&] { return api_sand(g, 32.0, -100.0); }},
         {"api sand: zero k", "api_sand", Map{{"phi", 32.0}, {"k", 0}}, g,
-         [&] { return api_sand(g, 32.0, sm::_default_k_sand(32.0, "SI", 10.0)); }},
+         [&] { return api_sand(g, 32.0, sm::default_k_sand(32.0, "SI", 10.0)); }},
         {"numbers stored as text are read", "api_sand", Map{{"phi", "32"}, {"k", "15000"}}, g,
          [&] { return api_sand(g, 32.0, 15000.0); }},
         {"elastic subgrade", "elastic_subgrade", Map{{"Es", 5000}}, g, [&] { return elastic_subgrade(g, 5000.0); }},
@@ -212,7 +212,7 @@ TEST(BuildCurve, EnhancedSandPassesTheOptionValues) {
                       api_sand(g, 35.0, 20000.0, 0.5, epy_enhanced(g, 20000.0, p, "api_sand"), 20.0));
     // The option's Epy is computed from the defaulted k.
     p.set("k", 0.0);
-    const double k = sm::_default_k_sand(35.0, "SI", 10.0);
+    const double k = sm::default_k_sand(35.0, "SI", 10.0);
     expect_same_curve(build_curve("api_sand", p, g),
                       api_sand(g, 35.0, k, 0.5, epy_enhanced(g, k, p, "api_sand"), 20.0));
     // Without the flag the option values are ignored.
@@ -244,9 +244,9 @@ TEST(BuildCurve, UnreadableParametersFail) {
         }
     }
     // Empty values of the calcareous fields read as zero: no resistance.
-    const PyCurve kosong = build_curve("calcareous_sand", Map{{"qc", Value()}, {"sf", ""}}, node());
-    EXPECT_EQ(kosong.pu, 0.0);
-    EXPECT_EQ(kosong.p(0.01), 0.0);
+    const PyCurve vacant = build_curve("calcareous_sand", Map{{"qc", Value()}, {"sf", ""}}, node());
+    EXPECT_EQ(vacant.pu, 0.0);
+    EXPECT_EQ(vacant.p(0.01), 0.0);
     expect_error([] { build_curve("elastic_subgrade", Map{{"Es", -100}}, node()); }, "ValueError",
                  "Elastic subgrade: the subgrade modulus must be zero or greater (entered -100.0).");
 }
@@ -260,14 +260,14 @@ PyCurve marked(double es_initial, double pu) {
 
 TEST(InitialLineRule, FreesTheInitialModulusOfTheMultipliersOnce) {
     const PyCurve cv = marked(200.0, 50.0);
-    const PyCurve once = tandai_garis_awal(cv, 0.5, 2.0);
+    const PyCurve once = tag_initial_line(cv, 0.5, 2.0);
     EXPECT_EQ(once.es_initial, 800.0);
     EXPECT_EQ(once.es_line_scaled, 200.0);
     EXPECT_EQ(once.pu, 50.0);
     EXPECT_EQ(once.p_of_y, cv.p_of_y);
     EXPECT_EQ(cv.es_initial, 200.0);
     EXPECT_EQ(cv.es_line_scaled, 0.0);
-    const PyCurve twice = tandai_garis_awal(once, 0.5, 2.0);
+    const PyCurve twice = tag_initial_line(once, 0.5, 2.0);
     EXPECT_EQ(twice.es_initial, 800.0);
     EXPECT_EQ(twice.es_line_scaled, 200.0);
     // The solver keeps the unscaled modulus on the initial line.
@@ -294,7 +294,7 @@ TEST(InitialLineRule, LeavesOtherCurvesAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PyCurve out = tandai_garis_awal(c.cv, c.pm, c.ym);
+        const PyCurve out = tag_initial_line(c.cv, c.pm, c.ym);
         EXPECT_EQ(out.es_initial, c.cv.es_initial);
         EXPECT_EQ(out.es_line_scaled, 0.0);
     }

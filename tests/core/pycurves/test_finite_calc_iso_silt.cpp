@@ -48,7 +48,7 @@ TEST(FiniteSpecialCurves, SmallDeflectionMultipliersAndEdgeDeflections) {
                                 for (double s : {1.0, -1.0}) {
                                     EXPECT_TRUE(std::isfinite(c.p(s * y))) << "p(" << s * y << ")";
                                     EXPECT_FALSE(std::isnan(c.es(s * y))) << "es(" << s * y << ")";
-                                    EXPECT_TRUE(std::isfinite(c._branch(s * y)(y))) << "branch(" << s * y << ")";
+                                    EXPECT_TRUE(std::isfinite(c.branch_at(s * y)(y))) << "branch(" << s * y << ")";
                                 }
                         }
 }

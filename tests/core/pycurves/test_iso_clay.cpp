@@ -17,7 +17,7 @@ namespace kelvara::core::py {
 namespace {
 
 using clay_test::keys_of;
-using clay_test::kode_of;
+using clay_test::code_of;
 using special_test::expect_continuous_at;
 using Keys = std::vector<std::string>;
 
@@ -35,20 +35,20 @@ Map ctx(double alpha, double su0, double su1, bool gap, double D = 1.0) {
 }
 
 // The curve's points as (y, p) pairs.
-std::vector<std::pair<double, double>> titik(const PyCurve& c) {
+std::vector<std::pair<double, double>> data_point(const PyCurve& c) {
     std::vector<std::pair<double, double>> out;
     for (const Value& v : c.info.at("titik").as_list()) out.emplace_back(v[0].as_real(), v[1].as_real());
     return out;
 }
 
-TEST(IsoKolom, OcrInterpolatesBetweenColumns) {
-    EXPECT_EQ(_iso_kolom(true, 1.0), ISO_YD(true, 2.0));
-    EXPECT_EQ(_iso_kolom(false, 2.0), ISO_YD(false, 2.0));
-    EXPECT_EQ(_iso_kolom(true, 4.0), ISO_YD(true, 4.0));
-    EXPECT_EQ(_iso_kolom(false, 50.0), ISO_YD(false, 10.0));
-    EXPECT_EQ(_iso_kolom(true, 3.0)[11], 0.275);
-    EXPECT_EQ(_iso_kolom(true, 7.0)[11], 0.35);
-    EXPECT_EQ(_iso_kolom(false, 3.0)[0], 0.0);
+TEST(IsoColumn, OcrInterpolatesBetweenColumns) {
+    EXPECT_EQ(iso_column(true, 1.0), ISO_YD(true, 2.0));
+    EXPECT_EQ(iso_column(false, 2.0), ISO_YD(false, 2.0));
+    EXPECT_EQ(iso_column(true, 4.0), ISO_YD(true, 4.0));
+    EXPECT_EQ(iso_column(false, 50.0), ISO_YD(false, 10.0));
+    EXPECT_EQ(iso_column(true, 3.0)[11], 0.275);
+    EXPECT_EQ(iso_column(true, 7.0)[11], 0.35);
+    EXPECT_EQ(iso_column(false, 3.0)[0], 0.0);
 }
 
 TEST(IsoNp, GapAndAnisotropyAtTheSurface) {
@@ -89,10 +89,10 @@ TEST(IsoNp, DeepFactorAndDecayDepth) {
 }
 
 TEST(IsoNp, SandAboveAndFullGapFactor) {
-    Map pasir = ctx(0.5, 50.0, 0.0, true);
-    pasir.set("pasir_di_atas", true);
+    Map sand_layer = ctx(0.5, 50.0, 0.0, true);
+    sand_layer.set("pasir_di_atas", true);
     for (double z : {0.0, 5.0}) {
-        auto [Np, info] = iso_np(z, 50.0, 10.0, pasir);
+        auto [Np, info] = iso_np(z, 50.0, 10.0, sand_layer);
         EXPECT_EQ(Np, 10.5);
         EXPECT_EQ(keys_of(info), (Keys{"alpha_ave", "Npd", "gap", "Np"}));
     }
@@ -107,7 +107,7 @@ TEST(IsoNp, SandAboveAndFullGapFactor) {
 TEST(IsoClay, NoStrengthIsTheZeroCurve) {
     for (const Map& p : {Map{}, Map{{"cu", 0.0}}, Map{{"cu", ""}}, Map{{"cu", Value()}}, Map{{"cu", -5.0}}}) {
         const PyCurve c = iso_clay(node(1.0, 2.0), p);
-        EXPECT_EQ(kode_of(c.p_of_y), "nol");
+        EXPECT_EQ(code_of(c.p_of_y), "nol");
         EXPECT_EQ(c.es_initial, 0.0);
         EXPECT_EQ(c.pu, 0.0);
         EXPECT_EQ(keys_of(c.info), Keys{"su_dss"});
@@ -133,7 +133,7 @@ TEST(IsoClay, TestTypeFactors) {
 TEST(IsoClay, PlasticityClass) {
     struct Case {
         Map extra;
-        bool tinggi;
+        bool is_high;
     };
     const Case cases[] = {{Map{{"PI", 30.0}, {"pi_class", "gt30"}}, false},
                           {Map{{"PI", 31.0}, {"pi_class", "le30"}}, true},
@@ -145,8 +145,8 @@ TEST(IsoClay, PlasticityClass) {
         Map p{{"cu", 50.0}, {"OCR", 4.0}};
         for (const auto& [k, v] : c.extra) p.set(k, v);
         const PyCurve cv = iso_clay(node(2.0, 5.0), p);
-        EXPECT_EQ(cv.info.at("PI_tinggi").as_bool(), c.tinggi);
-        EXPECT_EQ(titik(cv).back().first, ISO_YD(c.tinggi, 4.0).back() * 2.0);
+        EXPECT_EQ(cv.info.at("PI_tinggi").as_bool(), c.is_high);
+        EXPECT_EQ(data_point(cv).back().first, ISO_YD(c.is_high, 4.0).back() * 2.0);
     }
 }
 
@@ -164,8 +164,8 @@ TEST(IsoClay, StaticCurveWithoutContext) {
     EXPECT_EQ(real(c.info, "pu_flat"), pu);
     EXPECT_EQ(c.pu, pu);
     EXPECT_EQ(real(c.info, "OCR"), 3.0);
-    const auto pts = titik(c);
-    const auto yd = _iso_kolom(false, 3.0);
+    const auto pts = data_point(c);
+    const auto yd = iso_column(false, 3.0);
     ASSERT_EQ(pts.size(), 12u);
     for (int i = 0; i < ISO_N; ++i) {
         EXPECT_EQ(pts[i].first, yd[i] * 0.8);
@@ -208,7 +208,7 @@ TEST(IsoClay, CyclicModificationAtTheSurfaceAndBelowTheRotationDepth) {
     EXPECT_EQ(c.info.at("design").as_text(), "gom");
     const Keys k = keys_of(c.info);
     EXPECT_EQ(Keys(k.end() - 7, k.end()), (Keys{"z_rot", "design", "su_dss", "pu_flat", "OCR", "PI_tinggi", "titik"}));
-    const auto pts = titik(c), pts_s = titik(stat);
+    const auto pts = data_point(c), pts_s = data_point(stat);
     EXPECT_EQ(pts[0], std::make_pair(0.0, 0.0));
     EXPECT_EQ(pts[11].second, pts_s[11].second * 1.0193573845184518);
     EXPECT_EQ(pts[11].first, pts_s[11].first * 0.7493573845184518);
@@ -222,15 +222,15 @@ TEST(IsoClay, CyclicModificationAtTheSurfaceAndBelowTheRotationDepth) {
         gd.loading = Loading::Cyclic;
         const PyCurve d = iso_clay(gd, Map{{"cu", 40.0}, {"design", design}, {"z_rot", 10.0}});
         const PyCurve ds = iso_clay(node(1.0, 20.0), Map{{"cu", 40.0}});
-        IsoSiklik row = ISO_SIKLIK[0].second;
-        for (const auto& [key, r] : ISO_SIKLIK)
+        IsoCyclic row = ISO_CYCLIC[0].second;
+        for (const auto& [key, r] : ISO_CYCLIC)
             if (key == design) row = r;
         const double L = std::log(std::min(25.0, std::max(1.0, std::pow(2.0, row.g))));
-        EXPECT_EQ(titik(d)[11].second, titik(ds)[11].second * (row.a_p - row.b_p * L)) << design;
-        EXPECT_EQ(titik(d)[0], std::make_pair(0.0, 0.0));
+        EXPECT_EQ(data_point(d)[11].second, data_point(ds)[11].second * (row.a_p - row.b_p * L)) << design;
+        EXPECT_EQ(data_point(d)[0], std::make_pair(0.0, 0.0));
         EXPECT_EQ(d.info.at("design").as_text(), design);
         EXPECT_EQ(real(d.info, "z_rot"), 10.0);
-        for (const auto& [y, pv] : titik(d))
+        for (const auto& [y, pv] : data_point(d))
             if (y > 0) expect_continuous_at(*d.p_of_y, y, design);
     }
 }

@@ -51,7 +51,7 @@ TEST(PyCurve, NegativeReactionsAndSmallDeflections) {
     auto neg = std::make_shared<LambdaFn>([](double) { return -3.0; });
     PyCurve clamp{.p_of_y = neg};
     EXPECT_EQ(clamp.p(1.0), 0.0);
-    PyCurve pass{.p_of_y = neg, .izin_negatif = true};
+    PyCurve pass{.p_of_y = neg, .negative_allowed = true};
     EXPECT_EQ(pass.p(1.0), -3.0);
 
     PyCurve lin{.p_of_y = std::make_shared<LambdaFn>([](double y) { return -2 * y; })};
@@ -71,9 +71,9 @@ TEST(PyCurve, InitialLineRule) {
 }
 
 TEST(Loading, CheckAndSeedConstant) {
-    EXPECT_EQ(cek_loading("static"), "static");
+    EXPECT_EQ(validate_loading("static"), "static");
     try {
-        cek_loading("Static");
+        validate_loading("Static");
         FAIL();
     } catch (const ValueError& e) {
         EXPECT_STREQ(e.what(), "Unknown loading type 'Static': use PY.STATIC or PY.CYCLIC (lower case).");
@@ -86,10 +86,10 @@ TEST(Loading, CheckAndSeedConstant) {
     }
     EXPECT_EQ(loading_from("static"), Loading::Static);
     EXPECT_EQ(loading_from("cyclic"), Loading::Cyclic);
-    EXPECT_EQ(es_lantai_clay("US"), 359.0725);
-    EXPECT_EQ(es_lantai_clay("us"), 62.883209);
-    EXPECT_EQ(es_lantai_clay(units::System::US), 359.0725);
-    EXPECT_EQ(es_lantai_clay(units::System::SI), 62.883209);
+    EXPECT_EQ(clay_es_floor("US"), 359.0725);
+    EXPECT_EQ(clay_es_floor("us"), 62.883209);
+    EXPECT_EQ(clay_es_floor(units::System::US), 359.0725);
+    EXPECT_EQ(clay_es_floor(units::System::SI), 62.883209);
 }
 
 TEST(ClosedSets, PrintTheirSpellings) {
@@ -114,48 +114,48 @@ TEST(ClosedSets, PrintTheirSpellings) {
 TEST(PrintGrid, SeventeenValidPoints) {
     std::vector<double> sixteen;
     for (int i = 1; i <= 16; ++i) sixteen.push_back(i);
-    auto g = _grid17({{0.0}, sixteen});
+    auto g = grid17({{0.0}, sixteen});
     ASSERT_TRUE(g);
     EXPECT_EQ(g->back(), 16.0);
-    EXPECT_FALSE(_grid17({sixteen}));
-    EXPECT_FALSE(_grid17({{0.0, 1.0}, sixteen}));
+    EXPECT_FALSE(grid17({sixteen}));
+    EXPECT_FALSE(grid17({{0.0, 1.0}, sixteen}));
     auto zero_end = sixteen;
     zero_end.back() = 0.0;
-    EXPECT_FALSE(_grid17({{0.0}, zero_end}));
+    EXPECT_FALSE(grid17({{0.0}, zero_end}));
     auto negative = sixteen;
     negative[3] = -0.001;
-    EXPECT_FALSE(_grid17({{0.0}, negative}));
+    EXPECT_FALSE(grid17({{0.0}, negative}));
     auto with_nan = sixteen;
     with_nan[3] = std::nan("");
-    EXPECT_FALSE(_grid17({{0.0}, with_nan}));
+    EXPECT_FALSE(grid17({{0.0}, with_nan}));
     auto inf_end = sixteen;
     inf_end.back() = INFINITY;
-    EXPECT_TRUE(_grid17({{0.0}, inf_end}));
+    EXPECT_TRUE(grid17({{0.0}, inf_end}));
 }
 
 TEST(PrintGrid, ScaledByTheYMultiplier) {
     Map info{{"grid_cetak", List{Value(0.0), Value(1.5)}}};
-    _skala_grid(&info, 2.0);
+    scale_grid(&info, 2.0);
     EXPECT_EQ(info.at("grid_cetak"), Value(List{Value(0.0), Value(3.0)}));
     for (std::optional<double> ym : {std::optional<double>(1.0), std::optional<double>(0.0), std::optional<double>()}) {
-        _skala_grid(&info, ym);
+        scale_grid(&info, ym);
         EXPECT_EQ(info.at("grid_cetak"), Value(List{Value(0.0), Value(3.0)}));
     }
     Map none{{"grid_cetak", Value()}};
-    _skala_grid(&none, 2.0);
+    scale_grid(&none, 2.0);
     EXPECT_TRUE(none.at("grid_cetak").is_none());
-    _skala_grid(nullptr, 2.0);
+    scale_grid(nullptr, 2.0);
 }
 
 TEST(VectorTag, AttachedToTheFunctionItself) {
     auto fn = std::make_shared<LambdaFn>([](double y) { return y; });
-    auto same = _tandai(fn, TagFamily::elastic, {1.0, 2.0, 3.0});
+    auto same = tag_fn(fn, TagFamily::elastic, {1.0, 2.0, 3.0});
     EXPECT_EQ(same.get(), fn.get());
     ASSERT_TRUE(fn->tag());
-    EXPECT_EQ(fn->tag()->kode, TagFamily::elastic);
+    EXPECT_EQ(fn->tag()->code_id, TagFamily::elastic);
     EXPECT_EQ(fn->tag()->prm.size(), 3u);
     EXPECT_TRUE(fn->tag()->sub.empty());
-    EXPECT_EQ(zero_fn()->tag()->kode, TagFamily::nol);
+    EXPECT_EQ(zero_fn()->tag()->code_id, TagFamily::zero_case);
     LambdaFn wrapper([fn](double y) { return 2 * (*fn)(y); });
     EXPECT_FALSE(wrapper.tag());
 }

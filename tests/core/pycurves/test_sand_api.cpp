@@ -36,17 +36,17 @@ TEST(ApiSandCoefficients, ClassicAndEnhancedAngles) {
         {50.0, 0.4, 13.5485, 7.575375157271587, 2.2989832242917285, 22.132285910055508},
     };
     for (const Case& c : cases) {
-        const ApiC r = _api_C(c.phi, c.K0, c.alpha);
+        const ApiC r = api_C(c.phi, c.K0, c.alpha);
         EXPECT_EQ(r.C1, c.C1) << c.phi;
         EXPECT_EQ(r.C2, c.C2) << c.phi;
         EXPECT_EQ(r.C3, c.C3) << c.phi;
     }
-    EXPECT_EQ(_api_C(35.0).C1, 2.9704475178903165);
+    EXPECT_EQ(api_C(35.0).C1, 2.9704475178903165);
 }
 
 TEST(ApiSandCoefficients, BetaEqualToPhiStaysFinite) {
     // alpha = phi - 45 gives beta = phi; tan(beta - phi) is floored at +1e-09.
-    const ApiC r = _api_C(60.0, 0.4, 15.0);
+    const ApiC r = api_C(60.0, 0.4, 15.0);
     EXPECT_TRUE(std::isfinite(r.C1));
     EXPECT_GT(r.C1, 1e8);
 }
@@ -68,7 +68,7 @@ struct CurveCase {
 
 void expect_tag(const CurveFnPtr& fn, const std::vector<double>& prm) {
     ASSERT_TRUE(fn && fn->tag());
-    EXPECT_EQ(fn->tag()->kode, prm.empty() ? TagFamily::nol : TagFamily::api);
+    EXPECT_EQ(fn->tag()->code_id, prm.empty() ? TagFamily::zero_case : TagFamily::api);
     EXPECT_EQ(fn->tag()->prm.to_vector(), prm);
     if (prm.empty()) return;
     const ApiSandFn::Prm q{prm[0], prm[1], prm[2], prm[3], prm[4]};

@@ -36,28 +36,28 @@ TEST(SandEnhanced, OptionValuesFallBackToTheirDefaults) {
         {"integer", Value(2), 2.0},
         {"big integer", Value(BigInt{"123456789012345678901234567890"}), 1.2345678901234568e+29},
     };
-    for (const Case& c : cases) EXPECT_EQ(_enh_k0(Map{{"K0", c.v}}), c.k0) << c.label;
-    EXPECT_EQ(_enh_k0(Map{}), 0.4);
+    for (const Case& c : cases) EXPECT_EQ(enh_k0(Map{{"K0", c.v}}), c.k0) << c.label;
+    EXPECT_EQ(enh_k0(Map{}), 0.4);
 }
 
 TEST(SandEnhanced, IntegerBeyondDoubleRangeFails) {
     const Map p{{"K0", Value(BigInt{"1" + std::string(400, '0')})}};
-    EXPECT_THROW(_enh_k0(p), OverflowError);
+    EXPECT_THROW(enh_k0(p), OverflowError);
 }
 
 TEST(SandEnhanced, AlphaIsAbsentUnlessPositive) {
-    EXPECT_EQ(_enh_alpha(Map{{"alpha", 0}}), std::nullopt);
-    EXPECT_EQ(_enh_alpha(Map{{"alpha", -5.0}}), std::nullopt);
-    EXPECT_EQ(_enh_alpha(Map{}), std::nullopt);
-    EXPECT_EQ(_enh_alpha(Map{{"alpha", 30}}), 30.0);
+    EXPECT_EQ(enh_alpha(Map{{"alpha", 0}}), std::nullopt);
+    EXPECT_EQ(enh_alpha(Map{{"alpha", -5.0}}), std::nullopt);
+    EXPECT_EQ(enh_alpha(Map{}), std::nullopt);
+    EXPECT_EQ(enh_alpha(Map{{"alpha", 30}}), 30.0);
 }
 
 TEST(SandEnhanced, ExponentDefaultsPerModel) {
-    EXPECT_EQ(_enh_mn(Map{}), std::make_pair(0.6, 0.33));
-    EXPECT_EQ(_enh_mn(Map{}, "sand_reese"), std::make_pair(0.6, 0.33));
-    EXPECT_EQ(_enh_mn(Map{}, "api_sand"), std::make_pair(0.6, 0.5));
-    EXPECT_EQ(_enh_mn(Map{}, "soft_clay"), std::make_pair(0.6, 0.33));
-    EXPECT_EQ(_enh_mn(Map{{"m", 0.8}, {"n", "0.4"}}, "api_sand"), std::make_pair(0.8, 0.4));
+    EXPECT_EQ(enh_mn(Map{}), std::make_pair(0.6, 0.33));
+    EXPECT_EQ(enh_mn(Map{}, "sand_reese"), std::make_pair(0.6, 0.33));
+    EXPECT_EQ(enh_mn(Map{}, "api_sand"), std::make_pair(0.6, 0.5));
+    EXPECT_EQ(enh_mn(Map{}, "soft_clay"), std::make_pair(0.6, 0.33));
+    EXPECT_EQ(enh_mn(Map{{"m", 0.8}, {"n", "0.4"}}, "api_sand"), std::make_pair(0.8, 0.4));
 }
 
 TEST(SandEnhanced, ModulusAndScaleFactor) {
@@ -91,7 +91,7 @@ TEST(SandEnhanced, ModulusAndScaleFactor) {
 
 TEST(SandEnhanced, RatiosClampDepthAndWidth) {
     const PyGeom g{.b = -3.0, .x_act = -2.0, .x_eq = 0.0, .sigma_v_eff = 0.0, .gamma_eff_avg = 10.0};
-    const EnhRasio r = _enh_rasio(g, Map{}, "api_sand");
+    const EnhRatio r = enh_ratio(g, Map{}, "api_sand");
     EXPECT_EQ(r.r_z, 0.0);
     EXPECT_EQ(r.r_D, 1e-12 / 0.61);
     EXPECT_EQ(r.m, 0.6);

@@ -33,7 +33,7 @@ TEST(LiquefiedSand, SurfaceNodeOfAOneMetrePile) {
     EXPECT_EQ(c.p(-0.05), 2.1967173664087007);
     EXPECT_EQ(c.p(0.0), 0.0);
     // ycap = 179.6 mm lies beyond the deflection cap: the plateau grid.
-    const std::vector<double> want(std::begin(LIQ_PLAFON_SI), std::end(LIQ_PLAFON_SI));
+    const std::vector<double> want(std::begin(LIQ_CEILING_SI), std::end(LIQ_CEILING_SI));
     EXPECT_EQ(grid_of(c), want);
     for (double y : {0.15, 0.2, 10.0}) EXPECT_EQ(c.p(y), c.pu);
 }
@@ -79,18 +79,18 @@ TEST(LiquefiedSand, ContinuousUpToItsUltimate) {
 }
 
 TEST(LiquefiedSand, DiameterFactor) {
-    EXPECT_EQ(_pd_rollins(0.3), 1.0128636155181834);
-    EXPECT_EQ(_pd_rollins(0.3, true), 1.0128636155181834);
-    EXPECT_EQ(_pd_rollins(0.2), 0.6666666666666667);
-    EXPECT_EQ(_pd_rollins(0.2, true), 0.6752424103454556);
+    EXPECT_EQ(pd_rollins(0.3), 1.0128636155181834);
+    EXPECT_EQ(pd_rollins(0.3, true), 1.0128636155181834);
+    EXPECT_EQ(pd_rollins(0.2), 0.6666666666666667);
+    EXPECT_EQ(pd_rollins(0.2, true), 0.6752424103454556);
     EXPECT_EQ(liquefied_sand_rollins(node(0.2, 3.0)).pu, 10.000000000000002);
     EXPECT_EQ(liquefied_sand_rollins(node(0.2, 3.0), true).pu, 10.128636155181834);
     PyGeom g = node(0.2, 3.0);
-    g.pd_cetak = true;
+    g.pd_print_form = true;
     EXPECT_EQ(liquefied_sand_rollins(g).pu, 10.128636155181834);
     // The plain factor steps up at 0.3 m; the printed one does not.
-    EXPECT_GT(_pd_rollins(0.3) - _pd_rollins(std::nextafter(0.3, 0.0)), 0.0128);
-    EXPECT_LT(_pd_rollins(0.3) - _pd_rollins(std::nextafter(0.3, 0.0), true), 1e-12);
+    EXPECT_GT(pd_rollins(0.3) - pd_rollins(std::nextafter(0.3, 0.0)), 0.0128);
+    EXPECT_LT(pd_rollins(0.3) - pd_rollins(std::nextafter(0.3, 0.0), true), 1e-12);
 }
 
 TEST(LiquefiedSand, BuriedNodeUsesTheNormalisedDepth) {
@@ -112,7 +112,7 @@ TEST(LiquefiedSand, UsProject) {
     EXPECT_EQ(grid[15], 3.8617746380351248);
     EXPECT_EQ(grid[16], 4.054863369936881);
     const PyCurve top = liquefied_sand_rollins(node(24.0, 0.0, units::System::US));
-    const std::vector<double> want(std::begin(LIQ_PLAFON_US), std::end(LIQ_PLAFON_US));
+    const std::vector<double> want(std::begin(LIQ_CEILING_US), std::end(LIQ_CEILING_US));
     EXPECT_EQ(grid_of(top), want);
 }
 
@@ -122,7 +122,7 @@ TEST(LiquefiedSand, VectorRecordAndTag) {
     g.y_mult = 1.5;
     const PyCurve c = liquefied_sand_rollins(g);
     const VecTag& t = *c.p_of_y->tag();
-    EXPECT_EQ(t.kode, TagFamily::liq);
+    EXPECT_EQ(t.code_id, TagFamily::liq);
     const std::vector<double> prm{1.5, 1000.0, num(c, "A"), num(c, "B"), num(c, "C"), num(c, "Pd"), 1.0, 0.7};
     EXPECT_EQ(t.prm.to_vector(), prm);
     const SolverKeys k = c.solver_keys();

@@ -25,28 +25,28 @@ using curve_test::info_keys;
 using curve_test::num;
 
 TEST(SmallStrainSand, ShapeConstants) {
-    EXPECT_EQ(_sss_alpha(0.8, 1.0), 0.8717242308410373);
-    EXPECT_EQ(_sss_c99(0.8, 1.0), 6.411066970900501);
-    EXPECT_EQ(_sss_c99(0.0, 1.0), 5.59511985013459);
+    EXPECT_EQ(sss_alpha(0.8, 1.0), 0.8717242308410373);
+    EXPECT_EQ(sss_c99(0.8, 1.0), 6.411066970900501);
+    EXPECT_EQ(sss_c99(0.0, 1.0), 5.59511985013459);
     // a = 0: the logistic law in c - 1.
-    for (double c : {1.0, 1.5, 3.0, 80.0}) EXPECT_EQ(_sss_upper_logit(c, 0.0, 1.0), c - 1.0);
+    for (double c : {1.0, 1.5, 3.0, 80.0}) EXPECT_EQ(sss_upper_logit(c, 0.0, 1.0), c - 1.0);
     // The upper law meets F = 1/(2 + E) at c = 1.
     const double E = 0.8 * std::exp(-1.0);
-    EXPECT_NEAR(_sss_upper_logit(1.0, 0.8, 1.0), std::log((1.0 / (2.0 + E)) / (1.0 - 1.0 / (2.0 + E))), 1e-15);
+    EXPECT_NEAR(sss_upper_logit(1.0, 0.8, 1.0), std::log((1.0 / (2.0 + E)) / (1.0 - 1.0 / (2.0 + E))), 1e-15);
     // Far out the asymptotic form keeps the logit finite.
-    EXPECT_TRUE(std::isfinite(_sss_upper_logit(1e6, 0.8, 1.0)));
-    EXPECT_GT(_sss_upper_logit(1e6, 0.8, 1.0), 600.0);
+    EXPECT_TRUE(std::isfinite(sss_upper_logit(1e6, 0.8, 1.0)));
+    EXPECT_GT(sss_upper_logit(1e6, 0.8, 1.0), 600.0);
 }
 
 TEST(SmallStrainSand, C99CacheNeverChangesAResult) {
     std::vector<double> first;
-    for (int i = 0; i < 600; ++i) first.push_back(_sss_c99(0.001 * i, 1.0 + 0.001 * i));
+    for (int i = 0; i < 600; ++i) first.push_back(sss_c99(0.001 * i, 1.0 + 0.001 * i));
     std::vector<std::thread> threads;
     std::vector<int> bad(4, 0);
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             for (int i = 599; i >= 0; --i)
-                if (_sss_c99(0.001 * i, 1.0 + 0.001 * i) != first[i]) ++bad[t];
+                if (sss_c99(0.001 * i, 1.0 + 0.001 * i) != first[i]) ++bad[t];
         });
     for (auto& th : threads) th.join();
     EXPECT_EQ(bad, std::vector<int>(4, 0));
@@ -55,21 +55,21 @@ TEST(SmallStrainSand, C99CacheNeverChangesAResult) {
 TEST(SmallStrainSand, OptionTwoFromVoidRatioAndUniformity) {
     PyGeom g = node();
     g.sigma_v_eff = 10.0;
-    const auto t = small_strain_opsi2(g, Map{{"e", 0.6}, {"Cu", 3.0}});
+    const auto t = small_strain_option2(g, Map{{"e", 0.6}, {"Cu", 3.0}});
     ASSERT_TRUE(t);
     EXPECT_EQ(std::get<0>(*t), 25657.726098961164);
     EXPECT_EQ(std::get<1>(*t), 1.1755151488748776);
     EXPECT_EQ(std::get<2>(*t), 1.0);
     // e above a1 still squares (a1 - e).
-    EXPECT_GT(std::get<0>(*small_strain_opsi2(g, Map{{"e", 2.5}, {"Cu", 3.0}})), 0.0);
+    EXPECT_GT(std::get<0>(*small_strain_option2(g, Map{{"e", 2.5}, {"Cu", 3.0}})), 0.0);
     // A void ratio whose square overflows gives no modulus, as an unreadable one.
-    EXPECT_FALSE(small_strain_opsi2(g, Map{{"e", 1e200}, {"Cu", 3.0}}));
+    EXPECT_FALSE(small_strain_option2(g, Map{{"e", 1e200}, {"Cu", 3.0}}));
     // The surface gives Gmax 0.
     g.sigma_v_eff = 0.0;
-    EXPECT_EQ(std::get<0>(*small_strain_opsi2(g, Map{{"e", 0.6}, {"Cu", 3.0}})), 0.0);
+    EXPECT_EQ(std::get<0>(*small_strain_option2(g, Map{{"e", 0.6}, {"Cu", 3.0}})), 0.0);
     for (const Map& p : {Map{}, Map{{"e", 0.6}}, Map{{"e", 0.6}, {"Cu", 0}}, Map{{"e", Value()}, {"Cu", 3.0}},
                          Map{{"e", "loose"}, {"Cu", 3.0}}, Map{{"e", -0.6}, {"Cu", 3.0}}, Map{{"e", 0.6}, {"Cu", ""}}})
-        EXPECT_FALSE(small_strain_opsi2(g, p)) << repr(Value(p));
+        EXPECT_FALSE(small_strain_option2(g, p)) << repr(Value(p));
 }
 
 TEST(SmallStrainSand, UltimateIsTheApiSands) {
@@ -163,7 +163,7 @@ TEST(SmallStrainSand, FallbacksAndDegenerateNodes) {
     PyGeom g = node();
     g.gamma_layer = 11.0;
     const PyCurve fb = small_strain_sand(g, 33.0, 0.0, 0.0);
-    const PyCurve api = api_sand(g, 33.0, soil_models::_default_k_sand(33.0, "SI", 11.0));
+    const PyCurve api = api_sand(g, 33.0, soil_models::default_k_sand(33.0, "SI", 11.0));
     EXPECT_TRUE(fb.info == api.info);
     EXPECT_FALSE(fb.info.contains("sss_alpha"));
     for (double y : {0.001, 0.02}) EXPECT_EQ(fb.p(y), api.p(y));

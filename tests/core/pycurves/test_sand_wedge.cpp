@@ -15,21 +15,21 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(SandWedge, WedgeAngles) {
-    const SudutBaji klasik = _sudut_baji(30.0);
-    EXPECT_EQ(klasik.alpha, 0.2617993877991494);  // 15 degrees
-    EXPECT_EQ(klasik.beta, 1.0471975511965976);   // 60 degrees
-    EXPECT_EQ(klasik.KA, Ka_rankine(30.0));
-    const SudutBaji enh = _sudut_baji(30.0, 20.0);
-    EXPECT_EQ(enh.alpha, _rad(20.0));
-    EXPECT_EQ(enh.beta, _rad(65.0));
+    const WedgeAngleSet classic = wedge_angles(30.0);
+    EXPECT_EQ(classic.alpha, 0.2617993877991494);  // 15 degrees
+    EXPECT_EQ(classic.beta, 1.0471975511965976);   // 60 degrees
+    EXPECT_EQ(classic.KA, Ka_rankine(30.0));
+    const WedgeAngleSet enh = wedge_angles(30.0, 20.0);
+    EXPECT_EQ(enh.alpha, to_rad(20.0));
+    EXPECT_EQ(enh.beta, to_rad(65.0));
     EXPECT_EQ(enh.KA, 0.21744283205399903);  // tan^2(25 degrees)
     // tan^2 by the power function, not a product of two tangents.
-    EXPECT_EQ(_sudut_baji(60.0, 15.2515).KA, 0.32662637288730795);
+    EXPECT_EQ(wedge_angles(60.0, 15.2515).KA, 0.32662637288730795);
 }
 
 TEST(SandWedge, SquaresUseThePowerFunction) {
     // D1^2 of the downhill factor: pow and D1*D1 round apart at this slope.
-    EXPECT_EQ(_sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 16.11, "down"), 74.05980146949742);
+    EXPECT_EQ(sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 16.11, "down"), 74.05980146949742);
 }
 
 // Expected values from the formulas evaluated in the stated order.
@@ -65,36 +65,36 @@ TEST(SandWedge, LevelSlopingAndDeepResistances) {
     };
     for (const WedgeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "phi " << c.phi << " theta " << c.theta << " x " << c.x);
-        EXPECT_EQ(_sand_wedge_pst(c.b, c.x, c.gamma, c.phi, c.K0, c.alpha), c.pst);
-        EXPECT_EQ(_sand_wedge_psd(c.b, c.x, c.gamma, c.phi, c.K0, c.alpha), c.psd);
-        EXPECT_EQ(_sand_wedge_pst_slope(c.b, c.x, c.gamma, c.phi, c.theta, "down", 2, c.K0, c.alpha), c.down);
-        EXPECT_EQ(_sand_wedge_pst_slope(c.b, c.x, c.gamma, c.phi, c.theta, "up", 2, c.K0, c.alpha), c.up2);
-        EXPECT_EQ(_sand_wedge_pst_slope(c.b, c.x, c.gamma, c.phi, c.theta, "up", 0, c.K0, c.alpha), c.up0);
+        EXPECT_EQ(sand_wedge_pst(c.b, c.x, c.gamma, c.phi, c.K0, c.alpha), c.pst);
+        EXPECT_EQ(sand_wedge_psd(c.b, c.x, c.gamma, c.phi, c.K0, c.alpha), c.psd);
+        EXPECT_EQ(sand_wedge_pst_slope(c.b, c.x, c.gamma, c.phi, c.theta, "down", 2, c.K0, c.alpha), c.down);
+        EXPECT_EQ(sand_wedge_pst_slope(c.b, c.x, c.gamma, c.phi, c.theta, "up", 2, c.K0, c.alpha), c.up2);
+        EXPECT_EQ(sand_wedge_pst_slope(c.b, c.x, c.gamma, c.phi, c.theta, "up", 0, c.K0, c.alpha), c.up0);
     }
 }
 
 TEST(SandWedge, DefaultsAreClassicSand) {
-    EXPECT_EQ(_sand_wedge_pst(1.0, 2.0, 10.0, 30.0), 129.80151532289963);
-    EXPECT_EQ(_sand_wedge_psd(1.0, 2.0, 10.0, 30.0), 574.9025527149851);
-    EXPECT_EQ(_sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "up"), 344.2520446786358);
+    EXPECT_EQ(sand_wedge_pst(1.0, 2.0, 10.0, 30.0), 129.80151532289963);
+    EXPECT_EQ(sand_wedge_psd(1.0, 2.0, 10.0, 30.0), 574.9025527149851);
+    EXPECT_EQ(sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "up"), 344.2520446786358);
 }
 
 TEST(SandWedge, AnyDirectionOtherThanUpIsDownhill) {
-    const double down = _sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "down");
-    EXPECT_EQ(_sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, ""), down);
-    EXPECT_EQ(_sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "UP"), down);
+    const double down = sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "down");
+    EXPECT_EQ(sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, ""), down);
+    EXPECT_EQ(sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "UP"), down);
 }
 
 TEST(SandWedge, BetaEqualToPhiIsFlooredNotDividedByZero) {
     // alpha = phi - 45 makes beta equal phi: tan(beta - phi) is replaced by +1e-09.
-    const double pst = _sand_wedge_pst(1.0, 2.0, 10.0, 60.0, 0.4, 15.0);
+    const double pst = sand_wedge_pst(1.0, 2.0, 10.0, 60.0, 0.4, 15.0);
     EXPECT_TRUE(std::isfinite(pst));
     EXPECT_EQ(pst, 91641547600.43115);
 }
 
 TEST(SandWedge, ExactZeroDivisorFails) {
     // tan(60 deg) * tan(theta) is exactly -1 at this angle, so D1's divisor is zero.
-    EXPECT_THROW(_sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, -30.000000000000007, "down"), ZeroDivisionError);
+    EXPECT_THROW(sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, -30.000000000000007, "down"), ZeroDivisionError);
 }
 
 }  // namespace

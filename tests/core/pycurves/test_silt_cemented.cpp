@@ -22,13 +22,13 @@ namespace {
 
 using clay_test::grid_of;
 using clay_test::keys_of;
-using clay_test::kode_of;
+using clay_test::code_of;
 using clay_test::prm_of;
 using special_test::expect_continuous_at;
 using Keys = std::vector<std::string>;
 
 struct Rules2022 {
-    settings::ScopedOverride<bool> lama{soil_models::_PY_2026, false};
+    settings::ScopedOverride<bool> older{soil_models::PY_2026, false};
 };
 
 PyGeom geom(double b, double x_act, double x_eq) {
@@ -55,32 +55,32 @@ const std::vector<double> kYs{1e-9, 1e-4, 0.005, 0.012, 0.02, 0.03, 0.04, 0.1};
 // --- the cohesion wedge under a slope factor -------------------------------
 
 TEST(SiltSlopeClosure, BothOrdersOfTheScaledWedge) {
-    // cu 50, b 1, γ' 10, x_act = x_eq = 2: suku = 0.4 + 3.0 + 1.0.
-    const double suku = ((10.0 * 2.0) / 50.0 + 3.0) + (0.5 * 2.0) / 1.0;
+    // cu 50, b 1, γ' 10, x_act = x_eq = 2: terms = 0.4 + 3.0 + 1.0.
+    const double terms = ((10.0 * 2.0) / 50.0 + 3.0) + (0.5 * 2.0) / 1.0;
     const double pcs = ((3.0 + (10.0 / 50.0) * 2.0) + (0.5 * 2.0) / 1.0) * (50.0 * 1.0);
-    const PcsLereng baru = PcsLereng::urutan_2026(1.0, 50.0, suku);
-    const PcsLereng lama = PcsLereng::urutan_2022(pcs);
-    EXPECT_EQ(baru(1.0), 220.00000000000003);
-    EXPECT_EQ(lama(1.0), 220.00000000000003);
-    EXPECT_EQ(round_half_even(baru(1.214), 2), 267.08);
-    EXPECT_EQ(baru(0.85), 187.0);
-    EXPECT_EQ(lama(0.85), 187.00000000000003);
+    const SlopePcs newer = SlopePcs::order_2026(1.0, 50.0, terms);
+    const SlopePcs older = SlopePcs::order_2022(pcs);
+    EXPECT_EQ(newer(1.0), 220.00000000000003);
+    EXPECT_EQ(older(1.0), 220.00000000000003);
+    EXPECT_EQ(round_half_even(newer(1.214), 2), 267.08);
+    EXPECT_EQ(newer(0.85), 187.0);
+    EXPECT_EQ(older(0.85), 187.00000000000003);
     // No cap of its own: a factor above the deep resistance passes.
-    EXPECT_GT(baru(3.0), 450.0);
+    EXPECT_GT(newer(3.0), 450.0);
 }
 
 TEST(SiltSlopeClosure, TheRuleGenerationChoosesTheOrder) {
-    const double suku = 4.4, pcs = 220.00000000000003;
-    EXPECT_EQ(PcsLereng::pilih(1.0, 50.0, suku, pcs)(0.85), 187.0);
+    const double terms = 4.4, pcs = 220.00000000000003;
+    EXPECT_EQ(SlopePcs::select(1.0, 50.0, terms, pcs)(0.85), 187.0);
     Rules2022 r;
-    EXPECT_EQ(PcsLereng::pilih(1.0, 50.0, suku, pcs)(0.85), 187.00000000000003);
+    EXPECT_EQ(SlopePcs::select(1.0, 50.0, terms, pcs)(0.85), 187.00000000000003);
 }
 
 // --- one direction -----------------------------------------------------------
 
-TEST(SiltCurveArah, NoPeakIsTheZeroCurve) {
-    const PyCurve c = _silt_curve_arah(geom(1.0, 2.0, 2.0), 0.0, 0.0, 20000.0);
-    EXPECT_EQ(kode_of(c.p_of_y), "nol");
+TEST(SiltCurveOneSide, NoPeakIsTheZeroCurve) {
+    const PyCurve c = silt_curve_one_side(geom(1.0, 2.0, 2.0), 0.0, 0.0, 20000.0);
+    EXPECT_EQ(code_of(c.p_of_y), "nol");
     EXPECT_TRUE(c.p_of_y->tag()->prm.empty());
     EXPECT_EQ(c.es_initial, 0.0);
     EXPECT_EQ(c.pu, 0.0);
@@ -89,21 +89,21 @@ TEST(SiltCurveArah, NoPeakIsTheZeroCurve) {
     EXPECT_EQ(c.p(0.05), 0.0);
 }
 
-TEST(SiltCurveArah, CohesionOnlyWithoutInitialLineIsAParabolaFromTheOrigin) {
-    for (bool baru : {true, false}) {
-        SCOPED_TRACE(baru ? "2026" : "2022");
+TEST(SiltCurveOneSide, CohesionOnlyWithoutInitialLineIsAParabolaFromTheOrigin) {
+    for (bool newer : {true, false}) {
+        SCOPED_TRACE(newer ? "2026" : "2022");
         std::optional<Rules2022> r;
-        if (!baru) r.emplace();
-        const PyCurve c = _silt_curve_arah(geom(0.6096, 0.0, 0.0), 0.0, 91.44, 20000.0);
-        ASSERT_EQ(kode_of(c.p_of_y), "silt1");
+        if (!newer) r.emplace();
+        const PyCurve c = silt_curve_one_side(geom(0.6096, 0.0, 0.0), 0.0, 91.44, 20000.0);
+        ASSERT_EQ(code_of(c.p_of_y), "silt1");
         EXPECT_EQ(c.info.at("type").as_int(), 1);
         EXPECT_EQ(real(c, "yk"), 0.0);
         EXPECT_TRUE(c.info.at("ymu").is_none());
         EXPECT_TRUE(c.info.at("grid_cetak").is_none());
         const std::vector<double> q = prm_of(c.p_of_y);  // ymul, es0, yk, C, n, ym, yu, pm, m_slope, pu_u, pmul
         const double ym = q[5], yu = q[6];
-        EXPECT_EQ(ym, baru ? 0.6096 * 0.016666666666666666 : 0.6096 / 60.0);
-        EXPECT_EQ(yu, baru ? 0.6096 * 0.037500000000000006 : (3.0 * 0.6096) / 80.0);
+        EXPECT_EQ(ym, newer ? 0.6096 * 0.016666666666666666 : 0.6096 / 60.0);
+        EXPECT_EQ(yu, newer ? 0.6096 * 0.037500000000000006 : (3.0 * 0.6096) / 80.0);
         // Rises from the origin to the peak, falls to zero at yu and stays there.
         EXPECT_GT(c.p(1e-6), 0.0);
         EXPECT_NEAR(c.p(ym), 91.44, 1e-9);
@@ -115,13 +115,13 @@ TEST(SiltCurveArah, CohesionOnlyWithoutInitialLineIsAParabolaFromTheOrigin) {
     }
 }
 
-TEST(SiltCurveArah, PeakEqualToPlateauIsALine) {
+TEST(SiltCurveOneSide, PeakEqualToPlateauIsALine) {
     // Static A at the surface is 2.83: puc = 1.33·puφ puts the peak on the plateau.
     PyGeom g = geom(1.0, 0.0, 1.0);
     g.p_mult = 0.5;
     g.y_mult = 2.0;
-    const PyCurve c = _silt_curve_arah(g, 100.0, 133.0, 20000.0);
-    ASSERT_EQ(kode_of(c.p_of_y), "silt_lin");
+    const PyCurve c = silt_curve_one_side(g, 100.0, 133.0, 20000.0);
+    ASSERT_EQ(code_of(c.p_of_y), "silt_lin");
     const double yu = 0.037500000000000006;
     EXPECT_EQ(prm_of(c.p_of_y), (std::vector<double>{2.0, yu, 283.0, 0.5}));
     EXPECT_EQ(c.es_initial, (0.5 * 283.0) / (yu * 2.0));
@@ -134,9 +134,9 @@ TEST(SiltCurveArah, PeakEqualToPlateauIsALine) {
     expect_tag_rebuilds<SiltLinPrm>(c.p_of_y, kYs);
 }
 
-TEST(SiltCurveArah, TypeOneSegmentsGridAndTag) {
-    const PyCurve c = _silt_curve_arah(geom(1.0, 0.0, 1.0), 100.0, 0.0, 1e6);
-    ASSERT_EQ(kode_of(c.p_of_y), "silt1");
+TEST(SiltCurveOneSide, TypeOneSegmentsGridAndTag) {
+    const PyCurve c = silt_curve_one_side(geom(1.0, 0.0, 1.0), 100.0, 0.0, 1e6);
+    ASSERT_EQ(code_of(c.p_of_y), "silt1");
     const double ym = 0.016666666666666666, yu = 0.037500000000000006;
     const double yk = real(c, "yk"), C = real(c, "C"), n = real(c, "n");
     const double m_slope = (283.0 - 150.0) / 0.02083333333333334;
@@ -166,11 +166,11 @@ TEST(SiltCurveArah, TypeOneSegmentsGridAndTag) {
     expect_tag_rebuilds<Silt1Prm>(c.p_of_y, kYs);
 }
 
-TEST(SiltCurveArah, TypeThreeReachesThePlateauOnTheInitialLine) {
+TEST(SiltCurveOneSide, TypeThreeReachesThePlateauOnTheInitialLine) {
     PyGeom g = geom(1.0, 0.0, 1.0);
     g.y_mult = 2.0;
-    const PyCurve c = _silt_curve_arah(g, 100.0, 0.0, 7000.0);
-    ASSERT_EQ(kode_of(c.p_of_y), "silt3");
+    const PyCurve c = silt_curve_one_side(g, 100.0, 0.0, 7000.0);
+    ASSERT_EQ(code_of(c.p_of_y), "silt3");
     const double yur = 283.0 / 7000.0;
     EXPECT_EQ(prm_of(c.p_of_y), (std::vector<double>{2.0, 7000.0, yur, 283.0, 1.0}));
     EXPECT_EQ(c.info.at("type").as_int(), 3);
@@ -190,13 +190,13 @@ TEST(SiltCurveArah, TypeThreeReachesThePlateauOnTheInitialLine) {
     expect_tag_rebuilds<Silt3Prm>(c.p_of_y, kYs);
 }
 
-TEST(SiltCurveArah, TypeTwoWhenTheLineMeetsMToUBeforeTheOrigin) {
+TEST(SiltCurveOneSide, TypeTwoWhenTheLineMeetsMToUBeforeTheOrigin) {
     // 0 < es0 < m_slope and pm > m_slope·ym: no grid, and the line m→u
     // starts at zero deflection.
     PyGeom g = geom(1.0, 0.0, 1.0);
     g.p_mult = 0.5;
-    const PyCurve c = _silt_curve_arah(g, 100.0, 0.0, 1000.0);
-    ASSERT_EQ(kode_of(c.p_of_y), "silt2");
+    const PyCurve c = silt_curve_one_side(g, 100.0, 0.0, 1000.0);
+    ASSERT_EQ(code_of(c.p_of_y), "silt2");
     const double m_slope = (283.0 - 150.0) / 0.02083333333333334;
     const double ym = 0.016666666666666666;
     EXPECT_LT(real(c, "ymu"), 0.0);
@@ -209,10 +209,10 @@ TEST(SiltCurveArah, TypeTwoWhenTheLineMeetsMToUBeforeTheOrigin) {
     expect_tag_rebuilds<Silt2Prm>(c.p_of_y, kYs);
 }
 
-TEST(SiltCurveArah, TypeTwoWithoutInitialLineStartsWhereMToUCrossesZero) {
+TEST(SiltCurveOneSide, TypeTwoWithoutInitialLineStartsWhereMToUCrossesZero) {
     // A negative cohesion share puts the zero crossing of m→u inside (0, yu).
-    const PyCurve c = _silt_curve_arah(geom(1.0, 0.0, 0.0), 100.0, -100.0, 20000.0);
-    ASSERT_EQ(kode_of(c.p_of_y), "silt2");
+    const PyCurve c = silt_curve_one_side(geom(1.0, 0.0, 0.0), 100.0, -100.0, 20000.0);
+    ASSERT_EQ(code_of(c.p_of_y), "silt2");
     const double ymu = real(c, "ymu");
     EXPECT_GT(ymu, 0.0);
     EXPECT_LT(ymu, 0.037500000000000006);
@@ -224,19 +224,19 @@ TEST(SiltCurveArah, TypeTwoWithoutInitialLineStartsWhereMToUCrossesZero) {
     EXPECT_EQ(grid[15], 0.037500000000000006);
 }
 
-TEST(SiltCurveArah, Rules2022DivideTheWidth) {
+TEST(SiltCurveOneSide, Rules2022DivideTheWidth) {
     Rules2022 r;
-    const PyCurve c = _silt_curve_arah(geom(0.9, 0.0, 1.0), 100.0, 20.0, 1e6);
+    const PyCurve c = silt_curve_one_side(geom(0.9, 0.0, 1.0), 100.0, 20.0, 1e6);
     const std::vector<double> q = prm_of(c.p_of_y);
     EXPECT_EQ(q[5], 0.9 / 60.0);
     EXPECT_EQ(q[6], (3.0 * 0.9) / 80.0);
     EXPECT_EQ(q[8], (283.0 - 170.0) / (q[6] - q[5]));
 }
 
-TEST(SiltCurveArah, OverflowingKPointIsAnError) {
+TEST(SiltCurveOneSide, OverflowingKPointIsAnError) {
     // n just above 1 with C/es0 above 1: the power leaves the double range.
     try {
-        _silt_curve_arah(geom(1.0, 0.0, 1e-300), 0.0, 100.0, 1.0);
+        silt_curve_one_side(geom(1.0, 0.0, 1e-300), 0.0, 100.0, 1.0);
         ADD_FAILURE() << "built";
     } catch (const Error& e) {
         EXPECT_STREQ(e.kind_name(), "OverflowError");
@@ -254,7 +254,7 @@ TEST(SiltCemented, LevelGroundTakesStressAtTheActualDepth) {
     // Deep enough, the flow-around values cap both components.
     const PyCurve deep = silt_cemented(geom(1.0, 40.0, 40.0), 50.0, 30.0, 0.005, 20000.0);
     EXPECT_EQ(real(deep, "puc"), 450.0);
-    EXPECT_EQ(real(deep, "puphi"), _silt_pst_psd(1.0, 40.0, 40.0, 10.0, 30.0).second);
+    EXPECT_EQ(real(deep, "puphi"), silt_pst_psd(1.0, 40.0, 40.0, 10.0, 30.0).second);
     // No cohesion, or a negative one: friction only.
     for (double cu : {0.0, -20.0}) EXPECT_EQ(real(silt_cemented(geom(1.0, 3.0, 2.0), cu, 30.0, 0.005, 20000.0), "puc"), 0.0);
 }
@@ -282,20 +282,20 @@ TEST(SiltCemented, SiWidthsAreSnappedUnderThe2026Rules) {
 }
 
 // The sloping node of the examples: cu 50, φ 30, b 1, γ 10, x = 2, θ 10°.
-PyGeom lereng(double theta, bool searah = true) {
+PyGeom on_slope(double theta, bool along_load = true) {
     PyGeom g = geom(1.0, 2.0, 2.0);
     g.theta = theta;
-    g.slope_in_load_dir = searah;
+    g.slope_in_load_dir = along_load;
     return g;
 }
 
 TEST(SiltCemented, SlopeComponentsOfBothDirections) {
-    const PyCurve c = silt_cemented(lereng(10.0), 50.0, 30.0, 0.005, 20000.0);
+    const PyCurve c = silt_cemented(on_slope(10.0), 50.0, 30.0, 0.005, 20000.0);
     ASSERT_TRUE(c.p_up_of_y);
-    const auto [Pst, Psd] = _silt_pst_psd(1.0, 2.0, 2.0, 10.0, 30.0);
-    const double flat_w = _sand_wedge_pst(1.0, 2.0, 10.0, 30.0);
-    const double r_dn = _sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "down") / flat_w;
-    const double r_up = _sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "up") / flat_w;
+    const auto [Pst, Psd] = silt_pst_psd(1.0, 2.0, 2.0, 10.0, 30.0);
+    const double flat_w = sand_wedge_pst(1.0, 2.0, 10.0, 30.0);
+    const double r_dn = sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "down") / flat_w;
+    const double r_up = sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "up") / flat_w;
     // Positive deflection is downhill.
     EXPECT_EQ(real(c, "puphi"), std::min(Pst * r_dn, Psd));
     EXPECT_EQ(real(c, "puc"), 187.02282920306808);
@@ -304,62 +304,62 @@ TEST(SiltCemented, SlopeComponentsOfBothDirections) {
     EXPECT_EQ(real(c, "r_dn"), r_dn);
     EXPECT_EQ(real(c, "r_up"), r_up);
     EXPECT_EQ(real(c, "theta"), 10.0);
-    const PyCurve neg = _silt_curve_arah(lereng(10.0), 210.615646237237, 267.09628074163254, 20000.0);
+    const PyCurve neg = silt_curve_one_side(on_slope(10.0), 210.615646237237, 267.09628074163254, 20000.0);
     EXPECT_EQ(real(c, "pu_up"), neg.pu);
     for (double y : kYs) {
         EXPECT_EQ(c.p(-y), neg.p(y)) << y;
         EXPECT_EQ((*c.p_up_of_y)(y), (*neg.p_of_y)(y)) << y;
     }
-    EXPECT_EQ(kode_of(c.p_up_of_y), kode_of(neg.p_of_y));
-    Keys want = keys_of(_silt_curve_arah(lereng(10.0), real(c, "puphi"), real(c, "puc"), 20000.0).info);
+    EXPECT_EQ(code_of(c.p_up_of_y), code_of(neg.p_of_y));
+    Keys want = keys_of(silt_curve_one_side(on_slope(10.0), real(c, "puphi"), real(c, "puc"), 20000.0).info);
     for (const char* k : {"theta", "puphi_up", "puc_up", "pu_up", "r_dn", "r_up"}) want.push_back(k);
     EXPECT_EQ(keys_of(c.info), want);
 }
 
 TEST(SiltCemented, Rules2022OnASlope) {
     Rules2022 r;
-    const PyCurve c = silt_cemented(lereng(10.0), 50.0, 30.0, 0.005, 20000.0);
+    const PyCurve c = silt_cemented(on_slope(10.0), 50.0, 30.0, 0.005, 20000.0);
     EXPECT_EQ(real(c, "puc"), 187.02282920306808);
     EXPECT_EQ(real(c, "puc_up"), 267.09628074163265);
 }
 
 TEST(SiltCemented, TheSideOfTheSlopeChoosesTheBranches) {
-    const PyCurve turun = silt_cemented(lereng(10.0), 50.0, 30.0, 0.005, 20000.0);
-    for (const PyCurve& c : {silt_cemented(lereng(-10.0), 50.0, 30.0, 0.005, 20000.0),
-                             silt_cemented(lereng(10.0, false), 50.0, 30.0, 0.005, 20000.0)}) {
-        EXPECT_EQ(real(c, "puphi"), real(turun, "puphi_up"));
-        EXPECT_EQ(real(c, "puc"), real(turun, "puc_up"));
-        EXPECT_EQ(real(c, "puphi_up"), real(turun, "puphi"));
-        EXPECT_EQ(real(c, "puc_up"), real(turun, "puc"));
-        for (double y : kYs) EXPECT_EQ(c.p(y), turun.p(-y)) << y;
+    const PyCurve downslope = silt_cemented(on_slope(10.0), 50.0, 30.0, 0.005, 20000.0);
+    for (const PyCurve& c : {silt_cemented(on_slope(-10.0), 50.0, 30.0, 0.005, 20000.0),
+                             silt_cemented(on_slope(10.0, false), 50.0, 30.0, 0.005, 20000.0)}) {
+        EXPECT_EQ(real(c, "puphi"), real(downslope, "puphi_up"));
+        EXPECT_EQ(real(c, "puc"), real(downslope, "puc_up"));
+        EXPECT_EQ(real(c, "puphi_up"), real(downslope, "puphi"));
+        EXPECT_EQ(real(c, "puc_up"), real(downslope, "puc"));
+        for (double y : kYs) EXPECT_EQ(c.p(y), downslope.p(-y)) << y;
     }
 }
 
 TEST(SiltCemented, SlopeEdgeCases) {
     // No friction: both friction components vanish.
-    const PyCurve tanpa_phi = silt_cemented(lereng(10.0), 50.0, 0.0, 0.005, 20000.0);
-    EXPECT_EQ(real(tanpa_phi, "puphi"), 0.0);
-    EXPECT_EQ(real(tanpa_phi, "puphi_up"), 0.0);
+    const PyCurve without_phi = silt_cemented(on_slope(10.0), 50.0, 0.0, 0.005, 20000.0);
+    EXPECT_EQ(real(without_phi, "puphi"), 0.0);
+    EXPECT_EQ(real(without_phi, "puphi_up"), 0.0);
     // No cohesion: no cohesion component either way.
-    const PyCurve tanpa_c = silt_cemented(lereng(10.0), 0.0, 30.0, 0.005, 20000.0);
-    EXPECT_EQ(real(tanpa_c, "puc"), 0.0);
-    EXPECT_EQ(real(tanpa_c, "puc_up"), 0.0);
+    const PyCurve without_c = silt_cemented(on_slope(10.0), 0.0, 30.0, 0.005, 20000.0);
+    EXPECT_EQ(real(without_c, "puc"), 0.0);
+    EXPECT_EQ(real(without_c, "puc_up"), 0.0);
     // Too steep for the uphill wedge: the flow around the pile limits it.
-    const PyCurve curam = silt_cemented(lereng(35.0), 50.0, 30.0, 0.005, 20000.0);
-    EXPECT_EQ(real(curam, "puphi_up"), _silt_pst_psd(1.0, 2.0, 2.0, 10.0, 30.0).second);
+    const PyCurve steep = silt_cemented(on_slope(35.0), 50.0, 30.0, 0.005, 20000.0);
+    EXPECT_EQ(real(steep, "puphi_up"), silt_pst_psd(1.0, 2.0, 2.0, 10.0, 30.0).second);
     // At x_eq = 0 there is no sand wedge to scale by.
-    PyGeom g = lereng(10.0);
+    PyGeom g = on_slope(10.0);
     g.x_eq = 0.0;
     const PyCurve top = silt_cemented(g, 50.0, 30.0, 0.005, 20000.0);
     EXPECT_EQ(real(top, "r_dn"), 1.0);
     EXPECT_EQ(real(top, "r_up"), 1.0);
-    EXPECT_EQ(real(top, "puphi"), std::min(_silt_pst_psd(1.0, 0.0, 2.0, 10.0, 30.0).first,
-                                           _silt_pst_psd(1.0, 0.0, 2.0, 10.0, 30.0).second));
+    EXPECT_EQ(real(top, "puphi"), std::min(silt_pst_psd(1.0, 0.0, 2.0, 10.0, 30.0).first,
+                                           silt_pst_psd(1.0, 0.0, 2.0, 10.0, 30.0).second));
 }
 
 TEST(SiltCemented, FactoryDefaultsAndMultipliers) {
     PyGeom g = geom(0.6, 3.0, 3.0);
-    const double k = soil_models::_default_k_silt(40.0, 30.0, "SI", 10.0, "static");
+    const double k = soil_models::default_k_silt(40.0, 30.0, "SI", 10.0, "static");
     const PyCurve f = build_curve("silt_cemented", Map{{"cu", 40.0}}, g);
     const PyCurve d = silt_cemented(g, 40.0, 30.0, 0.005, k);
     EXPECT_EQ(prm_of(f.p_of_y), prm_of(d.p_of_y));

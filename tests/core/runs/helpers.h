@@ -14,15 +14,15 @@
 
 namespace kelvara::core::runs::test {
 
-inline Project baca(const std::string& nama) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + nama);
+inline Project read_input(const std::string& item_name) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + item_name);
     std::stringstream ss;
     ss << in.rdbuf();
     return from_dict(from_json(ss.str()));
 }
 
 // A mesh of n increments of length h, node i at i·h, without curves.
-inline analysis::PileModel jaring(std::int64_t n, double h) {
+inline analysis::PileModel mesh(std::int64_t n, double h) {
     analysis::PileModel m;
     m.h = h;
     m.length = static_cast<double>(n) * h;

@@ -10,13 +10,13 @@ namespace kelvara::core::runs {
 namespace {
 
 TEST(SolverLimits, StoredPositiveValueElseTheUnitDefault) {
-    struct Baris {
+    struct TableRow {
         const char* units;
         const char* model_units;  // null: the model records none
         double stored;
         double limit, tol;
     };
-    const std::vector<Baris> tabel = {
+    const std::vector<TableRow> data_table = {
         {"US", nullptr, 0.0, 100.0, 1e-05},
         {"SI", nullptr, 0.0, 2.54, 2.54e-07},
         {"SI", nullptr, -1.0, 2.54, 2.54e-07},
@@ -24,41 +24,41 @@ TEST(SolverLimits, StoredPositiveValueElseTheUnitDefault) {
         {"SI", nullptr, 1e-05, 1e-05, 1e-05},
         {"US", "SI", 0.0, 2.54, 2.54e-07},  // the model's unit system wins
     };
-    for (const auto& b : tabel) {
+    for (const auto& b : data_table) {
         Project p;
         p.options.units = b.units;
         p.options.deflection_limit = b.stored;
         p.options.convergence_tol = b.stored;
         analysis::PileModel m;
         if (b.model_units) m.info.set("units", Value(b.model_units));
-        EXPECT_EQ(_deflection_limit(p, m), b.limit) << b.units << " " << b.stored;
-        EXPECT_EQ(_conv_tol(p, m), b.tol) << b.units << " " << b.stored;
+        EXPECT_EQ(deflection_limit_of(p, m), b.limit) << b.units << " " << b.stored;
+        EXPECT_EQ(conv_tol_of(p, m), b.tol) << b.units << " " << b.stored;
     }
 }
 
-solver::SolveResult macet(std::vector<std::pair<double, double>> riwayat, double tol = 2.54e-07) {
+solver::SolveResult stalled(std::vector<std::pair<double, double>> history, double tol = 2.54e-07) {
     solver::SolveResult r;
     r.info.set("convergence_tol", Value(tol));
     List rows;
-    for (std::size_t i = 0; i < riwayat.size(); ++i)
-        rows.emplace_back(List{Value(static_cast<std::int64_t>(i)), Value(riwayat[i].first), Value(riwayat[i].second)});
+    for (std::size_t i = 0; i < history.size(); ++i)
+        rows.emplace_back(List{Value(static_cast<std::int64_t>(i)), Value(history[i].first), Value(history[i].second)});
     r.info.set("iter_akhir", Value(std::move(rows)));
     return r;
 }
 
 TEST(RelaxedAcceptance, FiveSmallChangesAndAStillHead) {
     const double tol = 2.54e-07;
-    auto r = macet(std::vector<std::pair<double, double>>(5, {0.1, 3.1e-07}));
-    _terima_siklus_batas(r);
+    auto r = stalled(std::vector<std::pair<double, double>>(5, {0.1, 3.1e-07}));
+    accept_limit_cycle(r);
     EXPECT_TRUE(r.converged);
     EXPECT_EQ(r.info.at("converged_relaxed").as_real(), 3.1e-07);
     EXPECT_EQ(r.abort_reason, "");
 
-    struct Baris {
+    struct TableRow {
         std::vector<std::pair<double, double>> h;
-        bool diterima;
+        bool accepted;
     };
-    const std::vector<Baris> tabel = {
+    const std::vector<TableRow> data_table = {
         {{{0.1, 3e-7}, {0.1, 3e-7}, {0.1, tol}, {0.1, 3e-7}, {0.1, 3e-7}}, false},
         {{{0.1, 3e-7}, {0.1, 3e-7}, {0.1, 2 * tol}, {0.1, 3e-7}, {0.1, 3e-7}}, true},
         {{{0.0, 3e-7}, {tol, 3e-7}, {0.0, 3e-7}, {0.0, 3e-7}, {0.0, 3e-7}}, true},
@@ -66,36 +66,36 @@ TEST(RelaxedAcceptance, FiveSmallChangesAndAStillHead) {
         {{{0.1, 3e-7}, {0.1, 3e-7}, {0.1, 3e-7}, {0.1, 3e-7}}, false},
         {{{0.1, 1.0}, {0.1, 3e-7}, {0.1, 3e-7}, {0.1, 3e-7}, {0.1, 3e-7}, {0.1, 3e-7}}, true},  // last five only
     };
-    for (std::size_t i = 0; i < tabel.size(); ++i) {
-        auto s = macet(tabel[i].h);
-        _terima_siklus_batas(s);
-        EXPECT_EQ(s.converged, tabel[i].diterima) << i;
+    for (std::size_t i = 0; i < data_table.size(); ++i) {
+        auto s = stalled(data_table[i].h);
+        accept_limit_cycle(s);
+        EXPECT_EQ(s.converged, data_table[i].accepted) << i;
     }
-    auto aborted = macet(std::vector<std::pair<double, double>>(5, {0.1, 3.1e-07}));
+    auto aborted = stalled(std::vector<std::pair<double, double>>(5, {0.1, 3.1e-07}));
     aborted.abort_reason = "excessive_deflection";
-    _terima_siklus_batas(aborted);
+    accept_limit_cycle(aborted);
     EXPECT_FALSE(aborted.converged);
-    auto rusak = macet(std::vector<std::pair<double, double>>(5, {0.1, 3.1e-07}));
-    rusak.info.at("iter_akhir").as_list()[2] = Value(List{Value(1)});
-    _terima_siklus_batas(rusak);
-    EXPECT_FALSE(rusak.converged);
-    solver::SolveResult kosong;
-    _terima_siklus_batas(kosong);
-    EXPECT_FALSE(kosong.converged);
+    auto broken_item = stalled(std::vector<std::pair<double, double>>(5, {0.1, 3.1e-07}));
+    broken_item.info.at("iter_akhir").as_list()[2] = Value(List{Value(1)});
+    accept_limit_cycle(broken_item);
+    EXPECT_FALSE(broken_item.converged);
+    solver::SolveResult vacant;
+    accept_limit_cycle(vacant);
+    EXPECT_FALSE(vacant.converged);
 }
 
 TEST(UnstableMark, HeadDeflectingAgainstTheOnlyLateralAction) {
-    struct Baris {
+    struct TableRow {
         std::int64_t kind;
         double v1, v2, y0;
-        bool ditolak;
+        bool is_rejected;
     };
-    const std::vector<Baris> tabel = {
+    const std::vector<TableRow> data_table = {
         {1, 50, 0, -0.597, true}, {1, 50, 10, -0.597, false}, {4, 50, 0, -0.597, false},
         {5, 50, 0, -0.597, false}, {1, 0, 0, -0.597, false},  {1, -50, 0, 0.2, true},
         {2, 50, 5, -0.1, true},    {3, 50, 5, -0.1, true},    {1, 50, 0, 0.0, false},
     };
-    for (const auto& b : tabel) {
+    for (const auto& b : data_table) {
         Project p;
         PileHeadLoad lc;
         lc.load_type = b.kind;
@@ -104,10 +104,10 @@ TEST(UnstableMark, HeadDeflectingAgainstTheOnlyLateralAction) {
         solver::SolveResult r;
         r.converged = true;
         r.y = {b.y0, 0.0};
-        _tandai_tak_stabil(p, lc, r);
-        EXPECT_EQ(r.abort_reason, b.ditolak ? "unstable" : "") << b.kind << " " << b.v1 << " " << b.v2;
-        EXPECT_EQ(r.converged, !b.ditolak);
-        if (b.ditolak) {
+        mark_unstable(p, lc, r);
+        EXPECT_EQ(r.abort_reason, b.is_rejected ? "unstable" : "") << b.kind << " " << b.v1 << " " << b.v2;
+        EXPECT_EQ(r.converged, !b.is_rejected);
+        if (b.is_rejected) {
             EXPECT_EQ(r.info.at("unstable_head_deflection").as_real(), b.y0);
         }
     }
@@ -120,10 +120,10 @@ TEST(UnstableMark, HeadDeflectingAgainstTheOnlyLateralAction) {
     solver::SolveResult r;
     r.converged = true;
     r.y = {-0.1};
-    _tandai_tak_stabil(p, lc, r);
+    mark_unstable(p, lc, r);
     EXPECT_TRUE(r.converged);
     p.concentrated_loads.clear();
-    _tandai_tak_stabil(p, lc, r, true);  // another lateral action
+    mark_unstable(p, lc, r, true);  // another lateral action
     EXPECT_TRUE(r.converged);
 }
 

@@ -17,7 +17,7 @@ TEST(BadInput, NonFiniteHeadLoadsAreNeverAConvergedResult) {
     const double inf = std::numeric_limits<double>::infinity();
     for (double v : {nan, inf, -inf, 1e300}) {
         SCOPED_TRACE(v);
-        Project p = test::baca("soft_clay.json");
+        Project p = test::read_input("soft_clay.json");
         p.pile_head_loads.resize(1);
         p.pile_head_loads[0].v1 = v;
         try {
@@ -38,7 +38,7 @@ TEST(BadInput, ZeroAndNonFiniteAxialLoads) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (double axial : {0.0, nan, 1e12}) {
         SCOPED_TRACE(axial);
-        Project p = test::baca("soft_clay.json");
+        Project p = test::read_input("soft_clay.json");
         p.pile_head_loads.resize(1);
         p.pile_head_loads[0].axial = axial;
         try {

@@ -14,7 +14,7 @@
 namespace kelvara::core::runs {
 namespace {
 
-struct Kasus {
+struct Scenario {
     const char* file;
     std::size_t idx;  // from 1
     double y0;
@@ -27,7 +27,7 @@ struct Kasus {
 // cases against their trends (an axial load, a p-multiplier of 0.5, a soft
 // top layer all deflect more; soil movement of 50 mm drags the head by less
 // than 50 mm).
-const std::vector<Kasus> KASUS = {
+const std::vector<Scenario> CASES = {
     {"elastic_subgrade.json", 1, 0.03895780426, 137.4739947, 3.3},
     {"elastic_subgrade.json", 2, 0.01952691884, -213.3793586, 0.0},
     {"elastic_subgrade.json", 3, 0.03314576918, 99.73970041, 4.2},
@@ -46,42 +46,42 @@ const std::vector<Kasus> KASUS = {
 // The head shear balances the soil reaction and the printed line load
 // (concentrated loads included) over the pile, and the tip carries neither
 // shear nor moment.
-void cek_keseimbangan(const analysis::LoadCaseResult& lc, const std::string& nama) {
+void check_equilibrium(const analysis::LoadCaseResult& lc, const std::string& item_name) {
     const auto& s = lc.solve;
     const std::size_t n = s.depth.size();
-    ASSERT_GT(n, 2u) << nama;
-    double p = 0.0, w = 0.0, skala = std::fabs(s.shear[0]);
+    ASSERT_GT(n, 2u) << item_name;
+    double p = 0.0, w = 0.0, scale_factor = std::fabs(s.shear[0]);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         p += 0.5 * (s.soil_p[i] + s.soil_p[i + 1]) * s.h;
         if (s.w_dist) w += 0.5 * ((*s.w_dist)[i] + (*s.w_dist)[i + 1]) * s.h;
     }
-    for (const double x : s.soil_p) skala = std::max(skala, std::fabs(x) * s.h);
-    skala = std::max(skala, std::fabs(w));
-    EXPECT_NEAR(s.shear[0] + p + w, 0.0, 1e-3 * skala) << nama;
-    EXPECT_NEAR(s.shear[n - 1], 0.0, 1e-6 * skala) << nama;
-    EXPECT_NEAR(s.moment[n - 1], 0.0, 1e-6 * skala * lc.solve.h) << nama;
+    for (const double x : s.soil_p) scale_factor = std::max(scale_factor, std::fabs(x) * s.h);
+    scale_factor = std::max(scale_factor, std::fabs(w));
+    EXPECT_NEAR(s.shear[0] + p + w, 0.0, 1e-3 * scale_factor) << item_name;
+    EXPECT_NEAR(s.shear[n - 1], 0.0, 1e-6 * scale_factor) << item_name;
+    EXPECT_NEAR(s.moment[n - 1], 0.0, 1e-6 * scale_factor * lc.solve.h) << item_name;
 }
 
 TEST(RunAllExamples, HeadDeflectionMaximumMomentAndEquilibrium) {
     std::string file;
     Project p;
-    HasilRunAll r;
-    for (const auto& k : KASUS) {
-        const std::string nama = std::string(k.file) + " #" + std::to_string(k.idx);
+    RunAllResult r;
+    for (const auto& k : CASES) {
+        const std::string item_name = std::string(k.file) + " #" + std::to_string(k.idx);
         if (file != k.file) {
             file = k.file;
-            p = test::baca(file);
+            p = test::read_input(file);
             r = run_all(p);
-            ASSERT_EQ(r.results.size(), p.pile_head_loads.size()) << nama;
-            for (const auto& lc : r.results) cek_keseimbangan(lc, nama);
+            ASSERT_EQ(r.results.size(), p.pile_head_loads.size()) << item_name;
+            for (const auto& lc : r.results) check_equilibrium(lc, item_name);
         }
         const auto& lc = r.results.at(k.idx - 1);
         EXPECT_EQ(lc.index, static_cast<std::int64_t>(k.idx));
-        EXPECT_TRUE(lc.solve.converged) << nama;
-        EXPECT_EQ(lc.solve.abort_reason, "") << nama;
-        EXPECT_NEAR(lc.top_deflection, k.y0, 1e-9 * std::fabs(k.y0)) << nama;
-        EXPECT_NEAR(lc.max_moment, k.m_max, 1e-9 * std::fabs(k.m_max)) << nama;
-        EXPECT_NEAR(lc.depth_max_moment, k.z_m, 1e-9) << nama;
+        EXPECT_TRUE(lc.solve.converged) << item_name;
+        EXPECT_EQ(lc.solve.abort_reason, "") << item_name;
+        EXPECT_NEAR(lc.top_deflection, k.y0, 1e-9 * std::fabs(k.y0)) << item_name;
+        EXPECT_NEAR(lc.max_moment, k.m_max, 1e-9 * std::fabs(k.m_max)) << item_name;
+        EXPECT_NEAR(lc.depth_max_moment, k.z_m, 1e-9) << item_name;
     }
 }
 
@@ -90,18 +90,18 @@ TEST(RunAllExamples, HeadDeflectionMaximumMomentAndEquilibrium) {
 // largest moment 0.3224 H/β at π/(4β); a fixed head deflects Hβ/k and takes
 // the moment −H/(2β) at the head.
 TEST(RunAllExamples, ElasticSubgradeMatchesTheSemiInfiniteBeam) {
-    Project p = test::baca("elastic_subgrade.json");
+    Project p = test::read_input("elastic_subgrade.json");
     const auto r = run_all(p);
     const double k = 2000.0 * 0.6, EI = 1e5, H = 100.0;
     const double beta = std::pow(k / (4.0 * EI), 0.25);
-    const auto& bebas = r.results[0];
-    EXPECT_NEAR(bebas.top_deflection, 2.0 * H * beta / k, 0.005 * 2.0 * H * beta / k);
-    EXPECT_NEAR(bebas.top_slope, -2.0 * H * beta * beta / k, 0.005 * 2.0 * H * beta * beta / k);
-    EXPECT_NEAR(bebas.max_moment, 0.3224 * H / beta, 0.005 * 0.3224 * H / beta);
-    EXPECT_NEAR(bebas.depth_max_moment, M_PI / (4.0 * beta), r.model.h);
-    const auto& jepit = r.results[1];
-    EXPECT_NEAR(jepit.top_deflection, H * beta / k, 0.005 * H * beta / k);
-    EXPECT_NEAR(jepit.max_moment, -H / (2.0 * beta), 0.005 * H / (2.0 * beta));
+    const auto& free_head = r.results[0];
+    EXPECT_NEAR(free_head.top_deflection, 2.0 * H * beta / k, 0.005 * 2.0 * H * beta / k);
+    EXPECT_NEAR(free_head.top_slope, -2.0 * H * beta * beta / k, 0.005 * 2.0 * H * beta * beta / k);
+    EXPECT_NEAR(free_head.max_moment, 0.3224 * H / beta, 0.005 * 0.3224 * H / beta);
+    EXPECT_NEAR(free_head.depth_max_moment, M_PI / (4.0 * beta), r.model.h);
+    const auto& fixed_head = r.results[1];
+    EXPECT_NEAR(fixed_head.top_deflection, H * beta / k, 0.005 * H * beta / k);
+    EXPECT_NEAR(fixed_head.max_moment, -H / (2.0 * beta), 0.005 * H / (2.0 * beta));
     // Prescribed head deflection y0 with zero moment needs the shear k·y0/(2β);
     // with zero slope k·y0/β.
     EXPECT_NEAR(r.results[3].solve.shear[0], k * 0.01 / (2.0 * beta), 0.005 * k * 0.01 / (2.0 * beta));
@@ -111,7 +111,7 @@ TEST(RunAllExamples, ElasticSubgradeMatchesTheSemiInfiniteBeam) {
 // Side resistance along a soft-clay pile: both cases still converge, the
 // head deflects less, and the printed results stay finite.
 TEST(RunAllExamples, SideResistanceRunsEndToEnd) {
-    Project p = test::baca("soft_clay.json");
+    Project p = test::read_input("soft_clay.json");
     const auto without = run_all(p);
     p.options.incl_side_resistance = true;
     p.side_resistance = {{0.0, 5.0}, {30.0, 40.0}};
@@ -128,7 +128,7 @@ TEST(RunAllExamples, SideResistanceRunsEndToEnd) {
 // Shear deformation on a stocky elastic pile: the run goes through the
 // shear-flexible solve, converges and deflects more at the head.
 TEST(RunAllExamples, ShearDeformationRunsEndToEnd) {
-    Project p = test::baca("soft_clay.json");
+    Project p = test::read_input("soft_clay.json");
     const auto without = run_all(p);
     p.options.include_shear_deformation = true;
     const auto with_shear = run_all(p);

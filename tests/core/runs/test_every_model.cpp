@@ -21,11 +21,11 @@ TEST(EveryModel, OneLayerProjectRunsEndToEnd) {
     for (const TypeSpec& model : soil_models::SOIL_MODELS()) {
         const std::string& key = model.key;
         SCOPED_TRACE(key);
-        Project p = test::baca("models/" + key + ".json");
+        Project p = test::read_input("models/" + key + ".json");
         ASSERT_FALSE(p.soils.empty());
         // The file must hold the model it is named after.
         ASSERT_EQ(p.soils[0].model_key, key);
-        const HasilRunAll r = run_all(p);
+        const RunAllResult r = run_all(p);
         ASSERT_EQ(r.results.size(), 1u);
         const auto& lc = r.results[0];
         EXPECT_TRUE(lc.solve.converged) << "abort=" << lc.solve.abort_reason << " it=" << lc.solve.iterations

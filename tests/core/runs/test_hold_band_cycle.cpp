@@ -21,7 +21,7 @@ namespace {
 
 // A 20 m steel pipe, 0.61 m by 12.7 mm, in soft clay (cu 20 kPa, effective
 // unit weight 8 kN/m3, eps50 0.02), 100 increments, SI tolerance 2.54e-7 m.
-Project pipa_di_lempung_lunak() {
+Project pipe_in_soft_clay() {
     Project p;
     p.options.units = "SI";
     p.options.n_increments = 100;
@@ -51,37 +51,37 @@ Project pipa_di_lempung_lunak() {
     return p;
 }
 
-PileHeadLoad beban(std::int64_t jenis, double H) {
+PileHeadLoad applied_load(std::int64_t kind_code, double H) {
     PileHeadLoad lc;
-    lc.load_type = jenis;
+    lc.load_type = kind_code;
     lc.v1 = H;
     lc.v2 = 0.0;
     return lc;
 }
 
-double info_angka(const py::PyCurve& c, const char* key) { return c.info.at(key).to_double(); }
+double info_number(const py::PyCurve& c, const char* key) { return c.info.at(key).to_double(); }
 
 // Nodes that end outside their band with the held modulus: the ones the
 // iteration kept on the held side.
-std::vector<std::size_t> tertahan_di_luar(const analysis::PileModel& m, const solver::SolveResult& r) {
+std::vector<std::size_t> held_outside_band(const analysis::PileModel& m, const solver::SolveResult& r) {
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < r.y.size(); ++i) {
         const py::PyCurve& c = *m.curves[i];
-        if (std::fabs(r.y[i]) > info_angka(c, "es_hold_y") && r.es[i] == info_angka(c, "es_hold_val"))
+        if (std::fabs(r.y[i]) > info_number(c, "es_hold_y") && r.es[i] == info_number(c, "es_hold_val"))
             out.push_back(i);
     }
     return out;
 }
 
 // The head shear balances the soil reaction over the pile.
-void cek_keseimbangan(const solver::SolveResult& s) {
-    double p = 0.0, skala = std::fabs(s.shear[0]);
+void check_equilibrium(const solver::SolveResult& s) {
+    double p = 0.0, scale_factor = std::fabs(s.shear[0]);
     for (std::size_t i = 0; i + 1 < s.depth.size(); ++i) p += 0.5 * (s.soil_p[i] + s.soil_p[i + 1]) * s.h;
-    for (const double x : s.soil_p) skala = std::max(skala, std::fabs(x) * s.h);
-    EXPECT_NEAR(s.shear[0] + p, 0.0, 1e-3 * skala);
+    for (const double x : s.soil_p) scale_factor = std::max(scale_factor, std::fabs(x) * s.h);
+    EXPECT_NEAR(s.shear[0] + p, 0.0, 1e-3 * scale_factor);
 }
 
-bool sama_bit(const std::vector<double>& a, const std::vector<double>& b) {
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
@@ -93,37 +93,37 @@ bool sama_bit(const std::vector<double>& a, const std::vector<double>& b) {
 // to the same bits, and the solution is the one of a model whose band covers
 // the nodes kept on the held side.
 TEST(HoldBandCycle, FixedHeadSoftClayPipeConvergesAtTheDefaultTolerance) {
-    Project p = pipa_di_lempung_lunak();
+    Project p = pipe_in_soft_clay();
     analysis::PileModel m = model::build_model(p);
-    const PileHeadLoad lc = beban(2, 200.0);
+    const PileHeadLoad lc = applied_load(2, 200.0);
     const auto r = run_load_case(p, m, lc);
     ASSERT_TRUE(r.solve.converged) << "passes " << r.solve.iterations << ", last change " << r.solve.max_dy;
     EXPECT_EQ(r.solve.abort_reason, "");
     EXPECT_LT(r.solve.max_dy, 2.54e-7);
     EXPECT_LT(r.solve.iterations, 500);
     EXPECT_NEAR(r.solve.slope[0], 0.0, 1e-12);
-    cek_keseimbangan(r.solve);
+    check_equilibrium(r.solve);
 
-    struct Jalur {
-        const char* nama;
+    struct EvalPath {
+        const char* item_name;
         bool kernels, scalar;
     };
-    for (const Jalur j : {Jalur{"kernels off", false, false}, Jalur{"scalar rule", true, true}}) {
-        settings::ScopedOverride k(solver::_SNB_MODUL, j.kernels);
-        settings::ScopedOverride s(solver::_FORCE_SCALAR, j.scalar);
+    for (const EvalPath j : {EvalPath{"kernels off", false, false}, EvalPath{"scalar rule", true, true}}) {
+        settings::ScopedOverride k(solver::SNB_MODULE, j.kernels);
+        settings::ScopedOverride s(solver::FORCE_SCALAR, j.scalar);
         analysis::PileModel mj = model::build_model(p);
         const auto rj = run_load_case(p, mj, lc);
-        EXPECT_EQ(rj.solve.iterations, r.solve.iterations) << j.nama;
-        EXPECT_TRUE(sama_bit(rj.solve.y, r.solve.y)) << j.nama;
-        EXPECT_TRUE(sama_bit(rj.solve.es, r.solve.es)) << j.nama;
-        EXPECT_TRUE(sama_bit(rj.solve.moment, r.solve.moment)) << j.nama;
+        EXPECT_EQ(rj.solve.iterations, r.solve.iterations) << j.item_name;
+        EXPECT_TRUE(same_bits(rj.solve.y, r.solve.y)) << j.item_name;
+        EXPECT_TRUE(same_bits(rj.solve.es, r.solve.es)) << j.item_name;
+        EXPECT_TRUE(same_bits(rj.solve.moment, r.solve.moment)) << j.item_name;
     }
 
-    const std::vector<std::size_t> ditahan = tertahan_di_luar(m, r.solve);
+    const std::vector<std::size_t> ditahan = held_outside_band(m, r.solve);
     ASSERT_FALSE(ditahan.empty());
-    analysis::PileModel lebar = m;
-    for (std::size_t i : ditahan) lebar.curves[i]->info.set("es_hold_y", Value(1.0));
-    const auto rl = run_load_case(p, lebar, lc);
+    analysis::PileModel breadth = m;
+    for (std::size_t i : ditahan) breadth.curves[i]->info.set("es_hold_y", Value(1.0));
+    const auto rl = run_load_case(p, breadth, lc);
     ASSERT_TRUE(rl.solve.converged);
     // Both stop once a pass changes less than the tolerance; they agree
     // within a few of it.
@@ -135,16 +135,16 @@ TEST(HoldBandCycle, FixedHeadSoftClayPipeConvergesAtTheDefaultTolerance) {
 // The shear-deformation path holds the same band: a head load so small that
 // the head deflects by about the band's width used to cycle there as well.
 TEST(HoldBandCycle, ShearDeformationPathConvergesToo) {
-    Project p = pipa_di_lempung_lunak();
+    Project p = pipe_in_soft_clay();
     p.options.include_shear_deformation = true;
     p.sections[0].type_key = "elastic";
     p.sections[0].params = Map{{"structural_shape", "circular"}, {"elastic_mod", 200000000.0},
                                {"diameter", 610.0}, {"inertia", 1.0899e9}};
-    for (const auto& [jenis, H] : {std::pair{1, 0.05}, std::pair{2, 0.1}}) {
+    for (const auto& [kind_code, H] : {std::pair{1, 0.05}, std::pair{2, 0.1}}) {
         analysis::PileModel m = model::build_model(p);
-        const auto r = run_load_case(p, m, beban(jenis, H));
+        const auto r = run_load_case(p, m, applied_load(kind_code, H));
         EXPECT_EQ(r.solve.info.at("geser_jalur").as_text(), "fem_timoshenko");
-        EXPECT_TRUE(r.solve.converged) << "head " << jenis << ", passes " << r.solve.iterations << ", last change "
+        EXPECT_TRUE(r.solve.converged) << "head " << kind_code << ", passes " << r.solve.iterations << ", last change "
                                        << r.solve.max_dy;
         EXPECT_LT(r.solve.max_dy, 2.54e-7);
     }

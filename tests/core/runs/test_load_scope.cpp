@@ -16,7 +16,7 @@ Flags flags(const Project& p) {
             o.use_soil_move_separate, o.use_conc_load_single, o.use_conc_load_separate};
 }
 
-TEST(SinkronFlagBeban, FlagsFollowTheTablesThatHoldRows) {
+TEST(SyncLoadFlags, FlagsFollowTheTablesThatHoldRows) {
     Project p;
     p.pile_head_loads.resize(3);
     p.distributed_loads.resize(1);
@@ -25,19 +25,19 @@ TEST(SinkronFlagBeban, FlagsFollowTheTablesThatHoldRows) {
     // concentrated: no rows anywhere, flags set before must go off
     p.options.use_conc_load_single = true;
     p.options.use_conc_load_separate = true;
-    Project& r = sinkron_flag_beban(p);
+    Project& r = sync_load_flags(p);
     EXPECT_EQ(&r, &p);
     EXPECT_EQ(flags(p), (Flags{false, true, true, false, false, false}));
     // Applying it again changes nothing.
-    sinkron_flag_beban(p);
+    sync_load_flags(p);
     EXPECT_EQ(flags(p), (Flags{false, true, true, false, false, false}));
 }
 
-TEST(SinkronFlagBeban, WithoutLoadCasesOnlySharedTablesCount) {
+TEST(SyncLoadFlags, WithoutLoadCasesOnlySharedTablesCount) {
     Project p;
     p.concentrated_loads.resize(1);
     p.options.use_dist_load_separate = true;
-    sinkron_flag_beban(p);
+    sync_load_flags(p);
     EXPECT_EQ(flags(p), (Flags{false, false, false, false, true, false}));
 }
 

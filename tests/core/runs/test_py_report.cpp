@@ -10,14 +10,14 @@
 namespace kelvara::core::runs {
 namespace {
 
-Project pasir(double free = 0.0) {
-    Project p = test::baca("sand.json");
+Project sand_layer(double free = 0.0) {
+    Project p = test::read_input("sand.json");
     p.pile_head_above_ground = free;
     p.options.n_increments = 30;
     return p;
 }
 
-void kedalaman(Project& p, std::vector<double> zs) {
+void set_depths(Project& p, std::vector<double> zs) {
     p.output_depths.clear();
     for (double z : zs) {
         CurvePoint c;
@@ -26,61 +26,61 @@ void kedalaman(Project& p, std::vector<double> zs) {
     }
 }
 
-std::vector<double> kedalaman_dari(const KurvaCetak& k) {
+std::vector<double> depths_of(const PrintedCurves& k) {
     std::vector<double> out;
     for (const auto& [z, t] : k) out.push_back(z);
     return out;
 }
 
 TEST(PyCurvesForReport, WithoutOutputDepthsOneEntryPerNodeWithACurve) {
-    const Project p = pasir(2.0);
+    const Project p = sand_layer(2.0);
     auto m = model::build_model(p);
     const auto k = py_curves_for_report(p, m);
-    std::vector<double> harap;
+    std::vector<double> expected_value;
     for (std::size_t i = 0; i < m.curves.size(); ++i)
-        if (m.curves[i]) harap.push_back(m.depth_below_head[i]);
-    EXPECT_LT(harap.size(), m.curves.size()) << "nodes above the ground have no curve";
-    EXPECT_EQ(kedalaman_dari(k), harap);
+        if (m.curves[i]) expected_value.push_back(m.depth_below_head[i]);
+    EXPECT_LT(expected_value.size(), m.curves.size()) << "nodes above the ground have no curve";
+    EXPECT_EQ(depths_of(k), expected_value);
     EXPECT_TRUE(m.info.contains("_massive_rock_initial_ei"));
     EXPECT_TRUE(m.info.contains("_massive_rock_ei_thrust"));
     EXPECT_EQ(py_curves_for_report(p, m), k) << "a second call on the same model";
 }
 
 TEST(PyCurvesForReport, RequestedDepthsSortedDistinctAndWithinThePile) {
-    Project p = pasir();
-    kedalaman(p, {3.0, 1.5, 3.0, 30.0, 30.0 + 1e-6});
+    Project p = sand_layer();
+    set_depths(p, {3.0, 1.5, 3.0, 30.0, 30.0 + 1e-6});
     auto m = model::build_model(p);
     const auto k = py_curves_for_report(p, m);
-    EXPECT_EQ(kedalaman_dari(k), (std::vector<double>{1.5, 3.0, 30.0}));
+    EXPECT_EQ(depths_of(k), (std::vector<double>{1.5, 3.0, 30.0}));
     for (const auto& [z, t] : k) EXPECT_FALSE(t.empty());
 }
 
 TEST(PyCurvesForReport, HeadAboveGround) {
-    Project p = pasir(1.0);
-    kedalaman(p, {0.99, 0.9999999995, 1.0});
+    Project p = sand_layer(1.0);
+    set_depths(p, {0.99, 0.9999999995, 1.0});
     auto m = model::build_model(p);
     const auto k = py_curves_for_report(p, m);
-    ASSERT_EQ(kedalaman_dari(k), (std::vector<double>{0.9999999995, 1.0}));
+    ASSERT_EQ(depths_of(k), (std::vector<double>{0.9999999995, 1.0}));
     EXPECT_EQ(k[0].second, k[1].second) << "both sampled at the ground surface";
 }
 
 TEST(PyCurvesForReport, ResponseOnlyWithTheExtendOption) {
-    Project p = pasir();
-    kedalaman(p, {1.5});
+    Project p = sand_layer();
+    set_depths(p, {1.5});
     auto m = model::build_model(p);
-    std::vector<analysis::LoadCaseResult> hasil(2);
+    std::vector<analysis::LoadCaseResult> outcome(2);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    hasil[0].solve.y.assign(m.depth_below_head.size(), nan);  // a case not run
-    hasil[1].solve.y.assign(m.depth_below_head.size(), 0.05);
-    const auto tanpa = py_curves_for_report(p, m);
-    EXPECT_EQ(py_curves_for_report(p, m, &hasil), tanpa);
+    outcome[0].solve.y.assign(m.depth_below_head.size(), nan);  // a case not run
+    outcome[1].solve.y.assign(m.depth_below_head.size(), 0.05);
+    const auto missing_items = py_curves_for_report(p, m);
+    EXPECT_EQ(py_curves_for_report(p, m, &outcome), missing_items);
     p.options.extend_py_to_max_disp = true;
-    const auto dengan = py_curves_for_report(p, m, &hasil);
-    ASSERT_EQ(dengan.size(), 1u);
-    const auto& t = dengan[0].second;
+    const auto having = py_curves_for_report(p, m, &outcome);
+    ASSERT_EQ(having.size(), 1u);
+    const auto& t = having[0].second;
     const double b = std::fabs(m.b[0]);
-    EXPECT_DOUBLE_EQ(t.back().first, std::min(std::max(0.1, tanpa[0].second.back().first), 0.25 * b));
-    EXPECT_NE(dengan, tanpa);
+    EXPECT_DOUBLE_EQ(t.back().first, std::min(std::max(0.1, missing_items[0].second.back().first), 0.25 * b));
+    EXPECT_NE(having, missing_items);
 }
 
 }  // namespace

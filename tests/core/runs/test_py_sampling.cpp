@@ -13,30 +13,30 @@ namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // p = pu·min(y / yc, 1): reaches pu at yc.
-py::PyCurve kurva(double pu, double yc, double pu_dicatat) {
+py::PyCurve curve_data(double pu, double yc, double recorded_pu) {
     py::PyCurve c;
     c.p_of_y = std::make_shared<py::LambdaFn>([pu, yc](double y) { return pu * std::min(y / yc, 1.0); });
-    c.pu = pu_dicatat;
+    c.pu = recorded_pu;
     return c;
 }
 
-double ujung(const TitikPy& t) { return t.back().first; }
+double endpoint(const PyPoints& t) { return t.back().first; }
 
-TEST(SampelKurva, RangeFollowsTheCurveTheResponseAndTheCap) {
+TEST(SampleCurve, RangeFollowsTheCurveTheResponseAndTheCap) {
     const double w = 2.0;
     // Reaches 99 % of pu at y = 0.0099·2 = 0.0198: the range ends 1.1 times
     // the first probe (probes grow by 1.35) at which p is no longer below.
-    const auto a = _sampel_kurva(kurva(100.0, 0.02, 100.0), w, 0.0, 80);
+    const auto a = sample_curve(curve_data(100.0, 0.02, 100.0), w, 0.0, 80);
     ASSERT_EQ(a.size(), 81u);
     EXPECT_EQ(a[0], (std::pair{0.0, 0.0}));
-    const double probe = ujung(a) / 1.1;
+    const double probe = endpoint(a) / 1.1;
     EXPECT_GE(probe, 0.0198);
     EXPECT_LT(probe / 1.35, 0.0198);
-    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].first, (ujung(a) * static_cast<double>(i)) / 80.0);
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].first, (endpoint(a) * static_cast<double>(i)) / 80.0);
 
-    struct Kasus {
-        double pu_dicatat, response, lunak, rentang;
-    } kasus[] = {
+    struct Scenario {
+        double recorded_pu, response, softening, ranges;
+    } scenario[] = {
         {1e9, 0.0, NaN, 0.25 * w},          // never reaches 99 % of pu below the cap
         {0.0, 0.0, NaN, 0.03 * w},          // no usable pu
         {NaN, 0.0, NaN, 0.03 * w},
@@ -46,25 +46,25 @@ TEST(SampelKurva, RangeFollowsTheCurveTheResponseAndTheCap) {
         {0.0, 0.0, 0.3 * w, 0.25 * w},
         {0.0, 0.0, -1.0, 0.03 * w},         // a softening value that is not positive is ignored
     };
-    for (const auto& k : kasus) {
-        auto c = kurva(100.0, 0.02, k.pu_dicatat);
-        if (!std::isnan(k.lunak)) c.info.set("y_akhir_lunak", k.lunak);
-        EXPECT_DOUBLE_EQ(ujung(_sampel_kurva(c, w, k.response, 10)), k.rentang)
-            << k.pu_dicatat << " " << k.response << " " << k.lunak;
+    for (const auto& k : scenario) {
+        auto c = curve_data(100.0, 0.02, k.recorded_pu);
+        if (!std::isnan(k.softening)) c.info.set("y_akhir_lunak", k.softening);
+        EXPECT_DOUBLE_EQ(endpoint(sample_curve(c, w, k.response, 10)), k.ranges)
+            << k.recorded_pu << " " << k.response << " " << k.softening;
     }
 }
 
-TEST(SampelKurva, IntervalCounts) {
-    const auto c = kurva(100.0, 0.02, 0.0);
-    const auto dua = _sampel_kurva(c, 1.0, 0.0, 1);
-    ASSERT_EQ(dua.size(), 2u);
-    EXPECT_EQ(dua[1].first, 0.03);
-    EXPECT_THROW(_sampel_kurva(c, 1.0, 0.0, 0), ZeroDivisionError);
-    EXPECT_TRUE(_sampel_kurva(c, 1.0, 0.0, -1).empty());
+TEST(SampleCurve, IntervalCounts) {
+    const auto c = curve_data(100.0, 0.02, 0.0);
+    const auto dual = sample_curve(c, 1.0, 0.0, 1);
+    ASSERT_EQ(dual.size(), 2u);
+    EXPECT_EQ(dual[1].first, 0.03);
+    EXPECT_THROW(sample_curve(c, 1.0, 0.0, 0), ZeroDivisionError);
+    EXPECT_TRUE(sample_curve(c, 1.0, 0.0, -1).empty());
 }
 
-py::PyCurve dengan_grid(bool sss) {
-    auto c = kurva(100.0, 0.02, 100.0);
+py::PyCurve with_grid(bool sss) {
+    auto c = curve_data(100.0, 0.02, 100.0);
     List g;
     for (int k = 0; k < 17; ++k) g.emplace_back(0.001 * k);
     c.info.set("grid_cetak", Value(std::move(g)));
@@ -72,36 +72,36 @@ py::PyCurve dengan_grid(bool sss) {
     return c;
 }
 
-TEST(SampelKurvaCetak, PrintedGridStretchedOrDense) {
-    const auto c = dengan_grid(false);
+TEST(SamplePrintedCurve, PrintedGridStretchedOrDense) {
+    const auto c = with_grid(false);
     for (double R : {0.0, 0.016, 0.016 * (1.0 + 5e-10)}) {
-        const auto t = sampel_kurva_cetak(c, 1.0, R, 3);
+        const auto t = sample_printed_curve(c, 1.0, R, 3);
         ASSERT_EQ(t.size(), 17u) << R;
         EXPECT_EQ(t[16].first, 0.016);
         EXPECT_EQ(t[16].second, c.p(0.016));
     }
-    EXPECT_EQ(sampel_kurva_cetak(c, 1.0, 0.032, 3).size(), 4u) << "beyond the grid: dense";
-    const auto s = dengan_grid(true);
-    const auto t = sampel_kurva_cetak(s, 1.0, 0.032, 3);
+    EXPECT_EQ(sample_printed_curve(c, 1.0, 0.032, 3).size(), 4u) << "beyond the grid: dense";
+    const auto s = with_grid(true);
+    const auto t = sample_printed_curve(s, 1.0, 0.032, 3);
     ASSERT_EQ(t.size(), 17u);
     for (int k = 0; k < 16; ++k) EXPECT_NEAR(t[k].first, 0.002 * k, 1e-15);
     EXPECT_EQ(t[16].first, 0.032);
-    EXPECT_EQ(sampel_kurva_cetak(kurva(100.0, 0.02, 0.0), 1.0, 0.0, 5).size(), 6u) << "no grid: dense";
+    EXPECT_EQ(sample_printed_curve(curve_data(100.0, 0.02, 0.0), 1.0, 0.0, 5).size(), 6u) << "no grid: dense";
 }
 
 TEST(SamplePyCurve, NodeWidthAndResponseOfTheCasesThatRan) {
     analysis::PileModel m;
     m.n_nodes = 2;
-    m.curves = {std::nullopt, kurva(100.0, 1.0, 0.0)};
+    m.curves = {std::nullopt, curve_data(100.0, 1.0, 0.0)};
     m.b = {1.0, -2.0};
     EXPECT_TRUE(sample_py_curve(m, 0).empty());
-    std::vector<analysis::LoadCaseResult> hasil(3);
-    hasil[0].solve.y = {NaN, NaN};  // not run
-    hasil[1].solve.y = {0.0, -0.05};
-    hasil[2].solve.y = {0.0, 0.03};
-    EXPECT_DOUBLE_EQ(ujung(sample_py_curve(m, 1, &hasil, 4)), 0.1);
-    hasil.erase(hasil.begin() + 1, hasil.end());
-    EXPECT_DOUBLE_EQ(ujung(sample_py_curve(m, 1, &hasil, 4)), 0.06) << "only cases not run: response 0";
+    std::vector<analysis::LoadCaseResult> outcome(3);
+    outcome[0].solve.y = {NaN, NaN};  // not run
+    outcome[1].solve.y = {0.0, -0.05};
+    outcome[2].solve.y = {0.0, 0.03};
+    EXPECT_DOUBLE_EQ(endpoint(sample_py_curve(m, 1, &outcome, 4)), 0.1);
+    outcome.erase(outcome.begin() + 1, outcome.end());
+    EXPECT_DOUBLE_EQ(endpoint(sample_py_curve(m, 1, &outcome, 4)), 0.06) << "only cases not run: response 0";
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 namespace kelvara::core::runs {
 namespace {
 
-std::vector<double> angka(const Value& v) {
+std::vector<double> numeric_value(const Value& v) {
     std::vector<double> out;
     for (const Value& x : v.as_list()) out.push_back(*as_double(x));
     return out;
@@ -26,7 +26,7 @@ std::vector<double> angka(const Value& v) {
 // services: in massive rock the section's EI at zero thrust, not its gross
 // EI, sets the curves.
 TEST(RcPile, SectionEiFunctionReachesTheModelOfTheRuns) {
-    Project p = test::baca("rc_pile_soft_clay.json");
+    Project p = test::read_input("rc_pile_soft_clay.json");
     p.pile_head_loads.resize(1);
     p.soils[0].model_key = "massive_rock";
     p.soils[0].params =
@@ -38,60 +38,60 @@ TEST(RcPile, SectionEiFunctionReachesTheModelOfTheRuns) {
     ASSERT_EQ(keys.size(), 1u);
     const auto r = model::build_section_mphi(section_services::section_ei_for_model, p.sections.at(0), "SI", 0.0);
     ASSERT_TRUE(r && r->ei_of_curvature);
-    const double ei = (*r->ei_of_curvature)(analysis::_PHI_SEED.get());
+    const double ei = (*r->ei_of_curvature)(analysis::PHI_SEED.get());
     EXPECT_NE(ei, run.model.EI.at(0)) << "the model's own EI, which a model without the builder takes";
     EXPECT_EQ(memo->as_map().at(keys[0]).to_double(), ei);
 }
 
 // A nonlinear pile and the EI its peak must have fallen below, relative to
 // the gross EI, by the largest head load.
-struct KasusNonlinier {
-    const char* berkas;
+struct NonlinearCase {
+    const char* file_item;
     double P;
-    double ei_puncak_maks;
+    double max_peak_ei;
 };
 
-class NonlinearPile : public ::testing::TestWithParam<KasusNonlinier> {};
+class NonlinearPile : public ::testing::TestWithParam<NonlinearCase> {};
 
 TEST_P(NonlinearPile, MomentsStayBelowNominalAndEiFallsOnlyWhereTheMomentIsLarge) {
-    const KasusNonlinier& k = GetParam();
-    Project p = test::baca(k.berkas);
-    const auto hasil = run_all(p);
-    const auto seksi = section_services::build_section_mphi(p.sections.at(0), "SI", k.P);
-    ASSERT_NE(seksi, nullptr);
-    const double ei_gross = seksi->ei_gross;
-    ASSERT_EQ(hasil.results.size(), 5u);
-    double ei_puncak_sebelum = ei_gross;
-    for (const auto& lc : hasil.results) {
+    const NonlinearCase& k = GetParam();
+    Project p = test::read_input(k.file_item);
+    const auto outcome = run_all(p);
+    const auto pile_section = section_services::build_section_mphi(p.sections.at(0), "SI", k.P);
+    ASSERT_NE(pile_section, nullptr);
+    const double ei_gross = pile_section->ei_gross;
+    ASSERT_EQ(outcome.results.size(), 5u);
+    double previous_peak_ei = ei_gross;
+    for (const auto& lc : outcome.results) {
         SCOPED_TRACE(lc.v1);
         ASSERT_TRUE(lc.solve.converged) << lc.solve.abort_reason;
-        EXPECT_LT(std::fabs(lc.max_moment), seksi->Mn);
-        const auto ei = angka(lc.solve.ei);
+        EXPECT_LT(std::fabs(lc.max_moment), pile_section->Mn);
+        const auto ei = numeric_value(lc.solve.ei);
         const auto& M = lc.solve.moment;
         ASSERT_EQ(ei.size(), M.size());
-        std::size_t ipuncak = 0;
+        std::size_t i_peak = 0;
         for (std::size_t i = 0; i < M.size(); ++i)
-            if (std::fabs(M[i]) > std::fabs(M[ipuncak])) ipuncak = i;
+            if (std::fabs(M[i]) > std::fabs(M[i_peak])) i_peak = i;
         // Nodes far down the pile carry almost no moment and keep the gross EI
         // (the fibre model of a steel section differs from it in the fifth digit).
         for (std::size_t i = 0; i < M.size(); ++i) {
-            if (std::fabs(M[i]) < 0.01 * std::fabs(M[ipuncak])) {
+            if (std::fabs(M[i]) < 0.01 * std::fabs(M[i_peak])) {
                 EXPECT_NEAR(ei[i], ei_gross, 1e-4 * ei_gross) << i;
             }
             EXPECT_LE(ei[i], ei_gross * (1 + 1e-9)) << i;
         }
         // A larger head load softens the section more where the moment peaks.
-        EXPECT_LE(ei[ipuncak], ei_puncak_sebelum * (1 + 1e-9));
-        ei_puncak_sebelum = ei[ipuncak];
+        EXPECT_LE(ei[i_peak], previous_peak_ei * (1 + 1e-9));
+        previous_peak_ei = ei[i_peak];
     }
-    EXPECT_LT(ei_puncak_sebelum, k.ei_puncak_maks * ei_gross);
+    EXPECT_LT(previous_peak_ei, k.max_peak_ei * ei_gross);
 }
 
 // The bored pile cracks well past its cracking moment; the pipe in sand
 // yields at its peak under the largest load.
 INSTANTIATE_TEST_SUITE_P(Piles, NonlinearPile,
-                         ::testing::Values(KasusNonlinier{"rc_pile_soft_clay.json", 500.0, 0.5},
-                                           KasusNonlinier{"steel_pipe_sand.json", 200.0, 0.9}));
+                         ::testing::Values(NonlinearCase{"rc_pile_soft_clay.json", 500.0, 0.5},
+                                           NonlinearCase{"steel_pipe_sand.json", 200.0, 0.9}));
 
 }  // namespace
 }  // namespace kelvara::core::runs

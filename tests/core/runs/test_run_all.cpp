@@ -13,17 +13,17 @@
 namespace kelvara::core::runs {
 namespace {
 
-PileHeadLoad kasus(std::int64_t kind, double v1, double v2 = 0.0, bool jalan = true) {
+PileHeadLoad scenario(std::int64_t kind, double v1, double v2 = 0.0, bool to_run = true) {
     PileHeadLoad lc;
     lc.load_type = kind;
     lc.v1 = v1;
     lc.v2 = v2;
-    lc.run_analysis = jalan;
+    lc.run_analysis = to_run;
     return lc;
 }
 
 TEST(RunAll, WithoutLoadCasesTheModelIsStillBuilt) {
-    Project p = test::baca("elastic_subgrade.json");
+    Project p = test::read_input("elastic_subgrade.json");
     p.pile_head_loads.clear();
     const auto r = run_all(p);
     EXPECT_TRUE(r.results.empty());
@@ -31,21 +31,21 @@ TEST(RunAll, WithoutLoadCasesTheModelIsStillBuilt) {
 }
 
 TEST(RunAll, CasesSwitchedOffGetTheirNotRunPlaceholder) {
-    Project p = test::baca("elastic_subgrade.json");
-    p.pile_head_loads = {kasus(1, 10.0, 0.0, false), kasus(1, 100.0), kasus(2, 5.0, 0.0, false)};
+    Project p = test::read_input("elastic_subgrade.json");
+    p.pile_head_loads = {scenario(1, 10.0, 0.0, false), scenario(1, 100.0), scenario(2, 5.0, 0.0, false)};
     const auto r = run_all(p);
     ASSERT_EQ(r.results.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(r.results[i].index, static_cast<std::int64_t>(i + 1));
     EXPECT_EQ(r.results[0].solve.abort_reason, "not_run");
     EXPECT_TRUE(std::isnan(r.results[0].top_deflection));
-    EXPECT_FALSE(analysis::lc_gagal(r.results[0]));
+    EXPECT_FALSE(analysis::load_case_failed(r.results[0]));
     EXPECT_TRUE(r.results[1].solve.converged);
     EXPECT_EQ(r.results[2].bc_type, 2);
     EXPECT_EQ(r.results[2].v1, 5.0);
 }
 
 TEST(RunAll, NonlinearEiOnlyModeRunsNoCase) {
-    Project p = test::baca("elastic_subgrade.json");
+    Project p = test::read_input("elastic_subgrade.json");
     p.options.mode = "nonlinear_ei";
     const auto r = run_all(p);
     EXPECT_TRUE(r.results.empty());
@@ -56,37 +56,37 @@ TEST(RunAll, NonlinearEiOnlyModeRunsNoCase) {
 // cases after it get no entry. A head held in deflection and slope is a
 // cantilever and solves.
 TEST(RunAll, SingularCaseEndsTheLoop) {
-    Project p = test::baca("elastic_subgrade.json");
+    Project p = test::read_input("elastic_subgrade.json");
     p.soils[0].params = Map{{"Es", 0.0}};
-    p.pile_head_loads = {kasus(5, 0.01), kasus(1, 100.0), kasus(5, 0.01)};
+    p.pile_head_loads = {scenario(5, 0.01), scenario(1, 100.0), scenario(5, 0.01)};
     const auto r = run_all(p);
     ASSERT_EQ(r.results.size(), 2u);
     EXPECT_TRUE(r.results[0].solve.converged);
     EXPECT_EQ(r.results[1].solve.abort_reason, "singular");
-    EXPECT_TRUE(analysis::lc_gagal(r.results[1]));
+    EXPECT_TRUE(analysis::load_case_failed(r.results[1]));
     {
-        settings::ScopedOverride o(_R11_HENTI_RUN, false);
+        settings::ScopedOverride o(R11_STOP_RUN, false);
         EXPECT_EQ(run_all(p).results.size(), 3u);
     }
 }
 
 TEST(RunAll, CancellationReachesTheCaller) {
-    Project p = test::baca("elastic_subgrade.json");
-    BATAL.set();
-    EXPECT_THROW(run_all(p), Dibatalkan);
-    BATAL.clear();
+    Project p = test::read_input("elastic_subgrade.json");
+    CANCEL_EVENT.set();
+    EXPECT_THROW(run_all(p), Cancelled);
+    CANCEL_EVENT.clear();
     EXPECT_EQ(run_all(p).results.size(), 5u);
 }
 
 TEST(RunAll, ErrorOfACasePropagates) {
-    Project p = test::baca("elastic_subgrade.json");
-    p.pile_head_loads = {kasus(1, 100.0), kasus(1, 100.0)};
+    Project p = test::read_input("elastic_subgrade.json");
+    p.pile_head_loads = {scenario(1, 100.0), scenario(1, 100.0)};
     p.pile_head_loads[1].conc_loads = {{std::nan(""), 1.0, 0.0}};
     EXPECT_THROW(run_all(p), Error);
 }
 
 TEST(RunAll, ScopeFlagsFollowTheTables) {
-    Project p = test::baca("dist_conc.json");
+    Project p = test::read_input("dist_conc.json");
     p.options.use_soil_move_separate = true;
     run_all(p);
     EXPECT_FALSE(p.options.use_soil_move_separate);
@@ -95,14 +95,14 @@ TEST(RunAll, ScopeFlagsFollowTheTables) {
 }
 
 TEST(LeftSlope, ApplicableAngleAndTwoSidedGround) {
-    struct Baris {
+    struct TableRow {
         bool enabled;
-        std::optional<double> kiri;
-        double kanan;
-        std::optional<double> sudut;
-        bool dua_sisi;
+        std::optional<double> left_side;
+        double right_side;
+        std::optional<double> slope_angle;
+        bool two_sided;
     };
-    const std::vector<Baris> tabel = {
+    const std::vector<TableRow> data_table = {
         {false, 20.0, 10.0, std::nullopt, false},
         {true, 10.0, 10.0, 10.0, false},
         {true, 10.0, 0.0, 10.0, true},
@@ -111,13 +111,13 @@ TEST(LeftSlope, ApplicableAngleAndTwoSidedGround) {
         {true, 0.0, 5.0, 0.0, true},
         {true, std::nullopt, 5.0, std::nullopt, false},
     };
-    for (const auto& b : tabel) {
+    for (const auto& b : data_table) {
         Project p;
         p.slope_left_enabled = b.enabled;
-        if (b.kiri) p.ground_slope_angle_left = *b.kiri;
-        p.ground_slope_angle = b.kanan;
-        EXPECT_EQ(sudut_lereng_kiri(p), b.sudut);
-        EXPECT_EQ(_lereng_dua_sisi(p), b.dua_sisi);
+        if (b.left_side) p.ground_slope_angle_left = *b.left_side;
+        p.ground_slope_angle = b.right_side;
+        EXPECT_EQ(left_slope_angle(p), b.slope_angle);
+        EXPECT_EQ(two_sided_slope(p), b.two_sided);
     }
 }
 

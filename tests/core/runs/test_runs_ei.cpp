@@ -14,9 +14,9 @@
 namespace kelvara::core::runs {
 namespace {
 
-using analysis::FungsiEIPtr;
+using analysis::EiFunctionPtr;
 
-Section seksi(std::string type, double top, double bottom, std::string name = "S") {
+Section pile_section(std::string type, double top, double bottom, std::string name = "S") {
     Section s;
     s.name = std::move(name);
     s.type_key = std::move(type);
@@ -27,7 +27,7 @@ Section seksi(std::string type, double top, double bottom, std::string name = "S
 
 // Nodes every metre from the head; EI 1e5; each node holds a copy of the
 // section that covers it, as the model builder leaves them.
-analysis::PileModel model_dari(const Project& p, int n) {
+analysis::PileModel model_from(const Project& p, int n) {
     analysis::PileModel m;
     m.n_nodes = n;
     m.h = 1.0;
@@ -41,79 +41,79 @@ analysis::PileModel model_dari(const Project& p, int n) {
     return m;
 }
 
-// A hand-made moment-curvature builder: EI = ei_dasar + thrust at small
+// A hand-made moment-curvature builder: EI = base_ei + thrust at small
 // curvature, or as set per section name; it records every call.
-struct Pembangun {
-    struct Panggilan {
-        std::string nama;
+struct HandMadeBuilder {
+    struct RecordedCall {
+        std::string item_name;
         double P;
     };
-    std::vector<Panggilan> panggilan;
-    double ei_dasar = 2e5;
-    std::string tanpa_kurva;  // a section name that builds to nothing
-    double batas_aksial = 1e300;
+    std::vector<RecordedCall> call_log;
+    double base_ei = 2e5;
+    std::string no_curve_section;  // a section name that builds to nothing
+    double axial_limit = 1e300;
 
     // The builder the runs are given; it lives no longer than this object.
-    model::PembangunMphi bangun() {
-        return [this](const Section& s, std::string_view, double P) -> std::optional<model::HasilMphi> {
-            panggilan.push_back({s.name, P});
-            if (std::fabs(P) > batas_aksial) throw AxialCapacityError("thrust beyond the axial capacity");
-            if (s.name == tanpa_kurva) return model::HasilMphi{nullptr, 0.0, 0.0};
-            const double ei = ei_dasar + P;
-            auto f = std::make_shared<const solver::FungsiEITabel>(std::vector<double>{0.001, 0.01},
+    model::MphiBuilder construct() {
+        return [this](const Section& s, std::string_view, double P) -> std::optional<model::MphiResult> {
+            call_log.push_back({s.name, P});
+            if (std::fabs(P) > axial_limit) throw AxialCapacityError("thrust beyond the axial capacity");
+            if (s.name == no_curve_section) return model::MphiResult{nullptr, 0.0, 0.0};
+            const double ei = base_ei + P;
+            auto f = std::make_shared<const solver::TableEIFunction>(std::vector<double>{0.001, 0.01},
                                                                    std::vector<double>{ei * 0.001, ei * 0.002}, ei);
-            return model::HasilMphi{f, 0.0, ei};
+            return model::MphiResult{f, 0.0, ei};
         };
     }
 };
 
 TEST(BuildEiOfM, ElasticPileHasNoFunctionsAndNoCache) {
-    Pembangun b;
+    HandMadeBuilder b;
     Project p;
-    p.sections = {seksi("elastic", 0, 10)};
-    auto m = model_dari(p, 5);
-    const auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0, b.bangun());
+    p.sections = {pile_section("elastic", 0, 10)};
+    auto m = model_from(p, 5);
+    const auto [ei, adaptive] = build_ei_of_M(p, m, 0.0, b.construct());
     EXPECT_FALSE(ei);
-    EXPECT_FALSE(adaptif);
-    EXPECT_FALSE(m._mphi_build_cache);
-    EXPECT_TRUE(b.panggilan.empty());
+    EXPECT_FALSE(adaptive);
+    EXPECT_FALSE(m.mphi_build_cache);
+    EXPECT_TRUE(b.call_log.empty());
 }
 
 TEST(BuildEiOfM, SteelMakesItAdaptiveAndNullCurvesAreCached) {
-    Pembangun b;
-    b.tanpa_kurva = "S";
+    HandMadeBuilder b;
+    b.no_curve_section = "S";
     Project p;
-    p.sections = {seksi("steel_pipe", 0, 10)};
-    auto m = model_dari(p, 4);
-    auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0, b.bangun());
+    p.sections = {pile_section("steel_pipe", 0, 10)};
+    auto m = model_from(p, 4);
+    auto [ei, adaptive] = build_ei_of_M(p, m, 0.0, b.construct());
     ASSERT_TRUE(ei);
     EXPECT_EQ(ei->size(), 4u);
     for (const auto& f : *ei) EXPECT_EQ(f, nullptr);
-    EXPECT_TRUE(adaptif);
+    EXPECT_TRUE(adaptive);
     EXPECT_EQ(m.EI, std::vector<double>(4, 1e5));
-    _build_ei_of_M(p, m, 0.0, b.bangun());
-    EXPECT_EQ(b.panggilan.size(), 1u) << "the null result was cached";
+    build_ei_of_M(p, m, 0.0, b.construct());
+    EXPECT_EQ(b.call_log.size(), 1u) << "the null result was cached";
 }
 
 TEST(BuildEiOfM, CapWithoutCapacityIsNotNonlinearButStillAdaptive) {
-    Pembangun b;
+    HandMadeBuilder b;
     for (const Value& cap : {Value(0.0), Value(-5.0), Value("abc")}) {
         Project p;
-        p.sections = {seksi("elastic_mcap", 0, 10)};
+        p.sections = {pile_section("elastic_mcap", 0, 10)};
         p.sections[0].params.set("plas_mom_cap", cap);
-        auto m = model_dari(p, 3);
-        const auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0, b.bangun());
+        auto m = model_from(p, 3);
+        const auto [ei, adaptive] = build_ei_of_M(p, m, 0.0, b.construct());
         EXPECT_FALSE(ei);
-        EXPECT_TRUE(adaptif);
+        EXPECT_TRUE(adaptive);
     }
 }
 
 TEST(BuildEiOfM, NodesOfOneSectionShareOneCurveAcrossNearlyEqualThrusts) {
-    Pembangun b;
+    HandMadeBuilder b;
     Project p;
-    p.sections = {seksi("round_concrete", 0, 2, "A"), seksi("round_concrete", 2, 4, "A")};
-    auto m = model_dari(p, 5);  // nodes 0,1,2 in the first record, 3,4 in the second
-    const auto [ei1, ad1] = _build_ei_of_M(p, m, 100.0, b.bangun());
+    p.sections = {pile_section("round_concrete", 0, 2, "A"), pile_section("round_concrete", 2, 4, "A")};
+    auto m = model_from(p, 5);  // nodes 0,1,2 in the first record, 3,4 in the second
+    const auto [ei1, ad1] = build_ei_of_M(p, m, 100.0, b.construct());
     ASSERT_TRUE(ei1);
     EXPECT_FALSE(ad1);
     const auto& v = *ei1;
@@ -121,33 +121,33 @@ TEST(BuildEiOfM, NodesOfOneSectionShareOneCurveAcrossNearlyEqualThrusts) {
     EXPECT_EQ(v[1], v[2]);
     EXPECT_EQ(v[3], v[4]);
     EXPECT_NE(v[2], v[3]) << "an equal section with its own record has its own entry";
-    ASSERT_EQ(b.panggilan.size(), 2u);
-    const auto [ei2, ad2] = _build_ei_of_M(p, m, 100.0000000001, b.bangun());
-    EXPECT_EQ(b.panggilan.size(), 2u) << "thrusts equal to 9 decimals share the curve";
+    ASSERT_EQ(b.call_log.size(), 2u);
+    const auto [ei2, ad2] = build_ei_of_M(p, m, 100.0000000001, b.construct());
+    EXPECT_EQ(b.call_log.size(), 2u) << "thrusts equal to 9 decimals share the curve";
     EXPECT_EQ((*ei2)[0], v[0]);
-    EXPECT_EQ(b.panggilan[0].P, 100.0);
+    EXPECT_EQ(b.call_log[0].P, 100.0);
     EXPECT_EQ(m.EI[0], 2e5 + 100.0) << "seeded from the curve";
-    _build_ei_of_M(p, m, 100.000001, b.bangun());
-    EXPECT_EQ(b.panggilan.size(), 4u);
+    build_ei_of_M(p, m, 100.000001, b.construct());
+    EXPECT_EQ(b.call_log.size(), 4u);
     // Section data changed under the same model: never the old data's curve.
     for (int i = 0; i < 3; ++i) m.node_section[i]->params.set("diameter", 900);
     p.sections[0].params.set("diameter", 900);
-    const auto [ei3, ad3] = _build_ei_of_M(p, m, 100.0, b.bangun());
-    EXPECT_EQ(b.panggilan.size(), 5u);
+    const auto [ei3, ad3] = build_ei_of_M(p, m, 100.0, b.construct());
+    EXPECT_EQ(b.call_log.size(), 5u);
     EXPECT_NE((*ei3)[0], v[0]);
     EXPECT_EQ((*ei3)[3], v[3]);
 }
 
 TEST(BuildEiOfM, NegativeSeedOnlyForBuiltCurves) {
-    Pembangun b;
-    b.ei_dasar = -3e4;
+    HandMadeBuilder b;
+    b.base_ei = -3e4;
     Project p;
-    Section u = seksi("user_nonlinear", 2, 4, "U");
+    Section u = pile_section("user_nonlinear", 2, 4, "U");
     // EI at zero curvature -1000 (negative moment at the first point)
     u.params.set("mphi_thrusts", Value(List{Value(List{Value(0.0), Value(List{Value(List{Value(0.001), Value(-1.0)})})})}));
-    p.sections = {seksi("round_concrete", 0, 2, "A"), u};
-    auto m = model_dari(p, 5);
-    _build_ei_of_M(p, m, 0.0, b.bangun());
+    p.sections = {pile_section("round_concrete", 0, 2, "A"), u};
+    auto m = model_from(p, 5);
+    build_ei_of_M(p, m, 0.0, b.construct());
     // The global series is on (a user section exists): A's curve sits at
     // thrust 0 of the run's own series and is interpolated on U's series.
     EXPECT_EQ(m.EI[0], -3e4);
@@ -155,106 +155,106 @@ TEST(BuildEiOfM, NegativeSeedOnlyForBuiltCurves) {
 }
 
 TEST(BuildEiOfM, UserSectionsSeedPositiveValuesAndAreNotCached) {
-    Pembangun b;
+    HandMadeBuilder b;
     Project p;
-    Section u = seksi("user_nonlinear", 0, 10, "U");
+    Section u = pile_section("user_nonlinear", 0, 10, "U");
     u.params.set("mphi_thrusts", Value(List{Value(List{Value(0.0), Value(List{Value(List{Value(0.002), Value(60.0)})})})}));
     p.sections = {u};
-    auto m = model_dari(p, 3);
-    const auto [ei, adaptif] = _build_ei_of_M(p, m, 0.0, b.bangun());
+    auto m = model_from(p, 3);
+    const auto [ei, adaptive] = build_ei_of_M(p, m, 0.0, b.construct());
     ASSERT_TRUE(ei);
     EXPECT_NE((*ei)[0], (*ei)[1]) << "a new function per node";
     EXPECT_DOUBLE_EQ(m.EI[0], 30000.0);
-    EXPECT_TRUE(b.panggilan.empty());
+    EXPECT_TRUE(b.call_log.empty());
 }
 
-Value tabel_user(std::initializer_list<double> thrusts) {
+Value user_table(std::initializer_list<double> thrusts) {
     List l;
     for (double t : thrusts) l.push_back(Value(List{Value(t), Value(List{Value(List{Value(0.001), Value(1.0)})})}));
     return Value(std::move(l));
 }
 
 TEST(BuildEiOfM, GlobalModeTiesEachSectionToTheUserSeriesAboveIt) {
-    Pembangun b;
+    HandMadeBuilder b;
     Project p;
     p.pile_head_loads.resize(2);
     p.pile_head_loads[0].axial = 0.0;
     p.pile_head_loads[1].axial = 50.0;
-    Section u1 = seksi("user_nonlinear", 2, 4, "U1"), u2 = seksi("user_nonlinear", 6, 8, "U2");
-    u1.params.set("mphi_thrusts", tabel_user({10.0, 20.0}));
-    u2.params.set("mphi_thrusts", tabel_user({30.0, 40.0}));
-    p.sections = {seksi("round_concrete", 0, 2, "A"), u1, seksi("round_concrete", 4, 6, "B"), u2,
-                  seksi("round_concrete", 8, 10, "C")};
-    auto m = model_dari(p, 11);
+    Section u1 = pile_section("user_nonlinear", 2, 4, "U1"), u2 = pile_section("user_nonlinear", 6, 8, "U2");
+    u1.params.set("mphi_thrusts", user_table({10.0, 20.0}));
+    u2.params.set("mphi_thrusts", user_table({30.0, 40.0}));
+    p.sections = {pile_section("round_concrete", 0, 2, "A"), u1, pile_section("round_concrete", 4, 6, "B"), u2,
+                  pile_section("round_concrete", 8, 10, "C")};
+    auto m = model_from(p, 11);
     // Px on the first global position (30): curve 0 of each section's own series.
-    _build_ei_of_M(p, m, 30.0, b.bangun());
-    std::map<std::string, std::vector<double>> dibangun;
-    for (const auto& c : b.panggilan) dibangun[c.nama].push_back(c.P);
-    EXPECT_EQ(dibangun["A"], std::vector<double>{0.0}) << "above every user section: the run's series";
-    EXPECT_EQ(dibangun["B"], std::vector<double>{10.0});
-    EXPECT_EQ(dibangun["C"], std::vector<double>{30.0});
+    build_ei_of_M(p, m, 30.0, b.construct());
+    std::map<std::string, std::vector<double>> built_model;
+    for (const auto& c : b.call_log) built_model[c.item_name].push_back(c.P);
+    EXPECT_EQ(built_model["A"], std::vector<double>{0.0}) << "above every user section: the run's series";
+    EXPECT_EQ(built_model["B"], std::vector<double>{10.0});
+    EXPECT_EQ(built_model["C"], std::vector<double>{30.0});
     // Halfway between the positions: the section's curves 0 and 1, mixed.
-    b.panggilan.clear();
-    const auto [ei, ad] = _build_ei_of_M(p, m, 35.0, b.bangun());
-    dibangun.clear();
-    for (const auto& c : b.panggilan) dibangun[c.nama].push_back(c.P);
-    EXPECT_EQ(dibangun["A"], std::vector<double>{50.0});
-    EXPECT_EQ(dibangun["B"], std::vector<double>{20.0});
-    EXPECT_EQ(dibangun["C"], std::vector<double>{40.0});
+    b.call_log.clear();
+    const auto [ei, ad] = build_ei_of_M(p, m, 35.0, b.construct());
+    built_model.clear();
+    for (const auto& c : b.call_log) built_model[c.item_name].push_back(c.P);
+    EXPECT_EQ(built_model["A"], std::vector<double>{50.0});
+    EXPECT_EQ(built_model["B"], std::vector<double>{20.0});
+    EXPECT_EQ(built_model["C"], std::vector<double>{40.0});
     EXPECT_DOUBLE_EQ((*(*ei)[5])(0.0), 0.5 * (2e5 + 10.0) + 0.5 * (2e5 + 20.0));
     // Same model, same thrust, but the run's load cases changed the
     // initial series: A is built at the new series, not taken from before.
-    b.panggilan.clear();
+    b.call_log.clear();
     p.pile_head_loads[1].axial = 80.0;
-    const auto [ei2, ad2] = _build_ei_of_M(p, m, 35.0, b.bangun());
-    dibangun.clear();
-    for (const auto& c : b.panggilan) dibangun[c.nama].push_back(c.P);
-    EXPECT_EQ(dibangun["A"], std::vector<double>{80.0});
+    const auto [ei2, ad2] = build_ei_of_M(p, m, 35.0, b.construct());
+    built_model.clear();
+    for (const auto& c : b.call_log) built_model[c.item_name].push_back(c.P);
+    EXPECT_EQ(built_model["A"], std::vector<double>{80.0});
     EXPECT_EQ((*ei2)[5], (*ei)[5]) << "B's series did not change";
 }
 
 TEST(BuildEiOfM, AxialCapacityDirectRaisesGlobalGivesTheZeroMarker) {
-    Pembangun b;
-    b.batas_aksial = 500.0;
+    HandMadeBuilder b;
+    b.axial_limit = 500.0;
     Project p;
-    p.sections = {seksi("round_concrete", 0, 10, "A")};
-    auto m = model_dari(p, 3);
-    EXPECT_THROW(_build_ei_of_M(p, m, 600.0, b.bangun()), AxialCapacityError);
-    Section u = seksi("user_nonlinear", 10, 20, "U");
-    u.params.set("mphi_thrusts", tabel_user({0.0}));
+    p.sections = {pile_section("round_concrete", 0, 10, "A")};
+    auto m = model_from(p, 3);
+    EXPECT_THROW(build_ei_of_M(p, m, 600.0, b.construct()), AxialCapacityError);
+    Section u = pile_section("user_nonlinear", 10, 20, "U");
+    u.params.set("mphi_thrusts", user_table({0.0}));
     p.sections.push_back(u);
     p.pile_head_loads.resize(1);
     p.pile_head_loads[0].axial = 600.0;
-    auto m2 = model_dari(p, 3);
-    const auto [ei, ad] = _build_ei_of_M(p, m2, 600.0, b.bangun());
+    auto m2 = model_from(p, 3);
+    const auto [ei, ad] = build_ei_of_M(p, m2, 600.0, b.construct());
     ASSERT_TRUE(ei);
-    EXPECT_TRUE((*ei)[0]->_ei_nol());
+    EXPECT_TRUE((*ei)[0]->zero_ei());
     EXPECT_EQ(m2.EI[0], 1e5);
 }
 
-TEST(MphiThrustsEfektif, ReplacesThrustsOnlyWhenTheCountsAgree) {
-    const List tiga = tabel_user({1.0, 2.0, 3.0}).as_list();
-    const std::vector<double> empat{10, 20, 30, 40}, tiga_g{10, 20, 30};
-    EXPECT_EQ(_mphi_thrusts_efektif(tiga, &empat), tiga);
-    EXPECT_EQ(_mphi_thrusts_efektif(tiga, nullptr), tiga);
-    const List r = _mphi_thrusts_efektif(tiga, &tiga_g);
+TEST(EffectiveMphiThrusts, ReplacesThrustsOnlyWhenTheCountsAgree) {
+    const List three = user_table({1.0, 2.0, 3.0}).as_list();
+    const std::vector<double> four{10, 20, 30, 40}, three_global{10, 20, 30};
+    EXPECT_EQ(effective_mphi_thrusts(three, &four), three);
+    EXPECT_EQ(effective_mphi_thrusts(three, nullptr), three);
+    const List r = effective_mphi_thrusts(three, &three_global);
     ASSERT_EQ(r.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k) {
-        EXPECT_EQ(r[k].as_list()[0].as_real(), tiga_g[k]);
-        EXPECT_EQ(r[k].as_list()[1], tiga[k].as_list()[1]);
+        EXPECT_EQ(r[k].as_list()[0].as_real(), three_global[k]);
+        EXPECT_EQ(r[k].as_list()[1], three[k].as_list()[1]);
     }
 }
 
 TEST(CacheMphiModel, ConcurrentStoresKeepTheFirstEntry) {
     analysis::CacheMphiModel cache;
-    const analysis::CacheMphiModel::Kunci k{0, "S", false, 1.0};
-    std::vector<FungsiEIPtr> dilihat(8);
+    const analysis::CacheMphiModel::LookupKey k{0, "S", false, 1.0};
+    std::vector<EiFunctionPtr> seen(8);
     std::vector<std::thread> th;
     for (int t = 0; t < 8; ++t)
-        th.emplace_back([&, t] { dilihat[t] = cache.simpan(k, _mcap_ei_of_curv(t, 1.0)); });
+        th.emplace_back([&, t] { seen[t] = cache.store_entry(k, mcap_ei_of_curv(t, 1.0)); });
     for (auto& x : th) x.join();
-    for (const auto& f : dilihat) EXPECT_EQ(f, dilihat[0]);
-    EXPECT_EQ(cache.cari(k).first, dilihat[0]);
+    for (const auto& f : seen) EXPECT_EQ(f, seen[0]);
+    EXPECT_EQ(cache.search(k).first, seen[0]);
     EXPECT_EQ(cache.size(), 1u);
 }
 

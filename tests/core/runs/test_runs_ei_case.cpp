@@ -11,26 +11,26 @@
 namespace kelvara::core::runs {
 namespace {
 
-struct PembangunKosong {
-    int panggilan = 0;
-    bool ada_kurva = false;
+struct EmptyBuilder {
+    int call_log = 0;
+    bool has_curve = false;
     // The builder the model and the run are given; it lives no longer than
     // this object.
-    model::PembangunMphi bangun() {
-        return [this](const Section&, std::string_view, double P) -> std::optional<model::HasilMphi> {
-            ++panggilan;
-            if (!ada_kurva) return model::HasilMphi{nullptr, 0.0, 0.0};
+    model::MphiBuilder construct() {
+        return [this](const Section&, std::string_view, double P) -> std::optional<model::MphiResult> {
+            ++call_log;
+            if (!has_curve) return model::MphiResult{nullptr, 0.0, 0.0};
             const double ei = 2e5 + P;
             // A short curve: curvatures beyond 1e-5 run past its end.
-            auto f = std::make_shared<const solver::FungsiEITabel>(std::vector<double>{1e-6, 1e-5},
+            auto f = std::make_shared<const solver::TableEIFunction>(std::vector<double>{1e-6, 1e-5},
                                                                    std::vector<double>{ei * 1e-6, ei * 1e-5}, ei);
-            return model::HasilMphi{f, 0.0, ei};
+            return model::MphiResult{f, 0.0, ei};
         };
     }
 };
 
-Project proyek() {
-    Project p = test::baca("sand.json");
+Project make_project() {
+    Project p = test::read_input("sand.json");
     p.options.n_increments = 30;
     Section rc;
     rc.name = "RC";
@@ -44,29 +44,29 @@ Project proyek() {
     u.top = 10.0;
     u.bottom = 30.0;
     u.params = Map{{"elastic_mod", 2e7}, {"diameter", 600}, {"inertia", 5e9}};
-    List kurva{Value(List{Value(0.001), Value(200.0)})};
-    u.params.set("mphi_thrusts", Value(List{Value(List{Value(10.0), Value(kurva)}), Value(List{Value(20.0), Value(kurva)})}));
+    List curve_data{Value(List{Value(0.001), Value(200.0)})};
+    u.params.set("mphi_thrusts", Value(List{Value(List{Value(10.0), Value(curve_data)}), Value(List{Value(20.0), Value(curve_data)})}));
     p.sections = {rc, u};
     p.pile_head_loads[0].axial = 0.0;
     return p;
 }
 
 TEST(LoadCaseRunEi, SectionWithoutCurvesEndsTheCaseWithZeroStiffness) {
-    PembangunKosong b;
-    Project p = proyek();
-    auto m = model::build_model(p, {.section_ei = b.bangun()});
-    const auto lc = run_load_case(p, m, p.pile_head_loads[0], 1, false, {}, b.bangun());
+    EmptyBuilder b;
+    Project p = make_project();
+    auto m = model::build_model(p, {.section_ei = b.construct()});
+    const auto lc = run_load_case(p, m, p.pile_head_loads[0], 1, false, {}, b.construct());
     EXPECT_FALSE(lc.solve.converged);
     EXPECT_EQ(lc.solve.abort_reason, "ei_nol");
-    EXPECT_GT(b.panggilan, 0);
+    EXPECT_GT(b.call_log, 0);
 }
 
 TEST(LoadCaseRunEi, CurvatureBeyondTheCurveIsWarnedAbout) {
-    PembangunKosong b;
-    b.ada_kurva = true;
-    Project p = proyek();
-    auto m = model::build_model(p, {.section_ei = b.bangun()});
-    const auto lc = run_load_case(p, m, p.pile_head_loads[0], 1, false, {}, b.bangun());
+    EmptyBuilder b;
+    b.has_curve = true;
+    Project p = make_project();
+    auto m = model::build_model(p, {.section_ei = b.construct()});
+    const auto lc = run_load_case(p, m, p.pile_head_loads[0], 1, false, {}, b.construct());
     const Value* w = lc.solve.info.get("curvature_limit_warning");
     ASSERT_TRUE(w);
     EXPECT_GT(w->as_map().get("ratio")->as_real(), 1.000000001);

@@ -105,7 +105,7 @@ class SwitchGuard {
 public:
     SwitchGuard() = default;
     ~SwitchGuard() {
-        if (perilaku_) ::setenv("KELVARA_PERILAKU", perilaku_->c_str(), 1);
+        if (behaviour_env_) ::setenv("KELVARA_PERILAKU", behaviour_env_->c_str(), 1);
         else ::unsetenv("KELVARA_PERILAKU");
     }
     SwitchGuard(const SwitchGuard&) = delete;
@@ -118,8 +118,8 @@ private:
     }
     // The module's load happens before the thaw, never inside it, so that
     // the thaw's restore cannot undo a generation the environment asked for.
-    [[maybe_unused]] bool loaded_ = (static_cast<void>(teg_2026()), true);
-    std::optional<std::string> perilaku_ = env("KELVARA_PERILAKU");
+    [[maybe_unused]] bool loaded_ = (static_cast<void>(stress_rules_2026()), true);
+    std::optional<std::string> behaviour_env_ = env("KELVARA_PERILAKU");
     settings::ScopedThaw thaw_;
 };
 

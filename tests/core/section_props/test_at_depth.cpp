@@ -81,7 +81,7 @@ TEST(EiAndWidthAtDepth, GrossValuesAndFallbacks) {
     Project blank = test::project({span("round_concrete", 0, 10, {{"diameter", 0}})});
     EXPECT_THROW(ei_b_at_depth(blank, 3.0, "SI"), SectionError);
     EXPECT_THROW(ei_b_at_depth(blank, 3.0, "SI"), ValueError);  // a kind of invalid input
-    blank._blank = true;
+    blank.is_blank_project = true;
     EXPECT_EQ(ei_b_at_depth(blank, 3.0, "SI"), (EIb{1.0, 1.0}));
     // A zero stiffness (no f'c) becomes 1.0.
     const Project no_fc = test::project({span("round_concrete", 0, 10, {{"diameter", 600}})});
@@ -124,25 +124,25 @@ TEST(EiAndWidthAtDepth, EquivalentDiameter) {
     const Project boxes = test::project({span("elastic", 0, 10, box)});
     EXPECT_EQ(ei_b_at_depth(boxes, 3.0, "SI").b, 0.5);
     settings::ScopedThaw fresh;  // as a process that takes the 2022 rules before computing
-    pakai_eqd_elastis_2022();
+    use_elastic_eqd_2022();
     EXPECT_EQ(ei_b_at_depth(boxes, 3.0, "SI").b, 0.4);
 }
 
 TEST(EquivalentDiameter, WhereItAppliesAndItsValue) {
     test::SwitchGuard guard;
-    EXPECT_FALSE(_eq_diameter_berlaku(sec("user_nonlinear")));
-    EXPECT_TRUE(_eq_diameter_berlaku(sec("steel_pipe")));
+    EXPECT_FALSE(eq_diameter_applies(sec("user_nonlinear")));
+    EXPECT_TRUE(eq_diameter_applies(sec("steel_pipe")));
     for (const char* shape : {"circular", "pipe", "general", "h_strong", "h_weak", "embedded_pole"})
-        EXPECT_FALSE(_eq_diameter_berlaku(sec("elastic_mcap", {{"structural_shape", shape}}))) << shape;
-    EXPECT_FALSE(_eq_diameter_berlaku(sec("elastic")));  // no shape stored counts as circular
+        EXPECT_FALSE(eq_diameter_applies(sec("elastic_mcap", {{"structural_shape", shape}}))) << shape;
+    EXPECT_FALSE(eq_diameter_applies(sec("elastic")));  // no shape stored counts as circular
     for (const char* shape : {"rectangular", "aisc_strong", "aisc_weak", "box", "c_strong", "t_weak"})
-        EXPECT_TRUE(_eq_diameter_berlaku(sec("elastic", {{"structural_shape", shape}}))) << shape;
-    EXPECT_EQ(_eq_diameter_di(sec("elastic", {{"eq_diameter_py", 500}, {"eq_diameter_py_bottom", 300}}), 1.0), 500);
-    EXPECT_EQ(_eq_diameter_di(sec("elastic", {{"eq_diameter_py", "x"}}), 0.0), 0.0);
+        EXPECT_TRUE(eq_diameter_applies(sec("elastic", {{"structural_shape", shape}}))) << shape;
+    EXPECT_EQ(eq_diameter_at(sec("elastic", {{"eq_diameter_py", 500}, {"eq_diameter_py_bottom", 300}}), 1.0), 500);
+    EXPECT_EQ(eq_diameter_at(sec("elastic", {{"eq_diameter_py", "x"}}), 0.0), 0.0);
     settings::ScopedThaw fresh;  // as a process that takes the 2022 rules before computing
-    pakai_eqd_elastis_2022();
-    EXPECT_FALSE(_eq_diameter_berlaku(sec("elastic", {{"structural_shape", "box"}})));
-    EXPECT_TRUE(_eq_diameter_berlaku(sec("elastic", {{"structural_shape", "rectangular"}})));
+    use_elastic_eqd_2022();
+    EXPECT_FALSE(eq_diameter_applies(sec("elastic", {{"structural_shape", "box"}})));
+    EXPECT_TRUE(eq_diameter_applies(sec("elastic", {{"structural_shape", "rectangular"}})));
 }
 
 TEST(ElasticShape, ImportedShapeCode) {
@@ -164,21 +164,21 @@ TEST(ElasticShape, ImportedShapeCode) {
         {{}, std::nullopt, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(kode_elastis_berlaku(c.p), c.code) << repr(Value(c.p));
-        EXPECT_EQ(_bentuk_elastis(c.p), c.shape) << repr(Value(c.p));
+        EXPECT_EQ(elastic_code_in_force(c.p), c.code) << repr(Value(c.p));
+        EXPECT_EQ(elastic_shape_name(c.p), c.shape) << repr(Value(c.p));
     }
 }
 
 TEST(DeformedBarStrength, ByCatalogueIndex) {
-    EXPECT_EQ(_fy_deformed_2026({{"strand_size_index", 1}}), 157.0);
-    EXPECT_EQ(_fy_deformed_2026({{"strand_size_index", 3}}), 160.0);
-    EXPECT_EQ(_fy_deformed_2026({{"strand_size_index", 0}}), 150.0);
-    EXPECT_EQ(_fy_deformed_2026({{"strand_size_index", "abc"}}), 150.0);
-    EXPECT_EQ(_fy_deformed_2026({}), 150.0);
-    EXPECT_EQ(_fy_deformed_2026({{"strand_size", "no such bar"}}), 150.0);
+    EXPECT_EQ(fy_deformed_2026({{"strand_size_index", 1}}), 157.0);
+    EXPECT_EQ(fy_deformed_2026({{"strand_size_index", 3}}), 160.0);
+    EXPECT_EQ(fy_deformed_2026({{"strand_size_index", 0}}), 150.0);
+    EXPECT_EQ(fy_deformed_2026({{"strand_size_index", "abc"}}), 150.0);
+    EXPECT_EQ(fy_deformed_2026({}), 150.0);
+    EXPECT_EQ(fy_deformed_2026({{"strand_size", "no such bar"}}), 150.0);
     // Without an index the size key finds it; the table, not the catalogue's own column, decides.
-    EXPECT_EQ(_fy_deformed_2026({{"strand_size", "1\" bar A=0.85"}}), 157.0);
-    EXPECT_EQ(_fy_deformed_2026({{"strand_size", "5/8\" bar A=0.28"}}), 150.0);
+    EXPECT_EQ(fy_deformed_2026({{"strand_size", "1\" bar A=0.85"}}), 157.0);
+    EXPECT_EQ(fy_deformed_2026({{"strand_size", "5/8\" bar A=0.28"}}), 150.0);
 }
 
 }  // namespace

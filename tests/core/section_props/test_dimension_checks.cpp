@@ -13,10 +13,10 @@ namespace {
 
 using test::sec;
 
-// The message _cek_dimensi raises, or "" when the section passes.
+// The message check_dimensions raises, or "" when the section passes.
 std::string guard_message(const Section& s, std::optional<std::string_view> units = "SI") {
     try {
-        _cek_dimensi(s, units);
+        check_dimensions(s, units);
     } catch (const SectionError& e) {
         return e.message();
     }
@@ -24,17 +24,17 @@ std::string guard_message(const Section& s, std::optional<std::string_view> unit
 }
 
 TEST(DimensionList, EntriesInReportOrder) {
-    const auto list = dimensi_tak_sah(sec("square_ps_void", {{"width", 400}, {"chamfer", 250}, {"void_diameter", 500}}));
+    const auto list = invalid_dimensions(sec("square_ps_void", {{"width", 400}, {"chamfer", 250}, {"void_diameter", 500}}));
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0], (DimensiSalah{"chamfer", 250.0, "chamfer"}));
-    EXPECT_EQ(list[1], (DimensiSalah{"void_diameter", 500.0, "rongga"}));
+    EXPECT_EQ(list[0], (InvalidDimension{"chamfer", 250.0, "chamfer"}));
+    EXPECT_EQ(list[1], (InvalidDimension{"void_diameter", 500.0, "rongga"}));
 
-    const auto missing = dimensi_tak_sah(sec("steel_pipe", {{"wall_thickness", "abc"}}));
+    const auto missing = invalid_dimensions(sec("steel_pipe", {{"wall_thickness", "abc"}}));
     ASSERT_EQ(missing.size(), 2u);
     EXPECT_EQ(missing[0].key, "diameter");
     EXPECT_FALSE(missing[0].value.has_value());
     EXPECT_TRUE(std::isnan(*missing[1].value));
-    EXPECT_TRUE(dimensi_tak_sah(sec("elastic")).empty());
+    EXPECT_TRUE(invalid_dimensions(sec("elastic")).empty());
 }
 
 TEST(DimensionGuard, PositivityMessages) {
@@ -89,47 +89,47 @@ TEST(DimensionGuard, NameOfASectionWithoutOne) {
 TEST(ImpossibleSection, CountLimits) {
     struct Case {
         Section section;
-        std::optional<Mustahil> result;
+        std::optional<Impossibility> result;
     };
     const Case cases[] = {
         {sec("round_concrete", {{"diameter", 600}, {"num_bars", 300}}), std::nullopt},
         {sec("round_concrete", {{"diameter", 600}, {"num_bars", 301}}),
-         Mustahil{"REBAR-MAX", "301 longitudinal bars; at most 300 are allowed"}},
+         Impossibility{"REBAR-MAX", "301 longitudinal bars; at most 300 are allowed"}},
         {sec("round_concrete", {{"diameter", 600}, {"num_bars", 1000000000}}),
-         Mustahil{"REBAR-MAX", "1000000000 longitudinal bars; at most 300 are allowed"}},
+         Impossibility{"REBAR-MAX", "1000000000 longitudinal bars; at most 300 are allowed"}},
         {sec("round_concrete", {{"diameter", 600}, {"num_bars", 1000000001}}),
-         Mustahil{"REBAR-MAX", "more than 10^9 longitudinal bars; at most 300 are allowed"}},
+         Impossibility{"REBAR-MAX", "more than 10^9 longitudinal bars; at most 300 are allowed"}},
         {sec("round_ps", {{"diameter", 600}, {"n_strands", 150}}), std::nullopt},
         {sec("round_ps", {{"diameter", 600}, {"n_strands", 151}}),
-         Mustahil{"STRAND-MAX", "151 prestressing strands; at most 150 are allowed"}},
+         Impossibility{"STRAND-MAX", "151 prestressing strands; at most 150 are allowed"}},
         // Without any size the size rules are skipped, the count rules are not.
         {sec("round_concrete", {{"num_bars", 8}, {"bar_area", "inf"}}), std::nullopt},
         {sec("round_concrete", {{"num_bars", 400}}),
-         Mustahil{"REBAR-MAX", "400 longitudinal bars; at most 300 are allowed"}},
+         Impossibility{"REBAR-MAX", "400 longitudinal bars; at most 300 are allowed"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(penampang_mustahil(c.section, "SI"), c.result) << repr(Value(c.section.params));
+    for (const Case& c : cases) EXPECT_EQ(find_impossibility(c.section, "SI"), c.result) << repr(Value(c.section.params));
 }
 
 TEST(ImpossibleSection, BarAndStrandSizes) {
     // A #8 bar is 1.0 in across and 0.79 in² in area.
-    EXPECT_FALSE(penampang_mustahil(sec("round_concrete", {{"diameter", 1.0}, {"num_bars", 6}}), "US"));
-    EXPECT_EQ(penampang_mustahil(sec("round_concrete", {{"diameter", 0.99}, {"num_bars", 6}}), "US"),
-              (Mustahil{"BAR-GT-SECTION", "the bar diameter is larger than the section"}));
+    EXPECT_FALSE(find_impossibility(sec("round_concrete", {{"diameter", 1.0}, {"num_bars", 6}}), "US"));
+    EXPECT_EQ(find_impossibility(sec("round_concrete", {{"diameter", 0.99}, {"num_bars", 6}}), "US"),
+              (Impossibility{"BAR-GT-SECTION", "the bar diameter is larger than the section"}));
     // The smallest of top and bottom sizes counts.
-    EXPECT_EQ(penampang_mustahil(sec("round_concrete", {{"diameter", 24}, {"diameter_bottom", 0.5}, {"num_bars", 6}}), "US")->code,
+    EXPECT_EQ(find_impossibility(sec("round_concrete", {{"diameter", 24}, {"diameter_bottom", 0.5}, {"num_bars", 6}}), "US")->code,
               "BAR-GT-SECTION");
-    EXPECT_EQ(penampang_mustahil(sec("round_concrete", {{"diameter", 24}, {"num_bars", 6}, {"bar_area", "inf"}}), "US"),
-              (Mustahil{"BAR-AREA-GT-SECTION", "a reinforcing bar area is larger than the section"}));
-    EXPECT_EQ(penampang_mustahil(sec("rect_concrete", {{"width", 2}, {"depth", 3}, {"num_bars", 6}, {"bar_dia", 1}, {"bar_area", 10}}), "US")->code,
+    EXPECT_EQ(find_impossibility(sec("round_concrete", {{"diameter", 24}, {"num_bars", 6}, {"bar_area", "inf"}}), "US"),
+              (Impossibility{"BAR-AREA-GT-SECTION", "a reinforcing bar area is larger than the section"}));
+    EXPECT_EQ(find_impossibility(sec("rect_concrete", {{"width", 2}, {"depth", 3}, {"num_bars", 6}, {"bar_dia", 1}, {"bar_area", 10}}), "US")->code,
               "BAR-AREA-GT-SECTION");
-    EXPECT_FALSE(penampang_mustahil(sec("rect_concrete", {{"width", 2}, {"depth", 3}, {"num_bars", 6}, {"bar_dia", 1}, {"bar_area", 9}}), "US"));
+    EXPECT_FALSE(find_impossibility(sec("rect_concrete", {{"width", 2}, {"depth", 3}, {"num_bars", 6}, {"bar_dia", 1}, {"bar_area", 9}}), "US"));
     // An unreadable bar entry counts as no size at all.
-    EXPECT_FALSE(penampang_mustahil(sec("round_concrete", {{"diameter", 24}, {"num_bars", 6}, {"bar_dia", "abc"}, {"bar_area", "abc"}}), "US"));
-    EXPECT_EQ(penampang_mustahil(sec("round_ps", {{"diameter", 10}, {"n_strands", 6}, {"strand_diameter", 12}}), "US"),
-              (Mustahil{"STRAND-GT-SECTION", "the strand diameter is larger than the section"}));
-    EXPECT_FALSE(penampang_mustahil(sec("round_ps", {{"diameter", 10}, {"n_strands", 6}, {"strand_diameter", 10}}), "US"));
+    EXPECT_FALSE(find_impossibility(sec("round_concrete", {{"diameter", 24}, {"num_bars", 6}, {"bar_dia", "abc"}, {"bar_area", "abc"}}), "US"));
+    EXPECT_EQ(find_impossibility(sec("round_ps", {{"diameter", 10}, {"n_strands", 6}, {"strand_diameter", 12}}), "US"),
+              (Impossibility{"STRAND-GT-SECTION", "the strand diameter is larger than the section"}));
+    EXPECT_FALSE(find_impossibility(sec("round_ps", {{"diameter", 10}, {"n_strands", 6}, {"strand_diameter", 10}}), "US"));
     // A strand size that cannot be read skips the strand rule.
-    EXPECT_FALSE(penampang_mustahil(sec("round_ps", {{"diameter", 0.1}, {"n_strands", 6}, {"strand_size", "A=."}}), "US"));
+    EXPECT_FALSE(find_impossibility(sec("round_ps", {{"diameter", 0.1}, {"n_strands", 6}, {"strand_size", "A=."}}), "US"));
 }
 
 TEST(DimensionGuard, ImpossibleSectionsOnlyWithAUnitSystem) {

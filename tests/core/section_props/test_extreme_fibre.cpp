@@ -46,7 +46,7 @@ TEST(ExtremeFibre, ElasticShapes) {
 
 TEST(ExtremeFibre, ElasticShapesIn2022) {
     test::SwitchGuard guard;
-    pakai_perilaku_2022();
+    use_behaviour_2022();
     EXPECT_EQ(extreme_fiber_ca(elastic("h_strong", {{"width", 370}, {"depth", 360}, {"area", 18000}}), "SI"),
               (CA{FibreArea{0.185, 0.018}}));
     EXPECT_EQ(extreme_fiber_ca(elastic("general", {{"diameter", 500}, {"diameter_bottom", 400}, {"area", 200000},
@@ -73,7 +73,7 @@ TEST(ExtremeFibre, SteelAndConcreteTypes) {
         EXPECT_EQ(extreme_fiber_ca(sec(t, {{"diameter", 600}, {"width", 600}}), "SI"), std::nullopt) << t;
     // A profile: the farther of its two outer fibres from the centroid.
     const Section tee = sec("steel_t", h);
-    const auto s = _profil_baru(tee, "SI")->sifat();
+    const auto s = steel_shape_profile(tee, "SI")->properties();
     const auto ca = extreme_fiber_ca(tee, "SI");
     EXPECT_EQ(ca, (CA{FibreArea{std::max(s.c, 0.37 - s.c), s.A}}));
     EXPECT_NEAR(ca->c, 0.185, 1e-9);  // the tee about its weak axis is symmetric

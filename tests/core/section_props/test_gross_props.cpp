@@ -15,7 +15,7 @@ using test::sec;
 
 std::string error_of(const Section& s, std::string_view units = "SI", double frac = 0.0) {
     try {
-        _gross_props(s, units, frac);
+        gross_props(s, units, frac);
     } catch (const SectionError& e) {
         return e.message();
     }
@@ -54,21 +54,21 @@ TEST(GrossProps, ConcreteSections) {
         {sec("oct_ps_void", {{"width", 600}, {"void_diameter", 300}}), "SI", {203699.9268603889, 0.6}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(_gross_props(c.section, c.units), c.expected) << c.section.type_key << " " << repr(Value(c.section.params));
+        EXPECT_EQ(gross_props(c.section, c.units), c.expected) << c.section.type_key << " " << repr(Value(c.section.params));
 }
 
 TEST(GrossProps, SteelSections) {
     test::AiscFixture table;
     const Map h = {{"depth", 360}, {"flange_width", 370}, {"flange_thickness", 19}, {"web_thickness", 12}, {"Es", 2e8}};
-    EXPECT_EQ(_gross_props(sec("steel_h_strong", h), "SI"), (EIb{88507.38693333331, 0.37}));
-    EXPECT_EQ(_gross_props(sec("steel_h_weak", h), "SI"), (EIb{32089.506933333327, 0.37}));
-    EXPECT_EQ(_gross_props(sec("steel_pipe", {{"diameter", 610}, {"wall_thickness", 12.7}, {"Es", 2e8}}), "SI"),
+    EXPECT_EQ(gross_props(sec("steel_h_strong", h), "SI"), (EIb{88507.38693333331, 0.37}));
+    EXPECT_EQ(gross_props(sec("steel_h_weak", h), "SI"), (EIb{32089.506933333327, 0.37}));
+    EXPECT_EQ(gross_props(sec("steel_pipe", {{"diameter", 610}, {"wall_thickness", 12.7}, {"Es", 2e8}}), "SI"),
               (EIb{212651.00583684543, 0.61}));
     // A wall of half the diameter or more is a solid bar, not an error.
-    EXPECT_EQ(_gross_props(sec("steel_pipe", {{"diameter", 600}, {"wall_thickness", 300}, {"Es", 2e8}}), "SI"),
+    EXPECT_EQ(gross_props(sec("steel_pipe", {{"diameter", 600}, {"wall_thickness", 300}, {"Es", 2e8}}), "SI"),
               (EIb{1272345.024703866, 0.6}));
     const Section c = sec("steel_c", {{"depth", 200}, {"flange_width", 75}, {"flange_thickness", 10}, {"web_thickness", 6}, {"Es", 2e8}});
-    const EIb ci = _gross_props(c, "SI");
+    const EIb ci = gross_props(c, "SI");
     EXPECT_EQ(ci.b, 0.075);
     EXPECT_GT(ci.EI, 0.0);
 }
@@ -83,33 +83,33 @@ TEST(GrossProps, RolledShapes) {
     test::SwitchGuard guard;
     test::AiscFixture table;
     const Map w = {{"aisc_family", "W"}, {"aisc_size", "W14X90"}, {"depth", 14.0}, {"flange_width", 14.5}, {"inertia", 1.0}};
-    EXPECT_EQ(_gross_props(sec("aisc_strong", w), "US"), (EIb{28971000000.0, 14.5}));
-    EXPECT_EQ(_gross_props(sec("aisc_weak", w), "US"), (EIb{10498000000.0, 14.0}));
+    EXPECT_EQ(gross_props(sec("aisc_strong", w), "US"), (EIb{28971000000.0, 14.5}));
+    EXPECT_EQ(gross_props(sec("aisc_weak", w), "US"), (EIb{10498000000.0, 14.0}));
     Map w_si = {{"aisc_family", "W"}, {"aisc_size", "W14X90"}, {"depth", 356}, {"flange_width", 368}};
-    EXPECT_EQ(_gross_props(sec("aisc_strong", w_si), "SI"), (EIb{83179.2, 0.368}));
-    settings::ScopedOverride metric_off(_AISC_SI_METRIK, false);
-    EXPECT_EQ(_gross_props(sec("aisc_strong", w_si), "SI"), (EIb{83142.24807517126, 0.368}));
+    EXPECT_EQ(gross_props(sec("aisc_strong", w_si), "SI"), (EIb{83179.2, 0.368}));
+    settings::ScopedOverride metric_off(AISC_SI_METRIC, false);
+    EXPECT_EQ(gross_props(sec("aisc_strong", w_si), "SI"), (EIb{83142.24807517126, 0.368}));
     // A shape the table lacks keeps the entered inertia; Es as entered.
-    EXPECT_EQ(_gross_props(sec("aisc_strong", {{"aisc_size", "W99X1"}, {"depth", 10}, {"flange_width", 8},
+    EXPECT_EQ(gross_props(sec("aisc_strong", {{"aisc_size", "W99X1"}, {"depth", 10}, {"flange_width", 8},
                                                {"inertia", 500}, {"Es", 3e7}}), "US"),
               (EIb{1.5e10, 8.0}));
     // A rolled pipe meets the soil with its outer diameter, even about the strong axis.
     const Map pipe = {{"aisc_family", "Pipe"}, {"aisc_size", "Pipe6STD"}, {"depth", 6.63}, {"flange_width", 3}};
-    EXPECT_EQ(_gross_props(sec("aisc_strong", pipe), "US").b, 6.63);
+    EXPECT_EQ(gross_props(sec("aisc_strong", pipe), "US").b, 6.63);
     // A non-I family takes its width from the profile and its stiffness from the table.
-    const EIb channel = _gross_props(sec("aisc_strong", {{"aisc_family", "C"}, {"aisc_size", "C10X30"}}), "US");
+    const EIb channel = gross_props(sec("aisc_strong", {{"aisc_family", "C"}, {"aisc_size", "C10X30"}}), "US");
     EXPECT_EQ(channel, (EIb{29000000.0 * 103.0, 3.03}));
 }
 
 TEST(GrossProps, UserCurve) {
     auto curve = [](List pts) { return Value(List{0.0, std::move(pts)}); };
     auto pt = [](double c, double m) { return Value(List{c, m}); };
-    EXPECT_EQ(_gross_props(sec("user_nonlinear", {{"diameter", 900}, {"mphi_thrusts", List{curve({pt(0, 0), pt(0.001, 50)})}}}), "SI"),
+    EXPECT_EQ(gross_props(sec("user_nonlinear", {{"diameter", 900}, {"mphi_thrusts", List{curve({pt(0, 0), pt(0.001, 50)})}}}), "SI"),
               (EIb{50000.0, 0.9}));
-    EXPECT_EQ(_gross_props(sec("user_nonlinear", {{"diameter", 24}, {"mphi_thrusts", List{curve({pt(0.001, 50)})}}}), "US"),
+    EXPECT_EQ(gross_props(sec("user_nonlinear", {{"diameter", 24}, {"mphi_thrusts", List{curve({pt(0.001, 50)})}}}), "US"),
               (EIb{50000.0, 24.0}));
     // A negative first moment: the first positive point of a later curve.
-    EXPECT_EQ(_gross_props(sec("user_nonlinear", {{"diameter", 600}, {"mphi_thrusts", List{curve({pt(0.002, -10)}),
+    EXPECT_EQ(gross_props(sec("user_nonlinear", {{"diameter", 600}, {"mphi_thrusts", List{curve({pt(0.002, -10)}),
                                                    curve({pt(0.001, -5), pt(0.004, 80), pt(0.01, 90)})}}}), "SI"),
               (EIb{20000.0, 0.6}));
     const std::string rejected =
@@ -123,8 +123,8 @@ TEST(GrossProps, UserCurve) {
 }
 
 TEST(GrossProps, OtherTypesTakeTheGeneralRule) {
-    EXPECT_EQ(_gross_props(sec("mystery", {{"inertia", 500}, {"width", 12}}), "US"), (EIb{14500000000.0, 12.0}));
-    EXPECT_EQ(_gross_props(sec("mystery", {{"inertia", 500}, {"width", 12}, {"Es", 2.0}}), "US"), (EIb{1000.0, 12.0}));
+    EXPECT_EQ(gross_props(sec("mystery", {{"inertia", 500}, {"width", 12}}), "US"), (EIb{14500000000.0, 12.0}));
+    EXPECT_EQ(gross_props(sec("mystery", {{"inertia", 500}, {"width", 12}, {"Es", 2.0}}), "US"), (EIb{1000.0, 12.0}));
 }
 
 TEST(GrossProps, TheDimensionGuardRunsFirst) {

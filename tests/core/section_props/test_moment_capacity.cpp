@@ -43,9 +43,9 @@ TEST(MomentCapacity, NoEnteredCapacity) {
         Map p = {{"width", 400}, {"depth", 800}};
         if (!v.is_none()) p["plas_mom_cap"] = v;
         EXPECT_EQ(mcap_at_depth(elastic_mcap("rectangular", p), 3.0, "SI"), INF) << repr(v);
-        EXPECT_EQ(mcap_isian_ujung(sec("elastic_mcap", p)), std::make_pair(INF, INF)) << repr(v);
+        EXPECT_EQ(entered_end_mcaps(sec("elastic_mcap", p)), std::make_pair(INF, INF)) << repr(v);
     }
-    EXPECT_EQ(mcap_isian_ujung(sec("elastic_mcap", {{"plas_mom_cap", 100}, {"plas_mom_cap_bottom", "x"}})),
+    EXPECT_EQ(entered_end_mcaps(sec("elastic_mcap", {{"plas_mom_cap", 100}, {"plas_mom_cap_bottom", "x"}})),
               std::make_pair(INF, INF));
 }
 
@@ -56,7 +56,7 @@ TEST(MomentCapacity, PrismaticAndGeneralShapes) {
     h["width"] = 300;
     h["width_bottom"] = 600;
     EXPECT_EQ(along(elastic_mcap("h_strong", h)), (std::vector<double>{100, 100, 100}));
-    EXPECT_EQ(mcap_isian_ujung(sec("elastic_mcap", {{"structural_shape", "h_strong"}, {"plas_mom_cap", 100}, {"plas_mom_cap_bottom", 300}})),
+    EXPECT_EQ(entered_end_mcaps(sec("elastic_mcap", {{"structural_shape", "h_strong"}, {"plas_mom_cap", 100}, {"plas_mom_cap_bottom", 300}})),
               std::make_pair(100.0, 100.0));
     EXPECT_EQ(along(elastic_mcap("general", caps)), (std::vector<double>{100, 200, 300}));
     Map no_bottom = caps;
@@ -67,7 +67,7 @@ TEST(MomentCapacity, PrismaticAndGeneralShapes) {
     rect["width"] = 400;
     rect["depth"] = 800;
     EXPECT_EQ(along(elastic_mcap("rectangular", rect)), (std::vector<double>{100, 100, 100}));
-    EXPECT_EQ(mcap_isian_ujung(sec("elastic_mcap", {{"structural_shape", "rectangular"}, {"plas_mom_cap", 100}, {"plas_mom_cap_bottom", 300}})),
+    EXPECT_EQ(entered_end_mcaps(sec("elastic_mcap", {{"structural_shape", "rectangular"}, {"plas_mom_cap", 100}, {"plas_mom_cap_bottom", 300}})),
               std::make_pair(100.0, 300.0));
     // An embedded pole without its own diameter runs linearly between the entered values.
     Map pole = caps;
@@ -81,13 +81,13 @@ TEST(MomentCapacity, TaperedRectangleInBothGenerations) {
                                                    {"depth_bottom", 800}});
     EXPECT_EQ(along(p), (std::vector<double>{100.0, 125.0, 150.0}));
     settings::ScopedThaw fresh;  // as a process that takes the 2022 rules before computing
-    pakai_perilaku_2022();
+    use_behaviour_2022();
     EXPECT_EQ(along(p), (std::vector<double>{100.0, 175.0, 200.0}));
 }
 
 TEST(MomentCapacity, SectionModulusRatios) {
     test::SwitchGuard guard;
-    EXPECT_EQ(_rasio_kapasitas_taper({{"width", 400}, {"depth", 800}, {"width_bottom", 600}, {"area_bottom", 360000}}, "rectangular", 1.0),
+    EXPECT_EQ(taper_capacity_ratio({{"width", 400}, {"depth", 800}, {"width_bottom", 600}, {"area_bottom", 360000}}, "rectangular", 1.0),
               0.84375);
     const Project pipe = elastic_mcap("pipe", {{"plas_mom_cap", 100}, {"diameter", 600}, {"diameter_bottom", 400},
                                                {"wall_thickness", 20}, {"wall_thickness_bottom", 20}});
@@ -98,9 +98,9 @@ TEST(MomentCapacity, SectionModulusRatios) {
     const Project pole = elastic_mcap("embedded_pole", {{"plas_mom_cap", 100}, {"diameter", 900}, {"struct_diameter", 500},
                                                         {"struct_diameter_bottom", 700}});
     EXPECT_EQ(mcap_at_depth(pole, 5.0, "SI"), 172.79999999999998);
-    EXPECT_EQ(_rasio_kapasitas_taper({{"struct_diameter", 0}}, "embedded_pole", 0.5), std::nullopt);
-    EXPECT_EQ(_rasio_kapasitas_taper({{"depth", 800}}, "rectangular", 0.5), std::nullopt);
-    EXPECT_EQ(_rasio_kapasitas_taper({{"width", 400}}, "box", 0.5), std::nullopt);
+    EXPECT_EQ(taper_capacity_ratio({{"struct_diameter", 0}}, "embedded_pole", 0.5), std::nullopt);
+    EXPECT_EQ(taper_capacity_ratio({{"depth", 800}}, "rectangular", 0.5), std::nullopt);
+    EXPECT_EQ(taper_capacity_ratio({{"width", 400}}, "box", 0.5), std::nullopt);
 }
 
 }  // namespace

@@ -48,45 +48,45 @@ TEST(BarCount, PatternsOfReinforcedConcrete) {
         {"steel_pipe", {{"num_bars", 8}}, 0},
         {"", {{"num_bars", 8}}, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(cacah_batang(sec(c.type, c.params)), c.count) << c.type << " " << repr(Value(c.params));
+    for (const Case& c : cases) EXPECT_EQ(bar_count(sec(c.type, c.params)), c.count) << c.type << " " << repr(Value(c.params));
 }
 
 TEST(BarCount, SecondRing) {
-    EXPECT_EQ(_cacah_cincin_kedua("round_concrete", {{"ring2", true}, {"ring2_dist", 100}, {"ring2_num_bars", "8"}}), 8);
-    EXPECT_EQ(_cacah_cincin_kedua("round_concrete", {{"ring2", true}, {"ring2_dist", "x"}, {"ring2_num_bars", 8}}), 0);
-    EXPECT_EQ(_cacah_cincin_kedua("round_concrete", {{"ring2", true}, {"ring2_dist", 100}, {"ring2_num_bars", -2}}), 0);
-    EXPECT_EQ(_cacah_cincin_kedua("round_casing", {{"ring2", true}, {"ring2_dist", 100}, {"ring2_num_bars", 8}}), 0);
+    EXPECT_EQ(second_ring_count("round_concrete", {{"ring2", true}, {"ring2_dist", 100}, {"ring2_num_bars", "8"}}), 8);
+    EXPECT_EQ(second_ring_count("round_concrete", {{"ring2", true}, {"ring2_dist", "x"}, {"ring2_num_bars", 8}}), 0);
+    EXPECT_EQ(second_ring_count("round_concrete", {{"ring2", true}, {"ring2_dist", 100}, {"ring2_num_bars", -2}}), 0);
+    EXPECT_EQ(second_ring_count("round_casing", {{"ring2", true}, {"ring2_dist", 100}, {"ring2_num_bars", 8}}), 0);
 }
 
 TEST(BarCount, HugeCountsStayWhole) {
-    EXPECT_EQ(cacah_batang(sec("round_concrete", {{"num_bars", 1e12}})), 1000000000000LL);
-    EXPECT_GT(cacah_batang(sec("round_concrete", {{"num_bars", 1e300}})), 1000000000LL);
+    EXPECT_EQ(bar_count(sec("round_concrete", {{"num_bars", 1e12}})), 1000000000000LL);
+    EXPECT_GT(bar_count(sec("round_concrete", {{"num_bars", 1e300}})), 1000000000LL);
 }
 
 TEST(StrandCount, AutomaticAndManual) {
     List rows16(16, Value(Map{}));
-    EXPECT_EQ(cacah_strand(sec("square_ps", {{"ps_auto", false}, {"strand_layout", rows16}, {"n_strands", 8}})), 16);
-    EXPECT_EQ(cacah_strand(sec("square_ps", {{"ps_auto", false}, {"strand_layout", List{}}, {"n_strands", 8}})), 8);
-    EXPECT_EQ(cacah_strand(sec("square_ps", {{"strand_layout", rows16}, {"n_strands", 8}})), 8);
-    EXPECT_EQ(cacah_strand(sec("round_ps_void", {{"n_strands", "12"}})), 12);
-    EXPECT_EQ(cacah_strand(sec("round_ps", {{"n_strands", "x"}})), 0);
-    EXPECT_EQ(cacah_strand(sec("rect_concrete", {{"n_strands", 8}})), 0);
+    EXPECT_EQ(strand_count(sec("square_ps", {{"ps_auto", false}, {"strand_layout", rows16}, {"n_strands", 8}})), 16);
+    EXPECT_EQ(strand_count(sec("square_ps", {{"ps_auto", false}, {"strand_layout", List{}}, {"n_strands", 8}})), 8);
+    EXPECT_EQ(strand_count(sec("square_ps", {{"strand_layout", rows16}, {"n_strands", 8}})), 8);
+    EXPECT_EQ(strand_count(sec("round_ps_void", {{"n_strands", "12"}})), 12);
+    EXPECT_EQ(strand_count(sec("round_ps", {{"n_strands", "x"}})), 0);
+    EXPECT_EQ(strand_count(sec("rect_concrete", {{"n_strands", 8}})), 0);
 }
 
 TEST(StrandDiameter, SourcesInOrder) {
-    EXPECT_EQ(_strand_dia_dasar({{"strand_diameter", 0.0127}, {"strand_area", 5.0}}, "SI"), 0.0127);
-    EXPECT_EQ(_strand_dia_dasar({{"strand_area", std::numbers::pi * 0.005 * 0.005}}, "SI"), 0.01);
-    EXPECT_EQ(_strand_dia_dasar({{"strand_size", "1/2\" 7-wire A=0.153"}, {"strand_type", "g270"}}, "SI"), 0.0127);
-    EXPECT_EQ(_strand_dia_dasar({{"strand_size", "1/2\" 7-wire A=0.153"}, {"strand_type", "g270"}}, "US"), 0.5);
-    EXPECT_FALSE(_strand_dia_dasar({{"strand_diameter", "abc"}, {"strand_area", 0.0001}}, "SI"));
-    EXPECT_FALSE(_strand_dia_dasar({{"strand_size", "A=."}, {"strand_type", "g270"}}, "US"));
+    EXPECT_EQ(strand_dia_base({{"strand_diameter", 0.0127}, {"strand_area", 5.0}}, "SI"), 0.0127);
+    EXPECT_EQ(strand_dia_base({{"strand_area", std::numbers::pi * 0.005 * 0.005}}, "SI"), 0.01);
+    EXPECT_EQ(strand_dia_base({{"strand_size", "1/2\" 7-wire A=0.153"}, {"strand_type", "g270"}}, "SI"), 0.0127);
+    EXPECT_EQ(strand_dia_base({{"strand_size", "1/2\" 7-wire A=0.153"}, {"strand_type", "g270"}}, "US"), 0.5);
+    EXPECT_FALSE(strand_dia_base({{"strand_diameter", "abc"}, {"strand_area", 0.0001}}, "SI"));
+    EXPECT_FALSE(strand_dia_base({{"strand_size", "A=."}, {"strand_type", "g270"}}, "US"));
 }
 
 TEST(StrandProps, SizeTextToAreaAndDiameter) {
-    EXPECT_EQ(_strand_props("1/2\" 7-wire A=0.153", "US", "g270"), std::make_pair(0.153, 0.5));
-    EXPECT_EQ(_strand_props("1/2\" 7-wire A=0.153", "SI", "g270"), std::make_pair(9.870948e-05, 0.0127));
-    EXPECT_EQ(_strand_props("A=0.153", "US", "g270"), std::make_pair(0.153, 0.4413679308065776));
-    EXPECT_THROW(_strand_props("A=.", "US", "g270"), ValueError);
+    EXPECT_EQ(strand_props("1/2\" 7-wire A=0.153", "US", "g270"), std::make_pair(0.153, 0.5));
+    EXPECT_EQ(strand_props("1/2\" 7-wire A=0.153", "SI", "g270"), std::make_pair(9.870948e-05, 0.0127));
+    EXPECT_EQ(strand_props("A=0.153", "US", "g270"), std::make_pair(0.153, 0.4413679308065776));
+    EXPECT_THROW(strand_props("A=.", "US", "g270"), ValueError);
 }
 
 TEST(StrandProps, InchSizes) {
@@ -94,22 +94,22 @@ TEST(StrandProps, InchSizes) {
         {"1/2", 0.5},   {"1-1/4", 1.25}, {"0.6", 0.6}, {"5/8", 0.625}, {"3/8\"", 0.375}, {"  1-1/8\"  ", 1.125},
         {"", 0.0},      {"1/0", 0.0},    {"-0.5", 0.0}, {"1e-3", 0.0}, {"1-x", 1.0},      {"1 1/8", 0.0},
     };
-    for (const auto& [text, inches] : cases) EXPECT_EQ(_parse_frac(text), inches) << text;
+    for (const auto& [text, inches] : cases) EXPECT_EQ(parse_frac(text), inches) << text;
 }
 
 TEST(BarSize, CatalogueAndEnteredValues) {
-    EXPECT_EQ(_bar_area_base({}, "US"), 0.79);
-    EXPECT_EQ(_bar_area_base({}, "SI"), 0.79 * 0.00064516);
-    EXPECT_EQ(_bar_dia_base({}, "US"), 1.0);
-    EXPECT_EQ(_bar_dia_base({}, "SI"), 0.0254);
+    EXPECT_EQ(bar_area_base({}, "US"), 0.79);
+    EXPECT_EQ(bar_area_base({}, "SI"), 0.79 * 0.00064516);
+    EXPECT_EQ(bar_dia_base({}, "US"), 1.0);
+    EXPECT_EQ(bar_dia_base({}, "SI"), 0.0254);
     // A "custom" bar whose area follows from its diameter ignores the stored area.
-    EXPECT_EQ(_bar_area_base({{"bar_size", "custom"}, {"bar_area_manual", false}, {"bar_dia", 25}, {"bar_area", 400}}, "SI"),
+    EXPECT_EQ(bar_area_base({{"bar_size", "custom"}, {"bar_area_manual", false}, {"bar_dia", 25}, {"bar_area", 400}}, "SI"),
               0.0004908738521234052);
-    EXPECT_EQ(_bar_area_base({{"bar_size", "custom"}, {"bar_area", 500}, {"bar_dia", 25}}, "SI"), 500 * 1e-6);
-    EXPECT_EQ(_bar_area_base({{"bar_size", "US Std. #8"}, {"bar_area", 0}, {"bar_dia", 25}}, "SI"), 0.0004908738521234052);
-    EXPECT_EQ(_bar_area_base({{"bar_size", "custom"}}, "US"), 0.79);
-    EXPECT_EQ(_bar_area_base({{"bar_size", ""}}, "US"), 0.79);
-    EXPECT_THROW(_bar_area_base({{"bar_area", "abc"}}, "US"), ValueError);
+    EXPECT_EQ(bar_area_base({{"bar_size", "custom"}, {"bar_area", 500}, {"bar_dia", 25}}, "SI"), 500 * 1e-6);
+    EXPECT_EQ(bar_area_base({{"bar_size", "US Std. #8"}, {"bar_area", 0}, {"bar_dia", 25}}, "SI"), 0.0004908738521234052);
+    EXPECT_EQ(bar_area_base({{"bar_size", "custom"}}, "US"), 0.79);
+    EXPECT_EQ(bar_area_base({{"bar_size", ""}}, "US"), 0.79);
+    EXPECT_THROW(bar_area_base({{"bar_area", "abc"}}, "US"), ValueError);
 }
 
 TEST(BarSize, CustomCatalogueBarWins) {
@@ -117,9 +117,9 @@ TEST(BarSize, CustomCatalogueBarWins) {
     kelvara::testing::ScopedEnv env("KELVARA_SETTINGS_DIR", dir.path().c_str());
     save_custom_rebar({Value(Map{{"name", "Hollow 32"}, {"od_in", 0.0}, {"id_in", 0.0}, {"area_in2", 0.79}, {"area_manual", true}})});
     const Map p = {{"bar_size", " Hollow 32 "}, {"bar_area", 1000}, {"bar_dia", 50}};
-    EXPECT_EQ(_bar_area_base(p, "US"), 0.79);
-    EXPECT_NEAR(_bar_dia_base(p, "US"), 1.0029253, 1e-7);
-    EXPECT_THROW(_bar_area_base({{"bar_size", "hollow 32"}}, "US"), ValueError);  // names are case-sensitive
+    EXPECT_EQ(bar_area_base(p, "US"), 0.79);
+    EXPECT_NEAR(bar_dia_base(p, "US"), 1.0029253, 1e-7);
+    EXPECT_THROW(bar_area_base({{"bar_size", "hollow 32"}}, "US"), ValueError);  // names are case-sensitive
 }
 
 }  // namespace

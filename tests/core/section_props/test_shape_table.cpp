@@ -59,8 +59,8 @@ TEST(AiscLookup, MissingTableFileReachesTheCaller) {
 TEST(AiscLookup, DimensionCheckUsesTheShapeTable) {
     // A shape the table holds needs no hand-given depth and inertia; the
     // fixture table of the other tests does not hold HP12X84.
-    EXPECT_NO_THROW(_cek_dimensi(test::sec("aisc_strong", {{"aisc_size", "HP12X84"}}), "SI"));
-    EXPECT_THROW(_cek_dimensi(test::sec("aisc_strong", {{"aisc_size", "HP12X85"}}), "SI"), SectionError);
+    EXPECT_NO_THROW(check_dimensions(test::sec("aisc_strong", {{"aisc_size", "HP12X84"}}), "SI"));
+    EXPECT_THROW(check_dimensions(test::sec("aisc_strong", {{"aisc_size", "HP12X85"}}), "SI"), SectionError);
 }
 
 }  // namespace

@@ -15,10 +15,10 @@ namespace {
 
 using test::make;
 
-TEST(AngkaPesan, FourSignificantDigitsWithThousandsSeparator) {
+TEST(MessageNumber, FourSignificantDigitsWithThousandsSeparator) {
     const std::pair<double, const char*> cases[] = {
         {250.0, "250"}, {1500.0, "1,500"}, {-3210.0, "-3,210"}, {17563.3, "1.756e+04"}, {0.00012345, "0.0001234"}};
-    for (const auto& [x, text] : cases) EXPECT_EQ(angka_pesan(x), text) << x;
+    for (const auto& [x, text] : cases) EXPECT_EQ(message_number(x), text) << x;
 }
 
 TEST(AxialBounds, ReinforcedSectionWithoutBarsHasOnlyTheConcreteTerm) {
@@ -38,7 +38,7 @@ TEST(AxialBounds, InsufficientDataGivesNoneAndPassesEveryThrust) {
     mc::FiberSection sec = *fib->sec;
     sec.Ag = 0.0;
     EXPECT_FALSE(axial_capacity_bounds(sec, *fib->conc));
-    EXPECT_NO_THROW(_check_axial_capacity(1e30, sec, *fib->conc, make("round_concrete", "US")));
+    EXPECT_NO_THROW(check_axial_capacity(1e30, sec, *fib->conc, make("round_concrete", "US")));
 }
 
 TEST(AxialCheck, RefusesBeyondTwoPercentWithFormattedMessages) {
@@ -49,11 +49,11 @@ TEST(AxialCheck, RefusesBeyondTwoPercentWithFormattedMessages) {
     const auto cap = axial_capacity_bounds(*fib->sec, *fib->conc);
     ASSERT_TRUE(cap && cap->pn_c && cap->pn_t);
     const double pn_c = *cap->pn_c, pn_t = *cap->pn_t;
-    EXPECT_NO_THROW(_check_axial_capacity(1.02 * pn_c, *fib->sec, *fib->conc, s));
-    EXPECT_NO_THROW(_check_axial_capacity(1.02 * pn_t, *fib->sec, *fib->conc, s));
+    EXPECT_NO_THROW(check_axial_capacity(1.02 * pn_c, *fib->sec, *fib->conc, s));
+    EXPECT_NO_THROW(check_axial_capacity(1.02 * pn_t, *fib->sec, *fib->conc, s));
     const double P = 1.03 * pn_c;
     try {
-        _check_axial_capacity(P, *fib->sec, *fib->conc, s);
+        check_axial_capacity(P, *fib->sec, *fib->conc, s);
         FAIL() << "no error";
     } catch (const AxialCapacityError& e) {
         EXPECT_EQ(e.message(), "Axial thrust " + format_float(P, ",.4g") +
@@ -62,7 +62,7 @@ TEST(AxialCheck, RefusesBeyondTwoPercentWithFormattedMessages) {
     }
     const double T = 1.03 * pn_t;
     try {
-        _check_axial_capacity(T, *fib->sec, *fib->conc, s);
+        check_axial_capacity(T, *fib->sec, *fib->conc, s);
         FAIL() << "no error";
     } catch (const AxialCapacityError& e) {
         EXPECT_EQ(e.message(), "Axial tension " + format_float(T, ",.4g") + " exceeds the nominal tensile capacity " +
@@ -78,56 +78,56 @@ TEST(AxialCheck, PrestressedSectionConsumedByItsPrestress) {
     ASSERT_TRUE(fib);
     mc::FiberSection sec = *fib->sec;
     sec.f_pc = 2.0 * fib->conc->fc;  // beyond 0.85/0.6 of f'c
-    EXPECT_TRUE(_ps_tanpa_kapasitas(sec, *fib->conc));
+    EXPECT_TRUE(ps_without_capacity(sec, *fib->conc));
     try {
-        _check_axial_capacity(0.0, sec, *fib->conc, s);
+        check_axial_capacity(0.0, sec, *fib->conc, s);
         FAIL() << "no error";
     } catch (const AxialCapacityError& e) {
         EXPECT_NE(e.message().find("Section 'PS' has no axial compressive capacity (Pn = -"), std::string::npos);
         EXPECT_NE(e.message().find("Check the prestressing force per strand"), std::string::npos);
     }
-    EXPECT_FALSE(_ps_tanpa_kapasitas(*fib->sec, *fib->conc));
+    EXPECT_FALSE(ps_without_capacity(*fib->sec, *fib->conc));
 }
 
 TEST(NominalCompression, SmallestCapacityOfTheProject) {
     Project p;
     p.options.units = "US";
-    EXPECT_FALSE(kapasitas_tekan_nominal(p));
+    EXPECT_FALSE(nominal_compression_capacity(p));
     p.sections = {make("elastic", "US")};
-    EXPECT_FALSE(kapasitas_tekan_nominal(p));
+    EXPECT_FALSE(nominal_compression_capacity(p));
     Section pipe = make("steel_pipe", "US");
     pipe.params.erase("fy");
     p.sections.push_back(pipe);
-    const auto cap = kapasitas_tekan_nominal(p);
+    const auto cap = nominal_compression_capacity(p);
     ASSERT_TRUE(cap);
     EXPECT_GT(*cap, 0.0);
     // An unreadable section is skipped, not an error.
     Section broken = make("round_concrete", "US", {{"diameter", Value(-1.0)}});
     p.sections.push_back(broken);
-    EXPECT_EQ(kapasitas_tekan_nominal(p), cap);
+    EXPECT_EQ(nominal_compression_capacity(p), cap);
 }
 
 struct FallResolve {
     std::vector<double> vals;
     double mode;
-    std::optional<KapasitasAksial> cap;
+    std::optional<AxialCapacity> cap;
     std::vector<double> want;
 };
 
 TEST(ResolveThrusts, ExamplesOfModesAndCapacities) {
-    const KapasitasAksial cap1{-1000.0, 3000.0};
+    const AxialCapacity cap1{-1000.0, 3000.0};
     const FallResolve cases[] = {
         {{500, -100, 500.0000000001, 200}, 3, cap1, {-100.0, 200.0, 500.0}},
         {{500, -1200, 3000.0001, -1000}, 3, cap1, {-1000.0, 500.0}},
-        {{0.5, -0.5, 0, 1.2}, 0, KapasitasAksial{-500.0, 2000.0}, {-250.0, 0.0, 1000.0}},
+        {{0.5, -0.5, 0, 1.2}, 0, AxialCapacity{-500.0, 2000.0}, {-250.0, 0.0, 1000.0}},
         {{0.5, -0.5, 0, 0.5}, 1, std::nullopt, {-0.5, 0.0, 0.5}},
-        {{0.5, -0.5, 0}, 0, KapasitasAksial{std::nullopt, 2000.0}, {-0.5, 0.0, 1000.0}},
+        {{0.5, -0.5, 0}, 0, AxialCapacity{std::nullopt, 2000.0}, {-0.5, 0.0, 1000.0}},
         {{}, 0, cap1, {}},
         {{0.5}, 2.7, cap1, {0.5}},
         {{0.5}, 1.0, cap1, {1500.0}},
         {{0.5}, 4, cap1, {0.5}},
     };
-    for (const auto& c : cases) EXPECT_EQ(_resolve_dengan_kapasitas(c.vals, c.mode, c.cap), c.want) << c.mode;
+    for (const auto& c : cases) EXPECT_EQ(resolve_with_capacity(c.vals, c.mode, c.cap), c.want) << c.mode;
 }
 
 TEST(ResolveThrusts, SteelSectionsAndAiscPipes) {
@@ -172,9 +172,9 @@ TEST(ShearCapacity, CapsAndGenerations) {
 
     Section r = make("rect_concrete", "US", {{"tr_spacing", Value(6.0)}, {"n_trans", Value(2.7)}});
     const auto v26 = shear_capacity(r, "US");
-    std::optional<KapasitasGeser> v22;
+    std::optional<ShearStrength> v22;
     {
-        settings::ScopedOverride o(section_props::_GESER_ACI_2026, false);
+        settings::ScopedOverride o(section_props::ACI_SHEAR_2026, false);
         v22 = shear_capacity(r, "US");
     }
     ASSERT_TRUE(v26 && v22);

@@ -17,16 +17,16 @@ TEST(MphiPoints, ConcreteListsConvergedPointsAndOwnsItsCopy) {
     auto a = mphi_points(s, "US", 0.0);
     ASSERT_TRUE(a);
     ASSERT_FALSE(a->empty());
-    const mc::KurvaMPhi tb = mphi_titik_beton(s, "US", 0.0);
-    std::size_t konvergen = 0;
-    for (const auto& p : tb.pts) konvergen += p.converged ? 1 : 0;
-    EXPECT_EQ(a->size(), konvergen);
+    const mc::MPhiCurve tb = concrete_mphi_points(s, "US", 0.0);
+    std::size_t converged_count = 0;
+    for (const auto& p : tb.pts) converged_count += p.converged ? 1 : 0;
+    EXPECT_EQ(a->size(), converged_count);
     const std::size_t n = a->size();
     a->clear();
     EXPECT_EQ(mphi_points(s, "US", 0.0)->size(), n);
-    const std::size_t before = ukuran_hasil_cache();
+    const std::size_t before = display_result_cache_size();
     (void)mphi_points(s, "US", 0.0, std::nullopt, true);
-    EXPECT_EQ(ukuran_hasil_cache(), before + 1);  // the EI-only curve is its own entry
+    EXPECT_EQ(display_result_cache_size(), before + 1);  // the EI-only curve is its own entry
     EXPECT_FALSE(mphi_points(make("elastic", "US"), "US", 0.0));
     EXPECT_FALSE(mphi_profile(make("elastic", "US"), "US", 0.0));
 }
@@ -52,7 +52,7 @@ TEST(MphiProfile, PrestressedStrainIncludesThePrecompression) {
     const auto prof = mphi_profile(s, "US", 0.0);
     ASSERT_TRUE(prof);
     ASSERT_FALSE(prof->pts.empty());
-    const mc::KurvaMPhi tb = mphi_titik_beton(s, "US", 0.0);
+    const mc::MPhiCurve tb = concrete_mphi_points(s, "US", 0.0);
     std::vector<double> eps;
     for (const auto& p : tb.pts)
         if (p.converged) eps.push_back(p.eps_comp + eps_pc);
@@ -62,13 +62,13 @@ TEST(MphiProfile, PrestressedStrainIncludesThePrecompression) {
 
 TEST(SectionMphi, PrestressedUncrackedStiffnessIsTheTransformedSection) {
     const Section s = make("round_ps", "US");
-    const HasilSeksiPtr r = build_section_mphi(s, "US", 0.0);
+    const SectionMphiResultPtr r = build_section_mphi(s, "US", 0.0);
     ASSERT_NE(r, nullptr);
     const auto fib = fiber_builders::section_to_fiber(s, "US");
-    const mc::KurvaMPhi tb = mphi_titik_beton(s, "US", 0.0);
-    double maks = tb.pts.front().EI;
-    for (const auto& p : tb.pts) maks = std::max(maks, p.EI);
-    EXPECT_EQ(r->ei_gross, std::max(_ei_transformasi_takretak(*fib->sec, s, "US"), maks));
+    const mc::MPhiCurve tb = concrete_mphi_points(s, "US", 0.0);
+    double max_of = tb.pts.front().EI;
+    for (const auto& p : tb.pts) max_of = std::max(max_of, p.EI);
+    EXPECT_EQ(r->ei_gross, std::max(uncracked_transformed_ei(*fib->sec, s, "US"), max_of));
     EXPECT_EQ((*r->ei)(1e-12), tb.pts.front().EI);  // the floor is the first point's stiffness
 }
 

@@ -22,12 +22,12 @@ namespace {
 using test::make;
 
 // Sets the user's cancel event for its scope.
-struct Batal {
-    Batal() { BATAL.set(); }
-    ~Batal() { BATAL.clear(); }
+struct Cancelling {
+    Cancelling() { CANCEL_EVENT.set(); }
+    ~Cancelling() { CANCEL_EVENT.clear(); }
 };
 
-Section beton(double diameter = 24.0) {
+Section concrete_part(double diameter = 24.0) {
     return make("round_concrete", "US", {{"num_bars", Value(8)}, {"diameter", Value(diameter)}});
 }
 
@@ -37,14 +37,14 @@ TEST(SectionMphi, ElasticSectionGivesNoneAndTheNoneIsKept) {
 }
 
 TEST(SectionMphi, ConcreteCurveIsSharedByEqualContent) {
-    Section a = beton(30.0);
-    const HasilSeksiPtr r = build_section_mphi(a, "US", 100.0);
+    Section a = concrete_part(30.0);
+    const SectionMphiResultPtr r = build_section_mphi(a, "US", 100.0);
     ASSERT_NE(r, nullptr);
     EXPECT_GT(r->Mn, 0.0);
     EXPECT_GT(r->ei_gross, 0.0);
-    const auto* tabel = dynamic_cast<const solver::FungsiEITabel*>(r->ei.get());
-    ASSERT_NE(tabel, nullptr);
-    EXPECT_FALSE(tabel->_fiber_xs().empty());
+    const auto* data_table = dynamic_cast<const solver::TableEIFunction*>(r->ei.get());
+    ASSERT_NE(data_table, nullptr);
+    EXPECT_FALSE(data_table->fiber_xs().empty());
 
     Section b = a;
     b.name = "Other";
@@ -57,19 +57,19 @@ TEST(SectionMphi, ConcreteCurveIsSharedByEqualContent) {
 }
 
 TEST(SectionMphi, ASwitchWrittenLaterNeverReceivesAnEarlierCurve) {
-    const Section s = beton(37.0);
-    const HasilSeksiPtr r = build_section_mphi(s, "US", 0.0);
+    const Section s = concrete_part(37.0);
+    const SectionMphiResultPtr r = build_section_mphi(s, "US", 0.0);
     {
-        settings::ScopedOverride o(section_props::_EC_SI_57000, !section_props::_EC_SI_57000.peek());
+        settings::ScopedOverride o(section_props::EC_SI_57000, !section_props::EC_SI_57000.peek());
         EXPECT_NE(build_section_mphi(s, "US", 0.0), r);
     }
 }
 
 TEST(SectionMphi, ModelBuilderReceivesTheSameResult) {
-    const Section s = beton(31.0);
+    const Section s = concrete_part(31.0);
     const auto via_model = model::build_section_mphi(section_ei_for_model, s, "US", 0.0);
     ASSERT_TRUE(via_model);
-    const HasilSeksiPtr own = build_section_mphi(s, "US", 0.0);
+    const SectionMphiResultPtr own = build_section_mphi(s, "US", 0.0);
     EXPECT_EQ(via_model->ei_of_curvature, own->ei);
     EXPECT_EQ(via_model->m_nominal, own->Mn);
     EXPECT_EQ(via_model->ei_gross, own->ei_gross);
@@ -77,26 +77,26 @@ TEST(SectionMphi, ModelBuilderReceivesTheSameResult) {
 }
 
 TEST(SectionMphi, ThrustBeyondCapacityRaisesAndStoresNothing) {
-    const Section s = beton(32.0);
+    const Section s = concrete_part(32.0);
     const auto fib = fiber_builders::section_to_fiber(s, "US");
     const auto cap = axial_capacity_bounds(*fib->sec, *fib->conc);
     const double P = 2.0 * *cap->pn_c;
-    const std::size_t before = ukuran_mphi_cache();
+    const std::size_t before = mphi_cache_size();
     EXPECT_THROW(build_section_mphi(s, "US", P), AxialCapacityError);
     EXPECT_THROW(build_section_mphi(s, "US", P), AxialCapacityError);
-    EXPECT_EQ(ukuran_mphi_cache(), before);
+    EXPECT_EQ(mphi_cache_size(), before);
 }
 
 TEST(SectionMphi, SteelSectionTakesTheSteelRoad) {
     const Section s = make("steel_pipe", "US");
-    const HasilSeksiPtr r = build_section_mphi(s, "US", 0.0);
+    const SectionMphiResultPtr r = build_section_mphi(s, "US", 0.0);
     ASSERT_NE(r, nullptr);
     EXPECT_GT(r->Mn, 0.0);
     EXPECT_GT((*r->ei)(1e-6), 0.0);
     const Section h = make("steel_h_strong", "US",
                            {{"depth", Value(13.83)}, {"flange_width", Value(14.7)}, {"flange_thickness", Value(0.615)},
                             {"web_thickness", Value(0.615)}});
-    const HasilSeksiPtr rh = build_section_mphi(h, "US", 0.0);
+    const SectionMphiResultPtr rh = build_section_mphi(h, "US", 0.0);
     ASSERT_NE(rh, nullptr);
     EXPECT_GT(rh->Mn, 0.0);
     // Incomplete dimensions: no steel profile, and the fibre road's dimension
@@ -105,12 +105,12 @@ TEST(SectionMphi, SteelSectionTakesTheSteelRoad) {
 }
 
 TEST(SectionMphi, CancelledComputationIsNotCached) {
-    const Section s = beton(33.0);
+    const Section s = concrete_part(33.0);
     {
-        Batal b;
-        EXPECT_THROW(build_section_mphi(s, "US", 0.0), Dibatalkan);
-        EXPECT_THROW(mphi_points(s, "US", 0.0), Dibatalkan);
-        EXPECT_THROW(mphi_table(s, "US", 0.0), Dibatalkan);
+        Cancelling b;
+        EXPECT_THROW(build_section_mphi(s, "US", 0.0), Cancelled);
+        EXPECT_THROW(mphi_points(s, "US", 0.0), Cancelled);
+        EXPECT_THROW(mphi_table(s, "US", 0.0), Cancelled);
     }
     EXPECT_NE(build_section_mphi(s, "US", 0.0), nullptr);
     const auto pts = mphi_points(s, "US", 0.0);
@@ -121,34 +121,34 @@ TEST(SectionMphi, CancelledComputationIsNotCached) {
 
 TEST(CacheLru, EvictsTheLeastRecentlyUsedEntry) {
     CacheLru<int> c(3);
-    for (int i = 0; i < 3; ++i) c.simpan(std::to_string(i), std::make_shared<const int>(i));
-    ASSERT_TRUE(c.cari("0"));  // the first entry is used again
-    c.simpan("3", std::make_shared<const int>(3));
+    for (int i = 0; i < 3; ++i) c.store_entry(std::to_string(i), std::make_shared<const int>(i));
+    ASSERT_TRUE(c.search("0"));  // the first entry is used again
+    c.store_entry("3", std::make_shared<const int>(3));
     EXPECT_EQ(c.size(), 3u);
-    EXPECT_TRUE(c.ada("0"));
-    EXPECT_FALSE(c.ada("1"));
-    EXPECT_EQ(**c.cari("3"), 3);
+    EXPECT_TRUE(c.is_present("0"));
+    EXPECT_FALSE(c.is_present("1"));
+    EXPECT_EQ(**c.search("3"), 3);
 }
 
 TEST(ContentKey, DiscriminatorAndThrustText) {
-    using fiber_builders::_kunci_mphi;
-    const Section s = beton();
-    EXPECT_EQ(_kunci_mphi(s, "US", 100, "None"), _kunci_mphi(s, "US", 100.0, "None"));
-    EXPECT_NE(_kunci_mphi(s, "US", 100.0, "None"), _kunci_mphi(s, "US", 100.0, "0"));
-    EXPECT_NE(_kunci_mphi(s, "US", 100.0, "None"), _kunci_mphi(s, "SI", 100.0, "None"));
+    using fiber_builders::mphi_key;
+    const Section s = concrete_part();
+    EXPECT_EQ(mphi_key(s, "US", 100, "None"), mphi_key(s, "US", 100.0, "None"));
+    EXPECT_NE(mphi_key(s, "US", 100.0, "None"), mphi_key(s, "US", 100.0, "0"));
+    EXPECT_NE(mphi_key(s, "US", 100.0, "None"), mphi_key(s, "SI", 100.0, "None"));
     Section t = s;
     t.params["fc"] = Value(5000.0);
-    EXPECT_NE(_kunci_mphi(s, "US", 0.0, "None"), _kunci_mphi(t, "US", 0.0, "None"));
+    EXPECT_NE(mphi_key(s, "US", 0.0, "None"), mphi_key(t, "US", 0.0, "None"));
 }
 
 TEST(SectionMphi, ThreadsAskingTogetherGetEqualCurves) {
-    const Section s = beton(36.0);
-    std::vector<HasilSeksiPtr> got(6);
+    const Section s = concrete_part(36.0);
+    std::vector<SectionMphiResultPtr> got(6);
     std::vector<std::thread> ts;
     for (std::size_t i = 0; i < got.size(); ++i)
         ts.emplace_back([&, i] { got[i] = build_section_mphi(s, "US", 25.0); });
     for (auto& t : ts) t.join();
-    const HasilSeksiPtr last = build_section_mphi(s, "US", 25.0);
+    const SectionMphiResultPtr last = build_section_mphi(s, "US", 25.0);
     for (const auto& r : got) {
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->Mn, last->Mn);
@@ -156,47 +156,47 @@ TEST(SectionMphi, ThreadsAskingTogetherGetEqualCurves) {
     }
 }
 
-TEST(TitikBeton, PrebuiltFibreModelGivesEqualPoints) {
-    const Section s = beton(34.0);
+TEST(ConcretePoints, PrebuiltFibreModelGivesEqualPoints) {
+    const Section s = concrete_part(34.0);
     const auto fib = fiber_builders::section_to_fiber(s, "US");
-    const mc::KurvaMPhi a = mphi_titik_beton(s, "US", 0.0, std::nullopt, &*fib);
-    mc::KurvaMPhi b = mphi_titik_beton(s, "US", 0.0);
+    const mc::MPhiCurve a = concrete_mphi_points(s, "US", 0.0, std::nullopt, &*fib);
+    mc::MPhiCurve b = concrete_mphi_points(s, "US", 0.0);
     ASSERT_EQ(a.pts.size(), b.pts.size());
     for (std::size_t i = 0; i < a.pts.size(); ++i) EXPECT_EQ(a.pts[i].M, b.pts[i].M);
     b.pts.push_back(b.pts.front());
-    EXPECT_EQ(mphi_titik_beton(s, "US", 0.0).pts.size(), a.pts.size());
-    EXPECT_THROW(mphi_titik_beton(make("elastic", "US"), "US", 0.0), ValueError);
+    EXPECT_EQ(concrete_mphi_points(s, "US", 0.0).pts.size(), a.pts.size());
+    EXPECT_THROW(concrete_mphi_points(make("elastic", "US"), "US", 0.0), ValueError);
 }
 
-mc::MPhiPoint titik(double phi, double M, bool conv = true) { return {phi, M, phi ? M / phi : 0.0, 1.0, 0.001, -0.001, conv}; }
+mc::MPhiPoint data_point(double phi, double M, bool conv = true) { return {phi, M, phi ? M / phi : 0.0, 1.0, 0.001, -0.001, conv}; }
 
 TEST(MnCasing, LastConvergedPointOfACasedSection) {
-    const std::vector<mc::MPhiPoint> pts = {titik(1e-4, 100), titik(2e-4, -150), titik(3e-4, 160, false)};
+    const std::vector<mc::MPhiPoint> pts = {data_point(1e-4, 100), data_point(2e-4, -150), data_point(3e-4, 160, false)};
     Section s = make("round_casing", "US", {{"casing_wall", Value(0.5)}});
-    EXPECT_EQ(_mn_casing(s, pts, 99.0), (std::pair<double, std::optional<std::size_t>>{150.0, 1}));
-    const std::vector<mc::MPhiPoint> none_conv = {titik(1e-4, 100, false), titik(2e-4, 120, false)};
-    EXPECT_EQ(_mn_casing(s, none_conv, 99.0).second, 1u);
+    EXPECT_EQ(casing_mn(s, pts, 99.0), (std::pair<double, std::optional<std::size_t>>{150.0, 1}));
+    const std::vector<mc::MPhiPoint> none_conv = {data_point(1e-4, 100, false), data_point(2e-4, 120, false)};
+    EXPECT_EQ(casing_mn(s, none_conv, 99.0).second, 1u);
     for (const Value& w : {Value(0.0), Value("abc"), Value()}) {
         s.params["casing_wall"] = w;
-        EXPECT_EQ(_mn_casing(s, pts, 99.0).first, 99.0);
+        EXPECT_EQ(casing_mn(s, pts, 99.0).first, 99.0);
     }
     Section rc = make("round_concrete", "US", {{"casing_wall", Value(0.5)}});
-    EXPECT_EQ(_mn_casing(rc, pts, 99.0).first, 99.0);
+    EXPECT_EQ(casing_mn(rc, pts, 99.0).first, 99.0);
 }
 
 TEST(Caltrans, CutIncludesThePointAtTheEndStrain) {
-    const Section s = beton(35.0);
+    const Section s = concrete_part(35.0);
     const auto fib = fiber_builders::section_to_fiber(s, "US");
-    const double et = mc::_eps_term_eff(*fib->sec, *fib->conc);
-    std::vector<mc::MPhiPoint> pts = {titik(1e-4, 1), titik(2e-4, 2), titik(3e-4, 3), titik(4e-4, 4)};
-    EXPECT_EQ(_pts_caltrans(pts, *fib->sec, *fib->conc).size(), 4u);
+    const double et = mc::effective_eps_term(*fib->sec, *fib->conc);
+    std::vector<mc::MPhiPoint> pts = {data_point(1e-4, 1), data_point(2e-4, 2), data_point(3e-4, 3), data_point(4e-4, 4)};
+    EXPECT_EQ(caltrans_fit_points(pts, *fib->sec, *fib->conc).size(), 4u);
     pts[1].eps_comp = et;
-    EXPECT_EQ(_pts_caltrans(pts, *fib->sec, *fib->conc).size(), 2u);
+    EXPECT_EQ(caltrans_fit_points(pts, *fib->sec, *fib->conc).size(), 2u);
     EXPECT_FALSE(ei_el_caltrans(*fib->sec, *fib->conc, {}, s, "US"));
 }
 
 TEST(Caltrans, PlateauOnlyWhenAskedFor) {
-    EXPECT_FALSE(caltrans_plateau(beton(), "US", 0.0));
+    EXPECT_FALSE(caltrans_plateau(concrete_part(), "US", 0.0));
     EXPECT_FALSE(caltrans_plateau(make("steel_pipe", "US"), "US", 0.0));
     EXPECT_FALSE(caltrans_plateau(make("elastic", "US", {{"caltrans_eq", Value(true)}}), "US", 0.0));
     const auto mp = caltrans_plateau(make("round_concrete", "US", {{"num_bars", Value(8)}, {"caltrans_eq", Value(true)}}),

@@ -14,68 +14,68 @@
 #include "core/moment_curvature/switches.h"
 #include "core/section_services/capacities.h"
 #include "core/section_services/mphi_cache.h"
-#include "core/section_services/mphi_titik.h"
+#include "core/section_services/mphi_points.h"
 #include "core/section_services/warmup.h"
 #include "helpers.h"
 
 namespace kelvara::core::section_services {
 namespace {
 
-struct Ukuran {
-    std::size_t mphi = ukuran_mphi_cache(), titik = _mphi_titik_cache_size(), hasil = ukuran_hasil_cache(),
-                serat = fiber_builders::_serat_cache_size();
-    bool operator==(const Ukuran&) const = default;
+struct CacheSizes {
+    std::size_t mphi = mphi_cache_size(), data_point = mphi_curve_cache_size(), outcome = display_result_cache_size(),
+                fiber_model = fiber_builders::fiber_cache_size();
+    bool operator==(const CacheSizes&) const = default;
 };
 
 TEST(Warmup, NothingRunsWithoutKernels) {
     std::atomic<int> solver{0};
-    EXPECT_FALSE(panaskan_kernel("SI", {nullptr, [&] { ++solver; }}));
-    EXPECT_FALSE(panaskan_kernel("US", {[] { return false; }, [&] { ++solver; }}));
+    EXPECT_FALSE(warm_up_kernel("SI", {nullptr, [&] { ++solver; }}));
+    EXPECT_FALSE(warm_up_kernel("US", {[] { return false; }, [&] { ++solver; }}));
     EXPECT_EQ(solver, 0);
 }
 
 TEST(Warmup, RunsOnPrivateSectionsAndLeavesTheCachesAlone) {
     for (const char* units : {"SI", "US"}) {
         std::atomic<int> solver{0};
-        const Ukuran sebelum;
-        const auto t = panaskan_kernel(units, {[] { return true; }, [&] { ++solver; }});
+        const CacheSizes prior;
+        const auto t = warm_up_kernel(units, {[] { return true; }, [&] { ++solver; }});
         ASSERT_TRUE(t) << units;
         EXPECT_GT(*t, 0.0);
         EXPECT_EQ(solver, 1);
-        EXPECT_EQ(Ukuran{}, sebelum);
+        EXPECT_EQ(CacheSizes{}, prior);
     }
-    EXPECT_TRUE(panaskan_kernel("SI", {[] { return true; }, nullptr}));
+    EXPECT_TRUE(warm_up_kernel("SI", {[] { return true; }, nullptr}));
 }
 
 TEST(Warmup, DefaultProvidersWarmTheRealKernels) {
     if (const char* nb = std::getenv("FENMARK_NB"); nb && std::string(nb) == "0") GTEST_SKIP() << "kernels off";
     for (const char* units : {"SI", "US"}) {
-        const Ukuran sebelum;
-        const auto t = panaskan_kernel(units);
+        const CacheSizes prior;
+        const auto t = warm_up_kernel(units);
         ASSERT_TRUE(t) << units;
         EXPECT_GT(*t, 0.0);
-        EXPECT_EQ(Ukuran{}, sebelum) << units;
+        EXPECT_EQ(CacheSizes{}, prior) << units;
     }
     // Solver kernels off: the section work still runs and is timed.
-    settings::ScopedOverride snb(solver::_SNB_MODUL, false);
-    EXPECT_TRUE(panaskan_kernel());
+    settings::ScopedOverride snb(solver::SNB_MODULE, false);
+    EXPECT_TRUE(warm_up_kernel());
 }
 
 TEST(Warmup, SolverWarmupRunsOnItsOwnPile) {
-    const Ukuran sebelum;
-    _panaskan_solver();
-    EXPECT_EQ(Ukuran{}, sebelum);
+    const CacheSizes prior;
+    warm_up_solver();
+    EXPECT_EQ(CacheSizes{}, prior);
 }
 
 TEST(Warmup, MasterSwitchOffMeansNone) {
-    settings::ScopedOverride off(moment_curvature::_NB_AKTIF, false);
-    EXPECT_FALSE(panaskan_kernel());
+    settings::ScopedOverride off(moment_curvature::NB_ACTIVE, false);
+    EXPECT_FALSE(warm_up_kernel());
 }
 
 // Run in a child by the test below, with FENMARK_NB=0 in its environment.
 TEST(Warmup, ChildWithKernelsOffByEnvironment) {
     if (!std::getenv("KELVARA_WARMUP_ANAK")) GTEST_SKIP() << "runs only as the child of EnvironmentOffMeansNone";
-    EXPECT_FALSE(panaskan_kernel());
+    EXPECT_FALSE(warm_up_kernel());
 }
 
 TEST(Warmup, EnvironmentOffMeansNone) {
@@ -93,16 +93,16 @@ TEST(Warmup, EnvironmentOffMeansNone) {
 }
 
 TEST(Warmup, ThreadSwallowsFailures) {
-    std::thread t = mulai_panaskan_kernel("SI", {[] { return true; }, [] { throw RuntimeError("kernel failed"); }});
+    std::thread t = start_kernel_warmup("SI", {[] { return true; }, [] { throw RuntimeError("kernel failed"); }});
     t.join();  // the failure stays on the thread
     SUCCEED();
 }
 
 TEST(NominalEpsTens, CancellationIsNotSwallowed) {
     const Section s = test::make("round_concrete", "US", {{"num_bars", Value(8)}, {"diameter", Value(41.0)}});
-    BATAL.set();
-    EXPECT_THROW(nominal_eps_tens(s, "US", 0.0), Dibatalkan);
-    BATAL.clear();
+    CANCEL_EVENT.set();
+    EXPECT_THROW(nominal_eps_tens(s, "US", 0.0), Cancelled);
+    CANCEL_EVENT.clear();
     EXPECT_TRUE(nominal_eps_tens(s, "US", 0.0));
 }
 

@@ -136,7 +136,7 @@ inline std::vector<Row> ELASTIC_MCAP() {
         {"structural_shape", "Structural Shape", "", "circular", same, "choice", no, no, "Dimensions", "",
          "", STRUCTURAL_SHAPES()},
         {"aisc_family", "AISC Family", "", "", same, "choice", no, no, "Dimensions", "alt",
-         "", AISC_FAMILIES_ELASTIS()},
+         "", AISC_FAMILIES_ELASTIC()},
         {"aisc_size", "AISC Section", "", "", same, "choice", no, no, "Dimensions", "alt",
          "chosen from the AISC library; dimensions, area and moment of inertia are filled in automatically"},
         {"diameter", "Section Diameter", "length_small", 0.0, same, "float", 0.0, no, "Dimensions", "top_bottom"},

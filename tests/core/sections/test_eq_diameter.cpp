@@ -16,7 +16,7 @@ Section sec(const char* type, Map p) {
     return s;
 }
 
-TEST(EqdBoleh, LockedForUserBendingAndElasticWithoutWidth) {
+TEST(EqdAllowed, LockedForUserBendingAndElasticWithoutWidth) {
     struct Case {
         Section s;
         bool allowed;
@@ -32,7 +32,7 @@ TEST(EqdBoleh, LockedForUserBendingAndElasticWithoutWidth) {
         {sec("steel_pipe", {}), true},
         {sec("no_such_type", {}), true},
     };
-    for (const auto& c : cases) EXPECT_EQ(eqd_boleh(c.s), c.allowed) << c.s.type_key;
+    for (const auto& c : cases) EXPECT_EQ(eqd_allowed(c.s), c.allowed) << c.s.type_key;
 }
 
 struct ProposalCase {
@@ -42,7 +42,7 @@ struct ProposalCase {
     double bottom;
 };
 
-TEST(EqdBawaan, Proposals) {
+TEST(EqdDefaults, Proposals) {
     const double h_top = std::sqrt(((4.0 * 12.0) * 14.0) / M_PI);
     const std::vector<ProposalCase> cases = {
         {"elastic rectangle", sec("elastic", {{"structural_shape", "rectangular"}, {"width", 300}, {"depth", 500}}),
@@ -82,31 +82,31 @@ TEST(EqdBawaan, Proposals) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(eqd_bawaan(c.s), c.top);
-        EXPECT_EQ(eqd_bawaan(c.s, true), c.bottom);
+        EXPECT_EQ(proposed_eqd(c.s), c.top);
+        EXPECT_EQ(proposed_eqd(c.s, true), c.bottom);
     }
 }
 
-TEST(EqdNyalakan, FillsTheProposals) {
+TEST(EqdEnable, FillsTheProposals) {
     Section rect = sec("elastic", {{"structural_shape", "rectangular"}, {"width", 300}, {"depth", 500},
                                    {"width_bottom", 200}});
-    eqd_nyalakan(rect);
+    store_eqd_proposals(rect);
     EXPECT_EQ(rect.params.at("eq_diameter_py"), Value(437.01937223683166));
     EXPECT_EQ(rect.params.at("eq_diameter_py_bottom"), Value(356.8248232305542));
     EXPECT_FALSE(rect.params.contains("use_eq_diameter_py"));
 
     Section h = sec("elastic", {{"structural_shape", "h_weak"}, {"width", 12.0}, {"depth", 14.0},
                                 {"eq_diameter_py_bottom", 5.0}});
-    eqd_nyalakan(h);
+    store_eqd_proposals(h);
     EXPECT_EQ(h.params.at("eq_diameter_py_bottom"), Value(0.0));
 
     Section round = sec("round_concrete", {{"diameter", 36.0}});
-    eqd_nyalakan(round);
+    store_eqd_proposals(round);
     EXPECT_EQ(round.params.at("eq_diameter_py"), Value(36.0));
     EXPECT_FALSE(round.params.contains("eq_diameter_py_bottom"));
 }
 
-TEST(EqdNyalakan, NoProposalChangesNothing) {
+TEST(EqdEnable, NoProposalChangesNothing) {
     const std::vector<Section> cases = {
         sec("elastic", {{"structural_shape", "general"}, {"eq_diameter_py", 3.0}}),
         sec("rect_concrete", {{"width", 0}, {"depth", 0}}),
@@ -117,7 +117,7 @@ TEST(EqdNyalakan, NoProposalChangesNothing) {
     };
     for (const auto& c : cases) {
         Section s = c;
-        eqd_nyalakan(s);
+        store_eqd_proposals(s);
         EXPECT_EQ(s.params, c.params) << c.type_key;
     }
 }

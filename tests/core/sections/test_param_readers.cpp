@@ -20,7 +20,7 @@ struct ReadCase {
     Value stored;
     bool truth;
     double real;   // real_or_zero
-    double pf;     // _pf with default 7.0
+    double pf;     // nonblank_number_or with default 7.0
 };
 
 TEST(ParamReaders, OneTableForEveryReader) {
@@ -41,19 +41,19 @@ TEST(ParamReaders, OneTableForEveryReader) {
         EXPECT_EQ(truthy(c.stored), c.truth);
         EXPECT_EQ(truthy_at(p, "k"), c.truth);
         EXPECT_EQ(num_nonzero_or(p, "k", 0.0), c.real);
-        EXPECT_EQ(eval::_pf(p, "k", 7.0), c.pf);
+        EXPECT_EQ(eval::nonblank_number_or(p, "k", 7.0), c.pf);
     }
     const Map missing;
     EXPECT_FALSE(truthy_at(missing, "k"));
     EXPECT_EQ(num_nonzero_or(missing, "k", 0.0), 0.0);
-    EXPECT_EQ(eval::_pf(missing, "k", 7.0), 7.0);
+    EXPECT_EQ(eval::nonblank_number_or(missing, "k", 7.0), 7.0);
     EXPECT_TRUE(std::isnan(num_nonzero_or({{"k", nan}}, "k", 0.0)));
 
     // An integer beyond the double range: the geometry readers never fail,
     // the evaluation reader passes the overflow on.
     const Map huge = {{"k", HUGE_INT}};
     EXPECT_EQ(num_nonzero_or(huge, "k", 0.0), 0.0);
-    EXPECT_THROW(eval::_pf(huge, "k"), OverflowError);
+    EXPECT_THROW(eval::nonblank_number_or(huge, "k"), OverflowError);
 }
 
 TEST(ParamReaders, TextOr) {
@@ -65,23 +65,23 @@ TEST(ParamReaders, TextOr) {
 }
 
 TEST(EvalServices, LengthsAndBarDiameters) {
-    EXPECT_EQ(eval::_len_to_base(25.4, "SI"), 0.0254);
-    EXPECT_EQ(eval::_len_to_base(25.4, "US"), 25.4);
-    EXPECT_EQ(eval::_len_to_base(25.4, "si"), 25.4);
+    EXPECT_EQ(eval::len_to_base(25.4, "SI"), 0.0254);
+    EXPECT_EQ(eval::len_to_base(25.4, "US"), 25.4);
+    EXPECT_EQ(eval::len_to_base(25.4, "si"), 25.4);
 
-    EXPECT_EQ(eval::_bar_dia_base({{"bar_size", "US Std. #9"}}, "US"), 28.6512 / 25.4);
-    EXPECT_EQ(eval::_bar_dia_base({{"bar_size", "US Std. #9"}, {"bar_dia", 2.0}}, "US"), 2.0);
-    EXPECT_EQ(eval::_bar_dia_base({{"bar_size", "custom"}, {"bar_dia", 30}}, "SI"), 0.03);
-    EXPECT_EQ(eval::_bar_dia_base({}, "SI"), 1.0 * 0.0254);
-    EXPECT_EQ(eval::_bar_dia_base({{"bar_size", "none"}}, "US"), 1.0);
-    EXPECT_THROW(eval::_bar_dia_base({{"bar_size", "custom"}, {"bar_dia", "abc"}}, "US"), ValueError);
-    EXPECT_THROW(eval::_bar_dia_base({{"bar_size", "custom"}, {"bar_dia", List{1}}}, "US"), ValueError);
+    EXPECT_EQ(eval::bar_dia_base({{"bar_size", "US Std. #9"}}, "US"), 28.6512 / 25.4);
+    EXPECT_EQ(eval::bar_dia_base({{"bar_size", "US Std. #9"}, {"bar_dia", 2.0}}, "US"), 2.0);
+    EXPECT_EQ(eval::bar_dia_base({{"bar_size", "custom"}, {"bar_dia", 30}}, "SI"), 0.03);
+    EXPECT_EQ(eval::bar_dia_base({}, "SI"), 1.0 * 0.0254);
+    EXPECT_EQ(eval::bar_dia_base({{"bar_size", "none"}}, "US"), 1.0);
+    EXPECT_THROW(eval::bar_dia_base({{"bar_size", "custom"}, {"bar_dia", "abc"}}, "US"), ValueError);
+    EXPECT_THROW(eval::bar_dia_base({{"bar_size", "custom"}, {"bar_dia", List{1}}}, "US"), ValueError);
 
-    EXPECT_EQ(eval::_trans_bar_dia({}, "US"), 0.5);
-    EXPECT_EQ(eval::_trans_bar_dia({{"tr_bar_size", "custom"}}, "US"), 0.5);
-    EXPECT_EQ(eval::_trans_bar_dia({{"tr_bar_size", "Euro 10 mm"}}, "SI"), (10.0 / 25.4) * 0.0254);
-    EXPECT_EQ(eval::_trans_bar_dia({{"tr_dia_file", 16.0}, {"tr_area_file", 201.0}}, "SI"), 0.016);
-    EXPECT_EQ(eval::_trans_bar_dia({{"tr_dia_file", 16.0}, {"tr_area_file", 0}}, "US"), 0.5);
+    EXPECT_EQ(eval::transverse_bar_dia({}, "US"), 0.5);
+    EXPECT_EQ(eval::transverse_bar_dia({{"tr_bar_size", "custom"}}, "US"), 0.5);
+    EXPECT_EQ(eval::transverse_bar_dia({{"tr_bar_size", "Euro 10 mm"}}, "SI"), (10.0 / 25.4) * 0.0254);
+    EXPECT_EQ(eval::transverse_bar_dia({{"tr_dia_file", 16.0}, {"tr_area_file", 201.0}}, "SI"), 0.016);
+    EXPECT_EQ(eval::transverse_bar_dia({{"tr_dia_file", 16.0}, {"tr_area_file", 0}}, "US"), 0.5);
 }
 
 }  // namespace

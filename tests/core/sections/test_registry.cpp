@@ -372,7 +372,7 @@ TEST(SectionFields, ChoiceListsFromCatalogues) {
     EXPECT_EQ(field("oct_ps_void", "strand_type").choices, STRAND_TYPES());
     EXPECT_EQ(field("oct_ps_void", "strand_size").choices, STRAND_SIZES());
     EXPECT_EQ(field("elastic", "structural_shape").choices, STRUCTURAL_SHAPES());
-    EXPECT_EQ(field("elastic_mcap", "aisc_family").choices, AISC_FAMILIES_ELASTIS());
+    EXPECT_EQ(field("elastic_mcap", "aisc_family").choices, AISC_FAMILIES_ELASTIC());
     EXPECT_EQ(field("aisc_strong", "aisc_family").choices, AISC_FAMILIES());
     EXPECT_EQ(field("round_casing_core", "core_aisc_family").choices, AISC_FAMILIES());
     EXPECT_TRUE(field("aisc_weak", "aisc_size").choices.empty());
@@ -390,7 +390,7 @@ TEST(ChoiceLists, ShapesAndFamilies) {
     EXPECT_EQ(AISC_FAMILIES().back(), (Choice{"HSS Round", "HSS (round)"}));
     std::vector<Choice> without_pipe = AISC_FAMILIES();
     without_pipe.erase(without_pipe.begin() + 4);
-    EXPECT_EQ(AISC_FAMILIES_ELASTIS(), without_pipe);
+    EXPECT_EQ(AISC_FAMILIES_ELASTIC(), without_pipe);
 }
 
 TEST(SubTables, RebarAndStrandColumns) {

@@ -16,7 +16,7 @@ Section sec(std::string name, const char* type = "round_concrete", Map p = {}) {
     return s;
 }
 
-TEST(NamaTampil, DefaultNamesFollowThePosition) {
+TEST(ShownName, DefaultNamesFollowThePosition) {
     struct Case {
         const char* name;
         long long pos;
@@ -28,18 +28,18 @@ TEST(NamaTampil, DefaultNamesFollowThePosition) {
         {" Section 7", 2, " Section 7"}, {"Section 7 ", 2, "Section 7 "}, {"Section ", 2, "Section "},
         {"Section  7", 2, "Section  7"}, {"Section -1", 2, "Section -1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(nama_tampil(sec(c.name), c.pos), c.shown) << "'" << c.name << "'";
+    for (const auto& c : cases) EXPECT_EQ(shown_name(sec(c.name), c.pos), c.shown) << "'" << c.name << "'";
 }
 
-TEST(NomoriUlang, RenumbersAfterInsertingACopy) {
+TEST(RenumberDefaultNames, RenumbersAfterInsertingACopy) {
     std::vector<Section> list = {sec("Section 1"), sec("Section 2"), sec("Section 3")};
     list.insert(list.begin() + 2, list[1]);
-    nomori_ulang(list);
+    renumber_default_names(list);
     ASSERT_EQ(list.size(), 4u);
     for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].name, "Section " + std::to_string(i + 1));
 
     std::vector<Section> mixed = {sec("Section 5"), sec("Cap"), sec("")};
-    nomori_ulang(mixed);
+    renumber_default_names(mixed);
     EXPECT_EQ(mixed[0].name, "Section 1");
     EXPECT_EQ(mixed[1].name, "Cap");
     EXPECT_EQ(mixed[2].name, "Section 3");
@@ -53,30 +53,30 @@ Map bars(const char* bar_size, long long num_bars) {
             {"ring2", true},       {"plain_no_rebars", false}};
 }
 
-TEST(TulanganAtas, TheSectionDirectlyAbove) {
+TEST(ReinforcementAbove, TheSectionDirectlyAbove) {
     std::vector<Section> list = {sec("a", "round_concrete", bars("US Std. #9", 12)), sec("b", "steel_pipe"),
                                  sec("c", "rect_concrete", bars("US Std. #5", 4))};
-    EXPECT_EQ(tulangan_atas(list, 0), nullptr);
-    EXPECT_EQ(tulangan_atas(list, -1), nullptr);
-    EXPECT_EQ(tulangan_atas(list, 1), &list[0].params);  // the map itself
-    EXPECT_EQ(tulangan_atas(list, 2), nullptr);          // a steel pipe carries no bars
-    EXPECT_EQ(tulangan_atas(list, 3), &list[2].params);  // a section about to be appended
-    EXPECT_EQ(tulangan_atas(list, 4), nullptr);
+    EXPECT_EQ(reinforcement_above(list, 0), nullptr);
+    EXPECT_EQ(reinforcement_above(list, -1), nullptr);
+    EXPECT_EQ(reinforcement_above(list, 1), &list[0].params);  // the map itself
+    EXPECT_EQ(reinforcement_above(list, 2), nullptr);          // a steel pipe carries no bars
+    EXPECT_EQ(reinforcement_above(list, 3), &list[2].params);  // a section about to be appended
+    EXPECT_EQ(reinforcement_above(list, 4), nullptr);
     list[2].params.set("plain_no_rebars", 1);
-    EXPECT_EQ(tulangan_atas(list, 3), nullptr);
+    EXPECT_EQ(reinforcement_above(list, 3), nullptr);
 }
 
-TEST(LanjutkanTulangan, ChainsFromTheTop) {
+TEST(ContinueReinforcement, ChainsFromTheTop) {
     Map own = bars("US Std. #5", 6);
     own.set("continue_above", true);
     own.set("ring2", false);
     own.set("tr_type", "hoop");
     std::vector<Section> list = {sec("a", "round_concrete", bars("US Std. #9", 12)),
                                  sec("b", "round_casing", own), sec("c", "rect_concrete", own)};
-    EXPECT_EQ(lanjutkan_tulangan(list), (std::vector<long long>{2, 3}));
+    EXPECT_EQ(continue_reinforcement(list), (std::vector<long long>{2, 3}));
     for (std::size_t i : {1u, 2u}) {
         const Map& p = list[i].params;
-        for (const auto& k : KUNCI_TULANGAN_LANJUT()) {
+        for (const auto& k : CONTINUED_REINFORCEMENT_KEYS()) {
             const Value* above = list[0].params.get(k);
             if (above) {
                 EXPECT_EQ(p.at(k), *above) << i << " " << k;
@@ -90,21 +90,21 @@ TEST(LanjutkanTulangan, ChainsFromTheTop) {
     list[0].params.at("rebar_layout").as_list().clear();
     EXPECT_EQ(list[2].params.at("rebar_layout").as_list().size(), 1u);
     list[0].params.at("rebar_layout").as_list().push_back(list[2].params.at("rebar_layout").as_list()[0]);
-    EXPECT_EQ(lanjutkan_tulangan(list), std::vector<long long>{});
+    EXPECT_EQ(continue_reinforcement(list), std::vector<long long>{});
 }
 
-TEST(LanjutkanTulangan, SameValuesOfAnotherKindAreNoChange) {
+TEST(ContinueReinforcement, SameValuesOfAnotherKindAreNoChange) {
     Map above = bars("US Std. #9", 12);
     Map own = above;
     own.set("num_bars", 12.0);
     own.set("bar_area_manual", 0);
     own.set("continue_above", true);
     std::vector<Section> list = {sec("a", "round_concrete", above), sec("b", "round_concrete", own)};
-    EXPECT_EQ(lanjutkan_tulangan(list), std::vector<long long>{});
+    EXPECT_EQ(continue_reinforcement(list), std::vector<long long>{});
     EXPECT_EQ(list[1].params.at("num_bars"), Value(12));
 }
 
-TEST(LanjutkanTulangan, NoBarsAboveOrKeysMissingAbove) {
+TEST(ContinueReinforcement, NoBarsAboveOrKeysMissingAbove) {
     Map own = bars("US Std. #5", 6);
     own.set("continue_above", true);
     Map plain = bars("US Std. #9", 12);
@@ -112,53 +112,53 @@ TEST(LanjutkanTulangan, NoBarsAboveOrKeysMissingAbove) {
     std::vector<Section> list = {sec("a", "steel_pipe"), sec("b", "round_concrete", own),
                                  sec("c", "round_concrete", plain), sec("d", "round_concrete", own)};
     const auto before = list;
-    EXPECT_EQ(lanjutkan_tulangan(list), std::vector<long long>{});
+    EXPECT_EQ(continue_reinforcement(list), std::vector<long long>{});
     EXPECT_EQ(list, before);
 
     // Only the keys the section above has are copied; the top is never continued.
     Map sparse = {{"bar_size", "US Std. #11"}, {"continue_above", true}};
     std::vector<Section> two = {sec("a", "round_concrete", sparse), sec("b", "round_concrete", own)};
-    EXPECT_EQ(lanjutkan_tulangan(two), (std::vector<long long>{2}));
+    EXPECT_EQ(continue_reinforcement(two), (std::vector<long long>{2}));
     EXPECT_EQ(two[1].params.at("bar_size"), Value("US Std. #11"));
     EXPECT_EQ(two[1].params.at("rebar_layout"), own.at("rebar_layout"));
     EXPECT_EQ(two[0].params, sparse);
 
     // A continuing kind that is not a concrete kind is skipped.
     std::vector<Section> steel = {sec("a", "round_concrete", bars("US Std. #9", 12)), sec("b", "steel_pipe", own)};
-    EXPECT_EQ(lanjutkan_tulangan(steel), std::vector<long long>{});
+    EXPECT_EQ(continue_reinforcement(steel), std::vector<long long>{});
 }
 
 List curve(double v) { return List{List{0.0, v}, List{1.0, v}}; }
 
-TEST(AcuanThrust, FirstUserSectionIsTheReference) {
+TEST(ThrustReference, FirstUserSectionIsTheReference) {
     std::vector<Section> list = {
         sec("a"),
         sec("b", "user_nonlinear", {{"mphi_thrusts", List{List{100, curve(1)}, List{"200"}}}}),
         sec("c", "user_nonlinear", {{"mphi_thrusts", List{Value(List{5.0})}}}),
     };
-    AcuanThrust a = acuan_thrust_usermphi(list);
-    EXPECT_EQ(a.posisi, 1u);
+    ThrustReference a = usermphi_thrust_reference(list);
+    EXPECT_EQ(a.spot, 1u);
     EXPECT_EQ(a.thrusts, (std::vector<double>{100.0, 200.0}));
-    a = acuan_thrust_usermphi(list, 1);
-    EXPECT_EQ(a.posisi, 2u);
+    a = usermphi_thrust_reference(list, 1);
+    EXPECT_EQ(a.spot, 2u);
     EXPECT_EQ(a.thrusts, (std::vector<double>{5.0}));
-    EXPECT_FALSE(acuan_thrust_usermphi({sec("a"), sec("b", "steel_pipe")}).posisi.has_value());
+    EXPECT_FALSE(usermphi_thrust_reference({sec("a"), sec("b", "steel_pipe")}).spot.has_value());
 
     std::vector<Section> empty = {sec("a", "user_nonlinear"), sec("b", "user_nonlinear",
                                                                   {{"mphi_thrusts", List{Value(List{5.0})}}})};
-    a = acuan_thrust_usermphi(empty);
-    EXPECT_EQ(a.posisi, 0u);
+    a = usermphi_thrust_reference(empty);
+    EXPECT_EQ(a.spot, 0u);
     EXPECT_TRUE(a.thrusts.empty());
 }
 
-TEST(AcuanThrust, ThrustsThatAreNoNumbersFail) {
+TEST(ThrustReference, ThrustsThatAreNoNumbersFail) {
     std::vector<Section> text = {sec("a", "user_nonlinear", {{"mphi_thrusts", List{Value(List{"abc", List{}})}}})};
-    EXPECT_THROW(acuan_thrust_usermphi(text), ValueError);
+    EXPECT_THROW(usermphi_thrust_reference(text), ValueError);
     std::vector<Section> none = {sec("a", "user_nonlinear", {{"mphi_thrusts", List{Value(List{Value(), List{}})}}})};
-    EXPECT_THROW(acuan_thrust_usermphi(none), TypeError);
+    EXPECT_THROW(usermphi_thrust_reference(none), TypeError);
 }
 
-TEST(SamakanThrust, CopiesTheReferenceKeepingCurvesByPosition) {
+TEST(AlignUsermphiThrusts, CopiesTheReferenceKeepingCurvesByPosition) {
     const List ref = List{List{100, curve(1)}, List{200, curve(2)}, List{300, curve(3)}};
     std::vector<Section> list = {
         sec("a", "user_nonlinear", {{"mphi_thrusts", ref}}),
@@ -170,7 +170,7 @@ TEST(SamakanThrust, CopiesTheReferenceKeepingCurvesByPosition) {
         sec("f", "user_nonlinear"),
     };
     const Section untouched = list[3];
-    EXPECT_EQ(samakan_thrust_usermphi(list), (std::vector<long long>{3, 5, 6}));
+    EXPECT_EQ(align_usermphi_thrusts(list), (std::vector<long long>{3, 5, 6}));
     EXPECT_EQ(list[2].params.at("mphi_thrusts"),
               Value(List{List{100.0, curve(7)}, List{200.0, curve(8)}, List{300.0, List{}}}));
     EXPECT_EQ(list[3], untouched);
@@ -179,19 +179,19 @@ TEST(SamakanThrust, CopiesTheReferenceKeepingCurvesByPosition) {
     EXPECT_EQ(list[5].params.at("mphi_thrusts"),
               Value(List{List{100.0, List{}}, List{200.0, List{}}, List{300.0, List{}}}));
     EXPECT_EQ(list[0].params.at("mphi_thrusts"), Value(ref));
-    EXPECT_EQ(samakan_thrust_usermphi(list), std::vector<long long>{});
+    EXPECT_EQ(align_usermphi_thrusts(list), std::vector<long long>{});
 }
 
-TEST(SamakanThrust, AnEmptyReferenceChangesNothing) {
+TEST(AlignUsermphiThrusts, AnEmptyReferenceChangesNothing) {
     std::vector<Section> list = {
         sec("a", "user_nonlinear", {{"mphi_thrusts", List{}}}),
         sec("b", "user_nonlinear", {{"mphi_thrusts", List{Value(List{5.0, curve(1)})}}}),
     };
     const auto before = list;
-    EXPECT_EQ(samakan_thrust_usermphi(list), std::vector<long long>{});
+    EXPECT_EQ(align_usermphi_thrusts(list), std::vector<long long>{});
     EXPECT_EQ(list, before);
     std::vector<Section> none = {sec("a"), sec("b", "steel_pipe")};
-    EXPECT_EQ(samakan_thrust_usermphi(none), std::vector<long long>{});
+    EXPECT_EQ(align_usermphi_thrusts(none), std::vector<long long>{});
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 const Finding CU{"cu", "Undrained shear strength, cᵤ"};
 const Finding PHI{"phi", "Friction angle, φ′"};
 
-TEST(KekuatanNol, RequiredStrengths) {
+TEST(ZeroStrength, RequiredStrengths) {
     struct Row {
         const char* model;
         Map params;
@@ -55,11 +55,11 @@ TEST(KekuatanNol, RequiredStrengths) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.model) + " " + std::to_string(&r - rows.data()));
-        EXPECT_EQ(kekuatan_nol(r.model, r.params), r.want);
+        EXPECT_EQ(zero_strength_findings(r.model, r.params), r.want);
     }
 }
 
-TEST(KekuatanNegatif, NegativeOrUnreadable) {
+TEST(NegativeStrength, NegativeOrUnreadable) {
     struct Row {
         const char* model;
         Map params;
@@ -82,19 +82,19 @@ TEST(KekuatanNegatif, NegativeOrUnreadable) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.model) + " " + std::to_string(&r - rows.data()));
-        EXPECT_EQ(kekuatan_negatif(r.model, r.params), r.want);
+        EXPECT_EQ(negative_strength_findings(r.model, r.params), r.want);
     }
 }
 
 // An integer too large for a double is no type or value failure; it is not
 // swallowed as a finding.
-TEST(KekuatanNol, OverflowIsNotAFinding) {
+TEST(ZeroStrength, OverflowIsNotAFinding) {
     const Map p{{"cu", BigInt{"1" + std::string(400, '0')}}};
-    EXPECT_THROW(kekuatan_nol("soft_clay", p), OverflowError);
-    EXPECT_THROW(kekuatan_negatif("soft_clay", p), OverflowError);
+    EXPECT_THROW(zero_strength_findings("soft_clay", p), OverflowError);
+    EXPECT_THROW(negative_strength_findings("soft_clay", p), OverflowError);
 }
 
-TEST(KekuatanNol, PiedmontNamesTheChosenTest) {
+TEST(ZeroStrength, PiedmontNamesTheChosenTest) {
     const Finding EM{"Em", "Initial p-y modulus, Esi"};
     struct Row {
         Map params;
@@ -116,8 +116,8 @@ TEST(KekuatanNol, PiedmontNamesTheChosenTest) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(&r - rows.data()));
-        EXPECT_EQ(kekuatan_nol("piedmont", r.params, r.units), r.want);
-        EXPECT_TRUE(kekuatan_negatif("piedmont", r.params).empty());
+        EXPECT_EQ(zero_strength_findings("piedmont", r.params, r.units), r.want);
+        EXPECT_TRUE(negative_strength_findings("piedmont", r.params).empty());
     }
 }
 
@@ -150,7 +150,7 @@ TEST(PiedmontEsi, FromEachFieldTest) {
     EXPECT_EQ(piedmont_esi_from_params(Map{{"piedmont_test", "spt"}, {"spt_n60", 1}}), 5971.8370316);
 }
 
-TEST(IsoPiKePilihan, NumericIndexBecomesChoice) {
+TEST(IsoPiToChoice, NumericIndexBecomesChoice) {
     struct Row {
         Value pi;
         const char* want;
@@ -163,30 +163,30 @@ TEST(IsoPiKePilihan, NumericIndexBecomesChoice) {
     for (const auto& r : rows) {
         SCOPED_TRACE(repr(r.pi));
         Map p{{"pi_class", "gt30"}, {"PI", r.pi}, {"cu", 5.0}};
-        iso_pi_ke_pilihan(p);
+        iso_pi_to_choice(p);
         EXPECT_EQ(p, (Map{{"pi_class", r.want}, {"cu", 5.0}}));
         EXPECT_EQ(p.keys().front(), "pi_class");
     }
     Map fresh{{"PI", 40}};
-    iso_pi_ke_pilihan(fresh);
+    iso_pi_to_choice(fresh);
     EXPECT_EQ(fresh, (Map{{"pi_class", "gt30"}}));
 
     Map untouched{{"pi_class", "gt30"}};
-    iso_pi_ke_pilihan(untouched);
+    iso_pi_to_choice(untouched);
     EXPECT_EQ(untouched, (Map{{"pi_class", "gt30"}}));
 
     Value not_a_map = List{Value("PI")};
-    iso_pi_ke_pilihan(not_a_map);
+    iso_pi_to_choice(not_a_map);
     EXPECT_EQ(not_a_map, Value(List{Value("PI")}));
     Value as_value = Map{{"PI", 31}};
-    iso_pi_ke_pilihan(as_value);
+    iso_pi_to_choice(as_value);
     EXPECT_EQ(as_value, Value(Map{{"pi_class", "gt30"}}));
 }
 
 // The tables name fields by key; a key the model does not declare would make
 // a check or a default silently miss its field.
 TEST(CheckTables, NameOnlyDeclaredFields) {
-    for (const auto& [model, fields] : NOL_BAWAAN()) {
+    for (const auto& [model, fields] : DEFAULT_ZEROS()) {
         ASSERT_EQ(get(model).key, model);
         for (const auto& key : fields) {
             const auto& fs = get(model).fields;
@@ -194,15 +194,15 @@ TEST(CheckTables, NameOnlyDeclaredFields) {
                 << model << "." << key;
         }
     }
-    for (const auto& model : KEKUATAN_NOMOR_VORDA()) EXPECT_EQ(get(model).key, model);
-    EXPECT_EQ(KEKUATAN_NOMOR_VORDA().size(), 12u);
-    EXPECT_EQ(KEKUATAN_NOMOR_VORDA().front(), "api_sand");
-    EXPECT_EQ(KEKUATAN_NOMOR_VORDA().back(), "iso_clay");
-    EXPECT_EQ(NOL_BAWAAN().size(), 11u);
-    EXPECT_EQ(nol_bawaan_fields("sand_reese"), (std::vector<std::string>{"k", "alpha", "K0", "m", "n"}));
-    EXPECT_EQ(nol_bawaan_fields("iso_clay"), (std::vector<std::string>{"te_ratio", "z_rot"}));
-    EXPECT_TRUE(nol_bawaan_fields("weak_rock").empty());
-    EXPECT_TRUE(nol_bawaan_fields("nothing").empty());
+    for (const auto& model : VORDA_NUMBERED_STRENGTHS()) EXPECT_EQ(get(model).key, model);
+    EXPECT_EQ(VORDA_NUMBERED_STRENGTHS().size(), 12u);
+    EXPECT_EQ(VORDA_NUMBERED_STRENGTHS().front(), "api_sand");
+    EXPECT_EQ(VORDA_NUMBERED_STRENGTHS().back(), "iso_clay");
+    EXPECT_EQ(DEFAULT_ZEROS().size(), 11u);
+    EXPECT_EQ(default_zero_fields("sand_reese"), (std::vector<std::string>{"k", "alpha", "K0", "m", "n"}));
+    EXPECT_EQ(default_zero_fields("iso_clay"), (std::vector<std::string>{"te_ratio", "z_rot"}));
+    EXPECT_TRUE(default_zero_fields("weak_rock").empty());
+    EXPECT_TRUE(default_zero_fields("nothing").empty());
 }
 
 }  // namespace

@@ -10,15 +10,15 @@ namespace kelvara::core::soil_models {
 namespace {
 
 TEST(DefaultSoilParameters, BandLimitsAreTheLiterals) {
-    EXPECT_EQ(_CU_PSF_BATAS[0] * _ULP_BAWAH, 999.999999);
-    EXPECT_EQ(_CU_PSF_BATAS[1] * _ULP_BAWAH, 1999.999998);
-    EXPECT_EQ(_CU_PSF_BATAS[2] * _ULP_BAWAH, 3999.999996);
+    EXPECT_EQ(CU_PSF_LIMITS[0] * ULP_BELOW_FACTOR, 999.999999);
+    EXPECT_EQ(CU_PSF_LIMITS[1] * ULP_BELOW_FACTOR, 1999.999998);
+    EXPECT_EQ(CU_PSF_LIMITS[2] * ULP_BELOW_FACTOR, 3999.999996);
 }
 
 TEST(DefaultSoilParameters, CuPsf) {
-    EXPECT_EQ(_cu_psf(10.0, "US"), 1440.0);
-    EXPECT_EQ(_cu_psf(10.0, "SI"), 10.0 * 20.8854);
-    EXPECT_EQ(_cu_psf(10.0, "us"), 10.0 * 20.8854);
+    EXPECT_EQ(cu_psf(10.0, "US"), 1440.0);
+    EXPECT_EQ(cu_psf(10.0, "SI"), 10.0 * 20.8854);
+    EXPECT_EQ(cu_psf(10.0, "us"), 10.0 * 20.8854);
 }
 
 TEST(DefaultSoilParameters, Eps50StiffClay) {
@@ -46,7 +46,7 @@ TEST(DefaultSoilParameters, Eps50StiffClay) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.cu) + r.units);
-        EXPECT_EQ(_default_eps50_clay(r.cu, r.units), r.want);
+        EXPECT_EQ(default_eps50_clay(r.cu, r.units), r.want);
     }
 }
 
@@ -70,7 +70,7 @@ TEST(DefaultSoilParameters, Eps50SoftClay) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.cu) + r.units);
-        EXPECT_EQ(_default_eps50_soft_clay(r.cu, r.units), r.want);
+        EXPECT_EQ(default_eps50_soft_clay(r.cu, r.units), r.want);
     }
 }
 
@@ -98,7 +98,7 @@ TEST(DefaultSoilParameters, KStiffClay) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.cu) + r.units + r.loading);
-        EXPECT_EQ(_default_k_clay(r.cu, r.units, r.loading), r.want);
+        EXPECT_EQ(default_k_clay(r.cu, r.units, r.loading), r.want);
     }
 }
 
@@ -139,7 +139,7 @@ TEST(DefaultSoilParameters, KSand) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.phi) + r.units + std::to_string(r.gamma));
-        EXPECT_EQ(_default_k_sand(r.phi, r.units, r.gamma), r.want);
+        EXPECT_EQ(default_k_sand(r.phi, r.units, r.gamma), r.want);
     }
 }
 
@@ -148,21 +148,21 @@ TEST(DefaultSoilParameters, KSand) {
 // other tests.
 TEST(KSand2022, ThresholdItselfCountsAsAbove) {
     settings::ScopedThaw fresh;
-    pakai_py_2022();
+    use_py_2022();
     EXPECT_FALSE(py_2026());
-    EXPECT_EQ(_default_k_sand(36.0, "US", 0.045), 163.99440000000004);
-    EXPECT_EQ(_default_k_sand(36.0, "US", std::nextafter(0.045, 0.0)), 96.5743500000001);
-    EXPECT_EQ(_default_k_sand(36.0, "SI", 12.225), 44515.787896800015);
+    EXPECT_EQ(default_k_sand(36.0, "US", 0.045), 163.99440000000004);
+    EXPECT_EQ(default_k_sand(36.0, "US", std::nextafter(0.045, 0.0)), 96.5743500000001);
+    EXPECT_EQ(default_k_sand(36.0, "SI", 12.225), 44515.787896800015);
     // A second call changes nothing and, the switch being where it was
     // asked to be, is no fault even after the computations above.
-    EXPECT_NO_THROW(pakai_py_2022());
+    EXPECT_NO_THROW(use_py_2022());
     EXPECT_FALSE(py_2026());
 }
 
 TEST(KSand2022, SwitchAfterAComputationIsRefused) {
     settings::ScopedThaw fresh;
     EXPECT_TRUE(py_2026());
-    EXPECT_THROW(pakai_py_2022(), RuntimeError);
+    EXPECT_THROW(use_py_2022(), RuntimeError);
     EXPECT_TRUE(py_2026());
 }
 
@@ -189,21 +189,21 @@ TEST(DefaultSoilParameters, KSilt) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.cu) + r.units + r.loading);
-        EXPECT_EQ(_default_k_silt(r.cu, r.phi, r.units, r.gamma, r.loading), r.want);
+        EXPECT_EQ(default_k_silt(r.cu, r.phi, r.units, r.gamma, r.loading), r.want);
     }
-    EXPECT_EQ(_default_k_silt(10.0, 32.0, "US", 0.05), 590.0);
+    EXPECT_EQ(default_k_silt(10.0, 32.0, "US", 0.05), 590.0);
 }
 
 // Near a band limit the three psf conversions of an SI strength disagree;
 // each rule must keep its own.
 TEST(DefaultSoilParameters, SiConversionsStayApart) {
     const double cu = 47.88026;  // 999.99994 psf by division, 1000.00002 by 20.8854342
-    EXPECT_EQ(_default_eps50_clay(cu, "SI"), 0.011);
-    EXPECT_EQ(_default_k_clay(cu, "SI", "static"), 250.0 * 271.447);
-    EXPECT_EQ(_default_k_silt(cu, 20.0, "SI", 20.0), 142509.675);
+    EXPECT_EQ(default_eps50_clay(cu, "SI"), 0.011);
+    EXPECT_EQ(default_k_clay(cu, "SI", "static"), 250.0 * 271.447);
+    EXPECT_EQ(default_k_silt(cu, 20.0, "SI", 20.0), 142509.675);
     const double at_limit = 47.880263063859736;  // exactly 999.999999 psf by division
-    EXPECT_EQ(_default_eps50_clay(at_limit, "SI"), 0.007);
-    EXPECT_LT(_cu_psf(at_limit, "SI"), 999.999999);
+    EXPECT_EQ(default_eps50_clay(at_limit, "SI"), 0.007);
+    EXPECT_LT(cu_psf(at_limit, "SI"), 999.999999);
 }
 
 }  // namespace

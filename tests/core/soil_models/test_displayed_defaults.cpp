@@ -17,7 +17,7 @@ DefaultsGeom geom(const char* units = "SI", const char* loading = "static", doub
     return g;
 }
 
-TEST(NilaiBawaan, ByModel) {
+TEST(DefaultValues, ByModel) {
     struct Row {
         const char* model;
         Map params;
@@ -60,33 +60,33 @@ TEST(NilaiBawaan, ByModel) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.model) + " " + std::to_string(&r - rows.data()));
-        const Map got = nilai_bawaan(r.model, r.params, r.g);
+        const Map got = default_values(r.model, r.params, r.g);
         EXPECT_EQ(got, r.want);
         EXPECT_EQ(got.keys(), r.want.keys());
-        // Only the fields NOL_BAWAAN lists for the model may get a default.
+        // Only the fields DEFAULT_ZEROS lists for the model may get a default.
         for (const auto& key : got.keys()) {
-            const auto& allowed = nol_bawaan_fields(r.model);
+            const auto& allowed = default_zero_fields(r.model);
             EXPECT_NE(std::find(allowed.begin(), allowed.end(), key), allowed.end()) << key;
         }
     }
 }
 
-TEST(NilaiBawaan, PhiAndCuReading) {
+TEST(DefaultValues, PhiAndCuReading) {
     // No phi key: 30 degrees; a stored blank phi: 0 degrees.
     const auto g = geom("US", "static", 24.0, 0.06);
-    EXPECT_EQ(nilai_bawaan("sand_reese", Map{{"enhanced", true}}, g).at("alpha"), Value(15.0));
-    EXPECT_EQ(nilai_bawaan("sand_reese", Map{{"phi", ""}, {"enhanced", true}}, g).at("alpha"), Value(0.0));
-    EXPECT_EQ(nilai_bawaan("sand_reese", Map{{"phi", "35"}}, g).at("k"), Value(142.527));
+    EXPECT_EQ(default_values("sand_reese", Map{{"enhanced", true}}, g).at("alpha"), Value(15.0));
+    EXPECT_EQ(default_values("sand_reese", Map{{"phi", ""}, {"enhanced", true}}, g).at("alpha"), Value(0.0));
+    EXPECT_EQ(default_values("sand_reese", Map{{"phi", "35"}}, g).at("k"), Value(142.527));
     // A present cu or phi that is no number fails, whatever the model.
-    EXPECT_THROW(nilai_bawaan("sand_reese", Map{{"phi", "abc"}}, g), ValueError);
-    EXPECT_THROW(nilai_bawaan("calcareous_sand", Map{{"cu", List{1}}}, g), TypeError);
+    EXPECT_THROW(default_values("sand_reese", Map{{"phi", "abc"}}, g), ValueError);
+    EXPECT_THROW(default_values("calcareous_sand", Map{{"cu", List{1}}}, g), TypeError);
 }
 
-TEST(NilaiBawaan, ConstantsOfTheDefaults) {
-    EXPECT_EQ(enh_n_bawaan("sand_reese"), 0.33);
-    EXPECT_EQ(enh_n_bawaan("api_sand"), 0.5);
-    EXPECT_EQ(enh_n_bawaan("silt_cemented"), 0.33);
-    EXPECT_EQ(ENH_M_BAWAAN, 0.6);
+TEST(DefaultValues, ConstantsOfTheDefaults) {
+    EXPECT_EQ(enh_n_default("sand_reese"), 0.33);
+    EXPECT_EQ(enh_n_default("api_sand"), 0.5);
+    EXPECT_EQ(enh_n_default("silt_cemented"), 0.33);
+    EXPECT_EQ(ENH_M_DEFAULT, 0.6);
     EXPECT_EQ(ISO_TE_DSS, 0.9);
 }
 

@@ -9,16 +9,16 @@ namespace kelvara::core::soil_models {
 namespace {
 
 TEST(ReeseChart, Interpolation) {
-    EXPECT_EQ(_interp(_REESE_AS, 0.0), 2.83);
-    EXPECT_EQ(_interp(_REESE_AS, -1.0), 2.83);
-    EXPECT_EQ(_interp(_REESE_AS, 7.3), 0.88);
-    EXPECT_EQ(_interp(_REESE_AS, 0.5), 2.48);
-    EXPECT_EQ(_interp(_REESE_AS, 0.3), 2.62);
-    EXPECT_EQ(_interp(_REESE_AS, std::numeric_limits<double>::quiet_NaN()), 0.88);
-    EXPECT_EQ(_reese_AB(7.3, "static"), std::make_pair(0.88, 0.5));
-    EXPECT_EQ(_reese_AB(7.3, "cyclic"), std::make_pair(0.88, 0.55));
-    EXPECT_EQ(_reese_AB(0.3, "cyclic"), std::make_pair(0.858, 0.644));
-    EXPECT_EQ(_reese_AB(0.3, "CYCLIC").first, 2.62);
+    EXPECT_EQ(interp_chart(REESE_AS, 0.0), 2.83);
+    EXPECT_EQ(interp_chart(REESE_AS, -1.0), 2.83);
+    EXPECT_EQ(interp_chart(REESE_AS, 7.3), 0.88);
+    EXPECT_EQ(interp_chart(REESE_AS, 0.5), 2.48);
+    EXPECT_EQ(interp_chart(REESE_AS, 0.3), 2.62);
+    EXPECT_EQ(interp_chart(REESE_AS, std::numeric_limits<double>::quiet_NaN()), 0.88);
+    EXPECT_EQ(reese_AB(7.3, "static"), std::make_pair(0.88, 0.5));
+    EXPECT_EQ(reese_AB(7.3, "cyclic"), std::make_pair(0.88, 0.55));
+    EXPECT_EQ(reese_AB(0.3, "cyclic"), std::make_pair(0.858, 0.644));
+    EXPECT_EQ(reese_AB(0.3, "CYCLIC").first, 2.62);
 }
 
 TEST(Georgiadis, LawAtTheExamples) {
@@ -52,20 +52,20 @@ TEST(Georgiadis, LawAtTheExamples) {
 }
 
 TEST(Georgiadis, PiecesAreTheSharedTables) {
-    const GeoBranch s = a_geo_cabang();
+    const GeoBranch s = geo_a_branch();
     EXPECT_EQ(s.lower, 0.0);
     EXPECT_EQ(s.upper, 4.54);
-    EXPECT_EQ(s.chart.data(), _REESE_AS);
-    EXPECT_EQ(s.f1.data(), _REESE_AS_F1);
+    EXPECT_EQ(s.chart.data(), REESE_AS);
+    EXPECT_EQ(s.f1.data(), REESE_AS_F1);
     EXPECT_EQ(s.f1.size(), 55u);
-    const GeoBranch c = a_geo_cabang("cyclic");
+    const GeoBranch c = geo_a_branch("cyclic");
     EXPECT_EQ(c.upper, 4.5833);
-    EXPECT_EQ(c.chart.data(), _REESE_AC);
-    EXPECT_EQ(c.f1.data(), _REESE_AC_F1);
+    EXPECT_EQ(c.chart.data(), REESE_AC);
+    EXPECT_EQ(c.f1.data(), REESE_AC_F1);
     EXPECT_EQ(c.f1.size(), 32u);
-    EXPECT_EQ(a_geo_cabang("bogus").f1.data(), _REESE_AS_F1);
-    for (ChartTable t : {ChartTable(_REESE_AS_F1), ChartTable(_REESE_AC_F1), ChartTable(_REESE_AS),
-                         ChartTable(_REESE_BS), ChartTable(_REESE_AC), ChartTable(_REESE_BC)})
+    EXPECT_EQ(geo_a_branch("bogus").f1.data(), REESE_AS_F1);
+    for (ChartTable t : {ChartTable(REESE_AS_F1), ChartTable(REESE_AC_F1), ChartTable(REESE_AS),
+                         ChartTable(REESE_BS), ChartTable(REESE_AC), ChartTable(REESE_BC)})
         for (std::size_t i = 1; i < t.size(); ++i) EXPECT_LT(t[i - 1].x, t[i].x);
 }
 

@@ -10,7 +10,7 @@
 namespace kelvara::core::analysis {
 namespace {
 
-solver::SolveResult solusi(std::vector<double> moment, std::vector<double> shear) {
+solver::SolveResult make_solution(std::vector<double> moment, std::vector<double> shear) {
     solver::SolveResult s;
     s.converged = true;
     s.h = 0.5;
@@ -23,20 +23,20 @@ solver::SolveResult solusi(std::vector<double> moment, std::vector<double> shear
 }
 
 TEST(LoadCaseSummary, SignedExtremesAtTheShallowestNode) {
-    struct Kasus {
+    struct Scenario {
         std::vector<double> m, v;
         double mmax, zm, vmax, zv;
     };
     const double nan = std::nan("");
-    const Kasus kasus[] = {
+    const Scenario scenario[] = {
         {{0, 5, -5, 1}, {3, -3, 1, 0}, 5, 0.5, 3, 0.0},
         {{0, -7, 5, 1}, {1, 2, -4, 0}, -7, 0.5, -4, 1.0},
         {{0, 2, 2, 0}, {-1, 1, 0, 0}, 2, 0.5, -1, 0.0},
         {{0, 2, nan, 9}, {0, 0, 0, 0}, nan, 1.0, 0, 0.0},
     };
-    for (const auto& k : kasus) {
-        LoadCaseResult lc{.index = 1, .bc_type = 1, .v1 = 100, .v2 = 0, .axial = 0, .solve = solusi(k.m, k.v)};
-        ringkas_solusi(lc);
+    for (const auto& k : scenario) {
+        LoadCaseResult lc{.index = 1, .bc_type = 1, .v1 = 100, .v2 = 0, .axial = 0, .solve = make_solution(k.m, k.v)};
+        summarize_solution(lc);
         EXPECT_EQ(lc.top_deflection, 0.012);
         EXPECT_EQ(lc.top_slope, -0.004);
         if (std::isnan(k.mmax))
@@ -47,8 +47,8 @@ TEST(LoadCaseSummary, SignedExtremesAtTheShallowestNode) {
         EXPECT_EQ(lc.max_shear, k.vmax);
         EXPECT_EQ(lc.depth_max_shear, k.zv);
     }
-    LoadCaseResult kosong;
-    EXPECT_THROW(ringkas_solusi(kosong), ValueError);
+    LoadCaseResult vacant;
+    EXPECT_THROW(summarize_solution(vacant), ValueError);
 }
 
 TEST(LoadCaseSummary, NotRunCaseKeepsItsPlace) {
@@ -59,7 +59,7 @@ TEST(LoadCaseSummary, NotRunCaseKeepsItsPlace) {
     load.v2 = 2e5;
     load.axial = 50.0;
     load.run_analysis = false;
-    const LoadCaseResult lc = _lc_tak_dijalankan(model, load, 2);
+    const LoadCaseResult lc = not_run_load_case(model, load, 2);
     EXPECT_EQ(lc.index, 2);
     EXPECT_EQ(lc.bc_type, 3);
     EXPECT_EQ(lc.v2, 2e5);
@@ -77,73 +77,73 @@ TEST(LoadCaseSummary, NotRunCaseKeepsItsPlace) {
     for (double d : {lc.top_deflection, lc.top_slope, lc.max_moment, lc.depth_max_moment, lc.max_shear,
                      lc.depth_max_shear})
         EXPECT_TRUE(std::isnan(d));
-    EXPECT_FALSE(lc_gagal(lc));
+    EXPECT_FALSE(load_case_failed(lc));
 }
 
 TEST(LoadCaseSummary, FailedMeansAnalysedWithoutASolution) {
-    struct Kasus {
+    struct Scenario {
         bool converged;
-        const char* alasan;
-        bool gagal;
+        const char* reason_text;
+        bool failures;
     };
-    const Kasus kasus[] = {{true, "", false},         {false, "", true},        {true, "unstable", true},
+    const Scenario scenario[] = {{true, "", false},         {false, "", true},        {true, "unstable", true},
                            {false, "singular", true}, {false, "not_run", false}, {true, "ei_nol", true}};
-    for (const auto& k : kasus) {
+    for (const auto& k : scenario) {
         LoadCaseResult lc;
         lc.solve.converged = k.converged;
-        lc.solve.abort_reason = k.alasan;
-        EXPECT_EQ(lc_gagal(lc), k.gagal) << k.alasan;
+        lc.solve.abort_reason = k.reason_text;
+        EXPECT_EQ(load_case_failed(lc), k.failures) << k.reason_text;
     }
 }
 
 TEST(SpecialRow, BehavesAsItsValues) {
-    const BarisKhusus a(List{1.0, 2.0, 3.0, 4.0});
+    const SpecialResultRow a(List{1.0, 2.0, 3.0, 4.0});
     EXPECT_EQ(a.size(), 4u);
-    EXPECT_TRUE(a.ekstra().empty());
+    EXPECT_TRUE(a.extras().empty());
     EXPECT_TRUE(a == (List{1.0, 2.0, 3.0, 4.0}));
     const auto& [l, y, m, v] = std::array{a[0], a[1], a[2], a[3]};
     EXPECT_EQ(l, Value(1.0));
     EXPECT_EQ(v, Value(4.0));
 
-    auto hasil = std::make_shared<const LoadCaseResult>(LoadCaseResult{.index = 3});
-    const BarisKhusus b(List{1.0, 2.0, 3.0, 4.0}, {{"slope", Value(0.1)}, {"hasil", hasil}});
-    const BarisKhusus c(List{1.0, 2.0, 3.0, 4.0}, {{"vmax", Value(9.0)}});
+    auto outcome = std::make_shared<const LoadCaseResult>(LoadCaseResult{.index = 3});
+    const SpecialResultRow b(List{1.0, 2.0, 3.0, 4.0}, {{"slope", Value(0.1)}, {"hasil", outcome}});
+    const SpecialResultRow c(List{1.0, 2.0, 3.0, 4.0}, {{"vmax", Value(9.0)}});
     EXPECT_EQ(a, b);
     EXPECT_EQ(b, c);
-    EXPECT_EQ(std::hash<BarisKhusus>{}(b), std::hash<BarisKhusus>{}(c));
-    std::unordered_set<BarisKhusus> set{a, b, c};
+    EXPECT_EQ(std::hash<SpecialResultRow>{}(b), std::hash<SpecialResultRow>{}(c));
+    std::unordered_set<SpecialResultRow> set{a, b, c};
     EXPECT_EQ(set.size(), 1u);
-    EXPECT_NE(a, BarisKhusus(List{1.0, 2.0, 3.0, 5.0}));
-    EXPECT_TRUE(a < BarisKhusus(List{1.0, 2.0, 3.0, 5.0}));
-    EXPECT_TRUE(BarisKhusus(List{1.0, 2.0}) < a);
-    EXPECT_THROW((void)(BarisKhusus(List{"a"}) < BarisKhusus(List{1.0})), TypeError);
+    EXPECT_NE(a, SpecialResultRow(List{1.0, 2.0, 3.0, 5.0}));
+    EXPECT_TRUE(a < SpecialResultRow(List{1.0, 2.0, 3.0, 5.0}));
+    EXPECT_TRUE(SpecialResultRow(List{1.0, 2.0}) < a);
+    EXPECT_THROW((void)(SpecialResultRow(List{"a"}) < SpecialResultRow(List{1.0})), TypeError);
 
-    ASSERT_TRUE(b.ekstra_get("hasil"));
-    EXPECT_EQ(std::get<std::shared_ptr<const LoadCaseResult>>(*b.ekstra_get("hasil"))->index, 3);
-    EXPECT_EQ(std::get<Value>(*b.ekstra_get("slope")), Value(0.1));
-    EXPECT_FALSE(b.ekstra_get("z_vmax"));
+    ASSERT_TRUE(b.get_extra("hasil"));
+    EXPECT_EQ(std::get<std::shared_ptr<const LoadCaseResult>>(*b.get_extra("hasil"))->index, 3);
+    EXPECT_EQ(std::get<Value>(*b.get_extra("slope")), Value(0.1));
+    EXPECT_FALSE(b.get_extra("z_vmax"));
 }
 
 TEST(SpecialRow, CopiesKeepASeparateExtraMap) {
-    const BarisKhusus a(List{1.0, true, "x"}, {{"z_mmax", Value(2.5)}, {"converged", Value(true)}});
-    auto [nilai, ekstra] = a.reduksi();
-    BarisKhusus b = _baris_khusus(nilai, ekstra);
+    const SpecialResultRow a(List{1.0, true, "x"}, {{"z_mmax", Value(2.5)}, {"converged", Value(true)}});
+    auto [item_value, extras] = a.to_parts();
+    SpecialResultRow b = make_special_row(item_value, extras);
     EXPECT_EQ(b, a);
-    ASSERT_EQ(b.ekstra().size(), 2u);
-    EXPECT_EQ(b.ekstra()[0].first, "z_mmax");
-    EXPECT_EQ(b.ekstra()[1].first, "converged");
-    BarisKhusus c = a;
-    c = _baris_khusus(c.nilai(), {});
-    EXPECT_TRUE(c.ekstra().empty());
-    EXPECT_EQ(a.ekstra().size(), 2u);
+    ASSERT_EQ(b.extras().size(), 2u);
+    EXPECT_EQ(b.extras()[0].first, "z_mmax");
+    EXPECT_EQ(b.extras()[1].first, "converged");
+    SpecialResultRow c = a;
+    c = make_special_row(c.item_value(), {});
+    EXPECT_TRUE(c.extras().empty());
+    EXPECT_EQ(a.extras().size(), 2u);
     // A row without extra columns comes back with an empty map.
-    auto [n2, e2] = BarisKhusus(List{1.0}).reduksi();
-    EXPECT_TRUE(_baris_khusus(n2, e2).ekstra().empty());
+    auto [n2, e2] = SpecialResultRow(List{1.0}).to_parts();
+    EXPECT_TRUE(make_special_row(n2, e2).extras().empty());
 }
 
 TEST(Markers, ZeroCurveAndZeroStiffness) {
-    const py::PyCurve& k = _KURVA_NOL();
-    EXPECT_EQ(&k, &_KURVA_NOL());
+    const py::PyCurve& k = ZERO_CURVE();
+    EXPECT_EQ(&k, &ZERO_CURVE());
     for (double y : {0.0, 1e-6, -0.3, 5.0}) {
         EXPECT_EQ(k.p(y), 0.0);
         EXPECT_EQ(k.es(y), 0.0);
@@ -152,9 +152,9 @@ TEST(Markers, ZeroCurveAndZeroStiffness) {
     EXPECT_EQ(k.pu, 0.0);
     EXPECT_EQ(k.info, (Map{{"_vec", Map{{"model", "zero"}}}}));
 
-    const FungsiEIPtr& e = _ei_nol();
-    EXPECT_EQ(e, _ei_nol());
-    EXPECT_TRUE(e->_ei_nol());
+    const EiFunctionPtr& e = zero_ei();
+    EXPECT_EQ(e, zero_ei());
+    EXPECT_TRUE(e->zero_ei());
     for (double phi : {0.0, 1e-12, -3.0}) EXPECT_EQ((*e)(phi), 0.0);
 }
 
@@ -162,10 +162,10 @@ TEST(Markers, AbsentCurvesBecomeZeroSprings) {
     PileModel model;
     py::PyCurve linear{.p_of_y = std::make_shared<py::LambdaFn>([](double y) { return 100.0 * y; }), .es_initial = 100.0};
     model.curves = {std::nullopt, linear, std::nullopt};
-    auto c = kurva_untuk_solve(model);
+    auto c = curves_for_solve(model);
     ASSERT_EQ(c.size(), 3u);
     EXPECT_EQ(c[0].p(0.01), 0.0);
-    EXPECT_EQ(c[0].info, _KURVA_NOL().info);
+    EXPECT_EQ(c[0].info, ZERO_CURVE().info);
     EXPECT_EQ(c[1].p(0.01), 1.0);
     EXPECT_EQ(c[2].es(0.01), 0.0);
 }

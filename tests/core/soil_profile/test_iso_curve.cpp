@@ -4,13 +4,13 @@
 #include "core/pycurves/factory.h"
 #include "core/pycurves/iso_clay.h"
 #include "core/soil_profile/iso_context.h"
-#include "tabel_uji.h"
+#include "table_fixtures.h"
 
 namespace kelvara::core::analysis {
 namespace {
 
-using uji::mat;
-using uji::tabel;
+using testkit::mat;
+using testkit::data_table;
 
 py::PyGeom node(double b, double z, double sv) {
     return py::PyGeom{.b = b, .x_act = z, .x_eq = z, .sigma_v_eff = sv, .gamma_eff_avg = 8.0};
@@ -25,8 +25,8 @@ IsoArgs args(std::size_t li, double b) {
 
 TEST(IsoClayCurve, SandOnTopGivesTheDeepFactorEverywhere) {
     auto clay = mat("iso_clay", {{"cu", 30.0}, {"test_type", "uu"}}, 17.0, 17.0);
-    const TabelLapisan t = tabel({{3.0, mat("sand_reese", {}, 18.0, 18.0)}, {20.0, clay}});
-    const MatRef m = _iso_mat(clay, t, args(1, 0.6));
+    const SoilLayers t = data_table({{3.0, mat("sand_reese", {}, 18.0, 18.0)}, {20.0, clay}});
+    const MatRef m = iso_mat(clay, t, args(1, 0.6));
     const Map& ktx = m->params.at("_iso").as_map();
     ASSERT_TRUE(ktx.at("pasir_di_atas").as_bool());
     const double alpha = ktx.at("alpha_ave").to_double();
@@ -40,8 +40,8 @@ TEST(IsoClayCurve, SandOnTopGivesTheDeepFactorEverywhere) {
 
 TEST(IsoClayCurve, TheUsersGapChoiceReachesTheCurveThroughTheContext) {
     auto clay = mat("iso_clay", {{"cu", 40.0}, {"gapping", "no_gap"}}, 17.0, 17.0);
-    const TabelLapisan t = tabel({{20.0, clay}});
-    const MatRef m = _iso_mat(clay, t, args(0, 0.6));
+    const SoilLayers t = data_table({{20.0, clay}});
+    const MatRef m = iso_mat(clay, t, args(0, 0.6));
     const py::PyCurve c = py::build_curve("iso_clay", m->params, node(0.6, 1.0, 7.0));
     EXPECT_FALSE(c.info.at("gap").as_bool());
     EXPECT_EQ(c.info.at("Np").to_double(), std::min(2.0 * c.info.at("Np0").to_double(), c.info.at("Npd").to_double()));

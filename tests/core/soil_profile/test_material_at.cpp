@@ -3,22 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "core/soil_profile/switches.h"
-#include "tabel_uji.h"
+#include "table_fixtures.h"
 
 namespace kelvara::core::analysis {
 namespace {
 
-using uji::cu_of;
-using uji::mat;
-using uji::tabel;
+using testkit::cu_of;
+using testkit::mat;
+using testkit::data_table;
 
 TEST(MatAt, BoundaryAveragesTheCohesiveStrengthIntoTheLowerLayer) {
     auto soft = mat("soft_clay", {{"cu", 15}, {"eps50", 0.02}});
     auto stiff = mat("stiff_clay_fw", {{"cu", 40}});
-    const TabelLapisan t = tabel({{2.0, soft}, {5.0, stiff}});
+    const SoilLayers t = data_table({{2.0, soft}, {5.0, stiff}});
 
     for (double z : {2.0, 2.0 + 5e-10}) {
-        auto r = _mat_at(t, z);
+        auto r = material_at(t, z);
         EXPECT_EQ(r.material->model_key, "stiff_clay_fw") << z;
         EXPECT_EQ(cu_of(r.material), 27.5) << z;
         EXPECT_EQ(r.z_top, 2.0);
@@ -27,9 +27,9 @@ TEST(MatAt, BoundaryAveragesTheCohesiveStrengthIntoTheLowerLayer) {
     }
     EXPECT_EQ(stiff->params.at("cu"), Value(40));  // the table's material is untouched
 
-    auto r = _mat_at(t, 2.0 + 2e-09);
+    auto r = material_at(t, 2.0 + 2e-09);
     EXPECT_EQ(r.material, stiff);
-    r = _mat_at(t, 2.0 - 1e-15);
+    r = material_at(t, 2.0 - 1e-15);
     EXPECT_EQ(r.material, soft);
     EXPECT_EQ(r.z_top, 0.0);
     EXPECT_EQ(r.z_bot, 2.0);
@@ -38,47 +38,47 @@ TEST(MatAt, BoundaryAveragesTheCohesiveStrengthIntoTheLowerLayer) {
 TEST(MatAt, NoAveragingWithoutACohesiveStrengthOnBothSides) {
     auto sand = mat("sand_reese", {{"phi", 30}});
     auto clay = mat("soft_clay", {{"cu", 20}});
-    EXPECT_EQ(_mat_at(tabel({{1.0, sand}, {2.0, clay}}), 1.0).material, clay);
-    EXPECT_EQ(_mat_at(tabel({{1.0, clay}, {2.0, sand}}), 1.0).material, sand);
+    EXPECT_EQ(material_at(data_table({{1.0, sand}, {2.0, clay}}), 1.0).material, clay);
+    EXPECT_EQ(material_at(data_table({{1.0, clay}, {2.0, sand}}), 1.0).material, sand);
 }
 
 TEST(MatAt, RockAndSoilShareStrengthInCompressiveUnits) {
     auto clay = mat("soft_clay", {{"cu", 50}});
     auto weak = mat("weak_rock", {{"qu", 1400}});
-    auto r = _mat_at(tabel({{1.0, clay}, {2.0, weak}}), 1.0);
+    auto r = material_at(data_table({{1.0, clay}, {2.0, weak}}), 1.0);
     EXPECT_EQ(r.material->model_key, "weak_rock");
     EXPECT_EQ(r.material->params.at("qu").to_double(), 750.0);
     EXPECT_FALSE(r.material->params.contains("cu"));
 
-    r = _mat_at(tabel({{1.0, weak}, {2.0, clay}}), 1.0);
+    r = material_at(data_table({{1.0, weak}, {2.0, clay}}), 1.0);
     EXPECT_EQ(cu_of(r.material), 750.0);
-    settings::ScopedOverride off(_BATAS_BATU_ATAS_QU, false);
-    r = _mat_at(tabel({{1.0, weak}, {2.0, clay}}), 1.0);
+    settings::ScopedOverride off(BOUNDARY_ROCK_ABOVE_QU, false);
+    r = material_at(data_table({{1.0, weak}, {2.0, clay}}), 1.0);
     EXPECT_EQ(cu_of(r.material), 375.0);
 }
 
 TEST(MatAt, EdgesOfTheProfile) {
     auto a = mat("soft_clay", {{"cu", 10}});
     auto b = mat("soft_clay", {{"cu", 30}});
-    const TabelLapisan t = tabel({{1.0, a}, {3.0, b}});
-    auto r = _mat_at(t, 0.0);
+    const SoilLayers t = data_table({{1.0, a}, {3.0, b}});
+    auto r = material_at(t, 0.0);
     EXPECT_EQ(r.material, a);
     for (double z : {3.0, 9.0, -1.0}) {  // at or below the bottom, and above the first row: the last row
-        r = _mat_at(t, z);
+        r = material_at(t, z);
         EXPECT_EQ(r.material, b) << z;
         EXPECT_EQ(r.z_top, 1.0);
         EXPECT_EQ(r.z_bot, 3.0);
     }
-    r = _mat_at(TabelLapisan(), 1.0);
+    r = material_at(SoilLayers(), 1.0);
     EXPECT_FALSE(r.material);
     EXPECT_EQ(r.z_top, 0.0);
     EXPECT_EQ(r.z_bot, 0.0);
     // A row without a material gives none, and takes no average.
-    r = _mat_at(tabel({{1.0, a}, {2.0, nullptr}}), 1.0);
+    r = material_at(data_table({{1.0, a}, {2.0, nullptr}}), 1.0);
     EXPECT_FALSE(r.material);
     // A zero-thickness row is never chosen.
-    TabelLapisan z0({{0.0, 1.0, a}, {1.0, 1.0, b}, {1.0, 2.0, a}});
-    EXPECT_EQ(_mat_at(z0, 1.5).material, a);
+    SoilLayers z0({{0.0, 1.0, a}, {1.0, 1.0, b}, {1.0, 2.0, a}});
+    EXPECT_EQ(material_at(z0, 1.5).material, a);
 }
 
 TEST(RockBoundary, StrengthOfTheLowerRockIsCorrected) {
@@ -87,24 +87,24 @@ TEST(RockBoundary, StrengthOfTheLowerRockIsCorrected) {
     auto strong = mat("strong_rock", {{"qu", 5000}});
     auto clay = mat("soft_clay", {{"cu", 50}});
     auto sand = mat("sand_reese", {{"phi", 35}});
-    struct Kasus {
-        MatRef atas, bawah;
-        const char* kunci;
-        double nilai;  // < 0: unchanged
+    struct Scenario {
+        MatRef top_end, bottom_end;
+        const char* lookup_key;
+        double item_value;  // < 0: unchanged
     };
-    const Kasus kasus[] = {
+    const Scenario scenario[] = {
         {weak, massive, "sci", 1000.0}, {massive, weak, "qu", 500.0},  {strong, massive, "sci", 1000.0},
         {clay, massive, "sci", 1050.0}, {sand, massive, "sci", -1},    {massive, massive, "sci", -1},
         {clay, weak, "qu", -1},         {massive, strong, "qu", -1},   {weak, strong, "qu", -1},
     };
-    for (const auto& k : kasus) {
-        const TabelLapisan t = tabel({{3.0, k.atas}, {6.0, k.bawah}});
-        MatRef out = _batas_batuan_kekuatan_nol(t, 3.0, k.bawah);
-        if (k.nilai < 0) {
-            EXPECT_EQ(out, k.bawah) << k.atas->model_key << " over " << k.bawah->model_key;
+    for (const auto& k : scenario) {
+        const SoilLayers t = data_table({{3.0, k.top_end}, {6.0, k.bottom_end}});
+        MatRef out = zero_strength_rock_boundary(t, 3.0, k.bottom_end);
+        if (k.item_value < 0) {
+            EXPECT_EQ(out, k.bottom_end) << k.top_end->model_key << " over " << k.bottom_end->model_key;
         } else {
-            EXPECT_EQ(out->params.at(k.kunci).to_double(), k.nilai) << k.atas->model_key;
-            EXPECT_EQ(out->model_key, k.bawah->model_key);
+            EXPECT_EQ(out->params.at(k.lookup_key).to_double(), k.item_value) << k.top_end->model_key;
+            EXPECT_EQ(out->model_key, k.bottom_end->model_key);
         }
     }
 }
@@ -112,22 +112,22 @@ TEST(RockBoundary, StrengthOfTheLowerRockIsCorrected) {
 TEST(RockBoundary, OnlyTheLowerMaterialNearTheBoundaryIsTouched) {
     auto weak = mat("weak_rock", {{"qu", 1000}});
     auto massive = mat("massive_rock", {{"sci", 2000}});
-    const TabelLapisan t = tabel({{3.0, weak}, {6.0, massive}});
+    const SoilLayers t = data_table({{3.0, weak}, {6.0, massive}});
     for (double z : {3.0 - 9e-10, 3.0 + 9e-10})
-        EXPECT_EQ(_batas_batuan_kekuatan_nol(t, z, massive)->params.at("sci").to_double(), 1000.0) << z;
-    for (double z : {3.0 - 2e-09, 3.0 + 2e-09}) EXPECT_EQ(_batas_batuan_kekuatan_nol(t, z, massive), massive) << z;
+        EXPECT_EQ(zero_strength_rock_boundary(t, z, massive)->params.at("sci").to_double(), 1000.0) << z;
+    for (double z : {3.0 - 2e-09, 3.0 + 2e-09}) EXPECT_EQ(zero_strength_rock_boundary(t, z, massive), massive) << z;
     // The upper material at the boundary is left alone.
-    EXPECT_EQ(_batas_batuan_kekuatan_nol(t, 3.0, weak), weak);
-    EXPECT_EQ(_batas_batuan_kekuatan_nol(t, 3.0, nullptr), nullptr);
+    EXPECT_EQ(zero_strength_rock_boundary(t, 3.0, weak), weak);
+    EXPECT_EQ(zero_strength_rock_boundary(t, 3.0, nullptr), nullptr);
     // A continuation row below is no real boundary.
-    const TabelLapisan lanjut = tabel({{3.0, weak}, {6.0, uji::lanjut(massive, {{"sci", 2000}})}});
-    EXPECT_EQ(_batas_batuan_kekuatan_nol(lanjut, 3.0, lanjut[1].material), lanjut[1].material);
+    const SoilLayers continues = data_table({{3.0, weak}, {6.0, testkit::continues(massive, {{"sci", 2000}})}});
+    EXPECT_EQ(zero_strength_rock_boundary(continues, 3.0, continues[1].material), continues[1].material);
     // A missing strength counts as zero.
-    auto tanpa = mat("massive_rock");
-    const TabelLapisan t2 = tabel({{3.0, weak}, {6.0, tanpa}});
-    EXPECT_EQ(_batas_batuan_kekuatan_nol(t2, 3.0, tanpa)->params.at("sci").to_double(), 0.0);
-    settings::ScopedOverride off(_BATAS_BATUAN_KEKUATAN_NOL, false);
-    EXPECT_EQ(_batas_batuan_kekuatan_nol(t, 3.0, massive), massive);
+    auto missing_items = mat("massive_rock");
+    const SoilLayers t2 = data_table({{3.0, weak}, {6.0, missing_items}});
+    EXPECT_EQ(zero_strength_rock_boundary(t2, 3.0, missing_items)->params.at("sci").to_double(), 0.0);
+    settings::ScopedOverride off(ROCK_BOUNDARY_ZERO_STRENGTH, false);
+    EXPECT_EQ(zero_strength_rock_boundary(t, 3.0, massive), massive);
 }
 
 }  // namespace

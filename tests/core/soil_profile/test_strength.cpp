@@ -5,21 +5,21 @@
 #include "core/base/errors.h"
 #include "core/soil_profile/sublayers.h"
 #include "core/soil_profile/switches.h"
-#include "tabel_uji.h"
+#include "table_fixtures.h"
 
 namespace kelvara::core::analysis {
 namespace {
 
-using uji::lanjut;
-using uji::mat;
-using uji::tabel;
+using testkit::continues;
+using testkit::mat;
+using testkit::data_table;
 
 TEST(CohesiveStrength, ByModel) {
-    struct Kasus {
+    struct Scenario {
         MatRef m;
         std::optional<double> c;
     };
-    const Kasus kasus[] = {
+    const Scenario scenario[] = {
         {nullptr, std::nullopt},
         {mat("soft_clay", {{"cu", 25}}), 25.0},
         {mat("soft_clay", {{"cu", 0}}), std::nullopt},
@@ -32,47 +32,47 @@ TEST(CohesiveStrength, ByModel) {
         {mat("calcareous_rock", {{"qu", 800}}), std::nullopt},
         {mat("sand_reese", {{"phi", 30}}), std::nullopt},
     };
-    for (const auto& k : kasus) EXPECT_EQ(_cohesive_strength(k.m), k.c) << (k.m ? k.m->model_key : "none");
-    EXPECT_THROW(_cohesive_strength(mat("soft_clay", {{"cu", "soft"}})), ValueError);
+    for (const auto& k : scenario) EXPECT_EQ(cohesive_strength(k.m), k.c) << (k.m ? k.m->model_key : "none");
+    EXPECT_THROW(cohesive_strength(mat("soft_clay", {{"cu", "soft"}})), ValueError);
 }
 
 TEST(CuAvg, ThicknessWeightedMeanOfCohesiveRows) {
     auto sand = mat("sand_reese", {{"phi", 30}});
     auto c20 = mat("soft_clay", {{"cu", 20}});
     auto c50 = mat("stiff_clay_fw", {{"cu", 50}});
-    EXPECT_EQ(_cu_avg(tabel({{2.0, c20}, {5.0, c50}}), 5.0), 38.0);
-    EXPECT_EQ(_cu_avg(tabel({{2.0, sand}, {5.0, c50}}), 4.0), 50.0);
-    EXPECT_EQ(_cu_avg(tabel({{2.0, c20}, {5.0, c50}}), 3.0), (20.0 * 2.0 + 50.0 * 1.0) / 3.0);
-    EXPECT_EQ(_cu_avg(tabel({{2.0, sand}, {5.0, c50}}), 1.5), 0.0);
-    EXPECT_EQ(_cu_avg(tabel({{2.0, c20}}), 0.0), 0.0);
-    EXPECT_EQ(_cu_avg(tabel({{2.0, c20}}), -1.0), 0.0);
-    TabelLapisan atas({{-1.0, 1.0, c20}, {1.0, 2.0, c50}});
-    EXPECT_EQ(_cu_avg(atas, 2.0), (20.0 * 1.0 + 50.0 * 1.0) / 2.0);
-    EXPECT_THROW(_cu_avg(tabel({{2.0, mat("soft_clay", {{"cu", Value(List{1})}})}}), 1.0), TypeError);
+    EXPECT_EQ(cu_avg_at(data_table({{2.0, c20}, {5.0, c50}}), 5.0), 38.0);
+    EXPECT_EQ(cu_avg_at(data_table({{2.0, sand}, {5.0, c50}}), 4.0), 50.0);
+    EXPECT_EQ(cu_avg_at(data_table({{2.0, c20}, {5.0, c50}}), 3.0), (20.0 * 2.0 + 50.0 * 1.0) / 3.0);
+    EXPECT_EQ(cu_avg_at(data_table({{2.0, sand}, {5.0, c50}}), 1.5), 0.0);
+    EXPECT_EQ(cu_avg_at(data_table({{2.0, c20}}), 0.0), 0.0);
+    EXPECT_EQ(cu_avg_at(data_table({{2.0, c20}}), -1.0), 0.0);
+    SoilLayers top_end({{-1.0, 1.0, c20}, {1.0, 2.0, c50}});
+    EXPECT_EQ(cu_avg_at(top_end, 2.0), (20.0 * 1.0 + 50.0 * 1.0) / 2.0);
+    EXPECT_THROW(cu_avg_at(data_table({{2.0, mat("soft_clay", {{"cu", Value(List{1})}})}}), 1.0), TypeError);
 }
 
 // A file layer from 2 to 5 held as three rows with cu 100, 115, 130.
-TabelLapisan tabel_terbelah() {
+SoilLayers split_table() {
     auto sand = mat("sand_reese");
     auto c0 = mat("soft_clay", {{"cu", 100}});
-    return tabel({{2.0, sand}, {3.0, c0}, {4.0, lanjut(c0, {{"cu", 115}})}, {5.0, lanjut(c0, {{"cu", 130}})}});
+    return data_table({{2.0, sand}, {3.0, c0}, {4.0, continues(c0, {{"cu", 115}})}, {5.0, continues(c0, {{"cu", 130}})}});
 }
 
 TEST(SubLayers, RunAndLinearMaterial) {
-    const TabelLapisan t = tabel_terbelah();
-    EXPECT_EQ(_run_sublapisan(t, 0), (std::pair<std::ptrdiff_t, std::ptrdiff_t>{0, 0}));
-    for (std::ptrdiff_t li : {1, 2, 3}) EXPECT_EQ(_run_sublapisan(t, li), (std::pair<std::ptrdiff_t, std::ptrdiff_t>{1, 3}));
-    EXPECT_EQ(uji::cu_of(_mat_kontinu(t, 2, 3.5)), 115.0);
-    EXPECT_EQ(uji::cu_of(_mat_kontinu(t, 1, 2.0)), 100.0);
-    EXPECT_EQ(uji::cu_of(_mat_kontinu(t, 3, 6.0)), 130.0);
-    EXPECT_EQ(_mat_kontinu(t, 0, 1.0), nullptr);
-    EXPECT_EQ(_mat_kontinu(TabelLapisan(), -1, 1.0), nullptr);
+    const SoilLayers t = split_table();
+    EXPECT_EQ(sublayer_run(t, 0), (std::pair<std::ptrdiff_t, std::ptrdiff_t>{0, 0}));
+    for (std::ptrdiff_t li : {1, 2, 3}) EXPECT_EQ(sublayer_run(t, li), (std::pair<std::ptrdiff_t, std::ptrdiff_t>{1, 3}));
+    EXPECT_EQ(testkit::cu_of(continuous_material(t, 2, 3.5)), 115.0);
+    EXPECT_EQ(testkit::cu_of(continuous_material(t, 1, 2.0)), 100.0);
+    EXPECT_EQ(testkit::cu_of(continuous_material(t, 3, 6.0)), 130.0);
+    EXPECT_EQ(continuous_material(t, 0, 1.0), nullptr);
+    EXPECT_EQ(continuous_material(SoilLayers(), -1, 1.0), nullptr);
     // Equal ends: nothing to interpolate. Unit weights alone still count.
     auto c = mat("soft_clay", {{"cu", 10}}, 16.0, 18.0);
-    EXPECT_EQ(_mat_kontinu(tabel({{1.0, c}, {2.0, lanjut(c, {{"cu", 10}})}}), 0, 1.5), nullptr);
-    auto c2 = std::make_shared<SoilMaterial>(*lanjut(c, {{"cu", 10}}));
+    EXPECT_EQ(continuous_material(data_table({{1.0, c}, {2.0, continues(c, {{"cu", 10}})}}), 0, 1.5), nullptr);
+    auto c2 = std::make_shared<SoilMaterial>(*continues(c, {{"cu", 10}}));
     c2->gamma_unsat = 20.0;
-    auto g = _mat_kontinu(tabel({{1.0, c}, {2.0, c2}}), 0, 1.5);
+    auto g = continuous_material(data_table({{1.0, c}, {2.0, c2}}), 0, 1.5);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->gamma_unsat, 16.0 + (20.0 - 16.0) * 0.75);
     EXPECT_EQ(g->gamma_sat, 18.0);
@@ -82,94 +82,94 @@ TEST(SubLayers, RunAndLinearMaterial) {
 TEST(SubLayers, UserTablesAreInterpolatedWithTheMidpointShift) {
     // 30 rows from 35 to 75; the first holds the table at 0.5/30, the last at 29.5/30.
     const double top = 1250.0, bot = 1600.0;
-    std::vector<BarisLapisan> rows;
+    std::vector<LayerRow> rows;
     MatRef first;
     for (int j = 0; j < 30; ++j) {
         double p = top + (bot - top) * (j + 0.5) / 30.0;
         if (j == 0) p = 1255.8333333333333;
         if (j == 29) p = 1594.1666666666667;
         Map prm{{"points", List{List{0.0, 0.0}, List{1.0, p}}}};
-        MatRef m = j == 0 ? mat("user_py", prm) : lanjut(first, prm);
+        MatRef m = j == 0 ? mat("user_py", prm) : continues(first, prm);
         if (j == 0) first = m;
         rows.push_back({35.0 + 40.0 * j / 30.0, 35.0 + 40.0 * (j + 1) / 30.0, m});
     }
     rows.back().z_bot = 75.0;
-    const TabelLapisan t(rows);
-    auto at = [&](std::size_t li, double z) { return _mat_kontinu(t, static_cast<std::ptrdiff_t>(li), z)->params.at("points")[1][1].to_double(); };
+    const SoilLayers t(rows);
+    auto at = [&](std::size_t li, double z) { return continuous_material(t, static_cast<std::ptrdiff_t>(li), z)->params.at("points")[1][1].to_double(); };
     EXPECT_EQ(at(0, 35.0), 1250.0);
     EXPECT_EQ(at(3, 40.0), 1293.75);
     EXPECT_EQ(at(29, 75.0), 1600.0);
     // Deflection columns that differ: none.
     Map p0{{"points", List{List{0.0, 0.0}, List{1.0, 10.0}}}};
     Map p1{{"points", List{List{0.0, 0.0}, List{2.0, 20.0}}}};
-    EXPECT_EQ(_user_py_kontinu(*first, p0, p1, 2, 0.5), nullptr);
+    EXPECT_EQ(continuous_user_py(*first, p0, p1, 2, 0.5), nullptr);
     // A result equal to the row's own table: none. Two rows: u = 2t - 0.5.
     Map q1{{"points", List{List{0.0, 0.0}, List{1.0, 30.0}}}};
     auto mid = mat("user_py", {{"points", List{List{0.0, 0.0}, List{1.0, 20.0}}}});
-    EXPECT_EQ(_user_py_kontinu(*mid, p0, q1, 2, 0.5), nullptr);
-    auto out = _user_py_kontinu(*mid, p0, q1, 2, 0.75);
+    EXPECT_EQ(continuous_user_py(*mid, p0, q1, 2, 0.5), nullptr);
+    auto out = continuous_user_py(*mid, p0, q1, 2, 0.75);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->params.at("points")[1][1].to_double(), 10.0 + (30.0 - 10.0) * (2 * 0.75 - 0.5));
 }
 
-TEST(SuLapisan, EnteredStrengthAlongTheFileLayer) {
-    const TabelLapisan t = tabel_terbelah();
-    EXPECT_EQ(_su_lapisan(t, 2, 3.5), 115.0);
-    EXPECT_EQ(_su_lapisan(t, 0, 1.0), 0.0);
-    const TabelLapisan u = tabel({{1.0, mat("soft_clay", {{"cu", 33}})}, {2.0, nullptr},
+TEST(SuLayer, EnteredStrengthAlongTheFileLayer) {
+    const SoilLayers t = split_table();
+    EXPECT_EQ(su_layer(t, 2, 3.5), 115.0);
+    EXPECT_EQ(su_layer(t, 0, 1.0), 0.0);
+    const SoilLayers u = data_table({{1.0, mat("soft_clay", {{"cu", 33}})}, {2.0, nullptr},
                                   {3.0, mat("soft_clay", {{"cu", "x"}})}});
-    EXPECT_EQ(_su_lapisan(u, 0, 0.5), 33.0);
-    EXPECT_EQ(_su_lapisan(u, 1, 1.5), 0.0);
-    EXPECT_EQ(_su_lapisan(u, 2, 2.5), 0.0);  // unreadable: 0.0, no error
+    EXPECT_EQ(su_layer(u, 0, 0.5), 33.0);
+    EXPECT_EQ(su_layer(u, 1, 1.5), 0.0);
+    EXPECT_EQ(su_layer(u, 2, 2.5), 0.0);  // unreadable: 0.0, no error
 }
 
-TEST(KohesiDi, StrengthOfARowAtADepth) {
-    const TabelLapisan t = tabel({{1.0, mat("soft_clay", {{"cu", 0}})},
+TEST(CohesionAt, StrengthOfARowAtADepth) {
+    const SoilLayers t = data_table({{1.0, mat("soft_clay", {{"cu", 0}})},
                                   {2.0, mat("calcareous_rock", {{"qu", 800}})},
                                   {3.0, mat("strong_rock", {{"qu", 800}})},
                                   {4.0, mat("sand_reese")},
                                   {5.0, mat("calcareous_rock")}});
-    EXPECT_EQ(_kohesi_di(t, 0, 0.5), 0.0);  // present, not none
-    EXPECT_EQ(_kohesi_di(t, 1, 1.5), 400.0);
-    EXPECT_EQ(_kohesi_di(t, 2, 2.5), 400.0);
-    EXPECT_EQ(_kohesi_di(t, 3, 3.5), std::nullopt);
-    EXPECT_EQ(_kohesi_di(t, 4, 4.5), std::nullopt);
+    EXPECT_EQ(cohesion_at(t, 0, 0.5), 0.0);  // present, not none
+    EXPECT_EQ(cohesion_at(t, 1, 1.5), 400.0);
+    EXPECT_EQ(cohesion_at(t, 2, 2.5), 400.0);
+    EXPECT_EQ(cohesion_at(t, 3, 3.5), std::nullopt);
+    EXPECT_EQ(cohesion_at(t, 4, 4.5), std::nullopt);
 }
 
 TEST(SuGlobal, AveragedOnBoundariesBelowTheSurface) {
     auto c20 = mat("soft_clay", {{"cu", 20}});
     auto c40 = mat("soft_clay", {{"cu", 40}});
     auto sand = mat("sand_reese");
-    EXPECT_EQ(_su_global(tabel({{3.0, c20}, {6.0, c40}}), 3.0), 30.0);
-    EXPECT_EQ(_su_global(tabel({{3.0, c20}, {6.0, c40}}), 3.0 + 2e-09), 30.0);  // the tolerance grows with depth
-    EXPECT_EQ(_su_global(tabel({{3.0, c20}, {6.0, c40}}), 3.0 + 1e-08), 40.0);
-    EXPECT_EQ(_su_global(tabel({{3.0, c20}, {6.0, c40}}), 3.0 - 1e-12), 20.0);  // a hair above: the upper row
-    EXPECT_EQ(_su_global(tabel({{3.0, c20}, {6.0, sand}}), 3.0), 20.0);
-    EXPECT_EQ(_su_global(tabel({{3.0, sand}, {6.0, c40}}), 3.0), 40.0);
-    EXPECT_EQ(_su_global(tabel({{3.0, c20}, {6.0, c40}}), 0.0), 20.0);  // the surface is no boundary
-    TabelLapisan celah({{1.0, 2.0, c20}, {3.0, 4.0, c40}});
-    EXPECT_EQ(_su_global(celah, 0.5), 0.0);
-    EXPECT_EQ(_su_global(celah, 2.5), 0.0);
-    EXPECT_EQ(_su_global(celah, 4.0), 40.0);
-    EXPECT_EQ(_su_global(celah, 9.0), 40.0);
-    EXPECT_EQ(_su_global(TabelLapisan(), 1.0), 0.0);
-    settings::ScopedOverride off(_ISO_ALPHA_BATAS_RATA, false);
-    EXPECT_EQ(_su_global(tabel({{3.0, c20}, {6.0, c40}}), 3.0), 40.0);
+    EXPECT_EQ(su_global(data_table({{3.0, c20}, {6.0, c40}}), 3.0), 30.0);
+    EXPECT_EQ(su_global(data_table({{3.0, c20}, {6.0, c40}}), 3.0 + 2e-09), 30.0);  // the tolerance grows with depth
+    EXPECT_EQ(su_global(data_table({{3.0, c20}, {6.0, c40}}), 3.0 + 1e-08), 40.0);
+    EXPECT_EQ(su_global(data_table({{3.0, c20}, {6.0, c40}}), 3.0 - 1e-12), 20.0);  // a hair above: the upper row
+    EXPECT_EQ(su_global(data_table({{3.0, c20}, {6.0, sand}}), 3.0), 20.0);
+    EXPECT_EQ(su_global(data_table({{3.0, sand}, {6.0, c40}}), 3.0), 40.0);
+    EXPECT_EQ(su_global(data_table({{3.0, c20}, {6.0, c40}}), 0.0), 20.0);  // the surface is no boundary
+    SoilLayers gapped({{1.0, 2.0, c20}, {3.0, 4.0, c40}});
+    EXPECT_EQ(su_global(gapped, 0.5), 0.0);
+    EXPECT_EQ(su_global(gapped, 2.5), 0.0);
+    EXPECT_EQ(su_global(gapped, 4.0), 40.0);
+    EXPECT_EQ(su_global(gapped, 9.0), 40.0);
+    EXPECT_EQ(su_global(SoilLayers(), 1.0), 0.0);
+    settings::ScopedOverride off(ISO_ALPHA_BOUNDARY_AVERAGE, false);
+    EXPECT_EQ(su_global(data_table({{3.0, c20}, {6.0, c40}}), 3.0), 40.0);
 }
 
-TEST(PuncakLiq, ReferenceTopOfALiquefiedRow) {
+TEST(LiqPeak, ReferenceTopOfALiquefiedRow) {
     auto clay = mat("soft_clay", {{"cu", 20}});
     auto liq = mat("liquefied_sand");
-    const TabelLapisan t = tabel({{2.0, clay}, {3.0, liq}, {4.0, lanjut(liq, {})}, {5.0, lanjut(liq, {})}, {6.0, liq}});
-    for (std::size_t k : {1u, 2u, 3u}) EXPECT_EQ(_puncak_liq(t, k, "liquefied_sand"), 2.0) << k;
-    EXPECT_EQ(_puncak_liq(t, 4, "liquefied_sand"), 5.0);
-    EXPECT_EQ(_puncak_liq(t, 0, "soft_clay"), 0.0);
+    const SoilLayers t = data_table({{2.0, clay}, {3.0, liq}, {4.0, continues(liq, {})}, {5.0, continues(liq, {})}, {6.0, liq}});
+    for (std::size_t k : {1u, 2u, 3u}) EXPECT_EQ(liq_peak(t, k, "liquefied_sand"), 2.0) << k;
+    EXPECT_EQ(liq_peak(t, 4, "liquefied_sand"), 5.0);
+    EXPECT_EQ(liq_peak(t, 0, "soft_clay"), 0.0);
 
-    settings::ScopedOverride off(_LIQ_KUBUR_PER_LAPIS, false);
-    const TabelLapisan u = tabel({{2.0, clay}, {3.0, liq}, {4.0, liq}, {5.0, liq}});
-    for (std::size_t k : {1u, 2u, 3u}) EXPECT_EQ(_puncak_liq(u, k, "liquefied_sand"), 2.0) << k;
-    const TabelLapisan v = tabel({{2.0, liq}, {3.0, nullptr}, {4.0, liq}});
-    EXPECT_EQ(_puncak_liq(v, 2, "liquefied_sand"), 3.0);
+    settings::ScopedOverride off(LIQ_BURIAL_PER_LAYER, false);
+    const SoilLayers u = data_table({{2.0, clay}, {3.0, liq}, {4.0, liq}, {5.0, liq}});
+    for (std::size_t k : {1u, 2u, 3u}) EXPECT_EQ(liq_peak(u, k, "liquefied_sand"), 2.0) << k;
+    const SoilLayers v = data_table({{2.0, liq}, {3.0, nullptr}, {4.0, liq}});
+    EXPECT_EQ(liq_peak(v, 2, "liquefied_sand"), 3.0);
 }
 
 TEST(TopXr, WeakRockMeasuresFromTheTopOfTheRockStack) {
@@ -177,12 +177,12 @@ TEST(TopXr, WeakRockMeasuresFromTheTopOfTheRockStack) {
     auto strong = mat("strong_rock", {{"qu", 5000}});
     auto massive = mat("massive_rock", {{"sci", 9000}});
     auto weak = mat("weak_rock", {{"qu", 1000}});
-    const TabelLapisan t = tabel({{1.0, sand}, {2.0, strong}, {3.0, massive}, {4.0, weak}});
-    EXPECT_EQ(_top_xr(t, 3, "weak_rock", 3.0), 1.0);
-    EXPECT_EQ(_top_xr(t, 1, "strong_rock", 7.5), 7.5);
-    EXPECT_EQ(_top_xr(t, 3, "soft_clay", 7.5), 7.5);
-    EXPECT_EQ(_top_xr(tabel({{1.0, sand}, {2.0, weak}}), 1, "weak_rock", 1.0), 1.0);
-    EXPECT_EQ(_top_xr(tabel({{1.0, strong}, {2.0, nullptr}, {3.0, weak}}), 2, "weak_rock", 2.0), 2.0);
+    const SoilLayers t = data_table({{1.0, sand}, {2.0, strong}, {3.0, massive}, {4.0, weak}});
+    EXPECT_EQ(top_xr(t, 3, "weak_rock", 3.0), 1.0);
+    EXPECT_EQ(top_xr(t, 1, "strong_rock", 7.5), 7.5);
+    EXPECT_EQ(top_xr(t, 3, "soft_clay", 7.5), 7.5);
+    EXPECT_EQ(top_xr(data_table({{1.0, sand}, {2.0, weak}}), 1, "weak_rock", 1.0), 1.0);
+    EXPECT_EQ(top_xr(data_table({{1.0, strong}, {2.0, nullptr}, {3.0, weak}}), 2, "weak_rock", 2.0), 2.0);
 }
 
 }  // namespace

@@ -14,83 +14,83 @@
 #include "core/soil_profile/memo_stores.h"
 #include "core/soil_profile/stress.h"
 #include "core/soil_profile/switches.h"
-#include "tabel_uji.h"
+#include "table_fixtures.h"
 
 namespace kelvara::core::analysis {
 namespace {
 
-using uji::mat;
-using uji::tabel;
+using testkit::mat;
+using testkit::data_table;
 
 TEST(Switches, ValuesAtLoad) {
-    EXPECT_TRUE(_PECAH_LAPIS_DI_MAT.peek());
-    EXPECT_TRUE(_NODE_BATAS_BERKAS.peek());
-    EXPECT_FALSE(_EQ_STATIS_UNTUK_SIKLIK.peek());
-    EXPECT_FALSE(_SIKLIK_TAK_MELEBIHI_STATIS.peek());
-    EXPECT_FALSE(_MASSIVE_EI_PUNCAK_SEKSI.peek());
-    EXPECT_FALSE(_KMAT_MULAI_DINGIN.peek());
-    EXPECT_FALSE(_PUSHOVER_MULAI_DINGIN.peek());
-    EXPECT_EQ(_PHI_SEED.peek(), 1e-12);
-    EXPECT_EQ(_Z0.peek(), 1e-09);
-    EXPECT_EQ(_PSF_PSI.peek(), 1.0 / 144.0);
-    EXPECT_EQ(_ES_AWAL_PUSHOVER.peek(), 50000.0);
-    EXPECT_EQ(_D8_KUADRATUR_N.peek(), 100);
-    EXPECT_EQ(_EQ_N_MIN.peek(), 1000);
-    for (const auto* n : {&_NSTEP_MPHI, &_NSTEP_MPHI_SOILMOVE, &_NSTEP_MCAP, &_NSTEP_MPHI_MULUS, &_NSTEP_MPHI_LUNAK})
+    EXPECT_TRUE(SPLIT_LAYER_AT_MATERIAL.peek());
+    EXPECT_TRUE(NODE_FILE_BOUNDARY.peek());
+    EXPECT_FALSE(EQ_STATIC_FOR_CYCLIC.peek());
+    EXPECT_FALSE(CYCLIC_NOT_ABOVE_STATIC.peek());
+    EXPECT_FALSE(MASSIVE_EI_SECTION_TOP.peek());
+    EXPECT_FALSE(KMAT_COLD_START.peek());
+    EXPECT_FALSE(PUSHOVER_COLD_START.peek());
+    EXPECT_EQ(PHI_SEED.peek(), 1e-12);
+    EXPECT_EQ(MIN_DEPTH_Z0.peek(), 1e-09);
+    EXPECT_EQ(PSF_PSI.peek(), 1.0 / 144.0);
+    EXPECT_EQ(PUSHOVER_INITIAL_ES.peek(), 50000.0);
+    EXPECT_EQ(D8_QUADRATURE_N.peek(), 100);
+    EXPECT_EQ(EQ_N_MIN.peek(), 1000);
+    for (const auto* n : {&NSTEP_MPHI, &NSTEP_MPHI_SOILMOVE, &NSTEP_MCAP, &NSTEP_MPHI_SMOOTH, &NSTEP_MPHI_SOFT})
         EXPECT_EQ(n->peek(), 1) << n->name();
-    EXPECT_EQ(kekuatan_batuan("massive_rock"), "sci");
-    EXPECT_FALSE(kekuatan_batuan("strong_rock"));
-    EXPECT_EQ(VARLEN_KONDISI[2].nilai2, "var_len_rot_stiffness");
+    EXPECT_EQ(rock_strength_key("massive_rock"), "sci");
+    EXPECT_FALSE(rock_strength_key("strong_rock"));
+    EXPECT_EQ(VARLEN_CONDITIONS[2].second_field, "var_len_rot_stiffness");
 }
 
 TEST(Switches, EachIsRegisteredUnderItsOwnName) {
     std::set<std::string> names;
     for (const settings::SwitchBase* s : settings::registered()) names.insert(s->name());
     for (const settings::SwitchBase* s : std::initializer_list<const settings::SwitchBase*>{
-             &_ZB_BERKAS_US, &_R11_HENTI_RUN, &_EQ_MEMO_VARLEN, &MIDPOINT_GESER, &_PHI_GESER_ACI, &_D8_KUADRATUR_N,
-             &_NSTEP_MPHI_LUNAK})
+             &US_FILE_BOTTOMS, &R11_STOP_RUN, &EQ_MEMO_VARLEN, &MIDPOINT_SHIFT, &ACI_SHEAR_PHI, &D8_QUADRATURE_N,
+             &NSTEP_MPHI_SOFT})
         EXPECT_TRUE(names.count(s->name())) << s->name();
-    EXPECT_EQ(_R11_HENTI_RUN.name(), "_R11_HENTI_RUN");
-    EXPECT_EQ(MIDPOINT_GESER.name(), "MIDPOINT_GESER");
+    EXPECT_EQ(R11_STOP_RUN.name(), "_R11_HENTI_RUN");
+    EXPECT_EQ(MIDPOINT_SHIFT.name(), "MIDPOINT_GESER");
 }
 
 TEST(Switches, FingerprintFreezesAndLaterWritesAreRefused) {
     settings::ScopedThaw thaw;
-    _F1_GRID_AKTUAL.set(false);  // before the first computation: accepted
-    const std::string sidik = sidik_saklar();
-    EXPECT_NE(sidik.find("_F1_GRID_AKTUAL=0;"), std::string::npos);
+    F1_ACTUAL_GRID.set(false);  // before the first computation: accepted
+    const std::string fingerprint = switches_fingerprint();
+    EXPECT_NE(fingerprint.find("_F1_GRID_AKTUAL=0;"), std::string::npos);
     EXPECT_TRUE(settings::frozen());
-    EXPECT_THROW(_F1_GRID_AKTUAL.set(true), RuntimeError);
-    EXPECT_THROW(_EQ_N_MIN.set(999), RuntimeError);
-    EXPECT_NO_THROW(_EQ_N_MIN.set(1000));  // the value it holds
-    EXPECT_EQ(sidik_saklar(), sidik);
+    EXPECT_THROW(F1_ACTUAL_GRID.set(true), RuntimeError);
+    EXPECT_THROW(EQ_N_MIN.set(999), RuntimeError);
+    EXPECT_NO_THROW(EQ_N_MIN.set(1000));  // the value it holds
+    EXPECT_EQ(switches_fingerprint(), fingerprint);
 }
 
 TEST(Switches, OverrideIsScopedAndShowsInTheFingerprint) {
-    const std::string awal = sidik_saklar();
+    const std::string initial = switches_fingerprint();
     {
-        settings::ScopedOverride a(_BATAS_RATA_PERSIS, false);
-        EXPECT_FALSE(_BATAS_RATA_PERSIS.get());
-        EXPECT_NE(sidik_saklar(), awal);
+        settings::ScopedOverride a(BOUNDARY_EXACT_AVERAGE, false);
+        EXPECT_FALSE(BOUNDARY_EXACT_AVERAGE.get());
+        EXPECT_NE(switches_fingerprint(), initial);
     }
-    EXPECT_TRUE(_BATAS_RATA_PERSIS.get());
+    EXPECT_TRUE(BOUNDARY_EXACT_AVERAGE.get());
     {
-        settings::ScopedOverride b(_PHI_SEED, 2e-12);
-        EXPECT_NE(sidik_saklar(), awal);
+        settings::ScopedOverride b(PHI_SEED, 2e-12);
+        EXPECT_NE(switches_fingerprint(), initial);
     }
     {
-        settings::ScopedOverride c(_EQ_N_MIN, std::int64_t{999});
-        EXPECT_NE(sidik_saklar(), awal);
+        settings::ScopedOverride c(EQ_N_MIN, std::int64_t{999});
+        EXPECT_NE(switches_fingerprint(), initial);
     }
-    EXPECT_EQ(sidik_saklar(), awal);
+    EXPECT_EQ(switches_fingerprint(), initial);
     {
-        settings::ScopedOverride lama(soil_models::_PY_2026, false);
-        EXPECT_NE(sidik_saklar(), awal);
+        settings::ScopedOverride older(soil_models::PY_2026, false);
+        EXPECT_NE(switches_fingerprint(), initial);
     }
-    EXPECT_EQ(sidik_saklar(), awal);
+    EXPECT_EQ(switches_fingerprint(), initial);
 }
 
-Project proyek(double head) {
+Project make_project(double head) {
     Project p;
     p.pile_head_above_ground = head;
     Section s;
@@ -100,205 +100,205 @@ Project proyek(double head) {
 }
 
 TEST(EqGlobal, OneMapPerContentAtMostEight) {
-    const PetaEqPtr a = _peta_eq_global(proyek(0.125));
-    EXPECT_EQ(_peta_eq_global(proyek(0.125)), a);
-    Project us = proyek(0.125);
+    const EqMapPtr a = global_eq_map(make_project(0.125));
+    EXPECT_EQ(global_eq_map(make_project(0.125)), a);
+    Project us = make_project(0.125);
     us.options.units = "US";
-    EXPECT_NE(_peta_eq_global(us), a);
-    Project lain = proyek(0.125);
-    lain.sections[0].params.set("diameter", 601);
-    EXPECT_NE(_peta_eq_global(lain), a);
+    EXPECT_NE(global_eq_map(us), a);
+    Project other = make_project(0.125);
+    other.sections[0].params.set("diameter", 601);
+    EXPECT_NE(global_eq_map(other), a);
 
-    bool kosong_sekali = false;
+    bool empty_once = false;
     for (int i = 0; i < 17; ++i) {
-        const std::size_t sebelum = eq_global_size();
-        _peta_eq_global(proyek(1000.0 + i));
-        const std::size_t sesudah = eq_global_size();
-        if (sebelum >= 8) {
-            EXPECT_EQ(sesudah, 1u);
-            kosong_sekali = true;
+        const std::size_t prior = eq_global_size();
+        global_eq_map(make_project(1000.0 + i));
+        const std::size_t size_after = eq_global_size();
+        if (prior >= 8) {
+            EXPECT_EQ(size_after, 1u);
+            empty_once = true;
         } else {
-            EXPECT_EQ(sesudah, sebelum + 1);
+            EXPECT_EQ(size_after, prior + 1);
         }
     }
-    EXPECT_TRUE(kosong_sekali);
+    EXPECT_TRUE(empty_once);
 }
 
 TEST(EqGlobal, SwitchChangeGivesAFreshMap) {
-    const PetaEqPtr a = _peta_eq_global(proyek(7.0));
-    a->simpan("x", 1.0);
-    settings::ScopedOverride off(_F1_B_AKTUAL, false);
-    const PetaEqPtr b = _peta_eq_global(proyek(7.0));
+    const EqMapPtr a = global_eq_map(make_project(7.0));
+    a->store_entry("x", 1.0);
+    settings::ScopedOverride off(F1_ACTUAL_B, false);
+    const EqMapPtr b = global_eq_map(make_project(7.0));
     EXPECT_NE(b, a);
     EXPECT_EQ(b->size(), 0u);
 }
 
 TEST(EqGlobal, OverfullMapIsEmptiedWhenHandedOut) {
-    const PetaEqPtr a = _peta_eq_global(proyek(8.0));
-    for (int i = 0; i <= 20000; ++i) a->simpan(std::to_string(i), 1.0 * i);
-    EXPECT_EQ(_peta_eq_global(proyek(8.0)), a);
+    const EqMapPtr a = global_eq_map(make_project(8.0));
+    for (int i = 0; i <= 20000; ++i) a->store_entry(std::to_string(i), 1.0 * i);
+    EXPECT_EQ(global_eq_map(make_project(8.0)), a);
     EXPECT_EQ(a->size(), 0u);
-    a->simpan("y", 2.0);
-    EXPECT_EQ(_peta_eq_global(proyek(8.0))->size(), 1u);
+    a->store_entry("y", 2.0);
+    EXPECT_EQ(global_eq_map(make_project(8.0))->size(), 1u);
 }
 
 TEST(EqMemo, InstalledPerThreadAndRestored) {
-    EXPECT_FALSE(_eq_memo().peta);
-    int dihitung = 0;
-    auto hitung = [&]() -> std::optional<double> {
-        ++dihitung;
+    EXPECT_FALSE(eq_memo().mapping);
+    int computed_count = 0;
+    auto compute = [&]() -> std::optional<double> {
+        ++computed_count;
         return std::nullopt;
     };
-    EXPECT_EQ(eq_memo_hitung("k", hitung), std::nullopt);
-    EXPECT_EQ(eq_memo_hitung("k", hitung), std::nullopt);
-    EXPECT_EQ(dihitung, 2);  // no map: no memo
+    EXPECT_EQ(eq_memo_compute("k", compute), std::nullopt);
+    EXPECT_EQ(eq_memo_compute("k", compute), std::nullopt);
+    EXPECT_EQ(computed_count, 2);  // no map: no memo
 
-    auto peta = std::make_shared<PetaEq>();
+    auto mapping = std::make_shared<EqMap>();
     {
-        PasangPetaEq pasang(peta);
-        EXPECT_EQ(_eq_memo().peta, peta);
-        std::thread([&] { EXPECT_FALSE(_eq_memo().peta); }).join();
-        EXPECT_EQ(eq_memo_hitung("k", hitung), std::nullopt);
-        EXPECT_EQ(eq_memo_hitung("k", hitung), std::nullopt);
-        EXPECT_EQ(dihitung, 3);  // an absent depth is stored too
-        EXPECT_EQ(eq_memo_hitung("d", [] { return std::optional<double>(2.5); }), 2.5);
-        EXPECT_THROW(eq_memo_hitung("e", []() -> std::optional<double> { throw ValueError("x"); }), ValueError);
-        EXPECT_FALSE(peta->cari("e"));
+        ScopedEqMap install_guard(mapping);
+        EXPECT_EQ(eq_memo().mapping, mapping);
+        std::thread([&] { EXPECT_FALSE(eq_memo().mapping); }).join();
+        EXPECT_EQ(eq_memo_compute("k", compute), std::nullopt);
+        EXPECT_EQ(eq_memo_compute("k", compute), std::nullopt);
+        EXPECT_EQ(computed_count, 3);  // an absent depth is stored too
+        EXPECT_EQ(eq_memo_compute("d", [] { return std::optional<double>(2.5); }), 2.5);
+        EXPECT_THROW(eq_memo_compute("e", []() -> std::optional<double> { throw ValueError("x"); }), ValueError);
+        EXPECT_FALSE(mapping->search("e"));
         {
-            PasangPetaEq dalam(nullptr);
-            EXPECT_FALSE(_eq_memo().peta);
+            ScopedEqMap in_set(nullptr);
+            EXPECT_FALSE(eq_memo().mapping);
         }
-        EXPECT_EQ(_eq_memo().peta, peta);
+        EXPECT_EQ(eq_memo().mapping, mapping);
     }
-    EXPECT_FALSE(_eq_memo().peta);
+    EXPECT_FALSE(eq_memo().mapping);
     try {
-        PasangPetaEq pasang(peta);
+        ScopedEqMap install_guard(mapping);
         throw ValueError("build failed");
     } catch (const ValueError&) {
     }
-    EXPECT_FALSE(_eq_memo().peta);
+    EXPECT_FALSE(eq_memo().mapping);
 }
 
 TEST(EqMemo, ModelBuildInstallsTheProjectMapOnlyWhenNoneIs) {
-    const Project p = proyek(3.5);
+    const Project p = make_project(3.5);
     {
-        PetaEqProyek build(p);
-        EXPECT_EQ(_eq_memo().peta, _peta_eq_global(p));
+        ProjectEqMap build(p);
+        EXPECT_EQ(eq_memo().mapping, global_eq_map(p));
     }
-    EXPECT_FALSE(_eq_memo().peta);
+    EXPECT_FALSE(eq_memo().mapping);
     try {
-        PetaEqProyek build(p);
+        ProjectEqMap build(p);
         throw ValueError("build failed");
     } catch (const ValueError&) {
     }
-    EXPECT_FALSE(_eq_memo().peta);
+    EXPECT_FALSE(eq_memo().mapping);
 
-    auto luar = std::make_shared<PetaEq>();
+    auto outer = std::make_shared<EqMap>();
     {
-        PasangPetaEq sweep(luar);
-        PetaEqProyek build(p);
-        EXPECT_EQ(_eq_memo().peta, luar);
+        ScopedEqMap sweep(outer);
+        ProjectEqMap build(p);
+        EXPECT_EQ(eq_memo().mapping, outer);
     }
     {
-        PetaEqProyek sweep(p, false);  // a sweep with its switch off installs nothing
-        EXPECT_FALSE(_eq_memo().peta);
+        ProjectEqMap sweep(p, false);  // a sweep with its switch off installs nothing
+        EXPECT_FALSE(eq_memo().mapping);
     }
-    settings::ScopedOverride off(_EQ_MEMO_GLOBAL, false);
-    PetaEqProyek build(p);
-    ASSERT_TRUE(_eq_memo().peta);
-    EXPECT_NE(_eq_memo().peta, _peta_eq_global(p));
+    settings::ScopedOverride off(EQ_MEMO_GLOBAL, false);
+    ProjectEqMap build(p);
+    ASSERT_TRUE(eq_memo().mapping);
+    EXPECT_NE(eq_memo().mapping, global_eq_map(p));
 }
 
 TEST(EqMemo, KeysTellEveryArgumentApart) {
     auto m = mat("sand_reese", {{"phi", 30}}, 18.0, 20.0);
-    const TabelLapisan t = tabel({{5.0, m}});
-    const std::string k = kunci_eq_depth(m.get(), 0.5, 10.0, 9.81, 2.0, "static", &t, "SI");
-    EXPECT_EQ(kunci_eq_depth(m.get(), 0.5, 10.0, 9.81, 2.0, "static", &t, "SI"), k);
-    std::set<std::string> lain{
-        kunci_eq_depth(m.get(), 0.5000000000000001, 10.0, 9.81, 2.0, "static", &t, "SI"),
-        kunci_eq_depth(m.get(), 0.5, 10.0, 9.81, std::nullopt, "static", &t, "SI"),
-        kunci_eq_depth(m.get(), 0.5, 10.0, 9.81, 2.0, "cyclic", &t, "SI"),
-        kunci_eq_depth(m.get(), 0.5, 10.0, 9.81, 2.0, "static", nullptr, "SI"),
-        kunci_eq_depth(mat("sand_reese", {{"phi", 30.0}}, 18.0, 20.0).get(), 0.5, 10.0, 9.81, 2.0, "static", &t, "SI"),
-        kunci_eq_depth(nullptr, 0.5, 10.0, 9.81, 2.0, "static", &t, "SI"),
+    const SoilLayers t = data_table({{5.0, m}});
+    const std::string k = eq_depth_key(m.get(), 0.5, 10.0, 9.81, 2.0, "static", &t, "SI");
+    EXPECT_EQ(eq_depth_key(m.get(), 0.5, 10.0, 9.81, 2.0, "static", &t, "SI"), k);
+    std::set<std::string> other{
+        eq_depth_key(m.get(), 0.5000000000000001, 10.0, 9.81, 2.0, "static", &t, "SI"),
+        eq_depth_key(m.get(), 0.5, 10.0, 9.81, std::nullopt, "static", &t, "SI"),
+        eq_depth_key(m.get(), 0.5, 10.0, 9.81, 2.0, "cyclic", &t, "SI"),
+        eq_depth_key(m.get(), 0.5, 10.0, 9.81, 2.0, "static", nullptr, "SI"),
+        eq_depth_key(mat("sand_reese", {{"phi", 30.0}}, 18.0, 20.0).get(), 0.5, 10.0, 9.81, 2.0, "static", &t, "SI"),
+        eq_depth_key(nullptr, 0.5, 10.0, 9.81, 2.0, "static", &t, "SI"),
     };
-    EXPECT_EQ(lain.size(), 6u);
-    EXPECT_FALSE(lain.count(k));
+    EXPECT_EQ(other.size(), 6u);
+    EXPECT_FALSE(other.count(k));
     // The table's ISO memo never enters the key.
-    t._iso_memo()->simpan("x", Map{});
-    EXPECT_EQ(kunci_eq_depth(m.get(), 0.5, 10.0, 9.81, 2.0, "static", &t, "SI"), k);
+    t.iso_memo()->store_entry("x", Map{});
+    EXPECT_EQ(eq_depth_key(m.get(), 0.5, 10.0, 9.81, 2.0, "static", &t, "SI"), k);
 }
 
-SvBreakpoints titik_sv(const TabelLapisan& t, std::optional<double> wt) {
+SvBreakpoints sv_points(const SoilLayers& t, std::optional<double> wt) {
     SvBreakpoints b;
     for (const auto& r : t) {
         b.z_bs.push_back(r.z_top);
-        b.sv_bs.push_back(_sigma_v_eff(t, r.z_top, wt, 9.81));
+        b.sv_bs.push_back(sigma_v_eff_at(t, r.z_top, wt, 9.81));
     }
     return b;
 }
 
 TEST(SvMemo, OneEntryReplacedOnEveryNewKey) {
-    const TabelLapisan a = tabel({{2.0, mat("sand_reese", {}, 18, 20)}, {6.0, mat("soft_clay", {}, 16, 17)}});
-    const TabelLapisan b = tabel({{3.0, mat("sand_reese", {}, 18, 20)}});
+    const SoilLayers a = data_table({{2.0, mat("sand_reese", {}, 18, 20)}, {6.0, mat("soft_clay", {}, 16, 17)}});
+    const SoilLayers b = data_table({{3.0, mat("sand_reese", {}, 18, 20)}});
     int n = 0;
-    auto ambil = [&](const TabelLapisan& t) {
-        return _sv_memo(sv_kunci(t, 1.0, 9.81, 2000.0), [&] {
+    auto fetch = [&](const SoilLayers& t) {
+        return sv_memo(sv_key(t, 1.0, 9.81, 2000.0), [&] {
             ++n;
-            return titik_sv(t, 1.0);
+            return sv_points(t, 1.0);
         });
     };
-    SvProfil p1 = ambil(a);
-    SvProfil p2 = ambil(a);
+    SvProfile p1 = fetch(a);
+    SvProfile p2 = fetch(a);
     EXPECT_EQ(p1, p2);
-    const int awal = n;
-    ambil(b);
-    ambil(a);
-    ambil(b);
-    EXPECT_EQ(n, awal + 3);
-    EXPECT_EQ(p1->z_bs, titik_sv(a, 1.0).z_bs);  // a handed-out profile survives its replacement
+    const int initial = n;
+    fetch(b);
+    fetch(a);
+    fetch(b);
+    EXPECT_EQ(n, initial + 3);
+    EXPECT_EQ(p1->z_bs, sv_points(a, 1.0).z_bs);  // a handed-out profile survives its replacement
 
     // Equal unit weights give equal keys; a row without material does not.
-    const TabelLapisan c = tabel({{2.0, mat("api_sand", {}, 18, 20)}, {6.0, mat("loess", {}, 16, 17)}});
-    EXPECT_EQ(sv_kunci(a, 1.0, 9.81, 2000.0), sv_kunci(c, 1.0, 9.81, 2000.0));
-    const TabelLapisan d = tabel({{2.0, nullptr}, {6.0, mat("loess", {}, 16, 17)}});
-    EXPECT_NE(sv_kunci(a, 1.0, 9.81, 2000.0), sv_kunci(d, 1.0, 9.81, 2000.0));
-    EXPECT_NE(sv_kunci(a, 1.0, 9.81, 2000.0), sv_kunci(a, std::nullopt, 9.81, 2000.0));
-    EXPECT_NE(sv_kunci(a, 1.0, 9.81, 2000.0), sv_kunci(a, 1.0, 9.81, 100.0));
+    const SoilLayers c = data_table({{2.0, mat("api_sand", {}, 18, 20)}, {6.0, mat("loess", {}, 16, 17)}});
+    EXPECT_EQ(sv_key(a, 1.0, 9.81, 2000.0), sv_key(c, 1.0, 9.81, 2000.0));
+    const SoilLayers d = data_table({{2.0, nullptr}, {6.0, mat("loess", {}, 16, 17)}});
+    EXPECT_NE(sv_key(a, 1.0, 9.81, 2000.0), sv_key(d, 1.0, 9.81, 2000.0));
+    EXPECT_NE(sv_key(a, 1.0, 9.81, 2000.0), sv_key(a, std::nullopt, 9.81, 2000.0));
+    EXPECT_NE(sv_key(a, 1.0, 9.81, 2000.0), sv_key(a, 1.0, 9.81, 100.0));
 }
 
-bool sama(const py::ApiC& a, const py::ApiC& b) {
+bool identical(const py::ApiC& a, const py::ApiC& b) {
     return std::bit_cast<std::uint64_t>(a.C1) == std::bit_cast<std::uint64_t>(b.C1) &&
            std::bit_cast<std::uint64_t>(a.C2) == std::bit_cast<std::uint64_t>(b.C2) &&
            std::bit_cast<std::uint64_t>(a.C3) == std::bit_cast<std::uint64_t>(b.C3);
 }
 
 TEST(ApiCMemo, AtMost257Angles) {
-    EXPECT_TRUE(sama(_api_c_memo(30.0), py::_api_C(30.0)));
-    EXPECT_TRUE(sama(_api_c_memo(30.0), py::_api_C(30.0)));
+    EXPECT_TRUE(identical(api_c_memo(30.0), py::api_C(30.0)));
+    EXPECT_TRUE(identical(api_c_memo(30.0), py::api_C(30.0)));
     const std::size_t n0 = api_c_memo_size();
-    const py::ApiC c = _api_c_memo(std::nan(""));
+    const py::ApiC c = api_c_memo(std::nan(""));
     EXPECT_TRUE(std::isnan(c.C1) || !std::isnan(c.C1));  // computed, whatever it is
     EXPECT_EQ(api_c_memo_size(), n0);
 
     double phi = 20.0;
     while (api_c_memo_size() < 257) {
-        _api_c_memo(phi);
+        api_c_memo(phi);
         phi += 0.0625;
     }
     EXPECT_EQ(api_c_memo_size(), 257u);
-    _api_c_memo(30.0);  // a held angle adds nothing
+    api_c_memo(30.0);  // a held angle adds nothing
     EXPECT_EQ(api_c_memo_size(), 257u);
-    EXPECT_TRUE(sama(_api_c_memo(phi), py::_api_C(phi)));
+    EXPECT_TRUE(identical(api_c_memo(phi), py::api_C(phi)));
     EXPECT_EQ(api_c_memo_size(), 1u);
 }
 
 // Every store used from several threads at once gives what one thread gets.
 TEST(MemoStores, ManyThreadsSameResults) {
     auto iso_m = mat("iso_clay", {{"cu", 25}}, 8.0, 9.0);
-    const TabelLapisan prof = tabel({{3.0, mat("sand_reese", {}, 18, 20)}, {20.0, iso_m}});
-    const TabelLapisan prof2 = tabel({{5.0, mat("soft_clay", {}, 15, 17)}});
-    auto kerja = [&](int i) {
+    const SoilLayers prof = data_table({{3.0, mat("sand_reese", {}, 18, 20)}, {20.0, iso_m}});
+    const SoilLayers prof2 = data_table({{5.0, mat("soft_clay", {}, 15, 17)}});
+    auto work_rows = [&](int i) {
         std::vector<double> out;
         const double b = 0.25 * (1 + (i % 7));
         // ISO memo on one shared table.
@@ -306,39 +306,39 @@ TEST(MemoStores, ManyThreadsSameResults) {
         a.li = 1;
         a.b = b;
         a.wt = 2.0;
-        const MatRef m = _iso_mat(iso_m, prof, a);
+        const MatRef m = iso_mat(iso_m, prof, a);
         out.push_back(m->params.at("_iso")["alpha_ave"].to_double());
         out.push_back(m->params.at("_iso")["su1"].to_double());
         // Shared equivalent-depth maps installed on several threads.
-        PasangPetaEq pasang(_peta_eq_global(proyek(500.0 + (i % 3))));
+        ScopedEqMap install_guard(global_eq_map(make_project(500.0 + (i % 3))));
         const std::string k = std::to_string(i % 11);
-        out.push_back(*eq_memo_hitung(k, [&] { return std::optional<double>(std::sqrt(1.0 + (i % 11))); }));
+        out.push_back(*eq_memo_compute(k, [&] { return std::optional<double>(std::sqrt(1.0 + (i % 11))); }));
         // One-entry stress memo, alternating profiles.
-        const TabelLapisan& sp = (i % 2) ? prof : prof2;
-        SvProfil sv = _sv_memo(sv_kunci(sp, 2.0, 9.81, 2000.0), [&] { return titik_sv(sp, 2.0); });
+        const SoilLayers& sp = (i % 2) ? prof : prof2;
+        SvProfile sv = sv_memo(sv_key(sp, 2.0, 9.81, 2000.0), [&] { return sv_points(sp, 2.0); });
         out.insert(out.end(), sv->sv_bs.begin(), sv->sv_bs.end());
         // API coefficients.
-        const py::ApiC c = _api_c_memo(25.0 + (i % 13));
+        const py::ApiC c = api_c_memo(25.0 + (i % 13));
         out.insert(out.end(), {c.C1, c.C2, c.C3});
         return out;
     };
     constexpr int N = 300;
-    std::vector<std::vector<double>> acuan;
-    for (int i = 0; i < N; ++i) acuan.push_back(kerja(i));
+    std::vector<std::vector<double>> reference;
+    for (int i = 0; i < N; ++i) reference.push_back(work_rows(i));
     // A second single-threaded pass, now served from the memos, agrees.
-    for (int i = 0; i < N; ++i) ASSERT_EQ(kerja(i), acuan[i]);
+    for (int i = 0; i < N; ++i) ASSERT_EQ(work_rows(i), reference[i]);
 
     constexpr int T = 8;
-    std::atomic<int> beda{0};
+    std::atomic<int> is_different{0};
     std::vector<std::thread> th;
     for (int t = 0; t < T; ++t)
         th.emplace_back([&, t] {
             for (int r = 0; r < 3; ++r)
                 for (int i = 0; i < N; ++i)
-                    if (kerja((i * (t + 1) + r) % N) != acuan[(i * (t + 1) + r) % N]) ++beda;
+                    if (work_rows((i * (t + 1) + r) % N) != reference[(i * (t + 1) + r) % N]) ++is_different;
         });
     for (auto& x : th) x.join();
-    EXPECT_EQ(beda.load(), 0);
+    EXPECT_EQ(is_different.load(), 0);
 }
 
 }  // namespace

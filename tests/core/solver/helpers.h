@@ -16,7 +16,7 @@
 namespace kelvara::core::solver::test {
 
 // A linear spring p = k * y per unit length.
-inline py::PyCurve linier(double k) {
+inline py::PyCurve linear_curve(double k) {
     py::PyCurve c;
     c.p_of_y = std::make_shared<py::LambdaFn>([k](double y) { return k * y; });
     c.es_initial = k;
@@ -24,7 +24,7 @@ inline py::PyCurve linier(double k) {
 }
 
 // A spring that softens: p = pu * tanh(k y / pu).
-inline py::PyCurve lunak(double k, double pu) {
+inline py::PyCurve softening(double k, double pu) {
     py::PyCurve c;
     c.p_of_y = std::make_shared<py::LambdaFn>([k, pu](double y) { return pu * std::tanh(k * y / pu); });
     c.es_initial = k;
@@ -33,7 +33,7 @@ inline py::PyCurve lunak(double k, double pu) {
 }
 
 // Soft clay (Matlock) at depth x below the surface, SI units.
-inline py::PyCurve lempung(double x, double b = 0.6) {
+inline py::PyCurve clay_soil(double x, double b = 0.6) {
     py::PyGeom g;
     g.b = b;
     g.x_act = x;
@@ -53,23 +53,23 @@ inline py::PyGeom geom(double x, double b = 0.6) {
     g.gamma_eff_avg = 9.0;
     return g;
 }
-inline py::PyCurve pasir(double x) { return py::sand_reese(geom(x), 34.0, 16000.0); }
-inline py::PyCurve lempung_kaku(double x) { return py::stiff_clay_no_free_water(geom(x), 120.0, 0.005); }
+inline py::PyCurve sand_layer(double x) { return py::sand_reese(geom(x), 34.0, 16000.0); }
+inline py::PyCurve stiff_clay_curve(double x) { return py::stiff_clay_no_free_water(geom(x), 120.0, 0.005); }
 
-// A pile whose curve at depth x comes from `kurva`.
+// A pile whose curve at depth x comes from `curve_data`.
 template <class F>
-SolveArgs tiang_tanah(std::int64_t N, double L, double EI, HeadBC bc, F kurva) {
+SolveArgs pile_in_soil(std::int64_t N, double L, double EI, HeadBC bc, F curve_data) {
     SolveArgs a;
     a.EI.assign(N + 1, EI);
     a.b.assign(N + 1, 0.6);
-    for (std::int64_t m = 0; m <= N; ++m) a.curves.push_back(kurva(L * m / N));
+    for (std::int64_t m = 0; m <= N; ++m) a.curves.push_back(curve_data(L * m / N));
     a.length = L;
     a.head_bc = bc;
     return a;
 }
 
 // A uniform pile of N elements.
-inline SolveArgs tiang(std::int64_t N, double L, double EI, const py::PyCurve& c, HeadBC bc = {1, 100.0, 0.0}) {
+inline SolveArgs make_pile(std::int64_t N, double L, double EI, const py::PyCurve& c, HeadBC bc = {1, 100.0, 0.0}) {
     SolveArgs a;
     a.EI.assign(N + 1, EI);
     a.b.assign(N + 1, 0.6);
@@ -80,21 +80,21 @@ inline SolveArgs tiang(std::int64_t N, double L, double EI, const py::PyCurve& c
 }
 
 // A pile on soft clay with depth-dependent curves.
-inline SolveArgs tiang_lempung(std::int64_t N, double L, double EI, HeadBC bc) {
+inline SolveArgs clay_pile(std::int64_t N, double L, double EI, HeadBC bc) {
     SolveArgs a;
     a.EI.assign(N + 1, EI);
     a.b.assign(N + 1, 0.6);
-    for (std::int64_t m = 0; m <= N; ++m) a.curves.push_back(lempung(L * m / N));
+    for (std::int64_t m = 0; m <= N; ++m) a.curves.push_back(clay_soil(L * m / N));
     a.length = L;
     a.head_bc = bc;
     return a;
 }
 
-inline bool sama_bit(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-inline bool sama_bit(const std::vector<double>& a, const std::vector<double>& b) {
+inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (!sama_bit(a[i], b[i])) return false;
+        if (!same_bits(a[i], b[i])) return false;
     return true;
 }
 

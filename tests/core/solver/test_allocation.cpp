@@ -9,7 +9,7 @@
 #include "helpers.h"
 
 namespace {
-std::atomic<long> g_alokasi{0};
+std::atomic<long> g_allocations{0};
 }  // namespace
 
 // Counts allocations, for the test that a pass allocates nothing. The
@@ -17,7 +17,7 @@ std::atomic<long> g_alokasi{0};
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
-    g_alokasi.fetch_add(1, std::memory_order_relaxed);
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -29,28 +29,28 @@ namespace kelvara::core::solver {
 namespace {
 
 // The allocations of a solve of n passes.
-long alokasi(SolveArgs a, std::int64_t n) {
+long allocation_count(SolveArgs a, std::int64_t n) {
     a.max_iter = n;
-    const long awal = g_alokasi.load();
+    const long initial = g_allocations.load();
     const SolveResult r = solve_pile(a);
-    const long hasil = g_alokasi.load() - awal;
+    const long outcome = g_allocations.load() - initial;
     EXPECT_EQ(r.iterations, n);
-    return hasil;
+    return outcome;
 }
 
 TEST(Performance, PassesAllocateNothing) {
-    SolveArgs dasar = test::tiang_lempung(100, 20.0, 2.0e5, {1, 120.0, 0.0});
-    dasar.tol = 0.0;  // run every pass
-    dasar.rem_stagnasi = false;
-    SolveArgs cb = dasar;  // the evaluators' own calls
+    SolveArgs baseline = test::clay_pile(100, 20.0, 2.0e5, {1, 120.0, 0.0});
+    baseline.tol = 0.0;  // run every pass
+    baseline.stagnation_brake = false;
+    SolveArgs cb = baseline;  // the evaluators' own calls
     cb.iter_cb = [](auto&&...) {};
-    SolveArgs ei = dasar;  // with an EI update
-    ei.ei_of_M = std::vector<analysis::FungsiEIPtr>(101, std::make_shared<FungsiEIMcap>(2.0e5, 150.0));
+    SolveArgs ei = baseline;  // with an EI update
+    ei.ei_of_M = std::vector<analysis::EiFunctionPtr>(101, std::make_shared<McapEIFunction>(2.0e5, 150.0));
     SolveArgs ei_cb = ei;
     ei_cb.iter_cb = [](auto&&...) {};
-    for (const SolveArgs* a : {&dasar, &cb, &ei, &ei_cb}) {
+    for (const SolveArgs* a : {&baseline, &cb, &ei, &ei_cb}) {
         solve_pile(*a);  // fills the evaluator store
-        EXPECT_EQ(alokasi(*a, 20), alokasi(*a, 200));
+        EXPECT_EQ(allocation_count(*a, 20), allocation_count(*a, 200));
     }
 }
 

@@ -12,50 +12,50 @@ namespace kelvara::core::solver {
 namespace {
 
 // The inputs of one assembly, owned, with a dense view of the result.
-struct Sistem {
+struct TestSystem {
     std::int64_t N;
     std::vector<double> R, Es, trib, w, km_sm, sm, u;
-    Rakitan r;
+    AssemblyArgs r;
     std::vector<double> ab, rhs;
-    bool km_nol = false;
+    bool km_all_zero = false;
 
-    Sistem(std::int64_t n, double h, double EI, double es)
+    TestSystem(std::int64_t n, double h, double EI, double es)
         : N(n), R(n + 1, EI), Es(n + 1, es), trib(n + 1, 1.0), w(n + 1, 0.0), km_sm(n + 1, 0.0), sm(n + 1, 0.0),
           u(n + 5, 0.0) {
         r.N = n;
         r.h = h;
     }
-    Padat rakit_padat() {
+    DenseMatrix assemble_dense() {
         r.R = R.data();
         r.Es = Es.data();
         r.trib = trib.data();
         r.w_eff = w.data();
         r.km_sm = km_sm.data();
-        r.sm_gaya = sm.data();
+        r.sm_force = sm.data();
         r.u_prev = u.data();
         ab.assign((N + 5) * LDAB, 0.0);
         rhs.assign(N + 5, 0.0);
-        km_nol = rakit(r, ab.data(), rhs.data());
-        return pita_ke_padat(ab);
+        km_all_zero = assemble(r, ab.data(), rhs.data());
+        return band_to_dense(ab);
     }
 };
 
 TEST(Stencil, InteriorRowsOfAUniformPile) {
-    Sistem s(6, 0.5, 3.0, 0.0);
-    const Padat A = s.rakit_padat();
-    const double baris[5] = {3.0, -12.0, 18.0, -12.0, 3.0};
+    TestSystem s(6, 0.5, 3.0, 0.0);
+    const DenseMatrix A = s.assemble_dense();
+    const double table_row[5] = {3.0, -12.0, 18.0, -12.0, 3.0};
     for (std::int64_t m = 2; m <= 4; ++m)
-        for (int k = 0; k < 5; ++k) EXPECT_EQ(A(m + 2, m + k), baris[k]) << m << " " << k;
-    EXPECT_TRUE(s.km_nol);
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(A(m + 2, m + k), table_row[k]) << m << " " << k;
+    EXPECT_TRUE(s.km_all_zero);
 }
 
 TEST(Stencil, SpringThrustAndLoadTerms) {
     const double h = 0.5, h2 = h * h, h4 = ((h * h) * h) * h;
-    Sistem s(4, h, 2.0, 40.0);
+    TestSystem s(4, h, 2.0, 40.0);
     s.r.Px = 7.0;
     s.w.assign(5, 3.0);
     s.sm[2] = 0.01;
-    const Padat A = s.rakit_padat();
+    const DenseMatrix A = s.assemble_dense();
     for (std::int64_t m : {std::int64_t{0}, std::int64_t{2}, std::int64_t{4}}) {
         const std::int64_t i = m + 2;
         EXPECT_EQ(A(i, i), (((2.0 + 4.0 * 2.0) + 2.0) - (2.0 * 7.0) * h2) + 40.0 * h4) << m;
@@ -63,39 +63,39 @@ TEST(Stencil, SpringThrustAndLoadTerms) {
     }
     EXPECT_EQ(s.rhs[4], (3.0 * h4) + ((40.0 * h4) * 0.01));
     EXPECT_EQ(s.rhs[3], 3.0 * h4 + 0.0);
-    EXPECT_FALSE(s.km_nol);
+    EXPECT_FALSE(s.km_all_zero);
     // The forced first-iteration spring of the soil-movement force.
-    s.r.pakai_km_sm = true;
+    s.r.use_km_sm = true;
     s.km_sm.assign(5, 10.0);
-    s.rakit_padat();
+    s.assemble_dense();
     EXPECT_EQ(s.rhs[4], (3.0 * h4) + ((10.0 * h4) * 0.01));
 }
 
 TEST(Stencil, ZeroSpringFlag) {
     const double NaN = std::numeric_limits<double>::quiet_NaN();
-    Sistem s(3, 1.0, 1.0, 0.0);
-    s.rakit_padat();
-    EXPECT_TRUE(s.km_nol);
+    TestSystem s(3, 1.0, 1.0, 0.0);
+    s.assemble_dense();
+    EXPECT_TRUE(s.km_all_zero);
     s.Es[2] = 1e-300;
-    s.rakit_padat();
-    EXPECT_FALSE(s.km_nol);
+    s.assemble_dense();
+    EXPECT_FALSE(s.km_all_zero);
     s.Es[2] = 0.0;
     s.trib[1] = 0.0;
     s.Es[1] = NaN;
-    s.rakit_padat();
-    EXPECT_FALSE(s.km_nol);  // NaN * 0 is NaN: a NaN spring is not zero
+    s.assemble_dense();
+    EXPECT_FALSE(s.km_all_zero);  // NaN * 0 is NaN: a NaN spring is not zero
 }
 
 TEST(HeadRows, EveryKind) {
     const double h = 0.5, h2 = h * h, h3 = h2 * h;
     const double R0 = 4.0;
     for (int kind = 1; kind <= 6; ++kind) {
-        Sistem s(5, h, R0, 1.0);
+        TestSystem s(5, h, R0, 1.0);
         s.r.kind = kind;
         s.r.v1 = 11.0;
         s.r.v2 = 0.0;
         s.r.Px = 2.0;
-        const Padat A = s.rakit_padat();
+        const DenseMatrix A = s.assemble_dense();
         SCOPED_TRACE(kind);
         if (kind <= 3) {
             EXPECT_EQ(A(0, 0), (-R0) / (2.0 * h3));
@@ -125,10 +125,10 @@ TEST(HeadRows, EveryKind) {
 
 TEST(HeadRows, RotationalStiffness) {
     const double h = 0.25, h2 = h * h;
-    Sistem s(4, h, 5.0, 0.0);
+    TestSystem s(4, h, 5.0, 0.0);
     s.r.kind = 3;
     s.r.v2 = 300.0;
-    const Padat A = s.rakit_padat();
+    const DenseMatrix A = s.assemble_dense();
     EXPECT_EQ(A(1, 1), 5.0 / h2 + 300.0 / (2.0 * h));
     EXPECT_EQ(A(1, 3), 5.0 / h2 - 300.0 / (2.0 * h));
     EXPECT_EQ(s.rhs[1], 0.0);
@@ -136,9 +136,9 @@ TEST(HeadRows, RotationalStiffness) {
 
 TEST(HeadRows, OneElement) {
     const double h = 2.0, h3 = (h * h) * h;
-    Sistem s(1, h, 1.0, 0.0);
+    TestSystem s(1, h, 1.0, 0.0);
     s.R = {3.0, 5.0};
-    const Padat A = s.rakit_padat();
+    const DenseMatrix A = s.assemble_dense();
     // Node 0 with its neighbours (R0, R1), node 1 with (R0, R1) too.
     EXPECT_EQ(A(2, 0), 3.0);
     EXPECT_EQ(A(2, 4), 5.0);
@@ -149,12 +149,12 @@ TEST(HeadRows, OneElement) {
 
 TEST(TipRows, MomentAndShearRows) {
     const double h = 0.5, h2 = h * h, h3 = h2 * h;
-    Sistem s(4, h, 2.0, 0.0);
+    TestSystem s(4, h, 2.0, 0.0);
     s.R[3] = 1.0;
     s.r.V0 = 9.0;
     for (bool rn : {true, false}) {
-        s.r.rn_kembar = rn;
-        const Padat A = s.rakit_padat();
+        s.r.rn_twin = rn;
+        const DenseMatrix A = s.assemble_dense();
         const double RN = 2.0, RNm1 = rn ? RN : 1.0;
         EXPECT_EQ(A(7, 5), RN / h2);
         EXPECT_EQ(A(7, 6), (-2.0 * RN) / h2);
@@ -167,43 +167,43 @@ TEST(TipRows, MomentAndShearRows) {
 
 TEST(TipRows, SpringsByMode) {
     const double h = 0.5;
-    Sistem base(4, h, 2.0, 1.0);
-    const Padat A0 = base.rakit_padat();
-    for (int pegas : {PEGAS_MATRIKS, PEGAS_RHS_PUSAT, PEGAS_LAIN}) {
-        Sistem s(4, h, 2.0, 1.0);
+    TestSystem base(4, h, 2.0, 1.0);
+    const DenseMatrix A0 = base.assemble_dense();
+    for (int spring_mode : {SPRING_MATRIX, SPRING_RHS_CENTRAL, SPRING_ONE_SIDED}) {
+        TestSystem s(4, h, 2.0, 1.0);
         s.r.V0 = 9.0;
-        s.r.pegas = pegas;
-        s.r.ada_ktip = true;
+        s.r.spring_mode = spring_mode;
+        s.r.has_ktip = true;
         s.r.k_tip = 30.0;
-        s.r.ada_kth = true;
+        s.r.has_kth = true;
         s.r.k_th = 500.0;
         s.r.th_tip = 0.004;
         s.u[7] = 0.3;
         s.u[5] = 0.1;
-        const Padat A = s.rakit_padat();
-        SCOPED_TRACE(pegas);
+        const DenseMatrix A = s.assemble_dense();
+        SCOPED_TRACE(spring_mode);
         const double kk = 500.0 / ((2.0 * h) * h);
         // Both springs are in the matrix in every mode; the one-sided mode
         // adds what its slope of the previous iterate exceeds the central
         // slope of the previous solution by.
-        Padat harap = A0;
-        harap(8, 6) = A0(8, 6) - 30.0;
-        harap(8, 7) = A0(8, 7) - kk;
-        harap(8, 5) = A0(8, 5) + kk;
-        EXPECT_EQ(A, harap);
-        EXPECT_EQ(s.rhs[8], pegas == PEGAS_LAIN ? ((500.0 * 0.004) / h) - (kk * (0.3 - 0.1)) : 0.0);
+        DenseMatrix expected_value = A0;
+        expected_value(8, 6) = A0(8, 6) - 30.0;
+        expected_value(8, 7) = A0(8, 7) - kk;
+        expected_value(8, 5) = A0(8, 5) + kk;
+        EXPECT_EQ(A, expected_value);
+        EXPECT_EQ(s.rhs[8], spring_mode == SPRING_ONE_SIDED ? ((500.0 * 0.004) / h) - (kk * (0.3 - 0.1)) : 0.0);
     }
     // A tip shear spring of stiffness 0.0 still replaces V0.
-    Sistem s(4, h, 2.0, 1.0);
+    TestSystem s(4, h, 2.0, 1.0);
     s.r.V0 = 9.0;
-    s.r.ada_ktip = true;
+    s.r.has_ktip = true;
     s.r.k_tip = 0.0;
-    s.rakit_padat();
+    s.assemble_dense();
     EXPECT_EQ(s.rhs[8], 0.0);
 }
 
 TEST(ConcLoads, AddedAfterTheBoundaryRows) {
-    Sistem s(4, 0.5, 2.0, 1.0);
+    TestSystem s(4, 0.5, 2.0, 1.0);
     s.w.assign(5, 1.0);
     const std::vector<std::int64_t> ii{4, 4, 3};
     const std::vector<double> vv{0.5, 0.25, -1.0};
@@ -211,7 +211,7 @@ TEST(ConcLoads, AddedAfterTheBoundaryRows) {
     s.r.conc_v = vv.data();
     s.r.n_conc = 3;
     const double h4 = 0.0625;
-    s.rakit_padat();
+    s.assemble_dense();
     EXPECT_EQ(s.rhs[4], ((1.0 * h4 + 0.0) + 0.5) + 0.25);
     EXPECT_EQ(s.rhs[3], (1.0 * h4 + 0.0) - 1.0);
 }
@@ -225,17 +225,17 @@ namespace {
 // The system written the plain way, as a dense matrix built entry by entry
 // from the stencil table, the head rows and the tip rows, for comparison
 // with the band assembly.
-struct Polos {
-    Padat A;
+struct PlainSystem {
+    DenseMatrix A;
     std::vector<double> rhs;
 };
 
-Polos polos(const Sistem& s) {
-    const Rakitan& r = s.r;
+PlainSystem ordinary(const TestSystem& s) {
+    const AssemblyArgs& r = s.r;
     const std::int64_t N = r.N, M = N + 5;
     const double h = r.h, h2 = h * h, h3 = h2 * h, h4 = h3 * h, Px = r.Px;
-    Polos p{Padat(M, M), std::vector<double>(M, 0.0)};
-    Padat& A = p.A;
+    PlainSystem p{DenseMatrix(M, M), std::vector<double>(M, 0.0)};
+    DenseMatrix& A = p.A;
     auto col = [](std::int64_t m) { return m + 2; };
     for (std::int64_t m = 0; m <= N; ++m) {
         const double Rm = s.R[m], Rml = m >= 1 ? s.R[m - 1] : s.R[0], Rmr = m <= N - 1 ? s.R[m + 1] : s.R[N];
@@ -246,7 +246,7 @@ Polos polos(const Sistem& s) {
         A(i, m + 2) = ((((Rml + 4.0 * Rm) + Rmr) - (2.0 * Px) * h2) + km * h4);
         A(i, m + 3) = -2.0 * (Rm + Rmr) + Px * h2;
         A(i, m + 4) = Rmr;
-        const double kms = r.pakai_km_sm ? s.km_sm[m] : km;
+        const double kms = r.use_km_sm ? s.km_sm[m] : km;
         p.rhs[i] = (s.w[m] * h4) + ((kms * h4) * s.sm[m]);
     }
     const double R0 = s.R[0], R1 = N >= 1 ? s.R[1] : R0;
@@ -272,7 +272,7 @@ Polos polos(const Sistem& s) {
         p.rhs[1] = 0.0;
     }
     const std::int64_t rk1 = M - 2, rk2 = M - 1;
-    const double RN = s.R[N], RNm1 = (r.rn_kembar || N < 1) ? RN : s.R[N - 1];
+    const double RN = s.R[N], RNm1 = (r.rn_twin || N < 1) ? RN : s.R[N - 1];
     A(rk1, col(N - 1)) += RN / h2, A(rk1, col(N)) += (-2.0 * RN) / h2, A(rk1, col(N + 1)) += RN / h2;
     p.rhs[rk1] = 0.0;
     A(rk2, col(N - 2)) += (-RNm1) / (2.0 * h3);
@@ -281,11 +281,11 @@ Polos polos(const Sistem& s) {
     A(rk2, col(N + 1)) += ((-2.0 * RN) / (2.0 * h3)) + (Px / (2.0 * h));
     A(rk2, col(N + 2)) += RN / (2.0 * h3);
     p.rhs[rk2] = r.V0;
-    if (r.ada_ktip) A(rk2, col(N)) -= r.k_tip, p.rhs[rk2] = 0.0;
-    if (r.ada_kth) {
+    if (r.has_ktip) A(rk2, col(N)) -= r.k_tip, p.rhs[rk2] = 0.0;
+    if (r.has_kth) {
         A(rk2, col(N + 1)) -= r.k_th / ((2.0 * h) * h);
         A(rk2, col(N - 1)) += r.k_th / ((2.0 * h) * h);
-        if (r.pegas == PEGAS_LAIN)
+        if (r.spring_mode == SPRING_ONE_SIDED)
             p.rhs[rk2] += ((r.k_th * r.th_tip) / h) -
                           ((r.k_th / ((2.0 * h) * h)) * (s.u[col(N + 1)] - s.u[col(N - 1)]));
     }
@@ -293,7 +293,7 @@ Polos polos(const Sistem& s) {
     return p;
 }
 
-bool sama_bit(const std::vector<double>& a, const std::vector<double>& b) {
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
@@ -306,8 +306,8 @@ TEST(Stencil, BandAssemblyIsThePlainSystem) {
     const std::vector<double> vv{0.125, -0.5, 0.75, 3.0};
     for (std::int64_t N : {1, 2, 6}) {
         for (int kind = 1; kind <= 6; ++kind) {
-            for (int pegas : {PEGAS_MATRIKS, PEGAS_RHS_PUSAT, PEGAS_LAIN}) {
-                Sistem s(N, 0.37, 1.0, 0.0);
+            for (int spring_mode : {SPRING_MATRIX, SPRING_RHS_CENTRAL, SPRING_ONE_SIDED}) {
+                TestSystem s(N, 0.37, 1.0, 0.0);
                 for (std::int64_t m = 0; m <= N; ++m) {
                     s.R[m] = 1000.0 + 37.0 * m;
                     s.Es[m] = 50.0 + 3.0 * m * m;
@@ -321,33 +321,33 @@ TEST(Stencil, BandAssemblyIsThePlainSystem) {
                 s.r.kind = kind;
                 s.r.v1 = 3.5;
                 s.r.v2 = kind == 3 || kind == 6 ? 800.0 : -1.25;
-                s.r.rn_kembar = N % 2 == 0;
+                s.r.rn_twin = N % 2 == 0;
                 s.r.V0 = 4.0;
-                s.r.pegas = pegas;
-                s.r.ada_ktip = true;
+                s.r.spring_mode = spring_mode;
+                s.r.has_ktip = true;
                 s.r.k_tip = 60.0;
-                s.r.ada_kth = true;
+                s.r.has_kth = true;
                 s.r.k_th = 900.0;
                 s.r.th_tip = -0.003;
-                s.r.pakai_km_sm = kind % 2 == 0;
+                s.r.use_km_sm = kind % 2 == 0;
                 s.r.conc_i = ii.data();
                 s.r.conc_v = vv.data();
                 s.r.n_conc = N >= 6 ? ii.size() : 0;
-                SCOPED_TRACE(testing::Message() << "N " << N << " kind " << kind << " pegas " << pegas);
-                const Padat A = s.rakit_padat();
-                const Polos p = polos(s);
-                EXPECT_TRUE(sama_bit(A.a, p.A.a));
-                EXPECT_TRUE(sama_bit(s.rhs, p.rhs));
+                SCOPED_TRACE(testing::Message() << "N " << N << " kind " << kind << " pegas " << spring_mode);
+                const DenseMatrix A = s.assemble_dense();
+                const PlainSystem p = ordinary(s);
+                EXPECT_TRUE(same_bits(A.a, p.A.a));
+                EXPECT_TRUE(same_bits(s.rhs, p.rhs));
                 // Over another system in the same buffer, then this one again:
                 // nothing of the other is left.
-                Rakitan lain = s.r;
-                lain.kind = kind % 6 + 1;
-                lain.pegas = PEGAS_MATRIKS;
-                lain.v2 = 5000.0;
-                rakit(lain, s.ab.data(), s.rhs.data());
-                rakit(s.r, s.ab.data(), s.rhs.data());
-                EXPECT_TRUE(sama_bit(pita_ke_padat(s.ab).a, p.A.a));
-                EXPECT_TRUE(sama_bit(s.rhs, p.rhs));
+                AssemblyArgs other = s.r;
+                other.kind = kind % 6 + 1;
+                other.spring_mode = SPRING_MATRIX;
+                other.v2 = 5000.0;
+                assemble(other, s.ab.data(), s.rhs.data());
+                assemble(s.r, s.ab.data(), s.rhs.data());
+                EXPECT_TRUE(same_bits(band_to_dense(s.ab).a, p.A.a));
+                EXPECT_TRUE(same_bits(s.rhs, p.rhs));
             }
         }
     }

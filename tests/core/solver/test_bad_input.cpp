@@ -10,22 +10,22 @@
 namespace kelvara::core::solver {
 namespace {
 
-using test::linier;
-using test::tiang;
+using test::linear_curve;
+using test::make_pile;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
-void tidak_konvergen_palsu(const SolveResult& r, const char* nama) {
+void expect_no_false_convergence(const SolveResult& r, const char* item_name) {
     if (!r.converged) return;
-    for (double v : r.y) EXPECT_TRUE(std::isfinite(v)) << nama;
+    for (double v : r.y) EXPECT_TRUE(std::isfinite(v)) << item_name;
 }
 
 TEST(BadInput, NonFiniteValuesEndAsSingular) {
-    struct Kasus {
-        const char* nama;
-        void (*ubah)(SolveArgs&);
-    } kasus[] = {
+    struct Scenario {
+        const char* item_name;
+        void (*modify)(SolveArgs&);
+    } scenario[] = {
         {"NaN distributed load", [](SolveArgs& a) { a.w_dist = std::vector<double>(11, 0.0), (*a.w_dist)[4] = NaN; }},
         {"infinite concentrated force", [](SolveArgs& a) { a.conc_loads = std::vector<ConcLoad>{{3, INF, 0.0}}; }},
         {"NaN couple", [](SolveArgs& a) { a.conc_loads = std::vector<ConcLoad>{{3, 0.0, NaN}}; }},
@@ -34,7 +34,7 @@ TEST(BadInput, NonFiniteValuesEndAsSingular) {
         {"NaN thrust", [](SolveArgs& a) { a.Px = NaN; }},
         {"NaN tip shear", [](SolveArgs& a) { a.V0 = NaN; }},
         {"NaN soil movement", [](SolveArgs& a) { a.soil_move = std::vector<double>(11, NaN); }},
-        {"NaN tip curve", [](SolveArgs& a) { a.tip_shear_curve = KurvaUjung{{0.0, 0.0}, {0.01, NaN}}; }},
+        {"NaN tip curve", [](SolveArgs& a) { a.tip_shear_curve = TipCurve{{0.0, 0.0}, {0.01, NaN}}; }},
         {"unknown head kind", [](SolveArgs& a) { a.head_bc.kind = 9; }},
         {"curve with infinite reactions",
          [](SolveArgs& a) {
@@ -44,15 +44,15 @@ TEST(BadInput, NonFiniteValuesEndAsSingular) {
              a.curves[5] = c;
          }},
     };
-    for (const Kasus& k : kasus) {
-        SolveArgs a = tiang(10, 5.0, 2000.0, linier(256.0), {1, 60.0, 0.0});
-        k.ubah(a);
+    for (const Scenario& k : scenario) {
+        SolveArgs a = make_pile(10, 5.0, 2000.0, linear_curve(256.0), {1, 60.0, 0.0});
+        k.modify(a);
         SolveResult r;
-        ASSERT_NO_THROW(r = solve_pile(a)) << k.nama;
-        EXPECT_FALSE(r.converged) << k.nama;
-        EXPECT_EQ(r.abort_reason, "singular") << k.nama;
-        EXPECT_FALSE(r.info.at("singular_node").is_none()) << k.nama;
-        tidak_konvergen_palsu(r, k.nama);
+        ASSERT_NO_THROW(r = solve_pile(a)) << k.item_name;
+        EXPECT_FALSE(r.converged) << k.item_name;
+        EXPECT_EQ(r.abort_reason, "singular") << k.item_name;
+        EXPECT_FALSE(r.info.at("singular_node").is_none()) << k.item_name;
+        expect_no_false_convergence(r, k.item_name);
     }
 }
 
@@ -61,12 +61,12 @@ TEST(BadInput, NonFiniteValuesEndAsSingular) {
 TEST(BadInput, CurveWithNaNReactionsCountsAsNoSoil) {
     py::PyCurve c;
     c.p_of_y = std::make_shared<py::LambdaFn>([](double) { return NaN; });
-    SolveArgs a = tiang(10, 5.0, 2000.0, linier(256.0), {1, 60.0, 0.0});
+    SolveArgs a = make_pile(10, 5.0, 2000.0, linear_curve(256.0), {1, 60.0, 0.0});
     a.curves[5] = c;
     const SolveResult r = solve_pile(a);
     EXPECT_TRUE(r.converged);
     EXPECT_EQ(r.es[5], 0.0);
-    tidak_konvergen_palsu(r, "NaN reactions");
+    expect_no_false_convergence(r, "NaN reactions");
 }
 
 TEST(BadInput, CurveThatTurnsNonFiniteLaterStopsTheSolve) {
@@ -75,7 +75,7 @@ TEST(BadInput, CurveThatTurnsNonFiniteLaterStopsTheSolve) {
     py::PyCurve c;
     c.p_of_y = std::make_shared<py::LambdaFn>([](double y) { return y < 0.001 ? 256.0 * y : NaN; });
     c.es_initial = 256.0;
-    SolveArgs a = tiang(10, 5.0, 2000.0, c, {1, 60.0, 0.0});
+    SolveArgs a = make_pile(10, 5.0, 2000.0, c, {1, 60.0, 0.0});
     const SolveResult r = solve_pile(a);
     EXPECT_FALSE(r.converged);
     // Every node loses its spring after the first pass: the free pile is singular.
@@ -84,7 +84,7 @@ TEST(BadInput, CurveThatTurnsNonFiniteLaterStopsTheSolve) {
 }
 
 TEST(BadInput, UnknownHeadKindReportsTheHeadRow) {
-    SolveArgs a = tiang(10, 5.0, 2000.0, linier(256.0), {0, 60.0, 0.0});
+    SolveArgs a = make_pile(10, 5.0, 2000.0, linear_curve(256.0), {0, 60.0, 0.0});
     const SolveResult r = solve_pile(a);
     EXPECT_EQ(r.abort_reason, "singular");
     EXPECT_EQ(r.iterations, 1);
@@ -97,7 +97,7 @@ TEST(BadInput, ErrorOfThePivotTestBecomesASingularStop) {
     // No soil, a prescribed head deflection, and a NaN stiffness carried in
     // by the starting EI: the pivoted test of the reduced matrix refuses the
     // NaN; the solve reports the system as singular instead of raising.
-    SolveArgs a = tiang(10, 5.0, 2000.0, linier(0.0), {BC_DEFL_SLOPE, 0.01, 0.0});
+    SolveArgs a = make_pile(10, 5.0, 2000.0, linear_curve(0.0), {BC_DEFL_SLOPE, 0.01, 0.0});
     a.R_init = std::vector<double>(11, 2000.0);
     (*a.R_init)[6] = NaN;
     SolveResult r;

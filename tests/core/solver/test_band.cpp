@@ -13,8 +13,8 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 // A diagonally dominant nine-diagonal matrix with distinct entries.
-Padat pita_contoh(std::size_t M) {
-    Padat A(M, M);
+DenseMatrix sample_band(std::size_t M) {
+    DenseMatrix A(M, M);
     for (std::size_t i = 0; i < M; ++i)
         for (std::size_t j = 0; j < M; ++j) {
             const long d = static_cast<long>(i) - static_cast<long>(j);
@@ -26,7 +26,7 @@ Padat pita_contoh(std::size_t M) {
     return A;
 }
 
-std::vector<double> kali(const Padat& A, const std::vector<double>& x) {
+std::vector<double> multiply(const DenseMatrix& A, const std::vector<double>& x) {
     std::vector<double> r(A.rows, 0.0);
     for (std::size_t i = 0; i < A.rows; ++i)
         for (std::size_t j = 0; j < A.cols; ++j) r[i] += A(i, j) * x[j];
@@ -34,40 +34,40 @@ std::vector<double> kali(const Padat& A, const std::vector<double>& x) {
 }
 
 // Band array of a dense matrix in the layout the solve hands to LAPACK.
-std::vector<double> ke_pita(const Padat& A) {
+std::vector<double> to_band(const DenseMatrix& A) {
     const int M = static_cast<int>(A.rows);
     std::vector<double> ab(static_cast<std::size_t>(M) * LDAB, 0.0);
     for (int j = 0; j < M; ++j)
-        for (int i = std::max(0, j - _KU); i < std::min(M, j + _KL + 1); ++i) ab[j * LDAB + KD + i - j] = A(i, j);
+        for (int i = std::max(0, j - KU); i < std::min(M, j + KL + 1); ++i) ab[j * LDAB + KD + i - j] = A(i, j);
     return ab;
 }
 
 TEST(BandSolve, SolvesANineDiagonalSystem) {
-    const Padat A = pita_contoh(12);
+    const DenseMatrix A = sample_band(12);
     std::vector<double> x0(12);
     for (std::size_t i = 0; i < 12; ++i) x0[i] = std::sin(1.0 + static_cast<double>(i));
-    const std::vector<double> x = _band_solve(A, kali(A, x0));
+    const std::vector<double> x = band_solve_dense(A, multiply(A, x0));
     for (std::size_t i = 0; i < 12; ++i) EXPECT_NEAR(x[i], x0[i], 1e-12);
 }
 
 TEST(BandSolve, BandPathAndDensePathGiveTheSameBits) {
-    const Padat A = pita_contoh(9);
+    const DenseMatrix A = sample_band(9);
     std::vector<double> rhs(9);
     for (std::size_t i = 0; i < 9; ++i) rhs[i] = 0.3 * static_cast<double>(i) - 1.0;
-    const std::vector<double> x = _band_solve(A, rhs);
-    const std::vector<double> ab = ke_pita(A);
+    const std::vector<double> x = band_solve_dense(A, rhs);
+    const std::vector<double> ab = to_band(A);
     std::vector<double> work(ab.size()), y(9);
     std::vector<int> ipiv(9);
-    ASSERT_EQ(selesaikan_pita(9, ab.data(), rhs.data(), work.data(), ipiv.data(), y.data()), PITA_OK);
+    ASSERT_EQ(solve_band(9, ab.data(), rhs.data(), work.data(), ipiv.data(), y.data()), BAND_OK);
     for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(x[i], y[i]);
-    EXPECT_EQ(pita_ke_padat(ab), A);
+    EXPECT_EQ(band_to_dense(ab), A);
 }
 
 TEST(BandSolve, LayoutOfASixColumnBand) {
-    Padat A(6, 6);
+    DenseMatrix A(6, 6);
     for (int i = 0; i < 6; ++i)
         for (int j = std::max(0, i - 4); j < std::min(6, i + 5); ++j) A(i, j) = 10.0 * i + j + 1.0;
-    const std::vector<double> ab = ke_pita(A);
+    const std::vector<double> ab = to_band(A);
     for (int r = 0; r < 8; ++r) EXPECT_EQ(ab[0 * LDAB + r], 0.0) << r;
     for (int r = 8; r <= 12; ++r) EXPECT_EQ(ab[0 * LDAB + r], A(r - 8, 0)) << r;
     for (int r = 0; r < 4; ++r) EXPECT_EQ(ab[5 * LDAB + r], 0.0) << r;
@@ -76,40 +76,40 @@ TEST(BandSolve, LayoutOfASixColumnBand) {
 }
 
 TEST(BandSolve, FailuresAndTheirMessages) {
-    Padat A = pita_contoh(7);
+    DenseMatrix A = sample_band(7);
     const std::vector<double> rhs(7, 1.0);
-    struct Kasus {
-        const char* nama;
+    struct Scenario {
+        const char* item_name;
         std::size_t i, j;
         double v;
-        const char* pesan;  // nullptr: solved
-    } kasus[] = {
+        const char* message_text;  // nullptr: solved
+    } scenario[] = {
         {"NaN on a diagonal", 3, 3, NaN, "array must not contain infs or NaNs"},
         {"infinity in the band", 5, 1, INF, "array must not contain infs or NaNs"},
         {"NaN outside the band is never read", 6, 0, NaN, nullptr},
     };
-    for (const Kasus& k : kasus) {
-        Padat B = A;
+    for (const Scenario& k : scenario) {
+        DenseMatrix B = A;
         B(k.i, k.j) = k.v;
-        if (!k.pesan) {
-            EXPECT_NO_THROW(_band_solve(B, rhs)) << k.nama;
+        if (!k.message_text) {
+            EXPECT_NO_THROW(band_solve_dense(B, rhs)) << k.item_name;
             continue;
         }
         try {
-            _band_solve(B, rhs);
-            ADD_FAILURE() << k.nama;
+            band_solve_dense(B, rhs);
+            ADD_FAILURE() << k.item_name;
         } catch (const ValueError& e) {
-            EXPECT_STREQ(e.what(), k.pesan) << k.nama;
+            EXPECT_STREQ(e.what(), k.message_text) << k.item_name;
         }
     }
     std::vector<double> nan_rhs = rhs;
     nan_rhs[2] = NaN;
-    EXPECT_THROW(_band_solve(A, nan_rhs), ValueError);
+    EXPECT_THROW(band_solve_dense(A, nan_rhs), ValueError);
 
-    Padat S = A;  // a zero row: exact zero pivot
+    DenseMatrix S = A;  // a zero row: exact zero pivot
     for (std::size_t j = 0; j < 7; ++j) S(4, j) = 0.0;
     try {
-        _band_solve(S, rhs);
+        band_solve_dense(S, rhs);
         ADD_FAILURE();
     } catch (const LinAlgError& e) {
         EXPECT_STREQ(e.what(), "singular matrix");
@@ -117,35 +117,35 @@ TEST(BandSolve, FailuresAndTheirMessages) {
 }
 
 TEST(BandSolve, StatusOfTheKernelSolve) {
-    const Padat A = pita_contoh(7);
-    std::vector<double> ab = ke_pita(A), rhs(7, 1.0), work(ab.size()), x(7);
+    const DenseMatrix A = sample_band(7);
+    std::vector<double> ab = to_band(A), rhs(7, 1.0), work(ab.size()), x(7);
     std::vector<int> ipiv(7);
     std::vector<double> fill = ab;
     fill[3 * LDAB + 1] = NaN;  // a fill-in row is checked as well
-    EXPECT_EQ(selesaikan_pita(7, fill.data(), rhs.data(), work.data(), ipiv.data(), x.data()), PITA_TAKHINGGA);
+    EXPECT_EQ(solve_band(7, fill.data(), rhs.data(), work.data(), ipiv.data(), x.data()), BAND_NONFINITE);
     std::vector<double> r2 = rhs;
     r2[6] = -INF;
-    EXPECT_EQ(selesaikan_pita(7, ab.data(), r2.data(), work.data(), ipiv.data(), x.data()), PITA_TAKHINGGA);
-    std::vector<double> nol = ab;
-    for (int j = 0; j < 7; ++j) nol[j * LDAB + KD] = 0.0, nol[j * LDAB + KD + 1] = 0.0;
+    EXPECT_EQ(solve_band(7, ab.data(), r2.data(), work.data(), ipiv.data(), x.data()), BAND_NONFINITE);
+    std::vector<double> zero_case = ab;
+    for (int j = 0; j < 7; ++j) zero_case[j * LDAB + KD] = 0.0, zero_case[j * LDAB + KD + 1] = 0.0;
     for (int j = 0; j < 7; ++j)
-        for (int r = 4; r <= 12; ++r) nol[j * LDAB + r] = (r == KD && j != 2) ? 1.0 : 0.0;
-    EXPECT_EQ(selesaikan_pita(7, nol.data(), rhs.data(), work.data(), ipiv.data(), x.data()), PITA_SINGULAR);
+        for (int r = 4; r <= 12; ++r) zero_case[j * LDAB + r] = (r == KD && j != 2) ? 1.0 : 0.0;
+    EXPECT_EQ(solve_band(7, zero_case.data(), rhs.data(), work.data(), ipiv.data(), x.data()), BAND_SINGULAR);
     // The assembled band is left as it was for the diagnostics.
-    const std::vector<double> salin = ab;
-    EXPECT_EQ(selesaikan_pita(7, ab.data(), rhs.data(), work.data(), ipiv.data(), x.data()), PITA_OK);
-    EXPECT_EQ(ab, salin);
+    const std::vector<double> map_copy = ab;
+    EXPECT_EQ(solve_band(7, ab.data(), rhs.data(), work.data(), ipiv.data(), x.data()), BAND_OK);
+    EXPECT_EQ(ab, map_copy);
 }
 
 TEST(BandSolve, CompactBandToDense) {
     // Half-bandwidth 3 on seven rows.
-    Padat full(7, 7);
+    DenseMatrix full(7, 7);
     for (int i = 0; i < 7; ++i)
         for (int j = std::max(0, i - 3); j < std::min(7, i + 4); ++j) full(i, j) = 1.0 + i + 0.1 * j;
-    Padat ab(7, 7);
+    DenseMatrix ab(7, 7);
     for (int i = 0; i < 7; ++i)
         for (int j = std::max(0, i - 3); j < std::min(7, i + 4); ++j) ab(3 + i - j, j) = full(i, j);
-    EXPECT_EQ(_pita_ke_penuh(ab), full);
+    EXPECT_EQ(band_to_full(ab), full);
 }
 
 }  // namespace

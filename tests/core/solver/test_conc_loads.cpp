@@ -11,22 +11,22 @@
 namespace kelvara::core::solver {
 namespace {
 
-using Bobot = std::vector<std::pair<std::int64_t, double>>;
+using Weights = std::vector<std::pair<std::int64_t, double>>;
 
-void cocok(const Bobot& got, const Bobot& want, const char* nama) {
-    ASSERT_EQ(got.size(), want.size()) << nama;
+void matched(const Weights& got, const Weights& want, const char* item_name) {
+    ASSERT_EQ(got.size(), want.size()) << item_name;
     for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].first, want[i].first) << nama;
-        EXPECT_NEAR(got[i].second, want[i].second, 1e-15) << nama;
+        EXPECT_EQ(got[i].first, want[i].first) << item_name;
+        EXPECT_NEAR(got[i].second, want[i].second, 1e-15) << item_name;
     }
 }
 
 TEST(BoxWeights, IntensityAndPhysicalWeightsWithTenElements) {
-    struct Kasus {
-        const char* nama;
+    struct Scenario {
+        const char* item_name;
         double s;
-        Bobot intensitas, fisik;
-    } kasus[] = {
+        Weights intensity, physical;
+    } scenario[] = {
         {"on a node", 1.0, {{1, 1.0}}, {{1, 1.0}}},
         {"half-way", 4.5, {{4, 0.5}, {5, 0.5}}, {{4, 0.5}, {5, 0.5}}},
         {"between", 4.3, {{4, 0.7}, {5, 0.3}}, {{4, 0.7}, {5, 0.3}}},
@@ -38,25 +38,25 @@ TEST(BoxWeights, IntensityAndPhysicalWeightsWithTenElements) {
         {"tip node", 10.0, {{10, 1.0}}, {{10, 0.5}}},
         {"below the tip", 10.5, {}, {}},
     };
-    for (const Kasus& k : kasus) {
-        cocok(bobot_kotak_terpusat(k.s, 10), k.intensitas, k.nama);
-        cocok(bobot_kotak_terpusat(k.s, 10, true), k.fisik, k.nama);
+    for (const Scenario& k : scenario) {
+        matched(conc_box_weights(k.s, 10), k.intensity, k.item_name);
+        matched(conc_box_weights(k.s, 10, true), k.physical, k.item_name);
     }
-    EXPECT_THROW(bobot_kotak_terpusat(std::numeric_limits<double>::quiet_NaN(), 10), ValueError);
-    EXPECT_TRUE(bobot_kotak_terpusat(1e300, 10).empty());
+    EXPECT_THROW(conc_box_weights(std::numeric_limits<double>::quiet_NaN(), 10), ValueError);
+    EXPECT_TRUE(conc_box_weights(1e300, 10).empty());
 }
 
-struct Baris {
+struct TableRow {
     std::int64_t row;
     double v;
 };
 
-void cocok(const KontribusiTerpusat& k, const std::vector<Baris>& want, const char* nama) {
-    ASSERT_EQ(k.ii.size(), want.size()) << nama;
-    ASSERT_EQ(k.vv.size(), want.size()) << nama;
+void matched(const ConcContributions& k, const std::vector<TableRow>& want, const char* item_name) {
+    ASSERT_EQ(k.ii.size(), want.size()) << item_name;
+    ASSERT_EQ(k.vv.size(), want.size()) << item_name;
     for (std::size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(k.ii[i], want[i].row) << nama << " #" << i;
-        EXPECT_DOUBLE_EQ(k.vv[i], want[i].v) << nama << " #" << i;
+        EXPECT_EQ(k.ii[i], want[i].row) << item_name << " #" << i;
+        EXPECT_DOUBLE_EQ(k.vv[i], want[i].v) << item_name << " #" << i;
     }
 }
 
@@ -65,35 +65,35 @@ TEST(ConcRhs, ContributionsInApplicationOrder) {
     const double h = 0.5, h3 = (h * h) * h;
     const double F = 8.0 / h;  // couple 8.0 as forces 8/h
     std::vector<ConcLoad> couple_mid{{5, 0.0, 8.0, std::nullopt}};
-    cocok(_conc_rhs_urut(&couple_mid, 10, h),
+    matched(conc_rhs_ordered(&couple_mid, 10, h),
           {{7, 0.0}, {6, 0.5 * F * h3}, {7, 0.5 * F * h3}, {7, -0.5 * F * h3}, {8, -0.5 * F * h3}}, "couple at node 5");
     std::vector<ConcLoad> couple_head{{0, 0.0, 8.0, 0.0}};
-    cocok(_conc_rhs_urut(&couple_head, 10, h), {{2, 0.0}, {2, 2.0 * F * h3}, {2, -1.0 * F * h3}, {3, -0.5 * F * h3}},
+    matched(conc_rhs_ordered(&couple_head, 10, h), {{2, 0.0}, {2, 2.0 * F * h3}, {2, -1.0 * F * h3}, {3, -0.5 * F * h3}},
           "couple at the head");
     std::vector<ConcLoad> couple_tip{{10, 0.0, 8.0, 10.0}};
-    cocok(_conc_rhs_urut(&couple_tip, 10, h), {{12, 0.0}, {11, 0.5 * F * h3}, {12, 1.0 * F * h3}}, "couple at the tip");
+    matched(conc_rhs_ordered(&couple_tip, 10, h), {{12, 0.0}, {11, 0.5 * F * h3}, {12, 1.0 * F * h3}}, "couple at the tip");
     std::vector<ConcLoad> force{{3, 40.0, 0.0, std::nullopt}, {12, 7.0, 0.0, std::nullopt}};
-    cocok(_conc_rhs_urut(&force, 10, h), {{5, 40.0 * h3}}, "force outside the grid is dropped");
-    std::vector<ConcLoad> luar{{-1, 7.0, 8.0, 0.0}};
-    cocok(_conc_rhs_urut(&luar, 10, h), {{2, 2.0 * F * h3}, {2, -1.0 * F * h3}, {3, -0.5 * F * h3}},
+    matched(conc_rhs_ordered(&force, 10, h), {{5, 40.0 * h3}}, "force outside the grid is dropped");
+    std::vector<ConcLoad> outer{{-1, 7.0, 8.0, 0.0}};
+    matched(conc_rhs_ordered(&outer, 10, h), {{2, 2.0 * F * h3}, {2, -1.0 * F * h3}, {3, -0.5 * F * h3}},
           "a couple of an entry outside the grid still acts");
-    EXPECT_TRUE(_conc_rhs_urut(nullptr, 10, h).ii.empty());
-    std::vector<ConcLoad> kosong;
-    EXPECT_TRUE(_conc_rhs_urut(&kosong, 10, h).vv.empty());
+    EXPECT_TRUE(conc_rhs_ordered(nullptr, 10, h).ii.empty());
+    std::vector<ConcLoad> vacant;
+    EXPECT_TRUE(conc_rhs_ordered(&vacant, 10, h).vv.empty());
 }
 
 TEST(ConcRhs, ThreeAndFourValueEntriesAgree) {
-    std::vector<ConcLoad> tiga{{4, 3.0, -5.0, std::nullopt}}, empat{{4, 3.0, -5.0, 4.0}};
-    const auto a = _conc_rhs_urut(&tiga, 10, 0.3), b = _conc_rhs_urut(&empat, 10, 0.3);
+    std::vector<ConcLoad> three{{4, 3.0, -5.0, std::nullopt}}, four{{4, 3.0, -5.0, 4.0}};
+    const auto a = conc_rhs_ordered(&three, 10, 0.3), b = conc_rhs_ordered(&four, 10, 0.3);
     EXPECT_EQ(a.ii, b.ii);
     EXPECT_EQ(a.vv, b.vv);
 }
 
 TEST(ConcRhs, LinearSplitWithTheBoxLawOff) {
-    settings::ScopedOverride o(_CONC_KOTAK, false);
+    settings::ScopedOverride o(CONC_BOX, false);
     const double h = 1.0;
     std::vector<ConcLoad> c{{0, 0.0, 2.0, 0.0}};  // moved to t = 1.0
-    cocok(_conc_rhs_urut(&c, 10, h), {{2, 0.0}, {2, 1.0}, {3, 1.0}, {3, -1.0}, {4, -1.0}}, "couple at the head, linear");
+    matched(conc_rhs_ordered(&c, 10, h), {{2, 0.0}, {2, 1.0}, {3, 1.0}, {3, -1.0}, {4, -1.0}}, "couple at the head, linear");
 }
 
 }  // namespace

@@ -9,13 +9,13 @@
 namespace kelvara::core::solver {
 namespace {
 
-using test::linier;
-using test::sama_bit;
-using test::tiang;
+using test::linear_curve;
+using test::same_bits;
+using test::make_pile;
 
-struct BatalDijaga {
-    BatalDijaga() { BATAL.set(); }
-    ~BatalDijaga() { BATAL.clear(); }
+struct CancelGuard {
+    CancelGuard() { CANCEL_EVENT.set(); }
+    ~CancelGuard() { CANCEL_EVENT.clear(); }
 };
 
 TEST(Records, DefaultsAndCodes) {
@@ -23,8 +23,8 @@ TEST(Records, DefaultsAndCodes) {
     EXPECT_EQ(bc.kind, BC_SHEAR_MOMENT);
     EXPECT_EQ(bc.v1, 0.0);
     EXPECT_EQ(bc.v2, 0.0);
-    const int kode[] = {BC_SHEAR_MOMENT, BC_SHEAR_SLOPE, BC_SHEAR_ROTSTIFF, BC_DEFL_MOMENT, BC_DEFL_SLOPE};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(kode[i], i + 1);
+    const int code_id[] = {BC_SHEAR_MOMENT, BC_SHEAR_SLOPE, BC_SHEAR_ROTSTIFF, BC_DEFL_MOMENT, BC_DEFL_SLOPE};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(code_id[i], i + 1);
     SolveResult a, b;
     a.info.set("x", Value(1));
     EXPECT_TRUE(b.info.empty());
@@ -33,38 +33,38 @@ TEST(Records, DefaultsAndCodes) {
 }
 
 TEST(Records, DeflectionRuleHelpers) {
-    EXPECT_EQ(_r9_nilai(-0.3, 0.5), 0.3);
-    EXPECT_TRUE(_r9_terima_konvergen());
+    EXPECT_EQ(r9_value(-0.3, 0.5), 0.3);
+    EXPECT_TRUE(r9_accept_converged());
     {
-        settings::ScopedOverride o(_R9_ATURAN, Teks("grace20_maks3"));
-        EXPECT_EQ(_r9_nilai(-0.3, 0.5), 0.5);
-        EXPECT_FALSE(_r9_terima_konvergen());
+        settings::ScopedOverride o(R9_RULE, ShortText("grace20_maks3"));
+        EXPECT_EQ(r9_value(-0.3, 0.5), 0.5);
+        EXPECT_FALSE(r9_accept_converged());
     }
-    settings::ScopedOverride o(_R9_TERIMA_KONVERGEN, false);
-    EXPECT_FALSE(_r9_terima_konvergen());
+    settings::ScopedOverride o(R9_ACCEPT_CONVERGED, false);
+    EXPECT_FALSE(r9_accept_converged());
 }
 
 TEST(Entry, CancelRequestStopsEverySolveBeforeAnyWork) {
-    BatalDijaga batal;
-    EXPECT_TRUE(BATAL.is_set());
-    SolveArgs a = tiang(10, 10.0, 1000.0, linier(100.0));
+    CancelGuard cancel;
+    EXPECT_TRUE(CANCEL_EVENT.is_set());
+    SolveArgs a = make_pile(10, 10.0, 1000.0, linear_curve(100.0));
     try {
         solve_pile(a);
         ADD_FAILURE();
-    } catch (const Dibatalkan& e) {
+    } catch (const Cancelled& e) {
         EXPECT_STREQ(e.what(), "Analysis cancelled by the user.");
         EXPECT_TRUE(e.is_kind("Dibatalkan"));
         EXPECT_TRUE(e.is_kind("RuntimeError"));  // caught like any runtime error
     }
     a.shear_flex = std::vector<double>(11, 1.0);
-    a.ei_of_M = std::vector<analysis::FungsiEIPtr>(11, analysis::_ei_nol());
-    EXPECT_THROW(solve_pile(a), Dibatalkan);
+    a.ei_of_M = std::vector<analysis::EiFunctionPtr>(11, analysis::zero_ei());
+    EXPECT_THROW(solve_pile(a), Cancelled);
 }
 
 TEST(Entry, ZeroStiffnessNodeGivesTheNoSolutionResult) {
-    SolveArgs a = tiang(4, 10.0, 1000.0, linier(100.0));
-    a.ei_of_M = std::vector<analysis::FungsiEIPtr>(5);
-    (*a.ei_of_M)[3] = analysis::_ei_nol();
+    SolveArgs a = make_pile(4, 10.0, 1000.0, linear_curve(100.0));
+    a.ei_of_M = std::vector<analysis::EiFunctionPtr>(5);
+    (*a.ei_of_M)[3] = analysis::zero_ei();
     a.shear_flex = std::vector<double>(5, 1.0);  // the zero-EI result comes first
     a.max_deflection = 0.5;
     const SolveResult r = solve_pile(a);
@@ -85,10 +85,10 @@ TEST(Entry, ZeroStiffnessNodeGivesTheNoSolutionResult) {
 }
 
 TEST(Entry, ArgumentsASolveCannotWorkWith) {
-    struct Kasus {
-        const char* nama;
-        void (*ubah)(SolveArgs&);
-    } kasus[] = {
+    struct Scenario {
+        const char* item_name;
+        void (*modify)(SolveArgs&);
+    } scenario[] = {
         {"no element", [](SolveArgs& a) { a.EI = {1000.0}; }},
         {"zero length", [](SolveArgs& a) { a.length = 0.0; }},
         {"NaN length", [](SolveArgs& a) { a.length = std::nan(""); }},
@@ -99,28 +99,28 @@ TEST(Entry, ArgumentsASolveCannotWorkWith) {
         {"missing curve", [](SolveArgs& a) { a.curves.pop_back(); }},
         {"long load", [](SolveArgs& a) { a.w_dist = std::vector<double>(6, 1.0); }},
         {"short soil movement", [](SolveArgs& a) { a.soil_move = std::vector<double>(3, 0.0); }},
-        {"forced moduli per node", [](SolveArgs& a) { a.es_awal = std::vector<double>(2, 1.0); }},
+        {"forced moduli per node", [](SolveArgs& a) { a.es_start = std::vector<double>(2, 1.0); }},
         {"couple at no position", [](SolveArgs& a) { a.conc_loads = std::vector<ConcLoad>{{2, 0.0, 1.0, NAN}}; }},
     };
-    for (const Kasus& k : kasus) {
-        SolveArgs a = tiang(4, 10.0, 1000.0, linier(100.0));
-        k.ubah(a);
-        EXPECT_THROW(solve_pile(a), ValueError) << k.nama;
+    for (const Scenario& k : scenario) {
+        SolveArgs a = make_pile(4, 10.0, 1000.0, linear_curve(100.0));
+        k.modify(a);
+        EXPECT_THROW(solve_pile(a), ValueError) << k.item_name;
     }
 }
 
 TEST(Entry, StartingArraysOfTheWrongLengthAreIgnored) {
-    const SolveArgs a = tiang(8, 8.0, 500.0, linier(64.0));
+    const SolveArgs a = make_pile(8, 8.0, 500.0, linear_curve(64.0));
     SolveArgs b = a;
     b.y_init = std::vector<double>(8, 0.01);
     b.R_init = std::vector<double>(10, 7.0);
     const SolveResult ra = solve_pile(a), rb = solve_pile(b);
-    EXPECT_TRUE(sama_bit(ra.y, rb.y));
+    EXPECT_TRUE(same_bits(ra.y, rb.y));
     EXPECT_EQ(ra.info.at("R"), rb.info.at("R"));
 }
 
 TEST(Entry, StartingStiffnessSkipsTheHeadTwin) {
-    SolveArgs a = tiang(4, 4.0, 500.0, linier(64.0));
+    SolveArgs a = make_pile(4, 4.0, 500.0, linear_curve(64.0));
     a.max_iter = 0;
     a.R_init = std::vector<double>{1.0, 2.0, 3.0, 4.0, 5.0};
     EXPECT_EQ(solve_pile(a).info.at("R")[1], Value(2.0));
@@ -130,33 +130,33 @@ TEST(Entry, StartingStiffnessSkipsTheHeadTwin) {
 }
 
 TEST(Entry, EmptyTipSpringModeIsTheDefault) {
-    SolveArgs a = tiang(6, 6.0, 500.0, linier(64.0));
-    a.tip_moment_curve = KurvaUjung{{0.0, 0.0}, {0.01, 200.0}};
+    SolveArgs a = make_pile(6, 6.0, 500.0, linear_curve(64.0));
+    a.tip_moment_curve = TipCurve{{0.0, 0.0}, {0.01, 200.0}};
     a.tip_shear_spring = 30.0;
     SolveArgs b = a;
-    b.pegas_ujung = "";
+    b.tip_spring_mode = "";
     SolveArgs c = a;
-    c.pegas_ujung = "sepihak";  // the one-sided tip slope
+    c.tip_spring_mode = "sepihak";  // the one-sided tip slope
     const SolveResult ra = solve_pile(a), rb = solve_pile(b), rc = solve_pile(c);
-    EXPECT_TRUE(sama_bit(ra.y, rb.y));
-    EXPECT_FALSE(sama_bit(ra.y, rc.y));
-    settings::ScopedOverride o(_UJUNG_PEGAS, Teks("sepihak"));
-    EXPECT_TRUE(sama_bit(solve_pile(a).y, rc.y));
+    EXPECT_TRUE(same_bits(ra.y, rb.y));
+    EXPECT_FALSE(same_bits(ra.y, rc.y));
+    settings::ScopedOverride o(TIP_SPRING_MODE, ShortText("sepihak"));
+    EXPECT_TRUE(same_bits(solve_pile(a).y, rc.y));
 }
 
 TEST(Entry, ForcedFirstModulus) {
-    std::vector<py::PyCurve> curves = {linier(50.0), test::lunak(10.0, 0.0), py::PyCurve{}, linier(5.0)};
+    std::vector<py::PyCurve> curves = {linear_curve(50.0), test::softening(10.0, 0.0), py::PyCurve{}, linear_curve(5.0)};
     curves[1].pu = 0.0;
     curves[1].es_initial = 0.0;
-    EXPECT_EQ(_es_awal_terap(EsAwal{500.0}, curves), (std::vector<double>{500.0, 0.0, 0.0, 500.0}));
+    EXPECT_EQ(apply_es_start(EsStart{500.0}, curves), (std::vector<double>{500.0, 0.0, 0.0, 500.0}));
     const std::vector<double> per_node{1.0, 2.0, 3.0, 4.0};
-    EXPECT_EQ(_es_awal_terap(EsAwal{per_node}, curves), per_node);
+    EXPECT_EQ(apply_es_start(EsStart{per_node}, curves), per_node);
 }
 
 TEST(Entry, ForcedModulusActsInTheFirstPassOnly) {
-    SolveArgs a = tiang(10, 10.0, 2000.0, linier(64.0));
+    SolveArgs a = make_pile(10, 10.0, 2000.0, linear_curve(64.0));
     SolveArgs b = a;
-    b.es_awal = 5000.0;
+    b.es_start = 5000.0;
     const SolveResult ra = solve_pile(a), rb = solve_pile(b);
     EXPECT_TRUE(ra.converged);
     EXPECT_TRUE(rb.converged);

@@ -17,39 +17,39 @@ namespace kelvara::core::solver {
 namespace {
 
 // Every double of a few solves as hexadecimal text.
-std::string sidik() {
+std::string fingerprint() {
     std::string s;
     char buf[32];
-    auto tambah = [&](double v) {
+    auto add_entry = [&](double v) {
         std::uint64_t b;
         std::memcpy(&b, &v, sizeof b);
         std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(b));
         s += buf;
     };
-    for (const SolveArgs& a : {test::tiang_lempung(60, 15.0, 1.5e5, {1, 120.0, 0.0}),
-                               test::tiang_tanah(60, 15.0, 1.5e5, {2, 150.0, 0.0}, test::pasir)}) {
+    for (const SolveArgs& a : {test::clay_pile(60, 15.0, 1.5e5, {1, 120.0, 0.0}),
+                               test::pile_in_soil(60, 15.0, 1.5e5, {2, 150.0, 0.0}, test::sand_layer)}) {
         const SolveResult r = solve_pile(a);
         for (const auto* v : {&r.y, &r.slope, &r.moment, &r.shear, &r.soil_p, &r.es})
-            for (double d : *v) tambah(d);
-        tambah(static_cast<double>(r.iterations));
+            for (double d : *v) add_entry(d);
+        add_entry(static_cast<double>(r.iterations));
     }
     return s;
 }
 
 // A child run (KELVARA_SOLVER_SIDIK set) prints its digest and ends before
 // any test runs.
-class CetakSidik : public ::testing::Environment {
+class PrintFingerprint : public ::testing::Environment {
 public:
     void SetUp() override {
         if (!std::getenv("KELVARA_SOLVER_SIDIK")) return;
-        std::printf("SIDIK %s\n", sidik().c_str());
+        std::printf("SIDIK %s\n", fingerprint().c_str());
         std::fflush(stdout);
         std::_Exit(0);
     }
 };
-[[maybe_unused]] ::testing::Environment* const cetak_sidik = ::testing::AddGlobalTestEnvironment(new CetakSidik);
+[[maybe_unused]] ::testing::Environment* const print_fingerprint = ::testing::AddGlobalTestEnvironment(new PrintFingerprint);
 
-std::string sidik_anak(const char* env) {
+std::string child_fingerprint(const char* env) {
     char exe[4096];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0) return "";
@@ -71,11 +71,11 @@ std::string sidik_anak(const char* env) {
 }
 
 TEST(Environment, VariablesKeepTheBits) {
-    const std::string sini = sidik();
+    const std::string here = fingerprint();
     for (const char* env : {"VORDA_SCALAR=1", "VORDA_NB=0", "VORDA_SCALAR=0 VORDA_NB=1"}) {
-        const std::string anak = sidik_anak(env);
-        ASSERT_FALSE(anak.empty()) << env;
-        EXPECT_EQ(anak, sini) << env;
+        const std::string child = child_fingerprint(env);
+        ASSERT_FALSE(child.empty()) << env;
+        EXPECT_EQ(child, here) << env;
     }
 }
 

@@ -9,15 +9,15 @@
 namespace kelvara::core::solver {
 namespace {
 
-using test::linier;
-using test::tiang;
+using test::linear_curve;
+using test::make_pile;
 
 // A spring of power-of-two stiffness: its secant is the stiffness exactly,
 // so from the second pass on the deflection change is exactly zero.
-SolveArgs tiang_linier(double H = 100.0) { return tiang(20, 10.0, 4096.0, linier(1024.0), {1, H, 0.0}); }
+SolveArgs linear_pile(double H = 100.0) { return make_pile(20, 10.0, 4096.0, linear_curve(1024.0), {1, H, 0.0}); }
 
 TEST(Iteration, NoPassAtAll) {
-    SolveArgs a = tiang_linier();
+    SolveArgs a = linear_pile();
     a.max_iter = 0;
     a.y_init = std::vector<double>(21, 0.001);
     const SolveResult r = solve_pile(a);
@@ -33,7 +33,7 @@ TEST(Iteration, NoPassAtAll) {
 }
 
 TEST(Iteration, ConvergenceIsDeclaredInPassSixAtTheEarliest) {
-    SolveArgs a = tiang_linier();
+    SolveArgs a = linear_pile();
     const SolveResult r = solve_pile(a);
     EXPECT_TRUE(r.converged);
     EXPECT_EQ(r.iterations, 6);
@@ -46,7 +46,7 @@ TEST(Iteration, ConvergenceIsDeclaredInPassSixAtTheEarliest) {
 }
 
 TEST(Iteration, HistoryKeepsTheLastFivePasses) {
-    SolveArgs a = tiang_linier();
+    SolveArgs a = linear_pile();
     a.tol = 0.0;  // never converges
     a.max_iter = 7;
     const List h = solve_pile(a).info.at("iter_akhir").as_list();
@@ -58,14 +58,14 @@ TEST(Iteration, HistoryKeepsTheLastFivePasses) {
     EXPECT_EQ(h1[0][4], h1[0][2]);  // the first entry: change of the change is the change
     EXPECT_EQ(h1[0][3], Value(std::int64_t{2}));  // the head moves most
     {
-        settings::ScopedOverride o(_RIWAYAT_PENUH, true);
+        settings::ScopedOverride o(FULL_HISTORY, true);
         a.max_iter = 7;
         EXPECT_EQ(solve_pile(a).info.at("iter_akhir").as_list().size(), 7u);
     }
 }
 
 TEST(Iteration, StagnationStopsAfterTheWindow) {
-    SolveArgs a = tiang_linier();
+    SolveArgs a = linear_pile();
     a.tol = 0.0;
     a.max_iter = 1000;
     // Pass 2 is the best (change 0); 200 passes later the solve stops.
@@ -73,15 +73,15 @@ TEST(Iteration, StagnationStopsAfterTheWindow) {
     EXPECT_FALSE(r.converged);
     EXPECT_EQ(r.abort_reason, "");
     EXPECT_EQ(r.iterations, 202);
-    a.rem_stagnasi = false;
+    a.stagnation_brake = false;
     a.max_iter = 300;
     EXPECT_EQ(solve_pile(a).iterations, 300);
 }
 
 TEST(Iteration, ExcessiveDeflectionByTheHeadRule) {
-    SolveArgs a = tiang_linier();
+    SolveArgs a = linear_pile();
     a.tol = 0.0;
-    const double y0 = solve_pile(tiang_linier()).y[0];
+    const double y0 = solve_pile(linear_pile()).y[0];
     a.max_deflection = 0.5 * y0;
     const SolveResult r = solve_pile(a);
     EXPECT_EQ(r.abort_reason, "excessive_deflection");
@@ -94,7 +94,7 @@ TEST(Iteration, ExcessiveDeflectionByTheHeadRule) {
 }
 
 TEST(Iteration, ConvergedAboveTheLimit) {
-    SolveArgs a = tiang_linier();
+    SolveArgs a = linear_pile();
     const double y0 = solve_pile(a).y[0];
     a.max_deflection = 0.5 * y0;
     // Accepted: the system is sound.
@@ -102,14 +102,14 @@ TEST(Iteration, ConvergedAboveTheLimit) {
     EXPECT_TRUE(r.converged);
     EXPECT_EQ(r.abort_reason, "");
     {
-        settings::ScopedOverride o(_R9_TERIMA_KONVERGEN, false);
+        settings::ScopedOverride o(R9_ACCEPT_CONVERGED, false);
         const SolveResult t = solve_pile(a);
         EXPECT_FALSE(t.converged);
         EXPECT_EQ(t.abort_reason, "excessive_deflection");
         EXPECT_EQ(t.iterations, 6);
     }
     {
-        settings::ScopedOverride o(_R9_ATURAN, Teks("grace20_maks3"));
+        settings::ScopedOverride o(R9_RULE, ShortText("grace20_maks3"));
         const SolveResult g = solve_pile(a);
         EXPECT_EQ(g.abort_reason, "excessive_deflection");
         EXPECT_EQ(g.iterations, 6);
@@ -122,7 +122,7 @@ TEST(Iteration, ConvergedAboveTheLimit) {
 
 TEST(Iteration, HeadRuleIgnoresALargeDeflectionBelowTheHead) {
     // Head held at zero deflection, a force in the middle.
-    SolveArgs a = tiang(20, 10.0, 4096.0, linier(1024.0), {BC_DEFL_MOMENT, 0.0, 0.0});
+    SolveArgs a = make_pile(20, 10.0, 4096.0, linear_curve(1024.0), {BC_DEFL_MOMENT, 0.0, 0.0});
     a.conc_loads = std::vector<ConcLoad>{{10, 500.0, 0.0, std::nullopt}};
     a.tol = 0.0;
     a.max_iter = 30;
@@ -132,14 +132,14 @@ TEST(Iteration, HeadRuleIgnoresALargeDeflectionBelowTheHead) {
     EXPECT_EQ(r.abort_reason, "");
     EXPECT_EQ(r.iterations, 30);
     {
-        settings::ScopedOverride o(_R9_ATURAN, Teks("maks"));
+        settings::ScopedOverride o(R9_RULE, ShortText("maks"));
         EXPECT_EQ(solve_pile(a).abort_reason, "excessive_deflection");
         EXPECT_EQ(solve_pile(a).iterations, 11);
     }
 }
 
 TEST(Iteration, CallbackSeesEveryMeasuredPass) {
-    SolveArgs a = tiang_linier();
+    SolveArgs a = linear_pile();
     std::vector<std::int64_t> seen;
     std::vector<double> dys;
     a.iter_cb = [&](std::int64_t it, double y0, double max_dy, std::int64_t row, const std::vector<double>& dy) {
@@ -155,7 +155,7 @@ TEST(Iteration, CallbackSeesEveryMeasuredPass) {
 }
 
 TEST(Iteration, UnderRelaxationMeasuresTheUnrelaxedStep) {
-    SolveArgs a = tiang_linier();
+    SolveArgs a = linear_pile();
     a.relax = 0.5;
     std::vector<double> dys;
     a.iter_cb = [&](std::int64_t, double, double max_dy, std::int64_t, const std::vector<double>&) {
@@ -169,7 +169,7 @@ TEST(Iteration, UnderRelaxationMeasuresTheUnrelaxedStep) {
 }
 
 TEST(Iteration, NonFiniteSolutionIsASingularStop) {
-    SolveArgs a = tiang(10, 10.0, 1e-9, linier(0.0));
+    SolveArgs a = make_pile(10, 10.0, 1e-9, linear_curve(0.0));
     a.head_bc = {BC_DEFL_SLOPE, 0.0, 0.0};
     a.w_dist = std::vector<double>(11, 1e300);
     bool called = false;
@@ -184,9 +184,9 @@ TEST(Iteration, NonFiniteSolutionIsASingularStop) {
 }
 
 // An EI that halves once the curvature passes a threshold.
-class EIRetak final : public analysis::FungsiEI {
+class CrackingEI final : public analysis::EiFunction {
 public:
-    EIRetak(double ei, double phi_c) : ei_(ei), phi_c_(phi_c) {}
+    CrackingEI(double ei, double phi_c) : ei_(ei), phi_c_(phi_c) {}
     double operator()(double phi) const override { return std::fabs(phi) < phi_c_ ? ei_ : 0.5 * ei_; }
 
 private:
@@ -194,17 +194,17 @@ private:
 };
 
 TEST(Iteration, NonlinearEIIsUpdatedAndSettles) {
-    SolveArgs a = tiang(40, 20.0, 50000.0, test::lunak(5000.0, 80.0), {1, 150.0, 0.0});
+    SolveArgs a = make_pile(40, 20.0, 50000.0, test::softening(5000.0, 80.0), {1, 150.0, 0.0});
     const SolveResult lin = solve_pile(a);
     ASSERT_TRUE(lin.converged);
-    a.ei_of_M = std::vector<analysis::FungsiEIPtr>(41, std::make_shared<EIRetak>(50000.0, 1e-3));
+    a.ei_of_M = std::vector<analysis::EiFunctionPtr>(41, std::make_shared<CrackingEI>(50000.0, 1e-3));
     const SolveResult r = solve_pile(a);
     ASSERT_TRUE(r.converged);
     EXPECT_GT(std::fabs(r.y[0]), std::fabs(lin.y[0]));
     const List& R = r.info.at("R").as_list();
-    int retak = 0;
-    for (const Value& v : R) retak += v == Value(25000.0);
-    EXPECT_GT(retak, 0);  // cracked where the moment is largest
+    int is_cracked = 0;
+    for (const Value& v : R) is_cracked += v == Value(25000.0);
+    EXPECT_GT(is_cracked, 0);  // cracked where the moment is largest
     EXPECT_EQ(R[1], R[0]);  // head twin
     EXPECT_EQ(R[40], Value(50000.0));
     EXPECT_EQ(r.info.at("R"), r.info.at("R_matriks"));
@@ -220,45 +220,45 @@ namespace {
 // (1 - relax), all in one direction: the geometric extrapolation sees r_geo
 // = 1 - relax and a cosine of 1. It needs an EI updater, here one without
 // nonlinear nodes.
-SolveArgs tiang_geometris(double relax) {
-    SolveArgs a = tiang(20, 10.0, 4096.0, test::linier(1024.0), {1, 100.0, 0.0});
+SolveArgs geometric_pile(double relax) {
+    SolveArgs a = make_pile(20, 10.0, 4096.0, test::linear_curve(1024.0), {1, 100.0, 0.0});
     a.relax = relax;
-    a.ei_of_M = std::vector<analysis::FungsiEIPtr>(21);
+    a.ei_of_M = std::vector<analysis::EiFunctionPtr>(21);
     return a;
 }
 
 TEST(Extrapolation, FirstJumpInPassFourThenBlocked) {
-    SolveArgs a = tiang_geometris(0.05);
-    const SolveResult tanpa = solve_pile(a);
-    EXPECT_EQ(tanpa.info.at("accel_n"), Value(0));
-    settings::ScopedOverride o(_AKSEL_AKTIF, true);
+    SolveArgs a = geometric_pile(0.05);
+    const SolveResult missing_items = solve_pile(a);
+    EXPECT_EQ(missing_items.info.at("accel_n"), Value(0));
+    settings::ScopedOverride o(ACCEL_ACTIVE, true);
     const SolveResult r = solve_pile(a);
     EXPECT_EQ(r.info.at("accel_n"), Value(1));
     EXPECT_EQ(r.info.at("accel_last_it"), Value(4));
     // f = 0.95 / 0.05 lands on the fixed point: converged in pass 6.
     EXPECT_TRUE(r.converged);
     EXPECT_EQ(r.iterations, 6);
-    EXPECT_LT(r.iterations, tanpa.iterations);
-    for (std::size_t m = 0; m < r.y.size(); ++m) EXPECT_NEAR(r.y[m], tanpa.y[m], 1e-9);
+    EXPECT_LT(r.iterations, missing_items.iterations);
+    for (std::size_t m = 0; m < r.y.size(); ++m) EXPECT_NEAR(r.y[m], missing_items.y[m], 1e-9);
 }
 
 TEST(Extrapolation, FactorIsCappedAndTheAdaptiveFlagBlocksIt) {
-    settings::ScopedOverride o(_AKSEL_AKTIF, true);
-    SolveArgs a = tiang_geometris(0.01);  // r_geo 0.99: f = 99 capped at 30
+    settings::ScopedOverride o(ACCEL_ACTIVE, true);
+    SolveArgs a = geometric_pile(0.01);  // r_geo 0.99: f = 99 capped at 30
     a.max_iter = 4;
     const SolveResult r = solve_pile(a);
     EXPECT_EQ(r.info.at("accel_last_it"), Value(4));
     // y after pass 4: y*(1 - 0.99^4) relaxed, then 30 more steps of 0.01 * 0.99^3.
-    const SolveResult ujung = solve_pile(tiang(20, 10.0, 4096.0, test::linier(1024.0), {1, 100.0, 0.0}));
-    const double harap = (1.0 - std::pow(0.99, 4) + 30.0 * 0.01 * std::pow(0.99, 3)) * ujung.y[0];
-    EXPECT_NEAR(r.y[0], harap, 1e-12);
+    const SolveResult endpoint = solve_pile(make_pile(20, 10.0, 4096.0, test::linear_curve(1024.0), {1, 100.0, 0.0}));
+    const double expected_value = (1.0 - std::pow(0.99, 4) + 30.0 * 0.01 * std::pow(0.99, 3)) * endpoint.y[0];
+    EXPECT_NEAR(r.y[0], expected_value, 1e-12);
     a.mphi_adaptive = true;
     EXPECT_EQ(solve_pile(a).info.at("accel_n"), Value(0));
 }
 
 TEST(Iteration, OneElementPile) {
-    SolveArgs a = tiang(1, 2.0, 4096.0, test::linier(1024.0), {1, 10.0, 0.0});
-    a.tip_moment_curve = KurvaUjung{{0.0, 0.0}, {0.1, 50.0}};
+    SolveArgs a = make_pile(1, 2.0, 4096.0, test::linear_curve(1024.0), {1, 10.0, 0.0});
+    a.tip_moment_curve = TipCurve{{0.0, 0.0}, {0.1, 50.0}};
     a.conc_loads = std::vector<ConcLoad>{{0, 5.0, 0.0, std::nullopt}};
     const SolveResult r = solve_pile(a);
     ASSERT_TRUE(r.converged) << r.abort_reason;
@@ -266,7 +266,7 @@ TEST(Iteration, OneElementPile) {
     // No shear from the moments with one element.
     EXPECT_EQ(r.shear[1], r.shear[0] + ((0.5 * (r.soil_p[0] + r.soil_p[1])) * r.h));
     const double th = (r.y[1] - r.y[0]) / r.h;
-    EXPECT_EQ(r.moment[1], (-_tip_secant(*a.tip_moment_curve, th)) * th);
+    EXPECT_EQ(r.moment[1], (-tip_secant(*a.tip_moment_curve, th)) * th);
 }
 
 }  // namespace
@@ -276,7 +276,7 @@ namespace kelvara::core::solver {
 namespace {
 
 TEST(Iteration, CallbackErrorsPropagate) {
-    SolveArgs a = tiang(10, 5.0, 4096.0, test::linier(1024.0), {1, 10.0, 0.0});
+    SolveArgs a = make_pile(10, 5.0, 4096.0, test::linear_curve(1024.0), {1, 10.0, 0.0});
     a.iter_cb = [](std::int64_t it, auto&&...) {
         if (it == 3) throw ValueError("stop here");
     };
@@ -291,12 +291,12 @@ TEST(Iteration, CallbackErrorsPropagate) {
 // The end nodes carry the full spring of an interior node; a tributary
 // factor of one half at the head softens the head.
 TEST(Iteration, TributaryFactorsOfTheEndNodes) {
-    const SolveArgs a = tiang(10, 5.0, 4096.0, test::linier(1024.0), {1, 10.0, 0.0});
-    const SolveResult penuh = solve_pile(a);
-    settings::ScopedOverride o(_TRIB_KEPALA, 0.5);
-    const SolveResult separuh = solve_pile(a);
-    EXPECT_GT(separuh.y[0], penuh.y[0]);
-    EXPECT_EQ(separuh.es, penuh.es);  // the factor acts on the spring, not on the modulus
+    const SolveArgs a = make_pile(10, 5.0, 4096.0, test::linear_curve(1024.0), {1, 10.0, 0.0});
+    const SolveResult full_run = solve_pile(a);
+    settings::ScopedOverride o(HEAD_TRIB, 0.5);
+    const SolveResult halved = solve_pile(a);
+    EXPECT_GT(halved.y[0], full_run.y[0]);
+    EXPECT_EQ(halved.es, full_run.es);  // the factor acts on the spring, not on the modulus
 }
 
 }  // namespace

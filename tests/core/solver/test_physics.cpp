@@ -13,8 +13,8 @@
 namespace kelvara::core::solver {
 namespace {
 
-using test::linier;
-using test::tiang;
+using test::linear_curve;
+using test::make_pile;
 
 // A long elastic pile on a linear subgrade against the beam on an elastic
 // foundation: y = exp(-bx) (c1 cos bx + c2 sin bx) with EI y'' = M0 and
@@ -25,20 +25,20 @@ TEST(Physics, LongElasticPileMatchesTheBeamOnElasticFoundation) {
     for (double M0 : {0.0, 150.0}) {
         const double c2 = -M0 / (2.0 * b * b * EI);
         const double c1 = H / (2.0 * b * b * b * EI) - c2;
-        double galat[2] = {0.0, 0.0};
+        double flag_error[2] = {0.0, 0.0};
         int i = 0;
         for (std::int64_t N : {200, 400}) {
-            SolveArgs a = tiang(N, L, EI, linier(k), {BC_SHEAR_MOMENT, H, M0});
+            SolveArgs a = make_pile(N, L, EI, linear_curve(k), {BC_SHEAR_MOMENT, H, M0});
             const SolveResult r = solve_pile(a);
             ASSERT_TRUE(r.converged);
             for (std::int64_t m = 0; m <= N; ++m) {
                 const double x = r.depth[m];
                 const double y = std::exp(-b * x) * (c1 * std::cos(b * x) + c2 * std::sin(b * x));
-                galat[i] = std::max(galat[i], std::fabs(r.y[m] - y));
+                flag_error[i] = std::max(flag_error[i], std::fabs(r.y[m] - y));
             }
             const double bh = b * r.h;
             // Within the central-difference error, of order (b h)^2.
-            EXPECT_LT(galat[i], bh * bh * std::fabs(c1)) << "M0 " << M0 << " N " << N;
+            EXPECT_LT(flag_error[i], bh * bh * std::fabs(c1)) << "M0 " << M0 << " N " << N;
             EXPECT_NEAR(r.moment[0], M0, 1e-6 * (std::fabs(M0) + 1.0));
             EXPECT_NEAR(r.shear[0], H, 1e-6 * H);
             if (M0 == 0.0 && N == 400) {
@@ -50,7 +50,7 @@ TEST(Physics, LongElasticPileMatchesTheBeamOnElasticFoundation) {
             ++i;
         }
         // Halving the element quarters the error.
-        EXPECT_NEAR(galat[0] / galat[1], 4.0, 0.2) << "M0 " << M0;
+        EXPECT_NEAR(flag_error[0] / flag_error[1], 4.0, 0.2) << "M0 " << M0;
     }
 }
 
@@ -58,7 +58,7 @@ TEST(Physics, LongElasticPileMatchesTheBeamOnElasticFoundation) {
 // system without any spring, which the zero-soil rule lets through.
 TEST(Physics, CantileverWithoutSoil) {
     const double EI = 2.0e4, L = 6.0, F = 12.0;
-    SolveArgs a = tiang(30, L, EI, linier(0.0), {BC_DEFL_SLOPE, 0.0, 0.0});
+    SolveArgs a = make_pile(30, L, EI, linear_curve(0.0), {BC_DEFL_SLOPE, 0.0, 0.0});
     a.V0 = -F;
     const SolveResult r = solve_pile(a);
     ASSERT_TRUE(r.converged) << r.abort_reason;
@@ -66,8 +66,8 @@ TEST(Physics, CantileverWithoutSoil) {
         const double z = r.depth[m];
         // The central head slope of z^3 is h^2, not 0: the line turns by
         // F h^2 / (6 EI) against the closed form.
-        const double putar = F * r.h * r.h / (6.0 * EI);
-        EXPECT_NEAR(r.y[m], F / (6.0 * EI) * (3.0 * L * z * z - z * z * z) + putar * z, 1e-10) << z;
+        const double rotation = F * r.h * r.h / (6.0 * EI);
+        EXPECT_NEAR(r.y[m], F / (6.0 * EI) * (3.0 * L * z * z - z * z * z) + rotation * z, 1e-10) << z;
         EXPECT_NEAR(r.moment[m], F * (L - z), 1e-8) << z;
     }
 }
@@ -75,7 +75,7 @@ TEST(Physics, CantileverWithoutSoil) {
 // A free pile without soil has no stable solution: the zero-soil rule stops
 // it before the solve.
 TEST(Physics, FreePileWithoutSoilIsSingular) {
-    const SolveResult r = solve_pile(tiang(10, 5.0, 1000.0, linier(0.0), {1, 10.0, 0.0}));
+    const SolveResult r = solve_pile(make_pile(10, 5.0, 1000.0, linear_curve(0.0), {1, 10.0, 0.0}));
     EXPECT_FALSE(r.converged);
     EXPECT_EQ(r.abort_reason, "singular");
     EXPECT_EQ(r.iterations, 1);
@@ -87,114 +87,114 @@ TEST(Physics, FreePileWithoutSoilIsSingular) {
 // Force and moment balance of a converged solution, with the head and tip
 // values the solve reports: V(L) - V(0) = integral of (w + p) plus the
 // concentrated forces, M(L) - M(0) = integral of (V - Px slope) dz.
-void cek_keseimbangan(const SolveArgs& a, const SolveResult& r, const char* nama) {
+void check_equilibrium(const SolveArgs& a, const SolveResult& r, const char* item_name) {
     const std::size_t N = r.y.size() - 1;
     const double h = r.h;
     std::vector<double> q(N + 1);
     for (std::size_t m = 0; m <= N; ++m) q[m] = (a.w_dist ? (*a.w_dist)[m] : 0.0) + r.soil_p[m];
-    double gaya = 0.0, momen = 0.0, skala_v = std::fabs(r.shear[0]), skala_m = std::fabs(r.moment[0]);
+    double force_moment = 0.0, moment_value = 0.0, v_scale = std::fabs(r.shear[0]), m_scale = std::fabs(r.moment[0]);
     for (std::size_t m = 1; m <= N; ++m) {
-        gaya += 0.5 * (q[m - 1] + q[m]) * h;
-        momen += 0.5 * ((r.shear[m - 1] - a.Px * r.slope[m - 1]) + (r.shear[m] - a.Px * r.slope[m])) * h;
-        skala_v = std::max(skala_v, std::fabs(r.shear[m]));
-        skala_m = std::max(skala_m, std::fabs(r.moment[m]));
+        force_moment += 0.5 * (q[m - 1] + q[m]) * h;
+        moment_value += 0.5 * ((r.shear[m - 1] - a.Px * r.slope[m - 1]) + (r.shear[m] - a.Px * r.slope[m])) * h;
+        v_scale = std::max(v_scale, std::fabs(r.shear[m]));
+        m_scale = std::max(m_scale, std::fabs(r.moment[m]));
     }
-    for (double v : q) skala_v = std::max(skala_v, std::fabs(v) * h * static_cast<double>(N));
+    for (double v : q) v_scale = std::max(v_scale, std::fabs(v) * h * static_cast<double>(N));
     // The trapezoidal sums differ from the stencil's own balance by the
     // discretisation error, well below 0.2 % of the largest term.
-    skala_m = std::max(skala_m, skala_v * h * static_cast<double>(N));
-    EXPECT_NEAR(r.shear[N] - r.shear[0], gaya, 2e-3 * skala_v) << nama;
-    EXPECT_NEAR(r.moment[N] - r.moment[0], momen, 2e-3 * skala_m) << nama;
+    m_scale = std::max(m_scale, v_scale * h * static_cast<double>(N));
+    EXPECT_NEAR(r.shear[N] - r.shear[0], force_moment, 2e-3 * v_scale) << item_name;
+    EXPECT_NEAR(r.moment[N] - r.moment[0], moment_value, 2e-3 * m_scale) << item_name;
 }
 
 // The piles of the path table: soils, head kinds, thrust, loads and tips.
-std::vector<std::pair<const char*, SolveArgs>> meja_tiang() {
+std::vector<std::pair<const char*, SolveArgs>> pile_table() {
     std::vector<std::pair<const char*, SolveArgs>> t;
-    t.push_back({"soft clay, free head", test::tiang_lempung(100, 20.0, 2.0e5, {1, 150.0, 0.0})});
-    t.push_back({"soft clay, fixed head", test::tiang_lempung(100, 20.0, 2.0e5, {2, 150.0, 0.0})});
-    t.push_back({"soft clay, rotational restraint", test::tiang_lempung(60, 15.0, 1.5e5, {3, 120.0, 4.0e4})});
-    t.push_back({"soft clay, head deflection", test::tiang_lempung(80, 16.0, 2.0e5, {4, 0.02, 50.0})});
-    t.push_back({"soft clay, deflection and slope", test::tiang_lempung(80, 16.0, 2.0e5, {5, 0.015, 0.0})});
-    SolveArgs thrust = test::tiang_lempung(100, 20.0, 2.0e5, {1, 120.0, 30.0});
+    t.push_back({"soft clay, free head", test::clay_pile(100, 20.0, 2.0e5, {1, 150.0, 0.0})});
+    t.push_back({"soft clay, fixed head", test::clay_pile(100, 20.0, 2.0e5, {2, 150.0, 0.0})});
+    t.push_back({"soft clay, rotational restraint", test::clay_pile(60, 15.0, 1.5e5, {3, 120.0, 4.0e4})});
+    t.push_back({"soft clay, head deflection", test::clay_pile(80, 16.0, 2.0e5, {4, 0.02, 50.0})});
+    t.push_back({"soft clay, deflection and slope", test::clay_pile(80, 16.0, 2.0e5, {5, 0.015, 0.0})});
+    SolveArgs thrust = test::clay_pile(100, 20.0, 2.0e5, {1, 120.0, 30.0});
     thrust.Px = 800.0;
     t.push_back({"soft clay with thrust", thrust});
-    SolveArgs beban = test::tiang_lempung(60, 12.0, 1.0e5, {1, 40.0, 0.0});
-    beban.w_dist = std::vector<double>(61, 0.0);
-    for (int m = 0; m < 15; ++m) (*beban.w_dist)[m] = 6.0;
-    beban.conc_loads = std::vector<ConcLoad>{{20, 25.0, 10.0, 20.3}};
-    beban.soil_move = std::vector<double>(61, 0.0);
-    for (int m = 0; m <= 60; ++m) (*beban.soil_move)[m] = 0.004 * (60 - m) / 60.0;
-    t.push_back({"loads and soil movement", beban});
-    SolveArgs ujung = test::tiang_lempung(40, 8.0, 8.0e4, {1, 60.0, 0.0});
-    ujung.tip_shear_curve = KurvaUjung{{0.0, 0.0}, {0.01, 20.0}, {0.05, 40.0}};
-    ujung.tip_moment_curve = KurvaUjung{{0.0, 0.0}, {0.05, 3.0}};
-    t.push_back({"short pile on tip springs", ujung});
-    t.push_back({"sand", test::tiang_tanah(100, 20.0, 2.0e5, {1, 150.0, 0.0}, test::pasir)});
-    t.push_back({"stiff clay", test::tiang_tanah(100, 20.0, 2.0e5, {2, 300.0, 0.0}, test::lempung_kaku)});
-    SolveArgs mcap = test::tiang_lempung(100, 20.0, 2.0e5, {1, 120.0, 0.0});  // largest moment about 200
-    mcap.ei_of_M = std::vector<analysis::FungsiEIPtr>(101, std::make_shared<FungsiEIMcap>(2.0e5, 150.0));
+    SolveArgs applied_load = test::clay_pile(60, 12.0, 1.0e5, {1, 40.0, 0.0});
+    applied_load.w_dist = std::vector<double>(61, 0.0);
+    for (int m = 0; m < 15; ++m) (*applied_load.w_dist)[m] = 6.0;
+    applied_load.conc_loads = std::vector<ConcLoad>{{20, 25.0, 10.0, 20.3}};
+    applied_load.soil_move = std::vector<double>(61, 0.0);
+    for (int m = 0; m <= 60; ++m) (*applied_load.soil_move)[m] = 0.004 * (60 - m) / 60.0;
+    t.push_back({"loads and soil movement", applied_load});
+    SolveArgs endpoint = test::clay_pile(40, 8.0, 8.0e4, {1, 60.0, 0.0});
+    endpoint.tip_shear_curve = TipCurve{{0.0, 0.0}, {0.01, 20.0}, {0.05, 40.0}};
+    endpoint.tip_moment_curve = TipCurve{{0.0, 0.0}, {0.05, 3.0}};
+    t.push_back({"short pile on tip springs", endpoint});
+    t.push_back({"sand", test::pile_in_soil(100, 20.0, 2.0e5, {1, 150.0, 0.0}, test::sand_layer)});
+    t.push_back({"stiff clay", test::pile_in_soil(100, 20.0, 2.0e5, {2, 300.0, 0.0}, test::stiff_clay_curve)});
+    SolveArgs mcap = test::clay_pile(100, 20.0, 2.0e5, {1, 120.0, 0.0});  // largest moment about 200
+    mcap.ei_of_M = std::vector<analysis::EiFunctionPtr>(101, std::make_shared<McapEIFunction>(2.0e5, 150.0));
     t.push_back({"moment capacity", mcap});
-    SolveArgs serat = test::tiang_lempung(100, 20.0, 2.0e5, {1, 120.0, 0.0});
-    serat.ei_of_M = std::vector<analysis::FungsiEIPtr>(
-        101, std::make_shared<FungsiEITabel>(std::vector<double>{1e-4, 1e-3, 4e-3, 2e-2},
+    SolveArgs fiber_model = test::clay_pile(100, 20.0, 2.0e5, {1, 120.0, 0.0});
+    fiber_model.ei_of_M = std::vector<analysis::EiFunctionPtr>(
+        101, std::make_shared<TableEIFunction>(std::vector<double>{1e-4, 1e-3, 4e-3, 2e-2},
                                              std::vector<double>{10.0, 90.0, 210.0, 260.0}, 2.0e5));
-    t.push_back({"moment-curvature table", serat});
-    t.push_back({"softening springs", tiang(50, 10.0, 5.0e4, test::lunak(3000.0, 60.0), {1, 90.0, 0.0})});
+    t.push_back({"moment-curvature table", fiber_model});
+    t.push_back({"softening springs", make_pile(50, 10.0, 5.0e4, test::softening(3000.0, 60.0), {1, 90.0, 0.0})});
     return t;
 }
 
 TEST(Physics, ForceAndMomentBalanceOfConvergedSolutions) {
-    for (auto& [nama, a] : meja_tiang()) {
+    for (auto& [item_name, a] : pile_table()) {
         if (a.conc_loads || a.tip_shear_curve || a.soil_move) continue;
         const SolveResult r = solve_pile(a);
-        ASSERT_TRUE(r.converged) << nama << " " << r.abort_reason;
-        cek_keseimbangan(a, r, nama);
+        ASSERT_TRUE(r.converged) << item_name << " " << r.abort_reason;
+        check_equilibrium(a, r, item_name);
     }
 }
 
-bool sama(const SolveResult& a, const SolveResult& b) {
-    using test::sama_bit;
-    return a.converged == b.converged && a.iterations == b.iterations && sama_bit(a.h, b.h) &&
-           sama_bit(a.depth, b.depth) && sama_bit(a.y, b.y) && sama_bit(a.slope, b.slope) &&
-           sama_bit(a.moment, b.moment) && sama_bit(a.shear, b.shear) && sama_bit(a.soil_p, b.soil_p) &&
-           sama_bit(a.es, b.es) && sama_bit(a.max_dy, b.max_dy) && a.abort_reason == b.abort_reason &&
-           sama_bit(*a.w_dist, *b.w_dist) && a.info.at("R") == b.info.at("R") &&
+bool identical(const SolveResult& a, const SolveResult& b) {
+    using test::same_bits;
+    return a.converged == b.converged && a.iterations == b.iterations && same_bits(a.h, b.h) &&
+           same_bits(a.depth, b.depth) && same_bits(a.y, b.y) && same_bits(a.slope, b.slope) &&
+           same_bits(a.moment, b.moment) && same_bits(a.shear, b.shear) && same_bits(a.soil_p, b.soil_p) &&
+           same_bits(a.es, b.es) && same_bits(a.max_dy, b.max_dy) && a.abort_reason == b.abort_reason &&
+           same_bits(*a.w_dist, *b.w_dist) && a.info.at("R") == b.info.at("R") &&
            a.info.at("iter_akhir") == b.info.at("iter_akhir");
 }
 
 // The soft-clay piles of the table take the kernel loop by default; the
 // softening springs of a plain function need the scalar rule.
 TEST(Physics, KernelLoopIsChosenWhenEveryNodeIsPacked) {
-    const auto t = meja_tiang();
-    for (std::size_t i = 0; i + 1 < t.size(); ++i) EXPECT_TRUE(detail::jalur_kernel_dipilih(t[i].second)) << t[i].first;
-    EXPECT_FALSE(detail::jalur_kernel_dipilih(t.back().second));
-    settings::ScopedOverride o(_SNB_MODUL, false);
-    EXPECT_FALSE(detail::jalur_kernel_dipilih(t[0].second));
-    settings::ScopedOverride s(_FORCE_SCALAR, true);
-    settings::ScopedOverride k(_SNB_MODUL, true);
-    EXPECT_FALSE(detail::jalur_kernel_dipilih(t[0].second));
+    const auto t = pile_table();
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) EXPECT_TRUE(detail::kernel_path_chosen(t[i].second)) << t[i].first;
+    EXPECT_FALSE(detail::kernel_path_chosen(t.back().second));
+    settings::ScopedOverride o(SNB_MODULE, false);
+    EXPECT_FALSE(detail::kernel_path_chosen(t[0].second));
+    settings::ScopedOverride s(FORCE_SCALAR, true);
+    settings::ScopedOverride k(SNB_MODULE, true);
+    EXPECT_FALSE(detail::kernel_path_chosen(t[0].second));
 }
 
 // Every path of the solve gives the same bits: kernel loop, evaluators'
 // own calls (with a per-pass callback), kernels off, scalar rule forced.
 TEST(Physics, EveryPathGivesTheSameBits) {
-    for (auto& [nama, a] : meja_tiang()) {
-        const SolveResult dasar = solve_pile(a);
-        EXPECT_TRUE(dasar.converged) << nama;
+    for (auto& [item_name, a] : pile_table()) {
+        const SolveResult baseline = solve_pile(a);
+        EXPECT_TRUE(baseline.converged) << item_name;
         SolveArgs cb = a;
         cb.iter_cb = [](auto&&...) {};
-        EXPECT_FALSE(detail::jalur_kernel_dipilih(cb)) << nama;
+        EXPECT_FALSE(detail::kernel_path_chosen(cb)) << item_name;
         int n = 0;
         cb.iter_cb = [&](auto&&...) { ++n; };
-        EXPECT_TRUE(sama(dasar, solve_pile(cb))) << nama << ": with a callback";
-        EXPECT_EQ(n, dasar.iterations) << nama;
+        EXPECT_TRUE(identical(baseline, solve_pile(cb))) << item_name << ": with a callback";
+        EXPECT_EQ(n, baseline.iterations) << item_name;
         {
-            settings::ScopedOverride o(_SNB_MODUL, false);
-            EXPECT_TRUE(sama(dasar, solve_pile(a))) << nama << ": kernels off";
+            settings::ScopedOverride o(SNB_MODULE, false);
+            EXPECT_TRUE(identical(baseline, solve_pile(a))) << item_name << ": kernels off";
         }
         {
-            settings::ScopedOverride o(_FORCE_SCALAR, true);
-            EXPECT_TRUE(sama(dasar, solve_pile(a))) << nama << ": scalar rule";
+            settings::ScopedOverride o(FORCE_SCALAR, true);
+            EXPECT_TRUE(identical(baseline, solve_pile(a))) << item_name << ": scalar rule";
         }
     }
 }
@@ -208,19 +208,19 @@ namespace {
 // Solves on several threads at once share only the evaluator store and the
 // switches: every thread gets the bits of a solve made alone.
 TEST(Physics, SolvesOnSeveralThreadsAgree) {
-    const auto t = meja_tiang();
-    std::vector<SolveResult> sendiri;
-    for (const auto& [nama, a] : t) sendiri.push_back(solve_pile(a));
-    std::vector<std::vector<SolveResult>> hasil(4);
-    std::vector<std::thread> benang;
+    const auto t = pile_table();
+    std::vector<SolveResult> own_items;
+    for (const auto& [item_name, a] : t) own_items.push_back(solve_pile(a));
+    std::vector<std::vector<SolveResult>> outcome(4);
+    std::vector<std::thread> workers;
     for (int k = 0; k < 4; ++k)
-        benang.emplace_back([&, k] {
-            for (std::size_t i = 0; i < t.size(); ++i) hasil[k].push_back(solve_pile(t[(i + k) % t.size()].second));
+        workers.emplace_back([&, k] {
+            for (std::size_t i = 0; i < t.size(); ++i) outcome[k].push_back(solve_pile(t[(i + k) % t.size()].second));
         });
-    for (auto& b : benang) b.join();
+    for (auto& b : workers) b.join();
     for (int k = 0; k < 4; ++k)
         for (std::size_t i = 0; i < t.size(); ++i)
-            EXPECT_TRUE(sama(sendiri[(i + k) % t.size()], hasil[k][i])) << t[(i + k) % t.size()].first;
+            EXPECT_TRUE(identical(own_items[(i + k) % t.size()], outcome[k][i])) << t[(i + k) % t.size()].first;
 }
 
 }  // namespace
@@ -230,9 +230,9 @@ namespace kelvara::core::solver {
 namespace {
 
 // An EI that flips by 20 % at every call: the EI update never settles.
-class EIGoyang final : public analysis::FungsiEI {
+class FlippingEI final : public analysis::EiFunction {
 public:
-    explicit EIGoyang(double ei) : ei_(ei) {}
+    explicit FlippingEI(double ei) : ei_(ei) {}
     double operator()(double) const override { return (++n_ % 2) ? 1.2 * ei_ : ei_; }
 
 private:
@@ -242,20 +242,20 @@ private:
 
 // With a moment-capped node, convergence also waits for the EI to settle
 // (largest relative change below 0.002); without one any finite change
-// passes; syarat_r off does not look at it.
+// passes; require_r_settle off does not look at it.
 TEST(Physics, SettleConditionOfTheEIUpdate) {
-    SolveArgs a = tiang(20, 10.0, 4096.0, linier(1024.0), {1, 1e-6, 0.0});  // changes far below tol
+    SolveArgs a = make_pile(20, 10.0, 4096.0, linear_curve(1024.0), {1, 1e-6, 0.0});  // changes far below tol
     a.max_iter = 50;
-    a.ei_of_M = std::vector<analysis::FungsiEIPtr>(21);
-    (*a.ei_of_M)[10] = std::make_shared<EIGoyang>(4096.0);
-    const SolveResult bebas = solve_pile(a);
-    EXPECT_TRUE(bebas.converged);
-    EXPECT_EQ(bebas.iterations, 6);
-    (*a.ei_of_M)[20] = std::make_shared<FungsiEIMcap>(4096.0, 1e9);
-    const SolveResult tertahan = solve_pile(a);
-    EXPECT_FALSE(tertahan.converged);
-    EXPECT_EQ(tertahan.iterations, 50);
-    a.syarat_r = false;
+    a.ei_of_M = std::vector<analysis::EiFunctionPtr>(21);
+    (*a.ei_of_M)[10] = std::make_shared<FlippingEI>(4096.0);
+    const SolveResult free_head = solve_pile(a);
+    EXPECT_TRUE(free_head.converged);
+    EXPECT_EQ(free_head.iterations, 6);
+    (*a.ei_of_M)[20] = std::make_shared<McapEIFunction>(4096.0, 1e9);
+    const SolveResult restrained = solve_pile(a);
+    EXPECT_FALSE(restrained.converged);
+    EXPECT_EQ(restrained.iterations, 50);
+    a.require_r_settle = false;
     EXPECT_EQ(solve_pile(a).iterations, 6);
 }
 
@@ -264,11 +264,11 @@ TEST(Physics, SettleConditionOfTheEIUpdate) {
 // change is within 100 times the tolerance.
 TEST(Physics, StagnationWindows) {
     for (double H : {1e-6, 100.0}) {
-        SolveArgs a = tiang(20, 10.0, 4096.0, linier(1024.0), {1, H, 0.0});
+        SolveArgs a = make_pile(20, 10.0, 4096.0, linear_curve(1024.0), {1, H, 0.0});
         a.max_iter = 5000;
-        a.ei_of_M = std::vector<analysis::FungsiEIPtr>(21);
-        (*a.ei_of_M)[3] = std::make_shared<EIGoyang>(4096.0);  // near the largest moment
-        (*a.ei_of_M)[20] = std::make_shared<FungsiEIMcap>(4096.0, 1e9);
+        a.ei_of_M = std::vector<analysis::EiFunctionPtr>(21);
+        (*a.ei_of_M)[3] = std::make_shared<FlippingEI>(4096.0);  // near the largest moment
+        (*a.ei_of_M)[20] = std::make_shared<McapEIFunction>(4096.0, 1e9);
         std::vector<double> dy;
         a.iter_cb = [&](std::int64_t, double, double max_dy, std::int64_t, const std::vector<double>&) {
             dy.push_back(max_dy);

@@ -10,18 +10,18 @@
 namespace kelvara::core::solver {
 namespace {
 
-using test::linier;
-using test::tiang;
+using test::linear_curve;
+using test::make_pile;
 
-SolveArgs tiang_dasar(HeadBC bc = {1, 80.0, 20.0}) {
-    SolveArgs a = tiang(20, 10.0, 3000.0, test::lunak(800.0, 40.0), bc);
+SolveArgs base_pile(HeadBC bc = {1, 80.0, 20.0}) {
+    SolveArgs a = make_pile(20, 10.0, 3000.0, test::softening(800.0, 40.0), bc);
     a.w_dist = std::vector<double>(21, 0.0);
     for (int m = 0; m <= 5; ++m) (*a.w_dist)[m] = 4.0;
     return a;
 }
 
 TEST(Recovery, InfoKeysAndUnsetColumns) {
-    const SolveResult r = solve_pile(tiang_dasar());
+    const SolveResult r = solve_pile(base_pile());
     ASSERT_TRUE(r.converged);
     EXPECT_EQ(r.info.keys(), (std::vector<std::string>{"N", "length", "R", "R_matriks", "accel_n", "accel_last_it",
                                                        "max_dy_previous", "max_dy_min", "convergence_tol",
@@ -36,7 +36,7 @@ TEST(Recovery, InfoKeysAndUnsetColumns) {
 }
 
 TEST(Recovery, ShearIsTheHeadShearPlusTheIntegratedLoad) {
-    const SolveArgs a = tiang_dasar();
+    const SolveArgs a = base_pile();
     const SolveResult r = solve_pile(a);
     EXPECT_NEAR(r.shear[0], 80.0, 1e-8);
     for (std::size_t m = 1; m < r.shear.size(); ++m) {
@@ -52,7 +52,7 @@ TEST(Recovery, ShearIsTheHeadShearPlusTheIntegratedLoad) {
 }
 
 TEST(Recovery, ConcentratedForceShiftsTheShear) {
-    SolveArgs a = tiang_dasar();
+    SolveArgs a = base_pile();
     a.conc_loads = std::vector<ConcLoad>{{8, -30.0, 0.0, std::nullopt}};
     const SolveResult r = solve_pile(a);
     ASSERT_TRUE(r.converged);
@@ -65,7 +65,7 @@ TEST(Recovery, ConcentratedForceShiftsTheShear) {
 }
 
 TEST(Recovery, ConcentratedMomentAddsToTheShearAroundIt) {
-    SolveArgs a = tiang_dasar();
+    SolveArgs a = base_pile();
     a.conc_loads = std::vector<ConcLoad>{{10, 0.0, 12.0, std::nullopt}};
     const SolveResult with = solve_pile(a);
     ASSERT_TRUE(with.converged);
@@ -80,7 +80,7 @@ TEST(Recovery, ConcentratedMomentAddsToTheShearAroundIt) {
 }
 
 TEST(Recovery, EndForcesMakeTheShearComeFromTheMoments) {
-    SolveArgs a = tiang_dasar({1, 50.0, 0.0});
+    SolveArgs a = base_pile({1, 50.0, 0.0});
     a.conc_loads = std::vector<ConcLoad>{{0, 30.0, 0.0, std::nullopt}};
     const SolveResult r = solve_pile(a);
     ASSERT_TRUE(r.converged);
@@ -89,14 +89,14 @@ TEST(Recovery, EndForcesMakeTheShearComeFromTheMoments) {
         EXPECT_EQ(r.shear[m], ((r.moment[m + 1] - r.moment[m - 1]) / (2.0 * r.h)) + (0.0 * r.slope[m])) << m;
     EXPECT_NEAR(r.shear[0], 50.0, 1e-8);  // the stencil head shear: the force on the head node is not in it
     {
-        settings::ScopedOverride o(_CONC_KOTAK, false);
+        settings::ScopedOverride o(CONC_BOX, false);
         const SolveResult lin = solve_pile(a);
         EXPECT_NE(lin.shear[5], ((lin.moment[6] - lin.moment[4]) / (2.0 * lin.h)));
     }
 }
 
 TEST(Recovery, DeflectionAndSlopeHeadTakesTheOneSidedShear) {
-    SolveArgs a = tiang_dasar({BC_DEFL_SLOPE, 0.01, 0.0});
+    SolveArgs a = base_pile({BC_DEFL_SLOPE, 0.01, 0.0});
     a.Px = 100.0;
     const SolveResult r = solve_pile(a);
     ASSERT_TRUE(r.converged);
@@ -107,47 +107,47 @@ TEST(Recovery, DeflectionAndSlopeHeadTakesTheOneSidedShear) {
 }
 
 TEST(Recovery, TipRotationalSpring) {
-    SolveArgs a = tiang(10, 5.0, 2000.0, linier(256.0), {1, 60.0, 0.0});
-    a.tip_moment_curve = KurvaUjung{{0.0, 0.0}, {0.05, 2.0}, {0.5, 5.0}};
+    SolveArgs a = make_pile(10, 5.0, 2000.0, linear_curve(256.0), {1, 60.0, 0.0});
+    a.tip_moment_curve = TipCurve{{0.0, 0.0}, {0.05, 2.0}, {0.5, 5.0}};
     const SolveResult r = solve_pile(a);
     ASSERT_TRUE(r.converged) << r.abort_reason << " " << r.iterations << " " << r.max_dy;
     const std::size_t N = 10;
     const double th = (((3.0 * r.y[N]) - (4.0 * r.y[N - 1])) + r.y[N - 2]) / (2.0 * r.h);
-    const double k = _tip_secant(*a.tip_moment_curve, th);
+    const double k = tip_secant(*a.tip_moment_curve, th);
     ASSERT_NE(k, 0.0);
     EXPECT_EQ(r.moment[N], (-k) * th);
 
     // The 2022 rule: the spring enters the tip shear, the moment stays.
-    SolveResult lama;
+    SolveResult older;
     {
         settings::ScopedThaw thaw;
-        section_props::pakai_perilaku_2022();
-        lama = solve_pile(a);
+        section_props::use_behaviour_2022();
+        older = solve_pile(a);
     }
     unsetenv("KELVARA_PERILAKU");
-    EXPECT_NE(lama.moment[N], (-k) * th);
-    double sh = lama.shear[N - 1] + ((0.5 * (lama.soil_p[N - 1] + lama.soil_p[N])) * lama.h);
-    const double th2 = (((3.0 * lama.y[N]) - (4.0 * lama.y[N - 1])) + lama.y[N - 2]) / (2.0 * lama.h);
-    sh = sh - ((_tip_secant(*a.tip_moment_curve, th2) * th2) / lama.h);
-    EXPECT_EQ(lama.shear[N], sh);
+    EXPECT_NE(older.moment[N], (-k) * th);
+    double sh = older.shear[N - 1] + ((0.5 * (older.soil_p[N - 1] + older.soil_p[N])) * older.h);
+    const double th2 = (((3.0 * older.y[N]) - (4.0 * older.y[N - 1])) + older.y[N - 2]) / (2.0 * older.h);
+    sh = sh - ((tip_secant(*a.tip_moment_curve, th2) * th2) / older.h);
+    EXPECT_EQ(older.shear[N], sh);
 }
 
 TEST(Recovery, SoilMovementAndItsForce) {
-    SolveArgs a = tiang(20, 10.0, 3000.0, linier(256.0), {BC_DEFL_SLOPE, 0.0, 0.0});
+    SolveArgs a = make_pile(20, 10.0, 3000.0, linear_curve(256.0), {BC_DEFL_SLOPE, 0.0, 0.0});
     a.soil_move = std::vector<double>(21, 0.0);
     for (int m = 0; m <= 20; ++m) (*a.soil_move)[m] = 0.002 * m / 20.0;
     const SolveResult r = solve_pile(a);
     ASSERT_TRUE(r.converged);
     for (std::size_t m = 0; m <= 20; ++m) EXPECT_EQ(r.soil_p[m], (-r.es[m]) * (r.y[m] - (*a.soil_move)[m]));
     EXPECT_GT(r.y[20], 0.0);  // the soil drags the pile along
-    a.soil_move_gaya = std::vector<double>(21, 0.0);
+    a.soil_move_force = std::vector<double>(21, 0.0);
     const SolveResult g = solve_pile(a);
     EXPECT_EQ(g.soil_p[20], (-g.es[20]) * (g.y[20] - (*a.soil_move)[20]));
     EXPECT_NEAR(g.y[20], 0.0, 1e-12);  // no force from the movement: nothing moves
 }
 
 TEST(Recovery, NodeWithoutSoilReportsANegativeZeroReaction) {
-    SolveArgs a = tiang(10, 5.0, 2000.0, linier(256.0), {1, 60.0, 0.0});
+    SolveArgs a = make_pile(10, 5.0, 2000.0, linear_curve(256.0), {1, 60.0, 0.0});
     a.curves[0] = py::PyCurve{};
     const SolveResult r = solve_pile(a);
     ASSERT_TRUE(r.converged);

@@ -12,24 +12,24 @@
 namespace kelvara::core::solver {
 namespace {
 
-using test::linier;
-using test::sama_bit;
-using test::tiang;
+using test::linear_curve;
+using test::same_bits;
+using test::make_pile;
 
 // A 0.6 m concrete shaft: EI, and beta = EI / (kappa G A) with G = 0.4 E,
 // kappa = 0.9.
-constexpr double E_BETON = 2.5e7;
+constexpr double E_CONCRETE = 2.5e7;
 const double D = 0.6, I_ = M_PI * D * D * D * D / 64.0, A_ = M_PI * D * D / 4.0;
-const double EI_ = E_BETON * I_;
-const double KGA = 0.9 * 0.4 * E_BETON * A_;
+const double EI_ = E_CONCRETE * I_;
+const double KGA = 0.9 * 0.4 * E_CONCRETE * A_;
 const double BETA = EI_ / KGA;
 
 // A cantilever fixed at the head with a lateral force P at the free tip and
 // no soil. A tip force enters the element solve with half its value, so the
 // load list carries 2P.
-SolveArgs kantilever(std::int64_t N, double L, double P, bool geser) {
-    SolveArgs a = tiang(N, L, EI_, linier(0.0), {BC_DEFL_SLOPE, 0.0, 0.0});
-    if (geser) {
+SolveArgs cantilever(std::int64_t N, double L, double P, bool shift_amount) {
+    SolveArgs a = make_pile(N, L, EI_, linear_curve(0.0), {BC_DEFL_SLOPE, 0.0, 0.0});
+    if (shift_amount) {
         a.shear_flex = std::vector<double>(N + 1, BETA);
         a.conc_loads = std::vector<ConcLoad>{{N, 2.0 * P, 0.0, std::nullopt}};
     } else {
@@ -40,18 +40,18 @@ SolveArgs kantilever(std::int64_t N, double L, double P, bool geser) {
 
 TEST(TimoshenkoSolve, CantileverDeflectsByBendingPlusShear) {
     const double L = 3.0, P = 100.0;
-    const double lentur = P * L * L * L / (3.0 * EI_), geser = P * L / KGA;
+    const double bending = P * L * L * L / (3.0 * EI_), shift_amount = P * L / KGA;
     for (std::int64_t N : {6, 30}) {
-        const SolveResult r = solve_pile(kantilever(N, L, P, true));
+        const SolveResult r = solve_pile(cantilever(N, L, P, true));
         ASSERT_TRUE(r.converged) << r.abort_reason;
         EXPECT_EQ(r.info.at("geser_jalur"), Value("fem_timoshenko"));
         EXPECT_EQ(r.iterations, 6);  // no change after the first pass, convergence from the sixth
         // The Timoshenko element is exact for end loads on a uniform beam.
-        EXPECT_NEAR(r.y[N], lentur + geser, 1e-9 * (lentur + geser)) << N;
+        EXPECT_NEAR(r.y[N], bending + shift_amount, 1e-9 * (bending + shift_amount)) << N;
         for (std::int64_t m = 0; m <= N; ++m) {
             const double z = r.depth[m];
             const double y = P / (6.0 * EI_) * (3.0 * L * z * z - z * z * z) + P * z / KGA;
-            EXPECT_NEAR(r.y[m], y, 1e-9 * (lentur + geser)) << N << " " << z;
+            EXPECT_NEAR(r.y[m], y, 1e-9 * (bending + shift_amount)) << N << " " << z;
             if (m < N - 1) {
                 EXPECT_NEAR(std::fabs(r.moment[m]), P * (L - z), 1e-7 * P * L) << m;
                 EXPECT_NEAR(std::fabs(r.shear[m]), P, 1e-7 * P) << m;
@@ -64,53 +64,53 @@ TEST(TimoshenkoSolve, CantileverDeflectsByBendingPlusShear) {
     // P L / (kappa G A), within the discretisation error of the
     // finite-difference solve (its head rotation F h^2 / (6 EI) over L).
     const std::int64_t N = 30;
-    const SolveResult tanpa = solve_pile(kantilever(N, L, P, false));
-    const SolveResult dengan = solve_pile(kantilever(N, L, P, true));
-    ASSERT_TRUE(tanpa.converged);
+    const SolveResult missing_items = solve_pile(cantilever(N, L, P, false));
+    const SolveResult having = solve_pile(cantilever(N, L, P, true));
+    ASSERT_TRUE(missing_items.converged);
     const double h = L / N;
-    const double diskret = P * h * h / (6.0 * EI_) * L;
-    EXPECT_NEAR(dengan.y[N] - tanpa.y[N], geser, diskret + 1e-12);
-    EXPECT_GT(dengan.y[N] - tanpa.y[N], 0.5 * geser);
+    const double discrete_error = P * h * h / (6.0 * EI_) * L;
+    EXPECT_NEAR(having.y[N] - missing_items.y[N], shift_amount, discrete_error + 1e-12);
+    EXPECT_GT(having.y[N] - missing_items.y[N], 0.5 * shift_amount);
 }
 
 TEST(TimoshenkoSolve, ShearFlexibleStockyPileInSoilDeflectsMore) {
-    SolveArgs a = tiang(60, 6.0, EI_, test::lunak(3.0e4, 300.0), {BC_SHEAR_MOMENT, 150.0, 0.0});
-    const SolveResult polos = solve_pile(a);
+    SolveArgs a = make_pile(60, 6.0, EI_, test::softening(3.0e4, 300.0), {BC_SHEAR_MOMENT, 150.0, 0.0});
+    const SolveResult ordinary = solve_pile(a);
     // A nearly shear-rigid section reproduces the finite-difference solve.
     a.shear_flex = std::vector<double>(61, 1e-9);
-    const SolveResult kaku = solve_pile(a);
-    ASSERT_TRUE(kaku.converged) << kaku.abort_reason;
-    EXPECT_EQ(kaku.info.at("geser_jalur"), Value("fem_timoshenko"));
+    const SolveResult stiff = solve_pile(a);
+    ASSERT_TRUE(stiff.converged) << stiff.abort_reason;
+    EXPECT_EQ(stiff.info.at("geser_jalur"), Value("fem_timoshenko"));
     // Same quantities, same signs, within the difference of the two
     // discretisations (the printed values of the two nodes at the tip follow
     // each solve's own rules).
     for (std::size_t m = 0; m + 2 <= 60; ++m) {
-        EXPECT_NEAR(kaku.y[m], polos.y[m], 0.002 * std::fabs(polos.y[0])) << m;
-        EXPECT_NEAR(kaku.moment[m], polos.moment[m], 0.002 * 100.0) << m;
-        EXPECT_NEAR(kaku.shear[m], polos.shear[m], 0.002 * 150.0) << m;
-        EXPECT_NEAR(kaku.soil_p[m], polos.soil_p[m], 0.002 * 135.0) << m;
+        EXPECT_NEAR(stiff.y[m], ordinary.y[m], 0.002 * std::fabs(ordinary.y[0])) << m;
+        EXPECT_NEAR(stiff.moment[m], ordinary.moment[m], 0.002 * 100.0) << m;
+        EXPECT_NEAR(stiff.shear[m], ordinary.shear[m], 0.002 * 150.0) << m;
+        EXPECT_NEAR(stiff.soil_p[m], ordinary.soil_p[m], 0.002 * 135.0) << m;
     }
     a.shear_flex = std::vector<double>(61, BETA);
-    const SolveResult lentur_geser = solve_pile(a);
-    ASSERT_TRUE(lentur_geser.converged);
-    EXPECT_GT(lentur_geser.y[0], kaku.y[0]);
+    const SolveResult bending_shear = solve_pile(a);
+    ASSERT_TRUE(bending_shear.converged);
+    EXPECT_GT(bending_shear.y[0], stiff.y[0]);
     // The extra head deflection is of the order of the shear strain
     // V / (kappa G A) over the length where the shear acts.
-    EXPECT_LT(lentur_geser.y[0] - kaku.y[0], 150.0 * 6.0 / KGA);
+    EXPECT_LT(bending_shear.y[0] - stiff.y[0], 150.0 * 6.0 / KGA);
 }
 
 TEST(TimoshenkoSolve, CombinationsItDeclines) {
-    struct Kasus {
-        const char* nama;
-        void (*ubah)(SolveArgs&);
-    } kasus[] = {
+    struct Scenario {
+        const char* item_name;
+        void (*modify)(SolveArgs&);
+    } scenario[] = {
         {"one element", [](SolveArgs& a) {
              a.EI.resize(2);
              a.b.resize(2);
              a.curves.resize(2);
              a.shear_flex->resize(2);
          }},
-        {"EI follows the moment", [](SolveArgs& a) { a.ei_of_M = std::vector<analysis::FungsiEIPtr>(11); }},
+        {"EI follows the moment", [](SolveArgs& a) { a.ei_of_M = std::vector<analysis::EiFunctionPtr>(11); }},
         {"under-relaxation", [](SolveArgs& a) { a.relax = 0.8; }},
         {"tip shear spring", [](SolveArgs& a) { a.tip_shear_spring = 10.0; }},
         {"tip shear", [](SolveArgs& a) { a.V0 = 1.0; }},
@@ -123,20 +123,20 @@ TEST(TimoshenkoSolve, CombinationsItDeclines) {
              (*a.shear_flex_elem)[9] = 0.0;
          }},
     };
-    for (const Kasus& k : kasus) {
-        SolveArgs a = tiang(10, 5.0, EI_, linier(1.0e4));
+    for (const Scenario& k : scenario) {
+        SolveArgs a = make_pile(10, 5.0, EI_, linear_curve(1.0e4));
         a.shear_flex = std::vector<double>(11, 0.01);
-        ASSERT_TRUE(_solve_fem_timoshenko(a)) << k.nama;
-        k.ubah(a);
-        EXPECT_FALSE(_solve_fem_timoshenko(a)) << k.nama;
+        ASSERT_TRUE(solve_fem_timoshenko(a)) << k.item_name;
+        k.modify(a);
+        EXPECT_FALSE(solve_fem_timoshenko(a)) << k.item_name;
     }
     // Thrust is covered.
-    SolveArgs a = tiang(10, 5.0, EI_, linier(1.0e4));
+    SolveArgs a = make_pile(10, 5.0, EI_, linear_curve(1.0e4));
     a.shear_flex = std::vector<double>(11, 0.01);
     a.Px = 200.0;
-    const auto r = _solve_fem_timoshenko(a);
+    const auto r = solve_fem_timoshenko(a);
     ASSERT_TRUE(r);
-    EXPECT_GT(r->y[0], _solve_fem_timoshenko([&] {
+    EXPECT_GT(r->y[0], solve_fem_timoshenko([&] {
                            SolveArgs b = a;
                            b.Px = 0.0;
                            return b;
@@ -144,7 +144,7 @@ TEST(TimoshenkoSolve, CombinationsItDeclines) {
 }
 
 TEST(TimoshenkoSolve, NoIterationAtAll) {
-    SolveArgs a = tiang(8, 4.0, EI_, linier(1.0e4));
+    SolveArgs a = make_pile(8, 4.0, EI_, linear_curve(1.0e4));
     a.shear_flex = std::vector<double>(9, BETA);
     a.soil_move = std::vector<double>(9, 0.01);
     a.max_iter = 0;
@@ -162,22 +162,22 @@ TEST(TimoshenkoSolve, NoIterationAtAll) {
 }
 
 TEST(TimoshenkoSolve, HeadConditionsAndResultLayout) {
-    struct Kasus {
+    struct Scenario {
         HeadBC bc;
-        bool y_tetap, slope_tetap;
-    } kasus[] = {{{1, 50.0, 20.0}, false, false}, {{2, 50.0, 0.002}, false, true},
+        bool y_fixed, slope_fixed;
+    } scenario[] = {{{1, 50.0, 20.0}, false, false}, {{2, 50.0, 0.002}, false, true},
                  {{3, 50.0, 1.0e4}, false, false}, {{4, 0.004, 20.0}, true, false},
                  {{5, 0.004, -0.001}, true, true}};
-    for (const Kasus& k : kasus) {
-        SolveArgs a = tiang(12, 6.0, EI_, test::lunak(2.0e4, 200.0), k.bc);
+    for (const Scenario& k : scenario) {
+        SolveArgs a = make_pile(12, 6.0, EI_, test::softening(2.0e4, 200.0), k.bc);
         a.shear_flex = std::vector<double>(13, BETA);
         const SolveResult r = solve_pile(a);
         ASSERT_TRUE(r.converged) << k.bc.kind;
         EXPECT_GE(r.iterations, 6);
-        if (k.y_tetap) {
+        if (k.y_fixed) {
             EXPECT_EQ(r.y[0], k.bc.v1) << k.bc.kind;
         }
-        if (k.slope_tetap) {
+        if (k.slope_fixed) {
             EXPECT_EQ(r.slope[0], k.bc.v2) << k.bc.kind;
         }
         EXPECT_EQ(r.shear[12], 0.0);
@@ -194,50 +194,50 @@ TEST(TimoshenkoSolve, HeadConditionsAndResultLayout) {
 }
 
 TEST(TimoshenkoSolve, SideResistanceEntersEveryIteration) {
-    SolveArgs a = tiang(12, 6.0, EI_, linier(2.0e4), {BC_SHEAR_MOMENT, 80.0, 0.0});
+    SolveArgs a = make_pile(12, 6.0, EI_, linear_curve(2.0e4), {BC_SHEAR_MOMENT, 80.0, 0.0});
     a.shear_flex = std::vector<double>(13, BETA);
-    const SolveResult polos = solve_pile(a);
+    const SolveResult ordinary = solve_pile(a);
     a.side_resist = std::vector<double>(13, 0.0);
-    const SolveResult nol = solve_pile(a);
-    EXPECT_TRUE(sama_bit(polos.y, nol.y));
-    ASSERT_TRUE(nol.info.at("w_sisi").is_list());
+    const SolveResult zero_case = solve_pile(a);
+    EXPECT_TRUE(same_bits(ordinary.y, zero_case.y));
+    ASSERT_TRUE(zero_case.info.at("w_sisi").is_list());
     a.side_resist = std::vector<double>(13, 40.0);
-    const SolveResult sisi = solve_pile(a);
-    ASSERT_TRUE(sisi.converged);
-    EXPECT_LT(std::fabs(sisi.y[0]), std::fabs(polos.y[0]));
-    const List& w = sisi.info.at("w_sisi").as_list();
+    const SolveResult side = solve_pile(a);
+    ASSERT_TRUE(side.converged);
+    EXPECT_LT(std::fabs(side.y[0]), std::fabs(ordinary.y[0]));
+    const List& w = side.info.at("w_sisi").as_list();
     ASSERT_EQ(w.size(), 13u);
     EXPECT_EQ(w[0].to_double(), 0.0);
     EXPECT_LT(w[1].to_double(), 0.0);  // the upper node of the first pair is pushed back
 }
 
 TEST(TimoshenkoSolve, CallbackErrorsPassThrough) {
-    SolveArgs a = tiang(8, 4.0, EI_, linier(1.0e4));
+    SolveArgs a = make_pile(8, 4.0, EI_, linear_curve(1.0e4));
     a.shear_flex = std::vector<double>(9, BETA);
     a.iter_cb = [](std::int64_t, double, double, std::int64_t, const std::vector<double>&) {
-        throw Dibatalkan(PESAN_BATAL);
+        throw Cancelled(CANCEL_MESSAGE);
     };
-    EXPECT_THROW(solve_pile(a), Dibatalkan);
+    EXPECT_THROW(solve_pile(a), Cancelled);
 }
 
 // Outer layer: the finite-difference solve with springs shifted by the shear
 // part, which is integrated from the solved shear.
 TEST(ShearOuterLayer, NoFlexibilityIsThePlainSolve) {
-    SolveArgs a = tiang(20, 8.0, EI_, test::lunak(2.0e4, 200.0), {BC_SHEAR_MOMENT, 100.0, 30.0});
-    const SolveResult polos = solve_pile(a);
+    SolveArgs a = make_pile(20, 8.0, EI_, test::softening(2.0e4, 200.0), {BC_SHEAR_MOMENT, 100.0, 30.0});
+    const SolveResult ordinary = solve_pile(a);
     a.shear_flex = std::vector<double>(21, 0.0);
     const SolveResult r = solve_pile(a);
     EXPECT_EQ(r.info.at("geser_jalur"), Value("lapisan_luar"));
-    EXPECT_TRUE(sama_bit(r.y, polos.y));
-    EXPECT_TRUE(sama_bit(r.shear, polos.shear));
+    EXPECT_TRUE(same_bits(r.y, ordinary.y));
+    EXPECT_TRUE(same_bits(r.shear, ordinary.shear));
     for (const Value& v : r.info.at("y_geser").as_list()) EXPECT_EQ(v.to_double(), 0.0);
 }
 
 TEST(ShearOuterLayer, ShearPartIsTheIntegralOfTheSolvedShear) {
     for (int kind : {BC_SHEAR_MOMENT, BC_DEFL_SLOPE}) {
-        SolveArgs a = tiang(20, 8.0, EI_, test::lunak(2.0e4, 200.0),
+        SolveArgs a = make_pile(20, 8.0, EI_, test::softening(2.0e4, 200.0),
                             kind == BC_SHEAR_MOMENT ? HeadBC{1, 100.0, 0.0} : HeadBC{5, 0.005, 0.0});
-        const SolveResult polos = solve_pile(a);
+        const SolveResult ordinary = solve_pile(a);
         std::vector<double> beta(21, BETA);
         beta[20] = 0.0;  // one node without: the element solve declines
         a.shear_flex = beta;
@@ -257,14 +257,14 @@ TEST(ShearOuterLayer, ShearPartIsTheIntegralOfTheSolvedShear) {
         if (kind == BC_DEFL_SLOPE) {
             EXPECT_NEAR(r.y[0], 0.005 + ys[0], 1e-12);  // the bending part as the band solve gives it
         } else {
-            EXPECT_GT(r.y[0], polos.y[0]);
+            EXPECT_GT(r.y[0], ordinary.y[0]);
         }
     }
 }
 
 TEST(ShearOuterLayer, AbortInTheFirstPassKeepsBothKeys) {
     // A free pile without soil stops at once; the outer layer adds nothing.
-    SolveArgs a = tiang(10, 5.0, 1000.0, linier(0.0), {1, 10.0, 0.0});
+    SolveArgs a = make_pile(10, 5.0, 1000.0, linear_curve(0.0), {1, 10.0, 0.0});
     std::vector<double> beta(11, 0.01);
     beta[3] = 0.0;
     a.shear_flex = beta;
@@ -278,19 +278,19 @@ TEST(ShearOuterLayer, AbortInTheFirstPassKeepsBothKeys) {
 // The soil movement of the equivalent force is shifted with the soil
 // movement: given equal to it, the run is the run without it.
 TEST(ShearOuterLayer, BothSoilMovementsAreShifted) {
-    SolveArgs a = tiang(20, 8.0, EI_, test::lunak(2.0e4, 200.0), {BC_SHEAR_MOMENT, 60.0, 0.0});
+    SolveArgs a = make_pile(20, 8.0, EI_, test::softening(2.0e4, 200.0), {BC_SHEAR_MOMENT, 60.0, 0.0});
     std::vector<double> beta(21, BETA), sm(21);
     beta[0] = 0.0;
     for (int m = 0; m <= 20; ++m) sm[m] = 0.004 * (1.0 - m / 20.0);
     a.shear_flex = beta;
     a.soil_move = sm;
-    const SolveResult satu = solve_pile(a);
-    a.soil_move_gaya = sm;
-    const SolveResult dua = solve_pile(a);
-    ASSERT_TRUE(satu.converged);
-    EXPECT_TRUE(sama_bit(satu.y, dua.y));
-    EXPECT_TRUE(sama_bit(satu.shear, dua.shear));
-    EXPECT_EQ(satu.info.at("y_geser"), dua.info.at("y_geser"));
+    const SolveResult singles = solve_pile(a);
+    a.soil_move_force = sm;
+    const SolveResult dual = solve_pile(a);
+    ASSERT_TRUE(singles.converged);
+    EXPECT_TRUE(same_bits(singles.y, dual.y));
+    EXPECT_TRUE(same_bits(singles.shear, dual.shear));
+    EXPECT_EQ(singles.info.at("y_geser"), dual.info.at("y_geser"));
 }
 
 // A couple at an interior node is two opposite forces M / (2h) at the nodes
@@ -299,7 +299,7 @@ TEST(ShearOuterLayer, BothSoilMovementsAreShifted) {
 TEST(TimoshenkoSolve, CoupleOnACantilever) {
     const std::int64_t N = 20;
     const double Mc = 40.0;
-    SolveArgs a = tiang(N, 4.0, EI_, linier(0.0), {BC_DEFL_SLOPE, 0.0, 0.0});
+    SolveArgs a = make_pile(N, 4.0, EI_, linear_curve(0.0), {BC_DEFL_SLOPE, 0.0, 0.0});
     a.shear_flex = std::vector<double>(N + 1, BETA);
     a.conc_loads = std::vector<ConcLoad>{{10, 0.0, Mc, std::nullopt}};
     const SolveResult r = solve_pile(a);
@@ -311,14 +311,14 @@ TEST(TimoshenkoSolve, CoupleOnACantilever) {
 }
 
 TEST(ShearOuterLayer, MismatchedFlexibilityIsRefused) {
-    SolveArgs a = tiang(10, 5.0, EI_, linier(1.0e4));
+    SolveArgs a = make_pile(10, 5.0, EI_, linear_curve(1.0e4));
     a.shear_flex = std::vector<double>(7, 0.01);
     EXPECT_THROW(solve_pile(a), ValueError);
 }
 
 
 TEST(TimoshenkoSolve, ShortPerNodeOptionsAreRefused) {
-    SolveArgs a = tiang(8, 4.0, EI_, linier(1.0e4));
+    SolveArgs a = make_pile(8, 4.0, EI_, linear_curve(1.0e4));
     a.shear_flex = std::vector<double>(9, BETA);
     a.side_resist = std::vector<double>(5, 10.0);
     EXPECT_THROW(solve_pile(a), ValueError);
@@ -329,7 +329,7 @@ TEST(TimoshenkoSolve, ShortPerNodeOptionsAreRefused) {
 // longer changes after the first pass: with a zero tolerance it never
 // converges.
 TEST(TimoshenkoSolve, StopRules) {
-    SolveArgs a = tiang(8, 4.0, EI_, linier(1.0e4));
+    SolveArgs a = make_pile(8, 4.0, EI_, linear_curve(1.0e4));
     a.shear_flex = std::vector<double>(9, BETA);
     a.tol = 0.0;
     {
@@ -340,7 +340,7 @@ TEST(TimoshenkoSolve, StopRules) {
         EXPECT_FALSE(r.converged);
         EXPECT_EQ(r.abort_reason, "");
         SolveArgs b = a;
-        b.rem_stagnasi = false;
+        b.stagnation_brake = false;
         b.max_iter = 250;
         EXPECT_EQ(solve_pile(b).iterations, 250);
     }

@@ -11,8 +11,8 @@
 
 namespace kelvara::core::special::test {
 
-inline Project baca(const std::string& nama) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + nama);
+inline Project read_input(const std::string& item_name) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + item_name);
     std::stringstream ss;
     ss << in.rdbuf();
     return from_dict(from_json(ss.str()));

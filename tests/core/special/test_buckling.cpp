@@ -16,8 +16,8 @@ namespace {
 
 using V = std::vector<double>;
 
-Project baca(const std::string& nama) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + nama);
+Project read_input(const std::string& item_name) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + item_name);
     std::stringstream ss;
     ss << in.rdbuf();
     return from_dict(from_json(ss.str()));
@@ -46,15 +46,15 @@ TEST(BucklingThrustGrid, PointsAndCounts) {
 }
 
 TEST(PileBuckling, SweepRecordsTheCurveAndTheEstimates) {
-    Project p = baca("soft_clay.json");
+    Project p = read_input("soft_clay.json");
     p.special.buckling_max_thrust = 4000.0;
     p.special.buckling_increments = 5;
     p.special.buckling_shear = 50.0;
-    const HasilBuckling h = pile_buckling(p);
+    const BucklingResult h = pile_buckling(p);
     ASSERT_FALSE(h.curve.empty());
     EXPECT_EQ(h.curve[0][0], Value(0.0));
     ASSERT_TRUE(h.pcr);
-    ASSERT_NE(h.curve[0].ekstra_get("vmax"), nullptr);
+    ASSERT_NE(h.curve[0].get_extra("vmax"), nullptr);
     for (std::size_t i = 1; i < h.curve.size(); ++i) {
         EXPECT_GE(std::fabs(h.curve[i][1].as_real()), std::fabs(h.curve[i - 1][1].as_real()));  // P-delta grows it
     }
@@ -69,7 +69,7 @@ TEST(PileBuckling, SweepRecordsTheCurveAndTheEstimates) {
 }
 
 TEST(PileBuckling, NoHeadConditionGivesOnlyCurveAndPcr) {
-    Project p = baca("soft_clay.json");
+    Project p = read_input("soft_clay.json");
     p.pile_head_loads.clear();
     p.special.buckling_max_thrust = 100.0;
     const Map m = buckling_map(pile_buckling(p));
@@ -78,11 +78,11 @@ TEST(PileBuckling, NoHeadConditionGivesOnlyCurveAndPcr) {
 }
 
 TEST(PileBuckling, CancellationPropagates) {
-    Project p = baca("soft_clay.json");
+    Project p = read_input("soft_clay.json");
     p.special.buckling_max_thrust = 100.0;
-    BATAL.set();
-    EXPECT_THROW(pile_buckling(p), Dibatalkan);
-    BATAL.clear();
+    CANCEL_EVENT.set();
+    EXPECT_THROW(pile_buckling(p), Cancelled);
+    CANCEL_EVENT.clear();
 }
 
 }  // namespace
@@ -92,11 +92,11 @@ namespace kelvara::core::special {
 namespace {
 
 TEST(PileBuckling, SweepEndsAtTheFirstTrialThatDoesNotConverge) {
-    Project p = baca("soft_clay.json");
+    Project p = read_input("soft_clay.json");
     p.special.buckling_max_thrust = 2.0e4;
     p.special.buckling_increments = 11;
     p.special.buckling_shear = 50.0;
-    const HasilBuckling h = pile_buckling(p);
+    const BucklingResult h = pile_buckling(p);
     ASSERT_EQ(h.curve.size(), 5u);  // 0 .. 8000; the trial at 10000 finds no solution
     EXPECT_EQ(h.curve.back()[0], Value(8000.0));
     EXPECT_EQ(h.pcr, 8000.0);

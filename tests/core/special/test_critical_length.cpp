@@ -18,76 +18,76 @@
 namespace kelvara::core::special {
 namespace {
 
-Project baca(const std::string& nama) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + nama);
+Project read_input(const std::string& item_name) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + item_name);
     std::stringstream ss;
     ss << in.rdbuf();
     return from_dict(from_json(ss.str()));
 }
 
-const BarisKhusus& baris(const EntriTabel& e) { return std::get<BarisKhusus>(e); }
+const SpecialResultRow& table_row(const TableEntry& e) { return std::get<SpecialResultRow>(e); }
 
 TEST(CriticalLength, BlockLengthsWithAFailingLength) {
-    Project p = baca("soft_clay.json");
+    Project p = read_input("soft_clay.json");
     ArgsSweep a;
     a.top = 30.0;
     a.bottom = std::nan("");  // the last length cannot be meshed
     a.increment = 10.0;
     a.count = 3;
-    Map catat;
-    a.catat = &catat;
-    const auto rows = hitung_critical_length(p, a);
+    Map recorder;
+    a.recorder = &recorder;
+    const auto rows = compute_critical_length(p, a);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(baris(rows[0])[0], Value(30.0));
-    EXPECT_EQ(baris(rows[1])[0], Value(20.0));
-    EXPECT_EQ(baris(rows[0])[4], Value(true));
-    EXPECT_GT(baris(rows[0])[1].as_real(), 0.0);
-    const BarisKhusus& gagal = baris(rows[2]);
-    EXPECT_TRUE(std::isnan(gagal[0].as_real()));
-    EXPECT_TRUE(std::isnan(gagal[1].as_real()));
-    EXPECT_EQ(gagal[4], Value(false));
-    ASSERT_NE(gagal.ekstra_get("error"), nullptr);
-    EXPECT_TRUE(std::isnan(catat.at("L").as_real()));
+    EXPECT_EQ(table_row(rows[0])[0], Value(30.0));
+    EXPECT_EQ(table_row(rows[1])[0], Value(20.0));
+    EXPECT_EQ(table_row(rows[0])[4], Value(true));
+    EXPECT_GT(table_row(rows[0])[1].as_real(), 0.0);
+    const SpecialResultRow& failures = table_row(rows[2]);
+    EXPECT_TRUE(std::isnan(failures[0].as_real()));
+    EXPECT_TRUE(std::isnan(failures[1].as_real()));
+    EXPECT_EQ(failures[4], Value(false));
+    ASSERT_NE(failures.get_extra("error"), nullptr);
+    EXPECT_TRUE(std::isnan(recorder.at("L").as_real()));
     EXPECT_EQ(static_cast<double>(p.pile_total_length), 30.0);
 
-    const auto* hasil = baris(rows[0]).ekstra_get("hasil");
-    ASSERT_NE(hasil, nullptr);
-    EXPECT_EQ(std::get<std::shared_ptr<const analysis::LoadCaseResult>>(*hasil)->top_deflection,
-              baris(rows[0])[1].as_real());
+    const auto* outcome = table_row(rows[0]).get_extra("hasil");
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(std::get<std::shared_ptr<const analysis::LoadCaseResult>>(*outcome)->top_deflection,
+              table_row(rows[0])[1].as_real());
 }
 
 TEST(CriticalLength, FractionSweepSharesModelsAndRestoresTheLength) {
-    Project p = baca("soft_clay.json");
+    Project p = read_input("soft_clay.json");
     std::map<double, analysis::PileModel> model;
     ArgsSweep a;
     a.frac_min = 0.9;
     a.model_per_L = &model;
-    const auto rows = hitung_critical_length(p, a);
+    const auto rows = compute_critical_length(p, a);
     ASSERT_EQ(rows.size(), 3u);  // 30, 28.5, 27
-    EXPECT_EQ(baris(rows[1])[0], Value(28.5));
+    EXPECT_EQ(table_row(rows[1])[0], Value(28.5));
     EXPECT_EQ(model.size(), 3u);
     EXPECT_EQ(model.at(27.0).length, 27.0);
-    const auto lagi = hitung_critical_length(p, a);  // served by the stored models
-    EXPECT_EQ(baris(lagi[2])[1], baris(rows[2])[1]);
+    const auto again = compute_critical_length(p, a);  // served by the stored models
+    EXPECT_EQ(table_row(again[2])[1], table_row(rows[2])[1]);
     EXPECT_EQ(static_cast<double>(p.pile_total_length), 30.0);
-    EXPECT_EQ(analysis::_eq_memo().peta, nullptr);
+    EXPECT_EQ(analysis::eq_memo().mapping, nullptr);
 }
 
 TEST(CriticalLength, CancellationPropagatesAndTheLengthComesBack) {
-    Project p = baca("soft_clay.json");
-    BATAL.set();
+    Project p = read_input("soft_clay.json");
+    CANCEL_EVENT.set();
     ArgsSweep a;
-    EXPECT_THROW(hitung_critical_length(p, a), Dibatalkan);
-    BATAL.clear();
+    EXPECT_THROW(compute_critical_length(p, a), Cancelled);
+    CANCEL_EVENT.clear();
     EXPECT_EQ(static_cast<double>(p.pile_total_length), 30.0);
-    EXPECT_EQ(analysis::_eq_memo().peta, nullptr);
+    EXPECT_EQ(analysis::eq_memo().mapping, nullptr);
 }
 
 TEST(CriticalLength, LoadChoiceAndEmptyCases) {
-    Project p = baca("soft_clay.json");
+    Project p = read_input("soft_clay.json");
     p.pile_head_loads[0].load_type = 5;
     try {
-        hitung_critical_length(p, ArgsSweep{});
+        compute_critical_length(p, ArgsSweep{});
         ADD_FAILURE();
     } catch (const ValueError& e) {
         EXPECT_NE(std::string(e.what()).find("force-type pile-head condition (BC 1-3)"), std::string::npos);
@@ -97,46 +97,46 @@ TEST(CriticalLength, LoadChoiceAndEmptyCases) {
     p.special.var_len_deflection = 0.01;
     ArgsSweep a;
     a.frac_min = 0.95;
-    const auto rows = hitung_critical_length(p, a);
+    const auto rows = compute_critical_length(p, a);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_NEAR(baris(rows[0])[1].as_real(), 0.01, 1e-12);
+    EXPECT_NEAR(table_row(rows[0])[1].as_real(), 0.01, 1e-12);
 
     p.special.var_len_deflection = 0.0;
     p.pile_head_loads.clear();
-    EXPECT_TRUE(hitung_critical_length(p, a).empty());
-    p = baca("soft_clay.json");
+    EXPECT_TRUE(compute_critical_length(p, a).empty());
+    p = read_input("soft_clay.json");
     p.pile_total_length = 0.0;
-    EXPECT_TRUE(hitung_critical_length(p, a).empty());
+    EXPECT_TRUE(compute_critical_length(p, a).empty());
 }
 
 TEST(CriticalLength, NonPositiveBlockLengths) {
-    Project p = baca("soft_clay.json");
+    Project p = read_input("soft_clay.json");
     ArgsSweep a;
     a.top = 20.0;
     a.bottom = 10.0;
     a.increment = 28.0;
     a.count = 3;  // 20, -8, 10
-    auto rows = hitung_critical_length(p, a);
+    auto rows = compute_critical_length(p, a);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(baris(rows[1])[0], Value(10.0));
+    EXPECT_EQ(table_row(rows[1])[0], Value(10.0));
     p.special.pushover_enabled = true;  // a stiffness or pushover analysis ends the sweep there
-    rows = hitung_critical_length(p, a);
+    rows = compute_critical_length(p, a);
     ASSERT_EQ(rows.size(), 1u);
 }
 
 TEST(CriticalLength, TheDefaultLengthSweepService) {
-    Project p = baca("soft_clay.json");
+    Project p = read_input("soft_clay.json");
     ArgsSweep a;
     a.frac_min = 0.95;
-    const LayananPanjang bawaan;
+    const LengthService fallback;
     EXPECT_EQ(critical_length(p, a).size(), 2u);
-    EXPECT_EQ(bawaan.critical_length(p, a).size(), 2u);
-    EXPECT_EQ(_var_len_lengths(18.0, 2.0, 8.0, 30.0, 0.2, 0.05, 3, 0, nullptr), (std::vector<double>{18, 10, 2}));
-    EXPECT_EQ(bawaan.var_len_lengths(18.0, 2.0, 8.0, 30.0, 0.2, 0.05, 3, 0, nullptr),
+    EXPECT_EQ(fallback.critical_length(p, a).size(), 2u);
+    EXPECT_EQ(var_len_lengths_impl(18.0, 2.0, 8.0, 30.0, 0.2, 0.05, 3, 0, nullptr), (std::vector<double>{18, 10, 2}));
+    EXPECT_EQ(fallback.var_len_lengths(18.0, 2.0, 8.0, 30.0, 0.2, 0.05, 3, 0, nullptr),
               (std::vector<double>{18, 10, 2}));
     p.special.var_len_shear = 80.0;
-    ASSERT_TRUE(bawaan.beban_kontrol_varlen(p.special));
-    EXPECT_EQ(bawaan.beban_kontrol_varlen(p.special)->v1, hitung_beban_kontrol_varlen(p.special)->v1);
+    ASSERT_TRUE(fallback.varlen_control_load(p.special));
+    EXPECT_EQ(fallback.varlen_control_load(p.special)->v1, compute_varlen_control_load(p.special)->v1);
 }
 
 }  // namespace

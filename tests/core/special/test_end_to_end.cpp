@@ -21,8 +21,8 @@
 namespace kelvara::core::special {
 namespace {
 
-Project contoh(const std::string& nama) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/special/" + nama);
+Project example(const std::string& item_name) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/special/" + item_name);
     std::stringstream ss;
     ss << in.rdbuf();
     return from_dict(from_json(ss.str()));
@@ -31,19 +31,19 @@ Project contoh(const std::string& nama) {
 // A fixed-head steel pipe pushed until a hinge forms in the span below the
 // head hinge: the branch stops there with the hinge step as its last row.
 TEST(EndToEnd, SteelPipePushoverStopsAtTheSecondHinge) {
-    const Project p = contoh("steel_pipe_pushover.json");
+    const Project p = example("steel_pipe_pushover.json");
     const std::optional<double> M_p = section_services::caltrans_plateau(p.sections.at(0), "SI", 0.0);
     ASSERT_TRUE(M_p);
     EXPECT_GT(*M_p, 0.0);
 
-    const HasilKhusus h = pushover(p);
+    const SpecialResult h = pushover(p);
     // The hinge is pushed past the end of its moment-curvature curve, which
     // the run reports beside the stop.
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"fixed", "_stop_2nd_hinge", "_curvature_warning"}));
-    const auto& rows = *h.tabel("fixed");
+    const auto& rows = *h.data_table("fixed");
     ASSERT_GE(rows.size(), 2u);
     ASSERT_LT(rows.size(), 40u);
-    const Value& stop = *h.nilai("_stop_2nd_hinge");
+    const Value& stop = *h.item_value("_stop_2nd_hinge");
     ASSERT_TRUE(stop.is_map());
     EXPECT_EQ(stop.as_map().size(), 1u);
     EXPECT_EQ(stop["fixed"], Value(static_cast<std::int64_t>(rows.size())));
@@ -59,11 +59,11 @@ TEST(EndToEnd, SteelPipePushoverStopsAtTheSecondHinge) {
 // as if clamped: the buckling load is Euler's for a 10 m cantilever,
 // pi^2 EI / (4 L^2), and the hyperbolic fit of the sweep finds it.
 TEST(EndToEnd, FreeStandingPileBucklesAtTheEquivalentCantileverLoad) {
-    Project p = contoh("free_standing_buckling.json");
+    Project p = example("free_standing_buckling.json");
     const double EI = 2.0e7 * 5.0e-3;  // kPa x m^4
     const double L = 10.0;
     const double euler = std::numbers::pi * std::numbers::pi * EI / (4.0 * L * L);
-    const HasilBuckling h = pile_buckling(p);
+    const BucklingResult h = pile_buckling(p);
     ASSERT_GE(h.curve.size(), 3u);
     ASSERT_TRUE(h.fit);
     ASSERT_TRUE(h.fit->pcr_hyp);
@@ -77,52 +77,52 @@ TEST(EndToEnd, FreeStandingPileBucklesAtTheEquivalentCantileverLoad) {
 
 // Every special analysis on one nonlinear pile project, start to finish.
 TEST(EndToEnd, EverySpecialAnalysisGivesRows) {
-    const Project asal = contoh("steel_pipe_pushover.json");
+    const Project origin = example("steel_pipe_pushover.json");
     {
-        const HasilKhusus k = pile_head_stiffness(asal);
+        const SpecialResult k = pile_head_stiffness(origin);
         EXPECT_FALSE(k.keys().empty());
-        bool ada_baris = false;
-        for (const auto& [nama, isi] : k.entri())
-            if (const auto* t = k.tabel(nama); t && !t->empty()) ada_baris = true;
-        EXPECT_TRUE(ada_baris);
+        bool has_row = false;
+        for (const auto& [item_name, contents] : k.entry_list())
+            if (const auto* t = k.data_table(item_name); t && !t->empty()) has_row = true;
+        EXPECT_TRUE(has_row);
     }
     {
-        const HasilKhusus h = pushover(asal);
-        ASSERT_NE(h.tabel("fixed"), nullptr);
-        EXPECT_FALSE(h.tabel("fixed")->empty());
+        const SpecialResult h = pushover(origin);
+        ASSERT_NE(h.data_table("fixed"), nullptr);
+        EXPECT_FALSE(h.data_table("fixed")->empty());
     }
     {
-        const HasilShearDemand s = shear_demand(asal);
+        const ShearDemandResult s = shear_demand(origin);
         EXPECT_EQ(s.rows.size(), 3u);
         for (const auto& r : s.rows) EXPECT_TRUE(std::isfinite(r[1].to_double()));
     }
     {
-        Project p = asal;
-        ASSERT_TRUE(ada_topy_lc(p));
+        Project p = origin;
+        ASSERT_TRUE(has_topy_lc(p));
         ArgsSweepPerLc kw;
         const auto per_lc = top_y_vs_length_per_lc(p, kw);
         EXPECT_EQ(per_lc.size(), p.pile_head_loads.size());
         for (const auto& [no, rows] : per_lc) EXPECT_FALSE(rows.empty()) << no;
     }
     {
-        Project p = asal;
+        Project p = origin;
         ArgsSweep a;
         a.top = 20.0;
         a.bottom = 10.0;
         a.increment = 5.0;
         a.count = 3;
-        const auto rows = hitung_critical_length(p, a);
+        const auto rows = compute_critical_length(p, a);
         ASSERT_EQ(rows.size(), 3u);
-        for (const auto& r : rows) EXPECT_EQ(std::get<BarisKhusus>(r)[4], Value(true));
+        for (const auto& r : rows) EXPECT_EQ(std::get<SpecialResultRow>(r)[4], Value(true));
     }
     {
-        Project p = asal;
-        const HasilBuckling b = pile_buckling(p);
+        Project p = origin;
+        const BucklingResult b = pile_buckling(p);
         EXPECT_FALSE(b.curve.empty());
         EXPECT_TRUE(b.pcr);
     }
     {
-        Project p = contoh("steel_pipe_lrfd.json");
+        Project p = example("steel_pipe_lrfd.json");
         const auto recs = run_lrfd(p);
         ASSERT_EQ(recs.size(), 10u);
         for (const auto& r : recs) {

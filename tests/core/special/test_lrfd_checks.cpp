@@ -19,15 +19,15 @@ namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 
-Section bagian(const std::string& tipe, double panjang, Map params = {}) {
+Section section_part(const std::string& type_code, double length_value, Map params = {}) {
     Section s;
-    s.type_key = tipe;
-    params.set("length", panjang);
+    s.type_key = type_code;
+    params.set("length", length_value);
     s.params = std::move(params);
     return s;
 }
 
-analysis::LoadCaseResult hasil_dengan(double M, double V) {
+analysis::LoadCaseResult result_with(double M, double V) {
     analysis::LoadCaseResult r;
     r.solve.depth = {0.0, 5.0, 10.0};
     r.solve.moment = {M, -M, M};
@@ -37,39 +37,39 @@ analysis::LoadCaseResult hasil_dengan(double M, double V) {
     return r;
 }
 
-KombinasiTerfaktor kombinasi(double phiv = 0.85) {
-    KombinasiTerfaktor kb;
+FactoredCombination combination(double phiv = 0.85) {
+    FactoredCombination kb;
     kb.phi_shear = phiv;
     return kb;
 }
 
-TEST(KapasitasGeserLrfd, RulesInOrder) {
-    const KapasitasGeser stub = [](const Section& s,
+TEST(LrfdShearCapacity, RulesInOrder) {
+    const ShearStrength stub = [](const Section& s,
                                    std::string_view) -> std::optional<std::tuple<double, double, double>> {
         if (truthy_at(s.params, "confined")) return std::nullopt;
         return std::tuple{100.0, 150.0, 250.0};
     };
     Map est{{"estimate_resistance", true}, {"shear_cap", 300.0}};
-    EXPECT_EQ(_kapasitas_geser_lrfd(bagian("elastic", 1, {{"shear_cap", 500.0}}), "SI", 0.85, stub),
+    EXPECT_EQ(lrfd_shear_capacity(section_part("elastic", 1, {{"shear_cap", 500.0}}), "SI", 0.85, stub),
               (std::pair<std::optional<double>, double>{std::nullopt, 0.85}));
-    EXPECT_EQ(_kapasitas_geser_lrfd(bagian("rect_concrete", 1, est), "SI", 0.85, stub),
+    EXPECT_EQ(lrfd_shear_capacity(section_part("rect_concrete", 1, est), "SI", 0.85, stub),
               (std::pair<std::optional<double>, double>{250.0, 0.75}));
-    Map terkekang = est;
-    terkekang.set("confined", true);
-    EXPECT_EQ(_kapasitas_geser_lrfd(bagian("rect_concrete", 1, terkekang), "SI", 0.85, stub),
+    Map is_confined = est;
+    is_confined.set("confined", true);
+    EXPECT_EQ(lrfd_shear_capacity(section_part("rect_concrete", 1, is_confined), "SI", 0.85, stub),
               (std::pair<std::optional<double>, double>{0.0, 0.75}));
-    EXPECT_EQ(_kapasitas_geser_lrfd(bagian("steel_pipe", 1, est), "SI", 0.85, stub),
+    EXPECT_EQ(lrfd_shear_capacity(section_part("steel_pipe", 1, est), "SI", 0.85, stub),
               (std::pair<std::optional<double>, double>{300.0, 0.85}));
     for (const Value& v : {Value(0.0), Value(-5.0), Value("lots")}) {
-        EXPECT_FALSE(_kapasitas_geser_lrfd(bagian("steel_pipe", 1, {{"shear_cap", v}}), "SI", 0.85, stub).first);
+        EXPECT_FALSE(lrfd_shear_capacity(section_part("steel_pipe", 1, {{"shear_cap", v}}), "SI", 0.85, stub).first);
     }
 }
 
 TEST(LrfdPerSection, CapacitiesVerdictsAndUtilisations) {
     Project p;
-    p.sections = {bagian("elastic", 5, {{"shear_cap", 500.0}}), bagian("elastic_mcap", 5, {{"plas_mom_cap", 1000.0}}),
-                  bagian("user_nonlinear", 0)};
-    const auto rows = _lrfd_per_section(p, hasil_dengan(450.0, 20.0), "SI", kombinasi(), 0.9);
+    p.sections = {section_part("elastic", 5, {{"shear_cap", 500.0}}), section_part("elastic_mcap", 5, {{"plas_mom_cap", 1000.0}}),
+                  section_part("user_nonlinear", 0)};
+    const auto rows = lrfd_per_section(p, result_with(450.0, 20.0), "SI", combination(), 0.9);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_FALSE(rows[0].phiVn);
     EXPECT_FALSE(rows[0].phiMn);
@@ -83,41 +83,41 @@ TEST(LrfdPerSection, CapacitiesVerdictsAndUtilisations) {
     EXPECT_FALSE(rows[2].moment_pass);
     EXPECT_EQ(rows[2].util_moment, INF);
     EXPECT_EQ(rows[2].z_bot, INF);
-    EXPECT_EQ(baris_seksi_map(rows[1]).keys(),
+    EXPECT_EQ(section_row_map(rows[1]).keys(),
               (std::vector<std::string>{"section", "z_top", "z_bot", "dev_moment", "dev_shear", "phiMn", "phiVn",
                                         "phi_moment", "phi_shear", "moment_pass", "shear_pass", "util_moment",
                                         "util_shear"}));
 
     // A demand equal to the capacity passes at utilisation 1.
-    p.sections = {bagian("elastic_mcap", 10, {{"plas_mom_cap", 500.0}})};
-    const auto sama = _lrfd_per_section(p, hasil_dengan(450.0, 0.0), "SI", kombinasi(), 0.9);
-    EXPECT_TRUE(sama[0].moment_pass);
-    EXPECT_EQ(sama[0].util_moment, 1.0);
-    p.sections = {bagian("elastic_mcap", 10, {{"plas_mom_cap", 0.0}})};
-    EXPECT_FALSE(_lrfd_per_section(p, hasil_dengan(450.0, 0.0), "SI", kombinasi(), 0.9)[0].phiMn);
+    p.sections = {section_part("elastic_mcap", 10, {{"plas_mom_cap", 500.0}})};
+    const auto identical = lrfd_per_section(p, result_with(450.0, 0.0), "SI", combination(), 0.9);
+    EXPECT_TRUE(identical[0].moment_pass);
+    EXPECT_EQ(identical[0].util_moment, 1.0);
+    p.sections = {section_part("elastic_mcap", 10, {{"plas_mom_cap", 0.0}})};
+    EXPECT_FALSE(lrfd_per_section(p, result_with(450.0, 0.0), "SI", combination(), 0.9)[0].phiMn);
 }
 
 TEST(LrfdGoverning, HighestUtilisationFirstOnATie) {
-    EXPECT_FALSE(_lrfd_governing({}, "moment"));
-    std::vector<BarisSeksiLrfd> rows(4);
+    EXPECT_FALSE(lrfd_governing({}, "moment"));
+    std::vector<LrfdSectionRow> rows(4);
     for (int i = 0; i < 4; ++i) rows[i].section = i + 1;
     rows[0].util_moment = 0.8;
     rows[1].util_moment = 1.2;
     rows[2].util_moment = 1.2;
     rows[1].phiMn = 10.0;
     rows[1].dev_moment = 12.0;
-    const auto g = _lrfd_governing(rows, "moment");
+    const auto g = lrfd_governing(rows, "moment");
     ASSERT_TRUE(g);
     EXPECT_EQ(g->section, 2);
     EXPECT_EQ(g->cap, 10.0);
     EXPECT_EQ(g->dev, 12.0);
     rows[3].util_moment = INF;
-    EXPECT_EQ(_lrfd_governing(rows, "moment")->section, 4);
-    EXPECT_FALSE(_lrfd_governing(rows, "shear"));
+    EXPECT_EQ(lrfd_governing(rows, "moment")->section, 4);
+    EXPECT_FALSE(lrfd_governing(rows, "shear"));
     EXPECT_EQ(governing_map(*g).keys(), (std::vector<std::string>{"cap", "dev", "section"}));
 }
 
-Project proyek_lrfd() {
+Project lrfd_project() {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/soft_clay.json");
     std::stringstream ss;
     ss << in.rdbuf();
@@ -136,33 +136,33 @@ Project proyek_lrfd() {
 }
 
 TEST(RunLrfd, RecordsNamesAndProfiles) {
-    Project p = proyek_lrfd();
+    Project p = lrfd_project();
     auto recs = run_lrfd(p);
     ASSERT_EQ(recs.size(), 3u);
     EXPECT_EQ(recs[0].display_name, "Strength I");
     EXPECT_EQ(recs[2].display_name, "Combination 3");
     EXPECT_TRUE(recs[0].converged);
     EXPECT_EQ(recs[0].abort_reason, "");
-    EXPECT_FALSE(recs[0]._result);
+    EXPECT_FALSE(recs[0].case_result);
     EXPECT_GT(recs[0].top_deflection, recs[2].top_deflection);
     EXPECT_EQ(recs[0].phi_moment, 0.9);
-    const Map m = rekaman_map(recs[0]);
+    const Map m = record_map(recs[0]);
     const auto keys = m.keys();
     EXPECT_EQ(keys[9], "formula");
     EXPECT_EQ(keys[10], "dev_moment");
     EXPECT_EQ(keys.back(), "abort_reason");
     recs = run_lrfd(p, true);
-    ASSERT_TRUE(recs[1]._result);
-    EXPECT_EQ(recs[1]._result->index, 2);
+    ASSERT_TRUE(recs[1].case_result);
+    EXPECT_EQ(recs[1].case_result->index, 2);
 
     p.lrfd_cases.clear();
     EXPECT_TRUE(run_lrfd(p).empty());
 }
 
 TEST(RunLrfd, WholePileCapacitiesAreMinima) {
-    Project p = proyek_lrfd();
-    p.sections = {bagian("elastic_mcap", 10, {{"plas_mom_cap", 800.0}, {"shear_cap", 300.0}}),
-                  bagian("elastic_mcap", 20, {{"plas_mom_cap", 1200.0}, {"shear_cap", 200.0}})};
+    Project p = lrfd_project();
+    p.sections = {section_part("elastic_mcap", 10, {{"plas_mom_cap", 800.0}, {"shear_cap", 300.0}}),
+                  section_part("elastic_mcap", 20, {{"plas_mom_cap", 1200.0}, {"shear_cap", 200.0}})};
     for (auto& s : p.sections) {
         s.params.set("structural_shape", "circular");
         s.params.set("elastic_mod", 2.0e7);
@@ -177,7 +177,7 @@ TEST(RunLrfd, WholePileCapacitiesAreMinima) {
 }
 
 TEST(RunLrfd, UnconvergedCombinationStillGetsItsRecord) {
-    Project p = proyek_lrfd();
+    Project p = lrfd_project();
     p.options.max_iterations = 1;
     const auto recs = run_lrfd(p);
     ASSERT_EQ(recs.size(), 3u);
@@ -187,10 +187,10 @@ TEST(RunLrfd, UnconvergedCombinationStillGetsItsRecord) {
 }
 
 TEST(RunLrfd, CancellationEndsTheRun) {
-    Project p = proyek_lrfd();
-    BATAL.set();
-    EXPECT_THROW(run_lrfd(p), Dibatalkan);
-    BATAL.clear();
+    Project p = lrfd_project();
+    CANCEL_EVENT.set();
+    EXPECT_THROW(run_lrfd(p), Cancelled);
+    CANCEL_EVENT.clear();
 }
 
 }  // namespace

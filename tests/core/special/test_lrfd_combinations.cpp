@@ -11,18 +11,18 @@
 namespace kelvara::core::special {
 namespace {
 
-LRFDLoad beban(std::int64_t tipe, double V, double M = 0.0, double P = 0.0) {
+LRFDLoad applied_load(std::int64_t type_code, double V, double M = 0.0, double P = 0.0) {
     LRFDLoad l;
-    l.type_index = tipe;
+    l.type_index = type_code;
     l.shear = V;
     l.moment = M;
     l.axial = P;
     return l;
 }
 
-LRFDCase kasus(List faktor, double phif = 0.9, double phiv = 0.85) {
+LRFDCase scenario(List load_factors, double phif = 0.9, double phiv = 0.85) {
     LRFDCase c;
-    c.factors = std::move(faktor);
+    c.factors = std::move(load_factors);
     c.phi_flexure = phif;
     c.phi_shear = phiv;
     return c;
@@ -30,13 +30,13 @@ LRFDCase kasus(List faktor, double phif = 0.9, double phiv = 0.85) {
 
 TEST(LrfdCombinations, NoCombinationsGiveNothing) {
     Project p;
-    p.lrfd_loads = {beban(1, 10.0)};
+    p.lrfd_loads = {applied_load(1, 10.0)};
     EXPECT_TRUE(lrfd_combinations(p).empty());
 }
 
 TEST(LrfdCombinations, NoLoadsGiveZeroForcesAndTheFormulaStillListsFactors) {
     Project p;
-    p.lrfd_cases = {kasus({1.2, 1.6})};
+    p.lrfd_cases = {scenario({1.2, 1.6})};
     const auto kb = lrfd_combinations(p);
     ASSERT_EQ(kb.size(), 1u);
     for (double x : {kb[0].V, kb[0].horizontal, kb[0].vertical, kb[0].M, kb[0].axial}) {
@@ -49,9 +49,9 @@ TEST(LrfdCombinations, NoLoadsGiveZeroForcesAndTheFormulaStillListsFactors) {
 
 TEST(LrfdCombinations, CategorySumsAndSkippedCategories) {
     Project p;
-    p.lrfd_loads = {beban(1, 10.0, 1.0, 100.0), beban(0, 20.0), beban(14, 999.0), beban(-1, 999.0),
-                    beban(2, 5.0, 2.0, 50.0)};
-    p.lrfd_cases = {kasus({1.2}), kasus({1.2, 1.6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7.0, 7.0})};
+    p.lrfd_loads = {applied_load(1, 10.0, 1.0, 100.0), applied_load(0, 20.0), applied_load(14, 999.0), applied_load(-1, 999.0),
+                    applied_load(2, 5.0, 2.0, 50.0)};
+    p.lrfd_cases = {scenario({1.2}), scenario({1.2, 1.6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7.0, 7.0})};
     const auto kb = lrfd_combinations(p);
     ASSERT_EQ(kb.size(), 2u);
     EXPECT_EQ(kb[0].horizontal, 36.0);  // type 0 counts as DL; 14 and -1 are skipped
@@ -66,7 +66,7 @@ TEST(LrfdCombinations, CategorySumsAndSkippedCategories) {
 
 TEST(LrfdCombinations, ZeroResistanceFactorsTakeTheirDefaults) {
     Project p;
-    p.lrfd_cases = {kasus({}, 0.0, 0.0), kasus({}, 1.3, 0.7)};
+    p.lrfd_cases = {scenario({}, 0.0, 0.0), scenario({}, 1.3, 0.7)};
     const auto kb = lrfd_combinations(p);
     EXPECT_EQ(kb[0].phi_flexure, 0.9);
     EXPECT_EQ(kb[0].phi_shear, 0.85);
@@ -77,8 +77,8 @@ TEST(LrfdCombinations, ZeroResistanceFactorsTakeTheirDefaults) {
 
 TEST(LrfdCombinations, BatterRuleAndGeneration) {
     Project p;
-    p.lrfd_loads = {beban(1, 100.0, 0.0, 500.0)};
-    p.lrfd_cases = {kasus({1.0})};
+    p.lrfd_loads = {applied_load(1, 100.0, 0.0, 500.0)};
+    p.lrfd_cases = {scenario({1.0})};
     p.pile_batter_angle = 10.0;
     p.options.incl_batter_slope = true;
     auto kb = lrfd_combinations(p);
@@ -87,7 +87,7 @@ TEST(LrfdCombinations, BatterRuleAndGeneration) {
     EXPECT_EQ(kb[0].vertical, 500.0);
     EXPECT_EQ(kb[0].axial, 500.0);
     {
-        settings::ScopedOverride o(soil_models::_PY_2026, false);
+        settings::ScopedOverride o(soil_models::PY_2026, false);
         EXPECT_EQ(lrfd_combinations(p)[0].axial, 492.403876506104);
     }
     p.pile_batter_angle = -10.0;
@@ -103,16 +103,16 @@ TEST(LrfdCombinations, BatterRuleAndGeneration) {
 
 TEST(LrfdCombinations, FactoredDistributedLoadsAreNewRecords) {
     Project p;
-    LRFDLoad dl = beban(1, 0.0);
+    LRFDLoad dl = applied_load(1, 0.0);
     dl.use_dist_load = true;
     dl.dist_segments = {{0.0, 2.0, 5.0, 4.0}};
-    LRFDLoad tanpa = beban(1, 0.0);  // flag off: its segments are not used
-    tanpa.dist_segments = {{0.0, 9.0, 1.0, 9.0}};
-    LRFDLoad ll = beban(2, 0.0);
+    LRFDLoad missing_items = applied_load(1, 0.0);  // flag off: its segments are not used
+    missing_items.dist_segments = {{0.0, 9.0, 1.0, 9.0}};
+    LRFDLoad ll = applied_load(2, 0.0);
     ll.use_dist_load = true;
     ll.dist_segments = {{1.0, 1.0, 2.0, 1.0}};
-    p.lrfd_loads = {dl, tanpa, ll};
-    p.lrfd_cases = {kasus({1.5, 0.0})};
+    p.lrfd_loads = {dl, missing_items, ll};
+    p.lrfd_cases = {scenario({1.5, 0.0})};
     auto kb = lrfd_combinations(p);
     ASSERT_EQ(kb[0].dist.size(), 1u);
     EXPECT_EQ(kb[0].dist[0], (DistLoadSegment{0.0, 3.0, 5.0, 6.0}));
@@ -121,27 +121,27 @@ TEST(LrfdCombinations, FactoredDistributedLoadsAreNewRecords) {
 }
 
 TEST(LrfdCombinations, FormulaText) {
-    struct Kasus {
-        List faktor;
-        const char* teks;
+    struct Scenario {
+        List load_factors;
+        const char* item_text;
     };
-    const Kasus tabel[] = {
+    const Scenario data_table[] = {
         {{1.2, 1.6, 0, 0, 0, 0, 0, 0, 0.5}, "1.20*DL + 1.60*LL + 0.50*Lr"},
         {{1.2, 0, 0, 0, -0.9}, "1.20*DL + -0.90*W"},
         {{0.125, 0.001}, "0.12*DL + 0.00*LL"},
         {{1e-13, 0.0}, ""},
     };
-    for (const auto& k : tabel) {
+    for (const auto& k : data_table) {
         Project p;
-        p.lrfd_cases = {kasus(k.faktor)};
-        EXPECT_EQ(lrfd_combinations(p)[0].formula, k.teks);
+        p.lrfd_cases = {scenario(k.load_factors)};
+        EXPECT_EQ(lrfd_combinations(p)[0].formula, k.item_text);
     }
 }
 
 TEST(LrfdCombinations, MapFormKeepsTheKeyOrder) {
     Project p;
-    p.lrfd_cases = {kasus({1.0})};
-    const Map m = kombinasi_map(lrfd_combinations(p)[0]);
+    p.lrfd_cases = {scenario({1.0})};
+    const Map m = combination_map(lrfd_combinations(p)[0]);
     EXPECT_EQ(m.keys(), (std::vector<std::string>{"name", "phi_flexure", "phi_shear", "V", "horizontal",
                                                   "vertical", "M", "axial", "dist", "formula"}));
     EXPECT_EQ(m.at("name").as_text(), "Strength I");

@@ -11,8 +11,8 @@
 namespace kelvara::core::special {
 namespace {
 
-Project proyek() {
-    Project p = test::baca("soft_clay.json");
+Project make_project() {
+    Project p = test::read_input("soft_clay.json");
     p.special.pushover_min_defl = 0.005;
     p.special.pushover_max_defl = 0.02;
     p.special.pushover_increments = 4;
@@ -25,19 +25,19 @@ TEST(Pushover, BranchesFollowTheFixity) {
         std::vector<std::string> keys;
     };
     for (const K& k : {K{2, {"pinned", "fixed"}}, K{0, {"pinned"}}, K{1, {"fixed"}}, K{3, {}}}) {
-        Project p = proyek();
+        Project p = make_project();
         p.special.pushover_fixity = k.fix;
-        const HasilKhusus h = pushover(p);
+        const SpecialResult h = pushover(p);
         EXPECT_EQ(h.keys(), k.keys) << k.fix;
-        for (const auto& n : k.keys) EXPECT_EQ(h.tabel(n)->size(), 4u);
+        for (const auto& n : k.keys) EXPECT_EQ(h.data_table(n)->size(), 4u);
     }
 }
 
 TEST(Pushover, RowsCarryPrescribedDeflectionHeadShearAndMaxima) {
-    Project p = proyek();
+    Project p = make_project();
     p.special.pushover_direction = 1;
-    const HasilKhusus h = pushover(p);
-    const auto& pinned = *h.tabel("pinned");
+    const SpecialResult h = pushover(p);
+    const auto& pinned = *h.data_table("pinned");
     ASSERT_EQ(pinned.size(), 4u);
     EXPECT_EQ(pinned[0][0], Value(-0.005));
     EXPECT_EQ(pinned[3][0], Value(-0.02));
@@ -46,26 +46,26 @@ TEST(Pushover, RowsCarryPrescribedDeflectionHeadShearAndMaxima) {
         EXPECT_LT(r[1].to_double(), vorig);  // signed head shear grows with the push
         vorig = r[1].to_double();
         EXPECT_GT(r[2].to_double(), 0.0);
-        ASSERT_NE(r.ekstra_get("vmax"), nullptr);
-        ASSERT_NE(r.ekstra_get("z_vmax"), nullptr);
-        EXPECT_EQ(r.ekstra_get("faktor"), nullptr);
-        EXPECT_EQ(r.ekstra_get("converged"), nullptr);
+        ASSERT_NE(r.get_extra("vmax"), nullptr);
+        ASSERT_NE(r.get_extra("z_vmax"), nullptr);
+        EXPECT_EQ(r.get_extra("faktor"), nullptr);
+        EXPECT_EQ(r.get_extra("converged"), nullptr);
     }
     // A user list keeps its own signs whatever the direction.
     p.special.pushover_distribution = 2;
     p.special.pushover_disps = {Value(0.01), Value(-0.01)};
-    const HasilKhusus u = pushover(p);
-    EXPECT_EQ((*u.tabel("pinned"))[0][0], Value(0.01));
-    EXPECT_EQ((*u.tabel("pinned"))[1][0], Value(-0.01));
+    const SpecialResult u = pushover(p);
+    EXPECT_EQ((*u.data_table("pinned"))[0][0], Value(0.01));
+    EXPECT_EQ((*u.data_table("pinned"))[1][0], Value(-0.01));
 }
 
 TEST(Pushover, DeflectionLimitStopsBeforeTheStep) {
-    Project p = proyek();
+    Project p = make_project();
     p.options.deflection_limit = 0.015;
-    const HasilKhusus h = pushover(p);
+    const SpecialResult h = pushover(p);
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"pinned", "_stop_no_solution"}));
-    EXPECT_EQ(h.tabel("pinned")->size(), 2u);
-    const Value& s = *h.nilai("_stop_no_solution");
+    EXPECT_EQ(h.data_table("pinned")->size(), 2u);
+    const Value& s = *h.item_value("_stop_no_solution");
     EXPECT_EQ(s["attempted_step"], Value(std::int64_t{3}));
     EXPECT_EQ(s["completed_steps"], Value(std::int64_t{2}));
     EXPECT_EQ(s["reason"], Value(std::string("excessive_deflection")));
@@ -73,39 +73,39 @@ TEST(Pushover, DeflectionLimitStopsBeforeTheStep) {
 }
 
 TEST(Pushover, IterationLimitEndsEveryBranch) {
-    Project p = proyek();
+    Project p = make_project();
     p.options.max_iterations = 2;
-    const HasilKhusus h = pushover(p);
+    const SpecialResult h = pushover(p);
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"pinned", "_stop_iteration_limit"}));
-    const Value& s = *h.nilai("_stop_iteration_limit");
+    const Value& s = *h.item_value("_stop_iteration_limit");
     EXPECT_EQ(s["code"], Value(std::int64_t{248}));
     EXPECT_EQ(s["branch"], Value(std::string("pinned")));
-    EXPECT_EQ(s["completed_steps"], Value(static_cast<std::int64_t>(h.tabel("pinned")->size())));
+    EXPECT_EQ(s["completed_steps"], Value(static_cast<std::int64_t>(h.data_table("pinned")->size())));
 }
 
 TEST(Pushover, LoadCaseOneMethodFactorsTheHeadLoads) {
-    Project p = proyek();
+    Project p = make_project();
     p.special.pushover_method = 1;
     p.special.pushover_factor_steps = 3;
     p.special.pushover_min_factor = 0.5;
-    const HasilKhusus h = pushover(p);
+    const SpecialResult h = pushover(p);
     EXPECT_EQ(h.keys(), std::vector<std::string>{"lc1"});
-    const auto& rows = *h.tabel("lc1");
+    const auto& rows = *h.data_table("lc1");
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(std::get<Value>(*rows[1].ekstra_get("faktor")), Value(0.75));
+    EXPECT_EQ(std::get<Value>(*rows[1].get_extra("faktor")), Value(0.75));
     EXPECT_NEAR(rows[2][1].to_double(), 50.0, 1e-6);  // head shear of load case 1
     p.pile_head_loads.clear();
     EXPECT_THROW(pushover(p), ValueError);
 }
 
 TEST(Pushover, StepsAreSolvedFromRest) {
-    Project p = proyek();
+    Project p = make_project();
     p.special.pushover_fixity = 0;
-    const HasilKhusus alle = pushover(p);
+    const SpecialResult alle = pushover(p);
     p.special.pushover_distribution = 2;
     p.special.pushover_disps = {Value(0.02)};
-    const HasilKhusus een = pushover(p);
-    EXPECT_EQ((*een.tabel("pinned"))[0][1], (*alle.tabel("pinned"))[3][1]);
+    const SpecialResult een = pushover(p);
+    EXPECT_EQ((*een.data_table("pinned"))[0][1], (*alle.data_table("pinned"))[3][1]);
 }
 
 }  // namespace
@@ -127,18 +127,18 @@ solver::SolveResult loes(bool converged, std::int64_t iterations) {
 
 TEST(PushoverRow, UnconvergedStepIsMarkedAndWarned) {
     std::optional<Value> w;
-    const BarisKhusus ok = _baris_pushover(loes(true, 12), "pinned", 3, std::nullopt, -0.02, w);
+    const SpecialResultRow ok = pushover_row(loes(true, 12), "pinned", 3, std::nullopt, -0.02, w);
     EXPECT_FALSE(w);
     EXPECT_EQ(ok, (List{Value(-0.02), Value(20.0), Value(30.0), Value(1.0)}));  // first of equal maxima
-    EXPECT_EQ(ok.ekstra_get("converged"), nullptr);
-    EXPECT_EQ(std::get<Value>(*ok.ekstra_get("vmax")), Value(20.0));
-    EXPECT_EQ(std::get<Value>(*ok.ekstra_get("z_vmax")), Value(0.0));
+    EXPECT_EQ(ok.get_extra("converged"), nullptr);
+    EXPECT_EQ(std::get<Value>(*ok.get_extra("vmax")), Value(20.0));
+    EXPECT_EQ(std::get<Value>(*ok.get_extra("z_vmax")), Value(0.0));
 
-    const BarisKhusus kurang = _baris_pushover(loes(false, 7), "lc1", 4, 0.5, 0.0, w);
-    EXPECT_EQ(kurang[0], Value(0.01));  // computed head deflection in the load-case-1 method
-    EXPECT_EQ(std::get<Value>(*kurang.ekstra_get("faktor")), Value(0.5));
-    ASSERT_NE(kurang.ekstra_get("converged"), nullptr);
-    EXPECT_EQ(std::get<Value>(*kurang.ekstra_get("converged")), Value(false));
+    const SpecialResultRow subtract = pushover_row(loes(false, 7), "lc1", 4, 0.5, 0.0, w);
+    EXPECT_EQ(subtract[0], Value(0.01));  // computed head deflection in the load-case-1 method
+    EXPECT_EQ(std::get<Value>(*subtract.get_extra("faktor")), Value(0.5));
+    ASSERT_NE(subtract.get_extra("converged"), nullptr);
+    EXPECT_EQ(std::get<Value>(*subtract.get_extra("converged")), Value(false));
     ASSERT_TRUE(w);
     EXPECT_EQ((*w)["branch"], Value(std::string("lc1")));
     EXPECT_EQ((*w)["step"], Value(std::int64_t{4}));
@@ -146,31 +146,31 @@ TEST(PushoverRow, UnconvergedStepIsMarkedAndWarned) {
 }
 
 TEST(Pushover, SecondHingeEndsOnlyItsBranch) {
-    Project p = proyek();
+    Project p = make_project();
     p.special.pushover_stop_2nd_hinge = true;
     // An elastic section has no plateau: no hinge check at all.
     EXPECT_FALSE(pushover(p).contains("_stop_2nd_hinge"));
     // A tiny plateau: the fixed head hinges at the head and in the span at once.
-    const HasilKhusus h =
+    const SpecialResult h =
         pushover(p, [](const Section&, std::string_view, double) { return std::optional<double>(1.0); });
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"pinned", "fixed", "_stop_2nd_hinge"}));
-    const Value& s = *h.nilai("_stop_2nd_hinge");
+    const Value& s = *h.item_value("_stop_2nd_hinge");
     ASSERT_TRUE(s.is_map());
     ASSERT_NE(s.as_map().get("fixed"), nullptr);
     EXPECT_EQ(s["fixed"], Value(std::int64_t{1}));  // stopped at its first step, the hinge step included
-    for (const char* cabang : {"pinned", "fixed"}) {
-        if (const Value* n = s.as_map().get(cabang)) {
-            EXPECT_EQ(n->as_int(), static_cast<std::int64_t>(h.tabel(cabang)->size()));
+    for (const char* branch_name : {"pinned", "fixed"}) {
+        if (const Value* n = s.as_map().get(branch_name)) {
+            EXPECT_EQ(n->as_int(), static_cast<std::int64_t>(h.data_table(branch_name)->size()));
         }
     }
 }
 
 TEST(Pushover, CancellationPassesAndNoPartialResult) {
-    Project p = proyek();
-    BATAL.set();
-    EXPECT_THROW(pushover(p), Dibatalkan);
-    BATAL.clear();
-    EXPECT_EQ(pushover(p).tabel("pinned")->size(), 4u);
+    Project p = make_project();
+    CANCEL_EVENT.set();
+    EXPECT_THROW(pushover(p), Cancelled);
+    CANCEL_EVENT.clear();
+    EXPECT_EQ(pushover(p).data_table("pinned")->size(), 4u);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@ namespace {
 
 using V = std::vector<double>;
 
-SpecialAnalyses sp_(std::int64_t metode, std::int64_t n, double lo, double hi, double inc = 0.0) {
+SpecialAnalyses sp_(std::int64_t method_id, std::int64_t n, double lo, double hi, double inc = 0.0) {
     SpecialAnalyses sp;
-    sp.sd_length_method = metode;
+    sp.sd_length_method = method_id;
     sp.sd_n_lengths = n;
     sp.sd_min_len = lo;
     sp.sd_max_len = hi;
@@ -21,9 +21,9 @@ SpecialAnalyses sp_(std::int64_t metode, std::int64_t n, double lo, double hi, d
 }
 
 TEST(ShearDemandLengths, EquallySpaced) {
-    V dua_puluh;
-    for (int i = 1; i <= 20; ++i) dua_puluh.push_back(i);
-    EXPECT_EQ(shear_demand_lengths(SpecialAnalyses{}, 20.0), dua_puluh);
+    V twenty;
+    for (int i = 1; i <= 20; ++i) twenty.push_back(i);
+    EXPECT_EQ(shear_demand_lengths(SpecialAnalyses{}, 20.0), twenty);
     EXPECT_EQ(shear_demand_lengths(sp_(0, 3, 0.0, 10.0), 99.0), (V{3.3333333333333335, 6.666666666666666, 10.0}));
     EXPECT_EQ(shear_demand_lengths(sp_(0, 4, 2.0, 5.0), 99.0), (V{2, 3, 4, 5}));
     for (std::int64_t n : {1, 0, -3}) EXPECT_EQ(shear_demand_lengths(sp_(0, n, 2.0, 5.0), 99.0), V{5.0});
@@ -36,9 +36,9 @@ TEST(ShearDemandLengths, ByIncrement) {
     EXPECT_EQ(shear_demand_lengths(sp_(1, 0, 0.0, -4.0, -1.0), 12.0), V{-4.0});
     EXPECT_EQ(shear_demand_lengths(sp_(1, 0, 0.0, 0.3, 0.1), 12.0), (V{0.1, 0.2, 0.30000000000000004}));
     EXPECT_EQ(shear_demand_lengths(sp_(1, 0, 0.5, 3.0, 1.0), 12.0), (V{0.5, 1.5, 2.5}));
-    const V banyak = shear_demand_lengths(sp_(1, 0, 0.0, 100.0, 0.001), 12.0);
-    ASSERT_EQ(banyak.size(), 9999u);
-    EXPECT_EQ(banyak.back(), 9999 * 0.001);
+    const V many = shear_demand_lengths(sp_(1, 0, 0.0, 100.0, 0.001), 12.0);
+    ASSERT_EQ(many.size(), 9999u);
+    EXPECT_EQ(many.back(), 9999 * 0.001);
 }
 
 TEST(ShearDemandLengths, ManualList) {
@@ -51,17 +51,17 @@ TEST(ShearDemandLengths, ManualList) {
     EXPECT_THROW(shear_demand_lengths(sp, 1.0), ValueError);
 }
 
-TEST(SdProfilGerak, CutAtSectionLength) {
-    using T = std::vector<TitikGerak>;
-    const T tabel{{0, 10}, {4, 6}, {10, 0}};
-    EXPECT_EQ(_sd_profil_gerak(tabel, 2), (T{{0, 10}, {2, 8.0}}));
-    EXPECT_EQ(_sd_profil_gerak(tabel, 4), (T{{0, 10}, {4, 6}}));
-    EXPECT_EQ(_sd_profil_gerak(tabel, 12), tabel);
-    EXPECT_EQ(_sd_profil_gerak(tabel, 0), T{});
-    EXPECT_EQ(_sd_profil_gerak(tabel, -1), T{});
-    EXPECT_EQ(_sd_profil_gerak(T{{3, 5}}, 7), (T{{3, 5}}));
-    EXPECT_EQ(_sd_profil_gerak(T{{3, 5}}, 3), T{});
-    EXPECT_EQ(_sd_profil_gerak(T{}, 3), T{});
+TEST(SdMovementProfile, CutAtSectionLength) {
+    using T = std::vector<MovementPoint>;
+    const T data_table{{0, 10}, {4, 6}, {10, 0}};
+    EXPECT_EQ(sd_movement_profile(data_table, 2), (T{{0, 10}, {2, 8.0}}));
+    EXPECT_EQ(sd_movement_profile(data_table, 4), (T{{0, 10}, {4, 6}}));
+    EXPECT_EQ(sd_movement_profile(data_table, 12), data_table);
+    EXPECT_EQ(sd_movement_profile(data_table, 0), T{});
+    EXPECT_EQ(sd_movement_profile(data_table, -1), T{});
+    EXPECT_EQ(sd_movement_profile(T{{3, 5}}, 7), (T{{3, 5}}));
+    EXPECT_EQ(sd_movement_profile(T{{3, 5}}, 3), T{});
+    EXPECT_EQ(sd_movement_profile(T{}, 3), T{});
 }
 
 }  // namespace

@@ -10,135 +10,135 @@
 namespace kelvara::core::special {
 namespace {
 
-TEST(EsAwalPushover, GeometricAtTheGroundSurface) {
+TEST(PushoverInitialEs, GeometricAtTheGroundSurface) {
     analysis::PileModel m;
     m.x_soil = {-1e-6, -5e-10, 0.0, 1.0};
-    EXPECT_EQ(_es_awal_pushover(m), (std::vector<double>{0.0, 50000.0, 50000.0, 50000.0}));
+    EXPECT_EQ(pushover_initial_es(m), (std::vector<double>{0.0, 50000.0, 50000.0, 50000.0}));
 }
 
-TEST(BebanDistKhusus, LastRunLoadCaseOnlyWithPerCaseLoads) {
+TEST(SpecialDistLoad, LastRunLoadCaseOnlyWithPerCaseLoads) {
     Project p;
     p.pile_head_loads.resize(3);
     p.pile_head_loads[0].dist_segments = {{0.0, 1.0, 1.0, 1.0}};
     p.pile_head_loads[1].dist_segments = {{0.0, 2.0, 1.0, 2.0}};
     p.pile_head_loads[2].dist_segments = {{0.0, 3.0, 1.0, 3.0}};
     p.pile_head_loads[2].run_analysis = false;
-    EXPECT_FALSE(_beban_dist_khusus(p));
+    EXPECT_FALSE(special_dist_load(p));
     p.options.use_dist_load_separate = true;
-    const auto c = _beban_dist_khusus(p);
+    const auto c = special_dist_load(p);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->dist_segments, p.pile_head_loads[1].dist_segments);
     p.options.mode = "lrfd";
-    EXPECT_FALSE(_beban_dist_khusus(p));
+    EXPECT_FALSE(special_dist_load(p));
     p.options.mode = "conventional";
     for (auto& l : p.pile_head_loads) l.run_analysis = false;
-    EXPECT_FALSE(_beban_dist_khusus(p));
+    EXPECT_FALSE(special_dist_load(p));
 }
 
-TEST(BebanSepanjang, EmptyTablesGiveFourAbsences) {
-    Project p = test::baca("soft_clay.json");
+TEST(LoadsAlongPile, EmptyTablesGiveFourAbsences) {
+    Project p = test::read_input("soft_clay.json");
     const auto model = model::build_model(p);
-    const BebanSepanjang bs = _beban_sepanjang(p, model, nullptr);
+    const LoadsAlongPile bs = loads_along_pile(p, model, nullptr);
     EXPECT_FALSE(bs.w_dist);
     EXPECT_FALSE(bs.conc);
     EXPECT_FALSE(bs.soil_move);
-    EXPECT_FALSE(bs.soil_move_gaya);
+    EXPECT_FALSE(bs.soil_move_force);
 }
 
-TEST(FiturBatas, TipCurveNeedsBothFlagAndPoints) {
-    Project p = test::baca("soft_clay.json");
+TEST(LimitFeatures, TipCurveNeedsBothFlagAndPoints) {
+    Project p = test::read_input("soft_clay.json");
     const auto model = model::build_model(p);
     p.options.incl_tip_shear = true;
-    EXPECT_FALSE(_fitur_batas(p, model).tip_shear_curve);
+    EXPECT_FALSE(limit_features(p, model).tip_shear_curve);
     p.tip_shear_curve = {{0.0, 0.0}, {0.01, 5.0}};
-    EXPECT_TRUE(_fitur_batas(p, model).tip_shear_curve);
+    EXPECT_TRUE(limit_features(p, model).tip_shear_curve);
     p.options.incl_tip_shear = false;
-    EXPECT_FALSE(_fitur_batas(p, model).tip_shear_curve);
+    EXPECT_FALSE(limit_features(p, model).tip_shear_curve);
 }
 
 // A length sweep that reports a fixed last length and checks that it never
 // runs on the caller's project.
-struct SweepPalsu {
+struct FakeSweep {
     double L;
-    const Project* asli;
-    int panggil = 0;
+    const Project* original_copy;
+    int call_count = 0;
 };
 
-TEST(BebanSisaYvsl, LoadsOfTheLastTriedLengthCarriedToTheFullMesh) {
-    Project p = test::baca("soft_clay.json");
+TEST(YvslResidualLoad, LoadsOfTheLastTriedLengthCarriedToTheFullMesh) {
+    Project p = test::read_input("soft_clay.json");
     p.pile_head_loads.resize(1);
     p.pile_head_loads[0].compute_top_y_vs_l = true;
     p.concentrated_loads = {{3.0, 10.0, 2.0}};
     p.options.use_conc_load_single = true;
     const auto model = model::build_model(p);
-    const BebanSepanjang bs = _beban_sepanjang(p, model, nullptr);
+    const LoadsAlongPile bs = loads_along_pile(p, model, nullptr);
     ASSERT_TRUE(bs.conc);
 
-    SweepPalsu palsu{p.pile_total_length / 2.0, &p};
-    LayananPanjang sapuan;
-    sapuan.critical_length = [&](Project& pr, const ArgsSweep& a) {
-        EXPECT_NE(&pr, palsu.asli);
+    FakeSweep fake{p.pile_total_length / 2.0, &p};
+    LengthService is_sweep;
+    is_sweep.critical_length = [&](Project& pr, const ArgsSweep& a) {
+        EXPECT_NE(&pr, fake.original_copy);
         EXPECT_EQ(a.frac_min, 0.1);
-        ++palsu.panggil;
-        a.catat->set("L", Value(palsu.L));
-        return std::vector<EntriTabel>{};
+        ++fake.call_count;
+        a.recorder->set("L", Value(fake.L));
+        return std::vector<TableEntry>{};
     };
     const double L0 = p.pile_total_length;
-    bool dipakai = false;
-    const BebanSepanjang sisa = _beban_sisa_yvsl(p, model, bs, &dipakai, sapuan);
-    EXPECT_EQ(palsu.panggil, 1);
-    EXPECT_TRUE(dipakai);
+    bool used = false;
+    const LoadsAlongPile remaining = yvsl_residual_load(p, model, bs, &used, is_sweep);
+    EXPECT_EQ(fake.call_count, 1);
+    EXPECT_TRUE(used);
     EXPECT_EQ(p.pile_total_length, L0);
-    ASSERT_TRUE(sisa.conc);
+    ASSERT_TRUE(remaining.conc);
     // Same node count at half the length: forces twice, moments four times.
-    Project pendek = p;
-    pendek.pile_total_length = L0 / 2.0;
-    const auto m2 = model::build_model(pendek);
-    const BebanSepanjang bs2 = _beban_sepanjang(pendek, m2, nullptr);
-    ASSERT_EQ(sisa.conc->size(), bs2.conc->size());
-    for (std::size_t i = 0; i < sisa.conc->size(); ++i) {
-        EXPECT_EQ((*sisa.conc)[i].node_index, (*bs2.conc)[i].node_index);
-        EXPECT_DOUBLE_EQ((*sisa.conc)[i].lateral, (*bs2.conc)[i].lateral * 2.0);
-        EXPECT_DOUBLE_EQ((*sisa.conc)[i].moment, (*bs2.conc)[i].moment * 4.0);
+    Project shorter = p;
+    shorter.pile_total_length = L0 / 2.0;
+    const auto m2 = model::build_model(shorter);
+    const LoadsAlongPile bs2 = loads_along_pile(shorter, m2, nullptr);
+    ASSERT_EQ(remaining.conc->size(), bs2.conc->size());
+    for (std::size_t i = 0; i < remaining.conc->size(); ++i) {
+        EXPECT_EQ((*remaining.conc)[i].node_index, (*bs2.conc)[i].node_index);
+        EXPECT_DOUBLE_EQ((*remaining.conc)[i].lateral, (*bs2.conc)[i].lateral * 2.0);
+        EXPECT_DOUBLE_EQ((*remaining.conc)[i].moment, (*bs2.conc)[i].moment * 4.0);
     }
 
     // Unchanged when the last run case does not sweep, or is deflection-type.
     p.pile_head_loads[0].compute_top_y_vs_l = false;
-    EXPECT_EQ(_beban_sisa_yvsl(p, model, bs, &dipakai, sapuan).conc->size(), bs.conc->size());
-    EXPECT_FALSE(dipakai);
+    EXPECT_EQ(yvsl_residual_load(p, model, bs, &used, is_sweep).conc->size(), bs.conc->size());
+    EXPECT_FALSE(used);
     p.pile_head_loads[0].compute_top_y_vs_l = true;
     p.pile_head_loads[0].load_type = 4;
-    _beban_sisa_yvsl(p, model, bs, &dipakai, sapuan);
-    EXPECT_FALSE(dipakai);
-    EXPECT_EQ(palsu.panggil, 1);
+    yvsl_residual_load(p, model, bs, &used, is_sweep);
+    EXPECT_FALSE(used);
+    EXPECT_EQ(fake.call_count, 1);
 }
 
 TEST(AfterLengthVariation, NoneUnlessAnEnabledConventionalSweep) {
-    Project p = test::baca("soft_clay.json");
-    EXPECT_FALSE(_after_length_variation(p));
+    Project p = test::read_input("soft_clay.json");
+    EXPECT_FALSE(after_length_variation(p));
     p.special.var_len_enabled = true;
-    EXPECT_FALSE(_after_length_variation(p));  // top length 0 with a computed distribution
+    EXPECT_FALSE(after_length_variation(p));  // top length 0 with a computed distribution
     p.special.var_len_top = 20.0;
     p.options.mode = "lrfd";
-    EXPECT_FALSE(_after_length_variation(p));
+    EXPECT_FALSE(after_length_variation(p));
     p.options.mode = "nonlinear_ei";
-    EXPECT_FALSE(_after_length_variation(p));
+    EXPECT_FALSE(after_length_variation(p));
 }
 
 TEST(AfterLengthVariation, CopyAtTheLastUsableLengthWithTheControlLoad) {
-    Project p = test::baca("soft_clay.json");
+    Project p = test::read_input("soft_clay.json");
     p.special.var_len_enabled = true;
     p.special.var_len_distribution = 2;
-    LayananPanjang blok;
-    blok.var_len_lengths = [](auto, auto, auto, double, double, double, auto, std::int64_t mode, const List*) {
+    LengthService block;
+    block.var_len_lengths = [](auto, auto, auto, double, double, double, auto, std::int64_t mode, const List*) {
         EXPECT_EQ(mode, 2);
         return std::vector<double>{5.0, -3.0, 2.0};
     };
-    blok.beban_kontrol_varlen = [](const SpecialAnalyses&) {
-        return std::optional<BebanKontrol>(BebanKontrol{4, 0.01, 7.0, 3.0});
+    block.varlen_control_load = [](const SpecialAnalyses&) {
+        return std::optional<ControlLoad>(ControlLoad{4, 0.01, 7.0, 3.0});
     };
     const auto n0 = p.pile_head_loads.size();
-    const auto ctx = _after_length_variation(p, blok);
+    const auto ctx = after_length_variation(p, block);
     ASSERT_TRUE(ctx);
     EXPECT_EQ(ctx->pile_total_length, 5.0);
     EXPECT_FALSE(ctx->special.var_len_enabled);
@@ -152,16 +152,16 @@ TEST(AfterLengthVariation, CopyAtTheLastUsableLengthWithTheControlLoad) {
 }
 
 TEST(Rows, PlainSequenceReadsNoExtraAndCopiesAreSeparate) {
-    const EntriTabel polos = List{Value(1.0), Value(2.0)};
-    EXPECT_EQ(baca_ekstra(polos, "hasil"), nullptr);
-    BarisKhusus a(List{Value(1.0), Value(2.0), Value(3.0), Value(4.0)}, {{"vmax", Value(5.0)}});
-    const BarisKhusus b(List{Value(1.0), Value(2.0), Value(3.0), Value(4.0)});
+    const TableEntry ordinary = List{Value(1.0), Value(2.0)};
+    EXPECT_EQ(read_extra(ordinary, "hasil"), nullptr);
+    SpecialResultRow a(List{Value(1.0), Value(2.0), Value(3.0), Value(4.0)}, {{"vmax", Value(5.0)}});
+    const SpecialResultRow b(List{Value(1.0), Value(2.0), Value(3.0), Value(4.0)});
     EXPECT_EQ(a, b);
-    EXPECT_TRUE(b.ekstra().empty());
-    const EntriTabel e = a;
-    EXPECT_EQ(std::get<Value>(*baca_ekstra(e, "vmax")), Value(5.0));
-    EXPECT_EQ(baca_ekstra(e, "faktor"), nullptr);
-    EXPECT_EQ(nilai_entri(polos).size(), 2u);
+    EXPECT_TRUE(b.extras().empty());
+    const TableEntry e = a;
+    EXPECT_EQ(std::get<Value>(*read_extra(e, "vmax")), Value(5.0));
+    EXPECT_EQ(read_extra(e, "faktor"), nullptr);
+    EXPECT_EQ(entry_values(ordinary).size(), 2u);
 }
 
 }  // namespace

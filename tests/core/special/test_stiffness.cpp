@@ -16,7 +16,7 @@ namespace {
 // and M/y = 2 EI beta^2; head fixed against movement M/theta = 2 EI beta and
 // V/theta = 2 EI beta^2.
 TEST(PileHeadStiffness, ElasticPileOnLinearSubgradeMatchesTheClosedForm) {
-    Project p = test::baca("elastic_subgrade.json");
+    Project p = test::read_input("elastic_subgrade.json");
     p.special.stiffness_option = 2;
     p.special.stiffness_points = 3;
     p.special.stiffness_max_defl = 0.01;
@@ -28,10 +28,10 @@ TEST(PileHeadStiffness, ElasticPileOnLinearSubgradeMatchesTheClosedForm) {
     const double beta = std::pow(k / (4.0 * EI), 0.25);
     ASSERT_GT(beta * p.pile_total_length, 5.0);  // a long pile
 
-    const HasilKhusus h = pile_head_stiffness(p);
+    const SpecialResult h = pile_head_stiffness(p);
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"k22", "k23", "catatan_pita"}));
-    const auto& k22 = *h.tabel("k22");
-    const auto& k23 = *h.tabel("k23");
+    const auto& k22 = *h.data_table("k22");
+    const auto& k23 = *h.data_table("k23");
     ASSERT_EQ(k22.size(), 3u);
     ASSERT_EQ(k23.size(), 3u);
     const double rel = 0.02;  // finite-difference error at 100 increments
@@ -48,11 +48,11 @@ TEST(PileHeadStiffness, ElasticPileOnLinearSubgradeMatchesTheClosedForm) {
 }
 
 TEST(PileHeadStiffness, OptionZeroUsesLoadCaseOneAndAgreesWithOptionTwo) {
-    Project p = test::baca("elastic_subgrade.json");
+    Project p = test::read_input("elastic_subgrade.json");
     p.special.stiffness_points = 2;
-    const HasilKhusus h = pile_head_stiffness(p);
-    const auto& k22 = *h.tabel("k22");
-    const auto& k23 = *h.tabel("k23");
+    const SpecialResult h = pile_head_stiffness(p);
+    const auto& k22 = *h.data_table("k22");
+    const auto& k23 = *h.data_table("k23");
     ASSERT_EQ(k22.size(), 2u);
     ASSERT_EQ(k23.size(), 2u);
     // Prescribed shear 50 then 100 kN; K22 is that shear over |y|.
@@ -62,33 +62,33 @@ TEST(PileHeadStiffness, OptionZeroUsesLoadCaseOneAndAgreesWithOptionTwo) {
 }
 
 TEST(PileHeadStiffness, NoLoadCaseGivesTwoEmptyTablesOnly) {
-    Project p = test::baca("elastic_subgrade.json");
+    Project p = test::read_input("elastic_subgrade.json");
     p.pile_head_loads.clear();
-    for (std::int64_t opsi : {0, 1}) {
-        p.special.stiffness_option = opsi;
-        const HasilKhusus h = pile_head_stiffness(p);
+    for (std::int64_t option : {0, 1}) {
+        p.special.stiffness_option = option;
+        const SpecialResult h = pile_head_stiffness(p);
         EXPECT_EQ(h.keys(), (std::vector<std::string>{"k22", "k23"}));
-        EXPECT_TRUE(h.tabel("k22")->empty());
+        EXPECT_TRUE(h.data_table("k22")->empty());
     }
     p.special.stiffness_option = 2;  // zero maxima: nothing to sweep
-    const HasilKhusus h = pile_head_stiffness(p);
-    EXPECT_TRUE(h.tabel("k22")->empty());
-    EXPECT_TRUE(h.tabel("k23")->empty());
-    EXPECT_TRUE(h.nilai("catatan_pita")->is_none());
+    const SpecialResult h = pile_head_stiffness(p);
+    EXPECT_TRUE(h.data_table("k22")->empty());
+    EXPECT_TRUE(h.data_table("k23")->empty());
+    EXPECT_TRUE(h.item_value("catatan_pita")->is_none());
 }
 
 TEST(PileHeadStiffness, IterationLimitStopsWithItsRecordAfterTheTables) {
-    Project p = test::baca("soft_clay.json");
+    Project p = test::read_input("soft_clay.json");
     p.options.max_iterations = 2;
     p.special.stiffness_points = 3;
-    const HasilKhusus h = pile_head_stiffness(p);
+    const SpecialResult h = pile_head_stiffness(p);
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"k22", "k23", "catatan_pita", "_stop_iteration_limit"}));
-    const Value& s = *h.nilai("_stop_iteration_limit");
+    const Value& s = *h.item_value("_stop_iteration_limit");
     EXPECT_EQ(s["code"], Value(std::int64_t{45}));
     EXPECT_EQ(s["series"], Value(std::string("K22")));
     EXPECT_EQ(s["iteration_limit"], Value(std::int64_t{2}));
     // The K23 levels are fractions of that case's head slope.
-    for (const auto& r : *h.tabel("k23")) EXPECT_LT(std::fabs(r[0].to_double()), 1e-9);
+    for (const auto& r : *h.data_table("k23")) EXPECT_LT(std::fabs(r[0].to_double()), 1e-9);
 }
 
 }  // namespace
@@ -100,28 +100,28 @@ namespace kelvara::core::special {
 namespace {
 
 TEST(PileHeadStiffness, RunsOnTheLengthSweepContextAndLeavesTheProjectAlone) {
-    Project p = test::baca("elastic_subgrade.json");
+    Project p = test::read_input("elastic_subgrade.json");
     p.special.var_len_enabled = true;
     p.special.var_len_top = 30.0;
     p.special.var_len_shear = 80.0;
     p.special.stiffness_points = 2;
     p.distributed_loads = {{0.0, 1.0, 5.0, 1.0}};
-    LayananPanjang blok;
-    blok.var_len_lengths = [](auto, auto, auto, double, double, double, auto, std::int64_t, const List*) {
+    LengthService block;
+    block.var_len_lengths = [](auto, auto, auto, double, double, double, auto, std::int64_t, const List*) {
         return std::vector<double>{30.0, 25.0, 20.0};
     };
-    blok.beban_kontrol_varlen = [](const SpecialAnalyses& sp) {
-        return std::optional<BebanKontrol>(BebanKontrol{1, sp.var_len_shear, 0.0, 0.0});
+    block.varlen_control_load = [](const SpecialAnalyses& sp) {
+        return std::optional<ControlLoad>(ControlLoad{1, sp.var_len_shear, 0.0, 0.0});
     };
-    const Project asli = p;
-    const HasilKhusus h = pile_head_stiffness(p, std::nullopt, blok);
+    const Project original_copy = p;
+    const SpecialResult h = pile_head_stiffness(p, std::nullopt, block);
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"k22", "k23", "catatan_pita", "_analysis_length", "_load_source"}));
-    EXPECT_EQ(*h.nilai("_analysis_length"), Value(20.0));
-    EXPECT_EQ(*h.nilai("_load_source"), Value(std::string("variable_length")));
+    EXPECT_EQ(*h.item_value("_analysis_length"), Value(20.0));
+    EXPECT_EQ(*h.item_value("_load_source"), Value(std::string("variable_length")));
     // Prescribed shears of the control load, 40 and 80.
-    EXPECT_DOUBLE_EQ((*h.tabel("k22"))[1][1].to_double() * std::fabs((*h.tabel("k22"))[1][0].to_double()), 80.0);
-    EXPECT_EQ(p.pile_total_length, asli.pile_total_length);
-    EXPECT_EQ(p.pile_head_loads.size(), asli.pile_head_loads.size());
+    EXPECT_DOUBLE_EQ((*h.data_table("k22"))[1][1].to_double() * std::fabs((*h.data_table("k22"))[1][0].to_double()), 80.0);
+    EXPECT_EQ(p.pile_total_length, original_copy.pile_total_length);
+    EXPECT_EQ(p.pile_head_loads.size(), original_copy.pile_head_loads.size());
     EXPECT_TRUE(p.special.var_len_enabled);
     EXPECT_FALSE(p.options.use_dist_load_single);  // the scope flags are brought in line on a copy only
 }
@@ -133,35 +133,35 @@ namespace kelvara::core::special {
 namespace {
 
 TEST(PileHeadStiffness, NoSolutionStopsWithTheRowsBeforeIt) {
-    Project p = test::baca("soft_clay.json");
+    Project p = test::read_input("soft_clay.json");
     p.pile_head_loads[0].v1 = 600.0;
     p.special.stiffness_points = 3;  // shears 200, 400 and 600 with the head held
     p.options.deflection_limit = 0.1;
-    const HasilKhusus h = pile_head_stiffness(p);
+    const SpecialResult h = pile_head_stiffness(p);
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"k22", "k23", "catatan_pita", "_stop_no_solution"}));
-    EXPECT_EQ(h.tabel("k22")->size(), 2u);
-    EXPECT_TRUE(h.tabel("k23")->empty());
-    const Value& s = *h.nilai("_stop_no_solution");
+    EXPECT_EQ(h.data_table("k22")->size(), 2u);
+    EXPECT_TRUE(h.data_table("k23")->empty());
+    const Value& s = *h.item_value("_stop_no_solution");
     EXPECT_EQ(s["series"], Value(std::string("K22")));
     EXPECT_EQ(s["loading_step"], Value(std::int64_t{3}));
     EXPECT_EQ(s["reason"], Value(std::string("excessive_deflection")));
 }
 
 TEST(PileHeadStiffness, LoadsLeftBehindByTheLengthSweepAreNoted) {
-    Project p = test::baca("elastic_subgrade.json");
+    Project p = test::read_input("elastic_subgrade.json");
     p.pile_head_loads.resize(1);
     p.pile_head_loads[0].compute_top_y_vs_l = true;
     p.distributed_loads = {{0.0, 2.0, 5.0, 2.0}};
     p.special.stiffness_points = 1;
-    LayananPanjang sapuan;
-    sapuan.critical_length = [](Project& pr, const ArgsSweep& a) {
-        a.catat->set("L", Value(pr.pile_total_length * 0.5));
-        return std::vector<EntriTabel>{};
+    LengthService is_sweep;
+    is_sweep.critical_length = [](Project& pr, const ArgsSweep& a) {
+        a.recorder->set("L", Value(pr.pile_total_length * 0.5));
+        return std::vector<TableEntry>{};
     };
-    const HasilKhusus h = pile_head_stiffness(p, std::nullopt, sapuan);
-    ASSERT_NE(h.nilai("_load_note"), nullptr);
+    const SpecialResult h = pile_head_stiffness(p, std::nullopt, is_sweep);
+    ASSERT_NE(h.item_value("_load_note"), nullptr);
     p.pile_head_loads[0].compute_top_y_vs_l = false;
-    EXPECT_EQ(pile_head_stiffness(p, std::nullopt, sapuan).nilai("_load_note"), nullptr);
+    EXPECT_EQ(pile_head_stiffness(p, std::nullopt, is_sweep).item_value("_load_note"), nullptr);
 }
 
 }  // namespace
@@ -171,15 +171,15 @@ namespace kelvara::core::special {
 namespace {
 
 TEST(PileHeadStiffness, OptionOneTakesTheMaximaFromLoadCaseOne) {
-    Project p = test::baca("elastic_subgrade.json");
+    Project p = test::read_input("elastic_subgrade.json");
     p.special.stiffness_option = 1;
     p.special.stiffness_points = 2;
     std::swap(p.pile_head_loads[0], p.pile_head_loads[1]);  // a fixed head: no head slope
-    const HasilKhusus h = pile_head_stiffness(p);
-    ASSERT_EQ(h.tabel("k22")->size(), 2u);
-    EXPECT_NEAR((*h.tabel("k22"))[1][0].to_double(), 0.01952691884, 1e-9);  // that case's head deflection
+    const SpecialResult h = pile_head_stiffness(p);
+    ASSERT_EQ(h.data_table("k22")->size(), 2u);
+    EXPECT_NEAR((*h.data_table("k22"))[1][0].to_double(), 0.01952691884, 1e-9);  // that case's head deflection
     // The K23 levels are fractions of that case's head slope.
-    for (const auto& r : *h.tabel("k23")) EXPECT_LT(std::fabs(r[0].to_double()), 1e-9);
+    for (const auto& r : *h.data_table("k23")) EXPECT_LT(std::fabs(r[0].to_double()), 1e-9);
 }
 
 }  // namespace

@@ -6,44 +6,44 @@
 namespace kelvara::core::special {
 namespace {
 
-PileHeadLoad kasus(std::int64_t tipe, bool tandai, bool jalan = true) {
+PileHeadLoad scenario(std::int64_t type_code, bool flagged, bool to_run = true) {
     PileHeadLoad l;
-    l.load_type = tipe;
-    l.compute_top_y_vs_l = tandai;
-    l.run_analysis = jalan;
+    l.load_type = type_code;
+    l.compute_top_y_vs_l = flagged;
+    l.run_analysis = to_run;
     return l;
 }
 
 TEST(TopYPerLc, QualifyingCasesOnlyWithDefaultsFilledIn) {
     Project p;
-    EXPECT_FALSE(ada_topy_lc(p));
+    EXPECT_FALSE(has_topy_lc(p));
     ArgsSweepPerLc kw;
     EXPECT_TRUE(top_y_vs_length_per_lc(p, kw).empty());
 
-    p.pile_head_loads = {kasus(1, true), kasus(4, true), kasus(2, true, false), kasus(0, true)};
-    EXPECT_TRUE(ada_topy_lc(p));
-    std::vector<std::int64_t> tipe;
+    p.pile_head_loads = {scenario(1, true), scenario(4, true), scenario(2, true, false), scenario(0, true)};
+    EXPECT_TRUE(has_topy_lc(p));
+    std::vector<std::int64_t> type_code;
     const double L0 = p.pile_total_length;
-    LayananPanjang sapuan;
-    sapuan.critical_length = [&](Project& pr, const ArgsSweep& a) {
+    LengthService is_sweep;
+    is_sweep.critical_length = [&](Project& pr, const ArgsSweep& a) {
         EXPECT_NE(&pr, &p);
         EXPECT_EQ(a.frac_min, 0.1);
         EXPECT_EQ(a.mode, std::optional<std::int64_t>(0));
         EXPECT_NE(a.model_per_L, nullptr);
-        tipe.push_back(a.load->load_type);
+        type_code.push_back(a.load->load_type);
         pr.pile_total_length = 1.0;  // a sweep's trial length
-        return std::vector<EntriTabel>{List{Value(1.0)}};
+        return std::vector<TableEntry>{List{Value(1.0)}};
     };
-    const auto h = top_y_vs_length_per_lc(p, kw, sapuan);
-    EXPECT_EQ(tipe, (std::vector<std::int64_t>{1, 0}));
+    const auto h = top_y_vs_length_per_lc(p, kw, is_sweep);
+    EXPECT_EQ(type_code, (std::vector<std::int64_t>{1, 0}));
     ASSERT_EQ(h.size(), 2u);
     EXPECT_TRUE(h.count(1) && h.count(4));
     EXPECT_EQ(p.pile_total_length, L0);
     EXPECT_EQ(kw.frac_min, std::optional<double>(0.1));
 
     p.options.mode = "lrfd";
-    EXPECT_FALSE(ada_topy_lc(p));
-    EXPECT_EQ(top_y_vs_length_per_lc(p, kw, sapuan).size(), 2u);  // the gate is ada_topy_lc
+    EXPECT_FALSE(has_topy_lc(p));
+    EXPECT_EQ(top_y_vs_length_per_lc(p, kw, is_sweep).size(), 2u);  // the gate is has_topy_lc
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 
 namespace {
 
-class TabelBentuk : public ::testing::Environment {
+class ShapeTableEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         kelvara::core::steel_shapes::set_table_file(std::string(KELVARA_RESOURCES) + "/aisc_shapes.csv");
     }
 };
 
-[[maybe_unused]] ::testing::Environment* const kTabel = ::testing::AddGlobalTestEnvironment(new TabelBentuk);
+[[maybe_unused]] ::testing::Environment* const kShapeTable = ::testing::AddGlobalTestEnvironment(new ShapeTableEnvironment);
 
 }  // namespace

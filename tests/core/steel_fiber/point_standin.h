@@ -19,9 +19,9 @@ namespace mc = moment_curvature;
 
 // A neutral axis by bisection on the section forces: the depth c whose axial
 // force equals P, bracketed by widening from [-h, 2h].
-inline mc::MPhiPoint titik_bisection(const mc::FiberSection& s, const mc::Concrete& conc, double P, double phi,
+inline mc::MPhiPoint bisection_point(const mc::FiberSection& s, const mc::Concrete& conc, double P, double phi,
                                      int nslices) {
-    auto F = [&](double c) { return mc::_section_forces(s, conc, c, phi, nslices).first; };
+    auto F = [&](double c) { return mc::section_forces(s, conc, c, phi, nslices).first; };
     double lo = -s.h, hi = 2.0 * s.h;
     for (int i = 0; i < 80 && F(lo) > P; ++i) lo -= 2.0 * (hi - lo);
     for (int i = 0; i < 80 && F(hi) < P; ++i) hi += 2.0 * (hi - lo);
@@ -30,7 +30,7 @@ inline mc::MPhiPoint titik_bisection(const mc::FiberSection& s, const mc::Concre
         (F(mid) < P ? lo : hi) = mid;
     }
     const double c = 0.5 * (lo + hi);
-    const auto [f, M] = mc::_section_forces(s, conc, c, phi, nslices);
+    const auto [f, M] = mc::section_forces(s, conc, c, phi, nslices);
     const auto& steel = *s.steel_tubes.at(0).steel;
     const double top = steel.stress(phi * c), bottom = steel.stress(phi * (c - s.h));
     const double tol = 1e-6 * std::max(1.0, std::fabs(P));
@@ -45,35 +45,35 @@ inline mc::MPhiPoint titik_bisection(const mc::FiberSection& s, const mc::Concre
 }
 
 // What the steel curve asked of the point service.
-struct Panggilan {
+struct RecordedCall {
     double P, phi;
     int nslices;
     double h, centroid, gross_I, Ag, fc;
     std::string units;
 };
 
-class Perekam {
+class Recorder {
 public:
-    std::vector<Panggilan> calls() const {
+    std::vector<RecordedCall> calls() const {
         std::lock_guard lock(mu_);
         return calls_;
     }
-    void catat(const mc::FiberSection& s, const mc::Concrete& c, double P, double phi, int n) {
+    void recorder(const mc::FiberSection& s, const mc::Concrete& c, double P, double phi, int n) {
         std::lock_guard lock(mu_);
         calls_.push_back({P, phi, n, s.h, s.centroid, s.gross_I, s.Ag, c.fc, c.units});
     }
 
 private:
     mutable std::mutex mu_;
-    std::vector<Panggilan> calls_;
+    std::vector<RecordedCall> calls_;
 };
 
 // The bisection solver, recording each call.
-inline LayananSweep layanan_bisection(Perekam* rek = nullptr) {
-    LayananSweep l;
-    l.mphi_point = [rek](const mc::FiberSection& s, const mc::Concrete& c, double P, double phi, int n) {
-        if (rek) rek->catat(s, c, P, phi, n);
-        return titik_bisection(s, c, P, phi, n);
+inline SweepServices bisection_services(Recorder* recorder_ptr = nullptr) {
+    SweepServices l;
+    l.mphi_point = [recorder_ptr](const mc::FiberSection& s, const mc::Concrete& c, double P, double phi, int n) {
+        if (recorder_ptr) recorder_ptr->recorder(s, c, P, phi, n);
+        return bisection_point(s, c, P, phi, n);
     };
     return l;
 }

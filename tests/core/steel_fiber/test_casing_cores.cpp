@@ -4,8 +4,8 @@
 
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
-#include "core/profil_baja/builders.h"
-#include "core/profil_baja/rolled_families.h"
+#include "core/steel_profiles/builders.h"
+#include "core/steel_profiles/rolled_families.h"
 #include "core/steel_fiber/casing_cores.h"
 #include "helpers.h"
 
@@ -33,23 +33,23 @@ TEST(AiscCoreTube, PipeOrRoundHssFamilyOfAnAiscCore) {
         {{{"core_aisc_family", "Pipe"}}, false},
         {{}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(inti_aisc_pipa(c.p), c.tube) << repr(Value(c.p));
-    EXPECT_FALSE(inti_aisc_pipa(nullptr));
+    for (const auto& c : cases) EXPECT_EQ(core_is_aisc_pipe(c.p), c.tube) << repr(Value(c.p));
+    EXPECT_FALSE(core_is_aisc_pipe(nullptr));
 }
 
 TEST(AiscCoreTube, RoundHssTakesDiameterAndWallFromTheTable) {
     test::ShippedTable table;
     Map p = {{"core_type", "aisc_strong"}, {"core_aisc_family", "HSS Round"}, {"core_aisc_size", "HSS6.625X.280"},
              {"core_diameter", 500}, {"core_wall", 20}};
-    EXPECT_EQ(_inti_hss_bulat(p, "SI"), Pair({0.168, 0.0066}));
-    EXPECT_EQ(_inti_hss_bulat(p, "US"), Pair({6.63, 0.26}));
+    EXPECT_EQ(round_hss_core(p, "SI"), Pair({0.168, 0.0066}));
+    EXPECT_EQ(round_hss_core(p, "US"), Pair({6.63, 0.26}));
     p["core_aisc_size"] = "HSS99X9";  // not in the table: the entered core stays
-    EXPECT_EQ(_inti_hss_bulat(p, "SI"), std::nullopt);
+    EXPECT_EQ(round_hss_core(p, "SI"), std::nullopt);
     p["core_aisc_family"] = "Pipe";
     p["core_aisc_size"] = "Pipe6SCH40";
-    EXPECT_EQ(_inti_hss_bulat(p, "SI"), std::nullopt);
-    EXPECT_EQ(_inti_hss_bulat(nullptr, "SI"), std::nullopt);
-    EXPECT_EQ(_inti_hss_bulat({{"core_type", "steel_pipe"}, {"core_aisc_family", "HSS Round"},
+    EXPECT_EQ(round_hss_core(p, "SI"), std::nullopt);
+    EXPECT_EQ(round_hss_core(nullptr, "SI"), std::nullopt);
+    EXPECT_EQ(round_hss_core({{"core_type", "steel_pipe"}, {"core_aisc_family", "HSS Round"},
                                {"core_aisc_size", "HSS6.625X.280"}},
                               "SI"),
               std::nullopt);
@@ -62,21 +62,21 @@ TEST(ShapedCore, ChannelTeeAndBoxCoresFromTheirOwnDimensions) {
         p["core_type"] = type;
         return p;
     };
-    using namespace profil_baja;
+    using namespace steel_profiles;
     struct Case {
         const char* type;
-        std::vector<Primitif> prims;
+        std::vector<Primitive> prims;
     };
     const Case cases[] = {
-        {"c_strong", profil_c(0.1, 0.2, 0.01, 0.008).prims()},
-        {"c_weak", profil_aisc("C", false, 0.2, 0.1, 0.01, 0.008, 0.0)->prims()},
-        {"t_strong", profil_t_kuat(0.1, 0.2, 0.01, 0.008).prims()},
-        {"t_weak", profil_t_lemah(0.1, 0.2, 0.01, 0.008).prims()},
-        {"box", profil_box(0.1, 0.2, 0.01, 0.008).prims()},
+        {"c_strong", channel_profile(0.1, 0.2, 0.01, 0.008).prims()},
+        {"c_weak", aisc_profile("C", false, 0.2, 0.1, 0.01, 0.008, 0.0)->prims()},
+        {"t_strong", tee_strong_profile(0.1, 0.2, 0.01, 0.008).prims()},
+        {"t_weak", tee_weak_profile(0.1, 0.2, 0.01, 0.008).prims()},
+        {"box", box_profile(0.1, 0.2, 0.01, 0.008).prims()},
     };
     for (const auto& c : cases) {
         const Map p = with(c.type);
-        const auto prof = _profil_inti(p, "SI", reader(p));
+        const auto prof = shaped_core_profile(p, "SI", reader(p));
         ASSERT_TRUE(prof) << c.type;
         EXPECT_EQ(prof->prims(), c.prims) << c.type;
     }
@@ -86,53 +86,53 @@ TEST(ShapedCore, ChannelTeeAndBoxCoresFromTheirOwnDimensions) {
     p["core_tw"] = 0;
     p["core_aisc_family"] = "C";
     p["core_aisc_size"] = "C10X30";
-    EXPECT_FALSE(_profil_inti(p, "SI", reader(p)));
+    EXPECT_FALSE(shaped_core_profile(p, "SI", reader(p)));
 }
 
 TEST(ShapedCore, RolledCoreFillsOnlyZerosFromTheTable) {
     test::ShippedTable table;
-    using namespace profil_baja;
+    using namespace steel_profiles;
     // WT7X45: d 7.01, bf 14.5, tf 0.710, tw 0.440 in.
     Map p = {{"core_type", "aisc_strong"}, {"core_aisc_family", "WT"}, {"core_aisc_size", "WT7X45"},
              {"core_depth", 0}, {"core_bf", 14}, {"core_tf", 0.7}, {"core_tw", 0.5}};
-    auto prof = _profil_inti(p, "US", reader(p));
+    auto prof = shaped_core_profile(p, "US", reader(p));
     ASSERT_TRUE(prof);
-    EXPECT_EQ(prof->prims(), profil_aisc("WT", true, 7.01, 14, 0.7, 0.5, 0.0)->prims());
+    EXPECT_EQ(prof->prims(), aisc_profile("WT", true, 7.01, 14, 0.7, 0.5, 0.0)->prims());
     p["core_bf"] = -14;  // an entered negative stays and leaves no profile
-    EXPECT_FALSE(_profil_inti(p, "US", reader(p)));
+    EXPECT_FALSE(shaped_core_profile(p, "US", reader(p)));
     // Nothing in the table for the name: the zero stays.
     p["core_bf"] = 14;
     p["core_aisc_size"] = "WT99X1";
-    EXPECT_FALSE(_profil_inti(p, "US", reader(p)));
+    EXPECT_FALSE(shaped_core_profile(p, "US", reader(p)));
     // A family without a profile of its own.
     Map w = {{"core_type", "aisc_strong"}, {"core_aisc_family", "W"}, {"core_aisc_size", "W14X90"}};
-    EXPECT_FALSE(_profil_inti(w, "US", reader(w)));
+    EXPECT_FALSE(shaped_core_profile(w, "US", reader(w)));
 }
 
 TEST(ShapedCore, DoubleAngleGapFromItsNameInMetres) {
     test::ShippedTable table;
-    using namespace profil_baja;
+    using namespace steel_profiles;
     // 2L4X4X1/2X3/8: legs 102 mm, no flange or web in the table; the
     // thicknesses are entered, the legs come from the table.
     Map p = {{"core_type", "aisc_weak"}, {"core_aisc_family", "2L"}, {"core_aisc_size", "2L4X4X1/2X3/8"},
              {"core_tf", 12.7}, {"core_tw", 12.7}};
-    const auto prof = _profil_inti(p, "SI", reader(p));
+    const auto prof = shaped_core_profile(p, "SI", reader(p));
     ASSERT_TRUE(prof);
     const double gap = (0.375 * 25.4) / 1000.0;
     EXPECT_DOUBLE_EQ(gap, 0.009525);
     EXPECT_EQ(prof->prims(),
-              profil_aisc("2L", false, 0.102, 0.102, 0.0127, 0.0127, 0.0, gap, "2L4X4X1/2X3/8")->prims());
-    EXPECT_NE(prof->prims(), profil_aisc("2L", false, 0.102, 0.102, 0.0127, 0.0127, 0.0, 0.0, "2L4X4X1/2X3/8")->prims());
+              aisc_profile("2L", false, 0.102, 0.102, 0.0127, 0.0127, 0.0, gap, "2L4X4X1/2X3/8")->prims());
+    EXPECT_NE(prof->prims(), aisc_profile("2L", false, 0.102, 0.102, 0.0127, 0.0127, 0.0, 0.0, "2L4X4X1/2X3/8")->prims());
 }
 
 TEST(Annulus, WidthIsOuterChordLessInnerChord) {
-    const auto wof = _annulus_wof(1.0, 0.8);
+    const auto wof = annulus_width_fn(1.0, 0.8);
     struct Case {
         double d, width;
     };
     const Case cases[] = {{0.5, 0.2}, {0.1, 0.6}, {0.0, 0.0}, {1.0, 0.0}, {-0.1, 0.0}, {1.1, 0.0}};
     for (const auto& c : cases) EXPECT_NEAR(wof(c.d), c.width, 1e-12) << c.d;
-    const auto solid = _annulus_wof(1.0, 0.0);
+    const auto solid = annulus_width_fn(1.0, 0.0);
     EXPECT_EQ(solid(0.5), 1.0);
     EXPECT_NEAR(solid(0.1), 0.6, 1e-12);
 }

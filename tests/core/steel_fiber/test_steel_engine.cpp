@@ -25,7 +25,7 @@ TEST(SteelOnTheEngine, LargestMomentLiesNearThePlasticMomentOfTheManual) {
     struct Case {
         Section s;
         double Z;
-        const char* nama;
+        const char* item_name;
     };
     const Case cases[] = {
         {sec("aisc_strong", kW14x90), 157.0, "W14X90 strong"},
@@ -34,7 +34,7 @@ TEST(SteelOnTheEngine, LargestMomentLiesNearThePlasticMomentOfTheManual) {
         {sec("steel_pipe", {{"diameter", 6.625}, {"wall_thickness", 0.261}, {"fy", fy}}), 10.6, "pipe 6.625 x 0.261"},
     };
     for (const auto& c : cases) {
-        const auto res = _steel_mphi_pts(c.s, "US");
+        const auto res = steel_mphi_pts(c.s, "US");
         ASSERT_TRUE(res) << c.s.type_key;
         ASSERT_FALSE(res->pts.empty());
         double m = 0.0;
@@ -43,7 +43,7 @@ TEST(SteelOnTheEngine, LargestMomentLiesNearThePlasticMomentOfTheManual) {
             m = std::max(m, p.M);
         }
         const double ratio = m / (c.Z * fy);
-        EXPECT_NEAR(ratio, 1.0, 0.03) << c.nama << " " << m;
+        EXPECT_NEAR(ratio, 1.0, 0.03) << c.item_name << " " << m;
     }
 }
 
@@ -51,8 +51,8 @@ TEST(SteelOnTheEngine, TheEIFunctionIdealisesOnTheEngine) {
     test::ShippedTable table;
     Map p = kW14x90;
     p["caltrans_eq"] = true;
-    const auto plain = _steel_fiber_mphi(sec("aisc_strong", kW14x90), "US", 0.0, 120);
-    const auto ideal = _steel_fiber_mphi(sec("aisc_strong", p), "US", 0.0, 120);
+    const auto plain = steel_fiber_mphi(sec("aisc_strong", kW14x90), "US", 0.0, 120);
+    const auto ideal = steel_fiber_mphi(sec("aisc_strong", p), "US", 0.0, 120);
     ASSERT_TRUE(plain);
     ASSERT_TRUE(ideal);
     // The plateau of the fit lies near the plastic moment Z fy.

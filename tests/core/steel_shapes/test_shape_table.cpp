@@ -51,9 +51,9 @@ TEST_F(ShapeTable, FindsShapesByNameAndLabel) {
     EXPECT_EQ(by_label, get("Pipe6SCH40"));
     EXPECT_EQ(by_label->edi, "Pipe6SCH40");
     EXPECT_EQ(by_label->label, "Pipe6STD");
-    EXPECT_EQ(kanonik("Pipe6STD"), "Pipe6SCH40");
-    EXPECT_EQ(kanonik("Pipe6SCH40"), "Pipe6SCH40");
-    EXPECT_EQ(kanonik("HSS10X6X1/2"), "HSS10X6X.500");
+    EXPECT_EQ(canonical_name("Pipe6STD"), "Pipe6SCH40");
+    EXPECT_EQ(canonical_name("Pipe6SCH40"), "Pipe6SCH40");
+    EXPECT_EQ(canonical_name("HSS10X6X1/2"), "HSS10X6X.500");
 }
 
 TEST_F(ShapeTable, UsAndMetricValuesAreEachTheTablesOwn) {
@@ -82,10 +82,10 @@ TEST_F(ShapeTable, FamilyConventionsOfTheRecords) {
 TEST_F(ShapeTable, LookupsAreExact) {
     for (const char* name : {"W99X1", "w14x90", "W14X90 ", " W14X90", ""}) {
         EXPECT_EQ(get(name), std::nullopt) << name;
-        EXPECT_EQ(kanonik(name), name);
+        EXPECT_EQ(canonical_name(name), name);
     }
     EXPECT_EQ(lookup_text(Value()), "");
-    EXPECT_EQ(kanonik(lookup_text(Value())), "");
+    EXPECT_EQ(canonical_name(lookup_text(Value())), "");
     EXPECT_EQ(lookup_text(Value(std::string())), "");
     EXPECT_EQ(lookup_text(Value(std::string("W14X90"))), "W14X90");
     EXPECT_EQ(lookup_text(Value(std::int64_t{12})), "12");
@@ -117,7 +117,7 @@ TEST_F(ShapeTable, ShapesRunHeaviestFirstInTheDatabasesOrder) {
 TEST_F(ShapeTable, RecordAsAMap) {
     const Value v = get("S24X80")->to_value();
     std::vector<std::string> keys;
-    for (const auto& [k, _] : v.as_map()) keys.push_back(k);
+    for (const auto& [k, iteration] : v.as_map()) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"A", "d", "bf", "tf", "tw", "Ix", "Iy", "t", "si", "edi", "label",
                                               "family"}));
     EXPECT_EQ(v.as_map().get("A")->as_real(), 23.5);
@@ -139,7 +139,7 @@ TEST_F(ShapeTable, RowsWithoutNameCellsAndUnreadableNumbers) {
     EXPECT_EQ(old->us, (ShapeValues{0.0, 2.5, 3.0, 0.0, 100.0, -4.0, std::numeric_limits<double>::infinity(), 0.0}));
     EXPECT_EQ(get("N2")->us.A, 7.0);
     EXPECT_EQ(get("L4")->us.A, 7.0);
-    EXPECT_EQ(kanonik("L4"), "N2");
+    EXPECT_EQ(canonical_name("L4"), "N2");
     EXPECT_EQ(get("N3")->us.A, 5.0);
 }
 
@@ -158,7 +158,7 @@ TEST_F(ShapeTable, ByteOrderMarkBelongsToTheFirstName) {
     use_table("\xEF\xBB\xBF" "edi,label,family\nE1,L1,W\n");
     EXPECT_EQ(get("E1"), std::nullopt);  // no column is named edi
     EXPECT_EQ(get("L1")->edi, "L1");
-    EXPECT_EQ(_rows()->front().cells.front().first, "\xEF\xBB\xBF" "edi");
+    EXPECT_EQ(shape_rows()->front().cells.front().first, "\xEF\xBB\xBF" "edi");
 }
 
 TEST_F(ShapeTable, MissingLabelColumnFailsEveryNameLookup) {
@@ -166,7 +166,7 @@ TEST_F(ShapeTable, MissingLabelColumnFailsEveryNameLookup) {
     EXPECT_EQ(shapes_for("W"), std::vector<std::string>{"W1"});
     for (int i = 0; i < 2; ++i) {
         EXPECT_THROW(get("W1"), KeyError);
-        EXPECT_THROW(kanonik("W1"), KeyError);
+        EXPECT_THROW(canonical_name("W1"), KeyError);
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(ShapeTable, MissingFileFailsUntilTheFileIsThere) {
         EXPECT_EQ(e.message(), "[Errno 2] No such file or directory: '" + path + "'");
     }
     EXPECT_THROW(shapes_for("W"), FileNotFoundError);
-    EXPECT_THROW(_rows(), FileNotFoundError);
+    EXPECT_THROW(shape_rows(), FileNotFoundError);
     testing::write_file(path, std::string(kHeader) + "W14X90,W14X90,W,26.5\n");
     ASSERT_TRUE(get("W14X90"));
     EXPECT_EQ(get("W14X90")->us.A, 26.5);
@@ -199,8 +199,8 @@ TEST_F(ShapeTable, ReadOnceAndKept) {
     testing::write_file(path, std::string(kHeader) + "W1,W1,W,2\nW2,W2,W,3\n");
     EXPECT_EQ(get("W1"), first);  // a change of the file during a run is not seen
     EXPECT_EQ(get("W2"), std::nullopt);
-    EXPECT_EQ(_rows(), _rows());
-    EXPECT_EQ(_db(), _db());
+    EXPECT_EQ(shape_rows(), shape_rows());
+    EXPECT_EQ(name_index(), name_index());
 }
 
 TEST_F(ShapeTable, FolderAsTableFileIsAFileSystemError) {

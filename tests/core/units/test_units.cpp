@@ -40,26 +40,26 @@ TEST(Units, TablesHaveAllQuantitiesInOrder) {
 }
 
 TEST(Units, DisplayFactors) {
-    EXPECT_EQ(faktor_tampil("US", "depth"), 0.08333333333333333);
-    EXPECT_EQ(faktor_tampil("SI", "depth"), 1.0);
-    EXPECT_EQ(faktor_tampil("us", "depth"), 1.0);
-    EXPECT_EQ(faktor_tampil("US", "force"), 1.0);
-    EXPECT_EQ(faktor_tampil("US", "force_k"), 0.001);
+    EXPECT_EQ(unit_display_factor("US", "depth"), 0.08333333333333333);
+    EXPECT_EQ(unit_display_factor("SI", "depth"), 1.0);
+    EXPECT_EQ(unit_display_factor("us", "depth"), 1.0);
+    EXPECT_EQ(unit_display_factor("US", "force"), 1.0);
+    EXPECT_EQ(unit_display_factor("US", "force_k"), 0.001);
 }
 
 TEST(Units, DisplayConversionKeepsKinds) {
-    EXPECT_EQ(ke_tampil("US", "depth", Value(120)), Value(10.0));
-    EXPECT_EQ(dari_tampil("US", "depth", Value(10)), Value(120.0));
-    EXPECT_EQ(ke_tampil("US", "cohesion", Value(1)), Value(144.0));
-    EXPECT_EQ(ke_tampil("US", "force_k", Value(1500)), Value(1.5));
-    EXPECT_EQ(dari_tampil("US", "force_k", Value(2)), Value(2000.0));
-    EXPECT_EQ(dari_tampil("US", "unit_weight_soil", Value(18)), Value(0.010416666666666666));
+    EXPECT_EQ(to_display("US", "depth", Value(120)), Value(10.0));
+    EXPECT_EQ(from_display("US", "depth", Value(10)), Value(120.0));
+    EXPECT_EQ(to_display("US", "cohesion", Value(1)), Value(144.0));
+    EXPECT_EQ(to_display("US", "force_k", Value(1500)), Value(1.5));
+    EXPECT_EQ(from_display("US", "force_k", Value(2)), Value(2000.0));
+    EXPECT_EQ(from_display("US", "unit_weight_soil", Value(18)), Value(0.010416666666666666));
     // A factor of one returns the integer itself.
-    EXPECT_EQ(ke_tampil("SI", "depth", Value(5)), Value(5));
-    EXPECT_EQ(ke_tampil("US", "force", Value(5)), Value(5));
+    EXPECT_EQ(to_display("SI", "depth", Value(5)), Value(5));
+    EXPECT_EQ(to_display("US", "force", Value(5)), Value(5));
     for (const Value& v : {Value(), Value("abc"), Value(true)}) {
-        EXPECT_EQ(ke_tampil("US", "depth", v), v);
-        EXPECT_EQ(dari_tampil("US", "depth", v), v);
+        EXPECT_EQ(to_display("US", "depth", v), v);
+        EXPECT_EQ(from_display("US", "depth", v), v);
     }
 }
 
@@ -68,16 +68,16 @@ TEST(Units, WaterLabelAndMovementFactor) {
     EXPECT_EQ(gamma_w("XX"), 9.81);
     EXPECT_EQ(units_label("US"), "US · lbs, in, ft, psi");
     EXPECT_EQ(units_label(""), "SI · kN, m, kPa");
-    EXPECT_EQ(faktor_konversi_gerakan(Value("SI")), 0.001);
-    EXPECT_EQ(faktor_konversi_gerakan(Value()), 0.001);
-    EXPECT_EQ(faktor_konversi_gerakan(Value("")), 0.001);
-    EXPECT_EQ(faktor_konversi_gerakan(Value(false)), 0.001);
+    EXPECT_EQ(movement_conversion_factor(Value("SI")), 0.001);
+    EXPECT_EQ(movement_conversion_factor(Value()), 0.001);
+    EXPECT_EQ(movement_conversion_factor(Value("")), 0.001);
+    EXPECT_EQ(movement_conversion_factor(Value(false)), 0.001);
     // Any empty value counts as absent, not only None and the empty text.
-    EXPECT_EQ(faktor_konversi_gerakan(Value(0)), 0.001);
-    EXPECT_EQ(faktor_konversi_gerakan(Value(List{})), 0.001);
-    EXPECT_EQ(faktor_konversi_gerakan(Value(true)), 1.0);
-    EXPECT_EQ(faktor_konversi_gerakan(Value("US")), 1.0);
-    EXPECT_EQ(faktor_konversi_gerakan(Value("XX")), 1.0);
+    EXPECT_EQ(movement_conversion_factor(Value(0)), 0.001);
+    EXPECT_EQ(movement_conversion_factor(Value(List{})), 0.001);
+    EXPECT_EQ(movement_conversion_factor(Value(true)), 1.0);
+    EXPECT_EQ(movement_conversion_factor(Value("US")), 1.0);
+    EXPECT_EQ(movement_conversion_factor(Value("XX")), 1.0);
 }
 
 // The factor doubles are normative: each must be exactly this value.
@@ -125,34 +125,34 @@ TEST(Units, SnapToShortDecimal) {
         {inf, inf},
         {-inf, -inf},
     };
-    for (const auto& c : cases) EXPECT_EQ(jepret_ulp(c.in), c.out) << c.in;
-    EXPECT_TRUE(std::signbit(jepret_ulp(-0.0)));
-    EXPECT_TRUE(std::isnan(jepret_ulp(std::nan(""))));
-    EXPECT_EQ(jepret_ulp(std::numeric_limits<double>::max()), std::numeric_limits<double>::max());
+    for (const auto& c : cases) EXPECT_EQ(snap_ulp(c.in), c.out) << c.in;
+    EXPECT_TRUE(std::signbit(snap_ulp(-0.0)));
+    EXPECT_TRUE(std::isnan(snap_ulp(std::nan(""))));
+    EXPECT_EQ(snap_ulp(std::numeric_limits<double>::max()), std::numeric_limits<double>::max());
 }
 
 TEST(Units, SnapSwitchOff) {
     {
-        settings::ScopedOverride off(KONVERSI_BULAT, false);
-        EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 0.9999999999999999);
+        settings::ScopedOverride off(ROUND_CONVERSION, false);
+        EXPECT_EQ(snap_ulp(25.4 * LEN_S), 0.9999999999999999);
     }
-    EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 1.0);
+    EXPECT_EQ(snap_ulp(25.4 * LEN_S), 1.0);
 }
 
 TEST(Units, SnapComesBackAfterATestBodyThrows) {
     try {
-        settings::ScopedOverride off(KONVERSI_BULAT, false);
+        settings::ScopedOverride off(ROUND_CONVERSION, false);
         throw std::runtime_error("a failing check");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 1.0);
+    EXPECT_EQ(snap_ulp(25.4 * LEN_S), 1.0);
 }
 
 TEST(Units, SnapSwitchIsSetBeforeTheFirstConversion) {
     settings::ScopedThaw thaw;
-    KONVERSI_BULAT.set(false);
-    EXPECT_EQ(jepret_ulp(25.4 * LEN_S), 0.9999999999999999);
-    EXPECT_THROW(KONVERSI_BULAT.set(true), RuntimeError);
+    ROUND_CONVERSION.set(false);
+    EXPECT_EQ(snap_ulp(25.4 * LEN_S), 0.9999999999999999);
+    EXPECT_THROW(ROUND_CONVERSION.set(true), RuntimeError);
 }
 
 }  // namespace

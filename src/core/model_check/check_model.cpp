@@ -1,0 +1,134 @@
+// Entry of the pre-run check: input validation, the working values shared
+// by the rule groups, the check's own rules on pile length, load cases and
+// table sizes, the fixed sequence of rule groups, and the final order.
+#include "core/model_check/check_model.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "core/base/errors.h"
+#include "core/base/lenient.h"
+#include "core/base/numtext.h"
+#include "core/input_validation/input_check.h"
+#include "core/model_check/check_model_internal.h"
+#include "core/model_check/soil_check.h"
+
+namespace kelvara::core::model_check {
+
+namespace prerun {
+
+void CheckContext::flag_error(std::string_view code_id, std::string message_text, std::string advice) {
+    out.emplace_back(std::string(LEVEL_ERROR), std::string(code_id), std::move(message_text), std::move(advice));
+}
+
+void CheckContext::flag_warning(std::string_view code_id, std::string message_text, std::string advice) {
+    out.emplace_back(std::string(LEVEL_WARNING), std::string(code_id), std::move(message_text), std::move(advice));
+}
+
+std::string section_label(std::size_t ordinal) { return "Section " + std::to_string(ordinal); }
+
+}  // namespace prerun
+
+namespace {
+
+using prerun::CheckContext;
+
+void pile_length_rule(CheckContext& k) {
+    if (!(k.L_pile > 0.0) && !k.proj.is_blank_project)
+        k.flag_error("PILE-LENGTH-ZERO", "The total pile length must be greater than zero.",
+                "Enter the pile length in the Pile Sections step.");
+}
+
+void load_case_rule(CheckContext& k) {
+    if (!k.is_conventional() || k.lc().empty()) return;
+    for (const PileHeadLoad& lc : k.lc())
+        if (lc.run_analysis) return;
+    k.flag_warning("LC-NONE-RUN", "Run Analysis is set to No for every load case, so no load case is analysed.",
+                 "Set Run Analysis to Yes for the load cases to analyse (special analyses still run).");
+}
+
+void table_size_rule(CheckContext& k) {
+    const struct {
+        std::size_t n;
+        const char* code_id;
+        const char* subject;
+    } data_table[] = {
+        {k.lc().size(), "LC-MAX", "pile-head load cases"},
+        {k.proj.lrfd_loads.size(), "LRFD-LOADS-MAX", "unfactored LRFD loads"},
+        {k.proj.lrfd_cases.size(), "LRFD-CASES-MAX", "LRFD load combinations"},
+    };
+    const std::string max_of = std::to_string(MAX_LOAD_ROWS);
+    for (const auto& t : data_table) {
+        if (t.n <= static_cast<std::size_t>(MAX_LOAD_ROWS)) continue;
+        k.flag_error(t.code_id,
+                "The project has " + std::to_string(t.n) + " " + t.subject + "; up to " + max_of + " are allowed.",
+                "Remove " + std::string(t.subject) + " until " + max_of +
+                    " remain, or split the analysis into two projects.");
+    }
+}
+
+// The axial loads the analysis will use: those of the LRFD combinations in
+// LRFD mode (none when they cannot be evaluated), those of every load case
+// in Conventional mode, none in Nonlinear EI Only mode.
+void collect_axial_loads(CheckContext& k) {
+    if (k.lrfd()) {
+        std::set<double> s;
+        try {
+            for (const Map& combo : k.specials.lrfd_combinations(k.proj))
+                s.insert(round_half_even(py_float(combo.at("axial")), 6));
+        } catch (const Cancelled&) {
+            throw;
+        } catch (const std::exception&) {
+            // The combinations are the LRFD rules' business; without them
+            // the number of axial loads is simply unknown.
+            return;
+        }
+        k.distinct_axials = std::move(s);
+    } else if (k.mode != K::MODE_NONLINEAR_EI) {
+        for (const PileHeadLoad& lc : k.lc()) k.distinct_axials.insert(round_half_even(lc.axial, 6));
+    }
+}
+
+}  // namespace
+
+std::vector<CheckFinding> check_model(const Project& proj, bool fast, const SpecialService& specials, const MphiService& mphi) {
+    const std::vector<std::string> malformed = input_errors(proj);
+    if (!malformed.empty()) {
+        std::vector<CheckFinding> out;
+        out.reserve(malformed.size());
+        for (const std::string& item_text : malformed)
+            out.push_back(CheckFinding::error("INPUT-DATA", item_text, "Correct the indicated field before analysis."));
+        return out;
+    }
+
+    std::vector<CheckFinding> out;
+    CheckContext k{proj, proj.options, proj.special, specials, mphi, out};
+    k.L_pile = proj.pile_total_length;
+    pile_length_rule(k);
+
+    k.mode = proj.options.mode;
+    k.kmat = proj.special.stiffness_enabled || proj.options.compute_stiffness_matrix;
+    load_case_rule(k);
+    table_size_rule(k);
+    collect_axial_loads(k);
+
+    prerun::user_nonlinear_rule(k);
+    prerun::section_data_rule(k);
+    prerun::stiffness_step_rule(k);
+    prerun::lrfd_rule(k);
+    prerun::buckling_rule(k);
+    prerun::variable_length_rule(k);
+    prerun::load_profile_rule(k);
+    prerun::reinforcement_rule(k);
+    prerun::topy_rule(k);
+
+    std::vector<CheckFinding> ground = check_soil(proj, proj.options, fast, {}, mphi);
+    out.insert(out.end(), std::make_move_iterator(ground.begin()), std::make_move_iterator(ground.end()));
+
+    std::stable_sort(out.begin(), out.end(),
+                     [](const CheckFinding& a, const CheckFinding& b) { return a.is_error() && !b.is_error(); });
+    return out;
+}
+
+}  // namespace kelvara::core::model_check
