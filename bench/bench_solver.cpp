@@ -1,6 +1,7 @@
 // The pile solve: one whole solve of a 100- and a 500-element pile on soft
 // clay springs (nonlinear), and the band solve of one pass alone (assembly
-// plus the banded LU), so that the cost of a pass can be set against it.
+// plus the banded LU), so that the cost of a pass can be set against it;
+// and the zero-pivot test of one pass's system.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/pycurves/clay_soft.h"
 #include "core/solver/assembly.h"
 #include "core/solver/band.h"
+#include "core/solver/diagnostics.h"
 #include "core/solver/solver.h"
 
 namespace {
@@ -104,5 +106,23 @@ void BM_DgbsvOnly(benchmark::State& state) {
     for (auto iteration : state) benchmark::DoNotOptimize(p.solve_system());
 }
 BENCHMARK(BM_DgbsvOnly)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The zero-pivot test of one pass's system, as the zero-soil rule and a
+// converged state above the deflection limit run it: a free head (no
+// prescribed-value row: the whole system is judged) and a head held in
+// deflection and slope (the system without the prescribed row is judged).
+void BM_PivotNol(benchmark::State& state) {
+    BandMatrix p(state.range(0));
+    p.r.kind = static_cast<int>(state.range(1));
+    p.assemble_system();
+    const DenseMatrix A = band_to_dense(p.ab);
+    for (auto iteration : state) benchmark::DoNotOptimize(zero_pivot(A));
+}
+BENCHMARK(BM_PivotNol)
+    ->Args({100, BC_SHEAR_MOMENT})
+    ->Args({500, BC_SHEAR_MOMENT})
+    ->Args({100, BC_DEFL_SLOPE})
+    ->Args({500, BC_DEFL_SLOPE})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -97,18 +97,26 @@ bool pivoted_singular(const DenseMatrix& R) {
     for (double v : R.a)
         if (!std::isfinite(v)) throw ValueError("array must not contain infs or NaNs");
     const int m = static_cast<int>(R.rows), n = static_cast<int>(R.cols);
-    // Column-major copy for LAPACK.
+    // Row equilibration into a column-major copy for LAPACK: each row is
+    // multiplied by the power of two that brings its largest |entry| into
+    // [0.5, 1), so the factorised matrix is exactly D R with D diagonal (an
+    // entry more than 2^1022 below its row's largest may lose bits). A row
+    // of zeros stays as it is.
     std::vector<double> lu(R.a.size());
-    for (int i = 0; i < m; ++i)
-        for (int j = 0; j < n; ++j) lu[static_cast<std::size_t>(j) * m + i] = R(i, j);
+    for (int i = 0; i < m; ++i) {
+        double largest = 0.0;
+        for (int j = 0; j < n; ++j) largest = std::max(largest, std::fabs(R(i, j)));
+        int e = 0;
+        if (largest > 0.0) std::frexp(largest, &e);
+        for (int j = 0; j < n; ++j) lu[static_cast<std::size_t>(j) * m + i] = std::ldexp(R(i, j), -e);
+    }
     std::vector<int> ipiv(static_cast<std::size_t>(std::min(m, n)));
     int info = 0;
     const int lda = std::max(m, 1);
     // info > 0 marks an exact zero pivot; the factorisation still ran to its
     // end, and the pivot test below judges it.
     dgetrf_(&m, &n, lu.data(), &lda, ipiv.data(), &info);
-    const double scale_factor = scale_of(R.a);
-    const double bound = (EPS_DOUBLE * scale_factor) * static_cast<double>(std::max(m, 1));
+    const double bound = (PIVOT_TOL_FACTOR * EPS_DOUBLE) * static_cast<double>(std::max(m, 1));
     double dmin = std::numeric_limits<double>::infinity();
     for (int k = 0; k < std::min(m, n); ++k) {
         const double d = std::fabs(lu[static_cast<std::size_t>(k) * m + k]);
@@ -120,14 +128,24 @@ bool pivoted_singular(const DenseMatrix& R) {
 
 bool zero_pivot(const DenseMatrix& A) {
     const std::optional<DenseMatrix> R = without_fixed_dofs(A);
-    if (!R) {
-        const auto [row, pv] = small_pivot_diagnostic(A);
-        (void)row;
-        const double scale_factor = scale_of(A.a);
-        return !std::isfinite(pv) ||
-               std::fabs(pv) <= (EPS_DOUBLE * scale_factor) * static_cast<double>(std::max<std::size_t>(A.rows, 1));
-    }
-    return pivoted_singular(*R);
+    if (R) return pivoted_singular(*R);
+    // No prescribed-value row. A finite matrix is judged like the reduced
+    // one, by the pivoted LU of its row-equilibrated form; a matrix with a
+    // NaN or an infinity (and the empty one) keeps the plain elimination of
+    // the diagnostic, which counts a non-finite pivot as singular and raises
+    // nothing.
+    bool all_finite = !A.a.empty();
+    for (double v : A.a)
+        if (!std::isfinite(v)) {
+            all_finite = false;
+            break;
+        }
+    if (all_finite) return pivoted_singular(A);
+    const auto [row, pv] = small_pivot_diagnostic(A);
+    (void)row;
+    const double scale_factor = scale_of(A.a);
+    return !std::isfinite(pv) ||
+           std::fabs(pv) <= (EPS_DOUBLE * scale_factor) * static_cast<double>(std::max<std::size_t>(A.rows, 1));
 }
 
 }  // namespace kelvara::core::solver

@@ -92,15 +92,77 @@ TEST(ZeroPivot, PrescribedValueRowsAreRemoved) {
     EXPECT_FALSE(zero_pivot(D));
 }
 
-TEST(ZeroPivot, PlainEliminationDecidesWithoutPrescribedRows) {
+// Without a prescribed-value row a finite matrix is judged like the reduced
+// one, by the pivoted LU of its row-equilibrated form: a zero diagonal that
+// stops the plain elimination of the diagnostic is no singularity.
+TEST(ZeroPivot, MatrixWithoutPrescribedRowsIsJudgedByThePivotedLU) {
     DenseMatrix A = identity_matrix(4);
     A(0, 1) = 2.0;  // keeps row 0 from being a prescribed-value row
     A(2, 2) = 0.0;
     A(2, 3) = 1.0;
     A(2, 1) = 1.0;
-    EXPECT_TRUE(zero_pivot(A));
+    EXPECT_TRUE(zero_pivot(A));  // column 2 is empty
     A(2, 2) = 1.0;
     EXPECT_FALSE(zero_pivot(A));
+
+    DenseMatrix B(3, 3);  // zero diagonal, determinant 2
+    B(0, 1) = 1.0, B(0, 2) = 1.0, B(1, 0) = 1.0, B(1, 2) = 1.0, B(2, 0) = 1.0, B(2, 1) = 1.0;
+    EXPECT_FALSE(without_fixed_dofs(B));
+    EXPECT_EQ(small_pivot_diagnostic(B), (std::pair<std::int64_t, double>{0, 0.0}));
+    EXPECT_FALSE(zero_pivot(B));
+    B(2, 0) = 1.0, B(2, 1) = 1.0, B(2, 2) = 2.0;  // row 2 = row 0 + row 1
+    EXPECT_TRUE(zero_pivot(B));
+}
+
+// A NaN or an infinity in a matrix without prescribed-value rows keeps the
+// plain elimination of the diagnostic: singular, and nothing is raised.
+TEST(ZeroPivot, NonFiniteMatrixWithoutPrescribedRowsIsSingular) {
+    for (double v : {NaN, INF, -INF}) {
+        DenseMatrix A = identity_matrix(4);
+        A(0, 1) = 2.0;
+        A(2, 2) = v;
+        bool s = false;
+        EXPECT_NO_THROW(s = zero_pivot(A)) << v;
+        EXPECT_TRUE(s) << v;
+    }
+    EXPECT_TRUE(zero_pivot(DenseMatrix()));  // the diagnostic's pivot of an empty matrix is NaN
+}
+
+// Rows are judged by their own size: a regular matrix whose rows lie sixteen
+// orders apart is regular, a rank-deficient one stays singular.
+TEST(ZeroPivot, RowsOfVeryDifferentSizeAreJudgedRowByRow) {
+    DenseMatrix D(3, 3);  // determinant -3e15; against its largest entry the pivot 0.15 looked negligible
+    D(0, 0) = 1e16, D(0, 1) = 3e15;
+    D(1, 0) = 1.0, D(1, 1) = 1.0, D(1, 2) = 0.5;
+    D(2, 1) = 2.0, D(2, 2) = 1.0;
+    EXPECT_FALSE(without_fixed_dofs(D));
+    EXPECT_FALSE(zero_pivot(D));
+    EXPECT_FALSE(pivoted_singular(D));
+    DenseMatrix S = D;  // row 0 = 1e16 row 1
+    S(0, 0) = 1e16, S(0, 1) = 1e16, S(0, 2) = 5e15;
+    EXPECT_TRUE(zero_pivot(S));
+    EXPECT_TRUE(pivoted_singular(S));
+}
+
+// The tolerance: with every row's largest |entry| brought into [0.5, 1) by a
+// power of two, the smallest pivot of the LU counts as zero up to
+// 4 eps n. [[1, 1], [1, 1 + d]] has the pivots 1/2 and d/2 after scaling:
+// n = 2 puts the bound at 8 eps = 2^-49, reached by d = 2^-48.
+TEST(PivotedSingular, ToleranceOfTheEquilibratedPivots) {
+    DenseMatrix R(2, 2);
+    R(0, 0) = 1.0, R(0, 1) = 1.0, R(1, 0) = 1.0;
+    R(1, 1) = 1.0 + std::ldexp(1.0, -48);
+    EXPECT_TRUE(pivoted_singular(R));
+    R(1, 1) = 1.0 + std::ldexp(1.0, -47);
+    EXPECT_FALSE(pivoted_singular(R));
+    // A power of two on any row changes nothing: the scaling is exact.
+    for (int e : {-900, -40, 7, 300}) {
+        DenseMatrix Q = R;
+        Q(1, 0) = std::ldexp(Q(1, 0), e), Q(1, 1) = std::ldexp(Q(1, 1), e);
+        EXPECT_FALSE(pivoted_singular(Q)) << e;
+        Q(1, 1) = std::ldexp(1.0 + std::ldexp(1.0, -48), e);
+        EXPECT_TRUE(pivoted_singular(Q)) << e;
+    }
 }
 
 TEST(PivotedSingular, EmptyNaNAndSingular) {

@@ -120,6 +120,28 @@ TEST(Iteration, ConvergedAboveTheLimit) {
     }
 }
 
+// A pile on soil with its head held (deflection and slope) and a tip force,
+// at 500 increments: the head never moves, the tip exceeds the limit, so the
+// converged state is judged by the zero-pivot test of its system. The head
+// slope row (entries 1 / (2 h)) and the tip shear row (EI / (2 h^3)) lie far
+// apart; the system is sound and the converged state is accepted, with the
+// bits of the solve without a limit.
+TEST(Iteration, ConvergedAboveTheLimitAt500IncrementsIsAccepted) {
+    const std::int64_t N = 500;
+    SolveArgs a = make_pile(N, 6.0, 2.0e4, linear_curve(100.0), {BC_DEFL_SLOPE, 0.0, 0.0});
+    a.V0 = -12.0;
+    const SolveResult free_head = solve_pile(a);
+    ASSERT_TRUE(free_head.converged) << free_head.abort_reason;
+    EXPECT_LT(std::fabs(free_head.y[0]), 1e-9 * free_head.y[N]);  // zero, up to the rounding of the solve
+    a.max_deflection = 0.5 * free_head.y[N];
+    const SolveResult r = solve_pile(a);
+    EXPECT_TRUE(r.converged) << r.abort_reason;
+    EXPECT_EQ(r.abort_reason, "");
+    EXPECT_EQ(r.iterations, free_head.iterations);
+    EXPECT_TRUE(test::same_bits(r.y, free_head.y));
+    EXPECT_TRUE(test::same_bits(r.moment, free_head.moment));
+}
+
 TEST(Iteration, HeadRuleIgnoresALargeDeflectionBelowTheHead) {
     // Head held at zero deflection, a force in the middle.
     SolveArgs a = make_pile(20, 10.0, 4096.0, linear_curve(1024.0), {BC_DEFL_MOMENT, 0.0, 0.0});

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <thread>
 
 #include "core/base/settings.h"
@@ -82,6 +83,84 @@ TEST(Physics, FreePileWithoutSoilIsSingular) {
     EXPECT_EQ(r.info.at("singular_node"), Value(4));
     EXPECT_EQ(r.info.at("singular_pivot"), Value(0.0));
     EXPECT_EQ(r.y, std::vector<double>(11, 0.0));  // the starting vector
+}
+
+// The same cantilever as a beam-column: a thrust P (k^2 = P / EI) amplifies
+// the deflection under the tip force F,
+//     y(z) = F / (P k) (tan kL (1 - cos kz) + sin kz - kz),
+//     M(z) = F (L - z) + P (y(L) - y(z)),
+// here at half the Euler load pi^2 EI / (4 L^2) and at the finest mesh a
+// project allows, 500 increments. Without any soil spring the zero-soil
+// pivot test judges the system before every solve. Its rows run from
+// EI / (2 h^3) (the tip shear row) down to 1 / (2 h) (the head slope row);
+// judged against its largest entry the system looked singular, judged row by
+// row it is sound. The test only decides whether to stop: the solve is the
+// one made without it, bit for bit.
+TEST(Physics, SoilFreeBeamColumnAt500IncrementsSolves) {
+    const double EI = 2.0e4, L = 6.0, F = 12.0;
+    const std::int64_t N = 500;
+    const double P = 0.5 * (M_PI * M_PI * EI / (4.0 * L * L));
+    const double k = std::sqrt(P / EI);
+    SolveArgs a = make_pile(N, L, EI, linear_curve(0.0), {BC_DEFL_SLOPE, 0.0, 0.0});
+    a.V0 = -F;
+    a.Px = P;
+    const SolveResult r = solve_pile(a);
+    ASSERT_TRUE(r.converged) << r.abort_reason;
+    EXPECT_EQ(r.abort_reason, "");
+    EXPECT_EQ(r.iterations, 6);
+    auto y_tepat = [&](double z) {
+        return F / (P * k) * (std::tan(k * L) * (1.0 - std::cos(k * z)) + std::sin(k * z) - k * z);
+    };
+    const double endpoint = y_tepat(L);
+    // Half the Euler load doubles the tip deflection F L^3 / (3 EI), nearly.
+    EXPECT_NEAR(endpoint / (F * L * L * L / (3.0 * EI)), 1.986288, 1e-6);
+    // Within the discretisation error, of order (k h)^2 = 5e-6, plus the
+    // rounding of a system whose condition grows as N^4 (about 7e-6 here).
+    const double momen_skala = F * L + P * endpoint;
+    for (std::int64_t m = 0; m <= N; ++m) {
+        const double z = r.depth[m];
+        EXPECT_NEAR(r.y[m], y_tepat(z), 2e-5 * endpoint) << z;
+        if (m < N) {
+            EXPECT_NEAR(r.moment[m], F * (L - z) + P * (endpoint - y_tepat(z)), 2e-5 * momen_skala) << z;
+        }
+    }
+    EXPECT_NEAR(r.y[N], endpoint, 2e-5 * endpoint);
+    {
+        settings::ScopedOverride o(R11_ZERO_SOIL, false);
+        const SolveResult unchecked = solve_pile(a);
+        EXPECT_TRUE(test::same_bits(r.y, unchecked.y));
+        EXPECT_TRUE(test::same_bits(r.slope, unchecked.slope));
+        EXPECT_TRUE(test::same_bits(r.moment, unchecked.moment));
+        EXPECT_TRUE(test::same_bits(r.shear, unchecked.shear));
+        EXPECT_EQ(r.iterations, unchecked.iterations);
+    }
+}
+
+// Without soil and without support a pile has a rigid-body mode at every
+// mesh and every thrust: a free or rotationally restrained head (kinds 1 to
+// 3) can translate, a head held only in deflection (kind 4, no thrust) can
+// turn about it. The zero-soil rule stops it before the first solve.
+TEST(Physics, UnsupportedPileWithoutSoilIsSingularAtEveryMeshAndThrust) {
+    const double EI = 2.0e4, L = 6.0;
+    const double Pcr = M_PI * M_PI * EI / (4.0 * L * L);
+    for (std::int64_t N : {10, 100, 500})
+        for (int kind : {BC_SHEAR_MOMENT, BC_SHEAR_SLOPE, BC_SHEAR_ROTSTIFF, BC_DEFL_MOMENT})
+            for (double P : {0.0, 0.5 * Pcr}) {
+                if (kind == BC_DEFL_MOMENT && P != 0.0) continue;  // the thrust holds the turn: sound
+                const double v1 = kind == BC_DEFL_MOMENT ? 0.01 : 10.0;
+                const double v2 = kind == BC_SHEAR_ROTSTIFF ? EI / L : 0.0;
+                SolveArgs a = make_pile(N, L, EI, linear_curve(0.0), {kind, v1, v2});
+                a.Px = P;
+                const SolveResult r = solve_pile(a);
+                const std::string item_name =
+                    "N " + std::to_string(N) + " kind " + std::to_string(kind) + " P " + std::to_string(P);
+                EXPECT_FALSE(r.converged) << item_name;
+                EXPECT_EQ(r.abort_reason, "singular") << item_name;
+                EXPECT_EQ(r.iterations, 1) << item_name;
+                EXPECT_EQ(r.info.at("singular_node"), Value(4)) << item_name;
+                EXPECT_EQ(r.info.at("singular_pivot"), Value(0.0)) << item_name;
+                EXPECT_EQ(r.y, std::vector<double>(N + 1, 0.0)) << item_name;
+            }
 }
 
 // Force and moment balance of a converged solution, with the head and tip

@@ -275,6 +275,74 @@ TEST(ShearOuterLayer, AbortInTheFirstPassKeepsBothKeys) {
     EXPECT_EQ(r.info.at("y_geser").as_list().size(), 11u);
 }
 
+// The outer layer around a soil-free cantilever at 500 increments (the tip
+// shear makes the element solve decline): every inner solve has no soil
+// spring, so the zero-soil pivot test judges its system before each solve.
+// The system is sound; the layer converges on its second pass (without soil
+// the shifted springs change nothing), its bending part is the plain solve's
+// and its shear part the trapezoid integral of the solved shear.
+TEST(ShearOuterLayer, SoilFreeCantileverAt500IncrementsSolves) {
+    const std::int64_t N = 500;
+    const double L = 8.0, F = 50.0;
+    SolveArgs a = cantilever(N, L, F, false);
+    a.shear_flex = std::vector<double>(N + 1, BETA);
+    const SolveResult r = solve_pile(a);
+    ASSERT_TRUE(r.converged) << r.abort_reason;
+    EXPECT_EQ(r.abort_reason, "");
+    ASSERT_EQ(r.info.at("geser_jalur"), Value("lapisan_luar"));
+    a.shear_flex.reset();
+    const SolveResult ordinary = solve_pile(a);
+    ASSERT_TRUE(ordinary.converged) << ordinary.abort_reason;
+    std::vector<double> ys;
+    for (const Value& v : r.info.at("y_geser").as_list()) ys.push_back(v.to_double());
+    ASSERT_EQ(ys.size(), static_cast<std::size_t>(N + 1));
+    EXPECT_EQ(ys[N], 0.0);
+    double s = 0.0;
+    for (std::int64_t m = N; m-- > 0;) {
+        s += 0.5 * (r.shear[m] * BETA / EI_ + r.shear[m + 1] * BETA / EI_) * r.h;
+        EXPECT_NEAR(ys[m], s, 1e-12) << m;
+    }
+    // The solved shear is the tip force along the whole pile, so the shear
+    // part grows linearly from the tip, F beta (L - z) / EI in size; the
+    // shear comes from third differences of a solve whose condition grows as
+    // N^4, which leaves about 3e-6 of it.
+    for (std::int64_t m = 0; m <= N; ++m)
+        EXPECT_NEAR(std::fabs(ys[m]), F * BETA * (L - r.depth[m]) / EI_, 1e-5 * F * BETA * L / EI_) << m;
+    for (std::int64_t m = 0; m <= N; ++m) EXPECT_TRUE(same_bits(r.y[m], ordinary.y[m] + ys[m])) << m;
+    // The bending part is the cantilever's, within the head rotation
+    // F h^2 / (6 EI) of the central head slope and that rounding.
+    const double h = L / static_cast<double>(N);
+    const double endpoint = F * L * L * L / (3.0 * EI_);
+    for (std::int64_t m = 0; m <= N; ++m) {
+        const double z = ordinary.depth[m];
+        const double y = F / (6.0 * EI_) * (3.0 * L * z * z - z * z * z) + F * h * h / (6.0 * EI_) * z;
+        EXPECT_NEAR(ordinary.y[m], y, 1e-5 * endpoint) << z;
+    }
+}
+
+// The element solve tests a converged state above the deflection limit for
+// a zero pivot. A stiff soil-free cantilever at 500 increments: the head
+// rows fixed to 1 and the element rows of order 12 EI / h^3 lie sixteen
+// orders apart, and only the row-equilibrated test finds the system sound.
+TEST(TimoshenkoSolve, StiffCantileverAboveTheLimitAt500IncrementsConverges) {
+    const std::int64_t N = 500;
+    const double L = 6.0, EI = 1.0e9, F = 1.0e5;
+    SolveArgs a = make_pile(N, L, EI, linear_curve(0.0), {BC_DEFL_SLOPE, 0.0, 0.0});
+    a.shear_flex = std::vector<double>(N + 1, 0.01);
+    a.conc_loads = std::vector<ConcLoad>{{N, 2.0 * F, 0.0, std::nullopt}};
+    const SolveResult free_head = solve_pile(a);
+    ASSERT_TRUE(free_head.converged) << free_head.abort_reason;
+    ASSERT_EQ(free_head.info.at("geser_jalur"), Value("fem_timoshenko"));
+    const double endpoint = F * L * L * L / (3.0 * EI) + F * L * 0.01 / EI;
+    EXPECT_NEAR(free_head.y[N], endpoint, 1e-9 * endpoint);
+    a.max_deflection = 0.5 * free_head.y[N];  // the head stays at zero: only the converged state is judged
+    const SolveResult r = solve_pile(a);
+    EXPECT_TRUE(r.converged) << r.abort_reason;
+    EXPECT_EQ(r.abort_reason, "");
+    EXPECT_TRUE(same_bits(r.y, free_head.y));
+    EXPECT_TRUE(same_bits(r.moment, free_head.moment));
+}
+
 // The soil movement of the equivalent force is shifted with the soil
 // movement: given equal to it, the run is the run without it.
 TEST(ShearOuterLayer, BothSoilMovementsAreShifted) {
