@@ -59,23 +59,26 @@ bool band_zero_pivot(const std::vector<double>& ab, bool& flag_error) {
     }
 }
 
-// Assembles and solves pass it; false when the pass ends the iteration.
-bool assemble_and_solve(SolveContext& s) {
+// The pass's distributed load: the given one, plus the side-resistance load
+// of the deflections the pass starts from.
+void pass_loads(SolveContext& s) {
     const SolveArgs& a = *s.args;
-    IterationState& st = s.st;
-    const std::int64_t N = s.N;
-    const double h = s.h;
-    s.R_matrix = s.R;
-    s.Es_matrix = s.Es;
     std::copy(s.w_dist.begin(), s.w_dist.end(), s.w_eff.begin());
     if (a.side_resist) {
         // The load lags one solution behind: it comes from the deflections
         // this pass starts from.
-        SideLoad bs = iteration_side_load(*a.side_resist, a.b, s.y_real, N, h);
+        SideLoad bs = iteration_side_load(*a.side_resist, a.b, s.y_real, s.N, s.h);
         for (std::size_t m = 0; m < bs.w_eq.size() && m < s.w_eff.size(); ++m) s.w_eff[m] = s.w_dist[m] + bs.w_eq[m];
         s.wdip = std::move(bs.wdip);
     }
+}
 
+// What the assembly of pass it reads: the state's arrays, the head
+// condition and the tip springs' secants at the previous deflections.
+AssemblyArgs assembly_args(SolveContext& s) {
+    const SolveArgs& a = *s.args;
+    const std::int64_t N = s.N;
+    const double h = s.h;
     AssemblyArgs r;
     r.N = N;
     r.h = h;
@@ -84,7 +87,7 @@ bool assemble_and_solve(SolveContext& s) {
     r.Es = s.Es.data();
     r.trib = s.trib.data();
     r.w_eff = s.w_eff.data();
-    r.use_km_sm = s.has_es_start && st.it == 1;
+    r.use_km_sm = s.has_es_start && s.st.it == 1;
     if (r.use_km_sm)
         for (std::int64_t m = 0; m <= N; ++m) s.km_sm[m] = s.Es_curve0[m] * s.trib[m];
     r.km_sm = s.km_sm.data();
@@ -118,6 +121,17 @@ bool assemble_and_solve(SolveContext& s) {
     r.conc_i = s.conc.ii.data();
     r.conc_v = s.conc.vv.data();
     r.n_conc = s.conc.ii.size();
+    return r;
+}
+
+// Assembles and solves pass it; false when the pass ends the iteration.
+bool assemble_and_solve(SolveContext& s) {
+    IterationState& st = s.st;
+    const std::int64_t N = s.N;
+    s.R_matrix = s.R;
+    s.Es_matrix = s.Es;
+    pass_loads(s);
+    const AssemblyArgs r = assembly_args(s);
 
     const bool km_all_zero = assemble(r, s.ab.data(), s.rhs.data());
 
@@ -198,45 +212,183 @@ void extrapolate(SolveContext& s) {
     s.ev->hold_progress();
 }
 
+// The deflection limit of the solve and the rule that applies it.
+struct DeflectionLimit {
+    bool has_limit = false;
+    double bound = 0.0;
+    bool grace_rule = false;
+};
+
+// Takes the pass's deflections into y_new; false, with the solve stopped as
+// singular at the first node that is not finite, when one is not.
+bool take_solution(SolveContext& s) {
+    const std::size_t n = s.y_real.size();
+    std::copy(s.u.begin() + 2, s.u.begin() + 2 + static_cast<std::ptrdiff_t>(n), s.y_new.begin());
+    for (std::size_t m = 0; m < n; ++m)
+        if (!std::isfinite(s.y_new[m])) {
+            stop_singular(s.st, static_cast<std::int64_t>(m) + 2, NaN);
+            s.y_real = s.y_new;
+            return false;
+        }
+    return true;
+}
+
+// Whether the pass breaks the deflection limit: at once past the first
+// passes, or under the grace rule only after three passes in a row.
+bool limit_broken(IterationState& st, const DeflectionLimit& lim, std::int64_t it, double y0, double ymax_abs) {
+    bool r9 = false;
+    if (!lim.grace_rule) {
+        r9 = lim.has_limit && it > R9_MIN_ITERATIONS.get() && r9_value(y0, ymax_abs) > lim.bound;
+    } else if (lim.has_limit && ymax_abs > lim.bound) {
+        st.over_limit += 1;
+        r9 = it > OVERLOAD_GRACE.get() && st.over_limit >= 3;
+    } else {
+        st.over_limit = 0;
+    }
+    return r9;
+}
+
+// The largest change of the pass and the row of its node.
+struct PassChange {
+    double dmax;
+    std::int64_t row;
+};
+
+PassChange measure_change(SolveContext& s) {
+    const std::size_t n = s.y_real.size();
+    for (std::size_t m = 0; m < n; ++m) s.dy_abs[m] = std::fabs(s.y_new[m] - s.y_real[m]);
+    const auto [dmax, kmax] = max_of(s.dy_abs.data(), n);
+    return {dmax, static_cast<std::int64_t>(kmax) + 2};
+}
+
+// Reports and keeps the pass's change; gives the change the convergence
+// test reads.
+double record_change(SolveContext& s, const PassChange& c) {
+    const SolveArgs& a = *s.args;
+    IterationState& st = s.st;
+    const std::size_t n = s.y_real.size();
+    const std::int64_t it = st.it;
+    st.max_dy = c.dmax;
+    const double conv_dy =
+        (CONV_SKIP_HEAD.get() && n >= 2) ? max_of(s.dy_abs.data() + 1, n - 1).first : st.max_dy;
+    if (a.iter_cb) a.iter_cb(it, s.y_new[0], st.max_dy, c.row, s.dy_abs);
+    record_history(st, {it, s.y_new[0], st.max_dy, c.row,
+                       std::isfinite(st.prev_dy) ? std::fabs(st.max_dy - st.prev_dy) : st.max_dy});
+    if (st.max_dy < st.dy_min_all) st.dy_min_all = st.max_dy;
+
+    // Adaptive EI damping.
+    if (EI_ADAPTIVE_DAMPING.get() && a.mphi_adaptive && it > 5 && st.max_dy > st.prev_dy && st.ei_relax > 0.06)
+        st.ei_relax = st.ei_relax * 0.7;
+
+    st.previous_max_dy = std::isfinite(st.prev_dy) ? std::optional<double>(st.prev_dy) : std::nullopt;
+    st.prev_dy = st.max_dy;
+    return conv_dy;
+}
+
+// Moves to the new deflections, under-relaxed when asked, and evaluates
+// the soil moduli there.
+void take_step(SolveContext& s) {
+    const SolveArgs& a = *s.args;
+    const std::size_t n = s.y_real.size();
+    if (a.relax != 1.0)
+        for (std::size_t m = 0; m < n; ++m) s.y_new[m] = s.y_real[m] + a.relax * (s.y_new[m] - s.y_real[m]);
+    for (std::size_t m = 0; m < n; ++m) s.dy_vec[m] = s.y_new[m] - s.y_real[m];
+    s.y_real.swap(s.y_new);
+    for (std::size_t m = 0; m < n; ++m) s.yrel[m] = s.y_real[m] - s.soil_move[m];
+    s.ev->es_all(s.yrel, s.Es);
+}
+
+// The EI update from the new curvatures, the head twin and the
+// extrapolation; gives the largest relative change of EI.
+double update_stiffness(SolveContext& s) {
+    const SolveArgs& a = *s.args;
+    IterationState& st = s.st;
+    const std::size_t n = s.y_real.size();
+    double max_dR = 0.0;
+    if (!s.ev->has_ei()) return max_dR;
+    s.R_prev = s.R;
+    max_dR = s.ev->update_ei(s.u, s.y_real, s.R, s.h2, st.ei_relax);
+    if (EI_HEAD_TWIN && n > 1) {
+        s.R[1] = s.R[0];
+        const double dd = std::fabs(s.R[1] - s.R_prev[1]) / std::max(std::fabs(s.R_prev[1]), 1e-30);
+        if (dd > max_dR) max_dR = dd;
+    }
+    for (std::size_t m = 0; m < n; ++m) s.dR_vec[m] = s.R[m] - s.R_prev[m];
+    if (!a.mphi_adaptive && ACCEL_ACTIVE.get()) extrapolate(s);
+    s.dy_prev_vec = s.dy_vec;
+    st.has_dy_prev = true;
+    return max_dR;
+}
+
+// Whether the pass ends the iteration by converging: converged, or stopped
+// when its deflection is beyond the limit and the rules refuse it.
+bool finished_converged(SolveContext& s, double conv_dy, double max_dR, bool beyond_limit) {
+    const SolveArgs& a = *s.args;
+    IterationState& st = s.st;
+    const double r_settle = (s.ev->has_ei() && s.ev->has_mcap()) ? R_SETTLE_MCAP : R_SETTLE;
+    const bool settled = !a.require_r_settle || !s.ev->has_ei() || max_dR < r_settle;
+    if (!(conv_dy < a.tol && settled && st.it >= 6)) return false;
+    if (beyond_limit) {
+        if (!r9_accept_converged()) {
+            st.abort_reason = "excessive_deflection";
+            return true;
+        }
+        bool flag_error = false;
+        if (band_zero_pivot(s.ab, flag_error)) {
+            if (flag_error) {
+                const auto [r, pv] = small_pivot_diagnostic(band_to_dense(s.ab));
+                stop_singular(st, r, pv);
+            } else {
+                stop_singular(st, 4, 0.0);
+            }
+            return true;
+        }
+    }
+    st.converged = true;
+    return true;
+}
+
+// Whether the stagnation brake ends the iteration; marks progress, or pins
+// the nodes cycling across their hold band after a stretch without it.
+bool stagnated(SolveContext& s) {
+    const SolveArgs& a = *s.args;
+    IterationState& st = s.st;
+    const std::int64_t it = st.it;
+    const std::int64_t window = st.best_dy < a.tol * STAGNATION_TOL_RATIO.get() ? STAGNATION_WINDOW_NEAR.get()
+                                                                              : STAGNATION_WINDOW.get();
+    if (st.max_dy < st.best_dy * 0.98) {
+        st.best_dy = st.max_dy;
+        st.best_it = it;
+        s.ev->hold_progress();
+    } else if (a.stagnation_brake && it - st.best_it >= window) {
+        return true;
+    } else if (it - st.best_it >= HOLD_PIN_WINDOW) {
+        // Nodes flipping across the edge of their hold band keep such a
+        // solve from settling.
+        s.ev->hold_pin(s.yrel, s.Es);
+    }
+    return false;
+}
+
 }  // namespace
 
 void iterate(SolveContext& s) {
     const SolveArgs& a = *s.args;
     IterationState& st = s.st;
     const std::size_t n = s.y_real.size();
-    const bool has_limit = a.max_deflection && *a.max_deflection != 0.0;
-    const double bound = has_limit ? *a.max_deflection : 0.0;
-    const bool grace_rule = R9_RULE.get().is("grace20_maks3");
+    DeflectionLimit lim;
+    lim.has_limit = a.max_deflection && *a.max_deflection != 0.0;
+    lim.bound = lim.has_limit ? *a.max_deflection : 0.0;
+    lim.grace_rule = R9_RULE.get().is("grace20_maks3");
 
     for (std::int64_t it = 1; it <= a.max_iter; ++it) {
         st.it = it;
         if (!assemble_and_solve(s)) return;
-        std::copy(s.u.begin() + 2, s.u.begin() + 2 + static_cast<std::ptrdiff_t>(n), s.y_new.begin());
-
-        // Finiteness.
-        for (std::size_t m = 0; m < n; ++m)
-            if (!std::isfinite(s.y_new[m])) {
-                stop_singular(st, static_cast<std::int64_t>(m) + 2, NaN);
-                s.y_real = s.y_new;
-                return;
-            }
+        if (!take_solution(s)) return;
         double ymax_abs = 0.0;
         for (std::size_t m = 0; m < n; ++m) ymax_abs = std::max(ymax_abs, std::fabs(s.y_new[m]));
-
-        // Excessive deflection.
-        bool r9 = false;
-        if (!grace_rule) {
-            r9 = has_limit && it > R9_MIN_ITERATIONS.get() && r9_value(s.y_new[0], ymax_abs) > bound;
-        } else if (has_limit && ymax_abs > bound) {
-            st.over_limit += 1;
-            r9 = it > OVERLOAD_GRACE.get() && st.over_limit >= 3;
-        } else {
-            st.over_limit = 0;
-        }
-
-        for (std::size_t m = 0; m < n; ++m) s.dy_abs[m] = std::fabs(s.y_new[m] - s.y_real[m]);
-        const auto [dmax, kmax] = max_of(s.dy_abs.data(), n);
-        const std::int64_t row = static_cast<std::int64_t>(kmax) + 2;
+        const bool r9 = limit_broken(st, lim, it, s.y_new[0], ymax_abs);
+        const PassChange change = measure_change(s);
         // A runaway deflection is excessive whatever the limit: after the
         // first pass, whose change is the whole step from the starting guess,
         // an iteration that settles never moves a node by more than the
@@ -244,95 +396,19 @@ void iterate(SolveContext& s) {
         // would otherwise end at the stagnation stop, or once the soil
         // springs vanish against the pile's stiffness in rounding, as
         // converged.
-        const bool lari = it >= 2 && dmax > a.length;
+        const bool lari = it >= 2 && change.dmax > a.length;
         if (r9 || lari) {
             st.abort_reason = "excessive_deflection";
-            st.max_dy = dmax;
-            if (a.iter_cb) a.iter_cb(it, s.y_new[0], st.max_dy, row, s.dy_abs);
+            st.max_dy = change.dmax;
+            if (a.iter_cb) a.iter_cb(it, s.y_new[0], st.max_dy, change.row, s.dy_abs);
             s.y_real = s.y_new;
             return;
         }
-
-        // Change measure, callback and history.
-        st.max_dy = dmax;
-        const double conv_dy =
-            (CONV_SKIP_HEAD.get() && n >= 2) ? max_of(s.dy_abs.data() + 1, n - 1).first : st.max_dy;
-        if (a.iter_cb) a.iter_cb(it, s.y_new[0], st.max_dy, row, s.dy_abs);
-        record_history(st, {it, s.y_new[0], st.max_dy, row,
-                           std::isfinite(st.prev_dy) ? std::fabs(st.max_dy - st.prev_dy) : st.max_dy});
-        if (st.max_dy < st.dy_min_all) st.dy_min_all = st.max_dy;
-
-        // Adaptive EI damping.
-        if (EI_ADAPTIVE_DAMPING.get() && a.mphi_adaptive && it > 5 && st.max_dy > st.prev_dy && st.ei_relax > 0.06)
-            st.ei_relax = st.ei_relax * 0.7;
-
-        st.previous_max_dy = std::isfinite(st.prev_dy) ? std::optional<double>(st.prev_dy) : std::nullopt;
-        st.prev_dy = st.max_dy;
-
-        // Under-relaxation and step.
-        if (a.relax != 1.0)
-            for (std::size_t m = 0; m < n; ++m) s.y_new[m] = s.y_real[m] + a.relax * (s.y_new[m] - s.y_real[m]);
-        for (std::size_t m = 0; m < n; ++m) s.dy_vec[m] = s.y_new[m] - s.y_real[m];
-        s.y_real.swap(s.y_new);
-
-        // New soil moduli.
-        for (std::size_t m = 0; m < n; ++m) s.yrel[m] = s.y_real[m] - s.soil_move[m];
-        s.ev->es_all(s.yrel, s.Es);
-        double max_dR = 0.0;
-
-        // EI update, head twin and extrapolation.
-        if (s.ev->has_ei()) {
-            s.R_prev = s.R;
-            max_dR = s.ev->update_ei(s.u, s.y_real, s.R, s.h2, st.ei_relax);
-            if (EI_HEAD_TWIN && n > 1) {
-                s.R[1] = s.R[0];
-                const double dd = std::fabs(s.R[1] - s.R_prev[1]) / std::max(std::fabs(s.R_prev[1]), 1e-30);
-                if (dd > max_dR) max_dR = dd;
-            }
-            for (std::size_t m = 0; m < n; ++m) s.dR_vec[m] = s.R[m] - s.R_prev[m];
-            if (!a.mphi_adaptive && ACCEL_ACTIVE.get()) extrapolate(s);
-            s.dy_prev_vec = s.dy_vec;
-            st.has_dy_prev = true;
-        }
-
-        // Convergence.
-        const double r_settle = (s.ev->has_ei() && s.ev->has_mcap()) ? R_SETTLE_MCAP : R_SETTLE;
-        const bool settled = !a.require_r_settle || !s.ev->has_ei() || max_dR < r_settle;
-        if (conv_dy < a.tol && settled && it >= 6) {
-            if (has_limit && ymax_abs > bound) {
-                if (!r9_accept_converged()) {
-                    st.abort_reason = "excessive_deflection";
-                    return;
-                }
-                bool flag_error = false;
-                if (band_zero_pivot(s.ab, flag_error)) {
-                    if (flag_error) {
-                        const auto [r, pv] = small_pivot_diagnostic(band_to_dense(s.ab));
-                        stop_singular(st, r, pv);
-                    } else {
-                        stop_singular(st, 4, 0.0);
-                    }
-                    return;
-                }
-            }
-            st.converged = true;
-            return;
-        }
-
-        // Stagnation.
-        const std::int64_t window = st.best_dy < a.tol * STAGNATION_TOL_RATIO.get() ? STAGNATION_WINDOW_NEAR.get()
-                                                                                  : STAGNATION_WINDOW.get();
-        if (st.max_dy < st.best_dy * 0.98) {
-            st.best_dy = st.max_dy;
-            st.best_it = it;
-            s.ev->hold_progress();
-        } else if (a.stagnation_brake && it - st.best_it >= window) {
-            return;
-        } else if (it - st.best_it >= HOLD_PIN_WINDOW) {
-            // Nodes flipping across the edge of their hold band keep such a
-            // solve from settling.
-            s.ev->hold_pin(s.yrel, s.Es);
-        }
+        const double conv_dy = record_change(s, change);
+        take_step(s);
+        const double max_dR = update_stiffness(s);
+        if (finished_converged(s, conv_dy, max_dR, lim.has_limit && ymax_abs > lim.bound)) return;
+        if (stagnated(s)) return;
     }
 }
 
