@@ -33,19 +33,28 @@ bool shear_from_moments(const std::vector<ConcLoad>& cl, std::int64_t N) {
     return false;
 }
 
-}  // namespace
+// What the central differences of the solution give at each node.
+struct Profiles {
+    std::vector<double> y, slope, moment, soil_p;
+    double V_head = 0.0;
+};
 
-SolveResult recover(const SolveContext& s) {
-    const SolveArgs& a = *s.args;
-    const IterationState& st = s.st;
+Profiles stencil_profiles(const SolveContext& s) {
     const std::int64_t N = s.N;
     const double h = s.h, h2 = s.h2, Px = s.Px;
     const std::size_t n = static_cast<std::size_t>(N) + 1;
     auto yy = [&](std::int64_t m) { return s.u[static_cast<std::size_t>(m + 2)]; };
     const std::vector<double>& Rm = s.R_matrix;
     const std::vector<double>& E = s.Es_matrix;
-
-    std::vector<double> y(n), slope(n), moment(n), soil_p(n);
+    Profiles p;
+    std::vector<double>& y = p.y;
+    std::vector<double>& slope = p.slope;
+    std::vector<double>& moment = p.moment;
+    std::vector<double>& soil_p = p.soil_p;
+    y.resize(n);
+    slope.resize(n);
+    moment.resize(n);
+    soil_p.resize(n);
     for (std::int64_t m = 0; m <= N; ++m) y[m] = yy(m);
     for (std::int64_t m = 0; m <= N; ++m) {
         moment[m] = (Rm[m] * ((yy(m - 1) - 2.0 * yy(m)) + yy(m + 1))) / h2;
@@ -55,62 +64,81 @@ SolveResult recover(const SolveContext& s) {
     // Head shear of the finite-difference stencil, the moment at the upper
     // fictitious node taken with the head's EI.
     const double M_top = (Rm[0] * ((yy(-2) - 2.0 * yy(-1)) + yy(0))) / h2;
-    const double V_head = ((moment[1] - M_top) / (2.0 * h)) + ((Px * (yy(1) - yy(-1))) / (2.0 * h));
+    p.V_head = ((moment[1] - M_top) / (2.0 * h)) + ((Px * (yy(1) - yy(-1))) / (2.0 * h));
+    return p;
+}
 
+// The shear from the head down: the trapezoidal integral of the net
+// lateral load.
+std::vector<double> integrated_shear(const SolveContext& s, const Profiles& p) {
+    const SolveArgs& a = *s.args;
+    const std::size_t n = p.y.size();
+    const std::vector<double>& E = s.Es_matrix;
     std::vector<double> net_load(n);
     for (std::size_t m = 0; m < n; ++m) {
-        const double sp = a.soil_move_force ? (-E[m]) * (y[m] - s.sm_force[m]) : soil_p[m];
+        const double sp = a.soil_move_force ? (-E[m]) * (p.y[m] - s.sm_force[m]) : p.soil_p[m];
         net_load[m] = s.w_dist[m] + sp;
     }
     if (s.wdip)
         for (std::size_t m = 0; m < n && m < s.wdip->size(); ++m) net_load[m] = net_load[m] + (*s.wdip)[m];
-
-    // Trapezoidal integral of the net lateral load from the head.
     std::vector<double> sh(n);
-    sh[0] = V_head;
-    for (std::size_t m = 1; m < n; ++m) sh[m] = sh[m - 1] + ((0.5 * (net_load[m - 1] + net_load[m])) * h);
-    const std::vector<double> sh0 = sh;
+    sh[0] = p.V_head;
+    for (std::size_t m = 1; m < n; ++m) sh[m] = sh[m - 1] + ((0.5 * (net_load[m - 1] + net_load[m])) * s.h);
+    return sh;
+}
 
+// Each couple spread over its box, each force a step from its node down.
+void add_concentrated(const std::vector<ConcLoad>& cl, std::int64_t N, double h, std::vector<double>& sh) {
+    for (const ConcLoad& c : cl) {
+        if (c.moment == 0.0) continue;
+        const double t = c.t ? *c.t : static_cast<double>(c.node_index);
+        const double F = c.moment / (2.0 * h);
+        const double lo = std::max(0.0, std::floor(t - 1.5));
+        const double hi = std::min(static_cast<double>(N), std::ceil(t + 1.5));
+        if (!(lo <= hi)) continue;
+        for (auto k = static_cast<std::int64_t>(lo); k <= static_cast<std::int64_t>(hi); ++k) {
+            const double w = 1.5 - std::fabs(t - static_cast<double>(k));
+            if (w > 0.0) sh[k] = sh[k] + (std::min(1.0, w) * F);
+        }
+    }
+    for (const ConcLoad& c : cl) {
+        const std::int64_t i = c.node_index;
+        if (!(0 < i && i <= N)) continue;
+        for (std::int64_t k = i; k <= N; ++k) sh[k] = sh[k] + c.lateral;
+        sh[i] = sh[i] - (0.5 * c.lateral);
+    }
+}
+
+// The tip rotational spring's moment: at the tip itself, or under the
+// earlier rules as a couple in the tip node's shear.
+void apply_tip_spring(const SolveArgs& a, std::int64_t N, double h, Profiles& p, std::vector<double>& sh) {
+    if (!a.tip_moment_curve || N < 1) return;
+    const std::vector<double>& y = p.y;
+    const double th_u = N >= 2 ? (((3.0 * y[N]) - (4.0 * y[N - 1])) + y[N - 2]) / (2.0 * h)
+                               : (y[N] - y[N - 1]) / h;
+    const double k_u = tip_secant(*a.tip_moment_curve, th_u);
+    if (k_u != 0.0) {
+        if (tip_internal_force_2026())
+            p.moment[N] = (-k_u) * th_u;
+        else
+            sh[N] = sh[N] - ((k_u * th_u) / h);
+    }
+}
+
+// The integrated shear, or the shear from the moments where concentrated
+// loads near the ends ask for it, and at a head fixed in deflection and
+// slope.
+std::vector<double> reported_shear(const SolveContext& s, const Profiles& p, const std::vector<double>& sh,
+                                   const std::vector<double>& sh0, double shc_N) {
+    const SolveArgs& a = *s.args;
+    const std::int64_t N = s.N;
+    const double h = s.h, Px = s.Px;
+    const std::vector<double>& moment = p.moment;
     const bool has_conc = a.conc_loads && !a.conc_loads->empty();
-    if (has_conc) {
-        for (const ConcLoad& c : *a.conc_loads) {
-            if (c.moment == 0.0) continue;
-            const double t = c.t ? *c.t : static_cast<double>(c.node_index);
-            const double F = c.moment / (2.0 * h);
-            const double lo = std::max(0.0, std::floor(t - 1.5));
-            const double hi = std::min(static_cast<double>(N), std::ceil(t + 1.5));
-            if (!(lo <= hi)) continue;
-            for (auto k = static_cast<std::int64_t>(lo); k <= static_cast<std::int64_t>(hi); ++k) {
-                const double w = 1.5 - std::fabs(t - static_cast<double>(k));
-                if (w > 0.0) sh[k] = sh[k] + (std::min(1.0, w) * F);
-            }
-        }
-        for (const ConcLoad& c : *a.conc_loads) {
-            const std::int64_t i = c.node_index;
-            if (!(0 < i && i <= N)) continue;
-            for (std::int64_t k = i; k <= N; ++k) sh[k] = sh[k] + c.lateral;
-            sh[i] = sh[i] - (0.5 * c.lateral);
-        }
-    }
-    const double shc_N = sh[N];
-
-    // Tip rotational spring.
-    if (a.tip_moment_curve && N >= 1) {
-        const double th_u = N >= 2 ? (((3.0 * y[N]) - (4.0 * y[N - 1])) + y[N - 2]) / (2.0 * h)
-                                   : (y[N] - y[N - 1]) / h;
-        const double k_u = tip_secant(*a.tip_moment_curve, th_u);
-        if (k_u != 0.0) {
-            if (tip_internal_force_2026())
-                moment[N] = (-k_u) * th_u;
-            else
-                sh[N] = sh[N] - ((k_u * th_u) / h);
-        }
-    }
-
     std::vector<double> shear = sh;
     if (CONC_BOX.get() && has_conc && N >= 2 && shear_from_moments(*a.conc_loads, N)) {
         for (std::int64_t m = 1; m <= N - 1; ++m)
-            shear[m] = ((moment[m + 1] - moment[m - 1]) / (2.0 * h)) + (Px * slope[m]);
+            shear[m] = ((moment[m + 1] - moment[m - 1]) / (2.0 * h)) + (Px * p.slope[m]);
         shear[0] = sh0[0];
         if (!a.tip_shear_spring && !a.tip_shear_curve)
             shear[N] = sh[N] - shc_N;
@@ -118,31 +146,17 @@ SolveResult recover(const SolveContext& s) {
             shear[N] = sh[N] - (shc_N - sh0[N]);
     }
     if (a.head_bc.kind == BC_DEFL_SLOPE && N >= 2)
-        shear[0] = ((((-3.0 * moment[0]) + (4.0 * moment[1])) - moment[2]) / (2.0 * h)) + (Px * slope[0]);
+        shear[0] = ((((-3.0 * moment[0]) + (4.0 * moment[1])) - moment[2]) / (2.0 * h)) + (Px * p.slope[0]);
+    return shear;
+}
 
-    std::vector<double> depth(n);
-    for (std::int64_t m = 0; m <= N; ++m) depth[m] = static_cast<double>(m) * h;
-
-    SolveResult r;
-    r.converged = st.converged;
-    r.iterations = st.it;
-    r.h = h;
-    r.depth = std::move(depth);
-    r.y = std::move(y);
-    r.slope = std::move(slope);
-    r.moment = std::move(moment);
-    r.shear = std::move(shear);
-    r.soil_p = std::move(soil_p);
-    r.es = E;
-    r.w_dist = s.w_dist;
-    r.max_dy = st.max_dy;
-    r.abort_reason = st.abort_reason;
-
+void write_info(const SolveContext& s, Map& info) {
+    const SolveArgs& a = *s.args;
+    const IterationState& st = s.st;
     List history_rows;
     for (const HistoryEntry& e : st.history)
         history_rows.emplace_back(List{Value(e.it), Value(e.y0), Value(e.max_dy), Value(e.row), Value(e.delta)});
-    Map& info = r.info;
-    info.set("N", Value(N));
+    info.set("N", Value(s.N));
     info.set("length", Value(a.length));
     info.set("R", value_list(s.R));
     info.set("R_matriks", value_list(s.R_matrix));
@@ -157,6 +171,43 @@ SolveResult recover(const SolveContext& s) {
     info.set("max_dy_min_semua", Value(std::isfinite(st.dy_min_all) ? st.dy_min_all : st.max_dy));
     info.set("singular_node", optional_value(st.singular_node));
     info.set("singular_pivot", optional_value(st.singular_pivot));
+}
+
+}  // namespace
+
+SolveResult recover(const SolveContext& s) {
+    const SolveArgs& a = *s.args;
+    const IterationState& st = s.st;
+    const std::int64_t N = s.N;
+    const double h = s.h;
+    const std::size_t n = static_cast<std::size_t>(N) + 1;
+
+    Profiles p = stencil_profiles(s);
+    std::vector<double> sh = integrated_shear(s, p);
+    const std::vector<double> sh0 = sh;
+    if (a.conc_loads && !a.conc_loads->empty()) add_concentrated(*a.conc_loads, N, h, sh);
+    const double shc_N = sh[N];
+    apply_tip_spring(a, N, h, p, sh);
+    std::vector<double> shear = reported_shear(s, p, sh, sh0, shc_N);
+
+    std::vector<double> depth(n);
+    for (std::int64_t m = 0; m <= N; ++m) depth[m] = static_cast<double>(m) * h;
+
+    SolveResult r;
+    r.converged = st.converged;
+    r.iterations = st.it;
+    r.h = h;
+    r.depth = std::move(depth);
+    r.y = std::move(p.y);
+    r.slope = std::move(p.slope);
+    r.moment = std::move(p.moment);
+    r.shear = std::move(shear);
+    r.soil_p = std::move(p.soil_p);
+    r.es = s.Es_matrix;
+    r.w_dist = s.w_dist;
+    r.max_dy = st.max_dy;
+    r.abort_reason = st.abort_reason;
+    write_info(s, r.info);
     return r;
 }
 
