@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/layering/model_depths.h"
-#include "core/model/massive_rock.h"
-#include "core/model/wedge_cohesion.h"
+#include "core/model/node_curve_geometry.h"
 #include "core/pycurves/factory.h"
 #include "core/section_props/constants.h"
 #include "core/section_props/depth_queries.h"
@@ -53,82 +54,115 @@ an::LayerTablePtr first_rows(const an::LayerTablePtr& t, std::size_t n) {
         an::SoilLayers::ordinary(std::vector<an::LayerRow>(t->rows.begin(), t->rows.begin() + n)));
 }
 
-}  // namespace
-
-an::PileModel build_model(const Project& proj, const BuildOptions& option, const ProjectAttributes& attrs) {
-    check_model_input(proj);
-
-    // 1. Regime and options.
-    const std::string units = proj.options.units;
-    const double gamma_w = gamma_w_of(units);
+// What the steps of one build share: the options in force, the mesh, the
+// pile axis and the layer tables.
+struct BuildContext {
+    std::string units;
+    double gamma_w = 0.0;
     std::string loading;
-    if (!option.loading)
-        loading = std::string(loading_of(proj));
-    else
-        loading = py::validate_loading(*option.loading, "build_model");
-    const bool use_layering = option.use_layering.value_or(proj.options.use_layering_correction);
+    bool use_layering = false;
+    double length = 0.0, h = 0.0, free = 0.0;
+    std::size_t n_nodes = 0;
+    std::vector<double> depth_head, x_soil;
+    double cos_batter = 1.0, theta = 0.0;
+    bool slope_in_load = true;
+    an::LayerTablePtr layers, layers_node;
+    std::optional<double> wt;
+    double z_tip = 0.0;
+};
 
-    // 2. Mesh: node depths are products i·h, never a running sum.
+// Regime and options, then the mesh along the axis and the soil depth of
+// each node. Node depths are products i·h, never a running sum.
+BuildContext mesh_pile(const Project& proj, const BuildOptions& option, const ProjectAttributes& attrs) {
+    BuildContext c;
+    c.units = proj.options.units;
+    c.gamma_w = gamma_w_of(c.units);
+    if (!option.loading)
+        c.loading = std::string(loading_of(proj));
+    else
+        c.loading = py::validate_loading(*option.loading, "build_model");
+    c.use_layering = option.use_layering.value_or(proj.options.use_layering_correction);
+
     std::int64_t N = proj.options.n_increments;
     if (N == 0) N = 100;
-    double length = proj.pile_total_length;
-    if (length == 0.0) length = 1.0;
-    const double h = length / static_cast<double>(N);
-    const auto n_nodes = static_cast<std::size_t>(N) + 1;
-    const double free = proj.pile_head_above_ground;
-    std::vector<double> depth_head(n_nodes);
-    for (std::size_t i = 0; i < n_nodes; ++i) depth_head[i] = static_cast<double>(i) * h;
+    c.length = proj.pile_total_length;
+    if (c.length == 0.0) c.length = 1.0;
+    c.h = c.length / static_cast<double>(N);
+    c.n_nodes = static_cast<std::size_t>(N) + 1;
+    c.free = proj.pile_head_above_ground;
+    c.depth_head.resize(c.n_nodes);
+    for (std::size_t i = 0; i < c.n_nodes; ++i) c.depth_head[i] = static_cast<double>(i) * c.h;
 
-    // 3. Axis and soil depth.
     const bool incl_slope = incl_slope_of(proj, attrs);
-    const double cos_batter = cos_batter_of(proj, incl_slope);
+    c.cos_batter = cos_batter_of(proj, incl_slope);
     const bool along_axis = along_axis_of(attrs);
-    std::vector<double> x_soil(n_nodes);
-    for (std::size_t i = 0; i < n_nodes; ++i) x_soil[i] = x_soil_of(depth_head[i], free, cos_batter, along_axis);
+    c.x_soil.resize(c.n_nodes);
+    for (std::size_t i = 0; i < c.n_nodes; ++i)
+        c.x_soil[i] = x_soil_of(c.depth_head[i], c.free, c.cos_batter, along_axis);
 
-    // 4. Slope.
-    const double theta = theta_eff(proj, incl_slope, option.slope_deg);
-    const bool slope_in_load = slope_in_load_dir_of(proj);
+    c.theta = theta_eff(proj, incl_slope, option.slope_deg);
+    c.slope_in_load = slope_in_load_dir_of(proj);
+    return c;
+}
 
-    // 5. Layer tables.
-    an::LayerTablePtr layers = an::layer_table(proj);
-    const double z_tip = x_soil.empty() ? 0.0 : x_soil.back();
-    an::LayerTablePtr layers_node = an::layers_within_pile(layers, z_tip);
-    std::optional<double> wt;
-    if (proj.water_table_depth) wt = static_cast<double>(*proj.water_table_depth);
-    if (wt && !an::called_from_mirtuska(attrs.host)) {
-        layers = an::split_layers_at_wt(layers, *wt);
-        layers_node = an::layers_within_pile(layers, z_tip);
+// The layer table, cut at the water table unless a pile-group host builds
+// the project, and its rows within the pile.
+void read_layers(const Project& proj, const ProjectAttributes& attrs, BuildContext& c) {
+    c.layers = an::layer_table(proj);
+    c.z_tip = c.x_soil.empty() ? 0.0 : c.x_soil.back();
+    c.layers_node = an::layers_within_pile(c.layers, c.z_tip);
+    if (proj.water_table_depth) c.wt = static_cast<double>(*proj.water_table_depth);
+    if (c.wt && !an::called_from_mirtuska(attrs.host)) {
+        c.layers = an::split_layers_at_wt(c.layers, *c.wt);
+        c.layers_node = an::layers_within_pile(c.layers, c.z_tip);
     }
+}
 
-    // 6. Section values node by node.
-    std::vector<double> EI(n_nodes, 0.0), b(n_nodes, 0.0), c_fiber(n_nodes, 0.0), area_sec(n_nodes, 0.0),
-        e_mod(n_nodes, 0.0), i_sec(n_nodes, 0.0);
-    std::vector<bool> zero_stress(n_nodes, false);
+// Stiffness, width, section and printed-stress geometry of each node.
+struct NodeSections {
+    std::vector<double> EI, b, c_fiber, area_sec, e_mod, i_sec;
+    std::vector<bool> zero_stress;
     std::vector<std::optional<Section>> node_section;
-    std::vector<const Section*> node_sections;
-    node_section.reserve(n_nodes);
-    for (std::size_t i = 0; i < n_nodes; ++i) {
-        const double d = depth_head[i];
-        const sp::EIb eb = sp::ei_b_at_depth(proj, d, units);
-        EI[i] = eb.EI;
-        b[i] = eb.b;
-        const Section* sec = sp::section_at_depth(proj, d);
-        check_width(b[i], d, sec);
-        node_sections.push_back(sec);
-        node_section.push_back(sec ? std::optional<Section>(*sec) : std::nullopt);
-        const auto g = sp::stress_geom_at_depth(proj, d, units);
-        if (!g || g->c <= 0 || g->A <= 0 || !(g->E > 0)) continue;
-        c_fiber[i] = g->c;
-        area_sec[i] = g->A;
-        e_mod[i] = g->E;
-        const auto in = sp::stress_inertia_at_depth(proj, d, units);
-        i_sec[i] = (in && *in != 0.0) ? *in : 0.0;
-        zero_stress[i] = (g->E == sp::CONCRETE_E_FOR_STRESS) && (i == n_nodes - 1);
-    }
+    std::vector<const Section*> sections;
+};
 
-    // 7. Width at a soil depth for the equivalent-depth integrals; a
-    // prismatic section's width is found once per call.
+NodeSections section_values(const Project& proj, const BuildContext& c) {
+    const std::size_t n_nodes = c.n_nodes;
+    NodeSections ns;
+    ns.EI.assign(n_nodes, 0.0);
+    ns.b.assign(n_nodes, 0.0);
+    ns.c_fiber.assign(n_nodes, 0.0);
+    ns.area_sec.assign(n_nodes, 0.0);
+    ns.e_mod.assign(n_nodes, 0.0);
+    ns.i_sec.assign(n_nodes, 0.0);
+    ns.zero_stress.assign(n_nodes, false);
+    ns.node_section.reserve(n_nodes);
+    for (std::size_t i = 0; i < n_nodes; ++i) {
+        const double d = c.depth_head[i];
+        const sp::EIb eb = sp::ei_b_at_depth(proj, d, c.units);
+        ns.EI[i] = eb.EI;
+        ns.b[i] = eb.b;
+        const Section* sec = sp::section_at_depth(proj, d);
+        check_width(ns.b[i], d, sec);
+        ns.sections.push_back(sec);
+        ns.node_section.push_back(sec ? std::optional<Section>(*sec) : std::nullopt);
+        const auto g = sp::stress_geom_at_depth(proj, d, c.units);
+        if (!g || g->c <= 0 || g->A <= 0 || !(g->E > 0)) continue;
+        ns.c_fiber[i] = g->c;
+        ns.area_sec[i] = g->A;
+        ns.e_mod[i] = g->E;
+        const auto in = sp::stress_inertia_at_depth(proj, d, c.units);
+        ns.i_sec[i] = (in && *in != 0.0) ? *in : 0.0;
+        ns.zero_stress[i] = (g->E == sp::CONCRETE_E_FOR_STRESS) && (i == n_nodes - 1);
+    }
+    return ns;
+}
+
+// The equivalent depths, with the width at a soil depth for their
+// integrals; a prismatic section's width is found once per call.
+an::EqDepths equivalent_depths_of(const Project& proj, const BuildContext& c) {
+    const std::string& units = c.units;
+    const double free = c.free;
     std::unordered_map<const Section*, double> section_widths;
     auto b_of_z = [&](double z) -> double {
         const auto [sec, frac] = sp::section_and_frac(proj, z + free);
@@ -139,146 +173,171 @@ an::PileModel build_model(const Project& proj, const BuildOptions& option, const
         if (sec && an::SECTION_WIDTH_MEMO.get() && an::is_prismatic_section(*sec)) section_widths.emplace(sec, bz);
         return bz;
     };
+    return an::equivalent_depths(proj, *c.layers, c.wt, c.gamma_w, an::FnRef(b_of_z), c.loading, c.z_tip,
+                                 c.use_layering);
+}
 
-    // 8. Equivalent depths.
-    const an::EqDepths keq =
-        an::equivalent_depths(proj, *layers, wt, gamma_w, an::FnRef(b_of_z), loading, z_tip, use_layering);
+// The material of a node at soil depth z: a boundary's where a boundary
+// rule gives one, else the material continuing down the layer stack; none
+// without soil.
+an::MatRef node_material(const an::SoilLayers& L, const an::SoilLayers& P, double z, double cos_batter) {
+    an::MatRef mat = an::material_at(P, z).material;
+    if (!mat) return mat;
+    an::MatRef mb = an::boundary_ulp_mat(P, z);
+    if (!mb) mb = an::boundary_avg_mat(P, z, 1e-09, true);
+    if (mb) {
+        mat = mb;
+    } else if (an::model_of(mat) != "user_py" && !(cos_batter < 1.0)) {
+        const std::ptrdiff_t lf = row_at(L, z);
+        const auto [i0, ik] = an::sublayer_run(L, lf);
+        if (ik > i0 && L[i0].z_top < z && z < L[ik].z_bot && L[lf].material &&
+            L[lf].material->model_key == an::model_of(mat)) {
+            if (an::MatRef mk = an::continuous_material(L, lf, z)) mat = mk;
+        }
+    } else {
+        if (an::MatRef mk = an::continuous_material(P, row_at(P, z), z)) mat = mk;
+    }
+    return an::zero_strength_rock_boundary(P, z, mat);
+}
 
-    // 9. Curves node by node.
+// What the curve of every node reads beside its own place.
+struct CurveInputs {
+    const CurveSetting& setting;
+    const an::SoilLayers& P;
+    const an::EqDepths& keq;
+    const std::vector<PyModifier>& pymods;
+};
+
+// The curve of node i with material mat at soil depth z, its p-y
+// modification applied; none on a null-spring boundary or where no builder
+// applies.
+OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const NodeSections& ns, std::size_t i,
+                         double z, an::MatRef mat) {
+    const an::SoilLayers& L = in.setting.layers;
+    const an::SoilLayers& P = in.P;
+    NodePlace place;
+    place.z = z;
+    place.row = static_cast<std::size_t>(row_at(P, z));
+    place.b = ns.b[i];
+    place.x_eq = an::node_depth(in.keq, L, place.row, z);
+    place.x_head = c.cos_batter < 1.0 ? c.depth_head[i] : z + c.free;
+    place.axis_below_ground = c.depth_head[i] - c.free;
+    place.depth_above = i > 0 ? std::optional<double>(c.x_soil[i - 1]) : std::nullopt;
+    place.section = ns.sections[i];
+    place.EI = ns.EI[i];
+    const py::PyGeom g = node_curve_geometry(in.setting, place, mat);
+
+    mat = an::iso_mat(mat, L, place.row, z, ns.b[i], c.wt, c.gamma_w, c.units, c.z_tip);
+    OptionalCurve cv;
+    try {
+        cv = py::build_curve(mat->model_key, mat->params, g);
+    } catch (const NotImplementedError&) {
+        cv.reset();
+    }
+    if (an::boundary_null_spring(P, z)) return std::nullopt;
+    if (cv && !in.pymods.empty()) {
+        const PyMultipliers k = py_mult_at(in.pymods, depth_pymod(c.depth_head[i], c.x_soil[i], c.free, c.cos_batter));
+        if (auto newer = apply_py_mult(*cv, k.pm, k.ym)) {
+            if (an::contains_key(an::PMYM_MOVEMENT_MODELS, mat->model_key))
+                newer->basis_pmym = std::make_shared<const py::BasisPmym>(py::BasisPmym{*cv, k.pm, k.ym});
+            cv = std::move(*newer);
+        }
+    }
+    return cv;
+}
+
+// The curves node by node; none above the ground and where there is no soil.
+CurveList node_curves(const Project& proj, const BuildOptions& option, const BuildContext& c, const NodeSections& ns,
+                      const an::EqDepths& keq) {
     const std::vector<PyModifier> pymods = active_pymods(proj);
     CurveList curves;
-    curves.reserve(n_nodes);
+    curves.reserve(c.n_nodes);
     Map massive_ei_cache;
-    const an::LayerTablePtr select = first_rows(an::node_selection_table(layers), layers_node->size());
-    const an::SoilLayers& L = *layers;
+    const an::LayerTablePtr select = first_rows(an::node_selection_table(c.layers), c.layers_node->size());
+    const an::SoilLayers& L = *c.layers;
     const an::SoilLayers& P = *select;
-    const std::int64_t n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles;
-    const py::Loading regime = py::loading_from(loading);
-    const units::System system_of_units = units::system_from(units);
-    for (std::size_t i = 0; i < n_nodes; ++i) {
-        double z = x_soil[i];
+    const CurveSetting setting{.layers = L,
+                               .wt = c.wt,
+                               .gamma_w = c.gamma_w,
+                               .units = c.units,
+                               .loading = py::loading_from(c.loading),
+                               .n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles,
+                               .system = units::system_from(c.units),
+                               .theta = c.theta,
+                               .slope_in_load_dir = c.slope_in_load,
+                               .section_ei = option.section_ei,
+                               .massive_rock_memo = massive_ei_cache,
+                               .printed = false};
+    const CurveInputs in{setting, P, keq, pymods};
+    for (std::size_t i = 0; i < c.n_nodes; ++i) {
+        double z = c.x_soil[i];
         if (z < -1e-09) {
             curves.emplace_back();
             continue;
         }
         z = std::max(z, 0.0);
-        an::MatRef mat = an::material_at(P, z).material;
+        an::MatRef mat = node_material(L, P, z, c.cos_batter);
         if (!mat) {
             curves.emplace_back();
             continue;
         }
-        an::MatRef mb = an::boundary_ulp_mat(P, z);
-        if (!mb) mb = an::boundary_avg_mat(P, z, 1e-09, true);
-        if (mb) {
-            mat = mb;
-        } else if (an::model_of(mat) != "user_py" && !(cos_batter < 1.0)) {
-            const std::ptrdiff_t lf = row_at(L, z);
-            const auto [i0, ik] = an::sublayer_run(L, lf);
-            if (ik > i0 && L[i0].z_top < z && z < L[ik].z_bot && L[lf].material &&
-                L[lf].material->model_key == an::model_of(mat)) {
-                if (an::MatRef mk = an::continuous_material(L, lf, z)) mat = mk;
-            }
-        } else {
-            if (an::MatRef mk = an::continuous_material(P, row_at(P, z), z)) mat = mk;
-        }
-        mat = an::zero_strength_rock_boundary(P, z, mat);
-        const auto li = static_cast<std::size_t>(row_at(P, z));
-        const double sv = an::sigma_v_eff_at(L, z, wt, gamma_w);
-        const double gavg = z > 0 ? sv / z : 0.0;
-        const double x_eq = an::node_depth(keq, L, li, z);
-        const std::string mk_li(an::model_of(mat));
-        std::size_t k0 = li;
-        while (k0 > 0 && L[k0 - 1].material && L[k0 - 1].material->model_key == mk_li) --k0;
-        const double stack_top = L[k0].z_top;
-        const bool liq_bur = (mk_li == "liquefied_sand" || mk_li == "liquefied_sand_hybrid") &&
-                             an::liq_peak(L, li, mk_li) > 1e-09;
-        const double ep_ip = mk_li == "massive_rock"
-                                 ? massive_rock_initial_ei(node_sections[i], units, EI[i], massive_ei_cache, false,
-                                                            option.section_ei)
-                                 : EI[i];
-        const std::optional<double> zp = i > 0 ? std::optional<double>(x_soil[i - 1]) : std::nullopt;
-
-        py::PyGeom g;
-        g.b = b[i];
-        g.x_act = z;
-        g.x_eq = x_eq;
-        g.sigma_v_eff = sv;
-        g.gamma_eff_avg = gavg;
-        g.loading = regime;
-        g.x_head = cos_batter < 1.0 ? depth_head[i] : z + free;
-        g.n_cycles = n_cycles;
-        g.cu_avg = an::cu_avg_at(L, z);
-        g.units = system_of_units;
-        g.theta = theta;
-        g.slope_in_load_dir = slope_in_load;
-        g.x_layer = std::max(z - an::top_xr(L, k0, mk_li, stack_top), 0.0);
-        g.x_layer_axis = std::max((depth_head[i] - free) - stack_top, 0.0);
-        g.liq_buried = liq_bur;
-        g.gamma_layer = an::gamma_eff_at(mat, z, wt, gamma_w);
-        g.ep_ip = ep_ip;
-        g.cu_wedge = cu_wedge_of(L, zp, static_cast<std::ptrdiff_t>(li), z, mat);
-
-        mat = an::iso_mat(mat, L, li, z, b[i], wt, gamma_w, units, z_tip);
-        OptionalCurve cv;
-        try {
-            cv = py::build_curve(mat->model_key, mat->params, g);
-        } catch (const NotImplementedError&) {
-            cv.reset();
-        }
-        if (an::boundary_null_spring(P, z)) {
-            curves.emplace_back();
-            continue;
-        }
-        if (cv && !pymods.empty()) {
-            const PyMultipliers k = py_mult_at(pymods, depth_pymod(depth_head[i], x_soil[i], free, cos_batter));
-            if (auto newer = apply_py_mult(*cv, k.pm, k.ym)) {
-                if (an::contains_key(an::PMYM_MOVEMENT_MODELS, mat->model_key))
-                    newer->basis_pmym = std::make_shared<const py::BasisPmym>(py::BasisPmym{*cv, k.pm, k.ym});
-                cv = std::move(*newer);
-            }
-        }
-        curves.push_back(std::move(cv));
+        curves.push_back(node_curve(in, c, ns, i, z, std::move(mat)));
     }
+    return curves;
+}
 
-    // 10. Two-sided slope: the -y branches from the left side.
-    if (!option.slope_deg && two_sided_slope(proj))
-        attach_left_branches(proj, curves, loading, use_layering, attrs, option.section_ei);
-
-    // 11. Stress inertia where the section gives none: EI / E.
-    if (sp::stress_rules_2026()) {
-        for (std::size_t i = 0; i < n_nodes; ++i) {
-            const double q = EI[i] / (e_mod[i] > 0 ? e_mod[i] : 1.0);
-            if (i_sec[i] == 0 && c_fiber[i] > 0 && e_mod[i] > 0) i_sec[i] = q;
-        }
+// Stress inertia where the section gives none: EI / E.
+void fill_stress_inertia(NodeSections& ns) {
+    if (!sp::stress_rules_2026()) return;
+    for (std::size_t i = 0; i < ns.EI.size(); ++i) {
+        const double q = ns.EI[i] / (ns.e_mod[i] > 0 ? ns.e_mod[i] : 1.0);
+        if (ns.i_sec[i] == 0 && ns.c_fiber[i] > 0 && ns.e_mod[i] > 0) ns.i_sec[i] = q;
     }
+}
 
-    // 12. The model.
+an::PileModel assemble_model(BuildContext& c, NodeSections& ns, CurveList curves, const an::EqDepths& keq) {
     an::PileModel m;
-    m.h = h;
-    m.length = length;
-    m.n_nodes = static_cast<std::int64_t>(n_nodes);
-    m.depth_below_head = std::move(depth_head);
-    m.x_soil = std::move(x_soil);
-    m.EI = std::move(EI);
-    m.b = std::move(b);
+    m.h = c.h;
+    m.length = c.length;
+    m.n_nodes = static_cast<std::int64_t>(c.n_nodes);
+    m.depth_below_head = std::move(c.depth_head);
+    m.x_soil = std::move(c.x_soil);
+    m.EI = std::move(ns.EI);
+    m.b = std::move(ns.b);
     m.curves = std::move(curves);
-    m.node_section = std::move(node_section);
-    m.c_fiber = std::move(c_fiber);
-    m.area_sec = std::move(area_sec);
-    m.e_mod = std::move(e_mod);
-    m.i_sec = std::move(i_sec);
-    m.zero_stress = std::move(zero_stress);
+    m.node_section = std::move(ns.node_section);
+    m.c_fiber = std::move(ns.c_fiber);
+    m.area_sec = std::move(ns.area_sec);
+    m.e_mod = std::move(ns.e_mod);
+    m.i_sec = std::move(ns.i_sec);
+    m.zero_stress = std::move(ns.zero_stress);
     List eq_top, eq_apply;
     for (double v : keq.eq_top) eq_top.emplace_back(v);
     for (bool v : keq.eq_apply) eq_apply.emplace_back(v);
-    m.info.set("loading", Value(loading));
-    m.info.set("use_layering", Value(use_layering));
-    m.info.set("units", Value(units));
+    m.info.set("loading", Value(c.loading));
+    m.info.set("use_layering", Value(c.use_layering));
+    m.info.set("units", Value(c.units));
     m.info.set("eq_top", Value(std::move(eq_top)));
     m.info.set("eq_apply", Value(std::move(eq_apply)));
-    m.info.set("free", Value(free));
-    m.layers = layers;
+    m.info.set("free", Value(c.free));
+    m.layers = c.layers;
     return m;
+}
+
+}  // namespace
+
+an::PileModel build_model(const Project& proj, const BuildOptions& option, const ProjectAttributes& attrs) {
+    check_model_input(proj);
+    BuildContext c = mesh_pile(proj, option, attrs);
+    read_layers(proj, attrs, c);
+    NodeSections ns = section_values(proj, c);
+    const an::EqDepths keq = equivalent_depths_of(proj, c);
+    CurveList curves = node_curves(proj, option, c, ns, keq);
+    // A two-sided slope takes its -y branches from the left side.
+    if (!option.slope_deg && two_sided_slope(proj))
+        attach_left_branches(proj, curves, c.loading, c.use_layering, attrs, option.section_ei);
+    fill_stress_inertia(ns);
+    return assemble_model(c, ns, std::move(curves), keq);
 }
 
 }  // namespace kelvara::core::model

@@ -5,8 +5,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
-#include "core/model/massive_rock.h"
-#include "core/model/wedge_cohesion.h"
+#include "core/model/node_curve_geometry.h"
 #include "core/pycurves/factory.h"
 #include "core/section_props/depth_queries.h"
 #include "core/soil_profile/boundary_rules.h"
@@ -23,20 +22,136 @@ namespace kelvara::core::model {
 namespace an = analysis;
 namespace sp = section_props;
 
+namespace {
+
+// What the build left in the model's info for the curves at any depth.
+struct BuildTables {
+    // Valid until the info changes.
+    const List* eq_top = nullptr;
+    std::string units;
+    std::vector<bool> eq_apply;
+    double free = 0.0;
+};
+
+BuildTables build_tables(const an::PileModel& model) {
+    if (!model.layers) throw KeyError("'layers'");
+    BuildTables t;
+    t.eq_top = &model.info.at("eq_top").as_list();
+    t.units = model.info.at("units").as_text();
+    t.eq_apply.assign(model.layers->size(), true);
+    if (const Value* ea = model.info.get("eq_apply")) {
+        t.eq_apply.clear();
+        for (const Value& v : ea->as_list()) t.eq_apply.push_back(truthy(v));
+    }
+    t.free = model.info.at("free").to_double();
+    return t;
+}
+
+void check_width(double b, double depth) {
+    if (!std::isfinite(b) || b <= 0.0)
+        throw ValueError("Pile width at depth " + repr_float(depth) +
+                         " below the pile head must be a finite number greater than zero (entered " +
+                         repr_float(b) + ").");
+}
+
+// The material of a printed depth and its row of the layer table.
+struct PrintedMaterial {
+    an::MatRef mat;
+    std::size_t row = 0;
+    // The curve is the boundary curve of the printed depth above.
+    bool top_end = false;
+};
+
+// The boundary curve of the printed depth above where its layer ends at z;
+// else a boundary's material, else the material continuing down the layer
+// stack.
+PrintedMaterial printed_material(const an::SoilLayers& L, double z, const an::MatRef& ordinary,
+                                 const std::optional<std::vector<double>>& printed_depths) {
+    PrintedMaterial pm{ordinary, L.size() - 1, false};
+    for (std::size_t i = 0; i < L.size(); ++i)
+        if (L[i].z_top <= z && z < L[i].z_bot) {
+            pm.row = i;
+            break;
+        }
+    const std::vector<double> vacant;
+    const auto top_end = an::printed_boundary_upper(L, z, printed_depths ? *printed_depths : vacant);
+    if (top_end) {
+        pm.mat = top_end->first;
+        pm.row = top_end->second;
+        pm.top_end = true;
+        return pm;
+    }
+    an::MatRef mb = an::boundary_ulp_mat(L, z);
+    if (!mb) mb = an::boundary_avg_mat(L, z);
+    if (mb) {
+        pm.mat = mb;
+    } else if (an::MatRef mi = an::continuous_material(L, static_cast<std::ptrdiff_t>(pm.row), z)) {
+        pm.mat = mi;
+    }
+    pm.mat = an::zero_strength_rock_boundary(L, z, pm.mat);
+    return pm;
+}
+
+// The boundary curve of a sand without k takes the unit weight of the
+// ordinary material; none: the curve's own.
+an::MatRef unit_weight_material(const PrintedMaterial& pm, const an::MatRef& ordinary) {
+    const std::string_view mk = an::model_of(pm.mat);
+    if (pm.top_end && an::PRINTED_BOUNDARY_LOWER_K_GAMMA.get() && (mk == "api_sand" || mk == "sand_reese") &&
+        an::param_number(pm.mat->params, "k") == 0.0)
+        return ordinary;
+    return nullptr;
+}
+
+// The curve of mat at the printed place, with the modification table read
+// at the vertical depth below the head; none where no builder applies.
+OptionalCurve printed_curve(const Project& proj, const CurveSetting& s, const NodePlace& p, an::MatRef mat,
+                            double z_tip, double free) {
+    const py::PyGeom g = node_curve_geometry(s, p, mat);
+    mat = an::iso_mat(mat, s.layers, p.row, p.z, p.b, s.wt, s.gamma_w, s.units, z_tip);
+    OptionalCurve cv;
+    try {
+        cv = py::build_curve(mat->model_key, mat->params, g);
+    } catch (const NotImplementedError&) {
+        return std::nullopt;
+    }
+    const std::vector<PyModifier> pymods = active_pymods(proj);
+    if (cv && !pymods.empty()) {
+        const PyMultipliers k = py_mult_at(pymods, p.z + free);
+        if (auto newer = apply_py_mult(*cv, k.pm, k.ym)) cv = std::move(*newer);
+    }
+    return cv;
+}
+
+// The deepest printed depth above z.
+std::optional<double> previous_printed_depth(const std::optional<std::vector<double>>& printed_depths, double z) {
+    std::optional<double> printed_zp;
+    if (printed_depths)
+        for (double d : *printed_depths)
+            if (d < z && (!printed_zp || d > *printed_zp)) printed_zp = d;
+    return printed_zp;
+}
+
+// The -y branch of a two-sided slope: the curve built at the left side's
+// angle.
+void take_left_branch(py::PyCurve& cv, const py::PyCurve& left_side, double left_deg) {
+    cv.p_up_of_y = left_side.p_up_of_y ? left_side.p_up_of_y : left_side.p_of_y;
+    Map info = cv.info;
+    info.erase("_vec");
+    info.erase("_vec_up");
+    info.set("cabang_neg_dari_kiri", Value(left_deg));
+    cv.info = std::move(info);
+}
+
+}  // namespace
+
 OptionalCurve curve_at_depth(const Project& proj, an::PileModel& model, double z_in, const std::optional<std::string>& loading_in,
                      const std::optional<std::vector<double>>& printed_depths, std::optional<double> slope_deg,
                      const ProjectAttributes& attrs, const MphiBuilder& section_ei) {
     // 1. What the build left in the model.
-    if (!model.layers) throw KeyError("'layers'");
+    const BuildTables t = build_tables(model);
     const an::SoilLayers& L = *model.layers;
-    const List& eq_top = model.info.at("eq_top").as_list();
-    const std::string units = model.info.at("units").as_text();
-    std::vector<bool> eq_apply(L.size(), true);
-    if (const Value* ea = model.info.get("eq_apply")) {
-        eq_apply.clear();
-        for (const Value& v : ea->as_list()) eq_apply.push_back(truthy(v));
-    }
-    const double free = model.info.at("free").to_double();
+    const std::string& units = t.units;
+    const double free = t.free;
 
     // 2. Loading: the given one, else the model's; always checked.
     const std::string loading = py::validate_loading(
@@ -51,116 +166,59 @@ OptionalCurve curve_at_depth(const Project& proj, an::PileModel& model, double z
     // 4. Material and row.
     const an::MatRef ordinary = an::material_at(L, z).material;
     if (!ordinary) return std::nullopt;
-    an::MatRef mat = ordinary;
-    std::size_t li = L.size() - 1;
-    for (std::size_t i = 0; i < L.size(); ++i)
-        if (L[i].z_top <= z && z < L[i].z_bot) {
-            li = i;
-            break;
-        }
-    const std::vector<double> vacant;
-    const auto top_end = an::printed_boundary_upper(L, z, printed_depths ? *printed_depths : vacant);
-    if (top_end) {
-        mat = top_end->first;
-        li = top_end->second;
-    } else {
-        an::MatRef mb = an::boundary_ulp_mat(L, z);
-        if (!mb) mb = an::boundary_avg_mat(L, z);
-        if (mb) {
-            mat = mb;
-        } else if (an::MatRef mi = an::continuous_material(L, static_cast<std::ptrdiff_t>(li), z)) {
-            mat = mi;
-        }
-        mat = an::zero_strength_rock_boundary(L, z, mat);
-    }
+    const PrintedMaterial pm = printed_material(L, z, ordinary, printed_depths);
+    an::MatRef mat = pm.mat;
+    const std::size_t li = pm.row;
 
     // 5.-8.
-    const double sv = an::sigma_v_eff_at(L, z, wt, gamma_w);
-    const double gavg = z > 0 ? sv / z : 0.0;
-    const double x_eq = eq_apply.at(li) ? eq_top.at(li).to_double() + (z - L[li].z_top) : z;
+    const double x_eq = t.eq_apply.at(li) ? t.eq_top->at(li).to_double() + (z - L[li].z_top) : z;
     const sp::EIb eb = sp::ei_b_at_depth(proj, z + free, units);
-    if (!std::isfinite(eb.b) || eb.b <= 0.0)
-        throw ValueError("Pile width at depth " + repr_float(z + free) +
-                         " below the pile head must be a finite number greater than zero (entered " +
-                         repr_float(eb.b) + ").");
-    const std::string mk(an::model_of(mat));
-    std::size_t k0 = li;
-    while (k0 > 0 && L[k0 - 1].material && L[k0 - 1].material->model_key == mk) --k0;
-    const double stack_top = L[k0].z_top;
+    check_width(eb.b, z + free);
 
     // 9.
     const bool incl = incl_slope_of(proj, attrs);
     const double theta = theta_eff(proj, incl, slope_deg);
     const double cos_batter = cos_batter_of(proj, incl);
 
-    // 10. The previous printed depth.
-    std::optional<double> printed_zp;
-    if (printed_depths)
-        for (double d : *printed_depths)
-            if (d < z && (!printed_zp || d > *printed_zp)) printed_zp = d;
-
-    // 11. Massive rock: the section's top EI for an elastic section.
+    // 10.-11. The previous printed depth; massive rock takes the section's
+    // top EI for an elastic section.
+    const std::optional<double> printed_zp = previous_printed_depth(printed_depths, z);
     Value* mr = model.info.get("_massive_rock_initial_ei");
     if (!mr || !mr->is_map()) mr = &model.info.set("_massive_rock_initial_ei", Value(Map{}));
-    const Section* sec_z = sp::section_at_depth(proj, z + free);
-    const double ep_ip = mk == "massive_rock"
-                             ? massive_rock_initial_ei(sec_z, units, eb.EI, mr->as_map(), true, section_ei)
-                             : eb.EI;
 
     // 12.
-    an::MatRef gm = mat;
-    if (top_end && an::PRINTED_BOUNDARY_LOWER_K_GAMMA.get() && (mk == "api_sand" || mk == "sand_reese") &&
-        an::param_number(mat->params, "k") == 0.0)
-        gm = ordinary;
-    py::PyGeom g;
-    g.b = eb.b;
-    g.x_act = z;
-    g.x_eq = x_eq;
-    g.sigma_v_eff = sv;
-    g.gamma_eff_avg = gavg;
-    g.loading = py::loading_from(loading);
-    g.x_head = head_axis_depth(attrs, z, free, cos_batter);
-    g.n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles;
-    g.cu_avg = an::cu_avg_at(L, z);
-    g.units = units::system_from(units);
-    g.theta = theta;
-    g.slope_in_load_dir = slope_in_load_dir_of(proj);
-    g.x_layer = std::max(z - an::top_xr(L, k0, mk, stack_top), 0.0);
-    g.x_layer_axis = std::max((cos_batter != 0.0 ? z / cos_batter : z) - stack_top, 0.0);
-    g.liq_buried = (mk == "liquefied_sand" || mk == "liquefied_sand_hybrid") && an::liq_peak(L, li, mk) > 1e-09;
-    g.gamma_layer = an::gamma_eff_at(gm, z, wt, gamma_w);
-    g.ep_ip = ep_ip;
-    g.cu_wedge = cu_wedge_of(L, printed_zp, static_cast<std::ptrdiff_t>(li), z, mat);
-
-    // 13.-14.
+    NodePlace place;
+    place.z = z;
+    place.row = li;
+    place.b = eb.b;
+    place.x_eq = x_eq;
+    place.x_head = head_axis_depth(attrs, z, free, cos_batter);
+    place.axis_below_ground = cos_batter != 0.0 ? z / cos_batter : z;
+    place.depth_above = printed_zp;
+    place.section = sp::section_at_depth(proj, z + free);
+    place.EI = eb.EI;
+    place.unit_weight_material = unit_weight_material(pm, ordinary);
+    const CurveSetting setting{.layers = L,
+                               .wt = wt,
+                               .gamma_w = gamma_w,
+                               .units = units,
+                               .loading = py::loading_from(loading),
+                               .n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles,
+                               .system = units::system_from(units),
+                               .theta = theta,
+                               .slope_in_load_dir = slope_in_load_dir_of(proj),
+                               .section_ei = section_ei,
+                               .massive_rock_memo = mr->as_map(),
+                               .printed = true};
+    // 13.-16.
     const double z_tip = model.x_soil.empty() ? 0.0 : model.x_soil.back();
-    mat = an::iso_mat(mat, L, li, z, eb.b, wt, gamma_w, units, z_tip);
-    OptionalCurve cv;
-    try {
-        cv = py::build_curve(mat->model_key, mat->params, g);
-    } catch (const NotImplementedError&) {
-        return std::nullopt;
-    }
-
-    // 15.-16. The modification table, read at the vertical depth below the head.
-    const std::vector<PyModifier> pymods = active_pymods(proj);
-    if (cv && !pymods.empty()) {
-        const PyMultipliers k = py_mult_at(pymods, z + free);
-        if (auto newer = apply_py_mult(*cv, k.pm, k.ym)) cv = std::move(*newer);
-    }
+    OptionalCurve cv = printed_curve(proj, setting, place, std::move(mat), z_tip, free);
 
     // 17. Two-sided slope at this depth.
     if (cv && !slope_deg && two_sided_slope(proj)) {
         const double left_deg = static_cast<double>(proj.ground_slope_angle_left.value());
         const OptionalCurve left_side = curve_at_depth(proj, model, z, loading, printed_depths, left_deg, attrs, section_ei);
-        if (left_side) {
-            cv->p_up_of_y = left_side->p_up_of_y ? left_side->p_up_of_y : left_side->p_of_y;
-            Map info = cv->info;
-            info.erase("_vec");
-            info.erase("_vec_up");
-            info.set("cabang_neg_dari_kiri", Value(left_deg));
-            cv->info = std::move(info);
-        }
+        if (left_side) take_left_branch(*cv, *left_side, left_deg);
     }
     return cv;
 }
