@@ -38,95 +38,126 @@ bool any_converged(const std::vector<MPhiPoint>& pts) {
     return std::any_of(pts.begin(), pts.end(), [](const MPhiPoint& p) { return p.converged; });
 }
 
-}  // namespace
+// What the stages of the general path share: the section, the options, the
+// stiffness and cracking point found first, and the points so far.
+struct GeneralSweep {
+    const FiberSection& sec;
+    const Concrete& conc;
+    const CurveOptions& o;
+    double eps_term_x;
+    double p_stop;
+    bool has_cfcc;
+    double h;
+    double P;
+    int ns;
+    bool adjust;
+    bool is_composite;
 
-long long knee_step_floor(double x) { return step_floor(x); }
-
-MPhiCurve general_path(const FiberSection& sec, const Concrete& conc, const CurveOptions& o, double eps_term_x,
-                     double p_stop, bool has_cfcc) {
-    const double h = sec.h;
-    const double P = o.P;
-    const int ns = o.nslices;
-    const bool adjust = o.adjust_softening;
-    const bool is_composite = !sec.steel_tubes.empty();
-    auto data_point = [&](double phi, bool neg) { return mphi_point(sec, conc, P, phi, ns, std::nullopt, 100, neg); };
-
-    // Initial stiffness.
-    const double phi0 = py_max(1e-06, 0.05 * std::fabs(conc.eps_r) / h);
-    double ei0 = data_point(phi0, false).EI;
-    if (RC_TENSION_UNCRACKED_EI0.get() && P < 0.0 && !(ei0 > 0.0)) {
-        const auto pu = rc_uncracked_tension_point(sec, conc, P, py_max(1e-06, 0.05 * std::fabs(conc.eps_r) / h), ns);
-        if (pu && pu->EI > 0.0) {
-            ei0 = pu->EI;
-        } else if (MPHI_M_NEG_STOP.get()) {
-            const MPhiPoint pt1 = data_point(mphi_table_grid(conc.units, h), false);
-            if (pt1.converged && pt1.M < 0.0) return {{pt1}, pt1.M};
-        }
-    }
-
-    const double fr = std::fabs(conc.fr);
-    const bool fiber_unc = sec.c_tens > 0 && ei0 > 0;
+    double ei0 = 0.0;
+    bool fiber_unc = false;
     double phiCr = 0.0;
     double Mcr = 0.0;
-    if (fiber_unc) {
-        double grid = mphi_grid(conc.units, h, is_composite);
-        const double phi_kin = cracking_strain(sec, conc) / sec.c_tens;
-        long long g;
-        if (is_composite && COMPOSITE_KNEE_NEWTON_TABLE.get()) {
-            grid = mphi_table_grid(conc.units, h);
-            g = newton_grid_step(sec, conc, P, grid, ns);
-        } else {
-            const long long g_kin = step_floor(phi_kin / grid + 1e-09);
-            const long long g_nw = newton_grid_step(sec, conc, P, grid, ns);
-            g = g_nw > g_kin ? g_nw : g_kin;
-        }
-        while (g > 1 && data_point(static_cast<double>(g) * grid, false).eps_comp >= o.eps_comp_limit) g -= 1;
-        phiCr = static_cast<double>(g > 1 ? g : 1) * grid;
-    } else {
-        Mcr = sec.c_tens > 0 ? fr * sec.gross_I / sec.c_tens : 0.0;
-        phiCr = ei0 > 0 ? Mcr / ei0 : 1e-06;
-    }
-
-    const double phi_ult = o.eps_comp_limit / (0.12 * h);
+    double phi_ult = 0.0;
+    double g_tab = 0.0;
+    bool confined_grid = false;
     std::vector<MPhiPoint> pts;
     double nominal_M = 0.0;
-    const double g_tab = fiber_unc ? mphi_table_grid(conc.units, h) : 0.0;
-    const bool confined_grid = sec.confined_conc != nullptr;
+    // The cracked stage's (curvature, moment) before the running maximum.
+    std::vector<std::pair<double, double>> raw_ms;
 
-    // Curvatures of the uncracked stage.
-    std::vector<double> phis_unc;
-    std::optional<MPhiPoint> pt_over_unc;
-    if (RC_LADDER.get() && fiber_unc && g_tab > 0) {
-        phis_unc = vorda_ladder(g_tab, phiCr, confined_grid);
-        bool overshoot_cracked = false;
-        if (!confined_grid && RC_PHI_CR_OVERSHOOT_CRACK.get() && !phis_unc.empty() &&
-            phis_unc.back() > phiCr + 1e-15) {
-            pt_over_unc = data_point(phis_unc.back(), false);
-            const double eps_t_over = phis_unc.back() * (sec.conc_tens_edge - pt_over_unc->c);
-            overshoot_cracked = eps_t_over >= cracking_strain(sec, conc);
+    MPhiPoint data_point(double phi, bool neg) const {
+        return mphi_point(sec, conc, P, phi, ns, std::nullopt, 100, neg);
+    }
+};
+
+// Initial stiffness; a whole curve when a section in tension has none and
+// its first table point already has a negative moment.
+std::optional<MPhiCurve> initial_stiffness(GeneralSweep& g) {
+    const FiberSection& sec = g.sec;
+    const Concrete& conc = g.conc;
+    const double h = g.h;
+    const double phi0 = py_max(1e-06, 0.05 * std::fabs(conc.eps_r) / h);
+    g.ei0 = g.data_point(phi0, false).EI;
+    if (RC_TENSION_UNCRACKED_EI0.get() && g.P < 0.0 && !(g.ei0 > 0.0)) {
+        const auto pu = rc_uncracked_tension_point(sec, conc, g.P, py_max(1e-06, 0.05 * std::fabs(conc.eps_r) / h), g.ns);
+        if (pu && pu->EI > 0.0) {
+            g.ei0 = pu->EI;
+        } else if (MPHI_M_NEG_STOP.get()) {
+            const MPhiPoint pt1 = g.data_point(mphi_table_grid(conc.units, h), false);
+            if (pt1.converged && pt1.M < 0.0) return MPhiCurve{{pt1}, pt1.M};
         }
-        if (confined_grid || overshoot_cracked)
+    }
+    return std::nullopt;
+}
+
+// The cracking curvature: on the grid, from the fibres, where the concrete
+// carries tension; else from the modulus of rupture and ei0.
+void cracking_point(GeneralSweep& g) {
+    const FiberSection& sec = g.sec;
+    const Concrete& conc = g.conc;
+    const double h = g.h;
+    const double fr = std::fabs(conc.fr);
+    g.fiber_unc = sec.c_tens > 0 && g.ei0 > 0;
+    if (g.fiber_unc) {
+        double grid = mphi_grid(conc.units, h, g.is_composite);
+        const double phi_kin = cracking_strain(sec, conc) / sec.c_tens;
+        long long k;
+        if (g.is_composite && COMPOSITE_KNEE_NEWTON_TABLE.get()) {
+            grid = mphi_table_grid(conc.units, h);
+            k = newton_grid_step(sec, conc, g.P, grid, g.ns);
+        } else {
+            const long long g_kin = step_floor(phi_kin / grid + 1e-09);
+            const long long g_nw = newton_grid_step(sec, conc, g.P, grid, g.ns);
+            k = g_nw > g_kin ? g_nw : g_kin;
+        }
+        while (k > 1 && g.data_point(static_cast<double>(k) * grid, false).eps_comp >= g.o.eps_comp_limit) k -= 1;
+        g.phiCr = static_cast<double>(k > 1 ? k : 1) * grid;
+    } else {
+        g.Mcr = sec.c_tens > 0 ? fr * sec.gross_I / sec.c_tens : 0.0;
+        g.phiCr = g.ei0 > 0 ? g.Mcr / g.ei0 : 1e-06;
+    }
+}
+
+// Curvatures of the uncracked stage; the point at the last one when it was
+// computed to see whether the ladder overshoots into cracking.
+std::vector<double> uncracked_curvatures(const GeneralSweep& g, std::optional<MPhiPoint>& pt_over_unc) {
+    const double phiCr = g.phiCr;
+    std::vector<double> phis_unc;
+    if (RC_LADDER.get() && g.fiber_unc && g.g_tab > 0) {
+        phis_unc = vorda_ladder(g.g_tab, phiCr, g.confined_grid);
+        bool overshoot_cracked = false;
+        if (!g.confined_grid && RC_PHI_CR_OVERSHOOT_CRACK.get() && !phis_unc.empty() &&
+            phis_unc.back() > phiCr + 1e-15) {
+            pt_over_unc = g.data_point(phis_unc.back(), false);
+            const double eps_t_over = phis_unc.back() * (g.sec.conc_tens_edge - pt_over_unc->c);
+            overshoot_cracked = eps_t_over >= cracking_strain(g.sec, g.conc);
+        }
+        if (g.confined_grid || overshoot_cracked)
             std::erase_if(phis_unc, [&](double p) { return !(p <= phiCr + 1e-15); });
     } else {
         for (int k = 1; k <= 6; ++k) phis_unc.push_back((phiCr * k) / 6);
     }
+    return phis_unc;
+}
 
-    // Points of the uncracked stage.
+// Points of the uncracked stage; the cracking moment is the last one's.
+void uncracked_points(GeneralSweep& g, const std::vector<double>& phis_unc,
+                      const std::optional<MPhiPoint>& pt_over_unc) {
     const std::size_t nunc = phis_unc.size();
     bool uncracked_tension_found = false;
     double m_unc_run = -INF;
     for (double phi : phis_unc) {
-        if (!fiber_unc) {
-            pts.push_back(elastic_point(phi, ei0));
+        if (!g.fiber_unc) {
+            g.pts.push_back(elastic_point(phi, g.ei0));
             continue;
         }
-        MPhiPoint pt = (pt_over_unc && phi == pt_over_unc->phi) ? *pt_over_unc : data_point(phi, false);
-        if (auto pu = rc_uncracked_tension_point(sec, conc, P, phi, ns)) {
+        MPhiPoint pt = (pt_over_unc && phi == pt_over_unc->phi) ? *pt_over_unc : g.data_point(phi, false);
+        if (auto pu = rc_uncracked_tension_point(g.sec, g.conc, g.P, phi, g.ns)) {
             pt = *pu;
             uncracked_tension_found = true;
         }
-        if (!pt.converged || pt.M <= 0) pt = elastic_point(phi, ei0);
-        if ((uncracked_tension_found || UNC_RUNNING_MAX.get()) && adjust) {
+        if (!pt.converged || pt.M <= 0) pt = elastic_point(phi, g.ei0);
+        if ((uncracked_tension_found || UNC_RUNNING_MAX.get()) && g.adjust) {
             if (pt.M < m_unc_run) {
                 pt.M = m_unc_run;
                 pt.EI = m_unc_run / phi;
@@ -134,27 +165,32 @@ MPhiCurve general_path(const FiberSection& sec, const Concrete& conc, const Curv
                 m_unc_run = pt.M;
             }
         }
-        pts.push_back(pt);
+        g.pts.push_back(pt);
     }
-    if (fiber_unc && nunc > 0) Mcr = pts[nunc - 1].M;
+    if (g.fiber_unc && nunc > 0) g.Mcr = g.pts[nunc - 1].M;
+}
 
-    // Curvatures of the cracked stage.
-    const int ncoarse = o.n_points;
+// Curvatures of the cracked stage. A section in tension without stiffness
+// starts over on the long ladder, dropping the uncracked points.
+std::vector<double> cracked_curvatures(GeneralSweep& g, const std::vector<double>& phis_unc) {
+    const Concrete& conc = g.conc;
+    const double h = g.h, phiCr = g.phiCr, phi_ult = g.phi_ult;
+    const int ncoarse = g.o.n_points;
     std::vector<double> phis_cr;
-    const double term_scale = conc.eps_term > 0 ? py_max(1.0, eps_term_x / conc.eps_term) : 1.0;
-    if (RC_LADDER.get() && fiber_unc && g_tab > 0) {
+    const double term_scale = conc.eps_term > 0 ? py_max(1.0, g.eps_term_x / conc.eps_term) : 1.0;
+    if (RC_LADDER.get() && g.fiber_unc && g.g_tab > 0) {
         const double phi_max = phi_ult * (RC_LONG_SWEEP.get() ? RC_LONG_SWEEP_FACTOR : 1.0) * term_scale;
         const double last_unc_phi =
             (!phis_unc.empty() && RC_PHI_CR_OVERSHOOT_CRACK.get()) ? phis_unc.back() : phiCr;
         const double bound = py_max(phiCr, last_unc_phi) + 1e-15;
-        for (double r : vorda_ladder(g_tab, phi_max, confined_grid))
+        for (double r : vorda_ladder(g.g_tab, phi_max, g.confined_grid))
             if (r > bound) phis_cr.push_back(r);
     } else {
         for (int k = 1; k <= ncoarse; ++k)
             phis_cr.push_back(phiCr * 1.02 + (static_cast<double>(k) / ncoarse) * (phi_ult - phiCr * 1.02));
-        if (fiber_unc) {
-            const double gstep = mphi_grid(conc.units, h, is_composite);
-            const std::vector<int> ks = adjust ? std::vector<int>{1, 2, 4, 8} : std::vector<int>{1, 2, 3, 4, 6, 8};
+        if (g.fiber_unc) {
+            const double gstep = mphi_grid(conc.units, h, g.is_composite);
+            const std::vector<int> ks = g.adjust ? std::vector<int>{1, 2, 4, 8} : std::vector<int>{1, 2, 3, 4, 6, 8};
             for (int k : ks) {
                 const double v = phiCr + k * gstep;
                 if (v < phi_ult) phis_cr.push_back(v);
@@ -162,18 +198,38 @@ MPhiCurve general_path(const FiberSection& sec, const Concrete& conc, const Curv
             std::stable_sort(phis_cr.begin(), phis_cr.end());
         }
     }
-    if (RC_TENSION_FULLY_CRACKED.get() && P < 0.0 && !(ei0 > 0.0) && !MPHI_M_NEG_STOP.get()) {
+    if (RC_TENSION_FULLY_CRACKED.get() && g.P < 0.0 && !(g.ei0 > 0.0) && !MPHI_M_NEG_STOP.get()) {
         phis_cr = vorda_ladder(mphi_table_grid(conc.units, h), phi_ult * RC_LONG_SWEEP_FACTOR * term_scale,
-                                sec.confined_conc != nullptr);
-        pts.clear();
-        Mcr = -INF;
+                                g.sec.confined_conc != nullptr);
+        g.pts.clear();
+        g.Mcr = -INF;
     }
+    return phis_cr;
+}
 
-    // Point loop of the cracked stage.
-    std::vector<std::pair<double, double>> raw_ms;
-    double m_run = Mcr;
+// The nominal moment where the compression strain first passes its limit
+// between the last two points, once.
+void nominal_crossing(GeneralSweep& g) {
+    const std::vector<MPhiPoint>& pts = g.pts;
+    const double limit = g.o.eps_comp_limit;
+    if (g.nominal_M == 0.0 && pts.size() >= 2) {
+        const MPhiPoint& p0 = pts[pts.size() - 2];
+        const MPhiPoint& p1 = pts.back();
+        if (p0.eps_comp > 0 && p0.eps_comp < limit && limit <= p1.eps_comp) {
+            const double f = (limit - p0.eps_comp) / (p1.eps_comp - p0.eps_comp);
+            g.nominal_M = p0.M + f * (p1.M - p0.M);
+        }
+    }
+}
+
+// Point loop of the cracked stage, until a strain limit, the end strain or
+// the table's size stops it.
+void cracked_points(GeneralSweep& g, std::vector<double>& phis_cr) {
+    const CurveOptions& o = g.o;
+    std::vector<MPhiPoint>& pts = g.pts;
+    double m_run = g.Mcr;
     const bool delay_steps = DELAYED_LADDER.get();
-    const bool casing_tail = casing_continue_ey() != 0.0 && is_composite;
+    const bool casing_tail = casing_continue_ey() != 0.0 && g.is_composite;
     for (std::size_t k = 0; k < phis_cr.size(); ++k) {
         double phi = phis_cr[k];
         if (delay_steps && k > 0 && !pts.empty() && !pts.back().converged && pts.back().phi == phis_cr[k - 1]) {
@@ -183,104 +239,133 @@ MPhiCurve general_path(const FiberSection& sec, const Concrete& conc, const Curv
             phi = phis_cr[k];
         }
         if (phi <= 0) continue;
-        MPhiPoint pt = data_point(phi, true);
-        if (CFCC_STOP_NONCONV_TAIL.get() && has_cfcc && !pt.converged && any_converged(pts)) break;
-        raw_ms.emplace_back(phi, pt.M);
-        const double M = adjust ? py_max(pt.M, m_run) : pt.M;
-        if (adjust) m_run = M;
+        MPhiPoint pt = g.data_point(phi, true);
+        if (CFCC_STOP_NONCONV_TAIL.get() && g.has_cfcc && !pt.converged && any_converged(pts)) break;
+        g.raw_ms.emplace_back(phi, pt.M);
+        const double M = g.adjust ? py_max(pt.M, m_run) : pt.M;
+        if (g.adjust) m_run = M;
         pt.M = M;
         pt.EI = M / phi;
         pts.push_back(pt);
-        if (nominal_M == 0.0 && pts.size() >= 2) {
-            const MPhiPoint& p0 = pts[pts.size() - 2];
-            const MPhiPoint& p1 = pts.back();
-            if (p0.eps_comp > 0 && p0.eps_comp < o.eps_comp_limit && o.eps_comp_limit <= p1.eps_comp) {
-                const double f = (o.eps_comp_limit - p0.eps_comp) / (p1.eps_comp - p0.eps_comp);
-                nominal_M = p0.M + f * (p1.M - p0.M);
-            }
-        }
+        nominal_crossing(g);
         if (o.eps_tens_limit && std::fabs(pt.eps_tens) >= *o.eps_tens_limit && pt.eps_comp > 0) {
-            if (nominal_M == 0.0) nominal_M = pt.M;
+            if (g.nominal_M == 0.0) g.nominal_M = pt.M;
             break;
         }
-        if (pt.eps_comp >= eps_term_x && eps_term_x > 0) {
+        if (pt.eps_comp >= g.eps_term_x && g.eps_term_x > 0) {
             const bool continues =
                 casing_tail &&
-                py_max(std::fabs(pt.eps_comp), std::fabs(pt.eps_tens)) < casing_tail_limit(sec, p_stop);
+                py_max(std::fabs(pt.eps_comp), std::fabs(pt.eps_tens)) < casing_tail_limit(g.sec, g.p_stop);
             if (!continues) break;
         }
         if (pts.size() >= static_cast<std::size_t>(MPHI_MAX_TABLE_POINTS)) break;
     }
+}
 
-    // End-strain closing: the last row is the first table row at or beyond
-    // the curvature where the compression face reaches the end strain.
-    if (fiber_unc && !pts.empty() && eps_term_x > 0 && pts.back().eps_comp >= eps_term_x) {
-        const double tg = mphi_table_grid(conc.units, h);
-        double lo_ph = pts.size() >= 2 ? pts[pts.size() - 2].phi : phiCr;
-        double hi_ph = pts.back().phi;
-        for (int i = 0; i < 8; ++i) {
-            const double ph = 0.5 * (lo_ph + hi_ph);
-            if (data_point(ph, true).eps_comp >= eps_term_x)
-                hi_ph = ph;
-            else
-                lo_ph = ph;
+// End-strain closing: the last row is the first table row at or beyond
+// the curvature where the compression face reaches the end strain.
+void close_at_end_strain(GeneralSweep& g) {
+    std::vector<MPhiPoint>& pts = g.pts;
+    const double eps_term_x = g.eps_term_x;
+    if (!(g.fiber_unc && !pts.empty() && eps_term_x > 0 && pts.back().eps_comp >= eps_term_x)) return;
+    const double tg = mphi_table_grid(g.conc.units, g.h);
+    double lo_ph = pts.size() >= 2 ? pts[pts.size() - 2].phi : g.phiCr;
+    double hi_ph = pts.back().phi;
+    for (int i = 0; i < 8; ++i) {
+        const double ph = 0.5 * (lo_ph + hi_ph);
+        if (g.data_point(ph, true).eps_comp >= eps_term_x)
+            hi_ph = ph;
+        else
+            lo_ph = ph;
+    }
+    double phi_end = hi_ph;
+    for (double r : vorda_ladder(tg, hi_ph + tg, g.confined_grid)) {
+        if (r >= hi_ph - 1e-15) {
+            phi_end = r;
+            break;
         }
-        double phi_end = hi_ph;
-        for (double r : vorda_ladder(tg, hi_ph + tg, confined_grid)) {
-            if (r >= hi_ph - 1e-15) {
-                phi_end = r;
-                break;
-            }
+    }
+    std::erase_if(pts, [&](const MPhiPoint& p) { return !(p.phi < phi_end - 1e-15); });
+    MPhiPoint pt = g.data_point(phi_end, true);
+    double M = pt.M;
+    if (g.adjust) {
+        double max_m_before_end = g.Mcr;
+        if (!pts.empty()) {
+            max_m_before_end = pts.front().M;
+            for (const MPhiPoint& p : pts)
+                if (p.M > max_m_before_end) max_m_before_end = p.M;
         }
-        std::erase_if(pts, [&](const MPhiPoint& p) { return !(p.phi < phi_end - 1e-15); });
-        MPhiPoint pt = data_point(phi_end, true);
-        double M = pt.M;
-        if (adjust) {
-            double max_m_before_end = Mcr;
-            if (!pts.empty()) {
-                max_m_before_end = pts.front().M;
-                for (const MPhiPoint& p : pts)
-                    if (p.M > max_m_before_end) max_m_before_end = p.M;
-            }
-            M = py_max(pt.M, max_m_before_end);
+        M = py_max(pt.M, max_m_before_end);
+    }
+    pt.M = M;
+    pt.EI = M / phi_end;
+    pts.push_back(pt);
+}
+
+// Plateau corner (off unless asked for): two points either side of the
+// curvature where the raw moment first regains the cracking moment.
+void plateau_corner(GeneralSweep& g) {
+    const double Mcr = g.Mcr;
+    const std::vector<std::pair<double, double>>& raw_ms = g.raw_ms;
+    if (!(PLATEAU_CORNER.get() && g.fiber_unc && g.adjust && Mcr > 0 && !raw_ms.empty())) return;
+    std::optional<std::size_t> k_up;
+    for (std::size_t k = 0; k < raw_ms.size(); ++k)
+        if (raw_ms[k].second >= Mcr) {
+            k_up = k;
+            break;
         }
+    if (!k_up) return;
+    double lo_ph = *k_up > 0 ? raw_ms[*k_up - 1].first : g.phiCr;
+    double hi_ph = raw_ms[*k_up].first;
+    for (int i = 0; i < 12; ++i) {
+        const double ph = 0.5 * (lo_ph + hi_ph);
+        if (g.data_point(ph, true).M >= Mcr)
+            hi_ph = ph;
+        else
+            lo_ph = ph;
+    }
+    for (double ph : {hi_ph * 0.999, hi_ph * 1.001}) {
+        MPhiPoint pt = g.data_point(ph, true);
+        const double M = pt.M >= Mcr ? pt.M : Mcr;
         pt.M = M;
-        pt.EI = M / phi_end;
-        pts.push_back(pt);
+        pt.EI = M / ph;
+        g.pts.push_back(pt);
     }
+    std::stable_sort(g.pts.begin(), g.pts.end(), [](const MPhiPoint& a, const MPhiPoint& b) { return a.phi < b.phi; });
+}
 
-    // Plateau corner (off unless asked for).
-    if (PLATEAU_CORNER.get() && fiber_unc && adjust && Mcr > 0 && !raw_ms.empty()) {
-        std::optional<std::size_t> k_up;
-        for (std::size_t k = 0; k < raw_ms.size(); ++k)
-            if (raw_ms[k].second >= Mcr) {
-                k_up = k;
-                break;
-            }
-        if (k_up) {
-            double lo_ph = *k_up > 0 ? raw_ms[*k_up - 1].first : phiCr;
-            double hi_ph = raw_ms[*k_up].first;
-            for (int i = 0; i < 12; ++i) {
-                const double ph = 0.5 * (lo_ph + hi_ph);
-                if (data_point(ph, true).M >= Mcr)
-                    hi_ph = ph;
-                else
-                    lo_ph = ph;
-            }
-            for (double ph : {hi_ph * 0.999, hi_ph * 1.001}) {
-                MPhiPoint pt = data_point(ph, true);
-                const double M = pt.M >= Mcr ? pt.M : Mcr;
-                pt.M = M;
-                pt.EI = M / ph;
-                pts.push_back(pt);
-            }
-            std::stable_sort(pts.begin(), pts.end(),
-                             [](const MPhiPoint& a, const MPhiPoint& b) { return a.phi < b.phi; });
-        }
-    }
+}  // namespace
 
-    if (nominal_M == 0.0 && !pts.empty()) nominal_M = fallback_nominal_moment(pts);
-    return {std::move(pts), nominal_M};
+long long knee_step_floor(double x) { return step_floor(x); }
+
+MPhiCurve general_path(const FiberSection& sec, const Concrete& conc, const CurveOptions& o, double eps_term_x,
+                     double p_stop, bool has_cfcc) {
+    GeneralSweep g{.sec = sec,
+                   .conc = conc,
+                   .o = o,
+                   .eps_term_x = eps_term_x,
+                   .p_stop = p_stop,
+                   .has_cfcc = has_cfcc,
+                   .h = sec.h,
+                   .P = o.P,
+                   .ns = o.nslices,
+                   .adjust = o.adjust_softening,
+                   .is_composite = !sec.steel_tubes.empty()};
+    if (std::optional<MPhiCurve> stop = initial_stiffness(g)) return std::move(*stop);
+    cracking_point(g);
+    g.phi_ult = o.eps_comp_limit / (0.12 * g.h);
+    g.g_tab = g.fiber_unc ? mphi_table_grid(conc.units, g.h) : 0.0;
+    g.confined_grid = sec.confined_conc != nullptr;
+
+    std::optional<MPhiPoint> pt_over_unc;
+    const std::vector<double> phis_unc = uncracked_curvatures(g, pt_over_unc);
+    uncracked_points(g, phis_unc, pt_over_unc);
+    std::vector<double> phis_cr = cracked_curvatures(g, phis_unc);
+    cracked_points(g, phis_cr);
+    close_at_end_strain(g);
+    plateau_corner(g);
+    if (g.nominal_M == 0.0 && !g.pts.empty()) g.nominal_M = fallback_nominal_moment(g.pts);
+    return {std::move(g.pts), g.nominal_M};
 }
 
 MPhiCurve mphi_curve(const FiberSection& sec, const Concrete& conc, const CurveOptions& o) {
