@@ -121,96 +121,116 @@ double slice_ripple_shift(double dc, double r, double slice_thickness) {
     return A > 0.0 ? dc - S / A : 0.0;
 }
 
-FiberModel ps_section_to_fiber(const Section& section, std::string_view units) {
+namespace {
+
+// The prestressing steel as the parameters give it: its type, material and
+// grade, and the count, area and diameter of one strand.
+struct StrandSpec {
+    Value raw_type, raw_size, raw_idx;
+    const Value* idx_v = nullptr;
+    std::string type, mat;
+    double grade = 0.0;
+    std::optional<double> fpu_nt;
+    std::int64_t n = 0;
+    // From in² to the base unit of area.
+    double k = 1.0;
+    double Astr = 0.0, d_str = 0.0;
+};
+
+// Type, material and grade of the steel; a prestressing bar's catalogue
+// strength.
+StrandSpec strand_steel(const Section& section) {
     const Map& p = section.params;
-    const Reader g{p};
-    const bool si = is_si(units);
-    const std::string& t = section.type_key;
-
-    auto conc = std::make_shared<mc::Concrete>(
-        mc::ConcreteFields{.fc = g("fc", si ? 35000.0 : 5000.0), .units = std::string(units), .prestressed = true});
-
-    // Prestressing steel.
+    StrandSpec s;
     const Value* type_v = p.get("strand_type");
-    const Value raw_type = type_v ? *type_v : Value();
-    std::string type = type_v ? key_text(*type_v) : std::string();
-    if (type.empty()) type = "g250";
-    const auto sm = section_props::STRAND_MATERIAL(type);
+    s.raw_type = type_v ? *type_v : Value();
+    s.type = type_v ? key_text(*type_v) : std::string();
+    if (s.type.empty()) s.type = "g250";
+    const auto sm = section_props::STRAND_MATERIAL(s.type);
     if (!sm)
         throw ValueError("Prestressed section '" + section_props::section_name(section) + "': strand type " +
-                         repr_text(type) + " is not in the strand table.");
-    const std::string mat(sm->kind);
-    double grade = sm->fpu_ksi;
+                         repr_text(s.type) + " is not in the strand table.");
+    s.mat = std::string(sm->kind);
+    s.grade = sm->fpu_ksi;
     const Value* size_v = p.get("strand_size");
-    const Value raw_size = size_v ? *size_v : Value();
-    const std::string size_text = key_text(raw_size);
-    const Value* idx_v = p.get("strand_size_index");
-    const Value raw_idx = idx_v ? *idx_v : Value();
-    std::optional<double> fpu_nt;
-    if (mat == "bar") {
-        fpu_nt = strand_fpu_ksi(type, size_text, raw_idx, grade);
-        if (type != "deformed")
-            grade = *fpu_nt;
+    s.raw_size = size_v ? *size_v : Value();
+    const std::string size_text = key_text(s.raw_size);
+    s.idx_v = p.get("strand_size_index");
+    s.raw_idx = s.idx_v ? *s.idx_v : Value();
+    if (s.mat == "bar") {
+        s.fpu_nt = strand_fpu_ksi(s.type, size_text, s.raw_idx, s.grade);
+        if (s.type != "deformed")
+            s.grade = *s.fpu_nt;
         else if (section_props::deformed_fy_2026())
-            grade = section_props::fy_deformed_2026(p);
+            s.grade = section_props::fy_deformed_2026(p);
     }
+    return s;
+}
 
-    // Count, area and diameter of one strand.
-    const std::int64_t n = trunc_int(g("n_strands", 0.0));
-    const double k = si ? section_props::IN2_TO_M2 : 1.0;
-    double Astr = g("strand_area", 0.0);
-    double d_str;
-    if (Astr <= 0) {
-        std::tie(Astr, d_str) = section_props::strand_props(raw_size, units, raw_type);
-        if (mat == "cfcc") {
-            const CfccRow row = cfcc_row(Astr / k);
-            if (std::fabs(Astr / k - row.area_in2) <= 0.005 * row.area_in2)
-                Astr = cfcc_area_in2(row.area_in2, row.dia_in, units) * k;
+// Count, area and diameter of one strand: as given, else from the size.
+void strand_size(StrandSpec& s, const Reader& g, std::string_view units, bool si) {
+    s.n = trunc_int(g("n_strands", 0.0));
+    s.k = si ? section_props::IN2_TO_M2 : 1.0;
+    s.Astr = g("strand_area", 0.0);
+    if (s.Astr <= 0) {
+        std::tie(s.Astr, s.d_str) = section_props::strand_props(s.raw_size, units, s.raw_type);
+        if (s.mat == "cfcc") {
+            const CfccRow row = cfcc_row(s.Astr / s.k);
+            if (std::fabs(s.Astr / s.k - row.area_in2) <= 0.005 * row.area_in2)
+                s.Astr = cfcc_area_in2(row.area_in2, row.dia_in, units) * s.k;
         }
     } else {
-        d_str = 2.0 * std::sqrt(Astr / PI);
+        s.d_str = 2.0 * std::sqrt(s.Astr / PI);
     }
-    if (g("strand_diameter") > 0) d_str = g("strand_diameter");
+    if (g("strand_diameter") > 0) s.d_str = g("strand_diameter");
+}
 
+// The strand material; a CFCC strand takes its grade, modulus and breaking
+// strength from its size row.
+std::shared_ptr<const mc::Strand> strand_material(StrandSpec& s, std::string_view units) {
     double es_cfcc = 0.0, breaking_fpu = 0.0;
-    if (mat == "cfcc") {
-        const double a_in2 = Astr / k;
-        grade = cfcc_row(a_in2).fpu_ksi;
+    if (s.mat == "cfcc") {
+        const double a_in2 = s.Astr / s.k;
+        s.grade = cfcc_row(a_in2).fpu_ksi;
         es_cfcc = cfcc_es_ksi(Value());
-        if (idx_v && !idx_v->is_none()) {
-            std::optional<std::int64_t> idx = whole_number(*idx_v);
+        if (s.idx_v && !s.idx_v->is_none()) {
+            std::optional<std::int64_t> idx = whole_number(*s.idx_v);
             if (!idx) {
-                if (idx_v->is_text())
-                    throw ValueError("invalid literal for int() with base 10: " + repr_text(idx_v->as_text()));
-                idx = trunc_int(py_float(*idx_v));
+                if (s.idx_v->is_text())
+                    throw ValueError("invalid literal for int() with base 10: " + repr_text(s.idx_v->as_text()));
+                idx = trunc_int(py_float(*s.idx_v));
             }
             for (const auto& [fi, row] : CFCC_FILE_INDEX()) {
                 if (fi == *idx && std::fabs(row.area_in2 - a_in2) <= 0.005 * a_in2) {
-                    grade = row.fpu_ksi;
-                    es_cfcc = cfcc_es_ksi(raw_idx);
+                    s.grade = row.fpu_ksi;
+                    es_cfcc = cfcc_es_ksi(s.raw_idx);
                 }
             }
         }
-        breaking_fpu = cfcc_breaking_fpu_ksi(a_in2, grade);
+        breaking_fpu = cfcc_breaking_fpu_ksi(a_in2, s.grade);
     }
-    auto strand = std::make_shared<const mc::Strand>(mc::StrandFields{
-        .grade = grade, .units = std::string(units), .material = mat, .E_cfcc_ksi = es_cfcc, .breaking_fpu_ksi = breaking_fpu});
+    return std::make_shared<const mc::Strand>(mc::StrandFields{.grade = s.grade,
+                                                               .units = std::string(units),
+                                                               .material = s.mat,
+                                                               .E_cfcc_ksi = es_cfcc,
+                                                               .breaking_fpu_ksi = breaking_fpu});
+}
 
-    const double cover = len_to_base(g("ps_cover", si ? 18.0 : 1.5), units);
-    const double Pe = g("ps_force") * (1.0 - present_number_or(p, "ps_loss_frac", 0.15));
+// 0 a circle, 1 the square's faces, 2 the square's faces weak side first.
+std::int64_t strand_pattern(const Map& p, const Reader& g) {
+    if (const Value* sp = p.get("strand_pattern"); sp && !str(*sp).empty()) return trunc_int(g("strand_pattern", 0.0));
+    const std::string ps = text_of(p, "ps_pattern", "circle");
+    return ps == "circle" ? 0 : ps == "square" ? 1 : ps == "weaksq" ? 2 : 0;
+}
 
-    std::int64_t pat = 0;
-    if (const Value* sp = p.get("strand_pattern"); sp && !str(*sp).empty()) {
-        pat = trunc_int(g("strand_pattern", 0.0));
-    } else {
-        const std::string ps = text_of(p, "ps_pattern", "circle");
-        pat = ps == "circle" ? 0 : ps == "square" ? 1 : ps == "weaksq" ? 2 : 0;
-    }
-
-    // Outline.
-    const bool square_like = t.starts_with("square") || t.starts_with("oct");
-    double h, Ag;
+struct Outline {
+    double h = 0.0, Ag = 0.0;
     std::shared_ptr<mc::FiberSection> sec;
+};
+
+// The concrete outline: a square (chamfered, or an octagon) or a circle.
+Outline outline(const std::string& t, bool square_like, const Reader& g, std::string_view units, bool si) {
+    Outline o;
     if (square_like) {
         const double wflat = len_to_base(g("width", si ? 450.0 : 18.0), units);
         double cham;
@@ -220,41 +240,54 @@ FiberModel ps_section_to_fiber(const Section& section, std::string_view units) {
         } else {
             cham = len_to_base(g("chamfer"), units);
         }
-        Ag = wflat * wflat - 2.0 * cham * cham;
-        sec = std::make_shared<mc::FiberSection>(cham > 0 ? mc::chamfered_square_section(wflat, cham, {})
-                                                          : mc::rect_section(wflat, wflat, {}));
-        h = wflat;
+        o.Ag = wflat * wflat - 2.0 * cham * cham;
+        o.sec = std::make_shared<mc::FiberSection>(cham > 0 ? mc::chamfered_square_section(wflat, cham, {})
+                                                            : mc::rect_section(wflat, wflat, {}));
+        o.h = wflat;
     } else {
         double dia = g("diameter");
         if (dia == 0) dia = g("width", si ? 400.0 : 16.0);
-        h = len_to_base(dia, units);
-        Ag = PI * (h * h) / 4.0;
-        sec = std::make_shared<mc::FiberSection>(mc::circ_section(h, {}));
+        o.h = len_to_base(dia, units);
+        o.Ag = PI * (o.h * o.h) / 4.0;
+        o.sec = std::make_shared<mc::FiberSection>(mc::circ_section(o.h, {}));
     }
+    return o;
+}
 
-    // Void.
+// A round void through the centroid, where the type has one.
+void cut_void(const Section& section, const Reader& g, std::string_view units, Outline& o) {
+    const std::string& t = section.type_key;
+    const double h = o.h;
+    mc::FiberSection& sec = *o.sec;
     const double void_d = t.find("void") != std::string::npos ? len_to_base(g("void_diameter"), units) : 0.0;
     if (void_d > 0 && void_d >= h)
         throw SectionError("Prestressed section '" + section_props::section_name(section) + "': void diameter (" +
                            repr_float(g("void_diameter")) + ") must be smaller than the outer dimension.");
-    if (void_d > 0) {
-        Ag = Ag - PI * (void_d * void_d) / 4.0;
-        const double rv = void_d / 2.0;
-        const double cen = sec->centroid != 0.0 ? sec->centroid : h / 2.0;
-        mc::WidthFn base = sec->width_of;
-        sec->width_of = mc::WidthFn([base, rv, cen](double d) {
-            const double v = rv * rv - (cen - d) * (cen - d);
-            const double c = v > 0 ? 2.0 * std::sqrt(v) : 0.0;
-            return std::max(base(d) - c, 0.0);
-        });
-        sec->gross_I = std::max(sec->gross_I - PI / 4.0 * std::pow(rv, 4.0), 1e-12);
-    }
-    sec->Ag = Ag;
+    if (!(void_d > 0)) return;
+    o.Ag = o.Ag - PI * (void_d * void_d) / 4.0;
+    const double rv = void_d / 2.0;
+    const double cen = sec.centroid != 0.0 ? sec.centroid : h / 2.0;
+    mc::WidthFn base = sec.width_of;
+    sec.width_of = mc::WidthFn([base, rv, cen](double d) {
+        const double v = rv * rv - (cen - d) * (cen - d);
+        const double c = v > 0 ? 2.0 * std::sqrt(v) : 0.0;
+        return std::max(base(d) - c, 0.0);
+    });
+    sec.gross_I = std::max(sec.gross_I - PI / 4.0 * std::pow(rv, 4.0), 1e-12);
+}
 
-    // Strands.
-    const double half = h / 2.0 - cover - d_str / 2.0;
+// The strands, and each row's own diameter where the row's size gives one.
+struct StrandRows {
     std::vector<mc::BarEntry> bars;
     std::vector<std::optional<double>> row_depths;
+};
+
+// The rows as laid out by hand, else n strands on the circle or on the
+// square's faces at distance half from the centre.
+StrandRows strand_rows(const Map& p, std::string_view units, const StrandSpec& s,
+                       const std::shared_ptr<const mc::Strand>& strand, double h, double half, bool square_like,
+                       std::int64_t pat) {
+    StrandRows r;
     const Value* lay = p.get("strand_layout");
     const bool auto_pos = !p.get("ps_auto") || flag(p, "ps_auto");
     if (!auto_pos && lay && lay->is_list() && !lay->as_list().empty()) {
@@ -262,7 +295,7 @@ FiberModel ps_section_to_fiber(const Section& section, std::string_view units) {
             const double ry = len_to_base(blank_zero(row_field(row, "y")), units);
             const Value size = row_field(row, "size");
             std::optional<std::pair<double, double>> entry;
-            if (truthy(size) && section_props::SIZE_PER_ROW) entry = manual_strand_area_dia(raw_type, size, units);
+            if (truthy(size) && section_props::SIZE_PER_ROW) entry = manual_strand_area_dia(s.raw_type, size, units);
             double a;
             std::optional<double> d_i;
             if (entry) {
@@ -270,51 +303,86 @@ FiberModel ps_section_to_fiber(const Section& section, std::string_view units) {
                 d_i = entry->second;
             } else {
                 const Value area = row_field(row, "area");
-                a = truthy(area) ? py_float(area) * k : Astr;
+                a = truthy(area) ? py_float(area) * s.k : s.Astr;
             }
-            bars.push_back({a, h / 2.0 - ry, strand});
-            row_depths.push_back(d_i);
+            r.bars.push_back({a, h / 2.0 - ry, strand});
+            r.row_depths.push_back(d_i);
         }
-    } else {
-        std::vector<double> ys;
-        if (square_like && (pat == 1 || pat == 2)) {
-            for (const auto& [x, y] : square_strand_xy(n, half, pat == 2)) ys.push_back(y);
-        } else {
-            const double nn = static_cast<double>(std::max<std::int64_t>(n, 1));
-            for (std::int64_t i = 0; i < n; ++i) ys.push_back(half * std::sin((2.0 * PI) * static_cast<double>(i) / nn));
-        }
-        for (const double y : ys) bars.push_back({Astr, h / 2.0 - y, strand});
+        return r;
     }
+    std::vector<double> ys;
+    if (square_like && (pat == 1 || pat == 2)) {
+        for (const auto& [x, y] : square_strand_xy(s.n, half, pat == 2)) ys.push_back(y);
+    } else {
+        const double nn = static_cast<double>(std::max<std::int64_t>(s.n, 1));
+        for (std::int64_t i = 0; i < s.n; ++i) ys.push_back(half * std::sin((2.0 * PI) * static_cast<double>(i) / nn));
+    }
+    for (const double y : ys) r.bars.push_back({s.Astr, h / 2.0 - y, strand});
+    return r;
+}
 
-    // Lines of action.
+// Each strand's line of action: its centre shifted to the ripple of the
+// concrete slices, per row where the rows give their own size.
+void lines_of_action(mc::FiberSection& sec, const StrandRows& r, const StrandSpec& s, double h) {
+    const double d_str = s.d_str, Astr = s.Astr;
     const double strand_shift = (d_str > 0 && Astr > 0) ? d_str / 2.0 - std::sqrt(Astr / PI) : 0.0;
     const double r_eq = Astr > 0 ? std::sqrt(Astr / PI) : 0.0;
     const double slice_thickness = h / section_props::CONCRETE_NSLICES;
     std::vector<double> quant, shift_bar;
-    for (const auto& b : bars) quant.push_back(slice_ripple_shift(b.d - strand_shift, r_eq, slice_thickness));
-    if (std::any_of(row_depths.begin(), row_depths.end(), [](const auto& d) { return d.has_value(); })) {
+    for (const auto& b : r.bars) quant.push_back(slice_ripple_shift(b.d - strand_shift, r_eq, slice_thickness));
+    if (std::any_of(r.row_depths.begin(), r.row_depths.end(), [](const auto& d) { return d.has_value(); })) {
         quant.clear();
-        for (std::size_t i = 0; i < bars.size(); ++i) {
-            const double dn = row_depths[i] ? *row_depths[i] : d_str;
-            const double a = bars[i].area;
-            const double r = a > 0 ? std::sqrt(a / PI) : 0.0;
-            const double sh = (dn > 0 && a > 0) ? dn / 2.0 - r : 0.0;
+        for (std::size_t i = 0; i < r.bars.size(); ++i) {
+            const double dn = r.row_depths[i] ? *r.row_depths[i] : d_str;
+            const double a = r.bars[i].area;
+            const double rr = a > 0 ? std::sqrt(a / PI) : 0.0;
+            const double sh = (dn > 0 && a > 0) ? dn / 2.0 - rr : 0.0;
             shift_bar.push_back(sh);
-            quant.push_back(slice_ripple_shift(bars[i].d - sh, r, slice_thickness));
+            quant.push_back(slice_ripple_shift(r.bars[i].d - sh, rr, slice_thickness));
         }
     }
+    sec.strand_shift = strand_shift;
+    sec.strand_shift_bar = std::move(shift_bar);
+    sec.strand_quant = std::move(quant);
+}
+
+}  // namespace
+
+FiberModel ps_section_to_fiber(const Section& section, std::string_view units) {
+    const Map& p = section.params;
+    const Reader g{p};
+    const bool si = is_si(units);
+    const std::string& t = section.type_key;
+
+    auto conc = std::make_shared<mc::Concrete>(
+        mc::ConcreteFields{.fc = g("fc", si ? 35000.0 : 5000.0), .units = std::string(units), .prestressed = true});
+    StrandSpec spec = strand_steel(section);
+    strand_size(spec, g, units, si);
+    std::shared_ptr<const mc::Strand> strand = strand_material(spec, units);
+
+    const double cover = len_to_base(g("ps_cover", si ? 18.0 : 1.5), units);
+    const double Pe = g("ps_force") * (1.0 - present_number_or(p, "ps_loss_frac", 0.15));
+    const std::int64_t pat = strand_pattern(p, g);
+
+    const bool square_like = t.starts_with("square") || t.starts_with("oct");
+    Outline out = outline(t, square_like, g, units, si);
+    cut_void(section, g, units, out);
+    const double h = out.h;
+    std::shared_ptr<mc::FiberSection> sec = std::move(out.sec);
+    sec->Ag = out.Ag;
+
+    const double half = h / 2.0 - cover - spec.d_str / 2.0;
+    StrandRows rows = strand_rows(p, units, spec, strand, h, half, square_like, pat);
+    lines_of_action(*sec, rows, spec, h);
 
     // Prestress.
     double As = 0.0;
-    for (const auto& b : bars) As += b.area;
-    const double Ac = std::max(Ag - As, 1e-9);
+    for (const auto& b : rows.bars) As += b.area;
+    const double Ac = std::max(out.Ag - As, 1e-9);
     const double f_pc = Pe / Ac;
     const double prestrain = As > 0 ? -Pe / (As * strand->E) : 0.0;
 
-    sec->bars = std::move(bars);
-    sec->strand_shift = strand_shift;
-    sec->strand_shift_bar = std::move(shift_bar);
-    sec->strand_quant = std::move(quant);
+    sec->bars = std::move(rows.bars);
     sec->prestrain = prestrain;
     sec->conc_prestrain = 0.0;
     sec->f_pc = f_pc;
@@ -324,7 +392,7 @@ FiberModel ps_section_to_fiber(const Section& section, std::string_view units) {
     m.sec = std::move(sec);
     m.conc = std::move(conc);
     m.strand = std::move(strand);
-    m.fpu_nt = fpu_nt;
+    m.fpu_nt = spec.fpu_nt;
     return m;
 }
 
