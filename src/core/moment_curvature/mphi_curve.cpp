@@ -79,7 +79,8 @@ std::optional<MPhiCurve> initial_stiffness(GeneralSweep& g) {
     const double phi0 = py_max(1e-06, 0.05 * std::fabs(conc.eps_r) / h);
     g.ei0 = g.data_point(phi0, false).EI;
     if (RC_TENSION_UNCRACKED_EI0.get() && g.P < 0.0 && !(g.ei0 > 0.0)) {
-        const auto pu = rc_uncracked_tension_point(sec, conc, g.P, py_max(1e-06, 0.05 * std::fabs(conc.eps_r) / h), g.ns);
+        const auto pu =
+            rc_uncracked_tension_point(sec, conc, g.P, py_max(1e-06, 0.05 * std::fabs(conc.eps_r) / h), g.ns);
         if (pu && pu->EI > 0.0) {
             g.ei0 = pu->EI;
         } else if (MPHI_M_NEG_STOP.get()) {
