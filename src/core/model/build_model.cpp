@@ -26,14 +26,13 @@
 
 namespace kelvara::core::model {
 
-namespace an = analysis;
 namespace sp = section_props;
 
 namespace {
 
 // The row of z: the first with top <= z < bottom, else the last (-1 for an
 // empty table).
-std::ptrdiff_t row_at(const an::SoilLayers& t, double z) {
+std::ptrdiff_t row_at(const soil_profile::SoilLayers& t, double z) {
     for (std::size_t i = 0; i < t.size(); ++i)
         if (t[i].z_top <= z && z < t[i].z_bot) return static_cast<std::ptrdiff_t>(i);
     return static_cast<std::ptrdiff_t>(t.size()) - 1;
@@ -47,15 +46,15 @@ void check_width(double b, double d, const Section* sec) {
 }
 
 // The selection table cut to its first n rows.
-an::LayerTablePtr first_rows(const an::LayerTablePtr& t, std::size_t n) {
+soil_profile::LayerTablePtr first_rows(const soil_profile::LayerTablePtr& t, std::size_t n) {
     if (t->size() <= n) return t;
-    return std::make_shared<const an::SoilLayers>(
-        an::SoilLayers::ordinary(std::vector<an::LayerRow>(t->rows.begin(), t->rows.begin() + n)));
+    return std::make_shared<const soil_profile::SoilLayers>(
+        soil_profile::SoilLayers::ordinary(std::vector<soil_profile::LayerRow>(t->rows.begin(), t->rows.begin() + n)));
 }
 
 }  // namespace
 
-an::PileModel build_model(const Project& proj, const BuildOptions& option, const ProjectAttributes& attrs) {
+soil_profile::PileModel build_model(const Project& proj, const BuildOptions& option, const ProjectAttributes& attrs) {
     check_model_input(proj);
 
     // 1. Regime and options.
@@ -65,7 +64,7 @@ an::PileModel build_model(const Project& proj, const BuildOptions& option, const
     if (!option.loading)
         loading = std::string(loading_of(proj));
     else
-        loading = py::validate_loading(*option.loading, "build_model");
+        loading = pycurves::validate_loading(*option.loading, "build_model");
     const bool use_layering = option.use_layering.value_or(proj.options.use_layering_correction);
 
     // 2. Mesh: node depths are products i·h, never a running sum.
@@ -91,14 +90,14 @@ an::PileModel build_model(const Project& proj, const BuildOptions& option, const
     const bool slope_in_load = slope_in_load_dir_of(proj);
 
     // 5. Layer tables.
-    an::LayerTablePtr layers = an::layer_table(proj);
+    soil_profile::LayerTablePtr layers = soil_profile::layer_table(proj);
     const double z_tip = x_soil.empty() ? 0.0 : x_soil.back();
-    an::LayerTablePtr layers_node = an::layers_within_pile(layers, z_tip);
+    soil_profile::LayerTablePtr layers_node = soil_profile::layers_within_pile(layers, z_tip);
     std::optional<double> wt;
     if (proj.water_table_depth) wt = static_cast<double>(*proj.water_table_depth);
-    if (wt && !an::called_from_mirtuska(attrs.host)) {
-        layers = an::split_layers_at_wt(layers, *wt);
-        layers_node = an::layers_within_pile(layers, z_tip);
+    if (wt && !soil_profile::called_from_mirtuska(attrs.host)) {
+        layers = soil_profile::split_layers_at_wt(layers, *wt);
+        layers_node = soil_profile::layers_within_pile(layers, z_tip);
     }
 
     // 6. Section values node by node.
@@ -136,24 +135,25 @@ an::PileModel build_model(const Project& proj, const BuildOptions& option, const
         if (auto it = section_widths.find(sec); sec && it != section_widths.end()) return it->second;
         const double bz = sp::ei_b_at_depth(proj, z + free, units).b;
         check_width(bz, z + free, sec);
-        if (sec && an::SECTION_WIDTH_MEMO.get() && an::is_prismatic_section(*sec)) section_widths.emplace(sec, bz);
+        if (sec && soil_profile::SECTION_WIDTH_MEMO.get() && soil_profile::is_prismatic_section(*sec))
+            section_widths.emplace(sec, bz);
         return bz;
     };
 
     // 8. Equivalent depths.
-    const an::EqDepths keq =
-        an::equivalent_depths(proj, *layers, wt, gamma_w, an::FnRef(b_of_z), loading, z_tip, use_layering);
+    const layering::EqDepths keq =
+        layering::equivalent_depths(proj, *layers, wt, gamma_w, layering::FnRef(b_of_z), loading, z_tip, use_layering);
 
     // 9. Curves node by node.
     const std::vector<PyModifier> pymods = active_pymods(proj);
     CurveList curves;
     curves.reserve(n_nodes);
     Map massive_ei_cache;
-    const an::LayerTablePtr select = first_rows(an::node_selection_table(layers), layers_node->size());
-    const an::SoilLayers& L = *layers;
-    const an::SoilLayers& P = *select;
+    const soil_profile::LayerTablePtr select = first_rows(soil_profile::node_selection_table(layers), layers_node->size());
+    const soil_profile::SoilLayers& L = *layers;
+    const soil_profile::SoilLayers& P = *select;
     const std::int64_t n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles;
-    const py::Loading regime = py::loading_from(loading);
+    const pycurves::Loading regime = pycurves::loading_from(loading);
     const units::System system_of_units = units::system_from(units);
     for (std::size_t i = 0; i < n_nodes; ++i) {
         double z = x_soil[i];
@@ -162,43 +162,43 @@ an::PileModel build_model(const Project& proj, const BuildOptions& option, const
             continue;
         }
         z = std::max(z, 0.0);
-        an::MatRef mat = an::material_at(P, z).material;
+        soil_profile::MatRef mat = soil_profile::material_at(P, z).material;
         if (!mat) {
             curves.emplace_back();
             continue;
         }
-        an::MatRef mb = an::boundary_ulp_mat(P, z);
-        if (!mb) mb = an::boundary_avg_mat(P, z, 1e-09, true);
+        soil_profile::MatRef mb = soil_profile::boundary_ulp_mat(P, z);
+        if (!mb) mb = soil_profile::boundary_avg_mat(P, z, 1e-09, true);
         if (mb) {
             mat = mb;
-        } else if (an::model_of(mat) != "user_py" && !(cos_batter < 1.0)) {
+        } else if (soil_profile::model_of(mat) != "user_py" && !(cos_batter < 1.0)) {
             const std::ptrdiff_t lf = row_at(L, z);
-            const auto [i0, ik] = an::sublayer_run(L, lf);
+            const auto [i0, ik] = soil_profile::sublayer_run(L, lf);
             if (ik > i0 && L[i0].z_top < z && z < L[ik].z_bot && L[lf].material &&
-                L[lf].material->model_key == an::model_of(mat)) {
-                if (an::MatRef mk = an::continuous_material(L, lf, z)) mat = mk;
+                L[lf].material->model_key == soil_profile::model_of(mat)) {
+                if (soil_profile::MatRef mk = soil_profile::continuous_material(L, lf, z)) mat = mk;
             }
         } else {
-            if (an::MatRef mk = an::continuous_material(P, row_at(P, z), z)) mat = mk;
+            if (soil_profile::MatRef mk = soil_profile::continuous_material(P, row_at(P, z), z)) mat = mk;
         }
-        mat = an::zero_strength_rock_boundary(P, z, mat);
+        mat = soil_profile::zero_strength_rock_boundary(P, z, mat);
         const auto li = static_cast<std::size_t>(row_at(P, z));
-        const double sv = an::sigma_v_eff_at(L, z, wt, gamma_w);
+        const double sv = soil_profile::sigma_v_eff_at(L, z, wt, gamma_w);
         const double gavg = z > 0 ? sv / z : 0.0;
-        const double x_eq = an::node_depth(keq, L, li, z);
-        const std::string mk_li(an::model_of(mat));
+        const double x_eq = layering::node_depth(keq, L, li, z);
+        const std::string mk_li(soil_profile::model_of(mat));
         std::size_t k0 = li;
         while (k0 > 0 && L[k0 - 1].material && L[k0 - 1].material->model_key == mk_li) --k0;
         const double stack_top = L[k0].z_top;
         const bool liq_bur = (mk_li == "liquefied_sand" || mk_li == "liquefied_sand_hybrid") &&
-                             an::liq_peak(L, li, mk_li) > 1e-09;
+                             soil_profile::liq_peak(L, li, mk_li) > 1e-09;
         const double ep_ip = mk_li == "massive_rock"
                                  ? massive_rock_initial_ei(node_sections[i], units, EI[i], massive_ei_cache, false,
                                                             option.section_ei)
                                  : EI[i];
         const std::optional<double> zp = i > 0 ? std::optional<double>(x_soil[i - 1]) : std::nullopt;
 
-        py::PyGeom g;
+        pycurves::PyGeom g;
         g.b = b[i];
         g.x_act = z;
         g.x_eq = x_eq;
@@ -207,33 +207,33 @@ an::PileModel build_model(const Project& proj, const BuildOptions& option, const
         g.loading = regime;
         g.x_head = cos_batter < 1.0 ? depth_head[i] : z + free;
         g.n_cycles = n_cycles;
-        g.cu_avg = an::cu_avg_at(L, z);
+        g.cu_avg = soil_profile::cu_avg_at(L, z);
         g.units = system_of_units;
         g.theta = theta;
         g.slope_in_load_dir = slope_in_load;
-        g.x_layer = std::max(z - an::top_xr(L, k0, mk_li, stack_top), 0.0);
+        g.x_layer = std::max(z - soil_profile::top_xr(L, k0, mk_li, stack_top), 0.0);
         g.x_layer_axis = std::max((depth_head[i] - free) - stack_top, 0.0);
         g.liq_buried = liq_bur;
-        g.gamma_layer = an::gamma_eff_at(mat, z, wt, gamma_w);
+        g.gamma_layer = soil_profile::gamma_eff_at(mat, z, wt, gamma_w);
         g.ep_ip = ep_ip;
         g.cu_wedge = cu_wedge_of(L, zp, static_cast<std::ptrdiff_t>(li), z, mat);
 
-        mat = an::iso_mat(mat, L, li, z, b[i], wt, gamma_w, units, z_tip);
+        mat = soil_profile::iso_mat(mat, L, li, z, b[i], wt, gamma_w, units, z_tip);
         OptionalCurve cv;
         try {
-            cv = py::build_curve(mat->model_key, mat->params, g);
+            cv = pycurves::build_curve(mat->model_key, mat->params, g);
         } catch (const NotImplementedError&) {
             cv.reset();
         }
-        if (an::boundary_null_spring(P, z)) {
+        if (soil_profile::boundary_null_spring(P, z)) {
             curves.emplace_back();
             continue;
         }
         if (cv && !pymods.empty()) {
             const PyMultipliers k = py_mult_at(pymods, depth_pymod(depth_head[i], x_soil[i], free, cos_batter));
             if (auto newer = apply_py_mult(*cv, k.pm, k.ym)) {
-                if (an::contains_key(an::PMYM_MOVEMENT_MODELS, mat->model_key))
-                    newer->basis_pmym = std::make_shared<const py::BasisPmym>(py::BasisPmym{*cv, k.pm, k.ym});
+                if (soil_profile::contains_key(soil_profile::PMYM_MOVEMENT_MODELS, mat->model_key))
+                    newer->basis_pmym = std::make_shared<const pycurves::BasisPmym>(pycurves::BasisPmym{*cv, k.pm, k.ym});
                 cv = std::move(*newer);
             }
         }
@@ -253,7 +253,7 @@ an::PileModel build_model(const Project& proj, const BuildOptions& option, const
     }
 
     // 12. The model.
-    an::PileModel m;
+    soil_profile::PileModel m;
     m.h = h;
     m.length = length;
     m.n_nodes = static_cast<std::int64_t>(n_nodes);

@@ -20,15 +20,15 @@
 
 namespace kelvara::core::model {
 
-namespace an = analysis;
 namespace sp = section_props;
 
-OptionalCurve curve_at_depth(const Project& proj, an::PileModel& model, double z_in, const std::optional<std::string>& loading_in,
-                     const std::optional<std::vector<double>>& printed_depths, std::optional<double> slope_deg,
-                     const ProjectAttributes& attrs, const MphiBuilder& section_ei) {
+OptionalCurve curve_at_depth(const Project& proj, soil_profile::PileModel& model, double z_in,
+                             const std::optional<std::string>& loading_in,
+                             const std::optional<std::vector<double>>& printed_depths, std::optional<double> slope_deg,
+                             const ProjectAttributes& attrs, const MphiBuilder& section_ei) {
     // 1. What the build left in the model.
     if (!model.layers) throw KeyError("'layers'");
-    const an::SoilLayers& L = *model.layers;
+    const soil_profile::SoilLayers& L = *model.layers;
     const List& eq_top = model.info.at("eq_top").as_list();
     const std::string units = model.info.at("units").as_text();
     std::vector<bool> eq_apply(L.size(), true);
@@ -39,7 +39,7 @@ OptionalCurve curve_at_depth(const Project& proj, an::PileModel& model, double z
     const double free = model.info.at("free").to_double();
 
     // 2. Loading: the given one, else the model's; always checked.
-    const std::string loading = py::validate_loading(
+    const std::string loading = pycurves::validate_loading(
         (loading_in && !loading_in->empty()) ? *loading_in : model.info.at("loading").as_text(), "curve_at_depth");
 
     // 3.
@@ -49,9 +49,9 @@ OptionalCurve curve_at_depth(const Project& proj, an::PileModel& model, double z
     const double z = std::max(z_in, 0.0);
 
     // 4. Material and row.
-    const an::MatRef ordinary = an::material_at(L, z).material;
+    const soil_profile::MatRef ordinary = soil_profile::material_at(L, z).material;
     if (!ordinary) return std::nullopt;
-    an::MatRef mat = ordinary;
+    soil_profile::MatRef mat = ordinary;
     std::size_t li = L.size() - 1;
     for (std::size_t i = 0; i < L.size(); ++i)
         if (L[i].z_top <= z && z < L[i].z_bot) {
@@ -59,23 +59,23 @@ OptionalCurve curve_at_depth(const Project& proj, an::PileModel& model, double z
             break;
         }
     const std::vector<double> vacant;
-    const auto top_end = an::printed_boundary_upper(L, z, printed_depths ? *printed_depths : vacant);
+    const auto top_end = soil_profile::printed_boundary_upper(L, z, printed_depths ? *printed_depths : vacant);
     if (top_end) {
         mat = top_end->first;
         li = top_end->second;
     } else {
-        an::MatRef mb = an::boundary_ulp_mat(L, z);
-        if (!mb) mb = an::boundary_avg_mat(L, z);
+        soil_profile::MatRef mb = soil_profile::boundary_ulp_mat(L, z);
+        if (!mb) mb = soil_profile::boundary_avg_mat(L, z);
         if (mb) {
             mat = mb;
-        } else if (an::MatRef mi = an::continuous_material(L, static_cast<std::ptrdiff_t>(li), z)) {
+        } else if (soil_profile::MatRef mi = soil_profile::continuous_material(L, static_cast<std::ptrdiff_t>(li), z)) {
             mat = mi;
         }
-        mat = an::zero_strength_rock_boundary(L, z, mat);
+        mat = soil_profile::zero_strength_rock_boundary(L, z, mat);
     }
 
     // 5.-8.
-    const double sv = an::sigma_v_eff_at(L, z, wt, gamma_w);
+    const double sv = soil_profile::sigma_v_eff_at(L, z, wt, gamma_w);
     const double gavg = z > 0 ? sv / z : 0.0;
     const double x_eq = eq_apply.at(li) ? eq_top.at(li).to_double() + (z - L[li].z_top) : z;
     const sp::EIb eb = sp::ei_b_at_depth(proj, z + free, units);
@@ -83,7 +83,7 @@ OptionalCurve curve_at_depth(const Project& proj, an::PileModel& model, double z
         throw ValueError("Pile width at depth " + repr_float(z + free) +
                          " below the pile head must be a finite number greater than zero (entered " +
                          repr_float(eb.b) + ").");
-    const std::string mk(an::model_of(mat));
+    const std::string mk(soil_profile::model_of(mat));
     std::size_t k0 = li;
     while (k0 > 0 && L[k0 - 1].material && L[k0 - 1].material->model_key == mk) --k0;
     const double stack_top = L[k0].z_top;
@@ -108,36 +108,36 @@ OptionalCurve curve_at_depth(const Project& proj, an::PileModel& model, double z
                              : eb.EI;
 
     // 12.
-    an::MatRef gm = mat;
-    if (top_end && an::PRINTED_BOUNDARY_LOWER_K_GAMMA.get() && (mk == "api_sand" || mk == "sand_reese") &&
-        an::param_number(mat->params, "k") == 0.0)
+    soil_profile::MatRef gm = mat;
+    if (top_end && soil_profile::PRINTED_BOUNDARY_LOWER_K_GAMMA.get() && (mk == "api_sand" || mk == "sand_reese") &&
+        soil_profile::param_number(mat->params, "k") == 0.0)
         gm = ordinary;
-    py::PyGeom g;
+    pycurves::PyGeom g;
     g.b = eb.b;
     g.x_act = z;
     g.x_eq = x_eq;
     g.sigma_v_eff = sv;
     g.gamma_eff_avg = gavg;
-    g.loading = py::loading_from(loading);
+    g.loading = pycurves::loading_from(loading);
     g.x_head = head_axis_depth(attrs, z, free, cos_batter);
     g.n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles;
-    g.cu_avg = an::cu_avg_at(L, z);
+    g.cu_avg = soil_profile::cu_avg_at(L, z);
     g.units = units::system_from(units);
     g.theta = theta;
     g.slope_in_load_dir = slope_in_load_dir_of(proj);
-    g.x_layer = std::max(z - an::top_xr(L, k0, mk, stack_top), 0.0);
+    g.x_layer = std::max(z - soil_profile::top_xr(L, k0, mk, stack_top), 0.0);
     g.x_layer_axis = std::max((cos_batter != 0.0 ? z / cos_batter : z) - stack_top, 0.0);
-    g.liq_buried = (mk == "liquefied_sand" || mk == "liquefied_sand_hybrid") && an::liq_peak(L, li, mk) > 1e-09;
-    g.gamma_layer = an::gamma_eff_at(gm, z, wt, gamma_w);
+    g.liq_buried = (mk == "liquefied_sand" || mk == "liquefied_sand_hybrid") && soil_profile::liq_peak(L, li, mk) > 1e-09;
+    g.gamma_layer = soil_profile::gamma_eff_at(gm, z, wt, gamma_w);
     g.ep_ip = ep_ip;
     g.cu_wedge = cu_wedge_of(L, printed_zp, static_cast<std::ptrdiff_t>(li), z, mat);
 
     // 13.-14.
     const double z_tip = model.x_soil.empty() ? 0.0 : model.x_soil.back();
-    mat = an::iso_mat(mat, L, li, z, eb.b, wt, gamma_w, units, z_tip);
+    mat = soil_profile::iso_mat(mat, L, li, z, eb.b, wt, gamma_w, units, z_tip);
     OptionalCurve cv;
     try {
-        cv = py::build_curve(mat->model_key, mat->params, g);
+        cv = pycurves::build_curve(mat->model_key, mat->params, g);
     } catch (const NotImplementedError&) {
         return std::nullopt;
     }

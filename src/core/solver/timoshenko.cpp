@@ -126,7 +126,7 @@ std::optional<SolveResult> solve_fem_timoshenko(const SolveArgs& a) {
     for (std::size_t k = 0; k < n; ++k) yrel[k] = y[k] - sm[k];
     ev->es_all(yrel, Es);
     const std::vector<double> Es_curve0 = Es;
-    if (a.es_start) Es = apply_es_start(*a.es_start, std::vector<py::PyCurve>(a.curves.begin(), a.curves.begin() + n));
+    if (a.es_start) Es = apply_es_start(*a.es_start, std::vector<pycurves::PyCurve>(a.curves.begin(), a.curves.begin() + n));
     std::vector<double> Es_matrix = Es;
 
     std::vector<double> u(2 * n, 0.0);
