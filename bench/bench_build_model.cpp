@@ -28,7 +28,7 @@ BENCHMARK(BM_build_model_warm)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond
 void BM_build_model_cold(benchmark::State& st) {
     const Project p = make_project(st.range(0));
     for (auto iteration : st) {
-        analysis::ScopedEqMap fresh_memo(std::make_shared<analysis::EqMap>());
+        soil_profile::ScopedEqMap fresh_memo(std::make_shared<soil_profile::EqMap>());
         benchmark::DoNotOptimize(model::build_model(p));
     }
 }

@@ -22,25 +22,25 @@ using settings::ScopedOverride;
 
 // A pile 20 m long in soft clay over sand over stiff clay, the top metre
 // above ground without soil and a sloping surface over the sand.
-std::vector<py::PyCurve> pile(int n) {
-    std::vector<py::PyCurve> out;
+std::vector<pycurves::PyCurve> pile(int n) {
+    std::vector<pycurves::PyCurve> out;
     const double h = 20.0 / (n - 1);
     for (int i = 0; i < n; ++i) {
         const double x = i * h - 1.0;
         if (x <= 0.0) {
-            out.push_back(analysis::ZERO_CURVE());
+            out.push_back(soil_profile::ZERO_CURVE());
             continue;
         }
-        py::PyGeom g{.b = 0.8, .x_act = x, .x_eq = x, .sigma_v_eff = 8.0 * x, .gamma_eff_avg = 8.0};
+        pycurves::PyGeom g{.b = 0.8, .x_act = x, .x_eq = x, .sigma_v_eff = 8.0 * x, .gamma_eff_avg = 8.0};
         if (x < 5.0) {
-            g.loading = i % 2 ? py::Loading::Static : py::Loading::Cyclic;
-            out.push_back(py::build_curve("soft_clay", Map{{"cu", 20.0 + 2.0 * x}}, g));
+            g.loading = i % 2 ? pycurves::Loading::Static : pycurves::Loading::Cyclic;
+            out.push_back(pycurves::build_curve("soft_clay", Map{{"cu", 20.0 + 2.0 * x}}, g));
         } else if (x < 12.0) {
             g.theta = 12.0;
-            out.push_back(py::build_curve("sand_reese", Map{{"phi", 34.0}}, g));
+            out.push_back(pycurves::build_curve("sand_reese", Map{{"phi", 34.0}}, g));
         } else {
-            g.loading = py::Loading::Cyclic;
-            out.push_back(py::build_curve("stiff_clay_nfw", Map{{"cu", 120.0}}, g));
+            g.loading = pycurves::Loading::Cyclic;
+            out.push_back(pycurves::build_curve("stiff_clay_nfw", Map{{"cu", 120.0}}, g));
         }
     }
     return out;
@@ -57,15 +57,15 @@ enum Path { compiled, grouped, scalar };
 void BM_EsAll(benchmark::State& state, Path path) {
     const int n = static_cast<int>(state.range(0));
     const auto curves = pile(n);
-    std::unique_ptr<solver::SoilModulusEvaluator> ev;
+    std::unique_ptr<evaluators::SoilModulusEvaluator> ev;
     {
-        ScopedOverride a(solver::FORCE_SCALAR, path == scalar);
-        ScopedOverride b(solver::SNB_MODULE, path == compiled);
-        ev = std::make_unique<solver::SoilModulusEvaluator>(curves);
+        ScopedOverride a(evaluators::FORCE_SCALAR, path == scalar);
+        ScopedOverride b(evaluators::SNB_MODULE, path == compiled);
+        ev = std::make_unique<evaluators::SoilModulusEvaluator>(curves);
     }
     const std::vector<std::vector<double>> ys{deflection_values(n, 0.02), deflection_values(n, 0.002), deflection_values(n, 0.0001)};
     std::vector<double> Es(static_cast<std::size_t>(n));
-    solver::VecWorkspace ws;
+    evaluators::VecWorkspace ws;
     std::size_t k = 0;
     for (auto iteration : state) {
         ev->es_all(ys[k++ % ys.size()], Es, ws);
@@ -84,7 +84,7 @@ void BM_SecantEsPerNode(benchmark::State& state) {
     const auto y = deflection_values(n, 0.002);
     std::vector<double> Es(static_cast<std::size_t>(n));
     for (auto iteration : state) {
-        for (std::size_t m = 0; m < curves.size(); ++m) Es[m] = solver::secant_es(curves[m], y[m]);
+        for (std::size_t m = 0; m < curves.size(); ++m) Es[m] = evaluators::secant_es(curves[m], y[m]);
         benchmark::DoNotOptimize(Es.data());
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -93,14 +93,14 @@ BENCHMARK(BM_SecantEsPerNode)->Arg(100)->Arg(500);
 
 void BM_VecReactionBuild(benchmark::State& state) {
     const auto curves = pile(static_cast<int>(state.range(0)));
-    for (auto iteration : state) benchmark::DoNotOptimize(solver::SoilModulusEvaluator(curves).Nn);
+    for (auto iteration : state) benchmark::DoNotOptimize(evaluators::SoilModulusEvaluator(curves).Nn);
 }
 BENCHMARK(BM_VecReactionBuild)->Arg(100)->Arg(500);
 
 void BM_VrxCacheHit(benchmark::State& state) {
     const auto curves = pile(static_cast<int>(state.range(0)));
-    solver::vrx_cache(curves);
-    for (auto iteration : state) benchmark::DoNotOptimize(solver::vrx_cache(curves).get());
+    evaluators::vrx_cache(curves);
+    for (auto iteration : state) benchmark::DoNotOptimize(evaluators::vrx_cache(curves).get());
 }
 BENCHMARK(BM_VrxCacheHit)->Arg(100)->Arg(500);
 
@@ -114,15 +114,15 @@ void BM_EiUpdate(benchmark::State& state, bool nb) {
         xs.push_back(0.0002 * i);
         Ms.push_back(900.0 * (1.0 - std::exp(-0.05 * i)));
     }
-    auto concrete_part = std::make_shared<const solver::TableEIFunction>(xs, Ms, 1.2e6);
-    std::vector<analysis::EiFunctionPtr> ei(N + 1);
+    auto concrete_part = std::make_shared<const evaluators::TableEIFunction>(xs, Ms, 1.2e6);
+    std::vector<soil_profile::EiFunctionPtr> ei(N + 1);
     for (std::size_t m = 0; m <= N; ++m)
-        ei[m] = m < 6 * (N + 1) / 10 ? analysis::EiFunctionPtr(concrete_part)
-                                     : std::make_shared<const solver::McapEIFunction>(1.5e6, 400.0 + m);
-    std::unique_ptr<solver::SecantEiUpdater> up;
+        ei[m] = m < 6 * (N + 1) / 10 ? soil_profile::EiFunctionPtr(concrete_part)
+                                     : std::make_shared<const evaluators::McapEIFunction>(1.5e6, 400.0 + m);
+    std::unique_ptr<evaluators::SecantEiUpdater> up;
     {
-        ScopedOverride b(solver::SNB_MODULE, nb);
-        up = std::make_unique<solver::SecantEiUpdater>(ei, static_cast<std::int64_t>(N));
+        ScopedOverride b(evaluators::SNB_MODULE, nb);
+        up = std::make_unique<evaluators::SecantEiUpdater>(ei, static_cast<std::int64_t>(N));
     }
     const auto y = deflection_values(n, 0.05);
     std::vector<double> u(N + 5, 0.0);

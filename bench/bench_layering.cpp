@@ -20,7 +20,8 @@
 namespace {
 
 using namespace kelvara::core;
-using namespace kelvara::core::analysis;
+using namespace kelvara::core::layering;
+using namespace kelvara::core::soil_profile;
 using kelvara_bench::g_allocs;
 
 MatRef material_spec(const char* model, const char* key, double v, double g) {

@@ -16,7 +16,7 @@ namespace {
 using kelvara::core::List;
 using kelvara::core::Map;
 using kelvara::core::Value;
-using namespace kelvara::core::py;
+using namespace kelvara::core::pycurves;
 
 using kelvara_bench::Family;
 

@@ -22,7 +22,7 @@ Project make_project() {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/rc_pile_soft_clay.json");
     std::stringstream ss;
     ss << in.rdbuf();
-    return from_dict(from_json(ss.str()));
+    return project::from_dict(from_json(ss.str()));
 }
 
 void execute(benchmark::State& st, bool cold_start) {

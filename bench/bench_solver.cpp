@@ -23,13 +23,13 @@ SolveArgs clay_pile(std::int64_t N) {
     a.EI.assign(N + 1, 2.0e5);
     a.b.assign(N + 1, 0.6);
     for (std::int64_t m = 0; m <= N; ++m) {
-        py::PyGeom g;
+        pycurves::PyGeom g;
         const double x = L * static_cast<double>(m) / static_cast<double>(N);
         g.b = 0.6;
         g.x_act = g.x_eq = x;
         g.sigma_v_eff = 8.0 * x;
         g.gamma_eff_avg = 8.0;
-        a.curves.push_back(py::soft_clay_matlock(g, 30.0 + 5.0 * x, 0.01));
+        a.curves.push_back(pycurves::soft_clay_matlock(g, 30.0 + 5.0 * x, 0.01));
     }
     a.length = L;
     a.head_bc = {BC_SHEAR_MOMENT, 150.0, 0.0};

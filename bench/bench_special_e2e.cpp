@@ -22,7 +22,7 @@ Project example(const std::string& item_name) {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/special/" + item_name);
     std::stringstream ss;
     ss << in.rdbuf();
-    return from_dict(from_json(ss.str()));
+    return project::from_dict(from_json(ss.str()));
 }
 
 void BM_run_lrfd_10_combinations(benchmark::State& state) {

@@ -18,15 +18,15 @@ struct Family {
 
 // A 0.6 m pile at 3 m depth in soil of 10 kN/m3, with the family's loading
 // and slope.
-inline kelvara::core::py::PyGeom node_of(const Family& f) {
-    kelvara::core::py::PyGeom g{.b = 0.6, .x_act = 3.0, .x_eq = 3.0, .sigma_v_eff = 30.0, .gamma_eff_avg = 10.0};
-    g.loading = kelvara::core::py::loading_from(f.loading);
+inline kelvara::core::pycurves::PyGeom node_of(const Family& f) {
+    kelvara::core::pycurves::PyGeom g{.b = 0.6, .x_act = 3.0, .x_eq = 3.0, .sigma_v_eff = 30.0, .gamma_eff_avg = 10.0};
+    g.loading = kelvara::core::pycurves::loading_from(f.loading);
     g.theta = f.theta;
     return g;
 }
 
-inline kelvara::core::py::PyCurve curve_of(const Family& f) {
-    return kelvara::core::py::build_curve(f.model, f.params, node_of(f));
+inline kelvara::core::pycurves::PyCurve curve_of(const Family& f) {
+    return kelvara::core::pycurves::build_curve(f.model, f.params, node_of(f));
 }
 
 }  // namespace kelvara_bench

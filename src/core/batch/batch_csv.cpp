@@ -6,6 +6,9 @@
 
 namespace kelvara::core::batch {
 
+using file_safety::FileWriter;
+using file_safety::write_atomically;
+
 namespace {
 
 Value optional_or_none(const std::optional<double>& x) { return x ? Value(*x) : Value(); }

@@ -7,6 +7,8 @@
 
 namespace kelvara::core::batch {
 
+using file_safety::read_whole_file;
+
 namespace {
 
 // Whether the name, in lower case, ends with suffix (ASCII, lower case).
@@ -36,7 +38,7 @@ Project load_project(const std::string& path) {
         throw TypeError("unsupported file type (Kelvara project files: *.kelv)");
     // The JSON reader drops a leading byte-order mark and refuses bytes
     // that are not UTF-8 with a one-line ValueError.
-    return from_dict(from_json(read_whole_file(path)), true);
+    return input_validation::from_dict(from_json(read_whole_file(path)), true);
 }
 
 }  // namespace kelvara::core::batch

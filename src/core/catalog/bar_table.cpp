@@ -6,7 +6,7 @@
 // the last place for some sizes; they are kept as they are.
 #include "core/catalog/bars.h"
 
-namespace kelvara::core {
+namespace kelvara::core::catalog {
 
 const std::vector<BarRow>& VORDA_BAR_CATALOG() {
     static const std::vector<BarRow> rows = {
@@ -164,4 +164,4 @@ const std::vector<BarRow>& VORDA_BAR_CATALOG() {
     return rows;
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::catalog

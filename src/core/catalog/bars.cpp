@@ -9,7 +9,7 @@
 #include "core/base/numtext.h"
 #include "core/catalog/custom_rebar.h"
 
-namespace kelvara::core {
+namespace kelvara::core::catalog {
 
 namespace {
 
@@ -248,4 +248,4 @@ std::string bar_key_from_size(const Value& dia, const Value& area, std::string_v
     return std::string(default_);
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::catalog

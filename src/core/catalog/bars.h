@@ -20,7 +20,9 @@
 #include "core/base/value.h"
 #include "core/fieldspec/fieldspec.h"
 
-namespace kelvara::core {
+namespace kelvara::core::catalog {
+
+using fieldspec::Choice;
 
 // Millimetres per inch and square millimetres per square inch.
 inline constexpr double MM_PER_IN = 25.4;
@@ -103,4 +105,4 @@ std::string bar_key_from_size(const Value& dia, const Value& area, std::string_v
                                     std::string_view default_ = "custom",
                                     std::optional<long long> item_index = std::nullopt);
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::catalog

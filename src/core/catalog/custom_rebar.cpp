@@ -18,7 +18,10 @@
 #include "core/base/numtext.h"
 #include "core/file_safety/file_safety.h"
 
-namespace kelvara::core {
+namespace kelvara::core::catalog {
+
+using file_safety::FileWriter;
+using file_safety::write_atomically;
 
 namespace {
 
@@ -175,4 +178,4 @@ void save_custom_rebar(const List& rows) {
     write_atomically(path, [&](FileWriter& f) { f.write(text); });
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::catalog

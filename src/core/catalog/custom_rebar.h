@@ -16,7 +16,7 @@
 
 #include "core/base/value.h"
 
-namespace kelvara::core {
+namespace kelvara::core::catalog {
 
 // The file's name inside its folder.
 inline constexpr const char* CUSTOM_REBAR_FILE = "custom_rebar.json";
@@ -67,4 +67,4 @@ void save_custom_rebar(const List& rows);
 // The catalogue map of the current file.
 CustomBarCatalog custom_bar_catalog();
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::catalog

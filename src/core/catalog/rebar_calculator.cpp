@@ -6,7 +6,7 @@
 #include "core/base/numtext.h"
 #include "core/catalog/bars.h"
 
-namespace kelvara::core {
+namespace kelvara::core::catalog {
 
 namespace {
 
@@ -112,4 +112,4 @@ std::vector<RebarOption> compute(double D_mm, double cover_mm, double aggregate_
     return rows;
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::catalog

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvara::core {
+namespace kelvara::core::catalog {
 
 // One bar family: its code, its word, and the prefix of its catalogue keys.
 struct BarFamily {
@@ -56,4 +56,4 @@ std::vector<RebarOption> compute(double D_mm, double cover_mm, double aggregate_
                                   double k_agg = 5.0, double absolute_spacing_in = 5.0, double rho_min = 0.5,
                                   double rho_max = 4.0, int n_min = 8);
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::catalog

@@ -6,7 +6,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 
-namespace kelvara::core {
+namespace kelvara::core::catalog {
 
 namespace {
 
@@ -333,4 +333,4 @@ double cfcc_breaking_fpu_ksi(double area_in2, double fpu_ksi) {
     return fpu_ksi;
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::catalog

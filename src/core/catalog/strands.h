@@ -20,7 +20,9 @@
 #include "core/base/value.h"
 #include "core/fieldspec/fieldspec.h"
 
-namespace kelvara::core {
+namespace kelvara::core::catalog {
+
+using fieldspec::Choice;
 
 // One size of a strand or bar type.
 struct StrandRow {
@@ -115,4 +117,4 @@ double cfcc_area_in2(double area_in2, double dia_in, std::string_view units);
 double cfcc_es_ksi(const Value& index = Value());
 double cfcc_breaking_fpu_ksi(double area_in2, double fpu_ksi);
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::catalog

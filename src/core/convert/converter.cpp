@@ -5,6 +5,9 @@
 
 namespace kelvara::core::convert {
 
+using project::FieldInfo;
+using project::FieldType;
+
 std::string item_path(const std::string& where, std::size_t i) {
     return where + "[" + std::to_string(i) + "]";
 }
@@ -69,7 +72,7 @@ void ProjectConverter::obj(RecordRef o, DimMap dmap, const std::string& where) {
 
 void ProjectConverter::val_into(Real& r, Dim dim, const std::string& where) {
     const Value out = val(r.to_value(), dim, where);
-    if (auto n = field_value::as_real(out)) r = *n;
+    if (auto n = project::field_value::as_real(out)) r = *n;
 }
 
 }  // namespace kelvara::core::convert

@@ -24,6 +24,9 @@
 
 namespace kelvara::core::convert {
 
+using fieldspec::TypeSpec;
+using project::RecordRef;
+
 // A quantity key, or none.
 using Dim = std::optional<std::string_view>;
 

@@ -5,6 +5,9 @@
 
 namespace kelvara::core::convert {
 
+using fieldspec::FieldSpec;
+using fieldspec::TableSpec;
+
 namespace {
 
 bool is_column(const TableSpec& t, std::string_view key) {

@@ -5,7 +5,7 @@
 
 #include "core/base/errors.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 
 double ei_from_table(double a, const double* xs, const double* Ms, std::size_t n, double ei_lo) {
     double ei = std::numeric_limits<double>::quiet_NaN();
@@ -48,4 +48,4 @@ double McapEIFunction::operator()(double phi) const {
     return mcap_ / aphi;
 }
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators

@@ -11,7 +11,7 @@
 
 #include "core/soil_profile/analysis_records.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 
 // EI from a table of ascending positive curvatures xs and their moments Ms
 // (at least one point): ei_lo at or below xs[0]; the last moment over |phi|
@@ -20,7 +20,7 @@ namespace kelvara::core::solver {
 double ei_from_table(double a, const double* xs, const double* Ms, std::size_t n, double ei_lo);
 
 // The EI function of a fibre section at one thrust.
-class TableEIFunction final : public analysis::EiFunction {
+class TableEIFunction final : public soil_profile::EiFunction {
 public:
     // xs ascending and positive (the maker's duty), Ms of the same length,
     // at least one point; other lengths are a ValueError.
@@ -38,7 +38,7 @@ private:
 
 // The bilinear elastic-plastic EI of one node: EI_gross while
 // EI_gross * |phi| <= mcap (or |phi| < 1e-12), else mcap / |phi|.
-class McapEIFunction final : public analysis::EiFunction {
+class McapEIFunction final : public soil_profile::EiFunction {
 public:
     McapEIFunction(double eigross, double mcap) : eigross_(eigross), mcap_(mcap) {}
     double operator()(double phi) const override;
@@ -50,4 +50,4 @@ private:
     double eigross_, mcap_;
 };
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators

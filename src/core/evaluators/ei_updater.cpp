@@ -5,7 +5,7 @@
 #include "core/base/errors.h"
 #include "core/evaluators/switches.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 
 namespace {
 
@@ -39,11 +39,11 @@ inline void update_mcap_node(std::span<const double> u, std::span<const double> 
 
 }  // namespace
 
-SecantEiUpdater::SecantEiUpdater(std::vector<analysis::EiFunctionPtr> fs, std::int64_t n) : ei_of_M(std::move(fs)), N(n) {
+SecantEiUpdater::SecantEiUpdater(std::vector<soil_profile::EiFunctionPtr> fs, std::int64_t n) : ei_of_M(std::move(fs)), N(n) {
     std::vector<const TableEIFunction*> group_tables;  // one per fibre group, first met first
     const std::int64_t ending = std::min<std::int64_t>(N, static_cast<std::int64_t>(ei_of_M.size()) - 1);
     for (std::int64_t m = 0; m <= ending; ++m) {
-        const analysis::EiFunction* f = ei_of_M[static_cast<std::size_t>(m)].get();
+        const soil_profile::EiFunction* f = ei_of_M[static_cast<std::size_t>(m)].get();
         if (!f) continue;
         if (EI_HEAD_TWIN && m == 1) continue;
         if (const auto* t = dynamic_cast<const TableEIFunction*>(f)) {
@@ -100,8 +100,9 @@ double SecantEiUpdater::update(std::span<const double> u, std::span<const double
                          std::to_string(y_real.size()) + " and " + std::to_string(R.size()) + " given)");
     double max_dR = 0.0;
     if (nb_kernels) {
-        max_dR = solver_nb::update_ei_packed(u, y_real, R, h2, ei_relax, packed_f_idx, packed_f_grp, packed_g_off, packed_g_len, packed_xs, packed_Ms,
-                                        packed_ei_lo, packed_all_negative, packed_c_idx, mcap_eigross, mcap_mcap, MCAP_CURRENT_MOMENT);
+        max_dR = kernels::update_ei_packed(u, y_real, R, h2, ei_relax, packed_f_idx, packed_f_grp, packed_g_off,
+                                           packed_g_len, packed_xs, packed_Ms, packed_ei_lo, packed_all_negative,
+                                           packed_c_idx, mcap_eigross, mcap_mcap, MCAP_CURRENT_MOMENT);
     } else {
         for (const FiberGroup& g : fiber_groups)
             for (std::int64_t m : g.idx)
@@ -119,9 +120,9 @@ double SecantEiUpdater::update(std::span<const double> u, std::span<const double
     return max_dR;
 }
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators
 
-namespace kelvara::core::solver_nb {
+namespace kelvara::core::evaluators::kernels {
 
 double update_ei_packed(std::span<const double> u, std::span<const double> y_real, std::span<double> R, double h2,
                    double ei_relax, std::span<const std::int64_t> f_idx, std::span<const std::int64_t> f_grp,
@@ -133,13 +134,13 @@ double update_ei_packed(std::span<const double> u, std::span<const double> y_rea
     for (std::size_t j = 0; j < f_idx.size(); ++j) {
         const auto g = static_cast<std::size_t>(f_grp[j]);
         const auto off = static_cast<std::size_t>(g_off[g]);
-        solver::update_fiber_node(u, y_real, R, h2, ei_relax, static_cast<std::size_t>(f_idx[j]), xs_all.data() + off,
-                           Ms_all.data() + off, static_cast<std::size_t>(g_len[g]), ei_lo[g], all_negative[g] != 0, max_dR);
+        update_fiber_node(u, y_real, R, h2, ei_relax, static_cast<std::size_t>(f_idx[j]), xs_all.data() + off,
+                          Ms_all.data() + off, static_cast<std::size_t>(g_len[g]), ei_lo[g], all_negative[g] != 0, max_dR);
     }
     for (std::size_t j = 0; j < c_idx.size(); ++j)
-        solver::update_mcap_node(u, y_real, R, h2, ei_relax, static_cast<std::size_t>(c_idx[j]), c_eg[j], c_mc[j],
-                          current_moment, max_dR);
+        update_mcap_node(u, y_real, R, h2, ei_relax, static_cast<std::size_t>(c_idx[j]), c_eg[j], c_mc[j],
+                         current_moment, max_dR);
     return max_dR;
 }
 
-}  // namespace kelvara::core::solver_nb
+}  // namespace kelvara::core::evaluators::kernels

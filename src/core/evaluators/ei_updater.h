@@ -15,12 +15,12 @@
 #include "core/evaluators/ei_functions.h"
 #include "core/soil_profile/analysis_records.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 
 class SecantEiUpdater {
 public:
     // ei_of_M: N + 1 entries, head to tip; an empty entry is a linear node.
-    SecantEiUpdater(std::vector<analysis::EiFunctionPtr> ei_of_M, std::int64_t N);
+    SecantEiUpdater(std::vector<soil_profile::EiFunctionPtr> ei_of_M, std::int64_t N);
 
     // EI of the absolute curvatures a by one table into out (no acceptance).
     static void fiber_ei(std::span<const double> a, std::span<const double> xs, std::span<const double> Ms,
@@ -35,7 +35,7 @@ public:
                   double ei_relax) const;
 
     // --- Fixed after construction; the solver's fused loop reads them. ---
-    std::vector<analysis::EiFunctionPtr> ei_of_M;
+    std::vector<soil_profile::EiFunctionPtr> ei_of_M;
     std::int64_t N = 0;
     std::vector<std::int64_t> scalar_idx;
     struct FiberGroup {
@@ -59,9 +59,9 @@ inline double node_curvature(std::span<const double> u, std::span<const double> 
     return ((u[m + 1] - 2.0 * y_real[m]) + u[m + 3]) / h2;
 }
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators
 
-namespace kelvara::core::solver_nb {
+namespace kelvara::core::evaluators::kernels {
 
 // The fused EI update of the fibre nodes (f_idx order), then the
 // moment-capacity nodes (c_idx order); returns their max_dR.
@@ -72,4 +72,4 @@ double update_ei_packed(std::span<const double> u, std::span<const double> y_rea
                    std::span<const std::uint8_t> all_negative, std::span<const std::int64_t> c_idx,
                    std::span<const double> c_eg, std::span<const double> c_mc, bool current_moment);
 
-}  // namespace kelvara::core::solver_nb
+}  // namespace kelvara::core::evaluators::kernels

@@ -4,7 +4,7 @@
 
 #include "core/evaluators/switches.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 
 HoldEdgeGuard::HoldEdgeGuard(const SoilModulusEvaluator& v) : v_(&v), any_band_(v.has_hold) {
     const auto n = static_cast<std::size_t>(v.Nn);
@@ -58,4 +58,4 @@ void HoldEdgeGuard::apply(std::span<const double> yrel, std::span<double> Es) co
     }
 }
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators

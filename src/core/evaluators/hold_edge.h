@@ -25,7 +25,7 @@
 
 #include "core/evaluators/vec_reaction.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 
 class HoldEdgeGuard {
 public:
@@ -57,4 +57,4 @@ private:
     std::vector<std::uint8_t> crossings_;  // since the last progress
 };
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators

@@ -6,7 +6,7 @@
 #include "core/evaluators/secant_rules.h"
 #include "core/pycurves/clay_stiff_nfw.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 
 namespace {
 
@@ -47,7 +47,7 @@ std::span<const std::string_view> VEC_PARAM_KEYS(VecModel m) {
     return {};
 }
 
-std::optional<VecModel> VEC_MODELS(std::string_view name) { return py::vec_model_from(name); }
+std::optional<VecModel> VEC_MODELS(std::string_view name) { return pycurves::vec_model_from(name); }
 
 VecColumns pack_params(VecModel model, std::span<const std::pair<std::int64_t, const Map*>> items,
                       std::string_view vec_key) {
@@ -97,7 +97,7 @@ void pofy_soft_clay_static(std::span<const double> ay, const VecColumns& p, std:
 
 void pofy_stiff_clay_nfw(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
     // The plateau follows the curve module's switch, read at every call.
-    const bool plateau = py::NFWK_FULL_PLATEAU;
+    const bool plateau = pycurves::NFWK_FULL_PLATEAU;
     for (std::size_t i = 0; i < ay.size(); ++i)
         out[i] = curve_laws::stiff_clay_nfw(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i] != 0.0, p[5][i],
                                        p[6][i] != 0.0, p[7][i], plateau, 0.25);
@@ -125,12 +125,12 @@ ArrayKernel VEC_POFY(VecModel m) {
     return pofy_zero;
 }
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators
 
-namespace kelvara::core::solver_nb {
+namespace kelvara::core::evaluators::kernels {
 
 double pofy(std::int64_t code_id, double ay, const double* P, std::int64_t nfwk, const std::array<double, 2>& E) {
-    namespace h = solver::curve_laws;
+    namespace h = curve_laws;
     switch (code_id) {
         case 0: return 0.0;
         case 1: return h::sand_reese(ay, P[0], P[1], P[2], P[3], P[4], P[5], P[6], P[7], P[8], P[9]);
@@ -158,14 +158,14 @@ void es_vector(std::span<const double> yrel, std::span<double> Es, std::span<con
         if (dual) {
             // The branch of y's sign (-0.0 counts as positive); the laws have
             // no side effects, so the other branch need not be evaluated.
-            p = y >= 0.0 ? pofy(code_id[k], ay, &P[k * solver::VEC_ROW_LEN], nfwk, E)
-                         : pofy(code_up[k], ay, &P_up[k * solver::VEC_ROW_LEN], nfwk, E);
+            p = y >= 0.0 ? pofy(code_id[k], ay, &P[k * VEC_ROW_LEN], nfwk, E)
+                         : pofy(code_up[k], ay, &P_up[k * VEC_ROW_LEN], nfwk, E);
         } else {
-            p = pofy(code_id[k], ay, &P[k * solver::VEC_ROW_LEN], nfwk, E);
+            p = pofy(code_id[k], ay, &P[k * VEC_ROW_LEN], nfwk, E);
         }
-        const solver::NodeRow row{es_small[m], es_max[m],  es_max_up[m], es_line[m],
-                                  es_line_scaled[m], es_tiny[m], es_tiny_up[m]};
-        Es[m] = solver::es_from_p(y, ay, p, dual, row, seed_y, tiny_y);
+        const NodeRow row{es_small[m], es_max[m],  es_max_up[m], es_line[m],
+                          es_line_scaled[m], es_tiny[m], es_tiny_up[m]};
+        Es[m] = es_from_p(y, ay, p, dual, row, seed_y, tiny_y);
     }
 }
 
@@ -183,4 +183,4 @@ void apply_es_hold(std::span<const double> yrel, std::span<double> Es, std::span
     }
 }
 
-}  // namespace kelvara::core::solver_nb
+}  // namespace kelvara::core::evaluators::kernels

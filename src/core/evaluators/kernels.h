@@ -4,7 +4,7 @@
 // for the y < 0 branch of a two-branch curve) names one of six laws and its
 // parameters. The laws exist twice with the same arithmetic: as array
 // kernels over a group of nodes (parameter columns), and as the per-node
-// kernel pofy over a fixed row of 10 parameters (namespace solver_nb, the
+// kernel pofy over a fixed row of 10 parameters (namespace kernels, the
 // compiled kernel set). Both apply the y- and p-multipliers and give the
 // bits of the curve function the description was written for.
 #pragma once
@@ -21,9 +21,9 @@
 #include "core/evaluators/switches.h"
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 
-using py::VecModel;
+using pycurves::VecModel;
 
 inline constexpr std::size_t N_VEC_MODEL = 6;
 inline constexpr std::size_t VEC_ROW_LEN = 10;  // columns of a parameter row
@@ -67,9 +67,9 @@ void pofy_liq_rollins(std::span<const double> ay, const VecColumns& p, std::span
 // The array kernel of a model.
 ArrayKernel VEC_POFY(VecModel m);
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators
 
-namespace kelvara::core::solver_nb {
+namespace kelvara::core::evaluators::kernels {
 
 // The minimum of the kernels: a NaN operand wins (a first), else the smaller.
 inline double npmin(double a, double b) {
@@ -101,4 +101,4 @@ void es_vector(std::span<const double> yrel, std::span<double> Es, std::span<con
 void apply_es_hold(std::span<const double> yrel, std::span<double> Es, std::span<const double> es_hold,
              std::span<const double> es_hold_val, std::span<const double> es_hold_val_up, double seed_y, bool hold_band_cap);
 
-}  // namespace kelvara::core::solver_nb
+}  // namespace kelvara::core::evaluators::kernels

@@ -1,7 +1,7 @@
 // The six curve laws on one deflection, shared by the array kernels and the
 // per-node kernel so that both are one definition of the arithmetic.
 // Products and quotients in the order written; a minimum is npmin; the
-// initial lines use py::initial_line, so that a zero modulus times a scaled
+// initial lines use pycurves::initial_line, so that a zero modulus times a scaled
 // deflection that overflowed stays zero, as in the curve functions.
 // Internal to the evaluators.
 #pragma once
@@ -11,9 +11,9 @@
 #include "core/evaluators/kernels.h"
 #include "core/pycurves/curve_fn.h"
 
-namespace kelvara::core::solver::curve_laws {
+namespace kelvara::core::evaluators::curve_laws {
 
-using solver_nb::npmin;
+using kernels::npmin;
 
 inline double sand_reese(double ay, double ymul, double ym, double yu, double C, double n, double pm, double m_slope,
                          double pu, double es0, double pmul) {
@@ -27,7 +27,7 @@ inline double sand_reese(double ay, double ymul, double ym, double yu, double C,
     } else {
         env = pu;
     }
-    const double p = es0 > 0.0 ? npmin(py::initial_line(es0, yy), env) : env;
+    const double p = es0 > 0.0 ? npmin(pycurves::initial_line(es0, yy), env) : env;
     return pmul * p;
 }
 
@@ -48,7 +48,7 @@ inline double stiff_clay_nfw(double ay, double ymul, double y50, double pu, doub
     } else {
         bb = yy <= 16.0 * y50 ? (0.5 * pu) * std::pow(yy / y50, e1) : pu;
     }
-    double val = modified ? npmin(py::initial_line(esi, yy), bb) : bb;
+    double val = modified ? npmin(pycurves::initial_line(esi, yy), bb) : bb;
     if (plateau && modified && !cyclic && yy > (16.0 * y50) * 1.000000001) val = pu;
     return pmul * val;
 }
@@ -57,7 +57,7 @@ inline double weak_rock(double ay, double ymul, double Mir, double pur, double y
     const double yy = ay / ymul;
     double val;
     if (yy <= yA)
-        val = npmin(py::initial_line(Mir, yy), pur);
+        val = npmin(pycurves::initial_line(Mir, yy), pur);
     else if (yy < 16.0 * yrm)
         val = npmin((pur / 2.0) * std::pow(yy / yrm, e1), pur);
     else
@@ -73,4 +73,4 @@ inline double liq_rollins(double ay, double ymul, double y_to_mm, double A, doub
     return ((pmul * Pd) * p03) * p_conv;
 }
 
-}  // namespace kelvara::core::solver::curve_laws
+}  // namespace kelvara::core::evaluators::curve_laws

@@ -9,12 +9,12 @@
 #include "core/evaluators/switches.h"
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 
 // The scalar rule with the node's keys resolved; `seed()` gives the
 // node's seed and is only called for a node at zero deflection.
 template <class Seed>
-double secant_core(const py::PyCurve& curve, double y, const NodeKeys& k, Seed&& seed) {
+double secant_core(const pycurves::PyCurve& curve, double y, const NodeKeys& k, Seed&& seed) {
     const double a = std::fabs(y);
     const bool small = (a <= 0.0) || (a < ES_SEED_Y);
     if (k.es_hold > 0.0 && !small && a <= k.es_hold) {
@@ -33,4 +33,4 @@ double secant_core(const py::PyCurve& curve, double y, const NodeKeys& k, Seed&&
     return es;
 }
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators

@@ -6,7 +6,7 @@
 #include "core/evaluators/secant_core.h"
 #include "core/evaluators/switches.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 
 namespace {
 
@@ -34,7 +34,7 @@ double value_or_zero(const Map& info, std::string_view key) {
 
 }  // namespace
 
-double init_es(const py::PyCurve& curve, double y_ref) {
+double init_es(const pycurves::PyCurve& curve, double y_ref) {
     const Map& info = curve.info;
     if (SEED_LOESS_ZERO && is_present(info, "loess")) return 0.0;
     if (curve.es_initial > 0.0) return curve.es_initial;
@@ -45,13 +45,13 @@ double init_es(const py::PyCurve& curve, double y_ref) {
     const double y50 = value_or_zero(info, "y50");
     if (pu > 0.0 && y50 > 0.0) {
         const Value* f = is_present(info, "es_lantai");
-        const double floor_value = f ? f->to_double() : py::CLAY_ES_FLOOR;
+        const double floor_value = f ? f->to_double() : pycurves::CLAY_ES_FLOOR;
         return (floor_value * pu) / y50;
     }
     return es;
 }
 
-NodeKeys node_keys(const py::PyCurve& curve) {
+NodeKeys node_keys(const pycurves::PyCurve& curve) {
     const Map& info = curve.info;
     NodeKeys k{};
     const std::optional<double> es_max = usable(info, "es_max");
@@ -68,9 +68,9 @@ NodeKeys node_keys(const py::PyCurve& curve) {
     return k;
 }
 
-double secant_es(const py::PyCurve& curve, double y) {
+double secant_es(const pycurves::PyCurve& curve, double y) {
     const NodeKeys k = node_keys(curve);
     return secant_core(curve, y, k, [&] { return init_es(curve, 0.0001); });
 }
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators

@@ -8,14 +8,14 @@
 
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 
 // The seed modulus of a curve (may be zero or negative; callers clamp).
 // y_ref is the deflection of the plain secant fallback; callers pass 0.0001.
-double init_es(const py::PyCurve& curve, double y_ref);
+double init_es(const pycurves::PyCurve& curve, double y_ref);
 
 // The secant modulus of one node at the signed relative deflection y.
-double secant_es(const py::PyCurve& curve, double y);
+double secant_es(const pycurves::PyCurve& curve, double y);
 
 // The per-node values the rule reads from a curve's info, with their
 // fallbacks resolved (a value is usable when it is a positive number).
@@ -26,7 +26,7 @@ struct NodeKeys {
     double es_hold_val;     // es_hold_val when truthy, else usable es_max; kept when positive, else 0
     double es_hold_val_up;  // usable es_hold_val_up, else es_hold_val
 };
-NodeKeys node_keys(const py::PyCurve& curve);
+NodeKeys node_keys(const pycurves::PyCurve& curve);
 
 // The clamps of the grouped forms for one node whose reaction p at ay = |y|
 // came from a kernel. `dual` is true for a two-branch node, whose y < 0
@@ -52,4 +52,4 @@ inline double es_from_p(double y, double ay, double p, bool dual, const NodeRow&
     return es;
 }
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators

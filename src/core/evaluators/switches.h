@@ -5,7 +5,7 @@
 // environment at start-up:
 //   VORDA_SCALAR = "1"  every node is evaluated by the scalar secant rule
 //                       (no grouping); results are the same bits.
-//   VORDA_NB = "0"      the compiled per-node kernels (solver_nb) are not
+//   VORDA_NB = "0"      the compiled per-node kernels (namespace kernels) are not
 //                       used; the grouped array path runs instead, with the
 //                       same bits.
 #pragma once
@@ -15,7 +15,7 @@
 
 #include "core/base/settings.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 
 // A node is "small" (takes its seed modulus) when |y| <= 0 or |y| < ES_SEED_Y.
 inline constexpr double ES_SEED_Y = 0.0;
@@ -48,14 +48,14 @@ extern settings::Switch<bool> FORCE_SCALAR;
 // False when VORDA_NB was "0" at start-up: the compiled kernels are off.
 extern settings::Switch<bool> SNB_MODULE;
 
-// Whether the compiled kernel set (namespace solver_nb) is in use. Never
+// Whether the compiled kernel set (namespace kernels) is in use. Never
 // throws; no result depends on the answer.
 bool snb_enabled();
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators
 
-namespace kelvara::core::solver_nb {
+namespace kelvara::core::evaluators::kernels {
 // The exponent pair of the kernels: soft clay (the double nearest 1/3),
 // then stiff clay and weak rock.
 inline constexpr std::array<double, 2> E_PY{0.3333333333333333, 0.25};
-}  // namespace kelvara::core::solver_nb
+}  // namespace kelvara::core::evaluators::kernels

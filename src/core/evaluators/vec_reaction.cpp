@@ -8,7 +8,7 @@
 #include "core/evaluators/switches.h"
 #include "core/pycurves/clay_stiff_nfw.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 
 namespace {
 
@@ -57,9 +57,9 @@ void VecWorkspace::grow_to(std::size_t n) {
         if (v->size() < n) v->resize(n);
 }
 
-std::int64_t SoilModulusEvaluator::nfwk() { return py::NFWK_FULL_PLATEAU ? 1 : 0; }
+std::int64_t SoilModulusEvaluator::nfwk() { return pycurves::NFWK_FULL_PLATEAU ? 1 : 0; }
 
-SoilModulusEvaluator::SoilModulusEvaluator(std::span<const py::PyCurve> cs) : curves(cs.begin(), cs.end()) {
+SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs) : curves(cs.begin(), cs.end()) {
     Nn = static_cast<std::int64_t>(curves.size());
     const std::size_t n = curves.size();
     es_small.assign(n, 0.0);
@@ -68,7 +68,7 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const py::PyCurve> cs) : cu
     for (auto* t : {&es_hold, &es_hold_val, &es_hold_val_up, &es_line, &es_line_scaled, &es_tiny, &es_tiny_up})
         t->assign(n, 0.0);
     for (std::size_t m = 0; m < n; ++m) {
-        const py::PyCurve& c = curves[m];
+        const pycurves::PyCurve& c = curves[m];
         es_small[m] = init_es(c, 0.0001);
         es_tiny[m] = c.es(TINY_Y * 0.1);
         es_tiny_up[m] = c.es((-TINY_Y) * 0.1);
@@ -109,7 +109,7 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const py::PyCurve> cs) : cu
         }
 }
 
-void SoilModulusEvaluator::build_groups(std::span<const py::PyCurve> cs) {
+void SoilModulusEvaluator::build_groups(std::span<const pycurves::PyCurve> cs) {
     scalar_nodes.clear();
     if (FORCE_SCALAR.get()) {
         for (std::int64_t m = 0; m < Nn; ++m) scalar_nodes.push_back(m);
@@ -118,7 +118,7 @@ void SoilModulusEvaluator::build_groups(std::span<const py::PyCurve> cs) {
     std::vector<std::pair<VecModel, std::vector<Item>>> buckets;
     std::vector<std::pair<std::pair<VecModel, VecModel>, std::vector<Item>>> asym_buckets;
     for (std::int64_t m = 0; m < Nn; ++m) {
-        const py::PyCurve& c = cs[static_cast<std::size_t>(m)];
+        const pycurves::PyCurve& c = cs[static_cast<std::size_t>(m)];
         const Map& info = c.info;
         const std::optional<VecModel> model = model_from(info.get("_vec"));
         if (!model || !kernel_exact(*model, info.get("_vec"))) {
@@ -166,9 +166,9 @@ void SoilModulusEvaluator::es_all(std::span<const double> yrel, std::span<double
                          " nodes, " + std::to_string(yrel.size()) + " deflections, " + std::to_string(Es.size()) +
                          " result entries)");
     if (nb_kernels) {
-        solver_nb::es_vector(yrel, Es, packed_idx, packed_asym, packed_code, packed_P, packed_code_up, packed_P_up, es_small, es_max,
-                             es_max_up, es_line, es_line_scaled, es_tiny, es_tiny_up, ES_SEED_Y, TINY_Y, nfwk(),
-                             solver_nb::E_PY);
+        kernels::es_vector(yrel, Es, packed_idx, packed_asym, packed_code, packed_P, packed_code_up, packed_P_up, es_small, es_max,
+                           es_max_up, es_line, es_line_scaled, es_tiny, es_tiny_up, ES_SEED_Y, TINY_Y, nfwk(),
+                           kernels::E_PY);
     } else {
         for (const Group& g : plain_groups) {
             const std::size_t n = g.idx.size();
@@ -207,7 +207,7 @@ void SoilModulusEvaluator::es_all(std::span<const double> yrel, std::span<double
         const NodeKeys k{es_max[m], es_max_up[m], es_hold[m], es_hold_val[m], es_hold_val_up[m]};
         Es[m] = secant_core(curves[m], yrel[m], k, [&] { return es_small[m]; });
     }
-    if (has_hold) solver_nb::apply_es_hold(yrel, Es, es_hold, es_hold_val, es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
+    if (has_hold) kernels::apply_es_hold(yrel, Es, es_hold, es_hold_val, es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
 }
 
 std::vector<double> SoilModulusEvaluator::es_all(std::span<const double> yrel) const {
@@ -217,4 +217,4 @@ std::vector<double> SoilModulusEvaluator::es_all(std::span<const double> yrel) c
     return Es;
 }
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators

@@ -17,7 +17,7 @@
 #include "core/evaluators/secant_rules.h"
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 
 // Scratch buffers of the grouped array path, so that an evaluation
 // allocates nothing once the workspace has grown to the largest group.
@@ -31,7 +31,7 @@ class SoilModulusEvaluator {
 public:
     // Builds the evaluator of the node curves, node 0 at the pile head.
     // Errors of a curve (its seed, its `es`, a bad description) propagate.
-    explicit SoilModulusEvaluator(std::span<const py::PyCurve> curves);
+    explicit SoilModulusEvaluator(std::span<const pycurves::PyCurve> curves);
 
     // The secant modulus of every node at the signed relative deflections
     // yrel (Nn values) into Es (Nn values). No allocation once `ws` has
@@ -48,7 +48,7 @@ public:
                     std::span<const double> y, std::span<double> out) const;
 
     // --- Read by the solver's fused loop; fixed after construction. ---
-    std::vector<py::PyCurve> curves;  // own copies: the scalar nodes read them
+    std::vector<pycurves::PyCurve> curves;  // own copies: the scalar nodes read them
     std::int64_t Nn = 0;
     // Node tables, one entry per node.
     std::vector<double> es_small, es_max, es_max_up, es_hold, es_hold_val, es_hold_val_up, es_line,
@@ -79,16 +79,16 @@ public:
     static std::int64_t nfwk();
 
 private:
-    void build_groups(std::span<const py::PyCurve> curves);
+    void build_groups(std::span<const pycurves::PyCurve> curves);
 };
 
 // The evaluator for a curve list: the stored one when every curve is the
 // same object as before (the same branch functions and the same values),
 // else a new one, kept in a store of at most 64 entries (the oldest
 // inserted leaves first). Thread-safe.
-std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const py::PyCurve> curves);
+std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::PyCurve> curves);
 
 // Test aid: the number of stored evaluators.
 std::size_t vrx_store_size();
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators

@@ -11,7 +11,7 @@
 #include "core/evaluators/switches.h"
 #include "core/evaluators/vec_reaction.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 
 namespace {
 
@@ -54,7 +54,7 @@ bool identical_info(const Map& a, const Map& b) {
     return true;
 }
 
-bool identical(const py::PyCurve& a, const py::PyCurve& b) {
+bool identical(const pycurves::PyCurve& a, const pycurves::PyCurve& b) {
     return a.p_of_y == b.p_of_y && a.p_up_of_y == b.p_up_of_y &&
            std::bit_cast<std::uint64_t>(a.es_initial) == std::bit_cast<std::uint64_t>(b.es_initial) &&
            std::bit_cast<std::uint64_t>(a.pu) == std::bit_cast<std::uint64_t>(b.pu) &&
@@ -79,9 +79,9 @@ EvaluatorStore& store_entry() {
     return s;
 }
 
-std::size_t curves_hash(std::span<const py::PyCurve> curves) {
+std::size_t curves_hash(std::span<const pycurves::PyCurve> curves) {
     std::size_t h = curves.size();
-    for (const py::PyCurve& c : curves) {
+    for (const pycurves::PyCurve& c : curves) {
         for (const void* p : {static_cast<const void*>(c.p_of_y.get()), static_cast<const void*>(c.p_up_of_y.get())})
             h = (h * 1099511628211ULL) ^ std::hash<const void*>{}(p);
     }
@@ -90,7 +90,7 @@ std::size_t curves_hash(std::span<const py::PyCurve> curves) {
 
 }  // namespace
 
-std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const py::PyCurve> curves) {
+std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::PyCurve> curves) {
     const bool force_scalar = FORCE_SCALAR.get();
     const bool nb = snb_enabled();
     if (!VRX_CACHE) return std::make_shared<const SoilModulusEvaluator>(curves);
@@ -119,4 +119,4 @@ std::size_t vrx_store_size() {
     return s.entry_list.size();
 }
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators

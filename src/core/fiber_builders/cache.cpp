@@ -17,6 +17,9 @@
 
 namespace kelvara::core::fiber_builders {
 
+using catalog::CustomBar;
+using catalog::custom_bar_catalog;
+
 namespace {
 
 namespace mc = moment_curvature;

@@ -17,6 +17,10 @@
 
 namespace kelvara::core::fiber_builders {
 
+using catalog::bar_area_in2;
+using catalog::bar_dia_in;
+using catalog::key_text;
+
 namespace {
 
 constexpr double PI = std::numbers::pi;

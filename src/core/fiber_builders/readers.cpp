@@ -12,9 +12,17 @@
 
 namespace kelvara::core::fiber_builders {
 
-using section_props::len_to_base;
+using catalog::CustomBar;
+using catalog::CustomBarCatalog;
+using catalog::bar_area_in2;
+using catalog::bar_dia_in;
+using catalog::custom_bar_catalog;
+using catalog::is_catalog_bar;
+using catalog::is_non_catalog_bar;
+using catalog::key_text;
 using section_props::area_to_base;
 using section_props::is_si;
+using section_props::len_to_base;
 
 double nonblank_number_or(const Map& p, std::string_view k, double d) { return float_nonblank_or(p, k, d); }
 

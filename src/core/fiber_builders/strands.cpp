@@ -21,6 +21,15 @@
 
 namespace kelvara::core::fiber_builders {
 
+using catalog::CFCC_FILE_INDEX;
+using catalog::CfccRow;
+using catalog::cfcc_area_in2;
+using catalog::cfcc_breaking_fpu_ksi;
+using catalog::cfcc_es_ksi;
+using catalog::cfcc_row;
+using catalog::key_text;
+using catalog::strand_fpu_ksi;
+
 namespace {
 
 constexpr double PI = std::numbers::pi;

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-namespace kelvara::core {
+namespace kelvara::core::fieldspec {
 
 std::string_view field_kind_name(FieldKind k) {
     switch (k) {
@@ -29,4 +29,4 @@ Map default_params_for(const TypeSpec& spec) {
     return out;
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::fieldspec

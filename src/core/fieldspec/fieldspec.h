@@ -15,7 +15,7 @@
 
 #include "core/base/value.h"
 
-namespace kelvara::core {
+namespace kelvara::core::fieldspec {
 
 // One allowed value of a choice field: what the params map stores, and the
 // label shown for it.
@@ -83,4 +83,4 @@ struct TypeSpec {
 // entries are made (a missing bottom value means a uniform member).
 Map default_params_for(const TypeSpec& spec);
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::fieldspec

@@ -18,7 +18,7 @@
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/fsync_seam.h"
 
-namespace kelvara::core {
+namespace kelvara::core::file_safety {
 
 namespace {
 
@@ -338,4 +338,4 @@ void write_atomically(const std::string& path, const std::function<void(FileWrit
     flush_folder_of(target);
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::file_safety

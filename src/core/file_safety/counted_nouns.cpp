@@ -1,6 +1,6 @@
 #include "core/file_safety/counted_nouns.h"
 
-namespace kelvara::core {
+namespace kelvara::core::file_safety {
 
 std::string count_with_noun(long long n, std::string_view word_text, std::string_view plural) {
     std::string out = std::to_string(n) + " ";
@@ -13,4 +13,4 @@ std::string count_with_noun(long long n, std::string_view word_text, std::string
     return out;
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::file_safety

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvara::core {
+namespace kelvara::core::file_safety {
 
 // n in plain decimal, a blank, and word_text when n is 1, else plural when given
 // and not empty, else word_text + "s".
@@ -15,4 +15,4 @@ inline std::string counted_noun(long long n, std::string_view word_text, std::st
     return count_with_noun(n, word_text, plural);
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::file_safety

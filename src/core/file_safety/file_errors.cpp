@@ -8,7 +8,7 @@
 
 #include "core/file_safety/file_safety.h"
 
-namespace kelvara::core {
+namespace kelvara::core::file_safety {
 
 namespace {
 
@@ -187,4 +187,4 @@ std::string read_error(const std::exception& exc, const std::optional<std::strin
     return exc.what();
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::file_safety

@@ -19,7 +19,7 @@
 
 #include "core/base/os_error.h"
 
-namespace kelvara::core {
+namespace kelvara::core::file_safety {
 
 // The longest full path Windows accepts while long paths are not enabled.
 inline constexpr int MAX_PATH_WIN = 259;
@@ -124,4 +124,4 @@ std::string file_name_of(std::string_view path);  // last component
 std::string absolute_path(std::string_view path);  // absolute, normalised
 std::string folder_of(std::string_view path);  // folder part
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::file_safety

@@ -2,7 +2,7 @@
 // it fail: a real disk that refuses to flush cannot be arranged on demand.
 #pragma once
 
-namespace kelvara::core {
+namespace kelvara::core::file_safety {
 
 // Called like ::fsync: 0 on success, -1 with errno set on failure.
 using FsyncFunction = int (*)(int fd);
@@ -11,4 +11,4 @@ using FsyncFunction = int (*)(int fd);
 // folder; nullptr restores ::fsync. For tests only.
 void set_fsync_for_tests(FsyncFunction f) noexcept;
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::file_safety

@@ -8,7 +8,7 @@
 #include "core/base/errors.h"
 #include "core/base/os_error.h"
 
-namespace kelvara::core {
+namespace kelvara::core::file_safety {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::string read_whole_file(const std::string& path) {
     }
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::file_safety

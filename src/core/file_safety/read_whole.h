@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace kelvara::core {
+namespace kelvara::core::file_safety {
 
 // The whole content of the file at path. A failed open or read raises the
 // OSError kind of its error number naming path (FileNotFoundError,
@@ -12,4 +12,4 @@ namespace kelvara::core {
 // "embedded null byte", as the system would read another file.
 std::string read_whole_file(const std::string& path);
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::file_safety

@@ -5,13 +5,13 @@
 
 #include "core/input_validation/value_tests.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
 
 namespace {
 
 void leaf(const Value& v, const std::string& path, const ErrorSink& error) {
     if (v.is_number() || v.is_text()) {
-        auto d = validation_detail::read_double(v);
+        auto d = detail::read_double(v);
         if (d && !std::isfinite(*d)) error(path, "a finite number is required");
     }
 }
@@ -65,4 +65,4 @@ void finite_tree_errors(const Map& m, const std::string& path, const ErrorSink& 
 
 void finite_tree_errors(const List& l, const std::string& path, const ErrorSink& error) { walk(nullptr, &l, path, error); }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

@@ -9,11 +9,11 @@
 #include "core/base/value.h"
 #include "core/input_validation/param_checks.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
 
 // The value at `path`; a map's entries are at path.key, a list's items at path[i].
 void finite_tree_errors(const Value& v, const std::string& path, const ErrorSink& error);
 void finite_tree_errors(const Map& m, const std::string& path, const ErrorSink& error);
 void finite_tree_errors(const List& l, const std::string& path, const ErrorSink& error);
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

@@ -13,10 +13,15 @@
 #include "core/project/project_file.h"
 #include "core/sections/registry.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
 
-using validation_detail::py_equal;
-using validation_detail::read_double;
+using detail::py_equal;
+using detail::read_double;
+using project::FieldInfo;
+using project::FieldType;
+using project::LRFD_LOAD_TYPES;
+using project::format_version;
+using project::length_from_bounds;
 
 namespace {
 
@@ -111,7 +116,7 @@ private:
                       const RecordInfo* owner) {
         // Taken over, a whole number must also fit the 64-bit field that
         // receives it; the building would otherwise keep the default.
-        if (!number_accepted(v, whole) || (whole && taken_over_ && !field_value::as_int(*v))) {
+        if (!number_accepted(v, whole) || (whole && taken_over_ && !project::field_value::as_int(*v))) {
             error(path, whole ? "a finite whole number is required" : "a finite number is required");
             return;
         }
@@ -375,4 +380,4 @@ void section_length_error(const Section& obj, const Map& params, const std::stri
     section_length_error(Value(std::move(ends)), params, path, error);
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

@@ -16,7 +16,12 @@
 #include "core/input_validation/param_checks.h"
 #include "core/project/records.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
+
+using project::ConstRecordRef;
+using project::RecordInfo;
+using project::Reflect;
+using project::is_record;
 
 // Which form of the check: the file form (a file map or an edited
 // candidate) or the record form (a project in memory).
@@ -62,4 +67,4 @@ void section_length_error(const Value& obj, const Map& params, const std::string
 void section_length_error(const Section& obj, const Map& params, const std::string& path,
                             const ErrorSink& error);
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

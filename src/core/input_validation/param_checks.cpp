@@ -7,10 +7,11 @@
 #include "core/input_validation/tables.h"
 #include "core/input_validation/value_tests.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
 
-using validation_detail::is_real_number;
-using validation_detail::read_double;
+using detail::is_real_number;
+using detail::read_double;
+using fieldspec::TableSpec;
 
 namespace {
 
@@ -154,4 +155,4 @@ void params_errors(const Map& params, const TypeSpec& spec, const std::string& p
     }
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

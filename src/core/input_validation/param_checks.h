@@ -11,7 +11,9 @@
 #include "core/base/value.h"
 #include "core/fieldspec/fieldspec.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
+
+using fieldspec::TypeSpec;
 
 // Receives one problem: the path of the value and an English message.
 using ErrorSink = std::function<void(const std::string& path, const std::string& message)>;
@@ -32,4 +34,4 @@ void mphi_thrusts_errors(const Value& rows, const std::string& path, const Error
 void params_errors(const Map& params, const TypeSpec& spec, const std::string& path, const ErrorSink& error,
                     bool raw = false);
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

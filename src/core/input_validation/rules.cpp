@@ -6,11 +6,13 @@
 #include "core/input_validation/tables.h"
 #include "core/input_validation/value_tests.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
 
-using validation_detail::compare_to;
-using validation_detail::number_as_double;
-using validation_detail::py_equal;
+using detail::compare_to;
+using detail::number_as_double;
+using detail::py_equal;
+using fieldspec::Choice;
+using fieldspec::FieldKind;
 
 namespace {
 
@@ -115,4 +117,4 @@ std::optional<std::string> code_error(const RecordInfo& cls, std::string_view na
     return std::nullopt;
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

@@ -11,7 +11,10 @@
 #include "core/fieldspec/fieldspec.h"
 #include "core/project/reflect.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
+
+using fieldspec::FieldSpec;
+using project::RecordInfo;
 
 // One value of a registry field (a section or soil parameter, a sub-table
 // column, a global section option) against its kind, choices and limits.
@@ -27,4 +30,4 @@ std::optional<std::string> spec_value_error(const Value& value, const FieldSpec&
 // a count; nullopt for any other field.
 std::optional<std::string> code_error(const RecordInfo& cls, std::string_view name, const Value& value);
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

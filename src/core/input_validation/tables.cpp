@@ -7,7 +7,14 @@
 #include "core/sections/registry.h"
 #include "core/soil_models/registry.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
+
+using project::FieldInfo;
+using project::FieldType;
+using project::LRFD_LOAD_TYPES;
+using project::MAX_GENERATED_THRUSTS;
+using project::Reflect;
+
 namespace {
 
 template <class R>
@@ -212,4 +219,4 @@ const std::unordered_map<const FieldSpec*, std::string>& spec_owners() {
     return t;
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

@@ -22,7 +22,11 @@
 #include "core/fieldspec/fieldspec.h"
 #include "core/project/reflect.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
+
+using fieldspec::FieldSpec;
+using fieldspec::TypeSpec;
+using project::RecordInfo;
 
 // A field of one record class: (record class name, field name).
 using FieldKey = std::pair<std::string, std::string>;
@@ -98,4 +102,4 @@ const std::vector<SchemaField>& schema_fields(const RecordInfo& cls);
 // global section options are owned by no type and are not in the map.
 const std::unordered_map<const FieldSpec*, std::string>& spec_owners();
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

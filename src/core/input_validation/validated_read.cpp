@@ -2,13 +2,15 @@
 
 #include "core/input_validation/input_check.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
+
+using project::built_scalars;
 
 Project from_dict(const Value& d, bool validate) {
-    if (!validate) return from_dict(d);
+    if (!validate) return project::from_dict(d);
     const RecordInfo& cls = Reflect<Project>::info();
     require_valid_input(d, cls, CheckForm::File);
-    Project p = from_dict(d);
+    Project p = project::from_dict(d);
     // Records are typed and cannot hold a value of the wrong kind (a numeric
     // text in a real field): the record form judges the values as the
     // building takes them over, so that such a value is refused instead of
@@ -19,4 +21,4 @@ Project from_dict(const Value& d, bool validate) {
     return p;
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

@@ -6,7 +6,7 @@
 #include "core/base/value.h"
 #include "core/project/project_file.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
 
 // Builds a project from a project map. With `validate` the map is checked
 // in file form before anything is built, and the values the records take
@@ -14,4 +14,4 @@ namespace kelvara::core {
 // 20 lines); without, this is the tolerant from_dict(d).
 Project from_dict(const Value& d, bool validate);
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

@@ -8,7 +8,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 
-namespace kelvara::core::validation_detail {
+namespace kelvara::core::input_validation::detail {
 namespace {
 
 constexpr double TWO_63 = 9223372036854775808.0;
@@ -116,4 +116,4 @@ int compare_to(const Value& number, double limit) {
     return d < limit ? -1 : (d > limit ? 1 : 0);
 }
 
-}  // namespace kelvara::core::validation_detail
+}  // namespace kelvara::core::input_validation::detail

@@ -7,7 +7,7 @@
 
 #include "core/base/value.h"
 
-namespace kelvara::core::validation_detail {
+namespace kelvara::core::input_validation::detail {
 
 // An integer or a real (never a truth value) as a double; nullopt for any
 // other value and for an integer beyond the double range.
@@ -30,4 +30,4 @@ bool py_equal(const Value& a, const Value& b);
 // against a finite double: negative, zero or positive.
 int compare_to(const Value& number, double limit);
 
-}  // namespace kelvara::core::validation_detail
+}  // namespace kelvara::core::input_validation::detail

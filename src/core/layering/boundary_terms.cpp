@@ -8,7 +8,20 @@
 #include "core/soil_profile/sublayers.h"
 #include "core/soil_profile/switches.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
+
+using soil_profile::D8_PER_ORIGINAL_LAYER;
+using soil_profile::LayerRow;
+using soil_profile::MIN_DEPTH_Z0;
+using soil_profile::MatRef;
+using soil_profile::PHI_MODELS;
+using soil_profile::ROCK_MODEL_KEYS;
+using soil_profile::cohesive_strength;
+using soil_profile::contains_key;
+using soil_profile::model_of;
+using soil_profile::sigma_v_eff_at;
+using soil_profile::sublayer_run;
+using soil_profile::with_params;
 
 namespace {
 
@@ -153,4 +166,4 @@ double d8_boundary_friction(const SoilLayers& layers, std::ptrdiff_t p, double e
     return (tot * t_p) / 300.0;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

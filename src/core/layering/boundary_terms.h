@@ -11,7 +11,9 @@
 #include "core/layering/fn_ref.h"
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
+
+using soil_profile::SoilLayers;
 
 // The correction to add to F1 of row p (equivalent top eq_p, thickness t_p).
 double d8_boundary_term(const SoilLayers& layers, std::ptrdiff_t p, double eq_p, double t_p, FnRef b_of_z,
@@ -39,4 +41,4 @@ std::optional<double> friction_phi(const SoilMaterial* mat);
 double pu_hom_c(const SoilMaterial& mat, double c, double b, double z_eq, double sigma_v, std::string_view loading,
                  std::string_view units);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

@@ -4,13 +4,13 @@
 
 #include "core/pycurves/sand_numerik.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
 
 namespace {
 
-using py::CurveFn;
-using py::CurveFnPtr;
-using py::sand_num::min2;
+using pycurves::CurveFn;
+using pycurves::CurveFnPtr;
+using pycurves::sand_num::min2;
 
 class MinFn final : public CurveFn {
 public:
@@ -22,21 +22,21 @@ private:
 };
 
 // The branch of a curve for a deflection of the opposite sign to y.
-CurveFnPtr opposite_branch(const py::PyCurve& c, double y) { return (c.p_up_of_y && -y < 0.0) ? c.p_up_of_y : c.p_of_y; }
+CurveFnPtr opposite_branch(const pycurves::PyCurve& c, double y) { return (c.p_up_of_y && -y < 0.0) ? c.p_up_of_y : c.p_of_y; }
 
 class MinUpFn final : public CurveFn {
 public:
-    MinUpFn(py::PyCurve a, py::PyCurve b) : a_(std::move(a)), b_(std::move(b)) {}
+    MinUpFn(pycurves::PyCurve a, pycurves::PyCurve b) : a_(std::move(a)), b_(std::move(b)) {}
     double operator()(double y) const override { return min2((*opposite_branch(a_, y))(y), (*opposite_branch(b_, y))(y)); }
 
 private:
-    py::PyCurve a_, b_;
+    pycurves::PyCurve a_, b_;
 };
 
 }  // namespace
 
-py::PyCurve min_envelope(const py::PyCurve& cv, const py::PyCurve& cv_s) {
-    py::PyCurve out;
+pycurves::PyCurve min_envelope(const pycurves::PyCurve& cv, const pycurves::PyCurve& cv_s) {
+    pycurves::PyCurve out;
     out.p_of_y = std::make_shared<MinFn>(cv.p_of_y, cv_s.p_of_y);
     if (cv.p_up_of_y || cv_s.p_up_of_y) out.p_up_of_y = std::make_shared<MinUpFn>(cv, cv_s);
     for (const auto& [k, v] : cv.info)
@@ -56,4 +56,4 @@ py::PyCurve min_envelope(const py::PyCurve& cv, const py::PyCurve& cv_s) {
     return out;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

@@ -5,11 +5,11 @@
 
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
 
 // cv: the node's curve for the analysis loading; cv_s: its static curve at
 // the static equivalent depth. The result holds both and evaluates on the
 // scalar path (no vector tags).
-py::PyCurve min_envelope(const py::PyCurve& cv, const py::PyCurve& cv_s);
+pycurves::PyCurve min_envelope(const pycurves::PyCurve& cv, const pycurves::PyCurve& cv_s);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

@@ -11,7 +11,15 @@
 #include "core/soil_profile/memo_stores.h"
 #include "core/soil_profile/switches.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
+
+using soil_profile::EQ_ELASTIC_ZERO;
+using soil_profile::EQ_N_MIN;
+using soil_profile::LayerRow;
+using soil_profile::MIN_DEPTH_Z0;
+using soil_profile::eq_depth_key;
+using soil_profile::eq_memo;
+using soil_profile::eq_memo_compute;
 
 namespace {
 
@@ -155,4 +163,4 @@ std::optional<double> find_equiv_depth_1pass(const SoilMaterial* mat, double b, 
     return std::nullopt;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

@@ -10,7 +10,9 @@
 
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
+
+using soil_profile::SoilLayers;
 
 // The entry: the stored result under the arguments' key in the thread's
 // memo map, else the two-pass search (stored when a map is installed).
@@ -29,4 +31,4 @@ std::optional<double> find_equiv_depth_1pass(const SoilMaterial* mat, double b, 
                                               const SoilLayers* layers, std::string_view units, double step,
                                               double max_search);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

@@ -16,7 +16,24 @@
 #include "core/soil_profile/stress.h"
 #include "core/soil_profile/switches.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
+
+using soil_profile::CALC_LAYERING_2026;
+using soil_profile::EQ_GAVG_FROZEN_MODELS;
+using soil_profile::F1_ACTUAL_GRID;
+using soil_profile::ISO_INVERSION_CONTEXT;
+using soil_profile::ISO_LAYERING_CONTEXT;
+using soil_profile::KeyBuilder;
+using soil_profile::LayerRow;
+using soil_profile::LookupKey;
+using soil_profile::contains_key;
+using soil_profile::continues_layer;
+using soil_profile::eq_memo;
+using soil_profile::eq_memo_compute;
+using soil_profile::iso_mat;
+using soil_profile::liq_peak;
+using soil_profile::model_of;
+using soil_profile::sigma_v_eff_at;
 
 namespace {
 
@@ -180,4 +197,4 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
     return eq_top;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

@@ -18,7 +18,10 @@
 #include "core/project/records.h"
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
+
+using soil_profile::MatRef;
+using soil_profile::SoilLayers;
 
 // One equivalent top per row (row 0 keeps its own top). b_of_z is the
 // width at a depth below the ground surface; gamma_w 9.81 (SI) or 0.0361
@@ -36,4 +39,4 @@ MatRef layering_proxy(const MatRef& mat);
 // elastic subgrade row; none when use_layering is off.
 std::vector<bool> eq_depth_application_mask(const SoilLayers& layers, bool use_layering = true);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

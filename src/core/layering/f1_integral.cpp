@@ -10,8 +10,11 @@
 #include "core/layering/ultimate.h"
 #include "core/soil_profile/switches.h"
 
-namespace kelvara::core::analysis {
-using py::liq_rollins_F1_buried;
+namespace kelvara::core::layering {
+using pycurves::liq_rollins_F1_buried;
+using soil_profile::D8_QUADRATURE_N;
+using soil_profile::F1_ACTUAL_B;
+using soil_profile::MIN_DEPTH_Z0;
 
 namespace {
 
@@ -100,4 +103,4 @@ double simpson_pu(const SoilMaterial* mat, double b, double a, double bnd, doubl
     return (acc * hh) / 3.0;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

@@ -11,7 +11,9 @@
 #include "core/project/records.h"
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
+
+using soil_profile::SoilLayers;
 
 // The interval count of the layer [a, bnd] (depths below the ground
 // surface): D8_QUADRATURE_N when a boundary between pile sections of
@@ -25,4 +27,4 @@ double simpson_pu(const SoilMaterial* mat, double b, double a, double bnd, doubl
                    std::string_view loading, std::int64_t m = 800, const SoilLayers* layers = nullptr,
                    std::string_view units = "SI", FnRef b_of_z = {}, FnRef z_act_of = {}, bool liq_buried = false);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

@@ -7,7 +7,7 @@
 #include <memory>
 #include <type_traits>
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
 
 class FnRef {
 public:
@@ -32,4 +32,4 @@ private:
     double (*call_)(void*, double) = nullptr;
 };
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

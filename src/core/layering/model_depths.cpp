@@ -5,7 +5,15 @@
 #include "core/soil_profile/memo_stores.h"
 #include "core/soil_profile/switches.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
+
+using soil_profile::CYCLIC_NOT_ABOVE_STATIC;
+using soil_profile::EQ_MEMO_GLOBAL;
+using soil_profile::EQ_STATIC_FOR_CYCLIC;
+using soil_profile::LayerRow;
+using soil_profile::ProjectEqMap;
+using soil_profile::ScopedEqMap;
+using soil_profile::eq_memo;
 
 EqDepths equivalent_depths(const Project& proj, const SoilLayers& layers, std::optional<double> wt,
                                 double gamma_w, FnRef b_of_z, std::string_view loading, std::optional<double> z_tip,
@@ -42,4 +50,4 @@ std::optional<double> static_node_depth(const EqDepths& k, const SoilLayers& lay
     return k.eq_top_static->at(li) + (z - layers[li].z_top);
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

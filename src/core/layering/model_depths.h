@@ -16,7 +16,9 @@
 #include "core/project/records.h"
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
+
+using soil_profile::SoilLayers;
 
 struct EqDepths {
     std::vector<double> eq_top;    // "eq_top" of the model's info map
@@ -41,4 +43,4 @@ double node_depth(const EqDepths& k, const SoilLayers& layers, std::size_t li, d
 std::optional<double> static_node_depth(const EqDepths& k, const SoilLayers& layers, std::size_t li,
                                             double z);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

@@ -16,13 +16,13 @@
 #include "core/pycurves/sand_wedge.h"
 #include "core/soil_models/georgiadis.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
 
 settings::Switch<bool> EQ_SAND_VECTORIZED{"_EQ_PASIR_VEKTOR", true};
 
 namespace {
 
-namespace sn = py::sand_num;
+namespace sn = pycurves::sand_num;
 namespace sm = soil_models;
 
 constexpr std::size_t NPTS = 5000;
@@ -46,11 +46,11 @@ SandCoefs sand_coefs(const SoilMaterial& mat, double b, std::string_view loading
     std::optional<double> al;
     double K0 = 0.4;
     if (enh) {
-        al = py::enh_alpha(p);
-        K0 = py::enh_k0(p);
+        al = pycurves::enh_alpha(p);
+        K0 = pycurves::enh_k0(p);
     }
-    const py::WedgeAngleSet s = py::wedge_angles(phi, al);
-    const double phir = py::to_rad(phi);
+    const pycurves::WedgeAngleSet s = pycurves::wedge_angles(phi, al);
+    const double phir = pycurves::to_rad(phi);
     const double t_bmp = sn::tan_bmp(s.beta, phir);
     SandCoefs k{};
     k.b = b;
@@ -302,4 +302,4 @@ std::optional<double> find_equiv_depth_sand_vec(const SoilMaterial& mat, double 
     return std::nullopt;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

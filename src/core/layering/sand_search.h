@@ -16,7 +16,10 @@
 #include "core/soil_profile/layer_table.h"
 #include "core/soil_profile/memo_stores.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
+
+using soil_profile::SoilLayers;
+using soil_profile::SvBreakpoints;
 
 extern settings::Switch<bool> EQ_SAND_VECTORIZED;
 
@@ -41,4 +44,4 @@ std::optional<double> find_equiv_depth_sand_vec(const SoilMaterial& mat, double 
                                                  std::optional<double> wt, std::string_view loading,
                                                  const SoilLayers* layers, double step, double max_search);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

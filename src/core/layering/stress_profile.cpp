@@ -5,7 +5,10 @@
 
 #include "core/soil_profile/stress.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
+
+using soil_profile::LayerRow;
+using soil_profile::gamma_eff_at;
 
 double mat_i_sigma(const SoilMaterial* mat, double z, double gamma_w, std::optional<double> wt) {
     if (!mat || z <= 0) return 0.0;
@@ -58,4 +61,4 @@ SvFn sv_fn_of(const SoilLayers& layers, std::optional<double> wt, double gamma_w
     return SvFn(sv_breakpoints(layers, wt, gamma_w, 2000.0));
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

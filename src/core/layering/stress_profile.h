@@ -11,7 +11,11 @@
 #include "core/soil_profile/layer_table.h"
 #include "core/soil_profile/memo_stores.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
+
+using soil_profile::SoilLayers;
+using soil_profile::SvBreakpoints;
+using soil_profile::SvProfile;
 
 // σ'v of a column made wholly of mat from the ground surface: 0.0 for no
 // material or z <= 0; split at the water table below it.
@@ -41,4 +45,4 @@ private:
 // The evaluator of the profile, on breakpoints built with max_search 2000.0.
 SvFn sv_fn_of(const SoilLayers& layers, std::optional<double> wt, double gamma_w);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

@@ -20,17 +20,25 @@
 #include "core/soil_profile/stress.h"
 #include "core/soil_profile/switches.h"
 
-namespace kelvara::core::analysis {
-using py::silt_C123;
-using py::SiltC123;
+namespace kelvara::core::layering {
+using pycurves::SiltC123;
+using pycurves::silt_C123;
+using soil_profile::API_PU_FAST;
+using soil_profile::D8_SAND;
+using soil_profile::PSF_KPA;
+using soil_profile::PSF_PSI;
+using soil_profile::api_c_memo;
+using soil_profile::contains_key;
+using soil_profile::py_api_original;
+using soil_profile::sigma_v_eff_at;
 
-using py::sand_num::max2;
-using py::sand_num::min2;
+using pycurves::sand_num::max2;
+using pycurves::sand_num::min2;
 namespace sm = soil_models;
 
 void check_loading(std::string_view loading, std::string_view origin) {
     if (loading == sm::STATIC || loading == sm::CYCLIC) return;
-    py::validate_loading(std::string(loading), origin);
+    pycurves::validate_loading(std::string(loading), origin);
 }
 
 namespace {
@@ -61,13 +69,13 @@ double pu_stiff_fw(const Map& p, double b, double z, double sv, bool static_load
     const double cu = max2(float_or(p, "cu", 0.0), 1e-9);
     const double cu_w = inverse ? float_or(p, "_cu_wedge_atas", cu) : cu;
     const double pc = min2(((2.0 * cu_w) * b + sv * b) + (2.83 * cu_w) * z, (11.0 * cu) * b);
-    const double As = py::stiff_fw_As(z / b);
+    const double As = pycurves::stiff_fw_As(z / b);
     double f;
     if (static_loading) {
-        f = py::stiff_fw_fres(As);
+        f = pycurves::stiff_fw_fres(As);
     } else {
-        const double Ac = py::stiff_fw_Ac(z / b);
-        f = py::stiff_fw_fres(As, Ac, true);
+        const double Ac = pycurves::stiff_fw_Ac(z / b);
+        f = pycurves::stiff_fw_fres(As, Ac, true);
     }
     if (sm::py_2026()) return pc * f;
     return pc * max2(f, 0.0);
@@ -86,11 +94,11 @@ double pu_sand_reese(const Map& p, bool enh, double b, double z, double gam, std
     double K0 = 0.4;
     std::optional<double> alpha;
     if (enh) {
-        K0 = py::enh_k0(p);
-        alpha = py::enh_alpha(p);
+        K0 = pycurves::enh_k0(p);
+        alpha = pycurves::enh_alpha(p);
     }
-    const double pst = py::sand_wedge_pst(b, z, gam, phi, K0, alpha);
-    const double psd = py::sand_wedge_psd(b, za ? *za : z, gam, phi, K0, alpha);
+    const double pst = pycurves::sand_wedge_pst(b, z, gam, phi, K0, alpha);
+    const double psd = pycurves::sand_wedge_psd(b, za ? *za : z, gam, phi, K0, alpha);
     const double A = sm::reese_A_georgiadis(z / b, loading);
     return A * min2(pst, psd);
 }
@@ -108,23 +116,23 @@ double pu_silt_actual(const Map& p, double b, double z, double gam, double z_act
 double pu_user(const Map& p) {
     const Value* v = p.get("points");
     if (is_blank(v)) return 0.0;
-    const py::UserPoints pts = py::user_py_points(*v);
+    const pycurves::UserPoints pts = pycurves::user_py_points(*v);
     if (pts.empty()) return 0.0;
     return std::fabs(pts.back().second);
 }
 
 double pu_factory(const SoilMaterial& mat, double b, double z, double sv, double gam, std::optional<double> za,
                   std::string_view loading, std::string_view units) {
-    py::PyGeom g;
+    pycurves::PyGeom g;
     g.b = b;
     g.x_act = (za && contains_key(D8_SAND, mat.model_key)) ? *za : z;
     g.x_eq = z;
     g.sigma_v_eff = sv;
     g.gamma_eff_avg = gam;
-    g.loading = py::loading_from(loading);
+    g.loading = pycurves::loading_from(loading);
     g.units = units::system_from(units);
     g.pd_print_form = true;
-    const py::PyCurve c = py::build_curve(mat.model_key, &mat.params, g);
+    const pycurves::PyCurve c = pycurves::build_curve(mat.model_key, &mat.params, g);
     if (c.pu != std::numeric_limits<double>::infinity()) return c.pu;
     for (const char* key : {"pu", "pc"}) {
         const Value* v = c.info.get(key);
@@ -183,7 +191,7 @@ std::optional<double> api_pu_fast(const SoilMaterial* mat, double b, double z, d
                                     std::string_view loading, std::optional<double> za) {
     if (!(b > 0) || !py_api_original) return std::nullopt;
     const double phi = float_or(mat->params, "phi", 30.0);
-    const py::ApiC C = api_c_memo(phi);
+    const pycurves::ApiC C = api_c_memo(phi);
     const double gam = z > 0 ? sigma_v / z : 0.0;
     const double x_eq = z;
     const double x_act = za ? *za : z;
@@ -195,4 +203,4 @@ std::optional<double> api_pu_fast(const SoilMaterial* mat, double b, double z, d
     return A * q;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

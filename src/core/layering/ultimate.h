@@ -12,7 +12,9 @@
 #include "core/layering/fn_ref.h"
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
+
+using soil_profile::SoilLayers;
 
 // The loading text unchanged when it is "static" or "cyclic"; otherwise the
 // ValueError of validate_loading naming `origin`.
@@ -37,4 +39,4 @@ double pu_hom(const SoilMaterial* mat, double b, double z, double gamma_w, std::
 std::optional<double> api_pu_fast(const SoilMaterial* mat, double b, double z, double sigma_v,
                                     std::string_view loading, std::optional<double> za);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

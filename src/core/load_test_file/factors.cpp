@@ -2,7 +2,7 @@
 #include "core/load_test_file/ltdata.h"
 #include "core/units/units.h"
 
-namespace kelvara::core::ltdata {
+namespace kelvara::core::load_test_file {
 
 std::optional<int> system_code(std::string_view system_of_units) {
     if (system_of_units == units::US) return 1;
@@ -29,4 +29,4 @@ ConversionFactors conversion_factors(std::string_view file_units, std::string_vi
     return f;
 }
 
-}  // namespace kelvara::core::ltdata
+}  // namespace kelvara::core::load_test_file

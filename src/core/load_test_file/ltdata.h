@@ -21,7 +21,7 @@
 
 #include "core/project/records.h"
 
-namespace kelvara::core::ltdata {
+namespace kelvara::core::load_test_file {
 
 // Inches per foot.
 inline constexpr double IN_PER_FT = 12.0;
@@ -93,4 +93,4 @@ std::string file_contents(const std::vector<LoadTestLevel>& levels, std::string_
 // then put in place atomically with the file error texts of write_atomically.
 void write_contents(const std::string& path, const std::vector<LoadTestLevel>& levels, std::string_view project_units = "SI");
 
-}  // namespace kelvara::core::ltdata
+}  // namespace kelvara::core::load_test_file

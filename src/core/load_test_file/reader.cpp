@@ -10,7 +10,10 @@
 #include "core/file_safety/read_whole.h"
 #include "core/load_test_file/ltdata.h"
 
-namespace kelvara::core::ltdata {
+namespace kelvara::core::load_test_file {
+
+using file_safety::count_with_noun;
+using file_safety::read_whole_file;
 
 namespace {
 
@@ -210,4 +213,4 @@ std::pair<std::vector<LoadTestLevel>, std::string> read_input(const std::string&
     return read_contents(read_whole_file(path), project_units);
 }
 
-}  // namespace kelvara::core::ltdata
+}  // namespace kelvara::core::load_test_file

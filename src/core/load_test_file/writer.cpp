@@ -8,7 +8,10 @@
 #include "core/load_test_file/ltdata.h"
 #include "core/units/units.h"
 
-namespace kelvara::core::ltdata {
+namespace kelvara::core::load_test_file {
+
+using file_safety::FileWriter;
+using file_safety::write_atomically;
 
 namespace {
 
@@ -95,4 +98,4 @@ void write_contents(const std::string& path, const std::vector<LoadTestLevel>& l
     write_atomically(path, [&](FileWriter& file_item) { file_item.write(contents); }, "wb", std::nullopt);
 }
 
-}  // namespace kelvara::core::ltdata
+}  // namespace kelvara::core::load_test_file

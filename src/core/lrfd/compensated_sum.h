@@ -5,7 +5,7 @@
 #include <cmath>
 #include <span>
 
-namespace kelvara::core::special {
+namespace kelvara::core::lrfd {
 
 inline double compensated_sum(std::span<const double> xs) {
     double s = 0.0;
@@ -22,4 +22,4 @@ inline double compensated_sum(std::span<const double> xs) {
     return (c != 0.0 && std::isfinite(c)) ? s + c : s;
 }
 
-}  // namespace kelvara::core::special
+}  // namespace kelvara::core::lrfd

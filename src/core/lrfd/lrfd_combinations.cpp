@@ -7,7 +7,9 @@
 #include "core/soil_models/loading.h"
 #include "core/lrfd/compensated_sum.h"
 
-namespace kelvara::core::special {
+namespace kelvara::core::lrfd {
+
+using project::LRFD_LOAD_TYPES;
 
 namespace {
 
@@ -114,4 +116,4 @@ Map combination_map(const FactoredCombination& kb) {
     return m;
 }
 
-}  // namespace kelvara::core::special
+}  // namespace kelvara::core::lrfd

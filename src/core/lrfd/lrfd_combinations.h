@@ -8,7 +8,7 @@
 #include "core/base/value.h"
 #include "core/project/records.h"
 
-namespace kelvara::core::special {
+namespace kelvara::core::lrfd {
 
 // One factored combination. Its map form (combination_map) has the keys name,
 // phi_flexure, phi_shear, V, horizontal, vertical, M, axial, dist, formula
@@ -36,4 +36,4 @@ std::vector<FactoredCombination> lrfd_combinations(const Project& proj);
 // w_bottom.
 Map combination_map(const FactoredCombination& kb);
 
-}  // namespace kelvara::core::special
+}  // namespace kelvara::core::lrfd

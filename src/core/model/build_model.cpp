@@ -27,7 +27,7 @@
 
 namespace kelvara::core::model {
 
-namespace an = analysis;
+namespace an = soil_profile;
 namespace sp = section_props;
 
 namespace {
@@ -80,7 +80,7 @@ BuildContext mesh_pile(const Project& proj, const BuildOptions& option, const Pr
     if (!option.loading)
         c.loading = std::string(loading_of(proj));
     else
-        c.loading = py::validate_loading(*option.loading, "build_model");
+        c.loading = pycurves::validate_loading(*option.loading, "build_model");
     c.use_layering = option.use_layering.value_or(proj.options.use_layering_correction);
 
     std::int64_t N = proj.options.n_increments;
@@ -160,7 +160,7 @@ NodeSections section_values(const Project& proj, const BuildContext& c) {
 
 // The equivalent depths, with the width at a soil depth for their
 // integrals; a prismatic section's width is found once per call.
-an::EqDepths equivalent_depths_of(const Project& proj, const BuildContext& c) {
+layering::EqDepths equivalent_depths_of(const Project& proj, const BuildContext& c) {
     const std::string& units = c.units;
     const double free = c.free;
     std::unordered_map<const Section*, double> section_widths;
@@ -173,7 +173,7 @@ an::EqDepths equivalent_depths_of(const Project& proj, const BuildContext& c) {
         if (sec && an::SECTION_WIDTH_MEMO.get() && an::is_prismatic_section(*sec)) section_widths.emplace(sec, bz);
         return bz;
     };
-    return an::equivalent_depths(proj, *c.layers, c.wt, c.gamma_w, an::FnRef(b_of_z), c.loading, c.z_tip,
+    return layering::equivalent_depths(proj, *c.layers, c.wt, c.gamma_w, layering::FnRef(b_of_z), c.loading, c.z_tip,
                                  c.use_layering);
 }
 
@@ -204,7 +204,7 @@ an::MatRef node_material(const an::SoilLayers& L, const an::SoilLayers& P, doubl
 struct CurveInputs {
     const CurveSetting& setting;
     const an::SoilLayers& P;
-    const an::EqDepths& keq;
+    const layering::EqDepths& keq;
     const std::vector<PyModifier>& pymods;
 };
 
@@ -219,18 +219,18 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
     place.z = z;
     place.row = static_cast<std::size_t>(row_at(P, z));
     place.b = ns.b[i];
-    place.x_eq = an::node_depth(in.keq, L, place.row, z);
+    place.x_eq = layering::node_depth(in.keq, L, place.row, z);
     place.x_head = c.cos_batter < 1.0 ? c.depth_head[i] : z + c.free;
     place.axis_below_ground = c.depth_head[i] - c.free;
     place.depth_above = i > 0 ? std::optional<double>(c.x_soil[i - 1]) : std::nullopt;
     place.section = ns.sections[i];
     place.EI = ns.EI[i];
-    const py::PyGeom g = node_curve_geometry(in.setting, place, mat);
+    const pycurves::PyGeom g = node_curve_geometry(in.setting, place, mat);
 
     mat = an::iso_mat(mat, L, place.row, z, ns.b[i], c.wt, c.gamma_w, c.units, c.z_tip);
     OptionalCurve cv;
     try {
-        cv = py::build_curve(mat->model_key, mat->params, g);
+        cv = pycurves::build_curve(mat->model_key, mat->params, g);
     } catch (const NotImplementedError&) {
         cv.reset();
     }
@@ -239,7 +239,7 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
         const PyMultipliers k = py_mult_at(in.pymods, depth_pymod(c.depth_head[i], c.x_soil[i], c.free, c.cos_batter));
         if (auto newer = apply_py_mult(*cv, k.pm, k.ym)) {
             if (an::contains_key(an::PMYM_MOVEMENT_MODELS, mat->model_key))
-                newer->basis_pmym = std::make_shared<const py::BasisPmym>(py::BasisPmym{*cv, k.pm, k.ym});
+                newer->basis_pmym = std::make_shared<const pycurves::BasisPmym>(pycurves::BasisPmym{*cv, k.pm, k.ym});
             cv = std::move(*newer);
         }
     }
@@ -248,7 +248,7 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
 
 // The curves node by node; none above the ground and where there is no soil.
 CurveList node_curves(const Project& proj, const BuildOptions& option, const BuildContext& c, const NodeSections& ns,
-                      const an::EqDepths& keq) {
+                      const layering::EqDepths& keq) {
     const std::vector<PyModifier> pymods = active_pymods(proj);
     CurveList curves;
     curves.reserve(c.n_nodes);
@@ -260,7 +260,7 @@ CurveList node_curves(const Project& proj, const BuildOptions& option, const Bui
                                .wt = c.wt,
                                .gamma_w = c.gamma_w,
                                .units = c.units,
-                               .loading = py::loading_from(c.loading),
+                               .loading = pycurves::loading_from(c.loading),
                                .n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles,
                                .system = units::system_from(c.units),
                                .theta = c.theta,
@@ -295,7 +295,7 @@ void fill_stress_inertia(NodeSections& ns) {
     }
 }
 
-an::PileModel assemble_model(BuildContext& c, NodeSections& ns, CurveList curves, const an::EqDepths& keq) {
+an::PileModel assemble_model(BuildContext& c, NodeSections& ns, CurveList curves, const layering::EqDepths& keq) {
     an::PileModel m;
     m.h = c.h;
     m.length = c.length;
@@ -331,7 +331,7 @@ an::PileModel build_model(const Project& proj, const BuildOptions& option, const
     BuildContext c = mesh_pile(proj, option, attrs);
     read_layers(proj, attrs, c);
     NodeSections ns = section_values(proj, c);
-    const an::EqDepths keq = equivalent_depths_of(proj, c);
+    const layering::EqDepths keq = equivalent_depths_of(proj, c);
     CurveList curves = node_curves(proj, option, c, ns, keq);
     // A two-sided slope takes its -y branches from the left side.
     if (!option.slope_deg && two_sided_slope(proj))

@@ -19,7 +19,7 @@
 
 namespace kelvara::core::model {
 
-namespace an = analysis;
+namespace an = soil_profile;
 namespace sp = section_props;
 
 namespace {
@@ -106,11 +106,11 @@ an::MatRef unit_weight_material(const PrintedMaterial& pm, const an::MatRef& ord
 // at the vertical depth below the head; none where no builder applies.
 OptionalCurve printed_curve(const Project& proj, const CurveSetting& s, const NodePlace& p, an::MatRef mat,
                             double z_tip, double free) {
-    const py::PyGeom g = node_curve_geometry(s, p, mat);
+    const pycurves::PyGeom g = node_curve_geometry(s, p, mat);
     mat = an::iso_mat(mat, s.layers, p.row, p.z, p.b, s.wt, s.gamma_w, s.units, z_tip);
     OptionalCurve cv;
     try {
-        cv = py::build_curve(mat->model_key, mat->params, g);
+        cv = pycurves::build_curve(mat->model_key, mat->params, g);
     } catch (const NotImplementedError&) {
         return std::nullopt;
     }
@@ -133,7 +133,7 @@ std::optional<double> previous_printed_depth(const std::optional<std::vector<dou
 
 // The -y branch of a two-sided slope: the curve built at the left side's
 // angle.
-void take_left_branch(py::PyCurve& cv, const py::PyCurve& left_side, double left_deg) {
+void take_left_branch(pycurves::PyCurve& cv, const pycurves::PyCurve& left_side, double left_deg) {
     cv.p_up_of_y = left_side.p_up_of_y ? left_side.p_up_of_y : left_side.p_of_y;
     Map info = cv.info;
     info.erase("_vec");
@@ -154,7 +154,7 @@ OptionalCurve curve_at_depth(const Project& proj, an::PileModel& model, double z
     const double free = t.free;
 
     // 2. Loading: the given one, else the model's; always checked.
-    const std::string loading = py::validate_loading(
+    const std::string loading = pycurves::validate_loading(
         (loading_in && !loading_in->empty()) ? *loading_in : model.info.at("loading").as_text(), "curve_at_depth");
 
     // 3.
@@ -202,7 +202,7 @@ OptionalCurve curve_at_depth(const Project& proj, an::PileModel& model, double z
                                .wt = wt,
                                .gamma_w = gamma_w,
                                .units = units,
-                               .loading = py::loading_from(loading),
+                               .loading = pycurves::loading_from(loading),
                                .n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles,
                                .system = units::system_from(units),
                                .theta = theta,

@@ -22,7 +22,7 @@ namespace kelvara::core::model {
 // "loading"); adds the massive-rock EI map to its info when missing.
 // section_ei gives the EI of nonlinear sections in massive rock, as to
 // build_model.
-OptionalCurve curve_at_depth(const Project& proj, analysis::PileModel& model, double z,
+OptionalCurve curve_at_depth(const Project& proj, soil_profile::PileModel& model, double z,
                      const std::optional<std::string>& loading = std::nullopt,
                      const std::optional<std::vector<double>>& printed_depths = std::nullopt,
                      std::optional<double> slope_deg = std::nullopt, const ProjectAttributes& attrs = {},

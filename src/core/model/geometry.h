@@ -20,7 +20,7 @@ namespace kelvara::core::model {
 // measured along the pile axis).
 struct ProjectAttributes {
     std::optional<Value> incl_batter_slope;
-    analysis::HostMarkers host;
+    soil_profile::HostMarkers host;
 };
 
 // Whether batter and ground slope count: the option, else the project's own

@@ -10,7 +10,7 @@ namespace kelvara::core::model {
 void attach_left_branches(const Project& proj, CurveList& curves, std::string_view loading, bool use_layering,
                          const ProjectAttributes& attrs, const MphiBuilder& section_ei) {
     const double left_deg = static_cast<double>(proj.ground_slope_angle_left.value());
-    const analysis::PileModel left_side =
+    const soil_profile::PileModel left_side =
         build_model(proj, BuildOptions{std::string(loading), use_layering, left_deg, section_ei}, attrs);
     const std::size_t n = std::min(curves.size(), left_side.curves.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -22,7 +22,7 @@ void attach_left_branches(const Project& proj, CurveList& curves, std::string_vi
         info.erase("_vec");
         info.erase("_vec_up");
         info.set("cabang_neg_dari_kiri", Value(left_deg));
-        if (analysis::LEFT_BRANCH_HOLD.get()) {
+        if (soil_profile::LEFT_BRANCH_HOLD.get()) {
             for (const char* lookup_key : {"es_hold_val", "es_max"}) {
                 const std::string up = std::string(lookup_key) + "_up";
                 const Value* v = k->info.get(up);

@@ -25,7 +25,7 @@ Map& info_submap(Map& info, std::string_view key) {
 }
 
 // cv stretched along y by scale, with es_initial and Ki carried from cv.
-std::optional<py::PyCurve> stretch_curve(const py::PyCurve& cv, double scale) {
+std::optional<pycurves::PyCurve> stretch_curve(const pycurves::PyCurve& cv, double scale) {
     auto newer = apply_py_mult(cv, 1.0, 1.0 / scale);
     if (!newer) return std::nullopt;
     newer->es_initial = cv.es_initial * scale;
@@ -37,7 +37,7 @@ std::optional<py::PyCurve> stretch_curve(const py::PyCurve& cv, double scale) {
 }  // namespace
 
 std::string section_key(const Section& section) {
-    analysis::KeyBuilder k;
+    soil_profile::KeyBuilder k;
     k.pile_section(section);
     return std::move(k).finished();
 }
@@ -46,7 +46,7 @@ double massive_rock_initial_ei(const Section* section, std::string_view units, d
                                 bool printed, const MphiBuilder& section_ei) {
     if (!section) return gross_ei;
     if (!is_nonlinear_section(*section)) {
-        if (printed || analysis::MASSIVE_EI_SECTION_TOP.get()) {
+        if (printed || soil_profile::MASSIVE_EI_SECTION_TOP.get()) {
             double ei_top = 0.0;
             try {
                 ei_top = section_props::ei_b_at_depth_section(*section, units);
@@ -62,18 +62,18 @@ double massive_rock_initial_ei(const Section* section, std::string_view units, d
     const auto built = build_section_mphi(section_ei, *section, units, 0.0);
     double value = gross_ei;
     if (built && built->ei_of_curvature) {
-        const double cand = (*built->ei_of_curvature)(analysis::PHI_SEED.get());
+        const double cand = (*built->ei_of_curvature)(soil_profile::PHI_SEED.get());
         if (std::isfinite(cand) && cand > 0.0) value = cand;
     }
     cache.set(key, Value(value));
     return value;
 }
 
-std::optional<py::PyCurve> scale_massive_thrust(const py::PyCurve& cv, const Section* section,
+std::optional<pycurves::PyCurve> scale_massive_thrust(const pycurves::PyCurve& cv, const Section* section,
                                                  std::string_view units, double ei_gross, double Px,
                                                  Map& base_cache, Map& thr_cache, const MphiBuilder& section_ei) {
     const Map& info = cv.info;
-    if (!analysis::MASSIVE_EI_THRUST.get() || Px == 0.0) return std::nullopt;
+    if (!soil_profile::MASSIVE_EI_THRUST.get() || Px == 0.0) return std::nullopt;
     if (!is_present(info, "Ki") || !info.contains("mb") || !info.contains("Em")) return std::nullopt;
     if (!section || !is_nonlinear_section(*section)) return std::nullopt;
     const double ei0 = massive_rock_initial_ei(section, units, ei_gross, base_cache, false, section_ei);
@@ -93,14 +93,14 @@ std::optional<py::PyCurve> scale_massive_thrust(const py::PyCurve& cv, const Sec
     }
     const double ei_p = thr_cache.at(key).to_double();
     if (ei0 <= 0.0 || ei_p <= 0.0) return std::nullopt;
-    const double scale = std::pow(ei_p / ei0, py::MASSIVE_EI_EXPONENT);
+    const double scale = std::pow(ei_p / ei0, pycurves::MASSIVE_EI_EXPONENT);
     if (std::fabs(scale - 1.0) < 1e-15) return std::nullopt;
     return stretch_curve(cv, scale);
 }
 
-CurveList massive_thrust_curves(const Project& proj, analysis::PileModel& model, const CurveList& curves,
+CurveList massive_thrust_curves(const Project& proj, soil_profile::PileModel& model, const CurveList& curves,
                                   double Px, const MphiBuilder& section_ei) {
-    if (!analysis::MASSIVE_EI_THRUST.get() || Px == 0.0) return curves;
+    if (!soil_profile::MASSIVE_EI_THRUST.get() || Px == 0.0) return curves;
     const std::string& units = proj.options.units;
     info_submap(model.info, "_massive_rock_initial_ei");
     info_submap(model.info, "_massive_rock_ei_thrust");
@@ -126,7 +126,7 @@ double printed_py_thrust(const Project& proj) {
     return proj.pile_head_loads.front().axial;
 }
 
-OptionalCurve printed_node_curve(const Project& proj, const analysis::PileModel& model, std::size_t i) {
+OptionalCurve printed_node_curve(const Project& proj, const soil_profile::PileModel& model, std::size_t i) {
     const OptionalCurve& cv = model.curves.at(i);
     if (!cv || !is_present(cv->info, "Ki")) return cv;
     if (i >= model.node_section.size() || !model.node_section[i]) return cv;
@@ -136,7 +136,7 @@ OptionalCurve printed_node_curve(const Project& proj, const analysis::PileModel&
     Map fresh;
     const double ei_print = massive_rock_initial_ei(&sec, proj.options.units, ei_node, fresh, true);
     if (ei_node <= 0 || ei_print <= 0) return cv;
-    const double scale = std::pow(ei_print / ei_node, py::MASSIVE_EI_EXPONENT);
+    const double scale = std::pow(ei_print / ei_node, pycurves::MASSIVE_EI_EXPONENT);
     if (std::fabs(scale - 1.0) < 1e-12) return cv;
     auto printed = stretch_curve(*cv, scale);
     if (!printed) return cv;

@@ -33,14 +33,14 @@ double massive_rock_initial_ei(const Section* section, std::string_view units, d
 // A massive-rock curve of a nonlinear section carried over to the EI at
 // thrust Px that section_ei gives; none when nothing applies (the curve
 // itself stays).
-std::optional<py::PyCurve> scale_massive_thrust(const py::PyCurve& cv, const Section* section,
+std::optional<pycurves::PyCurve> scale_massive_thrust(const pycurves::PyCurve& cv, const Section* section,
                                                  std::string_view units, double ei_gross, double Px,
                                                  Map& base_cache, Map& thr_cache,
                                                  const MphiBuilder& section_ei = {});
 
 // The same over a load case's node curves, with the model's maps; the given
 // list when no entry changes.
-CurveList massive_thrust_curves(const Project& proj, analysis::PileModel& model, const CurveList& curves,
+CurveList massive_thrust_curves(const Project& proj, soil_profile::PileModel& model, const CurveList& curves,
                                   double Px, const MphiBuilder& section_ei = {});
 
 // The thrust of printed curves: the first load case's axial load, 0.0 when
@@ -49,6 +49,6 @@ double printed_py_thrust(const Project& proj);
 
 // The printed curve at node i: for an elastic section, carried over to the
 // section's EI at its top.
-OptionalCurve printed_node_curve(const Project& proj, const analysis::PileModel& model, std::size_t i);
+OptionalCurve printed_node_curve(const Project& proj, const soil_profile::PileModel& model, std::size_t i);
 
 }  // namespace kelvara::core::model

@@ -19,7 +19,7 @@ namespace kelvara::core::model {
 
 // What a section EI builder gives for a nonlinear section at a thrust.
 struct MphiResult {
-    analysis::EiFunctionPtr ei_of_curvature;  // may be null
+    soil_profile::EiFunctionPtr ei_of_curvature;  // may be null
     double m_nominal = 0.0;
     double ei_gross = 0.0;
 };

@@ -10,9 +10,9 @@
 
 namespace kelvara::core::model {
 
-namespace an = analysis;
+namespace an = soil_profile;
 
-py::PyGeom node_curve_geometry(const CurveSetting& s, const NodePlace& p, const an::MatRef& mat) {
+pycurves::PyGeom node_curve_geometry(const CurveSetting& s, const NodePlace& p, const an::MatRef& mat) {
     const an::SoilLayers& L = s.layers;
     const double z = p.z;
     const std::size_t li = p.row;
@@ -28,7 +28,7 @@ py::PyGeom node_curve_geometry(const CurveSetting& s, const NodePlace& p, const 
                                                                         s.printed, s.section_ei)
                                               : p.EI;
 
-    py::PyGeom g;
+    pycurves::PyGeom g;
     g.b = p.b;
     g.x_act = z;
     g.x_eq = p.x_eq;

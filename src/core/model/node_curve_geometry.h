@@ -20,11 +20,11 @@ namespace kelvara::core::model {
 
 // What every curve of one build, or one printed depth, shares.
 struct CurveSetting {
-    const analysis::SoilLayers& layers;
+    const soil_profile::SoilLayers& layers;
     std::optional<double> wt;
     double gamma_w;
     std::string_view units;
-    py::Loading loading;
+    pycurves::Loading loading;
     std::int64_t n_cycles;
     units::System system;
     double theta;
@@ -65,10 +65,10 @@ struct NodePlace {
     const Section* section = nullptr;
     double EI = 0.0;
     // The material whose unit weight gives gamma_layer; none: the curve's.
-    analysis::MatRef unit_weight_material;
+    soil_profile::MatRef unit_weight_material;
 };
 
 // The geometry of the curve of material mat at the node.
-py::PyGeom node_curve_geometry(const CurveSetting& s, const NodePlace& p, const analysis::MatRef& mat);
+pycurves::PyGeom node_curve_geometry(const CurveSetting& s, const NodePlace& p, const soil_profile::MatRef& mat);
 
 }  // namespace kelvara::core::model

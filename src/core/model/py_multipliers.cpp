@@ -16,17 +16,17 @@ namespace kelvara::core::model {
 namespace {
 
 // A branch seen through the multipliers: pm·fn(yy/ym).
-class ScaledFn final : public py::CurveFn {
+class ScaledFn final : public pycurves::CurveFn {
 public:
-    ScaledFn(py::CurveFnPtr fn, double pm, double ym) : fn_(std::move(fn)), pm_(pm), ym_(ym) {}
+    ScaledFn(pycurves::CurveFnPtr fn, double pm, double ym) : fn_(std::move(fn)), pm_(pm), ym_(ym) {}
     double operator()(double yy) const override { return pm_ * (*fn_)(yy / ym_); }
 
 private:
-    py::CurveFnPtr fn_;
+    pycurves::CurveFnPtr fn_;
     double pm_, ym_;
 };
 
-py::CurveFnPtr scale(const py::CurveFnPtr& fn, double pm, double ym) {
+pycurves::CurveFnPtr scale(const pycurves::CurveFnPtr& fn, double pm, double ym) {
     if (!fn) return nullptr;
     return std::make_shared<ScaledFn>(fn, pm, ym);
 }
@@ -49,7 +49,7 @@ Map scale_info(const Map& src, double pm, double ym) {
     info.erase("_vec_up");
     for (const char* k : {"es_hold_y", "y_akhir_lunak"})
         if (const Value* v = present_value(info, k)) info.set(k, Value(v->to_double() * ym));
-    py::scale_grid(&info, ym);
+    pycurves::scale_grid(&info, ym);
     // A hold value equal to its branch's cap is a frozen cap, scaled with it;
     // any other hold value is a floor.
     bool frozen_copy[2] = {false, false};
@@ -115,9 +115,9 @@ PyMultipliers py_mult_at(const std::vector<PyModifier>& mods, double d) {
     return {};  // not reached: d <= dn
 }
 
-std::optional<py::PyCurve> apply_py_mult(const py::PyCurve& c, double pm, double ym) {
+std::optional<pycurves::PyCurve> apply_py_mult(const pycurves::PyCurve& c, double pm, double ym) {
     if (std::fabs(pm - 1.0) < 1e-12 && std::fabs(ym - 1.0) < 1e-12) return std::nullopt;
-    py::PyCurve out;
+    pycurves::PyCurve out;
     out.p_of_y = scale(c.p_of_y, pm, ym);
     out.p_up_of_y = scale(c.p_up_of_y, pm, ym);
     out.info = c.info.empty() ? c.info : scale_info(c.info, pm, ym);
@@ -133,7 +133,7 @@ std::optional<py::PyCurve> apply_py_mult(const py::PyCurve& c, double pm, double
     return out;
 }
 
-py::PyCurve scaled_or_same(const py::PyCurve& curve, double pm, double ym) {
+pycurves::PyCurve scaled_or_same(const pycurves::PyCurve& curve, double pm, double ym) {
     auto s = apply_py_mult(curve, pm, ym);
     return s ? std::move(*s) : curve;
 }
@@ -144,7 +144,7 @@ CurveList soil_movement_curves(const CurveList& curves, const std::vector<double
     out.reserve(curves.size());
     for (const OptionalCurve& c : curves) {
         if (c && c->basis_pmym) {
-            const py::BasisPmym& b = *c->basis_pmym;
+            const pycurves::BasisPmym& b = *c->basis_pmym;
             out.emplace_back(scaled_or_same(b.f, b.pm / b.ym, 1.0));
         } else {
             out.push_back(c);

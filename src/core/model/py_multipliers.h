@@ -12,7 +12,7 @@
 
 namespace kelvara::core::model {
 
-using OptionalCurve = std::optional<py::PyCurve>;
+using OptionalCurve = std::optional<pycurves::PyCurve>;
 using CurveList = std::vector<OptionalCurve>;
 
 // The rows in effect, in stored order; empty while use_py_modifiers is off.
@@ -34,10 +34,10 @@ PyMultipliers py_mult_at(const std::vector<PyModifier>& mods, double depth);
 // multipliers within 1e-12 of 1), meaning the curve itself applies. The
 // wrapped branches carry no vector tag and the info map loses "_vec" and
 // "_vec_up"; its deflections and moduli are rescaled.
-std::optional<py::PyCurve> apply_py_mult(const py::PyCurve& curve, double pm, double ym);
+std::optional<pycurves::PyCurve> apply_py_mult(const pycurves::PyCurve& curve, double pm, double ym);
 
 // The curve itself or its scaled copy.
-py::PyCurve scaled_or_same(const py::PyCurve& curve, double pm, double ym);
+pycurves::PyCurve scaled_or_same(const pycurves::PyCurve& curve, double pm, double ym);
 
 // The node curves of a load case: without soil movement (smove null) the
 // given list; with it, every curve holding a basis record becomes

@@ -11,18 +11,18 @@
 
 namespace kelvara::core::model {
 
-using analysis::MatRef;
-using analysis::SoilLayers;
+using soil_profile::MatRef;
+using soil_profile::SoilLayers;
 
 namespace {
 
-double cohesion(const SoilMaterial& m) { return analysis::param_number(m.params, "cu"); }
+double cohesion(const SoilMaterial& m) { return soil_profile::param_number(m.params, "cu"); }
 
 // Top of the file layer (before splitting) that holds row li.
 double file_layer_top(const SoilLayers& layers, std::ptrdiff_t li) {
     const auto n = static_cast<std::ptrdiff_t>(layers.size());
     std::ptrdiff_t k = std::min(std::max(li, std::ptrdiff_t{0}), n - 1);
-    while (k > 0 && analysis::continues_layer(layers[k].material)) --k;
+    while (k > 0 && soil_profile::continues_layer(layers[k].material)) --k;
     return layers[k].z_top;
 }
 
@@ -43,14 +43,14 @@ double cu_wedge_boundary(const SoilLayers& layers, std::optional<double> zp, std
 }
 
 double cu_wedge_fw_surface(const SoilLayers& layers, std::ptrdiff_t li, double z, const MatRef& mat) {
-    if (analysis::model_of(mat) != "stiff_clay_fw" || layers.empty()) return 0.0;
+    if (soil_profile::model_of(mat) != "stiff_clay_fw" || layers.empty()) return 0.0;
     if (file_layer_top(layers, li) > 1e-9) return 0.0;
-    return analysis::cu_avg_at(layers, z);
+    return soil_profile::cu_avg_at(layers, z);
 }
 
 double cu_wedge_fw_below(const SoilLayers& layers, std::ptrdiff_t li, double z, std::optional<double> zp,
                           const MatRef& mat) {
-    if (analysis::model_of(mat) != "stiff_clay_fw" || layers.empty() || !zp) return 0.0;
+    if (soil_profile::model_of(mat) != "stiff_clay_fw" || layers.empty() || !zp) return 0.0;
     const double g0 = file_layer_top(layers, li);
     if (g0 <= 1e-9 || !(*zp >= g0) || z <= g0) return 0.0;
     double c_n = 0.0;
@@ -75,9 +75,9 @@ double cu_wedge_of(const SoilLayers& layers, std::optional<double> zp, std::ptrd
 }
 
 double cu_at_depth(const SoilLayers& layers, double z) {
-    MatRef mat = analysis::material_at(layers, z).material;
-    MatRef mb = analysis::boundary_ulp_mat(layers, z);
-    if (!mb) mb = analysis::boundary_avg_mat(layers, z);
+    MatRef mat = soil_profile::material_at(layers, z).material;
+    MatRef mb = soil_profile::boundary_ulp_mat(layers, z);
+    if (!mb) mb = soil_profile::boundary_avg_mat(layers, z);
     if (mb) {
         mat = mb;
     } else if (!layers.empty()) {
@@ -87,7 +87,7 @@ double cu_at_depth(const SoilLayers& layers, double z) {
                 row = static_cast<std::ptrdiff_t>(i);
                 break;
             }
-        if (MatRef mi = analysis::continuous_material(layers, row, z)) mat = mi;
+        if (MatRef mi = soil_profile::continuous_material(layers, row, z)) mat = mi;
     }
     if (!mat) return 0.0;
     try {

@@ -12,24 +12,24 @@ namespace kelvara::core::model {
 
 // The point after one lying exactly on the boundary above row li:
 // 0.75·c_low + 0.25·c_up when both sides are cohesive.
-double cu_wedge_boundary(const analysis::SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li);
+double cu_wedge_boundary(const soil_profile::SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li);
 
 // Stiff clay with free water whose file layer starts at the surface: the
 // average "cu" from the surface to z.
-double cu_wedge_fw_surface(const analysis::SoilLayers& layers, std::ptrdiff_t li, double z,
-                         const analysis::MatRef& mat);
+double cu_wedge_fw_surface(const soil_profile::SoilLayers& layers, std::ptrdiff_t li, double z,
+                         const soil_profile::MatRef& mat);
 
 // Stiff clay with free water in a file layer below the surface: the mean of
 // "cu" at the previous point and of the point's own.
-double cu_wedge_fw_below(const analysis::SoilLayers& layers, std::ptrdiff_t li, double z,
-                          std::optional<double> zp, const analysis::MatRef& mat);
+double cu_wedge_fw_below(const soil_profile::SoilLayers& layers, std::ptrdiff_t li, double z,
+                          std::optional<double> zp, const soil_profile::MatRef& mat);
 
 // The three rules in order, the first non-zero result winning.
-double cu_wedge_of(const analysis::SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li, double z,
-                   const analysis::MatRef& mat);
+double cu_wedge_of(const soil_profile::SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li, double z,
+                   const soil_profile::MatRef& mat);
 
 // "cu" at depth z with the boundary and continuous-layer rules.
-double cu_at_depth(const analysis::SoilLayers& layers, double z);
+double cu_at_depth(const soil_profile::SoilLayers& layers, double z);
 
 // (The vertical effective stress of a one-material column, mat_i_sigma,
 // lives with the layering correction, its only user.)

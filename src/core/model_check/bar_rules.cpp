@@ -16,6 +16,8 @@
 
 namespace kelvara::core::model_check {
 
+using catalog::bar_dia_in;
+
 namespace {
 
 using section_props::len_to_base;

@@ -16,6 +16,8 @@
 
 namespace kelvara::core::model_check {
 
+using input_validation::input_errors;
+
 namespace prerun {
 
 void CheckContext::flag_error(std::string_view code_id, std::string message_text, std::string advice) {

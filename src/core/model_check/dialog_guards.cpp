@@ -11,6 +11,8 @@
 
 namespace kelvara::core::model_check {
 
+using file_safety::counted_noun;
+
 namespace {
 
 // 1 added to a whole number written in decimal (a number beyond 64 bits).

@@ -10,6 +10,8 @@
 
 namespace kelvara::core::model_check::ground {
 
+using file_safety::count_with_noun;
+
 void tip_multiplier_rule(CheckContext& k) {
     const auto& rows = k.proj.py_modifiers;
     if (k.o.use_py_modifiers && !rows.empty()) {

@@ -22,6 +22,8 @@
 
 namespace kelvara::core::model_check::prerun {
 
+using catalog::custom_rebar_error;
+
 namespace {
 
 const std::string USER_NONLINEAR = "user_nonlinear";

@@ -45,7 +45,7 @@ std::vector<CheckFinding> prerun_errors(const Project& proj, const std::optional
     std::set<std::string> unknown_models;
     for (std::size_t i : used_material_indices(proj)) {
         const std::string& mk = proj.soils[i].model_key;
-        if (!py::ALL_MODELS().count(mk)) unknown_models.insert(mk);
+        if (!pycurves::ALL_MODELS().count(mk)) unknown_models.insert(mk);
     }
     if (!unknown_models.empty())
         out.push_back(CheckFinding::error("MODEL-UNAVAILABLE",

@@ -14,6 +14,8 @@
 
 namespace kelvara::core::model_check {
 
+using catalog::key_text;
+
 namespace {
 
 using section_props::InvalidDimension;

@@ -49,7 +49,7 @@ std::optional<double> sci_boundary_node(const Project& proj, const SoilLayers& l
     const std::string& mu = top_end->model_key;
     if (mu == "weak_rock" || mu == "strong_rock") return 0.5 * sci;
     if (mu == "massive_rock") return std::nullopt;
-    const auto c_up = analysis::cohesive_strength(top_end);
+    const auto c_up = soil_profile::cohesive_strength(top_end);
     if (!c_up) return std::nullopt;
     return 0.5 * (sci + 2.0 * *c_up);
 }

@@ -17,7 +17,7 @@ bool has_valid_index(const Layer& lay, std::size_t n_soils) {
 
 LayerTablePtr layers_with_depth(const Project& proj) {
     std::vector<MatRef> mats(proj.soils.size());
-    std::vector<analysis::LayerRow> rows;
+    std::vector<soil_profile::LayerRow> rows;
     rows.reserve(proj.layers.size());
     double z = 0.0;
     for (const Layer& lay : proj.layers) {

@@ -22,10 +22,10 @@
 
 namespace kelvara::core::model_check {
 
-using analysis::MatRef;
-using analysis::HostMarkers;
-using analysis::LayerTablePtr;
-using analysis::SoilLayers;
+using soil_profile::MatRef;
+using soil_profile::HostMarkers;
+using soil_profile::LayerTablePtr;
+using soil_profile::SoilLayers;
 
 // --- Readers of stored soil parameters ---------------------------------------
 // A parameter as the soil rules read it: dflt when the key is absent, 0.0 for

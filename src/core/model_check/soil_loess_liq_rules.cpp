@@ -13,7 +13,7 @@ namespace {
 
 bool is_liquefied_model(std::string_view mk) { return mk == "liquefied_sand" || mk == "liquefied_sand_hybrid"; }
 
-bool row_contains(const analysis::LayerRow& r, double z) { return r.z_top - 1e-9 <= z && z < r.z_bot - 1e-9; }
+bool row_contains(const soil_profile::LayerRow& r, double z) { return r.z_top - 1e-9 <= z && z < r.z_bot - 1e-9; }
 
 struct ParentLayer {
     int ordinal;
@@ -97,7 +97,7 @@ void liquefied_sand_rule(CheckContext& k) {
     for (const CurvePoint& d : k.proj.output_depths) {
         const double z = static_cast<double>(d.x) - free;
         if (z <= 0) continue;
-        const analysis::LayerRow* soil_layer = nullptr;
+        const soil_profile::LayerRow* soil_layer = nullptr;
         for (const auto& r : layer_rows)
             if (r.material && row_contains(r, z)) {
                 soil_layer = &r;

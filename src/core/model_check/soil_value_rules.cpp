@@ -7,6 +7,10 @@
 
 namespace kelvara::core::model_check::ground {
 
+using fieldspec::FieldKind;
+using fieldspec::FieldSpec;
+using fieldspec::TypeSpec;
+
 namespace {
 
 bool model_vorda(std::string_view mk) {

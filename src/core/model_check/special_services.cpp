@@ -11,7 +11,7 @@ class EngineSpecialService final : public SpecialService {
 public:
     std::vector<Map> lrfd_combinations(const Project& proj) const override {
         std::vector<Map> outcome;
-        for (const auto& kb : special::lrfd_combinations(proj)) outcome.push_back(special::combination_map(kb));
+        for (const auto& kb : lrfd::lrfd_combinations(proj)) outcome.push_back(lrfd::combination_map(kb));
         return outcome;
     }
     std::vector<CheckFinding> check_pushover_lc1(const Project& proj) const override {

@@ -13,6 +13,10 @@
 
 namespace kelvara::core::model_check {
 
+using catalog::bar_area_in2;
+using catalog::bar_dia_in;
+using catalog::is_non_catalog_bar;
+
 namespace {
 
 // Whether the catalogues know a bar name. Only an invalid-value error of

@@ -14,7 +14,7 @@ namespace kelvara::core::moment_curvature {
 namespace {
 
 // The stiffness of a curve without a point of positive curvature.
-class ConstantEIFunction final : public analysis::EiFunction {
+class ConstantEIFunction final : public soil_profile::EiFunction {
 public:
     explicit ConstantEIFunction(double ei) : ei_(ei) {}
     double operator()(double) const override { return ei_; }
@@ -25,7 +25,7 @@ private:
 
 }  // namespace
 
-analysis::EiFunctionPtr ei_of_curvature(std::span<const MPhiPoint> pts, std::optional<double> ei_uncracked) {
+soil_profile::EiFunctionPtr ei_of_curvature(std::span<const MPhiPoint> pts, std::optional<double> ei_uncracked) {
     std::vector<std::pair<double, double>> value_pairs;
     for (const MPhiPoint& p : pts)
         if (p.phi > 0) value_pairs.emplace_back(std::fabs(p.phi), p.M);
@@ -42,7 +42,7 @@ analysis::EiFunctionPtr ei_of_curvature(std::span<const MPhiPoint> pts, std::opt
         Ms.push_back(m);
     }
     const double ei_lo = has_ei ? *ei_uncracked : Ms[0] / xs[0];
-    return std::make_shared<solver::TableEIFunction>(std::move(xs), std::move(Ms), ei_lo);
+    return std::make_shared<evaluators::TableEIFunction>(std::move(xs), std::move(Ms), ei_lo);
 }
 
 std::function<double(double)> ei_of_moment(std::span<const MPhiPoint> pts, std::optional<double> gross_ei) {

@@ -98,10 +98,10 @@ std::optional<CaltransTable> caltrans_rows(std::span<const MPhiPoint> pts, doubl
 // --- EI functions -----------------------------------------------------------------------
 
 // EI(phi) of a curve: the moment interpolated in curvature, over |phi|. With
-// points of positive curvature it is a solver::TableEIFunction (the table the
+// points of positive curvature it is a evaluators::TableEIFunction (the table the
 // EI updater reads); without, a constant (ei_uncracked, or 1.0 when it is
 // none or zero).
-analysis::EiFunctionPtr ei_of_curvature(std::span<const MPhiPoint> pts,
+soil_profile::EiFunctionPtr ei_of_curvature(std::span<const MPhiPoint> pts,
                                       std::optional<double> ei_uncracked = std::nullopt);
 // EI(M): the stored EI interpolated in moment.
 std::function<double(double)> ei_of_moment(std::span<const MPhiPoint> pts,

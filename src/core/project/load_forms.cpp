@@ -6,7 +6,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 
 namespace {
 constexpr double kTol = 1e-09;
@@ -61,4 +61,4 @@ std::vector<double> generate_thrusts(double n_in, double vmin, double vmax, bool
 
 std::vector<double> generate_thrusts(const ThrustGeneration& g) { return generate_thrusts(g.n, g.vmin, g.vmax, g.zero_case); }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

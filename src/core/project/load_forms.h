@@ -5,7 +5,7 @@
 
 #include "core/project/records.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 
 // Stored segments as the point list people edit (a segment whose upper end
 // meets the last point within 1e-09 in depth and intensity joins it).
@@ -31,4 +31,4 @@ struct ThrustGeneration {
 };
 std::vector<double> generate_thrusts(const ThrustGeneration& g);
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

@@ -7,7 +7,7 @@
 #include "core/base/log.h"
 #include "core/base/numtext.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 
 namespace {
 
@@ -145,11 +145,11 @@ void migrate_v1_to_v2(Project& p, std::int64_t version_number) {
     for (auto& load : p.pile_head_loads) migrate(load.soil_move_points);
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project
 
 #include "core/base/json.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 
 std::string project_to_text(const Project& p) {
     JsonWriteOptions opts;
@@ -158,4 +158,4 @@ std::string project_to_text(const Project& p) {
     return to_json(Value(to_dict(p)), opts);
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

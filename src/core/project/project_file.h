@@ -8,7 +8,7 @@
 #include "core/base/value.h"
 #include "core/project/records.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 
 // The ten top-level scalars that reading coerces, in this order.
 inline constexpr const char* kTopLevelScalars[] = {
@@ -63,12 +63,12 @@ void fill_section_lengths(std::vector<Section>& sections);
 // Version-1 SI files stored soil movements in metres; since version 2 they are millimetres.
 void migrate_v1_to_v2(Project& p, std::int64_t version_number);
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 
 // The project file's text: the project map as JSON indented by two blanks,
 // non-ASCII written as UTF-8, no line break after the closing brace.
 std::string project_to_text(const Project& p);
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

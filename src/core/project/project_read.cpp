@@ -4,7 +4,7 @@
 #include "core/project/project_file.h"
 #include "core/soil_models/checks.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 
 namespace {
 
@@ -91,4 +91,4 @@ Project project_from_dict(const Value& arg) {
 
 Project from_dict(const Value& d) { return project_from_dict(d); }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

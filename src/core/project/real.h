@@ -12,7 +12,7 @@
 
 #include "core/base/value.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 
 class Real {
 public:
@@ -60,4 +60,4 @@ private:
     std::variant<std::monostate, std::int64_t, std::shared_ptr<const BigInt>> int_;
 };
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

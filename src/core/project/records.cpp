@@ -1,6 +1,6 @@
 #include "core/project/records.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 
 #define F(name) .field(#name, &T::name)
 
@@ -173,4 +173,4 @@ const RecordInfo& Reflect<Project>::info() {
 
 #undef F
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

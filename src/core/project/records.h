@@ -16,7 +16,7 @@
 #include "core/project/real.h"
 #include "core/project/reflect.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 
 inline constexpr int VDX_FORMAT_VERSION = 3;
 inline constexpr int MAX_GENERATED_THRUSTS = 1000;
@@ -313,4 +313,31 @@ KELVARA_REFLECT(NonlinearEI)
 KELVARA_REFLECT(Project)
 #undef KELVARA_REFLECT
 
+}  // namespace kelvara::core::project
+
+// The project records are the engine's vocabulary, read by nearly every
+// module, so their names are also declared in kelvara::core, beside the base
+// layer's Value. Other modules name the rest of the project module through
+// project::.
+namespace kelvara::core {
+using project::Real;
+using project::ProjectInfo;
+using project::ProgramOptions;
+using project::Section;
+using project::SoilMaterial;
+using project::Layer;
+using project::PyModifier;
+using project::CurvePoint;
+using project::DistLoadSegment;
+using project::DistLoadPoint;
+using project::ConcentratedLoad;
+using project::SoilMovementPoint;
+using project::PileHeadLoad;
+using project::LRFDLoad;
+using project::LRFDCase;
+using project::SpecialAnalyses;
+using project::LoadTestLevel;
+using project::LoadTest;
+using project::NonlinearEI;
+using project::Project;
 }  // namespace kelvara::core

@@ -1,7 +1,7 @@
 #include "core/base/lenient.h"
 #include "core/project/records.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 
 void SoilMaterial::set_split_continuation(const Value& v) { split_continuation = truthy(v); }
 
@@ -23,4 +23,4 @@ void LRFDCase::set_factor_at(std::size_t i, const Value& v) {
     if (i < factors.size()) factors[i] = Value(stored);
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

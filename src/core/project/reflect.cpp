@@ -5,7 +5,7 @@
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 
 namespace field_value {
 
@@ -83,4 +83,4 @@ void build_record_list(const FieldInfo& list_field, RecordRef owner, const Value
     for (const Value& item : items->as_list()) build_record(list_field.append(owner), item);
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

@@ -17,7 +17,7 @@
 #include "core/project/real.h"
 #include "core/project/value_copy.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 
 enum class FieldType {
     Text,
@@ -339,4 +339,4 @@ RecordBuilder<R>& RecordBuilder<R>::field(std::string name, T R::*m) {
     return *this;
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 
 namespace {
 
@@ -74,4 +74,4 @@ List copy_list(const List& l) {
     return out;
 }
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

@@ -5,10 +5,10 @@
 
 #include "core/base/value.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 
 Value copy_value(const Value& v);
 Map copy_map(const Map& m);
 List copy_list(const List& l);
 
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

@@ -8,7 +8,7 @@
 #include "core/pycurves/sand_reese.h"
 #include "core/soil_models/defaults.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 using sand_num::divide;
 using sand_num::max2;
@@ -156,4 +156,4 @@ PyCurve calcareous_rock(const PyGeom& g, double phi_res, double qu, double f_dro
     return out;
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -10,7 +10,7 @@
 
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // At the ground surface (k·x = 0) the first zone of the rock curve is zero
 // and the curve jumps at ya; off, the root alone would serve there.
@@ -28,4 +28,4 @@ double k_calcareous_rock(double cu, units::System units);
 // above 0 means 0.1).
 PyCurve calcareous_rock(const PyGeom& g, double phi_res, double qu, double f_drop);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -11,7 +11,7 @@
 #include "core/pycurves/clay_soft.h"
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py::detail {
+namespace kelvara::core::pycurves::detail {
 
 template <class Direction>
 struct SlopeBranches {
@@ -39,4 +39,4 @@ auto clay_slope_branches(const PyGeom& g, double pu_shallow, double pu_deep, Mak
     return l;
 }
 
-}  // namespace kelvara::core::py::detail
+}  // namespace kelvara::core::pycurves::detail

@@ -9,7 +9,7 @@
 #include "core/pycurves/earth_pressure.h"
 #include "core/pycurves/grid.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 namespace {
 
@@ -188,4 +188,4 @@ PyCurve soft_clay_matlock(const PyGeom& g, double cu, double eps50, double J) {
     return c;
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -7,7 +7,7 @@
 
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // Cyclic curves carry the small-deflection hold entries of info.
 inline constexpr bool CYCLIC_HOLD_ENTRIES = true;
@@ -25,4 +25,4 @@ std::pair<double, double> clay_slope_factors(double theta_deg);
 // dimensionless; eps50 arrives already defaulted by the factory.
 PyCurve soft_clay_matlock(const PyGeom& g, double cu, double eps50, double J = 0.5);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -10,7 +10,7 @@
 #include "core/pycurves/grid.h"
 #include "core/soil_models/loading.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 namespace {
 
@@ -204,4 +204,4 @@ PyCurve stiff_clay_free_water(const PyGeom& g, double cu, double eps50, double k
     return c;
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

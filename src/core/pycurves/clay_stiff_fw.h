@@ -8,7 +8,7 @@
 
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // Static coefficient As at u = depth / width (reads the rule generation).
 double stiff_fw_As(double x_over_b);
@@ -24,4 +24,4 @@ double stiff_fw_fres(double As, std::optional<double> Ac = std::nullopt, bool cy
 // arrive already defaulted by the factory.
 PyCurve stiff_clay_free_water(const PyGeom& g, double cu, double eps50, double k);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -10,7 +10,7 @@
 #include "core/pycurves/clay_soft.h"
 #include "core/pycurves/grid.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 namespace {
 
@@ -158,4 +158,4 @@ PyCurve stiff_clay_no_free_water(const PyGeom& g, double cu, double eps50, doubl
     return curve;
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

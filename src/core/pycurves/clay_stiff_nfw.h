@@ -5,7 +5,7 @@
 
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // Reference deflection per unit width for the secant cap es_max.
 inline constexpr double NFW_YREF_PER_B = 2e-05;
@@ -20,4 +20,4 @@ inline constexpr bool NFWK_FULL_PLATEAU = true;
 PyCurve stiff_clay_no_free_water(const PyGeom& g, double cu, double eps50, double k = 0.0,
                                  bool modified = false);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 class CurveFn;
 using CurveFnPtr = std::shared_ptr<const CurveFn>;
@@ -131,4 +131,4 @@ inline double zero_wins(double a, double b) {
 // every finite deflection.
 inline double initial_line(double es, double y) { return zero_wins(es, y); }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

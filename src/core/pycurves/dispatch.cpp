@@ -16,7 +16,7 @@
 #include "core/pycurves/user_py.h"
 #include "core/soil_models/defaults.h"
 
-namespace kelvara::core::py::detail {
+namespace kelvara::core::pycurves::detail {
 
 namespace sm = soil_models;
 
@@ -126,4 +126,4 @@ constexpr std::array<FactoryRow, 9> ROWS{{
 
 std::span<const FactoryRow> classic_rows() { return ROWS; }
 
-}  // namespace kelvara::core::py::detail
+}  // namespace kelvara::core::pycurves::detail

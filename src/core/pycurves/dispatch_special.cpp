@@ -19,7 +19,7 @@
 #include "core/soil_models/defaults.h"
 #include "core/soil_models/piedmont_esi.h"
 
-namespace kelvara::core::py::detail {
+namespace kelvara::core::pycurves::detail {
 
 namespace sm = soil_models;
 
@@ -119,4 +119,4 @@ constexpr std::array<FactoryRow, 12> ROWS{{
 
 std::span<const FactoryRow> special_rows() { return ROWS; }
 
-}  // namespace kelvara::core::py::detail
+}  // namespace kelvara::core::pycurves::detail

@@ -7,7 +7,7 @@
 
 #include "core/pycurves/sand_numerik.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 using sand_num::power;
 using sand_num::tan_;
@@ -230,4 +230,4 @@ double exact_cos(double x) {
     return best;
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

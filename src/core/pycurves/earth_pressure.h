@@ -4,7 +4,7 @@
 // downstream.
 #pragma once
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // The double nearest to pi/180, as the double pi divided by 180.0.
 inline constexpr double RAD_PER_DEG = 3.141592653589793 / 180.0;
@@ -23,4 +23,4 @@ double Kp_rankine(double phi_deg);
 // "math domain error" for an infinity and ArithmeticError for a NaN.
 double exact_cos(double x);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

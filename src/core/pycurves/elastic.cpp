@@ -8,7 +8,7 @@
 #include "core/base/numtext.h"
 #include "core/pycurves/grid.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 PyCurve elastic_subgrade(const PyGeom& g, double Es) {
     if (Es < 0)
@@ -40,4 +40,4 @@ PyCurve elastic_subgrade(const PyGeom& g, double Es) {
     return cv;
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -4,7 +4,7 @@
 
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // The branch of an elastic subgrade (family "elastic", parameters pmul, es,
 // ymul): (pmul*es)*(y/ymul). The builder passes a zero y-multiplier as 1.
@@ -22,4 +22,4 @@ private:
 // reaction.
 PyCurve elastic_subgrade(const PyGeom& g, double Es);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

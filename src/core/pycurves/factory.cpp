@@ -9,7 +9,7 @@
 #include "core/pycurves/factory_rows.h"
 #include "core/base/lenient.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 namespace detail {
 
@@ -84,4 +84,4 @@ PyCurve tag_initial_line(PyCurve cv, double pm, std::optional<double> ym) {
     return cv;
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -13,7 +13,7 @@
 #include "core/base/value.h"
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 using ModelKeySet = std::set<std::string, std::less<>>;
 
@@ -45,4 +45,4 @@ inline PyCurve build_curve_raw(std::string_view model_key, const Map& params, co
 // has been through the rule, comes back unchanged.
 PyCurve tag_initial_line(PyCurve cv, double pm, std::optional<double> ym);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -9,7 +9,7 @@
 #include "core/base/value.h"
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py::detail {
+namespace kelvara::core::pycurves::detail {
 
 // One model key and the operation that reads its parameters and calls its
 // builder.
@@ -30,4 +30,4 @@ inline double gamma_default(const PyGeom& g) { return g.gamma_layer != 0.0 ? g.g
 // The factory's error for a model key it cannot build.
 [[noreturn]] void throw_not_implemented(std::string_view model_key);
 
-}  // namespace kelvara::core::py::detail
+}  // namespace kelvara::core::pycurves::detail

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 std::optional<std::vector<double>> grid17(std::initializer_list<std::vector<double>> pieces) {
     std::vector<double> y;
@@ -33,4 +33,4 @@ void scale_grid(Map* info, std::optional<double> ym) {
     *g = Value(std::move(scaled));
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -8,7 +8,7 @@
 
 #include "core/base/value.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 inline constexpr int PRINT_GRID_N = 17;
 
@@ -23,4 +23,4 @@ Value grid_value(const std::optional<std::vector<double>>& grid);
 // 0, 1 or absent, or when there is no grid).
 void scale_grid(Map* info, std::optional<double> ym);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

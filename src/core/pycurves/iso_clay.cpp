@@ -9,7 +9,7 @@
 #include "core/base/numtext.h"
 #include "core/pycurves/sand_numerik.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 using sand_num::max2;
 using sand_num::min2;
@@ -208,4 +208,4 @@ PyCurve iso_clay(const PyGeom& g, const Map& params) {
                    .info = std::move(info)};
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

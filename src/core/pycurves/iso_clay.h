@@ -15,7 +15,7 @@
 #include "core/pycurves/py_records.h"
 #include "core/soil_models/displayed_defaults.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 using soil_models::ISO_TE_DSS;
 
@@ -74,4 +74,4 @@ private:
     double pmul_, ymul_;
 };
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -7,7 +7,7 @@
 
 #include "core/pycurves/grid.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 namespace {
 
@@ -67,4 +67,4 @@ PyCurve loess(const PyGeom& g, double qc, double /*k*/) {
     return c;
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -4,11 +4,11 @@
 
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // The curve of a loess node with cone tip resistance qc (stress). k is taken
 // for the material's sake and has no effect. The info map marks the curve
 // with "loess" so that the solver starts it from a zero secant modulus.
 PyCurve loess(const PyGeom& g, double qc, double k);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

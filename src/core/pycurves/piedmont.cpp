@@ -6,7 +6,7 @@
 
 #include "core/pycurves/grid.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 namespace {
 
@@ -67,4 +67,4 @@ PyCurve piedmont(const PyGeom& g, double Esi) {
     return c;
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

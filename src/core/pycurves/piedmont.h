@@ -7,7 +7,7 @@
 
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // Decay rate of the modulus: 1/(1 + ln 37.5).
 inline const double PIEDMONT_LAMBDA = 1.0 / (1.0 + std::log(37.5));
@@ -19,4 +19,4 @@ inline constexpr double PIEDMONT_PLATEAU = 0.00811202840151955;
 // curve of zero reaction.
 PyCurve piedmont(const PyGeom& g, double Esi);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -7,7 +7,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 CurveFnPtr zero_fn() {
     static const CurveFnPtr z = tag_fn(std::make_shared<ZeroFn>(), TagFamily::zero_case);
@@ -124,4 +124,4 @@ SolverKeys PyCurve::solver_keys() const {
     return k;
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -18,7 +18,7 @@
 #include "core/soil_models/loading.h"
 #include "core/units/units.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 using soil_models::CYCLIC;
 using soil_models::Loading;
@@ -137,4 +137,4 @@ struct BasisPmym {
     double ym = 1.0;
 };
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -10,7 +10,7 @@
 #include "core/base/numtext.h"
 #include "core/pycurves/grid.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 namespace {
 
@@ -174,4 +174,4 @@ PyCurve massive_rock(const PyGeom& g, double sci, double mi, double nu, double g
     return c;
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -8,7 +8,7 @@
 
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // Exponent of the pile/rock stiffness ratio in Ki; model building rescales
 // built curves with it when the pile EI changes.
@@ -30,4 +30,4 @@ HoekMc hoek_mc_instant(double sci, double mb, double s, double aexp, double s3);
 PyCurve massive_rock(const PyGeom& g, double sci, double mi, double nu, double gsi, double Ei, double Erm,
                      double EpIp = 0.0);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

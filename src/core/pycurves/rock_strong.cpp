@@ -7,7 +7,7 @@
 
 #include "core/pycurves/grid.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 double StrongRockFn::eval(const Prm& q, double y) {
     const double yy = y / q.ymul;
@@ -59,4 +59,4 @@ PyCurve strong_rock(const PyGeom& g, double qu) {
     return c;
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -5,7 +5,7 @@
 
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // The evaluation function (family "strong", parameters ymul, y1, es1,
 // y_break, p_break, p1, es2, pmul, pu). The batch evaluators repeat eval()
@@ -26,4 +26,4 @@ private:
 // The curve of a strong-rock node of uniaxial strength qu (stress).
 PyCurve strong_rock(const PyGeom& g, double qu);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

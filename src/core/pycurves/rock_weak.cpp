@@ -7,7 +7,7 @@
 
 #include "core/pycurves/grid.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 double WeakRockFn::eval(const Prm& q, double y) {
     const double yy = y / q.ymul;
@@ -77,4 +77,4 @@ PyCurve weak_rock(const PyGeom& g, double qu, double Eir, double rqd, double eps
     return c;
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -5,7 +5,7 @@
 
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // The evaluation function (family "weak", parameters ymul, yA, Mir, pur,
 // yrm, pmul). The grouped and batch evaluators repeat eval() operation for
@@ -28,4 +28,4 @@ private:
 // without strength or modulus gives the zero curve.
 PyCurve weak_rock(const PyGeom& g, double qu, double Eir, double rqd, double eps_rm);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -8,7 +8,7 @@
 #include "core/pycurves/sand_numerik.h"
 #include "core/pycurves/sand_wedge.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 using namespace sand_num;
 
@@ -93,4 +93,4 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
                    .p_up_of_y = neg};
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

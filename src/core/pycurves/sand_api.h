@@ -8,7 +8,7 @@
 #include "core/pycurves/curve_fn.h"
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // The evaluation function of one API sand branch (family "api").
 class ApiSandFn final : public CurveFn {
@@ -36,4 +36,4 @@ ApiC api_C(double phi, double K0 = 0.4, std::optional<double> alpha = std::nullo
 PyCurve api_sand(const PyGeom& g, double phi, double k, double K0 = 0.4, std::optional<double> es0 = std::nullopt,
                  std::optional<double> alpha = std::nullopt);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -3,7 +3,7 @@
 #include "core/base/lenient.h"
 #include "core/pycurves/sand_numerik.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 namespace {
 
@@ -43,4 +43,4 @@ double yscale_enhanced(const PyGeom& g, const Map& p, std::string_view model_key
     return sand_num::power(r.r_z, 1.0 - r.m) * sand_num::power(r.r_D, -r.n);
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

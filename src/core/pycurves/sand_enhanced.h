@@ -11,7 +11,7 @@
 #include "core/base/value.h"
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // Reference depth z_ref and width D_ref of a unit system (m; in).
 struct EnhRef {
@@ -48,4 +48,4 @@ double epy_enhanced(const PyGeom& g, double k, const Map& p, std::string_view mo
 // above the ground surface).
 double yscale_enhanced(const PyGeom& g, const Map& p, std::string_view model_key = "sand_reese");
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -8,7 +8,7 @@
 
 #include "core/pycurves/grid.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 namespace {
 
@@ -115,4 +115,4 @@ double liq_rollins_F1_buried(double b, std::string_view units, std::optional<dou
     return (Pd * LIQ_F1_BURIED) * (us ? LBIN_PER_KNM : 1.0);
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -9,7 +9,7 @@
 
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // Printed deflections of a curve that levels off only at the 150 mm cap (m
 // and in).
@@ -39,4 +39,4 @@ double liq_rollins_F1_buried(double b, std::string_view units = "SI", std::optio
 // in the project's stress unit; n160cs the clean-sand (N1)60cs.
 PyCurve liquefied_sand_hybrid(const PyGeom& g, double pu_res, double n160cs, double eps50 = 0.0);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -9,7 +9,7 @@
 #include "core/pycurves/grid.h"
 #include "core/pycurves/sand_liquefied.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 namespace {
 
@@ -133,4 +133,4 @@ PyCurve liquefied_sand_hybrid(const PyGeom& g, double pu_res, double n160cs, dou
     return c;
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

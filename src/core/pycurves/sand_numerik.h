@@ -8,7 +8,7 @@
 
 #include "core/base/errors.h"
 
-namespace kelvara::core::py::sand_num {
+namespace kelvara::core::pycurves::sand_num {
 
 inline double divide(double a, double b) {
     if (b == 0.0) throw ZeroDivisionError("float division by zero");
@@ -45,4 +45,4 @@ inline double tan_bmp(double beta, double phir) {
 inline double min2(double a, double b) { return b < a ? b : a; }
 inline double max2(double a, double b) { return b > a ? b : a; }
 
-}  // namespace kelvara::core::py::sand_num
+}  // namespace kelvara::core::pycurves::sand_num

@@ -6,7 +6,7 @@
 #include "core/pycurves/sand_numerik.h"
 #include "core/pycurves/sand_wedge.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 using namespace sand_num;
 
@@ -173,4 +173,4 @@ PyCurve sand_reese(const PyGeom& g, double phi, double k, double K0, std::option
                    .p_up_of_y = neg.fn};
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

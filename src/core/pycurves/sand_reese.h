@@ -10,7 +10,7 @@
 #include "core/pycurves/py_records.h"
 #include "core/soil_models/reese_chart.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 using soil_models::interp_chart;
 using soil_models::reese_AB;
@@ -49,4 +49,4 @@ ReeseSandPofy reese_sand_pofy(double ps, double A, double B, double b, double es
 PyCurve sand_reese(const PyGeom& g, double phi, double k, double K0 = 0.4, std::optional<double> es0 = std::nullopt,
                    std::optional<double> alpha = std::nullopt, double yscale = 1.0);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -16,7 +16,7 @@
 #include "core/pycurves/sand_api.h"
 #include "core/soil_models/defaults.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 namespace {
 
@@ -199,4 +199,4 @@ PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, doub
     return c;
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -12,7 +12,7 @@
 #include "core/base/value.h"
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // The 17 multipliers of the printed grid, in units of y99/98.
 inline constexpr double SSS_GRID_M[17] = {0, 1, 2, 4, 6, 10, 14, 20, 26, 34, 42, 52, 62, 74, 86, 98, 117.6};
@@ -35,4 +35,4 @@ std::optional<std::tuple<double, double, double>> small_strain_option2(const PyG
 // the subgrade modulus k (or its default when k is not above zero).
 PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, double a = 0.8, double bcoef = 1.0);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -6,7 +6,7 @@
 #include "core/pycurves/earth_pressure.h"
 #include "core/pycurves/sand_numerik.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 using namespace sand_num;
 
@@ -70,4 +70,4 @@ double sand_wedge_psd(double b, double x_act, double gamma, double phi, double K
            (((((K0 * b) * gamma) * x_act) * tan_(to_rad(phi))) * power(tb, 4));
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

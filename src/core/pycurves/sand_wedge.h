@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // Wedge angles in radians and the active coefficient tan^2(45 - alpha).
 struct WedgeAngleSet {
@@ -33,4 +33,4 @@ double sand_wedge_pst_slope(double b, double x_eq, double gamma, double phi, dou
 double sand_wedge_psd(double b, double x_act, double gamma, double phi, double K0 = 0.4,
                        std::optional<double> alpha = std::nullopt);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -12,7 +12,7 @@
 #include "core/pycurves/silt_friction.h"
 #include "core/soil_models/reese_chart.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 using sand_num::divide;
 using sand_num::min2;
@@ -199,4 +199,4 @@ PyCurve silt_cemented(const PyGeom& g_in, double cu, double phi, double eps50, d
                    .p_up_of_y = neg.p_of_y};
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

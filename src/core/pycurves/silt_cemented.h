@@ -12,7 +12,7 @@
 #include "core/pycurves/py_records.h"
 #include "core/pycurves/sand_numerik.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // The deflection constants of the 2026 rules serve sloping ground as well.
 inline constexpr bool SILT_SLOPE_2026_CONSTANTS = true;
@@ -100,4 +100,4 @@ private:
 // The node's curve. eps50 is accepted and not used.
 PyCurve silt_cemented(const PyGeom& g, double cu, double phi, double eps50, double k);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -6,7 +6,7 @@
 #include "core/pycurves/earth_pressure.h"
 #include "core/pycurves/sand_numerik.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 using namespace sand_num;
 
@@ -66,4 +66,4 @@ double silt_slope_up(double b, double x_eq, double gamma_x, double phi, double t
     return gamma_x * (((G * x_eq) + (((tb / T) * b) * D2)) - (Ka_th * b));
 }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -8,7 +8,7 @@
 
 #include <utility>
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 struct SiltC123 {
     double C1, C2, C3;
@@ -28,4 +28,4 @@ std::pair<double, double> silt_pst_psd(double b, double x_eq, double x_act, doub
 // Callers pass φ > 0 only.
 double silt_slope_up(double b, double x_eq, double gamma_x, double phi, double theta);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

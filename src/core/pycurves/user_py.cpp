@@ -8,7 +8,7 @@
 #include "core/base/errors.h"
 #include "core/pycurves/grid.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 double UserPyFn::operator()(double y) const {
     const double yy = y / ymul_;
@@ -97,4 +97,4 @@ PyCurve user_py(const PyGeom& g, const UserPoints& points) {
 
 PyCurve user_py(const PyGeom& g, const Value& points) { return user_py(g, user_py_points(points)); }
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

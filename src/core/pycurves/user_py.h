@@ -8,7 +8,7 @@
 #include "core/base/value.h"
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 
 // Print grid of entered curves, in multiples of the pile width.
 inline constexpr double USERPY_Y0 = 0.0002;
@@ -42,4 +42,4 @@ UserPoints user_py_points(const Value& points);
 PyCurve user_py(const PyGeom& g, const UserPoints& points);
 PyCurve user_py(const PyGeom& g, const Value& points);
 
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

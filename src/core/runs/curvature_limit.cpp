@@ -22,7 +22,7 @@ std::vector<double> as_array(const Value& v) {
 
 }  // namespace
 
-std::optional<Value> curvature_limit_info(const solver::SolveResult& res, const EIPerNode& ei_of_M) {
+std::optional<Value> curvature_limit_info(const soil_profile::SolveResult& res, const EIPerNode& ei_of_M) {
     if (!ei_of_M || ei_of_M->empty()) return std::nullopt;
     std::vector<double> curvatures;
     if (!res.curvature.is_none()) {
@@ -40,7 +40,7 @@ std::optional<Value> curvature_limit_info(const solver::SolveResult& res, const 
     std::int64_t node_text = -1;
     const std::size_t n = std::min(curvatures.size(), ei_of_M->size());
     for (std::size_t k = 0; k < n; ++k) {
-        const auto* data_table = dynamic_cast<const solver::TableEIFunction*>((*ei_of_M)[k].get());
+        const auto* data_table = dynamic_cast<const evaluators::TableEIFunction*>((*ei_of_M)[k].get());
         if (!data_table || data_table->fiber_xs().empty()) continue;
         const double bound = std::fabs(data_table->fiber_xs().back());
         if (!(bound > 0.0)) continue;

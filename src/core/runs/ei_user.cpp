@@ -38,8 +38,8 @@ double ei0(const std::vector<double>& phi, const std::vector<double>& mom) {
 
 }  // namespace
 
-std::shared_ptr<const solver::McapEIFunction> mcap_ei_of_curv(double EI_gross, double mcap) {
-    return std::make_shared<const solver::McapEIFunction>(EI_gross, mcap);
+std::shared_ptr<const evaluators::McapEIFunction> mcap_ei_of_curv(double EI_gross, double mcap) {
+    return std::make_shared<const evaluators::McapEIFunction>(EI_gross, mcap);
 }
 
 double lin_values(double x, const std::vector<double>& xs, const std::vector<double>& ys) {

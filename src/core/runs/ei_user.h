@@ -17,7 +17,7 @@ namespace kelvara::core::runs {
 
 // The capacity-capped EI function: EI_gross up to the moment mcap, then
 // mcap/|phi|. The updater reads its two values directly.
-std::shared_ptr<const solver::McapEIFunction> mcap_ei_of_curv(double EI_gross, double mcap);
+std::shared_ptr<const evaluators::McapEIFunction> mcap_ei_of_curv(double EI_gross, double mcap);
 
 // Clamped linear interpolation over knots xs (ys of the same length, at
 // least one): the end values outside, otherwise the segment found by an
@@ -29,7 +29,7 @@ double lin_values(double x, const std::vector<double>& xs, const std::vector<dou
 // moment interpolated in |phi| on every curve (from the origin, held after
 // the last point), then between the curves at Px, divided by |phi|. Below
 // |phi| 1e-12 the EI at zero curvature. It offers no tables.
-class UserEIFunction final : public analysis::EiFunction {
+class UserEIFunction final : public soil_profile::EiFunction {
 public:
     UserEIFunction(double Px, std::vector<double> axials, std::vector<std::vector<double>> phis,
                  std::vector<std::vector<double>> moms, double EI0_P);

@@ -12,8 +12,6 @@
 
 namespace kelvara::core::runs {
 
-namespace an = analysis;
-
 namespace {
 
 Map& info_submap(Map& info, std::string_view key) {
@@ -37,8 +35,8 @@ double interp(const std::vector<double>& zn, const std::vector<double>& v, doubl
 
 }  // namespace
 
-PrintedCurves py_curves_for_report(const Project& proj, an::PileModel& model,
-                                const std::vector<an::LoadCaseResult>* results, std::int64_t n,
+PrintedCurves py_curves_for_report(const Project& proj, soil_profile::PileModel& model,
+                                const std::vector<soil_profile::LoadCaseResult>* results, std::int64_t n,
                                 const model::ProjectAttributes& attrs) {
     if (!proj.options.extend_py_to_max_disp) results = nullptr;
     std::vector<double> zs;
@@ -52,7 +50,7 @@ PrintedCurves py_curves_for_report(const Project& proj, an::PileModel& model,
     // may add entries to the model's info, which can move the maps.
     info_submap(model.info, "_massive_rock_initial_ei");
     info_submap(model.info, "_massive_rock_ei_thrust");
-    auto scale_factor = [&](const py::PyCurve& cv, const Section* sec, double ei) {
+    auto scale_factor = [&](const pycurves::PyCurve& cv, const Section* sec, double ei) {
         Map& memo1 = info_submap(model.info, "_massive_rock_initial_ei");
         Map& memo2 = info_submap(model.info, "_massive_rock_ei_thrust");
         return model::scale_massive_thrust(cv, sec, units, ei, Px, memo1, memo2,
@@ -107,7 +105,7 @@ PrintedCurves py_curves_for_report(const Project& proj, an::PileModel& model,
         double resp = 0.0;
         bool is_present = false;
         if (results) {
-            for (const an::LoadCaseResult& lc : *results) {
+            for (const soil_profile::LoadCaseResult& lc : *results) {
                 if (lc.solve.y.size() != zn.size() || zn.empty()) continue;
                 const double v = std::fabs(interp(zn, lc.solve.y, s));
                 if (std::isnan(v)) continue;

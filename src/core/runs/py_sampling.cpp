@@ -10,7 +10,7 @@ namespace kelvara::core::runs {
 
 namespace {
 
-std::optional<double> info_number(const py::PyCurve& c, std::string_view key) {
+std::optional<double> info_number(const pycurves::PyCurve& c, std::string_view key) {
     const Value* v = c.info.get(key);
     if (!v || v->is_none()) return std::nullopt;
     return as_double(*v);
@@ -18,7 +18,7 @@ std::optional<double> info_number(const py::PyCurve& c, std::string_view key) {
 
 }  // namespace
 
-PyPoints sample_curve(const py::PyCurve& curve, double width, double response, std::int64_t n) {
+PyPoints sample_curve(const pycurves::PyCurve& curve, double width, double response, std::int64_t n) {
     const double w = width, R = response;
     double ymax = std::max(2.0 * R, 0.002 * w);
     const double cap = 0.25 * w;
@@ -43,7 +43,7 @@ PyPoints sample_curve(const py::PyCurve& curve, double width, double response, s
     return out;
 }
 
-double node_response(const std::vector<analysis::LoadCaseResult>* results, std::size_t i) {
+double node_response(const std::vector<soil_profile::LoadCaseResult>* results, std::size_t i) {
     double r = 0.0;
     bool is_present = false;
     if (!results) return 0.0;
@@ -57,14 +57,14 @@ double node_response(const std::vector<analysis::LoadCaseResult>* results, std::
     return r;
 }
 
-PyPoints sample_py_curve(const analysis::PileModel& model, std::size_t index,
-                        const std::vector<analysis::LoadCaseResult>* results, std::int64_t n) {
+PyPoints sample_py_curve(const soil_profile::PileModel& model, std::size_t index,
+                        const std::vector<soil_profile::LoadCaseResult>* results, std::int64_t n) {
     if (index >= model.curves.size() || !model.curves[index]) return {};
     const double width = std::max(std::fabs(model.b.at(index)), 1e-9);
     return sample_curve(*model.curves[index], width, node_response(results, index), n);
 }
 
-PyPoints sample_printed_curve(const py::PyCurve& curve, double width, double response, std::int64_t n) {
+PyPoints sample_printed_curve(const pycurves::PyCurve& curve, double width, double response, std::int64_t n) {
     const Value* gv = curve.info.get("grid_cetak");
     if (!gv || !gv->is_list() || gv->as_list().empty()) return sample_curve(curve, width, response, n);
     std::vector<double> g;

@@ -20,20 +20,20 @@ using PyPoints = std::vector<std::pair<double, double>>;
 // usable pu), at least 0.002·width and twice the response, widened for a
 // softening curve's residual branch, and never beyond 0.25·width. n = 0
 // fails (ZeroDivisionError); a negative n gives no points.
-PyPoints sample_curve(const py::PyCurve& curve, double width, double response, std::int64_t n = 80);
+PyPoints sample_curve(const pycurves::PyCurve& curve, double width, double response, std::int64_t n = 80);
 
 // The largest |y| of node i over the results; values that are not numbers
 // (cases that were not run) are left out; 0.0 when nothing is left.
-double node_response(const std::vector<analysis::LoadCaseResult>* results, std::size_t i);
+double node_response(const std::vector<soil_profile::LoadCaseResult>* results, std::size_t i);
 
 // The dense points of node index's curve with the node's width and
 // response; empty when the node has no curve.
-PyPoints sample_py_curve(const analysis::PileModel& model, std::size_t index,
-                        const std::vector<analysis::LoadCaseResult>* results = nullptr, std::int64_t n = 80);
+PyPoints sample_py_curve(const soil_profile::PileModel& model, std::size_t index,
+                        const std::vector<soil_profile::LoadCaseResult>* results = nullptr, std::int64_t n = 80);
 
 // The points on the curve's printed grid ("grid_cetak") while the response
 // does not pass its end (by more than 1e-9 relatively); a small-strain sand
 // grid stretched to a larger response; otherwise the dense points.
-PyPoints sample_printed_curve(const py::PyCurve& curve, double width, double response, std::int64_t n = 80);
+PyPoints sample_printed_curve(const pycurves::PyCurve& curve, double width, double response, std::int64_t n = 80);
 
 }  // namespace kelvara::core::runs

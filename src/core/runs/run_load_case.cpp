@@ -47,7 +47,7 @@ bool has_nonzero(const OptionalVector& v) {
 
 // The concentrated forces shown as the line load the finite-difference
 // equations apply for them.
-void print_conc_loads(solver::SolveResult& res, const std::vector<solver::ConcLoad>& conc) {
+void print_conc_loads(soil_profile::SolveResult& res, const std::vector<solver::ConcLoad>& conc) {
     if (conc.empty() || !res.w_dist || res.depth.size() <= 1) return;
     const auto N = static_cast<std::int64_t>(res.depth.size()) - 1;
     const double h = res.h;
@@ -58,7 +58,7 @@ void print_conc_loads(solver::SolveResult& res, const std::vector<solver::ConcLo
     res.w_dist = std::move(w);
 }
 
-void compute_stress(solver::SolveResult& res, const analysis::PileModel& model, double P) {
+void compute_stress(soil_profile::SolveResult& res, const soil_profile::PileModel& model, double P) {
     if (!model.c_fiber || !model.e_mod) return;
     const auto& c = *model.c_fiber;
     const auto& E = *model.e_mod;
@@ -76,7 +76,7 @@ void compute_stress(solver::SolveResult& res, const analysis::PileModel& model, 
     res.stress = Value(value_list(s));
 }
 
-void set_used_stiffness(solver::SolveResult& res) {
+void set_used_stiffness(soil_profile::SolveResult& res) {
     const auto R = number_array(res.info, "R_matriks");
     if (!R || R->size() != res.moment.size()) return;
     std::vector<double> kappa(R->size(), 0.0);
@@ -88,13 +88,13 @@ void set_used_stiffness(solver::SolveResult& res) {
 
 }  // namespace
 
-analysis::LoadCaseResult run_load_case(Project& proj, analysis::PileModel& model, const PileHeadLoad& load,
-                                       std::int64_t idx, bool force_pdelta, const CaseFlags& mark_flag,
-                                       const model::MphiBuilder& section_ei) {
+soil_profile::LoadCaseResult run_load_case(Project& proj, soil_profile::PileModel& model, const PileHeadLoad& load,
+                                           std::int64_t idx, bool force_pdelta, const CaseFlags& mark_flag,
+                                           const model::MphiBuilder& section_ei) {
     sync_load_flags(proj);
     model::CurveList curve_data;
     curve_data.reserve(model.curves.size());
-    for (const auto& c : model.curves) curve_data.push_back(c ? c : model::OptionalCurve(analysis::ZERO_CURVE()));
+    for (const auto& c : model.curves) curve_data.push_back(c ? c : model::OptionalCurve(soil_profile::ZERO_CURVE()));
     const auto& o = proj.options;
     const double P = load.axial;
     curve_data = model::massive_thrust_curves(proj, model, curve_data, P, section_ei);
@@ -126,7 +126,7 @@ analysis::LoadCaseResult run_load_case(Project& proj, analysis::PileModel& model
     a.EI = model.EI;
     a.b = model.b;
     a.curves.reserve(curve_data.size());
-    for (auto& c : curve_data) a.curves.push_back(c ? std::move(*c) : analysis::ZERO_CURVE());
+    for (auto& c : curve_data) a.curves.push_back(c ? std::move(*c) : soil_profile::ZERO_CURVE());
     a.length = model.length;
     a.conc_loads = conc;
     a.soil_move = smove;
@@ -138,9 +138,9 @@ analysis::LoadCaseResult run_load_case(Project& proj, analysis::PileModel& model
     a.shear_flex = beta;
     a.shear_flex_elem = beta_elem;
 
-    analysis::LoadCaseResult lc;
+    soil_profile::LoadCaseResult lc;
     lc.solve = solver::solve_pile(a);
-    solver::SolveResult& res = lc.solve;
+    soil_profile::SolveResult& res = lc.solve;
 
     if (conc) print_conc_loads(res, *conc);
     compute_stress(res, model, P);
@@ -154,7 +154,7 @@ analysis::LoadCaseResult run_load_case(Project& proj, analysis::PileModel& model
     lc.v1 = load.v1;
     lc.v2 = load.v2;
     lc.axial = P;
-    analysis::summarize_solution(lc);
+    soil_profile::summarize_solution(lc);
     return lc;
 }
 

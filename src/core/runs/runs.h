@@ -27,18 +27,18 @@ struct CaseFlags {
 // model's node curves and the load are left as they were. section_ei builds
 // the EI functions of nonlinear sections (tests give stand-ins). Errors of
 // the services (cancellation included) pass through.
-analysis::LoadCaseResult run_load_case(Project& proj, analysis::PileModel& model, const PileHeadLoad& load,
-                                       std::int64_t idx = 1, bool force_pdelta = false,
-                                       const CaseFlags& mark_flag = {},
-                                       const model::MphiBuilder& section_ei = section_services::section_ei_for_model);
+soil_profile::LoadCaseResult run_load_case(Project& proj, soil_profile::PileModel& model, const PileHeadLoad& load,
+                                           std::int64_t idx = 1, bool force_pdelta = false,
+                                           const CaseFlags& mark_flag = {},
+                                           const model::MphiBuilder& section_ei = section_services::section_ei_for_model);
 
 // The pile model a run works on: the project's model, its nonlinear
 // sections given their EI by the section services.
-analysis::PileModel pile_model(const Project& proj);
+soil_profile::PileModel pile_model(const Project& proj);
 
 struct RunAllResult {
-    std::vector<analysis::LoadCaseResult> results;
-    analysis::PileModel model;
+    std::vector<soil_profile::LoadCaseResult> results;
+    soil_profile::PileModel model;
 };
 
 // Every pile-head load case of the project, in table order, on one model.

@@ -18,7 +18,9 @@
 #include "core/section_services/section_mphi.h"
 #include "core/soil_profile/switches.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::runs {
+
+namespace sp = section_props;
 
 std::pair<EiFunctionPtr, bool> CacheMphiModel::search(const LookupKey& k) const {
     std::lock_guard lock(mu_);
@@ -37,25 +39,18 @@ std::size_t CacheMphiModel::size() const {
     return contents_.size();
 }
 
-}  // namespace kelvara::core::analysis
-
-namespace kelvara::core::runs {
-
-namespace an = analysis;
-namespace sp = section_props;
-
 namespace {
 
 bool is_steel_type(std::string_view key) {
     return std::find(sp::STEEL_TYPES.begin(), sp::STEEL_TYPES.end(), key) != sp::STEEL_TYPES.end();
 }
 
-std::string units_of_model(const Project& proj, const an::PileModel& model) {
+std::string units_of_model(const Project& proj, const soil_profile::PileModel& model) {
     if (const Value* u = model.info.get("units"); u && u->is_text()) return u->as_text();
     return proj.options.units;
 }
 
-bool mode_lrfd(const Project& proj, const an::PileModel& model) {
+bool mode_lrfd(const Project& proj, const soil_profile::PileModel& model) {
     if (model.is_lrfd) return true;
     std::string m = proj.options.mode;
     std::transform(m.begin(), m.end(), m.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -66,7 +61,7 @@ bool mode_lrfd(const Project& proj, const an::PileModel& model) {
 // covers the node's depth when it is the node's own record, else the first
 // equal record; a node whose section the project does not hold gets a key
 // of its own (-1 - i), shared with nothing.
-std::int64_t section_identity(const Project& proj, const an::PileModel& model, std::size_t i, const Section& s) {
+std::int64_t section_identity(const Project& proj, const soil_profile::PileModel& model, std::size_t i, const Section& s) {
     if (i < model.depth_below_head.size()) {
         const Section* ps = sp::section_at_depth(proj, model.depth_below_head[i]);
         if (ps && *ps == s) return ps - proj.sections.data();
@@ -77,15 +72,15 @@ std::int64_t section_identity(const Project& proj, const an::PileModel& model, s
 }
 
 // The node EI from f at the seed curvature; an evaluation that fails leaves it.
-void seed_ei(an::PileModel& model, std::size_t i, const an::EiFunction& f, bool allow_negative) {
+void seed_ei(soil_profile::PileModel& model, std::size_t i, const soil_profile::EiFunction& f, bool allow_negative) {
     double f0 = 0.0;
     try {
-        f0 = f(an::PHI_SEED.get());
+        f0 = f(soil_profile::PHI_SEED.get());
     } catch (const std::exception&) {
         f0 = 0.0;
     }
     if (!std::isfinite(f0)) return;
-    if (f0 > 0.0 || (allow_negative && f0 < 0.0 && an::NEGATIVE_EI_SEED_VORDA.get())) model.EI[i] = f0;
+    if (f0 > 0.0 || (allow_negative && f0 < 0.0 && soil_profile::NEGATIVE_EI_SEED_VORDA.get())) model.EI[i] = f0;
 }
 
 std::string series_text(const std::vector<double>& d) {
@@ -97,7 +92,7 @@ std::string series_text(const std::vector<double>& d) {
     return t;
 }
 
-an::EiFunctionPtr ei_function_of(const std::optional<model::MphiResult>& r) { return r ? r->ei_of_curvature : nullptr; }
+EiFunctionPtr ei_function_of(const std::optional<model::MphiResult>& r) { return r ? r->ei_of_curvature : nullptr; }
 
 }  // namespace
 
@@ -113,7 +108,7 @@ List effective_mphi_thrusts(const List& thrusts, const std::vector<double>* glob
     return out;
 }
 
-std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, an::PileModel& model, double Px,
+std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, soil_profile::PileModel& model, double Px,
                                             const model::MphiBuilder& section_ei) {
     const std::string units = units_of_model(proj, model);
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));
@@ -130,14 +125,14 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, an::PileModel& mod
     }
     if (!has_nonlinear) return {std::nullopt, adaptive};
 
-    std::vector<an::EiFunctionPtr> ei_of_M(n);
-    if (!model.mphi_build_cache) model.mphi_build_cache = std::make_shared<an::CacheMphiModel>();
-    an::CacheMphiModel& cache = *model.mphi_build_cache;
+    std::vector<EiFunctionPtr> ei_of_M(n);
+    if (!model.mphi_build_cache) model.mphi_build_cache = std::make_shared<CacheMphiModel>();
+    CacheMphiModel& cache = *model.mphi_build_cache;
 
     const std::vector<double> g0 = global_usermphi_thrusts(proj);
     std::unordered_map<std::int64_t, std::vector<double>> thr_glob;
     std::optional<std::vector<double>> section_series;
-    if (an::GLOBAL_THRUST_ALL_SECTIONS.get() && !g0.empty()) {
+    if (soil_profile::GLOBAL_THRUST_ALL_SECTIONS.get() && !g0.empty()) {
         section_series = initial_thrust_series(proj, mode_lrfd(proj, model));
         std::vector<double> current = *section_series;
         for (std::size_t k = 0; k < proj.sections.size(); ++k) {
@@ -169,26 +164,26 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, an::PileModel& mod
             const List* t = mphi_thrusts_of(*s);
             auto f = usermphi_ei_of_curv(effective_mphi_thrusts(*t, g0.empty() ? nullptr : &g0), Px);
             ei_of_M[i] = f;
-            if (an::USERMPHI_TANGENT_SEED.get() && f) seed_ei(model, i, *f, false);
+            if (soil_profile::USERMPHI_TANGENT_SEED.get() && f) seed_ei(model, i, *f, false);
             continue;
         }
         const std::int64_t id = section_identity(proj, model, i, *s);
         const std::string contents = model::section_key(*s);
-        an::CacheMphiModel::LookupKey key{id, contents, false, Px9};
+        CacheMphiModel::LookupKey key{id, contents, false, Px9};
         if (section_series) {
             auto it = thr_glob.find(id);
             const std::vector<double>& series_values = it != thr_glob.end() ? it->second : *section_series;
             // The interpolated function also depends on the two series it
             // was made on; they join its key so that a project whose load
             // cases or user curves changed never meets it.
-            const an::CacheMphiModel::LookupKey kg{id, contents + "|" + series_text(series_values) + "|" + series_text(g0), true, Px9};
+            const CacheMphiModel::LookupKey kg{id, contents + "|" + series_text(series_values) + "|" + series_text(g0), true, Px9};
             if (!cache.search(kg).second) {
                 const Section sec = *s;
-                CurveBuilder construct = [&cache, &section_ei, sec, id, contents, units](double T) -> an::EiFunctionPtr {
-                    const an::CacheMphiModel::LookupKey kt{id, contents, false, round_half_even(T, 9)};
+                CurveBuilder construct = [&cache, &section_ei, sec, id, contents, units](double T) -> EiFunctionPtr {
+                    const CacheMphiModel::LookupKey kt{id, contents, false, round_half_even(T, 9)};
                     auto [f, is_present] = cache.search(kt);
                     if (is_present) return f;
-                    an::EiFunctionPtr newer;
+                    EiFunctionPtr newer;
                     try {
                         newer = ei_function_of(model::build_section_mphi(section_ei, sec, units, T));
                     } catch (const AxialCapacityError&) {

@@ -19,9 +19,11 @@
 
 namespace kelvara::core::runs {
 
+using soil_profile::EiFunctionPtr;
+
 // Per node the EI function of its nonlinear section (null for an elastic
 // node), or none when no node is nonlinear; and the adaptive flag.
-using EIPerNode = std::optional<std::vector<analysis::EiFunctionPtr>>;
+using EIPerNode = std::optional<std::vector<soil_profile::EiFunctionPtr>>;
 
 // Builds the EI functions of the nodes at thrust P, writes each built
 // function's EI at curvature PHI_SEED into the node's EI (switches of the
@@ -33,17 +35,13 @@ using EIPerNode = std::optional<std::vector<analysis::EiFunctionPtr>>;
 // section_ei (tests give stand-ins). An axial capacity exceeded on the
 // direct path raises AxialCapacityError.
 std::pair<EIPerNode, bool> build_ei_of_M(
-    const Project& proj, analysis::PileModel& model, double P,
+    const Project& proj, soil_profile::PileModel& model, double P,
     const model::MphiBuilder& section_ei = section_services::section_ei_for_model);
 
 // A user-defined section's curve tables under the global thrusts, position
 // by position, when both lists are non-empty and equally long; else the
 // section's own list.
 List effective_mphi_thrusts(const List& thrusts, const std::vector<double>* glob);
-
-}  // namespace kelvara::core::runs
-
-namespace kelvara::core::analysis {
 
 // The store behind PileModel::mphi_build_cache. A section is known by its
 // position in the project's section list (the model's node sections are
@@ -68,4 +66,4 @@ private:
     std::map<LookupKey, EiFunctionPtr> contents_;
 };
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::runs

@@ -24,7 +24,7 @@ std::vector<double> initial_thrust_series(const Project& proj, bool lrfd, const 
     if (lrfd) {
         std::vector<Map> rows_member;
         if (!combination) {
-            for (const auto& kb : special::lrfd_combinations(proj)) rows_member.push_back(special::combination_map(kb));
+            for (const auto& kb : lrfd::lrfd_combinations(proj)) rows_member.push_back(lrfd::combination_map(kb));
             combination = &rows_member;
         }
         for (const Map& c : *combination) {
@@ -64,7 +64,7 @@ double BetweenEIFunction::operator()(double phi) const {
     return (1.0 - w_) * EA + w_ * EB;
 }
 
-analysis::EiFunctionPtr ei_between_global_curves(const CurveBuilder& construct, const std::vector<double>& section_series,
+soil_profile::EiFunctionPtr ei_between_global_curves(const CurveBuilder& construct, const std::vector<double>& section_series,
                                              const std::vector<double>& spot, double Px) {
     const std::size_t n = spot.size();
     std::size_t k = 0;
@@ -85,10 +85,10 @@ analysis::EiFunctionPtr ei_between_global_curves(const CurveBuilder& construct, 
         k = lo - 1;
         w = (Px - spot[k]) / (spot[k + 1] - spot[k]);
     }
-    analysis::EiFunctionPtr A = k < section_series.size() ? construct(section_series[k]) : nullptr;
-    analysis::EiFunctionPtr B = (w > 0.0 && k + 1 < section_series.size()) ? construct(section_series[k + 1]) : nullptr;
+    soil_profile::EiFunctionPtr A = k < section_series.size() ? construct(section_series[k]) : nullptr;
+    soil_profile::EiFunctionPtr B = (w > 0.0 && k + 1 < section_series.size()) ? construct(section_series[k + 1]) : nullptr;
     if (w == 0.0 && A) return A;
-    if (!A && !B) return analysis::ZERO_EI_RUNTIME28.get() ? analysis::zero_ei() : nullptr;
+    if (!A && !B) return soil_profile::ZERO_EI_RUNTIME28.get() ? soil_profile::zero_ei() : nullptr;
     return std::make_shared<const BetweenEIFunction>(std::move(A), std::move(B), w);
 }
 

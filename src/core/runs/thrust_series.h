@@ -22,27 +22,27 @@ std::vector<double> initial_thrust_series(const Project& proj, bool lrfd = false
                                        const std::vector<Map>* combination = nullptr);
 
 // The section's EI function at one thrust, or null when it has none there.
-using CurveBuilder = std::function<analysis::EiFunctionPtr(double thrust)>;
+using CurveBuilder = std::function<soil_profile::EiFunctionPtr(double thrust)>;
 
 // EI between two curves whose positions on the global series enclose Px:
 // (1 - w)·A + w·B, a missing curve counting as EI 0. The end curve outside
 // the series; curve A itself when Px sits on a position; the zero-EI marker
 // when neither curve exists. Calls the builder at most twice.
-class BetweenEIFunction final : public analysis::EiFunction {
+class BetweenEIFunction final : public soil_profile::EiFunction {
 public:
-    BetweenEIFunction(analysis::EiFunctionPtr A, analysis::EiFunctionPtr B, double w)
+    BetweenEIFunction(soil_profile::EiFunctionPtr A, soil_profile::EiFunctionPtr B, double w)
         : A_(std::move(A)), B_(std::move(B)), w_(w) {}
     double operator()(double phi) const override;
-    const analysis::EiFunctionPtr& A() const { return A_; }
-    const analysis::EiFunctionPtr& B() const { return B_; }
+    const soil_profile::EiFunctionPtr& A() const { return A_; }
+    const soil_profile::EiFunctionPtr& B() const { return B_; }
     double w() const { return w_; }
 
 private:
-    analysis::EiFunctionPtr A_, B_;
+    soil_profile::EiFunctionPtr A_, B_;
     double w_;
 };
 
-analysis::EiFunctionPtr ei_between_global_curves(const CurveBuilder& construct, const std::vector<double>& section_series,
+soil_profile::EiFunctionPtr ei_between_global_curves(const CurveBuilder& construct, const std::vector<double>& section_series,
                                              const std::vector<double>& spot, double Px);
 
 }  // namespace kelvara::core::runs

@@ -16,6 +16,8 @@
 
 namespace kelvara::core::section_props {
 
+using fieldspec::FieldSpec;
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();

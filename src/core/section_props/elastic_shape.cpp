@@ -12,6 +12,11 @@
 
 namespace kelvara::core::section_props {
 
+using catalog::StrandRow;
+using catalog::key_text;
+using catalog::strand_entry;
+using catalog::strand_index_value;
+
 namespace {
 
 // The text of a stored value: `if_empty` when missing or false.

@@ -18,6 +18,17 @@
 
 namespace kelvara::core::section_props {
 
+using catalog::CustomBar;
+using catalog::CustomBarCatalog;
+using catalog::bar_area_in2;
+using catalog::cfcc_area_in2;
+using catalog::cfcc_dia_in;
+using catalog::custom_bar_catalog;
+using catalog::is_catalog_bar;
+using catalog::is_non_catalog_bar;
+using catalog::key_text;
+using catalog::strand_area_in2;
+
 namespace {
 
 constexpr double PI = std::numbers::pi;

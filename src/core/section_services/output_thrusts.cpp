@@ -76,7 +76,7 @@ std::vector<double> output_axial_thrusts(const Project& proj, const Section& sec
                                  (s->type_key == "round_concrete" || s->type_key == "rect_concrete");
                 flag_at.emplace_back(est, extra_phi_divisor(*s));
             }
-            for (const special::FactoredCombination& combination : special::lrfd_combinations(proj)) {
+            for (const lrfd::FactoredCombination& combination : lrfd::lrfd_combinations(proj)) {
                 const double P = combination.axial;
                 const double phic = combination.phi_flexure;
                 raw.push_back(P);

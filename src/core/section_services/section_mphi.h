@@ -27,7 +27,7 @@ namespace mc = moment_curvature;
 // function of a curve with points of positive curvature is an
 // evaluators::TableEIFunction carrying its curve tables.
 struct SectionMphiResult {
-    analysis::EiFunctionPtr ei;
+    soil_profile::EiFunctionPtr ei;
     double Mn = 0.0;
     double ei_gross = 0.0;
 };

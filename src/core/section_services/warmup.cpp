@@ -31,9 +31,9 @@ namespace mc = moment_curvature;
 
 // One synthetic node curve: p = min(cap, 10000 |y|), with the vector record
 // the grouped soil-modulus evaluation reads instead of the p function.
-py::PyCurve synthetic_curve(double cap, double es_initial, const Map& vec) {
-    py::PyCurve c;
-    c.p_of_y = std::make_shared<py::LambdaFn>([cap](double y) { return std::min(cap, 10000.0 * std::fabs(y)); });
+pycurves::PyCurve synthetic_curve(double cap, double es_initial, const Map& vec) {
+    pycurves::PyCurve c;
+    c.p_of_y = std::make_shared<pycurves::LambdaFn>([cap](double y) { return std::min(cap, 10000.0 * std::fabs(y)); });
     c.es_initial = es_initial;
     c.pu = cap;
     c.info["_vec"] = Value(vec);
@@ -63,7 +63,7 @@ KernelService default_kernel_service() {
 }
 
 void warm_up_solver() {
-    if (!solver::snb_enabled()) return;
+    if (!evaluators::snb_enabled()) return;
     Map clay_soil;
     clay_soil["model"] = Value("soft_clay_static");
     clay_soil["ymul"] = Value(1.0);

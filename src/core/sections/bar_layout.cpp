@@ -13,8 +13,11 @@
 #include "core/sections/eval_services.h"
 #include "core/sections/param_read.h"
 
-namespace kelvara::core::bar_layout {
+namespace kelvara::core::sections::bar_layout {
 
+using catalog::bar_dia_in;
+using catalog::is_catalog_bar;
+using catalog::key_text;
 using sections::eval::bar_dia_base;
 using sections::eval::len_to_base;
 using sections::eval::nonblank_number_or;
@@ -177,4 +180,4 @@ std::vector<BarPosition> auto_bar_positions(std::string_view type_key, const Map
     return out;
 }
 
-}  // namespace kelvara::core::bar_layout
+}  // namespace kelvara::core::sections::bar_layout

@@ -10,7 +10,7 @@
 
 #include "core/base/value.h"
 
-namespace kelvara::core::bar_layout {
+namespace kelvara::core::sections::bar_layout {
 
 using BarPosition = std::pair<double, double>;
 
@@ -32,4 +32,4 @@ long long count_value(const Map& p, std::string_view lookup_key, long long fallb
 // Throws ValueError when spot exceeds the bar-position limit.
 void check_position_limit(long long spot);
 
-}  // namespace kelvara::core::bar_layout
+}  // namespace kelvara::core::sections::bar_layout

@@ -6,6 +6,11 @@
 
 namespace kelvara::core::sections::detail {
 
+using catalog::BAR_SIZES;
+using catalog::BAR_SIZES_CATALOG;
+using catalog::STRAND_SIZES;
+using catalog::STRAND_TYPES;
+
 const std::vector<Choice>& bar_sizes_choices() { return BAR_SIZES(); }
 const std::vector<Choice>& bar_sizes_catalog_choices() { return BAR_SIZES_CATALOG(); }
 const std::vector<Choice>& strand_types_choices() { return STRAND_TYPES(); }

@@ -13,6 +13,14 @@
 
 namespace kelvara::core::sections::eval {
 
+using catalog::CustomBar;
+using catalog::CustomBarCatalog;
+using catalog::bar_dia_in;
+using catalog::custom_bar_catalog;
+using catalog::is_catalog_bar;
+using catalog::is_non_catalog_bar;
+using catalog::key_text;
+
 namespace {
 
 double inch_to_base(std::string_view units) { return units == "SI" ? 0.0254 : 1.0; }

@@ -8,6 +8,8 @@
 
 namespace kelvara::core::sections::detail {
 
+using fieldspec::FieldKind;
+
 std::vector<FieldSpec> length_fields() {
     return {
         {.key = "length", .label = "Length of Section", .unit = "depth", .lo = 0.0, .group = GD},

@@ -8,6 +8,9 @@
 
 namespace kelvara::core::sections::detail {
 
+using fieldspec::Choice;
+using fieldspec::FieldSpec;
+
 // Choice lists that come from the bar and strand catalogues.
 const std::vector<Choice>& bar_sizes_choices();
 const std::vector<Choice>& bar_sizes_catalog_choices();

@@ -19,6 +19,11 @@
 
 namespace kelvara::core::sections {
 
+using fieldspec::Choice;
+using fieldspec::FieldSpec;
+using fieldspec::TableSpec;
+using fieldspec::TypeSpec;
+
 // The most sections one pile may have.
 inline constexpr int MAX_SECTIONS = 20;
 

@@ -11,6 +11,8 @@
 
 namespace kelvara::core::sections {
 
+using fieldspec::FieldKind;
+
 using namespace detail;
 
 const std::vector<Choice>& STRUCTURAL_SHAPES() {

@@ -8,6 +8,8 @@
 
 namespace kelvara::core::sections::detail {
 
+using fieldspec::FieldKind;
+
 namespace {
 
 // Shear capacity, yield stress and modulus of the stand-alone steel types.

@@ -10,6 +10,8 @@
 
 namespace kelvara::core::soil_models {
 
+using fieldspec::FieldSpec;
+
 namespace {
 
 using FieldTable = std::vector<std::pair<std::string, std::vector<std::string>>>;

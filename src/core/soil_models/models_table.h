@@ -9,6 +9,10 @@
 
 namespace kelvara::core::soil_models::detail {
 
+using fieldspec::Choice;
+using fieldspec::FieldSpec;
+using fieldspec::TypeSpec;
+
 // The 21 models, each with fields of its own.
 std::vector<TypeSpec> build_soil_models();
 

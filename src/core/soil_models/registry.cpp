@@ -6,6 +6,8 @@
 
 namespace kelvara::core::soil_models {
 
+using fieldspec::default_params_for;
+
 namespace {
 
 const std::map<std::string, const TypeSpec*, std::less<>>& SPECS_BY_KEY() {

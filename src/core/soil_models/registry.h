@@ -17,6 +17,8 @@
 
 namespace kelvara::core::soil_models {
 
+using fieldspec::TypeSpec;
+
 inline constexpr std::string_view CLAY = "Clay";
 inline constexpr std::string_view SAND = "Sand";
 inline constexpr std::string_view ROCK = "Rock";

@@ -3,6 +3,8 @@
 
 namespace kelvara::core::soil_models::detail {
 
+using fieldspec::FieldKind;
+
 // Members are set one by one: designated initialisers that skip members
 // draw a warning from the compiler.
 FieldSpec num(std::string key, std::string label, std::string unit, double dflt,

@@ -7,7 +7,7 @@
 #include "core/base/errors.h"
 #include "core/soil_profile/switches.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 namespace {
 
@@ -31,7 +31,7 @@ std::size_t argmax_abs(const std::vector<double>& v) {
 }  // namespace
 
 void summarize_solution(LoadCaseResult& lc) {
-    const solver::SolveResult& s = lc.solve;
+    const SolveResult& s = lc.solve;
     if (s.y.empty() || s.slope.empty()) throw ValueError("index 0 is out of bounds for axis 0 with size 0");
     lc.top_deflection = s.y[0];
     lc.top_slope = s.slope[0];
@@ -137,9 +137,9 @@ SpecialResultRow make_special_row(List item_value, Extras extras) { return Speci
 
 // --- Markers -----------------------------------------------------------------
 
-const py::PyCurve& ZERO_CURVE() {
-    static const py::PyCurve k{
-        .p_of_y = py::zero_fn(),
+const pycurves::PyCurve& ZERO_CURVE() {
+    static const pycurves::PyCurve k{
+        .p_of_y = pycurves::zero_fn(),
         .es_initial = 0.0,
         .pu = 0.0,
         .info = Map{{"_vec", Map{{"model", "zero"}}}},
@@ -147,8 +147,8 @@ const py::PyCurve& ZERO_CURVE() {
     return k;
 }
 
-std::vector<py::PyCurve> curves_for_solve(const PileModel& model) {
-    std::vector<py::PyCurve> out;
+std::vector<pycurves::PyCurve> curves_for_solve(const PileModel& model) {
+    std::vector<pycurves::PyCurve> out;
     out.reserve(model.curves.size());
     for (const auto& c : model.curves) out.push_back(c ? *c : ZERO_CURVE());
     return out;
@@ -167,4 +167,4 @@ const EiFunctionPtr& zero_ei() {
     return f;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -23,10 +23,13 @@
 #include "core/soil_profile/layer_table.h"
 #include "core/soil_profile/solve_result.h"
 
-namespace kelvara::core::analysis {
-
-// The per-model store of built EI functions (the load-case runs define it).
+// The per-model store of built EI functions. The load-case runs define it;
+// the model only holds it.
+namespace kelvara::core::runs {
 struct CacheMphiModel;
+}  // namespace kelvara::core::runs
+
+namespace kelvara::core::soil_profile {
 
 // The meshed pile. Node i runs from the head (0) to the tip (n_nodes - 1).
 struct PileModel {
@@ -37,7 +40,7 @@ struct PileModel {
     std::vector<double> x_soil;            // below the ground surface; negative above it
     std::vector<double> EI;
     std::vector<double> b;
-    std::vector<std::optional<py::PyCurve>> curves;  // none: no soil at the node
+    std::vector<std::optional<pycurves::PyCurve>> curves;  // none: no soil at the node
     std::vector<std::optional<Section>> node_section;
     // Stress geometry per node (0.0 where the section has none usable).
     std::optional<std::vector<double>> c_fiber;
@@ -53,7 +56,7 @@ struct PileModel {
     // EI functions built for this model's sections, shared by the load
     // cases run on it; absent until a nonlinear node needs one. Copies of
     // the model share it.
-    std::shared_ptr<CacheMphiModel> mphi_build_cache;
+    std::shared_ptr<runs::CacheMphiModel> mphi_build_cache;
     // Set on the model an LRFD run builds for itself.
     bool is_lrfd = false;
 };
@@ -64,7 +67,7 @@ struct LoadCaseResult {
     double v1 = 0.0;
     double v2 = 0.0;
     double axial = 0.0;
-    solver::SolveResult solve;
+    SolveResult solve;
     double top_deflection = 0.0;
     double top_slope = 0.0;
     double max_moment = 0.0;
@@ -130,11 +133,11 @@ SpecialResultRow make_special_row(List item_value, Extras extras);
 
 // The zero p-y curve: p = 0 for every y, es_initial and pu 0.0, info
 // {"_vec": {"model": "zero"}}. Made once and never changed.
-const py::PyCurve& ZERO_CURVE();
+const pycurves::PyCurve& ZERO_CURVE();
 
 // The curves of a model ready for a solve: every absent entry replaced by
 // the zero curve, so that a node without soil has a spring of no stiffness.
-std::vector<py::PyCurve> curves_for_solve(const PileModel& model);
+std::vector<pycurves::PyCurve> curves_for_solve(const PileModel& model);
 
 // An EI function: flexural stiffness as a function of curvature.
 class EiFunction {
@@ -149,9 +152,9 @@ using EiFunctionPtr = std::shared_ptr<const EiFunction>;
 // The zero-stiffness marker: 0.0 at every curvature, marked zero_ei.
 const EiFunctionPtr& zero_ei();
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile
 
 template <>
-struct std::hash<kelvara::core::analysis::SpecialResultRow> {
-    std::size_t operator()(const kelvara::core::analysis::SpecialResultRow& r) const { return r.hash(); }
+struct std::hash<kelvara::core::soil_profile::SpecialResultRow> {
+    std::size_t operator()(const kelvara::core::soil_profile::SpecialResultRow& r) const { return r.hash(); }
 };

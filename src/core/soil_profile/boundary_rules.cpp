@@ -8,7 +8,7 @@
 #include "core/soil_profile/strength.h"
 #include "core/soil_profile/switches.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 namespace {
 
@@ -150,4 +150,4 @@ bool is_prismatic_section(const Section& sec) {
     return true;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -17,7 +17,7 @@
 #include "core/project/records.h"
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 // Whether a node exactly on a boundary gets no soil spring: small-strain
 // sand below another model.
@@ -46,4 +46,4 @@ std::optional<std::pair<MatRef, std::size_t>> printed_boundary_upper(const SoilL
 // Whether no bottom-end value of the section differs from its top value.
 bool is_prismatic_section(const Section& sec);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

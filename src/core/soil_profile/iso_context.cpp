@@ -13,7 +13,7 @@
 #include "core/soil_profile/sublayers.h"
 #include "core/soil_profile/switches.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 std::optional<Map> IsoMemo::search(const std::string& lookup_key) const {
     std::lock_guard lock(mu_);
@@ -183,4 +183,4 @@ bool iso_estimated_gap(const SoilLayers& layers, std::string_view units, std::op
     return true;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

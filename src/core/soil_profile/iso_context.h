@@ -17,11 +17,11 @@
 #include "core/pycurves/iso_clay.h"
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 // The test-type factors of the ISO clay curve serve the context too.
-using py::ISO_TEST;
-using py::iso_test_factor;
+using pycurves::ISO_TEST;
+using pycurves::iso_test_factor;
 
 // The contexts computed on one layer table, keyed by the row, the width, the
 // water and unit data, the tip and the material's parameters. Entries are
@@ -68,4 +68,4 @@ inline Map iso_context(const SoilLayers& layers, std::size_t li, double z, doubl
 // The gap estimate of the whole profile.
 bool iso_estimated_gap(const SoilLayers& layers, std::string_view units, std::optional<double> z_tip);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -6,7 +6,7 @@
 #include "core/soil_profile/iso_context.h"
 #include "core/soil_profile/switches.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 SoilLayers SoilLayers::ordinary(std::vector<LayerRow> r) {
     SoilLayers t(std::move(r));
@@ -111,4 +111,4 @@ bool called_from_mirtuska(const HostMarkers& host_markers) {
     return host_markers.group_source_unit.has_value();
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

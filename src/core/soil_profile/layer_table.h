@@ -17,7 +17,7 @@
 #include "core/base/value.h"
 #include "core/project/records.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 using MatRef = std::shared_ptr<const SoilMaterial>;
 
@@ -95,4 +95,4 @@ LayerTablePtr layers_within_pile(const LayerTablePtr& layers, std::optional<doub
 // water-table split is not made.
 bool called_from_mirtuska(const HostMarkers& host_markers);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -2,7 +2,7 @@
 
 #include "core/base/lenient.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 double param_number(const Map& p, std::string_view key) {
     const Value* v = p.get(key);
@@ -16,4 +16,4 @@ MatRef with_params(const SoilMaterial& mat, Map params) {
     return out;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

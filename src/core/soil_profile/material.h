@@ -6,7 +6,7 @@
 #include "core/base/value.h"
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 // A parameter as a number: a missing key, None, zero, false or an empty
 // text count as 0.0; anything else goes through the float() conversion,
@@ -22,4 +22,4 @@ inline std::string_view model_of(const MatRef& m) { return m ? std::string_view(
 // Whether a row's material continues the file layer of the row above.
 inline bool continues_layer(const MatRef& m) { return m && m->is_split_continuation(); }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

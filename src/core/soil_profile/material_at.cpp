@@ -7,7 +7,7 @@
 #include "core/soil_profile/strength.h"
 #include "core/soil_profile/switches.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 MaterialAtDepth material_at(const SoilLayers& layers, double z) {
     for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -65,4 +65,4 @@ MatRef zero_strength_rock_boundary(const SoilLayers& layers, double z, const Mat
     return mat;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -5,7 +5,7 @@
 
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 struct MaterialAtDepth {
     MatRef material;
@@ -23,4 +23,4 @@ MaterialAtDepth material_at(const SoilLayers& layers, double z);
 // with the soil above massive rock) at a boundary within tol of z.
 MatRef zero_strength_rock_boundary(const SoilLayers& layers, double z, const MatRef& mat, double tol = 1e-09);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 KeyBuilder& KeyBuilder::real(double d) {
     mark_flag('r');
@@ -93,4 +93,4 @@ KeyBuilder& KeyBuilder::pile_section(const Section& s) {
     return *this;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

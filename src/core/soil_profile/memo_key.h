@@ -13,7 +13,7 @@
 #include "core/project/records.h"
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 class KeyBuilder {
 public:
@@ -35,4 +35,4 @@ private:
     std::string b_;
 };
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -7,7 +7,7 @@
 #include "core/soil_profile/memo_key.h"
 #include "core/soil_profile/switches.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 // --- EqMap ------------------------------------------------------------------
 
@@ -154,7 +154,7 @@ namespace {
 struct ApiMemo {
     std::mutex mu;
     // By bit pattern, so that 0.0 and -0.0 are kept apart.
-    std::unordered_map<std::uint64_t, py::ApiC> contents;
+    std::unordered_map<std::uint64_t, pycurves::ApiC> contents;
 };
 ApiMemo& api_c_memo_store() {
     static ApiMemo m;
@@ -163,15 +163,15 @@ ApiMemo& api_c_memo_store() {
 constexpr std::size_t API_C_MAX = 256;
 }  // namespace
 
-py::ApiC api_c_memo(double phi) {
-    if (std::isnan(phi)) return py::api_C(phi);
+pycurves::ApiC api_c_memo(double phi) {
+    if (std::isnan(phi)) return pycurves::api_C(phi);
     const auto lookup_key = std::bit_cast<std::uint64_t>(phi);
     ApiMemo& m = api_c_memo_store();
     {
         std::lock_guard lock(m.mu);
         if (auto it = m.contents.find(lookup_key); it != m.contents.end()) return it->second;
     }
-    const py::ApiC c = py::api_C(phi);
+    const pycurves::ApiC c = pycurves::api_C(phi);
     std::lock_guard lock(m.mu);
     if (m.contents.count(lookup_key)) return c;
     if (m.contents.size() > API_C_MAX) m.contents.clear();
@@ -185,4 +185,4 @@ std::size_t api_c_memo_size() {
     return m.contents.size();
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -23,7 +23,7 @@
 #include "core/pycurves/sand_api.h"
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 // --- Equivalent-depth memo maps -------------------------------------------
 
@@ -138,7 +138,7 @@ inline constexpr bool py_api_original = true;
 
 // (C1, C2, C3) of a friction angle in degrees, from the memo. A NaN angle
 // bypasses it; a new angle while more than 256 are held empties it first.
-py::ApiC api_c_memo(double phi);
+pycurves::ApiC api_c_memo(double phi);
 std::size_t api_c_memo_size();
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

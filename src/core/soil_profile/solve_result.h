@@ -9,7 +9,7 @@
 
 #include "core/base/value.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::soil_profile {
 
 // Arrays run from the head (index 0) to the tip, one entry per node.
 struct SolveResult {
@@ -35,4 +35,4 @@ struct SolveResult {
     Map info;
 };
 
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::soil_profile

@@ -8,7 +8,7 @@
 #include "core/soil_profile/sublayers.h"
 #include "core/soil_profile/switches.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 std::optional<double> cohesive_strength(const SoilMaterial* mat) {
     if (!mat) return std::nullopt;
@@ -99,4 +99,4 @@ double top_xr(const SoilLayers& layers, std::size_t k0, std::string_view mk, dou
     return layers.rows.at(k).z_top;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -10,7 +10,7 @@
 
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 // Half of "qu" for a rock model, else "cu"; none when not positive or
 // without a material. Conversion errors reach the caller.
@@ -39,4 +39,4 @@ double liq_peak(const SoilLayers& layers, std::size_t k, std::string_view mk);
 // layer: stack_top, but the top of the whole rock stack for weak rock.
 double top_xr(const SoilLayers& layers, std::size_t k0, std::string_view mk, double stack_top);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 double gamma_eff_at(const SoilMaterial* mat, double z, std::optional<double> wt, double gamma_w) {
     if (!mat) return 0.0;
@@ -29,4 +29,4 @@ double sigma_v_eff_at(const SoilLayers& layers, double z, std::optional<double> 
     return s;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -7,7 +7,7 @@
 
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 // γ′ of a material at depth z: 0.0 without a material, gamma_sat − gamma_w
 // on or below the water table, gamma_unsat above it. Never clamped.
@@ -20,4 +20,4 @@ inline double gamma_eff_at(const MatRef& mat, double z, std::optional<double> wt
 // water table; constant below the last row.
 double sigma_v_eff_at(const SoilLayers& layers, double z, std::optional<double> wt, double gamma_w);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -7,7 +7,7 @@
 #include "core/soil_profile/material.h"
 #include "core/soil_profile/switches.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 namespace {
 
@@ -122,4 +122,4 @@ MatRef continuous_user_py(const SoilMaterial& mid, const Map& p0, const Map& p1,
     return with_params(mid, std::move(prm));
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

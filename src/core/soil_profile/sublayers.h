@@ -8,7 +8,7 @@
 
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 // (i0, ik): the first and last row of the run that holds row li.
 std::pair<std::ptrdiff_t, std::ptrdiff_t> sublayer_run(const SoilLayers& layers, std::ptrdiff_t li);
@@ -23,4 +23,4 @@ MatRef continuous_material(const SoilLayers& layers, std::ptrdiff_t li, double z
 // equals mid's own.
 MatRef continuous_user_py(const SoilMaterial& mid, const Map& p0, const Map& p1, std::ptrdiff_t n, double t);
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -4,7 +4,7 @@
 
 #include "core/soil_models/loading.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 #define KELVARA_ANALYSIS_DEFINITION(name, text, value) settings::Switch<bool> name{text, value};
 KELVARA_ANALYSIS_SWITCHES(KELVARA_ANALYSIS_DEFINITION)
@@ -49,4 +49,4 @@ std::optional<std::string_view> rock_strength_key(std::string_view model_key) {
     return std::nullopt;
 }
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

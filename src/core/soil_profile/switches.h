@@ -19,7 +19,7 @@
 
 #include "core/base/settings.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 
 // identifier, registry name, value at load
 #define KELVARA_ANALYSIS_SWITCHES(X)          \
@@ -193,4 +193,4 @@ inline constexpr std::array<std::pair<int, std::string_view>, 6> PROFILE_KAPPA_A
     {4, "kuat"}, {7, "kuat"}, {5, "lemah"}, {8, "lemah"}, {10, "kuat"}, {11, "lemah"},
 }};
 
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

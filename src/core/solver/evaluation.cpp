@@ -18,6 +18,19 @@
 
 namespace kelvara::core::solver::detail {
 
+using evaluators::ES_SEED_Y;
+using evaluators::HOLD_BAND_CAP;
+using evaluators::HoldEdgeGuard;
+using evaluators::MCAP_CURRENT_MOMENT;
+using evaluators::SOLVER_NB_LOOP;
+using evaluators::SecantEiUpdater;
+using evaluators::SoilModulusEvaluator;
+using evaluators::TINY_Y;
+using evaluators::VecWorkspace;
+using evaluators::snb_enabled;
+using evaluators::vrx_cache;
+namespace kernels = evaluators::kernels;
+
 namespace {
 
 class SolveEvaluation final : public Evaluation {
@@ -34,11 +47,11 @@ public:
             vrx_->es_all(yrel, Es, ws_);
         } else {
             const SoilModulusEvaluator& v = *vrx_;
-            solver_nb::es_vector(yrel, Es, v.packed_idx, v.packed_asym, v.packed_code, v.packed_P, v.packed_code_up, v.packed_P_up,
-                                 v.es_small, v.es_max, v.es_max_up, v.es_line, v.es_line_scaled, v.es_tiny,
-                                 v.es_tiny_up, ES_SEED_Y, TINY_Y, nfwk_, solver_nb::E_PY);
+            kernels::es_vector(yrel, Es, v.packed_idx, v.packed_asym, v.packed_code, v.packed_P, v.packed_code_up, v.packed_P_up,
+                               v.es_small, v.es_max, v.es_max_up, v.es_line, v.es_line_scaled, v.es_tiny,
+                               v.es_tiny_up, ES_SEED_Y, TINY_Y, nfwk_, kernels::E_PY);
             if (v.has_hold)
-                solver_nb::apply_es_hold(yrel, Es, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
+                kernels::apply_es_hold(yrel, Es, v.es_hold, v.es_hold_val, v.es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
         }
         band_guard_.observe(yrel, Es);
     }
@@ -50,7 +63,7 @@ public:
                      double h2, double ei_relax) override {
         if (!kernel_path_) return upd_->update(u, y_real, R, h2, ei_relax);
         const SecantEiUpdater& e = *upd_;
-        return solver_nb::update_ei_packed(u, y_real, R, h2, ei_relax, e.packed_f_idx, e.packed_f_grp, e.packed_g_off, e.packed_g_len, e.packed_xs,
+        return kernels::update_ei_packed(u, y_real, R, h2, ei_relax, e.packed_f_idx, e.packed_f_grp, e.packed_g_off, e.packed_g_len, e.packed_xs,
                                       e.packed_Ms, e.packed_ei_lo, e.packed_all_negative, e.packed_c_idx, e.mcap_eigross, e.mcap_mcap,
                                       MCAP_CURRENT_MOMENT);
     }

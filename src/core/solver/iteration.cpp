@@ -12,6 +12,10 @@
 
 namespace kelvara::core::solver::detail {
 
+using evaluators::EI_HEAD_TWIN;
+using evaluators::R_SETTLE;
+using evaluators::R_SETTLE_MCAP;
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();

@@ -14,6 +14,8 @@
 
 namespace kelvara::core::solver::detail {
 
+using soil_profile::SolveResult;
+
 inline constexpr double INF = std::numeric_limits<double>::infinity();
 
 // One entry of the iteration history.

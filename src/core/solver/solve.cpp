@@ -12,11 +12,15 @@
 
 namespace kelvara::core::solver {
 
+using evaluators::EI_HEAD_TWIN;
+using evaluators::EI_RELAX;
+using evaluators::snb_enabled;
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-bool has_zero_ei(const std::optional<std::vector<analysis::EiFunctionPtr>>& ei_of_M) {
+bool has_zero_ei(const std::optional<std::vector<soil_profile::EiFunctionPtr>>& ei_of_M) {
     if (!ei_of_M) return false;
     for (const auto& f : *ei_of_M)
         if (f && f->zero_ei()) return true;
@@ -64,7 +68,7 @@ void split_xy(const std::optional<TipCurve>& k, std::vector<double>& xs, std::ve
 }  // namespace
 
 SolveResult zero_ei_result(const std::vector<double>& EI, double length,
-                          const std::vector<analysis::EiFunctionPtr>& ei_of_M, double tol,
+                          const std::vector<soil_profile::EiFunctionPtr>& ei_of_M, double tol,
                           std::optional<double> max_deflection, std::int64_t max_iter) {
     const std::size_t n = EI.size();
     const double h = length / static_cast<double>(std::max<std::size_t>(n > 0 ? n - 1 : 0, 1));
@@ -97,7 +101,7 @@ SolveResult zero_ei_result(const std::vector<double>& EI, double length,
     return r;
 }
 
-std::vector<double> apply_es_start(const EsStart& es_start, const std::vector<py::PyCurve>& curves) {
+std::vector<double> apply_es_start(const EsStart& es_start, const std::vector<pycurves::PyCurve>& curves) {
     if (const auto* v = std::get_if<std::vector<double>>(&es_start)) return *v;
     const double item_value = std::get<double>(es_start);
     std::vector<double> out(curves.size(), 0.0);

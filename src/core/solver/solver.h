@@ -41,6 +41,8 @@
 
 namespace kelvara::core::solver {
 
+using soil_profile::SolveResult;
+
 // The head condition: which two head quantities are prescribed.
 //   kind 1 shear v1, moment v2        kind 4 deflection v1, moment v2
 //   kind 2 shear v1, slope v2         kind 5 deflection v1, slope v2
@@ -65,7 +67,7 @@ using EsStart = std::variant<double, std::vector<double>>;
 struct SolveArgs {
     std::vector<double> EI;
     std::vector<double> b;
-    std::vector<py::PyCurve> curves;
+    std::vector<pycurves::PyCurve> curves;
     double length = 0.0;
     HeadBC head_bc;
     double Px = 0.0;                                    // axial thrust, compression positive
@@ -83,7 +85,7 @@ struct SolveArgs {
     double relax = 1.0;
     // Per node the EI function of its nonlinear section, null for a node of
     // constant EI; none: no node has one.
-    std::optional<std::vector<analysis::EiFunctionPtr>> ei_of_M;
+    std::optional<std::vector<soil_profile::EiFunctionPtr>> ei_of_M;
     std::optional<std::vector<double>> y_init;  // used only with N + 1 entries
     std::optional<std::vector<double>> R_init;  // used only with N + 1 entries
     bool mphi_adaptive = false;
@@ -107,12 +109,12 @@ SolveResult solve_pile_impl(const SolveArgs& args);
 
 // The "no solution" result of a pile with a zero-stiffness node.
 SolveResult zero_ei_result(const std::vector<double>& EI, double length,
-                          const std::vector<analysis::EiFunctionPtr>& ei_of_M, double tol,
+                          const std::vector<soil_profile::EiFunctionPtr>& ei_of_M, double tol,
                           std::optional<double> max_deflection, std::int64_t max_iter);
 
 // The forced first-iteration modulus per node: an array as given; one value
 // for the nodes whose curve has soil (pu, or es_initial when pu is 0.0, not
 // 0.0) and 0.0 elsewhere.
-std::vector<double> apply_es_start(const EsStart& es_start, const std::vector<py::PyCurve>& curves);
+std::vector<double> apply_es_start(const EsStart& es_start, const std::vector<pycurves::PyCurve>& curves);
 
 }  // namespace kelvara::core::solver

@@ -15,6 +15,8 @@
 
 namespace kelvara::core::solver {
 
+using soil_profile::SolveResult;
+
 // Tributary factor of the head node in the element solve (the tip's is 0.5).
 extern settings::Switch<double> FEM_HEAD_TRIB;
 // Largest number of outer passes and the absolute bound on the change of the

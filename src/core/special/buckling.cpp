@@ -30,7 +30,7 @@ double ratio_value(const Map& m) {
 }  // namespace
 
 BucklingResult pile_buckling(Project& proj) {
-    analysis::PileModel model = runs::pile_model(proj);
+    soil_profile::PileModel model = runs::pile_model(proj);
     const PileHeadLoad* ld = proj.pile_head_loads.empty() ? nullptr : &proj.pile_head_loads.front();
     const SpecialAnalyses& sp = proj.special;
     const std::int64_t code_id = sp.buckling_fixity;
@@ -64,11 +64,11 @@ BucklingResult pile_buckling(Project& proj) {
         const double P = grid[i];
         testkit.axial = P;
         try {
-            const analysis::LoadCaseResult res = runs::run_load_case(proj, model, testkit, 1, true);
+            const soil_profile::LoadCaseResult res = runs::run_load_case(proj, model, testkit, 1, true);
             const double yt = res.top_deflection;
             const bool conv = res.solve.converged;
             if (!conv) break;
-            if (y_ref && yt * y_sign < 0.0 && std::fabs(yt) > analysis::BUCKLING_SIGN_THRESHOLD.get() * *y_ref) break;
+            if (y_ref && yt * y_sign < 0.0 && std::fabs(yt) > soil_profile::BUCKLING_SIGN_THRESHOLD.get() * *y_ref) break;
             if (const Value* d = res.solve.info.get("curvature_limit_warning"); d && d->is_map()) {
                 if (!h.curvature_warning || ratio_value(d->as_map()) > ratio_value(*h.curvature_warning)) {
                     Map map_copy = d->as_map();

@@ -39,11 +39,11 @@ Value value_or_none(const std::optional<std::int64_t>& x) { return x ? Value(sta
 
 // The row of a length whose model or solution failed: NaN values, and the
 // error text so that the table says why.
-analysis::SpecialResultRow nan_row(double Lp, const char* message_text) {
+soil_profile::SpecialResultRow nan_row(double Lp, const char* message_text) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    analysis::Extras extras;
+    soil_profile::Extras extras;
     extras.emplace_back("error", Value(std::string(message_text)));
-    return analysis::SpecialResultRow(List{Lp, nan, nan, nan, false}, std::move(extras));
+    return soil_profile::SpecialResultRow(List{Lp, nan, nan, nan, false}, std::move(extras));
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ std::vector<TableEntry> compute_critical_length(Project& proj, const ArgsSweep& 
 
     std::vector<TableEntry> rows;
     LengthRestorer recover(proj);
-    analysis::ProjectEqMap memo(proj, analysis::EQ_MEMO_VARLEN.get());
+    soil_profile::ProjectEqMap memo(proj, soil_profile::EQ_MEMO_VARLEN.get());
 
     for (const double Lp : lengths) {
         if (Lp <= 0.0) {
@@ -98,8 +98,8 @@ std::vector<TableEntry> compute_critical_length(Project& proj, const ArgsSweep& 
         proj.pile_total_length = Lp;
         if (arg.recorder) arg.recorder->set("L", Lp);
         try {
-            analysis::PileModel new_model;
-            analysis::PileModel* model = nullptr;
+            soil_profile::PileModel new_model;
+            soil_profile::PileModel* model = nullptr;
             if (arg.model_per_L) {
                 auto it = arg.model_per_L->find(Lp);
                 if (it == arg.model_per_L->end()) it = arg.model_per_L->emplace(Lp, runs::pile_model(proj)).first;
@@ -108,18 +108,18 @@ std::vector<TableEntry> compute_critical_length(Project& proj, const ArgsSweep& 
                 new_model = runs::pile_model(proj);
                 model = &new_model;
             }
-            auto res = std::make_shared<analysis::LoadCaseResult>(runs::run_load_case(proj, *model, load));
+            auto res = std::make_shared<soil_profile::LoadCaseResult>(runs::run_load_case(proj, *model, load));
             const bool conv = res->solve.converged;
-            const bool exceeds_limit = analysis::TOPY_DEFL_LIMIT.get() && !block && conv &&
+            const bool exceeds_limit = soil_profile::TOPY_DEFL_LIMIT.get() && !block && conv &&
                                std::fabs(res->top_deflection) > runs::deflection_limit_of(proj, *model);
-            analysis::Extras extras;
+            soil_profile::Extras extras;
             extras.emplace_back("slope", Value(res->top_slope));
             extras.emplace_back("z_mmax", Value(res->depth_max_moment));
             extras.emplace_back("z_vmax", Value(res->depth_max_shear));
             extras.emplace_back("iterasi", Value(static_cast<long long>(res->solve.iterations)));
             List item_value{Lp, res->top_deflection, res->max_moment, res->max_shear, conv && !exceeds_limit};
-            extras.emplace_back("hasil", std::shared_ptr<const analysis::LoadCaseResult>(res));
-            rows.emplace_back(analysis::SpecialResultRow(std::move(item_value), std::move(extras)));
+            extras.emplace_back("hasil", std::shared_ptr<const soil_profile::LoadCaseResult>(res));
+            rows.emplace_back(soil_profile::SpecialResultRow(std::move(item_value), std::move(extras)));
             if (!conv && !block) break;
         } catch (const Cancelled&) {
             throw;

@@ -14,18 +14,18 @@ std::int64_t iteration_cap(const Project& proj) {
     return mi == 0 ? 500 : mi;
 }
 
-std::vector<py::PyCurve> base_curves(const Project& proj, analysis::PileModel& model, double Px) {
+std::vector<pycurves::PyCurve> base_curves(const Project& proj, soil_profile::PileModel& model, double Px) {
     model::CurveList curve_data;
     curve_data.reserve(model.curves.size());
-    for (const auto& c : model.curves) curve_data.push_back(c ? c : model::OptionalCurve(analysis::ZERO_CURVE()));
+    for (const auto& c : model.curves) curve_data.push_back(c ? c : model::OptionalCurve(soil_profile::ZERO_CURVE()));
     curve_data = model::massive_thrust_curves(proj, model, curve_data, Px, section_services::section_ei_for_model);
-    std::vector<py::PyCurve> outcome;
+    std::vector<pycurves::PyCurve> outcome;
     outcome.reserve(curve_data.size());
-    for (auto& c : curve_data) outcome.push_back(c ? std::move(*c) : analysis::ZERO_CURVE());
+    for (auto& c : curve_data) outcome.push_back(c ? std::move(*c) : soil_profile::ZERO_CURVE());
     return outcome;
 }
 
-void prepare_loads(Project& proj, analysis::PileModel& model, SpecialInput& m, const LengthService& service) {
+void prepare_loads(Project& proj, soil_profile::PileModel& model, SpecialInput& m, const LengthService& service) {
     const std::optional<DistCarrier> dist_carrier = special_dist_load(proj);
     const PileHeadLoad carrier_load = dist_carrier ? dist_carrier->as_load() : PileHeadLoad{};
     const LoadsAlongPile bs = loads_along_pile(proj, model, dist_carrier ? &carrier_load : nullptr);
@@ -34,14 +34,14 @@ void prepare_loads(Project& proj, analysis::PileModel& model, SpecialInput& m, c
     model::CurveList curve_data(m.curves.begin(), m.curves.end());
     curve_data = model::soil_movement_curves(curve_data, m.applied_load.soil_move ? &*m.applied_load.soil_move : nullptr);
     m.curves.clear();
-    for (auto& c : curve_data) m.curves.push_back(c ? std::move(*c) : analysis::ZERO_CURVE());
+    for (auto& c : curve_data) m.curves.push_back(c ? std::move(*c) : soil_profile::ZERO_CURVE());
 
     m.shift_amount.shear_flex = runs::shear_flex_of(proj, model);
     m.shift_amount.shear_flex_elem = runs::shear_flex_elem_of(proj, model, m.shift_amount.shear_flex);
     if (SPECIAL_FEATURE_LIMITS.get()) m.bound = limit_features(proj, model);
 }
 
-solver::SolveResult solve_disp_step(const analysis::PileModel& model, const std::vector<py::PyCurve>& curves,
+soil_profile::SolveResult solve_disp_step(const soil_profile::PileModel& model, const std::vector<pycurves::PyCurve>& curves,
                                      int kind, double yt, double Px, std::int64_t mi, double tol,
                                      const runs::EIPerNode& ei_of_M, bool mphi_adaptive,
                                      const LoadsAlongPile& applied_load, const PushShearFlex& shift_amount, const LimitFeatures& bound,

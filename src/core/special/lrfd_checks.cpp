@@ -43,8 +43,9 @@ std::optional<std::pair<double, std::string>> resistance_factor_aci(const Sectio
 std::pair<std::optional<double>, double> lrfd_shear_capacity(const Section& s, std::string_view units,
                                                                double phi_user, const ShearStrength& shear) {
     if (s.type_key == "elastic") return {std::nullopt, phi_user};
-    if (truthy_at(s.params, "estimate_resistance") && analysis::contains_key(analysis::SHEAR_ESTIMATE_TYPES, s.type_key)) {
-        const double phi = analysis::ACI_SHEAR_PHI.get();
+    if (truthy_at(s.params, "estimate_resistance") &&
+        soil_profile::contains_key(soil_profile::SHEAR_ESTIMATE_TYPES, s.type_key)) {
+        const double phi = soil_profile::ACI_SHEAR_PHI.get();
         const auto cap = shear(s, units);
         if (cap && std::get<2>(*cap) != 0.0) return {std::get<2>(*cap), phi};
         return {0.0, phi};
@@ -54,7 +55,7 @@ std::pair<std::optional<double>, double> lrfd_shear_capacity(const Section& s, s
     return {std::nullopt, phi_user};
 }
 
-std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const analysis::LoadCaseResult& res,
+std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const soil_profile::LoadCaseResult& res,
                                               std::string_view units, const FactoredCombination& cb, double phi_fl) {
     const auto ranges = lrfd_section_ranges(proj, units);
     std::vector<LrfdSectionRow> rows;
@@ -74,7 +75,7 @@ std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const analysis
         if (s.type_key == "elastic_mcap") {
             const double m = num_or(s.params, "plas_mom_cap", 0.0);
             if (m != 0.0) Mn = m;
-        } else if (s.type_key == "user_nonlinear" && analysis::LRFD_USERMPHI_ZERO.get()) {
+        } else if (s.type_key == "user_nonlinear" && soil_profile::LRFD_USERMPHI_ZERO.get()) {
             Mn = 0.0;
         } else if (model::is_nonlinear_section(s)) {
             const double P = phi_fl != 0.0 ? cb.axial / phi_fl : cb.axial;

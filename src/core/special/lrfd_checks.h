@@ -18,6 +18,8 @@
 
 namespace kelvara::core::special {
 
+using lrfd::FactoredCombination;
+
 // What the checks read of the section capacities: the ACI shear capacity
 // (Vc, Vs, Vn) and the estimated flexural resistance factor (phi, class).
 std::optional<std::tuple<double, double, double>> shear_capacity(const Section& s, std::string_view units);
@@ -46,7 +48,7 @@ struct LrfdSectionRow {
 };
 
 // One row per section, in section order.
-std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const analysis::LoadCaseResult& res,
+std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const soil_profile::LoadCaseResult& res,
                                               std::string_view units, const FactoredCombination& cb, double phi_fl);
 
 struct GoverningSummary {

@@ -21,7 +21,7 @@ std::vector<SectionRange> lrfd_section_ranges(const Project& proj, std::string_v
 // (largest |M|, largest |V|) over the nodes of the range; the top node
 // belongs to the range only for the first section (first_item). A range
 // without nodes gives the whole-pile maxima.
-std::pair<double, double> lrfd_max_in_range(const analysis::LoadCaseResult& res, double za, double zb,
+std::pair<double, double> lrfd_max_in_range(const soil_profile::LoadCaseResult& res, double za, double zb,
                                                 bool first_item);
 
 }  // namespace kelvara::core::special

@@ -12,6 +12,9 @@
 
 namespace kelvara::core::special {
 
+using lrfd::combination_map;
+using lrfd::lrfd_combinations;
+
 namespace {
 
 void take_min(std::optional<double>& acc, double x) { acc = acc ? std::min(*acc, x) : x; }
@@ -23,7 +26,7 @@ Value optional_value(const std::optional<double>& x) { return x ? Value(*x) : Va
 std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles) {
     runs::sync_load_flags(proj);
     const std::vector<FactoredCombination> combination = lrfd_combinations(proj);
-    analysis::PileModel model = runs::pile_model(proj);
+    soil_profile::PileModel model = runs::pile_model(proj);
     model.info.set("_lrfd", true);
     const Value* u = model.info.get("units");
     const std::string units = u && u->is_text() ? u->as_text() : proj.options.units;
@@ -43,7 +46,8 @@ std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles) {
             applied_load.dist_segments = cb.dist;
             mark_flag.lrfd_dist = true;
         }
-        auto res = std::make_shared<analysis::LoadCaseResult>(runs::run_load_case(proj, model, applied_load, k, false, mark_flag));
+        auto res = std::make_shared<soil_profile::LoadCaseResult>(
+            runs::run_load_case(proj, model, applied_load, k, false, mark_flag));
 
         CombinationRecord r;
         r.combination = cb;
@@ -64,7 +68,7 @@ std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles) {
             if (s.type_key == "elastic_mcap") {
                 const double m = num_or(s.params, "plas_mom_cap", 0.0);
                 if (m > 0.0) take_min(Mn, m);
-            } else if (s.type_key == "user_nonlinear" && analysis::LRFD_USERMPHI_ZERO.get()) {
+            } else if (s.type_key == "user_nonlinear" && soil_profile::LRFD_USERMPHI_ZERO.get()) {
                 Mn = 0.0;
             } else if (model::is_nonlinear_section(s)) {
                 const double P = phi != 0.0 ? cb.axial / phi : cb.axial;

@@ -16,6 +16,8 @@
 
 namespace kelvara::core::special {
 
+using lrfd::FactoredCombination;
+
 struct CombinationRecord {
     FactoredCombination combination;
     double dev_moment = 0.0, dev_shear = 0.0;
@@ -30,7 +32,7 @@ struct CombinationRecord {
     // "Combination k".
     std::string display_name;
     // Only with include_profiles.
-    std::shared_ptr<const analysis::LoadCaseResult> case_result;
+    std::shared_ptr<const soil_profile::LoadCaseResult> case_result;
 };
 
 // One record per combination, in combination order. Re-derives the

@@ -14,10 +14,10 @@
 
 namespace kelvara::core::special {
 
-using analysis::make_special_row;
-using analysis::SpecialResultRow;
-using analysis::Extras;
-using analysis::ExtraValue;
+using soil_profile::make_special_row;
+using soil_profile::SpecialResultRow;
+using soil_profile::Extras;
+using soil_profile::ExtraValue;
 
 // An entry of a special-analysis table: a row, or a plain value sequence
 // (as a sweep adds for a length that failed).

@@ -17,7 +17,7 @@ namespace mc = moment_curvature;
 namespace {
 
 // A curve without a point of positive curvature: one stiffness everywhere.
-class FixedEIFunction final : public analysis::EiFunction {
+class FixedEIFunction final : public soil_profile::EiFunction {
 public:
     explicit FixedEIFunction(double ei) : ei_(ei) {}
     double operator()(double) const override { return ei_; }
@@ -36,7 +36,7 @@ std::optional<double> read_input(const Map& p, std::string_view key, double dflt
 
 }  // namespace
 
-analysis::EiFunctionPtr curve_ei_function(const std::vector<mc::MPhiPoint>& pts, std::optional<double> ei_uncracked) {
+soil_profile::EiFunctionPtr curve_ei_function(const std::vector<mc::MPhiPoint>& pts, std::optional<double> ei_uncracked) {
     std::vector<std::pair<double, double>> kept;
     for (const auto& p : pts)
         if (p.phi > 0) kept.emplace_back(std::fabs(p.phi), p.M);
@@ -49,7 +49,7 @@ analysis::EiFunctionPtr curve_ei_function(const std::vector<mc::MPhiPoint>& pts,
         Ms.push_back(M);
     }
     const double ei_lo = use_uncracked ? *ei_uncracked : (xs[0] > 0 ? Ms[0] / xs[0] : 1.0);
-    return std::make_shared<const solver::TableEIFunction>(std::move(xs), std::move(Ms), ei_lo);
+    return std::make_shared<const evaluators::TableEIFunction>(std::move(xs), std::move(Ms), ei_lo);
 }
 
 std::optional<IdealCaltrans> steel_caltrans(const Section& section, std::string_view units,

@@ -20,7 +20,7 @@ namespace kelvara::core::steel_fiber {
 // non-zero, else the first secant M/phi). Without such a point, a function
 // that gives `ei_uncracked` (1.0 when absent or zero) everywhere and carries
 // no table.
-analysis::EiFunctionPtr curve_ei_function(const std::vector<moment_curvature::MPhiPoint>& pts,
+soil_profile::EiFunctionPtr curve_ei_function(const std::vector<moment_curvature::MPhiPoint>& pts,
                                       std::optional<double> ei_uncracked = std::nullopt);
 
 // The idealisation of a steel curve, or nullopt when the section does not
@@ -37,7 +37,7 @@ std::optional<IdealCaltrans> steel_caltrans(const Section& section, std::string_
 // the bilinear curve with its elastic stiffness. nullopt without a usable
 // steel profile; the errors of steel_mphi_pts pass through.
 struct SteelEI {
-    analysis::EiFunctionPtr ei;
+    soil_profile::EiFunctionPtr ei;
     double Mp = 0.0;
     double EI = 0.0;
 };

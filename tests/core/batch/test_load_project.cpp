@@ -31,7 +31,7 @@ std::string refusal(const std::string& path) {
 TEST(LoadProject, TheNameDecidesBeforeAnythingIsOpened) {
     TempDir dir;
     const std::string content = read_file(REFERENCE);
-    const Project expected = from_dict(from_json(content), true);
+    const Project expected = input_validation::from_dict(from_json(content), true);
     for (const char* name : {"a.kelv", "B.KELV", "c.Kelv", "d.vdx", "e.Vdx", "f.json", "g.JSON", "h.tar.kelv",
                              "i.\xE2\x84\xAA" "ELV"}) {  // the Kelvin sign lowers to k
         write_file(dir / name, content);

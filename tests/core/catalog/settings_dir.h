@@ -10,7 +10,7 @@
 
 #include "support/temp_dir.h"
 
-namespace kelvara::core::testing {
+namespace kelvara::core::catalog::testing {
 
 class SettingsDirTest : public ::testing::Test {
 protected:
@@ -37,4 +37,4 @@ protected:
     std::string dir_;
 };
 
-}  // namespace kelvara::core::testing
+}  // namespace kelvara::core::catalog::testing

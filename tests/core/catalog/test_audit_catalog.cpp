@@ -7,7 +7,7 @@
 #include "core/catalog/rebar_calculator.h"
 #include "core/catalog/settings_dir.h"
 
-namespace kelvara::core {
+namespace kelvara::core::catalog {
 namespace {
 
 class CustomRebarFreshness : public testing::SettingsDirTest {};
@@ -67,4 +67,4 @@ TEST(RebarCalculatorOrder, NoSectionMeansNoRowsBeforeTheFamilyIsLookedUp) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::catalog

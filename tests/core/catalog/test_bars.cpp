@@ -9,7 +9,7 @@
 #include "core/catalog/custom_rebar.h"
 #include "core/catalog/settings_dir.h"
 
-namespace kelvara::core {
+namespace kelvara::core::catalog {
 namespace {
 
 using testing::SettingsDirTest;
@@ -218,4 +218,4 @@ TEST(BarCatalogue, KeyText) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::catalog

@@ -9,7 +9,7 @@
 #include "core/base/log.h"
 #include "core/catalog/settings_dir.h"
 
-namespace kelvara::core {
+namespace kelvara::core::catalog {
 namespace {
 
 class CustomRebar : public testing::SettingsDirTest {
@@ -185,4 +185,4 @@ TEST_F(CustomRebar, RowsAndTheNameMap) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::catalog

@@ -6,7 +6,7 @@
 
 #include "core/base/errors.h"
 
-namespace kelvara::core {
+namespace kelvara::core::catalog {
 namespace {
 
 std::map<std::string, std::pair<int, int>> counts_by_size(const std::vector<RebarOption>& rows) {
@@ -82,4 +82,4 @@ TEST(RebarCalculator, RatioLimitsAreInclusive) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::catalog

@@ -7,7 +7,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 
-namespace kelvara::core {
+namespace kelvara::core::catalog {
 namespace {
 
 std::vector<std::string> keys(const std::vector<Choice>& list) {
@@ -150,4 +150,4 @@ TEST(StrandCatalogue, ManualRows) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::catalog

@@ -9,7 +9,7 @@
 #include "core/base/numtext.h"
 #include "core/units/units.h"
 
-namespace kelvara::core {
+namespace kelvara::core::convert {
 
 // A record with one field of each kind the record step tells apart.
 struct Probe {
@@ -23,10 +23,15 @@ struct Probe {
     Value any = Value(5);
     std::optional<Real> maybe;
 };
+
+}  // namespace kelvara::core::convert
+
+namespace kelvara::core::project {
+
 template <>
-struct Reflect<Probe> {
+struct Reflect<convert::Probe> {
     static const RecordInfo& info() {
-        using T = Probe;
+        using T = convert::Probe;
         static const RecordInfo i = RecordBuilder<T>("Probe")
                                         .field("_hidden", &T::hidden)
                                         .field("skipped", &T::skipped)
@@ -42,7 +47,9 @@ struct Reflect<Probe> {
     }
 };
 
-namespace convert {
+}  // namespace kelvara::core::project
+
+namespace kelvara::core::convert {
 namespace {
 
 struct ValCase {
@@ -177,5 +184,4 @@ TEST(ConverterCurve, ConvertsEachPointXThenY) {
 }
 
 }  // namespace
-}  // namespace convert
-}  // namespace kelvara::core
+}  // namespace kelvara::core::convert

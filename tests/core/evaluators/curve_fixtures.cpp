@@ -9,58 +9,58 @@
 #include "core/pycurves/sand_reese.h"
 #include "core/soil_profile/analysis_records.h"
 
-namespace kelvara::core::solver::testkit {
+namespace kelvara::core::evaluators::testkit {
 
 namespace {
 
-py::PyGeom node(double x, const char* loading = "static", double theta = 0.0, double pm = 1.0, double ym = 1.0) {
-    return py::PyGeom{.b = 0.6, .x_act = x, .x_eq = x, .sigma_v_eff = 8.0 * x, .gamma_eff_avg = 8.0,
-                      .loading = py::loading_from(loading), .p_mult = pm, .y_mult = ym, .theta = theta};
+pycurves::PyGeom node(double x, const char* loading = "static", double theta = 0.0, double pm = 1.0, double ym = 1.0) {
+    return pycurves::PyGeom{.b = 0.6, .x_act = x, .x_eq = x, .sigma_v_eff = 8.0 * x, .gamma_eff_avg = 8.0,
+                            .loading = pycurves::loading_from(loading), .p_mult = pm, .y_mult = ym, .theta = theta};
 }
 
 }  // namespace
 
 std::vector<NamedCurve> curve_table() {
     std::vector<NamedCurve> t;
-    auto add = [&](std::string item_name, py::PyCurve c) { t.push_back({std::move(item_name), std::move(c)}); };
+    auto add = [&](std::string item_name, pycurves::PyCurve c) { t.push_back({std::move(item_name), std::move(c)}); };
     // Soft clay: the static law is grouped, the cyclic one is not.
-    add("soft static", py::soft_clay_matlock(node(2.0), 25.0, 0.02));
-    add("soft static deep", py::soft_clay_matlock(node(9.0), 40.0, 0.01));
-    add("soft static slope", py::soft_clay_matlock(node(2.0, "static", 18.0), 25.0, 0.02));
-    add("soft static slope left", py::soft_clay_matlock(node(2.0, "static", -25.0), 25.0, 0.02));
-    add("soft static pm", py::soft_clay_matlock(node(2.0, "static", 0.0, 0.7, 1.0), 25.0, 0.02));
-    add("soft static slope pm", py::soft_clay_matlock(node(2.0, "static", 18.0, 0.7, 1.0), 25.0, 0.02));
-    add("soft cyclic", py::soft_clay_matlock(node(2.0, "cyclic"), 25.0, 0.02));
-    add("soft static tiny ym", py::soft_clay_matlock(node(2.0, "static", 0.0, 1.0, 1e-300), 25.0, 0.02));
+    add("soft static", pycurves::soft_clay_matlock(node(2.0), 25.0, 0.02));
+    add("soft static deep", pycurves::soft_clay_matlock(node(9.0), 40.0, 0.01));
+    add("soft static slope", pycurves::soft_clay_matlock(node(2.0, "static", 18.0), 25.0, 0.02));
+    add("soft static slope left", pycurves::soft_clay_matlock(node(2.0, "static", -25.0), 25.0, 0.02));
+    add("soft static pm", pycurves::soft_clay_matlock(node(2.0, "static", 0.0, 0.7, 1.0), 25.0, 0.02));
+    add("soft static slope pm", pycurves::soft_clay_matlock(node(2.0, "static", 18.0, 0.7, 1.0), 25.0, 0.02));
+    add("soft cyclic", pycurves::soft_clay_matlock(node(2.0, "cyclic"), 25.0, 0.02));
+    add("soft static tiny ym", pycurves::soft_clay_matlock(node(2.0, "static", 0.0, 1.0, 1e-300), 25.0, 0.02));
     // Stiff clay without free water: plain, cyclic (hold band), modified.
-    add("nfw static", py::stiff_clay_no_free_water(node(3.0), 80.0, 0.005));
-    add("nfw static pm", py::stiff_clay_no_free_water(node(3.0, "static", 0.0, 0.7, 1.0), 80.0, 0.005));
-    add("nfw static ym", py::stiff_clay_no_free_water(node(3.0, "static", 0.0, 1.0, 2.5), 80.0, 0.005));
-    add("nfw cyclic", py::stiff_clay_no_free_water(node(3.0, "cyclic"), 80.0, 0.005));
-    add("nfw modified", py::stiff_clay_no_free_water(node(3.0), 80.0, 0.005, 135000.0, true));
-    add("nfw modified cyclic", py::stiff_clay_no_free_water(node(3.0, "cyclic"), 80.0, 0.005, 135000.0, true));
+    add("nfw static", pycurves::stiff_clay_no_free_water(node(3.0), 80.0, 0.005));
+    add("nfw static pm", pycurves::stiff_clay_no_free_water(node(3.0, "static", 0.0, 0.7, 1.0), 80.0, 0.005));
+    add("nfw static ym", pycurves::stiff_clay_no_free_water(node(3.0, "static", 0.0, 1.0, 2.5), 80.0, 0.005));
+    add("nfw cyclic", pycurves::stiff_clay_no_free_water(node(3.0, "cyclic"), 80.0, 0.005));
+    add("nfw modified", pycurves::stiff_clay_no_free_water(node(3.0), 80.0, 0.005, 135000.0, true));
+    add("nfw modified cyclic", pycurves::stiff_clay_no_free_water(node(3.0, "cyclic"), 80.0, 0.005, 135000.0, true));
     add("nfw modified surface tiny ym",
-        py::stiff_clay_no_free_water(node(0.0, "cyclic", 0.0, 1.0, 1e-300), 80.0, 0.005, 135000.0, true));
+        pycurves::stiff_clay_no_free_water(node(0.0, "cyclic", 0.0, 1.0, 1e-300), 80.0, 0.005, 135000.0, true));
     add("nfw modified static surface tiny ym",
-        py::stiff_clay_no_free_water(node(0.0, "static", 0.0, 1.0, 1e-300), 80.0, 0.005, 135000.0, true));
-    add("nfw slope", py::stiff_clay_no_free_water(node(3.0, "static", 20.0), 80.0, 0.005));
-    add("nfw cyclic slope", py::stiff_clay_no_free_water(node(3.0, "cyclic", -15.0), 80.0, 0.005));
-    add("nfw no strength", py::stiff_clay_no_free_water(node(3.0), 0.0, 0.0));
+        pycurves::stiff_clay_no_free_water(node(0.0, "static", 0.0, 1.0, 1e-300), 80.0, 0.005, 135000.0, true));
+    add("nfw slope", pycurves::stiff_clay_no_free_water(node(3.0, "static", 20.0), 80.0, 0.005));
+    add("nfw cyclic slope", pycurves::stiff_clay_no_free_water(node(3.0, "cyclic", -15.0), 80.0, 0.005));
+    add("nfw no strength", pycurves::stiff_clay_no_free_water(node(3.0), 0.0, 0.0));
     // Reese sand: the initial line caps the parabola near the surface.
-    add("sand", py::sand_reese(node(2.0), 34.0, 16000.0));
-    add("sand cyclic", py::sand_reese(node(5.0, "cyclic"), 32.0, 24000.0));
-    add("sand pm ym", py::sand_reese(node(2.0, "static", 0.0, 0.8, 1.7), 34.0, 16000.0));
-    add("sand slope", py::sand_reese(node(2.0, "static", 25.0), 34.0, 16000.0));
-    add("sand slope steep", py::sand_reese(node(0.3, "static", 33.0), 34.0, 16000.0));
-    add("sand no k", py::sand_reese(node(2.0), 34.0, 0.0));
-    add("sand surface", py::sand_reese(node(0.0), 34.0, 16000.0));
-    add("sand tiny ym", py::sand_reese(node(1.0, "static", 0.0, 1.0, 1e-300), 34.0, 16000.0));
+    add("sand", pycurves::sand_reese(node(2.0), 34.0, 16000.0));
+    add("sand cyclic", pycurves::sand_reese(node(5.0, "cyclic"), 32.0, 24000.0));
+    add("sand pm ym", pycurves::sand_reese(node(2.0, "static", 0.0, 0.8, 1.7), 34.0, 16000.0));
+    add("sand slope", pycurves::sand_reese(node(2.0, "static", 25.0), 34.0, 16000.0));
+    add("sand slope steep", pycurves::sand_reese(node(0.3, "static", 33.0), 34.0, 16000.0));
+    add("sand no k", pycurves::sand_reese(node(2.0), 34.0, 0.0));
+    add("sand surface", pycurves::sand_reese(node(0.0), 34.0, 16000.0));
+    add("sand tiny ym", pycurves::sand_reese(node(1.0, "static", 0.0, 1.0, 1e-300), 34.0, 16000.0));
     // Curves without a description: left to the scalar rule.
-    add("zero", analysis::ZERO_CURVE());
-    add("elastic", py::build_curve("elastic_subgrade", Map{{"Es", 9000.0}}, node(2.0)));
+    add("zero", soil_profile::ZERO_CURVE());
+    add("elastic", pycurves::build_curve("elastic_subgrade", Map{{"Es", 9000.0}}, node(2.0)));
     // Hand-made: a hold band, a cap, an initial segment, on a grouped law.
     {
-        py::PyCurve c = py::soft_clay_matlock(node(2.0), 25.0, 0.02);
+        pycurves::PyCurve c = pycurves::soft_clay_matlock(node(2.0), 25.0, 0.02);
         c.info.set("es_max", 3000.0);
         c.info.set("es_hold_y", 0.0004);
         c.info.set("es_hold_val", 2500.0);
@@ -68,36 +68,37 @@ std::vector<NamedCurve> curve_table() {
         add("soft hand hold", std::move(c));
     }
     {
-        py::PyCurve c = py::sand_reese(node(2.0), 34.0, 16000.0);
+        pycurves::PyCurve c = pycurves::sand_reese(node(2.0), 34.0, 16000.0);
         c.es_line_scaled = 1000.0;
         c.es_initial = 777.0;
         add("sand hand line", std::move(c));
     }
     {
-        py::PyCurve c = py::soft_clay_matlock(node(2.0), 25.0, 0.02);
+        pycurves::PyCurve c = pycurves::soft_clay_matlock(node(2.0), 25.0, 0.02);
         c.info.set("es_max_up", 500.0);  // a one-branch curve with a y < 0 cap
         add("soft hand cap up", std::move(c));
     }
     {
         // A sloping node whose uphill wedge has no resistance.
-        py::PyCurve c = py::sand_reese(node(2.0, "static", 25.0), 34.0, 16000.0);
-        c.p_up_of_y = py::zero_fn();
+        pycurves::PyCurve c = pycurves::sand_reese(node(2.0, "static", 25.0), 34.0, 16000.0);
+        c.p_up_of_y = pycurves::zero_fn();
         c.info.set("_vec_up", Map{{"model", "zero"}});
         add("sand hand zero up", std::move(c));
     }
-    add("user", py::build_curve("user_py",
-                                Map{{"points", List{Value(List{Value(0.0), Value(0.0)}), Value(List{Value(0.004), Value(20.0)}),
-                                                    Value(List{Value(0.02), Value(45.0)})}}},
-                                node(2.0)));
+    add("user", pycurves::build_curve("user_py",
+                                      Map{{"points", List{Value(List{Value(0.0), Value(0.0)}),
+                                                          Value(List{Value(0.004), Value(20.0)}),
+                                                          Value(List{Value(0.02), Value(45.0)})}}},
+                                      node(2.0)));
     {
         // Negative reactions allowed, with a hold band: left to the scalar rule.
-        py::PyCurve c;
+        pycurves::PyCurve c;
         c.p_of_y = fn([](double y) { return -40.0 * y + 3.0 * y * y; });
         c.negative_allowed = true;
         c.info = Map{{"es_hold_y", 0.0004}, {"es_hold_val", 60.0}};
         add("negative hand hold", std::move(c));
     }
-    add("sand surface slope", py::sand_reese(node(0.0, "static", 25.0), 34.0, 16000.0));
+    add("sand surface slope", pycurves::sand_reese(node(0.0, "static", 25.0), 34.0, 16000.0));
     return t;
 }
 
@@ -120,4 +121,4 @@ std::vector<double> test_deflections(const std::vector<NamedCurve>& curve_data) 
     return ys;
 }
 
-}  // namespace kelvara::core::solver::testkit
+}  // namespace kelvara::core::evaluators::testkit

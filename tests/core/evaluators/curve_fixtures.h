@@ -13,13 +13,13 @@
 #include "core/pycurves/curve_fn.h"
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::solver::testkit {
+namespace kelvara::core::evaluators::testkit {
 
-inline py::CurveFnPtr fn(std::function<double(double)> f) { return std::make_shared<py::LambdaFn>(std::move(f)); }
+inline pycurves::CurveFnPtr fn(std::function<double(double)> f) { return std::make_shared<pycurves::LambdaFn>(std::move(f)); }
 
 // p = k * y on both sides.
-inline py::PyCurve linear(double k, Map info = {}) {
-    py::PyCurve c;
+inline pycurves::PyCurve linear(double k, Map info = {}) {
+    pycurves::PyCurve c;
     c.p_of_y = fn([k](double y) { return k * y; });
     c.info = std::move(info);
     return c;
@@ -29,7 +29,7 @@ inline bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(
 
 struct NamedCurve {
     std::string item_name;
-    py::PyCurve curve_data;
+    pycurves::PyCurve curve_data;
 };
 
 // Curves of the builders (soft clay, stiff clay without free water, Reese
@@ -42,4 +42,4 @@ std::vector<NamedCurve> curve_table();
 // both signs, zero and negative zero included.
 std::vector<double> test_deflections(const std::vector<NamedCurve>& curve_data);
 
-}  // namespace kelvara::core::solver::testkit
+}  // namespace kelvara::core::evaluators::testkit

@@ -10,11 +10,11 @@
 #include "core/evaluators/switches.h"
 #include "curve_fixtures.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 namespace {
 
-using analysis::EiFunction;
-using analysis::EiFunctionPtr;
+using soil_profile::EiFunction;
+using soil_profile::EiFunctionPtr;
 using settings::ScopedOverride;
 using testkit::same_bits;
 
@@ -309,4 +309,4 @@ TEST(EiUpdaterPaths, SameBitsEitherWay) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators

@@ -8,21 +8,21 @@
 
 #include "curve_fixtures.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 namespace {
 
 using testkit::linear;
 using testkit::same_bits;
 
 // A band 0.01 wide holding 7 (5 for y < 0) over a secant of 1000.
-py::PyCurve berpita() { return linear(1000.0, Map{{"es_hold_y", 0.01}, {"es_hold_val", 7.0}, {"es_hold_val_up", 5.0}}); }
+pycurves::PyCurve berpita() { return linear(1000.0, Map{{"es_hold_y", 0.01}, {"es_hold_val", 7.0}, {"es_hold_val_up", 5.0}}); }
 
 constexpr double MAJU = std::numeric_limits<double>::quiet_NaN();  // the iteration made progress
 
 // Feeds the deflections of one node to a guard (MAJU reporting progress),
 // checks that no modulus changes before a pin, then asks for the pin.
-bool disematkan(const py::PyCurve& c, const std::vector<double>& steps) {
-    const SoilModulusEvaluator ev(std::vector<py::PyCurve>{c});
+bool disematkan(const pycurves::PyCurve& c, const std::vector<double>& steps) {
+    const SoilModulusEvaluator ev(std::vector<pycurves::PyCurve>{c});
     HoldEdgeGuard g(ev);
     double y_final = 0.0;
     for (double y : steps) {
@@ -59,7 +59,7 @@ TEST(HoldEdgeGuard, PinsANodeThatCrossedItsEdgeBackAndForthSinceTheLastProgress)
     const double exceeds_limit = std::nextafter(0.01, 1.0);
     struct Scenario {
         const char* item_name;
-        py::PyCurve curve_data;
+        pycurves::PyCurve curve_data;
         std::vector<double> steps;
         bool disematkan;
     } scenario[] = {
@@ -77,4 +77,4 @@ TEST(HoldEdgeGuard, PinsANodeThatCrossedItsEdgeBackAndForthSinceTheLastProgress)
 }
 
 }  // namespace
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators

@@ -8,12 +8,12 @@
 #include "core/base/errors.h"
 #include "curve_fixtures.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 namespace {
 
-using solver_nb::npmin;
-using solver_nb::pofy;
-using solver_nb::E_PY;
+using kernels::npmin;
+using kernels::pofy;
+using kernels::E_PY;
 using testkit::same_bits;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -191,4 +191,4 @@ TEST(CurveLaws, ReproduceTheBuildersCurveFunctions) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators

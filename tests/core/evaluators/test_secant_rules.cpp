@@ -9,7 +9,7 @@
 #include "core/soil_profile/analysis_records.h"
 #include "curve_fixtures.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 namespace {
 
 using testkit::fn;
@@ -17,24 +17,24 @@ using testkit::linear;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-py::PyCurve with_es_initial(py::PyCurve c, double es0) {
+pycurves::PyCurve with_es_initial(pycurves::PyCurve c, double es0) {
     c.es_initial = es0;
     return c;
 }
 
 struct SeedCase {
     const char* label;
-    py::PyCurve curve;
+    pycurves::PyCurve curve;
     double expected;
 };
 
 TEST(InitEs, SeedRulesInOrder) {
-    const py::PyCurve square_root = [] {
-        py::PyCurve c;
+    const pycurves::PyCurve square_root = [] {
+        pycurves::PyCurve c;
         c.p_of_y = fn([](double y) { return 10.0 * std::sqrt(y); });
         return c;
     }();
-    py::PyCurve root_y50 = square_root;
+    pycurves::PyCurve root_y50 = square_root;
     root_y50.info.set("y50", 0.01);
     const std::vector<SeedCase> cases{
         {"loess wins over a positive initial modulus", with_es_initial(linear(300.0, Map{{"loess", true}}), 500.0),
@@ -60,19 +60,19 @@ TEST(InitEs, UnreadableSeedIsAnError) {
 
 struct SecantCase {
     const char* label;
-    py::PyCurve curve;
+    pycurves::PyCurve curve;
     double y;
     double expected;
 };
 
-py::PyCurve two_branch(Map info) {
-    py::PyCurve c = linear(300.0, std::move(info));
+pycurves::PyCurve two_branch(Map info) {
+    pycurves::PyCurve c = linear(300.0, std::move(info));
     c.p_up_of_y = fn([](double y) { return 500.0 * y; });
     return c;
 }
 
-py::PyCurve snap(double els, double slope) {
-    py::PyCurve c = linear(slope);
+pycurves::PyCurve snap(double els, double slope) {
+    pycurves::PyCurve c = linear(slope);
     c.es_line_scaled = els;
     c.es_initial = 999.0;
     return c;
@@ -82,9 +82,9 @@ TEST(SecantEs, OneNodeRule) {
     const double bound = 1000.0 * 0.999999999;
     const Map seeded{{"es_seed", 250.0}, {"es_max", 100.0}, {"es_hold_y", 0.01}, {"es_hold_val", 40.0}};
     const Map hold{{"es_hold_y", 0.001}, {"es_hold_val", 77.0}, {"es_hold_val_up", 55.0}};
-    py::PyCurve all_negative = linear(-50.0, Map{{"es_max", 10.0}});
+    pycurves::PyCurve all_negative = linear(-50.0, Map{{"es_max", 10.0}});
     all_negative.negative_allowed = true;
-    py::PyCurve nan_curve;
+    pycurves::PyCurve nan_curve;
     nan_curve.p_of_y = fn([](double) { return NaN; });
     nan_curve.negative_allowed = true;
 
@@ -121,7 +121,7 @@ TEST(SecantEs, OneNodeRule) {
 }
 
 TEST(SecantEs, ZeroCurveGivesZeroEverywhere) {
-    for (double y : {0.0, -0.0, 1e-13, -1e-13, 1e-6, 0.1, -3.0}) EXPECT_EQ(secant_es(analysis::ZERO_CURVE(), y), 0.0);
+    for (double y : {0.0, -0.0, 1e-13, -1e-13, 1e-6, 0.1, -3.0}) EXPECT_EQ(secant_es(soil_profile::ZERO_CURVE(), y), 0.0);
 }
 
 TEST(NodeKeys, FallbacksOfTheTables) {
@@ -154,4 +154,4 @@ TEST(NodeKeys, FallbacksOfTheTables) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators

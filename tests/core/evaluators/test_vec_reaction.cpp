@@ -12,7 +12,7 @@
 #include "core/pycurves/sand_reese.h"
 #include "curve_fixtures.h"
 
-namespace kelvara::core::solver {
+namespace kelvara::core::evaluators {
 namespace {
 
 using settings::ScopedOverride;
@@ -27,14 +27,14 @@ struct EvalPath {
 constexpr EvalPath EVAL_PATHS[] = {{"compiled kernels", false, true}, {"grouped arrays", false, false},
                            {"VORDA_SCALAR", true, true},      {"VORDA_SCALAR without kernels", true, false}};
 
-SoilModulusEvaluator construct(std::span<const py::PyCurve> curves, const EvalPath& j) {
+SoilModulusEvaluator construct(std::span<const pycurves::PyCurve> curves, const EvalPath& j) {
     ScopedOverride a(FORCE_SCALAR, j.force_scalar);
     ScopedOverride b(SNB_MODULE, j.nb);
     return SoilModulusEvaluator(curves);
 }
 
-std::vector<py::PyCurve> curves_only(const std::vector<testkit::NamedCurve>& t) {
-    std::vector<py::PyCurve> out;
+std::vector<pycurves::PyCurve> curves_only(const std::vector<testkit::NamedCurve>& t) {
+    std::vector<pycurves::PyCurve> out;
     for (const auto& k : t) out.push_back(k.curve_data);
     return out;
 }
@@ -108,13 +108,13 @@ TEST(VecReaction, GroupsOfTheCurveTable) {
 }
 
 TEST(VecReaction, NodesWithoutAUsableDescriptionAreScalar) {
-    auto up = [](py::PyCurve c, Value vec_up, bool set) {
+    auto up = [](pycurves::PyCurve c, Value vec_up, bool set) {
         c.p_up_of_y = testkit::fn([](double y) { return 2.0 * y; });
         if (set) c.info.set("_vec_up", std::move(vec_up));
         return c;
     };
     const Map zero{{"model", "zero"}};
-    const std::vector<py::PyCurve> curves{
+    const std::vector<pycurves::PyCurve> curves{
         linear(1.0),                                                     // no info
         linear(1.0, Map{{"pu", 3.0}}),                                   // no _vec
         linear(1.0, Map{{"_vec", Map{}}}),                               // empty _vec
@@ -145,9 +145,9 @@ TEST(VecReaction, ForcedScalarGroupsNothing) {
 
 TEST(VecReaction, PackedNodesPlainGroupsFirst) {
     const Map soft{{"model", "soft_clay_static"}, {"ymul", 1.0}, {"y50", 0.02}, {"pu", 90.0}, {"pmul", 1.0}};
-    py::PyCurve dual = linear(1.0, Map{{"_vec", soft}, {"_vec_up", Map{{"model", "zero"}}}});
-    dual.p_up_of_y = py::zero_fn();
-    const std::vector<py::PyCurve> curves{dual, linear(1.0, Map{{"_vec", soft}}), linear(1.0)};
+    pycurves::PyCurve dual = linear(1.0, Map{{"_vec", soft}, {"_vec_up", Map{{"model", "zero"}}}});
+    dual.p_up_of_y = pycurves::zero_fn();
+    const std::vector<pycurves::PyCurve> curves{dual, linear(1.0, Map{{"_vec", soft}}), linear(1.0)};
     const SoilModulusEvaluator ev = construct(curves, EVAL_PATHS[0]);
     EXPECT_TRUE(ev.nb_kernels);
     EXPECT_EQ(ev.packed_idx, (std::vector<std::int64_t>{1, 0}));
@@ -163,12 +163,12 @@ TEST(VecReaction, PackedNodesPlainGroupsFirst) {
 }
 
 TEST(VecReaction, NodeTables) {
-    py::PyCurve line_slope = linear(300.0, Map{{"es_hold_y", 0.001}, {"es_max", 250.0}});
+    pycurves::PyCurve line_slope = linear(300.0, Map{{"es_hold_y", 0.001}, {"es_max", 250.0}});
     line_slope.es_line_scaled = 280.0;
     line_slope.es_initial = 310.0;
-    py::PyCurve dual = linear(300.0);
+    pycurves::PyCurve dual = linear(300.0);
     dual.p_up_of_y = testkit::fn([](double y) { return 700.0 * y; });
-    const std::vector<py::PyCurve> curves{line_slope, dual, linear(5.0)};
+    const std::vector<pycurves::PyCurve> curves{line_slope, dual, linear(5.0)};
     const SoilModulusEvaluator ev(curves);
     EXPECT_EQ(ev.es_line_scaled, (std::vector<double>{280.0, 0.0, 0.0}));
     EXPECT_EQ(ev.es_line, (std::vector<double>{310.0, 0.0, 0.0}));
@@ -178,20 +178,20 @@ TEST(VecReaction, NodeTables) {
     EXPECT_NE(ev.es_tiny[1], ev.es_tiny_up[1]);
     EXPECT_EQ(ev.es_small[2], init_es(curves[2], 0.0001));
     EXPECT_TRUE(ev.has_hold);
-    EXPECT_FALSE(SoilModulusEvaluator(std::vector<py::PyCurve>{linear(1.0)}).has_hold);
+    EXPECT_FALSE(SoilModulusEvaluator(std::vector<pycurves::PyCurve>{linear(1.0)}).has_hold);
 }
 
 // A grouped node inside its hold band gets the held value over the law's
 // secant; at zero deflection, and with nothing to hold, it does not.
 TEST(VecReaction, HoldOverGroupedNodes) {
-    const py::PyGeom g{.b = 0.6, .x_act = 2.0, .x_eq = 2.0, .gamma_eff_avg = 8.0};
-    py::PyCurve c = py::sand_reese(g, 34.0, 16000.0);
+    const pycurves::PyGeom g{.b = 0.6, .x_act = 2.0, .x_eq = 2.0, .gamma_eff_avg = 8.0};
+    pycurves::PyCurve c = pycurves::sand_reese(g, 34.0, 16000.0);
     c.info.set("es_hold_y", 0.001);
     c.info.set("es_hold_val", 77.0);
     c.info.set("es_hold_val_up", 55.0);
-    py::PyCurve without_value = py::sand_reese(g, 34.0, 16000.0);
+    pycurves::PyCurve without_value = pycurves::sand_reese(g, 34.0, 16000.0);
     without_value.info.set("es_hold_y", 0.001);
-    const std::vector<py::PyCurve> curves{c, without_value};
+    const std::vector<pycurves::PyCurve> curves{c, without_value};
     const double exceeds_limit = std::nextafter(0.001, 1.0);
     for (const EvalPath& j : EVAL_PATHS) {
         const SoilModulusEvaluator ev = construct(curves, j);
@@ -214,17 +214,17 @@ TEST(EsHold, HoldStep) {
     const std::vector<double> val_up{5.0, 5.0, 5.0, 5.0, 0.0};
     const std::vector<double> y{0.01, -0.0, -0.005, 0.005, 0.005};
     std::vector<double> Es{1.0, 1.0, 1.0, 1.0, 1.0};
-    solver_nb::apply_es_hold(y, Es, hold, val, val_up, ES_SEED_Y, HOLD_BAND_CAP);
+    kernels::apply_es_hold(y, Es, hold, val, val_up, ES_SEED_Y, HOLD_BAND_CAP);
     EXPECT_EQ(Es, (std::vector<double>{7.0, 1.0, 5.0, 1.0, 1.0}));
     std::vector<double> exceeds_limit{std::nextafter(0.01, 1.0)};
     std::vector<double> es1{1.0};
-    solver_nb::apply_es_hold(exceeds_limit, es1, std::span(hold).first(1), std::span(val).first(1), std::span(val_up).first(1),
+    kernels::apply_es_hold(exceeds_limit, es1, std::span(hold).first(1), std::span(val).first(1), std::span(val_up).first(1),
                        ES_SEED_Y, false);
     EXPECT_EQ(es1[0], 1.0);
 }
 
 TEST(VecReaction, EmptyCurveList) {
-    const SoilModulusEvaluator ev(std::vector<py::PyCurve>{});
+    const SoilModulusEvaluator ev(std::vector<pycurves::PyCurve>{});
     EXPECT_EQ(ev.Nn, 0);
     EXPECT_TRUE(ev.packed_idx.empty());
     EXPECT_TRUE(ev.es_all(std::vector<double>{}).empty());
@@ -241,7 +241,7 @@ TEST(VecReaction, ResultsAreFreshArrays) {
 }
 
 TEST(VecReaction, OneDeflectionPerNode) {
-    const SoilModulusEvaluator ev(std::vector<py::PyCurve>{linear(1.0), linear(2.0)});
+    const SoilModulusEvaluator ev(std::vector<pycurves::PyCurve>{linear(1.0), linear(2.0)});
     EXPECT_THROW(ev.es_all(std::vector<double>{0.1}), ValueError);
     std::vector<double> Es(3);
     VecWorkspace ws;
@@ -250,7 +250,7 @@ TEST(VecReaction, OneDeflectionPerNode) {
 
 TEST(VecReaction, BrokenDescriptionFailsConstruction) {
     Map vec{{"model", "soft_clay_static"}, {"ymul", 1.0}, {"y50", 0.02}, {"pmul", 1.0}};  // no "pu"
-    const std::vector<py::PyCurve> curves{linear(1.0, Map{{"_vec", vec}})};
+    const std::vector<pycurves::PyCurve> curves{linear(1.0, Map{{"_vec", vec}})};
     const std::size_t prior = vrx_store_size();
     {
         ScopedOverride a(FORCE_SCALAR, false);
@@ -264,7 +264,7 @@ TEST(VrxCache, SameCurvesSameEvaluator) {
     const auto curves = curves_only(testkit::curve_table());
     const auto ev = vrx_cache(curves);
     EXPECT_EQ(vrx_cache(curves), ev);
-    const std::vector<py::PyCurve> duplicate = curves;  // copies share the branch functions
+    const std::vector<pycurves::PyCurve> duplicate = curves;  // copies share the branch functions
     EXPECT_EQ(vrx_cache(duplicate), ev);
     const auto rebuilt = curves_only(testkit::curve_table());
     EXPECT_NE(vrx_cache(rebuilt), ev);
@@ -306,10 +306,10 @@ TEST(VrxCache, EditedCopiesAreNewCurves) {
 }
 
 TEST(VrxCache, OldestEntryLeavesFirst) {
-    auto value_list = [](int i) { return std::vector<py::PyCurve>{linear(static_cast<double>(i))}; };
+    auto value_list = [](int i) { return std::vector<pycurves::PyCurve>{linear(static_cast<double>(i))}; };
     const auto first_item = value_list(0);
     const auto ev0 = vrx_cache(first_item);
-    std::vector<std::vector<py::PyCurve>> other;
+    std::vector<std::vector<pycurves::PyCurve>> other;
     for (int i = 1; i <= 64; ++i) other.push_back(value_list(i));
     for (int i = 0; i < 63; ++i) vrx_cache(other[static_cast<std::size_t>(i)]);
     EXPECT_EQ(vrx_cache(first_item), ev0) << "a hit does not move the entry";
@@ -350,4 +350,4 @@ TEST(Switches, FollowTheEnvironment) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::solver
+}  // namespace kelvara::core::evaluators

@@ -10,6 +10,9 @@
 #include "core/section_props/reinforcement.h"
 
 namespace kelvara::core::fiber_builders {
+
+using catalog::save_custom_rebar;
+
 namespace {
 
 constexpr double D = 50.0;  // the default handed to every reader below

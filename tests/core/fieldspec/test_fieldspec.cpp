@@ -5,7 +5,7 @@
 #include <sstream>
 #include <utility>
 
-namespace kelvara::core {
+namespace kelvara::core::fieldspec {
 namespace {
 
 TEST(FieldSpec, DefaultsOfAMinimalRecord) {
@@ -87,4 +87,4 @@ TEST(FieldSpec, KindsPrintTheirSpellings) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::fieldspec

@@ -13,7 +13,7 @@
 #include "core/file_safety/file_safety.h"
 #include "support/temp_dir.h"
 
-namespace kelvara::core {
+namespace kelvara::core::file_safety {
 namespace {
 
 namespace fs = std::filesystem;
@@ -280,4 +280,4 @@ TEST_F(AtomicWrite, ReplaceLeavesTheTemporaryFileToTheCaller) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::file_safety

@@ -12,7 +12,7 @@
 #include "core/file_safety/counted_nouns.h"
 #include "support/temp_dir.h"
 
-namespace kelvara::core {
+namespace kelvara::core::file_safety {
 namespace {
 
 // An operating-system error as a failed file operation raises it.
@@ -183,4 +183,4 @@ TEST(CountedNouns, CountWithNoun) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::file_safety

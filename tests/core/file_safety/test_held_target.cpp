@@ -16,7 +16,7 @@
 #include "core/file_safety/file_safety.h"
 #include "support/temp_dir.h"
 
-namespace kelvara::core {
+namespace kelvara::core::file_safety {
 namespace {
 
 namespace fs = std::filesystem;
@@ -79,4 +79,4 @@ TEST_F(HeldTarget, TheReplaceIsRefusedWithTheTargetsName) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::file_safety

@@ -24,7 +24,7 @@
 #include "core/file_safety/fsync_seam.h"
 #include "support/temp_dir.h"
 
-namespace kelvara::core {
+namespace kelvara::core::file_safety {
 namespace {
 
 namespace fs = std::filesystem;
@@ -300,4 +300,4 @@ TEST_F(FailingFlush, ReplacingAFinishedFile) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::file_safety

@@ -12,7 +12,7 @@
 #include "core/base/json.h"
 #include "core/input_validation/validated_read.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
 namespace {
 
 // The file's own nesting, the root map being level 1.
@@ -106,4 +106,4 @@ TEST(DeepFiles, DeepValuesInScalarPlaces) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

@@ -13,7 +13,10 @@
 #include "core/project/project_file.h"
 #include "core/sections/registry.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
+
+using fieldspec::TableSpec;
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -373,4 +376,4 @@ TEST(ValidatedReading, ChecksFileThenProject) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

@@ -42,7 +42,7 @@ void operator delete[](void* p) noexcept { give(p); }
 void operator delete(void* p, std::size_t) noexcept { give(p); }
 void operator delete[](void* p, std::size_t) noexcept { give(p); }
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
 namespace {
 
 // A map of many small entries: what a large imported table looks like.
@@ -89,4 +89,4 @@ TEST(OpenMemory, TheFileMapIsReadInPlace) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

@@ -10,7 +10,11 @@
 #include "core/sections/registry.h"
 #include "core/soil_models/registry.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
+
+using fieldspec::FieldKind;
+using fieldspec::FieldSpec;
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -223,4 +227,4 @@ TEST(ParamsErrors, NestedListsOfTheUserTypes) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

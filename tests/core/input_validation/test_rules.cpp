@@ -14,7 +14,14 @@
 #include "core/sections/registry.h"
 #include "core/soil_models/registry.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
+
+using fieldspec::FieldKind;
+using fieldspec::field_kind_from;
+using project::FieldInfo;
+using project::FieldType;
+using project::Reflect;
+
 namespace {
 
 using Msg = std::optional<std::string>;
@@ -374,4 +381,4 @@ TEST(Tables, SchemaFollowsDeclarationOrderWithInheritedFieldsFirst) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

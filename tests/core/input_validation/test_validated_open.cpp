@@ -11,7 +11,7 @@
 #include "core/base/json.h"
 #include "core/input_validation/validated_read.h"
 
-namespace kelvara::core {
+namespace kelvara::core::input_validation {
 namespace {
 
 class ValidatedOpen : public ::testing::Test {
@@ -133,4 +133,4 @@ TEST_F(ValidatedOpen, AtMostTwentyLines) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::input_validation

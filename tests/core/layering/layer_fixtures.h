@@ -9,11 +9,15 @@
 #include "core/soil_profile/layer_table.h"
 #include "core/soil_profile/switches.h"
 
-// Holds the analysis switch NAME at v for the rest of the scope, under the
+// Holds the soil-profile switch NAME at v for the rest of the scope, under the
 // variable var.
-#define OVERRIDE_SWITCH(var, NAME, v) ::kelvara::core::settings::ScopedOverride var(::kelvara::core::analysis::NAME, v)
+#define OVERRIDE_SWITCH(var, NAME, v) ::kelvara::core::settings::ScopedOverride var(::kelvara::core::soil_profile::NAME, v)
 
-namespace kelvara::core::analysis::testkit {
+namespace kelvara::core::layering::testkit {
+
+using soil_profile::MatRef;
+using soil_profile::testkit::data_table;
+using soil_profile::testkit::soil_material;
 
 // Of ordinary soil weights unless given.
 inline MatRef mat(std::string model, Map params = {}, double g_unsat = 18.0, double g_sat = 20.0,
@@ -30,4 +34,4 @@ struct PileWidth {
     double operator()(double) const { return b; }
 };
 
-}  // namespace kelvara::core::analysis::testkit
+}  // namespace kelvara::core::layering::testkit

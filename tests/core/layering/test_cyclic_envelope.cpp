@@ -2,11 +2,11 @@
 
 #include "core/layering/cyclic_envelope.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
 namespace {
 
-using py::LambdaFn;
-using py::PyCurve;
+using pycurves::LambdaFn;
+using pycurves::PyCurve;
 
 PyCurve curve_data(double k, double pu, double es0, bool upward = false, double k_up = 0.0) {
     PyCurve c;
@@ -50,4 +50,4 @@ TEST(CyclicEnvelope, InitialModulusUltimateAndUphillBranch) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

@@ -16,8 +16,10 @@
 #include "core/soil_profile/switches.h"
 #include "layer_fixtures.h"
 
-namespace kelvara::core::analysis {
-using py::liq_rollins_F1_buried;
+namespace kelvara::core::layering {
+using pycurves::liq_rollins_F1_buried;
+using soil_profile::ProjectEqMap;
+using soil_profile::eq_memo;
 namespace {
 
 using testkit::mat;
@@ -275,4 +277,4 @@ TEST(ApplicationMask, StopsAtTheFirstElasticSubgrade) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

@@ -11,8 +11,9 @@
 #include "core/soil_profile/switches.h"
 #include "layer_fixtures.h"
 
-namespace kelvara::core::analysis {
-using py::liq_rollins_F1_buried;
+namespace kelvara::core::layering {
+using pycurves::liq_rollins_F1_buried;
+using soil_profile::MatRef;
 namespace {
 
 using testkit::mat;
@@ -210,4 +211,4 @@ TEST(BoundaryTerms, SplitLayerIsCorrectedOnceByItsLastRow) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

@@ -8,7 +8,13 @@
 #include "core/soil_profile/switches.h"
 #include "layer_fixtures.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
+
+using soil_profile::EqMap;
+using soil_profile::ScopedEqMap;
+using soil_profile::eq_global_size;
+using soil_profile::eq_memo;
+
 namespace {
 
 const testkit::PileWidth UNIT_WIDTH{1.0};
@@ -84,4 +90,4 @@ TEST(ModelDepths, MissingWidthFunctionAndZeroIntervals) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

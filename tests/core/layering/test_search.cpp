@@ -12,7 +12,13 @@
 #include "core/soil_profile/switches.h"
 #include "layer_fixtures.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
+
+using soil_profile::EqMap;
+using soil_profile::MatRef;
+using soil_profile::ScopedEqMap;
+using soil_profile::eq_depth_key;
+
 namespace {
 
 using testkit::mat;
@@ -219,4 +225,4 @@ TEST(SandSearch, HomogeneousStressOfArrays) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

@@ -6,7 +6,7 @@
 #include "core/soil_profile/stress.h"
 #include "layer_fixtures.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::layering {
 namespace {
 
 using testkit::mat;
@@ -74,4 +74,4 @@ TEST(SvBreakpoints, OneEntryStore) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

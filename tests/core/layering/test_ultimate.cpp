@@ -13,10 +13,13 @@
 #include "core/soil_profile/switches.h"
 #include "layer_fixtures.h"
 
-namespace kelvara::core::analysis {
-using py::silt_C123;
-using py::SiltC123;
-using py::liq_rollins_F1_buried;
+namespace kelvara::core::layering {
+using pycurves::SiltC123;
+using pycurves::liq_rollins_F1_buried;
+using pycurves::silt_C123;
+using soil_profile::MatRef;
+using soil_profile::PSF_KPA;
+using soil_profile::PSF_PSI;
 namespace {
 
 using testkit::mat;
@@ -149,7 +152,7 @@ TEST(PuKernel, ActualDepthOfSandAndSilt) {
             return std::nullopt;
         }
     };
-    py::PyGeom g;
+    pycurves::PyGeom g;
     g.b = 1.0;
     g.x_act = g.x_eq = 2.0;
     g.sigma_v_eff = 30.0;
@@ -157,7 +160,7 @@ TEST(PuKernel, ActualDepthOfSandAndSilt) {
     g.pd_print_form = true;
     const double near = 2.0 + 1e-13;
     EXPECT_EQ(exceeds_limit([&] { return pu_shallow_for_layer(silt.get(), 1.0, 2.0, 30.0, "static", "SI", false, near); }),
-              exceeds_limit([&] { return py::build_curve("silt_cemented", silt->params, g).pu; }));
+              exceeds_limit([&] { return pycurves::build_curve("silt_cemented", silt->params, g).pu; }));
 }
 
 TEST(PuKernel, ApiSandFastPathEqualsTheCurve) {
@@ -217,4 +220,4 @@ TEST(ColumnStress, SplitAtTheWaterTable) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::layering

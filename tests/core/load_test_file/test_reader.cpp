@@ -12,7 +12,7 @@
 #include "core/units/units.h"
 #include "support/temp_dir.h"
 
-namespace kelvara::core::ltdata {
+namespace kelvara::core::load_test_file {
 namespace {
 
 using Levels = std::vector<LoadTestLevel>;
@@ -262,4 +262,4 @@ TEST(LtDataRead, FileFaultsAreTheSystemsErrors) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::ltdata
+}  // namespace kelvara::core::load_test_file

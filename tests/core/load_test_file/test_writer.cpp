@@ -18,7 +18,7 @@
 #include "core/load_test_file/ltdata.h"
 #include "support/temp_dir.h"
 
-namespace kelvara::core::ltdata {
+namespace kelvara::core::load_test_file {
 namespace {
 
 namespace fs = std::filesystem;
@@ -248,4 +248,4 @@ TEST(LtDataWrite, AHeldTargetKeepsItsContent) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::ltdata
+}  // namespace kelvara::core::load_test_file

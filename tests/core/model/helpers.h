@@ -21,7 +21,7 @@ inline Project read_input(const std::string& item_name) {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/model/" + item_name);
     std::stringstream ss;
     ss << in.rdbuf();
-    return from_dict(from_json(ss.str()));
+    return project::from_dict(from_json(ss.str()));
 }
 
 // A circular elastic section of diameter d (mm) with EI = 1e5 kN·m².
@@ -65,8 +65,8 @@ inline Project make_pile(double length, std::int64_t n, std::vector<std::pair<do
     return p;
 }
 
-inline analysis::MatRef mat(std::string model, Map params = {}, double gu = 0.0, double gs = 0.0,
-                            bool continues = false) {
+inline soil_profile::MatRef mat(std::string model, Map params = {}, double gu = 0.0, double gs = 0.0,
+                                bool continues = false) {
     auto m = std::make_shared<SoilMaterial>();
     m->model_key = std::move(model);
     m->params = std::move(params);
@@ -77,14 +77,14 @@ inline analysis::MatRef mat(std::string model, Map params = {}, double gu = 0.0,
 }
 
 // Rows from consecutive (bottom, material) pairs, starting at depth z0.
-inline analysis::SoilLayers data_table(std::vector<std::pair<double, analysis::MatRef>> soil_layer, double z0 = 0.0) {
-    std::vector<analysis::LayerRow> rows;
+inline soil_profile::SoilLayers data_table(std::vector<std::pair<double, soil_profile::MatRef>> soil_layer, double z0 = 0.0) {
+    std::vector<soil_profile::LayerRow> rows;
     double z = z0;
     for (const auto& [zb, m] : soil_layer) {
         rows.push_back({z, zb, m});
         z = zb;
     }
-    return analysis::SoilLayers(std::move(rows));
+    return soil_profile::SoilLayers(std::move(rows));
 }
 
 }  // namespace kelvara::core::model::test

@@ -15,7 +15,7 @@
 namespace kelvara::core::model {
 namespace {
 
-using analysis::PileModel;
+using soil_profile::PileModel;
 
 Project clay_project(double length, std::int64_t n) {
     return test::make_pile(length, n, {{20.0, test::ground("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})}});
@@ -46,7 +46,7 @@ TEST(BuildModel, MeshFromTheFile) {
 TEST(BuildModel, NodeCurveIsTheFactoryCurveOfItsContext) {
     const Project p = test::read_input("soft_clay.json");
     const PileModel m = build_model(p);
-    py::PyGeom g;
+    pycurves::PyGeom g;
     g.b = 0.6;
     g.x_act = 3.0;
     g.x_eq = 3.0;
@@ -58,7 +58,7 @@ TEST(BuildModel, NodeCurveIsTheFactoryCurveOfItsContext) {
     g.x_layer_axis = 3.0;
     g.gamma_layer = 18.0;
     g.ep_ip = 100000.0;
-    const py::PyCurve ref = py::build_curve("soft_clay", Map{{"cu", 20.0}, {"eps50", 0.01}}, g);
+    const pycurves::PyCurve ref = pycurves::build_curve("soft_clay", Map{{"cu", 20.0}, {"eps50", 0.01}}, g);
     ASSERT_TRUE(m.curves[3]);
     for (double y : {1e-4, 0.01, 0.1}) EXPECT_EQ(m.curves[3]->p(y), ref.p(y)) << y;
     EXPECT_EQ(m.curves[3]->info, ref.info);
@@ -66,7 +66,7 @@ TEST(BuildModel, NodeCurveIsTheFactoryCurveOfItsContext) {
 
 TEST(BuildModel, FractionalIncrementCountFromTheFile) {
     // The reader keeps the default for a count that is no whole number.
-    const Project p = from_dict(from_json(R"({"options": {"n_increments": 0.9}, "pile_total_length": 5})"));
+    const Project p = project::from_dict(from_json(R"({"options": {"n_increments": 0.9}, "pile_total_length": 5})"));
     EXPECT_EQ(build_model(p).n_nodes, 101);
 }
 

@@ -31,14 +31,14 @@ TEST(EveryModel, BuildsItsNodeAndPrintedCurves) {
                                           {20.0, test::ground(spec.key, filled_params(spec.key), 18.0, 20.0)}});
         p.pile_head_above_ground = 0.5;
         p.water_table_depth = 1.0;
-        analysis::PileModel m;
+        soil_profile::PileModel m;
         try {
             m = build_model(p);
         } catch (const Error& e) {
             ADD_FAILURE() << spec.key << ": " << e.describe();
             continue;
         }
-        const bool built_model = py::SUPPORTED_MODELS().count(spec.key) > 0;
+        const bool built_model = pycurves::SUPPORTED_MODELS().count(spec.key) > 0;
         for (std::size_t i = 10; i < m.curves.size(); ++i) {
             EXPECT_EQ(m.curves[i].has_value(), built_model) << spec.key << " node " << i;
         }
@@ -49,10 +49,10 @@ TEST(EveryModel, BuildsItsNodeAndPrintedCurves) {
 
 TEST(EveryModel, LiquefiedSandUnderSoilMovementDropsTheStretch) {
     Project p = test::make_pile(8.0, 8, {{20.0, test::ground("liquefied_sand", filled_params("liquefied_sand"), 18.0, 19.0)}});
-    const analysis::PileModel plain = build_model(p);
+    const soil_profile::PileModel plain = build_model(p);
     p.options.use_py_modifiers = true;
     p.py_modifiers = {PyModifier{0.0, 2.0, 2.0}, PyModifier{8.0, 2.0, 2.0}};
-    const analysis::PileModel m = build_model(p);
+    const soil_profile::PileModel m = build_model(p);
     const std::vector<double> smove(m.curves.size(), 0.0);
     const CurveList movement_list = soil_movement_curves(m.curves, &smove);
     for (std::size_t i = 1; i < m.curves.size(); ++i) {

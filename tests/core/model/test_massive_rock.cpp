@@ -16,7 +16,7 @@
 namespace kelvara::core::model {
 namespace {
 
-struct FixedEI final : analysis::EiFunction {
+struct FixedEI final : soil_profile::EiFunction {
     explicit FixedEI(double v) : v(v) {}
     double operator()(double) const override { return v; }
     double v;
@@ -50,15 +50,15 @@ Section tapered_section(double top, double bottom) {
 
 const Map ROCK_PARAMS = {{"sci", 50000.0}, {"mi", 10.0}, {"nu", 0.25}, {"gsi", 50.0}, {"Erm", 5e6}};
 
-py::PyCurve rock_item(double ep_ip) {
-    py::PyGeom g;
+pycurves::PyCurve rock_item(double ep_ip) {
+    pycurves::PyGeom g;
     g.b = 0.6;
     g.x_act = 2.0;
     g.x_eq = 2.0;
     g.sigma_v_eff = 40.0;
     g.gamma_eff_avg = 20.0;
     g.ep_ip = ep_ip;
-    return py::build_curve("massive_rock", ROCK_PARAMS, g);
+    return pycurves::build_curve("massive_rock", ROCK_PARAMS, g);
 }
 
 TEST(NonlinearSection, Types) {
@@ -102,7 +102,7 @@ TEST(MassiveThrust, CarriesTheCurveOverToTheThrustEi) {
     CountingBuilder testkit;
     const MphiBuilder mphi = testkit.construct();
     const Section m = mcap(0, 10);
-    const py::PyCurve cv = rock_item(2e5);
+    const pycurves::PyCurve cv = rock_item(2e5);
     ASSERT_TRUE(cv.info.contains("mb"));
     Map base, thr;
     EXPECT_FALSE(scale_massive_thrust(cv, &m, "SI", 1e5, 0.0, base, thr, mphi));
@@ -111,7 +111,7 @@ TEST(MassiveThrust, CarriesTheCurveOverToTheThrustEi) {
     EXPECT_FALSE(scale_massive_thrust(cv, nullptr, "SI", 1e5, 100.0, base, thr, mphi));
     const auto s = scale_massive_thrust(cv, &m, "SI", 1e5, 1000.0, base, thr, mphi);
     ASSERT_TRUE(s);
-    const double scale = std::pow((2e5 - 50.0 * 1000.0) / 2e5, py::MASSIVE_EI_EXPONENT);
+    const double scale = std::pow((2e5 - 50.0 * 1000.0) / 2e5, pycurves::MASSIVE_EI_EXPONENT);
     EXPECT_EQ(s->es_initial, cv.es_initial * scale);
     EXPECT_EQ(s->info.at("Ki").to_double(), cv.info.at("Ki").to_double() * scale);
     EXPECT_EQ(s->pu, cv.pu);
@@ -127,7 +127,7 @@ TEST(MassiveThrust, CarriesTheCurveOverToTheThrustEi) {
     EXPECT_FALSE(scale_massive_thrust(cv, &m, "SI", 1e5, 999.0, base, thr, mphi));
     EXPECT_EQ(*testkit.n, n);  // remembered, not built again
     // A curve that is not massive rock is left alone.
-    py::PyCurve other = cv;
+    pycurves::PyCurve other = cv;
     other.info.erase("mb");
     EXPECT_FALSE(scale_massive_thrust(other, &m, "SI", 1e5, 1000.0, base, thr, mphi));
 }
@@ -136,7 +136,7 @@ TEST(MassiveThrust, ListFormAndPrintedThrust) {
     CountingBuilder testkit;
     Project p = test::make_pile(10.0, 4, {});
     p.sections = {mcap(0, 10)};
-    analysis::PileModel model;
+    soil_profile::PileModel model;
     model.EI = {1e5, 1e5, 1e5};
     model.node_section = {p.sections[0], std::nullopt};
     CurveList curves = {rock_item(2e5), rock_item(2e5), std::nullopt};
@@ -163,14 +163,14 @@ TEST(MassivePrinted, ElasticTaperedUsesTheTopEi) {
     const double top = section_props::ei_b_at_depth_section(p.sections[0], "SI");
     const double bottom_end = section_props::ei_b_at_depth(p, 10.0, "SI").EI;
     ASSERT_NE(top, bottom_end);
-    analysis::PileModel model;
+    soil_profile::PileModel model;
     model.EI = {top, bottom_end, 1e5};
     model.node_section = {p.sections[0], p.sections[0], p.sections[1]};
     model.curves = {rock_item(top), rock_item(bottom_end), rock_item(1e5)};
     const OptionalCurve k0 = printed_node_curve(p, model, 0);
     EXPECT_EQ(k0->p_of_y, model.curves[0]->p_of_y);  // top EI equals the node EI
     const OptionalCurve k1 = printed_node_curve(p, model, 1);
-    const double scale = std::pow(top / bottom_end, py::MASSIVE_EI_EXPONENT);
+    const double scale = std::pow(top / bottom_end, pycurves::MASSIVE_EI_EXPONENT);
     EXPECT_EQ(k1->es_initial, model.curves[1]->es_initial * scale);
     EXPECT_EQ(k1->info.at("printed_section_ei").to_double(), top);
     EXPECT_EQ(k1->info.at("Ki").to_double(), model.curves[1]->info.at("Ki").to_double() * scale);
@@ -186,9 +186,9 @@ TEST(MassiveInModel, NodesTakeTheZeroThrustEi) {
     CountingBuilder testkit;
     Project p = test::make_pile(4.0, 4, {{20.0, test::ground("massive_rock", ROCK_PARAMS, 25.0, 26.0)}});
     p.sections = {mcap(0, 4)};
-    const analysis::PileModel m = build_model(p, {.section_ei = testkit.construct()});
+    const soil_profile::PileModel m = build_model(p, {.section_ei = testkit.construct()});
     ASSERT_TRUE(m.curves[2]);
-    py::PyGeom g;
+    pycurves::PyGeom g;
     g.b = m.b[2];
     g.x_act = 2.0;
     g.x_eq = 2.0;
@@ -200,7 +200,7 @@ TEST(MassiveInModel, NodesTakeTheZeroThrustEi) {
     g.x_layer = 2.0;
     g.x_layer_axis = 2.0;
     g.gamma_layer = 25.0;
-    const py::PyCurve ref = py::build_curve("massive_rock", ROCK_PARAMS, g);
+    const pycurves::PyCurve ref = pycurves::build_curve("massive_rock", ROCK_PARAMS, g);
     EXPECT_EQ(m.curves[2]->info.at("Ki").to_double(), ref.info.at("Ki").to_double());
     EXPECT_EQ(*testkit.n, 1);  // one zero-thrust build for all nodes of the section
 }

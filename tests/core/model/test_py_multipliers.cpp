@@ -85,25 +85,25 @@ TEST(ActivePymods, SwitchAndRowChecks) {
     EXPECT_EQ(double(ok[0].depth), 3.0);  // stored order kept
 }
 
-py::PyCurve clay_soil() {
-    py::PyGeom g;
+pycurves::PyCurve clay_soil() {
+    pycurves::PyGeom g;
     g.b = 0.6;
     g.x_act = 3.0;
     g.x_eq = 3.0;
     g.sigma_v_eff = 24.0;
     g.gamma_eff_avg = 8.0;
-    return py::build_curve("soft_clay", Map{{"cu", 20.0}, {"eps50", 0.01}}, g);
+    return pycurves::build_curve("soft_clay", Map{{"cu", 20.0}, {"eps50", 0.01}}, g);
 }
 
 TEST(ApplyPyMult, UnitMultipliersKeepTheCurve) {
-    const py::PyCurve c = clay_soil();
+    const pycurves::PyCurve c = clay_soil();
     EXPECT_FALSE(apply_py_mult(c, 1.0, 1.0));
     EXPECT_FALSE(apply_py_mult(c, 1.0 + 1e-13, 1.0 - 1e-13));
     EXPECT_TRUE(apply_py_mult(c, 1.0 + 1e-11, 1.0));
 }
 
 TEST(ApplyPyMult, SoftClayTwiceTwice) {
-    const py::PyCurve c = clay_soil();
+    const pycurves::PyCurve c = clay_soil();
     ASSERT_TRUE(c.info.contains("_vec"));
     const auto s = apply_py_mult(c, 2.0, 2.0);
     ASSERT_TRUE(s);
@@ -123,9 +123,9 @@ TEST(ApplyPyMult, SoftClayTwiceTwice) {
 }
 
 TEST(ApplyPyMult, HoldValueFrozenCapOrFloor) {
-    py::PyCurve c;
-    c.p_of_y = std::make_shared<py::LambdaFn>([](double y) { return 100.0 * y; });
-    c.p_up_of_y = std::make_shared<py::LambdaFn>([](double y) { return 50.0 * y; });
+    pycurves::PyCurve c;
+    c.p_of_y = std::make_shared<pycurves::LambdaFn>([](double y) { return 100.0 * y; });
+    c.p_up_of_y = std::make_shared<pycurves::LambdaFn>([](double y) { return 50.0 * y; });
     c.pu = 10.0;
     c.es_initial = 100.0;
     c.info = Map{{"es_max", 5000.0}, {"es_hold_val", 5000.0}, {"es_max_up", 5000.0}, {"es_hold_val_up", 60.0},
@@ -146,8 +146,8 @@ TEST(ApplyPyMult, HoldValueFrozenCapOrFloor) {
 }
 
 TEST(ApplyPyMult, InitialLineOfThe2022Generation) {
-    py::PyCurve c;
-    c.p_of_y = std::make_shared<py::LambdaFn>([](double y) { return std::min(400.0 * y, 10.0); });
+    pycurves::PyCurve c;
+    c.p_of_y = std::make_shared<pycurves::LambdaFn>([](double y) { return std::min(400.0 * y, 10.0); });
     c.pu = 10.0;
     c.es_initial = 400.0;
     c.info = Map{{"es_line_takskala", true}};
@@ -166,13 +166,13 @@ TEST(ApplyPyMult, InitialLineOfThe2022Generation) {
     EXPECT_EQ(apply_py_mult(c, 0.5, 2.0)->es_initial, (400.0 * 0.5) / 2.0);
 }
 
-py::PyCurve with_basis(double pm, double ym) {
-    py::PyCurve f;
-    f.p_of_y = std::make_shared<py::LambdaFn>([](double y) { return 1000.0 * std::sqrt(y); });
+pycurves::PyCurve with_basis(double pm, double ym) {
+    pycurves::PyCurve f;
+    f.p_of_y = std::make_shared<pycurves::LambdaFn>([](double y) { return 1000.0 * std::sqrt(y); });
     f.pu = 50.0;
     f.info = Map{{"pu", 50.0}};
-    py::PyCurve s = *apply_py_mult(f, pm, ym);
-    s.basis_pmym = std::make_shared<const py::BasisPmym>(py::BasisPmym{f, pm, ym});
+    pycurves::PyCurve s = *apply_py_mult(f, pm, ym);
+    s.basis_pmym = std::make_shared<const pycurves::BasisPmym>(pycurves::BasisPmym{f, pm, ym});
     return s;
 }
 

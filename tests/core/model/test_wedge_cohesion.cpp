@@ -17,7 +17,7 @@ double node(int i) { return static_cast<double>(i) * 0.3; }
 
 std::optional<double> zp_of(int i) { return i > 0 ? std::optional<double>(node(i - 1)) : std::nullopt; }
 
-double wedge_at_node(const analysis::SoilLayers& L, int i, const analysis::MatRef& m) {
+double wedge_at_node(const soil_profile::SoilLayers& L, int i, const soil_profile::MatRef& m) {
     const double z = node(i);
     std::ptrdiff_t li = static_cast<std::ptrdiff_t>(L.size()) - 1;
     for (std::size_t r = 0; r < L.size(); ++r)
@@ -85,7 +85,7 @@ TEST(WedgeCohesion, FreeWaterBelowSandMeansOfSuccessivePoints) {
     // The first node below 2.0 (previous node above it) keeps its local cu.
     EXPECT_EQ(cu_wedge_of(L, 1.8, 1, 2.1, fw), 0.0);
     // Later nodes: the mean of the previous point's cu and their own.
-    const auto at = analysis::continuous_material(L, 1, 3.0);
+    const auto at = soil_profile::continuous_material(L, 1, 3.0);
     ASSERT_TRUE(at);
     const double c_prev = cu_at_depth(L, 2.7);
     EXPECT_EQ(c_prev, 40.0 + (70.0 - 40.0) * ((2.7 - 2.0) / (6.0 - 2.0)));
@@ -98,24 +98,24 @@ TEST(ContinuousLayers, LinearCuAlongASplitLayer) {
     const auto b = mat("stiff_clay_nfw", {{"cu", 115.0}, {"eps50", 0.005}}, 0, 0, true);
     const auto c = mat("stiff_clay_nfw", {{"cu", 130.0}, {"eps50", 0.005}}, 0, 0, true);
     const auto L = data_table({{2.0, top}, {3.0, a}, {4.0, b}, {5.0, c}});
-    EXPECT_EQ(analysis::sublayer_run(L, 2), (std::pair<std::ptrdiff_t, std::ptrdiff_t>{1, 3}));
-    EXPECT_EQ(analysis::sublayer_run(L, 0), (std::pair<std::ptrdiff_t, std::ptrdiff_t>{0, 0}));
-    EXPECT_FALSE(analysis::continuous_material(L, 0, 1.0));
-    EXPECT_EQ(analysis::continuous_material(L, 2, 3.5)->params.at("cu").to_double(), 115.0);
-    EXPECT_EQ(analysis::continuous_material(L, 1, 2.0)->params.at("cu").to_double(), 100.0);
-    EXPECT_EQ(analysis::continuous_material(L, 3, 6.0)->params.at("cu").to_double(), 130.0);
+    EXPECT_EQ(soil_profile::sublayer_run(L, 2), (std::pair<std::ptrdiff_t, std::ptrdiff_t>{1, 3}));
+    EXPECT_EQ(soil_profile::sublayer_run(L, 0), (std::pair<std::ptrdiff_t, std::ptrdiff_t>{0, 0}));
+    EXPECT_FALSE(soil_profile::continuous_material(L, 0, 1.0));
+    EXPECT_EQ(soil_profile::continuous_material(L, 2, 3.5)->params.at("cu").to_double(), 115.0);
+    EXPECT_EQ(soil_profile::continuous_material(L, 1, 2.0)->params.at("cu").to_double(), 100.0);
+    EXPECT_EQ(soil_profile::continuous_material(L, 3, 6.0)->params.at("cu").to_double(), 130.0);
     // Equal ends: nothing changes. Unit weights alone still interpolate.
     const auto e0 = mat("soft_clay", {{"cu", 20.0}}, 16.0, 18.0);
     const auto e1 = mat("soft_clay", {{"cu", 20.0}}, 16.0, 18.0, true);
-    EXPECT_FALSE(analysis::continuous_material(data_table({{1.0, e0}, {2.0, e1}}), 1, 1.5));
+    EXPECT_FALSE(soil_profile::continuous_material(data_table({{1.0, e0}, {2.0, e1}}), 1, 1.5));
     const auto g1 = mat("soft_clay", {{"cu", 20.0}}, 17.0, 18.0, true);
-    const auto g = analysis::continuous_material(data_table({{1.0, e0}, {2.0, g1}}), 1, 1.5);
+    const auto g = soil_profile::continuous_material(data_table({{1.0, e0}, {2.0, g1}}), 1, 1.5);
     ASSERT_TRUE(g);
     EXPECT_EQ(double(g->gamma_unsat), 16.0 + (17.0 - 16.0) * 0.75);
 }
 
 TEST(ContinuousLayers, UserTableOfThirtySublayers) {
-    std::vector<std::pair<double, analysis::MatRef>> rows = {{35.0, mat("soft_clay", {{"cu", 10.0}})}};
+    std::vector<std::pair<double, soil_profile::MatRef>> rows = {{35.0, mat("soft_clay", {{"cu", 10.0}})}};
     const double p_top = 1255.8333333333333, p_bot = 1594.1666666666667;
     for (int j = 0; j < 30; ++j) {
         const double p = j == 0 ? p_top : (j == 29 ? p_bot : 1250.0 + 350.0 * ((j + 0.5) / 30.0));
@@ -125,7 +125,7 @@ TEST(ContinuousLayers, UserTableOfThirtySublayers) {
     rows.back().first = 75.0;
     const auto L = data_table(rows);
     auto p_at = [&](double z, std::ptrdiff_t li) {
-        const auto m = analysis::continuous_material(L, li, z);
+        const auto m = soil_profile::continuous_material(L, li, z);
         return m ? m->params.at("points").as_list()[1].as_list()[1].to_double() : -1.0;
     };
     EXPECT_EQ(p_at(35.0, 1), 1250.0);
@@ -139,16 +139,16 @@ TEST(ContinuousLayers, UserTableEdgeCases) {
     mid.model_key = "user_py";
     mid.params = p_table(500.0);
     // Two rows: u = 2t - 0.5.
-    const auto m = analysis::continuous_user_py(mid, p_table(100.0), p_table(300.0), 2, 0.5);
+    const auto m = soil_profile::continuous_user_py(mid, p_table(100.0), p_table(300.0), 2, 0.5);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->params.at("points").as_list()[1].as_list()[1].to_double(), 100.0 + (300.0 - 100.0) * 0.5);
     // Deflections that differ: none.
     const Map other = {{"points", List{List{0.0, 0.0}, List{0.02, 300.0}}}};
-    EXPECT_FALSE(analysis::continuous_user_py(mid, p_table(100.0), other, 2, 0.5));
+    EXPECT_FALSE(soil_profile::continuous_user_py(mid, p_table(100.0), other, 2, 0.5));
     // The middle row's own table: none.
     mid.params = p_table(200.0);
-    EXPECT_FALSE(analysis::continuous_user_py(mid, p_table(100.0), p_table(300.0), 2, 0.5));
-    EXPECT_FALSE(analysis::continuous_user_py(mid, p_table(100.0), p_table(300.0), 1, 0.5));
+    EXPECT_FALSE(soil_profile::continuous_user_py(mid, p_table(100.0), p_table(300.0), 2, 0.5));
+    EXPECT_FALSE(soil_profile::continuous_user_py(mid, p_table(100.0), p_table(300.0), 1, 0.5));
 }
 
 }  // namespace

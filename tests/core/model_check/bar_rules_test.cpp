@@ -9,6 +9,8 @@
 
 namespace kelvara::core::model_check {
 
+using catalog::save_custom_rebar;
+
 void PrintTo(const BarAtFace& r, std::ostream* os) {
     *os << "(" << r.ordinal << ", " << r.item_count << ", " << r.min_cover << ")";
 }

@@ -16,6 +16,9 @@
 #include "core/project/project_file.h"
 
 namespace kelvara::core::model_check {
+
+using input_validation::input_errors;
+
 namespace {
 
 namespace testkit = prerun_test;

@@ -22,7 +22,7 @@ Project read_input(const std::string& item_name) {
     EXPECT_TRUE(f) << item_name;
     std::stringstream ss;
     ss << f.rdbuf();
-    return from_dict(from_json(ss.str()));
+    return project::from_dict(from_json(ss.str()));
 }
 
 TEST(PrerunBrokenProjects, EachFileGivesItsCodesInOrder) {

@@ -13,6 +13,9 @@
 #include "support/temp_dir.h"
 
 namespace kelvara::core::model_check {
+
+using catalog::CUSTOM_REBAR_FILE;
+
 namespace {
 
 namespace testkit = prerun_test;

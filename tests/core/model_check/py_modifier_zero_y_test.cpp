@@ -20,7 +20,7 @@ Project open_validated(const std::string& name) {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/model_check/" + name);
     std::stringstream text;
     text << in.rdbuf();
-    return from_dict(from_json(text.str()), true);
+    return input_validation::from_dict(from_json(text.str()), true);
 }
 
 TEST(PyModifierZeroY, OpensIsReportedAndIsRefusedByTheModelBuilder) {

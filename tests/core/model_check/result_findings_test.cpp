@@ -12,7 +12,8 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using analysis::LoadCaseResult;
+using soil_profile::LoadCaseResult;
+
 using CodeList = std::vector<std::string>;
 
 CodeList code_id(const std::vector<CheckFinding>& t) {
@@ -27,7 +28,7 @@ class FakeCurvatureService : public CurvatureService {
 public:
     std::function<std::optional<Map>(double)> detail = [](double) { return std::nullopt; };
     mutable std::vector<double> queries;
-    std::optional<Map> curvature_detail(const Project&, const analysis::PileModel*, const solver::SolveResult&,
+    std::optional<Map> curvature_detail(const Project&, const soil_profile::PileModel*, const soil_profile::SolveResult&,
                                        double axial) const override {
         queries.push_back(axial);
         return detail(axial);

@@ -9,7 +9,8 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using analysis::LoadCaseResult;
+using soil_profile::LoadCaseResult;
+
 using CodeList = std::vector<std::string>;
 
 CodeList code_id(const std::vector<CheckFinding>& t) {

@@ -5,7 +5,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using analysis::SpecialResultRow;
+using soil_profile::SpecialResultRow;
 using special::SpecialResult;
 
 SpecialResult having(std::string item_name, Value v) {
@@ -103,7 +103,7 @@ TEST(SpecialStops, NonNumericFactorReachesCaller) {
 }
 
 SpecialResultRow table_row(std::optional<bool> converged) {
-    analysis::Extras e;
+    soil_profile::Extras e;
     if (converged) e.emplace_back("converged", Value(*converged));
     return SpecialResultRow(List{1.0}, e);
 }

@@ -199,7 +199,7 @@ TEST(PrerunServices, TheCurvatureDetailIsRebuiltByTheRuns) {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/soft_clay.json");
     std::stringstream ss;
     ss << in.rdbuf();
-    Project p = from_dict(from_json(ss.str()));
+    Project p = project::from_dict(from_json(ss.str()));
     const auto r = runs::run_all(p);
     ASSERT_FALSE(r.results.empty());
     const auto& lc = r.results[0];
@@ -220,7 +220,7 @@ TEST(PrerunServices, TheModelCheckReadsTheLrfdCombinations) {
     const auto maps = special_service().lrfd_combinations(p);
     ASSERT_EQ(maps.size(), 2u);
     EXPECT_EQ(maps[1].at("axial"), Value(125.0));
-    EXPECT_EQ(maps[0], special::combination_map(special::lrfd_combinations(p)[0]));
+    EXPECT_EQ(maps[0], lrfd::combination_map(lrfd::lrfd_combinations(p)[0]));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 namespace kelvara::core::model_check {
+
+using file_safety::counted_noun;
+
 namespace {
 
 // The computed entries must equal, to the last bit, the figures that the

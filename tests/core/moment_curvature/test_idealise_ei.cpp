@@ -100,7 +100,7 @@ TEST(Caltrans, BisectionSwitchOffTakesTheClosedForm) {
 TEST(EiOfCurvature, ConstantWithoutPositiveCurvature) {
     const auto a = ei_of_curvature(std::vector{p(0.0, 0.0)});
     EXPECT_EQ((*a)(0.3), 1.0);
-    EXPECT_EQ(dynamic_cast<const solver::TableEIFunction*>(a.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<const evaluators::TableEIFunction*>(a.get()), nullptr);
     EXPECT_EQ((*ei_of_curvature(std::vector<MPhiPoint>{}, 5.0))(1.0), 5.0);
     EXPECT_EQ((*ei_of_curvature(std::vector<MPhiPoint>{}, 0.0))(1.0), 1.0);
 }
@@ -109,7 +109,7 @@ TEST(EiOfCurvature, TableRules) {
     // Mixed order, a repeated curvature and a plateau.
     const std::vector pts{p(3.0, 30.0), p(1.0, 20.0), p(2.0, 25.0), p(2.0, 27.0), p(5.0, 30.0)};
     const auto f = ei_of_curvature(pts, 50.0);
-    const auto* t = dynamic_cast<const solver::TableEIFunction*>(f.get());
+    const auto* t = dynamic_cast<const evaluators::TableEIFunction*>(f.get());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->fiber_xs(), (std::vector<double>{1.0, 2.0, 2.0, 3.0, 5.0}));
     EXPECT_EQ(t->fiber_Ms(), (std::vector<double>{20.0, 25.0, 27.0, 30.0, 30.0}));
@@ -142,10 +142,10 @@ TEST(EiOfCurvature, TwoPointIdealisedCurve) {
 TEST(EiOfCurvature, SweepTableIsTheUpdatersTable) {
     const MPhiCurve k = mphi_curve(test::circ_900(), test::concrete_si(), {.P = 0.2 * test::squash_circ_900()});
     const auto f = ei_of_curvature(k.pts, k.pts.front().EI);
-    const auto& t = dynamic_cast<const solver::TableEIFunction&>(*f);
+    const auto& t = dynamic_cast<const evaluators::TableEIFunction&>(*f);
     // Same values through the table evaluator as through the function.
     for (double phi = 1e-6; phi < k.pts.back().phi * 1.2; phi *= 1.07)
-        EXPECT_EQ((*f)(phi), solver::ei_from_table(phi, t.fiber_xs().data(), t.fiber_Ms().data(),
+        EXPECT_EQ((*f)(phi), evaluators::ei_from_table(phi, t.fiber_xs().data(), t.fiber_Ms().data(),
                                               t.fiber_xs().size(), t.fiber_ei_lo()));
     EXPECT_EQ(t.fiber_xs().back(), k.pts.back().phi);
 }

@@ -77,7 +77,7 @@ TEST(MphiCurve, CurveAndEIShape) {
             }
             EXPECT_LE(k.pts.size(), 151u);
             const auto ei = ei_of_curvature(k.pts, k.pts.front().EI);
-            const auto* data_table = dynamic_cast<const solver::TableEIFunction*>(ei.get());
+            const auto* data_table = dynamic_cast<const evaluators::TableEIFunction*>(ei.get());
             ASSERT_NE(data_table, nullptr);
             // Knee: the largest secant stiffness drop between two rows.
             std::size_t knee = 0;

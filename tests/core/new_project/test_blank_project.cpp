@@ -32,7 +32,7 @@ TEST(BlankProject, OneOfEachAndMarkedBlank) {
 
 TEST(BlankProject, WrittenAndReadBackIsEqualButNotBlank) {
     Project p = blank_project();
-    Project back = from_dict(from_json(project_to_text(p)));
+    Project back = project::from_dict(from_json(project_to_text(p)));
     EXPECT_FALSE(back.is_blank_project);
     back.is_blank_project = true;
     EXPECT_EQ(back, p);
@@ -73,7 +73,7 @@ TEST(ProjectFile, ReferenceBytes) {
     expected << in.rdbuf();
     ASSERT_FALSE(expected.str().empty());
     EXPECT_EQ(project_to_text(p), expected.str());
-    Project back = from_dict(from_json(expected.str()));
+    Project back = project::from_dict(from_json(expected.str()));
     EXPECT_EQ(project_to_text(back), expected.str());
 }
 

@@ -6,7 +6,7 @@
 
 #include "core/base/errors.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 namespace {
 
 using Pts = std::vector<std::pair<double, double>>;
@@ -95,4 +95,4 @@ TEST(GenerateThrusts, TooManyValues) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

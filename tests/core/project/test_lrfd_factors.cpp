@@ -2,7 +2,7 @@
 
 #include "core/project/records.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 namespace {
 
 constexpr std::size_t DL = 0, LL = 1, EQ = 2, Sp = 12;
@@ -53,4 +53,4 @@ TEST(LrfdFactors, WrittenValuesAreRead) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

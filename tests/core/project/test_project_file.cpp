@@ -6,7 +6,7 @@
 #include "core/base/json.h"
 #include "core/base/log.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 namespace {
 
 Value J(const std::string& text) { return from_json(text); }
@@ -237,4 +237,4 @@ TEST(FromDict, SaveAndReopenReproducesTheProject) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

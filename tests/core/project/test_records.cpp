@@ -5,7 +5,7 @@
 #include "core/base/errors.h"
 #include "core/project/project_file.h"
 
-namespace kelvara::core {
+namespace kelvara::core::project {
 namespace {
 
 TEST(Records, ProjectDefaults) {
@@ -92,4 +92,4 @@ TEST(Records, SplitContinuationTakesTruthValues) {
 }
 
 }  // namespace
-}  // namespace kelvara::core
+}  // namespace kelvara::core::project

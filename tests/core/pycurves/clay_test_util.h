@@ -7,7 +7,7 @@
 #include "core/base/value.h"
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py::clay_test {
+namespace kelvara::core::pycurves::clay_test {
 
 inline std::vector<std::string> keys_of(const Map& m) { return m.keys(); }
 
@@ -25,4 +25,4 @@ inline std::string code_of(const CurveFnPtr& fn) {
 
 inline std::vector<double> prm_of(const CurveFnPtr& fn) { return fn->tag()->prm.to_vector(); }
 
-}  // namespace kelvara::core::py::clay_test
+}  // namespace kelvara::core::pycurves::clay_test

@@ -11,7 +11,7 @@
 #include "core/base/value.h"
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py::curve_test {
+namespace kelvara::core::pycurves::curve_test {
 
 // The print grid of the curve's info; empty when there is none.
 inline std::vector<double> grid_of(const PyCurve& c) {
@@ -65,4 +65,4 @@ inline void expect_finite_curve(const PyCurve& c, double ym) {
     }
 }
 
-}  // namespace kelvara::core::py::curve_test
+}  // namespace kelvara::core::pycurves::curve_test

@@ -8,7 +8,7 @@
 
 #include "core/pycurves/curve_fn.h"
 
-namespace kelvara::core::py::special_test {
+namespace kelvara::core::pycurves::special_test {
 
 // No jump at y0: the change across a relative 1e-10 either side is a small
 // part of the change across 1e-7 (a slope shrinks with the interval, a jump
@@ -26,4 +26,4 @@ inline void expect_jump_at(const CurveFn& f, double y0, double jump, const char*
     EXPECT_GE(std::fabs(hi - lo), jump) << where << " at y = " << y0;
 }
 
-}  // namespace kelvara::core::py::special_test
+}  // namespace kelvara::core::pycurves::special_test

@@ -16,7 +16,7 @@
 #include "core/soil_models/loading.h"
 #include "special_test_util.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 using clay_test::keys_of;
@@ -251,4 +251,4 @@ TEST(CalcareousFactory, ParametersAndTheirDefaults) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -6,7 +6,7 @@
 
 #include "clay_test_util.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 using namespace clay_test;
@@ -218,4 +218,4 @@ TEST(SoftClay, TinySlopeIsLevelGround) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

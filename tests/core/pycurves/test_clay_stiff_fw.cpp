@@ -6,7 +6,7 @@
 #include "core/base/errors.h"
 #include "core/soil_models/loading.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 using namespace clay_test;
@@ -243,4 +243,4 @@ TEST(StiffClayFw, SlopingSurfaceNodeKeepsNegativeTails) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

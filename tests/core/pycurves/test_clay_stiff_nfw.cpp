@@ -7,7 +7,7 @@
 
 #include "clay_test_util.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 using namespace clay_test;
@@ -175,4 +175,4 @@ TEST(StiffClayNfw, ZeroCapIsNotCopiedUphill) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

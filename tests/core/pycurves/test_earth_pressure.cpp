@@ -9,7 +9,7 @@
 
 #include "core/base/errors.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 TEST(EarthPressure, RadIsOneProductWithTheNearestPiOver180) {
@@ -122,4 +122,4 @@ TEST(ExactCos, NonFiniteArgumentsFail) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

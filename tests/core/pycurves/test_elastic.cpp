@@ -8,7 +8,7 @@
 
 #include "core/base/errors.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 PyGeom node(double b, double pm = 1.0, double ym = 1.0) {
@@ -95,4 +95,4 @@ TEST(ElasticSubgrade, NegativeModulusIsRefusedWithItsShortestText) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

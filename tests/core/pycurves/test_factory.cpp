@@ -19,7 +19,10 @@
 #include "core/soil_models/defaults.h"
 #include "core/soil_models/registry.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
+
+using fieldspec::TypeSpec;
+
 namespace {
 
 namespace sm = soil_models;
@@ -301,4 +304,4 @@ TEST(InitialLineRule, LeavesOtherCurvesAlone) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -10,7 +10,7 @@
 #include "core/base/numtext.h"
 #include "core/pycurves/factory.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 struct Model {
@@ -54,4 +54,4 @@ TEST(FiniteSpecialCurves, SmallDeflectionMultipliersAndEdgeDeflections) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

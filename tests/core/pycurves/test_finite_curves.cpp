@@ -10,7 +10,7 @@
 #include "core/pycurves/factory.h"
 #include "curve_test_util.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 using curve_test::Model;
@@ -61,4 +61,4 @@ TEST(FiniteCurves, DefaultCurveIsTheZeroCurve) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -16,7 +16,12 @@
 #include "core/soil_models/registry.h"
 #include "curve_test_util.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
+
+using fieldspec::FieldKind;
+using fieldspec::FieldSpec;
+using fieldspec::TypeSpec;
+
 namespace {
 
 using curve_test::Model;
@@ -179,4 +184,4 @@ TEST(FiniteExtremes, ZeroMultipliersOnSoundMaterialsGiveFiniteCurves) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -13,7 +13,7 @@
 #include "core/pycurves/factory.h"
 #include "special_test_util.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 using clay_test::keys_of;
@@ -265,4 +265,4 @@ TEST(IsoClay, FactoryPassesTheWholeMap) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

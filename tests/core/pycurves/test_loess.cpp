@@ -9,7 +9,7 @@
 #include "core/pycurves/factory.h"
 #include "curve_test_util.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 PyGeom node(double x = 0.3, double b = 0.6) {
@@ -149,4 +149,4 @@ TEST(Loess, FactoryReadsConeResistance) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

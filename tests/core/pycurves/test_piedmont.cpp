@@ -10,7 +10,7 @@
 #include "core/pycurves/factory.h"
 #include "curve_test_util.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 PyGeom node(double b = 1.0) {
@@ -130,4 +130,4 @@ TEST(Piedmont, FactoryResolvesTheModulusFromTheTest) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -9,7 +9,7 @@
 #include "core/base/errors.h"
 #include "core/pycurves/grid.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 // A branch that counts its calls.
@@ -161,11 +161,11 @@ TEST(VectorTag, AttachedToTheFunctionItself) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves
 
 #include "core/pycurves/factory.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 TEST(Loading, AnUnknownRegimeCannotReachTheFactory) {
@@ -181,4 +181,4 @@ TEST(Loading, AnUnknownRegimeCannotReachTheFactory) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

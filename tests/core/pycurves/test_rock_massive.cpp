@@ -11,7 +11,7 @@
 #include "core/pycurves/factory.h"
 #include "curve_test_util.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 using curve_test::grid_of;
@@ -243,4 +243,4 @@ TEST(MassiveRock, HugeParameters) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -9,7 +9,7 @@
 #include "core/pycurves/factory.h"
 #include "curve_test_util.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 PyGeom node(double sv = 100.0, double b = 0.5) {
@@ -101,4 +101,4 @@ TEST(StrongRock, NoStrengthAndMultipliers) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

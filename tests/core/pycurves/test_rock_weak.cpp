@@ -9,7 +9,7 @@
 #include "core/pycurves/factory.h"
 #include "curve_test_util.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 PyGeom node(std::optional<double> x_layer, double b = 1.0) {
@@ -149,4 +149,4 @@ TEST(WeakRock, ZeroCurveAndNoRise) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -10,7 +10,7 @@
 
 #include "core/base/numtext.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 const double kYs[] = {1e-05, 0.0005, 0.001, 0.003, 0.01, 0.04, 0.3};
@@ -194,4 +194,4 @@ TEST(ApiSand, StaticFactorFallsWithDepthToItsFloor) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -8,7 +8,7 @@
 
 #include "core/base/errors.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 TEST(SandEnhanced, OptionValuesFallBackToTheirDefaults) {
@@ -99,4 +99,4 @@ TEST(SandEnhanced, RatiosClampDepthAndWidth) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -9,7 +9,7 @@
 #include "core/pycurves/factory.h"
 #include "curve_test_util.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 PyGeom node(double b, double x, units::System u = units::System::SI) {
@@ -156,4 +156,4 @@ TEST(LiquefiedSand, FactoryBuildsThePlainFactor) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -9,7 +9,7 @@
 #include "core/pycurves/sand_liquefied.h"
 #include "curve_test_util.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 PyGeom node(double x = 3.0, units::System u = units::System::SI) {
@@ -173,4 +173,4 @@ TEST(LiquefiedSandHybrid, FactoryReadsTheStrengthFields) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

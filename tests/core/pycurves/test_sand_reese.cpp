@@ -11,7 +11,7 @@
 #include "core/base/numtext.h"
 #include "core/pycurves/sand_wedge.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -266,4 +266,4 @@ TEST(SandReese, ChartUsesEquivalentDepthAndLoading) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

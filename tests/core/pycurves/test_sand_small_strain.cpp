@@ -13,7 +13,7 @@
 #include "core/soil_models/defaults.h"
 #include "curve_test_util.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 PyGeom node(double x = 2.0, double b = 0.6) {
@@ -213,4 +213,4 @@ TEST(SmallStrainSand, FactoryChoosesTheOption) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

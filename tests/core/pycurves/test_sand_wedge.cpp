@@ -9,7 +9,7 @@
 #include "core/base/errors.h"
 #include "core/pycurves/earth_pressure.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -98,4 +98,4 @@ TEST(SandWedge, ExactZeroDivisorFails) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

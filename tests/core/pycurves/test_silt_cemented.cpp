@@ -17,7 +17,7 @@
 #include "core/soil_models/loading.h"
 #include "special_test_util.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 using clay_test::grid_of;
@@ -377,4 +377,4 @@ TEST(SiltCemented, FactoryDefaultsAndMultipliers) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -7,7 +7,7 @@
 
 #include "core/base/numtext.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -85,4 +85,4 @@ TEST(SiltSlopeUp, UphillWedge) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -8,7 +8,7 @@
 #include "core/base/numtext.h"
 #include "core/pycurves/py_records.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 std::vector<double> prm_of(const VecParams& v) { return {v.prm.begin(), v.prm.begin() + v.n}; }
@@ -88,4 +88,4 @@ TEST(VectorTag, FamilyCodesPrintTheirSpellings) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

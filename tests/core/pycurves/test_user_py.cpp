@@ -6,7 +6,7 @@
 
 #include "core/base/errors.h"
 
-namespace kelvara::core::py {
+namespace kelvara::core::pycurves {
 namespace {
 
 PyGeom node(double b, double pm = 1.0, double ym = 1.0) {
@@ -128,4 +128,4 @@ TEST(UserPy, MalformedStoredPointsFail) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::py
+}  // namespace kelvara::core::pycurves

@@ -18,12 +18,12 @@ inline Project read_input(const std::string& item_name) {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + item_name);
     std::stringstream ss;
     ss << in.rdbuf();
-    return from_dict(from_json(ss.str()));
+    return project::from_dict(from_json(ss.str()));
 }
 
 // A mesh of n increments of length h, node i at i·h, without curves.
-inline analysis::PileModel mesh(std::int64_t n, double h) {
-    analysis::PileModel m;
+inline soil_profile::PileModel mesh(std::int64_t n, double h) {
+    soil_profile::PileModel m;
     m.h = h;
     m.length = static_cast<double>(n) * h;
     m.n_nodes = n + 1;

@@ -10,10 +10,10 @@
 namespace kelvara::core::runs {
 namespace {
 
-using analysis::EiFunctionPtr;
+using soil_profile::EiFunctionPtr;
 
 EiFunctionPtr data_table(double ending) {
-    return std::make_shared<const solver::TableEIFunction>(std::vector<double>{ending / 2, ending},
+    return std::make_shared<const evaluators::TableEIFunction>(std::vector<double>{ending / 2, ending},
                                                          std::vector<double>{1.0, 2.0}, 1.0);
 }
 
@@ -23,8 +23,8 @@ Value number_array(const std::vector<double>& v) {
     return Value(std::move(l));
 }
 
-solver::SolveResult make_solution(std::vector<double> curvatures) {
-    solver::SolveResult r;
+soil_profile::SolveResult make_solution(std::vector<double> curvatures) {
+    soil_profile::SolveResult r;
     r.curvature = number_array(curvatures);
     for (std::size_t i = 0; i < curvatures.size(); ++i) r.depth.push_back(0.5 * static_cast<double>(i));
     return r;
@@ -54,7 +54,7 @@ TEST(CurvatureLimit, WorstNodeNearerTheHeadOnATie) {
 
 TEST(CurvatureLimit, FromMomentsAndRigidities) {
     const EIPerNode ei{std::vector<EiFunctionPtr>{data_table(1.0), data_table(1.0), data_table(1.0)}};
-    solver::SolveResult r;
+    soil_profile::SolveResult r;
     r.moment = {30.0, 50.0, 40.0};
     r.info.set("R_matriks", number_array({10.0, 0.0, -4.0}));
     const auto w = curvature_limit_info(r, ei);

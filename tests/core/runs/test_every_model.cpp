@@ -15,6 +15,9 @@
 #include "core/soil_models/registry.h"
 
 namespace kelvara::core::runs {
+
+using fieldspec::TypeSpec;
+
 namespace {
 
 TEST(EveryModel, OneLayerProjectRunsEndToEnd) {

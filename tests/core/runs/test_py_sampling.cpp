@@ -13,9 +13,9 @@ namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // p = pu·min(y / yc, 1): reaches pu at yc.
-py::PyCurve curve_data(double pu, double yc, double recorded_pu) {
-    py::PyCurve c;
-    c.p_of_y = std::make_shared<py::LambdaFn>([pu, yc](double y) { return pu * std::min(y / yc, 1.0); });
+pycurves::PyCurve curve_data(double pu, double yc, double recorded_pu) {
+    pycurves::PyCurve c;
+    c.p_of_y = std::make_shared<pycurves::LambdaFn>([pu, yc](double y) { return pu * std::min(y / yc, 1.0); });
     c.pu = recorded_pu;
     return c;
 }
@@ -63,7 +63,7 @@ TEST(SampleCurve, IntervalCounts) {
     EXPECT_TRUE(sample_curve(c, 1.0, 0.0, -1).empty());
 }
 
-py::PyCurve with_grid(bool sss) {
+pycurves::PyCurve with_grid(bool sss) {
     auto c = curve_data(100.0, 0.02, 100.0);
     List g;
     for (int k = 0; k < 17; ++k) g.emplace_back(0.001 * k);
@@ -90,12 +90,12 @@ TEST(SamplePrintedCurve, PrintedGridStretchedOrDense) {
 }
 
 TEST(SamplePyCurve, NodeWidthAndResponseOfTheCasesThatRan) {
-    analysis::PileModel m;
+    soil_profile::PileModel m;
     m.n_nodes = 2;
     m.curves = {std::nullopt, curve_data(100.0, 1.0, 0.0)};
     m.b = {1.0, -2.0};
     EXPECT_TRUE(sample_py_curve(m, 0).empty());
-    std::vector<analysis::LoadCaseResult> outcome(3);
+    std::vector<soil_profile::LoadCaseResult> outcome(3);
     outcome[0].solve.y = {NaN, NaN};  // not run
     outcome[1].solve.y = {0.0, -0.05};
     outcome[2].solve.y = {0.0, 0.03};

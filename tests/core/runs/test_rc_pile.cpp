@@ -38,7 +38,7 @@ TEST(RcPile, SectionEiFunctionReachesTheModelOfTheRuns) {
     ASSERT_EQ(keys.size(), 1u);
     const auto r = model::build_section_mphi(section_services::section_ei_for_model, p.sections.at(0), "SI", 0.0);
     ASSERT_TRUE(r && r->ei_of_curvature);
-    const double ei = (*r->ei_of_curvature)(analysis::PHI_SEED.get());
+    const double ei = (*r->ei_of_curvature)(soil_profile::PHI_SEED.get());
     EXPECT_NE(ei, run.model.EI.at(0)) << "the model's own EI, which a model without the builder takes";
     EXPECT_EQ(memo->as_map().at(keys[0]).to_double(), ei);
 }

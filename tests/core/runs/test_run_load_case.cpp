@@ -14,7 +14,7 @@ namespace {
 
 struct Prepared {
     Project p;
-    analysis::PileModel m;
+    soil_profile::PileModel m;
 };
 
 Prepared subgrade() {

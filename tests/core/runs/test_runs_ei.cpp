@@ -14,7 +14,7 @@
 namespace kelvara::core::runs {
 namespace {
 
-using analysis::EiFunctionPtr;
+using soil_profile::EiFunctionPtr;
 
 Section pile_section(std::string type, double top, double bottom, std::string name = "S") {
     Section s;
@@ -27,8 +27,8 @@ Section pile_section(std::string type, double top, double bottom, std::string na
 
 // Nodes every metre from the head; EI 1e5; each node holds a copy of the
 // section that covers it, as the model builder leaves them.
-analysis::PileModel model_from(const Project& p, int n) {
-    analysis::PileModel m;
+soil_profile::PileModel model_from(const Project& p, int n) {
+    soil_profile::PileModel m;
     m.n_nodes = n;
     m.h = 1.0;
     for (int i = 0; i < n; ++i) {
@@ -60,7 +60,7 @@ struct HandMadeBuilder {
             if (std::fabs(P) > axial_limit) throw AxialCapacityError("thrust beyond the axial capacity");
             if (s.name == no_curve_section) return model::MphiResult{nullptr, 0.0, 0.0};
             const double ei = base_ei + P;
-            auto f = std::make_shared<const solver::TableEIFunction>(std::vector<double>{0.001, 0.01},
+            auto f = std::make_shared<const evaluators::TableEIFunction>(std::vector<double>{0.001, 0.01},
                                                                    std::vector<double>{ei * 0.001, ei * 0.002}, ei);
             return model::MphiResult{f, 0.0, ei};
         };
@@ -246,8 +246,8 @@ TEST(EffectiveMphiThrusts, ReplacesThrustsOnlyWhenTheCountsAgree) {
 }
 
 TEST(CacheMphiModel, ConcurrentStoresKeepTheFirstEntry) {
-    analysis::CacheMphiModel cache;
-    const analysis::CacheMphiModel::LookupKey k{0, "S", false, 1.0};
+    CacheMphiModel cache;
+    const CacheMphiModel::LookupKey k{0, "S", false, 1.0};
     std::vector<EiFunctionPtr> seen(8);
     std::vector<std::thread> th;
     for (int t = 0; t < 8; ++t)

@@ -22,7 +22,7 @@ struct EmptyBuilder {
             if (!has_curve) return model::MphiResult{nullptr, 0.0, 0.0};
             const double ei = 2e5 + P;
             // A short curve: curvatures beyond 1e-5 run past its end.
-            auto f = std::make_shared<const solver::TableEIFunction>(std::vector<double>{1e-6, 1e-5},
+            auto f = std::make_shared<const evaluators::TableEIFunction>(std::vector<double>{1e-6, 1e-5},
                                                                    std::vector<double>{ei * 1e-6, ei * 1e-5}, ei);
             return model::MphiResult{f, 0.0, ei};
         };

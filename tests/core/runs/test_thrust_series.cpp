@@ -62,14 +62,14 @@ struct CallCounter {
     std::map<double, int> call_log;
     std::vector<double> missing_items;  // thrusts without a curve
     CurveBuilder construct() {
-        return [this](double T) -> analysis::EiFunctionPtr {
+        return [this](double T) -> soil_profile::EiFunctionPtr {
             ++call_log[T];
             for (double x : missing_items)
                 if (x == T) return nullptr;
             return std::make_shared<const ConstEI>(T);
         };
     }
-    struct ConstEI final : analysis::EiFunction {
+    struct ConstEI final : soil_profile::EiFunction {
         explicit ConstEI(double v) : v(v) {}
         double operator()(double) const override { return v; }
         double v;

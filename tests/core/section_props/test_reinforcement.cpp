@@ -10,6 +10,9 @@
 #include "support/temp_dir.h"
 
 namespace kelvara::core::section_props {
+
+using catalog::save_custom_rebar;
+
 namespace {
 
 using test::sec;

@@ -42,7 +42,7 @@ TEST(SectionMphi, ConcreteCurveIsSharedByEqualContent) {
     ASSERT_NE(r, nullptr);
     EXPECT_GT(r->Mn, 0.0);
     EXPECT_GT(r->ei_gross, 0.0);
-    const auto* data_table = dynamic_cast<const solver::TableEIFunction*>(r->ei.get());
+    const auto* data_table = dynamic_cast<const evaluators::TableEIFunction*>(r->ei.get());
     ASSERT_NE(data_table, nullptr);
     EXPECT_FALSE(data_table->fiber_xs().empty());
 

@@ -57,7 +57,7 @@ TEST(Warmup, DefaultProvidersWarmTheRealKernels) {
         EXPECT_EQ(CacheSizes{}, prior) << units;
     }
     // Solver kernels off: the section work still runs and is timed.
-    settings::ScopedOverride snb(solver::SNB_MODULE, false);
+    settings::ScopedOverride snb(evaluators::SNB_MODULE, false);
     EXPECT_TRUE(warm_up_kernel());
 }
 

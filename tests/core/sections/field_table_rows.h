@@ -16,6 +16,11 @@
 
 namespace kelvara::core::sections::field_rows {
 
+using catalog::BAR_SIZES;
+using catalog::BAR_SIZES_CATALOG;
+using catalog::STRAND_SIZES;
+using catalog::STRAND_TYPES;
+
 struct Row {
     const char* key;
     const char* label;

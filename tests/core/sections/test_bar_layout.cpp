@@ -14,7 +14,10 @@
 #include "core/sections/bar_layout.h"
 #include "support/temp_dir.h"
 
-namespace kelvara::core::bar_layout {
+namespace kelvara::core::sections::bar_layout {
+
+using catalog::save_custom_rebar;
+
 namespace {
 
 // A round shaft of the worked example: 36 in, cover 3 in, #8 bars, #4 ties.
@@ -249,4 +252,4 @@ TEST(Lin, EvenSpacing) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::bar_layout
+}  // namespace kelvara::core::sections::bar_layout

@@ -11,6 +11,13 @@
 #include "core/catalog/strands.h"
 
 namespace kelvara::core::sections {
+
+using catalog::BAR_SIZES;
+using catalog::BAR_SIZES_CATALOG;
+using catalog::STRAND_SIZES;
+using catalog::STRAND_TYPES;
+using fieldspec::FieldKind;
+
 namespace {
 
 std::vector<std::string> words(const std::string& text) {

@@ -11,6 +11,9 @@
 #include "core/soil_models/registry.h"
 
 namespace kelvara::core::soil_models {
+
+using fieldspec::FieldSpec;
+
 namespace {
 
 using Findings = std::vector<Finding>;

@@ -9,6 +9,12 @@
 #include "core/units/units.h"
 
 namespace kelvara::core::soil_models {
+
+using fieldspec::Choice;
+using fieldspec::FieldKind;
+using fieldspec::FieldSpec;
+using fieldspec::field_kind_from;
+
 namespace {
 
 std::string field_keys(const TypeSpec& t) {

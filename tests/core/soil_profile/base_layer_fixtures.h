@@ -10,7 +10,7 @@
 
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis::testkit {
+namespace kelvara::core::soil_profile::testkit {
 
 inline MatRef soil_material(std::string model, Map params, double g_unsat, double g_sat, bool continues) {
     auto m = std::make_shared<SoilMaterial>();
@@ -33,4 +33,4 @@ inline SoilLayers data_table(std::initializer_list<std::pair<double, MatRef>> so
     return SoilLayers(std::move(rows));
 }
 
-}  // namespace kelvara::core::analysis::testkit
+}  // namespace kelvara::core::soil_profile::testkit

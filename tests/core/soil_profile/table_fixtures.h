@@ -8,7 +8,7 @@
 #include "core/soil_profile/base_layer_fixtures.h"
 #include "core/soil_profile/layer_table.h"
 
-namespace kelvara::core::analysis::testkit {
+namespace kelvara::core::soil_profile::testkit {
 
 // Without unit weights unless given.
 inline MatRef mat(std::string model, Map params = {}, double g_unsat = 0.0, double g_sat = 0.0, bool continues = false) {
@@ -25,4 +25,4 @@ inline MatRef continues(MatRef m, Map params) {
 
 inline double cu_of(const MatRef& m) { return m->params.at("cu").to_double(); }
 
-}  // namespace kelvara::core::analysis::testkit
+}  // namespace kelvara::core::soil_profile::testkit

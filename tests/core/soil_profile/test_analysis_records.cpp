@@ -7,11 +7,11 @@
 
 #include "core/base/errors.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 namespace {
 
-solver::SolveResult make_solution(std::vector<double> moment, std::vector<double> shear) {
-    solver::SolveResult s;
+SolveResult make_solution(std::vector<double> moment, std::vector<double> shear) {
+    SolveResult s;
     s.converged = true;
     s.h = 0.5;
     s.depth = {0.0, 0.5, 1.0, 1.5};
@@ -142,7 +142,7 @@ TEST(SpecialRow, CopiesKeepASeparateExtraMap) {
 }
 
 TEST(Markers, ZeroCurveAndZeroStiffness) {
-    const py::PyCurve& k = ZERO_CURVE();
+    const pycurves::PyCurve& k = ZERO_CURVE();
     EXPECT_EQ(&k, &ZERO_CURVE());
     for (double y : {0.0, 1e-6, -0.3, 5.0}) {
         EXPECT_EQ(k.p(y), 0.0);
@@ -160,7 +160,8 @@ TEST(Markers, ZeroCurveAndZeroStiffness) {
 
 TEST(Markers, AbsentCurvesBecomeZeroSprings) {
     PileModel model;
-    py::PyCurve linear{.p_of_y = std::make_shared<py::LambdaFn>([](double y) { return 100.0 * y; }), .es_initial = 100.0};
+    pycurves::PyCurve linear{.p_of_y = std::make_shared<pycurves::LambdaFn>([](double y) { return 100.0 * y; }),
+                             .es_initial = 100.0};
     model.curves = {std::nullopt, linear, std::nullopt};
     auto c = curves_for_solve(model);
     ASSERT_EQ(c.size(), 3u);
@@ -171,4 +172,4 @@ TEST(Markers, AbsentCurvesBecomeZeroSprings) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

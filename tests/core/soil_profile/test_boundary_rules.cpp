@@ -8,7 +8,7 @@
 #include "core/soil_profile/switches.h"
 #include "table_fixtures.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 namespace {
 
 using testkit::continues;
@@ -190,4 +190,4 @@ TEST(PrismaticSection, BottomValuesAgainstTopValues) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -4,7 +4,7 @@
 
 #include "table_fixtures.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 namespace {
 
 using testkit::continues;
@@ -207,4 +207,4 @@ TEST(GapEstimate, WholeProfile) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -6,14 +6,14 @@
 #include "core/soil_profile/iso_context.h"
 #include "table_fixtures.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 namespace {
 
 using testkit::mat;
 using testkit::data_table;
 
-py::PyGeom node(double b, double z, double sv) {
-    return py::PyGeom{.b = b, .x_act = z, .x_eq = z, .sigma_v_eff = sv, .gamma_eff_avg = 8.0};
+pycurves::PyGeom node(double b, double z, double sv) {
+    return pycurves::PyGeom{.b = b, .x_act = z, .x_eq = z, .sigma_v_eff = sv, .gamma_eff_avg = 8.0};
 }
 
 IsoArgs args(std::size_t li, double b) {
@@ -31,7 +31,7 @@ TEST(IsoClayCurve, SandOnTopGivesTheDeepFactorEverywhere) {
     ASSERT_TRUE(ktx.at("pasir_di_atas").as_bool());
     const double alpha = ktx.at("alpha_ave").to_double();
     for (double z : {3.5, 8.0}) {
-        const py::PyCurve c = py::build_curve("iso_clay", m->params, node(0.6, z, 8.0 * z));
+        const pycurves::PyCurve c = pycurves::build_curve("iso_clay", m->params, node(0.6, z, 8.0 * z));
         EXPECT_EQ(c.info.at("Np").to_double(), 9.0 + 3.0 * alpha);
         EXPECT_EQ(c.info.at("su_dss").to_double(), 30.0 / 1.4);
         EXPECT_EQ(c.pu, ((9.0 + 3.0 * alpha) * (30.0 / 1.4)) * 0.6);
@@ -42,12 +42,12 @@ TEST(IsoClayCurve, TheUsersGapChoiceReachesTheCurveThroughTheContext) {
     auto clay = mat("iso_clay", {{"cu", 40.0}, {"gapping", "no_gap"}}, 17.0, 17.0);
     const SoilLayers t = data_table({{20.0, clay}});
     const MatRef m = iso_mat(clay, t, args(0, 0.6));
-    const py::PyCurve c = py::build_curve("iso_clay", m->params, node(0.6, 1.0, 7.0));
+    const pycurves::PyCurve c = pycurves::build_curve("iso_clay", m->params, node(0.6, 1.0, 7.0));
     EXPECT_FALSE(c.info.at("gap").as_bool());
     EXPECT_EQ(c.info.at("Np").to_double(), std::min(2.0 * c.info.at("Np0").to_double(), c.info.at("Npd").to_double()));
     // Without the context the same material assumes a gap.
-    EXPECT_TRUE(py::build_curve("iso_clay", clay->params, node(0.6, 1.0, 7.0)).info.at("gap").as_bool());
+    EXPECT_TRUE(pycurves::build_curve("iso_clay", clay->params, node(0.6, 1.0, 7.0)).info.at("gap").as_bool());
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -5,7 +5,7 @@
 #include "core/soil_profile/switches.h"
 #include "table_fixtures.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 namespace {
 
 Project make_project(std::vector<Layer> layers, std::size_t n_soils = 2, std::string units = "SI") {
@@ -154,4 +154,4 @@ TEST(LayerTable, CopiesLeaveTheMemoBehind) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

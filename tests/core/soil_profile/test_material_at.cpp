@@ -5,7 +5,7 @@
 #include "core/soil_profile/switches.h"
 #include "table_fixtures.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 namespace {
 
 using testkit::cu_of;
@@ -131,4 +131,4 @@ TEST(RockBoundary, OnlyTheLowerMaterialNearTheBoundaryIsTouched) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -7,7 +7,7 @@
 #include "core/soil_profile/switches.h"
 #include "table_fixtures.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 namespace {
 
 using testkit::continues;
@@ -186,4 +186,4 @@ TEST(TopXr, WeakRockMeasuresFromTheTopOfTheRockStack) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -4,7 +4,7 @@
 
 #include "table_fixtures.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 namespace {
 
 using testkit::mat;
@@ -75,4 +75,4 @@ TEST(SigmaVEff, OrderOfOperationsIsKept) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

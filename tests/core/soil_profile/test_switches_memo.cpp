@@ -16,7 +16,7 @@
 #include "core/soil_profile/switches.h"
 #include "table_fixtures.h"
 
-namespace kelvara::core::analysis {
+namespace kelvara::core::soil_profile {
 namespace {
 
 using testkit::mat;
@@ -267,17 +267,17 @@ TEST(SvMemo, OneEntryReplacedOnEveryNewKey) {
     EXPECT_NE(sv_key(a, 1.0, 9.81, 2000.0), sv_key(a, 1.0, 9.81, 100.0));
 }
 
-bool identical(const py::ApiC& a, const py::ApiC& b) {
+bool identical(const pycurves::ApiC& a, const pycurves::ApiC& b) {
     return std::bit_cast<std::uint64_t>(a.C1) == std::bit_cast<std::uint64_t>(b.C1) &&
            std::bit_cast<std::uint64_t>(a.C2) == std::bit_cast<std::uint64_t>(b.C2) &&
            std::bit_cast<std::uint64_t>(a.C3) == std::bit_cast<std::uint64_t>(b.C3);
 }
 
 TEST(ApiCMemo, AtMost257Angles) {
-    EXPECT_TRUE(identical(api_c_memo(30.0), py::api_C(30.0)));
-    EXPECT_TRUE(identical(api_c_memo(30.0), py::api_C(30.0)));
+    EXPECT_TRUE(identical(api_c_memo(30.0), pycurves::api_C(30.0)));
+    EXPECT_TRUE(identical(api_c_memo(30.0), pycurves::api_C(30.0)));
     const std::size_t n0 = api_c_memo_size();
-    const py::ApiC c = api_c_memo(std::nan(""));
+    const pycurves::ApiC c = api_c_memo(std::nan(""));
     EXPECT_TRUE(std::isnan(c.C1) || !std::isnan(c.C1));  // computed, whatever it is
     EXPECT_EQ(api_c_memo_size(), n0);
 
@@ -289,7 +289,7 @@ TEST(ApiCMemo, AtMost257Angles) {
     EXPECT_EQ(api_c_memo_size(), 257u);
     api_c_memo(30.0);  // a held angle adds nothing
     EXPECT_EQ(api_c_memo_size(), 257u);
-    EXPECT_TRUE(identical(api_c_memo(phi), py::api_C(phi)));
+    EXPECT_TRUE(identical(api_c_memo(phi), pycurves::api_C(phi)));
     EXPECT_EQ(api_c_memo_size(), 1u);
 }
 
@@ -318,7 +318,7 @@ TEST(MemoStores, ManyThreadsSameResults) {
         SvProfile sv = sv_memo(sv_key(sp, 2.0, 9.81, 2000.0), [&] { return sv_points(sp, 2.0); });
         out.insert(out.end(), sv->sv_bs.begin(), sv->sv_bs.end());
         // API coefficients.
-        const py::ApiC c = api_c_memo(25.0 + (i % 13));
+        const pycurves::ApiC c = api_c_memo(25.0 + (i % 13));
         out.insert(out.end(), {c.C1, c.C2, c.C3});
         return out;
     };
@@ -342,4 +342,4 @@ TEST(MemoStores, ManyThreadsSameResults) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::analysis
+}  // namespace kelvara::core::soil_profile

@@ -16,36 +16,36 @@
 namespace kelvara::core::solver::test {
 
 // A linear spring p = k * y per unit length.
-inline py::PyCurve linear_curve(double k) {
-    py::PyCurve c;
-    c.p_of_y = std::make_shared<py::LambdaFn>([k](double y) { return k * y; });
+inline pycurves::PyCurve linear_curve(double k) {
+    pycurves::PyCurve c;
+    c.p_of_y = std::make_shared<pycurves::LambdaFn>([k](double y) { return k * y; });
     c.es_initial = k;
     return c;
 }
 
 // A spring that softens: p = pu * tanh(k y / pu).
-inline py::PyCurve softening(double k, double pu) {
-    py::PyCurve c;
-    c.p_of_y = std::make_shared<py::LambdaFn>([k, pu](double y) { return pu * std::tanh(k * y / pu); });
+inline pycurves::PyCurve softening(double k, double pu) {
+    pycurves::PyCurve c;
+    c.p_of_y = std::make_shared<pycurves::LambdaFn>([k, pu](double y) { return pu * std::tanh(k * y / pu); });
     c.es_initial = k;
     c.pu = pu;
     return c;
 }
 
 // Soft clay (Matlock) at depth x below the surface, SI units.
-inline py::PyCurve clay_soil(double x, double b = 0.6) {
-    py::PyGeom g;
+inline pycurves::PyCurve clay_soil(double x, double b = 0.6) {
+    pycurves::PyGeom g;
     g.b = b;
     g.x_act = x;
     g.x_eq = x;
     g.sigma_v_eff = 8.0 * x;
     g.gamma_eff_avg = 8.0;
-    return py::soft_clay_matlock(g, 30.0 + 5.0 * x, 0.01);
+    return pycurves::soft_clay_matlock(g, 30.0 + 5.0 * x, 0.01);
 }
 
 // Reese sand and stiff clay without free water at depth x, SI units.
-inline py::PyGeom geom(double x, double b = 0.6) {
-    py::PyGeom g;
+inline pycurves::PyGeom geom(double x, double b = 0.6) {
+    pycurves::PyGeom g;
     g.b = b;
     g.x_act = x;
     g.x_eq = x;
@@ -53,8 +53,8 @@ inline py::PyGeom geom(double x, double b = 0.6) {
     g.gamma_eff_avg = 9.0;
     return g;
 }
-inline py::PyCurve sand_layer(double x) { return py::sand_reese(geom(x), 34.0, 16000.0); }
-inline py::PyCurve stiff_clay_curve(double x) { return py::stiff_clay_no_free_water(geom(x), 120.0, 0.005); }
+inline pycurves::PyCurve sand_layer(double x) { return pycurves::sand_reese(geom(x), 34.0, 16000.0); }
+inline pycurves::PyCurve stiff_clay_curve(double x) { return pycurves::stiff_clay_no_free_water(geom(x), 120.0, 0.005); }
 
 // A pile whose curve at depth x comes from `curve_data`.
 template <class F>
@@ -69,7 +69,7 @@ SolveArgs pile_in_soil(std::int64_t N, double L, double EI, HeadBC bc, F curve_d
 }
 
 // A uniform pile of N elements.
-inline SolveArgs make_pile(std::int64_t N, double L, double EI, const py::PyCurve& c, HeadBC bc = {1, 100.0, 0.0}) {
+inline SolveArgs make_pile(std::int64_t N, double L, double EI, const pycurves::PyCurve& c, HeadBC bc = {1, 100.0, 0.0}) {
     SolveArgs a;
     a.EI.assign(N + 1, EI);
     a.b.assign(N + 1, 0.6);

@@ -26,6 +26,9 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
 namespace kelvara::core::solver {
+
+using evaluators::McapEIFunction;
+
 namespace {
 
 // The allocations of a solve of n passes.
@@ -45,7 +48,7 @@ TEST(Performance, PassesAllocateNothing) {
     SolveArgs cb = baseline;  // the evaluators' own calls
     cb.iter_cb = [](auto&&...) {};
     SolveArgs ei = baseline;  // with an EI update
-    ei.ei_of_M = std::vector<analysis::EiFunctionPtr>(101, std::make_shared<McapEIFunction>(2.0e5, 150.0));
+    ei.ei_of_M = std::vector<soil_profile::EiFunctionPtr>(101, std::make_shared<McapEIFunction>(2.0e5, 150.0));
     SolveArgs ei_cb = ei;
     ei_cb.iter_cb = [](auto&&...) {};
     for (const SolveArgs* a : {&baseline, &cb, &ei, &ei_cb}) {

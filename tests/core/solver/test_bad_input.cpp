@@ -38,8 +38,8 @@ TEST(BadInput, NonFiniteValuesEndAsSingular) {
         {"unknown head kind", [](SolveArgs& a) { a.head_bc.kind = 9; }},
         {"curve with infinite reactions",
          [](SolveArgs& a) {
-             py::PyCurve c;
-             c.p_of_y = std::make_shared<py::LambdaFn>([](double) { return INF; });
+             pycurves::PyCurve c;
+             c.p_of_y = std::make_shared<pycurves::LambdaFn>([](double) { return INF; });
              c.es_initial = INF;
              a.curves[5] = c;
          }},
@@ -59,8 +59,8 @@ TEST(BadInput, NonFiniteValuesEndAsSingular) {
 // The secant rule of the evaluators counts a NaN reaction as no stiffness:
 // the node carries no spring and the solution stays finite.
 TEST(BadInput, CurveWithNaNReactionsCountsAsNoSoil) {
-    py::PyCurve c;
-    c.p_of_y = std::make_shared<py::LambdaFn>([](double) { return NaN; });
+    pycurves::PyCurve c;
+    c.p_of_y = std::make_shared<pycurves::LambdaFn>([](double) { return NaN; });
     SolveArgs a = make_pile(10, 5.0, 2000.0, linear_curve(256.0), {1, 60.0, 0.0});
     a.curves[5] = c;
     const SolveResult r = solve_pile(a);
@@ -72,8 +72,8 @@ TEST(BadInput, CurveWithNaNReactionsCountsAsNoSoil) {
 TEST(BadInput, CurveThatTurnsNonFiniteLaterStopsTheSolve) {
     // Finite at small deflections, NaN beyond 1 mm, which the secant rule
     // counts as no stiffness.
-    py::PyCurve c;
-    c.p_of_y = std::make_shared<py::LambdaFn>([](double y) { return y < 0.001 ? 256.0 * y : NaN; });
+    pycurves::PyCurve c;
+    c.p_of_y = std::make_shared<pycurves::LambdaFn>([](double y) { return y < 0.001 ? 256.0 * y : NaN; });
     c.es_initial = 256.0;
     SolveArgs a = make_pile(10, 5.0, 2000.0, c, {1, 60.0, 0.0});
     const SolveResult r = solve_pile(a);

@@ -57,14 +57,14 @@ TEST(Entry, CancelRequestStopsEverySolveBeforeAnyWork) {
         EXPECT_TRUE(e.is_kind("RuntimeError"));  // caught like any runtime error
     }
     a.shear_flex = std::vector<double>(11, 1.0);
-    a.ei_of_M = std::vector<analysis::EiFunctionPtr>(11, analysis::zero_ei());
+    a.ei_of_M = std::vector<soil_profile::EiFunctionPtr>(11, soil_profile::zero_ei());
     EXPECT_THROW(solve_pile(a), Cancelled);
 }
 
 TEST(Entry, ZeroStiffnessNodeGivesTheNoSolutionResult) {
     SolveArgs a = make_pile(4, 10.0, 1000.0, linear_curve(100.0));
-    a.ei_of_M = std::vector<analysis::EiFunctionPtr>(5);
-    (*a.ei_of_M)[3] = analysis::zero_ei();
+    a.ei_of_M = std::vector<soil_profile::EiFunctionPtr>(5);
+    (*a.ei_of_M)[3] = soil_profile::zero_ei();
     a.shear_flex = std::vector<double>(5, 1.0);  // the zero-EI result comes first
     a.max_deflection = 0.5;
     const SolveResult r = solve_pile(a);
@@ -145,7 +145,8 @@ TEST(Entry, EmptyTipSpringModeIsTheDefault) {
 }
 
 TEST(Entry, ForcedFirstModulus) {
-    std::vector<py::PyCurve> curves = {linear_curve(50.0), test::softening(10.0, 0.0), py::PyCurve{}, linear_curve(5.0)};
+    std::vector<pycurves::PyCurve> curves = {linear_curve(50.0), test::softening(10.0, 0.0), pycurves::PyCurve{},
+                                             linear_curve(5.0)};
     curves[1].pu = 0.0;
     curves[1].es_initial = 0.0;
     EXPECT_EQ(apply_es_start(EsStart{500.0}, curves), (std::vector<double>{500.0, 0.0, 0.0, 500.0}));

@@ -206,7 +206,7 @@ TEST(Iteration, NonFiniteSolutionIsASingularStop) {
 }
 
 // An EI that halves once the curvature passes a threshold.
-class CrackingEI final : public analysis::EiFunction {
+class CrackingEI final : public soil_profile::EiFunction {
 public:
     CrackingEI(double ei, double phi_c) : ei_(ei), phi_c_(phi_c) {}
     double operator()(double phi) const override { return std::fabs(phi) < phi_c_ ? ei_ : 0.5 * ei_; }
@@ -219,7 +219,7 @@ TEST(Iteration, NonlinearEIIsUpdatedAndSettles) {
     SolveArgs a = make_pile(40, 20.0, 50000.0, test::softening(5000.0, 80.0), {1, 150.0, 0.0});
     const SolveResult lin = solve_pile(a);
     ASSERT_TRUE(lin.converged);
-    a.ei_of_M = std::vector<analysis::EiFunctionPtr>(41, std::make_shared<CrackingEI>(50000.0, 1e-3));
+    a.ei_of_M = std::vector<soil_profile::EiFunctionPtr>(41, std::make_shared<CrackingEI>(50000.0, 1e-3));
     const SolveResult r = solve_pile(a);
     ASSERT_TRUE(r.converged);
     EXPECT_GT(std::fabs(r.y[0]), std::fabs(lin.y[0]));
@@ -245,7 +245,7 @@ namespace {
 SolveArgs geometric_pile(double relax) {
     SolveArgs a = make_pile(20, 10.0, 4096.0, test::linear_curve(1024.0), {1, 100.0, 0.0});
     a.relax = relax;
-    a.ei_of_M = std::vector<analysis::EiFunctionPtr>(21);
+    a.ei_of_M = std::vector<soil_profile::EiFunctionPtr>(21);
     return a;
 }
 

@@ -12,6 +12,12 @@
 #include "helpers.h"
 
 namespace kelvara::core::solver {
+
+using evaluators::FORCE_SCALAR;
+using evaluators::McapEIFunction;
+using evaluators::SNB_MODULE;
+using evaluators::TableEIFunction;
+
 namespace {
 
 using test::linear_curve;
@@ -211,10 +217,10 @@ std::vector<std::pair<const char*, SolveArgs>> pile_table() {
     t.push_back({"sand", test::pile_in_soil(100, 20.0, 2.0e5, {1, 150.0, 0.0}, test::sand_layer)});
     t.push_back({"stiff clay", test::pile_in_soil(100, 20.0, 2.0e5, {2, 300.0, 0.0}, test::stiff_clay_curve)});
     SolveArgs mcap = test::clay_pile(100, 20.0, 2.0e5, {1, 120.0, 0.0});  // largest moment about 200
-    mcap.ei_of_M = std::vector<analysis::EiFunctionPtr>(101, std::make_shared<McapEIFunction>(2.0e5, 150.0));
+    mcap.ei_of_M = std::vector<soil_profile::EiFunctionPtr>(101, std::make_shared<McapEIFunction>(2.0e5, 150.0));
     t.push_back({"moment capacity", mcap});
     SolveArgs fiber_model = test::clay_pile(100, 20.0, 2.0e5, {1, 120.0, 0.0});
-    fiber_model.ei_of_M = std::vector<analysis::EiFunctionPtr>(
+    fiber_model.ei_of_M = std::vector<soil_profile::EiFunctionPtr>(
         101, std::make_shared<TableEIFunction>(std::vector<double>{1e-4, 1e-3, 4e-3, 2e-2},
                                              std::vector<double>{10.0, 90.0, 210.0, 260.0}, 2.0e5));
     t.push_back({"moment-curvature table", fiber_model});
@@ -306,10 +312,13 @@ TEST(Physics, SolvesOnSeveralThreadsAgree) {
 }  // namespace kelvara::core::solver
 
 namespace kelvara::core::solver {
+
+using evaluators::McapEIFunction;
+
 namespace {
 
 // An EI that flips by 20 % at every call: the EI update never settles.
-class FlippingEI final : public analysis::EiFunction {
+class FlippingEI final : public soil_profile::EiFunction {
 public:
     explicit FlippingEI(double ei) : ei_(ei) {}
     double operator()(double) const override { return (++n_ % 2) ? 1.2 * ei_ : ei_; }
@@ -325,7 +334,7 @@ private:
 TEST(Physics, SettleConditionOfTheEIUpdate) {
     SolveArgs a = make_pile(20, 10.0, 4096.0, linear_curve(1024.0), {1, 1e-6, 0.0});  // changes far below tol
     a.max_iter = 50;
-    a.ei_of_M = std::vector<analysis::EiFunctionPtr>(21);
+    a.ei_of_M = std::vector<soil_profile::EiFunctionPtr>(21);
     (*a.ei_of_M)[10] = std::make_shared<FlippingEI>(4096.0);
     const SolveResult free_head = solve_pile(a);
     EXPECT_TRUE(free_head.converged);
@@ -345,7 +354,7 @@ TEST(Physics, StagnationWindows) {
     for (double H : {1e-6, 100.0}) {
         SolveArgs a = make_pile(20, 10.0, 4096.0, linear_curve(1024.0), {1, H, 0.0});
         a.max_iter = 5000;
-        a.ei_of_M = std::vector<analysis::EiFunctionPtr>(21);
+        a.ei_of_M = std::vector<soil_profile::EiFunctionPtr>(21);
         (*a.ei_of_M)[3] = std::make_shared<FlippingEI>(4096.0);  // near the largest moment
         (*a.ei_of_M)[20] = std::make_shared<McapEIFunction>(4096.0, 1e9);
         std::vector<double> dy;

@@ -148,7 +148,7 @@ TEST(Recovery, SoilMovementAndItsForce) {
 
 TEST(Recovery, NodeWithoutSoilReportsANegativeZeroReaction) {
     SolveArgs a = make_pile(10, 5.0, 2000.0, linear_curve(256.0), {1, 60.0, 0.0});
-    a.curves[0] = py::PyCurve{};
+    a.curves[0] = pycurves::PyCurve{};
     const SolveResult r = solve_pile(a);
     ASSERT_TRUE(r.converged);
     EXPECT_GT(r.y[0], 0.0);

@@ -110,7 +110,7 @@ TEST(TimoshenkoSolve, CombinationsItDeclines) {
              a.curves.resize(2);
              a.shear_flex->resize(2);
          }},
-        {"EI follows the moment", [](SolveArgs& a) { a.ei_of_M = std::vector<analysis::EiFunctionPtr>(11); }},
+        {"EI follows the moment", [](SolveArgs& a) { a.ei_of_M = std::vector<soil_profile::EiFunctionPtr>(11); }},
         {"under-relaxation", [](SolveArgs& a) { a.relax = 0.8; }},
         {"tip shear spring", [](SolveArgs& a) { a.tip_shear_spring = 10.0; }},
         {"tip shear", [](SolveArgs& a) { a.V0 = 1.0; }},

@@ -15,7 +15,7 @@ inline Project read_input(const std::string& item_name) {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + item_name);
     std::stringstream ss;
     ss << in.rdbuf();
-    return from_dict(from_json(ss.str()));
+    return project::from_dict(from_json(ss.str()));
 }
 
 }  // namespace kelvara::core::special::test

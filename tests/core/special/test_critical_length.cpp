@@ -22,7 +22,7 @@ Project read_input(const std::string& item_name) {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + item_name);
     std::stringstream ss;
     ss << in.rdbuf();
-    return from_dict(from_json(ss.str()));
+    return project::from_dict(from_json(ss.str()));
 }
 
 const SpecialResultRow& table_row(const TableEntry& e) { return std::get<SpecialResultRow>(e); }
@@ -52,13 +52,13 @@ TEST(CriticalLength, BlockLengthsWithAFailingLength) {
 
     const auto* outcome = table_row(rows[0]).get_extra("hasil");
     ASSERT_NE(outcome, nullptr);
-    EXPECT_EQ(std::get<std::shared_ptr<const analysis::LoadCaseResult>>(*outcome)->top_deflection,
+    EXPECT_EQ(std::get<std::shared_ptr<const soil_profile::LoadCaseResult>>(*outcome)->top_deflection,
               table_row(rows[0])[1].as_real());
 }
 
 TEST(CriticalLength, FractionSweepSharesModelsAndRestoresTheLength) {
     Project p = read_input("soft_clay.json");
-    std::map<double, analysis::PileModel> model;
+    std::map<double, soil_profile::PileModel> model;
     ArgsSweep a;
     a.frac_min = 0.9;
     a.model_per_L = &model;
@@ -70,7 +70,7 @@ TEST(CriticalLength, FractionSweepSharesModelsAndRestoresTheLength) {
     const auto again = compute_critical_length(p, a);  // served by the stored models
     EXPECT_EQ(table_row(again[2])[1], table_row(rows[2])[1]);
     EXPECT_EQ(static_cast<double>(p.pile_total_length), 30.0);
-    EXPECT_EQ(analysis::eq_memo().mapping, nullptr);
+    EXPECT_EQ(soil_profile::eq_memo().mapping, nullptr);
 }
 
 TEST(CriticalLength, CancellationPropagatesAndTheLengthComesBack) {
@@ -80,7 +80,7 @@ TEST(CriticalLength, CancellationPropagatesAndTheLengthComesBack) {
     EXPECT_THROW(compute_critical_length(p, a), Cancelled);
     CANCEL_EVENT.clear();
     EXPECT_EQ(static_cast<double>(p.pile_total_length), 30.0);
-    EXPECT_EQ(analysis::eq_memo().mapping, nullptr);
+    EXPECT_EQ(soil_profile::eq_memo().mapping, nullptr);
 }
 
 TEST(CriticalLength, LoadChoiceAndEmptyCases) {

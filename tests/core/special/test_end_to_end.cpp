@@ -25,7 +25,7 @@ Project example(const std::string& item_name) {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/special/" + item_name);
     std::stringstream ss;
     ss << in.rdbuf();
-    return from_dict(from_json(ss.str()));
+    return project::from_dict(from_json(ss.str()));
 }
 
 // A fixed-head steel pipe pushed until a hinge forms in the span below the

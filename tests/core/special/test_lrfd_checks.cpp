@@ -27,8 +27,8 @@ Section section_part(const std::string& type_code, double length_value, Map para
     return s;
 }
 
-analysis::LoadCaseResult result_with(double M, double V) {
-    analysis::LoadCaseResult r;
+soil_profile::LoadCaseResult result_with(double M, double V) {
+    soil_profile::LoadCaseResult r;
     r.solve.depth = {0.0, 5.0, 10.0};
     r.solve.moment = {M, -M, M};
     r.solve.shear = {V, 0.0, -V};
@@ -121,7 +121,7 @@ Project lrfd_project() {
     std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/soft_clay.json");
     std::stringstream ss;
     ss << in.rdbuf();
-    Project p = from_dict(from_json(ss.str()));
+    Project p = project::from_dict(from_json(ss.str()));
     p.options.mode = "lrfd";
     LRFDLoad dl;
     dl.shear = 40.0;

@@ -9,6 +9,10 @@
 #include "core/lrfd/lrfd_combinations.h"
 
 namespace kelvara::core::special {
+
+using lrfd::combination_map;
+using lrfd::lrfd_combinations;
+
 namespace {
 
 LRFDLoad applied_load(std::int64_t type_code, double V, double M = 0.0, double P = 0.0) {

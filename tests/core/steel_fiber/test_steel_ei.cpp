@@ -16,8 +16,8 @@ namespace {
 using test::sec;
 namespace mc = moment_curvature;
 
-const solver::TableEIFunction* data_table(const analysis::EiFunctionPtr& f) {
-    return dynamic_cast<const solver::TableEIFunction*>(f.get());
+const evaluators::TableEIFunction* data_table(const soil_profile::EiFunctionPtr& f) {
+    return dynamic_cast<const evaluators::TableEIFunction*>(f.get());
 }
 
 mc::MPhiPoint data_point(double phi, double M, double sig_steel = 0.0) {
