@@ -47,6 +47,45 @@ function(kelvara_engine_library)
     INSTALL_RPATH "")
 endfunction()
 
+# Test sources are compiled without optimisation, which halves their compile
+# time; the engine's own objects keep the build type's (Debug keeps its own,
+# which the sanitizer build sets). This changes no value a test computes, nor
+# any engine code inlined from headers into a test: on x86-64 each double
+# operation is one SSE2 instruction rounded to double at every level,
+# kelvara_flags forbids contraction and fast-math, and the one thing -O2 adds
+# is evaluating libm calls whose arguments it has made constant, correctly
+# rounded; glibc returns the same bits for every such call in the tests
+# (checked when this was introduced).
+# Split debug information keeps the test programs' links small.
+# The tests share one precompiled header, made by kelvara_test_header with
+# these same settings: a precompiled header is only used by sources compiled
+# as it was. Configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check
+# that each test source includes what it uses.
+#   kelvara_test_settings(<target>)
+function(kelvara_test_settings target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE
+    KELVARA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    KELVARA_RESOURCES="${PROJECT_SOURCE_DIR}/resources"
+    KELVARA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_compile_options(${target} PRIVATE
+    $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0>
+    $<$<CONFIG:RelWithDebInfo,Debug>:-gsplit-dwarf>)
+endfunction()
+
+#   kelvara_test_header()
+# makes kelvara_test_pch, the owner of the tests' precompiled header: the
+# headers most tests include, of which the base layer's change seldom. More
+# headers made no test faster. Compiled like the tests, with the definitions
+# the engine's libraries give them; linked into nothing.
+function(kelvara_test_header)
+  add_library(kelvara_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/support/precompiled_header.cpp)
+  kelvara_test_settings(kelvara_test_pch)
+  target_link_libraries(kelvara_test_pch PRIVATE kelvara_flags kelvara_base GTest::gtest GTest::gmock)
+  target_precompile_headers(kelvara_test_pch PRIVATE
+    <cmath> <gtest/gtest.h> [["core/base/errors.h"]] [["core/base/value.h"]])
+endfunction()
+
 #   kelvara_test(<name> DEPS <targets>...)
 # builds every .cpp in the calling folder into test_<name>, registered with CTest.
 function(kelvara_test name)
@@ -56,13 +95,10 @@ function(kelvara_test name)
     return()
   endif()
   add_executable(test_${name} ${srcs})
-  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  kelvara_test_settings(test_${name})
   target_link_libraries(test_${name} PRIVATE kelvara_flags kelvara_test_support ${ARG_DEPS}
     GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(test_${name} PRIVATE
-    KELVARA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    KELVARA_RESOURCES="${PROJECT_SOURCE_DIR}/resources"
-    KELVARA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_precompile_headers(test_${name} REUSE_FROM kelvara_test_pch)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KELVARA_TEST=1")
 endfunction()
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,6 +86,30 @@ private:
     const void* p_;
 };
 
+namespace detail {
+
+// How the fields of one C++ type are read and written, given the field's
+// own object. One constant table per field type, shared by every field of
+// that type: plain function pointers cost little to compile and nothing to
+// copy. The list operations are set for record lists only.
+struct FieldOps {
+    Value (*get)(const void* field);
+    void (*set)(void* field, const Value& v);
+    std::size_t (*count)(const void* field);
+    void* (*at)(void* field, std::size_t i);
+    void (*clear)(void* field);
+    void* (*append)(void* field);
+};
+
+// Where a field lies inside its record: the member pointer, kept with its
+// record type so that inherited fields can first convert to their base.
+struct MemberAccess {
+    virtual ~MemberAccess() = default;
+    virtual void* locate(void* record) const = 0;
+};
+
+}  // namespace detail
+
 struct FieldInfo {
     std::string name;
     FieldType type;
@@ -95,58 +119,76 @@ struct FieldInfo {
     bool is_private() const { return !name.empty() && name[0] == '_'; }
 
     // The field's value in its stored form (records become maps).
-    Value get(ConstRecordRef r) const { return get_(own(r)); }
+    Value get(ConstRecordRef r) const { return ops_->get(field_of(r)); }
     // Takes a stored value over into the field, converting between the
     // number kinds the field allows; a value of a kind the field cannot
     // hold leaves the field unchanged (input checking refuses such values
     // before anything is built).
-    void set(RecordRef r, const Value& v) const { set_(own(r), v); }
+    void set(RecordRef r, const Value& v) const;
 
     // Record: the nested record.
-    RecordRef sub(RecordRef r) const { return {element, sub_(own(r))}; }
-    ConstRecordRef sub(ConstRecordRef r) const { return {element, csub_(own(r))}; }
+    RecordRef sub(RecordRef r) const { return {element, field_of(r, FieldType::Record)}; }
+    ConstRecordRef sub(ConstRecordRef r) const { return {element, field_of(r, FieldType::Record)}; }
     // RecordList: the count, the element at i (IndexError beyond the end),
     // emptying, and a new default element appended (returned).
-    std::size_t count(ConstRecordRef r) const { return count_(own(r)); }
-    RecordRef at(RecordRef r, std::size_t i) const { return {element, at_(own(r), checked(r, i))}; }
-    ConstRecordRef at(ConstRecordRef r, std::size_t i) const { return {element, cat_(own(r), checked(r, i))}; }
-    void clear(RecordRef r) const { clear_(own(r)); }
-    RecordRef append(RecordRef r) const { return {element, append_(own(r))}; }
+    std::size_t count(ConstRecordRef r) const { return ops_->count(field_of(r, FieldType::RecordList)); }
+    RecordRef at(RecordRef r, std::size_t i) const {
+        return {element, ops_->at(field_of(r, FieldType::RecordList), checked(r, i))};
+    }
+    ConstRecordRef at(ConstRecordRef r, std::size_t i) const {
+        // Reading only: the element is handed out as const again.
+        return {element, ops_->at(const_cast<void*>(field_of(r, FieldType::RecordList)), checked(r, i))};
+    }
+    void clear(RecordRef r) const { ops_->clear(field_of(r, FieldType::RecordList)); }
+    RecordRef append(RecordRef r) const { return {element, ops_->append(field_of(r, FieldType::RecordList))}; }
 
     // The data of a ValueList, Map or Any field where it is held, without
     // a copy; nullptr for a field of another kind.
-    const List* list_view(ConstRecordRef r) const { return list_ ? list_(own(r)) : nullptr; }
-    const Map* map_view(ConstRecordRef r) const { return map_ ? map_(own(r)) : nullptr; }
-    const Value* value_view(ConstRecordRef r) const { return value_ ? value_(own(r)) : nullptr; }
+    const List* list_view(ConstRecordRef r) const {
+        return type == FieldType::ValueList ? static_cast<const List*>(field_of(r)) : nullptr;
+    }
+    const Map* map_view(ConstRecordRef r) const {
+        return type == FieldType::Map ? static_cast<const Map*>(field_of(r)) : nullptr;
+    }
+    const Value* value_view(ConstRecordRef r) const {
+        return type == FieldType::Any ? static_cast<const Value*>(field_of(r)) : nullptr;
+    }
 
 private:
     template <class>
     friend class RecordBuilder;
 
-    // The record's object, after making sure this field is one of its table's.
-    void* own(RecordRef r) const {
+    // The field's object in the record, after making sure this field is one
+    // of the record's table's (and, where given, of the kind asked for).
+    void* field_of(RecordRef r) const {
         check_owner(*r.info_);
-        return r.p_;
+        return access_->locate(r.p_);
     }
-    const void* own(ConstRecordRef r) const {
+    const void* field_of(ConstRecordRef r) const {
         check_owner(*r.info_);
-        return r.p_;
+        // Locating a member does not write to the record.
+        return access_->locate(const_cast<void*>(r.p_));
     }
+    void* field_of(RecordRef r, FieldType kind) const {
+        check_kind(kind);
+        return field_of(r);
+    }
+    const void* field_of(ConstRecordRef r, FieldType kind) const {
+        check_kind(kind);
+        return field_of(r);
+    }
+    // Out of line, so that each declared field costs one call in the table.
+    // Each takes over `access` before anything can throw.
+    static void add(RecordInfo& info, std::string_view name, FieldType type, const RecordInfo* element,
+                    const detail::FieldOps& ops, const detail::MemberAccess* access);
+    void add_rebased(RecordInfo& info, const detail::MemberAccess* access) const;
+
     void check_owner(const RecordInfo& info) const;
+    void check_kind(FieldType kind) const;
     std::size_t checked(ConstRecordRef r, std::size_t i) const;
 
-    std::function<Value(const void*)> get_;
-    std::function<void(void*, const Value&)> set_;
-    std::function<void*(void*)> sub_;
-    std::function<const void*(const void*)> csub_;
-    std::function<std::size_t(const void*)> count_;
-    std::function<void*(void*, std::size_t)> at_;
-    std::function<const void*(const void*, std::size_t)> cat_;
-    std::function<void(void*)> clear_;
-    std::function<void*(void*)> append_;
-    std::function<const List*(const void*)> list_;
-    std::function<const Map*(const void*)> map_;
-    std::function<const Value*(const void*)> value_;
+    const detail::FieldOps* ops_ = nullptr;
+    std::shared_ptr<const detail::MemberAccess> access_;
 };
 
 struct RecordInfo {
@@ -185,6 +227,72 @@ std::optional<bool> as_bool(const Value& v);
 
 // --- Declaring tables -------------------------------------------------------
 
+namespace detail {
+
+// The operations of the field types that are not records, and their kinds.
+const FieldOps& plain_field_ops(FieldType type);
+
+template <class T>
+constexpr FieldType plain_field_type() {
+    if constexpr (std::is_same_v<T, std::string>) return FieldType::Text;
+    else if constexpr (std::is_same_v<T, bool>) return FieldType::Bool;
+    else if constexpr (std::is_same_v<T, std::int64_t>) return FieldType::Int;
+    else if constexpr (std::is_same_v<T, Real>) return FieldType::Real;
+    else if constexpr (std::is_same_v<T, std::optional<std::int64_t>>) return FieldType::OptInt;
+    else if constexpr (std::is_same_v<T, std::optional<Real>>) return FieldType::OptReal;
+    else if constexpr (std::is_same_v<T, List>) return FieldType::ValueList;
+    else if constexpr (std::is_same_v<T, Map>) return FieldType::Map;
+    else if constexpr (std::is_same_v<T, Value>) return FieldType::Any;
+    else return FieldType::Record;  // not a plain type
+}
+
+template <class T>
+inline constexpr FieldOps record_field_ops = {
+    .get = [](const void* f) { return Value(record_to_map(ConstRecordRef(*static_cast<const T*>(f)))); },
+    .set =
+        [](void* f, const Value& v) {
+            T fresh{};
+            build_record(RecordRef(fresh), v);
+            *static_cast<T*>(f) = std::move(fresh);
+        },
+};
+
+// A record list's elements are records; setting the list is built on
+// clear and append by FieldInfo::set.
+template <class E>
+inline constexpr FieldOps record_list_field_ops = {
+    .get =
+        [](const void* f) {
+            List out;
+            for (const E& e : *static_cast<const std::vector<E>*>(f)) out.emplace_back(record_to_map(ConstRecordRef(e)));
+            return Value(std::move(out));
+        },
+    .set = nullptr,
+    .count = [](const void* f) { return static_cast<const std::vector<E>*>(f)->size(); },
+    .at = [](void* f, std::size_t i) -> void* { return &(*static_cast<std::vector<E>*>(f))[i]; },
+    .clear = [](void* f) { static_cast<std::vector<E>*>(f)->clear(); },
+    .append = [](void* f) -> void* { return &static_cast<std::vector<E>*>(f)->emplace_back(); },
+};
+
+template <class R, class T>
+struct Member final : MemberAccess {
+    explicit Member(T R::*member) : member(member) {}
+    void* locate(void* record) const override { return &(static_cast<R*>(record)->*member); }
+    T R::*member;
+};
+
+// A field of Base, reached from a record of type R derived from it.
+template <class R, class Base>
+struct InBase final : MemberAccess {
+    explicit InBase(std::shared_ptr<const MemberAccess> in_base) : in_base(std::move(in_base)) {}
+    void* locate(void* record) const override {
+        return in_base->locate(static_cast<Base*>(static_cast<R*>(record)));
+    }
+    std::shared_ptr<const MemberAccess> in_base;
+};
+
+}  // namespace detail
+
 template <class R>
 class RecordBuilder {
 public:
@@ -194,147 +302,37 @@ public:
     template <class Base>
     RecordBuilder& inherit() {
         static_assert(std::is_base_of_v<Base, R>);
-        for (const FieldInfo& f : Reflect<Base>::info().fields) info_.fields.push_back(rebase<Base>(f));
+        for (const FieldInfo& f : Reflect<Base>::info().fields)
+            f.add_rebased(info_, new detail::InBase<R, Base>(f.access_));
         return *this;
     }
 
     template <class T>
-    RecordBuilder& field(std::string name, T R::*member);
+    RecordBuilder& field(std::string_view name, T R::*member);
 
     RecordInfo build() { return std::move(info_); }
 
 private:
-    template <class Base>
-    static FieldInfo rebase(const FieldInfo& f) {
-        // Base pointers of single inheritance: the record pointer converts.
-        FieldInfo out = f;
-        auto up = [](void* p) -> void* { return static_cast<Base*>(static_cast<R*>(p)); };
-        auto cup = [](const void* p) -> const void* { return static_cast<const Base*>(static_cast<const R*>(p)); };
-        if (f.get_) out.get_ = [g = f.get_, cup](const void* p) { return g(cup(p)); };
-        if (f.set_) out.set_ = [s = f.set_, up](void* p, const Value& v) { s(up(p), v); };
-        if (f.sub_) out.sub_ = [s = f.sub_, up](void* p) { return s(up(p)); };
-        if (f.csub_) out.csub_ = [s = f.csub_, cup](const void* p) { return s(cup(p)); };
-        if (f.count_) out.count_ = [s = f.count_, cup](const void* p) { return s(cup(p)); };
-        if (f.at_) out.at_ = [s = f.at_, up](void* p, std::size_t i) { return s(up(p), i); };
-        if (f.cat_) out.cat_ = [s = f.cat_, cup](const void* p, std::size_t i) { return s(cup(p), i); };
-        if (f.clear_) out.clear_ = [s = f.clear_, up](void* p) { s(up(p)); };
-        if (f.append_) out.append_ = [s = f.append_, up](void* p) { return s(up(p)); };
-        if (f.list_) out.list_ = [s = f.list_, cup](const void* p) { return s(cup(p)); };
-        if (f.map_) out.map_ = [s = f.map_, cup](const void* p) { return s(cup(p)); };
-        if (f.value_) out.value_ = [s = f.value_, cup](const void* p) { return s(cup(p)); };
-        return out;
-    }
-
     RecordInfo info_;
 };
 
 template <class R>
 template <class T>
-RecordBuilder<R>& RecordBuilder<R>::field(std::string name, T R::*m) {
-    FieldInfo f;
-    f.name = std::move(name);
-    auto self = [m](void* p) -> T& { return static_cast<R*>(p)->*m; };
-    auto cself = [m](const void* p) -> const T& { return static_cast<const R*>(p)->*m; };
-
-    if constexpr (std::is_same_v<T, std::string>) {
-        f.type = FieldType::Text;
-        f.get_ = [cself](const void* p) { return Value(cself(p)); };
-        f.set_ = [self](void* p, const Value& v) {
-            if (v.is_text()) self(p) = v.as_text();
-        };
-    } else if constexpr (std::is_same_v<T, bool>) {
-        f.type = FieldType::Bool;
-        f.get_ = [cself](const void* p) { return Value(cself(p)); };
-        f.set_ = [self](void* p, const Value& v) {
-            if (auto b = field_value::as_bool(v)) self(p) = *b;
-        };
-    } else if constexpr (std::is_same_v<T, std::int64_t>) {
-        f.type = FieldType::Int;
-        f.get_ = [cself](const void* p) { return Value(static_cast<long long>(cself(p))); };
-        f.set_ = [self](void* p, const Value& v) {
-            if (auto i = field_value::as_int(v)) self(p) = *i;
-        };
-    } else if constexpr (std::is_same_v<T, Real>) {
-        f.type = FieldType::Real;
-        f.get_ = [cself](const void* p) { return cself(p).to_value(); };
-        f.set_ = [self](void* p, const Value& v) {
-            if (auto r = field_value::as_real(v)) self(p) = *r;
-        };
-    } else if constexpr (std::is_same_v<T, std::optional<std::int64_t>>) {
-        f.type = FieldType::OptInt;
-        f.get_ = [cself](const void* p) {
-            const auto& o = cself(p);
-            return o ? Value(static_cast<long long>(*o)) : Value();
-        };
-        f.set_ = [self](void* p, const Value& v) {
-            if (v.is_none()) self(p).reset();
-            else if (auto i = field_value::as_int(v)) self(p) = *i;
-        };
-    } else if constexpr (std::is_same_v<T, std::optional<Real>>) {
-        f.type = FieldType::OptReal;
-        f.get_ = [cself](const void* p) {
-            const auto& o = cself(p);
-            return o ? o->to_value() : Value();
-        };
-        f.set_ = [self](void* p, const Value& v) {
-            if (v.is_none()) self(p).reset();
-            else if (auto r = field_value::as_real(v)) self(p) = *r;
-        };
-    } else if constexpr (std::is_same_v<T, List>) {
-        f.type = FieldType::ValueList;
-        f.get_ = [cself](const void* p) { return Value(copy_list(cself(p))); };
-        f.set_ = [self](void* p, const Value& v) {
-            if (v.is_list()) self(p) = copy_list(v.as_list());
-        };
-        f.list_ = [cself](const void* p) { return &cself(p); };
-    } else if constexpr (std::is_same_v<T, Map>) {
-        f.type = FieldType::Map;
-        f.get_ = [cself](const void* p) { return Value(copy_map(cself(p))); };
-        f.set_ = [self](void* p, const Value& v) {
-            if (v.is_map()) self(p) = copy_map(v.as_map());
-        };
-        f.map_ = [cself](const void* p) { return &cself(p); };
-    } else if constexpr (std::is_same_v<T, Value>) {
-        f.type = FieldType::Any;
-        f.get_ = [cself](const void* p) { return copy_value(cself(p)); };
-        f.set_ = [self](void* p, const Value& v) { self(p) = copy_value(v); };
-        f.value_ = [cself](const void* p) { return &cself(p); };
+RecordBuilder<R>& RecordBuilder<R>::field(std::string_view name, T R::*m) {
+    constexpr FieldType plain = detail::plain_field_type<T>();
+    if constexpr (plain != FieldType::Record) {
+        const detail::FieldOps& ops = detail::plain_field_ops(plain);
+        FieldInfo::add(info_, name, plain, nullptr, ops, new detail::Member<R, T>(m));
     } else if constexpr (is_record<T>::value) {
-        f.type = FieldType::Record;
-        f.element = &Reflect<T>::info();
-        f.get_ = [cself](const void* p) { return Value(record_to_map(ConstRecordRef(cself(p)))); };
-        f.set_ = [self](void* p, const Value& v) {
-            T fresh{};
-            build_record(RecordRef(fresh), v);
-            self(p) = std::move(fresh);
-        };
-        f.sub_ = [self](void* p) -> void* { return &self(p); };
-        f.csub_ = [cself](const void* p) -> const void* { return &cself(p); };
+        const RecordInfo* element = &Reflect<T>::info();
+        FieldInfo::add(info_, name, FieldType::Record, element, detail::record_field_ops<T>,
+                       new detail::Member<R, T>(m));
     } else {
         using E = typename T::value_type;
         static_assert(std::is_same_v<T, std::vector<E>> && is_record<E>::value, "unsupported field type");
-        f.type = FieldType::RecordList;
-        f.element = &Reflect<E>::info();
-        f.get_ = [cself](const void* p) {
-            List out;
-            for (const E& e : cself(p)) out.emplace_back(record_to_map(ConstRecordRef(e)));
-            return Value(std::move(out));
-        };
-        f.count_ = [cself](const void* p) { return cself(p).size(); };
-        f.at_ = [self](void* p, std::size_t i) -> void* { return &self(p)[i]; };
-        f.cat_ = [cself](const void* p, std::size_t i) -> const void* { return &cself(p)[i]; };
-        f.clear_ = [self](void* p) { self(p).clear(); };
-        f.append_ = [self](void* p) -> void* { return &self(p).emplace_back(); };
-        f.set_ = [](void*, const Value&) {};  // replaced below, needs the finished FieldInfo
-    }
-    info_.fields.push_back(std::move(f));
-    if (info_.fields.back().type == FieldType::RecordList) {
-        FieldInfo* fi = &info_.fields.back();
-        fi->set_ = [clear = fi->clear_, append = fi->append_, element = fi->element](void* p, const Value& v) {
-            clear(p);
-            if (!v.is_list()) return;
-            for (const Value& item : v.as_list()) build_record(RecordRef(element, append(p)), item);
-        };
+        const RecordInfo* element = &Reflect<E>::info();
+        FieldInfo::add(info_, name, FieldType::RecordList, element, detail::record_list_field_ops<E>,
+                       new detail::Member<R, T>(m));
     }
     return *this;
 }
