@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "core/base/cache_registry.h"
 #include "core/evaluators/switches.h"
 #include "core/evaluators/vec_reaction.h"
 
@@ -76,6 +77,11 @@ struct EvaluatorStore {
 
 EvaluatorStore& store_entry() {
     static EvaluatorStore s;
+    static const auto registration = register_cache([] {
+        std::lock_guard lock(s.mu);
+        s.entry_list.clear();
+    });
+    (void)registration;
     return s;
 }
 

@@ -1,13 +1,11 @@
 // The shared slice cache: fibre sections of equal content share the maps in
-// which the moment-curvature engine keeps its per-slice areas. One mutex
-// guards every cache operation (look-up, insertion, eviction, re-ordering);
-// the maps guard themselves.
+// which the moment-curvature engine keeps its per-slice areas. The cache's
+// lock covers every look-up and every change of an entry; the maps guard
+// themselves.
 #include <algorithm>
-#include <list>
-#include <map>
-#include <mutex>
 
 #include "core/base/json.h"
+#include "core/base/lru_cache.h"
 #include "core/base/numtext.h"
 #include "core/base/settings.h"
 #include "core/catalog/custom_rebar.h"
@@ -33,13 +31,12 @@ struct SharedSet {
 
 using Key = std::pair<std::string, std::string>;  // (tag, content key)
 
-struct FiberCache {
-    std::list<std::pair<Key, SharedSet>> lru;  // least recently used first
-    std::map<Key, std::list<std::pair<Key, SharedSet>>::iterator> index;
-};
+using FiberCache = LruCache<Key, SharedSet>;
 
-std::mutex cache_mu;
-std::unique_ptr<FiberCache> FIBER_CACHE;  // created by the first sharing call
+FiberCache& FIBER_CACHE() {
+    static FiberCache cache(static_cast<std::size_t>(section_props::FIBER_CACHE_MAX));
+    return cache;
+}
 
 // The map the section carries under a name when it is not empty, else a new one.
 template <class M>
@@ -88,29 +85,17 @@ std::shared_ptr<mc::FiberSection> share_fiber_cache(std::shared_ptr<mc::FiberSec
     } catch (const std::exception&) {
         return sec;
     }
-    SharedSet set;
-    {
-        std::lock_guard lock(cache_mu);
-        if (!FIBER_CACHE) FIBER_CACHE = std::make_unique<FiberCache>();
-        FiberCache& c = *FIBER_CACHE;
-        auto it = c.index.find(key);
-        if (it == c.index.end()) {
-            SharedSet fresh{own_or_new(sec->area_cache(false)), own_or_new(sec->manual_bar_area_cache(false)),
-                            own_or_new(sec->rect_confined_cache(false)), nullptr};
-            c.lru.emplace_back(key, fresh);
-            c.index.emplace(key, std::prev(c.lru.end()));
-            while (c.lru.size() > static_cast<std::size_t>(section_props::FIBER_CACHE_MAX)) {
-                c.index.erase(c.lru.front().first);
-                c.lru.pop_front();
-            }
-            it = c.index.find(key);
-        } else {
-            c.lru.splice(c.lru.end(), c.lru, it->second);
-        }
-        SharedSet& s = it->second->second;
-        if (mc::Y08_FIX && !s.ps_bars) s.ps_bars = own_or_new(sec->ps_bar_slice_cache(false));
-        set = s;
-    }
+    // The ps-bar map joins an entry only while the switch that uses it is on.
+    const SharedSet set = FIBER_CACHE().visit_or_insert(
+        key,
+        [&] {
+            return SharedSet{own_or_new(sec->area_cache(false)), own_or_new(sec->manual_bar_area_cache(false)),
+                             own_or_new(sec->rect_confined_cache(false)), nullptr};
+        },
+        [&](SharedSet& s) {
+            if (mc::Y08_FIX && !s.ps_bars) s.ps_bars = own_or_new(sec->ps_bar_slice_cache(false));
+            return s;
+        });
     auto differs = [](const auto& held, const auto& shared) { return held && held != shared; };
     if (differs(sec->area_cache(false), set.section_areas) || differs(sec->manual_bar_area_cache(false), set.manual) ||
         differs(sec->rect_confined_cache(false), set.rect_confined) ||
@@ -132,9 +117,6 @@ std::shared_ptr<mc::FiberSection> share_fiber_cache(std::shared_ptr<mc::FiberSec
     return sec;
 }
 
-std::size_t fiber_cache_size() {
-    std::lock_guard lock(cache_mu);
-    return FIBER_CACHE ? FIBER_CACHE->lru.size() : 0;
-}
+std::size_t fiber_cache_size() { return FIBER_CACHE().size(); }
 
 }  // namespace kelvara::core::fiber_builders

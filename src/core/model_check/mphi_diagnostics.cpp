@@ -2,12 +2,10 @@
 
 #include <cmath>
 #include <exception>
-#include <list>
-#include <mutex>
-#include <unordered_map>
 
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
+#include "core/base/lru_cache.h"
 #include "core/model_check/readers.h"
 #include "core/model_check/tables.h"
 #include "core/section_props/dimension_checks.h"
@@ -19,42 +17,10 @@ namespace {
 // A curve of this many points is one the sweep stopped at its limit.
 constexpr std::int64_t SWEEP_POINT_LIMIT = 150;
 
-// The diagnostic cache: least recently used entries leave first. Shared by
-// every thread that runs a model check; computations run outside the lock.
-class DiagnosticsCache {
-public:
-    std::optional<DiagnosticsPair> fetch(const std::string& key) {
-        const std::lock_guard lock(mutex_);
-        const auto it = index_.find(key);
-        if (it == index_.end()) return std::nullopt;
-        lru_order_.splice(lru_order_.end(), lru_order_, it->second);
-        return it->second->second;
-    }
-
-    void store_entry(const std::string& key, const DiagnosticsPair& pair) {
-        const std::lock_guard lock(mutex_);
-        if (const auto it = index_.find(key); it != index_.end()) {
-            it->second->second = pair;
-            lru_order_.splice(lru_order_.end(), lru_order_, it->second);
-        } else {
-            lru_order_.emplace_back(key, pair);
-            index_.emplace(key, std::prev(lru_order_.end()));
-        }
-        while (lru_order_.size() > MPHI_DIAG_MAX) {
-            index_.erase(lru_order_.front().first);
-            lru_order_.pop_front();
-        }
-    }
-
-private:
-    std::mutex mutex_;
-    // Oldest first.
-    std::list<std::pair<std::string, DiagnosticsPair>> lru_order_;
-    std::unordered_map<std::string, std::list<std::pair<std::string, DiagnosticsPair>>::iterator> index_;
-};
-
-DiagnosticsCache& MPHI_DIAG_CACHE() {
-    static DiagnosticsCache cache;
+// The diagnostic cache, shared by every thread that runs a model check;
+// computations run outside its lock.
+LruCache<std::string, DiagnosticsPair>& MPHI_DIAG_CACHE() {
+    static LruCache<std::string, DiagnosticsPair> cache(MPHI_DIAG_MAX);
     return cache;
 }
 
@@ -91,7 +57,7 @@ DiagnosticsPair mphi_diagnose_one(const Section& sec, std::string_view units, co
         // Computed but not kept.
     }
     if (key)
-        if (auto hit = MPHI_DIAG_CACHE().fetch(*key)) return *hit;
+        if (auto hit = MPHI_DIAG_CACHE().get(*key)) return *hit;
 
     const std::vector<MphiCurvePoint> data_point = service.concrete_mphi_points(sec, units, P, fib);
     DiagnosticsPair pair;
@@ -101,7 +67,7 @@ DiagnosticsPair mphi_diagnose_one(const Section& sec, std::string_view units, co
             if (std::fabs(data_point[i].M) > std::fabs(data_point[k].M)) k = i;
         pair = {static_cast<std::int64_t>(data_point.size()), data_point[k].eps_comp};
     }
-    if (key) MPHI_DIAG_CACHE().store_entry(*key, pair);
+    if (key) MPHI_DIAG_CACHE().put(*key, pair);
     return pair;
 }
 

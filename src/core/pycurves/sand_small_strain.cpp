@@ -4,14 +4,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <list>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "core/base/lenient.h"
+#include "core/base/lru_cache.h"
 #include "core/pycurves/grid.h"
 #include "core/pycurves/sand_api.h"
 #include "core/soil_models/defaults.h"
@@ -40,38 +38,10 @@ double c99_uncached(double a, double bcoef) {
     return 1.0 + std::log(num / den) / alpha;
 }
 
-// The c99 cache, keyed by the bit patterns of (a, b) so that every double,
+// The c99 cache is keyed by the bit patterns of (a, b) so that every double,
 // NaN included, is a valid key.
-class C99Cache {
-public:
-    double get(double a, double bcoef) {
-        const Key key{std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(bcoef)};
-        {
-            std::lock_guard lock(mu_);
-            if (auto it = index_.find(key); it != index_.end()) {
-                order_.splice(order_.begin(), order_, it->second);
-                return it->second->second;
-            }
-        }
-        const double v = c99_uncached(a, bcoef);
-        std::lock_guard lock(mu_);
-        if (index_.contains(key)) return v;
-        order_.emplace_front(key, v);
-        index_.emplace(key, order_.begin());
-        if (order_.size() > CAPACITY) {
-            index_.erase(order_.back().first);
-            order_.pop_back();
-        }
-        return v;
-    }
-
-private:
-    static constexpr std::size_t CAPACITY = 512;
-    using Key = std::pair<std::uint64_t, std::uint64_t>;
-    std::mutex mu_;
-    std::list<std::pair<Key, double>> order_;
-    std::map<Key, std::list<std::pair<Key, double>>::iterator> index_;
-};
+using C99Key = std::pair<std::uint64_t, std::uint64_t>;
+constexpr std::size_t C99_CACHE_CAPACITY = 512;
 
 class SmallStrainFn final : public CurveFn {
 public:
@@ -119,8 +89,9 @@ double sss_upper_logit(double c, double a, double bcoef) {
 }
 
 double sss_c99(double a, double bcoef) {
-    static C99Cache cache;
-    return cache.get(a, bcoef);
+    static LruCache<C99Key, double> cache(C99_CACHE_CAPACITY);
+    const C99Key key{std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(bcoef)};
+    return cache.get_or_compute(key, [&] { return c99_uncached(a, bcoef); });
 }
 
 std::optional<std::tuple<double, double, double>> small_strain_option2(const PyGeom& g, const Map& p) {

@@ -1,14 +1,12 @@
 #include "core/section_services/mphi_points.h"
 
 #include <exception>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
+#include "core/base/lru_cache.h"
 #include "core/fiber_builders/builder.h"
 #include "core/section_props/constants.h"
 #include "core/section_props/dimension_checks.h"
@@ -20,46 +18,11 @@ namespace {
 namespace mc = moment_curvature;
 namespace sp = section_props;
 
-// The curve cache: least recently used first. The lock covers each look-up
-// and each store; the curve itself is computed outside it.
-class CurveCache {
-public:
-    std::shared_ptr<const mc::MPhiCurve> fetch(const std::string& key) {
-        const std::lock_guard lock(mu_);
-        const auto it = index_.find(key);
-        if (it == index_.end()) return nullptr;
-        lru_order_.splice(lru_order_.end(), lru_order_, it->second);
-        return it->second->second;
-    }
-
-    void store_entry(const std::string& key, std::shared_ptr<const mc::MPhiCurve> curve_data) {
-        const std::lock_guard lock(mu_);
-        if (const auto it = index_.find(key); it != index_.end()) {
-            it->second->second = std::move(curve_data);
-            lru_order_.splice(lru_order_.end(), lru_order_, it->second);
-        } else {
-            lru_order_.emplace_back(key, std::move(curve_data));
-            index_.emplace(key, std::prev(lru_order_.end()));
-        }
-        while (lru_order_.size() > static_cast<std::size_t>(sp::MPHI_CURVE_CACHE_MAX)) {
-            index_.erase(lru_order_.front().first);
-            lru_order_.pop_front();
-        }
-    }
-
-    std::size_t size() {
-        const std::lock_guard lock(mu_);
-        return lru_order_.size();
-    }
-
-private:
-    std::mutex mu_;
-    std::list<std::pair<std::string, std::shared_ptr<const mc::MPhiCurve>>> lru_order_;
-    std::unordered_map<std::string, decltype(lru_order_)::iterator> index_;
-};
+// The curve is computed outside the cache's lock.
+using CurveCache = LruCache<std::string, std::shared_ptr<const mc::MPhiCurve>>;
 
 CurveCache& MPHI_CURVE_CACHE() {
-    static CurveCache cache;
+    static CurveCache cache(static_cast<std::size_t>(sp::MPHI_CURVE_CACHE_MAX));
     return cache;
 }
 
@@ -102,10 +65,10 @@ mc::MPhiCurve concrete_mphi_points(const Section& section, std::string_view unit
             // Computed, not kept.
         }
         if (key)
-            if (auto hit = MPHI_CURVE_CACHE().fetch(*key)) return *hit;
+            if (auto hit = MPHI_CURVE_CACHE().get(*key)) return **hit;
     }
     auto curve_data = std::make_shared<const mc::MPhiCurve>(compute(section, units, P, nslices, fib, ei_only));
-    if (key) MPHI_CURVE_CACHE().store_entry(*key, curve_data);
+    if (key) MPHI_CURVE_CACHE().put(*key, curve_data);
     return *curve_data;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/base/cache_registry.h"
 #include "core/soil_profile/memo_key.h"
 #include "core/soil_profile/switches.h"
 
@@ -71,6 +72,11 @@ struct StoreGlobal {
 };
 StoreGlobal& eq_global_store() {
     static StoreGlobal s;
+    static const auto registration = register_cache([] {
+        std::lock_guard lock(s.mu);
+        s.mapping.clear();
+    });
+    (void)registration;
     return s;
 }
 
@@ -129,6 +135,12 @@ struct SvMemo {
 };
 SvMemo& SV_MEMO_STORE() {
     static SvMemo m;
+    static const auto registration = register_cache([] {
+        std::lock_guard lock(m.mu);
+        m.lookup_key.reset();
+        m.profile.reset();
+    });
+    (void)registration;
     return m;
 }
 }  // namespace
@@ -158,6 +170,11 @@ struct ApiMemo {
 };
 ApiMemo& api_c_memo_store() {
     static ApiMemo m;
+    static const auto registration = register_cache([] {
+        std::lock_guard lock(m.mu);
+        m.contents.clear();
+    });
+    (void)registration;
     return m;
 }
 constexpr std::size_t API_C_MAX = 256;

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/base/cache_registry.h"
 #include "core/base/errors.h"
 #include "core/steel_profiles/profile.h"
 #include "core/steel_profiles/properties_memo.h"
@@ -123,6 +124,8 @@ private:
 // Never destroyed, so that a thread still computing at exit finds it alive.
 PropertiesMemoStore& memo() {
     static PropertiesMemoStore& m = *new PropertiesMemoStore;
+    static const auto registration = register_cache([] { detail::clear_properties_memo(); });
+    (void)registration;
     return m;
 }
 

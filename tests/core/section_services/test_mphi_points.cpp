@@ -2,9 +2,11 @@
 
 #include <atomic>
 
+#include "core/base/cache_registry.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "core/fiber_builders/builder.h"
+#include "core/section_services/mphi_cache.h"
 #include "core/section_services/mphi_points.h"
 #include "core/sections/registry.h"
 
@@ -96,6 +98,18 @@ TEST(ConcreteMphiPoints, CancellationPassesThroughAndNothingIsKept) {
     CANCEL_EVENT.clear();
     EXPECT_EQ(mphi_curve_cache_size(), initial);
     EXPECT_FALSE(concrete_mphi_points(s, "SI", 0.0).pts.empty());
+}
+
+TEST(ConcreteMphiPoints, AfterClearingTheCachesTheCurveIsRebuiltBitForBit) {
+    const Section s = pile_section(905.0);
+    const auto first = concrete_mphi_points(s, "SI", 250.0);
+    EXPECT_GT(mphi_curve_cache_size(), 0u);
+    clear_caches();
+    EXPECT_EQ(mphi_curve_cache_size(), 0u);
+    EXPECT_EQ(fiber_builders::fiber_cache_size(), 0u);
+    EXPECT_EQ(mphi_cache_size(), 0u);
+    identical(concrete_mphi_points(s, "SI", 250.0), first);
+    EXPECT_EQ(mphi_curve_cache_size(), 1u);
 }
 
 }  // namespace

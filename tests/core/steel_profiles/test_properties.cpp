@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/base/cache_registry.h"
 #include "core/base/errors.h"
 #include "core/steel_profiles/builders.h"
 #include "core/steel_profiles/profile.h"
@@ -93,6 +94,17 @@ TEST_F(PropertiesMemo, RebuiltProfileWithEqualGeometryHitsTheStore) {
     EXPECT_EQ(Profile({Rect{-0.0, 10, 3}}, 10, 3).properties(), Profile({Rect{0.0, 10, 3}}, 10, 3).properties());
     EXPECT_EQ(compute(), initial + 1);
     EXPECT_EQ(detail::properties_memo_size(), 2u);
+}
+
+TEST_F(PropertiesMemo, ClearingTheCachesMakesTheNextProfileCompute) {
+    const Properties first_item = angle_profile(6, 8, 1).properties();
+    const auto initial = compute();
+    EXPECT_EQ(angle_profile(6, 8, 1).properties(), first_item);
+    EXPECT_EQ(compute(), initial);
+    clear_caches();
+    EXPECT_EQ(detail::properties_memo_size(), 0u);
+    EXPECT_EQ(angle_profile(6, 8, 1).properties(), first_item);
+    EXPECT_EQ(compute(), initial + 1);
 }
 
 TEST_F(PropertiesMemo, KeyTellsKindsHeightsAndStripCountsApart) {
