@@ -62,18 +62,22 @@ public:
     // Under the lock: the entry of key (made by make() when absent, with the
     // eviction that follows an insertion) becomes the most recently used and
     // is handed to visit, whose result is returned. For entries that grow in
-    // place while shared.
+    // place while shared. A cache of capacity zero keeps nothing, so visit
+    // then sees the made value only.
     template <class Make, class Visit>
     auto visit_or_insert(const Key& key, Make make, Visit visit) {
         const std::lock_guard lock(mu_);
         auto it = index_.find(key);
-        if (it == index_.end()) {
-            insert(key, make());
-            it = index_.find(key);
-        } else {
+        if (it != index_.end()) {
             refresh(it->second);
+            return visit(it->second->second);
         }
-        return visit(it->second->second);
+        if (capacity_ == 0) {
+            Value made = make();
+            return visit(made);
+        }
+        insert(key, make());
+        return visit(order_.back().second);
     }
 
     bool contains(const Key& key) const {

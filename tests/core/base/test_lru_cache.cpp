@@ -36,6 +36,7 @@ TEST(LruCache, KeepsTheMostRecentlyUsedEntries) {
         {"storing a present key refreshes it", 3, {put(1), put(2), put(3), put(1), put(4), put(5)}, {1, 4, 5}, {2, 3}},
         {"capacity one keeps the last store", 1, {put(1), put(2)}, {2}, {1}},
         {"capacity one: a hit keeps the entry", 1, {put(1), get(1), get(2)}, {1}, {2}},
+        {"capacity zero keeps nothing", 0, {put(1), get(1)}, {}, {1}},
         {"several evictions in order", 2, {put(1), put(2), get(1), put(3), put(4)}, {3, 4}, {1, 2}},
     };
     for (const OrderCase& c : cases) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <thread>
 
+#include "core/base/cache_registry.h"
 #include "core/base/errors.h"
 #include "core/evaluators/switches.h"
 #include "core/pycurves/sand_reese.h"
@@ -318,6 +319,19 @@ TEST(VrxCache, OldestEntryLeavesFirst) {
     const auto newer = vrx_cache(first_item);
     EXPECT_NE(newer, ev0);
     EXPECT_EQ(newer->es_all(std::vector<double>{0.5}), ev0->es_all(std::vector<double>{0.5}));
+}
+
+TEST(VrxCache, ClearCachesEmptiesTheStoreAndTheNextCallRebuilds) {
+    ScopedOverride a(FORCE_SCALAR, false);
+    const auto curves = curves_only(testkit::curve_table());
+    const auto ev = vrx_cache(curves);
+    clear_caches();
+    EXPECT_EQ(vrx_store_size(), 0u);
+    const auto rebuilt = vrx_cache(curves);
+    EXPECT_NE(rebuilt, ev);
+    EXPECT_EQ(vrx_store_size(), 1u);
+    const std::vector<double> y(curves.size(), 0.003);
+    EXPECT_EQ(rebuilt->es_all(y), ev->es_all(y));
 }
 
 // Solves on several threads share the store and one evaluator each.

@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "core/base/cache_registry.h"
 #include "core/base/errors.h"
 #include "core/base/settings.h"
 #include "core/soil_models/loading.h"
@@ -290,6 +291,31 @@ TEST(ApiCMemo, AtMost257Angles) {
     api_c_memo(30.0);  // a held angle adds nothing
     EXPECT_EQ(api_c_memo_size(), 257u);
     EXPECT_TRUE(identical(api_c_memo(phi), pycurves::api_C(phi)));
+    EXPECT_EQ(api_c_memo_size(), 1u);
+}
+
+TEST(MemoStores, ClearCachesEmptiesThemAndTheNextCallRebuildsTheSameBits) {
+    const SoilLayers t = data_table({{2.0, mat("sand_reese", {}, 18, 20)}, {6.0, mat("soft_clay", {}, 16, 17)}});
+    int builds = 0;
+    auto fetch = [&] {
+        return sv_memo(sv_key(t, 1.0, 9.81, 2000.0), [&] {
+            ++builds;
+            return sv_points(t, 1.0);
+        });
+    };
+    const SvProfile first_profile = fetch();
+    fetch();
+    const pycurves::ApiC first_c = api_c_memo(31.5);
+    EXPECT_EQ(builds, 1);
+    clear_caches();
+    EXPECT_EQ(api_c_memo_size(), 0u);
+    EXPECT_EQ(eq_global_size(), 0u);
+    const SvProfile again = fetch();
+    EXPECT_EQ(builds, 2);
+    EXPECT_NE(again, first_profile);
+    EXPECT_EQ(again->z_bs, first_profile->z_bs);
+    EXPECT_EQ(again->sv_bs, first_profile->sv_bs);
+    EXPECT_TRUE(identical(api_c_memo(31.5), first_c));
     EXPECT_EQ(api_c_memo_size(), 1u);
 }
 
