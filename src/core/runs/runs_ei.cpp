@@ -45,12 +45,12 @@ bool is_steel_type(std::string_view key) {
     return std::find(sp::STEEL_TYPES.begin(), sp::STEEL_TYPES.end(), key) != sp::STEEL_TYPES.end();
 }
 
-std::string units_of_model(const Project& proj, const soil_profile::PileModel& model) {
+std::string units_of_model(const Project& proj, const model::PileModel& model) {
     if (const Value* u = model.info.get("units"); u && u->is_text()) return u->as_text();
     return proj.options.units;
 }
 
-bool mode_lrfd(const Project& proj, const soil_profile::PileModel& model) {
+bool mode_lrfd(const Project& proj, const model::PileModel& model) {
     if (model.is_lrfd) return true;
     std::string m = proj.options.mode;
     std::transform(m.begin(), m.end(), m.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -61,7 +61,7 @@ bool mode_lrfd(const Project& proj, const soil_profile::PileModel& model) {
 // covers the node's depth when it is the node's own record, else the first
 // equal record; a node whose section the project does not hold gets a key
 // of its own (-1 - i), shared with nothing.
-std::int64_t section_identity(const Project& proj, const soil_profile::PileModel& model, std::size_t i, const Section& s) {
+std::int64_t section_identity(const Project& proj, const model::PileModel& model, std::size_t i, const Section& s) {
     if (i < model.depth_below_head.size()) {
         const Section* ps = sp::section_at_depth(proj, model.depth_below_head[i]);
         if (ps && *ps == s) return ps - proj.sections.data();
@@ -72,7 +72,7 @@ std::int64_t section_identity(const Project& proj, const soil_profile::PileModel
 }
 
 // The node EI from f at the seed curvature; an evaluation that fails leaves it.
-void seed_ei(soil_profile::PileModel& model, std::size_t i, const soil_profile::EiFunction& f, bool allow_negative) {
+void seed_ei(model::PileModel& model, std::size_t i, const soil_profile::EiFunction& f, bool allow_negative) {
     double f0 = 0.0;
     try {
         f0 = f(soil_profile::PHI_SEED.get());
@@ -108,7 +108,7 @@ List effective_mphi_thrusts(const List& thrusts, const std::vector<double>* glob
     return out;
 }
 
-std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, soil_profile::PileModel& model, double Px,
+std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& model, double Px,
                                             const model::MphiBuilder& section_ei) {
     const std::string units = units_of_model(proj, model);
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));

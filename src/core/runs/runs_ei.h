@@ -15,6 +15,7 @@
 #include "core/model/mphi_service.h"
 #include "core/project/records.h"
 #include "core/section_services/section_mphi.h"
+#include "core/model/pile_model.h"
 #include "core/soil_profile/analysis_records.h"
 
 namespace kelvara::core::runs {
@@ -35,7 +36,7 @@ using EIPerNode = std::optional<std::vector<soil_profile::EiFunctionPtr>>;
 // section_ei (tests give stand-ins). An axial capacity exceeded on the
 // direct path raises AxialCapacityError.
 std::pair<EIPerNode, bool> build_ei_of_M(
-    const Project& proj, soil_profile::PileModel& model, double P,
+    const Project& proj, model::PileModel& model, double P,
     const model::MphiBuilder& section_ei = section_services::section_ei_for_model);
 
 // A user-defined section's curve tables under the global thrusts, position

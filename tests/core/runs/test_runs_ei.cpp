@@ -27,8 +27,8 @@ Section pile_section(std::string type, double top, double bottom, std::string na
 
 // Nodes every metre from the head; EI 1e5; each node holds a copy of the
 // section that covers it, as the model builder leaves them.
-soil_profile::PileModel model_from(const Project& p, int n) {
-    soil_profile::PileModel m;
+model::PileModel model_from(const Project& p, int n) {
+    model::PileModel m;
     m.n_nodes = n;
     m.h = 1.0;
     for (int i = 0; i < n; ++i) {
