@@ -12,13 +12,10 @@
 #include "core/pycurves/py_records.h"
 #include "core/soil_profile/layer_table.h"
 
-// The per-model store of built EI functions. The load-case runs define it;
-// the model only holds it.
-namespace kelvara::core::runs {
-struct CacheMphiModel;
-}  // namespace kelvara::core::runs
-
 namespace kelvara::core::model {
+
+// Defined in mphi_build_cache.h; only the load-case runs need its members.
+struct CacheMphiModel;
 
 // The meshed pile. Node i runs from the head (0) to the tip (n_nodes - 1).
 struct PileModel {
@@ -45,7 +42,7 @@ struct PileModel {
     // EI functions built for this model's sections, shared by the load
     // cases run on it; absent until a nonlinear node needs one. Copies of
     // the model share it.
-    std::shared_ptr<runs::CacheMphiModel> mphi_build_cache;
+    std::shared_ptr<CacheMphiModel> mphi_build_cache;
     // Set on the model an LRFD run builds for itself.
     bool is_lrfd = false;
 };

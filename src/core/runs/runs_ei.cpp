@@ -10,6 +10,7 @@
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/model/massive_rock.h"
+#include "core/model/mphi_build_cache.h"
 #include "core/model/mphi_service.h"
 #include "core/runs/ei_user.h"
 #include "core/runs/thrust_series.h"
@@ -21,23 +22,6 @@
 namespace kelvara::core::runs {
 
 namespace sp = section_props;
-
-std::pair<EiFunctionPtr, bool> CacheMphiModel::search(const LookupKey& k) const {
-    std::lock_guard lock(mu_);
-    auto it = contents_.find(k);
-    if (it == contents_.end()) return {nullptr, false};
-    return {it->second, true};
-}
-
-EiFunctionPtr CacheMphiModel::store_entry(const LookupKey& k, EiFunctionPtr f) {
-    std::lock_guard lock(mu_);
-    return contents_.try_emplace(k, std::move(f)).first->second;
-}
-
-std::size_t CacheMphiModel::size() const {
-    std::lock_guard lock(mu_);
-    return contents_.size();
-}
 
 namespace {
 
@@ -126,8 +110,8 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
     if (!has_nonlinear) return {std::nullopt, adaptive};
 
     std::vector<EiFunctionPtr> ei_of_M(n);
-    if (!model.mphi_build_cache) model.mphi_build_cache = std::make_shared<CacheMphiModel>();
-    CacheMphiModel& cache = *model.mphi_build_cache;
+    if (!model.mphi_build_cache) model.mphi_build_cache = std::make_shared<model::CacheMphiModel>();
+    model::CacheMphiModel& cache = *model.mphi_build_cache;
 
     const std::vector<double> g0 = global_usermphi_thrusts(proj);
     std::unordered_map<std::int64_t, std::vector<double>> thr_glob;
@@ -169,18 +153,18 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
         }
         const std::int64_t id = section_identity(proj, model, i, *s);
         const std::string contents = model::section_key(*s);
-        CacheMphiModel::LookupKey key{id, contents, false, Px9};
+        model::CacheMphiModel::LookupKey key{id, contents, false, Px9};
         if (section_series) {
             auto it = thr_glob.find(id);
             const std::vector<double>& series_values = it != thr_glob.end() ? it->second : *section_series;
             // The interpolated function also depends on the two series it
             // was made on; they join its key so that a project whose load
             // cases or user curves changed never meets it.
-            const CacheMphiModel::LookupKey kg{id, contents + "|" + series_text(series_values) + "|" + series_text(g0), true, Px9};
+            const model::CacheMphiModel::LookupKey kg{id, contents + "|" + series_text(series_values) + "|" + series_text(g0), true, Px9};
             if (!cache.search(kg).second) {
                 const Section sec = *s;
                 CurveBuilder construct = [&cache, &section_ei, sec, id, contents, units](double T) -> EiFunctionPtr {
-                    const CacheMphiModel::LookupKey kt{id, contents, false, round_half_even(T, 9)};
+                    const model::CacheMphiModel::LookupKey kt{id, contents, false, round_half_even(T, 9)};
                     auto [f, is_present] = cache.search(kt);
                     if (is_present) return f;
                     EiFunctionPtr newer;

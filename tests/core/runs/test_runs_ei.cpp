@@ -6,6 +6,7 @@
 
 #include "core/base/errors.h"
 #include "core/evaluators/ei_functions.h"
+#include "core/model/mphi_build_cache.h"
 #include "core/model/mphi_service.h"
 #include "core/runs/ei_user.h"
 #include "core/runs/runs_ei.h"
@@ -246,8 +247,8 @@ TEST(EffectiveMphiThrusts, ReplacesThrustsOnlyWhenTheCountsAgree) {
 }
 
 TEST(CacheMphiModel, ConcurrentStoresKeepTheFirstEntry) {
-    CacheMphiModel cache;
-    const CacheMphiModel::LookupKey k{0, "S", false, 1.0};
+    model::CacheMphiModel cache;
+    const model::CacheMphiModel::LookupKey k{0, "S", false, 1.0};
     std::vector<EiFunctionPtr> seen(8);
     std::vector<std::thread> th;
     for (int t = 0; t < 8; ++t)
