@@ -17,7 +17,7 @@
 #include "core/base/value.h"
 #include "core/model_check/check_finding.h"
 #include "core/project/records.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/runs/load_case_result.h"
 
 namespace kelvara::core::batch {
 
@@ -47,7 +47,7 @@ Map to_map(const BatchRecord& r, bool with_path = true);
 // the load-case result of its analysis.
 struct LrfdRow {
     Map table_row;
-    std::optional<soil_profile::LoadCaseResult> case_result;
+    std::optional<runs::LoadCaseResult> case_result;
 };
 
 // What the batch run needs of the LRFD analysis: run_lrfd with its profiles
@@ -73,7 +73,7 @@ std::string file_basename(std::string_view path);
 // Steps after the analysis: nlc, the maxima of the clean cases and the
 // status from the load-case results (and, in LRFD mode, the combination
 // rows, whose capacity check can turn "OK" into a failure).
-void summarize_results(BatchRecord& r, const std::vector<soil_profile::LoadCaseResult>& outcome,
+void summarize_results(BatchRecord& r, const std::vector<runs::LoadCaseResult>& outcome,
                     const std::vector<Map>* lrfd_rows = nullptr);
 
 // The header of the batch CSV.

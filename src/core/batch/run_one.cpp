@@ -124,7 +124,7 @@ void execute(BatchRecord& r, const LrfdService& lrfd) {
         return;
     }
 
-    std::vector<soil_profile::LoadCaseResult> outcome;
+    std::vector<runs::LoadCaseResult> outcome;
     std::optional<std::vector<Map>> lrfd_rows;
     if (proj.options.mode == config::MODE_LRFD) {
         if (proj.lrfd_loads.empty() || proj.lrfd_cases.empty()) {
@@ -158,7 +158,7 @@ std::string file_basename(std::string_view path) {
     return std::string(i == std::string_view::npos ? path : path.substr(i + 1));
 }
 
-void summarize_results(BatchRecord& r, const std::vector<soil_profile::LoadCaseResult>& outcome,
+void summarize_results(BatchRecord& r, const std::vector<runs::LoadCaseResult>& outcome,
                     const std::vector<Map>* lrfd_rows) {
     r.nlc = static_cast<std::int64_t>(outcome.size());
     if (outcome.empty()) {

@@ -295,8 +295,8 @@ void fill_stress_inertia(NodeSections& ns) {
     }
 }
 
-an::PileModel assemble_model(BuildContext& c, NodeSections& ns, CurveList curves, const layering::EqDepths& keq) {
-    an::PileModel m;
+PileModel assemble_model(BuildContext& c, NodeSections& ns, CurveList curves, const layering::EqDepths& keq) {
+    PileModel m;
     m.h = c.h;
     m.length = c.length;
     m.n_nodes = static_cast<std::int64_t>(c.n_nodes);
@@ -326,7 +326,7 @@ an::PileModel assemble_model(BuildContext& c, NodeSections& ns, CurveList curves
 
 }  // namespace
 
-an::PileModel build_model(const Project& proj, const BuildOptions& option, const ProjectAttributes& attrs) {
+PileModel build_model(const Project& proj, const BuildOptions& option, const ProjectAttributes& attrs) {
     check_model_input(proj);
     BuildContext c = mesh_pile(proj, option, attrs);
     read_layers(proj, attrs, c);

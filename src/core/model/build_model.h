@@ -12,7 +12,7 @@
 #include "core/model/mphi_service.h"
 #include "core/model/py_multipliers.h"
 #include "core/project/records.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/model/pile_model.h"
 
 namespace kelvara::core::model {
 
@@ -33,7 +33,7 @@ struct BuildOptions {
 // unit weight or numeric soil parameter that is not finite, and a p-y width
 // that is not a finite positive number; errors of the sections, the
 // layering correction and the curve builders pass through.
-soil_profile::PileModel build_model(const Project& proj, const BuildOptions& option = {}, const ProjectAttributes& attrs = {});
+PileModel build_model(const Project& proj, const BuildOptions& option = {}, const ProjectAttributes& attrs = {});
 
 // Gives every node curve of a two-sided slope its -y branch from the model
 // built at the left angle, in place.

@@ -33,7 +33,7 @@ struct BuildTables {
     double free = 0.0;
 };
 
-BuildTables build_tables(const an::PileModel& model) {
+BuildTables build_tables(const PileModel& model) {
     if (!model.layers) throw KeyError("'layers'");
     BuildTables t;
     t.eq_top = &model.info.at("eq_top").as_list();
@@ -144,7 +144,7 @@ void take_left_branch(pycurves::PyCurve& cv, const pycurves::PyCurve& left_side,
 
 }  // namespace
 
-OptionalCurve curve_at_depth(const Project& proj, an::PileModel& model, double z_in, const std::optional<std::string>& loading_in,
+OptionalCurve curve_at_depth(const Project& proj, PileModel& model, double z_in, const std::optional<std::string>& loading_in,
                      const std::optional<std::vector<double>>& printed_depths, std::optional<double> slope_deg,
                      const ProjectAttributes& attrs, const MphiBuilder& section_ei) {
     // 1. What the build left in the model.

@@ -12,7 +12,7 @@
 #include "core/model/mphi_service.h"
 #include "core/model/py_multipliers.h"
 #include "core/project/records.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/model/pile_model.h"
 
 namespace kelvara::core::model {
 
@@ -22,7 +22,7 @@ namespace kelvara::core::model {
 // "loading"); adds the massive-rock EI map to its info when missing.
 // section_ei gives the EI of nonlinear sections in massive rock, as to
 // build_model.
-OptionalCurve curve_at_depth(const Project& proj, soil_profile::PileModel& model, double z,
+OptionalCurve curve_at_depth(const Project& proj, PileModel& model, double z,
                      const std::optional<std::string>& loading = std::nullopt,
                      const std::optional<std::vector<double>>& printed_depths = std::nullopt,
                      std::optional<double> slope_deg = std::nullopt, const ProjectAttributes& attrs = {},

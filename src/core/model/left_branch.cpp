@@ -10,7 +10,7 @@ namespace kelvara::core::model {
 void attach_left_branches(const Project& proj, CurveList& curves, std::string_view loading, bool use_layering,
                          const ProjectAttributes& attrs, const MphiBuilder& section_ei) {
     const double left_deg = static_cast<double>(proj.ground_slope_angle_left.value());
-    const soil_profile::PileModel left_side =
+    const PileModel left_side =
         build_model(proj, BuildOptions{std::string(loading), use_layering, left_deg, section_ei}, attrs);
     const std::size_t n = std::min(curves.size(), left_side.curves.size());
     for (std::size_t i = 0; i < n; ++i) {

@@ -98,7 +98,7 @@ std::optional<pycurves::PyCurve> scale_massive_thrust(const pycurves::PyCurve& c
     return stretch_curve(cv, scale);
 }
 
-CurveList massive_thrust_curves(const Project& proj, soil_profile::PileModel& model, const CurveList& curves,
+CurveList massive_thrust_curves(const Project& proj, PileModel& model, const CurveList& curves,
                                   double Px, const MphiBuilder& section_ei) {
     if (!soil_profile::MASSIVE_EI_THRUST.get() || Px == 0.0) return curves;
     const std::string& units = proj.options.units;
@@ -126,7 +126,7 @@ double printed_py_thrust(const Project& proj) {
     return proj.pile_head_loads.front().axial;
 }
 
-OptionalCurve printed_node_curve(const Project& proj, const soil_profile::PileModel& model, std::size_t i) {
+OptionalCurve printed_node_curve(const Project& proj, const PileModel& model, std::size_t i) {
     const OptionalCurve& cv = model.curves.at(i);
     if (!cv || !is_present(cv->info, "Ki")) return cv;
     if (i >= model.node_section.size() || !model.node_section[i]) return cv;

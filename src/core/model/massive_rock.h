@@ -16,7 +16,7 @@
 #include "core/model/mphi_service.h"
 #include "core/model/py_multipliers.h"
 #include "core/project/records.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/model/pile_model.h"
 
 namespace kelvara::core::model {
 
@@ -40,7 +40,7 @@ std::optional<pycurves::PyCurve> scale_massive_thrust(const pycurves::PyCurve& c
 
 // The same over a load case's node curves, with the model's maps; the given
 // list when no entry changes.
-CurveList massive_thrust_curves(const Project& proj, soil_profile::PileModel& model, const CurveList& curves,
+CurveList massive_thrust_curves(const Project& proj, PileModel& model, const CurveList& curves,
                                   double Px, const MphiBuilder& section_ei = {});
 
 // The thrust of printed curves: the first load case's axial load, 0.0 when
@@ -49,6 +49,6 @@ double printed_py_thrust(const Project& proj);
 
 // The printed curve at node i: for an elastic section, carried over to the
 // section's EI at its top.
-OptionalCurve printed_node_curve(const Project& proj, const soil_profile::PileModel& model, std::size_t i);
+OptionalCurve printed_node_curve(const Project& proj, const PileModel& model, std::size_t i);
 
 }  // namespace kelvara::core::model

@@ -39,7 +39,7 @@ bool info_has_value(const Map& info, std::string_view key) {
 
 }  // namespace
 
-DataRuntime10 data_runtime10(const soil_profile::SolveResult& sv) {
+DataRuntime10 data_runtime10(const solver::SolveResult& sv) {
     const Map& info = sv.info;
     DataRuntime10 d;
     d.dy = sv.max_dy;

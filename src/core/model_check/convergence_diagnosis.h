@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/soil_profile/solve_result.h"
+#include "core/solver/solve_result.h"
 
 namespace kelvara::core::model_check {
 
@@ -31,7 +31,7 @@ struct DataRuntime10 {
 
 // The figures from a solve result and its info map. A figure that is held
 // but is no number raises the conversion error.
-DataRuntime10 data_runtime10(const soil_profile::SolveResult& sv);
+DataRuntime10 data_runtime10(const solver::SolveResult& sv);
 
 // The iteration count at which the largest change, falling by delta per
 // iteration from dy, reaches tol; MIN_INT64 when it cannot be estimated

@@ -22,9 +22,9 @@ auto logger() { return log::get("kelvara.core.model_check"); }
 // thrust, on the given model or a fresh one.
 class EngineCurvatureService final : public CurvatureService {
 public:
-    std::optional<Map> curvature_detail(const Project& proj, const soil_profile::PileModel* model,
-                                       const soil_profile::SolveResult& solve, double axial) const override {
-        soil_profile::PileModel m = model != nullptr ? *model : runs::pile_model(proj);
+    std::optional<Map> curvature_detail(const Project& proj, const model::PileModel* model,
+                                       const solver::SolveResult& solve, double axial) const override {
+        model::PileModel m = model != nullptr ? *model : runs::pile_model(proj);
         const auto ei = runs::build_ei_of_M(proj, m, axial).first;
         const std::optional<Value> d = runs::curvature_limit_info(solve, ei);
         if (!d || !d->is_map()) return std::nullopt;
@@ -35,7 +35,7 @@ public:
 constexpr std::string_view CURVATURE_MESSAGE =
     "The computed curvature exceeded the largest curvature of the moment-curvature curve.";
 
-bool finished(const soil_profile::SolveResult& s) { return s.converged && s.abort_reason.empty(); }
+bool finished(const solver::SolveResult& s) { return s.converged && s.abort_reason.empty(); }
 
 const Value* item_value(const Map& m, std::string_view key) {
     const Value* v = m.get(key);
@@ -44,7 +44,7 @@ const Value* item_value(const Map& m, std::string_view key) {
 
 // The detail stored by the run, else rebuilt; nullopt when there is none or
 // it could not be rebuilt.
-std::optional<Map> detail(const Project& proj, const soil_profile::LoadCaseResult& lc, const soil_profile::PileModel* model,
+std::optional<Map> detail(const Project& proj, const runs::LoadCaseResult& lc, const model::PileModel* model,
                           const CurvatureService& service) {
     const Map& info = lc.solve.info;
     if (const Value* d = item_value(info, "curvature_limit_warning")) {
@@ -73,12 +73,12 @@ const CurvatureService& curvature_service() {
     return service;
 }
 
-std::vector<CheckFinding> check_results(const Project& proj, const std::vector<soil_profile::LoadCaseResult>& results,
-                                  const soil_profile::PileModel* model, const CurvatureService& service) {
+std::vector<CheckFinding> check_results(const Project& proj, const std::vector<runs::LoadCaseResult>& results,
+                                  const model::PileModel* model, const CurvatureService& service) {
     std::vector<CheckFinding> out;
     bool any_completed = false;
-    for (const soil_profile::LoadCaseResult& lc : results) {
-        const soil_profile::SolveResult& S = lc.solve;
+    for (const runs::LoadCaseResult& lc : results) {
+        const solver::SolveResult& S = lc.solve;
         if (!finished(S)) continue;
         any_completed = true;
         const std::string N = std::to_string(lc.index);

@@ -13,7 +13,9 @@
 #include "core/base/value.h"
 #include "core/model_check/check_finding.h"
 #include "core/project/records.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/model/pile_model.h"
+#include "core/runs/load_case_result.h"
+#include "core/solver/solve_result.h"
 
 namespace kelvara::core::model_check {
 
@@ -27,8 +29,8 @@ public:
     virtual ~CurvatureService() = default;
     // build_ei_of_M for (proj, model, axial), then curvature_limit_info of
     // the solve with those functions. model may be null.
-    virtual std::optional<Map> curvature_detail(const Project& proj, const soil_profile::PileModel* model,
-                                               const soil_profile::SolveResult& solve, double axial) const = 0;
+    virtual std::optional<Map> curvature_detail(const Project& proj, const model::PileModel* model,
+                                               const solver::SolveResult& solve, double axial) const = 0;
 };
 
 // The runs' own service.
@@ -39,8 +41,8 @@ const CurvatureService& curvature_service();
 // gives one, at most one CURVATURE-LIMIT naming the first section whose
 // curve is known to be unreliable. A failure to rebuild a case's detail is
 // logged and gives that case no CURVATURE-LIMIT; a cancel passes through.
-std::vector<CheckFinding> check_results(const Project& proj, const std::vector<soil_profile::LoadCaseResult>& results,
-                                  const soil_profile::PileModel* model = nullptr,
+std::vector<CheckFinding> check_results(const Project& proj, const std::vector<runs::LoadCaseResult>& results,
+                                  const model::PileModel* model = nullptr,
                                   const CurvatureService& service = curvature_service());
 
 // (section number from 1, reason) of the confined sections whose

@@ -48,7 +48,7 @@ std::string join_items(const std::vector<std::string>& items, std::string_view s
 
 // The numbers (from 1) of the sections holding the zero-stiffness nodes, in
 // order of first occurrence. A node that cannot be placed is left out.
-std::vector<std::size_t> section_numbers(const Project* proj, const soil_profile::SolveResult& s, const Map& info) {
+std::vector<std::size_t> section_numbers(const Project* proj, const solver::SolveResult& s, const Map& info) {
     std::vector<std::size_t> out;
     const Value* node_text = item_value(info, "ei_nol_simpul");
     if (!proj || !node_text || !node_text->is_list()) return out;
@@ -84,13 +84,13 @@ std::string tip_spring_advice(const Project* proj) {
            "softer curve.";
 }
 
-std::vector<CheckFinding> check_runtime(const std::vector<soil_profile::LoadCaseResult>& results, std::string_view units,
+std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>& results, std::string_view units,
                                     const Project* proj) {
     const std::string L = units::u(units, "length");
     const std::string H = tip_spring_advice(proj);
     std::vector<CheckFinding> out;
-    for (const soil_profile::LoadCaseResult& lc : results) {
-        const soil_profile::SolveResult& S = lc.solve;
+    for (const runs::LoadCaseResult& lc : results) {
+        const solver::SolveResult& S = lc.solve;
         const std::string& R = S.abort_reason;
         if (R.empty() && S.converged) continue;
         if (R == "not_run") continue;

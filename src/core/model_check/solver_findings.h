@@ -9,7 +9,7 @@
 
 #include "core/model_check/check_finding.h"
 #include "core/project/records.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/runs/load_case_result.h"
 
 namespace kelvara::core::model_check {
 
@@ -18,7 +18,7 @@ namespace kelvara::core::model_check {
 // RUN00012 (unstable) or RUN00010 (not converged). Cases that converged or
 // were not run give none. units: "SI" or "US"; proj (may be null) names the
 // sections of RUN00028 and gives the tip-resistance hint.
-std::vector<CheckFinding> check_runtime(const std::vector<soil_profile::LoadCaseResult>& results,
+std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>& results,
                                     std::string_view units = "SI", const Project* proj = nullptr);
 
 // The tip-resistance hint appended to some hints: empty, or a text that

@@ -110,8 +110,8 @@ std::string kind_title(std::string_view kind) {
     return out;
 }
 
-bool row_failed(const soil_profile::SpecialResultRow& b) {
-    const soil_profile::ExtraValue* e = b.get_extra("converged");
+bool row_failed(const special::SpecialResultRow& b) {
+    const special::ExtraValue* e = b.get_extra("converged");
     if (e == nullptr) return false;
     const Value* v = std::get_if<Value>(e);
     return v != nullptr && v->is_bool() && !v->as_bool();
@@ -123,7 +123,7 @@ void add_shear_demand(const ResultsByKind& outcome, std::vector<CheckFinding>& o
         if (kind == "sheardemand") sd = as_special_result(e);
     }
     if (sd == nullptr) return;
-    const std::vector<soil_profile::SpecialResultRow>* table_row = sd->data_table("rows");
+    const std::vector<special::SpecialResultRow>* table_row = sd->data_table("rows");
     if (table_row == nullptr) return;
     std::vector<std::size_t> failures;
     for (std::size_t i = 0; i < table_row->size(); ++i) {

@@ -8,26 +8,26 @@ namespace kelvara::core::runs {
 
 namespace {
 
-std::string unit_system(const Project& proj, const soil_profile::PileModel& model) {
+std::string unit_system(const Project& proj, const model::PileModel& model) {
     if (const Value* u = model.info.get("units"); u && u->is_text()) return u->as_text();
     return proj.options.units;
 }
 
 }  // namespace
 
-double deflection_limit_of(const Project& proj, const soil_profile::PileModel& model) {
+double deflection_limit_of(const Project& proj, const model::PileModel& model) {
     const double v = proj.options.deflection_limit;
     if (v <= 0) return unit_system(proj, model) == "SI" ? 2.54 : 100.0;
     return v;
 }
 
-double conv_tol_of(const Project& proj, const soil_profile::PileModel& model) {
+double conv_tol_of(const Project& proj, const model::PileModel& model) {
     const double v = proj.options.convergence_tol;
     if (v <= 0) return unit_system(proj, model) == "SI" ? 2.54e-07 : 1e-05;
     return v;
 }
 
-void accept_limit_cycle(soil_profile::SolveResult& res) {
+void accept_limit_cycle(solver::SolveResult& res) {
     if (res.converged || !res.abort_reason.empty()) return;
     double tol = 0.0;
     if (const Value* t = res.info.get("convergence_tol"); t && t->is_number()) tol = t->to_double();
@@ -52,7 +52,7 @@ void accept_limit_cycle(soil_profile::SolveResult& res) {
     }
 }
 
-void mark_unstable(const Project& proj, const PileHeadLoad& load, soil_profile::SolveResult& res, bool other_loads) {
+void mark_unstable(const Project& proj, const PileHeadLoad& load, solver::SolveResult& res, bool other_loads) {
     if (!res.converged || !res.abort_reason.empty()) return;
     const std::int64_t kind = load.load_type;
     const double V = load.v1;

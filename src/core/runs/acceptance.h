@@ -5,7 +5,8 @@
 #pragma once
 
 #include "core/project/records.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/model/pile_model.h"
+#include "core/solver/solve_result.h"
 
 namespace kelvara::core::runs {
 
@@ -15,17 +16,17 @@ constexpr double LIMIT_CYCLE_FACTOR = 2.0;
 
 // The stored option when positive, else the default of the model's unit
 // system (the options' when the model records none): SI 2.54 m, else 100 in.
-double deflection_limit_of(const Project& proj, const soil_profile::PileModel& model);
+double deflection_limit_of(const Project& proj, const model::PileModel& model);
 // Likewise: SI 2.54e-07 m, else 1e-05 in.
-double conv_tol_of(const Project& proj, const soil_profile::PileModel& model);
+double conv_tol_of(const Project& proj, const model::PileModel& model);
 
 // Accepts a solution stopped at the iteration limit whose last five changes
 // lie in (tol, 2 tol] with a head deflection that stayed within tol.
-void accept_limit_cycle(soil_profile::SolveResult& res);
+void accept_limit_cycle(solver::SolveResult& res);
 
 // Marks "unstable" a converged solution whose head deflects against the head
 // shear when that shear is the only lateral action.
-void mark_unstable(const Project& proj, const PileHeadLoad& load, soil_profile::SolveResult& res,
+void mark_unstable(const Project& proj, const PileHeadLoad& load, solver::SolveResult& res,
                         bool other_loads = false);
 
 }  // namespace kelvara::core::runs

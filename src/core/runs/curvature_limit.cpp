@@ -22,7 +22,7 @@ std::vector<double> as_array(const Value& v) {
 
 }  // namespace
 
-std::optional<Value> curvature_limit_info(const soil_profile::SolveResult& res, const EIPerNode& ei_of_M) {
+std::optional<Value> curvature_limit_info(const solver::SolveResult& res, const EIPerNode& ei_of_M) {
     if (!ei_of_M || ei_of_M->empty()) return std::nullopt;
     std::vector<double> curvatures;
     if (!res.curvature.is_none()) {

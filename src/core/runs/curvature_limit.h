@@ -6,7 +6,7 @@
 
 #include "core/base/value.h"
 #include "core/runs/runs_ei.h"
-#include "core/soil_profile/solve_result.h"
+#include "core/solver/solve_result.h"
 
 namespace kelvara::core::runs {
 
@@ -19,6 +19,6 @@ inline constexpr double CURVATURE_RATIO_THRESHOLD = 1.000000001;
 // when no node goes past CURVATURE_RATIO_THRESHOLD. Without a curvature
 // array the curvature is rebuilt from the moments and "R_matrix"; without
 // either, or with mismatched lengths, none.
-std::optional<Value> curvature_limit_info(const soil_profile::SolveResult& res, const EIPerNode& ei_of_M);
+std::optional<Value> curvature_limit_info(const solver::SolveResult& res, const EIPerNode& ei_of_M);
 
 }  // namespace kelvara::core::runs

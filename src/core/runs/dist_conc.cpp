@@ -5,7 +5,7 @@
 
 namespace kelvara::core::runs {
 
-OptionalVector dist_load_vector(const Project& proj, const soil_profile::PileModel& model, const PileHeadLoad* load,
+OptionalVector dist_load_vector(const Project& proj, const model::PileModel& model, const PileHeadLoad* load,
                          bool lrfd_dist) {
     static const std::vector<DistLoadSegment> vacant;
     const auto& own_items = load ? load->dist_segments : vacant;
@@ -45,7 +45,7 @@ OptionalVector dist_load_vector(const Project& proj, const soil_profile::PileMod
     return w;
 }
 
-std::optional<std::vector<solver::ConcLoad>> conc_loads_of(const Project& proj, const soil_profile::PileModel& model,
+std::optional<std::vector<solver::ConcLoad>> conc_loads_of(const Project& proj, const model::PileModel& model,
                                                          const PileHeadLoad* load) {
     static const std::vector<ConcentratedLoad> vacant;
     const auto& own_items = load ? load->conc_loads : vacant;

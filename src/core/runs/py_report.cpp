@@ -35,8 +35,8 @@ double interp(const std::vector<double>& zn, const std::vector<double>& v, doubl
 
 }  // namespace
 
-PrintedCurves py_curves_for_report(const Project& proj, soil_profile::PileModel& model,
-                                const std::vector<soil_profile::LoadCaseResult>* results, std::int64_t n,
+PrintedCurves py_curves_for_report(const Project& proj, model::PileModel& model,
+                                const std::vector<LoadCaseResult>* results, std::int64_t n,
                                 const model::ProjectAttributes& attrs) {
     if (!proj.options.extend_py_to_max_disp) results = nullptr;
     std::vector<double> zs;
@@ -105,7 +105,7 @@ PrintedCurves py_curves_for_report(const Project& proj, soil_profile::PileModel&
         double resp = 0.0;
         bool is_present = false;
         if (results) {
-            for (const soil_profile::LoadCaseResult& lc : *results) {
+            for (const LoadCaseResult& lc : *results) {
                 if (lc.solve.y.size() != zn.size() || zn.empty()) continue;
                 const double v = std::fabs(interp(zn, lc.solve.y, s));
                 if (std::isnan(v)) continue;

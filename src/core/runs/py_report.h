@@ -9,7 +9,8 @@
 #include "core/model/geometry.h"
 #include "core/project/records.h"
 #include "core/runs/py_sampling.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/model/pile_model.h"
+#include "core/runs/load_case_result.h"
 
 namespace kelvara::core::runs {
 
@@ -22,8 +23,8 @@ using PrintedCurves = std::vector<std::pair<double, PyPoints>>;
 // carried over to the printed thrust (the model's two memo maps in its info
 // are created when missing and reused). The response of the results is used
 // only when the option extend_py_to_max_disp is on.
-PrintedCurves py_curves_for_report(const Project& proj, soil_profile::PileModel& model,
-                                const std::vector<soil_profile::LoadCaseResult>* results = nullptr,
+PrintedCurves py_curves_for_report(const Project& proj, model::PileModel& model,
+                                const std::vector<LoadCaseResult>* results = nullptr,
                                 std::int64_t n = 80, const model::ProjectAttributes& attrs = {});
 
 }  // namespace kelvara::core::runs

@@ -43,7 +43,7 @@ PyPoints sample_curve(const pycurves::PyCurve& curve, double width, double respo
     return out;
 }
 
-double node_response(const std::vector<soil_profile::LoadCaseResult>* results, std::size_t i) {
+double node_response(const std::vector<LoadCaseResult>* results, std::size_t i) {
     double r = 0.0;
     bool is_present = false;
     if (!results) return 0.0;
@@ -57,8 +57,8 @@ double node_response(const std::vector<soil_profile::LoadCaseResult>* results, s
     return r;
 }
 
-PyPoints sample_py_curve(const soil_profile::PileModel& model, std::size_t index,
-                        const std::vector<soil_profile::LoadCaseResult>* results, std::int64_t n) {
+PyPoints sample_py_curve(const model::PileModel& model, std::size_t index,
+                        const std::vector<LoadCaseResult>* results, std::int64_t n) {
     if (index >= model.curves.size() || !model.curves[index]) return {};
     const double width = std::max(std::fabs(model.b.at(index)), 1e-9);
     return sample_curve(*model.curves[index], width, node_response(results, index), n);

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "core/pycurves/py_records.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/model/pile_model.h"
+#include "core/runs/load_case_result.h"
 
 namespace kelvara::core::runs {
 
@@ -24,12 +25,12 @@ PyPoints sample_curve(const pycurves::PyCurve& curve, double width, double respo
 
 // The largest |y| of node i over the results; values that are not numbers
 // (cases that were not run) are left out; 0.0 when nothing is left.
-double node_response(const std::vector<soil_profile::LoadCaseResult>* results, std::size_t i);
+double node_response(const std::vector<LoadCaseResult>* results, std::size_t i);
 
 // The dense points of node index's curve with the node's width and
 // response; empty when the node has no curve.
-PyPoints sample_py_curve(const soil_profile::PileModel& model, std::size_t index,
-                        const std::vector<soil_profile::LoadCaseResult>* results = nullptr, std::int64_t n = 80);
+PyPoints sample_py_curve(const model::PileModel& model, std::size_t index,
+                        const std::vector<LoadCaseResult>* results = nullptr, std::int64_t n = 80);
 
 // The points on the curve's printed grid ("grid_cetak") while the response
 // does not pass its end (by more than 1e-9 relatively); a small-strain sand

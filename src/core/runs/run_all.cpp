@@ -35,7 +35,7 @@ bool two_sided_slope(const Project& proj) {
     return std::fabs(*left_side - static_cast<double>(proj.ground_slope_angle)) > 1e-9;
 }
 
-soil_profile::PileModel pile_model(const Project& proj) {
+model::PileModel pile_model(const Project& proj) {
     return model::build_model(proj, {.section_ei = section_services::section_ei_for_model});
 }
 
@@ -63,10 +63,10 @@ RunAllResult run_all(Project& proj) {
         const auto i = static_cast<std::int64_t>(k + 1);
         const PileHeadLoad& load = proj.pile_head_loads[k];
         if (!load.run_analysis) {
-            out.results.push_back(soil_profile::not_run_load_case(out.model, load, i));
+            out.results.push_back(not_run_load_case(out.model, load, i));
             continue;
         }
-        soil_profile::LoadCaseResult lc;
+        LoadCaseResult lc;
         try {
             lc = run_load_case(proj, out.model, load, i);
         } catch (const Cancelled&) {

@@ -47,7 +47,7 @@ bool has_nonzero(const OptionalVector& v) {
 
 // The concentrated forces shown as the line load the finite-difference
 // equations apply for them.
-void print_conc_loads(soil_profile::SolveResult& res, const std::vector<solver::ConcLoad>& conc) {
+void print_conc_loads(solver::SolveResult& res, const std::vector<solver::ConcLoad>& conc) {
     if (conc.empty() || !res.w_dist || res.depth.size() <= 1) return;
     const auto N = static_cast<std::int64_t>(res.depth.size()) - 1;
     const double h = res.h;
@@ -58,7 +58,7 @@ void print_conc_loads(soil_profile::SolveResult& res, const std::vector<solver::
     res.w_dist = std::move(w);
 }
 
-void compute_stress(soil_profile::SolveResult& res, const soil_profile::PileModel& model, double P) {
+void compute_stress(solver::SolveResult& res, const model::PileModel& model, double P) {
     if (!model.c_fiber || !model.e_mod) return;
     const auto& c = *model.c_fiber;
     const auto& E = *model.e_mod;
@@ -76,7 +76,7 @@ void compute_stress(soil_profile::SolveResult& res, const soil_profile::PileMode
     res.stress = Value(value_list(s));
 }
 
-void set_used_stiffness(soil_profile::SolveResult& res) {
+void set_used_stiffness(solver::SolveResult& res) {
     const auto R = number_array(res.info, "R_matriks");
     if (!R || R->size() != res.moment.size()) return;
     std::vector<double> kappa(R->size(), 0.0);
@@ -88,7 +88,7 @@ void set_used_stiffness(soil_profile::SolveResult& res) {
 
 }  // namespace
 
-soil_profile::LoadCaseResult run_load_case(Project& proj, soil_profile::PileModel& model, const PileHeadLoad& load,
+LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileHeadLoad& load,
                                            std::int64_t idx, bool force_pdelta, const CaseFlags& mark_flag,
                                            const model::MphiBuilder& section_ei) {
     sync_load_flags(proj);
@@ -138,9 +138,9 @@ soil_profile::LoadCaseResult run_load_case(Project& proj, soil_profile::PileMode
     a.shear_flex = beta;
     a.shear_flex_elem = beta_elem;
 
-    soil_profile::LoadCaseResult lc;
+    LoadCaseResult lc;
     lc.solve = solver::solve_pile(a);
-    soil_profile::SolveResult& res = lc.solve;
+    solver::SolveResult& res = lc.solve;
 
     if (conc) print_conc_loads(res, *conc);
     compute_stress(res, model, P);
@@ -154,7 +154,7 @@ soil_profile::LoadCaseResult run_load_case(Project& proj, soil_profile::PileMode
     lc.v1 = load.v1;
     lc.v2 = load.v2;
     lc.axial = P;
-    soil_profile::summarize_solution(lc);
+    summarize_solution(lc);
     return lc;
 }
 

@@ -11,7 +11,8 @@
 #include "core/model/mphi_service.h"
 #include "core/project/records.h"
 #include "core/section_services/section_mphi.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/model/pile_model.h"
+#include "core/runs/load_case_result.h"
 
 namespace kelvara::core::runs {
 
@@ -27,18 +28,18 @@ struct CaseFlags {
 // model's node curves and the load are left as they were. section_ei builds
 // the EI functions of nonlinear sections (tests give stand-ins). Errors of
 // the services (cancellation included) pass through.
-soil_profile::LoadCaseResult run_load_case(Project& proj, soil_profile::PileModel& model, const PileHeadLoad& load,
+LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileHeadLoad& load,
                                            std::int64_t idx = 1, bool force_pdelta = false,
                                            const CaseFlags& mark_flag = {},
                                            const model::MphiBuilder& section_ei = section_services::section_ei_for_model);
 
 // The pile model a run works on: the project's model, its nonlinear
 // sections given their EI by the section services.
-soil_profile::PileModel pile_model(const Project& proj);
+model::PileModel pile_model(const Project& proj);
 
 struct RunAllResult {
-    std::vector<soil_profile::LoadCaseResult> results;
-    soil_profile::PileModel model;
+    std::vector<LoadCaseResult> results;
+    model::PileModel model;
 };
 
 // Every pile-head load case of the project, in table order, on one model.

@@ -10,6 +10,7 @@
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/model/massive_rock.h"
+#include "core/model/mphi_build_cache.h"
 #include "core/model/mphi_service.h"
 #include "core/runs/ei_user.h"
 #include "core/runs/thrust_series.h"
@@ -22,35 +23,18 @@ namespace kelvara::core::runs {
 
 namespace sp = section_props;
 
-std::pair<EiFunctionPtr, bool> CacheMphiModel::search(const LookupKey& k) const {
-    std::lock_guard lock(mu_);
-    auto it = contents_.find(k);
-    if (it == contents_.end()) return {nullptr, false};
-    return {it->second, true};
-}
-
-EiFunctionPtr CacheMphiModel::store_entry(const LookupKey& k, EiFunctionPtr f) {
-    std::lock_guard lock(mu_);
-    return contents_.try_emplace(k, std::move(f)).first->second;
-}
-
-std::size_t CacheMphiModel::size() const {
-    std::lock_guard lock(mu_);
-    return contents_.size();
-}
-
 namespace {
 
 bool is_steel_type(std::string_view key) {
     return std::find(sp::STEEL_TYPES.begin(), sp::STEEL_TYPES.end(), key) != sp::STEEL_TYPES.end();
 }
 
-std::string units_of_model(const Project& proj, const soil_profile::PileModel& model) {
+std::string units_of_model(const Project& proj, const model::PileModel& model) {
     if (const Value* u = model.info.get("units"); u && u->is_text()) return u->as_text();
     return proj.options.units;
 }
 
-bool mode_lrfd(const Project& proj, const soil_profile::PileModel& model) {
+bool mode_lrfd(const Project& proj, const model::PileModel& model) {
     if (model.is_lrfd) return true;
     std::string m = proj.options.mode;
     std::transform(m.begin(), m.end(), m.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -61,7 +45,7 @@ bool mode_lrfd(const Project& proj, const soil_profile::PileModel& model) {
 // covers the node's depth when it is the node's own record, else the first
 // equal record; a node whose section the project does not hold gets a key
 // of its own (-1 - i), shared with nothing.
-std::int64_t section_identity(const Project& proj, const soil_profile::PileModel& model, std::size_t i, const Section& s) {
+std::int64_t section_identity(const Project& proj, const model::PileModel& model, std::size_t i, const Section& s) {
     if (i < model.depth_below_head.size()) {
         const Section* ps = sp::section_at_depth(proj, model.depth_below_head[i]);
         if (ps && *ps == s) return ps - proj.sections.data();
@@ -72,7 +56,7 @@ std::int64_t section_identity(const Project& proj, const soil_profile::PileModel
 }
 
 // The node EI from f at the seed curvature; an evaluation that fails leaves it.
-void seed_ei(soil_profile::PileModel& model, std::size_t i, const soil_profile::EiFunction& f, bool allow_negative) {
+void seed_ei(model::PileModel& model, std::size_t i, const soil_profile::EiFunction& f, bool allow_negative) {
     double f0 = 0.0;
     try {
         f0 = f(soil_profile::PHI_SEED.get());
@@ -108,7 +92,7 @@ List effective_mphi_thrusts(const List& thrusts, const std::vector<double>* glob
     return out;
 }
 
-std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, soil_profile::PileModel& model, double Px,
+std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& model, double Px,
                                             const model::MphiBuilder& section_ei) {
     const std::string units = units_of_model(proj, model);
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));
@@ -126,8 +110,8 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, soil_profile::Pile
     if (!has_nonlinear) return {std::nullopt, adaptive};
 
     std::vector<EiFunctionPtr> ei_of_M(n);
-    if (!model.mphi_build_cache) model.mphi_build_cache = std::make_shared<CacheMphiModel>();
-    CacheMphiModel& cache = *model.mphi_build_cache;
+    if (!model.mphi_build_cache) model.mphi_build_cache = std::make_shared<model::CacheMphiModel>();
+    model::CacheMphiModel& cache = *model.mphi_build_cache;
 
     const std::vector<double> g0 = global_usermphi_thrusts(proj);
     std::unordered_map<std::int64_t, std::vector<double>> thr_glob;
@@ -169,18 +153,18 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, soil_profile::Pile
         }
         const std::int64_t id = section_identity(proj, model, i, *s);
         const std::string contents = model::section_key(*s);
-        CacheMphiModel::LookupKey key{id, contents, false, Px9};
+        model::CacheMphiModel::LookupKey key{id, contents, false, Px9};
         if (section_series) {
             auto it = thr_glob.find(id);
             const std::vector<double>& series_values = it != thr_glob.end() ? it->second : *section_series;
             // The interpolated function also depends on the two series it
             // was made on; they join its key so that a project whose load
             // cases or user curves changed never meets it.
-            const CacheMphiModel::LookupKey kg{id, contents + "|" + series_text(series_values) + "|" + series_text(g0), true, Px9};
+            const model::CacheMphiModel::LookupKey kg{id, contents + "|" + series_text(series_values) + "|" + series_text(g0), true, Px9};
             if (!cache.search(kg).second) {
                 const Section sec = *s;
                 CurveBuilder construct = [&cache, &section_ei, sec, id, contents, units](double T) -> EiFunctionPtr {
-                    const CacheMphiModel::LookupKey kt{id, contents, false, round_half_even(T, 9)};
+                    const model::CacheMphiModel::LookupKey kt{id, contents, false, round_half_even(T, 9)};
                     auto [f, is_present] = cache.search(kt);
                     if (is_present) return f;
                     EiFunctionPtr newer;

@@ -150,7 +150,7 @@ std::optional<double> shear_kappa(const Section& sec, std::optional<int> code_id
     return std::nullopt;
 }
 
-std::optional<std::vector<double>> shear_flex_of(const Project& proj, const soil_profile::PileModel& model) {
+std::optional<std::vector<double>> shear_flex_of(const Project& proj, const model::PileModel& model) {
     if (!proj.options.include_shear_deformation) return std::nullopt;
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));
     std::vector<double> beta(n, 0.0);
@@ -170,7 +170,7 @@ std::optional<std::vector<double>> shear_flex_of(const Project& proj, const soil
     return beta;
 }
 
-std::optional<std::vector<double>> shear_flex_elem_of(const Project& proj, const soil_profile::PileModel& model,
+std::optional<std::vector<double>> shear_flex_elem_of(const Project& proj, const model::PileModel& model,
                                                     const std::optional<std::vector<double>>& beta) {
     if (!beta) return std::nullopt;
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));

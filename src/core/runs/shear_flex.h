@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/project/records.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/model/pile_model.h"
 
 namespace kelvara::core::runs {
 
@@ -24,13 +24,13 @@ std::optional<double> shear_kappa(const Section& sec, std::optional<int> code_id
 
 // Per node, or none when the option is off or no node is flexible (never an
 // array of zeros).
-std::optional<std::vector<double>> shear_flex_of(const Project& proj, const soil_profile::PileModel& model);
+std::optional<std::vector<double>> shear_flex_of(const Project& proj, const model::PileModel& model);
 
 // Per element between adjacent nodes: the mean of the two nodes inside a
 // section (under the 2022 rules the section's deepest node), the harmonic
 // mean of the two section values across a section boundary. None when beta
 // is none.
-std::optional<std::vector<double>> shear_flex_elem_of(const Project& proj, const soil_profile::PileModel& model,
+std::optional<std::vector<double>> shear_flex_elem_of(const Project& proj, const model::PileModel& model,
                                                     const std::optional<std::vector<double>>& beta);
 
 }  // namespace kelvara::core::runs

@@ -7,7 +7,7 @@
 
 namespace kelvara::core::runs {
 
-OptionalVector side_resist_vector(const Project& proj, const soil_profile::PileModel& model) {
+OptionalVector side_resist_vector(const Project& proj, const model::PileModel& model) {
     if (!proj.options.incl_side_resistance) return std::nullopt;
     std::vector<std::pair<double, double>> pts;
     for (const auto& r : proj.side_resistance) pts.emplace_back(static_cast<double>(r.x), static_cast<double>(r.y));
@@ -61,14 +61,14 @@ const std::set<std::string>& MOVEMENT_WITHOUT_FORCE() {
 namespace {
 
 // The layer table the model was built on; null when it has none.
-const soil_profile::SoilLayers* layer_table_of(const soil_profile::PileModel& model) {
+const soil_profile::SoilLayers* layer_table_of(const model::PileModel& model) {
     if (!model.layers || model.layers->empty()) return nullptr;
     return model.layers.get();
 }
 
 // The soil model at node i, looked up below the ground surface (clamped at
 // 0.0); the depth below the head stands in when the model has no soil depths.
-std::string soil_model_at(const soil_profile::SoilLayers& lay, const soil_profile::PileModel& model, std::size_t i) {
+std::string soil_model_at(const soil_profile::SoilLayers& lay, const model::PileModel& model, std::size_t i) {
     const double z = i < model.x_soil.size() ? model.x_soil[i] : model.depth_below_head[i];
     const auto m = soil_profile::material_at(lay, std::max(z, 0.0));
     return m.material ? m.material->model_key : std::string();
@@ -76,7 +76,7 @@ std::string soil_model_at(const soil_profile::SoilLayers& lay, const soil_profil
 
 }  // namespace
 
-OptionalVector soil_move_vector(const Project& proj, const soil_profile::PileModel& model, const PileHeadLoad* load) {
+OptionalVector soil_move_vector(const Project& proj, const model::PileModel& model, const PileHeadLoad* load) {
     static const std::vector<SoilMovementPoint> vacant;
     const auto& own_items = load ? load->soil_move_points : vacant;
     const auto& o = proj.options;
@@ -107,7 +107,7 @@ OptionalVector soil_move_vector(const Project& proj, const soil_profile::PileMod
     return out;
 }
 
-OptionalVector soil_move_force_vector(const Project& proj, const OptionalVector& smove, const soil_profile::PileModel* model) {
+OptionalVector soil_move_force_vector(const Project& proj, const OptionalVector& smove, const model::PileModel* model) {
     if (!smove) return std::nullopt;
     if (proj.options.side_resist_specified) return std::vector<double>(smove->size(), 0.0);
     if (!model) return std::nullopt;
@@ -126,7 +126,7 @@ OptionalVector soil_move_force_vector(const Project& proj, const OptionalVector&
     return out;
 }
 
-LimitFeatures limit_features(const Project& proj, const soil_profile::PileModel& model) {
+LimitFeatures limit_features(const Project& proj, const model::PileModel& model) {
     LimitFeatures f;
     auto value_pairs = [](const std::vector<CurvePoint>& pts) {
         solver::TipCurve k;

@@ -14,7 +14,6 @@
 
 namespace kelvara::core::solver::detail {
 
-using soil_profile::SolveResult;
 
 inline constexpr double INF = std::numeric_limits<double>::infinity();
 

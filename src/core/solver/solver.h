@@ -32,8 +32,8 @@
 
 #include "core/base/value.h"
 #include "core/pycurves/py_records.h"
+#include "core/solver/solve_result.h"
 #include "core/soil_profile/analysis_records.h"
-#include "core/soil_profile/solve_result.h"
 #include "core/solver/cancel.h"
 #include "core/solver/conc_loads.h"
 #include "core/solver/switches.h"
@@ -41,7 +41,6 @@
 
 namespace kelvara::core::solver {
 
-using soil_profile::SolveResult;
 
 // The head condition: which two head quantities are prescribed.
 //   kind 1 shear v1, moment v2        kind 4 deflection v1, moment v2

@@ -15,7 +15,6 @@
 
 namespace kelvara::core::solver {
 
-using soil_profile::SolveResult;
 
 // Tributary factor of the head node in the element solve (the tip's is 0.5).
 extern settings::Switch<double> FEM_HEAD_TRIB;

@@ -30,7 +30,7 @@ double ratio_value(const Map& m) {
 }  // namespace
 
 BucklingResult pile_buckling(Project& proj) {
-    soil_profile::PileModel model = runs::pile_model(proj);
+    model::PileModel model = runs::pile_model(proj);
     const PileHeadLoad* ld = proj.pile_head_loads.empty() ? nullptr : &proj.pile_head_loads.front();
     const SpecialAnalyses& sp = proj.special;
     const std::int64_t code_id = sp.buckling_fixity;
@@ -64,7 +64,7 @@ BucklingResult pile_buckling(Project& proj) {
         const double P = grid[i];
         testkit.axial = P;
         try {
-            const soil_profile::LoadCaseResult res = runs::run_load_case(proj, model, testkit, 1, true);
+            const runs::LoadCaseResult res = runs::run_load_case(proj, model, testkit, 1, true);
             const double yt = res.top_deflection;
             const bool conv = res.solve.converged;
             if (!conv) break;

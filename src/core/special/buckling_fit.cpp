@@ -12,16 +12,16 @@ using lrfd::compensated_sum;
 
 namespace {
 
-std::optional<double> numeric_value(const soil_profile::SpecialResultRow& row, std::size_t i) {
+std::optional<double> numeric_value(const SpecialResultRow& row, std::size_t i) {
     if (row.size() <= i) return std::nullopt;
     return as_double(row[i]);
 }
 
 }  // namespace
 
-std::optional<HyperbolicFitResult> hyperbolic_buckling_fit(std::span<const soil_profile::SpecialResultRow> curve) {
+std::optional<HyperbolicFitResult> hyperbolic_buckling_fit(std::span<const SpecialResultRow> curve) {
     std::vector<std::pair<double, double>> data_point;
-    for (const soil_profile::SpecialResultRow& row : curve) {
+    for (const SpecialResultRow& row : curve) {
         const auto P = numeric_value(row, 0);
         const auto y = numeric_value(row, 1);
         if (!P || !y || std::isnan(*P) || std::isnan(*y)) continue;

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "core/base/value.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/special/special_result_row.h"
 
 namespace kelvara::core::special {
 
@@ -23,7 +23,7 @@ struct HyperbolicFitResult {
 // Rows hold the thrust then the deflection; rows with a NaN in either are
 // skipped. None for fewer than three usable points, fewer than two points
 // at a thrust other than the first, or a singular line fit.
-std::optional<HyperbolicFitResult> hyperbolic_buckling_fit(std::span<const soil_profile::SpecialResultRow> curve);
+std::optional<HyperbolicFitResult> hyperbolic_buckling_fit(std::span<const SpecialResultRow> curve);
 
 // The map form: a, b, y1, n, r2, pcr_hyp (None when absent), in this order.
 Map fit_map(const HyperbolicFitResult& f);

@@ -39,11 +39,11 @@ Value value_or_none(const std::optional<std::int64_t>& x) { return x ? Value(sta
 
 // The row of a length whose model or solution failed: NaN values, and the
 // error text so that the table says why.
-soil_profile::SpecialResultRow nan_row(double Lp, const char* message_text) {
+SpecialResultRow nan_row(double Lp, const char* message_text) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    soil_profile::Extras extras;
+    Extras extras;
     extras.emplace_back("error", Value(std::string(message_text)));
-    return soil_profile::SpecialResultRow(List{Lp, nan, nan, nan, false}, std::move(extras));
+    return SpecialResultRow(List{Lp, nan, nan, nan, false}, std::move(extras));
 }
 
 }  // namespace
@@ -98,8 +98,8 @@ std::vector<TableEntry> compute_critical_length(Project& proj, const ArgsSweep& 
         proj.pile_total_length = Lp;
         if (arg.recorder) arg.recorder->set("L", Lp);
         try {
-            soil_profile::PileModel new_model;
-            soil_profile::PileModel* model = nullptr;
+            model::PileModel new_model;
+            model::PileModel* model = nullptr;
             if (arg.model_per_L) {
                 auto it = arg.model_per_L->find(Lp);
                 if (it == arg.model_per_L->end()) it = arg.model_per_L->emplace(Lp, runs::pile_model(proj)).first;
@@ -108,18 +108,18 @@ std::vector<TableEntry> compute_critical_length(Project& proj, const ArgsSweep& 
                 new_model = runs::pile_model(proj);
                 model = &new_model;
             }
-            auto res = std::make_shared<soil_profile::LoadCaseResult>(runs::run_load_case(proj, *model, load));
+            auto res = std::make_shared<runs::LoadCaseResult>(runs::run_load_case(proj, *model, load));
             const bool conv = res->solve.converged;
             const bool exceeds_limit = soil_profile::TOPY_DEFL_LIMIT.get() && !block && conv &&
                                std::fabs(res->top_deflection) > runs::deflection_limit_of(proj, *model);
-            soil_profile::Extras extras;
+            Extras extras;
             extras.emplace_back("slope", Value(res->top_slope));
             extras.emplace_back("z_mmax", Value(res->depth_max_moment));
             extras.emplace_back("z_vmax", Value(res->depth_max_shear));
             extras.emplace_back("iterasi", Value(static_cast<long long>(res->solve.iterations)));
             List item_value{Lp, res->top_deflection, res->max_moment, res->max_shear, conv && !exceeds_limit};
-            extras.emplace_back("hasil", std::shared_ptr<const soil_profile::LoadCaseResult>(res));
-            rows.emplace_back(soil_profile::SpecialResultRow(std::move(item_value), std::move(extras)));
+            extras.emplace_back("hasil", std::shared_ptr<const runs::LoadCaseResult>(res));
+            rows.emplace_back(SpecialResultRow(std::move(item_value), std::move(extras)));
             if (!conv && !block) break;
         } catch (const Cancelled&) {
             throw;

@@ -14,7 +14,7 @@ std::int64_t iteration_cap(const Project& proj) {
     return mi == 0 ? 500 : mi;
 }
 
-std::vector<pycurves::PyCurve> base_curves(const Project& proj, soil_profile::PileModel& model, double Px) {
+std::vector<pycurves::PyCurve> base_curves(const Project& proj, model::PileModel& model, double Px) {
     model::CurveList curve_data;
     curve_data.reserve(model.curves.size());
     for (const auto& c : model.curves) curve_data.push_back(c ? c : model::OptionalCurve(soil_profile::ZERO_CURVE()));
@@ -25,7 +25,7 @@ std::vector<pycurves::PyCurve> base_curves(const Project& proj, soil_profile::Pi
     return outcome;
 }
 
-void prepare_loads(Project& proj, soil_profile::PileModel& model, SpecialInput& m, const LengthService& service) {
+void prepare_loads(Project& proj, model::PileModel& model, SpecialInput& m, const LengthService& service) {
     const std::optional<DistCarrier> dist_carrier = special_dist_load(proj);
     const PileHeadLoad carrier_load = dist_carrier ? dist_carrier->as_load() : PileHeadLoad{};
     const LoadsAlongPile bs = loads_along_pile(proj, model, dist_carrier ? &carrier_load : nullptr);
@@ -41,7 +41,7 @@ void prepare_loads(Project& proj, soil_profile::PileModel& model, SpecialInput& 
     if (SPECIAL_FEATURE_LIMITS.get()) m.bound = limit_features(proj, model);
 }
 
-soil_profile::SolveResult solve_disp_step(const soil_profile::PileModel& model, const std::vector<pycurves::PyCurve>& curves,
+solver::SolveResult solve_disp_step(const model::PileModel& model, const std::vector<pycurves::PyCurve>& curves,
                                      int kind, double yt, double Px, std::int64_t mi, double tol,
                                      const runs::EIPerNode& ei_of_M, bool mphi_adaptive,
                                      const LoadsAlongPile& applied_load, const PushShearFlex& shift_amount, const LimitFeatures& bound,

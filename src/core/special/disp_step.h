@@ -8,7 +8,8 @@
 
 #include "core/project/records.h"
 #include "core/runs/runs_ei.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/model/pile_model.h"
+#include "core/solver/solve_result.h"
 #include "core/special/shared_inputs.h"
 
 namespace kelvara::core::special {
@@ -36,16 +37,16 @@ struct SpecialInput {
 std::int64_t iteration_cap(const Project& proj);
 
 // Node curves: absent ones as the zero curve, then carried to thrust Px.
-std::vector<pycurves::PyCurve> base_curves(const Project& proj, soil_profile::PileModel& model, double Px);
+std::vector<pycurves::PyCurve> base_curves(const Project& proj, model::PileModel& model, double Px);
 
 // Loads along the pile of the special analyses (with those the length sweep
 // of `service` left behind), soil movement applied to the curves, shear
 // flexibility and boundary features.
-void prepare_loads(Project& proj, soil_profile::PileModel& model, SpecialInput& m, const LengthService& service = {});
+void prepare_loads(Project& proj, model::PileModel& model, SpecialInput& m, const LengthService& service = {});
 
 // One solve from rest: zero starting deflections, the uniform first-iteration
 // modulus, no stagnation stop, no stiffness-settling condition.
-soil_profile::SolveResult solve_disp_step(const soil_profile::PileModel& model, const std::vector<pycurves::PyCurve>& curves,
+solver::SolveResult solve_disp_step(const model::PileModel& model, const std::vector<pycurves::PyCurve>& curves,
                                      int kind, double yt, double Px, std::int64_t mi, double tol,
                                      const runs::EIPerNode& ei_of_M, bool mphi_adaptive,
                                      const LoadsAlongPile& applied_load, const PushShearFlex& shift_amount, const LimitFeatures& bound,

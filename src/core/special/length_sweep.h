@@ -12,7 +12,7 @@
 
 #include "core/base/value.h"
 #include "core/project/records.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/model/pile_model.h"
 #include "core/special/rows.h"
 
 namespace kelvara::core::special {
@@ -28,7 +28,7 @@ struct ArgsSweep {
     // Receives the last length tried under "L".
     Map* recorder = nullptr;
     // Pile models by trial length, filled as the sweep goes.
-    std::map<double, soil_profile::PileModel>* model_per_L = nullptr;
+    std::map<double, model::PileModel>* model_per_L = nullptr;
 };
 
 // The control load of the variable-length block: code, v1, v2, axial.

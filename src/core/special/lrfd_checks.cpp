@@ -55,7 +55,7 @@ std::pair<std::optional<double>, double> lrfd_shear_capacity(const Section& s, s
     return {std::nullopt, phi_user};
 }
 
-std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const soil_profile::LoadCaseResult& res,
+std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const runs::LoadCaseResult& res,
                                               std::string_view units, const FactoredCombination& cb, double phi_fl) {
     const auto ranges = lrfd_section_ranges(proj, units);
     std::vector<LrfdSectionRow> rows;

@@ -13,7 +13,7 @@
 
 #include "core/base/value.h"
 #include "core/project/records.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/runs/load_case_result.h"
 #include "core/lrfd/lrfd_combinations.h"
 
 namespace kelvara::core::special {
@@ -48,7 +48,7 @@ struct LrfdSectionRow {
 };
 
 // One row per section, in section order.
-std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const soil_profile::LoadCaseResult& res,
+std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const runs::LoadCaseResult& res,
                                               std::string_view units, const FactoredCombination& cb, double phi_fl);
 
 struct GoverningSummary {

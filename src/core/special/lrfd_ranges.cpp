@@ -18,9 +18,9 @@ std::vector<SectionRange> lrfd_section_ranges(const Project& proj, std::string_v
     return outcome;
 }
 
-std::pair<double, double> lrfd_max_in_range(const soil_profile::LoadCaseResult& res, double za, double zb,
+std::pair<double, double> lrfd_max_in_range(const runs::LoadCaseResult& res, double za, double zb,
                                                 bool first_item) {
-    const soil_profile::SolveResult& s = res.solve;
+    const solver::SolveResult& s = res.solve;
     bool is_present = false;
     double mmax = 0.0, vmax = 0.0;
     for (std::size_t i = 0; i < s.depth.size(); ++i) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/project/records.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/runs/load_case_result.h"
 
 namespace kelvara::core::special {
 
@@ -21,7 +21,7 @@ std::vector<SectionRange> lrfd_section_ranges(const Project& proj, std::string_v
 // (largest |M|, largest |V|) over the nodes of the range; the top node
 // belongs to the range only for the first section (first_item). A range
 // without nodes gives the whole-pile maxima.
-std::pair<double, double> lrfd_max_in_range(const soil_profile::LoadCaseResult& res, double za, double zb,
+std::pair<double, double> lrfd_max_in_range(const runs::LoadCaseResult& res, double za, double zb,
                                                 bool first_item);
 
 }  // namespace kelvara::core::special

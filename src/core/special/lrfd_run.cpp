@@ -26,7 +26,7 @@ Value optional_value(const std::optional<double>& x) { return x ? Value(*x) : Va
 std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles) {
     runs::sync_load_flags(proj);
     const std::vector<FactoredCombination> combination = lrfd_combinations(proj);
-    soil_profile::PileModel model = runs::pile_model(proj);
+    model::PileModel model = runs::pile_model(proj);
     model.info.set("_lrfd", true);
     const Value* u = model.info.get("units");
     const std::string units = u && u->is_text() ? u->as_text() : proj.options.units;
@@ -46,7 +46,7 @@ std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles) {
             applied_load.dist_segments = cb.dist;
             mark_flag.lrfd_dist = true;
         }
-        auto res = std::make_shared<soil_profile::LoadCaseResult>(
+        auto res = std::make_shared<runs::LoadCaseResult>(
             runs::run_load_case(proj, model, applied_load, k, false, mark_flag));
 
         CombinationRecord r;

@@ -10,7 +10,7 @@
 
 #include "core/base/value.h"
 #include "core/project/records.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/runs/load_case_result.h"
 #include "core/special/lrfd_checks.h"
 #include "core/lrfd/lrfd_combinations.h"
 
@@ -32,7 +32,7 @@ struct CombinationRecord {
     // "Combination k".
     std::string display_name;
     // Only with include_profiles.
-    std::shared_ptr<const soil_profile::LoadCaseResult> case_result;
+    std::shared_ptr<const runs::LoadCaseResult> case_result;
 };
 
 // One record per combination, in combination order. Re-derives the

@@ -68,7 +68,7 @@ std::size_t index_of_max_abs(const std::vector<double>& v) {
 
 }  // namespace
 
-SpecialResultRow pushover_row(const soil_profile::SolveResult& res, const std::string& branch_name, std::int64_t steps,
+SpecialResultRow pushover_row(const solver::SolveResult& res, const std::string& branch_name, std::int64_t steps,
                             std::optional<double> load_factors, double given_defl, std::optional<Value>& flag_warning) {
     const std::size_t im = index_of_max_abs(res.moment);
     const std::size_t iv = index_of_max_abs(res.shear);
@@ -90,7 +90,7 @@ namespace {
 
 SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
     const SpecialAnalyses& sp = proj.special;
-    soil_profile::PileModel model = runs::pile_model(proj);
+    model::PileModel model = runs::pile_model(proj);
     const double Px = static_cast<double>(sp.pushover_axial);
     const std::int64_t method_id = sp.pushover_method;
     const std::int64_t dist = sp.pushover_distribution;
@@ -151,7 +151,7 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
             }
             const double v1 = lc1 ? static_cast<double>(lc1->v1) * d : sign * d;
             const double v2 = lc1 ? static_cast<double>(lc1->v2) * d : 0.0;
-            const soil_profile::SolveResult res = solve_disp_step(model, m.curves, code_id, v1, Px, m.mi, m.tol, m.ei_of_M,
+            const solver::SolveResult res = solve_disp_step(model, m.curves, code_id, v1, Px, m.mi, m.tol, m.ei_of_M,
                                                              m.mphi_adaptive, m.applied_load, m.shift_amount, m.bound, bound, v2);
             if (auto det = runs::curvature_limit_info(res, m.ei_of_M)) {
                 const Value* older = curve_warning ? curve_warning->as_map().get("ratio") : nullptr;

@@ -11,7 +11,8 @@
 
 #include "core/base/value.h"
 #include "core/project/records.h"
-#include "core/soil_profile/solve_result.h"
+#include "core/solver/solve_result.h"
+#include "core/special/special_result_row.h"
 #include "core/special/rows.h"
 
 namespace kelvara::core::special {
@@ -57,7 +58,7 @@ std::int64_t hinge_zone(const std::vector<double>& moment, std::optional<double>
 // when a load factor is given, else the prescribed one), head shear, largest
 // |moment| and its depth; "vmax", "z_vmax", "load_factors". An unconverged solve
 // also gets "converged" false and sets the warning record.
-SpecialResultRow pushover_row(const soil_profile::SolveResult& res, const std::string& branch_name, std::int64_t steps,
+SpecialResultRow pushover_row(const solver::SolveResult& res, const std::string& branch_name, std::int64_t steps,
                             std::optional<double> load_factors, double given_defl, std::optional<Value>& flag_warning);
 
 // The plateau moment of a section's idealised curve at thrust P, or none.

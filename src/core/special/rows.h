@@ -1,6 +1,6 @@
 // Rows of the special-analysis tables. A row is the plain sequence of its
 // values (what every consumer unpacks by position) with a map of named extra
-// columns beside it; the row type itself lives with the analysis records.
+// columns beside it; the row type itself is in special_result_row.h.
 #pragma once
 
 #include <string>
@@ -10,14 +10,10 @@
 #include <variant>
 
 #include "core/base/value.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/special/special_result_row.h"
 
 namespace kelvara::core::special {
 
-using soil_profile::make_special_row;
-using soil_profile::SpecialResultRow;
-using soil_profile::Extras;
-using soil_profile::ExtraValue;
 
 // An entry of a special-analysis table: a row, or a plain value sequence
 // (as a sweep adds for a length that failed).

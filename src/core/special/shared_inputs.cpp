@@ -25,7 +25,7 @@ bool satisfies_topy(const PileHeadLoad& load) {
     return std::find(std::begin(TOPY_LOAD_TYPES), std::end(TOPY_LOAD_TYPES), t) != std::end(TOPY_LOAD_TYPES);
 }
 
-LoadsAlongPile loads_along_pile(Project& proj, const soil_profile::PileModel& model, const PileHeadLoad* load,
+LoadsAlongPile loads_along_pile(Project& proj, const model::PileModel& model, const PileHeadLoad* load,
                                 bool lrfd_dist) {
     runs::sync_load_flags(proj);
     const auto& o = proj.options;
@@ -57,7 +57,7 @@ std::optional<DistCarrier> special_dist_load(const Project& proj) {
     return DistCarrier{ending->dist_segments};
 }
 
-LoadsAlongPile yvsl_residual_load(Project& proj, const soil_profile::PileModel& model, const LoadsAlongPile& bs,
+LoadsAlongPile yvsl_residual_load(Project& proj, const model::PileModel& model, const LoadsAlongPile& bs,
                                 bool* used, const LengthService& service) {
     if (used) *used = false;
     const bool has_conc = bs.conc && !bs.conc->empty();
@@ -85,7 +85,7 @@ LoadsAlongPile yvsl_residual_load(Project& proj, const soil_profile::PileModel& 
 
     Project shorter = proj;
     shorter.pile_total_length = L;
-    const soil_profile::PileModel short_model = runs::pile_model(shorter);
+    const model::PileModel short_model = runs::pile_model(shorter);
     const std::optional<DistCarrier> dist_carrier = special_dist_load(shorter);
     const PileHeadLoad carrier_load = dist_carrier ? dist_carrier->as_load() : PileHeadLoad{};
     const LoadsAlongPile short_bs = loads_along_pile(shorter, short_model, dist_carrier ? &carrier_load : nullptr);
@@ -111,7 +111,7 @@ LoadsAlongPile yvsl_residual_load(Project& proj, const soil_profile::PileModel& 
     return outcome;
 }
 
-std::vector<double> pushover_initial_es(const soil_profile::PileModel& model) {
+std::vector<double> pushover_initial_es(const model::PileModel& model) {
     std::vector<double> es;
     es.reserve(model.x_soil.size());
     for (double x : model.x_soil) es.push_back(static_cast<double>(x) >= -1e-09 ? PUSHOVER_INITIAL_ES : 0.0);

@@ -11,7 +11,7 @@
 #include "core/base/settings.h"
 #include "core/project/records.h"
 #include "core/runs/loads.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/model/pile_model.h"
 #include "core/solver/conc_loads.h"
 #include "core/special/length_sweep.h"
 
@@ -56,7 +56,7 @@ using runs::LimitFeatures;
 
 // Brings the load-scope flags in line (writes them), then builds each family
 // that its flags (or the load's lrfd_dist) switch on.
-LoadsAlongPile loads_along_pile(Project& proj, const soil_profile::PileModel& model, const PileHeadLoad* load,
+LoadsAlongPile loads_along_pile(Project& proj, const model::PileModel& model, const PileHeadLoad* load,
                                 bool lrfd_dist = false);
 
 // The distributed load of the last run load case, when per-load-case
@@ -66,11 +66,11 @@ std::optional<DistCarrier> special_dist_load(const Project& proj);
 // The loads the special analyses apply: bs itself, or the vectors of the last
 // length the last run load case's sweep (that of `service`) tried, carried
 // to the full mesh. The pile length is restored on every exit.
-LoadsAlongPile yvsl_residual_load(Project& proj, const soil_profile::PileModel& model, const LoadsAlongPile& bs,
+LoadsAlongPile yvsl_residual_load(Project& proj, const model::PileModel& model, const LoadsAlongPile& bs,
                                 bool* used = nullptr, const LengthService& service = {});
 
 // 50000.0 at every node at or below the ground surface (x_soil >= -1e-9).
-std::vector<double> pushover_initial_es(const soil_profile::PileModel& model);
+std::vector<double> pushover_initial_es(const model::PileModel& model);
 
 // A deep copy of the project at the last usable length of an enabled
 // variable-length sweep, or none when no sweep applies; the lengths and the

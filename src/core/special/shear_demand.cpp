@@ -61,7 +61,7 @@ ShearDemandResult shear_demand(const Project& proj) {
     duplicate.options.use_soil_move_single = true;
     duplicate.options.use_soil_move_separate = false;
 
-    soil_profile::PileModel model = runs::pile_model(duplicate);
+    model::PileModel model = runs::pile_model(duplicate);
 
     ShearDemandResult h;
     h.movement = movement_table(sp, L, z0);
@@ -74,8 +74,8 @@ ShearDemandResult shear_demand(const Project& proj) {
         if (L <= z0 || Ls <= z0 + 1e-12) continue;
         duplicate.soil_movements.clear();
         for (const auto& [z, m] : sd_movement_profile(h.movement, Ls)) duplicate.soil_movements.push_back({z, m});
-        const soil_profile::LoadCaseResult res = runs::run_load_case(duplicate, model, applied_load);
-        const soil_profile::SolveResult& s = res.solve;
+        const runs::LoadCaseResult res = runs::run_load_case(duplicate, model, applied_load);
+        const solver::SolveResult& s = res.solve;
         std::size_t im = 0;
         for (std::size_t i = 1; i < s.moment.size(); ++i) {
             if (std::fabs(s.moment[i]) > std::fabs(s.moment[im])) im = i;

@@ -74,7 +74,7 @@ Value note_lines(const std::optional<std::string>& s) { return s ? Value(*s) : V
 
 SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthService& service) {
     const SpecialAnalyses& sp = proj.special;
-    soil_profile::PileModel model = runs::pile_model(proj);
+    model::PileModel model = runs::pile_model(proj);
     const std::int64_t option = sp.stiffness_option;
     std::int64_t n = sp.stiffness_points == 0 ? 11 : sp.stiffness_points;
     if (nsteps && *nsteps != 0.0) n = static_cast<std::int64_t>(std::trunc(*nsteps));
@@ -117,7 +117,7 @@ SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthS
         return outcome;
     };
     // True when the series must stop at this level; the stop is recorded.
-    auto r45 = [&](const soil_profile::SolveResult& r, const char* series_values, std::int64_t steps) {
+    auto r45 = [&](const solver::SolveResult& r, const char* series_values, std::int64_t steps) {
         if (KMAT_R45 && !r.converged && r.abort_reason.empty()) {
             stop_iter = KmatIterationStop{series_values, steps, r.iterations, m.mi}.to_record();
             return true;
@@ -149,7 +149,7 @@ SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthS
     }
     double d_max = 0.0, r_max = 0.0;
     if (option == 1) {
-        const soil_profile::LoadCaseResult lc = runs::run_load_case(proj, model, *lc1, 1);
+        const runs::LoadCaseResult lc = runs::run_load_case(proj, model, *lc1, 1);
         d_max = std::fabs(lc.top_deflection);
         r_max = std::fabs(lc.top_slope);
     } else {

@@ -18,8 +18,8 @@ bool has_topy_lc(const Project& proj) {
 std::map<std::int64_t, std::vector<TableEntry>> top_y_vs_length_per_lc(Project& proj, ArgsSweepPerLc& kw,
                                                                        const LengthService& service) {
     std::map<std::int64_t, std::vector<TableEntry>> outcome;
-    std::map<double, soil_profile::PileModel> memo;
-    std::map<double, soil_profile::PileModel>* memo_in_use = TOPY_MODEL_MEMO.get() ? &memo : nullptr;
+    std::map<double, model::PileModel> memo;
+    std::map<double, model::PileModel>* memo_in_use = TOPY_MODEL_MEMO.get() ? &memo : nullptr;
     // The sweeps run on a copy, so the caller's project never holds a trial
     // length, whatever way the call ends.
     Project work_rows = proj;

@@ -168,8 +168,8 @@ public:
     }
 };
 
-soil_profile::LoadCaseResult scenario(std::int64_t idx, bool converged, const char* abort, double y, double m) {
-    soil_profile::LoadCaseResult lc;
+runs::LoadCaseResult scenario(std::int64_t idx, bool converged, const char* abort, double y, double m) {
+    runs::LoadCaseResult lc;
     lc.index = idx;
     lc.solve.converged = converged;
     lc.solve.abort_reason = abort;
@@ -266,7 +266,7 @@ TEST(RunOne, StatusFromTheLoadCaseResults) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct TableRow {
         const char* item_name;
-        std::vector<soil_profile::LoadCaseResult> outcome;
+        std::vector<runs::LoadCaseResult> outcome;
         std::string status;
         std::optional<double> y_top, mmax;
     };

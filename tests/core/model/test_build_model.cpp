@@ -15,7 +15,7 @@
 namespace kelvara::core::model {
 namespace {
 
-using soil_profile::PileModel;
+using model::PileModel;
 
 Project clay_project(double length, std::int64_t n) {
     return test::make_pile(length, n, {{20.0, test::ground("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})}});

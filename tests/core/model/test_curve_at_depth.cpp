@@ -13,7 +13,7 @@
 namespace kelvara::core::model {
 namespace {
 
-using soil_profile::PileModel;
+using model::PileModel;
 
 Project two_clay_layers() {
     return test::make_pile(10.0, 10, {{2.0, test::ground("soft_clay", {{"cu", 20.0}, {"eps50", 0.01}})},

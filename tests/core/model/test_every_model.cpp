@@ -31,7 +31,7 @@ TEST(EveryModel, BuildsItsNodeAndPrintedCurves) {
                                           {20.0, test::ground(spec.key, filled_params(spec.key), 18.0, 20.0)}});
         p.pile_head_above_ground = 0.5;
         p.water_table_depth = 1.0;
-        soil_profile::PileModel m;
+        model::PileModel m;
         try {
             m = build_model(p);
         } catch (const Error& e) {
@@ -49,10 +49,10 @@ TEST(EveryModel, BuildsItsNodeAndPrintedCurves) {
 
 TEST(EveryModel, LiquefiedSandUnderSoilMovementDropsTheStretch) {
     Project p = test::make_pile(8.0, 8, {{20.0, test::ground("liquefied_sand", filled_params("liquefied_sand"), 18.0, 19.0)}});
-    const soil_profile::PileModel plain = build_model(p);
+    const model::PileModel plain = build_model(p);
     p.options.use_py_modifiers = true;
     p.py_modifiers = {PyModifier{0.0, 2.0, 2.0}, PyModifier{8.0, 2.0, 2.0}};
-    const soil_profile::PileModel m = build_model(p);
+    const model::PileModel m = build_model(p);
     const std::vector<double> smove(m.curves.size(), 0.0);
     const CurveList movement_list = soil_movement_curves(m.curves, &smove);
     for (std::size_t i = 1; i < m.curves.size(); ++i) {

@@ -8,7 +8,7 @@
 namespace kelvara::core::model {
 namespace {
 
-using soil_profile::PileModel;
+using model::PileModel;
 
 Project on_slope(double right_side, std::optional<double> left_side, bool enabled = true, bool incl = true,
                const char* model = "soft_clay") {

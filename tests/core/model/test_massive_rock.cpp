@@ -136,7 +136,7 @@ TEST(MassiveThrust, ListFormAndPrintedThrust) {
     CountingBuilder testkit;
     Project p = test::make_pile(10.0, 4, {});
     p.sections = {mcap(0, 10)};
-    soil_profile::PileModel model;
+    model::PileModel model;
     model.EI = {1e5, 1e5, 1e5};
     model.node_section = {p.sections[0], std::nullopt};
     CurveList curves = {rock_item(2e5), rock_item(2e5), std::nullopt};
@@ -163,7 +163,7 @@ TEST(MassivePrinted, ElasticTaperedUsesTheTopEi) {
     const double top = section_props::ei_b_at_depth_section(p.sections[0], "SI");
     const double bottom_end = section_props::ei_b_at_depth(p, 10.0, "SI").EI;
     ASSERT_NE(top, bottom_end);
-    soil_profile::PileModel model;
+    model::PileModel model;
     model.EI = {top, bottom_end, 1e5};
     model.node_section = {p.sections[0], p.sections[0], p.sections[1]};
     model.curves = {rock_item(top), rock_item(bottom_end), rock_item(1e5)};
@@ -186,7 +186,7 @@ TEST(MassiveInModel, NodesTakeTheZeroThrustEi) {
     CountingBuilder testkit;
     Project p = test::make_pile(4.0, 4, {{20.0, test::ground("massive_rock", ROCK_PARAMS, 25.0, 26.0)}});
     p.sections = {mcap(0, 4)};
-    const soil_profile::PileModel m = build_model(p, {.section_ei = testkit.construct()});
+    const model::PileModel m = build_model(p, {.section_ei = testkit.construct()});
     ASSERT_TRUE(m.curves[2]);
     pycurves::PyGeom g;
     g.b = m.b[2];

@@ -99,7 +99,7 @@ TEST(ConvergenceDiagnosis, NoEstimateIsSaidInWordsNotAsTheMarker) {
 }
 
 TEST(ConvergenceDiagnosis, FiguresFromTheSolveResult) {
-    soil_profile::SolveResult s;
+    solver::SolveResult s;
     s.max_dy = 0.02;
     s.iterations = 37;
     EXPECT_EQ(data_runtime10(s), (DataRuntime10{37, 0.02, 0.02, 0.02, 0.0}));

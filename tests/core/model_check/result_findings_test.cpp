@@ -12,7 +12,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using soil_profile::LoadCaseResult;
+using runs::LoadCaseResult;
 
 using CodeList = std::vector<std::string>;
 
@@ -28,7 +28,7 @@ class FakeCurvatureService : public CurvatureService {
 public:
     std::function<std::optional<Map>(double)> detail = [](double) { return std::nullopt; };
     mutable std::vector<double> queries;
-    std::optional<Map> curvature_detail(const Project&, const soil_profile::PileModel*, const soil_profile::SolveResult&,
+    std::optional<Map> curvature_detail(const Project&, const model::PileModel*, const solver::SolveResult&,
                                        double axial) const override {
         queries.push_back(axial);
         return detail(axial);

@@ -9,7 +9,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using soil_profile::LoadCaseResult;
+using runs::LoadCaseResult;
 
 using CodeList = std::vector<std::string>;
 

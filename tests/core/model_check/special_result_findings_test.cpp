@@ -5,7 +5,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using soil_profile::SpecialResultRow;
+using special::SpecialResultRow;
 using special::SpecialResult;
 
 SpecialResult having(std::string item_name, Value v) {
@@ -103,7 +103,7 @@ TEST(SpecialStops, NonNumericFactorReachesCaller) {
 }
 
 SpecialResultRow table_row(std::optional<bool> converged) {
-    soil_profile::Extras e;
+    special::Extras e;
     if (converged) e.emplace_back("converged", Value(*converged));
     return SpecialResultRow(List{1.0}, e);
 }

@@ -10,7 +10,7 @@
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "core/project/records.h"
-#include "core/soil_profile/analysis_records.h"
+#include "core/model/pile_model.h"
 
 namespace kelvara::core::runs::test {
 
@@ -22,8 +22,8 @@ inline Project read_input(const std::string& item_name) {
 }
 
 // A mesh of n increments of length h, node i at i·h, without curves.
-inline soil_profile::PileModel mesh(std::int64_t n, double h) {
-    soil_profile::PileModel m;
+inline model::PileModel mesh(std::int64_t n, double h) {
+    model::PileModel m;
     m.h = h;
     m.length = static_cast<double>(n) * h;
     m.n_nodes = n + 1;

@@ -29,15 +29,15 @@ TEST(SolverLimits, StoredPositiveValueElseTheUnitDefault) {
         p.options.units = b.units;
         p.options.deflection_limit = b.stored;
         p.options.convergence_tol = b.stored;
-        soil_profile::PileModel m;
+        model::PileModel m;
         if (b.model_units) m.info.set("units", Value(b.model_units));
         EXPECT_EQ(deflection_limit_of(p, m), b.limit) << b.units << " " << b.stored;
         EXPECT_EQ(conv_tol_of(p, m), b.tol) << b.units << " " << b.stored;
     }
 }
 
-soil_profile::SolveResult stalled(std::vector<std::pair<double, double>> history, double tol = 2.54e-07) {
-    soil_profile::SolveResult r;
+solver::SolveResult stalled(std::vector<std::pair<double, double>> history, double tol = 2.54e-07) {
+    solver::SolveResult r;
     r.info.set("convergence_tol", Value(tol));
     List rows;
     for (std::size_t i = 0; i < history.size(); ++i)
@@ -79,7 +79,7 @@ TEST(RelaxedAcceptance, FiveSmallChangesAndAStillHead) {
     broken_item.info.at("iter_akhir").as_list()[2] = Value(List{Value(1)});
     accept_limit_cycle(broken_item);
     EXPECT_FALSE(broken_item.converged);
-    soil_profile::SolveResult vacant;
+    solver::SolveResult vacant;
     accept_limit_cycle(vacant);
     EXPECT_FALSE(vacant.converged);
 }
@@ -101,7 +101,7 @@ TEST(UnstableMark, HeadDeflectingAgainstTheOnlyLateralAction) {
         lc.load_type = b.kind;
         lc.v1 = b.v1;
         lc.v2 = b.v2;
-        soil_profile::SolveResult r;
+        solver::SolveResult r;
         r.converged = true;
         r.y = {b.y0, 0.0};
         mark_unstable(p, lc, r);
@@ -117,7 +117,7 @@ TEST(UnstableMark, HeadDeflectingAgainstTheOnlyLateralAction) {
     PileHeadLoad lc;
     lc.load_type = 2;
     lc.v1 = 50;
-    soil_profile::SolveResult r;
+    solver::SolveResult r;
     r.converged = true;
     r.y = {-0.1};
     mark_unstable(p, lc, r);

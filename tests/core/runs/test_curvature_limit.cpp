@@ -23,8 +23,8 @@ Value number_array(const std::vector<double>& v) {
     return Value(std::move(l));
 }
 
-soil_profile::SolveResult make_solution(std::vector<double> curvatures) {
-    soil_profile::SolveResult r;
+solver::SolveResult make_solution(std::vector<double> curvatures) {
+    solver::SolveResult r;
     r.curvature = number_array(curvatures);
     for (std::size_t i = 0; i < curvatures.size(); ++i) r.depth.push_back(0.5 * static_cast<double>(i));
     return r;
@@ -54,7 +54,7 @@ TEST(CurvatureLimit, WorstNodeNearerTheHeadOnATie) {
 
 TEST(CurvatureLimit, FromMomentsAndRigidities) {
     const EIPerNode ei{std::vector<EiFunctionPtr>{data_table(1.0), data_table(1.0), data_table(1.0)}};
-    soil_profile::SolveResult r;
+    solver::SolveResult r;
     r.moment = {30.0, 50.0, 40.0};
     r.info.set("R_matriks", number_array({10.0, 0.0, -4.0}));
     const auto w = curvature_limit_info(r, ei);

@@ -46,7 +46,7 @@ const std::vector<Scenario> CASES = {
 // The head shear balances the soil reaction and the printed line load
 // (concentrated loads included) over the pile, and the tip carries neither
 // shear nor moment.
-void check_equilibrium(const soil_profile::LoadCaseResult& lc, const std::string& item_name) {
+void check_equilibrium(const runs::LoadCaseResult& lc, const std::string& item_name) {
     const auto& s = lc.solve;
     const std::size_t n = s.depth.size();
     ASSERT_GT(n, 2u) << item_name;

@@ -63,7 +63,7 @@ double info_number(const pycurves::PyCurve& c, const char* key) { return c.info.
 
 // Nodes that end outside their band with the held modulus: the ones the
 // iteration kept on the held side.
-std::vector<std::size_t> held_outside_band(const soil_profile::PileModel& m, const soil_profile::SolveResult& r) {
+std::vector<std::size_t> held_outside_band(const model::PileModel& m, const solver::SolveResult& r) {
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < r.y.size(); ++i) {
         const pycurves::PyCurve& c = *m.curves[i];
@@ -74,7 +74,7 @@ std::vector<std::size_t> held_outside_band(const soil_profile::PileModel& m, con
 }
 
 // The head shear balances the soil reaction over the pile.
-void check_equilibrium(const soil_profile::SolveResult& s) {
+void check_equilibrium(const solver::SolveResult& s) {
     double p = 0.0, scale_factor = std::fabs(s.shear[0]);
     for (std::size_t i = 0; i + 1 < s.depth.size(); ++i) p += 0.5 * (s.soil_p[i] + s.soil_p[i + 1]) * s.h;
     for (const double x : s.soil_p) scale_factor = std::max(scale_factor, std::fabs(x) * s.h);
@@ -94,7 +94,7 @@ bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
 // the nodes kept on the held side.
 TEST(HoldBandCycle, FixedHeadSoftClayPipeConvergesAtTheDefaultTolerance) {
     Project p = pipe_in_soft_clay();
-    soil_profile::PileModel m = model::build_model(p);
+    model::PileModel m = model::build_model(p);
     const PileHeadLoad lc = applied_load(2, 200.0);
     const auto r = run_load_case(p, m, lc);
     ASSERT_TRUE(r.solve.converged) << "passes " << r.solve.iterations << ", last change " << r.solve.max_dy;
@@ -111,7 +111,7 @@ TEST(HoldBandCycle, FixedHeadSoftClayPipeConvergesAtTheDefaultTolerance) {
     for (const EvalPath j : {EvalPath{"kernels off", false, false}, EvalPath{"scalar rule", true, true}}) {
         settings::ScopedOverride k(evaluators::SNB_MODULE, j.kernels);
         settings::ScopedOverride s(evaluators::FORCE_SCALAR, j.scalar);
-        soil_profile::PileModel mj = model::build_model(p);
+        model::PileModel mj = model::build_model(p);
         const auto rj = run_load_case(p, mj, lc);
         EXPECT_EQ(rj.solve.iterations, r.solve.iterations) << j.item_name;
         EXPECT_TRUE(same_bits(rj.solve.y, r.solve.y)) << j.item_name;
@@ -121,7 +121,7 @@ TEST(HoldBandCycle, FixedHeadSoftClayPipeConvergesAtTheDefaultTolerance) {
 
     const std::vector<std::size_t> ditahan = held_outside_band(m, r.solve);
     ASSERT_FALSE(ditahan.empty());
-    soil_profile::PileModel breadth = m;
+    model::PileModel breadth = m;
     for (std::size_t i : ditahan) breadth.curves[i]->info.set("es_hold_y", Value(1.0));
     const auto rl = run_load_case(p, breadth, lc);
     ASSERT_TRUE(rl.solve.converged);
@@ -141,7 +141,7 @@ TEST(HoldBandCycle, ShearDeformationPathConvergesToo) {
     p.sections[0].params = Map{{"structural_shape", "circular"}, {"elastic_mod", 200000000.0},
                                {"diameter", 610.0}, {"inertia", 1.0899e9}};
     for (const auto& [kind_code, H] : {std::pair{1, 0.05}, std::pair{2, 0.1}}) {
-        soil_profile::PileModel m = model::build_model(p);
+        model::PileModel m = model::build_model(p);
         const auto r = run_load_case(p, m, applied_load(kind_code, H));
         EXPECT_EQ(r.solve.info.at("geser_jalur").as_text(), "fem_timoshenko");
         EXPECT_TRUE(r.solve.converged) << "head " << kind_code << ", passes " << r.solve.iterations << ", last change "

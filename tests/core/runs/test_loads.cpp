@@ -162,7 +162,7 @@ TEST(InterpPts, LinearWithEndValuesBeyondTheEnds) {
     EXPECT_EQ(interp_pts(pts, 12), 5.0);
 }
 
-soil_profile::PileModel layered_model(std::int64_t n, double h, std::vector<std::pair<double, std::string>> soil_layer) {
+model::PileModel layered_model(std::int64_t n, double h, std::vector<std::pair<double, std::string>> soil_layer) {
     auto m = test::mesh(n, h);
     std::vector<soil_profile::LayerRow> rows;
     double top = 0.0;
@@ -232,7 +232,7 @@ TEST(SoilMoveForce, ZeroedInTheModelsThatTakeNoForce) {
     EXPECT_FALSE(soil_move_force_vector(p, s, nullptr));
     const auto clay_soil = layered_model(4, 1.0, {{10.0, "soft_clay"}});
     EXPECT_FALSE(soil_move_force_vector(p, s, &clay_soil));
-    EXPECT_FALSE(soil_move_force_vector(p, s, &static_cast<const soil_profile::PileModel&>(test::mesh(4, 1.0))));
+    EXPECT_FALSE(soil_move_force_vector(p, s, &static_cast<const model::PileModel&>(test::mesh(4, 1.0))));
     p.options.side_resist_specified = true;
     EXPECT_EQ(*soil_move_force_vector(p, s, &clay_soil), V(5, 0.0));
     EXPECT_FALSE(soil_move_force_vector(p, std::nullopt, &clay_soil));

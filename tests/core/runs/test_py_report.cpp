@@ -68,7 +68,7 @@ TEST(PyCurvesForReport, ResponseOnlyWithTheExtendOption) {
     Project p = sand_layer();
     set_depths(p, {1.5});
     auto m = model::build_model(p);
-    std::vector<soil_profile::LoadCaseResult> outcome(2);
+    std::vector<runs::LoadCaseResult> outcome(2);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     outcome[0].solve.y.assign(m.depth_below_head.size(), nan);  // a case not run
     outcome[1].solve.y.assign(m.depth_below_head.size(), 0.05);

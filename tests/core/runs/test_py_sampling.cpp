@@ -90,12 +90,12 @@ TEST(SamplePrintedCurve, PrintedGridStretchedOrDense) {
 }
 
 TEST(SamplePyCurve, NodeWidthAndResponseOfTheCasesThatRan) {
-    soil_profile::PileModel m;
+    model::PileModel m;
     m.n_nodes = 2;
     m.curves = {std::nullopt, curve_data(100.0, 1.0, 0.0)};
     m.b = {1.0, -2.0};
     EXPECT_TRUE(sample_py_curve(m, 0).empty());
-    std::vector<soil_profile::LoadCaseResult> outcome(3);
+    std::vector<runs::LoadCaseResult> outcome(3);
     outcome[0].solve.y = {NaN, NaN};  // not run
     outcome[1].solve.y = {0.0, -0.05};
     outcome[2].solve.y = {0.0, 0.03};

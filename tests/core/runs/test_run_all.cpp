@@ -38,7 +38,7 @@ TEST(RunAll, CasesSwitchedOffGetTheirNotRunPlaceholder) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(r.results[i].index, static_cast<std::int64_t>(i + 1));
     EXPECT_EQ(r.results[0].solve.abort_reason, "not_run");
     EXPECT_TRUE(std::isnan(r.results[0].top_deflection));
-    EXPECT_FALSE(soil_profile::load_case_failed(r.results[0]));
+    EXPECT_FALSE(runs::load_case_failed(r.results[0]));
     EXPECT_TRUE(r.results[1].solve.converged);
     EXPECT_EQ(r.results[2].bc_type, 2);
     EXPECT_EQ(r.results[2].v1, 5.0);
@@ -63,7 +63,7 @@ TEST(RunAll, SingularCaseEndsTheLoop) {
     ASSERT_EQ(r.results.size(), 2u);
     EXPECT_TRUE(r.results[0].solve.converged);
     EXPECT_EQ(r.results[1].solve.abort_reason, "singular");
-    EXPECT_TRUE(soil_profile::load_case_failed(r.results[1]));
+    EXPECT_TRUE(runs::load_case_failed(r.results[1]));
     {
         settings::ScopedOverride o(R11_STOP_RUN, false);
         EXPECT_EQ(run_all(p).results.size(), 3u);

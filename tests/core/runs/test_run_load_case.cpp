@@ -14,7 +14,7 @@ namespace {
 
 struct Prepared {
     Project p;
-    soil_profile::PileModel m;
+    model::PileModel m;
 };
 
 Prepared subgrade() {

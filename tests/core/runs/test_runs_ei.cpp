@@ -6,6 +6,7 @@
 
 #include "core/base/errors.h"
 #include "core/evaluators/ei_functions.h"
+#include "core/model/mphi_build_cache.h"
 #include "core/model/mphi_service.h"
 #include "core/runs/ei_user.h"
 #include "core/runs/runs_ei.h"
@@ -27,8 +28,8 @@ Section pile_section(std::string type, double top, double bottom, std::string na
 
 // Nodes every metre from the head; EI 1e5; each node holds a copy of the
 // section that covers it, as the model builder leaves them.
-soil_profile::PileModel model_from(const Project& p, int n) {
-    soil_profile::PileModel m;
+model::PileModel model_from(const Project& p, int n) {
+    model::PileModel m;
     m.n_nodes = n;
     m.h = 1.0;
     for (int i = 0; i < n; ++i) {
@@ -246,8 +247,8 @@ TEST(EffectiveMphiThrusts, ReplacesThrustsOnlyWhenTheCountsAgree) {
 }
 
 TEST(CacheMphiModel, ConcurrentStoresKeepTheFirstEntry) {
-    CacheMphiModel cache;
-    const CacheMphiModel::LookupKey k{0, "S", false, 1.0};
+    model::CacheMphiModel cache;
+    const model::CacheMphiModel::LookupKey k{0, "S", false, 1.0};
     std::vector<EiFunctionPtr> seen(8);
     std::vector<std::thread> th;
     for (int t = 0; t < 8; ++t)

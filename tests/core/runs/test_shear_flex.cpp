@@ -93,8 +93,8 @@ Section section_part(std::string type, double top, double bottom) {
     return s;
 }
 
-soil_profile::PileModel model_from(std::vector<double> EI, std::vector<double> A, std::vector<double> E) {
-    soil_profile::PileModel m;
+model::PileModel model_from(std::vector<double> EI, std::vector<double> A, std::vector<double> E) {
+    model::PileModel m;
     m.n_nodes = static_cast<std::int64_t>(EI.size());
     for (std::size_t i = 0; i < EI.size(); ++i) m.depth_below_head.push_back(static_cast<double>(i));
     m.EI = std::move(EI);

@@ -8,7 +8,7 @@
 namespace kelvara::core::special {
 namespace {
 
-using soil_profile::SpecialResultRow;
+using special::SpecialResultRow;
 
 std::vector<SpecialResultRow> curve_data(std::initializer_list<std::pair<double, double>> data_point) {
     std::vector<SpecialResultRow> rows;

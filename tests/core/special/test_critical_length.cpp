@@ -52,13 +52,13 @@ TEST(CriticalLength, BlockLengthsWithAFailingLength) {
 
     const auto* outcome = table_row(rows[0]).get_extra("hasil");
     ASSERT_NE(outcome, nullptr);
-    EXPECT_EQ(std::get<std::shared_ptr<const soil_profile::LoadCaseResult>>(*outcome)->top_deflection,
+    EXPECT_EQ(std::get<std::shared_ptr<const runs::LoadCaseResult>>(*outcome)->top_deflection,
               table_row(rows[0])[1].as_real());
 }
 
 TEST(CriticalLength, FractionSweepSharesModelsAndRestoresTheLength) {
     Project p = read_input("soft_clay.json");
-    std::map<double, soil_profile::PileModel> model;
+    std::map<double, model::PileModel> model;
     ArgsSweep a;
     a.frac_min = 0.9;
     a.model_per_L = &model;

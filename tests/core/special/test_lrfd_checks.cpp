@@ -27,8 +27,8 @@ Section section_part(const std::string& type_code, double length_value, Map para
     return s;
 }
 
-soil_profile::LoadCaseResult result_with(double M, double V) {
-    soil_profile::LoadCaseResult r;
+runs::LoadCaseResult result_with(double M, double V) {
+    runs::LoadCaseResult r;
     r.solve.depth = {0.0, 5.0, 10.0};
     r.solve.moment = {M, -M, M};
     r.solve.shear = {V, 0.0, -V};

@@ -29,8 +29,8 @@ TEST(LrfdSectionRanges, AccumulatedFromLengths) {
               (std::vector<SectionRange>{{0, 5}, {5, INF}, {5, 9}, {9, INF}, {9, 10}}));
 }
 
-soil_profile::LoadCaseResult outcome(std::vector<double> depth, std::vector<double> M, std::vector<double> V) {
-    soil_profile::LoadCaseResult r;
+runs::LoadCaseResult outcome(std::vector<double> depth, std::vector<double> M, std::vector<double> V) {
+    runs::LoadCaseResult r;
     r.solve.depth = std::move(depth);
     r.solve.moment = std::move(M);
     r.solve.shear = std::move(V);

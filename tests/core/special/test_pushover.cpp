@@ -114,8 +114,8 @@ TEST(Pushover, StepsAreSolvedFromRest) {
 namespace kelvara::core::special {
 namespace {
 
-soil_profile::SolveResult loes(bool converged, std::int64_t iterations) {
-    soil_profile::SolveResult r;
+solver::SolveResult loes(bool converged, std::int64_t iterations) {
+    solver::SolveResult r;
     r.converged = converged;
     r.iterations = iterations;
     r.depth = {0.0, 1.0, 2.0};

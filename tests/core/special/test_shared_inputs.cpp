@@ -11,7 +11,7 @@ namespace kelvara::core::special {
 namespace {
 
 TEST(PushoverInitialEs, GeometricAtTheGroundSurface) {
-    soil_profile::PileModel m;
+    model::PileModel m;
     m.x_soil = {-1e-6, -5e-10, 0.0, 1.0};
     EXPECT_EQ(pushover_initial_es(m), (std::vector<double>{0.0, 50000.0, 50000.0, 50000.0}));
 }

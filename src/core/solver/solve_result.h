@@ -1,5 +1,5 @@
-// The result of one pile solve. The solver that fills it is built later; the
-// record lives here so that the load-case records can hold it.
+// The result of one pile solve. The load-case run completes a few fields
+// after the solve, so they are marked as its own.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "core/base/value.h"
 
-namespace kelvara::core::soil_profile {
+namespace kelvara::core::solver {
 
 // Arrays run from the head (index 0) to the tip, one entry per node.
 struct SolveResult {
@@ -35,4 +35,4 @@ struct SolveResult {
     Map info;
 };
 
-}  // namespace kelvara::core::soil_profile
+}  // namespace kelvara::core::solver

@@ -1,0 +1,54 @@
+// The meshed pile that build_model makes and every load case is run on. All
+// quantities are in the base units of the project's unit system.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/base/value.h"
+#include "core/project/records.h"
+#include "core/pycurves/py_records.h"
+#include "core/soil_profile/layer_table.h"
+
+namespace kelvara::core::model {
+
+// Defined in mphi_build_cache.h; only the load-case runs need its members.
+struct CacheMphiModel;
+
+// The meshed pile. Node i runs from the head (0) to the tip (n_nodes - 1).
+struct PileModel {
+    double h = 0.0;
+    double length = 0.0;
+    std::int64_t n_nodes = 0;
+    std::vector<double> depth_below_head;  // entry i is i * h
+    std::vector<double> x_soil;            // below the ground surface; negative above it
+    std::vector<double> EI;
+    std::vector<double> b;
+    std::vector<std::optional<pycurves::PyCurve>> curves;  // none: no soil at the node
+    std::vector<std::optional<Section>> node_section;
+    // Stress geometry per node (0.0 where the section has none usable).
+    std::optional<std::vector<double>> c_fiber;
+    std::optional<std::vector<double>> area_sec;
+    std::optional<std::vector<double>> e_mod;
+    std::optional<std::vector<double>> i_sec;
+    std::optional<std::vector<bool>> zero_stress;
+    // Run context: "loading", "use_layering", "units", "eq_top", "eq_apply",
+    // "free". The layer table the nodes were prepared on (the context's
+    // "layers") is held beside it, with its ISO clay memo.
+    Map info;
+    soil_profile::LayerTablePtr layers;
+    // EI functions built for this model's sections, shared by the load
+    // cases run on it; absent until a nonlinear node needs one. Copies of
+    // the model share it.
+    std::shared_ptr<CacheMphiModel> mphi_build_cache;
+    // Set on the model an LRFD run builds for itself.
+    bool is_lrfd = false;
+};
+
+// The curves of a model ready for a solve: every absent entry replaced by
+// the zero curve, so that a node without soil has a spring of no stiffness.
+std::vector<pycurves::PyCurve> curves_for_solve(const PileModel& model);
+
+}  // namespace kelvara::core::model
