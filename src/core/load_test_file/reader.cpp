@@ -180,14 +180,14 @@ std::pair<std::vector<LoadTestLevel>, std::string> read_contents(std::string_vie
     b.table_row = nonblank_lines(contents);
     if (b.table_row.size() < 2) throw ValueError("load test data file is empty");
 
-    const std::vector<double> singles = parse_numbers(b.table_row[0]);
-    if (singles.empty() || (singles[0] != 1.0 && singles[0] != 2.0))
+    const std::vector<double> first_line = parse_numbers(b.table_row[0]);
+    if (first_line.empty() || (first_line[0] != 1.0 && first_line[0] != 2.0))
         throw ValueError("first line must give the unit system (1 = US, 2 = SI): " + quote_line(b.table_row[0]));
-    const std::string system_of_units = singles[0] == 1.0 ? "US" : "SI";
+    const std::string system_of_units = first_line[0] == 1.0 ? "US" : "SI";
 
-    const std::vector<double> dual = parse_numbers(b.table_row[1]);
-    if (dual.empty()) throw ValueError("second line must give the number of shear loads: " + quote_line(b.table_row[1]));
-    const double n = count_value(dual[0], "the number of shear loads");
+    const std::vector<double> second_line = parse_numbers(b.table_row[1]);
+    if (second_line.empty()) throw ValueError("second line must give the number of shear loads: " + quote_line(b.table_row[1]));
+    const double n = count_value(second_line[0], "the number of shear loads");
 
     b.f = conversion_factors(system_of_units, project_units);
     std::vector<LoadTestLevel> levels;
@@ -197,9 +197,9 @@ std::pair<std::vector<LoadTestLevel>, std::string> read_contents(std::string_vie
         const std::vector<double> v = parse_numbers(table_row);
         if (v.size() < 2)
             throw ValueError("load level " + ordinal(i) + ": expected deflection and shear, got " + quote_line(table_row));
-        const auto [shift_amount, level_deflection] = finite_pair({v[1] * b.f.force, v[0] * b.f.length}, "load level " + ordinal(i), table_row);
+        const auto [load_shear, level_deflection] = finite_pair({v[1] * b.f.force, v[0] * b.f.length}, "load level " + ordinal(i), table_row);
         LoadTestLevel level;
-        level.x = shift_amount;
+        level.x = load_shear;
         level.y = level_deflection;
         // The moment block is always tried first: a lone deflection block
         // is read as the moment profile.

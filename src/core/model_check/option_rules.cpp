@@ -52,9 +52,9 @@ void tip_multiplier_rule(CheckContext& k) {
         for (std::size_t i = 1; i < pts->size() && !is_invalid; ++i)
             if ((*pts)[i].x <= (*pts)[i - 1].x) is_invalid = true;
         if (!is_invalid) continue;
-        const bool shift_amount = code_id == "TIP-SHEAR-TABLE";
+        const bool is_shear_table = code_id == "TIP-SHEAR-TABLE";
         k.add_entry("error", code_id,
-                 shift_amount ? "Pile-tip shear resistance table: the first movement must be zero and the movements must "
+                 is_shear_table ? "Pile-tip shear resistance table: the first movement must be zero and the movements must "
                          "increase from row to row."
                        : "Pile-tip moment resistance table: the first rotation must be zero and the rotations must "
                          "increase from row to row.",

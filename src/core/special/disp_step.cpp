@@ -36,15 +36,15 @@ void prepare_loads(Project& proj, model::PileModel& model, SpecialInput& m, cons
     m.curves.clear();
     for (auto& c : curve_data) m.curves.push_back(c ? std::move(*c) : soil_profile::ZERO_CURVE());
 
-    m.shift_amount.shear_flex = runs::shear_flex_of(proj, model);
-    m.shift_amount.shear_flex_elem = runs::shear_flex_elem_of(proj, model, m.shift_amount.shear_flex);
+    m.shear_deformation.shear_flex = runs::shear_flex_of(proj, model);
+    m.shear_deformation.shear_flex_elem = runs::shear_flex_elem_of(proj, model, m.shear_deformation.shear_flex);
     if (SPECIAL_FEATURE_LIMITS.get()) m.bound = limit_features(proj, model);
 }
 
 solver::SolveResult solve_disp_step(const model::PileModel& model, const std::vector<pycurves::PyCurve>& curves,
                                      int kind, double yt, double Px, std::int64_t mi, double tol,
                                      const runs::EIPerNode& ei_of_M, bool mphi_adaptive,
-                                     const LoadsAlongPile& applied_load, const PushShearFlex& shift_amount, const LimitFeatures& bound,
+                                     const LoadsAlongPile& applied_load, const PushShearFlex& shear_deformation, const LimitFeatures& bound,
                                      std::optional<double> max_defl_limit, double v2) {
     solver::SolveArgs a;
     a.EI = model.EI;
@@ -63,8 +63,8 @@ solver::SolveResult solve_disp_step(const model::PileModel& model, const std::ve
     a.y_init = std::vector<double>(model.EI.size(), 0.0);
     a.R_init = std::nullopt;
     a.mphi_adaptive = mphi_adaptive;
-    a.shear_flex = shift_amount.shear_flex;
-    a.shear_flex_elem = shift_amount.shear_flex_elem;
+    a.shear_flex = shear_deformation.shear_flex;
+    a.shear_flex_elem = shear_deformation.shear_flex_elem;
     a.tip_shear_curve = bound.tip_shear_curve;
     a.tip_moment_curve = bound.tip_moment_curve;
     a.side_resist = bound.side_resist;

@@ -27,7 +27,7 @@ struct SpecialInput {
     std::int64_t mi = 500;
     double tol = 0.0;
     LoadsAlongPile applied_load;
-    PushShearFlex shift_amount;
+    PushShearFlex shear_deformation;
     LimitFeatures bound;
     // Whether the loads are those left behind by the last length sweep.
     bool residual_load = false;
@@ -49,7 +49,7 @@ void prepare_loads(Project& proj, model::PileModel& model, SpecialInput& m, cons
 solver::SolveResult solve_disp_step(const model::PileModel& model, const std::vector<pycurves::PyCurve>& curves,
                                      int kind, double yt, double Px, std::int64_t mi, double tol,
                                      const runs::EIPerNode& ei_of_M, bool mphi_adaptive,
-                                     const LoadsAlongPile& applied_load, const PushShearFlex& shift_amount, const LimitFeatures& bound,
+                                     const LoadsAlongPile& applied_load, const PushShearFlex& shear_deformation, const LimitFeatures& bound,
                                      std::optional<double> max_defl_limit, double v2);
 
 }  // namespace kelvara::core::special

@@ -95,16 +95,16 @@ std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const runs::Lo
 }
 
 std::optional<GoverningSummary> lrfd_governing(const std::vector<LrfdSectionRow>& per_sec, std::string_view subject_text) {
-    const bool shift_amount = subject_text == "shear";
+    const bool for_shear = subject_text == "shear";
     const LrfdSectionRow* selected = nullptr;
     for (const LrfdSectionRow& b : per_sec) {
-        const auto& u = shift_amount ? b.util_shear : b.util_moment;
+        const auto& u = for_shear ? b.util_shear : b.util_moment;
         if (!u) continue;
-        if (!selected || *u > *(shift_amount ? selected->util_shear : selected->util_moment)) selected = &b;
+        if (!selected || *u > *(for_shear ? selected->util_shear : selected->util_moment)) selected = &b;
     }
     if (!selected) return std::nullopt;
-    return GoverningSummary{shift_amount ? selected->phiVn : selected->phiMn,
-                            shift_amount ? selected->dev_shear : selected->dev_moment, selected->section};
+    return GoverningSummary{for_shear ? selected->phiVn : selected->phiMn,
+                            for_shear ? selected->dev_shear : selected->dev_moment, selected->section};
 }
 
 Map section_row_map(const LrfdSectionRow& b) {

@@ -152,7 +152,7 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
             const double v1 = lc1 ? static_cast<double>(lc1->v1) * d : sign * d;
             const double v2 = lc1 ? static_cast<double>(lc1->v2) * d : 0.0;
             const solver::SolveResult res = solve_disp_step(model, m.curves, code_id, v1, Px, m.mi, m.tol, m.ei_of_M,
-                                                             m.mphi_adaptive, m.applied_load, m.shift_amount, m.bound, bound, v2);
+                                                             m.mphi_adaptive, m.applied_load, m.shear_deformation, m.bound, bound, v2);
             if (auto det = runs::curvature_limit_info(res, m.ei_of_M)) {
                 const Value* older = curve_warning ? curve_warning->as_map().get("ratio") : nullptr;
                 if (!older || (*det)["ratio"].to_double() > older->to_double()) {

@@ -105,7 +105,7 @@ SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthS
     auto solve = [&](int kind, double v1, double v2) {
         const double bound = runs::deflection_limit_of(proj, model);
         return solve_disp_step(model, m.curves, kind, v1, Px, m.mi, m.tol, m.ei_of_M, m.mphi_adaptive, m.applied_load,
-                                m.shift_amount, m.bound, bound, v2);
+                                m.shear_deformation, m.bound, bound, v2);
     };
     auto finished = [&]() {
         outcome.set("k22", k22);
