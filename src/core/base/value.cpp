@@ -94,6 +94,13 @@ double Value::to_double() const {
     }
 }
 
+Value value_list(const std::vector<double>& v) {
+    List l;
+    l.reserve(v.size());
+    for (double d : v) l.emplace_back(d);
+    return Value(std::move(l));
+}
+
 bool truthy(const Value& v) {
     switch (v.kind()) {
         case Value::Kind::None: return false;

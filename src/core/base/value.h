@@ -280,4 +280,8 @@ inline const Value* Value::get(std::string_view key) const { return is_map() ? a
 // texts, lists and maps; true for everything else.
 bool truthy(const Value& v);
 
+// A list of reals, one element per entry, for the per-node arrays that
+// results and info maps carry.
+Value value_list(const std::vector<double>& v);
+
 }  // namespace kelvara::core

@@ -11,4 +11,9 @@ std::vector<pycurves::PyCurve> curves_for_solve(const PileModel& model) {
     return out;
 }
 
+std::string unit_system(const Project& proj, const PileModel& model) {
+    if (const Value* u = model.info.get("units"); u && u->is_text()) return u->as_text();
+    return proj.options.units;
+}
+
 }  // namespace kelvara::core::model

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/base/value.h"
@@ -50,5 +51,10 @@ struct PileModel {
 // The curves of a model ready for a solve: every absent entry replaced by
 // the zero curve, so that a node without soil has a spring of no stiffness.
 std::vector<pycurves::PyCurve> curves_for_solve(const PileModel& model);
+
+// The unit system the model was built in ("SI" or "US"), read back from its
+// info; the project's option when the model carries none, as a model made
+// by hand in a test may not.
+std::string unit_system(const Project& proj, const PileModel& model);
 
 }  // namespace kelvara::core::model

@@ -6,24 +6,15 @@
 
 namespace kelvara::core::runs {
 
-namespace {
-
-std::string unit_system(const Project& proj, const model::PileModel& model) {
-    if (const Value* u = model.info.get("units"); u && u->is_text()) return u->as_text();
-    return proj.options.units;
-}
-
-}  // namespace
-
 double deflection_limit_of(const Project& proj, const model::PileModel& model) {
     const double v = proj.options.deflection_limit;
-    if (v <= 0) return unit_system(proj, model) == "SI" ? 2.54 : 100.0;
+    if (v <= 0) return model::unit_system(proj, model) == "SI" ? 2.54 : 100.0;
     return v;
 }
 
 double conv_tol_of(const Project& proj, const model::PileModel& model) {
     const double v = proj.options.convergence_tol;
-    if (v <= 0) return unit_system(proj, model) == "SI" ? 2.54e-07 : 1e-05;
+    if (v <= 0) return model::unit_system(proj, model) == "SI" ? 2.54e-07 : 1e-05;
     return v;
 }
 

@@ -24,17 +24,6 @@ const std::shared_ptr<spdlog::logger>& logger() {
 
 }  // namespace
 
-std::optional<double> left_slope_angle(const Project& proj) {
-    if (!proj.slope_left_enabled || !proj.ground_slope_angle_left) return std::nullopt;
-    return static_cast<double>(*proj.ground_slope_angle_left);
-}
-
-bool two_sided_slope(const Project& proj) {
-    const auto left_side = left_slope_angle(proj);
-    if (!left_side) return false;
-    return std::fabs(*left_side - static_cast<double>(proj.ground_slope_angle)) > 1e-9;
-}
-
 model::PileModel pile_model(const Project& proj) {
     return model::build_model(proj, {.section_ei = section_services::section_ei_for_model});
 }

@@ -17,13 +17,6 @@ namespace kelvara::core::runs {
 
 namespace {
 
-List value_list(const std::vector<double>& v) {
-    List l;
-    l.reserve(v.size());
-    for (const double x : v) l.emplace_back(x);
-    return l;
-}
-
 // The values of a per-node list the solver stored in its info map; none
 // when the entry is missing or not a list of numbers.
 std::optional<std::vector<double>> number_array(const Map& info, std::string_view key) {
@@ -73,7 +66,7 @@ void compute_stress(solver::SolveResult& res, const model::PileModel& model, dou
         s[i] = valid && std::isfinite(si) ? si : 0.0;
         if (model.zero_stress && i < model.zero_stress->size() && (*model.zero_stress)[i]) s[i] = 0.0;
     }
-    res.stress = Value(value_list(s));
+    res.stress = value_list(s);
 }
 
 void set_used_stiffness(solver::SolveResult& res) {
@@ -82,8 +75,8 @@ void set_used_stiffness(solver::SolveResult& res) {
     std::vector<double> kappa(R->size(), 0.0);
     for (std::size_t i = 0; i < R->size(); ++i)
         if ((*R)[i] != 0) kappa[i] = res.moment[i] / (*R)[i];
-    res.ei = Value(value_list(*R));
-    res.curvature = Value(value_list(kappa));
+    res.ei = value_list(*R);
+    res.curvature = value_list(kappa);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/settings.h"
+#include "core/model/geometry.h"
 #include "core/model/mphi_service.h"
 #include "core/project/records.h"
 #include "core/section_services/section_mphi.h"
@@ -53,11 +54,9 @@ RunAllResult run_all(Project& proj);
 // Whether the run stops after a case that ended on a singular system.
 extern settings::Switch<bool> R11_STOP_RUN;
 
-// The applicable left ground-slope angle in degrees; none when the left side
-// follows the right side.
-std::optional<double> left_slope_angle(const Project& proj);
-
-// Whether the left angle differs from the right by more than 1e-9 degrees.
-bool two_sided_slope(const Project& proj);
+// The left-slope questions belong to the model, which builds the -y
+// branches from them; the runs ask the same ones about a project.
+using model::left_slope_angle;
+using model::two_sided_slope;
 
 }  // namespace kelvara::core::runs

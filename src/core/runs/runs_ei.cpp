@@ -29,11 +29,6 @@ bool is_steel_type(std::string_view key) {
     return std::find(sp::STEEL_TYPES.begin(), sp::STEEL_TYPES.end(), key) != sp::STEEL_TYPES.end();
 }
 
-std::string units_of_model(const Project& proj, const model::PileModel& model) {
-    if (const Value* u = model.info.get("units"); u && u->is_text()) return u->as_text();
-    return proj.options.units;
-}
-
 bool mode_lrfd(const Project& proj, const model::PileModel& model) {
     if (model.is_lrfd) return true;
     std::string m = proj.options.mode;
@@ -94,7 +89,7 @@ List effective_mphi_thrusts(const List& thrusts, const std::vector<double>* glob
 
 std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& model, double Px,
                                             const model::MphiBuilder& section_ei) {
-    const std::string units = units_of_model(proj, model);
+    const std::string units = model::unit_system(proj, model);
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));
     auto pile_section = [&](std::size_t i) -> const Section* {
         return (i < model.node_section.size() && model.node_section[i]) ? &*model.node_section[i] : nullptr;

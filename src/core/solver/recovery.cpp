@@ -11,13 +11,6 @@ namespace kelvara::core::solver::detail {
 
 namespace {
 
-Value value_list(const std::vector<double>& v) {
-    List l;
-    l.reserve(v.size());
-    for (double d : v) l.emplace_back(d);
-    return Value(std::move(l));
-}
-
 Value optional_value(const std::optional<double>& v) { return v ? Value(*v) : Value(); }
 Value optional_value(const std::optional<std::int64_t>& v) { return v ? Value(*v) : Value(); }
 

@@ -24,13 +24,6 @@ using detail::HistoryRow;
 
 namespace {
 
-Value value_list(const std::vector<double>& v) {
-    List l;
-    l.reserve(v.size());
-    for (double d : v) l.emplace_back(d);
-    return Value(std::move(l));
-}
-
 // The first n values of a per-node option, n zeros when it is not given.
 std::vector<double> initial(const std::optional<std::vector<double>>& v, std::size_t n, const char* item_name) {
     if (!v) return std::vector<double>(n, 0.0);

@@ -13,17 +13,6 @@ namespace kelvara::core::solver {
 settings::Switch<std::int64_t> SHEAR_MAX_ITER{"_GESER_MAX_ITER", 40};
 settings::Switch<double> SHEAR_TOL{"_GESER_TOL", 1e-12};
 
-namespace {
-
-Value value_list(const std::vector<double>& v) {
-    List l;
-    l.reserve(v.size());
-    for (double d : v) l.emplace_back(d);
-    return Value(std::move(l));
-}
-
-}  // namespace
-
 SolveResult solve_with_shear(const SolveArgs& a) {
     if (auto r = solve_fem_timoshenko(a)) return std::move(*r);
 

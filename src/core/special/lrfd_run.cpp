@@ -28,8 +28,7 @@ std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles) {
     const std::vector<FactoredCombination> combination = lrfd_combinations(proj);
     model::PileModel model = runs::pile_model(proj);
     model.info.set("_lrfd", true);
-    const Value* u = model.info.get("units");
-    const std::string units = u && u->is_text() ? u->as_text() : proj.options.units;
+    const std::string units = model::unit_system(proj, model);
 
     std::vector<CombinationRecord> outcome;
     std::int64_t k = 0;

@@ -122,8 +122,7 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
 
     std::optional<double> M_p;
     if (sp.pushover_stop_2nd_hinge && plateau) {
-        const Value* u = model.info.get("units");
-        const std::string units = u && u->is_text() ? u->as_text() : proj.options.units;
+        const std::string units = model::unit_system(proj, model);
         for (const auto& sec : proj.sections) {
             const std::optional<double> mp = plateau(sec, units, Px);
             if (!mp || *mp == 0.0) continue;
