@@ -80,5 +80,16 @@ TEST(Errors, KindsAnswerTheirParents) {
     EXPECT_TRUE(caught);
 }
 
+TEST(Value, ValueListKeepsEveryRealInOrder) {
+    EXPECT_EQ(value_list({}), Value(List{}));
+    const Value v = value_list({1.5, -0.0, 3.0});
+    ASSERT_TRUE(v.is_list());
+    ASSERT_EQ(v.as_list().size(), 3u);
+    EXPECT_EQ(v.as_list()[0], Value(1.5));
+    EXPECT_TRUE(v.as_list()[1].is_real());
+    EXPECT_TRUE(std::signbit(v.as_list()[1].to_double()));
+    EXPECT_EQ(v.as_list()[2], Value(3.0));
+}
+
 }  // namespace
 }  // namespace kelvara::core

@@ -20,5 +20,26 @@ TEST(Markers, AbsentCurvesBecomeZeroSprings) {
     EXPECT_EQ(c[2].es(0.01), 0.0);
 }
 
+TEST(Markers, UnitSystemComesFromTheModelElseFromTheProject) {
+    struct TableRow {
+        Value stored;
+        bool present;
+        std::string expected;
+    };
+    const std::vector<TableRow> data_table = {
+        {Value("SI"), true, "SI"},
+        {Value("US"), true, "US"},
+        {Value(), false, "US"},
+        {Value(1), true, "US"},
+    };
+    for (const auto& row : data_table) {
+        Project proj;
+        proj.options.units = "US";
+        PileModel model;
+        if (row.present) model.info.set("units", row.stored);
+        EXPECT_EQ(unit_system(proj, model), row.expected);
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::core::model
