@@ -58,7 +58,7 @@ std::vector<CheckFinding> prerun_errors(const Project& proj, const std::optional
 std::vector<CheckFinding> postrun_findings(const std::vector<CheckFinding>& findings) {
     std::vector<CheckFinding> out;
     for (const CheckFinding& t : findings)
-        if (t.level() == LEVEL_WARNING && (t.advice() == VORDA_REPORT_ADVICE || is_plain_postrun_code(t.code_id())))
+        if (t.level() == LEVEL_WARNING && (t.advice() == VORDA_REPORT_ADVICE || is_plain_postrun_code(t.code())))
             out.push_back(t);
     return out;
 }
@@ -67,16 +67,16 @@ std::optional<DialogLayout> build_warning_dialog(const std::vector<CheckFinding>
                                                   const std::vector<CheckFinding>& outcome) {
     std::vector<CheckFinding> candidates = postrun_findings(findings);
     for (const CheckFinding& t : outcome)
-        if (t.code_id() == "CURVATURE-LIMIT") {
+        if (t.code() == "CURVATURE-LIMIT") {
             candidates.push_back(t);
             break;
         }
     if (candidates.empty()) return std::nullopt;
     if (candidates.size() >= 2) return DialogLayout{"MULTI", std::nullopt};
     const CheckFinding& f = candidates.front();
-    if (f.code_id() == "CURVATURE-LIMIT") return DialogLayout{"KURVATUR", f};
-    if (is_plain_postrun_code(f.code_id())) return DialogLayout{"KALIMAT", f};
-    if (is_data_condition_code(f.code_id())) return DialogLayout{"KONDISI", f};
+    if (f.code() == "CURVATURE-LIMIT") return DialogLayout{"KURVATUR", f};
+    if (is_plain_postrun_code(f.code())) return DialogLayout{"KALIMAT", f};
+    if (is_data_condition_code(f.code())) return DialogLayout{"KONDISI", f};
     return DialogLayout{"POLOS", f};
 }
 

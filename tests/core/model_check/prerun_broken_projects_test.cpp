@@ -47,7 +47,7 @@ TEST(PrerunBrokenProjects, EachFileGivesItsCodesInOrder) {
     for (const auto& [item_name, expected_value] : data_table) {
         SCOPED_TRACE(item_name);
         const Project p = read_input(item_name);
-                EXPECT_EQ(testkit::code_id(testkit::check_project(p)), expected_value);
+                EXPECT_EQ(testkit::codes(testkit::check_project(p)), expected_value);
         // The quick check differs only in the moment-curvature diagnostics,
         // which find nothing in these files.
         EXPECT_EQ(check_model(p, true, testkit::FakeSpecialService(), testkit::Mphi()), testkit::check_project(p));

@@ -19,7 +19,7 @@ using catalog::CUSTOM_REBAR_FILE;
 namespace {
 
 namespace testkit = prerun_test;
-using testkit::code_id;
+using testkit::codes;
 using CodeList = std::vector<std::string>;
 
 // One thrust row: the thrust and its (curvature, moment) points.
@@ -51,15 +51,15 @@ TEST(PrerunUserNonlinear, OneThrustLevelAgainstSeveralAxialLoads) {
                      "The single curve is used for every axial load. Enter curves for at least two axial thrust "
                      "levels so the bending stiffness can be interpolated by axial load."));
     p.sections[1].params.set("mphi_thrusts", List{});
-    EXPECT_EQ(code_id(p), CodeList{"USERMPHI-ONE-THRUST"});
+    EXPECT_EQ(codes(p), CodeList{"USERMPHI-ONE-THRUST"});
     p.sections[1].params.erase("mphi_thrusts");
-    EXPECT_EQ(code_id(p), CodeList{"USERMPHI-ONE-THRUST"});
+    EXPECT_EQ(codes(p), CodeList{"USERMPHI-ONE-THRUST"});
     p.sections[1].params.set("mphi_thrusts", List{table_row(0.0), table_row(500.0)});
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     // A load case that is not run still uses its axial load.
     p.sections[1].params.set("mphi_thrusts", List{table_row(0.0)});
     p.pile_head_loads[1].run_analysis = false;
-    EXPECT_EQ(code_id(p), CodeList{"USERMPHI-ONE-THRUST"});
+    EXPECT_EQ(codes(p), CodeList{"USERMPHI-ONE-THRUST"});
 
     const struct {
         const char* mode;
@@ -110,7 +110,7 @@ TEST(PrerunUserNonlinear, EmptyCurvesAndMomentsAtZeroCurvature) {
         Project p = testkit::healthy_project();
         p.sections.push_back(testkit::user_nonlinear(c.rows));
         SCOPED_TRACE(c.item_name);
-        EXPECT_EQ(code_id(p), c.expected_value);
+        EXPECT_EQ(codes(p), c.expected_value);
     }
     Project p = testkit::healthy_project();
     p.sections.push_back(testkit::user_nonlinear(List{table_row(0.0), table_row(100.0, {}), table_row(200.0, {})}));
@@ -129,7 +129,7 @@ TEST(PrerunUserNonlinear, EmptyCurvesAndMomentsAtZeroCurvature) {
     Project q = with_loads({0.0, 100.0});
     q.sections.push_back(testkit::user_nonlinear(List{table_row(0.0, {{0.0, 4.0}})}));
     q.sections.push_back(testkit::user_nonlinear(List{table_row(0.0), table_row(100.0)}));
-    EXPECT_EQ(code_id(q), (CodeList{"USERMPHI-ZERO-CURVATURE", "USERMPHI-ONE-THRUST", "USERMPHI-THRUST-DIFF"}));
+    EXPECT_EQ(codes(q), (CodeList{"USERMPHI-ZERO-CURVATURE", "USERMPHI-ONE-THRUST", "USERMPHI-THRUST-DIFF"}));
 }
 
 TEST(PrerunUserNonlinear, AllSectionsUseTheThrustLevelsOfTheLastOne) {
@@ -145,7 +145,7 @@ TEST(PrerunUserNonlinear, AllSectionsUseTheThrustLevelsOfTheLastOne) {
         }
         return p;
     };
-    EXPECT_EQ(code_id(make_project({List{table_row(0.0), table_row(5.0)}})), CodeList{});
+    EXPECT_EQ(codes(make_project({List{table_row(0.0), table_row(5.0)}})), CodeList{});
     const auto out = testkit::check_project(make_project({List{table_row(0.0), table_row(100.0)}, List{}, List{table_row(0.0), table_row(100.0), table_row(200.0)}}));
     EXPECT_EQ(testkit::singles(out, "USERMPHI-THRUST-DIFF"),
               CheckFinding("warning", "USERMPHI-THRUST-DIFF",
@@ -154,8 +154,8 @@ TEST(PrerunUserNonlinear, AllSectionsUseTheThrustLevelsOfTheLastOne) {
                      "Open the first user-defined nonlinear section and press OK to copy its thrust values to the "
                      "others."));
     // Equal to 9 decimals.
-    EXPECT_EQ(code_id(make_project({List{table_row(0.0), table_row(100.0000000004)}, List{table_row(0.0), table_row(100.0)}})), CodeList{});
-    EXPECT_EQ(code_id(make_project({List{table_row(0.0), table_row(100.000000002)}, List{table_row(0.0), table_row(100.0)}})),
+    EXPECT_EQ(codes(make_project({List{table_row(0.0), table_row(100.0000000004)}, List{table_row(0.0), table_row(100.0)}})), CodeList{});
+    EXPECT_EQ(codes(make_project({List{table_row(0.0), table_row(100.000000002)}, List{table_row(0.0), table_row(100.0)}})),
               CodeList{"USERMPHI-THRUST-DIFF"});
     const auto three = testkit::check_project(make_project({List{table_row(1.0)}, List{table_row(2.0)}, List{table_row(1.0)}}));
     EXPECT_NE(testkit::singles(three, "USERMPHI-THRUST-DIFF").message_text().find("Section 3 (the last one)"), std::string::npos);
@@ -180,7 +180,7 @@ TEST(PrerunSectionData, ElasticSectionsMustEvaluate) {
     // A bottom that cannot be evaluated is found when a bottom key is there.
     Project q = testkit::healthy_project();
     q.sections[0].params.set("diameter_bottom", -5.0);
-    EXPECT_EQ(code_id(q), CodeList{"ELASTIC-PROPS"});
+    EXPECT_EQ(codes(q), CodeList{"ELASTIC-PROPS"});
     // Types other than the elastic ones are left to their own rules.
     Project r = testkit::healthy_project();
     r.sections[0].type_key = "round_concrete";
@@ -259,7 +259,7 @@ TEST_F(PrerunBarCatalogue, ConfinedSectionsWithManualOrNoBars) {
         SCOPED_TRACE(c.item_name);
         CodeList k;
         for (const auto& t : testkit::check_project(p))
-            if (t.code_id().rfind("CONF-", 0) == 0) k.push_back(t.code_id());
+            if (t.code().rfind("CONF-", 0) == 0) k.push_back(t.code());
         EXPECT_EQ(k, c.expected_value);
     }
     Project p = testkit::healthy_project();
@@ -339,7 +339,7 @@ TEST(PrerunReinforcement, BarCountBundleAndCover) {
     const struct {
         const char* item_name;
         Map extra;
-        std::string code_id;
+        std::string code;
         std::string message_text;  // empty: no such finding
     } data_table[] = {
         {"300 bars", {{"pattern", "rect"}, {"n_x", 75}, {"n_y", 77}}, "REBAR-MAX", ""},
@@ -364,7 +364,7 @@ TEST(PrerunReinforcement, BarCountBundleAndCover) {
         Project p = testkit::healthy_project();
         p.sections = {rc(c.extra)};
         SCOPED_TRACE(c.item_name);
-        const auto d = testkit::having(testkit::check_project(p), c.code_id);
+        const auto d = testkit::having(testkit::check_project(p), c.code);
         if (c.message_text.empty()) {
             EXPECT_EQ(d.size(), 0u);
         } else {
@@ -407,7 +407,7 @@ TEST(PrerunReinforcement, BarsAndStrandsThatDoNotFit) {
         SCOPED_TRACE(c.item_name);
         CodeList k;
         for (const auto& t : testkit::check_project(p))
-            if (std::find(these_codes.begin(), these_codes.end(), t.code_id()) != these_codes.end()) k.push_back(t.code_id());
+            if (std::find(these_codes.begin(), these_codes.end(), t.code()) != these_codes.end()) k.push_back(t.code());
         EXPECT_EQ(k, c.expected_value);
     }
     Project p = testkit::healthy_project();
@@ -426,8 +426,8 @@ TEST(PrerunReinforcement, FindingsOfASectionComeInTestOrderAfterEverySpacingFind
     };
     CodeList k;
     for (const auto& t : testkit::check_project(p))
-        if (t.code_id() != "SECTION-MATERIAL" && t.code_id() != "SECTION-DIMENSION" && t.code_id() != "CONF-NO-REBAR")
-            k.push_back(t.code_id());
+        if (t.code() != "SECTION-MATERIAL" && t.code() != "SECTION-DIMENSION" && t.code() != "CONF-NO-REBAR")
+            k.push_back(t.code());
     EXPECT_EQ(k, (CodeList{"CONF-SPACING", "CONF-SPACING", "REBAR-MAX", "BUNDLE-MAX", "COVER-D2", "PS-COVER-ZERO"}));
 }
 

@@ -10,7 +10,7 @@ namespace kelvara::core::model_check {
 namespace {
 
 namespace testkit = prerun_test;
-using testkit::code_id;
+using testkit::codes;
 using CodeList = std::vector<std::string>;
 
 Project with_cases(std::vector<std::pair<std::int64_t, bool>> scenario) {
@@ -33,9 +33,9 @@ TEST(PrerunLengthSweep, NeedsAHeadConditionWithAShear) {
                      "Load case 2: the pile-head deflection vs. pile length sweep needs a head condition with a "
                      "specified shear (V + M, V + S or V + k\u03B8).",
                      "The sweep is skipped for that load case."));
-    EXPECT_EQ(code_id(with_cases({{1, true}, {2, true}, {3, true}, {5, false}})), CodeList{});
-    EXPECT_EQ(code_id(with_cases({{5, true}})), CodeList{"TOPY-BC"});
-    EXPECT_EQ(code_id(with_cases({})), CodeList{});
+    EXPECT_EQ(codes(with_cases({{1, true}, {2, true}, {3, true}, {5, false}})), CodeList{});
+    EXPECT_EQ(codes(with_cases({{5, true}})), CodeList{"TOPY-BC"});
+    EXPECT_EQ(codes(with_cases({})), CodeList{});
 }
 
 TEST(PrerunStiffness, LoadCaseOneMustBeShearAndMomentWithBothValues) {
@@ -64,7 +64,7 @@ TEST(PrerunStiffness, LoadCaseOneMustBeShearAndMomentWithBothValues) {
         p.pile_head_loads[0].v2 = c.v2;
         if (c.without_cases) p.pile_head_loads.clear();
         SCOPED_TRACE(c.item_name);
-        EXPECT_EQ(code_id(p), c.expected_value);
+        EXPECT_EQ(codes(p), c.expected_value);
     }
     Project p = testkit::healthy_project();
     p.special.stiffness_enabled = true;
@@ -90,7 +90,7 @@ TEST(PrerunStiffness, DistributedLoadAndLrfdAreWarnings) {
     p.options.mode = "lrfd";
     p.distributed_loads.push_back({});
     const auto out = testkit::check_project(p);
-    EXPECT_EQ(code_id(out), (CodeList{"KMAT-DIST", "KMAT-LRFD", "LRFD-DIST", "LRFD-ELASTIC"}));
+    EXPECT_EQ(codes(out), (CodeList{"KMAT-DIST", "KMAT-LRFD", "LRFD-DIST", "LRFD-ELASTIC"}));
     EXPECT_EQ(out[0], CheckFinding("warning", "KMAT-DIST",
                              "Pile-head stiffness is computed together with distributed lateral loading.",
                              "The stiffness values will include the effect of the distributed load. Uncheck one of "
@@ -103,7 +103,7 @@ TEST(PrerunStiffness, DistributedLoadAndLrfdAreWarnings) {
     q.options.compute_stiffness_matrix = true;
     q.pile_head_loads[0].v2 = 5.0;
     q.pile_head_loads[0].dist_segments.push_back({});
-    EXPECT_EQ(code_id(q), CodeList{"KMAT-DIST"});
+    EXPECT_EQ(codes(q), CodeList{"KMAT-DIST"});
 }
 
 TEST(PrerunStepCounts, EachSweepHasItsBounds) {
@@ -153,7 +153,7 @@ TEST(PrerunStepCounts, EachSweepHasItsBounds) {
         p.sections[0].params.set("plas_mom_cap", 500.0);
         c.setter(p, c.n);
         SCOPED_TRACE(c.item_name);
-        EXPECT_EQ(code_id(p), c.expected_value);
+        EXPECT_EQ(codes(p), c.expected_value);
     }
 
     Project p = testkit::healthy_project();
@@ -193,14 +193,14 @@ TEST(PrerunStepCounts, PushoverOnLoadCaseOneAndShearDemandHandOverToTheirRuleSet
     p.special.pushover_distribution = 2;  // the own list still goes to the rule set
     p.special.shear_demand_enabled = true;
     p.sections[0].params.set("plas_mom_cap", 500.0);
-    EXPECT_EQ(code_id(testkit::check_project(p, specials)), (CodeList{"PUSH-LC1-FACTORS", "SD-MOVE-EMPTY", "SD-INC"}));
+    EXPECT_EQ(codes(testkit::check_project(p, specials)), (CodeList{"PUSH-LC1-FACTORS", "SD-MOVE-EMPTY", "SD-INC"}));
     p.options.mode = "lrfd";
     specials.shear_demand_queries = 0;
-    EXPECT_EQ(code_id(testkit::check_project(p, specials)), (CodeList{"PUSH-LC1-FACTORS"}));
+    EXPECT_EQ(codes(testkit::check_project(p, specials)), (CodeList{"PUSH-LC1-FACTORS"}));
     EXPECT_EQ(specials.shear_demand_queries, 0);
     p.special.pushover_method = 0;
     specials.pushover_queries = 0;
-    EXPECT_EQ(code_id(testkit::check_project(p, specials)), CodeList{});
+    EXPECT_EQ(codes(testkit::check_project(p, specials)), CodeList{});
     EXPECT_EQ(specials.pushover_queries, 0);
 }
 
@@ -220,7 +220,7 @@ TEST(PrerunLrfd, CombinationsNeedLoadFactorsAndResistanceFactors) {
     p.lrfd_cases = {combination({1.2, 1.6}), combination({}), combination({1.0}, 0.9, 0.0), combination({1.2, -0.5}, -1, 1e-9),
                     combination({1e-12}), combination({2e-12})};
     const auto out = testkit::check_project(p);
-    EXPECT_EQ(code_id(out), (CodeList{"LRFD-FACTORS-ZERO", "LRFD-PHI-SHEAR", "LRFD-PHI-MOMENT", "LRFD-FACTORS-ZERO"}));
+    EXPECT_EQ(codes(out), (CodeList{"LRFD-FACTORS-ZERO", "LRFD-PHI-SHEAR", "LRFD-PHI-MOMENT", "LRFD-FACTORS-ZERO"}));
     EXPECT_EQ(out[0], CheckFinding("error", "LRFD-FACTORS-ZERO",
                              "LRFD load combination 2 has no positive load factors (their sum is zero or negative).",
                              "Enter positive load factors for this combination."));
@@ -234,10 +234,10 @@ TEST(PrerunLrfd, CombinationsNeedLoadFactorsAndResistanceFactors) {
 
     // The same combinations outside LRFD mode give nothing.
     p.lrfd_cases = {combination({}, 0.0, 0.0)};
-    EXPECT_EQ(code_id(p), (CodeList{"LRFD-FACTORS-ZERO", "LRFD-PHI-MOMENT", "LRFD-PHI-SHEAR"}));
+    EXPECT_EQ(codes(p), (CodeList{"LRFD-FACTORS-ZERO", "LRFD-PHI-MOMENT", "LRFD-PHI-SHEAR"}));
     for (const char* mode : {"conventional", "nonlinear_ei"}) {
         p.options.mode = mode;
-        EXPECT_EQ(code_id(p), CodeList{}) << mode;
+        EXPECT_EQ(codes(p), CodeList{}) << mode;
     }
 }
 
@@ -263,7 +263,7 @@ TEST(PrerunLrfd, ElasticSectionsNeedAMomentCapacity) {
         SCOPED_TRACE(c.item_name);
         CodeList k;
         for (const auto& t : testkit::check_project(p))
-            if (t.code_id().rfind("LRFD-", 0) == 0) k.push_back(t.code_id());
+            if (t.code().rfind("LRFD-", 0) == 0) k.push_back(t.code());
         EXPECT_EQ(k, c.expected_value);
     }
     Project p = testkit::healthy_project();
@@ -315,7 +315,7 @@ TEST(PrerunBuckling, ThrustLimitsLateralLoadAndCapacity) {
         SCOPED_TRACE(c.item_name);
         CodeList k;
         for (const auto& t : testkit::check_project(p, testkit::FakeSpecialService(), engine))
-            if (t.code_id().rfind("BUCK-", 0) == 0) k.push_back(t.code_id());
+            if (t.code().rfind("BUCK-", 0) == 0) k.push_back(t.code());
         EXPECT_EQ(k, c.expected_value);
     }
 
@@ -352,7 +352,7 @@ TEST(PrerunBuckling, ThrustLimitsLateralLoadAndCapacity) {
     Project q = testkit::healthy_project();
     q.special.buckling_min_thrust = -5;
     engine.capacity_queries = 0;
-    EXPECT_EQ(code_id(testkit::check_project(q, testkit::FakeSpecialService(), engine)), CodeList{});
+    EXPECT_EQ(codes(testkit::check_project(q, testkit::FakeSpecialService(), engine)), CodeList{});
     EXPECT_EQ(engine.capacity_queries, 0);
 }
 
@@ -393,11 +393,11 @@ TEST(PrerunVariableLength, SettingsThatMakeTheSweepDegenerate) {
         sp.var_len_count = c.N;
         sp.var_len_lengths = c.value_list;
         SCOPED_TRACE(c.item_name);
-        EXPECT_EQ(code_id(p), c.expected_value);
+        EXPECT_EQ(codes(p), c.expected_value);
         p.options.mode = "lrfd";
         CodeList k;
         for (const auto& t : testkit::check_project(p))
-            if (t.code_id().rfind("VARLEN", 0) == 0) k.push_back(t.code_id());
+            if (t.code().rfind("VARLEN", 0) == 0) k.push_back(t.code());
         EXPECT_EQ(k, CodeList{}) << "lrfd";
     }
 }
@@ -416,11 +416,11 @@ TEST(PrerunVariableLength, MessagesAndTheEndOfTheProfile) {
                                "(19 below the ground surface).",
                                "Extend the lowest soil layer, or reduce the maximum length.")}));
     p.special.var_len_lengths = List{Value(19.0)};
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     p.special.var_len_lengths = List{Value(19.0 + 1e-9)};
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     p.special.var_len_lengths = List{Value(19.0 + 1e-8)};
-    EXPECT_EQ(code_id(p), CodeList{"VARLEN-PROFILE"});
+    EXPECT_EQ(codes(p), CodeList{"VARLEN-PROFILE"});
     p.layers.clear();
     p.soils.clear();
     p.special.var_len_lengths = List{Value(50.0)};

@@ -6,7 +6,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::code_id;
+using testkit::codes;
 using testkit::soil_layer;
 using testkit::ground;
 
@@ -18,29 +18,29 @@ TEST(SoilLoessRules, CyclesAndLoessAlongTheWholePile) {
     soil_layer(p, 5.0, ground("api_sand", {{"phi", 35}}));
     p.options.loading_type = "Cyclic";
     p.options.n_cycles = 10;
-    EXPECT_EQ(code_id(p), CodeList{"LOESS-ALL-LAYERS"});
+    EXPECT_EQ(codes(p), CodeList{"LOESS-ALL-LAYERS"});
     p.options.n_cycles = 11;
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), (CodeList{"LOESS-CYCLES", "LOESS-ALL-LAYERS"}));
+    ASSERT_EQ(codes(t), (CodeList{"LOESS-CYCLES", "LOESS-ALL-LAYERS"}));
     EXPECT_EQ(t[0].message_text(), "The loess p-y model is valid for 1 to 10 load cycles; more than 10 cycles are specified.");
     EXPECT_EQ(t[0].advice(), "Use 10 cycles or fewer.");
     EXPECT_EQ(t[1].level(), "warning");
     p.options.loading_type = "static";
     p.options.n_cycles = 50;
-    EXPECT_EQ(code_id(p), CodeList{"LOESS-ALL-LAYERS"});
+    EXPECT_EQ(codes(p), CodeList{"LOESS-ALL-LAYERS"});
     p.layers[0].thickness = 9.99;
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
 }
 
 TEST(SoilLiquefiedRules, DeepLayersPerProfileAndPerLayer) {
     Project p = testkit::make_project(5.0);
     soil_layer(p, 6.0, ground("liquefied_sand"));
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     p.layers[0].thickness = 6.01;
-    EXPECT_EQ(code_id(p), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
+    EXPECT_EQ(codes(p), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
     soil_layer(p, 2.0, ground("liquefied_sand"));
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-LAYER-DEPTH"}));
+    ASSERT_EQ(codes(t), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-LAYER-DEPTH"}));
     EXPECT_EQ(t[2].message_text(), "Layer 2: the layer extends below the recommended depth limit of the liquefied sand p-y "
                             "curves.");
 }
@@ -55,14 +55,14 @@ TEST(SoilLiquefiedRules, SplitHybridLayerIsOneNumberedLayer) {
         soil_layer(p, 1.0, m);
     }
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-HYBRID-SPT-SU"}));
+    ASSERT_EQ(codes(t), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-HYBRID-SPT-SU"}));
     EXPECT_EQ(t[1].message_text(), "Layer 3: the layer extends below the recommended depth limit of the hybrid liquefied sand "
                             "model.");
     EXPECT_EQ(t[2].message_text(), "Layer 3: both an SPT blow count and a residual shear strength are entered; the hybrid "
                             "liquefied sand curves use the residual shear strength and ignore the SPT value.");
     EXPECT_EQ(t[2].advice(), "");
     p.soils[2].params.set("pu_res", 0);
-    EXPECT_EQ(code_id(p), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
+    EXPECT_EQ(codes(p), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
 }
 
 TEST(SoilLoessRules, OnlyLayersAlongTheEmbeddedPileCount) {
@@ -169,7 +169,7 @@ TEST(SoilUnitWeightRules, RockAndSoilRanges) {
         m.gamma_unsat = c.unsat;
         soil_layer(p, 12.0, m);
         CodeList k;
-        for (const auto& x : testkit::code_id(p))
+        for (const auto& x : testkit::codes(p))
             if (x.rfind("GAMMA-", 0) == 0) k.push_back(x);
         EXPECT_EQ(k, c.expected_value);
     }

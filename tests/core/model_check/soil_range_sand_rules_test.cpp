@@ -9,7 +9,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::code_id;
+using testkit::codes;
 using testkit::soil_layer;
 using testkit::ground;
 
@@ -54,7 +54,7 @@ TEST(SoilRangeRules, TypicalRangesPerModelAndUnitSystem) {
     };
     for (const auto& c : scenario) {
         SCOPED_TRACE(c.item_name);
-        EXPECT_EQ(code_id(one_layer(c.model, c.params, c.units)), c.expected_value);
+        EXPECT_EQ(codes(one_layer(c.model, c.params, c.units)), c.expected_value);
     }
 }
 
@@ -64,7 +64,7 @@ TEST(SoilRangeRules, TextsHintsAndOneFindingPerDirection) {
     soil_layer(p, 5.0, ground("stiff_clay_fw", {{"cu", 10}}));
     soil_layer(p, 3.0, ground("stiff_clay_fw", {{"cu", 5}}));
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), (CodeList{"STIFF-FW-CU-LOW", "STIFF-FW-CU-HIGH"}));
+    ASSERT_EQ(codes(t), (CodeList{"STIFF-FW-CU-LOW", "STIFF-FW-CU-HIGH"}));
     EXPECT_EQ(t[0].message_text(),
               "The undrained shear strength of a stiff clay with free water layer is below the usual range (23.94 kPa).");
     EXPECT_EQ(t[0].advice(), "See the report for details.");
@@ -74,7 +74,7 @@ TEST(SoilRangeRules, TextsHintsAndOneFindingPerDirection) {
     soil_layer(s, 5.0, ground("sand_reese", {{"phi", 15}}));
     soil_layer(s, 6.0, ground("sand_reese", {{"phi", 50}}));
     const auto u = testkit::check_model(s);
-    ASSERT_EQ(code_id(u), (CodeList{"SAND-PHI-RANGE", "SAND-KPHI"}));
+    ASSERT_EQ(codes(u), (CodeList{"SAND-PHI-RANGE", "SAND-KPHI"}));
     EXPECT_EQ(u[0].message_text(), "The friction angle of a sand layer is outside the usual range of 20\u00b0 to 48\u00b0.");
 
     Project w = one_layer("weak_rock", {{"qu", 600}}, "US");
@@ -92,19 +92,19 @@ TEST(SoilRangeRules, OnlyWhereTheAnalysisUsesTheValue) {
     Project p = testkit::make_project(10.0);
     soil_layer(p, 11.0, ground("soft_clay", {{"cu", 20}}));
     soil_layer(p, 5.0, ground("stiff_clay_fw", {{"cu", 1000}}));
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     // Soft clay is judged by its stored value, even below the tip.
     soil_layer(p, 5.0, ground("soft_clay", {{"cu", 100}}));
-    EXPECT_EQ(code_id(p), CodeList{"SOFT-CU-HIGH"});
+    EXPECT_EQ(codes(p), CodeList{"SOFT-CU-HIGH"});
 }
 
 TEST(SoilRangeRules, ApiSoftClayBesideAStrongStiffClay) {
     Project p = testkit::make_project(10.0);
     soil_layer(p, 5.0, ground("api_soft_clay_j", {{"cu", 20}}));
     soil_layer(p, 6.0, ground("stiff_clay_fw", {{"cu", 200}}));
-    EXPECT_EQ(code_id(p), CodeList{"SOFT-CU-HIGH"});
+    EXPECT_EQ(codes(p), CodeList{"SOFT-CU-HIGH"});
     p.soils[0].model_key = "soft_clay";
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
 }
 
 TEST(SoilRangeRules, SoftClayLimitPerUnitSystem) {
@@ -139,7 +139,7 @@ TEST(SoilRangeRules, StiffClayBesideApiSoftClayAtItsLimit) {
         soil_layer(p, 5.0, ground("api_soft_clay_j", {{"cu", c.units == "SI" ? 20.0 : 2.0}}));
         soil_layer(p, 11.0, ground("stiff_clay_fw", {{"cu", c.cu}}));
         const auto t = testkit::check_model(p);
-        const bool was_hit = std::any_of(t.begin(), t.end(), [](const CheckFinding& x) { return x.code_id() == "SOFT-CU-HIGH"; });
+        const bool was_hit = std::any_of(t.begin(), t.end(), [](const CheckFinding& x) { return x.code() == "SOFT-CU-HIGH"; });
         EXPECT_EQ(was_hit, c.was_hit);
     }
 }
@@ -149,7 +149,7 @@ TEST(SoilSandRules, GroupsAtTheTipAreListedOnlyForTheWedgeAngle) {
     soil_layer(p, 10.0 - 0.5e-9, ground("soft_clay", {{"cu", 20}}));
     soil_layer(p, 5.0, ground("small_strain_sand", {{"phi", 35}, {"G0", 90}}));
     soil_layer(p, 5.0, ground("sand_reese", {{"phi", 35}, {"k", 10}, {"enhanced", true}, {"alpha", 45}}));
-    EXPECT_EQ(code_id(p), CodeList{"ENH-ALPHA"});
+    EXPECT_EQ(codes(p), CodeList{"ENH-ALPHA"});
     EXPECT_EQ(testkit::singles(p, "ENH-ALPHA").message_text(),
               "Enhanced sand: the wedge angle \u03b1 must be less than 45\u00b0: layer 3.");
     // A split group is listed once, under its own number.
@@ -170,7 +170,7 @@ TEST(SoilSandRules, EnhancedAlphaAndSmallStrainShearModulus) {
     for (int i = 0; i < 8; ++i) soil_layer(p, 1.25, ground("small_strain_sand", {{"phi", 35}, {"G0", 0}}));
     soil_layer(p, 5.0, ground("sand_reese", {{"phi", 35}, {"enhanced", true}, {"alpha", 50}}));  // below the tip
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), (CodeList{"ENH-ALPHA", "SSS-G0-ZERO"}));
+    ASSERT_EQ(codes(t), (CodeList{"ENH-ALPHA", "SSS-G0-ZERO"}));
     EXPECT_EQ(t[0].message_text(), "Enhanced sand: the wedge angle \u03b1 must be less than 45\u00b0: layer 9.");
     EXPECT_EQ(t[0].advice(), "Enter \u03b1 below 45\u00b0, or 0 to use \u03c6/2.");
     EXPECT_EQ(t[1].message_text(),
@@ -194,7 +194,7 @@ TEST(SoilSandRules, EnhancedAlphaAndSmallStrainShearModulus) {
     Project q = testkit::make_project(10.0);
     soil_layer(q, 10.0, ground("soft_clay", {{"cu", 20}}));
     soil_layer(q, 5.0, ground("small_strain_sand", {{"phi", 35}}));
-    EXPECT_EQ(code_id(q), CodeList{});
+    EXPECT_EQ(codes(q), CodeList{});
 }
 
 Project on_slope(double slope, double batter, const std::string& model, double phi) {
@@ -261,7 +261,7 @@ TEST(SoilSlopeRules, DefaultSubgradeModulusOutsideItsFrictionRange) {
     const auto t = testkit::check_model(p);
     CodeList k;
     for (const auto& x : t)
-        if (x.code_id().find("KPHI") != std::string::npos) k.push_back(x.code_id());
+        if (x.code().find("KPHI") != std::string::npos) k.push_back(x.code());
     EXPECT_EQ(k, (CodeList{"SAND-KPHI", "API-KPHI"}));
     EXPECT_EQ(testkit::singles(p, "SAND-KPHI").message_text(),
               "A sand layer uses the default k, but its friction angle is outside the 29\u00b0 to 41\u00b0 range of the "

@@ -9,7 +9,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::code_id;
+using testkit::codes;
 using testkit::soil_layer;
 using testkit::ground;
 
@@ -62,7 +62,7 @@ TEST(SoilUserPyRules, TableRowsAndOrder) {
     };
     for (const auto& c : scenario) {
         SCOPED_TRACE(c.item_name);
-        EXPECT_EQ(code_id(user_py(c.points)), c.expected_value);
+        EXPECT_EQ(codes(user_py(c.points)), c.expected_value);
     }
 }
 
@@ -109,7 +109,7 @@ TEST(SoilRockRules, ModulusRatioBand) {
     };
     for (const auto& c : scenario) {
         SCOPED_TRACE(c.item_name);
-        EXPECT_EQ(code_id(rock_item(c.params)), c.expected_value);
+        EXPECT_EQ(codes(rock_item(c.params)), c.expected_value);
     }
     const auto t = testkit::check_model(rock_item({{"sci", 1000}}));
     EXPECT_EQ(t[0].message_text(),
@@ -124,14 +124,14 @@ TEST(SoilRockRules, EachCodeOnceAtItsFirstLayer) {
     soil_layer(p, 3.0, ground("massive_rock", {{"sci", 1000}, {"Erm", 5}}));
     soil_layer(p, 3.0, ground("massive_rock", {{"sci", 1000}, {"Ei_intact", 1e9}}));
     soil_layer(p, 13.0, ground("massive_rock", {{"sci", 1000}, {"Erm", 1e9}}));
-    EXPECT_EQ(code_id(p), (CodeList{"ROCK-MODULUS-RATIO", "ROCK-MASS-MODULUS-RATIO"}));
+    EXPECT_EQ(codes(p), (CodeList{"ROCK-MODULUS-RATIO", "ROCK-MASS-MODULUS-RATIO"}));
 }
 
 TEST(SoilRockRules, TheBoundaryNodeRatioCounts) {
     // 9 m lies on node 50; weak rock above halves the node's strength.
-    EXPECT_EQ(code_id(rock_item({{"sci", 1000}, {"Ei_intact", 100000}}, 9.0, "weak_rock")), CodeList{});
-    EXPECT_EQ(code_id(rock_item({{"sci", 1000}, {"Ei_intact", 200000}}, 9.0, "weak_rock")), CodeList{"ROCK-MODULUS-RATIO"});
-    EXPECT_EQ(code_id(rock_item({{"sci", 1000}, {"Ei_intact", 200000}}, 3.0, "weak_rock")), CodeList{});
+    EXPECT_EQ(codes(rock_item({{"sci", 1000}, {"Ei_intact", 100000}}, 9.0, "weak_rock")), CodeList{});
+    EXPECT_EQ(codes(rock_item({{"sci", 1000}, {"Ei_intact", 200000}}, 9.0, "weak_rock")), CodeList{"ROCK-MODULUS-RATIO"});
+    EXPECT_EQ(codes(rock_item({{"sci", 1000}, {"Ei_intact", 200000}}, 3.0, "weak_rock")), CodeList{});
 }
 
 Project piedmont(double layer_thickness, std::int64_t n_inc, const std::string& top_end = "piedmont") {
@@ -190,7 +190,7 @@ TEST(SoilRockRules, PiedmontOrHybridSandOnMassiveRock) {
     testkit::set_layer_index(dual, 3.0, static_cast<std::int64_t>(pd));
     testkit::set_layer_index(dual, 5.0, static_cast<std::int64_t>(mr));
     int n = 0;
-    for (const auto& x : testkit::check_model(dual)) n += x.code_id() == "PIEDMONT-MASSIVE-NODE";
+    for (const auto& x : testkit::check_model(dual)) n += x.code() == "PIEDMONT-MASSIVE-NODE";
     EXPECT_EQ(n, 1);
     EXPECT_NE(testkit::singles(dual, "PIEDMONT-MASSIVE-NODE").message_text().find("(3 m below"), std::string::npos);
 }
@@ -205,7 +205,7 @@ TEST(SoilRockRules, OneRequestedCurveFindingPerCheck) {
     testkit::set_layer_index(p, 5.0, static_cast<std::int64_t>(mr));
     p.output_depths = {CurvePoint{3.0, 0.0}, CurvePoint{9.0, 0.0}};
     int n = 0;
-    for (const auto& x : testkit::check_model(p)) n += x.code_id() == "PIEDMONT-MASSIVE-PRINT";
+    for (const auto& x : testkit::check_model(p)) n += x.code() == "PIEDMONT-MASSIVE-PRINT";
     EXPECT_EQ(n, 1);
 }
 

@@ -8,7 +8,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::code_id;
+using testkit::codes;
 using testkit::soil_layer;
 using testkit::set_layer_index;
 using testkit::ground;
@@ -22,7 +22,7 @@ TEST(SoilValueRules, BlankValuesOncePerMaterialNumberedByItsPlace) {
     set_layer_index(p, 2.0, static_cast<std::int64_t>(clay));
     set_layer_index(p, 8.0, static_cast<std::int64_t>(clay));
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), CodeList{"SOIL-VALUE-BLANK"});
+    ASSERT_EQ(codes(t), CodeList{"SOIL-VALUE-BLANK"});
     EXPECT_EQ(t[0].level(), "error");
     EXPECT_EQ(t[0].message_text(), "Soil parameters are blank (no value entered): soil 2 'Clay A' (Undrained shear "
                             "strength, c\u1d64).");
@@ -61,7 +61,7 @@ TEST(SoilValueRules, StrengthByModelAndValue) {
         SCOPED_TRACE(c.item_name);
         Project p = testkit::make_project();
         soil_layer(p, 12.0, ground(c.model, c.params));
-        EXPECT_EQ(code_id(p), c.expected_value);
+        EXPECT_EQ(codes(p), c.expected_value);
     }
 }
 
@@ -87,9 +87,9 @@ TEST(SoilValueRules, LayersAtOrBelowTheTipAreNotJudged) {
     p.pile_head_above_ground = 1.0;  // tip 9 below ground
     soil_layer(p, 9.0, ground("soft_clay", {{"cu", 20}}));
     soil_layer(p, 5.0, ground("soft_clay", {{"cu", 0}}));
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     p.layers[0].thickness = 8.999;
-    EXPECT_EQ(code_id(p), CodeList{"SOIL-STRENGTH-ZERO"});
+    EXPECT_EQ(codes(p), CodeList{"SOIL-STRENGTH-ZERO"});
 }
 
 TEST(SoilValueRules, SplitLayersAreJudgedAsOneLayer) {
@@ -99,7 +99,7 @@ TEST(SoilValueRules, SplitLayersAreJudgedAsOneLayer) {
         m.split_continuation = !p.soils.empty();
         soil_layer(p, 4.0, m);
     }
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
 
     Project q = testkit::make_project();
     soil_layer(q, 1.0, ground("soft_clay", {{"cu", 20}}));
@@ -117,7 +117,7 @@ TEST(SoilValueRules, AGroupStartingWithinTheToleranceOfTheTipIsNotJudged) {
     Project p = testkit::make_project(10.0);
     soil_layer(p, 10.0 - 0.5e-9, ground("soft_clay", {{"cu", 20}}));
     soil_layer(p, 5.0, ground("soft_clay", {{"cu", 0}}));
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     // An embedded length that is no number judges no group.
     Project q = testkit::make_project(std::numeric_limits<double>::quiet_NaN());
     soil_layer(q, 5.0, ground("soft_clay", {{"cu", 0}}));
@@ -135,7 +135,7 @@ TEST(SoilValueRules, SevenZeroLayersListSixThenAnEllipsis) {
 
 TEST(SoilValueRules, AProjectWithoutLayersHasNoSoilValueFinding) {
     Project p = testkit::make_project(0.0);
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
 }
 
 }  // namespace

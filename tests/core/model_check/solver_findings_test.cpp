@@ -13,9 +13,9 @@ using runs::LoadCaseResult;
 
 using CodeList = std::vector<std::string>;
 
-CodeList code_id(const std::vector<CheckFinding>& t) {
+CodeList codes(const std::vector<CheckFinding>& t) {
     CodeList out;
-    for (const auto& x : t) out.push_back(x.code_id());
+    for (const auto& x : t) out.push_back(x.code());
     return out;
 }
 
@@ -43,7 +43,7 @@ TEST(SolverFindings, WhichCasesGiveAFinding) {
         scenario(4, "something_else"),   scenario(5, ""),                   scenario(6, "singular", true),
     };
     const auto t = check_runtime(r);
-    EXPECT_EQ(code_id(t), (CodeList{"RUN00009", "RUN00010", "RUN00011"}));
+    EXPECT_EQ(codes(t), (CodeList{"RUN00009", "RUN00010", "RUN00011"}));
     for (const auto& x : t) EXPECT_EQ(x.level(), "error");
 }
 
@@ -162,12 +162,12 @@ TEST(SolverFindings, TipResistanceHint) {
     LoadCaseResult lc = scenario(1, "excessive_deflection");
     const auto t = check_runtime({lc, scenario(2, "singular"), scenario(3, "ei_nol"), scenario(4, "unstable"), scenario(5, "")},
                                    "SI", &p);
-    ASSERT_EQ(code_id(t), (CodeList{"RUN00009", "RUN00011", "RUN00028", "RUN00012", "RUN00010"}));
+    ASSERT_EQ(codes(t), (CodeList{"RUN00009", "RUN00011", "RUN00028", "RUN00012", "RUN00010"}));
     const std::vector<bool> mit = {true, true, false, false, true};
     for (std::size_t i = 0; i < t.size(); ++i) {
         const std::string& s = t[i].advice();
         const bool is_present = s.size() >= H.size() && s.compare(s.size() - H.size(), H.size(), H) == 0;
-        EXPECT_EQ(is_present, mit[i]) << t[i].code_id();
+        EXPECT_EQ(is_present, mit[i]) << t[i].code();
     }
 }
 
