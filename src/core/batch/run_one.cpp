@@ -66,7 +66,7 @@ std::string finding_line(const CheckFinding& t) {
     std::string level = t.level();
     for (char& c : level)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return level + " " + t.code() + ": " + t.message_text();
+    return level + " " + t.code() + ": " + t.message();
 }
 
 // The kind name a status shows for a failure: the program's own kinds by
@@ -105,7 +105,7 @@ void execute(BatchRecord& r, const LrfdService& lrfd) {
     const std::vector<CheckFinding> block = model_check::prerun_errors(proj, finding_list);
     for (const CheckFinding& t : block) r.note_lines.push_back(finding_line(t));
     for (const CheckFinding& t : finding_list)
-        if (!t.is_error()) r.note_lines.push_back("WARNING " + t.code() + ": " + t.message_text());
+        if (!t.is_error()) r.note_lines.push_back("WARNING " + t.code() + ": " + t.message());
     if (!block.empty()) {
         std::set<std::string> codes;
         for (const CheckFinding& t : block) codes.insert(t.code());

@@ -87,9 +87,9 @@ std::optional<std::string> dialog_warning_vorda(const std::vector<CheckFinding>&
     if (b->item_name == "MULTI") return std::string(VORDA_DIALOG_MANY_WARNINGS);
     if (b->item_name == "KURVATUR") return std::string(VORDA_DIALOG_CURVATURE);
     const CheckFinding& f = *b->finding_list;
-    if (b->item_name == "KALIMAT") return f.message_text();
-    if (b->item_name == "KONDISI") return std::string(VORDA_DIALOG_DATA_CONDITION) + f.message_text() + " " + f.advice();
-    return "Warning\n\n" + f.message_text() + "\n\n" + f.advice();
+    if (b->item_name == "KALIMAT") return f.message();
+    if (b->item_name == "KONDISI") return std::string(VORDA_DIALOG_DATA_CONDITION) + f.message() + " " + f.advice();
+    return "Warning\n\n" + f.message() + "\n\n" + f.advice();
 }
 
 std::string e_vorda(double v, int decimals) { return format_float(v, "." + std::to_string(decimals) + "E"); }

@@ -60,7 +60,7 @@ TEST(CheckModel, PileLengthMustBePositiveUnlessTheProjectIsNewAndBlank) {
     }
     Project p = testkit::healthy_project();
     p.pile_total_length = 0.0;
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "PILE-LENGTH-ZERO"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "PILE-LENGTH-ZERO"),
               CheckFinding("error", "PILE-LENGTH-ZERO", "The total pile length must be greater than zero.",
                      "Enter the pile length in the Pile Sections step."));
 }
@@ -90,7 +90,7 @@ TEST(CheckModel, EveryLoadCaseSwitchedOffIsAConventionalWarning) {
     }
     Project p = testkit::healthy_project();
     p.pile_head_loads[0].run_analysis = false;
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "LC-NONE-RUN"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "LC-NONE-RUN"),
               CheckFinding("warning", "LC-NONE-RUN",
                      "Run Analysis is set to No for every load case, so no load case is analysed.",
                      "Set Run Analysis to Yes for the load cases to analyse (special analyses still run)."));
@@ -102,7 +102,7 @@ TEST(CheckModel, LoadTablesHoldAtMostOneHundredRows) {
     EXPECT_EQ(codes(p), CodeList{});
     p.pile_head_loads.push_back(p.pile_head_loads[0]);
     p.pile_head_loads[7].run_analysis = false;  // counted all the same
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "LC-MAX"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "LC-MAX"),
               CheckFinding("error", "LC-MAX", "The project has 101 pile-head load cases; up to 100 are allowed.",
                      "Remove pile-head load cases until 100 remain, or split the analysis into two projects."));
 
@@ -113,7 +113,7 @@ TEST(CheckModel, LoadTablesHoldAtMostOneHundredRows) {
     p.lrfd_loads.assign(102, LRFDLoad{});
     const auto out = testkit::check_project(p);
     EXPECT_EQ(codes(out), (CodeList{"LC-MAX", "LRFD-LOADS-MAX", "LRFD-CASES-MAX"}));
-    EXPECT_EQ(out[1].message_text(), "The project has 102 unfactored LRFD loads; up to 100 are allowed.");
+    EXPECT_EQ(out[1].message(), "The project has 102 unfactored LRFD loads; up to 100 are allowed.");
     EXPECT_EQ(out[2].advice(),
               "Remove LRFD load combinations until 100 remain, or split the analysis into two projects.");
 }

@@ -34,10 +34,10 @@ TEST(OptionRules, PyModifiers) {
     p.options.use_py_modifiers = true;
     const auto t = testkit::check_model(p);
     ASSERT_EQ(codes(t), (CodeList{"PYMULT-ABOVE-GROUND", "PYMULT-P", "PYMULT-Y"}));
-    EXPECT_EQ(t[0].message_text(), "The first p-multiplier point lies above the ground surface.");
-    EXPECT_EQ(t[1].message_text(), "p-y modification factors, row 1: the p-multiplier (-0.5) is not valid.");
+    EXPECT_EQ(t[0].message(), "The first p-multiplier point lies above the ground surface.");
+    EXPECT_EQ(t[1].message(), "p-y modification factors, row 1: the p-multiplier (-0.5) is not valid.");
     EXPECT_EQ(t[1].advice(), "Enter a p-multiplier of zero or more.");
-    EXPECT_EQ(t[2].message_text(), "p-y modification factors, row 1: the y-multiplier (0) is not valid.");
+    EXPECT_EQ(t[2].message(), "p-y modification factors, row 1: the y-multiplier (0) is not valid.");
     EXPECT_EQ(t[2].advice(), "Enter a y-multiplier greater than zero (1.0 = unchanged).");
 
     p.py_modifiers = {PyModifier{0.9999999995, 1.0, 1.0}, PyModifier{2, 1.0, 1.0}, PyModifier{3, 0.0, 1.0},
@@ -45,8 +45,8 @@ TEST(OptionRules, PyModifiers) {
     p.py_modifiers[0].y_mult = std::numeric_limits<double>::quiet_NaN();
     const auto u = testkit::check_model(p);
     ASSERT_EQ(codes(u), (CodeList{"PYMULT-P", "PYMULT-Y"}));
-    EXPECT_EQ(u[0].message_text(), "p-y modification factors, row 4: the p-multiplier (-2) is not valid.");
-    EXPECT_EQ(u[1].message_text(), "p-y modification factors, row 1: the y-multiplier (nan) is not valid.");
+    EXPECT_EQ(u[0].message(), "p-y modification factors, row 4: the p-multiplier (-2) is not valid.");
+    EXPECT_EQ(u[1].message(), "p-y modification factors, row 1: the y-multiplier (nan) is not valid.");
 }
 
 TEST(OptionRules, PyModifierSmallestDepthAndUnusableFactors) {
@@ -62,8 +62,8 @@ TEST(OptionRules, PyModifierSmallestDepthAndUnusableFactors) {
     p.py_modifiers = {PyModifier{2.0, 0.0, 1.0}, PyModifier{3.0, inf, -inf}, PyModifier{4.0, -1.0, 0.0}};
     const auto t = testkit::check_model(p);
     ASSERT_EQ(codes(t), (CodeList{"PYMULT-P", "PYMULT-Y"}));
-    EXPECT_EQ(t[0].message_text(), "p-y modification factors, row 2: the p-multiplier (inf) is not valid.");
-    EXPECT_EQ(t[1].message_text(), "p-y modification factors, row 2: the y-multiplier (-inf) is not valid.");
+    EXPECT_EQ(t[0].message(), "p-y modification factors, row 2: the p-multiplier (inf) is not valid.");
+    EXPECT_EQ(t[1].message(), "p-y modification factors, row 2: the y-multiplier (-inf) is not valid.");
 }
 
 TEST(OptionRules, TipTables) {
@@ -84,7 +84,7 @@ TEST(OptionRules, TipTables) {
     }
     Project p = good_project();
     p.tip_moment_curve = {CurvePoint{0.5, 1.0}};
-    EXPECT_EQ(testkit::singles(p, "TIP-MOMENT-TABLE").message_text(),
+    EXPECT_EQ(testkit::only_finding(p, "TIP-MOMENT-TABLE").message(),
               "Pile-tip moment resistance table: the first rotation must be zero and the rotations must increase "
               "from row to row.");
 }
@@ -153,7 +153,7 @@ TEST(OptionRules, SolutionOptions) {
         const auto t = testkit::check_model(p);
         EXPECT_EQ(codes(t), c.expected_value);
         if (c.message_text && !t.empty()) {
-            EXPECT_EQ(t[0].message_text(), c.message_text);
+            EXPECT_EQ(t[0].message(), c.message_text);
         }
     }
 }
@@ -166,8 +166,8 @@ TEST(OptionRules, OnlyExactSIIsSIExceptForTheToleranceLimit) {
     p.soils[0].params.set("cu", 9.0);  // above 1,250 psf, far below the SI limit
     const auto t = testkit::check_model(p);
     ASSERT_EQ(codes(t), (CodeList{"SOFT-CU-HIGH", "TOL-MAX"}));
-    EXPECT_EQ(t[0].message_text(), "The undrained shear strength of a soft clay layer is above the usual range (1,250 psf).");
-    EXPECT_EQ(t[1].message_text(), "The convergence tolerance is too large (the maximum is 2.54E-3 m).");
+    EXPECT_EQ(t[0].message(), "The undrained shear strength of a soft clay layer is above the usual range (1,250 psf).");
+    EXPECT_EQ(t[1].message(), "The convergence tolerance is too large (the maximum is 2.54E-3 m).");
 }
 
 TEST(OptionRules, WeakRockStrainFactorOfUsedMaterialsOnce) {
@@ -180,7 +180,7 @@ TEST(OptionRules, WeakRockStrainFactorOfUsedMaterialsOnce) {
     soil_layer(p, 1.0, ground("weak_rock", {{"qu", 1000}, {"krm", 0.05}}));
     const auto t = testkit::check_model(p);
     ASSERT_EQ(codes(t), CodeList{"KRM-RANGE"});
-    EXPECT_EQ(t[0].message_text(), "Weak rock k_rm = 0 is outside the accepted range (above 0 and up to 0.01).");
+    EXPECT_EQ(t[0].message(), "Weak rock k_rm = 0 is outside the accepted range (above 0 and up to 0.01).");
     EXPECT_EQ(t[0].advice(), "Use a k_rm between 0.00005 and 0.0005.");
 }
 
@@ -224,11 +224,11 @@ TEST(TailRules, MomentCurvatureDiagnosticsOnlyOutsideQuickMode) {
     const auto t = check_soil(p, p.options, false, {}, engine);
     ASSERT_EQ(codes(t), (CodeList{"MPHI-EPS003", "MPHI-POINT-LIMIT"}));
     EXPECT_EQ(t[0].level(), "warning");
-    EXPECT_EQ(t[0].message_text(), "The moment capacity of a nonlinear section is reached at a concrete compressive strain "
+    EXPECT_EQ(t[0].message(), "The moment capacity of a nonlinear section is reached at a concrete compressive strain "
                             "below 0.003, which usually points to too little reinforcement or prestress.");
     EXPECT_EQ(t[0].advice(),
               "Check section 'Pile A' (peak moment reached at a concrete compressive strain of 0.00200).");
-    EXPECT_EQ(t[1].message_text(), "The moment-curvature curve reached its maximum of 150 points for one axial thrust.");
+    EXPECT_EQ(t[1].message(), "The moment-curvature curve reached its maximum of 150 points for one axial thrust.");
     EXPECT_EQ(t[1].advice(), "Review section 'Pile A' at axial thrust 250 (150 calculated values).");
     EXPECT_EQ(codes(check_soil(p, p.options, false, {}, TestEngine(149))), CodeList{"MPHI-EPS003"});
 }
@@ -262,7 +262,7 @@ TEST(TailRules, OutputDepthsOutsideTheEmbeddedPile) {
     p.output_depths = {CurvePoint{0.5, 0}, CurvePoint{0.2, 0}, CurvePoint{3.0, 0}, CurvePoint{1.0, 0}};
     auto t = testkit::check_model(p);
     ASSERT_EQ(codes(t), CodeList{"PYOUT-ABOVE-GROUND"});
-    EXPECT_EQ(t[0].message_text(), "A p-y curve output depth (0.2) lies above the ground surface.");
+    EXPECT_EQ(t[0].message(), "A p-y curve output depth (0.2) lies above the ground surface.");
     EXPECT_EQ(t[0].advice(), "Use output depths between the ground surface and the pile tip.");
 
     p.pile_head_above_ground = 0.0;
@@ -270,7 +270,7 @@ TEST(TailRules, OutputDepthsOutsideTheEmbeddedPile) {
     t = testkit::check_model(p);
     ASSERT_EQ(codes(t), CodeList{"PYOUT-BELOW-TIP"});
     EXPECT_EQ(t[0].level(), "warning");
-    EXPECT_EQ(t[0].message_text(), "A p-y curve output depth (30) lies below the pile tip; it is skipped.");
+    EXPECT_EQ(t[0].message(), "A p-y curve output depth (30) lies below the pile tip; it is skipped.");
     // A battered pile's tip lies higher.
     p.options.incl_batter_slope = true;
     p.pile_batter_angle = 60.0;
@@ -284,7 +284,7 @@ TEST(TailRules, SoilProfileShorterThanThePile) {
     soil_layer(p, 18.5, ground("soft_clay", {{"cu", 20}}));
     const auto t = testkit::check_model(p);
     ASSERT_EQ(codes(t), CodeList{"PROFILE-ABOVE-TIP"});
-    EXPECT_EQ(t[0].message_text(), "The soil profile ends at 18.5, above the pile tip at 19.");
+    EXPECT_EQ(t[0].message(), "The soil profile ends at 18.5, above the pile tip at 19.");
     EXPECT_EQ(t[0].advice(), "Extend the lowest soil layer to the pile tip or below.");
     p.options.mode = "nonlinear_ei";
     EXPECT_EQ(codes(p), CodeList{});
@@ -293,7 +293,7 @@ TEST(TailRules, SoilProfileShorterThanThePile) {
     EXPECT_EQ(codes(p), CodeList{});
 
     Project leer = testkit::make_project(5.0);
-    EXPECT_EQ(testkit::singles(leer, "PROFILE-ABOVE-TIP").message_text(), "The soil profile ends at 0, above the pile tip at 5.");
+    EXPECT_EQ(testkit::only_finding(leer, "PROFILE-ABOVE-TIP").message(), "The soil profile ends at 0, above the pile tip at 5.");
     leer.pile_total_length = 0.0;
     EXPECT_EQ(codes(leer), CodeList{});
 }

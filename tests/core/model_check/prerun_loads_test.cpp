@@ -36,13 +36,13 @@ TEST(PrerunLoadProfiles, SeparateProfilesMissingForSomeLoadCases) {
     for (auto& lc : d.pile_head_loads) lc.dist_segments.push_back({});
     EXPECT_EQ(codes(d), CodeList{});  // every one has
     d.pile_head_loads[2].dist_segments.clear();
-    EXPECT_EQ(testkit::singles(testkit::check_project(d), "SEP-DIST-INCOMPLETE").message_text(),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(d), "SEP-DIST-INCOMPLETE").message(),
               "Separate distributed lateral load profiles per load case are used, but load case 3 has no profile.");
 
     Project c = three_cases();
     c.options.use_conc_load_separate = true;
     c.pile_head_loads[0].conc_loads.push_back({});
-    EXPECT_EQ(testkit::singles(testkit::check_project(c), "SEP-CONC-INCOMPLETE").message_text(),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(c), "SEP-CONC-INCOMPLETE").message(),
               "Separate concentrated load profiles per load case are used, but load case 2 has no profile.");
 
     Project vacant = testkit::healthy_project();
@@ -64,7 +64,7 @@ TEST(PrerunLoadProfiles, OnlyTheFirstOnePointSoilMovementProfileIsReported) {
                                "Enter at least two points (depth and movement) to define the profile.")}));
     p.options.use_soil_move_single = false;
     p.pile_head_loads[2].soil_move_points = movement_list(1);
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "MOVE-ONE-POINT").message_text(),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "MOVE-ONE-POINT").message(),
               "The soil movement profile (load case 2) has only one point.");
     // A shared table that no option uses is not looked at.
     Project q = testkit::healthy_project();
@@ -93,7 +93,7 @@ TEST(PrerunLoadProfiles, TablesHoldAtMostOneHundredLines) {
     q.concentrated_loads.resize(120);
     const auto out = testkit::check_project(q);
     EXPECT_EQ(codes(out), (CodeList{"MOVE-LINES-MAX", "CONC-LINES-MAX"}));
-    EXPECT_EQ(out[0].message_text(), "The soil movement table has 150 lines; at most 100 lines can be analysed.");
+    EXPECT_EQ(out[0].message(), "The soil movement table has 150 lines; at most 100 lines can be analysed.");
     EXPECT_EQ(out[0].advice(), "Reduce the soil movement table to 100 lines or fewer.");
 }
 

@@ -28,7 +28,7 @@ Project with_cases(std::vector<std::pair<std::int64_t, bool>> scenario) {
 }
 
 TEST(PrerunLengthSweep, NeedsAHeadConditionWithAShear) {
-    EXPECT_EQ(testkit::singles(testkit::check_project(with_cases({{1, false}, {4, true}, {1, true}, {2, false}, {4, true}})), "TOPY-BC"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(with_cases({{1, false}, {4, true}, {1, true}, {2, false}, {4, true}})), "TOPY-BC"),
               CheckFinding("warning", "TOPY-BC",
                      "Load case 2: the pile-head deflection vs. pile length sweep needs a head condition with a "
                      "specified shear (V + M, V + S or V + k\u03B8).",
@@ -77,7 +77,7 @@ TEST(PrerunStiffness, LoadCaseOneMustBeShearAndMomentWithBothValues) {
                        CheckFinding("error", "KMAT-M0", "Pile-head stiffness computation: the moment of load case 1 is zero.",
                               "Give load case 1 a non-zero moment.")}));
     p.pile_head_loads[0].load_type = 3;
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "KMAT-BC"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "KMAT-BC"),
               CheckFinding("error", "KMAT-BC",
                      "Pile-head stiffness computation needs load case 1 to be a shear + moment head condition.",
                      "Set load case 1 to shear + moment with both values non-zero, or turn off the stiffness option."));
@@ -160,7 +160,7 @@ TEST(PrerunStepCounts, EachSweepHasItsBounds) {
     p.special.stiffness_enabled = true;
     p.special.stiffness_points = 1;
     p.pile_head_loads[0].v2 = 5.0;
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "KMAT-STEPS"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "KMAT-STEPS"),
               CheckFinding("error", "KMAT-STEPS",
                      "Pile-head stiffness computation: the number of loading steps (1) must be between 2 and 101.",
                      "Enter 2 to 101 steps in the analysis dialog."));
@@ -168,7 +168,7 @@ TEST(PrerunStepCounts, EachSweepHasItsBounds) {
     q.special.pushover_enabled = true;
     q.special.pushover_method = 1;
     q.special.pushover_factor_steps = 200;
-    EXPECT_EQ(testkit::singles(testkit::check_project(q), "PUSH-LC1-STEPS"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(q), "PUSH-LC1-STEPS"),
               CheckFinding("error", "PUSH-LC1-STEPS",
                      "Pushover analysis: the number of load factors (200) must be between 1 and 101.",
                      "Enter 1 to 101 steps in the analysis dialog."));
@@ -177,7 +177,7 @@ TEST(PrerunStepCounts, EachSweepHasItsBounds) {
     r.special.var_len_top = 10.0;
     r.special.var_len_increment = 1.0;
     r.special.var_len_count = 150;
-    EXPECT_EQ(testkit::singles(testkit::check_project(r), "VARLEN-COUNT-MAX"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(r), "VARLEN-COUNT-MAX"),
               CheckFinding("error", "VARLEN-COUNT-MAX",
                      "Variable pile length: the number of pile lengths (150) must be between 1 and 101.",
                      "Enter 1 to 101 pile lengths."));
@@ -228,9 +228,9 @@ TEST(PrerunLrfd, CombinationsNeedLoadFactorsAndResistanceFactors) {
                              "Combination 3 has a shear resistance factor of zero or below; LRFD needs a positive value.",
                              "Enter a positive resistance factor for shear (for example 0.90 for flexure of a tied "
                              "section, 0.85 for shear)."));
-    EXPECT_EQ(out[2].message_text(),
+    EXPECT_EQ(out[2].message(),
               "Combination 4 has a moment resistance factor of zero or below; LRFD needs a positive value.");
-    EXPECT_NE(out[3].message_text().find("combination 5 "), std::string::npos);
+    EXPECT_NE(out[3].message().find("combination 5 "), std::string::npos);
 
     // The same combinations outside LRFD mode give nothing.
     p.lrfd_cases = {combination({}, 0.0, 0.0)};
@@ -274,7 +274,7 @@ TEST(PrerunLrfd, ElasticSectionsNeedAMomentCapacity) {
                                "LRFD checks need a moment capacity, which elastic sections do not provide.",
                                "Use a nonlinear section, or enter a plastic moment capacity.")}));
     p.distributed_loads.push_back({});
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "LRFD-DIST"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "LRFD-DIST"),
               CheckFinding("warning", "LRFD-DIST", "Conventional distributed lateral loads are not used in LRFD analysis.",
                      "Enter the distributed load on the LRFD unfactored-load rows instead of the conventional "
                      "Distributed tab."));
@@ -339,13 +339,13 @@ TEST(PrerunBuckling, ThrustLimitsLateralLoadAndCapacity) {
     p.special.buckling_shear = 1.0;
     engine.capacity = 17563.1;
     p.special.buckling_max_thrust = 20000;
-    EXPECT_EQ(testkit::singles(testkit::check_project(p, testkit::FakeSpecialService(), engine), "BUCK-PMAX-LIMITED"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p, testkit::FakeSpecialService(), engine), "BUCK-PMAX-LIMITED"),
               CheckFinding("warning", "BUCK-PMAX-LIMITED",
                      "Buckling analysis: the maximum compression load exceeds the axial compression capacity; it is "
                      "limited to that capacity.",
                      "Buckling analysis sweeps up to the axial compression capacity (1.756e+04)."));
     p.special.buckling_min_thrust = 20000;
-    EXPECT_EQ(testkit::singles(testkit::check_project(p, testkit::FakeSpecialService(), engine), "BUCK-PCAP").message_text(),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p, testkit::FakeSpecialService(), engine), "BUCK-PCAP").message(),
               "Buckling analysis: the minimum compression load is larger than the compression capacity of the section.");
 
     // Switched off: nothing, and the capacity is not asked.

@@ -137,7 +137,7 @@ inline std::vector<CheckFinding> having(const std::vector<CheckFinding>& t, cons
 }
 
 // The one finding with that code; fails the test unless there is exactly one.
-inline CheckFinding singles(const std::vector<CheckFinding>& t, const std::string& k) {
+inline CheckFinding only_finding(const std::vector<CheckFinding>& t, const std::string& k) {
     const auto d = having(t, k);
     EXPECT_EQ(d.size(), 1u) << k;
     return d.empty() ? CheckFinding("error", "NONE", "") : d.front();

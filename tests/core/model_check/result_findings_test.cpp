@@ -78,13 +78,13 @@ TEST(ResultFindings, RelaxedThenCurvaturePerCase) {
     const auto t = check_results(p, {a, b}, nullptr, k);
     ASSERT_EQ(codes(t), (CodeList{"CONV-RELAXED", "CONV-RELAXED", "CURVATURE-LIMIT"}));
     EXPECT_EQ(t[0].level(), "warning");
-    EXPECT_EQ(t[0].message_text(), "Load Case 4: the iteration settled into a small oscillation and was accepted as converged.");
+    EXPECT_EQ(t[0].message(), "Load Case 4: the iteration settled into a small oscillation and was accepted as converged.");
     EXPECT_EQ(t[0].advice(), "The largest change of deflection in the last iterations (0.0000E+00) stayed within twice "
                             "the convergence tolerance and the pile-head deflection no longer changed. The oscillation "
                             "usually comes from a node near a point of zero deflection, where the p-y curve is very "
                             "steep.");
     EXPECT_NE(t[1].advice().find("(1.5000E-05)"), std::string::npos);
-    EXPECT_EQ(t[2].message_text(), EXPECTED_MESSAGE);
+    EXPECT_EQ(t[2].message(), EXPECTED_MESSAGE);
     EXPECT_EQ(t[2].advice(), "Load Case 2 at pile depth 12: maximum ratio 1.23 times the available curve limit.");
     // The stored detail is used; only case 4 is rebuilt.
     EXPECT_EQ(k.queries.size(), 1u);
@@ -142,7 +142,7 @@ TEST(ResultFindings, DegenerateSectionOnlyWhenNoCaseWarns) {
     const FakeCurvatureService k;
     const auto t = check_results(p, {scenario(1, false), scenario(2)}, nullptr, k);
     ASSERT_EQ(codes(t), CodeList{"CURVATURE-LIMIT"});
-    EXPECT_EQ(t[0].message_text(), EXPECTED_MESSAGE);
+    EXPECT_EQ(t[0].message(), EXPECTED_MESSAGE);
     EXPECT_EQ(t[0].advice(), "Section 2: circular rebar layout contains no longitudinal bars; the moment-curvature curve "
                             "of this section may be unreliable.");
     // A relaxed convergence alone suppresses it.

@@ -44,7 +44,7 @@ TEST(RunGate, LayersWithoutMaterialInLayerOrder) {
     const auto t = prerun_errors(p, std::vector<CheckFinding>{});
     ASSERT_EQ(codes(t), CodeList{"LAYER-NO-MATERIAL"});
     EXPECT_EQ(t[0].level(), "error");
-    EXPECT_EQ(t[0].message_text(), "These layers have no soil material assigned: Sand, Layer 3, Deep, Tip.");
+    EXPECT_EQ(t[0].message(), "These layers have no soil material assigned: Sand, Layer 3, Deep, Tip.");
     EXPECT_EQ(t[0].advice(), "Assign a soil material to every layer.");
 }
 
@@ -54,7 +54,7 @@ TEST(RunGate, UnimplementedModelsOfUsedMaterialsOnceInCodePointOrder) {
     p.layers = {soil_layer("A", 0), soil_layer("B", 2), soil_layer("C", 1), soil_layer("D", 4)};
     const auto t = prerun_errors(p, std::vector<CheckFinding>{});
     ASSERT_EQ(codes(t), CodeList{"MODEL-UNAVAILABLE"});
-    EXPECT_EQ(t[0].message_text(), "These p-y models are not implemented: Zeta, zz_model.");
+    EXPECT_EQ(t[0].message(), "These p-y models are not implemented: Zeta, zz_model.");
     EXPECT_EQ(t[0].advice(), "Choose an implemented soil model.");
 }
 

@@ -60,7 +60,7 @@ inline std::vector<CheckFinding> check_model(const Project& p) { return check_so
 inline std::vector<std::string> codes(const Project& p) { return codes(check_model(p)); }
 
 // The first finding with that code; fails the test when there is none.
-inline CheckFinding singles(const Project& p, const std::string& k) {
+inline CheckFinding only_finding(const Project& p, const std::string& k) {
     for (const auto& t : check_model(p))
         if (t.code() == k) return t;
     ADD_FAILURE() << "no finding " << k;

@@ -73,7 +73,7 @@ TEST(PushoverLc1, FindingsByDistribution) {
     p.special.pushover_max_factor = 0.0;
     auto out = check_pushover_lc1(p);
     EXPECT_EQ(codes(out), (V{"PUSH-LC1-NOLC", "PUSH-LC1-FACTORS"}));
-    EXPECT_EQ(out[1].message_text(),
+    EXPECT_EQ(out[1].message(),
               "Pushover analysis based on Load Case 1: the maximum load factor must be greater than zero.");
 
     p = pushover_project(true);
@@ -143,7 +143,7 @@ TEST(ShearDemand, LengthFindings) {
     p.special.sd_max_len = 1.0;
     out = check_shear_demand(p);
     EXPECT_EQ(codes(out), (V{"SD-LENGTHS", "SD-INC"}));
-    EXPECT_EQ(out[0].message_text(), "Shear demand: no section length below the ground surface would be analysed.");
+    EXPECT_EQ(out[0].message(), "Shear demand: no section length below the ground surface would be analysed.");
     EXPECT_EQ(out[1], CheckFinding::warning("SD-INC",
                                       "Shear demand: the length increment is zero, so only the maximum length is "
                                       "analysed.",
