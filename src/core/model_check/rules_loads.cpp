@@ -87,7 +87,7 @@ void load_profile_rule(CheckContext& k, bool show_interop) {
     // their order, as far as they are needed, so that switching it on
     // changes nothing else.
     const bool dense = proj.layers.size() >= 21;
-    const bool cyclic_loading = ground::is_cyclic(o);
+    const bool cyclic_loading = soil_rules::is_cyclic(o);
     const bool movement_on = o.use_soil_move_single || o.use_soil_move_separate;
     const bool concentrated_on = o.use_conc_load_single || o.use_conc_load_separate;
     const bool at_risk =

@@ -26,7 +26,7 @@ std::vector<CheckFinding> mphi_findings(const DiagnosticsResult& d) {
     return out;
 }
 
-namespace ground {
+namespace soil_rules {
 
 namespace {
 
@@ -41,7 +41,7 @@ void mphi_rule(CheckContext& k) {
 
 void movement_side_resistance_rule(CheckContext& k) {
     if (k.o.side_resist_specified && has_soil_movement(k.proj))
-        k.add_entry("warning", "MOVE-SIDERES",
+        k.add_finding("warning", "MOVE-SIDERES",
                  "Soil movement is combined with the side-resistance moment option. In this combination the soil "
                  "movement does not load the pile (it responds as if the soil were at rest), although the soil "
                  "reaction output still reflects the movement.",
@@ -58,7 +58,7 @@ void output_depth_rule(CheckContext& k) {
         for (double d : depths)
             if (d < h - 1e-9) top_end.push_back(d);
         if (!top_end.empty())
-            k.add_entry("error", "PYOUT-ABOVE-GROUND",
+            k.add_finding("error", "PYOUT-ABOVE-GROUND",
                      "A p-y curve output depth (" + g(*std::min_element(top_end.begin(), top_end.end())) +
                          ") lies above the ground surface.",
                      std::string(DEPTH_ADVICE));
@@ -70,7 +70,7 @@ void output_depth_rule(CheckContext& k) {
         for (double d : depths)
             if (d > t + 1e-9) bottom_end.push_back(d);
         if (!bottom_end.empty())
-            k.add_entry("warning", "PYOUT-BELOW-TIP",
+            k.add_finding("warning", "PYOUT-BELOW-TIP",
                      "A p-y curve output depth (" + g(*std::max_element(bottom_end.begin(), bottom_end.end())) +
                          ") lies below the pile tip; it is skipped.",
                      std::string(DEPTH_ADVICE));
@@ -84,10 +84,10 @@ void short_profile_rule(CheckContext& k) {
     const double z = L - static_cast<double>(k.proj.pile_head_above_ground);
     const double b = layer_rows->empty() ? 0.0 : layer_rows->back().z_bot;
     if (b < z - 1e-9)
-        k.add_entry("error", "PROFILE-ABOVE-TIP",
+        k.add_finding("error", "PROFILE-ABOVE-TIP",
                  "The soil profile ends at " + g(b) + ", above the pile tip at " + g(z) + ".",
                  "Extend the lowest soil layer to the pile tip or below.");
 }
 
-}  // namespace ground
+}  // namespace soil_rules
 }  // namespace kelvara::core::model_check

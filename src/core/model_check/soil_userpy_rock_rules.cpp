@@ -9,7 +9,7 @@
 #include "core/model_check/soil_check_internal.h"
 #include "core/model_check/tables.h"
 
-namespace kelvara::core::model_check::ground {
+namespace kelvara::core::model_check::soil_rules {
 
 namespace {
 
@@ -55,7 +55,7 @@ void user_py_rule(CheckContext& k) {
         const std::string n = std::to_string(i + 1);
         const auto pts = table_points(m.params.get("points"));
         if (!pts || pts->size() < 2) {
-            k.add_entry("error", "USERPY-POINTS",
+            k.add_finding("error", "USERPY-POINTS",
                      "User-input p-y material " + n + " must contain at least two valid, non-negative (y, p) points.",
                      "Open Soil Parameters and complete the user p-y point table.");
             continue;
@@ -64,7 +64,7 @@ void user_py_rule(CheckContext& k) {
         for (std::size_t j = 1; j < pts->size() && !is_invalid; ++j)
             if ((*pts)[j].first <= (*pts)[j - 1].first) is_invalid = true;
         if (is_invalid)
-            k.add_entry("warning", "USERPY-ORDER",
+            k.add_finding("warning", "USERPY-ORDER",
                      "User-input p-y material " + n +
                          " does not start at y = 0 with strictly increasing deflection values.",
                      "Kelvara evaluates the rows in the entered order; enter the table starting at y = 0 with "
@@ -96,7 +96,7 @@ void rock_ratio_rule(CheckContext& k) {
             }
         }
         if (sci > 0 && is_outside(ratio) && std::find(seen.begin(), seen.end(), code_id) == seen.end()) {
-            k.add_entry("warning", code_id,
+            k.add_finding("warning", code_id,
                      "Massive rock: the ratio of " + label +
                          " modulus to uniaxial compressive strength is outside its usual range.");
             seen.push_back(code_id);
@@ -126,7 +126,7 @@ void piedmont_limit_rule(CheckContext& k) {
         if (const auto x = boundary_at_pile_axis(k.proj, k.o, zb, k.host_markers)) {
             const double kk = std::nearbyint(*x / h_node);  // ties to even
             if (0 < kk && kk <= n_inc && std::fabs(*x - kk * h_node) <= 1e-6 * h_node) {
-                k.add_entry("error", "PIEDMONT-MASSIVE-NODE",
+                k.add_finding("error", "PIEDMONT-MASSIVE-NODE",
                          "The boundary between a " + item_name +
                              " layer and the massive rock layer directly below it falls exactly on a pile node (" +
                              g(*x) + " " + (k.units == "SI" ? "m" : "in") +
@@ -139,7 +139,7 @@ void piedmont_limit_rule(CheckContext& k) {
         }
         for (const CurvePoint& d : k.proj.output_depths) {
             if (std::fabs(static_cast<double>(d.x) - (zb + head_above_ground)) <= 1e-6 * h_node) {
-                k.add_entry("error", "PIEDMONT-MASSIVE-PRINT",
+                k.add_finding("error", "PIEDMONT-MASSIVE-PRINT",
                          "A requested p-y curve lies exactly at the boundary between a " + item_name +
                              " layer and massive rock. A curve cannot be generated at this interface.",
                          "Move the requested p-y curve depth slightly above or below the interface.");
@@ -149,4 +149,4 @@ void piedmont_limit_rule(CheckContext& k) {
     }
 }
 
-}  // namespace kelvara::core::model_check::ground
+}  // namespace kelvara::core::model_check::soil_rules
