@@ -21,7 +21,7 @@ void tip_multiplier_rule(CheckContext& k) {
             k.add_finding("error", "PYMULT-ABOVE-GROUND", "The first p-multiplier point lies above the ground surface.",
                      "Start the p-multiplier table at the ground surface (or deeper).");
         struct ErrorKind {
-            std::string_view code_id, word_text;
+            std::string_view code, word_text;
             bool p;
             std::string_view advice;
         };
@@ -34,7 +34,7 @@ void tip_multiplier_rule(CheckContext& k) {
                 const double v = j.p ? static_cast<double>(rows[i].p_mult) : static_cast<double>(rows[i].y_mult);
                 const bool valid = std::isfinite(v) && (j.p ? v >= 0 : v > 0);
                 if (valid) continue;
-                k.add_finding("error", j.code_id,
+                k.add_finding("error", j.code,
                          "p-y modification factors, row " + std::to_string(i + 1) + ": the " + std::string(j.word_text) +
                              " (" + g(v) + ") is not valid.",
                          std::string(j.advice));
@@ -46,14 +46,14 @@ void tip_multiplier_rule(CheckContext& k) {
         {"TIP-SHEAR-TABLE", &k.proj.tip_shear_curve},
         {"TIP-MOMENT-TABLE", &k.proj.tip_moment_curve},
     };
-    for (const auto& [code_id, pts] : data_table) {
+    for (const auto& [code, pts] : data_table) {
         if (pts->empty()) continue;
         bool is_invalid = std::fabs(static_cast<double>(pts->front().x)) > 1e-12;
         for (std::size_t i = 1; i < pts->size() && !is_invalid; ++i)
             if ((*pts)[i].x <= (*pts)[i - 1].x) is_invalid = true;
         if (!is_invalid) continue;
-        const bool is_shear_table = code_id == "TIP-SHEAR-TABLE";
-        k.add_finding("error", code_id,
+        const bool is_shear_table = code == "TIP-SHEAR-TABLE";
+        k.add_finding("error", code,
                  is_shear_table ? "Pile-tip shear resistance table: the first movement must be zero and the movements must "
                          "increase from row to row."
                        : "Pile-tip moment resistance table: the first rotation must be zero and the rotations must "

@@ -136,7 +136,7 @@ void liquefied_sand_rule(CheckContext& k) {
 void unit_weight_rule(CheckContext& k) {
     const bool si = k.units == "SI";
     struct Pass {
-        std::string_view item_name, code_id;
+        std::string_view item_name, code;
         ValueRange bound;
         bool rock_item;
     };
@@ -162,7 +162,7 @@ void unit_weight_rule(CheckContext& k) {
         }
         if (outer.empty()) continue;
         const double large = *std::max_element(outer.begin(), outer.end());
-        k.add_finding("warning", ps.code_id,
+        k.add_finding("warning", ps.code,
                  "An effective unit weight of " + std::string(ps.item_name) + " lies outside " + g(ps.bound.lo / display_factor) +
                      " to " + g(ps.bound.hi / display_factor) + " " + sat + "; the value may be a typing error.",
                  "Check the unit weight values (largest offending value " + g(large / display_factor) + " " + sat + ").");

@@ -75,7 +75,7 @@ void range_rule(CheckContext& k) {
             const std::string& message_text = item_text.at(k.units, side);
             if (std::find(already.begin(), already.end(), message_text) != already.end()) continue;
             already.push_back(message_text);
-            k.add_finding("warning", std::string(e.code_id) + "-" + std::string(identical ? "RANGE" : side), message_text,
+            k.add_finding("warning", std::string(e.code_stem) + "-" + std::string(identical ? "RANGE" : side), message_text,
                      std::string(VORDA_REPORT_ADVICE));
         }
     }

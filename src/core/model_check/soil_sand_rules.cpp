@@ -89,7 +89,7 @@ void k_phi_rule(CheckContext& k) {
         {"sand_reese", "sand", "SAND-KPHI"},
         {"api_sand", "API sand", "API-KPHI"},
     }};
-    for (const auto& [mk, label, code_id] : table_row) {
+    for (const auto& [mk, label, code] : table_row) {
         bool was_hit = false;
         for (const auto& r : *k.layer_rows) {
             const SoilMaterial* m = r.material.get();
@@ -105,7 +105,7 @@ void k_phi_rule(CheckContext& k) {
         if (!was_hit) continue;
         const std::string_view vowels = "AEIOU";
         const std::string article = vowels.find(label.front()) != std::string_view::npos ? "An" : "A";
-        k.add_finding("warning", code_id,
+        k.add_finding("warning", code,
                  article + " " + std::string(label) +
                      " layer uses the default k, but its friction angle is outside the 29\u00b0 to 41\u00b0 range of "
                      "the data behind the default.",

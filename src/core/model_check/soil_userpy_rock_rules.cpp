@@ -83,7 +83,7 @@ void rock_ratio_rule(CheckContext& k) {
         const bool is_explicit = erm > 0;
         const double modulus = is_explicit ? erm : ei;
         const double lower = (is_explicit ? MASSIVE_EM_RATIO : MASSIVE_EI_RATIO).lo;
-        const std::string code_id = is_explicit ? "ROCK-MASS-MODULUS-RATIO" : "ROCK-MODULUS-RATIO";
+        const std::string code = is_explicit ? "ROCK-MASS-MODULUS-RATIO" : "ROCK-MODULUS-RATIO";
         const std::string label = is_explicit ? "rock mass" : "intact rock";
         const double upper = (is_explicit ? MASSIVE_EM_RATIO : MASSIVE_EI_RATIO).hi * (1 + 1e-9);
         auto is_outside = [lower, upper](double x) { return !(lower * 0.999999999 <= x && x <= upper); };
@@ -95,11 +95,11 @@ void rock_ratio_rule(CheckContext& k) {
                 if (is_outside(r_node)) ratio = r_node;
             }
         }
-        if (sci > 0 && is_outside(ratio) && std::find(seen.begin(), seen.end(), code_id) == seen.end()) {
-            k.add_finding("warning", code_id,
+        if (sci > 0 && is_outside(ratio) && std::find(seen.begin(), seen.end(), code) == seen.end()) {
+            k.add_finding("warning", code,
                      "Massive rock: the ratio of " + label +
                          " modulus to uniaxial compressive strength is outside its usual range.");
-            seen.push_back(code_id);
+            seen.push_back(code);
         }
     }
 }

@@ -75,9 +75,9 @@ CheckFinding no_solution_finding(const Map& t) {
 }
 
 void add_iteration_stop(const Map& s, std::vector<CheckFinding>& out) {
-    const Value* code_id = s.get("code");
-    if (code_id == nullptr || !code_id->is_number()) return;
-    const double k = code_id->to_double();
+    const Value* code = s.get("code");
+    if (code == nullptr || !code->is_number()) return;
+    const double k = code->to_double();
     if (k == 45) {
         out.push_back(CheckFinding::error("RUN00045",
                                     "Pile-head stiffness computation stopped at the iteration limit (loading step " +

@@ -2,15 +2,15 @@
 
 namespace kelvara::core::model_check {
 
-bool is_plain_postrun_code(std::string_view code_id) { return is_member(PLAIN_POSTRUN_CODES, code_id); }
+bool is_plain_postrun_code(std::string_view code) { return is_member(PLAIN_POSTRUN_CODES, code); }
 
-bool is_data_condition_code(std::string_view code_id) {
+bool is_data_condition_code(std::string_view code) {
     for (std::string_view initial : DATA_CONDITION_CODES)
-        if (code_id.starts_with(initial)) return true;
+        if (code.starts_with(initial)) return true;
     return false;
 }
 
-bool is_code_without_dialog(std::string_view code_id) { return is_member(CODES_WITHOUT_DIALOG, code_id); }
+bool is_code_without_dialog(std::string_view code) { return is_member(CODES_WITHOUT_DIALOG, code); }
 
 const SoilRange* soil_range(std::string_view model) {
     for (const SoilRange& r : SOIL_RANGES)
