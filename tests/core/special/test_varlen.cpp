@@ -14,7 +14,7 @@ using V = std::vector<double>;
 
 std::tuple<std::int64_t, double, double, double> contents(const std::optional<ControlLoad>& b) {
     if (!b) return {-1, 0.0, 0.0, 0.0};
-    return {b->code_id, b->v1, b->v2, b->axial};
+    return {b->load_type, b->v1, b->v2, b->axial};
 }
 
 TEST(VarlenControlLoad, CodesValuesAndNoLoad) {
