@@ -104,7 +104,7 @@ BucklingResult pile_buckling(Project& proj) {
 
 Map buckling_map(const BucklingResult& h) {
     List curve;
-    for (const SpecialResultRow& r : h.curve) curve.emplace_back(r.item_value());
+    for (const SpecialResultRow& r : h.curve) curve.emplace_back(r.values());
     Map m;
     m.set("curve", std::move(curve));
     m.set("pcr", h.pcr ? Value(*h.pcr) : Value());

@@ -3,12 +3,12 @@
 namespace kelvara::core::special {
 
 const ExtraValue* read_extra(const TableEntry& entry_list, std::string_view item_name) {
-    if (const auto* table_row = std::get_if<SpecialResultRow>(&entry_list)) return table_row->get_extra(item_name);
+    if (const auto* row = std::get_if<SpecialResultRow>(&entry_list)) return row->get_extra(item_name);
     return nullptr;
 }
 
 const List& entry_values(const TableEntry& entry_list) {
-    if (const auto* table_row = std::get_if<SpecialResultRow>(&entry_list)) return table_row->item_value();
+    if (const auto* row = std::get_if<SpecialResultRow>(&entry_list)) return row->values();
     return std::get<List>(entry_list);
 }
 
