@@ -16,7 +16,7 @@ const special::SpecialResult* as_special_result(const ResultEntry& e) { return s
 // A record stored as a plain value in a result: null when absent, not a
 // map, or empty.
 const Map* find_record(const special::SpecialResult& h, std::string_view item_name) {
-    const Value* v = h.item_value(item_name);
+    const Value* v = h.value(item_name);
     if (v == nullptr || !v->is_map() || v->as_map().empty()) return nullptr;
     return &v->as_map();
 }
@@ -123,7 +123,7 @@ void add_shear_demand(const ResultsByKind& outcome, std::vector<CheckFinding>& o
         if (kind == "sheardemand") sd = as_special_result(e);
     }
     if (sd == nullptr) return;
-    const std::vector<special::SpecialResultRow>* table_row = sd->data_table("rows");
+    const std::vector<special::SpecialResultRow>* table_row = sd->table("rows");
     if (table_row == nullptr) return;
     std::vector<std::size_t> failures;
     for (std::size_t i = 0; i < table_row->size(); ++i) {
