@@ -60,7 +60,7 @@ double neumaier_sum(const double (&v)[3]) {
 
 std::string iso_key(const IsoArgs& a, const SoilMaterial& mat) {
     KeyBuilder k;
-    k.int64_value(static_cast<std::int64_t>(a.li)).real(a.b).opt_real(a.wt).real(a.gamma_w).item_text(a.units).opt_real(a.z_tip);
+    k.int64_value(static_cast<std::int64_t>(a.li)).real(a.b).opt_real(a.wt).real(a.gamma_w).text(a.units).opt_real(a.z_tip);
     // Every parameter but "_iso" enters the key, lists and maps included: a
     // material whose "gapping" is an empty list (the estimate) and one whose
     // "gapping" is a filled list (a gap) must never share a context.
@@ -69,7 +69,7 @@ std::string iso_key(const IsoArgs& a, const SoilMaterial& mat) {
         if (key != "_iso") p.emplace_back(key, &v);
     std::sort(p.begin(), p.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     k.int64_value(static_cast<std::int64_t>(p.size()));
-    for (const auto& [key, v] : p) k.item_text(key).item_value(*v);
+    for (const auto& [key, v] : p) k.text(key).value(*v);
     return std::move(k).finished();
 }
 
