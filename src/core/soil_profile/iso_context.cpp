@@ -15,16 +15,16 @@
 
 namespace kelvara::core::soil_profile {
 
-std::optional<Map> IsoMemo::search(const std::string& lookup_key) const {
+std::optional<Map> IsoMemo::search(const std::string& key) const {
     std::lock_guard lock(mu_);
-    auto it = contents_.find(lookup_key);
+    auto it = contents_.find(key);
     if (it == contents_.end()) return std::nullopt;
     return it->second;
 }
 
-void IsoMemo::store_entry(const std::string& lookup_key, const Map& context) {
+void IsoMemo::store_entry(const std::string& key, const Map& context) {
     std::lock_guard lock(mu_);
-    contents_.emplace(lookup_key, context);
+    contents_.emplace(key, context);
 }
 
 std::size_t IsoMemo::size() const {
