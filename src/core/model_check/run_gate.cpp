@@ -84,11 +84,11 @@ std::optional<std::string> dialog_warning_vorda(const std::vector<CheckFinding>&
                                                 const std::vector<CheckFinding>& outcome) {
     const auto b = build_warning_dialog(findings, outcome);
     if (!b) return std::nullopt;
-    if (b->item_name == "MULTI") return std::string(VORDA_DIALOG_MANY_WARNINGS);
-    if (b->item_name == "KURVATUR") return std::string(VORDA_DIALOG_CURVATURE);
-    const CheckFinding& f = *b->finding_list;
-    if (b->item_name == "KALIMAT") return f.message();
-    if (b->item_name == "KONDISI") return std::string(VORDA_DIALOG_DATA_CONDITION) + f.message() + " " + f.advice();
+    if (b->form == "MULTI") return std::string(VORDA_DIALOG_MANY_WARNINGS);
+    if (b->form == "KURVATUR") return std::string(VORDA_DIALOG_CURVATURE);
+    const CheckFinding& f = *b->finding;
+    if (b->form == "KALIMAT") return f.message();
+    if (b->form == "KONDISI") return std::string(VORDA_DIALOG_DATA_CONDITION) + f.message() + " " + f.advice();
     return "Warning\n\n" + f.message() + "\n\n" + f.advice();
 }
 

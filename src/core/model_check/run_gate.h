@@ -31,8 +31,8 @@ std::vector<CheckFinding> postrun_findings(const std::vector<CheckFinding>& find
 // The form of the after-run box: "MULTI" (no finding), "KURVATUR",
 // "KALIMAT", "KONDISI" or "POLOS" with the finding it shows.
 struct DialogLayout {
-    std::string item_name;
-    std::optional<CheckFinding> finding_list;
+    std::string form;
+    std::optional<CheckFinding> finding;
 };
 
 // nullopt when no box is shown. outcome: the result findings of the run.

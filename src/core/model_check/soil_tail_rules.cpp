@@ -12,16 +12,16 @@ namespace kelvara::core::model_check {
 
 std::vector<CheckFinding> mphi_findings(const DiagnosticsResult& d) {
     std::vector<CheckFinding> out;
-    for (const auto& [item_name, strain_at] : d.early_peaks)
+    for (const auto& [section, strain_at] : d.early_peaks)
         out.emplace_back("warning", "MPHI-EPS003",
                          "The moment capacity of a nonlinear section is reached at a concrete compressive strain below "
                          "0.003, which usually points to too little reinforcement or prestress.",
-                         "Check section '" + item_name + "' (peak moment reached at a concrete compressive strain of " +
+                         "Check section '" + section + "' (peak moment reached at a concrete compressive strain of " +
                              format_float(strain_at, ".5f") + ").");
-    for (const auto& [item_name, thrust, n] : d.point_limits)
+    for (const auto& [section, thrust, n] : d.point_limits)
         out.emplace_back("warning", "MPHI-POINT-LIMIT",
                          "The moment-curvature curve reached its maximum of 150 points for one axial thrust.",
-                         "Review section '" + item_name + "' at axial thrust " + format_float(thrust, "g") + " (" +
+                         "Review section '" + section + "' at axial thrust " + format_float(thrust, "g") + " (" +
                              std::to_string(n) + " calculated values).");
     return out;
 }

@@ -108,10 +108,10 @@ TEST(RunGate, DialogShapes) {
         const auto b = build_warning_dialog(c.findings, c.outcome);
         ASSERT_EQ(b.has_value(), c.shape_text.has_value());
         if (!b) continue;
-        EXPECT_EQ(b->item_name, *c.shape_text);
-        EXPECT_EQ(b->finding_list.has_value(), *c.shape_text != "MULTI");
+        EXPECT_EQ(b->form, *c.shape_text);
+        EXPECT_EQ(b->finding.has_value(), *c.shape_text != "MULTI");
     }
-    EXPECT_EQ(build_warning_dialog({}, {other, curvature2, curvature1})->finding_list, curvature2);
+    EXPECT_EQ(build_warning_dialog({}, {other, curvature2, curvature1})->finding, curvature2);
 }
 
 TEST(RunGate, DialogTexts) {
