@@ -24,7 +24,7 @@ Project read_input(const std::string& item_name) {
 }
 
 TEST(BrokenProjects, EachFileGivesItsCodesInRuleOrder) {
-    const std::vector<std::pair<std::string, CodeList>> data_table = {
+    const std::vector<std::pair<std::string, CodeList>> cases = {
         {"sound.json", {}},
         {"blank_values.json", {"SOIL-VALUE-BLANK"}},
         {"strength.json", {"SOIL-STRENGTH-ZERO", "SOIL-VALUE-NEGATIVE", "SOIL-NO-RESISTANCE", "VUGGY-QU-RANGE"}},
@@ -39,7 +39,7 @@ TEST(BrokenProjects, EachFileGivesItsCodesInRuleOrder) {
         {"unit_weights.json", {"GAMMA-ROCK", "GAMMA-SOIL"}},
         {"profile.json", {"PYOUT-ABOVE-GROUND", "PYOUT-BELOW-TIP", "PROFILE-ABOVE-TIP"}},
     };
-    for (const auto& [item_name, expected_value] : data_table) {
+    for (const auto& [item_name, expected_value] : cases) {
         SCOPED_TRACE(item_name);
         const Project p = read_input(item_name);
         EXPECT_EQ(testkit::codes(check_soil(p, p.options, false)), expected_value);

@@ -46,7 +46,7 @@ TEST(PrerunStiffness, LoadCaseOneMustBeShearAndMomentWithBothValues) {
         double v1, v2;
         bool without_cases;
         CodeList expected_value;
-    } data_table[] = {
+    } cases[] = {
         {"kind 2 with zeros", false, 0, 2, 0.0, 0.0, false, {"KMAT-BC"}},
         {"zeros", false, 0, 1, 0.0, 0.0, false, {"KMAT-V0", "KMAT-M0"}},
         {"the same through the option", true, 0, 1, 0.0, 0.0, false, {"KMAT-V0", "KMAT-M0"}},
@@ -55,7 +55,7 @@ TEST(PrerunStiffness, LoadCaseOneMustBeShearAndMomentWithBothValues) {
         {"option 1", false, 1, 2, 0.0, 0.0, false, {}},
         {"no load case", false, 0, 1, 0.0, 0.0, true, {}},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         (c.via_option ? p.options.compute_stiffness_matrix : p.special.stiffness_enabled) = true;
         p.special.stiffness_option = c.option;
@@ -113,7 +113,7 @@ TEST(PrerunStepCounts, EachSweepHasItsBounds) {
         Setter setter;
         std::int64_t n;
         CodeList expected_value;
-    } data_table[] = {
+    } cases[] = {
 #define ROW(item_name, body, n, ...) {item_name, [](Project& p, std::int64_t k) { body; }, n, CodeList{__VA_ARGS__}}
         ROW("stiffness 1", (p.special.stiffness_enabled = true, p.special.stiffness_points = k), 1, "KMAT-STEPS"),
         ROW("stiffness 2", (p.special.stiffness_enabled = true, p.special.stiffness_points = k), 2),
@@ -144,7 +144,7 @@ TEST(PrerunStepCounts, EachSweepHasItsBounds) {
             150),
 #undef ROW
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.special.buckling_max_thrust = 100.0;
         p.special.buckling_shear = 1.0;
@@ -246,14 +246,14 @@ TEST(PrerunLrfd, ElasticSectionsNeedAMomentCapacity) {
         const char* item_name;
         std::vector<Section> pile_section;
         CodeList expected_value;
-    } data_table[] = {
+    } cases[] = {
         {"elastic, no capacity", {testkit::elastic_section()}, {"LRFD-ELASTIC"}},
         {"capacity 0", {testkit::elastic_section(0, 5), testkit::elastic_section(5, 10)}, {"LRFD-ELASTIC"}},
         {"capacity on one", {testkit::elastic_section(0, 5), testkit::elastic_section(5, 10)}, {}},
         {"a nonlinear section", {testkit::elastic_section(0, 5), testkit::user_nonlinear(List{})}, {}},
         {"no section", {}, {}},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.options.mode = "lrfd";
         p.lrfd_cases = {combination({1.0})};
@@ -288,7 +288,7 @@ TEST(PrerunBuckling, ThrustLimitsLateralLoadAndCapacity) {
         std::optional<double> capacity;
         const char* mode;
         CodeList expected_value;
-    } data_table[] = {
+    } cases[] = {
         {"negative minimum, zero maximum", -1, 0, 1, 0, 0, 0, std::nullopt, "conventional", {"BUCK-PMIN", "BUCK-PMAX"}},
         {"order", 500, 100, 1, 0, 0, 0, std::nullopt, "conventional", {"BUCK-PORDER"}},
         {"zero minimum", 0, 100, 1, 0, 0, 0, std::nullopt, "conventional", {}},
@@ -300,7 +300,7 @@ TEST(PrerunBuckling, ThrustLimitsLateralLoadAndCapacity) {
         {"maximum at capacity", 0, 1756.3, 1, 0, 0, 0, 1756.3, "conventional", {}},
         {"all at once", -1, 2000, 0, 0, 0, 0, 1756.3, "conventional", {"BUCK-PMIN", "BUCK-NOLOAD", "BUCK-PCAP"}},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.options.mode = c.mode;
         p.special.buckling_enabled = true;
@@ -364,7 +364,7 @@ TEST(PrerunVariableLength, SettingsThatMakeTheSweepDegenerate) {
         std::int64_t N;
         List value_list;
         CodeList expected_value;
-    } data_table[] = {
+    } cases[] = {
         {"no maximum", 0, 0, 5, 1, 5, {}, {"VARLEN-NOT-SET"}},
         {"maximum equal to minimum", 0, 15, 15, 2, 5, {}, {"VARLEN-RANGE"}},
         {"minimum 0", 0, 9, 0, 2, 5, {}, {}},
@@ -379,7 +379,7 @@ TEST(PrerunVariableLength, SettingsThatMakeTheSweepDegenerate) {
          {"VARLEN-PROFILE"}},
         {"own list within the profile", 2, 0, 0, 0, 0, List{Value(9), Value(13)}, {}},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.pile_head_above_ground = 1.0;
         p.layers[0].thickness = 18.0;
@@ -431,7 +431,7 @@ TEST(PrerunVariableLength, MessagesAndTheEndOfTheProfile) {
         double top, bottom, inc;
         std::int64_t N;
         CheckFinding expected_value;
-    } data_table[] = {
+    } cases[] = {
         {0, 0, 0, 0, 5,
          CheckFinding("warning", "VARLEN-NOT-SET",
                 "Variable pile length is switched on but no maximum pile length has been entered; the lengths are "
@@ -455,7 +455,7 @@ TEST(PrerunVariableLength, MessagesAndTheEndOfTheProfile) {
                 "Variable pile length: the length increment is zero, so the same pile length is analysed repeatedly.",
                 "Open the Variable Pile Length dialog and press OK to derive the increment, or enter it.")},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project q = testkit::healthy_project();
         q.special.var_len_enabled = true;
         q.special.var_len_distribution = c.D;
