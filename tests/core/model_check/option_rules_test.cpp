@@ -90,7 +90,7 @@ TEST(OptionRules, TipTables) {
 }
 
 struct OptionCase {
-    const char* item_name;
+    const char* label;
     void (*modify)(Project&);
     CodeList expected_value;
     const char* message_text;  // of the first finding, or null
@@ -147,7 +147,7 @@ TEST(OptionRules, SolutionOptions) {
         {"static with 1 cycle", [](Project& p) { p.options.n_cycles = 1; }, {}, nullptr},
     };
     for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         Project p = good_project();
         c.modify(p);
         const auto t = testkit::check_model(p);

@@ -152,7 +152,7 @@ TEST(ResultFindings, DegenerateSectionOnlyWhenNoCaseWarns) {
 
 TEST(ResultFindings, DegenerateSectionReasons) {
     struct Scenario {
-        const char* item_name;
+        const char* label;
         std::string units, type;
         Map params;
         std::string reason_text;  // empty: none
@@ -186,7 +186,7 @@ TEST(ResultFindings, DegenerateSectionReasons) {
          ""},
     };
     for (const auto& c : data_table) {
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         Project p;
         p.options.units = c.units;
         p.sections = {pile_section(c.type, c.params)};

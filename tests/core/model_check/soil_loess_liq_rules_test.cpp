@@ -148,7 +148,7 @@ TEST(SoilLiquefiedRules, HybridSandUsesDepthUnlessBuried) {
 
 TEST(SoilUnitWeightRules, RockAndSoilRanges) {
     struct Scenario {
-        const char* item_name;
+        const char* label;
         std::string model;
         double unsat;
         CodeList expected_value;
@@ -163,7 +163,7 @@ TEST(SoilUnitWeightRules, RockAndSoilRanges) {
         {"piedmont is soil", "piedmont", 23.0, {"GAMMA-SOIL"}},
     };
     for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         Project p = testkit::make_project(10.0);
         SoilMaterial m = ground(c.model, {{"cu", 20}, {"qu", 1000}, {"Em", 5000}});
         m.gamma_unsat = c.unsat;

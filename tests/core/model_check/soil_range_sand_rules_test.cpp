@@ -25,7 +25,7 @@ Project one_layer(const std::string& model, Map params, const std::string& units
 }
 
 struct RangeCase {
-    const char* item_name;
+    const char* label;
     std::string model, units;
     Map params;
     CodeList expected_value;
@@ -53,7 +53,7 @@ TEST(SoilRangeRules, TypicalRangesPerModelAndUnitSystem) {
         {"calcareous above", "calcareous_rock", "US", {{"qu", 726.1}, {"phi_res", 30}}, {"CALC-QU-RANGE"}},
     };
     for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         EXPECT_EQ(codes(one_layer(c.model, c.params, c.units)), c.expected_value);
     }
 }

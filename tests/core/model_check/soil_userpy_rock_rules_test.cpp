@@ -30,7 +30,7 @@ Project user_py(std::optional<Value> points) {
 TEST(SoilUserPyRules, TableRowsAndOrder) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Scenario {
-        const char* item_name;
+        const char* label;
         std::optional<Value> points;
         CodeList expected_value;
     };
@@ -61,7 +61,7 @@ TEST(SoilUserPyRules, TableRowsAndOrder) {
         {"p may fall", List{table_row(0, 0), table_row(0.1, 5), table_row(0.2, 3)}, {}},
     };
     for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         EXPECT_EQ(codes(user_py(c.points)), c.expected_value);
     }
 }
@@ -92,7 +92,7 @@ Project rock_item(Map params, double top_end = 3.0, const std::string& upper_mod
 
 TEST(SoilRockRules, ModulusRatioBand) {
     struct Scenario {
-        const char* item_name;
+        const char* label;
         Map params;
         CodeList expected_value;
     };
@@ -108,7 +108,7 @@ TEST(SoilRockRules, ModulusRatioBand) {
         {"no strength", {{"Ei_intact", 5}}, {"SOIL-NO-RESISTANCE"}},
     };
     for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         EXPECT_EQ(codes(rock_item(c.params)), c.expected_value);
     }
     const auto t = testkit::check_model(rock_item({{"sci", 1000}}));

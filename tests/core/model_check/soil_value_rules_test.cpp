@@ -39,7 +39,7 @@ TEST(SoilValueRules, SevenBlankMaterialsListSixThenAnEllipsis) {
 }
 
 struct StrengthCase {
-    const char* item_name;
+    const char* label;
     std::string model;
     Map params;
     CodeList expected_value;
@@ -58,7 +58,7 @@ TEST(SoilValueRules, StrengthByModelAndValue) {
         {"unknown model", "no_such_model", {}, {}},
     };
     for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         Project p = testkit::make_project();
         soil_layer(p, 12.0, ground(c.model, c.params));
         EXPECT_EQ(codes(p), c.expected_value);
