@@ -63,7 +63,7 @@ void slope_phi_rule(CheckContext& k) {
     for (std::size_t i = 1; i < side.size(); ++i)
         largest = std::max(largest, std::pair<double, double>{std::fabs(side[i] - batter), side[i]});
     const auto [theta, on_slope] = largest;
-    const std::string item_name = std::fabs(batter) < 1e-12   ? "ground slope angle"
+    const std::string angle_name = std::fabs(batter) < 1e-12   ? "ground slope angle"
                              : std::fabs(on_slope) < 1e-12 ? "pile batter angle"
                                                          : "combined angle (ground slope minus pile batter)";
     const auto used = used_material_indices(k.proj);
@@ -78,9 +78,9 @@ void slope_phi_rule(CheckContext& k) {
         const bool failures = silt ? theta > phi + 1e-9 : theta >= phi - 1e-9;
         if (!failures) continue;
         k.add_finding("error", "PHI-VS-ANGLE",
-                 "Soil " + std::to_string(i + 1) + ": the " + item_name + " is " + g(theta) + "\u00b0 and is " +
+                 "Soil " + std::to_string(i + 1) + ": the " + angle_name + " is " + g(theta) + "\u00b0 and is " +
                      (silt ? "greater than" : "not smaller than") + " the friction angle of " + g(phi) + "\u00b0.",
-                 "The friction angle of this soil must be higher than the " + item_name + " in order to run.");
+                 "The friction angle of this soil must be higher than the " + angle_name + " in order to run.");
     }
 }
 

@@ -115,11 +115,11 @@ void piedmont_limit_rule(CheckContext& k) {
         const SoilMaterial* ma = layer_rows[i].material.get();
         const SoilMaterial* mb = layer_rows[i + 1].material.get();
         if (!ma || !mb || mb->model_key != "massive_rock") continue;
-        std::string item_name;
+        std::string soil_kind;
         if (ma->model_key == "piedmont")
-            item_name = "Piedmont residual soil";
+            soil_kind = "Piedmont residual soil";
         else if (ma->model_key == "liquefied_sand_hybrid")
-            item_name = "liquefied sand (hybrid)";
+            soil_kind = "liquefied sand (hybrid)";
         else
             continue;
         const double zb = layer_rows[i].z_bot;
@@ -127,7 +127,7 @@ void piedmont_limit_rule(CheckContext& k) {
             const double kk = std::nearbyint(*x / h_node);  // ties to even
             if (0 < kk && kk <= n_inc && std::fabs(*x - kk * h_node) <= 1e-6 * h_node) {
                 k.add_finding("error", "PIEDMONT-MASSIVE-NODE",
-                         "The boundary between a " + item_name +
+                         "The boundary between a " + soil_kind +
                              " layer and the massive rock layer directly below it falls exactly on a pile node (" +
                              g(*x) + " " + (k.units == "SI" ? "m" : "in") +
                              " below the pile head). This layer combination cannot be analysed with a node on that "
@@ -140,7 +140,7 @@ void piedmont_limit_rule(CheckContext& k) {
         for (const CurvePoint& d : k.proj.output_depths) {
             if (std::fabs(static_cast<double>(d.x) - (zb + head_above_ground)) <= 1e-6 * h_node) {
                 k.add_finding("error", "PIEDMONT-MASSIVE-PRINT",
-                         "A requested p-y curve lies exactly at the boundary between a " + item_name +
+                         "A requested p-y curve lies exactly at the boundary between a " + soil_kind +
                              " layer and massive rock. A curve cannot be generated at this interface.",
                          "Move the requested p-y curve depth slightly above or below the interface.");
                 return;

@@ -15,8 +15,8 @@ const special::SpecialResult* as_special_result(const ResultEntry& e) { return s
 
 // A record stored as a plain value in a result: null when absent, not a
 // map, or empty.
-const Map* find_record(const special::SpecialResult& h, std::string_view item_name) {
-    const Value* v = h.value(item_name);
+const Map* find_record(const special::SpecialResult& h, std::string_view name) {
+    const Value* v = h.value(name);
     if (v == nullptr || !v->is_map() || v->as_map().empty()) return nullptr;
     return &v->as_map();
 }

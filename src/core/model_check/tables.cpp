@@ -24,7 +24,7 @@ const std::string& RangeText::at(std::string_view system_of_units, std::string_v
     throw KeyError("('" + std::string(system_of_units) + "', '" + std::string(side) + "')");
 }
 
-RangeText make_range_text(std::string_view item_name, std::string_view quantity_name, const PerUnitSystem<LimitTextPair>& bound) {
+RangeText make_range_text(std::string_view soil_name, std::string_view quantity_name, const PerUnitSystem<LimitTextPair>& bound) {
     RangeText out;
     for (std::string_view system_of_units : {"SI", "US"}) {
         const LimitTextPair& endpoint = bound.at(system_of_units);
@@ -33,7 +33,7 @@ RangeText make_range_text(std::string_view item_name, std::string_view quantity_
             std::string message_text = "The ";
             message_text += quantity_name;
             message_text += " of a ";
-            message_text += item_name;
+            message_text += soil_name;
             message_text += " layer is ";
             message_text += low ? "below" : "above";
             message_text += " the usual range (";
