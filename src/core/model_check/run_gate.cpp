@@ -64,9 +64,9 @@ std::vector<CheckFinding> postrun_findings(const std::vector<CheckFinding>& find
 }
 
 std::optional<DialogLayout> build_warning_dialog(const std::vector<CheckFinding>& findings,
-                                                  const std::vector<CheckFinding>& outcome) {
+                                                  const std::vector<CheckFinding>& result_findings) {
     std::vector<CheckFinding> candidates = postrun_findings(findings);
-    for (const CheckFinding& t : outcome)
+    for (const CheckFinding& t : result_findings)
         if (t.code() == "CURVATURE-LIMIT") {
             candidates.push_back(t);
             break;
@@ -81,8 +81,8 @@ std::optional<DialogLayout> build_warning_dialog(const std::vector<CheckFinding>
 }
 
 std::optional<std::string> dialog_warning_vorda(const std::vector<CheckFinding>& findings,
-                                                const std::vector<CheckFinding>& outcome) {
-    const auto b = build_warning_dialog(findings, outcome);
+                                                const std::vector<CheckFinding>& result_findings) {
+    const auto b = build_warning_dialog(findings, result_findings);
     if (!b) return std::nullopt;
     if (b->form == "MULTI") return std::string(VORDA_DIALOG_MANY_WARNINGS);
     if (b->form == "KURVATUR") return std::string(VORDA_DIALOG_CURVATURE);

@@ -35,13 +35,13 @@ struct DialogLayout {
     std::optional<CheckFinding> finding;
 };
 
-// nullopt when no box is shown. outcome: the result findings of the run.
+// nullopt when no box is shown. result_findings: the findings on the results of the run.
 std::optional<DialogLayout> build_warning_dialog(const std::vector<CheckFinding>& findings,
-                                                  const std::vector<CheckFinding>& outcome = {});
+                                                  const std::vector<CheckFinding>& result_findings = {});
 
 // The text of the after-run "Warning" box, or nullopt when none is shown.
 std::optional<std::string> dialog_warning_vorda(const std::vector<CheckFinding>& findings,
-                                                const std::vector<CheckFinding>& outcome = {});
+                                                const std::vector<CheckFinding>& result_findings = {});
 
 // v in scientific notation with an upper-case E and decimals digits after
 // the point ("7.9315E+00", "-0.0000E+00", "1.0000E+100", "INF", "NAN").
