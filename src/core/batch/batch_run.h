@@ -46,7 +46,7 @@ Map to_map(const BatchRecord& r, bool with_path = true);
 // "phiMn", "phiVn", "moment_pass", "shear_pass", ...) and, when it has one,
 // the load-case result of its analysis.
 struct LrfdRow {
-    Map table_row;
+    Map result;
     std::optional<runs::LoadCaseResult> case_result;
 };
 

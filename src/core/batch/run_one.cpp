@@ -135,7 +135,7 @@ void execute(BatchRecord& r, const LrfdService& lrfd) {
         lrfd_rows.emplace();
         for (LrfdRow& b : rows) {
             if (b.case_result) case_results.push_back(std::move(*b.case_result));
-            lrfd_rows->push_back(std::move(b.table_row));
+            lrfd_rows->push_back(std::move(b.result));
         }
         for (const CheckFinding& t : lrfd.check_lrfd(*lrfd_rows)) r.note_lines.push_back(finding_line(t));
     } else {
