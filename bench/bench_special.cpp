@@ -57,7 +57,7 @@ void BM_pushover_50(benchmark::State& state) {
     p.special.pushover_max_defl = 0.1;
     for (auto iteration : state) {
         const special::SpecialResult h = special::pushover(p);
-        if (h.data_table("pinned")->size() != 50) state.SkipWithError("pushover stopped early");
+        if (h.table("pinned")->size() != 50) state.SkipWithError("pushover stopped early");
         benchmark::DoNotOptimize(h);
     }
 }

@@ -46,7 +46,7 @@ Map to_map(const BatchRecord& r, bool with_path = true);
 // "phiMn", "phiVn", "moment_pass", "shear_pass", ...) and, when it has one,
 // the load-case result of its analysis.
 struct LrfdRow {
-    Map table_row;
+    Map result;
     std::optional<runs::LoadCaseResult> case_result;
 };
 
@@ -73,7 +73,7 @@ std::string file_basename(std::string_view path);
 // Steps after the analysis: nlc, the maxima of the clean cases and the
 // status from the load-case results (and, in LRFD mode, the combination
 // rows, whose capacity check can turn "OK" into a failure).
-void summarize_results(BatchRecord& r, const std::vector<runs::LoadCaseResult>& outcome,
+void summarize_results(BatchRecord& r, const std::vector<runs::LoadCaseResult>& case_results,
                     const std::vector<Map>* lrfd_rows = nullptr);
 
 // The header of the batch CSV.

@@ -16,7 +16,7 @@ public:
         std::vector<LrfdRow> out;
         for (const special::CombinationRecord& r : special::run_lrfd(duplicate, include_profiles)) {
             LrfdRow b;
-            b.table_row = special::record_map(r);
+            b.result = special::record_map(r);
             if (r.case_result) b.case_result = *r.case_result;
             out.push_back(std::move(b));
         }

@@ -66,7 +66,7 @@ std::string finding_line(const CheckFinding& t) {
     std::string level = t.level();
     for (char& c : level)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return level + " " + t.code_id() + ": " + t.message_text();
+    return level + " " + t.code() + ": " + t.message();
 }
 
 // The kind name a status shows for a failure: the program's own kinds by
@@ -105,12 +105,12 @@ void execute(BatchRecord& r, const LrfdService& lrfd) {
     const std::vector<CheckFinding> block = model_check::prerun_errors(proj, finding_list);
     for (const CheckFinding& t : block) r.note_lines.push_back(finding_line(t));
     for (const CheckFinding& t : finding_list)
-        if (!t.is_error()) r.note_lines.push_back("WARNING " + t.code_id() + ": " + t.message_text());
+        if (!t.is_error()) r.note_lines.push_back("WARNING " + t.code() + ": " + t.message());
     if (!block.empty()) {
-        std::set<std::string> code_id;
-        for (const CheckFinding& t : block) code_id.insert(t.code_id());
+        std::set<std::string> codes;
+        for (const CheckFinding& t : block) codes.insert(t.code());
         std::string s;
-        for (const std::string& k : code_id) s += (s.empty() ? "" : ", ") + k;
+        for (const std::string& k : codes) s += (s.empty() ? "" : ", ") + k;
         r.status = "Input error: " + s;
         return;
     }
@@ -124,7 +124,7 @@ void execute(BatchRecord& r, const LrfdService& lrfd) {
         return;
     }
 
-    std::vector<runs::LoadCaseResult> outcome;
+    std::vector<runs::LoadCaseResult> case_results;
     std::optional<std::vector<Map>> lrfd_rows;
     if (proj.options.mode == config::MODE_LRFD) {
         if (proj.lrfd_loads.empty() || proj.lrfd_cases.empty()) {
@@ -134,12 +134,12 @@ void execute(BatchRecord& r, const LrfdService& lrfd) {
         std::vector<LrfdRow> rows = lrfd.run_lrfd(proj, true);
         lrfd_rows.emplace();
         for (LrfdRow& b : rows) {
-            if (b.case_result) outcome.push_back(std::move(*b.case_result));
-            lrfd_rows->push_back(std::move(b.table_row));
+            if (b.case_result) case_results.push_back(std::move(*b.case_result));
+            lrfd_rows->push_back(std::move(b.result));
         }
         for (const CheckFinding& t : lrfd.check_lrfd(*lrfd_rows)) r.note_lines.push_back(finding_line(t));
     } else {
-        outcome = runs::run_all(proj).results;
+        case_results = runs::run_all(proj).results;
     }
 
     // A cancel that the analysis did not notice.
@@ -147,7 +147,7 @@ void execute(BatchRecord& r, const LrfdService& lrfd) {
         r.status = "Cancelled";
         return;
     }
-    summarize_results(r, outcome, lrfd_rows ? &*lrfd_rows : nullptr);
+    summarize_results(r, case_results, lrfd_rows ? &*lrfd_rows : nullptr);
 }
 
 }  // namespace
@@ -158,14 +158,14 @@ std::string file_basename(std::string_view path) {
     return std::string(i == std::string_view::npos ? path : path.substr(i + 1));
 }
 
-void summarize_results(BatchRecord& r, const std::vector<runs::LoadCaseResult>& outcome,
+void summarize_results(BatchRecord& r, const std::vector<runs::LoadCaseResult>& case_results,
                     const std::vector<Map>* lrfd_rows) {
-    r.nlc = static_cast<std::int64_t>(outcome.size());
-    if (outcome.empty()) {
+    r.nlc = static_cast<std::int64_t>(case_results.size());
+    if (case_results.empty()) {
         r.status = "no load cases";
         return;
     }
-    for (const auto& lc : outcome) {
+    for (const auto& lc : case_results) {
         if (!lc.solve.converged || !lc.solve.abort_reason.empty()) continue;
         const double y = std::fabs(lc.top_deflection), m = std::fabs(lc.max_moment);
         // A running maximum: a NaN neither replaces a value nor is replaced.
@@ -175,7 +175,7 @@ void summarize_results(BatchRecord& r, const std::vector<runs::LoadCaseResult>& 
 
     std::string cancel, not_yet;
     bool has_run = false;
-    for (const auto& lc : outcome) {
+    for (const auto& lc : case_results) {
         if (lc.solve.abort_reason == "not_run") continue;
         has_run = true;
         if (!lc.solve.abort_reason.empty()) cancel += (cancel.empty() ? "" : ",") + std::to_string(lc.index);

@@ -52,8 +52,8 @@ std::string f1_key(const SoilMaterial* mat_f1, double b_p, double a, double bnd,
                      std::optional<double> wt, std::string_view loading, std::int64_t n, const SoilLayers& layers,
                      std::string_view units, double shift_amount, bool liq_bur) {
     KeyBuilder k;
-    k.item_text("F1").material(mat_f1).real(b_p).real(a).real(bnd).real(gamma_w).opt_real(wt).item_text(loading);
-    k.int64_value(n).data_table(&layers).item_text(units).real(shift_amount).int64_value(liq_bur ? 1 : 0);
+    k.text("F1").material(mat_f1).real(b_p).real(a).real(bnd).real(gamma_w).opt_real(wt).text(loading);
+    k.int64_value(n).layers(&layers).text(units).real(shift_amount).int64_value(liq_bur ? 1 : 0);
     return std::move(k).finished();
 }
 

@@ -46,20 +46,20 @@ ConversionFactors conversion_factors(std::string_view file_units, std::string_vi
 // The numbers of one line (Latin-1 bytes): those before its first colon,
 // separated by white space or commas; tokens that are no decimal number are
 // skipped. A number beyond the range of a double reads as an infinity.
-std::vector<double> parse_numbers(std::string_view table_row);
+std::vector<double> parse_numbers(std::string_view line);
 
 // A count read from the file: v when it is a finite whole number of 0 or
-// more, else ValueError "<subject_text> must be a whole number >= 0, got <v:g>".
+// more, else ValueError "<subject> must be a whole number >= 0, got <v:g>".
 // The count stays a double, so a count too large for any integer type is
 // still exact and can be printed in full.
-double count_value(double v, const std::string& subject_text);
+double count_value(double v, const std::string& subject);
 
-// item_value unchanged when both numbers are finite, else ValueError
-// "<subject_text>: values must be finite numbers, got <table_row quoted>".
-std::pair<double, double> finite_pair(std::pair<double, double> item_value, const std::string& subject_text, std::string_view table_row);
+// values unchanged when both numbers are finite, else ValueError
+// "<subject>: values must be finite numbers, got <line quoted>".
+std::pair<double, double> finite_pair(std::pair<double, double> values, const std::string& subject, std::string_view line);
 
 // The quoted form of a Latin-1 line in messages.
-std::string quote_line(std::string_view table_row);
+std::string quote_line(std::string_view line);
 
 // Reads a load-test data file into the levels of a project in project_units
 // and the file's own unit system ("US" or "SI"). A failed open or read

@@ -141,35 +141,35 @@ struct LineReader {
 
 }  // namespace
 
-std::vector<double> parse_numbers(std::string_view table_row) {
-    const std::string_view numeric_value = table_row.substr(0, table_row.find(':'));
+std::vector<double> parse_numbers(std::string_view line) {
+    const std::string_view numbers_part = line.substr(0, line.find(':'));
     std::vector<double> out;
     std::size_t i = 0;
     const auto separator_char = [](char c) { return c == ',' || is_whitespace(static_cast<unsigned char>(c)); };
-    while (i < numeric_value.size()) {
-        while (i < numeric_value.size() && separator_char(numeric_value[i])) ++i;
+    while (i < numbers_part.size()) {
+        while (i < numbers_part.size() && separator_char(numbers_part[i])) ++i;
         const std::size_t initial = i;
-        while (i < numeric_value.size() && !separator_char(numeric_value[i])) ++i;
-        const std::string_view token = numeric_value.substr(initial, i - initial);
+        while (i < numbers_part.size() && !separator_char(numbers_part[i])) ++i;
+        const std::string_view token = numbers_part.substr(initial, i - initial);
         if (token.empty() || !is_decimal_number(token)) continue;
         if (const std::optional<double> v = parse_float(token)) out.push_back(*v);
     }
     return out;
 }
 
-double count_value(double v, const std::string& subject_text) {
+double count_value(double v, const std::string& subject) {
     if (!std::isfinite(v) || v < 0 || std::floor(v) != v)
-        throw ValueError(subject_text + " must be a whole number >= 0, got " + format_float(v, "g"));
+        throw ValueError(subject + " must be a whole number >= 0, got " + format_float(v, "g"));
     return v;
 }
 
-std::pair<double, double> finite_pair(std::pair<double, double> item_value, const std::string& subject_text, std::string_view table_row) {
-    if (!std::isfinite(item_value.first) || !std::isfinite(item_value.second))
-        throw ValueError(subject_text + ": values must be finite numbers, got " + quote_line(table_row));
-    return item_value;
+std::pair<double, double> finite_pair(std::pair<double, double> values, const std::string& subject, std::string_view line) {
+    if (!std::isfinite(values.first) || !std::isfinite(values.second))
+        throw ValueError(subject + ": values must be finite numbers, got " + quote_line(line));
+    return values;
 }
 
-std::string quote_line(std::string_view table_row) { return repr_text(latin1_to_utf8(table_row)); }
+std::string quote_line(std::string_view line) { return repr_text(latin1_to_utf8(line)); }
 
 std::pair<std::vector<LoadTestLevel>, std::string> read_contents(std::string_view contents, std::string_view project_units) {
     // Editors that save as UTF-8 put a byte-order mark first; the file's

@@ -45,8 +45,8 @@ std::string format_number(double v, double divide, const std::string& subject_te
 std::string file_contents(const std::vector<LoadTestLevel>& levels, std::string_view project_units) {
     // A system the format has no code for is refused as invalid input, the
     // kind the panel that saves the file reports to the user.
-    const std::optional<int> code_id = system_code(project_units);
-    if (!code_id)
+    const std::optional<int> unit_code = system_code(project_units);
+    if (!unit_code)
         throw ValueError("unit system must be SI or US, got " + repr_text(project_units));
     const bool us = project_units == units::US;
     const ConversionFactors f = conversion_factors(project_units, project_units);
@@ -56,7 +56,7 @@ std::string file_contents(const std::vector<LoadTestLevel>& levels, std::string_
         contents += b;
         contents += CRLF;
     };
-    table_row(std::to_string(*code_id) + "  : " + (us ? "US Customary Units" : "SI Units"));
+    table_row(std::to_string(*unit_code) + "  : " + (us ? "US Customary Units" : "SI Units"));
     table_row(std::to_string(levels.size()) + "  : number of shear loads");
 
     const DataBlock moment{"moment", "No bending moment data", us ? ") ft, M(" : ") m, M(", us ? ") in-lbs" : ") kN-m"};

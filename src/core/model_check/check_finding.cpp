@@ -5,28 +5,28 @@
 
 namespace kelvara::core::model_check {
 
-CheckFinding::CheckFinding(std::string level, std::string code_id, std::string message_text, std::string advice)
-    : level_(std::move(level)), code_id_(std::move(code_id)), message_text_(std::move(message_text)), advice_(std::move(advice)) {}
+CheckFinding::CheckFinding(std::string level, std::string code, std::string message, std::string advice)
+    : level_(std::move(level)), code_(std::move(code)), message_(std::move(message)), advice_(std::move(advice)) {}
 
-CheckFinding CheckFinding::error(std::string code_id, std::string message_text, std::string advice) {
-    return CheckFinding(std::string(LEVEL_ERROR), std::move(code_id), std::move(message_text), std::move(advice));
+CheckFinding CheckFinding::error(std::string code, std::string message, std::string advice) {
+    return CheckFinding(std::string(LEVEL_ERROR), std::move(code), std::move(message), std::move(advice));
 }
 
-CheckFinding CheckFinding::warning(std::string code_id, std::string message_text, std::string advice) {
-    return CheckFinding(std::string(LEVEL_WARNING), std::move(code_id), std::move(message_text), std::move(advice));
+CheckFinding CheckFinding::warning(std::string code, std::string message, std::string advice) {
+    return CheckFinding(std::string(LEVEL_WARNING), std::move(code), std::move(message), std::move(advice));
 }
 
 std::string CheckFinding::str() const {
     std::string level = level_;
     for (char& c : level)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return "[" + level + "] " + code_id_ + ": " + message_text_;
+    return "[" + level + "] " + code_ + ": " + message_;
 }
 
 std::size_t CheckFinding::hash() const noexcept {
     const std::hash<std::string> h;
     std::size_t seed = 0;
-    for (const std::string* field : {&level_, &code_id_, &message_text_, &advice_})
+    for (const std::string* field : {&level_, &code_, &message_, &advice_})
         seed ^= h(*field) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
     return seed;
 }
@@ -36,8 +36,8 @@ std::ostream& operator<<(std::ostream& os, const CheckFinding& t) { return os <<
 Map FindingRecord(const CheckFinding& t) {
     Map m;
     m.set("level", Value(t.level()));
-    m.set("code", Value(t.code_id()));
-    m.set("message", Value(t.message_text()));
+    m.set("code", Value(t.code()));
+    m.set("message", Value(t.message()));
     m.set("hint", Value(t.advice()));
     return m;
 }

@@ -24,17 +24,17 @@ inline constexpr std::string_view LEVEL_WARNING = "warning";
 class CheckFinding {
 public:
     // level, code, message and the optional hint, in this order.
-    CheckFinding(std::string level, std::string code_id, std::string message_text, std::string advice = {});
+    CheckFinding(std::string level, std::string code, std::string message, std::string advice = {});
 
-    static CheckFinding error(std::string code_id, std::string message_text, std::string advice = {});
-    static CheckFinding warning(std::string code_id, std::string message_text, std::string advice = {});
+    static CheckFinding error(std::string code, std::string message, std::string advice = {});
+    static CheckFinding warning(std::string code, std::string message, std::string advice = {});
 
     // "error" or "warning".
     const std::string& level() const noexcept { return level_; }
     // Stable upper-case code of the rule, such as "REBAR-MAX".
-    const std::string& code_id() const noexcept { return code_id_; }
+    const std::string& code() const noexcept { return code_; }
     // The message shown to the user.
-    const std::string& message_text() const noexcept { return message_text_; }
+    const std::string& message() const noexcept { return message_; }
     // What the user can do; empty when the rule gives no hint.
     const std::string& advice() const noexcept { return advice_; }
 
@@ -50,8 +50,8 @@ public:
 
 private:
     std::string level_;
-    std::string code_id_;
-    std::string message_text_;
+    std::string code_;
+    std::string message_;
     std::string advice_;
 };
 

@@ -20,12 +20,12 @@ using input_validation::input_errors;
 
 namespace prerun {
 
-void CheckContext::flag_error(std::string_view code_id, std::string message_text, std::string advice) {
-    out.emplace_back(std::string(LEVEL_ERROR), std::string(code_id), std::move(message_text), std::move(advice));
+void CheckContext::flag_error(std::string_view code, std::string message, std::string advice) {
+    out.emplace_back(std::string(LEVEL_ERROR), std::string(code), std::move(message), std::move(advice));
 }
 
-void CheckContext::flag_warning(std::string_view code_id, std::string message_text, std::string advice) {
-    out.emplace_back(std::string(LEVEL_WARNING), std::string(code_id), std::move(message_text), std::move(advice));
+void CheckContext::flag_warning(std::string_view code, std::string message, std::string advice) {
+    out.emplace_back(std::string(LEVEL_WARNING), std::string(code), std::move(message), std::move(advice));
 }
 
 std::string section_label(std::size_t ordinal) { return "Section " + std::to_string(ordinal); }
@@ -53,7 +53,7 @@ void load_case_rule(CheckContext& k) {
 void table_size_rule(CheckContext& k) {
     const struct {
         std::size_t n;
-        const char* code_id;
+        const char* code;
         const char* subject;
     } data_table[] = {
         {k.lc().size(), "LC-MAX", "pile-head load cases"},
@@ -63,7 +63,7 @@ void table_size_rule(CheckContext& k) {
     const std::string max_of = std::to_string(MAX_LOAD_ROWS);
     for (const auto& t : data_table) {
         if (t.n <= static_cast<std::size_t>(MAX_LOAD_ROWS)) continue;
-        k.flag_error(t.code_id,
+        k.flag_error(t.code,
                 "The project has " + std::to_string(t.n) + " " + t.subject + "; up to " + max_of + " are allowed.",
                 "Remove " + std::string(t.subject) + " until " + max_of +
                     " remain, or split the analysis into two projects.");
@@ -125,8 +125,8 @@ std::vector<CheckFinding> check_model(const Project& proj, bool fast, const Spec
     prerun::reinforcement_rule(k);
     prerun::topy_rule(k);
 
-    std::vector<CheckFinding> ground = check_soil(proj, proj.options, fast, {}, mphi);
-    out.insert(out.end(), std::make_move_iterator(ground.begin()), std::make_move_iterator(ground.end()));
+    std::vector<CheckFinding> soil_findings = check_soil(proj, proj.options, fast, {}, mphi);
+    out.insert(out.end(), std::make_move_iterator(soil_findings.begin()), std::make_move_iterator(soil_findings.end()));
 
     std::stable_sort(out.begin(), out.end(),
                      [](const CheckFinding& a, const CheckFinding& b) { return a.is_error() && !b.is_error(); });

@@ -29,8 +29,8 @@ struct CheckContext {
     bool is_conventional() const { return mode == K::MODE_CONVENTIONAL; }
     bool lrfd() const { return mode == K::MODE_LRFD; }
 
-    void flag_error(std::string_view code_id, std::string message_text, std::string advice);
-    void flag_warning(std::string_view code_id, std::string message_text, std::string advice);
+    void flag_error(std::string_view code, std::string message, std::string advice);
+    void flag_warning(std::string_view code, std::string message, std::string advice);
 };
 
 // "Section " + n.

@@ -79,7 +79,7 @@ DiagnosticsResult mphi_diagnostics(const Project& proj, const MphiService& servi
     const std::vector<double> thrust = thrust_list(proj);
 
     for (const Section* sec : pile_section) {
-        const std::string item_name = section_props::section_name(*sec);
+        const std::string sec_name = section_props::section_name(*sec);
         try {
             const auto fib = service.section_to_fiber(*sec, units);
             if (!fib) continue;
@@ -92,10 +92,10 @@ DiagnosticsResult mphi_diagnostics(const Project& proj, const MphiService& servi
                 const DiagnosticsPair d = mphi_diagnose_one(*sec, units, *fib, P, service);
                 if (d.n == 0) continue;
                 if (d.n >= SWEEP_POINT_LIMIT && !truthy_at(sec->params, "confined"))
-                    out.point_limits.push_back({item_name, P, d.n});
+                    out.point_limits.push_back({sec_name, P, d.n});
                 if (d.e && *d.e > 0.0 && *d.e < EPS_ACI && (!lowest || *d.e < *lowest)) lowest = d.e;
             }
-            if (lowest) out.early_peaks.push_back({item_name, *lowest});
+            if (lowest) out.early_peaks.push_back({sec_name, *lowest});
         } catch (const Cancelled&) {
             throw;
         } catch (const std::exception&) {

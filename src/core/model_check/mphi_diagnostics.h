@@ -30,14 +30,14 @@ struct DiagnosticsPair {
 // A section whose curve peaks early: the smallest early-peak strain over
 // the thrusts examined.
 struct EarlyPeak {
-    std::string item_name;
+    std::string section;
     double e;
     bool operator==(const EarlyPeak&) const = default;
 };
 
 // A curve of an unconfined section that reached the 150-point limit.
 struct PointLimit {
-    std::string item_name;
+    std::string section;
     double P;
     std::int64_t n;
     bool operator==(const PointLimit&) const = default;

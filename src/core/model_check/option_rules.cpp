@@ -8,7 +8,7 @@
 #include "core/file_safety/counted_nouns.h"
 #include "core/model_check/soil_check_internal.h"
 
-namespace kelvara::core::model_check::ground {
+namespace kelvara::core::model_check::soil_rules {
 
 using file_safety::count_with_noun;
 
@@ -18,10 +18,10 @@ void tip_multiplier_rule(CheckContext& k) {
         double smallest = rows.front().depth;
         for (const PyModifier& r : rows) smallest = std::min(smallest, static_cast<double>(r.depth));
         if (smallest < static_cast<double>(k.proj.pile_head_above_ground) - 1e-9)
-            k.add_entry("error", "PYMULT-ABOVE-GROUND", "The first p-multiplier point lies above the ground surface.",
+            k.add_finding("error", "PYMULT-ABOVE-GROUND", "The first p-multiplier point lies above the ground surface.",
                      "Start the p-multiplier table at the ground surface (or deeper).");
         struct ErrorKind {
-            std::string_view code_id, word_text;
+            std::string_view code, word_text;
             bool p;
             std::string_view advice;
         };
@@ -34,7 +34,7 @@ void tip_multiplier_rule(CheckContext& k) {
                 const double v = j.p ? static_cast<double>(rows[i].p_mult) : static_cast<double>(rows[i].y_mult);
                 const bool valid = std::isfinite(v) && (j.p ? v >= 0 : v > 0);
                 if (valid) continue;
-                k.add_entry("error", j.code_id,
+                k.add_finding("error", j.code,
                          "p-y modification factors, row " + std::to_string(i + 1) + ": the " + std::string(j.word_text) +
                              " (" + g(v) + ") is not valid.",
                          std::string(j.advice));
@@ -46,14 +46,14 @@ void tip_multiplier_rule(CheckContext& k) {
         {"TIP-SHEAR-TABLE", &k.proj.tip_shear_curve},
         {"TIP-MOMENT-TABLE", &k.proj.tip_moment_curve},
     };
-    for (const auto& [code_id, pts] : data_table) {
+    for (const auto& [code, pts] : data_table) {
         if (pts->empty()) continue;
         bool is_invalid = std::fabs(static_cast<double>(pts->front().x)) > 1e-12;
         for (std::size_t i = 1; i < pts->size() && !is_invalid; ++i)
             if ((*pts)[i].x <= (*pts)[i - 1].x) is_invalid = true;
         if (!is_invalid) continue;
-        const bool is_shear_table = code_id == "TIP-SHEAR-TABLE";
-        k.add_entry("error", code_id,
+        const bool is_shear_table = code == "TIP-SHEAR-TABLE";
+        k.add_finding("error", code,
                  is_shear_table ? "Pile-tip shear resistance table: the first movement must be zero and the movements must "
                          "increase from row to row."
                        : "Pile-tip moment resistance table: the first rotation must be zero and the rotations must "
@@ -66,22 +66,22 @@ void solution_option_rule(CheckContext& k) {
     const ProgramOptions& o = k.o;
     const std::int64_t N = o.max_iterations;
     if (!(30 <= N && N <= 1000))
-        k.add_entry("error", "ITER-RANGE", "The iteration limit (" + std::to_string(N) + ") must be between 30 and 1000.",
+        k.add_finding("error", "ITER-RANGE", "The iteration limit (" + std::to_string(N) + ") must be between 30 and 1000.",
                  "Enter an iteration limit from 30 to 1000.");
 
     const std::int64_t n = o.n_increments;
     if (n < 40)
-        k.add_entry("error", "INCR-MIN",
+        k.add_finding("error", "INCR-MIN",
                  "The pile is divided into " + count_with_noun(n, "increment") + "; at least 40 are required.",
                  "Use 40 or more increments (100 or more is recommended).");
     if (n > 500)
-        k.add_entry("error", "INCR-MAX",
+        k.add_finding("error", "INCR-MAX",
                  "The pile is divided into " + (n < 1000000000 ? std::to_string(n) : std::string("more than 10^9")) +
                      " increments; at most 500 are allowed.",
                  "Use 500 increments or fewer.");
 
     if (static_cast<double>(o.deflection_limit) <= 0)
-        k.add_entry("error", "DEFL-ZERO", "The deflection limit must be greater than zero.",
+        k.add_finding("error", "DEFL-ZERO", "The deflection limit must be greater than zero.",
                  "Enter a positive deflection limit (2.54 m / 100 in is typical).");
 
     const double tol = o.convergence_tol;
@@ -90,7 +90,7 @@ void solution_option_rule(CheckContext& k) {
         std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return std::toupper(c); });
         const bool us = u == "US";
         if (tol > (us ? 0.1 : 0.00254))
-            k.add_entry("error", "TOL-MAX",
+            k.add_finding("error", "TOL-MAX",
                      std::string("The convergence tolerance is too large (the maximum is ") +
                          (us ? "0.1 in" : "2.54E-3 m") + ").",
                      "Use a smaller tolerance (2.54E-7 m / 1E-5 in is typical).");
@@ -103,7 +103,7 @@ void solution_option_rule(CheckContext& k) {
         const auto krm = number_of(*v, TooLarge::raise);
         if (!krm) continue;
         if (*krm <= 0 || *krm > 0.01) {
-            k.add_entry("error", "KRM-RANGE",
+            k.add_finding("error", "KRM-RANGE",
                      "Weak rock k_rm = " + g(*krm) + " is outside the accepted range (above 0 and up to 0.01).",
                      "Use a k_rm between 0.00005 and 0.0005.");
             break;
@@ -112,9 +112,9 @@ void solution_option_rule(CheckContext& k) {
 
     const std::int64_t c = o.n_cycles;
     if (is_cyclic(o) && !(2 <= c && c <= 5000))
-        k.add_entry("error", "CYCLES-RANGE",
+        k.add_finding("error", "CYCLES-RANGE",
                  "Cyclic loading with " + count_with_noun(c, "cycle") + ": the number of cycles must be between 2 and 5000.",
                  "Enter 2 to 5000 cycles, or use static loading.");
 }
 
-}  // namespace kelvara::core::model_check::ground
+}  // namespace kelvara::core::model_check::soil_rules

@@ -69,13 +69,13 @@ void load_profile_rule(CheckContext& k, bool show_interop) {
 
     const struct {
         const char* subject;
-        const char* code_id;
+        const char* code;
         const std::vector<Profile>& value_list;
     } length_value[] = {{"soil movement", "MOVE-LINES-MAX", movement_list}, {"concentrated load", "CONC-LINES-MAX", concentrated}};
     for (const auto& t : length_value) {
         for (const Profile& pr : t.value_list) {
             if (pr.table_row <= 100) continue;
-            k.flag_error(t.code_id,
+            k.flag_error(t.code,
                     "The " + std::string(t.subject) + " table" + pr.origin + " has " + std::to_string(pr.table_row) +
                         " lines; at most 100 lines can be analysed.",
                     "Reduce the " + std::string(t.subject) + " table to 100 lines or fewer.");
@@ -87,7 +87,7 @@ void load_profile_rule(CheckContext& k, bool show_interop) {
     // their order, as far as they are needed, so that switching it on
     // changes nothing else.
     const bool dense = proj.layers.size() >= 21;
-    const bool cyclic_loading = ground::is_cyclic(o);
+    const bool cyclic_loading = soil_rules::is_cyclic(o);
     const bool movement_on = o.use_soil_move_single || o.use_soil_move_separate;
     const bool concentrated_on = o.use_conc_load_single || o.use_conc_load_separate;
     const bool at_risk =

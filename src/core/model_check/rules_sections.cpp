@@ -143,7 +143,7 @@ void section_data_rule(CheckContext& k) {
         std::string value_list;
         for (std::size_t j = 0; j < unknown_bars.size() && j < 6; ++j) {
             if (j) value_list += "; ";
-            value_list += "section " + std::to_string(unknown_bars[j].ordinal) + " '" + unknown_bars[j].item_name + "'";
+            value_list += "section " + std::to_string(unknown_bars[j].ordinal) + " '" + unknown_bars[j].bar + "'";
         }
         if (unknown_bars.size() > 6) value_list += " \u2026";
         k.flag_error("BAR-SIZE-UNKNOWN",

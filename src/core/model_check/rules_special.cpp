@@ -24,7 +24,7 @@ std::string round_section(std::int64_t n) { return std::to_string(n); }
 struct StepRow {
     bool is_active;
     std::int64_t n;
-    const char* code_id;
+    const char* code;
     std::int64_t bottom_end;
     const char* quantity_name;
     const char* advice;  // nullptr: "Enter <lower> to <upper> steps in the analysis dialog."
@@ -82,7 +82,7 @@ void stiffness_step_rule(CheckContext& k) {
     for (const StepRow& b : data_table) {
         if (!b.is_active) continue;
         if (!(b.n > MAX_STEPS || (b.n > 0 && b.n < b.bottom_end))) continue;
-        k.flag_error(b.code_id,
+        k.flag_error(b.code,
                 std::string(b.quantity_name) + " (" + round_section(b.n) + ") must be between " + round_section(b.bottom_end) + " and " +
                     round_section(MAX_STEPS) + ".",
                 b.advice ? std::string(b.advice)
@@ -122,12 +122,12 @@ void lrfd_rule(CheckContext& k) {
                     "Enter positive load factors for this combination.");
         const struct {
             const char* word_text;
-            const char* code_id;  // "LRFD-PHI-" and the word in upper case
+            const char* code;  // "LRFD-PHI-" and the word in upper case
             double item_value;
         } phi[] = {{"moment", "LRFD-PHI-MOMENT", c.phi_flexure}, {"shear", "LRFD-PHI-SHEAR", c.phi_shear}};
-        for (const auto& [word_text, code_id, item_value] : phi) {
+        for (const auto& [word_text, code, item_value] : phi) {
             if (!(item_value <= 0.0)) continue;
-            k.flag_error(code_id,
+            k.flag_error(code,
                     "Combination " + ordinal + " has a " + word_text +
                         " resistance factor of zero or below; LRFD needs a positive value.",
                     "Enter a positive resistance factor for " + std::string(word_text) +

@@ -58,38 +58,38 @@ std::vector<CheckFinding> prerun_errors(const Project& proj, const std::optional
 std::vector<CheckFinding> postrun_findings(const std::vector<CheckFinding>& findings) {
     std::vector<CheckFinding> out;
     for (const CheckFinding& t : findings)
-        if (t.level() == LEVEL_WARNING && (t.advice() == VORDA_REPORT_ADVICE || is_plain_postrun_code(t.code_id())))
+        if (t.level() == LEVEL_WARNING && (t.advice() == VORDA_REPORT_ADVICE || is_plain_postrun_code(t.code())))
             out.push_back(t);
     return out;
 }
 
 std::optional<DialogLayout> build_warning_dialog(const std::vector<CheckFinding>& findings,
-                                                  const std::vector<CheckFinding>& outcome) {
+                                                  const std::vector<CheckFinding>& result_findings) {
     std::vector<CheckFinding> candidates = postrun_findings(findings);
-    for (const CheckFinding& t : outcome)
-        if (t.code_id() == "CURVATURE-LIMIT") {
+    for (const CheckFinding& t : result_findings)
+        if (t.code() == "CURVATURE-LIMIT") {
             candidates.push_back(t);
             break;
         }
     if (candidates.empty()) return std::nullopt;
     if (candidates.size() >= 2) return DialogLayout{"MULTI", std::nullopt};
     const CheckFinding& f = candidates.front();
-    if (f.code_id() == "CURVATURE-LIMIT") return DialogLayout{"KURVATUR", f};
-    if (is_plain_postrun_code(f.code_id())) return DialogLayout{"KALIMAT", f};
-    if (is_data_condition_code(f.code_id())) return DialogLayout{"KONDISI", f};
+    if (f.code() == "CURVATURE-LIMIT") return DialogLayout{"KURVATUR", f};
+    if (is_plain_postrun_code(f.code())) return DialogLayout{"KALIMAT", f};
+    if (is_data_condition_code(f.code())) return DialogLayout{"KONDISI", f};
     return DialogLayout{"POLOS", f};
 }
 
 std::optional<std::string> dialog_warning_vorda(const std::vector<CheckFinding>& findings,
-                                                const std::vector<CheckFinding>& outcome) {
-    const auto b = build_warning_dialog(findings, outcome);
+                                                const std::vector<CheckFinding>& result_findings) {
+    const auto b = build_warning_dialog(findings, result_findings);
     if (!b) return std::nullopt;
-    if (b->item_name == "MULTI") return std::string(VORDA_DIALOG_MANY_WARNINGS);
-    if (b->item_name == "KURVATUR") return std::string(VORDA_DIALOG_CURVATURE);
-    const CheckFinding& f = *b->finding_list;
-    if (b->item_name == "KALIMAT") return f.message_text();
-    if (b->item_name == "KONDISI") return std::string(VORDA_DIALOG_DATA_CONDITION) + f.message_text() + " " + f.advice();
-    return "Warning\n\n" + f.message_text() + "\n\n" + f.advice();
+    if (b->form == "MULTI") return std::string(VORDA_DIALOG_MANY_WARNINGS);
+    if (b->form == "KURVATUR") return std::string(VORDA_DIALOG_CURVATURE);
+    const CheckFinding& f = *b->finding;
+    if (b->form == "KALIMAT") return f.message();
+    if (b->form == "KONDISI") return std::string(VORDA_DIALOG_DATA_CONDITION) + f.message() + " " + f.advice();
+    return "Warning\n\n" + f.message() + "\n\n" + f.advice();
 }
 
 std::string e_vorda(double v, int decimals) { return format_float(v, "." + std::to_string(decimals) + "E"); }

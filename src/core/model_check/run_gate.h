@@ -31,17 +31,17 @@ std::vector<CheckFinding> postrun_findings(const std::vector<CheckFinding>& find
 // The form of the after-run box: "MULTI" (no finding), "KURVATUR",
 // "KALIMAT", "KONDISI" or "POLOS" with the finding it shows.
 struct DialogLayout {
-    std::string item_name;
-    std::optional<CheckFinding> finding_list;
+    std::string form;
+    std::optional<CheckFinding> finding;
 };
 
-// nullopt when no box is shown. outcome: the result findings of the run.
+// nullopt when no box is shown. result_findings: the findings on the results of the run.
 std::optional<DialogLayout> build_warning_dialog(const std::vector<CheckFinding>& findings,
-                                                  const std::vector<CheckFinding>& outcome = {});
+                                                  const std::vector<CheckFinding>& result_findings = {});
 
 // The text of the after-run "Warning" box, or nullopt when none is shown.
 std::optional<std::string> dialog_warning_vorda(const std::vector<CheckFinding>& findings,
-                                                const std::vector<CheckFinding>& outcome = {});
+                                                const std::vector<CheckFinding>& result_findings = {});
 
 // v in scientific notation with an upper-case E and decimals digits after
 // the point ("7.9315E+00", "-0.0000E+00", "1.0000E+100", "INF", "NAN").

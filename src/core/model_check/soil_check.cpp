@@ -44,12 +44,12 @@ std::set<std::size_t> used_material_indices(const Project& proj) {
 std::vector<CheckFinding> check_soil(const Project& proj, const ProgramOptions& o, bool fast,
                                    const HostMarkers& host_markers, const MphiService& service) {
     std::vector<CheckFinding> out;
-    ground::CheckContext k{proj,  o,  fast, host_markers, service, o.units == "SI" ? "SI" : "US", layers_with_depth(proj),
+    soil_rules::CheckContext k{proj,  o,  fast, host_markers, service, o.units == "SI" ? "SI" : "US", layers_with_depth(proj),
                      {},    out};
     for (const auto& r : *k.layer_rows)
         if (r.material) k.model.insert(r.material->model_key);
 
-    using namespace ground;
+    using namespace soil_rules;
     empty_value_rule(k);
     strength_rule(k);
     sand_rule(k);
@@ -75,10 +75,10 @@ std::vector<CheckFinding> check_soil(const Project& proj, const ProgramOptions& 
     return out;
 }
 
-namespace ground {
+namespace soil_rules {
 
-void CheckContext::add_entry(std::string_view level, std::string_view code_id, std::string message_text, std::string advice) {
-    out.push_back(CheckFinding{std::string(level), std::string(code_id), std::move(message_text), std::move(advice)});
+void CheckContext::add_finding(std::string_view level, std::string_view code, std::string message, std::string advice) {
+    out.push_back(CheckFinding{std::string(level), std::string(code), std::move(message), std::move(advice)});
 }
 
 std::vector<LayerGroup> layer_groups(const SoilLayers& layer_rows) {
@@ -113,5 +113,5 @@ double embedded_length(const Project& proj) {
     return static_cast<double>(proj.pile_total_length) - static_cast<double>(proj.pile_head_above_ground);
 }
 
-}  // namespace ground
+}  // namespace soil_rules
 }  // namespace kelvara::core::model_check

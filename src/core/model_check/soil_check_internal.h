@@ -10,7 +10,7 @@
 
 #include "core/model_check/soil_check.h"
 
-namespace kelvara::core::model_check::ground {
+namespace kelvara::core::model_check::soil_rules {
 
 struct CheckContext {
     const Project& proj;
@@ -24,7 +24,7 @@ struct CheckContext {
     std::vector<CheckFinding>& out;
 
     bool has_model(std::string_view mk) const { return model.count(std::string(mk)) != 0; }
-    void add_entry(std::string_view level, std::string_view code_id, std::string message_text, std::string advice = {});
+    void add_finding(std::string_view level, std::string_view code, std::string message, std::string advice = {});
 };
 
 // A user layer with its continuation sublayers.
@@ -71,4 +71,4 @@ void movement_side_resistance_rule(CheckContext& k);
 void output_depth_rule(CheckContext& k);
 void short_profile_rule(CheckContext& k);
 
-}  // namespace kelvara::core::model_check::ground
+}  // namespace kelvara::core::model_check::soil_rules

@@ -7,7 +7,7 @@
 #include "core/model_check/soil_check_internal.h"
 #include "core/model_check/tables.h"
 
-namespace kelvara::core::model_check::ground {
+namespace kelvara::core::model_check::soil_rules {
 
 namespace {
 
@@ -33,7 +33,7 @@ bool is_cyclic(const ProgramOptions& o) {
 void loess_cycle_rule(CheckContext& k) {
     const std::int64_t ncycles = k.o.n_cycles;
     if (is_cyclic(k.o) && k.has_model("loess") && ncycles > 10)
-        k.add_entry("error", "LOESS-CYCLES",
+        k.add_finding("error", "LOESS-CYCLES",
                  "The loess p-y model is valid for 1 to 10 load cycles; more than 10 cycles are specified.",
                  "Use 10 cycles or fewer.");
 }
@@ -49,7 +49,7 @@ void all_loess_rule(CheckContext& k) {
         if (!r.material || r.material->model_key != "loess") return;
     }
     if (is_present)
-        k.add_entry("warning", "LOESS-ALL-LAYERS",
+        k.add_finding("warning", "LOESS-ALL-LAYERS",
                  "Every soil layer along the embedded pile uses the loess p-y model. Loess curves have no initial "
                  "stiffness, so this configuration has no solution.",
                  "Define another soil model for at least one layer along the pile.");
@@ -62,7 +62,7 @@ void liquefied_sand_rule(CheckContext& k) {
     for (const auto& r : layer_rows)
         if (r.material && is_liquefied_model(r.material->model_key) && r.z_bot > lim) in_set = true;
     if (in_set)
-        k.add_entry("warning", "LIQ-DEPTH",
+        k.add_finding("warning", "LIQ-DEPTH",
                  "A liquefied sand layer extends deeper than 6.0 m (19.685 ft), the deepest level recommended for the "
                  "liquefied sand p-y curves.",
                  "Check the depth of the liquefied sand layer.");
@@ -79,12 +79,12 @@ void liquefied_sand_rule(CheckContext& k) {
     for (const ParentLayer& p : parents) {
         const bool hybrid = p.model_key == "liquefied_sand_hybrid";
         if (is_liquefied_model(p.model_key) && p.bottom_end > lim)
-            k.add_entry("warning", "LIQ-LAYER-DEPTH",
+            k.add_finding("warning", "LIQ-LAYER-DEPTH",
                      "Layer " + std::to_string(p.ordinal) + ": the layer extends below the recommended depth limit of the " +
                          (hybrid ? "hybrid liquefied sand model." : "liquefied sand p-y curves."),
                      "Review the applicability of the liquefied sand model at this depth.");
         if (hybrid && material_value(*p.mat, "n160cs") > 0 && material_value(*p.mat, "pu_res") > 0)
-            k.add_entry("warning", "LIQ-HYBRID-SPT-SU",
+            k.add_finding("warning", "LIQ-HYBRID-SPT-SU",
                      "Layer " + std::to_string(p.ordinal) +
                          ": both an SPT blow count and a residual shear strength are entered; the hybrid liquefied "
                          "sand curves use the residual shear strength and ignore the SPT value.");
@@ -126,7 +126,7 @@ void liquefied_sand_rule(CheckContext& k) {
         if (too_deep) too_deep_depths.push_back(z);
     }
     if (!too_deep_depths.empty())
-        k.add_entry("warning", "LIQ-PY-NORMALIZED",
+        k.add_finding("warning", "LIQ-PY-NORMALIZED",
                  "A requested liquefied sand p-y curve lies deeper (in normalized depth) than the 6.0 m (19.69 ft) "
                  "limit recommended by Rollins et al.",
                  "Review the liquefied-sand p-y output depth " +
@@ -136,7 +136,7 @@ void liquefied_sand_rule(CheckContext& k) {
 void unit_weight_rule(CheckContext& k) {
     const bool si = k.units == "SI";
     struct Pass {
-        std::string_view item_name, code_id;
+        std::string_view item_name, code;
         ValueRange bound;
         bool rock_item;
     };
@@ -162,11 +162,11 @@ void unit_weight_rule(CheckContext& k) {
         }
         if (outer.empty()) continue;
         const double large = *std::max_element(outer.begin(), outer.end());
-        k.add_entry("warning", ps.code_id,
+        k.add_finding("warning", ps.code,
                  "An effective unit weight of " + std::string(ps.item_name) + " lies outside " + g(ps.bound.lo / display_factor) +
                      " to " + g(ps.bound.hi / display_factor) + " " + sat + "; the value may be a typing error.",
                  "Check the unit weight values (largest offending value " + g(large / display_factor) + " " + sat + ").");
     }
 }
 
-}  // namespace kelvara::core::model_check::ground
+}  // namespace kelvara::core::model_check::soil_rules

@@ -9,7 +9,7 @@
 #include "core/model_check/soil_check_internal.h"
 #include "core/model_check/tables.h"
 
-namespace kelvara::core::model_check::ground {
+namespace kelvara::core::model_check::soil_rules {
 
 namespace {
 
@@ -40,7 +40,7 @@ void soft_cu_rule(CheckContext& k) {
             }
     }
     if (soft_high || interaction)
-        k.add_entry("warning", "SOFT-CU-HIGH",
+        k.add_finding("warning", "SOFT-CU-HIGH",
                  std::string("The undrained shear strength of a soft clay layer is above the usual range (") +
                      (k.units == "SI" ? "59.85 kPa)." : "1,250 psf)."),
                  std::string(VORDA_REPORT_ADVICE));
@@ -75,7 +75,7 @@ void range_rule(CheckContext& k) {
             const std::string& message_text = item_text.at(k.units, side);
             if (std::find(already.begin(), already.end(), message_text) != already.end()) continue;
             already.push_back(message_text);
-            k.add_entry("warning", std::string(e.code_id) + "-" + std::string(identical ? "RANGE" : side), message_text,
+            k.add_finding("warning", std::string(e.code_stem) + "-" + std::string(identical ? "RANGE" : side), message_text,
                      std::string(VORDA_REPORT_ADVICE));
         }
     }
@@ -84,7 +84,7 @@ void range_rule(CheckContext& k) {
 void vuggy_rule(CheckContext& k) {
     const ValueRange b = VUGGY_QU.at(k.units);
     if (node_outside(k, "strong_rock", b))
-        k.add_entry("warning", "VUGGY-QU-RANGE",
+        k.add_finding("warning", "VUGGY-QU-RANGE",
                  "The uniaxial compressive strength of a vuggy limestone (strong rock) layer is outside the range of "
                  "the test data behind the model.",
                  std::string(VORDA_REPORT_ADVICE));
@@ -93,10 +93,10 @@ void vuggy_rule(CheckContext& k) {
 void calcareous_rule(CheckContext& k) {
     const ValueRange b = CALCAREOUS_QU.at(k.units);
     if (node_outside(k, "calcareous_rock", b))
-        k.add_entry("warning", "CALC-QU-RANGE",
+        k.add_finding("warning", "CALC-QU-RANGE",
                  std::string("The uniaxial compressive strength of a calcareous rock layer is outside the limits of ") +
                      (k.units == "SI" ? "500 kPa to 5,000 kPa." : "72 psi to 726 psi."),
                  std::string(VORDA_REPORT_ADVICE));
 }
 
-}  // namespace kelvara::core::model_check::ground
+}  // namespace kelvara::core::model_check::soil_rules

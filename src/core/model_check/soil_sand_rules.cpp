@@ -9,7 +9,7 @@
 #include "core/model_check/soil_check_internal.h"
 #include "core/model_check/tables.h"
 
-namespace kelvara::core::model_check::ground {
+namespace kelvara::core::model_check::soil_rules {
 
 namespace {
 
@@ -32,11 +32,11 @@ void sand_rule(CheckContext& k) {
     const auto sss = group_labels(k, true, [](const SoilMaterial& m, std::string_view) { return g0_missing(m); });
     const auto alpha_labels = group_labels(k, false, [](const SoilMaterial& m, std::string_view) { return alpha_enh(m); });
     if (!alpha_labels.empty())
-        k.add_entry("error", "ENH-ALPHA",
+        k.add_finding("error", "ENH-ALPHA",
                  "Enhanced sand: the wedge angle \u03b1 must be less than 45\u00b0: " + item_list(alpha_labels, ", ") + ".",
                  "Enter \u03b1 below 45\u00b0, or 0 to use \u03c6/2.");
     if (!sss.empty())
-        k.add_entry("warning", "SSS-G0-ZERO",
+        k.add_finding("warning", "SSS-G0-ZERO",
                  "Small Strain Sand layers have no small-strain shear modulus G\u2080; their p-y curves are computed "
                  "as API Sand: " +
                      item_list(sss, ", ") + ".",
@@ -44,7 +44,7 @@ void sand_rule(CheckContext& k) {
     const auto small_value = group_labels(k, true, [](const SoilMaterial& m, std::string_view u) { return g0_too_small(m, u); });
     if (!small_value.empty()) {
         const bool si = k.units == "SI";
-        k.add_entry("warning", "SSS-G0-LOW",
+        k.add_finding("warning", "SSS-G0-LOW",
                  std::string("Small Strain Sand G\u2080 is below ") + (si ? "1,000 kPa" : "145 psi") + " (1 MPa) in " +
                      item_list(small_value, ", ") + "; G\u2080 is entered in " + (si ? "kPa" : "psi") +
                      ", so a value meant in MPa is 1000 times too small.",
@@ -63,7 +63,7 @@ void slope_phi_rule(CheckContext& k) {
     for (std::size_t i = 1; i < side.size(); ++i)
         largest = std::max(largest, std::pair<double, double>{std::fabs(side[i] - batter), side[i]});
     const auto [theta, on_slope] = largest;
-    const std::string item_name = std::fabs(batter) < 1e-12   ? "ground slope angle"
+    const std::string angle_name = std::fabs(batter) < 1e-12   ? "ground slope angle"
                              : std::fabs(on_slope) < 1e-12 ? "pile batter angle"
                                                          : "combined angle (ground slope minus pile batter)";
     const auto used = used_material_indices(k.proj);
@@ -77,10 +77,10 @@ void slope_phi_rule(CheckContext& k) {
         const bool silt = m.model_key == "silt_cemented";
         const bool failures = silt ? theta > phi + 1e-9 : theta >= phi - 1e-9;
         if (!failures) continue;
-        k.add_entry("error", "PHI-VS-ANGLE",
-                 "Soil " + std::to_string(i + 1) + ": the " + item_name + " is " + g(theta) + "\u00b0 and is " +
+        k.add_finding("error", "PHI-VS-ANGLE",
+                 "Soil " + std::to_string(i + 1) + ": the " + angle_name + " is " + g(theta) + "\u00b0 and is " +
                      (silt ? "greater than" : "not smaller than") + " the friction angle of " + g(phi) + "\u00b0.",
-                 "The friction angle of this soil must be higher than the " + item_name + " in order to run.");
+                 "The friction angle of this soil must be higher than the " + angle_name + " in order to run.");
     }
 }
 
@@ -89,7 +89,7 @@ void k_phi_rule(CheckContext& k) {
         {"sand_reese", "sand", "SAND-KPHI"},
         {"api_sand", "API sand", "API-KPHI"},
     }};
-    for (const auto& [mk, label, code_id] : table_row) {
+    for (const auto& [mk, label, code] : table_row) {
         bool was_hit = false;
         for (const auto& r : *k.layer_rows) {
             const SoilMaterial* m = r.material.get();
@@ -105,7 +105,7 @@ void k_phi_rule(CheckContext& k) {
         if (!was_hit) continue;
         const std::string_view vowels = "AEIOU";
         const std::string article = vowels.find(label.front()) != std::string_view::npos ? "An" : "A";
-        k.add_entry("warning", code_id,
+        k.add_finding("warning", code,
                  article + " " + std::string(label) +
                      " layer uses the default k, but its friction angle is outside the 29\u00b0 to 41\u00b0 range of "
                      "the data behind the default.",
@@ -113,4 +113,4 @@ void k_phi_rule(CheckContext& k) {
     }
 }
 
-}  // namespace kelvara::core::model_check::ground
+}  // namespace kelvara::core::model_check::soil_rules

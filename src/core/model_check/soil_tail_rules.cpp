@@ -12,21 +12,21 @@ namespace kelvara::core::model_check {
 
 std::vector<CheckFinding> mphi_findings(const DiagnosticsResult& d) {
     std::vector<CheckFinding> out;
-    for (const auto& [item_name, strain_at] : d.early_peaks)
+    for (const auto& [section, strain_at] : d.early_peaks)
         out.emplace_back("warning", "MPHI-EPS003",
                          "The moment capacity of a nonlinear section is reached at a concrete compressive strain below "
                          "0.003, which usually points to too little reinforcement or prestress.",
-                         "Check section '" + item_name + "' (peak moment reached at a concrete compressive strain of " +
+                         "Check section '" + section + "' (peak moment reached at a concrete compressive strain of " +
                              format_float(strain_at, ".5f") + ").");
-    for (const auto& [item_name, thrust, n] : d.point_limits)
+    for (const auto& [section, thrust, n] : d.point_limits)
         out.emplace_back("warning", "MPHI-POINT-LIMIT",
                          "The moment-curvature curve reached its maximum of 150 points for one axial thrust.",
-                         "Review section '" + item_name + "' at axial thrust " + format_float(thrust, "g") + " (" +
+                         "Review section '" + section + "' at axial thrust " + format_float(thrust, "g") + " (" +
                              std::to_string(n) + " calculated values).");
     return out;
 }
 
-namespace ground {
+namespace soil_rules {
 
 namespace {
 
@@ -41,7 +41,7 @@ void mphi_rule(CheckContext& k) {
 
 void movement_side_resistance_rule(CheckContext& k) {
     if (k.o.side_resist_specified && has_soil_movement(k.proj))
-        k.add_entry("warning", "MOVE-SIDERES",
+        k.add_finding("warning", "MOVE-SIDERES",
                  "Soil movement is combined with the side-resistance moment option. In this combination the soil "
                  "movement does not load the pile (it responds as if the soil were at rest), although the soil "
                  "reaction output still reflects the movement.",
@@ -58,7 +58,7 @@ void output_depth_rule(CheckContext& k) {
         for (double d : depths)
             if (d < h - 1e-9) top_end.push_back(d);
         if (!top_end.empty())
-            k.add_entry("error", "PYOUT-ABOVE-GROUND",
+            k.add_finding("error", "PYOUT-ABOVE-GROUND",
                      "A p-y curve output depth (" + g(*std::min_element(top_end.begin(), top_end.end())) +
                          ") lies above the ground surface.",
                      std::string(DEPTH_ADVICE));
@@ -70,7 +70,7 @@ void output_depth_rule(CheckContext& k) {
         for (double d : depths)
             if (d > t + 1e-9) bottom_end.push_back(d);
         if (!bottom_end.empty())
-            k.add_entry("warning", "PYOUT-BELOW-TIP",
+            k.add_finding("warning", "PYOUT-BELOW-TIP",
                      "A p-y curve output depth (" + g(*std::max_element(bottom_end.begin(), bottom_end.end())) +
                          ") lies below the pile tip; it is skipped.",
                      std::string(DEPTH_ADVICE));
@@ -84,10 +84,10 @@ void short_profile_rule(CheckContext& k) {
     const double z = L - static_cast<double>(k.proj.pile_head_above_ground);
     const double b = layer_rows->empty() ? 0.0 : layer_rows->back().z_bot;
     if (b < z - 1e-9)
-        k.add_entry("error", "PROFILE-ABOVE-TIP",
+        k.add_finding("error", "PROFILE-ABOVE-TIP",
                  "The soil profile ends at " + g(b) + ", above the pile tip at " + g(z) + ".",
                  "Extend the lowest soil layer to the pile tip or below.");
 }
 
-}  // namespace ground
+}  // namespace soil_rules
 }  // namespace kelvara::core::model_check

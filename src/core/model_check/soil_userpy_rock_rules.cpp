@@ -9,7 +9,7 @@
 #include "core/model_check/soil_check_internal.h"
 #include "core/model_check/tables.h"
 
-namespace kelvara::core::model_check::ground {
+namespace kelvara::core::model_check::soil_rules {
 
 namespace {
 
@@ -55,7 +55,7 @@ void user_py_rule(CheckContext& k) {
         const std::string n = std::to_string(i + 1);
         const auto pts = table_points(m.params.get("points"));
         if (!pts || pts->size() < 2) {
-            k.add_entry("error", "USERPY-POINTS",
+            k.add_finding("error", "USERPY-POINTS",
                      "User-input p-y material " + n + " must contain at least two valid, non-negative (y, p) points.",
                      "Open Soil Parameters and complete the user p-y point table.");
             continue;
@@ -64,7 +64,7 @@ void user_py_rule(CheckContext& k) {
         for (std::size_t j = 1; j < pts->size() && !is_invalid; ++j)
             if ((*pts)[j].first <= (*pts)[j - 1].first) is_invalid = true;
         if (is_invalid)
-            k.add_entry("warning", "USERPY-ORDER",
+            k.add_finding("warning", "USERPY-ORDER",
                      "User-input p-y material " + n +
                          " does not start at y = 0 with strictly increasing deflection values.",
                      "Kelvara evaluates the rows in the entered order; enter the table starting at y = 0 with "
@@ -83,7 +83,7 @@ void rock_ratio_rule(CheckContext& k) {
         const bool is_explicit = erm > 0;
         const double modulus = is_explicit ? erm : ei;
         const double lower = (is_explicit ? MASSIVE_EM_RATIO : MASSIVE_EI_RATIO).lo;
-        const std::string code_id = is_explicit ? "ROCK-MASS-MODULUS-RATIO" : "ROCK-MODULUS-RATIO";
+        const std::string code = is_explicit ? "ROCK-MASS-MODULUS-RATIO" : "ROCK-MODULUS-RATIO";
         const std::string label = is_explicit ? "rock mass" : "intact rock";
         const double upper = (is_explicit ? MASSIVE_EM_RATIO : MASSIVE_EI_RATIO).hi * (1 + 1e-9);
         auto is_outside = [lower, upper](double x) { return !(lower * 0.999999999 <= x && x <= upper); };
@@ -95,11 +95,11 @@ void rock_ratio_rule(CheckContext& k) {
                 if (is_outside(r_node)) ratio = r_node;
             }
         }
-        if (sci > 0 && is_outside(ratio) && std::find(seen.begin(), seen.end(), code_id) == seen.end()) {
-            k.add_entry("warning", code_id,
+        if (sci > 0 && is_outside(ratio) && std::find(seen.begin(), seen.end(), code) == seen.end()) {
+            k.add_finding("warning", code,
                      "Massive rock: the ratio of " + label +
                          " modulus to uniaxial compressive strength is outside its usual range.");
-            seen.push_back(code_id);
+            seen.push_back(code);
         }
     }
 }
@@ -115,19 +115,19 @@ void piedmont_limit_rule(CheckContext& k) {
         const SoilMaterial* ma = layer_rows[i].material.get();
         const SoilMaterial* mb = layer_rows[i + 1].material.get();
         if (!ma || !mb || mb->model_key != "massive_rock") continue;
-        std::string item_name;
+        std::string soil_kind;
         if (ma->model_key == "piedmont")
-            item_name = "Piedmont residual soil";
+            soil_kind = "Piedmont residual soil";
         else if (ma->model_key == "liquefied_sand_hybrid")
-            item_name = "liquefied sand (hybrid)";
+            soil_kind = "liquefied sand (hybrid)";
         else
             continue;
         const double zb = layer_rows[i].z_bot;
         if (const auto x = boundary_at_pile_axis(k.proj, k.o, zb, k.host_markers)) {
             const double kk = std::nearbyint(*x / h_node);  // ties to even
             if (0 < kk && kk <= n_inc && std::fabs(*x - kk * h_node) <= 1e-6 * h_node) {
-                k.add_entry("error", "PIEDMONT-MASSIVE-NODE",
-                         "The boundary between a " + item_name +
+                k.add_finding("error", "PIEDMONT-MASSIVE-NODE",
+                         "The boundary between a " + soil_kind +
                              " layer and the massive rock layer directly below it falls exactly on a pile node (" +
                              g(*x) + " " + (k.units == "SI" ? "m" : "in") +
                              " below the pile head). This layer combination cannot be analysed with a node on that "
@@ -139,8 +139,8 @@ void piedmont_limit_rule(CheckContext& k) {
         }
         for (const CurvePoint& d : k.proj.output_depths) {
             if (std::fabs(static_cast<double>(d.x) - (zb + head_above_ground)) <= 1e-6 * h_node) {
-                k.add_entry("error", "PIEDMONT-MASSIVE-PRINT",
-                         "A requested p-y curve lies exactly at the boundary between a " + item_name +
+                k.add_finding("error", "PIEDMONT-MASSIVE-PRINT",
+                         "A requested p-y curve lies exactly at the boundary between a " + soil_kind +
                              " layer and massive rock. A curve cannot be generated at this interface.",
                          "Move the requested p-y curve depth slightly above or below the interface.");
                 return;
@@ -149,4 +149,4 @@ void piedmont_limit_rule(CheckContext& k) {
     }
 }
 
-}  // namespace kelvara::core::model_check::ground
+}  // namespace kelvara::core::model_check::soil_rules

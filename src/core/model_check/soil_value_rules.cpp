@@ -5,7 +5,7 @@
 #include "core/soil_models/checks.h"
 #include "core/soil_models/registry.h"
 
-namespace kelvara::core::model_check::ground {
+namespace kelvara::core::model_check::soil_rules {
 
 using fieldspec::FieldKind;
 using fieldspec::FieldSpec;
@@ -58,7 +58,7 @@ void empty_value_rule(CheckContext& k) {
         items.push_back(item + ")");
     }
     if (!items.empty())
-        k.add_entry("error", "SOIL-VALUE-BLANK",
+        k.add_finding("error", "SOIL-VALUE-BLANK",
                  "Soil parameters are blank (no value entered): " + item_list(items, "; ") + ".",
                  "Enter a value for each of these parameters in the Soil Parameters step.");
 }
@@ -98,18 +98,18 @@ void strength_rule(CheckContext& k) {
         (vorda ? flag_error : flag_warning).push_back(header + join_items(store_entry.front()) + ")");
     }
     if (!flag_error.empty())
-        k.add_entry("error", "SOIL-STRENGTH-ZERO",
+        k.add_finding("error", "SOIL-STRENGTH-ZERO",
                  "Required soil strength values are zero or negative: " + item_list(flag_error, "; ") + ".",
                  "Enter positive strength values for these layers.");
     if (!all_negative.empty())
-        k.add_entry("error", "SOIL-VALUE-NEGATIVE",
+        k.add_finding("error", "SOIL-VALUE-NEGATIVE",
                  "Soil strength or modulus values are negative: " + item_list(all_negative, "; ") + ".",
                  "Enter zero or positive values for these layers.");
     if (!flag_warning.empty())
-        k.add_entry("warning", "SOIL-NO-RESISTANCE",
+        k.add_finding("warning", "SOIL-NO-RESISTANCE",
                  "These soil layers have zero input and will provide no lateral soil resistance: " +
                      item_list(flag_warning, "; ") + ".",
                  "Enter the soil parameters, or confirm the layer is meant to resist nothing.");
 }
 
-}  // namespace kelvara::core::model_check::ground
+}  // namespace kelvara::core::model_check::soil_rules

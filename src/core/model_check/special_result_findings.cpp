@@ -15,8 +15,8 @@ const special::SpecialResult* as_special_result(const ResultEntry& e) { return s
 
 // A record stored as a plain value in a result: null when absent, not a
 // map, or empty.
-const Map* find_record(const special::SpecialResult& h, std::string_view item_name) {
-    const Value* v = h.item_value(item_name);
+const Map* find_record(const special::SpecialResult& h, std::string_view name) {
+    const Value* v = h.value(name);
     if (v == nullptr || !v->is_map() || v->as_map().empty()) return nullptr;
     return &v->as_map();
 }
@@ -75,9 +75,9 @@ CheckFinding no_solution_finding(const Map& t) {
 }
 
 void add_iteration_stop(const Map& s, std::vector<CheckFinding>& out) {
-    const Value* code_id = s.get("code");
-    if (code_id == nullptr || !code_id->is_number()) return;
-    const double k = code_id->to_double();
+    const Value* code = s.get("code");
+    if (code == nullptr || !code->is_number()) return;
+    const double k = code->to_double();
     if (k == 45) {
         out.push_back(CheckFinding::error("RUN00045",
                                     "Pile-head stiffness computation stopped at the iteration limit (loading step " +
@@ -123,7 +123,7 @@ void add_shear_demand(const ResultsByKind& outcome, std::vector<CheckFinding>& o
         if (kind == "sheardemand") sd = as_special_result(e);
     }
     if (sd == nullptr) return;
-    const std::vector<special::SpecialResultRow>* table_row = sd->data_table("rows");
+    const std::vector<special::SpecialResultRow>* table_row = sd->table("rows");
     if (table_row == nullptr) return;
     std::vector<std::size_t> failures;
     for (std::size_t i = 0; i < table_row->size(); ++i) {

@@ -2,15 +2,15 @@
 
 namespace kelvara::core::model_check {
 
-bool is_plain_postrun_code(std::string_view code_id) { return is_member(PLAIN_POSTRUN_CODES, code_id); }
+bool is_plain_postrun_code(std::string_view code) { return is_member(PLAIN_POSTRUN_CODES, code); }
 
-bool is_data_condition_code(std::string_view code_id) {
+bool is_data_condition_code(std::string_view code) {
     for (std::string_view initial : DATA_CONDITION_CODES)
-        if (code_id.starts_with(initial)) return true;
+        if (code.starts_with(initial)) return true;
     return false;
 }
 
-bool is_code_without_dialog(std::string_view code_id) { return is_member(CODES_WITHOUT_DIALOG, code_id); }
+bool is_code_without_dialog(std::string_view code) { return is_member(CODES_WITHOUT_DIALOG, code); }
 
 const SoilRange* soil_range(std::string_view model) {
     for (const SoilRange& r : SOIL_RANGES)
@@ -24,7 +24,7 @@ const std::string& RangeText::at(std::string_view system_of_units, std::string_v
     throw KeyError("('" + std::string(system_of_units) + "', '" + std::string(side) + "')");
 }
 
-RangeText make_range_text(std::string_view item_name, std::string_view quantity_name, const PerUnitSystem<LimitTextPair>& bound) {
+RangeText make_range_text(std::string_view soil_name, std::string_view quantity_name, const PerUnitSystem<LimitTextPair>& bound) {
     RangeText out;
     for (std::string_view system_of_units : {"SI", "US"}) {
         const LimitTextPair& endpoint = bound.at(system_of_units);
@@ -33,7 +33,7 @@ RangeText make_range_text(std::string_view item_name, std::string_view quantity_
             std::string message_text = "The ";
             message_text += quantity_name;
             message_text += " of a ";
-            message_text += item_name;
+            message_text += soil_name;
             message_text += " layer is ";
             message_text += low ? "below" : "above";
             message_text += " the usual range (";

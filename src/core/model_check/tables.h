@@ -130,11 +130,11 @@ inline constexpr std::array<std::string_view, 9> CODES_WITHOUT_DIALOG = {
     "MPHI-EPS003", "MPHI-POINT-LIMIT", "CONF-MANUAL-DEGENERATE", "CONF-NO-REBAR"};
 
 // Whether a code is one of PLAIN_POSTRUN_CODES (exact match).
-bool is_plain_postrun_code(std::string_view code_id);
+bool is_plain_postrun_code(std::string_view code);
 // Whether a code begins with one of DATA_CONDITION_CODES.
-bool is_data_condition_code(std::string_view code_id);
+bool is_data_condition_code(std::string_view code);
 // Whether a code is one of CODES_WITHOUT_DIALOG (exact match).
-bool is_code_without_dialog(std::string_view code_id);
+bool is_code_without_dialog(std::string_view code);
 
 // --- Convergence diagnosis ------------------------------------------------------------
 inline constexpr bool R10_B_TOL_CONDITION = true;
@@ -170,7 +170,7 @@ struct SoilRange {
     std::string_view model;
     std::string_view param;
     PerUnitSystem<ValueRange> ranges;
-    std::string_view code_id;
+    std::string_view code_stem;
 };
 inline constexpr ValueRange CU_RANGE_US = {500.0 / 144.0, 8000.0 / 144.0};
 inline constexpr std::array<SoilRange, 6> SOIL_RANGES = {{
@@ -206,9 +206,9 @@ struct RangeText {
     const std::string& at(std::string_view system_of_units, std::string_view side) const;
 };
 
-// "The <quantity_name> of a <item_name> layer is below|above the usual range (<end>)."
+// "The <quantity_name> of a <soil_name> layer is below|above the usual range (<end>)."
 // for every unit system and side.
-RangeText make_range_text(std::string_view item_name, std::string_view quantity_name, const PerUnitSystem<LimitTextPair>& bound);
+RangeText make_range_text(std::string_view soil_name, std::string_view quantity_name, const PerUnitSystem<LimitTextPair>& bound);
 
 // Model key -> its messages, in the order of SOIL_RANGES.
 const std::vector<std::pair<std::string, RangeText>>& RANGE_TEXTS();

@@ -21,10 +21,10 @@ namespace {
 
 // Whether the catalogues know a bar name. Only an invalid-value error of
 // the lookup makes it unknown; any other failure is not this rule's to report.
-bool is_known_bar(const std::string& item_name, double default_area) {
+bool is_known_bar(const std::string& bar, double default_area) {
     try {
-        (void)bar_area_in2(item_name, default_area);
-        (void)bar_dia_in(item_name);
+        (void)bar_area_in2(bar, default_area);
+        (void)bar_dia_in(bar);
     } catch (const ValueError&) {
         return false;
     } catch (const std::exception&) {
@@ -55,14 +55,14 @@ std::vector<UnknownBar> find_unknown_bars(const Project& proj) {
         const std::string& t = sec.type_key;
         if (!is_member(REINFORCED_MATERIALS, t)) continue;
         const Map& p = sec.params;
-        std::vector<Value> item_name;
+        std::vector<Value> bar_names;
 
         // The longitudinal bar as the analysis resolves it.
         try {
             (void)section_props::bar_area_base(p, units);
             (void)section_props::bar_dia_base(p, units);
         } catch (const ValueError&) {
-            item_name.push_back(bar_size_value(p));
+            bar_names.push_back(bar_size_value(p));
         } catch (const std::exception&) {
         }
 
@@ -75,7 +75,7 @@ std::vector<UnknownBar> find_unknown_bars(const Project& proj) {
                 const Value* own = table_row.as_map().get("bar_size");
                 const Value name = own ? *own : bar_size_value(p);
                 if (is_non_catalog_bar(is_blank(&name) ? std::string() : str(name))) continue;
-                if (!is_known_bar(str(name), 0.79)) item_name.push_back(name);
+                if (!is_known_bar(str(name), 0.79)) bar_names.push_back(name);
             }
         }
 
@@ -85,16 +85,16 @@ std::vector<UnknownBar> find_unknown_bars(const Project& proj) {
             if (!is_explicit && (nt > 0 || truthy_at(p, "confined") || truthy_at(p, "estimate_resistance"))) {
                 const Value* tr = p.get("tr_bar_size");
                 const Value name = tr ? *tr : Value("US Std. #4");
-                if (!is_known_bar(str(name), 0.2)) item_name.push_back(name);
+                if (!is_known_bar(str(name), 0.2)) bar_names.push_back(name);
             }
         }
 
-        std::vector<std::string> item_text;
-        for (const Value& v : item_name) {
+        std::vector<std::string> distinct_names;
+        for (const Value& v : bar_names) {
             std::string s = str(v);
-            if (std::find(item_text.begin(), item_text.end(), s) == item_text.end()) item_text.push_back(std::move(s));
+            if (std::find(distinct_names.begin(), distinct_names.end(), s) == distinct_names.end()) distinct_names.push_back(std::move(s));
         }
-        for (std::string& s : item_text) out.push_back({ordinal, std::move(s)});
+        for (std::string& s : distinct_names) out.push_back({ordinal, std::move(s)});
     }
     return out;
 }

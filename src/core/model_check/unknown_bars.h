@@ -14,7 +14,7 @@ namespace kelvara::core::model_check {
 
 struct UnknownBar {
     std::int64_t ordinal;  // section number from 1
-    std::string item_name;    // the bar name in its text form
+    std::string bar;    // the bar name in its text form
     bool operator==(const UnknownBar&) const = default;
 };
 

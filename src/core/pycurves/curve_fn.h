@@ -63,7 +63,7 @@ private:
 // The vector tag: family code, parameters in the family's order, and the
 // sub-functions a composite family combines.
 struct VecTag {
-    TagFamily code_id;
+    TagFamily family;
     TagParams prm;
     std::vector<CurveFnPtr> sub;
 };
@@ -106,9 +106,9 @@ std::shared_ptr<F> make_fn(Args&&... args) {
 
 // Attaches the vector tag to fn and returns fn.
 template <class F>
-std::shared_ptr<F> tag_fn(std::shared_ptr<F> fn, TagFamily code_id, std::initializer_list<double> prm = {},
+std::shared_ptr<F> tag_fn(std::shared_ptr<F> fn, TagFamily family, std::initializer_list<double> prm = {},
                            std::vector<CurveFnPtr> sub = {}) {
-    fn->set_tag(VecTag{code_id, TagParams(prm), std::move(sub)});
+    fn->set_tag(VecTag{family, TagParams(prm), std::move(sub)});
     return fn;
 }
 

@@ -28,8 +28,8 @@ const std::map<std::string, int, std::less<>>& elastic_shape_codes() {
     return t;
 }
 
-std::optional<double> fixed_kappa(int code_id) {
-    switch (code_id) {
+std::optional<double> fixed_kappa(int shape_code) {
+    switch (shape_code) {
         case 1: return 5.0 / 6.0;
         case 2: return 0.9;
         case 3: return 0.5;
@@ -42,10 +42,10 @@ std::optional<double> fixed_kappa(int code_id) {
 
 enum class BendingAxis { no_axis, strong_axis, weak_axis };
 
-BendingAxis profile_axis(std::optional<int> code_id) {
-    if (!code_id) return BendingAxis::no_axis;
-    if (*code_id == 4 || *code_id == 7 || *code_id == 10) return BendingAxis::strong_axis;
-    if (*code_id == 5 || *code_id == 8 || *code_id == 11) return BendingAxis::weak_axis;
+BendingAxis profile_axis(std::optional<int> shape_code) {
+    if (!shape_code) return BendingAxis::no_axis;
+    if (*shape_code == 4 || *shape_code == 7 || *shape_code == 10) return BendingAxis::strong_axis;
+    if (*shape_code == 5 || *shape_code == 8 || *shape_code == 11) return BendingAxis::weak_axis;
     return BendingAxis::no_axis;
 }
 
@@ -96,15 +96,15 @@ std::optional<int> shear_shape_code(const Section& sec) {
     return std::nullopt;
 }
 
-std::optional<double> shear_kappa(const Section& sec, std::optional<int> code_id, std::string_view units) {
-    if (code_id)
-        if (const auto k = fixed_kappa(*code_id)) return k;
-    const BendingAxis along_axis = profile_axis(code_id);
+std::optional<double> shear_kappa(const Section& sec, std::optional<int> shape_code, std::string_view units) {
+    if (shape_code)
+        if (const auto k = fixed_kappa(*shape_code)) return k;
+    const BendingAxis along_axis = profile_axis(shape_code);
     const Map& p = sec.params;
     double d = g(p, {"depth"}), bf = g(p, {"flange_width", "width"}), tf = g(p, {"flange_thickness"}),
            tw = g(p, {"web_thickness"}), A = g(p, {"area"});
     std::string family;
-    if (code_id && (*code_id == 7 || *code_id == 8)) {
+    if (shape_code && (*shape_code == 7 || *shape_code == 8)) {
         const auto rec = steel_shapes::get(text_value_of(p.get("aisc_size")));
         family = text_value_of(p.get("aisc_family"));
         if (family.empty() && rec) family = rec->family;
@@ -121,12 +121,12 @@ std::optional<double> shear_kappa(const Section& sec, std::optional<int> code_id
         }
     }
     if (A <= 0.0 && d > 0.0 && bf > 0.0 && tf > 0.0 && tw > 0.0) {
-        if (code_id && *code_id == 10) {
+        if (shape_code && *shape_code == 10) {
             A = steel_profiles::channel_profile(bf, d, tf, tw, g(p, {"corner_radius"}), g(p, {"stiffener_length"}),
                                       g(p, {"stiffener_thickness"}))
                     .properties()
                     .A;
-        } else if (code_id && *code_id == 11) {
+        } else if (shape_code && *shape_code == 11) {
             A = (bf * tf) + (std::max(d - tf, 0.0) * tw);
         } else {
             A = ((2.0 * bf) * tf) + (std::max(d - 2.0 * tf, 0.0) * tw);
@@ -138,12 +138,12 @@ std::optional<double> shear_kappa(const Section& sec, std::optional<int> code_id
         kappa = (d * tw) / A;
         if (family == "2L") {
             kappa = kappa * 2.0;
-        } else if (*code_id == 10) {
+        } else if (*shape_code == 10) {
             const double ls = g(p, {"stiffener_length"}), ts = g(p, {"stiffener_thickness"});
             kappa = kappa + ((2.0 * ls) * ts) / A;
         }
     } else if (along_axis == BendingAxis::weak_axis) {
-        const double n = (*code_id == 11 || is_single_flange(family)) ? 1.0 : 2.0;
+        const double n = (*shape_code == 11 || is_single_flange(family)) ? 1.0 : 2.0;
         kappa = ((n * bf) * tf) / (1.2 * A);
     }
     if (kappa > 0.0) return kappa;

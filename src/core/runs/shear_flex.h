@@ -20,7 +20,7 @@ std::optional<int> shear_shape_code(const Section& sec);
 // The shear correction factor of a shape code from the section's
 // dimensions (and the rolled-shape table for codes 7 and 8); none when the
 // code has none or the dimensions are incomplete.
-std::optional<double> shear_kappa(const Section& sec, std::optional<int> code_id, std::string_view units = "SI");
+std::optional<double> shear_kappa(const Section& sec, std::optional<int> shape_code, std::string_view units = "SI");
 
 // Per node, or none when the option is off or no node is flexible (never an
 // array of zeros).

@@ -81,7 +81,7 @@ struct FactoredCapacitySet {
 // The factored moment capacity rows of the tables the caller holds, one
 // pair (thrust, table or none) per thrust.
 std::vector<FactoredCapacitySet> factored_capacity_rows(const Section& section, std::string_view units,
-                                              const std::vector<std::pair<double, std::optional<MphiTable>>>& outcome);
+                                              const std::vector<std::pair<double, std::optional<MphiTable>>>& tables_by_thrust);
 
 // EI = M / phi(M), the curvature interpolated in moment along the table.
 std::optional<double> ei_at_moment(const std::vector<MphiTableRow>& rows, std::optional<double> M);

@@ -98,10 +98,10 @@ std::vector<double> output_axial_thrusts(const Project& proj, const Section& sec
         }
     }
     if (raw.empty()) return {0.0};
-    std::vector<double> outcome = resolve_axial_thrusts(section, units, raw, mode);
-    if (outcome.empty() && has_block && sp::AISC_PIPE_ZERO_CAP && sp::is_aisc_pipe(section)) return {};
-    if (outcome.empty()) return {0.0};
-    return outcome;
+    std::vector<double> thrusts = resolve_axial_thrusts(section, units, raw, mode);
+    if (thrusts.empty() && has_block && sp::AISC_PIPE_ZERO_CAP && sp::is_aisc_pipe(section)) return {};
+    if (thrusts.empty()) return {0.0};
+    return thrusts;
 }
 
 std::optional<double> ei_at_moment(const std::vector<MphiTableRow>& rows, std::optional<double> M) {
@@ -131,7 +131,7 @@ std::optional<double> ei_at_moment(const std::vector<MphiTableRow>& rows, std::o
 }
 
 std::vector<FactoredCapacitySet> factored_capacity_rows(const Section& section, std::string_view units,
-                                              const std::vector<std::pair<double, std::optional<MphiTable>>>& outcome) {
+                                              const std::vector<std::pair<double, std::optional<MphiTable>>>& tables_by_thrust) {
     if (is_steel(section)) return {};
     const auto fib = fiber_builders::section_to_fiber(section, units);
     if (!fib) return {};
@@ -149,8 +149,8 @@ std::vector<FactoredCapacitySet> factored_capacity_rows(const Section& section, 
     for (auto [phi_set, fraction_set] : sets) {
         std::vector<FactoredCapacityRow> rows;
         double last_phi = phi_set.value_or(0.0);
-        for (std::size_t i = 0; i < outcome.size(); ++i) {
-            const auto& [P, tab] = outcome[i];
+        for (std::size_t i = 0; i < tables_by_thrust.size(); ++i) {
+            const auto& [P, tab] = tables_by_thrust[i];
             if (!tab || !tab->Mn || *tab->Mn == 0.0) continue;
             std::string class_code;
             double phi = phi_set.value_or(0.0);

@@ -15,16 +15,16 @@
 
 namespace kelvara::core::soil_profile {
 
-std::optional<Map> IsoMemo::search(const std::string& lookup_key) const {
+std::optional<Map> IsoMemo::search(const std::string& key) const {
     std::lock_guard lock(mu_);
-    auto it = contents_.find(lookup_key);
+    auto it = contents_.find(key);
     if (it == contents_.end()) return std::nullopt;
     return it->second;
 }
 
-void IsoMemo::store_entry(const std::string& lookup_key, const Map& context) {
+void IsoMemo::store_entry(const std::string& key, const Map& context) {
     std::lock_guard lock(mu_);
-    contents_.emplace(lookup_key, context);
+    contents_.emplace(key, context);
 }
 
 std::size_t IsoMemo::size() const {
@@ -60,7 +60,7 @@ double neumaier_sum(const double (&v)[3]) {
 
 std::string iso_key(const IsoArgs& a, const SoilMaterial& mat) {
     KeyBuilder k;
-    k.int64_value(static_cast<std::int64_t>(a.li)).real(a.b).opt_real(a.wt).real(a.gamma_w).item_text(a.units).opt_real(a.z_tip);
+    k.int64_value(static_cast<std::int64_t>(a.li)).real(a.b).opt_real(a.wt).real(a.gamma_w).text(a.units).opt_real(a.z_tip);
     // Every parameter but "_iso" enters the key, lists and maps included: a
     // material whose "gapping" is an empty list (the estimate) and one whose
     // "gapping" is a filled list (a gap) must never share a context.
@@ -69,7 +69,7 @@ std::string iso_key(const IsoArgs& a, const SoilMaterial& mat) {
         if (key != "_iso") p.emplace_back(key, &v);
     std::sort(p.begin(), p.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     k.int64_value(static_cast<std::int64_t>(p.size()));
-    for (const auto& [key, v] : p) k.item_text(key).item_value(*v);
+    for (const auto& [key, v] : p) k.text(key).value(*v);
     return std::move(k).finished();
 }
 

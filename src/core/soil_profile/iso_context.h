@@ -28,8 +28,8 @@ using pycurves::iso_test_factor;
 // only added.
 class IsoMemo {
 public:
-    std::optional<Map> search(const std::string& lookup_key) const;
-    void store_entry(const std::string& lookup_key, const Map& context);
+    std::optional<Map> search(const std::string& key) const;
+    void store_entry(const std::string& key, const Map& context);
     std::size_t size() const;
 
 private:

@@ -5,7 +5,7 @@
 namespace kelvara::core::soil_profile {
 
 KeyBuilder& KeyBuilder::real(double d) {
-    mark_flag('r');
+    tag('r');
     auto u = std::bit_cast<std::uint64_t>(d);
     for (int i = 0; i < 8; ++i) b_.push_back(static_cast<char>((u >> (8 * i)) & 0xff));
     return *this;
@@ -13,38 +13,38 @@ KeyBuilder& KeyBuilder::real(double d) {
 
 KeyBuilder& KeyBuilder::opt_real(std::optional<double> d) {
     if (!d) {
-        mark_flag('n');
+        tag('n');
         return *this;
     }
     return real(*d);
 }
 
 KeyBuilder& KeyBuilder::int64_value(std::int64_t i) {
-    mark_flag('i');
+    tag('i');
     auto u = static_cast<std::uint64_t>(i);
     for (int k = 0; k < 8; ++k) b_.push_back(static_cast<char>((u >> (8 * k)) & 0xff));
     return *this;
 }
 
-KeyBuilder& KeyBuilder::item_text(std::string_view s) {
-    mark_flag('s');
+KeyBuilder& KeyBuilder::text(std::string_view s) {
+    tag('s');
     int64_value(static_cast<std::int64_t>(s.size()));
     b_.append(s);
     return *this;
 }
 
-KeyBuilder& KeyBuilder::item_value(const Value& v) {
+KeyBuilder& KeyBuilder::value(const Value& v) {
     switch (v.kind()) {
-        case Value::Kind::None: mark_flag('N'); break;
-        case Value::Kind::Bool: mark_flag(v.as_bool() ? 'T' : 'F'); break;
-        case Value::Kind::Int: mark_flag('I'); int64_value(v.as_int()); break;
-        case Value::Kind::BigInt: mark_flag('B'); item_text(v.as_bigint().digits); break;
-        case Value::Kind::Real: mark_flag('R'); real(v.as_real()); break;
-        case Value::Kind::Text: mark_flag('S'); item_text(v.as_text()); break;
+        case Value::Kind::None: tag('N'); break;
+        case Value::Kind::Bool: tag(v.as_bool() ? 'T' : 'F'); break;
+        case Value::Kind::Int: tag('I'); int64_value(v.as_int()); break;
+        case Value::Kind::BigInt: tag('B'); text(v.as_bigint().digits); break;
+        case Value::Kind::Real: tag('R'); real(v.as_real()); break;
+        case Value::Kind::Text: tag('S'); text(v.as_text()); break;
         case Value::Kind::List:
-            mark_flag('L');
+            tag('L');
             int64_value(static_cast<std::int64_t>(v.as_list().size()));
-            for (const Value& x : v.as_list()) item_value(x);
+            for (const Value& x : v.as_list()) value(x);
             break;
         case Value::Kind::Map: mapping(v.as_map()); break;
     }
@@ -52,33 +52,33 @@ KeyBuilder& KeyBuilder::item_value(const Value& v) {
 }
 
 KeyBuilder& KeyBuilder::mapping(const Map& m) {
-    mark_flag('M');
+    tag('M');
     int64_value(static_cast<std::int64_t>(m.size()));
     for (const auto& [k, x] : m) {
-        item_text(k);
-        item_value(x);
+        text(k);
+        value(x);
     }
     return *this;
 }
 
 KeyBuilder& KeyBuilder::material(const SoilMaterial* m) {
     if (!m) {
-        mark_flag('0');
+        tag('0');
         return *this;
     }
-    mark_flag('m');
-    item_text(m->name).item_text(m->model_key).real(m->gamma_unsat).real(m->gamma_sat);
-    mapping(m->params).item_text(m->color);
-    mark_flag(m->split_continuation ? 'T' : 'F');
+    tag('m');
+    text(m->name).text(m->model_key).real(m->gamma_unsat).real(m->gamma_sat);
+    mapping(m->params).text(m->color);
+    tag(m->split_continuation ? 'T' : 'F');
     return *this;
 }
 
-KeyBuilder& KeyBuilder::data_table(const SoilLayers* t) {
+KeyBuilder& KeyBuilder::layers(const SoilLayers* t) {
     if (!t) {
-        mark_flag('0');
+        tag('0');
         return *this;
     }
-    mark_flag('t');
+    tag('t');
     int64_value(static_cast<std::int64_t>(t->size()));
     for (const LayerRow& r : *t) real(r.z_top).real(r.z_bot).material(r.material.get());
     int64_value(static_cast<std::int64_t>(t->zb_file.size()));
@@ -87,8 +87,8 @@ KeyBuilder& KeyBuilder::data_table(const SoilLayers* t) {
 }
 
 KeyBuilder& KeyBuilder::pile_section(const Section& s) {
-    mark_flag('x');
-    item_text(s.name).item_text(s.type_key).real(s.top).real(s.bottom);
+    tag('x');
+    text(s.name).text(s.type_key).real(s.top).real(s.bottom);
     mapping(s.params);
     return *this;
 }

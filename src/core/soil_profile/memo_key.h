@@ -20,18 +20,18 @@ public:
     KeyBuilder& real(double d);
     KeyBuilder& opt_real(std::optional<double> d);
     KeyBuilder& int64_value(std::int64_t i);
-    KeyBuilder& item_text(std::string_view s);
-    KeyBuilder& item_value(const Value& v);
+    KeyBuilder& text(std::string_view s);
+    KeyBuilder& value(const Value& v);
     KeyBuilder& mapping(const Map& m);
     // Every field of the material; none is its own mark.
     KeyBuilder& material(const SoilMaterial* m);
     // Rows and file values; a table's memo never enters the key.
-    KeyBuilder& data_table(const SoilLayers* t);
+    KeyBuilder& layers(const SoilLayers* t);
     KeyBuilder& pile_section(const Section& s);
     std::string finished() && { return std::move(b_); }
 
 private:
-    void mark_flag(char c) { b_.push_back(c); }
+    void tag(char c) { b_.push_back(c); }
     std::string b_;
 };
 

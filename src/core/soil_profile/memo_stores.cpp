@@ -12,16 +12,16 @@ namespace kelvara::core::soil_profile {
 
 // --- EqMap ------------------------------------------------------------------
 
-std::optional<std::optional<double>> EqMap::search(const std::string& lookup_key) const {
+std::optional<std::optional<double>> EqMap::search(const std::string& key) const {
     std::lock_guard lock(mu_);
-    auto it = contents_.find(lookup_key);
+    auto it = contents_.find(key);
     if (it == contents_.end()) return std::nullopt;
     return it->second;
 }
 
-void EqMap::store_entry(const std::string& lookup_key, std::optional<double> item_value) {
+void EqMap::store_entry(const std::string& key, std::optional<double> value) {
     std::lock_guard lock(mu_);
-    contents_.emplace(lookup_key, item_value);
+    contents_.emplace(key, value);
 }
 
 std::size_t EqMap::size() const {
@@ -48,19 +48,19 @@ ProjectEqMap::ProjectEqMap(const Project& proj, bool install_guard) : previous_(
 }
 ProjectEqMap::~ProjectEqMap() { eq_memo().mapping = std::move(previous_); }
 
-std::optional<double> eq_memo_compute(const std::string& lookup_key, const std::function<std::optional<double>()>& compute) {
+std::optional<double> eq_memo_compute(const std::string& key, const std::function<std::optional<double>()>& compute) {
     EqMapPtr mapping = eq_memo().mapping;
     if (!mapping) return compute();
-    if (auto is_present = mapping->search(lookup_key)) return *is_present;
+    if (auto is_present = mapping->search(key)) return *is_present;
     std::optional<double> outcome = compute();
-    mapping->store_entry(lookup_key, outcome);
+    mapping->store_entry(key, outcome);
     return outcome;
 }
 
 std::string eq_depth_key(const SoilMaterial* mat, double b, double target, double gamma_w, std::optional<double> wt,
                            std::string_view loading, const SoilLayers* layers, std::string_view units) {
     KeyBuilder k;
-    k.item_text("EQ").material(mat).real(b).real(target).real(gamma_w).opt_real(wt).item_text(loading).data_table(layers).item_text(units);
+    k.text("EQ").material(mat).real(b).real(target).real(gamma_w).opt_real(wt).text(loading).layers(layers).text(units);
     return std::move(k).finished();
 }
 
@@ -89,20 +89,20 @@ EqMapPtr global_eq_map(const Project& proj) {
     KeyBuilder contents;
     contents.int64_value(static_cast<std::int64_t>(proj.sections.size()));
     for (const Section& s : proj.sections) contents.pile_section(s);
-    contents.real(proj.pile_head_above_ground).item_text(proj.options.units);
+    contents.real(proj.pile_head_above_ground).text(proj.options.units);
     KeyBuilder fingerprint;
-    fingerprint.item_text(switches_fingerprint()).item_text(std::move(contents).finished());
-    const std::string lookup_key = std::move(fingerprint).finished();
+    fingerprint.text(switches_fingerprint()).text(std::move(contents).finished());
+    const std::string key = std::move(fingerprint).finished();
 
     StoreGlobal& g = eq_global_store();
     std::lock_guard lock(g.mu);
-    if (auto it = g.mapping.find(lookup_key); it != g.mapping.end()) {
+    if (auto it = g.mapping.find(key); it != g.mapping.end()) {
         if (it->second->size() > EQ_MAP_MAX) it->second->clear_entries();
         return it->second;
     }
     if (g.mapping.size() >= EQ_GLOBAL_MAX) g.mapping.clear();
     auto newer = std::make_shared<EqMap>();
-    g.mapping.emplace(lookup_key, newer);
+    g.mapping.emplace(key, newer);
     return newer;
 }
 
@@ -130,14 +130,14 @@ SvKey sv_key(const SoilLayers& layers, std::optional<double> wt, double gamma_w,
 namespace {
 struct SvMemo {
     std::mutex mu;
-    std::optional<SvKey> lookup_key;
+    std::optional<SvKey> key;
     SvProfile profile;
 };
 SvMemo& SV_MEMO_STORE() {
     static SvMemo m;
     static const auto registration = register_cache([] {
         std::lock_guard lock(m.mu);
-        m.lookup_key.reset();
+        m.key.reset();
         m.profile.reset();
     });
     (void)registration;
@@ -149,13 +149,13 @@ SvProfile sv_memo(const SvKey& k, const std::function<SvBreakpoints()>& compute)
     SvMemo& m = SV_MEMO_STORE();
     {
         std::lock_guard lock(m.mu);
-        if (m.lookup_key && *m.lookup_key == k) return m.profile;
+        if (m.key && *m.key == k) return m.profile;
     }
     // Computed outside the lock: threads that miss together compute the same
     // arrays, and the entry is replaced as one (key, arrays) pair.
     auto newer = std::make_shared<const SvBreakpoints>(compute());
     std::lock_guard lock(m.mu);
-    m.lookup_key = k;
+    m.key = k;
     m.profile = newer;
     return newer;
 }
@@ -182,17 +182,17 @@ constexpr std::size_t API_C_MAX = 256;
 
 pycurves::ApiC api_c_memo(double phi) {
     if (std::isnan(phi)) return pycurves::api_C(phi);
-    const auto lookup_key = std::bit_cast<std::uint64_t>(phi);
+    const auto key = std::bit_cast<std::uint64_t>(phi);
     ApiMemo& m = api_c_memo_store();
     {
         std::lock_guard lock(m.mu);
-        if (auto it = m.contents.find(lookup_key); it != m.contents.end()) return it->second;
+        if (auto it = m.contents.find(key); it != m.contents.end()) return it->second;
     }
     const pycurves::ApiC c = pycurves::api_C(phi);
     std::lock_guard lock(m.mu);
-    if (m.contents.count(lookup_key)) return c;
+    if (m.contents.count(key)) return c;
     if (m.contents.size() > API_C_MAX) m.contents.clear();
-    m.contents.emplace(lookup_key, c);
+    m.contents.emplace(key, c);
     return c;
 }
 

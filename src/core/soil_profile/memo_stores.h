@@ -32,9 +32,9 @@ namespace kelvara::core::soil_profile {
 class EqMap {
 public:
     // The stored value: outer none for a miss.
-    std::optional<std::optional<double>> search(const std::string& lookup_key) const;
+    std::optional<std::optional<double>> search(const std::string& key) const;
     // Stores unless the key is already there (the first value stays).
-    void store_entry(const std::string& lookup_key, std::optional<double> item_value);
+    void store_entry(const std::string& key, std::optional<double> value);
     std::size_t size() const;
     void clear_entries();
 
@@ -82,10 +82,10 @@ private:
     EqMapPtr previous_;
 };
 
-// The value under lookup_key in the calling thread's map, computing and storing
+// The value under key in the calling thread's map, computing and storing
 // it on a miss; without an installed map it just computes. A failed
 // computation stores nothing.
-std::optional<double> eq_memo_compute(const std::string& lookup_key, const std::function<std::optional<double>()>& compute);
+std::optional<double> eq_memo_compute(const std::string& key, const std::function<std::optional<double>()>& compute);
 
 // The key of an equivalent-depth search: every argument by value (the
 // layer table's own ISO memo left out).

@@ -33,7 +33,7 @@ BucklingResult pile_buckling(Project& proj) {
     model::PileModel model = runs::pile_model(proj);
     const PileHeadLoad* ld = proj.pile_head_loads.empty() ? nullptr : &proj.pile_head_loads.front();
     const SpecialAnalyses& sp = proj.special;
-    const std::int64_t code_id = sp.buckling_fixity;
+    const std::int64_t fixity = sp.buckling_fixity;
     const double Vb = sp.buckling_shear, Mb = sp.buckling_moment, Sb = sp.buckling_slope,
                  Kb = sp.buckling_rot_stiffness;
 
@@ -41,9 +41,9 @@ BucklingResult pile_buckling(Project& proj) {
     if (Vb != 0.0 || Mb != 0.0 || Sb != 0.0 || Kb != 0.0) {
         // Codes other than 0..2 are refused by input validation; should one
         // arrive, it is taken as shear and moment.
-        testkit.load_type = code_id == 1 ? 2 : code_id == 2 ? 3 : 1;
+        testkit.load_type = fixity == 1 ? 2 : fixity == 2 ? 3 : 1;
         testkit.v1 = Vb;
-        testkit.v2 = code_id == 1 ? Sb : code_id == 2 ? Kb : Mb;
+        testkit.v2 = fixity == 1 ? Sb : fixity == 2 ? Kb : Mb;
     } else if (ld) {
         testkit.load_type = ld->load_type;
         testkit.v1 = ld->v1;
@@ -104,7 +104,7 @@ BucklingResult pile_buckling(Project& proj) {
 
 Map buckling_map(const BucklingResult& h) {
     List curve;
-    for (const SpecialResultRow& r : h.curve) curve.emplace_back(r.item_value());
+    for (const SpecialResultRow& r : h.curve) curve.emplace_back(r.values());
     Map m;
     m.set("curve", std::move(curve));
     m.set("pcr", h.pcr ? Value(*h.pcr) : Value());

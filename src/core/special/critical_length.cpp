@@ -57,7 +57,7 @@ std::vector<TableEntry> compute_critical_length(Project& proj, const ArgsSweep& 
     if (arg.load) {
         load = *arg.load;
     } else if (const auto control = compute_varlen_control_load(sp)) {
-        load.load_type = control->code_id;
+        load.load_type = control->load_type;
         load.v1 = control->v1;
         load.v2 = control->v2;
         load.axial = control->axial;

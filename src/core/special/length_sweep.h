@@ -33,7 +33,7 @@ struct ArgsSweep {
 
 // The control load of the variable-length block: code, v1, v2, axial.
 struct ControlLoad {
-    std::int64_t code_id = 1;
+    std::int64_t load_type = 1;
     double v1 = 0.0, v2 = 0.0, axial = 0.0;
 };
 

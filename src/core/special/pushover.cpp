@@ -107,17 +107,17 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
     m.tol = runs::conv_tol_of(proj, model);
 
     const PileHeadLoad* lc1 = nullptr;
-    std::vector<std::pair<std::string, int>> branch_name;
+    std::vector<std::pair<std::string, int>> branches;
     if (method_id == 1) {
         if (proj.pile_head_loads.empty())
             throw ValueError("Pushover based on Load Case 1 requires at least one pile-head load case.");
         lc1 = &proj.pile_head_loads.front();
         series_values = pushover_factors(sp);
-        branch_name.emplace_back("lc1", static_cast<int>(lc1->load_type));
+        branches.emplace_back("lc1", static_cast<int>(lc1->load_type));
     } else {
         const std::int64_t fix = sp.pushover_fixity;
-        if (fix == 0 || fix == 2) branch_name.emplace_back("pinned", solver::BC_DEFL_MOMENT);
-        if (fix == 1 || fix == 2) branch_name.emplace_back("fixed", solver::BC_DEFL_SLOPE);
+        if (fix == 0 || fix == 2) branches.emplace_back("pinned", solver::BC_DEFL_MOMENT);
+        if (fix == 1 || fix == 2) branches.emplace_back("fixed", solver::BC_DEFL_SLOPE);
     }
 
     std::optional<double> M_p;
@@ -132,66 +132,66 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
 
     prepare_loads(proj, model, m);
 
-    SpecialResult outcome;
+    SpecialResult result;
     Map stop_info;
     std::optional<Value> stop_iter, stop_ns, curve_warning;
     List unconverged;
-    for (const auto& [item_name, code_id] : branch_name) {
-        std::vector<SpecialResultRow> table_row;
+    for (const auto& [branch, head_bc] : branches) {
+        std::vector<SpecialResultRow> rows;
         for (std::size_t i = 0; i < series_values.size(); ++i) {
             const double d = series_values[i];
             const auto k = static_cast<std::int64_t>(i + 1);
-            const auto n_rows = static_cast<std::int64_t>(table_row.size());
+            const auto n_rows = static_cast<std::int64_t>(rows.size());
             const double bound = runs::deflection_limit_of(proj, model);
             if (!lc1 && bound != 0.0 && std::fabs(d) >= bound * 0.999999999) {
-                stop_ns = PushNoSolutionStop{item_name, k, n_rows, "displacement", d, "excessive_deflection", Value(bound)}
+                stop_ns = PushNoSolutionStop{branch, k, n_rows, "displacement", d, "excessive_deflection", Value(bound)}
                               .to_record();
                 break;
             }
             const double v1 = lc1 ? static_cast<double>(lc1->v1) * d : sign * d;
             const double v2 = lc1 ? static_cast<double>(lc1->v2) * d : 0.0;
-            const solver::SolveResult res = solve_disp_step(model, m.curves, code_id, v1, Px, m.mi, m.tol, m.ei_of_M,
+            const solver::SolveResult res = solve_disp_step(model, m.curves, head_bc, v1, Px, m.mi, m.tol, m.ei_of_M,
                                                              m.mphi_adaptive, m.applied_load, m.shear_deformation, m.bound, bound, v2);
             if (auto det = runs::curvature_limit_info(res, m.ei_of_M)) {
-                const Value* older = curve_warning ? curve_warning->as_map().get("ratio") : nullptr;
-                if (!older || (*det)["ratio"].to_double() > older->to_double()) {
+                const Value* worst_ratio = curve_warning ? curve_warning->as_map().get("ratio") : nullptr;
+                if (!worst_ratio || (*det)["ratio"].to_double() > worst_ratio->to_double()) {
                     Map w = det->as_map();
-                    w.set("branch", Value(item_name));
+                    w.set("branch", Value(branch));
                     w.set("step", Value(k));
                     curve_warning = Value(std::move(w));
                 }
             }
             const bool exhausted = res.iterations >= m.mi;
             if (!res.converged && res.abort_reason.empty() && exhausted) {
-                stop_iter = PushIterationStop{item_name, k, n_rows, m.mi, res.iterations}.to_record();
+                stop_iter = PushIterationStop{branch, k, n_rows, m.mi, res.iterations}.to_record();
                 break;
             }
             if (!res.abort_reason.empty()) {
                 const Value* dl = res.info.get("deflection_limit");
-                stop_ns = PushNoSolutionStop{item_name, k, n_rows, lc1 ? "factor" : "displacement", d,
+                stop_ns = PushNoSolutionStop{branch, k, n_rows, lc1 ? "factor" : "displacement", d,
                                               res.abort_reason, dl ? *dl : Value()}
                               .to_record();
                 break;
             }
             std::optional<Value> flag_warning;
-            table_row.push_back(pushover_row(res, item_name, k, lc1 ? std::optional<double>(d) : std::nullopt,
+            rows.push_back(pushover_row(res, branch, k, lc1 ? std::optional<double>(d) : std::nullopt,
                                             sign * d, flag_warning));
             if (flag_warning) unconverged.push_back(std::move(*flag_warning));
             if (M_p && hinge_zone(res.moment, M_p) >= 2) {
-                stop_info.set(item_name, Value(static_cast<std::int64_t>(table_row.size())));
+                stop_info.set(branch, Value(static_cast<std::int64_t>(rows.size())));
                 break;
             }
         }
-        outcome.set(item_name, std::move(table_row));
+        result.set(branch, std::move(rows));
         if (stop_iter || stop_ns) break;
     }
-    if (!stop_info.empty()) outcome.set("_stop_2nd_hinge", Value(std::move(stop_info)));
-    if (stop_iter) outcome.set("_stop_iteration_limit", std::move(*stop_iter));
-    if (stop_ns) outcome.set("_stop_no_solution", std::move(*stop_ns));
-    if (curve_warning) outcome.set("_curvature_warning", std::move(*curve_warning));
-    if (!unconverged.empty()) outcome.set("_unconverged_steps", Value(std::move(unconverged)));
-    if (m.residual_load) outcome.set("_load_note", Value(std::string(RESIDUAL_LOAD_NOTE)));
-    return outcome;
+    if (!stop_info.empty()) result.set("_stop_2nd_hinge", Value(std::move(stop_info)));
+    if (stop_iter) result.set("_stop_iteration_limit", std::move(*stop_iter));
+    if (stop_ns) result.set("_stop_no_solution", std::move(*stop_ns));
+    if (curve_warning) result.set("_curvature_warning", std::move(*curve_warning));
+    if (!unconverged.empty()) result.set("_unconverged_steps", Value(std::move(unconverged)));
+    if (m.residual_load) result.set("_load_note", Value(std::string(RESIDUAL_LOAD_NOTE)));
+    return result;
 }
 
 }  // namespace

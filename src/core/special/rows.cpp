@@ -2,13 +2,13 @@
 
 namespace kelvara::core::special {
 
-const ExtraValue* read_extra(const TableEntry& entry_list, std::string_view item_name) {
-    if (const auto* table_row = std::get_if<SpecialResultRow>(&entry_list)) return table_row->get_extra(item_name);
+const ExtraValue* read_extra(const TableEntry& entry_list, std::string_view name) {
+    if (const auto* row = std::get_if<SpecialResultRow>(&entry_list)) return row->get_extra(name);
     return nullptr;
 }
 
 const List& entry_values(const TableEntry& entry_list) {
-    if (const auto* table_row = std::get_if<SpecialResultRow>(&entry_list)) return table_row->item_value();
+    if (const auto* row = std::get_if<SpecialResultRow>(&entry_list)) return row->values();
     return std::get<List>(entry_list);
 }
 
@@ -16,28 +16,28 @@ const List& entry_values(const TableEntry& entry_list) {
 
 namespace kelvara::core::special {
 
-void SpecialResult::set(std::string item_name, Content contents) {
+void SpecialResult::set(std::string name, Content contents) {
     for (auto& [k, v] : named_entries_)
-        if (k == item_name) {
+        if (k == name) {
             v = std::move(contents);
             return;
         }
-    named_entries_.emplace_back(std::move(item_name), std::move(contents));
+    named_entries_.emplace_back(std::move(name), std::move(contents));
 }
 
-const SpecialResult::Content* SpecialResult::get(std::string_view item_name) const {
+const SpecialResult::Content* SpecialResult::get(std::string_view name) const {
     for (const auto& [k, v] : named_entries_)
-        if (k == item_name) return &v;
+        if (k == name) return &v;
     return nullptr;
 }
 
-const std::vector<SpecialResultRow>* SpecialResult::data_table(std::string_view item_name) const {
-    const Content* i = get(item_name);
+const std::vector<SpecialResultRow>* SpecialResult::table(std::string_view name) const {
+    const Content* i = get(name);
     return i ? std::get_if<std::vector<SpecialResultRow>>(i) : nullptr;
 }
 
-const Value* SpecialResult::item_value(std::string_view item_name) const {
-    const Content* i = get(item_name);
+const Value* SpecialResult::value(std::string_view name) const {
+    const Content* i = get(name);
     return i ? std::get_if<Value>(i) : nullptr;
 }
 

@@ -21,7 +21,7 @@ using TableEntry = std::variant<SpecialResultRow, List>;
 
 // The extra column of that name, or null when the entry is a plain
 // sequence or has no such column. Never fails.
-const ExtraValue* read_extra(const TableEntry& entry_list, std::string_view item_name);
+const ExtraValue* read_extra(const TableEntry& entry_list, std::string_view name);
 
 // The values of an entry in order, whatever its kind.
 const List& entry_values(const TableEntry& entry_list);
@@ -38,11 +38,11 @@ public:
     using Content = std::variant<std::vector<SpecialResultRow>, Value>;
 
     // Sets an entry: replaces one of that name in place, else appends.
-    void set(std::string item_name, Content contents);
-    const Content* get(std::string_view item_name) const;
-    const std::vector<SpecialResultRow>* data_table(std::string_view item_name) const;
-    const Value* item_value(std::string_view item_name) const;
-    bool contains(std::string_view item_name) const { return get(item_name) != nullptr; }
+    void set(std::string name, Content contents);
+    const Content* get(std::string_view name) const;
+    const std::vector<SpecialResultRow>* table(std::string_view name) const;
+    const Value* value(std::string_view name) const;
+    bool contains(std::string_view name) const { return get(name) != nullptr; }
     std::vector<std::string> keys() const;
     const std::vector<std::pair<std::string, Content>>& entry_list() const { return named_entries_; }
 

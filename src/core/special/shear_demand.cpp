@@ -94,7 +94,7 @@ ShearDemandResult shear_demand(const Project& proj) {
 
 Map shear_demand_map(const ShearDemandResult& h) {
     List rows;
-    for (const SpecialResultRow& r : h.rows) rows.emplace_back(r.item_value());
+    for (const SpecialResultRow& r : h.rows) rows.emplace_back(r.values());
     List movement_list;
     for (const auto& [z, m] : h.movement) movement_list.emplace_back(List{z, m});
     Map out;

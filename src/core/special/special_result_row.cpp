@@ -8,9 +8,9 @@
 
 namespace kelvara::core::special {
 
-const ExtraValue* SpecialResultRow::get_extra(std::string_view item_name) const {
+const ExtraValue* SpecialResultRow::get_extra(std::string_view column) const {
     for (const auto& [k, v] : extras_)
-        if (k == item_name) return &v;
+        if (k == column) return &v;
     return nullptr;
 }
 
@@ -70,6 +70,6 @@ std::size_t SpecialResultRow::hash() const {
     return h;
 }
 
-SpecialResultRow make_special_row(List item_value, Extras extras) { return SpecialResultRow(std::move(item_value), std::move(extras)); }
+SpecialResultRow make_special_row(List values, Extras extras) { return SpecialResultRow(std::move(values), std::move(extras)); }
 
 }  // namespace kelvara::core::special

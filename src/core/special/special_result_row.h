@@ -26,17 +26,17 @@ using Extras = std::vector<std::pair<std::string, ExtraValue>>;
 class SpecialResultRow {
 public:
     SpecialResultRow() = default;
-    explicit SpecialResultRow(List item_value, Extras extras = {}) : values_(std::move(item_value)), extras_(std::move(extras)) {}
+    explicit SpecialResultRow(List values, Extras extras = {}) : values_(std::move(values)), extras_(std::move(extras)) {}
 
     std::size_t size() const { return values_.size(); }
     const Value& operator[](std::size_t i) const { return values_.at(i); }
     auto begin() const { return values_.begin(); }
     auto end() const { return values_.end(); }
-    const List& item_value() const { return values_; }
+    const List& values() const { return values_; }
 
     const Extras& extras() const { return extras_; }
     // The extra column of that name, or null.
-    const ExtraValue* get_extra(std::string_view item_name) const;
+    const ExtraValue* get_extra(std::string_view column) const;
 
     bool operator==(const SpecialResultRow& o) const { return values_ == o.values_; }
     bool operator==(const List& o) const { return values_ == o; }
@@ -53,7 +53,7 @@ private:
     Extras extras_;
 };
 
-SpecialResultRow make_special_row(List item_value, Extras extras);
+SpecialResultRow make_special_row(List values, Extras extras);
 
 }  // namespace kelvara::core::special
 

@@ -20,7 +20,7 @@ struct VarlenCondition {
 };
 
 // These are what varlen_control_load and var_len_lengths_impl of the
-// length-sweep services (length_sweep.h) run; the control load's code_id is the
+// length-sweep services (length_sweep.h) run; the control load's load_type is the
 // boundary kind (1..5 as HeadBC).
 
 // The control load of the block; none when both head values are zero (the

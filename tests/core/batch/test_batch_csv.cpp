@@ -29,13 +29,13 @@ TEST(BatchCsv, NumbersInShortestFormAndSecondsToThreeDecimals) {
         double y;
         const char* item_text;
     };
-    const std::vector<Scenario> data_table = {
+    const std::vector<Scenario> cases = {
         {1.5e-05, "1.5e-05"}, {2.0, "2.0"},        {0.00012, "0.00012"}, {0.0123, "0.0123"},
         {158.25, "158.25"},   {1e-05, "1e-05"},    {2.5e-07, "2.5e-07"}, {1.2e16, "1.2e+16"},
         {0.0, "0.0"},         {0.0001, "0.0001"},  {9999999999999998.0, "9999999999999998.0"},
         {std::nan(""), "nan"}, {inf, "inf"},
     };
-    for (const Scenario& k : data_table) {
+    for (const Scenario& k : cases) {
         BatchRecord r;
         r.file = "a.kelv";
         r.y_top = k.y;
@@ -77,7 +77,7 @@ TEST(BatchCsv, FieldsAreQuotedOnlyWhenTheyMustBe) {
         const char* status;
         const char* written_text;
     };
-    const std::vector<Scenario> data_table = {
+    const std::vector<Scenario> cases = {
         {"aborted LC 2,5", "\"aborted LC 2,5\""},
         {"Input error: INPUT-DATA, LAYER-NO-MATERIAL", "\"Input error: INPUT-DATA, LAYER-NO-MATERIAL\""},
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
@@ -87,7 +87,7 @@ TEST(BatchCsv, FieldsAreQuotedOnlyWhenTheyMustBe) {
         {"semi;colon", "semi;colon"},
         {"", ""},
     };
-    for (const Scenario& k : data_table) {
+    for (const Scenario& k : cases) {
         BatchRecord r;
         r.file = "f.kelv";
         r.status = k.status;

@@ -79,15 +79,15 @@ TEST(RunOne, ValidationMessageLinesAreCutByCodePoints) {
     });
     const BatchRecord r = run_one(p);
     ASSERT_FALSE(r.note_lines.empty()) << r.status;
-    const std::string& table_row = r.note_lines[r.note_lines.size() >= 2 ? 1 : 0];
-    ASSERT_GT(table_row.size(), 100u);
+    const std::string& note_line = r.note_lines[r.note_lines.size() >= 2 ? 1 : 0];
+    ASSERT_GT(note_line.size(), 100u);
     std::size_t i = 0, n = 0;
-    while (i < table_row.size() && n < 80) {
+    while (i < note_line.size() && n < 80) {
         ++i;
-        while (i < table_row.size() && (static_cast<unsigned char>(table_row[i]) & 0xC0) == 0x80) ++i;
+        while (i < note_line.size() && (static_cast<unsigned char>(note_line[i]) & 0xC0) == 0x80) ++i;
         ++n;
     }
-    EXPECT_EQ(r.status, "Invalid project data: " + table_row.substr(0, i));
+    EXPECT_EQ(r.status, "Invalid project data: " + note_line.substr(0, i));
 }
 
 TEST(RunOne, TheRunGateStopsAFileAndListsItsFindings) {
@@ -184,13 +184,13 @@ FixedLrfdService eight_combinations() {
     FixedLrfdService s;
     for (std::int64_t i = 1; i <= 8; ++i) {
         LrfdRow b;
-        b.table_row.set("name", "C" + std::to_string(i));
-        b.table_row.set("converged", i != 8);
-        b.table_row.set("phiMn", 500.0);
-        b.table_row.set("moment_pass", i != 2 && i != 8);
+        b.result.set("name", "C" + std::to_string(i));
+        b.result.set("converged", i != 8);
+        b.result.set("phiMn", 500.0);
+        b.result.set("moment_pass", i != 2 && i != 8);
         // Only 5 and 7 have a shear capacity; 3 would fail one it lacks.
-        b.table_row.set("phiVn", i == 5 || i == 7 ? Value(300.0) : Value());
-        b.table_row.set("shear_pass", i != 3 && i != 5 && i != 7);
+        b.result.set("phiVn", i == 5 || i == 7 ? Value(300.0) : Value());
+        b.result.set("shear_pass", i != 3 && i != 5 && i != 7);
         b.case_result = scenario(i, i != 8, "", 0.01 * static_cast<double>(i), -10.0 * static_cast<double>(i));
         s.rows.push_back(b);
     }
@@ -217,8 +217,8 @@ TEST(RunOne, LrfdRowsGiveTheCasesAndTheCapacityVerdict) {
     EXPECT_EQ(r.note_lines.back(), "WARNING LRFD-CAPACITY: Combinations over capacity.");
 
     // Once it converges (and passes), three combinations fail their checks.
-    s.rows[7].table_row.set("converged", true);
-    s.rows[7].table_row.set("moment_pass", true);
+    s.rows[7].result.set("converged", true);
+    s.rows[7].result.set("moment_pass", true);
     s.rows[7].case_result->solve.converged = true;
     r = run_one(p, s);
     EXPECT_EQ(r.status, "LRFD capacity FAIL: 3/8 combinations");

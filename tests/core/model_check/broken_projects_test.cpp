@@ -24,7 +24,7 @@ Project read_input(const std::string& item_name) {
 }
 
 TEST(BrokenProjects, EachFileGivesItsCodesInRuleOrder) {
-    const std::vector<std::pair<std::string, CodeList>> data_table = {
+    const std::vector<std::pair<std::string, CodeList>> cases = {
         {"sound.json", {}},
         {"blank_values.json", {"SOIL-VALUE-BLANK"}},
         {"strength.json", {"SOIL-STRENGTH-ZERO", "SOIL-VALUE-NEGATIVE", "SOIL-NO-RESISTANCE", "VUGGY-QU-RANGE"}},
@@ -39,10 +39,10 @@ TEST(BrokenProjects, EachFileGivesItsCodesInRuleOrder) {
         {"unit_weights.json", {"GAMMA-ROCK", "GAMMA-SOIL"}},
         {"profile.json", {"PYOUT-ABOVE-GROUND", "PYOUT-BELOW-TIP", "PROFILE-ABOVE-TIP"}},
     };
-    for (const auto& [item_name, expected_value] : data_table) {
+    for (const auto& [item_name, expected_value] : cases) {
         SCOPED_TRACE(item_name);
         const Project p = read_input(item_name);
-        EXPECT_EQ(testkit::code_id(check_soil(p, p.options, false)), expected_value);
+        EXPECT_EQ(testkit::codes(check_soil(p, p.options, false)), expected_value);
     }
 }
 
@@ -62,12 +62,12 @@ TEST(BrokenProjects, BlankProjectIsCheckedWithoutFailing) {
     // Its elastic section needs no moment-curvature relation; the quick
     // check does not ask the engine, which is not part of this build.
     const Project p = new_project::blank_project();
-    EXPECT_EQ(testkit::code_id(check_soil(p, p.options, true)), (CodeList{"SOIL-STRENGTH-ZERO", "PROFILE-ABOVE-TIP"}));
+    EXPECT_EQ(testkit::codes(check_soil(p, p.options, true)), (CodeList{"SOIL-STRENGTH-ZERO", "PROFILE-ABOVE-TIP"}));
     // Filled in, it passes.
     Project contents = new_project::blank_project();
     contents.soils[0].params.set("cu", 20.0);
     contents.layers[0].thickness = 12.0;
-    EXPECT_EQ(testkit::code_id(check_soil(contents, contents.options, true)), CodeList{});
+    EXPECT_EQ(testkit::codes(check_soil(contents, contents.options, true)), CodeList{});
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ TEST(CheckFinding, EqualityAndHashCoverAllFourFields) {
 TEST(CheckFinding, FieldsCannotBeAssigned) {
     const CheckFinding t("error", "A", "m");
     static_assert(!std::is_assignable_v<decltype(CheckFinding("e", "k", "p").level()), std::string>);
-    static_assert(!std::is_assignable_v<decltype(CheckFinding("e", "k", "p").code_id()), std::string>);
-    static_assert(!std::is_assignable_v<decltype(CheckFinding("e", "k", "p").message_text()), std::string>);
+    static_assert(!std::is_assignable_v<decltype(CheckFinding("e", "k", "p").code()), std::string>);
+    static_assert(!std::is_assignable_v<decltype(CheckFinding("e", "k", "p").message()), std::string>);
     static_assert(!std::is_assignable_v<decltype(CheckFinding("e", "k", "p").advice()), std::string>);
     EXPECT_EQ(t.level(), "error");
 }

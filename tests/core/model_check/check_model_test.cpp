@@ -22,10 +22,10 @@ using input_validation::input_errors;
 namespace {
 
 namespace testkit = prerun_test;
-using prerun_test::code_id;
+using prerun_test::codes;
 using CodeList = std::vector<std::string>;
 
-TEST(CheckModel, SoundProjectHasNothingToReport) { EXPECT_EQ(code_id(testkit::healthy_project()), CodeList{}); }
+TEST(CheckModel, SoundProjectHasNothingToReport) { EXPECT_EQ(codes(testkit::healthy_project()), CodeList{}); }
 
 TEST(CheckModel, MalformedInputGivesOnlyItsInputDataErrors) {
     Project p = testkit::healthy_project();
@@ -60,7 +60,7 @@ TEST(CheckModel, PileLengthMustBePositiveUnlessTheProjectIsNewAndBlank) {
     }
     Project p = testkit::healthy_project();
     p.pile_total_length = 0.0;
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "PILE-LENGTH-ZERO"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "PILE-LENGTH-ZERO"),
               CheckFinding("error", "PILE-LENGTH-ZERO", "The total pile length must be greater than zero.",
                      "Enter the pile length in the Pile Sections step."));
 }
@@ -90,7 +90,7 @@ TEST(CheckModel, EveryLoadCaseSwitchedOffIsAConventionalWarning) {
     }
     Project p = testkit::healthy_project();
     p.pile_head_loads[0].run_analysis = false;
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "LC-NONE-RUN"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "LC-NONE-RUN"),
               CheckFinding("warning", "LC-NONE-RUN",
                      "Run Analysis is set to No for every load case, so no load case is analysed.",
                      "Set Run Analysis to Yes for the load cases to analyse (special analyses still run)."));
@@ -99,10 +99,10 @@ TEST(CheckModel, EveryLoadCaseSwitchedOffIsAConventionalWarning) {
 TEST(CheckModel, LoadTablesHoldAtMostOneHundredRows) {
     Project p = testkit::healthy_project();
     p.pile_head_loads.assign(100, p.pile_head_loads[0]);
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     p.pile_head_loads.push_back(p.pile_head_loads[0]);
     p.pile_head_loads[7].run_analysis = false;  // counted all the same
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "LC-MAX"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "LC-MAX"),
               CheckFinding("error", "LC-MAX", "The project has 101 pile-head load cases; up to 100 are allowed.",
                      "Remove pile-head load cases until 100 remain, or split the analysis into two projects."));
 
@@ -112,8 +112,8 @@ TEST(CheckModel, LoadTablesHoldAtMostOneHundredRows) {
     p.lrfd_cases.assign(101, c);
     p.lrfd_loads.assign(102, LRFDLoad{});
     const auto out = testkit::check_project(p);
-    EXPECT_EQ(code_id(out), (CodeList{"LC-MAX", "LRFD-LOADS-MAX", "LRFD-CASES-MAX"}));
-    EXPECT_EQ(out[1].message_text(), "The project has 102 unfactored LRFD loads; up to 100 are allowed.");
+    EXPECT_EQ(codes(out), (CodeList{"LC-MAX", "LRFD-LOADS-MAX", "LRFD-CASES-MAX"}));
+    EXPECT_EQ(out[1].message(), "The project has 102 unfactored LRFD loads; up to 100 are allowed.");
     EXPECT_EQ(out[2].advice(),
               "Remove LRFD load combinations until 100 remain, or split the analysis into two projects.");
 }
@@ -125,11 +125,11 @@ TEST(CheckModel, ErrorsComeFirstAndEachLevelKeepsRuleOrder) {
     p.pile_head_loads[0].load_type = 4;
     p.layers[0].thickness = 5.0;  // soil rules, last: error
     const auto out = testkit::check_project(p);
-    EXPECT_EQ(code_id(out), (CodeList{"PROFILE-ABOVE-TIP", "LC-NONE-RUN", "TOPY-BC"}));
+    EXPECT_EQ(codes(out), (CodeList{"PROFILE-ABOVE-TIP", "LC-NONE-RUN", "TOPY-BC"}));
 
     // Without errors the steps keep their order.
     p.layers[0].thickness = 12.0;
-    EXPECT_EQ(code_id(p), (CodeList{"LC-NONE-RUN", "TOPY-BC"}));
+    EXPECT_EQ(codes(p), (CodeList{"LC-NONE-RUN", "TOPY-BC"}));
 }
 
 // A stand-in engine whose concrete sections all give a 150-point curve
@@ -158,14 +158,14 @@ TEST(CheckModel, TheQuickCheckLeavesOutOnlyTheMomentCurvatureDiagnostics) {
     const CurveMphi engine;
     const auto full_run = check_model(p, false, testkit::FakeSpecialService(), engine);
     const auto fast = check_model(p, true, testkit::FakeSpecialService(), engine);
-    EXPECT_EQ(code_id(full_run), (CodeList{"CONF-SPACING", "LC-NONE-RUN", "CONF-NO-REBAR", "MPHI-EPS003"}));
+    EXPECT_EQ(codes(full_run), (CodeList{"CONF-SPACING", "LC-NONE-RUN", "CONF-NO-REBAR", "MPHI-EPS003"}));
     Project q = p;
     q.sections[0].params.set("confined", false);
-    EXPECT_EQ(code_id(check_model(q, false, testkit::FakeSpecialService(), engine)), (CodeList{"LC-NONE-RUN", "MPHI-EPS003", "MPHI-POINT-LIMIT"}));
-    EXPECT_EQ(code_id(check_model(q, true, testkit::FakeSpecialService(), engine)), (CodeList{"LC-NONE-RUN"}));
+    EXPECT_EQ(codes(check_model(q, false, testkit::FakeSpecialService(), engine)), (CodeList{"LC-NONE-RUN", "MPHI-EPS003", "MPHI-POINT-LIMIT"}));
+    EXPECT_EQ(codes(check_model(q, true, testkit::FakeSpecialService(), engine)), (CodeList{"LC-NONE-RUN"}));
     std::vector<CheckFinding> without_mphi;
     for (const auto& t : full_run)
-        if (t.code_id() != "MPHI-EPS003" && t.code_id() != "MPHI-POINT-LIMIT") without_mphi.push_back(t);
+        if (t.code() != "MPHI-EPS003" && t.code() != "MPHI-POINT-LIMIT") without_mphi.push_back(t);
     EXPECT_EQ(fast, without_mphi);
 }
 
@@ -201,13 +201,13 @@ TEST(CheckModel, LrfdCombinationsThatFailLeaveTheAxialLoadsUnknown) {
         return std::vector<Map>{Map{{"axial", 100.0}}, Map{{"V", 1.0}}};  // no "axial"
     };
     // The other rules still report; the section gets no one-thrust warning.
-    EXPECT_EQ(code_id(testkit::check_project(p, specials)), (CodeList{"LRFD-DIST"}));
+    EXPECT_EQ(codes(testkit::check_project(p, specials)), (CodeList{"LRFD-DIST"}));
     specials.combination = [](const Project&) -> std::vector<Map> { throw ZeroDivisionError("float division by zero"); };
-    EXPECT_EQ(code_id(testkit::check_project(p, specials)), (CodeList{"LRFD-DIST"}));
+    EXPECT_EQ(codes(testkit::check_project(p, specials)), (CodeList{"LRFD-DIST"}));
     // The program's own service is not built yet and counts as such a failure.
-    EXPECT_EQ(code_id(check_model(p, true, special_service(), testkit::Mphi())), (CodeList{"LRFD-DIST"}));
+    EXPECT_EQ(codes(check_model(p, true, special_service(), testkit::Mphi())), (CodeList{"LRFD-DIST"}));
     specials.combination = [](const Project&) { return std::vector<Map>{Map{{"axial", 100.0}}, Map{{"axial", "250"}}}; };
-    EXPECT_EQ(code_id(testkit::check_project(p, specials)), (CodeList{"USERMPHI-ONE-THRUST", "LRFD-DIST"}));
+    EXPECT_EQ(codes(testkit::check_project(p, specials)), (CodeList{"USERMPHI-ONE-THRUST", "LRFD-DIST"}));
 }
 
 TEST(CheckModel, TheCheckLeavesTheProjectUnchanged) {
@@ -230,8 +230,8 @@ TEST(CheckModel, BlankProjectIsExemptOnlyFromThePileLengthRule) {
     // strength, and its 5 m layer ends above the 10 m pile's tip.
     Project p = new_project::blank_project();
     const CodeList expected_value = {"ELASTIC-PROPS", "SOIL-STRENGTH-ZERO", "PROFILE-ABOVE-TIP"};
-    EXPECT_EQ(code_id(check_model(p, true)), expected_value);
-    EXPECT_EQ(code_id(testkit::check_project(p)), expected_value);
+    EXPECT_EQ(codes(check_model(p, true)), expected_value);
+    EXPECT_EQ(codes(testkit::check_project(p)), expected_value);
     p.pile_total_length = 0.0;
     EXPECT_EQ(testkit::having(testkit::check_project(p), "PILE-LENGTH-ZERO").size(), 0u);
     p.is_blank_project = false;

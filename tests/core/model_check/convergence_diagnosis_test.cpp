@@ -14,7 +14,7 @@ namespace {
 using TableRow = std::vector<std::string>;
 
 struct BranchCase {
-    const char* item_name;
+    const char* label;
     std::int64_t n;
     double dy, delta, tol;
     std::string unit_info;
@@ -39,7 +39,7 @@ TEST(ConvergenceDiagnosis, EstimateAndRecommendation) {
         {"negative estimate", 100, 1e-5, 1e-8, 1e-3, "in", -98900, std::nullopt, "C"},
     };
     for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         const std::int64_t est = estimate_r10_iterations(c.n, c.dy, c.delta, c.tol);
         EXPECT_EQ(est, c.est);
         const auto [iterate, tolerance] = runtime10_branch(c.n, c.dy, c.tol, est, c.unit_info);

@@ -21,7 +21,7 @@ TEST(PushoverError, FirstReasonTheSettingsCannotBeAccepted) {
         bool has_load;
         double old_min;
         CaseResult expected_value;
-    } data_table[] = {
+    } cases[] = {
         {"lc1 without load case", 1, 0, 20, {}, 1.0, 0.1, 0.01, false, 0.01,
          "Pushover based on Load Case 1 needs a pile-head load case."},
         {"lc1 own list, empty", 1, 2, 20, {}, 1.0, 0.1, 0.01, true, 0.01, "Enter at least one load factor."},
@@ -43,7 +43,7 @@ TEST(PushoverError, FirstReasonTheSettingsCannotBeAccepted) {
         {"method 3 is a sweep", 3, 0, 1, {}, 1.0, 0.1, 0.01, false, 0.01,
          "The number of loading steps must be between 2 and 101."},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         SpecialAnalyses sp;
         sp.pushover_method = c.method;
         sp.pushover_distribution = c.distribution;
@@ -67,7 +67,7 @@ TEST(VarlenError, FirstReasonTheSettingsCannotBeAccepted) {
         List lengths;
         double total;
         CaseResult expected_value;
-    } data_table[] = {
+    } cases[] = {
         {"own list not positive", Value(), 2, 20, 2, 2, 5, List{Value(0), Value(-1)}, 30,
          "Enter at least one pile length (Enter pile lengths\u2026)."},
         {"own list", Value(), 2, 0, 0, 0, 0, List{Value(0), Value(5)}, 0, ok},
@@ -98,7 +98,7 @@ TEST(VarlenError, FirstReasonTheSettingsCannotBeAccepted) {
         {"total not used", Value(false), 0, 1, 2, 0, 5, {}, 30,
          "The maximum length must be greater than the minimum length."},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         SpecialAnalyses sp;
         sp.var_len_use_total = c.use_total;
         sp.var_len_distribution = c.D;

@@ -13,8 +13,8 @@
 
 namespace kelvara::core::model_check {
 
-void PrintTo(const EarlyPeak& r, std::ostream* os) { *os << "('" << r.item_name << "', " << r.e << ")"; }
-void PrintTo(const PointLimit& r, std::ostream* os) { *os << "('" << r.item_name << "', " << r.P << ", " << r.n << ")"; }
+void PrintTo(const EarlyPeak& r, std::ostream* os) { *os << "('" << r.section << "', " << r.e << ")"; }
+void PrintTo(const PointLimit& r, std::ostream* os) { *os << "('" << r.section << "', " << r.P << ", " << r.n << ")"; }
 
 namespace {
 

@@ -108,12 +108,12 @@ TEST(MphiEngine, AnUnreinforcedSectionPeaksEarlyAndReachesThePointLimit) {
 
     // The full check turns them into its two warnings; the quick check builds no curve.
     std::vector<std::string> full_run, fast;
-    for (const auto& t : check_model(p, false)) full_run.push_back(t.code_id());
-    for (const auto& t : check_model(p, true)) fast.push_back(t.code_id());
-    std::vector<std::string> add_entry;
+    for (const auto& t : check_model(p, false)) full_run.push_back(t.code());
+    for (const auto& t : check_model(p, true)) fast.push_back(t.code());
+    std::vector<std::string> full_only;
     for (const auto& k : full_run)
-        if (std::find(fast.begin(), fast.end(), k) == fast.end()) add_entry.push_back(k);
-    EXPECT_EQ(add_entry, (std::vector<std::string>{"MPHI-EPS003", "MPHI-POINT-LIMIT"}));
+        if (std::find(fast.begin(), fast.end(), k) == fast.end()) full_only.push_back(k);
+    EXPECT_EQ(full_only, (std::vector<std::string>{"MPHI-EPS003", "MPHI-POINT-LIMIT"}));
 }
 
 TEST(MphiEngine, ThrustsOfTheLoadCasesAndThePointLimit) {

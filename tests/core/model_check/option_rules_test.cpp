@@ -10,7 +10,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::code_id;
+using testkit::codes;
 using testkit::soil_layer;
 using testkit::ground;
 
@@ -23,30 +23,30 @@ Project good_project() {
     return p;
 }
 
-TEST(OptionRules, SoundProjectHasNoFinding) { EXPECT_EQ(code_id(good_project()), CodeList{}); }
+TEST(OptionRules, SoundProjectHasNoFinding) { EXPECT_EQ(codes(good_project()), CodeList{}); }
 
 TEST(OptionRules, PyModifiers) {
     Project p = good_project();
     p.pile_head_above_ground = 1.0;
     p.layers[0].thickness = 12.0;
     p.py_modifiers = {PyModifier{0.999, -0.5, 0.0}, PyModifier{2.0, -1.0, 1.0}};
-    EXPECT_EQ(code_id(p), CodeList{});  // switched off
+    EXPECT_EQ(codes(p), CodeList{});  // switched off
     p.options.use_py_modifiers = true;
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), (CodeList{"PYMULT-ABOVE-GROUND", "PYMULT-P", "PYMULT-Y"}));
-    EXPECT_EQ(t[0].message_text(), "The first p-multiplier point lies above the ground surface.");
-    EXPECT_EQ(t[1].message_text(), "p-y modification factors, row 1: the p-multiplier (-0.5) is not valid.");
+    ASSERT_EQ(codes(t), (CodeList{"PYMULT-ABOVE-GROUND", "PYMULT-P", "PYMULT-Y"}));
+    EXPECT_EQ(t[0].message(), "The first p-multiplier point lies above the ground surface.");
+    EXPECT_EQ(t[1].message(), "p-y modification factors, row 1: the p-multiplier (-0.5) is not valid.");
     EXPECT_EQ(t[1].advice(), "Enter a p-multiplier of zero or more.");
-    EXPECT_EQ(t[2].message_text(), "p-y modification factors, row 1: the y-multiplier (0) is not valid.");
+    EXPECT_EQ(t[2].message(), "p-y modification factors, row 1: the y-multiplier (0) is not valid.");
     EXPECT_EQ(t[2].advice(), "Enter a y-multiplier greater than zero (1.0 = unchanged).");
 
     p.py_modifiers = {PyModifier{0.9999999995, 1.0, 1.0}, PyModifier{2, 1.0, 1.0}, PyModifier{3, 0.0, 1.0},
                       PyModifier{4, -2.0, 1.0}};
     p.py_modifiers[0].y_mult = std::numeric_limits<double>::quiet_NaN();
     const auto u = testkit::check_model(p);
-    ASSERT_EQ(code_id(u), (CodeList{"PYMULT-P", "PYMULT-Y"}));
-    EXPECT_EQ(u[0].message_text(), "p-y modification factors, row 4: the p-multiplier (-2) is not valid.");
-    EXPECT_EQ(u[1].message_text(), "p-y modification factors, row 1: the y-multiplier (nan) is not valid.");
+    ASSERT_EQ(codes(u), (CodeList{"PYMULT-P", "PYMULT-Y"}));
+    EXPECT_EQ(u[0].message(), "p-y modification factors, row 4: the p-multiplier (-2) is not valid.");
+    EXPECT_EQ(u[1].message(), "p-y modification factors, row 1: the y-multiplier (nan) is not valid.");
 }
 
 TEST(OptionRules, PyModifierSmallestDepthAndUnusableFactors) {
@@ -55,15 +55,15 @@ TEST(OptionRules, PyModifierSmallestDepthAndUnusableFactors) {
     p.pile_head_above_ground = 1.5;
     p.layers[0].thickness = 12.0;
     p.py_modifiers = {PyModifier{3.0, 1.0, 1.0}, PyModifier{1.0, 1.0, 1.0}, PyModifier{2.0, 1.0, 1.0}};
-    EXPECT_EQ(code_id(p), CodeList{"PYMULT-ABOVE-GROUND"});  // the smallest depth counts, not the first row
+    EXPECT_EQ(codes(p), CodeList{"PYMULT-ABOVE-GROUND"});  // the smallest depth counts, not the first row
     p.py_modifiers[1].depth = 1.5;
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     const double inf = std::numeric_limits<double>::infinity();
     p.py_modifiers = {PyModifier{2.0, 0.0, 1.0}, PyModifier{3.0, inf, -inf}, PyModifier{4.0, -1.0, 0.0}};
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), (CodeList{"PYMULT-P", "PYMULT-Y"}));
-    EXPECT_EQ(t[0].message_text(), "p-y modification factors, row 2: the p-multiplier (inf) is not valid.");
-    EXPECT_EQ(t[1].message_text(), "p-y modification factors, row 2: the y-multiplier (-inf) is not valid.");
+    ASSERT_EQ(codes(t), (CodeList{"PYMULT-P", "PYMULT-Y"}));
+    EXPECT_EQ(t[0].message(), "p-y modification factors, row 2: the p-multiplier (inf) is not valid.");
+    EXPECT_EQ(t[1].message(), "p-y modification factors, row 2: the y-multiplier (-inf) is not valid.");
 }
 
 TEST(OptionRules, TipTables) {
@@ -80,17 +80,17 @@ TEST(OptionRules, TipTables) {
             p.tip_moment_curve.push_back(CurvePoint{x, 1.0});
         }
         const CodeList expected_value = c.is_invalid ? CodeList{"TIP-SHEAR-TABLE", "TIP-MOMENT-TABLE"} : CodeList{};
-        EXPECT_EQ(code_id(p), expected_value) << c.x.size();
+        EXPECT_EQ(codes(p), expected_value) << c.x.size();
     }
     Project p = good_project();
     p.tip_moment_curve = {CurvePoint{0.5, 1.0}};
-    EXPECT_EQ(testkit::singles(p, "TIP-MOMENT-TABLE").message_text(),
+    EXPECT_EQ(testkit::only_finding(p, "TIP-MOMENT-TABLE").message(),
               "Pile-tip moment resistance table: the first rotation must be zero and the rotations must increase "
               "from row to row.");
 }
 
 struct OptionCase {
-    const char* item_name;
+    const char* label;
     void (*modify)(Project&);
     CodeList expected_value;
     const char* message_text;  // of the first finding, or null
@@ -147,13 +147,13 @@ TEST(OptionRules, SolutionOptions) {
         {"static with 1 cycle", [](Project& p) { p.options.n_cycles = 1; }, {}, nullptr},
     };
     for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         Project p = good_project();
         c.modify(p);
         const auto t = testkit::check_model(p);
-        EXPECT_EQ(code_id(t), c.expected_value);
+        EXPECT_EQ(codes(t), c.expected_value);
         if (c.message_text && !t.empty()) {
-            EXPECT_EQ(t[0].message_text(), c.message_text);
+            EXPECT_EQ(t[0].message(), c.message_text);
         }
     }
 }
@@ -165,9 +165,9 @@ TEST(OptionRules, OnlyExactSIIsSIExceptForTheToleranceLimit) {
     p.soils[0].gamma_unsat = 0.07;
     p.soils[0].params.set("cu", 9.0);  // above 1,250 psf, far below the SI limit
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), (CodeList{"SOFT-CU-HIGH", "TOL-MAX"}));
-    EXPECT_EQ(t[0].message_text(), "The undrained shear strength of a soft clay layer is above the usual range (1,250 psf).");
-    EXPECT_EQ(t[1].message_text(), "The convergence tolerance is too large (the maximum is 2.54E-3 m).");
+    ASSERT_EQ(codes(t), (CodeList{"SOFT-CU-HIGH", "TOL-MAX"}));
+    EXPECT_EQ(t[0].message(), "The undrained shear strength of a soft clay layer is above the usual range (1,250 psf).");
+    EXPECT_EQ(t[1].message(), "The convergence tolerance is too large (the maximum is 2.54E-3 m).");
 }
 
 TEST(OptionRules, WeakRockStrainFactorOfUsedMaterialsOnce) {
@@ -175,12 +175,12 @@ TEST(OptionRules, WeakRockStrainFactorOfUsedMaterialsOnce) {
     p.soils.push_back(ground("weak_rock", {{"qu", 1000}, {"krm", 0.02}}));  // used by no layer
     soil_layer(p, 5.0, ground("weak_rock", {{"qu", 1000}, {"krm", 0.01}}));
     soil_layer(p, 5.0, ground("weak_rock", {{"qu", 1000}, {"krm", "abc"}}));
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     soil_layer(p, 1.0, ground("weak_rock", {{"qu", 1000}, {"krm", 0}}));
     soil_layer(p, 1.0, ground("weak_rock", {{"qu", 1000}, {"krm", 0.05}}));
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), CodeList{"KRM-RANGE"});
-    EXPECT_EQ(t[0].message_text(), "Weak rock k_rm = 0 is outside the accepted range (above 0 and up to 0.01).");
+    ASSERT_EQ(codes(t), CodeList{"KRM-RANGE"});
+    EXPECT_EQ(t[0].message(), "Weak rock k_rm = 0 is outside the accepted range (above 0 and up to 0.01).");
     EXPECT_EQ(t[0].advice(), "Use a k_rm between 0.00005 and 0.0005.");
 }
 
@@ -222,15 +222,15 @@ TEST(TailRules, MomentCurvatureDiagnosticsOnlyOutsideQuickMode) {
     EXPECT_TRUE(check_soil(p, p.options, true, {}, engine).empty());
     EXPECT_EQ(engine.calls_made, 0);
     const auto t = check_soil(p, p.options, false, {}, engine);
-    ASSERT_EQ(code_id(t), (CodeList{"MPHI-EPS003", "MPHI-POINT-LIMIT"}));
+    ASSERT_EQ(codes(t), (CodeList{"MPHI-EPS003", "MPHI-POINT-LIMIT"}));
     EXPECT_EQ(t[0].level(), "warning");
-    EXPECT_EQ(t[0].message_text(), "The moment capacity of a nonlinear section is reached at a concrete compressive strain "
+    EXPECT_EQ(t[0].message(), "The moment capacity of a nonlinear section is reached at a concrete compressive strain "
                             "below 0.003, which usually points to too little reinforcement or prestress.");
     EXPECT_EQ(t[0].advice(),
               "Check section 'Pile A' (peak moment reached at a concrete compressive strain of 0.00200).");
-    EXPECT_EQ(t[1].message_text(), "The moment-curvature curve reached its maximum of 150 points for one axial thrust.");
+    EXPECT_EQ(t[1].message(), "The moment-curvature curve reached its maximum of 150 points for one axial thrust.");
     EXPECT_EQ(t[1].advice(), "Review section 'Pile A' at axial thrust 250 (150 calculated values).");
-    EXPECT_EQ(code_id(check_soil(p, p.options, false, {}, TestEngine(149))), CodeList{"MPHI-EPS003"});
+    EXPECT_EQ(codes(check_soil(p, p.options, false, {}, TestEngine(149))), CodeList{"MPHI-EPS003"});
 }
 
 TEST(TailRules, MomentCurvatureTexts) {
@@ -238,7 +238,7 @@ TEST(TailRules, MomentCurvatureTexts) {
     d.point_limits.push_back({"S", 1234567.0, 151});
     d.early_peaks.push_back({"?", 0.0025});
     const auto t = mphi_findings(d);
-    ASSERT_EQ(code_id(t), (CodeList{"MPHI-EPS003", "MPHI-POINT-LIMIT"}));
+    ASSERT_EQ(codes(t), (CodeList{"MPHI-EPS003", "MPHI-POINT-LIMIT"}));
     EXPECT_EQ(t[0].advice(), "Check section '?' (peak moment reached at a concrete compressive strain of 0.00250).");
     EXPECT_EQ(t[1].advice(), "Review section 'S' at axial thrust 1.23457e+06 (151 calculated values).");
 }
@@ -246,13 +246,13 @@ TEST(TailRules, MomentCurvatureTexts) {
 TEST(TailRules, SoilMovementWithTheSideResistanceMoment) {
     Project p = good_project();
     p.options.side_resist_specified = true;
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     p.pile_head_loads.push_back(PileHeadLoad{});
     p.pile_head_loads.push_back(PileHeadLoad{});
     p.pile_head_loads[1].soil_move_points.push_back(SoilMovementPoint{});
-    EXPECT_EQ(code_id(p), CodeList{"MOVE-SIDERES"});
+    EXPECT_EQ(codes(p), CodeList{"MOVE-SIDERES"});
     p.options.side_resist_specified = false;
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
 }
 
 TEST(TailRules, OutputDepthsOutsideTheEmbeddedPile) {
@@ -261,21 +261,21 @@ TEST(TailRules, OutputDepthsOutsideTheEmbeddedPile) {
     p.pile_head_above_ground = 1.0;
     p.output_depths = {CurvePoint{0.5, 0}, CurvePoint{0.2, 0}, CurvePoint{3.0, 0}, CurvePoint{1.0, 0}};
     auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), CodeList{"PYOUT-ABOVE-GROUND"});
-    EXPECT_EQ(t[0].message_text(), "A p-y curve output depth (0.2) lies above the ground surface.");
+    ASSERT_EQ(codes(t), CodeList{"PYOUT-ABOVE-GROUND"});
+    EXPECT_EQ(t[0].message(), "A p-y curve output depth (0.2) lies above the ground surface.");
     EXPECT_EQ(t[0].advice(), "Use output depths between the ground surface and the pile tip.");
 
     p.pile_head_above_ground = 0.0;
     p.output_depths = {CurvePoint{-1.0, 0}, CurvePoint{20.0, 0}, CurvePoint{25.0, 0}, CurvePoint{30.0, 0}};
     t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), CodeList{"PYOUT-BELOW-TIP"});
+    ASSERT_EQ(codes(t), CodeList{"PYOUT-BELOW-TIP"});
     EXPECT_EQ(t[0].level(), "warning");
-    EXPECT_EQ(t[0].message_text(), "A p-y curve output depth (30) lies below the pile tip; it is skipped.");
+    EXPECT_EQ(t[0].message(), "A p-y curve output depth (30) lies below the pile tip; it is skipped.");
     // A battered pile's tip lies higher.
     p.options.incl_batter_slope = true;
     p.pile_batter_angle = 60.0;
     p.output_depths = {CurvePoint{10.5, 0}};
-    EXPECT_EQ(code_id(p), CodeList{"PYOUT-BELOW-TIP"});
+    EXPECT_EQ(codes(p), CodeList{"PYOUT-BELOW-TIP"});
 }
 
 TEST(TailRules, SoilProfileShorterThanThePile) {
@@ -283,19 +283,19 @@ TEST(TailRules, SoilProfileShorterThanThePile) {
     p.pile_head_above_ground = 1.0;
     soil_layer(p, 18.5, ground("soft_clay", {{"cu", 20}}));
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), CodeList{"PROFILE-ABOVE-TIP"});
-    EXPECT_EQ(t[0].message_text(), "The soil profile ends at 18.5, above the pile tip at 19.");
+    ASSERT_EQ(codes(t), CodeList{"PROFILE-ABOVE-TIP"});
+    EXPECT_EQ(t[0].message(), "The soil profile ends at 18.5, above the pile tip at 19.");
     EXPECT_EQ(t[0].advice(), "Extend the lowest soil layer to the pile tip or below.");
     p.options.mode = "nonlinear_ei";
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     p.options.mode = "conventional";
     p.layers[0].thickness = 19.0;
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
 
     Project leer = testkit::make_project(5.0);
-    EXPECT_EQ(testkit::singles(leer, "PROFILE-ABOVE-TIP").message_text(), "The soil profile ends at 0, above the pile tip at 5.");
+    EXPECT_EQ(testkit::only_finding(leer, "PROFILE-ABOVE-TIP").message(), "The soil profile ends at 0, above the pile tip at 5.");
     leer.pile_total_length = 0.0;
-    EXPECT_EQ(code_id(leer), CodeList{});
+    EXPECT_EQ(codes(leer), CodeList{});
 }
 
 }  // namespace

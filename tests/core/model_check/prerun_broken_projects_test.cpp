@@ -29,7 +29,7 @@ TEST(PrerunBrokenProjects, EachFileGivesItsCodesInOrder) {
     // The custom rebar catalogue of this computer plays no part.
     kelvara::testing::TempDir dir;
     kelvara::testing::ScopedEnv env("KELVARA_SETTINGS_DIR", dir.path().c_str());
-    const std::vector<std::pair<std::string, CodeList>> data_table = {
+    const std::vector<std::pair<std::string, CodeList>> cases = {
         {"prerun_sound.json", {}},
         {"prerun_input.json", {"INPUT-DATA"}},
         {"prerun_frame.json", {"PILE-LENGTH-ZERO", "LC-NONE-RUN"}},
@@ -44,10 +44,10 @@ TEST(PrerunBrokenProjects, EachFileGivesItsCodesInOrder) {
         {"prerun_varlen.json", {"VARLEN-PROFILE"}},
         {"prerun_profiles.json", {"SEP-MOVE-INCOMPLETE", "MOVE-ONE-POINT", "CONC-LINES-MAX", "TOPY-BC"}},
     };
-    for (const auto& [item_name, expected_value] : data_table) {
+    for (const auto& [item_name, expected_value] : cases) {
         SCOPED_TRACE(item_name);
         const Project p = read_input(item_name);
-                EXPECT_EQ(testkit::code_id(testkit::check_project(p)), expected_value);
+                EXPECT_EQ(testkit::codes(testkit::check_project(p)), expected_value);
         // The quick check differs only in the moment-curvature diagnostics,
         // which find nothing in these files.
         EXPECT_EQ(check_model(p, true, testkit::FakeSpecialService(), testkit::Mphi()), testkit::check_project(p));

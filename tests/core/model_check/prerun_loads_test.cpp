@@ -9,7 +9,7 @@ namespace kelvara::core::model_check {
 namespace {
 
 namespace testkit = prerun_test;
-using testkit::code_id;
+using testkit::codes;
 using CodeList = std::vector<std::string>;
 
 Project three_cases() {
@@ -32,24 +32,24 @@ TEST(PrerunLoadProfiles, SeparateProfilesMissingForSomeLoadCases) {
 
     Project d = three_cases();
     d.options.use_dist_load_separate = true;
-    EXPECT_EQ(code_id(d), CodeList{});  // none has a profile
+    EXPECT_EQ(codes(d), CodeList{});  // none has a profile
     for (auto& lc : d.pile_head_loads) lc.dist_segments.push_back({});
-    EXPECT_EQ(code_id(d), CodeList{});  // every one has
+    EXPECT_EQ(codes(d), CodeList{});  // every one has
     d.pile_head_loads[2].dist_segments.clear();
-    EXPECT_EQ(testkit::singles(testkit::check_project(d), "SEP-DIST-INCOMPLETE").message_text(),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(d), "SEP-DIST-INCOMPLETE").message(),
               "Separate distributed lateral load profiles per load case are used, but load case 3 has no profile.");
 
     Project c = three_cases();
     c.options.use_conc_load_separate = true;
     c.pile_head_loads[0].conc_loads.push_back({});
-    EXPECT_EQ(testkit::singles(testkit::check_project(c), "SEP-CONC-INCOMPLETE").message_text(),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(c), "SEP-CONC-INCOMPLETE").message(),
               "Separate concentrated load profiles per load case are used, but load case 2 has no profile.");
 
     Project vacant = testkit::healthy_project();
     vacant.pile_head_loads.clear();
     vacant.options.use_soil_move_separate = vacant.options.use_conc_load_separate = true;
     vacant.options.use_dist_load_separate = true;
-    EXPECT_EQ(code_id(vacant), CodeList{});
+    EXPECT_EQ(codes(vacant), CodeList{});
 }
 
 TEST(PrerunLoadProfiles, OnlyTheFirstOnePointSoilMovementProfileIsReported) {
@@ -64,19 +64,19 @@ TEST(PrerunLoadProfiles, OnlyTheFirstOnePointSoilMovementProfileIsReported) {
                                "Enter at least two points (depth and movement) to define the profile.")}));
     p.options.use_soil_move_single = false;
     p.pile_head_loads[2].soil_move_points = movement_list(1);
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "MOVE-ONE-POINT").message_text(),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "MOVE-ONE-POINT").message(),
               "The soil movement profile (load case 2) has only one point.");
     // A shared table that no option uses is not looked at.
     Project q = testkit::healthy_project();
     q.soil_movements = movement_list(1);
-    EXPECT_EQ(code_id(q), CodeList{});
+    EXPECT_EQ(codes(q), CodeList{});
 }
 
 TEST(PrerunLoadProfiles, TablesHoldAtMostOneHundredLines) {
     Project p = three_cases();
     p.options.use_conc_load_separate = true;
     for (auto& lc : p.pile_head_loads) lc.conc_loads.resize(100);
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     p.pile_head_loads[1].conc_loads.resize(101);
     p.pile_head_loads[2].conc_loads.resize(150);
     EXPECT_EQ(testkit::check_project(p), (std::vector<CheckFinding>{CheckFinding(
@@ -87,13 +87,13 @@ TEST(PrerunLoadProfiles, TablesHoldAtMostOneHundredLines) {
 
     Project q = testkit::healthy_project();
     q.soil_movements = movement_list(150);
-    EXPECT_EQ(code_id(q), CodeList{});  // both options off
+    EXPECT_EQ(codes(q), CodeList{});  // both options off
     q.options.use_soil_move_single = true;
     q.options.use_conc_load_single = true;
     q.concentrated_loads.resize(120);
     const auto out = testkit::check_project(q);
-    EXPECT_EQ(code_id(out), (CodeList{"MOVE-LINES-MAX", "CONC-LINES-MAX"}));
-    EXPECT_EQ(out[0].message_text(), "The soil movement table has 150 lines; at most 100 lines can be analysed.");
+    EXPECT_EQ(codes(out), (CodeList{"MOVE-LINES-MAX", "CONC-LINES-MAX"}));
+    EXPECT_EQ(out[0].message(), "The soil movement table has 150 lines; at most 100 lines can be analysed.");
     EXPECT_EQ(out[0].advice(), "Reduce the soil movement table to 100 lines or fewer.");
 }
 
@@ -115,7 +115,7 @@ TEST(PrerunLoadProfiles, DenseProfileWarningIsGatedOff) {
         prerun::CheckContext k{q, q.options, q.special, specials, engine, out};
         k.mode = q.options.mode;
         prerun::load_profile_rule(k, true);
-        return code_id(out);
+        return codes(out);
     };
     EXPECT_EQ(execute(p), CodeList{"ELASTIC-SHEAR-COMPLEX"});
     Project q = p;

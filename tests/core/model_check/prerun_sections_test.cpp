@@ -19,7 +19,7 @@ using catalog::CUSTOM_REBAR_FILE;
 namespace {
 
 namespace testkit = prerun_test;
-using testkit::code_id;
+using testkit::codes;
 using CodeList = std::vector<std::string>;
 
 // One thrust row: the thrust and its (curvature, moment) points.
@@ -44,22 +44,22 @@ Project with_loads(std::vector<double> axial_loads) {
 TEST(PrerunUserNonlinear, OneThrustLevelAgainstSeveralAxialLoads) {
     Project p = with_loads({0.0, 500.0});
     p.sections.push_back(testkit::user_nonlinear(List{table_row(0.0)}));
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "USERMPHI-ONE-THRUST"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "USERMPHI-ONE-THRUST"),
               CheckFinding("warning", "USERMPHI-ONE-THRUST",
                      "Section 2 (User-Defined Nonlinear) has bending data for only one axial thrust, but the analysis "
                      "uses 2 different axial loads.",
                      "The single curve is used for every axial load. Enter curves for at least two axial thrust "
                      "levels so the bending stiffness can be interpolated by axial load."));
     p.sections[1].params.set("mphi_thrusts", List{});
-    EXPECT_EQ(code_id(p), CodeList{"USERMPHI-ONE-THRUST"});
+    EXPECT_EQ(codes(p), CodeList{"USERMPHI-ONE-THRUST"});
     p.sections[1].params.erase("mphi_thrusts");
-    EXPECT_EQ(code_id(p), CodeList{"USERMPHI-ONE-THRUST"});
+    EXPECT_EQ(codes(p), CodeList{"USERMPHI-ONE-THRUST"});
     p.sections[1].params.set("mphi_thrusts", List{table_row(0.0), table_row(500.0)});
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     // A load case that is not run still uses its axial load.
     p.sections[1].params.set("mphi_thrusts", List{table_row(0.0)});
     p.pile_head_loads[1].run_analysis = false;
-    EXPECT_EQ(code_id(p), CodeList{"USERMPHI-ONE-THRUST"});
+    EXPECT_EQ(codes(p), CodeList{"USERMPHI-ONE-THRUST"});
 
     const struct {
         const char* mode;
@@ -88,7 +88,7 @@ TEST(PrerunUserNonlinear, LrfdCountsTheFactoredAxialLoadsOfTheCombinations) {
     specials.combination = [](const Project&) {
         return std::vector<Map>{Map{{"axial", 10.0}}, Map{{"axial", 20.0}}, Map{{"axial", 10.0000001}}};
     };
-    EXPECT_EQ(testkit::singles(testkit::check_project(p, specials), "USERMPHI-ONE-THRUST").message_text(),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p, specials), "USERMPHI-ONE-THRUST").message(),
               "Section 1 (User-Defined Nonlinear) has bending data for only one axial thrust, but the analysis uses 2 "
               "different axial loads.");
 }
@@ -110,16 +110,16 @@ TEST(PrerunUserNonlinear, EmptyCurvesAndMomentsAtZeroCurvature) {
         Project p = testkit::healthy_project();
         p.sections.push_back(testkit::user_nonlinear(c.rows));
         SCOPED_TRACE(c.item_name);
-        EXPECT_EQ(code_id(p), c.expected_value);
+        EXPECT_EQ(codes(p), c.expected_value);
     }
     Project p = testkit::healthy_project();
     p.sections.push_back(testkit::user_nonlinear(List{table_row(0.0), table_row(100.0, {}), table_row(200.0, {})}));
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "USERMPHI-EMPTY-CURVE"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "USERMPHI-EMPTY-CURVE"),
               CheckFinding("error", "USERMPHI-EMPTY-CURVE",
                      "Section 2 (User-Defined Nonlinear): axial thrust #2 has no bending curve.",
                      "Enter the bending curve points for every axial thrust, or remove the empty thrust."));
     p.sections[1].params.set("mphi_thrusts", List{table_row(0.0), table_row(1.0), table_row(2.0, {{1e-4, 1.0}, {0.0, 12.5}})});
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "USERMPHI-ZERO-CURVATURE"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "USERMPHI-ZERO-CURVATURE"),
               CheckFinding("error", "USERMPHI-ZERO-CURVATURE",
                      "Section 2 (User-Defined Nonlinear): axial thrust #3 has a point with zero curvature but a "
                      "non-zero moment.",
@@ -129,7 +129,7 @@ TEST(PrerunUserNonlinear, EmptyCurvesAndMomentsAtZeroCurvature) {
     Project q = with_loads({0.0, 100.0});
     q.sections.push_back(testkit::user_nonlinear(List{table_row(0.0, {{0.0, 4.0}})}));
     q.sections.push_back(testkit::user_nonlinear(List{table_row(0.0), table_row(100.0)}));
-    EXPECT_EQ(code_id(q), (CodeList{"USERMPHI-ZERO-CURVATURE", "USERMPHI-ONE-THRUST", "USERMPHI-THRUST-DIFF"}));
+    EXPECT_EQ(codes(q), (CodeList{"USERMPHI-ZERO-CURVATURE", "USERMPHI-ONE-THRUST", "USERMPHI-THRUST-DIFF"}));
 }
 
 TEST(PrerunUserNonlinear, AllSectionsUseTheThrustLevelsOfTheLastOne) {
@@ -145,20 +145,20 @@ TEST(PrerunUserNonlinear, AllSectionsUseTheThrustLevelsOfTheLastOne) {
         }
         return p;
     };
-    EXPECT_EQ(code_id(make_project({List{table_row(0.0), table_row(5.0)}})), CodeList{});
+    EXPECT_EQ(codes(make_project({List{table_row(0.0), table_row(5.0)}})), CodeList{});
     const auto out = testkit::check_project(make_project({List{table_row(0.0), table_row(100.0)}, List{}, List{table_row(0.0), table_row(100.0), table_row(200.0)}}));
-    EXPECT_EQ(testkit::singles(out, "USERMPHI-THRUST-DIFF"),
+    EXPECT_EQ(testkit::only_finding(out, "USERMPHI-THRUST-DIFF"),
               CheckFinding("warning", "USERMPHI-THRUST-DIFF",
                      "The user-defined nonlinear sections have different axial thrust values. One set of thrust values "
                      "is used for all of them: the values of Section 3 (the last one).",
                      "Open the first user-defined nonlinear section and press OK to copy its thrust values to the "
                      "others."));
     // Equal to 9 decimals.
-    EXPECT_EQ(code_id(make_project({List{table_row(0.0), table_row(100.0000000004)}, List{table_row(0.0), table_row(100.0)}})), CodeList{});
-    EXPECT_EQ(code_id(make_project({List{table_row(0.0), table_row(100.000000002)}, List{table_row(0.0), table_row(100.0)}})),
+    EXPECT_EQ(codes(make_project({List{table_row(0.0), table_row(100.0000000004)}, List{table_row(0.0), table_row(100.0)}})), CodeList{});
+    EXPECT_EQ(codes(make_project({List{table_row(0.0), table_row(100.000000002)}, List{table_row(0.0), table_row(100.0)}})),
               CodeList{"USERMPHI-THRUST-DIFF"});
     const auto three = testkit::check_project(make_project({List{table_row(1.0)}, List{table_row(2.0)}, List{table_row(1.0)}}));
-    EXPECT_NE(testkit::singles(three, "USERMPHI-THRUST-DIFF").message_text().find("Section 3 (the last one)"), std::string::npos);
+    EXPECT_NE(testkit::only_finding(three, "USERMPHI-THRUST-DIFF").message().find("Section 3 (the last one)"), std::string::npos);
 }
 
 TEST(PrerunSectionData, ElasticSectionsMustEvaluate) {
@@ -180,7 +180,7 @@ TEST(PrerunSectionData, ElasticSectionsMustEvaluate) {
     // A bottom that cannot be evaluated is found when a bottom key is there.
     Project q = testkit::healthy_project();
     q.sections[0].params.set("diameter_bottom", -5.0);
-    EXPECT_EQ(code_id(q), CodeList{"ELASTIC-PROPS"});
+    EXPECT_EQ(codes(q), CodeList{"ELASTIC-PROPS"});
     // Types other than the elastic ones are left to their own rules.
     Project r = testkit::healthy_project();
     r.sections[0].type_key = "round_concrete";
@@ -207,14 +207,14 @@ TEST_F(PrerunBarCatalogue, UnknownBarSizesAreNamedUpToSix) {
     const std::string advice =
         "Add the bar under Tools \u25B8 Edit Custom Rebar Data, or choose a catalogue bar size in the Pile Sections "
         "step.";
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "BAR-SIZE-UNKNOWN"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "BAR-SIZE-UNKNOWN"),
               CheckFinding("error", "BAR-SIZE-UNKNOWN",
                      "Bar sizes not found in the bar catalogue or in the custom rebar catalogue of this computer: "
                      "section 1 'Bar 1'; section 2 'Bar 2'; section 3 'Bar 3'; section 4 'Bar 4'; section 5 'Bar 5'; "
                      "section 6 'Bar 6'.",
                      advice));
     p.sections.push_back(bar_law("Bar 7"));
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "BAR-SIZE-UNKNOWN").message_text(),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "BAR-SIZE-UNKNOWN").message(),
               "Bar sizes not found in the bar catalogue or in the custom rebar catalogue of this computer: section 1 "
               "'Bar 1'; section 2 'Bar 2'; section 3 'Bar 3'; section 4 'Bar 4'; section 5 'Bar 5'; section 6 'Bar "
               "6' \u2026.");
@@ -222,13 +222,13 @@ TEST_F(PrerunBarCatalogue, UnknownBarSizesAreNamedUpToSix) {
     // Two names in one section: the bar and the tie.
     Project q = testkit::healthy_project();
     q.sections = {bar_law("Bar A", {{"n_trans", 6}, {"tr_bar_size", "Tie B"}})};
-    EXPECT_EQ(testkit::singles(testkit::check_project(q), "BAR-SIZE-UNKNOWN").message_text(),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(q), "BAR-SIZE-UNKNOWN").message(),
               "Bar sizes not found in the bar catalogue or in the custom rebar catalogue of this computer: section 1 "
               "'Bar A'; section 1 'Tie B'.");
 
     // A damaged catalogue of this computer is said in the hint.
     std::ofstream(dir_.path() / CUSTOM_REBAR_FILE) << "{not json";
-    EXPECT_EQ(testkit::singles(testkit::check_project(q), "BAR-SIZE-UNKNOWN").advice(),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(q), "BAR-SIZE-UNKNOWN").advice(),
               "The custom rebar catalogue could not be read. " + advice);
 }
 
@@ -259,18 +259,18 @@ TEST_F(PrerunBarCatalogue, ConfinedSectionsWithManualOrNoBars) {
         SCOPED_TRACE(c.item_name);
         CodeList k;
         for (const auto& t : testkit::check_project(p))
-            if (t.code_id().rfind("CONF-", 0) == 0) k.push_back(t.code_id());
+            if (t.code().rfind("CONF-", 0) == 0) k.push_back(t.code());
         EXPECT_EQ(k, c.expected_value);
     }
     Project p = testkit::healthy_project();
     p.sections.push_back(testkit::pile_section("rect_concrete", data_table[0].params));
     const auto out = testkit::check_project(p);
-    EXPECT_EQ(testkit::singles(out, "CONF-MANUAL-DEGENERATE"),
+    EXPECT_EQ(testkit::only_finding(out, "CONF-MANUAL-DEGENERATE"),
               CheckFinding("warning", "CONF-MANUAL-DEGENERATE",
                      "Section 2 combines a confined concrete section with a manual rebar layout. Kelvara computes the "
                      "confined section normally, but this combination is sensitive in fiber analysis.",
                      "Cross-check the section with the unconfined option or a circular rebar pattern."));
-    EXPECT_EQ(testkit::singles(out, "CONF-NO-REBAR"),
+    EXPECT_EQ(testkit::only_finding(out, "CONF-NO-REBAR"),
               CheckFinding("warning", "CONF-NO-REBAR",
                      "Section 2 is a confined concrete section without longitudinal reinforcement. Kelvara computes "
                      "it as plain concrete; the confined core is not defined without bars.",
@@ -285,13 +285,13 @@ TEST_F(PrerunBarCatalogue, BarsAtTheFaceAndOverlappingBarsInTheProjectsUnit) {
     Project p = testkit::healthy_project();
     p.sections = {testkit::pile_section("round_concrete", edge_limit), testkit::pile_section("round_concrete", tight_bars)};
     const auto out = testkit::check_project(p);
-    EXPECT_EQ(testkit::singles(out, "MANUAL-BAR-EDGE"),
+    EXPECT_EQ(testkit::only_finding(out, "MANUAL-BAR-EDGE"),
               CheckFinding("warning", "MANUAL-BAR-EDGE",
                      "Section 1 has 1 manual reinforcing bar(s) that touch or cross the concrete face (minimum "
                      "geometric cover 0 mm). Kelvara keeps the bar layout as entered, but zero or negative cover is "
                      "not a buildable section.",
                      "Move the affected bar centers inward so every bar has positive geometric cover."));
-    EXPECT_EQ(testkit::singles(out, "REBAR-OVERLAP"),
+    EXPECT_EQ(testkit::only_finding(out, "REBAR-OVERLAP"),
               CheckFinding("warning", "REBAR-OVERLAP",
                      "Section 2 has 53 reinforcing bars on a circular layout with negative minimum clear spacing "
                      "(-0.246429 mm); adjacent bars overlap physically. Kelvara integrates the section as entered, "
@@ -303,7 +303,7 @@ TEST_F(PrerunBarCatalogue, BarsAtTheFaceAndOverlappingBarsInTheProjectsUnit) {
     us.options.units = "US";
     us.sections[1].params = Map{{"diameter", 600.0 / 25.4}, {"cover", 75.0 / 25.4}, {"bar_size", "US Std. #8"},
                                 {"n_trans", 0}, {"num_bars", 53}};
-    EXPECT_NE(testkit::singles(testkit::check_project(us), "REBAR-OVERLAP").message_text().find("(-0.00970194 in)"), std::string::npos);
+    EXPECT_NE(testkit::only_finding(testkit::check_project(us), "REBAR-OVERLAP").message().find("(-0.00970194 in)"), std::string::npos);
 }
 
 TEST(PrerunReinforcement, ConfinedSectionsNeedATransverseSpacing) {
@@ -324,7 +324,7 @@ TEST(PrerunReinforcement, ConfinedSectionsNeedATransverseSpacing) {
     }
     Project p = testkit::healthy_project();
     p.sections[0].params.set("confined", true);
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "CONF-SPACING"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "CONF-SPACING"),
               CheckFinding("error", "CONF-SPACING",
                      "Section 1 is confined, but its transverse reinforcement spacing is zero or negative.",
                      "Enter a positive spacing or turn off the confined option."));
@@ -339,7 +339,7 @@ TEST(PrerunReinforcement, BarCountBundleAndCover) {
     const struct {
         const char* item_name;
         Map extra;
-        std::string code_id;
+        std::string code;
         std::string message_text;  // empty: no such finding
     } data_table[] = {
         {"300 bars", {{"pattern", "rect"}, {"n_x", 75}, {"n_y", 77}}, "REBAR-MAX", ""},
@@ -364,17 +364,17 @@ TEST(PrerunReinforcement, BarCountBundleAndCover) {
         Project p = testkit::healthy_project();
         p.sections = {rc(c.extra)};
         SCOPED_TRACE(c.item_name);
-        const auto d = testkit::having(testkit::check_project(p), c.code_id);
+        const auto d = testkit::having(testkit::check_project(p), c.code);
         if (c.message_text.empty()) {
             EXPECT_EQ(d.size(), 0u);
         } else {
             ASSERT_EQ(d.size(), 1u);
-            EXPECT_EQ(d[0].message_text(), c.message_text);
+            EXPECT_EQ(d[0].message(), c.message_text);
         }
     }
     Project p = testkit::healthy_project();
     p.sections = {rc({{"bundle", "b4"}})};
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "BUNDLE-MAX").advice(), "Reduce the bundle size.");
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "BUNDLE-MAX").advice(), "Reduce the bundle size.");
 }
 
 TEST(PrerunReinforcement, BarsAndStrandsThatDoNotFit) {
@@ -407,12 +407,12 @@ TEST(PrerunReinforcement, BarsAndStrandsThatDoNotFit) {
         SCOPED_TRACE(c.item_name);
         CodeList k;
         for (const auto& t : testkit::check_project(p))
-            if (std::find(these_codes.begin(), these_codes.end(), t.code_id()) != these_codes.end()) k.push_back(t.code_id());
+            if (std::find(these_codes.begin(), these_codes.end(), t.code()) != these_codes.end()) k.push_back(t.code());
         EXPECT_EQ(k, c.expected_value);
     }
     Project p = testkit::healthy_project();
     p.sections = {testkit::pile_section("round_ps", Map{{"diameter", 600.0}, {"n_strands", 151}})};
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "STRAND-MAX"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "STRAND-MAX"),
               CheckFinding("error", "STRAND-MAX", "Section 1 has 151 prestressing strands; at most 150 are allowed.",
                      "Reduce the number of strands."));
 }
@@ -426,8 +426,8 @@ TEST(PrerunReinforcement, FindingsOfASectionComeInTestOrderAfterEverySpacingFind
     };
     CodeList k;
     for (const auto& t : testkit::check_project(p))
-        if (t.code_id() != "SECTION-MATERIAL" && t.code_id() != "SECTION-DIMENSION" && t.code_id() != "CONF-NO-REBAR")
-            k.push_back(t.code_id());
+        if (t.code() != "SECTION-MATERIAL" && t.code() != "SECTION-DIMENSION" && t.code() != "CONF-NO-REBAR")
+            k.push_back(t.code());
     EXPECT_EQ(k, (CodeList{"CONF-SPACING", "CONF-SPACING", "REBAR-MAX", "BUNDLE-MAX", "COVER-D2", "PS-COVER-ZERO"}));
 }
 

@@ -10,7 +10,7 @@ namespace kelvara::core::model_check {
 namespace {
 
 namespace testkit = prerun_test;
-using testkit::code_id;
+using testkit::codes;
 using CodeList = std::vector<std::string>;
 
 Project with_cases(std::vector<std::pair<std::int64_t, bool>> scenario) {
@@ -28,14 +28,14 @@ Project with_cases(std::vector<std::pair<std::int64_t, bool>> scenario) {
 }
 
 TEST(PrerunLengthSweep, NeedsAHeadConditionWithAShear) {
-    EXPECT_EQ(testkit::singles(testkit::check_project(with_cases({{1, false}, {4, true}, {1, true}, {2, false}, {4, true}})), "TOPY-BC"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(with_cases({{1, false}, {4, true}, {1, true}, {2, false}, {4, true}})), "TOPY-BC"),
               CheckFinding("warning", "TOPY-BC",
                      "Load case 2: the pile-head deflection vs. pile length sweep needs a head condition with a "
                      "specified shear (V + M, V + S or V + k\u03B8).",
                      "The sweep is skipped for that load case."));
-    EXPECT_EQ(code_id(with_cases({{1, true}, {2, true}, {3, true}, {5, false}})), CodeList{});
-    EXPECT_EQ(code_id(with_cases({{5, true}})), CodeList{"TOPY-BC"});
-    EXPECT_EQ(code_id(with_cases({})), CodeList{});
+    EXPECT_EQ(codes(with_cases({{1, true}, {2, true}, {3, true}, {5, false}})), CodeList{});
+    EXPECT_EQ(codes(with_cases({{5, true}})), CodeList{"TOPY-BC"});
+    EXPECT_EQ(codes(with_cases({})), CodeList{});
 }
 
 TEST(PrerunStiffness, LoadCaseOneMustBeShearAndMomentWithBothValues) {
@@ -46,7 +46,7 @@ TEST(PrerunStiffness, LoadCaseOneMustBeShearAndMomentWithBothValues) {
         double v1, v2;
         bool without_cases;
         CodeList expected_value;
-    } data_table[] = {
+    } cases[] = {
         {"kind 2 with zeros", false, 0, 2, 0.0, 0.0, false, {"KMAT-BC"}},
         {"zeros", false, 0, 1, 0.0, 0.0, false, {"KMAT-V0", "KMAT-M0"}},
         {"the same through the option", true, 0, 1, 0.0, 0.0, false, {"KMAT-V0", "KMAT-M0"}},
@@ -55,7 +55,7 @@ TEST(PrerunStiffness, LoadCaseOneMustBeShearAndMomentWithBothValues) {
         {"option 1", false, 1, 2, 0.0, 0.0, false, {}},
         {"no load case", false, 0, 1, 0.0, 0.0, true, {}},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         (c.via_option ? p.options.compute_stiffness_matrix : p.special.stiffness_enabled) = true;
         p.special.stiffness_option = c.option;
@@ -64,7 +64,7 @@ TEST(PrerunStiffness, LoadCaseOneMustBeShearAndMomentWithBothValues) {
         p.pile_head_loads[0].v2 = c.v2;
         if (c.without_cases) p.pile_head_loads.clear();
         SCOPED_TRACE(c.item_name);
-        EXPECT_EQ(code_id(p), c.expected_value);
+        EXPECT_EQ(codes(p), c.expected_value);
     }
     Project p = testkit::healthy_project();
     p.special.stiffness_enabled = true;
@@ -77,7 +77,7 @@ TEST(PrerunStiffness, LoadCaseOneMustBeShearAndMomentWithBothValues) {
                        CheckFinding("error", "KMAT-M0", "Pile-head stiffness computation: the moment of load case 1 is zero.",
                               "Give load case 1 a non-zero moment.")}));
     p.pile_head_loads[0].load_type = 3;
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "KMAT-BC"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "KMAT-BC"),
               CheckFinding("error", "KMAT-BC",
                      "Pile-head stiffness computation needs load case 1 to be a shear + moment head condition.",
                      "Set load case 1 to shear + moment with both values non-zero, or turn off the stiffness option."));
@@ -90,7 +90,7 @@ TEST(PrerunStiffness, DistributedLoadAndLrfdAreWarnings) {
     p.options.mode = "lrfd";
     p.distributed_loads.push_back({});
     const auto out = testkit::check_project(p);
-    EXPECT_EQ(code_id(out), (CodeList{"KMAT-DIST", "KMAT-LRFD", "LRFD-DIST", "LRFD-ELASTIC"}));
+    EXPECT_EQ(codes(out), (CodeList{"KMAT-DIST", "KMAT-LRFD", "LRFD-DIST", "LRFD-ELASTIC"}));
     EXPECT_EQ(out[0], CheckFinding("warning", "KMAT-DIST",
                              "Pile-head stiffness is computed together with distributed lateral loading.",
                              "The stiffness values will include the effect of the distributed load. Uncheck one of "
@@ -103,7 +103,7 @@ TEST(PrerunStiffness, DistributedLoadAndLrfdAreWarnings) {
     q.options.compute_stiffness_matrix = true;
     q.pile_head_loads[0].v2 = 5.0;
     q.pile_head_loads[0].dist_segments.push_back({});
-    EXPECT_EQ(code_id(q), CodeList{"KMAT-DIST"});
+    EXPECT_EQ(codes(q), CodeList{"KMAT-DIST"});
 }
 
 TEST(PrerunStepCounts, EachSweepHasItsBounds) {
@@ -113,7 +113,7 @@ TEST(PrerunStepCounts, EachSweepHasItsBounds) {
         Setter setter;
         std::int64_t n;
         CodeList expected_value;
-    } data_table[] = {
+    } cases[] = {
 #define ROW(item_name, body, n, ...) {item_name, [](Project& p, std::int64_t k) { body; }, n, CodeList{__VA_ARGS__}}
         ROW("stiffness 1", (p.special.stiffness_enabled = true, p.special.stiffness_points = k), 1, "KMAT-STEPS"),
         ROW("stiffness 2", (p.special.stiffness_enabled = true, p.special.stiffness_points = k), 2),
@@ -144,7 +144,7 @@ TEST(PrerunStepCounts, EachSweepHasItsBounds) {
             150),
 #undef ROW
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.special.buckling_max_thrust = 100.0;
         p.special.buckling_shear = 1.0;
@@ -153,14 +153,14 @@ TEST(PrerunStepCounts, EachSweepHasItsBounds) {
         p.sections[0].params.set("plas_mom_cap", 500.0);
         c.setter(p, c.n);
         SCOPED_TRACE(c.item_name);
-        EXPECT_EQ(code_id(p), c.expected_value);
+        EXPECT_EQ(codes(p), c.expected_value);
     }
 
     Project p = testkit::healthy_project();
     p.special.stiffness_enabled = true;
     p.special.stiffness_points = 1;
     p.pile_head_loads[0].v2 = 5.0;
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "KMAT-STEPS"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "KMAT-STEPS"),
               CheckFinding("error", "KMAT-STEPS",
                      "Pile-head stiffness computation: the number of loading steps (1) must be between 2 and 101.",
                      "Enter 2 to 101 steps in the analysis dialog."));
@@ -168,7 +168,7 @@ TEST(PrerunStepCounts, EachSweepHasItsBounds) {
     q.special.pushover_enabled = true;
     q.special.pushover_method = 1;
     q.special.pushover_factor_steps = 200;
-    EXPECT_EQ(testkit::singles(testkit::check_project(q), "PUSH-LC1-STEPS"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(q), "PUSH-LC1-STEPS"),
               CheckFinding("error", "PUSH-LC1-STEPS",
                      "Pushover analysis: the number of load factors (200) must be between 1 and 101.",
                      "Enter 1 to 101 steps in the analysis dialog."));
@@ -177,7 +177,7 @@ TEST(PrerunStepCounts, EachSweepHasItsBounds) {
     r.special.var_len_top = 10.0;
     r.special.var_len_increment = 1.0;
     r.special.var_len_count = 150;
-    EXPECT_EQ(testkit::singles(testkit::check_project(r), "VARLEN-COUNT-MAX"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(r), "VARLEN-COUNT-MAX"),
               CheckFinding("error", "VARLEN-COUNT-MAX",
                      "Variable pile length: the number of pile lengths (150) must be between 1 and 101.",
                      "Enter 1 to 101 pile lengths."));
@@ -193,14 +193,14 @@ TEST(PrerunStepCounts, PushoverOnLoadCaseOneAndShearDemandHandOverToTheirRuleSet
     p.special.pushover_distribution = 2;  // the own list still goes to the rule set
     p.special.shear_demand_enabled = true;
     p.sections[0].params.set("plas_mom_cap", 500.0);
-    EXPECT_EQ(code_id(testkit::check_project(p, specials)), (CodeList{"PUSH-LC1-FACTORS", "SD-MOVE-EMPTY", "SD-INC"}));
+    EXPECT_EQ(codes(testkit::check_project(p, specials)), (CodeList{"PUSH-LC1-FACTORS", "SD-MOVE-EMPTY", "SD-INC"}));
     p.options.mode = "lrfd";
     specials.shear_demand_queries = 0;
-    EXPECT_EQ(code_id(testkit::check_project(p, specials)), (CodeList{"PUSH-LC1-FACTORS"}));
+    EXPECT_EQ(codes(testkit::check_project(p, specials)), (CodeList{"PUSH-LC1-FACTORS"}));
     EXPECT_EQ(specials.shear_demand_queries, 0);
     p.special.pushover_method = 0;
     specials.pushover_queries = 0;
-    EXPECT_EQ(code_id(testkit::check_project(p, specials)), CodeList{});
+    EXPECT_EQ(codes(testkit::check_project(p, specials)), CodeList{});
     EXPECT_EQ(specials.pushover_queries, 0);
 }
 
@@ -220,7 +220,7 @@ TEST(PrerunLrfd, CombinationsNeedLoadFactorsAndResistanceFactors) {
     p.lrfd_cases = {combination({1.2, 1.6}), combination({}), combination({1.0}, 0.9, 0.0), combination({1.2, -0.5}, -1, 1e-9),
                     combination({1e-12}), combination({2e-12})};
     const auto out = testkit::check_project(p);
-    EXPECT_EQ(code_id(out), (CodeList{"LRFD-FACTORS-ZERO", "LRFD-PHI-SHEAR", "LRFD-PHI-MOMENT", "LRFD-FACTORS-ZERO"}));
+    EXPECT_EQ(codes(out), (CodeList{"LRFD-FACTORS-ZERO", "LRFD-PHI-SHEAR", "LRFD-PHI-MOMENT", "LRFD-FACTORS-ZERO"}));
     EXPECT_EQ(out[0], CheckFinding("error", "LRFD-FACTORS-ZERO",
                              "LRFD load combination 2 has no positive load factors (their sum is zero or negative).",
                              "Enter positive load factors for this combination."));
@@ -228,16 +228,16 @@ TEST(PrerunLrfd, CombinationsNeedLoadFactorsAndResistanceFactors) {
                              "Combination 3 has a shear resistance factor of zero or below; LRFD needs a positive value.",
                              "Enter a positive resistance factor for shear (for example 0.90 for flexure of a tied "
                              "section, 0.85 for shear)."));
-    EXPECT_EQ(out[2].message_text(),
+    EXPECT_EQ(out[2].message(),
               "Combination 4 has a moment resistance factor of zero or below; LRFD needs a positive value.");
-    EXPECT_NE(out[3].message_text().find("combination 5 "), std::string::npos);
+    EXPECT_NE(out[3].message().find("combination 5 "), std::string::npos);
 
     // The same combinations outside LRFD mode give nothing.
     p.lrfd_cases = {combination({}, 0.0, 0.0)};
-    EXPECT_EQ(code_id(p), (CodeList{"LRFD-FACTORS-ZERO", "LRFD-PHI-MOMENT", "LRFD-PHI-SHEAR"}));
+    EXPECT_EQ(codes(p), (CodeList{"LRFD-FACTORS-ZERO", "LRFD-PHI-MOMENT", "LRFD-PHI-SHEAR"}));
     for (const char* mode : {"conventional", "nonlinear_ei"}) {
         p.options.mode = mode;
-        EXPECT_EQ(code_id(p), CodeList{}) << mode;
+        EXPECT_EQ(codes(p), CodeList{}) << mode;
     }
 }
 
@@ -246,14 +246,14 @@ TEST(PrerunLrfd, ElasticSectionsNeedAMomentCapacity) {
         const char* item_name;
         std::vector<Section> pile_section;
         CodeList expected_value;
-    } data_table[] = {
+    } cases[] = {
         {"elastic, no capacity", {testkit::elastic_section()}, {"LRFD-ELASTIC"}},
         {"capacity 0", {testkit::elastic_section(0, 5), testkit::elastic_section(5, 10)}, {"LRFD-ELASTIC"}},
         {"capacity on one", {testkit::elastic_section(0, 5), testkit::elastic_section(5, 10)}, {}},
         {"a nonlinear section", {testkit::elastic_section(0, 5), testkit::user_nonlinear(List{})}, {}},
         {"no section", {}, {}},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.options.mode = "lrfd";
         p.lrfd_cases = {combination({1.0})};
@@ -263,7 +263,7 @@ TEST(PrerunLrfd, ElasticSectionsNeedAMomentCapacity) {
         SCOPED_TRACE(c.item_name);
         CodeList k;
         for (const auto& t : testkit::check_project(p))
-            if (t.code_id().rfind("LRFD-", 0) == 0) k.push_back(t.code_id());
+            if (t.code().rfind("LRFD-", 0) == 0) k.push_back(t.code());
         EXPECT_EQ(k, c.expected_value);
     }
     Project p = testkit::healthy_project();
@@ -274,7 +274,7 @@ TEST(PrerunLrfd, ElasticSectionsNeedAMomentCapacity) {
                                "LRFD checks need a moment capacity, which elastic sections do not provide.",
                                "Use a nonlinear section, or enter a plastic moment capacity.")}));
     p.distributed_loads.push_back({});
-    EXPECT_EQ(testkit::singles(testkit::check_project(p), "LRFD-DIST"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "LRFD-DIST"),
               CheckFinding("warning", "LRFD-DIST", "Conventional distributed lateral loads are not used in LRFD analysis.",
                      "Enter the distributed load on the LRFD unfactored-load rows instead of the conventional "
                      "Distributed tab."));
@@ -288,7 +288,7 @@ TEST(PrerunBuckling, ThrustLimitsLateralLoadAndCapacity) {
         std::optional<double> capacity;
         const char* mode;
         CodeList expected_value;
-    } data_table[] = {
+    } cases[] = {
         {"negative minimum, zero maximum", -1, 0, 1, 0, 0, 0, std::nullopt, "conventional", {"BUCK-PMIN", "BUCK-PMAX"}},
         {"order", 500, 100, 1, 0, 0, 0, std::nullopt, "conventional", {"BUCK-PORDER"}},
         {"zero minimum", 0, 100, 1, 0, 0, 0, std::nullopt, "conventional", {}},
@@ -300,7 +300,7 @@ TEST(PrerunBuckling, ThrustLimitsLateralLoadAndCapacity) {
         {"maximum at capacity", 0, 1756.3, 1, 0, 0, 0, 1756.3, "conventional", {}},
         {"all at once", -1, 2000, 0, 0, 0, 0, 1756.3, "conventional", {"BUCK-PMIN", "BUCK-NOLOAD", "BUCK-PCAP"}},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.options.mode = c.mode;
         p.special.buckling_enabled = true;
@@ -315,7 +315,7 @@ TEST(PrerunBuckling, ThrustLimitsLateralLoadAndCapacity) {
         SCOPED_TRACE(c.item_name);
         CodeList k;
         for (const auto& t : testkit::check_project(p, testkit::FakeSpecialService(), engine))
-            if (t.code_id().rfind("BUCK-", 0) == 0) k.push_back(t.code_id());
+            if (t.code().rfind("BUCK-", 0) == 0) k.push_back(t.code());
         EXPECT_EQ(k, c.expected_value);
     }
 
@@ -339,20 +339,20 @@ TEST(PrerunBuckling, ThrustLimitsLateralLoadAndCapacity) {
     p.special.buckling_shear = 1.0;
     engine.capacity = 17563.1;
     p.special.buckling_max_thrust = 20000;
-    EXPECT_EQ(testkit::singles(testkit::check_project(p, testkit::FakeSpecialService(), engine), "BUCK-PMAX-LIMITED"),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p, testkit::FakeSpecialService(), engine), "BUCK-PMAX-LIMITED"),
               CheckFinding("warning", "BUCK-PMAX-LIMITED",
                      "Buckling analysis: the maximum compression load exceeds the axial compression capacity; it is "
                      "limited to that capacity.",
                      "Buckling analysis sweeps up to the axial compression capacity (1.756e+04)."));
     p.special.buckling_min_thrust = 20000;
-    EXPECT_EQ(testkit::singles(testkit::check_project(p, testkit::FakeSpecialService(), engine), "BUCK-PCAP").message_text(),
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p, testkit::FakeSpecialService(), engine), "BUCK-PCAP").message(),
               "Buckling analysis: the minimum compression load is larger than the compression capacity of the section.");
 
     // Switched off: nothing, and the capacity is not asked.
     Project q = testkit::healthy_project();
     q.special.buckling_min_thrust = -5;
     engine.capacity_queries = 0;
-    EXPECT_EQ(code_id(testkit::check_project(q, testkit::FakeSpecialService(), engine)), CodeList{});
+    EXPECT_EQ(codes(testkit::check_project(q, testkit::FakeSpecialService(), engine)), CodeList{});
     EXPECT_EQ(engine.capacity_queries, 0);
 }
 
@@ -364,7 +364,7 @@ TEST(PrerunVariableLength, SettingsThatMakeTheSweepDegenerate) {
         std::int64_t N;
         List value_list;
         CodeList expected_value;
-    } data_table[] = {
+    } cases[] = {
         {"no maximum", 0, 0, 5, 1, 5, {}, {"VARLEN-NOT-SET"}},
         {"maximum equal to minimum", 0, 15, 15, 2, 5, {}, {"VARLEN-RANGE"}},
         {"minimum 0", 0, 9, 0, 2, 5, {}, {}},
@@ -379,7 +379,7 @@ TEST(PrerunVariableLength, SettingsThatMakeTheSweepDegenerate) {
          {"VARLEN-PROFILE"}},
         {"own list within the profile", 2, 0, 0, 0, 0, List{Value(9), Value(13)}, {}},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.pile_head_above_ground = 1.0;
         p.layers[0].thickness = 18.0;
@@ -393,11 +393,11 @@ TEST(PrerunVariableLength, SettingsThatMakeTheSweepDegenerate) {
         sp.var_len_count = c.N;
         sp.var_len_lengths = c.value_list;
         SCOPED_TRACE(c.item_name);
-        EXPECT_EQ(code_id(p), c.expected_value);
+        EXPECT_EQ(codes(p), c.expected_value);
         p.options.mode = "lrfd";
         CodeList k;
         for (const auto& t : testkit::check_project(p))
-            if (t.code_id().rfind("VARLEN", 0) == 0) k.push_back(t.code_id());
+            if (t.code().rfind("VARLEN", 0) == 0) k.push_back(t.code());
         EXPECT_EQ(k, CodeList{}) << "lrfd";
     }
 }
@@ -416,11 +416,11 @@ TEST(PrerunVariableLength, MessagesAndTheEndOfTheProfile) {
                                "(19 below the ground surface).",
                                "Extend the lowest soil layer, or reduce the maximum length.")}));
     p.special.var_len_lengths = List{Value(19.0)};
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     p.special.var_len_lengths = List{Value(19.0 + 1e-9)};
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     p.special.var_len_lengths = List{Value(19.0 + 1e-8)};
-    EXPECT_EQ(code_id(p), CodeList{"VARLEN-PROFILE"});
+    EXPECT_EQ(codes(p), CodeList{"VARLEN-PROFILE"});
     p.layers.clear();
     p.soils.clear();
     p.special.var_len_lengths = List{Value(50.0)};
@@ -431,7 +431,7 @@ TEST(PrerunVariableLength, MessagesAndTheEndOfTheProfile) {
         double top, bottom, inc;
         std::int64_t N;
         CheckFinding expected_value;
-    } data_table[] = {
+    } cases[] = {
         {0, 0, 0, 0, 5,
          CheckFinding("warning", "VARLEN-NOT-SET",
                 "Variable pile length is switched on but no maximum pile length has been entered; the lengths are "
@@ -455,7 +455,7 @@ TEST(PrerunVariableLength, MessagesAndTheEndOfTheProfile) {
                 "Variable pile length: the length increment is zero, so the same pile length is analysed repeatedly.",
                 "Open the Variable Pile Length dialog and press OK to derive the increment, or enter it.")},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project q = testkit::healthy_project();
         q.special.var_len_enabled = true;
         q.special.var_len_distribution = c.D;

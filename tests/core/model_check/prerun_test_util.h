@@ -115,9 +115,9 @@ inline Project healthy_project() {
     return p;
 }
 
-inline std::vector<std::string> code_id(const std::vector<CheckFinding>& t) {
+inline std::vector<std::string> codes(const std::vector<CheckFinding>& t) {
     std::vector<std::string> out;
-    for (const auto& x : t) out.push_back(x.code_id());
+    for (const auto& x : t) out.push_back(x.code());
     return out;
 }
 
@@ -126,18 +126,18 @@ inline std::vector<CheckFinding> check_project(const Project& p, const FakeSpeci
     return check_model(p, false, k, m);
 }
 
-inline std::vector<std::string> code_id(const Project& p) { return code_id(check_project(p)); }
+inline std::vector<std::string> codes(const Project& p) { return codes(check_project(p)); }
 
 // The findings with that code, in order.
 inline std::vector<CheckFinding> having(const std::vector<CheckFinding>& t, const std::string& k) {
     std::vector<CheckFinding> out;
     for (const auto& x : t)
-        if (x.code_id() == k) out.push_back(x);
+        if (x.code() == k) out.push_back(x);
     return out;
 }
 
 // The one finding with that code; fails the test unless there is exactly one.
-inline CheckFinding singles(const std::vector<CheckFinding>& t, const std::string& k) {
+inline CheckFinding only_finding(const std::vector<CheckFinding>& t, const std::string& k) {
     const auto d = having(t, k);
     EXPECT_EQ(d.size(), 1u) << k;
     return d.empty() ? CheckFinding("error", "NONE", "") : d.front();

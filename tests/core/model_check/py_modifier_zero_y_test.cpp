@@ -31,7 +31,7 @@ TEST(PyModifierZeroY, OpensIsReportedAndIsRefusedByTheModelBuilder) {
     for (bool quick : {true, false}) {
         std::vector<std::string> y_findings;
         for (const model_check::CheckFinding& t : model_check::check_model(p, quick))
-            if (t.code_id() == "PYMULT-Y") y_findings.push_back(t.message_text());
+            if (t.code() == "PYMULT-Y") y_findings.push_back(t.message());
         EXPECT_EQ(y_findings,
                   std::vector<std::string>{"p-y modification factors, row 3: the y-multiplier (0) is not valid."})
             << (quick ? "quick" : "full");

@@ -16,9 +16,9 @@ using runs::LoadCaseResult;
 
 using CodeList = std::vector<std::string>;
 
-CodeList code_id(const std::vector<CheckFinding>& t) {
+CodeList codes(const std::vector<CheckFinding>& t) {
     CodeList out;
-    for (const auto& x : t) out.push_back(x.code_id());
+    for (const auto& x : t) out.push_back(x.code());
     return out;
 }
 
@@ -76,15 +76,15 @@ TEST(ResultFindings, RelaxedThenCurvaturePerCase) {
                              Map{{"converged_relaxed", 1.5e-5},
                                  {"curvature_limit_warning", Map{{"ratio", 1.23456}, {"node", 7}, {"depth", 12.0}}}});
     const auto t = check_results(p, {a, b}, nullptr, k);
-    ASSERT_EQ(code_id(t), (CodeList{"CONV-RELAXED", "CONV-RELAXED", "CURVATURE-LIMIT"}));
+    ASSERT_EQ(codes(t), (CodeList{"CONV-RELAXED", "CONV-RELAXED", "CURVATURE-LIMIT"}));
     EXPECT_EQ(t[0].level(), "warning");
-    EXPECT_EQ(t[0].message_text(), "Load Case 4: the iteration settled into a small oscillation and was accepted as converged.");
+    EXPECT_EQ(t[0].message(), "Load Case 4: the iteration settled into a small oscillation and was accepted as converged.");
     EXPECT_EQ(t[0].advice(), "The largest change of deflection in the last iterations (0.0000E+00) stayed within twice "
                             "the convergence tolerance and the pile-head deflection no longer changed. The oscillation "
                             "usually comes from a node near a point of zero deflection, where the p-y curve is very "
                             "steep.");
     EXPECT_NE(t[1].advice().find("(1.5000E-05)"), std::string::npos);
-    EXPECT_EQ(t[2].message_text(), EXPECTED_MESSAGE);
+    EXPECT_EQ(t[2].message(), EXPECTED_MESSAGE);
     EXPECT_EQ(t[2].advice(), "Load Case 2 at pile depth 12: maximum ratio 1.23 times the available curve limit.");
     // The stored detail is used; only case 4 is rebuilt.
     EXPECT_EQ(k.queries.size(), 1u);
@@ -104,7 +104,7 @@ TEST(ResultFindings, RebuiltDetailForTheCasesThrust) {
     LoadCaseResult c = scenario(3, true, "", {}, false);  // no curvature list
     c.axial = 500.0;
     const auto t = check_results(p, {a, b, c}, nullptr, k);
-    ASSERT_EQ(code_id(t), CodeList{"CURVATURE-LIMIT"});
+    ASSERT_EQ(codes(t), CodeList{"CURVATURE-LIMIT"});
     EXPECT_EQ(t[0].advice(), "Load Case 2: maximum ratio 2 times the available curve limit.");
     EXPECT_EQ(k.queries, (std::vector<double>{100.0, 500.0}));
 }
@@ -141,18 +141,18 @@ TEST(ResultFindings, DegenerateSectionOnlyWhenNoCaseWarns) {
     p.sections = {pile_section("elastic", {}), broken_item(), pile_section("rect_concrete", {}), broken_item()};
     const FakeCurvatureService k;
     const auto t = check_results(p, {scenario(1, false), scenario(2)}, nullptr, k);
-    ASSERT_EQ(code_id(t), CodeList{"CURVATURE-LIMIT"});
-    EXPECT_EQ(t[0].message_text(), EXPECTED_MESSAGE);
+    ASSERT_EQ(codes(t), CodeList{"CURVATURE-LIMIT"});
+    EXPECT_EQ(t[0].message(), EXPECTED_MESSAGE);
     EXPECT_EQ(t[0].advice(), "Section 2: circular rebar layout contains no longitudinal bars; the moment-curvature curve "
                             "of this section may be unreliable.");
     // A relaxed convergence alone suppresses it.
-    EXPECT_EQ(code_id(check_results(p, {scenario(2, true, "", Map{{"converged_relaxed", 1e-6}})}, nullptr, k)),
+    EXPECT_EQ(codes(check_results(p, {scenario(2, true, "", Map{{"converged_relaxed", 1e-6}})}, nullptr, k)),
               CodeList{"CONV-RELAXED"});
 }
 
 TEST(ResultFindings, DegenerateSectionReasons) {
     struct Scenario {
-        const char* item_name;
+        const char* label;
         std::string units, type;
         Map params;
         std::string reason_text;  // empty: none
@@ -186,7 +186,7 @@ TEST(ResultFindings, DegenerateSectionReasons) {
          ""},
     };
     for (const auto& c : data_table) {
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         Project p;
         p.options.units = c.units;
         p.sections = {pile_section(c.type, c.params)};

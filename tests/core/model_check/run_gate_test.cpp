@@ -13,7 +13,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using prerun_test::code_id;
+using prerun_test::codes;
 using CodeList = std::vector<std::string>;
 
 SoilMaterial material_spec(std::string model) {
@@ -42,9 +42,9 @@ TEST(RunGate, LayersWithoutMaterialInLayerOrder) {
     p.soils = {material_spec("soft_clay"), material_spec("soft_clay"), material_spec("soft_clay")};
     p.layers = {soil_layer("Sand", 5), soil_layer("", 0), soil_layer("", std::nullopt), soil_layer("Deep", -1), soil_layer("Tip", 3)};
     const auto t = prerun_errors(p, std::vector<CheckFinding>{});
-    ASSERT_EQ(code_id(t), CodeList{"LAYER-NO-MATERIAL"});
+    ASSERT_EQ(codes(t), CodeList{"LAYER-NO-MATERIAL"});
     EXPECT_EQ(t[0].level(), "error");
-    EXPECT_EQ(t[0].message_text(), "These layers have no soil material assigned: Sand, Layer 3, Deep, Tip.");
+    EXPECT_EQ(t[0].message(), "These layers have no soil material assigned: Sand, Layer 3, Deep, Tip.");
     EXPECT_EQ(t[0].advice(), "Assign a soil material to every layer.");
 }
 
@@ -53,8 +53,8 @@ TEST(RunGate, UnimplementedModelsOfUsedMaterialsOnceInCodePointOrder) {
     p.soils = {material_spec("zz_model"), material_spec("Zeta"), material_spec("zz_model"), material_spec("unused_model"), material_spec("soft_clay")};
     p.layers = {soil_layer("A", 0), soil_layer("B", 2), soil_layer("C", 1), soil_layer("D", 4)};
     const auto t = prerun_errors(p, std::vector<CheckFinding>{});
-    ASSERT_EQ(code_id(t), CodeList{"MODEL-UNAVAILABLE"});
-    EXPECT_EQ(t[0].message_text(), "These p-y models are not implemented: Zeta, zz_model.");
+    ASSERT_EQ(codes(t), CodeList{"MODEL-UNAVAILABLE"});
+    EXPECT_EQ(t[0].message(), "These p-y models are not implemented: Zeta, zz_model.");
     EXPECT_EQ(t[0].advice(), "Choose an implemented soil model.");
 }
 
@@ -64,7 +64,7 @@ TEST(RunGate, GivenErrorsFirstThenTheGatesOwn) {
     p.layers = {soil_layer("A", 0), soil_layer("B", 7)};
     const CheckFinding e1 = CheckFinding::error("E1", "one"), e2 = CheckFinding::error("E2", "two");
     const auto t = prerun_errors(p, std::vector<CheckFinding>{e1, CheckFinding::warning("W", "w"), e2});
-    EXPECT_EQ(code_id(t), (CodeList{"E1", "E2", "LAYER-NO-MATERIAL", "MODEL-UNAVAILABLE"}));
+    EXPECT_EQ(codes(t), (CodeList{"E1", "E2", "LAYER-NO-MATERIAL", "MODEL-UNAVAILABLE"}));
     EXPECT_EQ(t[0], e1);
 }
 
@@ -78,7 +78,7 @@ TEST(RunGate, DeferredWarnings) {
         CheckFinding::warning("ROCK-MODULUS-RATIO-X", "not exact", "h"),
         CheckFinding::warning("ROCK-MODULUS-RATIO", "rock"),
     };
-    EXPECT_EQ(code_id(postrun_findings(f)), (CodeList{"A", "BUCK-PMAX-LIMITED", "ROCK-MODULUS-RATIO"}));
+    EXPECT_EQ(codes(postrun_findings(f)), (CodeList{"A", "BUCK-PMAX-LIMITED", "ROCK-MODULUS-RATIO"}));
     EXPECT_EQ(postrun_findings({}), std::vector<CheckFinding>{});
 }
 
@@ -108,10 +108,10 @@ TEST(RunGate, DialogShapes) {
         const auto b = build_warning_dialog(c.findings, c.outcome);
         ASSERT_EQ(b.has_value(), c.shape_text.has_value());
         if (!b) continue;
-        EXPECT_EQ(b->item_name, *c.shape_text);
-        EXPECT_EQ(b->finding_list.has_value(), *c.shape_text != "MULTI");
+        EXPECT_EQ(b->form, *c.shape_text);
+        EXPECT_EQ(b->finding.has_value(), *c.shape_text != "MULTI");
     }
-    EXPECT_EQ(build_warning_dialog({}, {other, curvature2, curvature1})->finding_list, curvature2);
+    EXPECT_EQ(build_warning_dialog({}, {other, curvature2, curvature1})->finding, curvature2);
 }
 
 TEST(RunGate, DialogTexts) {

@@ -12,9 +12,9 @@ namespace {
 using testkit::make_project;
 using testkit::pile_section;
 
-std::vector<std::string> code_id(const std::vector<CheckFinding>& ts) {
+std::vector<std::string> codes(const std::vector<CheckFinding>& ts) {
     std::vector<std::string> out;
-    for (const CheckFinding& t : ts) out.push_back(t.code_id());
+    for (const CheckFinding& t : ts) out.push_back(t.code());
     return out;
 }
 
@@ -34,7 +34,7 @@ TEST(CheckSections, MissingAndZeroDimensionsInRequiredOrder) {
                             "Section 1: Section Width must be greater than zero (0). A zero diameter, width, area or "
                             "moment of inertia gives the pile no bending stiffness.",
                             "Enter the actual dimension in the Pile Sections step."));
-    EXPECT_EQ(ts[1].message_text(),
+    EXPECT_EQ(ts[1].message(),
               "Section 1: Section Depth must be greater than zero (not entered). A zero diameter, width, area or "
               "moment of inertia gives the pile no bending stiffness.");
 }
@@ -56,7 +56,7 @@ TEST(CheckSections, ChamferThenVoidWithTheLowerCaseWidthLabel) {
 TEST(CheckSections, VoidTypeWithoutOuterDimensionOnlyReportsTheDimension) {
     const auto ts =
         check_sections(make_project({pile_section("round_ps_void", Map{{"fc", 40.0}, {"diameter", 0}, {"void_diameter", 300}})}));
-    EXPECT_EQ(code_id(ts), std::vector<std::string>{"SECTION-DIMENSION"});
+    EXPECT_EQ(codes(ts), std::vector<std::string>{"SECTION-DIMENSION"});
 }
 
 TEST(CheckSections, NumbersInMessagesUseGeneralFormat) {
@@ -69,7 +69,7 @@ TEST(CheckSections, NumbersInMessagesUseGeneralFormat) {
     for (const Case& c : cases) {
         const auto ts = check_sections(make_project({pile_section("round_concrete", concrete_part({{"diameter", c.stored}}))}));
         ASSERT_EQ(ts.size(), 1u) << c.shown;
-        EXPECT_EQ(ts[0].message_text(), std::string("Section 1: Section Diameter must be greater than zero (") + c.shown +
+        EXPECT_EQ(ts[0].message(), std::string("Section 1: Section Diameter must be greater than zero (") + c.shown +
                                      "). A zero diameter, width, area or moment of inertia gives the pile no "
                                      "bending stiffness.");
     }
@@ -83,7 +83,7 @@ TEST(CheckSections, CasingWallAgainstHalfTheDiameter) {
     thin.set("casing_wall", 0.4999);
     const auto ts = check_sections(make_project({pile_section("round_casing", thick), pile_section("round_casing", thin)}));
     ASSERT_EQ(ts.size(), 1u);
-    EXPECT_EQ(ts[0].message_text(),
+    EXPECT_EQ(ts[0].message(),
               "Section 1: the casing wall (0.5) is not smaller than half of the casing diameter, so there is no "
               "concrete inside the casing.");
     EXPECT_EQ(ts[0].advice(), "Enter the casing wall thickness, or a larger casing diameter.");
@@ -120,9 +120,9 @@ TEST(CheckSections, MaterialValues) {
     for (const Case& c : cases) {
         std::vector<std::string> got;
         for (const CheckFinding& t : check_sections(make_project({pile_section(c.type, c.params)}))) {
-            EXPECT_EQ(t.code_id(), "SECTION-MATERIAL") << c.name;
+            EXPECT_EQ(t.code(), "SECTION-MATERIAL") << c.name;
             EXPECT_EQ(t.advice(), "Enter the actual material property in the Pile Sections step.");
-            got.push_back(t.message_text());
+            got.push_back(t.message());
         }
         EXPECT_EQ(got, c.messages) << c.name;
     }
@@ -274,10 +274,10 @@ TEST(CheckSections, EveryStepInOrderAndSectionsNumberedFromOne) {
     Map chan{{"depth", 300}, {"flange_width", 100}, {"flange_thickness", 10}, {"web_thickness", 10},
              {"corner_radius", 5}, {"fy", 250}, {"Es", 2e5}, {"use_eq_diameter_py", "yes"}};
     const auto ts = check_sections(make_project({pile_section("elastic", {}), pile_section("steel_c", p), pile_section("steel_c", chan)}));
-    EXPECT_EQ(code_id(ts), (std::vector<std::string>{"SECTION-DIMENSION", "EQ-DIAMETER", "SECTION-MATERIAL",
+    EXPECT_EQ(codes(ts), (std::vector<std::string>{"SECTION-DIMENSION", "EQ-DIAMETER", "SECTION-MATERIAL",
                                                   "SECTION-GEOMETRY", "EQ-DIAMETER"}));
-    EXPECT_TRUE(ts[0].message_text().starts_with("Section 2: "));
-    EXPECT_TRUE(ts[4].message_text().starts_with("Section 3: "));
+    EXPECT_TRUE(ts[0].message().starts_with("Section 2: "));
+    EXPECT_TRUE(ts[4].message().starts_with("Section 3: "));
 }
 
 }  // namespace

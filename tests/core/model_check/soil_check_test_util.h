@@ -49,27 +49,27 @@ inline void set_layer_index(Project& p, double layer_thickness, std::int64_t idx
     p.layers.push_back(l);
 }
 
-inline std::vector<std::string> code_id(const std::vector<CheckFinding>& t) {
+inline std::vector<std::string> codes(const std::vector<CheckFinding>& t) {
     std::vector<std::string> out;
-    for (const auto& x : t) out.push_back(x.code_id());
+    for (const auto& x : t) out.push_back(x.code());
     return out;
 }
 
 inline std::vector<CheckFinding> check_model(const Project& p) { return check_soil(p, p.options, true); }
 
-inline std::vector<std::string> code_id(const Project& p) { return code_id(check_model(p)); }
+inline std::vector<std::string> codes(const Project& p) { return codes(check_model(p)); }
 
 // The first finding with that code; fails the test when there is none.
-inline CheckFinding singles(const Project& p, const std::string& k) {
+inline CheckFinding only_finding(const Project& p, const std::string& k) {
     for (const auto& t : check_model(p))
-        if (t.code_id() == k) return t;
+        if (t.code() == k) return t;
     ADD_FAILURE() << "no finding " << k;
     return CheckFinding("error", "NONE", "");
 }
 
 inline bool is_present(const Project& p, const std::string& k) {
     for (const auto& t : check_model(p))
-        if (t.code_id() == k) return true;
+        if (t.code() == k) return true;
     return false;
 }
 

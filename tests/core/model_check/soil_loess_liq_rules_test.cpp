@@ -6,7 +6,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::code_id;
+using testkit::codes;
 using testkit::soil_layer;
 using testkit::ground;
 
@@ -18,30 +18,30 @@ TEST(SoilLoessRules, CyclesAndLoessAlongTheWholePile) {
     soil_layer(p, 5.0, ground("api_sand", {{"phi", 35}}));
     p.options.loading_type = "Cyclic";
     p.options.n_cycles = 10;
-    EXPECT_EQ(code_id(p), CodeList{"LOESS-ALL-LAYERS"});
+    EXPECT_EQ(codes(p), CodeList{"LOESS-ALL-LAYERS"});
     p.options.n_cycles = 11;
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), (CodeList{"LOESS-CYCLES", "LOESS-ALL-LAYERS"}));
-    EXPECT_EQ(t[0].message_text(), "The loess p-y model is valid for 1 to 10 load cycles; more than 10 cycles are specified.");
+    ASSERT_EQ(codes(t), (CodeList{"LOESS-CYCLES", "LOESS-ALL-LAYERS"}));
+    EXPECT_EQ(t[0].message(), "The loess p-y model is valid for 1 to 10 load cycles; more than 10 cycles are specified.");
     EXPECT_EQ(t[0].advice(), "Use 10 cycles or fewer.");
     EXPECT_EQ(t[1].level(), "warning");
     p.options.loading_type = "static";
     p.options.n_cycles = 50;
-    EXPECT_EQ(code_id(p), CodeList{"LOESS-ALL-LAYERS"});
+    EXPECT_EQ(codes(p), CodeList{"LOESS-ALL-LAYERS"});
     p.layers[0].thickness = 9.99;
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
 }
 
 TEST(SoilLiquefiedRules, DeepLayersPerProfileAndPerLayer) {
     Project p = testkit::make_project(5.0);
     soil_layer(p, 6.0, ground("liquefied_sand"));
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     p.layers[0].thickness = 6.01;
-    EXPECT_EQ(code_id(p), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
+    EXPECT_EQ(codes(p), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
     soil_layer(p, 2.0, ground("liquefied_sand"));
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-LAYER-DEPTH"}));
-    EXPECT_EQ(t[2].message_text(), "Layer 2: the layer extends below the recommended depth limit of the liquefied sand p-y "
+    ASSERT_EQ(codes(t), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-LAYER-DEPTH"}));
+    EXPECT_EQ(t[2].message(), "Layer 2: the layer extends below the recommended depth limit of the liquefied sand p-y "
                             "curves.");
 }
 
@@ -55,14 +55,14 @@ TEST(SoilLiquefiedRules, SplitHybridLayerIsOneNumberedLayer) {
         soil_layer(p, 1.0, m);
     }
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-HYBRID-SPT-SU"}));
-    EXPECT_EQ(t[1].message_text(), "Layer 3: the layer extends below the recommended depth limit of the hybrid liquefied sand "
+    ASSERT_EQ(codes(t), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH", "LIQ-HYBRID-SPT-SU"}));
+    EXPECT_EQ(t[1].message(), "Layer 3: the layer extends below the recommended depth limit of the hybrid liquefied sand "
                             "model.");
-    EXPECT_EQ(t[2].message_text(), "Layer 3: both an SPT blow count and a residual shear strength are entered; the hybrid "
+    EXPECT_EQ(t[2].message(), "Layer 3: both an SPT blow count and a residual shear strength are entered; the hybrid "
                             "liquefied sand curves use the residual shear strength and ignore the SPT value.");
     EXPECT_EQ(t[2].advice(), "");
     p.soils[2].params.set("pu_res", 0);
-    EXPECT_EQ(code_id(p), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
+    EXPECT_EQ(codes(p), (CodeList{"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}));
 }
 
 TEST(SoilLoessRules, OnlyLayersAlongTheEmbeddedPileCount) {
@@ -113,8 +113,8 @@ TEST(SoilLiquefiedRules, RequestedCurvesDeeperThanTheNormalizedLimit) {
     EXPECT_FALSE(testkit::is_present(p, "LIQ-PY-NORMALIZED"));
     p.layers[0].thickness = 6.5;
     p.output_depths = {CurvePoint{6.2, 0}, CurvePoint{6.1, 0}};
-    const CheckFinding t = testkit::singles(p, "LIQ-PY-NORMALIZED");
-    EXPECT_EQ(t.message_text(), "A requested liquefied sand p-y curve lies deeper (in normalized depth) than the 6.0 m "
+    const CheckFinding t = testkit::only_finding(p, "LIQ-PY-NORMALIZED");
+    EXPECT_EQ(t.message(), "A requested liquefied sand p-y curve lies deeper (in normalized depth) than the 6.0 m "
                          "(19.69 ft) limit recommended by Rollins et al.");
     EXPECT_EQ(t.advice(), "Review the liquefied-sand p-y output depth 6.1.");
     // A depth on the layer's bottom belongs to the layer below.
@@ -148,7 +148,7 @@ TEST(SoilLiquefiedRules, HybridSandUsesDepthUnlessBuried) {
 
 TEST(SoilUnitWeightRules, RockAndSoilRanges) {
     struct Scenario {
-        const char* item_name;
+        const char* label;
         std::string model;
         double unsat;
         CodeList expected_value;
@@ -163,13 +163,13 @@ TEST(SoilUnitWeightRules, RockAndSoilRanges) {
         {"piedmont is soil", "piedmont", 23.0, {"GAMMA-SOIL"}},
     };
     for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         Project p = testkit::make_project(10.0);
         SoilMaterial m = ground(c.model, {{"cu", 20}, {"qu", 1000}, {"Em", 5000}});
         m.gamma_unsat = c.unsat;
         soil_layer(p, 12.0, m);
         CodeList k;
-        for (const auto& x : testkit::code_id(p))
+        for (const auto& x : testkit::codes(p))
             if (x.rfind("GAMMA-", 0) == 0) k.push_back(x);
         EXPECT_EQ(k, c.expected_value);
     }
@@ -184,8 +184,8 @@ TEST(SoilUnitWeightRules, WaterTableAndTexts) {
     soil_layer(p, 7.0, ground("soft_clay", {{"cu", 20}}));
     p.water_table_depth = 3.0;
     p.soils[1].gamma_sat = 20.0;
-    const CheckFinding t = testkit::singles(p, "GAMMA-SOIL");
-    EXPECT_EQ(t.message_text(), "An effective unit weight of soil lies outside 3.15 to 22 kN/m3; the value may be a typing "
+    const CheckFinding t = testkit::only_finding(p, "GAMMA-SOIL");
+    EXPECT_EQ(t.message(), "An effective unit weight of soil lies outside 3.15 to 22 kN/m3; the value may be a typing "
                          "error.");
     EXPECT_EQ(t.advice(), "Check the unit weight values (largest offending value 2.19 kN/m3).");
 
@@ -195,8 +195,8 @@ TEST(SoilUnitWeightRules, WaterTableAndTexts) {
     SoilMaterial s = ground("soft_clay", {{"cu", 20}});
     s.gamma_unsat = 145.0 / 1728.0;
     soil_layer(u, 500.0, s);
-    const CheckFinding w = testkit::singles(u, "GAMMA-SOIL");
-    EXPECT_EQ(w.message_text(), "An effective unit weight of soil lies outside 20 to 140 pcf; the value may be a typing error.");
+    const CheckFinding w = testkit::only_finding(u, "GAMMA-SOIL");
+    EXPECT_EQ(w.message(), "An effective unit weight of soil lies outside 20 to 140 pcf; the value may be a typing error.");
     EXPECT_EQ(w.advice(), "Check the unit weight values (largest offending value 145 pcf).");
 }
 

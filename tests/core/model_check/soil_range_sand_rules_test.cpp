@@ -9,7 +9,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::code_id;
+using testkit::codes;
 using testkit::soil_layer;
 using testkit::ground;
 
@@ -25,7 +25,7 @@ Project one_layer(const std::string& model, Map params, const std::string& units
 }
 
 struct RangeCase {
-    const char* item_name;
+    const char* label;
     std::string model, units;
     Map params;
     CodeList expected_value;
@@ -53,8 +53,8 @@ TEST(SoilRangeRules, TypicalRangesPerModelAndUnitSystem) {
         {"calcareous above", "calcareous_rock", "US", {{"qu", 726.1}, {"phi_res", 30}}, {"CALC-QU-RANGE"}},
     };
     for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
-        EXPECT_EQ(code_id(one_layer(c.model, c.params, c.units)), c.expected_value);
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(codes(one_layer(c.model, c.params, c.units)), c.expected_value);
     }
 }
 
@@ -64,8 +64,8 @@ TEST(SoilRangeRules, TextsHintsAndOneFindingPerDirection) {
     soil_layer(p, 5.0, ground("stiff_clay_fw", {{"cu", 10}}));
     soil_layer(p, 3.0, ground("stiff_clay_fw", {{"cu", 5}}));
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), (CodeList{"STIFF-FW-CU-LOW", "STIFF-FW-CU-HIGH"}));
-    EXPECT_EQ(t[0].message_text(),
+    ASSERT_EQ(codes(t), (CodeList{"STIFF-FW-CU-LOW", "STIFF-FW-CU-HIGH"}));
+    EXPECT_EQ(t[0].message(),
               "The undrained shear strength of a stiff clay with free water layer is below the usual range (23.94 kPa).");
     EXPECT_EQ(t[0].advice(), "See the report for details.");
     EXPECT_EQ(t[0].level(), "warning");
@@ -74,15 +74,15 @@ TEST(SoilRangeRules, TextsHintsAndOneFindingPerDirection) {
     soil_layer(s, 5.0, ground("sand_reese", {{"phi", 15}}));
     soil_layer(s, 6.0, ground("sand_reese", {{"phi", 50}}));
     const auto u = testkit::check_model(s);
-    ASSERT_EQ(code_id(u), (CodeList{"SAND-PHI-RANGE", "SAND-KPHI"}));
-    EXPECT_EQ(u[0].message_text(), "The friction angle of a sand layer is outside the usual range of 20\u00b0 to 48\u00b0.");
+    ASSERT_EQ(codes(u), (CodeList{"SAND-PHI-RANGE", "SAND-KPHI"}));
+    EXPECT_EQ(u[0].message(), "The friction angle of a sand layer is outside the usual range of 20\u00b0 to 48\u00b0.");
 
     Project w = one_layer("weak_rock", {{"qu", 600}}, "US");
-    EXPECT_EQ(testkit::singles(w, "WEAKROCK-QU-HIGH").message_text(),
+    EXPECT_EQ(testkit::only_finding(w, "WEAKROCK-QU-HIGH").message(),
               "The uniaxial compressive strength of a weak rock layer is above the usual range (500 psi).");
-    EXPECT_EQ(testkit::singles(one_layer("soft_clay", {{"cu", 9}}, "US"), "SOFT-CU-HIGH").message_text(),
+    EXPECT_EQ(testkit::only_finding(one_layer("soft_clay", {{"cu", 9}}, "US"), "SOFT-CU-HIGH").message(),
               "The undrained shear strength of a soft clay layer is above the usual range (1,250 psf).");
-    EXPECT_EQ(testkit::singles(one_layer("calcareous_rock", {{"qu", 400}, {"phi_res", 30}}), "CALC-QU-RANGE").message_text(),
+    EXPECT_EQ(testkit::only_finding(one_layer("calcareous_rock", {{"qu", 400}, {"phi_res", 30}}), "CALC-QU-RANGE").message(),
               "The uniaxial compressive strength of a calcareous rock layer is outside the limits of 500 kPa to "
               "5,000 kPa.");
 }
@@ -92,19 +92,19 @@ TEST(SoilRangeRules, OnlyWhereTheAnalysisUsesTheValue) {
     Project p = testkit::make_project(10.0);
     soil_layer(p, 11.0, ground("soft_clay", {{"cu", 20}}));
     soil_layer(p, 5.0, ground("stiff_clay_fw", {{"cu", 1000}}));
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     // Soft clay is judged by its stored value, even below the tip.
     soil_layer(p, 5.0, ground("soft_clay", {{"cu", 100}}));
-    EXPECT_EQ(code_id(p), CodeList{"SOFT-CU-HIGH"});
+    EXPECT_EQ(codes(p), CodeList{"SOFT-CU-HIGH"});
 }
 
 TEST(SoilRangeRules, ApiSoftClayBesideAStrongStiffClay) {
     Project p = testkit::make_project(10.0);
     soil_layer(p, 5.0, ground("api_soft_clay_j", {{"cu", 20}}));
     soil_layer(p, 6.0, ground("stiff_clay_fw", {{"cu", 200}}));
-    EXPECT_EQ(code_id(p), CodeList{"SOFT-CU-HIGH"});
+    EXPECT_EQ(codes(p), CodeList{"SOFT-CU-HIGH"});
     p.soils[0].model_key = "soft_clay";
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
 }
 
 TEST(SoilRangeRules, SoftClayLimitPerUnitSystem) {
@@ -139,7 +139,7 @@ TEST(SoilRangeRules, StiffClayBesideApiSoftClayAtItsLimit) {
         soil_layer(p, 5.0, ground("api_soft_clay_j", {{"cu", c.units == "SI" ? 20.0 : 2.0}}));
         soil_layer(p, 11.0, ground("stiff_clay_fw", {{"cu", c.cu}}));
         const auto t = testkit::check_model(p);
-        const bool was_hit = std::any_of(t.begin(), t.end(), [](const CheckFinding& x) { return x.code_id() == "SOFT-CU-HIGH"; });
+        const bool was_hit = std::any_of(t.begin(), t.end(), [](const CheckFinding& x) { return x.code() == "SOFT-CU-HIGH"; });
         EXPECT_EQ(was_hit, c.was_hit);
     }
 }
@@ -149,8 +149,8 @@ TEST(SoilSandRules, GroupsAtTheTipAreListedOnlyForTheWedgeAngle) {
     soil_layer(p, 10.0 - 0.5e-9, ground("soft_clay", {{"cu", 20}}));
     soil_layer(p, 5.0, ground("small_strain_sand", {{"phi", 35}, {"G0", 90}}));
     soil_layer(p, 5.0, ground("sand_reese", {{"phi", 35}, {"k", 10}, {"enhanced", true}, {"alpha", 45}}));
-    EXPECT_EQ(code_id(p), CodeList{"ENH-ALPHA"});
-    EXPECT_EQ(testkit::singles(p, "ENH-ALPHA").message_text(),
+    EXPECT_EQ(codes(p), CodeList{"ENH-ALPHA"});
+    EXPECT_EQ(testkit::only_finding(p, "ENH-ALPHA").message(),
               "Enhanced sand: the wedge angle \u03b1 must be less than 45\u00b0: layer 3.");
     // A split group is listed once, under its own number.
     Project q = testkit::make_project(10.0);
@@ -162,7 +162,7 @@ TEST(SoilSandRules, GroupsAtTheTipAreListedOnlyForTheWedgeAngle) {
     soil_layer(q, 2.0, a);
     soil_layer(q, 2.0, b);
     soil_layer(q, 8.0, c);
-    EXPECT_NE(testkit::singles(q, "SSS-G0-LOW").message_text().find("in layer 2; G"), std::string::npos);
+    EXPECT_NE(testkit::only_finding(q, "SSS-G0-LOW").message().find("in layer 2; G"), std::string::npos);
 }
 
 TEST(SoilSandRules, EnhancedAlphaAndSmallStrainShearModulus) {
@@ -170,31 +170,31 @@ TEST(SoilSandRules, EnhancedAlphaAndSmallStrainShearModulus) {
     for (int i = 0; i < 8; ++i) soil_layer(p, 1.25, ground("small_strain_sand", {{"phi", 35}, {"G0", 0}}));
     soil_layer(p, 5.0, ground("sand_reese", {{"phi", 35}, {"enhanced", true}, {"alpha", 50}}));  // below the tip
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), (CodeList{"ENH-ALPHA", "SSS-G0-ZERO"}));
-    EXPECT_EQ(t[0].message_text(), "Enhanced sand: the wedge angle \u03b1 must be less than 45\u00b0: layer 9.");
+    ASSERT_EQ(codes(t), (CodeList{"ENH-ALPHA", "SSS-G0-ZERO"}));
+    EXPECT_EQ(t[0].message(), "Enhanced sand: the wedge angle \u03b1 must be less than 45\u00b0: layer 9.");
     EXPECT_EQ(t[0].advice(), "Enter \u03b1 below 45\u00b0, or 0 to use \u03c6/2.");
-    EXPECT_EQ(t[1].message_text(),
+    EXPECT_EQ(t[1].message(),
               "Small Strain Sand layers have no small-strain shear modulus G\u2080; their p-y curves are computed as "
               "API Sand: layer 1, layer 2, layer 3, layer 4, layer 5, layer 6 \u2026.");
 
     Project s = testkit::make_project(10.0);
     soil_layer(s, 12.0, ground("small_strain_sand", {{"phi", 35}, {"G0", 90}}));
-    const CheckFinding low = testkit::singles(s, "SSS-G0-LOW");
-    EXPECT_EQ(low.message_text(), "Small Strain Sand G\u2080 is below 1,000 kPa (1 MPa) in layer 1; G\u2080 is entered in "
+    const CheckFinding low = testkit::only_finding(s, "SSS-G0-LOW");
+    EXPECT_EQ(low.message(), "Small Strain Sand G\u2080 is below 1,000 kPa (1 MPa) in layer 1; G\u2080 is entered in "
                            "kPa, so a value meant in MPa is 1000 times too small.");
     EXPECT_EQ(low.advice(), "Check G\u2080 (for example 90 MPa = 90,000 kPa).");
     s.options.units = "US";
     s.options.convergence_tol = 1e-5;
     s.soils[0].gamma_unsat = 0.07;
     s.soils[0].params.set("G0", 145);
-    EXPECT_NE(testkit::singles(s, "SSS-G0-LOW").message_text().find("below 145 psi (1 MPa) in layer 1; G\u2080 is entered in psi"),
+    EXPECT_NE(testkit::only_finding(s, "SSS-G0-LOW").message().find("below 145 psi (1 MPa) in layer 1; G\u2080 is entered in psi"),
               std::string::npos);
 
     // A layer starting at the tip is not listed by the two modulus rules.
     Project q = testkit::make_project(10.0);
     soil_layer(q, 10.0, ground("soft_clay", {{"cu", 20}}));
     soil_layer(q, 5.0, ground("small_strain_sand", {{"phi", 35}}));
-    EXPECT_EQ(code_id(q), CodeList{});
+    EXPECT_EQ(codes(q), CodeList{});
 }
 
 Project on_slope(double slope, double batter, const std::string& model, double phi) {
@@ -208,18 +208,18 @@ Project on_slope(double slope, double batter, const std::string& model, double p
 }
 
 TEST(SoilSlopeRules, FrictionAngleAgainstSlopeAndBatter) {
-    const CheckFinding t = testkit::singles(on_slope(35, 0, "sand_reese", 32), "PHI-VS-ANGLE");
-    EXPECT_EQ(t.message_text(), "Soil 2: the ground slope angle is 35\u00b0 and is not smaller than the friction angle of 32\u00b0.");
+    const CheckFinding t = testkit::only_finding(on_slope(35, 0, "sand_reese", 32), "PHI-VS-ANGLE");
+    EXPECT_EQ(t.message(), "Soil 2: the ground slope angle is 35\u00b0 and is not smaller than the friction angle of 32\u00b0.");
     EXPECT_EQ(t.advice(), "The friction angle of this soil must be higher than the ground slope angle in order to run.");
     EXPECT_TRUE(testkit::is_present(on_slope(35, 0, "sand_reese", 35), "PHI-VS-ANGLE"));
     EXPECT_FALSE(testkit::is_present(on_slope(35, 0, "sand_reese", 35.1), "PHI-VS-ANGLE"));
     EXPECT_FALSE(testkit::is_present(on_slope(35, 0, "silt_cemented", 35), "PHI-VS-ANGLE"));
-    EXPECT_NE(testkit::singles(on_slope(35, 0, "silt_cemented", 34.9), "PHI-VS-ANGLE").message_text().find("is greater than the"),
+    EXPECT_NE(testkit::only_finding(on_slope(35, 0, "silt_cemented", 34.9), "PHI-VS-ANGLE").message().find("is greater than the"),
               std::string::npos);
-    EXPECT_NE(testkit::singles(on_slope(0, 10, "api_sand", 10), "PHI-VS-ANGLE").message_text().find("pile batter angle is 10\u00b0"),
+    EXPECT_NE(testkit::only_finding(on_slope(0, 10, "api_sand", 10), "PHI-VS-ANGLE").message().find("pile batter angle is 10\u00b0"),
               std::string::npos);
-    EXPECT_NE(testkit::singles(on_slope(20, 5, "api_sand", 15), "PHI-VS-ANGLE")
-                  .message_text()
+    EXPECT_NE(testkit::only_finding(on_slope(20, 5, "api_sand", 15), "PHI-VS-ANGLE")
+                  .message()
                   .find("combined angle (ground slope minus pile batter) is 15\u00b0"),
               std::string::npos);
     EXPECT_TRUE(testkit::is_present(on_slope(20, -5, "api_sand", 25), "PHI-VS-ANGLE"));
@@ -231,7 +231,7 @@ TEST(SoilSlopeRules, FrictionAngleAgainstSlopeAndBatter) {
     Project q = on_slope(10, 0, "api_sand", 29);
     q.slope_left_enabled = true;
     q.ground_slope_angle_left = 30.0;
-    EXPECT_NE(testkit::singles(q, "PHI-VS-ANGLE").message_text().find("is 30\u00b0"), std::string::npos);
+    EXPECT_NE(testkit::only_finding(q, "PHI-VS-ANGLE").message().find("is 30\u00b0"), std::string::npos);
     Project r = on_slope(45, 0, "api_sand", 30);
     r.options.incl_batter_slope = false;
     EXPECT_FALSE(testkit::is_present(r, "PHI-VS-ANGLE"));
@@ -261,12 +261,12 @@ TEST(SoilSlopeRules, DefaultSubgradeModulusOutsideItsFrictionRange) {
     const auto t = testkit::check_model(p);
     CodeList k;
     for (const auto& x : t)
-        if (x.code_id().find("KPHI") != std::string::npos) k.push_back(x.code_id());
+        if (x.code().find("KPHI") != std::string::npos) k.push_back(x.code());
     EXPECT_EQ(k, (CodeList{"SAND-KPHI", "API-KPHI"}));
-    EXPECT_EQ(testkit::singles(p, "SAND-KPHI").message_text(),
+    EXPECT_EQ(testkit::only_finding(p, "SAND-KPHI").message(),
               "A sand layer uses the default k, but its friction angle is outside the 29\u00b0 to 41\u00b0 range of the "
               "data behind the default.");
-    EXPECT_EQ(testkit::singles(p, "API-KPHI").message_text().rfind("An API sand layer uses the default k", 0), 0u);
+    EXPECT_EQ(testkit::only_finding(p, "API-KPHI").message().rfind("An API sand layer uses the default k", 0), 0u);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ struct ReaderRow {
 
 TEST(SoilReaders, OneTableForEveryStoredForm) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<ReaderRow> data_table = {
+    const std::vector<ReaderRow> cases = {
         {"absent", std::nullopt, 7.5, 0.0, 0.0},
         {"None", Value(), 0.0, 0.0, 0.0},
         {"false", Value(false), 0.0, 0.0, 0.0},
@@ -41,7 +41,7 @@ TEST(SoilReaders, OneTableForEveryStoredForm) {
         {"nan text", Value("nan"), nan, nan, nan},
         {"negative", Value(-3), -3.0, -3.0, -3.0},
     };
-    for (const auto& b : data_table) {
+    for (const auto& b : cases) {
         SCOPED_TRACE(b.item_name);
         SoilMaterial m = ground("soft_clay");
         if (b.store_entry) m.params.set("x", *b.store_entry);

@@ -9,7 +9,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::code_id;
+using testkit::codes;
 using testkit::soil_layer;
 using testkit::ground;
 
@@ -30,7 +30,7 @@ Project user_py(std::optional<Value> points) {
 TEST(SoilUserPyRules, TableRowsAndOrder) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Scenario {
-        const char* item_name;
+        const char* label;
         std::optional<Value> points;
         CodeList expected_value;
     };
@@ -61,20 +61,20 @@ TEST(SoilUserPyRules, TableRowsAndOrder) {
         {"p may fall", List{table_row(0, 0), table_row(0.1, 5), table_row(0.2, 3)}, {}},
     };
     for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
-        EXPECT_EQ(code_id(user_py(c.points)), c.expected_value);
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(codes(user_py(c.points)), c.expected_value);
     }
 }
 
 TEST(SoilUserPyRules, TextsNumberEveryMaterialOfTheList) {
     const auto t = testkit::check_model(user_py(List{table_row(0, 0)}));
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].message_text(), "User-input p-y material 3 must contain at least two valid, non-negative (y, p) points.");
+    EXPECT_EQ(t[0].message(), "User-input p-y material 3 must contain at least two valid, non-negative (y, p) points.");
     EXPECT_EQ(t[0].advice(), "Open Soil Parameters and complete the user p-y point table.");
     const auto w = testkit::check_model(user_py(List{table_row(0.5, 0), table_row(0.1, 5)}));
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].level(), "warning");
-    EXPECT_EQ(w[0].message_text(), "User-input p-y material 3 does not start at y = 0 with strictly increasing deflection "
+    EXPECT_EQ(w[0].message(), "User-input p-y material 3 does not start at y = 0 with strictly increasing deflection "
                             "values.");
 }
 
@@ -92,7 +92,7 @@ Project rock_item(Map params, double top_end = 3.0, const std::string& upper_mod
 
 TEST(SoilRockRules, ModulusRatioBand) {
     struct Scenario {
-        const char* item_name;
+        const char* label;
         Map params;
         CodeList expected_value;
     };
@@ -108,11 +108,11 @@ TEST(SoilRockRules, ModulusRatioBand) {
         {"no strength", {{"Ei_intact", 5}}, {"SOIL-NO-RESISTANCE"}},
     };
     for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
-        EXPECT_EQ(code_id(rock_item(c.params)), c.expected_value);
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(codes(rock_item(c.params)), c.expected_value);
     }
     const auto t = testkit::check_model(rock_item({{"sci", 1000}}));
-    EXPECT_EQ(t[0].message_text(),
+    EXPECT_EQ(t[0].message(),
               "Massive rock: the ratio of intact rock modulus to uniaxial compressive strength is outside its usual "
               "range.");
     EXPECT_EQ(t[0].advice(), "");
@@ -124,14 +124,14 @@ TEST(SoilRockRules, EachCodeOnceAtItsFirstLayer) {
     soil_layer(p, 3.0, ground("massive_rock", {{"sci", 1000}, {"Erm", 5}}));
     soil_layer(p, 3.0, ground("massive_rock", {{"sci", 1000}, {"Ei_intact", 1e9}}));
     soil_layer(p, 13.0, ground("massive_rock", {{"sci", 1000}, {"Erm", 1e9}}));
-    EXPECT_EQ(code_id(p), (CodeList{"ROCK-MODULUS-RATIO", "ROCK-MASS-MODULUS-RATIO"}));
+    EXPECT_EQ(codes(p), (CodeList{"ROCK-MODULUS-RATIO", "ROCK-MASS-MODULUS-RATIO"}));
 }
 
 TEST(SoilRockRules, TheBoundaryNodeRatioCounts) {
     // 9 m lies on node 50; weak rock above halves the node's strength.
-    EXPECT_EQ(code_id(rock_item({{"sci", 1000}, {"Ei_intact", 100000}}, 9.0, "weak_rock")), CodeList{});
-    EXPECT_EQ(code_id(rock_item({{"sci", 1000}, {"Ei_intact", 200000}}, 9.0, "weak_rock")), CodeList{"ROCK-MODULUS-RATIO"});
-    EXPECT_EQ(code_id(rock_item({{"sci", 1000}, {"Ei_intact", 200000}}, 3.0, "weak_rock")), CodeList{});
+    EXPECT_EQ(codes(rock_item({{"sci", 1000}, {"Ei_intact", 100000}}, 9.0, "weak_rock")), CodeList{});
+    EXPECT_EQ(codes(rock_item({{"sci", 1000}, {"Ei_intact", 200000}}, 9.0, "weak_rock")), CodeList{"ROCK-MODULUS-RATIO"});
+    EXPECT_EQ(codes(rock_item({{"sci", 1000}, {"Ei_intact", 200000}}, 3.0, "weak_rock")), CodeList{});
 }
 
 Project piedmont(double layer_thickness, std::int64_t n_inc, const std::string& top_end = "piedmont") {
@@ -143,9 +143,9 @@ Project piedmont(double layer_thickness, std::int64_t n_inc, const std::string& 
 }
 
 TEST(SoilRockRules, PiedmontOrHybridSandOnMassiveRock) {
-    const CheckFinding t = testkit::singles(piedmont(6.0, 100), "PIEDMONT-MASSIVE-NODE");
+    const CheckFinding t = testkit::only_finding(piedmont(6.0, 100), "PIEDMONT-MASSIVE-NODE");
     EXPECT_EQ(t.level(), "error");
-    EXPECT_EQ(t.message_text(), "The boundary between a Piedmont residual soil layer and the massive rock layer directly "
+    EXPECT_EQ(t.message(), "The boundary between a Piedmont residual soil layer and the massive rock layer directly "
                          "below it falls exactly on a pile node (6 m below the pile head). This layer combination "
                          "cannot be analysed with a node on that boundary.");
     EXPECT_EQ(t.advice(), "Adjust one of the two layer thicknesses slightly, or use a different increment count, so the "
@@ -157,12 +157,12 @@ TEST(SoilRockRules, PiedmontOrHybridSandOnMassiveRock) {
     p.output_depths.push_back(CurvePoint{6.01, 0.0});
     EXPECT_FALSE(testkit::is_present(p, "PIEDMONT-MASSIVE-PRINT"));
     p.output_depths.push_back(CurvePoint{6.0, 0.0});
-    const CheckFinding q = testkit::singles(p, "PIEDMONT-MASSIVE-PRINT");
-    EXPECT_EQ(q.message_text(), "A requested p-y curve lies exactly at the boundary between a Piedmont residual soil layer "
+    const CheckFinding q = testkit::only_finding(p, "PIEDMONT-MASSIVE-PRINT");
+    EXPECT_EQ(q.message(), "A requested p-y curve lies exactly at the boundary between a Piedmont residual soil layer "
                          "and massive rock. A curve cannot be generated at this interface.");
 
-    EXPECT_NE(testkit::singles(piedmont(6.0, 100, "liquefied_sand_hybrid"), "PIEDMONT-MASSIVE-NODE")
-                  .message_text()
+    EXPECT_NE(testkit::only_finding(piedmont(6.0, 100, "liquefied_sand_hybrid"), "PIEDMONT-MASSIVE-NODE")
+                  .message()
                   .find("between a liquefied sand (hybrid) layer"),
               std::string::npos);
     EXPECT_FALSE(testkit::is_present(piedmont(6.0, 100, "soft_clay"), "PIEDMONT-MASSIVE-NODE"));
@@ -190,9 +190,9 @@ TEST(SoilRockRules, PiedmontOrHybridSandOnMassiveRock) {
     testkit::set_layer_index(dual, 3.0, static_cast<std::int64_t>(pd));
     testkit::set_layer_index(dual, 5.0, static_cast<std::int64_t>(mr));
     int n = 0;
-    for (const auto& x : testkit::check_model(dual)) n += x.code_id() == "PIEDMONT-MASSIVE-NODE";
+    for (const auto& x : testkit::check_model(dual)) n += x.code() == "PIEDMONT-MASSIVE-NODE";
     EXPECT_EQ(n, 1);
-    EXPECT_NE(testkit::singles(dual, "PIEDMONT-MASSIVE-NODE").message_text().find("(3 m below"), std::string::npos);
+    EXPECT_NE(testkit::only_finding(dual, "PIEDMONT-MASSIVE-NODE").message().find("(3 m below"), std::string::npos);
 }
 
 TEST(SoilRockRules, OneRequestedCurveFindingPerCheck) {
@@ -205,7 +205,7 @@ TEST(SoilRockRules, OneRequestedCurveFindingPerCheck) {
     testkit::set_layer_index(p, 5.0, static_cast<std::int64_t>(mr));
     p.output_depths = {CurvePoint{3.0, 0.0}, CurvePoint{9.0, 0.0}};
     int n = 0;
-    for (const auto& x : testkit::check_model(p)) n += x.code_id() == "PIEDMONT-MASSIVE-PRINT";
+    for (const auto& x : testkit::check_model(p)) n += x.code() == "PIEDMONT-MASSIVE-PRINT";
     EXPECT_EQ(n, 1);
 }
 

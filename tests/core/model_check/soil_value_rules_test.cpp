@@ -8,7 +8,7 @@
 namespace kelvara::core::model_check {
 namespace {
 
-using testkit::code_id;
+using testkit::codes;
 using testkit::soil_layer;
 using testkit::set_layer_index;
 using testkit::ground;
@@ -22,9 +22,9 @@ TEST(SoilValueRules, BlankValuesOncePerMaterialNumberedByItsPlace) {
     set_layer_index(p, 2.0, static_cast<std::int64_t>(clay));
     set_layer_index(p, 8.0, static_cast<std::int64_t>(clay));
     const auto t = testkit::check_model(p);
-    ASSERT_EQ(code_id(t), CodeList{"SOIL-VALUE-BLANK"});
+    ASSERT_EQ(codes(t), CodeList{"SOIL-VALUE-BLANK"});
     EXPECT_EQ(t[0].level(), "error");
-    EXPECT_EQ(t[0].message_text(), "Soil parameters are blank (no value entered): soil 2 'Clay A' (Undrained shear "
+    EXPECT_EQ(t[0].message(), "Soil parameters are blank (no value entered): soil 2 'Clay A' (Undrained shear "
                             "strength, c\u1d64).");
     EXPECT_EQ(t[0].advice(), "Enter a value for each of these parameters in the Soil Parameters step.");
 }
@@ -32,14 +32,14 @@ TEST(SoilValueRules, BlankValuesOncePerMaterialNumberedByItsPlace) {
 TEST(SoilValueRules, SevenBlankMaterialsListSixThenAnEllipsis) {
     Project p = testkit::make_project(5.0);
     for (int i = 0; i < 7; ++i) soil_layer(p, 1.0, ground("soft_clay", {{"cu", 10}, {"eps50", Value()}}, "S"));
-    const CheckFinding t = testkit::singles(p, "SOIL-VALUE-BLANK");
-    EXPECT_EQ(t.message_text().substr(t.message_text().size() - 6), ") \u2026.");
-    EXPECT_NE(t.message_text().find("soil 6 'S'"), std::string::npos);
-    EXPECT_EQ(t.message_text().find("soil 7"), std::string::npos);
+    const CheckFinding t = testkit::only_finding(p, "SOIL-VALUE-BLANK");
+    EXPECT_EQ(t.message().substr(t.message().size() - 6), ") \u2026.");
+    EXPECT_NE(t.message().find("soil 6 'S'"), std::string::npos);
+    EXPECT_EQ(t.message().find("soil 7"), std::string::npos);
 }
 
 struct StrengthCase {
-    const char* item_name;
+    const char* label;
     std::string model;
     Map params;
     CodeList expected_value;
@@ -58,10 +58,10 @@ TEST(SoilValueRules, StrengthByModelAndValue) {
         {"unknown model", "no_such_model", {}, {}},
     };
     for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         Project p = testkit::make_project();
         soil_layer(p, 12.0, ground(c.model, c.params));
-        EXPECT_EQ(code_id(p), c.expected_value);
+        EXPECT_EQ(codes(p), c.expected_value);
     }
 }
 
@@ -69,16 +69,16 @@ TEST(SoilValueRules, StrengthMessagesNameTheLayerGroupAndField) {
     Project p = testkit::make_project();
     set_layer_index(p, 1.0, 5);  // no material, still layer 1
     soil_layer(p, 12.0, ground("soft_clay", {{"cu", 0}}));
-    const CheckFinding t = testkit::singles(p, "SOIL-STRENGTH-ZERO");
-    EXPECT_EQ(t.message_text(), "Required soil strength values are zero or negative: layer 2 (Soft Clay (Matlock): Undrained "
+    const CheckFinding t = testkit::only_finding(p, "SOIL-STRENGTH-ZERO");
+    EXPECT_EQ(t.message(), "Required soil strength values are zero or negative: layer 2 (Soft Clay (Matlock): Undrained "
                          "shear strength, c\u1d64).");
     EXPECT_EQ(t.advice(), "Enter positive strength values for these layers.");
 
     Project q = testkit::make_project();
     soil_layer(q, 12.0, ground("elastic_subgrade", {{"Es", 0}}));
-    const CheckFinding w = testkit::singles(q, "SOIL-NO-RESISTANCE");
+    const CheckFinding w = testkit::only_finding(q, "SOIL-NO-RESISTANCE");
     EXPECT_EQ(w.level(), "warning");
-    EXPECT_EQ(w.message_text().rfind("These soil layers have zero input and will provide no lateral soil resistance: layer 1 (", 0),
+    EXPECT_EQ(w.message().rfind("These soil layers have zero input and will provide no lateral soil resistance: layer 1 (", 0),
               0u);
 }
 
@@ -87,9 +87,9 @@ TEST(SoilValueRules, LayersAtOrBelowTheTipAreNotJudged) {
     p.pile_head_above_ground = 1.0;  // tip 9 below ground
     soil_layer(p, 9.0, ground("soft_clay", {{"cu", 20}}));
     soil_layer(p, 5.0, ground("soft_clay", {{"cu", 0}}));
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     p.layers[0].thickness = 8.999;
-    EXPECT_EQ(code_id(p), CodeList{"SOIL-STRENGTH-ZERO"});
+    EXPECT_EQ(codes(p), CodeList{"SOIL-STRENGTH-ZERO"});
 }
 
 TEST(SoilValueRules, SplitLayersAreJudgedAsOneLayer) {
@@ -99,7 +99,7 @@ TEST(SoilValueRules, SplitLayersAreJudgedAsOneLayer) {
         m.split_continuation = !p.soils.empty();
         soil_layer(p, 4.0, m);
     }
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
 
     Project q = testkit::make_project();
     soil_layer(q, 1.0, ground("soft_clay", {{"cu", 20}}));
@@ -108,8 +108,8 @@ TEST(SoilValueRules, SplitLayersAreJudgedAsOneLayer) {
     b.split_continuation = true;
     soil_layer(q, 4.0, a);
     soil_layer(q, 8.0, b);
-    const CheckFinding t = testkit::singles(q, "SOIL-VALUE-NEGATIVE");
-    EXPECT_EQ(t.message_text(), "Soil strength or modulus values are negative: layer 2 (Strong Rock (Vuggy Limestone): Uniaxial "
+    const CheckFinding t = testkit::only_finding(q, "SOIL-VALUE-NEGATIVE");
+    EXPECT_EQ(t.message(), "Soil strength or modulus values are negative: layer 2 (Strong Rock (Vuggy Limestone): Uniaxial "
                          "compressive strength, q\u1d64).");
 }
 
@@ -117,7 +117,7 @@ TEST(SoilValueRules, AGroupStartingWithinTheToleranceOfTheTipIsNotJudged) {
     Project p = testkit::make_project(10.0);
     soil_layer(p, 10.0 - 0.5e-9, ground("soft_clay", {{"cu", 20}}));
     soil_layer(p, 5.0, ground("soft_clay", {{"cu", 0}}));
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
     // An embedded length that is no number judges no group.
     Project q = testkit::make_project(std::numeric_limits<double>::quiet_NaN());
     soil_layer(q, 5.0, ground("soft_clay", {{"cu", 0}}));
@@ -127,15 +127,15 @@ TEST(SoilValueRules, AGroupStartingWithinTheToleranceOfTheTipIsNotJudged) {
 TEST(SoilValueRules, SevenZeroLayersListSixThenAnEllipsis) {
     Project p = testkit::make_project(10.0);
     for (int i = 0; i < 7; ++i) soil_layer(p, 1.0, ground("soft_clay", {{"cu", 0}}));
-    const CheckFinding t = testkit::singles(p, "SOIL-STRENGTH-ZERO");
-    EXPECT_NE(t.message_text().find("; layer 6 (Soft Clay (Matlock): Undrained shear strength, c\u1d64) \u2026."),
+    const CheckFinding t = testkit::only_finding(p, "SOIL-STRENGTH-ZERO");
+    EXPECT_NE(t.message().find("; layer 6 (Soft Clay (Matlock): Undrained shear strength, c\u1d64) \u2026."),
               std::string::npos);
-    EXPECT_EQ(t.message_text().find("layer 7"), std::string::npos);
+    EXPECT_EQ(t.message().find("layer 7"), std::string::npos);
 }
 
 TEST(SoilValueRules, AProjectWithoutLayersHasNoSoilValueFinding) {
     Project p = testkit::make_project(0.0);
-    EXPECT_EQ(code_id(p), CodeList{});
+    EXPECT_EQ(codes(p), CodeList{});
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ using runs::LoadCaseResult;
 
 using CodeList = std::vector<std::string>;
 
-CodeList code_id(const std::vector<CheckFinding>& t) {
+CodeList codes(const std::vector<CheckFinding>& t) {
     CodeList out;
-    for (const auto& x : t) out.push_back(x.code_id());
+    for (const auto& x : t) out.push_back(x.code());
     return out;
 }
 
@@ -43,16 +43,16 @@ TEST(SolverFindings, WhichCasesGiveAFinding) {
         scenario(4, "something_else"),   scenario(5, ""),                   scenario(6, "singular", true),
     };
     const auto t = check_runtime(r);
-    EXPECT_EQ(code_id(t), (CodeList{"RUN00009", "RUN00010", "RUN00011"}));
+    EXPECT_EQ(codes(t), (CodeList{"RUN00009", "RUN00010", "RUN00011"}));
     for (const auto& x : t) EXPECT_EQ(x.level(), "error");
 }
 
 TEST(SolverFindings, OnePerCaseInTheOrderOfTheResults) {
     const auto t = check_runtime({scenario(3, "unstable"), scenario(1, "unstable"), scenario(2, "unstable")});
     ASSERT_EQ(t.size(), 3u);
-    EXPECT_EQ(t[0].message_text().rfind("Load case 3: no solution \u2014 the pile buckled.", 0), 0u);
-    EXPECT_EQ(t[1].message_text().rfind("Load case 1:", 0), 0u);
-    EXPECT_EQ(t[2].message_text().rfind("Load case 2:", 0), 0u);
+    EXPECT_EQ(t[0].message().rfind("Load case 3: no solution \u2014 the pile buckled.", 0), 0u);
+    EXPECT_EQ(t[1].message().rfind("Load case 1:", 0), 0u);
+    EXPECT_EQ(t[2].message().rfind("Load case 2:", 0), 0u);
 }
 
 TEST(SolverFindings, ExcessiveDeflection) {
@@ -60,13 +60,13 @@ TEST(SolverFindings, ExcessiveDeflection) {
     lc.top_deflection = 12.3456;
     const auto t = check_runtime({lc}, "SI");
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].message_text(), "Load case 2: no solution \u2014 the pile-head deflection (1.2346E+01 m) exceeded the "
+    EXPECT_EQ(t[0].message(), "Load case 2: no solution \u2014 the pile-head deflection (1.2346E+01 m) exceeded the "
                             "deflection limit (2.5400E+00 m). The pile may be overloaded, or the input may be wrong.");
     EXPECT_EQ(t[0].advice(), "Check the loads and soil properties; if they are correct, increase the pile diameter or "
                             "length.");
     for (const Map& info : {Map{}, Map{{"deflection_limit", 0}}, Map{{"deflection_limit", Value()}}}) {
         lc.solve.info = info;
-        EXPECT_EQ(check_runtime({lc}, "US")[0].message_text(),
+        EXPECT_EQ(check_runtime({lc}, "US")[0].message(),
                   "Load case 2: no solution \u2014 the pile-head deflection (1.2346E+01 in) exceeded the deflection "
                   "limit. The pile may be overloaded, or the input may be wrong.");
     }
@@ -88,7 +88,7 @@ TEST(SolverFindings, SingularNodeAndPivot) {
     for (const auto& c : data_table) {
         const auto t = check_runtime({scenario(4, "singular", false, c.info)});
         ASSERT_EQ(t.size(), 1u);
-        EXPECT_EQ(t[0].message_text(), "Load case 4: no solution \u2014 the system of equations has a " + c.ending);
+        EXPECT_EQ(t[0].message(), "Load case 4: no solution \u2014 the system of equations has a " + c.ending);
         EXPECT_EQ(t[0].advice(), "This usually means the soil cannot resist the lateral load. Reduce the load, or "
                                 "increase the pile diameter or length.");
     }
@@ -104,26 +104,26 @@ TEST(SolverFindings, ZeroStiffnessNamesTheSections) {
                              "the user-defined nonlinear section), so its bending stiffness is zero.";
     auto t = check_runtime({lc}, "SI", &p);
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].message_text(), "Load case 1: no solution \u2014 section 3, 1" + tail);
+    EXPECT_EQ(t[0].message(), "Load case 1: no solution \u2014 section 3, 1" + tail);
     EXPECT_EQ(t[0].advice(), "Check the axial thrust values of the user-defined nonlinear section against the axial "
                             "loads of the load cases.");
     // Without a project, or with no section found, a part of the pile.
-    EXPECT_EQ(check_runtime({lc})[0].message_text(), "Load case 1: no solution \u2014 part of the pile" + tail);
+    EXPECT_EQ(check_runtime({lc})[0].message(), "Load case 1: no solution \u2014 part of the pile" + tail);
     Project leer;
-    EXPECT_EQ(check_runtime({lc}, "SI", &leer)[0].message_text(), "Load case 1: no solution \u2014 part of the pile" + tail);
+    EXPECT_EQ(check_runtime({lc}, "SI", &leer)[0].message(), "Load case 1: no solution \u2014 part of the pile" + tail);
     lc.solve.depth.clear();
-    EXPECT_EQ(check_runtime({lc}, "SI", &p)[0].message_text(), "Load case 1: no solution \u2014 part of the pile" + tail);
+    EXPECT_EQ(check_runtime({lc}, "SI", &p)[0].message(), "Load case 1: no solution \u2014 part of the pile" + tail);
 }
 
 TEST(SolverFindings, Unstable) {
     const auto t = check_runtime({scenario(5, "unstable", false, Map{{"unstable_head_deflection", -0.0123}})}, "US");
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].message_text(), "Load case 5: no solution \u2014 the pile buckled. The only equilibrium found deflects the "
+    EXPECT_EQ(t[0].message(), "Load case 5: no solution \u2014 the pile buckled. The only equilibrium found deflects the "
                             "pile head against the applied shear (-1.2300E-02 in), which happens when the axial thrust "
                             "exceeds the buckling load or the bending moment exceeds the capacity of the section.");
     EXPECT_EQ(t[0].advice(), "Reduce the axial load, shorten the free length or increase the pile size; a buckling "
                             "analysis shows the buckling load.");
-    EXPECT_NE(check_runtime({scenario(5, "unstable")})[0].message_text().find("shear (0.0000E+00 m)"), std::string::npos);
+    EXPECT_NE(check_runtime({scenario(5, "unstable")})[0].message().find("shear (0.0000E+00 m)"), std::string::npos);
 }
 
 TEST(SolverFindings, NotConvergedCarriesTheDiagnosis) {
@@ -133,7 +133,7 @@ TEST(SolverFindings, NotConvergedCarriesTheDiagnosis) {
     lc.solve.max_dy = 0.0123;
     const auto t = check_runtime({lc}, "US");
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].message_text(),
+    EXPECT_EQ(t[0].message(),
               "Load case 7: no solution \u2014 The solution did not converge within 100 iterations. Largest "
               "deflection change, last iteration = 1.2300E-02 in Change of that value from the previous iteration = "
               "1.0000E-04 in Smallest such change over all iterations = 1.0000E-02 in Convergence tolerance on "
@@ -162,12 +162,12 @@ TEST(SolverFindings, TipResistanceHint) {
     LoadCaseResult lc = scenario(1, "excessive_deflection");
     const auto t = check_runtime({lc, scenario(2, "singular"), scenario(3, "ei_nol"), scenario(4, "unstable"), scenario(5, "")},
                                    "SI", &p);
-    ASSERT_EQ(code_id(t), (CodeList{"RUN00009", "RUN00011", "RUN00028", "RUN00012", "RUN00010"}));
+    ASSERT_EQ(codes(t), (CodeList{"RUN00009", "RUN00011", "RUN00028", "RUN00012", "RUN00010"}));
     const std::vector<bool> mit = {true, true, false, false, true};
     for (std::size_t i = 0; i < t.size(); ++i) {
         const std::string& s = t[i].advice();
         const bool is_present = s.size() >= H.size() && s.compare(s.size() - H.size(), H.size(), H) == 0;
-        EXPECT_EQ(is_present, mit[i]) << t[i].code_id();
+        EXPECT_EQ(is_present, mit[i]) << t[i].code();
     }
 }
 

@@ -14,9 +14,9 @@ SpecialResult having(std::string item_name, Value v) {
     return h;
 }
 
-std::vector<std::string> code_id(const std::vector<CheckFinding>& ts) {
+std::vector<std::string> codes(const std::vector<CheckFinding>& ts) {
     std::vector<std::string> out;
-    for (const CheckFinding& t : ts) out.push_back(t.code_id());
+    for (const CheckFinding& t : ts) out.push_back(t.code());
     return out;
 }
 
@@ -73,7 +73,7 @@ TEST(SpecialStops, ReasonTexts) {
         if (!reason.is_none()) stop.set("reason", reason);
         const auto out = check_special_stops({{"stiffness", having("_stop_no_solution", stop)}});
         ASSERT_EQ(out.size(), 1u);
-        EXPECT_NE(out[0].message_text().find("because " + item_text + "."), std::string::npos) << out[0].message_text();
+        EXPECT_NE(out[0].message().find("because " + item_text + "."), std::string::npos) << out[0].message();
     }
 }
 
@@ -82,7 +82,7 @@ TEST(SpecialStops, IterationLimitAfterNoSolutionAndUnknownCodesIgnored) {
     h.set("_stop_iteration_limit",
           Value(Map{{"code", 45}, {"loading_step", 3}, {"series", "K22"}, {"iterations", 100}}));
     const auto out = check_special_stops({{"stiffness", h}});
-    ASSERT_EQ(code_id(out), (std::vector<std::string>{"KMAT-NOSOL", "RUN00045"}));
+    ASSERT_EQ(codes(out), (std::vector<std::string>{"KMAT-NOSOL", "RUN00045"}));
     EXPECT_EQ(out[1], CheckFinding::error("RUN00045",
                                     "Pile-head stiffness computation stopped at the iteration limit (loading step 3, "
                                     "K22 series, 100 iterations).",
@@ -102,36 +102,36 @@ TEST(SpecialStops, NonNumericFactorReachesCaller) {
     EXPECT_ANY_THROW(check_special_stops({{"pushover", having("_stop_no_solution", Map{{"factor", List{}}})}}));
 }
 
-SpecialResultRow table_row(std::optional<bool> converged) {
+SpecialResultRow result_row(std::optional<bool> converged) {
     special::Extras e;
     if (converged) e.emplace_back("converged", Value(*converged));
     return SpecialResultRow(List{1.0}, e);
 }
 
-SpecialResult shift_amount(std::vector<SpecialResultRow> rows) {
+SpecialResult result_with_rows(std::vector<SpecialResultRow> rows) {
     SpecialResult h;
     h.set("rows", std::move(rows));
     return h;
 }
 
 TEST(SpecialResultsShearDemand, FailedRowsNamedSingularOrPlural) {
-    std::vector<SpecialResultRow> singles(20, table_row(std::nullopt));
-    singles[6] = table_row(false);
-    auto out = check_special_results({{"sheardemand", shift_amount(singles)}});
+    std::vector<SpecialResultRow> one_failed(20, result_row(std::nullopt));
+    one_failed[6] = result_row(false);
+    auto out = check_special_results({{"sheardemand", result_with_rows(one_failed)}});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0], CheckFinding::warning("SHEARDEMAND-NOSOL",
                                       "Shear demand: 1 of 20 section length(s) have no converged solution (row 7); "
                                       "those rows are not valid results.",
                                       "Check the soil movement and the pile-head loading for those section lengths."));
 
-    std::vector<SpecialResultRow> dual = {table_row(true), table_row(false), table_row(std::nullopt), table_row(true), table_row(false)};
-    out = check_special_results({{"sheardemand", shift_amount(dual)}});
+    std::vector<SpecialResultRow> two_failed = {result_row(true), result_row(false), result_row(std::nullopt), result_row(true), result_row(false)};
+    out = check_special_results({{"sheardemand", result_with_rows(two_failed)}});
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].message_text(),
+    EXPECT_EQ(out[0].message(),
               "Shear demand: 2 of 5 section length(s) have no converged solution (rows 2, 5); those rows are not "
               "valid results.");
 
-    EXPECT_TRUE(check_special_results({{"sheardemand", shift_amount({table_row(true), table_row(std::nullopt)})}}).empty());
+    EXPECT_TRUE(check_special_results({{"sheardemand", result_with_rows({result_row(true), result_row(std::nullopt)})}}).empty());
     EXPECT_TRUE(check_special_results({{"sheardemand", SpecialResult{}}}).empty());
 }
 
@@ -158,12 +158,12 @@ TEST(SpecialResultsCurvature, HintPlacesAndFormats) {
 TEST(SpecialResultsOrder, StopsFirstThenShearDemandThenCurvature) {
     ResultsByKind h;
     h.emplace_back("buckling", having("_curvature_warning", Map{{"ratio", 2.0}}));
-    h.emplace_back("sheardemand", shift_amount({table_row(false)}));
+    h.emplace_back("sheardemand", result_with_rows({result_row(false)}));
     SpecialResult p = having("_stop_iteration_limit", Map{{"code", 248}, {"branch", "free"}, {"attempted_step", 1}});
     p.set("_curvature_warning", Value(Map{{"ratio", 3.0}}));
     h.emplace_back("pushover", p);
     const auto out = check_special_results(h);
-    EXPECT_EQ(code_id(out), (std::vector<std::string>{"RUN00048", "SHEARDEMAND-NOSOL", "CURVATURE-LIMIT",
+    EXPECT_EQ(codes(out), (std::vector<std::string>{"RUN00048", "SHEARDEMAND-NOSOL", "CURVATURE-LIMIT",
                                                    "CURVATURE-LIMIT"}));
     EXPECT_EQ(out[2].advice().substr(0, 9), "Buckling:");
     EXPECT_EQ(out[3].advice().substr(0, 9), "Pushover:");

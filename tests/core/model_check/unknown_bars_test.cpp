@@ -10,7 +10,7 @@ namespace kelvara::core::model_check {
 
 using catalog::save_custom_rebar;
 
-void PrintTo(const UnknownBar& r, std::ostream* os) { *os << "(" << r.ordinal << ", '" << r.item_name << "')"; }
+void PrintTo(const UnknownBar& r, std::ostream* os) { *os << "(" << r.ordinal << ", '" << r.bar << "')"; }
 
 namespace {
 

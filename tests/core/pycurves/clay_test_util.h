@@ -20,7 +20,7 @@ inline std::vector<double> grid_of(const Map& info) {
 }
 
 inline std::string code_of(const CurveFnPtr& fn) {
-    return fn->tag() ? std::string(tag_family_name(fn->tag()->code_id)) : std::string("<none>");
+    return fn->tag() ? std::string(tag_family_name(fn->tag()->family)) : std::string("<none>");
 }
 
 inline std::vector<double> prm_of(const CurveFnPtr& fn) { return fn->tag()->prm.to_vector(); }

@@ -51,7 +51,7 @@ TEST(ElasticSubgrade, MultipliersScaleReactionModulusAndGrid) {
     EXPECT_EQ(grid_of(c).back(), 0.2);  // 0.4*b
     const auto& tag = c.p_of_y->tag();
     ASSERT_TRUE(tag);
-    EXPECT_EQ(tag->code_id, TagFamily::elastic);
+    EXPECT_EQ(tag->family, TagFamily::elastic);
     EXPECT_EQ(tag->prm.to_vector(), (std::vector<double>{0.5, 1000.0, 2.0}));
     EXPECT_TRUE(tag->sub.empty());
 }

@@ -57,7 +57,7 @@ TEST(FiniteCurves, DefaultCurveIsTheZeroCurve) {
         EXPECT_EQ(c.es(y), 0.0) << y;
     }
     ASSERT_TRUE(c.p_of_y->tag().has_value());
-    EXPECT_EQ(c.p_of_y->tag()->code_id, TagFamily::zero_case);
+    EXPECT_EQ(c.p_of_y->tag()->family, TagFamily::zero_case);
 }
 
 }  // namespace

@@ -152,10 +152,10 @@ TEST(VectorTag, AttachedToTheFunctionItself) {
     auto same = tag_fn(fn, TagFamily::elastic, {1.0, 2.0, 3.0});
     EXPECT_EQ(same.get(), fn.get());
     ASSERT_TRUE(fn->tag());
-    EXPECT_EQ(fn->tag()->code_id, TagFamily::elastic);
+    EXPECT_EQ(fn->tag()->family, TagFamily::elastic);
     EXPECT_EQ(fn->tag()->prm.size(), 3u);
     EXPECT_TRUE(fn->tag()->sub.empty());
-    EXPECT_EQ(zero_fn()->tag()->code_id, TagFamily::zero_case);
+    EXPECT_EQ(zero_fn()->tag()->family, TagFamily::zero_case);
     LambdaFn wrapper([fn](double y) { return 2 * (*fn)(y); });
     EXPECT_FALSE(wrapper.tag());
 }

@@ -30,7 +30,7 @@ TEST(StrongRock, WorkedNodeToTheDigit) {
     EXPECT_EQ(c.pu, 500.0);
     EXPECT_EQ(c.es_initial, 2000000.0);
     const VecTag& t = *c.p_of_y->tag();
-    EXPECT_EQ(t.code_id, TagFamily::strong);
+    EXPECT_EQ(t.family, TagFamily::strong);
     EXPECT_EQ(t.prm.to_vector(),
               (std::vector<double>{1.0, 0.0002, 2000000.0, 0.0012000000000012003, 25.0, 400.0, 100000.0, 1.0, 500.0}));
     struct Probe {

@@ -111,7 +111,7 @@ TEST(WeakRock, VectorRecordTagAndInitialLine) {
     for (const char* k : {"pur", "Mir", "yrm", "yA"}) EXPECT_EQ(num(m, k), num(plain, k));
 
     const VecTag& t = *m.p_of_y->tag();
-    EXPECT_EQ(t.code_id, TagFamily::weak);
+    EXPECT_EQ(t.family, TagFamily::weak);
     const double yA = num(m, "yA"), Mir = num(m, "Mir"), pur = num(m, "pur"), yrm = num(m, "yrm");
     EXPECT_EQ(t.prm.to_vector(), (std::vector<double>{4.0, yA, Mir, pur, yrm, 2.0}));
     const SolverKeys k = m.solver_keys();
@@ -133,7 +133,7 @@ TEST(WeakRock, ZeroCurveAndNoRise) {
     EXPECT_EQ(z.pu, 0.0);
     EXPECT_EQ(z.es_initial, 23333333.333333332);
     EXPECT_EQ(z.p(0.01), 0.0);
-    EXPECT_EQ(z.p_of_y->tag()->code_id, TagFamily::zero_case);
+    EXPECT_EQ(z.p_of_y->tag()->family, TagFamily::zero_case);
     ASSERT_EQ(z.info.size(), 1u);
     EXPECT_EQ(z.solver_keys().vec->model, VecModel::zero);
     EXPECT_EQ(weak_rock(node(1.0), 1000.0, 0.0, 50.0, 0.0005).es_initial, 0.0);

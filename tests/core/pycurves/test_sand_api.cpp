@@ -68,7 +68,7 @@ struct CurveCase {
 
 void expect_tag(const CurveFnPtr& fn, const std::vector<double>& prm) {
     ASSERT_TRUE(fn && fn->tag());
-    EXPECT_EQ(fn->tag()->code_id, prm.empty() ? TagFamily::zero_case : TagFamily::api);
+    EXPECT_EQ(fn->tag()->family, prm.empty() ? TagFamily::zero_case : TagFamily::api);
     EXPECT_EQ(fn->tag()->prm.to_vector(), prm);
     if (prm.empty()) return;
     const ApiSandFn::Prm q{prm[0], prm[1], prm[2], prm[3], prm[4]};

@@ -122,7 +122,7 @@ TEST(LiquefiedSand, VectorRecordAndTag) {
     g.y_mult = 1.5;
     const PyCurve c = liquefied_sand_rollins(g);
     const VecTag& t = *c.p_of_y->tag();
-    EXPECT_EQ(t.code_id, TagFamily::liq);
+    EXPECT_EQ(t.family, TagFamily::liq);
     const std::vector<double> prm{1.5, 1000.0, num(c, "A"), num(c, "B"), num(c, "C"), num(c, "Pd"), 1.0, 0.7};
     EXPECT_EQ(t.prm.to_vector(), prm);
     const SolverKeys k = c.solver_keys();

@@ -80,7 +80,7 @@ TEST(LiquefiedSandHybrid, WithoutResidualStrengthItIsTheDilativeCurve) {
     EXPECT_EQ(c.es_initial, 0.0);
     for (double y : {1e-4, 0.01, 0.05, 0.2, -0.03}) EXPECT_EQ(c.p(y), dil.p(y));
     const VecTag& t = *c.p_of_y->tag();
-    EXPECT_EQ(t.code_id, TagFamily::p1);
+    EXPECT_EQ(t.family, TagFamily::p1);
     EXPECT_TRUE(t.prm.empty());
     ASSERT_EQ(t.sub.size(), 1u);
     EXPECT_EQ((*t.sub[0])(0.05), dil.p(0.05));
@@ -101,7 +101,7 @@ TEST(LiquefiedSandHybrid, LowerOfTheTwoCurvesAndItsCrossing) {
     const PyCurve res = soft_clay_matlock(residual_node(g), 3.0, 0.02, 0.5);
     for (double y = 1e-5; y < 0.5; y *= 1.15) EXPECT_EQ(c.p(y), std::min(dil.p(y), res.p(y))) << y;
     const VecTag& t = *c.p_of_y->tag();
-    EXPECT_EQ(t.code_id, TagFamily::minp2);
+    EXPECT_EQ(t.family, TagFamily::minp2);
     ASSERT_EQ(t.sub.size(), 2u);
     EXPECT_EQ((*t.sub[1])(0.001), res.p(0.001));
 
@@ -160,7 +160,7 @@ TEST(LiquefiedSandHybrid, DegenerateInput) {
     // A residual strength below the residual curve's floor is reported as entered.
     const PyCurve tiny = liquefied_sand_hybrid(node(), 1e-12, 0.0, 0.02);
     EXPECT_EQ(num(tiny, "Sur"), 1e-12);
-    EXPECT_EQ(tiny.p_of_y->tag()->code_id, TagFamily::minp2);
+    EXPECT_EQ(tiny.p_of_y->tag()->family, TagFamily::minp2);
 }
 
 TEST(LiquefiedSandHybrid, FactoryReadsTheStrengthFields) {

@@ -30,12 +30,12 @@ void expect_branch_described(const CurveFnPtr& fn, const Value& vec) {
     ASSERT_TRUE(fn->tag().has_value());
     const VecTag& tag = *fn->tag();
     if (vec["model"].as_text() == "zero") {
-        EXPECT_EQ(tag.code_id, TagFamily::zero_case);
+        EXPECT_EQ(tag.family, TagFamily::zero_case);
         EXPECT_TRUE(tag.prm.empty());
         return;
     }
     ASSERT_EQ(vec["model"].as_text(), "sand_reese");
-    EXPECT_EQ(tag.code_id, TagFamily::sand);
+    EXPECT_EQ(tag.family, TagFamily::sand);
     const char* names[] = {"ymul", "ym", "yu", "C", "n", "pm", "m_slope", "pu", "es0", "pmul"};
     ASSERT_EQ(tag.prm.size(), 10u);
     EXPECT_EQ(keys(vec.as_map()), (std::vector<std::string>{"model", "ymul", "ym", "yu", "C", "n", "pm", "m_slope",
@@ -131,7 +131,7 @@ TEST(ReeseSandPofy, NoResistanceGivesTheZeroBranch) {
         EXPECT_EQ(r.info, (Map{{"ps", ps}, {"pu", 0.0}, {"_vec", Map{{"model", "zero"}}}}));
         EXPECT_EQ(keys(r.info), (std::vector<std::string>{"ps", "pu", "_vec"}));
         EXPECT_EQ((*r.fn)(0.01), 0.0);
-        EXPECT_EQ(r.fn->tag()->code_id, TagFamily::zero_case);
+        EXPECT_EQ(r.fn->tag()->family, TagFamily::zero_case);
     }
     // A chart coefficient of zero is no resistance either.
     EXPECT_EQ(reese_sand_pofy(100.0, 0.0, 0.5, 1.0, 10000.0, 1.0, 1.0).info.at("pu").as_real(), 0.0);

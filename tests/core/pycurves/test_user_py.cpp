@@ -91,7 +91,7 @@ TEST(UserPy, NoPointsGiveTheZeroCurve) {
     EXPECT_EQ(cv.es_initial, 0.0);
     EXPECT_TRUE(cv.info.empty());
     ASSERT_TRUE(cv.p_of_y->tag());
-    EXPECT_EQ(cv.p_of_y->tag()->code_id, TagFamily::zero_case);
+    EXPECT_EQ(cv.p_of_y->tag()->family, TagFamily::zero_case);
 }
 
 TEST(UserPy, StoredPointsAreReadAsNumberPairs) {

@@ -84,7 +84,7 @@ TEST(ConcLoads, ForcesSpreadByTheBoxLawAndCouplesAtTheirNearestNode) {
         std::vector<E> want;
     };
     const double P = 8.0;
-    const std::vector<TableRow> data_table = {
+    const std::vector<TableRow> cases = {
         {3.25, {{3, 0.75 * P, 0, 3}, {4, 0.25 * P, 0, 4}}},
         {3.0, {{3, P, 0, 3}}},
         {0.0, {{0, 2 * P, 0, 0}}},
@@ -93,7 +93,7 @@ TEST(ConcLoads, ForcesSpreadByTheBoxLawAndCouplesAtTheirNearestNode) {
         {10.0, {{10, P, 0, 10}}},
         {10.6, {}},
     };
-    for (const auto& b : data_table) {
+    for (const auto& b : cases) {
         lc.conc_loads = {{b.depth, P, 0.0}};
         const auto e = conc_loads_of(p, m, &lc);
         ASSERT_TRUE(e) << b.depth;

@@ -20,7 +20,7 @@ TEST(ShearShapeCode, StoredCodeWinsOnlyWhileItAgreesWithTheShape) {
     struct Scenario {
         Map p;
         std::string type;
-        std::optional<int> code_id;
+        std::optional<int> shape_code;
     } scenario[] = {
         {Map{}, "elastic", std::nullopt},  // no shape text: not a key
         {Map{{"structural_shape", "circular"}}, "elastic", 2},
@@ -32,7 +32,7 @@ TEST(ShearShapeCode, StoredCodeWinsOnlyWhileItAgreesWithTheShape) {
         {Map{{"elastic_shape_code", 2}, {"structural_shape", "circular"}}, "elastic_mcap", std::nullopt},
         {Map{{"structural_shape", "circular"}}, "round_concrete", std::nullopt},
     };
-    for (const auto& k : scenario) EXPECT_EQ(shear_shape_code(elastic_section(k.p, k.type)), k.code_id) << str(Value(k.p));
+    for (const auto& k : scenario) EXPECT_EQ(shear_shape_code(elastic_section(k.p, k.type)), k.shape_code) << str(Value(k.p));
 }
 
 TEST(ShearKappa, FixedAndDimensionalFactors) {
@@ -44,7 +44,7 @@ TEST(ShearKappa, FixedAndDimensionalFactors) {
     const Map c{{"area", 200}, {"depth", 40}, {"web_thickness", 1}, {"stiffener_length", 5}, {"stiffener_thickness", 2}};
     struct Scenario {
         Map p;
-        std::optional<int> code_id;
+        std::optional<int> shape_code;
         std::optional<double> kappa;
     } scenario[] = {
         {Map{}, 1, 5.0 / 6.0},
@@ -60,7 +60,7 @@ TEST(ShearKappa, FixedAndDimensionalFactors) {
         {h, 11, 0.5102040816326531},
         {c, 10, 0.30000000000000004},
     };
-    for (const auto& k : scenario) EXPECT_EQ(shear_kappa(elastic_section(k.p), k.code_id), k.kappa) << str(Value(k.p));
+    for (const auto& k : scenario) EXPECT_EQ(shear_kappa(elastic_section(k.p), k.shape_code), k.kappa) << str(Value(k.p));
 }
 
 TEST(ShearKappa, RolledShapeFamilies) {

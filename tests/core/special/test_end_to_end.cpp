@@ -40,10 +40,10 @@ TEST(EndToEnd, SteelPipePushoverStopsAtTheSecondHinge) {
     // The hinge is pushed past the end of its moment-curvature curve, which
     // the run reports beside the stop.
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"fixed", "_stop_2nd_hinge", "_curvature_warning"}));
-    const auto& rows = *h.data_table("fixed");
+    const auto& rows = *h.table("fixed");
     ASSERT_GE(rows.size(), 2u);
     ASSERT_LT(rows.size(), 40u);
-    const Value& stop = *h.item_value("_stop_2nd_hinge");
+    const Value& stop = *h.value("_stop_2nd_hinge");
     ASSERT_TRUE(stop.is_map());
     EXPECT_EQ(stop.as_map().size(), 1u);
     EXPECT_EQ(stop["fixed"], Value(static_cast<std::int64_t>(rows.size())));
@@ -83,13 +83,13 @@ TEST(EndToEnd, EverySpecialAnalysisGivesRows) {
         EXPECT_FALSE(k.keys().empty());
         bool has_row = false;
         for (const auto& [item_name, contents] : k.entry_list())
-            if (const auto* t = k.data_table(item_name); t && !t->empty()) has_row = true;
+            if (const auto* t = k.table(item_name); t && !t->empty()) has_row = true;
         EXPECT_TRUE(has_row);
     }
     {
         const SpecialResult h = pushover(origin);
-        ASSERT_NE(h.data_table("fixed"), nullptr);
-        EXPECT_FALSE(h.data_table("fixed")->empty());
+        ASSERT_NE(h.table("fixed"), nullptr);
+        EXPECT_FALSE(h.table("fixed")->empty());
     }
     {
         const ShearDemandResult s = shear_demand(origin);

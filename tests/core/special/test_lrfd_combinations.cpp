@@ -129,13 +129,13 @@ TEST(LrfdCombinations, FormulaText) {
         List load_factors;
         const char* item_text;
     };
-    const Scenario data_table[] = {
+    const Scenario cases[] = {
         {{1.2, 1.6, 0, 0, 0, 0, 0, 0, 0.5}, "1.20*DL + 1.60*LL + 0.50*Lr"},
         {{1.2, 0, 0, 0, -0.9}, "1.20*DL + -0.90*W"},
         {{0.125, 0.001}, "0.12*DL + 0.00*LL"},
         {{1e-13, 0.0}, ""},
     };
-    for (const auto& k : data_table) {
+    for (const auto& k : cases) {
         Project p;
         p.lrfd_cases = {scenario(k.load_factors)};
         EXPECT_EQ(lrfd_combinations(p)[0].formula, k.item_text);

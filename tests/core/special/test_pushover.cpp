@@ -29,7 +29,7 @@ TEST(Pushover, BranchesFollowTheFixity) {
         p.special.pushover_fixity = k.fix;
         const SpecialResult h = pushover(p);
         EXPECT_EQ(h.keys(), k.keys) << k.fix;
-        for (const auto& n : k.keys) EXPECT_EQ(h.data_table(n)->size(), 4u);
+        for (const auto& n : k.keys) EXPECT_EQ(h.table(n)->size(), 4u);
     }
 }
 
@@ -37,7 +37,7 @@ TEST(Pushover, RowsCarryPrescribedDeflectionHeadShearAndMaxima) {
     Project p = make_project();
     p.special.pushover_direction = 1;
     const SpecialResult h = pushover(p);
-    const auto& pinned = *h.data_table("pinned");
+    const auto& pinned = *h.table("pinned");
     ASSERT_EQ(pinned.size(), 4u);
     EXPECT_EQ(pinned[0][0], Value(-0.005));
     EXPECT_EQ(pinned[3][0], Value(-0.02));
@@ -55,8 +55,8 @@ TEST(Pushover, RowsCarryPrescribedDeflectionHeadShearAndMaxima) {
     p.special.pushover_distribution = 2;
     p.special.pushover_disps = {Value(0.01), Value(-0.01)};
     const SpecialResult u = pushover(p);
-    EXPECT_EQ((*u.data_table("pinned"))[0][0], Value(0.01));
-    EXPECT_EQ((*u.data_table("pinned"))[1][0], Value(-0.01));
+    EXPECT_EQ((*u.table("pinned"))[0][0], Value(0.01));
+    EXPECT_EQ((*u.table("pinned"))[1][0], Value(-0.01));
 }
 
 TEST(Pushover, DeflectionLimitStopsBeforeTheStep) {
@@ -64,8 +64,8 @@ TEST(Pushover, DeflectionLimitStopsBeforeTheStep) {
     p.options.deflection_limit = 0.015;
     const SpecialResult h = pushover(p);
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"pinned", "_stop_no_solution"}));
-    EXPECT_EQ(h.data_table("pinned")->size(), 2u);
-    const Value& s = *h.item_value("_stop_no_solution");
+    EXPECT_EQ(h.table("pinned")->size(), 2u);
+    const Value& s = *h.value("_stop_no_solution");
     EXPECT_EQ(s["attempted_step"], Value(std::int64_t{3}));
     EXPECT_EQ(s["completed_steps"], Value(std::int64_t{2}));
     EXPECT_EQ(s["reason"], Value(std::string("excessive_deflection")));
@@ -77,10 +77,10 @@ TEST(Pushover, IterationLimitEndsEveryBranch) {
     p.options.max_iterations = 2;
     const SpecialResult h = pushover(p);
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"pinned", "_stop_iteration_limit"}));
-    const Value& s = *h.item_value("_stop_iteration_limit");
+    const Value& s = *h.value("_stop_iteration_limit");
     EXPECT_EQ(s["code"], Value(std::int64_t{248}));
     EXPECT_EQ(s["branch"], Value(std::string("pinned")));
-    EXPECT_EQ(s["completed_steps"], Value(static_cast<std::int64_t>(h.data_table("pinned")->size())));
+    EXPECT_EQ(s["completed_steps"], Value(static_cast<std::int64_t>(h.table("pinned")->size())));
 }
 
 TEST(Pushover, LoadCaseOneMethodFactorsTheHeadLoads) {
@@ -90,7 +90,7 @@ TEST(Pushover, LoadCaseOneMethodFactorsTheHeadLoads) {
     p.special.pushover_min_factor = 0.5;
     const SpecialResult h = pushover(p);
     EXPECT_EQ(h.keys(), std::vector<std::string>{"lc1"});
-    const auto& rows = *h.data_table("lc1");
+    const auto& rows = *h.table("lc1");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(std::get<Value>(*rows[1].get_extra("faktor")), Value(0.75));
     EXPECT_NEAR(rows[2][1].to_double(), 50.0, 1e-6);  // head shear of load case 1
@@ -105,7 +105,7 @@ TEST(Pushover, StepsAreSolvedFromRest) {
     p.special.pushover_distribution = 2;
     p.special.pushover_disps = {Value(0.02)};
     const SpecialResult een = pushover(p);
-    EXPECT_EQ((*een.data_table("pinned"))[0][1], (*alle.data_table("pinned"))[3][1]);
+    EXPECT_EQ((*een.table("pinned"))[0][1], (*alle.table("pinned"))[3][1]);
 }
 
 }  // namespace
@@ -154,13 +154,13 @@ TEST(Pushover, SecondHingeEndsOnlyItsBranch) {
     const SpecialResult h =
         pushover(p, [](const Section&, std::string_view, double) { return std::optional<double>(1.0); });
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"pinned", "fixed", "_stop_2nd_hinge"}));
-    const Value& s = *h.item_value("_stop_2nd_hinge");
+    const Value& s = *h.value("_stop_2nd_hinge");
     ASSERT_TRUE(s.is_map());
     ASSERT_NE(s.as_map().get("fixed"), nullptr);
     EXPECT_EQ(s["fixed"], Value(std::int64_t{1}));  // stopped at its first step, the hinge step included
     for (const char* branch_name : {"pinned", "fixed"}) {
         if (const Value* n = s.as_map().get(branch_name)) {
-            EXPECT_EQ(n->as_int(), static_cast<std::int64_t>(h.data_table(branch_name)->size()));
+            EXPECT_EQ(n->as_int(), static_cast<std::int64_t>(h.table(branch_name)->size()));
         }
     }
 }
@@ -170,7 +170,7 @@ TEST(Pushover, CancellationPassesAndNoPartialResult) {
     CANCEL_EVENT.set();
     EXPECT_THROW(pushover(p), Cancelled);
     CANCEL_EVENT.clear();
-    EXPECT_EQ(pushover(p).data_table("pinned")->size(), 4u);
+    EXPECT_EQ(pushover(p).table("pinned")->size(), 4u);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(SpecialRow, CopiesKeepASeparateExtraMap) {
     EXPECT_EQ(b.extras()[0].first, "z_mmax");
     EXPECT_EQ(b.extras()[1].first, "converged");
     SpecialResultRow c = a;
-    c = make_special_row(c.item_value(), {});
+    c = make_special_row(c.values(), {});
     EXPECT_TRUE(c.extras().empty());
     EXPECT_EQ(a.extras().size(), 2u);
     // A row without extra columns comes back with an empty map.

@@ -30,8 +30,8 @@ TEST(PileHeadStiffness, ElasticPileOnLinearSubgradeMatchesTheClosedForm) {
 
     const SpecialResult h = pile_head_stiffness(p);
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"k22", "k23", "catatan_pita"}));
-    const auto& k22 = *h.data_table("k22");
-    const auto& k23 = *h.data_table("k23");
+    const auto& k22 = *h.table("k22");
+    const auto& k23 = *h.table("k23");
     ASSERT_EQ(k22.size(), 3u);
     ASSERT_EQ(k23.size(), 3u);
     const double rel = 0.02;  // finite-difference error at 100 increments
@@ -51,8 +51,8 @@ TEST(PileHeadStiffness, OptionZeroUsesLoadCaseOneAndAgreesWithOptionTwo) {
     Project p = test::read_input("elastic_subgrade.json");
     p.special.stiffness_points = 2;
     const SpecialResult h = pile_head_stiffness(p);
-    const auto& k22 = *h.data_table("k22");
-    const auto& k23 = *h.data_table("k23");
+    const auto& k22 = *h.table("k22");
+    const auto& k23 = *h.table("k23");
     ASSERT_EQ(k22.size(), 2u);
     ASSERT_EQ(k23.size(), 2u);
     // Prescribed shear 50 then 100 kN; K22 is that shear over |y|.
@@ -68,13 +68,13 @@ TEST(PileHeadStiffness, NoLoadCaseGivesTwoEmptyTablesOnly) {
         p.special.stiffness_option = option;
         const SpecialResult h = pile_head_stiffness(p);
         EXPECT_EQ(h.keys(), (std::vector<std::string>{"k22", "k23"}));
-        EXPECT_TRUE(h.data_table("k22")->empty());
+        EXPECT_TRUE(h.table("k22")->empty());
     }
     p.special.stiffness_option = 2;  // zero maxima: nothing to sweep
     const SpecialResult h = pile_head_stiffness(p);
-    EXPECT_TRUE(h.data_table("k22")->empty());
-    EXPECT_TRUE(h.data_table("k23")->empty());
-    EXPECT_TRUE(h.item_value("catatan_pita")->is_none());
+    EXPECT_TRUE(h.table("k22")->empty());
+    EXPECT_TRUE(h.table("k23")->empty());
+    EXPECT_TRUE(h.value("catatan_pita")->is_none());
 }
 
 TEST(PileHeadStiffness, IterationLimitStopsWithItsRecordAfterTheTables) {
@@ -83,12 +83,12 @@ TEST(PileHeadStiffness, IterationLimitStopsWithItsRecordAfterTheTables) {
     p.special.stiffness_points = 3;
     const SpecialResult h = pile_head_stiffness(p);
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"k22", "k23", "catatan_pita", "_stop_iteration_limit"}));
-    const Value& s = *h.item_value("_stop_iteration_limit");
+    const Value& s = *h.value("_stop_iteration_limit");
     EXPECT_EQ(s["code"], Value(std::int64_t{45}));
     EXPECT_EQ(s["series"], Value(std::string("K22")));
     EXPECT_EQ(s["iteration_limit"], Value(std::int64_t{2}));
     // The K23 levels are fractions of that case's head slope.
-    for (const auto& r : *h.data_table("k23")) EXPECT_LT(std::fabs(r[0].to_double()), 1e-9);
+    for (const auto& r : *h.table("k23")) EXPECT_LT(std::fabs(r[0].to_double()), 1e-9);
 }
 
 }  // namespace
@@ -116,10 +116,10 @@ TEST(PileHeadStiffness, RunsOnTheLengthSweepContextAndLeavesTheProjectAlone) {
     const Project original_copy = p;
     const SpecialResult h = pile_head_stiffness(p, std::nullopt, block);
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"k22", "k23", "catatan_pita", "_analysis_length", "_load_source"}));
-    EXPECT_EQ(*h.item_value("_analysis_length"), Value(20.0));
-    EXPECT_EQ(*h.item_value("_load_source"), Value(std::string("variable_length")));
+    EXPECT_EQ(*h.value("_analysis_length"), Value(20.0));
+    EXPECT_EQ(*h.value("_load_source"), Value(std::string("variable_length")));
     // Prescribed shears of the control load, 40 and 80.
-    EXPECT_DOUBLE_EQ((*h.data_table("k22"))[1][1].to_double() * std::fabs((*h.data_table("k22"))[1][0].to_double()), 80.0);
+    EXPECT_DOUBLE_EQ((*h.table("k22"))[1][1].to_double() * std::fabs((*h.table("k22"))[1][0].to_double()), 80.0);
     EXPECT_EQ(p.pile_total_length, original_copy.pile_total_length);
     EXPECT_EQ(p.pile_head_loads.size(), original_copy.pile_head_loads.size());
     EXPECT_TRUE(p.special.var_len_enabled);
@@ -139,9 +139,9 @@ TEST(PileHeadStiffness, NoSolutionStopsWithTheRowsBeforeIt) {
     p.options.deflection_limit = 0.1;
     const SpecialResult h = pile_head_stiffness(p);
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"k22", "k23", "catatan_pita", "_stop_no_solution"}));
-    EXPECT_EQ(h.data_table("k22")->size(), 2u);
-    EXPECT_TRUE(h.data_table("k23")->empty());
-    const Value& s = *h.item_value("_stop_no_solution");
+    EXPECT_EQ(h.table("k22")->size(), 2u);
+    EXPECT_TRUE(h.table("k23")->empty());
+    const Value& s = *h.value("_stop_no_solution");
     EXPECT_EQ(s["series"], Value(std::string("K22")));
     EXPECT_EQ(s["loading_step"], Value(std::int64_t{3}));
     EXPECT_EQ(s["reason"], Value(std::string("excessive_deflection")));
@@ -159,9 +159,9 @@ TEST(PileHeadStiffness, LoadsLeftBehindByTheLengthSweepAreNoted) {
         return std::vector<TableEntry>{};
     };
     const SpecialResult h = pile_head_stiffness(p, std::nullopt, is_sweep);
-    ASSERT_NE(h.item_value("_load_note"), nullptr);
+    ASSERT_NE(h.value("_load_note"), nullptr);
     p.pile_head_loads[0].compute_top_y_vs_l = false;
-    EXPECT_EQ(pile_head_stiffness(p, std::nullopt, is_sweep).item_value("_load_note"), nullptr);
+    EXPECT_EQ(pile_head_stiffness(p, std::nullopt, is_sweep).value("_load_note"), nullptr);
 }
 
 }  // namespace
@@ -176,10 +176,10 @@ TEST(PileHeadStiffness, OptionOneTakesTheMaximaFromLoadCaseOne) {
     p.special.stiffness_points = 2;
     std::swap(p.pile_head_loads[0], p.pile_head_loads[1]);  // a fixed head: no head slope
     const SpecialResult h = pile_head_stiffness(p);
-    ASSERT_EQ(h.data_table("k22")->size(), 2u);
-    EXPECT_NEAR((*h.data_table("k22"))[1][0].to_double(), 0.01952691884, 1e-9);  // that case's head deflection
+    ASSERT_EQ(h.table("k22")->size(), 2u);
+    EXPECT_NEAR((*h.table("k22"))[1][0].to_double(), 0.01952691884, 1e-9);  // that case's head deflection
     // The K23 levels are fractions of that case's head slope.
-    for (const auto& r : *h.data_table("k23")) EXPECT_LT(std::fabs(r[0].to_double()), 1e-9);
+    for (const auto& r : *h.table("k23")) EXPECT_LT(std::fabs(r[0].to_double()), 1e-9);
 }
 
 }  // namespace

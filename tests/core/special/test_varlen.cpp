@@ -14,7 +14,7 @@ using V = std::vector<double>;
 
 std::tuple<std::int64_t, double, double, double> contents(const std::optional<ControlLoad>& b) {
     if (!b) return {-1, 0.0, 0.0, 0.0};
-    return {b->code_id, b->v1, b->v2, b->axial};
+    return {b->load_type, b->v1, b->v2, b->axial};
 }
 
 TEST(VarlenControlLoad, CodesValuesAndNoLoad) {
@@ -63,7 +63,7 @@ TEST(VarLenLengths, RangeDistributions) {
         Value top, bottom, inc, count, mode;
         V expected_value;
     };
-    const Scenario data_table[] = {
+    const Scenario cases[] = {
         {18.0, 2.0, 8.0, 3, 0, {18, 10, 2}},
         {25.0, 10.0, 5.0, 5, 0, {25, 20, 15, 10, 10}},
         {5.0, 2.0, 8.0, 3, 0, {5, -3, 2}},
@@ -80,7 +80,7 @@ TEST(VarLenLengths, RangeDistributions) {
         {1.0, Value(), 0.1, 9, 1, {1, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2}},
         {"18", 2.0, 8.0, 2.9, 0, {18, 2}},
     };
-    for (const auto& k : data_table) {
+    for (const auto& k : cases) {
         EXPECT_EQ(compute_var_len_lengths(k.top, k.bottom, k.inc, 30.0, 0.2, 0.05, k.count, k.mode), k.expected_value)
             << k.expected_value.size();
     }
