@@ -111,14 +111,14 @@ BENCHMARK(BM_DgbsvOnly)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 // converged state above the deflection limit run it: a free head (no
 // prescribed-value row: the whole system is judged) and a head held in
 // deflection and slope (the system without the prescribed row is judged).
-void BM_PivotNol(benchmark::State& state) {
+void BM_ZeroPivot(benchmark::State& state) {
     BandMatrix p(state.range(0));
     p.r.kind = static_cast<int>(state.range(1));
     p.assemble_system();
     const DenseMatrix A = band_to_dense(p.ab);
     for (auto iteration : state) benchmark::DoNotOptimize(zero_pivot(A));
 }
-BENCHMARK(BM_PivotNol)
+BENCHMARK(BM_ZeroPivot)
     ->Args({100, BC_SHEAR_MOMENT})
     ->Args({500, BC_SHEAR_MOMENT})
     ->Args({100, BC_DEFL_SLOPE})

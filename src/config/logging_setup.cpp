@@ -125,7 +125,7 @@ void RotatingFileSink::flush_() {
 }
 
 std::string log_dir() {
-    fs::path in_data = fs::path(folder_data()) / "logs";
+    fs::path in_data = fs::path(data_folder()) / "logs";
     fs::path tmp = fs::temp_directory_path();
     fs::path in_tmp = tmp / "Kelvara" / "logs";
     for (const fs::path& candidate : {in_data, in_tmp}) {

@@ -116,6 +116,4 @@ std::string data_folder() {
     return data.string();
 }
 
-std::string folder_data() { return data_folder(); }
-
 }  // namespace kelvara::config

@@ -10,10 +10,9 @@
 
 namespace kelvara::config {
 
-// The data folder; it need not exist yet (writers create what they need).
-std::string folder_data();
-
-// Decides the location and runs the pending move of the former folder.
+// The data folder, after the pending move of the former folder; it need not
+// exist yet (writers create what they need). Nothing is cached, so a changed
+// environment takes effect at the next call.
 std::string data_folder();
 
 // Moves the content of older into newer; entries already in newer win. Any

@@ -29,17 +29,17 @@ TEST(FolderData, BaseFolderChoice) {
     {
         ScopedEnv a("APPDATA", "");
         ScopedEnv x("XDG_DATA_HOME", nullptr);
-        EXPECT_EQ(folder_data(), home + "/.local/share/Dravent/Kelvara");
+        EXPECT_EQ(data_folder(), home + "/.local/share/Dravent/Kelvara");
     }
     {
         ScopedEnv a("APPDATA", nullptr);
         ScopedEnv x("XDG_DATA_HOME", (tmp / "xdg").c_str());
-        EXPECT_EQ(folder_data(), (tmp / "xdg").string() + "/Dravent/Kelvara");
+        EXPECT_EQ(data_folder(), (tmp / "xdg").string() + "/Dravent/Kelvara");
     }
     {
         ScopedEnv a("APPDATA", (tmp / "appdata").c_str());
         ScopedEnv x("XDG_DATA_HOME", (tmp / "xdg").c_str());
-        EXPECT_EQ(folder_data(), (tmp / "appdata").string() + "/Dravent/Kelvara");
+        EXPECT_EQ(data_folder(), (tmp / "appdata").string() + "/Dravent/Kelvara");
     }
     // Without a former folder nothing is created.
     EXPECT_FALSE(fs::exists(tmp / "appdata"));
@@ -55,7 +55,7 @@ TEST(FolderData, TestsUseTemporaryUserFolders) {
         ASSERT_NE(value, nullptr) << name;
         EXPECT_TRUE(in_tmp(value)) << name << "=" << value;
     }
-    EXPECT_TRUE(in_tmp(folder_data())) << folder_data();
+    EXPECT_TRUE(in_tmp(data_folder())) << data_folder();
 }
 
 class FormerFolder : public ::testing::Test {
@@ -70,7 +70,7 @@ TEST_F(FormerFolder, MovedInOnceAndRemoved) {
     write_file(older / "custom_rebar.json", "old-top");
     write_file(older / "logs/kelvara.log", "old-log");
     fs::create_directories(older / "empty");
-    EXPECT_EQ(folder_data(), newer.string());
+    EXPECT_EQ(data_folder(), newer.string());
     EXPECT_EQ(read_file(newer / "custom_rebar.json"), "old-top");
     EXPECT_EQ(read_file(newer / "logs/kelvara.log"), "old-log");
     EXPECT_TRUE(fs::is_directory(newer / "empty"));
@@ -82,7 +82,7 @@ TEST_F(FormerFolder, DataFolderEntriesWinAndOtherProductsStay) {
     write_file(older / "command_history.jsonl", "old");
     write_file(newer / "command_history.jsonl", "new");
     write_file(tmp / "Taverlinden/Other/keep.txt", "other");
-    folder_data();
+    data_folder();
     EXPECT_EQ(read_file(newer / "command_history.jsonl"), "new");
     EXPECT_FALSE(fs::exists(older));
     EXPECT_EQ(read_file(tmp / "Taverlinden/Other/keep.txt"), "other");
@@ -92,13 +92,13 @@ TEST_F(FormerFolder, BlockedSubfolderStopsTheMoveUntilFreed) {
     write_file(older / "a.txt", "a");
     write_file(older / "logs/b.txt", "b");
     write_file(newer / "logs", "a file in the way");
-    folder_data();
+    data_folder();
     EXPECT_EQ(read_file(newer / "a.txt"), "a");
     EXPECT_TRUE(fs::exists(older / "logs/b.txt"));
-    folder_data();
+    data_folder();
     EXPECT_TRUE(fs::exists(older / "logs/b.txt"));
     fs::remove(newer / "logs");
-    folder_data();
+    data_folder();
     EXPECT_EQ(read_file(newer / "logs/b.txt"), "b");
     EXPECT_FALSE(fs::exists(older));
 }

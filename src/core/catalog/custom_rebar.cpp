@@ -152,7 +152,7 @@ void CustomBarCatalog::set(std::string name, double area_in2, double od_in) {
 
 std::string custom_rebar_path() {
     const char* env = std::getenv("KELVARA_SETTINGS_DIR");
-    const std::string folder = (env != nullptr && *env != '\0') ? std::string(env) : config::folder_data();
+    const std::string folder = (env != nullptr && *env != '\0') ? std::string(env) : config::data_folder();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);  // a later open or write reports trouble
     return (std::filesystem::path(folder) / CUSTOM_REBAR_FILE).string();

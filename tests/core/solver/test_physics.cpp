@@ -114,20 +114,20 @@ TEST(Physics, SoilFreeBeamColumnAt500IncrementsSolves) {
     ASSERT_TRUE(r.converged) << r.abort_reason;
     EXPECT_EQ(r.abort_reason, "");
     EXPECT_EQ(r.iterations, 6);
-    auto y_tepat = [&](double z) {
+    auto y_exact = [&](double z) {
         return F / (P * k) * (std::tan(k * L) * (1.0 - std::cos(k * z)) + std::sin(k * z) - k * z);
     };
-    const double endpoint = y_tepat(L);
+    const double endpoint = y_exact(L);
     // Half the Euler load doubles the tip deflection F L^3 / (3 EI), nearly.
     EXPECT_NEAR(endpoint / (F * L * L * L / (3.0 * EI)), 1.986288, 1e-6);
     // Within the discretisation error, of order (k h)^2 = 5e-6, plus the
     // rounding of a system whose condition grows as N^4 (about 7e-6 here).
-    const double momen_skala = F * L + P * endpoint;
+    const double moment_scale = F * L + P * endpoint;
     for (std::int64_t m = 0; m <= N; ++m) {
         const double z = r.depth[m];
-        EXPECT_NEAR(r.y[m], y_tepat(z), 2e-5 * endpoint) << z;
+        EXPECT_NEAR(r.y[m], y_exact(z), 2e-5 * endpoint) << z;
         if (m < N) {
-            EXPECT_NEAR(r.moment[m], F * (L - z) + P * (endpoint - y_tepat(z)), 2e-5 * momen_skala) << z;
+            EXPECT_NEAR(r.moment[m], F * (L - z) + P * (endpoint - y_exact(z)), 2e-5 * moment_scale) << z;
         }
     }
     EXPECT_NEAR(r.y[N], endpoint, 2e-5 * endpoint);
