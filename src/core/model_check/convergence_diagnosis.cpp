@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/base/lenient.h"
 #include "core/model_check/run_gate.h"
 #include "core/model_check/tables.h"
 
@@ -32,29 +31,17 @@ std::string number_line(std::string label, double v, std::string_view unit) {
     return label + "= " + pad_figure12(v) + " " + std::string(unit);
 }
 
-bool info_has_value(const Map& info, std::string_view key) {
-    const Value* v = info.get(key);
-    return v && !v->is_none();
-}
-
 }  // namespace
 
 DataRuntime10 data_runtime10(const solver::SolveResult& sv) {
-    const Map& info = sv.info;
+    const solver::SolveDiagnostics& g = sv.diagnostics;
     DataRuntime10 d;
     d.dy = sv.max_dy;
-    d.delta = info_has_value(info, "max_dy_previous") ? std::fabs(d.dy - py_float(*info.get("max_dy_previous"))) : d.dy;
-    // The first key held decides, even when it holds no value.
-    const Value* vmin = info.get("max_dy_min_semua");
-    if (!vmin) vmin = info.get("max_dy_min");
-    d.dmin = (vmin && !vmin->is_none()) ? py_float(*vmin) : d.dy;
-    const Value* n = info.get("max_iter");
-    if (n && truthy(*n))
-        d.N = py_int(*n);
-    else
-        d.N = sv.iterations;
-    const Value* tol = info.get("convergence_tol");
-    d.tol = (tol && truthy(*tol)) ? py_float(*tol) : 0.0;
+    d.delta = g.max_dy_previous ? std::fabs(d.dy - *g.max_dy_previous) : d.dy;
+    // The minimum over all passes, else over the improving ones.
+    d.dmin = g.max_dy_min_all ? *g.max_dy_min_all : g.max_dy_min ? *g.max_dy_min : d.dy;
+    d.N = g.max_iter != 0 ? g.max_iter : sv.iterations;
+    d.tol = g.convergence_tol;
     return d;
 }
 

@@ -29,8 +29,9 @@ struct DataRuntime10 {
     bool operator==(const DataRuntime10&) const = default;
 };
 
-// The figures from a solve result and its info map. A figure that is held
-// but is no number raises the conversion error.
+// The figures from a solve result and its diagnostics; a figure the solve
+// did not reach falls back to the last change (delta, dmin), the iteration
+// count (N) or 0 (tol).
 DataRuntime10 data_runtime10(const solver::SolveResult& sv);
 
 // The iteration count at which the largest change, falling by delta per

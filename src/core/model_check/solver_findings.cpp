@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/base/errors.h"
-#include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/model_check/convergence_diagnosis.h"
 #include "core/model_check/run_gate.h"
@@ -15,11 +14,6 @@
 namespace kelvara::core::model_check {
 
 namespace {
-
-const Value* item_value(const Map& info, std::string_view key) {
-    const Value* v = info.get(key);
-    return (v && !v->is_none()) ? v : nullptr;
-}
 
 // Runs of white space become one blank; none at either end.
 std::string squeeze_spaces(const std::string& s) {
@@ -48,14 +42,11 @@ std::string join_items(const std::vector<std::string>& items, std::string_view s
 
 // The numbers (from 1) of the sections holding the zero-stiffness nodes, in
 // order of first occurrence. A node that cannot be placed is left out.
-std::vector<std::size_t> section_numbers(const Project* proj, const solver::SolveResult& s, const Map& info) {
+std::vector<std::size_t> section_numbers(const Project* proj, const solver::SolveResult& s) {
     std::vector<std::size_t> out;
-    const Value* node_text = item_value(info, "ei_nol_simpul");
-    if (!proj || !node_text || !node_text->is_list()) return out;
-    for (const Value& j : node_text->as_list()) {
+    if (!proj) return out;
+    for (const std::int64_t i : s.diagnostics.zero_ei_nodes) {
         try {
-            if (!j.is_small_int()) continue;
-            const std::int64_t i = j.as_int();
             if (i < 0 || static_cast<std::uint64_t>(i) >= s.depth.size()) continue;
             const Section* sec = section_props::section_and_frac(*proj, s.depth[static_cast<std::size_t>(i)]).first;
             if (!sec || proj->sections.empty()) continue;
@@ -94,12 +85,11 @@ std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>&
         const std::string& R = S.abort_reason;
         if (R.empty() && S.converged) continue;
         if (R == "not_run") continue;
-        const Map& info = S.info;
         const std::string initial = "Load case " + std::to_string(lc.index) + ": no solution \u2014 ";
         if (R == "excessive_deflection") {
             std::string bound;
-            const Value* lim = info.get("deflection_limit");
-            if (lim && truthy(*lim)) bound = " (" + e_vorda(py_float(*lim)) + " " + L + ")";
+            const std::optional<double>& lim = S.diagnostics.deflection_limit;
+            if (lim && *lim != 0.0) bound = " (" + e_vorda(*lim) + " " + L + ")";
             out.push_back(CheckFinding::error(
                 "RUN00009",
                 initial + "the pile-head deflection (" + e_vorda(lc.top_deflection) + " " + L +
@@ -108,11 +98,9 @@ std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>&
                 "Check the loads and soil properties; if they are correct, increase the pile diameter or length." + H));
         } else if (R == "singular") {
             std::string node_text, pivot;
-            if (const Value* n = item_value(info, "singular_node")) node_text = " at node " + str(*n);
-            if (const Value* p = item_value(info, "singular_pivot")) {
-                const double v = py_float(*p);
-                if (std::isfinite(v)) pivot = " (pivot " + e_vorda(v, 5) + ")";
-            }
+            if (const auto& n = S.diagnostics.singular_node) node_text = " at node " + std::to_string(*n);
+            if (const auto& p = S.diagnostics.singular_pivot; p && std::isfinite(*p))
+                pivot = " (pivot " + e_vorda(*p, 5) + ")";
             out.push_back(CheckFinding::error(
                 "RUN00011", initial + "the system of equations has a near-zero pivot" + node_text + pivot + ".",
                 "This usually means the soil cannot resist the lateral load. Reduce the load, or increase the pile "
@@ -120,7 +108,7 @@ std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>&
                     H));
         } else if (R == "ei_nol") {
             std::vector<std::string> ordinal;
-            for (std::size_t n : section_numbers(proj, S, info)) ordinal.push_back(std::to_string(n));
+            for (std::size_t n : section_numbers(proj, S)) ordinal.push_back(std::to_string(n));
             const std::string section_part = ordinal.empty() ? "part of the pile" : "section " + join_items(ordinal, ", ");
             out.push_back(CheckFinding::error(
                 "RUN00028",
@@ -130,8 +118,7 @@ std::vector<CheckFinding> check_runtime(const std::vector<runs::LoadCaseResult>&
                 "Check the axial thrust values of the user-defined nonlinear section against the axial loads of the "
                 "load cases."));
         } else if (R == "unstable") {
-            const Value* y = item_value(info, "unstable_head_deflection");
-            const double yh = y ? py_float(*y) : 0.0;
+            const double yh = S.unstable_head_deflection.value_or(0.0);
             out.push_back(CheckFinding::error(
                 "RUN00012",
                 initial + "the pile buckled. The only equilibrium found deflects the pile head against the applied "

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace kelvara::core::runs {
 
@@ -20,20 +21,13 @@ double conv_tol_of(const Project& proj, const model::PileModel& model) {
 
 void accept_limit_cycle(solver::SolveResult& res) {
     if (res.converged || !res.abort_reason.empty()) return;
-    double tol = 0.0;
-    if (const Value* t = res.info.get("convergence_tol"); t && t->is_number()) tol = t->to_double();
-    const Value* history_rows = res.info.get("iter_akhir");
-    if (tol <= 0 || !history_rows || !history_rows->is_list() || history_rows->as_list().size() < 5) return;
-    const List& rows = history_rows->as_list();
+    const double tol = res.diagnostics.convergence_tol;
+    const std::vector<solver::IterationRecord>& rows = res.diagnostics.history;
+    if (tol <= 0 || rows.size() < 5) return;
     std::vector<double> dy, y0;
     for (std::size_t k = rows.size() - 5; k < rows.size(); ++k) {
-        const Value& r = rows[k];
-        if (!r.is_list() || r.as_list().size() < 3) return;
-        const Value& a = r.as_list()[1];
-        const Value& b = r.as_list()[2];
-        if (!a.is_number() || !b.is_number()) return;
-        y0.push_back(a.to_double());
-        dy.push_back(b.to_double());
+        y0.push_back(rows[k].y0);
+        dy.push_back(rows[k].max_dy);
     }
     const auto [dmin, dmax] = std::minmax_element(dy.begin(), dy.end());
     const auto [ymin, ymax] = std::minmax_element(y0.begin(), y0.end());
@@ -56,6 +50,7 @@ void mark_unstable(const Project& proj, const PileHeadLoad& load, solver::SolveR
     if (V * y0 < 0) {
         res.converged = false;
         res.abort_reason = "unstable";
+        res.unstable_head_deflection = y0;
         res.info.set("unstable_head_deflection", Value(y0));
     }
 }

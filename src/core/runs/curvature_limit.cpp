@@ -22,17 +22,16 @@ std::vector<double> as_array(const Value& v) {
 
 }  // namespace
 
-std::optional<Value> curvature_limit_info(const solver::SolveResult& res, const EIPerNode& ei_of_M) {
+std::optional<solver::CurvatureLimitWarning> curvature_limit_warning(const solver::SolveResult& res,
+                                                                    const EIPerNode& ei_of_M) {
     if (!ei_of_M || ei_of_M->empty()) return std::nullopt;
     std::vector<double> curvatures;
     if (!res.curvature.is_none()) {
         curvatures = as_array(res.curvature);
     } else {
-        const Value* R = res.info.get("R_matriks");
-        if (!R || R->is_none()) return std::nullopt;
-        const std::vector<double> r = as_array(*R);
+        const std::vector<double>& r = res.diagnostics.R_matrix;
         const std::vector<double>& m = res.moment;
-        if (r.size() != m.size()) return std::nullopt;
+        if (r.empty() || r.size() != m.size()) return std::nullopt;
         curvatures.resize(m.size());
         for (std::size_t k = 0; k < m.size(); ++k) curvatures[k] = r[k] > 0.0 ? m[k] / r[k] : 0.0;
     }
@@ -51,13 +50,16 @@ std::optional<Value> curvature_limit_info(const solver::SolveResult& res, const 
         }
     }
     if (!(worst > CURVATURE_RATIO_THRESHOLD) || node_text < 0) return std::nullopt;
-    Value depth;
-    if (static_cast<std::size_t>(node_text) < res.depth.size()) depth = Value(res.depth[static_cast<std::size_t>(node_text)]);
-    Map rec;
-    rec.set("ratio", Value(worst));
-    rec.set("node", Value(node_text));
-    rec.set("depth", depth);
-    return Value(std::move(rec));
+    solver::CurvatureLimitWarning w;
+    w.ratio = worst;
+    w.node = node_text;
+    if (static_cast<std::size_t>(node_text) < res.depth.size()) w.depth = res.depth[static_cast<std::size_t>(node_text)];
+    return w;
+}
+
+std::optional<Value> curvature_limit_info(const solver::SolveResult& res, const EIPerNode& ei_of_M) {
+    if (const auto w = curvature_limit_warning(res, ei_of_M)) return Value(w->to_map());
+    return std::nullopt;
 }
 
 }  // namespace kelvara::core::runs

@@ -15,10 +15,14 @@ inline constexpr double CURVATURE_RATIO_THRESHOLD = 1.000000001;
 
 // The node whose |curvature| exceeds the last curvature of its own curve
 // table (the fiber_xs of the function the solver was given) by the largest
-// ratio: {"ratio", "node", "depth"}, depth None when it cannot be read; none
-// when no node goes past CURVATURE_RATIO_THRESHOLD. Without a curvature
-// array the curvature is rebuilt from the moments and "R_matrix"; without
-// either, or with mismatched lengths, none.
+// ratio, its depth none when it cannot be read; none when no node goes past
+// CURVATURE_RATIO_THRESHOLD. Without a curvature array the curvature is
+// rebuilt from the moments and the solve's R_matrix; without either, or with
+// mismatched lengths, none.
+std::optional<solver::CurvatureLimitWarning> curvature_limit_warning(const solver::SolveResult& res,
+                                                                    const EIPerNode& ei_of_M);
+
+// The same as its printed map {"ratio", "node", "depth"}.
 std::optional<Value> curvature_limit_info(const solver::SolveResult& res, const EIPerNode& ei_of_M);
 
 }  // namespace kelvara::core::runs

@@ -17,20 +17,6 @@ namespace kelvara::core::runs {
 
 namespace {
 
-// The values of a per-node list the solver stored in its info map; none
-// when the entry is missing or not a list of numbers.
-std::optional<std::vector<double>> number_array(const Map& info, std::string_view key) {
-    const Value* v = info.get(key);
-    if (!v || !v->is_list()) return std::nullopt;
-    std::vector<double> out;
-    out.reserve(v->as_list().size());
-    for (const Value& x : v->as_list()) {
-        if (!x.is_number()) return std::nullopt;
-        out.push_back(x.to_double());
-    }
-    return out;
-}
-
 bool has_nonzero(const OptionalVector& v) {
     if (!v) return false;
     for (const double x : *v)
@@ -70,12 +56,12 @@ void compute_stress(solver::SolveResult& res, const model::PileModel& model, dou
 }
 
 void set_used_stiffness(solver::SolveResult& res) {
-    const auto R = number_array(res.info, "R_matriks");
-    if (!R || R->size() != res.moment.size()) return;
-    std::vector<double> kappa(R->size(), 0.0);
-    for (std::size_t i = 0; i < R->size(); ++i)
-        if ((*R)[i] != 0) kappa[i] = res.moment[i] / (*R)[i];
-    res.ei = value_list(*R);
+    const std::vector<double>& R = res.diagnostics.R_matrix;
+    if (R.empty() || R.size() != res.moment.size()) return;
+    std::vector<double> kappa(R.size(), 0.0);
+    for (std::size_t i = 0; i < R.size(); ++i)
+        if (R[i] != 0) kappa[i] = res.moment[i] / R[i];
+    res.ei = value_list(R);
     res.curvature = value_list(kappa);
 }
 
@@ -138,7 +124,8 @@ LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileH
     if (conc) print_conc_loads(res, *conc);
     compute_stress(res, model, P);
     set_used_stiffness(res);
-    if (auto w = curvature_limit_info(res, ei_of_M)) res.info.set("curvature_limit_warning", std::move(*w));
+    res.curvature_warning = curvature_limit_warning(res, ei_of_M);
+    if (res.curvature_warning) res.info.set("curvature_limit_warning", Value(res.curvature_warning->to_map()));
     const bool other_loads = (conc && !conc->empty()) || has_nonzero(a.w_dist) || has_nonzero(smove);
     mark_unstable(proj, load, res, other_loads);
 

@@ -18,13 +18,7 @@ namespace kelvara::core::solver::detail {
 inline constexpr double INF = std::numeric_limits<double>::infinity();
 
 // One entry of the iteration history.
-struct HistoryEntry {
-    std::int64_t it;
-    double y0;
-    double max_dy;
-    std::int64_t row;
-    double delta;
-};
+using HistoryEntry = IterationRecord;
 
 // The soil-modulus and EI evaluation the iteration calls once per pass.
 class Evaluation {

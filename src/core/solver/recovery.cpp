@@ -4,15 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/solver/info_values.h"
 #include "core/solver/iteration.h"
 #include "core/solver/tip_secant.h"
 
 namespace kelvara::core::solver::detail {
 
 namespace {
-
-Value optional_value(const std::optional<double>& v) { return v ? Value(*v) : Value(); }
-Value optional_value(const std::optional<std::int64_t>& v) { return v ? Value(*v) : Value(); }
 
 // A concentrated force on an end node, or a couple with an explicit position
 // less than 1.5 elements from either end, makes the reported shear come from
@@ -143,27 +141,42 @@ std::vector<double> reported_shear(const SolveContext& s, const Profiles& p, con
     return shear;
 }
 
-void write_info(const SolveContext& s, Map& info) {
+SolveDiagnostics diagnostics_of(const SolveContext& s) {
     const SolveArgs& a = *s.args;
     const IterationState& st = s.st;
-    List history_rows;
-    for (const HistoryEntry& e : st.history)
-        history_rows.emplace_back(List{Value(e.it), Value(e.y0), Value(e.max_dy), Value(e.row), Value(e.delta)});
+    SolveDiagnostics d;
+    d.convergence_tol = a.tol;
+    d.deflection_limit = a.max_deflection;
+    d.max_iter = a.max_iter;
+    d.R_matrix = s.R_matrix;
+    d.max_dy_previous = st.previous_max_dy;
+    d.max_dy_min = std::isfinite(st.best_dy) ? st.best_dy : st.max_dy;
+    d.max_dy_min_all = std::isfinite(st.dy_min_all) ? st.dy_min_all : st.max_dy;
+    d.history = st.history;
+    d.singular_node = st.singular_node;
+    d.singular_pivot = st.singular_pivot;
+    return d;
+}
+
+// Built once from the state the iteration left; no pass makes a Value.
+void write_info(const SolveContext& s, const SolveDiagnostics& d, Map& info) {
+    const SolveArgs& a = *s.args;
+    const IterationState& st = s.st;
     info.set("N", Value(s.N));
     info.set("length", Value(a.length));
     info.set("R", value_list(s.R));
-    info.set("R_matriks", value_list(s.R_matrix));
+    info.set("R_matriks", value_list(d.R_matrix));
     info.set("accel_n", Value(st.accel_n));
     info.set("accel_last_it", optional_value(st.accel_last_it));
-    info.set("max_dy_previous", optional_value(st.previous_max_dy));
-    info.set("max_dy_min", Value(std::isfinite(st.best_dy) ? st.best_dy : st.max_dy));
-    info.set("convergence_tol", Value(a.tol));
-    info.set("deflection_limit", optional_value(a.max_deflection));
-    info.set("max_iter", Value(a.max_iter));
-    info.set("iter_akhir", Value(std::move(history_rows)));
-    info.set("max_dy_min_semua", Value(std::isfinite(st.dy_min_all) ? st.dy_min_all : st.max_dy));
-    info.set("singular_node", optional_value(st.singular_node));
-    info.set("singular_pivot", optional_value(st.singular_pivot));
+    info.set("max_dy_previous", optional_value(d.max_dy_previous));
+    info.set("max_dy_min", optional_value(d.max_dy_min));
+    info.set("convergence_tol", Value(d.convergence_tol));
+    info.set("deflection_limit", optional_value(d.deflection_limit));
+    info.set("max_iter", Value(d.max_iter));
+    info.set("iter_akhir", history_value(d.history));
+    info.set("max_dy_min_semua", optional_value(d.max_dy_min_all));
+    info.set("singular_node", optional_value(d.singular_node));
+    info.set("singular_pivot", optional_value(d.singular_pivot));
 }
 
 }  // namespace
@@ -200,7 +213,8 @@ SolveResult recover(const SolveContext& s) {
     r.w_dist = s.w_dist;
     r.max_dy = st.max_dy;
     r.abort_reason = st.abort_reason;
-    write_info(s, r.info);
+    r.diagnostics = diagnostics_of(s);
+    write_info(s, r.diagnostics, r.info);
     return r;
 }
 

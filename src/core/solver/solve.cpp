@@ -7,6 +7,7 @@
 
 #include "core/base/errors.h"
 #include "core/solver/evaluation.h"
+#include "core/solver/info_values.h"
 #include "core/solver/iteration.h"
 #include "core/solver/timoshenko.h"
 
@@ -73,10 +74,6 @@ SolveResult zero_ei_result(const std::vector<double>& EI, double length,
     const std::size_t n = EI.size();
     const double h = length / static_cast<double>(std::max<std::size_t>(n > 0 ? n - 1 : 0, 1));
     const std::vector<double> zero_case(n, 0.0);
-    List node_text, R;
-    for (std::size_t i = 0; i < ei_of_M.size(); ++i)
-        if (ei_of_M[i] && ei_of_M[i]->zero_ei()) node_text.emplace_back(static_cast<std::int64_t>(i));
-    for (double v : EI) R.emplace_back(v);
 
     SolveResult r;
     r.converged = false;
@@ -87,17 +84,27 @@ SolveResult zero_ei_result(const std::vector<double>& EI, double length,
     r.y = r.slope = r.moment = r.shear = r.soil_p = r.es = zero_case;
     r.max_dy = NaN;
     r.abort_reason = "ei_nol";
+    SolveDiagnostics& d = r.diagnostics;
+    d.convergence_tol = tol;
+    d.deflection_limit = max_deflection;
+    d.max_iter = max_iter;
+    d.R_matrix = EI;
+    for (std::size_t i = 0; i < ei_of_M.size(); ++i)
+        if (ei_of_M[i] && ei_of_M[i]->zero_ei()) d.zero_ei_nodes.push_back(static_cast<std::int64_t>(i));
+    List zero_nodes;
+    for (const std::int64_t i : d.zero_ei_nodes) zero_nodes.emplace_back(i);
+    const Value R = value_list(EI);
     r.info.set("N", Value(static_cast<std::int64_t>(n) - 1));
     r.info.set("length", Value(length));
-    r.info.set("R", Value(R));
-    r.info.set("R_matriks", Value(R));
-    r.info.set("convergence_tol", Value(tol));
-    r.info.set("deflection_limit", max_deflection ? Value(*max_deflection) : Value());
-    r.info.set("max_iter", Value(max_iter));
+    r.info.set("R", R);
+    r.info.set("R_matriks", R);
+    r.info.set("convergence_tol", Value(d.convergence_tol));
+    r.info.set("deflection_limit", detail::optional_value(d.deflection_limit));
+    r.info.set("max_iter", Value(d.max_iter));
     r.info.set("iter_akhir", Value(List{}));
     r.info.set("singular_node", Value());
     r.info.set("singular_pivot", Value());
-    r.info.set("ei_nol_simpul", Value(std::move(node_text)));
+    r.info.set("ei_nol_simpul", Value(std::move(zero_nodes)));
     return r;
 }
 

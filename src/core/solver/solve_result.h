@@ -11,6 +11,50 @@
 
 namespace kelvara::core::solver {
 
+// One measured pass of the secant iteration.
+struct IterationRecord {
+    std::int64_t it = 0;
+    double y0 = 0.0;      // head deflection
+    double max_dy = 0.0;  // largest deflection change
+    std::int64_t row = 0;  // row of that change (node + 2)
+    double delta = 0.0;
+    bool operator==(const IterationRecord&) const = default;
+};
+
+// What the modules after the solver read from a solve: the limits it ran
+// with and how its iteration ended. A value the solve did not reach is
+// empty (or 0 for the tolerance and the iteration limit).
+struct SolveDiagnostics {
+    double convergence_tol = 0.0;
+    std::optional<double> deflection_limit;
+    std::int64_t max_iter = 0;
+    // EI per node of the last assembled system; empty when the solve built none.
+    std::vector<double> R_matrix;
+    std::optional<double> max_dy_previous;
+    // The smallest largest change: of the passes that improved on the best,
+    // and of all passes.
+    std::optional<double> max_dy_min;
+    std::optional<double> max_dy_min_all;
+    // The last passes (all of them when the full history is asked for).
+    std::vector<IterationRecord> history;
+    std::optional<std::int64_t> singular_node;
+    std::optional<double> singular_pivot;
+    // The nodes whose section has no stiffness at this thrust.
+    std::vector<std::int64_t> zero_ei_nodes;
+    bool operator==(const SolveDiagnostics&) const = default;
+};
+
+// The node whose curvature runs furthest past the end of its
+// moment-curvature curve.
+struct CurvatureLimitWarning {
+    double ratio = 0.0;
+    std::int64_t node = 0;
+    std::optional<double> depth;  // none when the result has no depth there
+    // {"ratio", "node", "depth"}, depth None when absent.
+    Map to_map() const;
+    bool operator==(const CurvatureLimitWarning&) const = default;
+};
+
 // Arrays run from the head (index 0) to the tip, one entry per node.
 struct SolveResult {
     bool converged = false;
@@ -27,11 +71,15 @@ struct SolveResult {
     Value stress;
     Value curvature;
     Value ei;
+    std::optional<CurvatureLimitWarning> curvature_warning;
+    std::optional<double> unstable_head_deflection;
     std::optional<std::vector<double>> w_dist;
     double max_dy = 0.0;
     // Empty when the solve ended normally; "excessive_deflection", "singular",
     // "ei_nol" from the solver; "unstable" and "not_run" from the load-case run.
     std::string abort_reason;
+    SolveDiagnostics diagnostics;
+    // The same figures and more, in the form results print them.
     Map info;
 };
 

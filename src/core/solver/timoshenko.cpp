@@ -10,6 +10,7 @@
 
 #include "core/base/errors.h"
 #include "core/solver/evaluation.h"
+#include "core/solver/info_values.h"
 #include "core/solver/timoshenko_band.h"
 #include "core/solver/timoshenko_state.h"
 
@@ -199,25 +200,35 @@ FemForces recover_forces(const SolveArgs& a, const FemSetup& s, const FemState& 
     return r;
 }
 
-void write_info(const SolveArgs& a, const FemSetup& s, const FemState& st, Map& info) {
-    std::vector<double> R_matrix = a.EI;
-    R_matrix[1] = R_matrix[0];
-    List history_rows;
-    for (const HistoryRow& e : st.history)
-        history_rows.emplace_back(List{Value(e.it), Value(e.y0), Value(e.max_dy), Value(std::int64_t{2}), Value(e.c)});
+SolveDiagnostics diagnostics_of(const SolveArgs& a, const FemState& st) {
+    SolveDiagnostics d;
+    d.convergence_tol = a.tol;
+    d.deflection_limit = a.max_deflection;
+    d.max_iter = a.max_iter;
+    d.R_matrix = a.EI;
+    d.R_matrix[1] = d.R_matrix[0];
+    d.max_dy_previous = st.previous_max_dy;
+    d.max_dy_min = std::isfinite(st.best_dy) ? st.best_dy : st.max_dy;
+    d.max_dy_min_all = std::isfinite(st.dy_min_all) ? st.dy_min_all : st.max_dy;
+    d.history.reserve(st.history.size());
+    for (const HistoryRow& e : st.history) d.history.push_back({e.it, e.y0, e.max_dy, 2, e.c});
+    return d;
+}
+
+void write_info(const SolveArgs& a, const FemSetup& s, const FemState& st, const SolveDiagnostics& d, Map& info) {
     info.set("N", Value(s.Ni));
     info.set("length", Value(a.length));
     info.set("R", value_list(a.EI));
-    info.set("R_matriks", value_list(R_matrix));
+    info.set("R_matriks", value_list(d.R_matrix));
     info.set("accel_n", Value(std::int64_t{0}));
     info.set("accel_last_it", Value());
-    info.set("max_dy_previous", st.previous_max_dy ? Value(*st.previous_max_dy) : Value());
-    info.set("max_dy_min", Value(std::isfinite(st.best_dy) ? st.best_dy : st.max_dy));
-    info.set("convergence_tol", Value(a.tol));
-    info.set("deflection_limit", a.max_deflection ? Value(*a.max_deflection) : Value());
-    info.set("max_iter", Value(a.max_iter));
-    info.set("iter_akhir", Value(std::move(history_rows)));
-    info.set("max_dy_min_semua", Value(std::isfinite(st.dy_min_all) ? st.dy_min_all : st.max_dy));
+    info.set("max_dy_previous", detail::optional_value(d.max_dy_previous));
+    info.set("max_dy_min", detail::optional_value(d.max_dy_min));
+    info.set("convergence_tol", Value(d.convergence_tol));
+    info.set("deflection_limit", detail::optional_value(d.deflection_limit));
+    info.set("max_iter", Value(d.max_iter));
+    info.set("iter_akhir", detail::history_value(d.history));
+    info.set("max_dy_min_semua", detail::optional_value(d.max_dy_min_all));
     info.set("singular_node", Value());
     info.set("singular_pivot", Value());
     info.set("geser_jalur", Value("fem_timoshenko"));
@@ -247,7 +258,8 @@ SolveResult fem_result(const SolveArgs& a, const FemSetup& s, const FemState& st
     r.max_dy = st.max_dy;
     r.abort_reason = st.abort_reason;
     r.w_dist = s.wd;
-    write_info(a, s, st, r.info);
+    r.diagnostics = diagnostics_of(a, st);
+    write_info(a, s, st, r.diagnostics, r.info);
     return r;
 }
 

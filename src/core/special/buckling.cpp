@@ -69,9 +69,9 @@ BucklingResult pile_buckling(Project& proj) {
             const bool conv = res.solve.converged;
             if (!conv) break;
             if (y_ref && yt * y_sign < 0.0 && std::fabs(yt) > soil_profile::BUCKLING_SIGN_THRESHOLD.get() * *y_ref) break;
-            if (const Value* d = res.solve.info.get("curvature_limit_warning"); d && d->is_map()) {
-                if (!h.curvature_warning || ratio_value(d->as_map()) > ratio_value(*h.curvature_warning)) {
-                    Map map_copy = d->as_map();
+            if (const auto& d = res.solve.curvature_warning) {
+                if (!h.curvature_warning || d->ratio > ratio_value(*h.curvature_warning)) {
+                    Map map_copy = d->to_map();
                     map_copy.set("thrust", P);
                     map_copy.set("step", Value(static_cast<long long>(i + 1)));
                     h.curvature_warning = std::move(map_copy);

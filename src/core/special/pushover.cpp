@@ -134,7 +134,14 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
 
     SpecialResult result;
     Map stop_info;
-    std::optional<Value> stop_iter, stop_ns, curve_warning;
+    std::optional<Value> stop_iter, stop_ns;
+    // The step whose curvature ran furthest past its curve, the first on a tie.
+    struct WorstCurvature {
+        solver::CurvatureLimitWarning warning;
+        std::string branch;
+        std::int64_t step;
+    };
+    std::optional<WorstCurvature> curve_warning;
     List unconverged;
     for (const auto& [branch, head_bc] : branches) {
         std::vector<SpecialResultRow> rows;
@@ -152,24 +159,18 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
             const double v2 = lc1 ? static_cast<double>(lc1->v2) * d : 0.0;
             const solver::SolveResult res = solve_disp_step(model, m.curves, head_bc, v1, Px, m.mi, m.tol, m.ei_of_M,
                                                              m.mphi_adaptive, m.applied_load, m.shear_deformation, m.bound, bound, v2);
-            if (auto det = runs::curvature_limit_info(res, m.ei_of_M)) {
-                const Value* worst_ratio = curve_warning ? curve_warning->as_map().get("ratio") : nullptr;
-                if (!worst_ratio || (*det)["ratio"].to_double() > worst_ratio->to_double()) {
-                    Map w = det->as_map();
-                    w.set("branch", Value(branch));
-                    w.set("step", Value(k));
-                    curve_warning = Value(std::move(w));
-                }
-            }
+            if (auto det = runs::curvature_limit_warning(res, m.ei_of_M))
+                if (!curve_warning || det->ratio > curve_warning->warning.ratio)
+                    curve_warning = WorstCurvature{*det, branch, k};
             const bool exhausted = res.iterations >= m.mi;
             if (!res.converged && res.abort_reason.empty() && exhausted) {
                 stop_iter = PushIterationStop{branch, k, n_rows, m.mi, res.iterations}.to_record();
                 break;
             }
             if (!res.abort_reason.empty()) {
-                const Value* dl = res.info.get("deflection_limit");
+                const std::optional<double>& dl = res.diagnostics.deflection_limit;
                 stop_ns = PushNoSolutionStop{branch, k, n_rows, lc1 ? "factor" : "displacement", d,
-                                              res.abort_reason, dl ? *dl : Value()}
+                                              res.abort_reason, dl ? Value(*dl) : Value()}
                               .to_record();
                 break;
             }
@@ -188,7 +189,12 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
     if (!stop_info.empty()) result.set("_stop_2nd_hinge", Value(std::move(stop_info)));
     if (stop_iter) result.set("_stop_iteration_limit", std::move(*stop_iter));
     if (stop_ns) result.set("_stop_no_solution", std::move(*stop_ns));
-    if (curve_warning) result.set("_curvature_warning", std::move(*curve_warning));
+    if (curve_warning) {
+        Map w = curve_warning->warning.to_map();
+        w.set("branch", Value(curve_warning->branch));
+        w.set("step", Value(curve_warning->step));
+        result.set("_curvature_warning", Value(std::move(w)));
+    }
     if (!unconverged.empty()) result.set("_unconverged_steps", Value(std::move(unconverged)));
     if (m.residual_load) result.set("_load_note", Value(std::string(RESIDUAL_LOAD_NOTE)));
     return result;

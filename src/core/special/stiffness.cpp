@@ -123,8 +123,8 @@ SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthS
             return true;
         }
         if (!r.abort_reason.empty()) {
-            const Value* dl = r.info.get("deflection_limit");
-            stop_ns = KmatNoSolutionStop{series_values, steps, r.abort_reason, dl ? *dl : Value()}.to_record();
+            const std::optional<double>& dl = r.diagnostics.deflection_limit;
+            stop_ns = KmatNoSolutionStop{series_values, steps, r.abort_reason, dl ? Value(*dl) : Value()}.to_record();
             return true;
         }
         return false;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <tuple>
 
 #include "core/model_check/convergence_diagnosis.h"
@@ -104,26 +105,39 @@ TEST(ConvergenceDiagnosis, FiguresFromTheSolveResult) {
     s.iterations = 37;
     EXPECT_EQ(data_runtime10(s), (DataRuntime10{37, 0.02, 0.02, 0.02, 0.0}));
 
-    s.info = Map{{"max_dy_previous", 0.025}, {"max_dy_min_semua", 0.01}, {"max_dy_min", 0.015},
-                 {"max_iter", 100.7},        {"convergence_tol", 1e-5}};
-    const DataRuntime10 d = data_runtime10(s);
-    EXPECT_EQ(d.N, 100);
-    EXPECT_EQ(d.delta, std::fabs(0.02 - 0.025));
-    EXPECT_EQ(d.dmin, 0.01);
-    EXPECT_EQ(d.tol, 1e-5);
-
-    // The first key held decides, even when it holds no value.
-    s.info = Map{{"max_dy_min_semua", Value()}, {"max_dy_min", 0.015}, {"max_dy_previous", Value()}, {"max_iter", 0}};
-    const DataRuntime10 e = data_runtime10(s);
-    EXPECT_EQ(e.dmin, 0.02);
-    EXPECT_EQ(e.delta, 0.02);
-    EXPECT_EQ(e.N, 37);
-    s.info = Map{{"max_dy_min", 0.015}, {"convergence_tol", 0}};
-    EXPECT_EQ(data_runtime10(s).dmin, 0.015);
-    EXPECT_EQ(data_runtime10(s).tol, 0.0);
-
-    s.info = Map{{"convergence_tol", "abc"}};
-    EXPECT_THROW(data_runtime10(s), ValueError);
+    // Each figure the solve did not reach falls back on its own.
+    struct TableRow {
+        const char* what;
+        solver::SolveDiagnostics g;
+        DataRuntime10 expected;
+    };
+    auto diagnostics = [](std::int64_t max_iter, double tol, std::optional<double> previous,
+                          std::optional<double> min_improving, std::optional<double> min_all) {
+        solver::SolveDiagnostics g;
+        g.max_iter = max_iter;
+        g.convergence_tol = tol;
+        g.max_dy_previous = previous;
+        g.max_dy_min = min_improving;
+        g.max_dy_min_all = min_all;
+        return g;
+    };
+    const std::vector<TableRow> data_table = {
+        {"all held", diagnostics(100, 1e-5, 0.025, 0.015, 0.01), {100, 0.02, std::fabs(0.02 - 0.025), 0.01, 1e-5}},
+        {"minimum of the improving passes", diagnostics(100, 1e-5, 0.025, 0.015, std::nullopt),
+         {100, 0.02, std::fabs(0.02 - 0.025), 0.015, 1e-5}},
+        {"no minimum, no previous pass", diagnostics(100, 1e-5, std::nullopt, std::nullopt, std::nullopt),
+         {100, 0.02, 0.02, 0.02, 1e-5}},
+        {"no iteration limit, no tolerance", diagnostics(0, 0.0, 0.025, 0.015, 0.01),
+         {37, 0.02, std::fabs(0.02 - 0.025), 0.01, 0.0}},
+    };
+    for (const auto& b : data_table) {
+        s.diagnostics = b.g;
+        EXPECT_EQ(data_runtime10(s), b.expected) << b.what;
+    }
+    s.diagnostics = diagnostics(100, 1e-5, 0.025, 0.015, 0.01);
+    s.info = Map{{"max_dy_previous", 0.5}, {"max_dy_min_semua", 0.5}, {"max_iter", 7}, {"convergence_tol", 0.5}};
+    EXPECT_EQ(data_runtime10(s), (DataRuntime10{100, 0.02, std::fabs(0.02 - 0.025), 0.01, 1e-5}))
+        << "the printed info is not read back";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/model_check/solver_findings.h"
 
@@ -19,13 +20,20 @@ CodeList codes(const std::vector<CheckFinding>& t) {
     return out;
 }
 
-LoadCaseResult scenario(std::int64_t idx, std::string reason_text, bool converged_count = false, Map info = {}) {
+LoadCaseResult scenario(std::int64_t idx, std::string reason_text, bool converged_count = false,
+                        solver::SolveDiagnostics diagnostics = {}) {
     LoadCaseResult lc;
     lc.index = idx;
     lc.solve.converged = converged_count;
     lc.solve.abort_reason = std::move(reason_text);
-    lc.solve.info = std::move(info);
+    lc.solve.diagnostics = std::move(diagnostics);
     return lc;
+}
+
+solver::SolveDiagnostics with_limit(std::optional<double> deflection_limit) {
+    solver::SolveDiagnostics d;
+    d.deflection_limit = deflection_limit;
+    return d;
 }
 
 Section pile_section(double top_end, double bottom_end) {
@@ -56,7 +64,7 @@ TEST(SolverFindings, OnePerCaseInTheOrderOfTheResults) {
 }
 
 TEST(SolverFindings, ExcessiveDeflection) {
-    LoadCaseResult lc = scenario(2, "excessive_deflection", false, Map{{"deflection_limit", 2.54}});
+    LoadCaseResult lc = scenario(2, "excessive_deflection", false, with_limit(2.54));
     lc.top_deflection = 12.3456;
     const auto t = check_runtime({lc}, "SI");
     ASSERT_EQ(t.size(), 1u);
@@ -64,8 +72,9 @@ TEST(SolverFindings, ExcessiveDeflection) {
                             "deflection limit (2.5400E+00 m). The pile may be overloaded, or the input may be wrong.");
     EXPECT_EQ(t[0].advice(), "Check the loads and soil properties; if they are correct, increase the pile diameter or "
                             "length.");
-    for (const Map& info : {Map{}, Map{{"deflection_limit", 0}}, Map{{"deflection_limit", Value()}}}) {
-        lc.solve.info = info;
+    for (const std::optional<double> limit : {std::optional<double>(), std::optional<double>(0.0)}) {
+        lc.solve.diagnostics = with_limit(limit);
+        lc.solve.info = Map{{"deflection_limit", 2.54}};  // printed only, never read back
         EXPECT_EQ(check_runtime({lc}, "US")[0].message(),
                   "Load case 2: no solution \u2014 the pile-head deflection (1.2346E+01 in) exceeded the deflection "
                   "limit. The pile may be overloaded, or the input may be wrong.");
@@ -75,18 +84,23 @@ TEST(SolverFindings, ExcessiveDeflection) {
 TEST(SolverFindings, SingularNodeAndPivot) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Scenario {
-        Map info;
+        std::optional<std::int64_t> node;
+        std::optional<double> pivot;
         std::string ending;
     };
     const std::vector<Scenario> data_table = {
-        {{}, "near-zero pivot."},
-        {{{"singular_node", 17}, {"singular_pivot", 1.234567e-14}}, "near-zero pivot at node 17 (pivot 1.23457E-14)."},
-        {{{"singular_node", 17}, {"singular_pivot", inf}}, "near-zero pivot at node 17."},
-        {{{"singular_node", 17}, {"singular_pivot", std::nan("")}}, "near-zero pivot at node 17."},
-        {{{"singular_pivot", -2.5}}, "near-zero pivot (pivot -2.50000E+00)."},
+        {std::nullopt, std::nullopt, "near-zero pivot."},
+        {17, 1.234567e-14, "near-zero pivot at node 17 (pivot 1.23457E-14)."},
+        {17, inf, "near-zero pivot at node 17."},
+        {17, std::nan(""), "near-zero pivot at node 17."},
+        {std::nullopt, -2.5, "near-zero pivot (pivot -2.50000E+00)."},
+        {0, 0.0, "near-zero pivot at node 0 (pivot 0.00000E+00)."},
     };
     for (const auto& c : data_table) {
-        const auto t = check_runtime({scenario(4, "singular", false, c.info)});
+        solver::SolveDiagnostics d;
+        d.singular_node = c.node;
+        d.singular_pivot = c.pivot;
+        const auto t = check_runtime({scenario(4, "singular", false, d)});
         ASSERT_EQ(t.size(), 1u);
         EXPECT_EQ(t[0].message(), "Load case 4: no solution \u2014 the system of equations has a " + c.ending);
         EXPECT_EQ(t[0].advice(), "This usually means the soil cannot resist the lateral load. Reduce the load, or "
@@ -97,8 +111,9 @@ TEST(SolverFindings, SingularNodeAndPivot) {
 TEST(SolverFindings, ZeroStiffnessNamesTheSections) {
     Project p;
     p.sections = {pile_section(0, 3), pile_section(3, 6), pile_section(6, 10)};
-    LoadCaseResult lc = scenario(1, "ei_nol", false, Map{{"ei_nol_simpul", List{Value(4), Value(0), Value(5), Value(99),
-                                                                               Value(-1), Value("x")}}});
+    solver::SolveDiagnostics zero_nodes;
+    zero_nodes.zero_ei_nodes = {4, 0, 5, 99, -1};
+    LoadCaseResult lc = scenario(1, "ei_nol", false, zero_nodes);
     lc.solve.depth = {1.0, 2.0, 4.0, 5.0, 8.0, 9.0};
     const std::string tail = " has no bending curve for this axial load (its curves follow the axial thrust values of "
                              "the user-defined nonlinear section), so its bending stiffness is zero.";
@@ -116,7 +131,9 @@ TEST(SolverFindings, ZeroStiffnessNamesTheSections) {
 }
 
 TEST(SolverFindings, Unstable) {
-    const auto t = check_runtime({scenario(5, "unstable", false, Map{{"unstable_head_deflection", -0.0123}})}, "US");
+    LoadCaseResult buckled = scenario(5, "unstable");
+    buckled.solve.unstable_head_deflection = -0.0123;
+    const auto t = check_runtime({buckled}, "US");
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].message(), "Load case 5: no solution \u2014 the pile buckled. The only equilibrium found deflects the "
                             "pile head against the applied shear (-1.2300E-02 in), which happens when the axial thrust "
@@ -127,9 +144,12 @@ TEST(SolverFindings, Unstable) {
 }
 
 TEST(SolverFindings, NotConvergedCarriesTheDiagnosis) {
-    LoadCaseResult lc = scenario(7, "", false,
-                              Map{{"max_iter", 100}, {"max_dy_previous", 0.0124}, {"max_dy_min", 0.01},
-                                  {"convergence_tol", 0.00001}});
+    solver::SolveDiagnostics d;
+    d.max_iter = 100;
+    d.max_dy_previous = 0.0124;
+    d.max_dy_min = 0.01;
+    d.convergence_tol = 0.00001;
+    LoadCaseResult lc = scenario(7, "", false, d);
     lc.solve.max_dy = 0.0123;
     const auto t = check_runtime({lc}, "US");
     ASSERT_EQ(t.size(), 1u);

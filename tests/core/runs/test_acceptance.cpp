@@ -1,6 +1,7 @@
 // Solver limits per unit system and the two verdicts on a solution.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "core/runs/acceptance.h"
@@ -38,11 +39,9 @@ TEST(SolverLimits, StoredPositiveValueElseTheUnitDefault) {
 
 solver::SolveResult stalled(std::vector<std::pair<double, double>> history, double tol = 2.54e-07) {
     solver::SolveResult r;
-    r.info.set("convergence_tol", Value(tol));
-    List rows;
+    r.diagnostics.convergence_tol = tol;
     for (std::size_t i = 0; i < history.size(); ++i)
-        rows.emplace_back(List{Value(static_cast<std::int64_t>(i)), Value(history[i].first), Value(history[i].second)});
-    r.info.set("iter_akhir", Value(std::move(rows)));
+        r.diagnostics.history.push_back({static_cast<std::int64_t>(i), history[i].first, history[i].second, 2, 0.0});
     return r;
 }
 
@@ -75,13 +74,34 @@ TEST(RelaxedAcceptance, FiveSmallChangesAndAStillHead) {
     aborted.abort_reason = "excessive_deflection";
     accept_limit_cycle(aborted);
     EXPECT_FALSE(aborted.converged);
-    auto broken_item = stalled(std::vector<std::pair<double, double>>(5, {0.1, 3.1e-07}));
-    broken_item.info.at("iter_akhir").as_list()[2] = Value(List{Value(1)});
-    accept_limit_cycle(broken_item);
-    EXPECT_FALSE(broken_item.converged);
     solver::SolveResult vacant;
     accept_limit_cycle(vacant);
     EXPECT_FALSE(vacant.converged);
+}
+
+// A cycle that would pass is not accepted without a usable tolerance or
+// without five passes to judge.
+TEST(RelaxedAcceptance, NeedsAToleranceAndFivePasses) {
+    const std::vector<std::pair<double, double>> cycle(5, {0.1, 3.1e-07});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct TableRow {
+        const char* what;
+        double tol;
+        std::size_t passes;
+    };
+    const std::vector<TableRow> data_table = {
+        {"no tolerance", 0.0, 5},
+        {"negative tolerance", -2.54e-07, 5},
+        {"NaN tolerance", nan, 5},
+        {"empty history", 2.54e-07, 0},
+        {"four passes", 2.54e-07, 4},
+    };
+    for (const auto& b : data_table) {
+        auto r = stalled({cycle.begin(), cycle.begin() + static_cast<std::ptrdiff_t>(b.passes)}, b.tol);
+        accept_limit_cycle(r);
+        EXPECT_FALSE(r.converged) << b.what;
+        EXPECT_FALSE(r.info.contains("converged_relaxed")) << b.what;
+    }
 }
 
 TEST(UnstableMark, HeadDeflectingAgainstTheOnlyLateralAction) {
@@ -109,6 +129,9 @@ TEST(UnstableMark, HeadDeflectingAgainstTheOnlyLateralAction) {
         EXPECT_EQ(r.converged, !b.is_rejected);
         if (b.is_rejected) {
             EXPECT_EQ(r.info.at("unstable_head_deflection").as_real(), b.y0);
+            EXPECT_EQ(r.unstable_head_deflection, b.y0);
+        } else {
+            EXPECT_FALSE(r.unstable_head_deflection);
         }
     }
     Project p;

@@ -56,16 +56,47 @@ TEST(CurvatureLimit, FromMomentsAndRigidities) {
     const EIPerNode ei{std::vector<EiFunctionPtr>{data_table(1.0), data_table(1.0), data_table(1.0)}};
     solver::SolveResult r;
     r.moment = {30.0, 50.0, 40.0};
-    r.info.set("R_matriks", number_array({10.0, 0.0, -4.0}));
+    r.diagnostics.R_matrix = {10.0, 0.0, -4.0};
     const auto w = curvature_limit_info(r, ei);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->as_map().get("node")->as_int(), 0);
     EXPECT_EQ(w->as_map().get("ratio")->as_real(), 3.0);
     EXPECT_TRUE(w->as_map().get("depth")->is_none()) << "no depth array";
-    r.info.set("R_matriks", number_array({10.0}));
+    r.diagnostics.R_matrix = {10.0};
     EXPECT_FALSE(curvature_limit_info(r, ei)) << "shapes differ";
-    r.info.erase("R_matriks");
-    EXPECT_FALSE(curvature_limit_info(r, ei)) << "neither curvature nor R_matriks";
+    r.diagnostics.R_matrix.clear();
+    EXPECT_FALSE(curvature_limit_info(r, ei)) << "neither curvature nor R_matrix";
+    r.info.set("R_matriks", number_array({10.0, 0.0, -4.0}));
+    EXPECT_FALSE(curvature_limit_info(r, ei)) << "the printed info is not read back";
+}
+
+// The record and its printed map carry the same figures, in the order
+// ratio, node, depth.
+TEST(CurvatureLimit, RecordAndMapAgree) {
+    const EIPerNode ei{std::vector<EiFunctionPtr>{data_table(1.0), data_table(2.0)}};
+    struct TableRow {
+        std::vector<double> curvatures;
+        std::vector<double> depth;
+        solver::CurvatureLimitWarning expected;
+    };
+    const std::vector<TableRow> data_table_rows = {
+        {{1.5, 5.0}, {0.0, 0.5}, {2.5, 1, 0.5}},
+        {{3.0, 1.0}, {0.0, 0.5}, {3.0, 0, 0.0}},
+        {{3.0, 1.0}, {}, {3.0, 0, std::nullopt}},
+    };
+    for (const auto& b : data_table_rows) {
+        solver::SolveResult r;
+        r.curvature = number_array(b.curvatures);
+        r.depth = b.depth;
+        const auto w = curvature_limit_warning(r, ei);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(*w, b.expected);
+        const Map m = curvature_limit_info(r, ei)->as_map();
+        EXPECT_EQ(m.keys(), (std::vector<std::string>{"ratio", "node", "depth"}));
+        EXPECT_EQ(m.at("ratio"), Value(b.expected.ratio));
+        EXPECT_EQ(m.at("node"), Value(b.expected.node));
+        EXPECT_EQ(m.at("depth"), b.expected.depth ? Value(*b.expected.depth) : Value());
+    }
 }
 
 TEST(CurvatureLimit, ListsOfOtherLengthsAndFunctionsWithoutTables) {

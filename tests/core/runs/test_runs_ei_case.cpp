@@ -72,6 +72,8 @@ TEST(LoadCaseRunEi, CurvatureBeyondTheCurveIsWarnedAbout) {
     EXPECT_GT(w->as_map().get("ratio")->as_real(), 1.000000001);
     const auto node = w->as_map().get("node")->as_int();
     EXPECT_LT(m.depth_below_head[static_cast<std::size_t>(node)], 10.0 + 1e-9) << "only the RC section has a table";
+    ASSERT_TRUE(lc.solve.curvature_warning) << "the readers after the run get the record";
+    EXPECT_EQ(lc.solve.curvature_warning->to_map(), w->as_map());
 }
 
 }  // namespace

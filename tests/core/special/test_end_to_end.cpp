@@ -40,6 +40,10 @@ TEST(EndToEnd, SteelPipePushoverStopsAtTheSecondHinge) {
     // The hinge is pushed past the end of its moment-curvature curve, which
     // the run reports beside the stop.
     EXPECT_EQ(h.keys(), (std::vector<std::string>{"fixed", "_stop_2nd_hinge", "_curvature_warning"}));
+    const Map& warning = h.value("_curvature_warning")->as_map();
+    EXPECT_EQ(warning.keys(), (std::vector<std::string>{"ratio", "node", "depth", "branch", "step"}));
+    EXPECT_GT(warning.at("ratio").as_real(), 1.000000001);
+    EXPECT_EQ(warning.at("branch"), Value("fixed"));
     const auto& rows = *h.table("fixed");
     ASSERT_GE(rows.size(), 2u);
     ASSERT_LT(rows.size(), 40u);

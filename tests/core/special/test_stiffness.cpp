@@ -145,6 +145,7 @@ TEST(PileHeadStiffness, NoSolutionStopsWithTheRowsBeforeIt) {
     EXPECT_EQ(s["series"], Value(std::string("K22")));
     EXPECT_EQ(s["loading_step"], Value(std::int64_t{3}));
     EXPECT_EQ(s["reason"], Value(std::string("excessive_deflection")));
+    EXPECT_EQ(s["deflection_limit"], Value(0.1));  // the limit the stopped solve ran with
 }
 
 TEST(PileHeadStiffness, LoadsLeftBehindByTheLengthSweepAreNoted) {
