@@ -269,7 +269,7 @@ struct CurveInputs {
     const CurveSetting& setting;
     const an::SoilLayers& P;
     const layering::EqDepths& keq;
-    const std::vector<PyModifier>& pymods;
+    const std::vector<PyModifier>& pymods;  // sorted by depth
 };
 
 // The curve of node i with material mat at soil depth z, its p-y
@@ -300,7 +300,7 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
     }
     if (an::boundary_null_spring(P, z)) return std::nullopt;
     if (cv && !in.pymods.empty()) {
-        const PyMultipliers k = py_mult_at(in.pymods, depth_pymod(c.depth_head[i], c.x_soil[i], c.free, c.cos_batter));
+        const PyMultipliers k = py_mult_at_sorted(in.pymods, depth_pymod(c.depth_head[i], c.x_soil[i], c.free, c.cos_batter));
         if (auto newer = apply_py_mult(*cv, k.pm, k.ym)) {
             if (an::contains_key(an::PMYM_MOVEMENT_MODELS, mat->model_key))
                 newer->basis_pmym = std::make_shared<const pycurves::BasisPmym>(pycurves::BasisPmym{*cv, k.pm, k.ym});
@@ -313,7 +313,7 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
 // The curves node by node; none above the ground and where there is no soil.
 CurveList node_curves(const Project& proj, const BuildOptions& option, const BuildContext& c, const NodeSections& ns,
                       const layering::EqDepths& keq) {
-    const std::vector<PyModifier> pymods = active_pymods(proj);
+    const std::vector<PyModifier> pymods = by_depth(active_pymods(proj));
     CurveList curves;
     curves.reserve(c.n_nodes);
     EiMemo massive_ei_cache;

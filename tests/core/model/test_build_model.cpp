@@ -200,8 +200,9 @@ TEST(BuildModel, SectionValuesAreThoseAtTheNodeDepth) {
             const Section* own = section_props::section_at_depth(p, d);
             ASSERT_TRUE(m.node_section[i]);
             EXPECT_TRUE(*m.node_section[i] == *own) << c.name << " node " << i;
-            if (i > 0 && section_props::section_at_depth(p, m.depth_below_head[i - 1]) == own)
+            if (i > 0 && section_props::section_at_depth(p, m.depth_below_head[i - 1]) == own) {
                 EXPECT_EQ(m.node_section[i].get(), m.node_section[i - 1].get()) << c.name << " node " << i;
+            }
         }
         if (c.sections.size() == 1) {
             EXPECT_NE(m.EI.front(), m.EI.back()) << c.name << ": the section changes along the pile";
@@ -273,6 +274,16 @@ TEST(BuildModel, MultipliersAndTheBasisRecord) {
     EXPECT_EQ(m.curves[4]->basis_pmym->ym, 2.0);
     EXPECT_EQ(m.curves[4]->basis_pmym->f.p(0.01), plain.curves[4]->p(0.01));
     EXPECT_EQ(m.curves[4]->p(0.01), 0.5 * plain.curves[4]->p(0.01 / 2.0));
+    // Rows in any order give the same curves.
+    Project shuffled = p;
+    shuffled.py_modifiers = {p.py_modifiers[2], p.py_modifiers[0], p.py_modifiers[1]};
+    const PileModel s = build_model(shuffled);
+    for (std::size_t i = 0; i < m.curves.size(); ++i) {
+        ASSERT_EQ(bool(s.curves[i]), bool(m.curves[i])) << i;
+        if (m.curves[i]) {
+            EXPECT_EQ(s.curves[i]->p(0.01), m.curves[i]->p(0.01)) << i;
+        }
+    }
     // An invalid row stops the build.
     p.py_modifiers[1].y_mult = 0.0;
     EXPECT_THROW(build_model(p), ValueError);
