@@ -21,8 +21,8 @@ namespace kelvara::core::layering {
 using soil_profile::SoilLayers;
 
 struct EqDepths {
-    std::vector<double> eq_top;    // "eq_top" of the model's info map
-    std::vector<bool> eq_apply;    // "eq_apply"
+    std::vector<double> eq_top;    // per row of the layer table
+    std::vector<bool> eq_apply;
     // The static tops of a cyclic analysis with CYCLIC_NOT_ABOVE_STATIC
     // on; none otherwise.
     std::optional<std::vector<double>> eq_top_static;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -122,8 +123,54 @@ void read_layers(const Project& proj, const ProjectAttributes& attrs, BuildConte
 struct NodeSections {
     std::vector<double> EI, b, c_fiber, area_sec, e_mod, i_sec;
     std::vector<bool> zero_stress;
-    std::vector<std::optional<Section>> node_section;
+    std::vector<std::shared_ptr<const Section>> node_section;
     std::vector<const Section*> sections;
+};
+
+// Whether nothing of the section changes along it: no bottom-end value
+// other than zero. is_prismatic_section is not enough here: it compares a
+// bottom value with its own top field only, and a bottom area equal to the
+// top area can still give a bottom depth unlike the top one.
+bool uniform_along(const Section& sec) {
+    constexpr std::string_view SUFFIX = "_bottom";
+    for (const auto& [name, v] : sec.params) {
+        if (!std::string_view(name).ends_with(SUFFIX)) continue;
+        try {
+            if (an::param_number(sec.params, name) != 0.0) return false;
+        } catch (const Error&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What a node takes from its section at depth d.
+struct NodeSectionValues {
+    sp::EIb eb;
+    std::optional<sp::StressGeom> g;
+    std::optional<double> inertia;  // read only where g is usable
+};
+
+bool usable_stress_geom(const std::optional<sp::StressGeom>& g) {
+    return g && !(g->c <= 0) && !(g->A <= 0) && g->E > 0;
+}
+
+NodeSectionValues node_section_values(const Project& proj, double d, const std::string& units, const Section* sec) {
+    NodeSectionValues v;
+    v.eb = sp::ei_b_at_depth(proj, d, units);
+    check_width(v.eb.b, d, sec);
+    v.g = sp::stress_geom_at_depth(proj, d, units);
+    if (usable_stress_geom(v.g)) v.inertia = sp::stress_inertia_at_depth(proj, d, units);
+    return v;
+}
+
+// A section met by the nodes: its one copy for the model, and, for a
+// section uniform along its length, the values its first node found.
+struct SectionSeen {
+    const Section* sec = nullptr;
+    std::shared_ptr<const Section> copy;
+    bool uniform = false;
+    std::optional<NodeSectionValues> values;
 };
 
 NodeSections section_values(const Project& proj, const BuildContext& c) {
@@ -137,23 +184,40 @@ NodeSections section_values(const Project& proj, const BuildContext& c) {
     ns.i_sec.assign(n_nodes, 0.0);
     ns.zero_stress.assign(n_nodes, false);
     ns.node_section.reserve(n_nodes);
+    ns.sections.reserve(n_nodes);
+    std::vector<SectionSeen> seen;
     for (std::size_t i = 0; i < n_nodes; ++i) {
         const double d = c.depth_head[i];
-        const sp::EIb eb = sp::ei_b_at_depth(proj, d, c.units);
-        ns.EI[i] = eb.EI;
-        ns.b[i] = eb.b;
         const Section* sec = sp::section_at_depth(proj, d);
-        check_width(ns.b[i], d, sec);
+        SectionSeen* s = nullptr;
+        if (sec) {
+            auto it = std::find_if(seen.begin(), seen.end(), [&](const SectionSeen& e) { return e.sec == sec; });
+            if (it == seen.end()) {
+                seen.push_back({sec, std::make_shared<const Section>(*sec), uniform_along(*sec), std::nullopt});
+                it = seen.end() - 1;
+            }
+            s = &*it;
+        }
+        NodeSectionValues computed;
+        const NodeSectionValues* v = nullptr;
+        if (s && s->uniform) {
+            if (!s->values) s->values = node_section_values(proj, d, c.units, sec);
+            v = &*s->values;
+        } else {
+            computed = node_section_values(proj, d, c.units, sec);
+            v = &computed;
+        }
+        ns.EI[i] = v->eb.EI;
+        ns.b[i] = v->eb.b;
         ns.sections.push_back(sec);
-        ns.node_section.push_back(sec ? std::optional<Section>(*sec) : std::nullopt);
-        const auto g = sp::stress_geom_at_depth(proj, d, c.units);
-        if (!g || g->c <= 0 || g->A <= 0 || !(g->E > 0)) continue;
-        ns.c_fiber[i] = g->c;
-        ns.area_sec[i] = g->A;
-        ns.e_mod[i] = g->E;
-        const auto in = sp::stress_inertia_at_depth(proj, d, c.units);
-        ns.i_sec[i] = (in && *in != 0.0) ? *in : 0.0;
-        ns.zero_stress[i] = (g->E == sp::CONCRETE_E_FOR_STRESS) && (i == n_nodes - 1);
+        ns.node_section.push_back(s ? s->copy : nullptr);
+        if (!usable_stress_geom(v->g)) continue;
+        const sp::StressGeom& g = *v->g;
+        ns.c_fiber[i] = g.c;
+        ns.area_sec[i] = g.A;
+        ns.e_mod[i] = g.E;
+        ns.i_sec[i] = (v->inertia && *v->inertia != 0.0) ? *v->inertia : 0.0;
+        ns.zero_stress[i] = (g.E == sp::CONCRETE_E_FOR_STRESS) && (i == n_nodes - 1);
     }
     return ns;
 }
@@ -205,7 +269,7 @@ struct CurveInputs {
     const CurveSetting& setting;
     const an::SoilLayers& P;
     const layering::EqDepths& keq;
-    const std::vector<PyModifier>& pymods;
+    const std::vector<PyModifier>& pymods;  // sorted by depth
 };
 
 // The curve of node i with material mat at soil depth z, its p-y
@@ -236,7 +300,7 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
     }
     if (an::boundary_null_spring(P, z)) return std::nullopt;
     if (cv && !in.pymods.empty()) {
-        const PyMultipliers k = py_mult_at(in.pymods, depth_pymod(c.depth_head[i], c.x_soil[i], c.free, c.cos_batter));
+        const PyMultipliers k = py_mult_at_sorted(in.pymods, depth_pymod(c.depth_head[i], c.x_soil[i], c.free, c.cos_batter));
         if (auto newer = apply_py_mult(*cv, k.pm, k.ym)) {
             if (an::contains_key(an::PMYM_MOVEMENT_MODELS, mat->model_key))
                 newer->basis_pmym = std::make_shared<const pycurves::BasisPmym>(pycurves::BasisPmym{*cv, k.pm, k.ym});
@@ -249,10 +313,10 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
 // The curves node by node; none above the ground and where there is no soil.
 CurveList node_curves(const Project& proj, const BuildOptions& option, const BuildContext& c, const NodeSections& ns,
                       const layering::EqDepths& keq) {
-    const std::vector<PyModifier> pymods = active_pymods(proj);
+    const std::vector<PyModifier> pymods = by_depth(active_pymods(proj));
     CurveList curves;
     curves.reserve(c.n_nodes);
-    Map massive_ei_cache;
+    EiMemo massive_ei_cache;
     const an::LayerTablePtr select = first_rows(an::node_selection_table(c.layers), c.layers_node->size());
     const an::SoilLayers& L = *c.layers;
     const an::SoilLayers& P = *select;
@@ -311,15 +375,12 @@ PileModel assemble_model(BuildContext& c, NodeSections& ns, CurveList curves, co
     m.e_mod = std::move(ns.e_mod);
     m.i_sec = std::move(ns.i_sec);
     m.zero_stress = std::move(ns.zero_stress);
-    List eq_top, eq_apply;
-    for (double v : keq.eq_top) eq_top.emplace_back(v);
-    for (bool v : keq.eq_apply) eq_apply.emplace_back(v);
-    m.info.set("loading", Value(c.loading));
-    m.info.set("use_layering", Value(c.use_layering));
-    m.info.set("units", Value(c.units));
-    m.info.set("eq_top", Value(std::move(eq_top)));
-    m.info.set("eq_apply", Value(std::move(eq_apply)));
-    m.info.set("free", Value(c.free));
+    m.context = ModelContext{.loading = pycurves::loading_from(c.loading),
+                             .use_layering = c.use_layering,
+                             .units = c.units,
+                             .eq_top = keq.eq_top,
+                             .eq_apply = keq.eq_apply,
+                             .free = c.free};
     m.layers = c.layers;
     return m;
 }

@@ -24,27 +24,12 @@ namespace sp = section_props;
 
 namespace {
 
-// What the build left in the model's info for the curves at any depth.
-struct BuildTables {
-    // Valid until the info changes.
-    const List* eq_top = nullptr;
-    std::string units;
-    std::vector<bool> eq_apply;
-    double free = 0.0;
-};
-
-BuildTables build_tables(const PileModel& model) {
+// What the build left in the model for the curves at any depth; a model
+// made without one is refused as a model without its first table.
+const ModelContext& build_context(const PileModel& model) {
     if (!model.layers) throw KeyError("'layers'");
-    BuildTables t;
-    t.eq_top = &model.info.at("eq_top").as_list();
-    t.units = model.info.at("units").as_text();
-    t.eq_apply.assign(model.layers->size(), true);
-    if (const Value* ea = model.info.get("eq_apply")) {
-        t.eq_apply.clear();
-        for (const Value& v : ea->as_list()) t.eq_apply.push_back(truthy(v));
-    }
-    t.free = model.info.at("free").to_double();
-    return t;
+    if (!model.context) throw KeyError("'eq_top'");
+    return *model.context;
 }
 
 void check_width(double b, double depth) {
@@ -148,14 +133,16 @@ OptionalCurve curve_at_depth(const Project& proj, PileModel& model, double z_in,
                      const std::optional<std::vector<double>>& printed_depths, std::optional<double> slope_deg,
                      const ProjectAttributes& attrs, const MphiBuilder& section_ei) {
     // 1. What the build left in the model.
-    const BuildTables t = build_tables(model);
+    const ModelContext& t = build_context(model);
     const an::SoilLayers& L = *model.layers;
     const std::string& units = t.units;
     const double free = t.free;
 
     // 2. Loading: the given one, else the model's; always checked.
-    const std::string loading = pycurves::validate_loading(
-        (loading_in && !loading_in->empty()) ? *loading_in : model.info.at("loading").as_text(), "curve_at_depth");
+    const std::string loading =
+        pycurves::validate_loading((loading_in && !loading_in->empty()) ? *loading_in
+                                                                        : std::string(loading_name(t.loading)),
+                                   "curve_at_depth");
 
     // 3.
     const double gamma_w = gamma_w_of(units);
@@ -171,7 +158,7 @@ OptionalCurve curve_at_depth(const Project& proj, PileModel& model, double z_in,
     const std::size_t li = pm.row;
 
     // 5.-8.
-    const double x_eq = t.eq_apply.at(li) ? t.eq_top->at(li).to_double() + (z - L[li].z_top) : z;
+    const double x_eq = t.eq_apply.at(li) ? t.eq_top.at(li) + (z - L[li].z_top) : z;
     const sp::EIb eb = sp::ei_b_at_depth(proj, z + free, units);
     check_width(eb.b, z + free);
 
@@ -183,8 +170,6 @@ OptionalCurve curve_at_depth(const Project& proj, PileModel& model, double z_in,
     // 10.-11. The previous printed depth; massive rock takes the section's
     // top EI for an elastic section.
     const std::optional<double> printed_zp = previous_printed_depth(printed_depths, z);
-    Value* mr = model.info.get("_massive_rock_initial_ei");
-    if (!mr || !mr->is_map()) mr = &model.info.set("_massive_rock_initial_ei", Value(Map{}));
 
     // 12.
     NodePlace place;
@@ -208,7 +193,7 @@ OptionalCurve curve_at_depth(const Project& proj, PileModel& model, double z_in,
                                .theta = theta,
                                .slope_in_load_dir = slope_in_load_dir_of(proj),
                                .section_ei = section_ei,
-                               .massive_rock_memo = mr->as_map(),
+                               .massive_rock_memo = model.massive_rock.initial_ei,
                                .printed = true};
     // 13.-16.
     const double z_tip = model.x_soil.empty() ? 0.0 : model.x_soil.back();

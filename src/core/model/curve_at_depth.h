@@ -18,8 +18,8 @@ namespace kelvara::core::model {
 
 // The curve at depth z below the ground surface (raised to 0.0 when above
 // it), or none where no material or no curve builder applies. Reads the
-// model's layer table and info ("eq_top", "eq_apply", "units", "free",
-// "loading"); adds the massive-rock EI map to its info when missing.
+// model's layer table and context (a KeyError without them) and fills its
+// massive-rock EI memo.
 // section_ei gives the EI of nonlinear sections in massive rock, as to
 // build_model.
 OptionalCurve curve_at_depth(const Project& proj, PileModel& model, double z,

@@ -18,10 +18,16 @@ std::string layer_name(const Project& proj, std::size_t i) {
     return "Soil layer " + std::to_string(i + 1) + " (" + repr_text(proj.layers[i].name) + ")";
 }
 
-void finite_check(const Project& proj, std::size_t i, std::string_view subject_text, double v) {
+// subject gives the text naming the value, made only for the message.
+template <typename Subject>
+void finite_check(const Project& proj, std::size_t i, const Subject& subject, double v) {
     if (std::isfinite(v)) return;
-    throw ValueError(layer_name(proj, i) + ": " + std::string(subject_text) + " must be a finite number (entered " + numeric_value(v) +
-                     ").");
+    throw ValueError(layer_name(proj, i) + ": " + std::string(subject()) + " must be a finite number (entered " +
+                     numeric_value(v) + ").");
+}
+
+auto fixed_text(std::string_view t) {
+    return [t] { return t; };
 }
 
 }  // namespace
@@ -36,15 +42,16 @@ void check_model_input(const Project& proj) {
                          std::to_string(proj.options.n_increments) + ").");
     for (std::size_t i = 0; i < proj.layers.size(); ++i) {
         const Layer& ly = proj.layers[i];
-        finite_check(proj, i, "the thickness", ly.thickness);
-        if (ly.z_bot) finite_check(proj, i, "the bottom depth", *ly.z_bot);
+        finite_check(proj, i, fixed_text("the thickness"), ly.thickness);
+        if (ly.z_bot) finite_check(proj, i, fixed_text("the bottom depth"), *ly.z_bot);
         if (!ly.soil_idx || *ly.soil_idx < 0 || static_cast<std::size_t>(*ly.soil_idx) >= proj.soils.size()) continue;
         const SoilMaterial& m = proj.soils[static_cast<std::size_t>(*ly.soil_idx)];
-        const std::string soil = " of soil " + repr_text(m.name);
-        finite_check(proj, i, "the unit weight gamma_unsat" + soil, m.gamma_unsat);
-        finite_check(proj, i, "the unit weight gamma_sat" + soil, m.gamma_sat);
+        auto soil = [&m] { return " of soil " + repr_text(m.name); };
+        finite_check(proj, i, [&] { return "the unit weight gamma_unsat" + soil(); }, m.gamma_unsat);
+        finite_check(proj, i, [&] { return "the unit weight gamma_sat" + soil(); }, m.gamma_sat);
         for (const auto& [k, v] : m.params)
-            if (v.is_real()) finite_check(proj, i, "the parameter " + repr_text(k) + soil, v.as_real());
+            if (v.is_real())
+                finite_check(proj, i, [&] { return "the parameter " + repr_text(k) + soil(); }, v.as_real());
     }
 }
 

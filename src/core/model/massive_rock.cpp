@@ -18,12 +18,6 @@ const Value* is_present(const Map& m, std::string_view k) {
     return (v && truthy(*v)) ? v : nullptr;
 }
 
-Map& info_submap(Map& info, std::string_view key) {
-    Value* v = info.get(key);
-    if (!v || !v->is_map()) v = &info.set(std::string(key), Value(Map{}));
-    return v->as_map();
-}
-
 // cv stretched along y by scale, with es_initial and Ki carried from cv.
 std::optional<pycurves::PyCurve> stretch_curve(const pycurves::PyCurve& cv, double scale) {
     auto newer = apply_py_mult(cv, 1.0, 1.0 / scale);
@@ -42,7 +36,7 @@ std::string section_key(const Section& section) {
     return std::move(k).finished();
 }
 
-double massive_rock_initial_ei(const Section* section, std::string_view units, double gross_ei, Map& cache,
+double massive_rock_initial_ei(const Section* section, std::string_view units, double gross_ei, EiMemo& cache,
                                 bool printed, const MphiBuilder& section_ei) {
     if (!section) return gross_ei;
     if (!is_nonlinear_section(*section)) {
@@ -58,20 +52,20 @@ double massive_rock_initial_ei(const Section* section, std::string_view units, d
         return gross_ei;
     }
     const std::string key = section_key(*section);
-    if (const Value* v = cache.get(key)) return v->to_double();
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
     const auto built = build_section_mphi(section_ei, *section, units, 0.0);
     double value = gross_ei;
     if (built && built->ei_of_curvature) {
         const double cand = (*built->ei_of_curvature)(soil_profile::PHI_SEED.get());
         if (std::isfinite(cand) && cand > 0.0) value = cand;
     }
-    cache.set(key, Value(value));
+    cache.emplace(key, value);
     return value;
 }
 
 std::optional<pycurves::PyCurve> scale_massive_thrust(const pycurves::PyCurve& cv, const Section* section,
                                                  std::string_view units, double ei_gross, double Px,
-                                                 Map& base_cache, Map& thr_cache, const MphiBuilder& section_ei) {
+                                                 EiMemo& base_cache, EiMemo& thr_cache, const MphiBuilder& section_ei) {
     const Map& info = cv.info;
     if (!soil_profile::MASSIVE_EI_THRUST.get() || Px == 0.0) return std::nullopt;
     if (!is_present(info, "Ki") || !info.contains("mb") || !info.contains("Em")) return std::nullopt;
@@ -81,7 +75,8 @@ std::optional<pycurves::PyCurve> scale_massive_thrust(const pycurves::PyCurve& c
     char bits[sizeof(double)];
     std::memcpy(bits, &Px, sizeof bits);
     key.append(bits, sizeof bits);
-    if (!thr_cache.contains(key)) {
+    auto thr = thr_cache.find(key);
+    if (thr == thr_cache.end()) {
         double val = 0.0;
         try {
             const auto built = build_section_mphi(section_ei, *section, units, Px);
@@ -89,36 +84,27 @@ std::optional<pycurves::PyCurve> scale_massive_thrust(const pycurves::PyCurve& c
         } catch (...) {
             val = 0.0;
         }
-        thr_cache.set(key, Value((std::isfinite(val) && val > 0.0) ? val : 0.0));
+        thr = thr_cache.emplace(std::move(key), (std::isfinite(val) && val > 0.0) ? val : 0.0).first;
     }
-    const double ei_p = thr_cache.at(key).to_double();
+    const double ei_p = thr->second;
     if (ei0 <= 0.0 || ei_p <= 0.0) return std::nullopt;
     const double scale = std::pow(ei_p / ei0, pycurves::MASSIVE_EI_EXPONENT);
     if (std::fabs(scale - 1.0) < 1e-15) return std::nullopt;
     return stretch_curve(cv, scale);
 }
 
-CurveList massive_thrust_curves(const Project& proj, PileModel& model, const CurveList& curves,
-                                  double Px, const MphiBuilder& section_ei) {
+CurveList& massive_thrust_curves(const Project& proj, PileModel& model, CurveList& curves, double Px,
+                                 const MphiBuilder& section_ei) {
     if (!soil_profile::MASSIVE_EI_THRUST.get() || Px == 0.0) return curves;
     const std::string& units = proj.options.units;
-    info_submap(model.info, "_massive_rock_initial_ei");
-    info_submap(model.info, "_massive_rock_ei_thrust");
-    // Both entries exist now, so neither reference moves while the loop
-    // fills the inner maps.
-    Map& base = info_submap(model.info, "_massive_rock_initial_ei");
-    Map& thr = info_submap(model.info, "_massive_rock_ei_thrust");
-    std::optional<CurveList> out;
     for (std::size_t i = 0; i < curves.size(); ++i) {
         if (!curves[i]) continue;
-        const Section* sec =
-            (i < model.node_section.size() && model.node_section[i]) ? &*model.node_section[i] : nullptr;
-        auto newer = scale_massive_thrust(*curves[i], sec, units, model.EI.at(i), Px, base, thr, section_ei);
-        if (!newer) continue;
-        if (!out) out = curves;
-        (*out)[i] = std::move(*newer);
+        const Section* sec = i < model.node_section.size() ? model.node_section[i].get() : nullptr;
+        auto newer = scale_massive_thrust(*curves[i], sec, units, model.EI.at(i), Px, model.massive_rock.initial_ei,
+                                          model.massive_rock.ei_thrust, section_ei);
+        if (newer) curves[i] = std::move(*newer);
     }
-    return out ? std::move(*out) : curves;
+    return curves;
 }
 
 double printed_py_thrust(const Project& proj) {
@@ -133,7 +119,7 @@ OptionalCurve printed_node_curve(const Project& proj, const PileModel& model, st
     const Section& sec = *model.node_section[i];
     if (is_nonlinear_section(sec)) return cv;
     const double ei_node = model.EI.at(i);
-    Map fresh;
+    EiMemo fresh;
     const double ei_print = massive_rock_initial_ei(&sec, proj.options.units, ei_node, fresh, true);
     if (ei_node <= 0 || ei_print <= 0) return cv;
     const double scale = std::pow(ei_print / ei_node, pycurves::MASSIVE_EI_EXPONENT);

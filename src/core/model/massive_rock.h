@@ -27,7 +27,7 @@ std::string section_key(const Section& section);
 // thrust from section_ei (remembered in cache); for an elastic one gross_ei,
 // or, for printed curves, the section's gross EI at its top when that is
 // positive.
-double massive_rock_initial_ei(const Section* section, std::string_view units, double gross_ei, Map& cache,
+double massive_rock_initial_ei(const Section* section, std::string_view units, double gross_ei, EiMemo& cache,
                                 bool printed = false, const MphiBuilder& section_ei = {});
 
 // A massive-rock curve of a nonlinear section carried over to the EI at
@@ -35,13 +35,14 @@ double massive_rock_initial_ei(const Section* section, std::string_view units, d
 // itself stays).
 std::optional<pycurves::PyCurve> scale_massive_thrust(const pycurves::PyCurve& cv, const Section* section,
                                                  std::string_view units, double ei_gross, double Px,
-                                                 Map& base_cache, Map& thr_cache,
+                                                 EiMemo& base_cache, EiMemo& thr_cache,
                                                  const MphiBuilder& section_ei = {});
 
-// The same over a load case's node curves, with the model's maps; the given
-// list when no entry changes.
-CurveList massive_thrust_curves(const Project& proj, PileModel& model, const CurveList& curves,
-                                  double Px, const MphiBuilder& section_ei = {});
+// The same over a load case's node curves, with the model's memos, in
+// place: only the entries that change are replaced, and nothing is copied
+// when none does. Returns curves.
+CurveList& massive_thrust_curves(const Project& proj, PileModel& model, CurveList& curves, double Px,
+                                 const MphiBuilder& section_ei = {});
 
 // The thrust of printed curves: the first load case's axial load, 0.0 when
 // there is none.

@@ -18,7 +18,7 @@ pycurves::PyGeom node_curve_geometry(const CurveSetting& s, const NodePlace& p, 
     const std::size_t li = p.row;
     const double sv = an::sigma_v_eff_at(L, z, s.wt, s.gamma_w);
     const double gavg = z > 0 ? sv / z : 0.0;
-    const std::string mk(an::model_of(mat));
+    const std::string_view mk = an::model_of(mat);
     std::size_t k0 = li;
     while (k0 > 0 && L[k0 - 1].material && L[k0 - 1].material->model_key == mk) --k0;
     const double stack_top = L[k0].z_top;

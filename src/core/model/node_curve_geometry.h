@@ -11,6 +11,7 @@
 
 #include "core/base/value.h"
 #include "core/model/mphi_service.h"
+#include "core/model/pile_model.h"
 #include "core/project/records.h"
 #include "core/pycurves/py_records.h"
 #include "core/soil_profile/layer_table.h"
@@ -30,10 +31,9 @@ struct CurveSetting {
     double theta;
     bool slope_in_load_dir;
     // The EI of nonlinear sections in massive rock, and the memo of those
-    // already found: the build keeps its own, printed curves the one in the
-    // model's info.
+    // already found: the build keeps its own, printed curves the model's.
     const MphiBuilder& section_ei;
-    Map& massive_rock_memo;
+    EiMemo& massive_rock_memo;
     // Printed curves take an elastic section's top EI for massive rock.
     bool printed;
 };
@@ -47,7 +47,7 @@ struct NodePlace {
     // The p-y width there.
     double b = 0.0;
     // The equivalent depth: the build takes it from its equivalent depths,
-    // a printed curve from the tables the build left in the model's info.
+    // a printed curve from the tables the build left in the model's context.
     double x_eq = 0.0;
     // Depth along the axis below the head: in the build the node's mesh
     // depth (z + free on a vertical pile); at a printed depth the inverse of

@@ -12,7 +12,7 @@ std::vector<pycurves::PyCurve> curves_for_solve(const PileModel& model) {
 }
 
 std::string unit_system(const Project& proj, const PileModel& model) {
-    if (const Value* u = model.info.get("units"); u && u->is_text()) return u->as_text();
+    if (model.context) return model.context->units;
     return proj.options.units;
 }
 

@@ -6,17 +6,46 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/base/value.h"
 #include "core/project/records.h"
 #include "core/pycurves/py_records.h"
+#include "core/soil_models/loading.h"
 #include "core/soil_profile/layer_table.h"
 
 namespace kelvara::core::model {
 
 // Defined in mphi_build_cache.h; only the load-case runs need its members.
 struct CacheMphiModel;
+
+// What the build decided for the whole pile, read back by the printed
+// curves and the load-case runs.
+struct ModelContext {
+    soil_models::Loading loading = soil_models::Loading::Static;
+    bool use_layering = false;
+    // The unit system the model was built in, as the project's option read.
+    std::string units;
+    // Per row of the model's layer table: the equivalent top depth, and
+    // whether the row's curves are built at equivalent depths.
+    std::vector<double> eq_top;
+    std::vector<bool> eq_apply;
+    // Height of the pile head above the ground surface.
+    double free = 0.0;
+};
+
+// EI of nonlinear sections in massive rock, keyed by section content (and,
+// for the thrust memo, the thrust's bytes). The first value stored for a key
+// stays.
+using EiMemo = std::unordered_map<std::string, double>;
+
+struct MassiveRockMemos {
+    // EI at zero thrust: filled by the printed curves and the thrust rule.
+    EiMemo initial_ei;
+    // EI at a load case's thrust.
+    EiMemo ei_thrust;
+};
 
 // The meshed pile. Node i runs from the head (0) to the tip (n_nodes - 1).
 struct PileModel {
@@ -28,18 +57,20 @@ struct PileModel {
     std::vector<double> EI;
     std::vector<double> b;
     std::vector<std::optional<pycurves::PyCurve>> curves;  // none: no soil at the node
-    std::vector<std::optional<Section>> node_section;
+    // The project's section of each node, one shared copy per section.
+    std::vector<std::shared_ptr<const Section>> node_section;
     // Stress geometry per node (0.0 where the section has none usable).
     std::optional<std::vector<double>> c_fiber;
     std::optional<std::vector<double>> area_sec;
     std::optional<std::vector<double>> e_mod;
     std::optional<std::vector<double>> i_sec;
     std::optional<std::vector<bool>> zero_stress;
-    // Run context: "loading", "use_layering", "units", "eq_top", "eq_apply",
-    // "free". The layer table the nodes were prepared on (the context's
-    // "layers") is held beside it, with its ISO clay memo.
-    Map info;
+    // None on a model made by hand. The layer table the nodes were prepared
+    // on is held beside it, with its ISO clay memo.
+    std::optional<ModelContext> context;
     soil_profile::LayerTablePtr layers;
+    // Copies of the model take their own copy of the memos.
+    MassiveRockMemos massive_rock;
     // EI functions built for this model's sections, shared by the load
     // cases run on it; absent until a nonlinear node needs one. Copies of
     // the model share it.
@@ -53,8 +84,8 @@ struct PileModel {
 std::vector<pycurves::PyCurve> curves_for_solve(const PileModel& model);
 
 // The unit system the model was built in ("SI" or "US"), read back from its
-// info; the project's option when the model carries none, as a model made
-// by hand in a test may not.
+// context; the project's option when the model has none, as a model made by
+// hand in a test may not.
 std::string unit_system(const Project& proj, const PileModel& model);
 
 }  // namespace kelvara::core::model

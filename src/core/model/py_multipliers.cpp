@@ -90,11 +90,19 @@ std::vector<PyModifier> active_pymods(const Project& proj) {
     return rows;
 }
 
+std::vector<PyModifier> by_depth(std::vector<PyModifier> mods) {
+    std::stable_sort(mods.begin(), mods.end(),
+                     [](const PyModifier& a, const PyModifier& b) { return double(a.depth) < double(b.depth); });
+    return mods;
+}
+
 PyMultipliers py_mult_at(const std::vector<PyModifier>& mods, double d) {
     if (mods.empty()) return {};
-    std::vector<PyModifier> r = mods;
-    std::stable_sort(r.begin(), r.end(),
-                     [](const PyModifier& a, const PyModifier& b) { return double(a.depth) < double(b.depth); });
+    return py_mult_at_sorted(by_depth(mods), d);
+}
+
+PyMultipliers py_mult_at_sorted(const std::vector<PyModifier>& r, double d) {
+    if (r.empty()) return {};
     const double d0 = r.front().depth;
     const double dn = r.back().depth;
     if (d < d0 - 1e-12) return {};

@@ -30,6 +30,12 @@ struct PyMultipliers {
 // (1, 1) above the first row (beyond 1e-12) and below the last.
 PyMultipliers py_mult_at(const std::vector<PyModifier>& mods, double depth);
 
+// The rows in the order py_mult_at reads them (a stable sort by depth), and
+// py_mult_at on rows already in that order, for a caller that reads the
+// same rows at many depths.
+std::vector<PyModifier> by_depth(std::vector<PyModifier> mods);
+PyMultipliers py_mult_at_sorted(const std::vector<PyModifier>& rows_by_depth, double depth);
+
 // The curve scaled to pm·p(y/ym); none when no scaling is needed (both
 // multipliers within 1e-12 of 1), meaning the curve itself applies. The
 // wrapped branches carry no vector tag and the info map loses "_vec" and

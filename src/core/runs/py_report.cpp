@@ -14,12 +14,6 @@ namespace kelvara::core::runs {
 
 namespace {
 
-Map& info_submap(Map& info, std::string_view key) {
-    Value* v = info.get(key);
-    if (!v || !v->is_map()) v = &info.set(std::string(key), Value(Map{}));
-    return v->as_map();
-}
-
 // Linear in zn at s; the end values outside.
 double interp(const std::vector<double>& zn, const std::vector<double>& v, double s) {
     if (zn.empty()) return 0.0;
@@ -46,15 +40,9 @@ PrintedCurves py_curves_for_report(const Project& proj, model::PileModel& model,
 
     const std::string& units = proj.options.units;
     const double Px = model::printed_py_thrust(proj);
-    // The memo maps are looked up afresh before each use: building a curve
-    // may add entries to the model's info, which can move the maps.
-    info_submap(model.info, "_massive_rock_initial_ei");
-    info_submap(model.info, "_massive_rock_ei_thrust");
     auto scale_factor = [&](const pycurves::PyCurve& cv, const Section* sec, double ei) {
-        Map& memo1 = info_submap(model.info, "_massive_rock_initial_ei");
-        Map& memo2 = info_submap(model.info, "_massive_rock_ei_thrust");
-        return model::scale_massive_thrust(cv, sec, units, ei, Px, memo1, memo2,
-                                            section_services::section_ei_for_model);
+        return model::scale_massive_thrust(cv, sec, units, ei, Px, model.massive_rock.initial_ei,
+                                           model.massive_rock.ei_thrust, section_services::section_ei_for_model);
     };
 
     PrintedCurves out;
@@ -63,8 +51,7 @@ PrintedCurves py_curves_for_report(const Project& proj, model::PileModel& model,
             if (!model.curves[i]) continue;
             model::OptionalCurve cv = model::printed_node_curve(proj, model, i);
             if (!cv) continue;
-            const Section* sec =
-                (i < model.node_section.size() && model.node_section[i]) ? &*model.node_section[i] : nullptr;
+            const Section* sec = i < model.node_section.size() ? model.node_section[i].get() : nullptr;
             if (auto newer = scale_factor(*cv, sec, model.EI.at(i)))
                 cv = std::move(newer);
             const double width = std::max(std::fabs(model.b.at(i)), 1e-9);
@@ -77,8 +64,7 @@ PrintedCurves py_curves_for_report(const Project& proj, model::PileModel& model,
     const std::vector<double>& zn = model.depth_below_head;
     std::vector<double> bn(model.b.size());
     std::transform(model.b.begin(), model.b.end(), bn.begin(), [](double v) { return std::fabs(v); });
-    double free = 0.0;
-    if (const Value* f = model.info.get("free"); f && !is_blank(f)) free = py_float(*f);
+    const double free = model.context ? model.context->free : 0.0;
     const bool incl = model::incl_slope_of(proj, attrs);
     const double cb = model::cos_batter_of(proj, incl);
     const bool sa = model::along_axis_of(attrs);

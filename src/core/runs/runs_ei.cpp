@@ -92,7 +92,7 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
     const std::string units = model::unit_system(proj, model);
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));
     auto pile_section = [&](std::size_t i) -> const Section* {
-        return (i < model.node_section.size() && model.node_section[i]) ? &*model.node_section[i] : nullptr;
+        return i < model.node_section.size() ? model.node_section[i].get() : nullptr;
     };
 
     bool adaptive = false, has_nonlinear = false;

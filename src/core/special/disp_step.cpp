@@ -18,7 +18,7 @@ std::vector<pycurves::PyCurve> base_curves(const Project& proj, model::PileModel
     model::CurveList curve_data;
     curve_data.reserve(model.curves.size());
     for (const auto& c : model.curves) curve_data.push_back(c ? c : model::OptionalCurve(soil_profile::ZERO_CURVE()));
-    curve_data = model::massive_thrust_curves(proj, model, curve_data, Px, section_services::section_ei_for_model);
+    model::massive_thrust_curves(proj, model, curve_data, Px, section_services::section_ei_for_model);
     std::vector<pycurves::PyCurve> outcome;
     outcome.reserve(curve_data.size());
     for (auto& c : curve_data) outcome.push_back(c ? std::move(*c) : soil_profile::ZERO_CURVE());

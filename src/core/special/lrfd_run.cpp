@@ -27,7 +27,7 @@ std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles) {
     runs::sync_load_flags(proj);
     const std::vector<FactoredCombination> combination = lrfd_combinations(proj);
     model::PileModel model = runs::pile_model(proj);
-    model.info.set("_lrfd", true);
+    model.is_lrfd = true;
     const std::string units = model::unit_system(proj, model);
 
     std::vector<CombinationRecord> outcome;

@@ -9,6 +9,7 @@
 #include "core/model/geometry.h"
 #include "core/pycurves/factory.h"
 #include "core/section_props/constants.h"
+#include "core/section_props/depth_queries.h"
 #include "core/section_props/switches.h"
 #include "helpers.h"
 
@@ -34,11 +35,12 @@ TEST(BuildModel, MeshFromTheFile) {
     EXPECT_EQ(m.b[3], 0.6);
     ASSERT_TRUE(m.node_section[3]);
     EXPECT_EQ(m.node_section[3]->name, "Pipe");
-    EXPECT_EQ(m.info.at("loading").as_text(), "static");
-    EXPECT_EQ(m.info.at("units").as_text(), "SI");
-    EXPECT_EQ(m.info.at("use_layering"), Value(true));
-    EXPECT_EQ(m.info.at("eq_top").as_list(), (List{Value(0.0)}));  // one layer: its top, no correction
-    EXPECT_EQ(m.info.at("free").to_double(), 0.0);
+    ASSERT_TRUE(m.context);
+    EXPECT_EQ(m.context->loading, soil_models::Loading::Static);
+    EXPECT_EQ(m.context->units, "SI");
+    EXPECT_TRUE(m.context->use_layering);
+    EXPECT_EQ(m.context->eq_top, (std::vector<double>{0.0}));  // one layer: its top, no correction
+    EXPECT_EQ(m.context->free, 0.0);
     ASSERT_TRUE(m.layers);
     EXPECT_EQ(m.layers->size(), 1u);
 }
@@ -84,7 +86,7 @@ TEST(BuildModel, CountsAndLengthDefaults) {
     EXPECT_EQ(m.h, 0.01);
     p.options.n_cycles = 0;
     p.options.loading_type = "cyclic";
-    EXPECT_EQ(build_model(p).info.at("loading").as_text(), "cyclic");
+    EXPECT_EQ(build_model(p).context->loading, soil_models::Loading::Cyclic);
 }
 
 TEST(BuildModel, NodeDepthsAreProductsNotSums) {
@@ -112,8 +114,9 @@ TEST(BuildModel, EmptyLayerTable) {
     p.layers.clear();
     const PileModel m = build_model(p);
     for (const auto& c : m.curves) EXPECT_FALSE(c);
-    EXPECT_TRUE(m.info.at("eq_top").as_list().empty());
-    EXPECT_TRUE(m.info.at("eq_apply").as_list().empty());
+    ASSERT_TRUE(m.context);
+    EXPECT_TRUE(m.context->eq_top.empty());
+    EXPECT_TRUE(m.context->eq_apply.empty());
 }
 
 TEST(BuildModel, LoadingArgumentIsChecked) {
@@ -125,20 +128,20 @@ TEST(BuildModel, LoadingArgumentIsChecked) {
         EXPECT_EQ(std::string(e.what()),
                   "Unknown loading type 'Cyclic' (from build_model): use PY.STATIC or PY.CYCLIC (lower case).");
     }
-    EXPECT_EQ(build_model(p, BuildOptions{"cyclic", std::nullopt, std::nullopt}).info.at("loading").as_text(),
-              "cyclic");
+    EXPECT_EQ(build_model(p, BuildOptions{"cyclic", std::nullopt, std::nullopt}).context->loading,
+              soil_models::Loading::Cyclic);
 }
 
 TEST(BuildModel, LayeringOffUsesActualDepths) {
     const Project p = test::read_input("five_layers.json");
     const PileModel off = build_model(p, BuildOptions{std::nullopt, false, std::nullopt});
-    const List& tops = off.info.at("eq_top").as_list();
+    const std::vector<double>& tops = off.context->eq_top;
     ASSERT_EQ(tops.size(), off.layers->size());
-    for (std::size_t i = 0; i < tops.size(); ++i) EXPECT_EQ(tops[i].to_double(), (*off.layers)[i].z_top);
-    for (const Value& v : off.info.at("eq_apply").as_list()) EXPECT_EQ(v, Value(false));
+    for (std::size_t i = 0; i < tops.size(); ++i) EXPECT_EQ(tops[i], (*off.layers)[i].z_top);
+    for (bool v : off.context->eq_apply) EXPECT_FALSE(v);
     const PileModel on = build_model(p);
-    EXPECT_EQ(on.info.at("use_layering"), Value(true));
-    EXPECT_EQ(on.info.at("eq_apply").as_list().front(), Value(true));
+    EXPECT_TRUE(on.context->use_layering);
+    EXPECT_TRUE(on.context->eq_apply.front());
     // The water table splits the sand row at 3.0.
     EXPECT_EQ(on.layers->size(), 6u);
     EXPECT_EQ((*on.layers)[2].z_top, 3.0);
@@ -148,6 +151,63 @@ TEST(BuildModel, LayeringOffUsesActualDepths) {
     ProjectAttributes host;
     host.host.group_source_unit = Value("SI");
     EXPECT_EQ(build_model(p, {}, host).layers->size(), 5u);
+}
+
+// Node stiffness, width and stress geometry are those of the section at the
+// node's depth, whether the section keeps its values along its length or
+// changes them (a bottom area equal to the top area still gives a bottom
+// depth unlike the top one); nodes of one section share one copy of it.
+TEST(BuildModel, SectionValuesAreThoseAtTheNodeDepth) {
+    auto rectangle = [](double top, double bottom, Map extra) {
+        Section s = test::elastic_section(top, bottom, 600.0, "R");
+        s.params = Map{{"structural_shape", "rectangular"}, {"elastic_mod", 2e7}, {"width", 600.0},
+                       {"depth", 800.0}, {"inertia", 5e9}};
+        for (const auto& [k, v] : extra) s.params.set(k, v);
+        return s;
+    };
+    Section tapered = test::elastic_section(0.0, 10.0);
+    tapered.params.set("diameter_bottom", 900.0);
+    Section rc;
+    rc.name = "RC";
+    rc.type_key = "round_concrete";
+    rc.top = 5.0;
+    rc.bottom = 10.0;
+    rc.params = Map{{"diameter", 600}, {"cover", 75}, {"bar_size", "US Std. #8"}, {"n_trans", 0}, {"num_bars", 12}};
+    struct Case {
+        const char* name;
+        std::vector<Section> sections;
+    };
+    const std::vector<Case> cases = {
+        {"two prismatic", {test::elastic_section(0.0, 5.0, 600.0, "A"), test::elastic_section(5.0, 10.0, 900.0, "B")}},
+        {"tapered", {tapered}},
+        {"equal areas, unequal depths", {rectangle(0.0, 10.0, {{"area", 9e5}, {"area_bottom", 9e5}})}},
+        {"rectangle over concrete", {rectangle(0.0, 5.0, {}), rc}},
+    };
+    for (const Case& c : cases) {
+        Project p = clay_project(10.0, 20);
+        p.sections = c.sections;
+        const PileModel m = build_model(p);
+        for (std::size_t i = 0; i < m.depth_below_head.size(); ++i) {
+            const double d = m.depth_below_head[i];
+            const section_props::EIb eb = section_props::ei_b_at_depth(p, d, "SI");
+            EXPECT_EQ(m.EI[i], eb.EI) << c.name << " node " << i;
+            EXPECT_EQ(m.b[i], eb.b) << c.name << " node " << i;
+            const section_props::StressGeom g =
+                section_props::stress_geom_at_depth(p, d, "SI").value_or(section_props::StressGeom{});
+            EXPECT_EQ((*m.c_fiber)[i], g.c) << c.name << " node " << i;
+            EXPECT_EQ((*m.area_sec)[i], g.A) << c.name << " node " << i;
+            EXPECT_EQ((*m.e_mod)[i], g.E) << c.name << " node " << i;
+            const Section* own = section_props::section_at_depth(p, d);
+            ASSERT_TRUE(m.node_section[i]);
+            EXPECT_TRUE(*m.node_section[i] == *own) << c.name << " node " << i;
+            if (i > 0 && section_props::section_at_depth(p, m.depth_below_head[i - 1]) == own) {
+                EXPECT_EQ(m.node_section[i].get(), m.node_section[i - 1].get()) << c.name << " node " << i;
+            }
+        }
+        if (c.sections.size() == 1) {
+            EXPECT_NE(m.EI.front(), m.EI.back()) << c.name << ": the section changes along the pile";
+        }
+    }
 }
 
 TEST(BuildModel, SmallStrainSandBelowABoundaryNode) {
@@ -214,6 +274,16 @@ TEST(BuildModel, MultipliersAndTheBasisRecord) {
     EXPECT_EQ(m.curves[4]->basis_pmym->ym, 2.0);
     EXPECT_EQ(m.curves[4]->basis_pmym->f.p(0.01), plain.curves[4]->p(0.01));
     EXPECT_EQ(m.curves[4]->p(0.01), 0.5 * plain.curves[4]->p(0.01 / 2.0));
+    // Rows in any order give the same curves.
+    Project shuffled = p;
+    shuffled.py_modifiers = {p.py_modifiers[2], p.py_modifiers[0], p.py_modifiers[1]};
+    const PileModel s = build_model(shuffled);
+    for (std::size_t i = 0; i < m.curves.size(); ++i) {
+        ASSERT_EQ(bool(s.curves[i]), bool(m.curves[i])) << i;
+        if (m.curves[i]) {
+            EXPECT_EQ(s.curves[i]->p(0.01), m.curves[i]->p(0.01)) << i;
+        }
+    }
     // An invalid row stops the build.
     p.py_modifiers[1].y_mult = 0.0;
     EXPECT_THROW(build_model(p), ValueError);

@@ -29,7 +29,7 @@ TEST(CurveAtDepth, NodeDepthGivesTheNodeCurve) {
     EXPECT_EQ(c->info, m.curves[3]->info);
     // Above the ground: the surface curve.
     EXPECT_EQ(curve_at_depth(p, m, -0.5)->info, curve_at_depth(p, m, 0.0)->info);
-    EXPECT_TRUE(m.info.contains("_massive_rock_initial_ei"));
+    EXPECT_TRUE(m.massive_rock.initial_ei.empty()) << "no massive rock: nothing remembered";
 }
 
 TEST(CurveAtDepth, LayerChoiceAtAndBelowBoundaries) {
@@ -73,8 +73,13 @@ TEST(CurveAtDepth, LoadingAndMissingContext) {
     }
     EXPECT_NE(curve_at_depth(p, m, 3.0, std::string("cyclic"))->p(0.1), m.curves[3]->p(0.1));
     PileModel broken_item = m;
-    broken_item.info.erase("eq_top");
-    EXPECT_THROW(curve_at_depth(p, broken_item, 1.0), KeyError);
+    broken_item.context.reset();  // as a model made by hand
+    try {
+        curve_at_depth(p, broken_item, 1.0);
+        ADD_FAILURE();
+    } catch (const KeyError& e) {
+        EXPECT_EQ(std::string(e.what()), "'eq_top'");
+    }
     Project vacant = p;
     vacant.layers.clear();
     PileModel mk = build_model(vacant);

@@ -80,7 +80,7 @@ TEST(NonlinearSection, Types) {
 }
 
 TEST(MassiveInitialEi, ElasticNoneAndNonlinear) {
-    Map cache;
+    EiMemo cache;
     EXPECT_EQ(massive_rock_initial_ei(nullptr, "SI", 123.0, cache, true), 123.0);
     const Section t = tapered_section(0, 10);
     const double top = section_props::ei_b_at_depth_section(t, "SI");
@@ -91,7 +91,7 @@ TEST(MassiveInitialEi, ElasticNoneAndNonlinear) {
     // Without a moment-curvature engine a nonlinear section keeps its EI.
     const Section m = mcap(0, 10);
     EXPECT_EQ(massive_rock_initial_ei(&m, "SI", 1e5, cache), 1e5);
-    Map cache2;
+    EiMemo cache2;
     CountingBuilder testkit;
     EXPECT_EQ(massive_rock_initial_ei(&m, "SI", 1e5, cache2, false, testkit.construct()), 2e5);
     EXPECT_EQ(massive_rock_initial_ei(&m, "SI", 1e5, cache2, true, testkit.construct()), 2e5);
@@ -104,7 +104,7 @@ TEST(MassiveThrust, CarriesTheCurveOverToTheThrustEi) {
     const Section m = mcap(0, 10);
     const pycurves::PyCurve cv = rock_item(2e5);
     ASSERT_TRUE(cv.info.contains("mb"));
-    Map base, thr;
+    EiMemo base, thr;
     EXPECT_FALSE(scale_massive_thrust(cv, &m, "SI", 1e5, 0.0, base, thr, mphi));
     const Section e = test::elastic_section(0, 10);
     EXPECT_FALSE(scale_massive_thrust(cv, &e, "SI", 1e5, 100.0, base, thr, mphi));
@@ -138,15 +138,18 @@ TEST(MassiveThrust, ListFormAndPrintedThrust) {
     p.sections = {mcap(0, 10)};
     model::PileModel model;
     model.EI = {1e5, 1e5, 1e5};
-    model.node_section = {p.sections[0], std::nullopt};
-    CurveList curves = {rock_item(2e5), rock_item(2e5), std::nullopt};
-    const CurveList identical = massive_thrust_curves(p, model, curves, 0.0, testkit.construct());
-    EXPECT_EQ(identical[0]->p_of_y, curves[0]->p_of_y);
-    const CurveList newer = massive_thrust_curves(p, model, curves, 1000.0, testkit.construct());
-    EXPECT_NE(newer[0]->p_of_y, curves[0]->p_of_y);
-    EXPECT_EQ(newer[1]->p_of_y, curves[1]->p_of_y);  // no section at that node
-    EXPECT_FALSE(newer[2]);
-    EXPECT_TRUE(model.info.at("_massive_rock_ei_thrust").as_map().size() == 1);
+    model.node_section = {std::make_shared<const Section>(p.sections[0]), nullptr};
+    const CurveList before = {rock_item(2e5), rock_item(2e5), std::nullopt};
+    CurveList curves = before;
+    const CurveList& identical = massive_thrust_curves(p, model, curves, 0.0, testkit.construct());
+    EXPECT_EQ(&identical, &curves);
+    EXPECT_EQ(curves[0]->p_of_y, before[0]->p_of_y);
+    const CurveList& newer = massive_thrust_curves(p, model, curves, 1000.0, testkit.construct());
+    EXPECT_EQ(&newer, &curves);
+    EXPECT_NE(curves[0]->p_of_y, before[0]->p_of_y);
+    EXPECT_EQ(curves[1]->p_of_y, before[1]->p_of_y);  // no section at that node
+    EXPECT_FALSE(curves[2]);
+    EXPECT_EQ(model.massive_rock.ei_thrust.size(), 1u);
 
     EXPECT_EQ(printed_py_thrust(p), 0.0);
     p.pile_head_loads.resize(2);
@@ -165,7 +168,8 @@ TEST(MassivePrinted, ElasticTaperedUsesTheTopEi) {
     ASSERT_NE(top, bottom_end);
     model::PileModel model;
     model.EI = {top, bottom_end, 1e5};
-    model.node_section = {p.sections[0], p.sections[0], p.sections[1]};
+    const auto top_section = std::make_shared<const Section>(p.sections[0]);
+    model.node_section = {top_section, top_section, std::make_shared<const Section>(p.sections[1])};
     model.curves = {rock_item(top), rock_item(bottom_end), rock_item(1e5)};
     const OptionalCurve k0 = printed_node_curve(p, model, 0);
     EXPECT_EQ(k0->p_of_y, model.curves[0]->p_of_y);  // top EI equals the node EI
@@ -178,7 +182,7 @@ TEST(MassivePrinted, ElasticTaperedUsesTheTopEi) {
                 1e-9 * rock_item(top).info.at("Ki").to_double());
     EXPECT_EQ(printed_node_curve(p, model, 2)->p_of_y, model.curves[2]->p_of_y);
     // A nonlinear section is left to the thrust rule.
-    model.node_section[1] = mcap(0, 10);
+    model.node_section[1] = std::make_shared<const Section>(mcap(0, 10));
     EXPECT_EQ(printed_node_curve(p, model, 1)->p_of_y, model.curves[1]->p_of_y);
 }
 

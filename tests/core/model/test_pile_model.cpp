@@ -22,21 +22,19 @@ TEST(Markers, AbsentCurvesBecomeZeroSprings) {
 
 TEST(Markers, UnitSystemComesFromTheModelElseFromTheProject) {
     struct TableRow {
-        Value stored;
-        bool present;
+        std::optional<std::string> stored;  // none: a model without context
         std::string expected;
     };
     const std::vector<TableRow> data_table = {
-        {Value("SI"), true, "SI"},
-        {Value("US"), true, "US"},
-        {Value(), false, "US"},
-        {Value(1), true, "US"},
+        {"SI", "SI"},
+        {"US", "US"},
+        {std::nullopt, "US"},
     };
     for (const auto& row : data_table) {
         Project proj;
         proj.options.units = "US";
         PileModel model;
-        if (row.present) model.info.set("units", row.stored);
+        if (row.stored) model.context = ModelContext{.units = *row.stored};
         EXPECT_EQ(unit_system(proj, model), row.expected);
     }
 }

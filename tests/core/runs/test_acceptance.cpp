@@ -31,7 +31,7 @@ TEST(SolverLimits, StoredPositiveValueElseTheUnitDefault) {
         p.options.deflection_limit = b.stored;
         p.options.convergence_tol = b.stored;
         model::PileModel m;
-        if (b.model_units) m.info.set("units", Value(b.model_units));
+        if (b.model_units) m.context = model::ModelContext{.units = b.model_units};
         EXPECT_EQ(deflection_limit_of(p, m), b.limit) << b.units << " " << b.stored;
         EXPECT_EQ(conv_tol_of(p, m), b.tol) << b.units << " " << b.stored;
     }

@@ -41,8 +41,7 @@ TEST(PyCurvesForReport, WithoutOutputDepthsOneEntryPerNodeWithACurve) {
         if (m.curves[i]) expected_value.push_back(m.depth_below_head[i]);
     EXPECT_LT(expected_value.size(), m.curves.size()) << "nodes above the ground have no curve";
     EXPECT_EQ(depths_of(k), expected_value);
-    EXPECT_TRUE(m.info.contains("_massive_rock_initial_ei"));
-    EXPECT_TRUE(m.info.contains("_massive_rock_ei_thrust"));
+    EXPECT_TRUE(m.massive_rock.initial_ei.empty() && m.massive_rock.ei_thrust.empty()) << "no massive rock";
     EXPECT_EQ(py_curves_for_report(p, m), k) << "a second call on the same model";
 }
 

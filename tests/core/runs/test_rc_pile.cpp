@@ -32,15 +32,13 @@ TEST(RcPile, SectionEiFunctionReachesTheModelOfTheRuns) {
     p.soils[0].params =
         Map{{"sci", 20000.0}, {"mi", 10.0}, {"nu", 0.25}, {"gsi", 50.0}, {"Ei_intact", 5e6}, {"Erm", 0.0}};
     const auto run = run_all(p);
-    const Value* memo = run.model.info.get("_massive_rock_initial_ei");
-    ASSERT_TRUE(memo && memo->is_map());
-    const std::vector<std::string> keys = memo->as_map().keys();
-    ASSERT_EQ(keys.size(), 1u);
+    const model::EiMemo& memo = run.model.massive_rock.initial_ei;
+    ASSERT_EQ(memo.size(), 1u);
     const auto r = model::build_section_mphi(section_services::section_ei_for_model, p.sections.at(0), "SI", 0.0);
     ASSERT_TRUE(r && r->ei_of_curvature);
     const double ei = (*r->ei_of_curvature)(soil_profile::PHI_SEED.get());
     EXPECT_NE(ei, run.model.EI.at(0)) << "the model's own EI, which a model without the builder takes";
-    EXPECT_EQ(memo->as_map().at(keys[0]).to_double(), ei);
+    EXPECT_EQ(memo.begin()->second, ei);
 }
 
 // A nonlinear pile and the EI its peak must have fallen below, relative to

@@ -36,9 +36,9 @@ model::PileModel model_from(const Project& p, int n) {
         m.depth_below_head.push_back(i);
         m.EI.push_back(1e5);
         const Section* s = section_props::section_at_depth(p, i);
-        m.node_section.push_back(s ? std::optional<Section>(*s) : std::nullopt);
+        m.node_section.push_back(s ? std::make_shared<const Section>(*s) : nullptr);
     }
-    m.info.set("units", "SI");
+    m.context = model::ModelContext{.units = "SI"};
     return m;
 }
 
@@ -131,7 +131,11 @@ TEST(BuildEiOfM, NodesOfOneSectionShareOneCurveAcrossNearlyEqualThrusts) {
     build_ei_of_M(p, m, 100.000001, b.construct());
     EXPECT_EQ(b.call_log.size(), 4u);
     // Section data changed under the same model: never the old data's curve.
-    for (int i = 0; i < 3; ++i) m.node_section[i]->params.set("diameter", 900);
+    for (int i = 0; i < 3; ++i) {
+        Section edited = *m.node_section[i];
+        edited.params.set("diameter", 900);
+        m.node_section[i] = std::make_shared<const Section>(std::move(edited));
+    }
     p.sections[0].params.set("diameter", 900);
     const auto [ei3, ad3] = build_ei_of_M(p, m, 100.0, b.construct());
     EXPECT_EQ(b.call_log.size(), 5u);

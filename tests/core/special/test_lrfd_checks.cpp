@@ -186,6 +186,48 @@ TEST(RunLrfd, UnconvergedCombinationStillGetsItsRecord) {
     EXPECT_EQ(recs[0].per_section.size(), 1u);
 }
 
+// The LRFD run marks the model it builds, so that the moment-dependent EI of
+// a nonlinear pile is interpolated between curves at the LRFD thrusts
+// whatever the project's mode: a project left in service mode gives the same
+// combination records. The round concrete section takes the thrust series
+// because the user curve below it carries a global series.
+TEST(RunLrfd, MarkedModelTakesTheLrfdThrustsInAnyMode) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/sand.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    Project service_mode = project::from_dict(from_json(ss.str()));
+    service_mode.options.n_increments = 30;
+    service_mode.options.mode = "service";
+    Section rc = section_part("round_concrete", 10.0, {{"diameter", 600}, {"cover", 75}, {"bar_size", "US Std. #8"},
+                                                        {"n_trans", 0}, {"num_bars", 12}});
+    rc.top = 0.0;
+    rc.bottom = 10.0;
+    Section user = section_part("user_nonlinear", 20.0, {{"elastic_mod", 2e7}, {"diameter", 600}, {"inertia", 5e9}});
+    user.top = 10.0;
+    user.bottom = 30.0;
+    const List curve{Value(List{Value(0.001), Value(200.0)})};
+    user.params.set("mphi_thrusts", List{Value(List{Value(10.0), Value(curve)}), Value(List{Value(2000.0), Value(curve)})});
+    service_mode.sections = {rc, user};
+    service_mode.pile_head_loads.resize(1);
+    service_mode.pile_head_loads[0].axial = 0.0;
+    LRFDLoad dl;
+    dl.shear = 150.0;
+    dl.axial = 1500.0;
+    service_mode.lrfd_loads = {dl};
+    LRFDCase c;
+    c.factors = {1.25};
+    service_mode.lrfd_cases = {c};
+    Project lrfd_mode = service_mode;
+    lrfd_mode.options.mode = "lrfd";
+    const auto expected = run_lrfd(lrfd_mode);
+    const auto got = run_lrfd(service_mode);
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_TRUE(expected[0].converged) << expected[0].abort_reason;
+    EXPECT_EQ(got[0].top_deflection, expected[0].top_deflection);
+    EXPECT_EQ(got[0].dev_moment, expected[0].dev_moment);
+}
+
 TEST(RunLrfd, CancellationEndsTheRun) {
     Project p = lrfd_project();
     CANCEL_EVENT.set();
