@@ -58,11 +58,11 @@ std::vector<Value> csv_row(const BatchRecord& r) {
             r.moment_unit.value_or("")};
 }
 
-std::string csv_row_text(const std::vector<Value>& item_value) {
+std::string csv_row_text(const std::vector<Value>& fields) {
     std::string out;
-    for (std::size_t i = 0; i < item_value.size(); ++i) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i != 0) out += ',';
-        out += csv_field(item_value[i]);
+        out += csv_field(fields[i]);
     }
     return out + "\r\n";
 }

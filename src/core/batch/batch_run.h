@@ -89,7 +89,7 @@ std::vector<Value> csv_row(const BatchRecord& r);
 // comma, a double quote, CR or LF (then quoted, quotes doubled); integers in
 // decimal; reals in shortest round-trip form (2.0, 1e-05, nan, inf); None
 // empty.
-std::string csv_row_text(const std::vector<Value>& item_value);
+std::string csv_row_text(const std::vector<Value>& fields);
 
 // Writes the batch CSV (header, then one row per record) to path through
 // the atomic writer, UTF-8 without byte-order mark and with no line-end

@@ -49,12 +49,12 @@ std::vector<std::string> read_list(std::string_view raw_bytes) {
         if (is_forbidden_control(static_cast<unsigned char>(c))) throw ValueError(std::string(NOT_A_LIST));
 
     std::vector<std::string> path_list;
-    for (const std::string_view table_row : split_lines(item_text)) {
-        const std::string_view contents = strip(table_row);
+    for (const std::string_view line : split_lines(item_text)) {
+        const std::string_view contents = strip(line);
         // Blank, or a comment: the test looks at the line before unquoting,
         // so a quoted path that begins with "#" stays a path.
         if (contents.empty() || contents.front() == '#') continue;
-        std::string p = strip_quotes(table_row);
+        std::string p = strip_quotes(line);
         if (!p.empty()) path_list.push_back(std::move(p));
     }
     return path_list;

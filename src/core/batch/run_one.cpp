@@ -82,8 +82,8 @@ std::string exception_kind_name(const std::exception& e) {
     return "Exception";
 }
 
-void set_error_status(BatchRecord& r, const std::string& kind_code, std::string_view message_text) {
-    r.status = kind_code + ": " + first_code_points(message_text, 60);
+void set_error_status(BatchRecord& r, const std::string& kind_code, std::string_view message) {
+    r.status = kind_code + ": " + first_code_points(message, 60);
 }
 
 void execute(BatchRecord& r, const LrfdService& lrfd) {
@@ -96,8 +96,8 @@ void execute(BatchRecord& r, const LrfdService& lrfd) {
     } catch (const ValueError& e) {
         r.note_lines = content_lines(e.message());
         const std::size_t n = r.note_lines.size();
-        const std::string table_row = n >= 2 ? first_code_points(r.note_lines[1], 80) : n == 1 ? first_code_points(r.note_lines[0], 80) : "?";
-        r.status = "Invalid project data: " + table_row;
+        const std::string note_line = n >= 2 ? first_code_points(r.note_lines[1], 80) : n == 1 ? first_code_points(r.note_lines[0], 80) : "?";
+        r.status = "Invalid project data: " + note_line;
         return;
     }
 

@@ -34,7 +34,7 @@ std::size_t count_chars(std::string_view s) {
 
 template <class Kind>
 [[noreturn]] void throw_file_error(const FileError& g, bool nested) {
-    OsErrorWith<Kind> e(g.message_text, OsErrorInfo{g.errno_value, std::nullopt, std::nullopt});
+    OsErrorWith<Kind> e(g.text, OsErrorInfo{g.errno_value, std::nullopt, std::nullopt});
     if (nested) std::throw_with_nested(std::move(e));
     throw e;
 }
@@ -124,11 +124,11 @@ int path_too_long(const std::optional<std::string>& path, int extra_chars) {
 
 FileError path_length_error(int n, int extra_chars, std::optional<bool> writing) {
     const bool write_contents = writing.value_or(extra_chars != 0);
-    std::string message_text = "The path is too long for Windows (" + std::to_string(n) + " characters";
-    if (extra_chars != 0) message_text += " including the temporary copy made while saving";
-    message_text += "; Windows allows " + std::to_string(MAX_PATH_WIN) + " unless long paths are enabled). ";
-    message_text += write_contents ? "Choose a folder with a shorter path." : "Move the file to a folder with a shorter path.";
-    return FileError{FileError::ErrorKind::OSError, std::move(message_text), std::nullopt};
+    std::string message = "The path is too long for Windows (" + std::to_string(n) + " characters";
+    if (extra_chars != 0) message += " including the temporary copy made while saving";
+    message += "; Windows allows " + std::to_string(MAX_PATH_WIN) + " unless long paths are enabled). ";
+    message += write_contents ? "Choose a folder with a shorter path." : "Move the file to a folder with a shorter path.";
+    return FileError{FileError::ErrorKind::OSError, std::move(message), std::nullopt};
 }
 
 std::optional<FileError> path_error(const std::optional<std::string>& path, int extra_chars,
@@ -157,31 +157,31 @@ std::optional<FileError> folder_error(const std::string& path, const std::except
 std::optional<FileError> write_error(const std::string& path, const std::exception& exc) {
     if (!is_os_error(exc) || dynamic_cast<const FileLocked*>(&exc) != nullptr) return std::nullopt;
     if (std::optional<FileError> g = path_error(path, 4)) return g;
-    const std::string item_name = file_name_of(path);
+    const std::string file_name = file_name_of(path);
     const OsErrorInfo info = os_error_info(exc).value_or(OsErrorInfo{});
-    std::string message_text;
+    std::string message;
     if (info.errno_value == ENOSPC)
-        message_text = "There is not enough free space on the disk to write " + item_name + ". Free some space and try again.";
+        message = "There is not enough free space on the disk to write " + file_name + ". Free some space and try again.";
     else if (info.strerror && !info.strerror->empty())
-        message_text = item_name + " could not be written: " + *info.strerror + ".";
+        message = file_name + " could not be written: " + *info.strerror + ".";
     else
         return std::nullopt;
-    return FileError{FileError::ErrorKind::OSError, std::move(message_text), info.errno_value};
+    return FileError{FileError::ErrorKind::OSError, std::move(message), info.errno_value};
 }
 
 std::string read_error(const std::exception& exc, const std::optional<std::string>& path) {
     const bool has_path = path && !path->empty();
-    const std::string item_name = has_path ? file_name_of(*path) : "";
+    const std::string file_name = has_path ? file_name_of(*path) : "";
     const auto* err = dynamic_cast<const Error*>(&exc);
     if (err != nullptr && err->is_kind("UnicodeDecodeError"))
-        return item_name.empty() ? "The file is not UTF-8 text." : item_name + " is not UTF-8 text.";
+        return file_name.empty() ? "The file is not UTF-8 text." : file_name + " is not UTF-8 text.";
     if (std::optional<OsErrorInfo> info = os_error_info(exc)) {
         const std::optional<std::string> counted = has_path ? path : info->filename;
-        if (std::optional<FileError> g = path_error(counted, 0, false)) return g->message_text;
+        if (std::optional<FileError> g = path_error(counted, 0, false)) return g->text;
         if (info->strerror && !info->strerror->empty()) {
             std::string cause = *info->strerror;
             while (!cause.empty() && cause.back() == '.') cause.pop_back();
-            return item_name.empty() ? cause + "." : item_name + " could not be read: " + cause + ".";
+            return file_name.empty() ? cause + "." : file_name + " could not be read: " + cause + ".";
         }
     }
     return exc.what();

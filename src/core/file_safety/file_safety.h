@@ -84,10 +84,10 @@ void sync_to_disk(const std::string& path) noexcept;
 struct FileError {
     enum class ErrorKind { OSError, FileNotFoundError, PermissionError };
     ErrorKind kind_code = ErrorKind::OSError;
-    std::string message_text;
+    std::string text;
     std::optional<int> errno_value;
 
-    const std::string& message() const { return message_text; }
+    const std::string& message() const { return text; }
     [[noreturn]] void raise() const;
     // Inside a handler: raises this error with the handled one as its cause.
     [[noreturn]] void raise_from_current() const;

@@ -28,7 +28,7 @@ namespace {
 bool index_inside(const SoilLayers& layers, std::ptrdiff_t j) {
     return j >= 0 && j < static_cast<std::ptrdiff_t>(layers.size());
 }
-const LayerRow& table_row(const SoilLayers& layers, std::ptrdiff_t j) { return layers[static_cast<std::size_t>(j)]; }
+const LayerRow& layer_at(const SoilLayers& layers, std::ptrdiff_t j) { return layers[static_cast<std::size_t>(j)]; }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ double boundary_node_weight(double t, double zt, std::int64_t n) {
 double d8_boundary_term(const SoilLayers& layers, std::ptrdiff_t p, double eq_p, double t_p, FnRef b_of_z,
                  std::optional<double> wt, double gamma_w, std::string_view loading, std::string_view units) {
     if (!index_inside(layers, p) || t_p <= 0) return 0.0;
-    const LayerRow& r = table_row(layers, p);
+    const LayerRow& r = layer_at(layers, p);
     const std::string_view mk = model_of(r.material);
     if (D8_PER_ORIGINAL_LAYER.get()) {
         const auto [i0, ik] = sublayer_run(layers, p);
@@ -84,7 +84,7 @@ double d8_boundary_term(const SoilLayers& layers, std::ptrdiff_t p, double eq_p,
     for (const BoundarySide& bt : bound) {
         if (!index_inside(layers, bt.j)) continue;
         if (bt.top_end && r.z_top <= 1e-9) continue;
-        const std::optional<double> c_oth = cohesive_strength(table_row(layers, bt.j).material);
+        const std::optional<double> c_oth = cohesive_strength(layer_at(layers, bt.j).material);
         if (!c_oth) continue;
         const double bb = b_of_z(bt.z_act);
         const double sv = sigma_v_eff_at(layers, bt.z_act, wt, gamma_w);
@@ -98,11 +98,11 @@ double d8_boundary_run(const SoilLayers& layers, std::ptrdiff_t p, std::ptrdiff_
                      FnRef b_of_z, std::optional<double> wt, double gamma_w, std::string_view loading,
                      std::string_view units) {
     if (p != ik) return 0.0;
-    const MatRef& mat = table_row(layers, p).material;
-    const double zt_run = table_row(layers, i0).z_top;
-    const double zb_run = table_row(layers, ik).z_bot;
+    const MatRef& mat = layer_at(layers, p).material;
+    const double zt_run = layer_at(layers, i0).z_top;
+    const double zb_run = layer_at(layers, ik).z_bot;
     const double T = zb_run - zt_run;
-    const double eq_run = eq_p - (table_row(layers, p).z_top - zt_run);
+    const double eq_run = eq_p - (layer_at(layers, p).z_top - zt_run);
     struct BoundarySide {
         std::ptrdiff_t j;
         double z_act, z_eq, z_in;
@@ -117,7 +117,7 @@ double d8_boundary_run(const SoilLayers& layers, std::ptrdiff_t p, std::ptrdiff_
         MatRef mk = continuous_material(layers, p, bt.z_in);
         if (!mk) mk = mat;
         const std::optional<double> c_own = cohesive_strength(mk);
-        const std::optional<double> c_oth = cohesive_strength(table_row(layers, bt.j).material);
+        const std::optional<double> c_oth = cohesive_strength(layer_at(layers, bt.j).material);
         if (!c_own || !c_oth) continue;
         const double bb = b_of_z(bt.z_act);
         const double sv = sigma_v_eff_at(layers, bt.z_act, wt, gamma_w);
@@ -129,7 +129,7 @@ double d8_boundary_run(const SoilLayers& layers, std::ptrdiff_t p, std::ptrdiff_
 
 double d8_boundary_friction(const SoilLayers& layers, std::ptrdiff_t p, double eq_p, double t_p, FnRef b_of_z,
                        std::optional<double> wt, double gamma_w, std::string_view loading, std::string_view units) {
-    const LayerRow& r = table_row(layers, p);
+    const LayerRow& r = layer_at(layers, p);
     const SoilMaterial* mat = r.material.get();
     const std::optional<double> phi_own = friction_phi(mat);
     if (!phi_own) return 0.0;
@@ -147,7 +147,7 @@ double d8_boundary_friction(const SoilLayers& layers, std::ptrdiff_t p, double e
         if (bt.top_end && zt_p <= Z0) continue;
         const double w = bt.top_end ? 0.5 : boundary_node_weight(t_p, zt_p);
         if (w == 0.0) continue;
-        const std::optional<double> phi_oth = friction_phi(table_row(layers, bt.j).material.get());
+        const std::optional<double> phi_oth = friction_phi(layer_at(layers, bt.j).material.get());
         double phi_w;
         if (!phi_oth) {
             if (w != 1.0) continue;

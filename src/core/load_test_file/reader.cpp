@@ -109,30 +109,30 @@ std::string row_count_text(double m) {
 }
 
 struct LineReader {
-    std::vector<std::string_view> table_row;
+    std::vector<std::string_view> lines;
     ConversionFactors f;
     std::size_t p = 2;
 
-    bool exhausted() const { return p >= table_row.size(); }
+    bool exhausted() const { return p >= lines.size(); }
 
     // One block of level i; false when the line at p is no count line, so
     // that this block and the next are absent.
-    bool block(std::uint64_t i, std::string_view item_name, double value_factor, std::vector<CurvePoint>& out) {
+    bool block(std::uint64_t i, std::string_view quantity, double value_factor, std::vector<CurvePoint>& out) {
         if (exhausted()) return false;
-        const std::vector<double> compute = parse_numbers(table_row[p]);
+        const std::vector<double> compute = parse_numbers(lines[p]);
         if (compute.size() != 1) return false;
         const std::string level = "load level " + ordinal(i);
-        const double m = count_value(compute[0], level + ": the number of " + std::string(item_name) + " rows");
+        const double m = count_value(compute[0], level + ": the number of " + std::string(quantity) + " rows");
         ++p;
         for (std::uint64_t r = 1; static_cast<double>(r) <= m; ++r) {
             if (exhausted())
-                throw ValueError(level + ": the " + std::string(item_name) + " data ends after " + ordinal(r - 1) + " of " +
+                throw ValueError(level + ": the " + std::string(quantity) + " data ends after " + ordinal(r - 1) + " of " +
                                  row_count_text(m));
-            const std::string_view b = table_row[p++];
+            const std::string_view b = lines[p++];
             const std::vector<double> v = parse_numbers(b);
-            if (v.size() < 2) throw ValueError(level + ": bad " + std::string(item_name) + " row " + quote_line(b));
+            if (v.size() < 2) throw ValueError(level + ": bad " + std::string(quantity) + " row " + quote_line(b));
             const auto [x, y] = finite_pair({v[0] * f.depth, v[1] * value_factor},
-                                        level + ", " + std::string(item_name) + " row " + ordinal(r), b);
+                                        level + ", " + std::string(quantity) + " row " + ordinal(r), b);
             out.push_back(CurvePoint{x, y});
         }
         return true;
@@ -177,27 +177,27 @@ std::pair<std::vector<LoadTestLevel>, std::string> read_contents(std::string_vie
     if (contents.starts_with("\xEF\xBB\xBF")) contents.remove_prefix(3);
 
     LineReader b;
-    b.table_row = nonblank_lines(contents);
-    if (b.table_row.size() < 2) throw ValueError("load test data file is empty");
+    b.lines = nonblank_lines(contents);
+    if (b.lines.size() < 2) throw ValueError("load test data file is empty");
 
-    const std::vector<double> first_line = parse_numbers(b.table_row[0]);
+    const std::vector<double> first_line = parse_numbers(b.lines[0]);
     if (first_line.empty() || (first_line[0] != 1.0 && first_line[0] != 2.0))
-        throw ValueError("first line must give the unit system (1 = US, 2 = SI): " + quote_line(b.table_row[0]));
+        throw ValueError("first line must give the unit system (1 = US, 2 = SI): " + quote_line(b.lines[0]));
     const std::string system_of_units = first_line[0] == 1.0 ? "US" : "SI";
 
-    const std::vector<double> second_line = parse_numbers(b.table_row[1]);
-    if (second_line.empty()) throw ValueError("second line must give the number of shear loads: " + quote_line(b.table_row[1]));
+    const std::vector<double> second_line = parse_numbers(b.lines[1]);
+    if (second_line.empty()) throw ValueError("second line must give the number of shear loads: " + quote_line(b.lines[1]));
     const double n = count_value(second_line[0], "the number of shear loads");
 
     b.f = conversion_factors(system_of_units, project_units);
     std::vector<LoadTestLevel> levels;
     for (std::uint64_t i = 1; static_cast<double>(i) <= n; ++i) {
         if (b.exhausted()) throw ValueError("file ends before load level " + ordinal(i));
-        const std::string_view table_row = b.table_row[b.p++];
-        const std::vector<double> v = parse_numbers(table_row);
+        const std::string_view line = b.lines[b.p++];
+        const std::vector<double> v = parse_numbers(line);
         if (v.size() < 2)
-            throw ValueError("load level " + ordinal(i) + ": expected deflection and shear, got " + quote_line(table_row));
-        const auto [load_shear, level_deflection] = finite_pair({v[1] * b.f.force, v[0] * b.f.length}, "load level " + ordinal(i), table_row);
+            throw ValueError("load level " + ordinal(i) + ": expected deflection and shear, got " + quote_line(line));
+        const auto [load_shear, level_deflection] = finite_pair({v[1] * b.f.force, v[0] * b.f.length}, "load level " + ordinal(i), line);
         LoadTestLevel level;
         level.x = load_shear;
         level.y = level_deflection;

@@ -73,10 +73,10 @@ std::optional<BarAtFace> check_manual_layout(std::int64_t ordinal, const Section
 
     std::int64_t item_count = 0;
     double min_cover = 0.0;
-    for (const Value& table_row : layout->as_list()) {
+    for (const Value& bar_entry : layout->as_list()) {
         // Only a map holds the columns of a bar.
-        if (!table_row.is_map()) continue;
-        const Map& row = table_row.as_map();
+        if (!bar_entry.is_map()) continue;
+        const Map& row = bar_entry.as_map();
         double x, y, d;
         try {
             x = float_blank_zero_or(row, "x", 0.0);
@@ -147,7 +147,7 @@ std::vector<BarAtFace> manual_bars_at_concrete_face(const Project& proj) {
     for (const Section& sec : proj.sections) {
         ++ordinal;
         if (!is_simple_reinforced_concrete(sec) || item_text(sec.params, "pattern", "circle") != "manual") continue;
-        if (auto table_row = check_manual_layout(ordinal, sec, f)) out.push_back(*table_row);
+        if (auto finding = check_manual_layout(ordinal, sec, f)) out.push_back(*finding);
     }
     return out;
 }
@@ -165,7 +165,7 @@ std::vector<OverlappingBars> circle_bars_overlapping(const Project& proj) {
         if ((is_blank(bundle) ? std::string("single") : str(*bundle)) != "single") continue;
         if (truthy_at(p, "plain_no_rebars")) continue;
         try {
-            if (auto table_row = check_circular_layout(ordinal, sec, units, k)) out.push_back(*table_row);
+            if (auto finding = check_circular_layout(ordinal, sec, units, k)) out.push_back(*finding);
         } catch (const ValueError&) {
         } catch (const TypeError&) {
         } catch (const OverflowError&) {

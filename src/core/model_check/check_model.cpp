@@ -55,13 +55,13 @@ void table_size_rule(CheckContext& k) {
         std::size_t n;
         const char* code;
         const char* subject;
-    } data_table[] = {
+    } row_limits[] = {
         {k.lc().size(), "LC-MAX", "pile-head load cases"},
         {k.proj.lrfd_loads.size(), "LRFD-LOADS-MAX", "unfactored LRFD loads"},
         {k.proj.lrfd_cases.size(), "LRFD-CASES-MAX", "LRFD load combinations"},
     };
     const std::string max_of = std::to_string(MAX_LOAD_ROWS);
-    for (const auto& t : data_table) {
+    for (const auto& t : row_limits) {
         if (t.n <= static_cast<std::size_t>(MAX_LOAD_ROWS)) continue;
         k.flag_error(t.code,
                 "The project has " + std::to_string(t.n) + " " + t.subject + "; up to " + max_of + " are allowed.",

@@ -59,13 +59,13 @@ DiagnosticsPair mphi_diagnose_one(const Section& sec, std::string_view units, co
     if (key)
         if (auto hit = MPHI_DIAG_CACHE().get(*key)) return *hit;
 
-    const std::vector<MphiCurvePoint> data_point = service.concrete_mphi_points(sec, units, P, fib);
+    const std::vector<MphiCurvePoint> points = service.concrete_mphi_points(sec, units, P, fib);
     DiagnosticsPair pair;
-    if (!data_point.empty()) {
+    if (!points.empty()) {
         std::size_t k = 0;
-        for (std::size_t i = 1; i < data_point.size(); ++i)
-            if (std::fabs(data_point[i].M) > std::fabs(data_point[k].M)) k = i;
-        pair = {static_cast<std::int64_t>(data_point.size()), data_point[k].eps_comp};
+        for (std::size_t i = 1; i < points.size(); ++i)
+            if (std::fabs(points[i].M) > std::fabs(points[k].M)) k = i;
+        pair = {static_cast<std::int64_t>(points.size()), points[k].eps_comp};
     }
     if (key) MPHI_DIAG_CACHE().put(*key, pair);
     return pair;

@@ -42,11 +42,11 @@ void tip_multiplier_rule(CheckContext& k) {
             }
         }
     }
-    const std::pair<std::string_view, const std::vector<CurvePoint>*> data_table[] = {
+    const std::pair<std::string_view, const std::vector<CurvePoint>*> tip_tables[] = {
         {"TIP-SHEAR-TABLE", &k.proj.tip_shear_curve},
         {"TIP-MOMENT-TABLE", &k.proj.tip_moment_curve},
     };
-    for (const auto& [code, pts] : data_table) {
+    for (const auto& [code, pts] : tip_tables) {
         if (pts->empty()) continue;
         bool is_invalid = std::fabs(static_cast<double>(pts->front().x)) > 1e-12;
         for (std::size_t i = 1; i < pts->size() && !is_invalid; ++i)

@@ -37,7 +37,7 @@ constexpr std::string_view CURVATURE_MESSAGE =
 
 bool finished(const solver::SolveResult& s) { return s.converged && s.abort_reason.empty(); }
 
-const Value* item_value(const Map& m, std::string_view key) {
+const Value* present_value(const Map& m, std::string_view key) {
     const Value* v = m.get(key);
     return (v && !v->is_none()) ? v : nullptr;
 }
@@ -47,7 +47,7 @@ const Value* item_value(const Map& m, std::string_view key) {
 std::optional<Map> detail(const Project& proj, const runs::LoadCaseResult& lc, const model::PileModel* model,
                           const CurvatureService& service) {
     const Map& info = lc.solve.info;
-    if (const Value* d = item_value(info, "curvature_limit_warning")) {
+    if (const Value* d = present_value(info, "curvature_limit_warning")) {
         if (d->is_map() && !d->as_map().empty()) return d->as_map();
         if (!d->is_map() && truthy(*d)) throw TypeError("curvature_limit_warning is no map");
         return std::nullopt;
@@ -82,7 +82,7 @@ std::vector<CheckFinding> check_results(const Project& proj, const std::vector<r
         if (!finished(S)) continue;
         any_completed = true;
         const std::string N = std::to_string(lc.index);
-        if (const Value* r = item_value(S.info, "converged_relaxed"))
+        if (const Value* r = present_value(S.info, "converged_relaxed"))
             out.push_back(CheckFinding::warning(
                 "CONV-RELAXED",
                 "Load Case " + N + ": the iteration settled into a small oscillation and was accepted as converged.",
@@ -96,7 +96,7 @@ std::vector<CheckFinding> check_results(const Project& proj, const std::vector<r
         const Value* ratio = d->get("ratio");
         if (!ratio) throw KeyError("'ratio'");
         std::string location;
-        if (const Value* z = item_value(*d, "depth")) location = " at pile depth " + format_float(py_float(*z), ".6g");
+        if (const Value* z = present_value(*d, "depth")) location = " at pile depth " + format_float(py_float(*z), ".6g");
         out.push_back(CheckFinding::warning("CURVATURE-LIMIT", std::string(CURVATURE_MESSAGE),
                                       "Load Case " + N + location + ": maximum ratio " +
                                           format_float(py_float(*ratio), ".3g") +

@@ -42,9 +42,9 @@ bool is_round_pipe(const std::string& t) {
 }
 
 // The curve points of a row; none when the row has no second element or it is blank.
-const List* curve_points_of(const List& table_row) {
-    if (table_row.size() < 2 || is_blank(&table_row[1])) return nullptr;
-    return &table_row[1].as_list();
+const List* curve_points_of(const List& row) {
+    if (row.size() < 2 || is_blank(&row[1])) return nullptr;
+    return &row[1].as_list();
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ void stiffness_step_rule(CheckContext& k) {
     const bool varlen_active = sp.var_len_enabled && k.is_conventional() && sp.var_len_distribution != 2;
     const bool buckling_on = sp.buckling_enabled || k.o.compute_buckling;
 
-    const StepRow data_table[] = {
+    const StepRow step_rows[] = {
         {k.kmat, sp.stiffness_points, "KMAT-STEPS", 2,
          "Pile-head stiffness computation: the number of loading steps", nullptr},
         {buckling_on, sp.buckling_increments, "BUCK-STEPS", 2, "Buckling analysis: the number of loading steps", nullptr},
@@ -79,7 +79,7 @@ void stiffness_step_rule(CheckContext& k) {
          "Enter 1 to 101 pile lengths."},
     };
     constexpr std::int64_t MAX_STEPS = 101;
-    for (const StepRow& b : data_table) {
+    for (const StepRow& b : step_rows) {
         if (!b.is_active) continue;
         if (!(b.n > MAX_STEPS || (b.n > 0 && b.n < b.bottom_end))) continue;
         k.flag_error(b.code,
@@ -123,10 +123,10 @@ void lrfd_rule(CheckContext& k) {
         const struct {
             const char* word_text;
             const char* code;  // "LRFD-PHI-" and the word in upper case
-            double item_value;
+            double factor;
         } phi[] = {{"moment", "LRFD-PHI-MOMENT", c.phi_flexure}, {"shear", "LRFD-PHI-SHEAR", c.phi_shear}};
-        for (const auto& [word_text, code, item_value] : phi) {
-            if (!(item_value <= 0.0)) continue;
+        for (const auto& [word_text, code, factor] : phi) {
+            if (!(factor <= 0.0)) continue;
             k.flag_error(code,
                     "Combination " + ordinal + " has a " + word_text +
                         " resistance factor of zero or below; LRFD needs a positive value.",

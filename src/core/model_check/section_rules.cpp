@@ -28,29 +28,29 @@ std::string lower(std::string s) {
 std::string initial(std::size_t n) { return "Section " + std::to_string(n) + ": "; }
 
 CheckFinding dimension_finding(std::size_t n, const std::string& t, const InvalidDimension& d) {
-    const std::string item_value = d.value ? format_g_text(*d.value) : std::string();
+    const std::string value_text = d.value ? format_g_text(*d.value) : std::string();
     if (d.kind == "rongga") {
         const std::string outer = lower(section_props::label_field(t, *section_props::VOID_OUTER_DIMENSION(t)));
         return CheckFinding::error("SECTION-VOID",
-                             initial(n) + "the core void diameter (" + item_value + ") is not smaller than the " + outer +
+                             initial(n) + "the core void diameter (" + value_text + ") is not smaller than the " + outer +
                                  ", so the section has no area.",
                              "Reduce the void diameter or enlarge the section.");
     }
     if (d.kind == "chamfer")
         return CheckFinding::error("SECTION-CHAMFER",
-                             initial(n) + "the corner chamfer (" + item_value +
+                             initial(n) + "the corner chamfer (" + value_text +
                                  ") is larger than half of the section width, so the four corner cuts overlap "
                                  "and the section has no valid shape.",
                              "Enter the length cut off each corner; it must not exceed half of the width.");
     if (d.kind == "casing")
         return CheckFinding::error("SECTION-CASING-WALL",
-                             initial(n) + "the casing wall (" + item_value +
+                             initial(n) + "the casing wall (" + value_text +
                                  ") is not smaller than half of the casing diameter, so there is no concrete "
                                  "inside the casing.",
                              "Enter the casing wall thickness, or a larger casing diameter.");
     return CheckFinding::error("SECTION-DIMENSION",
                          initial(n) + section_props::label_field(t, d.key) + " must be greater than zero (" +
-                             (d.value ? item_value : std::string("not entered")) +
+                             (d.value ? value_text : std::string("not entered")) +
                              "). A zero diameter, width, area or moment of inertia gives the pile no bending "
                              "stiffness.",
                          "Enter the actual dimension in the Pile Sections step.");

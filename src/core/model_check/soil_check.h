@@ -71,12 +71,12 @@ using ValueFunction = std::function<double(const SoilMaterial&)>;
 // top, nodes from head to tip within each run. linear: straight from a
 // run's top value to its bottom value; otherwise through sublayer centres.
 std::vector<double> values_per_node(const Project& proj, const ProgramOptions& o, const SoilLayers& layer_rows,
-                                    std::string_view model_key, const ValueFunction& item_value, bool linear = false);
+                                    std::string_view model_key, const ValueFunction& value_of, bool linear = false);
 // Top and bottom value of every layer of model_key that the layering
 // correction integrates for a deeper layer.
 std::vector<double> integrated_layer_values(const Project& proj, const ProgramOptions& o,
                                                 const SoilLayers& layer_rows, std::string_view model_key,
-                                                const ValueFunction& item_value);
+                                                const ValueFunction& value_of);
 
 // --- Layer boundaries on the pile axis and effective stress -------------------
 // Distance along the pile from the head to the vertical depth z below the

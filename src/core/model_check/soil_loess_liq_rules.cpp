@@ -136,7 +136,7 @@ void liquefied_sand_rule(CheckContext& k) {
 void unit_weight_rule(CheckContext& k) {
     const bool si = k.units == "SI";
     struct Pass {
-        std::string_view item_name, code;
+        std::string_view ground_word, code;
         ValueRange bound;
         bool rock_item;
     };
@@ -148,7 +148,7 @@ void unit_weight_rule(CheckContext& k) {
     const double wt = has_water_table ? static_cast<double>(*k.proj.water_table_depth) : 0.0;
     const double gamma_w = si ? config::GAMMA_W_SI : 0.0361;
     const DisplayUnit& display = GAMMA_DISPLAY.at(k.units);
-    const double display_factor = display.item_value;
+    const double display_factor = display.factor;
     const std::string sat(display.label);
     for (const Pass& ps : passes) {
         std::vector<double> outer;
@@ -163,7 +163,7 @@ void unit_weight_rule(CheckContext& k) {
         if (outer.empty()) continue;
         const double large = *std::max_element(outer.begin(), outer.end());
         k.add_finding("warning", ps.code,
-                 "An effective unit weight of " + std::string(ps.item_name) + " lies outside " + g(ps.bound.lo / display_factor) +
+                 "An effective unit weight of " + std::string(ps.ground_word) + " lies outside " + g(ps.bound.lo / display_factor) +
                      " to " + g(ps.bound.hi / display_factor) + " " + sat + "; the value may be a typing error.",
                  "Check the unit weight values (largest offending value " + g(large / display_factor) + " " + sat + ").");
     }

@@ -11,13 +11,13 @@ namespace kelvara::core::model_check {
 namespace {
 
 struct Element {
-    double top, bot, item_value;
+    double top, bot, value;
 };
 
 }  // namespace
 
 std::vector<double> values_per_node(const Project& proj, const ProgramOptions& o, const SoilLayers& layer_rows,
-                                    std::string_view model_key, const ValueFunction& item_value, bool linear) {
+                                    std::string_view model_key, const ValueFunction& value_of, bool linear) {
     const double L_pile = proj.pile_total_length;
     const double head_above_ground = proj.pile_head_above_ground;
     const int n_inc = n_inc_node(o);
@@ -34,7 +34,7 @@ std::vector<double> values_per_node(const Project& proj, const ProgramOptions& o
             node_groups.emplace_back();
             has_current = true;
         }
-        node_groups.back().push_back({r.z_top, r.z_bot, item_value(*r.material)});
+        node_groups.back().push_back({r.z_top, r.z_bot, value_of(*r.material)});
     }
 
     std::vector<double> outcome;
@@ -44,7 +44,7 @@ std::vector<double> values_per_node(const Project& proj, const ProgramOptions& o
         center_depth.push_back(run.front().top);
         for (std::size_t i = 1; i + 1 < n; ++i) center_depth.push_back(0.5 * (run[i].top + run[i].bot));
         if (n >= 2) center_depth.push_back(run.back().bot);
-        for (const auto& e : run) vals.push_back(e.item_value);
+        for (const auto& e : run) vals.push_back(e.value);
         const double za0 = run.front().top;
         const double zb0 = run.back().bot;
         for (int i = 0; i <= n_inc; ++i) {
@@ -74,7 +74,7 @@ std::vector<double> values_per_node(const Project& proj, const ProgramOptions& o
 
 std::vector<double> integrated_layer_values(const Project& proj, const ProgramOptions& o,
                                                 const SoilLayers& layer_rows, std::string_view model_key,
-                                                const ValueFunction& item_value) {
+                                                const ValueFunction& value_of) {
     std::vector<double> outcome;
     if (!o.use_layering_correction) return outcome;
     const double embedded_len =
@@ -103,8 +103,8 @@ std::vector<double> integrated_layer_values(const Project& proj, const ProgramOp
         if (rock_above || is_member(BREAKING_LAYER_MODELS, mk_of(nxt.first_item)) || nxt.top >= embedded_len - 1e-9 || mk != model_key ||
             !group_list[j].first_item)
             continue;
-        outcome.push_back(item_value(*group_list[j].first_item));
-        outcome.push_back(item_value(*group_list[j].last_item));
+        outcome.push_back(value_of(*group_list[j].first_item));
+        outcome.push_back(value_of(*group_list[j].last_item));
     }
     return outcome;
 }

@@ -72,10 +72,10 @@ void range_rule(CheckContext& k) {
         const std::array<std::pair<bool, std::string_view>, 2> direction = {{{low, "LOW"}, {high, "HIGH"}}};
         for (const auto& [is_present, side] : direction) {
             if (!is_present) continue;
-            const std::string& message_text = item_text.at(k.units, side);
-            if (std::find(already.begin(), already.end(), message_text) != already.end()) continue;
-            already.push_back(message_text);
-            k.add_finding("warning", std::string(e.code_stem) + "-" + std::string(identical ? "RANGE" : side), message_text,
+            const std::string& message = item_text.at(k.units, side);
+            if (std::find(already.begin(), already.end(), message) != already.end()) continue;
+            already.push_back(message);
+            k.add_finding("warning", std::string(e.code_stem) + "-" + std::string(identical ? "RANGE" : side), message,
                      std::string(VORDA_REPORT_ADVICE));
         }
     }

@@ -85,11 +85,11 @@ void slope_phi_rule(CheckContext& k) {
 }
 
 void k_phi_rule(CheckContext& k) {
-    const std::array<std::array<std::string_view, 3>, 2> table_row = {{
+    const std::array<std::array<std::string_view, 3>, 2> k_phi_models = {{
         {"sand_reese", "sand", "SAND-KPHI"},
         {"api_sand", "API sand", "API-KPHI"},
     }};
-    for (const auto& [mk, label, code] : table_row) {
+    for (const auto& [mk, label, code] : k_phi_models) {
         bool was_hit = false;
         for (const auto& r : *k.layer_rows) {
             const SoilMaterial* m = r.material.get();

@@ -15,7 +15,7 @@ namespace {
 
 // A usable (y, p) point: exactly two numbers, finite and not negative.
 // nullopt for a row that makes the table malformed.
-std::optional<std::pair<double, double>> data_point(const Value& row) {
+std::optional<std::pair<double, double>> number_pair(const Value& row) {
     if (!row.is_list()) return std::nullopt;
     const List& r = row.as_list();
     if (r.size() != 2) return std::nullopt;
@@ -36,7 +36,7 @@ std::optional<std::vector<std::pair<double, double>>> table_points(const Value* 
     if (raw->is_text() || raw->is_map()) return std::nullopt;
     if (!raw->is_list()) throw TypeError("'" + std::string(raw->type_name()) + "' object is not iterable");
     for (const Value& row : raw->as_list()) {
-        const auto t = data_point(row);
+        const auto t = number_pair(row);
         if (!t) return std::nullopt;
         pts.push_back(*t);
     }

@@ -123,18 +123,18 @@ void add_shear_demand(const ResultsByKind& outcome, std::vector<CheckFinding>& o
         if (kind == "sheardemand") sd = as_special_result(e);
     }
     if (sd == nullptr) return;
-    const std::vector<special::SpecialResultRow>* table_row = sd->table("rows");
-    if (table_row == nullptr) return;
+    const std::vector<special::SpecialResultRow>* rows = sd->table("rows");
+    if (rows == nullptr) return;
     std::vector<std::size_t> failures;
-    for (std::size_t i = 0; i < table_row->size(); ++i) {
-        if (row_failed((*table_row)[i])) failures.push_back(i + 1);
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+        if (row_failed((*rows)[i])) failures.push_back(i + 1);
     }
     if (failures.empty()) return;
     std::string ordinal;
     for (std::size_t i = 0; i < failures.size(); ++i) ordinal += (i > 0 ? ", " : "") + std::to_string(failures[i]);
     out.push_back(CheckFinding::warning(
         "SHEARDEMAND-NOSOL",
-        "Shear demand: " + std::to_string(failures.size()) + " of " + std::to_string(table_row->size()) +
+        "Shear demand: " + std::to_string(failures.size()) + " of " + std::to_string(rows->size()) +
             " section length(s) have no converged solution (row" + (failures.size() > 1 ? "s" : "") + " " + ordinal +
             "); those rows are not valid results.",
         "Check the soil movement and the pile-head loading for those section lengths."));

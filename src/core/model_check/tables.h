@@ -153,7 +153,7 @@ inline constexpr PerUnitSystem<ValueRange> ROCK_GAMMA = {
 
 // The stored value of one display unit of unit weight and its label.
 struct DisplayUnit {
-    double item_value;
+    double factor;
     std::string_view label;
 };
 inline constexpr PerUnitSystem<DisplayUnit> GAMMA_DISPLAY = {
@@ -199,7 +199,7 @@ struct RangeText {
     struct Entry {
         std::string system_of_units;
         std::string side;
-        std::string message_text;
+        std::string message;
     };
     std::vector<Entry> entries;
     // The message of (system_of_units, side); KeyError for any other pair.

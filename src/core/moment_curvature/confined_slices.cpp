@@ -79,7 +79,7 @@ void rect_gross_core(const FiberSection& sec, int nslices, std::vector<double>& 
 // Bar circles spread over the slices, one group per material object.
 std::vector<BarGroup> bar_groups(const FiberSection& sec, int nslices) {
     const auto n = static_cast<std::size_t>(nslices);
-    const bool singles = sec.bar_single_areas.size() == sec.bars.size();
+    const bool areas_per_bar = sec.bar_single_areas.size() == sec.bars.size();
     const bool shift_active = CONFINED_BAR_SHIFT.get() && NOMINAL_BAR_SHIFT.get();
     const std::vector<double>& shift_amount = sec.bar_shift;
     std::vector<BarGroup> groups;
@@ -87,7 +87,7 @@ std::vector<BarGroup> bar_groups(const FiberSection& sec, int nslices) {
         const BarEntry& b = sec.bars[i];
         if (b.area <= 0) continue;
         static_cast<void>(material_of(b));
-        const double one_area = (singles && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
+        const double one_area = (areas_per_bar && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
                                     ? sec.bar_single_areas[i]
                                     : b.area;
         const double radius = std::sqrt(one_area / std::numbers::pi);

@@ -116,22 +116,22 @@ inline double plain_concrete_law(double eps, bool nt, const ConcreteParams& B) {
 inline bool is_confined(const ConcreteParams& B) { return B[3] > 0 && B[5] > 0; }
 
 inline double steel_law(double eps, double fy, double Es, double eps_y, double harden, double fu_fy, double esh,
-                   double esu, double dual) {
+                   double esu, double exponent_two) {
     const double a = std::fabs(eps);
     if (a <= eps_y) return Es * eps;
     if (harden == 0.0 || a <= esh) return std::copysign(fy, eps);
     const double q = esu - esh;
     if (q <= 0) return std::copysign(fy, eps);
-    const double k2 = kernel_power((30 * q) + 1, dual);
-    const double m = ((fu_fy * k2 - 60 * q) - 1) / (15 * kernel_power(q, dual));
+    const double k2 = kernel_power((30 * q) + 1, exponent_two);
+    const double m = ((fu_fy * k2 - 60 * q) - 1) / (15 * kernel_power(q, exponent_two));
     const double e = a - esh;
     const double f = fy * ((((m * e) + 2) / ((60 * e) + 2)) + ((e * (60 - m)) / (2 * k2)));
     const double cap = fu_fy * fy;
     return std::copysign(cap < f ? cap : f, eps);
 }
 
-inline double steel_law(double eps, const double* S, double dual) {
-    return steel_law(eps, S[0], S[1], S[2], S[3], S[4], S[5], S[6], dual);
+inline double steel_law(double eps, const double* S, double exponent_two) {
+    return steel_law(eps, S[0], S[1], S[2], S[3], S[4], S[5], S[6], exponent_two);
 }
 
 inline double strand(double eps, double code_id, double E_law_ksi, double grade, double knee, double A, double Bp,
@@ -169,8 +169,8 @@ inline double plain_bar_law(double eps, const BarParams& P) {
 }
 
 // The stress of a bar row (family in column 0).
-inline double bar_law(double eps, const BarParams& P, double dual) {
-    if (P[0] == 0.0) return steel_law(eps, P[1], P[2], P[3], P[4], P[5], P[6], P[7], dual);
+inline double bar_law(double eps, const BarParams& P, double exponent_two) {
+    if (P[0] == 0.0) return steel_law(eps, P[1], P[2], P[3], P[4], P[5], P[6], P[7], exponent_two);
     return strand(eps, P[1], P[2], P[3], P[4], P[5], P[6], P[7]);
 }
 
@@ -247,12 +247,12 @@ bool nb_point_bar_arrays(const FiberSection& sec, int nslices, SetNb& s);
 
 // --- Force kernels --------------------------------------------------------------
 
-ForceMoment general_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual);
-ForceMoment bar_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double F, double M, double dual);
-ForceMoment confined_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual);
-ForceMoment point_bar_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual);
+ForceMoment general_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two);
+ForceMoment bar_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double F, double M, double exponent_two);
+ForceMoment confined_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two);
+ForceMoment point_bar_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two);
 // The section force and moment at depth c in the set's mode.
-ForceMoment kernel_forces(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual);
+ForceMoment kernel_forces(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two);
 
 // The kernel route of section_forces: none when it cannot serve the call.
 std::optional<ForceMoment> nb_section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi,

@@ -98,13 +98,13 @@ ForceMoment point_bar_loop(const SetNb& s, const RowsNb& r, double c, double phi
 
 }  // namespace
 
-ForceMoment point_bar_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual) {
+ForceMoment point_bar_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two) {
     if (s.plain_bar_law && !is_confined(r.Bm))
         return point_bar_loop(
             s, r, c, phi, nt, [](double e, const BarParams& P) { return plain_bar_law(e, P); },
             [](double e, bool n, const ConcreteParams& B) { return plain_concrete_law(e, n, B); });
     return point_bar_loop(
-        s, r, c, phi, nt, [dual](double e, const BarParams& P) { return bar_law(e, P, dual); },
+        s, r, c, phi, nt, [exponent_two](double e, const BarParams& P) { return bar_law(e, P, exponent_two); },
         [](double e, bool n, const ConcreteParams& B) { return concrete_part(e, n, B); });
 }
 

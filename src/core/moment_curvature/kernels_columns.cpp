@@ -20,7 +20,7 @@ std::shared_ptr<const BarColumnData> nb_bar_column_data(const FiberSection& sec)
     std::shared_ptr<BarColumnData> kb = std::make_shared<BarColumnData>();
     try {
         const std::size_t nb = sec.bars.size();
-        const bool singles = sec.bar_single_areas.size() == nb;
+        const bool areas_per_bar = sec.bar_single_areas.size() == nb;
         for (std::size_t i = 0; i < nb; ++i) {
             const BarEntry& b = sec.bars[i];
             const auto row = b.mat ? bar_params(*b.mat) : std::nullopt;
@@ -28,7 +28,7 @@ std::shared_ptr<const BarColumnData> nb_bar_column_data(const FiberSection& sec)
                 kb.reset();
                 break;
             }
-            const double a1 = (singles && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
+            const double a1 = (areas_per_bar && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
                                   ? sec.bar_single_areas[i]
                                   : b.area;
             const auto [d0, d1] = strand_slice_extreme_depths(sec, a1, b.d);
@@ -87,53 +87,53 @@ double max_concrete_compression(const ConcreteParams& B, double phi, double c, d
     return m > 0.0 ? m : first;
 }
 
-double bar_centre_extreme(const BarColumnData& kb, double best, double pre, double c, double phi, double R, double dual) {
+double bar_centre_extreme(const BarColumnData& kb, double best, double pre, double c, double phi, double R, double exponent_two) {
     for (std::size_t i = 0; i < kb.DBAR.size(); ++i)
-        best = extreme_step(best, bar_law(phi * (c - kb.DBAR[i]) + pre, kb.P_bt[i], dual), R);
+        best = extreme_step(best, bar_law(phi * (c - kb.DBAR[i]) + pre, kb.P_bt[i], exponent_two), R);
     return best;
 }
 
-double bar_steel_column(const BarColumnData& kb, double pre, double c, double phi, double R, double dual) {
+double bar_steel_column(const BarColumnData& kb, double pre, double c, double phi, double R, double exponent_two) {
     double best = 0.0;
     for (std::size_t i = 0; i < kb.D0.size(); ++i) {
-        best = extreme_step(best, bar_law(phi * (c - kb.D0[i]) + pre, kb.P_bt[i], dual), R);
-        best = extreme_step(best, bar_law(phi * (c - kb.D1[i]) + pre, kb.P_bt[i], dual), R);
+        best = extreme_step(best, bar_law(phi * (c - kb.D0[i]) + pre, kb.P_bt[i], exponent_two), R);
+        best = extreme_step(best, bar_law(phi * (c - kb.D1[i]) + pre, kb.P_bt[i], exponent_two), R);
     }
     return best;
 }
 
-double tube_steel_column(const TubeColumnData& kt, double t, double c, double phi, int n, double R, double dual) {
+double tube_steel_column(const TubeColumnData& kt, double t, double c, double phi, int n, double R, double exponent_two) {
     double best = 0.0;
     for (std::size_t k = 0; k < kt.TW.size(); ++k)
         for (int j = 0; j < n; ++j) {
             if (!(kt.TW[k][static_cast<std::size_t>(j)] > 0.0)) continue;
             const double d = (j + 0.5) * t;
-            best = extreme_step(best, steel_law(phi * (c - d), kt.S_tub[k].data(), dual), R);
+            best = extreme_step(best, steel_law(phi * (c - d), kt.S_tub[k].data(), exponent_two), R);
         }
     return best;
 }
 
 double sliced_bar_steel_column(const SetNb& s, const BarColumnData& kb, double pitch, double pre, double c, double phi,
-                         double R, double dual) {
+                         double R, double exponent_two) {
     double best = 0.0;
     for (std::size_t k = 0; k < s.G.size(); ++k)
         for (int j = 0; j < s.n; ++j)
             if (s.G[k][j] > 0.0)
                 best = extreme_step(best, steel_law(phi * (c - (static_cast<double>(j) + 0.5) * pitch) + pre,
-                                                s.S_grp[k].data(), dual),
+                                                s.S_grp[k].data(), exponent_two),
                                      R);
-    return bar_centre_extreme(kb, best, pre, c, phi, R, dual);
+    return bar_centre_extreme(kb, best, pre, c, phi, R, exponent_two);
 }
 
 double confined_steel_column(const SetNb& s, const BarColumnData& kb, double pre, double c, double phi, double R,
-                       double dual) {
+                       double exponent_two) {
     double best = 0.0;
     for (std::size_t j = 0; j < s.D.size(); ++j) {
         const double e = phi * (c - s.D[j]) + pre;
         for (std::size_t k = s.ROW_START[j]; k < s.ROW_START[j + 1]; ++k)
-            if (s.RA[k] > 0.0) best = extreme_step(best, steel_law(e, s.S_grp[s.RG[k]].data(), dual), R);
+            if (s.RA[k] > 0.0) best = extreme_step(best, steel_law(e, s.S_grp[s.RG[k]].data(), exponent_two), R);
     }
-    return bar_centre_extreme(kb, best, pre, c, phi, R, dual);
+    return bar_centre_extreme(kb, best, pre, c, phi, R, exponent_two);
 }
 
 }  // namespace
@@ -154,42 +154,42 @@ std::optional<StressColumns> nb_stress_columns(const FiberSection& sec, const Co
     std::shared_ptr<const SetNb> s;
     std::shared_ptr<const BarColumnData> kb;
     std::shared_ptr<const TubeColumnData> kt;
-    int scenario;
+    int steel_column_kind;
     if (rows_on) {
         // The plain column adds tube candidates after the rows' ones.
         if (tube_areas) return std::nullopt;
         s = nb_set(sec, n);
         kb = nb_bar_column_data(sec);
         if (!s || s->mode != 2 || !kb) return std::nullopt;
-        scenario = 1;
+        steel_column_kind = 1;
     } else if (bar_slicing_active(sec)) {
         s = nb_set(sec, n);
         kb = nb_bar_column_data(sec);
         if (!s || s->mode != 1 || !kb) return std::nullopt;
-        scenario = 2;
+        steel_column_kind = 2;
     } else if (!sec.bars.empty()) {
         kb = nb_bar_column_data(sec);
         if (!kb) return std::nullopt;
-        scenario = 3;
+        steel_column_kind = 3;
     } else if (tube_areas) {
         kt = nb_tube_column_data(sec, n);
         if (!kt) return std::nullopt;
-        scenario = 4;
+        steel_column_kind = 4;
     } else {
-        scenario = 5;
+        steel_column_kind = 5;
     }
     const double conc_pre = sec.conc_prestrain;
     const double sig_conc = max_concrete_compression(B, phi, c, t, conc_pre, neglect_tension, n);
     const double sig_conf = Bk ? max_concrete_compression(*Bk, phi, c, t, conc_pre, neglect_tension, n) : 0.0;
     const double pre = sec.prestrain;
     const double R = COLUMN_TIE_REL;
-    const double dual = m->X[0];
+    const double exponent_two = m->X[0];
     double sig_steel = 0.0;
-    switch (scenario) {
-    case 1: sig_steel = confined_steel_column(*s, *kb, pre, c, phi, R, dual); break;
-    case 2: sig_steel = sliced_bar_steel_column(*s, *kb, t, pre, c, phi, R, dual); break;
-    case 3: sig_steel = bar_steel_column(*kb, pre, c, phi, R, dual); break;
-    case 4: sig_steel = tube_steel_column(*kt, t, c, phi, n, R, dual); break;
+    switch (steel_column_kind) {
+    case 1: sig_steel = confined_steel_column(*s, *kb, pre, c, phi, R, exponent_two); break;
+    case 2: sig_steel = sliced_bar_steel_column(*s, *kb, t, pre, c, phi, R, exponent_two); break;
+    case 3: sig_steel = bar_steel_column(*kb, pre, c, phi, R, exponent_two); break;
+    case 4: sig_steel = tube_steel_column(*kt, t, c, phi, n, R, exponent_two); break;
     default: break;
     }
     return StressColumns{sig_conc, sig_conf, sig_steel};

@@ -186,8 +186,8 @@ struct PlainConcreteLaw {
     double operator()(double e, bool nt, const ConcreteParams& B) const { return plain_concrete_law(e, nt, B); }
 };
 struct FullSteelLaw {
-    double dual;
-    double operator()(double e, const double* S) const { return steel_law(e, S, dual); }
+    double exponent_two;
+    double operator()(double e, const double* S) const { return steel_law(e, S, exponent_two); }
 };
 struct PlainSteelLaw {
     double operator()(double e, const double* S) const { return plain_steel_law(e, S); }
@@ -195,15 +195,15 @@ struct PlainSteelLaw {
 
 }  // namespace
 
-ForceMoment general_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual) {
+ForceMoment general_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two) {
     if (!is_confined(r.B) && (!s.A_core || !is_confined(r.Bk))) {
         if (s.plain_tube_law) return general_slice_loop(s, r, c, phi, nt, PlainConcreteLaw{}, PlainConcreteLaw{}, PlainSteelLaw{});
-        return general_slice_loop(s, r, c, phi, nt, PlainConcreteLaw{}, PlainConcreteLaw{}, FullSteelLaw{dual});
+        return general_slice_loop(s, r, c, phi, nt, PlainConcreteLaw{}, PlainConcreteLaw{}, FullSteelLaw{exponent_two});
     }
-    return general_slice_loop(s, r, c, phi, nt, FullConcreteLaw{}, FullConcreteLaw{}, FullSteelLaw{dual});
+    return general_slice_loop(s, r, c, phi, nt, FullConcreteLaw{}, FullConcreteLaw{}, FullSteelLaw{exponent_two});
 }
 
-ForceMoment bar_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double F, double M, double dual) {
+ForceMoment bar_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double F, double M, double exponent_two) {
     const ConcreteParams& B = r.B;
     const double t = s.t;
     const double cen = r.cen_b;
@@ -215,7 +215,7 @@ ForceMoment bar_slice_kernel(const SetNb& s, const RowsNb& r, double c, double p
         for (std::size_t g = 0; g < ng; ++g) {
             const double a = s.G[g][j];
             if (a > 0.0) {
-                const double dF = a * (steel_law(eps, s.S_grp[g].data(), dual) - fc);
+                const double dF = a * (steel_law(eps, s.S_grp[g].data(), exponent_two) - fc);
                 F = F + dF;
                 M = M + dF * (cen - d);
             }
@@ -224,7 +224,7 @@ ForceMoment bar_slice_kernel(const SetNb& s, const RowsNb& r, double c, double p
     return {F, M};
 }
 
-ForceMoment confined_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual) {
+ForceMoment confined_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two) {
     const ConcreteParams& B = r.B;
     const ConcreteParams& Bk = r.Bk;
     double F = 0.0;
@@ -238,24 +238,24 @@ ForceMoment confined_slice_kernel(const SetNb& s, const RowsNb& r, double c, dou
         double f = s.COV[j] != 0.0 ? concrete_part(ec, nt, B) * s.COV[j] : 0.0;
         if (s.CORE[j] != 0.0) f += concrete_part(ec, nt, Bk) * s.CORE[j];
         for (std::size_t k = s.ROW_START[j]; k < s.ROW_START[j + 1]; ++k)
-            f += s.RA[k] * steel_law(eps + pre, s.S_grp[s.RG[k]].data(), dual);
+            f += s.RA[k] * steel_law(eps + pre, s.S_grp[s.RG[k]].data(), exponent_two);
         F += f;
         M += f * s.ARM[j];
     }
     return {F, M};
 }
 
-ForceMoment kernel_forces(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual) {
-    if (s.mode == 2) return confined_slice_kernel(s, r, c, phi, nt, dual);
-    auto [F, M] = general_slice_kernel(s, r, c, phi, nt, dual);
+ForceMoment kernel_forces(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two) {
+    if (s.mode == 2) return confined_slice_kernel(s, r, c, phi, nt, exponent_two);
+    auto [F, M] = general_slice_kernel(s, r, c, phi, nt, exponent_two);
     if (s.mode == 3) {
-        const auto [Fs, Ms] = point_bar_kernel(s, r, c, phi, nt, dual);
+        const auto [Fs, Ms] = point_bar_kernel(s, r, c, phi, nt, exponent_two);
         return {F + Fs, M + Ms};
     }
     // The plain routine adds its empty bar sums: -0.0 becomes +0.0.
     F = F + 0.0;
     M = M + 0.0;
-    if (s.mode == 1) return bar_slice_kernel(s, r, c, phi, nt, F, M, dual);
+    if (s.mode == 1) return bar_slice_kernel(s, r, c, phi, nt, F, M, exponent_two);
     return {F, M};
 }
 

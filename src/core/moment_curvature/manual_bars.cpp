@@ -36,7 +36,7 @@ std::shared_ptr<const ManualBars> manual_bar_areas(const FiberSection& sec, int 
         const auto n = static_cast<std::size_t>(nslices);
         const double pitch = sec.h / nslices;
         const std::vector<double>& shifts = sec.bar_shift;
-        const std::vector<long long>& data_point = sec.point_bar_indices;
+        const std::vector<long long>& point_bar_indices = sec.point_bar_indices;
         std::vector<BarGroup> groups;
         const std::size_t m = std::min(sec.bars.size(), sec.bar_single_areas.size());
         for (std::size_t ib = 0; ib < m; ++ib) {
@@ -45,7 +45,8 @@ std::shared_ptr<const ManualBars> manual_bar_areas(const FiberSection& sec, int 
             if (b.area <= 0.0 || a1 <= 0.0) continue;
             static_cast<void>(material_of(b));
             std::vector<double> band;
-            if (std::find(data_point.begin(), data_point.end(), static_cast<long long>(ib)) != data_point.end()) {
+            if (std::find(point_bar_indices.begin(), point_bar_indices.end(), static_cast<long long>(ib)) !=
+                point_bar_indices.end()) {
                 band.assign(n, 0.0);
                 band[slice_of(b.d, pitch, nslices)] = a1;
             } else {

@@ -65,7 +65,7 @@ struct GeneralSweep {
     // The cracked stage's (curvature, moment) before the running maximum.
     std::vector<std::pair<double, double>> raw_ms;
 
-    MPhiPoint data_point(double phi, bool neg) const {
+    MPhiPoint point_at(double phi, bool neg) const {
         return mphi_point(sec, conc, P, phi, ns, std::nullopt, 100, neg);
     }
 };
@@ -77,14 +77,14 @@ std::optional<MPhiCurve> initial_stiffness(GeneralSweep& g) {
     const Concrete& conc = g.conc;
     const double h = g.h;
     const double phi0 = py_max(1e-06, 0.05 * std::fabs(conc.eps_r) / h);
-    g.ei0 = g.data_point(phi0, false).EI;
+    g.ei0 = g.point_at(phi0, false).EI;
     if (RC_TENSION_UNCRACKED_EI0.get() && g.P < 0.0 && !(g.ei0 > 0.0)) {
         const auto pu =
             rc_uncracked_tension_point(sec, conc, g.P, py_max(1e-06, 0.05 * std::fabs(conc.eps_r) / h), g.ns);
         if (pu && pu->EI > 0.0) {
             g.ei0 = pu->EI;
         } else if (MPHI_M_NEG_STOP.get()) {
-            const MPhiPoint pt1 = g.data_point(mphi_table_grid(conc.units, h), false);
+            const MPhiPoint pt1 = g.point_at(mphi_table_grid(conc.units, h), false);
             if (pt1.converged && pt1.M < 0.0) return MPhiCurve{{pt1}, pt1.M};
         }
     }
@@ -111,7 +111,7 @@ void cracking_point(GeneralSweep& g) {
             const long long g_nw = newton_grid_step(sec, conc, g.P, grid, g.ns);
             k = g_nw > g_kin ? g_nw : g_kin;
         }
-        while (k > 1 && g.data_point(static_cast<double>(k) * grid, false).eps_comp >= g.o.eps_comp_limit) k -= 1;
+        while (k > 1 && g.point_at(static_cast<double>(k) * grid, false).eps_comp >= g.o.eps_comp_limit) k -= 1;
         g.phiCr = static_cast<double>(k > 1 ? k : 1) * grid;
     } else {
         g.Mcr = sec.c_tens > 0 ? fr * sec.gross_I / sec.c_tens : 0.0;
@@ -129,7 +129,7 @@ std::vector<double> uncracked_curvatures(const GeneralSweep& g, std::optional<MP
         bool overshoot_cracked = false;
         if (!g.confined_grid && RC_PHI_CR_OVERSHOOT_CRACK.get() && !phis_unc.empty() &&
             phis_unc.back() > phiCr + 1e-15) {
-            pt_over_unc = g.data_point(phis_unc.back(), false);
+            pt_over_unc = g.point_at(phis_unc.back(), false);
             const double eps_t_over = phis_unc.back() * (g.sec.conc_tens_edge - pt_over_unc->c);
             overshoot_cracked = eps_t_over >= cracking_strain(g.sec, g.conc);
         }
@@ -152,7 +152,7 @@ void uncracked_points(GeneralSweep& g, const std::vector<double>& phis_unc,
             g.pts.push_back(elastic_point(phi, g.ei0));
             continue;
         }
-        MPhiPoint pt = (pt_over_unc && phi == pt_over_unc->phi) ? *pt_over_unc : g.data_point(phi, false);
+        MPhiPoint pt = (pt_over_unc && phi == pt_over_unc->phi) ? *pt_over_unc : g.point_at(phi, false);
         if (auto pu = rc_uncracked_tension_point(g.sec, g.conc, g.P, phi, g.ns)) {
             pt = *pu;
             uncracked_tension_found = true;
@@ -240,7 +240,7 @@ void cracked_points(GeneralSweep& g, std::vector<double>& phis_cr) {
             phi = phis_cr[k];
         }
         if (phi <= 0) continue;
-        MPhiPoint pt = g.data_point(phi, true);
+        MPhiPoint pt = g.point_at(phi, true);
         if (CFCC_STOP_NONCONV_TAIL.get() && g.has_cfcc && !pt.converged && any_converged(pts)) break;
         g.raw_ms.emplace_back(phi, pt.M);
         const double M = g.adjust ? py_max(pt.M, m_run) : pt.M;
@@ -274,7 +274,7 @@ void close_at_end_strain(GeneralSweep& g) {
     double hi_ph = pts.back().phi;
     for (int i = 0; i < 8; ++i) {
         const double ph = 0.5 * (lo_ph + hi_ph);
-        if (g.data_point(ph, true).eps_comp >= eps_term_x)
+        if (g.point_at(ph, true).eps_comp >= eps_term_x)
             hi_ph = ph;
         else
             lo_ph = ph;
@@ -287,7 +287,7 @@ void close_at_end_strain(GeneralSweep& g) {
         }
     }
     std::erase_if(pts, [&](const MPhiPoint& p) { return !(p.phi < phi_end - 1e-15); });
-    MPhiPoint pt = g.data_point(phi_end, true);
+    MPhiPoint pt = g.point_at(phi_end, true);
     double M = pt.M;
     if (g.adjust) {
         double max_m_before_end = g.Mcr;
@@ -320,13 +320,13 @@ void plateau_corner(GeneralSweep& g) {
     double hi_ph = raw_ms[*k_up].first;
     for (int i = 0; i < 12; ++i) {
         const double ph = 0.5 * (lo_ph + hi_ph);
-        if (g.data_point(ph, true).M >= Mcr)
+        if (g.point_at(ph, true).M >= Mcr)
             hi_ph = ph;
         else
             lo_ph = ph;
     }
     for (double ph : {hi_ph * 0.999, hi_ph * 1.001}) {
-        MPhiPoint pt = g.data_point(ph, true);
+        MPhiPoint pt = g.point_at(ph, true);
         const double M = pt.M >= Mcr ? pt.M : Mcr;
         pt.M = M;
         pt.EI = M / ph;

@@ -106,13 +106,13 @@ MPhiPoint mphi_point(const FiberSection& sec_in, const Concrete& conc, double P,
                      .cracked = neglect_tension};
 }
 
-double max_compression(std::span<const double> item_value) {
-    if (item_value.empty()) return 0.0;
-    double m = item_value[0];
-    for (double v : item_value.subspan(1))
+double max_compression(std::span<const double> stresses) {
+    if (stresses.empty()) return 0.0;
+    double m = stresses[0];
+    for (double v : stresses.subspan(1))
         if (v > m) m = v;
     if (m > 0.0) return m;
-    return item_value[0];
+    return stresses[0];
 }
 
 StressColumns stress_columns(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,

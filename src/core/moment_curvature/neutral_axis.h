@@ -150,7 +150,7 @@ struct StressColumns {
 StressColumns stress_columns(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                               bool neglect_tension);
 // The largest value when it is positive, else the first; 0.0 for none.
-double max_compression(std::span<const double> item_value);
+double max_compression(std::span<const double> stresses);
 
 // Whether a steel tube fibre of the test grid has reached its yield stress.
 bool tube_yielded(const FiberSection& sec, double c, double phi, int nslices = 100);

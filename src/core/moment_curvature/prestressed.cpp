@@ -81,13 +81,13 @@ MPhiCurve prestressed_path(const FiberSection& sec_in, const Concrete& conc, con
         knee = Knee{0.0, 0.0};
     }
     const FiberSection& sec = duplicate ? *duplicate : sec_in;
-    auto data_point = [&](double phi, bool neg) { return mphi_point(sec, conc, P, phi, ns, std::nullopt, 100, neg); };
+    auto point_at = [&](double phi, bool neg) { return mphi_point(sec, conc, P, phi, ns, std::nullopt, 100, neg); };
 
     // Plateau end: the list reaches two grid steps past the step at which the
     // cracked section regains the knee moment.
     if (knee.phiCr < INF && grid_ps > 0 && knee.Mcr > 0) {
         const long long g0 = nearest_even_int(knee.phiCr / grid_ps);
-        auto upward = [&](long long g) { return data_point(static_cast<double>(g) * grid_ps, true).M >= knee.Mcr; };
+        auto upward = [&](long long g) { return point_at(static_cast<double>(g) * grid_ps, true).M >= knee.Mcr; };
         long long lo = g0;
         long long hi = std::min(4 * g0 + 8, 400LL);
         if (upward(hi)) {
@@ -130,7 +130,7 @@ MPhiCurve prestressed_path(const FiberSection& sec_in, const Concrete& conc, con
             if (k < phis.size()) phi = phis[k];
         }
         const bool neg_t = phi > knee.phiCr;
-        MPhiPoint pt = data_point(phi, neg_t);
+        MPhiPoint pt = point_at(phi, neg_t);
         if (newton && !neg_t) pt = newton_root_point(sec, conc, P, phi, ns, pt);
         if (o.adjust_softening) {
             if (pt.M < m_max) {

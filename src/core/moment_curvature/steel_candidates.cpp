@@ -60,11 +60,11 @@ std::vector<double> steel_stresses(const FiberSection& sec, double c, double phi
         for (const auto& [e, mat] : steel_candidates(sec, c, phi, nslices)) out.push_back(mat->stress(e));
         return out;
     }
-    const bool singles = sec.bar_single_areas.size() == sec.bars.size();
+    const bool areas_per_bar = sec.bar_single_areas.size() == sec.bars.size();
     for (std::size_t i = 0; i < sec.bars.size(); ++i) {
         const BarEntry& b = sec.bars[i];
         const BarMaterial& mat = material_of(b);
-        const double a1 = (singles && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
+        const double a1 = (areas_per_bar && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
                               ? sec.bar_single_areas[i]
                               : b.area;
         const auto [d0, d1] = strand_slice_extreme_depths(sec, a1, b.d);
@@ -85,10 +85,10 @@ double critical_steel_strain(const FiberSection& sec, double c, double phi, int 
     return eps;
 }
 
-double signed_extreme(std::span<const double> item_value) {
+double signed_extreme(std::span<const double> candidates) {
     const double R = COLUMN_TIE_REL;
     double best = 0.0;
-    for (double v : item_value) {
+    for (double v : candidates) {
         if (std::fabs(v) > std::fabs(best) * (1.0 + R)) best = v;
         else if (std::fabs(v) >= std::fabs(best) * (1.0 - R) && v > best) best = v;
     }

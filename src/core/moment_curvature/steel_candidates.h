@@ -21,6 +21,6 @@ std::vector<double> steel_stresses(const FiberSection& sec, double c, double phi
 double critical_steel_strain(const FiberSection& sec, double c, double phi, int nslices);
 // The value of largest magnitude, a near tie (relative COLUMN_TIE_REL) going
 // to the larger signed value; 0.0 for no values.
-double signed_extreme(std::span<const double> item_value);
+double signed_extreme(std::span<const double> candidates);
 
 }  // namespace kelvara::core::moment_curvature

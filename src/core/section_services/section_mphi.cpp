@@ -81,10 +81,10 @@ SectionMphiResultPtr compute_section_mphi(const Section& section, std::string_vi
         const std::vector<mc::MPhiPoint> cut = caltrans_fit_points(t.pts, sec, conc);
         const std::optional<double> ovr = ei_el_caltrans(sec, conc, cut, section, units);
         if (const auto ideal = mc::caltrans_idealize(cut, eps_y_model(*fib), ovr)) {
-            const std::vector<mc::MPhiPoint> dual = {{ideal->phi_yi, ideal->M_p, ideal->EI_el, 0.0, 0.0, 0.0},
+            const std::vector<mc::MPhiPoint> bilinear_points = {{ideal->phi_yi, ideal->M_p, ideal->EI_el, 0.0, 0.0, 0.0},
                                                     {ideal->phi_u, ideal->M_p, ideal->M_p / ideal->phi_u, 0.0, 0.0, 0.0}};
             return std::make_shared<const SectionMphiResult>(
-                SectionMphiResult{mc::ei_of_curvature(dual, ideal->EI_el), nomM != 0.0 ? nomM : ideal->M_p, ideal->EI_el});
+                SectionMphiResult{mc::ei_of_curvature(bilinear_points, ideal->EI_el), nomM != 0.0 ? nomM : ideal->M_p, ideal->EI_el});
         }
     }
     const bool ps = sec.prestressed && !t.pts.empty();

@@ -119,7 +119,7 @@ SvKey sv_key(const SoilLayers& layers, std::optional<double> wt, double gamma_w,
     for (const LayerRow& r : layers) {
         SvKey::TableRow b{r.z_top, r.z_bot, std::nullopt};
         if (r.material) b.gamma = std::pair<double, double>{r.material->gamma_unsat, r.material->gamma_sat};
-        k.table_row.push_back(b);
+        k.layers.push_back(b);
     }
     k.wt = wt;
     k.gamma_w = gamma_w;

@@ -109,7 +109,7 @@ struct SvKey {
         std::optional<std::pair<double, double>> gamma;  // (unsat, sat); none without material
         bool operator==(const TableRow&) const = default;
     };
-    std::vector<TableRow> table_row;
+    std::vector<TableRow> layers;
     std::optional<double> wt;
     double gamma_w = 0.0;
     double max_search = 2000.0;

@@ -19,6 +19,6 @@ std::vector<double> shear_demand_lengths(const SpecialAnalyses& sp, double L);
 // The table (sorted by depth) cut at Ls: the points above Ls as they are and
 // one point at Ls interpolated between its neighbours; empty when Ls is at
 // or above the first point.
-std::vector<MovementPoint> sd_movement_profile(const std::vector<MovementPoint>& data_table, double Ls);
+std::vector<MovementPoint> sd_movement_profile(const std::vector<MovementPoint>& movements, double Ls);
 
 }  // namespace kelvara::core::special

@@ -27,19 +27,19 @@ double value_at(const std::vector<double>& depth, const std::vector<double>& f, 
 }
 
 std::vector<MovementPoint> movement_table(const SpecialAnalyses& sp, double L, double z0) {
-    std::vector<MovementPoint> data_table;
+    std::vector<MovementPoint> movements;
     if (sp.sd_move_mode == 1) {
-        for (const Value& table_row : sp.sd_movements) {
-            List contents = table_row.is_list() ? table_row.as_list() : List{table_row};
+        for (const Value& entry : sp.sd_movements) {
+            List contents = entry.is_list() ? entry.as_list() : List{entry};
             contents.emplace_back(0.0);
             contents.emplace_back(0.0);
-            data_table.emplace_back(py_float(contents[0]), py_float(contents[1]));
+            movements.emplace_back(py_float(contents[0]), py_float(contents[1]));
         }
-        std::stable_sort(data_table.begin(), data_table.end());
+        std::stable_sort(movements.begin(), movements.end());
     } else if (L > z0) {
-        data_table = {{z0, static_cast<double>(sp.sd_move_ground)}, {L, static_cast<double>(sp.sd_move_tip)}};
+        movements = {{z0, static_cast<double>(sp.sd_move_ground)}, {L, static_cast<double>(sp.sd_move_tip)}};
     }
-    return data_table;
+    return movements;
 }
 
 }  // namespace

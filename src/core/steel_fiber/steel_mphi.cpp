@@ -21,7 +21,7 @@ namespace {
 
 bool us(std::string_view units) { return units == "US"; }
 
-std::string item_name(const Section& s) { return s.name; }
+std::string section_name(const Section& s) { return s.name; }
 
 std::string g4(double x) { return format_float(x, ",.4g"); }
 
@@ -78,13 +78,13 @@ std::optional<SteelCurvePoints> steel_mphi_pts(const Section& section, std::stri
     const SteelInputs b = read_steel_inputs(section.params, units);
 
     if (AISC_PIPE_ZERO_CAP && is_aisc_pipe(section) && std::fabs(P) > 0.0)
-        throw AxialCapacityError("Section '" + item_name(section) + "' (AISC Pipe shape) has no axial capacity in " +
+        throw AxialCapacityError("Section '" + section_name(section) + "' (AISC Pipe shape) has no axial capacity in " +
                                  (P > 0 ? "compression" : "tension") + "; an axial thrust of " + g4(P) +
                                  " cannot be carried. Use zero axial load, or model the pile as a Steel Pipe section.");
     const double A_st = axial_steel_area(section, units);
     if (A_st > 0 && b.fy > 0 && std::fabs(P) > (1.02 * A_st) * b.fy)
         throw AxialCapacityError("Axial thrust " + g4(P) + " exceeds the steel squash load A*fy = " + g4(A_st * b.fy) +
-                                 " of section '" + item_name(section) + "'.");
+                                 " of section '" + section_name(section) + "'.");
 
     auto steel = std::make_shared<const mc::Steel>(mc::SteelFields{.fy = b.fy,
                                                                    .Es = b.Es,

@@ -153,7 +153,7 @@ TEST(FileErrors, RaisedErrorsKeepTheirCause) {
             g.raise_from_current();
         }
     } catch (const PermissionError& e) {
-        EXPECT_EQ(e.message(), g.message_text);
+        EXPECT_EQ(e.message(), g.text);
         try {
             std::rethrow_if_nested(e);
             FAIL();

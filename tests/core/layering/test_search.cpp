@@ -45,7 +45,7 @@ TEST(EquivSearch, BoundariesAndWaterTableStopTheJump) {
     // The same clay in two rows and a water table deeper than the root: the
     // profile is the column itself, so the root is unchanged.
     const MatRef c = testkit::clay(30.0);
-    const SoilLayers t = testkit::data_table({{2.0, c}, {50.0, c}});
+    const SoilLayers t = testkit::layers_from({{2.0, c}, {50.0, c}});
     for (double target : {400.0, 2000.0}) {
         const auto h = find_equiv_depth_2pass(c.get(), 1.0, target, 9.81, 100.0, "static", &t);
         ASSERT_TRUE(h);
@@ -57,7 +57,7 @@ TEST(EquivSearch, LinearStretchEndsAtALayerBoundary) {
     // The column of clay cu 30 under the real profile: γ 18 down to 3, then
     // 10. pu = 90 + 33·z above 3 and 114 + 25·z below, up to the cap 270.
     const MatRef c = testkit::clay(30.0, 18.0);
-    const SoilLayers t = testkit::data_table({{3.0, c}, {20.0, testkit::clay(30.0, 10.0)}});
+    const SoilLayers t = testkit::layers_from({{3.0, c}, {20.0, testkit::clay(30.0, 10.0)}});
     const double target = 600.0;
     // 418.5 up to 3, then 114·(h − 3) + 12.5·(h² − 9).
     const double q = target - 418.5 + 114.0 * 3.0 + 12.5 * 9.0;
@@ -132,7 +132,7 @@ TEST(EquivSearch, MemoMapReturnsTheStoredValue) {
 // --- the sand pass on arrays ------------------------------------------------
 
 struct Profile {
-    const char* item_name;
+    const char* label;
     SoilLayers layers;
     bool use_layers;
     std::optional<double> wt;
@@ -143,9 +143,9 @@ std::vector<Profile> test_profiles() {
     return {
         {"homogen", {}, false, std::nullopt},
         {"homogen, muka air", {}, false, 1.7},
-        {"pasir di atas lempung", testkit::data_table({{3.0, s1}, {9.0, c1}, {30.0, s2}}), true, std::nullopt},
-        {"lempung di atas pasir, muka air", testkit::data_table({{2.5, c1}, {12.0, s2}}), true, 4.0},
-        {"tiga lapis, muka air di batas", testkit::data_table({{1.0, s2}, {4.0, c1}, {7.5, s1}}), true, 4.0},
+        {"pasir di atas lempung", testkit::layers_from({{3.0, s1}, {9.0, c1}, {30.0, s2}}), true, std::nullopt},
+        {"lempung di atas pasir, muka air", testkit::layers_from({{2.5, c1}, {12.0, s2}}), true, 4.0},
+        {"tiga lapis, muka air di batas", testkit::layers_from({{1.0, s2}, {4.0, c1}, {7.5, s1}}), true, 4.0},
     };
 }
 
@@ -161,18 +161,18 @@ TEST(SandSearch, ArrayAndPointEvaluationGiveTheSameBits) {
                     for (double target : {0.0, 3.0, 150.0, 40000.0}) {
                         const MatRef m = mat("sand_reese", prm, 18.5, 20.5);
                         const SoilLayers* L = pr.use_layers ? &pr.layers : nullptr;
-                        std::optional<double> vek, data_point;
+                        std::optional<double> vek, plain;
                         {
                             settings::ScopedOverride<bool> on(EQ_SAND_VECTORIZED, true);
                             vek = find_equiv_depth_sand_vec(*m, b, target, 9.81, pr.wt, loading, L, 0.01, 2000.0);
                         }
                         {
                             settings::ScopedOverride<bool> off(EQ_SAND_VECTORIZED, false);
-                            data_point = find_equiv_depth_sand_vec(*m, b, target, 9.81, pr.wt, loading, L, 0.01, 2000.0);
+                            plain = find_equiv_depth_sand_vec(*m, b, target, 9.81, pr.wt, loading, L, 0.01, 2000.0);
                         }
-                        ASSERT_TRUE(vek.has_value()) << pr.item_name;
-                        EXPECT_EQ(std::bit_cast<std::uint64_t>(*vek), std::bit_cast<std::uint64_t>(*data_point))
-                            << pr.item_name << " " << loading << " b=" << b << " target=" << target;
+                        ASSERT_TRUE(vek.has_value()) << pr.label;
+                        EXPECT_EQ(std::bit_cast<std::uint64_t>(*vek), std::bit_cast<std::uint64_t>(*plain))
+                            << pr.label << " " << loading << " b=" << b << " target=" << target;
                         ++n;
                     }
     EXPECT_GT(n, 0);

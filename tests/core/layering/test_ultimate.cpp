@@ -177,14 +177,14 @@ TEST(PuKernel, ApiSandFastPathEqualsTheCurve) {
 }
 
 TEST(PuKernel, UserCurveAndElasticSubgrade) {
-    auto data_point = [](std::initializer_list<std::pair<double, double>> pts) {
+    auto user_py = [](std::initializer_list<std::pair<double, double>> pts) {
         List l;
         for (auto [y, p] : pts) l.push_back(Value(List{Value(y), Value(p)}));
         return mat("user_py", Map{{"points", Value(l)}});
     };
-    const MatRef u = data_point({{0.0, 0.0}, {0.1, 5.0}, {0.05, 7.0}});
+    const MatRef u = user_py({{0.0, 0.0}, {0.1, 5.0}, {0.05, 7.0}});
     EXPECT_EQ(pu_shallow_for_layer(u.get(), 1.0, 2.0, 30.0, "static"), 7.0);
-    const MatRef neg = data_point({{0.0, 0.0}, {0.1, 5.0}, {0.2, -4.0}});
+    const MatRef neg = user_py({{0.0, 0.0}, {0.1, 5.0}, {0.2, -4.0}});
     EXPECT_EQ(pu_shallow_for_layer(neg.get(), 1.0, 2.0, 30.0, "static"), 4.0);
     EXPECT_EQ(pu_shallow_for_layer(mat("user_py").get(), 1.0, 2.0, 30.0, "static"), 0.0);
     // An infinite ultimate without pu or pc entries counts as no resistance.
@@ -196,7 +196,7 @@ TEST(PuKernel, UserCurveAndElasticSubgrade) {
 
 TEST(PuHom, StressSourcesInOrder) {
     const MatRef c = testkit::clay(30.0, 18.0);
-    const SoilLayers t = testkit::data_table({{2.0, testkit::clay(30.0, 16.0)}, {10.0, c}});
+    const SoilLayers t = testkit::layers_from({{2.0, testkit::clay(30.0, 16.0)}, {10.0, c}});
     const double z = 4.0;
     // Homogeneous column of the material itself.
     EXPECT_EQ(pu_hom(c.get(), 1.0, z, 9.81, std::nullopt, "static"),

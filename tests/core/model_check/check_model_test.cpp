@@ -49,8 +49,8 @@ TEST(CheckModel, PileLengthMustBePositiveUnlessTheProjectIsNewAndBlank) {
         double length_value;
         bool blank;
         bool expected_value;
-    } data_table[] = {{0.0, false, true}, {0.0, true, false}, {-1.0, false, true}, {-1.0, true, false}, {10.0, false, false}};
-    for (const auto& c : data_table) {
+    } cases[] = {{0.0, false, true}, {0.0, true, false}, {-1.0, false, true}, {-1.0, true, false}, {10.0, false, false}};
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.pile_total_length = c.length_value;
         p.is_blank_project = c.blank;
@@ -70,12 +70,12 @@ TEST(CheckModel, EveryLoadCaseSwitchedOffIsAConventionalWarning) {
         const char* mode;
         std::vector<bool> to_run;
         bool expected_value;
-    } data_table[] = {
+    } cases[] = {
         {"conventional", {false, false, false}, true}, {"conventional", {false, true, false}, false},
         {"conventional", {}, false},                   {"lrfd", {false, false, false}, false},
         {"nonlinear_ei", {false}, false},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.options.mode = c.mode;
         p.pile_head_loads.clear();

@@ -136,11 +136,11 @@ TEST(ModelCheckReaders, ChoiceTextsAndBundleSizes) {
     const struct {
         const char* item_text;
         Value n;
-    } data_table[] = {{"b3", Value(3)},    {"b4", Value(4)},   {"b", Value(1)},      {"bx", Value(1)},
+    } cases[] = {{"b3", Value(3)},    {"b4", Value(4)},   {"b", Value(1)},      {"bx", Value(1)},
                  {"single", Value(1)}, {"b 2 ", Value(2)}, {"b-5", Value(-5)},   {"b4.0", Value(1)},
                  {"", Value(1)},       {"B4", Value(1)},   {"b1_0", Value(10)},
                  {"b99999999999999999999", Value(BigInt{"99999999999999999999"})}};
-    for (const auto& c : data_table) EXPECT_EQ(bundle_size(c.item_text), c.n) << c.item_text;
+    for (const auto& c : cases) EXPECT_EQ(bundle_size(c.item_text), c.n) << c.item_text;
     EXPECT_EQ(float_blank_zero(Value()), 0.0);
     EXPECT_EQ(float_blank_zero(Value("1.5")), 1.5);
     EXPECT_THROW(float_blank_zero(Value("x")), ValueError);

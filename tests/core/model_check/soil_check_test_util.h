@@ -21,9 +21,9 @@ inline Project make_project(double length_value = 10.0) {
     return p;
 }
 
-inline SoilMaterial ground(std::string model, Map params = {}, std::string item_name = "Soil") {
+inline SoilMaterial ground(std::string model, Map params = {}, std::string name = "Soil") {
     SoilMaterial m;
-    m.name = std::move(item_name);
+    m.name = std::move(name);
     m.model_key = std::move(model);
     m.params = std::move(params);
     m.gamma_unsat = 18.0;

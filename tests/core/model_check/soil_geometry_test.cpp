@@ -37,10 +37,10 @@ TEST(SoilLayerTable, DepthsMaterialsAndUsedIndices) {
 Project three_layers(bool flags) {
     Project p = testkit::make_project(6.0);
     p.options.n_increments = 6;
-    const double item_value[] = {10, 20, 30};
+    const double cu_values[] = {10, 20, 30};
     const double layer_thickness[] = {1, 2, 3};
     for (int i = 0; i < 3; ++i) {
-        SoilMaterial m = ground("stiff_clay_fw", {{"cu", item_value[i]}});
+        SoilMaterial m = ground("stiff_clay_fw", {{"cu", cu_values[i]}});
         m.split_continuation = flags && i > 0;
         soil_layer(p, layer_thickness[i], m);
     }

@@ -13,13 +13,13 @@ namespace {
 using testkit::ground;
 
 // How the soil rules read one stored parameter, all readers side by side.
-// item_value: material_value with default 7.5; numeric_value: the sand tests' number (nullopt
+// material_value: material_value with default 7.5; numeric_value: the sand tests' number (nullopt
 // when it does not convert); rock_item: the massive-rock moduli, which let a
 // conversion error through (nullopt: raises).
 struct ReaderRow {
-    const char* item_name;
+    const char* label;
     std::optional<Value> store_entry;  // nullopt: key absent
-    double item_value;
+    double material_value;
     std::optional<double> numeric_value;
     std::optional<double> rock_item;
 };
@@ -42,15 +42,15 @@ TEST(SoilReaders, OneTableForEveryStoredForm) {
         {"negative", Value(-3), -3.0, -3.0, -3.0},
     };
     for (const auto& b : cases) {
-        SCOPED_TRACE(b.item_name);
+        SCOPED_TRACE(b.label);
         SoilMaterial m = ground("soft_clay");
         if (b.store_entry) m.params.set("x", *b.store_entry);
         const double n = material_value(m, "x", 7.5);
         const auto a = key_number(m.params, "x");
-        if (std::isnan(b.item_value)) {
+        if (std::isnan(b.material_value)) {
             EXPECT_TRUE(std::isnan(n));
         } else {
-            EXPECT_EQ(n, b.item_value);
+            EXPECT_EQ(n, b.material_value);
         }
         ASSERT_EQ(a.has_value(), b.numeric_value.has_value());
         if (b.rock_item) {
@@ -76,12 +76,12 @@ TEST(SoilReaders, IntegerBeyondDoubleRangeOverflowsAsAPlainConversion) {
 
 TEST(SoilReaders, SandTests) {
     struct Scenario {
-        const char* item_name;
+        const char* label;
         std::string model;
         Map params;
         bool vacant, alpha, small_si;
     };
-    const std::vector<Scenario> scenario = {
+    const std::vector<Scenario> cases = {
         {"G0 missing", "small_strain_sand", {}, true, false, false},
         {"G0 0, e and Cu given", "small_strain_sand", {{"G0", 0}, {"e", 0.7}, {"Cu", 2}}, false, false, false},
         {"G0 0, e 0", "small_strain_sand", {{"G0", 0}, {"e", 0}, {"Cu", 2}}, true, false, false},
@@ -108,8 +108,8 @@ TEST(SoilReaders, SandTests) {
         {"enhanced as text", "api_sand", {{"enhanced", "yes"}, {"alpha", "60"}}, false, true, false},
         {"other model", "soft_clay", {{"G0", 90}, {"enhanced", true}, {"alpha", 60}}, false, false, false},
     };
-    for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
         const SoilMaterial m = ground(c.model, c.params);
         EXPECT_EQ(g0_missing(m), c.vacant);
         EXPECT_EQ(alpha_enh(m), c.alpha);
@@ -130,9 +130,9 @@ TEST(SoilReaders, PresentWithoutValueIsZeroNotTheDefault) {
 }
 
 TEST(SoilReaders, IncrementCountOfTheNodeGrid) {
-    const std::vector<std::pair<std::int64_t, int>> scenario = {{0, 100}, {-5, 100}, {501, 100}, {500, 500},
+    const std::vector<std::pair<std::int64_t, int>> cases = {{0, 100}, {-5, 100}, {501, 100}, {500, 500},
                                                              {1, 1},   {120, 120}, {39, 39}};
-    for (auto [n, expected_value] : scenario) {
+    for (auto [n, expected_value] : cases) {
         ProgramOptions o;
         o.n_increments = n;
         EXPECT_EQ(n_inc_node(o), expected_value) << n;

@@ -26,13 +26,13 @@ TEST(MphiGrid, DepthRule) {
         bool is_composite;
         double steps;
     };
-    const std::vector<Scenario> scenario{
+    const std::vector<Scenario> cases{
         {"US", 35.99, false, US},      {"US", 36.0, false, US / 2},   {"US", 59.999, false, US / 2},
         {"US", 60.0, false, US / 3},   {"US", 144.0, false, US / 6},  {"US", 8.0, false, US},
         {"SI", 0.9144, false, SI / 2}, {"SI", 1.5, false, SI / 2},    {"SI", 1.524, false, SI / 3},
         {"US", 144.0, true, US},       {"SI", 3.0, true, SI},
     };
-    for (const Scenario& k : scenario) {
+    for (const Scenario& k : cases) {
         SCOPED_TRACE(k.h);
         EXPECT_EQ(mphi_grid(k.units, k.h, k.is_composite), k.steps);
     }
@@ -108,16 +108,16 @@ TEST(CasingTailLimit, RingThreshold) {
     EXPECT_NEAR(casing_tail_limit(s, 100.0), -100.0 / (A * 200000000.0), 1e-18);
 }
 
-MPhiPoint data_point(double M, bool conv) {
+MPhiPoint point_with_moment(double M, bool conv) {
     return MPhiPoint{.phi = 1.0, .M = M, .EI = M, .c = 0.0, .eps_comp = 0.0, .eps_tens = 0.0, .converged = conv};
 }
 
 TEST(FallbackNominal, LargestConvergedFiniteMoment) {
     const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(fallback_nominal_moment(std::vector{data_point(5.0, true), data_point(9.0, false), data_point(7.0, true)}), 7.0);
-    EXPECT_EQ(fallback_nominal_moment(std::vector{data_point(inf, true), data_point(1e30, true), data_point(3.0, true)}), 3.0);
-    EXPECT_EQ(fallback_nominal_moment(std::vector{data_point(-5.0, true), data_point(-2.0, true)}), -2.0);
-    for (const std::vector<MPhiPoint>& vacant : {std::vector<MPhiPoint>{}, std::vector{data_point(1.0, false)}}) {
+    EXPECT_EQ(fallback_nominal_moment(std::vector{point_with_moment(5.0, true), point_with_moment(9.0, false), point_with_moment(7.0, true)}), 7.0);
+    EXPECT_EQ(fallback_nominal_moment(std::vector{point_with_moment(inf, true), point_with_moment(1e30, true), point_with_moment(3.0, true)}), 3.0);
+    EXPECT_EQ(fallback_nominal_moment(std::vector{point_with_moment(-5.0, true), point_with_moment(-2.0, true)}), -2.0);
+    for (const std::vector<MPhiPoint>& vacant : {std::vector<MPhiPoint>{}, std::vector{point_with_moment(1.0, false)}}) {
         try {
             fallback_nominal_moment(vacant);
             ADD_FAILURE();

@@ -125,14 +125,14 @@ TEST(KernelLaws, SteelAndStrandRowsGiveThePlainStressesBitForBit) {
         test::strand(160.0, "bar"),
         test::strand(354.0, "cfcc", "SI"),
     };
-    const double dual = 2.0;
+    const double exponent_two = 2.0;
     for (const auto& m : mats) {
         const auto P = bar_params(*m, true);
         ASSERT_TRUE(P);
         for (double e : test_strains(0.002, 0.004, -0.0001)) {
             const double want = m->stress(e);
-            EXPECT_TRUE(identical(bar_law(e, *P, dual), want)) << e << " " << bar_law(e, *P, dual) << " " << want;
-            EXPECT_TRUE(identical(bar_law(-e, *P, dual), m->stress(-e))) << -e;
+            EXPECT_TRUE(identical(bar_law(e, *P, exponent_two), want)) << e << " " << bar_law(e, *P, exponent_two) << " " << want;
+            EXPECT_TRUE(identical(bar_law(-e, *P, exponent_two), m->stress(-e))) << -e;
         }
     }
 }
@@ -140,20 +140,20 @@ TEST(KernelLaws, SteelAndStrandRowsGiveThePlainStressesBitForBit) {
 TEST(KernelLaws, SteelAndStrandEdges) {
     const Steel s(SteelFields{.fy = 60000.0, .units = "US", .harden = true});
     const auto S = *steel_params(s);
-    const double dual = 2.0;
-    EXPECT_EQ(steel_law(s.eps_y, S.data(), dual), s.Es * s.eps_y);
-    EXPECT_EQ(steel_law(-s.esh, S.data(), dual), -60000.0);
-    EXPECT_TRUE(identical(steel_law(-0.0, S.data(), dual), -0.0));
+    const double exponent_two = 2.0;
+    EXPECT_EQ(steel_law(s.eps_y, S.data(), exponent_two), s.Es * s.eps_y);
+    EXPECT_EQ(steel_law(-s.esh, S.data(), exponent_two), -60000.0);
+    EXPECT_TRUE(identical(steel_law(-0.0, S.data(), exponent_two), -0.0));
     // Past esu the hardening curve goes on (and falls again), bounded by
     // fu/fy * fy; near esu the bound holds.
-    EXPECT_EQ(steel_law(0.5, S.data(), dual), s.stress(0.5));
-    EXPECT_EQ(steel_law(s.esu, S.data(), dual), 1.25 * 60000.0);
+    EXPECT_EQ(steel_law(0.5, S.data(), exponent_two), s.stress(0.5));
+    EXPECT_EQ(steel_law(s.esu, S.data(), exponent_two), 1.25 * 60000.0);
     auto flat = S;
     flat[3] = 0.0;
-    EXPECT_EQ(steel_law(0.05, flat.data(), dual), 60000.0);
+    EXPECT_EQ(steel_law(0.05, flat.data(), exponent_two), 60000.0);
     auto short_ = S;
     short_[6] = short_[5];  // esu = esh
-    EXPECT_EQ(steel_law(-0.05, short_.data(), dual), -60000.0);
+    EXPECT_EQ(steel_law(-0.05, short_.data(), exponent_two), -60000.0);
 
     const Strand cf(StrandFields{.grade = 354.0, .units = "SI", .material = "cfcc"});
     const auto Pc = *bar_params(cf, true);
@@ -192,8 +192,8 @@ TEST(KernelPackers, RowsAndRefusals) {
     EXPECT_TRUE(vacant->empty());
     const std::vector<const BarMaterial*> mix_hash = {&s, &bar};
     EXPECT_FALSE(steel_params_list(mix_hash));
-    const std::vector<const BarMaterial*> dual = {&s, &s};
-    EXPECT_EQ(steel_params_list(dual)->size(), 2u);
+    const std::vector<const BarMaterial*> two_steels = {&s, &s};
+    EXPECT_EQ(steel_params_list(two_steels)->size(), 2u);
 }
 
 TEST(KernelLaws, PowerOverflowIsTheEnginesOverflowError) {

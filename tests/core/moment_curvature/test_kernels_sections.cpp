@@ -172,12 +172,12 @@ TEST(KernelRoot, EqualsThePlainBracketAndBisectionInEveryCase) {
 TEST(KernelColumns, TheExtremumFoldsNearTiesToTheLargerValue) {
     struct TableRow {
         double best, v, want;
-    } data_table[] = {
+    } cases[] = {
         {0.0, 0.0, 0.0},       {0.0, -0.0, 0.0},        {0.0, 5.0, 5.0},         {5.0, -5.0, 5.0},
         {-5.0, 5.0, 5.0},      {-5.0, 5.0004, 5.0004},  {5.0, -5.0004, 5.0},     {5.0, -5.1, -5.1},
         {-5.0, -4.9996, -4.9996}, {5.0, 4.9, 5.0},
     };
-    for (const TableRow& b : data_table) EXPECT_EQ(extreme_step(b.best, b.v, COLUMN_TIE_REL), b.want) << b.best << " " << b.v;
+    for (const TableRow& b : cases) EXPECT_EQ(extreme_step(b.best, b.v, COLUMN_TIE_REL), b.want) << b.best << " " << b.v;
     // The same fold as the plain column.
     const std::vector<double> v = {1.0, -3.0, 3.0002, -2.0, 0.0, -3.0003};
     double best = 0.0;

@@ -127,7 +127,7 @@ TEST(VordaRoot, WorkedRuns) {
         double c_M;
     };
     auto sigmoid = [](double x) { return (x - 3.0) / (0.1 + std::fabs(x - 3.0)); };
-    const std::vector<Scenario> scenario{
+    const std::vector<Scenario> cases{
         {[](double x) { return x * x * x - 2.0 * x - 5.0; }, 10.0, false, 1000, 0x1.0c1a4350819e3p+1, true,
          0x1.0c1a4427a6b78p+1},
         {[](double x) { return (x < 4.0 ? x - 2.0 : x - 6.0) * 1000.0; }, 10.0, false, 50, 0x1.8000000000000p+2, true,
@@ -137,7 +137,7 @@ TEST(VordaRoot, WorkedRuns) {
         {sigmoid, 6.2, false, 1000, 0x1.86666667c9dffp+1, true, 0x1.800000d770955p+1},
         {sigmoid, 6.4, false, 1000, -0x1.e88f68d6cc0fep+22, false, -0x1.e88f68d6cc093p+22},
     };
-    for (const Scenario& k : scenario) {
+    for (const Scenario& k : cases) {
         SCOPED_TRACE(k.h);
         const VordaRootResult r = vorda_root(k.F, k.h, k.si, k.maxit);
         EXPECT_EQ(r.c, k.c);

@@ -122,12 +122,12 @@ TEST(MaxCompression, Table) {
         std::vector<double> v;
         double outcome;
     };
-    const std::vector<Scenario> scenario{{{}, 0.0},
+    const std::vector<Scenario> cases{{{}, 0.0},
                                    {{-3.0, -1.0, 0.0}, -3.0},
                                    {{0.0, 5.0, 2.0}, 5.0},
                                    {{-0.5, 0.0, 0.0}, -0.5},
                                    {{2.0, 7.0, 7.0}, 7.0}};
-    for (const Scenario& k : scenario) EXPECT_EQ(max_compression(k.v), k.outcome);
+    for (const Scenario& k : cases) EXPECT_EQ(max_compression(k.v), k.outcome);
 }
 
 TEST(StressColumns, PrintGridIgnoresTheCallersSliceCount) {

@@ -77,8 +77,8 @@ TEST(MphiCurve, CurveAndEIShape) {
             }
             EXPECT_LE(k.pts.size(), 151u);
             const auto ei = ei_of_curvature(k.pts, k.pts.front().EI);
-            const auto* data_table = dynamic_cast<const evaluators::TableEIFunction*>(ei.get());
-            ASSERT_NE(data_table, nullptr);
+            const auto* table_function = dynamic_cast<const evaluators::TableEIFunction*>(ei.get());
+            ASSERT_NE(table_function, nullptr);
             // Knee: the largest secant stiffness drop between two rows.
             std::size_t knee = 0;
             double drop = 0.0;

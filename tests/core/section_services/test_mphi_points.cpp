@@ -64,8 +64,8 @@ TEST(ConcreteMphiPoints, TheCacheKeepsOneCurvePerContentAndHandsOutCopies) {
     const Section s = pile_section(903.0);
     const std::size_t initial = mphi_curve_cache_size();
     auto a = concrete_mphi_points(s, "SI", 0.0);
-    const std::size_t singles = mphi_curve_cache_size();
-    EXPECT_TRUE(singles == initial + 1 || singles == 64u);
+    const std::size_t size_after_one = mphi_curve_cache_size();
+    EXPECT_TRUE(size_after_one == initial + 1 || size_after_one == 64u);
     // The list belongs to the caller.
     const auto original_copy = a;
     a.pts.clear();
@@ -76,7 +76,7 @@ TEST(ConcreteMphiPoints, TheCacheKeepsOneCurvePerContentAndHandsOutCopies) {
     other.name = "Other";
     other.params.set("length", 99.0);
     identical(concrete_mphi_points(other, "SI", 0.0), original_copy);
-    EXPECT_EQ(mphi_curve_cache_size(), singles);
+    EXPECT_EQ(mphi_curve_cache_size(), size_after_one);
 }
 
 TEST(ConcreteMphiPoints, ASectionWithoutAFibreModelIsAnError) {

@@ -27,7 +27,7 @@ std::vector<MphiTableRow> column_list(std::initializer_list<const char*> msgs) {
     return rows;
 }
 
-std::vector<std::string> message_text(const std::vector<MphiTableRow>& rows) {
+std::vector<std::string> messages_of(const std::vector<MphiTableRow>& rows) {
     std::vector<std::string> out;
     for (const auto& r : rows) out.push_back(r.msg);
     return out;
@@ -44,7 +44,7 @@ TEST(LatchMsg, FlagsStayAndCollapseBelongsToTheLastRow) {
         {column_list({"Y", "T", "X"}), {"Y", "YT", "YT"}},
         {{}, {}},
     };
-    for (auto& c : cases) EXPECT_EQ(message_text(latch_msg(c.in)), c.want);
+    for (auto& c : cases) EXPECT_EQ(messages_of(latch_msg(c.in)), c.want);
 }
 
 struct SectionParts {
@@ -303,8 +303,8 @@ TEST(NominalStrains, SourcesInOrder) {
     // Equally near: the later point.
     EXPECT_EQ(mn_strains(shorter, {}, 15.0, 0.0, std::nullopt).second, -0.002);
     // A single converged point is kept.
-    const std::vector<mc::MPhiPoint> singles = {pt(1, 10, 0.001, -0.001)};
-    EXPECT_EQ(mn_strains(singles, {}, 10.0, 0.0, std::nullopt).second, -0.001);
+    const std::vector<mc::MPhiPoint> one_point = {pt(1, 10, 0.001, -0.001)};
+    EXPECT_EQ(mn_strains(one_point, {}, 10.0, 0.0, std::nullopt).second, -0.001);
     // Mn zero and no crossing: none.
     EXPECT_FALSE(mn_strains(shorter, {}, 0.0, 0.0, std::nullopt).first);
 }

@@ -21,7 +21,7 @@ namespace kelvara::core::soil_profile {
 namespace {
 
 using testkit::mat;
-using testkit::data_table;
+using testkit::layers_from;
 
 TEST(Switches, ValuesAtLoad) {
     EXPECT_TRUE(SPLIT_LAYER_AT_MATERIAL.peek());
@@ -212,7 +212,7 @@ TEST(EqMemo, ModelBuildInstallsTheProjectMapOnlyWhenNoneIs) {
 
 TEST(EqMemo, KeysTellEveryArgumentApart) {
     auto m = mat("sand_reese", {{"phi", 30}}, 18.0, 20.0);
-    const SoilLayers t = data_table({{5.0, m}});
+    const SoilLayers t = layers_from({{5.0, m}});
     const std::string k = eq_depth_key(m.get(), 0.5, 10.0, 9.81, 2.0, "static", &t, "SI");
     EXPECT_EQ(eq_depth_key(m.get(), 0.5, 10.0, 9.81, 2.0, "static", &t, "SI"), k);
     std::set<std::string> other{
@@ -240,8 +240,8 @@ SvBreakpoints sv_points(const SoilLayers& t, std::optional<double> wt) {
 }
 
 TEST(SvMemo, OneEntryReplacedOnEveryNewKey) {
-    const SoilLayers a = data_table({{2.0, mat("sand_reese", {}, 18, 20)}, {6.0, mat("soft_clay", {}, 16, 17)}});
-    const SoilLayers b = data_table({{3.0, mat("sand_reese", {}, 18, 20)}});
+    const SoilLayers a = layers_from({{2.0, mat("sand_reese", {}, 18, 20)}, {6.0, mat("soft_clay", {}, 16, 17)}});
+    const SoilLayers b = layers_from({{3.0, mat("sand_reese", {}, 18, 20)}});
     int n = 0;
     auto fetch = [&](const SoilLayers& t) {
         return sv_memo(sv_key(t, 1.0, 9.81, 2000.0), [&] {
@@ -260,9 +260,9 @@ TEST(SvMemo, OneEntryReplacedOnEveryNewKey) {
     EXPECT_EQ(p1->z_bs, sv_points(a, 1.0).z_bs);  // a handed-out profile survives its replacement
 
     // Equal unit weights give equal keys; a row without material does not.
-    const SoilLayers c = data_table({{2.0, mat("api_sand", {}, 18, 20)}, {6.0, mat("loess", {}, 16, 17)}});
+    const SoilLayers c = layers_from({{2.0, mat("api_sand", {}, 18, 20)}, {6.0, mat("loess", {}, 16, 17)}});
     EXPECT_EQ(sv_key(a, 1.0, 9.81, 2000.0), sv_key(c, 1.0, 9.81, 2000.0));
-    const SoilLayers d = data_table({{2.0, nullptr}, {6.0, mat("loess", {}, 16, 17)}});
+    const SoilLayers d = layers_from({{2.0, nullptr}, {6.0, mat("loess", {}, 16, 17)}});
     EXPECT_NE(sv_key(a, 1.0, 9.81, 2000.0), sv_key(d, 1.0, 9.81, 2000.0));
     EXPECT_NE(sv_key(a, 1.0, 9.81, 2000.0), sv_key(a, std::nullopt, 9.81, 2000.0));
     EXPECT_NE(sv_key(a, 1.0, 9.81, 2000.0), sv_key(a, 1.0, 9.81, 100.0));
@@ -295,7 +295,7 @@ TEST(ApiCMemo, AtMost257Angles) {
 }
 
 TEST(MemoStores, ClearCachesEmptiesThemAndTheNextCallRebuildsTheSameBits) {
-    const SoilLayers t = data_table({{2.0, mat("sand_reese", {}, 18, 20)}, {6.0, mat("soft_clay", {}, 16, 17)}});
+    const SoilLayers t = layers_from({{2.0, mat("sand_reese", {}, 18, 20)}, {6.0, mat("soft_clay", {}, 16, 17)}});
     int builds = 0;
     auto fetch = [&] {
         return sv_memo(sv_key(t, 1.0, 9.81, 2000.0), [&] {
@@ -322,8 +322,8 @@ TEST(MemoStores, ClearCachesEmptiesThemAndTheNextCallRebuildsTheSameBits) {
 // Every store used from several threads at once gives what one thread gets.
 TEST(MemoStores, ManyThreadsSameResults) {
     auto iso_m = mat("iso_clay", {{"cu", 25}}, 8.0, 9.0);
-    const SoilLayers prof = data_table({{3.0, mat("sand_reese", {}, 18, 20)}, {20.0, iso_m}});
-    const SoilLayers prof2 = data_table({{5.0, mat("soft_clay", {}, 15, 17)}});
+    const SoilLayers prof = layers_from({{3.0, mat("sand_reese", {}, 18, 20)}, {20.0, iso_m}});
+    const SoilLayers prof2 = layers_from({{5.0, mat("soft_clay", {}, 15, 17)}});
     auto work_rows = [&](int i) {
         std::vector<double> out;
         const double b = 0.25 * (1 + (i % 7));

@@ -40,8 +40,8 @@ TEST(SpecialRow, BehavesAsItsValues) {
 
 TEST(SpecialRow, CopiesKeepASeparateExtraMap) {
     const SpecialResultRow a(List{1.0, true, "x"}, {{"z_mmax", Value(2.5)}, {"converged", Value(true)}});
-    auto [item_value, extras] = a.to_parts();
-    SpecialResultRow b = make_special_row(item_value, extras);
+    auto [values, extras] = a.to_parts();
+    SpecialResultRow b = make_special_row(values, extras);
     EXPECT_EQ(b, a);
     ASSERT_EQ(b.extras().size(), 2u);
     EXPECT_EQ(b.extras()[0].first, "z_mmax");

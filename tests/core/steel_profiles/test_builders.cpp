@@ -11,18 +11,18 @@ namespace kelvara::core::steel_profiles {
 namespace {
 
 struct ShapeCase {
-    std::string item_name;
+    std::string label;
     Profile profile;
     std::vector<Primitive> prims;
     double h;
     double b_py;
 };
 
-void check_model(const std::vector<ShapeCase>& scenario) {
-    for (const auto& k : scenario) {
-        EXPECT_EQ(k.profile.prims(), k.prims) << k.item_name;
-        EXPECT_EQ(k.profile.h(), k.h) << k.item_name;
-        EXPECT_EQ(k.profile.b_py(), k.b_py) << k.item_name;
+void check_model(const std::vector<ShapeCase>& cases) {
+    for (const auto& k : cases) {
+        EXPECT_EQ(k.profile.prims(), k.prims) << k.label;
+        EXPECT_EQ(k.profile.h(), k.h) << k.label;
+        EXPECT_EQ(k.profile.b_py(), k.b_py) << k.label;
     }
 }
 

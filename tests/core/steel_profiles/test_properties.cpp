@@ -16,7 +16,7 @@ namespace kelvara::core::steel_profiles {
 namespace {
 
 struct PropertiesCase {
-    std::string item_name;
+    std::string label;
     Profile profile;
     Properties expected_result;
 };
@@ -24,7 +24,7 @@ struct PropertiesCase {
 // Expected quadruples computed independently, with the strip rule and the
 // compensated sums done step by step in double precision.
 TEST(Properties, MatchesTheStripIntegrationToTheLastBit) {
-    const std::vector<PropertiesCase> scenario = {
+    const std::vector<PropertiesCase> cases = {
         {"band 3 x 10", Profile({Rect{0.0, 10.0, 3.0}}, 10, 3), {30.0, 5.0, 249.99998437500003, 75.0}},
         {"rounded lipped channel", channel_profile(100, 200, 5, 4, 10, 20, 5),
          {2035.623017486986, 99.99999999999999, 12885924.708682917, 149372.81898581862}},
@@ -39,7 +39,7 @@ TEST(Properties, MatchesTheStripIntegrationToTheLastBit) {
         {"metric tube", box_profile(0.1524, 0.254, 0.0118110, 0.0118110, 2.0 * 0.0118110),
          {0.008682747007849089, 0.127, 7.131199532942402e-05, 0.0007045424551249389}},
     };
-    for (const auto& k : scenario) EXPECT_EQ(k.profile.properties(), k.expected_result) << k.item_name;
+    for (const auto& k : cases) EXPECT_EQ(k.profile.properties(), k.expected_result) << k.label;
 }
 
 TEST(Properties, BandAgreesWithTheClosedForms) {
