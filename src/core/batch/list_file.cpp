@@ -37,7 +37,7 @@ std::vector<std::string_view> split_lines(std::string_view t) {
 
 }  // namespace
 
-std::string strip_quotes(std::string_view s) {
+std::string detail::strip_quotes(std::string_view s) {
     const std::string_view t = strip(s);
     if (t.size() >= 2 && t.front() == '"' && t.back() == '"') return std::string(strip(t.substr(1, t.size() - 2)));
     return std::string(t);
@@ -54,7 +54,7 @@ std::vector<std::string> read_list(std::string_view raw_bytes) {
         // Blank, or a comment: the test looks at the line before unquoting,
         // so a quoted path that begins with "#" stays a path.
         if (contents.empty() || contents.front() == '#') continue;
-        std::string p = strip_quotes(line);
+        std::string p = detail::strip_quotes(line);
         if (!p.empty()) path_list.push_back(std::move(p));
     }
     return path_list;

@@ -147,18 +147,18 @@ void execute(BatchRecord& r, const LrfdService& lrfd) {
         r.status = "Cancelled";
         return;
     }
-    summarize_results(r, case_results, lrfd_rows ? &*lrfd_rows : nullptr);
+    detail::summarize_results(r, case_results, lrfd_rows ? &*lrfd_rows : nullptr);
 }
 
 }  // namespace
 
-std::string file_basename(std::string_view path) {
+std::string detail::file_basename(std::string_view path) {
     if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
     const std::size_t i = path.find_last_of("/\\");
     return std::string(i == std::string_view::npos ? path : path.substr(i + 1));
 }
 
-void summarize_results(BatchRecord& r, const std::vector<runs::LoadCaseResult>& case_results,
+void detail::summarize_results(BatchRecord& r, const std::vector<runs::LoadCaseResult>& case_results,
                     const std::vector<Map>* lrfd_rows) {
     r.nlc = static_cast<std::int64_t>(case_results.size());
     if (case_results.empty()) {
@@ -218,7 +218,7 @@ BatchRecord run_one(const std::string& path, const LrfdService& lrfd) {
     BatchRecord r;
     try {
         r.path = path;
-        r.file = file_basename(path);
+        r.file = detail::file_basename(path);
         execute(r, lrfd);
     } catch (const std::exception& e) {
         try {

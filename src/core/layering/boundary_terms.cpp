@@ -10,6 +10,18 @@
 
 namespace kelvara::core::layering {
 
+namespace {
+
+double d8_boundary_run(const SoilLayers& layers, std::ptrdiff_t p, std::ptrdiff_t i0, std::ptrdiff_t ik, double eq_p,
+                     FnRef b_of_z, std::optional<double> wt, double gamma_w, std::string_view loading,
+                     std::string_view units);
+
+double d8_boundary_friction(const SoilLayers& layers, std::ptrdiff_t p, double eq_p, double t_p, FnRef b_of_z,
+                       std::optional<double> wt, double gamma_w, std::string_view loading,
+                       std::string_view units = "SI");
+
+}  // namespace
+
 using soil_profile::D8_PER_ORIGINAL_LAYER;
 using soil_profile::LayerRow;
 using soil_profile::MIN_DEPTH_Z0;
@@ -30,8 +42,7 @@ bool index_inside(const SoilLayers& layers, std::ptrdiff_t j) {
 }
 const LayerRow& layer_at(const SoilLayers& layers, std::ptrdiff_t j) { return layers[static_cast<std::size_t>(j)]; }
 
-}  // namespace
-
+// pu of mat with its cohesive strength replaced by c ("qu" = 2c for rock).
 double pu_hom_c(const SoilMaterial& mat, double c, double b, double z_eq, double sigma_v, std::string_view loading,
                  std::string_view units) {
     Map prm = mat.params;
@@ -40,17 +51,19 @@ double pu_hom_c(const SoilMaterial& mat, double c, double b, double z_eq, double
     else
         prm.set("cu", Value(c));
     const MatRef m = with_params(mat, std::move(prm));
-    return pu_shallow_for_layer(m.get(), b, z_eq, sigma_v, loading, units);
+    return detail::pu_shallow_for_layer(m.get(), b, z_eq, sigma_v, loading, units);
 }
 
-std::optional<double> friction_phi(const SoilMaterial* mat) {
+}  // namespace
+
+std::optional<double> detail::friction_phi(const SoilMaterial* mat) {
     if (!mat || !contains_key(PHI_MODELS, mat->model_key)) return std::nullopt;
     const double v = float_blank_zero_or(mat->params, "phi", 0.0);
     if (v > 0) return v;
     return std::nullopt;
 }
 
-double boundary_node_weight(double t, double zt, std::int64_t n) {
+double detail::boundary_node_weight(double t, double zt, std::int64_t n) {
     const double nd = static_cast<double>(n);
     const double h = t / nd;
     const double e = zt + nd * h;
@@ -61,7 +74,7 @@ double boundary_node_weight(double t, double zt, std::int64_t n) {
     return 0.0;
 }
 
-double d8_boundary_term(const SoilLayers& layers, std::ptrdiff_t p, double eq_p, double t_p, FnRef b_of_z,
+double detail::d8_boundary_term(const SoilLayers& layers, std::ptrdiff_t p, double eq_p, double t_p, FnRef b_of_z,
                  std::optional<double> wt, double gamma_w, std::string_view loading, std::string_view units) {
     if (!index_inside(layers, p) || t_p <= 0) return 0.0;
     const LayerRow& r = layer_at(layers, p);
@@ -94,6 +107,9 @@ double d8_boundary_term(const SoilLayers& layers, std::ptrdiff_t p, double eq_p,
     return (tot * t_p) / 300.0;
 }
 
+namespace {
+
+// The cohesion term of a file layer split into rows i0..ik, carried by ik.
 double d8_boundary_run(const SoilLayers& layers, std::ptrdiff_t p, std::ptrdiff_t i0, std::ptrdiff_t ik, double eq_p,
                      FnRef b_of_z, std::optional<double> wt, double gamma_w, std::string_view loading,
                      std::string_view units) {
@@ -127,11 +143,12 @@ double d8_boundary_run(const SoilLayers& layers, std::ptrdiff_t p, std::ptrdiff_
     return (tot * T) / 300.0;
 }
 
+// The friction-angle term of row p.
 double d8_boundary_friction(const SoilLayers& layers, std::ptrdiff_t p, double eq_p, double t_p, FnRef b_of_z,
                        std::optional<double> wt, double gamma_w, std::string_view loading, std::string_view units) {
     const LayerRow& r = layer_at(layers, p);
     const SoilMaterial* mat = r.material.get();
-    const std::optional<double> phi_own = friction_phi(mat);
+    const std::optional<double> phi_own = detail::friction_phi(mat);
     if (!phi_own) return 0.0;
     const double zt_p = r.z_top, zb_p = r.z_bot;
     const double Z0 = MIN_DEPTH_Z0.get();
@@ -145,9 +162,9 @@ double d8_boundary_friction(const SoilLayers& layers, std::ptrdiff_t p, double e
     for (const BoundarySide& bt : bound) {
         if (!index_inside(layers, bt.j)) continue;
         if (bt.top_end && zt_p <= Z0) continue;
-        const double w = bt.top_end ? 0.5 : boundary_node_weight(t_p, zt_p);
+        const double w = bt.top_end ? 0.5 : detail::boundary_node_weight(t_p, zt_p);
         if (w == 0.0) continue;
-        const std::optional<double> phi_oth = friction_phi(layer_at(layers, bt.j).material.get());
+        const std::optional<double> phi_oth = detail::friction_phi(layer_at(layers, bt.j).material.get());
         double phi_w;
         if (!phi_oth) {
             if (w != 1.0) continue;
@@ -160,10 +177,12 @@ double d8_boundary_friction(const SoilLayers& layers, std::ptrdiff_t p, double e
         Map prm = mat->params;
         prm.set("phi", Value(phi_w));
         const MatRef mat_w = with_params(*mat, std::move(prm));
-        tot = tot + (pu_shallow_for_layer(mat_w.get(), bb, bt.z_eq, gav * bt.z_eq, loading, units, false, bt.z_act) -
-                     pu_shallow_for_layer(mat, bb, bt.z_eq, gav * bt.z_eq, loading, units, false, bt.z_act));
+        tot = tot + (detail::pu_shallow_for_layer(mat_w.get(), bb, bt.z_eq, gav * bt.z_eq, loading, units, false, bt.z_act) -
+                     detail::pu_shallow_for_layer(mat, bb, bt.z_eq, gav * bt.z_eq, loading, units, false, bt.z_act));
     }
     return (tot * t_p) / 300.0;
 }
+
+}  // namespace
 
 }  // namespace kelvara::core::layering

@@ -12,6 +12,12 @@
 
 namespace kelvara::core::load_test_file {
 
+namespace {
+std::string quote_line(std::string_view line);
+
+std::pair<double, double> finite_pair(std::pair<double, double> values, const std::string& subject, std::string_view line);
+}  // namespace
+
 using file_safety::count_with_noun;
 using file_safety::read_whole_file;
 
@@ -119,7 +125,7 @@ struct LineReader {
     // that this block and the next are absent.
     bool block(std::uint64_t i, std::string_view quantity, double value_factor, std::vector<CurvePoint>& out) {
         if (exhausted()) return false;
-        const std::vector<double> compute = parse_numbers(lines[p]);
+        const std::vector<double> compute = detail::parse_numbers(lines[p]);
         if (compute.size() != 1) return false;
         const std::string level = "load level " + ordinal(i);
         const double m = count_value(compute[0], level + ": the number of " + std::string(quantity) + " rows");
@@ -129,7 +135,7 @@ struct LineReader {
                 throw ValueError(level + ": the " + std::string(quantity) + " data ends after " + ordinal(r - 1) + " of " +
                                  row_count_text(m));
             const std::string_view b = lines[p++];
-            const std::vector<double> v = parse_numbers(b);
+            const std::vector<double> v = detail::parse_numbers(b);
             if (v.size() < 2) throw ValueError(level + ": bad " + std::string(quantity) + " row " + quote_line(b));
             const auto [x, y] = finite_pair({v[0] * f.depth, v[1] * value_factor},
                                         level + ", " + std::string(quantity) + " row " + ordinal(r), b);
@@ -141,7 +147,7 @@ struct LineReader {
 
 }  // namespace
 
-std::vector<double> parse_numbers(std::string_view line) {
+std::vector<double> detail::parse_numbers(std::string_view line) {
     const std::string_view numbers_part = line.substr(0, line.find(':'));
     std::vector<double> out;
     std::size_t i = 0;
@@ -163,13 +169,20 @@ double count_value(double v, const std::string& subject) {
     return v;
 }
 
+namespace {
+
+// values unchanged when both numbers are finite, else ValueError
+// "<subject>: values must be finite numbers, got <line quoted>".
 std::pair<double, double> finite_pair(std::pair<double, double> values, const std::string& subject, std::string_view line) {
     if (!std::isfinite(values.first) || !std::isfinite(values.second))
         throw ValueError(subject + ": values must be finite numbers, got " + quote_line(line));
     return values;
 }
 
+// The quoted form of a Latin-1 line in messages.
 std::string quote_line(std::string_view line) { return repr_text(latin1_to_utf8(line)); }
+
+}  // namespace
 
 std::pair<std::vector<LoadTestLevel>, std::string> read_contents(std::string_view contents, std::string_view project_units) {
     // Editors that save as UTF-8 put a byte-order mark first; the file's
@@ -180,21 +193,21 @@ std::pair<std::vector<LoadTestLevel>, std::string> read_contents(std::string_vie
     b.lines = nonblank_lines(contents);
     if (b.lines.size() < 2) throw ValueError("load test data file is empty");
 
-    const std::vector<double> first_line = parse_numbers(b.lines[0]);
+    const std::vector<double> first_line = detail::parse_numbers(b.lines[0]);
     if (first_line.empty() || (first_line[0] != 1.0 && first_line[0] != 2.0))
         throw ValueError("first line must give the unit system (1 = US, 2 = SI): " + quote_line(b.lines[0]));
     const std::string system_of_units = first_line[0] == 1.0 ? "US" : "SI";
 
-    const std::vector<double> second_line = parse_numbers(b.lines[1]);
+    const std::vector<double> second_line = detail::parse_numbers(b.lines[1]);
     if (second_line.empty()) throw ValueError("second line must give the number of shear loads: " + quote_line(b.lines[1]));
     const double n = count_value(second_line[0], "the number of shear loads");
 
-    b.f = conversion_factors(system_of_units, project_units);
+    b.f = detail::conversion_factors(system_of_units, project_units);
     std::vector<LoadTestLevel> levels;
     for (std::uint64_t i = 1; static_cast<double>(i) <= n; ++i) {
         if (b.exhausted()) throw ValueError("file ends before load level " + ordinal(i));
         const std::string_view line = b.lines[b.p++];
-        const std::vector<double> v = parse_numbers(line);
+        const std::vector<double> v = detail::parse_numbers(line);
         if (v.size() < 2)
             throw ValueError("load level " + ordinal(i) + ": expected deflection and shear, got " + quote_line(line));
         const auto [load_shear, level_deflection] = finite_pair({v[1] * b.f.force, v[0] * b.f.length}, "load level " + ordinal(i), line);

@@ -26,7 +26,7 @@ struct DataBlock {
 
 }  // namespace
 
-std::string format_e(double v) {
+std::string detail::format_e(double v) {
     if (!std::isfinite(v)) throw ValueError("not a finite number: " + repr_float(v));
     const std::string item_text = format_float(v, ".14E");
     const std::size_t e = item_text.find('E');
@@ -34,22 +34,27 @@ std::string format_e(double v) {
     return item_text.substr(0, e + 1) + (power >= 0 ? "+" : "-") + format_int(power < 0 ? -power : power, "04d");
 }
 
+namespace {
+
+// format_e of v / divide; a failure becomes ValueError "<subject_text>: <message>".
 std::string format_number(double v, double divide, const std::string& subject_text) {
     try {
-        return format_e(v / divide);
+        return detail::format_e(v / divide);
     } catch (const ValueError& e) {
         std::throw_with_nested(ValueError(subject_text + ": " + e.message()));
     }
 }
 
-std::string file_contents(const std::vector<LoadTestLevel>& levels, std::string_view project_units) {
+}  // namespace
+
+std::string detail::file_contents(const std::vector<LoadTestLevel>& levels, std::string_view project_units) {
     // A system the format has no code for is refused as invalid input, the
     // kind the panel that saves the file reports to the user.
-    const std::optional<int> unit_code = system_code(project_units);
+    const std::optional<int> unit_code = detail::system_code(project_units);
     if (!unit_code)
         throw ValueError("unit system must be SI or US, got " + repr_text(project_units));
     const bool us = project_units == units::US;
-    const ConversionFactors f = conversion_factors(project_units, project_units);
+    const ConversionFactors f = detail::conversion_factors(project_units, project_units);
 
     std::string contents;
     const auto add_line = [&](const std::string& b) {
@@ -94,7 +99,7 @@ std::string file_contents(const std::vector<LoadTestLevel>& levels, std::string_
 
 void write_contents(const std::string& path, const std::vector<LoadTestLevel>& levels, std::string_view project_units) {
     // Built whole before the disk is touched.
-    const std::string contents = file_contents(levels, project_units);
+    const std::string contents = detail::file_contents(levels, project_units);
     write_atomically(path, [&](FileWriter& file_item) { file_item.write(contents); }, "wb", std::nullopt);
 }
 

@@ -140,7 +140,7 @@ bool is_simple_reinforced_concrete(const Section& sec) {
 
 }  // namespace
 
-std::vector<BarAtFace> manual_bars_at_concrete_face(const Project& proj) {
+std::vector<BarAtFace> detail::manual_bars_at_concrete_face(const Project& proj) {
     const double f = unit_system(proj) == "SI" ? 25.4 : 1.0;
     std::vector<BarAtFace> out;
     std::int64_t ordinal = 0;
@@ -152,7 +152,7 @@ std::vector<BarAtFace> manual_bars_at_concrete_face(const Project& proj) {
     return out;
 }
 
-std::vector<OverlappingBars> circle_bars_overlapping(const Project& proj) {
+std::vector<OverlappingBars> detail::circle_bars_overlapping(const Project& proj) {
     const std::string units = unit_system(proj);
     const double k = units == "SI" ? 1000.0 : 1.0;
     std::vector<OverlappingBars> out;

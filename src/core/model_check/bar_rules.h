@@ -30,6 +30,7 @@ struct OverlappingBars {
     bool operator==(const OverlappingBars&) const = default;
 };
 
+namespace detail {
 // Manual layouts with a bar whose cover (bar edge to concrete face, without
 // any transverse bar) is zero or negative. A row that cannot be read is
 // skipped; the section's own offset and outline are not guarded, so an
@@ -39,5 +40,6 @@ std::vector<BarAtFace> manual_bars_at_concrete_face(const Project& proj);
 // Circular layouts of single bars whose clear spacing along the chord is
 // negative. A section whose values cannot be read is skipped.
 std::vector<OverlappingBars> circle_bars_overlapping(const Project& proj);
+}  // namespace detail
 
 }  // namespace kelvara::core::model_check

@@ -125,7 +125,7 @@ std::vector<CheckFinding> check_model(const Project& proj, bool fast, const Spec
     prerun::reinforcement_rule(k);
     prerun::topy_rule(k);
 
-    std::vector<CheckFinding> soil_findings = check_soil(proj, proj.options, fast, {}, mphi);
+    std::vector<CheckFinding> soil_findings = detail::check_soil(proj, proj.options, fast, {}, mphi);
     out.insert(out.end(), std::make_move_iterator(soil_findings.begin()), std::make_move_iterator(soil_findings.end()));
 
     std::stable_sort(out.begin(), out.end(),

@@ -96,7 +96,7 @@ void solution_option_rule(CheckContext& k) {
                      "Use a smaller tolerance (2.54E-7 m / 1E-5 in is typical).");
     }
 
-    const auto used = used_material_indices(k.proj);
+    const auto used = detail::used_material_indices(k.proj);
     for (std::size_t i = 0; i < k.proj.soils.size(); ++i) {
         const Value* v = k.proj.soils[i].params.get("krm");
         if (!v || !used.count(i)) continue;

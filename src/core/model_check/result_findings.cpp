@@ -44,7 +44,7 @@ const Value* present_value(const Map& m, std::string_view key) {
 
 // The detail stored by the run, else rebuilt; nullopt when there is none or
 // it could not be rebuilt.
-std::optional<Map> detail(const Project& proj, const runs::LoadCaseResult& lc, const model::PileModel* model,
+std::optional<Map> curvature_detail(const Project& proj, const runs::LoadCaseResult& lc, const model::PileModel* model,
                           const CurvatureService& service) {
     const Map& info = lc.solve.info;
     if (const Value* d = present_value(info, "curvature_limit_warning")) {
@@ -91,7 +91,7 @@ std::vector<CheckFinding> check_results(const Project& proj, const std::vector<r
                     "changed. The oscillation usually comes from a node near a point of zero deflection, where the "
                     "p-y curve is very steep."));
         if (S.curvature.is_none()) continue;
-        const auto d = detail(proj, lc, model, service);
+        const auto d = curvature_detail(proj, lc, model, service);
         if (!d) continue;
         const Value* ratio = d->get("ratio");
         if (!ratio) throw KeyError("'ratio'");
@@ -103,7 +103,7 @@ std::vector<CheckFinding> check_results(const Project& proj, const std::vector<r
                                           " times the available curve limit."));
     }
     if (out.empty() && any_completed) {
-        const auto reason_text = vorda_curvature_degenerate_sections(proj);
+        const auto reason_text = detail::vorda_curvature_degenerate_sections(proj);
         if (!reason_text.empty())
             out.push_back(CheckFinding::warning("CURVATURE-LIMIT", std::string(CURVATURE_MESSAGE),
                                           "Section " + std::to_string(reason_text.front().first) + ": " +
@@ -113,7 +113,7 @@ std::vector<CheckFinding> check_results(const Project& proj, const std::vector<r
     return out;
 }
 
-std::vector<std::pair<std::size_t, std::string>> vorda_curvature_degenerate_sections(const Project& proj) {
+std::vector<std::pair<std::size_t, std::string>> detail::vorda_curvature_degenerate_sections(const Project& proj) {
     const std::string units = proj.options.units.empty() ? "SI" : proj.options.units;
     const bool us = units == "US";
     // 2 inches: these fields are stored in inches (US) or millimetres (SI).

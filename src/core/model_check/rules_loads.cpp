@@ -91,8 +91,8 @@ void load_profile_rule(CheckContext& k, bool show_interop) {
     const bool movement_on = o.use_soil_move_single || o.use_soil_move_separate;
     const bool concentrated_on = o.use_conc_load_single || o.use_conc_load_separate;
     const bool at_risk =
-        cyclic_loading || (movement_on && has_soil_movement(proj)) || (concentrated_on && has_concentrated_loads(proj));
-    if (show_interop && dense && at_risk && o.include_shear_deformation && elastic_geometry_changes(proj))
+        cyclic_loading || (movement_on && detail::has_soil_movement(proj)) || (concentrated_on && detail::has_concentrated_loads(proj));
+    if (show_interop && dense && at_risk && o.include_shear_deformation && detail::elastic_geometry_changes(proj))
         k.flag_warning("ELASTIC-SHEAR-COMPLEX",
                      "Dense soil-layer profile combined with changing elastic-section geometry, shear deformation "
                      "and cyclic loading, soil movement or concentrated loading.",

@@ -135,9 +135,9 @@ void section_data_rule(CheckContext& k) {
         }
     }
 
-    for (CheckFinding& t : check_sections(k.proj)) k.out.push_back(std::move(t));
+    for (CheckFinding& t : detail::check_sections(k.proj)) k.out.push_back(std::move(t));
 
-    const std::vector<UnknownBar> unknown_bars = find_unknown_bars(k.proj);
+    const std::vector<UnknownBar> unknown_bars = detail::find_unknown_bars(k.proj);
     if (!unknown_bars.empty()) {
         const std::optional<std::string> broken_item = custom_rebar_error();
         std::string value_list;
@@ -172,7 +172,7 @@ void section_data_rule(CheckContext& k) {
     }
 
     const std::string unit_info = units == "SI" ? "mm" : "in";
-    for (const BarAtFace& b : manual_bars_at_concrete_face(k.proj))
+    for (const BarAtFace& b : detail::manual_bars_at_concrete_face(k.proj))
         k.flag_warning("MANUAL-BAR-EDGE",
                      section_label(static_cast<std::size_t>(b.ordinal)) + " has " + std::to_string(b.item_count) +
                          " manual reinforcing bar(s) that touch or cross the concrete face (minimum geometric cover " +
@@ -180,7 +180,7 @@ void section_data_rule(CheckContext& k) {
                          "). Kelvara keeps the bar layout as entered, but zero or negative cover is not a buildable "
                          "section.",
                      "Move the affected bar centers inward so every bar has positive geometric cover.");
-    for (const OverlappingBars& b : circle_bars_overlapping(k.proj))
+    for (const OverlappingBars& b : detail::circle_bars_overlapping(k.proj))
         k.flag_warning("REBAR-OVERLAP",
                      section_label(static_cast<std::size_t>(b.ordinal)) + " has " + std::to_string(b.item_count) +
                          " reinforcing bars on a circular layout with negative minimum clear spacing (" +

@@ -35,7 +35,7 @@ struct StepRow {
 void stiffness_step_rule(CheckContext& k) {
     const SpecialAnalyses& sp = k.sp;
     if (k.kmat) {
-        if (has_distributed_loads(k.proj))
+        if (detail::has_distributed_loads(k.proj))
             k.flag_warning("KMAT-DIST", "Pile-head stiffness is computed together with distributed lateral loading.",
                          "The stiffness values will include the effect of the distributed load. Uncheck one of the "
                          "two for a clean pile-head stiffness.");
@@ -103,7 +103,7 @@ void lrfd_rule(CheckContext& k) {
                      "Enter the distributed load on the LRFD unfactored-load rows instead of the conventional "
                      "Distributed tab.");
 
-    if (!proj.sections.empty() && nonlinear_concrete_sections(proj, k.mphi).empty()) {
+    if (!proj.sections.empty() && detail::nonlinear_concrete_sections(proj, k.mphi).empty()) {
         bool mcap_present = false;
         for (const Section& sec : proj.sections) mcap_present = mcap_present || has_nonzero(sec.params.get("plas_mom_cap"));
         if (!mcap_present)
@@ -164,7 +164,7 @@ void buckling_rule(CheckContext& k) {
         k.flag_error("BUCK-NOLOAD", "Buckling analysis: the pile-head shear and " + std::string(word_text) + " are both zero.",
                 "Apply some lateral loading for the buckling analysis.");
 
-    const std::optional<double> pn = compression_capacity(k.proj, k.mphi);
+    const std::optional<double> pn = detail::compression_capacity(k.proj, k.mphi);
     if (!pn) return;
     const std::string capacity_text = format_float(*pn, ",.4g");
     const std::string advice = "Use a smaller load, or strengthen the section to raise its compression capacity "
@@ -231,7 +231,7 @@ void variable_length_rule(CheckContext& k) {
                      "repeatedly.",
                      "Open the Variable Pile Length dialog and press OK to derive the increment, or enter it.");
 
-    const LayerTablePtr layer_rows = layers_with_depth(k.proj);
+    const LayerTablePtr layer_rows = detail::layers_with_depth(k.proj);
     if (L_max > 0 && !layer_rows->empty()) {
         const double z_tip = L_max - static_cast<double>(k.proj.pile_head_above_ground);
         const double z_end = layer_rows->back().z_bot;

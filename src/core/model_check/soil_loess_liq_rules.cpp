@@ -83,7 +83,7 @@ void liquefied_sand_rule(CheckContext& k) {
                      "Layer " + std::to_string(p.ordinal) + ": the layer extends below the recommended depth limit of the " +
                          (hybrid ? "hybrid liquefied sand model." : "liquefied sand p-y curves."),
                      "Review the applicability of the liquefied sand model at this depth.");
-        if (hybrid && material_value(*p.mat, "n160cs") > 0 && material_value(*p.mat, "pu_res") > 0)
+        if (hybrid && detail::material_value(*p.mat, "n160cs") > 0 && detail::material_value(*p.mat, "pu_res") > 0)
             k.add_finding("warning", "LIQ-HYBRID-SPT-SU",
                      "Layer " + std::to_string(p.ordinal) +
                          ": both an SPT blow count and a residual shear strength are entered; the hybrid liquefied "
@@ -121,7 +121,7 @@ void liquefied_sand_rule(CheckContext& k) {
             const bool buried = top_end && *top_end > 1e-9;
             too_deep = !buried && z > LIQ_MAX.at("SI") + 1e-9;
         } else {
-            too_deep = effective_vertical_stress(k.proj, layer_rows, z, k.units) > sigma_limit + 1e-9;
+            too_deep = detail::effective_vertical_stress(k.proj, layer_rows, z, k.units) > sigma_limit + 1e-9;
         }
         if (too_deep) too_deep_depths.push_back(z);
     }

@@ -16,11 +16,11 @@ struct Element {
 
 }  // namespace
 
-std::vector<double> values_per_node(const Project& proj, const ProgramOptions& o, const SoilLayers& layer_rows,
+std::vector<double> detail::values_per_node(const Project& proj, const ProgramOptions& o, const SoilLayers& layer_rows,
                                     std::string_view model_key, const ValueFunction& value_of, bool linear) {
     const double L_pile = proj.pile_total_length;
     const double head_above_ground = proj.pile_head_above_ground;
-    const int n_inc = n_inc_node(o);
+    const int n_inc = detail::n_inc_node(o);
 
     // A continuation row joins the run only when the row above is in it.
     std::vector<std::vector<Element>> node_groups;
@@ -72,7 +72,7 @@ std::vector<double> values_per_node(const Project& proj, const ProgramOptions& o
     return outcome;
 }
 
-std::vector<double> integrated_layer_values(const Project& proj, const ProgramOptions& o,
+std::vector<double> detail::integrated_layer_values(const Project& proj, const ProgramOptions& o,
                                                 const SoilLayers& layer_rows, std::string_view model_key,
                                                 const ValueFunction& value_of) {
     std::vector<double> outcome;

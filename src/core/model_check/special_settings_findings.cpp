@@ -47,7 +47,7 @@ std::vector<double> movements(const List& movement_rows) {
 
 }  // namespace
 
-std::vector<CheckFinding> check_pushover_lc1(const Project& proj) {
+std::vector<CheckFinding> detail::check_pushover_lc1(const Project& proj) {
     std::vector<CheckFinding> out;
     const SpecialAnalyses& sp = proj.special;
     if (proj.pile_head_loads.empty()) {

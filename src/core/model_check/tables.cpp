@@ -24,6 +24,10 @@ const std::string& RangeText::at(std::string_view system_of_units, std::string_v
     throw KeyError("('" + std::string(system_of_units) + "', '" + std::string(side) + "')");
 }
 
+namespace {
+
+// "The <quantity_name> of a <soil_name> layer is below|above the usual range (<end>)."
+// for every unit system and side.
 RangeText make_range_text(std::string_view soil_name, std::string_view quantity_name, const PerUnitSystem<LimitTextPair>& bound) {
     RangeText out;
     for (std::string_view system_of_units : {"SI", "US"}) {
@@ -44,8 +48,6 @@ RangeText make_range_text(std::string_view soil_name, std::string_view quantity_
     }
     return out;
 }
-
-namespace {
 
 RangeText same_for_all(std::string_view message) {
     RangeText out;

@@ -206,10 +206,6 @@ struct RangeText {
     const std::string& at(std::string_view system_of_units, std::string_view side) const;
 };
 
-// "The <quantity_name> of a <soil_name> layer is below|above the usual range (<end>)."
-// for every unit system and side.
-RangeText make_range_text(std::string_view soil_name, std::string_view quantity_name, const PerUnitSystem<LimitTextPair>& bound);
-
 // Model key -> its messages, in the order of SOIL_RANGES.
 const std::vector<std::pair<std::string, RangeText>>& RANGE_TEXTS();
 // The messages of a model, or nullptr.

@@ -46,7 +46,7 @@ Value bar_size_value(const Map& p) {
 
 }  // namespace
 
-std::vector<UnknownBar> find_unknown_bars(const Project& proj) {
+std::vector<UnknownBar> detail::find_unknown_bars(const Project& proj) {
     const std::string units = unit_system(proj);
     std::vector<UnknownBar> out;
     std::int64_t ordinal = 0;

@@ -22,7 +22,7 @@ std::size_t slice_of(double x, double pitch, int nslices) {
 
 }  // namespace
 
-std::shared_ptr<const ManualBars> manual_bar_areas(const FiberSection& sec, int nslices) {
+std::shared_ptr<const ManualBars> detail::manual_bar_areas(const FiberSection& sec, int nslices) {
     check_nslices(nslices);
     const auto cache = sec.manual_bar_area_cache();
     return cache->get_or_fill(slice_key(nslices), [&] {
@@ -52,7 +52,7 @@ std::shared_ptr<const ManualBars> manual_bar_areas(const FiberSection& sec, int 
             } else {
                 const double r = std::sqrt(a1 / std::numbers::pi);
                 const double g = (NOMINAL_BAR_SHIFT.get() && ib < shifts.size()) ? shifts[ib] : 0.0;
-                band = circle_band_areas(b.d - g, r, sec.h, nslices);
+                band = detail::circle_band_areas(b.d - g, r, sec.h, nslices);
                 if (BAR_OVERHANG_CUT.get() && g < 0.0) {
                     // Everything of the bar that the bands above the bottom
                     // of the nominal bar do not hold goes into its slice.

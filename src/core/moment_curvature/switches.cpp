@@ -183,7 +183,7 @@ long long ps_g_newton_max() {
     return PS_G_NEWTON_MAX.get();
 }
 
-void check_cancelled() {
+void detail::check_cancelled() {
     if (CANCEL_EVENT.is_set()) throw Cancelled("Cancelled by the user.");
 }
 

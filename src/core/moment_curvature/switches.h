@@ -169,9 +169,11 @@ bool flag_from_environment(const char* text, bool dflt);
 double casing_continue_from_environment(const char* text, bool* is_invalid = nullptr);
 long long ps_gmax_from_environment(const char* text, bool* is_invalid = nullptr);
 
+namespace detail {
 // --- Cancellation -----------------------------------------------------------
 // Raises Cancelled ("Cancelled by the user.") when the cancel event CANCEL_EVENT
 // (core/base/cancel.h) is set; returns otherwise.
 void check_cancelled();
+}  // namespace detail
 
 }  // namespace kelvara::core::moment_curvature

@@ -133,7 +133,7 @@ std::optional<Impossibility> find_impossibility(const Section& section, std::str
             return Impossibility{"BAR-AREA-GT-SECTION", "a reinforcing bar area is larger than the section"};
     }
     if (ns > 0) {
-        const auto d_str = strand_dia_base(p, units);
+        const auto d_str = detail::strand_dia_base(p, units);
         if (d_str && *d_str > small_value)
             return Impossibility{"STRAND-GT-SECTION", "the strand diameter is larger than the section"};
     }

@@ -13,6 +13,8 @@
 namespace kelvara::core::section_services {
 
 namespace {
+std::optional<DisplayPointList> compute_mphi_points(const Section& section, std::string_view units, double P = 0.0,
+                                               std::optional<int> nslices = std::nullopt, bool ei_only = false);
 
 namespace sp = section_props;
 
@@ -31,13 +33,13 @@ mc::MPhiCurve sweep_curve(const Section& section, const fiber_builders::FiberMod
     return mc::mphi_curve(*fib.sec, *fib.conc, o);
 }
 
-}  // namespace
-
 CacheLru<DisplayResult>& display_result_cache() {
     static CacheLru<DisplayResult> c(sp::RESULT_CACHE_MAX);
     result_cache_created = true;
     return c;
 }
+
+}  // namespace
 
 std::size_t display_result_cache_size() { return result_cache_created ? display_result_cache().size() : 0; }
 
@@ -46,7 +48,7 @@ std::string display_discriminator(std::optional<int> nslices, bool ei_only) {
 }
 
 template <class T>
-T cached_by_content(std::string_view kind_code, const Section& section, std::string_view units, double P,
+T detail::cached_by_content(std::string_view kind_code, const Section& section, std::string_view units, double P,
                  std::string_view extra_chars, const std::function<T()>& compute) {
     if (!sp::MPHI_CACHE_ACTIVE) return compute();
     std::string lookup_key;
@@ -61,18 +63,20 @@ T cached_by_content(std::string_view kind_code, const Section& section, std::str
     return r;
 }
 
-template std::optional<DisplayPointList> cached_by_content(std::string_view, const Section&, std::string_view, double,
+template std::optional<DisplayPointList> detail::cached_by_content(std::string_view, const Section&, std::string_view, double,
                                                    std::string_view,
                                                    const std::function<std::optional<DisplayPointList>()>&);
-template std::optional<MphiTable> cached_by_content(std::string_view, const Section&, std::string_view, double,
+template std::optional<MphiTable> detail::cached_by_content(std::string_view, const Section&, std::string_view, double,
                                                  std::string_view, const std::function<std::optional<MphiTable>()>&);
 
 std::optional<DisplayPointList> mphi_points(const Section& section, std::string_view units, double P,
                                        std::optional<int> nslices, bool ei_only) {
-    return cached_by_content<std::optional<DisplayPointList>>(
+    return detail::cached_by_content<std::optional<DisplayPointList>>(
         "titik", section, units, P, display_discriminator(nslices, ei_only),
         [&] { return compute_mphi_points(section, units, P, nslices, ei_only); });
 }
+
+namespace {
 
 std::optional<DisplayPointList> compute_mphi_points(const Section& section, std::string_view units, double P,
                                                std::optional<int> nslices, bool ei_only) {
@@ -107,6 +111,8 @@ std::optional<DisplayPointList> compute_mphi_points(const Section& section, std:
         if (p.converged) out.push_back({p.phi, p.M, p.EI});
     return out;
 }
+
+}  // namespace
 
 std::optional<MphiProfileData> mphi_profile(const Section& section, std::string_view units, double P,
                                        std::optional<int> nslices, bool ei_only) {

@@ -72,6 +72,6 @@ mc::MPhiCurve concrete_mphi_points(const Section& section, std::string_view unit
     return *curve;
 }
 
-std::size_t mphi_curve_cache_size() { return MPHI_CURVE_CACHE().size(); }
+std::size_t detail::mphi_curve_cache_size() { return MPHI_CURVE_CACHE().size(); }
 
 }  // namespace kelvara::core::section_services

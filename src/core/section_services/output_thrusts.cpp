@@ -48,7 +48,7 @@ std::vector<double> buckling_thrust_grid(const Project& proj) {
     return grid;
 }
 
-double extra_phi_divisor(const Section& section) {
+double detail::extra_phi_divisor(const Section& section) {
     if (!truthy_at(section.params, "confined")) return 0.75;
     const bool hoop = is_hoop(section);
     if (sp::phi_cc_2026()) return hoop ? 0.65 : 0.75;
@@ -74,7 +74,7 @@ std::vector<double> output_axial_thrusts(const Project& proj, const Section& sec
             for (const Section* s : considered) {
                 const bool est = truthy_at(s->params, "estimate_resistance") &&
                                  (s->type_key == "round_concrete" || s->type_key == "rect_concrete");
-                flag_at.emplace_back(est, extra_phi_divisor(*s));
+                flag_at.emplace_back(est, detail::extra_phi_divisor(*s));
             }
             for (const lrfd::FactoredCombination& combination : lrfd::lrfd_combinations(proj)) {
                 const double P = combination.axial;

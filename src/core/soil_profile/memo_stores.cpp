@@ -44,7 +44,7 @@ ScopedEqMap::~ScopedEqMap() { eq_memo().mapping = std::move(previous_); }
 
 ProjectEqMap::ProjectEqMap(const Project& proj, bool install_guard) : previous_(eq_memo().mapping) {
     if (previous_ || !install_guard) return;
-    eq_memo().mapping = EQ_MEMO_GLOBAL.get() ? global_eq_map(proj) : std::make_shared<EqMap>();
+    eq_memo().mapping = EQ_MEMO_GLOBAL.get() ? detail::global_eq_map(proj) : std::make_shared<EqMap>();
 }
 ProjectEqMap::~ProjectEqMap() { eq_memo().mapping = std::move(previous_); }
 
@@ -85,7 +85,7 @@ constexpr std::size_t EQ_MAP_MAX = 20000;
 
 }  // namespace
 
-EqMapPtr global_eq_map(const Project& proj) {
+EqMapPtr detail::global_eq_map(const Project& proj) {
     KeyBuilder contents;
     contents.int64_value(static_cast<std::int64_t>(proj.sections.size()));
     for (const Section& s : proj.sections) contents.pile_section(s);

@@ -7,7 +7,7 @@
 
 namespace kelvara::core::special {
 
-std::vector<SectionRange> lrfd_section_ranges(const Project& proj, std::string_view /*units*/) {
+std::vector<SectionRange> detail::lrfd_section_ranges(const Project& proj, std::string_view /*units*/) {
     std::vector<SectionRange> outcome;
     double z = 0.0;
     for (const Section& s : proj.sections) {
@@ -18,7 +18,7 @@ std::vector<SectionRange> lrfd_section_ranges(const Project& proj, std::string_v
     return outcome;
 }
 
-std::pair<double, double> lrfd_max_in_range(const runs::LoadCaseResult& res, double za, double zb,
+std::pair<double, double> detail::lrfd_max_in_range(const runs::LoadCaseResult& res, double za, double zb,
                                                 bool first_item) {
     const solver::SolveResult& s = res.solve;
     bool is_present = false;

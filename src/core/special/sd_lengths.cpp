@@ -45,7 +45,7 @@ std::vector<double> shear_demand_lengths(const SpecialAnalyses& sp, double L) {
     return outcome;
 }
 
-std::vector<MovementPoint> sd_movement_profile(const std::vector<MovementPoint>& movements, double Ls) {
+std::vector<MovementPoint> detail::sd_movement_profile(const std::vector<MovementPoint>& movements, double Ls) {
     if (movements.empty() || Ls <= movements.front().first) return {};
     std::vector<MovementPoint> outcome{movements.front()};
     for (std::size_t i = 0; i + 1 < movements.size(); ++i) {

@@ -73,7 +73,7 @@ ShearDemandResult shear_demand(const Project& proj) {
     for (const double Ls : shear_demand_lengths(sp, L)) {
         if (L <= z0 || Ls <= z0 + 1e-12) continue;
         duplicate.soil_movements.clear();
-        for (const auto& [z, m] : sd_movement_profile(h.movement, Ls)) duplicate.soil_movements.push_back({z, m});
+        for (const auto& [z, m] : detail::sd_movement_profile(h.movement, Ls)) duplicate.soil_movements.push_back({z, m});
         const runs::LoadCaseResult res = runs::run_load_case(duplicate, model, applied_load);
         const solver::SolveResult& s = res.solve;
         std::size_t im = 0;

@@ -94,7 +94,7 @@ std::optional<Profile> aisc_profile(std::string_view f, bool strong_axis, double
         const double upright = slbb ? shorter : length_value;
         const double flat_leg = slbb ? length_value : shorter;
         if (!strong_axis) return double_angle_weak_profile(upright, flat_leg, tt, clear_spacing);
-        const Profile a = upright_angle_profile(upright, flat_leg, tt);
+        const Profile a = detail::upright_angle_profile(upright, flat_leg, tt);
         std::vector<Primitive> prims;
         for (const Primitive& p : a.prims()) {
             Rect r = std::get<Rect>(p);  // an angle is made of plates only

@@ -21,7 +21,7 @@ using kelvara::testing::write_file;
 const std::string HEADER =
     "file,load_cases,max_abs_y_head,max_abs_Mmax,status,seconds,units,length_unit,moment_unit\r\n";
 
-std::string csv_line(const BatchRecord& r) { return csv_row_text(csv_row(r)); }
+std::string csv_line(const BatchRecord& r) { return batch::detail::csv_row_text(csv_row(r)); }
 
 TEST(BatchCsv, NumbersInShortestFormAndSecondsToThreeDecimals) {
     const double inf = std::numeric_limits<double>::infinity();

@@ -39,7 +39,7 @@ std::string expected_line(const std::string& path, double sec) {
         y = std::max(y, std::fabs(lc.top_deflection));
         m = std::max(m, std::fabs(lc.max_moment));
     }
-    return file_basename(path) + "," + std::to_string(outcome.size()) + "," + repr_float(y) + "," + repr_float(m) +
+    return batch::detail::file_basename(path) + "," + std::to_string(outcome.size()) + "," + repr_float(y) + "," + repr_float(m) +
            ",OK," + format_float(sec, ".3f") + ",SI,m,kN\xC2\xB7m\r\n";
 }
 

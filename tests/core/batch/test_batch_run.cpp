@@ -290,7 +290,7 @@ TEST(RunOne, StatusFromTheLoadCaseResults) {
     };
     for (const TableRow& b : cases) {
         BatchRecord r;
-        summarize_results(r, b.outcome);
+        batch::detail::summarize_results(r, b.outcome);
         EXPECT_EQ(r.status, b.status) << b.label;
         EXPECT_EQ(r.nlc, static_cast<std::int64_t>(b.outcome.size())) << b.label;
         EXPECT_EQ(r.y_top, b.y_top) << b.label;
@@ -307,7 +307,7 @@ TEST(RunOne, FileNameIsTheLastComponent) {
         {"e.kelv", "e.kelv"},
         {"folder/", ""},
     };
-    for (const auto& [path_list, base_name] : cases) EXPECT_EQ(file_basename(path_list), base_name) << path_list;
+    for (const auto& [path_list, base_name] : cases) EXPECT_EQ(batch::detail::file_basename(path_list), base_name) << path_list;
 }
 
 TEST(RunOne, TheRecordAsAMapKeepsItsKeyOrder) {

@@ -43,7 +43,7 @@ TEST(LongPaths, TheWindowsRule) {
         {"/" + std::string(255, 'a') + "/\u00e9\u00e9\u00e9", 0, false, 260},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(path_too_long_impl(c.path, c.extra_chars, c.longpaths), c.result)
+        EXPECT_EQ(file_safety::detail::path_too_long_impl(c.path, c.extra_chars, c.longpaths), c.result)
             << (c.path ? c.path->size() : 0);
     // Only Windows limits paths this way.
     EXPECT_EQ(path_too_long(of_length(400), 4), 0);
@@ -51,16 +51,16 @@ TEST(LongPaths, TheWindowsRule) {
 }
 
 TEST(LongPaths, Message) {
-    EXPECT_EQ(path_length_error(261, 4).message(),
+    EXPECT_EQ(file_safety::detail::path_length_error(261, 4).message(),
               "The path is too long for Windows (261 characters including the temporary copy made while saving; "
               "Windows allows 259 unless long paths are enabled). Choose a folder with a shorter path.");
-    EXPECT_EQ(path_length_error(261, 4, false).message(),
+    EXPECT_EQ(file_safety::detail::path_length_error(261, 4, false).message(),
               "The path is too long for Windows (261 characters including the temporary copy made while saving; "
               "Windows allows 259 unless long paths are enabled). Move the file to a folder with a shorter path.");
-    EXPECT_EQ(path_length_error(300, 0).message(),
+    EXPECT_EQ(file_safety::detail::path_length_error(300, 0).message(),
               "The path is too long for Windows (300 characters; Windows allows 259 unless long paths are enabled). "
               "Move the file to a folder with a shorter path.");
-    EXPECT_EQ(path_length_error(300, 0).kind_code, FileError::ErrorKind::OSError);
+    EXPECT_EQ(file_safety::detail::path_length_error(300, 0).kind_code, FileError::ErrorKind::OSError);
 }
 
 TEST(FileErrors, WriteFailures) {

@@ -56,7 +56,7 @@ TEST(EquivalentTops, SoftClayOverSand) {
     auto frozen_copy = std::make_shared<SoilMaterial>(*s);
     frozen_copy->gamma_unsat = 18.0;
     const double achieved = integral(
-        [&](double z) { return pu_shallow_for_layer(frozen_copy.get(), 1.0, z, 18.0 * z, "static", "SI", true); }, e[1]);
+        [&](double z) { return layering::detail::pu_shallow_for_layer(frozen_copy.get(), 1.0, z, 18.0 * z, "static", "SI", true); }, e[1]);
     EXPECT_NEAR(achieved, F0, 1e-5 * F0);
 }
 
@@ -68,9 +68,9 @@ TEST(EquivalentTops, SandOverSoftClay) {
     EXPECT_GT(e[1], 3.0);
     // F0: the sand's F1 and its base term; the frozen clay column (γ 19)
     // has pu = 90 + 34·z, so ∫pu = 90·h + 17·h².
-    const double F1 = integral([&](double z) { return pu_shallow_for_layer(s.get(), 1.0, z, 19.0 * z, "static"); },
+    const double F1 = integral([&](double z) { return layering::detail::pu_shallow_for_layer(s.get(), 1.0, z, 19.0 * z, "static"); },
                                3.0);
-    const double F0 = F1 + d8_boundary_term(t, 0, 0.0, 3.0, FnRef(UNIT_WIDTH), std::nullopt, 9.81, "static");
+    const double F0 = F1 + layering::detail::d8_boundary_term(t, 0, 0.0, 3.0, FnRef(UNIT_WIDTH), std::nullopt, 9.81, "static");
     const double h = (-90.0 + std::sqrt(8100.0 + 68.0 * F0)) / 34.0;
     EXPECT_NEAR(e[1], h, 1e-5 * h);
 }
@@ -246,26 +246,26 @@ TEST(EquivalentTops, CalcareousRowsEnterThroughTheirSubstitutes) {
 TEST(LayeringProxy, CalcareousMaterials) {
     const MatRef rock_item = mat("calcareous_rock",
                             Map{{"qu", Value(800.0)}, {"phi_res", Value(28.0)}, {"f_drop", Value(0.3)}}, 21.0, 22.0);
-    const MatRef p = layering_proxy(rock_item);
+    const MatRef p = layering::detail::layering_proxy(rock_item);
     EXPECT_EQ(p->model_key, "silt_cemented");
     EXPECT_EQ(p->params, (Map{{"cu", Value(400.0)}, {"phi", Value(28.0)}, {"k", Value(0.0)}}));
     EXPECT_EQ(p->gamma_unsat, 21.0);
     EXPECT_EQ(rock_item->model_key, "calcareous_rock");  // never changed
 
-    const MatRef vacant = layering_proxy(mat("calcareous_rock"));
+    const MatRef vacant = layering::detail::layering_proxy(mat("calcareous_rock"));
     EXPECT_EQ(vacant->params, (Map{{"cu", Value(0.0)}, {"phi", Value(0.0)}, {"k", Value(0.0)}}));
     const MatRef broken_item = mat("calcareous_rock", Map{{"qu", Value("keras")}});
-    EXPECT_EQ(layering_proxy(broken_item), broken_item);
+    EXPECT_EQ(layering::detail::layering_proxy(broken_item), broken_item);
 
-    const MatRef sand_layer = layering_proxy(mat("calcareous_sand", Map{{"qc", Value(9.0)}}));
+    const MatRef sand_layer = layering::detail::layering_proxy(mat("calcareous_sand", Map{{"qc", Value(9.0)}}));
     EXPECT_EQ(sand_layer->model_key, "silt_cemented");
     EXPECT_EQ(sand_layer->params, (Map{{"cu", Value(0.0)}, {"phi", Value(0.0)}, {"k", Value(0.0)}}));
 
     const MatRef c = testkit::clay(30.0);
-    EXPECT_EQ(layering_proxy(c), c);
-    EXPECT_EQ(layering_proxy(nullptr), nullptr);
+    EXPECT_EQ(layering::detail::layering_proxy(c), c);
+    EXPECT_EQ(layering::detail::layering_proxy(nullptr), nullptr);
     OVERRIDE_SWITCH(older, CALC_LAYERING_2026, false);
-    EXPECT_EQ(layering_proxy(rock_item), rock_item);
+    EXPECT_EQ(layering::detail::layering_proxy(rock_item), rock_item);
 }
 
 TEST(ApplicationMask, StopsAtTheFirstElasticSubgrade) {

@@ -105,14 +105,14 @@ TEST(MphiDiagnostics, WithoutNonlinearSectionsNothingIsBuilt) {
     L.linear = {"A", "B"};
     EXPECT_EQ(mphi_diagnostics(make_project({pile_section("A"), pile_section("B")}), L), DiagnosticsResult{});
     EXPECT_EQ(L.fibres_built, 0);
-    EXPECT_TRUE(nonlinear_concrete_sections(make_project({pile_section("A"), pile_section("B")}), L).empty());
+    EXPECT_TRUE(model_check::detail::nonlinear_concrete_sections(make_project({pile_section("A"), pile_section("B")}), L).empty());
 }
 
 TEST(MphiDiagnostics, NonlinearSectionsInOrder) {
     FakeMphi L;
     L.linear = {"B"};
     const Project p = make_project({pile_section("A"), pile_section("B"), pile_section("C")});
-    const auto s = nonlinear_concrete_sections(p, L);
+    const auto s = model_check::detail::nonlinear_concrete_sections(p, L);
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0], &p.sections[0]);
     EXPECT_EQ(s[1], &p.sections[2]);
@@ -164,7 +164,7 @@ TEST(MphiDiagnostics, PointLimitAndEarlyPeaks) {
     const DiagnosticsResult h = mphi_diagnostics(p, L);
     EXPECT_EQ(h.point_limits, (std::vector<PointLimit>{{"limit", 0.0, 150}}));
     EXPECT_EQ(h.early_peaks, (std::vector<EarlyPeak>{{"early", 0.0025}, {"tie", 0.002}}));
-    EXPECT_EQ(mphi_early_peaks(p, L), h.early_peaks);
+    EXPECT_EQ(model_check::detail::mphi_early_peaks(p, L), h.early_peaks);
 }
 
 TEST(MphiDiagnostics, UnnamedSectionsShowAsQuestionMark) {
@@ -232,13 +232,13 @@ TEST(MphiDiagnoseOne, CachedByContentKey) {
     L.curve_for = [](const std::string&, double P) { return made_curve(P == 0.0 ? 3 : 4, 0.002); };
     const Section a = pile_section("A");
     const FakeMphi::Fibre fib{"A"};
-    EXPECT_EQ(mphi_diagnose_one(a, "SI", fib, 0.0, L), (DiagnosticsPair{3, 0.002}));
-    EXPECT_EQ(mphi_diagnose_one(a, "SI", fib, 0.0, L), (DiagnosticsPair{3, 0.002}));
+    EXPECT_EQ(model_check::detail::mphi_diagnose_one(a, "SI", fib, 0.0, L), (DiagnosticsPair{3, 0.002}));
+    EXPECT_EQ(model_check::detail::mphi_diagnose_one(a, "SI", fib, 0.0, L), (DiagnosticsPair{3, 0.002}));
     EXPECT_EQ(L.built_model, 1);
-    EXPECT_EQ(mphi_diagnose_one(a, "SI", fib, 5.0, L), (DiagnosticsPair{4, 0.002}));
+    EXPECT_EQ(model_check::detail::mphi_diagnose_one(a, "SI", fib, 5.0, L), (DiagnosticsPair{4, 0.002}));
     EXPECT_EQ(L.built_model, 2);
     L.curve_for = [](const std::string&, double) { return std::vector<MphiCurvePoint>{}; };
-    EXPECT_EQ(mphi_diagnose_one(a, "US", fib, 0.0, L), (DiagnosticsPair{0, std::nullopt}));
+    EXPECT_EQ(model_check::detail::mphi_diagnose_one(a, "US", fib, 0.0, L), (DiagnosticsPair{0, std::nullopt}));
 }
 
 TEST(MphiDiagnoseOne, WithoutAKeyTheCurveIsComputedEveryTime) {
@@ -246,7 +246,7 @@ TEST(MphiDiagnoseOne, WithoutAKeyTheCurveIsComputedEveryTime) {
     L.failing_keys = {"A"};
     L.curve_for = [](const std::string&, double) { return made_curve(3, 0.002); };
     const FakeMphi::Fibre fib{"A"};
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(mphi_diagnose_one(pile_section("A"), "SI", fib, 0.0, L), (DiagnosticsPair{3, 0.002}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(model_check::detail::mphi_diagnose_one(pile_section("A"), "SI", fib, 0.0, L), (DiagnosticsPair{3, 0.002}));
     EXPECT_EQ(L.built_model, 3);
 }
 
@@ -258,7 +258,7 @@ TEST(MphiDiagnoseOne, LeastRecentlyUsedLeaveFirst) {
     const FakeMphi::Fibre fib{"A"};
     auto inspect = [&](double P) {
         const int prior = L.built_model;
-        (void)mphi_diagnose_one(a, "SI", fib, P, L);
+        (void)model_check::detail::mphi_diagnose_one(a, "SI", fib, P, L);
         return L.built_model - prior;  // 1 when the curve was built, 0 for a hit
     };
     for (int i = 0; i < 512; ++i) ASSERT_EQ(inspect(i), 1);
@@ -284,7 +284,7 @@ TEST(MphiDiagnoseOne, SharedByThreads) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 2000; ++i) {
                 const double P = (i * 7 + t) % 700;
-                if (mphi_diagnose_one(a, "SI", fib, P, L) != DiagnosticsPair{static_cast<std::int64_t>(P) + 1, 0.001})
+                if (model_check::detail::mphi_diagnose_one(a, "SI", fib, P, L) != DiagnosticsPair{static_cast<std::int64_t>(P) + 1, 0.001})
                     ++is_invalid;
             }
         });
@@ -295,13 +295,13 @@ TEST(MphiDiagnoseOne, SharedByThreads) {
 TEST(CompressionCapacity, ValueNoneOrFailure) {
     FakeMphi L;
     const Project p = make_project({pile_section("A")});
-    EXPECT_EQ(compression_capacity(p, L), std::nullopt);
+    EXPECT_EQ(model_check::detail::compression_capacity(p, L), std::nullopt);
     L.capacity = [](const Project&) { return std::optional<double>(1234.5); };
-    EXPECT_EQ(compression_capacity(p, L), 1234.5);
+    EXPECT_EQ(model_check::detail::compression_capacity(p, L), 1234.5);
     L.capacity = [](const Project&) -> std::optional<double> { throw SectionError("bad section"); };
-    EXPECT_EQ(compression_capacity(p, L), std::nullopt);
+    EXPECT_EQ(model_check::detail::compression_capacity(p, L), std::nullopt);
     L.capacity = [](const Project&) -> std::optional<double> { throw TypeError("bad value"); };
-    EXPECT_EQ(compression_capacity(p, L), std::nullopt);
+    EXPECT_EQ(model_check::detail::compression_capacity(p, L), std::nullopt);
 }
 
 }  // namespace

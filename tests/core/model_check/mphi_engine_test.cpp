@@ -104,7 +104,7 @@ TEST(MphiEngine, AnUnreinforcedSectionPeaksEarlyAndReachesThePointLimit) {
     const DiagnosticsResult d = mphi_diagnostics(p);
     EXPECT_EQ(d.early_peaks, (std::vector<EarlyPeak>{{"Plain", e0}}));
     EXPECT_EQ(d.point_limits, (std::vector<PointLimit>{{"Plain", 0.0, 150}}));
-    EXPECT_EQ(mphi_early_peaks(p), d.early_peaks);
+    EXPECT_EQ(model_check::detail::mphi_early_peaks(p), d.early_peaks);
 
     // The full check turns them into its two warnings; the quick check builds no curve.
     std::vector<std::string> full_run, fast;
@@ -204,11 +204,11 @@ TEST(MphiEngine, TheUsersCancelStopsTheFullCheck) {
 TEST(MphiEngine, CompressionCapacityOfTheProject) {
     const Section s = round_section("Reinforced", 12, 910.0);
     const Project p = make_project({s}, {});
-    const auto cap = compression_capacity(p);
+    const auto cap = model_check::detail::compression_capacity(p);
     ASSERT_TRUE(cap);
     EXPECT_EQ(cap, section_services::nominal_compression_capacity(p));
     EXPECT_GT(*cap, 0.85 * 27579.0 * 0.6);
-    EXPECT_EQ(compression_capacity(make_project({new_project::blank_project().sections.at(0)}, {})), std::nullopt);
+    EXPECT_EQ(model_check::detail::compression_capacity(make_project({new_project::blank_project().sections.at(0)}, {})), std::nullopt);
 }
 
 }  // namespace

@@ -219,9 +219,9 @@ TEST(TailRules, MomentCurvatureDiagnosticsOnlyOutsideQuickMode) {
     p.pile_head_loads.push_back(PileHeadLoad{});
     p.pile_head_loads.back().axial = 250.0;
     const TestEngine engine(150);
-    EXPECT_TRUE(check_soil(p, p.options, true, {}, engine).empty());
+    EXPECT_TRUE(model_check::detail::check_soil(p, p.options, true, {}, engine).empty());
     EXPECT_EQ(engine.calls_made, 0);
-    const auto t = check_soil(p, p.options, false, {}, engine);
+    const auto t = model_check::detail::check_soil(p, p.options, false, {}, engine);
     ASSERT_EQ(codes(t), (CodeList{"MPHI-EPS003", "MPHI-POINT-LIMIT"}));
     EXPECT_EQ(t[0].level(), "warning");
     EXPECT_EQ(t[0].message(), "The moment capacity of a nonlinear section is reached at a concrete compressive strain "
@@ -230,7 +230,7 @@ TEST(TailRules, MomentCurvatureDiagnosticsOnlyOutsideQuickMode) {
               "Check section 'Pile A' (peak moment reached at a concrete compressive strain of 0.00200).");
     EXPECT_EQ(t[1].message(), "The moment-curvature curve reached its maximum of 150 points for one axial thrust.");
     EXPECT_EQ(t[1].advice(), "Review section 'Pile A' at axial thrust 250 (150 calculated values).");
-    EXPECT_EQ(codes(check_soil(p, p.options, false, {}, TestEngine(149))), CodeList{"MPHI-EPS003"});
+    EXPECT_EQ(codes(model_check::detail::check_soil(p, p.options, false, {}, TestEngine(149))), CodeList{"MPHI-EPS003"});
 }
 
 TEST(TailRules, MomentCurvatureTexts) {

@@ -44,9 +44,9 @@ TEST(PresencePredicates, ListsWithRowsAnywhere) {
         cases.push_back({"one of each", p, true, true, true});
     }
     for (const Case& c : cases) {
-        EXPECT_EQ(has_soil_movement(c.proj), c.movements) << c.name;
-        EXPECT_EQ(has_distributed_loads(c.proj), c.dist) << c.name;
-        EXPECT_EQ(has_concentrated_loads(c.proj), c.concentrated) << c.name;
+        EXPECT_EQ(model_check::detail::has_soil_movement(c.proj), c.movements) << c.name;
+        EXPECT_EQ(model_check::detail::has_distributed_loads(c.proj), c.dist) << c.name;
+        EXPECT_EQ(model_check::detail::has_concentrated_loads(c.proj), c.concentrated) << c.name;
     }
 }
 
@@ -83,7 +83,7 @@ TEST(ElasticGeometryChanges, ChangesWithinAndBetweenElasticSections) {
         Project p;
         p.options.units = "US";
         p.sections = c.sections;
-        EXPECT_EQ(elastic_geometry_changes(p), c.has_changed) << c.name;
+        EXPECT_EQ(model_check::detail::elastic_geometry_changes(p), c.has_changed) << c.name;
     }
 }
 

@@ -190,7 +190,7 @@ TEST(ResultFindings, DegenerateSectionReasons) {
         Project p;
         p.options.units = c.units;
         p.sections = {pile_section(c.type, c.params)};
-        const auto r = vorda_curvature_degenerate_sections(p);
+        const auto r = model_check::detail::vorda_curvature_degenerate_sections(p);
         if (c.reason_text.empty()) {
             EXPECT_TRUE(r.empty());
         } else {

@@ -55,7 +55,7 @@ inline std::vector<std::string> codes(const std::vector<CheckFinding>& t) {
     return out;
 }
 
-inline std::vector<CheckFinding> check_model(const Project& p) { return check_soil(p, p.options, true); }
+inline std::vector<CheckFinding> check_model(const Project& p) { return model_check::detail::check_soil(p, p.options, true); }
 
 inline std::vector<std::string> codes(const Project& p) { return codes(check_model(p)); }
 

@@ -13,13 +13,13 @@ namespace {
 using testkit::ground;
 
 // How the soil rules read one stored parameter, all readers side by side.
-// material_value: material_value with default 7.5; numeric_value: the sand tests' number (nullopt
+// material_read: material_value with default 7.5; numeric_value: the sand tests' number (nullopt
 // when it does not convert); rock_item: the massive-rock moduli, which let a
 // conversion error through (nullopt: raises).
 struct ReaderRow {
     const char* label;
     std::optional<Value> store_entry;  // nullopt: key absent
-    double material_value;
+    double material_read;
     std::optional<double> numeric_value;
     std::optional<double> rock_item;
 };
@@ -45,12 +45,12 @@ TEST(SoilReaders, OneTableForEveryStoredForm) {
         SCOPED_TRACE(b.label);
         SoilMaterial m = ground("soft_clay");
         if (b.store_entry) m.params.set("x", *b.store_entry);
-        const double n = material_value(m, "x", 7.5);
+        const double n = model_check::detail::material_value(m, "x", 7.5);
         const auto a = key_number(m.params, "x");
-        if (std::isnan(b.material_value)) {
+        if (std::isnan(b.material_read)) {
             EXPECT_TRUE(std::isnan(n));
         } else {
-            EXPECT_EQ(n, b.material_value);
+            EXPECT_EQ(n, b.material_read);
         }
         ASSERT_EQ(a.has_value(), b.numeric_value.has_value());
         if (b.rock_item) {
@@ -71,7 +71,7 @@ TEST(SoilReaders, OneTableForEveryStoredForm) {
 TEST(SoilReaders, IntegerBeyondDoubleRangeOverflowsAsAPlainConversion) {
     SoilMaterial m = ground("soft_clay");
     m.params.set("x", Value(BigInt{"1" + std::string(400, '0')}));
-    EXPECT_THROW(material_value(m, "x"), OverflowError);
+    EXPECT_THROW(model_check::detail::material_value(m, "x"), OverflowError);
 }
 
 TEST(SoilReaders, SandTests) {
@@ -111,22 +111,22 @@ TEST(SoilReaders, SandTests) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const SoilMaterial m = ground(c.model, c.params);
-        EXPECT_EQ(g0_missing(m), c.vacant);
-        EXPECT_EQ(alpha_enh(m), c.alpha);
-        EXPECT_EQ(g0_too_small(m, "SI"), c.small_si);
+        EXPECT_EQ(model_check::detail::g0_missing(m), c.vacant);
+        EXPECT_EQ(model_check::detail::alpha_enh(m), c.alpha);
+        EXPECT_EQ(model_check::detail::g0_too_small(m, "SI"), c.small_si);
     }
-    EXPECT_TRUE(g0_too_small(ground("small_strain_sand", {{"G0", 145}}), "US"));
-    EXPECT_FALSE(g0_too_small(ground("small_strain_sand", {{"G0", 145.0377}}), "US"));
+    EXPECT_TRUE(model_check::detail::g0_too_small(ground("small_strain_sand", {{"G0", 145}}), "US"));
+    EXPECT_FALSE(model_check::detail::g0_too_small(ground("small_strain_sand", {{"G0", 145.0377}}), "US"));
 }
 
 TEST(SoilReaders, PresentWithoutValueIsZeroNotTheDefault) {
-    EXPECT_EQ(material_value(ground("soft_clay", {{"cu", Value()}}), "cu", 5.0), 0.0);
-    EXPECT_EQ(material_value(ground("soft_clay", {}), "cu", 5.0), 5.0);
-    EXPECT_EQ(material_value(ground("soft_clay", {{"cu", " 12.5 "}}), "cu", 5.0), 12.5);
-    EXPECT_EQ(material_value(ground("soft_clay", {{"cu", "1e2"}}), "cu", 5.0), 100.0);
-    EXPECT_EQ(material_value(ground("soft_clay", {{"cu", "abc"}}), "cu", 5.0), 5.0);
-    EXPECT_EQ(material_value(ground("soft_clay", {{"cu", Value(Map{{"a", 1}})}}), "cu", 5.0), 5.0);
-    EXPECT_TRUE(std::isinf(material_value(ground("soft_clay", {{"cu", "inf"}}), "cu")));
+    EXPECT_EQ(model_check::detail::material_value(ground("soft_clay", {{"cu", Value()}}), "cu", 5.0), 0.0);
+    EXPECT_EQ(model_check::detail::material_value(ground("soft_clay", {}), "cu", 5.0), 5.0);
+    EXPECT_EQ(model_check::detail::material_value(ground("soft_clay", {{"cu", " 12.5 "}}), "cu", 5.0), 12.5);
+    EXPECT_EQ(model_check::detail::material_value(ground("soft_clay", {{"cu", "1e2"}}), "cu", 5.0), 100.0);
+    EXPECT_EQ(model_check::detail::material_value(ground("soft_clay", {{"cu", "abc"}}), "cu", 5.0), 5.0);
+    EXPECT_EQ(model_check::detail::material_value(ground("soft_clay", {{"cu", Value(Map{{"a", 1}})}}), "cu", 5.0), 5.0);
+    EXPECT_TRUE(std::isinf(model_check::detail::material_value(ground("soft_clay", {{"cu", "inf"}}), "cu")));
 }
 
 TEST(SoilReaders, IncrementCountOfTheNodeGrid) {
@@ -135,7 +135,7 @@ TEST(SoilReaders, IncrementCountOfTheNodeGrid) {
     for (auto [n, expected_value] : cases) {
         ProgramOptions o;
         o.n_increments = n;
-        EXPECT_EQ(n_inc_node(o), expected_value) << n;
+        EXPECT_EQ(model_check::detail::n_inc_node(o), expected_value) << n;
     }
 }
 

@@ -160,7 +160,7 @@ TEST(KernelIdentity, TheKernelRouteServesTheSectionsItShould) {
     if (!nb_kernels()) GTEST_SKIP() << "the kernel route is switched off (FENMARK_NB=0)";
     for (const Scenario& k : section_cases()) {
         const fb::FiberModel m = model(k);
-        const auto s = nb_set(*m.sec, 100);
+        const auto s = moment_curvature::detail::nb_set(*m.sec, 100);
         if (k.mode == -2) continue;  // whichever route the core takes
         if (k.mode < 0) {
             EXPECT_FALSE(s) << k.label;
@@ -205,7 +205,7 @@ TEST(KernelIdentity, TheSpreadBarAndConfinedRoutinesCalledDirectlyAgree) {
         if (k.mode != 1 && k.mode != 2) continue;
         const fb::FiberModel on = model(k);
         const fb::FiberModel off = model(k);
-        const auto routine = k.mode == 1 ? &manual_bar_forces : &rect_confined_forces;
+        const auto routine = k.mode == 1 ? &moment_curvature::detail::manual_bar_forces : &moment_curvature::detail::rect_confined_forces;
         const double h = on.sec->h;
         for (double phi : {3e-4 / h, 0.01 / h})
             for (double cf : {0.1, 0.45, 0.8}) {

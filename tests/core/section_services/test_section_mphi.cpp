@@ -173,15 +173,15 @@ mc::MPhiPoint point(double phi, double M, bool conv = true) { return {phi, M, ph
 TEST(MnCasing, LastConvergedPointOfACasedSection) {
     const std::vector<mc::MPhiPoint> pts = {point(1e-4, 100), point(2e-4, -150), point(3e-4, 160, false)};
     Section s = make("round_casing", "US", {{"casing_wall", Value(0.5)}});
-    EXPECT_EQ(casing_mn(s, pts, 99.0), (std::pair<double, std::optional<std::size_t>>{150.0, 1}));
+    EXPECT_EQ(section_services::detail::casing_mn(s, pts, 99.0), (std::pair<double, std::optional<std::size_t>>{150.0, 1}));
     const std::vector<mc::MPhiPoint> none_conv = {point(1e-4, 100, false), point(2e-4, 120, false)};
-    EXPECT_EQ(casing_mn(s, none_conv, 99.0).second, 1u);
+    EXPECT_EQ(section_services::detail::casing_mn(s, none_conv, 99.0).second, 1u);
     for (const Value& w : {Value(0.0), Value("abc"), Value()}) {
         s.params["casing_wall"] = w;
-        EXPECT_EQ(casing_mn(s, pts, 99.0).first, 99.0);
+        EXPECT_EQ(section_services::detail::casing_mn(s, pts, 99.0).first, 99.0);
     }
     Section rc = make("round_concrete", "US", {{"casing_wall", Value(0.5)}});
-    EXPECT_EQ(casing_mn(rc, pts, 99.0).first, 99.0);
+    EXPECT_EQ(section_services::detail::casing_mn(rc, pts, 99.0).first, 99.0);
 }
 
 TEST(Caltrans, CutIncludesThePointAtTheEndStrain) {
@@ -189,9 +189,9 @@ TEST(Caltrans, CutIncludesThePointAtTheEndStrain) {
     const auto fib = fiber_builders::section_to_fiber(s, "US");
     const double et = mc::effective_eps_term(*fib->sec, *fib->conc);
     std::vector<mc::MPhiPoint> pts = {point(1e-4, 1), point(2e-4, 2), point(3e-4, 3), point(4e-4, 4)};
-    EXPECT_EQ(caltrans_fit_points(pts, *fib->sec, *fib->conc).size(), 4u);
+    EXPECT_EQ(section_services::detail::caltrans_fit_points(pts, *fib->sec, *fib->conc).size(), 4u);
     pts[1].eps_comp = et;
-    EXPECT_EQ(caltrans_fit_points(pts, *fib->sec, *fib->conc).size(), 2u);
+    EXPECT_EQ(section_services::detail::caltrans_fit_points(pts, *fib->sec, *fib->conc).size(), 2u);
     EXPECT_FALSE(ei_el_caltrans(*fib->sec, *fib->conc, {}, s, "US"));
 }
 

@@ -102,10 +102,10 @@ TEST(BoundaryAverage, ExactModeAveragesOnlyOnTheBoundaryDepth) {
 }
 
 TEST(ZeroMarkers, RegistryNamesPlusSmallStrainSandOptions) {
-    EXPECT_EQ(zero_choice_params("stiff_clay_fw"), (std::set<std::string>{"eps50", "k"}));
-    EXPECT_EQ(zero_choice_params("small_strain_sand"), (std::set<std::string>{"G0", "e", "Cu"}));
-    EXPECT_TRUE(zero_choice_params("weak_rock").empty());
-    EXPECT_TRUE(zero_choice_params("no_such_model").empty());
+    EXPECT_EQ(soil_profile::detail::zero_choice_params("stiff_clay_fw"), (std::set<std::string>{"eps50", "k"}));
+    EXPECT_EQ(soil_profile::detail::zero_choice_params("small_strain_sand"), (std::set<std::string>{"G0", "e", "Cu"}));
+    EXPECT_TRUE(soil_profile::detail::zero_choice_params("weak_rock").empty());
+    EXPECT_TRUE(soil_profile::detail::zero_choice_params("no_such_model").empty());
 }
 
 TEST(OneUlpRule, NodeJustAboveABoundaryAveragesOnlyItsStrength) {

@@ -198,12 +198,12 @@ TEST(GapEstimate, WholeProfile) {
         {layers_from({{8.0, iso20}, {20.0, sand}}), 0.0, false},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(iso_estimated_gap(cases[i].t, "SI", cases[i].tip), cases[i].ya) << i;
+        EXPECT_EQ(soil_profile::detail::iso_estimated_gap(cases[i].t, "SI", cases[i].tip), cases[i].ya) << i;
 
-    EXPECT_TRUE(iso_estimated_gap(layers_from({{800.0, iso({{"cu", 2.175584144342756}})}}), "US", std::nullopt));
-    EXPECT_FALSE(iso_estimated_gap(layers_from({{800.0, iso({{"cu", 2.17558414434275}})}}), "US", std::nullopt));
-    EXPECT_TRUE(iso_estimated_gap(layers_from({{400.0, iso({{"cu", 3}})}, {900.0, sand}}), "US", std::nullopt));
-    EXPECT_FALSE(iso_estimated_gap(layers_from({{390.0, iso({{"cu", 3}})}, {900.0, sand}}), "US", std::nullopt));
+    EXPECT_TRUE(soil_profile::detail::iso_estimated_gap(layers_from({{800.0, iso({{"cu", 2.175584144342756}})}}), "US", std::nullopt));
+    EXPECT_FALSE(soil_profile::detail::iso_estimated_gap(layers_from({{800.0, iso({{"cu", 2.17558414434275}})}}), "US", std::nullopt));
+    EXPECT_TRUE(soil_profile::detail::iso_estimated_gap(layers_from({{400.0, iso({{"cu", 3}})}, {900.0, sand}}), "US", std::nullopt));
+    EXPECT_FALSE(soil_profile::detail::iso_estimated_gap(layers_from({{390.0, iso({{"cu", 3}})}, {900.0, sand}}), "US", std::nullopt));
 }
 
 }  // namespace

@@ -114,13 +114,13 @@ TEST(SubLayers, UserTablesAreInterpolatedWithTheMidpointShift) {
 
 TEST(SuLayer, EnteredStrengthAlongTheFileLayer) {
     const SoilLayers t = split_table();
-    EXPECT_EQ(su_layer(t, 2, 3.5), 115.0);
-    EXPECT_EQ(su_layer(t, 0, 1.0), 0.0);
+    EXPECT_EQ(soil_profile::detail::su_layer(t, 2, 3.5), 115.0);
+    EXPECT_EQ(soil_profile::detail::su_layer(t, 0, 1.0), 0.0);
     const SoilLayers u = layers_from({{1.0, mat("soft_clay", {{"cu", 33}})}, {2.0, nullptr},
                                   {3.0, mat("soft_clay", {{"cu", "x"}})}});
-    EXPECT_EQ(su_layer(u, 0, 0.5), 33.0);
-    EXPECT_EQ(su_layer(u, 1, 1.5), 0.0);
-    EXPECT_EQ(su_layer(u, 2, 2.5), 0.0);  // unreadable: 0.0, no error
+    EXPECT_EQ(soil_profile::detail::su_layer(u, 0, 0.5), 33.0);
+    EXPECT_EQ(soil_profile::detail::su_layer(u, 1, 1.5), 0.0);
+    EXPECT_EQ(soil_profile::detail::su_layer(u, 2, 2.5), 0.0);  // unreadable: 0.0, no error
 }
 
 TEST(CohesionAt, StrengthOfARowAtADepth) {
@@ -129,32 +129,32 @@ TEST(CohesionAt, StrengthOfARowAtADepth) {
                                   {3.0, mat("strong_rock", {{"qu", 800}})},
                                   {4.0, mat("sand_reese")},
                                   {5.0, mat("calcareous_rock")}});
-    EXPECT_EQ(cohesion_at(t, 0, 0.5), 0.0);  // present, not none
-    EXPECT_EQ(cohesion_at(t, 1, 1.5), 400.0);
-    EXPECT_EQ(cohesion_at(t, 2, 2.5), 400.0);
-    EXPECT_EQ(cohesion_at(t, 3, 3.5), std::nullopt);
-    EXPECT_EQ(cohesion_at(t, 4, 4.5), std::nullopt);
+    EXPECT_EQ(soil_profile::detail::cohesion_at(t, 0, 0.5), 0.0);  // present, not none
+    EXPECT_EQ(soil_profile::detail::cohesion_at(t, 1, 1.5), 400.0);
+    EXPECT_EQ(soil_profile::detail::cohesion_at(t, 2, 2.5), 400.0);
+    EXPECT_EQ(soil_profile::detail::cohesion_at(t, 3, 3.5), std::nullopt);
+    EXPECT_EQ(soil_profile::detail::cohesion_at(t, 4, 4.5), std::nullopt);
 }
 
 TEST(SuGlobal, AveragedOnBoundariesBelowTheSurface) {
     auto c20 = mat("soft_clay", {{"cu", 20}});
     auto c40 = mat("soft_clay", {{"cu", 40}});
     auto sand = mat("sand_reese");
-    EXPECT_EQ(su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0), 30.0);
-    EXPECT_EQ(su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0 + 2e-09), 30.0);  // the tolerance grows with depth
-    EXPECT_EQ(su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0 + 1e-08), 40.0);
-    EXPECT_EQ(su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0 - 1e-12), 20.0);  // a hair above: the upper row
-    EXPECT_EQ(su_global(layers_from({{3.0, c20}, {6.0, sand}}), 3.0), 20.0);
-    EXPECT_EQ(su_global(layers_from({{3.0, sand}, {6.0, c40}}), 3.0), 40.0);
-    EXPECT_EQ(su_global(layers_from({{3.0, c20}, {6.0, c40}}), 0.0), 20.0);  // the surface is no boundary
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0), 30.0);
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0 + 2e-09), 30.0);  // the tolerance grows with depth
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0 + 1e-08), 40.0);
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0 - 1e-12), 20.0);  // a hair above: the upper row
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, c20}, {6.0, sand}}), 3.0), 20.0);
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, sand}, {6.0, c40}}), 3.0), 40.0);
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, c20}, {6.0, c40}}), 0.0), 20.0);  // the surface is no boundary
     SoilLayers gapped({{1.0, 2.0, c20}, {3.0, 4.0, c40}});
-    EXPECT_EQ(su_global(gapped, 0.5), 0.0);
-    EXPECT_EQ(su_global(gapped, 2.5), 0.0);
-    EXPECT_EQ(su_global(gapped, 4.0), 40.0);
-    EXPECT_EQ(su_global(gapped, 9.0), 40.0);
-    EXPECT_EQ(su_global(SoilLayers(), 1.0), 0.0);
+    EXPECT_EQ(soil_profile::detail::su_global(gapped, 0.5), 0.0);
+    EXPECT_EQ(soil_profile::detail::su_global(gapped, 2.5), 0.0);
+    EXPECT_EQ(soil_profile::detail::su_global(gapped, 4.0), 40.0);
+    EXPECT_EQ(soil_profile::detail::su_global(gapped, 9.0), 40.0);
+    EXPECT_EQ(soil_profile::detail::su_global(SoilLayers(), 1.0), 0.0);
     settings::ScopedOverride off(ISO_ALPHA_BOUNDARY_AVERAGE, false);
-    EXPECT_EQ(su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0), 40.0);
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0), 40.0);
 }
 
 TEST(LiqPeak, ReferenceTopOfALiquefiedRow) {

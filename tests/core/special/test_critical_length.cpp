@@ -131,7 +131,7 @@ TEST(CriticalLength, TheDefaultLengthSweepService) {
     const LengthService fallback;
     EXPECT_EQ(critical_length(p, a).size(), 2u);
     EXPECT_EQ(fallback.critical_length(p, a).size(), 2u);
-    EXPECT_EQ(var_len_lengths_impl(18.0, 2.0, 8.0, 30.0, 0.2, 0.05, 3, 0, nullptr), (std::vector<double>{18, 10, 2}));
+    EXPECT_EQ(special::detail::var_len_lengths_impl(18.0, 2.0, 8.0, 30.0, 0.2, 0.05, 3, 0, nullptr), (std::vector<double>{18, 10, 2}));
     EXPECT_EQ(fallback.var_len_lengths(18.0, 2.0, 8.0, 30.0, 0.2, 0.05, 3, 0, nullptr),
               (std::vector<double>{18, 10, 2}));
     p.special.var_len_shear = 80.0;
