@@ -44,12 +44,12 @@ std::string detail::strip_quotes(std::string_view s) {
 }
 
 std::vector<std::string> read_list(std::string_view raw_bytes) {
-    const std::string item_text = decode(raw_bytes);
-    for (char c : item_text)
+    const std::string list_text = decode(raw_bytes);
+    for (char c : list_text)
         if (is_forbidden_control(static_cast<unsigned char>(c))) throw ValueError(std::string(NOT_A_LIST));
 
     std::vector<std::string> path_list;
-    for (const std::string_view line : split_lines(item_text)) {
+    for (const std::string_view line : split_lines(list_text)) {
         const std::string_view contents = strip(line);
         // Blank, or a comment: the test looks at the line before unquoting,
         // so a quoted path that begins with "#" stays a path.

@@ -28,10 +28,10 @@ struct DataBlock {
 
 std::string detail::format_e(double v) {
     if (!std::isfinite(v)) throw ValueError("not a finite number: " + repr_float(v));
-    const std::string item_text = format_float(v, ".14E");
-    const std::size_t e = item_text.find('E');
-    const int power = std::stoi(item_text.substr(e + 1));
-    return item_text.substr(0, e + 1) + (power >= 0 ? "+" : "-") + format_int(power < 0 ? -power : power, "04d");
+    const std::string scientific = format_float(v, ".14E");
+    const std::size_t e = scientific.find('E');
+    const int power = std::stoi(scientific.substr(e + 1));
+    return scientific.substr(0, e + 1) + (power >= 0 ? "+" : "-") + format_int(power < 0 ? -power : power, "04d");
 }
 
 namespace {

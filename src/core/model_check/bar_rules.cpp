@@ -23,7 +23,7 @@ namespace {
 using section_props::len_to_base;
 
 // The text form of p[key], `absent` when the key is missing.
-std::string item_text(const Map& p, std::string_view key, std::string_view absent) {
+std::string param_text(const Map& p, std::string_view key, std::string_view absent) {
     const Value* v = p.get(key);
     return v ? str(*v) : std::string(absent);
 }
@@ -146,7 +146,7 @@ std::vector<BarAtFace> detail::manual_bars_at_concrete_face(const Project& proj)
     std::int64_t ordinal = 0;
     for (const Section& sec : proj.sections) {
         ++ordinal;
-        if (!is_simple_reinforced_concrete(sec) || item_text(sec.params, "pattern", "circle") != "manual") continue;
+        if (!is_simple_reinforced_concrete(sec) || param_text(sec.params, "pattern", "circle") != "manual") continue;
         if (auto finding = check_manual_layout(ordinal, sec, f)) out.push_back(*finding);
     }
     return out;
@@ -160,7 +160,7 @@ std::vector<OverlappingBars> detail::circle_bars_overlapping(const Project& proj
     for (const Section& sec : proj.sections) {
         ++ordinal;
         const Map& p = sec.params;
-        if (!is_simple_reinforced_concrete(sec) || item_text(p, "pattern", "circle") != "circle") continue;
+        if (!is_simple_reinforced_concrete(sec) || param_text(p, "pattern", "circle") != "circle") continue;
         const Value* bundle = p.get("bundle");
         if ((is_blank(bundle) ? std::string("single") : str(*bundle)) != "single") continue;
         if (truthy_at(p, "plain_no_rebars")) continue;

@@ -99,8 +99,8 @@ std::vector<CheckFinding> check_model(const Project& proj, bool fast, const Spec
     if (!malformed.empty()) {
         std::vector<CheckFinding> out;
         out.reserve(malformed.size());
-        for (const std::string& item_text : malformed)
-            out.push_back(CheckFinding::error("INPUT-DATA", item_text, "Correct the indicated field before analysis."));
+        for (const std::string& error_text : malformed)
+            out.push_back(CheckFinding::error("INPUT-DATA", error_text, "Correct the indicated field before analysis."));
         return out;
     }
 

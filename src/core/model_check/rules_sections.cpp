@@ -139,7 +139,7 @@ void section_data_rule(CheckContext& k) {
 
     const std::vector<UnknownBar> unknown_bars = detail::find_unknown_bars(k.proj);
     if (!unknown_bars.empty()) {
-        const std::optional<std::string> broken_item = custom_rebar_error();
+        const std::optional<std::string> catalogue_error = custom_rebar_error();
         std::string value_list;
         for (std::size_t j = 0; j < unknown_bars.size() && j < 6; ++j) {
             if (j) value_list += "; ";
@@ -149,7 +149,7 @@ void section_data_rule(CheckContext& k) {
         k.flag_error("BAR-SIZE-UNKNOWN",
                 "Bar sizes not found in the bar catalogue or in the custom rebar catalogue of this computer: " +
                     value_list + ".",
-                std::string(broken_item && !broken_item->empty() ? "The custom rebar catalogue could not be read. " : "") +
+                std::string(catalogue_error && !catalogue_error->empty() ? "The custom rebar catalogue could not be read. " : "") +
                     "Add the bar under Tools \u25B8 Edit Custom Rebar Data, or choose a catalogue bar size in the "
                     "Pile Sections step.");
     }

@@ -151,17 +151,17 @@ void buckling_rule(CheckContext& k) {
         k.flag_error("BUCK-PORDER", "Buckling analysis: the maximum compression load is smaller than the minimum.",
                 "Swap the two values.");
 
-    double second_item = sp.buckling_moment;
-    const char* word_text = "moment";
+    double head_value = sp.buckling_moment;
+    const char* head_word = "moment";
     if (sp.buckling_fixity == 1) {
-        second_item = sp.buckling_slope;
-        word_text = "pile-head slope";
+        head_value = sp.buckling_slope;
+        head_word = "pile-head slope";
     } else if (sp.buckling_fixity == 2) {
-        second_item = sp.buckling_rot_stiffness;
-        word_text = "rotational stiffness";
+        head_value = sp.buckling_rot_stiffness;
+        head_word = "rotational stiffness";
     }
-    if (std::fabs(sp.buckling_shear) < 1e-12 && std::fabs(second_item) < 1e-12)
-        k.flag_error("BUCK-NOLOAD", "Buckling analysis: the pile-head shear and " + std::string(word_text) + " are both zero.",
+    if (std::fabs(sp.buckling_shear) < 1e-12 && std::fabs(head_value) < 1e-12)
+        k.flag_error("BUCK-NOLOAD", "Buckling analysis: the pile-head shear and " + std::string(head_word) + " are both zero.",
                 "Apply some lateral loading for the buckling analysis.");
 
     const std::optional<double> pn = detail::compression_capacity(k.proj, k.mphi);
@@ -201,12 +201,12 @@ void variable_length_rule(CheckContext& k) {
     if (manual) {
         bool has_positive = false;
         double largest = 0.0;
-        bool first_item = true;
+        bool is_first = true;
         for (const Value& v : sp.var_len_lengths) {
             const double x = py_float(v);
             has_positive = has_positive || x > 0;
-            largest = first_item ? x : max_py(largest, x);
-            first_item = false;
+            largest = is_first ? x : max_py(largest, x);
+            is_first = false;
         }
         if (!has_positive)
             k.flag_error("VARLEN-MANUAL-EMPTY", "Variable pile length (manual lengths): no positive pile length has been "

@@ -138,7 +138,7 @@ void unit_weight_rule(CheckContext& k) {
     struct Pass {
         std::string_view ground_word, code;
         ValueRange bound;
-        bool rock_item;
+        bool for_rock;
     };
     const std::array<Pass, 2> passes = {{
         {"rock", "GAMMA-ROCK", ROCK_GAMMA.at(k.units), true},
@@ -153,7 +153,7 @@ void unit_weight_rule(CheckContext& k) {
     for (const Pass& ps : passes) {
         std::vector<double> outer;
         for (const auto& r : *k.layer_rows) {
-            if (!r.material || is_member(ROCK_MODELS, r.material->model_key) != ps.rock_item) continue;
+            if (!r.material || is_member(ROCK_MODELS, r.material->model_key) != ps.for_rock) continue;
             std::vector<double> gammas;
             if (!has_water_table || r.z_top < wt - 1e-9) gammas.push_back(r.material->gamma_unsat);
             if (has_water_table && r.z_bot > wt + 1e-9) gammas.push_back(static_cast<double>(r.material->gamma_sat) - gamma_w);

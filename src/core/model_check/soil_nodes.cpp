@@ -82,14 +82,14 @@ std::vector<double> detail::integrated_layer_values(const Project& proj, const P
 
     struct LayerGroup {
         double top, bot;
-        const SoilMaterial* first_item;
-        const SoilMaterial* last_item;
+        const SoilMaterial* first_material;
+        const SoilMaterial* last_material;
     };
     std::vector<LayerGroup> group_list;
     for (const auto& r : layer_rows) {
         if (!group_list.empty() && r.material && r.material->is_split_continuation()) {
             group_list.back().bot = r.z_bot;
-            group_list.back().last_item = r.material.get();
+            group_list.back().last_material = r.material.get();
         } else {
             group_list.push_back({r.z_top, r.z_bot, r.material.get(), r.material.get()});
         }
@@ -97,14 +97,14 @@ std::vector<double> detail::integrated_layer_values(const Project& proj, const P
     auto mk_of = [](const SoilMaterial* m) { return m ? std::string_view(m->model_key) : std::string_view(); };
     bool rock_above = false;
     for (std::size_t j = 0; j + 1 < group_list.size(); ++j) {
-        const auto mk = mk_of(group_list[j].first_item);
+        const auto mk = mk_of(group_list[j].first_material);
         if (is_member(BREAKING_LAYER_MODELS, mk)) rock_above = true;
         const LayerGroup& nxt = group_list[j + 1];
-        if (rock_above || is_member(BREAKING_LAYER_MODELS, mk_of(nxt.first_item)) || nxt.top >= embedded_len - 1e-9 || mk != model_key ||
-            !group_list[j].first_item)
+        if (rock_above || is_member(BREAKING_LAYER_MODELS, mk_of(nxt.first_material)) || nxt.top >= embedded_len - 1e-9 || mk != model_key ||
+            !group_list[j].first_material)
             continue;
-        outcome.push_back(value_of(*group_list[j].first_item));
-        outcome.push_back(value_of(*group_list[j].last_item));
+        outcome.push_back(value_of(*group_list[j].first_material));
+        outcome.push_back(value_of(*group_list[j].last_material));
     }
     return outcome;
 }

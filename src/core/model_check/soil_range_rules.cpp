@@ -66,13 +66,13 @@ void range_rule(CheckContext& k) {
             else if (v > b.hi + 1e-9)
                 high = true;
         }
-        const RangeText& item_text = *range_text(e.model);
-        const bool identical = item_text.at(k.units, "LOW") == item_text.at(k.units, "HIGH");
+        const RangeText& texts = *range_text(e.model);
+        const bool identical = texts.at(k.units, "LOW") == texts.at(k.units, "HIGH");
         std::vector<std::string> already;
         const std::array<std::pair<bool, std::string_view>, 2> direction = {{{low, "LOW"}, {high, "HIGH"}}};
         for (const auto& [is_present, side] : direction) {
             if (!is_present) continue;
-            const std::string& message = item_text.at(k.units, side);
+            const std::string& message = texts.at(k.units, side);
             if (std::find(already.begin(), already.end(), message) != already.end()) continue;
             already.push_back(message);
             k.add_finding("warning", std::string(e.code_stem) + "-" + std::string(identical ? "RANGE" : side), message,

@@ -74,12 +74,12 @@ std::pair<double, double> detail::strand_slice_extreme_depths(const FiberSection
     };
     // The first and the last occupied slice: the scan from either end stops
     // at the first hit, which is what a full scan would record.
-    long long first_item = j0;
-    while (first_item <= j1 && !occupied(first_item)) ++first_item;
-    if (first_item > j1) return {centre, centre};
-    long long last_item = j1;
-    while (!occupied(last_item)) --last_item;
-    return {(static_cast<double>(first_item) + 0.5) * p, (static_cast<double>(last_item) + 0.5) * p};
+    long long first_occupied = j0;
+    while (first_occupied <= j1 && !occupied(first_occupied)) ++first_occupied;
+    if (first_occupied > j1) return {centre, centre};
+    long long last_occupied = j1;
+    while (!occupied(last_occupied)) --last_occupied;
+    return {(static_cast<double>(first_occupied) + 0.5) * p, (static_cast<double>(last_occupied) + 0.5) * p};
 }
 
 }  // namespace kelvara::core::moment_curvature

@@ -20,10 +20,10 @@ namespace detail {
 std::vector<SectionRange> lrfd_section_ranges(const Project& proj, std::string_view units);
 
 // (largest |M|, largest |V|) over the nodes of the range; the top node
-// belongs to the range only for the first section (first_item). A range
+// belongs to the range only for the first section (first_section). A range
 // without nodes gives the whole-pile maxima.
 std::pair<double, double> lrfd_max_in_range(const runs::LoadCaseResult& res, double za, double zb,
-                                                bool first_item);
+                                                bool first_section);
 }  // namespace detail
 
 }  // namespace kelvara::core::special

@@ -38,9 +38,9 @@ TEST(RunOne, LoaderFailuresBecomeTheStatus) {
     EXPECT_EQ(r.nlc, 0);
     EXPECT_FALSE(r.y_top || r.mmax || r.units || r.length_unit || r.moment_unit);
 
-    const std::string broken_item = (dir / "broken.kelv").string();
-    write_file(broken_item, "{\"options\": {\"units\": \"SI\",}");
-    r = run_one(broken_item);
+    const std::string broken_path = (dir / "broken.kelv").string();
+    write_file(broken_path, "{\"options\": {\"units\": \"SI\",}");
+    r = run_one(broken_path);
     ASSERT_EQ(r.note_lines.size(), 1u) << r.status;
     EXPECT_EQ(r.status, "Invalid project data: " + r.note_lines[0]);
     EXPECT_FALSE(r.units);
@@ -95,10 +95,10 @@ TEST(RunOne, TheRunGateStopsAFileAndListsItsFindings) {
     const std::string p = write_project(dir, "gate.json", [](Map& m) {
         List& layer_list = m["layers"].as_list();
         layer_list[0].as_map().set("soil_idx", 7);
-        Map second_item = layer_list[0].as_map();
-        second_item.set("name", "");
-        second_item.set("soil_idx", -1);
-        layer_list.push_back(second_item);
+        Map second_layer = layer_list[0].as_map();
+        second_layer.set("name", "");
+        second_layer.set("soil_idx", -1);
+        layer_list.push_back(second_layer);
     });
     const BatchRecord r = run_one(p);
     EXPECT_EQ(r.status.rfind("Input error: ", 0), 0u) << r.status;
@@ -120,11 +120,11 @@ TEST(RunOne, TheRunGateStopsAFileAndListsItsFindings) {
             soils[0].as_map()["params"].as_map().set("cu", 0.0);
             soils.push_back(soils[0]);
             List& layer_list = m["layers"].as_list();
-            Map second_item = layer_list[0].as_map();
-            second_item.set("soil_idx", 1);
+            Map second_layer = layer_list[0].as_map();
+            second_layer.set("soil_idx", 1);
             Map third = layer_list[0].as_map();
             third.set("soil_idx", 9);
-            layer_list.push_back(second_item);
+            layer_list.push_back(second_layer);
             layer_list.push_back(third);
         },
         "soft_clay.json");

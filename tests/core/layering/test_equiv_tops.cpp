@@ -235,27 +235,27 @@ TEST(EquivalentTops, CalcareousRowsEnterThroughTheirSubstitutes) {
     EXPECT_EQ(eq(testkit::layers_from({{2.0, mat("calcareous_sand", Map{{"qc", Value(5000.0)}})}, {6.0, c}}))[1], 2.0);
     // Calcareous rock above adds the F1 of a c-φ silt; below, it is searched
     // as that silt.
-    const MatRef rock_item = mat("calcareous_rock", Map{{"qu", Value(300.0)}, {"phi_res", Value(30.0)}});
-    const std::vector<double> top_end = eq(testkit::layers_from({{2.0, rock_item}, {6.0, c}}));
+    const MatRef calcareous = mat("calcareous_rock", Map{{"qu", Value(300.0)}, {"phi_res", Value(30.0)}});
+    const std::vector<double> top_end = eq(testkit::layers_from({{2.0, calcareous}, {6.0, c}}));
     EXPECT_GT(top_end[1], 2.0);
-    const std::vector<double> bottom_end = eq(testkit::layers_from({{2.0, c}, {6.0, rock_item}}));
+    const std::vector<double> bottom_end = eq(testkit::layers_from({{2.0, c}, {6.0, calcareous}}));
     EXPECT_NE(bottom_end[1], 2.0);
 }
 #endif
 
 TEST(LayeringProxy, CalcareousMaterials) {
-    const MatRef rock_item = mat("calcareous_rock",
+    const MatRef calcareous = mat("calcareous_rock",
                             Map{{"qu", Value(800.0)}, {"phi_res", Value(28.0)}, {"f_drop", Value(0.3)}}, 21.0, 22.0);
-    const MatRef p = layering::detail::layering_proxy(rock_item);
+    const MatRef p = layering::detail::layering_proxy(calcareous);
     EXPECT_EQ(p->model_key, "silt_cemented");
     EXPECT_EQ(p->params, (Map{{"cu", Value(400.0)}, {"phi", Value(28.0)}, {"k", Value(0.0)}}));
     EXPECT_EQ(p->gamma_unsat, 21.0);
-    EXPECT_EQ(rock_item->model_key, "calcareous_rock");  // never changed
+    EXPECT_EQ(calcareous->model_key, "calcareous_rock");  // never changed
 
     const MatRef vacant = layering::detail::layering_proxy(mat("calcareous_rock"));
     EXPECT_EQ(vacant->params, (Map{{"cu", Value(0.0)}, {"phi", Value(0.0)}, {"k", Value(0.0)}}));
-    const MatRef broken_item = mat("calcareous_rock", Map{{"qu", Value("keras")}});
-    EXPECT_EQ(layering::detail::layering_proxy(broken_item), broken_item);
+    const MatRef unreadable_qu = mat("calcareous_rock", Map{{"qu", Value("keras")}});
+    EXPECT_EQ(layering::detail::layering_proxy(unreadable_qu), unreadable_qu);
 
     const MatRef sand_layer = layering::detail::layering_proxy(mat("calcareous_sand", Map{{"qc", Value(9.0)}}));
     EXPECT_EQ(sand_layer->model_key, "silt_cemented");
@@ -265,7 +265,7 @@ TEST(LayeringProxy, CalcareousMaterials) {
     EXPECT_EQ(layering::detail::layering_proxy(c), c);
     EXPECT_EQ(layering::detail::layering_proxy(nullptr), nullptr);
     OVERRIDE_SWITCH(older, CALC_LAYERING_2026, false);
-    EXPECT_EQ(layering::detail::layering_proxy(rock_item), rock_item);
+    EXPECT_EQ(layering::detail::layering_proxy(calcareous), calcareous);
 }
 
 TEST(ApplicationMask, StopsAtTheFirstElasticSubgrade) {

@@ -34,13 +34,13 @@ TEST(CheckModel, MalformedInputGivesOnlyItsInputDataErrors) {
     // Rules that would fire: no load case run, a soil without strength.
     p.pile_head_loads[0].run_analysis = false;
     p.soils[0].params.set("cu", 0);
-    const std::vector<std::string> item_text = input_errors(p);
-    ASSERT_GE(item_text.size(), 2u);
+    const std::vector<std::string> errors = input_errors(p);
+    ASSERT_GE(errors.size(), 2u);
 
     const auto out = testkit::check_project(p);
-    ASSERT_EQ(out.size(), item_text.size());
-    for (std::size_t i = 0; i < item_text.size(); ++i) {
-        EXPECT_EQ(out[i], CheckFinding("error", "INPUT-DATA", item_text[i], "Correct the indicated field before analysis."));
+    ASSERT_EQ(out.size(), errors.size());
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        EXPECT_EQ(out[i], CheckFinding("error", "INPUT-DATA", errors[i], "Correct the indicated field before analysis."));
     }
 }
 

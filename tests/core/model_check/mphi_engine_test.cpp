@@ -149,13 +149,13 @@ TEST(MphiEngine, ThrustsOfTheLoadCasesAndThePointLimit) {
 
 TEST(MphiEngine, ACachedDiagnosticGivesTheSameFindingsWithoutACurve) {
     const Project p = make_project({round_section("Plain", 0, 911.0), round_section("Reinforced", 12, 911.0)}, {0.0, 500.0});
-    Computation first_item;
-    const DiagnosticsResult a = mphi_diagnostics(p, first_item);
-    EXPECT_EQ(first_item.curve_calls.load(), 4);
+    Computation first_run;
+    const DiagnosticsResult a = mphi_diagnostics(p, first_run);
+    EXPECT_EQ(first_run.curve_calls.load(), 4);
     ASSERT_EQ(a.early_peaks.size(), 1u);
-    Computation second_item;
-    const DiagnosticsResult b = mphi_diagnostics(p, second_item);
-    EXPECT_EQ(second_item.curve_calls.load(), 0);
+    Computation second_run;
+    const DiagnosticsResult b = mphi_diagnostics(p, second_run);
+    EXPECT_EQ(second_run.curve_calls.load(), 0);
     EXPECT_EQ(b.early_peaks, a.early_peaks);
     EXPECT_EQ(b.point_limits, a.point_limits);
 }
@@ -174,9 +174,9 @@ TEST(MphiEngine, SectionsWithoutACurveAreSkipped) {
     ps.type_key = "round_ps";
     ps.params = sections::default_params("round_ps", "SI");
     ps.params.set("ps_force", 1e9);
-    const Section broken_item = round_section("Broken", 12, 0.0);
+    const Section zero_diameter = round_section("Broken", 12, 0.0);
     Computation h;
-    const DiagnosticsResult d = mphi_diagnostics(make_project({elastic_section, pipe_section, ps, broken_item}, {}), h);
+    const DiagnosticsResult d = mphi_diagnostics(make_project({elastic_section, pipe_section, ps, zero_diameter}, {}), h);
     EXPECT_EQ(h.curve_calls.load(), 0);
     EXPECT_TRUE(d.early_peaks.empty());
     EXPECT_TRUE(d.point_limits.empty());

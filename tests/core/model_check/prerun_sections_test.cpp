@@ -166,15 +166,15 @@ TEST(PrerunSectionData, ElasticSectionsMustEvaluate) {
     p.sections = {testkit::elastic_section(0, 4), testkit::elastic_section(4, 10)};
     p.sections[1].params.set("elastic_mod", 0.0);
     p.sections[1].params.set("diameter_bottom", -5.0);  // would fail at the bottom too
-    std::string item_text;
+    std::string error_message;
     try {
         section_props::gross_props(p.sections[1], "SI", 0.0);
     } catch (const SectionError& e) {
-        item_text = e.what();
+        error_message = e.what();
     }
-    ASSERT_FALSE(item_text.empty());
+    ASSERT_FALSE(error_message.empty());
     EXPECT_EQ(testkit::check_project(p), (std::vector<CheckFinding>{CheckFinding(
-                               "error", "ELASTIC-PROPS", item_text,
+                               "error", "ELASTIC-PROPS", error_message,
                                "Correct the geometry and elastic properties of Section 2 before analysis.")}));
 
     // A bottom that cannot be evaluated is found when a bottom key is there.

@@ -54,13 +54,13 @@ Section pile_section(std::string type, Map params) {
 }
 
 // A confined rectangular circle-pattern section with 0 bars.
-Section broken_item() { return pile_section("rect_concrete", Map{{"confined", true}, {"num_bars", 0}}); }
+Section failing_section() { return pile_section("rect_concrete", Map{{"confined", true}, {"num_bars", 0}}); }
 
 const std::string EXPECTED_MESSAGE = "The computed curvature exceeded the largest curvature of the moment-curvature curve.";
 
 TEST(ResultFindings, NoResultsOrOnlyFailedCases) {
     Project p;
-    p.sections = {broken_item()};
+    p.sections = {failing_section()};
     const FakeCurvatureService k;
     EXPECT_EQ(check_results(p, {}, nullptr, k), std::vector<CheckFinding>{});
     EXPECT_EQ(check_results(p, {load_case_result(1, false), load_case_result(2, true, "not_run"), load_case_result(3, false, "singular")}, nullptr, k),
@@ -138,7 +138,7 @@ TEST(ResultFindings, ACancelDuringTheRebuildReachesTheCaller) {
 
 TEST(ResultFindings, DegenerateSectionOnlyWhenNoCaseWarns) {
     Project p;
-    p.sections = {pile_section("elastic", {}), broken_item(), pile_section("rect_concrete", {}), broken_item()};
+    p.sections = {pile_section("elastic", {}), failing_section(), pile_section("rect_concrete", {}), failing_section()};
     const FakeCurvatureService k;
     const auto t = check_results(p, {load_case_result(1, false), load_case_result(2)}, nullptr, k);
     ASSERT_EQ(codes(t), CodeList{"CURVATURE-LIMIT"});

@@ -14,14 +14,14 @@ using testkit::ground;
 
 // How the soil rules read one stored parameter, all readers side by side.
 // material_read: material_value with default 7.5; numeric_value: the sand tests' number (nullopt
-// when it does not convert); rock_item: the massive-rock moduli, which let a
+// when it does not convert); rock_modulus: the massive-rock moduli, which let a
 // conversion error through (nullopt: raises).
 struct ReaderRow {
     const char* label;
     std::optional<Value> store_entry;  // nullopt: key absent
     double material_read;
     std::optional<double> numeric_value;
-    std::optional<double> rock_item;
+    std::optional<double> rock_modulus;
 };
 
 TEST(SoilReaders, OneTableForEveryStoredForm) {
@@ -53,9 +53,9 @@ TEST(SoilReaders, OneTableForEveryStoredForm) {
             EXPECT_EQ(n, b.material_read);
         }
         ASSERT_EQ(a.has_value(), b.numeric_value.has_value());
-        if (b.rock_item) {
+        if (b.rock_modulus) {
             const double r = float_blank_zero_or(m.params, "x", 0.0);
-            EXPECT_TRUE(r == *b.rock_item || (std::isnan(r) && std::isnan(*b.rock_item)));
+            EXPECT_TRUE(r == *b.rock_modulus || (std::isnan(r) && std::isnan(*b.rock_modulus)));
         } else {
             EXPECT_THROW(float_blank_zero_or(m.params, "x", 0.0), Error);
         }

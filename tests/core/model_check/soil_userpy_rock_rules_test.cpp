@@ -83,7 +83,7 @@ TEST(SoilUserPyRules, ATableThatCannotBeWalkedReachesTheCaller) {
 }
 
 // A massive-rock layer below 3 m of soft clay in an 18 m pile.
-Project rock_item(Map params, double top_end = 3.0, const std::string& upper_model = "soft_clay") {
+Project rock_project(Map params, double top_end = 3.0, const std::string& upper_model = "soft_clay") {
     Project p = testkit::make_project(18.0);
     soil_layer(p, top_end, ground(upper_model, {{"cu", 50}, {"qu", 800}}));
     soil_layer(p, 30.0, ground("massive_rock", std::move(params)));
@@ -109,9 +109,9 @@ TEST(SoilRockRules, ModulusRatioBand) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(codes(rock_item(c.params)), c.expected_value);
+        EXPECT_EQ(codes(rock_project(c.params)), c.expected_value);
     }
-    const auto t = testkit::check_model(rock_item({{"sci", 1000}}));
+    const auto t = testkit::check_model(rock_project({{"sci", 1000}}));
     EXPECT_EQ(t[0].message(),
               "Massive rock: the ratio of intact rock modulus to uniaxial compressive strength is outside its usual "
               "range.");
@@ -129,9 +129,9 @@ TEST(SoilRockRules, EachCodeOnceAtItsFirstLayer) {
 
 TEST(SoilRockRules, TheBoundaryNodeRatioCounts) {
     // 9 m lies on node 50; weak rock above halves the node's strength.
-    EXPECT_EQ(codes(rock_item({{"sci", 1000}, {"Ei_intact", 100000}}, 9.0, "weak_rock")), CodeList{});
-    EXPECT_EQ(codes(rock_item({{"sci", 1000}, {"Ei_intact", 200000}}, 9.0, "weak_rock")), CodeList{"ROCK-MODULUS-RATIO"});
-    EXPECT_EQ(codes(rock_item({{"sci", 1000}, {"Ei_intact", 200000}}, 3.0, "weak_rock")), CodeList{});
+    EXPECT_EQ(codes(rock_project({{"sci", 1000}, {"Ei_intact", 100000}}, 9.0, "weak_rock")), CodeList{});
+    EXPECT_EQ(codes(rock_project({{"sci", 1000}, {"Ei_intact", 200000}}, 9.0, "weak_rock")), CodeList{"ROCK-MODULUS-RATIO"});
+    EXPECT_EQ(codes(rock_project({{"sci", 1000}, {"Ei_intact", 200000}}, 3.0, "weak_rock")), CodeList{});
 }
 
 Project piedmont(double layer_thickness, std::int64_t n_inc, const std::string& top_end = "piedmont") {

@@ -68,12 +68,12 @@ TEST(SpecialStops, ReasonTexts) {
         {"ei_nol", "a section has no bending curve for the axial load"},
         {Value(), "the solution failed"},
     };
-    for (const auto& [reason, item_text] : cases) {
+    for (const auto& [reason, cause_text] : cases) {
         Map stop{{"series", "K22"}, {"loading_step", 1}};
         if (!reason.is_none()) stop.set("reason", reason);
         const auto out = check_special_stops({{"stiffness", having("_stop_no_solution", stop)}});
         ASSERT_EQ(out.size(), 1u);
-        EXPECT_NE(out[0].message().find("because " + item_text + "."), std::string::npos) << out[0].message();
+        EXPECT_NE(out[0].message().find("because " + cause_text + "."), std::string::npos) << out[0].message();
     }
 }
 

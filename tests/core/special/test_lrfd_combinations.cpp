@@ -127,7 +127,7 @@ TEST(LrfdCombinations, FactoredDistributedLoadsAreNewRecords) {
 TEST(LrfdCombinations, FormulaText) {
     struct Scenario {
         List load_factors;
-        const char* item_text;
+        const char* formula;
     };
     const Scenario cases[] = {
         {{1.2, 1.6, 0, 0, 0, 0, 0, 0, 0.5}, "1.20*DL + 1.60*LL + 0.50*Lr"},
@@ -138,7 +138,7 @@ TEST(LrfdCombinations, FormulaText) {
     for (const auto& k : cases) {
         Project p;
         p.lrfd_cases = {lrfd_case(k.load_factors)};
-        EXPECT_EQ(lrfd_combinations(p)[0].formula, k.item_text);
+        EXPECT_EQ(lrfd_combinations(p)[0].formula, k.formula);
     }
 }
 

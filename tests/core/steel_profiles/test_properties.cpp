@@ -80,30 +80,30 @@ protected:
 TEST_F(PropertiesMemo, OneProfileComputesOnce) {
     const Profile p = tee_strong_profile(200, 150, 12, 10);
     const auto initial = compute();
-    const Properties first_item = p.properties();
-    EXPECT_EQ(p.properties(), first_item);
+    const Properties first_result = p.properties();
+    EXPECT_EQ(p.properties(), first_result);
     EXPECT_EQ(compute(), initial + 1);
 }
 
 TEST_F(PropertiesMemo, RebuiltProfileWithEqualGeometryHitsTheStore) {
-    const Properties first_item = box_profile(200, 300, 10, 8, 20).properties();
+    const Properties first_result = box_profile(200, 300, 10, 8, 20).properties();
     const auto initial = compute();
     // b_py and solid_outline are not part of the key; -0.0 equals 0.0.
     const Profile other(box_profile(200, 300, 10, 8, 20).prims(), 300, 999);
-    EXPECT_EQ(other.properties(), first_item);
+    EXPECT_EQ(other.properties(), first_result);
     EXPECT_EQ(Profile({Rect{-0.0, 10, 3}}, 10, 3).properties(), Profile({Rect{0.0, 10, 3}}, 10, 3).properties());
     EXPECT_EQ(compute(), initial + 1);
     EXPECT_EQ(detail::properties_memo_size(), 2u);
 }
 
 TEST_F(PropertiesMemo, ClearingTheCachesMakesTheNextProfileCompute) {
-    const Properties first_item = angle_profile(6, 8, 1).properties();
+    const Properties first_result = angle_profile(6, 8, 1).properties();
     const auto initial = compute();
-    EXPECT_EQ(angle_profile(6, 8, 1).properties(), first_item);
+    EXPECT_EQ(angle_profile(6, 8, 1).properties(), first_result);
     EXPECT_EQ(compute(), initial);
     clear_caches();
     EXPECT_EQ(detail::properties_memo_size(), 0u);
-    EXPECT_EQ(angle_profile(6, 8, 1).properties(), first_item);
+    EXPECT_EQ(angle_profile(6, 8, 1).properties(), first_result);
     EXPECT_EQ(compute(), initial + 1);
 }
 
