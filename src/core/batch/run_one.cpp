@@ -39,7 +39,7 @@ std::string first_code_points(std::string_view s, std::size_t n) {
 // separators, NEL and the line and paragraph separators.
 std::vector<std::string> content_lines(std::string_view t) {
     std::vector<std::string> out;
-    const auto store_entry = [&](std::string_view b) {
+    const auto keep_line = [&](std::string_view b) {
         if (!strip(b).empty()) out.emplace_back(b);
     };
     std::size_t initial = 0, i = 0;
@@ -54,11 +54,11 @@ std::vector<std::string> content_lines(std::string_view t) {
             ++i;
             continue;
         }
-        store_entry(t.substr(initial, i - initial));
+        keep_line(t.substr(initial, i - initial));
         i += breadth;
         initial = i;
     }
-    if (initial < t.size()) store_entry(t.substr(initial));
+    if (initial < t.size()) keep_line(t.substr(initial));
     return out;
 }
 

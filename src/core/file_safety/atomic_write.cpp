@@ -315,16 +315,16 @@ void write_atomically(const std::string& path, const std::function<void(FileWrit
     }
 
     try {
-        std::unique_ptr<FileWriter> file_item = FileWriterAccess::adopt(tmp.fd, path, binary, line_end);
+        std::unique_ptr<FileWriter> writer = FileWriterAccess::adopt(tmp.fd, path, binary, line_end);
         try {
-            write_contents(*file_item);
+            write_contents(*writer);
         } catch (...) {
             // The content is discarded with the temporary file, so nothing
             // buffered needs to reach the disk.
-            FileWriterAccess::abandon(*file_item);
+            FileWriterAccess::abandon(*writer);
             throw;
         }
-        FileWriterAccess::close(*file_item);
+        FileWriterAccess::close(*writer);
         replace(tmp.path, target, path);
     } catch (const std::exception& e) {
         std::optional<FileError> g = write_error(path, e);

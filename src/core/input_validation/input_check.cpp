@@ -285,15 +285,15 @@ private:
             count != LRFD_LOAD_TYPES.size())
             error(path, std::to_string(LRFD_LOAD_TYPES.size()) + " load factors are required (one per load category)");
 
-        std::optional<DeclType> item_type;
+        std::optional<DeclType> element_type;
         if (owner == &Reflect<LoadTest>::info() && key == "points") {
-            item_type = DeclType{DeclType::Kind::Record, false, &Reflect<LoadTestLevel>::info()};
+            element_type = DeclType{DeclType::Kind::Record, false, &Reflect<LoadTestLevel>::info()};
         } else if (auto it = ITEMS().find(key); it != ITEMS().end()) {
-            item_type = it->second;
+            element_type = it->second;
         }
         for (std::size_t i = 0; i < count; ++i) {
             const Node node = item(i);
-            if (item_type) visit(node, *item_type, at(path, i));
+            if (element_type) visit(node, *element_type, at(path, i));
             else if (node.value) finite_tree(*node.value, at(path, i));
         }
     }

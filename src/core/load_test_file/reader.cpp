@@ -39,28 +39,28 @@ bool vacant(std::string_view s) {
 std::vector<std::string_view> nonblank_lines(std::string_view contents) {
     std::vector<std::string_view> out;
     std::size_t initial = 0;
-    const auto store_entry = [&](std::size_t ending) {
+    const auto keep_line = [&](std::size_t ending) {
         const std::string_view b = contents.substr(initial, ending - initial);
         if (!vacant(b)) out.push_back(b);
     };
     for (std::size_t i = 0; i < contents.size(); ++i) {
         const auto c = static_cast<unsigned char>(contents[i]);
         if (c == '\r' || c == '\n' || is_line_break(c)) {
-            store_entry(i);
+            keep_line(i);
             if (c == '\r' && i + 1 < contents.size() && contents[i + 1] == '\n') ++i;
             initial = i + 1;
         }
     }
-    if (initial < contents.size()) store_entry(contents.size());
+    if (initial < contents.size()) keep_line(contents.size());
     return out;
 }
 
 char small_value(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool word_equals(std::string_view s, std::string_view word_text) {
-    if (s.size() != word_text.size()) return false;
+bool word_equals(std::string_view s, std::string_view word) {
+    if (s.size() != word.size()) return false;
     for (std::size_t i = 0; i < s.size(); ++i)
-        if (small_value(s[i]) != word_text[i]) return false;
+        if (small_value(s[i]) != word[i]) return false;
     return true;
 }
 
@@ -71,8 +71,8 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 bool is_decimal_number(std::string_view t) {
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    const std::string_view word_text = t.substr(i);
-    if (word_equals(word_text, "inf") || word_equals(word_text, "infinity") || word_equals(word_text, "nan")) return true;
+    const std::string_view word = t.substr(i);
+    if (word_equals(word, "inf") || word_equals(word, "infinity") || word_equals(word, "nan")) return true;
     std::size_t digits = 0;
     while (i < t.size() && digit(t[i])) ++i, ++digits;
     if (i < t.size() && t[i] == '.') {

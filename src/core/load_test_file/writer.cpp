@@ -100,7 +100,7 @@ std::string detail::file_contents(const std::vector<LoadTestLevel>& levels, std:
 void write_contents(const std::string& path, const std::vector<LoadTestLevel>& levels, std::string_view project_units) {
     // Built whole before the disk is touched.
     const std::string contents = detail::file_contents(levels, project_units);
-    write_atomically(path, [&](FileWriter& file_item) { file_item.write(contents); }, "wb", std::nullopt);
+    write_atomically(path, [&](FileWriter& writer) { writer.write(contents); }, "wb", std::nullopt);
 }
 
 }  // namespace kelvara::core::load_test_file

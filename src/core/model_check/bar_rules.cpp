@@ -71,7 +71,7 @@ std::optional<BarAtFace> check_manual_layout(std::int64_t ordinal, const Section
     }
     const double tol = 1e-10 * max_py(scale_factor, 1.0);
 
-    std::int64_t item_count = 0;
+    std::int64_t bar_count = 0;
     double min_cover = 0.0;
     for (const Value& bar_entry : layout->as_list()) {
         // Only a map holds the columns of a bar.
@@ -93,12 +93,12 @@ std::optional<BarAtFace> check_manual_layout(std::int64_t ordinal, const Section
         const double bar_cover = round_section ? (D / 2.0 - std::hypot(x, y)) - r
                                    : min_py((b / 2.0 - std::fabs(x)) - r, (h / 2.0 - std::fabs(y)) - r);
         if (bar_cover <= tol) {
-            min_cover = item_count == 0 ? bar_cover : min_py(min_cover, bar_cover);
-            ++item_count;
+            min_cover = bar_count == 0 ? bar_cover : min_py(min_cover, bar_cover);
+            ++bar_count;
         }
     }
-    if (item_count == 0) return std::nullopt;
-    return BarAtFace{ordinal, item_count, min_cover};
+    if (bar_count == 0) return std::nullopt;
+    return BarAtFace{ordinal, bar_count, min_cover};
 }
 
 std::optional<OverlappingBars> check_circular_layout(std::int64_t ordinal, const Section& sec,

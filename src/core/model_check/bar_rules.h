@@ -17,7 +17,7 @@ namespace kelvara::core::model_check {
 // A section with manual bars at or beyond the concrete face.
 struct BarAtFace {
     std::int64_t ordinal;  // section number from 1
-    std::int64_t item_count;  // bars whose cover is within the tolerance, at least 1
+    std::int64_t bar_count;  // bars whose cover is within the tolerance, at least 1
     double min_cover;    // the smallest of their covers, mm (SI) or in (US)
     bool operator==(const BarAtFace&) const = default;
 };
@@ -25,7 +25,7 @@ struct BarAtFace {
 // A circular single-bar layout whose neighbouring bars overlap.
 struct OverlappingBars {
     std::int64_t ordinal;  // section number from 1
-    std::int64_t item_count;  // the layout's number of bars, at least 2
+    std::int64_t bar_count;  // the layout's number of bars, at least 2
     double clear_spacing;        // the clear spacing (negative), mm (SI) or in (US)
     bool operator==(const OverlappingBars&) const = default;
 };

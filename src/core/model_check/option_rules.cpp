@@ -21,7 +21,7 @@ void tip_multiplier_rule(CheckContext& k) {
             k.add_finding("error", "PYMULT-ABOVE-GROUND", "The first p-multiplier point lies above the ground surface.",
                      "Start the p-multiplier table at the ground surface (or deeper).");
         struct ErrorKind {
-            std::string_view code, word_text;
+            std::string_view code, quantity;
             bool p;
             std::string_view advice;
         };
@@ -35,7 +35,7 @@ void tip_multiplier_rule(CheckContext& k) {
                 const bool valid = std::isfinite(v) && (j.p ? v >= 0 : v > 0);
                 if (valid) continue;
                 k.add_finding("error", j.code,
-                         "p-y modification factors, row " + std::to_string(i + 1) + ": the " + std::string(j.word_text) +
+                         "p-y modification factors, row " + std::to_string(i + 1) + ": the " + std::string(j.quantity) +
                              " (" + g(v) + ") is not valid.",
                          std::string(j.advice));
                 break;

@@ -118,7 +118,7 @@ std::vector<std::pair<std::size_t, std::string>> detail::vorda_curvature_degener
     const bool us = units == "US";
     // 2 inches: these fields are stored in inches (US) or millimetres (SI).
     const double core_limit = us ? 2.0 : 50.8;
-    const std::string word_text = us ? "in" : "mm";
+    const std::string length_unit = us ? "in" : "mm";
     std::vector<std::pair<std::size_t, std::string>> out;
     for (std::size_t i = 0; i < proj.sections.size(); ++i) {
         const Section& sec = proj.sections[i];
@@ -151,7 +151,7 @@ std::vector<std::pair<std::size_t, std::string>> detail::vorda_curvature_degener
         }
         const double core_part = min_py(w, d) - 2.0 * c;
         if (w > 0 && d > 0 && c > 0 && core_part > 0 && core_part <= core_limit + 1e-9)
-            out.emplace_back(i + 1, "remaining rebar-circle core is only " + format_float(core_part, ".6g") + " " + word_text);
+            out.emplace_back(i + 1, "remaining rebar-circle core is only " + format_float(core_part, ".6g") + " " + length_unit);
     }
     return out;
 }

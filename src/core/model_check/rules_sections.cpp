@@ -174,7 +174,7 @@ void section_data_rule(CheckContext& k) {
     const std::string unit_info = units == "SI" ? "mm" : "in";
     for (const BarAtFace& b : detail::manual_bars_at_concrete_face(k.proj))
         k.flag_warning("MANUAL-BAR-EDGE",
-                     section_label(static_cast<std::size_t>(b.ordinal)) + " has " + std::to_string(b.item_count) +
+                     section_label(static_cast<std::size_t>(b.ordinal)) + " has " + std::to_string(b.bar_count) +
                          " manual reinforcing bar(s) that touch or cross the concrete face (minimum geometric cover " +
                          format_float(b.min_cover, ".6g") + " " + unit_info +
                          "). Kelvara keeps the bar layout as entered, but zero or negative cover is not a buildable "
@@ -182,7 +182,7 @@ void section_data_rule(CheckContext& k) {
                      "Move the affected bar centers inward so every bar has positive geometric cover.");
     for (const OverlappingBars& b : detail::circle_bars_overlapping(k.proj))
         k.flag_warning("REBAR-OVERLAP",
-                     section_label(static_cast<std::size_t>(b.ordinal)) + " has " + std::to_string(b.item_count) +
+                     section_label(static_cast<std::size_t>(b.ordinal)) + " has " + std::to_string(b.bar_count) +
                          " reinforcing bars on a circular layout with negative minimum clear spacing (" +
                          format_float(b.clear_spacing, ".6g") + " " + unit_info +
                          "); adjacent bars overlap physically. Kelvara integrates the section as entered, but the "

@@ -121,16 +121,16 @@ void lrfd_rule(CheckContext& k) {
                     "LRFD load combination " + ordinal + " has no positive load factors (their sum is zero or negative).",
                     "Enter positive load factors for this combination.");
         const struct {
-            const char* word_text;
+            const char* effect;
             const char* code;  // "LRFD-PHI-" and the word in upper case
             double factor;
         } phi[] = {{"moment", "LRFD-PHI-MOMENT", c.phi_flexure}, {"shear", "LRFD-PHI-SHEAR", c.phi_shear}};
-        for (const auto& [word_text, code, factor] : phi) {
+        for (const auto& [effect, code, factor] : phi) {
             if (!(factor <= 0.0)) continue;
             k.flag_error(code,
-                    "Combination " + ordinal + " has a " + word_text +
+                    "Combination " + ordinal + " has a " + effect +
                         " resistance factor of zero or below; LRFD needs a positive value.",
-                    "Enter a positive resistance factor for " + std::string(word_text) +
+                    "Enter a positive resistance factor for " + std::string(effect) +
                         " (for example 0.90 for flexure of a tied section, 0.85 for shear).");
         }
     }

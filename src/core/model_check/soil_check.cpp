@@ -97,7 +97,7 @@ std::vector<LayerGroup> layer_groups(const SoilLayers& layer_rows) {
     return group_list;
 }
 
-std::string item_list(const std::vector<std::string>& items, std::string_view sep) {
+std::string joined_list(const std::vector<std::string>& items, std::string_view sep) {
     std::string s;
     for (std::size_t i = 0; i < items.size() && i < 6; ++i) {
         if (i) s += sep;

@@ -33,20 +33,20 @@ void sand_rule(CheckContext& k) {
     const auto alpha_labels = group_labels(k, false, [](const SoilMaterial& m, std::string_view) { return detail::alpha_enh(m); });
     if (!alpha_labels.empty())
         k.add_finding("error", "ENH-ALPHA",
-                 "Enhanced sand: the wedge angle \u03b1 must be less than 45\u00b0: " + item_list(alpha_labels, ", ") + ".",
+                 "Enhanced sand: the wedge angle \u03b1 must be less than 45\u00b0: " + joined_list(alpha_labels, ", ") + ".",
                  "Enter \u03b1 below 45\u00b0, or 0 to use \u03c6/2.");
     if (!sss.empty())
         k.add_finding("warning", "SSS-G0-ZERO",
                  "Small Strain Sand layers have no small-strain shear modulus G\u2080; their p-y curves are computed "
                  "as API Sand: " +
-                     item_list(sss, ", ") + ".",
+                     joined_list(sss, ", ") + ".",
                  "Enter G\u2080 for these layers, or select API Sand.");
     const auto small_value = group_labels(k, true, [](const SoilMaterial& m, std::string_view u) { return detail::g0_too_small(m, u); });
     if (!small_value.empty()) {
         const bool si = k.units == "SI";
         k.add_finding("warning", "SSS-G0-LOW",
                  std::string("Small Strain Sand G\u2080 is below ") + (si ? "1,000 kPa" : "145 psi") + " (1 MPa) in " +
-                     item_list(small_value, ", ") + "; G\u2080 is entered in " + (si ? "kPa" : "psi") +
+                     joined_list(small_value, ", ") + "; G\u2080 is entered in " + (si ? "kPa" : "psi") +
                      ", so a value meant in MPa is 1000 times too small.",
                  "Check G\u2080 (for example 90 MPa = 90,000 kPa).");
     }

@@ -42,7 +42,7 @@ std::string general(double v) {
     return format_float(v, "g");
 }
 
-std::string item_count(long long n) { return n <= 1000000000LL ? std::to_string(n) : "more than 10^9"; }
+std::string count_text(long long n) { return n <= 1000000000LL ? std::to_string(n) : "more than 10^9"; }
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -109,11 +109,11 @@ std::optional<Impossibility> find_impossibility(const Section& section, std::str
     const Map& p = section.params;
     const std::int64_t nb = bar_count(section);
     if (nb > REBAR_MAX)
-        return Impossibility{"REBAR-MAX", item_count(nb) + " longitudinal bars; at most " + std::to_string(REBAR_MAX) +
+        return Impossibility{"REBAR-MAX", count_text(nb) + " longitudinal bars; at most " + std::to_string(REBAR_MAX) +
                                          " are allowed"};
     const std::int64_t ns = strand_count(section);
     if (ns > STRAND_MAX)
-        return Impossibility{"STRAND-MAX", item_count(ns) + " prestressing strands; at most " +
+        return Impossibility{"STRAND-MAX", count_text(ns) + " prestressing strands; at most " +
                                           std::to_string(STRAND_MAX) + " are allowed"};
     std::vector<double> dims;
     for (std::string_view key :

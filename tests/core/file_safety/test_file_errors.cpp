@@ -167,7 +167,7 @@ TEST(FileErrors, RaisedErrorsKeepTheirCause) {
 TEST(CountedNouns, CountWithNoun) {
     struct Case {
         long long n;
-        const char* word_text;
+        const char* noun;
         const char* plural;
         const char* text;
     };
@@ -178,7 +178,7 @@ TEST(CountedNouns, CountWithNoun) {
         {2, "row", "", "2 rows"},              {1000, "row", "", "1000 rows"},
         {7, "pt", "", "7 pts"},
     };
-    for (const auto& c : cases) EXPECT_EQ(count_with_noun(c.n, c.word_text, c.plural), c.text);
+    for (const auto& c : cases) EXPECT_EQ(count_with_noun(c.n, c.noun, c.plural), c.text);
     EXPECT_EQ(counted_noun(2, "pile length"), "2 pile lengths");
 }
 

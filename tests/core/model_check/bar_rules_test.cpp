@@ -12,10 +12,10 @@ namespace kelvara::core::model_check {
 using catalog::save_custom_rebar;
 
 void PrintTo(const BarAtFace& r, std::ostream* os) {
-    *os << "(" << r.ordinal << ", " << r.item_count << ", " << r.min_cover << ")";
+    *os << "(" << r.ordinal << ", " << r.bar_count << ", " << r.min_cover << ")";
 }
 void PrintTo(const OverlappingBars& r, std::ostream* os) {
-    *os << "(" << r.ordinal << ", " << r.item_count << ", " << r.clear_spacing << ")";
+    *os << "(" << r.ordinal << ", " << r.bar_count << ", " << r.clear_spacing << ")";
 }
 
 namespace {
@@ -153,7 +153,7 @@ TEST(CircleBarsOverlap, TransverseBarInsetsTheRingUnlessARectangleIsConfined) {
     p.set("confined", true);
     const auto confined = model_check::detail::circle_bars_overlapping(make_project({pile_section("rect_concrete", p)}));
     ASSERT_EQ(unconfined.size(), 1u);
-    EXPECT_EQ(unconfined[0].item_count, 36);
+    EXPECT_EQ(unconfined[0].bar_count, 36);
     EXPECT_LT(unconfined[0].clear_spacing, 0.0);
     EXPECT_TRUE(confined.empty());
     // The round section always insets by the tie.

@@ -18,7 +18,7 @@ using testkit::ground;
 // conversion error through (nullopt: raises).
 struct ReaderRow {
     const char* label;
-    std::optional<Value> store_entry;  // nullopt: key absent
+    std::optional<Value> stored;  // nullopt: key absent
     double material_read;
     std::optional<double> numeric_value;
     std::optional<double> rock_modulus;
@@ -44,7 +44,7 @@ TEST(SoilReaders, OneTableForEveryStoredForm) {
     for (const auto& b : cases) {
         SCOPED_TRACE(b.label);
         SoilMaterial m = ground("soft_clay");
-        if (b.store_entry) m.params.set("x", *b.store_entry);
+        if (b.stored) m.params.set("x", *b.stored);
         const double n = model_check::detail::material_value(m, "x", 7.5);
         const auto a = key_number(m.params, "x");
         if (std::isnan(b.material_read)) {
