@@ -96,7 +96,7 @@ std::optional<double> caltrans_plateau(const Section& section, std::string_view 
                                        std::optional<int> nslices) {
     if (!truthy_at(section.params, "caltrans_eq")) return std::nullopt;
     const bool has_nslices = nslices && *nslices != 0;
-    if (is_steel(section)) {
+    if (detail::is_steel(section)) {
         const auto res = steel_fiber::steel_mphi_pts(section, units, P, has_nslices ? *nslices : sp::STEEL_NSLICES);
         if (!res || res->pts.empty()) return std::nullopt;
         const auto ideal = steel_fiber::steel_caltrans(section, units, res->pts, res->EI_given);
@@ -109,7 +109,7 @@ std::optional<double> caltrans_plateau(const Section& section, std::string_view 
     o.P = P;
     o.nslices = has_nslices ? *nslices : sp::CONCRETE_NSLICES;
     o.n_points = 60;
-    o.adjust_softening = adjust_softening(section);
+    o.adjust_softening = detail::adjust_softening(section);
     const std::vector<mc::MPhiPoint> pts = mc::mphi_curve(*fib->sec, *fib->conc, o).pts;
     const std::vector<mc::MPhiPoint> cut = detail::caltrans_fit_points(pts, *fib->sec, *fib->conc);
     const auto ovr = ei_el_caltrans(*fib->sec, *fib->conc, cut, section, units);

@@ -23,7 +23,7 @@ constexpr double MARGIN = 1.02;
 
 }  // namespace
 
-double steel_fy(const Section& section, std::string_view units) {
+double detail::steel_fy(const Section& section, std::string_view units) {
     const Value* v = section.params.get("fy");
     if (is_blank(v)) return units == "US" ? STEEL_FY_US : STEEL_FY_SI;
     return py_float(*v);
@@ -71,7 +71,7 @@ std::vector<double> resolve_axial_thrusts(const Section& section, std::string_vi
     } else if (section_props::contains(section_props::STEEL_TYPES, section.type_key)) {
         if (section_props::AISC_PIPE_ZERO_CAP && section_props::is_aisc_pipe(section)) return {};
         const double A = steel_fiber::axial_steel_area(section, units);
-        const double fy = steel_fy(section, units);
+        const double fy = detail::steel_fy(section, units);
         if (A > 0.0 && fy > 0.0) cap = AxialCapacity{-A * fy, A * fy};
     }
     return detail::resolve_with_capacity(std::move(vals), mode, cap);

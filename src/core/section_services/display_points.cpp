@@ -28,7 +28,7 @@ mc::MPhiCurve sweep_curve(const Section& section, const fiber_builders::FiberMod
     o.P = P;
     o.nslices = nslices_or(nslices, sp::CONCRETE_NSLICES);
     o.n_points = 60;
-    o.adjust_softening = adjust_softening(section);
+    o.adjust_softening = detail::adjust_softening(section);
     if (ei_only) o.p_stop = 0.0;
     return mc::mphi_curve(*fib.sec, *fib.conc, o);
 }
@@ -80,7 +80,7 @@ namespace {
 
 std::optional<DisplayPointList> compute_mphi_points(const Section& section, std::string_view units, double P,
                                                std::optional<int> nslices, bool ei_only) {
-    if (is_steel(section)) {
+    if (detail::is_steel(section)) {
         std::optional<steel_fiber::SteelCurvePoints> res;
         try {
             res = steel_fiber::steel_mphi_pts(section, units, P, nslices_or(nslices, sp::STEEL_NSLICES), ei_only);
@@ -116,7 +116,7 @@ std::optional<DisplayPointList> compute_mphi_points(const Section& section, std:
 
 std::optional<MphiProfileData> mphi_profile(const Section& section, std::string_view units, double P,
                                        std::optional<int> nslices, bool ei_only) {
-    if (is_steel(section)) {
+    if (detail::is_steel(section)) {
         if (const auto res =
                 steel_fiber::steel_mphi_pts(section, units, P, nslices_or(nslices, sp::STEEL_NSLICES), ei_only)) {
             MphiProfileData out{{}, res->eps_stop};

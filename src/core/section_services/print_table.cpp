@@ -109,7 +109,7 @@ namespace {
 
 std::optional<MphiTable> compute_mphi_table(const Section& section, std::string_view units, double P,
                                             std::optional<int> nslices, bool ei_only) {
-    if (is_steel(section)) return steel_table(section, units, P, nslices, ei_only);
+    if (detail::is_steel(section)) return steel_table(section, units, P, nslices, ei_only);
     const auto fib = fiber_builders::section_to_fiber(section, units);
     if (!fib) return std::nullopt;
     const mc::FiberSection& sec = *fib->sec;

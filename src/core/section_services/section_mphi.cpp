@@ -68,7 +68,7 @@ namespace {
 SectionMphiResultPtr compute_section_mphi(const Section& section, std::string_view units, double P,
                                          std::optional<int> nslices) {
     std::shared_lock gate_lock(warmup_gate());
-    if (is_steel(section)) {
+    if (detail::is_steel(section)) {
         if (auto r = steel_fiber::steel_fiber_mphi(section, units, P, nslices_or(nslices, sp::STEEL_NSLICES)))
             return std::make_shared<const SectionMphiResult>(SectionMphiResult{r->ei, r->Mp, r->EI});
     }
