@@ -125,10 +125,10 @@ struct LineReader {
     // that this block and the next are absent.
     bool block(std::uint64_t i, std::string_view quantity, double value_factor, std::vector<CurvePoint>& out) {
         if (exhausted()) return false;
-        const std::vector<double> compute = detail::parse_numbers(lines[p]);
-        if (compute.size() != 1) return false;
+        const std::vector<double> count_line = detail::parse_numbers(lines[p]);
+        if (count_line.size() != 1) return false;
         const std::string level = "load level " + ordinal(i);
-        const double m = count_value(compute[0], level + ": the number of " + std::string(quantity) + " rows");
+        const double m = count_value(count_line[0], level + ": the number of " + std::string(quantity) + " rows");
         ++p;
         for (std::uint64_t r = 1; static_cast<double>(r) <= m; ++r) {
             if (exhausted())

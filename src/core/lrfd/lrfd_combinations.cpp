@@ -46,8 +46,8 @@ std::vector<FactoredCombination> lrfd_combinations(const Project& proj) {
     }
 
     const bool batter = proj.options.incl_batter_slope && std::fabs(proj.pile_batter_angle) > 1e-12;
-    std::vector<FactoredCombination> outcome;
-    outcome.reserve(proj.lrfd_cases.size());
+    std::vector<FactoredCombination> combinations;
+    combinations.reserve(proj.lrfd_cases.size());
     for (const LRFDCase& lrfd_case : proj.lrfd_cases) {
         std::array<double, N_CATEGORIES> g{};
         for (std::size_t c = 0; c < N_CATEGORIES; ++c) g[c] = lrfd_case.factor_at(c);
@@ -86,9 +86,9 @@ std::vector<FactoredCombination> lrfd_combinations(const Project& proj) {
             formula += LRFD_LOAD_TYPES[c];
         }
         kb.formula = std::move(formula);
-        outcome.push_back(std::move(kb));
+        combinations.push_back(std::move(kb));
     }
-    return outcome;
+    return combinations;
 }
 
 Map combination_map(const FactoredCombination& kb) {

@@ -37,7 +37,7 @@ std::vector<double> detail::values_per_node(const Project& proj, const ProgramOp
         node_groups.back().push_back({r.z_top, r.z_bot, value_of(*r.material)});
     }
 
-    std::vector<double> outcome;
+    std::vector<double> node_values;
     for (const auto& run : node_groups) {
         const std::size_t n = run.size();
         std::vector<double> center_depth, vals;
@@ -51,10 +51,10 @@ std::vector<double> detail::values_per_node(const Project& proj, const ProgramOp
             const double z = (static_cast<double>(i) * L_pile) / n_inc - head_above_ground;
             if (z < za0 - 1e-9 || z > zb0 + 1e-9) continue;
             if (n == 1) {
-                outcome.push_back(vals[0]);
+                node_values.push_back(vals[0]);
             } else if (linear) {
                 const double q = (z - za0) / (zb0 - za0);
-                outcome.push_back(vals[0] + (vals[n - 1] - vals[0]) * q);
+                node_values.push_back(vals[0] + (vals[n - 1] - vals[0]) * q);
             } else {
                 std::size_t kk = n - 2;
                 for (std::size_t j = 0; j + 1 < n; ++j)
@@ -65,18 +65,18 @@ std::vector<double> detail::values_per_node(const Project& proj, const ProgramOp
                 double d = center_depth[kk + 1] - center_depth[kk];
                 if (d < 1e-12) d = 1e-12;
                 const double f = (z - center_depth[kk]) / d;
-                outcome.push_back(vals[kk] + f * (vals[kk + 1] - vals[kk]));
+                node_values.push_back(vals[kk] + f * (vals[kk + 1] - vals[kk]));
             }
         }
     }
-    return outcome;
+    return node_values;
 }
 
 std::vector<double> detail::integrated_layer_values(const Project& proj, const ProgramOptions& o,
                                                 const SoilLayers& layer_rows, std::string_view model_key,
                                                 const ValueFunction& value_of) {
-    std::vector<double> outcome;
-    if (!o.use_layering_correction) return outcome;
+    std::vector<double> node_values;
+    if (!o.use_layering_correction) return node_values;
     const double embedded_len =
         static_cast<double>(proj.pile_total_length) - static_cast<double>(proj.pile_head_above_ground);
 
@@ -103,10 +103,10 @@ std::vector<double> detail::integrated_layer_values(const Project& proj, const P
         if (rock_above || is_member(BREAKING_LAYER_MODELS, mk_of(nxt.first_material)) || nxt.top >= embedded_len - 1e-9 || mk != model_key ||
             !group_list[j].first_material)
             continue;
-        outcome.push_back(value_of(*group_list[j].first_material));
-        outcome.push_back(value_of(*group_list[j].last_material));
+        node_values.push_back(value_of(*group_list[j].first_material));
+        node_values.push_back(value_of(*group_list[j].last_material));
     }
-    return outcome;
+    return node_values;
 }
 
 }  // namespace kelvara::core::model_check

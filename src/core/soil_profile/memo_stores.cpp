@@ -52,9 +52,9 @@ std::optional<double> eq_memo_compute(const std::string& key, const std::functio
     EqMapPtr mapping = eq_memo().mapping;
     if (!mapping) return compute();
     if (auto is_present = mapping->search(key)) return *is_present;
-    std::optional<double> outcome = compute();
-    mapping->store_entry(key, outcome);
-    return outcome;
+    std::optional<double> value = compute();
+    mapping->store_entry(key, value);
+    return value;
 }
 
 std::string eq_depth_key(const SoilMaterial* mat, double b, double target, double gamma_w, std::optional<double> wt,

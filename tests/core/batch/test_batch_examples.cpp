@@ -33,13 +33,13 @@ std::vector<std::string> example() {
 // The expected row of one example, from a run of the project itself.
 std::string expected_line(const std::string& path, double sec) {
     Project p = load_project(path);
-    const auto outcome = runs::run_all(p).results;
+    const auto results = runs::run_all(p).results;
     double y = 0.0, m = 0.0;
-    for (const auto& lc : outcome) {
+    for (const auto& lc : results) {
         y = std::max(y, std::fabs(lc.top_deflection));
         m = std::max(m, std::fabs(lc.max_moment));
     }
-    return batch::detail::file_basename(path) + "," + std::to_string(outcome.size()) + "," + repr_float(y) + "," + repr_float(m) +
+    return batch::detail::file_basename(path) + "," + std::to_string(results.size()) + "," + repr_float(y) + "," + repr_float(m) +
            ",OK," + format_float(sec, ".3f") + ",SI,m,kN\xC2\xB7m\r\n";
 }
 

@@ -266,7 +266,7 @@ TEST(RunOne, StatusFromTheLoadCaseResults) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct TableRow {
         const char* label;
-        std::vector<runs::LoadCaseResult> outcome;
+        std::vector<runs::LoadCaseResult> case_results;
         std::string status;
         std::optional<double> y_top, mmax;
     };
@@ -290,9 +290,9 @@ TEST(RunOne, StatusFromTheLoadCaseResults) {
     };
     for (const TableRow& b : cases) {
         BatchRecord r;
-        batch::detail::summarize_results(r, b.outcome);
+        batch::detail::summarize_results(r, b.case_results);
         EXPECT_EQ(r.status, b.status) << b.label;
-        EXPECT_EQ(r.nlc, static_cast<std::int64_t>(b.outcome.size())) << b.label;
+        EXPECT_EQ(r.nlc, static_cast<std::int64_t>(b.case_results.size())) << b.label;
         EXPECT_EQ(r.y_top, b.y_top) << b.label;
         EXPECT_EQ(r.mmax, b.mmax) << b.label;
     }

@@ -102,8 +102,8 @@ CaseResult curve_and_evaluations(const Scenario& k, double frac, bool nb) {
     const fb::FiberModel m = model(k);
     const double P = frac * m.conc->fc * concrete_area(*m.sec);
     const unsigned long long n0 = force_evaluation_count();
-    MPhiCurve outcome = mphi_curve(*m.sec, *m.conc, {.P = P});
-    return {std::move(outcome), force_evaluation_count() - n0};
+    MPhiCurve curve = mphi_curve(*m.sec, *m.conc, {.P = P});
+    return {std::move(curve), force_evaluation_count() - n0};
 }
 
 MPhiCurve curve_of(const Scenario& k, double frac, bool nb) { return curve_and_evaluations(k, frac, nb).curve; }

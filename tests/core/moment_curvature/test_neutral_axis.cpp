@@ -182,10 +182,10 @@ TEST(CrackedSlices, CountsCrackedSlicesWithConcreteOnly) {
     // Neutral axis at mid-depth: slices deeper than c - eps_r/phi have cracked.
     const double c = 0.3;
     const int n = moment_curvature::detail::cracked_slice_count(s, conc, c, phi, 100);
-    int compute = 0;
+    int cracked_slices = 0;
     for (int j = 0; j < 100; ++j)
-        if (phi * (c - (j + 0.5) * 0.006) < conc.eps_r) ++compute;
-    EXPECT_EQ(n, compute);
+        if (phi * (c - (j + 0.5) * 0.006) < conc.eps_r) ++cracked_slices;
+    EXPECT_EQ(n, cracked_slices);
     EXPECT_GT(n, 0);
     EXPECT_LT(n, 50);
     EXPECT_EQ(moment_curvature::detail::cracked_slice_count(s, conc, 10.0, phi, 100), 0);

@@ -120,14 +120,14 @@ TEST(MphiPoint, ReferenceFinderSwitchOffKeepsTheBisectionRoot) {
 TEST(MaxCompression, Table) {
     struct Scenario {
         std::vector<double> v;
-        double outcome;
+        double expected;
     };
     const std::vector<Scenario> cases{{{}, 0.0},
                                    {{-3.0, -1.0, 0.0}, -3.0},
                                    {{0.0, 5.0, 2.0}, 5.0},
                                    {{-0.5, 0.0, 0.0}, -0.5},
                                    {{2.0, 7.0, 7.0}, 7.0}};
-    for (const Scenario& k : cases) EXPECT_EQ(moment_curvature::detail::max_compression(k.v), k.outcome);
+    for (const Scenario& k : cases) EXPECT_EQ(moment_curvature::detail::max_compression(k.v), k.expected);
 }
 
 TEST(StressColumns, PrintGridIgnoresTheCallersSliceCount) {

@@ -161,12 +161,12 @@ TEST_F(PropertiesMemo, CopiesKeepTheComputedQuadruple) {
 TEST_F(PropertiesMemo, ThreadsAgreeOnTheSameGeometry) {
     const Properties expected_result = channel_profile(100, 200, 5, 4, 10, 20, 5).properties(500);
     detail::clear_properties_memo();
-    std::vector<Properties> outcome(8);
+    std::vector<Properties> results(8);
     std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < outcome.size(); ++i)
-        workers.emplace_back([&outcome, i] { outcome[i] = channel_profile(100, 200, 5, 4, 10, 20, 5).properties(500); });
+    for (std::size_t i = 0; i < results.size(); ++i)
+        workers.emplace_back([&results, i] { results[i] = channel_profile(100, 200, 5, 4, 10, 20, 5).properties(500); });
     for (auto& b : workers) b.join();
-    for (const Properties& s : outcome) EXPECT_EQ(s, expected_result);
+    for (const Properties& s : results) EXPECT_EQ(s, expected_result);
     EXPECT_EQ(detail::properties_memo_size(), 1u);
 }
 
