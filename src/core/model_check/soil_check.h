@@ -27,8 +27,9 @@ using soil_profile::HostMarkers;
 using soil_profile::LayerTablePtr;
 using soil_profile::SoilLayers;
 
-namespace detail {
 // --- Readers of stored soil parameters ---------------------------------------
+
+namespace detail {
 // A parameter as the soil rules read it: dflt when the key is absent, 0.0 for
 // a blank value (None, 0, false, empty text), otherwise the value as a
 // number; a value that does not convert gives dflt.
@@ -47,8 +48,11 @@ bool g0_missing(const SoilMaterial& mat);
 bool alpha_enh(const SoilMaterial& mat);
 // Small-strain sand whose G0 is positive but below 1 MPa in the stored unit.
 bool g0_too_small(const SoilMaterial& mat, std::string_view units);
+}  // namespace detail
 
 // --- Pile geometry used by the check ----------------------------------------
+
+namespace detail {
 // The increment count of the check's node grid: n_increments when it is 1 to
 // 500, else 100.
 int n_inc_node(const ProgramOptions& o);
@@ -62,8 +66,9 @@ double signed_slope_angle(const Project& proj, std::optional<double> slope_angle
 // Vertical depth of the pile tip below the pile head.
 double printed_tip_depth(const Project& proj);
 
-namespace detail {
 // --- Layer table and materials in use ----------------------------------------
+
+namespace detail {
 // One row per layer: (top, bottom, material or none). Layers naming the same
 // soil share one material record, so a record's identity is its soil index.
 LayerTablePtr layers_with_depth(const Project& proj);
@@ -85,8 +90,11 @@ std::vector<double> values_per_node(const Project& proj, const ProgramOptions& o
 std::vector<double> integrated_layer_values(const Project& proj, const ProgramOptions& o,
                                                 const SoilLayers& layer_rows, std::string_view model_key,
                                                 const ValueFunction& value_of);
+}  // namespace detail
 
 // --- Layer boundaries on the pile axis and effective stress -------------------
+
+namespace detail {
 // Distance along the pile from the head to the vertical depth z below the
 // ground surface; none for a horizontal pile.
 std::optional<double> boundary_at_pile_axis(const Project& proj, const ProgramOptions& o, double z,

@@ -169,8 +169,9 @@ bool flag_from_environment(const char* text, bool dflt);
 double casing_continue_from_environment(const char* text, bool* is_invalid = nullptr);
 long long ps_gmax_from_environment(const char* text, bool* is_invalid = nullptr);
 
-namespace detail {
 // --- Cancellation -----------------------------------------------------------
+
+namespace detail {
 // Raises Cancelled ("Cancelled by the user.") when the cancel event CANCEL_EVENT
 // (core/base/cancel.h) is set; returns otherwise.
 void check_cancelled();
