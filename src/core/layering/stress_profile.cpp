@@ -18,7 +18,7 @@ double mat_i_sigma(const SoilMaterial* mat, double z, double gamma_w, std::optio
 }
 
 SvBreakpoints detail::compute_sv_breakpoints(const SoilLayers& layers, std::optional<double> wt, double gamma_w,
-                                     double max_search) {
+                                             double max_search) {
     // Numerically equal candidates count once (0.0 and -0.0 included).
     std::set<double> candidates{0.0};
     for (const LayerRow& r : layers) {

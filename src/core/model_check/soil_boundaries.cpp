@@ -10,7 +10,7 @@
 namespace kelvara::core::model_check {
 
 std::optional<double> detail::boundary_at_pile_axis(const Project& proj, const ProgramOptions& o, double z,
-                                            const HostMarkers& host_markers) {
+                                                    const HostMarkers& host_markers) {
     // The project record carries no batter switch of its own: the options decide.
     const bool incl = o.incl_batter_slope;
     const double c = cos_batter_of(proj, incl);

@@ -17,7 +17,7 @@ struct Element {
 }  // namespace
 
 std::vector<double> detail::values_per_node(const Project& proj, const ProgramOptions& o, const SoilLayers& layer_rows,
-                                    std::string_view model_key, const ValueFunction& value_of, bool linear) {
+                                            std::string_view model_key, const ValueFunction& value_of, bool linear) {
     const double L_pile = proj.pile_total_length;
     const double head_above_ground = proj.pile_head_above_ground;
     const int n_inc = detail::n_inc_node(o);
