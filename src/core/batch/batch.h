@@ -25,9 +25,11 @@ inline constexpr std::string_view NOT_A_LIST =
 // Windows-1252 (its five undefined bytes become U+FFFD).
 std::string decode(std::string_view raw_bytes);
 
+namespace detail {
 // One line without its outer white space and without one pair of double
 // quotes that wraps it (and the white space inside that pair).
 std::string strip_quotes(std::string_view s);
+}  // namespace detail
 
 // The paths of a list file, in file order: blank lines and lines starting
 // with "#" are skipped, and a path may be wrapped in double quotes.

@@ -58,11 +58,11 @@ std::vector<Value> csv_row(const BatchRecord& r) {
             r.moment_unit.value_or("")};
 }
 
-std::string csv_row_text(const std::vector<Value>& item_value) {
+std::string detail::csv_row_text(const std::vector<Value>& fields) {
     std::string out;
-    for (std::size_t i = 0; i < item_value.size(); ++i) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i != 0) out += ',';
-        out += csv_field(item_value[i]);
+        out += csv_field(fields[i]);
     }
     return out + "\r\n";
 }
@@ -71,8 +71,8 @@ void write_csv(const std::string& path, const std::vector<BatchRecord>& rows) {
     write_atomically(
         path,
         [&](FileWriter& f) {
-            f.write(csv_row_text(std::vector<Value>(CSV_COLUMNS.begin(), CSV_COLUMNS.end())));
-            for (const BatchRecord& r : rows) f.write(csv_row_text(csv_row(r)));
+            f.write(detail::csv_row_text(std::vector<Value>(CSV_COLUMNS.begin(), CSV_COLUMNS.end())));
+            for (const BatchRecord& r : rows) f.write(detail::csv_row_text(csv_row(r)));
         },
         "w", "utf-8", "");
 }

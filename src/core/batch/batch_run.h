@@ -66,6 +66,7 @@ const LrfdService& lrfd_service();
 // (cancellation included) becomes the status of the file.
 BatchRecord run_one(const std::string& path, const LrfdService& lrfd = lrfd_service());
 
+namespace detail {
 // The last component of a path: after the last backslash or slash, and
 // after a drive prefix such as "C:".
 std::string file_basename(std::string_view path);
@@ -75,6 +76,7 @@ std::string file_basename(std::string_view path);
 // rows, whose capacity check can turn "OK" into a failure).
 void summarize_results(BatchRecord& r, const std::vector<runs::LoadCaseResult>& case_results,
                     const std::vector<Map>* lrfd_rows = nullptr);
+}  // namespace detail
 
 // The header of the batch CSV.
 inline constexpr std::array<std::string_view, 9> CSV_COLUMNS = {
@@ -85,11 +87,13 @@ inline constexpr std::array<std::string_view, 9> CSV_COLUMNS = {
 // absent unit keys as empty text.
 std::vector<Value> csv_row(const BatchRecord& r);
 
+namespace detail {
 // One CSV row as written, CR LF included: texts bare unless they hold a
 // comma, a double quote, CR or LF (then quoted, quotes doubled); integers in
 // decimal; reals in shortest round-trip form (2.0, 1e-05, nan, inf); None
 // empty.
-std::string csv_row_text(const std::vector<Value>& item_value);
+std::string csv_row_text(const std::vector<Value>& fields);
+}  // namespace detail
 
 // Writes the batch CSV (header, then one row per record) to path through
 // the atomic writer, UTF-8 without byte-order mark and with no line-end

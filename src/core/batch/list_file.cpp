@@ -37,24 +37,24 @@ std::vector<std::string_view> split_lines(std::string_view t) {
 
 }  // namespace
 
-std::string strip_quotes(std::string_view s) {
+std::string detail::strip_quotes(std::string_view s) {
     const std::string_view t = strip(s);
     if (t.size() >= 2 && t.front() == '"' && t.back() == '"') return std::string(strip(t.substr(1, t.size() - 2)));
     return std::string(t);
 }
 
 std::vector<std::string> read_list(std::string_view raw_bytes) {
-    const std::string item_text = decode(raw_bytes);
-    for (char c : item_text)
+    const std::string list_text = decode(raw_bytes);
+    for (char c : list_text)
         if (is_forbidden_control(static_cast<unsigned char>(c))) throw ValueError(std::string(NOT_A_LIST));
 
     std::vector<std::string> path_list;
-    for (const std::string_view table_row : split_lines(item_text)) {
-        const std::string_view contents = strip(table_row);
+    for (const std::string_view line : split_lines(list_text)) {
+        const std::string_view contents = strip(line);
         // Blank, or a comment: the test looks at the line before unquoting,
         // so a quoted path that begins with "#" stays a path.
         if (contents.empty() || contents.front() == '#') continue;
-        std::string p = strip_quotes(table_row);
+        std::string p = detail::strip_quotes(line);
         if (!p.empty()) path_list.push_back(std::move(p));
     }
     return path_list;

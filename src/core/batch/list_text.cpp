@@ -113,9 +113,9 @@ std::string from_cp1252(std::string_view b) {
 std::string decode(std::string_view raw_bytes) {
     if (raw_bytes.starts_with("\xFF\xFE")) return from_utf16(raw_bytes.substr(2), false);
     if (raw_bytes.starts_with("\xFE\xFF")) return from_utf16(raw_bytes.substr(2), true);
-    std::string_view item_text = raw_bytes;
-    if (item_text.starts_with("\xEF\xBB\xBF")) item_text.remove_prefix(3);
-    if (is_valid_utf8(item_text)) return std::string(item_text);
+    std::string_view contents = raw_bytes;
+    if (contents.starts_with("\xEF\xBB\xBF")) contents.remove_prefix(3);
+    if (is_valid_utf8(contents)) return std::string(contents);
     return from_cp1252(raw_bytes);
 }
 

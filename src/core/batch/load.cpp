@@ -14,13 +14,13 @@ namespace {
 // Whether the name, in lower case, ends with suffix (ASCII, lower case).
 // Of all characters only the Kelvin sign U+212A lowers into one of the
 // suffixes' letters ("k"), so it counts as one.
-bool has_suffix(std::string_view item_name, std::string_view suffix) {
-    std::size_t i = item_name.size();
+bool has_suffix(std::string_view file_name, std::string_view suffix) {
+    std::size_t i = file_name.size();
     for (std::size_t k = suffix.size(); k-- > 0;) {
         if (i == 0) return false;
         const char want = suffix[k];
-        char c = item_name[i - 1];
-        if (want == 'k' && i >= 3 && item_name.substr(i - 3, 3) == "\xE2\x84\xAA") {
+        char c = file_name[i - 1];
+        if (want == 'k' && i >= 3 && file_name.substr(i - 3, 3) == "\xE2\x84\xAA") {
             i -= 3;
             continue;
         }

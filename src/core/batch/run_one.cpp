@@ -39,7 +39,7 @@ std::string first_code_points(std::string_view s, std::size_t n) {
 // separators, NEL and the line and paragraph separators.
 std::vector<std::string> content_lines(std::string_view t) {
     std::vector<std::string> out;
-    const auto store_entry = [&](std::string_view b) {
+    const auto keep_line = [&](std::string_view b) {
         if (!strip(b).empty()) out.emplace_back(b);
     };
     std::size_t initial = 0, i = 0;
@@ -54,11 +54,11 @@ std::vector<std::string> content_lines(std::string_view t) {
             ++i;
             continue;
         }
-        store_entry(t.substr(initial, i - initial));
+        keep_line(t.substr(initial, i - initial));
         i += breadth;
         initial = i;
     }
-    if (initial < t.size()) store_entry(t.substr(initial));
+    if (initial < t.size()) keep_line(t.substr(initial));
     return out;
 }
 
@@ -82,8 +82,8 @@ std::string exception_kind_name(const std::exception& e) {
     return "Exception";
 }
 
-void set_error_status(BatchRecord& r, const std::string& kind_code, std::string_view message_text) {
-    r.status = kind_code + ": " + first_code_points(message_text, 60);
+void set_error_status(BatchRecord& r, const std::string& kind_code, std::string_view message) {
+    r.status = kind_code + ": " + first_code_points(message, 60);
 }
 
 void execute(BatchRecord& r, const LrfdService& lrfd) {
@@ -96,8 +96,8 @@ void execute(BatchRecord& r, const LrfdService& lrfd) {
     } catch (const ValueError& e) {
         r.note_lines = content_lines(e.message());
         const std::size_t n = r.note_lines.size();
-        const std::string table_row = n >= 2 ? first_code_points(r.note_lines[1], 80) : n == 1 ? first_code_points(r.note_lines[0], 80) : "?";
-        r.status = "Invalid project data: " + table_row;
+        const std::string note_line = n >= 2 ? first_code_points(r.note_lines[1], 80) : n == 1 ? first_code_points(r.note_lines[0], 80) : "?";
+        r.status = "Invalid project data: " + note_line;
         return;
     }
 
@@ -147,18 +147,18 @@ void execute(BatchRecord& r, const LrfdService& lrfd) {
         r.status = "Cancelled";
         return;
     }
-    summarize_results(r, case_results, lrfd_rows ? &*lrfd_rows : nullptr);
+    detail::summarize_results(r, case_results, lrfd_rows ? &*lrfd_rows : nullptr);
 }
 
 }  // namespace
 
-std::string file_basename(std::string_view path) {
+std::string detail::file_basename(std::string_view path) {
     if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
     const std::size_t i = path.find_last_of("/\\");
     return std::string(i == std::string_view::npos ? path : path.substr(i + 1));
 }
 
-void summarize_results(BatchRecord& r, const std::vector<runs::LoadCaseResult>& case_results,
+void detail::summarize_results(BatchRecord& r, const std::vector<runs::LoadCaseResult>& case_results,
                     const std::vector<Map>* lrfd_rows) {
     r.nlc = static_cast<std::int64_t>(case_results.size());
     if (case_results.empty()) {
@@ -218,7 +218,7 @@ BatchRecord run_one(const std::string& path, const LrfdService& lrfd) {
     BatchRecord r;
     try {
         r.path = path;
-        r.file = file_basename(path);
+        r.file = detail::file_basename(path);
         execute(r, lrfd);
     } catch (const std::exception& e) {
         try {

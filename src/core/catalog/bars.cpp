@@ -210,7 +210,7 @@ std::optional<double> bar_dia_in(std::string_view size_key) {
 }
 
 std::string bar_key_from_size(const Value& dia, const Value& area, std::string_view units,
-                                    std::string_view default_, std::optional<long long> item_index) {
+                                    std::string_view default_, std::optional<long long> row_position) {
     std::optional<double> dv = as_double(dia);
     std::optional<double> av = as_double(area);
     if (!dv || !av) return std::string(default_);
@@ -234,9 +234,9 @@ std::string bar_key_from_size(const Value& dia, const Value& area, std::string_v
         }
     }
     if (!exact.empty()) {
-        if (item_index)
+        if (row_position)
             for (std::size_t i = 0; i < exact.size(); ++i)
-                if (positions[i] == *item_index) return exact[i]->key;
+                if (positions[i] == *row_position) return exact[i]->key;
         return exact.front()->key;
     }
     for (const BarRow& r : VORDA_BAR_CATALOG()) {

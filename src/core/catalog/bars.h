@@ -99,10 +99,10 @@ std::optional<double> bar_dia_in(std::string_view size_key);
 
 // The catalogue key of a bar known only by its printed diameter and area
 // (Vorda input files), or default_. dia and area are numbers or numeric
-// texts; anything else gives default_. item_index picks among rows of identical
+// texts; anything else gives default_. row_position picks among rows of identical
 // size by catalogue position.
 std::string bar_key_from_size(const Value& dia, const Value& area, std::string_view units,
                                     std::string_view default_ = "custom",
-                                    std::optional<long long> item_index = std::nullopt);
+                                    std::optional<long long> row_position = std::nullopt);
 
 }  // namespace kelvara::core::catalog

@@ -101,7 +101,7 @@ std::string read_all(int fd, const std::string& path) {
 // Reads the catalogue as it is on disk now and records the outcome as the
 // last read.
 ReadResult read_catalogue() {
-    const std::string path = custom_rebar_path();
+    const std::string path = detail::custom_rebar_path();
     State& s = state();
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
@@ -150,7 +150,7 @@ void CustomBarCatalog::set(std::string name, double area_in2, double od_in) {
     bars_.push_back({std::move(name), area_in2, od_in});
 }
 
-std::string custom_rebar_path() {
+std::string detail::custom_rebar_path() {
     const char* env = std::getenv("KELVARA_SETTINGS_DIR");
     const std::string folder = (env != nullptr && *env != '\0') ? std::string(env) : config::data_folder();
     std::error_code ec;
@@ -170,7 +170,7 @@ std::optional<std::string> custom_rebar_error() {
 CustomBarCatalog custom_bar_catalog() { return read_catalogue().catalog; }
 
 void save_custom_rebar(const List& rows) {
-    const std::string path = custom_rebar_path();
+    const std::string path = detail::custom_rebar_path();
     JsonWriteOptions opts;
     opts.indent = 1;
     opts.ensure_ascii = true;

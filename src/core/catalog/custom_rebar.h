@@ -45,9 +45,11 @@ private:
     std::vector<CustomBar> bars_;
 };
 
+namespace detail {
 // Full path of the catalogue file; creates its folder when missing
 // (failures ignored: the read then finds no file, a save reports them).
 std::string custom_rebar_path();
+}  // namespace detail
 
 // The rows of the file as parsed (maps with at least a truthy "name"), in
 // file order. A missing file gives an empty list; a damaged one an empty

@@ -13,7 +13,7 @@ namespace kelvara::core::catalog {
 // One bar family: its code, its word, and the prefix of its catalogue keys.
 struct BarFamily {
     std::string code_id;
-    std::string word_text;
+    std::string word;
     std::string name_prefix;
 };
 

@@ -8,7 +8,7 @@ namespace kelvara::core::convert {
 using project::FieldInfo;
 using project::FieldType;
 
-std::string item_path(const std::string& where, std::size_t i) {
+std::string indexed_path(const std::string& where, std::size_t i) {
     return where + "[" + std::to_string(i) + "]";
 }
 

@@ -45,7 +45,7 @@ using Unclassified = std::vector<std::string>;
 using KeySet = std::set<std::string, std::less<>>;
 
 // where + "[" + i + "]" and where + "[" + key + "]".
-std::string item_path(const std::string& where, std::size_t i);
+std::string indexed_path(const std::string& where, std::size_t i);
 std::string key_path(const std::string& where, std::string_view key);
 
 class ProjectConverter {
@@ -78,7 +78,7 @@ public:
     void curve(std::vector<P>& pts, Dim xdim, Dim ydim, const std::string& where) {
         static_assert(std::is_base_of_v<CurvePoint, P>);
         for (std::size_t i = 0; i < pts.size(); ++i) {
-            const std::string at = item_path(where, i);
+            const std::string at = indexed_path(where, i);
             if (xdim) val_into(pts[i].x, xdim, at + ".x");
             if (ydim) val_into(pts[i].y, ydim, at + ".y");
         }

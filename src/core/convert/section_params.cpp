@@ -104,7 +104,7 @@ Value ProjectConverter::convert_mphi(const Value& thrusts, const std::string& wh
     const List& entries = thrusts.as_list();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Value& entry = entries[i];
-        const std::string at = item_path(where, i);
+        const std::string at = indexed_path(where, i);
         if (!entry.is_list() || entry.as_list().size() < 2) {
             unc.push_back(at + ": unknown moment-curvature data format");
             out.push_back(entry);
@@ -123,7 +123,7 @@ Value ProjectConverter::convert_mphi(const Value& thrusts, const std::string& wh
                     continue;
                 }
                 const List& pr = pair.as_list();
-                const std::string pj = item_path(at, j);
+                const std::string pj = indexed_path(at, j);
                 List conv{val(pr[0], "curvature", pj + ".phi"), val(pr[1], "moment", pj + ".M")};
                 conv.insert(conv.end(), pr.begin() + 2, pr.end());
                 pairs.emplace_back(std::move(conv));

@@ -44,21 +44,21 @@ void ProjectConverter::convert_phl(PileHeadLoad& ld, const std::string& where) {
     val_into(ld.v2, head_v2_dim(t), where + ".v2");
     val_into(ld.axial, "force", where + ".axial");
     for (std::size_t k = 0; k < ld.dist_segments.size(); ++k)
-        obj(&ld.dist_segments[k], DIM_DISTLOAD, item_path(where + ".dist_segments", k));
+        obj(&ld.dist_segments[k], DIM_DISTLOAD, indexed_path(where + ".dist_segments", k));
     for (std::size_t k = 0; k < ld.soil_move_points.size(); ++k)
-        obj(&ld.soil_move_points[k], DIM_SOILMOVE, item_path(where + ".soil_move_points", k));
+        obj(&ld.soil_move_points[k], DIM_SOILMOVE, indexed_path(where + ".soil_move_points", k));
     for (std::size_t k = 0; k < ld.conc_loads.size(); ++k)
-        obj(&ld.conc_loads[k], DIM_CONCLOAD, item_path(where + ".conc_loads", k));
+        obj(&ld.conc_loads[k], DIM_CONCLOAD, indexed_path(where + ".conc_loads", k));
 }
 
 void ProjectConverter::run(Project& p) {
     obj(&p, DIM_PROJECT, "project");
     obj(&p.options, DIM_OPTIONS, "options");
-    for (std::size_t i = 0; i < p.sections.size(); ++i) section(p.sections[i], item_path("sections", i));
-    for (std::size_t i = 0; i < p.soils.size(); ++i) soil(p.soils[i], item_path("soils", i));
-    for (std::size_t i = 0; i < p.layers.size(); ++i) obj(&p.layers[i], DIM_LAYER, item_path("layers", i));
+    for (std::size_t i = 0; i < p.sections.size(); ++i) section(p.sections[i], indexed_path("sections", i));
+    for (std::size_t i = 0; i < p.soils.size(); ++i) soil(p.soils[i], indexed_path("soils", i));
+    for (std::size_t i = 0; i < p.layers.size(); ++i) obj(&p.layers[i], DIM_LAYER, indexed_path("layers", i));
     for (std::size_t i = 0; i < p.py_modifiers.size(); ++i)
-        obj(&p.py_modifiers[i], DIM_PYMOD, item_path("py_modifiers", i));
+        obj(&p.py_modifiers[i], DIM_PYMOD, indexed_path("py_modifiers", i));
 
     // Tip deflection against tip shear; tip rotation (radians) against tip
     // moment; depth against unit side friction; output depths (x only).
@@ -68,29 +68,29 @@ void ProjectConverter::run(Project& p) {
     curve(p.output_depths, "depth", NONE, "output_depths");
 
     for (std::size_t i = 0; i < p.pile_head_loads.size(); ++i)
-        convert_phl(p.pile_head_loads[i], item_path("pile_head_loads", i));
+        convert_phl(p.pile_head_loads[i], indexed_path("pile_head_loads", i));
     for (std::size_t i = 0; i < p.distributed_loads.size(); ++i)
-        obj(&p.distributed_loads[i], DIM_DISTLOAD, item_path("distributed_loads", i));
+        obj(&p.distributed_loads[i], DIM_DISTLOAD, indexed_path("distributed_loads", i));
     for (std::size_t i = 0; i < p.soil_movements.size(); ++i)
-        obj(&p.soil_movements[i], DIM_SOILMOVE, item_path("soil_movements", i));
+        obj(&p.soil_movements[i], DIM_SOILMOVE, indexed_path("soil_movements", i));
     for (std::size_t i = 0; i < p.concentrated_loads.size(); ++i)
-        obj(&p.concentrated_loads[i], DIM_CONCLOAD, item_path("concentrated_loads", i));
+        obj(&p.concentrated_loads[i], DIM_CONCLOAD, indexed_path("concentrated_loads", i));
 
     SpecialAnalyses& sp = p.special;
     obj(&sp, DIM_SPECIAL, "special");
     for (std::size_t j = 0; j < sp.pushover_disps.size(); ++j)
-        val_in_place(sp.pushover_disps[j], "length", item_path("special.pushover_disps", j));
+        val_in_place(sp.pushover_disps[j], "length", indexed_path("special.pushover_disps", j));
     for (std::size_t j = 0; j < sp.var_len_lengths.size(); ++j)
-        val_in_place(sp.var_len_lengths[j], "depth", item_path("special.var_len_lengths", j));
+        val_in_place(sp.var_len_lengths[j], "depth", indexed_path("special.var_len_lengths", j));
     for (std::size_t j = 0; j < sp.sd_lengths.size(); ++j)
-        val_in_place(sp.sd_lengths[j], "depth", item_path("special.sd_lengths", j));
+        val_in_place(sp.sd_lengths[j], "depth", indexed_path("special.sd_lengths", j));
     for (std::size_t j = 0; j < sp.sd_movements.size(); ++j) {
         // A pair of depth and movement; a short pair gains a zero movement
         // and items past the second are dropped.
         List items = items_of(sp.sd_movements[j]);
         items.emplace_back(0.0);
         items.emplace_back(0.0);
-        const std::string at = item_path("special.sd_movements", j);
+        const std::string at = indexed_path("special.sd_movements", j);
         Value depth = val(items[0], "depth", at + "[0]");
         Value movement = val(items[1], "length_small", at + "[1]");
         sp.sd_movements[j] = Value(List{std::move(depth), std::move(movement)});
@@ -102,19 +102,19 @@ void ProjectConverter::run(Project& p) {
     LoadTest& lt = p.load_test;
     curve(lt.points, "force", "length", "load_test.points");
     for (std::size_t k = 0; k < lt.points.size(); ++k) {
-        const std::string at = item_path("load_test.points", k);
+        const std::string at = indexed_path("load_test.points", k);
         curve(lt.points[k].moment, "depth", "moment", at + ".moment");
         curve(lt.points[k].deflection, "depth", "length", at + ".deflection");
     }
 
     for (std::size_t i = 0; i < p.lrfd_loads.size(); ++i) {
-        const std::string at = item_path("lrfd_loads", i);
+        const std::string at = indexed_path("lrfd_loads", i);
         obj(&p.lrfd_loads[i], DIM_LRFDLOAD, at);
         auto& segs = p.lrfd_loads[i].dist_segments;
-        for (std::size_t k = 0; k < segs.size(); ++k) obj(&segs[k], DIM_DISTLOAD, item_path(at + ".dist_segments", k));
+        for (std::size_t k = 0; k < segs.size(); ++k) obj(&segs[k], DIM_DISTLOAD, indexed_path(at + ".dist_segments", k));
     }
     for (std::size_t i = 0; i < p.lrfd_cases.size(); ++i)
-        obj(&p.lrfd_cases[i], DIM_LRFDCASE, item_path("lrfd_cases", i));
+        obj(&p.lrfd_cases[i], DIM_LRFDCASE, indexed_path("lrfd_cases", i));
 
     // Modes 2 and 3 hold the thrusts as forces; 0 and 1 as fractions of the
     // section's axial capacity.

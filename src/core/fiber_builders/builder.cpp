@@ -39,7 +39,7 @@ std::string note_dropped(const Section& section, std::int64_t n) {
 std::optional<FiberModel> section_to_fiber_impl(const Section& section, std::string_view units) {
     const std::string& t = section.type_key;
     const Map& p = section.params;
-    if (contains(section_props::PS_TYPES, t)) return ps_section_to_fiber(section, units);
+    if (contains(section_props::PS_TYPES, t)) return detail::ps_section_to_fiber(section, units);
     const Reader g{p};
     if (!contains(section_props::NONLINEAR_TYPES, t)) return std::nullopt;
     const bool si = is_si(units);
@@ -64,7 +64,7 @@ std::optional<FiberModel> section_to_fiber_impl(const Section& section, std::str
                                                                   .esu = g("esu", 0.09)});
 
     const double cover = len_to_base(present_number_or(p, "cover", si ? 50.0 : 2.0), units);
-    const double tr_inset = transverse_inset(p, units);
+    const double tr_inset = detail::transverse_inset(p, units);
     const double cover_long = cover + tr_inset;
     const std::int64_t nb = flag(p, "plain_no_rebars") ? 0 : trunc_int(g("num_bars", 0.0));
     const double a_single = section_props::bar_area_base(p, units);
@@ -77,7 +77,7 @@ std::optional<FiberModel> section_to_fiber_impl(const Section& section, std::str
     const double off = flag(p, "offset_enabled") ? len_to_base(g("offset"), units) : 0.0;
 
     if (t == "round_casing" || t == "round_casing_core") {
-        FiberModel m = casing_to_fiber(section, units, conc, steel, cover, nb, a_bar, d_bar, g, manual, off);
+        FiberModel m = detail::casing_to_fiber(section, units, conc, steel, cover, nb, a_bar, d_bar, g, manual, off);
         if (m.dropped_bars > 0) m.notes.push_back(note_dropped(section, m.dropped_bars));
         return m;
     }
@@ -93,14 +93,14 @@ std::optional<FiberModel> section_to_fiber_impl(const Section& section, std::str
             throw SectionError("Round concrete section '" + name + "': diameter must be positive, got " +
                                repr_float(g("diameter")) + ".");
         if (manual) {
-            prerun = manual_rebar_bars(p, units, h, steel);
+            prerun = detail::manual_rebar_bars(p, units, h, steel);
         } else if (pattern == "rect") {
-            prerun = grid_perimeter_bars(h, h, cover_long, d_bar, nx, ny, a_bar, off, steel, bundle_n);
+            prerun = detail::grid_perimeter_bars(h, h, cover_long, d_bar, nx, ny, a_bar, off, steel, bundle_n);
         } else {
             const double R = (h / 2.0 - cover_long) - d_bar / 2.0;
-            prerun = bundle_n != 1 ? circle_bars(h, R, nb, a_single, off, steel, bundle_n, d_bar)
-                                : circle_bars(h, R, nb, a_single, off, steel);
-            Bars ring2 = second_ring_bars(p, units, h, R, a_single, off, steel, bundle_n, d_bar);
+            prerun = bundle_n != 1 ? detail::circle_bars(h, R, nb, a_single, off, steel, bundle_n, d_bar)
+                                : detail::circle_bars(h, R, nb, a_single, off, steel);
+            Bars ring2 = detail::second_ring_bars(p, units, h, R, a_single, off, steel, bundle_n, d_bar);
             prerun.insert(prerun.end(), ring2.begin(), ring2.end());
         }
     } else {
@@ -111,16 +111,16 @@ std::optional<FiberModel> section_to_fiber_impl(const Section& section, std::str
                                ") and depth (" + repr_float(g("depth")) + ") must be positive.");
         const double cover_bar = confined ? cover : cover_long;
         if (manual) {
-            prerun = manual_rebar_bars(p, units, h, steel);
+            prerun = detail::manual_rebar_bars(p, units, h, steel);
         } else if (pattern == "rect") {
-            prerun = grid_perimeter_bars(w, h, cover_bar, d_bar, nx, ny, a_bar, off, steel, bundle_n);
+            prerun = detail::grid_perimeter_bars(w, h, cover_bar, d_bar, nx, ny, a_bar, off, steel, bundle_n);
         } else {
             const double R = (std::min(w, h) / 2.0 - cover_bar) - d_bar / 2.0;
-            prerun = bundle_n != 1 ? circle_bars(h, R, nb, a_single, off, steel, bundle_n, d_bar)
-                                : circle_bars(h, R, nb, a_single, off, steel);
+            prerun = bundle_n != 1 ? detail::circle_bars(h, R, nb, a_single, off, steel, bundle_n, d_bar)
+                                : detail::circle_bars(h, R, nb, a_single, off, steel);
         }
     }
-    Settled settled = drop_protruding_bars(prerun, d_bar, h, off);
+    Settled settled = detail::drop_protruding_bars(prerun, d_bar, h, off);
     const Bars& bars = settled.bars;
     auto sec = std::make_shared<mc::FiberSection>(round ? mc::circ_section(h, bars) : mc::rect_section(w, h, bars));
 
@@ -128,16 +128,16 @@ std::optional<FiberModel> section_to_fiber_impl(const Section& section, std::str
     for (const auto& b : bars) single.push_back(manual ? b.area : a_single);
     sec->bar_single_areas = single;
     sec->manual_bars_sliced = manual;
-    sec->bar_shift = manual ? manual_bar_shifts(p, units, single) : nominal_bar_shifts(d_bar, single);
+    sec->bar_shift = manual ? detail::manual_bar_shifts(p, units, single) : detail::nominal_bar_shifts(d_bar, single);
     double total = 0.0;
     for (const auto& b : bars) total += b.area;
     if (round)
-        apply_confinement(*sec, p, units, fc, h, total);
+        detail::apply_confinement(*sec, p, units, fc, h, total);
     else
-        apply_confinement_rect(*sec, p, units, fc, w, h, total);
+        detail::apply_confinement_rect(*sec, p, units, fc, w, h, total);
     sec->rebar_sliced =
         !bars.empty() && !manual && !sec->confined_conc && (off == 0.0 || section_props::OFFSET_SLICING);
-    if (sec->rebar_sliced && off != 0.0) sec->point_bar_indices = moved_bar_indices(prerun, bars);
+    if (sec->rebar_sliced && off != 0.0) sec->point_bar_indices = detail::moved_bar_indices(prerun, bars);
 
     FiberModel m;
     m.sec = std::move(sec);
@@ -153,7 +153,7 @@ std::optional<FiberModel> section_to_fiber(const Section& section, std::string_v
     std::optional<FiberModel> m = section_to_fiber_impl(section, units);
     if (!m) return std::nullopt;
     m->conc->spall = section_props::spall_unconfined() ? true : static_cast<bool>(m->sec->confined_conc);
-    m->sec = share_fiber_cache(m->sec, section, units, "serat");
+    m->sec = detail::share_fiber_cache(m->sec, section, units, "serat");
     return m;
 }
 

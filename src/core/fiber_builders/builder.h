@@ -33,12 +33,15 @@ std::string mphi_key(const Section& section, std::string_view units, double P,
 // caches that keep something other than a plain curve).
 std::string mphi_key(const Section& section, std::string_view units, double P, std::string_view tag);
 
+namespace detail {
 // Gives `sec` the per-slice maps shared by every fibre section built from
 // equal content under the same tag (the most recent 256 contents are kept).
 // Safe from any thread; never throws for a key that cannot be made.
 std::shared_ptr<moment_curvature::FiberSection> share_fiber_cache(
     std::shared_ptr<moment_curvature::FiberSection> sec, const Section& section, std::string_view units,
     std::string_view tag);
+}  // namespace detail
+
 // How many contents the shared slice cache holds now.
 std::size_t fiber_cache_size();
 

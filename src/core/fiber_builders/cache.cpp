@@ -76,7 +76,7 @@ std::string mphi_key(const Section& section, std::string_view units, double P, s
     return key;
 }
 
-std::shared_ptr<mc::FiberSection> share_fiber_cache(std::shared_ptr<mc::FiberSection> sec, const Section& section,
+std::shared_ptr<mc::FiberSection> detail::share_fiber_cache(std::shared_ptr<mc::FiberSection> sec, const Section& section,
                                                      std::string_view units, std::string_view tag) {
     if (!section_props::MPHI_CACHE_ACTIVE || !section_props::SHARED_FIBER_CACHE || !sec) return sec;
     Key key;

@@ -58,7 +58,7 @@ std::pair<mc::WidthFn, double> centred_profile_width(double R_out, const steel_p
 
 }  // namespace
 
-FiberModel casing_to_fiber(const Section& section, std::string_view units, std::shared_ptr<mc::Concrete> conc,
+FiberModel detail::casing_to_fiber(const Section& section, std::string_view units, std::shared_ptr<mc::Concrete> conc,
                             std::shared_ptr<const mc::Steel> steel, double cover, std::int64_t nb, double a_bar,
                             double d_bar, const Reader& g, bool manual, double off) {
     const Map& p = section.params;
@@ -159,13 +159,13 @@ FiberModel casing_to_fiber(const Section& section, std::string_view units, std::
     // Bars.
     Bars bars;
     if (manual) {
-        bars = manual_rebar_bars(p, units, D_out, steel);
+        bars = detail::manual_rebar_bars(p, units, D_out, steel);
     } else {
         const double R_bar = R_conc - cover - d_bar / 2.0;
         const std::string b = text_of(p, "bundle", "single");
         const int bundle_cas = b == "b2" ? 2 : b == "b3" ? 3 : 1;
         if (bundle_cas > 1 && section_props::CASING_UNBUNDLE && nb > 0 && R_bar > 0) {
-            bars = circle_bars(D_out, R_bar, nb, a_bar / bundle_cas, off, steel, bundle_cas, d_bar);
+            bars = detail::circle_bars(D_out, R_bar, nb, a_bar / bundle_cas, off, steel, bundle_cas, d_bar);
         } else if (nb > 0 && R_bar > 0) {
             for (std::int64_t i = 0; i < nb; ++i) {
                 const double y = R_bar * std::sin(((2.0 * PI) * static_cast<double>(i)) / static_cast<double>(nb));
@@ -174,7 +174,7 @@ FiberModel casing_to_fiber(const Section& section, std::string_view units, std::
         }
     }
     const Bars bars_before_settling = bars;
-    Settled settled = drop_protruding_bars(bars, d_bar, D_out, off);
+    Settled settled = detail::drop_protruding_bars(bars, d_bar, D_out, off);
     bars = std::move(settled.bars);
 
     const double I_conc = (PI / 4.0) * (std::pow(R_conc, 4.0) - (conc_inner > 0 ? std::pow(conc_inner, 4.0) : 0.0) +
@@ -197,7 +197,7 @@ FiberModel casing_to_fiber(const Section& section, std::string_view units, std::
             return true;
         };
         sec->rebar_sliced = !bars.empty() && !manual && (same() || off == 0.0);
-        sec->bar_shift = manual ? manual_bar_shifts(p, units, single) : nominal_bar_shifts(d_bar, single);
+        sec->bar_shift = manual ? detail::manual_bar_shifts(p, units, single) : detail::nominal_bar_shifts(d_bar, single);
     }
     FiberModel m;
     m.sec = std::move(sec);

@@ -15,10 +15,12 @@
 
 namespace kelvara::core::fiber_builders {
 
+namespace detail {
 // The cased section's fibre model. SectionError for an impossible casing.
 FiberModel casing_to_fiber(const Section& section, std::string_view units,
                             std::shared_ptr<moment_curvature::Concrete> conc,
                             std::shared_ptr<const moment_curvature::Steel> steel, double cover, std::int64_t nb,
                             double a_bar, double d_bar, const Reader& g, bool manual = false, double off = 0.0);
+}  // namespace detail
 
 }  // namespace kelvara::core::fiber_builders

@@ -40,13 +40,13 @@ std::shared_ptr<moment_curvature::Concrete> confined_law(const Map& p, std::stri
                                                          double rho_s) {
     auto law = std::make_shared<moment_curvature::Concrete>(moment_curvature::ConcreteFields{
         .fc = fc, .units = std::string(units), .prestressed = false, .confined = true, .fl = fl});
-    law->eps_cu = eps_cu_mander(p, units, rho_s, law->fcc);
+    law->eps_cu = detail::eps_cu_mander(p, units, rho_s, law->fcc);
     return law;
 }
 
 }  // namespace
 
-ConfinedFl confined_fl(const Map& p, std::string_view units, double B, double ast_total) {
+ConfinedFl detail::confined_fl(const Map& p, std::string_view units, double B, double ast_total) {
     if (!n_trans_allows(p)) return {};
     const std::int64_t n_set = n_set_of(p);
     const auto [d_b, a_1] = transverse_bar_dims(p, units);
@@ -67,7 +67,7 @@ ConfinedFl confined_fl(const Map& p, std::string_view units, double B, double as
     return {((0.5 * k_e) * rho_s) * f_yh, d_s, rho_s};
 }
 
-double eps_cu_mander(const Map& p, std::string_view units, double rho_s, double fcc) {
+double detail::eps_cu_mander(const Map& p, std::string_view units, double rho_s, double fcc) {
     const double f_yh = tr_fy(p, units);
     if (fcc <= 0 || rho_s <= 0) return 0.0;
     const double e_su = (section_props::EPS_SU_FROM_ESU && flag(p, "strain_harden"))
@@ -76,10 +76,10 @@ double eps_cu_mander(const Map& p, std::string_view units, double rho_s, double 
     return 0.004 + (((1.4 * rho_s) * f_yh) * e_su) / fcc;
 }
 
-void apply_confinement(moment_curvature::FiberSection& sec, const Map& p, std::string_view units, double fc,
+void detail::apply_confinement(moment_curvature::FiberSection& sec, const Map& p, std::string_view units, double fc,
                         double D, double ast_total) {
     if (!flag(p, "confined") || flag(p, "plain_no_rebars")) return;
-    const ConfinedFl c = confined_fl(p, units, D, ast_total);
+    const ConfinedFl c = detail::confined_fl(p, units, D, ast_total);
     if (c.fl <= 0 || c.d_s <= 0) return;
     auto law = confined_law(p, units, fc, c.fl, c.rho_s);
     const double rc = c.d_s / 2.0;
@@ -97,13 +97,13 @@ void apply_confinement(moment_curvature::FiberSection& sec, const Map& p, std::s
         sec.round_confined_slicing = cover;
 }
 
-ConfinedFlRect confined_fl_rect(const Map& p, std::string_view units, double w, double h, double ast) {
+ConfinedFlRect detail::confined_fl_rect(const Map& p, std::string_view units, double w, double h, double ast) {
     const auto [d_bt, a_tr] = transverse_bar_dims(p, units);
     const double cover = cover_of(p, units);
     const Value* pat = p.get("pattern");
     const bool rect = pat && pat->is_text() && pat->as_text() == "rect";
     if (!rect) {
-        const ConfinedFl c = confined_fl(p, units, std::min(w, h), ast);
+        const ConfinedFl c = detail::confined_fl(p, units, std::min(w, h), ast);
         if (c.fl <= 0 || c.d_s <= 0) return {};
         return {c.fl, std::max((w - 2.0 * cover) + d_bt, 0.0), std::max(cover - d_bt / 2.0, 0.0), c.rho_s};
     }
@@ -127,10 +127,10 @@ ConfinedFlRect confined_fl_rect(const Map& p, std::string_view units, double w, 
     return {((0.5 * k_e) * rho_s) * f_yh, bc, std::max(cover - d_bt / 2.0, 0.0), rho_s};
 }
 
-void apply_confinement_rect(moment_curvature::FiberSection& sec, const Map& p, std::string_view units, double fc,
+void detail::apply_confinement_rect(moment_curvature::FiberSection& sec, const Map& p, std::string_view units, double fc,
                              double w, double h, double ast) {
     if (!flag(p, "confined") || flag(p, "plain_no_rebars")) return;
-    const ConfinedFlRect c = confined_fl_rect(p, units, w, h, ast);
+    const ConfinedFlRect c = detail::confined_fl_rect(p, units, w, h, ast);
     if (c.fl <= 0 || c.bc <= 0) return;
     auto law = confined_law(p, units, fc, c.fl, c.rho_s);
     const double bc = c.bc, edge = c.edge_y;

@@ -39,12 +39,12 @@ const List* rows_of(const Map& p) {
 // The bar size a row names: its own entry, else the section's, else "US Std. #8".
 Value row_size(const Value& row, const Map& p) {
     const Value* sec = p.get("bar_size");
-    return row_field(row, "bar_size", sec ? *sec : Value("US Std. #8"));
+    return detail::row_field(row, "bar_size", sec ? *sec : Value("US Std. #8"));
 }
 
 }  // namespace
 
-Bars manual_rebar_bars(const Map& p, std::string_view units, double h, const MaterialPtr& steel) {
+Bars detail::manual_rebar_bars(const Map& p, std::string_view units, double h, const MaterialPtr& steel) {
     double off = 0.0;
     if (flag(p, "offset_enabled")) {
         const Value* o = p.get("offset");
@@ -55,7 +55,7 @@ Bars manual_rebar_bars(const Map& p, std::string_view units, double h, const Mat
     if (!rows) return out;
     for (const Value& row : *rows) {
         double a;
-        const Value area = row_field(row, "area");
+        const Value area = detail::row_field(row, "area");
         if (truthy(area)) {
             a = py_float(area) * (is_si(units) ? 1e-6 : 1.0);
         } else {
@@ -67,13 +67,13 @@ Bars manual_rebar_bars(const Map& p, std::string_view units, double h, const Mat
             else
                 a = bar_area_in2(bs, 0.79) * (is_si(units) ? section_props::IN2_TO_M2 : 1.0);
         }
-        const double y = len_to_base(blank_zero(row_field(row, "y")), units);
+        const double y = len_to_base(blank_zero(detail::row_field(row, "y")), units);
         out.push_back({a, (h / 2.0 - y) - off, steel});
     }
     return out;
 }
 
-Bars grid_perimeter_bars(double /*w*/, double h, double cover, double d_bar, double nx_in, double ny_in, double a_bar,
+Bars detail::grid_perimeter_bars(double /*w*/, double h, double cover, double d_bar, double nx_in, double ny_in, double a_bar,
                       double off, const MaterialPtr& steel, int bundle) {
     Bars out;
     const double by = (h / 2.0 - cover) - d_bar / 2.0;
@@ -105,7 +105,7 @@ Bars grid_perimeter_bars(double /*w*/, double h, double cover, double d_bar, dou
     return out;
 }
 
-Bars circle_bars(double dim, double r_ring, std::int64_t nb, double a_bar, double off, const MaterialPtr& steel,
+Bars detail::circle_bars(double dim, double r_ring, std::int64_t nb, double a_bar, double off, const MaterialPtr& steel,
                   int bundle, double d_bar) {
     Bars out;
     if (!(nb > 0 && r_ring > 0)) return out;
@@ -132,7 +132,7 @@ Bars circle_bars(double dim, double r_ring, std::int64_t nb, double a_bar, doubl
     return out;
 }
 
-std::optional<double> bar_edge_slice_depth(double d, double r, double h, bool top_end, std::optional<int> ns) {
+std::optional<double> detail::bar_edge_slice_depth(double d, double r, double h, bool top_end, std::optional<int> ns) {
     const int n = (!ns || *ns == 0) ? section_props::CONCRETE_NSLICES : *ns;
     const double t = h / static_cast<double>(n);
     const double edges[2] = {top_end ? d - r : d + r, top_end ? d + r : d - r};
@@ -143,7 +143,7 @@ std::optional<double> bar_edge_slice_depth(double d, double r, double h, bool to
     return std::nullopt;
 }
 
-Bars second_ring_bars(const Map& p, std::string_view units, double D, double r_outer, double a_single, double off,
+Bars detail::second_ring_bars(const Map& p, std::string_view units, double D, double r_outer, double a_single, double off,
                    const MaterialPtr& steel, int bundle_n, double d_bar) {
     if (!flag(p, "ring2") || flag(p, "plain_no_rebars")) return {};
     std::int64_t count;
@@ -162,11 +162,11 @@ Bars second_ring_bars(const Map& p, std::string_view units, double D, double r_o
     }
     const double r_inner = r_outer - dist;
     if (count <= 0 || dist <= 0 || r_inner <= 0) return {};
-    if (bundle_n != 1) return circle_bars(D, r_inner, count, a_single, off, steel, bundle_n, d_bar);
-    return circle_bars(D, r_inner, count, a_single, off, steel);
+    if (bundle_n != 1) return detail::circle_bars(D, r_inner, count, a_single, off, steel, bundle_n, d_bar);
+    return detail::circle_bars(D, r_inner, count, a_single, off, steel);
 }
 
-Settled drop_protruding_bars(const Bars& bars, double d_bar, double h, double off) {
+Settled detail::drop_protruding_bars(const Bars& bars, double d_bar, double h, double off) {
     constexpr double EPS = 1e-09;
     const double r = d_bar / 2.0;
     auto inside = [&](double d) { return (r - EPS) <= d && d <= ((h - r) + EPS); };
@@ -197,7 +197,7 @@ Settled drop_protruding_bars(const Bars& bars, double d_bar, double h, double of
             std::stable_sort(cand.begin(), cand.end(), std::greater<double>());
         std::optional<double> slot;
         for (const double x : cand)
-            if ((slot = bar_edge_slice_depth(x, r, h, top_end))) break;
+            if ((slot = detail::bar_edge_slice_depth(x, r, h, top_end))) break;
         if (slot)
             out.bars.push_back({bars[i].area, *slot, bars[i].mat});
         else
@@ -206,7 +206,7 @@ Settled drop_protruding_bars(const Bars& bars, double d_bar, double h, double of
     return out;
 }
 
-std::vector<long long> moved_bar_indices(const Bars& prerun, const Bars& post) {
+std::vector<long long> detail::moved_bar_indices(const Bars& prerun, const Bars& post) {
     std::set<double> depths;
     for (const BarEntry& b : prerun) depths.insert(b.d);
     std::vector<long long> out;
@@ -215,7 +215,7 @@ std::vector<long long> moved_bar_indices(const Bars& prerun, const Bars& post) {
     return out;
 }
 
-std::vector<double> nominal_bar_shifts(std::optional<double> d_nom, const std::vector<double>& single_areas) {
+std::vector<double> detail::nominal_bar_shifts(std::optional<double> d_nom, const std::vector<double>& single_areas) {
     if (!d_nom || *d_nom == 0.0 || *d_nom <= 0.0) return {};
     std::vector<double> out;
     out.reserve(single_areas.size());
@@ -223,7 +223,7 @@ std::vector<double> nominal_bar_shifts(std::optional<double> d_nom, const std::v
     return out;
 }
 
-std::vector<double> manual_bar_shifts(const Map& p, std::string_view units, const std::vector<double>& single_areas) {
+std::vector<double> detail::manual_bar_shifts(const Map& p, std::string_view units, const std::vector<double>& single_areas) {
     const List* rows = rows_of(p);
     const std::size_t n = rows ? rows->size() : 0;
     if (n != single_areas.size()) return {};
@@ -231,7 +231,7 @@ std::vector<double> manual_bar_shifts(const Map& p, std::string_view units, cons
     for (std::size_t i = 0; i < n; ++i) {
         const Value& row = (*rows)[i];
         const double a = single_areas[i];
-        const Value dia = row_field(row, "diameter");
+        const Value dia = detail::row_field(row, "diameter");
         double dn;
         if (truthy(dia)) {
             dn = len_to_base(py_float(dia), units);

@@ -18,6 +18,7 @@ using moment_curvature::BarEntry;
 using moment_curvature::MaterialPtr;
 using Bars = std::vector<BarEntry>;
 
+namespace detail {
 // The bar records of the manual table `rebar_layout`, in table order.
 Bars manual_rebar_bars(const Map& p, std::string_view units, double h, const MaterialPtr& steel);
 
@@ -39,6 +40,7 @@ std::optional<double> bar_edge_slice_depth(double d, double r, double h, bool to
 // The second, inner ring of a round section's circle pattern (may be none).
 Bars second_ring_bars(const Map& p, std::string_view units, double D, double r_outer, double a_single, double off,
                    const MaterialPtr& steel, int bundle_n, double d_bar);
+}  // namespace detail
 
 // The bars kept (in order) and then those relocated to a neighbour's slice;
 // `dropped` counts the bars that could be neither.
@@ -46,6 +48,8 @@ struct Settled {
     Bars bars;
     std::int64_t dropped = 0;
 };
+
+namespace detail {
 Settled drop_protruding_bars(const Bars& bars, double d_bar, double h, double off = 0.0);
 
 // Indices into `post` of the records whose depth is none of `prerun`'s.
@@ -54,5 +58,6 @@ std::vector<long long> moved_bar_indices(const Bars& prerun, const Bars& post);
 // Shift of each bar's equal-area circle toward the compression face.
 std::vector<double> nominal_bar_shifts(std::optional<double> d_nom, const std::vector<double>& single_areas);
 std::vector<double> manual_bar_shifts(const Map& p, std::string_view units, const std::vector<double>& single_areas);
+}  // namespace detail
 
 }  // namespace kelvara::core::fiber_builders

@@ -66,7 +66,7 @@ std::optional<std::int64_t> whole_number(const Value& v) {
     }
 }
 
-Value row_field(const Value& r, std::string_view k, const Value& d) {
+Value detail::row_field(const Value& r, std::string_view k, const Value& d) {
     if (!r.is_map()) return d;
     const Value* v = r.as_map().get(k);
     return v ? *v : d;
@@ -87,7 +87,7 @@ std::pair<double, double> transverse_bar_dims(const Map& p, std::string_view uni
 
 double transverse_bar_dia(const Map& p, std::string_view units) { return transverse_bar_dims(p, units).first; }
 
-double transverse_inset(const Map& p, std::string_view units) {
+double detail::transverse_inset(const Map& p, std::string_view units) {
     const Value* tdf = p.get("tr_dia_file");
     if (truthy_at(p, "plain_no_rebars")) return 0.0;
     if (tdf && !tdf->is_none()) return len_to_base(py_float(*tdf), units);
@@ -96,7 +96,7 @@ double transverse_inset(const Map& p, std::string_view units) {
     return nt > 0 ? transverse_bar_dia(p, units) : 0.0;
 }
 
-std::optional<std::pair<double, double>> custom_catalog_bar(const Value& size_key) {
+std::optional<std::pair<double, double>> detail::custom_catalog_bar(const Value& size_key) {
     const std::string s(strip(key_text(size_key)));
     if (s.empty() || is_catalog_bar(s) || is_non_catalog_bar(s)) return std::nullopt;
     const CustomBarCatalog cat = custom_bar_catalog();

@@ -46,18 +46,23 @@ std::int64_t trunc_int(double x);
 // nullopt for anything else (null included).
 std::optional<std::int64_t> whole_number(const Value& v);
 
+namespace detail {
 // The value under `k` of one table row (a map), or `d` when the key is
 // missing; a row that is not a map has no fields.
 Value row_field(const Value& r, std::string_view k, const Value& d = Value());
+}  // namespace detail
 
 // Diameter and area of one transverse bar in base units.
 std::pair<double, double> transverse_bar_dims(const Map& p, std::string_view units);
 double transverse_bar_dia(const Map& p, std::string_view units);
+
+namespace detail {
 // The inward move of the longitudinal bars caused by the transverse bar.
 double transverse_inset(const Map& p, std::string_view units);
 
 // (area in², outer diameter in) of a custom catalogue bar named by
 // `size_key`, or nullopt (built-in keys and markers never are).
 std::optional<std::pair<double, double>> custom_catalog_bar(const Value& size_key);
+}  // namespace detail
 
 }  // namespace kelvara::core::fiber_builders

@@ -27,7 +27,7 @@ std::optional<std::string> ignored_second_ring_reason(const Section& section, st
         const double cover =
             section_props::len_to_base(present_number_or(p, "cover", section_props::is_si(units) ? 50.0 : 2.0), units);
         const double r_outer =
-            D / 2.0 - cover - transverse_inset(p, units) - section_props::bar_dia_base(p, units) / 2.0;
+            D / 2.0 - cover - detail::transverse_inset(p, units) - section_props::bar_dia_base(p, units) / 2.0;
         if (D > 0 && r_outer - dist <= 0) return "the distance between the two layers reaches the centre of the section";
     } catch (const Error&) {
         return std::nullopt;

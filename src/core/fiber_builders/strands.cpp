@@ -92,7 +92,7 @@ std::vector<Pt> square_strand_xy(std::int64_t n, double half, bool weak) {
     return out;
 }
 
-std::optional<std::pair<double, double>> manual_strand_area_dia(const Value& strand_type, const Value& size_keys,
+std::optional<std::pair<double, double>> detail::manual_strand_area_dia(const Value& strand_type, const Value& size_keys,
                                                               std::string_view units) {
     std::pair<double, double> r;
     try {
@@ -104,7 +104,7 @@ std::optional<std::pair<double, double>> manual_strand_area_dia(const Value& str
     return std::nullopt;
 }
 
-double circle_segment_area(double t, double r) {
+double detail::circle_segment_area(double t, double r) {
     if (t < -r)
         t = -r;
     else if (t > r)
@@ -112,7 +112,7 @@ double circle_segment_area(double t, double r) {
     return t * std::sqrt(std::max(r * r - t * t, 0.0)) + (r * r) * std::asin(t / r);
 }
 
-double slice_ripple_shift(double dc, double r, double slice_thickness) {
+double detail::slice_ripple_shift(double dc, double r, double slice_thickness) {
     if (r <= 0.0 || slice_thickness <= 0.0) return 0.0;
     const double j0 = std::floor((dc - r) / slice_thickness);
     const double j1 = std::floor((dc + r) / slice_thickness);
@@ -123,7 +123,7 @@ double slice_ripple_shift(double dc, double r, double slice_thickness) {
         if (!(lo > dc - r)) lo = dc - r;
         if (!(hi < dc + r)) hi = dc + r;
         if (hi <= lo) continue;
-        const double a = circle_segment_area(hi - dc, r) - circle_segment_area(lo - dc, r);
+        const double a = detail::circle_segment_area(hi - dc, r) - detail::circle_segment_area(lo - dc, r);
         A = A + a;
         S = S + (a * (j + 0.5)) * slice_thickness;
     }
@@ -301,17 +301,17 @@ StrandRows strand_rows(const Map& p, std::string_view units, const StrandSpec& s
     const bool auto_pos = !p.get("ps_auto") || flag(p, "ps_auto");
     if (!auto_pos && lay && lay->is_list() && !lay->as_list().empty()) {
         for (const Value& row : lay->as_list()) {
-            const double ry = len_to_base(blank_zero(row_field(row, "y")), units);
-            const Value size = row_field(row, "size");
+            const double ry = len_to_base(blank_zero(detail::row_field(row, "y")), units);
+            const Value size = detail::row_field(row, "size");
             std::optional<std::pair<double, double>> entry;
-            if (truthy(size) && section_props::SIZE_PER_ROW) entry = manual_strand_area_dia(s.raw_type, size, units);
+            if (truthy(size) && section_props::SIZE_PER_ROW) entry = detail::manual_strand_area_dia(s.raw_type, size, units);
             double a;
             std::optional<double> d_i;
             if (entry) {
                 a = entry->first;
                 d_i = entry->second;
             } else {
-                const Value area = row_field(row, "area");
+                const Value area = detail::row_field(row, "area");
                 a = truthy(area) ? py_float(area) * s.k : s.Astr;
             }
             r.bars.push_back({a, h / 2.0 - ry, strand});
@@ -338,7 +338,7 @@ void lines_of_action(mc::FiberSection& sec, const StrandRows& r, const StrandSpe
     const double r_eq = Astr > 0 ? std::sqrt(Astr / PI) : 0.0;
     const double slice_thickness = h / section_props::CONCRETE_NSLICES;
     std::vector<double> quant, shift_bar;
-    for (const auto& b : r.bars) quant.push_back(slice_ripple_shift(b.d - strand_shift, r_eq, slice_thickness));
+    for (const auto& b : r.bars) quant.push_back(detail::slice_ripple_shift(b.d - strand_shift, r_eq, slice_thickness));
     if (std::any_of(r.row_depths.begin(), r.row_depths.end(), [](const auto& d) { return d.has_value(); })) {
         quant.clear();
         for (std::size_t i = 0; i < r.bars.size(); ++i) {
@@ -347,7 +347,7 @@ void lines_of_action(mc::FiberSection& sec, const StrandRows& r, const StrandSpe
             const double rr = a > 0 ? std::sqrt(a / PI) : 0.0;
             const double sh = (dn > 0 && a > 0) ? dn / 2.0 - rr : 0.0;
             shift_bar.push_back(sh);
-            quant.push_back(slice_ripple_shift(r.bars[i].d - sh, rr, slice_thickness));
+            quant.push_back(detail::slice_ripple_shift(r.bars[i].d - sh, rr, slice_thickness));
         }
     }
     sec.strand_shift = strand_shift;
@@ -357,7 +357,7 @@ void lines_of_action(mc::FiberSection& sec, const StrandRows& r, const StrandSpe
 
 }  // namespace
 
-FiberModel ps_section_to_fiber(const Section& section, std::string_view units) {
+FiberModel detail::ps_section_to_fiber(const Section& section, std::string_view units) {
     const Map& p = section.params;
     const Reader g{p};
     const bool si = is_si(units);

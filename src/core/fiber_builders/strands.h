@@ -19,6 +19,7 @@ namespace kelvara::core::fiber_builders {
 // from bottom-left, counter-clockwise; fewer than four on the inscribed circle.
 std::vector<std::pair<double, double>> square_strand_xy(std::int64_t n, double half, bool weak = false);
 
+namespace detail {
 // (area, diameter) in base units of one manual strand row's size, or
 // nullopt when it cannot be resolved or is not positive.
 std::optional<std::pair<double, double>> manual_strand_area_dia(const Value& strand_type, const Value& size_keys,
@@ -32,5 +33,6 @@ double slice_ripple_shift(double dc, double r, double slice_thickness);
 // The fibre model of a prestressed section. ValueError for a strand type
 // the strand table does not know; SectionError for a void too large.
 FiberModel ps_section_to_fiber(const Section& section, std::string_view units);
+}  // namespace detail
 
 }  // namespace kelvara::core::fiber_builders

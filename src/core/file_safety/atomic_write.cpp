@@ -47,7 +47,7 @@ std::string in_folder(const std::string& folder, const std::string& name) {
 // Makes the rename itself durable. The new file already holds the target's
 // name by then, so a refusal here is not reported: the save has happened.
 void flush_folder_of(const std::string& path) noexcept {
-    const std::string folder = folder_of(path);
+    const std::string folder = detail::folder_of(path);
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     call_fsync(fd);
@@ -66,7 +66,7 @@ std::string resolve_target(const std::string& path) {
         const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
         if (n <= 0) return p;
         const std::string link(buf.data(), static_cast<std::size_t>(n));
-        p = link[0] == '/' ? link : in_folder(folder_of(p), link);
+        p = link[0] == '/' ? link : in_folder(detail::folder_of(p), link);
     }
     raise_os_error(ELOOP, path);
 }
@@ -102,7 +102,7 @@ Temporary create_temporary(const std::string& target, const std::string& shown) 
     // mask may have stripped some); a new target gets the usual bits less
     // the mask.
     const mode_t create_mode = existing ? (st.st_mode & 0777) : 0666;
-    const std::string folder = folder_of(target);
+    const std::string folder = detail::folder_of(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         Temporary t{-1, in_folder(folder, ".kelvara-" + random_tag() + ".tmp")};
         t.fd = ::open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, create_mode);
@@ -126,7 +126,7 @@ void replace(const std::string& temp_path, const std::string& target, const std:
         raise_os_error(err, shown);
     } catch (const PermissionError&) {
         std::throw_with_nested(FileLocked(
-            file_name_of(shown) +
+            detail::file_name_of(shown) +
             " could not be replaced: it is open in another program or read-only. Close it and try again."));
     }
 }
@@ -315,16 +315,16 @@ void write_atomically(const std::string& path, const std::function<void(FileWrit
     }
 
     try {
-        std::unique_ptr<FileWriter> file_item = FileWriterAccess::adopt(tmp.fd, path, binary, line_end);
+        std::unique_ptr<FileWriter> writer = FileWriterAccess::adopt(tmp.fd, path, binary, line_end);
         try {
-            write_contents(*file_item);
+            write_contents(*writer);
         } catch (...) {
             // The content is discarded with the temporary file, so nothing
             // buffered needs to reach the disk.
-            FileWriterAccess::abandon(*file_item);
+            FileWriterAccess::abandon(*writer);
             throw;
         }
-        FileWriterAccess::close(*file_item);
+        FileWriterAccess::close(*writer);
         replace(tmp.path, target, path);
     } catch (const std::exception& e) {
         std::optional<FileError> g = write_error(path, e);

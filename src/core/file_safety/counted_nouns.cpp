@@ -2,12 +2,12 @@
 
 namespace kelvara::core::file_safety {
 
-std::string count_with_noun(long long n, std::string_view word_text, std::string_view plural) {
+std::string count_with_noun(long long n, std::string_view noun, std::string_view plural) {
     std::string out = std::to_string(n) + " ";
-    if (n == 1) out += word_text;
+    if (n == 1) out += noun;
     else if (!plural.empty()) out += plural;
     else {
-        out += word_text;
+        out += noun;
         out += 's';
     }
     return out;

@@ -6,13 +6,13 @@
 
 namespace kelvara::core::file_safety {
 
-// n in plain decimal, a blank, and word_text when n is 1, else plural when given
-// and not empty, else word_text + "s".
-std::string count_with_noun(long long n, std::string_view word_text, std::string_view plural = {});
+// n in plain decimal, a blank, and noun when n is 1, else plural when given
+// and not empty, else noun + "s".
+std::string count_with_noun(long long n, std::string_view noun, std::string_view plural = {});
 
 // The same operation under the name some callers know it by.
-inline std::string counted_noun(long long n, std::string_view word_text, std::string_view plural = {}) {
-    return count_with_noun(n, word_text, plural);
+inline std::string counted_noun(long long n, std::string_view noun, std::string_view plural = {}) {
+    return count_with_noun(n, noun, plural);
 }
 
 }  // namespace kelvara::core::file_safety

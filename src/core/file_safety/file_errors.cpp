@@ -34,7 +34,7 @@ std::size_t count_chars(std::string_view s) {
 
 template <class Kind>
 [[noreturn]] void throw_file_error(const FileError& g, bool nested) {
-    OsErrorWith<Kind> e(g.message_text, OsErrorInfo{g.errno_value, std::nullopt, std::nullopt});
+    OsErrorWith<Kind> e(g.text, OsErrorInfo{g.errno_value, std::nullopt, std::nullopt});
     if (nested) std::throw_with_nested(std::move(e));
     throw e;
 }
@@ -54,12 +54,15 @@ void FileError::raise() const { throw_file_error_any(*this, false); }
 
 void FileError::raise_from_current() const { throw_file_error_any(*this, std::current_exception() != nullptr); }
 
-std::string file_name_of(std::string_view path) {
+std::string detail::file_name_of(std::string_view path) {
     std::size_t i = path.size();
     while (i > 0 && !is_separator(path[i - 1])) --i;
     return std::string(path.substr(i));
 }
 
+namespace {
+
+// The absolute, normalised form of path.
 std::string absolute_path(std::string_view path) {
     std::string full;
     if (path.empty() || !is_separator(path[0])) {
@@ -86,7 +89,9 @@ std::string absolute_path(std::string_view path) {
     return out.empty() ? "/" : out;
 }
 
-std::string folder_of(std::string_view path) {
+}  // namespace
+
+std::string detail::folder_of(std::string_view path) {
     std::size_t i = path.size();
     while (i > 0 && !is_separator(path[i - 1])) --i;
     std::string_view head = path.substr(0, i);
@@ -97,12 +102,17 @@ std::string folder_of(std::string_view path) {
     return std::string(head.substr(0, end));
 }
 
-bool longpaths_enabled() {
+namespace {
+
+// Whether long paths are enabled for the process (Windows); false elsewhere.
+[[maybe_unused]] bool longpaths_enabled() {
     // Only Windows limits path lengths this way.
     return false;
 }
 
-int path_too_long_impl(const std::optional<std::string>& path, int extra_chars, bool longpaths_on) {
+}  // namespace
+
+int detail::path_too_long_impl(const std::optional<std::string>& path, int extra_chars, bool longpaths_on) {
     if (!path || path->empty()) return 0;
     if (path->rfind("\\\\?\\", 0) == 0) return 0;
     const std::string p = absolute_path(*path);
@@ -114,7 +124,7 @@ int path_too_long_impl(const std::optional<std::string>& path, int extra_chars, 
 
 int path_too_long(const std::optional<std::string>& path, int extra_chars) {
 #ifdef _WIN32
-    return path_too_long_impl(path, extra_chars, longpaths_enabled());
+    return detail::path_too_long_impl(path, extra_chars, longpaths_enabled());
 #else
     (void)path;
     (void)extra_chars;
@@ -122,26 +132,26 @@ int path_too_long(const std::optional<std::string>& path, int extra_chars) {
 #endif
 }
 
-FileError path_length_error(int n, int extra_chars, std::optional<bool> writing) {
+FileError detail::path_length_error(int n, int extra_chars, std::optional<bool> writing) {
     const bool write_contents = writing.value_or(extra_chars != 0);
-    std::string message_text = "The path is too long for Windows (" + std::to_string(n) + " characters";
-    if (extra_chars != 0) message_text += " including the temporary copy made while saving";
-    message_text += "; Windows allows " + std::to_string(MAX_PATH_WIN) + " unless long paths are enabled). ";
-    message_text += write_contents ? "Choose a folder with a shorter path." : "Move the file to a folder with a shorter path.";
-    return FileError{FileError::ErrorKind::OSError, std::move(message_text), std::nullopt};
+    std::string message = "The path is too long for Windows (" + std::to_string(n) + " characters";
+    if (extra_chars != 0) message += " including the temporary copy made while saving";
+    message += "; Windows allows " + std::to_string(MAX_PATH_WIN) + " unless long paths are enabled). ";
+    message += write_contents ? "Choose a folder with a shorter path." : "Move the file to a folder with a shorter path.";
+    return FileError{FileError::ErrorKind::OSError, std::move(message), std::nullopt};
 }
 
 std::optional<FileError> path_error(const std::optional<std::string>& path, int extra_chars,
                                        std::optional<bool> writing) {
     const int n = path_too_long(path, extra_chars);
     if (n == 0) return std::nullopt;
-    return path_length_error(n, extra_chars, writing);
+    return detail::path_length_error(n, extra_chars, writing);
 }
 
 std::optional<FileError> folder_error(const std::string& path, const std::exception& exc) {
     if (is_os_error(exc))
         if (std::optional<FileError> g = path_error(path, 4)) return g;
-    const std::string folder = folder_of(absolute_path(path));
+    const std::string folder = detail::folder_of(absolute_path(path));
     const std::optional<int> err = os_error_info(exc).value_or(OsErrorInfo{}).errno_value;
     // A folder part that is a file leaves the folder just as missing.
     if ((is_file_not_found_error(exc) || err == ENOTDIR) && !is_folder(folder))
@@ -157,31 +167,31 @@ std::optional<FileError> folder_error(const std::string& path, const std::except
 std::optional<FileError> write_error(const std::string& path, const std::exception& exc) {
     if (!is_os_error(exc) || dynamic_cast<const FileLocked*>(&exc) != nullptr) return std::nullopt;
     if (std::optional<FileError> g = path_error(path, 4)) return g;
-    const std::string item_name = file_name_of(path);
+    const std::string file_name = detail::file_name_of(path);
     const OsErrorInfo info = os_error_info(exc).value_or(OsErrorInfo{});
-    std::string message_text;
+    std::string message;
     if (info.errno_value == ENOSPC)
-        message_text = "There is not enough free space on the disk to write " + item_name + ". Free some space and try again.";
+        message = "There is not enough free space on the disk to write " + file_name + ". Free some space and try again.";
     else if (info.strerror && !info.strerror->empty())
-        message_text = item_name + " could not be written: " + *info.strerror + ".";
+        message = file_name + " could not be written: " + *info.strerror + ".";
     else
         return std::nullopt;
-    return FileError{FileError::ErrorKind::OSError, std::move(message_text), info.errno_value};
+    return FileError{FileError::ErrorKind::OSError, std::move(message), info.errno_value};
 }
 
 std::string read_error(const std::exception& exc, const std::optional<std::string>& path) {
     const bool has_path = path && !path->empty();
-    const std::string item_name = has_path ? file_name_of(*path) : "";
+    const std::string file_name = has_path ? detail::file_name_of(*path) : "";
     const auto* err = dynamic_cast<const Error*>(&exc);
     if (err != nullptr && err->is_kind("UnicodeDecodeError"))
-        return item_name.empty() ? "The file is not UTF-8 text." : item_name + " is not UTF-8 text.";
+        return file_name.empty() ? "The file is not UTF-8 text." : file_name + " is not UTF-8 text.";
     if (std::optional<OsErrorInfo> info = os_error_info(exc)) {
         const std::optional<std::string> counted = has_path ? path : info->filename;
-        if (std::optional<FileError> g = path_error(counted, 0, false)) return g->message_text;
+        if (std::optional<FileError> g = path_error(counted, 0, false)) return g->text;
         if (info->strerror && !info->strerror->empty()) {
             std::string cause = *info->strerror;
             while (!cause.empty() && cause.back() == '.') cause.pop_back();
-            return item_name.empty() ? cause + "." : item_name + " could not be read: " + cause + ".";
+            return file_name.empty() ? cause + "." : file_name + " could not be read: " + cause + ".";
         }
     }
     return exc.what();

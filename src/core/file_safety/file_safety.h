@@ -84,10 +84,10 @@ void sync_to_disk(const std::string& path) noexcept;
 struct FileError {
     enum class ErrorKind { OSError, FileNotFoundError, PermissionError };
     ErrorKind kind_code = ErrorKind::OSError;
-    std::string message_text;
+    std::string text;
     std::optional<int> errno_value;
 
-    const std::string& message() const { return message_text; }
+    const std::string& message() const { return text; }
     [[noreturn]] void raise() const;
     // Inside a handler: raises this error with the handled one as its cause.
     [[noreturn]] void raise_from_current() const;
@@ -107,21 +107,23 @@ std::string read_error(const std::exception& exc, const std::optional<std::strin
 // writing (default: extra_chars != 0) chooses the advice.
 std::optional<FileError> path_error(const std::optional<std::string>& path, int extra_chars = 0,
                                        std::optional<bool> writing = std::nullopt);
+
+namespace detail {
 // The same message for a known counted length n.
 FileError path_length_error(int n, int extra_chars, std::optional<bool> writing = std::nullopt);
+}  // namespace detail
 
 // The counted length of path when Windows would refuse it, else 0. Other
 // systems set no such limit and always give 0.
 int path_too_long(const std::optional<std::string>& path, int extra_chars = 0);
+
+namespace detail {
 // The rule itself, for a given answer of the long-path setting.
 int path_too_long_impl(const std::optional<std::string>& path, int extra_chars, bool longpaths_on);
 
-// Whether long paths are enabled for the process (Windows); false elsewhere.
-bool longpaths_enabled();
-
 // Path text helpers in the program's own terms.
 std::string file_name_of(std::string_view path);  // last component
-std::string absolute_path(std::string_view path);  // absolute, normalised
 std::string folder_of(std::string_view path);  // folder part
+}  // namespace detail
 
 }  // namespace kelvara::core::file_safety

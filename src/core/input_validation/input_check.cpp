@@ -141,7 +141,7 @@ private:
     }
 
     void visit_record(const Node& n, const RecordInfo& cls, const std::string& path) {
-        const std::vector<SchemaField>& schema = schema_fields(cls);
+        const std::vector<SchemaField>& schema = detail::schema_fields(cls);
         // Plain data: a map of fields, or the field values by position.
         const Map* map = nullptr;
         const List* positional = nullptr;
@@ -243,7 +243,7 @@ private:
         if (!params) return;
         const Map& pm = *params;
         const std::string ppath = join(path, "params");
-        params_errors(pm, spec, ppath, [this](const std::string& p, const std::string& m) { error(p, m); }, raw_);
+        detail::params_errors(pm, spec, ppath, [this](const std::string& p, const std::string& m) { error(p, m); }, raw_);
 
         if (reg.cls != &Reflect<Section>::info()) return;
         for (const FieldSpec& opt : sections::OPTION_FIELDS())
@@ -253,7 +253,7 @@ private:
             Map ends;
             ends.set("top", top);
             ends.set("bottom", bottom);
-            section_length_error(Value(std::move(ends)), pm, path,
+            detail::section_length_error(Value(std::move(ends)), pm, path,
                                    [this](const std::string& p, const std::string& m) { error(p, m); });
         }
     }
@@ -274,8 +274,8 @@ private:
         if (auto it = pairs.find(key); it != pairs.end()) {
             for (std::size_t i = 0; i < count; ++i) {
                 const Value* v = item(i).value;
-                const bool ok = v && v->is_list() && v->as_list().size() == 2 && is_finite_number(v->as_list()[0]) &&
-                                is_finite_number(v->as_list()[1]);
+                const bool ok = v && v->is_list() && v->as_list().size() == 2 && detail::is_finite_number(v->as_list()[0]) &&
+                                detail::is_finite_number(v->as_list()[1]);
                 if (!ok) error(at(path, i), it->second);
             }
             return;
@@ -285,15 +285,15 @@ private:
             count != LRFD_LOAD_TYPES.size())
             error(path, std::to_string(LRFD_LOAD_TYPES.size()) + " load factors are required (one per load category)");
 
-        std::optional<DeclType> item_type;
+        std::optional<DeclType> element_type;
         if (owner == &Reflect<LoadTest>::info() && key == "points") {
-            item_type = DeclType{DeclType::Kind::Record, false, &Reflect<LoadTestLevel>::info()};
+            element_type = DeclType{DeclType::Kind::Record, false, &Reflect<LoadTestLevel>::info()};
         } else if (auto it = ITEMS().find(key); it != ITEMS().end()) {
-            item_type = it->second;
+            element_type = it->second;
         }
         for (std::size_t i = 0; i < count; ++i) {
             const Node node = item(i);
-            if (item_type) visit(node, *item_type, at(path, i));
+            if (element_type) visit(node, *element_type, at(path, i));
             else if (node.value) finite_tree(*node.value, at(path, i));
         }
     }
@@ -364,7 +364,7 @@ void require_valid_input(ConstRecordRef record, const RecordInfo& cls, CheckForm
     raise_if_any(input_errors(record, cls, form));
 }
 
-void section_length_error(const Value& obj, const Map& params, const std::string& path, const ErrorSink& error) {
+void detail::section_length_error(const Value& obj, const Map& params, const std::string& path, const ErrorSink& error) {
     const Value* length = params.get("length");
     if (length && !length->is_none()) return;
     const Value* top = obj.get("top");
@@ -373,11 +373,11 @@ void section_length_error(const Value& obj, const Map& params, const std::string
         error(join(path, "params.length"), "the section length is required");
 }
 
-void section_length_error(const Section& obj, const Map& params, const std::string& path, const ErrorSink& error) {
+void detail::section_length_error(const Section& obj, const Map& params, const std::string& path, const ErrorSink& error) {
     Map ends;
     ends.set("top", obj.top.to_value());
     ends.set("bottom", obj.bottom.to_value());
-    section_length_error(Value(std::move(ends)), params, path, error);
+    detail::section_length_error(Value(std::move(ends)), params, path, error);
 }
 
 }  // namespace kelvara::core::input_validation

@@ -60,11 +60,13 @@ void require_valid_input(const T& record, CheckForm form = CheckForm::Record) {
     require_valid_input(ConstRecordRef(record), Reflect<T>::info(), form);
 }
 
+namespace detail {
 // A section read from a file must have a length: "length" in its params, or
 // a bottom below its top. Reports "the section length is required" at
 // path + ".params.length".
 void section_length_error(const Value& obj, const Map& params, const std::string& path, const ErrorSink& error);
 void section_length_error(const Section& obj, const Map& params, const std::string& path,
                             const ErrorSink& error);
+}  // namespace detail
 
 }  // namespace kelvara::core::input_validation

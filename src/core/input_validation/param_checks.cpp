@@ -77,13 +77,13 @@ void row_errors(const Value& row_value, const TableSpec& table, const std::strin
 
 }  // namespace
 
-bool is_finite_number(const Value& value) {
+bool detail::is_finite_number(const Value& value) {
     if (!value.is_text() && !value.is_number()) return false;
     const auto d = read_double(value);
     return d && std::isfinite(*d);
 }
 
-void py_points_errors(const Value& points, const std::string& path, const ErrorSink& error) {
+void detail::py_points_errors(const Value& points, const std::string& path, const ErrorSink& error) {
     if (points.is_none()) return;
     if (!points.is_list()) {
         error(path, "a list of [y, p] points is required");
@@ -97,7 +97,7 @@ void py_points_errors(const Value& points, const std::string& path, const ErrorS
     }
 }
 
-void mphi_thrusts_errors(const Value& rows, const std::string& path, const ErrorSink& error) {
+void detail::mphi_thrusts_errors(const Value& rows, const std::string& path, const ErrorSink& error) {
     if (!rows.is_list()) {
         error(path, "a list of [axial thrust, [[curvature, moment], ...]] rows is required");
         return;
@@ -111,7 +111,7 @@ void mphi_thrusts_errors(const Value& rows, const std::string& path, const Error
         }
         const Value& thrust = items[i].as_list()[0];
         const Value& curve = items[i].as_list()[1];
-        if (!is_finite_number(thrust)) error(row_path + "[0]", "a finite number is required");
+        if (!detail::is_finite_number(thrust)) error(row_path + "[0]", "a finite number is required");
         if (curve.is_none()) continue;
         const std::string curve_path = row_path + "[1]";
         if (!curve.is_list()) {
@@ -121,18 +121,18 @@ void mphi_thrusts_errors(const Value& rows, const std::string& path, const Error
         const List& points = curve.as_list();
         for (std::size_t j = 0; j < points.size(); ++j) {
             const Value& p = points[j];
-            if (!is_pair(p) || !is_finite_number(p.as_list()[0]) || !is_finite_number(p.as_list()[1]))
+            if (!is_pair(p) || !detail::is_finite_number(p.as_list()[0]) || !detail::is_finite_number(p.as_list()[1]))
                 error(at(curve_path, j), "a [curvature, moment] pair of finite numbers is required");
         }
     }
 }
 
-void params_errors(const Map& params, const TypeSpec& spec, const std::string& path, const ErrorSink& error,
+void detail::params_errors(const Map& params, const TypeSpec& spec, const std::string& path, const ErrorSink& error,
                     bool raw) {
     if (spec.key == "user_nonlinear")
-        if (const Value* rows = params.get("mphi_thrusts")) mphi_thrusts_errors(*rows, path + ".mphi_thrusts", error);
+        if (const Value* rows = params.get("mphi_thrusts")) detail::mphi_thrusts_errors(*rows, path + ".mphi_thrusts", error);
     if (spec.key == "user_py")
-        if (const Value* points = params.get("points")) py_points_errors(*points, path + ".points", error);
+        if (const Value* points = params.get("points")) detail::py_points_errors(*points, path + ".points", error);
 
     for (const FieldSpec& field : spec.fields) {
         std::vector<std::string> keys{field.key};

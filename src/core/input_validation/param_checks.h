@@ -18,6 +18,7 @@ using fieldspec::TypeSpec;
 // Receives one problem: the path of the value and an English message.
 using ErrorSink = std::function<void(const std::string& path, const std::string& message)>;
 
+namespace detail {
 // A finite number, or a text that reads as one (blanks around it allowed;
 // inf and nan read but are not finite). Never a truth value.
 bool is_finite_number(const Value& value);
@@ -33,5 +34,6 @@ void mphi_thrusts_errors(const Value& rows, const std::string& path, const Error
 // also judges choices and limits; without it only the kinds are judged.
 void params_errors(const Map& params, const TypeSpec& spec, const std::string& path, const ErrorSink& error,
                     bool raw = false);
+}  // namespace detail
 
 }  // namespace kelvara::core::input_validation

@@ -63,7 +63,7 @@ std::optional<std::string> spec_value_error(const Value& value, const FieldSpec&
     if (owner) {
         owner_key = *owner;
     } else {
-        const auto& owners = spec_owners();
+        const auto& owners = detail::spec_owners();
         auto it = owners.find(&spec);
         if (it != owners.end()) owner_key = it->second;
     }

@@ -194,7 +194,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& IMPORT_COLUM
     return t;
 }
 
-const std::vector<SchemaField>& schema_fields(const RecordInfo& info) {
+const std::vector<SchemaField>& detail::schema_fields(const RecordInfo& info) {
     static std::mutex mutex;
     static std::map<const RecordInfo*, std::vector<SchemaField>> memo;
     std::lock_guard<std::mutex> lock(mutex);
@@ -207,7 +207,7 @@ const std::vector<SchemaField>& schema_fields(const RecordInfo& info) {
     return it->second;
 }
 
-const std::unordered_map<const FieldSpec*, std::string>& spec_owners() {
+const std::unordered_map<const FieldSpec*, std::string>& detail::spec_owners() {
     static const std::unordered_map<const FieldSpec*, std::string> t = [] {
         std::unordered_map<const FieldSpec*, std::string> m;
         for (const TypeSpec& type : sections::SECTION_TYPES())

@@ -95,11 +95,14 @@ struct SchemaField {
     std::string name;
     DeclType type;
 };
+
+namespace detail {
 const std::vector<SchemaField>& schema_fields(const RecordInfo& cls);
 
 // The key of the type that owns each registry field, by the field record's
 // address: section types first, then soil models. Sub-table columns and the
 // global section options are owned by no type and are not in the map.
 const std::unordered_map<const FieldSpec*, std::string>& spec_owners();
+}  // namespace detail
 
 }  // namespace kelvara::core::input_validation

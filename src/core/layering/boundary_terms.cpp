@@ -10,6 +10,18 @@
 
 namespace kelvara::core::layering {
 
+namespace {
+
+double d8_boundary_run(const SoilLayers& layers, std::ptrdiff_t p, std::ptrdiff_t i0, std::ptrdiff_t ik, double eq_p,
+                     FnRef b_of_z, std::optional<double> wt, double gamma_w, std::string_view loading,
+                     std::string_view units);
+
+double d8_boundary_friction(const SoilLayers& layers, std::ptrdiff_t p, double eq_p, double t_p, FnRef b_of_z,
+                       std::optional<double> wt, double gamma_w, std::string_view loading,
+                       std::string_view units = "SI");
+
+}  // namespace
+
 using soil_profile::D8_PER_ORIGINAL_LAYER;
 using soil_profile::LayerRow;
 using soil_profile::MIN_DEPTH_Z0;
@@ -28,10 +40,9 @@ namespace {
 bool index_inside(const SoilLayers& layers, std::ptrdiff_t j) {
     return j >= 0 && j < static_cast<std::ptrdiff_t>(layers.size());
 }
-const LayerRow& table_row(const SoilLayers& layers, std::ptrdiff_t j) { return layers[static_cast<std::size_t>(j)]; }
+const LayerRow& layer_at(const SoilLayers& layers, std::ptrdiff_t j) { return layers[static_cast<std::size_t>(j)]; }
 
-}  // namespace
-
+// pu of mat with its cohesive strength replaced by c ("qu" = 2c for rock).
 double pu_hom_c(const SoilMaterial& mat, double c, double b, double z_eq, double sigma_v, std::string_view loading,
                  std::string_view units) {
     Map prm = mat.params;
@@ -40,17 +51,19 @@ double pu_hom_c(const SoilMaterial& mat, double c, double b, double z_eq, double
     else
         prm.set("cu", Value(c));
     const MatRef m = with_params(mat, std::move(prm));
-    return pu_shallow_for_layer(m.get(), b, z_eq, sigma_v, loading, units);
+    return detail::pu_shallow_for_layer(m.get(), b, z_eq, sigma_v, loading, units);
 }
 
-std::optional<double> friction_phi(const SoilMaterial* mat) {
+}  // namespace
+
+std::optional<double> detail::friction_phi(const SoilMaterial* mat) {
     if (!mat || !contains_key(PHI_MODELS, mat->model_key)) return std::nullopt;
     const double v = float_blank_zero_or(mat->params, "phi", 0.0);
     if (v > 0) return v;
     return std::nullopt;
 }
 
-double boundary_node_weight(double t, double zt, std::int64_t n) {
+double detail::boundary_node_weight(double t, double zt, std::int64_t n) {
     const double nd = static_cast<double>(n);
     const double h = t / nd;
     const double e = zt + nd * h;
@@ -61,10 +74,10 @@ double boundary_node_weight(double t, double zt, std::int64_t n) {
     return 0.0;
 }
 
-double d8_boundary_term(const SoilLayers& layers, std::ptrdiff_t p, double eq_p, double t_p, FnRef b_of_z,
+double detail::d8_boundary_term(const SoilLayers& layers, std::ptrdiff_t p, double eq_p, double t_p, FnRef b_of_z,
                  std::optional<double> wt, double gamma_w, std::string_view loading, std::string_view units) {
     if (!index_inside(layers, p) || t_p <= 0) return 0.0;
-    const LayerRow& r = table_row(layers, p);
+    const LayerRow& r = layer_at(layers, p);
     const std::string_view mk = model_of(r.material);
     if (D8_PER_ORIGINAL_LAYER.get()) {
         const auto [i0, ik] = sublayer_run(layers, p);
@@ -84,7 +97,7 @@ double d8_boundary_term(const SoilLayers& layers, std::ptrdiff_t p, double eq_p,
     for (const BoundarySide& bt : bound) {
         if (!index_inside(layers, bt.j)) continue;
         if (bt.top_end && r.z_top <= 1e-9) continue;
-        const std::optional<double> c_oth = cohesive_strength(table_row(layers, bt.j).material);
+        const std::optional<double> c_oth = cohesive_strength(layer_at(layers, bt.j).material);
         if (!c_oth) continue;
         const double bb = b_of_z(bt.z_act);
         const double sv = sigma_v_eff_at(layers, bt.z_act, wt, gamma_w);
@@ -94,15 +107,18 @@ double d8_boundary_term(const SoilLayers& layers, std::ptrdiff_t p, double eq_p,
     return (tot * t_p) / 300.0;
 }
 
+namespace {
+
+// The cohesion term of a file layer split into rows i0..ik, carried by ik.
 double d8_boundary_run(const SoilLayers& layers, std::ptrdiff_t p, std::ptrdiff_t i0, std::ptrdiff_t ik, double eq_p,
                      FnRef b_of_z, std::optional<double> wt, double gamma_w, std::string_view loading,
                      std::string_view units) {
     if (p != ik) return 0.0;
-    const MatRef& mat = table_row(layers, p).material;
-    const double zt_run = table_row(layers, i0).z_top;
-    const double zb_run = table_row(layers, ik).z_bot;
+    const MatRef& mat = layer_at(layers, p).material;
+    const double zt_run = layer_at(layers, i0).z_top;
+    const double zb_run = layer_at(layers, ik).z_bot;
     const double T = zb_run - zt_run;
-    const double eq_run = eq_p - (table_row(layers, p).z_top - zt_run);
+    const double eq_run = eq_p - (layer_at(layers, p).z_top - zt_run);
     struct BoundarySide {
         std::ptrdiff_t j;
         double z_act, z_eq, z_in;
@@ -117,7 +133,7 @@ double d8_boundary_run(const SoilLayers& layers, std::ptrdiff_t p, std::ptrdiff_
         MatRef mk = continuous_material(layers, p, bt.z_in);
         if (!mk) mk = mat;
         const std::optional<double> c_own = cohesive_strength(mk);
-        const std::optional<double> c_oth = cohesive_strength(table_row(layers, bt.j).material);
+        const std::optional<double> c_oth = cohesive_strength(layer_at(layers, bt.j).material);
         if (!c_own || !c_oth) continue;
         const double bb = b_of_z(bt.z_act);
         const double sv = sigma_v_eff_at(layers, bt.z_act, wt, gamma_w);
@@ -127,11 +143,12 @@ double d8_boundary_run(const SoilLayers& layers, std::ptrdiff_t p, std::ptrdiff_
     return (tot * T) / 300.0;
 }
 
+// The friction-angle term of row p.
 double d8_boundary_friction(const SoilLayers& layers, std::ptrdiff_t p, double eq_p, double t_p, FnRef b_of_z,
                        std::optional<double> wt, double gamma_w, std::string_view loading, std::string_view units) {
-    const LayerRow& r = table_row(layers, p);
+    const LayerRow& r = layer_at(layers, p);
     const SoilMaterial* mat = r.material.get();
-    const std::optional<double> phi_own = friction_phi(mat);
+    const std::optional<double> phi_own = detail::friction_phi(mat);
     if (!phi_own) return 0.0;
     const double zt_p = r.z_top, zb_p = r.z_bot;
     const double Z0 = MIN_DEPTH_Z0.get();
@@ -145,9 +162,9 @@ double d8_boundary_friction(const SoilLayers& layers, std::ptrdiff_t p, double e
     for (const BoundarySide& bt : bound) {
         if (!index_inside(layers, bt.j)) continue;
         if (bt.top_end && zt_p <= Z0) continue;
-        const double w = bt.top_end ? 0.5 : boundary_node_weight(t_p, zt_p);
+        const double w = bt.top_end ? 0.5 : detail::boundary_node_weight(t_p, zt_p);
         if (w == 0.0) continue;
-        const std::optional<double> phi_oth = friction_phi(table_row(layers, bt.j).material.get());
+        const std::optional<double> phi_oth = detail::friction_phi(layer_at(layers, bt.j).material.get());
         double phi_w;
         if (!phi_oth) {
             if (w != 1.0) continue;
@@ -160,10 +177,12 @@ double d8_boundary_friction(const SoilLayers& layers, std::ptrdiff_t p, double e
         Map prm = mat->params;
         prm.set("phi", Value(phi_w));
         const MatRef mat_w = with_params(*mat, std::move(prm));
-        tot = tot + (pu_shallow_for_layer(mat_w.get(), bb, bt.z_eq, gav * bt.z_eq, loading, units, false, bt.z_act) -
-                     pu_shallow_for_layer(mat, bb, bt.z_eq, gav * bt.z_eq, loading, units, false, bt.z_act));
+        tot = tot + (detail::pu_shallow_for_layer(mat_w.get(), bb, bt.z_eq, gav * bt.z_eq, loading, units, false, bt.z_act) -
+                     detail::pu_shallow_for_layer(mat, bb, bt.z_eq, gav * bt.z_eq, loading, units, false, bt.z_act));
     }
     return (tot * t_p) / 300.0;
 }
+
+}  // namespace
 
 }  // namespace kelvara::core::layering

@@ -35,7 +35,7 @@ private:
 
 }  // namespace
 
-pycurves::PyCurve min_envelope(const pycurves::PyCurve& cv, const pycurves::PyCurve& cv_s) {
+pycurves::PyCurve detail::min_envelope(const pycurves::PyCurve& cv, const pycurves::PyCurve& cv_s) {
     pycurves::PyCurve out;
     out.p_of_y = std::make_shared<MinFn>(cv.p_of_y, cv_s.p_of_y);
     if (cv.p_up_of_y || cv_s.p_up_of_y) out.p_up_of_y = std::make_shared<MinUpFn>(cv, cv_s);

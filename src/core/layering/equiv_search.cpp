@@ -30,7 +30,7 @@ constexpr double US_LIMIT = 78740.15748031497;
 
 }  // namespace
 
-std::optional<double> find_equiv_depth(const SoilMaterial* mat, double b, double target, double gamma_w,
+std::optional<double> detail::find_equiv_depth(const SoilMaterial* mat, double b, double target, double gamma_w,
                                         std::optional<double> wt, std::string_view loading,
                                         const SoilLayers* layers, std::string_view units) {
     auto search = [&] { return find_equiv_depth_2pass(mat, b, target, gamma_w, wt, loading, layers, units); };
@@ -42,24 +42,24 @@ std::optional<double> find_equiv_depth_2pass(const SoilMaterial* mat, double b, 
                                               std::optional<double> wt, std::string_view loading,
                                               const SoilLayers* layers, std::string_view units) {
     std::optional<double> h =
-        find_equiv_depth_1pass(mat, b, target, gamma_w, wt, loading, layers, units, FIRST_STEP, FIRST_LIMIT);
+        detail::find_equiv_depth_1pass(mat, b, target, gamma_w, wt, loading, layers, units, FIRST_STEP, FIRST_LIMIT);
     if (!h && units != "SI")
-        h = find_equiv_depth_1pass(mat, b, target, gamma_w, wt, loading, layers, units, US_STEP, US_LIMIT);
+        h = detail::find_equiv_depth_1pass(mat, b, target, gamma_w, wt, loading, layers, units, US_STEP, US_LIMIT);
     if (!h) return std::nullopt;
     const double n_min = static_cast<double>(EQ_N_MIN.get());
     if (*h <= 0.0 || *h >= FIRST_STEP * n_min) return h;
     const double step = std::max(*h / n_min, 1e-12);
     const double lim = std::max(4.0 * *h, 1e-09);
-    return find_equiv_depth_1pass(mat, b, target, gamma_w, wt, loading, layers, units, step, lim);
+    return detail::find_equiv_depth_1pass(mat, b, target, gamma_w, wt, loading, layers, units, step, lim);
 }
 
-std::optional<double> find_equiv_depth_1pass(const SoilMaterial* mat, double b, double target, double gamma_w,
+std::optional<double> detail::find_equiv_depth_1pass(const SoilMaterial* mat, double b, double target, double gamma_w,
                                               std::optional<double> wt, std::string_view loading,
                                               const SoilLayers* layers, std::string_view units, double step,
                                               double max_search) {
     const std::string_view mk = mat ? std::string_view(mat->model_key) : std::string_view();
     if (mk == "sand_reese")
-        return find_equiv_depth_sand_vec(*mat, b, target, gamma_w, wt, loading, layers, step, max_search);
+        return detail::find_equiv_depth_sand_vec(*mat, b, target, gamma_w, wt, loading, layers, step, max_search);
 
     // The barriers of the jump: layer boundaries and the water table.
     std::vector<double> bnds_all;

@@ -59,7 +59,7 @@ std::string f1_key(const SoilMaterial* mat_f1, double b_p, double a, double bnd,
 
 }  // namespace
 
-MatRef layering_proxy(const MatRef& mat) {
+MatRef detail::layering_proxy(const MatRef& mat) {
     const std::string_view mk = model_of(mat);
     if (!CALC_LAYERING_2026.get() || (mk != "calcareous_rock" && mk != "calcareous_sand")) return mat;
     if (mk == "calcareous_sand")
@@ -95,7 +95,7 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
     bool rock_above = false;
     const bool use_same_type = proj.options.use_layering_same_type;
     SoilLayers proxy_layers(layers);
-    for (LayerRow& r : proxy_layers.rows) r.material = layering_proxy(r.material);
+    for (LayerRow& r : proxy_layers.rows) r.material = detail::layering_proxy(r.material);
 
     for (std::size_t i = 1; i < n; ++i) {
         const std::size_t p = i - 1;
@@ -125,14 +125,14 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
         const bool liq_bur = mk_p == "liquefied_sand" && liq_peak(layers, p, mk_p) > 1e-09;
         const double f1_a = eq_top[p];
         const double f1_b = f1_a + t_p;
-        const std::int64_t f1_n = F1_ACTUAL_GRID.get() ? f1_quadrature_n(proj, b_of_z, zt_p, zb_p)
-                                                    : f1_quadrature_n(proj, b_of_z, f1_a, f1_b);
+        const std::int64_t f1_n = F1_ACTUAL_GRID.get() ? detail::f1_quadrature_n(proj, b_of_z, zt_p, zb_p)
+                                                    : detail::f1_quadrature_n(proj, b_of_z, f1_a, f1_b);
         if (mk_p != "loess") {
             MatRef mat_f1;
             if (mk_p == "iso_clay" && ISO_LAYERING_CONTEXT.get())
                 mat_f1 = iso_mat(mat_p, layers, p, zt_p, b_p, wt, gamma_w, units, z_tip);
             else
-                mat_f1 = layering_proxy(mat_p);
+                mat_f1 = detail::layering_proxy(mat_p);
             auto to_actual_depth = [shift_amount](double ze) { return ze + shift_amount; };
             auto compute = [&]() -> std::optional<double> {
                 return simpson_pu(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, &layers, units, b_of_z,
@@ -147,7 +147,7 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
                 f1 = *compute();
             F0 = F0 + f1;
         }
-        F0 = F0 + d8_boundary_term(proxy_layers, static_cast<std::ptrdiff_t>(p), eq_top[p], t_p, b_of_z, wt, gamma_w, loading,
+        F0 = F0 + detail::d8_boundary_term(proxy_layers, static_cast<std::ptrdiff_t>(p), eq_top[p], t_p, b_of_z, wt, gamma_w, loading,
                             units);
 
         const std::string_view mk_i = model_of(mat_i);
@@ -169,7 +169,7 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
             continue;
         }
 
-        MatRef mat_h = layering_proxy(mat_i);
+        MatRef mat_h = detail::layering_proxy(mat_i);
         std::optional<double> h2;
         if (contains_key(EQ_GAVG_FROZEN_MODELS, model_of(mat_h)) && zt_i > 0) {
             // The frozen column: the real profile's mean unit weight above the
@@ -188,9 +188,9 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
                 }
                 frozen_copy->params.set("_cu_wedge_atas", Value(cu_a / zt_i));
             }
-            h2 = find_equiv_depth(frozen_copy.get(), b_of_z(zt_i), F0, gamma_w, std::nullopt, loading, nullptr, units);
+            h2 = detail::find_equiv_depth(frozen_copy.get(), b_of_z(zt_i), F0, gamma_w, std::nullopt, loading, nullptr, units);
         } else {
-            h2 = find_equiv_depth(mat_h.get(), b_of_z(zt_i), F0, gamma_w, wt, loading, &layers, units);
+            h2 = detail::find_equiv_depth(mat_h.get(), b_of_z(zt_i), F0, gamma_w, wt, loading, &layers, units);
         }
         eq_top[i] = h2 ? *h2 : zt_i;
     }

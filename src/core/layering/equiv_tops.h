@@ -31,9 +31,11 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
                                           double gamma_w, FnRef b_of_z, std::string_view loading,
                                           std::optional<double> z_tip = std::nullopt);
 
+namespace detail {
 // The material the correction uses for calcareous rock (a c-φ cemented silt)
 // and calcareous sand (a cemented silt without strength); mat itself else.
 MatRef layering_proxy(const MatRef& mat);
+}  // namespace detail
 
 // Which rows' curves use the equivalent top: every row above the first
 // elastic subgrade row; none when use_layering is off.

@@ -24,7 +24,7 @@ constexpr double F1_KPA_PER_PSI = 6.894757;
 
 }  // namespace
 
-std::int64_t f1_quadrature_n(const Project& proj, FnRef b_of_z, double a, double bnd) {
+std::int64_t detail::f1_quadrature_n(const Project& proj, FnRef b_of_z, double a, double bnd) {
     if (!b_of_z || bnd <= a) return 800;
     const std::vector<Section>& sections = proj.sections;
     if (sections.size() < 2) return 800;

@@ -15,10 +15,12 @@ namespace kelvara::core::layering {
 
 using soil_profile::SoilLayers;
 
+namespace detail {
 // The interval count of the layer [a, bnd] (depths below the ground
 // surface): D8_QUADRATURE_N when a boundary between pile sections of
 // different width lies inside it, else 800.
 std::int64_t f1_quadrature_n(const Project& proj, FnRef b_of_z, double a, double bnd);
+}  // namespace detail
 
 // ∫ pu from a to bnd on m intervals (m made even). b_of_z gives the local
 // width (else b everywhere); z_act_of maps an equivalent depth to its

@@ -155,7 +155,7 @@ void pu_array(const SandCoefs& k, const SoilMaterial& mat, std::span<const doubl
         const std::size_t m = sv_interp->z_bs.size();
         for (std::size_t i = 0; i < n; ++i) out[i] = jl(xp, fp, m, z[i]);
     } else {
-        sigma_v_hom_array(mat, z, gamma_w, wt, out);
+        detail::sigma_v_hom_array(mat, z, gamma_w, wt, out);
     }
     const double* __restrict zp = z.data();
     double* __restrict op = out.data();
@@ -239,7 +239,7 @@ struct SearchScratch {
 
 }  // namespace
 
-void sigma_v_hom_array(const SoilMaterial& mat, std::span<const double> z, double gamma_w, std::optional<double> wt,
+void detail::sigma_v_hom_array(const SoilMaterial& mat, std::span<const double> z, double gamma_w, std::optional<double> wt,
                         std::span<double> out) {
     const double g_un = mat.gamma_unsat;
     const std::size_t n = z.size();
@@ -252,22 +252,22 @@ void sigma_v_hom_array(const SoilMaterial& mat, std::span<const double> z, doubl
     for (std::size_t i = 0; i < n; ++i) out[i] = z[i] > w ? (g_un * w) + (g_below * (z[i] - w)) : g_un * z[i];
 }
 
-void pu_sand_hom_array(const SoilMaterial& mat, double b, std::span<const double> z, double gamma_w,
+void detail::pu_sand_hom_array(const SoilMaterial& mat, double b, std::span<const double> z, double gamma_w,
                         std::optional<double> wt, std::string_view loading, const SvBreakpoints* sv_interp,
                         std::span<double> out) {
     pu_array(sand_coefs(mat, b, loading), mat, z, gamma_w, wt, sv_interp, out);
 }
 
-double pu_sand_hom_point(const SoilMaterial& mat, double b, double z, double gamma_w, std::optional<double> wt,
+double detail::pu_sand_hom_point(const SoilMaterial& mat, double b, double z, double gamma_w, std::optional<double> wt,
                           std::string_view loading, const SvBreakpoints* sv_interp) {
     return pu_at_point(sand_coefs(mat, b, loading), mat, z, gamma_w, wt, sv_interp);
 }
 
-std::optional<double> find_equiv_depth_sand_vec(const SoilMaterial& mat, double b, double target, double gamma_w,
+std::optional<double> detail::find_equiv_depth_sand_vec(const SoilMaterial& mat, double b, double target, double gamma_w,
                                                  std::optional<double> wt, std::string_view loading,
                                                  const SoilLayers* layers, double step, double max_search) {
     SvProfile prof;
-    if (layers) prof = sv_breakpoints(*layers, wt, gamma_w, max_search);
+    if (layers) prof = detail::sv_breakpoints(*layers, wt, gamma_w, max_search);
     const SvBreakpoints* sv_interp = prof.get();
     const SandCoefs k = sand_coefs(mat, b, loading);
     const bool vectorized = EQ_SAND_VECTORIZED.get();

@@ -23,6 +23,7 @@ using soil_profile::SvBreakpoints;
 
 extern settings::Switch<bool> EQ_SAND_VECTORIZED;
 
+namespace detail {
 // σ'v of a homogeneous column of mat at every depth of z (the element-wise
 // form of mat_i_sigma).
 void sigma_v_hom_array(const SoilMaterial& mat, std::span<const double> z, double gamma_w, std::optional<double> wt,
@@ -43,5 +44,6 @@ double pu_sand_hom_point(const SoilMaterial& mat, double b, double z, double gam
 std::optional<double> find_equiv_depth_sand_vec(const SoilMaterial& mat, double b, double target, double gamma_w,
                                                  std::optional<double> wt, std::string_view loading,
                                                  const SoilLayers* layers, double step, double max_search);
+}  // namespace detail
 
 }  // namespace kelvara::core::layering

@@ -17,8 +17,8 @@ double mat_i_sigma(const SoilMaterial* mat, double z, double gamma_w, std::optio
     return g_un * z;
 }
 
-SvBreakpoints compute_sv_breakpoints(const SoilLayers& layers, std::optional<double> wt, double gamma_w,
-                                     double max_search) {
+SvBreakpoints detail::compute_sv_breakpoints(const SoilLayers& layers, std::optional<double> wt, double gamma_w,
+                                             double max_search) {
     // Numerically equal candidates count once (0.0 and -0.0 included).
     std::set<double> candidates{0.0};
     for (const LayerRow& r : layers) {
@@ -41,9 +41,9 @@ SvBreakpoints compute_sv_breakpoints(const SoilLayers& layers, std::optional<dou
     return out;
 }
 
-SvProfile sv_breakpoints(const SoilLayers& layers, std::optional<double> wt, double gamma_w, double max_search) {
+SvProfile detail::sv_breakpoints(const SoilLayers& layers, std::optional<double> wt, double gamma_w, double max_search) {
     return sv_memo(sv_key(layers, wt, gamma_w, max_search),
-                    [&] { return compute_sv_breakpoints(layers, wt, gamma_w, max_search); });
+                    [&] { return detail::compute_sv_breakpoints(layers, wt, gamma_w, max_search); });
 }
 
 double SvFn::operator()(double z) const {
@@ -58,7 +58,7 @@ double SvFn::operator()(double z) const {
 }
 
 SvFn sv_fn_of(const SoilLayers& layers, std::optional<double> wt, double gamma_w) {
-    return SvFn(sv_breakpoints(layers, wt, gamma_w, 2000.0));
+    return SvFn(detail::sv_breakpoints(layers, wt, gamma_w, 2000.0));
 }
 
 }  // namespace kelvara::core::layering

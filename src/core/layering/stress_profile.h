@@ -21,6 +21,7 @@ using soil_profile::SvProfile;
 // material or z <= 0; split at the water table below it.
 double mat_i_sigma(const SoilMaterial* mat, double z, double gamma_w, std::optional<double> wt);
 
+namespace detail {
 // Fresh breakpoints of the profile (no store involved).
 SvBreakpoints compute_sv_breakpoints(const SoilLayers& layers, std::optional<double> wt, double gamma_w,
                                      double max_search);
@@ -29,6 +30,7 @@ SvBreakpoints compute_sv_breakpoints(const SoilLayers& layers, std::optional<dou
 // matches the last profile asked for.
 SvProfile sv_breakpoints(const SoilLayers& layers, std::optional<double> wt, double gamma_w,
                          double max_search = 2000.0);
+}  // namespace detail
 
 // σ'v(z) by linear interpolation between the breakpoints; the end values
 // outside them. Holds the arrays, independent of later store changes.

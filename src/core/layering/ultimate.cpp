@@ -145,7 +145,7 @@ double pu_factory(const SoilMaterial& mat, double b, double z, double sv, double
 
 }  // namespace
 
-double pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double sigma_v, std::string_view loading,
+double detail::pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double sigma_v, std::string_view loading,
                              std::string_view units, bool inverse, std::optional<double> z_act) {
     check_loading(loading, "_pu_shallow_for_layer");
     if (!mat || z <= 0) return 0.0;
@@ -168,7 +168,7 @@ double pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double 
     if (k == "silt_cemented" && z_act && std::fabs(*z_act - z) > 1e-12)
         return pu_silt_actual(p, b, z, gam, *z_act, loading);
     if (k == "api_sand" && API_PU_FAST.get() && !enh)
-        if (const auto r = api_pu_fast(mat, b, z, sigma_v, loading, za)) return *r;
+        if (const auto r = detail::api_pu_fast(mat, b, z, sigma_v, loading, za)) return *r;
     if (k == "user_py" && b > 0) return pu_user(p);
     return pu_factory(*mat, b, z, sigma_v, gam, za, loading, units);
 }
@@ -184,10 +184,10 @@ double pu_hom(const SoilMaterial* mat, double b, double z, double gamma_w, std::
         sv = sigma_v_eff_at(*layers, z, wt, gamma_w);
     else
         sv = mat_i_sigma(mat, z, gamma_w, wt);
-    return pu_shallow_for_layer(mat, b, z, sv, loading, units, inverse, z_act);
+    return detail::pu_shallow_for_layer(mat, b, z, sv, loading, units, inverse, z_act);
 }
 
-std::optional<double> api_pu_fast(const SoilMaterial* mat, double b, double z, double sigma_v,
+std::optional<double> detail::api_pu_fast(const SoilMaterial* mat, double b, double z, double sigma_v,
                                     std::string_view loading, std::optional<double> za) {
     if (!(b > 0) || !py_api_original) return std::nullopt;
     const double phi = float_or(mat->params, "phi", 30.0);

@@ -4,13 +4,13 @@
 
 namespace kelvara::core::load_test_file {
 
-std::optional<int> system_code(std::string_view system_of_units) {
+std::optional<int> detail::system_code(std::string_view system_of_units) {
     if (system_of_units == units::US) return 1;
     if (system_of_units == units::SI) return 2;
     return std::nullopt;
 }
 
-ConversionFactors conversion_factors(std::string_view file_units, std::string_view project_units) {
+ConversionFactors detail::conversion_factors(std::string_view file_units, std::string_view project_units) {
     ConversionFactors f;
     f.depth = file_units == units::US ? IN_PER_FT : 1.0;
     if (file_units == project_units) return f;

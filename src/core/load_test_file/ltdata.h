@@ -26,9 +26,11 @@ namespace kelvara::core::load_test_file {
 // Inches per foot.
 inline constexpr double IN_PER_FT = 12.0;
 
+namespace detail {
 // The code of line 1 for a unit system ("US" 1, "SI" 2), or nullopt for a
 // system the file format has no code for.
 std::optional<int> system_code(std::string_view system_of_units);
+}  // namespace detail
 
 // The factors by which a value of a file in file_units is multiplied to
 // give the value in a project of project_units: "length" (deflections),
@@ -39,27 +41,25 @@ struct ConversionFactors {
     double force = 1.0;
     double moment = 1.0;
 };
+
+namespace detail {
 ConversionFactors conversion_factors(std::string_view file_units, std::string_view project_units);
+}  // namespace detail
 
 // --- Reading ----------------------------------------------------------------
 
+namespace detail {
 // The numbers of one line (Latin-1 bytes): those before its first colon,
 // separated by white space or commas; tokens that are no decimal number are
 // skipped. A number beyond the range of a double reads as an infinity.
 std::vector<double> parse_numbers(std::string_view line);
+}  // namespace detail
 
 // A count read from the file: v when it is a finite whole number of 0 or
 // more, else ValueError "<subject> must be a whole number >= 0, got <v:g>".
 // The count stays a double, so a count too large for any integer type is
 // still exact and can be printed in full.
 double count_value(double v, const std::string& subject);
-
-// values unchanged when both numbers are finite, else ValueError
-// "<subject>: values must be finite numbers, got <line quoted>".
-std::pair<double, double> finite_pair(std::pair<double, double> values, const std::string& subject, std::string_view line);
-
-// The quoted form of a Latin-1 line in messages.
-std::string quote_line(std::string_view line);
 
 // Reads a load-test data file into the levels of a project in project_units
 // and the file's own unit system ("US" or "SI"). A failed open or read
@@ -74,18 +74,17 @@ std::pair<std::vector<LoadTestLevel>, std::string> read_contents(std::string_vie
 
 // --- Writing ----------------------------------------------------------------
 
+namespace detail {
 // v in scientific notation with fourteen decimals and a signed four-digit
 // exponent: 5.43700000000000E-0002. ValueError "not a finite number: <v>"
 // for an infinity or nan.
 std::string format_e(double v);
 
-// format_e of v / divide; a failure becomes ValueError "<subject_text>: <message>".
-std::string format_number(double v, double divide, const std::string& subject_text);
-
 // The file's text for levels in project_units: every line built and ended
 // by CR LF. ValueError for a value that cannot be written (naming its level
 // or row) and for a unit system other than "SI" and "US".
 std::string file_contents(const std::vector<LoadTestLevel>& levels, std::string_view project_units = "SI");
+}  // namespace detail
 
 // Writes levels, stored in the base units of project_units, as a load-test
 // data file at path. Every line is built before the disk is touched, so a

@@ -12,6 +12,12 @@
 
 namespace kelvara::core::load_test_file {
 
+namespace {
+std::string quote_line(std::string_view line);
+
+std::pair<double, double> finite_pair(std::pair<double, double> values, const std::string& subject, std::string_view line);
+}  // namespace
+
 using file_safety::count_with_noun;
 using file_safety::read_whole_file;
 
@@ -33,28 +39,28 @@ bool vacant(std::string_view s) {
 std::vector<std::string_view> nonblank_lines(std::string_view contents) {
     std::vector<std::string_view> out;
     std::size_t initial = 0;
-    const auto store_entry = [&](std::size_t ending) {
+    const auto keep_line = [&](std::size_t ending) {
         const std::string_view b = contents.substr(initial, ending - initial);
         if (!vacant(b)) out.push_back(b);
     };
     for (std::size_t i = 0; i < contents.size(); ++i) {
         const auto c = static_cast<unsigned char>(contents[i]);
         if (c == '\r' || c == '\n' || is_line_break(c)) {
-            store_entry(i);
+            keep_line(i);
             if (c == '\r' && i + 1 < contents.size() && contents[i + 1] == '\n') ++i;
             initial = i + 1;
         }
     }
-    if (initial < contents.size()) store_entry(contents.size());
+    if (initial < contents.size()) keep_line(contents.size());
     return out;
 }
 
 char small_value(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool word_equals(std::string_view s, std::string_view word_text) {
-    if (s.size() != word_text.size()) return false;
+bool word_equals(std::string_view s, std::string_view word) {
+    if (s.size() != word.size()) return false;
     for (std::size_t i = 0; i < s.size(); ++i)
-        if (small_value(s[i]) != word_text[i]) return false;
+        if (small_value(s[i]) != word[i]) return false;
     return true;
 }
 
@@ -65,8 +71,8 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 bool is_decimal_number(std::string_view t) {
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    const std::string_view word_text = t.substr(i);
-    if (word_equals(word_text, "inf") || word_equals(word_text, "infinity") || word_equals(word_text, "nan")) return true;
+    const std::string_view word = t.substr(i);
+    if (word_equals(word, "inf") || word_equals(word, "infinity") || word_equals(word, "nan")) return true;
     std::size_t digits = 0;
     while (i < t.size() && digit(t[i])) ++i, ++digits;
     if (i < t.size() && t[i] == '.') {
@@ -109,30 +115,30 @@ std::string row_count_text(double m) {
 }
 
 struct LineReader {
-    std::vector<std::string_view> table_row;
+    std::vector<std::string_view> lines;
     ConversionFactors f;
     std::size_t p = 2;
 
-    bool exhausted() const { return p >= table_row.size(); }
+    bool exhausted() const { return p >= lines.size(); }
 
     // One block of level i; false when the line at p is no count line, so
     // that this block and the next are absent.
-    bool block(std::uint64_t i, std::string_view item_name, double value_factor, std::vector<CurvePoint>& out) {
+    bool block(std::uint64_t i, std::string_view quantity, double value_factor, std::vector<CurvePoint>& out) {
         if (exhausted()) return false;
-        const std::vector<double> compute = parse_numbers(table_row[p]);
-        if (compute.size() != 1) return false;
+        const std::vector<double> count_line = detail::parse_numbers(lines[p]);
+        if (count_line.size() != 1) return false;
         const std::string level = "load level " + ordinal(i);
-        const double m = count_value(compute[0], level + ": the number of " + std::string(item_name) + " rows");
+        const double m = count_value(count_line[0], level + ": the number of " + std::string(quantity) + " rows");
         ++p;
         for (std::uint64_t r = 1; static_cast<double>(r) <= m; ++r) {
             if (exhausted())
-                throw ValueError(level + ": the " + std::string(item_name) + " data ends after " + ordinal(r - 1) + " of " +
+                throw ValueError(level + ": the " + std::string(quantity) + " data ends after " + ordinal(r - 1) + " of " +
                                  row_count_text(m));
-            const std::string_view b = table_row[p++];
-            const std::vector<double> v = parse_numbers(b);
-            if (v.size() < 2) throw ValueError(level + ": bad " + std::string(item_name) + " row " + quote_line(b));
+            const std::string_view b = lines[p++];
+            const std::vector<double> v = detail::parse_numbers(b);
+            if (v.size() < 2) throw ValueError(level + ": bad " + std::string(quantity) + " row " + quote_line(b));
             const auto [x, y] = finite_pair({v[0] * f.depth, v[1] * value_factor},
-                                        level + ", " + std::string(item_name) + " row " + ordinal(r), b);
+                                        level + ", " + std::string(quantity) + " row " + ordinal(r), b);
             out.push_back(CurvePoint{x, y});
         }
         return true;
@@ -141,7 +147,7 @@ struct LineReader {
 
 }  // namespace
 
-std::vector<double> parse_numbers(std::string_view line) {
+std::vector<double> detail::parse_numbers(std::string_view line) {
     const std::string_view numbers_part = line.substr(0, line.find(':'));
     std::vector<double> out;
     std::size_t i = 0;
@@ -163,13 +169,20 @@ double count_value(double v, const std::string& subject) {
     return v;
 }
 
+namespace {
+
+// values unchanged when both numbers are finite, else ValueError
+// "<subject>: values must be finite numbers, got <line quoted>".
 std::pair<double, double> finite_pair(std::pair<double, double> values, const std::string& subject, std::string_view line) {
     if (!std::isfinite(values.first) || !std::isfinite(values.second))
         throw ValueError(subject + ": values must be finite numbers, got " + quote_line(line));
     return values;
 }
 
+// The quoted form of a Latin-1 line in messages.
 std::string quote_line(std::string_view line) { return repr_text(latin1_to_utf8(line)); }
+
+}  // namespace
 
 std::pair<std::vector<LoadTestLevel>, std::string> read_contents(std::string_view contents, std::string_view project_units) {
     // Editors that save as UTF-8 put a byte-order mark first; the file's
@@ -177,27 +190,27 @@ std::pair<std::vector<LoadTestLevel>, std::string> read_contents(std::string_vie
     if (contents.starts_with("\xEF\xBB\xBF")) contents.remove_prefix(3);
 
     LineReader b;
-    b.table_row = nonblank_lines(contents);
-    if (b.table_row.size() < 2) throw ValueError("load test data file is empty");
+    b.lines = nonblank_lines(contents);
+    if (b.lines.size() < 2) throw ValueError("load test data file is empty");
 
-    const std::vector<double> first_line = parse_numbers(b.table_row[0]);
+    const std::vector<double> first_line = detail::parse_numbers(b.lines[0]);
     if (first_line.empty() || (first_line[0] != 1.0 && first_line[0] != 2.0))
-        throw ValueError("first line must give the unit system (1 = US, 2 = SI): " + quote_line(b.table_row[0]));
+        throw ValueError("first line must give the unit system (1 = US, 2 = SI): " + quote_line(b.lines[0]));
     const std::string system_of_units = first_line[0] == 1.0 ? "US" : "SI";
 
-    const std::vector<double> second_line = parse_numbers(b.table_row[1]);
-    if (second_line.empty()) throw ValueError("second line must give the number of shear loads: " + quote_line(b.table_row[1]));
+    const std::vector<double> second_line = detail::parse_numbers(b.lines[1]);
+    if (second_line.empty()) throw ValueError("second line must give the number of shear loads: " + quote_line(b.lines[1]));
     const double n = count_value(second_line[0], "the number of shear loads");
 
-    b.f = conversion_factors(system_of_units, project_units);
+    b.f = detail::conversion_factors(system_of_units, project_units);
     std::vector<LoadTestLevel> levels;
     for (std::uint64_t i = 1; static_cast<double>(i) <= n; ++i) {
         if (b.exhausted()) throw ValueError("file ends before load level " + ordinal(i));
-        const std::string_view table_row = b.table_row[b.p++];
-        const std::vector<double> v = parse_numbers(table_row);
+        const std::string_view line = b.lines[b.p++];
+        const std::vector<double> v = detail::parse_numbers(line);
         if (v.size() < 2)
-            throw ValueError("load level " + ordinal(i) + ": expected deflection and shear, got " + quote_line(table_row));
-        const auto [load_shear, level_deflection] = finite_pair({v[1] * b.f.force, v[0] * b.f.length}, "load level " + ordinal(i), table_row);
+            throw ValueError("load level " + ordinal(i) + ": expected deflection and shear, got " + quote_line(line));
+        const auto [load_shear, level_deflection] = finite_pair({v[1] * b.f.force, v[0] * b.f.length}, "load level " + ordinal(i), line);
         LoadTestLevel level;
         level.x = load_shear;
         level.y = level_deflection;

@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view CRLF = "\r\n";
 
 struct DataBlock {
-    std::string_view item_name;
+    std::string_view quantity;
     std::string_view no_data_text;
     std::string_view x_unit;
     std::string_view value_unit;
@@ -26,38 +26,43 @@ struct DataBlock {
 
 }  // namespace
 
-std::string format_e(double v) {
+std::string detail::format_e(double v) {
     if (!std::isfinite(v)) throw ValueError("not a finite number: " + repr_float(v));
-    const std::string item_text = format_float(v, ".14E");
-    const std::size_t e = item_text.find('E');
-    const int power = std::stoi(item_text.substr(e + 1));
-    return item_text.substr(0, e + 1) + (power >= 0 ? "+" : "-") + format_int(power < 0 ? -power : power, "04d");
+    const std::string scientific = format_float(v, ".14E");
+    const std::size_t e = scientific.find('E');
+    const int power = std::stoi(scientific.substr(e + 1));
+    return scientific.substr(0, e + 1) + (power >= 0 ? "+" : "-") + format_int(power < 0 ? -power : power, "04d");
 }
 
+namespace {
+
+// format_e of v / divide; a failure becomes ValueError "<subject_text>: <message>".
 std::string format_number(double v, double divide, const std::string& subject_text) {
     try {
-        return format_e(v / divide);
+        return detail::format_e(v / divide);
     } catch (const ValueError& e) {
         std::throw_with_nested(ValueError(subject_text + ": " + e.message()));
     }
 }
 
-std::string file_contents(const std::vector<LoadTestLevel>& levels, std::string_view project_units) {
+}  // namespace
+
+std::string detail::file_contents(const std::vector<LoadTestLevel>& levels, std::string_view project_units) {
     // A system the format has no code for is refused as invalid input, the
     // kind the panel that saves the file reports to the user.
-    const std::optional<int> unit_code = system_code(project_units);
+    const std::optional<int> unit_code = detail::system_code(project_units);
     if (!unit_code)
         throw ValueError("unit system must be SI or US, got " + repr_text(project_units));
     const bool us = project_units == units::US;
-    const ConversionFactors f = conversion_factors(project_units, project_units);
+    const ConversionFactors f = detail::conversion_factors(project_units, project_units);
 
     std::string contents;
-    const auto table_row = [&](const std::string& b) {
+    const auto add_line = [&](const std::string& b) {
         contents += b;
         contents += CRLF;
     };
-    table_row(std::to_string(*unit_code) + "  : " + (us ? "US Customary Units" : "SI Units"));
-    table_row(std::to_string(levels.size()) + "  : number of shear loads");
+    add_line(std::to_string(*unit_code) + "  : " + (us ? "US Customary Units" : "SI Units"));
+    add_line(std::to_string(levels.size()) + "  : number of shear loads");
 
     const DataBlock moment{"moment", "No bending moment data", us ? ") ft, M(" : ") m, M(", us ? ") in-lbs" : ") kN-m"};
     const DataBlock deflection_values{"deflection", "No lateral deflection data", us ? ") ft, y(" : ")m, y(",
@@ -69,23 +74,23 @@ std::string file_contents(const std::vector<LoadTestLevel>& levels, std::string_
         // The deflection first: when both values are faulty it is the one reported.
         const std::string y = format_number(level.y, f.length, location + ": deflection");
         const std::string v = format_number(level.x, f.force, location + ": shear");
-        table_row(" " + y + " " + v + "  : y(" + i + "), V(" + i + ")");
+        add_line(" " + y + " " + v + "  : y(" + i + "), V(" + i + ")");
 
         for (const auto& [block, profile, divide] : {std::tuple{moment, &level.moment, f.moment},
                                                  std::tuple{deflection_values, &level.deflection, f.length}}) {
             if (profile->empty()) {
-                table_row("0  : " + std::string(block.no_data_text));
+                add_line("0  : " + std::string(block.no_data_text));
                 continue;
             }
-            table_row(std::to_string(profile->size()) + "  : number of M vs. X values for Load " + i);
+            add_line(std::to_string(profile->size()) + "  : number of M vs. X values for Load " + i);
             for (std::size_t r = 0; r < profile->size(); ++r) {
-                const CurvePoint& data_point = (*profile)[r];
+                const CurvePoint& point = (*profile)[r];
                 const std::string j = std::to_string(r + 1);
-                const std::string subject_text = location + ", " + std::string(block.item_name) + " row " + j;
-                const std::string x = format_number(data_point.x, f.depth, subject_text);
-                const std::string item_value = format_number(data_point.y, divide, subject_text);
-                table_row(" " + x + " " + item_value + "  : X(" + j + std::string(block.x_unit) + j +
-                      std::string(block.value_unit));
+                const std::string subject_text = location + ", " + std::string(block.quantity) + " row " + j;
+                const std::string x = format_number(point.x, f.depth, subject_text);
+                const std::string y_text = format_number(point.y, divide, subject_text);
+                add_line(" " + x + " " + y_text + "  : X(" + j + std::string(block.x_unit) + j +
+                     std::string(block.value_unit));
             }
         }
     }
@@ -94,8 +99,8 @@ std::string file_contents(const std::vector<LoadTestLevel>& levels, std::string_
 
 void write_contents(const std::string& path, const std::vector<LoadTestLevel>& levels, std::string_view project_units) {
     // Built whole before the disk is touched.
-    const std::string contents = file_contents(levels, project_units);
-    write_atomically(path, [&](FileWriter& file_item) { file_item.write(contents); }, "wb", std::nullopt);
+    const std::string contents = detail::file_contents(levels, project_units);
+    write_atomically(path, [&](FileWriter& writer) { writer.write(contents); }, "wb", std::nullopt);
 }
 
 }  // namespace kelvara::core::load_test_file

@@ -46,16 +46,16 @@ std::vector<FactoredCombination> lrfd_combinations(const Project& proj) {
     }
 
     const bool batter = proj.options.incl_batter_slope && std::fabs(proj.pile_batter_angle) > 1e-12;
-    std::vector<FactoredCombination> outcome;
-    outcome.reserve(proj.lrfd_cases.size());
-    for (const LRFDCase& scenario : proj.lrfd_cases) {
+    std::vector<FactoredCombination> combinations;
+    combinations.reserve(proj.lrfd_cases.size());
+    for (const LRFDCase& lrfd_case : proj.lrfd_cases) {
         std::array<double, N_CATEGORIES> g{};
-        for (std::size_t c = 0; c < N_CATEGORIES; ++c) g[c] = scenario.factor_at(c);
+        for (std::size_t c = 0; c < N_CATEGORIES; ++c) g[c] = lrfd_case.factor_at(c);
 
         FactoredCombination kb;
-        kb.name = scenario.name;
-        kb.phi_flexure = scenario.phi_flexure == 0.0 ? 0.9 : static_cast<double>(scenario.phi_flexure);
-        kb.phi_shear = scenario.phi_shear == 0.0 ? 0.85 : static_cast<double>(scenario.phi_shear);
+        kb.name = lrfd_case.name;
+        kb.phi_flexure = lrfd_case.phi_flexure == 0.0 ? 0.9 : static_cast<double>(lrfd_case.phi_flexure);
+        kb.phi_shear = lrfd_case.phi_shear == 0.0 ? 0.85 : static_cast<double>(lrfd_case.phi_shear);
         const double H = factored_sum(g, tot, &Total::shear);
         const double M = factored_sum(g, tot, &Total::moment);
         const double P = factored_sum(g, tot, &Total::axial);
@@ -86,9 +86,9 @@ std::vector<FactoredCombination> lrfd_combinations(const Project& proj) {
             formula += LRFD_LOAD_TYPES[c];
         }
         kb.formula = std::move(formula);
-        outcome.push_back(std::move(kb));
+        combinations.push_back(std::move(kb));
     }
-    return outcome;
+    return combinations;
 }
 
 Map combination_map(const FactoredCombination& kb) {

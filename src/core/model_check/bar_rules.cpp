@@ -23,7 +23,7 @@ namespace {
 using section_props::len_to_base;
 
 // The text form of p[key], `absent` when the key is missing.
-std::string item_text(const Map& p, std::string_view key, std::string_view absent) {
+std::string param_text(const Map& p, std::string_view key, std::string_view absent) {
     const Value* v = p.get(key);
     return v ? str(*v) : std::string(absent);
 }
@@ -71,12 +71,12 @@ std::optional<BarAtFace> check_manual_layout(std::int64_t ordinal, const Section
     }
     const double tol = 1e-10 * max_py(scale_factor, 1.0);
 
-    std::int64_t item_count = 0;
+    std::int64_t bar_count = 0;
     double min_cover = 0.0;
-    for (const Value& table_row : layout->as_list()) {
+    for (const Value& bar_entry : layout->as_list()) {
         // Only a map holds the columns of a bar.
-        if (!table_row.is_map()) continue;
-        const Map& row = table_row.as_map();
+        if (!bar_entry.is_map()) continue;
+        const Map& row = bar_entry.as_map();
         double x, y, d;
         try {
             x = float_blank_zero_or(row, "x", 0.0);
@@ -93,12 +93,12 @@ std::optional<BarAtFace> check_manual_layout(std::int64_t ordinal, const Section
         const double bar_cover = round_section ? (D / 2.0 - std::hypot(x, y)) - r
                                    : min_py((b / 2.0 - std::fabs(x)) - r, (h / 2.0 - std::fabs(y)) - r);
         if (bar_cover <= tol) {
-            min_cover = item_count == 0 ? bar_cover : min_py(min_cover, bar_cover);
-            ++item_count;
+            min_cover = bar_count == 0 ? bar_cover : min_py(min_cover, bar_cover);
+            ++bar_count;
         }
     }
-    if (item_count == 0) return std::nullopt;
-    return BarAtFace{ordinal, item_count, min_cover};
+    if (bar_count == 0) return std::nullopt;
+    return BarAtFace{ordinal, bar_count, min_cover};
 }
 
 std::optional<OverlappingBars> check_circular_layout(std::int64_t ordinal, const Section& sec,
@@ -140,19 +140,19 @@ bool is_simple_reinforced_concrete(const Section& sec) {
 
 }  // namespace
 
-std::vector<BarAtFace> manual_bars_at_concrete_face(const Project& proj) {
+std::vector<BarAtFace> detail::manual_bars_at_concrete_face(const Project& proj) {
     const double f = unit_system(proj) == "SI" ? 25.4 : 1.0;
     std::vector<BarAtFace> out;
     std::int64_t ordinal = 0;
     for (const Section& sec : proj.sections) {
         ++ordinal;
-        if (!is_simple_reinforced_concrete(sec) || item_text(sec.params, "pattern", "circle") != "manual") continue;
-        if (auto table_row = check_manual_layout(ordinal, sec, f)) out.push_back(*table_row);
+        if (!is_simple_reinforced_concrete(sec) || param_text(sec.params, "pattern", "circle") != "manual") continue;
+        if (auto finding = check_manual_layout(ordinal, sec, f)) out.push_back(*finding);
     }
     return out;
 }
 
-std::vector<OverlappingBars> circle_bars_overlapping(const Project& proj) {
+std::vector<OverlappingBars> detail::circle_bars_overlapping(const Project& proj) {
     const std::string units = unit_system(proj);
     const double k = units == "SI" ? 1000.0 : 1.0;
     std::vector<OverlappingBars> out;
@@ -160,12 +160,12 @@ std::vector<OverlappingBars> circle_bars_overlapping(const Project& proj) {
     for (const Section& sec : proj.sections) {
         ++ordinal;
         const Map& p = sec.params;
-        if (!is_simple_reinforced_concrete(sec) || item_text(p, "pattern", "circle") != "circle") continue;
+        if (!is_simple_reinforced_concrete(sec) || param_text(p, "pattern", "circle") != "circle") continue;
         const Value* bundle = p.get("bundle");
         if ((is_blank(bundle) ? std::string("single") : str(*bundle)) != "single") continue;
         if (truthy_at(p, "plain_no_rebars")) continue;
         try {
-            if (auto table_row = check_circular_layout(ordinal, sec, units, k)) out.push_back(*table_row);
+            if (auto finding = check_circular_layout(ordinal, sec, units, k)) out.push_back(*finding);
         } catch (const ValueError&) {
         } catch (const TypeError&) {
         } catch (const OverflowError&) {

@@ -17,7 +17,7 @@ namespace kelvara::core::model_check {
 // A section with manual bars at or beyond the concrete face.
 struct BarAtFace {
     std::int64_t ordinal;  // section number from 1
-    std::int64_t item_count;  // bars whose cover is within the tolerance, at least 1
+    std::int64_t bar_count;  // bars whose cover is within the tolerance, at least 1
     double min_cover;    // the smallest of their covers, mm (SI) or in (US)
     bool operator==(const BarAtFace&) const = default;
 };
@@ -25,11 +25,12 @@ struct BarAtFace {
 // A circular single-bar layout whose neighbouring bars overlap.
 struct OverlappingBars {
     std::int64_t ordinal;  // section number from 1
-    std::int64_t item_count;  // the layout's number of bars, at least 2
+    std::int64_t bar_count;  // the layout's number of bars, at least 2
     double clear_spacing;        // the clear spacing (negative), mm (SI) or in (US)
     bool operator==(const OverlappingBars&) const = default;
 };
 
+namespace detail {
 // Manual layouts with a bar whose cover (bar edge to concrete face, without
 // any transverse bar) is zero or negative. A row that cannot be read is
 // skipped; the section's own offset and outline are not guarded, so an
@@ -39,5 +40,6 @@ std::vector<BarAtFace> manual_bars_at_concrete_face(const Project& proj);
 // Circular layouts of single bars whose clear spacing along the chord is
 // negative. A section whose values cannot be read is skipped.
 std::vector<OverlappingBars> circle_bars_overlapping(const Project& proj);
+}  // namespace detail
 
 }  // namespace kelvara::core::model_check

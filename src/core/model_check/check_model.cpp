@@ -55,13 +55,13 @@ void table_size_rule(CheckContext& k) {
         std::size_t n;
         const char* code;
         const char* subject;
-    } data_table[] = {
+    } row_limits[] = {
         {k.lc().size(), "LC-MAX", "pile-head load cases"},
         {k.proj.lrfd_loads.size(), "LRFD-LOADS-MAX", "unfactored LRFD loads"},
         {k.proj.lrfd_cases.size(), "LRFD-CASES-MAX", "LRFD load combinations"},
     };
     const std::string max_of = std::to_string(MAX_LOAD_ROWS);
-    for (const auto& t : data_table) {
+    for (const auto& t : row_limits) {
         if (t.n <= static_cast<std::size_t>(MAX_LOAD_ROWS)) continue;
         k.flag_error(t.code,
                 "The project has " + std::to_string(t.n) + " " + t.subject + "; up to " + max_of + " are allowed.",
@@ -99,8 +99,8 @@ std::vector<CheckFinding> check_model(const Project& proj, bool fast, const Spec
     if (!malformed.empty()) {
         std::vector<CheckFinding> out;
         out.reserve(malformed.size());
-        for (const std::string& item_text : malformed)
-            out.push_back(CheckFinding::error("INPUT-DATA", item_text, "Correct the indicated field before analysis."));
+        for (const std::string& error_text : malformed)
+            out.push_back(CheckFinding::error("INPUT-DATA", error_text, "Correct the indicated field before analysis."));
         return out;
     }
 
@@ -125,7 +125,7 @@ std::vector<CheckFinding> check_model(const Project& proj, bool fast, const Spec
     prerun::reinforcement_rule(k);
     prerun::topy_rule(k);
 
-    std::vector<CheckFinding> soil_findings = check_soil(proj, proj.options, fast, {}, mphi);
+    std::vector<CheckFinding> soil_findings = detail::check_soil(proj, proj.options, fast, {}, mphi);
     out.insert(out.end(), std::make_move_iterator(soil_findings.begin()), std::make_move_iterator(soil_findings.end()));
 
     std::stable_sort(out.begin(), out.end(),

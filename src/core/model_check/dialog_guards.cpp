@@ -93,8 +93,8 @@ std::optional<std::string> varlen_error(const SpecialAnalyses& sp, double total)
     if (D == 1) {
         const double d = sp.var_len_increment;
         if (!(d > 0)) return "The length increment must be greater than zero.";
-        if (const auto item_text = increment_count_text((L_max - L_min) / d + 1e-9))
-            return "The increment gives " + *item_text +
+        if (const auto count_text = increment_count_text((L_max - L_min) / d + 1e-9))
+            return "The increment gives " + *count_text +
                    "; the number of lengths must be between 2 and 20. Adjust the increment.";
     } else {
         const std::int64_t n = sp.var_len_count;

@@ -41,14 +41,14 @@ std::vector<double> thrust_list(const Project& proj) {
 
 }  // namespace
 
-std::vector<const Section*> nonlinear_concrete_sections(const Project& proj, const MphiService& service) {
+std::vector<const Section*> detail::nonlinear_concrete_sections(const Project& proj, const MphiService& service) {
     std::vector<const Section*> out;
     for (const Section& sec : proj.sections)
         if (service.is_nonlinear_section(sec)) out.push_back(&sec);
     return out;
 }
 
-DiagnosticsPair mphi_diagnose_one(const Section& sec, std::string_view units, const MphiFiberModel& fib, double P,
+DiagnosticsPair detail::mphi_diagnose_one(const Section& sec, std::string_view units, const MphiFiberModel& fib, double P,
                                    const MphiService& service) {
     std::optional<std::string> key;
     try {
@@ -59,13 +59,13 @@ DiagnosticsPair mphi_diagnose_one(const Section& sec, std::string_view units, co
     if (key)
         if (auto hit = MPHI_DIAG_CACHE().get(*key)) return *hit;
 
-    const std::vector<MphiCurvePoint> data_point = service.concrete_mphi_points(sec, units, P, fib);
+    const std::vector<MphiCurvePoint> points = service.concrete_mphi_points(sec, units, P, fib);
     DiagnosticsPair pair;
-    if (!data_point.empty()) {
+    if (!points.empty()) {
         std::size_t k = 0;
-        for (std::size_t i = 1; i < data_point.size(); ++i)
-            if (std::fabs(data_point[i].M) > std::fabs(data_point[k].M)) k = i;
-        pair = {static_cast<std::int64_t>(data_point.size()), data_point[k].eps_comp};
+        for (std::size_t i = 1; i < points.size(); ++i)
+            if (std::fabs(points[i].M) > std::fabs(points[k].M)) k = i;
+        pair = {static_cast<std::int64_t>(points.size()), points[k].eps_comp};
     }
     if (key) MPHI_DIAG_CACHE().put(*key, pair);
     return pair;
@@ -73,7 +73,7 @@ DiagnosticsPair mphi_diagnose_one(const Section& sec, std::string_view units, co
 
 DiagnosticsResult mphi_diagnostics(const Project& proj, const MphiService& service) {
     DiagnosticsResult out;
-    const std::vector<const Section*> pile_section = nonlinear_concrete_sections(proj, service);
+    const std::vector<const Section*> pile_section = detail::nonlinear_concrete_sections(proj, service);
     if (pile_section.empty()) return out;
     const std::string units = unit_system(proj);
     const std::vector<double> thrust = thrust_list(proj);
@@ -89,7 +89,7 @@ DiagnosticsResult mphi_diagnostics(const Project& proj, const MphiService& servi
             std::optional<double> lowest;
             for (double P : thrust) {
                 if (service.cancel()) throw Cancelled("Model check cancelled by the user.");
-                const DiagnosticsPair d = mphi_diagnose_one(*sec, units, *fib, P, service);
+                const DiagnosticsPair d = detail::mphi_diagnose_one(*sec, units, *fib, P, service);
                 if (d.n == 0) continue;
                 if (d.n >= SWEEP_POINT_LIMIT && !truthy_at(sec->params, "confined"))
                     out.point_limits.push_back({sec_name, P, d.n});
@@ -106,11 +106,11 @@ DiagnosticsResult mphi_diagnostics(const Project& proj, const MphiService& servi
     return out;
 }
 
-std::vector<EarlyPeak> mphi_early_peaks(const Project& proj, const MphiService& service) {
+std::vector<EarlyPeak> detail::mphi_early_peaks(const Project& proj, const MphiService& service) {
     return mphi_diagnostics(proj, service).early_peaks;
 }
 
-std::optional<double> compression_capacity(const Project& proj, const MphiService& service) {
+std::optional<double> detail::compression_capacity(const Project& proj, const MphiService& service) {
     try {
         return service.nominal_compression_capacity(proj);
     } catch (const Cancelled&) {

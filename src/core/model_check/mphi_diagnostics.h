@@ -49,6 +49,7 @@ struct DiagnosticsResult {
     bool operator==(const DiagnosticsResult&) const = default;
 };
 
+namespace detail {
 // The sections, in order, that need a moment-curvature relation.
 std::vector<const Section*> nonlinear_concrete_sections(const Project& proj,
                                                       const MphiService& service = mphi_service());
@@ -59,6 +60,7 @@ std::vector<const Section*> nonlinear_concrete_sections(const Project& proj,
 // computation keeps nothing.
 DiagnosticsPair mphi_diagnose_one(const Section& sec, std::string_view units, const MphiFiberModel& fib, double P,
                                    const MphiService& service = mphi_service());
+}  // namespace detail
 
 // One pass over the nonlinear sections at up to four thrusts of the load
 // cases (0.0 when there are none). Raises Cancelled ("Model check
@@ -66,11 +68,13 @@ DiagnosticsPair mphi_diagnose_one(const Section& sec, std::string_view units, co
 // section that otherwise fails is skipped.
 DiagnosticsResult mphi_diagnostics(const Project& proj, const MphiService& service = mphi_service());
 
+namespace detail {
 // The early peaks of mphi_diagnostics.
 std::vector<EarlyPeak> mphi_early_peaks(const Project& proj, const MphiService& service = mphi_service());
 
 // The smallest nominal compression capacity of the sections in the stored
 // force unit; nullopt when no section has one or the computation fails.
 std::optional<double> compression_capacity(const Project& proj, const MphiService& service = mphi_service());
+}  // namespace detail
 
 }  // namespace kelvara::core::model_check

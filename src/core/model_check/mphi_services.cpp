@@ -49,10 +49,10 @@ public:
 
     std::vector<MphiCurvePoint> concrete_mphi_points(const Section& sec, std::string_view units, double P,
                                              const MphiFiberModel& fib) const override {
-        const auto curve_data = ss::concrete_mphi_points(sec, units, P, std::nullopt, &model_from(fib));
+        const auto curve = ss::concrete_mphi_points(sec, units, P, std::nullopt, &model_from(fib));
         std::vector<MphiCurvePoint> out;
-        out.reserve(curve_data.pts.size());
-        for (const auto& pt : curve_data.pts) out.push_back({pt.M, pt.eps_comp});
+        out.reserve(curve.pts.size());
+        for (const auto& pt : curve.pts) out.push_back({pt.M, pt.eps_comp});
         return out;
     }
 

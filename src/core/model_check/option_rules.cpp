@@ -21,7 +21,7 @@ void tip_multiplier_rule(CheckContext& k) {
             k.add_finding("error", "PYMULT-ABOVE-GROUND", "The first p-multiplier point lies above the ground surface.",
                      "Start the p-multiplier table at the ground surface (or deeper).");
         struct ErrorKind {
-            std::string_view code, word_text;
+            std::string_view code, quantity;
             bool p;
             std::string_view advice;
         };
@@ -35,18 +35,18 @@ void tip_multiplier_rule(CheckContext& k) {
                 const bool valid = std::isfinite(v) && (j.p ? v >= 0 : v > 0);
                 if (valid) continue;
                 k.add_finding("error", j.code,
-                         "p-y modification factors, row " + std::to_string(i + 1) + ": the " + std::string(j.word_text) +
+                         "p-y modification factors, row " + std::to_string(i + 1) + ": the " + std::string(j.quantity) +
                              " (" + g(v) + ") is not valid.",
                          std::string(j.advice));
                 break;
             }
         }
     }
-    const std::pair<std::string_view, const std::vector<CurvePoint>*> data_table[] = {
+    const std::pair<std::string_view, const std::vector<CurvePoint>*> tip_tables[] = {
         {"TIP-SHEAR-TABLE", &k.proj.tip_shear_curve},
         {"TIP-MOMENT-TABLE", &k.proj.tip_moment_curve},
     };
-    for (const auto& [code, pts] : data_table) {
+    for (const auto& [code, pts] : tip_tables) {
         if (pts->empty()) continue;
         bool is_invalid = std::fabs(static_cast<double>(pts->front().x)) > 1e-12;
         for (std::size_t i = 1; i < pts->size() && !is_invalid; ++i)
@@ -96,7 +96,7 @@ void solution_option_rule(CheckContext& k) {
                      "Use a smaller tolerance (2.54E-7 m / 1E-5 in is typical).");
     }
 
-    const auto used = used_material_indices(k.proj);
+    const auto used = detail::used_material_indices(k.proj);
     for (std::size_t i = 0; i < k.proj.soils.size(); ++i) {
         const Value* v = k.proj.soils[i].params.get("krm");
         if (!v || !used.count(i)) continue;

@@ -29,17 +29,17 @@ bool is_different(const section_props::EIb& a, const section_props::EIb& b) { re
 
 }  // namespace
 
-bool has_soil_movement(const Project& proj) {
+bool detail::has_soil_movement(const Project& proj) {
     return is_present(proj.soil_movements, proj, &PileHeadLoad::soil_move_points);
 }
 
-bool has_distributed_loads(const Project& proj) { return is_present(proj.distributed_loads, proj, &PileHeadLoad::dist_segments); }
+bool detail::has_distributed_loads(const Project& proj) { return is_present(proj.distributed_loads, proj, &PileHeadLoad::dist_segments); }
 
-bool has_concentrated_loads(const Project& proj) {
+bool detail::has_concentrated_loads(const Project& proj) {
     return is_present(proj.concentrated_loads, proj, &PileHeadLoad::conc_loads);
 }
 
-bool elastic_geometry_changes(const Project& proj) {
+bool detail::elastic_geometry_changes(const Project& proj) {
     const std::string units = unit_system(proj);
     std::vector<section_props::EIb> endpoint;
     for (const Section& sec : proj.sections) {

@@ -11,6 +11,7 @@
 
 namespace kelvara::core::model_check {
 
+namespace detail {
 bool has_soil_movement(const Project& proj);
 bool has_distributed_loads(const Project& proj);
 bool has_concentrated_loads(const Project& proj);
@@ -19,5 +20,6 @@ bool has_concentrated_loads(const Project& proj);
 // between its top and bottom, or between consecutive elastic sections
 // (sections that cannot be evaluated are left out).
 bool elastic_geometry_changes(const Project& proj);
+}  // namespace detail
 
 }  // namespace kelvara::core::model_check

@@ -48,9 +48,9 @@ bool has_nonzero(const Value* v) {
     return true;
 }
 
-Value bundle_size(std::string_view item_text) {
-    if (item_text.empty() || item_text.front() != 'b') return Value(1);
-    if (auto n = parse_int(item_text.substr(1))) return *n;
+Value bundle_size(std::string_view bar_size) {
+    if (bar_size.empty() || bar_size.front() != 'b') return Value(1);
+    if (auto n = parse_int(bar_size.substr(1))) return *n;
     return Value(1);
 }
 

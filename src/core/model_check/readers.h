@@ -80,6 +80,6 @@ bool has_nonzero(const Value* v);
 // "b" ("b3" and "b 3" give 3), an optional sign and blanks around it
 // allowed; 1 for a text that does not begin with "b" and when the rest is
 // no whole number. An Int, or a BigInt for a number beyond 64 bits.
-Value bundle_size(std::string_view item_text);
+Value bundle_size(std::string_view bar_size);
 
 }  // namespace kelvara::core::model_check

@@ -37,17 +37,17 @@ constexpr std::string_view CURVATURE_MESSAGE =
 
 bool finished(const solver::SolveResult& s) { return s.converged && s.abort_reason.empty(); }
 
-const Value* item_value(const Map& m, std::string_view key) {
+const Value* present_value(const Map& m, std::string_view key) {
     const Value* v = m.get(key);
     return (v && !v->is_none()) ? v : nullptr;
 }
 
 // The detail stored by the run, else rebuilt; nullopt when there is none or
 // it could not be rebuilt.
-std::optional<Map> detail(const Project& proj, const runs::LoadCaseResult& lc, const model::PileModel* model,
+std::optional<Map> curvature_detail(const Project& proj, const runs::LoadCaseResult& lc, const model::PileModel* model,
                           const CurvatureService& service) {
     const Map& info = lc.solve.info;
-    if (const Value* d = item_value(info, "curvature_limit_warning")) {
+    if (const Value* d = present_value(info, "curvature_limit_warning")) {
         if (d->is_map() && !d->as_map().empty()) return d->as_map();
         if (!d->is_map() && truthy(*d)) throw TypeError("curvature_limit_warning is no map");
         return std::nullopt;
@@ -82,7 +82,7 @@ std::vector<CheckFinding> check_results(const Project& proj, const std::vector<r
         if (!finished(S)) continue;
         any_completed = true;
         const std::string N = std::to_string(lc.index);
-        if (const Value* r = item_value(S.info, "converged_relaxed"))
+        if (const Value* r = present_value(S.info, "converged_relaxed"))
             out.push_back(CheckFinding::warning(
                 "CONV-RELAXED",
                 "Load Case " + N + ": the iteration settled into a small oscillation and was accepted as converged.",
@@ -91,19 +91,19 @@ std::vector<CheckFinding> check_results(const Project& proj, const std::vector<r
                     "changed. The oscillation usually comes from a node near a point of zero deflection, where the "
                     "p-y curve is very steep."));
         if (S.curvature.is_none()) continue;
-        const auto d = detail(proj, lc, model, service);
+        const auto d = curvature_detail(proj, lc, model, service);
         if (!d) continue;
         const Value* ratio = d->get("ratio");
         if (!ratio) throw KeyError("'ratio'");
         std::string location;
-        if (const Value* z = item_value(*d, "depth")) location = " at pile depth " + format_float(py_float(*z), ".6g");
+        if (const Value* z = present_value(*d, "depth")) location = " at pile depth " + format_float(py_float(*z), ".6g");
         out.push_back(CheckFinding::warning("CURVATURE-LIMIT", std::string(CURVATURE_MESSAGE),
                                       "Load Case " + N + location + ": maximum ratio " +
                                           format_float(py_float(*ratio), ".3g") +
                                           " times the available curve limit."));
     }
     if (out.empty() && any_completed) {
-        const auto reason_text = vorda_curvature_degenerate_sections(proj);
+        const auto reason_text = detail::vorda_curvature_degenerate_sections(proj);
         if (!reason_text.empty())
             out.push_back(CheckFinding::warning("CURVATURE-LIMIT", std::string(CURVATURE_MESSAGE),
                                           "Section " + std::to_string(reason_text.front().first) + ": " +
@@ -113,12 +113,12 @@ std::vector<CheckFinding> check_results(const Project& proj, const std::vector<r
     return out;
 }
 
-std::vector<std::pair<std::size_t, std::string>> vorda_curvature_degenerate_sections(const Project& proj) {
+std::vector<std::pair<std::size_t, std::string>> detail::vorda_curvature_degenerate_sections(const Project& proj) {
     const std::string units = proj.options.units.empty() ? "SI" : proj.options.units;
     const bool us = units == "US";
     // 2 inches: these fields are stored in inches (US) or millimetres (SI).
     const double core_limit = us ? 2.0 : 50.8;
-    const std::string word_text = us ? "in" : "mm";
+    const std::string length_unit = us ? "in" : "mm";
     std::vector<std::pair<std::size_t, std::string>> out;
     for (std::size_t i = 0; i < proj.sections.size(); ++i) {
         const Section& sec = proj.sections[i];
@@ -151,7 +151,7 @@ std::vector<std::pair<std::size_t, std::string>> vorda_curvature_degenerate_sect
         }
         const double core_part = min_py(w, d) - 2.0 * c;
         if (w > 0 && d > 0 && c > 0 && core_part > 0 && core_part <= core_limit + 1e-9)
-            out.emplace_back(i + 1, "remaining rebar-circle core is only " + format_float(core_part, ".6g") + " " + word_text);
+            out.emplace_back(i + 1, "remaining rebar-circle core is only " + format_float(core_part, ".6g") + " " + length_unit);
     }
     return out;
 }

@@ -45,8 +45,10 @@ std::vector<CheckFinding> check_results(const Project& proj, const std::vector<r
                                   const model::PileModel* model = nullptr,
                                   const CurvatureService& service = curvature_service());
 
+namespace detail {
 // (section number from 1, reason) of the confined sections whose
 // moment-curvature curve ends after a single point, in section order.
 std::vector<std::pair<std::size_t, std::string>> vorda_curvature_degenerate_sections(const Project& proj);
+}  // namespace detail
 
 }  // namespace kelvara::core::model_check

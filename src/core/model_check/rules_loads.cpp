@@ -17,7 +17,7 @@ namespace {
 // empty for the shared table, " (load case N)" for a load case's own.
 struct Profile {
     std::string origin;
-    std::size_t table_row;
+    std::size_t row_count;
 };
 
 std::string load_case_suffix(std::size_t i) { return " (load case " + std::to_string(i + 1) + ")"; }
@@ -59,7 +59,7 @@ void load_profile_rule(CheckContext& k, bool show_interop) {
     const std::vector<Profile> movement_list = profile_list(k, o.use_soil_move_single, proj.soil_movements,
                                                     o.use_soil_move_separate, &PileHeadLoad::soil_move_points);
     for (const Profile& pr : movement_list) {
-        if (pr.table_row != 1) continue;
+        if (pr.row_count != 1) continue;
         k.flag_error("MOVE-ONE-POINT", "The soil movement profile" + pr.origin + " has only one point.",
                 "Enter at least two points (depth and movement) to define the profile.");
         break;
@@ -74,9 +74,9 @@ void load_profile_rule(CheckContext& k, bool show_interop) {
     } length_value[] = {{"soil movement", "MOVE-LINES-MAX", movement_list}, {"concentrated load", "CONC-LINES-MAX", concentrated}};
     for (const auto& t : length_value) {
         for (const Profile& pr : t.value_list) {
-            if (pr.table_row <= 100) continue;
+            if (pr.row_count <= 100) continue;
             k.flag_error(t.code,
-                    "The " + std::string(t.subject) + " table" + pr.origin + " has " + std::to_string(pr.table_row) +
+                    "The " + std::string(t.subject) + " table" + pr.origin + " has " + std::to_string(pr.row_count) +
                         " lines; at most 100 lines can be analysed.",
                     "Reduce the " + std::string(t.subject) + " table to 100 lines or fewer.");
             break;
@@ -91,8 +91,8 @@ void load_profile_rule(CheckContext& k, bool show_interop) {
     const bool movement_on = o.use_soil_move_single || o.use_soil_move_separate;
     const bool concentrated_on = o.use_conc_load_single || o.use_conc_load_separate;
     const bool at_risk =
-        cyclic_loading || (movement_on && has_soil_movement(proj)) || (concentrated_on && has_concentrated_loads(proj));
-    if (show_interop && dense && at_risk && o.include_shear_deformation && elastic_geometry_changes(proj))
+        cyclic_loading || (movement_on && detail::has_soil_movement(proj)) || (concentrated_on && detail::has_concentrated_loads(proj));
+    if (show_interop && dense && at_risk && o.include_shear_deformation && detail::elastic_geometry_changes(proj))
         k.flag_warning("ELASTIC-SHEAR-COMPLEX",
                      "Dense soil-layer profile combined with changing elastic-section geometry, shear deformation "
                      "and cyclic loading, soil movement or concentrated loading.",

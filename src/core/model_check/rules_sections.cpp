@@ -42,9 +42,9 @@ bool is_round_pipe(const std::string& t) {
 }
 
 // The curve points of a row; none when the row has no second element or it is blank.
-const List* curve_points_of(const List& table_row) {
-    if (table_row.size() < 2 || is_blank(&table_row[1])) return nullptr;
-    return &table_row[1].as_list();
+const List* curve_points_of(const List& row) {
+    if (row.size() < 2 || is_blank(&row[1])) return nullptr;
+    return &row[1].as_list();
 }
 
 }  // namespace
@@ -135,11 +135,11 @@ void section_data_rule(CheckContext& k) {
         }
     }
 
-    for (CheckFinding& t : check_sections(k.proj)) k.out.push_back(std::move(t));
+    for (CheckFinding& t : detail::check_sections(k.proj)) k.out.push_back(std::move(t));
 
-    const std::vector<UnknownBar> unknown_bars = find_unknown_bars(k.proj);
+    const std::vector<UnknownBar> unknown_bars = detail::find_unknown_bars(k.proj);
     if (!unknown_bars.empty()) {
-        const std::optional<std::string> broken_item = custom_rebar_error();
+        const std::optional<std::string> catalogue_error = custom_rebar_error();
         std::string value_list;
         for (std::size_t j = 0; j < unknown_bars.size() && j < 6; ++j) {
             if (j) value_list += "; ";
@@ -149,7 +149,7 @@ void section_data_rule(CheckContext& k) {
         k.flag_error("BAR-SIZE-UNKNOWN",
                 "Bar sizes not found in the bar catalogue or in the custom rebar catalogue of this computer: " +
                     value_list + ".",
-                std::string(broken_item && !broken_item->empty() ? "The custom rebar catalogue could not be read. " : "") +
+                std::string(catalogue_error && !catalogue_error->empty() ? "The custom rebar catalogue could not be read. " : "") +
                     "Add the bar under Tools \u25B8 Edit Custom Rebar Data, or choose a catalogue bar size in the "
                     "Pile Sections step.");
     }
@@ -172,17 +172,17 @@ void section_data_rule(CheckContext& k) {
     }
 
     const std::string unit_info = units == "SI" ? "mm" : "in";
-    for (const BarAtFace& b : manual_bars_at_concrete_face(k.proj))
+    for (const BarAtFace& b : detail::manual_bars_at_concrete_face(k.proj))
         k.flag_warning("MANUAL-BAR-EDGE",
-                     section_label(static_cast<std::size_t>(b.ordinal)) + " has " + std::to_string(b.item_count) +
+                     section_label(static_cast<std::size_t>(b.ordinal)) + " has " + std::to_string(b.bar_count) +
                          " manual reinforcing bar(s) that touch or cross the concrete face (minimum geometric cover " +
                          format_float(b.min_cover, ".6g") + " " + unit_info +
                          "). Kelvara keeps the bar layout as entered, but zero or negative cover is not a buildable "
                          "section.",
                      "Move the affected bar centers inward so every bar has positive geometric cover.");
-    for (const OverlappingBars& b : circle_bars_overlapping(k.proj))
+    for (const OverlappingBars& b : detail::circle_bars_overlapping(k.proj))
         k.flag_warning("REBAR-OVERLAP",
-                     section_label(static_cast<std::size_t>(b.ordinal)) + " has " + std::to_string(b.item_count) +
+                     section_label(static_cast<std::size_t>(b.ordinal)) + " has " + std::to_string(b.bar_count) +
                          " reinforcing bars on a circular layout with negative minimum clear spacing (" +
                          format_float(b.clear_spacing, ".6g") + " " + unit_info +
                          "); adjacent bars overlap physically. Kelvara integrates the section as entered, but the "

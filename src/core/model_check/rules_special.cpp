@@ -35,7 +35,7 @@ struct StepRow {
 void stiffness_step_rule(CheckContext& k) {
     const SpecialAnalyses& sp = k.sp;
     if (k.kmat) {
-        if (has_distributed_loads(k.proj))
+        if (detail::has_distributed_loads(k.proj))
             k.flag_warning("KMAT-DIST", "Pile-head stiffness is computed together with distributed lateral loading.",
                          "The stiffness values will include the effect of the distributed load. Uncheck one of the "
                          "two for a clean pile-head stiffness.");
@@ -67,7 +67,7 @@ void stiffness_step_rule(CheckContext& k) {
     const bool varlen_active = sp.var_len_enabled && k.is_conventional() && sp.var_len_distribution != 2;
     const bool buckling_on = sp.buckling_enabled || k.o.compute_buckling;
 
-    const StepRow data_table[] = {
+    const StepRow step_rows[] = {
         {k.kmat, sp.stiffness_points, "KMAT-STEPS", 2,
          "Pile-head stiffness computation: the number of loading steps", nullptr},
         {buckling_on, sp.buckling_increments, "BUCK-STEPS", 2, "Buckling analysis: the number of loading steps", nullptr},
@@ -79,7 +79,7 @@ void stiffness_step_rule(CheckContext& k) {
          "Enter 1 to 101 pile lengths."},
     };
     constexpr std::int64_t MAX_STEPS = 101;
-    for (const StepRow& b : data_table) {
+    for (const StepRow& b : step_rows) {
         if (!b.is_active) continue;
         if (!(b.n > MAX_STEPS || (b.n > 0 && b.n < b.bottom_end))) continue;
         k.flag_error(b.code,
@@ -103,7 +103,7 @@ void lrfd_rule(CheckContext& k) {
                      "Enter the distributed load on the LRFD unfactored-load rows instead of the conventional "
                      "Distributed tab.");
 
-    if (!proj.sections.empty() && nonlinear_concrete_sections(proj, k.mphi).empty()) {
+    if (!proj.sections.empty() && detail::nonlinear_concrete_sections(proj, k.mphi).empty()) {
         bool mcap_present = false;
         for (const Section& sec : proj.sections) mcap_present = mcap_present || has_nonzero(sec.params.get("plas_mom_cap"));
         if (!mcap_present)
@@ -121,16 +121,16 @@ void lrfd_rule(CheckContext& k) {
                     "LRFD load combination " + ordinal + " has no positive load factors (their sum is zero or negative).",
                     "Enter positive load factors for this combination.");
         const struct {
-            const char* word_text;
+            const char* effect;
             const char* code;  // "LRFD-PHI-" and the word in upper case
-            double item_value;
+            double factor;
         } phi[] = {{"moment", "LRFD-PHI-MOMENT", c.phi_flexure}, {"shear", "LRFD-PHI-SHEAR", c.phi_shear}};
-        for (const auto& [word_text, code, item_value] : phi) {
-            if (!(item_value <= 0.0)) continue;
+        for (const auto& [effect, code, factor] : phi) {
+            if (!(factor <= 0.0)) continue;
             k.flag_error(code,
-                    "Combination " + ordinal + " has a " + word_text +
+                    "Combination " + ordinal + " has a " + effect +
                         " resistance factor of zero or below; LRFD needs a positive value.",
-                    "Enter a positive resistance factor for " + std::string(word_text) +
+                    "Enter a positive resistance factor for " + std::string(effect) +
                         " (for example 0.90 for flexure of a tied section, 0.85 for shear).");
         }
     }
@@ -151,20 +151,20 @@ void buckling_rule(CheckContext& k) {
         k.flag_error("BUCK-PORDER", "Buckling analysis: the maximum compression load is smaller than the minimum.",
                 "Swap the two values.");
 
-    double second_item = sp.buckling_moment;
-    const char* word_text = "moment";
+    double head_value = sp.buckling_moment;
+    const char* head_word = "moment";
     if (sp.buckling_fixity == 1) {
-        second_item = sp.buckling_slope;
-        word_text = "pile-head slope";
+        head_value = sp.buckling_slope;
+        head_word = "pile-head slope";
     } else if (sp.buckling_fixity == 2) {
-        second_item = sp.buckling_rot_stiffness;
-        word_text = "rotational stiffness";
+        head_value = sp.buckling_rot_stiffness;
+        head_word = "rotational stiffness";
     }
-    if (std::fabs(sp.buckling_shear) < 1e-12 && std::fabs(second_item) < 1e-12)
-        k.flag_error("BUCK-NOLOAD", "Buckling analysis: the pile-head shear and " + std::string(word_text) + " are both zero.",
+    if (std::fabs(sp.buckling_shear) < 1e-12 && std::fabs(head_value) < 1e-12)
+        k.flag_error("BUCK-NOLOAD", "Buckling analysis: the pile-head shear and " + std::string(head_word) + " are both zero.",
                 "Apply some lateral loading for the buckling analysis.");
 
-    const std::optional<double> pn = compression_capacity(k.proj, k.mphi);
+    const std::optional<double> pn = detail::compression_capacity(k.proj, k.mphi);
     if (!pn) return;
     const std::string capacity_text = format_float(*pn, ",.4g");
     const std::string advice = "Use a smaller load, or strengthen the section to raise its compression capacity "
@@ -201,12 +201,12 @@ void variable_length_rule(CheckContext& k) {
     if (manual) {
         bool has_positive = false;
         double largest = 0.0;
-        bool first_item = true;
+        bool is_first = true;
         for (const Value& v : sp.var_len_lengths) {
             const double x = py_float(v);
             has_positive = has_positive || x > 0;
-            largest = first_item ? x : max_py(largest, x);
-            first_item = false;
+            largest = is_first ? x : max_py(largest, x);
+            is_first = false;
         }
         if (!has_positive)
             k.flag_error("VARLEN-MANUAL-EMPTY", "Variable pile length (manual lengths): no positive pile length has been "
@@ -231,7 +231,7 @@ void variable_length_rule(CheckContext& k) {
                      "repeatedly.",
                      "Open the Variable Pile Length dialog and press OK to derive the increment, or enter it.");
 
-    const LayerTablePtr layer_rows = layers_with_depth(k.proj);
+    const LayerTablePtr layer_rows = detail::layers_with_depth(k.proj);
     if (L_max > 0 && !layer_rows->empty()) {
         const double z_tip = L_max - static_cast<double>(k.proj.pile_head_above_ground);
         const double z_end = layer_rows->back().z_bot;

@@ -43,7 +43,7 @@ std::vector<CheckFinding> prerun_errors(const Project& proj, const std::optional
 
     // Byte order of UTF-8 texts is their code-point order.
     std::set<std::string> unknown_models;
-    for (std::size_t i : used_material_indices(proj)) {
+    for (std::size_t i : detail::used_material_indices(proj)) {
         const std::string& mk = proj.soils[i].model_key;
         if (!pycurves::ALL_MODELS().count(mk)) unknown_models.insert(mk);
     }

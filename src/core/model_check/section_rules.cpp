@@ -28,29 +28,29 @@ std::string lower(std::string s) {
 std::string initial(std::size_t n) { return "Section " + std::to_string(n) + ": "; }
 
 CheckFinding dimension_finding(std::size_t n, const std::string& t, const InvalidDimension& d) {
-    const std::string item_value = d.value ? format_g_text(*d.value) : std::string();
+    const std::string value_text = d.value ? format_g_text(*d.value) : std::string();
     if (d.kind == "rongga") {
         const std::string outer = lower(section_props::label_field(t, *section_props::VOID_OUTER_DIMENSION(t)));
         return CheckFinding::error("SECTION-VOID",
-                             initial(n) + "the core void diameter (" + item_value + ") is not smaller than the " + outer +
+                             initial(n) + "the core void diameter (" + value_text + ") is not smaller than the " + outer +
                                  ", so the section has no area.",
                              "Reduce the void diameter or enlarge the section.");
     }
     if (d.kind == "chamfer")
         return CheckFinding::error("SECTION-CHAMFER",
-                             initial(n) + "the corner chamfer (" + item_value +
+                             initial(n) + "the corner chamfer (" + value_text +
                                  ") is larger than half of the section width, so the four corner cuts overlap "
                                  "and the section has no valid shape.",
                              "Enter the length cut off each corner; it must not exceed half of the width.");
     if (d.kind == "casing")
         return CheckFinding::error("SECTION-CASING-WALL",
-                             initial(n) + "the casing wall (" + item_value +
+                             initial(n) + "the casing wall (" + value_text +
                                  ") is not smaller than half of the casing diameter, so there is no concrete "
                                  "inside the casing.",
                              "Enter the casing wall thickness, or a larger casing diameter.");
     return CheckFinding::error("SECTION-DIMENSION",
                          initial(n) + section_props::label_field(t, d.key) + " must be greater than zero (" +
-                             (d.value ? item_value : std::string("not entered")) +
+                             (d.value ? value_text : std::string("not entered")) +
                              "). A zero diameter, width, area or moment of inertia gives the pile no bending "
                              "stiffness.",
                          "Enter the actual dimension in the Pile Sections step.");
@@ -61,7 +61,7 @@ double plate_value(const Map& p, std::string_view key) { return num_nonzero_or(p
 
 }  // namespace
 
-std::vector<std::string> required_materials(const Section& sec) {
+std::vector<std::string> detail::required_materials(const Section& sec) {
     const std::string& t = sec.type_key;
     const Map& p = sec.params;
     std::vector<std::string> out;
@@ -86,7 +86,7 @@ std::vector<std::string> required_materials(const Section& sec) {
     return out;
 }
 
-std::optional<std::string> profile_2026_error(std::string_view t, const Map& p) {
+std::optional<std::string> detail::profile_2026_error(std::string_view t, const Map& p) {
     std::string_view kind_code = t;
     std::string_view width_key = "flange_width";
     if (t == "elastic") {
@@ -127,7 +127,7 @@ std::optional<std::string> profile_2026_error(std::string_view t, const Map& p) 
     return std::nullopt;
 }
 
-std::vector<CheckFinding> check_sections(const Project& proj) {
+std::vector<CheckFinding> detail::check_sections(const Project& proj) {
     std::vector<CheckFinding> out;
     std::size_t n = 0;
     for (const Section& sec : proj.sections) {
@@ -137,7 +137,7 @@ std::vector<CheckFinding> check_sections(const Project& proj) {
 
         for (const InvalidDimension& d : section_props::invalid_dimensions(sec)) out.push_back(dimension_finding(n, t, d));
 
-        if (const auto reason_text = profile_2026_error(t, p))
+        if (const auto reason_text = detail::profile_2026_error(t, p))
             out.push_back(CheckFinding::error("SECTION-GEOMETRY", initial(n) + *reason_text + ".",
                                         "Check the plate dimensions of the steel profile in the Pile Sections step."));
 
@@ -153,7 +153,7 @@ std::vector<CheckFinding> check_sections(const Project& proj) {
                     "Enter the equivalent diameter in the Options tab of the section, or clear the option."));
         }
 
-        for (const std::string& key : required_materials(sec)) {
+        for (const std::string& key : detail::required_materials(sec)) {
             const Value* v = p.get(key);
             if (!v || v->is_none() || (v->is_text() && v->as_text().empty())) continue;
             const double x = number_or_nan(v);

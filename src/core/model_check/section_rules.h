@@ -18,6 +18,7 @@
 
 namespace kelvara::core::model_check {
 
+namespace detail {
 // The findings of every section, in section order and, per section, in the
 // order dimensions, plate geometry, equivalent diameter, materials.
 // Errors of the section services pass to the caller.
@@ -30,5 +31,6 @@ std::vector<std::string> required_materials(const Section& sec);
 // shapes c_strong, t_weak, box) cannot exist; nullopt when it can, when the
 // section is no such profile or a main dimension is not positive.
 std::optional<std::string> profile_2026_error(std::string_view t, const Map& p);
+}  // namespace detail
 
 }  // namespace kelvara::core::model_check

@@ -9,8 +9,8 @@
 
 namespace kelvara::core::model_check {
 
-std::optional<double> boundary_at_pile_axis(const Project& proj, const ProgramOptions& o, double z,
-                                            const HostMarkers& host_markers) {
+std::optional<double> detail::boundary_at_pile_axis(const Project& proj, const ProgramOptions& o, double z,
+                                                    const HostMarkers& host_markers) {
     // The project record carries no batter switch of its own: the options decide.
     const bool incl = o.incl_batter_slope;
     const double c = cos_batter_of(proj, incl);
@@ -22,10 +22,10 @@ std::optional<double> boundary_at_pile_axis(const Project& proj, const ProgramOp
     return (z + free) / c;
 }
 
-std::optional<double> sci_boundary_node(const Project& proj, const SoilLayers& layer_rows, const MatRef& mat,
+std::optional<double> detail::sci_boundary_node(const Project& proj, const SoilLayers& layer_rows, const MatRef& mat,
                                       const ProgramOptions& o, const HostMarkers& host_markers) {
     const double L_pile = proj.pile_total_length;
-    const int n_inc = n_inc_node(o);
+    const int n_inc = detail::n_inc_node(o);
     if (!(L_pile > 0)) return std::nullopt;
     const double h_node = L_pile / n_inc;
 
@@ -40,7 +40,7 @@ std::optional<double> sci_boundary_node(const Project& proj, const SoilLayers& l
     }
     if (!top_end || !mat) return std::nullopt;
 
-    const auto x = boundary_at_pile_axis(proj, o, zb, host_markers);
+    const auto x = detail::boundary_at_pile_axis(proj, o, zb, host_markers);
     if (!x) return std::nullopt;
     const double k = std::nearbyint(*x / h_node);  // ties to even
     if (!(0 < k && k <= n_inc) || !(std::fabs(*x - k * h_node) <= 1e-6 * h_node)) return std::nullopt;
@@ -54,7 +54,7 @@ std::optional<double> sci_boundary_node(const Project& proj, const SoilLayers& l
     return 0.5 * (sci + 2.0 * *c_up);
 }
 
-double effective_vertical_stress(const Project& proj, const SoilLayers& layer_rows, double z, std::string_view units) {
+double detail::effective_vertical_stress(const Project& proj, const SoilLayers& layer_rows, double z, std::string_view units) {
     // No water table: every stretch lies above it.
     const bool has_water_table = proj.water_table_depth.has_value();
     const double wt = has_water_table ? static_cast<double>(*proj.water_table_depth) : 0.0;

@@ -15,7 +15,7 @@ bool has_valid_index(const Layer& lay, std::size_t n_soils) {
 }
 }  // namespace
 
-LayerTablePtr layers_with_depth(const Project& proj) {
+LayerTablePtr detail::layers_with_depth(const Project& proj) {
     std::vector<MatRef> mats(proj.soils.size());
     std::vector<soil_profile::LayerRow> rows;
     rows.reserve(proj.layers.size());
@@ -34,17 +34,17 @@ LayerTablePtr layers_with_depth(const Project& proj) {
     return std::make_shared<const SoilLayers>(SoilLayers::ordinary(std::move(rows)));
 }
 
-std::set<std::size_t> used_material_indices(const Project& proj) {
+std::set<std::size_t> detail::used_material_indices(const Project& proj) {
     std::set<std::size_t> used;
     for (const Layer& lay : proj.layers)
         if (has_valid_index(lay, proj.soils.size())) used.insert(static_cast<std::size_t>(*lay.soil_idx));
     return used;
 }
 
-std::vector<CheckFinding> check_soil(const Project& proj, const ProgramOptions& o, bool fast,
+std::vector<CheckFinding> detail::check_soil(const Project& proj, const ProgramOptions& o, bool fast,
                                    const HostMarkers& host_markers, const MphiService& service) {
     std::vector<CheckFinding> out;
-    soil_rules::CheckContext k{proj,  o,  fast, host_markers, service, o.units == "SI" ? "SI" : "US", layers_with_depth(proj),
+    soil_rules::CheckContext k{proj,  o,  fast, host_markers, service, o.units == "SI" ? "SI" : "US", detail::layers_with_depth(proj),
                      {},    out};
     for (const auto& r : *k.layer_rows)
         if (r.material) k.model.insert(r.material->model_key);
@@ -97,7 +97,7 @@ std::vector<LayerGroup> layer_groups(const SoilLayers& layer_rows) {
     return group_list;
 }
 
-std::string item_list(const std::vector<std::string>& items, std::string_view sep) {
+std::string joined_list(const std::vector<std::string>& items, std::string_view sep) {
     std::string s;
     for (std::size_t i = 0; i < items.size() && i < 6; ++i) {
         if (i) s += sep;

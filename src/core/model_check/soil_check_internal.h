@@ -36,7 +36,7 @@ struct LayerGroup {
 std::vector<LayerGroup> layer_groups(const SoilLayers& layer_rows);
 
 // The first six items joined by sep, then " …" when there are more.
-std::string item_list(const std::vector<std::string>& items, std::string_view sep);
+std::string joined_list(const std::vector<std::string>& items, std::string_view sep);
 
 // The general number format of the messages.
 std::string g(double x);

@@ -83,7 +83,7 @@ void liquefied_sand_rule(CheckContext& k) {
                      "Layer " + std::to_string(p.ordinal) + ": the layer extends below the recommended depth limit of the " +
                          (hybrid ? "hybrid liquefied sand model." : "liquefied sand p-y curves."),
                      "Review the applicability of the liquefied sand model at this depth.");
-        if (hybrid && material_value(*p.mat, "n160cs") > 0 && material_value(*p.mat, "pu_res") > 0)
+        if (hybrid && detail::material_value(*p.mat, "n160cs") > 0 && detail::material_value(*p.mat, "pu_res") > 0)
             k.add_finding("warning", "LIQ-HYBRID-SPT-SU",
                      "Layer " + std::to_string(p.ordinal) +
                          ": both an SPT blow count and a residual shear strength are entered; the hybrid liquefied "
@@ -121,7 +121,7 @@ void liquefied_sand_rule(CheckContext& k) {
             const bool buried = top_end && *top_end > 1e-9;
             too_deep = !buried && z > LIQ_MAX.at("SI") + 1e-9;
         } else {
-            too_deep = effective_vertical_stress(k.proj, layer_rows, z, k.units) > sigma_limit + 1e-9;
+            too_deep = detail::effective_vertical_stress(k.proj, layer_rows, z, k.units) > sigma_limit + 1e-9;
         }
         if (too_deep) too_deep_depths.push_back(z);
     }
@@ -136,9 +136,9 @@ void liquefied_sand_rule(CheckContext& k) {
 void unit_weight_rule(CheckContext& k) {
     const bool si = k.units == "SI";
     struct Pass {
-        std::string_view item_name, code;
+        std::string_view ground_word, code;
         ValueRange bound;
-        bool rock_item;
+        bool for_rock;
     };
     const std::array<Pass, 2> passes = {{
         {"rock", "GAMMA-ROCK", ROCK_GAMMA.at(k.units), true},
@@ -148,12 +148,12 @@ void unit_weight_rule(CheckContext& k) {
     const double wt = has_water_table ? static_cast<double>(*k.proj.water_table_depth) : 0.0;
     const double gamma_w = si ? config::GAMMA_W_SI : 0.0361;
     const DisplayUnit& display = GAMMA_DISPLAY.at(k.units);
-    const double display_factor = display.item_value;
+    const double display_factor = display.factor;
     const std::string sat(display.label);
     for (const Pass& ps : passes) {
         std::vector<double> outer;
         for (const auto& r : *k.layer_rows) {
-            if (!r.material || is_member(ROCK_MODELS, r.material->model_key) != ps.rock_item) continue;
+            if (!r.material || is_member(ROCK_MODELS, r.material->model_key) != ps.for_rock) continue;
             std::vector<double> gammas;
             if (!has_water_table || r.z_top < wt - 1e-9) gammas.push_back(r.material->gamma_unsat);
             if (has_water_table && r.z_bot > wt + 1e-9) gammas.push_back(static_cast<double>(r.material->gamma_sat) - gamma_w);
@@ -163,7 +163,7 @@ void unit_weight_rule(CheckContext& k) {
         if (outer.empty()) continue;
         const double large = *std::max_element(outer.begin(), outer.end());
         k.add_finding("warning", ps.code,
-                 "An effective unit weight of " + std::string(ps.item_name) + " lies outside " + g(ps.bound.lo / display_factor) +
+                 "An effective unit weight of " + std::string(ps.ground_word) + " lies outside " + g(ps.bound.lo / display_factor) +
                      " to " + g(ps.bound.hi / display_factor) + " " + sat + "; the value may be a typing error.",
                  "Check the unit weight values (largest offending value " + g(large / display_factor) + " " + sat + ").");
     }

@@ -15,7 +15,7 @@ namespace {
 
 // Whether a value at a node of model mk lies outside [lo, hi] widened by 1e-9.
 bool node_outside(const CheckContext& k, std::string_view mk, ValueRange b) {
-    const auto vals = values_per_node(k.proj, k.o, *k.layer_rows, mk, [](const SoilMaterial& m) { return material_value(m, "qu"); });
+    const auto vals = detail::values_per_node(k.proj, k.o, *k.layer_rows, mk, [](const SoilMaterial& m) { return detail::material_value(m, "qu"); });
     for (double q : vals)
         if (q < b.lo - 1e-9 || q > b.hi + 1e-9) return true;
     return false;
@@ -26,7 +26,7 @@ bool node_outside(const CheckContext& k, std::string_view mk, ValueRange b) {
 void soft_cu_rule(CheckContext& k) {
     bool soft_high = false;
     for (const auto& r : *k.layer_rows)
-        if (r.material && r.material->model_key == "soft_clay" && material_value(*r.material, "cu") > SOFT_CU_MAX.at(k.units)) {
+        if (r.material && r.material->model_key == "soft_clay" && detail::material_value(*r.material, "cu") > SOFT_CU_MAX.at(k.units)) {
             soft_high = true;
             break;
         }
@@ -34,7 +34,7 @@ void soft_cu_rule(CheckContext& k) {
     if (k.has_model("api_soft_clay_j")) {
         const double bound = k.units == "SI" ? 200.0 : 200.0 / PSI_TO_KPA;
         for (const auto& r : *k.layer_rows)
-            if (r.material && r.material->model_key == "stiff_clay_fw" && material_value(*r.material, "cu") >= bound) {
+            if (r.material && r.material->model_key == "stiff_clay_fw" && detail::material_value(*r.material, "cu") >= bound) {
                 interaction = true;
                 break;
             }
@@ -55,10 +55,10 @@ void range_rule(CheckContext& k) {
         auto fetch = [&param](const SoilMaterial& m) {
             const Value* v = m.params.get(param);
             const double nan = std::numeric_limits<double>::quiet_NaN();
-            return (v && !v->is_none()) ? material_value(m, param, nan) : nan;
+            return (v && !v->is_none()) ? detail::material_value(m, param, nan) : nan;
         };
-        auto vals = values_per_node(k.proj, k.o, *k.layer_rows, e.model, fetch, true);
-        for (double v : integrated_layer_values(k.proj, k.o, *k.layer_rows, e.model, fetch)) vals.push_back(v);
+        auto vals = detail::values_per_node(k.proj, k.o, *k.layer_rows, e.model, fetch, true);
+        for (double v : detail::integrated_layer_values(k.proj, k.o, *k.layer_rows, e.model, fetch)) vals.push_back(v);
         bool low = false, high = false;
         for (double v : vals) {
             if (v < b.lo - 1e-9)
@@ -66,16 +66,16 @@ void range_rule(CheckContext& k) {
             else if (v > b.hi + 1e-9)
                 high = true;
         }
-        const RangeText& item_text = *range_text(e.model);
-        const bool identical = item_text.at(k.units, "LOW") == item_text.at(k.units, "HIGH");
+        const RangeText& texts = *range_text(e.model);
+        const bool identical = texts.at(k.units, "LOW") == texts.at(k.units, "HIGH");
         std::vector<std::string> already;
         const std::array<std::pair<bool, std::string_view>, 2> direction = {{{low, "LOW"}, {high, "HIGH"}}};
         for (const auto& [is_present, side] : direction) {
             if (!is_present) continue;
-            const std::string& message_text = item_text.at(k.units, side);
-            if (std::find(already.begin(), already.end(), message_text) != already.end()) continue;
-            already.push_back(message_text);
-            k.add_finding("warning", std::string(e.code_stem) + "-" + std::string(identical ? "RANGE" : side), message_text,
+            const std::string& message = texts.at(k.units, side);
+            if (std::find(already.begin(), already.end(), message) != already.end()) continue;
+            already.push_back(message);
+            k.add_finding("warning", std::string(e.code_stem) + "-" + std::string(identical ? "RANGE" : side), message,
                      std::string(VORDA_REPORT_ADVICE));
         }
     }

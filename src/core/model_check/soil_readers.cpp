@@ -16,7 +16,7 @@ bool has_model_key(const SoilMaterial& m, std::string_view mk) { return m.model_
 
 }  // namespace
 
-double material_value(const SoilMaterial& mat, std::string_view key, double dflt) {
+double detail::material_value(const SoilMaterial& mat, std::string_view key, double dflt) {
     const Value* v = mat.params.get(key);
     if (!v) return dflt;
     if (!truthy(*v)) return 0.0;
@@ -29,7 +29,7 @@ std::optional<double> key_number(const Map& params, std::string_view key) {
     return blank_zero_number(params, key, TooLarge::raise);
 }
 
-bool g0_missing(const SoilMaterial& mat) {
+bool detail::g0_missing(const SoilMaterial& mat) {
     if (!has_model_key(mat, "small_strain_sand")) return false;
     const auto e = key_number(mat.params, "e");
     if (!e) return true;
@@ -44,21 +44,21 @@ bool g0_missing(const SoilMaterial& mat) {
     return !(*g0 > 0);
 }
 
-bool alpha_enh(const SoilMaterial& mat) {
+bool detail::alpha_enh(const SoilMaterial& mat) {
     if (!has_model_key(mat, "sand_reese") && !has_model_key(mat, "api_sand")) return false;
     if (is_blank(mat.params.get("enhanced"))) return false;
     const auto a = key_number(mat.params, "alpha");
     return a && *a >= 45.0;
 }
 
-bool g0_too_small(const SoilMaterial& mat, std::string_view units) {
+bool detail::g0_too_small(const SoilMaterial& mat, std::string_view units) {
     if (!has_model_key(mat, "small_strain_sand")) return false;
     const double g0_min = units == "SI" ? 1000.0 : 145.0377;
     const auto g0 = key_number(mat.params, "G0");
     return g0 && 0.0 < *g0 && *g0 < g0_min;
 }
 
-int n_inc_node(const ProgramOptions& o) {
+int detail::n_inc_node(const ProgramOptions& o) {
     const std::int64_t n = o.n_increments;
     return (n >= 1 && n <= 500) ? static_cast<int>(n) : 100;
 }

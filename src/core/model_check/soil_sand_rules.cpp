@@ -29,24 +29,24 @@ std::vector<std::string> group_labels(const CheckContext& k, bool with_depth,
 }  // namespace
 
 void sand_rule(CheckContext& k) {
-    const auto sss = group_labels(k, true, [](const SoilMaterial& m, std::string_view) { return g0_missing(m); });
-    const auto alpha_labels = group_labels(k, false, [](const SoilMaterial& m, std::string_view) { return alpha_enh(m); });
+    const auto sss = group_labels(k, true, [](const SoilMaterial& m, std::string_view) { return detail::g0_missing(m); });
+    const auto alpha_labels = group_labels(k, false, [](const SoilMaterial& m, std::string_view) { return detail::alpha_enh(m); });
     if (!alpha_labels.empty())
         k.add_finding("error", "ENH-ALPHA",
-                 "Enhanced sand: the wedge angle \u03b1 must be less than 45\u00b0: " + item_list(alpha_labels, ", ") + ".",
+                 "Enhanced sand: the wedge angle \u03b1 must be less than 45\u00b0: " + joined_list(alpha_labels, ", ") + ".",
                  "Enter \u03b1 below 45\u00b0, or 0 to use \u03c6/2.");
     if (!sss.empty())
         k.add_finding("warning", "SSS-G0-ZERO",
                  "Small Strain Sand layers have no small-strain shear modulus G\u2080; their p-y curves are computed "
                  "as API Sand: " +
-                     item_list(sss, ", ") + ".",
+                     joined_list(sss, ", ") + ".",
                  "Enter G\u2080 for these layers, or select API Sand.");
-    const auto small_value = group_labels(k, true, [](const SoilMaterial& m, std::string_view u) { return g0_too_small(m, u); });
+    const auto small_value = group_labels(k, true, [](const SoilMaterial& m, std::string_view u) { return detail::g0_too_small(m, u); });
     if (!small_value.empty()) {
         const bool si = k.units == "SI";
         k.add_finding("warning", "SSS-G0-LOW",
                  std::string("Small Strain Sand G\u2080 is below ") + (si ? "1,000 kPa" : "145 psi") + " (1 MPa) in " +
-                     item_list(small_value, ", ") + "; G\u2080 is entered in " + (si ? "kPa" : "psi") +
+                     joined_list(small_value, ", ") + "; G\u2080 is entered in " + (si ? "kPa" : "psi") +
                      ", so a value meant in MPa is 1000 times too small.",
                  "Check G\u2080 (for example 90 MPa = 90,000 kPa).");
     }
@@ -66,13 +66,13 @@ void slope_phi_rule(CheckContext& k) {
     const std::string angle_name = std::fabs(batter) < 1e-12   ? "ground slope angle"
                              : std::fabs(on_slope) < 1e-12 ? "pile batter angle"
                                                          : "combined angle (ground slope minus pile batter)";
-    const auto used = used_material_indices(k.proj);
+    const auto used = detail::used_material_indices(k.proj);
     for (std::size_t i = 0; i < k.proj.soils.size(); ++i) {
         const SoilMaterial& m = k.proj.soils[i];
         if (!used.count(i) ||
             !is_member(ANGLE_VS_PHI, m.model_key))
             continue;
-        const double phi = material_value(m, "phi", 0.0);
+        const double phi = detail::material_value(m, "phi", 0.0);
         if (phi <= 0) continue;
         const bool silt = m.model_key == "silt_cemented";
         const bool failures = silt ? theta > phi + 1e-9 : theta >= phi - 1e-9;
@@ -85,18 +85,18 @@ void slope_phi_rule(CheckContext& k) {
 }
 
 void k_phi_rule(CheckContext& k) {
-    const std::array<std::array<std::string_view, 3>, 2> table_row = {{
+    const std::array<std::array<std::string_view, 3>, 2> k_phi_models = {{
         {"sand_reese", "sand", "SAND-KPHI"},
         {"api_sand", "API sand", "API-KPHI"},
     }};
-    for (const auto& [mk, label, code] : table_row) {
+    for (const auto& [mk, label, code] : k_phi_models) {
         bool was_hit = false;
         for (const auto& r : *k.layer_rows) {
             const SoilMaterial* m = r.material.get();
-            if (!m || m->model_key != mk || material_value(*m, "k", 0.0) != 0.0) continue;
+            if (!m || m->model_key != mk || detail::material_value(*m, "k", 0.0) != 0.0) continue;
             const Value* phi = m->params.get("phi");
             if (phi && phi->is_none()) continue;
-            const double p = material_value(*m, "phi", 30.0);
+            const double p = detail::material_value(*m, "phi", 30.0);
             if (p < 29.0 || p > 41.0) {
                 was_hit = true;
                 break;

@@ -40,7 +40,7 @@ void mphi_rule(CheckContext& k) {
 }
 
 void movement_side_resistance_rule(CheckContext& k) {
-    if (k.o.side_resist_specified && has_soil_movement(k.proj))
+    if (k.o.side_resist_specified && detail::has_soil_movement(k.proj))
         k.add_finding("warning", "MOVE-SIDERES",
                  "Soil movement is combined with the side-resistance moment option. In this combination the soil "
                  "movement does not load the pile (it responds as if the soil were at rest), although the soil "
@@ -78,7 +78,7 @@ void output_depth_rule(CheckContext& k) {
 }
 
 void short_profile_rule(CheckContext& k) {
-    const LayerTablePtr layer_rows = layers_with_depth(k.proj);
+    const LayerTablePtr layer_rows = detail::layers_with_depth(k.proj);
     const double L = k.proj.pile_total_length;
     if (!(L > 0) || k.o.mode == config::MODE_NONLINEAR_EI) return;
     const double z = L - static_cast<double>(k.proj.pile_head_above_ground);

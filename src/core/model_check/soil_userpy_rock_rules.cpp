@@ -15,7 +15,7 @@ namespace {
 
 // A usable (y, p) point: exactly two numbers, finite and not negative.
 // nullopt for a row that makes the table malformed.
-std::optional<std::pair<double, double>> data_point(const Value& row) {
+std::optional<std::pair<double, double>> number_pair(const Value& row) {
     if (!row.is_list()) return std::nullopt;
     const List& r = row.as_list();
     if (r.size() != 2) return std::nullopt;
@@ -36,19 +36,17 @@ std::optional<std::vector<std::pair<double, double>>> table_points(const Value* 
     if (raw->is_text() || raw->is_map()) return std::nullopt;
     if (!raw->is_list()) throw TypeError("'" + std::string(raw->type_name()) + "' object is not iterable");
     for (const Value& row : raw->as_list()) {
-        const auto t = data_point(row);
+        const auto t = number_pair(row);
         if (!t) return std::nullopt;
         pts.push_back(*t);
     }
     return pts;
 }
 
-
-
 }  // namespace
 
 void user_py_rule(CheckContext& k) {
-    const auto used = used_material_indices(k.proj);
+    const auto used = detail::used_material_indices(k.proj);
     for (std::size_t i = 0; i < k.proj.soils.size(); ++i) {
         const SoilMaterial& m = k.proj.soils[i];
         if (m.model_key != "user_py" || !used.count(i)) continue;
@@ -89,7 +87,7 @@ void rock_ratio_rule(CheckContext& k) {
         auto is_outside = [lower, upper](double x) { return !(lower * 0.999999999 <= x && x <= upper); };
         double ratio = sci > 0 ? modulus / sci : 0.0;
         if (sci > 0) {
-            const auto qu_node = sci_boundary_node(k.proj, *k.layer_rows, r.material, k.o, k.host_markers);
+            const auto qu_node = detail::sci_boundary_node(k.proj, *k.layer_rows, r.material, k.o, k.host_markers);
             if (qu_node && *qu_node > 0) {
                 const double r_node = modulus / *qu_node;
                 if (is_outside(r_node)) ratio = r_node;
@@ -106,7 +104,7 @@ void rock_ratio_rule(CheckContext& k) {
 
 void piedmont_limit_rule(CheckContext& k) {
     const double L_pile = k.proj.pile_total_length;
-    const int n_inc = n_inc_node(k.o);
+    const int n_inc = detail::n_inc_node(k.o);
     if (!(L_pile > 0)) return;
     const double h_node = L_pile / n_inc;
     const double head_above_ground = k.proj.pile_head_above_ground;
@@ -123,7 +121,7 @@ void piedmont_limit_rule(CheckContext& k) {
         else
             continue;
         const double zb = layer_rows[i].z_bot;
-        if (const auto x = boundary_at_pile_axis(k.proj, k.o, zb, k.host_markers)) {
+        if (const auto x = detail::boundary_at_pile_axis(k.proj, k.o, zb, k.host_markers)) {
             const double kk = std::nearbyint(*x / h_node);  // ties to even
             if (0 < kk && kk <= n_inc && std::fabs(*x - kk * h_node) <= 1e-6 * h_node) {
                 k.add_finding("error", "PIEDMONT-MASSIVE-NODE",

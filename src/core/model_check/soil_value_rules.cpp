@@ -59,7 +59,7 @@ void empty_value_rule(CheckContext& k) {
     }
     if (!items.empty())
         k.add_finding("error", "SOIL-VALUE-BLANK",
-                 "Soil parameters are blank (no value entered): " + item_list(items, "; ") + ".",
+                 "Soil parameters are blank (no value entered): " + joined_list(items, "; ") + ".",
                  "Enter a value for each of these parameters in the Soil Parameters step.");
 }
 
@@ -84,31 +84,31 @@ void strength_rule(CheckContext& k) {
             if (has_negative) continue;
         }
         // Blank values are left to the blank-value rule.
-        std::vector<std::vector<soil_models::Finding>> store_entry;
+        std::vector<std::vector<soil_models::Finding>> kept_findings;
         for (const SoilMaterial* m : gr.mats) {
             std::vector<soil_models::Finding> kept;
             for (auto& pr : soil_models::zero_strength_findings(m->model_key, m->params, k.units)) {
                 const Value* v = m->params.get(pr.first);
                 if (!(v && v->is_none())) kept.push_back(pr);
             }
-            store_entry.push_back(std::move(kept));
+            kept_findings.push_back(std::move(kept));
         }
-        const bool all_zero = std::all_of(store_entry.begin(), store_entry.end(), [](const auto& s) { return !s.empty(); });
+        const bool all_zero = std::all_of(kept_findings.begin(), kept_findings.end(), [](const auto& s) { return !s.empty(); });
         if (!all_zero) continue;
-        (vorda ? flag_error : flag_warning).push_back(header + join_items(store_entry.front()) + ")");
+        (vorda ? flag_error : flag_warning).push_back(header + join_items(kept_findings.front()) + ")");
     }
     if (!flag_error.empty())
         k.add_finding("error", "SOIL-STRENGTH-ZERO",
-                 "Required soil strength values are zero or negative: " + item_list(flag_error, "; ") + ".",
+                 "Required soil strength values are zero or negative: " + joined_list(flag_error, "; ") + ".",
                  "Enter positive strength values for these layers.");
     if (!all_negative.empty())
         k.add_finding("error", "SOIL-VALUE-NEGATIVE",
-                 "Soil strength or modulus values are negative: " + item_list(all_negative, "; ") + ".",
+                 "Soil strength or modulus values are negative: " + joined_list(all_negative, "; ") + ".",
                  "Enter zero or positive values for these layers.");
     if (!flag_warning.empty())
         k.add_finding("warning", "SOIL-NO-RESISTANCE",
                  "These soil layers have zero input and will provide no lateral soil resistance: " +
-                     item_list(flag_warning, "; ") + ".",
+                     joined_list(flag_warning, "; ") + ".",
                  "Enter the soil parameters, or confirm the layer is meant to resist nothing.");
 }
 

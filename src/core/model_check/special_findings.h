@@ -26,8 +26,10 @@ using ResultsByKind = std::vector<std::pair<std::string, ResultEntry>>;
 // maps are read leniently (a missing key takes its default).
 std::vector<CheckFinding> check_lrfd(const std::vector<Map>& results);
 
+namespace detail {
 // PUSH-LC1-NOLC, then PUSH-LC1-FACTORS or PUSH-LC1-STEPS.
 std::vector<CheckFinding> check_pushover_lc1(const Project& proj);
+}  // namespace detail
 
 // A length finding (SD-LENGTHS or SD-COUNT-MAX), then SD-INC, then a
 // movement finding (SD-MOVE-EMPTY or SD-MOVE-ZERO).

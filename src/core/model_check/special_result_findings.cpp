@@ -23,7 +23,7 @@ const Map* find_record(const special::SpecialResult& h, std::string_view name) {
 
 // A key's value as text; a key the analyses always write but that is absent
 // prints as the absent value does.
-std::string item_text(const Map& m, std::string_view key) {
+std::string field_text(const Map& m, std::string_view key) {
     const Value* v = m.get(key);
     return v == nullptr ? str(Value()) : str(*v);
 }
@@ -54,23 +54,23 @@ CheckFinding no_solution_finding(const Map& t) {
         return CheckFinding::warning(
             "PUSHOVER-LC1-NOSOL",
             "Pushover analysis based on Load Case 1 stopped at load factor " + g(number_or_zero(t, "factor"), ".6g") +
-                " (step " + item_text(t, "attempted_step") + "): no solution because " + cause + ". Only the " +
-                item_text(t, "completed_steps") + " earlier step(s) are reported.",
+                " (step " + field_text(t, "attempted_step") + "): no solution because " + cause + ". Only the " +
+                field_text(t, "completed_steps") + " earlier step(s) are reported.",
             "The pile cannot carry that multiple of Load Case 1. Lower the largest load factor, or check the "
             "loads and soil properties.");
     }
     if (t.contains("series")) {
         return CheckFinding::error("KMAT-NOSOL",
-                             "Pile-head stiffness computation stopped at loading step " + item_text(t, "loading_step") +
-                                 " of the " + item_text(t, "series") + " series: no solution because " + cause + ".",
+                             "Pile-head stiffness computation stopped at loading step " + field_text(t, "loading_step") +
+                                 " of the " + field_text(t, "series") + " series: no solution because " + cause + ".",
                              "Lower the loading of load case 1 (or the specified displacements), or check the "
                              "deflection limit and the soil properties.");
     }
     return CheckFinding::error(
         "PUSHOVER-NOSOL",
         "Pushover analysis stopped at pile-head deflection " + g(number_or_zero(t, "displacement"), ".6g") + " (" +
-            item_text(t, "branch") + " head, step " + item_text(t, "attempted_step") + "): no solution because " + cause +
-            ". Only the " + item_text(t, "completed_steps") + " earlier step(s) are reported.",
+            field_text(t, "branch") + " head, step " + field_text(t, "attempted_step") + "): no solution because " + cause +
+            ". Only the " + field_text(t, "completed_steps") + " earlier step(s) are reported.",
         "Lower the largest pushover deflection, or check the deflection limit and the soil properties.");
 }
 
@@ -81,14 +81,14 @@ void add_iteration_stop(const Map& s, std::vector<CheckFinding>& out) {
     if (k == 45) {
         out.push_back(CheckFinding::error("RUN00045",
                                     "Pile-head stiffness computation stopped at the iteration limit (loading step " +
-                                        item_text(s, "loading_step") + ", " + item_text(s, "series") + " series, " +
-                                        item_text(s, "iterations") + " iterations).",
+                                        field_text(s, "loading_step") + ", " + field_text(s, "series") + " series, " +
+                                        field_text(s, "iterations") + " iterations).",
                                     "Increase the maximum number of iterations and run again."));
     } else if (k == 248) {
         out.push_back(CheckFinding::error("RUN00048",
                                     "Pushover analysis stopped at the iteration limit before all loading steps were "
                                     "completed (" +
-                                        item_text(s, "branch") + " head, step " + item_text(s, "attempted_step") + ").",
+                                        field_text(s, "branch") + " head, step " + field_text(s, "attempted_step") + ").",
                                     "Raising the iteration limit to 1000 may complete more loading steps."));
     }
 }
@@ -123,18 +123,18 @@ void add_shear_demand(const ResultsByKind& outcome, std::vector<CheckFinding>& o
         if (kind == "sheardemand") sd = as_special_result(e);
     }
     if (sd == nullptr) return;
-    const std::vector<special::SpecialResultRow>* table_row = sd->table("rows");
-    if (table_row == nullptr) return;
+    const std::vector<special::SpecialResultRow>* rows = sd->table("rows");
+    if (rows == nullptr) return;
     std::vector<std::size_t> failures;
-    for (std::size_t i = 0; i < table_row->size(); ++i) {
-        if (row_failed((*table_row)[i])) failures.push_back(i + 1);
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+        if (row_failed((*rows)[i])) failures.push_back(i + 1);
     }
     if (failures.empty()) return;
     std::string ordinal;
     for (std::size_t i = 0; i < failures.size(); ++i) ordinal += (i > 0 ? ", " : "") + std::to_string(failures[i]);
     out.push_back(CheckFinding::warning(
         "SHEARDEMAND-NOSOL",
-        "Shear demand: " + std::to_string(failures.size()) + " of " + std::to_string(table_row->size()) +
+        "Shear demand: " + std::to_string(failures.size()) + " of " + std::to_string(rows->size()) +
             " section length(s) have no converged solution (row" + (failures.size() > 1 ? "s" : "") + " " + ordinal +
             "); those rows are not valid results.",
         "Check the soil movement and the pile-head loading for those section lengths."));

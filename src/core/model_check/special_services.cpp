@@ -15,7 +15,7 @@ public:
         return outcome;
     }
     std::vector<CheckFinding> check_pushover_lc1(const Project& proj) const override {
-        return model_check::check_pushover_lc1(proj);
+        return model_check::detail::check_pushover_lc1(proj);
     }
     std::vector<CheckFinding> check_shear_demand(const Project& proj) const override {
         return model_check::check_shear_demand(proj);

@@ -29,16 +29,16 @@ std::vector<double> number_list(const List& l) {
 
 // The movement of every row (its second value; 0 for a shorter row); empty
 // when a row is no sequence or its movement no number.
-std::vector<double> movements(const List& data_table) {
+std::vector<double> movements(const List& movement_rows) {
     std::vector<double> out;
-    for (const Value& table_row : data_table) {
-        if (!table_row.is_list()) return {};
-        const List& item_value = table_row.as_list();
-        if (item_value.size() < 2) {
+    for (const Value& entry : movement_rows) {
+        if (!entry.is_list()) return {};
+        const List& pair = entry.as_list();
+        if (pair.size() < 2) {
             out.push_back(0.0);
             continue;
         }
-        std::optional<double> d = as_double(item_value[1]);
+        std::optional<double> d = as_double(pair[1]);
         if (!d) return {};
         out.push_back(*d);
     }
@@ -47,7 +47,7 @@ std::vector<double> movements(const List& data_table) {
 
 }  // namespace
 
-std::vector<CheckFinding> check_pushover_lc1(const Project& proj) {
+std::vector<CheckFinding> detail::check_pushover_lc1(const Project& proj) {
     std::vector<CheckFinding> out;
     const SpecialAnalyses& sp = proj.special;
     if (proj.pile_head_loads.empty()) {

@@ -153,7 +153,7 @@ inline constexpr PerUnitSystem<ValueRange> ROCK_GAMMA = {
 
 // The stored value of one display unit of unit weight and its label.
 struct DisplayUnit {
-    double item_value;
+    double factor;
     std::string_view label;
 };
 inline constexpr PerUnitSystem<DisplayUnit> GAMMA_DISPLAY = {
@@ -199,16 +199,12 @@ struct RangeText {
     struct Entry {
         std::string system_of_units;
         std::string side;
-        std::string message_text;
+        std::string message;
     };
     std::vector<Entry> entries;
     // The message of (system_of_units, side); KeyError for any other pair.
     const std::string& at(std::string_view system_of_units, std::string_view side) const;
 };
-
-// "The <quantity_name> of a <soil_name> layer is below|above the usual range (<end>)."
-// for every unit system and side.
-RangeText make_range_text(std::string_view soil_name, std::string_view quantity_name, const PerUnitSystem<LimitTextPair>& bound);
 
 // Model key -> its messages, in the order of SOIL_RANGES.
 const std::vector<std::pair<std::string, RangeText>>& RANGE_TEXTS();

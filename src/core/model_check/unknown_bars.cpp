@@ -46,7 +46,7 @@ Value bar_size_value(const Map& p) {
 
 }  // namespace
 
-std::vector<UnknownBar> find_unknown_bars(const Project& proj) {
+std::vector<UnknownBar> detail::find_unknown_bars(const Project& proj) {
     const std::string units = unit_system(proj);
     std::vector<UnknownBar> out;
     std::int64_t ordinal = 0;
@@ -69,10 +69,10 @@ std::vector<UnknownBar> find_unknown_bars(const Project& proj) {
         const Value* pattern = p.get("pattern");
         const Value* layout = p.get("rebar_layout");
         if ((pattern ? str(*pattern) : std::string("circle")) == "manual" && !is_blank(layout) && layout->is_list()) {
-            for (const Value& table_row : layout->as_list()) {
+            for (const Value& bar_entry : layout->as_list()) {
                 // A bar with its own area needs no catalogue.
-                if (!table_row.is_map() || !is_blank(table_row.as_map().get("area"))) continue;
-                const Value* own = table_row.as_map().get("bar_size");
+                if (!bar_entry.is_map() || !is_blank(bar_entry.as_map().get("area"))) continue;
+                const Value* own = bar_entry.as_map().get("bar_size");
                 const Value name = own ? *own : bar_size_value(p);
                 if (is_non_catalog_bar(is_blank(&name) ? std::string() : str(name))) continue;
                 if (!is_known_bar(str(name), 0.79)) bar_names.push_back(name);

@@ -18,9 +18,11 @@ struct UnknownBar {
     bool operator==(const UnknownBar&) const = default;
 };
 
+namespace detail {
 // Per reinforced-concrete section, in the order the analysis resolves them
 // (longitudinal bar, manual rows, transverse bar), each name once. Reads
 // the custom catalogue afresh; never fails on bad values.
 std::vector<UnknownBar> find_unknown_bars(const Project& proj);
+}  // namespace detail
 
 }  // namespace kelvara::core::model_check

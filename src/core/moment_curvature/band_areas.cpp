@@ -35,7 +35,7 @@ long long clamped_floor_index(double q, long long lo, long long hi) {
 
 }  // namespace
 
-std::vector<double> circle_band_areas(double center, double radius, double h, int nslices) {
+std::vector<double> detail::circle_band_areas(double center, double radius, double h, int nslices) {
     check_nslices(nslices);
     if (!(radius > 0.0))
         throw ValueError("The radius of a circle cut into slices must be positive; got " + repr_float(radius) + ".");
@@ -72,7 +72,7 @@ std::vector<double> band_areas(const WidthFn& wof, double h, int nslices, int k)
         std::vector<double> out(n, 0.0);
         for (const WeightedCircle& c : wof.circles) {
             if (!(c.circle_radius > 0.0)) continue;
-            const std::vector<double> a = circle_band_areas(c.center_depth, c.circle_radius, h, nslices);
+            const std::vector<double> a = detail::circle_band_areas(c.center_depth, c.circle_radius, h, nslices);
             for (std::size_t j = 0; j < n; ++j) out[j] += c.weight * a[j];
         }
         for (double& v : out)

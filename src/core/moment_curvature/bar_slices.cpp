@@ -7,19 +7,19 @@
 
 namespace kelvara::core::moment_curvature {
 
-bool bar_slicing_active(const FiberSection& sec) {
+bool detail::bar_slicing_active(const FiberSection& sec) {
     const std::size_t n = sec.bars.size();
     if (sec.bar_single_areas.size() != n || n == 0) return false;
     return (MANUAL_BAR_SLICING.get() && sec.manual_bars_sliced) || (REBAR_SLICING.get() && sec.rebar_sliced);
 }
 
-bool ps_bar_sliced(const FiberSection& sec, const BarMaterial& sm) {
+bool detail::ps_bar_sliced(const FiberSection& sec, const BarMaterial& sm) {
     if (!PS_BAR_SLICING.get() || !sec.prestressed) return false;
     const std::string_view mat = sm.material_spec();
     return mat == "bar" || (PS_STRAND_SLICING.get() && mat == "strand") || (PS_CFCC_SLICING.get() && mat == "cfcc");
 }
 
-std::shared_ptr<const PsBarSlices> all_ps_bar_slices(const FiberSection& sec, int nslices) {
+std::shared_ptr<const PsBarSlices> detail::all_ps_bar_slices(const FiberSection& sec, int nslices) {
     check_nslices(nslices);
     const auto cache = sec.ps_bar_slice_cache();
     return cache->get_or_fill(slice_key(nslices), [&] {
@@ -35,7 +35,7 @@ std::shared_ptr<const PsBarSlices> all_ps_bar_slices(const FiberSection& sec, in
             SliceList value_list;
             // A bar without area has no circle to cut.
             if (r > 0.0) {
-                const std::vector<double> bands = circle_band_areas(dc, r, sec.h, nslices);
+                const std::vector<double> bands = detail::circle_band_areas(dc, r, sec.h, nslices);
                 for (std::size_t j = 0; j < bands.size(); ++j)
                     if (bands[j] > 0.0) value_list.emplace_back((static_cast<double>(j) + 0.5) * t, bands[j]);
             }
@@ -45,13 +45,13 @@ std::shared_ptr<const PsBarSlices> all_ps_bar_slices(const FiberSection& sec, in
     });
 }
 
-SliceList ps_bar_slices(const FiberSection& sec, std::size_t ib, int nslices) {
-    const auto all_findings = all_ps_bar_slices(sec, nslices);
+SliceList detail::ps_bar_slices(const FiberSection& sec, std::size_t ib, int nslices) {
+    const auto all_findings = detail::all_ps_bar_slices(sec, nslices);
     if (ib >= all_findings->size()) return {};
     return (*all_findings)[ib];
 }
 
-std::pair<double, double> strand_slice_extreme_depths(const FiberSection& sec, double area, double d_bar) {
+std::pair<double, double> detail::strand_slice_extreme_depths(const FiberSection& sec, double area, double d_bar) {
     if (sec.h <= 0.0 || area <= 0.0) return {d_bar, d_bar};
     const double p = sec.h / STRAND_SLICE_COUNT;
     const double r = std::sqrt(area / std::numbers::pi);
@@ -74,12 +74,12 @@ std::pair<double, double> strand_slice_extreme_depths(const FiberSection& sec, d
     };
     // The first and the last occupied slice: the scan from either end stops
     // at the first hit, which is what a full scan would record.
-    long long first_item = j0;
-    while (first_item <= j1 && !occupied(first_item)) ++first_item;
-    if (first_item > j1) return {centre, centre};
-    long long last_item = j1;
-    while (!occupied(last_item)) --last_item;
-    return {(static_cast<double>(first_item) + 0.5) * p, (static_cast<double>(last_item) + 0.5) * p};
+    long long first_occupied = j0;
+    while (first_occupied <= j1 && !occupied(first_occupied)) ++first_occupied;
+    if (first_occupied > j1) return {centre, centre};
+    long long last_occupied = j1;
+    while (!occupied(last_occupied)) --last_occupied;
+    return {(static_cast<double>(first_occupied) + 0.5) * p, (static_cast<double>(last_occupied) + 0.5) * p};
 }
 
 }  // namespace kelvara::core::moment_curvature

@@ -15,7 +15,7 @@
 
 namespace kelvara::core::moment_curvature {
 
-std::optional<MPhiPoint> rc_uncracked_tension_point(const FiberSection& sec, const Concrete& conc, double P,
+std::optional<MPhiPoint> detail::rc_uncracked_tension_point(const FiberSection& sec, const Concrete& conc, double P,
                                                    double phi, int nslices) {
     check_nslices(nslices);
     if (!RC_TENSION_UNCRACKED_ROOT.get() || P >= 0.0 || phi <= 0.0) return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<MPhiPoint> rc_uncracked_tension_point(const FiberSection& sec, con
             lo = c;
     }
     if (!found || M <= 0.0) return std::nullopt;
-    const StressColumns k = stress_columns(sec, conc, c, phi, nslices, false);
+    const StressColumns k = detail::stress_columns(sec, conc, c, phi, nslices, false);
     return MPhiPoint{.phi = phi,
                      .M = M,
                      .EI = M / phi,
@@ -55,7 +55,7 @@ std::optional<MPhiPoint> rc_uncracked_tension_point(const FiberSection& sec, con
                      .eps_comp = phi * c,
                      .eps_tens = phi * (c - sec.h),
                      .converged = true,
-                     .eps_steel = critical_steel_strain(sec, c, phi, nslices),
+                     .eps_steel = detail::critical_steel_strain(sec, c, phi, nslices),
                      .sig_conc = k.sig_conc,
                      .sig_conf = k.sig_conf,
                      .sig_steel = k.sig_steel,
@@ -84,29 +84,29 @@ long long last_step_before(long long gmax, Pred is_cracked) {
 
 }  // namespace
 
-long long newton_grid_step(const FiberSection& sec, const Concrete& conc, double P, double grid, int nslices,
+long long detail::newton_grid_step(const FiberSection& sec, const Concrete& conc, double P, double grid, int nslices,
                     long long gmax) {
     check_nslices(nslices);
-    const double er = cracking_strain(sec, conc);
+    const double er = detail::cracking_strain(sec, conc);
     if (er <= 0 || grid <= 0) return 0;
     const double edge = sec.conc_tens_edge;
     return last_step_before(gmax, [&](long long g) {
         const double phi = static_cast<double>(g) * grid;
-        const double c = newton_root(sec, conc, P, phi, nslices, false).first;
+        const double c = detail::newton_root(sec, conc, P, phi, nslices, false).first;
         return phi * (edge - c) >= er;
     });
 }
 
-long long branch_grid_step(const FiberSection& sec, const Concrete& conc_in, double P, double grid, int nslices,
+long long detail::branch_grid_step(const FiberSection& sec, const Concrete& conc_in, double P, double grid, int nslices,
                     long long gmax) {
     check_nslices(nslices);
     constexpr double S = 0.876;   // _S_CABANG
     constexpr double Pw = 1.15;   // _PW_CABANG
     constexpr double floor_value = 1.0;  // _LANTAI_T
-    const double er = cracking_strain(sec, conc_in);
+    const double er = detail::cracking_strain(sec, conc_in);
     if (er <= 0 || grid <= 0) return 0;
     std::shared_ptr<const Concrete> intact;
-    if (conc_in.spall) intact = unspalled(conc_in);
+    if (conc_in.spall) intact = detail::unspalled(conc_in);
     const Concrete& conc = intact ? *intact : conc_in;
     const double ct = sec.c_tens > 0 ? sec.c_tens : sec.h / 2.0;
     const double phi_kin = er / ct;
@@ -119,7 +119,7 @@ long long branch_grid_step(const FiberSection& sec, const Concrete& conc_in, dou
     });
 }
 
-std::pair<double, double> crack_moment_fiber(const FiberSection& sec, const Concrete& conc, double P,
+std::pair<double, double> detail::crack_moment_fiber(const FiberSection& sec, const Concrete& conc, double P,
                                               int nslices) {
     check_nslices(nslices);
     const double edge = sec.conc_tens_edge;
@@ -148,7 +148,7 @@ std::pair<double, double> crack_moment_fiber(const FiberSection& sec, const Conc
     return {M, hi};
 }
 
-std::optional<double> deep_tension_strand_basis(const FiberSection& sec, const Concrete& conc, double P, double grid,
+std::optional<double> detail::deep_tension_strand_basis(const FiberSection& sec, const Concrete& conc, double P, double grid,
                                          int nslices) {
     check_nslices(nslices);
     if (!PS_DEEP_TENSION.get() || !sec.prestressed || sec.bars.empty() || !(P < 0.0) || !(grid > 0.0))
@@ -167,7 +167,7 @@ std::optional<double> deep_tension_strand_basis(const FiberSection& sec, const C
     const double E0 = m0.kind_code() == BarMaterial::ErrorKind::Strand ? static_cast<const Strand&>(m0).E : 0.0;
     if (!(A_ps > 0.0 && E0 > 0.0)) return std::nullopt;
     MPhiPoint pt = mphi_point(sec, conc, P, grid, nslices, std::nullopt, 100, false);
-    if (PS_PLATEAU_NEWTON.get()) pt = newton_root_point(sec, conc, P, grid, nslices, pt);
+    if (PS_PLATEAU_NEWTON.get()) pt = detail::newton_root_point(sec, conc, P, grid, nslices, pt);
     if (!(pt.converged && pt.c < conc.eps_r / grid)) return std::nullopt;
     return -std::fabs(P) / (A_ps * E0);
 }

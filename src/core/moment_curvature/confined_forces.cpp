@@ -6,10 +6,10 @@
 
 namespace kelvara::core::moment_curvature {
 
-ForceMoment rect_confined_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+ForceMoment detail::rect_confined_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                            bool neglect_tension) {
-    if (const auto k = nb_forces_in_mode(sec, conc, c, phi, nslices, neglect_tension, 2)) return *k;
-    const auto tab = confined_table(sec, nslices);
+    if (const auto k = detail::nb_forces_in_mode(sec, conc, c, phi, nslices, neglect_tension, 2)) return *k;
+    const auto tab = detail::confined_table(sec, nslices);
     double F = 0.0;
     double M = 0.0;
     for (const ConfinedRow& row : tab->rows) {

@@ -8,12 +8,12 @@
 
 namespace kelvara::core::moment_curvature {
 
-bool confined_slicing_active(const FiberSection& sec) {
+bool detail::confined_slicing_active(const FiberSection& sec) {
     if (RECT_CONFINED_SLICING.get() && sec.rect_confined_slicing) return true;
     return ROUND_CONFINED_SLICING.get() && sec.round_confined_slicing.has_value();
 }
 
-std::pair<std::vector<double>, std::vector<double>> round_confined_core(const FiberSection& sec, int nslices) {
+std::pair<std::vector<double>, std::vector<double>> detail::round_confined_core(const FiberSection& sec, int nslices) {
     check_nslices(nslices);
     if (!sec.round_confined_slicing) throw ValueError("The section has no round confined core.");
     const double cover = *sec.round_confined_slicing;
@@ -79,7 +79,7 @@ void rect_gross_core(const FiberSection& sec, int nslices, std::vector<double>& 
 // Bar circles spread over the slices, one group per material object.
 std::vector<BarGroup> bar_groups(const FiberSection& sec, int nslices) {
     const auto n = static_cast<std::size_t>(nslices);
-    const bool singles = sec.bar_single_areas.size() == sec.bars.size();
+    const bool areas_per_bar = sec.bar_single_areas.size() == sec.bars.size();
     const bool shift_active = CONFINED_BAR_SHIFT.get() && NOMINAL_BAR_SHIFT.get();
     const std::vector<double>& shift_amount = sec.bar_shift;
     std::vector<BarGroup> groups;
@@ -87,12 +87,12 @@ std::vector<BarGroup> bar_groups(const FiberSection& sec, int nslices) {
         const BarEntry& b = sec.bars[i];
         if (b.area <= 0) continue;
         static_cast<void>(material_of(b));
-        const double one_area = (singles && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
+        const double one_area = (areas_per_bar && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
                                     ? sec.bar_single_areas[i]
                                     : b.area;
         const double radius = std::sqrt(one_area / std::numbers::pi);
         const double centre = (shift_active && i < shift_amount.size()) ? b.d - shift_amount[i] : b.d;
-        const std::vector<double> aa = circle_band_areas(centre, radius, sec.h, nslices);
+        const std::vector<double> aa = detail::circle_band_areas(centre, radius, sec.h, nslices);
         const double scale = b.area / one_area;
         BarGroup* g = nullptr;
         for (BarGroup& x : groups)
@@ -108,7 +108,7 @@ std::vector<BarGroup> bar_groups(const FiberSection& sec, int nslices) {
 
 }  // namespace
 
-std::shared_ptr<const ConfinedTable> confined_table(const FiberSection& sec, int nslices) {
+std::shared_ptr<const ConfinedTable> detail::confined_table(const FiberSection& sec, int nslices) {
     check_nslices(nslices);
     const auto cache = sec.rect_confined_cache();
     return cache->get_or_fill(slice_key(nslices), [&] {
@@ -116,7 +116,7 @@ std::shared_ptr<const ConfinedTable> confined_table(const FiberSection& sec, int
             throw ValueError("The section has no confined core to cut into slices.");
         const double t = sec.h / nslices;
         std::vector<double> gross, core;
-        if (sec.round_confined_slicing) std::tie(gross, core) = round_confined_core(sec, nslices);
+        if (sec.round_confined_slicing) std::tie(gross, core) = detail::round_confined_core(sec, nslices);
         else rect_gross_core(sec, nslices, gross, core);
         ConfinedTable tab;
         tab.groups = bar_groups(sec, nslices);

@@ -39,7 +39,7 @@ std::vector<double> step_ladder(const std::array<std::pair<int, int>, N>& value_
 
 }  // namespace
 
-double mphi_grid(std::string_view units, double h, bool composite) {
+double detail::mphi_grid(std::string_view units, double h, bool composite) {
     const bool us = units == "US";
     const double steps = us ? US_STEP : STEP_SI;
     if (composite) return steps;
@@ -50,14 +50,14 @@ double mphi_grid(std::string_view units, double h, bool composite) {
     return steps / static_cast<double>(n);
 }
 
-double mphi_table_grid(std::string_view units, double h) { return mphi_grid(units, h, false); }
+double detail::mphi_table_grid(std::string_view units, double h) { return detail::mphi_grid(units, h, false); }
 
-std::vector<double> vorda_ladder(double grid, double phi_max, bool confined) {
+std::vector<double> detail::vorda_ladder(double grid, double phi_max, bool confined) {
     if (confined) return step_ladder(CONFINED_LADDER_STEPS, CONFINED_LADDER_TAIL_STEP, grid, phi_max);
     return step_ladder(LADDER_STEPS, LADDER_TAIL_STEP, grid, phi_max);
 }
 
-std::vector<double> delayed_ladder(const std::vector<double>& phis, std::size_t j) {
+std::vector<double> detail::delayed_ladder(const std::vector<double>& phis, std::size_t j) {
     if (!(0 < j && j + 1 < phis.size())) return phis;
     std::vector<double> steps;
     steps.push_back(phis[j] - phis[j - 1]);
@@ -72,7 +72,7 @@ double effective_eps_term(const FiberSection& sec, const Concrete& conc) {
     return py_max(conc.eps_term, confined_eps_cu);
 }
 
-double casing_tail_limit(const FiberSection& sec, double P) {
+double detail::casing_tail_limit(const FiberSection& sec, double P) {
     if (sec.steel_tubes.empty()) throw IndexError("list index out of range");
     const SteelTube& ring = sec.steel_tubes.front();
     std::vector<double> terms;
@@ -83,7 +83,7 @@ double casing_tail_limit(const FiberSection& sec, double P) {
     return casing_continue_ey() * ring.steel->eps_y - P / (A * ring.steel->Es);
 }
 
-double fallback_nominal_moment(std::span<const MPhiPoint> pts) {
+double detail::fallback_nominal_moment(std::span<const MPhiPoint> pts) {
     bool is_present = false;
     double largest = 0.0;
     for (const MPhiPoint& p : pts) {

@@ -23,6 +23,8 @@ ForceMoment section_forces(const FiberSection& sec, const Concrete& conc, double
 // The number of section_forces calls made on this thread so far (a figure
 // for the benchmarks; nothing in the engine reads it).
 unsigned long long force_evaluation_count();
+
+namespace detail {
 // Adds n evaluations made on the kernel route without a call of
 // section_forces (the root kernel's trial depths).
 void record_force_evaluations(unsigned long long n);
@@ -35,5 +37,6 @@ ForceMoment manual_bar_forces(const FiberSection& sec, const Concrete& conc, dou
 // Sections integrated over the confined slice table.
 ForceMoment rect_confined_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                            bool neglect_tension = false);
+}  // namespace detail
 
 }  // namespace kelvara::core::moment_curvature

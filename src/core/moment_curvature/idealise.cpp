@@ -10,7 +10,7 @@
 
 namespace kelvara::core::moment_curvature {
 
-std::optional<CaltransFit> caltrans_fit(std::span<const MPhiPoint> pts, double eps_y,
+std::optional<CaltransFit> detail::caltrans_fit(std::span<const MPhiPoint> pts, double eps_y,
                                              std::optional<double> ei_el_override) {
     std::vector<MPhiPoint> valid;
     for (const MPhiPoint& p : pts)
@@ -101,14 +101,14 @@ std::optional<CaltransFit> caltrans_fit(std::span<const MPhiPoint> pts, double e
 
 std::optional<Caltrans> caltrans_idealize(std::span<const MPhiPoint> pts, double eps_y,
                                           std::optional<double> ei_el_override) {
-    const auto k = caltrans_fit(pts, eps_y, ei_el_override);
+    const auto k = detail::caltrans_fit(pts, eps_y, ei_el_override);
     if (!k) return std::nullopt;
     return k->ideal;
 }
 
 std::optional<CaltransTable> caltrans_rows(std::span<const MPhiPoint> pts, double eps_y,
                                            std::optional<double> ei_el_override) {
-    const auto k = caltrans_fit(pts, eps_y, ei_el_override);
+    const auto k = detail::caltrans_fit(pts, eps_y, ei_el_override);
     if (!k) return std::nullopt;
     const Caltrans& c = k->ideal;
     const double end_ei = c.phi_u != 0 ? c.M_p / c.phi_u : c.EI_el;

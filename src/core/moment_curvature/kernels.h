@@ -53,6 +53,7 @@ using ConcreteParams = std::array<double, 10>;  // fc eps0 eps_term fcc eps_cc r
 using SteelParams = std::array<double, 7>;    // fy Es eps_y harden fu_fy esh esu
 using BarParams = std::array<double, 8>;  // 0.0 + steel row, or 1.0 code_id E_law_ksi grade knee A B conv
 
+namespace detail {
 ConcreteParams concrete_params(const Concrete& conc);
 // The steel row of a Steel; none for any other bar material.
 std::optional<SteelParams> steel_params(const BarMaterial& mat);
@@ -63,12 +64,15 @@ std::optional<std::vector<SteelParams>> steel_params_list(std::span<const BarMat
 // "cfcc" Strand integrated slice by slice (bar_slices). None otherwise: a cable
 // read as a point fibre keeps its rupture rule on the plain path.
 std::optional<BarParams> bar_params(const BarMaterial& mat, bool bar_slices = false);
+}  // namespace detail
 
 // --- Material laws ----------------------------------------------------------------
 
+namespace detail {
 // x to the power r: the engine's power operation (OverflowError for an
 // infinite result from finite operands).
 inline double kernel_power(double x, double r) { return power(x, r); }
+}  // namespace detail
 
 inline double concrete_part(double eps, bool nt, const ConcreteParams& B) {
     if (eps >= 0.0) {
@@ -77,7 +81,7 @@ inline double concrete_part(double eps, bool nt, const ConcreteParams& B) {
         if (fcc > 0 && r_man > 0) {
             if (B[8] > 0.0 && eps > B[8]) return B[9];
             const double x = eps / B[4];
-            return ((fcc * x) * r_man) / ((r_man - 1.0) + kernel_power(x, r_man));
+            return ((fcc * x) * r_man) / ((r_man - 1.0) + detail::kernel_power(x, r_man));
         }
         const double fc = B[0];
         const double eps0 = B[1];
@@ -116,22 +120,22 @@ inline double plain_concrete_law(double eps, bool nt, const ConcreteParams& B) {
 inline bool is_confined(const ConcreteParams& B) { return B[3] > 0 && B[5] > 0; }
 
 inline double steel_law(double eps, double fy, double Es, double eps_y, double harden, double fu_fy, double esh,
-                   double esu, double dual) {
+                   double esu, double exponent_two) {
     const double a = std::fabs(eps);
     if (a <= eps_y) return Es * eps;
     if (harden == 0.0 || a <= esh) return std::copysign(fy, eps);
     const double q = esu - esh;
     if (q <= 0) return std::copysign(fy, eps);
-    const double k2 = kernel_power((30 * q) + 1, dual);
-    const double m = ((fu_fy * k2 - 60 * q) - 1) / (15 * kernel_power(q, dual));
+    const double k2 = detail::kernel_power((30 * q) + 1, exponent_two);
+    const double m = ((fu_fy * k2 - 60 * q) - 1) / (15 * detail::kernel_power(q, exponent_two));
     const double e = a - esh;
     const double f = fy * ((((m * e) + 2) / ((60 * e) + 2)) + ((e * (60 - m)) / (2 * k2)));
     const double cap = fu_fy * fy;
     return std::copysign(cap < f ? cap : f, eps);
 }
 
-inline double steel_law(double eps, const double* S, double dual) {
-    return steel_law(eps, S[0], S[1], S[2], S[3], S[4], S[5], S[6], dual);
+inline double steel_law(double eps, const double* S, double exponent_two) {
+    return steel_law(eps, S[0], S[1], S[2], S[3], S[4], S[5], S[6], exponent_two);
 }
 
 inline double strand(double eps, double code_id, double E_law_ksi, double grade, double knee, double A, double Bp,
@@ -169,8 +173,8 @@ inline double plain_bar_law(double eps, const BarParams& P) {
 }
 
 // The stress of a bar row (family in column 0).
-inline double bar_law(double eps, const BarParams& P, double dual) {
-    if (P[0] == 0.0) return steel_law(eps, P[1], P[2], P[3], P[4], P[5], P[6], P[7], dual);
+inline double bar_law(double eps, const BarParams& P, double exponent_two) {
+    if (P[0] == 0.0) return steel_law(eps, P[1], P[2], P[3], P[4], P[5], P[6], P[7], exponent_two);
     return strand(eps, P[1], P[2], P[3], P[4], P[5], P[6], P[7]);
 }
 
@@ -218,11 +222,13 @@ struct SetNb {
     bool plain_bar_law = false;
 };
 
+namespace detail {
 // The arrays of a section at a slice count, built once and cached on the
 // section object (never shared with its copies); none when a material or a
 // piece of the section is one the kernels do not serve, or the kernel
 // route is off.
 std::shared_ptr<const SetNb> nb_set(const FiberSection& sec, int nslices);
+}  // namespace detail
 
 // The values of one call: B of the concrete given, Bk of the core concrete
 // (B when no core areas), Bm of the concrete the bars displace, and the
@@ -237,6 +243,8 @@ struct RowsNb {
     double conc_pre = 0.0;  // concrete prestrain
     double pre = 0.0;       // steel prestrain
 };
+
+namespace detail {
 // None when the section's confined concrete is no longer the one its set
 // was built for.
 std::optional<RowsNb> nb_rows(const SetNb& s, const FiberSection& sec, const Concrete& conc);
@@ -244,15 +252,18 @@ std::optional<RowsNb> nb_rows(const SetNb& s, const FiberSection& sec, const Con
 // the kernels do not serve (no material, a cable read as a point fibre, a
 // point bar beyond a non-empty strand_quant).
 bool nb_point_bar_arrays(const FiberSection& sec, int nslices, SetNb& s);
+}  // namespace detail
 
 // --- Force kernels --------------------------------------------------------------
 
-ForceMoment general_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual);
-ForceMoment bar_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double F, double M, double dual);
-ForceMoment confined_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual);
-ForceMoment point_bar_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual);
+ForceMoment general_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two);
+ForceMoment bar_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double F, double M, double exponent_two);
+ForceMoment confined_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two);
+ForceMoment point_bar_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two);
+
+namespace detail {
 // The section force and moment at depth c in the set's mode.
-ForceMoment kernel_forces(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual);
+ForceMoment kernel_forces(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two);
 
 // The kernel route of section_forces: none when it cannot serve the call.
 std::optional<ForceMoment> nb_section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi,
@@ -262,16 +273,20 @@ std::optional<ForceMoment> nb_section_forces(const FiberSection& sec, const Conc
 // called directly: none unless the section's set is of that mode.
 std::optional<ForceMoment> nb_forces_in_mode(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                                   bool neglect_tension, int mode);
+}  // namespace detail
 
 // --- Root kernel ----------------------------------------------------------------
 
+namespace detail {
 // The point solver's bracket and bisection (the bracket from P and h), run
 // wholly on the kernel route; none when the route cannot serve the section.
 std::optional<BracketResult> nb_bracket_root(const FiberSection& sec, const Concrete& conc, double P, double phi,
                                     int nslices, double tol, int max_iter, bool neglect_tension);
+}  // namespace detail
 
 // --- Printed columns ------------------------------------------------------------
 
+namespace detail {
 // The three printed columns on n slices of thickness t; none when the
 // section is not fully served.
 std::optional<StressColumns> nb_stress_columns(const FiberSection& sec, const Concrete& conc, double c, double phi, int n,
@@ -285,6 +300,7 @@ inline double extreme_step(double best, double v, double R) {
     if (std::fabs(v) >= std::fabs(best) * (1.0 - R) && v > best) return v;
     return best;
 }
+}  // namespace detail
 
 // --- Per-section cache --------------------------------------------------------------
 

@@ -4,7 +4,7 @@
 
 namespace kelvara::core::moment_curvature {
 
-bool nb_point_bar_arrays(const FiberSection& sec, int nslices, SetNb& s) {
+bool detail::nb_point_bar_arrays(const FiberSection& sec, int nslices, SetNb& s) {
     const std::size_t nb = sec.bars.size();
     const std::vector<double>& shift_amount = sec.strand_shift_bar;
     const std::vector<double>& quant = sec.strand_quant;
@@ -13,8 +13,8 @@ bool nb_point_bar_arrays(const FiberSection& sec, int nslices, SetNb& s) {
     for (std::size_t ib = 0; ib < nb; ++ib) {
         const BarEntry& b = sec.bars[ib];
         if (!b.mat) return false;
-        flags[ib] = ps_bar_sliced(sec, *b.mat);
-        const auto row = bar_params(*b.mat, flags[ib]);
+        flags[ib] = detail::ps_bar_sliced(sec, *b.mat);
+        const auto row = detail::bar_params(*b.mat, flags[ib]);
         if (!row) return false;
         // The plain loop refuses a point bar beyond a non-empty strand_quant.
         if (!flags[ib] && !quant.empty() && ib >= quant.size()) return false;
@@ -25,7 +25,7 @@ bool nb_point_bar_arrays(const FiberSection& sec, int nslices, SetNb& s) {
     for (const BarParams& P : s.P_bt)
         if (P[0] == 0.0 && P[4] != 0.0) s.plain_bar_law = false;
     if (has_sliced_bars) {
-        s.bar_slices = all_ps_bar_slices(sec, nslices);
+        s.bar_slices = detail::all_ps_bar_slices(sec, nslices);
         if (s.bar_slices->size() < nb) return false;
     }
     for (std::size_t ib = 0; ib < nb; ++ib) {
@@ -98,13 +98,13 @@ ForceMoment point_bar_loop(const SetNb& s, const RowsNb& r, double c, double phi
 
 }  // namespace
 
-ForceMoment point_bar_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual) {
+ForceMoment point_bar_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two) {
     if (s.plain_bar_law && !is_confined(r.Bm))
         return point_bar_loop(
             s, r, c, phi, nt, [](double e, const BarParams& P) { return plain_bar_law(e, P); },
             [](double e, bool n, const ConcreteParams& B) { return plain_concrete_law(e, n, B); });
     return point_bar_loop(
-        s, r, c, phi, nt, [dual](double e, const BarParams& P) { return bar_law(e, P, dual); },
+        s, r, c, phi, nt, [exponent_two](double e, const BarParams& P) { return bar_law(e, P, exponent_two); },
         [](double e, bool n, const ConcreteParams& B) { return concrete_part(e, n, B); });
 }
 

@@ -20,18 +20,18 @@ std::shared_ptr<const BarColumnData> nb_bar_column_data(const FiberSection& sec)
     std::shared_ptr<BarColumnData> kb = std::make_shared<BarColumnData>();
     try {
         const std::size_t nb = sec.bars.size();
-        const bool singles = sec.bar_single_areas.size() == nb;
+        const bool areas_per_bar = sec.bar_single_areas.size() == nb;
         for (std::size_t i = 0; i < nb; ++i) {
             const BarEntry& b = sec.bars[i];
-            const auto row = b.mat ? bar_params(*b.mat) : std::nullopt;
+            const auto row = b.mat ? detail::bar_params(*b.mat) : std::nullopt;
             if (!row) {
                 kb.reset();
                 break;
             }
-            const double a1 = (singles && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
+            const double a1 = (areas_per_bar && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
                                   ? sec.bar_single_areas[i]
                                   : b.area;
-            const auto [d0, d1] = strand_slice_extreme_depths(sec, a1, b.d);
+            const auto [d0, d1] = detail::strand_slice_extreme_depths(sec, a1, b.d);
             kb->P_bt.push_back(*row);
             kb->D0.push_back(d0);
             kb->D1.push_back(d1);
@@ -52,7 +52,7 @@ std::shared_ptr<const TubeColumnData> nb_tube_column_data(const FiberSection& se
     try {
         std::vector<const BarMaterial*> mats;
         for (const SteelTube& tb : sec.steel_tubes) mats.push_back(tb.steel.get());
-        auto S = steel_params_list(mats);
+        auto S = detail::steel_params_list(mats);
         if (!S) {
             kt.reset();
         } else {
@@ -87,115 +87,115 @@ double max_concrete_compression(const ConcreteParams& B, double phi, double c, d
     return m > 0.0 ? m : first;
 }
 
-double bar_centre_extreme(const BarColumnData& kb, double best, double pre, double c, double phi, double R, double dual) {
+double bar_centre_extreme(const BarColumnData& kb, double best, double pre, double c, double phi, double R, double exponent_two) {
     for (std::size_t i = 0; i < kb.DBAR.size(); ++i)
-        best = extreme_step(best, bar_law(phi * (c - kb.DBAR[i]) + pre, kb.P_bt[i], dual), R);
+        best = detail::extreme_step(best, bar_law(phi * (c - kb.DBAR[i]) + pre, kb.P_bt[i], exponent_two), R);
     return best;
 }
 
-double bar_steel_column(const BarColumnData& kb, double pre, double c, double phi, double R, double dual) {
+double bar_steel_column(const BarColumnData& kb, double pre, double c, double phi, double R, double exponent_two) {
     double best = 0.0;
     for (std::size_t i = 0; i < kb.D0.size(); ++i) {
-        best = extreme_step(best, bar_law(phi * (c - kb.D0[i]) + pre, kb.P_bt[i], dual), R);
-        best = extreme_step(best, bar_law(phi * (c - kb.D1[i]) + pre, kb.P_bt[i], dual), R);
+        best = detail::extreme_step(best, bar_law(phi * (c - kb.D0[i]) + pre, kb.P_bt[i], exponent_two), R);
+        best = detail::extreme_step(best, bar_law(phi * (c - kb.D1[i]) + pre, kb.P_bt[i], exponent_two), R);
     }
     return best;
 }
 
-double tube_steel_column(const TubeColumnData& kt, double t, double c, double phi, int n, double R, double dual) {
+double tube_steel_column(const TubeColumnData& kt, double t, double c, double phi, int n, double R, double exponent_two) {
     double best = 0.0;
     for (std::size_t k = 0; k < kt.TW.size(); ++k)
         for (int j = 0; j < n; ++j) {
             if (!(kt.TW[k][static_cast<std::size_t>(j)] > 0.0)) continue;
             const double d = (j + 0.5) * t;
-            best = extreme_step(best, steel_law(phi * (c - d), kt.S_tub[k].data(), dual), R);
+            best = detail::extreme_step(best, steel_law(phi * (c - d), kt.S_tub[k].data(), exponent_two), R);
         }
     return best;
 }
 
 double sliced_bar_steel_column(const SetNb& s, const BarColumnData& kb, double pitch, double pre, double c, double phi,
-                         double R, double dual) {
+                         double R, double exponent_two) {
     double best = 0.0;
     for (std::size_t k = 0; k < s.G.size(); ++k)
         for (int j = 0; j < s.n; ++j)
             if (s.G[k][j] > 0.0)
-                best = extreme_step(best, steel_law(phi * (c - (static_cast<double>(j) + 0.5) * pitch) + pre,
-                                                s.S_grp[k].data(), dual),
+                best = detail::extreme_step(best, steel_law(phi * (c - (static_cast<double>(j) + 0.5) * pitch) + pre,
+                                                s.S_grp[k].data(), exponent_two),
                                      R);
-    return bar_centre_extreme(kb, best, pre, c, phi, R, dual);
+    return bar_centre_extreme(kb, best, pre, c, phi, R, exponent_two);
 }
 
 double confined_steel_column(const SetNb& s, const BarColumnData& kb, double pre, double c, double phi, double R,
-                       double dual) {
+                       double exponent_two) {
     double best = 0.0;
     for (std::size_t j = 0; j < s.D.size(); ++j) {
         const double e = phi * (c - s.D[j]) + pre;
         for (std::size_t k = s.ROW_START[j]; k < s.ROW_START[j + 1]; ++k)
-            if (s.RA[k] > 0.0) best = extreme_step(best, steel_law(e, s.S_grp[s.RG[k]].data(), dual), R);
+            if (s.RA[k] > 0.0) best = detail::extreme_step(best, steel_law(e, s.S_grp[s.RG[k]].data(), exponent_two), R);
     }
-    return bar_centre_extreme(kb, best, pre, c, phi, R, dual);
+    return bar_centre_extreme(kb, best, pre, c, phi, R, exponent_two);
 }
 
 }  // namespace
 
-std::optional<StressColumns> nb_stress_columns(const FiberSection& sec, const Concrete& conc, double c, double phi, int n,
+std::optional<StressColumns> detail::nb_stress_columns(const FiberSection& sec, const Concrete& conc, double c, double phi, int n,
                                        double t, bool neglect_tension) {
     if (!NB_COLUMNS.get() || !STEEL_COLUMN_SLICES.get()) return std::nullopt;
     const NbModule* m = nb_kernels();
     if (!m) return std::nullopt;
-    const ConcreteParams B = concrete_params(conc);
-    const bool rows_on = confined_slicing_active(sec);
+    const ConcreteParams B = detail::concrete_params(conc);
+    const bool rows_on = detail::confined_slicing_active(sec);
     std::optional<ConcreteParams> Bk;
     if (sec.confined_conc) {
         if (!rows_on) return std::nullopt;
-        Bk = concrete_params(*sec.confined_conc);
+        Bk = detail::concrete_params(*sec.confined_conc);
     }
     const bool tube_areas = STEEL_COLUMN_TUBES.get() && !sec.steel_tubes.empty() && sec.bars.empty();
     std::shared_ptr<const SetNb> s;
     std::shared_ptr<const BarColumnData> kb;
     std::shared_ptr<const TubeColumnData> kt;
-    int scenario;
+    int steel_column_kind;
     if (rows_on) {
         // The plain column adds tube candidates after the rows' ones.
         if (tube_areas) return std::nullopt;
-        s = nb_set(sec, n);
+        s = detail::nb_set(sec, n);
         kb = nb_bar_column_data(sec);
         if (!s || s->mode != 2 || !kb) return std::nullopt;
-        scenario = 1;
-    } else if (bar_slicing_active(sec)) {
-        s = nb_set(sec, n);
+        steel_column_kind = 1;
+    } else if (detail::bar_slicing_active(sec)) {
+        s = detail::nb_set(sec, n);
         kb = nb_bar_column_data(sec);
         if (!s || s->mode != 1 || !kb) return std::nullopt;
-        scenario = 2;
+        steel_column_kind = 2;
     } else if (!sec.bars.empty()) {
         kb = nb_bar_column_data(sec);
         if (!kb) return std::nullopt;
-        scenario = 3;
+        steel_column_kind = 3;
     } else if (tube_areas) {
         kt = nb_tube_column_data(sec, n);
         if (!kt) return std::nullopt;
-        scenario = 4;
+        steel_column_kind = 4;
     } else {
-        scenario = 5;
+        steel_column_kind = 5;
     }
     const double conc_pre = sec.conc_prestrain;
     const double sig_conc = max_concrete_compression(B, phi, c, t, conc_pre, neglect_tension, n);
     const double sig_conf = Bk ? max_concrete_compression(*Bk, phi, c, t, conc_pre, neglect_tension, n) : 0.0;
     const double pre = sec.prestrain;
     const double R = COLUMN_TIE_REL;
-    const double dual = m->X[0];
+    const double exponent_two = m->X[0];
     double sig_steel = 0.0;
-    switch (scenario) {
-    case 1: sig_steel = confined_steel_column(*s, *kb, pre, c, phi, R, dual); break;
-    case 2: sig_steel = sliced_bar_steel_column(*s, *kb, t, pre, c, phi, R, dual); break;
-    case 3: sig_steel = bar_steel_column(*kb, pre, c, phi, R, dual); break;
-    case 4: sig_steel = tube_steel_column(*kt, t, c, phi, n, R, dual); break;
+    switch (steel_column_kind) {
+    case 1: sig_steel = confined_steel_column(*s, *kb, pre, c, phi, R, exponent_two); break;
+    case 2: sig_steel = sliced_bar_steel_column(*s, *kb, t, pre, c, phi, R, exponent_two); break;
+    case 3: sig_steel = bar_steel_column(*kb, pre, c, phi, R, exponent_two); break;
+    case 4: sig_steel = tube_steel_column(*kt, t, c, phi, n, R, exponent_two); break;
     default: break;
     }
     return StressColumns{sig_conc, sig_conf, sig_steel};
 }
 
-std::optional<double> nb_critical_steel_strain(const FiberSection& sec, double c, double phi, int nslices) {
+std::optional<double> detail::nb_critical_steel_strain(const FiberSection& sec, double c, double phi, int nslices) {
     if (!NB_COLUMNS.get() || sec.bars.empty() || !nb_kernels()) return std::nullopt;
     const auto kb = nb_bar_column_data(sec);
     if (!kb) return std::nullopt;
@@ -204,14 +204,14 @@ std::optional<double> nb_critical_steel_strain(const FiberSection& sec, double c
     auto add_entry = [&eps](double e) {
         if (e < eps) eps = e;
     };
-    if (confined_slicing_active(sec)) {
-        const auto s = nb_set(sec, nslices);
+    if (detail::confined_slicing_active(sec)) {
+        const auto s = detail::nb_set(sec, nslices);
         if (!s || s->mode != 2) return std::nullopt;
         for (std::size_t j = 0; j < s->D.size(); ++j)
             for (std::size_t k = s->ROW_START[j]; k < s->ROW_START[j + 1]; ++k)
                 if (s->RA[k] > 0.0) add_entry(phi * (c - s->D[j]) + pre);
-    } else if (bar_slicing_active(sec)) {
-        const auto s = nb_set(sec, nslices);
+    } else if (detail::bar_slicing_active(sec)) {
+        const auto s = detail::nb_set(sec, nslices);
         if (!s || s->mode != 1) return std::nullopt;
         const double pitch = sec.h / nslices;
         for (std::size_t k = 0; k < s->G.size(); ++k)

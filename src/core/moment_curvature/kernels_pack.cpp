@@ -39,7 +39,7 @@ std::shared_ptr<NbCache> FiberSection::nb_cache() const {
     return nb_;
 }
 
-ConcreteParams concrete_params(const Concrete& conc) {
+ConcreteParams detail::concrete_params(const Concrete& conc) {
     return {conc.fc,
             conc.eps0,
             conc.eps_term,
@@ -49,29 +49,29 @@ ConcreteParams concrete_params(const Concrete& conc) {
             conc.spall ? 1.0 : 0.0,
             conc.eps_r,
             VORDA_RESIDUAL_STRESS.get() ? conc.eps_cu : 0.0,
-            residual_stress(conc.units)};
+            detail::residual_stress(conc.units)};
 }
 
-std::optional<SteelParams> steel_params(const BarMaterial& mat) {
+std::optional<SteelParams> detail::steel_params(const BarMaterial& mat) {
     if (mat.kind_code() != BarMaterial::ErrorKind::Steel) return std::nullopt;
     const auto& s = static_cast<const Steel&>(mat);
     return SteelParams{s.fy, s.Es, s.eps_y, s.harden ? 1.0 : 0.0, s.fu_fy, s.esh, s.esu};
 }
 
-std::optional<std::vector<SteelParams>> steel_params_list(std::span<const BarMaterial* const> mats) {
+std::optional<std::vector<SteelParams>> detail::steel_params_list(std::span<const BarMaterial* const> mats) {
     std::vector<SteelParams> out;
     out.reserve(mats.size());
     for (const BarMaterial* m : mats) {
         if (!m) return std::nullopt;
-        auto row = steel_params(*m);
+        auto row = detail::steel_params(*m);
         if (!row) return std::nullopt;
         out.push_back(*row);
     }
     return out;
 }
 
-std::optional<BarParams> bar_params(const BarMaterial& mat, bool bar_slices) {
-    if (const auto s = steel_params(mat)) return BarParams{0.0, (*s)[0], (*s)[1], (*s)[2], (*s)[3], (*s)[4], (*s)[5], (*s)[6]};
+std::optional<BarParams> detail::bar_params(const BarMaterial& mat, bool bar_slices) {
+    if (const auto s = detail::steel_params(mat)) return BarParams{0.0, (*s)[0], (*s)[1], (*s)[2], (*s)[3], (*s)[4], (*s)[5], (*s)[6]};
     const auto& st = static_cast<const Strand&>(mat);
     double code_id;
     if (st.material == "strand") code_id = 0.0;

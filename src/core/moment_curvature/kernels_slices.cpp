@@ -26,7 +26,7 @@ bool fill_general_set(SetNb& s, const FiberSection& sec, int n) {
     for (std::size_t k = 0; k < ntub; ++k) {
         const auto& tb = sec.steel_tubes[k];
         if (!tb.steel || s.section_areas->tube_areas[k].size() != nn) return false;
-        const auto row = steel_params(*tb.steel);
+        const auto row = detail::steel_params(*tb.steel);
         if (!row) return false;
         s.S_tub.push_back(*row);
         if ((*row)[3] != 0.0) s.plain_tube_law = false;
@@ -36,9 +36,9 @@ bool fill_general_set(SetNb& s, const FiberSection& sec, int n) {
 }
 
 bool fill_group_set(SetNb& s, const FiberSection& sec, int n) {
-    s.mb = manual_bar_areas(sec, n);
+    s.mb = detail::manual_bar_areas(sec, n);
     const FiberSection& pl = *s.mb->duplicate;
-    if (!pl.bars.empty() || confined_slicing_active(pl) || pl.confined_conc) return false;
+    if (!pl.bars.empty() || detail::confined_slicing_active(pl) || pl.confined_conc) return false;
     if (!fill_general_set(s, pl, n)) return false;
     std::vector<const BarMaterial*> mats;
     for (const BarGroup& g : s.mb->groups) {
@@ -46,7 +46,7 @@ bool fill_group_set(SetNb& s, const FiberSection& sec, int n) {
         mats.push_back(g.mat.get());
         s.G.push_back(g.total.data());
     }
-    auto S = steel_params_list(mats);
+    auto S = detail::steel_params_list(mats);
     if (!S) return false;
     s.S_grp = std::move(*S);
     return true;
@@ -54,11 +54,11 @@ bool fill_group_set(SetNb& s, const FiberSection& sec, int n) {
 
 bool fill_confined_set(SetNb& s, const FiberSection& sec, int n) {
     if (!sec.confined_conc) return false;
-    s.tab = confined_table(sec, n);
+    s.tab = detail::confined_table(sec, n);
     s.cconf = sec.confined_conc;
     std::vector<const BarMaterial*> mats;
     for (const BarGroup& g : s.tab->groups) mats.push_back(g.mat.get());
-    auto S = steel_params_list(mats);
+    auto S = detail::steel_params_list(mats);
     if (!S) return false;
     s.S_grp = std::move(*S);
     for (const ConfinedRow& row : s.tab->rows) {
@@ -83,26 +83,26 @@ std::shared_ptr<const SetNb> construct(const FiberSection& sec, int n) {
     auto s = std::make_shared<SetNb>();
     s->n = n;
     s->t = sec.h / n;
-    if (bar_slicing_active(sec) && !sec.confined_conc && sec.prestrain == 0.0) {
+    if (detail::bar_slicing_active(sec) && !sec.confined_conc && sec.prestrain == 0.0) {
         s->mode = 1;
         if (!fill_group_set(*s, sec, n)) return nullptr;
-    } else if (confined_slicing_active(sec)) {
+    } else if (detail::confined_slicing_active(sec)) {
         s->mode = 2;
         if (!fill_confined_set(*s, sec, n)) return nullptr;
     } else {
         if (!fill_general_set(*s, sec, n)) return nullptr;
         if (!sec.bars.empty()) {
             s->mode = 3;
-            if (!nb_point_bar_arrays(sec, n, *s)) return nullptr;
+            if (!detail::nb_point_bar_arrays(sec, n, *s)) return nullptr;
         }
     }
-    if (s->cconf) s->Bc = concrete_params(*s->cconf);
+    if (s->cconf) s->Bc = detail::concrete_params(*s->cconf);
     return s;
 }
 
 }  // namespace
 
-std::shared_ptr<const SetNb> nb_set(const FiberSection& sec, int nslices) {
+std::shared_ptr<const SetNb> detail::nb_set(const FiberSection& sec, int nslices) {
     if (!nb_kernels() || !EXACT_AREAS.get() || nslices < 1) return nullptr;
     const auto cache = sec.nb_cache();
     const SliceKey key = slice_key(nslices);
@@ -117,10 +117,10 @@ std::shared_ptr<const SetNb> nb_set(const FiberSection& sec, int nslices) {
     return *cache->set.insert(key, std::make_shared<const std::shared_ptr<const SetNb>>(std::move(s)));
 }
 
-std::optional<RowsNb> nb_rows(const SetNb& s, const FiberSection& sec, const Concrete& conc) {
+std::optional<RowsNb> detail::nb_rows(const SetNb& s, const FiberSection& sec, const Concrete& conc) {
     if (s.cconf != sec.confined_conc) return std::nullopt;
     RowsNb r;
-    r.B = concrete_params(conc);
+    r.B = detail::concrete_params(conc);
     r.Bk = ((s.mode == 2 || s.has_core) && s.cconf) ? s.Bc : r.B;
     r.Bm = (s.mode == 3 && s.cconf) ? s.Bc : r.B;
     // Spread bars: the concrete of the bar-free copy, the bar groups about
@@ -186,8 +186,8 @@ struct PlainConcreteLaw {
     double operator()(double e, bool nt, const ConcreteParams& B) const { return plain_concrete_law(e, nt, B); }
 };
 struct FullSteelLaw {
-    double dual;
-    double operator()(double e, const double* S) const { return steel_law(e, S, dual); }
+    double exponent_two;
+    double operator()(double e, const double* S) const { return steel_law(e, S, exponent_two); }
 };
 struct PlainSteelLaw {
     double operator()(double e, const double* S) const { return plain_steel_law(e, S); }
@@ -195,15 +195,15 @@ struct PlainSteelLaw {
 
 }  // namespace
 
-ForceMoment general_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual) {
+ForceMoment general_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two) {
     if (!is_confined(r.B) && (!s.A_core || !is_confined(r.Bk))) {
         if (s.plain_tube_law) return general_slice_loop(s, r, c, phi, nt, PlainConcreteLaw{}, PlainConcreteLaw{}, PlainSteelLaw{});
-        return general_slice_loop(s, r, c, phi, nt, PlainConcreteLaw{}, PlainConcreteLaw{}, FullSteelLaw{dual});
+        return general_slice_loop(s, r, c, phi, nt, PlainConcreteLaw{}, PlainConcreteLaw{}, FullSteelLaw{exponent_two});
     }
-    return general_slice_loop(s, r, c, phi, nt, FullConcreteLaw{}, FullConcreteLaw{}, FullSteelLaw{dual});
+    return general_slice_loop(s, r, c, phi, nt, FullConcreteLaw{}, FullConcreteLaw{}, FullSteelLaw{exponent_two});
 }
 
-ForceMoment bar_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double F, double M, double dual) {
+ForceMoment bar_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double F, double M, double exponent_two) {
     const ConcreteParams& B = r.B;
     const double t = s.t;
     const double cen = r.cen_b;
@@ -215,7 +215,7 @@ ForceMoment bar_slice_kernel(const SetNb& s, const RowsNb& r, double c, double p
         for (std::size_t g = 0; g < ng; ++g) {
             const double a = s.G[g][j];
             if (a > 0.0) {
-                const double dF = a * (steel_law(eps, s.S_grp[g].data(), dual) - fc);
+                const double dF = a * (steel_law(eps, s.S_grp[g].data(), exponent_two) - fc);
                 F = F + dF;
                 M = M + dF * (cen - d);
             }
@@ -224,7 +224,7 @@ ForceMoment bar_slice_kernel(const SetNb& s, const RowsNb& r, double c, double p
     return {F, M};
 }
 
-ForceMoment confined_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual) {
+ForceMoment confined_slice_kernel(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two) {
     const ConcreteParams& B = r.B;
     const ConcreteParams& Bk = r.Bk;
     double F = 0.0;
@@ -238,51 +238,51 @@ ForceMoment confined_slice_kernel(const SetNb& s, const RowsNb& r, double c, dou
         double f = s.COV[j] != 0.0 ? concrete_part(ec, nt, B) * s.COV[j] : 0.0;
         if (s.CORE[j] != 0.0) f += concrete_part(ec, nt, Bk) * s.CORE[j];
         for (std::size_t k = s.ROW_START[j]; k < s.ROW_START[j + 1]; ++k)
-            f += s.RA[k] * steel_law(eps + pre, s.S_grp[s.RG[k]].data(), dual);
+            f += s.RA[k] * steel_law(eps + pre, s.S_grp[s.RG[k]].data(), exponent_two);
         F += f;
         M += f * s.ARM[j];
     }
     return {F, M};
 }
 
-ForceMoment kernel_forces(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double dual) {
-    if (s.mode == 2) return confined_slice_kernel(s, r, c, phi, nt, dual);
-    auto [F, M] = general_slice_kernel(s, r, c, phi, nt, dual);
+ForceMoment detail::kernel_forces(const SetNb& s, const RowsNb& r, double c, double phi, bool nt, double exponent_two) {
+    if (s.mode == 2) return confined_slice_kernel(s, r, c, phi, nt, exponent_two);
+    auto [F, M] = general_slice_kernel(s, r, c, phi, nt, exponent_two);
     if (s.mode == 3) {
-        const auto [Fs, Ms] = point_bar_kernel(s, r, c, phi, nt, dual);
+        const auto [Fs, Ms] = point_bar_kernel(s, r, c, phi, nt, exponent_two);
         return {F + Fs, M + Ms};
     }
     // The plain routine adds its empty bar sums: -0.0 becomes +0.0.
     F = F + 0.0;
     M = M + 0.0;
-    if (s.mode == 1) return bar_slice_kernel(s, r, c, phi, nt, F, M, dual);
+    if (s.mode == 1) return bar_slice_kernel(s, r, c, phi, nt, F, M, exponent_two);
     return {F, M};
 }
 
-std::optional<ForceMoment> nb_section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi,
+std::optional<ForceMoment> detail::nb_section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi,
                                        int nslices, bool neglect_tension) {
     const NbModule* m = nb_kernels();
     if (!m) return std::nullopt;
-    const auto s = nb_set(sec, nslices);
+    const auto s = detail::nb_set(sec, nslices);
     if (!s) return std::nullopt;
-    const auto r = nb_rows(*s, sec, conc);
+    const auto r = detail::nb_rows(*s, sec, conc);
     if (!r) return std::nullopt;
     // The plain route counts the bar-free copy's evaluation as well.
-    if (s->mode == 1) record_force_evaluations(1);
-    return kernel_forces(*s, *r, c, phi, neglect_tension, m->X[0]);
+    if (s->mode == 1) detail::record_force_evaluations(1);
+    return detail::kernel_forces(*s, *r, c, phi, neglect_tension, m->X[0]);
 }
 
-std::optional<ForceMoment> nb_forces_in_mode(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+std::optional<ForceMoment> detail::nb_forces_in_mode(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                                   bool neglect_tension, int mode) {
     const NbModule* m = nb_kernels();
     if (!m) return std::nullopt;
-    const auto s = nb_set(sec, nslices);
+    const auto s = detail::nb_set(sec, nslices);
     if (!s || s->mode != mode) return std::nullopt;
-    const auto r = nb_rows(*s, sec, conc);
+    const auto r = detail::nb_rows(*s, sec, conc);
     if (!r) return std::nullopt;
     // The plain route counts the bar-free copy's evaluation as well.
-    if (s->mode == 1) record_force_evaluations(1);
-    return kernel_forces(*s, *r, c, phi, neglect_tension, m->X[0]);
+    if (s->mode == 1) detail::record_force_evaluations(1);
+    return detail::kernel_forces(*s, *r, c, phi, neglect_tension, m->X[0]);
 }
 
 }  // namespace kelvara::core::moment_curvature

@@ -22,7 +22,7 @@ std::size_t slice_of(double x, double pitch, int nslices) {
 
 }  // namespace
 
-std::shared_ptr<const ManualBars> manual_bar_areas(const FiberSection& sec, int nslices) {
+std::shared_ptr<const ManualBars> detail::manual_bar_areas(const FiberSection& sec, int nslices) {
     check_nslices(nslices);
     const auto cache = sec.manual_bar_area_cache();
     return cache->get_or_fill(slice_key(nslices), [&] {
@@ -36,7 +36,7 @@ std::shared_ptr<const ManualBars> manual_bar_areas(const FiberSection& sec, int 
         const auto n = static_cast<std::size_t>(nslices);
         const double pitch = sec.h / nslices;
         const std::vector<double>& shifts = sec.bar_shift;
-        const std::vector<long long>& data_point = sec.point_bar_indices;
+        const std::vector<long long>& point_bar_indices = sec.point_bar_indices;
         std::vector<BarGroup> groups;
         const std::size_t m = std::min(sec.bars.size(), sec.bar_single_areas.size());
         for (std::size_t ib = 0; ib < m; ++ib) {
@@ -45,13 +45,14 @@ std::shared_ptr<const ManualBars> manual_bar_areas(const FiberSection& sec, int 
             if (b.area <= 0.0 || a1 <= 0.0) continue;
             static_cast<void>(material_of(b));
             std::vector<double> band;
-            if (std::find(data_point.begin(), data_point.end(), static_cast<long long>(ib)) != data_point.end()) {
+            if (std::find(point_bar_indices.begin(), point_bar_indices.end(), static_cast<long long>(ib)) !=
+                point_bar_indices.end()) {
                 band.assign(n, 0.0);
                 band[slice_of(b.d, pitch, nslices)] = a1;
             } else {
                 const double r = std::sqrt(a1 / std::numbers::pi);
                 const double g = (NOMINAL_BAR_SHIFT.get() && ib < shifts.size()) ? shifts[ib] : 0.0;
-                band = circle_band_areas(b.d - g, r, sec.h, nslices);
+                band = detail::circle_band_areas(b.d - g, r, sec.h, nslices);
                 if (BAR_OVERHANG_CUT.get() && g < 0.0) {
                     // Everything of the bar that the bands above the bottom
                     // of the nominal bar do not hold goes into its slice.

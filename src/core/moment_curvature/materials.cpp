@@ -75,19 +75,19 @@ std::shared_ptr<const Concrete> Concrete::store_intact_copy(std::shared_ptr<cons
     return intact_->copy;
 }
 
-double residual_stress(std::string_view units) { return units == "US" ? 1.0 : 0.001; }
+double detail::residual_stress(std::string_view units) { return units == "US" ? 1.0 : 0.001; }
 
 double Concrete::stress(double eps, bool neglect_tension) const {
     if (eps >= 0.0) {
         if (fcc > 0 && r_mander > 0) {
-            if (VORDA_RESIDUAL_STRESS.get() && eps_cu > 0.0 && eps > eps_cu) return residual_stress(units);
+            if (VORDA_RESIDUAL_STRESS.get() && eps_cu > 0.0 && eps > eps_cu) return detail::residual_stress(units);
             const double x = eps / eps_cc;
             return ((fcc * x) * r_mander) / ((r_mander - 1.0) + power(x, r_mander));
         }
         const double r = eps / eps0;
         if (eps <= eps0) return fc * ((2.0 * r) - (r * r));
         if (eps <= eps_term) return fc - (((0.15 * fc) * (eps - eps0)) / (eps_term - eps0));
-        return spall ? residual_stress(units) : 0.85 * fc;
+        return spall ? detail::residual_stress(units) : 0.85 * fc;
     }
     if (neglect_tension) return 0.0;
     if (eps >= eps_r) {

@@ -65,7 +65,7 @@ struct GeneralSweep {
     // The cracked stage's (curvature, moment) before the running maximum.
     std::vector<std::pair<double, double>> raw_ms;
 
-    MPhiPoint data_point(double phi, bool neg) const {
+    MPhiPoint point_at(double phi, bool neg) const {
         return mphi_point(sec, conc, P, phi, ns, std::nullopt, 100, neg);
     }
 };
@@ -77,14 +77,14 @@ std::optional<MPhiCurve> initial_stiffness(GeneralSweep& g) {
     const Concrete& conc = g.conc;
     const double h = g.h;
     const double phi0 = py_max(1e-06, 0.05 * std::fabs(conc.eps_r) / h);
-    g.ei0 = g.data_point(phi0, false).EI;
+    g.ei0 = g.point_at(phi0, false).EI;
     if (RC_TENSION_UNCRACKED_EI0.get() && g.P < 0.0 && !(g.ei0 > 0.0)) {
         const auto pu =
-            rc_uncracked_tension_point(sec, conc, g.P, py_max(1e-06, 0.05 * std::fabs(conc.eps_r) / h), g.ns);
+            detail::rc_uncracked_tension_point(sec, conc, g.P, py_max(1e-06, 0.05 * std::fabs(conc.eps_r) / h), g.ns);
         if (pu && pu->EI > 0.0) {
             g.ei0 = pu->EI;
         } else if (MPHI_M_NEG_STOP.get()) {
-            const MPhiPoint pt1 = g.data_point(mphi_table_grid(conc.units, h), false);
+            const MPhiPoint pt1 = g.point_at(detail::mphi_table_grid(conc.units, h), false);
             if (pt1.converged && pt1.M < 0.0) return MPhiCurve{{pt1}, pt1.M};
         }
     }
@@ -100,18 +100,18 @@ void cracking_point(GeneralSweep& g) {
     const double fr = std::fabs(conc.fr);
     g.fiber_unc = sec.c_tens > 0 && g.ei0 > 0;
     if (g.fiber_unc) {
-        double grid = mphi_grid(conc.units, h, g.is_composite);
-        const double phi_kin = cracking_strain(sec, conc) / sec.c_tens;
+        double grid = detail::mphi_grid(conc.units, h, g.is_composite);
+        const double phi_kin = detail::cracking_strain(sec, conc) / sec.c_tens;
         long long k;
         if (g.is_composite && COMPOSITE_KNEE_NEWTON_TABLE.get()) {
-            grid = mphi_table_grid(conc.units, h);
-            k = newton_grid_step(sec, conc, g.P, grid, g.ns);
+            grid = detail::mphi_table_grid(conc.units, h);
+            k = detail::newton_grid_step(sec, conc, g.P, grid, g.ns);
         } else {
             const long long g_kin = step_floor(phi_kin / grid + 1e-09);
-            const long long g_nw = newton_grid_step(sec, conc, g.P, grid, g.ns);
+            const long long g_nw = detail::newton_grid_step(sec, conc, g.P, grid, g.ns);
             k = g_nw > g_kin ? g_nw : g_kin;
         }
-        while (k > 1 && g.data_point(static_cast<double>(k) * grid, false).eps_comp >= g.o.eps_comp_limit) k -= 1;
+        while (k > 1 && g.point_at(static_cast<double>(k) * grid, false).eps_comp >= g.o.eps_comp_limit) k -= 1;
         g.phiCr = static_cast<double>(k > 1 ? k : 1) * grid;
     } else {
         g.Mcr = sec.c_tens > 0 ? fr * sec.gross_I / sec.c_tens : 0.0;
@@ -125,13 +125,13 @@ std::vector<double> uncracked_curvatures(const GeneralSweep& g, std::optional<MP
     const double phiCr = g.phiCr;
     std::vector<double> phis_unc;
     if (RC_LADDER.get() && g.fiber_unc && g.g_tab > 0) {
-        phis_unc = vorda_ladder(g.g_tab, phiCr, g.confined_grid);
+        phis_unc = detail::vorda_ladder(g.g_tab, phiCr, g.confined_grid);
         bool overshoot_cracked = false;
         if (!g.confined_grid && RC_PHI_CR_OVERSHOOT_CRACK.get() && !phis_unc.empty() &&
             phis_unc.back() > phiCr + 1e-15) {
-            pt_over_unc = g.data_point(phis_unc.back(), false);
+            pt_over_unc = g.point_at(phis_unc.back(), false);
             const double eps_t_over = phis_unc.back() * (g.sec.conc_tens_edge - pt_over_unc->c);
-            overshoot_cracked = eps_t_over >= cracking_strain(g.sec, g.conc);
+            overshoot_cracked = eps_t_over >= detail::cracking_strain(g.sec, g.conc);
         }
         if (g.confined_grid || overshoot_cracked)
             std::erase_if(phis_unc, [&](double p) { return !(p <= phiCr + 1e-15); });
@@ -152,8 +152,8 @@ void uncracked_points(GeneralSweep& g, const std::vector<double>& phis_unc,
             g.pts.push_back(elastic_point(phi, g.ei0));
             continue;
         }
-        MPhiPoint pt = (pt_over_unc && phi == pt_over_unc->phi) ? *pt_over_unc : g.data_point(phi, false);
-        if (auto pu = rc_uncracked_tension_point(g.sec, g.conc, g.P, phi, g.ns)) {
+        MPhiPoint pt = (pt_over_unc && phi == pt_over_unc->phi) ? *pt_over_unc : g.point_at(phi, false);
+        if (auto pu = detail::rc_uncracked_tension_point(g.sec, g.conc, g.P, phi, g.ns)) {
             pt = *pu;
             uncracked_tension_found = true;
         }
@@ -184,13 +184,13 @@ std::vector<double> cracked_curvatures(GeneralSweep& g, const std::vector<double
         const double last_unc_phi =
             (!phis_unc.empty() && RC_PHI_CR_OVERSHOOT_CRACK.get()) ? phis_unc.back() : phiCr;
         const double bound = py_max(phiCr, last_unc_phi) + 1e-15;
-        for (double r : vorda_ladder(g.g_tab, phi_max, g.confined_grid))
+        for (double r : detail::vorda_ladder(g.g_tab, phi_max, g.confined_grid))
             if (r > bound) phis_cr.push_back(r);
     } else {
         for (int k = 1; k <= ncoarse; ++k)
             phis_cr.push_back(phiCr * 1.02 + (static_cast<double>(k) / ncoarse) * (phi_ult - phiCr * 1.02));
         if (g.fiber_unc) {
-            const double gstep = mphi_grid(conc.units, h, g.is_composite);
+            const double gstep = detail::mphi_grid(conc.units, h, g.is_composite);
             const std::vector<int> ks = g.adjust ? std::vector<int>{1, 2, 4, 8} : std::vector<int>{1, 2, 3, 4, 6, 8};
             for (int k : ks) {
                 const double v = phiCr + k * gstep;
@@ -200,7 +200,7 @@ std::vector<double> cracked_curvatures(GeneralSweep& g, const std::vector<double
         }
     }
     if (RC_TENSION_FULLY_CRACKED.get() && g.P < 0.0 && !(g.ei0 > 0.0) && !MPHI_M_NEG_STOP.get()) {
-        phis_cr = vorda_ladder(mphi_table_grid(conc.units, h), phi_ult * RC_LONG_SWEEP_FACTOR * term_scale,
+        phis_cr = detail::vorda_ladder(detail::mphi_table_grid(conc.units, h), phi_ult * RC_LONG_SWEEP_FACTOR * term_scale,
                                 g.sec.confined_conc != nullptr);
         g.pts.clear();
         g.Mcr = -INF;
@@ -234,13 +234,13 @@ void cracked_points(GeneralSweep& g, std::vector<double>& phis_cr) {
     for (std::size_t k = 0; k < phis_cr.size(); ++k) {
         double phi = phis_cr[k];
         if (delay_steps && k > 0 && !pts.empty() && !pts.back().converged && pts.back().phi == phis_cr[k - 1]) {
-            const std::vector<double> newer = delayed_ladder(phis_cr, k - 1);
+            const std::vector<double> newer = detail::delayed_ladder(phis_cr, k - 1);
             phis_cr.resize(k - 1);
             phis_cr.insert(phis_cr.end(), newer.begin() + static_cast<std::ptrdiff_t>(k - 1), newer.end());
             phi = phis_cr[k];
         }
         if (phi <= 0) continue;
-        MPhiPoint pt = g.data_point(phi, true);
+        MPhiPoint pt = g.point_at(phi, true);
         if (CFCC_STOP_NONCONV_TAIL.get() && g.has_cfcc && !pt.converged && any_converged(pts)) break;
         g.raw_ms.emplace_back(phi, pt.M);
         const double M = g.adjust ? py_max(pt.M, m_run) : pt.M;
@@ -256,7 +256,7 @@ void cracked_points(GeneralSweep& g, std::vector<double>& phis_cr) {
         if (pt.eps_comp >= g.eps_term_x && g.eps_term_x > 0) {
             const bool continues =
                 casing_tail &&
-                py_max(std::fabs(pt.eps_comp), std::fabs(pt.eps_tens)) < casing_tail_limit(g.sec, g.p_stop);
+                py_max(std::fabs(pt.eps_comp), std::fabs(pt.eps_tens)) < detail::casing_tail_limit(g.sec, g.p_stop);
             if (!continues) break;
         }
         if (pts.size() >= static_cast<std::size_t>(MPHI_MAX_TABLE_POINTS)) break;
@@ -269,25 +269,25 @@ void close_at_end_strain(GeneralSweep& g) {
     std::vector<MPhiPoint>& pts = g.pts;
     const double eps_term_x = g.eps_term_x;
     if (!(g.fiber_unc && !pts.empty() && eps_term_x > 0 && pts.back().eps_comp >= eps_term_x)) return;
-    const double tg = mphi_table_grid(g.conc.units, g.h);
+    const double tg = detail::mphi_table_grid(g.conc.units, g.h);
     double lo_ph = pts.size() >= 2 ? pts[pts.size() - 2].phi : g.phiCr;
     double hi_ph = pts.back().phi;
     for (int i = 0; i < 8; ++i) {
         const double ph = 0.5 * (lo_ph + hi_ph);
-        if (g.data_point(ph, true).eps_comp >= eps_term_x)
+        if (g.point_at(ph, true).eps_comp >= eps_term_x)
             hi_ph = ph;
         else
             lo_ph = ph;
     }
     double phi_end = hi_ph;
-    for (double r : vorda_ladder(tg, hi_ph + tg, g.confined_grid)) {
+    for (double r : detail::vorda_ladder(tg, hi_ph + tg, g.confined_grid)) {
         if (r >= hi_ph - 1e-15) {
             phi_end = r;
             break;
         }
     }
     std::erase_if(pts, [&](const MPhiPoint& p) { return !(p.phi < phi_end - 1e-15); });
-    MPhiPoint pt = g.data_point(phi_end, true);
+    MPhiPoint pt = g.point_at(phi_end, true);
     double M = pt.M;
     if (g.adjust) {
         double max_m_before_end = g.Mcr;
@@ -320,13 +320,13 @@ void plateau_corner(GeneralSweep& g) {
     double hi_ph = raw_ms[*k_up].first;
     for (int i = 0; i < 12; ++i) {
         const double ph = 0.5 * (lo_ph + hi_ph);
-        if (g.data_point(ph, true).M >= Mcr)
+        if (g.point_at(ph, true).M >= Mcr)
             hi_ph = ph;
         else
             lo_ph = ph;
     }
     for (double ph : {hi_ph * 0.999, hi_ph * 1.001}) {
-        MPhiPoint pt = g.data_point(ph, true);
+        MPhiPoint pt = g.point_at(ph, true);
         const double M = pt.M >= Mcr ? pt.M : Mcr;
         pt.M = M;
         pt.EI = M / ph;
@@ -355,7 +355,7 @@ MPhiCurve general_path(const FiberSection& sec, const Concrete& conc, const Curv
     if (std::optional<MPhiCurve> stop = initial_stiffness(g)) return std::move(*stop);
     cracking_point(g);
     g.phi_ult = o.eps_comp_limit / (0.12 * g.h);
-    g.g_tab = g.fiber_unc ? mphi_table_grid(conc.units, g.h) : 0.0;
+    g.g_tab = g.fiber_unc ? detail::mphi_table_grid(conc.units, g.h) : 0.0;
     g.confined_grid = sec.confined_conc != nullptr;
 
     std::optional<MPhiPoint> pt_over_unc;
@@ -365,7 +365,7 @@ MPhiCurve general_path(const FiberSection& sec, const Concrete& conc, const Curv
     cracked_points(g, phis_cr);
     close_at_end_strain(g);
     plateau_corner(g);
-    if (g.nominal_M == 0.0 && !g.pts.empty()) g.nominal_M = fallback_nominal_moment(g.pts);
+    if (g.nominal_M == 0.0 && !g.pts.empty()) g.nominal_M = detail::fallback_nominal_moment(g.pts);
     return {std::move(g.pts), g.nominal_M};
 }
 

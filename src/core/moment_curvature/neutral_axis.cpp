@@ -17,20 +17,20 @@
 
 namespace kelvara::core::moment_curvature {
 
-BracketResult bracket_root(const FiberSection& sec, const Concrete& conc_k, double P, double phi, int nslices,
+BracketResult detail::bracket_root(const FiberSection& sec, const Concrete& conc_k, double P, double phi, int nslices,
                          double tol, int max_iter, bool neglect_tension, double lo, double hi, double h) {
     check_nslices(nslices);
     auto F = [&](double c) { return section_forces(sec, conc_k, c, phi, nslices, neglect_tension); };
     return bracket_and_bisect(F, P, lo, hi, h, tol, max_iter);
 }
 
-double cracking_strain(const FiberSection& sec, const Concrete& conc) {
+double detail::cracking_strain(const FiberSection& sec, const Concrete& conc) {
     if (conc.Ec <= 0) return std::fabs(conc.eps_r);
     const double f_pc = sec.f_pc != 0.0 ? sec.f_pc : 0.0;
     return std::fabs(conc.eps_r) + py_max(0.0, f_pc / conc.Ec);
 }
 
-VordaRootResult vorda_root(const std::function<double(double)>& F, double h, bool si, int maxit) {
+VordaRootResult detail::vorda_root(const std::function<double(double)>& F, double h, bool si, int maxit) {
     const double delta = si ? 2.54e-9 : 1e-7;
     const double tol = si ? 2.54e-8 : 1e-6;
     double c_cur = h * 0.5;
@@ -109,11 +109,11 @@ bool is_si_units(const Concrete& conc) {
 
 }  // namespace
 
-std::tuple<double, double, bool> vorda_point_root(const FiberSection& sec, const Concrete& conc, double P,
+std::tuple<double, double, bool> detail::vorda_point_root(const FiberSection& sec, const Concrete& conc, double P,
                                                    double phi, int nslices, bool neglect_tension, double c,
                                                    double M, bool conv) {
     check_nslices(nslices);
-    const double er = cracking_strain(sec, conc);
+    const double er = detail::cracking_strain(sec, conc);
     const double edge = sec.conc_tens_edge;
     const bool pure_mode = general_root_mode() == "murni" || (RC_EDGE_ROOT.get() && !sec.prestressed);
     auto flag_at = [&](double cc) {
@@ -128,7 +128,7 @@ std::tuple<double, double, bool> vorda_point_root(const FiberSection& sec, const
     auto F = [&](double cc) { return force_moment(cc).first - P; };
     VordaRootResult r{};
     try {
-        r = vorda_root(F, sec.h, is_si_units(conc));
+        r = detail::vorda_root(F, sec.h, is_si_units(conc));
     } catch (const ValueError&) {
         return {c, M, conv};
     } catch (const ArithmeticError&) {
@@ -141,25 +141,25 @@ std::tuple<double, double, bool> vorda_point_root(const FiberSection& sec, const
     return {c, M, conv};
 }
 
-std::pair<double, double> newton_root(const FiberSection& sec, const Concrete& conc, double P, double phi,
+std::pair<double, double> detail::newton_root(const FiberSection& sec, const Concrete& conc, double P, double phi,
                                        int nslices, bool must_converge) {
     check_nslices(nslices);
-    const double er = cracking_strain(sec, conc);
+    const double er = detail::cracking_strain(sec, conc);
     const double edge = sec.conc_tens_edge;
     std::shared_ptr<const Concrete> intact;
-    if (conc.spall) intact = unspalled(conc);
+    if (conc.spall) intact = detail::unspalled(conc);
     const Concrete& k = intact ? *intact : conc;
     LastForceEvaluation last_forces;
     auto F = [&](double c) {
         const bool neg = phi * (edge - c) >= er;
         return last_forces.fetch(c, neg, [&] { return section_forces(sec, k, c, phi, nslices, neg); }).first - P;
     };
-    const VordaRootResult r = vorda_root(F, sec.h, is_si_units(conc));
+    const VordaRootResult r = detail::vorda_root(F, sec.h, is_si_units(conc));
     if (must_converge && !r.converged) throw ArithmeticError("akar sumbu netral tak konvergen");
     return {r.c, r.c_M};
 }
 
-int cracked_slice_count(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices) {
+int detail::cracked_slice_count(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices) {
     check_nslices(nslices);
     const double t = sec.h / nslices;
     const auto section_areas = slice_areas(sec, nslices);
@@ -171,28 +171,28 @@ int cracked_slice_count(const FiberSection& sec, const Concrete& conc, double c,
     return n;
 }
 
-MPhiPoint newton_root_point(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices,
+MPhiPoint detail::newton_root_point(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices,
                              const MPhiPoint& pt) {
     // Checked before the guarded search, which would take it for a failed root.
     check_nslices(nslices);
     double c_n = 0.0;
     double c_M = 0.0;
     try {
-        std::tie(c_n, c_M) = newton_root(sec, conc, P, phi, nslices, true);
+        std::tie(c_n, c_M) = detail::newton_root(sec, conc, P, phi, nslices, true);
     } catch (const ValueError&) {
         return pt;
     } catch (const ArithmeticError&) {
         return pt;
     }
     if (phi <= 0) return pt;
-    if (cracked_slice_count(sec, conc, c_n, phi, nslices) == cracked_slice_count(sec, conc, pt.c, phi, nslices)) return pt;
-    if (phi * (sec.conc_tens_edge - c_n) >= cracking_strain(sec, conc)) return pt;
+    if (detail::cracked_slice_count(sec, conc, c_n, phi, nslices) == detail::cracked_slice_count(sec, conc, pt.c, phi, nslices)) return pt;
+    if (phi * (sec.conc_tens_edge - c_n) >= detail::cracking_strain(sec, conc)) return pt;
     std::shared_ptr<const Concrete> intact;
-    if (conc.spall) intact = unspalled(conc);
+    if (conc.spall) intact = detail::unspalled(conc);
     const auto [N, M] = section_forces(sec, intact ? *intact : conc, c_M, phi, nslices, false);
     (void)N;
     if (!(M > 0.0)) return pt;
-    const StressColumns k = stress_columns(sec, conc, c_n, phi, nslices, false);
+    const StressColumns k = detail::stress_columns(sec, conc, c_n, phi, nslices, false);
     MPhiPoint newer = pt;
     newer.c = c_n;
     newer.M = M;

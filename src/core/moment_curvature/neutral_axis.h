@@ -70,15 +70,19 @@ BracketResult bracket_and_bisect(F&& force_moment, double P, double lo, double h
     return {lo, hi, c, M, converged};
 }
 
+namespace detail {
 // Widens [lo, hi] until F(c) - P changes sign (at most 200 steps, hi below
 // 1e9*h), then bisects at most max_iter times.
 BracketResult bracket_root(const FiberSection& sec, const Concrete& conc_k, double P, double phi, int nslices,
                          double tol, int max_iter, bool neglect_tension, double lo, double hi, double h);
+}  // namespace detail
 
 // --- Cracking threshold -------------------------------------------------------------
 
+namespace detail {
 // |eps_r| plus the precompression strain max(0, f_pc / Ec) (|eps_r| when Ec <= 0).
 double cracking_strain(const FiberSection& sec, const Concrete& conc);
+}  // namespace detail
 
 // --- Reference-program finder -----------------------------------------------------
 
@@ -88,6 +92,7 @@ struct VordaRootResult {
     double c_M;  // the last trial depth, where the printed moment is taken
 };
 
+namespace detail {
 // Newton from h/2 with a central difference, a bisection fallback and a
 // convergence test against the best residual so far. F is called once
 // before the loop and three times per iteration: F(c), F(c - d), F(c + d).
@@ -99,9 +104,11 @@ VordaRootResult vorda_root(const std::function<double(double)>& F, double h, boo
 std::tuple<double, double, bool> vorda_point_root(const FiberSection& sec, const Concrete& conc, double P,
                                                    double phi, int nslices, bool neglect_tension, double c,
                                                    double M, bool conv = true);
+}  // namespace detail
 
 // --- Newton-from-centre root ------------------------------------------------------
 
+namespace detail {
 // (c, c_M) of the finder on the residual whose tension flag follows the trial
 // depth. must_converge: ArithmeticError "square_root along_axis netral tak converged_count"
 // when the finder does not converge.
@@ -112,9 +119,11 @@ int cracked_slice_count(const FiberSection& sec, const Concrete& conc, double c,
 // pt, or the point re-solved on the branch the finder from mid-depth takes.
 MPhiPoint newton_root_point(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices,
                              const MPhiPoint& pt);
+}  // namespace detail
 
 // --- Other roots and step searches ------------------------------------------------
 
+namespace detail {
 // The root under net tension on which no concrete fibre has cracked, or none.
 std::optional<MPhiPoint> rc_uncracked_tension_point(const FiberSection& sec, const Concrete& conc, double P,
                                                    double phi, int nslices);
@@ -130,6 +139,7 @@ std::pair<double, double> crack_moment_fiber(const FiberSection& sec, const Conc
 // The strand strain of a prestressed section under deep net tension, or none.
 std::optional<double> deep_tension_strand_basis(const FiberSection& sec, const Concrete& conc, double P, double grid,
                                          int nslices);
+}  // namespace detail
 
 // --- Point, printed columns, tube yield ------------------------------------------
 
@@ -145,12 +155,15 @@ struct StressColumns {
     double sig_conf;
     double sig_steel;
 };
+
+namespace detail {
 // The three printed stresses on the fixed 100-slice print grid; nslices is
 // the caller's count and only checked.
 StressColumns stress_columns(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                               bool neglect_tension);
 // The largest value when it is positive, else the first; 0.0 for none.
-double max_compression(std::span<const double> item_value);
+double max_compression(std::span<const double> stresses);
+}  // namespace detail
 
 // Whether a steel tube fibre of the test grid has reached its yield stress.
 bool tube_yielded(const FiberSection& sec, double c, double phi, int nslices = 100);

@@ -32,14 +32,14 @@ struct Knee {
 Knee find_knee(const FiberSection& sec, const Concrete& conc, double P, double grid_ps, int ns) {
     Knee k;
     try {
-        const double er = cracking_strain(sec, conc);
+        const double er = detail::cracking_strain(sec, conc);
         const double ct = sec.c_tens > 0 ? sec.c_tens : sec.h / 2.0;
         const long long g_kin = knee_step_floor(er / ct / grid_ps + 1e-09);
-        const long long g_nw = newton_grid_step(sec, conc, P, grid_ps, ns, ps_g_newton_max());
+        const long long g_nw = detail::newton_grid_step(sec, conc, P, grid_ps, ns, ps_g_newton_max());
         const long long g_ps = g_nw > g_kin ? g_nw : g_kin;
         k.phiCr = static_cast<double>(g_ps > 1 ? g_ps : 1) * grid_ps;
         MPhiPoint pt_cr = mphi_point(sec, conc, P, k.phiCr, ns, std::nullopt, 100, false);
-        if (PS_PLATEAU_NEWTON.get()) pt_cr = newton_root_point(sec, conc, P, k.phiCr, ns, pt_cr);
+        if (PS_PLATEAU_NEWTON.get()) pt_cr = detail::newton_root_point(sec, conc, P, k.phiCr, ns, pt_cr);
         if (pt_cr.converged && pt_cr.M > 0)
             k.Mcr = pt_cr.M;
         else
@@ -68,26 +68,26 @@ MPhiCurve prestressed_path(const FiberSection& sec_in, const Concrete& conc, con
 
     // Curvature list and knee.
     const double phi_ult = o.eps_comp_limit / (0.12 * h);
-    const double grid_ps = mphi_grid(conc.units, h, !sec_in.steel_tubes.empty());
-    std::vector<double> phis = vorda_ladder(grid_ps, phi_ult);
+    const double grid_ps = detail::mphi_grid(conc.units, h, !sec_in.steel_tubes.empty());
+    std::vector<double> phis = detail::vorda_ladder(grid_ps, phi_ult);
     Knee knee = find_knee(sec_in, conc, P, grid_ps, ns);
 
     // Deep tension: a copy with the strand basis, tension neglected throughout.
     std::optional<FiberSection> duplicate;
-    if (const auto basis = deep_tension_strand_basis(sec_in, conc, P, grid_ps, ns)) {
+    if (const auto basis = detail::deep_tension_strand_basis(sec_in, conc, P, grid_ps, ns)) {
         FiberSectionFields f = sec_in.fields();
         f.prestrain = *basis;
         duplicate.emplace(std::move(f));
         knee = Knee{0.0, 0.0};
     }
     const FiberSection& sec = duplicate ? *duplicate : sec_in;
-    auto data_point = [&](double phi, bool neg) { return mphi_point(sec, conc, P, phi, ns, std::nullopt, 100, neg); };
+    auto point_at = [&](double phi, bool neg) { return mphi_point(sec, conc, P, phi, ns, std::nullopt, 100, neg); };
 
     // Plateau end: the list reaches two grid steps past the step at which the
     // cracked section regains the knee moment.
     if (knee.phiCr < INF && grid_ps > 0 && knee.Mcr > 0) {
         const long long g0 = nearest_even_int(knee.phiCr / grid_ps);
-        auto upward = [&](long long g) { return data_point(static_cast<double>(g) * grid_ps, true).M >= knee.Mcr; };
+        auto upward = [&](long long g) { return point_at(static_cast<double>(g) * grid_ps, true).M >= knee.Mcr; };
         long long lo = g0;
         long long hi = std::min(4 * g0 + 8, 400LL);
         if (upward(hi)) {
@@ -104,7 +104,7 @@ MPhiCurve prestressed_path(const FiberSection& sec_in, const Concrete& conc, con
             for (long long g = 1; g <= hi + 2; ++g) uniform_phis.push_back(static_cast<double>(g) * grid_ps);
             phis = join_items(phis, uniform_phis);
         } else {
-            phis = join_items(phis, vorda_ladder(grid_ps, static_cast<double>(hi + 2) * grid_ps));
+            phis = join_items(phis, detail::vorda_ladder(grid_ps, static_cast<double>(hi + 2) * grid_ps));
         }
     }
 
@@ -124,14 +124,14 @@ MPhiCurve prestressed_path(const FiberSection& sec_in, const Concrete& conc, con
     for (std::size_t k = 0; k < N + 40; ++k) {
         phi = k < phis.size() ? phis[k] : phi + step_ext;
         if (delay_steps && k >= 1 && k - 1 < phis.size() && !pts.empty() && !pts.back().converged) {
-            const std::vector<double> newer = delayed_ladder(phis, k - 1);
+            const std::vector<double> newer = detail::delayed_ladder(phis, k - 1);
             phis.resize(k - 1);
             phis.insert(phis.end(), newer.begin() + static_cast<std::ptrdiff_t>(k - 1), newer.end());
             if (k < phis.size()) phi = phis[k];
         }
         const bool neg_t = phi > knee.phiCr;
-        MPhiPoint pt = data_point(phi, neg_t);
-        if (newton && !neg_t) pt = newton_root_point(sec, conc, P, phi, ns, pt);
+        MPhiPoint pt = point_at(phi, neg_t);
+        if (newton && !neg_t) pt = detail::newton_root_point(sec, conc, P, phi, ns, pt);
         if (o.adjust_softening) {
             if (pt.M < m_max) {
                 pt.M = m_max;
@@ -140,7 +140,7 @@ MPhiCurve prestressed_path(const FiberSection& sec_in, const Concrete& conc, con
                 m_max = pt.M;
             }
         }
-        if (!pt.converged && (has_cfcc || spalling_active(sec, conc, pt.c, phi)) &&
+        if (!pt.converged && (has_cfcc || detail::spalling_active(sec, conc, pt.c, phi)) &&
             std::any_of(pts.begin(), pts.end(), [](const MPhiPoint& p) { return p.converged; }))
             break;
         pts.push_back(pt);
@@ -165,7 +165,7 @@ MPhiCurve prestressed_path(const FiberSection& sec_in, const Concrete& conc, con
         if (pts.size() > 1) candidates = candidates.first(pts.size() - 1);
         if (std::none_of(candidates.begin(), candidates.end(), [](const MPhiPoint& p) { return p.converged; }))
             candidates = std::span<const MPhiPoint>(pts);
-        nominal_M = fallback_nominal_moment(candidates);
+        nominal_M = detail::fallback_nominal_moment(candidates);
     }
     return {std::move(pts), nominal_M};
 }

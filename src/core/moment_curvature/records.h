@@ -106,9 +106,11 @@ private:
     std::unique_ptr<Slot> intact_;
 };
 
+namespace detail {
 // Residual stress of spalled or crushed concrete: 1.0 for "US" (psi),
 // 0.001 (kPa) for any other text.
 double residual_stress(std::string_view units);
+}  // namespace detail
 
 // --- Bars, strands and tubes --------------------------------------------------
 
@@ -180,7 +182,6 @@ public:
     double E_ksi = 0.0;      // modulus in ksi behind E
     double E_law_ksi = 0.0;  // slope of the law's linear branch in ksi
 };
-
 
 using MaterialPtr = std::shared_ptr<const BarMaterial>;
 

@@ -28,14 +28,14 @@ double concrete_tension_fiber_depth(const FiberSection& sec, int nslices) {
     return (static_cast<double>(last) + 0.5) * t;
 }
 
-std::shared_ptr<const Concrete> unspalled(const Concrete& conc) {
+std::shared_ptr<const Concrete> detail::unspalled(const Concrete& conc) {
     if (auto held = conc.intact_copy()) return held;
     auto copy = std::make_shared<Concrete>(conc);
     copy->spall = false;
     return conc.store_intact_copy(std::move(copy));
 }
 
-std::optional<ForceMoment> largest_cfcc_root(const FiberSection& sec, const Concrete& conc, double P, double phi,
+std::optional<ForceMoment> detail::largest_cfcc_root(const FiberSection& sec, const Concrete& conc, double P, double phi,
                                         int nslices, bool neglect_tension, double lo, double hi, double tol,
                                         int max_iter) {
     check_nslices(nslices);
@@ -55,7 +55,7 @@ std::optional<ForceMoment> largest_cfcc_root(const FiberSection& sec, const Conc
     add_entry(hi);
     for (const BarEntry* b : cfcc) {
         const double knee = b->mat->knee_of();
-        const auto [d0, d1] = strand_slice_extreme_depths(sec, b->area, b->d);
+        const auto [d0, d1] = detail::strand_slice_extreme_depths(sec, b->area, b->d);
         for (double depth : {d0, d1}) {
             add_entry(depth + (knee - sec.prestrain) / phi);
             add_entry(depth + (-knee - sec.prestrain) / phi);

@@ -17,6 +17,7 @@ namespace kelvara::core::moment_curvature {
 // slice count or the depth is not positive or no slice holds concrete.
 double concrete_tension_fiber_depth(const FiberSection& sec, int nslices);
 
+namespace detail {
 // The record's spall-free copy, made once and held by the record.
 std::shared_ptr<const Concrete> unspalled(const Concrete& conc);
 
@@ -28,6 +29,7 @@ std::optional<ForceMoment> largest_cfcc_root(const FiberSection& sec, const Conc
 
 // Spalling has started at this trial root: phi*c + conc_prestrain > eps_term.
 bool spalling_active(const FiberSection& sec, const Concrete& conc, double c, double phi);
+}  // namespace detail
 
 struct RootResult {
     double c;
@@ -35,8 +37,10 @@ struct RootResult {
     bool converged;
 };
 
+namespace detail {
 // The neutral axis with the spalling tail active, starting from root c0.
 RootResult spalled_root(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices,
                  bool neglect_tension, double c0, double tol, int max_iter);
+}  // namespace detail
 
 }  // namespace kelvara::core::moment_curvature

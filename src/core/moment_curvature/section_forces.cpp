@@ -67,8 +67,8 @@ ForceMoment bars_and_strands(const FiberSection& sec, const Concrete& conc, doub
     for (std::size_t ib = 0; ib < sec.bars.size(); ++ib) {
         const BarEntry& b = sec.bars[ib];
         const BarMaterial& steelmat = material_of(b);
-        if (ps_bar_sliced(sec, steelmat)) {
-            if (!bar_slices) bar_slices = all_ps_bar_slices(sec, nslices);
+        if (detail::ps_bar_sliced(sec, steelmat)) {
+            if (!bar_slices) bar_slices = detail::all_ps_bar_slices(sec, nslices);
             for (const auto& [dj, a] : (*bar_slices)[ib]) {
                 const double e = phi * (c - dj);
                 const double f_ = a * (steelmat.stress(e + sec.prestrain) - cmat.stress(e + sec.conc_prestrain, nt));
@@ -91,7 +91,7 @@ ForceMoment bars_and_strands(const FiberSection& sec, const Concrete& conc, doub
         const double eps_total = eps + sec.prestrain;
         double fs;
         if (steelmat.is_cfcc()) {
-            const auto [d_top, d_bottom] = strand_slice_extreme_depths(sec, b.area, d_print);
+            const auto [d_top, d_bottom] = detail::strand_slice_extreme_depths(sec, b.area, d_print);
             const double e0 = phi * (c - d_top) + sec.prestrain;
             const double e1 = phi * (c - d_bottom) + sec.prestrain;
             fs = py_max(std::fabs(e0), std::fabs(e1)) > steelmat.knee_of() ? 0.0 : steelmat.stress(eps_total);
@@ -114,7 +114,7 @@ thread_local unsigned long long force_evaluations = 0;
 }  // namespace
 
 unsigned long long force_evaluation_count() { return force_evaluations; }
-void record_force_evaluations(unsigned long long n) { force_evaluations += n; }
+void detail::record_force_evaluations(unsigned long long n) { force_evaluations += n; }
 
 ForceMoment section_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                      bool neglect_tension) {
@@ -122,20 +122,20 @@ ForceMoment section_forces(const FiberSection& sec, const Concrete& conc, double
     // Any computation of the engine reports an unreadable environment value.
     report_environment();
     check_nslices(nslices);
-    if (const auto k = nb_section_forces(sec, conc, c, phi, nslices, neglect_tension)) return *k;
-    if (bar_slicing_active(sec) && !sec.confined_conc && sec.prestrain == 0.0)
-        return manual_bar_forces(sec, conc, c, phi, nslices, neglect_tension);
-    if (confined_slicing_active(sec)) return rect_confined_forces(sec, conc, c, phi, nslices, neglect_tension);
+    if (const auto k = detail::nb_section_forces(sec, conc, c, phi, nslices, neglect_tension)) return *k;
+    if (detail::bar_slicing_active(sec) && !sec.confined_conc && sec.prestrain == 0.0)
+        return detail::manual_bar_forces(sec, conc, c, phi, nslices, neglect_tension);
+    if (detail::confined_slicing_active(sec)) return detail::rect_confined_forces(sec, conc, c, phi, nslices, neglect_tension);
     const auto [Fc, Mc] = concrete_and_tubes(sec, conc, c, phi, nslices, neglect_tension);
     const auto [Fs, Ms] = bars_and_strands(sec, conc, c, phi, nslices, neglect_tension);
     return {Fc + Fs, Mc + Ms};
 }
 
-ForceMoment manual_bar_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
+ForceMoment detail::manual_bar_forces(const FiberSection& sec, const Concrete& conc, double c, double phi, int nslices,
                         bool neglect_tension) {
     check_nslices(nslices);
-    if (const auto k = nb_forces_in_mode(sec, conc, c, phi, nslices, neglect_tension, 1)) return *k;
-    const auto mb = manual_bar_areas(sec, nslices);
+    if (const auto k = detail::nb_forces_in_mode(sec, conc, c, phi, nslices, neglect_tension, 1)) return *k;
+    const auto mb = detail::manual_bar_areas(sec, nslices);
     auto [F, M] = section_forces(*mb->duplicate, conc, c, phi, nslices, neglect_tension);
     const double t = sec.h / nslices;
     for (int j = 0; j < nslices; ++j) {

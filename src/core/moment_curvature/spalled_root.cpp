@@ -9,7 +9,7 @@
 
 namespace kelvara::core::moment_curvature {
 
-bool spalling_active(const FiberSection& sec, const Concrete& conc, double c, double phi) {
+bool detail::spalling_active(const FiberSection& sec, const Concrete& conc, double c, double phi) {
     if (phi <= 0.0) return false;
     return phi * c + sec.conc_prestrain > conc.eps_term;
 }
@@ -29,7 +29,7 @@ long long floor_divide(double x, double t) {
 
 }  // namespace
 
-RootResult spalled_root(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices,
+RootResult detail::spalled_root(const FiberSection& sec, const Concrete& conc, double P, double phi, int nslices,
                  bool neglect_tension, double c0, double tol, int max_iter) {
     check_nslices(nslices);
     auto force_moment = [&](double c) { return section_forces(sec, conc, c, phi, nslices, neglect_tension); };

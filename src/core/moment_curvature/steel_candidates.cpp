@@ -17,7 +17,7 @@ double strain_at(const FiberSection& sec, double c, double phi, double d) { retu
 // Pass 3 for one cable: its strain at the nearer-tension outermost slice,
 // or none when it has broken.
 std::optional<double> cfcc_strain(const FiberSection& sec, const BarEntry& b, double c, double phi) {
-    const auto [d0, d1] = strand_slice_extreme_depths(sec, b.area, b.d);
+    const auto [d0, d1] = detail::strand_slice_extreme_depths(sec, b.area, b.d);
     const double e0 = strain_at(sec, c, phi, d0);
     const double e1 = strain_at(sec, c, phi, d1);
     if (py_max(std::fabs(e0), std::fabs(e1)) > b.mat->knee_of()) return std::nullopt;
@@ -28,13 +28,13 @@ std::optional<double> cfcc_strain(const FiberSection& sec, const BarEntry& b, do
 
 std::vector<SteelCandidate> steel_candidates(const FiberSection& sec, double c, double phi, int nslices) {
     std::vector<SteelCandidate> out;
-    if (confined_slicing_active(sec)) {
-        const auto tab = confined_table(sec, nslices);
+    if (detail::confined_slicing_active(sec)) {
+        const auto tab = detail::confined_table(sec, nslices);
         for (const ConfinedRow& row : tab->rows)
             for (const auto& [area, mat] : row.bars)
                 if (area > 0.0 && !mat->is_cfcc()) out.emplace_back(strain_at(sec, c, phi, row.d), mat);
-    } else if (bar_slicing_active(sec)) {
-        const auto mb = manual_bar_areas(sec, nslices);
+    } else if (detail::bar_slicing_active(sec)) {
+        const auto mb = detail::manual_bar_areas(sec, nslices);
         const double pitch = sec.h / nslices;
         for (const BarGroup& g : mb->groups) {
             if (g.mat->is_cfcc()) continue;
@@ -54,20 +54,20 @@ std::vector<SteelCandidate> steel_candidates(const FiberSection& sec, double c, 
     return out;
 }
 
-std::vector<double> steel_stresses(const FiberSection& sec, double c, double phi, int nslices) {
+std::vector<double> detail::steel_stresses(const FiberSection& sec, double c, double phi, int nslices) {
     std::vector<double> out;
-    if (!STEEL_COLUMN_SLICES.get() || confined_slicing_active(sec) || bar_slicing_active(sec)) {
+    if (!STEEL_COLUMN_SLICES.get() || detail::confined_slicing_active(sec) || detail::bar_slicing_active(sec)) {
         for (const auto& [e, mat] : steel_candidates(sec, c, phi, nslices)) out.push_back(mat->stress(e));
         return out;
     }
-    const bool singles = sec.bar_single_areas.size() == sec.bars.size();
+    const bool areas_per_bar = sec.bar_single_areas.size() == sec.bars.size();
     for (std::size_t i = 0; i < sec.bars.size(); ++i) {
         const BarEntry& b = sec.bars[i];
         const BarMaterial& mat = material_of(b);
-        const double a1 = (singles && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
+        const double a1 = (areas_per_bar && !sec.bar_single_areas.empty() && sec.bar_single_areas[i] > 0.0)
                               ? sec.bar_single_areas[i]
                               : b.area;
-        const auto [d0, d1] = strand_slice_extreme_depths(sec, a1, b.d);
+        const auto [d0, d1] = detail::strand_slice_extreme_depths(sec, a1, b.d);
         const double e0 = strain_at(sec, c, phi, d0);
         const double e1 = strain_at(sec, c, phi, d1);
         if (mat.is_cfcc() && py_max(std::fabs(e0), std::fabs(e1)) > mat.knee_of()) continue;
@@ -77,18 +77,18 @@ std::vector<double> steel_stresses(const FiberSection& sec, double c, double phi
     return out;
 }
 
-double critical_steel_strain(const FiberSection& sec, double c, double phi, int nslices) {
-    if (const auto e = nb_critical_steel_strain(sec, c, phi, nslices)) return *e;
+double detail::critical_steel_strain(const FiberSection& sec, double c, double phi, int nslices) {
+    if (const auto e = detail::nb_critical_steel_strain(sec, c, phi, nslices)) return *e;
     double eps = 0.0;
     for (const auto& [e, mat] : steel_candidates(sec, c, phi, nslices))
         if (e < eps) eps = e;
     return eps;
 }
 
-double signed_extreme(std::span<const double> item_value) {
+double detail::signed_extreme(std::span<const double> candidates) {
     const double R = COLUMN_TIE_REL;
     double best = 0.0;
-    for (double v : item_value) {
+    for (double v : candidates) {
         if (std::fabs(v) > std::fabs(best) * (1.0 + R)) best = v;
         else if (std::fabs(v) >= std::fabs(best) * (1.0 - R) && v > best) best = v;
     }

@@ -16,11 +16,14 @@ namespace kelvara::core::moment_curvature {
 using SteelCandidate = std::pair<double, const BarMaterial*>;
 
 std::vector<SteelCandidate> steel_candidates(const FiberSection& sec, double c, double phi, int nslices);
+
+namespace detail {
 std::vector<double> steel_stresses(const FiberSection& sec, double c, double phi, int nslices);
 // The most tensile candidate strain; 0.0 when none is below 0.0.
 double critical_steel_strain(const FiberSection& sec, double c, double phi, int nslices);
 // The value of largest magnitude, a near tie (relative COLUMN_TIE_REL) going
 // to the larger signed value; 0.0 for no values.
-double signed_extreme(std::span<const double> item_value);
+double signed_extreme(std::span<const double> candidates);
+}  // namespace detail
 
 }  // namespace kelvara::core::moment_curvature

@@ -21,6 +21,7 @@ namespace kelvara::core::moment_curvature {
 
 // --- Grids and ladders ------------------------------------------------------------
 
+namespace detail {
 // Base curvature step: 1.25e-06 rad/in (its metric twin for other units),
 // divided by the nearest whole number of 24 in in the depth unless composite.
 double mphi_grid(std::string_view units, double h, bool composite = false);
@@ -32,11 +33,16 @@ std::vector<double> vorda_ladder(double grid, double phi_max, bool confined = fa
 // The ladder with the step into row j taken once more after row j; the list
 // unchanged unless 0 < j < size - 1.
 std::vector<double> delayed_ladder(const std::vector<double>& phis, std::size_t j);
+}  // namespace detail
+
 // End strain of the sweep: the concrete's eps_term or the confined core's eps_cu.
 double effective_eps_term(const FiberSection& sec, const Concrete& conc);
+
+namespace detail {
 // End-strain threshold of a cased section's table; -infinity for a ring of
 // no area. IndexError for a section without steel tubes.
 double casing_tail_limit(const FiberSection& sec, double P);
+}  // namespace detail
 
 // --- The sweep ------------------------------------------------------------------------
 
@@ -59,9 +65,11 @@ struct MPhiCurve {
 // compression strain reaches eps_comp_limit).
 MPhiCurve mphi_curve(const FiberSection& sec, const Concrete& conc, const CurveOptions& o = {});
 
+namespace detail {
 // The largest converged, finite moment below 1e30 in magnitude; ValueError
 // when there is none.
 double fallback_nominal_moment(std::span<const MPhiPoint> pts);
+}  // namespace detail
 
 // --- CALTRANS idealisation ------------------------------------------------------------
 
@@ -88,8 +96,11 @@ struct CaltransTable {
     double phi_p;
 };
 
+namespace detail {
 std::optional<CaltransFit> caltrans_fit(std::span<const MPhiPoint> pts, double eps_y,
                                              std::optional<double> ei_el_override = std::nullopt);
+}  // namespace detail
+
 std::optional<Caltrans> caltrans_idealize(std::span<const MPhiPoint> pts, double eps_y,
                                           std::optional<double> ei_el_override = std::nullopt);
 std::optional<CaltransTable> caltrans_rows(std::span<const MPhiPoint> pts, double eps_y,

@@ -21,7 +21,7 @@ constexpr long long PS_GMAX_DEFAULT = 1000;
 // An unreadable variable seen at load, reported at the first read.
 struct PendingWarning {
     std::atomic<bool> is_present{false};
-    std::string item_text;
+    std::string variable_text;
 };
 PendingWarning& pending_casing_warning() {
     static PendingWarning t;
@@ -36,7 +36,7 @@ double casing_env(const char* text, double /*dflt*/) {
     bool is_invalid = false;
     const double v = casing_continue_from_environment(text, &is_invalid);
     if (is_invalid) {
-        pending_casing_warning().item_text = text;
+        pending_casing_warning().variable_text = text;
         pending_casing_warning().is_present.store(true);
     }
     return v;
@@ -46,7 +46,7 @@ long long gmax_env(const char* text, long long /*dflt*/) {
     bool is_invalid = false;
     const long long v = ps_gmax_from_environment(text, &is_invalid);
     if (is_invalid) {
-        pending_gmax_warning().item_text = text;
+        pending_gmax_warning().variable_text = text;
         pending_gmax_warning().is_present.store(true);
     }
     return v;
@@ -166,10 +166,10 @@ void report_environment() {
         auto logger = log::get("kelvara.core.moment_curvature");
         if (pending_casing_warning().is_present.load())
             logger->warn("FENMARK_CASING_LANJUT_EY={} bukan bilangan real; dipakai nilai bawaan {}",
-                         repr_text(pending_casing_warning().item_text), repr_float(CASING_DEFAULT));
+                         repr_text(pending_casing_warning().variable_text), repr_float(CASING_DEFAULT));
         if (pending_gmax_warning().is_present.load())
             logger->warn("FENMARK_PS_GMAX={} bukan bilangan bulat; dipakai nilai bawaan {}",
-                         repr_text(pending_gmax_warning().item_text), PS_GMAX_DEFAULT);
+                         repr_text(pending_gmax_warning().variable_text), PS_GMAX_DEFAULT);
     });
 }
 
@@ -183,7 +183,7 @@ long long ps_g_newton_max() {
     return PS_G_NEWTON_MAX.get();
 }
 
-void check_cancelled() {
+void detail::check_cancelled() {
     if (CANCEL_EVENT.is_set()) throw Cancelled("Cancelled by the user.");
 }
 

@@ -170,8 +170,11 @@ double casing_continue_from_environment(const char* text, bool* is_invalid = nul
 long long ps_gmax_from_environment(const char* text, bool* is_invalid = nullptr);
 
 // --- Cancellation -----------------------------------------------------------
+
+namespace detail {
 // Raises Cancelled ("Cancelled by the user.") when the cancel event CANCEL_EVENT
 // (core/base/cancel.h) is set; returns otherwise.
 void check_cancelled();
+}  // namespace detail
 
 }  // namespace kelvara::core::moment_curvature

@@ -35,8 +35,6 @@ std::string literal_cut(const Value& v) {
                      " cannot be read; a whole number of 1 or more is required");
 }
 
-
-
 }  // namespace
 
 Map to_dict(const Project& p) {
@@ -76,7 +74,7 @@ std::optional<double> length_from_bounds(const Value& top, const Value& bottom) 
     return std::nullopt;
 }
 
-Value coerce_scalar(const std::string& key, const Value& value, const Value& dflt, bool warn) {
+Value detail::coerce_scalar(const std::string& key, const Value& value, const Value& dflt, bool warn) {
     if (dflt.is_bool()) {
         if (value.is_bool()) return value;
         if (value.is_text()) {
@@ -116,7 +114,7 @@ Map built_scalars(const Value& d) {
     const RecordInfo& info = Reflect<Project>::info();
     for (const char* name : kTopLevelScalars)
         if (const Value* v = d.as_map().get(name))
-            out.set(name, coerce_scalar(name, *v, info.field(name)->get(ConstRecordRef(defaults)), false));
+            out.set(name, detail::coerce_scalar(name, *v, info.field(name)->get(ConstRecordRef(defaults)), false));
     return out;
 }
 
@@ -127,7 +125,7 @@ Value built_map(const Value& d) {
     return Value(std::move(out));
 }
 
-void fill_section_lengths(std::vector<Section>& sections) {
+void detail::fill_section_lengths(std::vector<Section>& sections) {
     for (Section& s : sections) {
         const Value* len = s.params.get("length");
         if (len && !len->is_none()) continue;
@@ -136,7 +134,7 @@ void fill_section_lengths(std::vector<Section>& sections) {
     }
 }
 
-void migrate_v1_to_v2(Project& p, std::int64_t version_number) {
+void detail::migrate_v1_to_v2(Project& p, std::int64_t version_number) {
     if (version_number >= 2 || p.options.units != "SI") return;
     auto migrate = [](std::vector<SoilMovementPoint>& pts) {
         for (auto& pt : pts) pt.movement = pt.movement.value() * 1000.0;

@@ -21,11 +21,13 @@ inline constexpr const char* kTopLevelScalars[] = {
 // "format_version". Shares no container with the project.
 Map to_dict(const Project& p);
 
+namespace detail {
 // The stored form of any record, list of records or value.
 template <class T>
 Value to_jsonable(const T& rec) {
     return Value(record_to_map(ConstRecordRef(rec)));
 }
+}  // namespace detail
 
 // The format version of a project map: 1 when it has none; an invalid-value
 // error when the value is no whole number of 1 or more.
@@ -42,12 +44,13 @@ std::optional<double> length_from_bounds(const Value& top, const Value& bottom);
 // the check.
 Project from_dict(const Value& d);
 
-// The building itself, without validation.
-Project project_from_dict(const Value& d);
+namespace detail {
 
 // The value a top-level scalar takes from a file value, with the reader's
 // warnings for values it cannot use.
 Value coerce_scalar(const std::string& key, const Value& value, const Value& dflt, bool warn = true);
+
+}  // namespace detail
 
 // The project map as the building takes its values over: the top-level
 // scalars coerced (quietly), everything else as read.
@@ -57,11 +60,13 @@ Value built_map(const Value& d);
 // the whole map.
 Map built_scalars(const Value& d);
 
+namespace detail {
 // Completes missing or null "length" entries of the sections' params from top and bottom.
 void fill_section_lengths(std::vector<Section>& sections);
 
 // Version-1 SI files stored soil movements in metres; since version 2 they are millimetres.
 void migrate_v1_to_v2(Project& p, std::int64_t version_number);
+}  // namespace detail
 
 }  // namespace kelvara::core::project
 

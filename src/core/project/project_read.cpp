@@ -43,8 +43,7 @@ void migrate_old_load_test(Project& p, const Value* raw) {
     lt.points = {level};
 }
 
-}  // namespace
-
+// The building itself, without validation.
 Project project_from_dict(const Value& arg) {
     // Read in place: a project file can be large, and the building copies
     // only what the records keep.
@@ -62,7 +61,7 @@ Project project_from_dict(const Value& arg) {
         if (!v) continue;
         const FieldInfo& f = *info.field(name);
         Value current = f.get(ConstRecordRef(p));
-        f.set(RecordRef(p), coerce_scalar(name, *v, current));
+        f.set(RecordRef(p), detail::coerce_scalar(name, *v, current));
     }
 
     build_list(p, "sections", d);
@@ -83,11 +82,13 @@ Project project_from_dict(const Value& arg) {
     const Value* extra = key(d, "extra");
     if (extra && extra->is_map()) p.extra = copy_map(extra->as_map());
 
-    fill_section_lengths(p.sections);
+    detail::fill_section_lengths(p.sections);
     normalise(p);
-    migrate_v1_to_v2(p, version);
+    detail::migrate_v1_to_v2(p, version);
     return p;
 }
+
+}  // namespace
 
 Project from_dict(const Value& d) { return project_from_dict(d); }
 

@@ -63,7 +63,7 @@ EIb ei_b_at_depth(const Project& proj, double depth, std::string_view units) {
         throw;
     }
     if (!is_blank(s->params.get("use_eq_diameter_py")) && eq_diameter_applies(*s)) {
-        const double D = eq_diameter_at(*s, frac);
+        const double D = detail::eq_diameter_at(*s, frac);
         if (!std::isfinite(D) || D <= 0.0)
             throw SectionError("Section '" + section_name(*s) +
                                "' enables equivalent diameter for p-y calculations, but its equivalent "
@@ -83,7 +83,7 @@ std::optional<StressGeom> stress_geom_at_depth(const Project& proj, double depth
     const auto [s, frac] = section_and_frac(proj, depth);
     if (!s) return std::nullopt;
     const auto ca = extreme_fiber_ca(*s, units, frac);
-    double E = E_ref(*s, units);
+    double E = detail::E_ref(*s, units);
     if (!(E > 0) && stress_inertia(*s, units)) E = CONCRETE_E_FOR_STRESS;
     if (!ca || !(E > 0)) return std::nullopt;
     return StressGeom{ca->c, ca->A, E};

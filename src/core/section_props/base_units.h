@@ -18,9 +18,12 @@ inline bool is_si(std::string_view units) { return units == "SI"; }
 // that every path computes the same bits).
 double len_to_base(double v_mm_or_in, std::string_view units);
 double area_to_base(double v, std::string_view units);
+
+namespace detail {
 double inertia_to_base(double v, std::string_view units);
 // A moment of inertia from the rolled-shape table (in⁴ in both systems).
 double in4_to_base(double v_in4, std::string_view units);
+}  // namespace detail
 
 // The elastic modulus of concrete in the units of fc; 0.0 for fc <= 0.
 double concrete_Ec(double fc, std::string_view units);
@@ -29,9 +32,11 @@ double concrete_Ec(double fc, std::string_view units);
 // unreadable), supplied by the caller.
 using ParamReader = std::function<double(std::string_view)>;
 
+namespace detail {
 // The p-y width of an elastic section in stored length units: a weak-axis
 // shape with a depth meets the soil with its depth; otherwise the first
 // non-zero of width, diameter and depth (0.0 when none).
 double elastic_py_width(const ParamReader& g, std::string_view shape);
+}  // namespace detail
 
 }  // namespace kelvara::core::section_props

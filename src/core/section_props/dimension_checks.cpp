@@ -24,16 +24,16 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // A stored dimension: nullopt when not entered (missing, none, empty text),
 // NaN when it does not read as a number.
-std::optional<double> item_value(const Map& p, std::string_view key) {
+std::optional<double> entered_dimension(const Map& p, std::string_view key) {
     const Value* v = p.get(key);
     if (!v || v->is_none() || (v->is_text() && v->as_text().empty())) return std::nullopt;
     const auto d = as_double(*v);
     return d ? *d : NaN;
 }
 
-// item_value with a missing value or zero taken as 0.0.
+// entered_dimension with a missing value or zero taken as 0.0.
 double param_or_zero(const Map& p, std::string_view key) {
-    const auto v = item_value(p, key);
+    const auto v = entered_dimension(p, key);
     return v ? *v : 0.0;
 }
 
@@ -42,7 +42,7 @@ std::string general(double v) {
     return format_float(v, "g");
 }
 
-std::string item_count(long long n) { return n <= 1000000000LL ? std::to_string(n) : "more than 10^9"; }
+std::string count_text(long long n) { return n <= 1000000000LL ? std::to_string(n) : "more than 10^9"; }
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -78,12 +78,12 @@ std::vector<InvalidDimension> invalid_dimensions(const Section& section) {
         lookup_key = {"depth", "inertia"};
     std::vector<InvalidDimension> out;
     for (std::string_view key : lookup_key) {
-        const auto v = item_value(p, key);
+        const auto v = entered_dimension(p, key);
         if (!v || !(*v > 0.0)) out.push_back({std::string(key), v, "positif"});
     }
     if (t == "square_ps" || t == "square_ps_void") {
-        const auto w = item_value(p, "width");
-        const auto c = item_value(p, "chamfer");
+        const auto w = entered_dimension(p, "width");
+        const auto c = entered_dimension(p, "chamfer");
         if (w && *w > 0.0 && c && *c > 0.5 * *w) out.push_back({"chamfer", c, "chamfer"});
     }
     if (const auto outer = VOID_OUTER_DIMENSION(t)) {
@@ -92,8 +92,8 @@ std::vector<InvalidDimension> invalid_dimensions(const Section& section) {
         if (L > 0.0 && d >= L) out.push_back({"void_diameter", d, "rongga"});
     }
     if (t == "round_casing" || t == "round_casing_core") {
-        const auto D = item_value(p, "diameter");
-        const auto w = item_value(p, "casing_wall");
+        const auto D = entered_dimension(p, "diameter");
+        const auto w = entered_dimension(p, "casing_wall");
         if (D && *D > 0.0 && w && *w >= 0.5 * *D) out.push_back({"casing_wall", w, "casing"});
     }
     return out;
@@ -109,11 +109,11 @@ std::optional<Impossibility> find_impossibility(const Section& section, std::str
     const Map& p = section.params;
     const std::int64_t nb = bar_count(section);
     if (nb > REBAR_MAX)
-        return Impossibility{"REBAR-MAX", item_count(nb) + " longitudinal bars; at most " + std::to_string(REBAR_MAX) +
+        return Impossibility{"REBAR-MAX", count_text(nb) + " longitudinal bars; at most " + std::to_string(REBAR_MAX) +
                                          " are allowed"};
     const std::int64_t ns = strand_count(section);
     if (ns > STRAND_MAX)
-        return Impossibility{"STRAND-MAX", item_count(ns) + " prestressing strands; at most " +
+        return Impossibility{"STRAND-MAX", count_text(ns) + " prestressing strands; at most " +
                                           std::to_string(STRAND_MAX) + " are allowed"};
     std::vector<double> dims;
     for (std::string_view key :
@@ -133,7 +133,7 @@ std::optional<Impossibility> find_impossibility(const Section& section, std::str
             return Impossibility{"BAR-AREA-GT-SECTION", "a reinforcing bar area is larger than the section"};
     }
     if (ns > 0) {
-        const auto d_str = strand_dia_base(p, units);
+        const auto d_str = detail::strand_dia_base(p, units);
         if (d_str && *d_str > small_value)
             return Impossibility{"STRAND-GT-SECTION", "the strand diameter is larger than the section"};
     }
@@ -142,27 +142,27 @@ std::optional<Impossibility> find_impossibility(const Section& section, std::str
 
 void check_dimensions(const Section& section, std::optional<std::string_view> units) {
     const auto is_invalid = invalid_dimensions(section);
-    const std::string item_name = section_name(section);
+    const std::string name = section_name(section);
     if (is_invalid.empty()) {
         if (units && !units->empty()) {
             if (const auto m = find_impossibility(section, *units))
-                throw SectionError("Section '" + item_name + "': " + m->reason + ".");
+                throw SectionError("Section '" + name + "': " + m->reason + ".");
         }
         return;
     }
     const InvalidDimension& e = is_invalid.front();
     const std::string& t = section.type_key;
     if (e.kind == "rongga")
-        throw SectionError("Section '" + item_name + "': the core void diameter (" + general(*e.value) +
+        throw SectionError("Section '" + name + "': the core void diameter (" + general(*e.value) +
                            ") must be smaller than the " + lower(label_field(t, *VOID_OUTER_DIMENSION(t))) + ".");
     if (e.kind == "chamfer")
-        throw SectionError("Section '" + item_name + "': the corner chamfer (" + general(*e.value) +
+        throw SectionError("Section '" + name + "': the corner chamfer (" + general(*e.value) +
                            ") must not exceed half of the width.");
     if (e.kind == "casing")
-        throw SectionError("Section '" + item_name + "': the casing wall thickness (" + general(*e.value) +
+        throw SectionError("Section '" + name + "': the casing wall thickness (" + general(*e.value) +
                            ") must be less than half of the casing diameter.");
     const std::string display = e.value ? general(*e.value) : "not entered";
-    throw SectionError("Section '" + item_name + "': " + label_field(t, e.key) + " must be greater than zero (" +
+    throw SectionError("Section '" + name + "': " + label_field(t, e.key) + " must be greater than zero (" +
                        display + ").");
 }
 

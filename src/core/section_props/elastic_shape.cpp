@@ -45,7 +45,7 @@ std::optional<int> elastic_code_in_force(const Map& p) {
     return std::nullopt;
 }
 
-std::string elastic_shape_name(const Map& p) {
+std::string detail::elastic_shape_name(const Map& p) {
     if (const auto k = elastic_code_in_force(p)) return std::string(*ELASTIC_CODE_SHAPE(*k));
     return text_or(p, "structural_shape", "");
 }
@@ -59,7 +59,7 @@ bool eq_diameter_applies(const Section& section) {
     return contains(ELASTIC_EQD_SHAPES, shape);
 }
 
-double eq_diameter_at(const Section& section, double frac) {
+double detail::eq_diameter_at(const Section& section, double frac) {
     const Map& p = section.params;
     const Value* tv = p.get("eq_diameter_py");
     const auto top = tv ? as_double(*tv) : std::nullopt;

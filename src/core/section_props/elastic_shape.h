@@ -16,16 +16,20 @@ namespace kelvara::core::section_props {
 // code, an unreadable one, one outside 1..9, or a shape chosen after import.
 std::optional<int> elastic_code_in_force(const Map& p);
 
+namespace detail {
 // The shape name in force: the code's shape, else the stored
 // `structural_shape` text ("" when it is missing or empty).
 std::string elastic_shape_name(const Map& p);
+}  // namespace detail
 
 // True when the equivalent p-y diameter may replace the section's width.
 bool eq_diameter_applies(const Section& section);
 
+namespace detail {
 // The equivalent diameter at a position (0 top, 1 bottom) in the stored
 // length unit; 0.0 when none is entered or it does not read.
 double eq_diameter_at(const Section& section, double frac);
+}  // namespace detail
 
 // Strength in ksi of a deformed prestressing bar under the current rules;
 // 150.0 when its size index is unknown or unreadable.

@@ -24,13 +24,13 @@ double or_else(double a, double b) { return a != 0.0 ? a : b; }
 
 std::optional<FibreArea> elastic(const Map& p, std::string_view units, double frac) {
     auto g = [&p](std::string_view k) { return num_nonzero_or(p, k, 0.0); };
-    const std::string shape = elastic_shape_name(p);
+    const std::string shape = detail::elastic_shape_name(p);
     double wt, wb;
     if (g("struct_diameter") > 0) {
         wt = g("struct_diameter");
         wb = or_else(g("struct_diameter_bottom"), wt);
     } else {
-        wt = elastic_py_width(g, shape);
+        wt = detail::elastic_py_width(g, shape);
         if (contains(WEAK_AXIS_SHAPES, shape) || (prismatic_used() && contains(PRISMATIC_ELASTIC_SHAPES, shape)))
             wb = wt;
         else
@@ -121,13 +121,13 @@ std::optional<FibreArea> extreme_fiber_ca(const Section& section, std::string_vi
         if (d <= 0 || bf <= 0 || tf <= 0 || tw <= 0) return std::nullopt;
         double A = 2.0 * bf * tf + (d - 2.0 * tf) * tw;
         if (aisc && stress_rules_2026()) {
-            if (const auto cat = aisc_table_area(p, units); cat && *cat != 0.0) A = *cat;
+            if (const auto cat = detail::aisc_table_area(p, units); cat && *cat != 0.0) A = *cat;
         }
         const bool strong = t == "steel_h_strong" || t == "aisc_strong";
         return FibreArea{strong ? d / 2.0 : bf / 2.0, A};
     }
     if (stress_rules_2026()) {
-        if (const auto g = gross_concrete_2026(section, units)) return FibreArea{g->c, g->A};
+        if (const auto g = detail::gross_concrete_2026(section, units)) return FibreArea{g->c, g->A};
     }
     return std::nullopt;
 }

@@ -43,8 +43,8 @@ EIb gross_elastic(const Section& section, std::string_view units, double frac) {
     const Map& p = section.params;
     const Reader g{p};
     const double E = g("elastic_mod");
-    const std::string shape = elastic_shape_name(p);
-    const double wt = elastic_py_width(g, shape);
+    const std::string shape = detail::elastic_shape_name(p);
+    const double wt = detail::elastic_py_width(g, shape);
     const std::string name = section_name(section);
     const std::string head = "Elastic section '" + name + "' has a non-positive ";
 
@@ -53,7 +53,7 @@ EIb gross_elastic(const Section& section, std::string_view units, double frac) {
     if (bad(wt)) throw SectionError(head + "pile width at the top; enter a positive width/diameter/depth.");
 
     auto prismatic = [&] {
-        const double I = inertia_to_base(g("inertia"), units);
+        const double I = detail::inertia_to_base(g("inertia"), units);
         if (bad(I))
             throw SectionError(head + "moment of inertia (" + stored(p, "inertia") + "); enter a positive value.");
         return EIb{E * I, len_to_base(wt, units)};
@@ -62,8 +62,8 @@ EIb gross_elastic(const Section& section, std::string_view units, double frac) {
     if (prismatic_used() && contains(PRISMATIC_ELASTIC_SHAPES, shape)) return prismatic();
 
     if (prismatic_used() && shape == "embedded_pole") {
-        const double It = inertia_to_base(g("inertia"), units);
-        const double Ib = g("inertia_bottom") > 0 ? inertia_to_base(g("inertia_bottom"), units) : It;
+        const double It = detail::inertia_to_base(g("inertia"), units);
+        const double Ib = g("inertia_bottom") > 0 ? detail::inertia_to_base(g("inertia_bottom"), units) : It;
         if (bad(It) || bad(Ib))
             throw SectionError(head + "moment of inertia; enter positive top and bottom values.");
         return {E * (It + (Ib - It) * frac), len_to_base(wt, units)};
@@ -119,8 +119,8 @@ EIb gross_elastic(const Section& section, std::string_view units, double frac) {
         if (shape != "general" &&
             (at <= 0 || std::fabs(at - (PI / 4.0) * std::pow(wt, 2)) <= 0.02 * std::max(at, 1e-09)))
             return {E * ((PI / 64.0) * std::pow(D, 4)), D};
-        const double It = inertia_to_base(g("inertia"), units);
-        const double Ib = inertia_to_base(g("inertia_bottom"), units);
+        const double It = detail::inertia_to_base(g("inertia"), units);
+        const double Ib = detail::inertia_to_base(g("inertia_bottom"), units);
         if (bad(It) || bad(Ib))
             throw SectionError("Elastic tapered section '" + name +
                                "' has a non-positive moment of inertia; enter positive top and bottom values.");

@@ -170,12 +170,12 @@ EIb aisc(const Section& s, std::string_view units, const detail::Reader& g) {
     const bool strong = s.type_key == "aisc_strong";
     double E = g("Es");
     if (E == 0.0) E = steel_default(units);
-    double I = inertia_to_base(g("inertia"), units);
+    double I = detail::inertia_to_base(g("inertia"), units);
     if (const auto sh = aisc_get(aisc_name(s.params.get("aisc_size")))) {
         const double itab = strong ? sh->us.Ix : sh->us.Iy;
-        if (itab != 0.0) I = in4_to_base(itab, units);
+        if (itab != 0.0) I = detail::in4_to_base(itab, units);
         const double i_si = strong ? sh->si.Ix : sh->si.Iy;
-        if (is_si(units) && i_si != 0.0 && aisc_si_metric()) I = inertia_to_base(i_si, "SI");
+        if (is_si(units) && i_si != 0.0 && aisc_si_metric()) I = detail::inertia_to_base(i_si, "SI");
     }
     const double w = len_to_base(g("flange_width"), units);
     const double d = len_to_base(g("depth"), units);
@@ -188,7 +188,7 @@ EIb general(std::string_view units, const detail::Reader& g) {
     double E = g("elastic_mod");
     if (E == 0.0) E = g("Es");
     if (E == 0.0) E = steel_default(units);
-    const double I = inertia_to_base(g("inertia"), units);
+    const double I = detail::inertia_to_base(g("inertia"), units);
     double b = g("diameter");
     if (b == 0.0) b = g("width");
     if (b == 0.0) b = g("depth");

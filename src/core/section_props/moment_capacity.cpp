@@ -35,7 +35,7 @@ bool prismatic_shape(std::string_view shape) {
 
 }  // namespace
 
-std::optional<double> taper_capacity_ratio(const Map& p, std::string_view shape, double frac) {
+std::optional<double> detail::taper_capacity_ratio(const Map& p, std::string_view shape, double frac) {
     auto g = [&p](std::string_view k) { return num_nonzero_or(p, k, 0.0); };
     auto first = [](std::initializer_list<double> xs) {
         for (double x : xs)
@@ -86,9 +86,9 @@ double mcap_at_depth(const Project& proj, double depth, std::string_view units) 
     const auto mt = entered(p, "plas_mom_cap");
     if (!mt || *mt <= 0) return INF;
     const double Mt = *mt;
-    const std::string shape = elastic_shape_name(p);
+    const std::string shape = detail::elastic_shape_name(p);
     if (prismatic_shape(shape)) return Mt;
-    const auto r = shape == "general" ? std::nullopt : taper_capacity_ratio(p, shape, frac);
+    const auto r = shape == "general" ? std::nullopt : detail::taper_capacity_ratio(p, shape, frac);
     if (!r) {
         const auto mb = entered(p, "plas_mom_cap_bottom");
         const double Mb = (!mb || *mb <= 0) ? Mt : *mb;
@@ -109,7 +109,7 @@ std::pair<double, double> entered_end_mcaps(const Section& section) {
     const auto mb = read("plas_mom_cap_bottom");
     if (!mt || !mb || *mt <= 0) return {INF, INF};
     double Mb = *mb;
-    if (Mb <= 0 || prismatic_shape(elastic_shape_name(p))) Mb = *mt;
+    if (Mb <= 0 || prismatic_shape(detail::elastic_shape_name(p))) Mb = *mt;
     return {*mt, Mb};
 }
 

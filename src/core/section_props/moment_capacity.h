@@ -19,8 +19,10 @@ namespace kelvara::core::section_props {
 // (top, bottom) capacities as entered, for display; (inf, inf) for none.
 std::pair<double, double> entered_end_mcaps(const Section& section);
 
+namespace detail {
 // S(frac)/S(0) of a rectangular, circular, pipe or embedded-pole elastic
 // shape, or nullopt for other shapes and missing dimensions.
 std::optional<double> taper_capacity_ratio(const Map& p, std::string_view shape, double frac);
+}  // namespace detail
 
 }  // namespace kelvara::core::section_props

@@ -95,13 +95,13 @@ double bar_area_base(const Map& p, std::string_view units) {
     return a_in2 * (is_si(units) ? IN2_TO_M2 : 1.0);
 }
 
-double parse_frac(std::string_view s) {
+double detail::parse_frac(std::string_view s) {
     std::string_view t = strip(s);
     while (!t.empty() && t.back() == '"') t.remove_suffix(1);
     if (const auto dash = t.find('-'); dash != std::string_view::npos) {
         const auto whole = parse_float(t.substr(0, dash));
         if (!whole) return 0.0;
-        return *whole + parse_frac(t.substr(dash + 1));
+        return *whole + detail::parse_frac(t.substr(dash + 1));
     }
     if (const auto slash = t.find('/'); slash != std::string_view::npos) {
         const auto a = parse_float(t.substr(0, slash));
@@ -124,7 +124,7 @@ std::pair<double, double> strand_props(const Value& strand_size, std::string_vie
     while (!rest.empty() && is_blank_char(rest.front())) rest.remove_prefix(1);
     std::size_t n = 0;
     while (n < rest.size() && !is_blank_char(rest[n])) ++n;
-    double dia = parse_frac(rest.substr(0, n));
+    double dia = detail::parse_frac(rest.substr(0, n));
     if (dia == 0.0) dia = std::sqrt(area / PI) * 2.0;
     if (type == "cfcc") {
         area = cfcc_area_in2(area, dia, units);
@@ -134,7 +134,7 @@ std::pair<double, double> strand_props(const Value& strand_size, std::string_vie
     return {area * 1.0, dia * 1.0};
 }
 
-std::int64_t second_ring_count(std::string_view type_key, const Map& p) {
+std::int64_t detail::second_ring_count(std::string_view type_key, const Map& p) {
     if (type_key != "round_concrete" || is_blank(p.get("ring2"))) return 0;
     const auto dist = count_number(p, "ring2_dist", 0.0);
     if (!dist || !(*dist > 0.0)) return 0;
@@ -158,7 +158,7 @@ std::int64_t bar_count(const Section& section) {
     }
     const auto n = trunc_or(p, "num_bars", 0.0);
     if (!n) return 0;
-    return as_count(std::max(*n, 0.0)) + second_ring_count(t, p);
+    return as_count(std::max(*n, 0.0)) + detail::second_ring_count(t, p);
 }
 
 std::int64_t strand_count(const Section& section) {
@@ -175,7 +175,7 @@ std::int64_t strand_count(const Section& section) {
     return as_count(std::max(*n, 0.0));
 }
 
-std::optional<double> strand_dia_base(const Map& p, std::string_view units) {
+std::optional<double> detail::strand_dia_base(const Map& p, std::string_view units) {
     try {
         if (const double d = strict_number(p, "strand_diameter"); d > 0.0) return d;
         if (const double a = strict_number(p, "strand_area"); a > 0.0) return 2.0 * std::sqrt(a / PI);

@@ -20,9 +20,11 @@ namespace kelvara::core::section_props {
 double bar_dia_base(const Map& p, std::string_view units);
 double bar_area_base(const Map& p, std::string_view units);
 
+namespace detail {
 // An inch size written as a decimal, a fraction or a mixed number ("1-1/4"),
 // with an optional trailing inch mark; 0.0 when it does not read.
 double parse_frac(std::string_view s);
+}  // namespace detail
 
 // (area, diameter) of one strand in base units from the strand size text
 // and type; the diameter from the size's first word, else from the area.
@@ -33,12 +35,19 @@ std::pair<double, double> strand_props(const Value& strand_size, std::string_vie
 // Bar positions of a reinforced-concrete section (a bundle is one position);
 // 0 for other types, plain concrete and any unreadable count.
 std::int64_t bar_count(const Section& section);
+
+namespace detail {
 // Bars of the second concentric ring of a circular concrete section.
 std::int64_t second_ring_count(std::string_view type_key, const Map& p);
+}  // namespace detail
+
 // Prestressing strands of a prestressed section; 0 for other types.
 std::int64_t strand_count(const Section& section);
+
+namespace detail {
 // Nominal diameter of one strand in the base length unit, or nullopt when it
 // cannot be read.
 std::optional<double> strand_dia_base(const Map& p, std::string_view units);
+}  // namespace detail
 
 }  // namespace kelvara::core::section_props

@@ -25,7 +25,7 @@ bool ends_with(std::string_view s, std::string_view tail) {
 
 }  // namespace
 
-std::optional<GrossConcrete> gross_concrete_2026(const Section& section, std::string_view units) {
+std::optional<GrossConcrete> detail::gross_concrete_2026(const Section& section, std::string_view units) {
     const std::string& t = section.type_key;
     const Map& p = section.params;
     auto g = [&p](std::string_view k) { return num_nonzero_or(p, k, 0.0); };
@@ -57,7 +57,7 @@ std::optional<GrossConcrete> gross_concrete_2026(const Section& section, std::st
     return GrossConcrete{w / 2.0, A - Av, I - Iv};
 }
 
-std::optional<double> aisc_table_area(const Map& p, std::string_view units) {
+std::optional<double> detail::aisc_table_area(const Map& p, std::string_view units) {
     const auto r = aisc_get(aisc_name(p.get("aisc_size")));
     if (!r) return std::nullopt;
     return is_si(units) ? r->si.A * 1e-06 : r->us.A;
@@ -65,7 +65,7 @@ std::optional<double> aisc_table_area(const Map& p, std::string_view units) {
 
 std::optional<double> stress_inertia(const Section& section, std::string_view units) {
     if (!stress_rules_2026()) return std::nullopt;
-    if (const auto cai = gross_concrete_2026(section, units)) return cai->I;
+    if (const auto cai = detail::gross_concrete_2026(section, units)) return cai->I;
     const std::string& t = section.type_key;
     if (t != "aisc_strong" && t != "aisc_weak") return std::nullopt;
     const Map& p = section.params;
@@ -77,7 +77,7 @@ std::optional<double> stress_inertia(const Section& section, std::string_view un
     return strong ? r->us.Ix : r->us.Iy;
 }
 
-double E_ref(const Section& section, std::string_view units) {
+double detail::E_ref(const Section& section, std::string_view units) {
     const std::string& t = section.type_key;
     const Map& p = section.params;
     if (t == "elastic" || t == "elastic_mcap") return num_nonzero_or(p, "elastic_mod", 0.0);

@@ -31,6 +31,7 @@ struct GrossConcrete {
 // (c, A) of a section at frac (0 top, 1 bottom), or nullopt.
 std::optional<FibreArea> extreme_fiber_ca(const Section& section, std::string_view units, double frac = 0.0);
 
+namespace detail {
 // (c, A, I) of the gross concrete section of "rect_concrete" and the square
 // and octagonal prestressed types (void taken off), or nullopt.
 std::optional<GrossConcrete> gross_concrete_2026(const Section& section, std::string_view units);
@@ -38,11 +39,14 @@ std::optional<GrossConcrete> gross_concrete_2026(const Section& section, std::st
 // The shape-table area of the rolled shape named by `aisc_size`, in base
 // units (the table's metric area in SI), or nullopt when the table lacks it.
 std::optional<double> aisc_table_area(const Map& p, std::string_view units);
+}  // namespace detail
 
 // The stress inertia of a section's own parameters, or nullopt (use EI/E).
 std::optional<double> stress_inertia(const Section& section, std::string_view units);
 
+namespace detail {
 // The modulus the gross stiffness uses for this type (0.0 when it has none).
 double E_ref(const Section& section, std::string_view units);
+}  // namespace detail
 
 }  // namespace kelvara::core::section_props

@@ -31,7 +31,7 @@ std::optional<double> material_eps_y(const mc::BarMaterial* m) {
 
 }  // namespace
 
-double uncracked_transformed_ei(const mc::FiberSection& sec, const Section& section, std::string_view units) {
+double detail::uncracked_transformed_ei(const mc::FiberSection& sec, const Section& section, std::string_view units) {
     const double EIg = sp::ei_b_at_depth_section(section, units);
     const Value* v = section.params.get("fc");
     const double fc = is_blank(v) ? (units == "SI" ? 41368.0 : 5000.0) : py_float(*v);
@@ -54,7 +54,7 @@ double uncracked_transformed_ei(const mc::FiberSection& sec, const Section& sect
     return EIg + std::max(0.0, Es - Ec) * Is;
 }
 
-std::vector<mc::MPhiPoint> caltrans_fit_points(const std::vector<mc::MPhiPoint>& pts, const mc::FiberSection& sec,
+std::vector<mc::MPhiPoint> detail::caltrans_fit_points(const std::vector<mc::MPhiPoint>& pts, const mc::FiberSection& sec,
                                          const mc::Concrete& conc) {
     const double et = sp::CALTRANS_CUT_AT_ETERM ? mc::effective_eps_term(sec, conc) : 0.0;
     for (std::size_t k = 0; k < pts.size(); ++k)
@@ -74,7 +74,7 @@ std::optional<double> ei_el_caltrans(const mc::FiberSection& sec, const mc::Conc
                 break;
             }
         }
-        return uncracked_transformed_ei(sec, section, units);
+        return detail::uncracked_transformed_ei(sec, section, units);
     }
     for (const mc::MPhiPoint& p : pts) {
         if (p.phi <= 0.0 || p.M <= 0.0) continue;
@@ -96,7 +96,7 @@ std::optional<double> caltrans_plateau(const Section& section, std::string_view 
                                        std::optional<int> nslices) {
     if (!truthy_at(section.params, "caltrans_eq")) return std::nullopt;
     const bool has_nslices = nslices && *nslices != 0;
-    if (is_steel(section)) {
+    if (detail::is_steel(section)) {
         const auto res = steel_fiber::steel_mphi_pts(section, units, P, has_nslices ? *nslices : sp::STEEL_NSLICES);
         if (!res || res->pts.empty()) return std::nullopt;
         const auto ideal = steel_fiber::steel_caltrans(section, units, res->pts, res->EI_given);
@@ -109,9 +109,9 @@ std::optional<double> caltrans_plateau(const Section& section, std::string_view 
     o.P = P;
     o.nslices = has_nslices ? *nslices : sp::CONCRETE_NSLICES;
     o.n_points = 60;
-    o.adjust_softening = adjust_softening(section);
+    o.adjust_softening = detail::adjust_softening(section);
     const std::vector<mc::MPhiPoint> pts = mc::mphi_curve(*fib->sec, *fib->conc, o).pts;
-    const std::vector<mc::MPhiPoint> cut = caltrans_fit_points(pts, *fib->sec, *fib->conc);
+    const std::vector<mc::MPhiPoint> cut = detail::caltrans_fit_points(pts, *fib->sec, *fib->conc);
     const auto ovr = ei_el_caltrans(*fib->sec, *fib->conc, cut, section, units);
     const auto ideal = mc::caltrans_idealize(cut, eps_y_model(*fib), ovr);
     if (!ideal) return std::nullopt;

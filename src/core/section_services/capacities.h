@@ -60,8 +60,11 @@ std::vector<double> buckling_thrust_grid(const Project& proj);
 
 // The thrusts at which the section's tables are printed.
 std::vector<double> output_axial_thrusts(const Project& proj, const Section& section, std::string_view units);
+
+namespace detail {
 // The extra divisor of a section's LRFD thrusts.
 double extra_phi_divisor(const Section& section);
+}  // namespace detail
 
 struct FactoredCapacityRow {
     long long no;

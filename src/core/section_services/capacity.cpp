@@ -23,7 +23,7 @@ constexpr double MARGIN = 1.02;
 
 }  // namespace
 
-double steel_fy(const Section& section, std::string_view units) {
+double detail::steel_fy(const Section& section, std::string_view units) {
     const Value* v = section.params.get("fy");
     if (is_blank(v)) return units == "US" ? STEEL_FY_US : STEEL_FY_SI;
     return py_float(*v);
@@ -31,7 +31,7 @@ double steel_fy(const Section& section, std::string_view units) {
 
 std::string message_number(double x) { return format_float(x, ",.4g"); }
 
-void check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section,
+void detail::check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section,
                            std::optional<double> fpu_nt) {
     const auto cap = axial_capacity_bounds(sec, conc, fpu_nt);
     if (!cap) return;
@@ -51,8 +51,8 @@ void check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concr
                                  message_number(*cap->pn_t) + " (= -Ast*fy) of section '" + name + "'.");
 }
 
-void check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section) {
-    check_axial_capacity(P, sec, conc, section, std::nullopt);
+void detail::check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section) {
+    detail::check_axial_capacity(P, sec, conc, section, std::nullopt);
 }
 
 std::vector<double> resolve_axial_thrusts(const Section& section, std::string_view units, const List& values,
@@ -71,13 +71,13 @@ std::vector<double> resolve_axial_thrusts(const Section& section, std::string_vi
     } else if (section_props::contains(section_props::STEEL_TYPES, section.type_key)) {
         if (section_props::AISC_PIPE_ZERO_CAP && section_props::is_aisc_pipe(section)) return {};
         const double A = steel_fiber::axial_steel_area(section, units);
-        const double fy = steel_fy(section, units);
+        const double fy = detail::steel_fy(section, units);
         if (A > 0.0 && fy > 0.0) cap = AxialCapacity{-A * fy, A * fy};
     }
-    return resolve_with_capacity(std::move(vals), mode, cap);
+    return detail::resolve_with_capacity(std::move(vals), mode, cap);
 }
 
-std::vector<double> resolve_with_capacity(std::vector<double> vals, double mode,
+std::vector<double> detail::resolve_with_capacity(std::vector<double> vals, double mode,
                                               const std::optional<AxialCapacity>& cap) {
     if (!std::isfinite(mode)) throw ValueError("cannot convert float " + repr_float(mode) + " to integer");
     const long long m = static_cast<long long>(std::trunc(mode));

@@ -33,11 +33,13 @@ inline constexpr double STEEL_FY_SI = 248211.0;
 
 // --- Axial bounds --------------------------------------------------------------
 
+namespace detail {
 // Refuses a thrust beyond 102 % of a nominal capacity with
 // AxialCapacityError; no check when the bounds are none.
 void check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section);
 void check_axial_capacity(double P, const mc::FiberSection& sec, const mc::Concrete& conc, const Section& section,
                            std::optional<double> fpu_nt);
+}  // namespace detail
 
 // A number in the `,.4g` form of the capacity messages (1,500; 1.756e+04).
 std::string message_number(double x);
@@ -52,10 +54,13 @@ std::vector<double> resolve_axial_thrusts(const Section& section, std::string_vi
                                           double mode = 3);
 std::vector<double> resolve_axial_thrusts(const Section& section, std::string_view units, std::vector<double> vals,
                                           double mode = 3);
+
+namespace detail {
 // Steps after the capacity is known: factors to forces, the capacity
 // filter, sorting and duplicates.
 std::vector<double> resolve_with_capacity(std::vector<double> vals, double mode,
                                               const std::optional<AxialCapacity>& cap);
+}  // namespace detail
 
 // --- Shear capacity --------------------------------------------------------------
 

@@ -13,6 +13,8 @@
 namespace kelvara::core::section_services {
 
 namespace {
+std::optional<DisplayPointList> compute_mphi_points(const Section& section, std::string_view units, double P = 0.0,
+                                               std::optional<int> nslices = std::nullopt, bool ei_only = false);
 
 namespace sp = section_props;
 
@@ -26,18 +28,18 @@ mc::MPhiCurve sweep_curve(const Section& section, const fiber_builders::FiberMod
     o.P = P;
     o.nslices = nslices_or(nslices, sp::CONCRETE_NSLICES);
     o.n_points = 60;
-    o.adjust_softening = adjust_softening(section);
+    o.adjust_softening = detail::adjust_softening(section);
     if (ei_only) o.p_stop = 0.0;
     return mc::mphi_curve(*fib.sec, *fib.conc, o);
 }
-
-}  // namespace
 
 CacheLru<DisplayResult>& display_result_cache() {
     static CacheLru<DisplayResult> c(sp::RESULT_CACHE_MAX);
     result_cache_created = true;
     return c;
 }
+
+}  // namespace
 
 std::size_t display_result_cache_size() { return result_cache_created ? display_result_cache().size() : 0; }
 
@@ -46,7 +48,7 @@ std::string display_discriminator(std::optional<int> nslices, bool ei_only) {
 }
 
 template <class T>
-T cached_by_content(std::string_view kind_code, const Section& section, std::string_view units, double P,
+T detail::cached_by_content(std::string_view kind_code, const Section& section, std::string_view units, double P,
                  std::string_view extra_chars, const std::function<T()>& compute) {
     if (!sp::MPHI_CACHE_ACTIVE) return compute();
     std::string lookup_key;
@@ -61,22 +63,24 @@ T cached_by_content(std::string_view kind_code, const Section& section, std::str
     return r;
 }
 
-template std::optional<DisplayPointList> cached_by_content(std::string_view, const Section&, std::string_view, double,
+template std::optional<DisplayPointList> detail::cached_by_content(std::string_view, const Section&, std::string_view, double,
                                                    std::string_view,
                                                    const std::function<std::optional<DisplayPointList>()>&);
-template std::optional<MphiTable> cached_by_content(std::string_view, const Section&, std::string_view, double,
+template std::optional<MphiTable> detail::cached_by_content(std::string_view, const Section&, std::string_view, double,
                                                  std::string_view, const std::function<std::optional<MphiTable>()>&);
 
 std::optional<DisplayPointList> mphi_points(const Section& section, std::string_view units, double P,
                                        std::optional<int> nslices, bool ei_only) {
-    return cached_by_content<std::optional<DisplayPointList>>(
+    return detail::cached_by_content<std::optional<DisplayPointList>>(
         "titik", section, units, P, display_discriminator(nslices, ei_only),
         [&] { return compute_mphi_points(section, units, P, nslices, ei_only); });
 }
 
+namespace {
+
 std::optional<DisplayPointList> compute_mphi_points(const Section& section, std::string_view units, double P,
                                                std::optional<int> nslices, bool ei_only) {
-    if (is_steel(section)) {
+    if (detail::is_steel(section)) {
         std::optional<steel_fiber::SteelCurvePoints> res;
         try {
             res = steel_fiber::steel_mphi_pts(section, units, P, nslices_or(nslices, sp::STEEL_NSLICES), ei_only);
@@ -108,9 +112,11 @@ std::optional<DisplayPointList> compute_mphi_points(const Section& section, std:
     return out;
 }
 
+}  // namespace
+
 std::optional<MphiProfileData> mphi_profile(const Section& section, std::string_view units, double P,
                                        std::optional<int> nslices, bool ei_only) {
-    if (is_steel(section)) {
+    if (detail::is_steel(section)) {
         if (const auto res =
                 steel_fiber::steel_mphi_pts(section, units, P, nslices_or(nslices, sp::STEEL_NSLICES), ei_only)) {
             MphiProfileData out{{}, res->eps_stop};

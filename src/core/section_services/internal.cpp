@@ -6,17 +6,17 @@
 
 namespace kelvara::core::section_services {
 
-bool adjust_softening(const Section& section) {
+bool detail::adjust_softening(const Section& section) {
     const Value* v = section.params.get("adjust_softening");
     return !v || !is_blank(v);
 }
 
-bool is_hoop(const Section& section) {
+bool detail::is_hoop(const Section& section) {
     const Value* v = section.params.get("tr_type");
     if (!v) return false;
     return str(*v) == "hoop";
 }
 
-bool is_steel(const Section& section) { return section_props::contains(section_props::STEEL_TYPES, section.type_key); }
+bool detail::is_steel(const Section& section) { return section_props::contains(section_props::STEEL_TYPES, section.type_key); }
 
 }  // namespace kelvara::core::section_services

@@ -8,6 +8,8 @@
 
 namespace kelvara::core::section_services {
 
+namespace detail {
+
 // The section's `fy`, or the default yield stress of the unit system when it
 // is missing or blank; an unreadable entry raises as float() does.
 double steel_fy(const Section& section, std::string_view units);
@@ -21,9 +23,9 @@ bool is_hoop(const Section& section);
 // A steel section type.
 bool is_steel(const Section& section);
 
-}  // namespace kelvara::core::section_services
-
-namespace kelvara::core::section_services {
 // PHI_CC of the transverse type (hoop or spiral) in the current generation.
 double phi_cc_for(bool hoop);
+
+}  // namespace detail
+
 }  // namespace kelvara::core::section_services

@@ -67,11 +67,11 @@ mc::MPhiCurve concrete_mphi_points(const Section& section, std::string_view unit
         if (key)
             if (auto hit = MPHI_CURVE_CACHE().get(*key)) return **hit;
     }
-    auto curve_data = std::make_shared<const mc::MPhiCurve>(compute(section, units, P, nslices, fib, ei_only));
-    if (key) MPHI_CURVE_CACHE().put(*key, curve_data);
-    return *curve_data;
+    auto curve = std::make_shared<const mc::MPhiCurve>(compute(section, units, P, nslices, fib, ei_only));
+    if (key) MPHI_CURVE_CACHE().put(*key, curve);
+    return *curve;
 }
 
-std::size_t mphi_curve_cache_size() { return MPHI_CURVE_CACHE().size(); }
+std::size_t detail::mphi_curve_cache_size() { return MPHI_CURVE_CACHE().size(); }
 
 }  // namespace kelvara::core::section_services

@@ -24,7 +24,9 @@ moment_curvature::MPhiCurve concrete_mphi_points(const Section& section, std::st
                                              std::optional<int> nslices = std::nullopt,
                                              const fiber_builders::FiberModel* fib = nullptr, bool ei_only = false);
 
+namespace detail {
 // How many curves the point cache holds now.
 std::size_t mphi_curve_cache_size();
+}  // namespace detail
 
 }  // namespace kelvara::core::section_services

@@ -48,11 +48,11 @@ std::vector<double> buckling_thrust_grid(const Project& proj) {
     return grid;
 }
 
-double extra_phi_divisor(const Section& section) {
+double detail::extra_phi_divisor(const Section& section) {
     if (!truthy_at(section.params, "confined")) return 0.75;
-    const bool hoop = is_hoop(section);
+    const bool hoop = detail::is_hoop(section);
     if (sp::phi_cc_2026()) return hoop ? 0.65 : 0.75;
-    return phi_cc_for(hoop);
+    return detail::phi_cc_for(hoop);
 }
 
 std::vector<double> output_axial_thrusts(const Project& proj, const Section& section, std::string_view units) {
@@ -74,7 +74,7 @@ std::vector<double> output_axial_thrusts(const Project& proj, const Section& sec
             for (const Section* s : considered) {
                 const bool est = truthy_at(s->params, "estimate_resistance") &&
                                  (s->type_key == "round_concrete" || s->type_key == "rect_concrete");
-                flag_at.emplace_back(est, extra_phi_divisor(*s));
+                flag_at.emplace_back(est, detail::extra_phi_divisor(*s));
             }
             for (const lrfd::FactoredCombination& combination : lrfd::lrfd_combinations(proj)) {
                 const double P = combination.axial;
@@ -132,14 +132,14 @@ std::optional<double> ei_at_moment(const std::vector<MphiTableRow>& rows, std::o
 
 std::vector<FactoredCapacitySet> factored_capacity_rows(const Section& section, std::string_view units,
                                               const std::vector<std::pair<double, std::optional<MphiTable>>>& tables_by_thrust) {
-    if (is_steel(section)) return {};
+    if (detail::is_steel(section)) return {};
     const auto fib = fiber_builders::section_to_fiber(section, units);
     if (!fib) return {};
     std::optional<double> Pn;
     if (const auto cap = axial_capacity_bounds(*fib->sec, *fib->conc, fib->fpu_nt); cap && cap->pn_c && *cap->pn_c != 0.0)
         Pn = *cap->pn_c;
     const bool est = truthy_at(section.params, "estimate_resistance");
-    const bool hoop = is_hoop(section);
+    const bool hoop = detail::is_hoop(section);
     std::vector<std::pair<std::optional<double>, std::optional<double>>> sets;
     if (est)
         sets.emplace_back(std::nullopt, std::nullopt);

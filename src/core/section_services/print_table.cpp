@@ -16,6 +16,8 @@
 namespace kelvara::core::section_services {
 
 namespace {
+std::optional<MphiTable> compute_mphi_table(const Section& section, std::string_view units, double P = 0.0,
+                                            std::optional<int> nslices = std::nullopt, bool ei_only = false);
 
 namespace sp = section_props;
 
@@ -56,14 +58,14 @@ std::optional<MphiTable> steel_table(const Section& section, std::string_view un
         t.rows.push_back(std::move(r));
         Mn_s = i == 0 ? p.M : std::max(Mn_s, p.M);
     }
-    latch_msg(t.rows);
+    detail::latch_msg(t.rows);
     if (Mn_s != 0.0) t.Mn = Mn_s;
     return t;
 }
 
 }  // namespace
 
-std::pair<std::optional<double>, std::optional<double>> mn_strains(const std::vector<mc::MPhiPoint>& pts,
+std::pair<std::optional<double>, std::optional<double>> detail::mn_strains(const std::vector<mc::MPhiPoint>& pts,
                                                                     const std::vector<MphiTableRow>& rows, double nomM,
                                                                     double eps_pc,
                                                                     std::optional<std::size_t> casing_point_index) {
@@ -98,14 +100,16 @@ std::pair<std::optional<double>, std::optional<double>> mn_strains(const std::ve
 
 std::optional<MphiTable> mphi_table(const Section& section, std::string_view units, double P,
                                     std::optional<int> nslices, bool ei_only) {
-    return cached_by_content<std::optional<MphiTable>>(
+    return detail::cached_by_content<std::optional<MphiTable>>(
         "tabel", section, units, P, display_discriminator(nslices, ei_only),
         [&] { return compute_mphi_table(section, units, P, nslices, ei_only); });
 }
 
+namespace {
+
 std::optional<MphiTable> compute_mphi_table(const Section& section, std::string_view units, double P,
                                             std::optional<int> nslices, bool ei_only) {
-    if (is_steel(section)) return steel_table(section, units, P, nslices, ei_only);
+    if (detail::is_steel(section)) return steel_table(section, units, P, nslices, ei_only);
     const auto fib = fiber_builders::section_to_fiber(section, units);
     if (!fib) return std::nullopt;
     const mc::FiberSection& sec = *fib->sec;
@@ -113,23 +117,23 @@ std::optional<MphiTable> compute_mphi_table(const Section& section, std::string_
     if (ps_without_capacity(sec, conc, fib->fpu_nt)) return std::nullopt;
     const mc::MPhiCurve tb = concrete_mphi_points(section, units, P, nslices, &*fib, ei_only);
     const std::vector<mc::MPhiPoint>& pts = tb.pts;
-    const auto [nomM, casing_point_index] = casing_mn(section, pts, tb.nominal_M);
+    const auto [nomM, casing_point_index] = detail::casing_mn(section, pts, tb.nominal_M);
     const double eps_pc = conc.Ec != 0.0 ? std::max(0.0, sec.f_pc / conc.Ec) : 0.0;
 
     MphiTable t;
     for (const mc::MPhiPoint& p : pts) {
         const double eps_c = p.eps_comp + eps_pc;
         t.rows.push_back(MphiTableRow{p.phi, p.M, p.EI, p.c, eps_c, p.eps_tens, p.sig_conf, p.sig_conc, p.sig_steel,
-                                    run_msg(sec, conc, fib->steel.get(), p, eps_c, P, units)});
+                                    detail::run_msg(sec, conc, fib->steel.get(), p, eps_c, P, units)});
     }
-    latch_msg(t.rows);
+    detail::latch_msg(t.rows);
 
-    const auto [eps_c_Mn, eps_t_Mn] = mn_strains(pts, t.rows, nomM, eps_pc, casing_point_index);
+    const auto [eps_c_Mn, eps_t_Mn] = detail::mn_strains(pts, t.rows, nomM, eps_pc, casing_point_index);
     t.eps_c_Mn = eps_c_Mn;
     t.eps_t_Mn = eps_t_Mn;
 
     if (truthy_at(section.params, "caltrans_eq")) {
-        const std::vector<mc::MPhiPoint> pc = caltrans_fit_points(pts, sec, conc);
+        const std::vector<mc::MPhiPoint> pc = detail::caltrans_fit_points(pts, sec, conc);
         const std::optional<double> ovr = ei_el_caltrans(sec, conc, pc, section, units);
         if (const auto r = mc::caltrans_rows(pc, eps_y_model(*fib), ovr)) {
             CaltransBlock b{r->rows, r->M_p, r->phi_yi, r->phi_p, std::nullopt};
@@ -142,5 +146,7 @@ std::optional<MphiTable> compute_mphi_table(const Section& section, std::string_
     if (nomM != 0.0) t.Mn = nomM;
     return t;
 }
+
+}  // namespace
 
 }  // namespace kelvara::core::section_services

@@ -15,7 +15,7 @@ namespace kelvara::core::section_services {
 
 namespace sp = section_props;
 
-double phi_cc_for(bool hoop) {
+double detail::phi_cc_for(bool hoop) {
     for (const auto& [k, v] : sp::phi_cc())
         if (k == (hoop ? "hoop" : "spiral")) return v;
     return hoop ? 0.65 : 0.75;
@@ -48,7 +48,7 @@ std::optional<FlexureResistanceFactor> resistance_factor_aci(const Section& sect
     }
     const double e = std::fabs(*eps_tens);
     if (e >= sp::EPS_TC) return FlexureResistanceFactor{sp::PHI_TC, "TC"};
-    const double phicc = phi_cc_for(is_hoop(section));
+    const double phicc = detail::phi_cc_for(detail::is_hoop(section));
     if (e <= sp::EPS_CC) return FlexureResistanceFactor{phicc, "CC"};
     const double f = (e - sp::EPS_CC) / (sp::EPS_TC - sp::EPS_CC);
     return FlexureResistanceFactor{phicc + f * (sp::PHI_TC - phicc), "TR"};

@@ -13,7 +13,7 @@ namespace kelvara::core::section_services {
 
 namespace sp = section_props;
 
-std::string run_msg(const mc::FiberSection& sec, const mc::Concrete& conc, const mc::Steel* steel,
+std::string detail::run_msg(const mc::FiberSection& sec, const mc::Concrete& conc, const mc::Steel* steel,
                      const mc::MPhiPoint& pt, double printed_eps_c, double P, std::string_view units) {
     const double fy = steel ? steel->fy : 0.0;
     const bool reinforced = fy != 0.0 && !sec.prestressed;
@@ -41,7 +41,7 @@ std::string run_msg(const mc::FiberSection& sec, const mc::Concrete& conc, const
     return m;
 }
 
-std::vector<MphiTableRow>& latch_msg(std::vector<MphiTableRow>& rows) {
+std::vector<MphiTableRow>& detail::latch_msg(std::vector<MphiTableRow>& rows) {
     if (!sp::MSG_LATCH) return rows;
     std::set<char> is_active;
     for (std::size_t i = 0; i < rows.size(); ++i) {

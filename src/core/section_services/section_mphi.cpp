@@ -48,7 +48,7 @@ double eps_y_model(const fiber_builders::FiberModel& fib) {
     return 0.002;
 }
 
-std::pair<double, std::optional<std::size_t>> casing_mn(const Section& section, const std::vector<mc::MPhiPoint>& pts,
+std::pair<double, std::optional<std::size_t>> detail::casing_mn(const Section& section, const std::vector<mc::MPhiPoint>& pts,
                                                          double nomM) {
     const Value* v = section.params.get("casing_wall");
     double wall = 0.0;
@@ -63,10 +63,12 @@ std::pair<double, std::optional<std::size_t>> casing_mn(const Section& section, 
     return {M, select};
 }
 
+namespace {
+
 SectionMphiResultPtr compute_section_mphi(const Section& section, std::string_view units, double P,
                                          std::optional<int> nslices) {
     std::shared_lock gate_lock(warmup_gate());
-    if (is_steel(section)) {
+    if (detail::is_steel(section)) {
         if (auto r = steel_fiber::steel_fiber_mphi(section, units, P, nslices_or(nslices, sp::STEEL_NSLICES)))
             return std::make_shared<const SectionMphiResult>(SectionMphiResult{r->ei, r->Mp, r->EI});
     }
@@ -74,17 +76,17 @@ SectionMphiResultPtr compute_section_mphi(const Section& section, std::string_vi
     if (!fib) return nullptr;
     const mc::FiberSection& sec = *fib->sec;
     const mc::Concrete& conc = *fib->conc;
-    check_axial_capacity(P, sec, conc, section, fib->fpu_nt);
+    detail::check_axial_capacity(P, sec, conc, section, fib->fpu_nt);
     mc::MPhiCurve t = concrete_mphi_points(section, units, P, nslices, &*fib);
-    const double nomM = casing_mn(section, t.pts, t.nominal_M).first;
+    const double nomM = detail::casing_mn(section, t.pts, t.nominal_M).first;
     if (truthy_at(section.params, "caltrans_eq")) {
-        const std::vector<mc::MPhiPoint> cut = caltrans_fit_points(t.pts, sec, conc);
+        const std::vector<mc::MPhiPoint> cut = detail::caltrans_fit_points(t.pts, sec, conc);
         const std::optional<double> ovr = ei_el_caltrans(sec, conc, cut, section, units);
         if (const auto ideal = mc::caltrans_idealize(cut, eps_y_model(*fib), ovr)) {
-            const std::vector<mc::MPhiPoint> dual = {{ideal->phi_yi, ideal->M_p, ideal->EI_el, 0.0, 0.0, 0.0},
+            const std::vector<mc::MPhiPoint> bilinear_points = {{ideal->phi_yi, ideal->M_p, ideal->EI_el, 0.0, 0.0, 0.0},
                                                     {ideal->phi_u, ideal->M_p, ideal->M_p / ideal->phi_u, 0.0, 0.0, 0.0}};
             return std::make_shared<const SectionMphiResult>(
-                SectionMphiResult{mc::ei_of_curvature(dual, ideal->EI_el), nomM != 0.0 ? nomM : ideal->M_p, ideal->EI_el});
+                SectionMphiResult{mc::ei_of_curvature(bilinear_points, ideal->EI_el), nomM != 0.0 ? nomM : ideal->M_p, ideal->EI_el});
         }
     }
     const bool ps = sec.prestressed && !t.pts.empty();
@@ -92,13 +94,15 @@ SectionMphiResultPtr compute_section_mphi(const Section& section, std::string_vi
     if (ps) {
         double max_ei = t.pts[0].EI;
         for (const mc::MPhiPoint& p : t.pts) max_ei = std::max(max_ei, p.EI);
-        ei_uncr = std::max(uncracked_transformed_ei(sec, section, units), max_ei);
+        ei_uncr = std::max(detail::uncracked_transformed_ei(sec, section, units), max_ei);
     } else {
         ei_uncr = t.pts.empty() ? sp::ei_b_at_depth_section(section, units) : t.pts[0].EI;
     }
     const double ei_floor = ps ? t.pts[0].EI : ei_uncr;
     return std::make_shared<const SectionMphiResult>(SectionMphiResult{mc::ei_of_curvature(t.pts, ei_floor), nomM, ei_uncr});
 }
+
+}  // namespace
 
 SectionMphiResultPtr build_section_mphi(const Section& section, std::string_view units, double P,
                                  std::optional<int> nslices) {

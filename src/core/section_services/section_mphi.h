@@ -37,21 +37,25 @@ using SectionMphiResultPtr = std::shared_ptr<const SectionMphiResult>;
 
 SectionMphiResultPtr build_section_mphi(const Section& section, std::string_view units, double P,
                                  std::optional<int> nslices = std::nullopt);
-SectionMphiResultPtr compute_section_mphi(const Section& section, std::string_view units, double P,
-                                         std::optional<int> nslices = std::nullopt);
+
+namespace detail {
 
 // (nominal moment, index of the point it was read from or none).
 std::pair<double, std::optional<std::size_t>> casing_mn(const Section& section, const std::vector<mc::MPhiPoint>& pts,
                                                          double nomM);
+}  // namespace detail
 
 // --- Elastoplastic idealisation -------------------------------------------------
 
+namespace detail {
 // Ec·Ig + max(0, Es − Ec)·ΣA·y² of a section.
 double uncracked_transformed_ei(const mc::FiberSection& sec, const Section& section, std::string_view units);
 // The points that enter the fit: up to and including the first point whose
 // compression strain reaches the sweep's end strain (all when none does).
 std::vector<mc::MPhiPoint> caltrans_fit_points(const std::vector<mc::MPhiPoint>& pts, const mc::FiberSection& sec,
                                          const mc::Concrete& conc);
+}  // namespace detail
+
 // The elastic stiffness the fit must use, or none.
 std::optional<double> ei_el_caltrans(const mc::FiberSection& sec, const mc::Concrete& conc,
                                      const std::vector<mc::MPhiPoint>& pts, const Section& section,

@@ -38,9 +38,6 @@ using DisplayPointList = std::vector<DisplayPoint>;
 // concrete sweep that fails. Cancellation by the user propagates.
 std::optional<DisplayPointList> mphi_points(const Section& section, std::string_view units, double P = 0.0,
                                        std::optional<int> nslices = std::nullopt, bool ei_only = false);
-std::optional<DisplayPointList> compute_mphi_points(const Section& section, std::string_view units, double P = 0.0,
-                                               std::optional<int> nslices = std::nullopt, bool ei_only = false);
-
 struct ProfilePoint {
     double phi;
     double M;
@@ -92,8 +89,8 @@ struct MphiTable {
 
 std::optional<MphiTable> mphi_table(const Section& section, std::string_view units, double P = 0.0,
                                     std::optional<int> nslices = std::nullopt, bool ei_only = false);
-std::optional<MphiTable> compute_mphi_table(const Section& section, std::string_view units, double P = 0.0,
-                                            std::optional<int> nslices = std::nullopt, bool ei_only = false);
+
+namespace detail {
 
 // (eps_c_Mn, eps_t_Mn) of a concrete curve: from the casing point when
 // given, else interpolated where the printed strain reaches 0.003, else at
@@ -102,25 +99,30 @@ std::pair<std::optional<double>, std::optional<double>> mn_strains(const std::ve
                                                                     const std::vector<MphiTableRow>& rows, double nomM,
                                                                     double eps_pc,
                                                                     std::optional<std::size_t> casing_point_index);
+}  // namespace detail
 
 // --- Run messages ---------------------------------------------------------------------
 
+namespace detail {
 // The flags (C, Y, T, Z in that order) of one concrete-section row.
 // `steel` is the fibre builder's bar law (none for strands).
 std::string run_msg(const mc::FiberSection& sec, const mc::Concrete& conc, const mc::Steel* steel,
                      const mc::MPhiPoint& pt, double printed_eps_c, double P = 0.0, std::string_view units = "US");
 // Latches C, Y and T down the column and keeps Z on the last row alone.
 std::vector<MphiTableRow>& latch_msg(std::vector<MphiTableRow>& rows);
+}  // namespace detail
 
 // --- Display-result cache --------------------------------------------------------------
 
 using DisplayResult = std::variant<std::optional<DisplayPointList>, std::optional<MphiTable>>;
-CacheLru<DisplayResult>& display_result_cache();
+
+namespace detail {
 
 // The result of `compute`, or a copy of an earlier equal request's result.
 template <class T>
 T cached_by_content(std::string_view kind_code, const Section& section, std::string_view units, double P,
                  std::string_view extra_chars, const std::function<T()>& compute);
+}  // namespace detail
 
 // The discriminator (slice count, EI-only flag) of the display cache.
 std::string display_discriminator(std::optional<int> nslices, bool ei_only);

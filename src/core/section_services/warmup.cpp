@@ -59,10 +59,10 @@ std::shared_mutex& warmup_gate() {
 }
 
 KernelService default_kernel_service() {
-    return {[] { return moment_curvature::nb_kernels() != nullptr; }, [] { warm_up_solver(); }};
+    return {[] { return moment_curvature::nb_kernels() != nullptr; }, [] { detail::warm_up_solver(); }};
 }
 
-void warm_up_solver() {
+void detail::warm_up_solver() {
     if (!evaluators::snb_enabled()) return;
     Map clay_soil;
     clay_soil["model"] = Value("soft_clay_static");

@@ -29,10 +29,12 @@ KernelService default_kernel_service();
 std::optional<double> warm_up_kernel(std::string_view units = "SI",
                                       const KernelService& kernel = default_kernel_service());
 
+namespace detail {
 // The solver's part of the warm-up: one small solve of a synthetic pile of
 // its own through the solver's kernels; returns at once when those are off.
 // The result is discarded.
 void warm_up_solver();
+}  // namespace detail
 
 // Starts the warm-up on its own thread, named "warm_up-mphi"; the thread
 // logs a failure at debug level and never reaches the user. Only the caller

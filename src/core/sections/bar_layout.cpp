@@ -66,6 +66,15 @@ std::vector<BarPosition> grid_centres(const std::vector<double>& xs, const std::
     return out;
 }
 
+// Throws ValueError when spot exceeds the bar-position limit.
+void check_position_limit(long long spot) {
+    const long long bound = sections::eval::REBAR_MAX;
+    if (spot <= bound) return;
+    const std::string n = spot <= 1'000'000'000LL ? std::to_string(spot) : "more than 10^9";
+    throw ValueError("The automatic bar layout has " + n + " bar positions; at most " + std::to_string(bound) +
+                     " are allowed.");
+}
+
 }  // namespace
 
 std::vector<double> lin_values(double a, double b, long long n) {
@@ -87,14 +96,6 @@ long long count_value(const Map& p, std::string_view lookup_key, long long fallb
     }
     if (!std::isfinite(x)) throw ValueError(std::string(lookup_key) + " is not a finite number: " + repr(v));
     return static_cast<long long>(std::clamp(std::trunc(x), -COUNT_BOUND, COUNT_BOUND));
-}
-
-void check_position_limit(long long spot) {
-    const long long bound = sections::eval::REBAR_MAX;
-    if (spot <= bound) return;
-    const std::string n = spot <= 1'000'000'000LL ? std::to_string(spot) : "more than 10^9";
-    throw ValueError("The automatic bar layout has " + n + " bar positions; at most " + std::to_string(bound) +
-                     " are allowed.");
 }
 
 std::vector<BarPosition> auto_bar_positions(std::string_view type_key, const Map& p, std::string_view units) {

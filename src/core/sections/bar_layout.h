@@ -29,7 +29,4 @@ std::vector<double> lin_values(double a, double b, long long n);
 // beyond +-10^15 are held at that bound: any of them is far over the limit.
 long long count_value(const Map& p, std::string_view lookup_key, long long fallback);
 
-// Throws ValueError when spot exceeds the bar-position limit.
-void check_position_limit(long long spot);
-
 }  // namespace kelvara::core::sections::bar_layout

@@ -27,14 +27,13 @@ constexpr double K_CYCLIC[4] = {100.0, 200.0, 400.0, 800.0};
 
 double k_out(double k_pci, std::string_view units) { return is_us(units) ? k_pci : k_pci * PCI_TO_KNM3; }
 
-
 }  // namespace
 
-double cu_psf(double cu, std::string_view units) { return is_us(units) ? cu * 144.0 : cu * 20.8854; }
+double detail::cu_psf(double cu, std::string_view units) { return is_us(units) ? cu * 144.0 : cu * 20.8854; }
 
 double default_eps50_clay(double cu, std::string_view units) {
     if (cu <= 0) return 0.007;
-    const double c = is_us(units) ? cu_psf(cu, units) : cu / PSF_TO_KPA;
+    const double c = is_us(units) ? detail::cu_psf(cu, units) : cu / PSF_TO_KPA;
     constexpr double EPS50[4] = {0.011, 0.007, 0.005, 0.004};
     return EPS50[stiff_clay_band(c)];
 }
@@ -48,7 +47,7 @@ double default_eps50_soft_clay(double cu, std::string_view units) {
 
 double default_k_clay(double cu, std::string_view units, std::string_view loading) {
     const bool cyc = loading == CYCLIC;
-    const double c = (is_us(units) || !K_CLAY_SI_PSF) ? cu_psf(cu, units) : cu / PSF_TO_KPA;
+    const double c = (is_us(units) || !K_CLAY_SI_PSF) ? detail::cu_psf(cu, units) : cu / PSF_TO_KPA;
     const int i = stiff_clay_band(c);
     return k_out(cyc ? K_CYCLIC[i] : K_STATIC[i], units);
 }

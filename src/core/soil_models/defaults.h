@@ -23,8 +23,10 @@ inline constexpr double PCI_TO_KNM3 = 271.447;          // kN/m³ per pci
 // The k of stiff clay bands SI strengths in psf as it does US ones.
 inline constexpr bool K_CLAY_SI_PSF = true;
 
+namespace detail {
 // The strength in psf: cu·144 in "US", cu·20.8854 otherwise.
 double cu_psf(double cu, std::string_view units);
+}  // namespace detail
 
 double default_eps50_clay(double cu, std::string_view units);
 double default_eps50_soft_clay(double cu, std::string_view units);

@@ -34,7 +34,7 @@ bool boundary_null_spring(const SoilLayers& layers, double z, double tol) {
     return lo->model_key == "small_strain_sand" && up->model_key != "small_strain_sand";
 }
 
-std::set<std::string> zero_choice_params(std::string_view model_key) {
+std::set<std::string> detail::zero_choice_params(std::string_view model_key) {
     const auto& f = soil_models::default_zero_fields(model_key);
     std::set<std::string> s(f.begin(), f.end());
     if (model_key == "small_strain_sand") s.insert({"G0", "e", "Cu"});
@@ -58,8 +58,8 @@ MatRef boundary_avg_mat(const SoilLayers& layers, double z, double tol, bool exa
         if (u && u->is_number()) shared.push_back(k);
     }
     if (shared.empty()) return nullptr;
-    std::set<std::string> host_markers = zero_choice_params(up->model_key);
-    host_markers.merge(zero_choice_params(lo->model_key));
+    std::set<std::string> host_markers = detail::zero_choice_params(up->model_key);
+    host_markers.merge(detail::zero_choice_params(lo->model_key));
     Map out = pi;
     for (const std::string& k : shared) {
         const double a = pp.at(k).to_double();

@@ -28,8 +28,10 @@ bool boundary_null_spring(const SoilLayers& layers, double z, double tol = 1e-09
 // boundary depth is averaged.
 MatRef boundary_avg_mat(const SoilLayers& layers, double z, double tol = 1e-09, bool exact = false);
 
+namespace detail {
 // The parameters of a model whose value 0 is a choice, not a value.
 std::set<std::string> zero_choice_params(std::string_view model_key);
+}  // namespace detail
 
 // For a depth just above a boundary (by at most tol): the upper material
 // with its cohesive strength averaged across the boundary, or the upper

@@ -113,7 +113,7 @@ Map iso_context(const SoilLayers& layers, const IsoArgs& a, const SoilMaterial& 
     auto alpha = [&](double zz) {
         const double sv = sigma_v_eff_at(layers, zz, a.wt, a.gamma_w);
         if (sv <= 0) return 0.0;
-        const double psi = (su_global(layers, zz) / f) / sv;
+        const double psi = (detail::su_global(layers, zz) / f) / sv;
         if (psi <= 0) return 1.0;
         const double e = psi <= 1.0 ? -0.5 : -0.25;
         return std::min(1.0, 0.5 * std::pow(psi, e));
@@ -132,7 +132,7 @@ Map iso_context(const SoilLayers& layers, const IsoArgs& a, const SoilMaterial& 
 
     std::string gapping = "auto";
     if (const Value* g = mat.params.get("gapping"); g && truthy(*g)) gapping = g->is_text() ? g->as_text() : "?";
-    if (gapping == "auto") gapping = iso_estimated_gap(layers, a.units, a.z_tip) ? "gap" : "no_gap";
+    if (gapping == "auto") gapping = detail::iso_estimated_gap(layers, a.units, a.z_tip) ? "gap" : "no_gap";
     const bool gap = gapping != "no_gap";
 
     bool sand_layer = false;
@@ -155,7 +155,7 @@ Map iso_context(const SoilLayers& layers, const IsoArgs& a, const SoilMaterial& 
                {"titik_alpha", List{d1, d2, d3}}};
 }
 
-bool iso_estimated_gap(const SoilLayers& layers, std::string_view units, std::optional<double> z_tip) {
+bool detail::iso_estimated_gap(const SoilLayers& layers, std::string_view units, std::optional<double> z_tip) {
     const IsoUnits s = unit_info(units);
     const double tip = (z_tip && *z_tip > 0) ? *z_tip : std::numeric_limits<double>::infinity();
     std::size_t row = 0;
@@ -168,7 +168,7 @@ bool iso_estimated_gap(const SoilLayers& layers, std::string_view units, std::op
         if (!m || m->model_key != "iso_clay") return false;
         const double f = iso_test_factor(m->params.get("test_type"));
         const double zb = std::min({bot, s.bound, tip});
-        const double su_a = su_layer(layers, i0, top) / f;
+        const double su_a = detail::su_layer(layers, i0, top) / f;
         std::size_t k = ik;
         for (std::size_t j = i0; j <= ik; ++j) {
             if (layers[j].z_top <= zb && zb <= layers[j].z_bot) {
@@ -176,7 +176,7 @@ bool iso_estimated_gap(const SoilLayers& layers, std::string_view units, std::op
                 break;
             }
         }
-        const double su_b = su_layer(layers, k, zb) / f;
+        const double su_b = detail::su_layer(layers, k, zb) / f;
         if (!(su_a >= s.cutoff && su_b >= s.cutoff)) return false;
         row = ik + 1;
     }

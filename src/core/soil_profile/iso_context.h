@@ -65,7 +65,9 @@ inline Map iso_context(const SoilLayers& layers, std::size_t li, double z, doubl
     return iso_context(layers, IsoArgs{li, z, b, wt, gamma_w, std::string(units), z_tip}, mat);
 }
 
+namespace detail {
 // The gap estimate of the whole profile.
 bool iso_estimated_gap(const SoilLayers& layers, std::string_view units, std::optional<double> z_tip);
+}  // namespace detail
 
 }  // namespace kelvara::core::soil_profile

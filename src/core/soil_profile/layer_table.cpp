@@ -53,12 +53,12 @@ LayerTablePtr layer_table(const Project& proj) {
         }
         const double zb = z + layer_thickness;
         t->rows.push_back({z, zb, m});
-        std::optional<double> file_item;
+        std::optional<double> file_bottom;
         if (read_from_file && lay.z_bot) {
             const double f = *lay.z_bot;
-            if (std::fabs(f - zb) <= std::max(1e-12 * std::max(std::fabs(f), std::fabs(zb)), 1e-12)) file_item = f;
+            if (std::fabs(f - zb) <= std::max(1e-12 * std::max(std::fabs(f), std::fabs(zb)), 1e-12)) file_bottom = f;
         }
-        t->zb_file.push_back(file_item);
+        t->zb_file.push_back(file_bottom);
         z = zb;
     }
     return t;

@@ -44,7 +44,7 @@ ScopedEqMap::~ScopedEqMap() { eq_memo().mapping = std::move(previous_); }
 
 ProjectEqMap::ProjectEqMap(const Project& proj, bool install_guard) : previous_(eq_memo().mapping) {
     if (previous_ || !install_guard) return;
-    eq_memo().mapping = EQ_MEMO_GLOBAL.get() ? global_eq_map(proj) : std::make_shared<EqMap>();
+    eq_memo().mapping = EQ_MEMO_GLOBAL.get() ? detail::global_eq_map(proj) : std::make_shared<EqMap>();
 }
 ProjectEqMap::~ProjectEqMap() { eq_memo().mapping = std::move(previous_); }
 
@@ -52,9 +52,9 @@ std::optional<double> eq_memo_compute(const std::string& key, const std::functio
     EqMapPtr mapping = eq_memo().mapping;
     if (!mapping) return compute();
     if (auto is_present = mapping->search(key)) return *is_present;
-    std::optional<double> outcome = compute();
-    mapping->store_entry(key, outcome);
-    return outcome;
+    std::optional<double> value = compute();
+    mapping->store_entry(key, value);
+    return value;
 }
 
 std::string eq_depth_key(const SoilMaterial* mat, double b, double target, double gamma_w, std::optional<double> wt,
@@ -85,7 +85,7 @@ constexpr std::size_t EQ_MAP_MAX = 20000;
 
 }  // namespace
 
-EqMapPtr global_eq_map(const Project& proj) {
+EqMapPtr detail::global_eq_map(const Project& proj) {
     KeyBuilder contents;
     contents.int64_value(static_cast<std::int64_t>(proj.sections.size()));
     for (const Section& s : proj.sections) contents.pile_section(s);
@@ -119,7 +119,7 @@ SvKey sv_key(const SoilLayers& layers, std::optional<double> wt, double gamma_w,
     for (const LayerRow& r : layers) {
         SvKey::TableRow b{r.z_top, r.z_bot, std::nullopt};
         if (r.material) b.gamma = std::pair<double, double>{r.material->gamma_unsat, r.material->gamma_sat};
-        k.table_row.push_back(b);
+        k.layers.push_back(b);
     }
     k.wt = wt;
     k.gamma_w = gamma_w;

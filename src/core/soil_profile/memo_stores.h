@@ -92,11 +92,14 @@ std::optional<double> eq_memo_compute(const std::string& key, const std::functio
 std::string eq_depth_key(const SoilMaterial* mat, double b, double target, double gamma_w, std::optional<double> wt,
                            std::string_view loading, const SoilLayers* layers, std::string_view units);
 
+namespace detail {
 // The shared map of the project's content, from the store eq_global_store (sections, head height above the
 // ground, unit system) under the current switch state. A new content while
 // 8 maps are held empties the store first; a held map of more than 20000
 // entries is emptied before it is handed out.
 EqMapPtr global_eq_map(const Project& proj);
+}  // namespace detail
+
 // How many maps the shared store holds.
 std::size_t eq_global_size();
 
@@ -109,7 +112,7 @@ struct SvKey {
         std::optional<std::pair<double, double>> gamma;  // (unsat, sat); none without material
         bool operator==(const TableRow&) const = default;
     };
-    std::vector<TableRow> table_row;
+    std::vector<TableRow> layers;
     std::optional<double> wt;
     double gamma_w = 0.0;
     double max_search = 2000.0;

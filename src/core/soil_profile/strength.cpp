@@ -37,7 +37,7 @@ double cu_avg_at(const SoilLayers& layers, double z) {
     return depth > 0 ? acc / depth : 0.0;
 }
 
-double su_layer(const SoilLayers& layers, std::size_t j, double zz) {
+double detail::su_layer(const SoilLayers& layers, std::size_t j, double zz) {
     MatRef m = continuous_material(layers, static_cast<std::ptrdiff_t>(j), zz);
     if (!m) m = layers.rows.at(j).material;
     if (!m) return 0.0;
@@ -52,9 +52,9 @@ double su_layer(const SoilLayers& layers, std::size_t j, double zz) {
     }
 }
 
-std::optional<double> cohesion_at(const SoilLayers& layers, std::size_t j, double zz) {
+std::optional<double> detail::cohesion_at(const SoilLayers& layers, std::size_t j, double zz) {
     const MatRef& m = layers.rows.at(j).material;
-    if (m && m->params.contains("cu")) return su_layer(layers, j, zz);
+    if (m && m->params.contains("cu")) return detail::su_layer(layers, j, zz);
     if (m && m->model_key == "calcareous_rock") {
         const double qu = param_number(m->params, "qu");
         if (qu > 0) return qu / 2.0;
@@ -63,21 +63,21 @@ std::optional<double> cohesion_at(const SoilLayers& layers, std::size_t j, doubl
     return cohesive_strength(m);
 }
 
-double su_global(const SoilLayers& layers, double zz) {
+double detail::su_global(const SoilLayers& layers, double zz) {
     for (std::size_t j = 0; j < layers.size(); ++j) {
         const LayerRow& r = layers[j];
         if (!r.material) continue;
         if (!(r.z_top <= zz && zz < r.z_bot)) continue;
         if (ISO_ALPHA_BOUNDARY_AVERAGE.get() && j > 0 && std::fabs(zz - r.z_top) <= 1e-09 * std::max(1.0, std::fabs(r.z_top)) &&
             r.z_top > 0) {
-            const auto c_lo = cohesion_at(layers, j, zz);
-            const auto c_up = cohesion_at(layers, j - 1, zz);
+            const auto c_lo = detail::cohesion_at(layers, j, zz);
+            const auto c_up = detail::cohesion_at(layers, j - 1, zz);
             if (c_lo && c_up) return 0.5 * (*c_lo + *c_up);
             if (c_up) return *c_up;
         }
-        return su_layer(layers, j, zz);
+        return detail::su_layer(layers, j, zz);
     }
-    if (!layers.empty() && zz >= layers.back().z_bot) return su_layer(layers, layers.size() - 1, zz);
+    if (!layers.empty() && zz >= layers.back().z_bot) return detail::su_layer(layers, layers.size() - 1, zz);
     return 0.0;
 }
 

@@ -21,6 +21,7 @@ inline std::optional<double> cohesive_strength(const MatRef& mat) { return cohes
 // surface and z; 0.0 when there is none.
 double cu_avg_at(const SoilLayers& layers, double z);
 
+namespace detail {
 // The entered undrained strength of row j at depth zz, linear along its file
 // layer; 0.0 without one or when it cannot be read.
 double su_layer(const SoilLayers& layers, std::size_t j, double zz);
@@ -31,6 +32,7 @@ std::optional<double> cohesion_at(const SoilLayers& layers, std::size_t j, doubl
 // The undrained strength at depth zz from the row that holds it, averaged
 // across a layer boundary; 0.0 outside the profile.
 double su_global(const SoilLayers& layers, double zz);
+}  // namespace detail
 
 // Reference top depth of a liquefied row k (buried when deeper than 1e-09).
 double liq_peak(const SoilLayers& layers, std::size_t k, std::string_view mk);

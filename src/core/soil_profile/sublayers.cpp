@@ -14,7 +14,7 @@ namespace {
 bool continues(const SoilLayers& t, std::ptrdiff_t k) { return continues_layer(t[static_cast<std::size_t>(k)].material); }
 
 // A (y, p) pair of a user table as two numbers, or none.
-std::optional<std::pair<double, double>> data_point(const Value& v) {
+std::optional<std::pair<double, double>> number_pair(const Value& v) {
     if (!v.is_list() || v.as_list().size() != 2) return std::nullopt;
     const List& l = v.as_list();
     if (!l[0].is_number() || !l[1].is_number()) return std::nullopt;
@@ -85,8 +85,8 @@ MatRef continuous_user_py(const SoilMaterial& mid, const Map& p0, const Map& p1,
     List newer;
     std::vector<double> p_new;
     for (std::size_t i = 0; i < pts0.size(); ++i) {
-        auto t0 = data_point(pts0[i]);
-        auto t1 = data_point(pts1[i]);
+        auto t0 = number_pair(pts0[i]);
+        auto t1 = number_pair(pts1[i]);
         // Tables that are not lists of number pairs are the curve builder's
         // to refuse; here they just mean no interpolation.
         if (!t0 || !t1) return nullptr;
@@ -103,7 +103,7 @@ MatRef continuous_user_py(const SoilMaterial& mid, const Map& p0, const Map& p1,
     if (own->is_list()) {
         const List& pm = own->as_list();
         for (std::size_t i = 0; i < std::min(pm.size(), p_new.size()); ++i) {
-            auto tm = data_point(pm[i]);
+            auto tm = number_pair(pm[i]);
             if (!tm) {
                 identical = false;
                 break;

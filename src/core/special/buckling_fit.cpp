@@ -20,18 +20,18 @@ std::optional<double> numeric_value(const SpecialResultRow& row, std::size_t i) 
 }  // namespace
 
 std::optional<HyperbolicFitResult> hyperbolic_buckling_fit(std::span<const SpecialResultRow> curve) {
-    std::vector<std::pair<double, double>> data_point;
+    std::vector<std::pair<double, double>> points;
     for (const SpecialResultRow& row : curve) {
         const auto P = numeric_value(row, 0);
         const auto y = numeric_value(row, 1);
         if (!P || !y || std::isnan(*P) || std::isnan(*y)) continue;
-        data_point.emplace_back(*P, *y);
+        points.emplace_back(*P, *y);
     }
-    if (data_point.size() < 3) return std::nullopt;
-    const auto [P1, y1] = data_point.front();
+    if (points.size() < 3) return std::nullopt;
+    const auto [P1, y1] = points.front();
     std::vector<double> X, Q;
-    for (std::size_t i = 1; i < data_point.size(); ++i) {
-        const auto [P, y] = data_point[i];
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const auto [P, y] = points[i];
         if (P == P1) continue;
         const double x = y - y1;
         X.push_back(x);

@@ -39,10 +39,10 @@ Value value_or_none(const std::optional<std::int64_t>& x) { return x ? Value(sta
 
 // The row of a length whose model or solution failed: NaN values, and the
 // error text so that the table says why.
-SpecialResultRow nan_row(double Lp, const char* message_text) {
+SpecialResultRow nan_row(double Lp, const char* error_text) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     Extras extras;
-    extras.emplace_back("error", Value(std::string(message_text)));
+    extras.emplace_back("error", Value(std::string(error_text)));
     return SpecialResultRow(List{Lp, nan, nan, nan, false}, std::move(extras));
 }
 
@@ -117,9 +117,9 @@ std::vector<TableEntry> compute_critical_length(Project& proj, const ArgsSweep& 
             extras.emplace_back("z_mmax", Value(res->depth_max_moment));
             extras.emplace_back("z_vmax", Value(res->depth_max_shear));
             extras.emplace_back("iterasi", Value(static_cast<long long>(res->solve.iterations)));
-            List item_value{Lp, res->top_deflection, res->max_moment, res->max_shear, conv && !exceeds_limit};
+            List values{Lp, res->top_deflection, res->max_moment, res->max_shear, conv && !exceeds_limit};
             extras.emplace_back("hasil", std::shared_ptr<const runs::LoadCaseResult>(res));
-            rows.emplace_back(SpecialResultRow(std::move(item_value), std::move(extras)));
+            rows.emplace_back(SpecialResultRow(std::move(values), std::move(extras)));
             if (!conv && !block) break;
         } catch (const Cancelled&) {
             throw;

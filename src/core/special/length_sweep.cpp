@@ -16,7 +16,7 @@ std::vector<TableEntry> critical_length(Project& proj, const ArgsSweep& args) {
     return compute_critical_length(proj, args);
 }
 
-std::vector<double> var_len_lengths_impl(std::optional<double> top, std::optional<double> bottom,
+std::vector<double> detail::var_len_lengths_impl(std::optional<double> top, std::optional<double> bottom,
                                      std::optional<double> increment, double L_full, double frac_min,
                                      double frac_step, std::optional<std::int64_t> count, std::int64_t mode,
                                      const List* user) {

@@ -41,10 +41,14 @@ struct ControlLoad {
 // (compute_var_len_lengths, with empty fields as None) and its control load
 // (compute_varlen_control_load).
 std::vector<TableEntry> critical_length(Project& proj, const ArgsSweep& args);
+
+namespace detail {
 std::vector<double> var_len_lengths_impl(std::optional<double> top, std::optional<double> bottom,
                                      std::optional<double> increment, double L_full, double frac_min,
                                      double frac_step, std::optional<std::int64_t> count, std::int64_t mode,
                                      const List* user);
+}  // namespace detail
+
 std::optional<ControlLoad> varlen_control_load(const SpecialAnalyses& sp);
 
 struct LengthService {
@@ -53,7 +57,7 @@ struct LengthService {
                                       std::optional<double> increment, double L_full, double frac_min,
                                       double frac_step, std::optional<std::int64_t> count, std::int64_t mode,
                                       const List* user)>
-        var_len_lengths = var_len_lengths_impl;
+        var_len_lengths = detail::var_len_lengths_impl;
     std::function<std::optional<ControlLoad>(const SpecialAnalyses&)> varlen_control_load =
         special::varlen_control_load;
 };

@@ -57,7 +57,7 @@ std::pair<std::optional<double>, double> lrfd_shear_capacity(const Section& s, s
 
 std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const runs::LoadCaseResult& res,
                                               std::string_view units, const FactoredCombination& cb, double phi_fl) {
-    const auto ranges = lrfd_section_ranges(proj, units);
+    const auto ranges = detail::lrfd_section_ranges(proj, units);
     std::vector<LrfdSectionRow> rows;
     const std::size_t n = std::min(ranges.size(), proj.sections.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -67,7 +67,7 @@ std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const runs::Lo
         b.section = static_cast<std::int64_t>(i + 1);
         b.z_top = za;
         b.z_bot = zb;
-        std::tie(b.dev_moment, b.dev_shear) = lrfd_max_in_range(res, za, zb, i == 0);
+        std::tie(b.dev_moment, b.dev_shear) = detail::lrfd_max_in_range(res, za, zb, i == 0);
         const auto [Vn, phiv] = lrfd_shear_capacity(s, units, cb.phi_shear);
         if (Vn) b.phiVn = phiv * *Vn;
 
@@ -94,7 +94,7 @@ std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const runs::Lo
     return rows;
 }
 
-std::optional<GoverningSummary> lrfd_governing(const std::vector<LrfdSectionRow>& per_sec, std::string_view subject_text) {
+std::optional<GoverningSummary> detail::lrfd_governing(const std::vector<LrfdSectionRow>& per_sec, std::string_view subject_text) {
     const bool for_shear = subject_text == "shear";
     const LrfdSectionRow* selected = nullptr;
     for (const LrfdSectionRow& b : per_sec) {

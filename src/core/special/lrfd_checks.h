@@ -57,9 +57,11 @@ struct GoverningSummary {
     std::int64_t section = 0;
 };
 
+namespace detail {
 // The row with the greatest utilisation for subject_text ("moment" or "shear"), the
 // first on a tie; none when no row has one.
 std::optional<GoverningSummary> lrfd_governing(const std::vector<LrfdSectionRow>& per_sec, std::string_view subject_text);
+}  // namespace detail
 
 // The 13-key map of a row and the 3-key map of a summary.
 Map section_row_map(const LrfdSectionRow& b);

@@ -7,7 +7,7 @@
 
 namespace kelvara::core::special {
 
-std::vector<SectionRange> lrfd_section_ranges(const Project& proj, std::string_view /*units*/) {
+std::vector<SectionRange> detail::lrfd_section_ranges(const Project& proj, std::string_view /*units*/) {
     std::vector<SectionRange> outcome;
     double z = 0.0;
     for (const Section& s : proj.sections) {
@@ -18,14 +18,14 @@ std::vector<SectionRange> lrfd_section_ranges(const Project& proj, std::string_v
     return outcome;
 }
 
-std::pair<double, double> lrfd_max_in_range(const runs::LoadCaseResult& res, double za, double zb,
-                                                bool first_item) {
+std::pair<double, double> detail::lrfd_max_in_range(const runs::LoadCaseResult& res, double za, double zb,
+                                                bool first_section) {
     const solver::SolveResult& s = res.solve;
     bool is_present = false;
     double mmax = 0.0, vmax = 0.0;
     for (std::size_t i = 0; i < s.depth.size(); ++i) {
         const double d = s.depth[i];
-        const bool in_range = first_item ? (za - 1e-9 <= d && d <= zb + 1e-9) : (za + 1e-9 < d && d <= zb + 1e-9);
+        const bool in_range = first_section ? (za - 1e-9 <= d && d <= zb + 1e-9) : (za + 1e-9 < d && d <= zb + 1e-9);
         if (!in_range) continue;
         const double m = std::fabs(s.moment.at(i));
         const double v = std::fabs(s.shear.at(i));

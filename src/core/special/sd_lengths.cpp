@@ -45,16 +45,16 @@ std::vector<double> shear_demand_lengths(const SpecialAnalyses& sp, double L) {
     return outcome;
 }
 
-std::vector<MovementPoint> sd_movement_profile(const std::vector<MovementPoint>& data_table, double Ls) {
-    if (data_table.empty() || Ls <= data_table.front().first) return {};
-    std::vector<MovementPoint> outcome{data_table.front()};
-    for (std::size_t i = 0; i + 1 < data_table.size(); ++i) {
-        const auto [z0, m0] = data_table[i];
-        const auto [z1, m1] = data_table[i + 1];
+std::vector<MovementPoint> detail::sd_movement_profile(const std::vector<MovementPoint>& movements, double Ls) {
+    if (movements.empty() || Ls <= movements.front().first) return {};
+    std::vector<MovementPoint> outcome{movements.front()};
+    for (std::size_t i = 0; i + 1 < movements.size(); ++i) {
+        const auto [z0, m0] = movements[i];
+        const auto [z1, m1] = movements[i + 1];
         if (Ls > z1) {
-            outcome.push_back(data_table[i + 1]);
+            outcome.push_back(movements[i + 1]);
         } else if (Ls == z1) {
-            outcome.push_back(data_table[i + 1]);
+            outcome.push_back(movements[i + 1]);
             return outcome;
         } else {
             outcome.emplace_back(Ls, m0 + ((Ls - z0) * (m1 - m0)) / (z1 - z0));

@@ -16,9 +16,11 @@ using MovementPoint = std::pair<double, double>;  // depth below the head, movem
 // total length. An unreadable manual length raises.
 std::vector<double> shear_demand_lengths(const SpecialAnalyses& sp, double L);
 
+namespace detail {
 // The table (sorted by depth) cut at Ls: the points above Ls as they are and
 // one point at Ls interpolated between its neighbours; empty when Ls is at
 // or above the first point.
-std::vector<MovementPoint> sd_movement_profile(const std::vector<MovementPoint>& data_table, double Ls);
+std::vector<MovementPoint> sd_movement_profile(const std::vector<MovementPoint>& movements, double Ls);
+}  // namespace detail
 
 }  // namespace kelvara::core::special

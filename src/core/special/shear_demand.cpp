@@ -27,19 +27,19 @@ double value_at(const std::vector<double>& depth, const std::vector<double>& f, 
 }
 
 std::vector<MovementPoint> movement_table(const SpecialAnalyses& sp, double L, double z0) {
-    std::vector<MovementPoint> data_table;
+    std::vector<MovementPoint> movements;
     if (sp.sd_move_mode == 1) {
-        for (const Value& table_row : sp.sd_movements) {
-            List contents = table_row.is_list() ? table_row.as_list() : List{table_row};
+        for (const Value& entry : sp.sd_movements) {
+            List contents = entry.is_list() ? entry.as_list() : List{entry};
             contents.emplace_back(0.0);
             contents.emplace_back(0.0);
-            data_table.emplace_back(py_float(contents[0]), py_float(contents[1]));
+            movements.emplace_back(py_float(contents[0]), py_float(contents[1]));
         }
-        std::stable_sort(data_table.begin(), data_table.end());
+        std::stable_sort(movements.begin(), movements.end());
     } else if (L > z0) {
-        data_table = {{z0, static_cast<double>(sp.sd_move_ground)}, {L, static_cast<double>(sp.sd_move_tip)}};
+        movements = {{z0, static_cast<double>(sp.sd_move_ground)}, {L, static_cast<double>(sp.sd_move_tip)}};
     }
-    return data_table;
+    return movements;
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ ShearDemandResult shear_demand(const Project& proj) {
     for (const double Ls : shear_demand_lengths(sp, L)) {
         if (L <= z0 || Ls <= z0 + 1e-12) continue;
         duplicate.soil_movements.clear();
-        for (const auto& [z, m] : sd_movement_profile(h.movement, Ls)) duplicate.soil_movements.push_back({z, m});
+        for (const auto& [z, m] : detail::sd_movement_profile(h.movement, Ls)) duplicate.soil_movements.push_back({z, m});
         const runs::LoadCaseResult res = runs::run_load_case(duplicate, model, applied_load);
         const solver::SolveResult& s = res.solve;
         std::size_t im = 0;

@@ -70,6 +70,6 @@ std::size_t SpecialResultRow::hash() const {
     return h;
 }
 
-SpecialResultRow make_special_row(List values, Extras extras) { return SpecialResultRow(std::move(values), std::move(extras)); }
+SpecialResultRow detail::make_special_row(List values, Extras extras) { return SpecialResultRow(std::move(values), std::move(extras)); }
 
 }  // namespace kelvara::core::special

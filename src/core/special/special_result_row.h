@@ -53,7 +53,9 @@ private:
     Extras extras_;
 };
 
+namespace detail {
 SpecialResultRow make_special_row(List values, Extras extras);
+}  // namespace detail
 
 }  // namespace kelvara::core::special
 

@@ -39,8 +39,8 @@ std::optional<ControlLoad> compute_varlen_control_load(const SpecialAnalyses& sp
         throw ValueError("Variable pile length: unknown pile-head condition code " + std::to_string(code) + ".");
     }
     const VarlenCondition& k = VARLEN_CONDITIONS[static_cast<std::size_t>(code)];
-    const double v1 = sp.*k.first_item;
-    const double v2 = sp.*k.second_item;
+    const double v1 = sp.*k.first_field;
+    const double v2 = sp.*k.second_field;
     if (v1 == 0.0 && v2 == 0.0) return std::nullopt;
     return ControlLoad{k.load_type, v1, v2, static_cast<double>(sp.var_len_axial)};
 }

@@ -15,8 +15,8 @@ namespace kelvara::core::special {
 // Condition code to boundary kind and the two fields holding its values.
 struct VarlenCondition {
     std::int64_t load_type;
-    Real SpecialAnalyses::*first_item;
-    Real SpecialAnalyses::*second_item;
+    Real SpecialAnalyses::*first_field;
+    Real SpecialAnalyses::*second_field;
 };
 
 // These are what varlen_control_load and var_len_lengths_impl of the

@@ -85,7 +85,7 @@ std::optional<steel_profiles::Profile> shaped_core_profile(const Map& p, std::st
     return aisc_profile(family, ct == "aisc_strong", d, bf, tf, tw, 0.0, clear_spacing, name);
 }
 
-moment_curvature::WidthFn annulus_width_fn(double D, double D_inner) {
+moment_curvature::WidthFn detail::annulus_width_fn(double D, double D_inner) {
     const double R = D / 2.0;
     const double Ri = D_inner / 2.0;
     return moment_curvature::WidthFn([R, Ri](double d) {

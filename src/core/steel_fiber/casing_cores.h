@@ -44,9 +44,11 @@ inline std::optional<std::pair<double, double>> round_hss_core(const Map& p, std
 std::optional<steel_profiles::Profile> shaped_core_profile(const Map& p, std::string_view units,
                                                 const section_props::ParamReader& g);
 
+namespace detail {
 // The steel width of an annulus of outer diameter D and inner diameter D_inner
 // at depth d below its top (same length unit): zero outside 0..D, the full
 // chord of a circle when D_inner is 0, two wall strips where d crosses the hole.
 moment_curvature::WidthFn annulus_width_fn(double D, double D_inner);
+}  // namespace detail
 
 }  // namespace kelvara::core::steel_fiber

@@ -87,9 +87,9 @@ std::optional<SteelEI> steel_fiber_mphi(const Section& section, std::string_view
     }
     if (const auto ideal = steel_caltrans(section, units, pts, res->EI_given, service)) {
         const auto& [ei_el, M_p, phi_yi, phi_u] = *ideal;
-        const std::vector<mc::MPhiPoint> dual = {{phi_yi, M_p, ei_el, 0.0, 0.0, 0.0},
+        const std::vector<mc::MPhiPoint> bilinear_points = {{phi_yi, M_p, ei_el, 0.0, 0.0, 0.0},
                                                 {phi_u, M_p, M_p / phi_u, 0.0, 0.0, 0.0}};
-        return SteelEI{curve_ei_function(dual, ei_el), Mp, ei_el};
+        return SteelEI{curve_ei_function(bilinear_points, ei_el), Mp, ei_el};
     }
     return SteelEI{curve_ei_function(pts), Mp, res->EI_given};
 }

@@ -21,7 +21,7 @@ namespace {
 
 bool us(std::string_view units) { return units == "US"; }
 
-std::string item_name(const Section& s) { return s.name; }
+std::string section_name(const Section& s) { return s.name; }
 
 std::string g4(double x) { return format_float(x, ",.4g"); }
 
@@ -42,9 +42,9 @@ SteelInputs read_steel_inputs(const Map& p, std::string_view units) {
 
 }  // namespace
 
-std::vector<double> steel_mphi_grid(const Section& section, std::string_view units, double h, double fy, double Es,
+std::vector<double> detail::steel_mphi_grid(const Section& section, std::string_view units, double h, double fy, double Es,
                                      double P) {
-    const auto [b_perp, A] = steel_geom(section, units);
+    const auto [b_perp, A] = detail::steel_geom(section, units);
     const double hh = h / 2.0;
     const double eps_y = Es > 0 ? fy / Es : 0.0;
     std::vector<double> grid;
@@ -78,13 +78,13 @@ std::optional<SteelCurvePoints> steel_mphi_pts(const Section& section, std::stri
     const SteelInputs b = read_steel_inputs(section.params, units);
 
     if (AISC_PIPE_ZERO_CAP && is_aisc_pipe(section) && std::fabs(P) > 0.0)
-        throw AxialCapacityError("Section '" + item_name(section) + "' (AISC Pipe shape) has no axial capacity in " +
+        throw AxialCapacityError("Section '" + section_name(section) + "' (AISC Pipe shape) has no axial capacity in " +
                                  (P > 0 ? "compression" : "tension") + "; an axial thrust of " + g4(P) +
                                  " cannot be carried. Use zero axial load, or model the pile as a Steel Pipe section.");
     const double A_st = axial_steel_area(section, units);
     if (A_st > 0 && b.fy > 0 && std::fabs(P) > (1.02 * A_st) * b.fy)
         throw AxialCapacityError("Axial thrust " + g4(P) + " exceeds the steel squash load A*fy = " + g4(A_st * b.fy) +
-                                 " of section '" + item_name(section) + "'.");
+                                 " of section '" + section_name(section) + "'.");
 
     auto steel = std::make_shared<const mc::Steel>(mc::SteelFields{.fy = b.fy,
                                                                    .Es = b.Es,
@@ -108,12 +108,12 @@ std::optional<SteelCurvePoints> steel_mphi_pts(const Section& section, std::stri
     SteelCurvePoints out;
     out.EI_given = b.Es * prof.I;
     out.eps_stop = MPHI_EPS_STOP * (b.Es > 0 ? b.fy / b.Es : 0.0);
-    const auto [b_perp, A_geom] = steel_geom(section, units);
+    const auto [b_perp, A_geom] = detail::steel_geom(section, units);
     static_cast<void>(b_perp);
     // The absolute thrust: tension and compression end the walk alike.
     const double eps_ax = (b.Es > 0 && A_geom > 0) ? std::fabs(P) / (b.Es * A_geom) : 0.0;
     const double grid_P = ei_only ? 0.0 : P;
-    for (const double phi : steel_mphi_grid(section, units, prof.h, b.fy, b.Es, grid_P)) {
+    for (const double phi : detail::steel_mphi_grid(section, units, prof.h, b.fy, b.Es, grid_P)) {
         const mc::MPhiPoint pt = mphi_point(service, sec, conc, P, phi, STEEL_MPHI_SLICES);
         out.pts.push_back(mc::MPhiPoint{.phi = phi,
                                         .M = pt.M,

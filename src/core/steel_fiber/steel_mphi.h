@@ -25,6 +25,7 @@ inline constexpr double STEEL_FY_SI = 248211.0;
 inline constexpr double STEEL_ES_US = 29000000.0;
 inline constexpr double STEEL_ES_SI = 199948000.0;
 
+namespace detail {
 // The increasing curvatures at which a steel curve is evaluated: fine steps
 // (1.7 yield strains over 80 steps across half of b_perp, less the strain of
 // the thrust P) coarsening segment by segment, up to the first curvature at
@@ -33,6 +34,7 @@ inline constexpr double STEEL_ES_SI = 199948000.0;
 // 0.05 / (h / 2).
 std::vector<double> steel_mphi_grid(const Section& section, std::string_view units, double h, double fy, double Es,
                                      double P);
+}  // namespace detail
 
 struct SteelCurvePoints {
     std::vector<moment_curvature::MPhiPoint> pts;

@@ -53,11 +53,11 @@ FiberProfile steel_fiber_profile(const Section& section, std::string_view units)
         const double D = length_value(section, "diameter", units);
         if (D <= 0) return {};
         const double D_inner = std::max(D - 2.0 * length_value(section, "wall_thickness", units), 0.0);
-        return {annulus_width_fn(D, D_inner), D, ring_inertia(D, D_inner)};
+        return {detail::annulus_width_fn(D, D_inner), D, ring_inertia(D, D_inner)};
     }
     if (const auto pipe_section = aisc_pipe_dims(section, units); pipe_section && pipe_section->first > 0) {
         const auto [D, D_inner] = *pipe_section;
-        return {annulus_width_fn(D, D_inner), D, ring_inertia(D, D_inner)};
+        return {detail::annulus_width_fn(D, D_inner), D, ring_inertia(D, D_inner)};
     }
     const double d = length_value(section, "depth", units);
     const double bf = length_value(section, "flange_width", units);
@@ -79,7 +79,7 @@ FiberProfile steel_fiber_profile(const Section& section, std::string_view units)
     return {moment_curvature::WidthFn(wof_weak), bf, ((2.0 * tf) * std::pow(bf, 3) + web * std::pow(tw, 3)) / 12.0};
 }
 
-std::pair<double, double> steel_geom(const Section& section, std::string_view units) {
+std::pair<double, double> detail::steel_geom(const Section& section, std::string_view units) {
     const std::string& t = section.type_key;
     if (t == "steel_pipe") {
         const double D = length_value(section, "diameter", units);
@@ -109,7 +109,7 @@ double axial_steel_area(const Section& section, std::string_view units) {
             }
         }
     }
-    return steel_geom(section, units).second;
+    return detail::steel_geom(section, units).second;
 }
 
 }  // namespace kelvara::core::steel_fiber

@@ -29,10 +29,12 @@ struct FiberProfile {
 
 FiberProfile steel_fiber_profile(const Section& section, std::string_view units);
 
+namespace detail {
 // (b_perp, A): the section's size perpendicular to the bending plane (its
 // width parallel to the bending axis) and its steel area from the
 // dimensions; (0.0, 0.0) when the dimensions are incomplete.
 std::pair<double, double> steel_geom(const Section& section, std::string_view units);
+}  // namespace detail
 
 // The steel area of the axial capacity Fy·As: for an AISC section the
 // table's area in the project's own unit system when it has one, otherwise

@@ -9,7 +9,7 @@
 
 namespace kelvara::core::steel_profiles {
 
-std::vector<Primitive> bent_channel_prims(double bf, double d, double t, double r, double ls) {
+std::vector<Primitive> detail::bent_channel_prims(double bf, double d, double t, double r, double ls) {
     const double ri = std::max(r - t, 0.0);
     const bool lip = ls > 0.0;
     // Each flange loses a corner at the web and, with a lip, one at the lip.
@@ -34,7 +34,7 @@ std::vector<Primitive> bent_channel_prims(double bf, double d, double t, double 
 }
 
 Profile channel_profile(double bf, double d, double tf, double tw, double r, double ls, double ts) {
-    if (r > 0) return Profile(bent_channel_prims(bf, d, tf, r, ts > 0 ? ls : 0.0), d, bf);
+    if (r > 0) return Profile(detail::bent_channel_prims(bf, d, tf, r, ts > 0 ? ls : 0.0), d, bf);
     std::vector<Primitive> prims{
         Rect{0.0, tf, bf},
         Rect{d - tf, d, bf},
@@ -89,14 +89,14 @@ Profile box_profile(double bf, double d, double tf, double tw, double r) {
                   std::make_shared<const Profile>(solid_box_profile(bf, d)));
 }
 
-Profile upright_angle_profile(double upright, double flat_leg, double t) {
+Profile detail::upright_angle_profile(double upright, double flat_leg, double t) {
     return Profile({Rect{0.0, t, flat_leg}, Rect{t, upright, t}}, upright, flat_leg);
 }
 
 Profile angle_profile(double d, double b, double t, bool strong_axis) {
     const double length_value = std::max(d, b);
     const double shorter = std::min(d, b);
-    return strong_axis ? upright_angle_profile(length_value, shorter, t) : upright_angle_profile(shorter, length_value, t);
+    return strong_axis ? detail::upright_angle_profile(length_value, shorter, t) : detail::upright_angle_profile(shorter, length_value, t);
 }
 
 Profile round_tube_profile(double D, double D_inner) {

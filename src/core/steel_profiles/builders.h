@@ -19,11 +19,13 @@
 
 namespace kelvara::core::steel_profiles {
 
+namespace detail {
 // The primitives of a channel bent from one plate of thickness t around
 // corners of outside radius r > 0, with lips when ls > 0; z = 0 is the outer
 // face of the first flange. Straight parts of non-positive length are left
 // out; the corners are always present.
 std::vector<Primitive> bent_channel_prims(double bf, double d, double t, double r, double ls);
+}  // namespace detail
 
 // Channel about its strong axis, with or without lips. h = d, b_py = bf.
 // With r > 0 it is a bent plate of thickness tf throughout (tw unused, and
@@ -47,9 +49,11 @@ Profile solid_box_profile(double b, double h, double r = 0.0);
 // a bent plate of thickness tf throughout (tw unused); r is not clamped.
 Profile box_profile(double bf, double d, double tf, double tw, double r = 0.0);
 
+namespace detail {
 // Angle with its flat leg at z = 0 .. t and its upright leg up to upright.
 // h = upright, b_py = flat_leg.
 Profile upright_angle_profile(double upright, double flat_leg, double t);
+}  // namespace detail
 
 // Single angle about a geometric axis (legs in either order): with strong_axis the
 // long leg stands upright, otherwise the short one.

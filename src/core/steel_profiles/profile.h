@@ -104,7 +104,7 @@ public:
 private:
     struct Cache {
         int n;
-        Properties item_value;
+        Properties properties;
     };
 
     std::vector<Primitive> prims_;

@@ -91,21 +91,21 @@ public:
     std::optional<Properties> search(const LookupKeyRef& k) const {
         const auto it = buckets_.find(hash_key(k));
         if (it == buckets_.end()) return std::nullopt;
-        for (const auto& [kk, item_value] : it->second)
-            if (kk.identical(k)) return item_value;
+        for (const auto& [kk, stored] : it->second)
+            if (kk.identical(k)) return stored;
         return std::nullopt;
     }
 
-    void store_entry(const LookupKeyRef& k, const Properties& item_value) {
+    void store_entry(const LookupKeyRef& k, const Properties& entry) {
         if (entry_count_ > MEMO_MAX_ENTRIES) clear_entries();
         auto& value_list = buckets_[hash_key(k)];
         for (auto& [kk, older] : value_list) {
             if (kk.identical(k)) {
-                older = item_value;
+                older = entry;
                 return;
             }
         }
-        value_list.emplace_back(LookupKey{k.prims, k.h, k.n}, item_value);
+        value_list.emplace_back(LookupKey{k.prims, k.h, k.n}, entry);
         ++entry_count_;
     }
 
@@ -207,7 +207,7 @@ std::uint64_t properties_compute_count() { return compute_count.load(); }
 Properties Profile::properties(int n) const {
     {
         const std::lock_guard<std::mutex> lookup_key(detail::memo_mutex());
-        if (properties_ && properties_->n == n) return properties_->item_value;
+        if (properties_ && properties_->n == n) return properties_->properties;
         if (const auto hit = memo().search(LookupKeyRef{prims_, h_, n})) {
             properties_ = Cache{n, *hit};
             return *hit;
@@ -215,11 +215,11 @@ Properties Profile::properties(int n) const {
     }
     // Computed outside the lock: two threads missing on one key both
     // compute the same quadruple and the later store overwrites the earlier.
-    const Properties item_value = compute(*this, n);
+    const Properties result = compute(*this, n);
     const std::lock_guard<std::mutex> lookup_key(detail::memo_mutex());
-    properties_ = Cache{n, item_value};
-    memo().store_entry(LookupKeyRef{prims_, h_, n}, item_value);
-    return item_value;
+    properties_ = Cache{n, result};
+    memo().store_entry(LookupKeyRef{prims_, h_, n}, result);
+    return result;
 }
 
 }  // namespace kelvara::core::steel_profiles

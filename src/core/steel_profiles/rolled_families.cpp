@@ -12,8 +12,8 @@ namespace kelvara::core::steel_profiles {
 
 namespace {
 
-std::string upper_stripped(std::string_view item_name) {
-    std::string n(strip(item_name));
+std::string upper_stripped(std::string_view shape_name) {
+    std::string n(strip(shape_name));
     for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return n;
 }
@@ -28,14 +28,14 @@ bool is_profile_family(std::string_view family) {
     return std::find(PROFILE_FAMILIES.begin(), PROFILE_FAMILIES.end(), family) != PROFILE_FAMILIES.end();
 }
 
-std::string double_angle_backs(std::string_view item_name) {
-    const std::string n = upper_stripped(item_name);
+std::string double_angle_backs(std::string_view shape_name) {
+    const std::string n = upper_stripped(shape_name);
     if (ends_with(n, "LLBB") || ends_with(n, "SLBB")) return n.substr(n.size() - 4);
     return {};
 }
 
-double double_angle_gap_in(std::string_view item_name) {
-    std::string n = upper_stripped(item_name);
+double double_angle_gap_in(std::string_view shape_name) {
+    std::string n = upper_stripped(shape_name);
     if (const auto at = n.find("2L"); at != std::string::npos) n.erase(at, 2);
     if (!double_angle_backs(n).empty()) n.erase(n.size() - 4);
     std::vector<std::string_view> parts;
@@ -77,7 +77,7 @@ Profile double_angle_weak_profile(double d, double b, double t, double s) {
 }
 
 std::optional<Profile> aisc_profile(std::string_view f, bool strong_axis, double d, double bf, double tf,
-                                  double tw, double t, double clear_spacing, std::string_view item_name) {
+                                  double tw, double t, double clear_spacing, std::string_view shape_name) {
     const double tt = t != 0.0 ? t : tf;
     if (f == "C" || f == "MC") {
         if (strong_axis)
@@ -90,11 +90,11 @@ std::optional<Profile> aisc_profile(std::string_view f, bool strong_axis, double
     if (f == "2L") {
         const double length_value = std::max(d, bf);
         const double shorter = std::min(d, bf);
-        const bool slbb = double_angle_backs(item_name) == "SLBB";
+        const bool slbb = double_angle_backs(shape_name) == "SLBB";
         const double upright = slbb ? shorter : length_value;
         const double flat_leg = slbb ? length_value : shorter;
         if (!strong_axis) return double_angle_weak_profile(upright, flat_leg, tt, clear_spacing);
-        const Profile a = upright_angle_profile(upright, flat_leg, tt);
+        const Profile a = detail::upright_angle_profile(upright, flat_leg, tt);
         std::vector<Primitive> prims;
         for (const Primitive& p : a.prims()) {
             Rect r = std::get<Rect>(p);  // an angle is made of plates only

@@ -47,7 +47,7 @@ Value ShapeRecord::to_value() const {
 std::vector<std::string> families() { return {FAMILIES.begin(), FAMILIES.end()}; }
 
 std::vector<std::string> shapes_for(std::string_view family) {
-    const auto rows = shape_rows();
+    const auto rows = detail::shape_rows();
     std::vector<std::string> names;
     for (const Row& row : *rows)
         if (const std::string* f = row.find("family"); f && *f == family) names.push_back(shape_name(row));
@@ -55,12 +55,12 @@ std::vector<std::string> shapes_for(std::string_view family) {
 }
 
 std::string canonical_name(std::string_view name) {
-    const Row* row = name_index()->find(name);
+    const Row* row = detail::name_index()->find(name);
     return row ? shape_name(*row) : std::string(name);
 }
 
 std::optional<ShapeRecord> get(std::string_view label) {
-    const auto db = name_index();
+    const auto db = detail::name_index();
     const Row* row = db->find(label);
     if (!row) return std::nullopt;
     return ShapeRecord{values_of(*row, ""), values_of(*row, "_si"), shape_name(*row),

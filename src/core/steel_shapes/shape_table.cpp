@@ -122,13 +122,13 @@ const Row* NameIndex::find(std::string_view name) const {
     return it == by_name_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<const Rows> shape_rows() {
+std::shared_ptr<const Rows> detail::shape_rows() {
     TableState& s = state();
     std::lock_guard lk(s.lock);
     return rows_locked(s);
 }
 
-std::shared_ptr<const NameIndex> name_index() {
+std::shared_ptr<const NameIndex> detail::name_index() {
     TableState& s = state();
     std::lock_guard lk(s.lock);
     if (!s.db) s.db = std::make_shared<const NameIndex>(rows_locked(s));

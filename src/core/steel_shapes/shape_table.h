@@ -101,12 +101,14 @@ std::optional<ShapeRecord> get(std::string_view label);
 // text) stands for the empty text, any other value for its text form.
 std::string lookup_text(const Value& v);
 
+namespace detail {
 // All rows of the file in file order, read at the first call.
 std::shared_ptr<const Rows> shape_rows();
 // Name and label to row, built at the first call. The name of a row
 // replaces an earlier entry; a label never replaces one. Throws KeyError
 // 'label' when a row has no label cell.
 std::shared_ptr<const NameIndex> name_index();
+}  // namespace detail
 
 // --- Where the file is --------------------------------------------------
 

@@ -15,12 +15,12 @@ namespace kelvara::core::batch::test {
 
 inline const std::string RUNS = std::string(KELVARA_TEST_DATA) + "/runs/";
 
-// The example project `example` as a map, changed by modify, written as item_name.
-inline std::string write_project(const kelvara::testing::TempDir& dir, const std::string& item_name,
+// The example project `example` as a map, changed by modify, written as file_name.
+inline std::string write_project(const kelvara::testing::TempDir& dir, const std::string& file_name,
                                 const std::function<void(Map&)>& modify, const std::string& example = "sand.json") {
     Value v = from_json(kelvara::testing::read_file(RUNS + example));
     modify(v.as_map());
-    const std::string path = (dir / item_name).string();
+    const std::string path = (dir / file_name).string();
     kelvara::testing::write_file(path, to_json(v));
     return path;
 }

@@ -21,13 +21,13 @@ using kelvara::testing::write_file;
 const std::string HEADER =
     "file,load_cases,max_abs_y_head,max_abs_Mmax,status,seconds,units,length_unit,moment_unit\r\n";
 
-std::string table_row(const BatchRecord& r) { return csv_row_text(csv_row(r)); }
+std::string csv_line(const BatchRecord& r) { return batch::detail::csv_row_text(csv_row(r)); }
 
 TEST(BatchCsv, NumbersInShortestFormAndSecondsToThreeDecimals) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Scenario {
         double y;
-        const char* item_text;
+        const char* field_text;
     };
     const std::vector<Scenario> cases = {
         {1.5e-05, "1.5e-05"}, {2.0, "2.0"},        {0.00012, "0.00012"}, {0.0123, "0.0123"},
@@ -41,11 +41,11 @@ TEST(BatchCsv, NumbersInShortestFormAndSecondsToThreeDecimals) {
         r.y_top = k.y;
         r.mmax = 3.0;
         r.status = "OK";
-        EXPECT_EQ(table_row(r), std::string("a.kelv,0,") + k.item_text + ",3.0,OK,0.000,,,\r\n") << k.item_text;
+        EXPECT_EQ(csv_line(r), std::string("a.kelv,0,") + k.field_text + ",3.0,OK,0.000,,,\r\n") << k.field_text;
     }
     struct SecondsCase {
         double sec;
-        const char* item_text;
+        const char* field_text;
     };
     for (const SecondsCase& d : std::vector<SecondsCase>{{0.0004, "0.000"}, {1.23456, "1.235"}, {0.0005, "0.001"},
                                              {12.0, "12.000"}, {2.0625, "2.062"}}) {
@@ -53,7 +53,7 @@ TEST(BatchCsv, NumbersInShortestFormAndSecondsToThreeDecimals) {
         r.sec = d.sec;
         const std::vector<Value> v = csv_row(r);
         ASSERT_EQ(v.size(), CSV_COLUMNS.size());
-        EXPECT_EQ(v[5], Value(d.item_text)) << d.sec;
+        EXPECT_EQ(v[5], Value(d.field_text)) << d.sec;
     }
 }
 
@@ -69,7 +69,7 @@ TEST(BatchCsv, RowValuesInColumnOrder) {
     r.moment_unit = "in\xC2\xB7lbs";
     EXPECT_EQ(csv_row(r), (std::vector<Value>{"p.kelv", 4, 0.5, Value(), "OK", "0.000", "US", "in",
                                                 "in\xC2\xB7lbs"}));
-    EXPECT_EQ(table_row(r), "p.kelv,4,0.5,,OK,0.000,US,in,in\xC2\xB7lbs\r\n");
+    EXPECT_EQ(csv_line(r), "p.kelv,4,0.5,,OK,0.000,US,in,in\xC2\xB7lbs\r\n");
 }
 
 TEST(BatchCsv, FieldsAreQuotedOnlyWhenTheyMustBe) {
@@ -91,7 +91,7 @@ TEST(BatchCsv, FieldsAreQuotedOnlyWhenTheyMustBe) {
         BatchRecord r;
         r.file = "f.kelv";
         r.status = k.status;
-        EXPECT_EQ(table_row(r), std::string("f.kelv,0,,,") + k.written_text + ",0.000,,,\r\n") << k.status;
+        EXPECT_EQ(csv_line(r), std::string("f.kelv,0,,,") + k.written_text + ",0.000,,,\r\n") << k.status;
     }
 }
 

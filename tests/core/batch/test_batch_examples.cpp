@@ -33,13 +33,13 @@ std::vector<std::string> example() {
 // The expected row of one example, from a run of the project itself.
 std::string expected_line(const std::string& path, double sec) {
     Project p = load_project(path);
-    const auto outcome = runs::run_all(p).results;
+    const auto results = runs::run_all(p).results;
     double y = 0.0, m = 0.0;
-    for (const auto& lc : outcome) {
+    for (const auto& lc : results) {
         y = std::max(y, std::fabs(lc.top_deflection));
         m = std::max(m, std::fabs(lc.max_moment));
     }
-    return file_basename(path) + "," + std::to_string(outcome.size()) + "," + repr_float(y) + "," + repr_float(m) +
+    return batch::detail::file_basename(path) + "," + std::to_string(results.size()) + "," + repr_float(y) + "," + repr_float(m) +
            ",OK," + format_float(sec, ".3f") + ",SI,m,kN\xC2\xB7m\r\n";
 }
 
@@ -99,12 +99,12 @@ TEST(BatchExamples, LoadCasesSwitchedOff) {
     const auto switch_off = [](Map& m, std::size_t i) {
         m["pile_head_loads"].as_list()[i].as_map().set("run_analysis", false);
     };
-    BatchRecord singles = run_one(test::write_project(dir, "one_off.json", [&](Map& m) { switch_off(m, 0); }, "soft_clay.json"));
-    EXPECT_EQ(singles.status, "OK");
-    EXPECT_EQ(singles.nlc, 2);
-    ASSERT_TRUE(singles.y_top);
-    EXPECT_NEAR(*singles.y_top, 0.007196212646, 1e-11);
-    EXPECT_NEAR(*singles.mmax, 71.71179178, 1e-6);
+    BatchRecord first_case_off = run_one(test::write_project(dir, "one_off.json", [&](Map& m) { switch_off(m, 0); }, "soft_clay.json"));
+    EXPECT_EQ(first_case_off.status, "OK");
+    EXPECT_EQ(first_case_off.nlc, 2);
+    ASSERT_TRUE(first_case_off.y_top);
+    EXPECT_NEAR(*first_case_off.y_top, 0.007196212646, 1e-11);
+    EXPECT_NEAR(*first_case_off.mmax, 71.71179178, 1e-6);
 
     // Every case off: nothing was analysed, and the status must not say OK.
     BatchRecord all_findings = run_one(test::write_project(

@@ -38,9 +38,9 @@ TEST(RunOne, LoaderFailuresBecomeTheStatus) {
     EXPECT_EQ(r.nlc, 0);
     EXPECT_FALSE(r.y_top || r.mmax || r.units || r.length_unit || r.moment_unit);
 
-    const std::string broken_item = (dir / "broken.kelv").string();
-    write_file(broken_item, "{\"options\": {\"units\": \"SI\",}");
-    r = run_one(broken_item);
+    const std::string broken_path = (dir / "broken.kelv").string();
+    write_file(broken_path, "{\"options\": {\"units\": \"SI\",}");
+    r = run_one(broken_path);
     ASSERT_EQ(r.note_lines.size(), 1u) << r.status;
     EXPECT_EQ(r.status, "Invalid project data: " + r.note_lines[0]);
     EXPECT_FALSE(r.units);
@@ -62,8 +62,8 @@ TEST(RunOne, LoaderFailuresBecomeTheStatus) {
     // its message cut to 60 characters.
     const std::string missing_path = (dir / "a_folder_name_long_enough_to_be_cut" / "missing.kelv").string();
     r = run_one(missing_path);
-    const std::string message_text = "[Errno 2] No such file or directory: '" + missing_path + "'";
-    EXPECT_EQ(r.status, "FileNotFoundError: " + message_text.substr(0, 60));
+    const std::string message = "[Errno 2] No such file or directory: '" + missing_path + "'";
+    EXPECT_EQ(r.status, "FileNotFoundError: " + message.substr(0, 60));
     EXPECT_EQ(r.file, "missing.kelv");
     EXPECT_GT(r.sec, 0.0);
 }
@@ -95,10 +95,10 @@ TEST(RunOne, TheRunGateStopsAFileAndListsItsFindings) {
     const std::string p = write_project(dir, "gate.json", [](Map& m) {
         List& layer_list = m["layers"].as_list();
         layer_list[0].as_map().set("soil_idx", 7);
-        Map second_item = layer_list[0].as_map();
-        second_item.set("name", "");
-        second_item.set("soil_idx", -1);
-        layer_list.push_back(second_item);
+        Map second_layer = layer_list[0].as_map();
+        second_layer.set("name", "");
+        second_layer.set("soil_idx", -1);
+        layer_list.push_back(second_layer);
     });
     const BatchRecord r = run_one(p);
     EXPECT_EQ(r.status.rfind("Input error: ", 0), 0u) << r.status;
@@ -120,11 +120,11 @@ TEST(RunOne, TheRunGateStopsAFileAndListsItsFindings) {
             soils[0].as_map()["params"].as_map().set("cu", 0.0);
             soils.push_back(soils[0]);
             List& layer_list = m["layers"].as_list();
-            Map second_item = layer_list[0].as_map();
-            second_item.set("soil_idx", 1);
+            Map second_layer = layer_list[0].as_map();
+            second_layer.set("soil_idx", 1);
             Map third = layer_list[0].as_map();
             third.set("soil_idx", 9);
-            layer_list.push_back(second_item);
+            layer_list.push_back(second_layer);
             layer_list.push_back(third);
         },
         "soft_clay.json");
@@ -168,7 +168,7 @@ public:
     }
 };
 
-runs::LoadCaseResult scenario(std::int64_t idx, bool converged, const char* abort, double y, double m) {
+runs::LoadCaseResult load_case_result(std::int64_t idx, bool converged, const char* abort, double y, double m) {
     runs::LoadCaseResult lc;
     lc.index = idx;
     lc.solve.converged = converged;
@@ -191,7 +191,7 @@ FixedLrfdService eight_combinations() {
         // Only 5 and 7 have a shear capacity; 3 would fail one it lacks.
         b.result.set("phiVn", i == 5 || i == 7 ? Value(300.0) : Value());
         b.result.set("shear_pass", i != 3 && i != 5 && i != 7);
-        b.case_result = scenario(i, i != 8, "", 0.01 * static_cast<double>(i), -10.0 * static_cast<double>(i));
+        b.case_result = load_case_result(i, i != 8, "", 0.01 * static_cast<double>(i), -10.0 * static_cast<double>(i));
         s.rows.push_back(b);
     }
     return s;
@@ -265,41 +265,41 @@ TEST(RunOne, FailuresOfTheAnalysisBecomeTheStatus) {
 TEST(RunOne, StatusFromTheLoadCaseResults) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct TableRow {
-        const char* item_name;
-        std::vector<runs::LoadCaseResult> outcome;
+        const char* label;
+        std::vector<runs::LoadCaseResult> case_results;
         std::string status;
         std::optional<double> y_top, mmax;
     };
-    const std::vector<TableRow> data_table = {
+    const std::vector<TableRow> cases = {
         {"none", {}, "no load cases", {}, {}},
         {"aborted before unconverged",
-         {scenario(1, true, "", 0.01, 5.0), scenario(2, false, "singular", 0.0, 0.0), scenario(3, false, "", 0.3, 90.0),
-          scenario(4, true, "", -0.02, -7.0), scenario(5, true, "excessive_deflection", 9.0, 9.0)},
+         {load_case_result(1, true, "", 0.01, 5.0), load_case_result(2, false, "singular", 0.0, 0.0), load_case_result(3, false, "", 0.3, 90.0),
+          load_case_result(4, true, "", -0.02, -7.0), load_case_result(5, true, "excessive_deflection", 9.0, 9.0)},
          "aborted LC 2,5",
          0.02,
          7.0},
-        {"unconverged", {scenario(1, true, "", 0.01, 5.0), scenario(3, false, "", 0.3, 90.0)}, "not converged LC 3", 0.01, 5.0},
+        {"unconverged", {load_case_result(1, true, "", 0.01, 5.0), load_case_result(3, false, "", 0.3, 90.0)}, "not converged LC 3", 0.01, 5.0},
         {"off cases count in nlc only",
-         {scenario(1, false, "not_run", nan, nan), scenario(2, true, "", -0.004, 12.5)},
+         {load_case_result(1, false, "not_run", nan, nan), load_case_result(2, true, "", -0.004, 12.5)},
          "OK",
          0.004,
          12.5},
-        {"every case off", {scenario(1, false, "not_run", nan, nan), scenario(2, false, "not_run", nan, nan)},
+        {"every case off", {load_case_result(1, false, "not_run", nan, nan), load_case_result(2, false, "not_run", nan, nan)},
          "no load cases run", {}, {}},
-        {"no clean case", {scenario(1, false, "", 0.1, 1.0)}, "not converged LC 1", {}, {}},
+        {"no clean case", {load_case_result(1, false, "", 0.1, 1.0)}, "not converged LC 1", {}, {}},
     };
-    for (const TableRow& b : data_table) {
+    for (const TableRow& b : cases) {
         BatchRecord r;
-        summarize_results(r, b.outcome);
-        EXPECT_EQ(r.status, b.status) << b.item_name;
-        EXPECT_EQ(r.nlc, static_cast<std::int64_t>(b.outcome.size())) << b.item_name;
-        EXPECT_EQ(r.y_top, b.y_top) << b.item_name;
-        EXPECT_EQ(r.mmax, b.mmax) << b.item_name;
+        batch::detail::summarize_results(r, b.case_results);
+        EXPECT_EQ(r.status, b.status) << b.label;
+        EXPECT_EQ(r.nlc, static_cast<std::int64_t>(b.case_results.size())) << b.label;
+        EXPECT_EQ(r.y_top, b.y_top) << b.label;
+        EXPECT_EQ(r.mmax, b.mmax) << b.label;
     }
 }
 
 TEST(RunOne, FileNameIsTheLastComponent) {
-    const std::vector<std::pair<std::string, std::string>> data_table = {
+    const std::vector<std::pair<std::string, std::string>> cases = {
         {"C:\\Projects\\Pile one\\a.kelv", "a.kelv"},
         {"/home/u/p/b.json", "b.json"},
         {"mixed/dir\\c.vdx", "c.vdx"},
@@ -307,7 +307,7 @@ TEST(RunOne, FileNameIsTheLastComponent) {
         {"e.kelv", "e.kelv"},
         {"folder/", ""},
     };
-    for (const auto& [path_list, item_name] : data_table) EXPECT_EQ(file_basename(path_list), item_name) << path_list;
+    for (const auto& [path_list, base_name] : cases) EXPECT_EQ(batch::detail::file_basename(path_list), base_name) << path_list;
 }
 
 TEST(RunOne, TheRecordAsAMapKeepsItsKeyOrder) {

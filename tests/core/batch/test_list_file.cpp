@@ -25,7 +25,7 @@ TEST(ListFile, UnquotingRemovesOnePairAndTheWhiteSpaceAroundIt) {
         {"\xC2\xA0" "nbsp.kelv\xE3\x80\x80", "nbsp.kelv"},
         {"in\tside and out.kelv", "in\tside and out.kelv"},
     };
-    for (const auto& [line, path] : cases) EXPECT_EQ(strip_quotes(line), path) << line;
+    for (const auto& [line, path] : cases) EXPECT_EQ(batch::detail::strip_quotes(line), path) << line;
 }
 
 TEST(ListFile, LinesCommentsAndQuotes) {

@@ -187,7 +187,7 @@ TEST(BarCatalogue, KeyFromPrintedSize) {
     struct Case {
         Value dia, area;
         const char* units;
-        std::optional<long long> item_index;
+        std::optional<long long> row_position;
         const char* key;
     };
     const Case cases[] = {
@@ -205,7 +205,7 @@ TEST(BarCatalogue, KeyFromPrintedSize) {
         {500.0, 5.0, "SI", std::nullopt, "custom"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(bar_key_from_size(c.dia, c.area, c.units, "custom", c.item_index), c.key) << repr(c.dia);
+        EXPECT_EQ(bar_key_from_size(c.dia, c.area, c.units, "custom", c.row_position), c.key) << repr(c.dia);
     EXPECT_EQ(bar_key_from_size(12.0, -1.0, "SI", "keep"), "keep");
 }
 

@@ -37,7 +37,7 @@ Value bar(const char* name, double od, double id, double area, bool manual) {
 TEST_F(CustomRebar, PathFollowsTheSettingsFolder) {
     const std::string nested = dir_ + "/not/yet/there";
     ::setenv("KELVARA_SETTINGS_DIR", nested.c_str(), 1);
-    EXPECT_EQ(custom_rebar_path(), nested + "/custom_rebar.json");
+    EXPECT_EQ(catalog::detail::custom_rebar_path(), nested + "/custom_rebar.json");
     EXPECT_TRUE(std::filesystem::is_directory(nested));
 
     // An empty setting means the data folder.
@@ -46,7 +46,7 @@ TEST_F(CustomRebar, PathFollowsTheSettingsFolder) {
     const char* old = std::getenv("APPDATA");
     const std::string saved = old ? old : "";
     ::setenv("APPDATA", data.c_str(), 1);
-    EXPECT_EQ(custom_rebar_path(), data + "/Dravent/Kelvara/custom_rebar.json");
+    EXPECT_EQ(catalog::detail::custom_rebar_path(), data + "/Dravent/Kelvara/custom_rebar.json");
     if (old) ::setenv("APPDATA", saved.c_str(), 1);
     else ::unsetenv("APPDATA");
 }

@@ -219,7 +219,7 @@ TEST(SharedSliceCache, EqualContentSharesTheMaps) {
     EXPECT_NE(section_to_fiber(changed, "SI")->sec->area_cache(false), m1->sec->area_cache(false));
     // Another tag keeps its own maps.
     auto steel_copy = std::make_shared<mc::FiberSection>(*section_to_fiber_impl(a, "SI")->sec);
-    EXPECT_NE(share_fiber_cache(steel_copy, a, "SI", "serat-baja")->area_cache(false), m1->sec->area_cache(false));
+    EXPECT_NE(fiber_builders::detail::share_fiber_cache(steel_copy, a, "SI", "serat-baja")->area_cache(false), m1->sec->area_cache(false));
 }
 
 TEST(SharedSliceCache, SharedMapsReplaceASectionsOwn) {
@@ -227,7 +227,7 @@ TEST(SharedSliceCache, SharedMapsReplaceASectionsOwn) {
     const auto m1 = section_to_fiber(a, "SI");
     auto own = std::make_shared<mc::FiberSection>(*section_to_fiber_impl(a, "SI")->sec);
     const auto own_map = own->area_cache(true);  // a map of its own, still empty
-    const auto same = share_fiber_cache(own, a, "SI", "serat");
+    const auto same = fiber_builders::detail::share_fiber_cache(own, a, "SI", "serat");
     EXPECT_EQ(same, own);  // the same object
     EXPECT_EQ(own->area_cache(false), m1->sec->area_cache(false));
     EXPECT_NE(own->area_cache(false), own_map);

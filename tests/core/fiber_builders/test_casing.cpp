@@ -21,7 +21,7 @@ struct Cased {
                      bool manual = false) const {
         auto conc = std::make_shared<mc::Concrete>(mc::ConcreteFields{.fc = 30000.0, .units = std::string(units)});
         auto steel = std::make_shared<const mc::Steel>(mc::SteelFields{.fy = 400000.0, .units = std::string(units)});
-        return casing_to_fiber(s, units, conc, steel, cover, nb, 0.0005, 0.025, Reader{s.params}, manual, off);
+        return fiber_builders::detail::casing_to_fiber(s, units, conc, steel, cover, nb, 0.0005, 0.025, Reader{s.params}, manual, off);
     }
 };
 

@@ -27,20 +27,20 @@ Map spiral_section() {
 
 TEST(ManderRound, WorkedExampleSpiralAndHoop) {
     Map p = spiral_section();
-    const ConfinedFl s = confined_fl(p, "SI", 0.6, 0.005);
+    const ConfinedFl s = fiber_builders::detail::confined_fl(p, "SI", 0.6, 0.005);
     EXPECT_EQ(f(s.d_s, 4), "0.5127");
     EXPECT_EQ(f(s.rho_s, 7), "0.0100669");
     EXPECT_EQ(f(s.fl, 2), "1953.74");
     p["tr_type"] = "hoop";
-    EXPECT_EQ(f(confined_fl(p, "SI", 0.6, 0.005).fl, 2), "1787.41");
+    EXPECT_EQ(f(fiber_builders::detail::confined_fl(p, "SI", 0.6, 0.005).fl, 2), "1787.41");
     p["tr_type"] = "Spiral";  // only the exact text is a spiral
-    EXPECT_EQ(f(confined_fl(p, "SI", 0.6, 0.005).fl, 2), "1787.41");
-    EXPECT_EQ(f(eps_cu_mander(spiral_section(), "SI", s.rho_s, 46976.33), 7), "0.0151786");
+    EXPECT_EQ(f(fiber_builders::detail::confined_fl(p, "SI", 0.6, 0.005).fl, 2), "1787.41");
+    EXPECT_EQ(f(fiber_builders::detail::eps_cu_mander(spiral_section(), "SI", s.rho_s, 46976.33), 7), "0.0151786");
 }
 
 TEST(ManderRound, Generation2022SwapsTheExponent) {
     settings::ScopedOverride o(section_props::MANDER_N_2026, false);
-    const ConfinedFl s = confined_fl(spiral_section(), "SI", 0.6, 0.005);
+    const ConfinedFl s = fiber_builders::detail::confined_fl(spiral_section(), "SI", 0.6, 0.005);
     EXPECT_EQ(f(s.fl, 2), "1787.41");
     EXPECT_EQ(f(s.rho_s, 7), "0.0100669");
 }
@@ -52,20 +52,20 @@ TEST(ManderRound, IncompleteDataGivesNoConfinement) {
     for (const auto& [k, v] : cases) {
         Map p = spiral_section();
         p[k] = v;
-        EXPECT_EQ(confined_fl(p, "SI", 0.6, 0.005).fl, 0.0) << k;
+        EXPECT_EQ(fiber_builders::detail::confined_fl(p, "SI", 0.6, 0.005).fl, 0.0) << k;
     }
     Map p = spiral_section();
     p["tr_fy"] = 0;  // reads as the default
-    EXPECT_EQ(f(confined_fl(p, "SI", 0.6, 0.005).fl, 2), "1953.74");
+    EXPECT_EQ(f(fiber_builders::detail::confined_fl(p, "SI", 0.6, 0.005).fl, 2), "1953.74");
     p.erase("n_trans");
-    EXPECT_GT(confined_fl(p, "SI", 0.6, 0.005).fl, 0.0);
+    EXPECT_GT(fiber_builders::detail::confined_fl(p, "SI", 0.6, 0.005).fl, 0.0);
     // All the core is steel: the denominator stays positive.
-    EXPECT_GT(confined_fl(spiral_section(), "SI", 0.6, 1.0).fl, 0.0);
+    EXPECT_GT(fiber_builders::detail::confined_fl(spiral_section(), "SI", 0.6, 1.0).fl, 0.0);
 }
 
 TEST(ManderRound, AttachesLawCoreAndSliceMark) {
     mc::FiberSection sec = mc::circ_section(0.6, {});
-    apply_confinement(sec, spiral_section(), "SI", 30000.0, 0.6, 0.005);
+    fiber_builders::detail::apply_confinement(sec, spiral_section(), "SI", 30000.0, 0.6, 0.005);
     ASSERT_TRUE(sec.confined_conc);
     EXPECT_TRUE(sec.confined_conc->confined);
     EXPECT_GT(sec.confined_conc->eps_cu, 0.004);
@@ -77,7 +77,7 @@ TEST(ManderRound, AttachesLawCoreAndSliceMark) {
         mc::FiberSection s2 = mc::circ_section(0.6, {});
         Map p = spiral_section();
         p[k] = v;
-        apply_confinement(s2, p, "SI", 30000.0, 0.6, 0.005);
+        fiber_builders::detail::apply_confinement(s2, p, "SI", 30000.0, 0.6, 0.005);
         EXPECT_TRUE(s2.confined_conc) << k;
         EXPECT_FALSE(s2.round_confined_slicing) << k;
     }
@@ -85,7 +85,7 @@ TEST(ManderRound, AttachesLawCoreAndSliceMark) {
         mc::FiberSection s3 = mc::circ_section(0.6, {});
         Map p = spiral_section();
         p[off] = std::string(off) == "confined" ? Value(false) : Value(true);
-        apply_confinement(s3, p, "SI", 30000.0, 0.6, 0.005);
+        fiber_builders::detail::apply_confinement(s3, p, "SI", 30000.0, 0.6, 0.005);
         EXPECT_FALSE(s3.confined_conc) << off;
         EXPECT_FALSE(s3.core_width_of) << off;
     }
@@ -100,18 +100,18 @@ Map rect_section_params(const char* pattern) {
 }
 
 TEST(ManderRect, WorkedExampleRectAndCircleLayouts) {
-    const ConfinedFlRect r = confined_fl_rect(rect_section_params("rect"), "SI", 0.5, 0.4, 0.004);
+    const ConfinedFlRect r = fiber_builders::detail::confined_fl_rect(rect_section_params("rect"), "SI", 0.5, 0.4, 0.004);
     EXPECT_EQ(f(r.bc, 4), "0.4127");
     EXPECT_EQ(f(r.rho_s, 7), "0.0176324");
     EXPECT_EQ(f(r.fl, 2), "2093.06");
     EXPECT_EQ(f(r.edge_y, 5), "0.04365");
-    const ConfinedFlRect c = confined_fl_rect(rect_section_params("circle"), "SI", 0.5, 0.4, 0.004);
+    const ConfinedFlRect c = fiber_builders::detail::confined_fl_rect(rect_section_params("circle"), "SI", 0.5, 0.4, 0.004);
     EXPECT_EQ(f(c.rho_s, 7), "0.0165055");
     EXPECT_EQ(f(c.fl, 2), "3101.24");
     EXPECT_EQ(f(c.bc, 4), "0.4127");
     EXPECT_EQ(f(c.edge_y, 5), "0.04365");
     // Turned by 90 degrees: the same stress, its own core width.
-    const ConfinedFlRect t = confined_fl_rect(rect_section_params("circle"), "SI", 0.4, 0.5, 0.004);
+    const ConfinedFlRect t = fiber_builders::detail::confined_fl_rect(rect_section_params("circle"), "SI", 0.4, 0.5, 0.004);
     EXPECT_EQ(t.fl, c.fl);
     EXPECT_EQ(f(t.bc, 4), "0.3127");
 }
@@ -120,16 +120,16 @@ TEST(ManderRect, LegsRequiredForTheRectLayout) {
     for (const Value& v : {Value(0), Value(-1)}) {
         Map p = rect_section_params("rect");
         p["n_legs_y"] = v;
-        EXPECT_EQ(confined_fl_rect(p, "SI", 0.5, 0.4, 0.004).fl, 0.0);
+        EXPECT_EQ(fiber_builders::detail::confined_fl_rect(p, "SI", 0.5, 0.4, 0.004).fl, 0.0);
     }
     Map p = rect_section_params("rect");
     p.erase("n_legs_x");
-    EXPECT_EQ(confined_fl_rect(p, "SI", 0.5, 0.4, 0.004).fl, 0.0);
+    EXPECT_EQ(fiber_builders::detail::confined_fl_rect(p, "SI", 0.5, 0.4, 0.004).fl, 0.0);
 }
 
 TEST(ManderRect, AttachesCoreBandAndSliceMarks) {
     mc::FiberSection sec = mc::rect_section(0.5, 0.4, {});
-    apply_confinement_rect(sec, rect_section_params("rect"), "SI", 30000.0, 0.5, 0.4, 0.004);
+    fiber_builders::detail::apply_confinement_rect(sec, rect_section_params("rect"), "SI", 30000.0, 0.5, 0.4, 0.004);
     ASSERT_TRUE(sec.confined_conc);
     EXPECT_EQ(sec.core_width_of(0.04365), 0.4127);
     EXPECT_EQ(sec.core_width_of(0.4 - 0.04365), 0.4127);
@@ -139,7 +139,7 @@ TEST(ManderRect, AttachesCoreBandAndSliceMarks) {
     EXPECT_TRUE(sec.rect_confined_full_residual);
 
     mc::FiberSection man = mc::rect_section(0.5, 0.4, {});
-    apply_confinement_rect(man, rect_section_params("manual"), "SI", 30000.0, 0.5, 0.4, 0.004);
+    fiber_builders::detail::apply_confinement_rect(man, rect_section_params("manual"), "SI", 30000.0, 0.5, 0.4, 0.004);
     EXPECT_TRUE(man.confined_conc);
     EXPECT_FALSE(man.rect_confined_slicing);
 }

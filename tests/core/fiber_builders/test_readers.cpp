@@ -66,9 +66,9 @@ TEST(Readers, WholeNumbersAndTruncation) {
 TEST(Readers, RowValues) {
     Map row;
     row["y"] = Value("");
-    EXPECT_EQ(row_field(Value(row), "y", Value(1.0)), Value(""));
-    EXPECT_EQ(row_field(Value(row), "x", Value(0.0)), Value(0.0));
-    EXPECT_EQ(row_field(Value(3), "y", Value(0.0)), Value(0.0));
+    EXPECT_EQ(fiber_builders::detail::row_field(Value(row), "y", Value(1.0)), Value(""));
+    EXPECT_EQ(fiber_builders::detail::row_field(Value(row), "x", Value(0.0)), Value(0.0));
+    EXPECT_EQ(fiber_builders::detail::row_field(Value(3), "y", Value(0.0)), Value(0.0));
 }
 
 TEST(TransverseBar, ExplicitValuesOnlyWhenBothArePositive) {
@@ -104,22 +104,22 @@ TEST(TransverseBar, Inset) {
     Map p;
     p["tr_dia_file"] = 10.0;
     p["plain_no_rebars"] = true;
-    EXPECT_EQ(transverse_inset(p, "SI"), 0.0);
+    EXPECT_EQ(fiber_builders::detail::transverse_inset(p, "SI"), 0.0);
     p.erase("plain_no_rebars");
-    EXPECT_EQ(transverse_inset(p, "SI"), 0.01);  // whatever n_trans says
+    EXPECT_EQ(fiber_builders::detail::transverse_inset(p, "SI"), 0.01);  // whatever n_trans says
     p["tr_dia_file"] = 0;
     p["n_trans"] = 2;
-    EXPECT_EQ(transverse_inset(p, "SI"), 0.0);
+    EXPECT_EQ(fiber_builders::detail::transverse_inset(p, "SI"), 0.0);
     Map q;
-    EXPECT_EQ(transverse_inset(q, "SI"), 0.0);
+    EXPECT_EQ(fiber_builders::detail::transverse_inset(q, "SI"), 0.0);
     for (const Value& n : {Value(0), Value("abc"), Value("")}) {
         q["n_trans"] = n;
-        EXPECT_EQ(transverse_inset(q, "SI"), 0.0);
+        EXPECT_EQ(fiber_builders::detail::transverse_inset(q, "SI"), 0.0);
     }
     q["n_trans"] = 2;
-    EXPECT_EQ(transverse_inset(q, "SI"), 0.0127);
+    EXPECT_EQ(fiber_builders::detail::transverse_inset(q, "SI"), 0.0127);
     q["tr_dia_file"] = "x";
-    EXPECT_THROW(transverse_inset(q, "SI"), ValueError);
+    EXPECT_THROW(fiber_builders::detail::transverse_inset(q, "SI"), ValueError);
 }
 
 // --- Bar area and diameter with the custom catalogue --------------------------
@@ -147,10 +147,10 @@ TEST_F(CustomBars, CatalogueWinsOverStoredValues) {
     p["bar_dia"] = 25.0;
     EXPECT_EQ(section_props::bar_area_base(p, "US"), 1.25);
     EXPECT_EQ(section_props::bar_dia_base(p, "US"), 1.3);
-    EXPECT_EQ(custom_catalog_bar(p["bar_size"]), std::make_pair(1.25, 1.3));
-    EXPECT_EQ(custom_catalog_bar(Value("thread 32")), std::nullopt);  // letter case counts
-    EXPECT_EQ(custom_catalog_bar(Value("US Std. #8")), std::nullopt);
-    for (const char* m : {"Custom", "CUSTOM", "None", ""}) EXPECT_EQ(custom_catalog_bar(Value(m)), std::nullopt) << m;
+    EXPECT_EQ(fiber_builders::detail::custom_catalog_bar(p["bar_size"]), std::make_pair(1.25, 1.3));
+    EXPECT_EQ(fiber_builders::detail::custom_catalog_bar(Value("thread 32")), std::nullopt);  // letter case counts
+    EXPECT_EQ(fiber_builders::detail::custom_catalog_bar(Value("US Std. #8")), std::nullopt);
+    for (const char* m : {"Custom", "CUSTOM", "None", ""}) EXPECT_EQ(fiber_builders::detail::custom_catalog_bar(Value(m)), std::nullopt) << m;
 }
 
 TEST_F(CustomBars, DiameterFromTheAreaWhenNoOuterDiameter) {

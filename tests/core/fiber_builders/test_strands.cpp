@@ -53,25 +53,25 @@ TEST(SquareStrands, CornersThenFacesCounterClockwise) {
 
 TEST(Ripple, WorkedValues) {
     for (const auto& [r, t] : {std::pair{0.0, 1.0}, {0.5, 0.0}, {-1.0, 1.0}, {0.5, -1.0}})
-        EXPECT_EQ(slice_ripple_shift(0.3, r, t), 0.0);
-    EXPECT_NEAR(slice_ripple_shift(0.3, 0.1, 1.0), -0.2, 1e-15);
-    EXPECT_NEAR(slice_ripple_shift(0.5, 0.5, 1.0), 0.0, 1e-15);
-    EXPECT_NEAR(slice_ripple_shift(1.0, 0.5, 1.0), 0.0, 1e-15);
-    EXPECT_EQ(f(slice_ripple_shift(0.25, 0.5, 1.0), 7), "-0.0544989");
-    EXPECT_EQ(f(slice_ripple_shift(0.75, 0.5, 1.0), 7), "0.0544989");
-    EXPECT_NEAR(slice_ripple_shift(10.25, 0.5, 1.0), slice_ripple_shift(0.25, 0.5, 1.0), 1e-12);
-    EXPECT_EQ(f(slice_ripple_shift(0.1, 0.5, 1.0), 7), "-0.0264700");
+        EXPECT_EQ(fiber_builders::detail::slice_ripple_shift(0.3, r, t), 0.0);
+    EXPECT_NEAR(fiber_builders::detail::slice_ripple_shift(0.3, 0.1, 1.0), -0.2, 1e-15);
+    EXPECT_NEAR(fiber_builders::detail::slice_ripple_shift(0.5, 0.5, 1.0), 0.0, 1e-15);
+    EXPECT_NEAR(fiber_builders::detail::slice_ripple_shift(1.0, 0.5, 1.0), 0.0, 1e-15);
+    EXPECT_EQ(f(fiber_builders::detail::slice_ripple_shift(0.25, 0.5, 1.0), 7), "-0.0544989");
+    EXPECT_EQ(f(fiber_builders::detail::slice_ripple_shift(0.75, 0.5, 1.0), 7), "0.0544989");
+    EXPECT_NEAR(fiber_builders::detail::slice_ripple_shift(10.25, 0.5, 1.0), fiber_builders::detail::slice_ripple_shift(0.25, 0.5, 1.0), 1e-12);
+    EXPECT_EQ(f(fiber_builders::detail::slice_ripple_shift(0.1, 0.5, 1.0), 7), "-0.0264700");
     double sum = 0.0;
-    for (int i = 0; i < 1000; ++i) sum += slice_ripple_shift((i + 0.5) / 1000.0, 0.3, 1.0);
+    for (int i = 0; i < 1000; ++i) sum += fiber_builders::detail::slice_ripple_shift((i + 0.5) / 1000.0, 0.3, 1.0);
     EXPECT_NEAR(sum / 1000.0, 0.0, 1e-6);
-    EXPECT_NEAR(circle_segment_area(0.5, 0.5) - circle_segment_area(-0.5, 0.5), std::numbers::pi * 0.25, 1e-15);
-    EXPECT_EQ(circle_segment_area(0.7, 0.5), circle_segment_area(0.5, 0.5));
+    EXPECT_NEAR(fiber_builders::detail::circle_segment_area(0.5, 0.5) - fiber_builders::detail::circle_segment_area(-0.5, 0.5), std::numbers::pi * 0.25, 1e-15);
+    EXPECT_EQ(fiber_builders::detail::circle_segment_area(0.7, 0.5), fiber_builders::detail::circle_segment_area(0.5, 0.5));
 }
 
 TEST(ManualStrandRow, UnresolvedSizesGiveNothing) {
-    EXPECT_EQ(manual_strand_area_dia(Value("g270"), Value("A=0"), "US"), std::nullopt);
-    EXPECT_EQ(manual_strand_area_dia(Value("g270"), Value("x A=."), "US"), std::nullopt);
-    EXPECT_EQ(manual_strand_area_dia(Value("g270"), Value("1/2\" 7-wire A=0.153"), "US"), std::make_pair(0.153, 0.5));
+    EXPECT_EQ(fiber_builders::detail::manual_strand_area_dia(Value("g270"), Value("A=0"), "US"), std::nullopt);
+    EXPECT_EQ(fiber_builders::detail::manual_strand_area_dia(Value("g270"), Value("x A=."), "US"), std::nullopt);
+    EXPECT_EQ(fiber_builders::detail::manual_strand_area_dia(Value("g270"), Value("1/2\" 7-wire A=0.153"), "US"), std::make_pair(0.153, 0.5));
 }
 
 // --- The prestressed builder ---------------------------------------------------
@@ -87,10 +87,10 @@ Section ps(const char* type, Map p) {
 TEST(PrestressedBuilder, OctagonOfBothGenerations) {
     Map p;
     p["width"] = 600;
-    const FiberModel m = ps_section_to_fiber(ps("oct_ps", p), "SI");
+    const FiberModel m = fiber_builders::detail::ps_section_to_fiber(ps("oct_ps", p), "SI");
     EXPECT_EQ(f(m.sec->Ag, 7), "0.2982309");
     settings::ScopedOverride o(section_props::OCTAGON_FACTOR, std::optional<double>());
-    EXPECT_EQ(f(ps_section_to_fiber(ps("oct_ps", p), "SI").sec->Ag, 7), "0.2982338");
+    EXPECT_EQ(f(fiber_builders::detail::ps_section_to_fiber(ps("oct_ps", p), "SI").sec->Ag, 7), "0.2982338");
 }
 
 TEST(PrestressedBuilder, CoverLossAndEmptyPattern) {
@@ -99,14 +99,14 @@ TEST(PrestressedBuilder, CoverLossAndEmptyPattern) {
     p["ps_cover"] = 0;
     p["ps_loss_frac"] = 0;
     p["diameter"] = 0;
-    const FiberModel m = ps_section_to_fiber(ps("round_ps", p), "SI");
+    const FiberModel m = fiber_builders::detail::ps_section_to_fiber(ps("round_ps", p), "SI");
     EXPECT_EQ(m.sec->h, 0.4);  // the circular fallback width
     EXPECT_TRUE(m.sec->bars.empty());
     EXPECT_EQ(m.sec->prestrain, 0.0);
     EXPECT_EQ(m.sec->f_pc, 1000.0 / m.sec->Ag);
     p.erase("ps_loss_frac");
-    EXPECT_EQ(ps_section_to_fiber(ps("round_ps", p), "SI").sec->f_pc, 1000.0 * (1.0 - 0.15) / m.sec->Ag);
-    EXPECT_TRUE(ps_section_to_fiber(ps("round_ps", p), "SI").conc->prestressed);
+    EXPECT_EQ(fiber_builders::detail::ps_section_to_fiber(ps("round_ps", p), "SI").sec->f_pc, 1000.0 * (1.0 - 0.15) / m.sec->Ag);
+    EXPECT_TRUE(fiber_builders::detail::ps_section_to_fiber(ps("round_ps", p), "SI").conc->prestressed);
 }
 
 TEST(PrestressedBuilder, CircleStrandsStartAtMidDepth) {
@@ -115,7 +115,7 @@ TEST(PrestressedBuilder, CircleStrandsStartAtMidDepth) {
     p["n_strands"] = 8;
     p["strand_type"] = "g270";
     p["strand_size"] = "1/2\" 7-wire A=0.153";
-    const FiberModel m = ps_section_to_fiber(ps("round_ps", p), "US");
+    const FiberModel m = fiber_builders::detail::ps_section_to_fiber(ps("round_ps", p), "US");
     ASSERT_EQ(m.sec->bars.size(), 8u);
     const double half = 12.0 - 1.5 - 0.25;
     EXPECT_EQ(m.sec->bars[0].d, 12.0);
@@ -134,24 +134,24 @@ TEST(PrestressedBuilder, SquarePatternAndVoid) {
     p["n_strands"] = 4;
     p["ps_pattern"] = "square";
     p["void_diameter"] = 8;
-    const FiberModel m = ps_section_to_fiber(ps("square_ps_void", p), "US");
+    const FiberModel m = fiber_builders::detail::ps_section_to_fiber(ps("square_ps_void", p), "US");
     EXPECT_EQ(m.sec->Ag, 18.0 * 18.0 - std::numbers::pi * 64.0 / 4.0);
     EXPECT_EQ(m.sec->width_of(9.0), 10.0);  // the void cut out of the width
     EXPECT_EQ(m.sec->width_of(0.5), 18.0);
     ASSERT_EQ(m.sec->bars.size(), 4u);
     EXPECT_EQ(m.sec->bars[0].d, m.sec->bars[1].d);  // both bottom corners
     p["strand_pattern"] = Value();  // present but null: the circle
-    EXPECT_EQ(ps_section_to_fiber(ps("square_ps_void", p), "US").sec->bars[0].d, 9.0);
+    EXPECT_EQ(fiber_builders::detail::ps_section_to_fiber(ps("square_ps_void", p), "US").sec->bars[0].d, 9.0);
     p["void_diameter"] = 18;
     try {
-        ps_section_to_fiber(ps("square_ps_void", p), "US");
+        fiber_builders::detail::ps_section_to_fiber(ps("square_ps_void", p), "US");
         FAIL();
     } catch (const SectionError& e) {
         EXPECT_STREQ(e.what(),
                      "Prestressed section 'P1': void diameter (18.0) must be smaller than the outer dimension.");
     }
     p["void_diameter"] = 30;
-    EXPECT_NO_THROW(ps_section_to_fiber(ps("square_ps", p), "US"));  // no void on this type
+    EXPECT_NO_THROW(fiber_builders::detail::ps_section_to_fiber(ps("square_ps", p), "US"));  // no void on this type
 }
 
 TEST(PrestressedBuilder, BarsTakeTheirStrengthBySize) {
@@ -159,11 +159,11 @@ TEST(PrestressedBuilder, BarsTakeTheirStrengthBySize) {
     p["strand_type"] = "deformed";
     p["strand_size_index"] = 3;
     p["n_strands"] = 4;
-    const FiberModel m = ps_section_to_fiber(ps("square_ps", p), "US");
+    const FiberModel m = fiber_builders::detail::ps_section_to_fiber(ps("square_ps", p), "US");
     EXPECT_EQ(m.strand->grade, 160.0);
     EXPECT_TRUE(m.fpu_nt);
     settings::ScopedOverride o(section_props::DEFORMED_FY_2026, false);
-    const FiberModel old = ps_section_to_fiber(ps("square_ps", p), "US");
+    const FiberModel old = fiber_builders::detail::ps_section_to_fiber(ps("square_ps", p), "US");
     EXPECT_EQ(old.strand->grade, 150.0);
     EXPECT_EQ(old.fpu_nt, m.fpu_nt);
 }
@@ -173,28 +173,28 @@ TEST(PrestressedBuilder, CarbonFibreStrands) {
     p["strand_type"] = "cfcc";
     p["strand_size"] = "0.6\" CFCC A=0.1792";
     p["n_strands"] = 6;
-    const FiberModel m = ps_section_to_fiber(ps("round_ps", p), "SI");
+    const FiberModel m = fiber_builders::detail::ps_section_to_fiber(ps("round_ps", p), "SI");
     EXPECT_EQ(m.strand->material, "cfcc");
     EXPECT_EQ(m.strand->grade, 338.7576729910714);
     EXPECT_EQ(m.strand->E_cfcc_ksi, 22481.0);
     EXPECT_EQ(m.sec->bars[0].area, 0.17918035836071672 * 0.00064516);
     p["strand_size_index"] = 6;  // a file size of another area: ignored
-    EXPECT_EQ(ps_section_to_fiber(ps("round_ps", p), "SI").strand->E_cfcc_ksi, 22481.0);
+    EXPECT_EQ(fiber_builders::detail::ps_section_to_fiber(ps("round_ps", p), "SI").strand->E_cfcc_ksi, 22481.0);
     p["strand_size_index"] = "x";
-    EXPECT_THROW(ps_section_to_fiber(ps("round_ps", p), "SI"), ValueError);
+    EXPECT_THROW(fiber_builders::detail::ps_section_to_fiber(ps("round_ps", p), "SI"), ValueError);
 }
 
 TEST(PrestressedBuilder, UnknownStrandTypeIsRefused) {
     Map p;
     p["strand_type"] = "g999";
     try {
-        ps_section_to_fiber(ps("round_ps", p), "US");
+        fiber_builders::detail::ps_section_to_fiber(ps("round_ps", p), "US");
         FAIL();
     } catch (const ValueError& e) {
         EXPECT_NE(std::string(e.what()).find("'g999'"), std::string::npos) << e.what();
     }
     p.erase("strand_type");
-    EXPECT_EQ(ps_section_to_fiber(ps("round_ps", p), "US").strand->grade, 250.0);
+    EXPECT_EQ(fiber_builders::detail::ps_section_to_fiber(ps("round_ps", p), "US").strand->grade, 250.0);
 }
 
 TEST(PrestressedBuilder, ManualRowsWithCatalogueSizes) {
@@ -208,14 +208,14 @@ TEST(PrestressedBuilder, ManualRowsWithCatalogueSizes) {
     p["strand_area"] = 0.217;
     p["ps_auto"] = false;
     p["strand_layout"] = List{Value(sized), Value(plain)};
-    const FiberModel m = ps_section_to_fiber(ps("round_ps", p), "SI");
+    const FiberModel m = fiber_builders::detail::ps_section_to_fiber(ps("round_ps", p), "SI");
     ASSERT_EQ(m.sec->bars.size(), 2u);
     EXPECT_EQ(m.sec->bars[0].area, 0.153 * 0.00064516);
     EXPECT_EQ(m.sec->bars[1].area, 0.2 * 0.00064516);
     EXPECT_EQ(m.sec->strand_shift_bar.size(), 2u);
     EXPECT_EQ(m.sec->strand_shift, 0.0);  // an area given directly has its own circle
     p["ps_auto"] = true;
-    EXPECT_EQ(ps_section_to_fiber(ps("round_ps", p), "SI").sec->bars.size(), 0u);
+    EXPECT_EQ(fiber_builders::detail::ps_section_to_fiber(ps("round_ps", p), "SI").sec->bars.size(), 0u);
 }
 
 }  // namespace

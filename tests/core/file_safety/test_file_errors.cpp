@@ -43,7 +43,7 @@ TEST(LongPaths, TheWindowsRule) {
         {"/" + std::string(255, 'a') + "/\u00e9\u00e9\u00e9", 0, false, 260},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(path_too_long_impl(c.path, c.extra_chars, c.longpaths), c.result)
+        EXPECT_EQ(file_safety::detail::path_too_long_impl(c.path, c.extra_chars, c.longpaths), c.result)
             << (c.path ? c.path->size() : 0);
     // Only Windows limits paths this way.
     EXPECT_EQ(path_too_long(of_length(400), 4), 0);
@@ -51,16 +51,16 @@ TEST(LongPaths, TheWindowsRule) {
 }
 
 TEST(LongPaths, Message) {
-    EXPECT_EQ(path_length_error(261, 4).message(),
+    EXPECT_EQ(file_safety::detail::path_length_error(261, 4).message(),
               "The path is too long for Windows (261 characters including the temporary copy made while saving; "
               "Windows allows 259 unless long paths are enabled). Choose a folder with a shorter path.");
-    EXPECT_EQ(path_length_error(261, 4, false).message(),
+    EXPECT_EQ(file_safety::detail::path_length_error(261, 4, false).message(),
               "The path is too long for Windows (261 characters including the temporary copy made while saving; "
               "Windows allows 259 unless long paths are enabled). Move the file to a folder with a shorter path.");
-    EXPECT_EQ(path_length_error(300, 0).message(),
+    EXPECT_EQ(file_safety::detail::path_length_error(300, 0).message(),
               "The path is too long for Windows (300 characters; Windows allows 259 unless long paths are enabled). "
               "Move the file to a folder with a shorter path.");
-    EXPECT_EQ(path_length_error(300, 0).kind_code, FileError::ErrorKind::OSError);
+    EXPECT_EQ(file_safety::detail::path_length_error(300, 0).kind_code, FileError::ErrorKind::OSError);
 }
 
 TEST(FileErrors, WriteFailures) {
@@ -153,7 +153,7 @@ TEST(FileErrors, RaisedErrorsKeepTheirCause) {
             g.raise_from_current();
         }
     } catch (const PermissionError& e) {
-        EXPECT_EQ(e.message(), g.message_text);
+        EXPECT_EQ(e.message(), g.text);
         try {
             std::rethrow_if_nested(e);
             FAIL();
@@ -167,7 +167,7 @@ TEST(FileErrors, RaisedErrorsKeepTheirCause) {
 TEST(CountedNouns, CountWithNoun) {
     struct Case {
         long long n;
-        const char* word_text;
+        const char* noun;
         const char* plural;
         const char* text;
     };
@@ -178,7 +178,7 @@ TEST(CountedNouns, CountWithNoun) {
         {2, "row", "", "2 rows"},              {1000, "row", "", "1000 rows"},
         {7, "pt", "", "7 pts"},
     };
-    for (const auto& c : cases) EXPECT_EQ(count_with_noun(c.n, c.word_text, c.plural), c.text);
+    for (const auto& c : cases) EXPECT_EQ(count_with_noun(c.n, c.noun, c.plural), c.text);
     EXPECT_EQ(counted_noun(2, "pile length"), "2 pile lengths");
 }
 

@@ -345,7 +345,7 @@ TEST(SectionLength, LengthFromParamsOrEnds) {
     };
     for (const Case& c : cases) {
         Lines got;
-        section_length_error(J(c.section), J(c.params).as_map(), "sections[3]",
+        input_validation::detail::section_length_error(J(c.section), J(c.params).as_map(), "sections[3]",
                                [&](const std::string& p, const std::string& m) { got.push_back(p + ": " + m); });
         const Lines expected =
             c.reported ? Lines{"sections[3].params.length: the section length is required"} : Lines{};
@@ -355,7 +355,7 @@ TEST(SectionLength, LengthFromParamsOrEnds) {
     s.top = 1.0;
     s.bottom = 3.0;
     Lines got;
-    section_length_error(s, Map{}, "sections[0]", [&](const std::string& p, const std::string& m) { got.push_back(p + m); });
+    input_validation::detail::section_length_error(s, Map{}, "sections[0]", [&](const std::string& p, const std::string& m) { got.push_back(p + m); });
     EXPECT_TRUE(got.empty());
 }
 

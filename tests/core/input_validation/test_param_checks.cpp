@@ -60,7 +60,7 @@ TEST(FiniteNumber, NumbersAndNumericTexts) {
         {"1__0", false},
         {"1,5", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(is_finite_number(c.value), c.expected) << repr(c.value);
+    for (const Case& c : cases) EXPECT_EQ(input_validation::detail::is_finite_number(c.value), c.expected) << repr(c.value);
 }
 
 TEST(PyPoints, PointLists) {
@@ -84,7 +84,7 @@ TEST(PyPoints, PointLists) {
     };
     for (const Case& c : cases) {
         Sink s;
-        py_points_errors(J(c.json), P, s.fn());
+        input_validation::detail::py_points_errors(J(c.json), P, s.fn());
         EXPECT_EQ(s.lines, c.expected) << c.json;
     }
 }
@@ -115,7 +115,7 @@ TEST(MphiThrusts, RowsOfThrustAndCurve) {
     };
     for (const Case& c : cases) {
         Sink s;
-        mphi_thrusts_errors(J(c.json), P, s.fn());
+        input_validation::detail::mphi_thrusts_errors(J(c.json), P, s.fn());
         EXPECT_EQ(s.lines, c.expected) << c.json;
     }
 }
@@ -143,7 +143,7 @@ struct ParamsCase {
 void run_params_cases(const TypeSpec& spec, const std::vector<ParamsCase>& cases) {
     for (const ParamsCase& c : cases) {
         Sink s;
-        params_errors(J(c.json).as_map(), spec, "sections[1].params", s.fn(), c.raw);
+        input_validation::detail::params_errors(J(c.json).as_map(), spec, "sections[1].params", s.fn(), c.raw);
         EXPECT_EQ(s.lines, c.expected) << c.json << " raw " << c.raw;
     }
 }

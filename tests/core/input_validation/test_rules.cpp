@@ -215,7 +215,7 @@ TEST(SpecValueError, AdvisoryLimitsFollowTheOwner) {
 }
 
 TEST(SpecOwners, MapsEveryTypeFieldToItsType) {
-    const auto& owners = spec_owners();
+    const auto& owners = input_validation::detail::spec_owners();
     std::size_t count = 0;
     for (const auto* types : {&sections::SECTION_TYPES(), &soil_models::SOIL_MODELS()})
         for (const TypeSpec& t : *types)
@@ -366,18 +366,18 @@ TEST(Tables, ItemTypesAgreeWithTheRecordLists) {
 }
 
 TEST(Tables, SchemaFollowsDeclarationOrderWithInheritedFieldsFirst) {
-    const auto& level = schema_fields(Reflect<LoadTestLevel>::info());
+    const auto& level = input_validation::detail::schema_fields(Reflect<LoadTestLevel>::info());
     std::vector<std::string> names;
     for (const SchemaField& f : level) names.push_back(f.name);
     EXPECT_EQ(names, (std::vector<std::string>{"x", "y", "moment", "deflection"}));
     EXPECT_EQ(level[0].type.kind, DeclType::Kind::Real);
     EXPECT_EQ(level[2].type.kind, DeclType::Kind::List);
 
-    const auto& layer = schema_fields(Reflect<Layer>::info());
+    const auto& layer = input_validation::detail::schema_fields(Reflect<Layer>::info());
     EXPECT_EQ(layer[2].name, "soil_idx");
     EXPECT_EQ(layer[2].type.kind, DeclType::Kind::Int);
     EXPECT_TRUE(layer[2].type.optional);
-    EXPECT_EQ(&schema_fields(Reflect<Layer>::info()), &layer);
+    EXPECT_EQ(&input_validation::detail::schema_fields(Reflect<Layer>::info()), &layer);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 namespace kelvara::core::layering::testkit {
 
 using soil_profile::MatRef;
-using soil_profile::testkit::data_table;
+using soil_profile::testkit::layers_from;
 using soil_profile::testkit::soil_material;
 
 // Of ordinary soil weights unless given.

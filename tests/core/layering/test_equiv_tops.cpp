@@ -46,7 +46,7 @@ TEST(EquivalentTops, SoftClayOverSand) {
     // The weak clay above gathers less resistance than sand would: the sand
     // row starts shallower in its own column.
     const MatRef c = testkit::clay(30.0, 18.0), s = testkit::sand(32.0, 19.0);
-    const std::vector<double> e = eq(testkit::data_table({{3.0, c}, {15.0, s}}));
+    const std::vector<double> e = eq(testkit::layers_from({{3.0, c}, {15.0, s}}));
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[0], 0.0);
     EXPECT_LT(e[1], 3.0);
@@ -56,33 +56,33 @@ TEST(EquivalentTops, SoftClayOverSand) {
     auto frozen_copy = std::make_shared<SoilMaterial>(*s);
     frozen_copy->gamma_unsat = 18.0;
     const double achieved = integral(
-        [&](double z) { return pu_shallow_for_layer(frozen_copy.get(), 1.0, z, 18.0 * z, "static", "SI", true); }, e[1]);
+        [&](double z) { return layering::detail::pu_shallow_for_layer(frozen_copy.get(), 1.0, z, 18.0 * z, "static", "SI", true); }, e[1]);
     EXPECT_NEAR(achieved, F0, 1e-5 * F0);
 }
 
 TEST(EquivalentTops, SandOverSoftClay) {
     // Sand above is stronger: the clay row starts deeper in its own column.
     const MatRef s = testkit::sand(32.0, 19.0), c = testkit::clay(30.0, 18.0);
-    const SoilLayers t = testkit::data_table({{3.0, s}, {15.0, c}});
+    const SoilLayers t = testkit::layers_from({{3.0, s}, {15.0, c}});
     const std::vector<double> e = eq(t);
     EXPECT_GT(e[1], 3.0);
     // F0: the sand's F1 and its base term; the frozen clay column (γ 19)
     // has pu = 90 + 34·z, so ∫pu = 90·h + 17·h².
-    const double F1 = integral([&](double z) { return pu_shallow_for_layer(s.get(), 1.0, z, 19.0 * z, "static"); },
+    const double F1 = integral([&](double z) { return layering::detail::pu_shallow_for_layer(s.get(), 1.0, z, 19.0 * z, "static"); },
                                3.0);
-    const double F0 = F1 + d8_boundary_term(t, 0, 0.0, 3.0, FnRef(UNIT_WIDTH), std::nullopt, 9.81, "static");
+    const double F0 = F1 + layering::detail::d8_boundary_term(t, 0, 0.0, 3.0, FnRef(UNIT_WIDTH), std::nullopt, 9.81, "static");
     const double h = (-90.0 + std::sqrt(8100.0 + 68.0 * F0)) / 34.0;
     EXPECT_NEAR(e[1], h, 1e-5 * h);
 }
 
 TEST(EquivalentTops, OneMaterialInTwoRowsKeepsItsDepth) {
     for (const MatRef& m : {testkit::clay(30.0), testkit::sand(34.0)}) {
-        const std::vector<double> e = eq(testkit::data_table({{3.0, m}, {10.0, m}}));
+        const std::vector<double> e = eq(testkit::layers_from({{3.0, m}, {10.0, m}}));
         EXPECT_NEAR(e[1], 3.0, 1e-4) << m->model_key;
         // As a continuation of the same model the row is not searched.
         Project proj;
         proj.options.use_layering_same_type = false;
-        EXPECT_EQ(eq(testkit::data_table({{3.0, m}, {10.0, m}}), proj)[1], 3.0);
+        EXPECT_EQ(eq(testkit::layers_from({{3.0, m}, {10.0, m}}), proj)[1], 3.0);
         // A gap of 1e-9 or more is never a continuation.
         const SoilLayers gapped({{0.0, 3.0, m}, {3.0 + 2e-9, 10.0, m}});
         EXPECT_NE(eq(gapped, proj)[1], 3.0);
@@ -105,27 +105,27 @@ TEST(EquivalentTops, RowsThatKeepTheirActualTops) {
 
     // Rock, and everything below it.
     const MatRef rock = mat("weak_rock", Map{{"qu", Value(500.0)}});
-    EXPECT_EQ(eq(testkit::data_table({{2.0, s}, {4.0, rock}, {9.0, c}})), (std::vector<double>{0.0, 2.0, 4.0}));
+    EXPECT_EQ(eq(testkit::layers_from({{2.0, s}, {4.0, rock}, {9.0, c}})), (std::vector<double>{0.0, 2.0, 4.0}));
     // The tip, and everything below it.
-    const SoilLayers three = testkit::data_table({{2.0, s}, {4.0, c}, {9.0, s}});
+    const SoilLayers three = testkit::layers_from({{2.0, s}, {4.0, c}, {9.0, s}});
     const std::vector<double> tip = eq(three, Project{}, std::nullopt, 4.0 + 5e-10);
     EXPECT_EQ(tip[2], 4.0);
     EXPECT_NE(tip[1], 2.0);
     EXPECT_EQ(eq(three, Project{}, std::nullopt, 0.0), eq(three));
 
     // No resistance above: F0 stays zero.
-    EXPECT_EQ(eq(testkit::data_table({{2.0, mat("user_py")}, {6.0, c}}))[1], 2.0);
+    EXPECT_EQ(eq(testkit::layers_from({{2.0, mat("user_py")}, {6.0, c}}))[1], 2.0);
     // Loess above adds its boundary term only (none here).
-    EXPECT_EQ(eq(testkit::data_table({{2.0, mat("loess")}, {6.0, c}}))[1], 2.0);
+    EXPECT_EQ(eq(testkit::layers_from({{2.0, mat("loess")}, {6.0, c}}))[1], 2.0);
     // Actual-depth models.
     for (const char* mk :
          {"liquefied_sand", "liquefied_sand_hybrid", "loess", "piedmont", "user_py", "calcareous_sand"})
-        EXPECT_EQ(eq(testkit::data_table({{2.0, c}, {6.0, mat(mk)}}))[1], 2.0) << mk;
+        EXPECT_EQ(eq(testkit::layers_from({{2.0, c}, {6.0, mat(mk)}}))[1], 2.0) << mk;
 }
 
 TEST(EquivalentTops, BuriedLiquefiedSandAddsItsOwnIntegrand) {
     const MatRef c = testkit::clay(30.0);
-    const std::vector<double> e = eq(testkit::data_table({{3.0, c}, {6.0, mat("liquefied_sand")}, {12.0, c}}));
+    const std::vector<double> e = eq(testkit::layers_from({{3.0, c}, {6.0, mat("liquefied_sand")}, {12.0, c}}));
     EXPECT_EQ(e[1], 3.0);
     const double F0 = (90.0 * 3.0 + 16.5 * 9.0) + 3.0 * liq_rollins_F1_buried(1.0);
     EXPECT_NEAR(e[2], (-90.0 + std::sqrt(8100.0 + 66.0 * F0)) / 33.0, 1e-8);
@@ -133,7 +133,7 @@ TEST(EquivalentTops, BuriedLiquefiedSandAddsItsOwnIntegrand) {
 
 TEST(EquivalentTops, LoadingIsChecked) {
     try {
-        eq(testkit::data_table({{3.0, testkit::clay(30.0)}, {6.0, testkit::sand(30.0)}}), Project{}, std::nullopt, std::nullopt,
+        eq(testkit::layers_from({{3.0, testkit::clay(30.0)}, {6.0, testkit::sand(30.0)}}), Project{}, std::nullopt, std::nullopt,
            "Static");
         FAIL();
     } catch (const ValueError& e) {
@@ -144,7 +144,7 @@ TEST(EquivalentTops, LoadingIsChecked) {
 }
 
 TEST(EquivalentTops, MemoNeverChangesTheResult) {
-    const SoilLayers t = testkit::data_table({{2.0, testkit::sand(31.0)}, {5.0, testkit::clay(25.0)}, {9.0, testkit::sand(36.0)},
+    const SoilLayers t = testkit::layers_from({{2.0, testkit::sand(31.0)}, {5.0, testkit::clay(25.0)}, {9.0, testkit::sand(36.0)},
                                        {14.0, mat("stiff_clay_fw", Map{{"cu", Value(80.0)}})}});
     Project proj;
     proj.sections.push_back(Section{});
@@ -173,26 +173,26 @@ TEST(EquivalentTops, ArrayAndPointSandEvaluationGiveTheSameTops) {
     const MatRef s1 = testkit::sand(30.0, 18.0), s2 = testkit::sand(37.0, 20.0), c1 = testkit::clay(20.0, 16.0),
                  c2 = mat("stiff_clay_nfw", Map{{"cu", Value(70.0)}}, 19.0, 20.5);
     const std::vector<SoilLayers> profile = {
-        testkit::data_table({{3.0, c1}, {15.0, s1}}),
-        testkit::data_table({{3.0, s1}, {15.0, c1}}),
-        testkit::data_table({{1.5, s2}, {4.0, c1}, {6.5, s1}, {9.0, c2}, {20.0, s2}}),
-        testkit::data_table({{2.0, c2}, {2.5, s1}, {8.0, s2}}),
+        testkit::layers_from({{3.0, c1}, {15.0, s1}}),
+        testkit::layers_from({{3.0, s1}, {15.0, c1}}),
+        testkit::layers_from({{1.5, s2}, {4.0, c1}, {6.5, s1}, {9.0, c2}, {20.0, s2}}),
+        testkit::layers_from({{2.0, c2}, {2.5, s1}, {8.0, s2}}),
     };
     for (const SoilLayers& t : profile)
         for (std::optional<double> wt : {std::optional<double>(), std::optional<double>(2.2)})
             for (const char* loading : {"static", "cyclic"}) {
-                std::vector<double> vek, data_point;
+                std::vector<double> vek, plain;
                 {
                     settings::ScopedOverride<bool> on(EQ_SAND_VECTORIZED, true);
                     vek = eq(t, Project{}, wt, std::nullopt, loading);
                 }
                 {
                     settings::ScopedOverride<bool> off(EQ_SAND_VECTORIZED, false);
-                    data_point = eq(t, Project{}, wt, std::nullopt, loading);
+                    plain = eq(t, Project{}, wt, std::nullopt, loading);
                 }
-                ASSERT_EQ(vek.size(), data_point.size());
+                ASSERT_EQ(vek.size(), plain.size());
                 for (std::size_t i = 0; i < vek.size(); ++i)
-                    EXPECT_EQ(std::bit_cast<std::uint64_t>(vek[i]), std::bit_cast<std::uint64_t>(data_point[i]))
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(vek[i]), std::bit_cast<std::uint64_t>(plain[i]))
                         << "row " << i << " " << loading;
             }
 }
@@ -201,7 +201,7 @@ TEST(EquivalentTops, UsProjectTakesItsUnitsFromTheOptions) {
     // US units: in, lb/in³; the sand over clay profile of the SI test, scaled.
     const MatRef s = mat("sand_reese", Map{{"phi", Value(32.0)}}, 0.07, 0.075);
     const MatRef c = mat("soft_clay", Map{{"cu", Value(4.0)}}, 0.065, 0.07);
-    const SoilLayers t = testkit::data_table({{120.0, s}, {600.0, c}});
+    const SoilLayers t = testkit::layers_from({{120.0, s}, {600.0, c}});
     Project proj;
     proj.options.units = "US";
     const testkit::PileWidth breadth{40.0};
@@ -211,7 +211,7 @@ TEST(EquivalentTops, UsProjectTakesItsUnitsFromTheOptions) {
 }
 
 TEST(EquivalentTops, ThreadsSharingTheProjectMapGetTheSameTops) {
-    const SoilLayers t = testkit::data_table({{2.0, testkit::sand(31.0)}, {5.0, testkit::clay(25.0)}, {9.0, testkit::sand(36.0)}});
+    const SoilLayers t = testkit::layers_from({{2.0, testkit::sand(31.0)}, {5.0, testkit::clay(25.0)}, {9.0, testkit::sand(36.0)}});
     Project proj;
     proj.pile_head_above_ground = 0.123;  // a content of its own in the shared store
     const std::vector<double> own_items = eq(t, proj, 3.5);
@@ -232,40 +232,40 @@ TEST(EquivalentTops, ThreadsSharingTheProjectMapGetTheSameTops) {
 TEST(EquivalentTops, CalcareousRowsEnterThroughTheirSubstitutes) {
     const MatRef c = testkit::clay(30.0);
     // Calcareous sand above has no strength: no F1, the clay keeps its top.
-    EXPECT_EQ(eq(testkit::data_table({{2.0, mat("calcareous_sand", Map{{"qc", Value(5000.0)}})}, {6.0, c}}))[1], 2.0);
+    EXPECT_EQ(eq(testkit::layers_from({{2.0, mat("calcareous_sand", Map{{"qc", Value(5000.0)}})}, {6.0, c}}))[1], 2.0);
     // Calcareous rock above adds the F1 of a c-φ silt; below, it is searched
     // as that silt.
-    const MatRef rock_item = mat("calcareous_rock", Map{{"qu", Value(300.0)}, {"phi_res", Value(30.0)}});
-    const std::vector<double> top_end = eq(testkit::data_table({{2.0, rock_item}, {6.0, c}}));
+    const MatRef calcareous = mat("calcareous_rock", Map{{"qu", Value(300.0)}, {"phi_res", Value(30.0)}});
+    const std::vector<double> top_end = eq(testkit::layers_from({{2.0, calcareous}, {6.0, c}}));
     EXPECT_GT(top_end[1], 2.0);
-    const std::vector<double> bottom_end = eq(testkit::data_table({{2.0, c}, {6.0, rock_item}}));
+    const std::vector<double> bottom_end = eq(testkit::layers_from({{2.0, c}, {6.0, calcareous}}));
     EXPECT_NE(bottom_end[1], 2.0);
 }
 #endif
 
 TEST(LayeringProxy, CalcareousMaterials) {
-    const MatRef rock_item = mat("calcareous_rock",
+    const MatRef calcareous = mat("calcareous_rock",
                             Map{{"qu", Value(800.0)}, {"phi_res", Value(28.0)}, {"f_drop", Value(0.3)}}, 21.0, 22.0);
-    const MatRef p = layering_proxy(rock_item);
+    const MatRef p = layering::detail::layering_proxy(calcareous);
     EXPECT_EQ(p->model_key, "silt_cemented");
     EXPECT_EQ(p->params, (Map{{"cu", Value(400.0)}, {"phi", Value(28.0)}, {"k", Value(0.0)}}));
     EXPECT_EQ(p->gamma_unsat, 21.0);
-    EXPECT_EQ(rock_item->model_key, "calcareous_rock");  // never changed
+    EXPECT_EQ(calcareous->model_key, "calcareous_rock");  // never changed
 
-    const MatRef vacant = layering_proxy(mat("calcareous_rock"));
+    const MatRef vacant = layering::detail::layering_proxy(mat("calcareous_rock"));
     EXPECT_EQ(vacant->params, (Map{{"cu", Value(0.0)}, {"phi", Value(0.0)}, {"k", Value(0.0)}}));
-    const MatRef broken_item = mat("calcareous_rock", Map{{"qu", Value("keras")}});
-    EXPECT_EQ(layering_proxy(broken_item), broken_item);
+    const MatRef unreadable_qu = mat("calcareous_rock", Map{{"qu", Value("keras")}});
+    EXPECT_EQ(layering::detail::layering_proxy(unreadable_qu), unreadable_qu);
 
-    const MatRef sand_layer = layering_proxy(mat("calcareous_sand", Map{{"qc", Value(9.0)}}));
+    const MatRef sand_layer = layering::detail::layering_proxy(mat("calcareous_sand", Map{{"qc", Value(9.0)}}));
     EXPECT_EQ(sand_layer->model_key, "silt_cemented");
     EXPECT_EQ(sand_layer->params, (Map{{"cu", Value(0.0)}, {"phi", Value(0.0)}, {"k", Value(0.0)}}));
 
     const MatRef c = testkit::clay(30.0);
-    EXPECT_EQ(layering_proxy(c), c);
-    EXPECT_EQ(layering_proxy(nullptr), nullptr);
+    EXPECT_EQ(layering::detail::layering_proxy(c), c);
+    EXPECT_EQ(layering::detail::layering_proxy(nullptr), nullptr);
     OVERRIDE_SWITCH(older, CALC_LAYERING_2026, false);
-    EXPECT_EQ(layering_proxy(rock_item), rock_item);
+    EXPECT_EQ(layering::detail::layering_proxy(calcareous), calcareous);
 }
 
 TEST(ApplicationMask, StopsAtTheFirstElasticSubgrade) {
@@ -273,7 +273,7 @@ TEST(ApplicationMask, StopsAtTheFirstElasticSubgrade) {
     const SoilLayers t({{0.0, 2.0, c}, {2.0, 3.0, nullptr}, {3.0, 5.0, e}, {5.0, 9.0, c}});
     EXPECT_EQ(eq_depth_application_mask(t), (std::vector<bool>{true, true, false, false}));
     EXPECT_EQ(eq_depth_application_mask(t, false), (std::vector<bool>(4, false)));
-    EXPECT_EQ(eq_depth_application_mask(testkit::data_table({{2.0, c}, {5.0, c}})), (std::vector<bool>{true, true}));
+    EXPECT_EQ(eq_depth_application_mask(testkit::layers_from({{2.0, c}, {5.0, c}})), (std::vector<bool>{true, true}));
 }
 
 }  // namespace

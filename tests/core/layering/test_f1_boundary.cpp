@@ -23,7 +23,7 @@ TEST(SimpsonPu, LinearResistanceIsIntegratedExactly) {
     const MatRef c = testkit::clay(30.0);
     EXPECT_NEAR(simpson_pu(c.get(), 1.0, 1.0, 4.0, 9.81, std::nullopt, "static"), 517.5, 1e-10);
     // The same through the real profile of that very material.
-    const SoilLayers t = testkit::data_table({{10.0, c}});
+    const SoilLayers t = testkit::layers_from({{10.0, c}});
     EXPECT_NEAR(simpson_pu(c.get(), 1.0, 1.0, 4.0, 9.81, std::nullopt, "static", 800, &t), 517.5, 1e-10);
 }
 
@@ -57,7 +57,7 @@ TEST(SimpsonPu, ActualDepthStressRule) {
     // The equivalent range [0, 2] of a row that really lies at [4, 6] below
     // a lighter row: the mean unit weight above the actual depth applies.
     const MatRef top_end = testkit::clay(30.0, 14.0), bottom_end = testkit::clay(30.0, 20.0);
-    const SoilLayers t = testkit::data_table({{4.0, top_end}, {6.0, bottom_end}});
+    const SoilLayers t = testkit::layers_from({{4.0, top_end}, {6.0, bottom_end}});
     auto shift_amount = [](double z) { return z + 4.0; };
     const double f1 = simpson_pu(bottom_end.get(), 1.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, &t, "SI", nullptr,
                                   FnRef(shift_amount));
@@ -75,7 +75,7 @@ TEST(SimpsonPu, ActualDepthStressRule) {
 
 TEST(SimpsonPu, BuriedLiquefiedSand) {
     const MatRef liq = mat("liquefied_sand");
-    const SoilLayers t = testkit::data_table({{3.0, testkit::clay(20.0)}, {8.0, liq}});
+    const SoilLayers t = testkit::layers_from({{3.0, testkit::clay(20.0)}, {8.0, liq}});
     auto breadth = [](double) { return 0.61; };
     const double f1 = simpson_pu(liq.get(), 0.61, 1.0, 6.0, 9.81, std::nullopt, "static", 800, &t, "SI",
                                   FnRef(breadth), nullptr, true);
@@ -95,20 +95,20 @@ TEST(QuadratureCount, SectionBoundariesOfDifferentWidth) {
     proj.pile_head_above_ground = 1.0;  // the boundary lies 4.0 below the ground
     auto stepped = [](double z) { return z < 4.0 ? 1.0 : 1.5; };
     auto uniform = [](double) { return 1.0; };
-    EXPECT_EQ(f1_quadrature_n(proj, FnRef(stepped), 2.0, 6.0), 100);
-    EXPECT_EQ(f1_quadrature_n(proj, FnRef(uniform), 2.0, 6.0), 800);
-    EXPECT_EQ(f1_quadrature_n(proj, FnRef(stepped), 4.0, 8.0), 800);  // on the layer's top
-    EXPECT_EQ(f1_quadrature_n(proj, FnRef(stepped), 0.0, 4.0), 800);  // on its bottom
-    EXPECT_EQ(f1_quadrature_n(proj, nullptr, 2.0, 6.0), 800);
-    EXPECT_EQ(f1_quadrature_n(proj, FnRef(stepped), 6.0, 2.0), 800);
+    EXPECT_EQ(layering::detail::f1_quadrature_n(proj, FnRef(stepped), 2.0, 6.0), 100);
+    EXPECT_EQ(layering::detail::f1_quadrature_n(proj, FnRef(uniform), 2.0, 6.0), 800);
+    EXPECT_EQ(layering::detail::f1_quadrature_n(proj, FnRef(stepped), 4.0, 8.0), 800);  // on the layer's top
+    EXPECT_EQ(layering::detail::f1_quadrature_n(proj, FnRef(stepped), 0.0, 4.0), 800);  // on its bottom
+    EXPECT_EQ(layering::detail::f1_quadrature_n(proj, nullptr, 2.0, 6.0), 800);
+    EXPECT_EQ(layering::detail::f1_quadrature_n(proj, FnRef(stepped), 6.0, 2.0), 800);
     // Sections given by their lengths only, end to end from the head.
     Section l1, l2;
     l1.params.set("length", Value(5.0));
     l2.params.set("length", Value(15.0));
     proj.sections = {l1, l2};
-    EXPECT_EQ(f1_quadrature_n(proj, FnRef(stepped), 2.0, 6.0), 100);
+    EXPECT_EQ(layering::detail::f1_quadrature_n(proj, FnRef(stepped), 2.0, 6.0), 100);
     proj.sections = {s1};
-    EXPECT_EQ(f1_quadrature_n(proj, FnRef(stepped), 2.0, 6.0), 800);
+    EXPECT_EQ(layering::detail::f1_quadrature_n(proj, FnRef(stepped), 2.0, 6.0), 800);
 }
 
 TEST(BoundaryTerms, EndNodeWeight) {
@@ -119,49 +119,49 @@ TEST(BoundaryTerms, EndNodeWeight) {
                           Scenario{6.9, 0.0, 0.5}, Scenario{0.9, 0.0, 1.0}, Scenario{1.65, 0.0, 1.0}, Scenario{1.8, 0.0, 1.0},
                           Scenario{7.2, 0.0, 1.0}, Scenario{7.05, 0.0, 0.0}, Scenario{0.9, 1.5, 1.0}, Scenario{0.9, 3.7, 0.5},
                           Scenario{1.65, 10.0, 0.5}})
-        EXPECT_EQ(boundary_node_weight(k.t, k.zt), k.w) << k.t << " " << k.zt;
-    EXPECT_EQ(boundary_node_weight(NAN, 0.0), 0.0);
+        EXPECT_EQ(layering::detail::boundary_node_weight(k.t, k.zt), k.w) << k.t << " " << k.zt;
+    EXPECT_EQ(layering::detail::boundary_node_weight(NAN, 0.0), 0.0);
 }
 
 TEST(BoundaryTerms, FrictionAngleOfAMaterial) {
-    EXPECT_FALSE(friction_phi(nullptr));
-    EXPECT_FALSE(friction_phi(testkit::clay(20.0).get()));
-    EXPECT_FALSE(friction_phi(mat("weak_rock", Map{{"phi", Value(30.0)}}).get()));
-    EXPECT_FALSE(friction_phi(mat("sand_reese").get()));
-    EXPECT_FALSE(friction_phi(mat("api_sand", Map{{"phi", Value(0)}}).get()));
-    EXPECT_EQ(friction_phi(testkit::sand(30.0).get()), 30.0);
-    EXPECT_EQ(friction_phi(mat("silt_cemented", Map{{"phi", Value("25")}}).get()), 25.0);
+    EXPECT_FALSE(layering::detail::friction_phi(nullptr));
+    EXPECT_FALSE(layering::detail::friction_phi(testkit::clay(20.0).get()));
+    EXPECT_FALSE(layering::detail::friction_phi(mat("weak_rock", Map{{"phi", Value(30.0)}}).get()));
+    EXPECT_FALSE(layering::detail::friction_phi(mat("sand_reese").get()));
+    EXPECT_FALSE(layering::detail::friction_phi(mat("api_sand", Map{{"phi", Value(0)}}).get()));
+    EXPECT_EQ(layering::detail::friction_phi(testkit::sand(30.0).get()), 30.0);
+    EXPECT_EQ(layering::detail::friction_phi(mat("silt_cemented", Map{{"phi", Value("25")}}).get()), 25.0);
 }
 
-auto singles = [](double) { return 1.0; };
+auto unit_width = [](double) { return 1.0; };
 
 TEST(BoundaryTerms, CohesionAveragedAcrossTheBoundary) {
-    const SoilLayers t = testkit::data_table({{3.0, testkit::clay(20.0)}, {8.0, testkit::clay(40.0)}});
+    const SoilLayers t = testkit::layers_from({{3.0, testkit::clay(20.0)}, {8.0, testkit::clay(40.0)}});
     // Upper layer: base node with c = 30, linear in cu below the cap.
-    EXPECT_NEAR(d8_boundary_term(t, 0, 0.0, 3.0, FnRef(singles), std::nullopt, 9.81, "static"),
+    EXPECT_NEAR(layering::detail::d8_boundary_term(t, 0, 0.0, 3.0, FnRef(unit_width), std::nullopt, 9.81, "static"),
                 (30.0 - 20.0) * (3.0 * 1.0 + 0.5 * 3.0) * 3.0 / 300.0, 1e-12);
     // Lower layer: top node at its equivalent depth with the real stress.
-    EXPECT_NEAR(d8_boundary_term(t, 1, 2.5, 5.0, FnRef(singles), std::nullopt, 9.81, "static"), (181.5 - 224.0) * 5.0 / 300.0,
+    EXPECT_NEAR(layering::detail::d8_boundary_term(t, 1, 2.5, 5.0, FnRef(unit_width), std::nullopt, 9.81, "static"), (181.5 - 224.0) * 5.0 / 300.0,
                 1e-12);
-    EXPECT_EQ(d8_boundary_term(t, 2, 0.0, 1.0, FnRef(singles), std::nullopt, 9.81, "static"), 0.0);
-    EXPECT_EQ(d8_boundary_term(t, 0, 0.0, 0.0, FnRef(singles), std::nullopt, 9.81, "static"), 0.0);
-    EXPECT_THROW(d8_boundary_term(t, 0, 0.0, 3.0, FnRef(singles), std::nullopt, 9.81, "Cyclic"), ValueError);
+    EXPECT_EQ(layering::detail::d8_boundary_term(t, 2, 0.0, 1.0, FnRef(unit_width), std::nullopt, 9.81, "static"), 0.0);
+    EXPECT_EQ(layering::detail::d8_boundary_term(t, 0, 0.0, 0.0, FnRef(unit_width), std::nullopt, 9.81, "static"), 0.0);
+    EXPECT_THROW(layering::detail::d8_boundary_term(t, 0, 0.0, 3.0, FnRef(unit_width), std::nullopt, 9.81, "Cyclic"), ValueError);
 
     // A rock neighbour contributes qu/2.
-    const SoilLayers r = testkit::data_table({{3.0, testkit::clay(20.0)}, {8.0, mat("weak_rock", Map{{"qu", Value(100.0)}})}});
-    EXPECT_NEAR(d8_boundary_term(r, 0, 0.0, 3.0, FnRef(singles), std::nullopt, 9.81, "static"),
+    const SoilLayers r = testkit::layers_from({{3.0, testkit::clay(20.0)}, {8.0, mat("weak_rock", Map{{"qu", Value(100.0)}})}});
+    EXPECT_NEAR(layering::detail::d8_boundary_term(r, 0, 0.0, 3.0, FnRef(unit_width), std::nullopt, 9.81, "static"),
                 (35.0 - 20.0) * 4.5 * 3.0 / 300.0, 1e-12);
 }
 
 TEST(BoundaryTerms, ClayAndSandNeighbours) {
     // Clay over sand: the sand has no cohesion.
-    const SoilLayers cs = testkit::data_table({{3.0, testkit::clay(20.0)}, {8.0, testkit::sand(30.0)}});
-    EXPECT_EQ(d8_boundary_term(cs, 0, 0.0, 3.0, FnRef(singles), std::nullopt, 9.81, "static"), 0.0);
+    const SoilLayers cs = testkit::layers_from({{3.0, testkit::clay(20.0)}, {8.0, testkit::sand(30.0)}});
+    EXPECT_EQ(layering::detail::d8_boundary_term(cs, 0, 0.0, 3.0, FnRef(unit_width), std::nullopt, 9.81, "static"), 0.0);
     // Sand over clay: a term only with a base weight of 1.0, at φ = 0.
     for (double t : {0.9, 2.0, 7.05}) {
-        const SoilLayers sc = testkit::data_table({{t, testkit::sand(30.0)}, {t + 5.0, testkit::clay(20.0)}});
-        const double d8 = d8_boundary_term(sc, 0, 0.0, t, FnRef(singles), std::nullopt, 9.81, "static");
-        if (boundary_node_weight(t, 0.0) == 1.0)
+        const SoilLayers sc = testkit::layers_from({{t, testkit::sand(30.0)}, {t + 5.0, testkit::clay(20.0)}});
+        const double d8 = layering::detail::d8_boundary_term(sc, 0, 0.0, t, FnRef(unit_width), std::nullopt, 9.81, "static");
+        if (layering::detail::boundary_node_weight(t, 0.0) == 1.0)
             EXPECT_LT(d8, 0.0) << t;
         else
             EXPECT_EQ(d8, 0.0) << t;
@@ -172,21 +172,21 @@ TEST(BoundaryTerms, FrictionAngleBlendedAtTheBase) {
     const double g = 19.0;
     for (double t : {0.9, 2.0}) {
         const MatRef s30 = testkit::sand(30.0), s36 = testkit::sand(36.0);
-        const SoilLayers ss = testkit::data_table({{t, s30}, {t + 4.0, s36}});
-        const double phi_w = boundary_node_weight(t, 0.0) == 1.0 ? 36.0 : 33.0;
+        const SoilLayers ss = testkit::layers_from({{t, s30}, {t + 4.0, s36}});
+        const double phi_w = layering::detail::boundary_node_weight(t, 0.0) == 1.0 ? 36.0 : 33.0;
         const MatRef sw = testkit::sand(phi_w);
         const double sv = g * t;
-        const double expected_value = (pu_shallow_for_layer(sw.get(), 1.0, t, (sv / t) * t, "static", "SI", false, t) -
-                              pu_shallow_for_layer(s30.get(), 1.0, t, (sv / t) * t, "static", "SI", false, t)) *
+        const double expected_value = (layering::detail::pu_shallow_for_layer(sw.get(), 1.0, t, (sv / t) * t, "static", "SI", false, t) -
+                              layering::detail::pu_shallow_for_layer(s30.get(), 1.0, t, (sv / t) * t, "static", "SI", false, t)) *
                              t / 300.0;
-        EXPECT_EQ(d8_boundary_term(ss, 0, 0.0, t, FnRef(singles), std::nullopt, 9.81, "static"), expected_value) << t;
+        EXPECT_EQ(layering::detail::d8_boundary_term(ss, 0, 0.0, t, FnRef(unit_width), std::nullopt, 9.81, "static"), expected_value) << t;
         // The lower layer's top node always takes the mean, 33.
         const MatRef s33 = testkit::sand(33.0);
         const double eq = 0.7 * t;
-        const double top = (pu_shallow_for_layer(s33.get(), 1.0, eq, (sv / t) * eq, "static", "SI", false, t) -
-                            pu_shallow_for_layer(s36.get(), 1.0, eq, (sv / t) * eq, "static", "SI", false, t)) *
+        const double top = (layering::detail::pu_shallow_for_layer(s33.get(), 1.0, eq, (sv / t) * eq, "static", "SI", false, t) -
+                            layering::detail::pu_shallow_for_layer(s36.get(), 1.0, eq, (sv / t) * eq, "static", "SI", false, t)) *
                            4.0 / 300.0;
-        EXPECT_NEAR(d8_boundary_term(ss, 1, eq, 4.0, FnRef(singles), std::nullopt, 9.81, "static"), top, 1e-12) << t;
+        EXPECT_NEAR(layering::detail::d8_boundary_term(ss, 1, eq, 4.0, FnRef(unit_width), std::nullopt, 9.81, "static"), top, 1e-12) << t;
     }
 }
 
@@ -199,15 +199,15 @@ TEST(BoundaryTerms, SplitLayerIsCorrectedOnceByItsLastRow) {
                               {4.0, 6.0, continues},
                               {6.0, 8.0, continues},
                               {8.0, 10.0, testkit::clay(60.0)}});
-    const SoilLayers intact = testkit::data_table({{2.0, testkit::sand(30.0)}, {8.0, c}, {10.0, testkit::clay(60.0)}});
-    EXPECT_EQ(d8_boundary_term(split, 1, 1.5, 2.0, FnRef(singles), std::nullopt, 9.81, "static"), 0.0);
-    EXPECT_EQ(d8_boundary_term(split, 2, 3.5, 2.0, FnRef(singles), std::nullopt, 9.81, "static"), 0.0);
-    const double d8 = d8_boundary_term(split, 3, 5.5, 2.0, FnRef(singles), std::nullopt, 9.81, "static");
+    const SoilLayers intact = testkit::layers_from({{2.0, testkit::sand(30.0)}, {8.0, c}, {10.0, testkit::clay(60.0)}});
+    EXPECT_EQ(layering::detail::d8_boundary_term(split, 1, 1.5, 2.0, FnRef(unit_width), std::nullopt, 9.81, "static"), 0.0);
+    EXPECT_EQ(layering::detail::d8_boundary_term(split, 2, 3.5, 2.0, FnRef(unit_width), std::nullopt, 9.81, "static"), 0.0);
+    const double d8 = layering::detail::d8_boundary_term(split, 3, 5.5, 2.0, FnRef(unit_width), std::nullopt, 9.81, "static");
     EXPECT_NE(d8, 0.0);
-    EXPECT_EQ(d8, d8_boundary_term(intact, 1, 1.5, 6.0, FnRef(singles), std::nullopt, 9.81, "static"));
+    EXPECT_EQ(d8, layering::detail::d8_boundary_term(intact, 1, 1.5, 6.0, FnRef(unit_width), std::nullopt, 9.81, "static"));
     // Row by row when the stored layers are not kept together.
     OVERRIDE_SWITCH(switch_off, D8_PER_ORIGINAL_LAYER, false);
-    EXPECT_EQ(d8_boundary_term(split, 1, 1.5, 2.0, FnRef(singles), std::nullopt, 9.81, "static"), 0.0);  // equal cu around
+    EXPECT_EQ(layering::detail::d8_boundary_term(split, 1, 1.5, 2.0, FnRef(unit_width), std::nullopt, 9.81, "static"), 0.0);  // equal cu around
 }
 
 }  // namespace

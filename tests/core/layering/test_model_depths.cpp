@@ -19,7 +19,7 @@ namespace {
 
 const testkit::PileWidth UNIT_WIDTH{1.0};
 
-SoilLayers profile() { return testkit::data_table({{3.0, testkit::sand(33.0)}, {6.0, testkit::clay(30.0)}, {12.0, testkit::sand(36.0)}}); }
+SoilLayers profile() { return testkit::layers_from({{3.0, testkit::sand(33.0)}, {6.0, testkit::clay(30.0)}, {12.0, testkit::sand(36.0)}}); }
 
 TEST(ModelDepths, CorrectionIsOnByDefault) {
     const SoilLayers t = profile();
@@ -43,7 +43,7 @@ TEST(ModelDepths, SwitchedOffOrSingleRowUsesActualDepths) {
     // The argument wins over the option.
     EXPECT_NE(equivalent_depths(proj, t, std::nullopt, 9.81, FnRef(UNIT_WIDTH), "static", std::nullopt, true).eq_top,
               off.eq_top);
-    const SoilLayers singles = testkit::data_table({{9.0, testkit::clay(30.0)}});
+    const SoilLayers singles = testkit::layers_from({{9.0, testkit::clay(30.0)}});
     EXPECT_EQ(equivalent_depths(Project{}, singles, std::nullopt, 9.81, FnRef(UNIT_WIDTH), "static").eq_top,
               (std::vector<double>{0.0}));
 }

@@ -13,10 +13,10 @@ using testkit::mat;
 
 TEST(SvBreakpoints, EmptyTable) {
     const SoilLayers vacant;
-    const SvBreakpoints a = compute_sv_breakpoints(vacant, std::nullopt, 9.81, 2000.0);
+    const SvBreakpoints a = layering::detail::compute_sv_breakpoints(vacant, std::nullopt, 9.81, 2000.0);
     EXPECT_EQ(a.z_bs, (std::vector<double>{0.0, 4000.0}));
     EXPECT_EQ(a.sv_bs, (std::vector<double>{0.0, 0.0}));
-    const SvBreakpoints b = compute_sv_breakpoints(vacant, 5.0, 9.81, 2000.0);
+    const SvBreakpoints b = layering::detail::compute_sv_breakpoints(vacant, 5.0, 9.81, 2000.0);
     EXPECT_EQ(b.z_bs, (std::vector<double>{0.0, 5.0, 4000.0}));
     const SvFn f = sv_fn_of(vacant, std::nullopt, 9.81);
     EXPECT_EQ(f(123.0), 0.0);
@@ -24,9 +24,9 @@ TEST(SvBreakpoints, EmptyTable) {
 
 TEST(SvBreakpoints, ProfileWithWaterTable) {
     const SoilLayers t =
-        testkit::data_table({{2.0, mat("soft_clay", {}, 16.0, 18.0)}, {7.0, mat("sand_reese", {}, 19.0, 21.0)}});
+        testkit::layers_from({{2.0, mat("soft_clay", {}, 16.0, 18.0)}, {7.0, mat("sand_reese", {}, 19.0, 21.0)}});
     const double wt = 4.0;
-    const SvBreakpoints p = compute_sv_breakpoints(t, wt, 9.81, 2000.0);
+    const SvBreakpoints p = layering::detail::compute_sv_breakpoints(t, wt, 9.81, 2000.0);
     ASSERT_EQ(p.z_bs, (std::vector<double>{0.0, 2.0, 4.0, 7.0, 4000.0}));
     for (std::size_t i = 0; i + 1 < p.z_bs.size(); ++i) EXPECT_EQ(p.sv_bs[i], sigma_v_eff_at(t, p.z_bs[i], wt, 9.81));
     // The extension below the profile is submerged.
@@ -42,34 +42,34 @@ TEST(SvBreakpoints, ProfileWithWaterTable) {
 }
 
 TEST(SvBreakpoints, WaterTableBelowTheProfileAndRowsWithoutMaterial) {
-    const SoilLayers t = testkit::data_table({{3.0, mat("soft_clay", {}, 16.0, 18.0)}});
+    const SoilLayers t = testkit::layers_from({{3.0, mat("soft_clay", {}, 16.0, 18.0)}});
     const SvFn f = sv_fn_of(t, 5.0, 9.81);
     EXPECT_EQ(f(4.0), 48.0);  // no soil between the bottom and the water table
     EXPECT_NEAR(f(6.0), 48.0 + (18.0 - 9.81), 1e-12);
 
-    const SoilLayers leer = testkit::data_table({{3.0, mat("soft_clay", {}, 16.0, 18.0)}, {6.0, nullptr}});
+    const SoilLayers leer = testkit::layers_from({{3.0, mat("soft_clay", {}, 16.0, 18.0)}, {6.0, nullptr}});
     const SvFn g = sv_fn_of(leer, std::nullopt, 9.81);
     EXPECT_EQ(g(5.0), 48.0);
     EXPECT_EQ(g(100.0), 48.0);
 
     // A deep profile: z_far is twice its deepest breakpoint plus one.
-    const SoilLayers in_set = testkit::data_table({{2500.0, mat("soft_clay", {}, 16.0, 18.0)}});
-    EXPECT_EQ(compute_sv_breakpoints(in_set, std::nullopt, 9.81, 2000.0).z_bs.back(), 5001.0);
+    const SoilLayers in_set = testkit::layers_from({{2500.0, mat("soft_clay", {}, 16.0, 18.0)}});
+    EXPECT_EQ(layering::detail::compute_sv_breakpoints(in_set, std::nullopt, 9.81, 2000.0).z_bs.back(), 5001.0);
 }
 
 TEST(SvBreakpoints, OneEntryStore) {
-    const SoilLayers t = testkit::data_table({{2.0, mat("soft_clay", {}, 16.0, 18.0)}});
-    const SvProfile a = sv_breakpoints(t, std::nullopt, 9.81);
+    const SoilLayers t = testkit::layers_from({{2.0, mat("soft_clay", {}, 16.0, 18.0)}});
+    const SvProfile a = layering::detail::sv_breakpoints(t, std::nullopt, 9.81);
     // Other materials with the same weights: the same arrays.
-    const SoilLayers identical = testkit::data_table({{2.0, mat("sand_reese", {}, 16.0, 18.0)}});
-    EXPECT_EQ(sv_breakpoints(identical, std::nullopt, 9.81).get(), a.get());
-    const SvProfile b = sv_breakpoints(t, std::nullopt, 9.81, 100.0);
+    const SoilLayers identical = testkit::layers_from({{2.0, mat("sand_reese", {}, 16.0, 18.0)}});
+    EXPECT_EQ(layering::detail::sv_breakpoints(identical, std::nullopt, 9.81).get(), a.get());
+    const SvProfile b = layering::detail::sv_breakpoints(t, std::nullopt, 9.81, 100.0);
     EXPECT_NE(b.get(), a.get());
     EXPECT_EQ(b->z_bs.back(), 200.0);
     EXPECT_EQ(a->z_bs.back(), 4000.0);  // the arrays handed out earlier stay as they were
     // The evaluator keeps its own arrays whatever the store holds later.
     const SvFn f = sv_fn_of(t, std::nullopt, 9.81);
-    sv_breakpoints(t, 1.0, 9.81);
+    layering::detail::sv_breakpoints(t, 1.0, 9.81);
     EXPECT_EQ(f(1000.0), 16.0 * 1000.0);
 }
 

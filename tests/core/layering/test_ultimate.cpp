@@ -56,7 +56,7 @@ TEST(LiquefiedBuried, IntegrandByWidthAndUnits) {
 TEST(PuKernel, LoadingIsCheckedFirstEvenAtTheSurface) {
     const MatRef c = testkit::clay(20.0);
     try {
-        pu_shallow_for_layer(c.get(), 1.0, 0.0, 0.0, "CYCLIC");
+        layering::detail::pu_shallow_for_layer(c.get(), 1.0, 0.0, 0.0, "CYCLIC");
         FAIL();
     } catch (const ValueError& e) {
         EXPECT_STREQ(e.what(),
@@ -66,63 +66,63 @@ TEST(PuKernel, LoadingIsCheckedFirstEvenAtTheSurface) {
     // The column form returns 0.0 before it reaches the kernel.
     EXPECT_EQ(pu_hom(c.get(), 1.0, 0.0, 9.81, std::nullopt, "CYCLIC"), 0.0);
     EXPECT_EQ(pu_hom(nullptr, 1.0, 2.0, 9.81, std::nullopt, "CYCLIC"), 0.0);
-    EXPECT_EQ(pu_shallow_for_layer(nullptr, 1.0, 2.0, 30.0, "static"), 0.0);
-    EXPECT_EQ(pu_shallow_for_layer(c.get(), 1.0, -1.0, 30.0, "static"), 0.0);
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(nullptr, 1.0, 2.0, 30.0, "static"), 0.0);
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(c.get(), 1.0, -1.0, 30.0, "static"), 0.0);
 }
 
 TEST(PuKernel, SoftClayStaticAndCyclic) {
     const MatRef c = testkit::clay(20.0);
-    EXPECT_DOUBLE_EQ(pu_shallow_for_layer(c.get(), 1.0, 2.0, 36.0, "static"), 116.0);
+    EXPECT_DOUBLE_EQ(layering::detail::pu_shallow_for_layer(c.get(), 1.0, 2.0, 36.0, "static"), 116.0);
     // Deep: capped at 9·cu·b.
-    EXPECT_EQ(pu_shallow_for_layer(c.get(), 1.0, 40.0, 720.0, "static"), 180.0);
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(c.get(), 1.0, 40.0, 720.0, "static"), 180.0);
 
     // Cyclic below x_r = 6·cu·b/(γ'·b + J·cu) = 120/28: reduced by the factor
     // alone; with inverse it keeps growing by z/x_r.
     const double z = 8.0, sv = 18.0 * z;
-    const double st = pu_shallow_for_layer(c.get(), 1.0, z, sv, "static");
+    const double st = layering::detail::pu_shallow_for_layer(c.get(), 1.0, z, sv, "static");
     const double x_r = 120.0 / 28.0;
-    EXPECT_EQ(pu_shallow_for_layer(c.get(), 1.0, z, sv, "cyclic"), st * CYCLIC_RATIO);
-    EXPECT_NEAR(pu_shallow_for_layer(c.get(), 1.0, z, sv, "cyclic", "SI", true), st * CYCLIC_RATIO * (z / x_r), 1e-9);
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(c.get(), 1.0, z, sv, "cyclic"), st * CYCLIC_RATIO);
+    EXPECT_NEAR(layering::detail::pu_shallow_for_layer(c.get(), 1.0, z, sv, "cyclic", "SI", true), st * CYCLIC_RATIO * (z / x_r), 1e-9);
     // Above x_r both give the same reduced value.
     const double zs = 2.0, svs = 18.0 * zs;
-    EXPECT_EQ(pu_shallow_for_layer(c.get(), 1.0, zs, svs, "cyclic"),
-              pu_shallow_for_layer(c.get(), 1.0, zs, svs, "cyclic", "SI", true));
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(c.get(), 1.0, zs, svs, "cyclic"),
+              layering::detail::pu_shallow_for_layer(c.get(), 1.0, zs, svs, "cyclic", "SI", true));
 
     // No cu: 1e-9, no error.
     const MatRef missing_items = mat("soft_clay");
-    EXPECT_EQ(pu_shallow_for_layer(missing_items.get(), 2.0, 3.0, 50.0, "static"), (9.0 * 1e-9) * 2.0);
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(missing_items.get(), 2.0, 3.0, 50.0, "static"), (9.0 * 1e-9) * 2.0);
     // api_soft_clay_j takes J from the material.
     const MatRef j = mat("api_soft_clay_j", Map{{"cu", Value(20.0)}, {"J", Value(0.25)}});
-    EXPECT_DOUBLE_EQ(pu_shallow_for_layer(j.get(), 1.0, 2.0, 36.0, "static"), (3.0 + 1.8 + 0.5) * 20.0);
+    EXPECT_DOUBLE_EQ(layering::detail::pu_shallow_for_layer(j.get(), 1.0, 2.0, 36.0, "static"), (3.0 + 1.8 + 0.5) * 20.0);
 }
 
 TEST(PuKernel, StiffClays) {
     const MatRef nfw = mat("stiff_clay_nfw", Map{{"cu", Value(50.0)}});
-    EXPECT_EQ(pu_shallow_for_layer(nfw.get(), 1.0, 3.0, 54.0, "static"),
-              pu_shallow_for_layer(nfw.get(), 1.0, 3.0, 54.0, "cyclic", "SI", true));
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(nfw.get(), 1.0, 3.0, 54.0, "static"),
+              layering::detail::pu_shallow_for_layer(nfw.get(), 1.0, 3.0, 54.0, "cyclic", "SI", true));
 
     const MatRef fw = mat("stiff_clay_fw", Map{{"cu", Value(50.0)}});
-    const double regular = pu_shallow_for_layer(fw.get(), 1.0, 3.0, 54.0, "static");
-    EXPECT_EQ(pu_shallow_for_layer(fw.get(), 1.0, 3.0, 54.0, "static", "SI", true), regular);
+    const double regular = layering::detail::pu_shallow_for_layer(fw.get(), 1.0, 3.0, 54.0, "static");
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(fw.get(), 1.0, 3.0, 54.0, "static", "SI", true), regular);
     const MatRef wedge = mat("stiff_clay_fw", Map{{"cu", Value(50.0)}, {"_cu_wedge_atas", Value(10.0)}});
-    EXPECT_LT(pu_shallow_for_layer(wedge.get(), 1.0, 3.0, 54.0, "static", "SI", true), regular);
-    EXPECT_EQ(pu_shallow_for_layer(wedge.get(), 1.0, 3.0, 54.0, "static"), regular);
+    EXPECT_LT(layering::detail::pu_shallow_for_layer(wedge.get(), 1.0, 3.0, 54.0, "static", "SI", true), regular);
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(wedge.get(), 1.0, 3.0, 54.0, "static"), regular);
 
     // 2026: negative residual ratio just below the surface; 2022 never.
-    EXPECT_LT(pu_shallow_for_layer(fw.get(), 1.0, 0.05, 0.9, "static"), 0.0);
+    EXPECT_LT(layering::detail::pu_shallow_for_layer(fw.get(), 1.0, 0.05, 0.9, "static"), 0.0);
     {
         settings::ScopedOverride<bool> older(soil_models::PY_2026, false);
-        EXPECT_GT(pu_shallow_for_layer(fw.get(), 1.0, 0.05, 0.9, "static"), 0.0);
+        EXPECT_GT(layering::detail::pu_shallow_for_layer(fw.get(), 1.0, 0.05, 0.9, "static"), 0.0);
     }
 }
 
 TEST(PuKernel, HybridLiquefiedSand) {
     const MatRef zero_case = mat("liquefied_sand_hybrid", Map{{"pu_res", Value(0.0)}});
-    EXPECT_EQ(pu_shallow_for_layer(zero_case.get(), 1.0, 2.0, 20.0, "static"), 0.0);
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(zero_case.get(), 1.0, 2.0, 20.0, "static"), 0.0);
     const MatRef h = mat("liquefied_sand_hybrid", Map{{"pu_res", Value(400.0)}});
     // Deep enough for the cap 9·c·b: SI and US differ by the factor only.
-    const double si = pu_shallow_for_layer(h.get(), 1.0, 100.0, 1000.0, "static", "SI");
-    const double us = pu_shallow_for_layer(h.get(), 1.0, 100.0, 1000.0, "cyclic", "US");
+    const double si = layering::detail::pu_shallow_for_layer(h.get(), 1.0, 100.0, 1000.0, "static", "SI");
+    const double us = layering::detail::pu_shallow_for_layer(h.get(), 1.0, 100.0, 1000.0, "cyclic", "US");
     EXPECT_EQ(si, (9.0 * (400.0 * PSF_KPA.get())) * 1.0);
     EXPECT_EQ(us, (9.0 * (400.0 * PSF_PSI.get())) * 1.0);
 }
@@ -130,19 +130,19 @@ TEST(PuKernel, HybridLiquefiedSand) {
 TEST(PuKernel, ActualDepthOfSandAndSilt) {
     const MatRef s = testkit::sand(35.0);
     const double z = 6.0, sv = 60.0;
-    const double missing_items = pu_shallow_for_layer(s.get(), 0.5, z, sv, "static");
+    const double missing_items = layering::detail::pu_shallow_for_layer(s.get(), 0.5, z, sv, "static");
     // Within 1e-12 of z, or not positive: no distinct actual depth.
-    EXPECT_EQ(pu_shallow_for_layer(s.get(), 0.5, z, sv, "static", "SI", false, z + 1e-13), missing_items);
-    EXPECT_EQ(pu_shallow_for_layer(s.get(), 0.5, z, sv, "static", "SI", false, 0.0), missing_items);
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(s.get(), 0.5, z, sv, "static", "SI", false, z + 1e-13), missing_items);
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(s.get(), 0.5, z, sv, "static", "SI", false, 0.0), missing_items);
     // Deep (flow-around governs): a shallower actual depth lowers psd.
-    EXPECT_LT(pu_shallow_for_layer(s.get(), 0.5, z, sv, "static", "SI", false, 2.0), missing_items);
+    EXPECT_LT(layering::detail::pu_shallow_for_layer(s.get(), 0.5, z, sv, "static", "SI", false, 2.0), missing_items);
 
     // Cemented silt: the closed form only for a distinct actual depth.
     const MatRef silt = mat("silt_cemented", Map{{"phi", Value(30.0)}});
-    const double pu = pu_shallow_for_layer(silt.get(), 1.0, 2.0, 30.0, "static", "SI", false, 3.0);
+    const double pu = layering::detail::pu_shallow_for_layer(silt.get(), 1.0, 2.0, 30.0, "static", "SI", false, 3.0);
     EXPECT_NEAR(pu, 1.48 * 194.7023, 2e-4);
     const MatRef silt0 = mat("silt_cemented", Map{{"phi", Value("")}});
-    EXPECT_EQ(pu_shallow_for_layer(silt0.get(), 1.0, 2.0, 30.0, "static", "SI", false, 3.0), 0.0);
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(silt0.get(), 1.0, 2.0, 30.0, "static", "SI", false, 3.0), 0.0);
     // Without it the silt's own curve gives pu (none while the factory has
     // no silt curve to build).
     auto exceeds_limit = [](auto f) -> std::optional<double> {
@@ -159,7 +159,7 @@ TEST(PuKernel, ActualDepthOfSandAndSilt) {
     g.gamma_eff_avg = 15.0;
     g.pd_print_form = true;
     const double near = 2.0 + 1e-13;
-    EXPECT_EQ(exceeds_limit([&] { return pu_shallow_for_layer(silt.get(), 1.0, 2.0, 30.0, "static", "SI", false, near); }),
+    EXPECT_EQ(exceeds_limit([&] { return layering::detail::pu_shallow_for_layer(silt.get(), 1.0, 2.0, 30.0, "static", "SI", false, near); }),
               exceeds_limit([&] { return pycurves::build_curve("silt_cemented", silt->params, g).pu; }));
 }
 
@@ -169,45 +169,45 @@ TEST(PuKernel, ApiSandFastPathEqualsTheCurve) {
             for (double z : {0.4, 2.0, 9.0}) {
                 const MatRef a = mat("api_sand", Map{{"phi", Value(34.0)}});
                 const double sv = 9.0 * z;
-                const double fast = pu_shallow_for_layer(a.get(), 0.8, z, sv, loading, "SI", false, za);
+                const double fast = layering::detail::pu_shallow_for_layer(a.get(), 0.8, z, sv, loading, "SI", false, za);
                 OVERRIDE_SWITCH(switch_off, API_PU_FAST, false);
-                EXPECT_EQ(pu_shallow_for_layer(a.get(), 0.8, z, sv, loading, "SI", false, za), fast)
+                EXPECT_EQ(layering::detail::pu_shallow_for_layer(a.get(), 0.8, z, sv, loading, "SI", false, za), fast)
                     << loading << " z=" << z;
             }
 }
 
 TEST(PuKernel, UserCurveAndElasticSubgrade) {
-    auto data_point = [](std::initializer_list<std::pair<double, double>> pts) {
+    auto user_py = [](std::initializer_list<std::pair<double, double>> pts) {
         List l;
         for (auto [y, p] : pts) l.push_back(Value(List{Value(y), Value(p)}));
         return mat("user_py", Map{{"points", Value(l)}});
     };
-    const MatRef u = data_point({{0.0, 0.0}, {0.1, 5.0}, {0.05, 7.0}});
-    EXPECT_EQ(pu_shallow_for_layer(u.get(), 1.0, 2.0, 30.0, "static"), 7.0);
-    const MatRef neg = data_point({{0.0, 0.0}, {0.1, 5.0}, {0.2, -4.0}});
-    EXPECT_EQ(pu_shallow_for_layer(neg.get(), 1.0, 2.0, 30.0, "static"), 4.0);
-    EXPECT_EQ(pu_shallow_for_layer(mat("user_py").get(), 1.0, 2.0, 30.0, "static"), 0.0);
+    const MatRef u = user_py({{0.0, 0.0}, {0.1, 5.0}, {0.05, 7.0}});
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(u.get(), 1.0, 2.0, 30.0, "static"), 7.0);
+    const MatRef neg = user_py({{0.0, 0.0}, {0.1, 5.0}, {0.2, -4.0}});
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(neg.get(), 1.0, 2.0, 30.0, "static"), 4.0);
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(mat("user_py").get(), 1.0, 2.0, 30.0, "static"), 0.0);
     // An infinite ultimate without pu or pc entries counts as no resistance.
     const MatRef e = mat("elastic_subgrade", Map{{"Es", Value(5000.0)}});
-    EXPECT_EQ(pu_shallow_for_layer(e.get(), 1.0, 2.0, 30.0, "static"), 0.0);
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(e.get(), 1.0, 2.0, 30.0, "static"), 0.0);
     // The factory refuses a zero width.
-    EXPECT_THROW(pu_shallow_for_layer(e.get(), 0.0, 2.0, 30.0, "static"), ValueError);
+    EXPECT_THROW(layering::detail::pu_shallow_for_layer(e.get(), 0.0, 2.0, 30.0, "static"), ValueError);
 }
 
 TEST(PuHom, StressSourcesInOrder) {
     const MatRef c = testkit::clay(30.0, 18.0);
-    const SoilLayers t = testkit::data_table({{2.0, testkit::clay(30.0, 16.0)}, {10.0, c}});
+    const SoilLayers t = testkit::layers_from({{2.0, testkit::clay(30.0, 16.0)}, {10.0, c}});
     const double z = 4.0;
     // Homogeneous column of the material itself.
     EXPECT_EQ(pu_hom(c.get(), 1.0, z, 9.81, std::nullopt, "static"),
-              pu_shallow_for_layer(c.get(), 1.0, z, 18.0 * z, "static"));
+              layering::detail::pu_shallow_for_layer(c.get(), 1.0, z, 18.0 * z, "static"));
     // The real profile.
     EXPECT_EQ(pu_hom(c.get(), 1.0, z, 9.81, std::nullopt, "static", &t),
-              pu_shallow_for_layer(c.get(), 1.0, z, 2.0 * 16.0 + 2.0 * 18.0, "static"));
+              layering::detail::pu_shallow_for_layer(c.get(), 1.0, z, 2.0 * 16.0 + 2.0 * 18.0, "static"));
     // A stress function wins over the layers.
     auto keep_map = [](double) { return 5.0; };
     EXPECT_EQ(pu_hom(c.get(), 1.0, z, 9.81, std::nullopt, "static", &t, FnRef(keep_map)),
-              pu_shallow_for_layer(c.get(), 1.0, z, 5.0, "static"));
+              layering::detail::pu_shallow_for_layer(c.get(), 1.0, z, 5.0, "static"));
 }
 
 TEST(ColumnStress, SplitAtTheWaterTable) {

@@ -56,7 +56,7 @@ TEST(LtDataNumbers, OnlyDecimalTokensBeforeTheColonCount) {
         {"4 : 5 6 : 7", {4.0}},
     };
     for (const auto& c : cases) {
-        const std::vector<double> got = parse_numbers(c.line);
+        const std::vector<double> got = load_test_file::detail::parse_numbers(c.line);
         ASSERT_EQ(got.size(), c.numbers.size()) << c.line;
         for (std::size_t k = 0; k < got.size(); ++k) {
             if (std::isnan(c.numbers[k])) EXPECT_TRUE(std::isnan(got[k])) << c.line;
@@ -99,15 +99,15 @@ TEST(LtDataFactors, FollowTheTwoSystems) {
         {"US", "SI", 1.0 / L, 12.0 * (1.0 / L), 1.0 / F, 1.0 / M},
     };
     for (const auto& c : cases) {
-        const ConversionFactors f = conversion_factors(c.file, c.project);
+        const ConversionFactors f = load_test_file::detail::conversion_factors(c.file, c.project);
         EXPECT_EQ(f.length, c.length) << c.file << c.project;
         EXPECT_EQ(f.depth, c.depth) << c.file << c.project;
         EXPECT_EQ(f.force, c.force) << c.file << c.project;
         EXPECT_EQ(f.moment, c.moment) << c.file << c.project;
     }
     // Not the double nearest to 0.3048: the order of the operations binds.
-    EXPECT_EQ(conversion_factors("US", "SI").depth, 0.30479999999999996);
-    EXPECT_NE(conversion_factors("US", "SI").depth, 0.3048);
+    EXPECT_EQ(load_test_file::detail::conversion_factors("US", "SI").depth, 0.30479999999999996);
+    EXPECT_NE(load_test_file::detail::conversion_factors("US", "SI").depth, 0.3048);
 }
 
 const std::string US_EXAMPLE =
@@ -128,7 +128,7 @@ TEST(LtDataRead, UsFileIntoUsProjectTurnsFeetIntoInches) {
 TEST(LtDataRead, UsFileIntoSiProjectConvertsEveryQuantity) {
     const auto [levels, system_of_units] = read_contents(US_EXAMPLE, "SI");
     EXPECT_EQ(system_of_units, "US");
-    const ConversionFactors f = conversion_factors("US", "SI");
+    const ConversionFactors f = load_test_file::detail::conversion_factors("US", "SI");
     EXPECT_EQ(levels, (Levels{level(10000.0 * f.force, 0.5 * f.length,
                                     {{0.0, 0.0}, {10.0 * f.depth, 120000.0 * f.moment}})}));
 }

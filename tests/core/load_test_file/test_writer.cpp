@@ -68,12 +68,12 @@ TEST(LtDataNumberFormat, FourteenDecimalsAndAFourDigitExponent) {
         {0.5, "5.00000000000000E-0001"},      {9.999999999999995, "9.99999999999999E+0000"},
         {-1.7976931348623157e308, "-1.79769313486232E+0308"},
     };
-    for (const auto& [v, text] : cases) EXPECT_EQ(format_e(v), text) << v;
+    for (const auto& [v, text] : cases) EXPECT_EQ(load_test_file::detail::format_e(v), text) << v;
     const double inf = std::numeric_limits<double>::infinity();
     const std::pair<double, const char*> refused[] = {{inf, "inf"}, {-inf, "-inf"}, {std::nan(""), "nan"}};
     for (const auto& [v, text] : refused) {
         try {
-            format_e(v);
+            load_test_file::detail::format_e(v);
             ADD_FAILURE() << text;
         } catch (const ValueError& e) {
             EXPECT_EQ(std::string(e.what()), std::string("not a finite number: ") + text);
@@ -83,7 +83,7 @@ TEST(LtDataNumberFormat, FourteenDecimalsAndAFourDigitExponent) {
 
 TEST(LtDataWrite, UsLayoutWritesDepthsInFeet) {
     const Levels levels{level(10000.0, 0.5, {{0.0, 0.0}, {120.0, 120000.0}})};
-    EXPECT_EQ(file_contents(levels, "US"),
+    EXPECT_EQ(load_test_file::detail::file_contents(levels, "US"),
               "1  : US Customary Units\r\n"
               "1  : number of shear loads\r\n"
               " 5.00000000000000E-0001 1.00000000000000E+0004  : y(1), V(1)\r\n"
@@ -95,7 +95,7 @@ TEST(LtDataWrite, UsLayoutWritesDepthsInFeet) {
 
 TEST(LtDataWrite, SiLayoutWithBothBlocksAndAnEmptyLevel) {
     const Levels levels{level(50.0, 0.001, {{3.0, 12.5}}, {{0.0, 0.001}, {3.0, 0.0}}), level(100.0, 0.002)};
-    EXPECT_EQ(file_contents(levels, "SI"),
+    EXPECT_EQ(load_test_file::detail::file_contents(levels, "SI"),
               "2  : SI Units\r\n"
               "2  : number of shear loads\r\n"
               " 1.00000000000000E-0003 5.00000000000000E+0001  : y(1), V(1)\r\n"
@@ -108,10 +108,10 @@ TEST(LtDataWrite, SiLayoutWithBothBlocksAndAnEmptyLevel) {
               "0  : No bending moment data\r\n"
               "0  : No lateral deflection data\r\n");
     // US deflection rows carry their own unit pieces.
-    EXPECT_NE(file_contents({level(1, 1, {}, {{12, 1}})}, "US").find(" 1.00000000000000E+0000 1.00000000000000E+0000  : "
+    EXPECT_NE(load_test_file::detail::file_contents({level(1, 1, {}, {{12, 1}})}, "US").find(" 1.00000000000000E+0000 1.00000000000000E+0000  : "
                                                              "X(1) ft, y(1) inch\r\n"),
               std::string::npos);
-    EXPECT_EQ(file_contents({}, "SI"), "2  : SI Units\r\n0  : number of shear loads\r\n");
+    EXPECT_EQ(load_test_file::detail::file_contents({}, "SI"), "2  : SI Units\r\n0  : number of shear loads\r\n");
 }
 
 TEST(LtDataWrite, ValuesThatCannotBeWrittenNameTheirPlace) {
@@ -162,7 +162,7 @@ TEST(LtDataWrite, FileIsAsciiWithCrLfAfterEveryLine) {
     const std::string path = (dir / "t.LTData").string();
     write_contents(path, {level(10000, 0.5, {{0, 0}, {120, 120000}}), level(-3, 1.0 / 3.0, {}, {{24, -0.25}})}, "US");
     const std::string contents = read_file(path);
-    EXPECT_EQ(contents, file_contents({level(10000, 0.5, {{0, 0}, {120, 120000}}), level(-3, 1.0 / 3.0, {}, {{24, -0.25}})},
+    EXPECT_EQ(contents, load_test_file::detail::file_contents({level(10000, 0.5, {{0, 0}, {120, 120000}}), level(-3, 1.0 / 3.0, {}, {{24, -0.25}})},
                         "US"));
     ASSERT_GE(contents.size(), 2u);
     EXPECT_EQ(contents.substr(contents.size() - 2), "\r\n");
@@ -204,7 +204,7 @@ TEST(LtDataWrite, WrittenAndReadBackIsIdentical) {
     const std::string path = (dir / "third.LTData").string();
     write_contents(path, {level(1.0 / 3.0, 2.0 / 3.0)}, "SI");
     EXPECT_EQ(read_input(path).first, (Levels{level(0.333333333333333, 0.666666666666667)}));
-    EXPECT_EQ(read_input(path, "SI").first, read_contents(file_contents({level(1.0 / 3.0, 2.0 / 3.0)})).first);
+    EXPECT_EQ(read_input(path, "SI").first, read_contents(load_test_file::detail::file_contents({level(1.0 / 3.0, 2.0 / 3.0)})).first);
     // An empty list reads back as no levels.
     write_contents(path, {}, "US");
     EXPECT_EQ(read_input(path, "US"), (std::pair<Levels, std::string>{{}, "US"}));

@@ -12,10 +12,10 @@ namespace kelvara::core::model_check {
 using catalog::save_custom_rebar;
 
 void PrintTo(const BarAtFace& r, std::ostream* os) {
-    *os << "(" << r.ordinal << ", " << r.item_count << ", " << r.min_cover << ")";
+    *os << "(" << r.ordinal << ", " << r.bar_count << ", " << r.min_cover << ")";
 }
 void PrintTo(const OverlappingBars& r, std::ostream* os) {
-    *os << "(" << r.ordinal << ", " << r.item_count << ", " << r.clear_spacing << ")";
+    *os << "(" << r.ordinal << ", " << r.bar_count << ", " << r.clear_spacing << ")";
 }
 
 namespace {
@@ -81,13 +81,13 @@ TEST(ManualBarsAtFace, RoundAndRectangularCovers) {
         {"no outline", pile_section("round_concrete", manual(Map{{"diameter", 0}}, {bar(299, 0, 25)})), "SI", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(manual_bars_at_concrete_face(make_project({c.sec}, c.units)), c.want) << c.name;
+        EXPECT_EQ(model_check::detail::manual_bars_at_concrete_face(make_project({c.sec}, c.units)), c.want) << c.name;
 }
 
 TEST(ManualBarsAtFace, TinyCoversAgainstTheScaledTolerance) {
     // Touching within 1e-10 of the scale: a 600 mm section tolerates 6e-08 mm.
     auto cover_of = [](double D, double x, double d, const char* units) {
-        const auto rows = manual_bars_at_concrete_face(
+        const auto rows = model_check::detail::manual_bars_at_concrete_face(
             make_project({pile_section("round_concrete", manual(Map{{"diameter", D}}, {bar(x, 0, d)}))}, units));
         return rows.size();
     };
@@ -100,10 +100,10 @@ TEST(ManualBarsAtFace, TinyCoversAgainstTheScaledTolerance) {
 }
 
 TEST(ManualBarsAtFace, UnreadableOutlineRaises) {
-    EXPECT_THROW(manual_bars_at_concrete_face(
+    EXPECT_THROW(model_check::detail::manual_bars_at_concrete_face(
                      make_project({pile_section("round_concrete", manual(Map{{"diameter", "wide"}}, {bar(0, 0, 25)}))})),
                  ValueError);
-    EXPECT_THROW(manual_bars_at_concrete_face(make_project({pile_section(
+    EXPECT_THROW(model_check::detail::manual_bars_at_concrete_face(make_project({pile_section(
                      "rect_concrete", manual(Map{{"width", 400}, {"depth", 600}, {"offset_enabled", 1},
                                                  {"offset", List{Value(1)}}},
                                              {bar(0, 0, 25)}))})),
@@ -140,7 +140,7 @@ TEST(CircleBarsOverlap, ClearSpacingAlongTheChord) {
          round({{"num_bars", 50}, {"tr_dia_file", 0}, {"n_trans", 8}, {"tr_bar_size", "US Std. #6"}}), {}},
         {"fractional transverse count is unreadable", round({{"num_bars", 53}, {"n_trans", "2.5"}}), {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(circle_bars_overlapping(make_project({c.sec})), c.want) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(model_check::detail::circle_bars_overlapping(make_project({c.sec})), c.want) << c.name;
 }
 
 TEST(CircleBarsOverlap, TransverseBarInsetsTheRingUnlessARectangleIsConfined) {
@@ -149,22 +149,22 @@ TEST(CircleBarsOverlap, TransverseBarInsetsTheRingUnlessARectangleIsConfined) {
     // (s = +0.228 mm) and not the smaller one.
     Map p{{"width", 400}, {"depth", 400}, {"cover", 40}, {"bar_size", "US Std. #8"}, {"num_bars", 36},
           {"n_trans", 4}, {"tr_bar_size", "US Std. #4"}};
-    const auto unconfined = circle_bars_overlapping(make_project({pile_section("rect_concrete", p)}));
+    const auto unconfined = model_check::detail::circle_bars_overlapping(make_project({pile_section("rect_concrete", p)}));
     p.set("confined", true);
-    const auto confined = circle_bars_overlapping(make_project({pile_section("rect_concrete", p)}));
+    const auto confined = model_check::detail::circle_bars_overlapping(make_project({pile_section("rect_concrete", p)}));
     ASSERT_EQ(unconfined.size(), 1u);
-    EXPECT_EQ(unconfined[0].item_count, 36);
+    EXPECT_EQ(unconfined[0].bar_count, 36);
     EXPECT_LT(unconfined[0].clear_spacing, 0.0);
     EXPECT_TRUE(confined.empty());
     // The round section always insets by the tie.
     Map r{{"diameter", 400}, {"cover", 40}, {"bar_size", "US Std. #8"}, {"num_bars", 36},
           {"n_trans", 4}, {"confined", true}};
-    EXPECT_EQ(circle_bars_overlapping(make_project({pile_section("round_concrete", r)})).size(), 1u);
+    EXPECT_EQ(model_check::detail::circle_bars_overlapping(make_project({pile_section("round_concrete", r)})).size(), 1u);
 }
 
 TEST(CircleBarsOverlap, UsProjectsReportInches) {
     Map p{{"diameter", 600.0 / 25.4}, {"cover", 75.0 / 25.4}, {"bar_size", "US Std. #8"}, {"num_bars", 53}};
-    const auto rows = circle_bars_overlapping(make_project({pile_section("elastic", {}), pile_section("round_concrete", p)}, "US"));
+    const auto rows = model_check::detail::circle_bars_overlapping(make_project({pile_section("elastic", {}), pile_section("round_concrete", p)}, "US"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].ordinal, 2);
     EXPECT_NEAR(rows[0].clear_spacing, -0.24642939632891353 / 25.4, 1e-12);
@@ -176,7 +176,7 @@ TEST(ManualBarsAtFace, CustomBarOfTheCatalogue) {
     save_custom_rebar({Value(Map{{"name", "Hollow 40"}, {"od_in", 2.0}, {"id_in", 1.0}, {"area_in2", 2.36},
                                  {"area_manual", true}})});
     // 2 in outer diameter = 50.8 mm; the bar centre 260 mm out leaves 40 - 25.4.
-    const auto rows = manual_bars_at_concrete_face(make_project(
+    const auto rows = model_check::detail::manual_bars_at_concrete_face(make_project(
         {pile_section("round_concrete", manual(Map{{"diameter", 600}}, {bar(280, 0, 0, Value(" Hollow 40 "))}))}));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_NEAR(rows[0].min_cover, 20.0 - 25.4, 1e-9);

@@ -15,9 +15,9 @@ namespace {
 
 using CodeList = std::vector<std::string>;
 
-Project read_input(const std::string& item_name) {
-    std::ifstream f(std::string(KELVARA_TEST_DATA) + "/model_check/" + item_name);
-    EXPECT_TRUE(f) << item_name;
+Project read_input(const std::string& file_name) {
+    std::ifstream f(std::string(KELVARA_TEST_DATA) + "/model_check/" + file_name);
+    EXPECT_TRUE(f) << file_name;
     std::stringstream ss;
     ss << f.rdbuf();
     return project::from_dict(from_json(ss.str()));
@@ -39,20 +39,20 @@ TEST(BrokenProjects, EachFileGivesItsCodesInRuleOrder) {
         {"unit_weights.json", {"GAMMA-ROCK", "GAMMA-SOIL"}},
         {"profile.json", {"PYOUT-ABOVE-GROUND", "PYOUT-BELOW-TIP", "PROFILE-ABOVE-TIP"}},
     };
-    for (const auto& [item_name, expected_value] : cases) {
-        SCOPED_TRACE(item_name);
-        const Project p = read_input(item_name);
-        EXPECT_EQ(testkit::codes(check_soil(p, p.options, false)), expected_value);
+    for (const auto& [file_name, expected_value] : cases) {
+        SCOPED_TRACE(file_name);
+        const Project p = read_input(file_name);
+        EXPECT_EQ(testkit::codes(model_check::detail::check_soil(p, p.options, false)), expected_value);
     }
 }
 
 TEST(BrokenProjects, TheCheckNeverChangesTheProject) {
-    for (const char* item_name : {"strength.json", "rock.json", "liquefied.json", "profile.json"}) {
-        const Project p = read_input(item_name);
+    for (const char* file_name : {"strength.json", "rock.json", "liquefied.json", "profile.json"}) {
+        const Project p = read_input(file_name);
         Project duplicate = p;
-        const auto a = check_soil(duplicate, duplicate.options, false);
-        EXPECT_EQ(duplicate, p) << item_name;
-        EXPECT_EQ(check_soil(duplicate, duplicate.options, false), a) << item_name;
+        const auto a = model_check::detail::check_soil(duplicate, duplicate.options, false);
+        EXPECT_EQ(duplicate, p) << file_name;
+        EXPECT_EQ(model_check::detail::check_soil(duplicate, duplicate.options, false), a) << file_name;
     }
 }
 
@@ -62,12 +62,12 @@ TEST(BrokenProjects, BlankProjectIsCheckedWithoutFailing) {
     // Its elastic section needs no moment-curvature relation; the quick
     // check does not ask the engine, which is not part of this build.
     const Project p = new_project::blank_project();
-    EXPECT_EQ(testkit::codes(check_soil(p, p.options, true)), (CodeList{"SOIL-STRENGTH-ZERO", "PROFILE-ABOVE-TIP"}));
+    EXPECT_EQ(testkit::codes(model_check::detail::check_soil(p, p.options, true)), (CodeList{"SOIL-STRENGTH-ZERO", "PROFILE-ABOVE-TIP"}));
     // Filled in, it passes.
     Project contents = new_project::blank_project();
     contents.soils[0].params.set("cu", 20.0);
     contents.layers[0].thickness = 12.0;
-    EXPECT_EQ(testkit::codes(check_soil(contents, contents.options, true)), CodeList{});
+    EXPECT_EQ(testkit::codes(model_check::detail::check_soil(contents, contents.options, true)), CodeList{});
 }
 
 }  // namespace

@@ -34,13 +34,13 @@ TEST(CheckModel, MalformedInputGivesOnlyItsInputDataErrors) {
     // Rules that would fire: no load case run, a soil without strength.
     p.pile_head_loads[0].run_analysis = false;
     p.soils[0].params.set("cu", 0);
-    const std::vector<std::string> item_text = input_errors(p);
-    ASSERT_GE(item_text.size(), 2u);
+    const std::vector<std::string> errors = input_errors(p);
+    ASSERT_GE(errors.size(), 2u);
 
     const auto out = testkit::check_project(p);
-    ASSERT_EQ(out.size(), item_text.size());
-    for (std::size_t i = 0; i < item_text.size(); ++i) {
-        EXPECT_EQ(out[i], CheckFinding("error", "INPUT-DATA", item_text[i], "Correct the indicated field before analysis."));
+    ASSERT_EQ(out.size(), errors.size());
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        EXPECT_EQ(out[i], CheckFinding("error", "INPUT-DATA", errors[i], "Correct the indicated field before analysis."));
     }
 }
 
@@ -49,8 +49,8 @@ TEST(CheckModel, PileLengthMustBePositiveUnlessTheProjectIsNewAndBlank) {
         double length_value;
         bool blank;
         bool expected_value;
-    } data_table[] = {{0.0, false, true}, {0.0, true, false}, {-1.0, false, true}, {-1.0, true, false}, {10.0, false, false}};
-    for (const auto& c : data_table) {
+    } cases[] = {{0.0, false, true}, {0.0, true, false}, {-1.0, false, true}, {-1.0, true, false}, {10.0, false, false}};
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.pile_total_length = c.length_value;
         p.is_blank_project = c.blank;
@@ -70,12 +70,12 @@ TEST(CheckModel, EveryLoadCaseSwitchedOffIsAConventionalWarning) {
         const char* mode;
         std::vector<bool> to_run;
         bool expected_value;
-    } data_table[] = {
+    } cases[] = {
         {"conventional", {false, false, false}, true}, {"conventional", {false, true, false}, false},
         {"conventional", {}, false},                   {"lrfd", {false, false, false}, false},
         {"nonlinear_ei", {false}, false},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.options.mode = c.mode;
         p.pile_head_loads.clear();

@@ -14,7 +14,7 @@ using CaseResult = std::optional<std::string>;
 TEST(PushoverError, FirstReasonTheSettingsCannotBeAccepted) {
     const CaseResult ok;
     const struct {
-        const char* item_name;
+        const char* label;
         std::int64_t method, distribution, increments;
         List factors;
         double max_factor, max_defl, min_defl;
@@ -52,14 +52,14 @@ TEST(PushoverError, FirstReasonTheSettingsCannotBeAccepted) {
         sp.pushover_max_factor = c.max_factor;
         sp.pushover_max_defl = c.max_defl;
         sp.pushover_min_defl = c.min_defl;
-        EXPECT_EQ(pushover_error(sp, c.has_load, c.old_min), c.expected_value) << c.item_name;
+        EXPECT_EQ(pushover_error(sp, c.has_load, c.old_min), c.expected_value) << c.label;
     }
 }
 
 TEST(VarlenError, FirstReasonTheSettingsCannotBeAccepted) {
     const CaseResult ok;
     const struct {
-        const char* item_name;
+        const char* label;
         Value use_total;
         std::int64_t D;
         double top, bottom, inc;
@@ -107,7 +107,7 @@ TEST(VarlenError, FirstReasonTheSettingsCannotBeAccepted) {
         sp.var_len_increment = c.inc;
         sp.var_len_count = c.count;
         sp.var_len_lengths = c.lengths;
-        EXPECT_EQ(varlen_error(sp, c.total), c.expected_value) << c.item_name;
+        EXPECT_EQ(varlen_error(sp, c.total), c.expected_value) << c.label;
     }
 }
 

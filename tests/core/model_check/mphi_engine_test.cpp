@@ -19,7 +19,7 @@ namespace {
 // The engine's own services, counting the curves it is asked for.
 class Computation : public MphiService {
 public:
-    mutable std::atomic<int> curve_data{0};
+    mutable std::atomic<int> curve_calls{0};
     const MphiService& m = mphi_service();
     bool is_nonlinear_section(const Section& s) const override { return m.is_nonlinear_section(s); }
     std::shared_ptr<const MphiFiberModel> section_to_fiber(const Section& s, std::string_view u) const override {
@@ -31,7 +31,7 @@ public:
     }
     std::vector<MphiCurvePoint> concrete_mphi_points(const Section& s, std::string_view u, double P,
                                              const MphiFiberModel& f) const override {
-        ++curve_data;
+        ++curve_calls;
         return m.concrete_mphi_points(s, u, P, f);
     }
     std::optional<double> nominal_compression_capacity(const Project& p) const override {
@@ -42,9 +42,9 @@ public:
 
 // A round SI section of the registry's defaults (914.4 mm, f'c 27.6 MPa);
 // `bars` 0 leaves it unreinforced.
-Section round_section(std::string item_name, int bars, double diameter, Map extra = {}) {
+Section round_section(std::string name, int bars, double diameter, Map extra = {}) {
     Section s;
-    s.name = std::move(item_name);
+    s.name = std::move(name);
     s.type_key = "round_concrete";
     s.top = 0.0;
     s.bottom = 10.0;
@@ -104,7 +104,7 @@ TEST(MphiEngine, AnUnreinforcedSectionPeaksEarlyAndReachesThePointLimit) {
     const DiagnosticsResult d = mphi_diagnostics(p);
     EXPECT_EQ(d.early_peaks, (std::vector<EarlyPeak>{{"Plain", e0}}));
     EXPECT_EQ(d.point_limits, (std::vector<PointLimit>{{"Plain", 0.0, 150}}));
-    EXPECT_EQ(mphi_early_peaks(p), d.early_peaks);
+    EXPECT_EQ(model_check::detail::mphi_early_peaks(p), d.early_peaks);
 
     // The full check turns them into its two warnings; the quick check builds no curve.
     std::vector<std::string> full_run, fast;
@@ -149,13 +149,13 @@ TEST(MphiEngine, ThrustsOfTheLoadCasesAndThePointLimit) {
 
 TEST(MphiEngine, ACachedDiagnosticGivesTheSameFindingsWithoutACurve) {
     const Project p = make_project({round_section("Plain", 0, 911.0), round_section("Reinforced", 12, 911.0)}, {0.0, 500.0});
-    Computation first_item;
-    const DiagnosticsResult a = mphi_diagnostics(p, first_item);
-    EXPECT_EQ(first_item.curve_data.load(), 4);
+    Computation first_run;
+    const DiagnosticsResult a = mphi_diagnostics(p, first_run);
+    EXPECT_EQ(first_run.curve_calls.load(), 4);
     ASSERT_EQ(a.early_peaks.size(), 1u);
-    Computation second_item;
-    const DiagnosticsResult b = mphi_diagnostics(p, second_item);
-    EXPECT_EQ(second_item.curve_data.load(), 0);
+    Computation second_run;
+    const DiagnosticsResult b = mphi_diagnostics(p, second_run);
+    EXPECT_EQ(second_run.curve_calls.load(), 0);
     EXPECT_EQ(b.early_peaks, a.early_peaks);
     EXPECT_EQ(b.point_limits, a.point_limits);
 }
@@ -174,10 +174,10 @@ TEST(MphiEngine, SectionsWithoutACurveAreSkipped) {
     ps.type_key = "round_ps";
     ps.params = sections::default_params("round_ps", "SI");
     ps.params.set("ps_force", 1e9);
-    const Section broken_item = round_section("Broken", 12, 0.0);
+    const Section zero_diameter = round_section("Broken", 12, 0.0);
     Computation h;
-    const DiagnosticsResult d = mphi_diagnostics(make_project({elastic_section, pipe_section, ps, broken_item}, {}), h);
-    EXPECT_EQ(h.curve_data.load(), 0);
+    const DiagnosticsResult d = mphi_diagnostics(make_project({elastic_section, pipe_section, ps, zero_diameter}, {}), h);
+    EXPECT_EQ(h.curve_calls.load(), 0);
     EXPECT_TRUE(d.early_peaks.empty());
     EXPECT_TRUE(d.point_limits.empty());
 }
@@ -204,11 +204,11 @@ TEST(MphiEngine, TheUsersCancelStopsTheFullCheck) {
 TEST(MphiEngine, CompressionCapacityOfTheProject) {
     const Section s = round_section("Reinforced", 12, 910.0);
     const Project p = make_project({s}, {});
-    const auto cap = compression_capacity(p);
+    const auto cap = model_check::detail::compression_capacity(p);
     ASSERT_TRUE(cap);
     EXPECT_EQ(cap, section_services::nominal_compression_capacity(p));
     EXPECT_GT(*cap, 0.85 * 27579.0 * 0.6);
-    EXPECT_EQ(compression_capacity(make_project({new_project::blank_project().sections.at(0)}, {})), std::nullopt);
+    EXPECT_EQ(model_check::detail::compression_capacity(make_project({new_project::blank_project().sections.at(0)}, {})), std::nullopt);
 }
 
 }  // namespace

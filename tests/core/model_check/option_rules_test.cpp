@@ -71,9 +71,9 @@ TEST(OptionRules, TipTables) {
         std::vector<double> x;
         bool is_invalid;
     };
-    const std::vector<Scenario> scenario = {
+    const std::vector<Scenario> cases = {
         {{0, 0.1, 0.2}, false}, {{0, 0.2, 0.2}, true}, {{0.001, 0.1}, true}, {{1e-13, 0.1}, false}, {{}, false}};
-    for (const auto& c : scenario) {
+    for (const auto& c : cases) {
         Project p = good_project();
         for (double x : c.x) {
             p.tip_shear_curve.push_back(CurvePoint{x, 1.0});
@@ -93,11 +93,11 @@ struct OptionCase {
     const char* label;
     void (*modify)(Project&);
     CodeList expected_value;
-    const char* message_text;  // of the first finding, or null
+    const char* expected_message;  // of the first finding, or null
 };
 
 TEST(OptionRules, SolutionOptions) {
-    const std::vector<OptionCase> scenario = {
+    const std::vector<OptionCase> cases = {
         {"29 iterations", [](Project& p) { p.options.max_iterations = 29; }, {"ITER-RANGE"},
          "The iteration limit (29) must be between 30 and 1000."},
         {"1001 iterations", [](Project& p) { p.options.max_iterations = 1001; }, {"ITER-RANGE"}, nullptr},
@@ -146,14 +146,14 @@ TEST(OptionRules, SolutionOptions) {
          {}, nullptr},
         {"static with 1 cycle", [](Project& p) { p.options.n_cycles = 1; }, {}, nullptr},
     };
-    for (const auto& c : scenario) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         Project p = good_project();
         c.modify(p);
         const auto t = testkit::check_model(p);
         EXPECT_EQ(codes(t), c.expected_value);
-        if (c.message_text && !t.empty()) {
-            EXPECT_EQ(t[0].message(), c.message_text);
+        if (c.expected_message && !t.empty()) {
+            EXPECT_EQ(t[0].message(), c.expected_message);
         }
     }
 }
@@ -185,10 +185,10 @@ TEST(OptionRules, WeakRockStrainFactorOfUsedMaterialsOnce) {
 }
 
 // A stand-in for the moment-curvature engine: every section is nonlinear
-// and its curve has `data_point` points peaking at a strain of 0.002.
+// and its curve has `point_count` points peaking at a strain of 0.002.
 class TestEngine : public MphiService {
 public:
-    explicit TestEngine(std::int64_t data_point) : points_(data_point) {}
+    explicit TestEngine(std::int64_t point_count) : points_(point_count) {}
     mutable int calls_made = 0;
     bool is_nonlinear_section(const Section&) const override { return ++calls_made, true; }
     std::shared_ptr<const MphiFiberModel> section_to_fiber(const Section&, std::string_view) const override {
@@ -219,9 +219,9 @@ TEST(TailRules, MomentCurvatureDiagnosticsOnlyOutsideQuickMode) {
     p.pile_head_loads.push_back(PileHeadLoad{});
     p.pile_head_loads.back().axial = 250.0;
     const TestEngine engine(150);
-    EXPECT_TRUE(check_soil(p, p.options, true, {}, engine).empty());
+    EXPECT_TRUE(model_check::detail::check_soil(p, p.options, true, {}, engine).empty());
     EXPECT_EQ(engine.calls_made, 0);
-    const auto t = check_soil(p, p.options, false, {}, engine);
+    const auto t = model_check::detail::check_soil(p, p.options, false, {}, engine);
     ASSERT_EQ(codes(t), (CodeList{"MPHI-EPS003", "MPHI-POINT-LIMIT"}));
     EXPECT_EQ(t[0].level(), "warning");
     EXPECT_EQ(t[0].message(), "The moment capacity of a nonlinear section is reached at a concrete compressive strain "
@@ -230,7 +230,7 @@ TEST(TailRules, MomentCurvatureDiagnosticsOnlyOutsideQuickMode) {
               "Check section 'Pile A' (peak moment reached at a concrete compressive strain of 0.00200).");
     EXPECT_EQ(t[1].message(), "The moment-curvature curve reached its maximum of 150 points for one axial thrust.");
     EXPECT_EQ(t[1].advice(), "Review section 'Pile A' at axial thrust 250 (150 calculated values).");
-    EXPECT_EQ(codes(check_soil(p, p.options, false, {}, TestEngine(149))), CodeList{"MPHI-EPS003"});
+    EXPECT_EQ(codes(model_check::detail::check_soil(p, p.options, false, {}, TestEngine(149))), CodeList{"MPHI-EPS003"});
 }
 
 TEST(TailRules, MomentCurvatureTexts) {

@@ -44,9 +44,9 @@ TEST(PresencePredicates, ListsWithRowsAnywhere) {
         cases.push_back({"one of each", p, true, true, true});
     }
     for (const Case& c : cases) {
-        EXPECT_EQ(has_soil_movement(c.proj), c.movements) << c.name;
-        EXPECT_EQ(has_distributed_loads(c.proj), c.dist) << c.name;
-        EXPECT_EQ(has_concentrated_loads(c.proj), c.concentrated) << c.name;
+        EXPECT_EQ(model_check::detail::has_soil_movement(c.proj), c.movements) << c.name;
+        EXPECT_EQ(model_check::detail::has_distributed_loads(c.proj), c.dist) << c.name;
+        EXPECT_EQ(model_check::detail::has_concentrated_loads(c.proj), c.concentrated) << c.name;
     }
 }
 
@@ -59,7 +59,7 @@ Section make_pile(double It, double Ib, double dia = 0.5, std::string type = "el
 
 Section concrete_part() { return testkit::pile_section("round_concrete", Map{{"diameter", 600}, {"fc", 30}}); }
 
-Section broken_item() { return testkit::pile_section("elastic", Map{{"elastic_mod", 0.0}}); }
+Section failing_section() { return testkit::pile_section("elastic", Map{{"elastic_mod", 0.0}}); }
 
 TEST(ElasticGeometryChanges, ChangesWithinAndBetweenElasticSections) {
     struct Case {
@@ -75,15 +75,15 @@ TEST(ElasticGeometryChanges, ChangesWithinAndBetweenElasticSections) {
         {"widths 0.5 and 0.5+5e-10 (floor 1.0)", {make_pile(1e6, 1e6, 0.5), make_pile(1e6, 1e6, 0.5 + 5e-10)}, false},
         {"widths 0.5 and 0.5+2e-9", {make_pile(1e6, 1e6, 0.5), make_pile(1e6, 1e6, 0.5 + 2e-9)}, true},
         {"neighbours across a concrete section", {make_pile(1e6, 1e6), concrete_part(), make_pile(2e6, 2e6)}, true},
-        {"a failing section between equal ones", {make_pile(1e6, 1e6), broken_item(), make_pile(1e6, 1e6)}, false},
-        {"a failing section alone", {broken_item()}, false},
+        {"a failing section between equal ones", {make_pile(1e6, 1e6), failing_section(), make_pile(1e6, 1e6)}, false},
+        {"a failing section alone", {failing_section()}, false},
         {"one prismatic elastic_mcap", {make_pile(1e6, 1e6, 0.5, "elastic_mcap")}, false},
     };
     for (const Case& c : cases) {
         Project p;
         p.options.units = "US";
         p.sections = c.sections;
-        EXPECT_EQ(elastic_geometry_changes(p), c.has_changed) << c.name;
+        EXPECT_EQ(model_check::detail::elastic_geometry_changes(p), c.has_changed) << c.name;
     }
 }
 

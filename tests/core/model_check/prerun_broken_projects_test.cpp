@@ -17,9 +17,9 @@ namespace {
 namespace testkit = prerun_test;
 using CodeList = std::vector<std::string>;
 
-Project read_input(const std::string& item_name) {
-    std::ifstream f(std::string(KELVARA_TEST_DATA) + "/model_check/" + item_name);
-    EXPECT_TRUE(f) << item_name;
+Project read_input(const std::string& file_name) {
+    std::ifstream f(std::string(KELVARA_TEST_DATA) + "/model_check/" + file_name);
+    EXPECT_TRUE(f) << file_name;
     std::stringstream ss;
     ss << f.rdbuf();
     return project::from_dict(from_json(ss.str()));
@@ -44,9 +44,9 @@ TEST(PrerunBrokenProjects, EachFileGivesItsCodesInOrder) {
         {"prerun_varlen.json", {"VARLEN-PROFILE"}},
         {"prerun_profiles.json", {"SEP-MOVE-INCOMPLETE", "MOVE-ONE-POINT", "CONC-LINES-MAX", "TOPY-BC"}},
     };
-    for (const auto& [item_name, expected_value] : cases) {
-        SCOPED_TRACE(item_name);
-        const Project p = read_input(item_name);
+    for (const auto& [file_name, expected_value] : cases) {
+        SCOPED_TRACE(file_name);
+        const Project p = read_input(file_name);
                 EXPECT_EQ(testkit::codes(testkit::check_project(p)), expected_value);
         // The quick check differs only in the moment-curvature diagnostics,
         // which find nothing in these files.

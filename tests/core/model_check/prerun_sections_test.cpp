@@ -23,9 +23,9 @@ using testkit::codes;
 using CodeList = std::vector<std::string>;
 
 // One thrust row: the thrust and its (curvature, moment) points.
-Value table_row(double thrust, std::vector<std::pair<double, double>> data_point = {{1e-4, 50.0}, {2e-4, 80.0}}) {
+Value thrust_row(double thrust, std::vector<std::pair<double, double>> points = {{1e-4, 50.0}, {2e-4, 80.0}}) {
     List pts;
-    for (const auto& [phi, m] : data_point) pts.push_back(Value(List{Value(phi), Value(m)}));
+    for (const auto& [phi, m] : points) pts.push_back(Value(List{Value(phi), Value(m)}));
     return Value(List{Value(thrust), Value(std::move(pts))});
 }
 
@@ -43,7 +43,7 @@ Project with_loads(std::vector<double> axial_loads) {
 
 TEST(PrerunUserNonlinear, OneThrustLevelAgainstSeveralAxialLoads) {
     Project p = with_loads({0.0, 500.0});
-    p.sections.push_back(testkit::user_nonlinear(List{table_row(0.0)}));
+    p.sections.push_back(testkit::user_nonlinear(List{thrust_row(0.0)}));
     EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "USERMPHI-ONE-THRUST"),
               CheckFinding("warning", "USERMPHI-ONE-THRUST",
                      "Section 2 (User-Defined Nonlinear) has bending data for only one axial thrust, but the analysis "
@@ -54,10 +54,10 @@ TEST(PrerunUserNonlinear, OneThrustLevelAgainstSeveralAxialLoads) {
     EXPECT_EQ(codes(p), CodeList{"USERMPHI-ONE-THRUST"});
     p.sections[1].params.erase("mphi_thrusts");
     EXPECT_EQ(codes(p), CodeList{"USERMPHI-ONE-THRUST"});
-    p.sections[1].params.set("mphi_thrusts", List{table_row(0.0), table_row(500.0)});
+    p.sections[1].params.set("mphi_thrusts", List{thrust_row(0.0), thrust_row(500.0)});
     EXPECT_EQ(codes(p), CodeList{});
     // A load case that is not run still uses its axial load.
-    p.sections[1].params.set("mphi_thrusts", List{table_row(0.0)});
+    p.sections[1].params.set("mphi_thrusts", List{thrust_row(0.0)});
     p.pile_head_loads[1].run_analysis = false;
     EXPECT_EQ(codes(p), CodeList{"USERMPHI-ONE-THRUST"});
 
@@ -65,16 +65,16 @@ TEST(PrerunUserNonlinear, OneThrustLevelAgainstSeveralAxialLoads) {
         const char* mode;
         std::vector<double> axial_loads;
         bool expected_value;
-    } data_table[] = {
+    } cases[] = {
         {"conventional", {100.0, 100.0000004}, false},  // equal to 6 decimals
         {"conventional", {100.0, 100.000002}, true},
         {"conventional", {5.0, 5.0, 5.0}, false},
         {"nonlinear_ei", {0.0, 500.0}, false},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project q = with_loads(c.axial_loads);
         q.options.mode = c.mode;
-        q.sections.push_back(testkit::user_nonlinear(List{table_row(0.0)}));
+        q.sections.push_back(testkit::user_nonlinear(List{thrust_row(0.0)}));
         SCOPED_TRACE(c.mode);
         EXPECT_EQ(testkit::having(testkit::check_project(q), "USERMPHI-ONE-THRUST").size(), c.expected_value ? 1u : 0u);
     }
@@ -83,7 +83,7 @@ TEST(PrerunUserNonlinear, OneThrustLevelAgainstSeveralAxialLoads) {
 TEST(PrerunUserNonlinear, LrfdCountsTheFactoredAxialLoadsOfTheCombinations) {
     Project p = with_loads({0.0, 0.0});
     p.options.mode = "lrfd";
-    p.sections[0] = testkit::user_nonlinear(List{table_row(0.0)});
+    p.sections[0] = testkit::user_nonlinear(List{thrust_row(0.0)});
     testkit::FakeSpecialService specials;
     specials.combination = [](const Project&) {
         return std::vector<Map>{Map{{"axial", 10.0}}, Map{{"axial", 20.0}}, Map{{"axial", 10.0000001}}};
@@ -95,30 +95,30 @@ TEST(PrerunUserNonlinear, LrfdCountsTheFactoredAxialLoadsOfTheCombinations) {
 
 TEST(PrerunUserNonlinear, EmptyCurvesAndMomentsAtZeroCurvature) {
     const struct {
-        const char* item_name;
+        const char* label;
         List rows;
         CodeList expected_value;
-    } data_table[] = {
-        {"rows 2 and 3 empty", List{table_row(0.0), table_row(100.0, {}), table_row(200.0, {})}, {"USERMPHI-EMPTY-CURVE"}},
-        {"origin point", List{table_row(0.0, {{0.0, 0.0}, {1e-4, 5.0}})}, {}},
-        {"moment at zero curvature", List{table_row(0.0), table_row(50.0, {{0.0, 12.5}})}, {"USERMPHI-ZERO-CURVATURE"}},
-        {"tiny curvature", List{table_row(0.0, {{0.000001, 12.5}})}, {}},
-        {"both", List{table_row(0.0, {{0.0, -3.0}}), table_row(100.0, {})},
+    } cases[] = {
+        {"rows 2 and 3 empty", List{thrust_row(0.0), thrust_row(100.0, {}), thrust_row(200.0, {})}, {"USERMPHI-EMPTY-CURVE"}},
+        {"origin point", List{thrust_row(0.0, {{0.0, 0.0}, {1e-4, 5.0}})}, {}},
+        {"moment at zero curvature", List{thrust_row(0.0), thrust_row(50.0, {{0.0, 12.5}})}, {"USERMPHI-ZERO-CURVATURE"}},
+        {"tiny curvature", List{thrust_row(0.0, {{0.000001, 12.5}})}, {}},
+        {"both", List{thrust_row(0.0, {{0.0, -3.0}}), thrust_row(100.0, {})},
          {"USERMPHI-EMPTY-CURVE", "USERMPHI-ZERO-CURVATURE"}},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.sections.push_back(testkit::user_nonlinear(c.rows));
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         EXPECT_EQ(codes(p), c.expected_value);
     }
     Project p = testkit::healthy_project();
-    p.sections.push_back(testkit::user_nonlinear(List{table_row(0.0), table_row(100.0, {}), table_row(200.0, {})}));
+    p.sections.push_back(testkit::user_nonlinear(List{thrust_row(0.0), thrust_row(100.0, {}), thrust_row(200.0, {})}));
     EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "USERMPHI-EMPTY-CURVE"),
               CheckFinding("error", "USERMPHI-EMPTY-CURVE",
                      "Section 2 (User-Defined Nonlinear): axial thrust #2 has no bending curve.",
                      "Enter the bending curve points for every axial thrust, or remove the empty thrust."));
-    p.sections[1].params.set("mphi_thrusts", List{table_row(0.0), table_row(1.0), table_row(2.0, {{1e-4, 1.0}, {0.0, 12.5}})});
+    p.sections[1].params.set("mphi_thrusts", List{thrust_row(0.0), thrust_row(1.0), thrust_row(2.0, {{1e-4, 1.0}, {0.0, 12.5}})});
     EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "USERMPHI-ZERO-CURVATURE"),
               CheckFinding("error", "USERMPHI-ZERO-CURVATURE",
                      "Section 2 (User-Defined Nonlinear): axial thrust #3 has a point with zero curvature but a "
@@ -127,8 +127,8 @@ TEST(PrerunUserNonlinear, EmptyCurvesAndMomentsAtZeroCurvature) {
 
     // After the final order these errors stand before the warnings.
     Project q = with_loads({0.0, 100.0});
-    q.sections.push_back(testkit::user_nonlinear(List{table_row(0.0, {{0.0, 4.0}})}));
-    q.sections.push_back(testkit::user_nonlinear(List{table_row(0.0), table_row(100.0)}));
+    q.sections.push_back(testkit::user_nonlinear(List{thrust_row(0.0, {{0.0, 4.0}})}));
+    q.sections.push_back(testkit::user_nonlinear(List{thrust_row(0.0), thrust_row(100.0)}));
     EXPECT_EQ(codes(q), (CodeList{"USERMPHI-ZERO-CURVATURE", "USERMPHI-ONE-THRUST", "USERMPHI-THRUST-DIFF"}));
 }
 
@@ -145,8 +145,8 @@ TEST(PrerunUserNonlinear, AllSectionsUseTheThrustLevelsOfTheLastOne) {
         }
         return p;
     };
-    EXPECT_EQ(codes(make_project({List{table_row(0.0), table_row(5.0)}})), CodeList{});
-    const auto out = testkit::check_project(make_project({List{table_row(0.0), table_row(100.0)}, List{}, List{table_row(0.0), table_row(100.0), table_row(200.0)}}));
+    EXPECT_EQ(codes(make_project({List{thrust_row(0.0), thrust_row(5.0)}})), CodeList{});
+    const auto out = testkit::check_project(make_project({List{thrust_row(0.0), thrust_row(100.0)}, List{}, List{thrust_row(0.0), thrust_row(100.0), thrust_row(200.0)}}));
     EXPECT_EQ(testkit::only_finding(out, "USERMPHI-THRUST-DIFF"),
               CheckFinding("warning", "USERMPHI-THRUST-DIFF",
                      "The user-defined nonlinear sections have different axial thrust values. One set of thrust values "
@@ -154,10 +154,10 @@ TEST(PrerunUserNonlinear, AllSectionsUseTheThrustLevelsOfTheLastOne) {
                      "Open the first user-defined nonlinear section and press OK to copy its thrust values to the "
                      "others."));
     // Equal to 9 decimals.
-    EXPECT_EQ(codes(make_project({List{table_row(0.0), table_row(100.0000000004)}, List{table_row(0.0), table_row(100.0)}})), CodeList{});
-    EXPECT_EQ(codes(make_project({List{table_row(0.0), table_row(100.000000002)}, List{table_row(0.0), table_row(100.0)}})),
+    EXPECT_EQ(codes(make_project({List{thrust_row(0.0), thrust_row(100.0000000004)}, List{thrust_row(0.0), thrust_row(100.0)}})), CodeList{});
+    EXPECT_EQ(codes(make_project({List{thrust_row(0.0), thrust_row(100.000000002)}, List{thrust_row(0.0), thrust_row(100.0)}})),
               CodeList{"USERMPHI-THRUST-DIFF"});
-    const auto three = testkit::check_project(make_project({List{table_row(1.0)}, List{table_row(2.0)}, List{table_row(1.0)}}));
+    const auto three = testkit::check_project(make_project({List{thrust_row(1.0)}, List{thrust_row(2.0)}, List{thrust_row(1.0)}}));
     EXPECT_NE(testkit::only_finding(three, "USERMPHI-THRUST-DIFF").message().find("Section 3 (the last one)"), std::string::npos);
 }
 
@@ -166,15 +166,15 @@ TEST(PrerunSectionData, ElasticSectionsMustEvaluate) {
     p.sections = {testkit::elastic_section(0, 4), testkit::elastic_section(4, 10)};
     p.sections[1].params.set("elastic_mod", 0.0);
     p.sections[1].params.set("diameter_bottom", -5.0);  // would fail at the bottom too
-    std::string item_text;
+    std::string error_message;
     try {
         section_props::gross_props(p.sections[1], "SI", 0.0);
     } catch (const SectionError& e) {
-        item_text = e.what();
+        error_message = e.what();
     }
-    ASSERT_FALSE(item_text.empty());
+    ASSERT_FALSE(error_message.empty());
     EXPECT_EQ(testkit::check_project(p), (std::vector<CheckFinding>{CheckFinding(
-                               "error", "ELASTIC-PROPS", item_text,
+                               "error", "ELASTIC-PROPS", error_message,
                                "Correct the geometry and elastic properties of Section 2 before analysis.")}));
 
     // A bottom that cannot be evaluated is found when a bottom key is there.
@@ -193,8 +193,8 @@ protected:
     kelvara::testing::TempDir dir_;
     kelvara::testing::ScopedEnv env_{"KELVARA_SETTINGS_DIR", dir_.path().c_str()};
 
-    static Section bar_law(const std::string& item_name, Map extra = {}) {
-        Map p{{"diameter", 800.0}, {"cover", 75.0}, {"num_bars", 8}, {"bar_size", item_name}};
+    static Section bar_law(const std::string& bar_size, Map extra = {}) {
+        Map p{{"diameter", 800.0}, {"cover", 75.0}, {"num_bars", 8}, {"bar_size", bar_size}};
         for (const auto& [k, v] : extra) p.set(k, v);
         return testkit::pile_section("round_concrete", p);
     }
@@ -234,11 +234,11 @@ TEST_F(PrerunBarCatalogue, UnknownBarSizesAreNamedUpToSix) {
 
 TEST_F(PrerunBarCatalogue, ConfinedSectionsWithManualOrNoBars) {
     const struct {
-        const char* item_name;
+        const char* label;
         const char* type;
         Map params;
         CodeList expected_value;
-    } data_table[] = {
+    } cases[] = {
         {"manual, no bars", "rect_concrete",
          Map{{"width", 600.0}, {"depth", 600.0}, {"confined", true}, {"tr_spacing", 100.0}, {"pattern", "manual"}},
          {"CONF-MANUAL-DEGENERATE", "CONF-NO-REBAR"}},
@@ -253,17 +253,17 @@ TEST_F(PrerunBarCatalogue, ConfinedSectionsWithManualOrNoBars) {
              {"confined", true}, {"tr_spacing", 100.0}, {"pattern", "manual"}},
          {}},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.sections = {testkit::pile_section(c.type, c.params)};
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         CodeList k;
         for (const auto& t : testkit::check_project(p))
             if (t.code().rfind("CONF-", 0) == 0) k.push_back(t.code());
         EXPECT_EQ(k, c.expected_value);
     }
     Project p = testkit::healthy_project();
-    p.sections.push_back(testkit::pile_section("rect_concrete", data_table[0].params));
+    p.sections.push_back(testkit::pile_section("rect_concrete", cases[0].params));
     const auto out = testkit::check_project(p);
     EXPECT_EQ(testkit::only_finding(out, "CONF-MANUAL-DEGENERATE"),
               CheckFinding("warning", "CONF-MANUAL-DEGENERATE",
@@ -310,14 +310,14 @@ TEST(PrerunReinforcement, ConfinedSectionsNeedATransverseSpacing) {
     const struct {
         Map params;
         bool expected_value;
-    } data_table[] = {
+    } cases[] = {
         {Map{{"confined", true}}, true},
         {Map{{"confined", true}, {"tr_spacing", 0.01}}, false},
         {Map{{"confined", true}, {"tr_spacing", -1}}, true},
         {Map{{"confined", true}, {"tr_spacing", "abc"}}, true},
         {Map{{"confined", false}}, false},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         for (const auto& [k, v] : c.params) p.sections[0].params.set(k, v);
         EXPECT_EQ(testkit::having(testkit::check_project(p), "CONF-SPACING").size(), c.expected_value ? 1u : 0u) << repr(Value(c.params));
@@ -337,11 +337,11 @@ TEST(PrerunReinforcement, BarCountBundleAndCover) {
         return testkit::pile_section("rect_concrete", p);
     };
     const struct {
-        const char* item_name;
+        const char* label;
         Map extra;
         std::string code;
-        std::string message_text;  // empty: no such finding
-    } data_table[] = {
+        std::string expected_message;  // empty: no such finding
+    } cases[] = {
         {"300 bars", {{"pattern", "rect"}, {"n_x", 75}, {"n_y", 77}}, "REBAR-MAX", ""},
         {"301 bars", {{"pattern", "circle"}, {"num_bars", 301}}, "REBAR-MAX",
          "Section 1 has 301 longitudinal bars; at most 300 are allowed."},
@@ -360,16 +360,16 @@ TEST(PrerunReinforcement, BarCountBundleAndCover) {
         {"zero width", {{"width", 0}, {"depth", 100.0}, {"cover", 50.0}}, "COVER-D2",
          "Section 1: a cover of 50 leaves no room for the reinforcement in a 100 dimension."},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.sections = {rc(c.extra)};
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         const auto d = testkit::having(testkit::check_project(p), c.code);
-        if (c.message_text.empty()) {
+        if (c.expected_message.empty()) {
             EXPECT_EQ(d.size(), 0u);
         } else {
             ASSERT_EQ(d.size(), 1u);
-            EXPECT_EQ(d[0].message(), c.message_text);
+            EXPECT_EQ(d[0].message(), c.expected_message);
         }
     }
     Project p = testkit::healthy_project();
@@ -380,11 +380,11 @@ TEST(PrerunReinforcement, BarCountBundleAndCover) {
 TEST(PrerunReinforcement, BarsAndStrandsThatDoNotFit) {
     // #18 bars are 57.3 mm wide.
     const struct {
-        const char* item_name;
+        const char* label;
         const char* type;
         Map params;
         CodeList expected_value;
-    } data_table[] = {
+    } cases[] = {
         {"round: bar wider than the pile", "round_concrete",
          Map{{"diameter", 50.0}, {"num_bars", 4}, {"bar_size", "US Std. #18"}}, {"BAR-GT-PILE"}},
         {"round plain", "round_concrete",
@@ -401,10 +401,10 @@ TEST(PrerunReinforcement, BarsAndStrandsThatDoNotFit) {
     };
     const CodeList these_codes = {"REBAR-MAX",      "BUNDLE-MAX",      "COVER-D2",     "BAR-GT-PILE",   "STRAND-MAX",
                            "STRAND-GT-SECTION", "BAR-GT-SECTION", "BAR-AREA-GT-SECTION", "PS-COVER-ZERO"};
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         Project p = testkit::healthy_project();
         p.sections = {testkit::pile_section(c.type, c.params)};
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         CodeList k;
         for (const auto& t : testkit::check_project(p))
             if (std::find(these_codes.begin(), these_codes.end(), t.code()) != these_codes.end()) k.push_back(t.code());

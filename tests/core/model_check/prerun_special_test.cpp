@@ -13,10 +13,10 @@ namespace testkit = prerun_test;
 using testkit::codes;
 using CodeList = std::vector<std::string>;
 
-Project with_cases(std::vector<std::pair<std::int64_t, bool>> scenario) {
+Project with_cases(std::vector<std::pair<std::int64_t, bool>> case_kinds) {
     Project p = testkit::healthy_project();
     p.pile_head_loads.clear();
-    for (const auto& [kind_code, sweep_curve] : scenario) {
+    for (const auto& [kind_code, sweep_curve] : case_kinds) {
         PileHeadLoad lc;
         lc.load_type = kind_code;
         lc.v1 = 10.0;
@@ -40,7 +40,7 @@ TEST(PrerunLengthSweep, NeedsAHeadConditionWithAShear) {
 
 TEST(PrerunStiffness, LoadCaseOneMustBeShearAndMomentWithBothValues) {
     const struct {
-        const char* item_name;
+        const char* label;
         bool via_option;  // switched on by the program option instead of the special record
         std::int64_t option, kind_code;
         double v1, v2;
@@ -63,7 +63,7 @@ TEST(PrerunStiffness, LoadCaseOneMustBeShearAndMomentWithBothValues) {
         p.pile_head_loads[0].v1 = c.v1;
         p.pile_head_loads[0].v2 = c.v2;
         if (c.without_cases) p.pile_head_loads.clear();
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         EXPECT_EQ(codes(p), c.expected_value);
     }
     Project p = testkit::healthy_project();
@@ -109,12 +109,12 @@ TEST(PrerunStiffness, DistributedLoadAndLrfdAreWarnings) {
 TEST(PrerunStepCounts, EachSweepHasItsBounds) {
     using Setter = void (*)(Project&, std::int64_t);
     const struct {
-        const char* item_name;
+        const char* label;
         Setter setter;
         std::int64_t n;
         CodeList expected_value;
     } cases[] = {
-#define ROW(item_name, body, n, ...) {item_name, [](Project& p, std::int64_t k) { body; }, n, CodeList{__VA_ARGS__}}
+#define ROW(label, body, n, ...) {label, [](Project& p, std::int64_t k) { body; }, n, CodeList{__VA_ARGS__}}
         ROW("stiffness 1", (p.special.stiffness_enabled = true, p.special.stiffness_points = k), 1, "KMAT-STEPS"),
         ROW("stiffness 2", (p.special.stiffness_enabled = true, p.special.stiffness_points = k), 2),
         ROW("stiffness 101", (p.special.stiffness_enabled = true, p.special.stiffness_points = k), 101),
@@ -152,7 +152,7 @@ TEST(PrerunStepCounts, EachSweepHasItsBounds) {
         p.pile_head_loads[0].v2 = 5.0;
         p.sections[0].params.set("plas_mom_cap", 500.0);
         c.setter(p, c.n);
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         EXPECT_EQ(codes(p), c.expected_value);
     }
 
@@ -243,7 +243,7 @@ TEST(PrerunLrfd, CombinationsNeedLoadFactorsAndResistanceFactors) {
 
 TEST(PrerunLrfd, ElasticSectionsNeedAMomentCapacity) {
     const struct {
-        const char* item_name;
+        const char* label;
         std::vector<Section> pile_section;
         CodeList expected_value;
     } cases[] = {
@@ -258,9 +258,9 @@ TEST(PrerunLrfd, ElasticSectionsNeedAMomentCapacity) {
         p.options.mode = "lrfd";
         p.lrfd_cases = {combination({1.0})};
         p.sections = c.pile_section;
-        if (std::string(c.item_name) == "capacity 0") p.sections[0].params.set("plas_mom_cap", 0);
-        if (std::string(c.item_name) == "capacity on one") p.sections[1].params.set("plas_mom_cap", 250.0);
-        SCOPED_TRACE(c.item_name);
+        if (std::string(c.label) == "capacity 0") p.sections[0].params.set("plas_mom_cap", 0);
+        if (std::string(c.label) == "capacity on one") p.sections[1].params.set("plas_mom_cap", 250.0);
+        SCOPED_TRACE(c.label);
         CodeList k;
         for (const auto& t : testkit::check_project(p))
             if (t.code().rfind("LRFD-", 0) == 0) k.push_back(t.code());
@@ -282,7 +282,7 @@ TEST(PrerunLrfd, ElasticSectionsNeedAMomentCapacity) {
 
 TEST(PrerunBuckling, ThrustLimitsLateralLoadAndCapacity) {
     const struct {
-        const char* item_name;
+        const char* label;
         double pmin, pmax, shift_amount, moment_value, on_slope;
         std::int64_t fixity;
         std::optional<double> capacity;
@@ -312,7 +312,7 @@ TEST(PrerunBuckling, ThrustLimitsLateralLoadAndCapacity) {
         p.special.buckling_fixity = c.fixity;
         testkit::Mphi engine;
         engine.capacity = c.capacity;
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         CodeList k;
         for (const auto& t : testkit::check_project(p, testkit::FakeSpecialService(), engine))
             if (t.code().rfind("BUCK-", 0) == 0) k.push_back(t.code());
@@ -358,7 +358,7 @@ TEST(PrerunBuckling, ThrustLimitsLateralLoadAndCapacity) {
 
 TEST(PrerunVariableLength, SettingsThatMakeTheSweepDegenerate) {
     const struct {
-        const char* item_name;
+        const char* label;
         std::int64_t D;
         double top, bottom, inc;
         std::int64_t N;
@@ -392,7 +392,7 @@ TEST(PrerunVariableLength, SettingsThatMakeTheSweepDegenerate) {
         sp.var_len_increment = c.inc;
         sp.var_len_count = c.N;
         sp.var_len_lengths = c.value_list;
-        SCOPED_TRACE(c.item_name);
+        SCOPED_TRACE(c.label);
         EXPECT_EQ(codes(p), c.expected_value);
         p.options.mode = "lrfd";
         CodeList k;

@@ -73,12 +73,12 @@ inline Section elastic_section(double top_end = 0.0, double bottom_end = 10.0, d
 }
 
 // A user-defined nonlinear section 600 mm wide with the given thrust rows.
-inline Section user_nonlinear(List table_row) {
+inline Section user_nonlinear(List thrust_rows) {
     Section s;
     s.type_key = "user_nonlinear";
     s.top = 0.0;
     s.bottom = 10.0;
-    s.params = Map{{"diameter", 600.0}, {"mphi_thrusts", std::move(table_row)}};
+    s.params = Map{{"diameter", 600.0}, {"mphi_thrusts", std::move(thrust_rows)}};
     return s;
 }
 

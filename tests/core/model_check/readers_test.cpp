@@ -58,7 +58,7 @@ TEST(ModelCheckReaders, OneTableForEveryReading) {
         // cover must fit in, a choice text, an entered capacity, a switch on
         // when missing.
         Out spacing, dim;
-        std::string item_text;
+        std::string text;
         bool mcap, is_active;
     };
     const Case cases[] = {
@@ -104,7 +104,7 @@ TEST(ModelCheckReaders, OneTableForEveryReading) {
         EXPECT_EQ(run([&] { return static_cast<double>(int_or(p, "k", 0)); }), c.count) << "count";
         EXPECT_EQ(run([&] { return float_nonblank_or(p, "k", 0.0); }), c.spacing) << "spacing";
         EXPECT_EQ(run([&] { return positive_dimension(p, "k"); }), c.dim) << "dimension";
-        EXPECT_EQ(nonblank_text(p, "k"), c.item_text) << "text";
+        EXPECT_EQ(nonblank_text(p, "k"), c.text) << "text";
         EXPECT_EQ(has_nonzero(p.get("k")), c.mcap) << "entered, not zero";
         EXPECT_EQ(bool_or(p, "k", true), c.is_active) << "switch";
     }
@@ -134,13 +134,13 @@ TEST(ModelCheckReaders, ChoiceTextsAndBundleSizes) {
     EXPECT_EQ(text_or_default(p, "none", "circle"), "None");
     EXPECT_EQ(text_or_default(p, "n", "circle"), "3");
     const struct {
-        const char* item_text;
+        const char* bar_size;
         Value n;
-    } data_table[] = {{"b3", Value(3)},    {"b4", Value(4)},   {"b", Value(1)},      {"bx", Value(1)},
+    } cases[] = {{"b3", Value(3)},    {"b4", Value(4)},   {"b", Value(1)},      {"bx", Value(1)},
                  {"single", Value(1)}, {"b 2 ", Value(2)}, {"b-5", Value(-5)},   {"b4.0", Value(1)},
                  {"", Value(1)},       {"B4", Value(1)},   {"b1_0", Value(10)},
                  {"b99999999999999999999", Value(BigInt{"99999999999999999999"})}};
-    for (const auto& c : data_table) EXPECT_EQ(bundle_size(c.item_text), c.n) << c.item_text;
+    for (const auto& c : cases) EXPECT_EQ(bundle_size(c.bar_size), c.n) << c.bar_size;
     EXPECT_EQ(float_blank_zero(Value()), 0.0);
     EXPECT_EQ(float_blank_zero(Value("1.5")), 1.5);
     EXPECT_THROW(float_blank_zero(Value("x")), ValueError);

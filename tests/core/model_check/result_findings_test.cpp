@@ -35,7 +35,7 @@ public:
     }
 };
 
-LoadCaseResult scenario(std::int64_t idx, bool converged_count = true, std::string reason_text = "", Map info = {},
+LoadCaseResult load_case_result(std::int64_t idx, bool converged_count = true, std::string reason_text = "", Map info = {},
                      bool node_curvature = true) {
     LoadCaseResult lc;
     lc.index = idx;
@@ -54,16 +54,16 @@ Section pile_section(std::string type, Map params) {
 }
 
 // A confined rectangular circle-pattern section with 0 bars.
-Section broken_item() { return pile_section("rect_concrete", Map{{"confined", true}, {"num_bars", 0}}); }
+Section failing_section() { return pile_section("rect_concrete", Map{{"confined", true}, {"num_bars", 0}}); }
 
 const std::string EXPECTED_MESSAGE = "The computed curvature exceeded the largest curvature of the moment-curvature curve.";
 
 TEST(ResultFindings, NoResultsOrOnlyFailedCases) {
     Project p;
-    p.sections = {broken_item()};
+    p.sections = {failing_section()};
     const FakeCurvatureService k;
     EXPECT_EQ(check_results(p, {}, nullptr, k), std::vector<CheckFinding>{});
-    EXPECT_EQ(check_results(p, {scenario(1, false), scenario(2, true, "not_run"), scenario(3, false, "singular")}, nullptr, k),
+    EXPECT_EQ(check_results(p, {load_case_result(1, false), load_case_result(2, true, "not_run"), load_case_result(3, false, "singular")}, nullptr, k),
               std::vector<CheckFinding>{});
     EXPECT_TRUE(k.queries.empty());
 }
@@ -71,8 +71,8 @@ TEST(ResultFindings, NoResultsOrOnlyFailedCases) {
 TEST(ResultFindings, RelaxedThenCurvaturePerCase) {
     Project p;
     FakeCurvatureService k;
-    LoadCaseResult a = scenario(4, true, "", Map{{"converged_relaxed", 0.0}});
-    LoadCaseResult b = scenario(2, true, "",
+    LoadCaseResult a = load_case_result(4, true, "", Map{{"converged_relaxed", 0.0}});
+    LoadCaseResult b = load_case_result(2, true, "",
                              Map{{"converged_relaxed", 1.5e-5},
                                  {"curvature_limit_warning", Map{{"ratio", 1.23456}, {"node", 7}, {"depth", 12.0}}}});
     const auto t = check_results(p, {a, b}, nullptr, k);
@@ -97,11 +97,11 @@ TEST(ResultFindings, RebuiltDetailForTheCasesThrust) {
         if (axial == 500.0) return Map{{"ratio", 2.0}, {"node", 3}};
         return std::nullopt;
     };
-    LoadCaseResult a = scenario(1);
+    LoadCaseResult a = load_case_result(1);
     a.axial = 100.0;
-    LoadCaseResult b = scenario(2);
+    LoadCaseResult b = load_case_result(2);
     b.axial = 500.0;
-    LoadCaseResult c = scenario(3, true, "", {}, false);  // no curvature list
+    LoadCaseResult c = load_case_result(3, true, "", {}, false);  // no curvature list
     c.axial = 500.0;
     const auto t = check_results(p, {a, b, c}, nullptr, k);
     ASSERT_EQ(codes(t), CodeList{"CURVATURE-LIMIT"});
@@ -116,7 +116,7 @@ TEST(ResultFindings, AFailedRebuildIsLoggedAndGivesNoFinding) {
     Project p;
     FakeCurvatureService k;
     k.detail = [](double) -> std::optional<Map> { throw SectionError("section 1: no fibres"); };
-    const auto t = check_results(p, {scenario(3)}, nullptr, k);
+    const auto t = check_results(p, {load_case_result(3)}, nullptr, k);
     const auto note_lines = sink->last_formatted();
     log::configure_root({}, spdlog::level::info);
     EXPECT_EQ(t, std::vector<CheckFinding>{});
@@ -126,27 +126,27 @@ TEST(ResultFindings, AFailedRebuildIsLoggedAndGivesNoFinding) {
     EXPECT_NE(note_lines[0].find("SectionError: section 1: no fibres"), std::string::npos);
 
     // The runs' own service rebuilds the detail of an elastic pile: none.
-    EXPECT_EQ(check_results(p, {scenario(1)}), std::vector<CheckFinding>{});
+    EXPECT_EQ(check_results(p, {load_case_result(1)}), std::vector<CheckFinding>{});
 }
 
 TEST(ResultFindings, ACancelDuringTheRebuildReachesTheCaller) {
     Project p;
     FakeCurvatureService k;
     k.detail = [](double) -> std::optional<Map> { throw Cancelled("Analysis cancelled by the user."); };
-    EXPECT_THROW(check_results(p, {scenario(1)}, nullptr, k), Cancelled);
+    EXPECT_THROW(check_results(p, {load_case_result(1)}, nullptr, k), Cancelled);
 }
 
 TEST(ResultFindings, DegenerateSectionOnlyWhenNoCaseWarns) {
     Project p;
-    p.sections = {pile_section("elastic", {}), broken_item(), pile_section("rect_concrete", {}), broken_item()};
+    p.sections = {pile_section("elastic", {}), failing_section(), pile_section("rect_concrete", {}), failing_section()};
     const FakeCurvatureService k;
-    const auto t = check_results(p, {scenario(1, false), scenario(2)}, nullptr, k);
+    const auto t = check_results(p, {load_case_result(1, false), load_case_result(2)}, nullptr, k);
     ASSERT_EQ(codes(t), CodeList{"CURVATURE-LIMIT"});
     EXPECT_EQ(t[0].message(), EXPECTED_MESSAGE);
     EXPECT_EQ(t[0].advice(), "Section 2: circular rebar layout contains no longitudinal bars; the moment-curvature curve "
                             "of this section may be unreliable.");
     // A relaxed convergence alone suppresses it.
-    EXPECT_EQ(codes(check_results(p, {scenario(2, true, "", Map{{"converged_relaxed", 1e-6}})}, nullptr, k)),
+    EXPECT_EQ(codes(check_results(p, {load_case_result(2, true, "", Map{{"converged_relaxed", 1e-6}})}, nullptr, k)),
               CodeList{"CONV-RELAXED"});
 }
 
@@ -157,7 +157,7 @@ TEST(ResultFindings, DegenerateSectionReasons) {
         Map params;
         std::string reason_text;  // empty: none
     };
-    const std::vector<Scenario> data_table = {
+    const std::vector<Scenario> cases = {
         {"unconfined", "SI", "rect_concrete", {{"num_bars", 0}}, ""},
         {"manual round", "SI", "round_concrete", {{"confined", true}, {"pattern", "manual"}, {"num_bars", 12}},
          "confined round section uses a manual rebar layout"},
@@ -185,12 +185,12 @@ TEST(ResultFindings, DegenerateSectionReasons) {
         {"missing cover", "SI", "rect_concrete", {{"confined", true}, {"num_bars", 8}, {"width", 60}, {"depth", 60}},
          ""},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         Project p;
         p.options.units = c.units;
         p.sections = {pile_section(c.type, c.params)};
-        const auto r = vorda_curvature_degenerate_sections(p);
+        const auto r = model_check::detail::vorda_curvature_degenerate_sections(p);
         if (c.reason_text.empty()) {
             EXPECT_TRUE(r.empty());
         } else {

@@ -23,9 +23,9 @@ SoilMaterial material_spec(std::string model) {
     return m;
 }
 
-Layer soil_layer(std::string item_name, std::optional<std::int64_t> idx) {
+Layer soil_layer(std::string name, std::optional<std::int64_t> idx) {
     Layer l;
-    l.name = std::move(item_name);
+    l.name = std::move(name);
     l.soil_idx = idx;
     return l;
 }
@@ -89,11 +89,11 @@ TEST(RunGate, DialogShapes) {
     const CheckFinding curvature2 = CheckFinding::error("CURVATURE-LIMIT", "c2", "h2");
     const CheckFinding other = CheckFinding::warning("CONV-RELAXED", "r", "h");
     struct Scenario {
-        const char* item_name;
+        const char* label;
         std::vector<CheckFinding> findings, outcome;
         std::optional<std::string> shape_text;
     };
-    const std::vector<Scenario> scenario = {
+    const std::vector<Scenario> cases = {
         {"nothing", {}, {}, std::nullopt},
         {"other result findings only", {}, {other}, std::nullopt},
         {"one deferred and one curvature", {deferred}, {curvature1}, "MULTI"},
@@ -103,8 +103,8 @@ TEST(RunGate, DialogShapes) {
         {"input-condition prefix", {CheckFinding::warning("STIFF-FW-CU-LOW", "m", report_advice)}, {}, "KONDISI"},
         {"other deferred", {deferred}, {other}, "POLOS"},
     };
-    for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
         const auto b = build_warning_dialog(c.findings, c.outcome);
         ASSERT_EQ(b.has_value(), c.shape_text.has_value());
         if (!b) continue;
@@ -133,14 +133,14 @@ TEST(RunGate, DialogTexts) {
 
 TEST(RunGate, ScientificNumberFormat) {
     const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<std::tuple<double, int, std::string>> scenario = {
+    const std::vector<std::tuple<double, int, std::string>> cases = {
         {7.93149, 4, "7.9315E+00"},  {0.0, 5, "0.00000E+00"},   {-0.0, 4, "-0.0000E+00"},
         {1e100, 4, "1.0000E+100"},   {1.5e-5, 4, "1.5000E-05"},  {99999.5, 4, "1.0000E+05"},
         {12.3456, 4, "1.2346E+01"},  {7.9, 0, "8E+00"},          {inf, 4, "INF"},
         {-inf, 4, "-INF"},           {std::nan(""), 4, "NAN"},   {0.125, 2, "1.25E-01"},      {0.125, 1, "1.2E-01"},
         {2.5e-300, 4, "2.5000E-300"}, {-1e-7, 5, "-1.00000E-07"},
     };
-    for (const auto& [v, n, expected_value] : scenario) EXPECT_EQ(e_vorda(v, n), expected_value) << v;
+    for (const auto& [v, n, expected_value] : cases) EXPECT_EQ(e_vorda(v, n), expected_value) << v;
     EXPECT_EQ(e_vorda(7.93149), "7.9315E+00");
 }
 

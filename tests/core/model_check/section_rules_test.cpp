@@ -25,10 +25,10 @@ Map concrete_part(Map extra) {
     return p;
 }
 
-TEST(CheckSections, NoSectionsNoFindings) { EXPECT_TRUE(check_sections(Project{}).empty()); }
+TEST(CheckSections, NoSectionsNoFindings) { EXPECT_TRUE(model_check::detail::check_sections(Project{}).empty()); }
 
 TEST(CheckSections, MissingAndZeroDimensionsInRequiredOrder) {
-    const auto ts = check_sections(make_project({pile_section("rect_concrete", concrete_part({{"width", 0}}))}));
+    const auto ts = model_check::detail::check_sections(make_project({pile_section("rect_concrete", concrete_part({{"width", 0}}))}));
     ASSERT_EQ(ts.size(), 2u);
     EXPECT_EQ(ts[0], CheckFinding("error", "SECTION-DIMENSION",
                             "Section 1: Section Width must be greater than zero (0). A zero diameter, width, area or "
@@ -40,7 +40,7 @@ TEST(CheckSections, MissingAndZeroDimensionsInRequiredOrder) {
 }
 
 TEST(CheckSections, ChamferThenVoidWithTheLowerCaseWidthLabel) {
-    const auto ts = check_sections(make_project(
+    const auto ts = model_check::detail::check_sections(make_project(
         {pile_section("square_ps_void", Map{{"fc", 40.0}, {"width", 0.5}, {"chamfer", 0.3}, {"void_diameter", 0.5}})}));
     ASSERT_EQ(ts.size(), 2u);
     EXPECT_EQ(ts[0], CheckFinding("error", "SECTION-CHAMFER",
@@ -55,7 +55,7 @@ TEST(CheckSections, ChamferThenVoidWithTheLowerCaseWidthLabel) {
 
 TEST(CheckSections, VoidTypeWithoutOuterDimensionOnlyReportsTheDimension) {
     const auto ts =
-        check_sections(make_project({pile_section("round_ps_void", Map{{"fc", 40.0}, {"diameter", 0}, {"void_diameter", 300}})}));
+        model_check::detail::check_sections(make_project({pile_section("round_ps_void", Map{{"fc", 40.0}, {"diameter", 0}, {"void_diameter", 300}})}));
     EXPECT_EQ(codes(ts), std::vector<std::string>{"SECTION-DIMENSION"});
 }
 
@@ -67,7 +67,7 @@ TEST(CheckSections, NumbersInMessagesUseGeneralFormat) {
     const Case cases[] = {{Value("abc"), "nan"}, {Value(-1234567), "-1.23457e+06"}, {Value(-0.00001), "-1e-05"},
                           {Value(-200), "-200"}, {Value("-inf"), "-inf"}};
     for (const Case& c : cases) {
-        const auto ts = check_sections(make_project({pile_section("round_concrete", concrete_part({{"diameter", c.stored}}))}));
+        const auto ts = model_check::detail::check_sections(make_project({pile_section("round_concrete", concrete_part({{"diameter", c.stored}}))}));
         ASSERT_EQ(ts.size(), 1u) << c.shown;
         EXPECT_EQ(ts[0].message(), std::string("Section 1: Section Diameter must be greater than zero (") + c.shown +
                                      "). A zero diameter, width, area or moment of inertia gives the pile no "
@@ -81,7 +81,7 @@ TEST(CheckSections, CasingWallAgainstHalfTheDiameter) {
     Map thick = base, thin = base;
     thick.set("casing_wall", 0.5);
     thin.set("casing_wall", 0.4999);
-    const auto ts = check_sections(make_project({pile_section("round_casing", thick), pile_section("round_casing", thin)}));
+    const auto ts = model_check::detail::check_sections(make_project({pile_section("round_casing", thick), pile_section("round_casing", thin)}));
     ASSERT_EQ(ts.size(), 1u);
     EXPECT_EQ(ts[0].message(),
               "Section 1: the casing wall (0.5) is not smaller than half of the casing diameter, so there is no "
@@ -119,7 +119,7 @@ TEST(CheckSections, MaterialValues) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> got;
-        for (const CheckFinding& t : check_sections(make_project({pile_section(c.type, c.params)}))) {
+        for (const CheckFinding& t : model_check::detail::check_sections(make_project({pile_section(c.type, c.params)}))) {
             EXPECT_EQ(t.code(), "SECTION-MATERIAL") << c.name;
             EXPECT_EQ(t.advice(), "Enter the actual material property in the Pile Sections step.");
             got.push_back(t.message());
@@ -152,7 +152,7 @@ TEST(RequiredMaterials, KeysPerTypeAndOptions) {
         {"user_nonlinear", {}, V{}},
         {"no_such_type", {}, V{}},
     };
-    for (const Case& c : cases) EXPECT_EQ(required_materials(pile_section(c.type, c.params)), c.keys) << c.type;
+    for (const Case& c : cases) EXPECT_EQ(model_check::detail::required_materials(pile_section(c.type, c.params)), c.keys) << c.type;
 }
 
 TEST(Profile2026Error, PlateGeometryReasons) {
@@ -219,7 +219,7 @@ TEST(Profile2026Error, PlateGeometryReasons) {
         {"elastic pipe", "elastic", with(box, {{"structural_shape", "pipe"}, {"flange_thickness", 150}}), nullptr},
     };
     for (const Case& c : cases) {
-        const auto r = profile_2026_error(c.type, c.p);
+        const auto r = model_check::detail::profile_2026_error(c.type, c.p);
         if (c.reason) {
             ASSERT_TRUE(r.has_value()) << c.name;
             EXPECT_EQ(*r, c.reason) << c.name;
@@ -230,7 +230,7 @@ TEST(Profile2026Error, PlateGeometryReasons) {
 }
 
 TEST(CheckSections, GeometryFindingEndsWithAFullStop) {
-    const auto ts = check_sections(make_project({pile_section(
+    const auto ts = model_check::detail::check_sections(make_project({pile_section(
         "steel_c", Map{{"depth", 300}, {"flange_width", 100}, {"flange_thickness", 10}, {"web_thickness", 10},
                        {"corner_radius", 5}, {"fy", 250}, {"Es", 2e5}})}));
     ASSERT_EQ(ts.size(), 1u);
@@ -253,7 +253,7 @@ TEST(CheckSections, EquivalentDiameter) {
     for (const Case& c : cases) {
         Map p = concrete_part({{"diameter", 600}, {"use_eq_diameter_py", c.on}});
         if (!c.stored.is_none()) p.set("eq_diameter_py", c.stored);
-        const auto ts = check_sections(make_project({pile_section("round_concrete", p)}));
+        const auto ts = model_check::detail::check_sections(make_project({pile_section("round_concrete", p)}));
         if (!c.shown) {
             EXPECT_TRUE(ts.empty());
             continue;
@@ -273,7 +273,7 @@ TEST(CheckSections, EveryStepInOrderAndSectionsNumberedFromOne) {
           {"use_eq_diameter_py", true}, {"eq_diameter_py", 0}, {"fy", 0}, {"Es", 2e5}};
     Map chan{{"depth", 300}, {"flange_width", 100}, {"flange_thickness", 10}, {"web_thickness", 10},
              {"corner_radius", 5}, {"fy", 250}, {"Es", 2e5}, {"use_eq_diameter_py", "yes"}};
-    const auto ts = check_sections(make_project({pile_section("elastic", {}), pile_section("steel_c", p), pile_section("steel_c", chan)}));
+    const auto ts = model_check::detail::check_sections(make_project({pile_section("elastic", {}), pile_section("steel_c", p), pile_section("steel_c", chan)}));
     EXPECT_EQ(codes(ts), (std::vector<std::string>{"SECTION-DIMENSION", "EQ-DIAMETER", "SECTION-MATERIAL",
                                                   "SECTION-GEOMETRY", "EQ-DIAMETER"}));
     EXPECT_TRUE(ts[0].message().starts_with("Section 2: "));

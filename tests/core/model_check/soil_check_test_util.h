@@ -21,9 +21,9 @@ inline Project make_project(double length_value = 10.0) {
     return p;
 }
 
-inline SoilMaterial ground(std::string model, Map params = {}, std::string item_name = "Soil") {
+inline SoilMaterial ground(std::string model, Map params = {}, std::string name = "Soil") {
     SoilMaterial m;
-    m.name = std::move(item_name);
+    m.name = std::move(name);
     m.model_key = std::move(model);
     m.params = std::move(params);
     m.gamma_unsat = 18.0;
@@ -55,7 +55,7 @@ inline std::vector<std::string> codes(const std::vector<CheckFinding>& t) {
     return out;
 }
 
-inline std::vector<CheckFinding> check_model(const Project& p) { return check_soil(p, p.options, true); }
+inline std::vector<CheckFinding> check_model(const Project& p) { return model_check::detail::check_soil(p, p.options, true); }
 
 inline std::vector<std::string> codes(const Project& p) { return codes(check_model(p)); }
 

@@ -153,7 +153,7 @@ TEST(SoilUnitWeightRules, RockAndSoilRanges) {
         double unsat;
         CodeList expected_value;
     };
-    const std::vector<Scenario> scenario = {
+    const std::vector<Scenario> cases = {
         {"soil at the top", "soft_clay", 22.0, {}},
         {"soil above", "soft_clay", 22.5, {"GAMMA-SOIL"}},
         {"soil below", "soft_clay", 3.1, {"GAMMA-SOIL"}},
@@ -162,7 +162,7 @@ TEST(SoilUnitWeightRules, RockAndSoilRanges) {
         {"rock in range", "weak_rock", 23.6, {}},
         {"piedmont is soil", "piedmont", 23.0, {"GAMMA-SOIL"}},
     };
-    for (const auto& c : scenario) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         Project p = testkit::make_project(10.0);
         SoilMaterial m = ground(c.model, {{"cu", 20}, {"qu", 1000}, {"Em", 5000}});

@@ -32,7 +32,7 @@ struct RangeCase {
 };
 
 TEST(SoilRangeRules, TypicalRangesPerModelAndUnitSystem) {
-    const std::vector<RangeCase> scenario = {
+    const std::vector<RangeCase> cases = {
         {"computed SI bound of stiff clay with free water", "stiff_clay_fw", "SI", {{"cu", 23.94}},
          {"STIFF-FW-CU-LOW"}},
         {"rounded bound of stiff clay without free water", "stiff_clay_nfw", "SI", {{"cu", 23.94}}, {}},
@@ -52,7 +52,7 @@ TEST(SoilRangeRules, TypicalRangesPerModelAndUnitSystem) {
         {"calcareous at the US top", "calcareous_rock", "US", {{"qu", 726}, {"phi_res", 30}}, {}},
         {"calcareous above", "calcareous_rock", "US", {{"qu", 726.1}, {"phi_res", 30}}, {"CALC-QU-RANGE"}},
     };
-    for (const auto& c : scenario) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(codes(one_layer(c.model, c.params, c.units)), c.expected_value);
     }
@@ -244,12 +244,12 @@ TEST(SoilSlopeRules, DefaultSubgradeModulusOutsideItsFrictionRange) {
         Map params;
         bool was_hit;
     };
-    const std::vector<Scenario> scenario = {
+    const std::vector<Scenario> cases = {
         {"sand_reese", {{"k", 0}, {"phi", 28.9}}, true},  {"sand_reese", {{"k", 0}, {"phi", 29}}, false},
         {"sand_reese", {{"k", 0}, {"phi", 41}}, false},   {"sand_reese", {{"k", 0}, {"phi", 41.1}}, true},
         {"sand_reese", {{"k", 120}, {"phi", 45}}, false}, {"api_sand", {{"phi", 45}}, true},
     };
-    for (const auto& c : scenario) {
+    for (const auto& c : cases) {
         Project p = testkit::make_project(10.0);
         soil_layer(p, 12.0, ground(c.model, c.params));
         EXPECT_EQ(testkit::is_present(p, c.model == "api_sand" ? "API-KPHI" : "SAND-KPHI"), c.was_hit) << c.params.size();

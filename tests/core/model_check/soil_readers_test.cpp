@@ -13,15 +13,15 @@ namespace {
 using testkit::ground;
 
 // How the soil rules read one stored parameter, all readers side by side.
-// item_value: material_value with default 7.5; numeric_value: the sand tests' number (nullopt
-// when it does not convert); rock_item: the massive-rock moduli, which let a
+// material_read: material_value with default 7.5; numeric_value: the sand tests' number (nullopt
+// when it does not convert); rock_modulus: the massive-rock moduli, which let a
 // conversion error through (nullopt: raises).
 struct ReaderRow {
-    const char* item_name;
-    std::optional<Value> store_entry;  // nullopt: key absent
-    double item_value;
+    const char* label;
+    std::optional<Value> stored;  // nullopt: key absent
+    double material_read;
     std::optional<double> numeric_value;
-    std::optional<double> rock_item;
+    std::optional<double> rock_modulus;
 };
 
 TEST(SoilReaders, OneTableForEveryStoredForm) {
@@ -42,20 +42,20 @@ TEST(SoilReaders, OneTableForEveryStoredForm) {
         {"negative", Value(-3), -3.0, -3.0, -3.0},
     };
     for (const auto& b : cases) {
-        SCOPED_TRACE(b.item_name);
+        SCOPED_TRACE(b.label);
         SoilMaterial m = ground("soft_clay");
-        if (b.store_entry) m.params.set("x", *b.store_entry);
-        const double n = material_value(m, "x", 7.5);
+        if (b.stored) m.params.set("x", *b.stored);
+        const double n = model_check::detail::material_value(m, "x", 7.5);
         const auto a = key_number(m.params, "x");
-        if (std::isnan(b.item_value)) {
+        if (std::isnan(b.material_read)) {
             EXPECT_TRUE(std::isnan(n));
         } else {
-            EXPECT_EQ(n, b.item_value);
+            EXPECT_EQ(n, b.material_read);
         }
         ASSERT_EQ(a.has_value(), b.numeric_value.has_value());
-        if (b.rock_item) {
+        if (b.rock_modulus) {
             const double r = float_blank_zero_or(m.params, "x", 0.0);
-            EXPECT_TRUE(r == *b.rock_item || (std::isnan(r) && std::isnan(*b.rock_item)));
+            EXPECT_TRUE(r == *b.rock_modulus || (std::isnan(r) && std::isnan(*b.rock_modulus)));
         } else {
             EXPECT_THROW(float_blank_zero_or(m.params, "x", 0.0), Error);
         }
@@ -71,17 +71,17 @@ TEST(SoilReaders, OneTableForEveryStoredForm) {
 TEST(SoilReaders, IntegerBeyondDoubleRangeOverflowsAsAPlainConversion) {
     SoilMaterial m = ground("soft_clay");
     m.params.set("x", Value(BigInt{"1" + std::string(400, '0')}));
-    EXPECT_THROW(material_value(m, "x"), OverflowError);
+    EXPECT_THROW(model_check::detail::material_value(m, "x"), OverflowError);
 }
 
 TEST(SoilReaders, SandTests) {
     struct Scenario {
-        const char* item_name;
+        const char* label;
         std::string model;
         Map params;
         bool vacant, alpha, small_si;
     };
-    const std::vector<Scenario> scenario = {
+    const std::vector<Scenario> cases = {
         {"G0 missing", "small_strain_sand", {}, true, false, false},
         {"G0 0, e and Cu given", "small_strain_sand", {{"G0", 0}, {"e", 0.7}, {"Cu", 2}}, false, false, false},
         {"G0 0, e 0", "small_strain_sand", {{"G0", 0}, {"e", 0}, {"Cu", 2}}, true, false, false},
@@ -108,34 +108,34 @@ TEST(SoilReaders, SandTests) {
         {"enhanced as text", "api_sand", {{"enhanced", "yes"}, {"alpha", "60"}}, false, true, false},
         {"other model", "soft_clay", {{"G0", 90}, {"enhanced", true}, {"alpha", 60}}, false, false, false},
     };
-    for (const auto& c : scenario) {
-        SCOPED_TRACE(c.item_name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
         const SoilMaterial m = ground(c.model, c.params);
-        EXPECT_EQ(g0_missing(m), c.vacant);
-        EXPECT_EQ(alpha_enh(m), c.alpha);
-        EXPECT_EQ(g0_too_small(m, "SI"), c.small_si);
+        EXPECT_EQ(model_check::detail::g0_missing(m), c.vacant);
+        EXPECT_EQ(model_check::detail::alpha_enh(m), c.alpha);
+        EXPECT_EQ(model_check::detail::g0_too_small(m, "SI"), c.small_si);
     }
-    EXPECT_TRUE(g0_too_small(ground("small_strain_sand", {{"G0", 145}}), "US"));
-    EXPECT_FALSE(g0_too_small(ground("small_strain_sand", {{"G0", 145.0377}}), "US"));
+    EXPECT_TRUE(model_check::detail::g0_too_small(ground("small_strain_sand", {{"G0", 145}}), "US"));
+    EXPECT_FALSE(model_check::detail::g0_too_small(ground("small_strain_sand", {{"G0", 145.0377}}), "US"));
 }
 
 TEST(SoilReaders, PresentWithoutValueIsZeroNotTheDefault) {
-    EXPECT_EQ(material_value(ground("soft_clay", {{"cu", Value()}}), "cu", 5.0), 0.0);
-    EXPECT_EQ(material_value(ground("soft_clay", {}), "cu", 5.0), 5.0);
-    EXPECT_EQ(material_value(ground("soft_clay", {{"cu", " 12.5 "}}), "cu", 5.0), 12.5);
-    EXPECT_EQ(material_value(ground("soft_clay", {{"cu", "1e2"}}), "cu", 5.0), 100.0);
-    EXPECT_EQ(material_value(ground("soft_clay", {{"cu", "abc"}}), "cu", 5.0), 5.0);
-    EXPECT_EQ(material_value(ground("soft_clay", {{"cu", Value(Map{{"a", 1}})}}), "cu", 5.0), 5.0);
-    EXPECT_TRUE(std::isinf(material_value(ground("soft_clay", {{"cu", "inf"}}), "cu")));
+    EXPECT_EQ(model_check::detail::material_value(ground("soft_clay", {{"cu", Value()}}), "cu", 5.0), 0.0);
+    EXPECT_EQ(model_check::detail::material_value(ground("soft_clay", {}), "cu", 5.0), 5.0);
+    EXPECT_EQ(model_check::detail::material_value(ground("soft_clay", {{"cu", " 12.5 "}}), "cu", 5.0), 12.5);
+    EXPECT_EQ(model_check::detail::material_value(ground("soft_clay", {{"cu", "1e2"}}), "cu", 5.0), 100.0);
+    EXPECT_EQ(model_check::detail::material_value(ground("soft_clay", {{"cu", "abc"}}), "cu", 5.0), 5.0);
+    EXPECT_EQ(model_check::detail::material_value(ground("soft_clay", {{"cu", Value(Map{{"a", 1}})}}), "cu", 5.0), 5.0);
+    EXPECT_TRUE(std::isinf(model_check::detail::material_value(ground("soft_clay", {{"cu", "inf"}}), "cu")));
 }
 
 TEST(SoilReaders, IncrementCountOfTheNodeGrid) {
-    const std::vector<std::pair<std::int64_t, int>> scenario = {{0, 100}, {-5, 100}, {501, 100}, {500, 500},
+    const std::vector<std::pair<std::int64_t, int>> cases = {{0, 100}, {-5, 100}, {501, 100}, {500, 500},
                                                              {1, 1},   {120, 120}, {39, 39}};
-    for (auto [n, expected_value] : scenario) {
+    for (auto [n, expected_value] : cases) {
         ProgramOptions o;
         o.n_increments = n;
-        EXPECT_EQ(n_inc_node(o), expected_value) << n;
+        EXPECT_EQ(model_check::detail::n_inc_node(o), expected_value) << n;
     }
 }
 

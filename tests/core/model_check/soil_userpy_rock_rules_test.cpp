@@ -15,7 +15,7 @@ using testkit::ground;
 
 using CodeList = std::vector<std::string>;
 
-Value table_row(Value y, Value p) { return Value(List{std::move(y), std::move(p)}); }
+Value point_row(Value y, Value p) { return Value(List{std::move(y), std::move(p)}); }
 
 Project user_py(std::optional<Value> points) {
     Project p = testkit::make_project(10.0);
@@ -34,44 +34,44 @@ TEST(SoilUserPyRules, TableRowsAndOrder) {
         std::optional<Value> points;
         CodeList expected_value;
     };
-    const std::vector<Scenario> scenario = {
-        {"sound", List{table_row(0, 0), table_row(0.1, 5)}, {}},
-        {"single row", List{table_row(0, 0)}, {"USERPY-POINTS"}},
+    const std::vector<Scenario> cases = {
+        {"sound", List{point_row(0, 0), point_row(0.1, 5)}, {}},
+        {"single row", List{point_row(0, 0)}, {"USERPY-POINTS"}},
         {"empty", List{}, {"USERPY-POINTS"}},
         {"absent", std::nullopt, {"USERPY-POINTS"}},
         {"None", Value(), {"USERPY-POINTS"}},
-        {"numeric text entry", List{table_row(0, 0), table_row(0.1, "5")}, {"USERPY-POINTS"}},
-        {"bool entry", List{table_row(0, 0), table_row(0.1, true)}, {"USERPY-POINTS"}},
-        {"three entries", List{table_row(0, 0), Value(List{Value(0.1), Value(5), Value(7)})}, {"USERPY-POINTS"}},
-        {"text third value", List{table_row(0, 0), Value(List{Value(0.1), Value(5), Value("x")})}, {"USERPY-POINTS"}},
-        {"bool first entry", List{table_row(0, 0), table_row(true, 5)}, {"USERPY-POINTS"}},
-        {"negative deflection", List{table_row(0, 0), table_row(-0.1, 5)}, {"USERPY-POINTS"}},
-        {"malformed first row hides good rows", List{table_row(0, "0"), table_row(0, 0), table_row(0.1, 5)}, {"USERPY-POINTS"}},
-        {"short row", List{table_row(0, 0), Value(List{Value(0.1)})}, {"USERPY-POINTS"}},
-        {"None entry", List{table_row(0, 0), table_row(0.1, Value())}, {"USERPY-POINTS"}},
-        {"negative", List{table_row(0, 0), table_row(0.1, -1)}, {"USERPY-POINTS"}},
-        {"infinite", List{table_row(0, 0), table_row(inf, 5)}, {"USERPY-POINTS"}},
-        {"row not a list", List{table_row(0, 0), Value(5)}, {"USERPY-POINTS"}},
-        {"bad row after two good ones", List{table_row(0, 0), table_row(0.1, 5), table_row(0.2, -1)}, {"USERPY-POINTS"}},
+        {"numeric text entry", List{point_row(0, 0), point_row(0.1, "5")}, {"USERPY-POINTS"}},
+        {"bool entry", List{point_row(0, 0), point_row(0.1, true)}, {"USERPY-POINTS"}},
+        {"three entries", List{point_row(0, 0), Value(List{Value(0.1), Value(5), Value(7)})}, {"USERPY-POINTS"}},
+        {"text third value", List{point_row(0, 0), Value(List{Value(0.1), Value(5), Value("x")})}, {"USERPY-POINTS"}},
+        {"bool first entry", List{point_row(0, 0), point_row(true, 5)}, {"USERPY-POINTS"}},
+        {"negative deflection", List{point_row(0, 0), point_row(-0.1, 5)}, {"USERPY-POINTS"}},
+        {"malformed first row hides good rows", List{point_row(0, "0"), point_row(0, 0), point_row(0.1, 5)}, {"USERPY-POINTS"}},
+        {"short row", List{point_row(0, 0), Value(List{Value(0.1)})}, {"USERPY-POINTS"}},
+        {"None entry", List{point_row(0, 0), point_row(0.1, Value())}, {"USERPY-POINTS"}},
+        {"negative", List{point_row(0, 0), point_row(0.1, -1)}, {"USERPY-POINTS"}},
+        {"infinite", List{point_row(0, 0), point_row(inf, 5)}, {"USERPY-POINTS"}},
+        {"row not a list", List{point_row(0, 0), Value(5)}, {"USERPY-POINTS"}},
+        {"bad row after two good ones", List{point_row(0, 0), point_row(0.1, 5), point_row(0.2, -1)}, {"USERPY-POINTS"}},
         {"text table", Value("ab"), {"USERPY-POINTS"}},
-        {"not starting at zero", List{table_row(0.001, 0), table_row(0.1, 5)}, {"USERPY-ORDER"}},
-        {"first y within 1e-12", List{table_row(1e-13, 0), table_row(0.1, 5)}, {}},
-        {"equal deflections", List{table_row(0, 0), table_row(0.1, 5), table_row(0.1, 6)}, {"USERPY-ORDER"}},
-        {"falling deflection", List{table_row(0, 0), table_row(0.2, 5), table_row(0.1, 6)}, {"USERPY-ORDER"}},
-        {"p may fall", List{table_row(0, 0), table_row(0.1, 5), table_row(0.2, 3)}, {}},
+        {"not starting at zero", List{point_row(0.001, 0), point_row(0.1, 5)}, {"USERPY-ORDER"}},
+        {"first y within 1e-12", List{point_row(1e-13, 0), point_row(0.1, 5)}, {}},
+        {"equal deflections", List{point_row(0, 0), point_row(0.1, 5), point_row(0.1, 6)}, {"USERPY-ORDER"}},
+        {"falling deflection", List{point_row(0, 0), point_row(0.2, 5), point_row(0.1, 6)}, {"USERPY-ORDER"}},
+        {"p may fall", List{point_row(0, 0), point_row(0.1, 5), point_row(0.2, 3)}, {}},
     };
-    for (const auto& c : scenario) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(codes(user_py(c.points)), c.expected_value);
     }
 }
 
 TEST(SoilUserPyRules, TextsNumberEveryMaterialOfTheList) {
-    const auto t = testkit::check_model(user_py(List{table_row(0, 0)}));
+    const auto t = testkit::check_model(user_py(List{point_row(0, 0)}));
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].message(), "User-input p-y material 3 must contain at least two valid, non-negative (y, p) points.");
     EXPECT_EQ(t[0].advice(), "Open Soil Parameters and complete the user p-y point table.");
-    const auto w = testkit::check_model(user_py(List{table_row(0.5, 0), table_row(0.1, 5)}));
+    const auto w = testkit::check_model(user_py(List{point_row(0.5, 0), point_row(0.1, 5)}));
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].level(), "warning");
     EXPECT_EQ(w[0].message(), "User-input p-y material 3 does not start at y = 0 with strictly increasing deflection "
@@ -83,7 +83,7 @@ TEST(SoilUserPyRules, ATableThatCannotBeWalkedReachesTheCaller) {
 }
 
 // A massive-rock layer below 3 m of soft clay in an 18 m pile.
-Project rock_item(Map params, double top_end = 3.0, const std::string& upper_model = "soft_clay") {
+Project rock_project(Map params, double top_end = 3.0, const std::string& upper_model = "soft_clay") {
     Project p = testkit::make_project(18.0);
     soil_layer(p, top_end, ground(upper_model, {{"cu", 50}, {"qu", 800}}));
     soil_layer(p, 30.0, ground("massive_rock", std::move(params)));
@@ -97,7 +97,7 @@ TEST(SoilRockRules, ModulusRatioBand) {
         CodeList expected_value;
     };
     // 3 m lies off the node grid (16.67 spacings): only the layer's own ratio counts.
-    const std::vector<Scenario> scenario = {
+    const std::vector<Scenario> cases = {
         {"350 exactly", {{"sci", 1000}, {"Ei_intact", 350000}}, {}},
         {"above", {{"sci", 1000}, {"Ei_intact", 350000.4}}, {"ROCK-MODULUS-RATIO"}},
         {"inside the widened low end", {{"sci", 1}, {"Ei_intact", 74.99999993}}, {}},
@@ -107,11 +107,11 @@ TEST(SoilRockRules, ModulusRatioBand) {
         {"no modulus", {{"sci", 1000}}, {"ROCK-MODULUS-RATIO"}},
         {"no strength", {{"Ei_intact", 5}}, {"SOIL-NO-RESISTANCE"}},
     };
-    for (const auto& c : scenario) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(codes(rock_item(c.params)), c.expected_value);
+        EXPECT_EQ(codes(rock_project(c.params)), c.expected_value);
     }
-    const auto t = testkit::check_model(rock_item({{"sci", 1000}}));
+    const auto t = testkit::check_model(rock_project({{"sci", 1000}}));
     EXPECT_EQ(t[0].message(),
               "Massive rock: the ratio of intact rock modulus to uniaxial compressive strength is outside its usual "
               "range.");
@@ -129,9 +129,9 @@ TEST(SoilRockRules, EachCodeOnceAtItsFirstLayer) {
 
 TEST(SoilRockRules, TheBoundaryNodeRatioCounts) {
     // 9 m lies on node 50; weak rock above halves the node's strength.
-    EXPECT_EQ(codes(rock_item({{"sci", 1000}, {"Ei_intact", 100000}}, 9.0, "weak_rock")), CodeList{});
-    EXPECT_EQ(codes(rock_item({{"sci", 1000}, {"Ei_intact", 200000}}, 9.0, "weak_rock")), CodeList{"ROCK-MODULUS-RATIO"});
-    EXPECT_EQ(codes(rock_item({{"sci", 1000}, {"Ei_intact", 200000}}, 3.0, "weak_rock")), CodeList{});
+    EXPECT_EQ(codes(rock_project({{"sci", 1000}, {"Ei_intact", 100000}}, 9.0, "weak_rock")), CodeList{});
+    EXPECT_EQ(codes(rock_project({{"sci", 1000}, {"Ei_intact", 200000}}, 9.0, "weak_rock")), CodeList{"ROCK-MODULUS-RATIO"});
+    EXPECT_EQ(codes(rock_project({{"sci", 1000}, {"Ei_intact", 200000}}, 3.0, "weak_rock")), CodeList{});
 }
 
 Project piedmont(double layer_thickness, std::int64_t n_inc, const std::string& top_end = "piedmont") {
@@ -184,15 +184,15 @@ TEST(SoilRockRules, PiedmontOrHybridSandOnMassiveRock) {
     EXPECT_TRUE(testkit::is_present(nah, "PIEDMONT-MASSIVE-PRINT"));
 
     // Two Piedmont layers over massive rock, both on nodes: one finding.
-    Project dual = testkit::make_project(12.0);
-    const auto pd = soil_layer(dual, 3.0, ground("piedmont", {{"Em", 5000}}));
-    const auto mr = soil_layer(dual, 3.0, ground("massive_rock", {{"sci", 1000}, {"Ei_intact", 100000}}));
-    testkit::set_layer_index(dual, 3.0, static_cast<std::int64_t>(pd));
-    testkit::set_layer_index(dual, 5.0, static_cast<std::int64_t>(mr));
+    Project piedmont_over_massive = testkit::make_project(12.0);
+    const auto pd = soil_layer(piedmont_over_massive, 3.0, ground("piedmont", {{"Em", 5000}}));
+    const auto mr = soil_layer(piedmont_over_massive, 3.0, ground("massive_rock", {{"sci", 1000}, {"Ei_intact", 100000}}));
+    testkit::set_layer_index(piedmont_over_massive, 3.0, static_cast<std::int64_t>(pd));
+    testkit::set_layer_index(piedmont_over_massive, 5.0, static_cast<std::int64_t>(mr));
     int n = 0;
-    for (const auto& x : testkit::check_model(dual)) n += x.code() == "PIEDMONT-MASSIVE-NODE";
+    for (const auto& x : testkit::check_model(piedmont_over_massive)) n += x.code() == "PIEDMONT-MASSIVE-NODE";
     EXPECT_EQ(n, 1);
-    EXPECT_NE(testkit::only_finding(dual, "PIEDMONT-MASSIVE-NODE").message().find("(3 m below"), std::string::npos);
+    EXPECT_NE(testkit::only_finding(piedmont_over_massive, "PIEDMONT-MASSIVE-NODE").message().find("(3 m below"), std::string::npos);
 }
 
 TEST(SoilRockRules, OneRequestedCurveFindingPerCheck) {

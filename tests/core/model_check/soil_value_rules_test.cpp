@@ -46,7 +46,7 @@ struct StrengthCase {
 };
 
 TEST(SoilValueRules, StrengthByModelAndValue) {
-    const std::vector<StrengthCase> scenario = {
+    const std::vector<StrengthCase> cases = {
         {"absent cu counts as zero", "soft_clay", {}, {"SOIL-STRENGTH-ZERO"}},
         {"negative cu of a numbered model", "soft_clay", {{"cu", -5}}, {"SOIL-STRENGTH-ZERO"}},
         {"blank cu left to the blank rule", "soft_clay", {{"cu", Value()}}, {"SOIL-VALUE-BLANK"}},
@@ -57,7 +57,7 @@ TEST(SoilValueRules, StrengthByModelAndValue) {
         {"no required field", "liquefied_sand", {}, {"LIQ-DEPTH", "LIQ-LAYER-DEPTH"}},
         {"unknown model", "no_such_model", {}, {}},
     };
-    for (const auto& c : scenario) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         Project p = testkit::make_project();
         soil_layer(p, 12.0, ground(c.model, c.params));

@@ -8,9 +8,9 @@ namespace {
 using special::SpecialResultRow;
 using special::SpecialResult;
 
-SpecialResult having(std::string item_name, Value v) {
+SpecialResult having(std::string key, Value v) {
     SpecialResult h;
-    h.set(std::move(item_name), std::move(v));
+    h.set(std::move(key), std::move(v));
     return h;
 }
 
@@ -33,7 +33,7 @@ TEST(SpecialStops, NoSolutionFormsAndReasons) {
         Map stop;
         CheckFinding expected_value;
     };
-    const std::vector<Scenario> scenario = {
+    const std::vector<Scenario> cases = {
         {Map{{"reason", "unstable"}, {"factor", 2.0}, {"series", "K22"}, {"attempted_step", 4},
              {"completed_steps", 3}},
          CheckFinding::warning("PUSHOVER-LC1-NOSOL",
@@ -55,7 +55,7 @@ TEST(SpecialStops, NoSolutionFormsAndReasons) {
                        "Lower the largest pushover deflection, or check the deflection limit and the soil "
                        "properties.")},
     };
-    for (const Scenario& k : scenario) {
+    for (const Scenario& k : cases) {
         const auto out = check_special_stops({{"pushover", having("_stop_no_solution", k.stop)}});
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0], k.expected_value);
@@ -63,17 +63,17 @@ TEST(SpecialStops, NoSolutionFormsAndReasons) {
 }
 
 TEST(SpecialStops, ReasonTexts) {
-    const std::vector<std::pair<Value, std::string>> scenario = {
+    const std::vector<std::pair<Value, std::string>> cases = {
         {"excessive_deflection", "the pile-head deflection exceeded the deflection limit"},
         {"ei_nol", "a section has no bending curve for the axial load"},
         {Value(), "the solution failed"},
     };
-    for (const auto& [reason, item_text] : scenario) {
+    for (const auto& [reason, cause_text] : cases) {
         Map stop{{"series", "K22"}, {"loading_step", 1}};
         if (!reason.is_none()) stop.set("reason", reason);
         const auto out = check_special_stops({{"stiffness", having("_stop_no_solution", stop)}});
         ASSERT_EQ(out.size(), 1u);
-        EXPECT_NE(out[0].message().find("because " + item_text + "."), std::string::npos) << out[0].message();
+        EXPECT_NE(out[0].message().find("because " + cause_text + "."), std::string::npos) << out[0].message();
     }
 }
 
@@ -136,7 +136,7 @@ TEST(SpecialResultsShearDemand, FailedRowsNamedSingularOrPlural) {
 }
 
 TEST(SpecialResultsCurvature, HintPlacesAndFormats) {
-    const std::vector<std::pair<Map, std::string>> scenario = {
+    const std::vector<std::pair<Map, std::string>> cases = {
         {Map{{"ratio", 1.23456}}, "Buckling: maximum ratio 1.23 times the available curve limit."},
         {Map{{"ratio", 12.0}, {"branch", ""}, {"step", 0}},
          "Buckling (step 0): maximum ratio 12 times the available curve limit."},
@@ -144,7 +144,7 @@ TEST(SpecialResultsCurvature, HintPlacesAndFormats) {
          "Buckling (fixed, step 3, thrust 250, pile depth 1.234e-05): maximum ratio 1.23e+03 times the available "
          "curve limit."},
     };
-    for (const auto& [detail, advice] : scenario) {
+    for (const auto& [detail, advice] : cases) {
         const auto out = check_special_results({{"buckling", having("_curvature_warning", detail)}});
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0], CheckFinding::warning("CURVATURE-LIMIT",

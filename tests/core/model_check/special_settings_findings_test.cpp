@@ -71,7 +71,7 @@ TEST(PushoverLc1, FindingsByDistribution) {
     Project p = pushover_project(false);
     p.special.pushover_distribution = 1;
     p.special.pushover_max_factor = 0.0;
-    auto out = check_pushover_lc1(p);
+    auto out = model_check::detail::check_pushover_lc1(p);
     EXPECT_EQ(codes(out), (V{"PUSH-LC1-NOLC", "PUSH-LC1-FACTORS"}));
     EXPECT_EQ(out[1].message(),
               "Pushover analysis based on Load Case 1: the maximum load factor must be greater than zero.");
@@ -80,17 +80,17 @@ TEST(PushoverLc1, FindingsByDistribution) {
     p.special.pushover_distribution = 2;
     p.special.pushover_max_factor = 0.0;  // not examined for entered factors
     p.special.pushover_factors = load_factors(101, 101);
-    EXPECT_TRUE(check_pushover_lc1(p).empty());
+    EXPECT_TRUE(model_check::detail::check_pushover_lc1(p).empty());
 
     p.special.pushover_factors = load_factors(102, 1);
-    out = check_pushover_lc1(p);
+    out = model_check::detail::check_pushover_lc1(p);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0], CheckFinding::error("PUSH-LC1-STEPS",
                                     "Pushover analysis: the number of load factors (102) must be between 1 and 101.",
                                     "Enter 1 to 101 load factors in the pushover dialog."));
 
     p.special.pushover_factors = load_factors(150, 0);
-    out = check_pushover_lc1(p);
+    out = model_check::detail::check_pushover_lc1(p);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0], CheckFinding::error("PUSH-LC1-FACTORS",
                                     "Pushover analysis based on Load Case 1: no positive load factor has been entered.",
@@ -98,7 +98,7 @@ TEST(PushoverLc1, FindingsByDistribution) {
 
     // One unreadable entry discards the whole list.
     p.special.pushover_factors = List{Value(1.0), Value("abc"), Value(2.0)};
-    EXPECT_EQ(codes(check_pushover_lc1(p)), (V{"PUSH-LC1-FACTORS"}));
+    EXPECT_EQ(codes(model_check::detail::check_pushover_lc1(p)), (V{"PUSH-LC1-FACTORS"}));
 }
 
 Project shear_project() {

@@ -29,7 +29,7 @@ TEST(ModelCheckTables, ComputedSoilFiguresAreExact) {
         {"_LIQ_MAKS US", LIQ_MAX.at("US"), 236.21999999999997},
         {"_VUGGY_QU SI hi", VUGGY_QU.at("SI").hi, 34473.786465841804},
         {"_SOFT_CU_MAKS SI", SOFT_CU_MAX.at("SI"), 59.850323725},
-        {"_GAMMA_TAMPIL US", GAMMA_DISPLAY.at("US").item_value, 1.0 / 1728.0},
+        {"_GAMMA_TAMPIL US", GAMMA_DISPLAY.at("US").factor, 1.0 / 1728.0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }
@@ -69,7 +69,7 @@ TEST(ModelCheckTables, RangeMessages) {
               "The undrained shear strength of a stiff clay with free water layer is above the usual range "
               "(8,000 psf).");
     for (const auto& e : range_text("api_sand")->entries)
-        EXPECT_EQ(e.message_text, "The friction angle of an API sand layer is outside the usual range of 20° to 48°.");
+        EXPECT_EQ(e.message, "The friction angle of an API sand layer is outside the usual range of 20° to 48°.");
     EXPECT_EQ(range_text("sand_reese")->at("US", "LOW"),
               "The friction angle of a sand layer is outside the usual range of 20° to 48°.");
     EXPECT_THROW((void)nfw.at("SI", "MID"), KeyError);

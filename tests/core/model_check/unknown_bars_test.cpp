@@ -107,14 +107,14 @@ TEST_F(UnknownBarTest, NamesThatTheCataloguesDoNotKnow) {
           pile_section("round_ps", Map{{"bar_size", "Gone"}})},
          {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(find_unknown_bars(make_project(c.sections)), c.want) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(model_check::detail::find_unknown_bars(make_project(c.sections)), c.want) << c.name;
 }
 
 TEST_F(UnknownBarTest, DeletingACustomBarIsSeenAtTheNextCheck) {
     const Project p = make_project({pile_section("round_concrete", manual({row(Value("Hollow 40"))}))});
-    EXPECT_TRUE(find_unknown_bars(p).empty());
+    EXPECT_TRUE(model_check::detail::find_unknown_bars(p).empty());
     save_custom_rebar({});
-    EXPECT_EQ(find_unknown_bars(p), (R{{1, "Hollow 40"}}));
+    EXPECT_EQ(model_check::detail::find_unknown_bars(p), (R{{1, "Hollow 40"}}));
 }
 
 }  // namespace

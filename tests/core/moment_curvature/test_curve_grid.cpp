@@ -26,45 +26,45 @@ TEST(MphiGrid, DepthRule) {
         bool is_composite;
         double steps;
     };
-    const std::vector<Scenario> scenario{
+    const std::vector<Scenario> cases{
         {"US", 35.99, false, US},      {"US", 36.0, false, US / 2},   {"US", 59.999, false, US / 2},
         {"US", 60.0, false, US / 3},   {"US", 144.0, false, US / 6},  {"US", 8.0, false, US},
         {"SI", 0.9144, false, SI / 2}, {"SI", 1.5, false, SI / 2},    {"SI", 1.524, false, SI / 3},
         {"US", 144.0, true, US},       {"SI", 3.0, true, SI},
     };
-    for (const Scenario& k : scenario) {
+    for (const Scenario& k : cases) {
         SCOPED_TRACE(k.h);
-        EXPECT_EQ(mphi_grid(k.units, k.h, k.is_composite), k.steps);
+        EXPECT_EQ(moment_curvature::detail::mphi_grid(k.units, k.h, k.is_composite), k.steps);
     }
     EXPECT_EQ(SI, 1.25e-06 / 0.0254);
-    EXPECT_EQ(mphi_table_grid("US", 144.0), US / 6);
+    EXPECT_EQ(moment_curvature::detail::mphi_table_grid("US", 144.0), US / 6);
 }
 
 TEST(VordaLadder, Ladders) {
-    EXPECT_EQ(vorda_ladder(1.0, 0.5), std::vector<double>{1.0});
-    const auto a = vorda_ladder(1.0, 39.0);
+    EXPECT_EQ(moment_curvature::detail::vorda_ladder(1.0, 0.5), std::vector<double>{1.0});
+    const auto a = moment_curvature::detail::vorda_ladder(1.0, 39.0);
     ASSERT_EQ(a.size(), 39u);
     EXPECT_EQ(a.back(), 39.0);
-    const auto b = vorda_ladder(1.0, 39.5);
+    const auto b = moment_curvature::detail::vorda_ladder(1.0, 39.5);
     EXPECT_EQ(std::vector<double>(b.end() - 3, b.end()), (std::vector<double>{38.0, 39.0, 41.0}));
-    const auto c = vorda_ladder(1.0, 440.0);
+    const auto c = moment_curvature::detail::vorda_ladder(1.0, 440.0);
     EXPECT_EQ(std::vector<double>(c.end() - 3, c.end()), (std::vector<double>{431.0, 439.0, 487.0}));
-    const auto d = vorda_ladder(1.0, 15.0, true);
+    const auto d = moment_curvature::detail::vorda_ladder(1.0, 15.0, true);
     EXPECT_EQ(std::vector<double>(d.end() - 3, d.end()), (std::vector<double>{13.0, 14.0, 16.0}));
-    const auto e = vorda_ladder(1.0, 410.0, true);
+    const auto e = moment_curvature::detail::vorda_ladder(1.0, 410.0, true);
     ASSERT_EQ(e.size(), 80u);
     EXPECT_EQ(std::vector<double>(e.end() - 3, e.end()), (std::vector<double>{396.0, 404.0, 436.0}));
     // Not a number: the table rows without tail.
-    EXPECT_EQ(vorda_ladder(1.0, std::numeric_limits<double>::quiet_NaN()).size(), 119u);
+    EXPECT_EQ(moment_curvature::detail::vorda_ladder(1.0, std::numeric_limits<double>::quiet_NaN()).size(), 119u);
     // Rows are products of the step, never running sums.
-    const auto f = vorda_ladder(0.1, 100.0);
+    const auto f = moment_curvature::detail::vorda_ladder(0.1, 100.0);
     for (std::size_t i = 0; i < 39; ++i) EXPECT_EQ(f[i], static_cast<double>(i + 1) * 0.1);
 }
 
 TEST(VordaLadder, PrestressedListOfADepthOf24Inches) {
     // phi_ult = 0.003 / (0.12 * 24): the 119 table rows and the tail rows
     // 487 ... 871 grid steps.
-    const auto phis = vorda_ladder(mphi_grid("US", 24.0), 0.003 / (0.12 * 24.0));
+    const auto phis = moment_curvature::detail::vorda_ladder(moment_curvature::detail::mphi_grid("US", 24.0), 0.003 / (0.12 * 24.0));
     ASSERT_EQ(phis.size(), 128u);
     EXPECT_EQ(phis[119], 487.0 * US);
     EXPECT_EQ(phis.back(), 871.0 * US);
@@ -72,10 +72,10 @@ TEST(VordaLadder, PrestressedListOfADepthOf24Inches) {
 
 TEST(DelayedLadder, RepeatsTheStepIntoRowJ) {
     const std::vector<double> p{1, 2, 3, 5, 7};
-    EXPECT_EQ(delayed_ladder(p, 2), (std::vector<double>{1, 2, 3, 4, 6, 8}));
-    EXPECT_EQ(delayed_ladder(p, 0), p);
-    EXPECT_EQ(delayed_ladder(p, 4), p);
-    EXPECT_EQ(delayed_ladder({1, 2, 4}, 1), (std::vector<double>{1, 2, 3, 5}));
+    EXPECT_EQ(moment_curvature::detail::delayed_ladder(p, 2), (std::vector<double>{1, 2, 3, 4, 6, 8}));
+    EXPECT_EQ(moment_curvature::detail::delayed_ladder(p, 0), p);
+    EXPECT_EQ(moment_curvature::detail::delayed_ladder(p, 4), p);
+    EXPECT_EQ(moment_curvature::detail::delayed_ladder({1, 2, 4}, 1), (std::vector<double>{1, 2, 3, 5}));
 }
 
 TEST(EpsTermEff, ConfinedCoreStrainWhenLarger) {
@@ -96,30 +96,30 @@ TEST(CasingTailLimit, RingThreshold) {
     WidthFn ring([](double) { return 0.0; });
     ring.circles = {{0.5, 0.5, 1.0}, {0.5, 0.49, -1.0}};
     FiberSection s = rect_section(1.0, 1.0, {});
-    EXPECT_THROW(casing_tail_limit(s, 0.0), IndexError);
+    EXPECT_THROW(moment_curvature::detail::casing_tail_limit(s, 0.0), IndexError);
     s.steel_tubes.push_back({ring, st});
-    EXPECT_NEAR(casing_tail_limit(s, 0.0), 0.01, 1e-15);
+    EXPECT_NEAR(moment_curvature::detail::casing_tail_limit(s, 0.0), 0.01, 1e-15);
     const double A = std::numbers::pi * 0.5 * 0.5 - std::numbers::pi * 0.49 * 0.49;
-    EXPECT_NEAR(casing_tail_limit(s, 100.0), 0.01 - 100.0 / (A * 200000000.0), 1e-15);
+    EXPECT_NEAR(moment_curvature::detail::casing_tail_limit(s, 100.0), 0.01 - 100.0 / (A * 200000000.0), 1e-15);
     s.steel_tubes[0].width.circles = {{0.5, 0.5, 1.0}, {0.5, 0.5, -1.0}};
-    EXPECT_EQ(casing_tail_limit(s, 0.0), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(moment_curvature::detail::casing_tail_limit(s, 0.0), -std::numeric_limits<double>::infinity());
     settings::ScopedOverride gen2022(CASING_CONTINUE_EY, 0.0);
     s.steel_tubes[0].width.circles = {{0.5, 0.5, 1.0}, {0.5, 0.49, -1.0}};
-    EXPECT_NEAR(casing_tail_limit(s, 100.0), -100.0 / (A * 200000000.0), 1e-18);
+    EXPECT_NEAR(moment_curvature::detail::casing_tail_limit(s, 100.0), -100.0 / (A * 200000000.0), 1e-18);
 }
 
-MPhiPoint data_point(double M, bool conv) {
+MPhiPoint point_with_moment(double M, bool conv) {
     return MPhiPoint{.phi = 1.0, .M = M, .EI = M, .c = 0.0, .eps_comp = 0.0, .eps_tens = 0.0, .converged = conv};
 }
 
 TEST(FallbackNominal, LargestConvergedFiniteMoment) {
     const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(fallback_nominal_moment(std::vector{data_point(5.0, true), data_point(9.0, false), data_point(7.0, true)}), 7.0);
-    EXPECT_EQ(fallback_nominal_moment(std::vector{data_point(inf, true), data_point(1e30, true), data_point(3.0, true)}), 3.0);
-    EXPECT_EQ(fallback_nominal_moment(std::vector{data_point(-5.0, true), data_point(-2.0, true)}), -2.0);
-    for (const std::vector<MPhiPoint>& vacant : {std::vector<MPhiPoint>{}, std::vector{data_point(1.0, false)}}) {
+    EXPECT_EQ(moment_curvature::detail::fallback_nominal_moment(std::vector{point_with_moment(5.0, true), point_with_moment(9.0, false), point_with_moment(7.0, true)}), 7.0);
+    EXPECT_EQ(moment_curvature::detail::fallback_nominal_moment(std::vector{point_with_moment(inf, true), point_with_moment(1e30, true), point_with_moment(3.0, true)}), 3.0);
+    EXPECT_EQ(moment_curvature::detail::fallback_nominal_moment(std::vector{point_with_moment(-5.0, true), point_with_moment(-2.0, true)}), -2.0);
+    for (const std::vector<MPhiPoint>& vacant : {std::vector<MPhiPoint>{}, std::vector{point_with_moment(1.0, false)}}) {
         try {
-            fallback_nominal_moment(vacant);
+            moment_curvature::detail::fallback_nominal_moment(vacant);
             ADD_FAILURE();
         } catch (const ValueError& e) {
             EXPECT_STREQ(e.what(),

@@ -73,7 +73,7 @@ TEST(Caltrans, BisectionAndRows) {
 TEST(Caltrans, OverrideChoosesTheNearestSecant) {
     const std::vector pts{p(1.0, 10.0), p(2.0, 16.0), p(3.0, 18.0), p(4.0, 19.0)};
     // Secants 10, 8, 6, 4.75: 7.0 is as near to 8 as to 6; the earlier wins.
-    const auto k = caltrans_fit(pts, 0.002, 7.0);
+    const auto k = moment_curvature::detail::caltrans_fit(pts, 0.002, 7.0);
     ASSERT_TRUE(k);
     EXPECT_EQ(k->anchor.phi, 2.0);
     EXPECT_EQ(k->ideal.EI_el, 7.0);

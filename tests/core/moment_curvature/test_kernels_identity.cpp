@@ -24,7 +24,7 @@ namespace {
 namespace fb = fiber_builders;
 
 struct Scenario {
-    const char* item_name;
+    const char* label;
     const char* type;
     const char* units;
     std::vector<std::pair<const char*, Value>> params;
@@ -40,7 +40,7 @@ Section make(const Scenario& k) {
     return s;
 }
 
-const std::vector<Scenario>& scenario() {
+const std::vector<Scenario>& section_cases() {
     static const std::vector<Scenario> t = {
         {"round RC", "round_concrete", "SI", {{"num_bars", Value(12)}}, 1},
         {"round RC US", "round_concrete", "US", {{"num_bars", Value(10)}}, 1},
@@ -82,7 +82,7 @@ void check_points_equal(const MPhiPoint& a, const MPhiPoint& b, const std::strin
 // A fresh model, so that nothing one route computed reaches the other.
 fb::FiberModel model(const Scenario& k) {
     auto m = fb::section_to_fiber_impl(make(k), k.units);
-    if (!m) throw std::runtime_error(std::string("no model for ") + k.item_name);
+    if (!m) throw std::runtime_error(std::string("no model for ") + k.label);
     return *m;
 }
 
@@ -93,7 +93,7 @@ double concrete_area(const FiberSection& sec) {
 }
 
 struct CaseResult {
-    MPhiCurve curve_data;
+    MPhiCurve curve;
     unsigned long long evaluation_count;
 };
 
@@ -102,20 +102,20 @@ CaseResult curve_and_evaluations(const Scenario& k, double frac, bool nb) {
     const fb::FiberModel m = model(k);
     const double P = frac * m.conc->fc * concrete_area(*m.sec);
     const unsigned long long n0 = force_evaluation_count();
-    MPhiCurve outcome = mphi_curve(*m.sec, *m.conc, {.P = P});
-    return {std::move(outcome), force_evaluation_count() - n0};
+    MPhiCurve curve = mphi_curve(*m.sec, *m.conc, {.P = P});
+    return {std::move(curve), force_evaluation_count() - n0};
 }
 
-MPhiCurve curve_data(const Scenario& k, double frac, bool nb) { return curve_and_evaluations(k, frac, nb).curve_data; }
+MPhiCurve curve_of(const Scenario& k, double frac, bool nb) { return curve_and_evaluations(k, frac, nb).curve; }
 
 TEST(KernelIdentity, EveryPrintedColumnOfEveryCurvePointIsTheSameBits) {
-    for (const Scenario& k : scenario()) {
+    for (const Scenario& k : section_cases()) {
         for (double frac : {0.0, 0.1, 0.3, -0.02}) {
-            const std::string subject_text = std::string(k.item_name) + " P/fcAg=" + std::to_string(frac);
+            const std::string subject_text = std::string(k.label) + " P/fcAg=" + std::to_string(frac);
             const CaseResult a = curve_and_evaluations(k, frac, true);
             const CaseResult b = curve_and_evaluations(k, frac, false);
-            const MPhiCurve& on = a.curve_data;
-            const MPhiCurve& off = b.curve_data;
+            const MPhiCurve& on = a.curve;
+            const MPhiCurve& off = b.curve;
             ASSERT_EQ(on.pts.size(), off.pts.size()) << subject_text;
             EXPECT_TRUE(identical(on.nominal_M, off.nominal_M)) << subject_text;
             for (std::size_t i = 0; i < on.pts.size(); ++i)
@@ -131,7 +131,7 @@ TEST(KernelIdentity, EveryPrintedColumnOfEveryCurvePointIsTheSameBits) {
 TEST(KernelIdentity, CurvesAgreeUnderTheSwitchesThatChangeTheIntegration) {
     struct RouteVariant {
         settings::Switch<bool>* sw;
-        const char* scenario;
+        const char* label;
     } variants[] = {
         {&ROUND_CONFINED_SLICING, "round RC confined"},
         {&RECT_CONFINED_SLICING, "rect RC confined hardening"},
@@ -141,12 +141,12 @@ TEST(KernelIdentity, CurvesAgreeUnderTheSwitchesThatChangeTheIntegration) {
     };
     for (const RouteVariant& v : variants) {
         settings::ScopedOverride off_switch(*v.sw, false);
-        for (const Scenario& k : scenario()) {
-            if (std::string(k.item_name) != v.scenario) continue;
+        for (const Scenario& k : section_cases()) {
+            if (std::string(k.label) != v.label) continue;
             for (double frac : {0.0, 0.2}) {
-                const std::string subject_text = std::string(k.item_name) + " without " + v.sw->name() + " " + std::to_string(frac);
-                const MPhiCurve on = curve_data(k, frac, true);
-                const MPhiCurve off = curve_data(k, frac, false);
+                const std::string subject_text = std::string(k.label) + " without " + v.sw->name() + " " + std::to_string(frac);
+                const MPhiCurve on = curve_of(k, frac, true);
+                const MPhiCurve off = curve_of(k, frac, false);
                 ASSERT_EQ(on.pts.size(), off.pts.size()) << subject_text;
                 EXPECT_TRUE(identical(on.nominal_M, off.nominal_M)) << subject_text;
                 for (std::size_t i = 0; i < on.pts.size(); ++i)
@@ -158,21 +158,21 @@ TEST(KernelIdentity, CurvesAgreeUnderTheSwitchesThatChangeTheIntegration) {
 
 TEST(KernelIdentity, TheKernelRouteServesTheSectionsItShould) {
     if (!nb_kernels()) GTEST_SKIP() << "the kernel route is switched off (FENMARK_NB=0)";
-    for (const Scenario& k : scenario()) {
+    for (const Scenario& k : section_cases()) {
         const fb::FiberModel m = model(k);
-        const auto s = nb_set(*m.sec, 100);
+        const auto s = moment_curvature::detail::nb_set(*m.sec, 100);
         if (k.mode == -2) continue;  // whichever route the core takes
         if (k.mode < 0) {
-            EXPECT_FALSE(s) << k.item_name;
+            EXPECT_FALSE(s) << k.label;
             continue;
         }
-        ASSERT_TRUE(s) << k.item_name;
-        EXPECT_EQ(s->mode, k.mode) << k.item_name;
+        ASSERT_TRUE(s) << k.label;
+        EXPECT_EQ(s->mode, k.mode) << k.label;
     }
 }
 
 TEST(KernelIdentity, SectionForcesAgreeOverDepthsCurvaturesAndTensionFlags) {
-    for (const Scenario& k : scenario()) {
+    for (const Scenario& k : section_cases()) {
         const fb::FiberModel on = model(k);
         const fb::FiberModel off = model(k);
         const double h = on.sec->h;
@@ -189,7 +189,7 @@ TEST(KernelIdentity, SectionForcesAgreeOverDepthsCurvaturesAndTensionFlags) {
                             settings::ScopedOverride o(NB_ACTIVE, false);
                             b = section_forces(*off.sec, *off.conc, cf * h, phi, nslices, nt);
                         }
-                        const std::string subject_text = std::string(k.item_name) + " n=" + std::to_string(nslices) +
+                        const std::string subject_text = std::string(k.label) + " n=" + std::to_string(nslices) +
                                                 " phi=" + std::to_string(phi) + " c/h=" + std::to_string(cf);
                         EXPECT_TRUE(identical(a.first, b.first)) << subject_text << " " << a.first << " " << b.first;
                         EXPECT_TRUE(identical(a.second, b.second)) << subject_text << " " << a.second << " " << b.second;
@@ -201,11 +201,11 @@ TEST(KernelIdentity, SectionForcesAgreeOverDepthsCurvaturesAndTensionFlags) {
 }
 
 TEST(KernelIdentity, TheSpreadBarAndConfinedRoutinesCalledDirectlyAgree) {
-    for (const Scenario& k : scenario()) {
+    for (const Scenario& k : section_cases()) {
         if (k.mode != 1 && k.mode != 2) continue;
         const fb::FiberModel on = model(k);
         const fb::FiberModel off = model(k);
-        const auto routine = k.mode == 1 ? &manual_bar_forces : &rect_confined_forces;
+        const auto routine = k.mode == 1 ? &moment_curvature::detail::manual_bar_forces : &moment_curvature::detail::rect_confined_forces;
         const double h = on.sec->h;
         for (double phi : {3e-4 / h, 0.01 / h})
             for (double cf : {0.1, 0.45, 0.8}) {
@@ -218,7 +218,7 @@ TEST(KernelIdentity, TheSpreadBarAndConfinedRoutinesCalledDirectlyAgree) {
                     settings::ScopedOverride o(NB_ACTIVE, false);
                     b = routine(*off.sec, *off.conc, cf * h, phi, 100, false);
                 }
-                EXPECT_TRUE(identical(a.first, b.first) && identical(a.second, b.second)) << k.item_name << " " << cf;
+                EXPECT_TRUE(identical(a.first, b.first) && identical(a.second, b.second)) << k.label << " " << cf;
             }
     }
 }

@@ -72,7 +72,7 @@ TEST(KernelLaws, ConcreteRowsGiveThePlainStressesBitForBit) {
     for (bool vorda : {true, false}) {
         settings::ScopedOverride o(VORDA_RESIDUAL_STRESS, vorda);
         for (const Concrete& k : laws) {
-            const ConcreteParams B = concrete_params(k);
+            const ConcreteParams B = moment_curvature::detail::concrete_params(k);
             for (double e : test_strains(k.eps0, k.eps_term, k.eps_r))
                 for (bool nt : {false, true}) {
                     EXPECT_TRUE(identical(concrete_part(e, nt, B), k.stress(e, nt))) << k.fc << " eps " << e << " nt " << nt;
@@ -86,7 +86,7 @@ TEST(KernelLaws, ConcreteRowsGiveThePlainStressesBitForBit) {
 
 TEST(KernelLaws, ConcreteRowAndItsEdges) {
     const Concrete k(ConcreteFields{.fc = 30000.0, .units = "SI", .spall = true});
-    const ConcreteParams B = concrete_params(k);
+    const ConcreteParams B = moment_curvature::detail::concrete_params(k);
     EXPECT_EQ(B[0], 30000.0);
     EXPECT_EQ(B[6], 1.0);
     EXPECT_EQ(B[9], 0.001);  // residual stress, kPa
@@ -97,7 +97,7 @@ TEST(KernelLaws, ConcreteRowAndItsEdges) {
     EXPECT_EQ(concrete_part(std::nan(""), false, B), 0.0);
 
     const Concrete us = test::concrete(5000.0, "US");
-    const ConcreteParams Bu = concrete_params(us);
+    const ConcreteParams Bu = moment_curvature::detail::concrete_params(us);
     EXPECT_EQ(Bu[6], 0.0);
     EXPECT_EQ(Bu[9], 1.0);  // psi
     EXPECT_EQ(concrete_part(us.eps_term * 2, false, Bu), 0.85 * 5000.0);
@@ -105,13 +105,13 @@ TEST(KernelLaws, ConcreteRowAndItsEdges) {
     const Concrete conf(ConcreteFields{.fc = 35000.0, .units = "SI", .confined = true, .fl = 2500.0, .eps_cu = 0.014});
     {
         settings::ScopedOverride o(VORDA_RESIDUAL_STRESS, true);
-        const ConcreteParams Bc = concrete_params(conf);
+        const ConcreteParams Bc = moment_curvature::detail::concrete_params(conf);
         EXPECT_EQ(Bc[8], 0.014);
         EXPECT_EQ(concrete_part(0.0, false, Bc), 0.0);
         EXPECT_EQ(concrete_part(0.015, false, Bc), 0.001);
     }
     settings::ScopedOverride o(VORDA_RESIDUAL_STRESS, false);
-    EXPECT_EQ(concrete_params(conf)[8], 0.0);
+    EXPECT_EQ(moment_curvature::detail::concrete_params(conf)[8], 0.0);
 }
 
 TEST(KernelLaws, SteelAndStrandRowsGiveThePlainStressesBitForBit) {
@@ -125,44 +125,44 @@ TEST(KernelLaws, SteelAndStrandRowsGiveThePlainStressesBitForBit) {
         test::strand(160.0, "bar"),
         test::strand(354.0, "cfcc", "SI"),
     };
-    const double dual = 2.0;
+    const double exponent_two = 2.0;
     for (const auto& m : mats) {
-        const auto P = bar_params(*m, true);
+        const auto P = moment_curvature::detail::bar_params(*m, true);
         ASSERT_TRUE(P);
         for (double e : test_strains(0.002, 0.004, -0.0001)) {
             const double want = m->stress(e);
-            EXPECT_TRUE(identical(bar_law(e, *P, dual), want)) << e << " " << bar_law(e, *P, dual) << " " << want;
-            EXPECT_TRUE(identical(bar_law(-e, *P, dual), m->stress(-e))) << -e;
+            EXPECT_TRUE(identical(bar_law(e, *P, exponent_two), want)) << e << " " << bar_law(e, *P, exponent_two) << " " << want;
+            EXPECT_TRUE(identical(bar_law(-e, *P, exponent_two), m->stress(-e))) << -e;
         }
     }
 }
 
 TEST(KernelLaws, SteelAndStrandEdges) {
     const Steel s(SteelFields{.fy = 60000.0, .units = "US", .harden = true});
-    const auto S = *steel_params(s);
-    const double dual = 2.0;
-    EXPECT_EQ(steel_law(s.eps_y, S.data(), dual), s.Es * s.eps_y);
-    EXPECT_EQ(steel_law(-s.esh, S.data(), dual), -60000.0);
-    EXPECT_TRUE(identical(steel_law(-0.0, S.data(), dual), -0.0));
+    const auto S = *moment_curvature::detail::steel_params(s);
+    const double exponent_two = 2.0;
+    EXPECT_EQ(steel_law(s.eps_y, S.data(), exponent_two), s.Es * s.eps_y);
+    EXPECT_EQ(steel_law(-s.esh, S.data(), exponent_two), -60000.0);
+    EXPECT_TRUE(identical(steel_law(-0.0, S.data(), exponent_two), -0.0));
     // Past esu the hardening curve goes on (and falls again), bounded by
     // fu/fy * fy; near esu the bound holds.
-    EXPECT_EQ(steel_law(0.5, S.data(), dual), s.stress(0.5));
-    EXPECT_EQ(steel_law(s.esu, S.data(), dual), 1.25 * 60000.0);
+    EXPECT_EQ(steel_law(0.5, S.data(), exponent_two), s.stress(0.5));
+    EXPECT_EQ(steel_law(s.esu, S.data(), exponent_two), 1.25 * 60000.0);
     auto flat = S;
     flat[3] = 0.0;
-    EXPECT_EQ(steel_law(0.05, flat.data(), dual), 60000.0);
+    EXPECT_EQ(steel_law(0.05, flat.data(), exponent_two), 60000.0);
     auto short_ = S;
     short_[6] = short_[5];  // esu = esh
-    EXPECT_EQ(steel_law(-0.05, short_.data(), dual), -60000.0);
+    EXPECT_EQ(steel_law(-0.05, short_.data(), exponent_two), -60000.0);
 
     const Strand cf(StrandFields{.grade = 354.0, .units = "SI", .material = "cfcc"});
-    const auto Pc = *bar_params(cf, true);
+    const auto Pc = *moment_curvature::detail::bar_params(cf, true);
     EXPECT_EQ(Pc[1], 2.0);
     EXPECT_TRUE(identical(strand(cf.knee * 1.01, Pc[1], Pc[2], Pc[3], Pc[4], Pc[5], Pc[6], Pc[7]), 0.0));
     EXPECT_TRUE(identical(strand(-cf.knee * 1.01, Pc[1], Pc[2], Pc[3], Pc[4], Pc[5], Pc[6], Pc[7]), -0.0));
 
     const Strand st(StrandFields{.grade = 270.0, .units = "US"});
-    const auto Ps = *bar_params(st);
+    const auto Ps = *moment_curvature::detail::bar_params(st);
     EXPECT_EQ(Ps[0], 1.0);
     EXPECT_EQ(Ps[1], 0.0);
     EXPECT_EQ(strand(st.knee, Ps[1], Ps[2], Ps[3], Ps[4], Ps[5], Ps[6], Ps[7]), st.E_law_ksi * st.knee * st.conv);
@@ -172,34 +172,34 @@ TEST(KernelLaws, SteelAndStrandEdges) {
 
 TEST(KernelPackers, RowsAndRefusals) {
     const Steel s(SteelFields{.fy = 60000.0, .units = "US"});
-    const auto P = bar_params(s);
+    const auto P = moment_curvature::detail::bar_params(s);
     ASSERT_TRUE(P);
     EXPECT_EQ((*P)[0], 0.0);
     EXPECT_EQ((*P)[1], 60000.0);
     EXPECT_EQ((*P)[2], 29000000.0);
 
     const Strand bar(StrandFields{.grade = 160.0, .material = "bar"});
-    EXPECT_EQ((*bar_params(bar))[1], 1.0);
+    EXPECT_EQ((*moment_curvature::detail::bar_params(bar))[1], 1.0);
     const Strand cf(StrandFields{.grade = 354.0, .material = "cfcc"});
-    EXPECT_FALSE(bar_params(cf));        // a point-fibre cable keeps its rupture rule
-    EXPECT_TRUE(bar_params(cf, true));   // a sliced cable runs in the kernel
+    EXPECT_FALSE(moment_curvature::detail::bar_params(cf));        // a point-fibre cable keeps its rupture rule
+    EXPECT_TRUE(moment_curvature::detail::bar_params(cf, true));   // a sliced cable runs in the kernel
     const Strand other(StrandFields{.grade = 270.0, .material = "wire"});
-    EXPECT_FALSE(bar_params(other));
-    EXPECT_FALSE(steel_params(bar));
+    EXPECT_FALSE(moment_curvature::detail::bar_params(other));
+    EXPECT_FALSE(moment_curvature::detail::steel_params(bar));
 
-    const auto vacant = steel_params_list({});
+    const auto vacant = moment_curvature::detail::steel_params_list({});
     ASSERT_TRUE(vacant);
     EXPECT_TRUE(vacant->empty());
     const std::vector<const BarMaterial*> mix_hash = {&s, &bar};
-    EXPECT_FALSE(steel_params_list(mix_hash));
-    const std::vector<const BarMaterial*> dual = {&s, &s};
-    EXPECT_EQ(steel_params_list(dual)->size(), 2u);
+    EXPECT_FALSE(moment_curvature::detail::steel_params_list(mix_hash));
+    const std::vector<const BarMaterial*> two_steels = {&s, &s};
+    EXPECT_EQ(moment_curvature::detail::steel_params_list(two_steels)->size(), 2u);
 }
 
 TEST(KernelLaws, PowerOverflowIsTheEnginesOverflowError) {
-    EXPECT_THROW(kernel_power(1e200, 2.0), OverflowError);
-    EXPECT_EQ(kernel_power(std::numeric_limits<double>::infinity(), 2.0), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(kernel_power(3.0, 2.0), 9.0);
+    EXPECT_THROW(moment_curvature::detail::kernel_power(1e200, 2.0), OverflowError);
+    EXPECT_EQ(moment_curvature::detail::kernel_power(std::numeric_limits<double>::infinity(), 2.0), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(moment_curvature::detail::kernel_power(3.0, 2.0), 9.0);
 }
 
 }  // namespace

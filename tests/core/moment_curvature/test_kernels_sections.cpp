@@ -37,7 +37,7 @@ TEST(KernelBarArrays, PointBarsTakeTheirShiftsInThePlainLoopsOrder) {
     sec.strand_shift = -0.5;
     sec.strand_quant = {0.0, 0.125, 1.0};
     settings::ScopedOverride o(PS_STRAND_SLICING, false);  // strands as point fibres
-    const auto s = nb_set(sec, 100);
+    const auto s = moment_curvature::detail::nb_set(sec, 100);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->mode, 3);
     EXPECT_EQ(s->KIND, (std::vector<std::int64_t>{0, 0, 0}));
@@ -50,10 +50,10 @@ TEST(KernelBarArrays, PointBarsTakeTheirShiftsInThePlainLoopsOrder) {
 TEST(KernelBarArrays, SlicedBarsLieEndToEndInBarOrder) {
     if (!nb_kernels()) GTEST_SKIP() << "the kernel route is switched off (FENMARK_NB=0)";
     const FiberSection sec = ps_rect(test::strand(160.0, "bar"));
-    const auto s = nb_set(sec, 100);
+    const auto s = moment_curvature::detail::nb_set(sec, 100);
     ASSERT_TRUE(s);
     ASSERT_EQ(s->mode, 3);
-    const auto bar_slices = all_ps_bar_slices(sec, 100);
+    const auto bar_slices = moment_curvature::detail::all_ps_bar_slices(sec, 100);
     std::int64_t start_time = 0;
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(s->KIND[i], 1);
@@ -66,33 +66,33 @@ TEST(KernelBarArrays, SlicedBarsLieEndToEndInBarOrder) {
         start_time += s->NSLICES[i];
     }
     // A changed slice count is a new set; the old one stays.
-    const auto s2 = nb_set(sec, 40);
+    const auto s2 = moment_curvature::detail::nb_set(sec, 40);
     ASSERT_TRUE(s2);
     EXPECT_NE(s2, s);
-    EXPECT_EQ(nb_set(sec, 100), s);
+    EXPECT_EQ(moment_curvature::detail::nb_set(sec, 100), s);
 }
 
 TEST(KernelBarArrays, SectionsTheKernelsDoNotServeRunThePlainLoops) {
     // A cable read as a point fibre keeps its rupture rule.
     FiberSection cfcc = rect_section(12.0, 20.0, {{0.3, 17.0, test::strand(354.0, "cfcc")}});
-    EXPECT_FALSE(nb_set(cfcc, 100));
+    EXPECT_FALSE(moment_curvature::detail::nb_set(cfcc, 100));
     // A bar without a material, and a point bar beyond strand_quant: the
     // plain loop reports them.
     FiberSection leer = rect_section(12.0, 20.0, {{0.3, 17.0, nullptr}});
-    EXPECT_FALSE(nb_set(leer, 100));
+    EXPECT_FALSE(moment_curvature::detail::nb_set(leer, 100));
     EXPECT_THROW(section_forces(leer, test::concrete(5000.0), 8.0, 1e-4, 100), ValueError);
     FiberSection subtract = rect_section(12.0, 20.0, {{0.3, 3.0, test::steel(60000.0)}, {0.3, 17.0, test::steel(60000.0)}});
     subtract.strand_quant = {0.1};
-    EXPECT_FALSE(nb_set(subtract, 100));
+    EXPECT_FALSE(moment_curvature::detail::nb_set(subtract, 100));
     EXPECT_THROW(section_forces(subtract, test::concrete(5000.0), 8.0, 1e-4, 100), ValueError);
     // Off switches.
     FiberSection rc = rect_section(12.0, 20.0, {{0.6, 17.0, test::steel(60000.0)}});
     {
         settings::ScopedOverride o(EXACT_AREAS, false);
-        EXPECT_FALSE(nb_set(rc, 100));
+        EXPECT_FALSE(moment_curvature::detail::nb_set(rc, 100));
     }
     settings::ScopedOverride o(NB_ACTIVE, false);
-    EXPECT_FALSE(nb_set(rc, 100));
+    EXPECT_FALSE(moment_curvature::detail::nb_set(rc, 100));
 }
 
 // Tubes of hardening and plain steel, with and without a confined core on
@@ -131,7 +131,7 @@ TEST(KernelSlices, TubesAndCoresAgreeWithThePlainLoop) {
                     EXPECT_TRUE(identical(a.first, b.first) && identical(a.second, b.second)) << phi << " " << c;
                 }
             if (nb_kernels()) {
-                const auto set = nb_set(sec, 100);
+                const auto set = moment_curvature::detail::nb_set(sec, 100);
                 ASSERT_TRUE(set);
                 EXPECT_EQ(set->plain_tube_law, tube_steel == softening);
                 EXPECT_EQ(set->A_core != nullptr, with_core);
@@ -153,10 +153,10 @@ TEST(KernelRoot, EqualsThePlainBracketAndBisectionInEveryCase) {
             for (int max_iter : {0, 1, 7, 100})
                 for (double phi : {0.0, 2e-5, 4e-4})
                     for (double tol : {force_tolerance(P), 0.0}) {
-                        const auto k = nb_bracket_root(sec, conc, P, phi, 100, tol, max_iter, false);
+                        const auto k = moment_curvature::detail::nb_bracket_root(sec, conc, P, phi, 100, tol, max_iter, false);
                         ASSERT_TRUE(k);
                         const double lo0 = P >= 0 ? 0.0 : -2.0 * h;
-                        const BracketResult w = bracket_root(sec, conc, P, phi, 100, tol, max_iter, false, lo0, 3.0 * h, h);
+                        const BracketResult w = moment_curvature::detail::bracket_root(sec, conc, P, phi, 100, tol, max_iter, false, lo0, 3.0 * h, h);
                         EXPECT_TRUE(identical(k->lo, w.lo) && identical(k->hi, w.hi) && identical(k->c, w.c) && identical(k->M, w.M))
                             << P << " " << max_iter << " " << phi;
                         EXPECT_EQ(k->converged, w.converged);
@@ -172,17 +172,17 @@ TEST(KernelRoot, EqualsThePlainBracketAndBisectionInEveryCase) {
 TEST(KernelColumns, TheExtremumFoldsNearTiesToTheLargerValue) {
     struct TableRow {
         double best, v, want;
-    } data_table[] = {
+    } cases[] = {
         {0.0, 0.0, 0.0},       {0.0, -0.0, 0.0},        {0.0, 5.0, 5.0},         {5.0, -5.0, 5.0},
         {-5.0, 5.0, 5.0},      {-5.0, 5.0004, 5.0004},  {5.0, -5.0004, 5.0},     {5.0, -5.1, -5.1},
         {-5.0, -4.9996, -4.9996}, {5.0, 4.9, 5.0},
     };
-    for (const TableRow& b : data_table) EXPECT_EQ(extreme_step(b.best, b.v, COLUMN_TIE_REL), b.want) << b.best << " " << b.v;
+    for (const TableRow& b : cases) EXPECT_EQ(moment_curvature::detail::extreme_step(b.best, b.v, COLUMN_TIE_REL), b.want) << b.best << " " << b.v;
     // The same fold as the plain column.
     const std::vector<double> v = {1.0, -3.0, 3.0002, -2.0, 0.0, -3.0003};
     double best = 0.0;
-    for (double x : v) best = extreme_step(best, x, COLUMN_TIE_REL);
-    EXPECT_EQ(best, signed_extreme(v));
+    for (double x : v) best = moment_curvature::detail::extreme_step(best, x, COLUMN_TIE_REL);
+    EXPECT_EQ(best, moment_curvature::detail::signed_extreme(v));
 }
 
 TEST(KernelColumns, DeclinesWhereThePlainColumnsMustServe) {
@@ -190,33 +190,33 @@ TEST(KernelColumns, DeclinesWhereThePlainColumnsMustServe) {
     const Concrete conc = test::concrete(5000.0);
     const FiberSection rc = rect_section(12.0, 20.0, {{0.6, 17.0, test::steel(60000.0)}});
     const double t = rc.h / PRINT_NSLICES;
-    EXPECT_TRUE(nb_stress_columns(rc, conc, 6.0, 2e-4, PRINT_NSLICES, t, false));
+    EXPECT_TRUE(moment_curvature::detail::nb_stress_columns(rc, conc, 6.0, 2e-4, PRINT_NSLICES, t, false));
     {
         settings::ScopedOverride o(STEEL_COLUMN_SLICES, false);
-        EXPECT_FALSE(nb_stress_columns(rc, conc, 6.0, 2e-4, PRINT_NSLICES, t, false));
+        EXPECT_FALSE(moment_curvature::detail::nb_stress_columns(rc, conc, 6.0, 2e-4, PRINT_NSLICES, t, false));
     }
     {
         settings::ScopedOverride o(NB_COLUMNS, false);
-        EXPECT_FALSE(nb_stress_columns(rc, conc, 6.0, 2e-4, PRINT_NSLICES, t, false));
-        EXPECT_FALSE(nb_critical_steel_strain(rc, 6.0, 2e-4, 100));
+        EXPECT_FALSE(moment_curvature::detail::nb_stress_columns(rc, conc, 6.0, 2e-4, PRINT_NSLICES, t, false));
+        EXPECT_FALSE(moment_curvature::detail::nb_critical_steel_strain(rc, 6.0, 2e-4, 100));
     }
     // Confined concrete whose core is not integrated in rows.
     FiberSection conf = rc;
     conf.confined_conc = std::make_shared<const Concrete>(
         ConcreteFields{.fc = 5000.0, .units = "US", .confined = true, .fl = 600.0});
-    EXPECT_FALSE(nb_stress_columns(conf, conc, 6.0, 2e-4, PRINT_NSLICES, t, false));
+    EXPECT_FALSE(moment_curvature::detail::nb_stress_columns(conf, conc, 6.0, 2e-4, PRINT_NSLICES, t, false));
     // A cable as a point fibre: the plain columns and strain.
     const FiberSection cfcc = rect_section(12.0, 20.0, {{0.3, 17.0, test::strand(354.0, "cfcc")}});
-    EXPECT_FALSE(nb_stress_columns(cfcc, conc, 6.0, 2e-4, PRINT_NSLICES, t, false));
-    EXPECT_FALSE(nb_critical_steel_strain(cfcc, 6.0, 2e-4, 100));
+    EXPECT_FALSE(moment_curvature::detail::nb_stress_columns(cfcc, conc, 6.0, 2e-4, PRINT_NSLICES, t, false));
+    EXPECT_FALSE(moment_curvature::detail::nb_critical_steel_strain(cfcc, 6.0, 2e-4, 100));
     // No steel at all: steel column 0.0; the strain stays on the plain path.
     const FiberSection ordinary = rect_section(12.0, 20.0, {});
-    const auto k = nb_stress_columns(ordinary, conc, 6.0, 2e-4, PRINT_NSLICES, t, false);
+    const auto k = moment_curvature::detail::nb_stress_columns(ordinary, conc, 6.0, 2e-4, PRINT_NSLICES, t, false);
     ASSERT_TRUE(k);
     EXPECT_EQ(k->sig_steel, 0.0);
-    EXPECT_FALSE(nb_critical_steel_strain(ordinary, 6.0, 2e-4, 100));
+    EXPECT_FALSE(moment_curvature::detail::nb_critical_steel_strain(ordinary, 6.0, 2e-4, 100));
     // The whole section in tension: the outermost fibre's stress.
-    const auto tension = nb_stress_columns(rc, conc, -40.0, 1e-5, PRINT_NSLICES, t, true);
+    const auto tension = moment_curvature::detail::nb_stress_columns(rc, conc, -40.0, 1e-5, PRINT_NSLICES, t, true);
     ASSERT_TRUE(tension);
     EXPECT_EQ(tension->sig_conc, 0.0);
 }
@@ -233,16 +233,16 @@ TEST(KernelColumns, KernelAndPlainColumnsAgreeOverDepthsAndCurvatures) {
         for (double c : {-30.0, 0.0, 2.0, 6.5, 10.0, 19.0, 50.0})
             for (double phi : {0.0, 1e-5, 3e-4, 5e-3})
                 for (bool nt : {false, true}) {
-                    const auto k = nb_stress_columns(sec, conc, c, phi, PRINT_NSLICES, sec.h / PRINT_NSLICES, nt);
+                    const auto k = moment_curvature::detail::nb_stress_columns(sec, conc, c, phi, PRINT_NSLICES, sec.h / PRINT_NSLICES, nt);
                     ASSERT_TRUE(k);
-                    const auto e = nb_critical_steel_strain(sec, c, phi, 100);
+                    const auto e = moment_curvature::detail::nb_critical_steel_strain(sec, c, phi, 100);
                     ASSERT_TRUE(e);
                     settings::ScopedOverride o(NB_ACTIVE, false);
-                    const StressColumns w = stress_columns(sec, conc, c, phi, 100, nt);
+                    const StressColumns w = moment_curvature::detail::stress_columns(sec, conc, c, phi, 100, nt);
                     EXPECT_TRUE(identical(k->sig_conc, w.sig_conc) && identical(k->sig_conf, w.sig_conf) &&
                                 identical(k->sig_steel, w.sig_steel))
                         << c << " " << phi;
-                    EXPECT_TRUE(identical(*e, critical_steel_strain(sec, c, phi, 100)));
+                    EXPECT_TRUE(identical(*e, moment_curvature::detail::critical_steel_strain(sec, c, phi, 100)));
                 }
 }
 

@@ -119,9 +119,9 @@ TEST(Concrete, ManderPowerOverflowIsAnOverflowError) {
 }
 
 TEST(Concrete, ResidualStressByUnitSystem) {
-    EXPECT_EQ(residual_stress("US"), 1.0);
-    EXPECT_EQ(residual_stress("SI"), 0.001);
-    EXPECT_EQ(residual_stress("us"), 0.001);
+    EXPECT_EQ(moment_curvature::detail::residual_stress("US"), 1.0);
+    EXPECT_EQ(moment_curvature::detail::residual_stress("SI"), 0.001);
+    EXPECT_EQ(moment_curvature::detail::residual_stress("us"), 0.001);
 }
 
 // --- Steel --------------------------------------------------------------------

@@ -25,7 +25,7 @@ TEST(BracketRoot, WideningMovesOnlyTheUpperEndUnderCompression) {
     const FiberSection s = rc_us();
     const Concrete conc = test::concrete(4000.0);
     // A thrust beyond the section: the bracket widens to its depth limit.
-    const BracketResult k = bracket_root(s, conc, 1e12, 1e-4, 100, 1e-3, 0, false, 0.0, 60.0, 20.0);
+    const BracketResult k = moment_curvature::detail::bracket_root(s, conc, 1e12, 1e-4, 100, 1e-3, 0, false, 0.0, 60.0, 20.0);
     EXPECT_EQ(k.lo, 0.0);
     EXPECT_EQ(k.hi, 1073741823.0 * 20.0);  // after 28 steps hi = (2^30 - 1) h
     EXPECT_EQ(k.c, 0.5 * (k.lo + k.hi));
@@ -36,7 +36,7 @@ TEST(BracketRoot, WideningMovesOnlyTheUpperEndUnderCompression) {
 TEST(BracketRoot, TensileThrustMovesBothEnds) {
     const FiberSection s = rc_us();
     const Concrete conc = test::concrete(4000.0);
-    const BracketResult k = bracket_root(s, conc, -1e12, 1e-4, 100, 1e-3, 0, false, -40.0, 60.0, 20.0);
+    const BracketResult k = moment_curvature::detail::bracket_root(s, conc, -1e12, 1e-4, 100, 1e-3, 0, false, -40.0, 60.0, 20.0);
     // lo after k steps is -(3 * 2^k - 1) h.
     EXPECT_EQ(k.lo, -(3.0 * 268435456.0 - 1.0) * 20.0);
     EXPECT_FALSE(k.converged);
@@ -46,26 +46,26 @@ TEST(BracketRoot, BisectionMeetsTheTolerance) {
     const FiberSection s = rc_us();
     const Concrete conc = test::concrete(4000.0);
     const double P = 100000.0, phi = 2e-4;
-    const BracketResult k = bracket_root(s, conc, P, phi, 100, 1e-3, 100, false, 0.0, 60.0, 20.0);
+    const BracketResult k = moment_curvature::detail::bracket_root(s, conc, P, phi, 100, 1e-3, 100, false, 0.0, 60.0, 20.0);
     ASSERT_TRUE(k.converged);
     const auto [F, M] = section_forces(s, conc, k.c, phi, 100);
     EXPECT_LE(std::fabs(F - P), 1e-3);
     EXPECT_EQ(M, k.M);
-    EXPECT_THROW(bracket_root(s, conc, P, phi, 0, 1e-3, 100, false, 0.0, 60.0, 20.0), ValueError);
+    EXPECT_THROW(moment_curvature::detail::bracket_root(s, conc, P, phi, 0, 1e-3, 100, false, 0.0, 60.0, 20.0), ValueError);
 }
 
 TEST(CrackingStrain, PrecompressionRaisesTheThreshold) {
     const Concrete conc = test::concrete(4000.0);
     FiberSection s = rc_us();
-    EXPECT_EQ(cracking_strain(s, conc), std::fabs(conc.eps_r));
+    EXPECT_EQ(moment_curvature::detail::cracking_strain(s, conc), std::fabs(conc.eps_r));
     s.f_pc = 500.0;
-    EXPECT_EQ(cracking_strain(s, conc), std::fabs(conc.eps_r) + 500.0 / conc.Ec);
+    EXPECT_EQ(moment_curvature::detail::cracking_strain(s, conc), std::fabs(conc.eps_r) + 500.0 / conc.Ec);
     s.f_pc = -500.0;
-    EXPECT_EQ(cracking_strain(s, conc), std::fabs(conc.eps_r));
+    EXPECT_EQ(moment_curvature::detail::cracking_strain(s, conc), std::fabs(conc.eps_r));
     Concrete zero_case = conc;
     zero_case.Ec = 0.0;
     s.f_pc = 500.0;
-    EXPECT_EQ(cracking_strain(s, zero_case), std::fabs(conc.eps_r));
+    EXPECT_EQ(moment_curvature::detail::cracking_strain(s, zero_case), std::fabs(conc.eps_r));
 }
 
 // --- Reference-program finder on plain residuals ---------------------------------
@@ -83,13 +83,13 @@ struct Computation {
 
 TEST(VordaRoot, IterationLimits) {
     Computation h{{}, [](double x) { return x - 3.0; }};
-    const VordaRootResult r1 = vorda_root(h.fn(), 10.0, false, 1);
+    const VordaRootResult r1 = moment_curvature::detail::vorda_root(h.fn(), 10.0, false, 1);
     EXPECT_FALSE(r1.converged);
     EXPECT_EQ(r1.c_M, 5.0 + 1e-7);
     EXPECT_EQ(h.c.size(), 4u);  // the start and one iteration
 
     h.c.clear();
-    const VordaRootResult r0 = vorda_root(h.fn(), 10.0, false, 0);
+    const VordaRootResult r0 = moment_curvature::detail::vorda_root(h.fn(), 10.0, false, 0);
     EXPECT_EQ(r0.c, 5.0);
     EXPECT_FALSE(r0.converged);
     EXPECT_EQ(r0.c_M, 5.0);
@@ -98,7 +98,7 @@ TEST(VordaRoot, IterationLimits) {
 
 TEST(VordaRoot, RootAtMidDepthConvergesAtOnce) {
     Computation h{{}, [](double x) { return 2.0 * (x - 5.0); }};
-    const VordaRootResult r = vorda_root(h.fn(), 10.0, false, 5);
+    const VordaRootResult r = moment_curvature::detail::vorda_root(h.fn(), 10.0, false, 5);
     EXPECT_TRUE(r.converged);
     EXPECT_EQ(r.c, 5.0);
     EXPECT_EQ(r.c_M, 5.0 + 1e-7);
@@ -109,7 +109,7 @@ TEST(VordaRoot, RootAtMidDepthConvergesAtOnce) {
 }
 
 TEST(VordaRoot, LinearResidualInMetres) {
-    const VordaRootResult r = vorda_root([](double x) { return 1e5 * (x - 0.123); }, 0.6, true);
+    const VordaRootResult r = moment_curvature::detail::vorda_root([](double x) { return 1e5 * (x - 0.123); }, 0.6, true);
     EXPECT_TRUE(r.converged);
     EXPECT_NEAR(r.c, 0.123, 1e-9);
 }
@@ -127,7 +127,7 @@ TEST(VordaRoot, WorkedRuns) {
         double c_M;
     };
     auto sigmoid = [](double x) { return (x - 3.0) / (0.1 + std::fabs(x - 3.0)); };
-    const std::vector<Scenario> scenario{
+    const std::vector<Scenario> cases{
         {[](double x) { return x * x * x - 2.0 * x - 5.0; }, 10.0, false, 1000, 0x1.0c1a4350819e3p+1, true,
          0x1.0c1a4427a6b78p+1},
         {[](double x) { return (x < 4.0 ? x - 2.0 : x - 6.0) * 1000.0; }, 10.0, false, 50, 0x1.8000000000000p+2, true,
@@ -137,9 +137,9 @@ TEST(VordaRoot, WorkedRuns) {
         {sigmoid, 6.2, false, 1000, 0x1.86666667c9dffp+1, true, 0x1.800000d770955p+1},
         {sigmoid, 6.4, false, 1000, -0x1.e88f68d6cc0fep+22, false, -0x1.e88f68d6cc093p+22},
     };
-    for (const Scenario& k : scenario) {
+    for (const Scenario& k : cases) {
         SCOPED_TRACE(k.h);
-        const VordaRootResult r = vorda_root(k.F, k.h, k.si, k.maxit);
+        const VordaRootResult r = moment_curvature::detail::vorda_root(k.F, k.h, k.si, k.maxit);
         EXPECT_EQ(r.c, k.c);
         EXPECT_EQ(r.converged, k.ok);
         EXPECT_EQ(r.c_M, k.c_M);
@@ -148,7 +148,7 @@ TEST(VordaRoot, WorkedRuns) {
 
 TEST(VordaRoot, FlatResidualNeverConverges) {
     Computation h{{}, [](double) { return 1.0; }};
-    const VordaRootResult r = vorda_root(h.fn(), 10.0, false, 50);
+    const VordaRootResult r = moment_curvature::detail::vorda_root(h.fn(), 10.0, false, 50);
     EXPECT_FALSE(r.converged);
     // Every iteration takes the midpoint of the last two depths: h/2 throughout.
     EXPECT_EQ(r.c, 5.0);
@@ -163,7 +163,7 @@ TEST(VordaPointRoot, ConfirmsAConvergedRootAndKeepsItsMoment) {
     const double phi = 0.01, P = 500.0;
     const MPhiPoint pt = mphi_point(s, conc, P, phi, 100, std::nullopt, 100, true);
     ASSERT_TRUE(pt.converged);
-    const auto [c, M, ok] = vorda_point_root(s, conc, P, phi, 100, true, pt.c, 123.0, true);
+    const auto [c, M, ok] = moment_curvature::detail::vorda_point_root(s, conc, P, phi, 100, true, pt.c, 123.0, true);
     EXPECT_TRUE(ok);
     EXPECT_EQ(c, pt.c);
     EXPECT_EQ(M, 123.0);
@@ -172,7 +172,7 @@ TEST(VordaPointRoot, ConfirmsAConvergedRootAndKeepsItsMoment) {
 TEST(VordaPointRoot, ZeroSlicesIsAnInvalidValue) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    EXPECT_THROW(vorda_point_root(s, conc, 0.0, 0.01, 0, false, 0.1, 5.0, true), ValueError);
+    EXPECT_THROW(moment_curvature::detail::vorda_point_root(s, conc, 0.0, 0.01, 0, false, 0.1, 5.0, true), ValueError);
 }
 
 TEST(CrackedSlices, CountsCrackedSlicesWithConcreteOnly) {
@@ -181,25 +181,25 @@ TEST(CrackedSlices, CountsCrackedSlicesWithConcreteOnly) {
     const double phi = 0.01;
     // Neutral axis at mid-depth: slices deeper than c - eps_r/phi have cracked.
     const double c = 0.3;
-    const int n = cracked_slice_count(s, conc, c, phi, 100);
-    int compute = 0;
+    const int n = moment_curvature::detail::cracked_slice_count(s, conc, c, phi, 100);
+    int cracked_slices = 0;
     for (int j = 0; j < 100; ++j)
-        if (phi * (c - (j + 0.5) * 0.006) < conc.eps_r) ++compute;
-    EXPECT_EQ(n, compute);
+        if (phi * (c - (j + 0.5) * 0.006) < conc.eps_r) ++cracked_slices;
+    EXPECT_EQ(n, cracked_slices);
     EXPECT_GT(n, 0);
     EXPECT_LT(n, 50);
-    EXPECT_EQ(cracked_slice_count(s, conc, 10.0, phi, 100), 0);
-    EXPECT_THROW(cracked_slice_count(s, conc, c, phi, 0), ValueError);
+    EXPECT_EQ(moment_curvature::detail::cracked_slice_count(s, conc, 10.0, phi, 100), 0);
+    EXPECT_THROW(moment_curvature::detail::cracked_slice_count(s, conc, c, phi, 0), ValueError);
 }
 
 TEST(NewtonRootPoint, ZeroCurvatureGivesThePointBack) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
     const MPhiPoint pt = mphi_point(s, conc, 100.0, 0.0);
-    const MPhiPoint r = newton_root_point(s, conc, 100.0, 0.0, 100, pt);
+    const MPhiPoint r = moment_curvature::detail::newton_root_point(s, conc, 100.0, 0.0, 100, pt);
     EXPECT_EQ(r.c, pt.c);
     EXPECT_EQ(r.M, pt.M);
-    EXPECT_THROW(newton_root_point(s, conc, 100.0, 0.0, 0, pt), ValueError);
+    EXPECT_THROW(moment_curvature::detail::newton_root_point(s, conc, 100.0, 0.0, 0, pt), ValueError);
 }
 
 // Below cracking the finder from mid-depth lands on the uncracked root; a
@@ -215,14 +215,14 @@ TEST(NewtonRootPoint, PointOnTheOtherBranchIsReplaced) {
         return mphi_point(s, conc, 0.0, phi, 100, std::nullopt, 100, true);
     }();
     ASSERT_LT(is_cracked.c, 0.2);
-    const MPhiPoint r = newton_root_point(s, conc, 0.0, phi, 100, is_cracked);
-    const auto [c_n, c_M] = newton_root(s, conc, 0.0, phi, 100, true);
+    const MPhiPoint r = moment_curvature::detail::newton_root_point(s, conc, 0.0, phi, 100, is_cracked);
+    const auto [c_n, c_M] = moment_curvature::detail::newton_root(s, conc, 0.0, phi, 100, true);
     EXPECT_EQ(r.c, c_n);
     EXPECT_EQ(r.M, section_forces(s, conc, c_M, phi, 100, false).second);
     EXPECT_EQ(r.EI, r.M / phi);
     EXPECT_EQ(r.eps_comp, phi * c_n);
     EXPECT_EQ(r.eps_tens, phi * (c_n - 0.6));
-    EXPECT_EQ(r.sig_conc, stress_columns(s, conc, c_n, phi, 100, false).sig_conc);
+    EXPECT_EQ(r.sig_conc, moment_curvature::detail::stress_columns(s, conc, c_n, phi, 100, false).sig_conc);
     // Curvature, flag, steel strain and cracked mark stay those of the point.
     EXPECT_EQ(r.phi, is_cracked.phi);
     EXPECT_EQ(r.converged, is_cracked.converged);
@@ -230,7 +230,7 @@ TEST(NewtonRootPoint, PointOnTheOtherBranchIsReplaced) {
     EXPECT_TRUE(r.cracked);
     // The uncracked point itself stands.
     const MPhiPoint intact = mphi_point(s, conc, 0.0, phi);
-    const MPhiPoint u = newton_root_point(s, conc, 0.0, phi, 100, intact);
+    const MPhiPoint u = moment_curvature::detail::newton_root_point(s, conc, 0.0, phi, 100, intact);
     EXPECT_EQ(u.c, intact.c);
     EXPECT_EQ(u.M, intact.M);
 }
@@ -239,8 +239,8 @@ TEST(NewtonRoot, RequiredConvergenceRaisesArithmeticError) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
     // A thrust the section cannot carry: no root, the finder never settles.
-    EXPECT_THROW(newton_root(s, conc, 1e9, 1e-3, 100, true), ArithmeticError);
-    EXPECT_NO_THROW(newton_root(s, conc, 1e9, 1e-3, 100, false));
+    EXPECT_THROW(moment_curvature::detail::newton_root(s, conc, 1e9, 1e-3, 100, true), ArithmeticError);
+    EXPECT_NO_THROW(moment_curvature::detail::newton_root(s, conc, 1e9, 1e-3, 100, false));
 }
 
 // --- Uncracked root under tension and step searches ---------------------------------
@@ -248,19 +248,19 @@ TEST(NewtonRoot, RequiredConvergenceRaisesArithmeticError) {
 TEST(UncrackedTensionRoot, OnlyUnderTensionAndPositiveCurvature) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    EXPECT_FALSE(rc_uncracked_tension_point(s, conc, 0.0, 1e-4, 100));
-    EXPECT_FALSE(rc_uncracked_tension_point(s, conc, 100.0, 1e-4, 100));
-    EXPECT_FALSE(rc_uncracked_tension_point(s, conc, -100.0, 0.0, 100));
+    EXPECT_FALSE(moment_curvature::detail::rc_uncracked_tension_point(s, conc, 0.0, 1e-4, 100));
+    EXPECT_FALSE(moment_curvature::detail::rc_uncracked_tension_point(s, conc, 100.0, 1e-4, 100));
+    EXPECT_FALSE(moment_curvature::detail::rc_uncracked_tension_point(s, conc, -100.0, 0.0, 100));
     FiberSection ps = s;
     ps.prestressed = true;
-    EXPECT_FALSE(rc_uncracked_tension_point(ps, conc, -100.0, 1e-4, 100));
+    EXPECT_FALSE(moment_curvature::detail::rc_uncracked_tension_point(ps, conc, -100.0, 1e-4, 100));
 }
 
 TEST(UncrackedTensionRoot, SmallTensionHasAnUncrackedRoot) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
     const double P = -100.0, phi = 2e-5;
-    const auto pt = rc_uncracked_tension_point(s, conc, P, phi, 100);
+    const auto pt = moment_curvature::detail::rc_uncracked_tension_point(s, conc, P, phi, 100);
     ASSERT_TRUE(pt);
     EXPECT_TRUE(pt->converged);
     EXPECT_FALSE(pt->cracked);
@@ -271,44 +271,44 @@ TEST(UncrackedTensionRoot, SmallTensionHasAnUncrackedRoot) {
     // No concrete fibre has cracked at that root.
     EXPECT_GE(phi * (pt->c - s.conc_tens_edge), conc.eps_r);
     // A load beyond the uncracked tension capacity has none.
-    EXPECT_FALSE(rc_uncracked_tension_point(s, conc, -1e5, phi, 100));
+    EXPECT_FALSE(moment_curvature::detail::rc_uncracked_tension_point(s, conc, -1e5, phi, 100));
 }
 
 TEST(GNewton, StepSearchBounds) {
     const FiberSection s = test::rect_400x600();
     Concrete conc = test::concrete_si();
-    EXPECT_EQ(newton_grid_step(s, conc, 0.0, 0.0), 0);
-    EXPECT_EQ(newton_grid_step(s, conc, 0.0, -1.0), 0);
+    EXPECT_EQ(moment_curvature::detail::newton_grid_step(s, conc, 0.0, 0.0), 0);
+    EXPECT_EQ(moment_curvature::detail::newton_grid_step(s, conc, 0.0, -1.0), 0);
     const double grid = 4.9212598425196856e-05;
-    const long long g = newton_grid_step(s, conc, 0.0, grid);
+    const long long g = moment_curvature::detail::newton_grid_step(s, conc, 0.0, grid);
     EXPECT_GT(g, 0);
     EXPECT_LT(g, 200);
     // g is uncracked by the finder, g + 1 cracked.
     auto is_cracked = [&](long long gg) {
         const double phi = gg * grid;
-        const double c = newton_root(s, conc, 0.0, phi).first;
-        return phi * (s.conc_tens_edge - c) >= cracking_strain(s, conc);
+        const double c = moment_curvature::detail::newton_root(s, conc, 0.0, phi).first;
+        return phi * (s.conc_tens_edge - c) >= moment_curvature::detail::cracking_strain(s, conc);
     };
     EXPECT_FALSE(is_cracked(g));
     EXPECT_TRUE(is_cracked(g + 1));
-    EXPECT_EQ(newton_grid_step(s, conc, 0.0, grid, 100, 1), 1);
+    EXPECT_EQ(moment_curvature::detail::newton_grid_step(s, conc, 0.0, grid, 100, 1), 1);
 }
 
 TEST(GNewton, TwoStepsWithoutBisection) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
     const double grid = 4.9212598425196856e-05;
-    const long long g = newton_grid_step(s, conc, 0.0, grid);
+    const long long g = moment_curvature::detail::newton_grid_step(s, conc, 0.0, grid);
     // A grid whose first step lies below the switch and whose second beyond.
     const double g2 = (g + 0.5) * grid / 1.5;
-    EXPECT_EQ(newton_grid_step(s, conc, 0.0, g2, 100, 2), 1);
+    EXPECT_EQ(moment_curvature::detail::newton_grid_step(s, conc, 0.0, g2, 100, 2), 1);
 }
 
 TEST(BranchGridStep, StepSearchBounds) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    EXPECT_EQ(branch_grid_step(s, conc, 0.0, 0.0), 0);
-    const long long g = branch_grid_step(s, conc, 0.0, 4.9212598425196856e-05);
+    EXPECT_EQ(moment_curvature::detail::branch_grid_step(s, conc, 0.0, 0.0), 0);
+    const long long g = moment_curvature::detail::branch_grid_step(s, conc, 0.0, 4.9212598425196856e-05);
     EXPECT_GE(g, 0);
     EXPECT_LE(g, 200);
 }
@@ -316,7 +316,7 @@ TEST(BranchGridStep, StepSearchBounds) {
 TEST(CrackMomentFiber, ReturnsTheFirstCurvatureThatReachesEpsR) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    const auto [Mcr, phi_cr] = crack_moment_fiber(s, conc, 0.0, 100);
+    const auto [Mcr, phi_cr] = moment_curvature::detail::crack_moment_fiber(s, conc, 0.0, 100);
     const MPhiPoint pt = mphi_point(s, conc, 0.0, phi_cr);
     EXPECT_LE(pt.phi * (pt.c - s.conc_tens_edge), conc.eps_r);
     // Close to the kinematic estimate |eps_r| / (h/2) of a section cracking
@@ -331,17 +331,17 @@ TEST(DeepTensionStrandBasis, ExampleAndRefusals) {
     s.prestressed = true;
     const Concrete conc = test::concrete_si();
     const double grid = 4.9212598425196856e-05;
-    EXPECT_FALSE(deep_tension_strand_basis(s, conc, 0.0, grid, 100));
-    EXPECT_FALSE(deep_tension_strand_basis(s, conc, -100.0, 0.0, 100));
+    EXPECT_FALSE(moment_curvature::detail::deep_tension_strand_basis(s, conc, 0.0, grid, 100));
+    EXPECT_FALSE(moment_curvature::detail::deep_tension_strand_basis(s, conc, -100.0, 0.0, 100));
     FiberSection rc = s;
     rc.prestressed = false;
-    EXPECT_FALSE(deep_tension_strand_basis(rc, conc, -100.0, grid, 100));
+    EXPECT_FALSE(moment_curvature::detail::deep_tension_strand_basis(rc, conc, -100.0, grid, 100));
     FiberSection mix_hash = s;
     mix_hash.bars.push_back({0.0005, 0.2, test::steel_si()});
-    EXPECT_FALSE(deep_tension_strand_basis(mix_hash, conc, -1e4, grid, 100));
+    EXPECT_FALSE(moment_curvature::detail::deep_tension_strand_basis(mix_hash, conc, -1e4, grid, 100));
     // A tension the concrete cannot take in bond: the strands alone carry it.
     const double P = -1000.0;
-    const auto b = deep_tension_strand_basis(s, conc, P, grid, 100);
+    const auto b = moment_curvature::detail::deep_tension_strand_basis(s, conc, P, grid, 100);
     ASSERT_TRUE(b);
     EXPECT_EQ(*b, -std::fabs(P) / (0.001 * sd->E));
 }

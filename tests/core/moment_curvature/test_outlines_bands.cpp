@@ -92,7 +92,7 @@ TEST(BandAreas, ConstantWidthIsExactlyWidthTimesThickness) {
 }
 
 TEST(BandAreas, CircleBandsAreExact) {
-    const V a = circle_band_areas(0.3, 0.3, 0.6, 10);
+    const V a = moment_curvature::detail::circle_band_areas(0.3, 0.3, 0.6, 10);
     const V expected{0.014715099791395597, 0.02554146982874951, 0.031084038641639625, 0.03427252213058731,
                      0.03575853901916865,  0.03575853901916865, 0.03427252213058731,  0.031084038641639625,
                      0.02554146982874954,  0.01471509979139557};
@@ -102,13 +102,13 @@ TEST(BandAreas, CircleBandsAreExact) {
     const FiberSection c = circ_section(0.6, {});
     EXPECT_EQ(band_areas(c.width_of, 0.6, 10, 1), expected);
     // Outside the section nothing counts; a bottom on a boundary leaves the band below empty.
-    EXPECT_EQ(circle_band_areas(-1.0, 0.3, 0.6, 10), V(10, 0.0));
-    EXPECT_EQ(circle_band_areas(2.0, 0.3, 0.6, 10), V(10, 0.0));
-    const V top = circle_band_areas(0.0, 0.1, 1.0, 10);
+    EXPECT_EQ(moment_curvature::detail::circle_band_areas(-1.0, 0.3, 0.6, 10), V(10, 0.0));
+    EXPECT_EQ(moment_curvature::detail::circle_band_areas(2.0, 0.3, 0.6, 10), V(10, 0.0));
+    const V top = moment_curvature::detail::circle_band_areas(0.0, 0.1, 1.0, 10);
     EXPECT_NEAR(top[0], std::numbers::pi * 0.01 / 2, 1e-15);
-    const V on = circle_band_areas(0.3, 0.1, 1.0, 10);  // bottom at 0.4 = 4 * 0.1
+    const V on = moment_curvature::detail::circle_band_areas(0.3, 0.1, 1.0, 10);  // bottom at 0.4 = 4 * 0.1
     EXPECT_EQ(on[4], 0.0);
-    EXPECT_THROW(circle_band_areas(0.3, 0.0, 1.0, 10), ValueError);
+    EXPECT_THROW(moment_curvature::detail::circle_band_areas(0.3, 0.0, 1.0, 10), ValueError);
 }
 
 TEST(BandAreas, ChamferRingAndBreaks) {
@@ -250,7 +250,7 @@ TEST(BandAreas, BadCountsAreValueErrors) {
     EXPECT_THROW(band_areas(w, 1.0, 0), ValueError);
     EXPECT_THROW(band_areas(w, 1.0, 3, 0), ValueError);
     EXPECT_THROW(band_areas(WidthFn(), 1.0, 3), ValueError);
-    EXPECT_THROW(circle_band_areas(0.5, 0.1, 1.0, -2), ValueError);
+    EXPECT_THROW(moment_curvature::detail::circle_band_areas(0.5, 0.1, 1.0, -2), ValueError);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(MphiPoint, EquilibriumAndFields) {
             EXPECT_EQ(pt.cracked, nt);
             // The reference finder decides the tension flag by the tension
             // edge and stops on its step length (2.54e-8 m).
-            const bool edge_limit = phi * (s.conc_tens_edge - pt.c) >= cracking_strain(s, conc);
+            const bool edge_limit = phi * (s.conc_tens_edge - pt.c) >= moment_curvature::detail::cracking_strain(s, conc);
             const auto [F, M] = section_forces(s, conc, pt.c, phi, 100, edge_limit);
             EXPECT_LE(std::fabs(F - P), 0.1);
             EXPECT_LT(pt.eps_steel, 0.0);
@@ -110,7 +110,7 @@ TEST(MphiPoint, ReferenceFinderSwitchOffKeepsTheBisectionRoot) {
     const Concrete conc = test::concrete_si();
     settings::ScopedOverride off(GENERAL_VORDA_ROOT, false);
     const MPhiPoint pt = mphi_point(s, conc, 0.0, 0.004, 100, std::nullopt, 100, true);
-    const BracketResult k = bracket_root(s, conc, 0.0, 0.004, 100, py_tol(0.0), 100, true, 0.0, 1.8, 0.6);
+    const BracketResult k = moment_curvature::detail::bracket_root(s, conc, 0.0, 0.004, 100, py_tol(0.0), 100, true, 0.0, 1.8, 0.6);
     EXPECT_EQ(pt.c, k.c);
     EXPECT_EQ(pt.M, k.M);
 }
@@ -120,21 +120,21 @@ TEST(MphiPoint, ReferenceFinderSwitchOffKeepsTheBisectionRoot) {
 TEST(MaxCompression, Table) {
     struct Scenario {
         std::vector<double> v;
-        double outcome;
+        double expected;
     };
-    const std::vector<Scenario> scenario{{{}, 0.0},
+    const std::vector<Scenario> cases{{{}, 0.0},
                                    {{-3.0, -1.0, 0.0}, -3.0},
                                    {{0.0, 5.0, 2.0}, 5.0},
                                    {{-0.5, 0.0, 0.0}, -0.5},
                                    {{2.0, 7.0, 7.0}, 7.0}};
-    for (const Scenario& k : scenario) EXPECT_EQ(max_compression(k.v), k.outcome);
+    for (const Scenario& k : cases) EXPECT_EQ(moment_curvature::detail::max_compression(k.v), k.expected);
 }
 
 TEST(StressColumns, PrintGridIgnoresTheCallersSliceCount) {
     const FiberSection s = test::rect_400x600();
     const Concrete conc = test::concrete_si();
-    const StressColumns a = stress_columns(s, conc, 0.15, 0.01, 100, true);
-    const StressColumns b = stress_columns(s, conc, 0.15, 0.01, 120, true);
+    const StressColumns a = moment_curvature::detail::stress_columns(s, conc, 0.15, 0.01, 100, true);
+    const StressColumns b = moment_curvature::detail::stress_columns(s, conc, 0.15, 0.01, 120, true);
     EXPECT_EQ(a.sig_conc, b.sig_conc);
     EXPECT_EQ(a.sig_steel, b.sig_steel);
     EXPECT_EQ(a.sig_conf, 0.0);
@@ -150,7 +150,7 @@ TEST(StressColumns, AllInTensionReportsTheOutermostFibre) {
     // Outer fibre just short of cracking, inner ones cracked.
     const double phi = 0.001;
     const double c = conc.eps_r * 0.5 / phi;
-    const StressColumns k = stress_columns(s, conc, c, phi, 100, false);
+    const StressColumns k = moment_curvature::detail::stress_columns(s, conc, c, phi, 100, false);
     EXPECT_LT(k.sig_conc, 0.0);
     EXPECT_EQ(k.sig_conc, conc.stress(phi * (c - 0.003), false));
     EXPECT_EQ(k.sig_steel, 0.0);
@@ -158,9 +158,9 @@ TEST(StressColumns, AllInTensionReportsTheOutermostFibre) {
 
 // The near-tie rule of the steel column.
 TEST(StressColumns, SteelColumnNearTies) {
-    EXPECT_EQ(signed_extreme(std::vector{-100.0, 99.995}), 99.995);
-    EXPECT_EQ(signed_extreme(std::vector{-100.0, 99.0}), -100.0);
-    EXPECT_EQ(signed_extreme(std::vector{100.0, -100.005}), 100.0);
+    EXPECT_EQ(moment_curvature::detail::signed_extreme(std::vector{-100.0, 99.995}), 99.995);
+    EXPECT_EQ(moment_curvature::detail::signed_extreme(std::vector{-100.0, 99.0}), -100.0);
+    EXPECT_EQ(moment_curvature::detail::signed_extreme(std::vector{100.0, -100.005}), 100.0);
 }
 
 TEST(StressColumns, BarsHideTheTubes) {
@@ -169,11 +169,11 @@ TEST(StressColumns, BarsHideTheTubes) {
     FiberSection s = rect_section(0.4, 0.6, {{AB(), 0.3, st}});
     s.steel_tubes.push_back({ring, st});
     // The bar at mid-depth stays elastic while the tube fibres yield.
-    const StressColumns k = stress_columns(s, test::concrete_si(), 0.3, 0.05, 100, true);
+    const StressColumns k = moment_curvature::detail::stress_columns(s, test::concrete_si(), 0.3, 0.05, 100, true);
     EXPECT_LT(std::fabs(k.sig_steel), 420000.0);
     FiberSection bare = rect_section(0.4, 0.6, {});
     bare.steel_tubes.push_back({ring, st});
-    EXPECT_EQ(stress_columns(bare, test::concrete_si(), 0.3, 0.05, 100, true).sig_steel, 420000.0);
+    EXPECT_EQ(moment_curvature::detail::stress_columns(bare, test::concrete_si(), 0.3, 0.05, 100, true).sig_steel, 420000.0);
 }
 
 TEST(TubeYielded, TubesOnly) {

@@ -73,14 +73,14 @@ TEST(FiberSection, PointFlagTravelsWithTheShallowCopyOnly) {
 TEST(Concrete, SpallFreeCopyIsMadeOnceAndHeld) {
     Concrete c = test::concrete(4000.0);
     c.spall = true;
-    const auto u1 = unspalled(c);
-    const auto u2 = unspalled(c);
+    const auto u1 = moment_curvature::detail::unspalled(c);
+    const auto u2 = moment_curvature::detail::unspalled(c);
     EXPECT_EQ(u1, u2);
     EXPECT_FALSE(u1->spall);
     EXPECT_TRUE(c.spall);
     EXPECT_EQ(u1->eps_r, c.eps_r);
     const Concrete plain = test::concrete(4000.0);
-    EXPECT_NE(unspalled(plain).get(), &plain);
+    EXPECT_NE(moment_curvature::detail::unspalled(plain).get(), &plain);
     // A shallow copy carries the held copy; a copy with changes does not.
     EXPECT_EQ(Concrete(c).intact_copy(), u1);
     EXPECT_EQ(Concrete(c.fields()).intact_copy(), nullptr);

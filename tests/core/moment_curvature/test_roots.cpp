@@ -55,14 +55,14 @@ TEST(CfccRoot, TheDeepestRootWins) {
     const FiberSection s = two_root_section();
     const Concrete conc = test::concrete(4000.0);
     const double P = 20000.0, phi = 1e-3, tol = 1e-3;
-    const auto r = largest_cfcc_root(s, conc, P, phi, 100, false, 0.0, 60.0, tol, 200);
+    const auto r = moment_curvature::detail::largest_cfcc_root(s, conc, P, phi, 100, false, 0.0, 60.0, tol, 200);
     ASSERT_TRUE(r.has_value());
     EXPECT_GT(r->first, 25.0);
     const auto [F, M] = section_forces(s, conc, r->first, phi, 100);
     EXPECT_LE(std::fabs(F - P), tol);
     EXPECT_EQ(M, r->second);
     // Searched below the rupture only, the shallow root comes back.
-    const auto low = largest_cfcc_root(s, conc, P, phi, 100, false, 0.0, 20.0, tol, 200);
+    const auto low = moment_curvature::detail::largest_cfcc_root(s, conc, P, phi, 100, false, 0.0, 20.0, tol, 200);
     ASSERT_TRUE(low.has_value());
     EXPECT_LT(low->first, 20.0);
     EXPECT_GT(low->first, 10.0);
@@ -71,10 +71,10 @@ TEST(CfccRoot, TheDeepestRootWins) {
 TEST(CfccRoot, NothingToSearch) {
     const Concrete conc = test::concrete(4000.0);
     const FiberSection s = two_root_section();
-    for (double phi : {0.0, -1e-3}) EXPECT_FALSE(largest_cfcc_root(s, conc, 0.0, phi, 100, false, 0, 60, 1, 50));
-    EXPECT_FALSE(largest_cfcc_root(s, conc, 2e4, 1e-3, 100, false, 30.0, 30.0, 1e-3, 50));
+    for (double phi : {0.0, -1e-3}) EXPECT_FALSE(moment_curvature::detail::largest_cfcc_root(s, conc, 0.0, phi, 100, false, 0, 60, 1, 50));
+    EXPECT_FALSE(moment_curvature::detail::largest_cfcc_root(s, conc, 2e4, 1e-3, 100, false, 30.0, 30.0, 1e-3, 50));
     const FiberSection plain = rect_section(10.0, 20.0, {{1.0, 15.0, test::steel(60000.0)}});
-    EXPECT_FALSE(largest_cfcc_root(plain, conc, 0.0, 1e-4, 100, false, 0, 60, 1, 50));
+    EXPECT_FALSE(moment_curvature::detail::largest_cfcc_root(plain, conc, 0.0, 1e-4, 100, false, 0, 60, 1, 50));
     // Neither call evaluated a force.
     EXPECT_EQ(s.area_cache(false), nullptr);
     EXPECT_EQ(plain.area_cache(false), nullptr);
@@ -83,7 +83,7 @@ TEST(CfccRoot, NothingToSearch) {
 TEST(CfccRoot, NoIterationsJudgeTheLeftEnd) {
     const FiberSection s = two_root_section();
     const Concrete conc = test::concrete(4000.0);
-    const auto r = largest_cfcc_root(s, conc, 2e4, 1e-3, 100, false, 0.0, 60.0, 1e-3, 0);
+    const auto r = moment_curvature::detail::largest_cfcc_root(s, conc, 2e4, 1e-3, 100, false, 0.0, 60.0, 1e-3, 0);
     EXPECT_FALSE(r.has_value());
 }
 
@@ -106,7 +106,7 @@ TEST(CfccRoot, TensionRefinementRunsOnlyWhenItMay) {
     };
     for (const Case& k : {Case{-1e9, false, 50}, Case{-1e9, true, 0}, Case{1e9, false, 0}}) {
         probes = 0;
-        EXPECT_FALSE(largest_cfcc_root(s, conc, k.P, 1e-3, 50, k.neglect, -60.0, 60.0, 1e-3, 60));
+        EXPECT_FALSE(moment_curvature::detail::largest_cfcc_root(s, conc, k.P, 1e-3, 50, k.neglect, -60.0, 60.0, 1e-3, 60));
         EXPECT_EQ(probes, k.probes) << k.P << " " << k.neglect;
     }
 }
@@ -116,10 +116,10 @@ TEST(CfccRoot, TensionRefinementRunsOnlyWhenItMay) {
 TEST(SpalledRoot, Trigger) {
     const FiberSection s = rect_section(10.0, 20.0, {});
     const Concrete conc = test::concrete(4000.0);
-    EXPECT_FALSE(spalling_active(s, conc, 100.0, 0.0));
-    EXPECT_FALSE(spalling_active(s, conc, 100.0, -1.0));
-    EXPECT_FALSE(spalling_active(s, conc, 38.0, 1e-4));  // exactly eps_term
-    EXPECT_TRUE(spalling_active(s, conc, 38.000001, 1e-4));
+    EXPECT_FALSE(moment_curvature::detail::spalling_active(s, conc, 100.0, 0.0));
+    EXPECT_FALSE(moment_curvature::detail::spalling_active(s, conc, 100.0, -1.0));
+    EXPECT_FALSE(moment_curvature::detail::spalling_active(s, conc, 38.0, 1e-4));  // exactly eps_term
+    EXPECT_TRUE(moment_curvature::detail::spalling_active(s, conc, 38.000001, 1e-4));
 }
 
 Concrete spalling(double fc) {
@@ -133,7 +133,7 @@ TEST(SpalledRoot, PlainSectionsTryNewtonFirst) {
     const FiberSection s = rect_section(12.0, 20.0, {{1.0, 2.0, st}, {1.0, 18.0, st}});
     const Concrete conc = spalling(4000.0);
     const double P = 50000.0, phi = 8e-4, tol = 1e-3;
-    const RootResult r = spalled_root(s, conc, P, phi, 100, false, 6.0, tol, 100);
+    const RootResult r = moment_curvature::detail::spalled_root(s, conc, P, phi, 100, false, 6.0, tol, 100);
     EXPECT_TRUE(r.converged);
     const auto [F, M] = section_forces(s, conc, r.c, phi, 100);
     EXPECT_LE(std::fabs(F - P), tol);
@@ -153,13 +153,13 @@ TEST(SpalledRoot, TeethTraceFindsACrossingAboveC0) {
     // A thrust met inside the fourth tooth.
     const double c_mid = e0 + 3.5 * t;
     const double P = section_forces(s, conc, c_mid, phi, 100).first;
-    const RootResult r = spalled_root(s, conc, P, phi, 100, false, 0.5 * e0, tol, 100);
+    const RootResult r = moment_curvature::detail::spalled_root(s, conc, P, phi, 100, false, 0.5 * e0, tol, 100);
     EXPECT_TRUE(r.converged);
     EXPECT_GE(r.c, c_mid - 0.5 * t);
     EXPECT_LE(std::fabs(section_forces(s, conc, r.c, phi, 100).first - P), tol);
     // With no iterations a bracketing tooth gives its upper end, and says
     // that the tolerance was not met there.
-    const RootResult z = spalled_root(s, conc, P, phi, 100, false, 0.5 * e0, tol, 0);
+    const RootResult z = moment_curvature::detail::spalled_root(s, conc, P, phi, 100, false, 0.5 * e0, tol, 0);
     const double teeth = (z.c - e0) / t;
     EXPECT_FALSE(z.converged);
     EXPECT_NEAR(teeth, std::round(teeth), 1e-9);
@@ -171,7 +171,7 @@ TEST(SpalledRoot, LastResortIsTheGivenRoot) {
     const Concrete conc = spalling(4000.0);
     settings::ScopedOverride off(PLAIN_SPALL_NEWTON, false);
     // A thrust beyond the section's capacity: nothing brackets it.
-    const RootResult r = spalled_root(s, conc, 1e12, 8e-4, 100, false, 6.0, 1e-3, 50);
+    const RootResult r = moment_curvature::detail::spalled_root(s, conc, 1e12, 8e-4, 100, false, 6.0, 1e-3, 50);
     EXPECT_EQ(r.c, 6.0);
     EXPECT_FALSE(r.converged);
     EXPECT_EQ(r.M, section_forces(s, conc, 6.0, 8e-4, 100).second);

@@ -203,7 +203,7 @@ TEST(SectionForces, SpreadBarsAndTheirDispatch) {
     s.rebar_sliced = true;
     const Concrete conc = test::concrete(4000.0);
     const auto spread = section_forces(s, conc, 8.0, 2e-4, 100);
-    EXPECT_EQ(spread, manual_bar_forces(s, conc, 8.0, 2e-4, 100));
+    EXPECT_EQ(spread, moment_curvature::detail::manual_bar_forces(s, conc, 8.0, 2e-4, 100));
     EXPECT_NE(spread, section_forces(circular_rc(), conc, 8.0, 2e-4, 100));
     // Elastic steel, concrete on its smooth branch: the two agree closely.
     const auto sp = section_forces(s, conc, 30.0, 5e-5, 100);
@@ -211,7 +211,7 @@ TEST(SectionForces, SpreadBarsAndTheirDispatch) {
     expect_rel(sp.first, point.first, 1e-4);
     expect_rel(sp.second, point.second, 1e-3);
     // The bar-free copy integrates the full outline.
-    const auto mb = manual_bar_areas(s, 100);
+    const auto mb = moment_curvature::detail::manual_bar_areas(s, 100);
     EXPECT_EQ(section_forces(*mb->duplicate, conc, 8.0, 2e-4, 100),
               section_forces(circ_section(24.0, {}), conc, 8.0, 2e-4, 100));
     // A prestrain turns the spread bars into point fibres.
@@ -239,7 +239,7 @@ TEST(SectionForces, SpreadPrestressedStrands) {
     auto [Fe, Me] = section_forces(plain, conc, 7.0, 1e-4, 100);
     double Fs = 0.0, Ms = 0.0;
     for (std::size_t ib = 0; ib < 2; ++ib)
-        for (const auto& [dj, a] : ps_bar_slices(s, ib, 100)) {
+        for (const auto& [dj, a] : moment_curvature::detail::ps_bar_slices(s, ib, 100)) {
             const double e = 1e-4 * (7.0 - dj);
             const double f_ = a * (strand->stress(e + s.prestrain) - conc.stress(e + s.conc_prestrain));
             Fs += f_;
@@ -260,11 +260,11 @@ TEST(ConfinedForces, SumsOverTheTable) {
     s.confined_conc = std::make_shared<const Concrete>(
         Concrete(ConcreteFields{.fc = 5000.0, .units = "US", .confined = true, .fl = 500.0}));
     const Concrete conc = test::concrete(5000.0);
-    EXPECT_EQ(section_forces(s, conc, 9.0, 2e-4, 100), rect_confined_forces(s, conc, 9.0, 2e-4, 100));
+    EXPECT_EQ(section_forces(s, conc, 9.0, 2e-4, 100), moment_curvature::detail::rect_confined_forces(s, conc, 9.0, 2e-4, 100));
     // phi = 0: one strain everywhere; the areas sum to the section's.
     s.conc_prestrain = 0.001;
-    const auto [F, M] = rect_confined_forces(s, conc, 9.0, 0.0, 100);
-    const auto tab = confined_table(s, 100);
+    const auto [F, M] = moment_curvature::detail::rect_confined_forces(s, conc, 9.0, 0.0, 100);
+    const auto tab = moment_curvature::detail::confined_table(s, 100);
     double cover = 0.0, core = 0.0, bars = 0.0;
     for (const ConfinedRow& r : tab->rows) {
         cover += r.cover;

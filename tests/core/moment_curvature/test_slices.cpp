@@ -21,22 +21,22 @@ using V = std::vector<double>;
 TEST(BarSlices, WhenOrdinaryBarsAreSpread) {
     const auto st = test::steel(60000.0);
     FiberSection s = rect_section(10.0, 20.0, {{1.0, 5.0, st}, {1.0, 15.0, st}});
-    EXPECT_FALSE(bar_slicing_active(s));
+    EXPECT_FALSE(moment_curvature::detail::bar_slicing_active(s));
     s.manual_bars_sliced = true;
-    EXPECT_FALSE(bar_slicing_active(s)) << "no single-bar areas";
+    EXPECT_FALSE(moment_curvature::detail::bar_slicing_active(s)) << "no single-bar areas";
     s.bar_single_areas = {0.5, 0.5};
-    EXPECT_TRUE(bar_slicing_active(s));
+    EXPECT_TRUE(moment_curvature::detail::bar_slicing_active(s));
     {
         settings::ScopedOverride off(MANUAL_BAR_SLICING, false);
-        EXPECT_FALSE(bar_slicing_active(s));
+        EXPECT_FALSE(moment_curvature::detail::bar_slicing_active(s));
         s.rebar_sliced = true;
-        EXPECT_TRUE(bar_slicing_active(s));
+        EXPECT_TRUE(moment_curvature::detail::bar_slicing_active(s));
     }
     s.bar_single_areas = {0.5};
-    EXPECT_FALSE(bar_slicing_active(s));
+    EXPECT_FALSE(moment_curvature::detail::bar_slicing_active(s));
     FiberSection none = rect_section(10.0, 20.0, {});
     none.manual_bars_sliced = true;
-    EXPECT_FALSE(bar_slicing_active(none));
+    EXPECT_FALSE(moment_curvature::detail::bar_slicing_active(none));
 }
 
 TEST(BarSlices, WhichPrestressedEntriesAreSpread) {
@@ -45,15 +45,15 @@ TEST(BarSlices, WhichPrestressedEntriesAreSpread) {
     const auto strand = test::strand(270.0);
     const auto bar = test::strand(150.0, "bar");
     const auto cfcc = test::strand(354.0, "cfcc");
-    EXPECT_FALSE(ps_bar_sliced(s, *strand));
+    EXPECT_FALSE(moment_curvature::detail::ps_bar_sliced(s, *strand));
     s.prestressed = true;
-    EXPECT_TRUE(ps_bar_sliced(s, *strand));
-    EXPECT_TRUE(ps_bar_sliced(s, *bar));
-    EXPECT_TRUE(ps_bar_sliced(s, *cfcc));
-    EXPECT_FALSE(ps_bar_sliced(s, *st));
+    EXPECT_TRUE(moment_curvature::detail::ps_bar_sliced(s, *strand));
+    EXPECT_TRUE(moment_curvature::detail::ps_bar_sliced(s, *bar));
+    EXPECT_TRUE(moment_curvature::detail::ps_bar_sliced(s, *cfcc));
+    EXPECT_FALSE(moment_curvature::detail::ps_bar_sliced(s, *st));
     settings::ScopedOverride off(PS_CFCC_SLICING, false);
-    EXPECT_FALSE(ps_bar_sliced(s, *cfcc));
-    EXPECT_TRUE(ps_bar_sliced(s, *bar));
+    EXPECT_FALSE(moment_curvature::detail::ps_bar_sliced(s, *cfcc));
+    EXPECT_TRUE(moment_curvature::detail::ps_bar_sliced(s, *bar));
 }
 
 TEST(BarSlices, SliceListsOfPrestressedEntries) {
@@ -63,46 +63,46 @@ TEST(BarSlices, SliceListsOfPrestressedEntries) {
     s.strand_shift_bar = {0.5};
     s.strand_shift = 0.05;
     // Entry 2 first: its own list, on the very first call.
-    const SliceList e2 = ps_bar_slices(s, 2, 100);
+    const SliceList e2 = moment_curvature::detail::ps_bar_slices(s, 2, 100);
     const double r2 = std::sqrt(0.2 / std::numbers::pi);
-    const V bands = circle_band_areas(8.0, r2, 10.0, 100);
+    const V bands = moment_curvature::detail::circle_band_areas(8.0, r2, 10.0, 100);
     SliceList expected;
     for (std::size_t j = 0; j < bands.size(); ++j)
         if (bands[j] > 0.0) expected.emplace_back((j + 0.5) * 0.1, bands[j]);
     EXPECT_EQ(e2, expected);
-    const SliceList e0 = ps_bar_slices(s, 0, 100);  // shifted by its own entry
+    const SliceList e0 = moment_curvature::detail::ps_bar_slices(s, 0, 100);  // shifted by its own entry
     EXPECT_NEAR(e0.front().first + e0.back().first, 2.0 * 1.5, 1e-12);
-    EXPECT_TRUE(ps_bar_slices(s, 3, 100).empty());  // above the section
-    EXPECT_TRUE(ps_bar_slices(s, 4, 100).empty());  // no area
+    EXPECT_TRUE(moment_curvature::detail::ps_bar_slices(s, 3, 100).empty());  // above the section
+    EXPECT_TRUE(moment_curvature::detail::ps_bar_slices(s, 4, 100).empty());  // no area
     EXPECT_EQ(s.ps_bar_slice_cache(false)->size(), 1u);
-    EXPECT_NE(ps_bar_slices(s, 2, 50), e2);
+    EXPECT_NE(moment_curvature::detail::ps_bar_slices(s, 2, 50), e2);
     EXPECT_EQ(s.ps_bar_slice_cache(false)->size(), 2u);
 }
 
 TEST(BarSlices, ExtremeSlicesOfAStrandCircle) {
     FiberSection s = rect_section(10.0, 10.0, {});
     // Inside one 1/100 slice: that slice's centre twice.
-    auto [a, b] = strand_slice_extreme_depths(s, 1e-4, 5.05);
+    auto [a, b] = moment_curvature::detail::strand_slice_extreme_depths(s, 1e-4, 5.05);
     EXPECT_DOUBLE_EQ(a, 5.05);
     EXPECT_EQ(a, b);
     // Reaching above depth 0: a negative top.
-    std::tie(a, b) = strand_slice_extreme_depths(s, 0.5, 0.1);
+    std::tie(a, b) = moment_curvature::detail::strand_slice_extreme_depths(s, 0.5, 0.1);
     EXPECT_LT(a, 0.0);
     EXPECT_GT(b, 0.1);
     // No area: the stored depth twice, unshifted.
     s.strand_shift = 0.3;
-    std::tie(a, b) = strand_slice_extreme_depths(s, 0.0, 4.0);
+    std::tie(a, b) = moment_curvature::detail::strand_slice_extreme_depths(s, 0.0, 4.0);
     EXPECT_EQ(a, 4.0);
     EXPECT_EQ(b, 4.0);
     // The circle is cut about the shifted depth unless the point flag is set.
-    std::tie(a, b) = strand_slice_extreme_depths(s, 1e-4, 5.05);
+    std::tie(a, b) = moment_curvature::detail::strand_slice_extreme_depths(s, 1e-4, 5.05);
     EXPECT_NEAR(a, 4.75, 1e-12);
     s.cfcc_cut_at_stored_depth = true;
-    std::tie(a, b) = strand_slice_extreme_depths(s, 1e-4, 5.05);
+    std::tie(a, b) = moment_curvature::detail::strand_slice_extreme_depths(s, 1e-4, 5.05);
     EXPECT_NEAR(a, 5.05, 1e-12);
     // Compare with the scan over every slice of the circle.
     const double r = std::sqrt(0.3 / std::numbers::pi);
-    std::tie(a, b) = strand_slice_extreme_depths(s, 0.3, 3.0);
+    std::tie(a, b) = moment_curvature::detail::strand_slice_extreme_depths(s, 0.3, 3.0);
     EXPECT_DOUBLE_EQ(a, (std::floor((3.0 - r) / 0.1) + 0.5) * 0.1);
     EXPECT_DOUBLE_EQ(b, (std::floor((3.0 + r) / 0.1) + 0.5) * 0.1);
 }
@@ -135,7 +135,7 @@ TEST(ConfinedSlices, ResidualStripOfTheRectangularCore) {
                           Case{96, true, false, 86, 66.35416666666663, -61.66666666666663},
                           Case{96, true, true, 86, 66.35416666666663, -61.66666666666663}}) {
         const FiberSection s = rect_confined(k.si, k.full);
-        const auto tab = confined_table(s, k.n);
+        const auto tab = moment_curvature::detail::confined_table(s, k.n);
         ASSERT_EQ(tab->rows.size(), static_cast<std::size_t>(k.n));
         const double t = 25.0 / k.n;
         for (int j = 0; j < k.n; ++j) {
@@ -162,16 +162,16 @@ TEST(ConfinedSlices, RoundCoreZeroesTheSliceCutByItsLowerEdge) {
         return s;
     };
     const FiberSection a = round(24.0, 3.0);
-    const auto [gross, core] = round_confined_core(a, 100);
+    const auto [gross, core] = moment_curvature::detail::round_confined_core(a, 100);
     EXPECT_EQ(core[87], 0.0);
     EXPECT_GT(core[12], 0.0);
     EXPECT_GT(core[86], 0.0);
     EXPECT_EQ(gross, slice_areas(a, 100)->concrete_part);
-    const auto tab = confined_table(a, 100);
+    const auto tab = moment_curvature::detail::confined_table(a, 100);
     EXPECT_EQ(tab->rows[87].core, 0.0);
     EXPECT_EQ(tab->rows[87].cover, gross[87]);
     const FiberSection b = round(25.0, 2.5);
-    const auto [g2, c2] = round_confined_core(b, 100);
+    const auto [g2, c2] = moment_curvature::detail::round_confined_core(b, 100);
     EXPECT_GT(c2[89], 0.0);
     EXPECT_EQ(c2[90], 0.0);
 }
@@ -183,13 +183,13 @@ TEST(ConfinedSlices, BarGroupsByMaterialIdentity) {
     s.bars = {{2.0, 5.0, st}, {2.0, 20.0, st}, {1.0, 12.0, twin}, {0.0, 12.0, test::steel(1.0)}};
     s.bar_single_areas = {1.0, 1.0, 1.0, 1.0};
     s.bar_shift = {0.2};
-    const auto tab = confined_table(s, 100);
+    const auto tab = moment_curvature::detail::confined_table(s, 100);
     ASSERT_EQ(tab->groups.size(), 2u);
     EXPECT_EQ(tab->groups[0].mat, st);
     EXPECT_EQ(tab->groups[1].mat, twin);
     const double r = std::sqrt(1.0 / std::numbers::pi);
-    const V a = circle_band_areas(4.8, r, 25.0, 100);
-    const V b = circle_band_areas(20.0, r, 25.0, 100);
+    const V a = moment_curvature::detail::circle_band_areas(4.8, r, 25.0, 100);
+    const V b = moment_curvature::detail::circle_band_areas(20.0, r, 25.0, 100);
     for (std::size_t j = 0; j < 100; ++j) {
         double expect = 0.0;
         expect += a[j] * 2.0;
@@ -199,24 +199,24 @@ TEST(ConfinedSlices, BarGroupsByMaterialIdentity) {
     for (const ConfinedRow& row : tab->rows)
         for (const auto& [area, mat] : row.bars) EXPECT_GT(area, 0.0);
     // Another slice count is another entry; the same count the same table.
-    EXPECT_EQ(confined_table(s, 100), tab);
-    EXPECT_NE(confined_table(s, 50), tab);
+    EXPECT_EQ(moment_curvature::detail::confined_table(s, 100), tab);
+    EXPECT_NE(moment_curvature::detail::confined_table(s, 50), tab);
     // Single-bar areas of another length: every group one circle of its full area.
     FiberSection full = rect_confined(false, false);
     full.bars = {{2.0, 5.0, st}};
     full.bar_single_areas = {1.0, 1.0};
-    const V whole = circle_band_areas(5.0, std::sqrt(2.0 / std::numbers::pi), 25.0, 100);
-    EXPECT_EQ(confined_table(full, 100)->groups[0].total, whole);
+    const V whole = moment_curvature::detail::circle_band_areas(5.0, std::sqrt(2.0 / std::numbers::pi), 25.0, 100);
+    EXPECT_EQ(moment_curvature::detail::confined_table(full, 100)->groups[0].total, whole);
 }
 
 TEST(ConfinedSlices, PathChoice) {
     FiberSection s = rect_section(1.0, 1.0, {});
-    EXPECT_FALSE(confined_slicing_active(s));
+    EXPECT_FALSE(moment_curvature::detail::confined_slicing_active(s));
     s.round_confined_slicing = 0.1;
-    EXPECT_TRUE(confined_slicing_active(s));
+    EXPECT_TRUE(moment_curvature::detail::confined_slicing_active(s));
     settings::ScopedOverride off(ROUND_CONFINED_SLICING, false);
-    EXPECT_FALSE(confined_slicing_active(s));
-    EXPECT_THROW(confined_table(s, 0), ValueError);
+    EXPECT_FALSE(moment_curvature::detail::confined_slicing_active(s));
+    EXPECT_THROW(moment_curvature::detail::confined_table(s, 0), ValueError);
 }
 
 // --- Manual bar layouts -------------------------------------------------------------
@@ -229,11 +229,11 @@ TEST(ManualBars, GroupsAndTheBarFreeCopy) {
     s.bar_single_areas = {1.0, 1.0, 1.0, 1.0};  // the last entry has none: left out
     s.manual_bars_sliced = true;
     s.prestrain = 0.0;
-    const auto mb = manual_bar_areas(s, 100);
+    const auto mb = moment_curvature::detail::manual_bar_areas(s, 100);
     ASSERT_EQ(mb->groups.size(), 2u);
     const double r = std::sqrt(1.0 / std::numbers::pi);
-    const V a = circle_band_areas(2.0, r, 10.0, 100);
-    const V b = circle_band_areas(8.0, r, 10.0, 100);
+    const V a = moment_curvature::detail::circle_band_areas(2.0, r, 10.0, 100);
+    const V b = moment_curvature::detail::circle_band_areas(8.0, r, 10.0, 100);
     for (std::size_t j = 0; j < 100; ++j) EXPECT_EQ(mb->groups[0].total[j], (0.0 + a[j] * 3.0) + b[j] * 2.0);
     EXPECT_EQ(mb->groups[1].mat, twin);
     const FiberSection& copy = *mb->duplicate;
@@ -241,7 +241,7 @@ TEST(ManualBars, GroupsAndTheBarFreeCopy) {
     EXPECT_TRUE(copy.bar_single_areas.empty());
     EXPECT_FALSE(copy.manual_bars_sliced);
     EXPECT_EQ(copy.h, 10.0);
-    EXPECT_EQ(manual_bar_areas(s, 100), mb);
+    EXPECT_EQ(moment_curvature::detail::manual_bar_areas(s, 100), mb);
 }
 
 TEST(ManualBars, PointEntriesAndShifts) {
@@ -260,7 +260,7 @@ TEST(ManualBars, PointEntriesAndShifts) {
         f.bar_shift.clear();
         if (keep < 3) f.point_bar_indices = {0};
         f.bar_shift = {s.bar_shift[keep]};
-        return manual_bar_areas(FiberSection(f), 100)->groups[0].total;
+        return moment_curvature::detail::manual_bar_areas(FiberSection(f), 100)->groups[0].total;
     };
     V p = groups_of(0);
     EXPECT_EQ(p[50], 2.0);  // the whole group in the slice holding its depth
@@ -268,11 +268,11 @@ TEST(ManualBars, PointEntriesAndShifts) {
     EXPECT_EQ(groups_of(1)[99], 1.0);
     EXPECT_EQ(groups_of(2)[0], 1.0);
     const double r = std::sqrt(1.0 / std::numbers::pi);
-    EXPECT_EQ(groups_of(3), circle_band_areas(4.7, r, 10.0, 100));
+    EXPECT_EQ(groups_of(3), moment_curvature::detail::circle_band_areas(4.7, r, 10.0, 100));
     // A negative shift moves the circle down and puts the rest in the slice
     // of the nominal bottom, nothing below.
     const V down = groups_of(4);
-    const V circle = circle_band_areas(5.1, r, 10.0, 100);
+    const V circle = moment_curvature::detail::circle_band_areas(5.1, r, 10.0, 100);
     const auto jl = static_cast<std::size_t>(std::trunc(((5.0 - 0.1) + r) / 0.1));
     for (std::size_t j = 0; j < jl; ++j) EXPECT_EQ(down[j], circle[j]);
     EXPECT_EQ(down[jl], 1.0 - neumaier_sum(std::span<const double>(circle.data(), jl)));

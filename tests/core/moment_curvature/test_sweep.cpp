@@ -77,8 +77,8 @@ TEST(MphiCurve, CurveAndEIShape) {
             }
             EXPECT_LE(k.pts.size(), 151u);
             const auto ei = ei_of_curvature(k.pts, k.pts.front().EI);
-            const auto* data_table = dynamic_cast<const evaluators::TableEIFunction*>(ei.get());
-            ASSERT_NE(data_table, nullptr);
+            const auto* table_function = dynamic_cast<const evaluators::TableEIFunction*>(ei.get());
+            ASSERT_NE(table_function, nullptr);
             // Knee: the largest secant stiffness drop between two rows.
             std::size_t knee = 0;
             double drop = 0.0;
@@ -117,7 +117,7 @@ TEST(MphiCurve, EndsOnTheFirstTableRowPastTheEndStrain) {
     EXPECT_GE(last.eps_comp, conc.eps_term);
     EXPECT_LT(k.pts[k.pts.size() - 2].eps_comp, conc.eps_term);
     // The closing row is a multiple of the table step.
-    const double tg = mphi_table_grid("SI", 0.6);
+    const double tg = moment_curvature::detail::mphi_table_grid("SI", 0.6);
     const double n = last.phi / tg;
     EXPECT_NEAR(n, std::round(n), 1e-6);
 }
@@ -191,7 +191,7 @@ TEST(MphiCurve, PrestressedDeepTensionBranch) {
     const FiberSection s = test::ps_square_450(sd);
     const Concrete conc = test::concrete_si(40000.0, true);
     const double P = -1200.0;
-    const auto basis = deep_tension_strand_basis(s, conc, P, mphi_grid("SI", 0.45), 100);
+    const auto basis = moment_curvature::detail::deep_tension_strand_basis(s, conc, P, moment_curvature::detail::mphi_grid("SI", 0.45), 100);
     ASSERT_TRUE(basis);
     const MPhiCurve k = mphi_curve(s, conc, {.P = P});
     ASSERT_FALSE(k.pts.empty());

@@ -22,7 +22,7 @@ TEST(SweepSwitches, WithoutTheLadderSixEqualStepsReachTheKnee) {
     settings::ScopedOverride off(RC_LADDER, false);
     const MPhiCurve k = mphi_curve(s, conc);
     ASSERT_GT(k.pts.size(), 8u);
-    const double grid = mphi_grid("SI", 0.6);
+    const double grid = moment_curvature::detail::mphi_grid("SI", 0.6);
     // The knee lies on the grid; the six uncracked rows divide it evenly.
     const double phiCr = std::round(k.pts[5].phi / grid) * grid;
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(k.pts[static_cast<std::size_t>(i - 1)].phi, (phiCr * i) / 6);
@@ -39,7 +39,7 @@ TEST(SweepSwitches, ShortLadderEndsAtTheUltimateCurvatureRow) {
     // the end strain of the concrete.
     const CurveOptions o{.eps_comp_limit = 0.001};
     const double phi_ult = 0.001 / (0.12 * 0.6);
-    const std::vector<double> rows = vorda_ladder(mphi_table_grid("SI", 0.6), phi_ult);
+    const std::vector<double> rows = moment_curvature::detail::vorda_ladder(moment_curvature::detail::mphi_table_grid("SI", 0.6), phi_ult);
     const MPhiCurve length_value = mphi_curve(s, conc, o);
     EXPECT_GT(length_value.pts.back().phi, rows.back());
     settings::ScopedOverride off(RC_LONG_SWEEP, false);
@@ -96,7 +96,7 @@ TEST(SweepSwitches, CasedTableContinuesPastTheEndStrain) {
         // face strains at the concrete's end strain.
         settings::ScopedOverride f(CASING_CONTINUE_EY, 10.0);
         continues = mphi_curve(s, conc);
-        EXPECT_EQ(casing_tail_limit(s, 0.0), 10.0 * (345000.0 / 200000000.0));
+        EXPECT_EQ(moment_curvature::detail::casing_tail_limit(s, 0.0), 10.0 * (345000.0 / 200000000.0));
     }
     settings::ScopedOverride gen2022(CASING_CONTINUE_EY, 0.0);
     const MPhiCurve stopped_curve = mphi_curve(s, conc);

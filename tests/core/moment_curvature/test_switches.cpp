@@ -74,10 +74,10 @@ TEST(EngineSwitches, EnvironmentGrammars) {
 }
 
 TEST(EngineSwitches, CancelEventRaisesCancelled) {
-    EXPECT_NO_THROW(check_cancelled());
+    EXPECT_NO_THROW(moment_curvature::detail::check_cancelled());
     CANCEL_EVENT.set();
     try {
-        check_cancelled();
+        moment_curvature::detail::check_cancelled();
         ADD_FAILURE();
     } catch (const Cancelled& e) {
         EXPECT_EQ(e.message(), "Cancelled by the user.");

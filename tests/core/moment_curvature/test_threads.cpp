@@ -56,7 +56,7 @@ Result evaluate(const FiberSection& s, const Concrete& conc) {
     for (int n : {60, 100})
         for (double c : {-2.0, 3.0, 7.5, 12.0, 30.0}) r.forces.push_back(section_forces(s, conc, c, 1.5e-4, n));
     r.depth = concrete_tension_fiber_depth(s, 100);
-    r.critical_strain = critical_steel_strain(s, 6.0, 2e-4, 100);
+    r.critical_strain = moment_curvature::detail::critical_steel_strain(s, 6.0, 2e-4, 100);
     return r;
 }
 
@@ -92,7 +92,7 @@ TEST(SharedCaches, ManyThreadsOnSectionsThatShareMaps) {
                     const std::size_t k = (i + static_cast<std::size_t>(t)) % mine.size();
                     if (!(evaluate(mine[k], fx.conc) == expected[k])) wrong.fetch_add(1);
                 }
-                intact[static_cast<std::size_t>(t)] = unspalled(spalling);
+                intact[static_cast<std::size_t>(t)] = moment_curvature::detail::unspalled(spalling);
             });
         }
         for (auto& th : threads) th.join();

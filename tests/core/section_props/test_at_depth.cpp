@@ -137,8 +137,8 @@ TEST(EquivalentDiameter, WhereItAppliesAndItsValue) {
     EXPECT_FALSE(eq_diameter_applies(sec("elastic")));  // no shape stored counts as circular
     for (const char* shape : {"rectangular", "aisc_strong", "aisc_weak", "box", "c_strong", "t_weak"})
         EXPECT_TRUE(eq_diameter_applies(sec("elastic", {{"structural_shape", shape}}))) << shape;
-    EXPECT_EQ(eq_diameter_at(sec("elastic", {{"eq_diameter_py", 500}, {"eq_diameter_py_bottom", 300}}), 1.0), 500);
-    EXPECT_EQ(eq_diameter_at(sec("elastic", {{"eq_diameter_py", "x"}}), 0.0), 0.0);
+    EXPECT_EQ(section_props::detail::eq_diameter_at(sec("elastic", {{"eq_diameter_py", 500}, {"eq_diameter_py_bottom", 300}}), 1.0), 500);
+    EXPECT_EQ(section_props::detail::eq_diameter_at(sec("elastic", {{"eq_diameter_py", "x"}}), 0.0), 0.0);
     settings::ScopedThaw fresh;  // as a process that takes the 2022 rules before computing
     use_elastic_eqd_2022();
     EXPECT_FALSE(eq_diameter_applies(sec("elastic", {{"structural_shape", "box"}})));
@@ -165,7 +165,7 @@ TEST(ElasticShape, ImportedShapeCode) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(elastic_code_in_force(c.p), c.code) << repr(Value(c.p));
-        EXPECT_EQ(elastic_shape_name(c.p), c.shape) << repr(Value(c.p));
+        EXPECT_EQ(section_props::detail::elastic_shape_name(c.p), c.shape) << repr(Value(c.p));
     }
 }
 

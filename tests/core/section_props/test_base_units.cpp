@@ -22,10 +22,10 @@ TEST(BaseUnits, LengthsDivideByAThousandInSiOnly) {
 TEST(BaseUnits, AreasAndInertias) {
     EXPECT_EQ(area_to_base(120000.0, "SI"), 120000.0 * 1e-06);
     EXPECT_EQ(area_to_base(12.0, "US"), 12.0);
-    EXPECT_EQ(inertia_to_base(5.4e9, "SI"), 5.4e9 * 1e-12);
-    EXPECT_EQ(inertia_to_base(999.0, "US"), 999.0);
-    EXPECT_EQ(in4_to_base(1.0, "SI"), 4.162314255999999e-07);
-    EXPECT_EQ(in4_to_base(1.0, "US"), 1.0);
+    EXPECT_EQ(section_props::detail::inertia_to_base(5.4e9, "SI"), 5.4e9 * 1e-12);
+    EXPECT_EQ(section_props::detail::inertia_to_base(999.0, "US"), 999.0);
+    EXPECT_EQ(section_props::detail::in4_to_base(1.0, "SI"), 4.162314255999999e-07);
+    EXPECT_EQ(section_props::detail::in4_to_base(1.0, "US"), 1.0);
 }
 
 TEST(BaseUnits, ConcreteModulus) {
@@ -63,11 +63,11 @@ TEST(BaseUnits, ElasticPyWidth) {
             const auto it = c.values.find(std::string(k));
             return it == c.values.end() ? 0.0 : it->second;
         };
-        EXPECT_EQ(elastic_py_width(g, c.shape), c.width) << c.shape;
+        EXPECT_EQ(section_props::detail::elastic_py_width(g, c.shape), c.width) << c.shape;
     }
     settings::ScopedOverride depth_off(WEAK_WIDTH_IS_DEPTH, false);
     const auto g = [](std::string_view k) { return k == "depth" ? 300.0 : k == "width" ? 250.0 : 0.0; };
-    EXPECT_EQ(elastic_py_width(g, "h_weak"), 250);
+    EXPECT_EQ(section_props::detail::elastic_py_width(g, "h_weak"), 250);
 }
 
 TEST(SectionTables, RequiredDimensionsAndGroups) {

@@ -87,7 +87,7 @@ TEST(MomentCapacity, TaperedRectangleInBothGenerations) {
 
 TEST(MomentCapacity, SectionModulusRatios) {
     test::SwitchGuard guard;
-    EXPECT_EQ(taper_capacity_ratio({{"width", 400}, {"depth", 800}, {"width_bottom", 600}, {"area_bottom", 360000}}, "rectangular", 1.0),
+    EXPECT_EQ(section_props::detail::taper_capacity_ratio({{"width", 400}, {"depth", 800}, {"width_bottom", 600}, {"area_bottom", 360000}}, "rectangular", 1.0),
               0.84375);
     const Project pipe = elastic_mcap("pipe", {{"plas_mom_cap", 100}, {"diameter", 600}, {"diameter_bottom", 400},
                                                {"wall_thickness", 20}, {"wall_thickness_bottom", 20}});
@@ -98,9 +98,9 @@ TEST(MomentCapacity, SectionModulusRatios) {
     const Project pole = elastic_mcap("embedded_pole", {{"plas_mom_cap", 100}, {"diameter", 900}, {"struct_diameter", 500},
                                                         {"struct_diameter_bottom", 700}});
     EXPECT_EQ(mcap_at_depth(pole, 5.0, "SI"), 172.79999999999998);
-    EXPECT_EQ(taper_capacity_ratio({{"struct_diameter", 0}}, "embedded_pole", 0.5), std::nullopt);
-    EXPECT_EQ(taper_capacity_ratio({{"depth", 800}}, "rectangular", 0.5), std::nullopt);
-    EXPECT_EQ(taper_capacity_ratio({{"width", 400}}, "box", 0.5), std::nullopt);
+    EXPECT_EQ(section_props::detail::taper_capacity_ratio({{"struct_diameter", 0}}, "embedded_pole", 0.5), std::nullopt);
+    EXPECT_EQ(section_props::detail::taper_capacity_ratio({{"depth", 800}}, "rectangular", 0.5), std::nullopt);
+    EXPECT_EQ(section_props::detail::taper_capacity_ratio({{"width", 400}}, "box", 0.5), std::nullopt);
 }
 
 }  // namespace

@@ -55,10 +55,10 @@ TEST(BarCount, PatternsOfReinforcedConcrete) {
 }
 
 TEST(BarCount, SecondRing) {
-    EXPECT_EQ(second_ring_count("round_concrete", {{"ring2", true}, {"ring2_dist", 100}, {"ring2_num_bars", "8"}}), 8);
-    EXPECT_EQ(second_ring_count("round_concrete", {{"ring2", true}, {"ring2_dist", "x"}, {"ring2_num_bars", 8}}), 0);
-    EXPECT_EQ(second_ring_count("round_concrete", {{"ring2", true}, {"ring2_dist", 100}, {"ring2_num_bars", -2}}), 0);
-    EXPECT_EQ(second_ring_count("round_casing", {{"ring2", true}, {"ring2_dist", 100}, {"ring2_num_bars", 8}}), 0);
+    EXPECT_EQ(section_props::detail::second_ring_count("round_concrete", {{"ring2", true}, {"ring2_dist", 100}, {"ring2_num_bars", "8"}}), 8);
+    EXPECT_EQ(section_props::detail::second_ring_count("round_concrete", {{"ring2", true}, {"ring2_dist", "x"}, {"ring2_num_bars", 8}}), 0);
+    EXPECT_EQ(section_props::detail::second_ring_count("round_concrete", {{"ring2", true}, {"ring2_dist", 100}, {"ring2_num_bars", -2}}), 0);
+    EXPECT_EQ(section_props::detail::second_ring_count("round_casing", {{"ring2", true}, {"ring2_dist", 100}, {"ring2_num_bars", 8}}), 0);
 }
 
 TEST(BarCount, HugeCountsStayWhole) {
@@ -77,12 +77,12 @@ TEST(StrandCount, AutomaticAndManual) {
 }
 
 TEST(StrandDiameter, SourcesInOrder) {
-    EXPECT_EQ(strand_dia_base({{"strand_diameter", 0.0127}, {"strand_area", 5.0}}, "SI"), 0.0127);
-    EXPECT_EQ(strand_dia_base({{"strand_area", std::numbers::pi * 0.005 * 0.005}}, "SI"), 0.01);
-    EXPECT_EQ(strand_dia_base({{"strand_size", "1/2\" 7-wire A=0.153"}, {"strand_type", "g270"}}, "SI"), 0.0127);
-    EXPECT_EQ(strand_dia_base({{"strand_size", "1/2\" 7-wire A=0.153"}, {"strand_type", "g270"}}, "US"), 0.5);
-    EXPECT_FALSE(strand_dia_base({{"strand_diameter", "abc"}, {"strand_area", 0.0001}}, "SI"));
-    EXPECT_FALSE(strand_dia_base({{"strand_size", "A=."}, {"strand_type", "g270"}}, "US"));
+    EXPECT_EQ(section_props::detail::strand_dia_base({{"strand_diameter", 0.0127}, {"strand_area", 5.0}}, "SI"), 0.0127);
+    EXPECT_EQ(section_props::detail::strand_dia_base({{"strand_area", std::numbers::pi * 0.005 * 0.005}}, "SI"), 0.01);
+    EXPECT_EQ(section_props::detail::strand_dia_base({{"strand_size", "1/2\" 7-wire A=0.153"}, {"strand_type", "g270"}}, "SI"), 0.0127);
+    EXPECT_EQ(section_props::detail::strand_dia_base({{"strand_size", "1/2\" 7-wire A=0.153"}, {"strand_type", "g270"}}, "US"), 0.5);
+    EXPECT_FALSE(section_props::detail::strand_dia_base({{"strand_diameter", "abc"}, {"strand_area", 0.0001}}, "SI"));
+    EXPECT_FALSE(section_props::detail::strand_dia_base({{"strand_size", "A=."}, {"strand_type", "g270"}}, "US"));
 }
 
 TEST(StrandProps, SizeTextToAreaAndDiameter) {
@@ -97,7 +97,7 @@ TEST(StrandProps, InchSizes) {
         {"1/2", 0.5},   {"1-1/4", 1.25}, {"0.6", 0.6}, {"5/8", 0.625}, {"3/8\"", 0.375}, {"  1-1/8\"  ", 1.125},
         {"", 0.0},      {"1/0", 0.0},    {"-0.5", 0.0}, {"1e-3", 0.0}, {"1-x", 1.0},      {"1 1/8", 0.0},
     };
-    for (const auto& [text, inches] : cases) EXPECT_EQ(parse_frac(text), inches) << text;
+    for (const auto& [text, inches] : cases) EXPECT_EQ(section_props::detail::parse_frac(text), inches) << text;
 }
 
 TEST(BarSize, CatalogueAndEnteredValues) {

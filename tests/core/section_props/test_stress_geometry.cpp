@@ -16,25 +16,25 @@ using GC = std::optional<GrossConcrete>;
 using SG = std::optional<StressGeom>;
 
 TEST(GrossConcreteGeometry, RectangleSquareAndOctagon) {
-    EXPECT_EQ(gross_concrete_2026(sec("rect_concrete", {{"width", 300}, {"depth", 600}}), "SI"),
+    EXPECT_EQ(section_props::detail::gross_concrete_2026(sec("rect_concrete", {{"width", 300}, {"depth", 600}}), "SI"),
               (GC{GrossConcrete{0.3, 0.18, 0.0053999999999999986}}));
-    EXPECT_EQ(gross_concrete_2026(sec("square_ps", {{"width", 14}, {"chamfer", 1}}), "US"),
+    EXPECT_EQ(section_props::detail::gross_concrete_2026(sec("square_ps", {{"width", 14}, {"chamfer", 1}}), "US"),
               (GC{GrossConcrete{7.0, 194.0, 3112.3333333333335}}));
     // A chamfer beyond half the width is cut at half the width.
-    EXPECT_EQ(gross_concrete_2026(sec("square_ps", {{"width", 14}, {"chamfer", 9}}), "US"),
+    EXPECT_EQ(section_props::detail::gross_concrete_2026(sec("square_ps", {{"width", 14}, {"chamfer", 9}}), "US"),
               (GC{GrossConcrete{7.0, 98.0, 800.3333333333339}}));
     // Without a width the diameter stands in.
-    EXPECT_EQ(gross_concrete_2026(sec("square_ps", {{"diameter", 14}, {"chamfer", 1}}), "US"),
+    EXPECT_EQ(section_props::detail::gross_concrete_2026(sec("square_ps", {{"diameter", 14}, {"chamfer", 1}}), "US"),
               (GC{GrossConcrete{7.0, 194.0, 3112.3333333333335}}));
-    EXPECT_EQ(gross_concrete_2026(sec("oct_ps", {{"width", 24}}), "US"),
+    EXPECT_EQ(section_props::detail::gross_concrete_2026(sec("oct_ps", {{"width", 24}}), "US"),
               (GC{GrossConcrete{12.0, 477.17402385380547, 18160.70628996533}}));
-    EXPECT_EQ(gross_concrete_2026(sec("oct_ps_void", {{"width", 24}, {"void_diameter", 12}}), "US"),
+    EXPECT_EQ(section_props::detail::gross_concrete_2026(sec("oct_ps_void", {{"width", 24}, {"void_diameter", 12}}), "US"),
               (GC{GrossConcrete{12.0, 364.0766883245729, 17142.830270202234}}));
     // "oct_ps" has no void in its key.
-    EXPECT_EQ(gross_concrete_2026(sec("oct_ps", {{"width", 24}, {"void_diameter", 12}}), "US")->A, 477.17402385380547);
-    EXPECT_EQ(gross_concrete_2026(sec("square_ps_void", {{"width", 10}, {"void_diameter", 12}}), "US"), std::nullopt);
-    EXPECT_EQ(gross_concrete_2026(sec("rect_concrete", {{"width", 300}}), "SI"), std::nullopt);
-    EXPECT_EQ(gross_concrete_2026(sec("round_concrete", {{"diameter", 600}}), "SI"), std::nullopt);
+    EXPECT_EQ(section_props::detail::gross_concrete_2026(sec("oct_ps", {{"width", 24}, {"void_diameter", 12}}), "US")->A, 477.17402385380547);
+    EXPECT_EQ(section_props::detail::gross_concrete_2026(sec("square_ps_void", {{"width", 10}, {"void_diameter", 12}}), "US"), std::nullopt);
+    EXPECT_EQ(section_props::detail::gross_concrete_2026(sec("rect_concrete", {{"width", 300}}), "SI"), std::nullopt);
+    EXPECT_EQ(section_props::detail::gross_concrete_2026(sec("round_concrete", {{"diameter", 600}}), "SI"), std::nullopt);
 }
 
 TEST(StressGeometry, AtDepthPerSectionType) {
@@ -75,23 +75,23 @@ TEST(StressGeometry, RolledShapesWithoutModulusOrOfThePipeFamily) {
     test::AiscFixture table;
     const Map w = {{"aisc_family", "W"}, {"aisc_size", "W14X90"}, {"depth", 14.0}, {"flange_width", 14.5},
                    {"flange_thickness", 0.71}, {"web_thickness", 0.44}};
-    EXPECT_EQ(E_ref(sec("aisc_strong", w), "US"), 29000000.0);
-    EXPECT_EQ(E_ref(sec("aisc_strong", w), "SI"), 199950000.0);
+    EXPECT_EQ(section_props::detail::E_ref(sec("aisc_strong", w), "US"), 29000000.0);
+    EXPECT_EQ(section_props::detail::E_ref(sec("aisc_strong", w), "SI"), 199950000.0);
     EXPECT_EQ(stress_inertia(sec("aisc_weak", w), "US"), 362.0);
     const Section pipe = sec("aisc_weak", {{"aisc_family", "Pipe"}, {"aisc_size", "Pipe6STD"}, {"depth", 6.63}});
     EXPECT_EQ(stress_inertia(pipe, "US"), std::nullopt);
-    EXPECT_EQ(aisc_table_area({{"aisc_size", "S24X80"}}, "SI"), 15200 * 1e-06);
-    EXPECT_EQ(aisc_table_area({{"aisc_size", "S24X80"}}, "US"), 23.5);
-    EXPECT_EQ(aisc_table_area({{"aisc_size", "nothing"}}, "US"), std::nullopt);
-    EXPECT_EQ(aisc_table_area({}, "US"), std::nullopt);
+    EXPECT_EQ(section_props::detail::aisc_table_area({{"aisc_size", "S24X80"}}, "SI"), 15200 * 1e-06);
+    EXPECT_EQ(section_props::detail::aisc_table_area({{"aisc_size", "S24X80"}}, "US"), 23.5);
+    EXPECT_EQ(section_props::detail::aisc_table_area({{"aisc_size", "nothing"}}, "US"), std::nullopt);
+    EXPECT_EQ(section_props::detail::aisc_table_area({}, "US"), std::nullopt);
 }
 
 TEST(StressGeometry, ReferenceModulus) {
-    EXPECT_EQ(E_ref(sec("elastic", {{"elastic_mod", 3e7}, {"Es", 1}}), "SI"), 3e7);
-    EXPECT_EQ(E_ref(sec("steel_box", {{"Es", "2e8"}}), "SI"), 2e8);
-    EXPECT_EQ(E_ref(sec("steel_pipe"), "SI"), 0.0);
-    EXPECT_EQ(E_ref(sec("aisc_weak", {{"Es", "0"}}), "US"), 29000000.0);
-    EXPECT_EQ(E_ref(sec("rect_concrete", {{"Es", 2e8}}), "SI"), 0.0);
+    EXPECT_EQ(section_props::detail::E_ref(sec("elastic", {{"elastic_mod", 3e7}, {"Es", 1}}), "SI"), 3e7);
+    EXPECT_EQ(section_props::detail::E_ref(sec("steel_box", {{"Es", "2e8"}}), "SI"), 2e8);
+    EXPECT_EQ(section_props::detail::E_ref(sec("steel_pipe"), "SI"), 0.0);
+    EXPECT_EQ(section_props::detail::E_ref(sec("aisc_weak", {{"Es", "0"}}), "US"), 29000000.0);
+    EXPECT_EQ(section_props::detail::E_ref(sec("rect_concrete", {{"Es", 2e8}}), "SI"), 0.0);
 }
 
 TEST(StressGeometry, Generation2022HasNoConcreteGeometryAndNoStressInertia) {

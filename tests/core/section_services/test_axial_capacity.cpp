@@ -172,11 +172,11 @@ TEST_F(ProjectCapacity, SteelWithoutYieldStressTakesTheDefaultOfTheUnitSystem) {
 }
 
 TEST_F(ProjectCapacity, ABrokenSectionDoesNotHideTheOthers) {
-    Section broken_item = pile_section("round_concrete", "US", Map{{"diameter", 0.0}});
+    Section zero_diameter = pile_section("round_concrete", "US", Map{{"diameter", 0.0}});
     Section fy_text = pile_section("steel_pipe", "US", Map{{"fy", "strong"}});
     const double rc = *axial_capacity_bounds(fiber_model(kRoundSection, "US"))->pn_c;
-    EXPECT_EQ(nominal_compression_capacity(make_project({broken_item, fy_text, kRoundSection})), rc);
-    EXPECT_EQ(nominal_compression_capacity(make_project({broken_item, fy_text})), std::nullopt);
+    EXPECT_EQ(nominal_compression_capacity(make_project({zero_diameter, fy_text, kRoundSection})), rc);
+    EXPECT_EQ(nominal_compression_capacity(make_project({zero_diameter, fy_text})), std::nullopt);
 }
 
 TEST_F(ProjectCapacity, APrestressThatTakesEverythingGivesANegativeCapacity) {

@@ -38,7 +38,7 @@ TEST(AxialBounds, InsufficientDataGivesNoneAndPassesEveryThrust) {
     mc::FiberSection sec = *fib->sec;
     sec.Ag = 0.0;
     EXPECT_FALSE(axial_capacity_bounds(sec, *fib->conc));
-    EXPECT_NO_THROW(check_axial_capacity(1e30, sec, *fib->conc, make("round_concrete", "US")));
+    EXPECT_NO_THROW(section_services::detail::check_axial_capacity(1e30, sec, *fib->conc, make("round_concrete", "US")));
 }
 
 TEST(AxialCheck, RefusesBeyondTwoPercentWithFormattedMessages) {
@@ -49,11 +49,11 @@ TEST(AxialCheck, RefusesBeyondTwoPercentWithFormattedMessages) {
     const auto cap = axial_capacity_bounds(*fib->sec, *fib->conc);
     ASSERT_TRUE(cap && cap->pn_c && cap->pn_t);
     const double pn_c = *cap->pn_c, pn_t = *cap->pn_t;
-    EXPECT_NO_THROW(check_axial_capacity(1.02 * pn_c, *fib->sec, *fib->conc, s));
-    EXPECT_NO_THROW(check_axial_capacity(1.02 * pn_t, *fib->sec, *fib->conc, s));
+    EXPECT_NO_THROW(section_services::detail::check_axial_capacity(1.02 * pn_c, *fib->sec, *fib->conc, s));
+    EXPECT_NO_THROW(section_services::detail::check_axial_capacity(1.02 * pn_t, *fib->sec, *fib->conc, s));
     const double P = 1.03 * pn_c;
     try {
-        check_axial_capacity(P, *fib->sec, *fib->conc, s);
+        section_services::detail::check_axial_capacity(P, *fib->sec, *fib->conc, s);
         FAIL() << "no error";
     } catch (const AxialCapacityError& e) {
         EXPECT_EQ(e.message(), "Axial thrust " + format_float(P, ",.4g") +
@@ -62,7 +62,7 @@ TEST(AxialCheck, RefusesBeyondTwoPercentWithFormattedMessages) {
     }
     const double T = 1.03 * pn_t;
     try {
-        check_axial_capacity(T, *fib->sec, *fib->conc, s);
+        section_services::detail::check_axial_capacity(T, *fib->sec, *fib->conc, s);
         FAIL() << "no error";
     } catch (const AxialCapacityError& e) {
         EXPECT_EQ(e.message(), "Axial tension " + format_float(T, ",.4g") + " exceeds the nominal tensile capacity " +
@@ -80,7 +80,7 @@ TEST(AxialCheck, PrestressedSectionConsumedByItsPrestress) {
     sec.f_pc = 2.0 * fib->conc->fc;  // beyond 0.85/0.6 of f'c
     EXPECT_TRUE(ps_without_capacity(sec, *fib->conc));
     try {
-        check_axial_capacity(0.0, sec, *fib->conc, s);
+        section_services::detail::check_axial_capacity(0.0, sec, *fib->conc, s);
         FAIL() << "no error";
     } catch (const AxialCapacityError& e) {
         EXPECT_NE(e.message().find("Section 'PS' has no axial compressive capacity (Pn = -"), std::string::npos);
@@ -127,7 +127,7 @@ TEST(ResolveThrusts, ExamplesOfModesAndCapacities) {
         {{0.5}, 1.0, cap1, {1500.0}},
         {{0.5}, 4, cap1, {0.5}},
     };
-    for (const auto& c : cases) EXPECT_EQ(resolve_with_capacity(c.vals, c.mode, c.cap), c.want) << c.mode;
+    for (const auto& c : cases) EXPECT_EQ(section_services::detail::resolve_with_capacity(c.vals, c.mode, c.cap), c.want) << c.mode;
 }
 
 TEST(ResolveThrusts, SteelSectionsAndAiscPipes) {

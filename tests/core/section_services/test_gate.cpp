@@ -30,14 +30,14 @@ TEST(NonlinearGate, ElasticWithMomentCapacityNeedsAPositiveNumber) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         Value cap;
-        bool outcome;
+        bool nonlinear;
     };
     const Case cases[] = {
         {0, false},   {-5.0, false}, {Value(), false}, {"abc", false}, {nan, false}, {"", false},
         {1e-9, true}, {"2.5", true},  {inf, true},      {true, true},   {List{1.0}, false},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(is_nonlinear_section(pile_section("elastic_mcap", Map{{"plas_mom_cap", cases[i].cap}})), cases[i].outcome)
+        EXPECT_EQ(is_nonlinear_section(pile_section("elastic_mcap", Map{{"plas_mom_cap", cases[i].cap}})), cases[i].nonlinear)
             << "case " << i;
     EXPECT_FALSE(is_nonlinear_section(pile_section("elastic_mcap")));
 }

@@ -62,10 +62,10 @@ TEST(ConcreteMphiPoints, TheCurveIsTheSweepOfTheAnalysis) {
 
 TEST(ConcreteMphiPoints, TheCacheKeepsOneCurvePerContentAndHandsOutCopies) {
     const Section s = pile_section(903.0);
-    const std::size_t initial = mphi_curve_cache_size();
+    const std::size_t initial = section_services::detail::mphi_curve_cache_size();
     auto a = concrete_mphi_points(s, "SI", 0.0);
-    const std::size_t singles = mphi_curve_cache_size();
-    EXPECT_TRUE(singles == initial + 1 || singles == 64u);
+    const std::size_t size_after_one = section_services::detail::mphi_curve_cache_size();
+    EXPECT_TRUE(size_after_one == initial + 1 || size_after_one == 64u);
     // The list belongs to the caller.
     const auto original_copy = a;
     a.pts.clear();
@@ -76,7 +76,7 @@ TEST(ConcreteMphiPoints, TheCacheKeepsOneCurvePerContentAndHandsOutCopies) {
     other.name = "Other";
     other.params.set("length", 99.0);
     identical(concrete_mphi_points(other, "SI", 0.0), original_copy);
-    EXPECT_EQ(mphi_curve_cache_size(), singles);
+    EXPECT_EQ(section_services::detail::mphi_curve_cache_size(), size_after_one);
 }
 
 TEST(ConcreteMphiPoints, ASectionWithoutAFibreModelIsAnError) {
@@ -88,7 +88,7 @@ TEST(ConcreteMphiPoints, ASectionWithoutAFibreModelIsAnError) {
 
 TEST(ConcreteMphiPoints, CancellationPassesThroughAndNothingIsKept) {
     const Section s = pile_section(904.0);
-    const std::size_t initial = mphi_curve_cache_size();
+    const std::size_t initial = section_services::detail::mphi_curve_cache_size();
     CANCEL_EVENT.set();
     try {
         (void)concrete_mphi_points(s, "SI", 0.0);
@@ -96,20 +96,20 @@ TEST(ConcreteMphiPoints, CancellationPassesThroughAndNothingIsKept) {
     } catch (const Cancelled&) {
     }
     CANCEL_EVENT.clear();
-    EXPECT_EQ(mphi_curve_cache_size(), initial);
+    EXPECT_EQ(section_services::detail::mphi_curve_cache_size(), initial);
     EXPECT_FALSE(concrete_mphi_points(s, "SI", 0.0).pts.empty());
 }
 
 TEST(ConcreteMphiPoints, AfterClearingTheCachesTheCurveIsRebuiltBitForBit) {
     const Section s = pile_section(905.0);
     const auto first = concrete_mphi_points(s, "SI", 250.0);
-    EXPECT_GT(mphi_curve_cache_size(), 0u);
+    EXPECT_GT(section_services::detail::mphi_curve_cache_size(), 0u);
     clear_caches();
-    EXPECT_EQ(mphi_curve_cache_size(), 0u);
+    EXPECT_EQ(section_services::detail::mphi_curve_cache_size(), 0u);
     EXPECT_EQ(fiber_builders::fiber_cache_size(), 0u);
     EXPECT_EQ(mphi_cache_size(), 0u);
     identical(concrete_mphi_points(s, "SI", 250.0), first);
-    EXPECT_EQ(mphi_curve_cache_size(), 1u);
+    EXPECT_EQ(section_services::detail::mphi_curve_cache_size(), 1u);
 }
 
 }  // namespace

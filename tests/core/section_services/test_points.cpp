@@ -68,7 +68,7 @@ TEST(SectionMphi, PrestressedUncrackedStiffnessIsTheTransformedSection) {
     const mc::MPhiCurve tb = concrete_mphi_points(s, "US", 0.0);
     double max_of = tb.pts.front().EI;
     for (const auto& p : tb.pts) max_of = std::max(max_of, p.EI);
-    EXPECT_EQ(r->ei_gross, std::max(uncracked_transformed_ei(*fib->sec, s, "US"), max_of));
+    EXPECT_EQ(r->ei_gross, std::max(section_services::detail::uncracked_transformed_ei(*fib->sec, s, "US"), max_of));
     EXPECT_EQ((*r->ei)(1e-12), tb.pts.front().EI);  // the floor is the first point's stiffness
 }
 

@@ -42,9 +42,9 @@ TEST(SectionMphi, ConcreteCurveIsSharedByEqualContent) {
     ASSERT_NE(r, nullptr);
     EXPECT_GT(r->Mn, 0.0);
     EXPECT_GT(r->ei_gross, 0.0);
-    const auto* data_table = dynamic_cast<const evaluators::TableEIFunction*>(r->ei.get());
-    ASSERT_NE(data_table, nullptr);
-    EXPECT_FALSE(data_table->fiber_xs().empty());
+    const auto* table_function = dynamic_cast<const evaluators::TableEIFunction*>(r->ei.get());
+    ASSERT_NE(table_function, nullptr);
+    EXPECT_FALSE(table_function->fiber_xs().empty());
 
     Section b = a;
     b.name = "Other";
@@ -168,30 +168,30 @@ TEST(ConcretePoints, PrebuiltFibreModelGivesEqualPoints) {
     EXPECT_THROW(concrete_mphi_points(make("elastic", "US"), "US", 0.0), ValueError);
 }
 
-mc::MPhiPoint data_point(double phi, double M, bool conv = true) { return {phi, M, phi ? M / phi : 0.0, 1.0, 0.001, -0.001, conv}; }
+mc::MPhiPoint point(double phi, double M, bool conv = true) { return {phi, M, phi ? M / phi : 0.0, 1.0, 0.001, -0.001, conv}; }
 
 TEST(MnCasing, LastConvergedPointOfACasedSection) {
-    const std::vector<mc::MPhiPoint> pts = {data_point(1e-4, 100), data_point(2e-4, -150), data_point(3e-4, 160, false)};
+    const std::vector<mc::MPhiPoint> pts = {point(1e-4, 100), point(2e-4, -150), point(3e-4, 160, false)};
     Section s = make("round_casing", "US", {{"casing_wall", Value(0.5)}});
-    EXPECT_EQ(casing_mn(s, pts, 99.0), (std::pair<double, std::optional<std::size_t>>{150.0, 1}));
-    const std::vector<mc::MPhiPoint> none_conv = {data_point(1e-4, 100, false), data_point(2e-4, 120, false)};
-    EXPECT_EQ(casing_mn(s, none_conv, 99.0).second, 1u);
+    EXPECT_EQ(section_services::detail::casing_mn(s, pts, 99.0), (std::pair<double, std::optional<std::size_t>>{150.0, 1}));
+    const std::vector<mc::MPhiPoint> none_conv = {point(1e-4, 100, false), point(2e-4, 120, false)};
+    EXPECT_EQ(section_services::detail::casing_mn(s, none_conv, 99.0).second, 1u);
     for (const Value& w : {Value(0.0), Value("abc"), Value()}) {
         s.params["casing_wall"] = w;
-        EXPECT_EQ(casing_mn(s, pts, 99.0).first, 99.0);
+        EXPECT_EQ(section_services::detail::casing_mn(s, pts, 99.0).first, 99.0);
     }
     Section rc = make("round_concrete", "US", {{"casing_wall", Value(0.5)}});
-    EXPECT_EQ(casing_mn(rc, pts, 99.0).first, 99.0);
+    EXPECT_EQ(section_services::detail::casing_mn(rc, pts, 99.0).first, 99.0);
 }
 
 TEST(Caltrans, CutIncludesThePointAtTheEndStrain) {
     const Section s = concrete_part(35.0);
     const auto fib = fiber_builders::section_to_fiber(s, "US");
     const double et = mc::effective_eps_term(*fib->sec, *fib->conc);
-    std::vector<mc::MPhiPoint> pts = {data_point(1e-4, 1), data_point(2e-4, 2), data_point(3e-4, 3), data_point(4e-4, 4)};
-    EXPECT_EQ(caltrans_fit_points(pts, *fib->sec, *fib->conc).size(), 4u);
+    std::vector<mc::MPhiPoint> pts = {point(1e-4, 1), point(2e-4, 2), point(3e-4, 3), point(4e-4, 4)};
+    EXPECT_EQ(section_services::detail::caltrans_fit_points(pts, *fib->sec, *fib->conc).size(), 4u);
     pts[1].eps_comp = et;
-    EXPECT_EQ(caltrans_fit_points(pts, *fib->sec, *fib->conc).size(), 2u);
+    EXPECT_EQ(section_services::detail::caltrans_fit_points(pts, *fib->sec, *fib->conc).size(), 2u);
     EXPECT_FALSE(ei_el_caltrans(*fib->sec, *fib->conc, {}, s, "US"));
 }
 

@@ -27,7 +27,7 @@ std::vector<MphiTableRow> column_list(std::initializer_list<const char*> msgs) {
     return rows;
 }
 
-std::vector<std::string> message_text(const std::vector<MphiTableRow>& rows) {
+std::vector<std::string> messages_of(const std::vector<MphiTableRow>& rows) {
     std::vector<std::string> out;
     for (const auto& r : rows) out.push_back(r.msg);
     return out;
@@ -44,7 +44,7 @@ TEST(LatchMsg, FlagsStayAndCollapseBelongsToTheLastRow) {
         {column_list({"Y", "T", "X"}), {"Y", "YT", "YT"}},
         {{}, {}},
     };
-    for (auto& c : cases) EXPECT_EQ(message_text(latch_msg(c.in)), c.want);
+    for (auto& c : cases) EXPECT_EQ(messages_of(section_services::detail::latch_msg(c.in)), c.want);
 }
 
 struct SectionParts {
@@ -70,32 +70,32 @@ TEST(RunMsg, FlagsOfOneRow) {
     // T: the strain at the deepest bar centre against -0.005, the printed strain above 0.003.
     mc::MPhiPoint p{0.001, 1.0, 1000.0, 13.0, 0.013, -0.007};  // bar at 18: 0.001*(13-18) = -0.005
     p.sig_steel = 60000.0 - 1e-9;
-    EXPECT_EQ(run_msg(rc.sec, rc.conc, rc.steel.get(), p, 0.003, 0.0, "US"), "CY");
-    EXPECT_EQ(run_msg(rc.sec, rc.conc, rc.steel.get(), p, 0.0030001, 0.0, "US"), "CYT");
+    EXPECT_EQ(section_services::detail::run_msg(rc.sec, rc.conc, rc.steel.get(), p, 0.003, 0.0, "US"), "CY");
+    EXPECT_EQ(section_services::detail::run_msg(rc.sec, rc.conc, rc.steel.get(), p, 0.0030001, 0.0, "US"), "CYT");
     // Z only in US, only for a converged point, c below a tenth of h.
     p.c = 1.0;
     p.sig_steel = 0.0;
     p.eps_tens = 0.0;
-    EXPECT_EQ(run_msg(rc.sec, rc.conc, rc.steel.get(), p, 0.0, 0.0, "US"), "Z");
-    EXPECT_EQ(run_msg(rc.sec, rc.conc, rc.steel.get(), p, 0.0, 0.0, "si"), "");
+    EXPECT_EQ(section_services::detail::run_msg(rc.sec, rc.conc, rc.steel.get(), p, 0.0, 0.0, "US"), "Z");
+    EXPECT_EQ(section_services::detail::run_msg(rc.sec, rc.conc, rc.steel.get(), p, 0.0, 0.0, "si"), "");
     p.converged = false;
-    EXPECT_EQ(run_msg(rc.sec, rc.conc, rc.steel.get(), p, 0.0, 0.0, "US"), "");
+    EXPECT_EQ(section_services::detail::run_msg(rc.sec, rc.conc, rc.steel.get(), p, 0.0, 0.0, "US"), "");
     // Under tension a cracked point reads C before the fibre reaches eps_r.
     p.converged = true;
     p.c = 5.0;
     p.cracked = true;
-    EXPECT_EQ(run_msg(rc.sec, rc.conc, rc.steel.get(), p, 0.0, -10.0, "US"), "C");
-    EXPECT_EQ(run_msg(rc.sec, rc.conc, rc.steel.get(), p, 0.0, 0.0, "US"), "");
+    EXPECT_EQ(section_services::detail::run_msg(rc.sec, rc.conc, rc.steel.get(), p, 0.0, -10.0, "US"), "C");
+    EXPECT_EQ(section_services::detail::run_msg(rc.sec, rc.conc, rc.steel.get(), p, 0.0, 0.0, "US"), "");
     // No bar law: no bar Y and no T.
     mc::MPhiPoint q{0.001, 1.0, 1000.0, 13.0, 0.013, -0.007};
     q.sig_steel = 1e9;
-    EXPECT_EQ(run_msg(rc.sec, rc.conc, nullptr, q, 0.01, 0.0, "US"), "C");
+    EXPECT_EQ(section_services::detail::run_msg(rc.sec, rc.conc, nullptr, q, 0.01, 0.0, "US"), "C");
     // A prestressed section gets neither Y nor T.
     const SectionParts ps = pile_section(true);
-    EXPECT_EQ(run_msg(ps.sec, ps.conc, ps.steel.get(), q, 0.01, 0.0, "US"), "C");
+    EXPECT_EQ(section_services::detail::run_msg(ps.sec, ps.conc, ps.steel.get(), q, 0.01, 0.0, "US"), "C");
     // Two tubes (casing and core): no T.
     const SectionParts cored = pile_section(false, 2);
-    EXPECT_EQ(run_msg(cored.sec, cored.conc, cored.steel.get(), q, 0.01, 0.0, "US"), "CY");
+    EXPECT_EQ(section_services::detail::run_msg(cored.sec, cored.conc, cored.steel.get(), q, 0.01, 0.0, "US"), "CY");
 }
 
 TEST(EiAtMoment, InterpolatesCurvatureInMoment) {
@@ -262,13 +262,13 @@ TEST(OutputThrusts, BucklingSweepThrustsFollowTheLoadCases) {
 }
 
 TEST(ExtraPhiDivisor, ConfinementAndGeneration) {
-    EXPECT_EQ(extra_phi_divisor(make("round_concrete", "US", {{"tr_type", Value("hoop")}})), 0.75);
-    EXPECT_EQ(extra_phi_divisor(make("round_concrete", "US", {{"confined", Value(true)}, {"tr_type", Value("hoop")}})), 0.65);
-    EXPECT_EQ(extra_phi_divisor(make("round_concrete", "US", {{"confined", Value(true)}})), 0.75);
+    EXPECT_EQ(section_services::detail::extra_phi_divisor(make("round_concrete", "US", {{"tr_type", Value("hoop")}})), 0.75);
+    EXPECT_EQ(section_services::detail::extra_phi_divisor(make("round_concrete", "US", {{"confined", Value(true)}, {"tr_type", Value("hoop")}})), 0.65);
+    EXPECT_EQ(section_services::detail::extra_phi_divisor(make("round_concrete", "US", {{"confined", Value(true)}})), 0.75);
     settings::ScopedOverride a(section_props::PHI_CC_RULES_2026, false);
     settings::ScopedOverride b(section_props::PHI_CC, section_props::PhiCcFactors{0.65, 0.75});
-    EXPECT_EQ(extra_phi_divisor(make("round_concrete", "US", {{"confined", Value(true)}, {"tr_type", Value("hoop")}})), 0.75);
-    EXPECT_EQ(extra_phi_divisor(make("round_concrete", "US", {{"confined", Value(true)}})), 0.65);
+    EXPECT_EQ(section_services::detail::extra_phi_divisor(make("round_concrete", "US", {{"confined", Value(true)}, {"tr_type", Value("hoop")}})), 0.75);
+    EXPECT_EQ(section_services::detail::extra_phi_divisor(make("round_concrete", "US", {{"confined", Value(true)}})), 0.65);
 }
 
 }  // namespace
@@ -285,28 +285,28 @@ TEST(NominalStrains, SourcesInOrder) {
     const std::vector<mc::MPhiPoint> upward = {pt(1, 10, 0.001, -0.001), pt(2, 20, 0.002, -0.004),
                                              pt(3, 30, 0.004, -0.008)};
     // Interpolation between the second and third points.
-    auto [ec, et] = mn_strains(upward, {}, 25.0, 0.0, std::nullopt);
+    auto [ec, et] = section_services::detail::mn_strains(upward, {}, 25.0, 0.0, std::nullopt);
     EXPECT_EQ(*ec, 0.003);
     EXPECT_EQ(*et, -0.004 + 0.5 * (-0.008 - -0.004));
     // A point exactly at 0.003 gives its own tension strain.
     const std::vector<mc::MPhiPoint> exact_pts = {pt(1, 10, 0.001, -0.001), pt(2, 20, 0.003, -0.005)};
-    EXPECT_EQ(mn_strains(exact_pts, {}, 20.0, 0.0, std::nullopt).second, -0.005);
+    EXPECT_EQ(section_services::detail::mn_strains(exact_pts, {}, 20.0, 0.0, std::nullopt).second, -0.005);
     // The precompression strain counts in the bracket.
-    EXPECT_EQ(mn_strains(upward, {}, 25.0, 0.0015, std::nullopt).first, 0.003);
-    EXPECT_EQ(*mn_strains(upward, {}, 25.0, 0.0015, std::nullopt).second, -0.001 + 0.5 * (-0.004 - -0.001));
+    EXPECT_EQ(section_services::detail::mn_strains(upward, {}, 25.0, 0.0015, std::nullopt).first, 0.003);
+    EXPECT_EQ(*section_services::detail::mn_strains(upward, {}, 25.0, 0.0015, std::nullopt).second, -0.001 + 0.5 * (-0.004 - -0.001));
     // The casing point wins even when the curve crosses 0.003.
-    EXPECT_EQ(mn_strains(upward, {}, 25.0, 0.0, 0).second, -0.001);
+    EXPECT_EQ(section_services::detail::mn_strains(upward, {}, 25.0, 0.0, 0).second, -0.001);
     // Below 0.003: the converged point nearest Mn, never the end of the curve.
     const std::vector<mc::MPhiPoint> shorter = {pt(1, 10, 0.001, -0.001), pt(2, 20, 0.0015, -0.002),
                                                pt(3, 30, 0.002, -0.003)};
-    EXPECT_EQ(mn_strains(shorter, {}, 29.0, 0.0, std::nullopt).second, -0.002);
+    EXPECT_EQ(section_services::detail::mn_strains(shorter, {}, 29.0, 0.0, std::nullopt).second, -0.002);
     // Equally near: the later point.
-    EXPECT_EQ(mn_strains(shorter, {}, 15.0, 0.0, std::nullopt).second, -0.002);
+    EXPECT_EQ(section_services::detail::mn_strains(shorter, {}, 15.0, 0.0, std::nullopt).second, -0.002);
     // A single converged point is kept.
-    const std::vector<mc::MPhiPoint> singles = {pt(1, 10, 0.001, -0.001)};
-    EXPECT_EQ(mn_strains(singles, {}, 10.0, 0.0, std::nullopt).second, -0.001);
+    const std::vector<mc::MPhiPoint> one_point = {pt(1, 10, 0.001, -0.001)};
+    EXPECT_EQ(section_services::detail::mn_strains(one_point, {}, 10.0, 0.0, std::nullopt).second, -0.001);
     // Mn zero and no crossing: none.
-    EXPECT_FALSE(mn_strains(shorter, {}, 0.0, 0.0, std::nullopt).first);
+    EXPECT_FALSE(section_services::detail::mn_strains(shorter, {}, 0.0, 0.0, std::nullopt).first);
 }
 
 TEST(FactoredRows, EstimatedFactorAndItsLimitByGeneration) {

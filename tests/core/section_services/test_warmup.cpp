@@ -22,7 +22,7 @@ namespace kelvara::core::section_services {
 namespace {
 
 struct CacheSizes {
-    std::size_t mphi = mphi_cache_size(), data_point = mphi_curve_cache_size(), outcome = display_result_cache_size(),
+    std::size_t mphi = mphi_cache_size(), mphi_curve = section_services::detail::mphi_curve_cache_size(), outcome = display_result_cache_size(),
                 fiber_model = fiber_builders::fiber_cache_size();
     bool operator==(const CacheSizes&) const = default;
 };
@@ -63,7 +63,7 @@ TEST(Warmup, DefaultProvidersWarmTheRealKernels) {
 
 TEST(Warmup, SolverWarmupRunsOnItsOwnPile) {
     const CacheSizes prior;
-    warm_up_solver();
+    section_services::detail::warm_up_solver();
     EXPECT_EQ(CacheSizes{}, prior);
 }
 

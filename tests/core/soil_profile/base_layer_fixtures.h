@@ -23,7 +23,7 @@ inline MatRef soil_material(std::string model, Map params, double g_unsat, doubl
 }
 
 // Rows from consecutive (bottom, material) pairs, starting at depth 0.
-inline SoilLayers data_table(std::initializer_list<std::pair<double, MatRef>> soil_layer) {
+inline SoilLayers layers_from(std::initializer_list<std::pair<double, MatRef>> soil_layer) {
     std::vector<LayerRow> rows;
     double z = 0.0;
     for (const auto& [zb, m] : soil_layer) {

@@ -9,7 +9,7 @@ namespace {
 
 using testkit::continues;
 using testkit::mat;
-using testkit::data_table;
+using testkit::layers_from;
 
 MatRef iso(Map p, double g = 0.0) { return mat("iso_clay", std::move(p), g, g); }
 
@@ -27,7 +27,7 @@ double num(const MatRef& m, const char* k) { return ktx(m).at(k).to_double(); }
 
 TEST(IsoMat, OtherMaterialsPassThroughWithoutAMemo) {
     auto sand = mat("sand_reese");
-    const SoilLayers t = data_table({{5.0, sand}});
+    const SoilLayers t = layers_from({{5.0, sand}});
     EXPECT_EQ(iso_mat(sand, t, args(0, 0.5)), sand);
     EXPECT_EQ(iso_mat(nullptr, t, args(0, 0.5)), nullptr);
     auto missing_items = mat("");
@@ -37,7 +37,7 @@ TEST(IsoMat, OtherMaterialsPassThroughWithoutAMemo) {
 
 TEST(IsoMat, OneComputationPerKeyAndSeparateCopies) {
     auto m = iso({{"cu", 20}}, 8.0);
-    const SoilLayers t = data_table({{20.0, m}});
+    const SoilLayers t = layers_from({{20.0, m}});
     MatRef a = iso_mat(m, t, args(0, 0.5));
     IsoArgs other_z = args(0, 0.5);
     other_z.z = 7.0;
@@ -60,7 +60,7 @@ TEST(IsoMat, OneComputationPerKeyAndSeparateCopies) {
     // one material the context of another.
     auto estimated = iso({{"cu", 20}, {"gapping", List{}}}, 8.0);
     auto filled_params = iso({{"cu", 20}, {"gapping", List{"x"}}}, 8.0);
-    const SoilLayers t14 = data_table({{20.0, iso({{"cu", 14}})}});
+    const SoilLayers t14 = layers_from({{20.0, iso({{"cu", 14}})}});
     EXPECT_EQ(ktx(iso_mat(estimated, t14, args(0, 0.5))).at("gap"), Value(false));
     EXPECT_EQ(ktx(iso_mat(filled_params, t14, args(0, 0.5))).at("gap"), Value(true));
     // A plain table takes no memo and still answers.
@@ -71,7 +71,7 @@ TEST(IsoMat, OneComputationPerKeyAndSeparateCopies) {
 
 TEST(IsoContext, EntriesInOrder) {
     auto m = iso({{"cu", 20}}, 8.0);
-    const Map k = iso_context(data_table({{20.0, m}}), args(0, 0.5), *m);
+    const Map k = iso_context(layers_from({{20.0, m}}), args(0, 0.5), *m);
     EXPECT_EQ(k.keys(), (std::vector<std::string>{"alpha_ave", "su0", "su1", "gap", "te_ratio", "pasir_di_atas",
                                                   "lapisan", "titik_alpha"}));
     EXPECT_EQ(k.at("lapisan"), Value(List{0.0, 20.0}));
@@ -83,32 +83,32 @@ TEST(IsoContext, GappingChoice) {
         bool gap;
     };
     // The profile's own estimate is "no gap" (14 kPa).
-    const Scenario scenario[] = {{"gap", true}, {"no_gap", false}, {"auto", false}, {"", false},
+    const Scenario cases[] = {{"gap", true}, {"no_gap", false}, {"auto", false}, {"", false},
                            {Value(), false}, {"other", true}};
-    for (const auto& k : scenario) {
+    for (const auto& k : cases) {
         auto m = iso({{"cu", 14}, {"gapping", k.gapping}});
-        EXPECT_EQ(ktx(iso_mat(m, data_table({{20.0, m}}), args(0, 0.5))).at("gap"), Value(k.gap));
+        EXPECT_EQ(ktx(iso_mat(m, layers_from({{20.0, m}}), args(0, 0.5))).at("gap"), Value(k.gap));
     }
     auto m = iso({{"cu", 20}});
-    EXPECT_EQ(ktx(iso_mat(m, data_table({{20.0, m}}), args(0, 0.5))).at("gap"), Value(true));
+    EXPECT_EQ(ktx(iso_mat(m, layers_from({{20.0, m}}), args(0, 0.5))).at("gap"), Value(true));
 }
 
 TEST(IsoContext, TeRatioAndTestType) {
     auto m0 = iso({{"cu", 27}, {"test_type", "tc"}, {"te_ratio", 0}});
     auto m1 = iso({{"cu", 30}, {"test_type", "uc"}, {"te_ratio", 1.2}});
     auto m2 = iso({{"cu", 30}, {"test_type", "xx"}});
-    EXPECT_EQ(num(iso_mat(m0, data_table({{20.0, m0}}), args(0, 0.5)), "su0"), 30.0);
-    EXPECT_EQ(num(iso_mat(m0, data_table({{20.0, m0}}), args(0, 0.5)), "te_ratio"), 0.9);
-    EXPECT_EQ(num(iso_mat(m1, data_table({{20.0, m1}}), args(0, 0.5)), "su0"), 20.0);
-    EXPECT_EQ(num(iso_mat(m1, data_table({{20.0, m1}}), args(0, 0.5)), "te_ratio"), 1.2);
-    EXPECT_EQ(num(iso_mat(m2, data_table({{20.0, m2}}), args(0, 0.5)), "su0"), 30.0);
-    EXPECT_EQ(num(iso_mat(m2, data_table({{20.0, m2}}), args(0, 0.5)), "te_ratio"), 0.9);
+    EXPECT_EQ(num(iso_mat(m0, layers_from({{20.0, m0}}), args(0, 0.5)), "su0"), 30.0);
+    EXPECT_EQ(num(iso_mat(m0, layers_from({{20.0, m0}}), args(0, 0.5)), "te_ratio"), 0.9);
+    EXPECT_EQ(num(iso_mat(m1, layers_from({{20.0, m1}}), args(0, 0.5)), "su0"), 20.0);
+    EXPECT_EQ(num(iso_mat(m1, layers_from({{20.0, m1}}), args(0, 0.5)), "te_ratio"), 1.2);
+    EXPECT_EQ(num(iso_mat(m2, layers_from({{20.0, m2}}), args(0, 0.5)), "su0"), 30.0);
+    EXPECT_EQ(num(iso_mat(m2, layers_from({{20.0, m2}}), args(0, 0.5)), "te_ratio"), 0.9);
 }
 
 TEST(IsoContext, StrengthAtTheTopAndGradient) {
     auto c0 = iso({{"cu", 100}});
     const SoilLayers t =
-        data_table({{2.0, mat("sand_reese")}, {3.0, c0}, {4.0, continues(c0, {{"cu", 115}})}, {5.0, continues(c0, {{"cu", 130}})}});
+        layers_from({{2.0, mat("sand_reese")}, {3.0, c0}, {4.0, continues(c0, {{"cu", 115}})}, {5.0, continues(c0, {{"cu", 130}})}});
     const Map k = iso_context(t, args(2, 0.5), *t[2].material);
     const double zz = 5.0 - 1e-09 * 5.0;
     const double su_bot = 100 + (130 - 100) * ((zz - 2.0) / (5.0 - 2.0));
@@ -116,21 +116,21 @@ TEST(IsoContext, StrengthAtTheTopAndGradient) {
     EXPECT_EQ(k.at("su1").to_double(), (su_bot - 100.0) / (5.0 - 2.0));
     EXPECT_EQ(k.at("lapisan"), Value(List{2.0, 5.0}));
 
-    const SoilLayers singles = data_table({{2.0, mat("sand_reese")}, {5.0, c0}});
-    EXPECT_EQ(iso_context(singles, args(1, 0.5), *c0).at("su1").to_double(), 0.0);
+    const SoilLayers one_clay_run = layers_from({{2.0, mat("sand_reese")}, {5.0, c0}});
+    EXPECT_EQ(iso_context(one_clay_run, args(1, 0.5), *c0).at("su1").to_double(), 0.0);
     SoilLayers zero_case({{0.0, 2.0, mat("sand_reese")}, {2.0, 2.0, c0}});
     EXPECT_EQ(iso_context(zero_case, args(1, 0.5), *c0).at("su1").to_double(), 0.0);
 }
 
 TEST(IsoContext, AlphaDepths) {
     auto m = iso({{"cu", 20}}, 8.0);
-    const SoilLayers t = data_table({{4.0, mat("sand_reese", {}, 8.0, 8.0)}, {20.0, m}});
-    auto data_point = [&](double b, std::optional<double> tip) { return iso_context(t, args(1, b, tip), *m).at("titik_alpha"); };
-    EXPECT_EQ(data_point(0.5, std::nullopt), Value(List{4.0, 7.0, 10.0}));
-    EXPECT_EQ(data_point(0.1, std::nullopt), Value(List{4.0, 3.0, 2.0}));
-    EXPECT_EQ(data_point(0.5, 6.0), Value(List{4.0, 5.0, 6.0}));
-    EXPECT_EQ(data_point(2.0, std::nullopt), Value(List{4.0, 12.0, 20.0}));
-    const SoilLayers single_layer = data_table({{20.0, m}});
+    const SoilLayers t = layers_from({{4.0, mat("sand_reese", {}, 8.0, 8.0)}, {20.0, m}});
+    auto alpha_points = [&](double b, std::optional<double> tip) { return iso_context(t, args(1, b, tip), *m).at("titik_alpha"); };
+    EXPECT_EQ(alpha_points(0.5, std::nullopt), Value(List{4.0, 7.0, 10.0}));
+    EXPECT_EQ(alpha_points(0.1, std::nullopt), Value(List{4.0, 3.0, 2.0}));
+    EXPECT_EQ(alpha_points(0.5, 6.0), Value(List{4.0, 5.0, 6.0}));
+    EXPECT_EQ(alpha_points(2.0, std::nullopt), Value(List{4.0, 12.0, 20.0}));
+    const SoilLayers single_layer = layers_from({{20.0, m}});
     EXPECT_EQ(iso_context(single_layer, args(0, 0.5), *m).at("titik_alpha")[0], Value(0.001));
     EXPECT_EQ(iso_context(single_layer, args(0, 0.5, std::nullopt, "US"), *m).at("titik_alpha")[0],
               Value(0.03937007874015748));
@@ -144,10 +144,10 @@ TEST(IsoContext, AlphaFollowsTheStrengthRatio) {
         double gamma;
         double alpha;
     };
-    const Scenario scenario[] = {{40, 10, 0.5}, {640, 10, 0.25}, {10, 10, 1.0}, {5, 10, 1.0}, {0, 10, 1.0}, {40, 0, 0.0}};
-    for (const auto& k : scenario) {
+    const Scenario cases[] = {{40, 10, 0.5}, {640, 10, 0.25}, {10, 10, 1.0}, {5, 10, 1.0}, {0, 10, 1.0}, {40, 0, 0.0}};
+    for (const auto& k : cases) {
         auto m = iso({{"cu", k.cu}});
-        const SoilLayers t = data_table({{4.0, mat("sand_reese", {}, k.gamma, k.gamma)}, {20.0, m}});
+        const SoilLayers t = layers_from({{4.0, mat("sand_reese", {}, k.gamma, k.gamma)}, {20.0, m}});
         EXPECT_EQ(num(iso_mat(m, t, args(1, 0.5, 4.0)), "alpha_ave"), k.alpha) << k.cu << " " << k.gamma;
     }
 }
@@ -159,17 +159,17 @@ TEST(IsoContext, SandOnTop) {
         double layer_thickness;
         bool ya;
     };
-    const Scenario scenario[] = {{mat("sand_reese"), 3.0, true},        {mat("sand_reese"), 1.0, false},
+    const Scenario cases[] = {{mat("sand_reese"), 3.0, true},        {mat("sand_reese"), 1.0, false},
                            {mat("sand_reese"), 0.8, false},       {mat("api_sand"), 3.0, true},
                            {mat("small_strain_sand"), 3.0, false}, {nullptr, 3.0, false}};
-    for (const auto& k : scenario) {
-        const SoilLayers t = data_table({{k.layer_thickness, k.top}, {10.0, m}});
+    for (const auto& k : cases) {
+        const SoilLayers t = layers_from({{k.layer_thickness, k.top}, {10.0, m}});
         EXPECT_EQ(iso_context(t, args(1, 1.0), *m).at("pasir_di_atas"), Value(k.ya)) << k.layer_thickness;
     }
-    EXPECT_EQ(iso_context(data_table({{10.0, m}}), args(0, 1.0), *m).at("pasir_di_atas"), Value(false));
+    EXPECT_EQ(iso_context(layers_from({{10.0, m}}), args(0, 1.0), *m).at("pasir_di_atas"), Value(false));
     // The first file layer is the whole run of sand rows.
     auto s = mat("sand_reese");
-    const SoilLayers run = data_table({{0.6, s}, {1.2, continues(s, {})}, {10.0, m}});
+    const SoilLayers run = layers_from({{0.6, s}, {1.2, continues(s, {})}, {10.0, m}});
     EXPECT_EQ(iso_context(run, args(2, 1.0), *m).at("pasir_di_atas"), Value(true));
 }
 
@@ -182,28 +182,28 @@ TEST(GapEstimate, WholeProfile) {
         bool ya;
     };
     auto split = iso({{"cu", 20}});
-    const Scenario scenario[] = {
-        {data_table({{20.0, iso20}}), std::nullopt, true},
-        {data_table({{20.0, iso({{"cu", 14}})}}), std::nullopt, false},
-        {data_table({{20.0, iso({{"cu", 20}, {"test_type", "spt"}})}}), std::nullopt, false},
-        {data_table({{2.0, sand}, {20.0, iso20}}), std::nullopt, false},
-        {data_table({{4.0, iso20}, {12.0, iso({{"cu", 30}})}, {30.0, sand}}), std::nullopt, true},
-        {data_table({{8.0, iso20}, {20.0, sand}}), 5.0, true},
-        {data_table({{4.0, split}, {8.0, continues(split, {{"cu", 12}})}, {20.0, sand}}), 5.0, true},
-        {data_table({{4.0, split}, {8.0, continues(split, {{"cu", 12}})}, {20.0, sand}}), 6.0, false},
-        {data_table({{20.0, iso({{"cu", 15}})}}), std::nullopt, true},
-        {data_table({{10.0, iso20}, {20.0, sand}}), std::nullopt, false},
-        {data_table({{5.0, iso20}, {20.0, sand}}), 5.0, false},
+    const Scenario cases[] = {
+        {layers_from({{20.0, iso20}}), std::nullopt, true},
+        {layers_from({{20.0, iso({{"cu", 14}})}}), std::nullopt, false},
+        {layers_from({{20.0, iso({{"cu", 20}, {"test_type", "spt"}})}}), std::nullopt, false},
+        {layers_from({{2.0, sand}, {20.0, iso20}}), std::nullopt, false},
+        {layers_from({{4.0, iso20}, {12.0, iso({{"cu", 30}})}, {30.0, sand}}), std::nullopt, true},
+        {layers_from({{8.0, iso20}, {20.0, sand}}), 5.0, true},
+        {layers_from({{4.0, split}, {8.0, continues(split, {{"cu", 12}})}, {20.0, sand}}), 5.0, true},
+        {layers_from({{4.0, split}, {8.0, continues(split, {{"cu", 12}})}, {20.0, sand}}), 6.0, false},
+        {layers_from({{20.0, iso({{"cu", 15}})}}), std::nullopt, true},
+        {layers_from({{10.0, iso20}, {20.0, sand}}), std::nullopt, false},
+        {layers_from({{5.0, iso20}, {20.0, sand}}), 5.0, false},
         {SoilLayers(), std::nullopt, true},
-        {data_table({{8.0, iso20}, {20.0, sand}}), 0.0, false},
+        {layers_from({{8.0, iso20}, {20.0, sand}}), 0.0, false},
     };
-    for (std::size_t i = 0; i < std::size(scenario); ++i)
-        EXPECT_EQ(iso_estimated_gap(scenario[i].t, "SI", scenario[i].tip), scenario[i].ya) << i;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(soil_profile::detail::iso_estimated_gap(cases[i].t, "SI", cases[i].tip), cases[i].ya) << i;
 
-    EXPECT_TRUE(iso_estimated_gap(data_table({{800.0, iso({{"cu", 2.175584144342756}})}}), "US", std::nullopt));
-    EXPECT_FALSE(iso_estimated_gap(data_table({{800.0, iso({{"cu", 2.17558414434275}})}}), "US", std::nullopt));
-    EXPECT_TRUE(iso_estimated_gap(data_table({{400.0, iso({{"cu", 3}})}, {900.0, sand}}), "US", std::nullopt));
-    EXPECT_FALSE(iso_estimated_gap(data_table({{390.0, iso({{"cu", 3}})}, {900.0, sand}}), "US", std::nullopt));
+    EXPECT_TRUE(soil_profile::detail::iso_estimated_gap(layers_from({{800.0, iso({{"cu", 2.175584144342756}})}}), "US", std::nullopt));
+    EXPECT_FALSE(soil_profile::detail::iso_estimated_gap(layers_from({{800.0, iso({{"cu", 2.17558414434275}})}}), "US", std::nullopt));
+    EXPECT_TRUE(soil_profile::detail::iso_estimated_gap(layers_from({{400.0, iso({{"cu", 3}})}, {900.0, sand}}), "US", std::nullopt));
+    EXPECT_FALSE(soil_profile::detail::iso_estimated_gap(layers_from({{390.0, iso({{"cu", 3}})}, {900.0, sand}}), "US", std::nullopt));
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST(WaterTableSplit, RowHoldingTheWaterTableBecomesTwo) {
 
 TEST(WaterTableSplit, NothingToSplitReturnsTheSameTable) {
     auto m = testkit::mat("soft_clay");
-    LayerTablePtr t = std::make_shared<SoilLayers>(testkit::data_table({{1.0, m}, {3.0, m}}));
+    LayerTablePtr t = std::make_shared<SoilLayers>(testkit::layers_from({{1.0, m}, {3.0, m}}));
     for (double wt : {1.0 + 5e-10, 1.0 - 5e-10, -1.0, 0.0, 3.0, 4.0}) EXPECT_EQ(split_layers_at_wt(t, wt), t) << wt;
     // A table without file values gets absent ones, padded to its rows.
     LayerTablePtr s = split_layers_at_wt(t, 2.0);
@@ -120,17 +120,17 @@ TEST(PileGroupHost, MarkersStopTheSplit) {
         std::optional<Value> source;
         bool ya;
     };
-    const Scenario scenario[] = {
+    const Scenario cases[] = {
         {std::nullopt, std::nullopt, false}, {Value(true), std::nullopt, true},
         {Value(false), std::nullopt, false}, {std::nullopt, Value(), true},
         {Value(false), Value("US"), true},   {Value(1), std::nullopt, true},
     };
-    for (const auto& k : scenario) EXPECT_EQ(called_from_mirtuska({k.stickup, k.source}), k.ya);
+    for (const auto& k : cases) EXPECT_EQ(called_from_mirtuska({k.stickup, k.source}), k.ya);
 }
 
 TEST(InPileTable, RowsAtOrBelowTheTipAreDropped) {
     auto m = testkit::mat("soft_clay");
-    LayerTablePtr t = std::make_shared<SoilLayers>(testkit::data_table({{5.0, m}, {10.0, m}, {20.0, m}}));
+    LayerTablePtr t = std::make_shared<SoilLayers>(testkit::layers_from({{5.0, m}, {10.0, m}, {20.0, m}}));
     for (double tip : {10.0, 10.0 + 5e-10}) {
         LayerTablePtr d = layers_within_pile(t, tip);
         ASSERT_EQ(d->size(), 2u) << tip;
@@ -145,7 +145,7 @@ TEST(InPileTable, RowsAtOrBelowTheTipAreDropped) {
 }
 
 TEST(LayerTable, CopiesLeaveTheMemoBehind) {
-    SoilLayers t = testkit::data_table({{1.0, testkit::mat("iso_clay")}});
+    SoilLayers t = testkit::layers_from({{1.0, testkit::mat("iso_clay")}});
     auto memo = t.iso_memo();
     ASSERT_TRUE(memo);
     EXPECT_EQ(t.iso_memo(), memo);

@@ -12,14 +12,14 @@ namespace {
 
 using testkit::continues;
 using testkit::mat;
-using testkit::data_table;
+using testkit::layers_from;
 
 TEST(CohesiveStrength, ByModel) {
     struct Scenario {
         MatRef m;
         std::optional<double> c;
     };
-    const Scenario scenario[] = {
+    const Scenario cases[] = {
         {nullptr, std::nullopt},
         {mat("soft_clay", {{"cu", 25}}), 25.0},
         {mat("soft_clay", {{"cu", 0}}), std::nullopt},
@@ -32,7 +32,7 @@ TEST(CohesiveStrength, ByModel) {
         {mat("calcareous_rock", {{"qu", 800}}), std::nullopt},
         {mat("sand_reese", {{"phi", 30}}), std::nullopt},
     };
-    for (const auto& k : scenario) EXPECT_EQ(cohesive_strength(k.m), k.c) << (k.m ? k.m->model_key : "none");
+    for (const auto& k : cases) EXPECT_EQ(cohesive_strength(k.m), k.c) << (k.m ? k.m->model_key : "none");
     EXPECT_THROW(cohesive_strength(mat("soft_clay", {{"cu", "soft"}})), ValueError);
 }
 
@@ -40,22 +40,22 @@ TEST(CuAvg, ThicknessWeightedMeanOfCohesiveRows) {
     auto sand = mat("sand_reese", {{"phi", 30}});
     auto c20 = mat("soft_clay", {{"cu", 20}});
     auto c50 = mat("stiff_clay_fw", {{"cu", 50}});
-    EXPECT_EQ(cu_avg_at(data_table({{2.0, c20}, {5.0, c50}}), 5.0), 38.0);
-    EXPECT_EQ(cu_avg_at(data_table({{2.0, sand}, {5.0, c50}}), 4.0), 50.0);
-    EXPECT_EQ(cu_avg_at(data_table({{2.0, c20}, {5.0, c50}}), 3.0), (20.0 * 2.0 + 50.0 * 1.0) / 3.0);
-    EXPECT_EQ(cu_avg_at(data_table({{2.0, sand}, {5.0, c50}}), 1.5), 0.0);
-    EXPECT_EQ(cu_avg_at(data_table({{2.0, c20}}), 0.0), 0.0);
-    EXPECT_EQ(cu_avg_at(data_table({{2.0, c20}}), -1.0), 0.0);
+    EXPECT_EQ(cu_avg_at(layers_from({{2.0, c20}, {5.0, c50}}), 5.0), 38.0);
+    EXPECT_EQ(cu_avg_at(layers_from({{2.0, sand}, {5.0, c50}}), 4.0), 50.0);
+    EXPECT_EQ(cu_avg_at(layers_from({{2.0, c20}, {5.0, c50}}), 3.0), (20.0 * 2.0 + 50.0 * 1.0) / 3.0);
+    EXPECT_EQ(cu_avg_at(layers_from({{2.0, sand}, {5.0, c50}}), 1.5), 0.0);
+    EXPECT_EQ(cu_avg_at(layers_from({{2.0, c20}}), 0.0), 0.0);
+    EXPECT_EQ(cu_avg_at(layers_from({{2.0, c20}}), -1.0), 0.0);
     SoilLayers top_end({{-1.0, 1.0, c20}, {1.0, 2.0, c50}});
     EXPECT_EQ(cu_avg_at(top_end, 2.0), (20.0 * 1.0 + 50.0 * 1.0) / 2.0);
-    EXPECT_THROW(cu_avg_at(data_table({{2.0, mat("soft_clay", {{"cu", Value(List{1})}})}}), 1.0), TypeError);
+    EXPECT_THROW(cu_avg_at(layers_from({{2.0, mat("soft_clay", {{"cu", Value(List{1})}})}}), 1.0), TypeError);
 }
 
 // A file layer from 2 to 5 held as three rows with cu 100, 115, 130.
 SoilLayers split_table() {
     auto sand = mat("sand_reese");
     auto c0 = mat("soft_clay", {{"cu", 100}});
-    return data_table({{2.0, sand}, {3.0, c0}, {4.0, continues(c0, {{"cu", 115}})}, {5.0, continues(c0, {{"cu", 130}})}});
+    return layers_from({{2.0, sand}, {3.0, c0}, {4.0, continues(c0, {{"cu", 115}})}, {5.0, continues(c0, {{"cu", 130}})}});
 }
 
 TEST(SubLayers, RunAndLinearMaterial) {
@@ -69,10 +69,10 @@ TEST(SubLayers, RunAndLinearMaterial) {
     EXPECT_EQ(continuous_material(SoilLayers(), -1, 1.0), nullptr);
     // Equal ends: nothing to interpolate. Unit weights alone still count.
     auto c = mat("soft_clay", {{"cu", 10}}, 16.0, 18.0);
-    EXPECT_EQ(continuous_material(data_table({{1.0, c}, {2.0, continues(c, {{"cu", 10}})}}), 0, 1.5), nullptr);
+    EXPECT_EQ(continuous_material(layers_from({{1.0, c}, {2.0, continues(c, {{"cu", 10}})}}), 0, 1.5), nullptr);
     auto c2 = std::make_shared<SoilMaterial>(*continues(c, {{"cu", 10}}));
     c2->gamma_unsat = 20.0;
-    auto g = continuous_material(data_table({{1.0, c}, {2.0, c2}}), 0, 1.5);
+    auto g = continuous_material(layers_from({{1.0, c}, {2.0, c2}}), 0, 1.5);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->gamma_unsat, 16.0 + (20.0 - 16.0) * 0.75);
     EXPECT_EQ(g->gamma_sat, 18.0);
@@ -114,61 +114,61 @@ TEST(SubLayers, UserTablesAreInterpolatedWithTheMidpointShift) {
 
 TEST(SuLayer, EnteredStrengthAlongTheFileLayer) {
     const SoilLayers t = split_table();
-    EXPECT_EQ(su_layer(t, 2, 3.5), 115.0);
-    EXPECT_EQ(su_layer(t, 0, 1.0), 0.0);
-    const SoilLayers u = data_table({{1.0, mat("soft_clay", {{"cu", 33}})}, {2.0, nullptr},
+    EXPECT_EQ(soil_profile::detail::su_layer(t, 2, 3.5), 115.0);
+    EXPECT_EQ(soil_profile::detail::su_layer(t, 0, 1.0), 0.0);
+    const SoilLayers u = layers_from({{1.0, mat("soft_clay", {{"cu", 33}})}, {2.0, nullptr},
                                   {3.0, mat("soft_clay", {{"cu", "x"}})}});
-    EXPECT_EQ(su_layer(u, 0, 0.5), 33.0);
-    EXPECT_EQ(su_layer(u, 1, 1.5), 0.0);
-    EXPECT_EQ(su_layer(u, 2, 2.5), 0.0);  // unreadable: 0.0, no error
+    EXPECT_EQ(soil_profile::detail::su_layer(u, 0, 0.5), 33.0);
+    EXPECT_EQ(soil_profile::detail::su_layer(u, 1, 1.5), 0.0);
+    EXPECT_EQ(soil_profile::detail::su_layer(u, 2, 2.5), 0.0);  // unreadable: 0.0, no error
 }
 
 TEST(CohesionAt, StrengthOfARowAtADepth) {
-    const SoilLayers t = data_table({{1.0, mat("soft_clay", {{"cu", 0}})},
+    const SoilLayers t = layers_from({{1.0, mat("soft_clay", {{"cu", 0}})},
                                   {2.0, mat("calcareous_rock", {{"qu", 800}})},
                                   {3.0, mat("strong_rock", {{"qu", 800}})},
                                   {4.0, mat("sand_reese")},
                                   {5.0, mat("calcareous_rock")}});
-    EXPECT_EQ(cohesion_at(t, 0, 0.5), 0.0);  // present, not none
-    EXPECT_EQ(cohesion_at(t, 1, 1.5), 400.0);
-    EXPECT_EQ(cohesion_at(t, 2, 2.5), 400.0);
-    EXPECT_EQ(cohesion_at(t, 3, 3.5), std::nullopt);
-    EXPECT_EQ(cohesion_at(t, 4, 4.5), std::nullopt);
+    EXPECT_EQ(soil_profile::detail::cohesion_at(t, 0, 0.5), 0.0);  // present, not none
+    EXPECT_EQ(soil_profile::detail::cohesion_at(t, 1, 1.5), 400.0);
+    EXPECT_EQ(soil_profile::detail::cohesion_at(t, 2, 2.5), 400.0);
+    EXPECT_EQ(soil_profile::detail::cohesion_at(t, 3, 3.5), std::nullopt);
+    EXPECT_EQ(soil_profile::detail::cohesion_at(t, 4, 4.5), std::nullopt);
 }
 
 TEST(SuGlobal, AveragedOnBoundariesBelowTheSurface) {
     auto c20 = mat("soft_clay", {{"cu", 20}});
     auto c40 = mat("soft_clay", {{"cu", 40}});
     auto sand = mat("sand_reese");
-    EXPECT_EQ(su_global(data_table({{3.0, c20}, {6.0, c40}}), 3.0), 30.0);
-    EXPECT_EQ(su_global(data_table({{3.0, c20}, {6.0, c40}}), 3.0 + 2e-09), 30.0);  // the tolerance grows with depth
-    EXPECT_EQ(su_global(data_table({{3.0, c20}, {6.0, c40}}), 3.0 + 1e-08), 40.0);
-    EXPECT_EQ(su_global(data_table({{3.0, c20}, {6.0, c40}}), 3.0 - 1e-12), 20.0);  // a hair above: the upper row
-    EXPECT_EQ(su_global(data_table({{3.0, c20}, {6.0, sand}}), 3.0), 20.0);
-    EXPECT_EQ(su_global(data_table({{3.0, sand}, {6.0, c40}}), 3.0), 40.0);
-    EXPECT_EQ(su_global(data_table({{3.0, c20}, {6.0, c40}}), 0.0), 20.0);  // the surface is no boundary
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0), 30.0);
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0 + 2e-09), 30.0);  // the tolerance grows with depth
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0 + 1e-08), 40.0);
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0 - 1e-12), 20.0);  // a hair above: the upper row
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, c20}, {6.0, sand}}), 3.0), 20.0);
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, sand}, {6.0, c40}}), 3.0), 40.0);
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, c20}, {6.0, c40}}), 0.0), 20.0);  // the surface is no boundary
     SoilLayers gapped({{1.0, 2.0, c20}, {3.0, 4.0, c40}});
-    EXPECT_EQ(su_global(gapped, 0.5), 0.0);
-    EXPECT_EQ(su_global(gapped, 2.5), 0.0);
-    EXPECT_EQ(su_global(gapped, 4.0), 40.0);
-    EXPECT_EQ(su_global(gapped, 9.0), 40.0);
-    EXPECT_EQ(su_global(SoilLayers(), 1.0), 0.0);
+    EXPECT_EQ(soil_profile::detail::su_global(gapped, 0.5), 0.0);
+    EXPECT_EQ(soil_profile::detail::su_global(gapped, 2.5), 0.0);
+    EXPECT_EQ(soil_profile::detail::su_global(gapped, 4.0), 40.0);
+    EXPECT_EQ(soil_profile::detail::su_global(gapped, 9.0), 40.0);
+    EXPECT_EQ(soil_profile::detail::su_global(SoilLayers(), 1.0), 0.0);
     settings::ScopedOverride off(ISO_ALPHA_BOUNDARY_AVERAGE, false);
-    EXPECT_EQ(su_global(data_table({{3.0, c20}, {6.0, c40}}), 3.0), 40.0);
+    EXPECT_EQ(soil_profile::detail::su_global(layers_from({{3.0, c20}, {6.0, c40}}), 3.0), 40.0);
 }
 
 TEST(LiqPeak, ReferenceTopOfALiquefiedRow) {
     auto clay = mat("soft_clay", {{"cu", 20}});
     auto liq = mat("liquefied_sand");
-    const SoilLayers t = data_table({{2.0, clay}, {3.0, liq}, {4.0, continues(liq, {})}, {5.0, continues(liq, {})}, {6.0, liq}});
+    const SoilLayers t = layers_from({{2.0, clay}, {3.0, liq}, {4.0, continues(liq, {})}, {5.0, continues(liq, {})}, {6.0, liq}});
     for (std::size_t k : {1u, 2u, 3u}) EXPECT_EQ(liq_peak(t, k, "liquefied_sand"), 2.0) << k;
     EXPECT_EQ(liq_peak(t, 4, "liquefied_sand"), 5.0);
     EXPECT_EQ(liq_peak(t, 0, "soft_clay"), 0.0);
 
     settings::ScopedOverride off(LIQ_BURIAL_PER_LAYER, false);
-    const SoilLayers u = data_table({{2.0, clay}, {3.0, liq}, {4.0, liq}, {5.0, liq}});
+    const SoilLayers u = layers_from({{2.0, clay}, {3.0, liq}, {4.0, liq}, {5.0, liq}});
     for (std::size_t k : {1u, 2u, 3u}) EXPECT_EQ(liq_peak(u, k, "liquefied_sand"), 2.0) << k;
-    const SoilLayers v = data_table({{2.0, liq}, {3.0, nullptr}, {4.0, liq}});
+    const SoilLayers v = layers_from({{2.0, liq}, {3.0, nullptr}, {4.0, liq}});
     EXPECT_EQ(liq_peak(v, 2, "liquefied_sand"), 3.0);
 }
 
@@ -177,12 +177,12 @@ TEST(TopXr, WeakRockMeasuresFromTheTopOfTheRockStack) {
     auto strong = mat("strong_rock", {{"qu", 5000}});
     auto massive = mat("massive_rock", {{"sci", 9000}});
     auto weak = mat("weak_rock", {{"qu", 1000}});
-    const SoilLayers t = data_table({{1.0, sand}, {2.0, strong}, {3.0, massive}, {4.0, weak}});
+    const SoilLayers t = layers_from({{1.0, sand}, {2.0, strong}, {3.0, massive}, {4.0, weak}});
     EXPECT_EQ(top_xr(t, 3, "weak_rock", 3.0), 1.0);
     EXPECT_EQ(top_xr(t, 1, "strong_rock", 7.5), 7.5);
     EXPECT_EQ(top_xr(t, 3, "soft_clay", 7.5), 7.5);
-    EXPECT_EQ(top_xr(data_table({{1.0, sand}, {2.0, weak}}), 1, "weak_rock", 1.0), 1.0);
-    EXPECT_EQ(top_xr(data_table({{1.0, strong}, {2.0, nullptr}, {3.0, weak}}), 2, "weak_rock", 2.0), 2.0);
+    EXPECT_EQ(top_xr(layers_from({{1.0, sand}, {2.0, weak}}), 1, "weak_rock", 1.0), 1.0);
+    EXPECT_EQ(top_xr(layers_from({{1.0, strong}, {2.0, nullptr}, {3.0, weak}}), 2, "weak_rock", 2.0), 2.0);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace kelvara::core::soil_profile {
 namespace {
 
 using testkit::mat;
-using testkit::data_table;
+using testkit::layers_from;
 
 constexpr double GW = 9.81;
 
@@ -26,14 +26,14 @@ TEST(GammaEff, DryAboveSubmergedOnAndBelowTheWaterTable) {
 TEST(SigmaVEff, IntegratesRowByRow) {
     auto a = mat("sand_reese", {}, 18.0, 20.0);
     auto b = mat("soft_clay", {}, 16.0, 17.0);
-    const SoilLayers t = data_table({{2.0, a}, {5.0, b}});
+    const SoilLayers t = layers_from({{2.0, a}, {5.0, b}});
     struct Scenario {
         double z;
         std::optional<double> wt;
         double sv;
     };
     const double sub_a = 20.0 - GW, sub_b = 17.0 - GW;
-    const Scenario scenario[] = {
+    const Scenario cases[] = {
         {0.0, std::nullopt, 0.0},
         {-1.0, std::nullopt, 0.0},
         {4.0, std::nullopt, 0.0 + 18.0 * 2.0 + 16.0 * 2.0},
@@ -45,7 +45,7 @@ TEST(SigmaVEff, IntegratesRowByRow) {
         {4.0, -1.0, 0.0 + sub_a * 2.0 + sub_b * 2.0},
         {4.0, 3.0, 0.0 + 18.0 * 2.0 + 16.0 * (3.0 - 2.0) + sub_b * (4.0 - 3.0)},
     };
-    for (const auto& k : scenario) EXPECT_EQ(sigma_v_eff_at(t, k.z, k.wt, GW), k.sv) << k.z;
+    for (const auto& k : cases) EXPECT_EQ(sigma_v_eff_at(t, k.z, k.wt, GW), k.sv) << k.z;
     EXPECT_EQ(sigma_v_eff_at(SoilLayers(), 3.0, 1.0, GW), 0.0);
 }
 
@@ -57,7 +57,7 @@ TEST(SigmaVEff, RowsAboveTheSurfaceAndWithoutMaterial) {
 }
 
 TEST(SigmaVEff, DefaultWeightsBelowTheWaterTableGiveFallingStress) {
-    const SoilLayers t = data_table({{10.0, mat("soft_clay")}});
+    const SoilLayers t = layers_from({{10.0, mat("soft_clay")}});
     EXPECT_EQ(sigma_v_eff_at(t, 2.0, 1.0, GW), -9.81);
     EXPECT_LT(sigma_v_eff_at(t, 4.0, 1.0, GW), sigma_v_eff_at(t, 2.0, 1.0, GW));
 }
@@ -65,7 +65,7 @@ TEST(SigmaVEff, DefaultWeightsBelowTheWaterTableGiveFallingStress) {
 TEST(SigmaVEff, OrderOfOperationsIsKept) {
     // Three rows whose left-to-right sum differs from other groupings.
     auto m = mat("sand_reese", {}, 0.1, 0.7);
-    const SoilLayers t = data_table({{0.3, m}, {0.7, m}, {1.1, m}});
+    const SoilLayers t = layers_from({{0.3, m}, {0.7, m}, {1.1, m}});
     double s = 0.0;
     s = s + 0.1 * (0.3 - 0.0);
     s = s + 0.1 * (0.7 - 0.3);

@@ -21,7 +21,7 @@ namespace kelvara::core::soil_profile {
 namespace {
 
 using testkit::mat;
-using testkit::data_table;
+using testkit::layers_from;
 
 TEST(Switches, ValuesAtLoad) {
     EXPECT_TRUE(SPLIT_LAYER_AT_MATERIAL.peek());
@@ -101,19 +101,19 @@ Project make_project(double head) {
 }
 
 TEST(EqGlobal, OneMapPerContentAtMostEight) {
-    const EqMapPtr a = global_eq_map(make_project(0.125));
-    EXPECT_EQ(global_eq_map(make_project(0.125)), a);
+    const EqMapPtr a = soil_profile::detail::global_eq_map(make_project(0.125));
+    EXPECT_EQ(soil_profile::detail::global_eq_map(make_project(0.125)), a);
     Project us = make_project(0.125);
     us.options.units = "US";
-    EXPECT_NE(global_eq_map(us), a);
+    EXPECT_NE(soil_profile::detail::global_eq_map(us), a);
     Project other = make_project(0.125);
     other.sections[0].params.set("diameter", 601);
-    EXPECT_NE(global_eq_map(other), a);
+    EXPECT_NE(soil_profile::detail::global_eq_map(other), a);
 
     bool empty_once = false;
     for (int i = 0; i < 17; ++i) {
         const std::size_t prior = eq_global_size();
-        global_eq_map(make_project(1000.0 + i));
+        soil_profile::detail::global_eq_map(make_project(1000.0 + i));
         const std::size_t size_after = eq_global_size();
         if (prior >= 8) {
             EXPECT_EQ(size_after, 1u);
@@ -126,21 +126,21 @@ TEST(EqGlobal, OneMapPerContentAtMostEight) {
 }
 
 TEST(EqGlobal, SwitchChangeGivesAFreshMap) {
-    const EqMapPtr a = global_eq_map(make_project(7.0));
+    const EqMapPtr a = soil_profile::detail::global_eq_map(make_project(7.0));
     a->store_entry("x", 1.0);
     settings::ScopedOverride off(F1_ACTUAL_B, false);
-    const EqMapPtr b = global_eq_map(make_project(7.0));
+    const EqMapPtr b = soil_profile::detail::global_eq_map(make_project(7.0));
     EXPECT_NE(b, a);
     EXPECT_EQ(b->size(), 0u);
 }
 
 TEST(EqGlobal, OverfullMapIsEmptiedWhenHandedOut) {
-    const EqMapPtr a = global_eq_map(make_project(8.0));
+    const EqMapPtr a = soil_profile::detail::global_eq_map(make_project(8.0));
     for (int i = 0; i <= 20000; ++i) a->store_entry(std::to_string(i), 1.0 * i);
-    EXPECT_EQ(global_eq_map(make_project(8.0)), a);
+    EXPECT_EQ(soil_profile::detail::global_eq_map(make_project(8.0)), a);
     EXPECT_EQ(a->size(), 0u);
     a->store_entry("y", 2.0);
-    EXPECT_EQ(global_eq_map(make_project(8.0))->size(), 1u);
+    EXPECT_EQ(soil_profile::detail::global_eq_map(make_project(8.0))->size(), 1u);
 }
 
 TEST(EqMemo, InstalledPerThreadAndRestored) {
@@ -184,7 +184,7 @@ TEST(EqMemo, ModelBuildInstallsTheProjectMapOnlyWhenNoneIs) {
     const Project p = make_project(3.5);
     {
         ProjectEqMap build(p);
-        EXPECT_EQ(eq_memo().mapping, global_eq_map(p));
+        EXPECT_EQ(eq_memo().mapping, soil_profile::detail::global_eq_map(p));
     }
     EXPECT_FALSE(eq_memo().mapping);
     try {
@@ -207,12 +207,12 @@ TEST(EqMemo, ModelBuildInstallsTheProjectMapOnlyWhenNoneIs) {
     settings::ScopedOverride off(EQ_MEMO_GLOBAL, false);
     ProjectEqMap build(p);
     ASSERT_TRUE(eq_memo().mapping);
-    EXPECT_NE(eq_memo().mapping, global_eq_map(p));
+    EXPECT_NE(eq_memo().mapping, soil_profile::detail::global_eq_map(p));
 }
 
 TEST(EqMemo, KeysTellEveryArgumentApart) {
     auto m = mat("sand_reese", {{"phi", 30}}, 18.0, 20.0);
-    const SoilLayers t = data_table({{5.0, m}});
+    const SoilLayers t = layers_from({{5.0, m}});
     const std::string k = eq_depth_key(m.get(), 0.5, 10.0, 9.81, 2.0, "static", &t, "SI");
     EXPECT_EQ(eq_depth_key(m.get(), 0.5, 10.0, 9.81, 2.0, "static", &t, "SI"), k);
     std::set<std::string> other{
@@ -240,8 +240,8 @@ SvBreakpoints sv_points(const SoilLayers& t, std::optional<double> wt) {
 }
 
 TEST(SvMemo, OneEntryReplacedOnEveryNewKey) {
-    const SoilLayers a = data_table({{2.0, mat("sand_reese", {}, 18, 20)}, {6.0, mat("soft_clay", {}, 16, 17)}});
-    const SoilLayers b = data_table({{3.0, mat("sand_reese", {}, 18, 20)}});
+    const SoilLayers a = layers_from({{2.0, mat("sand_reese", {}, 18, 20)}, {6.0, mat("soft_clay", {}, 16, 17)}});
+    const SoilLayers b = layers_from({{3.0, mat("sand_reese", {}, 18, 20)}});
     int n = 0;
     auto fetch = [&](const SoilLayers& t) {
         return sv_memo(sv_key(t, 1.0, 9.81, 2000.0), [&] {
@@ -260,9 +260,9 @@ TEST(SvMemo, OneEntryReplacedOnEveryNewKey) {
     EXPECT_EQ(p1->z_bs, sv_points(a, 1.0).z_bs);  // a handed-out profile survives its replacement
 
     // Equal unit weights give equal keys; a row without material does not.
-    const SoilLayers c = data_table({{2.0, mat("api_sand", {}, 18, 20)}, {6.0, mat("loess", {}, 16, 17)}});
+    const SoilLayers c = layers_from({{2.0, mat("api_sand", {}, 18, 20)}, {6.0, mat("loess", {}, 16, 17)}});
     EXPECT_EQ(sv_key(a, 1.0, 9.81, 2000.0), sv_key(c, 1.0, 9.81, 2000.0));
-    const SoilLayers d = data_table({{2.0, nullptr}, {6.0, mat("loess", {}, 16, 17)}});
+    const SoilLayers d = layers_from({{2.0, nullptr}, {6.0, mat("loess", {}, 16, 17)}});
     EXPECT_NE(sv_key(a, 1.0, 9.81, 2000.0), sv_key(d, 1.0, 9.81, 2000.0));
     EXPECT_NE(sv_key(a, 1.0, 9.81, 2000.0), sv_key(a, std::nullopt, 9.81, 2000.0));
     EXPECT_NE(sv_key(a, 1.0, 9.81, 2000.0), sv_key(a, 1.0, 9.81, 100.0));
@@ -295,7 +295,7 @@ TEST(ApiCMemo, AtMost257Angles) {
 }
 
 TEST(MemoStores, ClearCachesEmptiesThemAndTheNextCallRebuildsTheSameBits) {
-    const SoilLayers t = data_table({{2.0, mat("sand_reese", {}, 18, 20)}, {6.0, mat("soft_clay", {}, 16, 17)}});
+    const SoilLayers t = layers_from({{2.0, mat("sand_reese", {}, 18, 20)}, {6.0, mat("soft_clay", {}, 16, 17)}});
     int builds = 0;
     auto fetch = [&] {
         return sv_memo(sv_key(t, 1.0, 9.81, 2000.0), [&] {
@@ -322,8 +322,8 @@ TEST(MemoStores, ClearCachesEmptiesThemAndTheNextCallRebuildsTheSameBits) {
 // Every store used from several threads at once gives what one thread gets.
 TEST(MemoStores, ManyThreadsSameResults) {
     auto iso_m = mat("iso_clay", {{"cu", 25}}, 8.0, 9.0);
-    const SoilLayers prof = data_table({{3.0, mat("sand_reese", {}, 18, 20)}, {20.0, iso_m}});
-    const SoilLayers prof2 = data_table({{5.0, mat("soft_clay", {}, 15, 17)}});
+    const SoilLayers prof = layers_from({{3.0, mat("sand_reese", {}, 18, 20)}, {20.0, iso_m}});
+    const SoilLayers prof2 = layers_from({{5.0, mat("soft_clay", {}, 15, 17)}});
     auto work_rows = [&](int i) {
         std::vector<double> out;
         const double b = 0.25 * (1 + (i % 7));
@@ -336,7 +336,7 @@ TEST(MemoStores, ManyThreadsSameResults) {
         out.push_back(m->params.at("_iso")["alpha_ave"].to_double());
         out.push_back(m->params.at("_iso")["su1"].to_double());
         // Shared equivalent-depth maps installed on several threads.
-        ScopedEqMap install_guard(global_eq_map(make_project(500.0 + (i % 3))));
+        ScopedEqMap install_guard(soil_profile::detail::global_eq_map(make_project(500.0 + (i % 3))));
         const std::string k = std::to_string(i % 11);
         out.push_back(*eq_memo_compute(k, [&] { return std::optional<double>(std::sqrt(1.0 + (i % 11))); }));
         // One-entry stress memo, alternating profiles.

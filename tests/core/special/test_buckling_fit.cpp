@@ -10,24 +10,24 @@ namespace {
 
 using special::SpecialResultRow;
 
-std::vector<SpecialResultRow> curve_data(std::initializer_list<std::pair<double, double>> data_point) {
+std::vector<SpecialResultRow> load_rows(std::initializer_list<std::pair<double, double>> pairs) {
     std::vector<SpecialResultRow> rows;
-    for (auto [P, y] : data_point) rows.emplace_back(List{P, y, 0.0, true});
+    for (auto [P, y] : pairs) rows.emplace_back(List{P, y, 0.0, true});
     return rows;
 }
 
 TEST(HyperbolicBucklingFit, TooFewPointsOrDegenerateGiveNothing) {
     EXPECT_FALSE(hyperbolic_buckling_fit({}));
-    EXPECT_FALSE(hyperbolic_buckling_fit(curve_data({{0, 0}, {1, 1}})));
-    EXPECT_FALSE(hyperbolic_buckling_fit(curve_data({{5, 0}, {5, 1}, {5, 2}, {6, 3}})));  // one pair only
-    EXPECT_FALSE(hyperbolic_buckling_fit(curve_data({{0, 2}, {1, 2}, {2, 2}})));          // den zero
-    auto rows = curve_data({{0, 0}, {50, 0.1}});
+    EXPECT_FALSE(hyperbolic_buckling_fit(load_rows({{0, 0}, {1, 1}})));
+    EXPECT_FALSE(hyperbolic_buckling_fit(load_rows({{5, 0}, {5, 1}, {5, 2}, {6, 3}})));  // one pair only
+    EXPECT_FALSE(hyperbolic_buckling_fit(load_rows({{0, 2}, {1, 2}, {2, 2}})));          // den zero
+    auto rows = load_rows({{0, 0}, {50, 0.1}});
     rows.emplace_back(List{60.0, std::nan(""), std::nan(""), false});
     EXPECT_FALSE(hyperbolic_buckling_fit(rows));
 }
 
 TEST(HyperbolicBucklingFit, PointsOnAHyperbola) {
-    const auto f = hyperbolic_buckling_fit(curve_data({{0.0, 0.0}, {50.0, 0.1}, {200.0 / 3, 0.2}, {250.0 / 3, 0.5}}));
+    const auto f = hyperbolic_buckling_fit(load_rows({{0.0, 0.0}, {50.0, 0.1}, {200.0 / 3, 0.2}, {250.0 / 3, 0.5}}));
     ASSERT_TRUE(f);
     EXPECT_EQ(f->n, 3);
     EXPECT_NEAR(f->a, 0.01, 1e-12);
@@ -39,7 +39,7 @@ TEST(HyperbolicBucklingFit, PointsOnAHyperbola) {
 }
 
 TEST(HyperbolicBucklingFit, StraightLineHasNoAsymptote) {
-    const auto f = hyperbolic_buckling_fit(curve_data({{0, 0}, {2, 1}, {4, 2}}));
+    const auto f = hyperbolic_buckling_fit(load_rows({{0, 0}, {2, 1}, {4, 2}}));
     ASSERT_TRUE(f);
     EXPECT_EQ(f->a, 0.0);
     EXPECT_EQ(f->b, 0.5);
@@ -53,16 +53,16 @@ TEST(HyperbolicBucklingFit, StraightLineHasNoAsymptote) {
 }
 
 TEST(HyperbolicBucklingFit, ErrorRowsAreSkippedAndTheFirstRowIsTheBase) {
-    auto rows = curve_data({{0.0, 0.0}, {50.0, 0.1}});
+    auto rows = load_rows({{0.0, 0.0}, {50.0, 0.1}});
     rows.emplace_back(List{60.0, std::nan(""), std::nan(""), false});
-    for (const auto& r : curve_data({{200.0 / 3, 0.2}, {250.0 / 3, 0.5}})) rows.push_back(r);
+    for (const auto& r : load_rows({{200.0 / 3, 0.2}, {250.0 / 3, 0.5}})) rows.push_back(r);
     const auto f = hyperbolic_buckling_fit(rows);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->n, 3);
     EXPECT_NEAR(*f->pcr_hyp, 100.0, 1e-8);
 
     // Descending: the first row (largest thrust) is the base point.
-    const auto g = hyperbolic_buckling_fit(curve_data({{250.0 / 3, 0.5}, {200.0 / 3, 0.2}, {50.0, 0.1}, {0.0, 0.0}}));
+    const auto g = hyperbolic_buckling_fit(load_rows({{250.0 / 3, 0.5}, {200.0 / 3, 0.2}, {50.0, 0.1}, {0.0, 0.0}}));
     ASSERT_TRUE(g);
     EXPECT_EQ(g->y1, 0.5);
 }

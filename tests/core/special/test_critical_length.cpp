@@ -18,14 +18,14 @@
 namespace kelvara::core::special {
 namespace {
 
-Project read_input(const std::string& item_name) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + item_name);
+Project read_input(const std::string& file_name) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + file_name);
     std::stringstream ss;
     ss << in.rdbuf();
     return project::from_dict(from_json(ss.str()));
 }
 
-const SpecialResultRow& table_row(const TableEntry& e) { return std::get<SpecialResultRow>(e); }
+const SpecialResultRow& row_of(const TableEntry& e) { return std::get<SpecialResultRow>(e); }
 
 TEST(CriticalLength, BlockLengthsWithAFailingLength) {
     Project p = read_input("soft_clay.json");
@@ -38,11 +38,11 @@ TEST(CriticalLength, BlockLengthsWithAFailingLength) {
     a.recorder = &recorder;
     const auto rows = compute_critical_length(p, a);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(table_row(rows[0])[0], Value(30.0));
-    EXPECT_EQ(table_row(rows[1])[0], Value(20.0));
-    EXPECT_EQ(table_row(rows[0])[4], Value(true));
-    EXPECT_GT(table_row(rows[0])[1].as_real(), 0.0);
-    const SpecialResultRow& failures = table_row(rows[2]);
+    EXPECT_EQ(row_of(rows[0])[0], Value(30.0));
+    EXPECT_EQ(row_of(rows[1])[0], Value(20.0));
+    EXPECT_EQ(row_of(rows[0])[4], Value(true));
+    EXPECT_GT(row_of(rows[0])[1].as_real(), 0.0);
+    const SpecialResultRow& failures = row_of(rows[2]);
     EXPECT_TRUE(std::isnan(failures[0].as_real()));
     EXPECT_TRUE(std::isnan(failures[1].as_real()));
     EXPECT_EQ(failures[4], Value(false));
@@ -50,10 +50,10 @@ TEST(CriticalLength, BlockLengthsWithAFailingLength) {
     EXPECT_TRUE(std::isnan(recorder.at("L").as_real()));
     EXPECT_EQ(static_cast<double>(p.pile_total_length), 30.0);
 
-    const auto* outcome = table_row(rows[0]).get_extra("hasil");
+    const auto* outcome = row_of(rows[0]).get_extra("hasil");
     ASSERT_NE(outcome, nullptr);
     EXPECT_EQ(std::get<std::shared_ptr<const runs::LoadCaseResult>>(*outcome)->top_deflection,
-              table_row(rows[0])[1].as_real());
+              row_of(rows[0])[1].as_real());
 }
 
 TEST(CriticalLength, FractionSweepSharesModelsAndRestoresTheLength) {
@@ -64,11 +64,11 @@ TEST(CriticalLength, FractionSweepSharesModelsAndRestoresTheLength) {
     a.model_per_L = &model;
     const auto rows = compute_critical_length(p, a);
     ASSERT_EQ(rows.size(), 3u);  // 30, 28.5, 27
-    EXPECT_EQ(table_row(rows[1])[0], Value(28.5));
+    EXPECT_EQ(row_of(rows[1])[0], Value(28.5));
     EXPECT_EQ(model.size(), 3u);
     EXPECT_EQ(model.at(27.0).length, 27.0);
     const auto again = compute_critical_length(p, a);  // served by the stored models
-    EXPECT_EQ(table_row(again[2])[1], table_row(rows[2])[1]);
+    EXPECT_EQ(row_of(again[2])[1], row_of(rows[2])[1]);
     EXPECT_EQ(static_cast<double>(p.pile_total_length), 30.0);
     EXPECT_EQ(soil_profile::eq_memo().mapping, nullptr);
 }
@@ -99,7 +99,7 @@ TEST(CriticalLength, LoadChoiceAndEmptyCases) {
     a.frac_min = 0.95;
     const auto rows = compute_critical_length(p, a);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_NEAR(table_row(rows[0])[1].as_real(), 0.01, 1e-12);
+    EXPECT_NEAR(row_of(rows[0])[1].as_real(), 0.01, 1e-12);
 
     p.special.var_len_deflection = 0.0;
     p.pile_head_loads.clear();
@@ -118,7 +118,7 @@ TEST(CriticalLength, NonPositiveBlockLengths) {
     a.count = 3;  // 20, -8, 10
     auto rows = compute_critical_length(p, a);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(table_row(rows[1])[0], Value(10.0));
+    EXPECT_EQ(row_of(rows[1])[0], Value(10.0));
     p.special.pushover_enabled = true;  // a stiffness or pushover analysis ends the sweep there
     rows = compute_critical_length(p, a);
     ASSERT_EQ(rows.size(), 1u);
@@ -131,7 +131,7 @@ TEST(CriticalLength, TheDefaultLengthSweepService) {
     const LengthService fallback;
     EXPECT_EQ(critical_length(p, a).size(), 2u);
     EXPECT_EQ(fallback.critical_length(p, a).size(), 2u);
-    EXPECT_EQ(var_len_lengths_impl(18.0, 2.0, 8.0, 30.0, 0.2, 0.05, 3, 0, nullptr), (std::vector<double>{18, 10, 2}));
+    EXPECT_EQ(special::detail::var_len_lengths_impl(18.0, 2.0, 8.0, 30.0, 0.2, 0.05, 3, 0, nullptr), (std::vector<double>{18, 10, 2}));
     EXPECT_EQ(fallback.var_len_lengths(18.0, 2.0, 8.0, 30.0, 0.2, 0.05, 3, 0, nullptr),
               (std::vector<double>{18, 10, 2}));
     p.special.var_len_shear = 80.0;

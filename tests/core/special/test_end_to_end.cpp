@@ -21,8 +21,8 @@
 namespace kelvara::core::special {
 namespace {
 
-Project example(const std::string& item_name) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/special/" + item_name);
+Project example(const std::string& file_name) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/special/" + file_name);
     std::stringstream ss;
     ss << in.rdbuf();
     return project::from_dict(from_json(ss.str()));
@@ -86,8 +86,8 @@ TEST(EndToEnd, EverySpecialAnalysisGivesRows) {
         const SpecialResult k = pile_head_stiffness(origin);
         EXPECT_FALSE(k.keys().empty());
         bool has_row = false;
-        for (const auto& [item_name, contents] : k.entry_list())
-            if (const auto* t = k.table(item_name); t && !t->empty()) has_row = true;
+        for (const auto& [key, contents] : k.entry_list())
+            if (const auto* t = k.table(key); t && !t->empty()) has_row = true;
         EXPECT_TRUE(has_row);
     }
     {

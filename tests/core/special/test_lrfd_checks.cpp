@@ -98,7 +98,7 @@ TEST(LrfdPerSection, CapacitiesVerdictsAndUtilisations) {
 }
 
 TEST(LrfdGoverning, HighestUtilisationFirstOnATie) {
-    EXPECT_FALSE(lrfd_governing({}, "moment"));
+    EXPECT_FALSE(special::detail::lrfd_governing({}, "moment"));
     std::vector<LrfdSectionRow> rows(4);
     for (int i = 0; i < 4; ++i) rows[i].section = i + 1;
     rows[0].util_moment = 0.8;
@@ -106,14 +106,14 @@ TEST(LrfdGoverning, HighestUtilisationFirstOnATie) {
     rows[2].util_moment = 1.2;
     rows[1].phiMn = 10.0;
     rows[1].dev_moment = 12.0;
-    const auto g = lrfd_governing(rows, "moment");
+    const auto g = special::detail::lrfd_governing(rows, "moment");
     ASSERT_TRUE(g);
     EXPECT_EQ(g->section, 2);
     EXPECT_EQ(g->cap, 10.0);
     EXPECT_EQ(g->dev, 12.0);
     rows[3].util_moment = INF;
-    EXPECT_EQ(lrfd_governing(rows, "moment")->section, 4);
-    EXPECT_FALSE(lrfd_governing(rows, "shear"));
+    EXPECT_EQ(special::detail::lrfd_governing(rows, "moment")->section, 4);
+    EXPECT_FALSE(special::detail::lrfd_governing(rows, "shear"));
     EXPECT_EQ(governing_map(*g).keys(), (std::vector<std::string>{"cap", "dev", "section"}));
 }
 

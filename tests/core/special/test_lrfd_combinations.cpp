@@ -24,7 +24,7 @@ LRFDLoad applied_load(std::int64_t type_code, double V, double M = 0.0, double P
     return l;
 }
 
-LRFDCase scenario(List load_factors, double phif = 0.9, double phiv = 0.85) {
+LRFDCase lrfd_case(List load_factors, double phif = 0.9, double phiv = 0.85) {
     LRFDCase c;
     c.factors = std::move(load_factors);
     c.phi_flexure = phif;
@@ -40,7 +40,7 @@ TEST(LrfdCombinations, NoCombinationsGiveNothing) {
 
 TEST(LrfdCombinations, NoLoadsGiveZeroForcesAndTheFormulaStillListsFactors) {
     Project p;
-    p.lrfd_cases = {scenario({1.2, 1.6})};
+    p.lrfd_cases = {lrfd_case({1.2, 1.6})};
     const auto kb = lrfd_combinations(p);
     ASSERT_EQ(kb.size(), 1u);
     for (double x : {kb[0].V, kb[0].horizontal, kb[0].vertical, kb[0].M, kb[0].axial}) {
@@ -55,7 +55,7 @@ TEST(LrfdCombinations, CategorySumsAndSkippedCategories) {
     Project p;
     p.lrfd_loads = {applied_load(1, 10.0, 1.0, 100.0), applied_load(0, 20.0), applied_load(14, 999.0), applied_load(-1, 999.0),
                     applied_load(2, 5.0, 2.0, 50.0)};
-    p.lrfd_cases = {scenario({1.2}), scenario({1.2, 1.6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7.0, 7.0})};
+    p.lrfd_cases = {lrfd_case({1.2}), lrfd_case({1.2, 1.6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7.0, 7.0})};
     const auto kb = lrfd_combinations(p);
     ASSERT_EQ(kb.size(), 2u);
     EXPECT_EQ(kb[0].horizontal, 36.0);  // type 0 counts as DL; 14 and -1 are skipped
@@ -70,7 +70,7 @@ TEST(LrfdCombinations, CategorySumsAndSkippedCategories) {
 
 TEST(LrfdCombinations, ZeroResistanceFactorsTakeTheirDefaults) {
     Project p;
-    p.lrfd_cases = {scenario({}, 0.0, 0.0), scenario({}, 1.3, 0.7)};
+    p.lrfd_cases = {lrfd_case({}, 0.0, 0.0), lrfd_case({}, 1.3, 0.7)};
     const auto kb = lrfd_combinations(p);
     EXPECT_EQ(kb[0].phi_flexure, 0.9);
     EXPECT_EQ(kb[0].phi_shear, 0.85);
@@ -82,7 +82,7 @@ TEST(LrfdCombinations, ZeroResistanceFactorsTakeTheirDefaults) {
 TEST(LrfdCombinations, BatterRuleAndGeneration) {
     Project p;
     p.lrfd_loads = {applied_load(1, 100.0, 0.0, 500.0)};
-    p.lrfd_cases = {scenario({1.0})};
+    p.lrfd_cases = {lrfd_case({1.0})};
     p.pile_batter_angle = 10.0;
     p.options.incl_batter_slope = true;
     auto kb = lrfd_combinations(p);
@@ -116,7 +116,7 @@ TEST(LrfdCombinations, FactoredDistributedLoadsAreNewRecords) {
     ll.use_dist_load = true;
     ll.dist_segments = {{1.0, 1.0, 2.0, 1.0}};
     p.lrfd_loads = {dl, missing_items, ll};
-    p.lrfd_cases = {scenario({1.5, 0.0})};
+    p.lrfd_cases = {lrfd_case({1.5, 0.0})};
     auto kb = lrfd_combinations(p);
     ASSERT_EQ(kb[0].dist.size(), 1u);
     EXPECT_EQ(kb[0].dist[0], (DistLoadSegment{0.0, 3.0, 5.0, 6.0}));
@@ -127,7 +127,7 @@ TEST(LrfdCombinations, FactoredDistributedLoadsAreNewRecords) {
 TEST(LrfdCombinations, FormulaText) {
     struct Scenario {
         List load_factors;
-        const char* item_text;
+        const char* formula;
     };
     const Scenario cases[] = {
         {{1.2, 1.6, 0, 0, 0, 0, 0, 0, 0.5}, "1.20*DL + 1.60*LL + 0.50*Lr"},
@@ -137,14 +137,14 @@ TEST(LrfdCombinations, FormulaText) {
     };
     for (const auto& k : cases) {
         Project p;
-        p.lrfd_cases = {scenario(k.load_factors)};
-        EXPECT_EQ(lrfd_combinations(p)[0].formula, k.item_text);
+        p.lrfd_cases = {lrfd_case(k.load_factors)};
+        EXPECT_EQ(lrfd_combinations(p)[0].formula, k.formula);
     }
 }
 
 TEST(LrfdCombinations, MapFormKeepsTheKeyOrder) {
     Project p;
-    p.lrfd_cases = {scenario({1.0})};
+    p.lrfd_cases = {lrfd_case({1.0})};
     const Map m = combination_map(lrfd_combinations(p)[0]);
     EXPECT_EQ(m.keys(), (std::vector<std::string>{"name", "phi_flexure", "phi_shear", "V", "horizontal",
                                                   "vertical", "M", "axial", "dist", "formula"}));

@@ -53,15 +53,15 @@ TEST(ShearDemandLengths, ManualList) {
 
 TEST(SdMovementProfile, CutAtSectionLength) {
     using T = std::vector<MovementPoint>;
-    const T data_table{{0, 10}, {4, 6}, {10, 0}};
-    EXPECT_EQ(sd_movement_profile(data_table, 2), (T{{0, 10}, {2, 8.0}}));
-    EXPECT_EQ(sd_movement_profile(data_table, 4), (T{{0, 10}, {4, 6}}));
-    EXPECT_EQ(sd_movement_profile(data_table, 12), data_table);
-    EXPECT_EQ(sd_movement_profile(data_table, 0), T{});
-    EXPECT_EQ(sd_movement_profile(data_table, -1), T{});
-    EXPECT_EQ(sd_movement_profile(T{{3, 5}}, 7), (T{{3, 5}}));
-    EXPECT_EQ(sd_movement_profile(T{{3, 5}}, 3), T{});
-    EXPECT_EQ(sd_movement_profile(T{}, 3), T{});
+    const T movements{{0, 10}, {4, 6}, {10, 0}};
+    EXPECT_EQ(special::detail::sd_movement_profile(movements, 2), (T{{0, 10}, {2, 8.0}}));
+    EXPECT_EQ(special::detail::sd_movement_profile(movements, 4), (T{{0, 10}, {4, 6}}));
+    EXPECT_EQ(special::detail::sd_movement_profile(movements, 12), movements);
+    EXPECT_EQ(special::detail::sd_movement_profile(movements, 0), T{});
+    EXPECT_EQ(special::detail::sd_movement_profile(movements, -1), T{});
+    EXPECT_EQ(special::detail::sd_movement_profile(T{{3, 5}}, 7), (T{{3, 5}}));
+    EXPECT_EQ(special::detail::sd_movement_profile(T{{3, 5}}, 3), T{});
+    EXPECT_EQ(special::detail::sd_movement_profile(T{}, 3), T{});
 }
 
 }  // namespace

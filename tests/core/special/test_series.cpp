@@ -51,7 +51,7 @@ struct DispsCase {
 };
 
 TEST(PushoverDisps, SeriesToTheBit) {
-    const DispsCase scenario[] = {
+    const DispsCase cases[] = {
         {0.0, 1.0, 5, 1, {0.0, 0.25, 0.5, 0.75, 1.0}},
         {0.0, 0.3, 4, 1, {0.0, 0.09999999999999999, 0.19999999999999998, 0.3}},
         {0.0, 1.0, 4, 0, {0.25, 0.625, 0.8443609377704336, 1.0}},
@@ -60,7 +60,7 @@ TEST(PushoverDisps, SeriesToTheBit) {
         {0.0, 0.3, 1, 1, {0.3}},
         {1.0, 0.0, 3, 1, {1.0, 0.5, 0.0}},
     };
-    for (const auto& k : scenario) EXPECT_EQ(gen_pushover_disps(k.dmin, k.dmax, k.n, k.dist, nullptr), k.expected_value) << k.n;
+    for (const auto& k : cases) EXPECT_EQ(gen_pushover_disps(k.dmin, k.dmax, k.n, k.dist, nullptr), k.expected_value) << k.n;
     EXPECT_EQ(gen_pushover_disps(0.0, 0.3, 11, 1, nullptr)[7], 0.21000000000000002);
     EXPECT_EQ(gen_pushover_disps(0.0, 0.3, 4, 0, nullptr).back(), 0.3);
     const auto lg = gen_pushover_disps(0.1, 2.0, 20, 0, nullptr);

@@ -40,19 +40,19 @@ TEST(SpecialRow, BehavesAsItsValues) {
 
 TEST(SpecialRow, CopiesKeepASeparateExtraMap) {
     const SpecialResultRow a(List{1.0, true, "x"}, {{"z_mmax", Value(2.5)}, {"converged", Value(true)}});
-    auto [item_value, extras] = a.to_parts();
-    SpecialResultRow b = make_special_row(item_value, extras);
+    auto [values, extras] = a.to_parts();
+    SpecialResultRow b = special::detail::make_special_row(values, extras);
     EXPECT_EQ(b, a);
     ASSERT_EQ(b.extras().size(), 2u);
     EXPECT_EQ(b.extras()[0].first, "z_mmax");
     EXPECT_EQ(b.extras()[1].first, "converged");
     SpecialResultRow c = a;
-    c = make_special_row(c.values(), {});
+    c = special::detail::make_special_row(c.values(), {});
     EXPECT_TRUE(c.extras().empty());
     EXPECT_EQ(a.extras().size(), 2u);
     // A row without extra columns comes back with an empty map.
     auto [n2, e2] = SpecialResultRow(List{1.0}).to_parts();
-    EXPECT_TRUE(make_special_row(n2, e2).extras().empty());
+    EXPECT_TRUE(special::detail::make_special_row(n2, e2).extras().empty());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace kelvara::core::special {
 namespace {
 
-PileHeadLoad scenario(std::int64_t type_code, bool flagged, bool to_run = true) {
+PileHeadLoad head_load(std::int64_t type_code, bool flagged, bool to_run = true) {
     PileHeadLoad l;
     l.load_type = type_code;
     l.compute_top_y_vs_l = flagged;
@@ -20,7 +20,7 @@ TEST(TopYPerLc, QualifyingCasesOnlyWithDefaultsFilledIn) {
     ArgsSweepPerLc kw;
     EXPECT_TRUE(top_y_vs_length_per_lc(p, kw).empty());
 
-    p.pile_head_loads = {scenario(1, true), scenario(4, true), scenario(2, true, false), scenario(0, true)};
+    p.pile_head_loads = {head_load(1, true), head_load(4, true), head_load(2, true, false), head_load(0, true)};
     EXPECT_TRUE(has_topy_lc(p));
     std::vector<std::int64_t> type_code;
     const double L0 = p.pile_total_length;

@@ -126,13 +126,13 @@ TEST(ShapedCore, DoubleAngleGapFromItsNameInMetres) {
 }
 
 TEST(Annulus, WidthIsOuterChordLessInnerChord) {
-    const auto wof = annulus_width_fn(1.0, 0.8);
+    const auto wof = steel_fiber::detail::annulus_width_fn(1.0, 0.8);
     struct Case {
         double d, width;
     };
     const Case cases[] = {{0.5, 0.2}, {0.1, 0.6}, {0.0, 0.0}, {1.0, 0.0}, {-0.1, 0.0}, {1.1, 0.0}};
     for (const auto& c : cases) EXPECT_NEAR(wof(c.d), c.width, 1e-12) << c.d;
-    const auto solid = annulus_width_fn(1.0, 0.0);
+    const auto solid = steel_fiber::detail::annulus_width_fn(1.0, 0.0);
     EXPECT_EQ(solid(0.5), 1.0);
     EXPECT_NEAR(solid(0.1), 0.6, 1e-12);
 }

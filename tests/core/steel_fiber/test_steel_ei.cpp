@@ -16,20 +16,20 @@ namespace {
 using test::sec;
 namespace mc = moment_curvature;
 
-const evaluators::TableEIFunction* data_table(const soil_profile::EiFunctionPtr& f) {
+const evaluators::TableEIFunction* table_of(const soil_profile::EiFunctionPtr& f) {
     return dynamic_cast<const evaluators::TableEIFunction*>(f.get());
 }
 
-mc::MPhiPoint data_point(double phi, double M, double sig_steel = 0.0) {
+mc::MPhiPoint point(double phi, double M, double sig_steel = 0.0) {
     return mc::MPhiPoint{.phi = phi, .M = M, .EI = phi != 0 ? M / phi : 0.0, .c = 0.0, .eps_comp = 0.0,
                          .eps_tens = 0.0, .sig_steel = sig_steel};
 }
 
 TEST(CurveEI, TableOfThePositiveCurvatures) {
-    const std::vector<mc::MPhiPoint> pts = {data_point(0.002, 30.0), data_point(-0.5, 99.0), data_point(0.001, 20.0),
-                                            data_point(0.0, 5.0), data_point(0.003, 35.0)};
+    const std::vector<mc::MPhiPoint> pts = {point(0.002, 30.0), point(-0.5, 99.0), point(0.001, 20.0),
+                                            point(0.0, 5.0), point(0.003, 35.0)};
     const auto f = curve_ei_function(pts);
-    const auto* t = data_table(f);
+    const auto* t = table_of(f);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->fiber_xs(), (std::vector<double>{0.001, 0.002, 0.003}));
     EXPECT_EQ(t->fiber_Ms(), (std::vector<double>{20.0, 30.0, 35.0}));
@@ -38,19 +38,19 @@ TEST(CurveEI, TableOfThePositiveCurvatures) {
     EXPECT_EQ((*f)(-0.0015), (*f)(0.0015));
     EXPECT_DOUBLE_EQ((*f)(0.0015), 25.0 / 0.0015);
     EXPECT_EQ((*f)(0.01), 35.0 / 0.01);
-    EXPECT_EQ(data_table(curve_ei_function(pts, 7.5))->fiber_ei_lo(), 7.5);
-    EXPECT_EQ(data_table(curve_ei_function(pts, 0.0))->fiber_ei_lo(), 20.0 / 0.001);
+    EXPECT_EQ(table_of(curve_ei_function(pts, 7.5))->fiber_ei_lo(), 7.5);
+    EXPECT_EQ(table_of(curve_ei_function(pts, 0.0))->fiber_ei_lo(), 20.0 / 0.001);
     // Equal curvatures keep their order.
-    const auto tie = curve_ei_function({data_point(0.002, 2.0), data_point(0.001, 1.0), data_point(0.002, 3.0)});
-    EXPECT_EQ(data_table(tie)->fiber_Ms(), (std::vector<double>{1.0, 2.0, 3.0}));
+    const auto tie = curve_ei_function({point(0.002, 2.0), point(0.001, 1.0), point(0.002, 3.0)});
+    EXPECT_EQ(table_of(tie)->fiber_Ms(), (std::vector<double>{1.0, 2.0, 3.0}));
 }
 
 TEST(CurveEI, NoPositiveCurvatureGivesOneStiffnessWithoutATable) {
-    const std::vector<mc::MPhiPoint> none = {data_point(0.0, 1.0), data_point(-0.1, 2.0)};
+    const std::vector<mc::MPhiPoint> none = {point(0.0, 1.0), point(-0.1, 2.0)};
     for (const auto& [ei, expect] : std::vector<std::pair<std::optional<double>, double>>{
              {std::nullopt, 1.0}, {0.0, 1.0}, {4.5e6, 4.5e6}}) {
         const auto f = curve_ei_function(none, ei);
-        EXPECT_FALSE(data_table(f));
+        EXPECT_FALSE(table_of(f));
         EXPECT_EQ((*f)(0.3), expect);
         EXPECT_EQ((*f)(-7.0), expect);
     }
@@ -64,7 +64,7 @@ TEST(SteelEI, FibreCurveWithoutIdealisation) {
     const auto pts = steel_mphi_pts(kPipe, "US", 0.0, 120, false, l);
     const auto res = steel_fiber_mphi(kPipe, "US", 0.0, 120, l);
     ASSERT_TRUE(pts && res);
-    const auto* t = data_table(res->ei);
+    const auto* t = table_of(res->ei);
     ASSERT_TRUE(t);
     std::vector<double> xs, Ms;
     for (const auto& p : pts->pts) {
@@ -127,7 +127,7 @@ TEST(SteelEI, IdealisedCurveIsElasticThenAPlateau) {
     const double phi_yi = M_p / ei_el;
     EXPECT_EQ(res->EI, ei_el);
     EXPECT_EQ(res->Mp, fibre_max);  // the largest fibre moment, not the plateau
-    const auto* t = data_table(res->ei);
+    const auto* t = table_of(res->ei);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->fiber_xs(), (std::vector<double>{phi_yi, pts.back().phi}));
     EXPECT_EQ(t->fiber_Ms(), (std::vector<double>{M_p, M_p}));
@@ -181,7 +181,7 @@ TEST(SteelEI, WhenNoIdealisationIsMade) {
     };
     const auto res = steel_fiber_mphi(with({{"caltrans_eq", true}}), "US", 0.0, 120, none);
     ASSERT_TRUE(res);
-    EXPECT_EQ(data_table(res->ei)->fiber_xs().size(), pts.size());
+    EXPECT_EQ(table_of(res->ei)->fiber_xs().size(), pts.size());
     EXPECT_EQ(res->EI, 29000000.0 * steel_fiber_profile(kPipe, "US").I);
 }
 
@@ -197,7 +197,7 @@ TEST(SteelEI, UnreadableYieldStressStillGivesTheFibreCurve) {
     EXPECT_EQ(res->EI, 29000000.0 * steel_fiber_profile(kPipe, "US").I);
     Section plain = kPipe;
     plain.params["fy"] = 36000.0;
-    EXPECT_EQ(data_table(res->ei)->fiber_Ms(), data_table(steel_fiber_mphi(plain, "US", 0.0, 120, l)->ei)->fiber_Ms());
+    EXPECT_EQ(table_of(res->ei)->fiber_Ms(), table_of(steel_fiber_mphi(plain, "US", 0.0, 120, l)->ei)->fiber_Ms());
 }
 
 TEST(SteelEI, NoProfileNoFunctionAndThrustErrorsPassThrough) {

@@ -25,7 +25,7 @@ TEST(SteelOnTheEngine, LargestMomentLiesNearThePlasticMomentOfTheManual) {
     struct Case {
         Section s;
         double Z;
-        const char* item_name;
+        const char* label;
     };
     const Case cases[] = {
         {sec("aisc_strong", kW14x90), 157.0, "W14X90 strong"},
@@ -43,7 +43,7 @@ TEST(SteelOnTheEngine, LargestMomentLiesNearThePlasticMomentOfTheManual) {
             m = std::max(m, p.M);
         }
         const double ratio = m / (c.Z * fy);
-        EXPECT_NEAR(ratio, 1.0, 0.03) << c.item_name << " " << m;
+        EXPECT_NEAR(ratio, 1.0, 0.03) << c.label << " " << m;
     }
 }
 

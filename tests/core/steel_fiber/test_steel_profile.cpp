@@ -23,15 +23,15 @@ TEST(SteelProfile, PipeIsAnAnnulus) {
     ASSERT_TRUE(p.wof);
     EXPECT_EQ(p.h, 0.6);
     EXPECT_EQ(p.I, (PI * (std::pow(0.6, 4) - std::pow(0.6 - 2.0 * 0.012, 4))) / 64.0);
-    EXPECT_EQ(p.wof(0.3), annulus_width_fn(0.6, 0.6 - 2.0 * 0.012)(0.3));
-    EXPECT_EQ(steel_geom(s, "SI"), std::pair(0.6, (PI * (0.6 * 0.6 - 0.576 * 0.576)) / 4.0));
-    EXPECT_EQ(axial_steel_area(s, "SI"), steel_geom(s, "SI").second);
+    EXPECT_EQ(p.wof(0.3), steel_fiber::detail::annulus_width_fn(0.6, 0.6 - 2.0 * 0.012)(0.3));
+    EXPECT_EQ(steel_fiber::detail::steel_geom(s, "SI"), std::pair(0.6, (PI * (0.6 * 0.6 - 0.576 * 0.576)) / 4.0));
+    EXPECT_EQ(axial_steel_area(s, "SI"), steel_fiber::detail::steel_geom(s, "SI").second);
 }
 
 TEST(SteelProfile, WallOfHalfTheDiameterIsASolidBar) {
     const auto s = sec("steel_pipe", {{"diameter", 10.0}, {"wall_thickness", 6.0}});
     EXPECT_EQ(steel_fiber_profile(s, "US").I, (PI * std::pow(10.0, 4)) / 64.0);
-    EXPECT_EQ(steel_geom(s, "US"), std::pair(10.0, (PI * (10.0 * 10.0)) / 4.0));
+    EXPECT_EQ(steel_fiber::detail::steel_geom(s, "US"), std::pair(10.0, (PI * (10.0 * 10.0)) / 4.0));
     EXPECT_EQ(section_props::steel_plastic_modulus(s, "US"), std::pow(10.0, 3) / 6.0);
     EXPECT_EQ(steel_fiber_profile(s, "US").wof(5.0), 10.0);
 }
@@ -49,7 +49,7 @@ TEST(SteelProfile, IncompleteDimensionsGiveTheEmptyResults) {
         EXPECT_FALSE(p.wof) << s.type_key;
         EXPECT_EQ(p.h, 0.0);
         EXPECT_EQ(p.I, 0.0);
-        EXPECT_EQ(steel_geom(s, "US"), std::pair(0.0, 0.0)) << s.type_key;
+        EXPECT_EQ(steel_fiber::detail::steel_geom(s, "US"), std::pair(0.0, 0.0)) << s.type_key;
         EXPECT_EQ(axial_steel_area(s, "US"), 0.0) << s.type_key;
     }
     EXPECT_EQ(section_props::steel_plastic_modulus(cases[0], "US"), 0.0);
@@ -82,9 +82,9 @@ TEST(SteelProfile, IShapeWidthsAtTheFlangeFaces) {
     EXPECT_EQ(exact.wof(8.2), 2.0 + 8.0);
 
     const double A = (2.0 * 14.5) * 0.71 + web * 0.44;
-    EXPECT_EQ(steel_geom(sec("steel_h_strong", kH), "US"), std::pair(14.5, A));
-    EXPECT_EQ(steel_geom(sec("steel_h_weak", kH), "US"), std::pair(14.0, A));
-    EXPECT_EQ(steel_geom(sec("aisc_weak", kH), "US"), std::pair(14.0, A));
+    EXPECT_EQ(steel_fiber::detail::steel_geom(sec("steel_h_strong", kH), "US"), std::pair(14.5, A));
+    EXPECT_EQ(steel_fiber::detail::steel_geom(sec("steel_h_weak", kH), "US"), std::pair(14.0, A));
+    EXPECT_EQ(steel_fiber::detail::steel_geom(sec("aisc_weak", kH), "US"), std::pair(14.0, A));
 }
 
 TEST(SteelProfile, ThickFlangesKeepANegativeWebInTheGeometry) {
@@ -92,7 +92,7 @@ TEST(SteelProfile, ThickFlangesKeepANegativeWebInTheGeometry) {
     const auto s = sec("steel_h_strong", thick);
     const double web = 10.0 - 12.0;
     EXPECT_EQ(steel_fiber_profile(s, "US").I, (8.0 * std::pow(10.0, 3) - (8.0 - 1.0) * std::pow(web, 3)) / 12.0);
-    EXPECT_EQ(steel_geom(s, "US").second, (2.0 * 8.0) * 6.0 + web * 1.0);
+    EXPECT_EQ(steel_fiber::detail::steel_geom(s, "US").second, (2.0 * 8.0) * 6.0 + web * 1.0);
     EXPECT_EQ(section_props::steel_plastic_modulus(s, "US"), (8.0 * 6.0) * (10.0 - 6.0));
 }
 
@@ -106,7 +106,7 @@ TEST(SteelProfile, ProfilePathShapesUseTheirProfile) {
     EXPECT_EQ(p.h, pb->h());
     EXPECT_EQ(p.I, pb->properties().I);
     for (double z : {0.0, 0.005, 0.01, 0.15, 0.3}) EXPECT_EQ(p.wof(z), pb->breadth(z)) << z;
-    EXPECT_EQ(steel_geom(s, "SI"), std::pair(pb->b_py(), pb->properties().A));
+    EXPECT_EQ(steel_fiber::detail::steel_geom(s, "SI"), std::pair(pb->b_py(), pb->properties().A));
     EXPECT_EQ(axial_steel_area(s, "SI"), pb->properties().A);
 }
 
@@ -118,7 +118,7 @@ TEST(SteelProfile, RolledPipeFromItsDiameters) {
     const auto p = steel_fiber_profile(s, "US");
     EXPECT_EQ(p.h, 6.625);
     EXPECT_EQ(p.I, (PI * (std::pow(6.625, 4) - std::pow(D_inner, 4))) / 64.0);
-    EXPECT_EQ(steel_geom(s, "US"), std::pair(6.625, (PI * (6.625 * 6.625 - D_inner * D_inner)) / 4.0));
+    EXPECT_EQ(steel_fiber::detail::steel_geom(s, "US"), std::pair(6.625, (PI * (6.625 * 6.625 - D_inner * D_inner)) / 4.0));
     EXPECT_EQ(axial_steel_area(s, "US"), 5.20);  // the table's area wins
     EXPECT_EQ(axial_steel_area(s, "SI"), 3350 * 1e-06);
 }
@@ -133,7 +133,7 @@ TEST(SteelProfile, AxialAreaFromTheTableInTheProjectsOwnUnits) {
     Map h = kH;
     h["area"] = 99.0;
     h["aisc_size"] = "W14X90";
-    EXPECT_EQ(axial_steel_area(sec("steel_h_strong", h), "US"), steel_geom(sec("steel_h_strong", kH), "US").second);
+    EXPECT_EQ(axial_steel_area(sec("steel_h_strong", h), "US"), steel_fiber::detail::steel_geom(sec("steel_h_strong", kH), "US").second);
 
     // A metric area of 0 is not replaced by the converted imperial one.
     section_props::AiscShape only_us;
@@ -142,7 +142,7 @@ TEST(SteelProfile, AxialAreaFromTheTableInTheProjectsOwnUnits) {
     section_props::set_aisc_lookup([only_us](std::string_view) { return std::optional(only_us); });
     const Map mm = {{"aisc_family", "W"}, {"aisc_size", "X"}, {"depth", 356}, {"flange_width", 368},
                     {"flange_thickness", 18}, {"web_thickness", 11.2}};
-    EXPECT_EQ(axial_steel_area(sec("aisc_strong", mm), "SI"), steel_geom(sec("aisc_strong", mm), "SI").second);
+    EXPECT_EQ(axial_steel_area(sec("aisc_strong", mm), "SI"), steel_fiber::detail::steel_geom(sec("aisc_strong", mm), "SI").second);
     EXPECT_EQ(axial_steel_area(sec("aisc_strong", mm), "US"), 26.5);
     section_props::set_aisc_lookup(nullptr);
 }
@@ -150,9 +150,9 @@ TEST(SteelProfile, AxialAreaFromTheTableInTheProjectsOwnUnits) {
 TEST(SteelProfile, NumbersStoredAsTextReadAsNumbers) {
     Map t = kH;
     t["depth"] = "14.0";
-    EXPECT_EQ(steel_geom(sec("steel_h_strong", t), "US"), steel_geom(sec("steel_h_strong", kH), "US"));
+    EXPECT_EQ(steel_fiber::detail::steel_geom(sec("steel_h_strong", t), "US"), steel_fiber::detail::steel_geom(sec("steel_h_strong", kH), "US"));
     t["depth"] = "deep";
-    EXPECT_EQ(steel_geom(sec("steel_h_strong", t), "US"), std::pair(0.0, 0.0));
+    EXPECT_EQ(steel_fiber::detail::steel_geom(sec("steel_h_strong", t), "US"), std::pair(0.0, 0.0));
 }
 
 }  // namespace

@@ -11,18 +11,18 @@ namespace kelvara::core::steel_profiles {
 namespace {
 
 struct ShapeCase {
-    std::string item_name;
+    std::string label;
     Profile profile;
     std::vector<Primitive> prims;
     double h;
     double b_py;
 };
 
-void check_model(const std::vector<ShapeCase>& scenario) {
-    for (const auto& k : scenario) {
-        EXPECT_EQ(k.profile.prims(), k.prims) << k.item_name;
-        EXPECT_EQ(k.profile.h(), k.h) << k.item_name;
-        EXPECT_EQ(k.profile.b_py(), k.b_py) << k.item_name;
+void check_model(const std::vector<ShapeCase>& cases) {
+    for (const auto& k : cases) {
+        EXPECT_EQ(k.profile.prims(), k.prims) << k.label;
+        EXPECT_EQ(k.profile.h(), k.h) << k.label;
+        EXPECT_EQ(k.profile.b_py(), k.b_py) << k.label;
     }
 }
 
@@ -53,7 +53,7 @@ TEST(Builders, Channels) {
 }
 
 TEST(Builders, BentPlateDropsStraightPartsButKeepsCorners) {
-    EXPECT_EQ(bent_channel_prims(20, 20, 2, 10, 5),
+    EXPECT_EQ(steel_profiles::detail::bent_channel_prims(20, 20, 2, 10, 5),
               (std::vector<Primitive>{Arc{10, 8, 10, -1}, Arc{10, 8, 10, -1}, Arc{10, 8, 10, +1},
                                      Arc{10, 8, 10, +1}}));
 }
@@ -111,7 +111,7 @@ TEST(Builders, Angles) {
         {"strong, legs d > b", angle_profile(8, 6, 1), long_leg_upright, 8, 6},
         {"weak", angle_profile(6, 8, 1, false), short_leg_upright, 6, 8},
         {"weak, legs swapped", angle_profile(8, 6, 1, false), short_leg_upright, 6, 8},
-        {"upright and flat", upright_angle_profile(5, 3, 0.5), {Rect{0.0, 0.5, 3}, Rect{0.5, 5, 0.5}}, 5, 3},
+        {"upright and flat", steel_profiles::detail::upright_angle_profile(5, 3, 0.5), {Rect{0.0, 0.5, 3}, Rect{0.5, 5, 0.5}}, 5, 3},
     });
 }
 
@@ -133,7 +133,7 @@ TEST(Builders, Rings) {
 TEST(Builders, ArithmeticIsBitExact) {
     // The straight flange of a lipped bent channel is (bf − r) − r, which
     // differs in the last bit from bf − 2·r for these values.
-    const auto prims = bent_channel_prims(1.0, 3.0, 0.1, 0.3, 0.5);
+    const auto prims = steel_profiles::detail::bent_channel_prims(1.0, 3.0, 0.1, 0.3, 0.5);
     const auto& flange = std::get<Rect>(prims[0]);
     EXPECT_EQ(flange.b, 0.39999999999999997);
     EXPECT_NE(flange.b, 1.0 - 2.0 * 0.3);

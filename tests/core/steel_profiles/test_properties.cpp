@@ -16,7 +16,7 @@ namespace kelvara::core::steel_profiles {
 namespace {
 
 struct PropertiesCase {
-    std::string item_name;
+    std::string label;
     Profile profile;
     Properties expected_result;
 };
@@ -24,7 +24,7 @@ struct PropertiesCase {
 // Expected quadruples computed independently, with the strip rule and the
 // compensated sums done step by step in double precision.
 TEST(Properties, MatchesTheStripIntegrationToTheLastBit) {
-    const std::vector<PropertiesCase> scenario = {
+    const std::vector<PropertiesCase> cases = {
         {"band 3 x 10", Profile({Rect{0.0, 10.0, 3.0}}, 10, 3), {30.0, 5.0, 249.99998437500003, 75.0}},
         {"rounded lipped channel", channel_profile(100, 200, 5, 4, 10, 20, 5),
          {2035.623017486986, 99.99999999999999, 12885924.708682917, 149372.81898581862}},
@@ -39,7 +39,7 @@ TEST(Properties, MatchesTheStripIntegrationToTheLastBit) {
         {"metric tube", box_profile(0.1524, 0.254, 0.0118110, 0.0118110, 2.0 * 0.0118110),
          {0.008682747007849089, 0.127, 7.131199532942402e-05, 0.0007045424551249389}},
     };
-    for (const auto& k : scenario) EXPECT_EQ(k.profile.properties(), k.expected_result) << k.item_name;
+    for (const auto& k : cases) EXPECT_EQ(k.profile.properties(), k.expected_result) << k.label;
 }
 
 TEST(Properties, BandAgreesWithTheClosedForms) {
@@ -80,30 +80,30 @@ protected:
 TEST_F(PropertiesMemo, OneProfileComputesOnce) {
     const Profile p = tee_strong_profile(200, 150, 12, 10);
     const auto initial = compute();
-    const Properties first_item = p.properties();
-    EXPECT_EQ(p.properties(), first_item);
+    const Properties first_result = p.properties();
+    EXPECT_EQ(p.properties(), first_result);
     EXPECT_EQ(compute(), initial + 1);
 }
 
 TEST_F(PropertiesMemo, RebuiltProfileWithEqualGeometryHitsTheStore) {
-    const Properties first_item = box_profile(200, 300, 10, 8, 20).properties();
+    const Properties first_result = box_profile(200, 300, 10, 8, 20).properties();
     const auto initial = compute();
     // b_py and solid_outline are not part of the key; -0.0 equals 0.0.
     const Profile other(box_profile(200, 300, 10, 8, 20).prims(), 300, 999);
-    EXPECT_EQ(other.properties(), first_item);
+    EXPECT_EQ(other.properties(), first_result);
     EXPECT_EQ(Profile({Rect{-0.0, 10, 3}}, 10, 3).properties(), Profile({Rect{0.0, 10, 3}}, 10, 3).properties());
     EXPECT_EQ(compute(), initial + 1);
     EXPECT_EQ(detail::properties_memo_size(), 2u);
 }
 
 TEST_F(PropertiesMemo, ClearingTheCachesMakesTheNextProfileCompute) {
-    const Properties first_item = angle_profile(6, 8, 1).properties();
+    const Properties first_result = angle_profile(6, 8, 1).properties();
     const auto initial = compute();
-    EXPECT_EQ(angle_profile(6, 8, 1).properties(), first_item);
+    EXPECT_EQ(angle_profile(6, 8, 1).properties(), first_result);
     EXPECT_EQ(compute(), initial);
     clear_caches();
     EXPECT_EQ(detail::properties_memo_size(), 0u);
-    EXPECT_EQ(angle_profile(6, 8, 1).properties(), first_item);
+    EXPECT_EQ(angle_profile(6, 8, 1).properties(), first_result);
     EXPECT_EQ(compute(), initial + 1);
 }
 
@@ -161,12 +161,12 @@ TEST_F(PropertiesMemo, CopiesKeepTheComputedQuadruple) {
 TEST_F(PropertiesMemo, ThreadsAgreeOnTheSameGeometry) {
     const Properties expected_result = channel_profile(100, 200, 5, 4, 10, 20, 5).properties(500);
     detail::clear_properties_memo();
-    std::vector<Properties> outcome(8);
+    std::vector<Properties> results(8);
     std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < outcome.size(); ++i)
-        workers.emplace_back([&outcome, i] { outcome[i] = channel_profile(100, 200, 5, 4, 10, 20, 5).properties(500); });
+    for (std::size_t i = 0; i < results.size(); ++i)
+        workers.emplace_back([&results, i] { results[i] = channel_profile(100, 200, 5, 4, 10, 20, 5).properties(500); });
     for (auto& b : workers) b.join();
-    for (const Properties& s : outcome) EXPECT_EQ(s, expected_result);
+    for (const Properties& s : results) EXPECT_EQ(s, expected_result);
     EXPECT_EQ(detail::properties_memo_size(), 1u);
 }
 

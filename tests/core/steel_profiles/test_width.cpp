@@ -9,7 +9,7 @@ namespace kelvara::core::steel_profiles {
 namespace {
 
 struct WidthCase {
-    const char* item_name;
+    const char* label;
     std::vector<Primitive> prims;
     double h;
     double z;
@@ -17,7 +17,7 @@ struct WidthCase {
 };
 
 TEST(PileWidth, BandsAreHalfOpenExceptAtTheFarFibre) {
-    const std::vector<WidthCase> scenario = {
+    const std::vector<WidthCase> cases = {
         {"lower edge inside", {Rect{0, 2, 5}}, 10, 0.0, 5.0},
         {"just below upper edge", {Rect{0, 2, 5}}, 10, 1.999, 5.0},
         {"upper edge outside", {Rect{0, 2, 5}}, 10, 2.0, 0.0},
@@ -29,11 +29,11 @@ TEST(PileWidth, BandsAreHalfOpenExceptAtTheFarFibre) {
         {"joint counts only the upper band", {Rect{0, 2, 5}, Rect{2, 4, 3}}, 10, 2.0, 3.0},
         {"overlapping bands add", {Rect{0, 4, 5}, Rect{2, 4, 3}}, 10, 3.0, 8.0},
     };
-    for (const auto& k : scenario) EXPECT_EQ(Profile(k.prims, k.h, 1).breadth(k.z), k.breadth) << k.item_name;
+    for (const auto& k : cases) EXPECT_EQ(Profile(k.prims, k.h, 1).breadth(k.z), k.breadth) << k.label;
 }
 
 TEST(PileWidth, QuarterRingsLieOnTheirSideOfTheCentre) {
-    const std::vector<WidthCase> scenario = {
+    const std::vector<WidthCase> cases = {
         {"above: before the centre", {Arc{5, 1, 2, +1}}, 10, 4.9, 0.0},
         {"above: centre line counts", {Arc{5, 1, 2, +1}}, 10, 5.0, 1.0},
         {"above: past the inner radius", {Arc{5, 1, 2, +1}}, 10, 6.0, std::sqrt(3.0)},
@@ -45,11 +45,11 @@ TEST(PileWidth, QuarterRingsLieOnTheirSideOfTheCentre) {
         {"below: at the outer radius", {Arc{5, 1, 2, -1}}, 10, 3.0, 0.0},
         {"solid quarter disc", {Arc{5, 0, 2, +1}}, 10, 5.0, 2.0},
     };
-    for (const auto& k : scenario) EXPECT_EQ(Profile(k.prims, k.h, 1).breadth(k.z), k.breadth) << k.item_name;
+    for (const auto& k : cases) EXPECT_EQ(Profile(k.prims, k.h, 1).breadth(k.z), k.breadth) << k.label;
 }
 
 TEST(PileWidth, RingsCountBothSides) {
-    const std::vector<WidthCase> scenario = {
+    const std::vector<WidthCase> cases = {
         {"centre", {Ring{5, 4, 5}}, 10, 5.0, 2.0},
         {"bottom fibre", {Ring{5, 4, 5}}, 10, 0.0, 0.0},
         {"top fibre", {Ring{5, 4, 5}}, 10, 10.0, 0.0},
@@ -57,7 +57,7 @@ TEST(PileWidth, RingsCountBothSides) {
         {"across the cavity", {Ring{5, 4, 5}}, 10, 7.0, 2.0 * (std::sqrt(25.0 - 4.0) - std::sqrt(16.0 - 4.0))},
         {"solid disc", {Ring{5, 0, 5}}, 10, 5.0, 10.0},
     };
-    for (const auto& k : scenario) EXPECT_EQ(Profile(k.prims, k.h, 1).breadth(k.z), k.breadth) << k.item_name;
+    for (const auto& k : cases) EXPECT_EQ(Profile(k.prims, k.h, 1).breadth(k.z), k.breadth) << k.label;
 }
 
 TEST(PileWidth, ContributionsAreAddedWholeInListOrder) {

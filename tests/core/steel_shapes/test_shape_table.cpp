@@ -158,7 +158,7 @@ TEST_F(ShapeTable, ByteOrderMarkBelongsToTheFirstName) {
     use_table("\xEF\xBB\xBF" "edi,label,family\nE1,L1,W\n");
     EXPECT_EQ(get("E1"), std::nullopt);  // no column is named edi
     EXPECT_EQ(get("L1")->edi, "L1");
-    EXPECT_EQ(shape_rows()->front().cells.front().first, "\xEF\xBB\xBF" "edi");
+    EXPECT_EQ(steel_shapes::detail::shape_rows()->front().cells.front().first, "\xEF\xBB\xBF" "edi");
 }
 
 TEST_F(ShapeTable, MissingLabelColumnFailsEveryNameLookup) {
@@ -187,7 +187,7 @@ TEST_F(ShapeTable, MissingFileFailsUntilTheFileIsThere) {
         EXPECT_EQ(e.message(), "[Errno 2] No such file or directory: '" + path + "'");
     }
     EXPECT_THROW(shapes_for("W"), FileNotFoundError);
-    EXPECT_THROW(shape_rows(), FileNotFoundError);
+    EXPECT_THROW(steel_shapes::detail::shape_rows(), FileNotFoundError);
     testing::write_file(path, std::string(kHeader) + "W14X90,W14X90,W,26.5\n");
     ASSERT_TRUE(get("W14X90"));
     EXPECT_EQ(get("W14X90")->us.A, 26.5);
@@ -199,8 +199,8 @@ TEST_F(ShapeTable, ReadOnceAndKept) {
     testing::write_file(path, std::string(kHeader) + "W1,W1,W,2\nW2,W2,W,3\n");
     EXPECT_EQ(get("W1"), first);  // a change of the file during a run is not seen
     EXPECT_EQ(get("W2"), std::nullopt);
-    EXPECT_EQ(shape_rows(), shape_rows());
-    EXPECT_EQ(name_index(), name_index());
+    EXPECT_EQ(steel_shapes::detail::shape_rows(), steel_shapes::detail::shape_rows());
+    EXPECT_EQ(steel_shapes::detail::name_index(), steel_shapes::detail::name_index());
 }
 
 TEST_F(ShapeTable, FolderAsTableFileIsAFileSystemError) {
