@@ -50,6 +50,15 @@ std::vector<std::int64_t> item_index(const std::vector<Item>& items) {
     return out;
 }
 
+// The parameters of the i-th node of a group as a packed row: what
+// vec_param_row reads from the node's description, taken from the columns
+// already read from it.
+VecRow column_row(const VecColumns& prm, std::size_t i) {
+    VecRow row{};
+    for (std::size_t k = 0; k < prm.column_list.size(); ++k) row[k] = prm.column_list[k][i];
+    return row;
+}
+
 }  // namespace
 
 void VecWorkspace::grow_to(std::size_t n) {
@@ -59,7 +68,11 @@ void VecWorkspace::grow_to(std::size_t n) {
 
 std::int64_t SoilModulusEvaluator::nfwk() { return pycurves::NFWK_FULL_PLATEAU ? 1 : 0; }
 
-SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs) : curves(cs.begin(), cs.end()) {
+SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs) {
+    // Copies share the branches and the info map with the given curves; the
+    // unscaled basis of a multiplied curve is never read here.
+    curves.reserve(cs.size());
+    for (const pycurves::PyCurve& c : cs) curves.emplace_back(c).basis_pmym.reset();
     Nn = static_cast<std::int64_t>(curves.size());
     const std::size_t n = curves.size();
     es_small.assign(n, 0.0);
@@ -97,16 +110,11 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
         packed_P_up.insert(packed_P_up.end(), row_up.begin(), row_up.end());
     };
     for (const Group& g : plain_groups)
-        for (std::int64_t m : g.idx) {
-            const Map& info = curves[static_cast<std::size_t>(m)].info;
-            add_entry(m, false, g.model, vec_param_row(g.model, info.at("_vec").as_map()), VecModel::zero, VecRow{});
-        }
+        for (std::size_t i = 0; i < g.idx.size(); ++i)
+            add_entry(g.idx[i], false, g.model, column_row(g.prm, i), VecModel::zero, VecRow{});
     for (const AsymGroup& g : asym_groups)
-        for (std::int64_t m : g.idx) {
-            const Map& info = curves[static_cast<std::size_t>(m)].info;
-            add_entry(m, true, g.model, vec_param_row(g.model, info.at("_vec").as_map()), g.model_up,
-                   vec_param_row(g.model_up, info.at("_vec_up").as_map()));
-        }
+        for (std::size_t i = 0; i < g.idx.size(); ++i)
+            add_entry(g.idx[i], true, g.model, column_row(g.prm, i), g.model_up, column_row(g.prm_up, i));
 }
 
 void SoilModulusEvaluator::build_groups(std::span<const pycurves::PyCurve> cs) {

@@ -48,7 +48,10 @@ public:
                     std::span<const double> y, std::span<double> out) const;
 
     // --- Read by the solver's fused loop; fixed after construction. ---
-    std::vector<pycurves::PyCurve> curves;  // own copies: the scalar nodes read them
+    // Copies of the given curves (sharing their branches and info maps, without
+    // their soil-movement basis): the scalar nodes read them, and the store
+    // of vrx_cache compares them with the curves of a later solve.
+    std::vector<pycurves::PyCurve> curves;
     std::int64_t Nn = 0;
     // Node tables, one entry per node.
     std::vector<double> es_small, es_max, es_max_up, es_hold, es_hold_val, es_hold_val_up, es_line,

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "core/base/cache_registry.h"
 #include "core/evaluators/switches.h"
@@ -20,8 +22,10 @@ constexpr std::size_t STORE_CAPACITY = 64;
 
 // A curve is "the same object" when it evaluates through the very same
 // branch functions and carries the same values the evaluator reads: the
-// stored evaluator holds its own copies, so those functions stay alive and
-// no other curve can take their identity while the entry is stored.
+// stored evaluator holds its own copies of the curves (which share their
+// branch functions and info maps with the originals), so those functions
+// stay alive and no other curve can take their identity while the entry is
+// stored.
 // The info entries an evaluator reads: the seed, the caps, the hold and the
 // vector descriptions.
 constexpr std::string_view READ_KEYS[] = {"es_max",  "es_max_up", "es_hold_y", "es_hold_val", "es_hold_val_up",
@@ -53,6 +57,20 @@ bool identical_info(const Map& a, const Map& b) {
     for (std::string_view k : READ_KEYS)
         if (!identical_value(a.get(k), b.get(k))) return false;
     return true;
+}
+
+// A map compared with itself by identical_info: equal unless a plain value
+// is unequal to itself (a NaN real). Copies of one curve share their info
+// map, and a map that is shared is never changed (a change gives the
+// changing copy a map of its own), so this decides without comparing keys.
+bool identical_to_itself(const Map& m) {
+    for (const auto& [k, v] : m)
+        if (v.is_real() && !(v == v)) return false;
+    return true;
+}
+
+bool identical_info(const SharedMap& a, const SharedMap& b) {
+    return a.shares_with(b) ? identical_to_itself(a) : identical_info(a.map(), b.map());
 }
 
 bool identical(const pycurves::PyCurve& a, const pycurves::PyCurve& b) {
@@ -102,6 +120,10 @@ std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::
     if (!VRX_CACHE) return std::make_shared<const SoilModulusEvaluator>(curves);
     const std::size_t h = curves_hash(curves);
     EvaluatorStore& s = store_entry();
+    // The evaluator that leaves the store is freed after the lock is
+    // released (declared before it): freeing its curves takes as long as
+    // building them, and other solves need not wait for it.
+    std::shared_ptr<const SoilModulusEvaluator> evicted;
     std::lock_guard lock(s.mu);
     for (const CacheEntry& e : s.entry_list) {
         if (e.hash != h || e.force_scalar != force_scalar || e.nb != nb) continue;
@@ -114,7 +136,10 @@ std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::
     // Built before anything is evicted: a construction that throws leaves
     // the store as it was.
     auto ev = std::make_shared<const SoilModulusEvaluator>(curves);
-    if (s.entry_list.size() >= STORE_CAPACITY) s.entry_list.pop_front();
+    if (s.entry_list.size() >= STORE_CAPACITY) {
+        evicted = std::move(s.entry_list.front().ev);
+        s.entry_list.pop_front();
+    }
     s.entry_list.push_back({h, force_scalar, nb, ev});
     return ev;
 }

@@ -128,7 +128,7 @@ std::optional<pycurves::PyCurve> apply_py_mult(const pycurves::PyCurve& c, doubl
     pycurves::PyCurve out;
     out.p_of_y = scale(c.p_of_y, pm, ym);
     out.p_up_of_y = scale(c.p_up_of_y, pm, ym);
-    out.info = c.info.empty() ? c.info : scale_info(c.info, pm, ym);
+    out.info = c.info.empty() ? c.info : SharedMap(scale_info(c.info, pm, ym));
     const bool bounded_pu = c.pu > 0.0 && c.pu != INFINITY;
     const bool unscaled = bounded_pu && !soil_models::py_2026();
     const Value* tk = c.info.get("es_line_takskala");
@@ -147,18 +147,19 @@ pycurves::PyCurve scaled_or_same(const pycurves::PyCurve& curve, double pm, doub
 }
 
 CurveList soil_movement_curves(const CurveList& curves, const std::vector<double>* smove) {
-    if (!smove) return curves;
-    CurveList out;
-    out.reserve(curves.size());
-    for (const OptionalCurve& c : curves) {
+    return soil_movement_curves(CurveList(curves), smove);
+}
+
+CurveList soil_movement_curves(CurveList&& curves, const std::vector<double>* smove) {
+    if (!smove) return std::move(curves);
+    for (OptionalCurve& c : curves) {
         if (c && c->basis_pmym) {
-            const pycurves::BasisPmym& b = *c->basis_pmym;
-            out.emplace_back(scaled_or_same(b.f, b.pm / b.ym, 1.0));
-        } else {
-            out.push_back(c);
+            // Held apart from the curve it replaces, which may own it alone.
+            const std::shared_ptr<const pycurves::BasisPmym> basis = c->basis_pmym;
+            c = scaled_or_same(basis->f, basis->pm / basis->ym, 1.0);
         }
     }
-    return out;
+    return std::move(curves);
 }
 
 }  // namespace kelvara::core::model

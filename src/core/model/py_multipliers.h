@@ -49,5 +49,8 @@ pycurves::PyCurve scaled_or_same(const pycurves::PyCurve& curve, double pm, doub
 // given list; with it, every curve holding a basis record becomes
 // (pm/ym)·f(y) of its unscaled curve f.
 CurveList soil_movement_curves(const CurveList& curves, const std::vector<double>* smove);
+// The same on a list the caller gives up: the curves that change are
+// replaced in it and the rest stay where they are, uncopied.
+CurveList soil_movement_curves(CurveList&& curves, const std::vector<double>* smove);
 
 }  // namespace kelvara::core::model

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/shared_map.h"
 #include "core/base/value.h"
 #include "core/pycurves/curve_fn.h"
 #include "core/soil_models/loading.h"
@@ -107,8 +108,9 @@ struct PyCurve {
     double es_initial = 0.0;
     double pu = 0.0;
     // Named values (ultimate resistance, print grid "grid_cetak", "_vec", ...),
-    // in the order the model sets them.
-    Map info;
+    // in the order the model sets them. Copies of the curve share the map
+    // until one of them changes it.
+    SharedMap info;
     CurveFnPtr p_up_of_y;
     double es_line_scaled = 0.0;
     bool negative_allowed = false;

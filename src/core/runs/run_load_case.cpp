@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/model/massive_rock.h"
@@ -71,12 +72,12 @@ LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileH
                                            std::int64_t idx, bool force_pdelta, const CaseFlags& mark_flag,
                                            const model::MphiBuilder& section_ei) {
     sync_load_flags(proj);
-    model::CurveList curve_data;
-    curve_data.reserve(model.curves.size());
-    for (const auto& c : model.curves) curve_data.push_back(c ? c : model::OptionalCurve(soil_profile::ZERO_CURVE()));
     const auto& o = proj.options;
     const double P = load.axial;
-    curve_data = model::massive_thrust_curves(proj, model, curve_data, P, section_ei);
+    // A node without soil stays absent until the solve's list is made: no
+    // step before it changes such a node, and a copy of a curve shares its
+    // branches and info, so the list is never copied deeply.
+    model::CurveList curve_data = model::massive_thrust_curves(proj, model, model.curves, P, section_ei);
 
     solver::SolveArgs a;
     a.Px = force_pdelta || o.use_pdelta ? P : 0.0;
@@ -90,7 +91,7 @@ LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileH
     OptionalVector smove;
     if (o.use_soil_move_single || o.use_soil_move_separate) smove = soil_move_vector(proj, model, &load);
     a.soil_move_force = soil_move_force_vector(proj, smove, &model);
-    curve_data = model::soil_movement_curves(curve_data, smove ? &*smove : nullptr);
+    curve_data = model::soil_movement_curves(std::move(curve_data), smove ? &*smove : nullptr);
 
     LimitFeatures bound = limit_features(proj, model);
     auto [ei_of_M, adaptive] = build_ei_of_M(proj, model, P, section_ei);

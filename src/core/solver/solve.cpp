@@ -108,7 +108,7 @@ SolveResult zero_ei_result(const std::vector<double>& EI, double length,
     return r;
 }
 
-std::vector<double> apply_es_start(const EsStart& es_start, const std::vector<pycurves::PyCurve>& curves) {
+std::vector<double> apply_es_start(const EsStart& es_start, std::span<const pycurves::PyCurve> curves) {
     if (const auto* v = std::get_if<std::vector<double>>(&es_start)) return *v;
     const double item_value = std::get<double>(es_start);
     std::vector<double> out(curves.size(), 0.0);

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -114,6 +115,6 @@ SolveResult zero_ei_result(const std::vector<double>& EI, double length,
 // The forced first-iteration modulus per node: an array as given; one value
 // for the nodes whose curve has soil (pu, or es_initial when pu is 0.0, not
 // 0.0) and 0.0 elsewhere.
-std::vector<double> apply_es_start(const EsStart& es_start, const std::vector<pycurves::PyCurve>& curves);
+std::vector<double> apply_es_start(const EsStart& es_start, std::span<const pycurves::PyCurve> curves);
 
 }  // namespace kelvara::core::solver

@@ -163,6 +163,29 @@ TEST(VecReaction, PackedNodesPlainGroupsFirst) {
     EXPECT_TRUE(missing_items.packed_idx.empty() && missing_items.packed_P.empty());
 }
 
+// Each packed row holds the parameters of its own node's descriptions, for
+// every node of the curve table (groups with nodes of different values).
+TEST(VecReaction, PackedRowsAreTheNodesOwnParameters) {
+    const auto curves = curves_only(testkit::curve_table());
+    const SoilModulusEvaluator ev = construct(curves, EVAL_PATHS[0]);
+    ASSERT_TRUE(ev.nb_kernels);
+    ASSERT_GT(ev.packed_idx.size(), 2u);
+    for (std::size_t j = 0; j < ev.packed_idx.size(); ++j) {
+        const Map& info = curves[static_cast<std::size_t>(ev.packed_idx[j])].info;
+        const auto row = [](const std::vector<double>& P, std::size_t j) {
+            VecRow r{};
+            std::copy_n(P.begin() + static_cast<std::ptrdiff_t>(j * VEC_ROW_LEN), VEC_ROW_LEN, r.begin());
+            return r;
+        };
+        const auto model = static_cast<VecModel>(ev.packed_code[j]);
+        EXPECT_EQ(row(ev.packed_P, j), vec_param_row(model, info.at("_vec").as_map())) << j;
+        const VecRow up = ev.packed_asym[j] ? vec_param_row(static_cast<VecModel>(ev.packed_code_up[j]),
+                                                            info.at("_vec_up").as_map())
+                                            : VecRow{};
+        EXPECT_EQ(row(ev.packed_P_up, j), up) << j;
+    }
+}
+
 TEST(VecReaction, NodeTables) {
     pycurves::PyCurve line_slope = linear(300.0, Map{{"es_hold_y", 0.001}, {"es_max", 250.0}});
     line_slope.es_line_scaled = 280.0;
@@ -304,6 +327,54 @@ TEST(VrxCache, EditedCopiesAreNewCurves) {
     auto line_slope = curves;
     line_slope[m].es_line_scaled = 5.0;
     EXPECT_NE(vrx_cache(line_slope), ev);
+}
+
+// The stored evaluator shares the curves' info maps instead of copying them,
+// and a later change to a caller's curve reaches neither the stored
+// evaluator nor its identity check.
+TEST(VrxCache, StoredCurvesShareInfoUntilTheCallerChangesOne) {
+    ScopedOverride a(FORCE_SCALAR, false);
+    auto curves = curves_only(testkit::curve_table());
+    const auto ev = vrx_cache(curves);
+    for (std::size_t m = 0; m < curves.size(); ++m) {
+        if (curves[m].info.empty()) continue;
+        EXPECT_TRUE(ev->curves[m].info.shares_with(curves[m].info)) << m;
+    }
+    const std::size_t m = 0;
+    const Map before = curves[m].info;
+    const double es_hold_val = ev->es_hold_val[m];
+    curves[m].info.set("es_hold_val", 1.0);
+    EXPECT_FALSE(ev->curves[m].info.shares_with(curves[m].info));
+    EXPECT_EQ(ev->curves[m].info.map().entries(), before.entries()) << "the stored copy keeps what it was built from";
+    const auto after = vrx_cache(curves);
+    EXPECT_NE(after, ev);
+    EXPECT_EQ(after->es_hold_val[m], 1.0);
+    EXPECT_EQ(ev->es_hold_val[m], es_hold_val);
+}
+
+// A curve whose info holds a NaN is never the same as another curve, not
+// even a copy sharing its map: its values compare unequal to themselves.
+TEST(VrxCache, NaNInfoNeverHits) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        const char* item_name;
+        Map info;
+        bool hits;
+    };
+    const Row rows[] = {
+        {"plain numbers", Map{{"pu", Value(5.0)}, {"y50", Value(0.01)}}, true},
+        {"NaN read by the rule", Map{{"pu", Value(nan)}, {"y50", Value(0.01)}}, false},
+        {"NaN in a key no rule reads", Map{{"note", Value(nan)}}, false},
+        {"NaN inside the print grid", Map{{"grid_cetak", List{Value(nan)}}}, true},
+    };
+    for (const Row& r : rows) {
+        const std::vector<pycurves::PyCurve> curves{linear(3.0, r.info)};
+        const std::vector<pycurves::PyCurve> copy = curves;
+        ASSERT_TRUE(copy[0].info.shares_with(curves[0].info)) << r.item_name;
+        const auto ev = vrx_cache(curves);
+        EXPECT_EQ(vrx_cache(copy) == ev, r.hits) << r.item_name;
+        EXPECT_EQ(vrx_cache(curves) == ev, r.hits) << r.item_name;
+    }
 }
 
 TEST(VrxCache, OldestEntryLeavesFirst) {
