@@ -74,10 +74,13 @@ LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileH
     sync_load_flags(proj);
     const auto& o = proj.options;
     const double P = load.axial;
+    // The case works on its own list, since the thrust and soil-movement
+    // steps replace curves and the model serves every case. A copy of a
+    // curve shares its branches and info, so this list is not a deep copy.
     // A node without soil stays absent until the solve's list is made: no
-    // step before it changes such a node, and a copy of a curve shares its
-    // branches and info, so the list is never copied deeply.
-    model::CurveList curve_data = model::massive_thrust_curves(proj, model, model.curves, P, section_ei);
+    // step before it changes such a node.
+    model::CurveList curve_data = model.curves;
+    model::massive_thrust_curves(proj, model, curve_data, P, section_ei);
 
     solver::SolveArgs a;
     a.Px = force_pdelta || o.use_pdelta ? P : 0.0;

@@ -41,6 +41,46 @@ TEST(RunLoadCase, MissingCurveSolvedWithTheZeroCurveAndLeftMissing) {
     EXPECT_FALSE(s.m.curves[0]);
 }
 
+struct ThrustDependentEI final : soil_profile::EiFunction {
+    explicit ThrustDependentEI(double v) : v(v) {}
+    double operator()(double) const override { return v; }
+    double v;
+};
+
+// A stand-in moment-curvature engine whose EI falls with thrust, so that a
+// case under thrust rescales massive-rock curves.
+model::MphiBuilder thrust_softened_ei() {
+    return [](const Section&, std::string_view, double P) -> std::optional<model::MphiResult> {
+        return model::MphiResult{std::make_shared<ThrustDependentEI>(3e5 - 50.0 * P), 1e4, 3e5};
+    };
+}
+
+// The model serves every case: a case whose thrust rescales massive-rock
+// curves must do so on its own list, so that the next case sees the curves
+// as built.
+TEST(RunLoadCase, ThrustRescalingLeavesTheModelsCurvesAsBuilt) {
+    Project p = test::read_input("models/massive_rock.json");
+    p.sections[0].type_key = "elastic_mcap";
+    p.sections[0].params.set("plas_mom_cap", 5000.0);
+    model::PileModel shared = model::build_model(p, {.section_ei = thrust_softened_ei()});
+    const model::CurveList as_built = shared.curves;
+
+    const auto loaded = run_load_case(p, shared, shift_amount(50.0, 2000.0), 1, false, {}, thrust_softened_ei());
+    ASSERT_TRUE(loaded.solve.converged);
+    for (std::size_t i = 0; i < as_built.size(); ++i) {
+        ASSERT_EQ(static_cast<bool>(shared.curves[i]), static_cast<bool>(as_built[i]));
+        if (as_built[i]) {
+            EXPECT_EQ(shared.curves[i]->p_of_y, as_built[i]->p_of_y) << "node " << i;
+        }
+    }
+
+    model::PileModel fresh = model::build_model(p, {.section_ei = thrust_softened_ei()});
+    const auto after = run_load_case(p, shared, shift_amount(50.0, 1000.0), 2, false, {}, thrust_softened_ei());
+    const auto alone = run_load_case(p, fresh, shift_amount(50.0, 1000.0), 2, false, {}, thrust_softened_ei());
+    EXPECT_EQ(after.solve.y, alone.solve.y);
+    EXPECT_NE(loaded.top_deflection, after.top_deflection);
+}
+
 TEST(RunLoadCase, AxialLoadWithAndWithoutTheSecondOrderEffect) {
     auto s = subgrade();
     const auto missing_items = run_load_case(s.p, s.m, shift_amount(100.0));
