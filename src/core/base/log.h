@@ -15,8 +15,10 @@
 // which the shared fmt library instantiates and exports; fmt 9's headers do
 // not say so, and each source that logs compiled its own copy of the whole
 // formatter (a few seconds of build each). Declaring the library's copy
-// here makes every source use it.
-#if defined(SPDLOG_FMT_EXTERNAL) && !defined(FMT_HEADER_ONLY) && FMT_VERSION >= 90000 && FMT_VERSION < 100000
+// here makes every source use it. GCC only: the library is built by GCC, and
+// clang spells that routine's symbol differently, so it would not be found.
+#if defined(SPDLOG_FMT_EXTERNAL) && !defined(FMT_HEADER_ONLY) && FMT_VERSION >= 90000 && FMT_VERSION < 100000 && \
+    defined(__GNUC__) && !defined(__clang__)
 FMT_BEGIN_NAMESPACE
 namespace detail {
 extern template void vformat_to<char>(buffer<char>&, basic_string_view<char>,
