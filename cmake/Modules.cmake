@@ -1,3 +1,34 @@
+# The engine's sources share one precompiled header of the standard headers
+# and base types most of them include: parsing those was a third of each
+# engine compile. A precompiled header is the compiler's own state after
+# reading the same text, so the engine's code is the same with or without
+# it (its objects' disassembly was compared function by function when this
+# was introduced). Its owner is compiled exactly as the modules are, with
+# the definitions the base module gives them (spdlog's); linked into nothing.
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON checks that each source includes
+# what it uses.
+#   kelvara_engine_header()  (before the first kelvara_module)
+function(kelvara_engine_header)
+  set(src ${PROJECT_BINARY_DIR}/engine_precompiled_header.cpp)
+  file(CONFIGURE OUTPUT ${src} CONTENT "// Holds nothing: see kelvara_engine_header in cmake/Modules.cmake.\n")
+  add_library(kelvara_engine_pch OBJECT ${src})
+  kelvara_engine_settings(kelvara_engine_pch)
+  target_link_libraries(kelvara_engine_pch PRIVATE kelvara_flags spdlog::spdlog)
+  target_precompile_headers(kelvara_engine_pch PRIVATE
+    <algorithm> <array> <cmath> <functional> <memory> <mutex> <optional> <span>
+    <string> <string_view> <tuple> <unordered_map> <variant> <vector>
+    [["core/base/errors.h"]] [["core/base/value.h"]])
+endfunction()
+
+# The settings every engine object is compiled with.
+function(kelvara_engine_settings target)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # Nothing interposes the engine's functions, so calls inside the library
+  # may be bound and inlined as in a static build.
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+endfunction()
+
 # Each folder of the engine is one module: its objects are compiled once,
 # position-independent, and go both into the module's own static library
 # (so that a module and its tests build without the rest of the tree) and
@@ -12,12 +43,9 @@ function(kelvara_module name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(kelvara_${name}_objects OBJECT ${srcs})
-  set_target_properties(kelvara_${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  # Nothing interposes the engine's functions, so calls inside the library
-  # may be bound and inlined as in a static build.
-  target_compile_options(kelvara_${name}_objects PRIVATE -fno-semantic-interposition)
-  target_include_directories(kelvara_${name}_objects PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  kelvara_engine_settings(kelvara_${name}_objects)
   target_link_libraries(kelvara_${name}_objects PUBLIC kelvara_flags ${ARG_DEPS})
+  target_precompile_headers(kelvara_${name}_objects REUSE_FROM kelvara_engine_pch)
   add_library(kelvara_${name} STATIC $<TARGET_OBJECTS:kelvara_${name}_objects>)
   target_include_directories(kelvara_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(kelvara_${name} PUBLIC kelvara_flags ${ARG_DEPS})

@@ -11,6 +11,22 @@
 #include <spdlog/logger.h>
 #include <spdlog/sinks/sink.h>
 
+// Every log call formats through fmt's one formatting routine for char,
+// which the shared fmt library instantiates and exports; fmt 9's headers do
+// not say so, and each source that logs compiled its own copy of the whole
+// formatter (a few seconds of build each). Declaring the library's copy
+// here makes every source use it. GCC only: the library is built by GCC, and
+// clang spells that routine's symbol differently, so it would not be found.
+#if defined(SPDLOG_FMT_EXTERNAL) && !defined(FMT_HEADER_ONLY) && FMT_VERSION >= 90000 && FMT_VERSION < 100000 && \
+    defined(__GNUC__) && !defined(__clang__)
+FMT_BEGIN_NAMESPACE
+namespace detail {
+extern template void vformat_to<char>(buffer<char>&, basic_string_view<char>,
+                                      basic_format_args<FMT_BUFFER_CONTEXT(char)>, locale_ref);
+}  // namespace detail
+FMT_END_NAMESPACE
+#endif
+
 namespace kelvara::core::log {
 
 // The logger of a module; created on first use, shared afterwards.

@@ -2,6 +2,12 @@
 
 namespace kelvara::core::project {
 
+Project::Project(const Project&) = default;
+Project::Project(Project&&) noexcept = default;
+Project& Project::operator=(const Project&) = default;
+Project& Project::operator=(Project&&) noexcept = default;
+Project::~Project() = default;
+
 #define F(name) .field(#name, &T::name)
 
 const RecordInfo& Reflect<ProjectInfo>::info() {

@@ -250,7 +250,16 @@ struct NonlinearEI {
     bool operator==(const NonlinearEI&) const = default;
 };
 
+// Copying or destroying a project is a few kilobytes of code; it is compiled
+// once, in records.cpp, rather than in every source that copies one.
 struct Project {
+    Project() = default;
+    Project(const Project&);
+    Project(Project&&) noexcept;
+    Project& operator=(const Project&);
+    Project& operator=(Project&&) noexcept;
+    ~Project();
+
     ProjectInfo info;
     ProgramOptions options;
     Real pile_total_length = 10.0;
