@@ -46,12 +46,7 @@ const Value* present_value(const Map& m, std::string_view key) {
 // it could not be rebuilt.
 std::optional<Map> curvature_detail(const Project& proj, const runs::LoadCaseResult& lc, const model::PileModel* model,
                           const CurvatureService& service) {
-    const Map& info = lc.solve.info;
-    if (const Value* d = present_value(info, "curvature_limit_warning")) {
-        if (d->is_map() && !d->as_map().empty()) return d->as_map();
-        if (!d->is_map() && truthy(*d)) throw TypeError("curvature_limit_warning is no map");
-        return std::nullopt;
-    }
+    if (lc.solve.curvature_warning) return lc.solve.curvature_warning->to_map();
     try {
         auto d = service.curvature_detail(proj, model, lc.solve, lc.axial);
         if (d && d->empty()) return std::nullopt;
@@ -82,11 +77,11 @@ std::vector<CheckFinding> check_results(const Project& proj, const std::vector<r
         if (!finished(S)) continue;
         any_completed = true;
         const std::string N = std::to_string(lc.index);
-        if (const Value* r = present_value(S.info, "converged_relaxed"))
+        if (S.relaxed_max_dy)
             out.push_back(CheckFinding::warning(
                 "CONV-RELAXED",
                 "Load Case " + N + ": the iteration settled into a small oscillation and was accepted as converged.",
-                "The largest change of deflection in the last iterations (" + e_vorda(py_float(*r)) +
+                "The largest change of deflection in the last iterations (" + e_vorda(*S.relaxed_max_dy) +
                     ") stayed within twice the convergence tolerance and the pile-head deflection no longer "
                     "changed. The oscillation usually comes from a node near a point of zero deflection, where the "
                     "p-y curve is very steep."));

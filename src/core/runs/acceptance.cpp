@@ -33,6 +33,7 @@ void accept_limit_cycle(solver::SolveResult& res) {
     const auto [ymin, ymax] = std::minmax_element(y0.begin(), y0.end());
     if (*dmin > tol && *dmax <= LIMIT_CYCLE_FACTOR * tol && *ymax - *ymin <= tol) {
         res.converged = true;
+        res.relaxed_max_dy = *dmax;
         res.info.set("converged_relaxed", Value(*dmax));
     }
 }

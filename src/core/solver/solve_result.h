@@ -73,6 +73,9 @@ struct SolveResult {
     Value ei;
     std::optional<CurvatureLimitWarning> curvature_warning;
     std::optional<double> unstable_head_deflection;
+    // The largest change of the last passes when the load-case run accepted
+    // a limit cycle as converged.
+    std::optional<double> relaxed_max_dy;
     std::optional<std::vector<double>> w_dist;
     double max_dy = 0.0;
     // Empty when the solve ended normally; "excessive_deflection", "singular",

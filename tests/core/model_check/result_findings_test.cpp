@@ -35,13 +35,13 @@ public:
     }
 };
 
-LoadCaseResult load_case_result(std::int64_t idx, bool converged_count = true, std::string reason_text = "", Map info = {},
-                     bool node_curvature = true) {
+LoadCaseResult load_case_result(std::int64_t idx, bool converged_count = true, std::string reason_text = "",
+                                std::optional<double> relaxed_max_dy = std::nullopt, bool node_curvature = true) {
     LoadCaseResult lc;
     lc.index = idx;
     lc.solve.converged = converged_count;
     lc.solve.abort_reason = std::move(reason_text);
-    lc.solve.info = std::move(info);
+    lc.solve.relaxed_max_dy = relaxed_max_dy;
     if (node_curvature) lc.solve.curvature = Value(List{Value(0.0), Value(0.001)});
     return lc;
 }
@@ -71,10 +71,11 @@ TEST(ResultFindings, NoResultsOrOnlyFailedCases) {
 TEST(ResultFindings, RelaxedThenCurvaturePerCase) {
     Project p;
     FakeCurvatureService k;
-    LoadCaseResult a = load_case_result(4, true, "", Map{{"converged_relaxed", 0.0}});
-    LoadCaseResult b = load_case_result(2, true, "",
-                             Map{{"converged_relaxed", 1.5e-5},
-                                 {"curvature_limit_warning", Map{{"ratio", 1.23456}, {"node", 7}, {"depth", 12.0}}}});
+    LoadCaseResult a = load_case_result(4, true, "", 0.0);
+    LoadCaseResult b = load_case_result(2, true, "", 1.5e-5);
+    b.solve.curvature_warning = solver::CurvatureLimitWarning{1.23456, 7, 12.0};
+    // Values left only in the printed info are not read back.
+    a.solve.info.set("curvature_limit_warning", Map{{"ratio", 9.0}, {"node", 1}, {"depth", 1.0}});
     const auto t = check_results(p, {a, b}, nullptr, k);
     ASSERT_EQ(codes(t), (CodeList{"CONV-RELAXED", "CONV-RELAXED", "CURVATURE-LIMIT"}));
     EXPECT_EQ(t[0].level(), "warning");
@@ -101,7 +102,7 @@ TEST(ResultFindings, RebuiltDetailForTheCasesThrust) {
     a.axial = 100.0;
     LoadCaseResult b = load_case_result(2);
     b.axial = 500.0;
-    LoadCaseResult c = load_case_result(3, true, "", {}, false);  // no curvature list
+    LoadCaseResult c = load_case_result(3, true, "", std::nullopt, false);  // no curvature list
     c.axial = 500.0;
     const auto t = check_results(p, {a, b, c}, nullptr, k);
     ASSERT_EQ(codes(t), CodeList{"CURVATURE-LIMIT"});
@@ -146,7 +147,7 @@ TEST(ResultFindings, DegenerateSectionOnlyWhenNoCaseWarns) {
     EXPECT_EQ(t[0].advice(), "Section 2: circular rebar layout contains no longitudinal bars; the moment-curvature curve "
                             "of this section may be unreliable.");
     // A relaxed convergence alone suppresses it.
-    EXPECT_EQ(codes(check_results(p, {load_case_result(2, true, "", Map{{"converged_relaxed", 1e-6}})}, nullptr, k)),
+    EXPECT_EQ(codes(check_results(p, {load_case_result(2, true, "", 1e-6)}, nullptr, k)),
               CodeList{"CONV-RELAXED"});
 }
 

@@ -50,6 +50,7 @@ TEST(RelaxedAcceptance, FiveSmallChangesAndAStillHead) {
     auto r = stalled(std::vector<std::pair<double, double>>(5, {0.1, 3.1e-07}));
     accept_limit_cycle(r);
     EXPECT_TRUE(r.converged);
+    EXPECT_EQ(r.relaxed_max_dy, 3.1e-07);
     EXPECT_EQ(r.info.at("converged_relaxed").as_real(), 3.1e-07);
     EXPECT_EQ(r.abort_reason, "");
 
@@ -100,6 +101,7 @@ TEST(RelaxedAcceptance, NeedsAToleranceAndFivePasses) {
         auto r = stalled({cycle.begin(), cycle.begin() + static_cast<std::ptrdiff_t>(b.passes)}, b.tol);
         accept_limit_cycle(r);
         EXPECT_FALSE(r.converged) << b.what;
+        EXPECT_FALSE(r.relaxed_max_dy) << b.what;
         EXPECT_FALSE(r.info.contains("converged_relaxed")) << b.what;
     }
 }
