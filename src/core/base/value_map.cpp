@@ -9,6 +9,7 @@
 namespace kelvara::core {
 
 Map::Map(std::initializer_list<Entry> init) {
+    entries_.reserve(init.size());
     for (const auto& e : init) set(e.first, e.second);
 }
 
