@@ -25,7 +25,7 @@ bool is_bool_key(std::string_view k) { return k == "modified" || k == "cyclic"; 
 
 // One parameter of a description: the truth value of the two flags, the
 // number of any other key.
-double item_value(const Map& vec, std::string_view key) {
+double number_at(const Map& vec, std::string_view key) {
     const Value& v = vec.at(key);
     if (is_bool_key(key)) return truthy(v) ? 1.0 : 0.0;
     return v.to_double();
@@ -54,18 +54,18 @@ VecColumns pack_params(VecModel model, std::span<const std::pair<std::int64_t, c
     const auto keys = VEC_PARAM_KEYS(model);
     VecColumns out;
     out.model = model;
-    out.column_list.assign(keys.size(), std::vector<double>(items.size(), 0.0));
+    out.columns.assign(keys.size(), std::vector<double>(items.size(), 0.0));
     // The numbers first, then the flags "modified" and "cyclic": the first
     // bad entry met in that order is the one reported.
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (is_bool_key(keys[k])) continue;
-        for (std::size_t i = 0; i < items.size(); ++i) out.column_list[k][i] = item_value(vec_description(*items[i].second, vec_key), keys[k]);
+        for (std::size_t i = 0; i < items.size(); ++i) out.columns[k][i] = number_at(vec_description(*items[i].second, vec_key), keys[k]);
     }
     for (std::string_view flag : {"modified"sv, "cyclic"sv}) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
             if (keys[k] != flag) continue;
             for (std::size_t i = 0; i < items.size(); ++i)
-                out.column_list[k][i] = item_value(vec_description(*items[i].second, vec_key), keys[k]);
+                out.columns[k][i] = number_at(vec_description(*items[i].second, vec_key), keys[k]);
         }
     }
     return out;
@@ -74,7 +74,7 @@ VecColumns pack_params(VecModel model, std::span<const std::pair<std::int64_t, c
 VecRow vec_param_row(VecModel model, const Map& vec) {
     VecRow row{};
     const auto keys = VEC_PARAM_KEYS(model);
-    for (std::size_t k = 0; k < keys.size(); ++k) row[k] = item_value(vec, keys[k]);
+    for (std::size_t k = 0; k < keys.size(); ++k) row[k] = number_at(vec, keys[k]);
     return row;
 }
 
@@ -153,9 +153,9 @@ void es_vector(std::span<const double> yrel, std::span<double> Es, std::span<con
         const auto m = static_cast<std::size_t>(vec_idx[k]);
         const double y = yrel[m];
         const double ay = std::fabs(y);
-        const bool dual = asym[k] != 0;
+        const bool two_branch = asym[k] != 0;
         double p;
-        if (dual) {
+        if (two_branch) {
             // The branch of y's sign (-0.0 counts as positive); the laws have
             // no side effects, so the other branch need not be evaluated.
             p = y >= 0.0 ? pofy(code_id[k], ay, &P[k * VEC_ROW_LEN], nfwk, E)
@@ -165,7 +165,7 @@ void es_vector(std::span<const double> yrel, std::span<double> Es, std::span<con
         }
         const NodeRow row{es_small[m], es_max[m],  es_max_up[m], es_line[m],
                           es_line_scaled[m], es_tiny[m], es_tiny_up[m]};
-        Es[m] = es_from_p(y, ay, p, dual, row, seed_y, tiny_y);
+        Es[m] = es_from_p(y, ay, p, two_branch, row, seed_y, tiny_y);
     }
 }
 

@@ -41,8 +41,8 @@ std::optional<VecModel> VEC_MODELS(std::string_view name);
 // 0.0, their truth values).
 struct VecColumns {
     VecModel model = VecModel::zero;
-    std::vector<std::vector<double>> column_list;
-    const std::vector<double>& operator[](std::size_t k) const { return column_list[k]; }
+    std::vector<std::vector<double>> columns;
+    const std::vector<double>& operator[](std::size_t k) const { return columns[k]; }
 };
 
 // The parameters of a group of (node, info) items from the description

@@ -13,14 +13,14 @@ namespace {
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 // The value of a key that is there and neither none nor zero.
-const Value* is_present(const Map& info, std::string_view key) {
+const Value* set_value(const Map& info, std::string_view key) {
     const Value* v = info.get(key);
     return (v && truthy(*v)) ? v : nullptr;
 }
 
 // A present value that is a positive number (NaN and negatives are not).
 std::optional<double> usable(const Map& info, std::string_view key) {
-    if (const Value* v = is_present(info, key)) {
+    if (const Value* v = set_value(info, key)) {
         const double d = v->to_double();
         if (d > 0.0) return d;
     }
@@ -28,7 +28,7 @@ std::optional<double> usable(const Map& info, std::string_view key) {
 }
 
 double value_or_zero(const Map& info, std::string_view key) {
-    const Value* v = is_present(info, key);
+    const Value* v = set_value(info, key);
     return v ? v->to_double() : 0.0;
 }
 
@@ -36,7 +36,7 @@ double value_or_zero(const Map& info, std::string_view key) {
 
 double init_es(const pycurves::PyCurve& curve, double y_ref) {
     const Map& info = curve.info;
-    if (SEED_LOESS_ZERO && is_present(info, "loess")) return 0.0;
+    if (SEED_LOESS_ZERO && set_value(info, "loess")) return 0.0;
     if (curve.es_initial > 0.0) return curve.es_initial;
     if (SEED_LIQ_ZERO && (info.contains("p03_cap") || info.contains("Sur"))) return 0.0;
     if (const Value* seed = info.get("es_seed")) return seed->to_double();
@@ -44,7 +44,7 @@ double init_es(const pycurves::PyCurve& curve, double y_ref) {
     const double pu = value_or_zero(info, "pu");
     const double y50 = value_or_zero(info, "y50");
     if (pu > 0.0 && y50 > 0.0) {
-        const Value* f = is_present(info, "es_lantai");
+        const Value* f = set_value(info, "es_lantai");
         const double floor_value = f ? f->to_double() : pycurves::CLAY_ES_FLOOR;
         return (floor_value * pu) / y50;
     }
@@ -59,7 +59,7 @@ NodeKeys node_keys(const pycurves::PyCurve& curve) {
     k.es_max_up = usable(info, "es_max_up").value_or(k.es_max);
     k.es_hold = usable(info, "es_hold_y").value_or(0.0);
     double v = 0.0;
-    if (const Value* hv = is_present(info, "es_hold_val"))
+    if (const Value* hv = set_value(info, "es_hold_val"))
         v = hv->to_double();
     else if (es_max)
         v = *es_max;

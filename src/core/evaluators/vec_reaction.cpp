@@ -55,7 +55,7 @@ std::vector<std::int64_t> item_index(const std::vector<Item>& items) {
 // already read from it.
 VecRow column_row(const VecColumns& prm, std::size_t i) {
     VecRow row{};
-    for (std::size_t k = 0; k < prm.column_list.size(); ++k) row[k] = prm.column_list[k][i];
+    for (std::size_t k = 0; k < prm.columns.size(); ++k) row[k] = prm.columns[k][i];
     return row;
 }
 
@@ -100,12 +100,12 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
     for (double h : es_hold) has_hold = has_hold || h > 0.0;
     nb_kernels = snb_enabled();
     if (!nb_kernels) return;
-    auto add_entry = [&](std::int64_t m, bool dual, VecModel md, const VecRow& row, VecModel md_up,
+    auto add_entry = [&](std::int64_t m, bool two_branch, VecModel md, const VecRow& row, VecModel md_up,
                       const VecRow& row_up) {
         packed_idx.push_back(m);
-        packed_asym.push_back(dual ? 1 : 0);
+        packed_asym.push_back(two_branch ? 1 : 0);
         packed_code.push_back(VEC_CODE(md));
-        packed_code_up.push_back(dual ? VEC_CODE(md_up) : 0);
+        packed_code_up.push_back(two_branch ? VEC_CODE(md_up) : 0);
         packed_P.insert(packed_P.end(), row.begin(), row.end());
         packed_P_up.insert(packed_P_up.end(), row_up.begin(), row_up.end());
     };
@@ -158,11 +158,11 @@ void SoilModulusEvaluator::build_groups(std::span<const pycurves::PyCurve> cs) {
 
 void SoilModulusEvaluator::group_es_from_p(std::span<const std::int64_t> idx, std::span<const double> ay,
                               std::span<const double> p, std::span<const double> y, std::span<double> out) const {
-    const bool dual = !y.empty();
+    const bool two_branch = !y.empty();
     for (std::size_t i = 0; i < idx.size(); ++i) {
         const auto m = static_cast<std::size_t>(idx[i]);
         const NodeRow row{es_small[m], es_max[m], es_max_up[m], es_line[m], es_line_scaled[m], es_tiny[m], es_tiny_up[m]};
-        out[i] = es_from_p(dual ? y[i] : 0.0, ay[i], p[i], dual, row, ES_SEED_Y, TINY_Y);
+        out[i] = es_from_p(two_branch ? y[i] : 0.0, ay[i], p[i], two_branch, row, ES_SEED_Y, TINY_Y);
     }
 }
 

@@ -134,7 +134,7 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
             else
                 mat_f1 = detail::layering_proxy(mat_p);
             auto to_actual_depth = [shift_amount](double ze) { return ze + shift_amount; };
-            auto compute = [&]() -> std::optional<double> {
+            auto compute_f1 = [&]() -> std::optional<double> {
                 return simpson_pu(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, &layers, units, b_of_z,
                                    FnRef(to_actual_depth), liq_bur);
             };
@@ -142,9 +142,9 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
             if (eq_memo().mapping)
                 f1 = *eq_memo_compute(f1_key(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, layers, units,
                                               shift_amount, liq_bur),
-                                     compute);
+                                     compute_f1);
             else
-                f1 = *compute();
+                f1 = *compute_f1();
             F0 = F0 + f1;
         }
         F0 = F0 + detail::d8_boundary_term(proxy_layers, static_cast<std::ptrdiff_t>(p), eq_top[p], t_p, b_of_z, wt, gamma_w, loading,

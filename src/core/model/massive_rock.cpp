@@ -13,7 +13,7 @@ namespace kelvara::core::model {
 
 namespace {
 
-const Value* is_present(const Map& m, std::string_view k) {
+const Value* set_value(const Map& m, std::string_view k) {
     const Value* v = m.get(k);
     return (v && truthy(*v)) ? v : nullptr;
 }
@@ -68,7 +68,7 @@ std::optional<pycurves::PyCurve> scale_massive_thrust(const pycurves::PyCurve& c
                                                  EiMemo& base_cache, EiMemo& thr_cache, const MphiBuilder& section_ei) {
     const Map& info = cv.info;
     if (!soil_profile::MASSIVE_EI_THRUST.get() || Px == 0.0) return std::nullopt;
-    if (!is_present(info, "Ki") || !info.contains("mb") || !info.contains("Em")) return std::nullopt;
+    if (!set_value(info, "Ki") || !info.contains("mb") || !info.contains("Em")) return std::nullopt;
     if (!section || !is_nonlinear_section(*section)) return std::nullopt;
     const double ei0 = massive_rock_initial_ei(section, units, ei_gross, base_cache, false, section_ei);
     std::string key = section_key(*section);
@@ -114,7 +114,7 @@ double printed_py_thrust(const Project& proj) {
 
 OptionalCurve printed_node_curve(const Project& proj, const PileModel& model, std::size_t i) {
     const OptionalCurve& cv = model.curves.at(i);
-    if (!cv || !is_present(cv->info, "Ki")) return cv;
+    if (!cv || !set_value(cv->info, "Ki")) return cv;
     if (i >= model.node_section.size() || !model.node_section[i]) return cv;
     const Section& sec = *model.node_section[i];
     if (is_nonlinear_section(sec)) return cv;

@@ -81,11 +81,11 @@ std::vector<PyModifier> active_pymods(const Project& proj) {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const double pm = rows[k].p_mult;
         const double ym = rows[k].y_mult;
-        const std::string table_row = "p-y modification factors, row " + std::to_string(k + 1);
+        const std::string row_label = "p-y modification factors, row " + std::to_string(k + 1);
         if (!std::isfinite(pm) || pm < 0.0)
-            throw ValueError(table_row + ": the p-multiplier must be zero or greater (entered " + format_g(pm) + ").");
+            throw ValueError(row_label + ": the p-multiplier must be zero or greater (entered " + format_g(pm) + ").");
         if (!std::isfinite(ym) || ym <= 0.0)
-            throw ValueError(table_row + ": the y-multiplier must be greater than zero (entered " + format_g(ym) + ").");
+            throw ValueError(row_label + ": the y-multiplier must be greater than zero (entered " + format_g(ym) + ").");
     }
     return rows;
 }

@@ -193,14 +193,14 @@ PyCurve iso_clay(const PyGeom& g, const Map& params) {
     }
 
     const double es0 = xs[1] > 0 ? ps[1] / xs[1] : 0.0;
-    List data_point;
-    data_point.reserve(ISO_N);
-    for (int i = 0; i < ISO_N; ++i) data_point.emplace_back(List{xs[i], ps[i]});
+    List points;
+    points.reserve(ISO_N);
+    for (int i = 0; i < ISO_N; ++i) points.emplace_back(List{xs[i], ps[i]});
     info.set("su_dss", su);
     info.set("pu_flat", pu);
     info.set("OCR", ocr);
     info.set("PI_tinggi", high_pi);
-    info.set("titik", std::move(data_point));
+    info.set("titik", std::move(points));
 
     return PyCurve{.p_of_y = std::make_shared<IsoClayFn>(xs, ps, pmul, ymul),
                    .es_initial = (pmul * es0) / (ymul != 0.0 ? ymul : 1.0),

@@ -70,10 +70,10 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
     const double s = e0 > 0 ? ((((std::numbers::pi / 8.0) * A) * pu) / e0) * sg : 0.0;
     std::optional<std::vector<double>> grid;
     if (s > 0) {
-        std::vector<double> data_point;
-        data_point.reserve(PRINT_GRID_N);
-        for (int i = 0; i <= 16; ++i) data_point.push_back(static_cast<double>(i) * s);
-        grid = grid17({std::move(data_point)});
+        std::vector<double> grid_ys;
+        grid_ys.reserve(PRINT_GRID_N);
+        for (int i = 0; i <= 16; ++i) grid_ys.push_back(static_cast<double>(i) * s);
+        grid = grid17({std::move(grid_ys)});
     }
 
     Map info;

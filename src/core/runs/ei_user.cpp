@@ -129,7 +129,7 @@ const List* mphi_thrusts_of(const Section& sec) {
 }
 
 std::vector<double> global_usermphi_thrusts(const Project& proj) {
-    std::vector<double> outcome;
+    std::vector<double> thrusts;
     for (const Section& s : proj.sections) {
         if (s.type_key != "user_nonlinear") continue;
         const List* t = mphi_thrusts_of(s);
@@ -139,9 +139,9 @@ std::vector<double> global_usermphi_thrusts(const Project& proj) {
             if (!e.is_list() || e.as_list().empty()) throw TypeError("thrust entry has no axial thrust");
             series_values.push_back(py_float(e.as_list()[0]));
         }
-        outcome = std::move(series_values);
+        thrusts = std::move(series_values);
     }
-    return outcome;
+    return thrusts;
 }
 
 }  // namespace kelvara::core::runs

@@ -176,18 +176,18 @@ std::optional<std::vector<double>> shear_flex_elem_of(const Project& proj, const
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));
     std::vector<const Section*> sec(n);
     // Section value: beta at the section's deepest node.
-    std::unordered_map<const Section*, double> item_value;
+    std::unordered_map<const Section*, double> beta_of_section;
     for (std::size_t i = 0; i < n; ++i) {
         sec[i] = sp::section_at_depth(proj, model.depth_below_head.at(i));
-        item_value[sec[i]] = beta->at(i);
+        beta_of_section[sec[i]] = beta->at(i);
     }
     const bool newer = soil_models::py_2026();
     std::vector<double> out(n > 0 ? n - 1 : 0, 0.0);
     for (std::size_t m = 0; m + 1 < n; ++m) {
         if (sec[m] == sec[m + 1]) {
-            out[m] = newer ? 0.5 * ((*beta)[m] + (*beta)[m + 1]) : item_value[sec[m]];
+            out[m] = newer ? 0.5 * ((*beta)[m] + (*beta)[m + 1]) : beta_of_section[sec[m]];
         } else {
-            const double ba = item_value[sec[m]], bb = item_value[sec[m + 1]];
+            const double ba = beta_of_section[sec[m]], bb = beta_of_section[sec[m + 1]];
             out[m] = (ba > 0.0 && bb > 0.0) ? 2.0 / ((1.0 / ba) + (1.0 / bb)) : 0.0;
         }
     }

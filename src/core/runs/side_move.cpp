@@ -78,21 +78,21 @@ std::string soil_model_at(const soil_profile::SoilLayers& lay, const model::Pile
 
 OptionalVector soil_move_vector(const Project& proj, const model::PileModel& model, const PileHeadLoad* load) {
     static const std::vector<SoilMovementPoint> vacant;
-    const auto& own_items = load ? load->soil_move_points : vacant;
+    const auto& case_movements = load ? load->soil_move_points : vacant;
     const auto& o = proj.options;
-    const std::vector<SoilMovementPoint>* data_table;
+    const std::vector<SoilMovementPoint>* movements;
     if (o.use_soil_move_separate)
-        data_table = &own_items;
+        movements = &case_movements;
     else if (o.use_soil_move_single)
-        data_table = &proj.soil_movements;
+        movements = &proj.soil_movements;
     else
-        data_table = own_items.empty() ? &proj.soil_movements : &own_items;
-    if (data_table->empty()) return std::nullopt;
+        movements = case_movements.empty() ? &proj.soil_movements : &case_movements;
+    if (movements->empty()) return std::nullopt;
 
     std::vector<double> out(static_cast<std::size_t>(model.n_nodes), 0.0);
     const double f = units::movement_conversion_factor(Value(o.units));
     std::vector<std::pair<double, double>> prof;
-    for (const auto& r : *data_table) prof.emplace_back(static_cast<double>(r.depth), static_cast<double>(r.movement) * f);
+    for (const auto& r : *movements) prof.emplace_back(static_cast<double>(r.depth), static_cast<double>(r.movement) * f);
     // Rows of equal depth keep their table order.
     std::stable_sort(prof.begin(), prof.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const double d_first = prof.front().first;

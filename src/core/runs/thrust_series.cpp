@@ -20,7 +20,7 @@ double numeric_value(const Map& m, std::string_view key) {
 }  // namespace
 
 std::vector<double> initial_thrust_series(const Project& proj, bool lrfd, const std::vector<Map>* combination) {
-    std::vector<double> item_value;
+    std::vector<double> thrusts;
     if (lrfd) {
         std::vector<Map> rows_member;
         if (!combination) {
@@ -30,28 +30,28 @@ std::vector<double> initial_thrust_series(const Project& proj, bool lrfd, const 
         for (const Map& c : *combination) {
             const double Pf = numeric_value(c, "axial");
             const double phi = numeric_value(c, "phi_flexure");
-            item_value.push_back(Pf);
-            if (phi > 0.0) item_value.push_back(Pf / phi);
+            thrusts.push_back(Pf);
+            if (phi > 0.0) thrusts.push_back(Pf / phi);
         }
     } else {
-        for (const PileHeadLoad& l : proj.pile_head_loads) item_value.push_back(static_cast<double>(l.axial));
+        for (const PileHeadLoad& l : proj.pile_head_loads) thrusts.push_back(static_cast<double>(l.axial));
         const SpecialAnalyses& sp = proj.special;
         if (sp.buckling_enabled) {
             const std::int64_t n = std::max<std::int64_t>(sp.buckling_increments, 1);
             const double a = sp.buckling_min_thrust, b = sp.buckling_max_thrust;
             if (n > 1) {
                 for (std::int64_t j = 0; j < n; ++j)
-                    item_value.push_back(a + ((b - a) * static_cast<double>(j)) / static_cast<double>(n - 1));
+                    thrusts.push_back(a + ((b - a) * static_cast<double>(j)) / static_cast<double>(n - 1));
             } else {
-                item_value.push_back(a);
+                thrusts.push_back(a);
             }
         }
-        if (sp.pushover_enabled) item_value.push_back(sp.pushover_axial);
-        if (sp.var_len_enabled) item_value.push_back(sp.var_len_axial);
+        if (sp.pushover_enabled) thrusts.push_back(sp.pushover_axial);
+        if (sp.var_len_enabled) thrusts.push_back(sp.var_len_axial);
     }
-    std::sort(item_value.begin(), item_value.end());
+    std::sort(thrusts.begin(), thrusts.end());
     std::vector<double> store_entry;
-    for (double x : item_value) {
+    for (double x : thrusts) {
         if (store_entry.empty() || std::fabs(x - store_entry.back()) > 1e-9 * std::max(1.0, std::fabs(x))) store_entry.push_back(x);
     }
     if (store_entry.empty()) store_entry.push_back(0.0);

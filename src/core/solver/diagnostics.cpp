@@ -81,14 +81,14 @@ std::optional<DenseMatrix> without_fixed_dofs(const DenseMatrix& A) {
         }
     }
     if (!is_present) return std::nullopt;
-    std::vector<std::size_t> table_row, column_list;
+    std::vector<std::size_t> kept_rows, kept_columns;
     for (std::size_t i = 0; i < n; ++i)
-        if (!drop_row[i]) table_row.push_back(i);
+        if (!drop_row[i]) kept_rows.push_back(i);
     for (std::size_t j = 0; j < A.cols; ++j)
-        if (!drop_col[j]) column_list.push_back(j);
-    DenseMatrix R(table_row.size(), column_list.size());
-    for (std::size_t i = 0; i < table_row.size(); ++i)
-        for (std::size_t j = 0; j < column_list.size(); ++j) R(i, j) = A(table_row[i], column_list[j]);
+        if (!drop_col[j]) kept_columns.push_back(j);
+    DenseMatrix R(kept_rows.size(), kept_columns.size());
+    for (std::size_t i = 0; i < kept_rows.size(); ++i)
+        for (std::size_t j = 0; j < kept_columns.size(); ++j) R(i, j) = A(kept_rows[i], kept_columns[j]);
     return R;
 }
 

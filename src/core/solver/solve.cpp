@@ -28,9 +28,9 @@ bool has_zero_ei(const std::optional<std::vector<soil_profile::EiFunctionPtr>>& 
     return false;
 }
 
-void check_length(std::string_view item_name, std::size_t n, std::size_t nn) {
+void check_length(std::string_view field_name, std::size_t n, std::size_t nn) {
     if (n != nn)
-        throw ValueError("solve_pile: " + std::string(item_name) + " has " + std::to_string(n) + " entries; the pile has " +
+        throw ValueError("solve_pile: " + std::string(field_name) + " has " + std::to_string(n) + " entries; the pile has " +
                          std::to_string(nn) + " nodes");
 }
 
@@ -110,12 +110,12 @@ SolveResult zero_ei_result(const std::vector<double>& EI, double length,
 
 std::vector<double> apply_es_start(const EsStart& es_start, std::span<const pycurves::PyCurve> curves) {
     if (const auto* v = std::get_if<std::vector<double>>(&es_start)) return *v;
-    const double item_value = std::get<double>(es_start);
+    const double start_es = std::get<double>(es_start);
     std::vector<double> out(curves.size(), 0.0);
     for (std::size_t i = 0; i < curves.size(); ++i) {
         const double pu = curves[i].pu;
-        const double is_present = pu != 0.0 ? pu : curves[i].es_initial;
-        out[i] = is_present != 0.0 ? item_value : 0.0;
+        const double soil_measure = pu != 0.0 ? pu : curves[i].es_initial;
+        out[i] = soil_measure != 0.0 ? start_es : 0.0;
     }
     return out;
 }

@@ -26,10 +26,10 @@ using detail::HistoryRow;
 namespace {
 
 // The first n values of a per-node option, n zeros when it is not given.
-std::vector<double> initial(const std::optional<std::vector<double>>& v, std::size_t n, const char* item_name) {
+std::vector<double> initial(const std::optional<std::vector<double>>& v, std::size_t n, const char* field_name) {
     if (!v) return std::vector<double>(n, 0.0);
     if (v->size() < n)
-        throw ValueError(std::string("solve_pile: ") + item_name + " has " + std::to_string(v->size()) +
+        throw ValueError(std::string("solve_pile: ") + field_name + " has " + std::to_string(v->size()) +
                          " entries; the pile has " + std::to_string(n) + " nodes");
     return std::vector<double>(v->begin(), v->begin() + static_cast<std::ptrdiff_t>(n));
 }

@@ -15,14 +15,14 @@ std::int64_t iteration_cap(const Project& proj) {
 }
 
 std::vector<pycurves::PyCurve> base_curves(const Project& proj, model::PileModel& model, double Px) {
-    model::CurveList curve_data;
-    curve_data.reserve(model.curves.size());
-    for (const auto& c : model.curves) curve_data.push_back(c ? c : model::OptionalCurve(soil_profile::ZERO_CURVE()));
-    model::massive_thrust_curves(proj, model, curve_data, Px, section_services::section_ei_for_model);
-    std::vector<pycurves::PyCurve> outcome;
-    outcome.reserve(curve_data.size());
-    for (auto& c : curve_data) outcome.push_back(c ? std::move(*c) : soil_profile::ZERO_CURVE());
-    return outcome;
+    model::CurveList curves_for_thrust;
+    curves_for_thrust.reserve(model.curves.size());
+    for (const auto& c : model.curves) curves_for_thrust.push_back(c ? c : model::OptionalCurve(soil_profile::ZERO_CURVE()));
+    model::massive_thrust_curves(proj, model, curves_for_thrust, Px, section_services::section_ei_for_model);
+    std::vector<pycurves::PyCurve> base;
+    base.reserve(curves_for_thrust.size());
+    for (auto& c : curves_for_thrust) base.push_back(c ? std::move(*c) : soil_profile::ZERO_CURVE());
+    return base;
 }
 
 void prepare_loads(Project& proj, model::PileModel& model, SpecialInput& m, const LengthService& service) {
@@ -31,10 +31,10 @@ void prepare_loads(Project& proj, model::PileModel& model, SpecialInput& m, cons
     const LoadsAlongPile bs = loads_along_pile(proj, model, dist_carrier ? &carrier_load : nullptr);
     m.applied_load = yvsl_residual_load(proj, model, bs, &m.residual_load, service);
 
-    model::CurveList curve_data(m.curves.begin(), m.curves.end());
-    curve_data = model::soil_movement_curves(curve_data, m.applied_load.soil_move ? &*m.applied_load.soil_move : nullptr);
+    model::CurveList moved_curves(m.curves.begin(), m.curves.end());
+    moved_curves = model::soil_movement_curves(moved_curves, m.applied_load.soil_move ? &*m.applied_load.soil_move : nullptr);
     m.curves.clear();
-    for (auto& c : curve_data) m.curves.push_back(c ? std::move(*c) : soil_profile::ZERO_CURVE());
+    for (auto& c : moved_curves) m.curves.push_back(c ? std::move(*c) : soil_profile::ZERO_CURVE());
 
     m.shear_deformation.shear_flex = runs::shear_flex_of(proj, model);
     m.shear_deformation.shear_flex_elem = runs::shear_flex_elem_of(proj, model, m.shear_deformation.shear_flex);

@@ -30,7 +30,7 @@ Value PushNoSolutionStop::to_record() const {
     m.set("branch", Value(branch));
     m.set("attempted_step", Value(attempted_step));
     m.set("completed_steps", Value(completed_steps));
-    m.set(value_name, Value(item_value));
+    m.set(value_name, Value(stop_value));
     m.set("reason", Value(reason));
     m.set("deflection_limit", deflection_limit);
     return Value(std::move(m));

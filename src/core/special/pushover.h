@@ -36,7 +36,7 @@ struct PushNoSolutionStop {
     std::int64_t attempted_step = 0;
     std::int64_t completed_steps = 0;
     std::string value_name = "displacement";
-    double item_value = 0.0;
+    double stop_value = 0.0;
     std::string reason;
     Value deflection_limit;
     Value to_record() const;

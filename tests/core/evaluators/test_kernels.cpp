@@ -26,9 +26,9 @@ double via_both(const Map& vec, double ay) {
     const VecModel model = *VEC_MODELS(vec.at("model").as_text());
     const Map info{{"_vec", vec}};
     const std::pair<std::int64_t, const Map*> item{0, &info};
-    const VecColumns column_list = pack_params(model, std::span(&item, 1), "_vec");
+    const VecColumns params = pack_params(model, std::span(&item, 1), "_vec");
     double arr = 0.0;
-    VEC_POFY(model)(std::span(&ay, 1), column_list, std::span(&arr, 1));
+    VEC_POFY(model)(std::span(&ay, 1), params, std::span(&arr, 1));
     const VecRow row = vec_param_row(model, vec);
     const double fused = pofy(VEC_CODE(model), ay, row.data(), 1, E_PY);
     EXPECT_TRUE(same_bits_or_nan(arr, fused)) << vec.at("model").as_text() << " at " << ay;
@@ -145,7 +145,7 @@ TEST(CurveLaws, ParameterRowAndColumns) {
     Map a{{"_vec", nfw(true, false)}}, b{{"_vec", nfw(false, true)}};
     const std::vector<std::pair<std::int64_t, const Map*>> items{{3, &a}, {7, &b}};
     const VecColumns k = pack_params(VecModel::stiff_clay_nfw, items, "_vec");
-    ASSERT_EQ(k.column_list.size(), 8u);
+    ASSERT_EQ(k.columns.size(), 8u);
     EXPECT_EQ(k[4], (std::vector<double>{1.0, 0.0}));  // cyclic
     EXPECT_EQ(k[6], (std::vector<double>{0.0, 1.0}));  // modified
     EXPECT_EQ(k[2], (std::vector<double>{200.0, 200.0}));
@@ -167,22 +167,22 @@ TEST(CurveLaws, IncompleteDescriptionsAreErrors) {
 // descriptions for, bit for bit, including deflections scaled past the
 // largest double by a tiny y-multiplier.
 TEST(CurveLaws, ReproduceTheBuildersCurveFunctions) {
-    const auto curve_data = testkit::curve_table();
-    const auto ys = testkit::test_deflections(curve_data);
+    const auto named = testkit::curve_table();
+    const auto ys = testkit::test_deflections(named);
     int checked_count = 0;
-    for (const auto& [item_name, c] : curve_data) {
+    for (const auto& [label, c] : named) {
         for (const auto& [key, branch] : {std::pair{"_vec", c.p_of_y}, std::pair{"_vec_up", c.p_up_of_y}}) {
             const Value* vec = c.info.get(key);
             if (!vec || !branch) continue;
             // The soft-clay law applies its p-multiplier last (see the
             // grouping, which leaves such nodes to the scalar rule).
-            if (item_name.starts_with("soft static") && item_name.ends_with(" pm")) continue;
+            if (label.starts_with("soft static") && label.ends_with(" pm")) continue;
             const VecModel model = *VEC_MODELS(vec->as_map().at("model").as_text());
             const VecRow row = vec_param_row(model, vec->as_map());
             for (double y : ys) {
                 if (!(y > 0.0)) continue;
                 const double p = pofy(VEC_CODE(model), y, row.data(), 1, E_PY);
-                EXPECT_TRUE(same_bits(p, (*branch)(y))) << item_name << " " << key << " at " << y;
+                EXPECT_TRUE(same_bits(p, (*branch)(y))) << label << " " << key << " at " << y;
                 ++checked_count;
             }
         }

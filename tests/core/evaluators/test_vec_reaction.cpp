@@ -21,7 +21,7 @@ using testkit::linear;
 using testkit::same_bits;
 
 struct EvalPath {
-    const char* item_name;
+    const char* label;
     bool force_scalar;
     bool nb;
 };
@@ -36,13 +36,13 @@ SoilModulusEvaluator construct(std::span<const pycurves::PyCurve> curves, const 
 
 std::vector<pycurves::PyCurve> curves_only(const std::vector<testkit::NamedCurve>& t) {
     std::vector<pycurves::PyCurve> out;
-    for (const auto& k : t) out.push_back(k.curve_data);
+    for (const auto& k : t) out.push_back(k.curve);
     return out;
 }
 
-std::int64_t index_of(const std::vector<testkit::NamedCurve>& t, std::string_view item_name) {
+std::int64_t index_of(const std::vector<testkit::NamedCurve>& t, std::string_view label) {
     for (std::size_t i = 0; i < t.size(); ++i)
-        if (t[i].item_name == item_name) return static_cast<std::int64_t>(i);
+        if (t[i].label == label) return static_cast<std::int64_t>(i);
     return -1;
 }
 
@@ -52,9 +52,9 @@ bool is_present(const std::vector<std::int64_t>& v, std::int64_t x) { return std
 // deflection of the table: all nodes at one deflection, and the nodes at
 // different deflections in one call.
 TEST(VecReaction, EveryPathGivesTheScalarRuleBits) {
-    const auto data_table = testkit::curve_table();
-    const auto curves = curves_only(data_table);
-    const auto ys = testkit::test_deflections(data_table);
+    const auto named = testkit::curve_table();
+    const auto curves = curves_only(named);
+    const auto ys = testkit::test_deflections(named);
     std::vector<SoilModulusEvaluator> evs;
     for (const EvalPath& j : EVAL_PATHS) evs.push_back(construct(curves, j));
     evs.emplace_back(curves);  // whatever the environment says
@@ -62,9 +62,9 @@ TEST(VecReaction, EveryPathGivesTheScalarRuleBits) {
     const std::size_t n = curves.size();
     std::vector<std::vector<double>> yrels;
     for (double y : ys) yrels.emplace_back(n, y);
-    for (std::size_t shift_amount = 0; shift_amount < ys.size(); shift_amount += 7) {
+    for (std::size_t offset = 0; offset < ys.size(); offset += 7) {
         std::vector<double> yrel(n);
-        for (std::size_t m = 0; m < n; ++m) yrel[m] = ys[(m * 13 + shift_amount) % ys.size()];
+        for (std::size_t m = 0; m < n; ++m) yrel[m] = ys[(m * 13 + offset) % ys.size()];
         yrels.push_back(std::move(yrel));
     }
     VecWorkspace ws;
@@ -75,8 +75,8 @@ TEST(VecReaction, EveryPathGivesTheScalarRuleBits) {
             evs[j].es_all(yrel, Es, ws);
             for (std::size_t m = 0; m < n; ++m) {
                 const double ref = secant_es(curves[m], yrel[m]);
-                EXPECT_TRUE(same_bits(Es[m], ref)) << (j < std::size(EVAL_PATHS) ? EVAL_PATHS[j].item_name : "environment") << ": "
-                                                  << data_table[m].item_name << " at y = " << yrel[m] << ": " << Es[m]
+                EXPECT_TRUE(same_bits(Es[m], ref)) << (j < std::size(EVAL_PATHS) ? EVAL_PATHS[j].label : "environment") << ": "
+                                                  << named[m].label << " at y = " << yrel[m] << ": " << Es[m]
                                                   << " against " << ref;
             }
         }
@@ -84,12 +84,12 @@ TEST(VecReaction, EveryPathGivesTheScalarRuleBits) {
 }
 
 TEST(VecReaction, GroupsOfTheCurveTable) {
-    const auto data_table = testkit::curve_table();
-    const auto curves = curves_only(data_table);
+    const auto named = testkit::curve_table();
+    const auto curves = curves_only(named);
     const SoilModulusEvaluator ev = construct(curves, EVAL_PATHS[0]);
-    auto idx = [&](std::string_view item_name) { return index_of(data_table, item_name); };
-    for (const char* item_name : {"soft cyclic", "elastic", "soft hand cap up", "soft static pm", "soft static slope pm"})
-        EXPECT_TRUE(is_present(ev.scalar_nodes, idx(item_name))) << item_name;
+    auto idx = [&](std::string_view label) { return index_of(named, label); };
+    for (const char* label : {"soft cyclic", "elastic", "soft hand cap up", "soft static pm", "soft static slope pm"})
+        EXPECT_TRUE(is_present(ev.scalar_nodes, idx(label))) << label;
     ASSERT_FALSE(ev.plain_groups.empty());
     // Groups come in the order of their first node, from the head down.
     EXPECT_EQ(ev.plain_groups[0].model, VecModel::soft_clay_static);
@@ -146,9 +146,9 @@ TEST(VecReaction, ForcedScalarGroupsNothing) {
 
 TEST(VecReaction, PackedNodesPlainGroupsFirst) {
     const Map soft{{"model", "soft_clay_static"}, {"ymul", 1.0}, {"y50", 0.02}, {"pu", 90.0}, {"pmul", 1.0}};
-    pycurves::PyCurve dual = linear(1.0, Map{{"_vec", soft}, {"_vec_up", Map{{"model", "zero"}}}});
-    dual.p_up_of_y = pycurves::zero_fn();
-    const std::vector<pycurves::PyCurve> curves{dual, linear(1.0, Map{{"_vec", soft}}), linear(1.0)};
+    pycurves::PyCurve two_branch = linear(1.0, Map{{"_vec", soft}, {"_vec_up", Map{{"model", "zero"}}}});
+    two_branch.p_up_of_y = pycurves::zero_fn();
+    const std::vector<pycurves::PyCurve> curves{two_branch, linear(1.0, Map{{"_vec", soft}}), linear(1.0)};
     const SoilModulusEvaluator ev = construct(curves, EVAL_PATHS[0]);
     EXPECT_TRUE(ev.nb_kernels);
     EXPECT_EQ(ev.packed_idx, (std::vector<std::int64_t>{1, 0}));
@@ -190,15 +190,15 @@ TEST(VecReaction, NodeTables) {
     pycurves::PyCurve line_slope = linear(300.0, Map{{"es_hold_y", 0.001}, {"es_max", 250.0}});
     line_slope.es_line_scaled = 280.0;
     line_slope.es_initial = 310.0;
-    pycurves::PyCurve dual = linear(300.0);
-    dual.p_up_of_y = testkit::fn([](double y) { return 700.0 * y; });
-    const std::vector<pycurves::PyCurve> curves{line_slope, dual, linear(5.0)};
+    pycurves::PyCurve two_branch = linear(300.0);
+    two_branch.p_up_of_y = testkit::fn([](double y) { return 700.0 * y; });
+    const std::vector<pycurves::PyCurve> curves{line_slope, two_branch, linear(5.0)};
     const SoilModulusEvaluator ev(curves);
     EXPECT_EQ(ev.es_line_scaled, (std::vector<double>{280.0, 0.0, 0.0}));
     EXPECT_EQ(ev.es_line, (std::vector<double>{310.0, 0.0, 0.0}));
     EXPECT_EQ(ev.es_hold_val, (std::vector<double>{250.0, 0.0, 0.0}));
-    EXPECT_EQ(ev.es_tiny[1], dual.es(1e-13));
-    EXPECT_EQ(ev.es_tiny_up[1], dual.es(-1e-13));
+    EXPECT_EQ(ev.es_tiny[1], two_branch.es(1e-13));
+    EXPECT_EQ(ev.es_tiny_up[1], two_branch.es(-1e-13));
     EXPECT_NE(ev.es_tiny[1], ev.es_tiny_up[1]);
     EXPECT_EQ(ev.es_small[2], init_es(curves[2], 0.0001));
     EXPECT_TRUE(ev.has_hold);
@@ -226,8 +226,8 @@ TEST(VecReaction, HoldOverGroupedNodes) {
         for (const Case k : {Case{0.001, 77.0}, Case{-0.001, 55.0}, Case{0.0005, 77.0},
                              Case{-0.0, init_es(c, 0.0001)}, Case{exceeds_limit, c.es(exceeds_limit)}}) {
             const auto Es = ev.es_all(std::vector<double>{k.y, k.y});
-            EXPECT_EQ(Es[0], k.node0) << j.item_name << " y " << k.y;
-            EXPECT_EQ(Es[1], secant_es(without_value, k.y)) << "nothing to hold: " << j.item_name;
+            EXPECT_EQ(Es[0], k.node0) << j.label << " y " << k.y;
+            EXPECT_EQ(Es[1], secant_es(without_value, k.y)) << "nothing to hold: " << j.label;
         }
     }
 }
@@ -357,7 +357,7 @@ TEST(VrxCache, StoredCurvesShareInfoUntilTheCallerChangesOne) {
 TEST(VrxCache, NaNInfoNeverHits) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Row {
-        const char* item_name;
+        const char* label;
         Map info;
         bool hits;
     };
@@ -370,10 +370,10 @@ TEST(VrxCache, NaNInfoNeverHits) {
     for (const Row& r : rows) {
         const std::vector<pycurves::PyCurve> curves{linear(3.0, r.info)};
         const std::vector<pycurves::PyCurve> copy = curves;
-        ASSERT_TRUE(copy[0].info.shares_with(curves[0].info)) << r.item_name;
+        ASSERT_TRUE(copy[0].info.shares_with(curves[0].info)) << r.label;
         const auto ev = vrx_cache(curves);
-        EXPECT_EQ(vrx_cache(copy) == ev, r.hits) << r.item_name;
-        EXPECT_EQ(vrx_cache(curves) == ev, r.hits) << r.item_name;
+        EXPECT_EQ(vrx_cache(copy) == ev, r.hits) << r.label;
+        EXPECT_EQ(vrx_cache(curves) == ev, r.hits) << r.label;
     }
 }
 

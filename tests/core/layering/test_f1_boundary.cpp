@@ -41,15 +41,15 @@ TEST(SimpsonPu, EmptyRangeOddCountAndLoading) {
 TEST(SimpsonPu, WidthAtTheActualDepth) {
     const MatRef c = testkit::clay(30.0);
     auto breadth = [](double z) { return z < 3.0 ? 1.0 : 2.0; };
-    auto shift_amount = [](double z) { return z + 5.0; };
+    auto shifted_depth = [](double z) { return z + 5.0; };
     const double at_actual = simpson_pu(c.get(), 9.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, nullptr, "SI",
-                                         FnRef(breadth), FnRef(shift_amount));
+                                         FnRef(breadth), FnRef(shifted_depth));
     // Without a layer table the stress is the column's; only the width and
     // z_act follow the depth map.
     EXPECT_EQ(at_actual, simpson_pu(c.get(), 2.0, 0.0, 2.0, 9.81, std::nullopt, "static"));
     OVERRIDE_SWITCH(switch_off, F1_ACTUAL_B, false);
     EXPECT_EQ(simpson_pu(c.get(), 9.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, nullptr, "SI", FnRef(breadth),
-                          FnRef(shift_amount)),
+                          FnRef(shifted_depth)),
               simpson_pu(c.get(), 1.0, 0.0, 2.0, 9.81, std::nullopt, "static"));
 }
 
@@ -58,9 +58,9 @@ TEST(SimpsonPu, ActualDepthStressRule) {
     // a lighter row: the mean unit weight above the actual depth applies.
     const MatRef top_end = testkit::clay(30.0, 14.0), bottom_end = testkit::clay(30.0, 20.0);
     const SoilLayers t = testkit::layers_from({{4.0, top_end}, {6.0, bottom_end}});
-    auto shift_amount = [](double z) { return z + 4.0; };
+    auto shifted_depth = [](double z) { return z + 4.0; };
     const double f1 = simpson_pu(bottom_end.get(), 1.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, &t, "SI", nullptr,
-                                  FnRef(shift_amount));
+                                  FnRef(shifted_depth));
     // pu = (3·cu + γ̄(z+4)·z + 0.5·cu·z)·b with γ̄(za) = σ'v(za)/za.
     double ref = 0.0;
     const int n = 200000;

@@ -43,8 +43,8 @@ TEST(ModelDepths, SwitchedOffOrSingleRowUsesActualDepths) {
     // The argument wins over the option.
     EXPECT_NE(equivalent_depths(proj, t, std::nullopt, 9.81, FnRef(UNIT_WIDTH), "static", std::nullopt, true).eq_top,
               off.eq_top);
-    const SoilLayers singles = testkit::layers_from({{9.0, testkit::clay(30.0)}});
-    EXPECT_EQ(equivalent_depths(Project{}, singles, std::nullopt, 9.81, FnRef(UNIT_WIDTH), "static").eq_top,
+    const SoilLayers one_layer = testkit::layers_from({{9.0, testkit::clay(30.0)}});
+    EXPECT_EQ(equivalent_depths(Project{}, one_layer, std::nullopt, 9.81, FnRef(UNIT_WIDTH), "static").eq_top,
               (std::vector<double>{0.0}));
 }
 

@@ -35,7 +35,7 @@ Map ctx(double alpha, double su0, double su1, bool gap, double D = 1.0) {
 }
 
 // The curve's points as (y, p) pairs.
-std::vector<std::pair<double, double>> data_point(const PyCurve& c) {
+std::vector<std::pair<double, double>> points_of(const PyCurve& c) {
     std::vector<std::pair<double, double>> out;
     for (const Value& v : c.info.at("titik").as_list()) out.emplace_back(v[0].as_real(), v[1].as_real());
     return out;
@@ -146,7 +146,7 @@ TEST(IsoClay, PlasticityClass) {
         for (const auto& [k, v] : c.extra) p.set(k, v);
         const PyCurve cv = iso_clay(node(2.0, 5.0), p);
         EXPECT_EQ(cv.info.at("PI_tinggi").as_bool(), c.is_high);
-        EXPECT_EQ(data_point(cv).back().first, ISO_YD(c.is_high, 4.0).back() * 2.0);
+        EXPECT_EQ(points_of(cv).back().first, ISO_YD(c.is_high, 4.0).back() * 2.0);
     }
 }
 
@@ -164,7 +164,7 @@ TEST(IsoClay, StaticCurveWithoutContext) {
     EXPECT_EQ(real(c.info, "pu_flat"), pu);
     EXPECT_EQ(c.pu, pu);
     EXPECT_EQ(real(c.info, "OCR"), 3.0);
-    const auto pts = data_point(c);
+    const auto pts = points_of(c);
     const auto yd = iso_column(false, 3.0);
     ASSERT_EQ(pts.size(), 12u);
     for (int i = 0; i < ISO_N; ++i) {
@@ -208,7 +208,7 @@ TEST(IsoClay, CyclicModificationAtTheSurfaceAndBelowTheRotationDepth) {
     EXPECT_EQ(c.info.at("design").as_text(), "gom");
     const Keys k = keys_of(c.info);
     EXPECT_EQ(Keys(k.end() - 7, k.end()), (Keys{"z_rot", "design", "su_dss", "pu_flat", "OCR", "PI_tinggi", "titik"}));
-    const auto pts = data_point(c), pts_s = data_point(stat);
+    const auto pts = points_of(c), pts_s = points_of(stat);
     EXPECT_EQ(pts[0], std::make_pair(0.0, 0.0));
     EXPECT_EQ(pts[11].second, pts_s[11].second * 1.0193573845184518);
     EXPECT_EQ(pts[11].first, pts_s[11].first * 0.7493573845184518);
@@ -226,11 +226,11 @@ TEST(IsoClay, CyclicModificationAtTheSurfaceAndBelowTheRotationDepth) {
         for (const auto& [key, r] : ISO_CYCLIC)
             if (key == design) row = r;
         const double L = std::log(std::min(25.0, std::max(1.0, std::pow(2.0, row.g))));
-        EXPECT_EQ(data_point(d)[11].second, data_point(ds)[11].second * (row.a_p - row.b_p * L)) << design;
-        EXPECT_EQ(data_point(d)[0], std::make_pair(0.0, 0.0));
+        EXPECT_EQ(points_of(d)[11].second, points_of(ds)[11].second * (row.a_p - row.b_p * L)) << design;
+        EXPECT_EQ(points_of(d)[0], std::make_pair(0.0, 0.0));
         EXPECT_EQ(d.info.at("design").as_text(), design);
         EXPECT_EQ(real(d.info, "z_rot"), 10.0);
-        for (const auto& [y, pv] : data_point(d))
+        for (const auto& [y, pv] : points_of(d))
             if (y > 0) expect_continuous_at(*d.p_of_y, y, design);
     }
 }

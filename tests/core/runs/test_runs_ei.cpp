@@ -46,7 +46,7 @@ model::PileModel model_from(const Project& p, int n) {
 // curvature, or as set per section name; it records every call.
 struct HandMadeBuilder {
     struct RecordedCall {
-        std::string item_name;
+        std::string section_name;
         double P;
     };
     std::vector<RecordedCall> call_log;
@@ -194,7 +194,7 @@ TEST(BuildEiOfM, GlobalModeTiesEachSectionToTheUserSeriesAboveIt) {
     // Px on the first global position (30): curve 0 of each section's own series.
     build_ei_of_M(p, m, 30.0, b.construct());
     std::map<std::string, std::vector<double>> built_model;
-    for (const auto& c : b.call_log) built_model[c.item_name].push_back(c.P);
+    for (const auto& c : b.call_log) built_model[c.section_name].push_back(c.P);
     EXPECT_EQ(built_model["A"], std::vector<double>{0.0}) << "above every user section: the run's series";
     EXPECT_EQ(built_model["B"], std::vector<double>{10.0});
     EXPECT_EQ(built_model["C"], std::vector<double>{30.0});
@@ -202,7 +202,7 @@ TEST(BuildEiOfM, GlobalModeTiesEachSectionToTheUserSeriesAboveIt) {
     b.call_log.clear();
     const auto [ei, ad] = build_ei_of_M(p, m, 35.0, b.construct());
     built_model.clear();
-    for (const auto& c : b.call_log) built_model[c.item_name].push_back(c.P);
+    for (const auto& c : b.call_log) built_model[c.section_name].push_back(c.P);
     EXPECT_EQ(built_model["A"], std::vector<double>{50.0});
     EXPECT_EQ(built_model["B"], std::vector<double>{20.0});
     EXPECT_EQ(built_model["C"], std::vector<double>{40.0});
@@ -213,7 +213,7 @@ TEST(BuildEiOfM, GlobalModeTiesEachSectionToTheUserSeriesAboveIt) {
     p.pile_head_loads[1].axial = 80.0;
     const auto [ei2, ad2] = build_ei_of_M(p, m, 35.0, b.construct());
     built_model.clear();
-    for (const auto& c : b.call_log) built_model[c.item_name].push_back(c.P);
+    for (const auto& c : b.call_log) built_model[c.section_name].push_back(c.P);
     EXPECT_EQ(built_model["A"], std::vector<double>{80.0});
     EXPECT_EQ((*ei2)[5], (*ei)[5]) << "B's series did not change";
 }

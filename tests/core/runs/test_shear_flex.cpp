@@ -21,7 +21,7 @@ TEST(ShearShapeCode, StoredCodeWinsOnlyWhileItAgreesWithTheShape) {
         Map p;
         std::string type;
         std::optional<int> shape_code;
-    } scenario[] = {
+    } cases[] = {
         {Map{}, "elastic", std::nullopt},  // no shape text: not a key
         {Map{{"structural_shape", "circular"}}, "elastic", 2},
         {Map{{"structural_shape", "box"}}, "elastic", 12},
@@ -32,7 +32,7 @@ TEST(ShearShapeCode, StoredCodeWinsOnlyWhileItAgreesWithTheShape) {
         {Map{{"elastic_shape_code", 2}, {"structural_shape", "circular"}}, "elastic_mcap", std::nullopt},
         {Map{{"structural_shape", "circular"}}, "round_concrete", std::nullopt},
     };
-    for (const auto& k : scenario) EXPECT_EQ(shear_shape_code(elastic_section(k.p, k.type)), k.shape_code) << str(Value(k.p));
+    for (const auto& k : cases) EXPECT_EQ(shear_shape_code(elastic_section(k.p, k.type)), k.shape_code) << str(Value(k.p));
 }
 
 TEST(ShearKappa, FixedAndDimensionalFactors) {
@@ -46,7 +46,7 @@ TEST(ShearKappa, FixedAndDimensionalFactors) {
         Map p;
         std::optional<int> shape_code;
         std::optional<double> kappa;
-    } scenario[] = {
+    } cases[] = {
         {Map{}, 1, 5.0 / 6.0},
         {Map{}, 2, 0.9},
         {Map{}, 3, 0.5},
@@ -60,7 +60,7 @@ TEST(ShearKappa, FixedAndDimensionalFactors) {
         {h, 11, 0.5102040816326531},
         {c, 10, 0.30000000000000004},
     };
-    for (const auto& k : scenario) EXPECT_EQ(shear_kappa(elastic_section(k.p), k.shape_code), k.kappa) << str(Value(k.p));
+    for (const auto& k : cases) EXPECT_EQ(shear_kappa(elastic_section(k.p), k.shape_code), k.kappa) << str(Value(k.p));
 }
 
 TEST(ShearKappa, RolledShapeFamilies) {
@@ -143,8 +143,8 @@ TEST(ShearFlexElem, MeanInsideHarmonicAcross) {
     p.sections[1].type_key = "round_concrete";
     const std::optional<std::vector<double>> b2{std::vector<double>{1.0, 1.5, 2.0, 0.0, 0.0}};
     EXPECT_EQ(*shear_flex_elem_of(p, m, b2), (std::vector<double>{1.25, 1.75, 0.0, 0.0}));
-    const auto dual = model_from({0, 0}, {}, {});
-    EXPECT_EQ(shear_flex_elem_of(p, dual, std::vector<double>{1.0, 3.0})->size(), 1u);
+    const auto two_node_model = model_from({0, 0}, {}, {});
+    EXPECT_EQ(shear_flex_elem_of(p, two_node_model, std::vector<double>{1.0, 3.0})->size(), 1u);
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ TEST(InitialThrustSeries, LrfdTakesTheCombinationsOnly) {
     p.pile_head_loads = {applied_load(5.0)};
     const std::vector<Map> combo{Map{{"axial", 180.0}, {"phi_flexure", 0.9}}, Map{{"axial", 240.0}, {"phi_flexure", 0.7}}};
     EXPECT_EQ(initial_thrust_series(p, true, &combo), (std::vector<double>{180.0, 200.0, 240.0, 342.8571428571429}));
-    const std::vector<Map> singles{Map{{"axial", 50.0}, {"phi_flexure", 1.0}}};
-    EXPECT_EQ(initial_thrust_series(p, true, &singles), std::vector<double>{50.0});
+    const std::vector<Map> one_entry{Map{{"axial", 50.0}, {"phi_flexure", 1.0}}};
+    EXPECT_EQ(initial_thrust_series(p, true, &one_entry), std::vector<double>{50.0});
 }
 
 // A curve whose EI is its thrust, so that results show which curves were used.
@@ -80,8 +80,8 @@ TEST(EiBetweenCurves, PositionsPickAndWeighTheSectionsCurves) {
     const std::vector<double> spot{0, 100, 200}, series_values{10, 20, 30};
     struct Scenario {
         double Px, ei;
-    } scenario[] = {{50, 15.0}, {100, 20.0}, {-5, 10.0}, {250, 30.0}};
-    for (const auto& k : scenario) {
+    } cases[] = {{50, 15.0}, {100, 20.0}, {-5, 10.0}, {250, 30.0}};
+    for (const auto& k : cases) {
         CallCounter h;
         const auto f = ei_between_global_curves(h.construct(), series_values, spot, k.Px);
         EXPECT_DOUBLE_EQ((*f)(0.001), k.ei) << k.Px;

@@ -79,27 +79,27 @@ TEST(BandSolve, FailuresAndTheirMessages) {
     DenseMatrix A = sample_band(7);
     const std::vector<double> rhs(7, 1.0);
     struct Scenario {
-        const char* item_name;
+        const char* label;
         std::size_t i, j;
         double v;
-        const char* message_text;  // nullptr: solved
-    } scenario[] = {
+        const char* message;  // nullptr: solved
+    } cases[] = {
         {"NaN on a diagonal", 3, 3, NaN, "array must not contain infs or NaNs"},
         {"infinity in the band", 5, 1, INF, "array must not contain infs or NaNs"},
         {"NaN outside the band is never read", 6, 0, NaN, nullptr},
     };
-    for (const Scenario& k : scenario) {
+    for (const Scenario& k : cases) {
         DenseMatrix B = A;
         B(k.i, k.j) = k.v;
-        if (!k.message_text) {
-            EXPECT_NO_THROW(band_solve_dense(B, rhs)) << k.item_name;
+        if (!k.message) {
+            EXPECT_NO_THROW(band_solve_dense(B, rhs)) << k.label;
             continue;
         }
         try {
             band_solve_dense(B, rhs);
-            ADD_FAILURE() << k.item_name;
+            ADD_FAILURE() << k.label;
         } catch (const ValueError& e) {
-            EXPECT_STREQ(e.what(), k.message_text) << k.item_name;
+            EXPECT_STREQ(e.what(), k.message) << k.label;
         }
     }
     std::vector<double> nan_rhs = rhs;

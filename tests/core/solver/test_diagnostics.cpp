@@ -20,7 +20,7 @@ DenseMatrix identity_matrix(std::size_t n) {
 
 TEST(SmallPivotDiagnostic, RowAndPivotOfTheExamples) {
     struct Scenario {
-        const char* item_name;
+        const char* label;
         DenseMatrix A;
         std::int64_t row;
         double pivot;
@@ -36,17 +36,17 @@ TEST(SmallPivotDiagnostic, RowAndPivotOfTheExamples) {
     non_finite_sum(0, 0) = 5.0;
     DenseMatrix elimination(2, 2);  // the second pivot comes out of the elimination
     elimination(0, 0) = 2.0, elimination(0, 1) = 4.0, elimination(1, 0) = 1.0, elimination(1, 1) = 2.0;
-    Scenario scenario[] = {
+    Scenario cases[] = {
         {"tiny pivot", small_value, 1, 1e-17},
         {"smallest pivot with its sign", all_negative, 1, -0.5},
         {"tie", series_values, 0, 2.0},
         {"infinity anywhere", non_finite_sum, 0, 5.0},
         {"pivot zero after elimination", elimination, 1, 0.0},
     };
-    for (const Scenario& k : scenario) {
+    for (const Scenario& k : cases) {
         const auto [row, pv] = small_pivot_diagnostic(k.A);
-        EXPECT_EQ(row, k.row) << k.item_name;
-        EXPECT_EQ(pv, k.pivot) << k.item_name;
+        EXPECT_EQ(row, k.row) << k.label;
+        EXPECT_EQ(pv, k.pivot) << k.label;
     }
 }
 

@@ -86,9 +86,9 @@ TEST(Entry, ZeroStiffnessNodeGivesTheNoSolutionResult) {
 
 TEST(Entry, ArgumentsASolveCannotWorkWith) {
     struct Scenario {
-        const char* item_name;
+        const char* label;
         void (*modify)(SolveArgs&);
-    } scenario[] = {
+    } cases[] = {
         {"no element", [](SolveArgs& a) { a.EI = {1000.0}; }},
         {"zero length", [](SolveArgs& a) { a.length = 0.0; }},
         {"NaN length", [](SolveArgs& a) { a.length = std::nan(""); }},
@@ -102,10 +102,10 @@ TEST(Entry, ArgumentsASolveCannotWorkWith) {
         {"forced moduli per node", [](SolveArgs& a) { a.es_start = std::vector<double>(2, 1.0); }},
         {"couple at no position", [](SolveArgs& a) { a.conc_loads = std::vector<ConcLoad>{{2, 0.0, 1.0, NAN}}; }},
     };
-    for (const Scenario& k : scenario) {
+    for (const Scenario& k : cases) {
         SolveArgs a = make_pile(4, 10.0, 1000.0, linear_curve(100.0));
         k.modify(a);
-        EXPECT_THROW(solve_pile(a), ValueError) << k.item_name;
+        EXPECT_THROW(solve_pile(a), ValueError) << k.label;
     }
 }
 
