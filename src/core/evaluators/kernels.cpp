@@ -33,8 +33,7 @@ double number_at(const Map& vec, std::string_view key) {
 
 const Map& vec_description(const Map& info, std::string_view vec_key) { return info.at(vec_key).as_map(); }
 
-}  // namespace
-
+// The parameter keys of a model, column 0 first (empty for "zero").
 std::span<const std::string_view> VEC_PARAM_KEYS(VecModel m) {
     switch (m) {
         case VecModel::zero: return {};
@@ -47,10 +46,12 @@ std::span<const std::string_view> VEC_PARAM_KEYS(VecModel m) {
     return {};
 }
 
-std::optional<VecModel> VEC_MODELS(std::string_view name) { return pycurves::vec_model_from(name); }
+}  // namespace
 
-VecColumns pack_params(VecModel model, std::span<const std::pair<std::int64_t, const Map*>> items,
-                      std::string_view vec_key) {
+std::optional<VecModel> detail::VEC_MODELS(std::string_view name) { return pycurves::vec_model_from(name); }
+
+VecColumns detail::pack_params(VecModel model, std::span<const std::pair<std::int64_t, const Map*>> items,
+                               std::string_view vec_key) {
     const auto keys = VEC_PARAM_KEYS(model);
     VecColumns out;
     out.model = model;
@@ -71,7 +72,7 @@ VecColumns pack_params(VecModel model, std::span<const std::pair<std::int64_t, c
     return out;
 }
 
-VecRow vec_param_row(VecModel model, const Map& vec) {
+VecRow detail::vec_param_row(VecModel model, const Map& vec) {
     VecRow row{};
     const auto keys = VEC_PARAM_KEYS(model);
     for (std::size_t k = 0; k < keys.size(); ++k) row[k] = number_at(vec, keys[k]);
@@ -79,6 +80,8 @@ VecRow vec_param_row(VecModel model, const Map& vec) {
 }
 
 // --- Array kernels ----------------------------------------------------------
+
+namespace {
 
 void pofy_zero(std::span<const double> ay, const VecColumns&, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i) out[i] = 0.0;
@@ -113,7 +116,9 @@ void pofy_liq_rollins(std::span<const double> ay, const VecColumns& p, std::span
         out[i] = curve_laws::liq_rollins(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i], p[5][i], p[6][i], p[7][i]);
 }
 
-ArrayKernel VEC_POFY(VecModel m) {
+}  // namespace
+
+ArrayKernel detail::VEC_POFY(VecModel m) {
     switch (m) {
         case VecModel::zero: return pofy_zero;
         case VecModel::sand_reese: return pofy_sand_reese;

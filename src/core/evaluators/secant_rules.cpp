@@ -34,7 +34,7 @@ double value_or_zero(const Map& info, std::string_view key) {
 
 }  // namespace
 
-double init_es(const pycurves::PyCurve& curve, double y_ref) {
+double detail::init_es(const pycurves::PyCurve& curve, double y_ref) {
     const Map& info = curve.info;
     if (SEED_LOESS_ZERO && set_value(info, "loess")) return 0.0;
     if (curve.es_initial > 0.0) return curve.es_initial;
@@ -70,7 +70,7 @@ NodeKeys node_keys(const pycurves::PyCurve& curve) {
 
 double secant_es(const pycurves::PyCurve& curve, double y) {
     const NodeKeys k = node_keys(curve);
-    return secant_core(curve, y, k, [&] { return init_es(curve, 0.0001); });
+    return secant_core(curve, y, k, [&] { return detail::init_es(curve, 0.0001); });
 }
 
 }  // namespace kelvara::core::evaluators

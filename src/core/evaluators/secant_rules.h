@@ -10,9 +10,11 @@
 
 namespace kelvara::core::evaluators {
 
+namespace detail {
 // The seed modulus of a curve (may be zero or negative; callers clamp).
 // y_ref is the deflection of the plain secant fallback; callers pass 0.0001.
 double init_es(const pycurves::PyCurve& curve, double y_ref);
+}  // namespace detail
 
 // The secant modulus of one node at the signed relative deflection y.
 double secant_es(const pycurves::PyCurve& curve, double y);

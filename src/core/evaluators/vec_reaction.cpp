@@ -20,7 +20,7 @@ std::optional<VecModel> model_from(const Value* vec) {
     if (!vec || !vec->is_map() || vec->as_map().empty()) return std::nullopt;
     const Value* name = vec->as_map().get("model");
     if (!name || !name->is_text()) return std::nullopt;
-    return VEC_MODELS(name->as_text());
+    return detail::VEC_MODELS(name->as_text());
 }
 
 // Whether the law reproduces the branch bit for bit. The soft-clay law
@@ -82,7 +82,7 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
         t->assign(n, 0.0);
     for (std::size_t m = 0; m < n; ++m) {
         const pycurves::PyCurve& c = curves[m];
-        es_small[m] = init_es(c, 0.0001);
+        es_small[m] = detail::init_es(c, 0.0001);
         es_tiny[m] = c.es(TINY_Y * 0.1);
         es_tiny_up[m] = c.es((-TINY_Y) * 0.1);
         const NodeKeys k = node_keys(c);
@@ -104,8 +104,8 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
                       const VecRow& row_up) {
         packed_idx.push_back(m);
         packed_asym.push_back(two_branch ? 1 : 0);
-        packed_code.push_back(VEC_CODE(md));
-        packed_code_up.push_back(two_branch ? VEC_CODE(md_up) : 0);
+        packed_code.push_back(detail::VEC_CODE(md));
+        packed_code_up.push_back(two_branch ? detail::VEC_CODE(md_up) : 0);
         packed_P.insert(packed_P.end(), row.begin(), row.end());
         packed_P_up.insert(packed_P_up.end(), row_up.begin(), row_up.end());
     };
@@ -150,10 +150,10 @@ void SoilModulusEvaluator::build_groups(std::span<const pycurves::PyCurve> cs) {
         }
         bucket_for(buckets, *model).emplace_back(m, &info);
     }
-    for (const auto& [model, items] : buckets) plain_groups.push_back({model, item_index(items), pack_params(model, items, "_vec")});
+    for (const auto& [model, items] : buckets) plain_groups.push_back({model, item_index(items), detail::pack_params(model, items, "_vec")});
     for (const auto& [models, items] : asym_buckets)
         asym_groups.push_back({models.first, models.second, item_index(items),
-                                pack_params(models.first, items, "_vec"), pack_params(models.second, items, "_vec_up")});
+                                detail::pack_params(models.first, items, "_vec"), detail::pack_params(models.second, items, "_vec_up")});
 }
 
 void SoilModulusEvaluator::group_es_from_p(std::span<const std::int64_t> idx, std::span<const double> ay,
@@ -183,7 +183,7 @@ void SoilModulusEvaluator::es_all(std::span<const double> yrel, std::span<double
             ws.grow_to(n);
             const std::span<double> ay(ws.ay.data(), n), p(ws.p.data(), n), es(ws.p_up.data(), n);
             for (std::size_t i = 0; i < n; ++i) ay[i] = std::fabs(yrel[static_cast<std::size_t>(g.idx[i])]);
-            VEC_POFY(g.model)(ay, g.prm, p);
+            detail::VEC_POFY(g.model)(ay, g.prm, p);
             group_es_from_p(g.idx, ay, p, {}, es);
             for (std::size_t i = 0; i < n; ++i) Es[static_cast<std::size_t>(g.idx[i])] = es[i];
         }
@@ -200,8 +200,8 @@ void SoilModulusEvaluator::es_all(std::span<const double> yrel, std::span<double
                 ay[i] = y[i] >= 0.0 ? std::fabs(y[i]) : 0.0;
                 es[i] = y[i] >= 0.0 ? 0.0 : std::fabs(y[i]);
             }
-            VEC_POFY(g.model)(ay, g.prm, p);
-            VEC_POFY(g.model_up)(es, g.prm_up, p_up);
+            detail::VEC_POFY(g.model)(ay, g.prm, p);
+            detail::VEC_POFY(g.model_up)(es, g.prm_up, p_up);
             for (std::size_t i = 0; i < n; ++i) {
                 p[i] = y[i] >= 0.0 ? p[i] : p_up[i];
                 ay[i] = std::fabs(y[i]);

@@ -91,7 +91,9 @@ private:
 // inserted leaves first). Thread-safe.
 std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::PyCurve> curves);
 
+namespace detail {
 // Test aid: the number of stored evaluators.
 std::size_t vrx_store_size();
+}  // namespace detail
 
 }  // namespace kelvara::core::evaluators

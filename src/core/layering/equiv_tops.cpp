@@ -70,7 +70,7 @@ MatRef detail::layering_proxy(const MatRef& mat) {
     return with_model(*mat, "silt_cemented", Map{{"cu", Value(0.5 * *qu)}, {"phi", Value(*phi)}, {"k", Value(0.0)}});
 }
 
-std::vector<bool> eq_depth_application_mask(const SoilLayers& layers, bool use_layering) {
+std::vector<bool> detail::eq_depth_application_mask(const SoilLayers& layers, bool use_layering) {
     std::vector<bool> out(layers.size(), false);
     if (!use_layering) return out;
     bool blocked = false;
@@ -135,7 +135,7 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
                 mat_f1 = detail::layering_proxy(mat_p);
             auto to_actual_depth = [shift_amount](double ze) { return ze + shift_amount; };
             auto compute_f1 = [&]() -> std::optional<double> {
-                return simpson_pu(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, &layers, units, b_of_z,
+                return detail::simpson_pu(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, &layers, units, b_of_z,
                                    FnRef(to_actual_depth), liq_bur);
             };
             double f1;

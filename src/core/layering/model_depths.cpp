@@ -28,7 +28,7 @@ EqDepths equivalent_depths(const Project& proj, const SoilLayers& layers, std::o
     } else {
         for (const LayerRow& r : layers) k.eq_top.push_back(r.z_top);
     }
-    k.eq_apply = eq_depth_application_mask(layers, usable);
+    k.eq_apply = detail::eq_depth_application_mask(layers, usable);
     if (CYCLIC_NOT_ABOVE_STATIC.get() && apply_correction && loading != soil_models::STATIC &&
         !EQ_STATIC_FOR_CYCLIC.get()) {
         // No map of its own: an outer caller's stays in force, and the slot

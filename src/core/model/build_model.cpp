@@ -102,7 +102,7 @@ BuildContext mesh_pile(const Project& proj, const BuildOptions& option, const Pr
         c.x_soil[i] = x_soil_of(c.depth_head[i], c.free, c.cos_batter, along_axis);
 
     c.theta = theta_eff(proj, incl_slope, option.slope_deg);
-    c.slope_in_load = slope_in_load_dir_of(proj);
+    c.slope_in_load = detail::slope_in_load_dir_of(proj);
     return c;
 }
 
@@ -300,8 +300,8 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
     }
     if (an::boundary_null_spring(P, z)) return std::nullopt;
     if (cv && !in.pymods.empty()) {
-        const PyMultipliers k = py_mult_at_sorted(in.pymods, depth_pymod(c.depth_head[i], c.x_soil[i], c.free, c.cos_batter));
-        if (auto newer = apply_py_mult(*cv, k.pm, k.ym)) {
+        const PyMultipliers k = py_mult_at_sorted(in.pymods, detail::depth_pymod(c.depth_head[i], c.x_soil[i], c.free, c.cos_batter));
+        if (auto newer = detail::apply_py_mult(*cv, k.pm, k.ym)) {
             if (an::contains_key(an::PMYM_MOVEMENT_MODELS, mat->model_key))
                 newer->basis_pmym = std::make_shared<const pycurves::BasisPmym>(pycurves::BasisPmym{*cv, k.pm, k.ym});
             cv = std::move(*newer);
@@ -313,7 +313,7 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
 // The curves node by node; none above the ground and where there is no soil.
 CurveList node_curves(const Project& proj, const BuildOptions& option, const BuildContext& c, const NodeSections& ns,
                       const layering::EqDepths& keq) {
-    const std::vector<PyModifier> pymods = by_depth(active_pymods(proj));
+    const std::vector<PyModifier> pymods = by_depth(detail::active_pymods(proj));
     CurveList curves;
     curves.reserve(c.n_nodes);
     EiMemo massive_ei_cache;
@@ -396,7 +396,7 @@ PileModel build_model(const Project& proj, const BuildOptions& option, const Pro
     CurveList curves = node_curves(proj, option, c, ns, keq);
     // A two-sided slope takes its -y branches from the left side.
     if (!option.slope_deg && two_sided_slope(proj))
-        attach_left_branches(proj, curves, c.loading, c.use_layering, attrs, option.section_ei);
+        detail::attach_left_branches(proj, curves, c.loading, c.use_layering, attrs, option.section_ei);
     fill_stress_inertia(ns);
     return assemble_model(c, ns, std::move(curves), keq);
 }

@@ -99,10 +99,10 @@ OptionalCurve printed_curve(const Project& proj, const CurveSetting& s, const No
     } catch (const NotImplementedError&) {
         return std::nullopt;
     }
-    const std::vector<PyModifier> pymods = active_pymods(proj);
+    const std::vector<PyModifier> pymods = detail::active_pymods(proj);
     if (cv && !pymods.empty()) {
-        const PyMultipliers k = py_mult_at(pymods, p.z + free);
-        if (auto newer = apply_py_mult(*cv, k.pm, k.ym)) cv = std::move(*newer);
+        const PyMultipliers k = detail::py_mult_at(pymods, p.z + free);
+        if (auto newer = detail::apply_py_mult(*cv, k.pm, k.ym)) cv = std::move(*newer);
     }
     return cv;
 }
@@ -177,7 +177,7 @@ OptionalCurve curve_at_depth(const Project& proj, PileModel& model, double z_in,
     place.row = li;
     place.b = eb.b;
     place.x_eq = x_eq;
-    place.x_head = head_axis_depth(attrs, z, free, cos_batter);
+    place.x_head = detail::head_axis_depth(attrs, z, free, cos_batter);
     place.axis_below_ground = cos_batter != 0.0 ? z / cos_batter : z;
     place.depth_above = printed_zp;
     place.section = sp::section_at_depth(proj, z + free);
@@ -191,7 +191,7 @@ OptionalCurve curve_at_depth(const Project& proj, PileModel& model, double z_in,
                                .n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles,
                                .system = units::system_from(units),
                                .theta = theta,
-                               .slope_in_load_dir = slope_in_load_dir_of(proj),
+                               .slope_in_load_dir = detail::slope_in_load_dir_of(proj),
                                .section_ei = section_ei,
                                .massive_rock_memo = model.massive_rock.initial_ei,
                                .printed = true};

@@ -24,8 +24,8 @@ pycurves::PyGeom node_curve_geometry(const CurveSetting& s, const NodePlace& p, 
     const double stack_top = L[k0].z_top;
     const bool liq_bur =
         (mk == "liquefied_sand" || mk == "liquefied_sand_hybrid") && an::liq_peak(L, li, mk) > 1e-09;
-    const double ep_ip = mk == "massive_rock" ? massive_rock_initial_ei(p.section, s.units, p.EI, s.massive_rock_memo,
-                                                                        s.printed, s.section_ei)
+    const double ep_ip = mk == "massive_rock" ? detail::massive_rock_initial_ei(p.section, s.units, p.EI, s.massive_rock_memo,
+                                                                                s.printed, s.section_ei)
                                               : p.EI;
 
     pycurves::PyGeom g;

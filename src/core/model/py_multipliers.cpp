@@ -75,7 +75,7 @@ std::string format_g(double x) { return format_float(x, "g"); }
 
 }  // namespace
 
-std::vector<PyModifier> active_pymods(const Project& proj) {
+std::vector<PyModifier> detail::active_pymods(const Project& proj) {
     if (!proj.options.use_py_modifiers) return {};
     std::vector<PyModifier> rows = proj.py_modifiers;
     for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -96,7 +96,7 @@ std::vector<PyModifier> by_depth(std::vector<PyModifier> mods) {
     return mods;
 }
 
-PyMultipliers py_mult_at(const std::vector<PyModifier>& mods, double d) {
+PyMultipliers detail::py_mult_at(const std::vector<PyModifier>& mods, double d) {
     if (mods.empty()) return {};
     return py_mult_at_sorted(by_depth(mods), d);
 }
@@ -123,7 +123,7 @@ PyMultipliers py_mult_at_sorted(const std::vector<PyModifier>& r, double d) {
     return {};  // not reached: d <= dn
 }
 
-std::optional<pycurves::PyCurve> apply_py_mult(const pycurves::PyCurve& c, double pm, double ym) {
+std::optional<pycurves::PyCurve> detail::apply_py_mult(const pycurves::PyCurve& c, double pm, double ym) {
     if (std::fabs(pm - 1.0) < 1e-12 && std::fabs(ym - 1.0) < 1e-12) return std::nullopt;
     pycurves::PyCurve out;
     out.p_of_y = scale(c.p_of_y, pm, ym);
@@ -142,7 +142,7 @@ std::optional<pycurves::PyCurve> apply_py_mult(const pycurves::PyCurve& c, doubl
 }
 
 pycurves::PyCurve scaled_or_same(const pycurves::PyCurve& curve, double pm, double ym) {
-    auto s = apply_py_mult(curve, pm, ym);
+    auto s = detail::apply_py_mult(curve, pm, ym);
     return s ? std::move(*s) : curve;
 }
 

@@ -15,10 +15,12 @@ namespace kelvara::core::model {
 using OptionalCurve = std::optional<pycurves::PyCurve>;
 using CurveList = std::vector<OptionalCurve>;
 
+namespace detail {
 // The rows in effect, in stored order; empty while use_py_modifiers is off.
 // A p-multiplier below zero or a y-multiplier not above zero (or either not
 // finite) is a ValueError naming the row.
 std::vector<PyModifier> active_pymods(const Project& proj);
+}  // namespace detail
 
 struct PyMultipliers {
     double pm = 1.0;
@@ -26,9 +28,11 @@ struct PyMultipliers {
     bool operator==(const PyMultipliers&) const = default;
 };
 
+namespace detail {
 // The multipliers at depth: interpolated between rows sorted by depth,
 // (1, 1) above the first row (beyond 1e-12) and below the last.
 PyMultipliers py_mult_at(const std::vector<PyModifier>& mods, double depth);
+}  // namespace detail
 
 // The rows in the order py_mult_at reads them (a stable sort by depth), and
 // py_mult_at on rows already in that order, for a caller that reads the
@@ -36,11 +40,13 @@ PyMultipliers py_mult_at(const std::vector<PyModifier>& mods, double depth);
 std::vector<PyModifier> by_depth(std::vector<PyModifier> mods);
 PyMultipliers py_mult_at_sorted(const std::vector<PyModifier>& rows_by_depth, double depth);
 
+namespace detail {
 // The curve scaled to pm·p(y/ym); none when no scaling is needed (both
 // multipliers within 1e-12 of 1), meaning the curve itself applies. The
 // wrapped branches carry no vector tag and the info map loses "_vec" and
 // "_vec_up"; its deflections and moduli are rescaled.
 std::optional<pycurves::PyCurve> apply_py_mult(const pycurves::PyCurve& curve, double pm, double ym);
+}  // namespace detail
 
 // The curve itself or its scaled copy.
 pycurves::PyCurve scaled_or_same(const pycurves::PyCurve& curve, double pm, double ym);

@@ -104,6 +104,7 @@ std::shared_ptr<F> make_fn(Args&&... args) {
     return std::make_shared<F>(std::forward<Args>(args)...);
 }
 
+namespace detail {
 // Attaches the vector tag to fn and returns fn.
 template <class F>
 std::shared_ptr<F> tag_fn(std::shared_ptr<F> fn, TagFamily family, std::initializer_list<double> prm = {},
@@ -111,6 +112,7 @@ std::shared_ptr<F> tag_fn(std::shared_ptr<F> fn, TagFamily family, std::initiali
     fn->set_tag(VecTag{family, TagParams(prm), std::move(sub)});
     return fn;
 }
+}  // namespace detail
 
 // A zero branch tagged "zero_case".
 CurveFnPtr zero_fn();

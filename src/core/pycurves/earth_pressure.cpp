@@ -194,7 +194,7 @@ double cos_mpfr(double x) {
 
 }  // namespace
 
-double exact_cos(double x) {
+double detail::exact_cos(double x) {
     const double c = sand_num::cos_(x);
     if (std::isnan(x)) throw ArithmeticError("[<class 'decimal.InvalidOperation'>]");
     if (std::fabs(x) > SERIES_LIMIT) return cos_mpfr(x);

@@ -17,10 +17,12 @@ double Ka_rankine(double phi_deg);
 // tan(45 + phi/2) squared (power 2), the Rankine passive coefficient.
 double Kp_rankine(double phi_deg);
 
+namespace detail {
 // The cosine of x rounded to the nearest double: the platform cosine or one
 // of its two neighbours, whichever lies nearest the 40-digit decimal value
 // of the Taylor series (ties to the platform value). Throws ValueError
 // "math domain error" for an infinity and ArithmeticError for a NaN.
 double exact_cos(double x);
+}  // namespace detail
 
 }  // namespace kelvara::core::pycurves

@@ -66,7 +66,7 @@ double iso_test_factor(const Value* test_type) {
     return 1.0;
 }
 
-std::array<double, ISO_N> iso_column(bool high_pi, double ocr) {
+std::array<double, ISO_N> detail::iso_column(bool high_pi, double ocr) {
     const double o = min2(max2(ocr, 2.0), 10.0);
     const double lo = o <= 4.0 ? 2.0 : 4.0;
     const double hi = o <= 4.0 ? 4.0 : 10.0;
@@ -166,7 +166,7 @@ PyCurve iso_clay(const PyGeom& g, const Map& params) {
         high_pi = class_code && class_code->is_text() && class_code->as_text() == "gt30";
     }
     const double ocr = numeric_value(params, "OCR", 1.0);
-    const std::array<double, ISO_N> yd = iso_column(high_pi, ocr);
+    const std::array<double, ISO_N> yd = detail::iso_column(high_pi, ocr);
 
     std::array<double, ISO_N> xs{}, ps{};
     for (int i = 0; i < ISO_N; ++i) {

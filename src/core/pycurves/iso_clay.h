@@ -47,9 +47,11 @@ inline constexpr std::pair<std::string_view, IsoCyclic> ISO_CYCLIC[] = {
     {"ns_stiff", {2.5, 1.45, 0.17, 0.17}},
 };
 
+namespace detail {
 // The y/D column at any OCR: clamped to [2, 10], interpolated between the
 // bracketing columns (2-4, or 4-10 above 4).
 std::array<double, ISO_N> iso_column(bool high_pi, double ocr);
+}  // namespace detail
 
 // The capacity factor at depth z for su_DSS su and effective stress sv, and
 // the info entries "alpha_ave" to "Np". ctx is a complete layer context

@@ -52,7 +52,7 @@ PyCurve piedmont(const PyGeom& g, double Esi) {
         std::vector<double> mid;
         mid.reserve(15);
         for (int k = 0; k <= 14; ++k) mid.push_back(sg * (y1 + (k * (y15 - y1)) / 14.0));
-        grid = grid17({{0.0}, std::move(mid), {(sg * 1.05) * y15}});
+        grid = detail::grid17({{0.0}, std::move(mid), {(sg * 1.05) * y15}});
     }
 
     PyCurve c{.p_of_y = std::make_shared<PiedmontFn>(Esi, lam, b, pmul, pu, sg),

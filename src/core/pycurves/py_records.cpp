@@ -10,7 +10,7 @@
 namespace kelvara::core::pycurves {
 
 CurveFnPtr zero_fn() {
-    static const CurveFnPtr z = tag_fn(std::make_shared<ZeroFn>(), TagFamily::zero_case);
+    static const CurveFnPtr z = detail::tag_fn(std::make_shared<ZeroFn>(), TagFamily::zero_case);
     return z;
 }
 

@@ -22,7 +22,9 @@ inline constexpr double KI_FALLBACK = 1000000.0;
 struct HoekMc {
     double phi, c, s1;
 };
+namespace detail {
 HoekMc hoek_mc_instant(double sci, double mb, double s, double aexp, double s3);
+}  // namespace detail
 
 // The curve of a massive-rock node. EpIp, when positive, takes the place of
 // the node's pile stiffness ep_ip. sci or mi not above zero gives the zero

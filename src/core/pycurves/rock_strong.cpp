@@ -38,7 +38,7 @@ PyCurve strong_rock(const PyGeom& g, double qu) {
 
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double s = ymul != 0.0 ? ymul : 1.0;
-    auto fn = tag_fn(
+    auto fn = detail::tag_fn(
         std::make_shared<StrongRockFn>(StrongRockFn::Prm{s, y1, es1, y_break, p_break, p1, es2, pmul, pu}),
         TagFamily::strong, {s, y1, es1, y_break, p_break, p1, es2, pmul, pu});
 
@@ -46,7 +46,7 @@ PyCurve strong_rock(const PyGeom& g, double qu) {
     if (yu > y1 && y1 > 0) {
         std::vector<double> pts;
         for (int k = 0; k <= 15; ++k) pts.push_back(s * (y1 + (k * (yu - y1)) / 15.0));
-        grid = grid17({{0.0}, std::move(pts)});
+        grid = detail::grid17({{0.0}, std::move(pts)});
     }
 
     PyCurve c{.p_of_y = std::move(fn), .es_initial = (pmul * es1) / s, .pu = pmul * pu};

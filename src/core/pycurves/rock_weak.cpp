@@ -45,7 +45,7 @@ PyCurve weak_rock(const PyGeom& g, double qu, double Eir, double rqd, double eps
     }
 
     const double yA = std::pow(pur / ((2.0 * std::pow(yrm, 0.25)) * Mir), 1.3333333333333333);
-    auto fn = tag_fn(std::make_shared<WeakRockFn>(WeakRockFn::Prm{ymul, yA, Mir, pur, yrm, pmul}), TagFamily::weak,
+    auto fn = detail::tag_fn(std::make_shared<WeakRockFn>(WeakRockFn::Prm{ymul, yA, Mir, pur, yrm, pmul}), TagFamily::weak,
                       {ymul, yA, Mir, pur, yrm, pmul});
 
     const double d = 16.0 * yrm - yA;
@@ -55,7 +55,7 @@ PyCurve weak_rock(const PyGeom& g, double qu, double Eir, double rqd, double eps
         std::vector<double> fine, coarse;
         for (int k = 0; k <= 5; ++k) fine.push_back(s * (yA + (k * d) / 50.0));
         for (int k = 2; k <= 10; ++k) coarse.push_back(s * (yA + (k * d) / 10.0));
-        grid = grid17({{0.0}, std::move(fine), std::move(coarse), {(s * 20.0) * yrm}});
+        grid = detail::grid17({{0.0}, std::move(fine), std::move(coarse), {(s * 20.0) * yrm}});
     }
 
     PyCurve c{.p_of_y = std::move(fn), .es_initial = (pmul * Mir) / s, .pu = pmul * pur};

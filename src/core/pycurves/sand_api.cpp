@@ -46,7 +46,7 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double sg = ymul != 0.0 ? ymul : 1.0;
     auto make = [&](double pu_branch) -> CurveFnPtr {
-        return tag_fn(std::make_shared<ApiSandFn>(ApiSandFn::Prm{sg, e0, A, pu_branch, pmul}), TagFamily::api,
+        return detail::tag_fn(std::make_shared<ApiSandFn>(ApiSandFn::Prm{sg, e0, A, pu_branch, pmul}), TagFamily::api,
                        {sg, e0, A, pu_branch, pmul});
     };
 
@@ -56,8 +56,8 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
         const double flat = sand_wedge_pst(b, x_eq, gam, phi, K0, alpha);
         if (flat > 1e-30) {
             const double mag = std::fabs(g.theta);
-            const double r_red = sand_wedge_pst_slope(b, x_eq, gam, phi, mag, "down", 2, K0, alpha) / flat;
-            const double r_inc = sand_wedge_pst_slope(b, x_eq, gam, phi, mag, "up", 0, K0, alpha) / flat;
+            const double r_red = detail::sand_wedge_pst_slope(b, x_eq, gam, phi, mag, "down", 2, K0, alpha) / flat;
+            const double r_inc = detail::sand_wedge_pst_slope(b, x_eq, gam, phi, mag, "up", 0, K0, alpha) / flat;
             const bool positive_downslope = (g.theta >= 0) == g.slope_in_load_dir;
             pu = min2(pus * (positive_downslope ? r_red : r_inc), pud);
             const double pu_neg = min2(pus * (positive_downslope ? r_inc : r_red), pud);
@@ -73,7 +73,7 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
         std::vector<double> grid_ys;
         grid_ys.reserve(PRINT_GRID_N);
         for (int i = 0; i <= 16; ++i) grid_ys.push_back(static_cast<double>(i) * s);
-        grid = grid17({std::move(grid_ys)});
+        grid = detail::grid17({std::move(grid_ys)});
     }
 
     Map info;

@@ -33,14 +33,18 @@ inline constexpr double ENH_N_DEFAULT(std::string_view model_key) { return model
 double enh_k0(const Map& p);
 // The wedge angle in degrees, or nullopt for phi/2.
 std::optional<double> enh_alpha(const Map& p);
+namespace detail {
 // (m, n) with their defaults.
 std::pair<double, double> enh_mn(const Map& p, std::string_view model_key = "sand_reese");
+}  // namespace detail
 
 struct EnhRatio {
     double r_z, r_D, m, n;
 };
+namespace detail {
 // x/z_ref and D/D_ref (x >= 0, D >= 1e-12) with the exponents.
 EnhRatio enh_ratio(const PyGeom& g, const Map& p, std::string_view model_key);
+}  // namespace detail
 
 // The enhanced initial modulus Epy.
 double epy_enhanced(const PyGeom& g, double k, const Map& p, std::string_view model_key = "sand_reese");

@@ -39,10 +39,12 @@ struct ReeseSandPofy {
     Map info;
 };
 
+namespace detail {
 // The curve of one branch for the ultimate resistance ps and chart
 // coefficients A, B; the zero branch when A*ps or ps is not positive.
 ReeseSandPofy reese_sand_pofy(double ps, double A, double B, double b, double es0, double pmul, double ymul,
                                double yscale = 1.0);
+}  // namespace detail
 
 // The node's curve. es0 absent: k * x_act; alpha absent: phi/2; yscale
 // multiplies the characteristic deflections (enhanced option).

@@ -75,9 +75,11 @@ struct Silt3Prm {
     double p(double yy) const { return yy < yur ? es0 * yy : pu_u; }
 };
 
+namespace detail {
 // One direction's curve from its friction and cohesion components; k is the
 // subgrade modulus with the default already in place of a zero.
 PyCurve silt_curve_one_side(const PyGeom& g, double puphi, double puc, double k);
+}  // namespace detail
 
 // The cohesion wedge under a slope factor f, in the operation order of the
 // rule generation that made it: (cu·b)·(terms·f), or pcs·f under the 2022

@@ -85,7 +85,7 @@ PyCurve user_py(const PyGeom& g, const UserPoints& points) {
         y.push_back((sgu * USERPY_Y0) * bu);
         for (int k = 0; k < 12; ++k) y.push_back(((sgu * (k + 1)) * USERPY_DY) * bu);
         for (double e : USERPY_TAIL) y.push_back((sgu * e) * bu);
-        grid = grid17({std::move(y)});
+        grid = detail::grid17({std::move(y)});
     }
 
     PyCurve cv{.p_of_y = std::make_shared<UserPyFn>(std::move(pts), es0, pmul, ymul)};

@@ -38,7 +38,7 @@ double ei0(const std::vector<double>& phi, const std::vector<double>& mom) {
 
 }  // namespace
 
-std::shared_ptr<const evaluators::McapEIFunction> mcap_ei_of_curv(double EI_gross, double mcap) {
+std::shared_ptr<const evaluators::McapEIFunction> detail::mcap_ei_of_curv(double EI_gross, double mcap) {
     return std::make_shared<const evaluators::McapEIFunction>(EI_gross, mcap);
 }
 
@@ -72,7 +72,7 @@ double UserEIFunction::operator()(double phi) const {
     return m / a;
 }
 
-std::shared_ptr<const UserEIFunction> usermphi_ei_of_curv(const List& thrusts, double Px) {
+std::shared_ptr<const UserEIFunction> detail::usermphi_ei_of_curv(const List& thrusts, double Px) {
     if (thrusts.empty()) return nullptr;
     // Read every entry first, so that malformed data fails before anything
     // is built.
@@ -128,7 +128,7 @@ const List* mphi_thrusts_of(const Section& sec) {
     return &v->as_list();
 }
 
-std::vector<double> global_usermphi_thrusts(const Project& proj) {
+std::vector<double> detail::global_usermphi_thrusts(const Project& proj) {
     std::vector<double> thrusts;
     for (const Section& s : proj.sections) {
         if (s.type_key != "user_nonlinear") continue;

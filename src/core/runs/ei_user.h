@@ -15,9 +15,11 @@
 
 namespace kelvara::core::runs {
 
+namespace detail {
 // The capacity-capped EI function: EI_gross up to the moment mcap, then
 // mcap/|phi|. The updater reads its two values directly.
 std::shared_ptr<const evaluators::McapEIFunction> mcap_ei_of_curv(double EI_gross, double mcap);
+}  // namespace detail
 
 // Clamped linear interpolation over knots xs (ys of the same length, at
 // least one): the end values outside, otherwise the segment found by an
@@ -48,6 +50,7 @@ private:
     double EI0_P_;
 };
 
+namespace detail {
 // Builds it from [[thrust, [[phi, M], ...]], ...] (the stored
 // "mphi_thrusts"); null for an empty list. Thrusts that descend somewhere
 // are sorted (stably) after a warning; the caller's list is not changed.
@@ -58,6 +61,7 @@ std::shared_ptr<const UserEIFunction> usermphi_ei_of_curv(const List& thrusts, d
 // The thrusts of the last user-defined nonlinear section with a non-empty
 // "mphi_thrusts", in stored order; empty when there is none.
 std::vector<double> global_usermphi_thrusts(const Project& proj);
+}  // namespace detail
 
 // The "mphi_thrusts" list of a user-defined section, or null.
 const List* mphi_thrusts_of(const Section& sec);

@@ -16,12 +16,14 @@ namespace kelvara::core::runs {
 
 using PyPoints = std::vector<std::pair<double, double>>;
 
+namespace detail {
 // n + 1 points at equal steps from y = 0 to a range that reaches 1.1 times
 // the deflection where p first reaches 99 % of pu (0.03·width without a
 // usable pu), at least 0.002·width and twice the response, widened for a
 // softening curve's residual branch, and never beyond 0.25·width. n = 0
 // fails (ZeroDivisionError); a negative n gives no points.
 PyPoints sample_curve(const pycurves::PyCurve& curve, double width, double response, std::int64_t n = 80);
+}  // namespace detail
 
 // The largest |y| of node i over the results; values that are not numbers
 // (cases that were not run) are left out; 0.0 when nothing is left.

@@ -79,7 +79,7 @@ double g(const Map& p, std::initializer_list<std::string_view> keys) {
 
 }  // namespace
 
-std::optional<int> shear_shape_code(const Section& sec) {
+std::optional<int> detail::shear_shape_code(const Section& sec) {
     const Map& p = sec.params;
     if (sec.type_key == "elastic_mcap") return std::nullopt;
     if (const Value* c = p.get("elastic_shape_code"); c && !c->is_none() && !(c->is_text() && c->as_text().empty())) {
@@ -96,7 +96,7 @@ std::optional<int> shear_shape_code(const Section& sec) {
     return std::nullopt;
 }
 
-std::optional<double> shear_kappa(const Section& sec, std::optional<int> shape_code, std::string_view units) {
+std::optional<double> detail::shear_kappa(const Section& sec, std::optional<int> shape_code, std::string_view units) {
     if (shape_code)
         if (const auto k = fixed_kappa(*shape_code)) return k;
     const BendingAxis along_axis = profile_axis(shape_code);
@@ -158,7 +158,7 @@ std::optional<std::vector<double>> shear_flex_of(const Project& proj, const mode
     for (std::size_t i = 0; i < n; ++i) {
         const Section* sec = sp::section_at_depth(proj, model.depth_below_head.at(i));
         if (!sec || (sec->type_key != "elastic" && sec->type_key != "elastic_mcap")) continue;
-        const std::optional<double> kappa = shear_kappa(*sec, shear_shape_code(*sec), proj.options.units);
+        const std::optional<double> kappa = detail::shear_kappa(*sec, detail::shear_shape_code(*sec), proj.options.units);
         if (!kappa || *kappa == 0.0) continue;
         const double A = (model.area_sec && i < model.area_sec->size()) ? (*model.area_sec)[i] : 0.0;
         const double E = (model.e_mod && i < model.e_mod->size()) ? (*model.e_mod)[i] : 0.0;

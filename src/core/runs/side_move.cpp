@@ -7,7 +7,7 @@
 
 namespace kelvara::core::runs {
 
-OptionalVector side_resist_vector(const Project& proj, const model::PileModel& model) {
+OptionalVector detail::side_resist_vector(const Project& proj, const model::PileModel& model) {
     if (!proj.options.incl_side_resistance) return std::nullopt;
     std::vector<std::pair<double, double>> pts;
     for (const auto& r : proj.side_resistance) pts.emplace_back(static_cast<double>(r.x), static_cast<double>(r.y));
@@ -39,7 +39,7 @@ OptionalVector side_resist_vector(const Project& proj, const model::PileModel& m
     return out;
 }
 
-double interp_pts(const std::vector<std::pair<double, double>>& pts, double x) {
+double detail::interp_pts(const std::vector<std::pair<double, double>>& pts, double x) {
     if (pts.empty()) return 0.0;
     if (x <= pts.front().first) return pts.front().second;
     if (x >= pts.back().first) return pts.back().second;
@@ -102,7 +102,7 @@ OptionalVector soil_move_vector(const Project& proj, const model::PileModel& mod
         const double d = model.depth_below_head[i];
         if (d < d_first - 1e-9 || d > d_last + 1e-9) continue;
         if (lay && soil_model_at(*lay, model, i) == "strong_rock") continue;
-        out[i] = interp_pts(prof, d);
+        out[i] = detail::interp_pts(prof, d);
     }
     return out;
 }
@@ -136,7 +136,7 @@ LimitFeatures limit_features(const Project& proj, const model::PileModel& model)
     if (proj.options.incl_tip_shear && !proj.tip_shear_curve.empty()) f.tip_shear_curve = value_pairs(proj.tip_shear_curve);
     if (proj.options.incl_tip_moment && !proj.tip_moment_curve.empty())
         f.tip_moment_curve = value_pairs(proj.tip_moment_curve);
-    f.side_resist = side_resist_vector(proj, model);
+    f.side_resist = detail::side_resist_vector(proj, model);
     return f;
 }
 

@@ -19,7 +19,7 @@ double numeric_value(const Map& m, std::string_view key) {
 
 }  // namespace
 
-std::vector<double> initial_thrust_series(const Project& proj, bool lrfd, const std::vector<Map>* combination) {
+std::vector<double> detail::initial_thrust_series(const Project& proj, bool lrfd, const std::vector<Map>* combination) {
     std::vector<double> thrusts;
     if (lrfd) {
         std::vector<Map> rows_member;
@@ -64,8 +64,8 @@ double BetweenEIFunction::operator()(double phi) const {
     return (1.0 - w_) * EA + w_ * EB;
 }
 
-soil_profile::EiFunctionPtr ei_between_global_curves(const CurveBuilder& construct, const std::vector<double>& section_series,
-                                             const std::vector<double>& spot, double Px) {
+soil_profile::EiFunctionPtr detail::ei_between_global_curves(const CurveBuilder& construct, const std::vector<double>& section_series,
+                                                             const std::vector<double>& spot, double Px) {
     const std::size_t n = spot.size();
     std::size_t k = 0;
     double w = 0.0;

@@ -33,7 +33,7 @@ double scale_of(const std::vector<double>& a) {
 
 }  // namespace
 
-std::pair<std::int64_t, double> small_pivot_diagnostic(const DenseMatrix& A) {
+std::pair<std::int64_t, double> detail::small_pivot_diagnostic(const DenseMatrix& A) {
     DenseMatrix work = A;
     const std::size_t n = work.rows;
     if (n == 0) return {0, NaN};
@@ -63,7 +63,7 @@ std::pair<std::int64_t, double> small_pivot_diagnostic(const DenseMatrix& A) {
     return {static_cast<std::int64_t>(kmin), work(kmin, kmin)};
 }
 
-std::optional<DenseMatrix> without_fixed_dofs(const DenseMatrix& A) {
+std::optional<DenseMatrix> detail::without_fixed_dofs(const DenseMatrix& A) {
     const std::size_t n = A.rows;
     std::vector<bool> drop_row(n, false), drop_col(A.cols, false);
     bool is_present = false;
@@ -92,7 +92,7 @@ std::optional<DenseMatrix> without_fixed_dofs(const DenseMatrix& A) {
     return R;
 }
 
-bool pivoted_singular(const DenseMatrix& R) {
+bool detail::pivoted_singular(const DenseMatrix& R) {
     if (R.a.empty()) return false;
     for (double v : R.a)
         if (!std::isfinite(v)) throw ValueError("array must not contain infs or NaNs");
@@ -127,8 +127,8 @@ bool pivoted_singular(const DenseMatrix& R) {
 }
 
 bool zero_pivot(const DenseMatrix& A) {
-    const std::optional<DenseMatrix> R = without_fixed_dofs(A);
-    if (R) return pivoted_singular(*R);
+    const std::optional<DenseMatrix> R = detail::without_fixed_dofs(A);
+    if (R) return detail::pivoted_singular(*R);
     // No prescribed-value row. A finite matrix is judged like the reduced
     // one, by the pivoted LU of its row-equilibrated form; a matrix with a
     // NaN or an infinity (and the empty one) keeps the plain elimination of
@@ -140,8 +140,8 @@ bool zero_pivot(const DenseMatrix& A) {
             all_finite = false;
             break;
         }
-    if (all_finite) return pivoted_singular(A);
-    const auto [row, pv] = small_pivot_diagnostic(A);
+    if (all_finite) return detail::pivoted_singular(A);
+    const auto [row, pv] = detail::small_pivot_diagnostic(A);
     (void)row;
     const double scale_factor = scale_of(A.a);
     return !std::isfinite(pv) ||

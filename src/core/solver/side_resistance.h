@@ -29,8 +29,6 @@ inline constexpr std::array<double, 4> SIDE_W4{0.0625, 0.4375, 0.4375, 0.0625};
 // values.
 std::vector<double> side_dipole_load(const std::vector<double>& f_side, const std::vector<double>& b, double h,
                                      const std::vector<double>& y);
-std::vector<double> side_dipole_four_node(const std::vector<double>& f_side, const std::vector<double>& b, double h,
-                                           const std::vector<double>& y);
 
 // The side-resistance load of one finite-difference iteration: the load for
 // the right-hand side, the dipole load kept for the reported shear (the same
@@ -40,7 +38,9 @@ struct SideLoad {
     std::vector<double> wdip;
     std::optional<std::vector<double>> msid;
 };
+namespace detail {
 SideLoad iteration_side_load(const std::vector<double>& side_resist, const std::vector<double>& b,
                               const std::vector<double>& y_real, std::int64_t N, double h);
+}  // namespace detail
 
 }  // namespace kelvara::core::solver

@@ -66,8 +66,7 @@ void split_xy(const std::optional<TipCurve>& k, std::vector<double>& xs, std::ve
     }
 }
 
-}  // namespace
-
+// The "no solution" result of a pile with a zero-stiffness node.
 SolveResult zero_ei_result(const std::vector<double>& EI, double length,
                           const std::vector<soil_profile::EiFunctionPtr>& ei_of_M, double tol,
                           std::optional<double> max_deflection, std::int64_t max_iter) {
@@ -108,7 +107,9 @@ SolveResult zero_ei_result(const std::vector<double>& EI, double length,
     return r;
 }
 
-std::vector<double> apply_es_start(const EsStart& es_start, std::span<const pycurves::PyCurve> curves) {
+}  // namespace
+
+std::vector<double> detail::apply_es_start(const EsStart& es_start, std::span<const pycurves::PyCurve> curves) {
     if (const auto* v = std::get_if<std::vector<double>>(&es_start)) return *v;
     const double start_es = std::get<double>(es_start);
     std::vector<double> out(curves.size(), 0.0);
@@ -126,7 +127,7 @@ SolveResult solve_pile_impl(const SolveArgs& a) {
     if (CANCEL_EVENT.is_set()) throw Cancelled(CANCEL_MESSAGE);
     if (has_zero_ei(a.ei_of_M)) return zero_ei_result(a.EI, a.length, *a.ei_of_M, a.tol, a.max_deflection, a.max_iter);
     check_arguments(a);
-    if (a.shear_flex) return solve_with_shear(a);
+    if (a.shear_flex) return detail::solve_with_shear(a);
 
     detail::SolveContext s;
     s.args = &a;
@@ -159,7 +160,7 @@ SolveResult solve_pile_impl(const SolveArgs& a) {
     s.ev->es_all(s.yrel, s.Es);
     s.Es_curve0 = s.Es;
     if (a.es_start) {
-        s.Es = apply_es_start(*a.es_start, a.curves);
+        s.Es = detail::apply_es_start(*a.es_start, a.curves);
         s.has_es_start = true;
     }
     s.Es_matrix = s.Es;

@@ -66,9 +66,9 @@ std::vector<double> shear_parameters(const SolveArgs& a, double h, std::size_t N
 // The element stiffness blocks less the geometric stiffness of the thrust.
 std::vector<Block4> beam_stiffness(const std::vector<double>& EI, double h, const std::vector<double>& Phi, double Pa,
                                    std::size_t N) {
-    std::vector<Block4> K = timoshenko_element_k(EI, h, Phi);
+    std::vector<Block4> K = detail::timoshenko_element_k(EI, h, Phi);
     if (Pa == 0.0) return K;
-    const std::vector<Block4> Kg = element_kg(h, N);
+    const std::vector<Block4> Kg = detail::element_kg(h, N);
     for (std::size_t m = 0; m < N; ++m)
         for (std::size_t q = 0; q < 16; ++q) K[m][q] = K[m][q] - Pa * Kg[m][q];
     return K;
@@ -113,7 +113,7 @@ FemSetup set_up(const SolveArgs& a) {
     s.trib[0] = FEM_HEAD_TRIB.get();
     s.trib[s.N] = 0.5;
     s.element_k = beam_stiffness(a.EI, s.h, s.Phi, a.Px, s.N);
-    s.ab0 = assemble_fem_band(s.element_k);
+    s.ab0 = detail::assemble_fem_band(s.element_k);
     add_nodal_loads(a, s);
     return s;
 }
@@ -131,7 +131,7 @@ FemState start(const SolveArgs& a, const FemSetup& s, Evaluation& ev) {
     ev.es_all(st.yrel, st.Es);
     st.Es_curve0 = st.Es;
     if (a.es_start)
-        st.Es = apply_es_start(*a.es_start, std::span<const pycurves::PyCurve>(a.curves).first(n));
+        st.Es = detail::apply_es_start(*a.es_start, std::span<const pycurves::PyCurve>(a.curves).first(n));
     st.Es_matrix = st.Es;
     st.u.assign(2 * n, 0.0);
     if (a.side_resist) st.side_f = initial(a.side_resist, n, "side_resist");
@@ -265,7 +265,7 @@ SolveResult fem_result(const SolveArgs& a, const FemSetup& s, const FemState& st
 
 }  // namespace
 
-std::optional<SolveResult> solve_fem_timoshenko(const SolveArgs& a) {
+std::optional<SolveResult> detail::solve_fem_timoshenko(const SolveArgs& a) {
     if (!a.shear_flex || fem_not_applicable(a)) return std::nullopt;
     const FemSetup s = set_up(a);
     const std::unique_ptr<Evaluation> ev = detail::make_evaluation(a, s.Ni, false);

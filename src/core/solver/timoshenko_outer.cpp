@@ -13,8 +13,8 @@ namespace kelvara::core::solver {
 settings::Switch<std::int64_t> SHEAR_MAX_ITER{"_GESER_MAX_ITER", 40};
 settings::Switch<double> SHEAR_TOL{"_GESER_TOL", 1e-12};
 
-SolveResult solve_with_shear(const SolveArgs& a) {
-    if (auto r = solve_fem_timoshenko(a)) return std::move(*r);
+SolveResult detail::solve_with_shear(const SolveArgs& a) {
+    if (auto r = detail::solve_fem_timoshenko(a)) return std::move(*r);
 
     SolveArgs kw = a;
     kw.shear_flex.reset();

@@ -28,8 +28,8 @@ std::vector<pycurves::PyCurve> base_curves(const Project& proj, model::PileModel
 void prepare_loads(Project& proj, model::PileModel& model, SpecialInput& m, const LengthService& service) {
     const std::optional<DistCarrier> dist_carrier = special_dist_load(proj);
     const PileHeadLoad carrier_load = dist_carrier ? dist_carrier->as_load() : PileHeadLoad{};
-    const LoadsAlongPile bs = loads_along_pile(proj, model, dist_carrier ? &carrier_load : nullptr);
-    m.applied_load = yvsl_residual_load(proj, model, bs, &m.residual_load, service);
+    const LoadsAlongPile bs = detail::loads_along_pile(proj, model, dist_carrier ? &carrier_load : nullptr);
+    m.applied_load = detail::yvsl_residual_load(proj, model, bs, &m.residual_load, service);
 
     model::CurveList moved_curves(m.curves.begin(), m.curves.end());
     moved_curves = model::soil_movement_curves(moved_curves, m.applied_load.soil_move ? &*m.applied_load.soil_move : nullptr);
@@ -41,11 +41,11 @@ void prepare_loads(Project& proj, model::PileModel& model, SpecialInput& m, cons
     if (SPECIAL_FEATURE_LIMITS.get()) m.bound = limit_features(proj, model);
 }
 
-solver::SolveResult solve_disp_step(const model::PileModel& model, const std::vector<pycurves::PyCurve>& curves,
-                                     int kind, double yt, double Px, std::int64_t mi, double tol,
-                                     const runs::EIPerNode& ei_of_M, bool mphi_adaptive,
-                                     const LoadsAlongPile& applied_load, const PushShearFlex& shear_deformation, const LimitFeatures& bound,
-                                     std::optional<double> max_defl_limit, double v2) {
+solver::SolveResult detail::solve_disp_step(const model::PileModel& model, const std::vector<pycurves::PyCurve>& curves,
+                                            int kind, double yt, double Px, std::int64_t mi, double tol,
+                                            const runs::EIPerNode& ei_of_M, bool mphi_adaptive,
+                                            const LoadsAlongPile& applied_load, const PushShearFlex& shear_deformation, const LimitFeatures& bound,
+                                            std::optional<double> max_defl_limit, double v2) {
     solver::SolveArgs a;
     a.EI = model.EI;
     a.b = model.b;
@@ -70,7 +70,7 @@ solver::SolveResult solve_disp_step(const model::PileModel& model, const std::ve
     a.side_resist = bound.side_resist;
     a.max_deflection = max_defl_limit;
     a.tip_spring_mode = "rhs_pusat";
-    a.es_start = solver::EsStart(pushover_initial_es(model));
+    a.es_start = solver::EsStart(detail::pushover_initial_es(model));
     a.stagnation_brake = false;
     a.require_r_settle = false;
     return solver::solve_pile(a);

@@ -44,6 +44,7 @@ std::vector<pycurves::PyCurve> base_curves(const Project& proj, model::PileModel
 // flexibility and boundary features.
 void prepare_loads(Project& proj, model::PileModel& model, SpecialInput& m, const LengthService& service = {});
 
+namespace detail {
 // One solve from rest: zero starting deflections, the uniform first-iteration
 // modulus, no stagnation stop, no stiffness-settling condition.
 solver::SolveResult solve_disp_step(const model::PileModel& model, const std::vector<pycurves::PyCurve>& curves,
@@ -51,5 +52,6 @@ solver::SolveResult solve_disp_step(const model::PileModel& model, const std::ve
                                      const runs::EIPerNode& ei_of_M, bool mphi_adaptive,
                                      const LoadsAlongPile& applied_load, const PushShearFlex& shear_deformation, const LimitFeatures& bound,
                                      std::optional<double> max_defl_limit, double v2);
+}  // namespace detail
 
 }  // namespace kelvara::core::special

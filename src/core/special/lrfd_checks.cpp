@@ -40,8 +40,8 @@ std::optional<std::pair<double, std::string>> resistance_factor_aci(const Sectio
     return std::make_pair(f->phi, f->class_code);
 }
 
-std::pair<std::optional<double>, double> lrfd_shear_capacity(const Section& s, std::string_view units,
-                                                               double phi_user, const ShearStrength& shear) {
+std::pair<std::optional<double>, double> detail::lrfd_shear_capacity(const Section& s, std::string_view units,
+                                                                     double phi_user, const ShearStrength& shear) {
     if (s.type_key == "elastic") return {std::nullopt, phi_user};
     if (truthy_at(s.params, "estimate_resistance") &&
         soil_profile::contains_key(soil_profile::SHEAR_ESTIMATE_TYPES, s.type_key)) {
@@ -55,8 +55,8 @@ std::pair<std::optional<double>, double> lrfd_shear_capacity(const Section& s, s
     return {std::nullopt, phi_user};
 }
 
-std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const runs::LoadCaseResult& res,
-                                              std::string_view units, const FactoredCombination& cb, double phi_fl) {
+std::vector<LrfdSectionRow> detail::lrfd_per_section(const Project& proj, const runs::LoadCaseResult& res,
+                                                     std::string_view units, const FactoredCombination& cb, double phi_fl) {
     const auto ranges = detail::lrfd_section_ranges(proj, units);
     std::vector<LrfdSectionRow> rows;
     const std::size_t n = std::min(ranges.size(), proj.sections.size());
@@ -68,7 +68,7 @@ std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const runs::Lo
         b.z_top = za;
         b.z_bot = zb;
         std::tie(b.dev_moment, b.dev_shear) = detail::lrfd_max_in_range(res, za, zb, i == 0);
-        const auto [Vn, phiv] = lrfd_shear_capacity(s, units, cb.phi_shear);
+        const auto [Vn, phiv] = detail::lrfd_shear_capacity(s, units, cb.phi_shear);
         if (Vn) b.phiVn = phiv * *Vn;
 
         std::optional<double> Mn;

@@ -31,11 +31,13 @@ std::optional<std::pair<double, std::string>> resistance_factor_aci(const Sectio
 using ShearStrength =
     std::function<std::optional<std::tuple<double, double, double>>(const Section&, std::string_view units)>;
 
+namespace detail {
 // (Vn or none when the section has no shear check, the shear resistance
 // factor that goes with it).
 std::pair<std::optional<double>, double> lrfd_shear_capacity(const Section& s, std::string_view units,
                                                                double phi_user,
                                                                const ShearStrength& shear = shear_capacity);
+}  // namespace detail
 
 struct LrfdSectionRow {
     std::int64_t section = 0;  // counted from 1
@@ -47,9 +49,11 @@ struct LrfdSectionRow {
     std::optional<double> util_moment, util_shear;
 };
 
+namespace detail {
 // One row per section, in section order.
 std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const runs::LoadCaseResult& res,
                                               std::string_view units, const FactoredCombination& cb, double phi_fl);
+}  // namespace detail
 
 struct GoverningSummary {
     std::optional<double> cap;

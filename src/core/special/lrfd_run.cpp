@@ -77,9 +77,9 @@ std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles) {
         }
         if (Mn) r.phiMn = phi * *Mn;
 
-        r.per_section = lrfd_per_section(proj, *res, units, cb, phi);
+        r.per_section = detail::lrfd_per_section(proj, *res, units, cb, phi);
         for (const Section& s : proj.sections) {
-            const auto [Vn, phiv] = lrfd_shear_capacity(s, units, cb.phi_shear);
+            const auto [Vn, phiv] = detail::lrfd_shear_capacity(s, units, cb.phi_shear);
             if (Vn) take_min(r.phiVn, phiv * *Vn);
         }
 

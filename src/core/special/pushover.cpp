@@ -44,7 +44,7 @@ Value NonConvergenceWarning::to_record() const {
     return Value(std::move(m));
 }
 
-std::int64_t hinge_zone(const std::vector<double>& moment, std::optional<double> M_p, double tol) {
+std::int64_t detail::hinge_zone(const std::vector<double>& moment, std::optional<double> M_p, double tol) {
     if (!M_p || !(*M_p > 0.0)) return 0;
     const double cutoff = *M_p * (1.0 - tol);
     std::int64_t zone = 0;
@@ -68,8 +68,8 @@ std::size_t index_of_max_abs(const std::vector<double>& v) {
 
 }  // namespace
 
-SpecialResultRow pushover_row(const solver::SolveResult& res, const std::string& branch_name, std::int64_t steps,
-                            std::optional<double> load_factors, double given_defl, std::optional<Value>& flag_warning) {
+SpecialResultRow detail::pushover_row(const solver::SolveResult& res, const std::string& branch_name, std::int64_t steps,
+                                      std::optional<double> load_factors, double given_defl, std::optional<Value>& flag_warning) {
     const std::size_t im = index_of_max_abs(res.moment);
     const std::size_t iv = index_of_max_abs(res.shear);
     const double first_field = load_factors ? res.y[0] : given_defl;
@@ -95,7 +95,7 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
     const std::int64_t method_id = sp.pushover_method;
     const std::int64_t dist = sp.pushover_distribution;
     std::vector<double> series_values =
-        gen_pushover_disps(static_cast<double>(sp.pushover_min_defl), static_cast<double>(sp.pushover_max_defl),
+        detail::gen_pushover_disps(static_cast<double>(sp.pushover_min_defl), static_cast<double>(sp.pushover_max_defl),
                             static_cast<double>(sp.pushover_increments == 0 ? 20 : sp.pushover_increments), dist,
                             &sp.pushover_disps);
     const double sign = (dist != 2 && sp.pushover_direction != 0) ? -1.0 : 1.0;
@@ -157,7 +157,7 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
             }
             const double v1 = lc1 ? static_cast<double>(lc1->v1) * d : sign * d;
             const double v2 = lc1 ? static_cast<double>(lc1->v2) * d : 0.0;
-            const solver::SolveResult res = solve_disp_step(model, m.curves, head_bc, v1, Px, m.mi, m.tol, m.ei_of_M,
+            const solver::SolveResult res = detail::solve_disp_step(model, m.curves, head_bc, v1, Px, m.mi, m.tol, m.ei_of_M,
                                                              m.mphi_adaptive, m.applied_load, m.shear_deformation, m.bound, bound, v2);
             if (auto det = runs::curvature_limit_warning(res, m.ei_of_M))
                 if (!curve_warning || det->ratio > curve_warning->warning.ratio)
@@ -175,10 +175,10 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
                 break;
             }
             std::optional<Value> flag_warning;
-            rows.push_back(pushover_row(res, branch, k, lc1 ? std::optional<double>(d) : std::nullopt,
+            rows.push_back(detail::pushover_row(res, branch, k, lc1 ? std::optional<double>(d) : std::nullopt,
                                             sign * d, flag_warning));
             if (flag_warning) unconverged.push_back(std::move(*flag_warning));
-            if (M_p && hinge_zone(res.moment, M_p) >= 2) {
+            if (M_p && detail::hinge_zone(res.moment, M_p) >= 2) {
                 stop_info.set(branch, Value(static_cast<std::int64_t>(rows.size())));
                 break;
             }
@@ -207,7 +207,7 @@ std::optional<double> section_plateau(const Section& section, std::string_view u
 }
 
 SpecialResult pushover(const Project& proj, const PlateauFunction& plateau) {
-    if (std::optional<Project> ctx = after_length_variation(proj)) {
+    if (std::optional<Project> ctx = detail::after_length_variation(proj)) {
         if (proj.special.pushover_method == 1) ctx->pile_head_loads = proj.pile_head_loads;
         SpecialResult h = compute(*ctx, plateau);
         h.set("_analysis_length", Value(static_cast<double>(ctx->pile_total_length)));

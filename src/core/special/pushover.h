@@ -51,6 +51,7 @@ struct NonConvergenceWarning {
     Value to_record() const;
 };
 
+namespace detail {
 // Number of separate runs of nodes whose |moment| is at least M_p (1 - tol).
 std::int64_t hinge_zone(const std::vector<double>& moment, std::optional<double> M_p, double tol = 0.005);
 
@@ -60,6 +61,7 @@ std::int64_t hinge_zone(const std::vector<double>& moment, std::optional<double>
 // also gets "converged" false and sets the warning record.
 SpecialResultRow pushover_row(const solver::SolveResult& res, const std::string& branch_name, std::int64_t steps,
                             std::optional<double> load_factors, double given_defl, std::optional<Value>& flag_warning);
+}  // namespace detail
 
 // The plateau moment of a section's idealised curve at thrust P, or none.
 using PlateauFunction = std::function<std::optional<double>(const Section&, std::string_view units, double P)>;

@@ -25,8 +25,8 @@ bool satisfies_topy(const PileHeadLoad& load) {
     return std::find(std::begin(TOPY_LOAD_TYPES), std::end(TOPY_LOAD_TYPES), t) != std::end(TOPY_LOAD_TYPES);
 }
 
-LoadsAlongPile loads_along_pile(Project& proj, const model::PileModel& model, const PileHeadLoad* load,
-                                bool lrfd_dist) {
+LoadsAlongPile detail::loads_along_pile(Project& proj, const model::PileModel& model, const PileHeadLoad* load,
+                                        bool lrfd_dist) {
     runs::sync_load_flags(proj);
     const auto& o = proj.options;
     LoadsAlongPile bs;
@@ -57,8 +57,8 @@ std::optional<DistCarrier> special_dist_load(const Project& proj) {
     return DistCarrier{ending->dist_segments};
 }
 
-LoadsAlongPile yvsl_residual_load(Project& proj, const model::PileModel& model, const LoadsAlongPile& bs,
-                                bool* used, const LengthService& service) {
+LoadsAlongPile detail::yvsl_residual_load(Project& proj, const model::PileModel& model, const LoadsAlongPile& bs,
+                                          bool* used, const LengthService& service) {
     if (used) *used = false;
     const bool has_conc = bs.conc && !bs.conc->empty();
     if (!YVSL_RESIDUAL_LOAD.get() || (!bs.w_dist && !has_conc)) return bs;
@@ -88,7 +88,7 @@ LoadsAlongPile yvsl_residual_load(Project& proj, const model::PileModel& model, 
     const model::PileModel short_model = runs::pile_model(shorter);
     const std::optional<DistCarrier> dist_carrier = special_dist_load(shorter);
     const PileHeadLoad carrier_load = dist_carrier ? dist_carrier->as_load() : PileHeadLoad{};
-    const LoadsAlongPile short_bs = loads_along_pile(shorter, short_model, dist_carrier ? &carrier_load : nullptr);
+    const LoadsAlongPile short_bs = detail::loads_along_pile(shorter, short_model, dist_carrier ? &carrier_load : nullptr);
 
     const double r = static_cast<double>(model.h) / static_cast<double>(short_model.h);
     std::optional<std::vector<solver::ConcLoad>> scale_factor;
@@ -111,14 +111,14 @@ LoadsAlongPile yvsl_residual_load(Project& proj, const model::PileModel& model, 
     return outcome;
 }
 
-std::vector<double> pushover_initial_es(const model::PileModel& model) {
+std::vector<double> detail::pushover_initial_es(const model::PileModel& model) {
     std::vector<double> es;
     es.reserve(model.x_soil.size());
     for (double x : model.x_soil) es.push_back(static_cast<double>(x) >= -1e-09 ? PUSHOVER_INITIAL_ES : 0.0);
     return es;
 }
 
-std::optional<Project> after_length_variation(const Project& proj, const LengthService& service) {
+std::optional<Project> detail::after_length_variation(const Project& proj, const LengthService& service) {
     const SpecialAnalyses& sp = proj.special;
     if (!sp.var_len_enabled || proj.options.mode != config::MODE_CONVENTIONAL) return std::nullopt;
     const std::int64_t dist = sp.var_len_distribution;

@@ -54,15 +54,18 @@ bool satisfies_topy(const PileHeadLoad& load);
 using runs::limit_features;
 using runs::LimitFeatures;
 
+namespace detail {
 // Brings the load-scope flags in line (writes them), then builds each family
 // that its flags (or the load's lrfd_dist) switch on.
 LoadsAlongPile loads_along_pile(Project& proj, const model::PileModel& model, const PileHeadLoad* load,
                                 bool lrfd_dist = false);
+}  // namespace detail
 
 // The distributed load of the last run load case, when per-load-case
 // distributed loads are on (stored flag) and the mode is not LRFD.
 std::optional<DistCarrier> special_dist_load(const Project& proj);
 
+namespace detail {
 // The loads the special analyses apply: bs itself, or the vectors of the last
 // length the last run load case's sweep (that of `service`) tried, carried
 // to the full mesh. The pile length is restored on every exit.
@@ -76,5 +79,6 @@ std::vector<double> pushover_initial_es(const model::PileModel& model);
 // variable-length sweep, or none when no sweep applies; the lengths and the
 // control load are those of `service`.
 std::optional<Project> after_length_variation(const Project& proj, const LengthService& service = {});
+}  // namespace detail
 
 }  // namespace kelvara::core::special

@@ -30,7 +30,7 @@ Value KmatNoSolutionStop::to_record() const {
     return Value(std::move(m));
 }
 
-std::vector<double> k_fracs(double n_in, double dist) {
+std::vector<double> detail::k_fracs(double n_in, double dist) {
     const std::int64_t n = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::trunc(n_in)));
     if (n == 1) return {1.0};
     std::vector<double> u;
@@ -51,7 +51,7 @@ std::vector<double> k_fracs(double n_in, double dist) {
     return u;
 }
 
-std::optional<std::string> kmat_band(const Project&, const std::vector<SpecialResultRow>& k22, double tol) {
+std::optional<std::string> detail::kmat_band(const Project&, const std::vector<SpecialResultRow>& k22, double tol) {
     std::optional<double> smallest;
     for (const auto& r : k22) {
         const double m = std::fabs(r[0].to_double());
@@ -79,7 +79,7 @@ SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthS
     std::int64_t n = sp.stiffness_points == 0 ? 11 : sp.stiffness_points;
     if (nsteps && *nsteps != 0.0) n = static_cast<std::int64_t>(std::trunc(*nsteps));
     const std::vector<double> u =
-        k_fracs(static_cast<double>(n), static_cast<double>(sp.stiffness_distribution));
+        detail::k_fracs(static_cast<double>(n), static_cast<double>(sp.stiffness_distribution));
     const PileHeadLoad* lc1 = proj.pile_head_loads.empty() ? nullptr : &proj.pile_head_loads.front();
 
     SpecialResult outcome;
@@ -104,13 +104,13 @@ SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthS
     std::optional<Value> stop_iter, stop_ns;
     auto solve = [&](int kind, double v1, double v2) {
         const double bound = runs::deflection_limit_of(proj, model);
-        return solve_disp_step(model, m.curves, kind, v1, Px, m.mi, m.tol, m.ei_of_M, m.mphi_adaptive, m.applied_load,
+        return detail::solve_disp_step(model, m.curves, kind, v1, Px, m.mi, m.tol, m.ei_of_M, m.mphi_adaptive, m.applied_load,
                                 m.shear_deformation, m.bound, bound, v2);
     };
     auto finished = [&]() {
         outcome.set("k22", k22);
         outcome.set("k23", k23);
-        outcome.set("catatan_pita", note_lines(kmat_band(proj, k22, m.tol)));
+        outcome.set("catatan_pita", note_lines(detail::kmat_band(proj, k22, m.tol)));
         if (stop_iter) outcome.set("_stop_iteration_limit", std::move(*stop_iter));
         if (stop_ns) outcome.set("_stop_no_solution", std::move(*stop_ns));
         if (m.residual_load) outcome.set("_load_note", Value(std::string(RESIDUAL_LOAD_NOTE)));
@@ -179,7 +179,7 @@ SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthS
 }  // namespace
 
 SpecialResult pile_head_stiffness(const Project& proj, std::optional<double> nsteps, const LengthService& service) {
-    if (std::optional<Project> ctx = after_length_variation(proj, service)) {
+    if (std::optional<Project> ctx = detail::after_length_variation(proj, service)) {
         SpecialResult h = compute(*ctx, nsteps, service);
         h.set("_analysis_length", Value(static_cast<double>(ctx->pile_total_length)));
         const bool vl = proj.special.var_len_shear != 0.0 || proj.special.var_len_moment != 0.0;

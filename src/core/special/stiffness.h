@@ -37,12 +37,14 @@ struct KmatNoSolutionStop {
     Value to_record() const;
 };
 
+namespace detail {
 // The fractions of the load levels: logarithmic for dist 0, else arithmetic.
 std::vector<double> k_fracs(double n, double dist);
 
 // The note that the tolerance is large against the smallest head deflection
 // of a K22 table, or none.
 std::optional<std::string> kmat_band(const Project& proj, const std::vector<SpecialResultRow>& k22, double tol);
+}  // namespace detail
 
 // Result: "k22", "k23", "catatan_pita", the stop records, and on the context
 // of a length sweep "_analysis_length" and "_load_source". Every row is a

@@ -51,11 +51,11 @@ TEST(InitEs, SeedRulesInOrder) {
         {"y50 without pu: the secant at y_ref", root_y50, square_root.es(0.0001)},
         {"no keys: the secant at y_ref", square_root, square_root.es(0.0001)},
     };
-    for (const auto& c : cases) EXPECT_EQ(init_es(c.curve, 0.0001), c.expected) << c.label;
+    for (const auto& c : cases) EXPECT_EQ(detail::init_es(c.curve, 0.0001), c.expected) << c.label;
 }
 
 TEST(InitEs, UnreadableSeedIsAnError) {
-    EXPECT_THROW(init_es(linear(1.0, Map{{"es_seed", nullptr}}), 0.0001), TypeError);
+    EXPECT_THROW(detail::init_es(linear(1.0, Map{{"es_seed", nullptr}}), 0.0001), TypeError);
 }
 
 struct SecantCase {

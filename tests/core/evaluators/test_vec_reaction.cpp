@@ -178,9 +178,9 @@ TEST(VecReaction, PackedRowsAreTheNodesOwnParameters) {
             return r;
         };
         const auto model = static_cast<VecModel>(ev.packed_code[j]);
-        EXPECT_EQ(row(ev.packed_P, j), vec_param_row(model, info.at("_vec").as_map())) << j;
-        const VecRow up = ev.packed_asym[j] ? vec_param_row(static_cast<VecModel>(ev.packed_code_up[j]),
-                                                            info.at("_vec_up").as_map())
+        EXPECT_EQ(row(ev.packed_P, j), detail::vec_param_row(model, info.at("_vec").as_map())) << j;
+        const VecRow up = ev.packed_asym[j] ? detail::vec_param_row(static_cast<VecModel>(ev.packed_code_up[j]),
+                                                                    info.at("_vec_up").as_map())
                                             : VecRow{};
         EXPECT_EQ(row(ev.packed_P_up, j), up) << j;
     }
@@ -200,7 +200,7 @@ TEST(VecReaction, NodeTables) {
     EXPECT_EQ(ev.es_tiny[1], two_branch.es(1e-13));
     EXPECT_EQ(ev.es_tiny_up[1], two_branch.es(-1e-13));
     EXPECT_NE(ev.es_tiny[1], ev.es_tiny_up[1]);
-    EXPECT_EQ(ev.es_small[2], init_es(curves[2], 0.0001));
+    EXPECT_EQ(ev.es_small[2], detail::init_es(curves[2], 0.0001));
     EXPECT_TRUE(ev.has_hold);
     EXPECT_FALSE(SoilModulusEvaluator(std::vector<pycurves::PyCurve>{linear(1.0)}).has_hold);
 }
@@ -224,7 +224,7 @@ TEST(VecReaction, HoldOverGroupedNodes) {
             double y, node0;
         };
         for (const Case k : {Case{0.001, 77.0}, Case{-0.001, 55.0}, Case{0.0005, 77.0},
-                             Case{-0.0, init_es(c, 0.0001)}, Case{exceeds_limit, c.es(exceeds_limit)}}) {
+                             Case{-0.0, detail::init_es(c, 0.0001)}, Case{exceeds_limit, c.es(exceeds_limit)}}) {
             const auto Es = ev.es_all(std::vector<double>{k.y, k.y});
             EXPECT_EQ(Es[0], k.node0) << j.label << " y " << k.y;
             EXPECT_EQ(Es[1], secant_es(without_value, k.y)) << "nothing to hold: " << j.label;
@@ -275,12 +275,12 @@ TEST(VecReaction, OneDeflectionPerNode) {
 TEST(VecReaction, BrokenDescriptionFailsConstruction) {
     Map vec{{"model", "soft_clay_static"}, {"ymul", 1.0}, {"y50", 0.02}, {"pmul", 1.0}};  // no "pu"
     const std::vector<pycurves::PyCurve> curves{linear(1.0, Map{{"_vec", vec}})};
-    const std::size_t prior = vrx_store_size();
+    const std::size_t prior = detail::vrx_store_size();
     {
         ScopedOverride a(FORCE_SCALAR, false);
         EXPECT_THROW(vrx_cache(curves), KeyError);
     }
-    EXPECT_EQ(vrx_store_size(), prior);
+    EXPECT_EQ(detail::vrx_store_size(), prior);
 }
 
 TEST(VrxCache, SameCurvesSameEvaluator) {
@@ -386,7 +386,7 @@ TEST(VrxCache, OldestEntryLeavesFirst) {
     for (int i = 0; i < 63; ++i) vrx_cache(other[static_cast<std::size_t>(i)]);
     EXPECT_EQ(vrx_cache(first_item), ev0) << "a hit does not move the entry";
     vrx_cache(other[63]);
-    EXPECT_LE(vrx_store_size(), 64u);
+    EXPECT_LE(detail::vrx_store_size(), 64u);
     const auto newer = vrx_cache(first_item);
     EXPECT_NE(newer, ev0);
     EXPECT_EQ(newer->es_all(std::vector<double>{0.5}), ev0->es_all(std::vector<double>{0.5}));
@@ -397,10 +397,10 @@ TEST(VrxCache, ClearCachesEmptiesTheStoreAndTheNextCallRebuilds) {
     const auto curves = curves_only(testkit::curve_table());
     const auto ev = vrx_cache(curves);
     clear_caches();
-    EXPECT_EQ(vrx_store_size(), 0u);
+    EXPECT_EQ(detail::vrx_store_size(), 0u);
     const auto rebuilt = vrx_cache(curves);
     EXPECT_NE(rebuilt, ev);
-    EXPECT_EQ(vrx_store_size(), 1u);
+    EXPECT_EQ(detail::vrx_store_size(), 1u);
     const std::vector<double> y(curves.size(), 0.003);
     EXPECT_EQ(rebuilt->es_all(y), ev->es_all(y));
 }

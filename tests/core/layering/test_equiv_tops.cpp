@@ -271,9 +271,9 @@ TEST(LayeringProxy, CalcareousMaterials) {
 TEST(ApplicationMask, StopsAtTheFirstElasticSubgrade) {
     const MatRef c = testkit::clay(30.0), e = mat("elastic_subgrade");
     const SoilLayers t({{0.0, 2.0, c}, {2.0, 3.0, nullptr}, {3.0, 5.0, e}, {5.0, 9.0, c}});
-    EXPECT_EQ(eq_depth_application_mask(t), (std::vector<bool>{true, true, false, false}));
-    EXPECT_EQ(eq_depth_application_mask(t, false), (std::vector<bool>(4, false)));
-    EXPECT_EQ(eq_depth_application_mask(testkit::layers_from({{2.0, c}, {5.0, c}})), (std::vector<bool>{true, true}));
+    EXPECT_EQ(detail::eq_depth_application_mask(t), (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(detail::eq_depth_application_mask(t, false), (std::vector<bool>(4, false)));
+    EXPECT_EQ(detail::eq_depth_application_mask(testkit::layers_from({{2.0, c}, {5.0, c}})), (std::vector<bool>{true, true}));
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST(ModelDepths, StaticTopsOfACyclicAnalysis) {
 TEST(ModelDepths, MissingWidthFunctionAndZeroIntervals) {
     EXPECT_THROW(equivalent_top_depths(Project{}, profile(), std::nullopt, 9.81, nullptr, "static"), ValueError);
     const MatRef c = testkit::clay(30.0);
-    EXPECT_THROW(simpson_pu(c.get(), 1.0, 0.0, 1.0, 9.81, std::nullopt, "static", 0), ZeroDivisionError);
+    EXPECT_THROW(detail::simpson_pu(c.get(), 1.0, 0.0, 1.0, 9.81, std::nullopt, "static", 0), ZeroDivisionError);
 }
 
 }  // namespace

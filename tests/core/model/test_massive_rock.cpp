@@ -81,20 +81,20 @@ TEST(NonlinearSection, Types) {
 
 TEST(MassiveInitialEi, ElasticNoneAndNonlinear) {
     EiMemo cache;
-    EXPECT_EQ(massive_rock_initial_ei(nullptr, "SI", 123.0, cache, true), 123.0);
+    EXPECT_EQ(detail::massive_rock_initial_ei(nullptr, "SI", 123.0, cache, true), 123.0);
     const Section t = tapered_section(0, 10);
     const double top = section_props::ei_b_at_depth_section(t, "SI");
     ASSERT_NE(top, 310631.1);
-    EXPECT_EQ(massive_rock_initial_ei(&t, "SI", 310631.1, cache), 310631.1);
-    EXPECT_EQ(massive_rock_initial_ei(&t, "SI", 310631.1, cache, true), top);
+    EXPECT_EQ(detail::massive_rock_initial_ei(&t, "SI", 310631.1, cache), 310631.1);
+    EXPECT_EQ(detail::massive_rock_initial_ei(&t, "SI", 310631.1, cache, true), top);
     EXPECT_TRUE(cache.empty());
     // Without a moment-curvature engine a nonlinear section keeps its EI.
     const Section m = mcap(0, 10);
-    EXPECT_EQ(massive_rock_initial_ei(&m, "SI", 1e5, cache), 1e5);
+    EXPECT_EQ(detail::massive_rock_initial_ei(&m, "SI", 1e5, cache), 1e5);
     EiMemo cache2;
     CountingBuilder testkit;
-    EXPECT_EQ(massive_rock_initial_ei(&m, "SI", 1e5, cache2, false, testkit.construct()), 2e5);
-    EXPECT_EQ(massive_rock_initial_ei(&m, "SI", 1e5, cache2, true, testkit.construct()), 2e5);
+    EXPECT_EQ(detail::massive_rock_initial_ei(&m, "SI", 1e5, cache2, false, testkit.construct()), 2e5);
+    EXPECT_EQ(detail::massive_rock_initial_ei(&m, "SI", 1e5, cache2, true, testkit.construct()), 2e5);
     EXPECT_EQ(*testkit.n, 1);
 }
 

@@ -40,7 +40,7 @@ TEST(WedgeCohesion, BoundaryExactlyOnANode) {
     EXPECT_EQ(wedge_at_node(L, 6, fw), 40.0);
     // A soft clay node below gets the boundary value too (its builder ignores it).
     const auto L2 = layers_from({{1.2, mat("stiff_clay_fw", {{"cu", 40.0}})}, {10.0, soft}});
-    EXPECT_EQ(cu_wedge_boundary(L2, node(4), 1), 0.75 * 15.0 + 0.25 * 40.0);
+    EXPECT_EQ(detail::cu_wedge_boundary(L2, node(4), 1), 0.75 * 15.0 + 0.25 * 40.0);
 }
 
 TEST(WedgeCohesion, BoundaryMissedByOneUnitInTheLastPlace) {
@@ -56,16 +56,16 @@ TEST(WedgeCohesion, RulesThatDoNotApply) {
     const auto sand = mat("sand_reese", {{"phi", 30.0}});
     const auto fw = mat("stiff_clay_fw", {{"cu", 40.0}});
     const auto L = layers_from({{1.2, sand}, {10.0, fw}});
-    EXPECT_EQ(cu_wedge_boundary(L, 1.2, 1), 0.0);  // not cohesive above
-    EXPECT_EQ(cu_wedge_boundary(L, std::nullopt, 1), 0.0);
-    EXPECT_EQ(cu_wedge_boundary(L, -0.3, 1), 0.0);
-    EXPECT_EQ(cu_wedge_boundary(L, 1.2, 0), 0.0);
+    EXPECT_EQ(detail::cu_wedge_boundary(L, 1.2, 1), 0.0);  // not cohesive above
+    EXPECT_EQ(detail::cu_wedge_boundary(L, std::nullopt, 1), 0.0);
+    EXPECT_EQ(detail::cu_wedge_boundary(L, -0.3, 1), 0.0);
+    EXPECT_EQ(detail::cu_wedge_boundary(L, 1.2, 0), 0.0);
     const auto split = layers_from({{1.2, fw}, {10.0, mat("stiff_clay_fw", {{"cu", 50.0}}, 0, 0, true)}});
-    EXPECT_EQ(cu_wedge_boundary(split, 1.2, 1), 0.0);  // inside one file layer
-    EXPECT_EQ(cu_wedge_fw_below(L, 1, 1.5, std::nullopt, fw), 0.0);
-    EXPECT_EQ(cu_wedge_fw_surface(L, 1, 1.5, mat("soft_clay", {{"cu", 40.0}})), 0.0);
+    EXPECT_EQ(detail::cu_wedge_boundary(split, 1.2, 1), 0.0);  // inside one file layer
+    EXPECT_EQ(detail::cu_wedge_fw_below(L, 1, 1.5, std::nullopt, fw), 0.0);
+    EXPECT_EQ(detail::cu_wedge_fw_surface(L, 1, 1.5, mat("soft_clay", {{"cu", 40.0}})), 0.0);
     const std::optional<double> zp = 1.2;
-    EXPECT_THROW(cu_wedge_boundary(layers_from({{1.2, mat("soft_clay", {{"cu", "x"}})}, {5.0, fw}}), zp, 1), Error);
+    EXPECT_THROW(detail::cu_wedge_boundary(layers_from({{1.2, mat("soft_clay", {{"cu", "x"}})}, {5.0, fw}}), zp, 1), Error);
 }
 
 TEST(WedgeCohesion, FreeWaterFromTheSurfaceAveragesTheStaircase) {
@@ -87,7 +87,7 @@ TEST(WedgeCohesion, FreeWaterBelowSandMeansOfSuccessivePoints) {
     // Later nodes: the mean of the previous point's cu and their own.
     const auto at = soil_profile::continuous_material(L, 1, 3.0);
     ASSERT_TRUE(at);
-    const double c_prev = cu_at_depth(L, 2.7);
+    const double c_prev = detail::cu_at_depth(L, 2.7);
     EXPECT_EQ(c_prev, 40.0 + (70.0 - 40.0) * ((2.7 - 2.0) / (6.0 - 2.0)));
     EXPECT_EQ(cu_wedge_of(L, 2.7, 1, 3.0, at), 0.5 * (c_prev + at->params.at("cu").to_double()));
 }

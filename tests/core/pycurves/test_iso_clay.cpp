@@ -42,13 +42,13 @@ std::vector<std::pair<double, double>> points_of(const PyCurve& c) {
 }
 
 TEST(IsoColumn, OcrInterpolatesBetweenColumns) {
-    EXPECT_EQ(iso_column(true, 1.0), ISO_YD(true, 2.0));
-    EXPECT_EQ(iso_column(false, 2.0), ISO_YD(false, 2.0));
-    EXPECT_EQ(iso_column(true, 4.0), ISO_YD(true, 4.0));
-    EXPECT_EQ(iso_column(false, 50.0), ISO_YD(false, 10.0));
-    EXPECT_EQ(iso_column(true, 3.0)[11], 0.275);
-    EXPECT_EQ(iso_column(true, 7.0)[11], 0.35);
-    EXPECT_EQ(iso_column(false, 3.0)[0], 0.0);
+    EXPECT_EQ(detail::iso_column(true, 1.0), ISO_YD(true, 2.0));
+    EXPECT_EQ(detail::iso_column(false, 2.0), ISO_YD(false, 2.0));
+    EXPECT_EQ(detail::iso_column(true, 4.0), ISO_YD(true, 4.0));
+    EXPECT_EQ(detail::iso_column(false, 50.0), ISO_YD(false, 10.0));
+    EXPECT_EQ(detail::iso_column(true, 3.0)[11], 0.275);
+    EXPECT_EQ(detail::iso_column(true, 7.0)[11], 0.35);
+    EXPECT_EQ(detail::iso_column(false, 3.0)[0], 0.0);
 }
 
 TEST(IsoNp, GapAndAnisotropyAtTheSurface) {
@@ -165,7 +165,7 @@ TEST(IsoClay, StaticCurveWithoutContext) {
     EXPECT_EQ(c.pu, pu);
     EXPECT_EQ(real(c.info, "OCR"), 3.0);
     const auto pts = points_of(c);
-    const auto yd = iso_column(false, 3.0);
+    const auto yd = detail::iso_column(false, 3.0);
     ASSERT_EQ(pts.size(), 12u);
     for (int i = 0; i < ISO_N; ++i) {
         EXPECT_EQ(pts[i].first, yd[i] * 0.8);

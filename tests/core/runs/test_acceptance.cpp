@@ -48,7 +48,7 @@ solver::SolveResult stalled(std::vector<std::pair<double, double>> history, doub
 TEST(RelaxedAcceptance, FiveSmallChangesAndAStillHead) {
     const double tol = 2.54e-07;
     auto r = stalled(std::vector<std::pair<double, double>>(5, {0.1, 3.1e-07}));
-    accept_limit_cycle(r);
+    detail::accept_limit_cycle(r);
     EXPECT_TRUE(r.converged);
     EXPECT_EQ(r.info.at("converged_relaxed").as_real(), 3.1e-07);
     EXPECT_EQ(r.abort_reason, "");
@@ -67,15 +67,15 @@ TEST(RelaxedAcceptance, FiveSmallChangesAndAStillHead) {
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         auto s = stalled(rows[i].h);
-        accept_limit_cycle(s);
+        detail::accept_limit_cycle(s);
         EXPECT_EQ(s.converged, rows[i].accepted) << i;
     }
     auto aborted = stalled(std::vector<std::pair<double, double>>(5, {0.1, 3.1e-07}));
     aborted.abort_reason = "excessive_deflection";
-    accept_limit_cycle(aborted);
+    detail::accept_limit_cycle(aborted);
     EXPECT_FALSE(aborted.converged);
     solver::SolveResult vacant;
-    accept_limit_cycle(vacant);
+    detail::accept_limit_cycle(vacant);
     EXPECT_FALSE(vacant.converged);
 }
 
@@ -98,7 +98,7 @@ TEST(RelaxedAcceptance, NeedsAToleranceAndFivePasses) {
     };
     for (const auto& b : rows) {
         auto r = stalled({cycle.begin(), cycle.begin() + static_cast<std::ptrdiff_t>(b.passes)}, b.tol);
-        accept_limit_cycle(r);
+        detail::accept_limit_cycle(r);
         EXPECT_FALSE(r.converged) << b.what;
         EXPECT_FALSE(r.info.contains("converged_relaxed")) << b.what;
     }

@@ -58,7 +58,7 @@ TEST(LoadCaseSummary, NotRunCaseKeepsItsPlace) {
     load.v2 = 2e5;
     load.axial = 50.0;
     load.run_analysis = false;
-    const LoadCaseResult lc = not_run_load_case(model, load, 2);
+    const LoadCaseResult lc = detail::not_run_load_case(model, load, 2);
     EXPECT_EQ(lc.index, 2);
     EXPECT_EQ(lc.bc_type, 3);
     EXPECT_EQ(lc.v2, 2e5);

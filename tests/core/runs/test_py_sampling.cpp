@@ -26,7 +26,7 @@ TEST(SampleCurve, RangeFollowsTheCurveTheResponseAndTheCap) {
     const double w = 2.0;
     // Reaches 99 % of pu at y = 0.0099·2 = 0.0198: the range ends 1.1 times
     // the first probe (probes grow by 1.35) at which p is no longer below.
-    const auto a = sample_curve(ramp_curve(100.0, 0.02, 100.0), w, 0.0, 80);
+    const auto a = detail::sample_curve(ramp_curve(100.0, 0.02, 100.0), w, 0.0, 80);
     ASSERT_EQ(a.size(), 81u);
     EXPECT_EQ(a[0], (std::pair{0.0, 0.0}));
     const double probe = endpoint(a) / 1.1;
@@ -49,18 +49,18 @@ TEST(SampleCurve, RangeFollowsTheCurveTheResponseAndTheCap) {
     for (const auto& k : cases) {
         auto c = ramp_curve(100.0, 0.02, k.recorded_pu);
         if (!std::isnan(k.softening)) c.info.set("y_akhir_lunak", k.softening);
-        EXPECT_DOUBLE_EQ(endpoint(sample_curve(c, w, k.response, 10)), k.ranges)
+        EXPECT_DOUBLE_EQ(endpoint(detail::sample_curve(c, w, k.response, 10)), k.ranges)
             << k.recorded_pu << " " << k.response << " " << k.softening;
     }
 }
 
 TEST(SampleCurve, IntervalCounts) {
     const auto c = ramp_curve(100.0, 0.02, 0.0);
-    const auto two_points = sample_curve(c, 1.0, 0.0, 1);
+    const auto two_points = detail::sample_curve(c, 1.0, 0.0, 1);
     ASSERT_EQ(two_points.size(), 2u);
     EXPECT_EQ(two_points[1].first, 0.03);
-    EXPECT_THROW(sample_curve(c, 1.0, 0.0, 0), ZeroDivisionError);
-    EXPECT_TRUE(sample_curve(c, 1.0, 0.0, -1).empty());
+    EXPECT_THROW(detail::sample_curve(c, 1.0, 0.0, 0), ZeroDivisionError);
+    EXPECT_TRUE(detail::sample_curve(c, 1.0, 0.0, -1).empty());
 }
 
 pycurves::PyCurve with_grid(bool sss) {

@@ -240,9 +240,9 @@ TEST(BuildEiOfM, AxialCapacityDirectRaisesGlobalGivesTheZeroMarker) {
 TEST(EffectiveMphiThrusts, ReplacesThrustsOnlyWhenTheCountsAgree) {
     const List three = user_table({1.0, 2.0, 3.0}).as_list();
     const std::vector<double> four{10, 20, 30, 40}, three_global{10, 20, 30};
-    EXPECT_EQ(effective_mphi_thrusts(three, &four), three);
-    EXPECT_EQ(effective_mphi_thrusts(three, nullptr), three);
-    const List r = effective_mphi_thrusts(three, &three_global);
+    EXPECT_EQ(detail::effective_mphi_thrusts(three, &four), three);
+    EXPECT_EQ(detail::effective_mphi_thrusts(three, nullptr), three);
+    const List r = detail::effective_mphi_thrusts(three, &three_global);
     ASSERT_EQ(r.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(r[k].as_list()[0].as_real(), three_global[k]);
@@ -256,7 +256,7 @@ TEST(CacheMphiModel, ConcurrentStoresKeepTheFirstEntry) {
     std::vector<EiFunctionPtr> seen(8);
     std::vector<std::thread> th;
     for (int t = 0; t < 8; ++t)
-        th.emplace_back([&, t] { seen[t] = cache.store_entry(k, mcap_ei_of_curv(t, 1.0)); });
+        th.emplace_back([&, t] { seen[t] = cache.store_entry(k, detail::mcap_ei_of_curv(t, 1.0)); });
     for (auto& x : th) x.join();
     for (const auto& f : seen) EXPECT_EQ(f, seen[0]);
     EXPECT_EQ(cache.search(k).first, seen[0]);

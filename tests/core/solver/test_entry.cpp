@@ -33,15 +33,15 @@ TEST(Records, DefaultsAndCodes) {
 }
 
 TEST(Records, DeflectionRuleHelpers) {
-    EXPECT_EQ(r9_value(-0.3, 0.5), 0.3);
-    EXPECT_TRUE(r9_accept_converged());
+    EXPECT_EQ(detail::r9_value(-0.3, 0.5), 0.3);
+    EXPECT_TRUE(detail::r9_accept_converged());
     {
         settings::ScopedOverride o(R9_RULE, ShortText("grace20_maks3"));
-        EXPECT_EQ(r9_value(-0.3, 0.5), 0.5);
-        EXPECT_FALSE(r9_accept_converged());
+        EXPECT_EQ(detail::r9_value(-0.3, 0.5), 0.5);
+        EXPECT_FALSE(detail::r9_accept_converged());
     }
     settings::ScopedOverride o(R9_ACCEPT_CONVERGED, false);
-    EXPECT_FALSE(r9_accept_converged());
+    EXPECT_FALSE(detail::r9_accept_converged());
 }
 
 TEST(Entry, CancelRequestStopsEverySolveBeforeAnyWork) {
@@ -149,9 +149,9 @@ TEST(Entry, ForcedFirstModulus) {
                                              linear_curve(5.0)};
     curves[1].pu = 0.0;
     curves[1].es_initial = 0.0;
-    EXPECT_EQ(apply_es_start(EsStart{500.0}, curves), (std::vector<double>{500.0, 0.0, 0.0, 500.0}));
+    EXPECT_EQ(detail::apply_es_start(EsStart{500.0}, curves), (std::vector<double>{500.0, 0.0, 0.0, 500.0}));
     const std::vector<double> per_node{1.0, 2.0, 3.0, 4.0};
-    EXPECT_EQ(apply_es_start(EsStart{per_node}, curves), per_node);
+    EXPECT_EQ(detail::apply_es_start(EsStart{per_node}, curves), per_node);
 }
 
 TEST(Entry, ForcedModulusActsInTheFirstPassOnly) {

@@ -126,17 +126,17 @@ TEST(TimoshenkoSolve, CombinationsItDeclines) {
     for (const Scenario& k : cases) {
         SolveArgs a = make_pile(10, 5.0, EI_, linear_curve(1.0e4));
         a.shear_flex = std::vector<double>(11, 0.01);
-        ASSERT_TRUE(solve_fem_timoshenko(a)) << k.label;
+        ASSERT_TRUE(detail::solve_fem_timoshenko(a)) << k.label;
         k.modify(a);
-        EXPECT_FALSE(solve_fem_timoshenko(a)) << k.label;
+        EXPECT_FALSE(detail::solve_fem_timoshenko(a)) << k.label;
     }
     // Thrust is covered.
     SolveArgs a = make_pile(10, 5.0, EI_, linear_curve(1.0e4));
     a.shear_flex = std::vector<double>(11, 0.01);
     a.Px = 200.0;
-    const auto r = solve_fem_timoshenko(a);
+    const auto r = detail::solve_fem_timoshenko(a);
     ASSERT_TRUE(r);
-    EXPECT_GT(r->y[0], solve_fem_timoshenko([&] {
+    EXPECT_GT(r->y[0], detail::solve_fem_timoshenko([&] {
                            SolveArgs b = a;
                            b.Px = 0.0;
                            return b;
