@@ -168,9 +168,9 @@ void es_vector(std::span<const double> yrel, std::span<double> Es, std::span<con
         } else {
             p = pofy(code_id[k], ay, &P[k * VEC_ROW_LEN], nfwk, E);
         }
-        const NodeRow row{es_small[m], es_max[m],  es_max_up[m], es_line[m],
-                          es_line_scaled[m], es_tiny[m], es_tiny_up[m]};
-        Es[m] = es_from_p(y, ay, p, two_branch, row, seed_y, tiny_y);
+        const detail::NodeRow row{es_small[m], es_max[m],  es_max_up[m], es_line[m],
+                                  es_line_scaled[m], es_tiny[m], es_tiny_up[m]};
+        Es[m] = detail::es_from_p(y, ay, p, two_branch, row, seed_y, tiny_y);
     }
 }
 

@@ -51,7 +51,7 @@ double detail::init_es(const pycurves::PyCurve& curve, double y_ref) {
     return es;
 }
 
-NodeKeys node_keys(const pycurves::PyCurve& curve) {
+NodeKeys detail::node_keys(const pycurves::PyCurve& curve) {
     const Map& info = curve.info;
     NodeKeys k{};
     const std::optional<double> es_max = usable(info, "es_max");
@@ -69,8 +69,8 @@ NodeKeys node_keys(const pycurves::PyCurve& curve) {
 }
 
 double secant_es(const pycurves::PyCurve& curve, double y) {
-    const NodeKeys k = node_keys(curve);
-    return secant_core(curve, y, k, [&] { return detail::init_es(curve, 0.0001); });
+    const NodeKeys k = detail::node_keys(curve);
+    return detail::secant_core(curve, y, k, [&] { return detail::init_es(curve, 0.0001); });
 }
 
 }  // namespace kelvara::core::evaluators

@@ -28,6 +28,7 @@ struct NodeKeys {
     double es_hold_val;     // es_hold_val when truthy, else usable es_max; kept when positive, else 0
     double es_hold_val_up;  // usable es_hold_val_up, else es_hold_val
 };
+namespace detail {
 NodeKeys node_keys(const pycurves::PyCurve& curve);
 
 // The clamps of the grouped forms for one node whose reaction p at ay = |y|
@@ -53,5 +54,6 @@ inline double es_from_p(double y, double ay, double p, bool two_branch, const No
     if (small) es = row.es_small > 0.0 ? row.es_small : 0.0;
     return es;
 }
+}  // namespace detail
 
 }  // namespace kelvara::core::evaluators

@@ -85,7 +85,7 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
         es_small[m] = detail::init_es(c, 0.0001);
         es_tiny[m] = c.es(TINY_Y * 0.1);
         es_tiny_up[m] = c.es((-TINY_Y) * 0.1);
-        const NodeKeys k = node_keys(c);
+        const NodeKeys k = detail::node_keys(c);
         es_max[m] = k.es_max;
         es_max_up[m] = k.es_max_up;
         es_hold[m] = k.es_hold;
@@ -161,8 +161,8 @@ void SoilModulusEvaluator::group_es_from_p(std::span<const std::int64_t> idx, st
     const bool two_branch = !y.empty();
     for (std::size_t i = 0; i < idx.size(); ++i) {
         const auto m = static_cast<std::size_t>(idx[i]);
-        const NodeRow row{es_small[m], es_max[m], es_max_up[m], es_line[m], es_line_scaled[m], es_tiny[m], es_tiny_up[m]};
-        out[i] = es_from_p(two_branch ? y[i] : 0.0, ay[i], p[i], two_branch, row, ES_SEED_Y, TINY_Y);
+        const detail::NodeRow row{es_small[m], es_max[m], es_max_up[m], es_line[m], es_line_scaled[m], es_tiny[m], es_tiny_up[m]};
+        out[i] = detail::es_from_p(two_branch ? y[i] : 0.0, ay[i], p[i], two_branch, row, ES_SEED_Y, TINY_Y);
     }
 }
 
@@ -213,7 +213,7 @@ void SoilModulusEvaluator::es_all(std::span<const double> yrel, std::span<double
     for (std::int64_t mi : scalar_nodes) {
         const auto m = static_cast<std::size_t>(mi);
         const NodeKeys k{es_max[m], es_max_up[m], es_hold[m], es_hold_val[m], es_hold_val_up[m]};
-        Es[m] = secant_core(curves[m], yrel[m], k, [&] { return es_small[m]; });
+        Es[m] = detail::secant_core(curves[m], yrel[m], k, [&] { return es_small[m]; });
     }
     if (has_hold) kernels::apply_es_hold(yrel, Es, es_hold, es_hold_val, es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
 }

@@ -84,7 +84,7 @@ std::vector<bool> detail::eq_depth_application_mask(const SoilLayers& layers, bo
 std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers& layers, std::optional<double> wt,
                                           double gamma_w, FnRef b_of_z, std::string_view loading,
                                           std::optional<double> z_tip) {
-    check_loading(loading, "equivalent_top_depths");
+    detail::check_loading(loading, "equivalent_top_depths");
     if (!b_of_z) throw ValueError("equivalent_top_depths: a width function is required");
     const std::string units = proj.options.units;
     const std::size_t n = layers.size();

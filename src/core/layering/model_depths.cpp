@@ -44,8 +44,8 @@ double node_depth(const EqDepths& k, const SoilLayers& layers, std::size_t li, d
     return k.eq_top.at(li) + (z - layers[li].z_top);
 }
 
-std::optional<double> static_node_depth(const EqDepths& k, const SoilLayers& layers, std::size_t li,
-                                            double z) {
+std::optional<double> detail::static_node_depth(const EqDepths& k, const SoilLayers& layers, std::size_t li,
+                                                double z) {
     if (!k.eq_top_static || !k.eq_apply.at(li)) return std::nullopt;
     return k.eq_top_static->at(li) + (z - layers[li].z_top);
 }

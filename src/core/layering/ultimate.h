@@ -16,11 +16,11 @@ namespace kelvara::core::layering {
 
 using soil_profile::SoilLayers;
 
+namespace detail {
 // The loading text unchanged when it is "static" or "cyclic"; otherwise the
 // ValueError of validate_loading naming `origin`.
 void check_loading(std::string_view loading, std::string_view origin);
 
-namespace detail {
 // pu at depth z given σ'v there. inverse: the value serves the
 // equivalent-depth search (lifts the depth cap of the cyclic soft-clay
 // reduction; stiff clay with free water takes "_cu_wedge_atas" as its wedge

@@ -77,7 +77,7 @@ struct BuildContext {
 BuildContext mesh_pile(const Project& proj, const BuildOptions& option, const ProjectAttributes& attrs) {
     BuildContext c;
     c.units = proj.options.units;
-    c.gamma_w = gamma_w_of(c.units);
+    c.gamma_w = detail::gamma_w_of(c.units);
     if (!option.loading)
         c.loading = std::string(loading_of(proj));
     else
@@ -289,7 +289,7 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
     place.depth_above = i > 0 ? std::optional<double>(c.x_soil[i - 1]) : std::nullopt;
     place.section = ns.sections[i];
     place.EI = ns.EI[i];
-    const pycurves::PyGeom g = node_curve_geometry(in.setting, place, mat);
+    const pycurves::PyGeom g = detail::node_curve_geometry(in.setting, place, mat);
 
     mat = an::iso_mat(mat, L, place.row, z, ns.b[i], c.wt, c.gamma_w, c.units, c.z_tip);
     OptionalCurve cv;
@@ -300,7 +300,7 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
     }
     if (an::boundary_null_spring(P, z)) return std::nullopt;
     if (cv && !in.pymods.empty()) {
-        const PyMultipliers k = py_mult_at_sorted(in.pymods, detail::depth_pymod(c.depth_head[i], c.x_soil[i], c.free, c.cos_batter));
+        const PyMultipliers k = detail::py_mult_at_sorted(in.pymods, detail::depth_pymod(c.depth_head[i], c.x_soil[i], c.free, c.cos_batter));
         if (auto newer = detail::apply_py_mult(*cv, k.pm, k.ym)) {
             if (an::contains_key(an::PMYM_MOVEMENT_MODELS, mat->model_key))
                 newer->basis_pmym = std::make_shared<const pycurves::BasisPmym>(pycurves::BasisPmym{*cv, k.pm, k.ym});
@@ -313,7 +313,7 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
 // The curves node by node; none above the ground and where there is no soil.
 CurveList node_curves(const Project& proj, const BuildOptions& option, const BuildContext& c, const NodeSections& ns,
                       const layering::EqDepths& keq) {
-    const std::vector<PyModifier> pymods = by_depth(detail::active_pymods(proj));
+    const std::vector<PyModifier> pymods = detail::by_depth(detail::active_pymods(proj));
     CurveList curves;
     curves.reserve(c.n_nodes);
     EiMemo massive_ei_cache;
@@ -388,7 +388,7 @@ PileModel assemble_model(BuildContext& c, NodeSections& ns, CurveList curves, co
 }  // namespace
 
 PileModel build_model(const Project& proj, const BuildOptions& option, const ProjectAttributes& attrs) {
-    check_model_input(proj);
+    detail::check_model_input(proj);
     BuildContext c = mesh_pile(proj, option, attrs);
     read_layers(proj, attrs, c);
     NodeSections ns = section_values(proj, c);

@@ -40,9 +40,9 @@ namespace detail {
 // built at the left angle, in place.
 void attach_left_branches(const Project& proj, CurveList& curves, std::string_view loading, bool use_layering,
                          const ProjectAttributes& attrs = {}, const MphiBuilder& section_ei = {});
-}  // namespace detail
 
 // The guard of the project's numbers, run first by build_model.
 void check_model_input(const Project& proj);
+}  // namespace detail
 
 }  // namespace kelvara::core::model

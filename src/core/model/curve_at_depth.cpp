@@ -91,7 +91,7 @@ an::MatRef unit_weight_material(const PrintedMaterial& pm, const an::MatRef& ord
 // at the vertical depth below the head; none where no builder applies.
 OptionalCurve printed_curve(const Project& proj, const CurveSetting& s, const NodePlace& p, an::MatRef mat,
                             double z_tip, double free) {
-    const pycurves::PyGeom g = node_curve_geometry(s, p, mat);
+    const pycurves::PyGeom g = detail::node_curve_geometry(s, p, mat);
     mat = an::iso_mat(mat, s.layers, p.row, p.z, p.b, s.wt, s.gamma_w, s.units, z_tip);
     OptionalCurve cv;
     try {
@@ -145,7 +145,7 @@ OptionalCurve curve_at_depth(const Project& proj, PileModel& model, double z_in,
                                    "curve_at_depth");
 
     // 3.
-    const double gamma_w = gamma_w_of(units);
+    const double gamma_w = detail::gamma_w_of(units);
     std::optional<double> wt;
     if (proj.water_table_depth) wt = static_cast<double>(*proj.water_table_depth);
     const double z = std::max(z_in, 0.0);

@@ -67,7 +67,9 @@ std::optional<double> left_slope_angle(const Project& proj);
 // 1e-9 degrees), so that the -y branches come from the left side.
 bool two_sided_slope(const Project& proj);
 
+namespace detail {
 // Unit weight of water: 9.81 for "SI", 0.0361 otherwise.
 inline double gamma_w_of(std::string_view units) { return units == "SI" ? 9.81 : 0.0361; }
+}  // namespace detail
 
 }  // namespace kelvara::core::model

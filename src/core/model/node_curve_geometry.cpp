@@ -12,7 +12,7 @@ namespace kelvara::core::model {
 
 namespace an = soil_profile;
 
-pycurves::PyGeom node_curve_geometry(const CurveSetting& s, const NodePlace& p, const an::MatRef& mat) {
+pycurves::PyGeom detail::node_curve_geometry(const CurveSetting& s, const NodePlace& p, const an::MatRef& mat) {
     const an::SoilLayers& L = s.layers;
     const double z = p.z;
     const std::size_t li = p.row;
@@ -46,7 +46,7 @@ pycurves::PyGeom node_curve_geometry(const CurveSetting& s, const NodePlace& p, 
     g.liq_buried = liq_bur;
     g.gamma_layer = an::gamma_eff_at(p.unit_weight_material ? p.unit_weight_material : mat, z, s.wt, s.gamma_w);
     g.ep_ip = ep_ip;
-    g.cu_wedge = cu_wedge_of(L, p.depth_above, static_cast<std::ptrdiff_t>(li), z, mat);
+    g.cu_wedge = detail::cu_wedge_of(L, p.depth_above, static_cast<std::ptrdiff_t>(li), z, mat);
     return g;
 }
 

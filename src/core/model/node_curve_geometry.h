@@ -68,7 +68,9 @@ struct NodePlace {
     soil_profile::MatRef unit_weight_material;
 };
 
+namespace detail {
 // The geometry of the curve of material mat at the node.
 pycurves::PyGeom node_curve_geometry(const CurveSetting& s, const NodePlace& p, const soil_profile::MatRef& mat);
+}  // namespace detail
 
 }  // namespace kelvara::core::model

@@ -90,7 +90,7 @@ std::vector<PyModifier> detail::active_pymods(const Project& proj) {
     return rows;
 }
 
-std::vector<PyModifier> by_depth(std::vector<PyModifier> mods) {
+std::vector<PyModifier> detail::by_depth(std::vector<PyModifier> mods) {
     std::stable_sort(mods.begin(), mods.end(),
                      [](const PyModifier& a, const PyModifier& b) { return double(a.depth) < double(b.depth); });
     return mods;
@@ -98,10 +98,10 @@ std::vector<PyModifier> by_depth(std::vector<PyModifier> mods) {
 
 PyMultipliers detail::py_mult_at(const std::vector<PyModifier>& mods, double d) {
     if (mods.empty()) return {};
-    return py_mult_at_sorted(by_depth(mods), d);
+    return detail::py_mult_at_sorted(detail::by_depth(mods), d);
 }
 
-PyMultipliers py_mult_at_sorted(const std::vector<PyModifier>& r, double d) {
+PyMultipliers detail::py_mult_at_sorted(const std::vector<PyModifier>& r, double d) {
     if (r.empty()) return {};
     const double d0 = r.front().depth;
     const double dn = r.back().depth;
@@ -141,7 +141,7 @@ std::optional<pycurves::PyCurve> detail::apply_py_mult(const pycurves::PyCurve& 
     return out;
 }
 
-pycurves::PyCurve scaled_or_same(const pycurves::PyCurve& curve, double pm, double ym) {
+pycurves::PyCurve detail::scaled_or_same(const pycurves::PyCurve& curve, double pm, double ym) {
     auto s = detail::apply_py_mult(curve, pm, ym);
     return s ? std::move(*s) : curve;
 }
@@ -156,7 +156,7 @@ CurveList soil_movement_curves(CurveList&& curves, const std::vector<double>* sm
         if (c && c->basis_pmym) {
             // Held apart from the curve it replaces, which may own it alone.
             const std::shared_ptr<const pycurves::BasisPmym> basis = c->basis_pmym;
-            c = scaled_or_same(basis->f, basis->pm / basis->ym, 1.0);
+            c = detail::scaled_or_same(basis->f, basis->pm / basis->ym, 1.0);
         }
     }
     return std::move(curves);

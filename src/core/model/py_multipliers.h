@@ -32,7 +32,6 @@ namespace detail {
 // The multipliers at depth: interpolated between rows sorted by depth,
 // (1, 1) above the first row (beyond 1e-12) and below the last.
 PyMultipliers py_mult_at(const std::vector<PyModifier>& mods, double depth);
-}  // namespace detail
 
 // The rows in the order py_mult_at reads them (a stable sort by depth), and
 // py_mult_at on rows already in that order, for a caller that reads the
@@ -40,16 +39,15 @@ PyMultipliers py_mult_at(const std::vector<PyModifier>& mods, double depth);
 std::vector<PyModifier> by_depth(std::vector<PyModifier> mods);
 PyMultipliers py_mult_at_sorted(const std::vector<PyModifier>& rows_by_depth, double depth);
 
-namespace detail {
 // The curve scaled to pm·p(y/ym); none when no scaling is needed (both
 // multipliers within 1e-12 of 1), meaning the curve itself applies. The
 // wrapped branches carry no vector tag and the info map loses "_vec" and
 // "_vec_up"; its deflections and moduli are rescaled.
 std::optional<pycurves::PyCurve> apply_py_mult(const pycurves::PyCurve& curve, double pm, double ym);
-}  // namespace detail
 
 // The curve itself or its scaled copy.
 pycurves::PyCurve scaled_or_same(const pycurves::PyCurve& curve, double pm, double ym);
+}  // namespace detail
 
 // The node curves of a load case: without soil movement (smove null) the
 // given list; with it, every curve holding a basis record becomes

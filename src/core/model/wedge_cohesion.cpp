@@ -66,8 +66,8 @@ double detail::cu_wedge_fw_below(const SoilLayers& layers, std::ptrdiff_t li, do
     return 0.0;
 }
 
-double cu_wedge_of(const SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li, double z,
-                   const MatRef& mat) {
+double detail::cu_wedge_of(const SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li, double z,
+                           const MatRef& mat) {
     double w = detail::cu_wedge_boundary(layers, zp, li);
     if (w == 0.0) w = detail::cu_wedge_fw_surface(layers, li, z, mat);
     if (w == 0.0) w = detail::cu_wedge_fw_below(layers, li, z, zp, mat);

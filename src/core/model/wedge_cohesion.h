@@ -24,13 +24,11 @@ double cu_wedge_fw_surface(const soil_profile::SoilLayers& layers, std::ptrdiff_
 // "cu" at the previous point and of the point's own.
 double cu_wedge_fw_below(const soil_profile::SoilLayers& layers, std::ptrdiff_t li, double z,
                           std::optional<double> zp, const soil_profile::MatRef& mat);
-}  // namespace detail
 
 // The three rules in order, the first non-zero result winning.
 double cu_wedge_of(const soil_profile::SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li, double z,
                    const soil_profile::MatRef& mat);
 
-namespace detail {
 // "cu" at depth z with the boundary and continuous-layer rules.
 double cu_at_depth(const soil_profile::SoilLayers& layers, double z);
 }  // namespace detail

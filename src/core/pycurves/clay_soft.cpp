@@ -100,7 +100,7 @@ Direction make_direction(const SoftNode& n, double pu) {
         info.set("xr", n.xr);
         info.set("es_lantai", n.floor_value);
         hold_entries(n, pu, info);
-        info.set("grid_cetak", grid_value(grid));
+        info.set("grid_cetak", detail::grid_value(grid));
         info.set("_vec", Map{{"model", "soft_clay_static"}, {"ymul", n.ym}, {"y50", n.y50}, {"pu", pu}, {"pmul", n.pm}});
         return {fn, n.pm * pu, std::move(info)};
     }
@@ -128,7 +128,7 @@ Direction make_direction(const SoftNode& n, double pu) {
     info.set("y50", n.y50);
     info.set("xr", n.xr);
     info.set("es_lantai", n.floor_value);
-    info.set("grid_cetak", grid_value(grid));
+    info.set("grid_cetak", detail::grid_value(grid));
     if (CYCLIC_HOLD_ENTRIES && n.y50 > 0) hold_entries(n, pu, info);
     return {fn, n.pm * cap, std::move(info)};
 }
@@ -158,7 +158,7 @@ PyCurve soft_clay_matlock(const PyGeom& g, double cu, double eps50, double J) {
     n.pm = g.p_mult;
     n.ym = g.y_mult;
     n.sg = n.ym != 0.0 ? n.ym : 1.0;
-    n.floor_value = clay_es_floor(g.units);
+    n.floor_value = detail::clay_es_floor(g.units);
 
     const double pu_flat = std::min(n.pu_shallow, n.pu_deep);
     if (std::fabs(g.theta) < 1e-09) {

@@ -49,7 +49,7 @@ public:
         const double lin = initial_line(esi_, yy);
         double bb = bb_(yy);
         if (!negative26_) bb = std::max(bb, 0.0);
-        return zero_wins(pmul_, std::min(lin, bb));
+        return detail::zero_wins(pmul_, std::min(lin, bb));
     }
 
 private:
@@ -61,7 +61,7 @@ private:
 class LinFwFn final : public CurveFn {
 public:
     LinFwFn(double esi, double pmul, double m) : esi_(esi), pmul_(pmul), m_(m) {}
-    double operator()(double y) const override { return zero_wins(zero_wins(esi_, y), pmul_) / m_; }
+    double operator()(double y) const override { return detail::zero_wins(detail::zero_wins(esi_, y), pmul_) / m_; }
 
 private:
     double esi_, pmul_, m_;
@@ -85,7 +85,7 @@ Value grid_of(double u) {
     v.reserve(PRINT_GRID_N);
     for (int i = 0; i <= 12; ++i) v.push_back(u * i);
     for (int k : {20, 28, 36, 38}) v.push_back(u * k);
-    return grid_value(detail::grid17({std::move(v)}));
+    return detail::grid_value(detail::grid17({std::move(v)}));
 }
 
 Direction make_direction(const FwNode& n, double pc) {

@@ -87,7 +87,7 @@ Direction make_direction(const NfwNode& n, double pu) {
     info.set("y50", n.y50);
     info.set("es_max", es_max);
     info.set("es_seed", es_max);
-    info.set("grid_cetak", grid_value(grid));
+    info.set("grid_cetak", detail::grid_value(grid));
     info.set("es_hold_y", es_hold_y);
     info.set("es_hold_val", es_hold_val);
     info.set("_vec", Map{{"model", "stiff_clay_nfw"},

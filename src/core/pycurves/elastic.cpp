@@ -36,7 +36,7 @@ PyCurve elastic_subgrade(const PyGeom& g, double Es) {
     cv.pu = std::numeric_limits<double>::infinity();
     cv.info.set("Es", es);
     cv.info.set("k_subgrade", Es);
-    cv.info.set("grid_cetak", grid_value(grid));
+    cv.info.set("grid_cetak", detail::grid_value(grid));
     return cv;
 }
 

@@ -15,7 +15,7 @@ std::optional<std::vector<double>> detail::grid17(std::initializer_list<std::vec
     return y;
 }
 
-Value grid_value(const std::optional<std::vector<double>>& grid) {
+Value detail::grid_value(const std::optional<std::vector<double>>& grid) {
     if (!grid) return Value();
     List out;
     out.reserve(grid->size());

@@ -78,7 +78,7 @@ std::array<double, ISO_N> detail::iso_column(bool high_pi, double ocr) {
     return out;
 }
 
-std::pair<double, Map> iso_np(double z, double su, double sv, const Map& ctx) {
+std::pair<double, Map> detail::iso_np(double z, double su, double sv, const Map& ctx) {
     const double a = num(ctx, "alpha_ave");
     const double D = num(ctx, "D");
     const double Npd = 9.0 + 3.0 * a;
@@ -155,7 +155,7 @@ PyCurve iso_clay(const PyGeom& g, const Map& params) {
     if (!ctx.contains("gap")) ctx.set("gap", true);
     if (!ctx.contains("te_ratio")) ctx.set("te_ratio", ISO_TE_DSS);
 
-    auto [Np, info] = iso_np(g.x_act, su, g.sigma_v_eff, ctx);
+    auto [Np, info] = detail::iso_np(g.x_act, su, g.sigma_v_eff, ctx);
     const double pu = (Np * su) * D;
 
     bool high_pi;

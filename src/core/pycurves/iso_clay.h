@@ -51,7 +51,6 @@ namespace detail {
 // The y/D column at any OCR: clamped to [2, 10], interpolated between the
 // bracketing columns (2-4, or 4-10 above 4).
 std::array<double, ISO_N> iso_column(bool high_pi, double ocr);
-}  // namespace detail
 
 // The capacity factor at depth z for su_DSS su and effective stress sv, and
 // the info entries "alpha_ave" to "Np". ctx is a complete layer context
@@ -59,6 +58,7 @@ std::array<double, ISO_N> iso_column(bool high_pi, double ocr);
 // "te_ratio" when the anisotropy correction applies); a missing entry is a
 // KeyError.
 std::pair<double, Map> iso_np(double z, double su, double sv, const Map& ctx);
+}  // namespace detail
 
 // The node's curve; params are never modified.
 PyCurve iso_clay(const PyGeom& g, const Map& params);

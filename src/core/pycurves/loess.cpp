@@ -62,7 +62,7 @@ PyCurve loess(const PyGeom& g, double qc, double /*k*/) {
               .pu = pmul * pu};
     c.info.set("pu", pu);
     c.info.set("Ei", Ei);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     c.info.set("loess", true);
     return c;
 }

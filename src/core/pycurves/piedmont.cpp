@@ -63,7 +63,7 @@ PyCurve piedmont(const PyGeom& g, double Esi) {
     c.info.set("pu", pu);
     c.info.set("yb_lin", YB_LIN);
     c.info.set("yb_cap", YB_CAP);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     return c;
 }
 

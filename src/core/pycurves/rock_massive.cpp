@@ -170,7 +170,7 @@ PyCurve massive_rock(const PyGeom& g, double sci, double mi, double nu, double g
     c.info.set("C5", C5);
     c.info.set("phi_us_deg", phu * (180.0 / std::numbers::pi));
     c.info.set("c_us", cu);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     return c;
 }
 

@@ -20,7 +20,7 @@ double StrongRockFn::eval(const Prm& q, double y) {
         // Rock without strength has no drop; its second line stays zero
         // however far the scaled deflection runs.
         p = q.p1 + initial_line(q.es2, yy - q.y1);
-    return zero_wins(q.pmul, std::min(p, q.pu));
+    return detail::zero_wins(q.pmul, std::min(p, q.pu));
 }
 
 PyCurve strong_rock(const PyGeom& g, double qu) {
@@ -55,7 +55,7 @@ PyCurve strong_rock(const PyGeom& g, double qu) {
     c.info.set("es1", es1);
     c.info.set("es2", es2);
     c.info.set("y1", y1);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     return c;
 }
 

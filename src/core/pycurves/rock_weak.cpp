@@ -66,7 +66,7 @@ PyCurve weak_rock(const PyGeom& g, double qu, double Eir, double rqd, double eps
     c.info.set("alpha_r", alpha_r);
     c.info.set("kir", kir);
     c.info.set("es_line_takskala", true);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     c.info.set("_vec", Map{{"model", "weak_rock"},
                            {"ymul", ymul},
                            {"Mir", Mir},

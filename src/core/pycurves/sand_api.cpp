@@ -21,7 +21,7 @@ double ApiSandFn::eval(const Prm& q, double y) {
 ApiC api_C(double phi, double K0, std::optional<double> alpha) {
     const auto [a, be, KA] = wedge_angles(phi, alpha);
     const double phir = to_rad(phi);
-    const double Kp = alpha ? power(tan_(be), 2) : Kp_rankine(phi);
+    const double Kp = alpha ? power(tan_(be), 2) : detail::Kp_rankine(phi);
     const double tb = tan_(be);
     const double tbmp = tan_bmp(be, phir);
     const double T1 = divide((K0 * tan_(phir)) * sin_(be), tbmp * cos_(a));
@@ -85,7 +85,7 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
     info.set("pu", pu);
     info.set("A", A);
     info.set("es0", e0);
-    info.set("grid_cetak", grid_value(grid));
+    info.set("grid_cetak", detail::grid_value(grid));
     return PyCurve{.p_of_y = make(pu),
                    .es_initial = ymul != 0.0 ? (pmul * e0) / ymul : e0,
                    .pu = (pmul * A) * pu,

@@ -91,7 +91,7 @@ PyCurve liquefied_sand_rollins(const PyGeom& g, bool pd_print_form) {
     c.info.set("C", C);
     c.info.set("Pd", Pd);
     c.info.set("p03_cap", p03_cap);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     c.info.set("_vec", Map{{"model", "liq_rollins"},
                            {"ymul", ymul},
                            {"y_to_mm", y_to_mm},

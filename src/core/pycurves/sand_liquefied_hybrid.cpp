@@ -129,7 +129,7 @@ PyCurve liquefied_sand_hybrid(const PyGeom& g, double pu_res, double n160cs, dou
     PyCurve c{.p_of_y = std::move(fn), .es_initial = 0.0, .pu = dil.pu};
     c.info.set("Sur", Sur);
     c.info.set("eps50", eps50);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     return c;
 }
 

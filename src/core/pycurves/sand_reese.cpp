@@ -101,7 +101,7 @@ ReeseSandPofy detail::reese_sand_pofy(double ps, double A, double B, double b, d
     info.set("ym", ym);
     info.set("pu", pu);
     info.set("pm", pm);
-    info.set("grid_cetak", grid_value(grid_reese(q, yk)));
+    info.set("grid_cetak", detail::grid_value(grid_reese(q, yk)));
     info.set("n", n);
     info.set("C", C);
     info.set("yk", yk);

@@ -165,7 +165,7 @@ PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, doub
     c.info.set("Gmax", Gmax);
     c.info.set("sss_stretch", stretch);
     c.info.set("y99", y99);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     c.info.set("sss_alpha", alpha);
     return c;
 }

@@ -14,7 +14,7 @@ WedgeAngleSet wedge_angles(double phi, std::optional<double> alpha) {
     const double h = alpha ? *alpha : phi / 2.0;
     const double a = to_rad(h);
     const double be = to_rad(45.0 + h);
-    const double KA = alpha ? power(tan_(to_rad(45.0 - h)), 2) : Ka_rankine(phi);
+    const double KA = alpha ? power(tan_(to_rad(45.0 - h)), 2) : detail::Ka_rankine(phi);
     return {a, be, KA};
 }
 

@@ -122,7 +122,7 @@ PyCurve detail::silt_curve_one_side(const PyGeom& g, double puphi, double puc, d
     if (type_code == 3) info.set("yur", yur);
     info.set("type", type_code);
     info.set("es_seed", es_seed);
-    info.set("grid_cetak", grid_value(type_code == 3 ? grid_type3(sg, yur) : grid_si(type_code, sg, yk, ym, yu, ymu)));
+    info.set("grid_cetak", detail::grid_value(type_code == 3 ? grid_type3(sg, yur) : grid_si(type_code, sg, yk, ym, yu, ymu)));
     return PyCurve{.p_of_y = std::move(fn), .es_initial = es_seed, .pu = pmul * pu_u, .info = std::move(info)};
 }
 

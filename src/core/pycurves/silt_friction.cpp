@@ -18,7 +18,7 @@ SiltC123 silt_C123(double phi) {
     const double a = to_rad(phi / 2.0);
     const double be = to_rad(45.0 + phi / 2.0);
     const double phir = to_rad(phi);
-    const double Ka = Ka_rankine(phi);
+    const double Ka = detail::Ka_rankine(phi);
     const double tb = tan_(be), ta = tan_(a), tphi = tan_(phir);
     double T = tan_(be - phir);
     if (std::fabs(T) < 1e-09) T = 1e-09;

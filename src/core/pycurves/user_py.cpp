@@ -15,7 +15,7 @@ double UserPyFn::operator()(double y) const {
     // A first point at a deflection near zero can make the initial slope
     // infinite; the line still starts at zero, and a zero multiplier keeps it
     // there.
-    if (yy <= pts_.front().first) return initial_line(zero_wins(pmul_, es0_), yy);
+    if (yy <= pts_.front().first) return initial_line(detail::zero_wins(pmul_, es0_), yy);
     for (std::size_t i = 1; i < pts_.size(); ++i) {
         const auto [y0, p0] = pts_[i - 1];
         const auto [y1, p1] = pts_[i];
@@ -89,9 +89,9 @@ PyCurve user_py(const PyGeom& g, const UserPoints& points) {
     }
 
     PyCurve cv{.p_of_y = std::make_shared<UserPyFn>(std::move(pts), es0, pmul, ymul)};
-    cv.es_initial = ymul != 0.0 ? zero_wins(pmul, es0) / ymul : es0;
+    cv.es_initial = ymul != 0.0 ? detail::zero_wins(pmul, es0) / ymul : es0;
     cv.pu = pmul * p_last;
-    cv.info.set("grid_cetak", grid_value(grid));
+    cv.info.set("grid_cetak", detail::grid_value(grid));
     return cv;
 }
 

@@ -122,7 +122,7 @@ std::shared_ptr<const UserEIFunction> detail::usermphi_ei_of_curv(const List& th
     return std::make_shared<const UserEIFunction>(Px, std::move(axials), std::move(phis), std::move(moms), EI0_P);
 }
 
-const List* mphi_thrusts_of(const Section& sec) {
+const List* detail::mphi_thrusts_of(const Section& sec) {
     const Value* v = sec.params.get("mphi_thrusts");
     if (!v || !v->is_list()) return nullptr;
     return &v->as_list();
@@ -132,7 +132,7 @@ std::vector<double> detail::global_usermphi_thrusts(const Project& proj) {
     std::vector<double> thrusts;
     for (const Section& s : proj.sections) {
         if (s.type_key != "user_nonlinear") continue;
-        const List* t = mphi_thrusts_of(s);
+        const List* t = detail::mphi_thrusts_of(s);
         if (!t || t->empty()) continue;
         std::vector<double> series_values;
         for (const Value& e : *t) {

@@ -61,9 +61,9 @@ std::shared_ptr<const UserEIFunction> usermphi_ei_of_curv(const List& thrusts, d
 // The thrusts of the last user-defined nonlinear section with a non-empty
 // "mphi_thrusts", in stored order; empty when there is none.
 std::vector<double> global_usermphi_thrusts(const Project& proj);
-}  // namespace detail
 
 // The "mphi_thrusts" list of a user-defined section, or null.
 const List* mphi_thrusts_of(const Section& sec);
+}  // namespace detail
 
 }  // namespace kelvara::core::runs

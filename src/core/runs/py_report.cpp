@@ -56,7 +56,7 @@ PrintedCurves py_curves_for_report(const Project& proj, model::PileModel& model,
                 cv = std::move(newer);
             const double width = std::max(std::fabs(model.b.at(i)), 1e-9);
             out.emplace_back(model.depth_below_head.at(i),
-                             sample_printed_curve(*cv, width, node_response(results, i), n));
+                             sample_printed_curve(*cv, width, detail::node_response(results, i), n));
         }
         return out;
     }

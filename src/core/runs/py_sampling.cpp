@@ -43,7 +43,7 @@ PyPoints detail::sample_curve(const pycurves::PyCurve& curve, double width, doub
     return out;
 }
 
-double node_response(const std::vector<LoadCaseResult>* results, std::size_t i) {
+double detail::node_response(const std::vector<LoadCaseResult>* results, std::size_t i) {
     double r = 0.0;
     bool is_present = false;
     if (!results) return 0.0;
@@ -61,7 +61,7 @@ PyPoints sample_py_curve(const model::PileModel& model, std::size_t index,
                         const std::vector<LoadCaseResult>* results, std::int64_t n) {
     if (index >= model.curves.size() || !model.curves[index]) return {};
     const double width = std::max(std::fabs(model.b.at(index)), 1e-9);
-    return detail::sample_curve(*model.curves[index], width, node_response(results, index), n);
+    return detail::sample_curve(*model.curves[index], width, detail::node_response(results, index), n);
 }
 
 PyPoints sample_printed_curve(const pycurves::PyCurve& curve, double width, double response, std::int64_t n) {

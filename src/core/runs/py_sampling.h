@@ -23,11 +23,11 @@ namespace detail {
 // softening curve's residual branch, and never beyond 0.25·width. n = 0
 // fails (ZeroDivisionError); a negative n gives no points.
 PyPoints sample_curve(const pycurves::PyCurve& curve, double width, double response, std::int64_t n = 80);
-}  // namespace detail
 
 // The largest |y| of node i over the results; values that are not numbers
 // (cases that were not run) are left out; 0.0 when nothing is left.
 double node_response(const std::vector<LoadCaseResult>* results, std::size_t i);
+}  // namespace detail
 
 // The dense points of node index's curve with the node's width and
 // response; empty when the node has no curve.

@@ -116,7 +116,7 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
         std::vector<double> current = *section_series;
         for (std::size_t k = 0; k < proj.sections.size(); ++k) {
             const Section& s = proj.sections[k];
-            const List* t = s.type_key == "user_nonlinear" ? mphi_thrusts_of(s) : nullptr;
+            const List* t = s.type_key == "user_nonlinear" ? detail::mphi_thrusts_of(s) : nullptr;
             if (t && !t->empty()) {
                 std::vector<double> series_values;
                 for (const Value& e : *t) {
@@ -140,7 +140,7 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
             continue;
         }
         if (s->type_key == "user_nonlinear") {
-            const List* t = mphi_thrusts_of(*s);
+            const List* t = detail::mphi_thrusts_of(*s);
             auto f = detail::usermphi_ei_of_curv(detail::effective_mphi_thrusts(*t, g0.empty() ? nullptr : &g0), Px);
             ei_of_M[i] = f;
             if (soil_profile::USERMPHI_TANGENT_SEED.get() && f) seed_ei(model, i, *f, false);

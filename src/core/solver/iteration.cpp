@@ -110,7 +110,7 @@ AssemblyArgs assembly_args(SolveContext& s) {
         else if (N == 1)
             th = (y[N] - y[N - 1]) / h;
         r.th_tip = th;
-        r.k_th = tip_secant_arrays(s.tipm_x.data(), s.tipm_v.data(), s.tipm_x.size(), th);
+        r.k_th = detail::tip_secant_arrays(s.tipm_x.data(), s.tipm_v.data(), s.tipm_x.size(), th);
         r.has_kth = r.k_th != 0.0;
     }
     if (a.tip_shear_spring) {
@@ -119,7 +119,7 @@ AssemblyArgs assembly_args(SolveContext& s) {
     }
     if (a.tip_shear_curve) {
         r.has_ktip = true;
-        r.k_tip = tip_secant_arrays(s.tipv_x.data(), s.tipv_v.data(), s.tipv_x.size(), y[N]);
+        r.k_tip = detail::tip_secant_arrays(s.tipv_x.data(), s.tipv_v.data(), s.tipv_x.size(), y[N]);
     }
     r.u_prev = s.u.data();
     r.conc_i = s.conc.ii.data();

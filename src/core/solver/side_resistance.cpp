@@ -66,8 +66,8 @@ std::vector<double> side_dipole_four_node(const std::vector<double>& f_side, con
 }
 }  // namespace
 
-std::vector<double> side_dipole_load(const std::vector<double>& f_side, const std::vector<double>& b, double h,
-                                     const std::vector<double>& y) {
+std::vector<double> detail::side_dipole_load(const std::vector<double>& f_side, const std::vector<double>& b, double h,
+                                             const std::vector<double>& y) {
     if (!SIDE_FOUR_NODE.get())
         throw NotImplementedError("_SISI_EMPAT_NODE: only the four-node law of side resistance is available");
     return side_dipole_four_node(f_side, b, h, y);
@@ -82,7 +82,7 @@ SideLoad detail::iteration_side_load(const std::vector<double>& side_resist, con
     const std::vector<double> bb(b.begin(), b.begin() + std::min(n, b.size()));
     const std::vector<double> yy(y_real.begin(), y_real.begin() + std::min(n, y_real.size()));
     SideLoad r;
-    r.w_eq = side_dipole_load(f, bb, h, yy);
+    r.w_eq = detail::side_dipole_load(f, bb, h, yy);
     r.wdip = r.w_eq;
     return r;
 }

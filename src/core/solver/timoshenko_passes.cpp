@@ -34,7 +34,7 @@ void assemble_pass(const SolveArgs& a, const FemSetup& s, FemState& st, std::int
         F[2 * k] = s.Xb[k] + km * s.smg[k];
     }
     if (st.side_f) {
-        const std::vector<double> w = side_dipole_load(*st.side_f, st.bn, h, st.y);
+        const std::vector<double> w = detail::side_dipole_load(*st.side_f, st.bn, h, st.y);
         for (std::size_t k = 0; k < n; ++k) {
             st.Xs[k] = (w[k] * trib[k]) * h;
             F[2 * k] += st.Xs[k];

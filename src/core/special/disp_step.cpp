@@ -9,12 +9,12 @@
 
 namespace kelvara::core::special {
 
-std::int64_t iteration_cap(const Project& proj) {
+std::int64_t detail::iteration_cap(const Project& proj) {
     const auto mi = static_cast<std::int64_t>(proj.options.max_iterations);
     return mi == 0 ? 500 : mi;
 }
 
-std::vector<pycurves::PyCurve> base_curves(const Project& proj, model::PileModel& model, double Px) {
+std::vector<pycurves::PyCurve> detail::base_curves(const Project& proj, model::PileModel& model, double Px) {
     model::CurveList curves_for_thrust;
     curves_for_thrust.reserve(model.curves.size());
     for (const auto& c : model.curves) curves_for_thrust.push_back(c ? c : model::OptionalCurve(soil_profile::ZERO_CURVE()));
@@ -25,7 +25,7 @@ std::vector<pycurves::PyCurve> base_curves(const Project& proj, model::PileModel
     return base;
 }
 
-void prepare_loads(Project& proj, model::PileModel& model, SpecialInput& m, const LengthService& service) {
+void detail::prepare_loads(Project& proj, model::PileModel& model, SpecialInput& m, const LengthService& service) {
     const std::optional<DistCarrier> dist_carrier = special_dist_load(proj);
     const PileHeadLoad carrier_load = dist_carrier ? dist_carrier->as_load() : PileHeadLoad{};
     const LoadsAlongPile bs = detail::loads_along_pile(proj, model, dist_carrier ? &carrier_load : nullptr);

@@ -33,6 +33,7 @@ struct SpecialInput {
     bool residual_load = false;
 };
 
+namespace detail {
 // The iteration limit of the options: 500 when it is 0.
 std::int64_t iteration_cap(const Project& proj);
 
@@ -44,7 +45,6 @@ std::vector<pycurves::PyCurve> base_curves(const Project& proj, model::PileModel
 // flexibility and boundary features.
 void prepare_loads(Project& proj, model::PileModel& model, SpecialInput& m, const LengthService& service = {});
 
-namespace detail {
 // One solve from rest: zero starting deflections, the uniform first-iteration
 // modulus, no stagnation stop, no stiffness-settling condition.
 solver::SolveResult solve_disp_step(const model::PileModel& model, const std::vector<pycurves::PyCurve>& curves,

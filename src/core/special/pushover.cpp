@@ -101,9 +101,9 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
     const double sign = (dist != 2 && sp.pushover_direction != 0) ? -1.0 : 1.0;
 
     SpecialInput m;
-    m.curves = base_curves(proj, model, Px);
+    m.curves = detail::base_curves(proj, model, Px);
     std::tie(m.ei_of_M, m.mphi_adaptive) = runs::build_ei_of_M(proj, model, Px);
-    m.mi = iteration_cap(proj);
+    m.mi = detail::iteration_cap(proj);
     m.tol = runs::conv_tol_of(proj, model);
 
     const PileHeadLoad* lc1 = nullptr;
@@ -130,7 +130,7 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
         }
     }
 
-    prepare_loads(proj, model, m);
+    detail::prepare_loads(proj, model, m);
 
     SpecialResult result;
     Map stop_info;
@@ -202,7 +202,7 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
 
 }  // namespace
 
-std::optional<double> section_plateau(const Section& section, std::string_view units, double P) {
+std::optional<double> detail::section_plateau(const Section& section, std::string_view units, double P) {
     return section_services::caltrans_plateau(section, units, P);
 }
 

@@ -19,7 +19,7 @@ PileHeadLoad DistCarrier::as_load() const {
     return b;
 }
 
-bool satisfies_topy(const PileHeadLoad& load) {
+bool detail::satisfies_topy(const PileHeadLoad& load) {
     if (!load.run_analysis || !load.compute_top_y_vs_l) return false;
     const std::int64_t t = load.load_type == 0 ? 1 : load.load_type;
     return std::find(std::begin(TOPY_LOAD_TYPES), std::end(TOPY_LOAD_TYPES), t) != std::end(TOPY_LOAD_TYPES);
@@ -63,7 +63,7 @@ LoadsAlongPile detail::yvsl_residual_load(Project& proj, const model::PileModel&
     const bool has_conc = bs.conc && !bs.conc->empty();
     if (!YVSL_RESIDUAL_LOAD.get() || (!bs.w_dist && !has_conc)) return bs;
     const PileHeadLoad* ending = last_run_lc(proj);
-    if (!ending || !satisfies_topy(*ending)) return bs;
+    if (!ending || !detail::satisfies_topy(*ending)) return bs;
 
     // The sweep and the short model work on copies: the caller's project
     // never holds a trial length, whatever way this function is left.

@@ -47,9 +47,11 @@ struct DistCarrier {
     PileHeadLoad as_load() const;
 };
 
+namespace detail {
 // Whether a load case's length sweep runs: run (default yes), marked for
 // the sweep, and of a load type in TOPY_LOAD_TYPES (0 counts as 1).
 bool satisfies_topy(const PileHeadLoad& load);
+}  // namespace detail
 
 using runs::limit_features;
 using runs::LimitFeatures;

@@ -94,11 +94,11 @@ SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthS
     const double Px = lc1 ? static_cast<double>(lc1->axial) : 0.0;
 
     SpecialInput m;
-    m.curves = base_curves(proj, model, Px);
-    m.mi = iteration_cap(proj);
+    m.curves = detail::base_curves(proj, model, Px);
+    m.mi = detail::iteration_cap(proj);
     m.tol = runs::conv_tol_of(proj, model);
     std::tie(m.ei_of_M, m.mphi_adaptive) = runs::build_ei_of_M(proj, model, Px);
-    prepare_loads(proj, model, m, service);
+    detail::prepare_loads(proj, model, m, service);
 
     std::vector<SpecialResultRow> k22, k23;
     std::optional<Value> stop_iter, stop_ns;

@@ -11,7 +11,7 @@ settings::Switch<bool> TOPY_MODEL_MEMO{"_MODEL_MEMO_TOPY", true};
 bool has_topy_lc(const Project& proj) {
     if (proj.options.mode == config::MODE_LRFD) return false;
     for (const auto& l : proj.pile_head_loads)
-        if (satisfies_topy(l)) return true;
+        if (detail::satisfies_topy(l)) return true;
     return false;
 }
 

@@ -76,7 +76,7 @@ TEST(ModelDepths, StaticTopsOfACyclicAnalysis) {
         const EqDepths k = equivalent_depths(proj, t, std::nullopt, 9.81, FnRef(UNIT_WIDTH), "cyclic");
         ASSERT_TRUE(k.eq_top_static);
         EXPECT_EQ(*k.eq_top_static, static_loading);
-        EXPECT_EQ(static_node_depth(k, t, 2, 7.0), static_loading[2] + 1.0);
+        EXPECT_EQ(detail::static_node_depth(k, t, 2, 7.0), static_loading[2] + 1.0);
         EXPECT_FALSE(equivalent_depths(proj, t, std::nullopt, 9.81, FnRef(UNIT_WIDTH), "static").eq_top_static);
     }
     OVERRIDE_SWITCH(frozen_copy, EQ_STATIC_FOR_CYCLIC, true);

@@ -25,7 +25,7 @@ double wedge_at_node(const soil_profile::SoilLayers& L, int i, const soil_profil
             li = static_cast<std::ptrdiff_t>(r);
             break;
         }
-    return cu_wedge_of(L, zp_of(i), li, z, m);
+    return detail::cu_wedge_of(L, zp_of(i), li, z, m);
 }
 
 TEST(WedgeCohesion, BoundaryExactlyOnANode) {
@@ -73,8 +73,8 @@ TEST(WedgeCohesion, FreeWaterFromTheSurfaceAveragesTheStaircase) {
     const auto r1 = mat("stiff_clay_fw", {{"cu", 60.0}}, 0, 0, true);
     const auto r2 = mat("stiff_clay_fw", {{"cu", 80.0}}, 0, 0, true);
     const auto L = layers_from({{1.0, r0}, {2.0, r1}, {3.0, r2}});
-    EXPECT_EQ(cu_wedge_of(L, 2.0, 2, 2.5, r2), (40.0 * 1.0 + 60.0 * 1.0 + 80.0 * 0.5) / 2.5);
-    EXPECT_EQ(cu_wedge_of(L, std::nullopt, 0, 0.0, r0), 0.0);
+    EXPECT_EQ(detail::cu_wedge_of(L, 2.0, 2, 2.5, r2), (40.0 * 1.0 + 60.0 * 1.0 + 80.0 * 0.5) / 2.5);
+    EXPECT_EQ(detail::cu_wedge_of(L, std::nullopt, 0, 0.0, r0), 0.0);
 }
 
 TEST(WedgeCohesion, FreeWaterBelowSandMeansOfSuccessivePoints) {
@@ -83,13 +83,13 @@ TEST(WedgeCohesion, FreeWaterBelowSandMeansOfSuccessivePoints) {
     const auto fw2 = mat("stiff_clay_fw", {{"cu", 70.0}}, 0, 0, true);
     const auto L = layers_from({{2.0, sand}, {4.0, fw}, {6.0, fw2}});
     // The first node below 2.0 (previous node above it) keeps its local cu.
-    EXPECT_EQ(cu_wedge_of(L, 1.8, 1, 2.1, fw), 0.0);
+    EXPECT_EQ(detail::cu_wedge_of(L, 1.8, 1, 2.1, fw), 0.0);
     // Later nodes: the mean of the previous point's cu and their own.
     const auto at = soil_profile::continuous_material(L, 1, 3.0);
     ASSERT_TRUE(at);
     const double c_prev = detail::cu_at_depth(L, 2.7);
     EXPECT_EQ(c_prev, 40.0 + (70.0 - 40.0) * ((2.7 - 2.0) / (6.0 - 2.0)));
-    EXPECT_EQ(cu_wedge_of(L, 2.7, 1, 3.0, at), 0.5 * (c_prev + at->params.at("cu").to_double()));
+    EXPECT_EQ(detail::cu_wedge_of(L, 2.7, 1, 3.0, at), 0.5 * (c_prev + at->params.at("cu").to_double()));
 }
 
 TEST(ContinuousLayers, LinearCuAlongASplitLayer) {

@@ -36,8 +36,8 @@ TEST(EarthPressure, RankineCoefficientsToTheBit) {
         {27.097, 0.3740998575052684, 2.673083081796997},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Ka_rankine(c.phi), c.ka) << c.phi;
-        EXPECT_EQ(Kp_rankine(c.phi), c.kp) << c.phi;
+        EXPECT_EQ(detail::Ka_rankine(c.phi), c.ka) << c.phi;
+        EXPECT_EQ(detail::Kp_rankine(c.phi), c.kp) << c.phi;
     }
 }
 

@@ -52,7 +52,7 @@ TEST(IsoColumn, OcrInterpolatesBetweenColumns) {
 }
 
 TEST(IsoNp, GapAndAnisotropyAtTheSurface) {
-    auto [Np, info] = iso_np(0.0, 50.0, 0.0, ctx(0.0, 50.0, 0.0, true));
+    auto [Np, info] = detail::iso_np(0.0, 50.0, 0.0, ctx(0.0, 50.0, 0.0, true));
     EXPECT_EQ(keys_of(info), (Keys{"alpha_ave", "Npd", "gap", "d", "Np0", "Cw", "Ncor", "TE_ratio", "Np"}));
     EXPECT_EQ(real(info, "Npd"), 9.0);
     EXPECT_EQ(real(info, "d"), 14.5);
@@ -62,16 +62,16 @@ TEST(IsoNp, GapAndAnisotropyAtTheSurface) {
     EXPECT_EQ(real(info, "Ncor"), Np);
     EXPECT_EQ(real(info, "TE_ratio"), 0.9);
 
-    auto [Np_ng, info_ng] = iso_np(0.0, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false));
+    auto [Np_ng, info_ng] = detail::iso_np(0.0, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false));
     EXPECT_NEAR(Np_ng, 4.44, 1e-15);
     EXPECT_EQ(keys_of(info_ng), (Keys{"alpha_ave", "Npd", "gap", "d", "Np0", "Np"}));
 }
 
 TEST(IsoNp, DeepFactorAndDecayDepth) {
     // α = 0, d = 14.5: Np0 reaches 9 from z/(d·D) ≈ 0.5076 on.
-    EXPECT_LT(real(iso_np(7.3, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false)).second, "Np0"), 9.0);
-    EXPECT_EQ(real(iso_np(7.4, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false)).second, "Np0"), 9.0);
-    EXPECT_EQ(iso_np(20.0, 50.0, 0.0, ctx(0.5, 50.0, 0.0, false)).first, 10.5);
+    EXPECT_LT(real(detail::iso_np(7.3, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false)).second, "Np0"), 9.0);
+    EXPECT_EQ(real(detail::iso_np(7.4, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false)).second, "Np0"), 9.0);
+    EXPECT_EQ(detail::iso_np(20.0, 50.0, 0.0, ctx(0.5, 50.0, 0.0, false)).first, 10.5);
 
     struct Case {
         double su0, su1, d;
@@ -79,10 +79,10 @@ TEST(IsoNp, DeepFactorAndDecayDepth) {
     const Case cases[] = {{50.0, 0.0, 14.5}, {50.0, -1.0, 14.5}, {5.0, 5.0, 16.8},
                           {50.0, 5.0, 14.5}, {80.0, 5.0, 14.5}, {0.5, 5.0, 19.1}};
     for (const Case& c : cases)
-        EXPECT_EQ(real(iso_np(2.0, 50.0, 0.0, ctx(0.0, c.su0, c.su1, false)).second, "d"), c.d) << c.su0 << " " << c.su1;
+        EXPECT_EQ(real(detail::iso_np(2.0, 50.0, 0.0, ctx(0.0, c.su0, c.su1, false)).second, "d"), c.d) << c.su0 << " " << c.su1;
     // No strength at the top of a layer that gains strength: no decay.
     for (double z : {0.0, 3.0, 40.0}) {
-        const Map info = iso_np(z, 50.0, 0.0, ctx(0.4, 0.0, 5.0, false)).second;
+        const Map info = detail::iso_np(z, 50.0, 0.0, ctx(0.4, 0.0, 5.0, false)).second;
         EXPECT_EQ(real(info, "d"), kInf);
         EXPECT_EQ(real(info, "Np0"), (11.0 + 0.4) - 8.78);
     }
@@ -92,12 +92,12 @@ TEST(IsoNp, SandAboveAndFullGapFactor) {
     Map sand_layer = ctx(0.5, 50.0, 0.0, true);
     sand_layer.set("pasir_di_atas", true);
     for (double z : {0.0, 5.0}) {
-        auto [Np, info] = iso_np(z, 50.0, 10.0, sand_layer);
+        auto [Np, info] = detail::iso_np(z, 50.0, 10.0, sand_layer);
         EXPECT_EQ(Np, 10.5);
         EXPECT_EQ(keys_of(info), (Keys{"alpha_ave", "Npd", "gap", "Np"}));
     }
     // With a gap, t + Np0 at or above Npd takes Npd and no correction.
-    auto [Np, info] = iso_np(3.0, 10.0, 100.0, ctx(0.0, 10.0, 0.0, true));
+    auto [Np, info] = detail::iso_np(3.0, 10.0, 100.0, ctx(0.0, 10.0, 0.0, true));
     EXPECT_EQ(Np, 9.0);
     EXPECT_FALSE(info.contains("Cw"));
     EXPECT_FALSE(info.contains("Ncor"));
@@ -156,7 +156,7 @@ TEST(IsoClay, StaticCurveWithoutContext) {
     const Map p{{"cu", 40.0}, {"OCR", 3.0}, {"gapping", "no_gap"}, {"te_ratio", 1.5}};
     const PyGeom g = node(0.8, 1.5, 12.0);
     const PyCurve c = iso_clay(g, p);
-    const auto [Np, np_info] = iso_np(1.5, 40.0, 12.0, ctx(0.0, 40.0, 0.0, true, 0.8));
+    const auto [Np, np_info] = detail::iso_np(1.5, 40.0, 12.0, ctx(0.0, 40.0, 0.0, true, 0.8));
     EXPECT_EQ(real(c.info, "Np"), Np);
     EXPECT_EQ(keys_of(c.info), (Keys{"alpha_ave", "Npd", "gap", "d", "Np0", "Cw", "Ncor", "TE_ratio", "Np", "su_dss",
                                      "pu_flat", "OCR", "PI_tinggi", "titik"}));
@@ -192,7 +192,7 @@ TEST(IsoClay, TheLayerContextIsCopiedNotChanged) {
     const PyCurve c = iso_clay(node(1.2, 3.0, 24.0), p);
     EXPECT_TRUE(p == before);
     // D is the builder's own width, not the context's.
-    EXPECT_EQ(real(c.info, "Np"), iso_np(3.0, 30.0, 24.0, ctx(0.6, 20.0, 4.0, false, 1.2)).first);
+    EXPECT_EQ(real(c.info, "Np"), detail::iso_np(3.0, 30.0, 24.0, ctx(0.6, 20.0, 4.0, false, 1.2)).first);
     EXPECT_EQ(real(c.info, "alpha_ave"), 0.6);
     EXPECT_FALSE(c.info.at("gap").as_bool());
 }

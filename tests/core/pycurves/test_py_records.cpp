@@ -86,10 +86,10 @@ TEST(Loading, CheckAndSeedConstant) {
     }
     EXPECT_EQ(loading_from("static"), Loading::Static);
     EXPECT_EQ(loading_from("cyclic"), Loading::Cyclic);
-    EXPECT_EQ(clay_es_floor("US"), 359.0725);
-    EXPECT_EQ(clay_es_floor("us"), 62.883209);
-    EXPECT_EQ(clay_es_floor(units::System::US), 359.0725);
-    EXPECT_EQ(clay_es_floor(units::System::SI), 62.883209);
+    EXPECT_EQ(detail::clay_es_floor("US"), 359.0725);
+    EXPECT_EQ(detail::clay_es_floor("us"), 62.883209);
+    EXPECT_EQ(detail::clay_es_floor(units::System::US), 359.0725);
+    EXPECT_EQ(detail::clay_es_floor(units::System::SI), 62.883209);
 }
 
 TEST(ClosedSets, PrintTheirSpellings) {

@@ -18,7 +18,7 @@ TEST(SandWedge, WedgeAngles) {
     const WedgeAngleSet classic = wedge_angles(30.0);
     EXPECT_EQ(classic.alpha, 0.2617993877991494);  // 15 degrees
     EXPECT_EQ(classic.beta, 1.0471975511965976);   // 60 degrees
-    EXPECT_EQ(classic.KA, Ka_rankine(30.0));
+    EXPECT_EQ(classic.KA, detail::Ka_rankine(30.0));
     const WedgeAngleSet enh = wedge_angles(30.0, 20.0);
     EXPECT_EQ(enh.alpha, to_rad(20.0));
     EXPECT_EQ(enh.beta, to_rad(65.0));

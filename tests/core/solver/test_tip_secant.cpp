@@ -19,7 +19,7 @@ TEST(TipSecant, ValuesOnACurve) {
     for (const Scenario& c : cases) {
         EXPECT_EQ(tip_secant(k, c.y), c.k) << c.y;
         std::vector<double> xs{0.0, 0.5, 1.5}, vs{0.0, 50.0, 80.0};
-        EXPECT_EQ(tip_secant_arrays(xs.data(), vs.data(), 3, c.y), c.k) << c.y;
+        EXPECT_EQ(detail::tip_secant_arrays(xs.data(), vs.data(), 3, c.y), c.k) << c.y;
     }
 }
 

@@ -153,15 +153,15 @@ TEST(AfterLengthVariation, CopyAtTheLastUsableLengthWithTheControlLoad) {
 
 TEST(Rows, PlainSequenceReadsNoExtraAndCopiesAreSeparate) {
     const TableEntry ordinary = List{Value(1.0), Value(2.0)};
-    EXPECT_EQ(read_extra(ordinary, "hasil"), nullptr);
+    EXPECT_EQ(detail::read_extra(ordinary, "hasil"), nullptr);
     SpecialResultRow a(List{Value(1.0), Value(2.0), Value(3.0), Value(4.0)}, {{"vmax", Value(5.0)}});
     const SpecialResultRow b(List{Value(1.0), Value(2.0), Value(3.0), Value(4.0)});
     EXPECT_EQ(a, b);
     EXPECT_TRUE(b.extras().empty());
     const TableEntry e = a;
-    EXPECT_EQ(std::get<Value>(*read_extra(e, "vmax")), Value(5.0));
-    EXPECT_EQ(read_extra(e, "faktor"), nullptr);
-    EXPECT_EQ(entry_values(ordinary).size(), 2u);
+    EXPECT_EQ(std::get<Value>(*detail::read_extra(e, "vmax")), Value(5.0));
+    EXPECT_EQ(detail::read_extra(e, "faktor"), nullptr);
+    EXPECT_EQ(detail::entry_values(ordinary).size(), 2u);
 }
 
 }  // namespace
