@@ -38,8 +38,8 @@ void BM_RunAll(benchmark::State& state, const std::string& path) {
     const Project origin = batch::load_project(path);
     for (auto iteration : state) {
         Project p = origin;
-        auto outcome = runs::run_all(p);
-        benchmark::DoNotOptimize(outcome);
+        auto result = runs::run_all(p);
+        benchmark::DoNotOptimize(result);
     }
 }
 

@@ -30,7 +30,7 @@ std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles) {
     model.is_lrfd = true;
     const std::string units = model::unit_system(proj, model);
 
-    std::vector<CombinationRecord> outcome;
+    std::vector<CombinationRecord> records;
     std::int64_t k = 0;
     for (const FactoredCombination& cb : combination) {
         ++k;
@@ -98,9 +98,9 @@ std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles) {
         r.top_deflection = res->top_deflection;
         r.top_slope = res->top_slope;
         if (include_profiles) r.case_result = res;
-        outcome.push_back(std::move(r));
+        records.push_back(std::move(r));
     }
-    return outcome;
+    return records;
 }
 
 Map record_map(const CombinationRecord& r) {

@@ -88,7 +88,7 @@ SpecialResultRow detail::pushover_row(const solver::SolveResult& res, const std:
 
 namespace {
 
-SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
+SpecialResult pushover_tables(Project& proj, const PlateauFunction& plateau) {
     const SpecialAnalyses& sp = proj.special;
     model::PileModel model = runs::pile_model(proj);
     const double Px = static_cast<double>(sp.pushover_axial);
@@ -202,19 +202,19 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
 
 }  // namespace
 
-std::optional<double> detail::section_plateau(const Section& section, std::string_view units, double P) {
+std::optional<double> section_plateau(const Section& section, std::string_view units, double P) {
     return section_services::caltrans_plateau(section, units, P);
 }
 
 SpecialResult pushover(const Project& proj, const PlateauFunction& plateau) {
     if (std::optional<Project> ctx = detail::after_length_variation(proj)) {
         if (proj.special.pushover_method == 1) ctx->pile_head_loads = proj.pile_head_loads;
-        SpecialResult h = compute(*ctx, plateau);
+        SpecialResult h = pushover_tables(*ctx, plateau);
         h.set("_analysis_length", Value(static_cast<double>(ctx->pile_total_length)));
         return h;
     }
     Project work_rows = proj;
-    return compute(work_rows, plateau);
+    return pushover_tables(work_rows, plateau);
 }
 
 }  // namespace kelvara::core::special

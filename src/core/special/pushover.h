@@ -65,10 +65,8 @@ SpecialResultRow pushover_row(const solver::SolveResult& res, const std::string&
 
 // The plateau moment of a section's idealised curve at thrust P, or none.
 using PlateauFunction = std::function<std::optional<double>(const Section&, std::string_view units, double P)>;
-namespace detail {
 // The section capacities' own plateau.
 std::optional<double> section_plateau(const Section& section, std::string_view units, double P);
-}  // namespace detail
 
 // Result: one table per branch that ran, then "_stop_2nd_hinge",
 // "_stop_iteration_limit", "_stop_no_solution", "_curvature_warning",
@@ -76,6 +74,6 @@ std::optional<double> section_plateau(const Section& section, std::string_view u
 // of a length sweep. The second-hinge stop reads the plateaus of `plateau`
 // (tests give stand-ins). Works on its own copy of the project: the
 // caller's project is never changed.
-SpecialResult pushover(const Project& proj, const PlateauFunction& plateau = detail::section_plateau);
+SpecialResult pushover(const Project& proj, const PlateauFunction& plateau = section_plateau);
 
 }  // namespace kelvara::core::special

@@ -91,7 +91,7 @@ LoadsAlongPile detail::yvsl_residual_load(Project& proj, const model::PileModel&
     const LoadsAlongPile short_bs = detail::loads_along_pile(shorter, short_model, dist_carrier ? &carrier_load : nullptr);
 
     const double r = static_cast<double>(model.h) / static_cast<double>(short_model.h);
-    std::optional<std::vector<solver::ConcLoad>> scale_factor;
+    std::optional<std::vector<solver::ConcLoad>> scaled_conc;
     if (short_bs.conc) {
         std::vector<solver::ConcLoad> v;
         for (const auto& c : *short_bs.conc) {
@@ -100,15 +100,15 @@ LoadsAlongPile detail::yvsl_residual_load(Project& proj, const model::PileModel&
             s.moment = c.moment * r * r;
             v.push_back(s);
         }
-        if (!v.empty()) scale_factor = std::move(v);
+        if (!v.empty()) scaled_conc = std::move(v);
     }
-    LoadsAlongPile outcome;
-    if (bs.w_dist) outcome.w_dist = short_bs.w_dist;
-    if (has_conc) outcome.conc = std::move(scale_factor);
-    outcome.soil_move = bs.soil_move;
-    outcome.soil_move_force = bs.soil_move_force;
+    LoadsAlongPile residual;
+    if (bs.w_dist) residual.w_dist = short_bs.w_dist;
+    if (has_conc) residual.conc = std::move(scaled_conc);
+    residual.soil_move = bs.soil_move;
+    residual.soil_move_force = bs.soil_move_force;
     if (used) *used = true;
-    return outcome;
+    return residual;
 }
 
 std::vector<double> detail::pushover_initial_es(const model::PileModel& model) {

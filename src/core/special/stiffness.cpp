@@ -72,7 +72,7 @@ SpecialResultRow row3(double a, double b, double c) { return SpecialResultRow(Li
 
 Value note_lines(const std::optional<std::string>& s) { return s ? Value(*s) : Value(); }
 
-SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthService& service) {
+SpecialResult stiffness_tables(Project& proj, std::optional<double> nsteps, const LengthService& service) {
     const SpecialAnalyses& sp = proj.special;
     model::PileModel model = runs::pile_model(proj);
     const std::int64_t option = sp.stiffness_option;
@@ -82,11 +82,11 @@ SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthS
         detail::k_fracs(static_cast<double>(n), static_cast<double>(sp.stiffness_distribution));
     const PileHeadLoad* lc1 = proj.pile_head_loads.empty() ? nullptr : &proj.pile_head_loads.front();
 
-    SpecialResult outcome;
+    SpecialResult result;
     if (option != 2 && !lc1) {
-        outcome.set("k22", std::vector<SpecialResultRow>{});
-        outcome.set("k23", std::vector<SpecialResultRow>{});
-        return outcome;
+        result.set("k22", std::vector<SpecialResultRow>{});
+        result.set("k23", std::vector<SpecialResultRow>{});
+        return result;
     }
     const double V_max = lc1 ? std::fabs(static_cast<double>(lc1->v1)) : 0.0;
     double M_max = lc1 ? std::fabs(static_cast<double>(lc1->v2)) : 0.0;
@@ -108,13 +108,13 @@ SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthS
                                 m.shear_deformation, m.bound, bound, v2);
     };
     auto finished = [&]() {
-        outcome.set("k22", k22);
-        outcome.set("k23", k23);
-        outcome.set("catatan_pita", note_lines(detail::kmat_band(proj, k22, m.tol)));
-        if (stop_iter) outcome.set("_stop_iteration_limit", std::move(*stop_iter));
-        if (stop_ns) outcome.set("_stop_no_solution", std::move(*stop_ns));
-        if (m.residual_load) outcome.set("_load_note", Value(std::string(RESIDUAL_LOAD_NOTE)));
-        return outcome;
+        result.set("k22", k22);
+        result.set("k23", k23);
+        result.set("catatan_pita", note_lines(detail::kmat_band(proj, k22, m.tol)));
+        if (stop_iter) result.set("_stop_iteration_limit", std::move(*stop_iter));
+        if (stop_ns) result.set("_stop_no_solution", std::move(*stop_ns));
+        if (m.residual_load) result.set("_load_note", Value(std::string(RESIDUAL_LOAD_NOTE)));
+        return result;
     };
     // True when the series must stop at this level; the stop is recorded.
     auto r45 = [&](const solver::SolveResult& r, const char* series_values, std::int64_t steps) {
@@ -180,14 +180,14 @@ SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthS
 
 SpecialResult pile_head_stiffness(const Project& proj, std::optional<double> nsteps, const LengthService& service) {
     if (std::optional<Project> ctx = detail::after_length_variation(proj, service)) {
-        SpecialResult h = compute(*ctx, nsteps, service);
+        SpecialResult h = stiffness_tables(*ctx, nsteps, service);
         h.set("_analysis_length", Value(static_cast<double>(ctx->pile_total_length)));
         const bool vl = proj.special.var_len_shear != 0.0 || proj.special.var_len_moment != 0.0;
         h.set("_load_source", Value(std::string(vl ? "variable_length" : "first_load_case")));
         return h;
     }
     Project work_rows = proj;
-    return compute(work_rows, nsteps, service);
+    return stiffness_tables(work_rows, nsteps, service);
 }
 
 }  // namespace kelvara::core::special

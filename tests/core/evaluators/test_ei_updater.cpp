@@ -295,16 +295,16 @@ TEST(EiUpdaterPaths, SameBitsEitherWay) {
         const Profile p = profile(N, scale_factor);
         std::vector<double> R0(N + 1);
         for (std::size_t m = 0; m <= N; ++m) R0[m] = 60000.0 + 1000.0 * std::sin(static_cast<double>(m));
-        std::vector<double> outcome[2];
+        std::vector<double> residuals[2];
         double dR[2];
         for (bool nb : {false, true}) {
             ScopedOverride o(SNB_MODULE, nb);
             const SecantEiUpdater up(ei, static_cast<std::int64_t>(N));
-            outcome[nb] = R0;
-            dR[nb] = up.update(p.u, p.y, outcome[nb], 1.0 / 3600.0, 1.0);
+            residuals[nb] = R0;
+            dR[nb] = up.update(p.u, p.y, residuals[nb], 1.0 / 3600.0, 1.0);
         }
         EXPECT_TRUE(same_bits(dR[0], dR[1])) << scale_factor;
-        for (std::size_t m = 0; m <= N; ++m) EXPECT_TRUE(same_bits(outcome[0][m], outcome[1][m])) << scale_factor << " node " << m;
+        for (std::size_t m = 0; m <= N; ++m) EXPECT_TRUE(same_bits(residuals[0][m], residuals[1][m])) << scale_factor << " node " << m;
     }
 }
 

@@ -214,16 +214,16 @@ TEST(EquivalentTops, ThreadsSharingTheProjectMapGetTheSameTops) {
     const SoilLayers t = testkit::layers_from({{2.0, testkit::sand(31.0)}, {5.0, testkit::clay(25.0)}, {9.0, testkit::sand(36.0)}});
     Project proj;
     proj.pile_head_above_ground = 0.123;  // a content of its own in the shared store
-    const std::vector<double> own_items = eq(t, proj, 3.5);
-    std::vector<std::vector<double>> outcome(4);
+    const std::vector<double> expected = eq(t, proj, 3.5);
+    std::vector<std::vector<double>> per_thread(4);
     std::vector<std::thread> th;
-    for (auto& h : outcome)
+    for (auto& h : per_thread)
         th.emplace_back([&] {
             ProjectEqMap install_guard(proj);
             h = eq(t, proj, 3.5);
         });
     for (auto& x : th) x.join();
-    for (const auto& h : outcome) EXPECT_EQ(h, own_items);
+    for (const auto& h : per_thread) EXPECT_EQ(h, expected);
 }
 
 // The substitutes are cemented silts, whose curve the factory builds once the

@@ -76,14 +76,14 @@ TEST(SlopeAngle, SignFollowsTheLoadDirection) {
 
 TEST(LoadingRegime, OnlyLowerCaseCyclic) {
     struct Scenario {
-        const char* item_text;
-        std::string_view outcome;
+        const char* option_text;
+        std::string_view loading;
     };
     for (const Scenario& k : {Scenario{"cyclic", "cyclic"}, Scenario{"Cyclic", "static"}, Scenario{"CYCLIC", "static"},
                            Scenario{"static", "static"}, Scenario{"", "static"}, Scenario{" cyclic", "static"}}) {
         Project p;
-        p.options.loading_type = k.item_text;
-        EXPECT_EQ(loading_of(p), k.outcome) << k.item_text;
+        p.options.loading_type = k.option_text;
+        EXPECT_EQ(loading_of(p), k.loading) << k.option_text;
     }
 }
 

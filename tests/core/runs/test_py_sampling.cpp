@@ -95,13 +95,13 @@ TEST(SamplePyCurve, NodeWidthAndResponseOfTheCasesThatRan) {
     m.curves = {std::nullopt, ramp_curve(100.0, 1.0, 0.0)};
     m.b = {1.0, -2.0};
     EXPECT_TRUE(sample_py_curve(m, 0).empty());
-    std::vector<runs::LoadCaseResult> outcome(3);
-    outcome[0].solve.y = {NaN, NaN};  // not run
-    outcome[1].solve.y = {0.0, -0.05};
-    outcome[2].solve.y = {0.0, 0.03};
-    EXPECT_DOUBLE_EQ(endpoint(sample_py_curve(m, 1, &outcome, 4)), 0.1);
-    outcome.erase(outcome.begin() + 1, outcome.end());
-    EXPECT_DOUBLE_EQ(endpoint(sample_py_curve(m, 1, &outcome, 4)), 0.06) << "only cases not run: response 0";
+    std::vector<runs::LoadCaseResult> case_results(3);
+    case_results[0].solve.y = {NaN, NaN};  // not run
+    case_results[1].solve.y = {0.0, -0.05};
+    case_results[2].solve.y = {0.0, 0.03};
+    EXPECT_DOUBLE_EQ(endpoint(sample_py_curve(m, 1, &case_results, 4)), 0.1);
+    case_results.erase(case_results.begin() + 1, case_results.end());
+    EXPECT_DOUBLE_EQ(endpoint(sample_py_curve(m, 1, &case_results, 4)), 0.06) << "only cases not run: response 0";
 }
 
 }  // namespace

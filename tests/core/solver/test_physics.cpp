@@ -294,18 +294,18 @@ namespace {
 // switches: every thread gets the bits of a solve made alone.
 TEST(Physics, SolvesOnSeveralThreadsAgree) {
     const auto t = pile_table();
-    std::vector<SolveResult> own_items;
-    for (const auto& [label, a] : t) own_items.push_back(solve_pile(a));
-    std::vector<std::vector<SolveResult>> outcome(4);
+    std::vector<SolveResult> in_order;
+    for (const auto& [label, a] : t) in_order.push_back(solve_pile(a));
+    std::vector<std::vector<SolveResult>> rotated(4);
     std::vector<std::thread> workers;
     for (int k = 0; k < 4; ++k)
         workers.emplace_back([&, k] {
-            for (std::size_t i = 0; i < t.size(); ++i) outcome[k].push_back(solve_pile(t[(i + k) % t.size()].second));
+            for (std::size_t i = 0; i < t.size(); ++i) rotated[k].push_back(solve_pile(t[(i + k) % t.size()].second));
         });
     for (auto& b : workers) b.join();
     for (int k = 0; k < 4; ++k)
         for (std::size_t i = 0; i < t.size(); ++i)
-            EXPECT_TRUE(identical(own_items[(i + k) % t.size()], outcome[k][i])) << t[(i + k) % t.size()].first;
+            EXPECT_TRUE(identical(in_order[(i + k) % t.size()], rotated[k][i])) << t[(i + k) % t.size()].first;
 }
 
 }  // namespace
