@@ -158,9 +158,9 @@ TEST(VecReaction, PackedNodesPlainGroupsFirst) {
     EXPECT_EQ(ev.packed_P, (std::vector<double>{1.0, 0.02, 90.0, 1.0, 0, 0, 0, 0, 0, 0,  //
                                             1.0, 0.02, 90.0, 1.0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(ev.packed_P_up, std::vector<double>(20, 0.0));
-    const SoilModulusEvaluator missing_items = construct(curves, EVAL_PATHS[1]);
-    EXPECT_FALSE(missing_items.nb_kernels);
-    EXPECT_TRUE(missing_items.packed_idx.empty() && missing_items.packed_P.empty());
+    const SoilModulusEvaluator without_kernels = construct(curves, EVAL_PATHS[1]);
+    EXPECT_FALSE(without_kernels.nb_kernels);
+    EXPECT_TRUE(without_kernels.packed_idx.empty() && without_kernels.packed_P.empty());
 }
 
 // Each packed row holds the parameters of its own node's descriptions, for
@@ -379,15 +379,15 @@ TEST(VrxCache, NaNInfoNeverHits) {
 
 TEST(VrxCache, OldestEntryLeavesFirst) {
     auto value_list = [](int i) { return std::vector<pycurves::PyCurve>{linear(static_cast<double>(i))}; };
-    const auto first_item = value_list(0);
-    const auto ev0 = vrx_cache(first_item);
+    const auto first_list = value_list(0);
+    const auto ev0 = vrx_cache(first_list);
     std::vector<std::vector<pycurves::PyCurve>> other;
     for (int i = 1; i <= 64; ++i) other.push_back(value_list(i));
     for (int i = 0; i < 63; ++i) vrx_cache(other[static_cast<std::size_t>(i)]);
-    EXPECT_EQ(vrx_cache(first_item), ev0) << "a hit does not move the entry";
+    EXPECT_EQ(vrx_cache(first_list), ev0) << "a hit does not move the entry";
     vrx_cache(other[63]);
     EXPECT_LE(detail::vrx_store_size(), 64u);
-    const auto newer = vrx_cache(first_item);
+    const auto newer = vrx_cache(first_list);
     EXPECT_NE(newer, ev0);
     EXPECT_EQ(newer->es_all(std::vector<double>{0.5}), ev0->es_all(std::vector<double>{0.5}));
 }

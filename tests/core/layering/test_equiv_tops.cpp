@@ -149,7 +149,7 @@ TEST(EquivalentTops, MemoNeverChangesTheResult) {
     Project proj;
     proj.sections.push_back(Section{});
     for (const char* loading : {"static", "cyclic"}) {
-        const std::vector<double> missing_items = eq(t, proj, 3.5, std::nullopt, loading);
+        const std::vector<double> without_memo = eq(t, proj, 3.5, std::nullopt, loading);
         std::vector<double> with1, with2;
         std::size_t contents = 0;
         {
@@ -163,8 +163,8 @@ TEST(EquivalentTops, MemoNeverChangesTheResult) {
         EXPECT_FALSE(eq_memo().mapping);
         EXPECT_GT(contents, 0u);
         for (std::size_t i = 0; i < t.size(); ++i) {
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(missing_items[i]), std::bit_cast<std::uint64_t>(with1[i])) << i;
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(missing_items[i]), std::bit_cast<std::uint64_t>(with2[i])) << i;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(without_memo[i]), std::bit_cast<std::uint64_t>(with1[i])) << i;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(without_memo[i]), std::bit_cast<std::uint64_t>(with2[i])) << i;
         }
     }
 }

@@ -54,11 +54,11 @@ TEST(CurveAtDepth, PreviousPrintedDepthFeedsTheWedgeCohesion) {
                                              {20.0, test::ground("stiff_clay_fw", {{"cu", 40.0}, {"eps50", 0.007},
                                                                                   {"k", 135000.0}})}});
     PileModel m = build_model(p, BuildOptions{std::nullopt, false, std::nullopt});
-    const auto missing_items = curve_at_depth(p, m, 0.5);
-    const auto having = curve_at_depth(p, m, 0.5, std::nullopt, std::vector<double>{0.1, 0.3, 0.5, 3.0});
+    const auto without_previous = curve_at_depth(p, m, 0.5);
+    const auto with_previous = curve_at_depth(p, m, 0.5, std::nullopt, std::vector<double>{0.1, 0.3, 0.5, 3.0});
     const auto far = curve_at_depth(p, m, 0.5, std::nullopt, std::vector<double>{0.1, 0.4, 3.0});
-    EXPECT_LT(having->pu, missing_items->pu);  // 0.75·40 + 0.25·15 in the wedge instead of 40
-    EXPECT_EQ(far->pu, missing_items->pu);
+    EXPECT_LT(with_previous->pu, without_previous->pu);  // 0.75·40 + 0.25·15 in the wedge instead of 40
+    EXPECT_EQ(far->pu, without_previous->pu);
 }
 
 TEST(CurveAtDepth, LoadingAndMissingContext) {
@@ -106,8 +106,8 @@ TEST(CurveAtDepth, TwoSidedSlopeAtOneDepth) {
 }
 
 TEST(CurveAtDepth, MassiveRockInATaperedElasticSectionUsesTheTopEi) {
-    const Map rock_item = {{"sci", 50000.0}, {"mi", 10.0}, {"nu", 0.25}, {"gsi", 50.0}, {"Erm", 5e6}};
-    Project p = test::make_pile(10.0, 10, {{20.0, test::ground("massive_rock", rock_item, 25.0, 26.0)}});
+    const Map rock_params = {{"sci", 50000.0}, {"mi", 10.0}, {"nu", 0.25}, {"gsi", 50.0}, {"Erm", 5e6}};
+    Project p = test::make_pile(10.0, 10, {{20.0, test::ground("massive_rock", rock_params, 25.0, 26.0)}});
     p.sections[0].params.set("diameter_bottom", 900.0);
     PileModel m = build_model(p);
     const auto c = curve_at_depth(p, m, 5.0);

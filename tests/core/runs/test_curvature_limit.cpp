@@ -102,8 +102,8 @@ TEST(CurvatureLimit, RecordAndMapAgree) {
 TEST(CurvatureLimit, ListsOfOtherLengthsAndFunctionsWithoutTables) {
     EXPECT_FALSE(curvature_limit_info(make_solution({5.0}), std::nullopt));
     EXPECT_FALSE(curvature_limit_info(make_solution({5.0}), EIPerNode{std::vector<EiFunctionPtr>{}}));
-    const EIPerNode missing_items{std::vector<EiFunctionPtr>{detail::mcap_ei_of_curv(1.0, 1.0), nullptr}};
-    EXPECT_FALSE(curvature_limit_info(make_solution({50.0, 50.0}), missing_items));
+    const EIPerNode without_tables{std::vector<EiFunctionPtr>{detail::mcap_ei_of_curv(1.0, 1.0), nullptr}};
+    EXPECT_FALSE(curvature_limit_info(make_solution({50.0, 50.0}), without_tables));
     const EIPerNode shorter{std::vector<EiFunctionPtr>{nullptr, table_ending_at(1.0)}};
     const auto r = curvature_limit_info(make_solution({0.0, 3.0, 100.0}), shorter);
     ASSERT_TRUE(r);

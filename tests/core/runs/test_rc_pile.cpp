@@ -44,7 +44,7 @@ TEST(RcPile, SectionEiFunctionReachesTheModelOfTheRuns) {
 // A nonlinear pile and the EI its peak must have fallen below, relative to
 // the gross EI, by the largest head load.
 struct NonlinearCase {
-    const char* file_item;
+    const char* file_name;
     double P;
     double max_peak_ei;
 };
@@ -53,7 +53,7 @@ class NonlinearPile : public ::testing::TestWithParam<NonlinearCase> {};
 
 TEST_P(NonlinearPile, MomentsStayBelowNominalAndEiFallsOnlyWhereTheMomentIsLarge) {
     const NonlinearCase& k = GetParam();
-    Project p = test::read_input(k.file_item);
+    Project p = test::read_input(k.file_name);
     const auto run = run_all(p);
     const auto pile_section = section_services::build_section_mphi(p.sections.at(0), "SI", k.P);
     ASSERT_NE(pile_section, nullptr);

@@ -60,11 +60,11 @@ TEST(InitialThrustSeries, LrfdTakesTheCombinationsOnly) {
 // A curve whose EI is its thrust, so that results show which curves were used.
 struct CallCounter {
     std::map<double, int> call_log;
-    std::vector<double> missing_items;  // thrusts without a curve
+    std::vector<double> thrusts_without_curve;  // thrusts without a curve
     CurveBuilder construct() {
         return [this](double T) -> soil_profile::EiFunctionPtr {
             ++call_log[T];
-            for (double x : missing_items)
+            for (double x : thrusts_without_curve)
                 if (x == T) return nullptr;
             return std::make_shared<const ConstEI>(T);
         };
@@ -99,7 +99,7 @@ TEST(EiBetweenCurves, MissingCurvesCountAsZero) {
     const auto zero_case = detail::ei_between_global_curves(h.construct(), shorter, spot, 250.0);
     EXPECT_TRUE(zero_case->zero_ei());
     CallCounter vacant;
-    vacant.missing_items = {10.0, 20.0};
+    vacant.thrusts_without_curve = {10.0, 20.0};
     EXPECT_TRUE(detail::ei_between_global_curves(vacant.construct(), std::vector<double>{10, 20, 30}, spot, 50.0)->zero_ei());
 }
 
