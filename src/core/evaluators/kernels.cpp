@@ -50,10 +50,10 @@ std::span<const std::string_view> VEC_PARAM_KEYS(VecModel m) {
 
 std::optional<VecModel> detail::VEC_MODELS(std::string_view name) { return pycurves::vec_model_from(name); }
 
-VecColumns detail::pack_params(VecModel model, std::span<const std::pair<std::int64_t, const Map*>> items,
-                               std::string_view vec_key) {
+detail::VecColumns detail::pack_params(VecModel model, std::span<const std::pair<std::int64_t, const Map*>> items,
+                                       std::string_view vec_key) {
     const auto keys = VEC_PARAM_KEYS(model);
-    VecColumns out;
+    detail::VecColumns out;
     out.model = model;
     out.columns.assign(keys.size(), std::vector<double>(items.size(), 0.0));
     // The numbers first, then the flags "modified" and "cyclic": the first
@@ -72,8 +72,8 @@ VecColumns detail::pack_params(VecModel model, std::span<const std::pair<std::in
     return out;
 }
 
-VecRow detail::vec_param_row(VecModel model, const Map& vec) {
-    VecRow row{};
+detail::VecRow detail::vec_param_row(VecModel model, const Map& vec) {
+    detail::VecRow row{};
     const auto keys = VEC_PARAM_KEYS(model);
     for (std::size_t k = 0; k < keys.size(); ++k) row[k] = number_at(vec, keys[k]);
     return row;
@@ -83,22 +83,22 @@ VecRow detail::vec_param_row(VecModel model, const Map& vec) {
 
 namespace {
 
-void pofy_zero(std::span<const double> ay, const VecColumns&, std::span<double> out) {
+void pofy_zero(std::span<const double> ay, const detail::VecColumns&, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i) out[i] = 0.0;
 }
 
-void pofy_sand_reese(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
+void pofy_sand_reese(std::span<const double> ay, const detail::VecColumns& p, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i)
         out[i] = curve_laws::sand_reese(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i], p[5][i], p[6][i], p[7][i],
                                    p[8][i], p[9][i]);
 }
 
-void pofy_soft_clay_static(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
+void pofy_soft_clay_static(std::span<const double> ay, const detail::VecColumns& p, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i)
         out[i] = curve_laws::soft_clay_static(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], 0.3333333333333333);
 }
 
-void pofy_stiff_clay_nfw(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
+void pofy_stiff_clay_nfw(std::span<const double> ay, const detail::VecColumns& p, std::span<double> out) {
     // The plateau follows the curve module's switch, read at every call.
     const bool plateau = pycurves::NFWK_FULL_PLATEAU;
     for (std::size_t i = 0; i < ay.size(); ++i)
@@ -106,19 +106,19 @@ void pofy_stiff_clay_nfw(std::span<const double> ay, const VecColumns& p, std::s
                                        p[6][i] != 0.0, p[7][i], plateau, 0.25);
 }
 
-void pofy_weak_rock(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
+void pofy_weak_rock(std::span<const double> ay, const detail::VecColumns& p, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i)
         out[i] = curve_laws::weak_rock(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i], p[5][i], 0.25);
 }
 
-void pofy_liq_rollins(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
+void pofy_liq_rollins(std::span<const double> ay, const detail::VecColumns& p, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i)
         out[i] = curve_laws::liq_rollins(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i], p[5][i], p[6][i], p[7][i]);
 }
 
 }  // namespace
 
-ArrayKernel detail::VEC_POFY(VecModel m) {
+detail::ArrayKernel detail::VEC_POFY(VecModel m) {
     switch (m) {
         case VecModel::zero: return pofy_zero;
         case VecModel::sand_reese: return pofy_sand_reese;

@@ -27,14 +27,13 @@ using pycurves::VecModel;
 
 inline constexpr std::size_t N_VEC_MODEL = 6;
 inline constexpr std::size_t VEC_ROW_LEN = 10;  // columns of a parameter row
+namespace detail {
 using VecRow = std::array<double, VEC_ROW_LEN>;
 
-namespace detail {
 // The model's code of the per-node kernel (0 to 5, the table order).
 inline std::int64_t VEC_CODE(VecModel m) { return static_cast<std::int64_t>(m); }
 // The model a name names when it is one of the six; else none.
 std::optional<VecModel> VEC_MODELS(std::string_view name);
-}  // namespace detail
 
 // The parameters of one group: one column per parameter key of the model,
 // aligned with the group's node indices ("modified" and "cyclic" as 1.0 or
@@ -45,21 +44,20 @@ struct VecColumns {
     const std::vector<double>& operator[](std::size_t k) const { return columns[k]; }
 };
 
-namespace detail {
 // The parameters of a group of (node, info) items from the description
 // under vec_key ("_vec" or "_vec_up"). A missing key raises KeyError, a
 // value that is no number TypeError.
 VecColumns pack_params(VecModel model, std::span<const std::pair<std::int64_t, const Map*>> items,
-                      std::string_view vec_key);
+                       std::string_view vec_key);
 
 // The parameter row of one description (10 values, unused columns 0.0).
 // Errors as pack_params.
 VecRow vec_param_row(VecModel model, const Map& vec);
-}  // namespace detail
 
 // Array kernels: p at each |y| of `ay` (the group's nodes in order) into
 // `out` (same size). They read no sign, keep no state, raise nothing.
 using ArrayKernel = void (*)(std::span<const double> ay, const VecColumns& p, std::span<double> out);
+}  // namespace detail
 namespace detail {
 // The array kernel of a model.
 ArrayKernel VEC_POFY(VecModel m);

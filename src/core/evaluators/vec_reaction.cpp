@@ -53,8 +53,8 @@ std::vector<std::int64_t> item_index(const std::vector<Item>& items) {
 // The parameters of the i-th node of a group as a packed row: what
 // vec_param_row reads from the node's description, taken from the columns
 // already read from it.
-VecRow column_row(const VecColumns& prm, std::size_t i) {
-    VecRow row{};
+detail::VecRow column_row(const detail::VecColumns& prm, std::size_t i) {
+    detail::VecRow row{};
     for (std::size_t k = 0; k < prm.columns.size(); ++k) row[k] = prm.columns[k][i];
     return row;
 }
@@ -100,8 +100,8 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
     for (double h : es_hold) has_hold = has_hold || h > 0.0;
     nb_kernels = snb_enabled();
     if (!nb_kernels) return;
-    auto add_entry = [&](std::int64_t m, bool two_branch, VecModel md, const VecRow& row, VecModel md_up,
-                      const VecRow& row_up) {
+    auto add_entry = [&](std::int64_t m, bool two_branch, VecModel md, const detail::VecRow& row, VecModel md_up,
+                      const detail::VecRow& row_up) {
         packed_idx.push_back(m);
         packed_asym.push_back(two_branch ? 1 : 0);
         packed_code.push_back(detail::VEC_CODE(md));
@@ -111,7 +111,7 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
     };
     for (const Group& g : plain_groups)
         for (std::size_t i = 0; i < g.idx.size(); ++i)
-            add_entry(g.idx[i], false, g.model, column_row(g.prm, i), VecModel::zero, VecRow{});
+            add_entry(g.idx[i], false, g.model, column_row(g.prm, i), VecModel::zero, detail::VecRow{});
     for (const AsymGroup& g : asym_groups)
         for (std::size_t i = 0; i < g.idx.size(); ++i)
             add_entry(g.idx[i], true, g.model, column_row(g.prm, i), g.model_up, column_row(g.prm_up, i));

@@ -60,12 +60,12 @@ public:
     struct Group {
         VecModel model;
         std::vector<std::int64_t> idx;
-        VecColumns prm;
+        detail::VecColumns prm;
     };
     struct AsymGroup {
         VecModel model, model_up;
         std::vector<std::int64_t> idx;
-        VecColumns prm, prm_up;
+        detail::VecColumns prm, prm_up;
     };
     std::vector<Group> plain_groups;           // in the order of their first node
     std::vector<AsymGroup> asym_groups;  // likewise

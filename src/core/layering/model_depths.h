@@ -42,7 +42,7 @@ namespace detail {
 // The node's depth among the static tops, or none where no static curve
 // bounds the node's curve.
 std::optional<double> static_node_depth(const EqDepths& k, const SoilLayers& layers, std::size_t li,
-                                            double z);
+                                        double z);
 }  // namespace detail
 
 }  // namespace kelvara::core::layering

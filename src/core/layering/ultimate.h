@@ -26,8 +26,8 @@ void check_loading(std::string_view loading, std::string_view origin);
 // reduction; stiff clay with free water takes "_cu_wedge_atas" as its wedge
 // cohesion). z_act: the actual depth belonging to the equivalent depth z.
 double pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double sigma_v, std::string_view loading,
-                             std::string_view units = "SI", bool inverse = false,
-                             std::optional<double> z_act = std::nullopt);
+                            std::string_view units = "SI", bool inverse = false,
+                            std::optional<double> z_act = std::nullopt);
 }  // namespace detail
 
 // pu with σ'v from sv_fn when given, else the real profile when layers are
@@ -40,7 +40,7 @@ namespace detail {
 // The ultimate resistance of the API sand curve without building it; none
 // when b is not positive.
 std::optional<double> api_pu_fast(const SoilMaterial* mat, double b, double z, double sigma_v,
-                                    std::string_view loading, std::optional<double> za);
+                                  std::string_view loading, std::optional<double> za);
 }  // namespace detail
 
 }  // namespace kelvara::core::layering

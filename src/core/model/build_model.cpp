@@ -266,7 +266,7 @@ an::MatRef node_material(const an::SoilLayers& L, const an::SoilLayers& P, doubl
 
 // What the curve of every node reads beside its own place.
 struct CurveInputs {
-    const CurveSetting& setting;
+    const detail::CurveSetting& setting;
     const an::SoilLayers& P;
     const layering::EqDepths& keq;
     const std::vector<PyModifier>& pymods;  // sorted by depth
@@ -279,7 +279,7 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
                          double z, an::MatRef mat) {
     const an::SoilLayers& L = in.setting.layers;
     const an::SoilLayers& P = in.P;
-    NodePlace place;
+    detail::NodePlace place;
     place.z = z;
     place.row = static_cast<std::size_t>(row_at(P, z));
     place.b = ns.b[i];
@@ -300,7 +300,7 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
     }
     if (an::boundary_null_spring(P, z)) return std::nullopt;
     if (cv && !in.pymods.empty()) {
-        const PyMultipliers k = detail::py_mult_at_sorted(in.pymods, detail::depth_pymod(c.depth_head[i], c.x_soil[i], c.free, c.cos_batter));
+        const detail::PyMultipliers k = detail::py_mult_at_sorted(in.pymods, detail::depth_pymod(c.depth_head[i], c.x_soil[i], c.free, c.cos_batter));
         if (auto newer = detail::apply_py_mult(*cv, k.pm, k.ym)) {
             if (an::contains_key(an::PMYM_MOVEMENT_MODELS, mat->model_key))
                 newer->basis_pmym = std::make_shared<const pycurves::BasisPmym>(pycurves::BasisPmym{*cv, k.pm, k.ym});
@@ -320,18 +320,18 @@ CurveList node_curves(const Project& proj, const BuildOptions& option, const Bui
     const an::LayerTablePtr select = first_rows(an::node_selection_table(c.layers), c.layers_node->size());
     const an::SoilLayers& L = *c.layers;
     const an::SoilLayers& P = *select;
-    const CurveSetting setting{.layers = L,
-                               .wt = c.wt,
-                               .gamma_w = c.gamma_w,
-                               .units = c.units,
-                               .loading = pycurves::loading_from(c.loading),
-                               .n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles,
-                               .system = units::system_from(c.units),
-                               .theta = c.theta,
-                               .slope_in_load_dir = c.slope_in_load,
-                               .section_ei = option.section_ei,
-                               .massive_rock_memo = massive_ei_cache,
-                               .printed = false};
+    const detail::CurveSetting setting{.layers = L,
+                                       .wt = c.wt,
+                                       .gamma_w = c.gamma_w,
+                                       .units = c.units,
+                                       .loading = pycurves::loading_from(c.loading),
+                                       .n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles,
+                                       .system = units::system_from(c.units),
+                                       .theta = c.theta,
+                                       .slope_in_load_dir = c.slope_in_load,
+                                       .section_ei = option.section_ei,
+                                       .massive_rock_memo = massive_ei_cache,
+                                       .printed = false};
     const CurveInputs in{setting, P, keq, pymods};
     for (std::size_t i = 0; i < c.n_nodes; ++i) {
         double z = c.x_soil[i];

@@ -29,7 +29,7 @@ namespace detail {
 // or, for printed curves, the section's gross EI at its top when that is
 // positive.
 double massive_rock_initial_ei(const Section* section, std::string_view units, double gross_ei, EiMemo& cache,
-                                bool printed = false, const MphiBuilder& section_ei = {});
+                               bool printed = false, const MphiBuilder& section_ei = {});
 }  // namespace detail
 
 // A massive-rock curve of a nonlinear section carried over to the EI at

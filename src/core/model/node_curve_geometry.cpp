@@ -12,7 +12,7 @@ namespace kelvara::core::model {
 
 namespace an = soil_profile;
 
-pycurves::PyGeom detail::node_curve_geometry(const CurveSetting& s, const NodePlace& p, const an::MatRef& mat) {
+pycurves::PyGeom detail::node_curve_geometry(const detail::CurveSetting& s, const detail::NodePlace& p, const an::MatRef& mat) {
     const an::SoilLayers& L = s.layers;
     const double z = p.z;
     const std::size_t li = p.row;

@@ -96,12 +96,12 @@ std::vector<PyModifier> detail::by_depth(std::vector<PyModifier> mods) {
     return mods;
 }
 
-PyMultipliers detail::py_mult_at(const std::vector<PyModifier>& mods, double d) {
+detail::PyMultipliers detail::py_mult_at(const std::vector<PyModifier>& mods, double d) {
     if (mods.empty()) return {};
     return detail::py_mult_at_sorted(detail::by_depth(mods), d);
 }
 
-PyMultipliers detail::py_mult_at_sorted(const std::vector<PyModifier>& r, double d) {
+detail::PyMultipliers detail::py_mult_at_sorted(const std::vector<PyModifier>& r, double d) {
     if (r.empty()) return {};
     const double d0 = r.front().depth;
     const double dn = r.back().depth;

@@ -20,7 +20,6 @@ namespace detail {
 // A p-multiplier below zero or a y-multiplier not above zero (or either not
 // finite) is a ValueError naming the row.
 std::vector<PyModifier> active_pymods(const Project& proj);
-}  // namespace detail
 
 struct PyMultipliers {
     double pm = 1.0;
@@ -28,7 +27,6 @@ struct PyMultipliers {
     bool operator==(const PyMultipliers&) const = default;
 };
 
-namespace detail {
 // The multipliers at depth: interpolated between rows sorted by depth,
 // (1, 1) above the first row (beyond 1e-12) and below the last.
 PyMultipliers py_mult_at(const std::vector<PyModifier>& mods, double depth);

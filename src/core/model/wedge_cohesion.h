@@ -18,12 +18,12 @@ double cu_wedge_boundary(const soil_profile::SoilLayers& layers, std::optional<d
 // Stiff clay with free water whose file layer starts at the surface: the
 // average "cu" from the surface to z.
 double cu_wedge_fw_surface(const soil_profile::SoilLayers& layers, std::ptrdiff_t li, double z,
-                         const soil_profile::MatRef& mat);
+                           const soil_profile::MatRef& mat);
 
 // Stiff clay with free water in a file layer below the surface: the mean of
 // "cu" at the previous point and of the point's own.
 double cu_wedge_fw_below(const soil_profile::SoilLayers& layers, std::ptrdiff_t li, double z,
-                          std::optional<double> zp, const soil_profile::MatRef& mat);
+                         std::optional<double> zp, const soil_profile::MatRef& mat);
 
 // The three rules in order, the first non-zero result winning.
 double cu_wedge_of(const soil_profile::SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li, double z,

@@ -108,7 +108,7 @@ namespace detail {
 // Attaches the vector tag to fn and returns fn.
 template <class F>
 std::shared_ptr<F> tag_fn(std::shared_ptr<F> fn, TagFamily family, std::initializer_list<double> prm = {},
-                           std::vector<CurveFnPtr> sub = {}) {
+                          std::vector<CurveFnPtr> sub = {}) {
     fn->set_tag(VecTag{family, TagParams(prm), std::move(sub)});
     return fn;
 }

@@ -20,7 +20,7 @@ PyCurve elastic_subgrade(const PyGeom& g, double Es) {
 
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double m = ymul != 0.0 ? ymul : 1.0;
-    auto fn = detail::tag_fn(std::make_shared<ElasticFn>(pmul, es, m), TagFamily::elastic, {pmul, es, m});
+    auto fn = detail::tag_fn(std::make_shared<detail::ElasticFn>(pmul, es, m), TagFamily::elastic, {pmul, es, m});
 
     // Printed deflections: 0 to 0.2*b in 16 equal steps, times the y-multiplier.
     std::optional<std::vector<double>> grid;

@@ -126,7 +126,7 @@ std::pair<double, Map> detail::iso_np(double z, double su, double sv, const Map&
     return {Np, std::move(info)};
 }
 
-double IsoClayFn::operator()(double y) const {
+double detail::IsoClayFn::operator()(double y) const {
     const double yy = std::fabs(y) / ymul_;
     if (yy >= xs_[ISO_N - 1]) return pmul_ * ps_[ISO_N - 1];
     for (int i = 1; i < ISO_N; ++i) {
@@ -202,7 +202,7 @@ PyCurve iso_clay(const PyGeom& g, const Map& params) {
     info.set("PI_tinggi", high_pi);
     info.set("titik", std::move(points));
 
-    return PyCurve{.p_of_y = std::make_shared<IsoClayFn>(xs, ps, pmul, ymul),
+    return PyCurve{.p_of_y = std::make_shared<detail::IsoClayFn>(xs, ps, pmul, ymul),
                    .es_initial = (pmul * es0) / (ymul != 0.0 ? ymul : 1.0),
                    .pu = pmul * ps[ISO_N - 1],
                    .info = std::move(info)};

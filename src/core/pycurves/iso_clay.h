@@ -63,6 +63,7 @@ std::pair<double, Map> iso_np(double z, double su, double sv, const Map& ctx);
 // The node's curve; params are never modified.
 PyCurve iso_clay(const PyGeom& g, const Map& params);
 
+namespace detail {
 // The evaluation function: linear between the points (before the
 // multipliers), flat beyond the last one.
 class IsoClayFn final : public CurveFn {
@@ -75,5 +76,6 @@ private:
     std::array<double, ISO_N> xs_, ps_;
     double pmul_, ymul_;
 };
+}  // namespace detail
 
 }  // namespace kelvara::core::pycurves

@@ -9,7 +9,7 @@
 
 namespace kelvara::core::pycurves {
 
-double StrongRockFn::eval(const Prm& q, double y) {
+double detail::StrongRockFn::eval(const Prm& q, double y) {
     const double yy = y / q.ymul;
     double p;
     if (yy <= q.y1)
@@ -39,7 +39,7 @@ PyCurve strong_rock(const PyGeom& g, double qu) {
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double s = ymul != 0.0 ? ymul : 1.0;
     auto fn = detail::tag_fn(
-        std::make_shared<StrongRockFn>(StrongRockFn::Prm{s, y1, es1, y_break, p_break, p1, es2, pmul, pu}),
+        std::make_shared<detail::StrongRockFn>(detail::StrongRockFn::Prm{s, y1, es1, y_break, p_break, p1, es2, pmul, pu}),
         TagFamily::strong, {s, y1, es1, y_break, p_break, p1, es2, pmul, pu});
 
     std::optional<std::vector<double>> grid;

@@ -9,7 +9,7 @@
 
 namespace kelvara::core::pycurves {
 
-double WeakRockFn::eval(const Prm& q, double y) {
+double detail::WeakRockFn::eval(const Prm& q, double y) {
     const double yy = y / q.ymul;
     double p;
     if (yy <= q.yA)
@@ -45,7 +45,7 @@ PyCurve weak_rock(const PyGeom& g, double qu, double Eir, double rqd, double eps
     }
 
     const double yA = std::pow(pur / ((2.0 * std::pow(yrm, 0.25)) * Mir), 1.3333333333333333);
-    auto fn = detail::tag_fn(std::make_shared<WeakRockFn>(WeakRockFn::Prm{ymul, yA, Mir, pur, yrm, pmul}), TagFamily::weak,
+    auto fn = detail::tag_fn(std::make_shared<detail::WeakRockFn>(detail::WeakRockFn::Prm{ymul, yA, Mir, pur, yrm, pmul}), TagFamily::weak,
                       {ymul, yA, Mir, pur, yrm, pmul});
 
     const double d = 16.0 * yrm - yA;

@@ -12,7 +12,7 @@ namespace kelvara::core::pycurves {
 
 using namespace sand_num;
 
-double ApiSandFn::eval(const Prm& q, double y) {
+double detail::ApiSandFn::eval(const Prm& q, double y) {
     const double yy = y / q.ymul;
     const double arg = (q.es0 / (q.A * q.pu)) * yy;
     return ((q.pmul * q.A) * q.pu) * std::tanh(arg);
@@ -46,7 +46,7 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double sg = ymul != 0.0 ? ymul : 1.0;
     auto make = [&](double pu_branch) -> CurveFnPtr {
-        return detail::tag_fn(std::make_shared<ApiSandFn>(ApiSandFn::Prm{sg, e0, A, pu_branch, pmul}), TagFamily::api,
+        return detail::tag_fn(std::make_shared<detail::ApiSandFn>(detail::ApiSandFn::Prm{sg, e0, A, pu_branch, pmul}), TagFamily::api,
                        {sg, e0, A, pu_branch, pmul});
     };
 

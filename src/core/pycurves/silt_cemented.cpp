@@ -73,7 +73,7 @@ PyCurve detail::silt_curve_one_side(const PyGeom& g, double puphi, double puc, d
     const double m_slope = (pu_u - pm) / (flat26 ? b * D_26 : yu - ym);
     if (std::fabs(m_slope) < 1e-12) {
         const double es_lin = yu != 0.0 ? divide(pmul * pu_u, yu * ymul) : 0.0;
-        auto fn = detail::tag_fn(std::make_shared<SiltFn<SiltLinPrm>>(SiltLinPrm{ymul, yu, pu_u, pmul}), TagFamily::silt_lin,
+        auto fn = detail::tag_fn(std::make_shared<detail::SiltFn<detail::SiltLinPrm>>(detail::SiltLinPrm{ymul, yu, pu_u, pmul}), TagFamily::silt_lin,
                           {ymul, yu, pu_u, pmul});
         Map info{{"puphi", puphi}, {"puc", puc}, {"pu_u", pu_u}, {"pm", pm}, {"A", A}, {"es_seed", es_lin}};
         return PyCurve{.p_of_y = std::move(fn), .es_initial = es_lin, .pu = pmul * pu_u, .info = std::move(info)};
@@ -97,18 +97,18 @@ PyCurve detail::silt_curve_one_side(const PyGeom& g, double puphi, double puc, d
     CurveFnPtr fn;
     if (yk < ym) {
         type_code = 1;
-        fn = detail::tag_fn(std::make_shared<SiltFn<Silt1Prm>>(Silt1Prm{ymul, es0, yk, C, n, ym, yu, pm, m_slope, pu_u, pmul}),
+        fn = detail::tag_fn(std::make_shared<detail::SiltFn<detail::Silt1Prm>>(detail::Silt1Prm{ymul, es0, yk, C, n, ym, yu, pm, m_slope, pu_u, pmul}),
                      TagFamily::silt1, {ymul, es0, yk, C, n, ym, yu, pm, m_slope, pu_u, pmul});
     } else {
         ymu = std::fabs(es0 - m_slope) > 1e-12 ? (pm - m_slope * ym) / (es0 - m_slope) : ym;
         if (*ymu >= yu && es0 > 0) {
             type_code = 3;
             yur = pu_u / es0;
-            fn = detail::tag_fn(std::make_shared<SiltFn<Silt3Prm>>(Silt3Prm{ymul, es0, yur, pu_u, pmul}), TagFamily::silt3,
+            fn = detail::tag_fn(std::make_shared<detail::SiltFn<detail::Silt3Prm>>(detail::Silt3Prm{ymul, es0, yur, pu_u, pmul}), TagFamily::silt3,
                          {ymul, es0, yur, pu_u, pmul});
         } else {
             type_code = 2;
-            fn = detail::tag_fn(std::make_shared<SiltFn<Silt2Prm>>(Silt2Prm{ymul, *ymu, es0, yu, pm, m_slope, ym, pu_u, pmul}),
+            fn = detail::tag_fn(std::make_shared<detail::SiltFn<detail::Silt2Prm>>(detail::Silt2Prm{ymul, *ymu, es0, yu, pm, m_slope, ym, pu_u, pmul}),
                          TagFamily::silt2, {ymul, *ymu, es0, yu, pm, m_slope, ym, pu_u, pmul});
         }
     }
@@ -126,7 +126,7 @@ PyCurve detail::silt_curve_one_side(const PyGeom& g, double puphi, double puc, d
     return PyCurve{.p_of_y = std::move(fn), .es_initial = es_seed, .pu = pmul * pu_u, .info = std::move(info)};
 }
 
-SlopePcs SlopePcs::select(double b, double cu, double terms, double pcs) {
+detail::SlopePcs detail::SlopePcs::select(double b, double cu, double terms, double pcs) {
     return (SILT_SLOPE_2026_ORDER && py_2026()) ? order_2026(b, cu, terms) : order_2022(pcs);
 }
 
@@ -171,7 +171,7 @@ PyCurve silt_cemented(const PyGeom& g_in, double cu, double phi, double eps50, d
         f_up = (sand_num::cos_(t) * 0.7071067811865476) / detail::exact_cos(t + 0.7853981633974483);
     }
     const double terms = cu > 0 ? (((gamma * x_act) / cu) + 3.0) + (0.5 * x_eq) / b : 0.0;
-    const SlopePcs pcs_f = SlopePcs::select(b, cu, terms, pcs);
+    const detail::SlopePcs pcs_f = detail::SlopePcs::select(b, cu, terms, pcs);
 
     const double dn_phi = min2(Pst * r_dn, Psd);
     const double dn_c = cu > 0 ? min2(pcs_f(f_dn), pcd) : 0.0;

@@ -10,7 +10,7 @@
 
 namespace kelvara::core::pycurves {
 
-double UserPyFn::operator()(double y) const {
+double detail::UserPyFn::operator()(double y) const {
     const double yy = y / ymul_;
     // A first point at a deflection near zero can make the initial slope
     // infinite; the line still starts at zero, and a zero multiplier keeps it
@@ -88,7 +88,7 @@ PyCurve user_py(const PyGeom& g, const UserPoints& points) {
         grid = detail::grid17({std::move(y)});
     }
 
-    PyCurve cv{.p_of_y = std::make_shared<UserPyFn>(std::move(pts), es0, pmul, ymul)};
+    PyCurve cv{.p_of_y = std::make_shared<detail::UserPyFn>(std::move(pts), es0, pmul, ymul)};
     cv.es_initial = ymul != 0.0 ? detail::zero_wins(pmul, es0) / ymul : es0;
     cv.pu = pmul * p_last;
     cv.info.set("grid_cetak", detail::grid_value(grid));

@@ -59,11 +59,11 @@ double lin_values(double x, const std::vector<double>& xs, const std::vector<dou
     return ys[i] + t * (ys[i + 1] - ys[i]);
 }
 
-UserEIFunction::UserEIFunction(double Px, std::vector<double> axials, std::vector<std::vector<double>> phis,
+detail::UserEIFunction::UserEIFunction(double Px, std::vector<double> axials, std::vector<std::vector<double>> phis,
                            std::vector<std::vector<double>> moms, double EI0_P)
     : Px_(Px), axials_(std::move(axials)), phis_(std::move(phis)), moms_(std::move(moms)), EI0_P_(EI0_P) {}
 
-double UserEIFunction::operator()(double phi) const {
+double detail::UserEIFunction::operator()(double phi) const {
     const double a = std::fabs(phi);
     if (a < PHI_ZERO) return EI0_P_;
     std::vector<double> M(phis_.size());
@@ -72,7 +72,7 @@ double UserEIFunction::operator()(double phi) const {
     return m / a;
 }
 
-std::shared_ptr<const UserEIFunction> detail::usermphi_ei_of_curv(const List& thrusts, double Px) {
+std::shared_ptr<const detail::UserEIFunction> detail::usermphi_ei_of_curv(const List& thrusts, double Px) {
     if (thrusts.empty()) return nullptr;
     // Read every entry first, so that malformed data fails before anything
     // is built.
@@ -119,7 +119,7 @@ std::shared_ptr<const UserEIFunction> detail::usermphi_ei_of_curv(const List& th
         moms.push_back(std::move(m));
     }
     const double EI0_P = e0.size() == 1 ? e0[0] : lin_values(Px, axials, e0);
-    return std::make_shared<const UserEIFunction>(Px, std::move(axials), std::move(phis), std::move(moms), EI0_P);
+    return std::make_shared<const detail::UserEIFunction>(Px, std::move(axials), std::move(phis), std::move(moms), EI0_P);
 }
 
 const List* detail::mphi_thrusts_of(const Section& sec) {

@@ -27,6 +27,7 @@ std::shared_ptr<const evaluators::McapEIFunction> mcap_ei_of_curv(double EI_gros
 // are out of order.
 double lin_values(double x, const std::vector<double>& xs, const std::vector<double>& ys);
 
+namespace detail {
 // The EI function of user moment-curvature curves at the thrust Px: the
 // moment interpolated in |phi| on every curve (from the origin, held after
 // the last point), then between the curves at Px, divided by |phi|. Below
@@ -50,7 +51,6 @@ private:
     double EI0_P_;
 };
 
-namespace detail {
 // Builds it from [[thrust, [[phi, M], ...]], ...] (the stored
 // "mphi_thrusts"); null for an empty list. Thrusts that descend somewhere
 // are sorted (stably) after a warning; the caller's list is not changed.

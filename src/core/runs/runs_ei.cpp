@@ -158,7 +158,7 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
             const model::CacheMphiModel::LookupKey kg{id, contents + "|" + series_text(series_values) + "|" + series_text(g0), true, Px9};
             if (!cache.search(kg).second) {
                 const Section sec = *s;
-                CurveBuilder construct = [&cache, &section_ei, sec, id, contents, units](double T) -> EiFunctionPtr {
+                detail::CurveBuilder construct = [&cache, &section_ei, sec, id, contents, units](double T) -> EiFunctionPtr {
                     const model::CacheMphiModel::LookupKey kt{id, contents, false, round_half_even(T, 9)};
                     auto [f, is_present] = cache.search(kt);
                     if (is_present) return f;

@@ -58,13 +58,13 @@ std::vector<double> detail::initial_thrust_series(const Project& proj, bool lrfd
     return store_entry;
 }
 
-double BetweenEIFunction::operator()(double phi) const {
+double detail::BetweenEIFunction::operator()(double phi) const {
     const double EA = A_ ? static_cast<double>((*A_)(phi)) : 0.0;
     const double EB = B_ ? static_cast<double>((*B_)(phi)) : 0.0;
     return (1.0 - w_) * EA + w_ * EB;
 }
 
-soil_profile::EiFunctionPtr detail::ei_between_global_curves(const CurveBuilder& construct, const std::vector<double>& section_series,
+soil_profile::EiFunctionPtr detail::ei_between_global_curves(const detail::CurveBuilder& construct, const std::vector<double>& section_series,
                                                              const std::vector<double>& spot, double Px) {
     const std::size_t n = spot.size();
     std::size_t k = 0;
@@ -89,7 +89,7 @@ soil_profile::EiFunctionPtr detail::ei_between_global_curves(const CurveBuilder&
     soil_profile::EiFunctionPtr B = (w > 0.0 && k + 1 < section_series.size()) ? construct(section_series[k + 1]) : nullptr;
     if (w == 0.0 && A) return A;
     if (!A && !B) return soil_profile::ZERO_EI_RUNTIME28.get() ? soil_profile::zero_ei() : nullptr;
-    return std::make_shared<const BetweenEIFunction>(std::move(A), std::move(B), w);
+    return std::make_shared<const detail::BetweenEIFunction>(std::move(A), std::move(B), w);
 }
 
 }  // namespace kelvara::core::runs

@@ -20,8 +20,7 @@ namespace detail {
 // evaluated. Otherwise every load case's axial load and the
 // enabled buckling, pushover and variable-length thrusts.
 std::vector<double> initial_thrust_series(const Project& proj, bool lrfd = false,
-                                       const std::vector<Map>* combination = nullptr);
-}  // namespace detail
+                                          const std::vector<Map>* combination = nullptr);
 
 // The section's EI function at one thrust, or null when it has none there.
 using CurveBuilder = std::function<soil_profile::EiFunctionPtr(double thrust)>;
@@ -44,9 +43,8 @@ private:
     double w_;
 };
 
-namespace detail {
 soil_profile::EiFunctionPtr ei_between_global_curves(const CurveBuilder& construct, const std::vector<double>& section_series,
-                                             const std::vector<double>& spot, double Px);
+                                                     const std::vector<double>& spot, double Px);
 }  // namespace detail
 
 }  // namespace kelvara::core::runs

@@ -27,8 +27,8 @@ std::vector<std::pair<std::int64_t, double>> conc_box_weights(double s, std::int
     return weights;
 }
 
-ConcContributions conc_rhs_ordered(const std::vector<ConcLoad>* conc_loads, std::int64_t N, double h) {
-    ConcContributions k;
+detail::ConcContributions conc_rhs_ordered(const std::vector<ConcLoad>* conc_loads, std::int64_t N, double h) {
+    detail::ConcContributions k;
     if (!conc_loads || conc_loads->empty()) return k;
     const double h3 = (h * h) * h;
     const bool box = CONC_BOX.get();

@@ -71,7 +71,7 @@ void pass_loads(SolveContext& s) {
     if (a.side_resist) {
         // The load lags one solution behind: it comes from the deflections
         // this pass starts from.
-        SideLoad bs = detail::iteration_side_load(*a.side_resist, a.b, s.y_real, s.N, s.h);
+        detail::SideLoad bs = detail::iteration_side_load(*a.side_resist, a.b, s.y_real, s.N, s.h);
         for (std::size_t m = 0; m < bs.w_eq.size() && m < s.w_eff.size(); ++m) s.w_eff[m] = s.w_dist[m] + bs.w_eq[m];
         s.wdip = std::move(bs.wdip);
     }

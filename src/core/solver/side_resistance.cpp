@@ -73,15 +73,15 @@ std::vector<double> detail::side_dipole_load(const std::vector<double>& f_side, 
     return side_dipole_four_node(f_side, b, h, y);
 }
 
-SideLoad detail::iteration_side_load(const std::vector<double>& side_resist, const std::vector<double>& b,
-                                     const std::vector<double>& y_real, std::int64_t N, double h) {
+detail::SideLoad detail::iteration_side_load(const std::vector<double>& side_resist, const std::vector<double>& b,
+                                             const std::vector<double>& y_real, std::int64_t N, double h) {
     if (!SIDE_DIPOLE.get())
         throw NotImplementedError("_SISI_DIPOL: only the dipole form of side resistance is available");
     const std::size_t n = static_cast<std::size_t>(N + 1);
     const std::vector<double> f(side_resist.begin(), side_resist.begin() + std::min(n, side_resist.size()));
     const std::vector<double> bb(b.begin(), b.begin() + std::min(n, b.size()));
     const std::vector<double> yy(y_real.begin(), y_real.begin() + std::min(n, y_real.size()));
-    SideLoad r;
+    detail::SideLoad r;
     r.w_eq = detail::side_dipole_load(f, bb, h, yy);
     r.wdip = r.w_eq;
     return r;

@@ -30,7 +30,6 @@ namespace detail {
 // values.
 std::vector<double> side_dipole_load(const std::vector<double>& f_side, const std::vector<double>& b, double h,
                                      const std::vector<double>& y);
-}  // namespace detail
 
 // The side-resistance load of one finite-difference iteration: the load for
 // the right-hand side, the dipole load kept for the reported shear (the same
@@ -40,9 +39,10 @@ struct SideLoad {
     std::vector<double> wdip;
     std::optional<std::vector<double>> msid;
 };
+}  // namespace detail
 namespace detail {
 SideLoad iteration_side_load(const std::vector<double>& side_resist, const std::vector<double>& b,
-                              const std::vector<double>& y_real, std::int64_t N, double h);
+                             const std::vector<double>& y_real, std::int64_t N, double h);
 }  // namespace detail
 
 }  // namespace kelvara::core::solver

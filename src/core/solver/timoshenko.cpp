@@ -64,11 +64,11 @@ std::vector<double> shear_parameters(const SolveArgs& a, double h, std::size_t N
 }
 
 // The element stiffness blocks less the geometric stiffness of the thrust.
-std::vector<Block4> beam_stiffness(const std::vector<double>& EI, double h, const std::vector<double>& Phi, double Pa,
-                                   std::size_t N) {
-    std::vector<Block4> K = detail::timoshenko_element_k(EI, h, Phi);
+std::vector<detail::Block4> beam_stiffness(const std::vector<double>& EI, double h, const std::vector<double>& Phi, double Pa,
+                                           std::size_t N) {
+    std::vector<detail::Block4> K = detail::timoshenko_element_k(EI, h, Phi);
     if (Pa == 0.0) return K;
-    const std::vector<Block4> Kg = detail::element_kg(h, N);
+    const std::vector<detail::Block4> Kg = detail::element_kg(h, N);
     for (std::size_t m = 0; m < N; ++m)
         for (std::size_t q = 0; q < 16; ++q) K[m][q] = K[m][q] - Pa * Kg[m][q];
     return K;
@@ -148,7 +148,7 @@ struct FemForces {
 };
 
 // Each element's end forces K d, in the order of its degrees of freedom.
-std::vector<std::array<double, 4>> element_end_forces(const std::vector<Block4>& Kc, const std::vector<double>& v,
+std::vector<std::array<double, 4>> element_end_forces(const std::vector<detail::Block4>& Kc, const std::vector<double>& v,
                                                       const std::vector<double>& th) {
     std::vector<std::array<double, 4>> f(Kc.size());
     for (std::size_t m = 0; m < Kc.size(); ++m) {
@@ -176,7 +176,7 @@ FemForces recover_forces(const SolveArgs& a, const FemSetup& s, const FemState& 
         r.th[k] = st.u[2 * k + 1];
     }
     const std::vector<double>& v = r.v;
-    const std::vector<Block4> Kc =
+    const std::vector<detail::Block4> Kc =
         s.Phi.size() == 1 ? s.element_k : beam_stiffness(a.EI, h, {(12.0 * (*a.shear_flex)[N]) / (h * h)}, a.Px, N);
     const std::vector<std::array<double, 4>> f = element_end_forces(Kc, v, r.th);
     std::vector<double> ks_m(n);

@@ -27,10 +27,10 @@ inline constexpr int FEM_KL = 3;
 inline constexpr int FEM_KU = 3;
 inline constexpr int FEM_ROWS = FEM_KL + FEM_KU + 1;
 
+namespace detail {
 // A 4 x 4 element block, row-major, in the order v_1, th_1, v_2, th_2.
 using Block4 = std::array<double, 16>;
 
-namespace detail {
 // Stiffness blocks of the N elements between the N + 1 nodes of EI; Phi holds
 // one shear parameter for all elements or one per element (else ValueError).
 std::vector<Block4> timoshenko_element_k(const std::vector<double>& EI, double h, const std::vector<double>& Phi);

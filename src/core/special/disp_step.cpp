@@ -25,10 +25,10 @@ std::vector<pycurves::PyCurve> detail::base_curves(const Project& proj, model::P
     return base;
 }
 
-void detail::prepare_loads(Project& proj, model::PileModel& model, SpecialInput& m, const LengthService& service) {
+void detail::prepare_loads(Project& proj, model::PileModel& model, detail::SpecialInput& m, const LengthService& service) {
     const std::optional<DistCarrier> dist_carrier = special_dist_load(proj);
     const PileHeadLoad carrier_load = dist_carrier ? dist_carrier->as_load() : PileHeadLoad{};
-    const LoadsAlongPile bs = detail::loads_along_pile(proj, model, dist_carrier ? &carrier_load : nullptr);
+    const detail::LoadsAlongPile bs = detail::loads_along_pile(proj, model, dist_carrier ? &carrier_load : nullptr);
     m.applied_load = detail::yvsl_residual_load(proj, model, bs, &m.residual_load, service);
 
     model::CurveList moved_curves(m.curves.begin(), m.curves.end());
@@ -44,7 +44,7 @@ void detail::prepare_loads(Project& proj, model::PileModel& model, SpecialInput&
 solver::SolveResult detail::solve_disp_step(const model::PileModel& model, const std::vector<pycurves::PyCurve>& curves,
                                             int kind, double yt, double Px, std::int64_t mi, double tol,
                                             const runs::EIPerNode& ei_of_M, bool mphi_adaptive,
-                                            const LoadsAlongPile& applied_load, const PushShearFlex& shear_deformation, const LimitFeatures& bound,
+                                            const detail::LoadsAlongPile& applied_load, const detail::PushShearFlex& shear_deformation, const LimitFeatures& bound,
                                             std::optional<double> max_defl_limit, double v2) {
     solver::SolveArgs a;
     a.EI = model.EI;

@@ -94,7 +94,7 @@ std::vector<LrfdSectionRow> detail::lrfd_per_section(const Project& proj, const 
     return rows;
 }
 
-std::optional<GoverningSummary> detail::lrfd_governing(const std::vector<LrfdSectionRow>& per_sec, std::string_view subject_text) {
+std::optional<detail::GoverningSummary> detail::lrfd_governing(const std::vector<LrfdSectionRow>& per_sec, std::string_view subject_text) {
     const bool for_shear = subject_text == "shear";
     const LrfdSectionRow* selected = nullptr;
     for (const LrfdSectionRow& b : per_sec) {
@@ -103,8 +103,8 @@ std::optional<GoverningSummary> detail::lrfd_governing(const std::vector<LrfdSec
         if (!selected || *u > *(for_shear ? selected->util_shear : selected->util_moment)) selected = &b;
     }
     if (!selected) return std::nullopt;
-    return GoverningSummary{for_shear ? selected->phiVn : selected->phiMn,
-                            for_shear ? selected->dev_shear : selected->dev_moment, selected->section};
+    return detail::GoverningSummary{for_shear ? selected->phiVn : selected->phiMn,
+                                    for_shear ? selected->dev_shear : selected->dev_moment, selected->section};
 }
 
 Map section_row_map(const LrfdSectionRow& b) {
@@ -125,7 +125,7 @@ Map section_row_map(const LrfdSectionRow& b) {
     return m;
 }
 
-Map governing_map(const GoverningSummary& g) {
+Map governing_map(const detail::GoverningSummary& g) {
     Map m;
     m.set("cap", optional_value(g.cap));
     m.set("dev", g.dev);

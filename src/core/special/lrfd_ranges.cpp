@@ -7,8 +7,8 @@
 
 namespace kelvara::core::special {
 
-std::vector<SectionRange> detail::lrfd_section_ranges(const Project& proj, std::string_view /*units*/) {
-    std::vector<SectionRange> ranges;
+std::vector<detail::SectionRange> detail::lrfd_section_ranges(const Project& proj, std::string_view /*units*/) {
+    std::vector<detail::SectionRange> ranges;
     double z = 0.0;
     for (const Section& s : proj.sections) {
         const double L = num_or(s.params, "length", 0.0);

@@ -14,7 +14,7 @@
 
 namespace kelvara::core::special {
 
-Value PushIterationStop::to_record() const {
+Value detail::PushIterationStop::to_record() const {
     Map m;
     m.set("code", Value(std::int64_t{248}));
     m.set("branch", Value(branch));
@@ -25,7 +25,7 @@ Value PushIterationStop::to_record() const {
     return Value(std::move(m));
 }
 
-Value PushNoSolutionStop::to_record() const {
+Value detail::PushNoSolutionStop::to_record() const {
     Map m;
     m.set("branch", Value(branch));
     m.set("attempted_step", Value(attempted_step));
@@ -36,7 +36,7 @@ Value PushNoSolutionStop::to_record() const {
     return Value(std::move(m));
 }
 
-Value NonConvergenceWarning::to_record() const {
+Value detail::NonConvergenceWarning::to_record() const {
     Map m;
     m.set("branch", Value(branch));
     m.set("step", Value(step));
@@ -80,7 +80,7 @@ SpecialResultRow detail::pushover_row(const solver::SolveResult& res, const std:
     flag_warning.reset();
     if (!res.converged) {
         extras.emplace_back("converged", Value(false));
-        flag_warning = NonConvergenceWarning{branch_name, steps, res.iterations}.to_record();
+        flag_warning = detail::NonConvergenceWarning{branch_name, steps, res.iterations}.to_record();
     }
     return SpecialResultRow(List{Value(first_field), Value(res.shear[0]), Value(std::fabs(res.moment[im])), Value(res.depth[im])},
                        std::move(extras));
@@ -100,7 +100,7 @@ SpecialResult pushover_tables(Project& proj, const PlateauFunction& plateau) {
                             &sp.pushover_disps);
     const double sign = (dist != 2 && sp.pushover_direction != 0) ? -1.0 : 1.0;
 
-    SpecialInput m;
+    detail::SpecialInput m;
     m.curves = detail::base_curves(proj, model, Px);
     std::tie(m.ei_of_M, m.mphi_adaptive) = runs::build_ei_of_M(proj, model, Px);
     m.mi = detail::iteration_cap(proj);
@@ -151,7 +151,7 @@ SpecialResult pushover_tables(Project& proj, const PlateauFunction& plateau) {
             const auto n_rows = static_cast<std::int64_t>(rows.size());
             const double bound = runs::deflection_limit_of(proj, model);
             if (!lc1 && bound != 0.0 && std::fabs(d) >= bound * 0.999999999) {
-                stop_ns = PushNoSolutionStop{branch, k, n_rows, "displacement", d, "excessive_deflection", Value(bound)}
+                stop_ns = detail::PushNoSolutionStop{branch, k, n_rows, "displacement", d, "excessive_deflection", Value(bound)}
                               .to_record();
                 break;
             }
@@ -164,12 +164,12 @@ SpecialResult pushover_tables(Project& proj, const PlateauFunction& plateau) {
                     curve_warning = WorstCurvature{*det, branch, k};
             const bool exhausted = res.iterations >= m.mi;
             if (!res.converged && res.abort_reason.empty() && exhausted) {
-                stop_iter = PushIterationStop{branch, k, n_rows, m.mi, res.iterations}.to_record();
+                stop_iter = detail::PushIterationStop{branch, k, n_rows, m.mi, res.iterations}.to_record();
                 break;
             }
             if (!res.abort_reason.empty()) {
                 const std::optional<double>& dl = res.diagnostics.deflection_limit;
-                stop_ns = PushNoSolutionStop{branch, k, n_rows, lc1 ? "factor" : "displacement", d,
+                stop_ns = detail::PushNoSolutionStop{branch, k, n_rows, lc1 ? "factor" : "displacement", d,
                                               res.abort_reason, dl ? Value(*dl) : Value()}
                               .to_record();
                 break;

@@ -19,6 +19,7 @@ namespace kelvara::core::special {
 
 inline constexpr bool SIGNED_PUSHOVER = true;
 
+namespace detail {
 // The solve stopped at the iteration limit.
 struct PushIterationStop {
     std::string branch;
@@ -51,7 +52,6 @@ struct NonConvergenceWarning {
     Value to_record() const;
 };
 
-namespace detail {
 // Number of separate runs of nodes whose |moment| is at least M_p (1 - tol).
 std::int64_t hinge_zone(const std::vector<double>& moment, std::optional<double> M_p, double tol = 0.005);
 
@@ -60,7 +60,7 @@ std::int64_t hinge_zone(const std::vector<double>& moment, std::optional<double>
 // |moment| and its depth; "vmax", "z_vmax", "load_factors". An unconverged solve
 // also gets "converged" false and sets the warning record.
 SpecialResultRow pushover_row(const solver::SolveResult& res, const std::string& branch_name, std::int64_t steps,
-                            std::optional<double> load_factors, double given_defl, std::optional<Value>& flag_warning);
+                              std::optional<double> load_factors, double given_defl, std::optional<Value>& flag_warning);
 }  // namespace detail
 
 // The plateau moment of a section's idealised curve at thrust P, or none.

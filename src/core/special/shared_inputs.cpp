@@ -25,11 +25,11 @@ bool detail::satisfies_topy(const PileHeadLoad& load) {
     return std::find(std::begin(TOPY_LOAD_TYPES), std::end(TOPY_LOAD_TYPES), t) != std::end(TOPY_LOAD_TYPES);
 }
 
-LoadsAlongPile detail::loads_along_pile(Project& proj, const model::PileModel& model, const PileHeadLoad* load,
-                                        bool lrfd_dist) {
+detail::LoadsAlongPile detail::loads_along_pile(Project& proj, const model::PileModel& model, const PileHeadLoad* load,
+                                                bool lrfd_dist) {
     runs::sync_load_flags(proj);
     const auto& o = proj.options;
-    LoadsAlongPile bs;
+    detail::LoadsAlongPile bs;
     if (o.use_dist_load_single || o.use_dist_load_separate || lrfd_dist)
         bs.w_dist = runs::dist_load_vector(proj, model, load, lrfd_dist);
     if (o.use_conc_load_single || o.use_conc_load_separate) bs.conc = runs::conc_loads_of(proj, model, load);
@@ -57,8 +57,8 @@ std::optional<DistCarrier> special_dist_load(const Project& proj) {
     return DistCarrier{ending->dist_segments};
 }
 
-LoadsAlongPile detail::yvsl_residual_load(Project& proj, const model::PileModel& model, const LoadsAlongPile& bs,
-                                          bool* used, const LengthService& service) {
+detail::LoadsAlongPile detail::yvsl_residual_load(Project& proj, const model::PileModel& model, const detail::LoadsAlongPile& bs,
+                                                  bool* used, const LengthService& service) {
     if (used) *used = false;
     const bool has_conc = bs.conc && !bs.conc->empty();
     if (!YVSL_RESIDUAL_LOAD.get() || (!bs.w_dist && !has_conc)) return bs;
@@ -88,7 +88,7 @@ LoadsAlongPile detail::yvsl_residual_load(Project& proj, const model::PileModel&
     const model::PileModel short_model = runs::pile_model(shorter);
     const std::optional<DistCarrier> dist_carrier = special_dist_load(shorter);
     const PileHeadLoad carrier_load = dist_carrier ? dist_carrier->as_load() : PileHeadLoad{};
-    const LoadsAlongPile short_bs = detail::loads_along_pile(shorter, short_model, dist_carrier ? &carrier_load : nullptr);
+    const detail::LoadsAlongPile short_bs = detail::loads_along_pile(shorter, short_model, dist_carrier ? &carrier_load : nullptr);
 
     const double r = static_cast<double>(model.h) / static_cast<double>(short_model.h);
     std::optional<std::vector<solver::ConcLoad>> scaled_conc;
@@ -102,7 +102,7 @@ LoadsAlongPile detail::yvsl_residual_load(Project& proj, const model::PileModel&
         }
         if (!v.empty()) scaled_conc = std::move(v);
     }
-    LoadsAlongPile residual;
+    detail::LoadsAlongPile residual;
     if (bs.w_dist) residual.w_dist = short_bs.w_dist;
     if (has_conc) residual.conc = std::move(scaled_conc);
     residual.soil_move = bs.soil_move;

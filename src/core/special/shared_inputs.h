@@ -31,6 +31,7 @@ inline constexpr double MIN_FRAC_PER_LC = 0.1;
 // Load types whose length sweep runs: the three that prescribe a head shear.
 inline constexpr std::int64_t TOPY_LOAD_TYPES[] = {1, 2, 3};
 
+namespace detail {
 // Loads along the pile, in the order the solver takes them; each none when
 // the feature is off or has nothing to apply.
 struct LoadsAlongPile {
@@ -39,6 +40,7 @@ struct LoadsAlongPile {
     runs::OptionalVector soil_move;
     runs::OptionalVector soil_move_force;
 };
+}  // namespace detail
 
 // Stands in for a load case where only its distributed load is read: a load
 // case with nothing but dist_segments (every other field at its default).
@@ -72,7 +74,7 @@ namespace detail {
 // length the last run load case's sweep (that of `service`) tried, carried
 // to the full mesh. The pile length is restored on every exit.
 LoadsAlongPile yvsl_residual_load(Project& proj, const model::PileModel& model, const LoadsAlongPile& bs,
-                                bool* used = nullptr, const LengthService& service = {});
+                                  bool* used = nullptr, const LengthService& service = {});
 
 // 50000.0 at every node at or below the ground surface (x_soil >= -1e-9).
 std::vector<double> pushover_initial_es(const model::PileModel& model);

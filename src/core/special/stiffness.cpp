@@ -11,7 +11,7 @@
 
 namespace kelvara::core::special {
 
-Value KmatIterationStop::to_record() const {
+Value detail::KmatIterationStop::to_record() const {
     Map m;
     m.set("code", Value(std::int64_t{45}));
     m.set("series", Value(series));
@@ -21,7 +21,7 @@ Value KmatIterationStop::to_record() const {
     return Value(std::move(m));
 }
 
-Value KmatNoSolutionStop::to_record() const {
+Value detail::KmatNoSolutionStop::to_record() const {
     Map m;
     m.set("series", Value(series));
     m.set("loading_step", Value(loading_step));
@@ -93,7 +93,7 @@ SpecialResult stiffness_tables(Project& proj, std::optional<double> nsteps, cons
     if (option == 0 && M_max == 0.0) M_max = proj.options.units == "US" ? 1.0 : 0.00011298482902;
     const double Px = lc1 ? static_cast<double>(lc1->axial) : 0.0;
 
-    SpecialInput m;
+    detail::SpecialInput m;
     m.curves = detail::base_curves(proj, model, Px);
     m.mi = detail::iteration_cap(proj);
     m.tol = runs::conv_tol_of(proj, model);
@@ -119,12 +119,12 @@ SpecialResult stiffness_tables(Project& proj, std::optional<double> nsteps, cons
     // True when the series must stop at this level; the stop is recorded.
     auto r45 = [&](const solver::SolveResult& r, const char* series_values, std::int64_t steps) {
         if (KMAT_R45 && !r.converged && r.abort_reason.empty()) {
-            stop_iter = KmatIterationStop{series_values, steps, r.iterations, m.mi}.to_record();
+            stop_iter = detail::KmatIterationStop{series_values, steps, r.iterations, m.mi}.to_record();
             return true;
         }
         if (!r.abort_reason.empty()) {
             const std::optional<double>& dl = r.diagnostics.deflection_limit;
-            stop_ns = KmatNoSolutionStop{series_values, steps, r.abort_reason, dl ? Value(*dl) : Value()}.to_record();
+            stop_ns = detail::KmatNoSolutionStop{series_values, steps, r.abort_reason, dl ? Value(*dl) : Value()}.to_record();
             return true;
         }
         return false;

@@ -19,6 +19,7 @@ inline constexpr bool KMAT_R45 = true;
 inline constexpr bool SPECIAL_DEFL_LIMIT = true;
 inline constexpr bool KMAT_INITIAL_VORDA = true;
 
+namespace detail {
 // A level that ended at the iteration limit.
 struct KmatIterationStop {
     std::string series;
@@ -37,7 +38,6 @@ struct KmatNoSolutionStop {
     Value to_record() const;
 };
 
-namespace detail {
 // The fractions of the load levels: logarithmic for dist 0, else arithmetic.
 std::vector<double> k_fracs(double n, double dist);
 

@@ -26,10 +26,10 @@ double via_both(const Map& vec, double ay) {
     const VecModel model = *detail::VEC_MODELS(vec.at("model").as_text());
     const Map info{{"_vec", vec}};
     const std::pair<std::int64_t, const Map*> item{0, &info};
-    const VecColumns params = detail::pack_params(model, std::span(&item, 1), "_vec");
+    const detail::VecColumns params = detail::pack_params(model, std::span(&item, 1), "_vec");
     double arr = 0.0;
     detail::VEC_POFY(model)(std::span(&ay, 1), params, std::span(&arr, 1));
-    const VecRow row = detail::vec_param_row(model, vec);
+    const detail::VecRow row = detail::vec_param_row(model, vec);
     const double fused = pofy(detail::VEC_CODE(model), ay, row.data(), 1, E_PY);
     EXPECT_TRUE(same_bits_or_nan(arr, fused)) << vec.at("model").as_text() << " at " << ay;
     return arr;
@@ -119,7 +119,7 @@ TEST(CurveLaws, LiquefiedSandNeverExceedsFifteen) {
 TEST(CurveLaws, ZeroModel) {
     const Map z{{"model", "zero"}};
     EXPECT_EQ(via_both(z, 0.3), 0.0);
-    EXPECT_EQ(detail::vec_param_row(VecModel::zero, z), VecRow{});
+    EXPECT_EQ(detail::vec_param_row(VecModel::zero, z), detail::VecRow{});
     EXPECT_EQ(pofy(0, 0.3, nullptr, 1, E_PY), 0.0);  // the row is not read
 }
 
@@ -140,11 +140,11 @@ TEST(CurveLaws, ArrayAndPerNodeKernelsAgreeOnOddInputs) {
 }
 
 TEST(CurveLaws, ParameterRowAndColumns) {
-    const VecRow row = detail::vec_param_row(VecModel::stiff_clay_nfw, nfw(true, false, 5.0));
-    EXPECT_EQ(row, (VecRow{1.0, 0.01, 200.0, 1.0, 1.0, 0.3, 0.0, 5.0, 0.0, 0.0}));
+    const detail::VecRow row = detail::vec_param_row(VecModel::stiff_clay_nfw, nfw(true, false, 5.0));
+    EXPECT_EQ(row, (detail::VecRow{1.0, 0.01, 200.0, 1.0, 1.0, 0.3, 0.0, 5.0, 0.0, 0.0}));
     Map a{{"_vec", nfw(true, false)}}, b{{"_vec", nfw(false, true)}};
     const std::vector<std::pair<std::int64_t, const Map*>> items{{3, &a}, {7, &b}};
-    const VecColumns k = detail::pack_params(VecModel::stiff_clay_nfw, items, "_vec");
+    const detail::VecColumns k = detail::pack_params(VecModel::stiff_clay_nfw, items, "_vec");
     ASSERT_EQ(k.columns.size(), 8u);
     EXPECT_EQ(k[4], (std::vector<double>{1.0, 0.0}));  // cyclic
     EXPECT_EQ(k[6], (std::vector<double>{0.0, 1.0}));  // modified
@@ -178,7 +178,7 @@ TEST(CurveLaws, ReproduceTheBuildersCurveFunctions) {
             // grouping, which leaves such nodes to the scalar rule).
             if (label.starts_with("soft static") && label.ends_with(" pm")) continue;
             const VecModel model = *detail::VEC_MODELS(vec->as_map().at("model").as_text());
-            const VecRow row = detail::vec_param_row(model, vec->as_map());
+            const detail::VecRow row = detail::vec_param_row(model, vec->as_map());
             for (double y : ys) {
                 if (!(y > 0.0)) continue;
                 const double p = pofy(detail::VEC_CODE(model), y, row.data(), 1, E_PY);

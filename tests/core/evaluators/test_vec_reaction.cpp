@@ -173,15 +173,15 @@ TEST(VecReaction, PackedRowsAreTheNodesOwnParameters) {
     for (std::size_t j = 0; j < ev.packed_idx.size(); ++j) {
         const Map& info = curves[static_cast<std::size_t>(ev.packed_idx[j])].info;
         const auto row = [](const std::vector<double>& P, std::size_t j) {
-            VecRow r{};
+            detail::VecRow r{};
             std::copy_n(P.begin() + static_cast<std::ptrdiff_t>(j * VEC_ROW_LEN), VEC_ROW_LEN, r.begin());
             return r;
         };
         const auto model = static_cast<VecModel>(ev.packed_code[j]);
         EXPECT_EQ(row(ev.packed_P, j), detail::vec_param_row(model, info.at("_vec").as_map())) << j;
-        const VecRow up = ev.packed_asym[j] ? detail::vec_param_row(static_cast<VecModel>(ev.packed_code_up[j]),
-                                                                    info.at("_vec_up").as_map())
-                                            : VecRow{};
+        const detail::VecRow up = ev.packed_asym[j] ? detail::vec_param_row(static_cast<VecModel>(ev.packed_code_up[j]),
+                                                                            info.at("_vec_up").as_map())
+                                            : detail::VecRow{};
         EXPECT_EQ(row(ev.packed_P_up, j), up) << j;
     }
 }

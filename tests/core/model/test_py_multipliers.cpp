@@ -22,15 +22,15 @@ std::vector<PyModifier> modifiers(std::initializer_list<std::array<double, 3>> r
 
 TEST(PyMultAt, InterpolatesBetweenRowsAndLeavesOutsideAlone) {
     const auto mods = modifiers({{0.0, 1.0, 1.0}, {2.0, 2.0, 2.0}});
-    EXPECT_EQ(detail::py_mult_at(mods, 1.0), (PyMultipliers{1.5, 1.5}));
-    EXPECT_EQ(detail::py_mult_at(mods, 2.0), (PyMultipliers{2.0, 2.0}));
-    EXPECT_EQ(detail::py_mult_at(mods, 3.0), (PyMultipliers{1.0, 1.0}));
-    EXPECT_EQ(detail::py_mult_at({}, 1.0), (PyMultipliers{1.0, 1.0}));
+    EXPECT_EQ(detail::py_mult_at(mods, 1.0), (detail::PyMultipliers{1.5, 1.5}));
+    EXPECT_EQ(detail::py_mult_at(mods, 2.0), (detail::PyMultipliers{2.0, 2.0}));
+    EXPECT_EQ(detail::py_mult_at(mods, 3.0), (detail::PyMultipliers{1.0, 1.0}));
+    EXPECT_EQ(detail::py_mult_at({}, 1.0), (detail::PyMultipliers{1.0, 1.0}));
 
     const auto ascending = modifiers({{1.0, 0.5, 3.0}, {4.0, 1.0, 1.0}});
-    EXPECT_EQ(detail::py_mult_at(ascending, 0.5), (PyMultipliers{1.0, 1.0}));
-    EXPECT_EQ(detail::py_mult_at(ascending, 1.0 - 1e-13), (PyMultipliers{0.5, 3.0}));
-    EXPECT_EQ(detail::py_mult_at(ascending, 1.0), (PyMultipliers{0.5, 3.0}));
+    EXPECT_EQ(detail::py_mult_at(ascending, 0.5), (detail::PyMultipliers{1.0, 1.0}));
+    EXPECT_EQ(detail::py_mult_at(ascending, 1.0 - 1e-13), (detail::PyMultipliers{0.5, 3.0}));
+    EXPECT_EQ(detail::py_mult_at(ascending, 1.0), (detail::PyMultipliers{0.5, 3.0}));
     // Stored order does not matter.
     const auto shuffled = modifiers({{4.0, 1.0, 1.0}, {1.0, 0.5, 3.0}});
     for (double d : {0.5, 1.0, 2.2, 3.9, 4.0, 5.0}) EXPECT_EQ(detail::py_mult_at(shuffled, d), detail::py_mult_at(ascending, d)) << d;

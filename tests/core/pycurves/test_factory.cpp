@@ -256,7 +256,7 @@ TEST(BuildCurve, UnreadableParametersFail) {
 
 // A curve that asks for the initial-line rule.
 PyCurve marked(double es_initial, double pu) {
-    PyCurve c{.p_of_y = std::make_shared<ElasticFn>(1.0, es_initial, 1.0), .es_initial = es_initial, .pu = pu};
+    PyCurve c{.p_of_y = std::make_shared<detail::ElasticFn>(1.0, es_initial, 1.0), .es_initial = es_initial, .pu = pu};
     c.info.set("es_line_takskala", true);
     return c;
 }

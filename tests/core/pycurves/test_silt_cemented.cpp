@@ -45,7 +45,7 @@ void expect_tag_rebuilds(const CurveFnPtr& fn, const std::vector<double>& ys) {
     Prm q{};
     std::copy(v.begin(), v.end(), reinterpret_cast<double*>(&q));
     for (double y : ys) {
-        EXPECT_EQ(SiltFn<Prm>::eval(q, y), (*fn)(y)) << "y = " << y;
+        EXPECT_EQ(detail::SiltFn<Prm>::eval(q, y), (*fn)(y)) << "y = " << y;
         EXPECT_EQ((*fn)(-y), -(*fn)(y)) << "y = " << y;
     }
 }
@@ -58,8 +58,8 @@ TEST(SiltSlopeClosure, BothOrdersOfTheScaledWedge) {
     // cu 50, b 1, γ' 10, x_act = x_eq = 2: terms = 0.4 + 3.0 + 1.0.
     const double terms = ((10.0 * 2.0) / 50.0 + 3.0) + (0.5 * 2.0) / 1.0;
     const double pcs = ((3.0 + (10.0 / 50.0) * 2.0) + (0.5 * 2.0) / 1.0) * (50.0 * 1.0);
-    const SlopePcs newer = SlopePcs::order_2026(1.0, 50.0, terms);
-    const SlopePcs older = SlopePcs::order_2022(pcs);
+    const detail::SlopePcs newer = detail::SlopePcs::order_2026(1.0, 50.0, terms);
+    const detail::SlopePcs older = detail::SlopePcs::order_2022(pcs);
     EXPECT_EQ(newer(1.0), 220.00000000000003);
     EXPECT_EQ(older(1.0), 220.00000000000003);
     EXPECT_EQ(round_half_even(newer(1.214), 2), 267.08);
@@ -71,9 +71,9 @@ TEST(SiltSlopeClosure, BothOrdersOfTheScaledWedge) {
 
 TEST(SiltSlopeClosure, TheRuleGenerationChoosesTheOrder) {
     const double terms = 4.4, pcs = 220.00000000000003;
-    EXPECT_EQ(SlopePcs::select(1.0, 50.0, terms, pcs)(0.85), 187.0);
+    EXPECT_EQ(detail::SlopePcs::select(1.0, 50.0, terms, pcs)(0.85), 187.0);
     Rules2022 r;
-    EXPECT_EQ(SlopePcs::select(1.0, 50.0, terms, pcs)(0.85), 187.00000000000003);
+    EXPECT_EQ(detail::SlopePcs::select(1.0, 50.0, terms, pcs)(0.85), 187.00000000000003);
 }
 
 // --- one direction -----------------------------------------------------------
@@ -111,7 +111,7 @@ TEST(SiltCurveOneSide, CohesionOnlyWithoutInitialLineIsAParabolaFromTheOrigin) {
         EXPECT_NEAR(c.p(yu * (1.0 - 1e-12)), 0.0, 1e-6);
         EXPECT_EQ(c.p(2.0 * yu), 0.0);
         EXPECT_EQ(c.pu, 0.0);
-        expect_tag_rebuilds<Silt1Prm>(c.p_of_y, kYs);
+        expect_tag_rebuilds<detail::Silt1Prm>(c.p_of_y, kYs);
     }
 }
 
@@ -131,7 +131,7 @@ TEST(SiltCurveOneSide, PeakEqualToPlateauIsALine) {
     EXPECT_EQ(c.p(2.0 * yu), 0.5 * 283.0);
     EXPECT_NEAR(c.p(yu), 0.5 * 283.0 / 2.0, 1e-12);
     expect_continuous_at(*c.p_of_y, 2.0 * yu, "u");
-    expect_tag_rebuilds<SiltLinPrm>(c.p_of_y, kYs);
+    expect_tag_rebuilds<detail::SiltLinPrm>(c.p_of_y, kYs);
 }
 
 TEST(SiltCurveOneSide, TypeOneSegmentsGridAndTag) {
@@ -163,7 +163,7 @@ TEST(SiltCurveOneSide, TypeOneSegmentsGridAndTag) {
     for (double y : {yk, ym, yu}) expect_continuous_at(*c.p_of_y, y, "type 1");
     EXPECT_NEAR(c.p(ym), 150.0, 1e-9);
     EXPECT_EQ(c.p(0.2), 283.0);
-    expect_tag_rebuilds<Silt1Prm>(c.p_of_y, kYs);
+    expect_tag_rebuilds<detail::Silt1Prm>(c.p_of_y, kYs);
 }
 
 TEST(SiltCurveOneSide, TypeThreeReachesThePlateauOnTheInitialLine) {
@@ -187,7 +187,7 @@ TEST(SiltCurveOneSide, TypeThreeReachesThePlateauOnTheInitialLine) {
     expect_continuous_at(*c.p_of_y, 2.0 * yur, "yur");
     EXPECT_EQ(c.p(1.0), 283.0);
     EXPECT_EQ(c.p(-1.0), 283.0);
-    expect_tag_rebuilds<Silt3Prm>(c.p_of_y, kYs);
+    expect_tag_rebuilds<detail::Silt3Prm>(c.p_of_y, kYs);
 }
 
 TEST(SiltCurveOneSide, TypeTwoWhenTheLineMeetsMToUBeforeTheOrigin) {
@@ -206,7 +206,7 @@ TEST(SiltCurveOneSide, TypeTwoWhenTheLineMeetsMToUBeforeTheOrigin) {
     EXPECT_EQ(real(c, "pu_u"), 283.0);
     EXPECT_EQ(c.pu, 141.5);
     expect_continuous_at(*c.p_of_y, 0.037500000000000006, "u");
-    expect_tag_rebuilds<Silt2Prm>(c.p_of_y, kYs);
+    expect_tag_rebuilds<detail::Silt2Prm>(c.p_of_y, kYs);
 }
 
 TEST(SiltCurveOneSide, TypeTwoWithoutInitialLineStartsWhereMToUCrossesZero) {

@@ -61,7 +61,7 @@ TEST(InitialThrustSeries, LrfdTakesTheCombinationsOnly) {
 struct CallCounter {
     std::map<double, int> call_log;
     std::vector<double> thrusts_without_curve;  // thrusts without a curve
-    CurveBuilder construct() {
+    detail::CurveBuilder construct() {
         return [this](double T) -> soil_profile::EiFunctionPtr {
             ++call_log[T];
             for (double x : thrusts_without_curve)

@@ -51,7 +51,7 @@ struct TableRow {
     double v;
 };
 
-void matched(const ConcContributions& k, const std::vector<TableRow>& want, const char* label) {
+void matched(const detail::ConcContributions& k, const std::vector<TableRow>& want, const char* label) {
     ASSERT_EQ(k.ii.size(), want.size()) << label;
     ASSERT_EQ(k.vv.size(), want.size()) << label;
     for (std::size_t i = 0; i < want.size(); ++i) {

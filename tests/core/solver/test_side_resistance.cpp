@@ -129,7 +129,7 @@ TEST(SideCouples, ZeroLowerSlopeCountsAsNonNegative) {
 TEST(SideCouples, IterationLoadReadsTheFirstNodesOnly) {
     const std::vector<double> f{0.0, 10.0, 20.0, 30.0, 99.0, 99.0}, b{1.0, 1.0, 1.5, 2.0, 7.0};
     const std::vector<double> y{0.004, 0.0025, 0.0012, 0.0004, 5.0};
-    const SideLoad r = detail::iteration_side_load(f, b, y, 3, 0.5);
+    const detail::SideLoad r = detail::iteration_side_load(f, b, y, 3, 0.5);
     EXPECT_EQ(r.w_eq, detail::side_dipole_load({0.0, 10.0, 20.0, 30.0}, {1.0, 1.0, 1.5, 2.0}, 0.5,
                                                {0.004, 0.0025, 0.0012, 0.0004}));
     EXPECT_EQ(r.wdip, r.w_eq);

@@ -11,7 +11,7 @@
 namespace kelvara::core::solver {
 namespace {
 
-double at(const Block4& k, int i, int j) { return k[static_cast<std::size_t>(i * 4 + j)]; }
+double at(const detail::Block4& k, int i, int j) { return k[static_cast<std::size_t>(i * 4 + j)]; }
 
 TEST(TimoshenkoElement, UniformElementWithoutShearIsTheCubicBeam) {
     const double EI = 3.0e4, h = 0.5;
@@ -21,7 +21,7 @@ TEST(TimoshenkoElement, UniformElementWithoutShearIsTheCubicBeam) {
                               {6 * h, 4 * h * h, -6 * h, 2 * h * h},
                               {-12, -6 * h, 12, -6 * h},
                               {6 * h, 2 * h * h, -6 * h, 4 * h * h}};
-    for (const Block4& k : K)
+    for (const detail::Block4& k : K)
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j) EXPECT_NEAR(at(k, i, j), EI / (h * h * h) * ref[i][j], 1e-9) << i << j;
 }
@@ -30,7 +30,7 @@ TEST(TimoshenkoElement, UniformElementWithShear) {
     const double EI = 2.0e4, h = 0.8;
     for (double Phi : {0.3, 2.0, 5.0}) {
         const auto K = detail::timoshenko_element_k({EI, EI}, h, {Phi});
-        const Block4& k = K[0];
+        const detail::Block4& k = K[0];
         const double c = EI / (1.0 + Phi);
         EXPECT_NEAR(at(k, 0, 0), 12.0 * c / (h * h * h), 1e-9);
         EXPECT_NEAR(at(k, 0, 1), 6.0 * c / (h * h), 1e-9);
@@ -65,7 +65,7 @@ TEST(TimoshenkoElement, GeometricBlock) {
     const double h = 0.6;
     const auto G = detail::element_kg(h, 3);
     ASSERT_EQ(G.size(), 3u);
-    const Block4& g = G[2];
+    const detail::Block4& g = G[2];
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) EXPECT_EQ(at(g, i, j), at(g, j, i));
     EXPECT_NEAR(at(g, 0, 0), 36.0 / (30.0 * h), 1e-14);

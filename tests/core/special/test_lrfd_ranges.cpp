@@ -22,11 +22,11 @@ TEST(LrfdSectionRanges, AccumulatedFromLengths) {
     EXPECT_TRUE(special::detail::lrfd_section_ranges(p, "SI").empty());
     p.sections = {section_part(10.0), section_part(15)};
     p.sections[1].top = 99.0;  // top and bottom are not read
-    EXPECT_EQ(special::detail::lrfd_section_ranges(p, "SI"), (std::vector<SectionRange>{{0, 10}, {10, 25}}));
+    EXPECT_EQ(special::detail::lrfd_section_ranges(p, "SI"), (std::vector<detail::SectionRange>{{0, 10}, {10, 25}}));
     EXPECT_EQ(special::detail::lrfd_section_ranges(p, "US"), special::detail::lrfd_section_ranges(p, "SI"));
     p.sections = {section_part(5.0), section_part(Value()), section_part(4.0), section_part("tall"), section_part(1.0)};
     EXPECT_EQ(special::detail::lrfd_section_ranges(p, "SI"),
-              (std::vector<SectionRange>{{0, 5}, {5, INF}, {5, 9}, {9, INF}, {9, 10}}));
+              (std::vector<detail::SectionRange>{{0, 5}, {5, INF}, {5, 9}, {9, INF}, {9, 10}}));
 }
 
 runs::LoadCaseResult case_result(std::vector<double> depth, std::vector<double> M, std::vector<double> V) {

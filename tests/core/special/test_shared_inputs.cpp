@@ -38,7 +38,7 @@ TEST(SpecialDistLoad, LastRunLoadCaseOnlyWithPerCaseLoads) {
 TEST(LoadsAlongPile, EmptyTablesGiveFourAbsences) {
     Project p = test::read_input("soft_clay.json");
     const auto model = model::build_model(p);
-    const LoadsAlongPile bs = detail::loads_along_pile(p, model, nullptr);
+    const detail::LoadsAlongPile bs = detail::loads_along_pile(p, model, nullptr);
     EXPECT_FALSE(bs.w_dist);
     EXPECT_FALSE(bs.conc);
     EXPECT_FALSE(bs.soil_move);
@@ -71,7 +71,7 @@ TEST(YvslResidualLoad, LoadsOfTheLastTriedLengthCarriedToTheFullMesh) {
     p.concentrated_loads = {{3.0, 10.0, 2.0}};
     p.options.use_conc_load_single = true;
     const auto model = model::build_model(p);
-    const LoadsAlongPile bs = detail::loads_along_pile(p, model, nullptr);
+    const detail::LoadsAlongPile bs = detail::loads_along_pile(p, model, nullptr);
     ASSERT_TRUE(bs.conc);
 
     FakeSweep fake{p.pile_total_length / 2.0, &p};
@@ -85,7 +85,7 @@ TEST(YvslResidualLoad, LoadsOfTheLastTriedLengthCarriedToTheFullMesh) {
     };
     const double L0 = p.pile_total_length;
     bool used = false;
-    const LoadsAlongPile remaining = detail::yvsl_residual_load(p, model, bs, &used, is_sweep);
+    const detail::LoadsAlongPile remaining = detail::yvsl_residual_load(p, model, bs, &used, is_sweep);
     EXPECT_EQ(fake.call_count, 1);
     EXPECT_TRUE(used);
     EXPECT_EQ(p.pile_total_length, L0);
@@ -94,7 +94,7 @@ TEST(YvslResidualLoad, LoadsOfTheLastTriedLengthCarriedToTheFullMesh) {
     Project shorter = p;
     shorter.pile_total_length = L0 / 2.0;
     const auto m2 = model::build_model(shorter);
-    const LoadsAlongPile bs2 = detail::loads_along_pile(shorter, m2, nullptr);
+    const detail::LoadsAlongPile bs2 = detail::loads_along_pile(shorter, m2, nullptr);
     ASSERT_EQ(remaining.conc->size(), bs2.conc->size());
     for (std::size_t i = 0; i < remaining.conc->size(); ++i) {
         EXPECT_EQ((*remaining.conc)[i].node_index, (*bs2.conc)[i].node_index);
