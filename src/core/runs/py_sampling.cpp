@@ -45,14 +45,14 @@ PyPoints detail::sample_curve(const pycurves::PyCurve& curve, double width, doub
 
 double detail::node_response(const std::vector<LoadCaseResult>* results, std::size_t i) {
     double r = 0.0;
-    bool is_present = false;
+    bool any_response = false;
     if (!results) return 0.0;
     for (const auto& lc : *results) {
         if (i >= lc.solve.y.size()) continue;
         const double v = std::fabs(lc.solve.y[i]);
         if (std::isnan(v)) continue;
-        r = is_present ? std::max(r, v) : v;
-        is_present = true;
+        r = any_response ? std::max(r, v) : v;
+        any_response = true;
     }
     return r;
 }

@@ -118,12 +118,12 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
             const Section& s = proj.sections[k];
             const List* t = s.type_key == "user_nonlinear" ? detail::mphi_thrusts_of(s) : nullptr;
             if (t && !t->empty()) {
-                std::vector<double> series_values;
+                std::vector<double> thrusts;
                 for (const Value& e : *t) {
                     if (!e.is_list() || e.as_list().empty()) throw TypeError("thrust entry has no axial thrust");
-                    series_values.push_back(py_float(e.as_list()[0]));
+                    thrusts.push_back(py_float(e.as_list()[0]));
                 }
-                current = std::move(series_values);
+                current = std::move(thrusts);
             } else {
                 thr_glob[static_cast<std::int64_t>(k)] = current;
             }
@@ -151,17 +151,17 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
         model::CacheMphiModel::LookupKey key{id, contents, false, Px9};
         if (section_series) {
             auto it = thr_glob.find(id);
-            const std::vector<double>& series_values = it != thr_glob.end() ? it->second : *section_series;
+            const std::vector<double>& section_thrusts = it != thr_glob.end() ? it->second : *section_series;
             // The interpolated function also depends on the two series it
             // was made on; they join its key so that a project whose load
             // cases or user curves changed never meets it.
-            const model::CacheMphiModel::LookupKey kg{id, contents + "|" + series_text(series_values) + "|" + series_text(g0), true, Px9};
+            const model::CacheMphiModel::LookupKey kg{id, contents + "|" + series_text(section_thrusts) + "|" + series_text(g0), true, Px9};
             if (!cache.search(kg).second) {
                 const Section sec = *s;
                 detail::CurveBuilder construct = [&cache, &section_ei, sec, id, contents, units](double T) -> EiFunctionPtr {
                     const model::CacheMphiModel::LookupKey kt{id, contents, false, round_half_even(T, 9)};
-                    auto [f, is_present] = cache.search(kt);
-                    if (is_present) return f;
+                    auto [f, found] = cache.search(kt);
+                    if (found) return f;
                     EiFunctionPtr newer;
                     try {
                         newer = ei_function_of(model::build_section_mphi(section_ei, sec, units, T));
@@ -170,7 +170,7 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
                     }
                     return cache.store_entry(kt, std::move(newer));
                 };
-                cache.store_entry(kg, detail::ei_between_global_curves(construct, series_values, g0, Px));
+                cache.store_entry(kg, detail::ei_between_global_curves(construct, section_thrusts, g0, Px));
             }
             key = kg;
         } else if (!cache.search(key).second) {

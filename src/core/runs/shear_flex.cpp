@@ -154,7 +154,7 @@ std::optional<std::vector<double>> shear_flex_of(const Project& proj, const mode
     if (!proj.options.include_shear_deformation) return std::nullopt;
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));
     std::vector<double> beta(n, 0.0);
-    bool is_present = false;
+    bool any_elastic = false;
     for (std::size_t i = 0; i < n; ++i) {
         const Section* sec = sp::section_at_depth(proj, model.depth_below_head.at(i));
         if (!sec || (sec->type_key != "elastic" && sec->type_key != "elastic_mcap")) continue;
@@ -164,9 +164,9 @@ std::optional<std::vector<double>> shear_flex_of(const Project& proj, const mode
         const double E = (model.e_mod && i < model.e_mod->size()) ? (*model.e_mod)[i] : 0.0;
         if (A <= 0.0 || E <= 0.0) continue;
         beta[i] = model.EI.at(i) / (((*kappa * 0.4) * E) * A);
-        is_present = true;
+        any_elastic = true;
     }
-    if (!is_present) return std::nullopt;
+    if (!any_elastic) return std::nullopt;
     return beta;
 }
 

@@ -18,7 +18,7 @@ OptionalVector detail::side_resist_vector(const Project& proj, const model::Pile
     const std::size_t n = pts.size() - 1;
     std::vector<double> out;
     out.reserve(model.depth_below_head.size());
-    bool is_present = false;
+    bool any_movement = false;
     for (const double d : model.depth_below_head) {
         double v = 0.0;
         if (!(d < pts.front().first || d > pts.back().first)) {
@@ -32,10 +32,10 @@ OptionalVector detail::side_resist_vector(const Project& proj, const model::Pile
                 v = slope * (d - pts[j].first) + pts[j].second;
             }
         }
-        is_present = is_present || v != 0.0;
+        any_movement = any_movement || v != 0.0;
         out.push_back(v);
     }
-    if (!is_present) return std::nullopt;
+    if (!any_movement) return std::nullopt;
     return out;
 }
 
@@ -114,28 +114,28 @@ OptionalVector soil_move_force_vector(const Project& proj, const OptionalVector&
     const soil_profile::SoilLayers* lay = layer_table_of(*model);
     if (!lay) return std::nullopt;
     std::vector<double> out(*smove);
-    bool is_present = false;
+    bool any_without_force = false;
     const auto n = static_cast<std::size_t>(model->n_nodes);
     for (std::size_t i = 0; i < n && i < out.size(); ++i) {
         if (MOVEMENT_WITHOUT_FORCE().count(soil_model_at(*lay, *model, i))) {
             out[i] = 0.0;
-            is_present = true;
+            any_without_force = true;
         }
     }
-    if (!is_present) return std::nullopt;
+    if (!any_without_force) return std::nullopt;
     return out;
 }
 
 LimitFeatures limit_features(const Project& proj, const model::PileModel& model) {
     LimitFeatures f;
-    auto value_pairs = [](const std::vector<CurvePoint>& pts) {
+    auto as_pairs = [](const std::vector<CurvePoint>& pts) {
         solver::TipCurve k;
         for (const auto& p : pts) k.emplace_back(static_cast<double>(p.x), static_cast<double>(p.y));
         return k;
     };
-    if (proj.options.incl_tip_shear && !proj.tip_shear_curve.empty()) f.tip_shear_curve = value_pairs(proj.tip_shear_curve);
+    if (proj.options.incl_tip_shear && !proj.tip_shear_curve.empty()) f.tip_shear_curve = as_pairs(proj.tip_shear_curve);
     if (proj.options.incl_tip_moment && !proj.tip_moment_curve.empty())
-        f.tip_moment_curve = value_pairs(proj.tip_moment_curve);
+        f.tip_moment_curve = as_pairs(proj.tip_moment_curve);
     f.side_resist = detail::side_resist_vector(proj, model);
     return f;
 }

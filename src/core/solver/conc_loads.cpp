@@ -54,8 +54,8 @@ detail::ConcContributions conc_rhs_ordered(const std::vector<ConcLoad>* conc_loa
                 const double fb = std::floor(p);
                 const auto b = static_cast<std::int64_t>(fb);
                 const double f = p - fb;
-                const std::pair<std::int64_t, double> value_pairs[2] = {{b, 1.0 - f}, {b + 1, f}};
-                for (auto [j, w] : value_pairs)
+                const std::pair<std::int64_t, double> node_weights[2] = {{b, 1.0 - f}, {b + 1, f}};
+                for (auto [j, w] : node_weights)
                     if (w > 1e-12 && 0 <= j && j <= N) add_entry(j + 2, ((sg * w) * (Mc / h)) * h3);
             }
         }

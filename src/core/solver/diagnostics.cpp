@@ -66,7 +66,7 @@ std::pair<std::int64_t, double> detail::small_pivot_diagnostic(const DenseMatrix
 std::optional<DenseMatrix> detail::without_fixed_dofs(const DenseMatrix& A) {
     const std::size_t n = A.rows;
     std::vector<bool> drop_row(n, false), drop_col(A.cols, false);
-    bool is_present = false;
+    bool any_fixed = false;
     for (std::size_t i = 0; i < n; ++i) {
         std::size_t nz = 0, c = 0;
         for (std::size_t j = 0; j < A.cols; ++j)
@@ -77,10 +77,10 @@ std::optional<DenseMatrix> detail::without_fixed_dofs(const DenseMatrix& A) {
         if (nz == 1 && c != i) {
             drop_row[i] = true;
             drop_col[c] = true;
-            is_present = true;
+            any_fixed = true;
         }
     }
-    if (!is_present) return std::nullopt;
+    if (!any_fixed) return std::nullopt;
     std::vector<std::size_t> kept_rows, kept_columns;
     for (std::size_t i = 0; i < n; ++i)
         if (!drop_row[i]) kept_rows.push_back(i);

@@ -72,7 +72,7 @@ SpecialResultRow detail::pushover_row(const solver::SolveResult& res, const std:
                                       std::optional<double> load_factors, double given_defl, std::optional<Value>& flag_warning) {
     const std::size_t im = index_of_max_abs(res.moment);
     const std::size_t iv = index_of_max_abs(res.shear);
-    const double first_field = load_factors ? res.y[0] : given_defl;
+    const double head_value = load_factors ? res.y[0] : given_defl;
     Extras extras{{"vmax", Value(std::fabs(res.shear[iv]))}, {"z_vmax", Value(res.depth[iv])}};
     if (load_factors) extras.emplace_back("faktor", Value(*load_factors));
     // A solve that ended short of convergence is kept, but never passes for a
@@ -82,7 +82,7 @@ SpecialResultRow detail::pushover_row(const solver::SolveResult& res, const std:
         extras.emplace_back("converged", Value(false));
         flag_warning = detail::NonConvergenceWarning{branch_name, steps, res.iterations}.to_record();
     }
-    return SpecialResultRow(List{Value(first_field), Value(res.shear[0]), Value(std::fabs(res.moment[im])), Value(res.depth[im])},
+    return SpecialResultRow(List{Value(head_value), Value(res.shear[0]), Value(std::fabs(res.moment[im])), Value(res.depth[im])},
                        std::move(extras));
 }
 
@@ -94,7 +94,7 @@ SpecialResult pushover_tables(Project& proj, const PlateauFunction& plateau) {
     const double Px = static_cast<double>(sp.pushover_axial);
     const std::int64_t method_id = sp.pushover_method;
     const std::int64_t dist = sp.pushover_distribution;
-    std::vector<double> series_values =
+    std::vector<double> head_series =
         detail::gen_pushover_disps(static_cast<double>(sp.pushover_min_defl), static_cast<double>(sp.pushover_max_defl),
                             static_cast<double>(sp.pushover_increments == 0 ? 20 : sp.pushover_increments), dist,
                             &sp.pushover_disps);
@@ -112,7 +112,7 @@ SpecialResult pushover_tables(Project& proj, const PlateauFunction& plateau) {
         if (proj.pile_head_loads.empty())
             throw ValueError("Pushover based on Load Case 1 requires at least one pile-head load case.");
         lc1 = &proj.pile_head_loads.front();
-        series_values = pushover_factors(sp);
+        head_series = pushover_factors(sp);
         branches.emplace_back("lc1", static_cast<int>(lc1->load_type));
     } else {
         const std::int64_t fix = sp.pushover_fixity;
@@ -145,8 +145,8 @@ SpecialResult pushover_tables(Project& proj, const PlateauFunction& plateau) {
     List unconverged;
     for (const auto& [branch, head_bc] : branches) {
         std::vector<SpecialResultRow> rows;
-        for (std::size_t i = 0; i < series_values.size(); ++i) {
-            const double d = series_values[i];
+        for (std::size_t i = 0; i < head_series.size(); ++i) {
+            const double d = head_series[i];
             const auto k = static_cast<std::int64_t>(i + 1);
             const auto n_rows = static_cast<std::int64_t>(rows.size());
             const double bound = runs::deflection_limit_of(proj, model);

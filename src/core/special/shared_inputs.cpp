@@ -124,12 +124,12 @@ std::optional<Project> detail::after_length_variation(const Project& proj, const
     const std::int64_t dist = sp.var_len_distribution;
     const double top = static_cast<double>(sp.var_len_top);
     if (dist != 2 && !(top > 0.0)) return std::nullopt;
-    const std::vector<double> length_value =
+    const std::vector<double> lengths =
         service.var_len_lengths(top, static_cast<double>(sp.var_len_bottom), static_cast<double>(sp.var_len_increment),
                          static_cast<double>(proj.pile_total_length), 0.2, 0.05, sp.var_len_count, dist,
                          &sp.var_len_lengths);
     std::optional<double> usable;
-    for (double L : length_value) {
+    for (double L : lengths) {
         if (!(L > 0.0)) break;
         usable = L;
     }

@@ -117,14 +117,14 @@ SpecialResult stiffness_tables(Project& proj, std::optional<double> nsteps, cons
         return result;
     };
     // True when the series must stop at this level; the stop is recorded.
-    auto r45 = [&](const solver::SolveResult& r, const char* series_values, std::int64_t steps) {
+    auto r45 = [&](const solver::SolveResult& r, const char* series_name, std::int64_t steps) {
         if (KMAT_R45 && !r.converged && r.abort_reason.empty()) {
-            stop_iter = detail::KmatIterationStop{series_values, steps, r.iterations, m.mi}.to_record();
+            stop_iter = detail::KmatIterationStop{series_name, steps, r.iterations, m.mi}.to_record();
             return true;
         }
         if (!r.abort_reason.empty()) {
             const std::optional<double>& dl = r.diagnostics.deflection_limit;
-            stop_ns = detail::KmatNoSolutionStop{series_values, steps, r.abort_reason, dl ? Value(*dl) : Value()}.to_record();
+            stop_ns = detail::KmatNoSolutionStop{series_name, steps, r.abort_reason, dl ? Value(*dl) : Value()}.to_record();
             return true;
         }
         return false;
