@@ -57,8 +57,6 @@ VecRow vec_param_row(VecModel model, const Map& vec);
 // Array kernels: p at each |y| of `ay` (the group's nodes in order) into
 // `out` (same size). They read no sign, keep no state, raise nothing.
 using ArrayKernel = void (*)(std::span<const double> ay, const VecColumns& p, std::span<double> out);
-}  // namespace detail
-namespace detail {
 // The array kernel of a model.
 ArrayKernel VEC_POFY(VecModel m);
 }  // namespace detail

@@ -51,9 +51,9 @@ double detail::init_es(const pycurves::PyCurve& curve, double y_ref) {
     return es;
 }
 
-NodeKeys detail::node_keys(const pycurves::PyCurve& curve) {
+detail::NodeKeys detail::node_keys(const pycurves::PyCurve& curve) {
     const Map& info = curve.info;
-    NodeKeys k{};
+    detail::NodeKeys k{};
     const std::optional<double> es_max = usable(info, "es_max");
     k.es_max = es_max.value_or(INF);
     k.es_max_up = usable(info, "es_max_up").value_or(k.es_max);
@@ -69,7 +69,7 @@ NodeKeys detail::node_keys(const pycurves::PyCurve& curve) {
 }
 
 double secant_es(const pycurves::PyCurve& curve, double y) {
-    const NodeKeys k = detail::node_keys(curve);
+    const detail::NodeKeys k = detail::node_keys(curve);
     return detail::secant_core(curve, y, k, [&] { return detail::init_es(curve, 0.0001); });
 }
 

@@ -19,6 +19,7 @@ double init_es(const pycurves::PyCurve& curve, double y_ref);
 // The secant modulus of one node at the signed relative deflection y.
 double secant_es(const pycurves::PyCurve& curve, double y);
 
+namespace detail {
 // The per-node values the rule reads from a curve's info, with their
 // fallbacks resolved (a value is usable when it is a positive number).
 struct NodeKeys {
@@ -28,7 +29,6 @@ struct NodeKeys {
     double es_hold_val;     // es_hold_val when truthy, else usable es_max; kept when positive, else 0
     double es_hold_val_up;  // usable es_hold_val_up, else es_hold_val
 };
-namespace detail {
 NodeKeys node_keys(const pycurves::PyCurve& curve);
 
 // The clamps of the grouped forms for one node whose reaction p at ay = |y|

@@ -85,7 +85,7 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
         es_small[m] = detail::init_es(c, 0.0001);
         es_tiny[m] = c.es(TINY_Y * 0.1);
         es_tiny_up[m] = c.es((-TINY_Y) * 0.1);
-        const NodeKeys k = detail::node_keys(c);
+        const detail::NodeKeys k = detail::node_keys(c);
         es_max[m] = k.es_max;
         es_max_up[m] = k.es_max_up;
         es_hold[m] = k.es_hold;
@@ -212,7 +212,7 @@ void SoilModulusEvaluator::es_all(std::span<const double> yrel, std::span<double
     }
     for (std::int64_t mi : scalar_nodes) {
         const auto m = static_cast<std::size_t>(mi);
-        const NodeKeys k{es_max[m], es_max_up[m], es_hold[m], es_hold_val[m], es_hold_val_up[m]};
+        const detail::NodeKeys k{es_max[m], es_max_up[m], es_hold[m], es_hold_val[m], es_hold_val_up[m]};
         Es[m] = detail::secant_core(curves[m], yrel[m], k, [&] { return es_small[m]; });
     }
     if (has_hold) kernels::apply_es_hold(yrel, Es, es_hold, es_hold_val, es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);

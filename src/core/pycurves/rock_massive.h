@@ -23,8 +23,6 @@ namespace detail {
 struct HoekMc {
     double phi, c, s1;
 };
-}  // namespace detail
-namespace detail {
 HoekMc hoek_mc_instant(double sci, double mb, double s, double aexp, double s3);
 }  // namespace detail
 

@@ -44,8 +44,6 @@ std::pair<double, double> enh_mn(const Map& p, std::string_view model_key = "san
 struct EnhRatio {
     double r_z, r_D, m, n;
 };
-}  // namespace detail
-namespace detail {
 // x/z_ref and D/D_ref (x >= 0, D >= 1e-12) with the exponents.
 EnhRatio enh_ratio(const PyGeom& g, const Map& p, std::string_view model_key);
 }  // namespace detail

@@ -39,8 +39,6 @@ struct SideLoad {
     std::vector<double> wdip;
     std::optional<std::vector<double>> msid;
 };
-}  // namespace detail
-namespace detail {
 SideLoad iteration_side_load(const std::vector<double>& side_resist, const std::vector<double>& b,
                              const std::vector<double>& y_real, std::int64_t N, double h);
 }  // namespace detail
