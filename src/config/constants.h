@@ -63,7 +63,7 @@ inline constexpr std::array<std::string_view, 19> NONLINEAR_EI_DISABLED_FEATURES
 // The feature keys that mode switches off; empty for a mode not in the table.
 std::span<const std::string_view> DISABLED_FEATURES_PER_MODE(std::string_view mode);
 
-// True when the control with feature key feature_key may be used in mode. Exact
+// True when the control whose feature key is feature_key may be used in mode. Exact
 // comparisons: an unknown mode or key switches nothing off.
 bool feature_enabled(std::string_view mode, std::string_view feature_key);
 
