@@ -38,8 +38,8 @@ void BM_RunAll(benchmark::State& state, const std::string& path) {
     const Project origin = batch::load_project(path);
     for (auto iteration : state) {
         Project p = origin;
-        auto outcome = runs::run_all(p);
-        benchmark::DoNotOptimize(outcome);
+        auto result = runs::run_all(p);
+        benchmark::DoNotOptimize(result);
     }
 }
 
@@ -59,9 +59,9 @@ void BM_BatchAll(benchmark::State& state) {
 
 const bool benchmarks_registered = [] {
     for (const std::string& f : example()) {
-        const std::string item_name = std::filesystem::path(f).filename().string();
-        benchmark::RegisterBenchmark(("BM_RunOne/" + item_name).c_str(), BM_RunOne, f)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_RunAll/" + item_name).c_str(), BM_RunAll, f)->Unit(benchmark::kMillisecond);
+        const std::string file_name = std::filesystem::path(f).filename().string();
+        benchmark::RegisterBenchmark(("BM_RunOne/" + file_name).c_str(), BM_RunOne, f)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_RunAll/" + file_name).c_str(), BM_RunAll, f)->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("BM_BatchAll", BM_BatchAll)->Unit(benchmark::kMillisecond);
     return true;

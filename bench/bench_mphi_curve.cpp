@@ -51,16 +51,16 @@ FiberSection ps_square_450() {
 void execute(benchmark::State& state, const FiberSection& sec, const Concrete& conc, double P) {
     kelvara::core::settings::ScopedOverride nb(NB_ACTIVE, state.range(0) != 0);
     mphi_curve(sec, conc, {.P = P});  // the band areas of the section, once
-    std::size_t data_point = 0;
+    std::size_t point_count = 0;
     unsigned long long evaluation_count = 0;
     for (auto iteration : state) {
         const unsigned long long n0 = force_evaluation_count();
         const MPhiCurve k = mphi_curve(sec, conc, {.P = P});
         evaluation_count = force_evaluation_count() - n0;
-        data_point = k.pts.size();
+        point_count = k.pts.size();
         benchmark::DoNotOptimize(k.nominal_M);
     }
-    state.counters["points"] = static_cast<double>(data_point);
+    state.counters["points"] = static_cast<double>(point_count);
     state.counters["force_evals"] = static_cast<double>(evaluation_count);
 }
 
@@ -94,14 +94,14 @@ void BM_SteelPipeCurve(benchmark::State& state) {
     s.name = "P1";
     s.type_key = "steel_pipe";
     s.params = sections::default_params("steel_pipe", "SI");
-    std::size_t data_point = 0;
+    std::size_t point_count = 0;
     const unsigned long long n0 = force_evaluation_count();
     for (auto iteration : state) {
         const auto k = steel_fiber::steel_mphi_pts(s, "SI", 0.0);
-        data_point = k ? k->pts.size() : 0;
-        benchmark::DoNotOptimize(data_point);
+        point_count = k ? k->pts.size() : 0;
+        benchmark::DoNotOptimize(point_count);
     }
-    state.counters["points"] = static_cast<double>(data_point);
+    state.counters["points"] = static_cast<double>(point_count);
     state.counters["force_evals"] =
         static_cast<double>(force_evaluation_count() - n0) / static_cast<double>(state.iterations());
 }

@@ -18,8 +18,8 @@ namespace {
 
 using namespace kelvara::core;
 
-Project example(const std::string& item_name) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/special/" + item_name);
+Project example(const std::string& file_name) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/special/" + file_name);
     std::stringstream ss;
     ss << in.rdbuf();
     return project::from_dict(from_json(ss.str()));

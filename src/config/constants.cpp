@@ -11,9 +11,9 @@ std::span<const std::string_view> DISABLED_FEATURES_PER_MODE(std::string_view mo
     return {};
 }
 
-bool feature_enabled(std::string_view mode, std::string_view item_name) {
+bool feature_enabled(std::string_view mode, std::string_view feature_key) {
     auto off = DISABLED_FEATURES_PER_MODE(mode);
-    return std::find(off.begin(), off.end(), item_name) == off.end();
+    return std::find(off.begin(), off.end(), feature_key) == off.end();
 }
 
 std::pair<double, double> default_analysis_limits(std::string_view units) {

@@ -63,9 +63,9 @@ inline constexpr std::array<std::string_view, 19> NONLINEAR_EI_DISABLED_FEATURES
 // The feature keys that mode switches off; empty for a mode not in the table.
 std::span<const std::string_view> DISABLED_FEATURES_PER_MODE(std::string_view mode);
 
-// True when the control with feature key item_name may be used in mode. Exact
+// True when the control whose feature key is feature_key may be used in mode. Exact
 // comparisons: an unknown mode or key switches nothing off.
-bool feature_enabled(std::string_view mode, std::string_view item_name);
+bool feature_enabled(std::string_view mode, std::string_view feature_key);
 
 // (convergence tolerance, deflection limit) of a new project, in the base
 // length unit of the system: the US pair for exactly "US", else the SI pair.

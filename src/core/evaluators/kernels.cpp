@@ -25,7 +25,7 @@ bool is_bool_key(std::string_view k) { return k == "modified" || k == "cyclic"; 
 
 // One parameter of a description: the truth value of the two flags, the
 // number of any other key.
-double item_value(const Map& vec, std::string_view key) {
+double number_at(const Map& vec, std::string_view key) {
     const Value& v = vec.at(key);
     if (is_bool_key(key)) return truthy(v) ? 1.0 : 0.0;
     return v.to_double();
@@ -33,8 +33,7 @@ double item_value(const Map& vec, std::string_view key) {
 
 const Map& vec_description(const Map& info, std::string_view vec_key) { return info.at(vec_key).as_map(); }
 
-}  // namespace
-
+// The parameter keys of a model, column 0 first (empty for "zero").
 std::span<const std::string_view> VEC_PARAM_KEYS(VecModel m) {
     switch (m) {
         case VecModel::zero: return {};
@@ -47,55 +46,59 @@ std::span<const std::string_view> VEC_PARAM_KEYS(VecModel m) {
     return {};
 }
 
-std::optional<VecModel> VEC_MODELS(std::string_view name) { return pycurves::vec_model_from(name); }
+}  // namespace
 
-VecColumns pack_params(VecModel model, std::span<const std::pair<std::int64_t, const Map*>> items,
-                      std::string_view vec_key) {
+std::optional<VecModel> detail::VEC_MODELS(std::string_view name) { return pycurves::vec_model_from(name); }
+
+detail::VecColumns detail::pack_params(VecModel model, std::span<const std::pair<std::int64_t, const Map*>> items,
+                                       std::string_view vec_key) {
     const auto keys = VEC_PARAM_KEYS(model);
-    VecColumns out;
+    detail::VecColumns out;
     out.model = model;
-    out.column_list.assign(keys.size(), std::vector<double>(items.size(), 0.0));
+    out.columns.assign(keys.size(), std::vector<double>(items.size(), 0.0));
     // The numbers first, then the flags "modified" and "cyclic": the first
     // bad entry met in that order is the one reported.
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (is_bool_key(keys[k])) continue;
-        for (std::size_t i = 0; i < items.size(); ++i) out.column_list[k][i] = item_value(vec_description(*items[i].second, vec_key), keys[k]);
+        for (std::size_t i = 0; i < items.size(); ++i) out.columns[k][i] = number_at(vec_description(*items[i].second, vec_key), keys[k]);
     }
     for (std::string_view flag : {"modified"sv, "cyclic"sv}) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
             if (keys[k] != flag) continue;
             for (std::size_t i = 0; i < items.size(); ++i)
-                out.column_list[k][i] = item_value(vec_description(*items[i].second, vec_key), keys[k]);
+                out.columns[k][i] = number_at(vec_description(*items[i].second, vec_key), keys[k]);
         }
     }
     return out;
 }
 
-VecRow vec_param_row(VecModel model, const Map& vec) {
-    VecRow row{};
+detail::VecRow detail::vec_param_row(VecModel model, const Map& vec) {
+    detail::VecRow row{};
     const auto keys = VEC_PARAM_KEYS(model);
-    for (std::size_t k = 0; k < keys.size(); ++k) row[k] = item_value(vec, keys[k]);
+    for (std::size_t k = 0; k < keys.size(); ++k) row[k] = number_at(vec, keys[k]);
     return row;
 }
 
 // --- Array kernels ----------------------------------------------------------
 
-void pofy_zero(std::span<const double> ay, const VecColumns&, std::span<double> out) {
+namespace {
+
+void pofy_zero(std::span<const double> ay, const detail::VecColumns&, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i) out[i] = 0.0;
 }
 
-void pofy_sand_reese(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
+void pofy_sand_reese(std::span<const double> ay, const detail::VecColumns& p, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i)
         out[i] = curve_laws::sand_reese(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i], p[5][i], p[6][i], p[7][i],
                                    p[8][i], p[9][i]);
 }
 
-void pofy_soft_clay_static(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
+void pofy_soft_clay_static(std::span<const double> ay, const detail::VecColumns& p, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i)
         out[i] = curve_laws::soft_clay_static(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], 0.3333333333333333);
 }
 
-void pofy_stiff_clay_nfw(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
+void pofy_stiff_clay_nfw(std::span<const double> ay, const detail::VecColumns& p, std::span<double> out) {
     // The plateau follows the curve module's switch, read at every call.
     const bool plateau = pycurves::NFWK_FULL_PLATEAU;
     for (std::size_t i = 0; i < ay.size(); ++i)
@@ -103,17 +106,19 @@ void pofy_stiff_clay_nfw(std::span<const double> ay, const VecColumns& p, std::s
                                        p[6][i] != 0.0, p[7][i], plateau, 0.25);
 }
 
-void pofy_weak_rock(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
+void pofy_weak_rock(std::span<const double> ay, const detail::VecColumns& p, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i)
         out[i] = curve_laws::weak_rock(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i], p[5][i], 0.25);
 }
 
-void pofy_liq_rollins(std::span<const double> ay, const VecColumns& p, std::span<double> out) {
+void pofy_liq_rollins(std::span<const double> ay, const detail::VecColumns& p, std::span<double> out) {
     for (std::size_t i = 0; i < ay.size(); ++i)
         out[i] = curve_laws::liq_rollins(ay[i], p[0][i], p[1][i], p[2][i], p[3][i], p[4][i], p[5][i], p[6][i], p[7][i]);
 }
 
-ArrayKernel VEC_POFY(VecModel m) {
+}  // namespace
+
+detail::ArrayKernel detail::VEC_POFY(VecModel m) {
     switch (m) {
         case VecModel::zero: return pofy_zero;
         case VecModel::sand_reese: return pofy_sand_reese;
@@ -153,9 +158,9 @@ void es_vector(std::span<const double> yrel, std::span<double> Es, std::span<con
         const auto m = static_cast<std::size_t>(vec_idx[k]);
         const double y = yrel[m];
         const double ay = std::fabs(y);
-        const bool dual = asym[k] != 0;
+        const bool two_branch = asym[k] != 0;
         double p;
-        if (dual) {
+        if (two_branch) {
             // The branch of y's sign (-0.0 counts as positive); the laws have
             // no side effects, so the other branch need not be evaluated.
             p = y >= 0.0 ? pofy(code_id[k], ay, &P[k * VEC_ROW_LEN], nfwk, E)
@@ -163,9 +168,9 @@ void es_vector(std::span<const double> yrel, std::span<double> Es, std::span<con
         } else {
             p = pofy(code_id[k], ay, &P[k * VEC_ROW_LEN], nfwk, E);
         }
-        const NodeRow row{es_small[m], es_max[m],  es_max_up[m], es_line[m],
-                          es_line_scaled[m], es_tiny[m], es_tiny_up[m]};
-        Es[m] = es_from_p(y, ay, p, dual, row, seed_y, tiny_y);
+        const detail::NodeRow row{es_small[m], es_max[m],  es_max_up[m], es_line[m],
+                                  es_line_scaled[m], es_tiny[m], es_tiny_up[m]};
+        Es[m] = detail::es_from_p(y, ay, p, two_branch, row, seed_y, tiny_y);
     }
 }
 

@@ -27,10 +27,9 @@ using pycurves::VecModel;
 
 inline constexpr std::size_t N_VEC_MODEL = 6;
 inline constexpr std::size_t VEC_ROW_LEN = 10;  // columns of a parameter row
+namespace detail {
 using VecRow = std::array<double, VEC_ROW_LEN>;
 
-// The parameter keys of a model, column 0 first (empty for "zero").
-std::span<const std::string_view> VEC_PARAM_KEYS(VecModel m);
 // The model's code of the per-node kernel (0 to 5, the table order).
 inline std::int64_t VEC_CODE(VecModel m) { return static_cast<std::int64_t>(m); }
 // The model a name names when it is one of the six; else none.
@@ -41,15 +40,15 @@ std::optional<VecModel> VEC_MODELS(std::string_view name);
 // 0.0, their truth values).
 struct VecColumns {
     VecModel model = VecModel::zero;
-    std::vector<std::vector<double>> column_list;
-    const std::vector<double>& operator[](std::size_t k) const { return column_list[k]; }
+    std::vector<std::vector<double>> columns;
+    const std::vector<double>& operator[](std::size_t k) const { return columns[k]; }
 };
 
 // The parameters of a group of (node, info) items from the description
 // under vec_key ("_vec" or "_vec_up"). A missing key raises KeyError, a
 // value that is no number TypeError.
 VecColumns pack_params(VecModel model, std::span<const std::pair<std::int64_t, const Map*>> items,
-                      std::string_view vec_key);
+                       std::string_view vec_key);
 
 // The parameter row of one description (10 values, unused columns 0.0).
 // Errors as pack_params.
@@ -58,14 +57,9 @@ VecRow vec_param_row(VecModel model, const Map& vec);
 // Array kernels: p at each |y| of `ay` (the group's nodes in order) into
 // `out` (same size). They read no sign, keep no state, raise nothing.
 using ArrayKernel = void (*)(std::span<const double> ay, const VecColumns& p, std::span<double> out);
-void pofy_zero(std::span<const double> ay, const VecColumns& p, std::span<double> out);
-void pofy_sand_reese(std::span<const double> ay, const VecColumns& p, std::span<double> out);
-void pofy_soft_clay_static(std::span<const double> ay, const VecColumns& p, std::span<double> out);
-void pofy_stiff_clay_nfw(std::span<const double> ay, const VecColumns& p, std::span<double> out);
-void pofy_weak_rock(std::span<const double> ay, const VecColumns& p, std::span<double> out);
-void pofy_liq_rollins(std::span<const double> ay, const VecColumns& p, std::span<double> out);
 // The array kernel of a model.
 ArrayKernel VEC_POFY(VecModel m);
+}  // namespace detail
 
 }  // namespace kelvara::core::evaluators
 

@@ -11,6 +11,7 @@
 
 namespace kelvara::core::evaluators {
 
+namespace detail {
 // The scalar rule with the node's keys resolved; `seed()` gives the
 // node's seed and is only called for a node at zero deflection.
 template <class Seed>
@@ -32,5 +33,6 @@ double secant_core(const pycurves::PyCurve& curve, double y, const NodeKeys& k, 
     if (es > c) return c;
     return es;
 }
+}  // namespace detail
 
 }  // namespace kelvara::core::evaluators

@@ -13,14 +13,14 @@ namespace {
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 // The value of a key that is there and neither none nor zero.
-const Value* is_present(const Map& info, std::string_view key) {
+const Value* set_value(const Map& info, std::string_view key) {
     const Value* v = info.get(key);
     return (v && truthy(*v)) ? v : nullptr;
 }
 
 // A present value that is a positive number (NaN and negatives are not).
 std::optional<double> usable(const Map& info, std::string_view key) {
-    if (const Value* v = is_present(info, key)) {
+    if (const Value* v = set_value(info, key)) {
         const double d = v->to_double();
         if (d > 0.0) return d;
     }
@@ -28,15 +28,15 @@ std::optional<double> usable(const Map& info, std::string_view key) {
 }
 
 double value_or_zero(const Map& info, std::string_view key) {
-    const Value* v = is_present(info, key);
+    const Value* v = set_value(info, key);
     return v ? v->to_double() : 0.0;
 }
 
 }  // namespace
 
-double init_es(const pycurves::PyCurve& curve, double y_ref) {
+double detail::init_es(const pycurves::PyCurve& curve, double y_ref) {
     const Map& info = curve.info;
-    if (SEED_LOESS_ZERO && is_present(info, "loess")) return 0.0;
+    if (SEED_LOESS_ZERO && set_value(info, "loess")) return 0.0;
     if (curve.es_initial > 0.0) return curve.es_initial;
     if (SEED_LIQ_ZERO && (info.contains("p03_cap") || info.contains("Sur"))) return 0.0;
     if (const Value* seed = info.get("es_seed")) return seed->to_double();
@@ -44,22 +44,22 @@ double init_es(const pycurves::PyCurve& curve, double y_ref) {
     const double pu = value_or_zero(info, "pu");
     const double y50 = value_or_zero(info, "y50");
     if (pu > 0.0 && y50 > 0.0) {
-        const Value* f = is_present(info, "es_lantai");
+        const Value* f = set_value(info, "es_lantai");
         const double floor_value = f ? f->to_double() : pycurves::CLAY_ES_FLOOR;
         return (floor_value * pu) / y50;
     }
     return es;
 }
 
-NodeKeys node_keys(const pycurves::PyCurve& curve) {
+detail::NodeKeys detail::node_keys(const pycurves::PyCurve& curve) {
     const Map& info = curve.info;
-    NodeKeys k{};
+    detail::NodeKeys k{};
     const std::optional<double> es_max = usable(info, "es_max");
     k.es_max = es_max.value_or(INF);
     k.es_max_up = usable(info, "es_max_up").value_or(k.es_max);
     k.es_hold = usable(info, "es_hold_y").value_or(0.0);
     double v = 0.0;
-    if (const Value* hv = is_present(info, "es_hold_val"))
+    if (const Value* hv = set_value(info, "es_hold_val"))
         v = hv->to_double();
     else if (es_max)
         v = *es_max;
@@ -69,8 +69,8 @@ NodeKeys node_keys(const pycurves::PyCurve& curve) {
 }
 
 double secant_es(const pycurves::PyCurve& curve, double y) {
-    const NodeKeys k = node_keys(curve);
-    return secant_core(curve, y, k, [&] { return init_es(curve, 0.0001); });
+    const detail::NodeKeys k = detail::node_keys(curve);
+    return detail::secant_core(curve, y, k, [&] { return detail::init_es(curve, 0.0001); });
 }
 
 }  // namespace kelvara::core::evaluators

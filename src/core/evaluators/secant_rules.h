@@ -10,13 +10,16 @@
 
 namespace kelvara::core::evaluators {
 
+namespace detail {
 // The seed modulus of a curve (may be zero or negative; callers clamp).
 // y_ref is the deflection of the plain secant fallback; callers pass 0.0001.
 double init_es(const pycurves::PyCurve& curve, double y_ref);
+}  // namespace detail
 
 // The secant modulus of one node at the signed relative deflection y.
 double secant_es(const pycurves::PyCurve& curve, double y);
 
+namespace detail {
 // The per-node values the rule reads from a curve's info, with their
 // fallbacks resolved (a value is usable when it is a positive number).
 struct NodeKeys {
@@ -29,19 +32,19 @@ struct NodeKeys {
 NodeKeys node_keys(const pycurves::PyCurve& curve);
 
 // The clamps of the grouped forms for one node whose reaction p at ay = |y|
-// came from a kernel. `dual` is true for a two-branch node, whose y < 0
+// came from a kernel. `two_branch` is true for a two-branch node, whose y < 0
 // entries (es_max_up, es_tiny_up) then apply.
 struct NodeRow {
     double es_small, es_max, es_max_up, es_line, es_line_scaled, es_tiny, es_tiny_up;
 };
-inline double es_from_p(double y, double ay, double p, bool dual, const NodeRow& row, double seed_y,
+inline double es_from_p(double y, double ay, double p, bool two_branch, const NodeRow& row, double seed_y,
                         double tiny_y) {
     const bool small = (ay <= 0.0) || (ay < seed_y);
     p = p > 0.0 ? p : 0.0;  // a NaN reaction counts as 0
     double es = small ? 0.0 : p / ay;
     es = es > 0.0 ? es : 0.0;
     if (row.es_line_scaled > 0.0 && es >= row.es_line_scaled * 0.999999999) es = row.es_line;
-    const bool upward = dual && y < 0.0;
+    const bool upward = two_branch && y < 0.0;
     if (ay > 0.0 && ay < tiny_y) {
         const double et = upward ? row.es_tiny_up : row.es_tiny;
         es = et > 0.0 ? et : 0.0;
@@ -51,5 +54,6 @@ inline double es_from_p(double y, double ay, double p, bool dual, const NodeRow&
     if (small) es = row.es_small > 0.0 ? row.es_small : 0.0;
     return es;
 }
+}  // namespace detail
 
 }  // namespace kelvara::core::evaluators

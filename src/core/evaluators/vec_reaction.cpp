@@ -20,7 +20,7 @@ std::optional<VecModel> model_from(const Value* vec) {
     if (!vec || !vec->is_map() || vec->as_map().empty()) return std::nullopt;
     const Value* name = vec->as_map().get("model");
     if (!name || !name->is_text()) return std::nullopt;
-    return VEC_MODELS(name->as_text());
+    return detail::VEC_MODELS(name->as_text());
 }
 
 // Whether the law reproduces the branch bit for bit. The soft-clay law
@@ -53,9 +53,9 @@ std::vector<std::int64_t> item_index(const std::vector<Item>& items) {
 // The parameters of the i-th node of a group as a packed row: what
 // vec_param_row reads from the node's description, taken from the columns
 // already read from it.
-VecRow column_row(const VecColumns& prm, std::size_t i) {
-    VecRow row{};
-    for (std::size_t k = 0; k < prm.column_list.size(); ++k) row[k] = prm.column_list[k][i];
+detail::VecRow column_row(const detail::VecColumns& prm, std::size_t i) {
+    detail::VecRow row{};
+    for (std::size_t k = 0; k < prm.columns.size(); ++k) row[k] = prm.columns[k][i];
     return row;
 }
 
@@ -82,10 +82,10 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
         t->assign(n, 0.0);
     for (std::size_t m = 0; m < n; ++m) {
         const pycurves::PyCurve& c = curves[m];
-        es_small[m] = init_es(c, 0.0001);
+        es_small[m] = detail::init_es(c, 0.0001);
         es_tiny[m] = c.es(TINY_Y * 0.1);
         es_tiny_up[m] = c.es((-TINY_Y) * 0.1);
-        const NodeKeys k = node_keys(c);
+        const detail::NodeKeys k = detail::node_keys(c);
         es_max[m] = k.es_max;
         es_max_up[m] = k.es_max_up;
         es_hold[m] = k.es_hold;
@@ -100,18 +100,18 @@ SoilModulusEvaluator::SoilModulusEvaluator(std::span<const pycurves::PyCurve> cs
     for (double h : es_hold) has_hold = has_hold || h > 0.0;
     nb_kernels = snb_enabled();
     if (!nb_kernels) return;
-    auto add_entry = [&](std::int64_t m, bool dual, VecModel md, const VecRow& row, VecModel md_up,
-                      const VecRow& row_up) {
+    auto add_entry = [&](std::int64_t m, bool two_branch, VecModel md, const detail::VecRow& row, VecModel md_up,
+                      const detail::VecRow& row_up) {
         packed_idx.push_back(m);
-        packed_asym.push_back(dual ? 1 : 0);
-        packed_code.push_back(VEC_CODE(md));
-        packed_code_up.push_back(dual ? VEC_CODE(md_up) : 0);
+        packed_asym.push_back(two_branch ? 1 : 0);
+        packed_code.push_back(detail::VEC_CODE(md));
+        packed_code_up.push_back(two_branch ? detail::VEC_CODE(md_up) : 0);
         packed_P.insert(packed_P.end(), row.begin(), row.end());
         packed_P_up.insert(packed_P_up.end(), row_up.begin(), row_up.end());
     };
     for (const Group& g : plain_groups)
         for (std::size_t i = 0; i < g.idx.size(); ++i)
-            add_entry(g.idx[i], false, g.model, column_row(g.prm, i), VecModel::zero, VecRow{});
+            add_entry(g.idx[i], false, g.model, column_row(g.prm, i), VecModel::zero, detail::VecRow{});
     for (const AsymGroup& g : asym_groups)
         for (std::size_t i = 0; i < g.idx.size(); ++i)
             add_entry(g.idx[i], true, g.model, column_row(g.prm, i), g.model_up, column_row(g.prm_up, i));
@@ -150,19 +150,19 @@ void SoilModulusEvaluator::build_groups(std::span<const pycurves::PyCurve> cs) {
         }
         bucket_for(buckets, *model).emplace_back(m, &info);
     }
-    for (const auto& [model, items] : buckets) plain_groups.push_back({model, item_index(items), pack_params(model, items, "_vec")});
+    for (const auto& [model, items] : buckets) plain_groups.push_back({model, item_index(items), detail::pack_params(model, items, "_vec")});
     for (const auto& [models, items] : asym_buckets)
         asym_groups.push_back({models.first, models.second, item_index(items),
-                                pack_params(models.first, items, "_vec"), pack_params(models.second, items, "_vec_up")});
+                                detail::pack_params(models.first, items, "_vec"), detail::pack_params(models.second, items, "_vec_up")});
 }
 
 void SoilModulusEvaluator::group_es_from_p(std::span<const std::int64_t> idx, std::span<const double> ay,
                               std::span<const double> p, std::span<const double> y, std::span<double> out) const {
-    const bool dual = !y.empty();
+    const bool two_branch = !y.empty();
     for (std::size_t i = 0; i < idx.size(); ++i) {
         const auto m = static_cast<std::size_t>(idx[i]);
-        const NodeRow row{es_small[m], es_max[m], es_max_up[m], es_line[m], es_line_scaled[m], es_tiny[m], es_tiny_up[m]};
-        out[i] = es_from_p(dual ? y[i] : 0.0, ay[i], p[i], dual, row, ES_SEED_Y, TINY_Y);
+        const detail::NodeRow row{es_small[m], es_max[m], es_max_up[m], es_line[m], es_line_scaled[m], es_tiny[m], es_tiny_up[m]};
+        out[i] = detail::es_from_p(two_branch ? y[i] : 0.0, ay[i], p[i], two_branch, row, ES_SEED_Y, TINY_Y);
     }
 }
 
@@ -183,7 +183,7 @@ void SoilModulusEvaluator::es_all(std::span<const double> yrel, std::span<double
             ws.grow_to(n);
             const std::span<double> ay(ws.ay.data(), n), p(ws.p.data(), n), es(ws.p_up.data(), n);
             for (std::size_t i = 0; i < n; ++i) ay[i] = std::fabs(yrel[static_cast<std::size_t>(g.idx[i])]);
-            VEC_POFY(g.model)(ay, g.prm, p);
+            detail::VEC_POFY(g.model)(ay, g.prm, p);
             group_es_from_p(g.idx, ay, p, {}, es);
             for (std::size_t i = 0; i < n; ++i) Es[static_cast<std::size_t>(g.idx[i])] = es[i];
         }
@@ -200,8 +200,8 @@ void SoilModulusEvaluator::es_all(std::span<const double> yrel, std::span<double
                 ay[i] = y[i] >= 0.0 ? std::fabs(y[i]) : 0.0;
                 es[i] = y[i] >= 0.0 ? 0.0 : std::fabs(y[i]);
             }
-            VEC_POFY(g.model)(ay, g.prm, p);
-            VEC_POFY(g.model_up)(es, g.prm_up, p_up);
+            detail::VEC_POFY(g.model)(ay, g.prm, p);
+            detail::VEC_POFY(g.model_up)(es, g.prm_up, p_up);
             for (std::size_t i = 0; i < n; ++i) {
                 p[i] = y[i] >= 0.0 ? p[i] : p_up[i];
                 ay[i] = std::fabs(y[i]);
@@ -212,8 +212,8 @@ void SoilModulusEvaluator::es_all(std::span<const double> yrel, std::span<double
     }
     for (std::int64_t mi : scalar_nodes) {
         const auto m = static_cast<std::size_t>(mi);
-        const NodeKeys k{es_max[m], es_max_up[m], es_hold[m], es_hold_val[m], es_hold_val_up[m]};
-        Es[m] = secant_core(curves[m], yrel[m], k, [&] { return es_small[m]; });
+        const detail::NodeKeys k{es_max[m], es_max_up[m], es_hold[m], es_hold_val[m], es_hold_val_up[m]};
+        Es[m] = detail::secant_core(curves[m], yrel[m], k, [&] { return es_small[m]; });
     }
     if (has_hold) kernels::apply_es_hold(yrel, Es, es_hold, es_hold_val, es_hold_val_up, ES_SEED_Y, HOLD_BAND_CAP);
 }

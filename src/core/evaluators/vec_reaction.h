@@ -60,12 +60,12 @@ public:
     struct Group {
         VecModel model;
         std::vector<std::int64_t> idx;
-        VecColumns prm;
+        detail::VecColumns prm;
     };
     struct AsymGroup {
         VecModel model, model_up;
         std::vector<std::int64_t> idx;
-        VecColumns prm, prm_up;
+        detail::VecColumns prm, prm_up;
     };
     std::vector<Group> plain_groups;           // in the order of their first node
     std::vector<AsymGroup> asym_groups;  // likewise
@@ -91,7 +91,9 @@ private:
 // inserted leaves first). Thread-safe.
 std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::PyCurve> curves);
 
+namespace detail {
 // Test aid: the number of stored evaluators.
 std::size_t vrx_store_size();
+}  // namespace detail
 
 }  // namespace kelvara::core::evaluators

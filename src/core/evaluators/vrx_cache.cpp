@@ -144,7 +144,7 @@ std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::
     return ev;
 }
 
-std::size_t vrx_store_size() {
+std::size_t detail::vrx_store_size() {
     EvaluatorStore& s = store_entry();
     std::lock_guard lock(s.mu);
     return s.entry_list.size();

@@ -70,7 +70,7 @@ MatRef detail::layering_proxy(const MatRef& mat) {
     return with_model(*mat, "silt_cemented", Map{{"cu", Value(0.5 * *qu)}, {"phi", Value(*phi)}, {"k", Value(0.0)}});
 }
 
-std::vector<bool> eq_depth_application_mask(const SoilLayers& layers, bool use_layering) {
+std::vector<bool> detail::eq_depth_application_mask(const SoilLayers& layers, bool use_layering) {
     std::vector<bool> out(layers.size(), false);
     if (!use_layering) return out;
     bool blocked = false;
@@ -84,7 +84,7 @@ std::vector<bool> eq_depth_application_mask(const SoilLayers& layers, bool use_l
 std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers& layers, std::optional<double> wt,
                                           double gamma_w, FnRef b_of_z, std::string_view loading,
                                           std::optional<double> z_tip) {
-    check_loading(loading, "equivalent_top_depths");
+    detail::check_loading(loading, "equivalent_top_depths");
     if (!b_of_z) throw ValueError("equivalent_top_depths: a width function is required");
     const std::string units = proj.options.units;
     const std::size_t n = layers.size();
@@ -134,17 +134,17 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
             else
                 mat_f1 = detail::layering_proxy(mat_p);
             auto to_actual_depth = [shift_amount](double ze) { return ze + shift_amount; };
-            auto compute = [&]() -> std::optional<double> {
-                return simpson_pu(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, &layers, units, b_of_z,
+            auto compute_f1 = [&]() -> std::optional<double> {
+                return detail::simpson_pu(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, &layers, units, b_of_z,
                                    FnRef(to_actual_depth), liq_bur);
             };
             double f1;
             if (eq_memo().mapping)
                 f1 = *eq_memo_compute(f1_key(mat_f1.get(), b_p, f1_a, f1_b, gamma_w, wt, loading, f1_n, layers, units,
                                               shift_amount, liq_bur),
-                                     compute);
+                                     compute_f1);
             else
-                f1 = *compute();
+                f1 = *compute_f1();
             F0 = F0 + f1;
         }
         F0 = F0 + detail::d8_boundary_term(proxy_layers, static_cast<std::ptrdiff_t>(p), eq_top[p], t_p, b_of_z, wt, gamma_w, loading,

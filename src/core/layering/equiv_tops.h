@@ -35,10 +35,10 @@ namespace detail {
 // The material the correction uses for calcareous rock (a c-φ cemented silt)
 // and calcareous sand (a cemented silt without strength); mat itself else.
 MatRef layering_proxy(const MatRef& mat);
-}  // namespace detail
 
 // Which rows' curves use the equivalent top: every row above the first
 // elastic subgrade row; none when use_layering is off.
 std::vector<bool> eq_depth_application_mask(const SoilLayers& layers, bool use_layering = true);
+}  // namespace detail
 
 }  // namespace kelvara::core::layering

@@ -51,10 +51,10 @@ std::int64_t detail::f1_quadrature_n(const Project& proj, FnRef b_of_z, double a
     return 800;
 }
 
-double simpson_pu(const SoilMaterial* mat, double b, double a, double bnd, double gamma_w, std::optional<double> wt,
-                   std::string_view loading, std::int64_t m, const SoilLayers* layers, std::string_view units,
-                   FnRef b_of_z, FnRef z_act_of, bool liq_buried) {
-    check_loading(loading, "_simpson_pu");
+double detail::simpson_pu(const SoilMaterial* mat, double b, double a, double bnd, double gamma_w, std::optional<double> wt,
+                          std::string_view loading, std::int64_t m, const SoilLayers* layers, std::string_view units,
+                          FnRef b_of_z, FnRef z_act_of, bool liq_buried) {
+    detail::check_loading(loading, "_simpson_pu");
     if (bnd <= a) return 0.0;
     // The interval width divides by the count; a zero count is the division
     // error it would be.

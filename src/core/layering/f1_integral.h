@@ -20,13 +20,13 @@ namespace detail {
 // surface): D8_QUADRATURE_N when a boundary between pile sections of
 // different width lies inside it, else 800.
 std::int64_t f1_quadrature_n(const Project& proj, FnRef b_of_z, double a, double bnd);
-}  // namespace detail
 
 // ∫ pu from a to bnd on m intervals (m made even). b_of_z gives the local
 // width (else b everywhere); z_act_of maps an equivalent depth to its
 // actual depth; liq_buried selects the buried liquefied sand integrand.
 double simpson_pu(const SoilMaterial* mat, double b, double a, double bnd, double gamma_w, std::optional<double> wt,
-                   std::string_view loading, std::int64_t m = 800, const SoilLayers* layers = nullptr,
-                   std::string_view units = "SI", FnRef b_of_z = {}, FnRef z_act_of = {}, bool liq_buried = false);
+                  std::string_view loading, std::int64_t m = 800, const SoilLayers* layers = nullptr,
+                  std::string_view units = "SI", FnRef b_of_z = {}, FnRef z_act_of = {}, bool liq_buried = false);
+}  // namespace detail
 
 }  // namespace kelvara::core::layering

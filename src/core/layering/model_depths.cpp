@@ -28,7 +28,7 @@ EqDepths equivalent_depths(const Project& proj, const SoilLayers& layers, std::o
     } else {
         for (const LayerRow& r : layers) k.eq_top.push_back(r.z_top);
     }
-    k.eq_apply = eq_depth_application_mask(layers, usable);
+    k.eq_apply = detail::eq_depth_application_mask(layers, usable);
     if (CYCLIC_NOT_ABOVE_STATIC.get() && apply_correction && loading != soil_models::STATIC &&
         !EQ_STATIC_FOR_CYCLIC.get()) {
         // No map of its own: an outer caller's stays in force, and the slot
@@ -44,8 +44,8 @@ double node_depth(const EqDepths& k, const SoilLayers& layers, std::size_t li, d
     return k.eq_top.at(li) + (z - layers[li].z_top);
 }
 
-std::optional<double> static_node_depth(const EqDepths& k, const SoilLayers& layers, std::size_t li,
-                                            double z) {
+std::optional<double> detail::static_node_depth(const EqDepths& k, const SoilLayers& layers, std::size_t li,
+                                                double z) {
     if (!k.eq_top_static || !k.eq_apply.at(li)) return std::nullopt;
     return k.eq_top_static->at(li) + (z - layers[li].z_top);
 }

@@ -38,9 +38,11 @@ EqDepths equivalent_depths(const Project& proj, const SoilLayers& layers, std::o
 // built: eq_top[li] + (z − top of row li) where the mask allows, else z.
 double node_depth(const EqDepths& k, const SoilLayers& layers, std::size_t li, double z);
 
+namespace detail {
 // The node's depth among the static tops, or none where no static curve
 // bounds the node's curve.
 std::optional<double> static_node_depth(const EqDepths& k, const SoilLayers& layers, std::size_t li,
-                                            double z);
+                                        double z);
+}  // namespace detail
 
 }  // namespace kelvara::core::layering

@@ -36,7 +36,7 @@ using pycurves::sand_num::max2;
 using pycurves::sand_num::min2;
 namespace sm = soil_models;
 
-void check_loading(std::string_view loading, std::string_view origin) {
+void detail::check_loading(std::string_view loading, std::string_view origin) {
     if (loading == sm::STATIC || loading == sm::CYCLIC) return;
     pycurves::validate_loading(std::string(loading), origin);
 }
@@ -147,7 +147,7 @@ double pu_factory(const SoilMaterial& mat, double b, double z, double sv, double
 
 double detail::pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double sigma_v, std::string_view loading,
                              std::string_view units, bool inverse, std::optional<double> z_act) {
-    check_loading(loading, "_pu_shallow_for_layer");
+    detail::check_loading(loading, "_pu_shallow_for_layer");
     if (!mat || z <= 0) return 0.0;
     const std::string_view k = mat->model_key;
     const Map& p = params_of(*mat);

@@ -16,18 +16,18 @@ namespace kelvara::core::layering {
 
 using soil_profile::SoilLayers;
 
+namespace detail {
 // The loading text unchanged when it is "static" or "cyclic"; otherwise the
 // ValueError of validate_loading naming `origin`.
 void check_loading(std::string_view loading, std::string_view origin);
 
-namespace detail {
 // pu at depth z given σ'v there. inverse: the value serves the
 // equivalent-depth search (lifts the depth cap of the cyclic soft-clay
 // reduction; stiff clay with free water takes "_cu_wedge_atas" as its wedge
 // cohesion). z_act: the actual depth belonging to the equivalent depth z.
 double pu_shallow_for_layer(const SoilMaterial* mat, double b, double z, double sigma_v, std::string_view loading,
-                             std::string_view units = "SI", bool inverse = false,
-                             std::optional<double> z_act = std::nullopt);
+                            std::string_view units = "SI", bool inverse = false,
+                            std::optional<double> z_act = std::nullopt);
 }  // namespace detail
 
 // pu with σ'v from sv_fn when given, else the real profile when layers are
@@ -40,7 +40,7 @@ namespace detail {
 // The ultimate resistance of the API sand curve without building it; none
 // when b is not positive.
 std::optional<double> api_pu_fast(const SoilMaterial* mat, double b, double z, double sigma_v,
-                                    std::string_view loading, std::optional<double> za);
+                                  std::string_view loading, std::optional<double> za);
 }  // namespace detail
 
 }  // namespace kelvara::core::layering

@@ -77,7 +77,7 @@ struct BuildContext {
 BuildContext mesh_pile(const Project& proj, const BuildOptions& option, const ProjectAttributes& attrs) {
     BuildContext c;
     c.units = proj.options.units;
-    c.gamma_w = gamma_w_of(c.units);
+    c.gamma_w = detail::gamma_w_of(c.units);
     if (!option.loading)
         c.loading = std::string(loading_of(proj));
     else
@@ -102,7 +102,7 @@ BuildContext mesh_pile(const Project& proj, const BuildOptions& option, const Pr
         c.x_soil[i] = x_soil_of(c.depth_head[i], c.free, c.cos_batter, along_axis);
 
     c.theta = theta_eff(proj, incl_slope, option.slope_deg);
-    c.slope_in_load = slope_in_load_dir_of(proj);
+    c.slope_in_load = detail::slope_in_load_dir_of(proj);
     return c;
 }
 
@@ -266,7 +266,7 @@ an::MatRef node_material(const an::SoilLayers& L, const an::SoilLayers& P, doubl
 
 // What the curve of every node reads beside its own place.
 struct CurveInputs {
-    const CurveSetting& setting;
+    const detail::CurveSetting& setting;
     const an::SoilLayers& P;
     const layering::EqDepths& keq;
     const std::vector<PyModifier>& pymods;  // sorted by depth
@@ -279,7 +279,7 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
                          double z, an::MatRef mat) {
     const an::SoilLayers& L = in.setting.layers;
     const an::SoilLayers& P = in.P;
-    NodePlace place;
+    detail::NodePlace place;
     place.z = z;
     place.row = static_cast<std::size_t>(row_at(P, z));
     place.b = ns.b[i];
@@ -289,7 +289,7 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
     place.depth_above = i > 0 ? std::optional<double>(c.x_soil[i - 1]) : std::nullopt;
     place.section = ns.sections[i];
     place.EI = ns.EI[i];
-    const pycurves::PyGeom g = node_curve_geometry(in.setting, place, mat);
+    const pycurves::PyGeom g = detail::node_curve_geometry(in.setting, place, mat);
 
     mat = an::iso_mat(mat, L, place.row, z, ns.b[i], c.wt, c.gamma_w, c.units, c.z_tip);
     OptionalCurve cv;
@@ -300,8 +300,8 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
     }
     if (an::boundary_null_spring(P, z)) return std::nullopt;
     if (cv && !in.pymods.empty()) {
-        const PyMultipliers k = py_mult_at_sorted(in.pymods, depth_pymod(c.depth_head[i], c.x_soil[i], c.free, c.cos_batter));
-        if (auto newer = apply_py_mult(*cv, k.pm, k.ym)) {
+        const detail::PyMultipliers k = detail::py_mult_at_sorted(in.pymods, detail::depth_pymod(c.depth_head[i], c.x_soil[i], c.free, c.cos_batter));
+        if (auto newer = detail::apply_py_mult(*cv, k.pm, k.ym)) {
             if (an::contains_key(an::PMYM_MOVEMENT_MODELS, mat->model_key))
                 newer->basis_pmym = std::make_shared<const pycurves::BasisPmym>(pycurves::BasisPmym{*cv, k.pm, k.ym});
             cv = std::move(*newer);
@@ -313,25 +313,25 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
 // The curves node by node; none above the ground and where there is no soil.
 CurveList node_curves(const Project& proj, const BuildOptions& option, const BuildContext& c, const NodeSections& ns,
                       const layering::EqDepths& keq) {
-    const std::vector<PyModifier> pymods = by_depth(active_pymods(proj));
+    const std::vector<PyModifier> pymods = detail::by_depth(detail::active_pymods(proj));
     CurveList curves;
     curves.reserve(c.n_nodes);
     EiMemo massive_ei_cache;
     const an::LayerTablePtr select = first_rows(an::node_selection_table(c.layers), c.layers_node->size());
     const an::SoilLayers& L = *c.layers;
     const an::SoilLayers& P = *select;
-    const CurveSetting setting{.layers = L,
-                               .wt = c.wt,
-                               .gamma_w = c.gamma_w,
-                               .units = c.units,
-                               .loading = pycurves::loading_from(c.loading),
-                               .n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles,
-                               .system = units::system_from(c.units),
-                               .theta = c.theta,
-                               .slope_in_load_dir = c.slope_in_load,
-                               .section_ei = option.section_ei,
-                               .massive_rock_memo = massive_ei_cache,
-                               .printed = false};
+    const detail::CurveSetting setting{.layers = L,
+                                       .wt = c.wt,
+                                       .gamma_w = c.gamma_w,
+                                       .units = c.units,
+                                       .loading = pycurves::loading_from(c.loading),
+                                       .n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles,
+                                       .system = units::system_from(c.units),
+                                       .theta = c.theta,
+                                       .slope_in_load_dir = c.slope_in_load,
+                                       .section_ei = option.section_ei,
+                                       .massive_rock_memo = massive_ei_cache,
+                                       .printed = false};
     const CurveInputs in{setting, P, keq, pymods};
     for (std::size_t i = 0; i < c.n_nodes; ++i) {
         double z = c.x_soil[i];
@@ -388,7 +388,7 @@ PileModel assemble_model(BuildContext& c, NodeSections& ns, CurveList curves, co
 }  // namespace
 
 PileModel build_model(const Project& proj, const BuildOptions& option, const ProjectAttributes& attrs) {
-    check_model_input(proj);
+    detail::check_model_input(proj);
     BuildContext c = mesh_pile(proj, option, attrs);
     read_layers(proj, attrs, c);
     NodeSections ns = section_values(proj, c);
@@ -396,7 +396,7 @@ PileModel build_model(const Project& proj, const BuildOptions& option, const Pro
     CurveList curves = node_curves(proj, option, c, ns, keq);
     // A two-sided slope takes its -y branches from the left side.
     if (!option.slope_deg && two_sided_slope(proj))
-        attach_left_branches(proj, curves, c.loading, c.use_layering, attrs, option.section_ei);
+        detail::attach_left_branches(proj, curves, c.loading, c.use_layering, attrs, option.section_ei);
     fill_stress_inertia(ns);
     return assemble_model(c, ns, std::move(curves), keq);
 }

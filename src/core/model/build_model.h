@@ -35,12 +35,14 @@ struct BuildOptions {
 // layering correction and the curve builders pass through.
 PileModel build_model(const Project& proj, const BuildOptions& option = {}, const ProjectAttributes& attrs = {});
 
+namespace detail {
 // Gives every node curve of a two-sided slope its -y branch from the model
 // built at the left angle, in place.
 void attach_left_branches(const Project& proj, CurveList& curves, std::string_view loading, bool use_layering,
-                         const ProjectAttributes& attrs = {}, const MphiBuilder& section_ei = {});
+                          const ProjectAttributes& attrs = {}, const MphiBuilder& section_ei = {});
 
 // The guard of the project's numbers, run first by build_model.
 void check_model_input(const Project& proj);
+}  // namespace detail
 
 }  // namespace kelvara::core::model

@@ -89,9 +89,9 @@ an::MatRef unit_weight_material(const PrintedMaterial& pm, const an::MatRef& ord
 
 // The curve of mat at the printed place, with the modification table read
 // at the vertical depth below the head; none where no builder applies.
-OptionalCurve printed_curve(const Project& proj, const CurveSetting& s, const NodePlace& p, an::MatRef mat,
+OptionalCurve printed_curve(const Project& proj, const detail::CurveSetting& s, const detail::NodePlace& p, an::MatRef mat,
                             double z_tip, double free) {
-    const pycurves::PyGeom g = node_curve_geometry(s, p, mat);
+    const pycurves::PyGeom g = detail::node_curve_geometry(s, p, mat);
     mat = an::iso_mat(mat, s.layers, p.row, p.z, p.b, s.wt, s.gamma_w, s.units, z_tip);
     OptionalCurve cv;
     try {
@@ -99,10 +99,10 @@ OptionalCurve printed_curve(const Project& proj, const CurveSetting& s, const No
     } catch (const NotImplementedError&) {
         return std::nullopt;
     }
-    const std::vector<PyModifier> pymods = active_pymods(proj);
+    const std::vector<PyModifier> pymods = detail::active_pymods(proj);
     if (cv && !pymods.empty()) {
-        const PyMultipliers k = py_mult_at(pymods, p.z + free);
-        if (auto newer = apply_py_mult(*cv, k.pm, k.ym)) cv = std::move(*newer);
+        const detail::PyMultipliers k = detail::py_mult_at(pymods, p.z + free);
+        if (auto newer = detail::apply_py_mult(*cv, k.pm, k.ym)) cv = std::move(*newer);
     }
     return cv;
 }
@@ -145,7 +145,7 @@ OptionalCurve curve_at_depth(const Project& proj, PileModel& model, double z_in,
                                    "curve_at_depth");
 
     // 3.
-    const double gamma_w = gamma_w_of(units);
+    const double gamma_w = detail::gamma_w_of(units);
     std::optional<double> wt;
     if (proj.water_table_depth) wt = static_cast<double>(*proj.water_table_depth);
     const double z = std::max(z_in, 0.0);
@@ -172,29 +172,29 @@ OptionalCurve curve_at_depth(const Project& proj, PileModel& model, double z_in,
     const std::optional<double> printed_zp = previous_printed_depth(printed_depths, z);
 
     // 12.
-    NodePlace place;
+    detail::NodePlace place;
     place.z = z;
     place.row = li;
     place.b = eb.b;
     place.x_eq = x_eq;
-    place.x_head = head_axis_depth(attrs, z, free, cos_batter);
+    place.x_head = detail::head_axis_depth(attrs, z, free, cos_batter);
     place.axis_below_ground = cos_batter != 0.0 ? z / cos_batter : z;
     place.depth_above = printed_zp;
     place.section = sp::section_at_depth(proj, z + free);
     place.EI = eb.EI;
     place.unit_weight_material = unit_weight_material(pm, ordinary);
-    const CurveSetting setting{.layers = L,
-                               .wt = wt,
-                               .gamma_w = gamma_w,
-                               .units = units,
-                               .loading = pycurves::loading_from(loading),
-                               .n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles,
-                               .system = units::system_from(units),
-                               .theta = theta,
-                               .slope_in_load_dir = slope_in_load_dir_of(proj),
-                               .section_ei = section_ei,
-                               .massive_rock_memo = model.massive_rock.initial_ei,
-                               .printed = true};
+    const detail::CurveSetting setting{.layers = L,
+                                       .wt = wt,
+                                       .gamma_w = gamma_w,
+                                       .units = units,
+                                       .loading = pycurves::loading_from(loading),
+                                       .n_cycles = proj.options.n_cycles == 0 ? 100 : proj.options.n_cycles,
+                                       .system = units::system_from(units),
+                                       .theta = theta,
+                                       .slope_in_load_dir = detail::slope_in_load_dir_of(proj),
+                                       .section_ei = section_ei,
+                                       .massive_rock_memo = model.massive_rock.initial_ei,
+                                       .printed = true};
     // 13.-16.
     const double z_tip = model.x_soil.empty() ? 0.0 : model.x_soil.back();
     OptionalCurve cv = printed_curve(proj, setting, place, std::move(mat), z_tip, free);

@@ -33,13 +33,13 @@ double x_soil_of(double depth_head, double free, double cos_batter, bool along_a
     return depth_head * cos_batter - free;
 }
 
-double head_axis_depth(const ProjectAttributes& attrs, double z, double free, double cos_batter) {
+double detail::head_axis_depth(const ProjectAttributes& attrs, double z, double free, double cos_batter) {
     if (!(0.0 < cos_batter && cos_batter < 1.0)) return z + free;
     if (along_axis_of(attrs) || free == 0.0) return z / cos_batter + free;
     return (z + free) / cos_batter;
 }
 
-double depth_pymod(double depth_head_i, double x_soil_i, double free, double cos_batter) {
+double detail::depth_pymod(double depth_head_i, double x_soil_i, double free, double cos_batter) {
     if (cos_batter == 1.0) return depth_head_i;
     return free + x_soil_i;
 }

@@ -36,11 +36,13 @@ double cos_batter_of(const Project& proj, bool incl_slope);
 // Vertical soil depth of a point at axis depth depth_head below the head.
 double x_soil_of(double depth_head, double free, double cos_batter, bool along_axis);
 
+namespace detail {
 // The inverse: axis distance below the head of vertical soil depth z.
 double head_axis_depth(const ProjectAttributes& attrs, double z, double free, double cos_batter);
 
 // Depth at which the p-y modification table is read for a node.
 double depth_pymod(double depth_head_i, double x_soil_i, double free, double cos_batter);
+}  // namespace detail
 
 // Signed ground-slope angle: slope_deg when given, else the project's right
 // side; negated when the slope does not face the direction of loading.
@@ -50,8 +52,10 @@ double signed_slope_angle(const Project& proj, std::optional<double> slope_deg =
 // when batter and slope are switched off.
 double theta_eff(const Project& proj, bool incl_slope, std::optional<double> slope_deg);
 
+namespace detail {
 // PyGeom.slope_in_load_dir: the direction already lives in the angle's sign.
 inline bool slope_in_load_dir_of(const Project&) { return true; }
+}  // namespace detail
 
 // The loading regime of the options: "cyclic" exactly, else "static".
 std::string_view loading_of(const Project& proj);
@@ -63,7 +67,9 @@ std::optional<double> left_slope_angle(const Project& proj);
 // 1e-9 degrees), so that the -y branches come from the left side.
 bool two_sided_slope(const Project& proj);
 
+namespace detail {
 // Unit weight of water: 9.81 for "SI", 0.0361 otherwise.
 inline double gamma_w_of(std::string_view units) { return units == "SI" ? 9.81 : 0.0361; }
+}  // namespace detail
 
 }  // namespace kelvara::core::model

@@ -32,7 +32,7 @@ auto fixed_text(std::string_view t) {
 
 }  // namespace
 
-void check_model_input(const Project& proj) {
+void detail::check_model_input(const Project& proj) {
     const double L = proj.pile_total_length;
     if (!std::isfinite(L) || L < 0.0)
         throw ValueError("pile_total_length: the pile length must be a finite number greater than zero (entered " +

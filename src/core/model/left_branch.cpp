@@ -7,8 +7,8 @@
 
 namespace kelvara::core::model {
 
-void attach_left_branches(const Project& proj, CurveList& curves, std::string_view loading, bool use_layering,
-                         const ProjectAttributes& attrs, const MphiBuilder& section_ei) {
+void detail::attach_left_branches(const Project& proj, CurveList& curves, std::string_view loading, bool use_layering,
+                                  const ProjectAttributes& attrs, const MphiBuilder& section_ei) {
     const double left_deg = static_cast<double>(proj.ground_slope_angle_left.value());
     const PileModel left_side =
         build_model(proj, BuildOptions{std::string(loading), use_layering, left_deg, section_ei}, attrs);

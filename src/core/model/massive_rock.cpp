@@ -13,14 +13,14 @@ namespace kelvara::core::model {
 
 namespace {
 
-const Value* is_present(const Map& m, std::string_view k) {
+const Value* set_value(const Map& m, std::string_view k) {
     const Value* v = m.get(k);
     return (v && truthy(*v)) ? v : nullptr;
 }
 
 // cv stretched along y by scale, with es_initial and Ki carried from cv.
 std::optional<pycurves::PyCurve> stretch_curve(const pycurves::PyCurve& cv, double scale) {
-    auto newer = apply_py_mult(cv, 1.0, 1.0 / scale);
+    auto newer = detail::apply_py_mult(cv, 1.0, 1.0 / scale);
     if (!newer) return std::nullopt;
     newer->es_initial = cv.es_initial * scale;
     const Value* ki = cv.info.get("Ki");
@@ -36,8 +36,8 @@ std::string section_key(const Section& section) {
     return std::move(k).finished();
 }
 
-double massive_rock_initial_ei(const Section* section, std::string_view units, double gross_ei, EiMemo& cache,
-                                bool printed, const MphiBuilder& section_ei) {
+double detail::massive_rock_initial_ei(const Section* section, std::string_view units, double gross_ei, EiMemo& cache,
+                                       bool printed, const MphiBuilder& section_ei) {
     if (!section) return gross_ei;
     if (!is_nonlinear_section(*section)) {
         if (printed || soil_profile::MASSIVE_EI_SECTION_TOP.get()) {
@@ -68,9 +68,9 @@ std::optional<pycurves::PyCurve> scale_massive_thrust(const pycurves::PyCurve& c
                                                  EiMemo& base_cache, EiMemo& thr_cache, const MphiBuilder& section_ei) {
     const Map& info = cv.info;
     if (!soil_profile::MASSIVE_EI_THRUST.get() || Px == 0.0) return std::nullopt;
-    if (!is_present(info, "Ki") || !info.contains("mb") || !info.contains("Em")) return std::nullopt;
+    if (!set_value(info, "Ki") || !info.contains("mb") || !info.contains("Em")) return std::nullopt;
     if (!section || !is_nonlinear_section(*section)) return std::nullopt;
-    const double ei0 = massive_rock_initial_ei(section, units, ei_gross, base_cache, false, section_ei);
+    const double ei0 = detail::massive_rock_initial_ei(section, units, ei_gross, base_cache, false, section_ei);
     std::string key = section_key(*section);
     char bits[sizeof(double)];
     std::memcpy(bits, &Px, sizeof bits);
@@ -114,13 +114,13 @@ double printed_py_thrust(const Project& proj) {
 
 OptionalCurve printed_node_curve(const Project& proj, const PileModel& model, std::size_t i) {
     const OptionalCurve& cv = model.curves.at(i);
-    if (!cv || !is_present(cv->info, "Ki")) return cv;
+    if (!cv || !set_value(cv->info, "Ki")) return cv;
     if (i >= model.node_section.size() || !model.node_section[i]) return cv;
     const Section& sec = *model.node_section[i];
     if (is_nonlinear_section(sec)) return cv;
     const double ei_node = model.EI.at(i);
     EiMemo fresh;
-    const double ei_print = massive_rock_initial_ei(&sec, proj.options.units, ei_node, fresh, true);
+    const double ei_print = detail::massive_rock_initial_ei(&sec, proj.options.units, ei_node, fresh, true);
     if (ei_node <= 0 || ei_print <= 0) return cv;
     const double scale = std::pow(ei_print / ei_node, pycurves::MASSIVE_EI_EXPONENT);
     if (std::fabs(scale - 1.0) < 1e-12) return cv;

@@ -23,12 +23,14 @@ namespace kelvara::core::model {
 // The key of a section in the EI maps.
 std::string section_key(const Section& section);
 
+namespace detail {
 // The EI entering PyGeom.ep_ip: for a nonlinear section its EI at zero
 // thrust from section_ei (remembered in cache); for an elastic one gross_ei,
 // or, for printed curves, the section's gross EI at its top when that is
 // positive.
 double massive_rock_initial_ei(const Section* section, std::string_view units, double gross_ei, EiMemo& cache,
-                                bool printed = false, const MphiBuilder& section_ei = {});
+                               bool printed = false, const MphiBuilder& section_ei = {});
+}  // namespace detail
 
 // A massive-rock curve of a nonlinear section carried over to the EI at
 // thrust Px that section_ei gives; none when nothing applies (the curve

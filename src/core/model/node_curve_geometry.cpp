@@ -12,7 +12,7 @@ namespace kelvara::core::model {
 
 namespace an = soil_profile;
 
-pycurves::PyGeom node_curve_geometry(const CurveSetting& s, const NodePlace& p, const an::MatRef& mat) {
+pycurves::PyGeom detail::node_curve_geometry(const detail::CurveSetting& s, const detail::NodePlace& p, const an::MatRef& mat) {
     const an::SoilLayers& L = s.layers;
     const double z = p.z;
     const std::size_t li = p.row;
@@ -24,8 +24,8 @@ pycurves::PyGeom node_curve_geometry(const CurveSetting& s, const NodePlace& p, 
     const double stack_top = L[k0].z_top;
     const bool liq_bur =
         (mk == "liquefied_sand" || mk == "liquefied_sand_hybrid") && an::liq_peak(L, li, mk) > 1e-09;
-    const double ep_ip = mk == "massive_rock" ? massive_rock_initial_ei(p.section, s.units, p.EI, s.massive_rock_memo,
-                                                                        s.printed, s.section_ei)
+    const double ep_ip = mk == "massive_rock" ? detail::massive_rock_initial_ei(p.section, s.units, p.EI, s.massive_rock_memo,
+                                                                                s.printed, s.section_ei)
                                               : p.EI;
 
     pycurves::PyGeom g;
@@ -46,7 +46,7 @@ pycurves::PyGeom node_curve_geometry(const CurveSetting& s, const NodePlace& p, 
     g.liq_buried = liq_bur;
     g.gamma_layer = an::gamma_eff_at(p.unit_weight_material ? p.unit_weight_material : mat, z, s.wt, s.gamma_w);
     g.ep_ip = ep_ip;
-    g.cu_wedge = cu_wedge_of(L, p.depth_above, static_cast<std::ptrdiff_t>(li), z, mat);
+    g.cu_wedge = detail::cu_wedge_of(L, p.depth_above, static_cast<std::ptrdiff_t>(li), z, mat);
     return g;
 }
 

@@ -19,6 +19,7 @@
 
 namespace kelvara::core::model {
 
+namespace detail {
 // What every curve of one build, or one printed depth, shares.
 struct CurveSetting {
     const soil_profile::SoilLayers& layers;
@@ -70,5 +71,6 @@ struct NodePlace {
 
 // The geometry of the curve of material mat at the node.
 pycurves::PyGeom node_curve_geometry(const CurveSetting& s, const NodePlace& p, const soil_profile::MatRef& mat);
+}  // namespace detail
 
 }  // namespace kelvara::core::model

@@ -75,33 +75,33 @@ std::string format_g(double x) { return format_float(x, "g"); }
 
 }  // namespace
 
-std::vector<PyModifier> active_pymods(const Project& proj) {
+std::vector<PyModifier> detail::active_pymods(const Project& proj) {
     if (!proj.options.use_py_modifiers) return {};
     std::vector<PyModifier> rows = proj.py_modifiers;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const double pm = rows[k].p_mult;
         const double ym = rows[k].y_mult;
-        const std::string table_row = "p-y modification factors, row " + std::to_string(k + 1);
+        const std::string row_label = "p-y modification factors, row " + std::to_string(k + 1);
         if (!std::isfinite(pm) || pm < 0.0)
-            throw ValueError(table_row + ": the p-multiplier must be zero or greater (entered " + format_g(pm) + ").");
+            throw ValueError(row_label + ": the p-multiplier must be zero or greater (entered " + format_g(pm) + ").");
         if (!std::isfinite(ym) || ym <= 0.0)
-            throw ValueError(table_row + ": the y-multiplier must be greater than zero (entered " + format_g(ym) + ").");
+            throw ValueError(row_label + ": the y-multiplier must be greater than zero (entered " + format_g(ym) + ").");
     }
     return rows;
 }
 
-std::vector<PyModifier> by_depth(std::vector<PyModifier> mods) {
+std::vector<PyModifier> detail::by_depth(std::vector<PyModifier> mods) {
     std::stable_sort(mods.begin(), mods.end(),
                      [](const PyModifier& a, const PyModifier& b) { return double(a.depth) < double(b.depth); });
     return mods;
 }
 
-PyMultipliers py_mult_at(const std::vector<PyModifier>& mods, double d) {
+detail::PyMultipliers detail::py_mult_at(const std::vector<PyModifier>& mods, double d) {
     if (mods.empty()) return {};
-    return py_mult_at_sorted(by_depth(mods), d);
+    return detail::py_mult_at_sorted(detail::by_depth(mods), d);
 }
 
-PyMultipliers py_mult_at_sorted(const std::vector<PyModifier>& r, double d) {
+detail::PyMultipliers detail::py_mult_at_sorted(const std::vector<PyModifier>& r, double d) {
     if (r.empty()) return {};
     const double d0 = r.front().depth;
     const double dn = r.back().depth;
@@ -123,7 +123,7 @@ PyMultipliers py_mult_at_sorted(const std::vector<PyModifier>& r, double d) {
     return {};  // not reached: d <= dn
 }
 
-std::optional<pycurves::PyCurve> apply_py_mult(const pycurves::PyCurve& c, double pm, double ym) {
+std::optional<pycurves::PyCurve> detail::apply_py_mult(const pycurves::PyCurve& c, double pm, double ym) {
     if (std::fabs(pm - 1.0) < 1e-12 && std::fabs(ym - 1.0) < 1e-12) return std::nullopt;
     pycurves::PyCurve out;
     out.p_of_y = scale(c.p_of_y, pm, ym);
@@ -141,8 +141,8 @@ std::optional<pycurves::PyCurve> apply_py_mult(const pycurves::PyCurve& c, doubl
     return out;
 }
 
-pycurves::PyCurve scaled_or_same(const pycurves::PyCurve& curve, double pm, double ym) {
-    auto s = apply_py_mult(curve, pm, ym);
+pycurves::PyCurve detail::scaled_or_same(const pycurves::PyCurve& curve, double pm, double ym) {
+    auto s = detail::apply_py_mult(curve, pm, ym);
     return s ? std::move(*s) : curve;
 }
 
@@ -156,7 +156,7 @@ CurveList soil_movement_curves(CurveList&& curves, const std::vector<double>* sm
         if (c && c->basis_pmym) {
             // Held apart from the curve it replaces, which may own it alone.
             const std::shared_ptr<const pycurves::BasisPmym> basis = c->basis_pmym;
-            c = scaled_or_same(basis->f, basis->pm / basis->ym, 1.0);
+            c = detail::scaled_or_same(basis->f, basis->pm / basis->ym, 1.0);
         }
     }
     return std::move(curves);

@@ -15,6 +15,7 @@ namespace kelvara::core::model {
 using OptionalCurve = std::optional<pycurves::PyCurve>;
 using CurveList = std::vector<OptionalCurve>;
 
+namespace detail {
 // The rows in effect, in stored order; empty while use_py_modifiers is off.
 // A p-multiplier below zero or a y-multiplier not above zero (or either not
 // finite) is a ValueError naming the row.
@@ -44,6 +45,7 @@ std::optional<pycurves::PyCurve> apply_py_mult(const pycurves::PyCurve& curve, d
 
 // The curve itself or its scaled copy.
 pycurves::PyCurve scaled_or_same(const pycurves::PyCurve& curve, double pm, double ym);
+}  // namespace detail
 
 // The node curves of a load case: without soil movement (smove null) the
 // given list; with it, every curve holding a basis record becomes

@@ -28,7 +28,7 @@ double file_layer_top(const SoilLayers& layers, std::ptrdiff_t li) {
 
 }  // namespace
 
-double cu_wedge_boundary(const SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li) {
+double detail::cu_wedge_boundary(const SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li) {
     if (li <= 0 || !zp || *zp < 0) return 0.0;
     if (li >= static_cast<std::ptrdiff_t>(layers.size())) return 0.0;
     if (!(layers[li].z_top == *zp)) return 0.0;
@@ -42,14 +42,14 @@ double cu_wedge_boundary(const SoilLayers& layers, std::optional<double> zp, std
     return (0.75 * c_dn) + (0.25 * c_up);
 }
 
-double cu_wedge_fw_surface(const SoilLayers& layers, std::ptrdiff_t li, double z, const MatRef& mat) {
+double detail::cu_wedge_fw_surface(const SoilLayers& layers, std::ptrdiff_t li, double z, const MatRef& mat) {
     if (soil_profile::model_of(mat) != "stiff_clay_fw" || layers.empty()) return 0.0;
     if (file_layer_top(layers, li) > 1e-9) return 0.0;
     return soil_profile::cu_avg_at(layers, z);
 }
 
-double cu_wedge_fw_below(const SoilLayers& layers, std::ptrdiff_t li, double z, std::optional<double> zp,
-                          const MatRef& mat) {
+double detail::cu_wedge_fw_below(const SoilLayers& layers, std::ptrdiff_t li, double z, std::optional<double> zp,
+                                 const MatRef& mat) {
     if (soil_profile::model_of(mat) != "stiff_clay_fw" || layers.empty() || !zp) return 0.0;
     const double g0 = file_layer_top(layers, li);
     if (g0 <= 1e-9 || !(*zp >= g0) || z <= g0) return 0.0;
@@ -61,20 +61,20 @@ double cu_wedge_fw_below(const SoilLayers& layers, std::ptrdiff_t li, double z, 
     } catch (const TypeError&) {
         return 0.0;
     }
-    const double c_p = cu_at_depth(layers, *zp);
+    const double c_p = detail::cu_at_depth(layers, *zp);
     if (c_p > 0.0 && c_n > 0.0) return 0.5 * (c_p + c_n);
     return 0.0;
 }
 
-double cu_wedge_of(const SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li, double z,
-                   const MatRef& mat) {
-    double w = cu_wedge_boundary(layers, zp, li);
-    if (w == 0.0) w = cu_wedge_fw_surface(layers, li, z, mat);
-    if (w == 0.0) w = cu_wedge_fw_below(layers, li, z, zp, mat);
+double detail::cu_wedge_of(const SoilLayers& layers, std::optional<double> zp, std::ptrdiff_t li, double z,
+                           const MatRef& mat) {
+    double w = detail::cu_wedge_boundary(layers, zp, li);
+    if (w == 0.0) w = detail::cu_wedge_fw_surface(layers, li, z, mat);
+    if (w == 0.0) w = detail::cu_wedge_fw_below(layers, li, z, zp, mat);
     return w;
 }
 
-double cu_at_depth(const SoilLayers& layers, double z) {
+double detail::cu_at_depth(const SoilLayers& layers, double z) {
     MatRef mat = soil_profile::material_at(layers, z).material;
     MatRef mb = soil_profile::boundary_ulp_mat(layers, z);
     if (!mb) mb = soil_profile::boundary_avg_mat(layers, z);

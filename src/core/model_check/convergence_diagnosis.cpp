@@ -103,10 +103,10 @@ std::pair<std::vector<std::string>, std::vector<std::string>> runtime10_text(
     else if (iteration_code == "B")
         advice.push_back("Raising the iteration limit above this estimate may give a solution.");
     if (tolerance_code == "C") {
-        std::string item_value = pad_figure12(dy);
-        item_value.erase(0, item_value.find_first_not_of(' '));
+        std::string step_text = pad_figure12(dy);
+        step_text.erase(0, step_text.find_first_not_of(' '));
         advice.push_back("The tolerance is below the recommended maximum of " + limit_text + "; raising it above " +
-                        item_value + " " + unit + " should allow a solution.");
+                        step_text + " " + unit + " should allow a solution.");
         advice.push_back("Do not raise the tolerance above " + limit_text + ".");
     } else if (tolerance_code == "D1") {
         advice.push_back(

@@ -90,7 +90,7 @@ PyCurve calcareous_sand(const PyGeom& g, double qc, double sf) {
                    .info = std::move(info)};
 }
 
-double k_calcareous_rock(double cu, units::System units) {
+double detail::k_calcareous_rock(double cu, units::System units) {
     struct TableRow {
         double edge_limit[3];
         double k[3];
@@ -121,7 +121,7 @@ PyCurve calcareous_rock(const PyGeom& g, double phi_res, double qu, double f_dro
     const double y50 = eps50 * b;
     const double As = stiff_fw_As(x / b);
     const double ya = As * y50;
-    const double k = k_calcareous_rock(c, g.units);
+    const double k = detail::k_calcareous_rock(c, g.units);
     const double kx = k * x;
     const InitialSegment initial{pc, y50, ya, kx};
 

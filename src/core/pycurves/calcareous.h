@@ -19,9 +19,11 @@ inline constexpr bool CALC_ROCK_ZERO_AT_X0 = true;
 // qc: cone tip resistance; sf: factor of the initial modulus (0 means 12).
 PyCurve calcareous_sand(const PyGeom& g, double qc, double sf);
 
+namespace detail {
 // The default subgrade modulus of the rock's initial curve for the cohesion
 // cu: "US" pci from psi, any other system kN/m³ from kPa.
 double k_calcareous_rock(double cu, units::System units);
+}  // namespace detail
 
 // phi_res: residual friction angle (0: no residual resistance); qu:
 // unconfined strength; f_drop: drop length over the peak deflection (not

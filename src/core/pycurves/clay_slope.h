@@ -28,7 +28,7 @@ struct SlopeBranches {
 template <class Make>
 auto clay_slope_branches(const PyGeom& g, double pu_shallow, double pu_deep, Make make) {
     using Direction = decltype(make(0.0));
-    const auto [fac_down, fac_up] = clay_slope_factors(g.theta);
+    const auto [fac_down, fac_up] = detail::clay_slope_factors(g.theta);
     Direction downslope = make(std::min(pu_shallow * fac_down, pu_deep));
     Direction upward = make(std::min(pu_shallow * fac_up, pu_deep));
     SlopeBranches<Direction> l{std::move(downslope), std::move(upward), g.slope_in_load_dir, {}};

@@ -83,14 +83,14 @@ void hold_entries(const SoftNode& n, double pu, Map& info) {
 
 Direction make_direction(const SoftNode& n, double pu) {
     if (n.is_static) {
-        auto fn = tag_fn(std::make_shared<SoftStaticFn>(n.ym, n.y50, n.pm, pu), TagFamily::soft_s, {n.ym, n.y50, n.pm, pu});
+        auto fn = detail::tag_fn(std::make_shared<SoftStaticFn>(n.ym, n.y50, n.pm, pu), TagFamily::soft_s, {n.ym, n.y50, n.pm, pu});
         std::optional<std::vector<double>> grid;
         if (n.y50 > 0) {
             std::vector<double> y;
             y.reserve(PRINT_GRID_N);
             for (int v = 0; v < 16; ++v) y.push_back((n.sg * n.y50) * std::pow(2.0 * v / 15.0, 3.0));
             y.push_back((n.sg * 8.5) * n.y50);
-            grid = grid17({std::move(y)});
+            grid = detail::grid17({std::move(y)});
         }
         Map info;
         info.set("pu", pu);
@@ -100,7 +100,7 @@ Direction make_direction(const SoftNode& n, double pu) {
         info.set("xr", n.xr);
         info.set("es_lantai", n.floor_value);
         hold_entries(n, pu, info);
-        info.set("grid_cetak", grid_value(grid));
+        info.set("grid_cetak", detail::grid_value(grid));
         info.set("_vec", Map{{"model", "soft_clay_static"}, {"ymul", n.ym}, {"y50", n.y50}, {"pu", pu}, {"pmul", n.pm}});
         return {fn, n.pm * pu, std::move(info)};
     }
@@ -108,10 +108,10 @@ Direction make_direction(const SoftNode& n, double pu) {
     const double cap = SOFT_CLAY_F072 * pu;
     CurveFnPtr fn;
     if (n.x_eq >= n.xr) {
-        fn = tag_fn(std::make_shared<SoftCyclicFn>(n.ym, n.y50, n.pm, pu, cap), TagFamily::soft_c, {n.ym, n.y50, n.pm, pu, cap});
+        fn = detail::tag_fn(std::make_shared<SoftCyclicFn>(n.ym, n.y50, n.pm, pu, cap), TagFamily::soft_c, {n.ym, n.y50, n.pm, pu, cap});
     } else {
         const double p_end = (SOFT_CLAY_F072 * pu) * (n.x_eq / n.xr);
-        fn = tag_fn(std::make_shared<SoftTaperFn>(n.ym, n.y50, n.pm, pu, cap, p_end), TagFamily::soft_ct,
+        fn = detail::tag_fn(std::make_shared<SoftTaperFn>(n.ym, n.y50, n.pm, pu, cap, p_end), TagFamily::soft_ct,
                      {n.ym, n.y50, n.pm, pu, cap, p_end});
     }
     std::optional<std::vector<double>> grid;
@@ -121,21 +121,21 @@ Direction make_direction(const SoftNode& n, double pu) {
         for (int v = 0; v < 15; ++v) y.push_back(((n.sg * 3.0) * n.y50) * std::pow(v / 14.0, 3.0));
         y.push_back((n.sg * 15.0) * n.y50);
         y.push_back((n.sg * 16.0) * n.y50);
-        grid = grid17({std::move(y)});
+        grid = detail::grid17({std::move(y)});
     }
     Map info;
     info.set("pu", pu);
     info.set("y50", n.y50);
     info.set("xr", n.xr);
     info.set("es_lantai", n.floor_value);
-    info.set("grid_cetak", grid_value(grid));
+    info.set("grid_cetak", detail::grid_value(grid));
     if (CYCLIC_HOLD_ENTRIES && n.y50 > 0) hold_entries(n, pu, info);
     return {fn, n.pm * cap, std::move(info)};
 }
 
 }  // namespace
 
-std::pair<double, double> clay_slope_factors(double theta_deg) {
+std::pair<double, double> detail::clay_slope_factors(double theta_deg) {
     const double tt = std::tan(to_rad(theta_deg));
     const double fac_down = (1.0 + tt > 1e-09) ? 1.0 / (1.0 + tt) : 1000000000.0;
     const double fac_up = (1.0 - tt > 1e-09) ? 1.0 / (1.0 - tt) : 1000000000.0;
@@ -158,7 +158,7 @@ PyCurve soft_clay_matlock(const PyGeom& g, double cu, double eps50, double J) {
     n.pm = g.p_mult;
     n.ym = g.y_mult;
     n.sg = n.ym != 0.0 ? n.ym : 1.0;
-    n.floor_value = clay_es_floor(g.units);
+    n.floor_value = detail::clay_es_floor(g.units);
 
     const double pu_flat = std::min(n.pu_shallow, n.pu_deep);
     if (std::fabs(g.theta) < 1e-09) {

@@ -16,10 +16,12 @@ inline constexpr bool CYCLIC_HOLD_ENTRIES = true;
 // curve at 3*y50.
 inline constexpr double SOFT_CLAY_F072 = 0.7211247851537042;
 
+namespace detail {
 // (fac_down, fac_up): the factors on the shallow-wedge resistance of clay
 // for a ground slope of theta_deg degrees. A side sloping 45 degrees or more
 // gets 1e9, so that the deep limit governs there.
 std::pair<double, double> clay_slope_factors(double theta_deg);
+}  // namespace detail
 
 // The p-y curve of soft clay at one node. cu in stress units, eps50 and J
 // dimensionless; eps50 arrives already defaulted by the factory.

@@ -49,7 +49,7 @@ public:
         const double lin = initial_line(esi_, yy);
         double bb = bb_(yy);
         if (!negative26_) bb = std::max(bb, 0.0);
-        return zero_wins(pmul_, std::min(lin, bb));
+        return detail::zero_wins(pmul_, std::min(lin, bb));
     }
 
 private:
@@ -61,7 +61,7 @@ private:
 class LinFwFn final : public CurveFn {
 public:
     LinFwFn(double esi, double pmul, double m) : esi_(esi), pmul_(pmul), m_(m) {}
-    double operator()(double y) const override { return zero_wins(zero_wins(esi_, y), pmul_) / m_; }
+    double operator()(double y) const override { return detail::zero_wins(detail::zero_wins(esi_, y), pmul_) / m_; }
 
 private:
     double esi_, pmul_, m_;
@@ -85,7 +85,7 @@ Value grid_of(double u) {
     v.reserve(PRINT_GRID_N);
     for (int i = 0; i <= 12; ++i) v.push_back(u * i);
     for (int k : {20, 28, 36, 38}) v.push_back(u * k);
-    return grid_value(grid17({std::move(v)}));
+    return detail::grid_value(detail::grid17({std::move(v)}));
 }
 
 Direction make_direction(const FwNode& n, double pc) {
@@ -100,7 +100,7 @@ Direction make_direction(const FwNode& n, double pc) {
         const double u = ((0.5 * As) * n.y50) * n.m;
         const bool neg = py_2026() && plateau < 0.0;
         auto f = std::make_shared<FwFn<FwStatic>>(FwStatic{pc, n.y50, As, ya, plateau}, n.m, n.esi, n.pmul, neg);
-        if (!neg) tag_fn(f, TagFamily::fw_s, {n.m, n.esi, n.pmul, ya, pc, n.y50, As, plateau});
+        if (!neg) detail::tag_fn(f, TagFamily::fw_s, {n.m, n.esi, n.pmul, ya, pc, n.y50, As, plateau});
         fn = f;
         info.set("pc", pc);
         info.set("pct", n.pct);
@@ -119,7 +119,7 @@ Direction make_direction(const FwNode& n, double pc) {
         const double u = (0.05 * yp) * n.m;
         const bool neg = py_2026() && plateau < 0.0;
         auto f = std::make_shared<FwFn<FwCyclic>>(FwCyclic{pc, n.y50, Ac, yp, plateau}, n.m, n.esi, n.pmul, neg);
-        if (!neg) tag_fn(f, TagFamily::fw_c, {n.m, n.esi, n.pmul, yp, Ac, pc, n.y50, plateau});
+        if (!neg) detail::tag_fn(f, TagFamily::fw_c, {n.m, n.esi, n.pmul, yp, Ac, pc, n.y50, plateau});
         fn = f;
         info.set("pc", pc);
         info.set("Ac", Ac);
@@ -180,7 +180,7 @@ PyCurve stiff_clay_free_water(const PyGeom& g, double cu, double eps50, double k
     PyCurve c;
     if (n.y50 <= 0 || std::min(n.pct, n.pcd) <= 0) {
         const double e = std::max(n.esi, 0.0);
-        c.p_of_y = tag_fn(std::make_shared<LinFwFn>(e, n.pmul, n.m), TagFamily::lin_fw, {e, n.pmul, n.m});
+        c.p_of_y = detail::tag_fn(std::make_shared<LinFwFn>(e, n.pmul, n.m), TagFamily::lin_fw, {e, n.pmul, n.m});
         c.es_initial = (n.esi * n.pmul) / n.m;
         return c;
     }

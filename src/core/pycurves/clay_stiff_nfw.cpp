@@ -59,7 +59,7 @@ Direction make_direction(const NfwNode& n, double pu) {
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double ym = n.ymul != 0.0 ? n.ymul : 1.0;
     auto fn = std::make_shared<NfwFn>(ym, n.pmul, pu, n.y50, span, n.esi, n.modified, n.cyclic);
-    tag_fn(fn, TagFamily::nfw,
+    detail::tag_fn(fn, TagFamily::nfw,
             {ym, n.pmul, pu, n.y50, n.cyclic ? span : 1.0, n.esi, n.modified ? 1.0 : 0.0, n.cyclic ? 1.0 : 0.0});
 
     const double y_ref = NFW_YREF_PER_B * n.b;
@@ -77,7 +77,7 @@ Direction make_direction(const NfwNode& n, double pu) {
         y.reserve(PRINT_GRID_N);
         for (int i = 0; i < 16; ++i) y.push_back((ym * gs) * std::pow(i / 15.0, 4.0));
         y.push_back((ym * 1.25) * gs);
-        grid = grid17({std::move(y)});
+        grid = detail::grid17({std::move(y)});
     }
 
     Map info;
@@ -87,7 +87,7 @@ Direction make_direction(const NfwNode& n, double pu) {
     info.set("y50", n.y50);
     info.set("es_max", es_max);
     info.set("es_seed", es_max);
-    info.set("grid_cetak", grid_value(grid));
+    info.set("grid_cetak", detail::grid_value(grid));
     info.set("es_hold_y", es_hold_y);
     info.set("es_hold_val", es_hold_val);
     info.set("_vec", Map{{"model", "stiff_clay_nfw"},

@@ -104,17 +104,20 @@ std::shared_ptr<F> make_fn(Args&&... args) {
     return std::make_shared<F>(std::forward<Args>(args)...);
 }
 
+namespace detail {
 // Attaches the vector tag to fn and returns fn.
 template <class F>
 std::shared_ptr<F> tag_fn(std::shared_ptr<F> fn, TagFamily family, std::initializer_list<double> prm = {},
-                           std::vector<CurveFnPtr> sub = {}) {
+                          std::vector<CurveFnPtr> sub = {}) {
     fn->set_tag(VecTag{family, TagParams(prm), std::move(sub)});
     return fn;
 }
+}  // namespace detail
 
 // A zero branch tagged "zero_case".
 CurveFnPtr zero_fn();
 
+namespace detail {
 // The product a*b, except that a zero factor beside an infinite one gives
 // that zero where the plain product would be NaN: a line of zero slope, or a
 // zero p-multiplier, stays at zero however far a deflection or a value of
@@ -124,11 +127,12 @@ inline double zero_wins(double a, double b) {
     if (b == 0.0 && std::isinf(a)) return b;
     return a * b;
 }
+}  // namespace detail
 
 // The initial line es*y at a scaled deflection y = deflection / y_mult. A
 // very small multiplier can carry y past the largest double; a zero
 // modulus (a node at the surface) then still gives the zero it gives at
 // every finite deflection.
-inline double initial_line(double es, double y) { return zero_wins(es, y); }
+inline double initial_line(double es, double y) { return detail::zero_wins(es, y); }
 
 }  // namespace kelvara::core::pycurves

@@ -12,12 +12,12 @@ namespace kelvara::core::pycurves {
 using sand_num::power;
 using sand_num::tan_;
 
-double Ka_rankine(double phi_deg) {
+double detail::Ka_rankine(double phi_deg) {
     const double h = phi_deg / 2.0;
     return power(tan_(to_rad(45.0 - h)), 2);
 }
 
-double Kp_rankine(double phi_deg) {
+double detail::Kp_rankine(double phi_deg) {
     const double h = phi_deg / 2.0;
     return power(tan_(to_rad(45.0 + h)), 2);
 }
@@ -194,7 +194,7 @@ double cos_mpfr(double x) {
 
 }  // namespace
 
-double exact_cos(double x) {
+double detail::exact_cos(double x) {
     const double c = sand_num::cos_(x);
     if (std::isnan(x)) throw ArithmeticError("[<class 'decimal.InvalidOperation'>]");
     if (std::fabs(x) > SERIES_LIMIT) return cos_mpfr(x);

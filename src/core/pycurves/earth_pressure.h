@@ -12,6 +12,7 @@ inline constexpr double RAD_PER_DEG = 3.141592653589793 / 180.0;
 // deg * (pi/180): one multiplication.
 inline double to_rad(double deg) { return deg * RAD_PER_DEG; }
 
+namespace detail {
 // tan(45 - phi/2) squared (power 2), the Rankine active coefficient.
 double Ka_rankine(double phi_deg);
 // tan(45 + phi/2) squared (power 2), the Rankine passive coefficient.
@@ -22,5 +23,6 @@ double Kp_rankine(double phi_deg);
 // of the Taylor series (ties to the platform value). Throws ValueError
 // "math domain error" for an infinity and ArithmeticError for a NaN.
 double exact_cos(double x);
+}  // namespace detail
 
 }  // namespace kelvara::core::pycurves

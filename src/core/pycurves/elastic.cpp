@@ -20,7 +20,7 @@ PyCurve elastic_subgrade(const PyGeom& g, double Es) {
 
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double m = ymul != 0.0 ? ymul : 1.0;
-    auto fn = tag_fn(std::make_shared<ElasticFn>(pmul, es, m), TagFamily::elastic, {pmul, es, m});
+    auto fn = detail::tag_fn(std::make_shared<detail::ElasticFn>(pmul, es, m), TagFamily::elastic, {pmul, es, m});
 
     // Printed deflections: 0 to 0.2*b in 16 equal steps, times the y-multiplier.
     std::optional<std::vector<double>> grid;
@@ -28,7 +28,7 @@ PyCurve elastic_subgrade(const PyGeom& g, double Es) {
         std::vector<double> piece;
         piece.reserve(PRINT_GRID_N);
         for (int i = 0; i < PRINT_GRID_N; ++i) piece.push_back((((i * 0.2) * g.b) * m) / 16.0);
-        grid = grid17({std::move(piece)});
+        grid = detail::grid17({std::move(piece)});
     }
 
     PyCurve cv{.p_of_y = std::move(fn)};
@@ -36,7 +36,7 @@ PyCurve elastic_subgrade(const PyGeom& g, double Es) {
     cv.pu = std::numeric_limits<double>::infinity();
     cv.info.set("Es", es);
     cv.info.set("k_subgrade", Es);
-    cv.info.set("grid_cetak", grid_value(grid));
+    cv.info.set("grid_cetak", detail::grid_value(grid));
     return cv;
 }
 

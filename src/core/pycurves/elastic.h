@@ -6,6 +6,7 @@
 
 namespace kelvara::core::pycurves {
 
+namespace detail {
 // The branch of an elastic subgrade (family "elastic", parameters pmul, es,
 // ymul): (pmul*es)*(y/ymul). The builder passes a zero y-multiplier as 1.
 class ElasticFn final : public CurveFn {
@@ -16,6 +17,7 @@ public:
 private:
     double pmul_, es_, ymul_;
 };
+}  // namespace detail
 
 // The curve of an elastic subgrade of modulus Es (force per volume) at the
 // node g. A negative Es throws ValueError; zero gives a curve of zero

@@ -66,10 +66,10 @@ PyCurve build_curve_raw(std::string_view model_key, const Map* params, const PyG
 }
 
 PyCurve build_curve(std::string_view model_key, const Map* params, const PyGeom& g) {
-    return tag_initial_line(build_curve_raw(model_key, params, g), g.p_mult, g.y_mult);
+    return detail::tag_initial_line(build_curve_raw(model_key, params, g), g.p_mult, g.y_mult);
 }
 
-PyCurve tag_initial_line(PyCurve cv, double pm, std::optional<double> ym) {
+PyCurve detail::tag_initial_line(PyCurve cv, double pm, std::optional<double> ym) {
     // A curve that has been through the rule carries its scaled modulus.
     if (cv.es_line_scaled != 0.0) return cv;
     const double ymm = (ym && *ym != 0.0) ? *ym : 1.0;

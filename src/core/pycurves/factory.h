@@ -38,11 +38,13 @@ inline PyCurve build_curve_raw(std::string_view model_key, const Map& params, co
     return build_curve_raw(model_key, &params, g);
 }
 
+namespace detail {
 // The initial-line rule: a curve marked info["es_line_takskala"] with a
 // positive initial modulus and a finite positive ultimate gets its initial
 // modulus freed of the multipliers pm and ym (ym zero or absent counts as
 // 1), the scaled one kept in es_line_scaled. Any other curve, and one that
 // has been through the rule, comes back unchanged.
 PyCurve tag_initial_line(PyCurve cv, double pm, std::optional<double> ym);
+}  // namespace detail
 
 }  // namespace kelvara::core::pycurves

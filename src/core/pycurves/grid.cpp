@@ -4,7 +4,7 @@
 
 namespace kelvara::core::pycurves {
 
-std::optional<std::vector<double>> grid17(std::initializer_list<std::vector<double>> pieces) {
+std::optional<std::vector<double>> detail::grid17(std::initializer_list<std::vector<double>> pieces) {
     std::vector<double> y;
     y.reserve(PRINT_GRID_N);
     for (const auto& piece : pieces) y.insert(y.end(), piece.begin(), piece.end());
@@ -15,7 +15,7 @@ std::optional<std::vector<double>> grid17(std::initializer_list<std::vector<doub
     return y;
 }
 
-Value grid_value(const std::optional<std::vector<double>>& grid) {
+Value detail::grid_value(const std::optional<std::vector<double>>& grid) {
     if (!grid) return Value();
     List out;
     out.reserve(grid->size());

@@ -66,7 +66,7 @@ double iso_test_factor(const Value* test_type) {
     return 1.0;
 }
 
-std::array<double, ISO_N> iso_column(bool high_pi, double ocr) {
+std::array<double, ISO_N> detail::iso_column(bool high_pi, double ocr) {
     const double o = min2(max2(ocr, 2.0), 10.0);
     const double lo = o <= 4.0 ? 2.0 : 4.0;
     const double hi = o <= 4.0 ? 4.0 : 10.0;
@@ -78,7 +78,7 @@ std::array<double, ISO_N> iso_column(bool high_pi, double ocr) {
     return out;
 }
 
-std::pair<double, Map> iso_np(double z, double su, double sv, const Map& ctx) {
+std::pair<double, Map> detail::iso_np(double z, double su, double sv, const Map& ctx) {
     const double a = num(ctx, "alpha_ave");
     const double D = num(ctx, "D");
     const double Npd = 9.0 + 3.0 * a;
@@ -126,7 +126,7 @@ std::pair<double, Map> iso_np(double z, double su, double sv, const Map& ctx) {
     return {Np, std::move(info)};
 }
 
-double IsoClayFn::operator()(double y) const {
+double detail::IsoClayFn::operator()(double y) const {
     const double yy = std::fabs(y) / ymul_;
     if (yy >= xs_[ISO_N - 1]) return pmul_ * ps_[ISO_N - 1];
     for (int i = 1; i < ISO_N; ++i) {
@@ -155,7 +155,7 @@ PyCurve iso_clay(const PyGeom& g, const Map& params) {
     if (!ctx.contains("gap")) ctx.set("gap", true);
     if (!ctx.contains("te_ratio")) ctx.set("te_ratio", ISO_TE_DSS);
 
-    auto [Np, info] = iso_np(g.x_act, su, g.sigma_v_eff, ctx);
+    auto [Np, info] = detail::iso_np(g.x_act, su, g.sigma_v_eff, ctx);
     const double pu = (Np * su) * D;
 
     bool high_pi;
@@ -166,7 +166,7 @@ PyCurve iso_clay(const PyGeom& g, const Map& params) {
         high_pi = class_code && class_code->is_text() && class_code->as_text() == "gt30";
     }
     const double ocr = numeric_value(params, "OCR", 1.0);
-    const std::array<double, ISO_N> yd = iso_column(high_pi, ocr);
+    const std::array<double, ISO_N> yd = detail::iso_column(high_pi, ocr);
 
     std::array<double, ISO_N> xs{}, ps{};
     for (int i = 0; i < ISO_N; ++i) {
@@ -193,16 +193,16 @@ PyCurve iso_clay(const PyGeom& g, const Map& params) {
     }
 
     const double es0 = xs[1] > 0 ? ps[1] / xs[1] : 0.0;
-    List data_point;
-    data_point.reserve(ISO_N);
-    for (int i = 0; i < ISO_N; ++i) data_point.emplace_back(List{xs[i], ps[i]});
+    List points;
+    points.reserve(ISO_N);
+    for (int i = 0; i < ISO_N; ++i) points.emplace_back(List{xs[i], ps[i]});
     info.set("su_dss", su);
     info.set("pu_flat", pu);
     info.set("OCR", ocr);
     info.set("PI_tinggi", high_pi);
-    info.set("titik", std::move(data_point));
+    info.set("titik", std::move(points));
 
-    return PyCurve{.p_of_y = std::make_shared<IsoClayFn>(xs, ps, pmul, ymul),
+    return PyCurve{.p_of_y = std::make_shared<detail::IsoClayFn>(xs, ps, pmul, ymul),
                    .es_initial = (pmul * es0) / (ymul != 0.0 ? ymul : 1.0),
                    .pu = pmul * ps[ISO_N - 1],
                    .info = std::move(info)};

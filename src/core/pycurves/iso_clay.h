@@ -47,6 +47,7 @@ inline constexpr std::pair<std::string_view, IsoCyclic> ISO_CYCLIC[] = {
     {"ns_stiff", {2.5, 1.45, 0.17, 0.17}},
 };
 
+namespace detail {
 // The y/D column at any OCR: clamped to [2, 10], interpolated between the
 // bracketing columns (2-4, or 4-10 above 4).
 std::array<double, ISO_N> iso_column(bool high_pi, double ocr);
@@ -57,10 +58,12 @@ std::array<double, ISO_N> iso_column(bool high_pi, double ocr);
 // "te_ratio" when the anisotropy correction applies); a missing entry is a
 // KeyError.
 std::pair<double, Map> iso_np(double z, double su, double sv, const Map& ctx);
+}  // namespace detail
 
 // The node's curve; params are never modified.
 PyCurve iso_clay(const PyGeom& g, const Map& params);
 
+namespace detail {
 // The evaluation function: linear between the points (before the
 // multipliers), flat beyond the last one.
 class IsoClayFn final : public CurveFn {
@@ -73,5 +76,6 @@ private:
     std::array<double, ISO_N> xs_, ps_;
     double pmul_, ymul_;
 };
+}  // namespace detail
 
 }  // namespace kelvara::core::pycurves

@@ -55,14 +55,14 @@ PyCurve loess(const PyGeom& g, double qc, double /*k*/) {
     std::vector<double> pts;
     pts.reserve(PRINT_GRID_N);
     for (double m : GRID_M) pts.push_back((sg * yref) * m);
-    const auto grid = grid17({std::move(pts)});
+    const auto grid = detail::grid17({std::move(pts)});
 
     PyCurve c{.p_of_y = std::make_shared<LoessFn>(Ei, a, pmul, sg, yref, pu),
               .es_initial = (pmul * Ei) / sg,
               .pu = pmul * pu};
     c.info.set("pu", pu);
     c.info.set("Ei", Ei);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     c.info.set("loess", true);
     return c;
 }

@@ -52,7 +52,7 @@ PyCurve piedmont(const PyGeom& g, double Esi) {
         std::vector<double> mid;
         mid.reserve(15);
         for (int k = 0; k <= 14; ++k) mid.push_back(sg * (y1 + (k * (y15 - y1)) / 14.0));
-        grid = grid17({{0.0}, std::move(mid), {(sg * 1.05) * y15}});
+        grid = detail::grid17({{0.0}, std::move(mid), {(sg * 1.05) * y15}});
     }
 
     PyCurve c{.p_of_y = std::make_shared<PiedmontFn>(Esi, lam, b, pmul, pu, sg),
@@ -63,7 +63,7 @@ PyCurve piedmont(const PyGeom& g, double Esi) {
     c.info.set("pu", pu);
     c.info.set("yb_lin", YB_LIN);
     c.info.set("yb_cap", YB_CAP);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     return c;
 }
 

@@ -10,7 +10,7 @@
 namespace kelvara::core::pycurves {
 
 CurveFnPtr zero_fn() {
-    static const CurveFnPtr z = tag_fn(std::make_shared<ZeroFn>(), TagFamily::zero_case);
+    static const CurveFnPtr z = detail::tag_fn(std::make_shared<ZeroFn>(), TagFamily::zero_case);
     return z;
 }
 
@@ -43,7 +43,7 @@ const std::string& validate_loading(const std::string& loading, std::string_view
                      ": use PY.STATIC or PY.CYCLIC (lower case).");
 }
 
-double clay_es_floor(std::string_view units) { return units == "US" ? CLAY_ES_FLOOR_US : CLAY_ES_FLOOR; }
+double detail::clay_es_floor(std::string_view units) { return units == "US" ? CLAY_ES_FLOOR_US : CLAY_ES_FLOOR; }
 
 Loading loading_from(std::string_view text, std::string_view origin) {
     if (text == STATIC) return Loading::Static;

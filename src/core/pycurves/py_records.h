@@ -37,9 +37,11 @@ const std::string& validate_loading(const std::string& loading, std::string_view
 // text but "static" and "cyclic".
 Loading loading_from(std::string_view text, std::string_view origin = "");
 
+namespace detail {
 // The clay seed constant of a unit system ("US" exactly, else SI).
 double clay_es_floor(std::string_view units);
 inline double clay_es_floor(units::System units) { return units == units::System::US ? CLAY_ES_FLOOR_US : CLAY_ES_FLOOR; }
+}  // namespace detail
 
 // The geometry and soil context of one node. The loading regime and the
 // unit system are closed sets: a text from a project becomes one through

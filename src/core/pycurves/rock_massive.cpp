@@ -43,7 +43,7 @@ PyCurve zero_curve() {
 
 }  // namespace
 
-HoekMc hoek_mc_instant(double sci, double mb, double s, double aexp, double s3) {
+detail::HoekMc detail::hoek_mc_instant(double sci, double mb, double s, double aexp, double s3) {
     s3 = std::max(s3, 0.0);
     const double s1 = s3 + sci * std::pow((mb * s3) / sci + s, aexp);
     const double d = std::max(s1 - s3, 1e-12);
@@ -86,7 +86,7 @@ PyCurve massive_rock(const PyGeom& g, double sci, double mi, double nu, double g
                          ") gives no finite rock-mass constants.");
 
     // The wedge: its stress level, angles and coefficients.
-    const HoekMc u = hoek_mc_instant(sci, mb, s, a, s_top + (gam * H) / 3.0);
+    const detail::HoekMc u = detail::hoek_mc_instant(sci, mb, s, a, s_top + (gam * H) / 3.0);
     if (g.gamma_eff_avg != 0.0 && g.x_act > 0) gam = g.gamma_eff_avg;
     const double phu = u.phi, cu = u.c;
     const double th = phu / 2.0;
@@ -117,7 +117,7 @@ PyCurve massive_rock(const PyGeom& g, double sci, double mi, double nu, double g
                        C5;
 
     // The deep resistance at the node's own stress.
-    const HoekMc d = hoek_mc_instant(sci, mb, s, a, sv);
+    const detail::HoekMc d = detail::hoek_mc_instant(sci, mb, s, a, sv);
     const double Kad = square(std::tan(45.0 * DEG - d.phi / 2.0));
     const double pa = std::max(Kad * sv - (2.0 * d.c) * std::sqrt(Kad), 0.0);
     const bool us = g.units == units::System::US;
@@ -148,7 +148,7 @@ PyCurve massive_rock(const PyGeom& g, double sci, double mi, double nu, double g
         pts.reserve(PRINT_GRID_N);
         for (double f : GRID_F) pts.push_back((((sg * pu) / Ki) * f) / (1.0 - f));
         pts.push_back(1.2 * pts.back());
-        grid = grid17({std::move(pts)});
+        grid = detail::grid17({std::move(pts)});
     }
 
     PyCurve c{.p_of_y = std::make_shared<MassiveRockFn>(Ki, pu, pm, sg), .es_initial = (pm * Ki) / sg, .pu = pm * pu};
@@ -170,7 +170,7 @@ PyCurve massive_rock(const PyGeom& g, double sci, double mi, double nu, double g
     c.info.set("C5", C5);
     c.info.set("phi_us_deg", phu * (180.0 / std::numbers::pi));
     c.info.set("c_us", cu);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     return c;
 }
 

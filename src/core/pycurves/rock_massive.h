@@ -16,6 +16,7 @@ inline constexpr double MASSIVE_EI_EXPONENT = 0.284;
 // Ki when no rock-mass modulus is available, in the project's base units.
 inline constexpr double KI_FALLBACK = 1000000.0;
 
+namespace detail {
 // The instantaneous friction angle (radians) and cohesion of the Hoek-Brown
 // rock mass at the minor principal stress s3, and the major principal
 // stress at failure.
@@ -23,6 +24,7 @@ struct HoekMc {
     double phi, c, s1;
 };
 HoekMc hoek_mc_instant(double sci, double mb, double s, double aexp, double s3);
+}  // namespace detail
 
 // The curve of a massive-rock node. EpIp, when positive, takes the place of
 // the node's pile stiffness ep_ip. sci or mi not above zero gives the zero

@@ -9,7 +9,7 @@
 
 namespace kelvara::core::pycurves {
 
-double StrongRockFn::eval(const Prm& q, double y) {
+double detail::StrongRockFn::eval(const Prm& q, double y) {
     const double yy = y / q.ymul;
     double p;
     if (yy <= q.y1)
@@ -20,7 +20,7 @@ double StrongRockFn::eval(const Prm& q, double y) {
         // Rock without strength has no drop; its second line stays zero
         // however far the scaled deflection runs.
         p = q.p1 + initial_line(q.es2, yy - q.y1);
-    return zero_wins(q.pmul, std::min(p, q.pu));
+    return detail::zero_wins(q.pmul, std::min(p, q.pu));
 }
 
 PyCurve strong_rock(const PyGeom& g, double qu) {
@@ -38,15 +38,15 @@ PyCurve strong_rock(const PyGeom& g, double qu) {
 
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double s = ymul != 0.0 ? ymul : 1.0;
-    auto fn = tag_fn(
-        std::make_shared<StrongRockFn>(StrongRockFn::Prm{s, y1, es1, y_break, p_break, p1, es2, pmul, pu}),
+    auto fn = detail::tag_fn(
+        std::make_shared<detail::StrongRockFn>(detail::StrongRockFn::Prm{s, y1, es1, y_break, p_break, p1, es2, pmul, pu}),
         TagFamily::strong, {s, y1, es1, y_break, p_break, p1, es2, pmul, pu});
 
     std::optional<std::vector<double>> grid;
     if (yu > y1 && y1 > 0) {
         std::vector<double> pts;
         for (int k = 0; k <= 15; ++k) pts.push_back(s * (y1 + (k * (yu - y1)) / 15.0));
-        grid = grid17({{0.0}, std::move(pts)});
+        grid = detail::grid17({{0.0}, std::move(pts)});
     }
 
     PyCurve c{.p_of_y = std::move(fn), .es_initial = (pmul * es1) / s, .pu = pmul * pu};
@@ -55,7 +55,7 @@ PyCurve strong_rock(const PyGeom& g, double qu) {
     c.info.set("es1", es1);
     c.info.set("es2", es2);
     c.info.set("y1", y1);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     return c;
 }
 

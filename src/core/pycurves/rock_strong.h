@@ -7,6 +7,7 @@
 
 namespace kelvara::core::pycurves {
 
+namespace detail {
 // The evaluation function (family "strong", parameters ymul, y1, es1,
 // y_break, p_break, p1, es2, pmul, pu). The batch evaluators repeat eval()
 // operation for operation.
@@ -22,6 +23,7 @@ public:
 private:
     Prm p_;
 };
+}  // namespace detail
 
 // The curve of a strong-rock node of uniaxial strength qu (stress).
 PyCurve strong_rock(const PyGeom& g, double qu);

@@ -9,7 +9,7 @@
 
 namespace kelvara::core::pycurves {
 
-double WeakRockFn::eval(const Prm& q, double y) {
+double detail::WeakRockFn::eval(const Prm& q, double y) {
     const double yy = y / q.ymul;
     double p;
     if (yy <= q.yA)
@@ -45,7 +45,7 @@ PyCurve weak_rock(const PyGeom& g, double qu, double Eir, double rqd, double eps
     }
 
     const double yA = std::pow(pur / ((2.0 * std::pow(yrm, 0.25)) * Mir), 1.3333333333333333);
-    auto fn = tag_fn(std::make_shared<WeakRockFn>(WeakRockFn::Prm{ymul, yA, Mir, pur, yrm, pmul}), TagFamily::weak,
+    auto fn = detail::tag_fn(std::make_shared<detail::WeakRockFn>(detail::WeakRockFn::Prm{ymul, yA, Mir, pur, yrm, pmul}), TagFamily::weak,
                       {ymul, yA, Mir, pur, yrm, pmul});
 
     const double d = 16.0 * yrm - yA;
@@ -55,7 +55,7 @@ PyCurve weak_rock(const PyGeom& g, double qu, double Eir, double rqd, double eps
         std::vector<double> fine, coarse;
         for (int k = 0; k <= 5; ++k) fine.push_back(s * (yA + (k * d) / 50.0));
         for (int k = 2; k <= 10; ++k) coarse.push_back(s * (yA + (k * d) / 10.0));
-        grid = grid17({{0.0}, std::move(fine), std::move(coarse), {(s * 20.0) * yrm}});
+        grid = detail::grid17({{0.0}, std::move(fine), std::move(coarse), {(s * 20.0) * yrm}});
     }
 
     PyCurve c{.p_of_y = std::move(fn), .es_initial = (pmul * Mir) / s, .pu = pmul * pur};
@@ -66,7 +66,7 @@ PyCurve weak_rock(const PyGeom& g, double qu, double Eir, double rqd, double eps
     c.info.set("alpha_r", alpha_r);
     c.info.set("kir", kir);
     c.info.set("es_line_takskala", true);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     c.info.set("_vec", Map{{"model", "weak_rock"},
                            {"ymul", ymul},
                            {"Mir", Mir},

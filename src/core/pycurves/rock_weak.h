@@ -7,6 +7,7 @@
 
 namespace kelvara::core::pycurves {
 
+namespace detail {
 // The evaluation function (family "weak", parameters ymul, yA, Mir, pur,
 // yrm, pmul). The grouped and batch evaluators repeat eval() operation for
 // operation.
@@ -22,6 +23,7 @@ public:
 private:
     Prm p_;
 };
+}  // namespace detail
 
 // The curve of a weak-rock node: uniaxial strength qu, rock-mass modulus
 // Eir (stresses), RQD in percent and strain factor eps_rm (k_rm). Rock

@@ -12,7 +12,7 @@ namespace kelvara::core::pycurves {
 
 using namespace sand_num;
 
-double ApiSandFn::eval(const Prm& q, double y) {
+double detail::ApiSandFn::eval(const Prm& q, double y) {
     const double yy = y / q.ymul;
     const double arg = (q.es0 / (q.A * q.pu)) * yy;
     return ((q.pmul * q.A) * q.pu) * std::tanh(arg);
@@ -21,7 +21,7 @@ double ApiSandFn::eval(const Prm& q, double y) {
 ApiC api_C(double phi, double K0, std::optional<double> alpha) {
     const auto [a, be, KA] = wedge_angles(phi, alpha);
     const double phir = to_rad(phi);
-    const double Kp = alpha ? power(tan_(be), 2) : Kp_rankine(phi);
+    const double Kp = alpha ? power(tan_(be), 2) : detail::Kp_rankine(phi);
     const double tb = tan_(be);
     const double tbmp = tan_bmp(be, phir);
     const double T1 = divide((K0 * tan_(phir)) * sin_(be), tbmp * cos_(a));
@@ -46,7 +46,7 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double sg = ymul != 0.0 ? ymul : 1.0;
     auto make = [&](double pu_branch) -> CurveFnPtr {
-        return tag_fn(std::make_shared<ApiSandFn>(ApiSandFn::Prm{sg, e0, A, pu_branch, pmul}), TagFamily::api,
+        return detail::tag_fn(std::make_shared<detail::ApiSandFn>(detail::ApiSandFn::Prm{sg, e0, A, pu_branch, pmul}), TagFamily::api,
                        {sg, e0, A, pu_branch, pmul});
     };
 
@@ -56,8 +56,8 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
         const double flat = sand_wedge_pst(b, x_eq, gam, phi, K0, alpha);
         if (flat > 1e-30) {
             const double mag = std::fabs(g.theta);
-            const double r_red = sand_wedge_pst_slope(b, x_eq, gam, phi, mag, "down", 2, K0, alpha) / flat;
-            const double r_inc = sand_wedge_pst_slope(b, x_eq, gam, phi, mag, "up", 0, K0, alpha) / flat;
+            const double r_red = detail::sand_wedge_pst_slope(b, x_eq, gam, phi, mag, "down", 2, K0, alpha) / flat;
+            const double r_inc = detail::sand_wedge_pst_slope(b, x_eq, gam, phi, mag, "up", 0, K0, alpha) / flat;
             const bool positive_downslope = (g.theta >= 0) == g.slope_in_load_dir;
             pu = min2(pus * (positive_downslope ? r_red : r_inc), pud);
             const double pu_neg = min2(pus * (positive_downslope ? r_inc : r_red), pud);
@@ -70,10 +70,10 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
     const double s = e0 > 0 ? ((((std::numbers::pi / 8.0) * A) * pu) / e0) * sg : 0.0;
     std::optional<std::vector<double>> grid;
     if (s > 0) {
-        std::vector<double> data_point;
-        data_point.reserve(PRINT_GRID_N);
-        for (int i = 0; i <= 16; ++i) data_point.push_back(static_cast<double>(i) * s);
-        grid = grid17({std::move(data_point)});
+        std::vector<double> grid_ys;
+        grid_ys.reserve(PRINT_GRID_N);
+        for (int i = 0; i <= 16; ++i) grid_ys.push_back(static_cast<double>(i) * s);
+        grid = detail::grid17({std::move(grid_ys)});
     }
 
     Map info;
@@ -85,7 +85,7 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
     info.set("pu", pu);
     info.set("A", A);
     info.set("es0", e0);
-    info.set("grid_cetak", grid_value(grid));
+    info.set("grid_cetak", detail::grid_value(grid));
     return PyCurve{.p_of_y = make(pu),
                    .es_initial = ymul != 0.0 ? (pmul * e0) / ymul : e0,
                    .pu = (pmul * A) * pu,

@@ -10,6 +10,7 @@
 
 namespace kelvara::core::pycurves {
 
+namespace detail {
 // The evaluation function of one API sand branch (family "api").
 class ApiSandFn final : public CurveFn {
 public:
@@ -25,6 +26,7 @@ public:
 private:
     Prm p_;
 };
+}  // namespace detail
 
 // The API coefficients C1, C2, C3 of phi, K0 and the optional wedge angle.
 struct ApiC {

@@ -13,16 +13,20 @@
 
 namespace kelvara::core::pycurves {
 
+namespace detail {
 // Reference depth z_ref and width D_ref of a unit system (m; in).
 struct EnhRef {
     double z_ref;
     double D_ref;
 };
-inline constexpr EnhRef ENH_REF_SI{2.5, 0.61};
-inline constexpr EnhRef ENH_REF_US{98.0, 24.0};
+}  // namespace detail
+inline constexpr detail::EnhRef ENH_REF_SI{2.5, 0.61};
+inline constexpr detail::EnhRef ENH_REF_US{98.0, 24.0};
+namespace detail {
 // "US" exactly selects the US references, anything else the SI ones.
 inline constexpr EnhRef ENH_REF(std::string_view units) { return units == "US" ? ENH_REF_US : ENH_REF_SI; }
 inline constexpr EnhRef ENH_REF(units::System units) { return units == units::System::US ? ENH_REF_US : ENH_REF_SI; }
+}  // namespace detail
 
 inline constexpr double ENH_M_DEFAULT = 0.6;
 // Default width exponent: 0.5 for "api_sand", 0.33 for "sand_reese" and
@@ -33,6 +37,7 @@ inline constexpr double ENH_N_DEFAULT(std::string_view model_key) { return model
 double enh_k0(const Map& p);
 // The wedge angle in degrees, or nullopt for phi/2.
 std::optional<double> enh_alpha(const Map& p);
+namespace detail {
 // (m, n) with their defaults.
 std::pair<double, double> enh_mn(const Map& p, std::string_view model_key = "sand_reese");
 
@@ -41,6 +46,7 @@ struct EnhRatio {
 };
 // x/z_ref and D/D_ref (x >= 0, D >= 1e-12) with the exponents.
 EnhRatio enh_ratio(const PyGeom& g, const Map& p, std::string_view model_key);
+}  // namespace detail
 
 // The enhanced initial modulus Epy.
 double epy_enhanced(const PyGeom& g, double k, const Map& p, std::string_view model_key = "sand_reese");

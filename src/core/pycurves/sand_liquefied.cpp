@@ -45,7 +45,7 @@ private:
 
 }  // namespace
 
-double pd_rollins(double b_m, bool print_form) {
+double detail::pd_rollins(double b_m, bool print_form) {
     if (b_m >= 0.3) return 3.81 * std::log(b_m) + 5.6;
     const double f = print_form ? 3.81 * std::log(0.3) + 5.6 : 1.0;
     return f * (b_m / 0.3);
@@ -63,12 +63,12 @@ PyCurve liquefied_sand_rollins(const PyGeom& g, bool pd_print_form) {
     }
     const double b_m = g.b * m_per;
     const auto [A, B, C] = sand_coefs(z);
-    const double Pd = pd_rollins(b_m, pd_print_form || g.pd_print_form);
+    const double Pd = detail::pd_rollins(b_m, pd_print_form || g.pd_print_form);
     const double ymul = g.y_mult, pmul = g.p_mult;
     const double y_to_mm = us ? MM_PER_IN : 1000.0;
     const double p_conv = us ? LBIN_PER_KNM : 1.0;
 
-    auto fn = tag_fn(std::make_shared<LiqRollinsFn>(ymul, y_to_mm, A, B, C, Pd, p_conv, pmul), TagFamily::liq,
+    auto fn = detail::tag_fn(std::make_shared<LiqRollinsFn>(ymul, y_to_mm, A, B, C, Pd, p_conv, pmul), TagFamily::liq,
                       {ymul, y_to_mm, A, B, C, Pd, p_conv, pmul});
     const double p03_cap = std::min(A * std::pow(B * YMM_CAP, C), P03_CAP);
     const double pu = ((pmul * Pd) * p03_cap) * p_conv;
@@ -83,7 +83,7 @@ PyCurve liquefied_sand_rollins(const PyGeom& g, bool pd_print_form) {
     } else {
         for (double v : us ? LIQ_CEILING_US : LIQ_CEILING_SI) pts.push_back(v * ymul);
     }
-    const auto grid = grid17({std::move(pts)});
+    const auto grid = detail::grid17({std::move(pts)});
 
     PyCurve c{.p_of_y = std::move(fn), .es_initial = 0.0, .pu = pu};
     c.info.set("A", A);
@@ -91,7 +91,7 @@ PyCurve liquefied_sand_rollins(const PyGeom& g, bool pd_print_form) {
     c.info.set("C", C);
     c.info.set("Pd", Pd);
     c.info.set("p03_cap", p03_cap);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     c.info.set("_vec", Map{{"model", "liq_rollins"},
                            {"ymul", ymul},
                            {"y_to_mm", y_to_mm},
@@ -107,7 +107,7 @@ PyCurve liquefied_sand_rollins(const PyGeom& g, bool pd_print_form) {
 double liq_rollins_F1_buried(double b, std::string_view units, std::optional<double> sv_kpa) {
     const bool us = units == "US";
     const double b_m = b * (us ? M_PER_IN : 1.0);
-    const double Pd = pd_rollins(b_m, true);
+    const double Pd = detail::pd_rollins(b_m, true);
     if (us && sv_kpa) {
         const auto [A, B, C] = sand_coefs(std::max(*sv_kpa / 10.0, 0.0));
         return (Pd * std::min(A * std::pow(B * YMM_CAP, C), P03_CAP)) * LBIN_PER_KNM;

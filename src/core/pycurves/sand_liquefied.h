@@ -23,9 +23,11 @@ inline constexpr double LIQ_F1_BURIED = 8.97617;
 // rising part.
 inline constexpr double LIQ_HYBRID_TAIL = 1.5;
 
+namespace detail {
 // The diameter factor Pd of a pile of width b_m metres; print_form selects the
 // form without a step at 0.3 m.
 double pd_rollins(double b_m, bool print_form = false);
+}  // namespace detail
 
 // The Rollins curve of a node (tag "liq", info "_vec" model "liq_rollins").
 PyCurve liquefied_sand_rollins(const PyGeom& g, bool pd_print_form = false);

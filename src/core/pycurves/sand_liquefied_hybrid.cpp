@@ -93,10 +93,10 @@ PyCurve liquefied_sand_hybrid(const PyGeom& g, double pu_res, double n160cs, dou
 
     CurveFnPtr fn;
     if (res)
-        fn = tag_fn(std::make_shared<HybridFn>(dil.p_of_y, res->p_of_y), TagFamily::minp2, {},
+        fn = detail::tag_fn(std::make_shared<HybridFn>(dil.p_of_y, res->p_of_y), TagFamily::minp2, {},
                      {dil.p_of_y, res->p_of_y});
     else
-        fn = tag_fn(std::make_shared<HybridFn>(dil.p_of_y, nullptr), TagFamily::p1, {}, {dil.p_of_y});
+        fn = detail::tag_fn(std::make_shared<HybridFn>(dil.p_of_y, nullptr), TagFamily::p1, {}, {dil.p_of_y});
 
     std::optional<std::vector<double>> grid;
     const std::vector<double> dgrid = grid_of(dil);
@@ -123,13 +123,13 @@ PyCurve liquefied_sand_hybrid(const PyGeom& g, double pu_res, double n160cs, dou
             for (int k = 1; k <= 7; ++k) pts.push_back(yc + ((yu - yc) * k) / 7.0);
             pts.push_back(LIQ_HYBRID_TAIL * yu);
         }
-        grid = grid17({std::move(pts)});
+        grid = detail::grid17({std::move(pts)});
     }
 
     PyCurve c{.p_of_y = std::move(fn), .es_initial = 0.0, .pu = dil.pu};
     c.info.set("Sur", Sur);
     c.info.set("eps50", eps50);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     return c;
 }
 

@@ -10,7 +10,7 @@ namespace kelvara::core::pycurves {
 
 using namespace sand_num;
 
-double SandReeseFn::eval(const Prm& q, double y) {
+double detail::SandReeseFn::eval(const Prm& q, double y) {
     const double yy = y / q.ymul;
     double env;
     if (yy < q.ym)
@@ -37,7 +37,7 @@ double pu_from_coefs(const Map& info) {
 // The 17 printed deflections of a branch: the initial line, the parabola and
 // the line to u sampled where the curve bends; absent when the branch's
 // points do not order that way.
-std::optional<std::vector<double>> grid_reese(const SandReeseFn::Prm& q, double yk) {
+std::optional<std::vector<double>> grid_reese(const detail::SandReeseFn::Prm& q, double yk) {
     const double sg = q.ymul;
     const double ym = q.ym, yu = q.yu;
     std::vector<double> y;
@@ -46,29 +46,29 @@ std::optional<std::vector<double>> grid_reese(const SandReeseFn::Prm& q, double 
         y.push_back(0.0);
         for (int i = 0; i <= 11; ++i) y.push_back(sg * (yk + ((i * (ym - yk)) / 11.0)));
         for (double v : {(sg * 0.5) * (ym + yu), sg * yu, (sg * 1.2) * yu, (sg * 1.4) * yu}) y.push_back(v);
-        return grid17({std::move(y)});
+        return detail::grid17({std::move(y)});
     }
     if (0.0 < ym && ym <= yk && yk < yu) {
         y.push_back(0.0);
         for (int i = 0; i <= 13; ++i) y.push_back(sg * (yk + ((i * (yu - yk)) / 13.0)));
         y.push_back((sg * 1.2) * yu);
         y.push_back((sg * 1.4) * yu);
-        return grid17({std::move(y)});
+        return detail::grid17({std::move(y)});
     }
     if (yk >= yu && yu > ym && ym > 0.0 && q.es0 > 0.0) {
         const double u = q.pu / q.es0;
         for (int i = 0; i <= 14; ++i) y.push_back(((sg * i) * u) / 14.0);
         y.push_back((sg * 1.2) * u);
         y.push_back((sg * 1.4) * u);
-        return grid17({std::move(y)});
+        return detail::grid17({std::move(y)});
     }
     return std::nullopt;
 }
 
 }  // namespace
 
-ReeseSandPofy reese_sand_pofy(double ps, double A, double B, double b, double es0, double pmul, double ymul,
-                               double yscale) {
+detail::ReeseSandPofy detail::reese_sand_pofy(double ps, double A, double B, double b, double es0, double pmul, double ymul,
+                                              double yscale) {
     const double yu = ((3.0 * b) / 80.0) * yscale;
     const double ym = (b / 60.0) * yscale;
     const double pu = A * ps;
@@ -89,9 +89,9 @@ ReeseSandPofy reese_sand_pofy(double ps, double A, double B, double b, double es
     }
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double sg = ymul != 0.0 ? ymul : 1.0;
-    const SandReeseFn::Prm q{sg, ym, yu, C, n, pm, m_slope, pu, es0, pmul};
+    const detail::SandReeseFn::Prm q{sg, ym, yu, C, n, pm, m_slope, pu, es0, pmul};
     auto fn =
-        tag_fn(std::make_shared<SandReeseFn>(q), TagFamily::sand, {sg, ym, yu, C, n, pm, m_slope, pu, es0, pmul});
+        detail::tag_fn(std::make_shared<detail::SandReeseFn>(q), TagFamily::sand, {sg, ym, yu, C, n, pm, m_slope, pu, es0, pmul});
 
     Map info;
     info.set("ps", ps);
@@ -101,7 +101,7 @@ ReeseSandPofy reese_sand_pofy(double ps, double A, double B, double b, double es
     info.set("ym", ym);
     info.set("pu", pu);
     info.set("pm", pm);
-    info.set("grid_cetak", grid_value(grid_reese(q, yk)));
+    info.set("grid_cetak", detail::grid_value(grid_reese(q, yk)));
     info.set("n", n);
     info.set("C", C);
     info.set("yk", yk);
@@ -132,7 +132,7 @@ PyCurve sand_reese(const PyGeom& g, double phi, double k, double K0, std::option
 
     if (std::fabs(g.theta) < 1e-09) {
         const double pst = sand_wedge_pst(b, x_eq, gamma, phi, K0, alpha);
-        ReeseSandPofy r = reese_sand_pofy(min2(pst, psd), A, B, b, e0, pmul, ymul, yscale);
+        detail::ReeseSandPofy r = detail::reese_sand_pofy(min2(pst, psd), A, B, b, e0, pmul, ymul, yscale);
         r.info.set("pst", pst);
         r.info.set("psd", psd);
         const double pu = pmul * pu_from_coefs(r.info);
@@ -140,13 +140,13 @@ PyCurve sand_reese(const PyGeom& g, double phi, double k, double K0, std::option
     }
 
     const double mag = std::fabs(g.theta);
-    const double pst_red = sand_wedge_pst_slope(b, x_eq, gamma, phi, mag, "down", 2, K0, alpha);
-    const double pst_inc = sand_wedge_pst_slope(b, x_eq, gamma, phi, mag, "up", 2, K0, alpha);
-    ReeseSandPofy red = reese_sand_pofy(min2(pst_red, psd), A, B, b, e0, pmul, ymul, yscale);
-    ReeseSandPofy inc = reese_sand_pofy(min2(pst_inc, psd), A, B, b, e0, pmul, ymul, yscale);
+    const double pst_red = detail::sand_wedge_pst_slope(b, x_eq, gamma, phi, mag, "down", 2, K0, alpha);
+    const double pst_inc = detail::sand_wedge_pst_slope(b, x_eq, gamma, phi, mag, "up", 2, K0, alpha);
+    detail::ReeseSandPofy red = detail::reese_sand_pofy(min2(pst_red, psd), A, B, b, e0, pmul, ymul, yscale);
+    detail::ReeseSandPofy inc = detail::reese_sand_pofy(min2(pst_inc, psd), A, B, b, e0, pmul, ymul, yscale);
     const bool y_is_downhill = (g.theta >= 0) == g.slope_in_load_dir;
-    ReeseSandPofy& pos = y_is_downhill ? red : inc;
-    ReeseSandPofy& neg = y_is_downhill ? inc : red;
+    detail::ReeseSandPofy& pos = y_is_downhill ? red : inc;
+    detail::ReeseSandPofy& neg = y_is_downhill ? inc : red;
     const double pst_dn = y_is_downhill ? pst_red : pst_inc;
     const double pst_up = y_is_downhill ? pst_inc : pst_red;
 

@@ -15,6 +15,7 @@ namespace kelvara::core::pycurves {
 using soil_models::interp_chart;
 using soil_models::reese_AB;
 
+namespace detail {
 // The evaluation function of one Reese sand branch (family "sand"). The
 // grouped evaluators rebuild it from the tag or "_vec" parameters, so eval()
 // is the one definition of the arithmetic.
@@ -42,7 +43,8 @@ struct ReeseSandPofy {
 // The curve of one branch for the ultimate resistance ps and chart
 // coefficients A, B; the zero branch when A*ps or ps is not positive.
 ReeseSandPofy reese_sand_pofy(double ps, double A, double B, double b, double es0, double pmul, double ymul,
-                               double yscale = 1.0);
+                              double yscale = 1.0);
+}  // namespace detail
 
 // The node's curve. es0 absent: k * x_act; alpha absent: phi/2; yscale
 // multiplies the characteristic deflections (enhanced option).

@@ -83,12 +83,12 @@ double sss_alpha(double a, double bcoef) {
     return (2.0 * (1.0 + bcoef * E)) / den;
 }
 
-double sss_upper_logit(double c, double a, double bcoef) {
+double detail::sss_upper_logit(double c, double a, double bcoef) {
     const double E = a * std::exp(-bcoef);
     return upper_logit(c, E, std::fabs(E) < 1e-15 ? 0.0 : sss_alpha(a, bcoef));
 }
 
-double sss_c99(double a, double bcoef) {
+double detail::sss_c99(double a, double bcoef) {
     static LruCache<C99Key, double> cache(C99_CACHE_CAPACITY);
     const C99Key key{std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(bcoef)};
     return cache.get_or_compute(key, [&] { return c99_uncached(a, bcoef); });
@@ -149,14 +149,14 @@ PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, doub
     const double alpha = sss_alpha(a, bcoef);
     const double stretch = alpha > 0 ? 1.0 / alpha : 0.0;
     auto fn = std::make_shared<SmallStrainFn>(Apu, Gmax, a, bcoef, pmul, sg, yr);
-    const double c99 = sss_c99(a, bcoef);
+    const double c99 = detail::sss_c99(a, bcoef);
     const double y99 = (c99 * yr) * sg;
     std::optional<std::vector<double>> grid;
     if (y99 > 0) {
         std::vector<double> pts;
         pts.reserve(PRINT_GRID_N);
         for (double m : SSS_GRID_M) pts.push_back((m * y99) / 98.0);
-        grid = grid17({std::move(pts)});
+        grid = detail::grid17({std::move(pts)});
     }
 
     PyCurve c{.p_of_y = std::move(fn), .es_initial = es_initial, .pu = (pmul * A) * pu};
@@ -165,7 +165,7 @@ PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, doub
     c.info.set("Gmax", Gmax);
     c.info.set("sss_stretch", stretch);
     c.info.set("y99", y99);
-    c.info.set("grid_cetak", grid_value(grid));
+    c.info.set("grid_cetak", detail::grid_value(grid));
     c.info.set("sss_alpha", alpha);
     return c;
 }

@@ -19,12 +19,14 @@ inline constexpr double SSS_GRID_M[17] = {0, 1, 2, 4, 6, 10, 14, 20, 26, 34, 42,
 
 // The rate of the upper branch for the shape constants a and b.
 double sss_alpha(double a, double bcoef);
+namespace detail {
 // ln R of the upper branch at c = y/yr > 1.
 double sss_upper_logit(double c, double a, double bcoef);
 // The c at which the curve reaches 99 % of its plateau, 0.0 when it never
 // does. Cached per (a, b) (512 pairs, least recently used dropped); safe to
 // call from any thread.
 double sss_c99(double a, double bcoef);
+}  // namespace detail
 
 // Option 2: (Gmax, a, b) from the void ratio "e" and uniformity coefficient
 // "Cu" of the material, or nullopt when either is not above zero or cannot

@@ -14,7 +14,7 @@ WedgeAngleSet wedge_angles(double phi, std::optional<double> alpha) {
     const double h = alpha ? *alpha : phi / 2.0;
     const double a = to_rad(h);
     const double be = to_rad(45.0 + h);
-    const double KA = alpha ? power(tan_(to_rad(45.0 - h)), 2) : Ka_rankine(phi);
+    const double KA = alpha ? power(tan_(to_rad(45.0 - h)), 2) : detail::Ka_rankine(phi);
     return {a, be, KA};
 }
 
@@ -29,8 +29,8 @@ double sand_wedge_pst(double b, double x_eq, double gamma, double phi, double K0
     return (gamma * x_eq) * (((term_a + term_b) + term_c) + term_d);
 }
 
-double sand_wedge_pst_slope(double b, double x_eq, double gamma, double phi, double theta,
-                             std::string_view direction, int up_h_pow, double K0, std::optional<double> alpha) {
+double detail::sand_wedge_pst_slope(double b, double x_eq, double gamma, double phi, double theta,
+                                    std::string_view direction, int up_h_pow, double K0, std::optional<double> alpha) {
     const auto [a, be, KA_wedge] = wedge_angles(phi, alpha);
     (void)KA_wedge;  // the sloping wedge takes Coulomb's coefficient instead
     const double phir = to_rad(phi);

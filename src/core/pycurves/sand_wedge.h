@@ -23,11 +23,13 @@ WedgeAngleSet wedge_angles(double phi, std::optional<double> alpha = std::nullop
 double sand_wedge_pst(double b, double x_eq, double gamma, double phi, double K0 = 0.4,
                        std::optional<double> alpha = std::nullopt);
 
+namespace detail {
 // Shallow wedge on sloping ground: direction "up" is the uphill form (which
 // may be +infinity when the wedge does not form), anything else downhill.
 double sand_wedge_pst_slope(double b, double x_eq, double gamma, double phi, double theta,
-                             std::string_view direction, int up_h_pow = 2, double K0 = 0.4,
-                             std::optional<double> alpha = std::nullopt);
+                            std::string_view direction, int up_h_pow = 2, double K0 = 0.4,
+                            std::optional<double> alpha = std::nullopt);
+}  // namespace detail
 
 // Deep flow-around resistance.
 double sand_wedge_psd(double b, double x_act, double gamma, double phi, double K0 = 0.4,

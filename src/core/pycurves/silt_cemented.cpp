@@ -32,7 +32,7 @@ std::optional<std::vector<double>> grid_type3(double sg, double yur) {
     y.reserve(PRINT_GRID_N);
     for (int i = 0; i <= 15; ++i) y.push_back(((sg * i) * yur) / 15.0);
     y.push_back((sg * 1.05) * yur);
-    return grid17({std::move(y)});
+    return detail::grid17({std::move(y)});
 }
 
 std::optional<std::vector<double>> grid_si(int type_code, double sg, double yk, double ym, double yu,
@@ -49,12 +49,12 @@ std::optional<std::vector<double>> grid_si(int type_code, double sg, double yk, 
     }
     y.push_back(sg * yu);
     y.push_back((sg * 1.05) * yu);
-    return grid17({std::move(y)});
+    return detail::grid17({std::move(y)});
 }
 
 }  // namespace
 
-PyCurve silt_curve_one_side(const PyGeom& g, double puphi, double puc, double k) {
+PyCurve detail::silt_curve_one_side(const PyGeom& g, double puphi, double puc, double k) {
     const double b = g.b, x_eq = g.x_eq;
     const auto [A, B] = soil_models::reese_AB(g.x_act / b, loading_name(g.loading));
     const bool flat26 = py_2026() && (SILT_SLOPE_2026_CONSTANTS || std::fabs(g.theta) < 1e-09);
@@ -73,7 +73,7 @@ PyCurve silt_curve_one_side(const PyGeom& g, double puphi, double puc, double k)
     const double m_slope = (pu_u - pm) / (flat26 ? b * D_26 : yu - ym);
     if (std::fabs(m_slope) < 1e-12) {
         const double es_lin = yu != 0.0 ? divide(pmul * pu_u, yu * ymul) : 0.0;
-        auto fn = tag_fn(std::make_shared<SiltFn<SiltLinPrm>>(SiltLinPrm{ymul, yu, pu_u, pmul}), TagFamily::silt_lin,
+        auto fn = detail::tag_fn(std::make_shared<detail::SiltFn<detail::SiltLinPrm>>(detail::SiltLinPrm{ymul, yu, pu_u, pmul}), TagFamily::silt_lin,
                           {ymul, yu, pu_u, pmul});
         Map info{{"puphi", puphi}, {"puc", puc}, {"pu_u", pu_u}, {"pm", pm}, {"A", A}, {"es_seed", es_lin}};
         return PyCurve{.p_of_y = std::move(fn), .es_initial = es_lin, .pu = pmul * pu_u, .info = std::move(info)};
@@ -97,18 +97,18 @@ PyCurve silt_curve_one_side(const PyGeom& g, double puphi, double puc, double k)
     CurveFnPtr fn;
     if (yk < ym) {
         type_code = 1;
-        fn = tag_fn(std::make_shared<SiltFn<Silt1Prm>>(Silt1Prm{ymul, es0, yk, C, n, ym, yu, pm, m_slope, pu_u, pmul}),
+        fn = detail::tag_fn(std::make_shared<detail::SiltFn<detail::Silt1Prm>>(detail::Silt1Prm{ymul, es0, yk, C, n, ym, yu, pm, m_slope, pu_u, pmul}),
                      TagFamily::silt1, {ymul, es0, yk, C, n, ym, yu, pm, m_slope, pu_u, pmul});
     } else {
         ymu = std::fabs(es0 - m_slope) > 1e-12 ? (pm - m_slope * ym) / (es0 - m_slope) : ym;
         if (*ymu >= yu && es0 > 0) {
             type_code = 3;
             yur = pu_u / es0;
-            fn = tag_fn(std::make_shared<SiltFn<Silt3Prm>>(Silt3Prm{ymul, es0, yur, pu_u, pmul}), TagFamily::silt3,
+            fn = detail::tag_fn(std::make_shared<detail::SiltFn<detail::Silt3Prm>>(detail::Silt3Prm{ymul, es0, yur, pu_u, pmul}), TagFamily::silt3,
                          {ymul, es0, yur, pu_u, pmul});
         } else {
             type_code = 2;
-            fn = tag_fn(std::make_shared<SiltFn<Silt2Prm>>(Silt2Prm{ymul, *ymu, es0, yu, pm, m_slope, ym, pu_u, pmul}),
+            fn = detail::tag_fn(std::make_shared<detail::SiltFn<detail::Silt2Prm>>(detail::Silt2Prm{ymul, *ymu, es0, yu, pm, m_slope, ym, pu_u, pmul}),
                          TagFamily::silt2, {ymul, *ymu, es0, yu, pm, m_slope, ym, pu_u, pmul});
         }
     }
@@ -122,11 +122,11 @@ PyCurve silt_curve_one_side(const PyGeom& g, double puphi, double puc, double k)
     if (type_code == 3) info.set("yur", yur);
     info.set("type", type_code);
     info.set("es_seed", es_seed);
-    info.set("grid_cetak", grid_value(type_code == 3 ? grid_type3(sg, yur) : grid_si(type_code, sg, yk, ym, yu, ymu)));
+    info.set("grid_cetak", detail::grid_value(type_code == 3 ? grid_type3(sg, yur) : grid_si(type_code, sg, yk, ym, yu, ymu)));
     return PyCurve{.p_of_y = std::move(fn), .es_initial = es_seed, .pu = pmul * pu_u, .info = std::move(info)};
 }
 
-SlopePcs SlopePcs::select(double b, double cu, double terms, double pcs) {
+detail::SlopePcs detail::SlopePcs::select(double b, double cu, double terms, double pcs) {
     return (SILT_SLOPE_2026_ORDER && py_2026()) ? order_2026(b, cu, terms) : order_2022(pcs);
 }
 
@@ -151,39 +151,39 @@ PyCurve silt_cemented(const PyGeom& g_in, double cu, double phi, double eps50, d
     const double pcd = (9.0 * cu) * b;
 
     if (std::fabs(g.theta) < 1e-09) {
-        const double puphi = silt_puphi(b, x_eq, x_act, gamma, phi);
+        const double puphi = detail::silt_puphi(b, x_eq, x_act, gamma, phi);
         const double puc = cu > 0 ? min2(pcs, pcd) : 0.0;
-        return silt_curve_one_side(g, puphi, puc, k);
+        return detail::silt_curve_one_side(g, puphi, puc, k);
     }
 
-    const auto [Pst, Psd] = silt_pst_psd(b, x_eq, x_act, gamma, phi);
+    const auto [Pst, Psd] = detail::silt_pst_psd(b, x_eq, x_act, gamma, phi);
     const double mag = std::fabs(g.theta);
     const double flat_w = sand_wedge_pst(b, x_eq, gamma, phi);
     double r_dn = 1.0, r_up = 1.0;
     if (flat_w > 1e-30) {
-        r_dn = sand_wedge_pst_slope(b, x_eq, gamma, phi, mag, "down") / flat_w;
-        r_up = sand_wedge_pst_slope(b, x_eq, gamma, phi, mag, "up") / flat_w;
+        r_dn = detail::sand_wedge_pst_slope(b, x_eq, gamma, phi, mag, "down") / flat_w;
+        r_up = detail::sand_wedge_pst_slope(b, x_eq, gamma, phi, mag, "up") / flat_w;
     }
-    auto [f_dn, f_up] = clay_slope_factors(mag);
+    auto [f_dn, f_up] = detail::clay_slope_factors(mag);
     if (py_2026() && SILT_SLOPE_2026_CONSTANTS) {
         // cos θ / (√2·cos(45° + θ)), the denominator correctly rounded.
         const double t = to_rad(mag);
-        f_up = (sand_num::cos_(t) * 0.7071067811865476) / exact_cos(t + 0.7853981633974483);
+        f_up = (sand_num::cos_(t) * 0.7071067811865476) / detail::exact_cos(t + 0.7853981633974483);
     }
     const double terms = cu > 0 ? (((gamma * x_act) / cu) + 3.0) + (0.5 * x_eq) / b : 0.0;
-    const SlopePcs pcs_f = SlopePcs::select(b, cu, terms, pcs);
+    const detail::SlopePcs pcs_f = detail::SlopePcs::select(b, cu, terms, pcs);
 
     const double dn_phi = min2(Pst * r_dn, Psd);
     const double dn_c = cu > 0 ? min2(pcs_f(f_dn), pcd) : 0.0;
-    const double Pst_up = phi > 0 ? silt_slope_up(b, x_eq, gamma * x_act, phi, mag) : 0.0;
+    const double Pst_up = phi > 0 ? detail::silt_slope_up(b, x_eq, gamma * x_act, phi, mag) : 0.0;
     const double up_phi = min2(Pst_up, Psd);
     const double up_c = cu > 0 ? min2(pcs_f(f_up), pcd) : 0.0;
 
     const bool positive_downslope = (g.theta >= 0) == g.slope_in_load_dir;
     const double puphi = positive_downslope ? dn_phi : up_phi, puc = positive_downslope ? dn_c : up_c;
     const double puphi_n = positive_downslope ? up_phi : dn_phi, puc_n = positive_downslope ? up_c : dn_c;
-    PyCurve neg = silt_curve_one_side(g, puphi_n, puc_n, k);
-    PyCurve pos = silt_curve_one_side(g, puphi, puc, k);
+    PyCurve neg = detail::silt_curve_one_side(g, puphi_n, puc_n, k);
+    PyCurve pos = detail::silt_curve_one_side(g, puphi, puc, k);
 
     Map inf = pos.info;
     inf.set("theta", g.theta);

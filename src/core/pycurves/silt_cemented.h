@@ -22,6 +22,7 @@ inline constexpr bool SILT_ZERO_PM_IS_ZERO_CURVE = true;
 // The 2026 operation order of the cohesion wedge under a slope factor.
 inline constexpr bool SILT_SLOPE_2026_ORDER = true;
 
+namespace detail {
 // The branches of one direction. Each is evaluated at yy = |y|/ymul and
 // gives (sign of y · pmul) · max(p, 0); Prm lists the tag parameters in the
 // order the grouped evaluators read them, and eval() is the one definition
@@ -96,6 +97,7 @@ private:
     bool uses_2026_order_;
     double b_, cu_, term_, pcs_;
 };
+}  // namespace detail
 
 // The node's curve. eps50 is accepted and not used.
 PyCurve silt_cemented(const PyGeom& g, double cu, double phi, double eps50, double k);

@@ -18,7 +18,7 @@ SiltC123 silt_C123(double phi) {
     const double a = to_rad(phi / 2.0);
     const double be = to_rad(45.0 + phi / 2.0);
     const double phir = to_rad(phi);
-    const double Ka = Ka_rankine(phi);
+    const double Ka = detail::Ka_rankine(phi);
     const double tb = tan_(be), ta = tan_(a), tphi = tan_(phir);
     double T = tan_(be - phir);
     if (std::fabs(T) < 1e-09) T = 1e-09;
@@ -29,7 +29,7 @@ SiltC123 silt_C123(double phi) {
     return {C1, C2, C3};
 }
 
-std::pair<double, double> silt_pst_psd(double b, double x_eq, double x_act, double gamma, double phi) {
+std::pair<double, double> detail::silt_pst_psd(double b, double x_eq, double x_act, double gamma, double phi) {
     if (phi <= 0) return {0.0, 0.0};
     const auto [C1, C2, C3] = silt_C123(phi);
     const double sv = gamma * x_act;
@@ -38,13 +38,13 @@ std::pair<double, double> silt_pst_psd(double b, double x_eq, double x_act, doub
     return {Pst, Psd};
 }
 
-double silt_puphi(double b, double x_eq, double x_act, double gamma, double phi) {
+double detail::silt_puphi(double b, double x_eq, double x_act, double gamma, double phi) {
     if (phi <= 0) return 0.0;
-    const auto [Pst, Psd] = silt_pst_psd(b, x_eq, x_act, gamma, phi);
+    const auto [Pst, Psd] = detail::silt_pst_psd(b, x_eq, x_act, gamma, phi);
     return min2(Pst, Psd);
 }
 
-double silt_slope_up(double b, double x_eq, double gamma_x, double phi, double theta) {
+double detail::silt_slope_up(double b, double x_eq, double gamma_x, double phi, double theta) {
     const double a = to_rad(phi / 2.0);
     const double be = to_rad(45.0 + phi / 2.0);
     const double phir = to_rad(phi);

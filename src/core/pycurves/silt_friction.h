@@ -17,6 +17,7 @@ struct SiltC123 {
 // The wedge coefficients: Pst = σ'v·(C1·x + C2·b), Psd = σ'v·C3·b.
 SiltC123 silt_C123(double phi);
 
+namespace detail {
 // min(Pst, Psd) on level ground; 0.0 for φ ≤ 0.
 double silt_puphi(double b, double x_eq, double x_act, double gamma, double phi);
 
@@ -27,5 +28,6 @@ std::pair<double, double> silt_pst_psd(double b, double x_eq, double x_act, doub
 // |theta|; +infinity when the slope is too steep for the wedge to form.
 // Callers pass φ > 0 only.
 double silt_slope_up(double b, double x_eq, double gamma_x, double phi, double theta);
+}  // namespace detail
 
 }  // namespace kelvara::core::pycurves

@@ -10,12 +10,12 @@
 
 namespace kelvara::core::pycurves {
 
-double UserPyFn::operator()(double y) const {
+double detail::UserPyFn::operator()(double y) const {
     const double yy = y / ymul_;
     // A first point at a deflection near zero can make the initial slope
     // infinite; the line still starts at zero, and a zero multiplier keeps it
     // there.
-    if (yy <= pts_.front().first) return initial_line(zero_wins(pmul_, es0_), yy);
+    if (yy <= pts_.front().first) return initial_line(detail::zero_wins(pmul_, es0_), yy);
     for (std::size_t i = 1; i < pts_.size(); ++i) {
         const auto [y0, p0] = pts_[i - 1];
         const auto [y1, p1] = pts_[i];
@@ -85,13 +85,13 @@ PyCurve user_py(const PyGeom& g, const UserPoints& points) {
         y.push_back((sgu * USERPY_Y0) * bu);
         for (int k = 0; k < 12; ++k) y.push_back(((sgu * (k + 1)) * USERPY_DY) * bu);
         for (double e : USERPY_TAIL) y.push_back((sgu * e) * bu);
-        grid = grid17({std::move(y)});
+        grid = detail::grid17({std::move(y)});
     }
 
-    PyCurve cv{.p_of_y = std::make_shared<UserPyFn>(std::move(pts), es0, pmul, ymul)};
-    cv.es_initial = ymul != 0.0 ? zero_wins(pmul, es0) / ymul : es0;
+    PyCurve cv{.p_of_y = std::make_shared<detail::UserPyFn>(std::move(pts), es0, pmul, ymul)};
+    cv.es_initial = ymul != 0.0 ? detail::zero_wins(pmul, es0) / ymul : es0;
     cv.pu = pmul * p_last;
-    cv.info.set("grid_cetak", grid_value(grid));
+    cv.info.set("grid_cetak", detail::grid_value(grid));
     return cv;
 }
 

@@ -17,6 +17,7 @@ inline constexpr double USERPY_TAIL[3] = {0.04, 0.075, 0.1};
 
 using UserPoints = std::vector<std::pair<double, double>>;
 
+namespace detail {
 // The branch through the points (as magnitudes, in entered order): the
 // initial line up to the first point's y, then the first increasing segment
 // that covers y/ymul, else the last point's p. No vector tag.
@@ -30,6 +31,7 @@ private:
     UserPoints pts_;
     double es0_, pmul_, ymul_;
 };
+}  // namespace detail
 
 // The entered points of a stored parameter value: a list of (y, p) pairs,
 // each a two-element list of numbers. Anything else throws TypeError, a pair

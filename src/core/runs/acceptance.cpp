@@ -19,7 +19,7 @@ double conv_tol_of(const Project& proj, const model::PileModel& model) {
     return v;
 }
 
-void accept_limit_cycle(solver::SolveResult& res) {
+void detail::accept_limit_cycle(solver::SolveResult& res) {
     if (res.converged || !res.abort_reason.empty()) return;
     const double tol = res.diagnostics.convergence_tol;
     const std::vector<solver::IterationRecord>& rows = res.diagnostics.history;

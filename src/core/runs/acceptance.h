@@ -20,9 +20,11 @@ double deflection_limit_of(const Project& proj, const model::PileModel& model);
 // Likewise: SI 2.54e-07 m, else 1e-05 in.
 double conv_tol_of(const Project& proj, const model::PileModel& model);
 
+namespace detail {
 // Accepts a solution stopped at the iteration limit whose last five changes
 // lie in (tol, 2 tol] with a head deflection that stayed within tol.
 void accept_limit_cycle(solver::SolveResult& res);
+}  // namespace detail
 
 // Marks "unstable" a converged solution whose head deflects against the head
 // shear when that shear is the only lateral action.

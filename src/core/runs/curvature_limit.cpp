@@ -39,9 +39,9 @@ std::optional<solver::CurvatureLimitWarning> curvature_limit_warning(const solve
     std::int64_t node_text = -1;
     const std::size_t n = std::min(curvatures.size(), ei_of_M->size());
     for (std::size_t k = 0; k < n; ++k) {
-        const auto* data_table = dynamic_cast<const evaluators::TableEIFunction*>((*ei_of_M)[k].get());
-        if (!data_table || data_table->fiber_xs().empty()) continue;
-        const double bound = std::fabs(data_table->fiber_xs().back());
+        const auto* table_ei = dynamic_cast<const evaluators::TableEIFunction*>((*ei_of_M)[k].get());
+        if (!table_ei || table_ei->fiber_xs().empty()) continue;
+        const double bound = std::fabs(table_ei->fiber_xs().back());
         if (!(bound > 0.0)) continue;
         const double ratio = std::fabs(curvatures[k]) / bound;
         if (std::isfinite(ratio) && ratio > worst) {

@@ -8,16 +8,16 @@ namespace kelvara::core::runs {
 OptionalVector dist_load_vector(const Project& proj, const model::PileModel& model, const PileHeadLoad* load,
                          bool lrfd_dist) {
     static const std::vector<DistLoadSegment> vacant;
-    const auto& own_items = load ? load->dist_segments : vacant;
+    const auto& case_segments = load ? load->dist_segments : vacant;
     const auto& o = proj.options;
-    const std::vector<DistLoadSegment>* data_table;
+    const std::vector<DistLoadSegment>* segments;
     if (lrfd_dist || o.use_dist_load_separate)
-        data_table = &own_items;
+        segments = &case_segments;
     else if (o.use_dist_load_single)
-        data_table = &proj.distributed_loads;
+        segments = &proj.distributed_loads;
     else
-        data_table = own_items.empty() ? &proj.distributed_loads : &own_items;
-    if (data_table->empty()) return std::nullopt;
+        segments = case_segments.empty() ? &proj.distributed_loads : &case_segments;
+    if (segments->empty()) return std::nullopt;
 
     const double h = model.h;
     const double L = model.length;
@@ -29,7 +29,7 @@ OptionalVector dist_load_vector(const Project& proj, const model::PileModel& mod
         const double width = b - a;
         if (width <= 0) continue;
         double tot = 0.0;
-        for (const auto& s : *data_table) {
+        for (const auto& s : *segments) {
             const double xt = s.x_top, xb = s.x_bottom, wt = s.w_top, wb = s.w_bottom;
             if (xb <= xt) continue;
             const double lo = std::max(a, xt);
@@ -48,20 +48,20 @@ OptionalVector dist_load_vector(const Project& proj, const model::PileModel& mod
 std::optional<std::vector<solver::ConcLoad>> conc_loads_of(const Project& proj, const model::PileModel& model,
                                                          const PileHeadLoad* load) {
     static const std::vector<ConcentratedLoad> vacant;
-    const auto& own_items = load ? load->conc_loads : vacant;
+    const auto& case_loads = load ? load->conc_loads : vacant;
     const auto& o = proj.options;
-    const std::vector<ConcentratedLoad>* data_table;
+    const std::vector<ConcentratedLoad>* loads;
     if (o.use_conc_load_separate)
-        data_table = &own_items;
+        loads = &case_loads;
     else if (o.use_conc_load_single)
-        data_table = &proj.concentrated_loads;
+        loads = &proj.concentrated_loads;
     else
-        data_table = own_items.empty() ? &proj.concentrated_loads : &own_items;
-    if (data_table->empty()) return std::nullopt;
+        loads = case_loads.empty() ? &proj.concentrated_loads : &case_loads;
+    if (loads->empty()) return std::nullopt;
 
     const std::int64_t N = model.n_nodes - 1;
     std::vector<solver::ConcLoad> out;
-    for (const auto& c : *data_table) {
+    for (const auto& c : *loads) {
         const double t = static_cast<double>(c.depth) / model.h;
         const double P = c.lateral;
         // A non-finite position is refused by the box law itself.

@@ -19,7 +19,7 @@ namespace {
 constexpr double PHI_ZERO = 1e-12;
 
 // The two members of a stored pair; anything else does not read.
-std::pair<const Value*, const Value*> value_pairs(const Value& v, const char* subject_text) {
+std::pair<const Value*, const Value*> two_fields(const Value& v, const char* subject_text) {
     if (!v.is_list()) throw TypeError(std::string("cannot unpack ") + subject_text + ": not a pair");
     const List& l = v.as_list();
     if (l.size() != 2)
@@ -38,7 +38,7 @@ double ei0(const std::vector<double>& phi, const std::vector<double>& mom) {
 
 }  // namespace
 
-std::shared_ptr<const evaluators::McapEIFunction> mcap_ei_of_curv(double EI_gross, double mcap) {
+std::shared_ptr<const evaluators::McapEIFunction> detail::mcap_ei_of_curv(double EI_gross, double mcap) {
     return std::make_shared<const evaluators::McapEIFunction>(EI_gross, mcap);
 }
 
@@ -59,11 +59,11 @@ double lin_values(double x, const std::vector<double>& xs, const std::vector<dou
     return ys[i] + t * (ys[i + 1] - ys[i]);
 }
 
-UserEIFunction::UserEIFunction(double Px, std::vector<double> axials, std::vector<std::vector<double>> phis,
+detail::UserEIFunction::UserEIFunction(double Px, std::vector<double> axials, std::vector<std::vector<double>> phis,
                            std::vector<std::vector<double>> moms, double EI0_P)
     : Px_(Px), axials_(std::move(axials)), phis_(std::move(phis)), moms_(std::move(moms)), EI0_P_(EI0_P) {}
 
-double UserEIFunction::operator()(double phi) const {
+double detail::UserEIFunction::operator()(double phi) const {
     const double a = std::fabs(phi);
     if (a < PHI_ZERO) return EI0_P_;
     std::vector<double> M(phis_.size());
@@ -72,7 +72,7 @@ double UserEIFunction::operator()(double phi) const {
     return m / a;
 }
 
-std::shared_ptr<const UserEIFunction> usermphi_ei_of_curv(const List& thrusts, double Px) {
+std::shared_ptr<const detail::UserEIFunction> detail::usermphi_ei_of_curv(const List& thrusts, double Px) {
     if (thrusts.empty()) return nullptr;
     // Read every entry first, so that malformed data fails before anything
     // is built.
@@ -83,11 +83,11 @@ std::shared_ptr<const UserEIFunction> usermphi_ei_of_curv(const List& thrusts, d
     std::vector<CacheEntry> entry_list;
     entry_list.reserve(thrusts.size());
     for (const Value& e : thrusts) {
-        auto [ax, pts] = value_pairs(e, "thrust entry");
+        auto [ax, pts] = two_fields(e, "thrust entry");
         CacheEntry en{py_float(*ax), {}, {}};
         if (!pts->is_list()) throw TypeError("curve points must be a list");
         for (const Value& p : pts->as_list()) {
-            auto [f, m] = value_pairs(p, "curve point");
+            auto [f, m] = two_fields(p, "curve point");
             en.phi.push_back(py_float(*f));
             en.mom.push_back(py_float(*m));
         }
@@ -97,13 +97,13 @@ std::shared_ptr<const UserEIFunction> usermphi_ei_of_curv(const List& thrusts, d
     for (std::size_t k = 0; k + 1 < entry_list.size(); ++k)
         if (entry_list[k].axial > entry_list[k + 1].axial) downslope = true;
     if (downslope) {
-        std::string item_text = "[";
+        std::string thrust_list = "[";
         for (std::size_t k = 0; k < entry_list.size(); ++k) {
-            if (k) item_text += ", ";
-            item_text += repr_float(entry_list[k].axial);
+            if (k) thrust_list += ", ";
+            thrust_list += repr_float(entry_list[k].axial);
         }
-        item_text += "]";
-        log::get("kelvara.core.analysis")->warn("mphi_thrusts axial tak urut-naik ({}) \u2192 diurutkan otomatis", item_text);
+        thrust_list += "]";
+        log::get("kelvara.core.analysis")->warn("mphi_thrusts axial tak urut-naik ({}) \u2192 diurutkan otomatis", thrust_list);
         std::stable_sort(entry_list.begin(), entry_list.end(),
                          [](const CacheEntry& a, const CacheEntry& b) { return a.axial < b.axial; });
     }
@@ -119,29 +119,29 @@ std::shared_ptr<const UserEIFunction> usermphi_ei_of_curv(const List& thrusts, d
         moms.push_back(std::move(m));
     }
     const double EI0_P = e0.size() == 1 ? e0[0] : lin_values(Px, axials, e0);
-    return std::make_shared<const UserEIFunction>(Px, std::move(axials), std::move(phis), std::move(moms), EI0_P);
+    return std::make_shared<const detail::UserEIFunction>(Px, std::move(axials), std::move(phis), std::move(moms), EI0_P);
 }
 
-const List* mphi_thrusts_of(const Section& sec) {
+const List* detail::mphi_thrusts_of(const Section& sec) {
     const Value* v = sec.params.get("mphi_thrusts");
     if (!v || !v->is_list()) return nullptr;
     return &v->as_list();
 }
 
-std::vector<double> global_usermphi_thrusts(const Project& proj) {
-    std::vector<double> outcome;
+std::vector<double> detail::global_usermphi_thrusts(const Project& proj) {
+    std::vector<double> thrusts;
     for (const Section& s : proj.sections) {
         if (s.type_key != "user_nonlinear") continue;
-        const List* t = mphi_thrusts_of(s);
+        const List* t = detail::mphi_thrusts_of(s);
         if (!t || t->empty()) continue;
-        std::vector<double> series_values;
+        std::vector<double> entry_thrusts;
         for (const Value& e : *t) {
             if (!e.is_list() || e.as_list().empty()) throw TypeError("thrust entry has no axial thrust");
-            series_values.push_back(py_float(e.as_list()[0]));
+            entry_thrusts.push_back(py_float(e.as_list()[0]));
         }
-        outcome = std::move(series_values);
+        thrusts = std::move(entry_thrusts);
     }
-    return outcome;
+    return thrusts;
 }
 
 }  // namespace kelvara::core::runs

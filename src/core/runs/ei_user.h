@@ -15,9 +15,11 @@
 
 namespace kelvara::core::runs {
 
+namespace detail {
 // The capacity-capped EI function: EI_gross up to the moment mcap, then
 // mcap/|phi|. The updater reads its two values directly.
 std::shared_ptr<const evaluators::McapEIFunction> mcap_ei_of_curv(double EI_gross, double mcap);
+}  // namespace detail
 
 // Clamped linear interpolation over knots xs (ys of the same length, at
 // least one): the end values outside, otherwise the segment found by an
@@ -25,6 +27,7 @@ std::shared_ptr<const evaluators::McapEIFunction> mcap_ei_of_curv(double EI_gros
 // are out of order.
 double lin_values(double x, const std::vector<double>& xs, const std::vector<double>& ys);
 
+namespace detail {
 // The EI function of user moment-curvature curves at the thrust Px: the
 // moment interpolated in |phi| on every curve (from the origin, held after
 // the last point), then between the curves at Px, divided by |phi|. Below
@@ -61,5 +64,6 @@ std::vector<double> global_usermphi_thrusts(const Project& proj);
 
 // The "mphi_thrusts" list of a user-defined section, or null.
 const List* mphi_thrusts_of(const Section& sec);
+}  // namespace detail
 
 }  // namespace kelvara::core::runs

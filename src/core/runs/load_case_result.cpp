@@ -43,7 +43,7 @@ void summarize_solution(LoadCaseResult& lc) {
     lc.depth_max_shear = s.depth.at(iv);
 }
 
-LoadCaseResult not_run_load_case(const model::PileModel& model, const PileHeadLoad& load, std::int64_t idx) {
+LoadCaseResult detail::not_run_load_case(const model::PileModel& model, const PileHeadLoad& load, std::int64_t idx) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<double> zero_case(model.depth_below_head.size(), nan);
     LoadCaseResult lc;

@@ -30,9 +30,11 @@ struct LoadCaseResult {
 // depths (the shallowest node on a tie). Empty arrays are a ValueError.
 void summarize_solution(LoadCaseResult& lc);
 
+namespace detail {
 // The placeholder of a load case whose run flag is off: NaN everywhere, the
 // abort reason "not_run", so that results keep one entry per case.
 LoadCaseResult not_run_load_case(const model::PileModel& model, const PileHeadLoad& load, std::int64_t idx);
+}  // namespace detail
 
 // Whether a case was analysed and found no solution.
 bool load_case_failed(const LoadCaseResult& lc);

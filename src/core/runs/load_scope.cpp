@@ -5,9 +5,9 @@ namespace kelvara::core::runs {
 namespace {
 
 template <typename F>
-bool any_case_has(const Project& proj, F&& data_table) {
+bool any_case_has(const Project& proj, F&& rows_of) {
     for (const auto& lc : proj.pile_head_loads)
-        if (!data_table(lc).empty()) return true;
+        if (!rows_of(lc).empty()) return true;
     return false;
 }
 

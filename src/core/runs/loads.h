@@ -33,6 +33,7 @@ OptionalVector dist_load_vector(const Project& proj, const model::PileModel& mod
 std::optional<std::vector<solver::ConcLoad>> conc_loads_of(const Project& proj, const model::PileModel& model,
                                                          const PileHeadLoad* load);
 
+namespace detail {
 // The ultimate unit side friction at each node, interpolated in the
 // project's table; none when the option is off or nothing would act.
 OptionalVector side_resist_vector(const Project& proj, const model::PileModel& model);
@@ -40,6 +41,7 @@ OptionalVector side_resist_vector(const Project& proj, const model::PileModel& m
 // Linear interpolation in pairs taken in their order (not sorted); the end
 // values beyond the ends, 0.0 for no pairs.
 double interp_pts(const std::vector<std::pair<double, double>>& pts, double x);
+}  // namespace detail
 
 // The soil models whose nodes keep the curve shift but get no equivalent
 // spring force under soil movement.

@@ -56,7 +56,7 @@ PrintedCurves py_curves_for_report(const Project& proj, model::PileModel& model,
                 cv = std::move(newer);
             const double width = std::max(std::fabs(model.b.at(i)), 1e-9);
             out.emplace_back(model.depth_below_head.at(i),
-                             sample_printed_curve(*cv, width, node_response(results, i), n));
+                             sample_printed_curve(*cv, width, detail::node_response(results, i), n));
         }
         return out;
     }
@@ -89,14 +89,14 @@ PrintedCurves py_curves_for_report(const Project& proj, model::PileModel& model,
             cv = std::move(newer);
         const double width = std::max(interp(zn, bn, s), 1e-9);
         double resp = 0.0;
-        bool is_present = false;
+        bool any_response = false;
         if (results) {
             for (const LoadCaseResult& lc : *results) {
                 if (lc.solve.y.size() != zn.size() || zn.empty()) continue;
                 const double v = std::fabs(interp(zn, lc.solve.y, s));
                 if (std::isnan(v)) continue;
-                resp = is_present ? std::max(resp, v) : v;
-                is_present = true;
+                resp = any_response ? std::max(resp, v) : v;
+                any_response = true;
             }
         }
         out.emplace_back(z, sample_printed_curve(*cv, width, resp, n));

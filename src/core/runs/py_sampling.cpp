@@ -18,7 +18,7 @@ std::optional<double> info_number(const pycurves::PyCurve& c, std::string_view k
 
 }  // namespace
 
-PyPoints sample_curve(const pycurves::PyCurve& curve, double width, double response, std::int64_t n) {
+PyPoints detail::sample_curve(const pycurves::PyCurve& curve, double width, double response, std::int64_t n) {
     const double w = width, R = response;
     double ymax = std::max(2.0 * R, 0.002 * w);
     const double cap = 0.25 * w;
@@ -43,16 +43,16 @@ PyPoints sample_curve(const pycurves::PyCurve& curve, double width, double respo
     return out;
 }
 
-double node_response(const std::vector<LoadCaseResult>* results, std::size_t i) {
+double detail::node_response(const std::vector<LoadCaseResult>* results, std::size_t i) {
     double r = 0.0;
-    bool is_present = false;
+    bool any_response = false;
     if (!results) return 0.0;
     for (const auto& lc : *results) {
         if (i >= lc.solve.y.size()) continue;
         const double v = std::fabs(lc.solve.y[i]);
         if (std::isnan(v)) continue;
-        r = is_present ? std::max(r, v) : v;
-        is_present = true;
+        r = any_response ? std::max(r, v) : v;
+        any_response = true;
     }
     return r;
 }
@@ -61,12 +61,12 @@ PyPoints sample_py_curve(const model::PileModel& model, std::size_t index,
                         const std::vector<LoadCaseResult>* results, std::int64_t n) {
     if (index >= model.curves.size() || !model.curves[index]) return {};
     const double width = std::max(std::fabs(model.b.at(index)), 1e-9);
-    return sample_curve(*model.curves[index], width, node_response(results, index), n);
+    return detail::sample_curve(*model.curves[index], width, detail::node_response(results, index), n);
 }
 
 PyPoints sample_printed_curve(const pycurves::PyCurve& curve, double width, double response, std::int64_t n) {
     const Value* gv = curve.info.get("grid_cetak");
-    if (!gv || !gv->is_list() || gv->as_list().empty()) return sample_curve(curve, width, response, n);
+    if (!gv || !gv->is_list() || gv->as_list().empty()) return detail::sample_curve(curve, width, response, n);
     std::vector<double> g;
     for (const Value& x : gv->as_list()) g.push_back(py_float(x));
     const std::size_t L = g.size();
@@ -87,7 +87,7 @@ PyPoints sample_printed_curve(const pycurves::PyCurve& curve, double width, doub
             return out;
         }
     }
-    return sample_curve(curve, width, response, n);
+    return detail::sample_curve(curve, width, response, n);
 }
 
 }  // namespace kelvara::core::runs

@@ -16,6 +16,7 @@ namespace kelvara::core::runs {
 
 using PyPoints = std::vector<std::pair<double, double>>;
 
+namespace detail {
 // n + 1 points at equal steps from y = 0 to a range that reaches 1.1 times
 // the deflection where p first reaches 99 % of pu (0.03·width without a
 // usable pu), at least 0.002·width and twice the response, widened for a
@@ -26,6 +27,7 @@ PyPoints sample_curve(const pycurves::PyCurve& curve, double width, double respo
 // The largest |y| of node i over the results; values that are not numbers
 // (cases that were not run) are left out; 0.0 when nothing is left.
 double node_response(const std::vector<LoadCaseResult>* results, std::size_t i);
+}  // namespace detail
 
 // The dense points of node index's curve with the node's width and
 // response; empty when the node has no curve.

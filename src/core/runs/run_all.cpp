@@ -52,7 +52,7 @@ RunAllResult run_all(Project& proj) {
         const auto i = static_cast<std::int64_t>(k + 1);
         const PileHeadLoad& load = proj.pile_head_loads[k];
         if (!load.run_analysis) {
-            out.results.push_back(not_run_load_case(out.model, load, i));
+            out.results.push_back(detail::not_run_load_case(out.model, load, i));
             continue;
         }
         LoadCaseResult lc;
@@ -64,7 +64,7 @@ RunAllResult run_all(Project& proj) {
             logger()->error("run_all: load case {} gagal\n{}", i, e.what());
             throw;
         }
-        accept_limit_cycle(lc.solve);
+        detail::accept_limit_cycle(lc.solve);
         const bool singular = lc.solve.abort_reason == "singular";
         if (!lc.solve.converged) {
             const std::string reason_text = lc.solve.abort_reason.empty() ? "batas iterasi" : lc.solve.abort_reason;

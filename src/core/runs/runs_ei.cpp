@@ -75,7 +75,7 @@ EiFunctionPtr ei_function_of(const std::optional<model::MphiResult>& r) { return
 
 }  // namespace
 
-List effective_mphi_thrusts(const List& thrusts, const std::vector<double>* glob) {
+List detail::effective_mphi_thrusts(const List& thrusts, const std::vector<double>* glob) {
     if (!glob || glob->empty() || thrusts.empty() || glob->size() != thrusts.size()) return thrusts;
     List out;
     out.reserve(thrusts.size());
@@ -108,22 +108,22 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
     if (!model.mphi_build_cache) model.mphi_build_cache = std::make_shared<model::CacheMphiModel>();
     model::CacheMphiModel& cache = *model.mphi_build_cache;
 
-    const std::vector<double> g0 = global_usermphi_thrusts(proj);
+    const std::vector<double> g0 = detail::global_usermphi_thrusts(proj);
     std::unordered_map<std::int64_t, std::vector<double>> thr_glob;
     std::optional<std::vector<double>> section_series;
     if (soil_profile::GLOBAL_THRUST_ALL_SECTIONS.get() && !g0.empty()) {
-        section_series = initial_thrust_series(proj, mode_lrfd(proj, model));
+        section_series = detail::initial_thrust_series(proj, mode_lrfd(proj, model));
         std::vector<double> current = *section_series;
         for (std::size_t k = 0; k < proj.sections.size(); ++k) {
             const Section& s = proj.sections[k];
-            const List* t = s.type_key == "user_nonlinear" ? mphi_thrusts_of(s) : nullptr;
+            const List* t = s.type_key == "user_nonlinear" ? detail::mphi_thrusts_of(s) : nullptr;
             if (t && !t->empty()) {
-                std::vector<double> series_values;
+                std::vector<double> thrusts;
                 for (const Value& e : *t) {
                     if (!e.is_list() || e.as_list().empty()) throw TypeError("thrust entry has no axial thrust");
-                    series_values.push_back(py_float(e.as_list()[0]));
+                    thrusts.push_back(py_float(e.as_list()[0]));
                 }
-                current = std::move(series_values);
+                current = std::move(thrusts);
             } else {
                 thr_glob[static_cast<std::int64_t>(k)] = current;
             }
@@ -136,12 +136,12 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
         if (!s || !model::is_nonlinear_section(*s)) continue;
         if (s->type_key == "elastic_mcap") {
             const double mcap = sp::mcap_at_depth(proj, model.depth_below_head.at(i), units);
-            ei_of_M[i] = mcap_ei_of_curv(model.EI.at(i), mcap);
+            ei_of_M[i] = detail::mcap_ei_of_curv(model.EI.at(i), mcap);
             continue;
         }
         if (s->type_key == "user_nonlinear") {
-            const List* t = mphi_thrusts_of(*s);
-            auto f = usermphi_ei_of_curv(effective_mphi_thrusts(*t, g0.empty() ? nullptr : &g0), Px);
+            const List* t = detail::mphi_thrusts_of(*s);
+            auto f = detail::usermphi_ei_of_curv(detail::effective_mphi_thrusts(*t, g0.empty() ? nullptr : &g0), Px);
             ei_of_M[i] = f;
             if (soil_profile::USERMPHI_TANGENT_SEED.get() && f) seed_ei(model, i, *f, false);
             continue;
@@ -151,17 +151,17 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
         model::CacheMphiModel::LookupKey key{id, contents, false, Px9};
         if (section_series) {
             auto it = thr_glob.find(id);
-            const std::vector<double>& series_values = it != thr_glob.end() ? it->second : *section_series;
+            const std::vector<double>& section_thrusts = it != thr_glob.end() ? it->second : *section_series;
             // The interpolated function also depends on the two series it
             // was made on; they join its key so that a project whose load
             // cases or user curves changed never meets it.
-            const model::CacheMphiModel::LookupKey kg{id, contents + "|" + series_text(series_values) + "|" + series_text(g0), true, Px9};
+            const model::CacheMphiModel::LookupKey kg{id, contents + "|" + series_text(section_thrusts) + "|" + series_text(g0), true, Px9};
             if (!cache.search(kg).second) {
                 const Section sec = *s;
-                CurveBuilder construct = [&cache, &section_ei, sec, id, contents, units](double T) -> EiFunctionPtr {
+                detail::CurveBuilder construct = [&cache, &section_ei, sec, id, contents, units](double T) -> EiFunctionPtr {
                     const model::CacheMphiModel::LookupKey kt{id, contents, false, round_half_even(T, 9)};
-                    auto [f, is_present] = cache.search(kt);
-                    if (is_present) return f;
+                    auto [f, found] = cache.search(kt);
+                    if (found) return f;
                     EiFunctionPtr newer;
                     try {
                         newer = ei_function_of(model::build_section_mphi(section_ei, sec, units, T));
@@ -170,7 +170,7 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
                     }
                     return cache.store_entry(kt, std::move(newer));
                 };
-                cache.store_entry(kg, ei_between_global_curves(construct, series_values, g0, Px));
+                cache.store_entry(kg, detail::ei_between_global_curves(construct, section_thrusts, g0, Px));
             }
             key = kg;
         } else if (!cache.search(key).second) {

@@ -36,9 +36,11 @@ std::pair<EIPerNode, bool> build_ei_of_M(
     const Project& proj, model::PileModel& model, double P,
     const model::MphiBuilder& section_ei = section_services::section_ei_for_model);
 
+namespace detail {
 // A user-defined section's curve tables under the global thrusts, position
 // by position, when both lists are non-empty and equally long; else the
 // section's own list.
 List effective_mphi_thrusts(const List& thrusts, const std::vector<double>* glob);
+}  // namespace detail
 
 }  // namespace kelvara::core::runs

@@ -79,7 +79,7 @@ double g(const Map& p, std::initializer_list<std::string_view> keys) {
 
 }  // namespace
 
-std::optional<int> shear_shape_code(const Section& sec) {
+std::optional<int> detail::shear_shape_code(const Section& sec) {
     const Map& p = sec.params;
     if (sec.type_key == "elastic_mcap") return std::nullopt;
     if (const Value* c = p.get("elastic_shape_code"); c && !c->is_none() && !(c->is_text() && c->as_text().empty())) {
@@ -96,7 +96,7 @@ std::optional<int> shear_shape_code(const Section& sec) {
     return std::nullopt;
 }
 
-std::optional<double> shear_kappa(const Section& sec, std::optional<int> shape_code, std::string_view units) {
+std::optional<double> detail::shear_kappa(const Section& sec, std::optional<int> shape_code, std::string_view units) {
     if (shape_code)
         if (const auto k = fixed_kappa(*shape_code)) return k;
     const BendingAxis along_axis = profile_axis(shape_code);
@@ -154,19 +154,19 @@ std::optional<std::vector<double>> shear_flex_of(const Project& proj, const mode
     if (!proj.options.include_shear_deformation) return std::nullopt;
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));
     std::vector<double> beta(n, 0.0);
-    bool is_present = false;
+    bool any_elastic = false;
     for (std::size_t i = 0; i < n; ++i) {
         const Section* sec = sp::section_at_depth(proj, model.depth_below_head.at(i));
         if (!sec || (sec->type_key != "elastic" && sec->type_key != "elastic_mcap")) continue;
-        const std::optional<double> kappa = shear_kappa(*sec, shear_shape_code(*sec), proj.options.units);
+        const std::optional<double> kappa = detail::shear_kappa(*sec, detail::shear_shape_code(*sec), proj.options.units);
         if (!kappa || *kappa == 0.0) continue;
         const double A = (model.area_sec && i < model.area_sec->size()) ? (*model.area_sec)[i] : 0.0;
         const double E = (model.e_mod && i < model.e_mod->size()) ? (*model.e_mod)[i] : 0.0;
         if (A <= 0.0 || E <= 0.0) continue;
         beta[i] = model.EI.at(i) / (((*kappa * 0.4) * E) * A);
-        is_present = true;
+        any_elastic = true;
     }
-    if (!is_present) return std::nullopt;
+    if (!any_elastic) return std::nullopt;
     return beta;
 }
 
@@ -176,18 +176,18 @@ std::optional<std::vector<double>> shear_flex_elem_of(const Project& proj, const
     const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(model.n_nodes, 0));
     std::vector<const Section*> sec(n);
     // Section value: beta at the section's deepest node.
-    std::unordered_map<const Section*, double> item_value;
+    std::unordered_map<const Section*, double> beta_of_section;
     for (std::size_t i = 0; i < n; ++i) {
         sec[i] = sp::section_at_depth(proj, model.depth_below_head.at(i));
-        item_value[sec[i]] = beta->at(i);
+        beta_of_section[sec[i]] = beta->at(i);
     }
     const bool newer = soil_models::py_2026();
     std::vector<double> out(n > 0 ? n - 1 : 0, 0.0);
     for (std::size_t m = 0; m + 1 < n; ++m) {
         if (sec[m] == sec[m + 1]) {
-            out[m] = newer ? 0.5 * ((*beta)[m] + (*beta)[m + 1]) : item_value[sec[m]];
+            out[m] = newer ? 0.5 * ((*beta)[m] + (*beta)[m + 1]) : beta_of_section[sec[m]];
         } else {
-            const double ba = item_value[sec[m]], bb = item_value[sec[m + 1]];
+            const double ba = beta_of_section[sec[m]], bb = beta_of_section[sec[m + 1]];
             out[m] = (ba > 0.0 && bb > 0.0) ? 2.0 / ((1.0 / ba) + (1.0 / bb)) : 0.0;
         }
     }

@@ -11,6 +11,7 @@
 
 namespace kelvara::core::runs {
 
+namespace detail {
 // The shape code of an elastic section (1 to 12), or none: a stored
 // imported code while it agrees with structural_shape, else the shape's
 // code; none for elastic_mcap, other types, an unknown shape, or a stored
@@ -21,6 +22,7 @@ std::optional<int> shear_shape_code(const Section& sec);
 // dimensions (and the rolled-shape table for codes 7 and 8); none when the
 // code has none or the dimensions are incomplete.
 std::optional<double> shear_kappa(const Section& sec, std::optional<int> shape_code, std::string_view units = "SI");
+}  // namespace detail
 
 // Per node, or none when the option is off or no node is flexible (never an
 // array of zeros).

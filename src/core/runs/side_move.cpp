@@ -7,7 +7,7 @@
 
 namespace kelvara::core::runs {
 
-OptionalVector side_resist_vector(const Project& proj, const model::PileModel& model) {
+OptionalVector detail::side_resist_vector(const Project& proj, const model::PileModel& model) {
     if (!proj.options.incl_side_resistance) return std::nullopt;
     std::vector<std::pair<double, double>> pts;
     for (const auto& r : proj.side_resistance) pts.emplace_back(static_cast<double>(r.x), static_cast<double>(r.y));
@@ -18,7 +18,7 @@ OptionalVector side_resist_vector(const Project& proj, const model::PileModel& m
     const std::size_t n = pts.size() - 1;
     std::vector<double> out;
     out.reserve(model.depth_below_head.size());
-    bool is_present = false;
+    bool any_movement = false;
     for (const double d : model.depth_below_head) {
         double v = 0.0;
         if (!(d < pts.front().first || d > pts.back().first)) {
@@ -32,14 +32,14 @@ OptionalVector side_resist_vector(const Project& proj, const model::PileModel& m
                 v = slope * (d - pts[j].first) + pts[j].second;
             }
         }
-        is_present = is_present || v != 0.0;
+        any_movement = any_movement || v != 0.0;
         out.push_back(v);
     }
-    if (!is_present) return std::nullopt;
+    if (!any_movement) return std::nullopt;
     return out;
 }
 
-double interp_pts(const std::vector<std::pair<double, double>>& pts, double x) {
+double detail::interp_pts(const std::vector<std::pair<double, double>>& pts, double x) {
     if (pts.empty()) return 0.0;
     if (x <= pts.front().first) return pts.front().second;
     if (x >= pts.back().first) return pts.back().second;
@@ -78,21 +78,21 @@ std::string soil_model_at(const soil_profile::SoilLayers& lay, const model::Pile
 
 OptionalVector soil_move_vector(const Project& proj, const model::PileModel& model, const PileHeadLoad* load) {
     static const std::vector<SoilMovementPoint> vacant;
-    const auto& own_items = load ? load->soil_move_points : vacant;
+    const auto& case_movements = load ? load->soil_move_points : vacant;
     const auto& o = proj.options;
-    const std::vector<SoilMovementPoint>* data_table;
+    const std::vector<SoilMovementPoint>* movements;
     if (o.use_soil_move_separate)
-        data_table = &own_items;
+        movements = &case_movements;
     else if (o.use_soil_move_single)
-        data_table = &proj.soil_movements;
+        movements = &proj.soil_movements;
     else
-        data_table = own_items.empty() ? &proj.soil_movements : &own_items;
-    if (data_table->empty()) return std::nullopt;
+        movements = case_movements.empty() ? &proj.soil_movements : &case_movements;
+    if (movements->empty()) return std::nullopt;
 
     std::vector<double> out(static_cast<std::size_t>(model.n_nodes), 0.0);
     const double f = units::movement_conversion_factor(Value(o.units));
     std::vector<std::pair<double, double>> prof;
-    for (const auto& r : *data_table) prof.emplace_back(static_cast<double>(r.depth), static_cast<double>(r.movement) * f);
+    for (const auto& r : *movements) prof.emplace_back(static_cast<double>(r.depth), static_cast<double>(r.movement) * f);
     // Rows of equal depth keep their table order.
     std::stable_sort(prof.begin(), prof.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const double d_first = prof.front().first;
@@ -102,7 +102,7 @@ OptionalVector soil_move_vector(const Project& proj, const model::PileModel& mod
         const double d = model.depth_below_head[i];
         if (d < d_first - 1e-9 || d > d_last + 1e-9) continue;
         if (lay && soil_model_at(*lay, model, i) == "strong_rock") continue;
-        out[i] = interp_pts(prof, d);
+        out[i] = detail::interp_pts(prof, d);
     }
     return out;
 }
@@ -114,29 +114,29 @@ OptionalVector soil_move_force_vector(const Project& proj, const OptionalVector&
     const soil_profile::SoilLayers* lay = layer_table_of(*model);
     if (!lay) return std::nullopt;
     std::vector<double> out(*smove);
-    bool is_present = false;
+    bool any_without_force = false;
     const auto n = static_cast<std::size_t>(model->n_nodes);
     for (std::size_t i = 0; i < n && i < out.size(); ++i) {
         if (MOVEMENT_WITHOUT_FORCE().count(soil_model_at(*lay, *model, i))) {
             out[i] = 0.0;
-            is_present = true;
+            any_without_force = true;
         }
     }
-    if (!is_present) return std::nullopt;
+    if (!any_without_force) return std::nullopt;
     return out;
 }
 
 LimitFeatures limit_features(const Project& proj, const model::PileModel& model) {
     LimitFeatures f;
-    auto value_pairs = [](const std::vector<CurvePoint>& pts) {
+    auto as_pairs = [](const std::vector<CurvePoint>& pts) {
         solver::TipCurve k;
         for (const auto& p : pts) k.emplace_back(static_cast<double>(p.x), static_cast<double>(p.y));
         return k;
     };
-    if (proj.options.incl_tip_shear && !proj.tip_shear_curve.empty()) f.tip_shear_curve = value_pairs(proj.tip_shear_curve);
+    if (proj.options.incl_tip_shear && !proj.tip_shear_curve.empty()) f.tip_shear_curve = as_pairs(proj.tip_shear_curve);
     if (proj.options.incl_tip_moment && !proj.tip_moment_curve.empty())
-        f.tip_moment_curve = value_pairs(proj.tip_moment_curve);
-    f.side_resist = side_resist_vector(proj, model);
+        f.tip_moment_curve = as_pairs(proj.tip_moment_curve);
+    f.side_resist = detail::side_resist_vector(proj, model);
     return f;
 }
 

@@ -12,6 +12,7 @@
 
 namespace kelvara::core::runs {
 
+namespace detail {
 // The thrusts of a run, ascending, near-equal values merged (|x - q| <=
 // 1e-9 * max(1, |x|) keeps the smaller); never empty ([0.0] when nothing
 // gives one). An LRFD run takes the factored combinations (Pf, and Pf/phi
@@ -19,7 +20,7 @@ namespace kelvara::core::runs {
 // evaluated. Otherwise every load case's axial load and the
 // enabled buckling, pushover and variable-length thrusts.
 std::vector<double> initial_thrust_series(const Project& proj, bool lrfd = false,
-                                       const std::vector<Map>* combination = nullptr);
+                                          const std::vector<Map>* combination = nullptr);
 
 // The section's EI function at one thrust, or null when it has none there.
 using CurveBuilder = std::function<soil_profile::EiFunctionPtr(double thrust)>;
@@ -43,6 +44,7 @@ private:
 };
 
 soil_profile::EiFunctionPtr ei_between_global_curves(const CurveBuilder& construct, const std::vector<double>& section_series,
-                                             const std::vector<double>& spot, double Px);
+                                                     const std::vector<double>& spot, double Px);
+}  // namespace detail
 
 }  // namespace kelvara::core::runs

@@ -55,7 +55,7 @@ DenseMatrix band_to_dense(const double* ab, int M) {
     return A;
 }
 
-DenseMatrix band_to_full(const DenseMatrix& ab, int kl, int ku) {
+DenseMatrix detail::band_to_full(const DenseMatrix& ab, int kl, int ku) {
     const int n = static_cast<int>(ab.cols);
     DenseMatrix A(ab.cols, ab.cols);
     for (int i = 0; i < n; ++i)
@@ -63,7 +63,7 @@ DenseMatrix band_to_full(const DenseMatrix& ab, int kl, int ku) {
     return A;
 }
 
-std::vector<double> band_solve_dense(const DenseMatrix& A, const std::vector<double>& rhs) {
+std::vector<double> detail::band_solve_dense(const DenseMatrix& A, const std::vector<double>& rhs) {
     const int M = static_cast<int>(A.rows);
     if (A.cols != A.rows || rhs.size() != A.rows)
         throw ValueError("band solve needs a square matrix and a right-hand side of the same size");

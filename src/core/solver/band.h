@@ -47,6 +47,7 @@ inline DenseMatrix band_to_dense(const std::vector<double>& ab) {
     return band_to_dense(ab.data(), static_cast<int>(ab.size() / LDAB));
 }
 
+namespace detail {
 // Dense n x n matrix of a compact band of kl + ku + 1 rows and n columns,
 // element (i, j) in row ku + i - j (`band_to_full`).
 DenseMatrix band_to_full(const DenseMatrix& ab, int kl = 3, int ku = 3);
@@ -58,5 +59,6 @@ DenseMatrix band_to_full(const DenseMatrix& ab, int kl = 3, int ku = 3);
 // zero pivot, ValueError "illegal value in <k>-th argument of internal
 // gbsv/gtsv" for an illegal argument.
 std::vector<double> band_solve_dense(const DenseMatrix& A, const std::vector<double>& rhs);
+}  // namespace detail
 
 }  // namespace kelvara::core::solver

@@ -31,12 +31,14 @@ struct ConcLoad {
 // below the tip is dropped. A non-finite s is a ValueError.
 std::vector<std::pair<std::int64_t, double>> conc_box_weights(double s, std::int64_t N, bool physical = false);
 
+namespace detail {
 // The right-hand-side contributions of the loads in application order:
 // rows (node + 2) and values, already multiplied by h^4.
 struct ConcContributions {
     std::vector<std::int64_t> ii;
     std::vector<double> vv;
 };
-ConcContributions conc_rhs_ordered(const std::vector<ConcLoad>* conc_loads, std::int64_t N, double h);
+}  // namespace detail
+detail::ConcContributions conc_rhs_ordered(const std::vector<ConcLoad>* conc_loads, std::int64_t N, double h);
 
 }  // namespace kelvara::core::solver

@@ -33,7 +33,7 @@ double scale_of(const std::vector<double>& a) {
 
 }  // namespace
 
-std::pair<std::int64_t, double> small_pivot_diagnostic(const DenseMatrix& A) {
+std::pair<std::int64_t, double> detail::small_pivot_diagnostic(const DenseMatrix& A) {
     DenseMatrix work = A;
     const std::size_t n = work.rows;
     if (n == 0) return {0, NaN};
@@ -63,10 +63,10 @@ std::pair<std::int64_t, double> small_pivot_diagnostic(const DenseMatrix& A) {
     return {static_cast<std::int64_t>(kmin), work(kmin, kmin)};
 }
 
-std::optional<DenseMatrix> without_fixed_dofs(const DenseMatrix& A) {
+std::optional<DenseMatrix> detail::without_fixed_dofs(const DenseMatrix& A) {
     const std::size_t n = A.rows;
     std::vector<bool> drop_row(n, false), drop_col(A.cols, false);
-    bool is_present = false;
+    bool any_fixed = false;
     for (std::size_t i = 0; i < n; ++i) {
         std::size_t nz = 0, c = 0;
         for (std::size_t j = 0; j < A.cols; ++j)
@@ -77,22 +77,22 @@ std::optional<DenseMatrix> without_fixed_dofs(const DenseMatrix& A) {
         if (nz == 1 && c != i) {
             drop_row[i] = true;
             drop_col[c] = true;
-            is_present = true;
+            any_fixed = true;
         }
     }
-    if (!is_present) return std::nullopt;
-    std::vector<std::size_t> table_row, column_list;
+    if (!any_fixed) return std::nullopt;
+    std::vector<std::size_t> kept_rows, kept_columns;
     for (std::size_t i = 0; i < n; ++i)
-        if (!drop_row[i]) table_row.push_back(i);
+        if (!drop_row[i]) kept_rows.push_back(i);
     for (std::size_t j = 0; j < A.cols; ++j)
-        if (!drop_col[j]) column_list.push_back(j);
-    DenseMatrix R(table_row.size(), column_list.size());
-    for (std::size_t i = 0; i < table_row.size(); ++i)
-        for (std::size_t j = 0; j < column_list.size(); ++j) R(i, j) = A(table_row[i], column_list[j]);
+        if (!drop_col[j]) kept_columns.push_back(j);
+    DenseMatrix R(kept_rows.size(), kept_columns.size());
+    for (std::size_t i = 0; i < kept_rows.size(); ++i)
+        for (std::size_t j = 0; j < kept_columns.size(); ++j) R(i, j) = A(kept_rows[i], kept_columns[j]);
     return R;
 }
 
-bool pivoted_singular(const DenseMatrix& R) {
+bool detail::pivoted_singular(const DenseMatrix& R) {
     if (R.a.empty()) return false;
     for (double v : R.a)
         if (!std::isfinite(v)) throw ValueError("array must not contain infs or NaNs");
@@ -127,8 +127,8 @@ bool pivoted_singular(const DenseMatrix& R) {
 }
 
 bool zero_pivot(const DenseMatrix& A) {
-    const std::optional<DenseMatrix> R = without_fixed_dofs(A);
-    if (R) return pivoted_singular(*R);
+    const std::optional<DenseMatrix> R = detail::without_fixed_dofs(A);
+    if (R) return detail::pivoted_singular(*R);
     // No prescribed-value row. A finite matrix is judged like the reduced
     // one, by the pivoted LU of its row-equilibrated form; a matrix with a
     // NaN or an infinity (and the empty one) keeps the plain elimination of
@@ -140,8 +140,8 @@ bool zero_pivot(const DenseMatrix& A) {
             all_finite = false;
             break;
         }
-    if (all_finite) return pivoted_singular(A);
-    const auto [row, pv] = small_pivot_diagnostic(A);
+    if (all_finite) return detail::pivoted_singular(A);
+    const auto [row, pv] = detail::small_pivot_diagnostic(A);
     (void)row;
     const double scale_factor = scale_of(A.a);
     return !std::isfinite(pv) ||

@@ -29,10 +29,12 @@ inline constexpr double EPS_DOUBLE = 2.220446049250313e-16;
 // half its buckling load at 500 increments has 2e-9, some 2e4 eps * n.
 inline constexpr double PIVOT_TOL_FACTOR = 4.0;
 
+namespace detail {
 // Gaussian elimination without row exchanges, confined to the band: the
 // first row whose pivot is NaN, infinite or below eps * scale * n, else the
 // row of the smallest |pivot| (first on ties), with the signed pivot.
 std::pair<std::int64_t, double> small_pivot_diagnostic(const DenseMatrix& A);
+}  // namespace detail
 
 // True when A is to be treated as singular. A matrix with prescribed-value
 // rows is judged by pivoted_singular of the reduced matrix (which refuses
@@ -43,6 +45,7 @@ std::pair<std::int64_t, double> small_pivot_diagnostic(const DenseMatrix& A);
 // pivot or one below eps * max(largest |entry|, 1) * n; it raises nothing).
 bool zero_pivot(const DenseMatrix& A);
 
+namespace detail {
 // A without its prescribed-value rows (exactly one non-zero entry, off the
 // diagonal) and their columns; none when there is no such row.
 std::optional<DenseMatrix> without_fixed_dofs(const DenseMatrix& A);
@@ -51,5 +54,6 @@ std::optional<DenseMatrix> without_fixed_dofs(const DenseMatrix& A);
 // or its smallest |pivot| is at most PIVOT_TOL_FACTOR * eps * rows; false for
 // an empty R. Non-finite entries: ValueError.
 bool pivoted_singular(const DenseMatrix& R);
+}  // namespace detail
 
 }  // namespace kelvara::core::solver

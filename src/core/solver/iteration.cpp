@@ -71,7 +71,7 @@ void pass_loads(SolveContext& s) {
     if (a.side_resist) {
         // The load lags one solution behind: it comes from the deflections
         // this pass starts from.
-        SideLoad bs = iteration_side_load(*a.side_resist, a.b, s.y_real, s.N, s.h);
+        detail::SideLoad bs = detail::iteration_side_load(*a.side_resist, a.b, s.y_real, s.N, s.h);
         for (std::size_t m = 0; m < bs.w_eq.size() && m < s.w_eff.size(); ++m) s.w_eff[m] = s.w_dist[m] + bs.w_eq[m];
         s.wdip = std::move(bs.wdip);
     }
@@ -110,7 +110,7 @@ AssemblyArgs assembly_args(SolveContext& s) {
         else if (N == 1)
             th = (y[N] - y[N - 1]) / h;
         r.th_tip = th;
-        r.k_th = tip_secant_arrays(s.tipm_x.data(), s.tipm_v.data(), s.tipm_x.size(), th);
+        r.k_th = detail::tip_secant_arrays(s.tipm_x.data(), s.tipm_v.data(), s.tipm_x.size(), th);
         r.has_kth = r.k_th != 0.0;
     }
     if (a.tip_shear_spring) {
@@ -119,7 +119,7 @@ AssemblyArgs assembly_args(SolveContext& s) {
     }
     if (a.tip_shear_curve) {
         r.has_ktip = true;
-        r.k_tip = tip_secant_arrays(s.tipv_x.data(), s.tipv_v.data(), s.tipv_x.size(), y[N]);
+        r.k_tip = detail::tip_secant_arrays(s.tipv_x.data(), s.tipv_v.data(), s.tipv_x.size(), y[N]);
     }
     r.u_prev = s.u.data();
     r.conc_i = s.conc.ii.data();
@@ -144,7 +144,7 @@ bool assemble_and_solve(SolveContext& s) {
         bool flag_error = false;
         if (band_zero_pivot(s.ab, flag_error)) {
             if (flag_error) {
-                const auto [row, pv] = small_pivot_diagnostic(band_to_dense(s.ab));
+                const auto [row, pv] = detail::small_pivot_diagnostic(band_to_dense(s.ab));
                 stop_singular(st, row, pv);
             } else {
                 stop_singular(st, 4, 0.0);
@@ -155,7 +155,7 @@ bool assemble_and_solve(SolveContext& s) {
     const int M = static_cast<int>(N + 5);
     const int status = solve_band(M, s.ab.data(), s.rhs.data(), s.work_ab.data(), s.ipiv.data(), s.x.data());
     if (status != BAND_OK) {
-        const auto [row, pv] = small_pivot_diagnostic(band_to_dense(s.ab));
+        const auto [row, pv] = detail::small_pivot_diagnostic(band_to_dense(s.ab));
         stop_singular(st, row, pv);
         return false;
     }
@@ -242,7 +242,7 @@ bool take_solution(SolveContext& s) {
 bool limit_broken(IterationState& st, const DeflectionLimit& lim, std::int64_t it, double y0, double ymax_abs) {
     bool r9 = false;
     if (!lim.grace_rule) {
-        r9 = lim.has_limit && it > R9_MIN_ITERATIONS.get() && r9_value(y0, ymax_abs) > lim.bound;
+        r9 = lim.has_limit && it > R9_MIN_ITERATIONS.get() && detail::r9_value(y0, ymax_abs) > lim.bound;
     } else if (lim.has_limit && ymax_abs > lim.bound) {
         st.over_limit += 1;
         r9 = it > OVERLOAD_GRACE.get() && st.over_limit >= 3;
@@ -333,14 +333,14 @@ bool finished_converged(SolveContext& s, double conv_dy, double max_dR, bool bey
     const bool settled = !a.require_r_settle || !s.ev->has_ei() || max_dR < r_settle;
     if (!(conv_dy < a.tol && settled && st.it >= 6)) return false;
     if (beyond_limit) {
-        if (!r9_accept_converged()) {
+        if (!detail::r9_accept_converged()) {
             st.abort_reason = "excessive_deflection";
             return true;
         }
         bool flag_error = false;
         if (band_zero_pivot(s.ab, flag_error)) {
             if (flag_error) {
-                const auto [r, pv] = small_pivot_diagnostic(band_to_dense(s.ab));
+                const auto [r, pv] = detail::small_pivot_diagnostic(band_to_dense(s.ab));
                 stop_singular(st, r, pv);
             } else {
                 stop_singular(st, 4, 0.0);

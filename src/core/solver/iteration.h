@@ -78,7 +78,7 @@ struct SolveContext {
     std::vector<double> R, R_matrix, Es, Es_matrix, Es_curve0;
     std::vector<double> y_real, u, u_prev;
     std::vector<double> trib, w_dist, soil_move, sm_force;
-    ConcContributions conc;
+    detail::ConcContributions conc;
     // The side-resistance load of the latest pass, kept for the reported shear.
     std::optional<std::vector<double>> wdip;
     std::vector<double> tipv_x, tipv_v, tipm_x, tipm_v;

@@ -22,6 +22,8 @@ std::array<double, 8> make_side_seg() {
 
 const std::array<double, 8> SIDE_SEG = make_side_seg();
 
+namespace {
+
 std::vector<double> side_dipole_four_node(const std::vector<double>& f_side, const std::vector<double>& b, double h,
                                            const std::vector<double>& y) {
     const std::int64_t N = static_cast<std::int64_t>(f_side.size()) - 1;
@@ -62,24 +64,25 @@ std::vector<double> side_dipole_four_node(const std::vector<double>& f_side, con
     }
     return w;
 }
+}  // namespace
 
-std::vector<double> side_dipole_load(const std::vector<double>& f_side, const std::vector<double>& b, double h,
-                                     const std::vector<double>& y) {
+std::vector<double> detail::side_dipole_load(const std::vector<double>& f_side, const std::vector<double>& b, double h,
+                                             const std::vector<double>& y) {
     if (!SIDE_FOUR_NODE.get())
         throw NotImplementedError("_SISI_EMPAT_NODE: only the four-node law of side resistance is available");
     return side_dipole_four_node(f_side, b, h, y);
 }
 
-SideLoad iteration_side_load(const std::vector<double>& side_resist, const std::vector<double>& b,
-                              const std::vector<double>& y_real, std::int64_t N, double h) {
+detail::SideLoad detail::iteration_side_load(const std::vector<double>& side_resist, const std::vector<double>& b,
+                                             const std::vector<double>& y_real, std::int64_t N, double h) {
     if (!SIDE_DIPOLE.get())
         throw NotImplementedError("_SISI_DIPOL: only the dipole form of side resistance is available");
     const std::size_t n = static_cast<std::size_t>(N + 1);
     const std::vector<double> f(side_resist.begin(), side_resist.begin() + std::min(n, side_resist.size()));
     const std::vector<double> bb(b.begin(), b.begin() + std::min(n, b.size()));
     const std::vector<double> yy(y_real.begin(), y_real.begin() + std::min(n, y_real.size()));
-    SideLoad r;
-    r.w_eq = side_dipole_load(f, bb, h, yy);
+    detail::SideLoad r;
+    r.w_eq = detail::side_dipole_load(f, bb, h, yy);
     r.wdip = r.w_eq;
     return r;
 }

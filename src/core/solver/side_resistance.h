@@ -23,14 +23,13 @@ extern const std::array<double, 8> SIDE_SEG;
 // Weights of the four nodes of a pair's stencil.
 inline constexpr std::array<double, 4> SIDE_W4{0.0625, 0.4375, 0.4375, 0.0625};
 
+namespace detail {
 // The equivalent distributed lateral load (force per length) of every node
 // 0 ... N, N = f_side.size() - 1, from the unit side friction, the widths
 // and the deflections of the nodes at spacing h. b and y hold at least N + 1
 // values.
 std::vector<double> side_dipole_load(const std::vector<double>& f_side, const std::vector<double>& b, double h,
                                      const std::vector<double>& y);
-std::vector<double> side_dipole_four_node(const std::vector<double>& f_side, const std::vector<double>& b, double h,
-                                           const std::vector<double>& y);
 
 // The side-resistance load of one finite-difference iteration: the load for
 // the right-hand side, the dipole load kept for the reported shear (the same
@@ -41,6 +40,7 @@ struct SideLoad {
     std::optional<std::vector<double>> msid;
 };
 SideLoad iteration_side_load(const std::vector<double>& side_resist, const std::vector<double>& b,
-                              const std::vector<double>& y_real, std::int64_t N, double h);
+                             const std::vector<double>& y_real, std::int64_t N, double h);
+}  // namespace detail
 
 }  // namespace kelvara::core::solver

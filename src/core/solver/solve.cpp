@@ -28,9 +28,9 @@ bool has_zero_ei(const std::optional<std::vector<soil_profile::EiFunctionPtr>>& 
     return false;
 }
 
-void check_length(std::string_view item_name, std::size_t n, std::size_t nn) {
+void check_length(std::string_view field_name, std::size_t n, std::size_t nn) {
     if (n != nn)
-        throw ValueError("solve_pile: " + std::string(item_name) + " has " + std::to_string(n) + " entries; the pile has " +
+        throw ValueError("solve_pile: " + std::string(field_name) + " has " + std::to_string(n) + " entries; the pile has " +
                          std::to_string(nn) + " nodes");
 }
 
@@ -66,8 +66,7 @@ void split_xy(const std::optional<TipCurve>& k, std::vector<double>& xs, std::ve
     }
 }
 
-}  // namespace
-
+// The "no solution" result of a pile with a zero-stiffness node.
 SolveResult zero_ei_result(const std::vector<double>& EI, double length,
                           const std::vector<soil_profile::EiFunctionPtr>& ei_of_M, double tol,
                           std::optional<double> max_deflection, std::int64_t max_iter) {
@@ -108,14 +107,16 @@ SolveResult zero_ei_result(const std::vector<double>& EI, double length,
     return r;
 }
 
-std::vector<double> apply_es_start(const EsStart& es_start, std::span<const pycurves::PyCurve> curves) {
+}  // namespace
+
+std::vector<double> detail::apply_es_start(const EsStart& es_start, std::span<const pycurves::PyCurve> curves) {
     if (const auto* v = std::get_if<std::vector<double>>(&es_start)) return *v;
-    const double item_value = std::get<double>(es_start);
+    const double start_es = std::get<double>(es_start);
     std::vector<double> out(curves.size(), 0.0);
     for (std::size_t i = 0; i < curves.size(); ++i) {
         const double pu = curves[i].pu;
-        const double is_present = pu != 0.0 ? pu : curves[i].es_initial;
-        out[i] = is_present != 0.0 ? item_value : 0.0;
+        const double soil_measure = pu != 0.0 ? pu : curves[i].es_initial;
+        out[i] = soil_measure != 0.0 ? start_es : 0.0;
     }
     return out;
 }
@@ -126,7 +127,7 @@ SolveResult solve_pile_impl(const SolveArgs& a) {
     if (CANCEL_EVENT.is_set()) throw Cancelled(CANCEL_MESSAGE);
     if (has_zero_ei(a.ei_of_M)) return zero_ei_result(a.EI, a.length, *a.ei_of_M, a.tol, a.max_deflection, a.max_iter);
     check_arguments(a);
-    if (a.shear_flex) return solve_with_shear(a);
+    if (a.shear_flex) return detail::solve_with_shear(a);
 
     detail::SolveContext s;
     s.args = &a;
@@ -159,7 +160,7 @@ SolveResult solve_pile_impl(const SolveArgs& a) {
     s.ev->es_all(s.yrel, s.Es);
     s.Es_curve0 = s.Es;
     if (a.es_start) {
-        s.Es = apply_es_start(*a.es_start, a.curves);
+        s.Es = detail::apply_es_start(*a.es_start, a.curves);
         s.has_es_start = true;
     }
     s.Es_matrix = s.Es;

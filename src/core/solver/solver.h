@@ -107,14 +107,11 @@ struct SolveArgs {
 SolveResult solve_pile(const SolveArgs& args);
 SolveResult solve_pile_impl(const SolveArgs& args);
 
-// The "no solution" result of a pile with a zero-stiffness node.
-SolveResult zero_ei_result(const std::vector<double>& EI, double length,
-                          const std::vector<soil_profile::EiFunctionPtr>& ei_of_M, double tol,
-                          std::optional<double> max_deflection, std::int64_t max_iter);
-
+namespace detail {
 // The forced first-iteration modulus per node: an array as given; one value
 // for the nodes whose curve has soil (pu, or es_initial when pu is 0.0, not
 // 0.0) and 0.0 elsewhere.
 std::vector<double> apply_es_start(const EsStart& es_start, std::span<const pycurves::PyCurve> curves);
+}  // namespace detail
 
 }  // namespace kelvara::core::solver

@@ -33,12 +33,12 @@ Switch<bool> GHOST_NODE_JUMP{"_HANTU_LOMPAT", true};
 
 bool tip_internal_force_2026() { return section_props::tip_internal_force_2026(); }
 
-double r9_value(double y0, double ymax_abs) {
+double detail::r9_value(double y0, double ymax_abs) {
     if (R9_RULE.get().is("vorda11_kepala")) return std::fabs(y0);
     return ymax_abs;
 }
 
-bool r9_accept_converged() {
+bool detail::r9_accept_converged() {
     if (!R9_ACCEPT_CONVERGED.get()) return false;
     return !R9_RULE.get().is("grace20_maks3");
 }

@@ -88,10 +88,12 @@ inline constexpr std::int64_t HOLD_PIN_WINDOW = 50;
 // call turns off together with the section rules.
 bool tip_internal_force_2026();
 
+namespace detail {
 // The deflection of the excessive-deflection rules other than
 // "grace20_maks3": |head deflection| under "vorda11_kepala", else ymax_abs.
 double r9_value(double y0, double ymax_abs);
 // Whether a converged state above the deflection limit may be accepted.
 bool r9_accept_converged();
+}  // namespace detail
 
 }  // namespace kelvara::core::solver

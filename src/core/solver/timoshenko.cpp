@@ -26,10 +26,10 @@ using detail::HistoryRow;
 namespace {
 
 // The first n values of a per-node option, n zeros when it is not given.
-std::vector<double> initial(const std::optional<std::vector<double>>& v, std::size_t n, const char* item_name) {
+std::vector<double> initial(const std::optional<std::vector<double>>& v, std::size_t n, const char* field_name) {
     if (!v) return std::vector<double>(n, 0.0);
     if (v->size() < n)
-        throw ValueError(std::string("solve_pile: ") + item_name + " has " + std::to_string(v->size()) +
+        throw ValueError(std::string("solve_pile: ") + field_name + " has " + std::to_string(v->size()) +
                          " entries; the pile has " + std::to_string(n) + " nodes");
     return std::vector<double>(v->begin(), v->begin() + static_cast<std::ptrdiff_t>(n));
 }
@@ -64,11 +64,11 @@ std::vector<double> shear_parameters(const SolveArgs& a, double h, std::size_t N
 }
 
 // The element stiffness blocks less the geometric stiffness of the thrust.
-std::vector<Block4> beam_stiffness(const std::vector<double>& EI, double h, const std::vector<double>& Phi, double Pa,
-                                   std::size_t N) {
-    std::vector<Block4> K = timoshenko_element_k(EI, h, Phi);
+std::vector<detail::Block4> beam_stiffness(const std::vector<double>& EI, double h, const std::vector<double>& Phi, double Pa,
+                                           std::size_t N) {
+    std::vector<detail::Block4> K = detail::timoshenko_element_k(EI, h, Phi);
     if (Pa == 0.0) return K;
-    const std::vector<Block4> Kg = element_kg(h, N);
+    const std::vector<detail::Block4> Kg = detail::element_kg(h, N);
     for (std::size_t m = 0; m < N; ++m)
         for (std::size_t q = 0; q < 16; ++q) K[m][q] = K[m][q] - Pa * Kg[m][q];
     return K;
@@ -113,7 +113,7 @@ FemSetup set_up(const SolveArgs& a) {
     s.trib[0] = FEM_HEAD_TRIB.get();
     s.trib[s.N] = 0.5;
     s.element_k = beam_stiffness(a.EI, s.h, s.Phi, a.Px, s.N);
-    s.ab0 = assemble_fem_band(s.element_k);
+    s.ab0 = detail::assemble_fem_band(s.element_k);
     add_nodal_loads(a, s);
     return s;
 }
@@ -131,7 +131,7 @@ FemState start(const SolveArgs& a, const FemSetup& s, Evaluation& ev) {
     ev.es_all(st.yrel, st.Es);
     st.Es_curve0 = st.Es;
     if (a.es_start)
-        st.Es = apply_es_start(*a.es_start, std::span<const pycurves::PyCurve>(a.curves).first(n));
+        st.Es = detail::apply_es_start(*a.es_start, std::span<const pycurves::PyCurve>(a.curves).first(n));
     st.Es_matrix = st.Es;
     st.u.assign(2 * n, 0.0);
     if (a.side_resist) st.side_f = initial(a.side_resist, n, "side_resist");
@@ -148,7 +148,7 @@ struct FemForces {
 };
 
 // Each element's end forces K d, in the order of its degrees of freedom.
-std::vector<std::array<double, 4>> element_end_forces(const std::vector<Block4>& Kc, const std::vector<double>& v,
+std::vector<std::array<double, 4>> element_end_forces(const std::vector<detail::Block4>& Kc, const std::vector<double>& v,
                                                       const std::vector<double>& th) {
     std::vector<std::array<double, 4>> f(Kc.size());
     for (std::size_t m = 0; m < Kc.size(); ++m) {
@@ -176,7 +176,7 @@ FemForces recover_forces(const SolveArgs& a, const FemSetup& s, const FemState& 
         r.th[k] = st.u[2 * k + 1];
     }
     const std::vector<double>& v = r.v;
-    const std::vector<Block4> Kc =
+    const std::vector<detail::Block4> Kc =
         s.Phi.size() == 1 ? s.element_k : beam_stiffness(a.EI, h, {(12.0 * (*a.shear_flex)[N]) / (h * h)}, a.Px, N);
     const std::vector<std::array<double, 4>> f = element_end_forces(Kc, v, r.th);
     std::vector<double> ks_m(n);
@@ -265,7 +265,7 @@ SolveResult fem_result(const SolveArgs& a, const FemSetup& s, const FemState& st
 
 }  // namespace
 
-std::optional<SolveResult> solve_fem_timoshenko(const SolveArgs& a) {
+std::optional<SolveResult> detail::solve_fem_timoshenko(const SolveArgs& a) {
     if (!a.shear_flex || fem_not_applicable(a)) return std::nullopt;
     const FemSetup s = set_up(a);
     const std::unique_ptr<Evaluation> ev = detail::make_evaluation(a, s.Ni, false);

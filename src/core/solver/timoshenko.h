@@ -23,6 +23,7 @@ extern settings::Switch<double> FEM_HEAD_TRIB;
 extern settings::Switch<std::int64_t> SHEAR_MAX_ITER;
 extern settings::Switch<double> SHEAR_TOL;
 
+namespace detail {
 // The element solve of a pile with shear_flex given; none for a combination
 // it does not cover.
 std::optional<SolveResult> solve_fem_timoshenko(const SolveArgs& a);
@@ -30,5 +31,6 @@ std::optional<SolveResult> solve_fem_timoshenko(const SolveArgs& a);
 // The shear-deformation mode: the element solve where it applies, else the
 // outer layer. `a.shear_flex` is given.
 SolveResult solve_with_shear(const SolveArgs& a);
+}  // namespace detail
 
 }  // namespace kelvara::core::solver

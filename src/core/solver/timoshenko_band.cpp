@@ -12,7 +12,7 @@ namespace kelvara::core::solver {
 settings::Switch<bool> FEM_FACTOR_PER_ENTRY{"_FEM_FAKTOR_PER_ENTRI", true};
 settings::Switch<ShortText> FEM_AXIAL{"_FEM_AKSIAL", ShortText("kelvara")};
 
-std::vector<Block4> timoshenko_element_k(const std::vector<double>& EI, double h, const std::vector<double>& Phi) {
+std::vector<detail::Block4> detail::timoshenko_element_k(const std::vector<double>& EI, double h, const std::vector<double>& Phi) {
     if (!FEM_FACTOR_PER_ENTRY.get())
         throw NotImplementedError("_FEM_FAKTOR_PER_ENTRI: only the entry-by-entry element form is available");
     const std::size_t N = EI.empty() ? 0 : EI.size() - 1;
@@ -20,7 +20,7 @@ std::vector<Block4> timoshenko_element_k(const std::vector<double>& EI, double h
         throw ValueError("shear parameter has " + std::to_string(Phi.size()) + " values; expected 1 or " +
                          std::to_string(N));
     const double h2 = h * h, h3 = std::pow(h, 3.0);
-    std::vector<Block4> K(N);
+    std::vector<detail::Block4> K(N);
     for (std::size_t m = 0; m < N; ++m) {
         const double E1 = EI[m], E2 = EI[m + 1];
         const double P = Phi.size() == 1 ? Phi[0] : Phi[m];
@@ -39,20 +39,20 @@ std::vector<Block4> timoshenko_element_k(const std::vector<double>& EI, double h
     return K;
 }
 
-std::vector<Block4> element_kg(double h, std::size_t m) {
+std::vector<detail::Block4> detail::element_kg(double h, std::size_t m) {
     const double d = 30.0 * h;
     const double a = (3.0 * h) / d, b = ((4.0 * h) * h) / d;
     const double mark_flag = FEM_AXIAL.get().is("kelvara") ? 1.0 : -1.0;
     const double c = ((mark_flag * h) * h) / d;
     const double e = 36.0 / d;
-    const Block4 block{e, a, -e, a,  //
+    const detail::Block4 block{e, a, -e, a,  //
                      a, b, -a, c,  //
                      -e, -a, e, -a, //
                      a, c, -a, b};
-    return std::vector<Block4>(m, block);
+    return std::vector<detail::Block4>(m, block);
 }
 
-DenseMatrix assemble_fem_band(const std::vector<Block4>& element_k) {
+DenseMatrix detail::assemble_fem_band(const std::vector<detail::Block4>& element_k) {
     const std::size_t M = 2 * (element_k.size() + 1);
     DenseMatrix ab(FEM_ROWS, M);
     for (std::size_t i = 0; i < 4; ++i)
@@ -61,7 +61,7 @@ DenseMatrix assemble_fem_band(const std::vector<Block4>& element_k) {
     return ab;
 }
 
-void fix_band_dof(DenseMatrix& ab, std::vector<double>& F, std::size_t d, double val) {
+void detail::fix_band_dof(DenseMatrix& ab, std::vector<double>& F, std::size_t d, double val) {
     const std::size_t M = ab.cols;
     const std::size_t lo = d >= 3 ? d - 3 : 0;
     const std::size_t hi = std::min(M, d + 4);
@@ -75,7 +75,7 @@ void fix_band_dof(DenseMatrix& ab, std::vector<double>& F, std::size_t d, double
     F[d] = val;
 }
 
-std::vector<double> solve_fem_band(const DenseMatrix& ab, const std::vector<double>& F) {
+std::vector<double> detail::solve_fem_band(const DenseMatrix& ab, const std::vector<double>& F) {
     const int M = static_cast<int>(ab.cols);
     for (double v : ab.a)
         if (!std::isfinite(v)) throw ValueError("array must not contain infs or NaNs");

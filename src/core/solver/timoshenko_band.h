@@ -27,6 +27,7 @@ inline constexpr int FEM_KL = 3;
 inline constexpr int FEM_KU = 3;
 inline constexpr int FEM_ROWS = FEM_KL + FEM_KU + 1;
 
+namespace detail {
 // A 4 x 4 element block, row-major, in the order v_1, th_1, v_2, th_2.
 using Block4 = std::array<double, 16>;
 
@@ -42,5 +43,6 @@ void fix_band_dof(DenseMatrix& ab, std::vector<double>& F, std::size_t d, double
 // Solves the band system; ab and F unchanged. ValueError for a non-finite
 // entry, LinAlgError "singular matrix" for an exact zero pivot.
 std::vector<double> solve_fem_band(const DenseMatrix& ab, const std::vector<double>& F);
+}  // namespace detail
 
 }  // namespace kelvara::core::solver

@@ -13,8 +13,8 @@ namespace kelvara::core::solver {
 settings::Switch<std::int64_t> SHEAR_MAX_ITER{"_GESER_MAX_ITER", 40};
 settings::Switch<double> SHEAR_TOL{"_GESER_TOL", 1e-12};
 
-SolveResult solve_with_shear(const SolveArgs& a) {
-    if (auto r = solve_fem_timoshenko(a)) return std::move(*r);
+SolveResult detail::solve_with_shear(const SolveArgs& a) {
+    if (auto r = detail::solve_fem_timoshenko(a)) return std::move(*r);
 
     SolveArgs kw = a;
     kw.shear_flex.reset();
@@ -31,7 +31,7 @@ SolveResult solve_with_shear(const SolveArgs& a) {
     const std::optional<std::vector<double>> smg_user = a.soil_move_force;
 
     std::vector<double> ys(n, 0.0), g(n, 0.0), ys_new(n, 0.0);
-    SolveResult outcome;
+    SolveResult result;
     const std::int64_t max_of = SHEAR_MAX_ITER.get();
     const double tol = SHEAR_TOL.get();
     for (std::int64_t pass = 0; pass < max_of; ++pass) {
@@ -43,11 +43,11 @@ SolveResult solve_with_shear(const SolveArgs& a) {
             for (std::size_t k = 0; k < n; ++k) smg[k] = (*smg_user)[k] - ys[k];
             kw.soil_move_force = std::move(smg);
         }
-        outcome = solve_pile(kw);
-        if (!outcome.abort_reason.empty()) break;
+        result = solve_pile(kw);
+        if (!result.abort_reason.empty()) break;
 
         for (std::size_t k = 0; k < n; ++k)
-            g[k] = EIa[k] > 0.0 ? (outcome.shear[k] * beta[k]) / std::max(EIa[k], 1e-30) : 0.0;
+            g[k] = EIa[k] > 0.0 ? (result.shear[k] * beta[k]) / std::max(EIa[k], 1e-30) : 0.0;
         std::fill(ys_new.begin(), ys_new.end(), 0.0);
         for (std::size_t m = n - 1; m-- > 0;) ys_new[m] = ys_new[m + 1] + (0.5 * (g[m] + g[m + 1])) * h;
         double difference = 0.0;
@@ -58,10 +58,10 @@ SolveResult solve_with_shear(const SolveArgs& a) {
         ys = ys_new;
         if (difference < tol) break;
     }
-    for (std::size_t k = 0; k < n && k < outcome.y.size(); ++k) outcome.y[k] = outcome.y[k] + ys[k];
-    outcome.info.set("y_geser", value_list(ys));
-    outcome.info.set("geser_jalur", Value("lapisan_luar"));
-    return outcome;
+    for (std::size_t k = 0; k < n && k < result.y.size(); ++k) result.y[k] = result.y[k] + ys[k];
+    result.info.set("y_geser", value_list(ys));
+    result.info.set("geser_jalur", Value("lapisan_luar"));
+    return result;
 }
 
 }  // namespace kelvara::core::solver

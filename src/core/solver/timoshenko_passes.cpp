@@ -34,7 +34,7 @@ void assemble_pass(const SolveArgs& a, const FemSetup& s, FemState& st, std::int
         F[2 * k] = s.Xb[k] + km * s.smg[k];
     }
     if (st.side_f) {
-        const std::vector<double> w = side_dipole_load(*st.side_f, st.bn, h, st.y);
+        const std::vector<double> w = detail::side_dipole_load(*st.side_f, st.bn, h, st.y);
         for (std::size_t k = 0; k < n; ++k) {
             st.Xs[k] = (w[k] * trib[k]) * h;
             F[2 * k] += st.Xs[k];
@@ -61,15 +61,15 @@ void assemble_pass(const SolveArgs& a, const FemSetup& s, FemState& st, std::int
     } else if (kind == BC_DEFL_MOMENT) {
         F[1] -= v2;
     }
-    if (kind == BC_DEFL_MOMENT || kind == BC_DEFL_SLOPE) fix_band_dof(ab, F, 0, v1);
-    if (kind == BC_SHEAR_SLOPE || kind == BC_DEFL_SLOPE) fix_band_dof(ab, F, 1, v2);
+    if (kind == BC_DEFL_MOMENT || kind == BC_DEFL_SLOPE) detail::fix_band_dof(ab, F, 0, v1);
+    if (kind == BC_SHEAR_SLOPE || kind == BC_DEFL_SLOPE) detail::fix_band_dof(ab, F, 1, v2);
 }
 
 // Solves the pass into u and its deflections into y_new; false, with the
 // abort reason set, for a singular system or a deflection not finite.
 bool solve_pass(const DenseMatrix& ab, const std::vector<double>& F, FemState& st) {
     try {
-        std::vector<double> sol = solve_fem_band(ab, F);
+        std::vector<double> sol = detail::solve_fem_band(ab, F);
         st.u.swap(sol);
     } catch (const LinAlgError&) {
         st.abort_reason = "singular";
@@ -116,7 +116,7 @@ void finish_converged(bool beyond_limit, const DenseMatrix& ab, FemState& st) {
     bool singular = false;
     if (beyond_limit) {
         try {
-            singular = zero_pivot(band_to_full(ab, FEM_KL, FEM_KU));
+            singular = zero_pivot(detail::band_to_full(ab, FEM_KL, FEM_KU));
         } catch (const ValueError&) {
             singular = true;
         }
@@ -157,7 +157,7 @@ void iterate_passes(const SolveArgs& a, const FemSetup& s, FemState& st, Evaluat
         assemble_pass(a, s, st, it, ab, F);
         if (!solve_pass(ab, F, st)) break;
         const double ymax_abs = take_step(a, st, it);
-        if (has_limit && it > R9_MIN_ITERATIONS.get() && r9_value(st.y[0], ymax_abs) > bound) {
+        if (has_limit && it > R9_MIN_ITERATIONS.get() && detail::r9_value(st.y[0], ymax_abs) > bound) {
             st.abort_reason = "excessive_deflection";
             break;
         }

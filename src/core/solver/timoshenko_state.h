@@ -29,7 +29,7 @@ struct FemSetup {
     double h = 0.0;
     std::vector<double> Phi;
     std::vector<double> wd, sm, smg, trib;
-    std::vector<Block4> element_k;
+    std::vector<detail::Block4> element_k;
     DenseMatrix ab0;
     // Nodal forces: Xb all of them, Xc the concentrated part alone.
     std::vector<double> Xb, Xc;

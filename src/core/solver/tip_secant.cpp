@@ -37,7 +37,7 @@ double tip_secant(const TipCurve& pts, double y) {
         pts.size(), [&](std::size_t j) { return pts[j].first; }, [&](std::size_t j) { return pts[j].second; }, y);
 }
 
-double tip_secant_arrays(const double* xs, const double* vs, std::size_t n, double y) {
+double detail::tip_secant_arrays(const double* xs, const double* vs, std::size_t n, double y) {
     return secant(n, [&](std::size_t j) { return xs[j]; }, [&](std::size_t j) { return vs[j]; }, y);
 }
 

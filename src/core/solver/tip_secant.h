@@ -19,7 +19,9 @@ using TipCurve = std::vector<std::pair<double, double>>;
 // linear interpolation between points; 0.0 for an empty curve.
 double tip_secant(const TipCurve& pts, double y);
 
+namespace detail {
 // The same on the curve's abscissae and ordinates as two arrays of n values.
 double tip_secant_arrays(const double* xs, const double* vs, std::size_t n, double y);
+}  // namespace detail
 
 }  // namespace kelvara::core::solver

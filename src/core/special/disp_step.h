@@ -14,6 +14,7 @@
 
 namespace kelvara::core::special {
 
+namespace detail {
 struct PushShearFlex {
     std::optional<std::vector<double>> shear_flex;
     std::optional<std::vector<double>> shear_flex_elem;
@@ -47,9 +48,10 @@ void prepare_loads(Project& proj, model::PileModel& model, SpecialInput& m, cons
 // One solve from rest: zero starting deflections, the uniform first-iteration
 // modulus, no stagnation stop, no stiffness-settling condition.
 solver::SolveResult solve_disp_step(const model::PileModel& model, const std::vector<pycurves::PyCurve>& curves,
-                                     int kind, double yt, double Px, std::int64_t mi, double tol,
-                                     const runs::EIPerNode& ei_of_M, bool mphi_adaptive,
-                                     const LoadsAlongPile& applied_load, const PushShearFlex& shear_deformation, const LimitFeatures& bound,
-                                     std::optional<double> max_defl_limit, double v2);
+                                    int kind, double yt, double Px, std::int64_t mi, double tol,
+                                    const runs::EIPerNode& ei_of_M, bool mphi_adaptive,
+                                    const LoadsAlongPile& applied_load, const PushShearFlex& shear_deformation, const LimitFeatures& bound,
+                                    std::optional<double> max_defl_limit, double v2);
+}  // namespace detail
 
 }  // namespace kelvara::core::special

@@ -40,8 +40,8 @@ std::optional<std::pair<double, std::string>> resistance_factor_aci(const Sectio
     return std::make_pair(f->phi, f->class_code);
 }
 
-std::pair<std::optional<double>, double> lrfd_shear_capacity(const Section& s, std::string_view units,
-                                                               double phi_user, const ShearStrength& shear) {
+std::pair<std::optional<double>, double> detail::lrfd_shear_capacity(const Section& s, std::string_view units,
+                                                                     double phi_user, const ShearStrength& shear) {
     if (s.type_key == "elastic") return {std::nullopt, phi_user};
     if (truthy_at(s.params, "estimate_resistance") &&
         soil_profile::contains_key(soil_profile::SHEAR_ESTIMATE_TYPES, s.type_key)) {
@@ -55,8 +55,8 @@ std::pair<std::optional<double>, double> lrfd_shear_capacity(const Section& s, s
     return {std::nullopt, phi_user};
 }
 
-std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const runs::LoadCaseResult& res,
-                                              std::string_view units, const FactoredCombination& cb, double phi_fl) {
+std::vector<LrfdSectionRow> detail::lrfd_per_section(const Project& proj, const runs::LoadCaseResult& res,
+                                                     std::string_view units, const FactoredCombination& cb, double phi_fl) {
     const auto ranges = detail::lrfd_section_ranges(proj, units);
     std::vector<LrfdSectionRow> rows;
     const std::size_t n = std::min(ranges.size(), proj.sections.size());
@@ -68,7 +68,7 @@ std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const runs::Lo
         b.z_top = za;
         b.z_bot = zb;
         std::tie(b.dev_moment, b.dev_shear) = detail::lrfd_max_in_range(res, za, zb, i == 0);
-        const auto [Vn, phiv] = lrfd_shear_capacity(s, units, cb.phi_shear);
+        const auto [Vn, phiv] = detail::lrfd_shear_capacity(s, units, cb.phi_shear);
         if (Vn) b.phiVn = phiv * *Vn;
 
         std::optional<double> Mn;
@@ -94,7 +94,7 @@ std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const runs::Lo
     return rows;
 }
 
-std::optional<GoverningSummary> detail::lrfd_governing(const std::vector<LrfdSectionRow>& per_sec, std::string_view subject_text) {
+std::optional<detail::GoverningSummary> detail::lrfd_governing(const std::vector<LrfdSectionRow>& per_sec, std::string_view subject_text) {
     const bool for_shear = subject_text == "shear";
     const LrfdSectionRow* selected = nullptr;
     for (const LrfdSectionRow& b : per_sec) {
@@ -103,8 +103,8 @@ std::optional<GoverningSummary> detail::lrfd_governing(const std::vector<LrfdSec
         if (!selected || *u > *(for_shear ? selected->util_shear : selected->util_moment)) selected = &b;
     }
     if (!selected) return std::nullopt;
-    return GoverningSummary{for_shear ? selected->phiVn : selected->phiMn,
-                            for_shear ? selected->dev_shear : selected->dev_moment, selected->section};
+    return detail::GoverningSummary{for_shear ? selected->phiVn : selected->phiMn,
+                                    for_shear ? selected->dev_shear : selected->dev_moment, selected->section};
 }
 
 Map section_row_map(const LrfdSectionRow& b) {
@@ -125,7 +125,7 @@ Map section_row_map(const LrfdSectionRow& b) {
     return m;
 }
 
-Map governing_map(const GoverningSummary& g) {
+Map governing_map(const detail::GoverningSummary& g) {
     Map m;
     m.set("cap", optional_value(g.cap));
     m.set("dev", g.dev);

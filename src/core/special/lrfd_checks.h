@@ -31,11 +31,13 @@ std::optional<std::pair<double, std::string>> resistance_factor_aci(const Sectio
 using ShearStrength =
     std::function<std::optional<std::tuple<double, double, double>>(const Section&, std::string_view units)>;
 
+namespace detail {
 // (Vn or none when the section has no shear check, the shear resistance
 // factor that goes with it).
 std::pair<std::optional<double>, double> lrfd_shear_capacity(const Section& s, std::string_view units,
-                                                               double phi_user,
-                                                               const ShearStrength& shear = shear_capacity);
+                                                             double phi_user,
+                                                             const ShearStrength& shear = shear_capacity);
+}  // namespace detail
 
 struct LrfdSectionRow {
     std::int64_t section = 0;  // counted from 1
@@ -47,9 +49,10 @@ struct LrfdSectionRow {
     std::optional<double> util_moment, util_shear;
 };
 
+namespace detail {
 // One row per section, in section order.
 std::vector<LrfdSectionRow> lrfd_per_section(const Project& proj, const runs::LoadCaseResult& res,
-                                              std::string_view units, const FactoredCombination& cb, double phi_fl);
+                                             std::string_view units, const FactoredCombination& cb, double phi_fl);
 
 struct GoverningSummary {
     std::optional<double> cap;
@@ -57,7 +60,6 @@ struct GoverningSummary {
     std::int64_t section = 0;
 };
 
-namespace detail {
 // The row with the greatest utilisation for subject_text ("moment" or "shear"), the
 // first on a tie; none when no row has one.
 std::optional<GoverningSummary> lrfd_governing(const std::vector<LrfdSectionRow>& per_sec, std::string_view subject_text);
@@ -65,6 +67,6 @@ std::optional<GoverningSummary> lrfd_governing(const std::vector<LrfdSectionRow>
 
 // The 13-key map of a row and the 3-key map of a summary.
 Map section_row_map(const LrfdSectionRow& b);
-Map governing_map(const GoverningSummary& g);
+Map governing_map(const detail::GoverningSummary& g);
 
 }  // namespace kelvara::core::special

@@ -7,21 +7,21 @@
 
 namespace kelvara::core::special {
 
-std::vector<SectionRange> detail::lrfd_section_ranges(const Project& proj, std::string_view /*units*/) {
-    std::vector<SectionRange> outcome;
+std::vector<detail::SectionRange> detail::lrfd_section_ranges(const Project& proj, std::string_view /*units*/) {
+    std::vector<detail::SectionRange> ranges;
     double z = 0.0;
     for (const Section& s : proj.sections) {
         const double L = num_or(s.params, "length", 0.0);
-        outcome.emplace_back(z, L > 0.0 ? z + L : std::numeric_limits<double>::infinity());
+        ranges.emplace_back(z, L > 0.0 ? z + L : std::numeric_limits<double>::infinity());
         z = z + L;
     }
-    return outcome;
+    return ranges;
 }
 
 std::pair<double, double> detail::lrfd_max_in_range(const runs::LoadCaseResult& res, double za, double zb,
                                                 bool first_section) {
     const solver::SolveResult& s = res.solve;
-    bool is_present = false;
+    bool any_node = false;
     double mmax = 0.0, vmax = 0.0;
     for (std::size_t i = 0; i < s.depth.size(); ++i) {
         const double d = s.depth[i];
@@ -29,11 +29,11 @@ std::pair<double, double> detail::lrfd_max_in_range(const runs::LoadCaseResult& 
         if (!in_range) continue;
         const double m = std::fabs(s.moment.at(i));
         const double v = std::fabs(s.shear.at(i));
-        if (!is_present || m > mmax) mmax = m;
-        if (!is_present || v > vmax) vmax = v;
-        is_present = true;
+        if (!any_node || m > mmax) mmax = m;
+        if (!any_node || v > vmax) vmax = v;
+        any_node = true;
     }
-    if (!is_present) return {std::fabs(res.max_moment), std::fabs(res.max_shear)};
+    if (!any_node) return {std::fabs(res.max_moment), std::fabs(res.max_shear)};
     return {mmax, vmax};
 }
 

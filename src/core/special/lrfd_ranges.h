@@ -12,9 +12,9 @@
 
 namespace kelvara::core::special {
 
+namespace detail {
 using SectionRange = std::pair<double, double>;  // z_top, z_bottom (may be +inf)
 
-namespace detail {
 // One range per section in section order; a section without a positive
 // length reaches to the tip. The unit system does not enter the result.
 std::vector<SectionRange> lrfd_section_ranges(const Project& proj, std::string_view units);
@@ -23,7 +23,7 @@ std::vector<SectionRange> lrfd_section_ranges(const Project& proj, std::string_v
 // belongs to the range only for the first section (first_section). A range
 // without nodes gives the whole-pile maxima.
 std::pair<double, double> lrfd_max_in_range(const runs::LoadCaseResult& res, double za, double zb,
-                                                bool first_section);
+                                            bool first_section);
 }  // namespace detail
 
 }  // namespace kelvara::core::special

@@ -30,7 +30,7 @@ std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles) {
     model.is_lrfd = true;
     const std::string units = model::unit_system(proj, model);
 
-    std::vector<CombinationRecord> outcome;
+    std::vector<CombinationRecord> records;
     std::int64_t k = 0;
     for (const FactoredCombination& cb : combination) {
         ++k;
@@ -77,9 +77,9 @@ std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles) {
         }
         if (Mn) r.phiMn = phi * *Mn;
 
-        r.per_section = lrfd_per_section(proj, *res, units, cb, phi);
+        r.per_section = detail::lrfd_per_section(proj, *res, units, cb, phi);
         for (const Section& s : proj.sections) {
-            const auto [Vn, phiv] = lrfd_shear_capacity(s, units, cb.phi_shear);
+            const auto [Vn, phiv] = detail::lrfd_shear_capacity(s, units, cb.phi_shear);
             if (Vn) take_min(r.phiVn, phiv * *Vn);
         }
 
@@ -98,9 +98,9 @@ std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles) {
         r.top_deflection = res->top_deflection;
         r.top_slope = res->top_slope;
         if (include_profiles) r.case_result = res;
-        outcome.push_back(std::move(r));
+        records.push_back(std::move(r));
     }
-    return outcome;
+    return records;
 }
 
 Map record_map(const CombinationRecord& r) {

@@ -14,7 +14,7 @@
 
 namespace kelvara::core::special {
 
-Value PushIterationStop::to_record() const {
+Value detail::PushIterationStop::to_record() const {
     Map m;
     m.set("code", Value(std::int64_t{248}));
     m.set("branch", Value(branch));
@@ -25,18 +25,18 @@ Value PushIterationStop::to_record() const {
     return Value(std::move(m));
 }
 
-Value PushNoSolutionStop::to_record() const {
+Value detail::PushNoSolutionStop::to_record() const {
     Map m;
     m.set("branch", Value(branch));
     m.set("attempted_step", Value(attempted_step));
     m.set("completed_steps", Value(completed_steps));
-    m.set(value_name, Value(item_value));
+    m.set(value_name, Value(stop_value));
     m.set("reason", Value(reason));
     m.set("deflection_limit", deflection_limit);
     return Value(std::move(m));
 }
 
-Value NonConvergenceWarning::to_record() const {
+Value detail::NonConvergenceWarning::to_record() const {
     Map m;
     m.set("branch", Value(branch));
     m.set("step", Value(step));
@@ -44,7 +44,7 @@ Value NonConvergenceWarning::to_record() const {
     return Value(std::move(m));
 }
 
-std::int64_t hinge_zone(const std::vector<double>& moment, std::optional<double> M_p, double tol) {
+std::int64_t detail::hinge_zone(const std::vector<double>& moment, std::optional<double> M_p, double tol) {
     if (!M_p || !(*M_p > 0.0)) return 0;
     const double cutoff = *M_p * (1.0 - tol);
     std::int64_t zone = 0;
@@ -68,11 +68,11 @@ std::size_t index_of_max_abs(const std::vector<double>& v) {
 
 }  // namespace
 
-SpecialResultRow pushover_row(const solver::SolveResult& res, const std::string& branch_name, std::int64_t steps,
-                            std::optional<double> load_factors, double given_defl, std::optional<Value>& flag_warning) {
+SpecialResultRow detail::pushover_row(const solver::SolveResult& res, const std::string& branch_name, std::int64_t steps,
+                                      std::optional<double> load_factors, double given_defl, std::optional<Value>& flag_warning) {
     const std::size_t im = index_of_max_abs(res.moment);
     const std::size_t iv = index_of_max_abs(res.shear);
-    const double first_field = load_factors ? res.y[0] : given_defl;
+    const double head_value = load_factors ? res.y[0] : given_defl;
     Extras extras{{"vmax", Value(std::fabs(res.shear[iv]))}, {"z_vmax", Value(res.depth[iv])}};
     if (load_factors) extras.emplace_back("faktor", Value(*load_factors));
     // A solve that ended short of convergence is kept, but never passes for a
@@ -80,30 +80,30 @@ SpecialResultRow pushover_row(const solver::SolveResult& res, const std::string&
     flag_warning.reset();
     if (!res.converged) {
         extras.emplace_back("converged", Value(false));
-        flag_warning = NonConvergenceWarning{branch_name, steps, res.iterations}.to_record();
+        flag_warning = detail::NonConvergenceWarning{branch_name, steps, res.iterations}.to_record();
     }
-    return SpecialResultRow(List{Value(first_field), Value(res.shear[0]), Value(std::fabs(res.moment[im])), Value(res.depth[im])},
+    return SpecialResultRow(List{Value(head_value), Value(res.shear[0]), Value(std::fabs(res.moment[im])), Value(res.depth[im])},
                        std::move(extras));
 }
 
 namespace {
 
-SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
+SpecialResult pushover_tables(Project& proj, const PlateauFunction& plateau) {
     const SpecialAnalyses& sp = proj.special;
     model::PileModel model = runs::pile_model(proj);
     const double Px = static_cast<double>(sp.pushover_axial);
     const std::int64_t method_id = sp.pushover_method;
     const std::int64_t dist = sp.pushover_distribution;
-    std::vector<double> series_values =
-        gen_pushover_disps(static_cast<double>(sp.pushover_min_defl), static_cast<double>(sp.pushover_max_defl),
+    std::vector<double> head_series =
+        detail::gen_pushover_disps(static_cast<double>(sp.pushover_min_defl), static_cast<double>(sp.pushover_max_defl),
                             static_cast<double>(sp.pushover_increments == 0 ? 20 : sp.pushover_increments), dist,
                             &sp.pushover_disps);
     const double sign = (dist != 2 && sp.pushover_direction != 0) ? -1.0 : 1.0;
 
-    SpecialInput m;
-    m.curves = base_curves(proj, model, Px);
+    detail::SpecialInput m;
+    m.curves = detail::base_curves(proj, model, Px);
     std::tie(m.ei_of_M, m.mphi_adaptive) = runs::build_ei_of_M(proj, model, Px);
-    m.mi = iteration_cap(proj);
+    m.mi = detail::iteration_cap(proj);
     m.tol = runs::conv_tol_of(proj, model);
 
     const PileHeadLoad* lc1 = nullptr;
@@ -112,7 +112,7 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
         if (proj.pile_head_loads.empty())
             throw ValueError("Pushover based on Load Case 1 requires at least one pile-head load case.");
         lc1 = &proj.pile_head_loads.front();
-        series_values = pushover_factors(sp);
+        head_series = pushover_factors(sp);
         branches.emplace_back("lc1", static_cast<int>(lc1->load_type));
     } else {
         const std::int64_t fix = sp.pushover_fixity;
@@ -130,7 +130,7 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
         }
     }
 
-    prepare_loads(proj, model, m);
+    detail::prepare_loads(proj, model, m);
 
     SpecialResult result;
     Map stop_info;
@@ -145,40 +145,40 @@ SpecialResult compute(Project& proj, const PlateauFunction& plateau) {
     List unconverged;
     for (const auto& [branch, head_bc] : branches) {
         std::vector<SpecialResultRow> rows;
-        for (std::size_t i = 0; i < series_values.size(); ++i) {
-            const double d = series_values[i];
+        for (std::size_t i = 0; i < head_series.size(); ++i) {
+            const double d = head_series[i];
             const auto k = static_cast<std::int64_t>(i + 1);
             const auto n_rows = static_cast<std::int64_t>(rows.size());
             const double bound = runs::deflection_limit_of(proj, model);
             if (!lc1 && bound != 0.0 && std::fabs(d) >= bound * 0.999999999) {
-                stop_ns = PushNoSolutionStop{branch, k, n_rows, "displacement", d, "excessive_deflection", Value(bound)}
+                stop_ns = detail::PushNoSolutionStop{branch, k, n_rows, "displacement", d, "excessive_deflection", Value(bound)}
                               .to_record();
                 break;
             }
             const double v1 = lc1 ? static_cast<double>(lc1->v1) * d : sign * d;
             const double v2 = lc1 ? static_cast<double>(lc1->v2) * d : 0.0;
-            const solver::SolveResult res = solve_disp_step(model, m.curves, head_bc, v1, Px, m.mi, m.tol, m.ei_of_M,
+            const solver::SolveResult res = detail::solve_disp_step(model, m.curves, head_bc, v1, Px, m.mi, m.tol, m.ei_of_M,
                                                              m.mphi_adaptive, m.applied_load, m.shear_deformation, m.bound, bound, v2);
             if (auto det = runs::curvature_limit_warning(res, m.ei_of_M))
                 if (!curve_warning || det->ratio > curve_warning->warning.ratio)
                     curve_warning = WorstCurvature{*det, branch, k};
             const bool exhausted = res.iterations >= m.mi;
             if (!res.converged && res.abort_reason.empty() && exhausted) {
-                stop_iter = PushIterationStop{branch, k, n_rows, m.mi, res.iterations}.to_record();
+                stop_iter = detail::PushIterationStop{branch, k, n_rows, m.mi, res.iterations}.to_record();
                 break;
             }
             if (!res.abort_reason.empty()) {
                 const std::optional<double>& dl = res.diagnostics.deflection_limit;
-                stop_ns = PushNoSolutionStop{branch, k, n_rows, lc1 ? "factor" : "displacement", d,
+                stop_ns = detail::PushNoSolutionStop{branch, k, n_rows, lc1 ? "factor" : "displacement", d,
                                               res.abort_reason, dl ? Value(*dl) : Value()}
                               .to_record();
                 break;
             }
             std::optional<Value> flag_warning;
-            rows.push_back(pushover_row(res, branch, k, lc1 ? std::optional<double>(d) : std::nullopt,
+            rows.push_back(detail::pushover_row(res, branch, k, lc1 ? std::optional<double>(d) : std::nullopt,
                                             sign * d, flag_warning));
             if (flag_warning) unconverged.push_back(std::move(*flag_warning));
-            if (M_p && hinge_zone(res.moment, M_p) >= 2) {
+            if (M_p && detail::hinge_zone(res.moment, M_p) >= 2) {
                 stop_info.set(branch, Value(static_cast<std::int64_t>(rows.size())));
                 break;
             }
@@ -207,14 +207,14 @@ std::optional<double> section_plateau(const Section& section, std::string_view u
 }
 
 SpecialResult pushover(const Project& proj, const PlateauFunction& plateau) {
-    if (std::optional<Project> ctx = after_length_variation(proj)) {
+    if (std::optional<Project> ctx = detail::after_length_variation(proj)) {
         if (proj.special.pushover_method == 1) ctx->pile_head_loads = proj.pile_head_loads;
-        SpecialResult h = compute(*ctx, plateau);
+        SpecialResult h = pushover_tables(*ctx, plateau);
         h.set("_analysis_length", Value(static_cast<double>(ctx->pile_total_length)));
         return h;
     }
     Project work_rows = proj;
-    return compute(work_rows, plateau);
+    return pushover_tables(work_rows, plateau);
 }
 
 }  // namespace kelvara::core::special

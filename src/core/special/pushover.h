@@ -19,6 +19,7 @@ namespace kelvara::core::special {
 
 inline constexpr bool SIGNED_PUSHOVER = true;
 
+namespace detail {
 // The solve stopped at the iteration limit.
 struct PushIterationStop {
     std::string branch;
@@ -36,7 +37,7 @@ struct PushNoSolutionStop {
     std::int64_t attempted_step = 0;
     std::int64_t completed_steps = 0;
     std::string value_name = "displacement";
-    double item_value = 0.0;
+    double stop_value = 0.0;
     std::string reason;
     Value deflection_limit;
     Value to_record() const;
@@ -59,7 +60,8 @@ std::int64_t hinge_zone(const std::vector<double>& moment, std::optional<double>
 // |moment| and its depth; "vmax", "z_vmax", "load_factors". An unconverged solve
 // also gets "converged" false and sets the warning record.
 SpecialResultRow pushover_row(const solver::SolveResult& res, const std::string& branch_name, std::int64_t steps,
-                            std::optional<double> load_factors, double given_defl, std::optional<Value>& flag_warning);
+                              std::optional<double> load_factors, double given_defl, std::optional<Value>& flag_warning);
+}  // namespace detail
 
 // The plateau moment of a section's idealised curve at thrust P, or none.
 using PlateauFunction = std::function<std::optional<double>(const Section&, std::string_view units, double P)>;

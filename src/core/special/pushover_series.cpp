@@ -31,7 +31,7 @@ std::vector<double> arithmetic_series(double lo, double hi, std::int64_t n) {
 
 }  // namespace
 
-std::vector<double> gen_pushover_disps(double dmin, double dmax, double n_in, std::int64_t dist, const List* user) {
+std::vector<double> detail::gen_pushover_disps(double dmin, double dmax, double n_in, std::int64_t dist, const List* user) {
     const std::int64_t n = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::trunc(n_in)));
     if (dist == 2 && user && !user->empty()) {
         std::vector<double> v;

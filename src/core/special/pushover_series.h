@@ -8,9 +8,11 @@
 
 namespace kelvara::core::special {
 
+namespace detail {
 // Head deflections: the user list for dist 2 (when it has entries), else
 // logarithmic (dist 0) or arithmetic, n values from dmin to dmax.
 std::vector<double> gen_pushover_disps(double dmin, double dmax, double n, std::int64_t dist, const List* user);
+}  // namespace detail
 
 // Load factors of the load-case-1 method, read from the settings.
 std::vector<double> pushover_factors(const SpecialAnalyses& sp);

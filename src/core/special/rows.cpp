@@ -2,12 +2,12 @@
 
 namespace kelvara::core::special {
 
-const ExtraValue* read_extra(const TableEntry& entry_list, std::string_view name) {
+const ExtraValue* detail::read_extra(const TableEntry& entry_list, std::string_view name) {
     if (const auto* row = std::get_if<SpecialResultRow>(&entry_list)) return row->get_extra(name);
     return nullptr;
 }
 
-const List& entry_values(const TableEntry& entry_list) {
+const List& detail::entry_values(const TableEntry& entry_list) {
     if (const auto* row = std::get_if<SpecialResultRow>(&entry_list)) return row->values();
     return std::get<List>(entry_list);
 }

@@ -19,12 +19,14 @@ namespace kelvara::core::special {
 // (as a sweep adds for a length that failed).
 using TableEntry = std::variant<SpecialResultRow, List>;
 
+namespace detail {
 // The extra column of that name, or null when the entry is a plain
 // sequence or has no such column. Never fails.
 const ExtraValue* read_extra(const TableEntry& entry_list, std::string_view name);
 
 // The values of an entry in order, whatever its kind.
 const List& entry_values(const TableEntry& entry_list);
+}  // namespace detail
 
 }  // namespace kelvara::core::special
 

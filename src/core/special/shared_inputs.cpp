@@ -19,17 +19,17 @@ PileHeadLoad DistCarrier::as_load() const {
     return b;
 }
 
-bool satisfies_topy(const PileHeadLoad& load) {
+bool detail::satisfies_topy(const PileHeadLoad& load) {
     if (!load.run_analysis || !load.compute_top_y_vs_l) return false;
     const std::int64_t t = load.load_type == 0 ? 1 : load.load_type;
     return std::find(std::begin(TOPY_LOAD_TYPES), std::end(TOPY_LOAD_TYPES), t) != std::end(TOPY_LOAD_TYPES);
 }
 
-LoadsAlongPile loads_along_pile(Project& proj, const model::PileModel& model, const PileHeadLoad* load,
-                                bool lrfd_dist) {
+detail::LoadsAlongPile detail::loads_along_pile(Project& proj, const model::PileModel& model, const PileHeadLoad* load,
+                                                bool lrfd_dist) {
     runs::sync_load_flags(proj);
     const auto& o = proj.options;
-    LoadsAlongPile bs;
+    detail::LoadsAlongPile bs;
     if (o.use_dist_load_single || o.use_dist_load_separate || lrfd_dist)
         bs.w_dist = runs::dist_load_vector(proj, model, load, lrfd_dist);
     if (o.use_conc_load_single || o.use_conc_load_separate) bs.conc = runs::conc_loads_of(proj, model, load);
@@ -57,13 +57,13 @@ std::optional<DistCarrier> special_dist_load(const Project& proj) {
     return DistCarrier{ending->dist_segments};
 }
 
-LoadsAlongPile yvsl_residual_load(Project& proj, const model::PileModel& model, const LoadsAlongPile& bs,
-                                bool* used, const LengthService& service) {
+detail::LoadsAlongPile detail::yvsl_residual_load(Project& proj, const model::PileModel& model, const detail::LoadsAlongPile& bs,
+                                                  bool* used, const LengthService& service) {
     if (used) *used = false;
     const bool has_conc = bs.conc && !bs.conc->empty();
     if (!YVSL_RESIDUAL_LOAD.get() || (!bs.w_dist && !has_conc)) return bs;
     const PileHeadLoad* ending = last_run_lc(proj);
-    if (!ending || !satisfies_topy(*ending)) return bs;
+    if (!ending || !detail::satisfies_topy(*ending)) return bs;
 
     // The sweep and the short model work on copies: the caller's project
     // never holds a trial length, whatever way this function is left.
@@ -88,10 +88,10 @@ LoadsAlongPile yvsl_residual_load(Project& proj, const model::PileModel& model, 
     const model::PileModel short_model = runs::pile_model(shorter);
     const std::optional<DistCarrier> dist_carrier = special_dist_load(shorter);
     const PileHeadLoad carrier_load = dist_carrier ? dist_carrier->as_load() : PileHeadLoad{};
-    const LoadsAlongPile short_bs = loads_along_pile(shorter, short_model, dist_carrier ? &carrier_load : nullptr);
+    const detail::LoadsAlongPile short_bs = detail::loads_along_pile(shorter, short_model, dist_carrier ? &carrier_load : nullptr);
 
     const double r = static_cast<double>(model.h) / static_cast<double>(short_model.h);
-    std::optional<std::vector<solver::ConcLoad>> scale_factor;
+    std::optional<std::vector<solver::ConcLoad>> scaled_conc;
     if (short_bs.conc) {
         std::vector<solver::ConcLoad> v;
         for (const auto& c : *short_bs.conc) {
@@ -100,36 +100,36 @@ LoadsAlongPile yvsl_residual_load(Project& proj, const model::PileModel& model, 
             s.moment = c.moment * r * r;
             v.push_back(s);
         }
-        if (!v.empty()) scale_factor = std::move(v);
+        if (!v.empty()) scaled_conc = std::move(v);
     }
-    LoadsAlongPile outcome;
-    if (bs.w_dist) outcome.w_dist = short_bs.w_dist;
-    if (has_conc) outcome.conc = std::move(scale_factor);
-    outcome.soil_move = bs.soil_move;
-    outcome.soil_move_force = bs.soil_move_force;
+    detail::LoadsAlongPile residual;
+    if (bs.w_dist) residual.w_dist = short_bs.w_dist;
+    if (has_conc) residual.conc = std::move(scaled_conc);
+    residual.soil_move = bs.soil_move;
+    residual.soil_move_force = bs.soil_move_force;
     if (used) *used = true;
-    return outcome;
+    return residual;
 }
 
-std::vector<double> pushover_initial_es(const model::PileModel& model) {
+std::vector<double> detail::pushover_initial_es(const model::PileModel& model) {
     std::vector<double> es;
     es.reserve(model.x_soil.size());
     for (double x : model.x_soil) es.push_back(static_cast<double>(x) >= -1e-09 ? PUSHOVER_INITIAL_ES : 0.0);
     return es;
 }
 
-std::optional<Project> after_length_variation(const Project& proj, const LengthService& service) {
+std::optional<Project> detail::after_length_variation(const Project& proj, const LengthService& service) {
     const SpecialAnalyses& sp = proj.special;
     if (!sp.var_len_enabled || proj.options.mode != config::MODE_CONVENTIONAL) return std::nullopt;
     const std::int64_t dist = sp.var_len_distribution;
     const double top = static_cast<double>(sp.var_len_top);
     if (dist != 2 && !(top > 0.0)) return std::nullopt;
-    const std::vector<double> length_value =
+    const std::vector<double> lengths =
         service.var_len_lengths(top, static_cast<double>(sp.var_len_bottom), static_cast<double>(sp.var_len_increment),
                          static_cast<double>(proj.pile_total_length), 0.2, 0.05, sp.var_len_count, dist,
                          &sp.var_len_lengths);
     std::optional<double> usable;
-    for (double L : length_value) {
+    for (double L : lengths) {
         if (!(L > 0.0)) break;
         usable = L;
     }

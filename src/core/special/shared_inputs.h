@@ -31,6 +31,7 @@ inline constexpr double MIN_FRAC_PER_LC = 0.1;
 // Load types whose length sweep runs: the three that prescribe a head shear.
 inline constexpr std::int64_t TOPY_LOAD_TYPES[] = {1, 2, 3};
 
+namespace detail {
 // Loads along the pile, in the order the solver takes them; each none when
 // the feature is off or has nothing to apply.
 struct LoadsAlongPile {
@@ -39,6 +40,7 @@ struct LoadsAlongPile {
     runs::OptionalVector soil_move;
     runs::OptionalVector soil_move_force;
 };
+}  // namespace detail
 
 // Stands in for a load case where only its distributed load is read: a load
 // case with nothing but dist_segments (every other field at its default).
@@ -47,27 +49,32 @@ struct DistCarrier {
     PileHeadLoad as_load() const;
 };
 
+namespace detail {
 // Whether a load case's length sweep runs: run (default yes), marked for
 // the sweep, and of a load type in TOPY_LOAD_TYPES (0 counts as 1).
 bool satisfies_topy(const PileHeadLoad& load);
+}  // namespace detail
 
 using runs::limit_features;
 using runs::LimitFeatures;
 
+namespace detail {
 // Brings the load-scope flags in line (writes them), then builds each family
 // that its flags (or the load's lrfd_dist) switch on.
 LoadsAlongPile loads_along_pile(Project& proj, const model::PileModel& model, const PileHeadLoad* load,
                                 bool lrfd_dist = false);
+}  // namespace detail
 
 // The distributed load of the last run load case, when per-load-case
 // distributed loads are on (stored flag) and the mode is not LRFD.
 std::optional<DistCarrier> special_dist_load(const Project& proj);
 
+namespace detail {
 // The loads the special analyses apply: bs itself, or the vectors of the last
 // length the last run load case's sweep (that of `service`) tried, carried
 // to the full mesh. The pile length is restored on every exit.
 LoadsAlongPile yvsl_residual_load(Project& proj, const model::PileModel& model, const LoadsAlongPile& bs,
-                                bool* used = nullptr, const LengthService& service = {});
+                                  bool* used = nullptr, const LengthService& service = {});
 
 // 50000.0 at every node at or below the ground surface (x_soil >= -1e-9).
 std::vector<double> pushover_initial_es(const model::PileModel& model);
@@ -76,5 +83,6 @@ std::vector<double> pushover_initial_es(const model::PileModel& model);
 // variable-length sweep, or none when no sweep applies; the lengths and the
 // control load are those of `service`.
 std::optional<Project> after_length_variation(const Project& proj, const LengthService& service = {});
+}  // namespace detail
 
 }  // namespace kelvara::core::special

@@ -11,7 +11,7 @@
 
 namespace kelvara::core::special {
 
-Value KmatIterationStop::to_record() const {
+Value detail::KmatIterationStop::to_record() const {
     Map m;
     m.set("code", Value(std::int64_t{45}));
     m.set("series", Value(series));
@@ -21,7 +21,7 @@ Value KmatIterationStop::to_record() const {
     return Value(std::move(m));
 }
 
-Value KmatNoSolutionStop::to_record() const {
+Value detail::KmatNoSolutionStop::to_record() const {
     Map m;
     m.set("series", Value(series));
     m.set("loading_step", Value(loading_step));
@@ -30,7 +30,7 @@ Value KmatNoSolutionStop::to_record() const {
     return Value(std::move(m));
 }
 
-std::vector<double> k_fracs(double n_in, double dist) {
+std::vector<double> detail::k_fracs(double n_in, double dist) {
     const std::int64_t n = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::trunc(n_in)));
     if (n == 1) return {1.0};
     std::vector<double> u;
@@ -51,7 +51,7 @@ std::vector<double> k_fracs(double n_in, double dist) {
     return u;
 }
 
-std::optional<std::string> kmat_band(const Project&, const std::vector<SpecialResultRow>& k22, double tol) {
+std::optional<std::string> detail::kmat_band(const Project&, const std::vector<SpecialResultRow>& k22, double tol) {
     std::optional<double> smallest;
     for (const auto& r : k22) {
         const double m = std::fabs(r[0].to_double());
@@ -72,59 +72,59 @@ SpecialResultRow row3(double a, double b, double c) { return SpecialResultRow(Li
 
 Value note_lines(const std::optional<std::string>& s) { return s ? Value(*s) : Value(); }
 
-SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthService& service) {
+SpecialResult stiffness_tables(Project& proj, std::optional<double> nsteps, const LengthService& service) {
     const SpecialAnalyses& sp = proj.special;
     model::PileModel model = runs::pile_model(proj);
     const std::int64_t option = sp.stiffness_option;
     std::int64_t n = sp.stiffness_points == 0 ? 11 : sp.stiffness_points;
     if (nsteps && *nsteps != 0.0) n = static_cast<std::int64_t>(std::trunc(*nsteps));
     const std::vector<double> u =
-        k_fracs(static_cast<double>(n), static_cast<double>(sp.stiffness_distribution));
+        detail::k_fracs(static_cast<double>(n), static_cast<double>(sp.stiffness_distribution));
     const PileHeadLoad* lc1 = proj.pile_head_loads.empty() ? nullptr : &proj.pile_head_loads.front();
 
-    SpecialResult outcome;
+    SpecialResult result;
     if (option != 2 && !lc1) {
-        outcome.set("k22", std::vector<SpecialResultRow>{});
-        outcome.set("k23", std::vector<SpecialResultRow>{});
-        return outcome;
+        result.set("k22", std::vector<SpecialResultRow>{});
+        result.set("k23", std::vector<SpecialResultRow>{});
+        return result;
     }
     const double V_max = lc1 ? std::fabs(static_cast<double>(lc1->v1)) : 0.0;
     double M_max = lc1 ? std::fabs(static_cast<double>(lc1->v2)) : 0.0;
     if (option == 0 && M_max == 0.0) M_max = proj.options.units == "US" ? 1.0 : 0.00011298482902;
     const double Px = lc1 ? static_cast<double>(lc1->axial) : 0.0;
 
-    SpecialInput m;
-    m.curves = base_curves(proj, model, Px);
-    m.mi = iteration_cap(proj);
+    detail::SpecialInput m;
+    m.curves = detail::base_curves(proj, model, Px);
+    m.mi = detail::iteration_cap(proj);
     m.tol = runs::conv_tol_of(proj, model);
     std::tie(m.ei_of_M, m.mphi_adaptive) = runs::build_ei_of_M(proj, model, Px);
-    prepare_loads(proj, model, m, service);
+    detail::prepare_loads(proj, model, m, service);
 
     std::vector<SpecialResultRow> k22, k23;
     std::optional<Value> stop_iter, stop_ns;
     auto solve = [&](int kind, double v1, double v2) {
         const double bound = runs::deflection_limit_of(proj, model);
-        return solve_disp_step(model, m.curves, kind, v1, Px, m.mi, m.tol, m.ei_of_M, m.mphi_adaptive, m.applied_load,
+        return detail::solve_disp_step(model, m.curves, kind, v1, Px, m.mi, m.tol, m.ei_of_M, m.mphi_adaptive, m.applied_load,
                                 m.shear_deformation, m.bound, bound, v2);
     };
     auto finished = [&]() {
-        outcome.set("k22", k22);
-        outcome.set("k23", k23);
-        outcome.set("catatan_pita", note_lines(kmat_band(proj, k22, m.tol)));
-        if (stop_iter) outcome.set("_stop_iteration_limit", std::move(*stop_iter));
-        if (stop_ns) outcome.set("_stop_no_solution", std::move(*stop_ns));
-        if (m.residual_load) outcome.set("_load_note", Value(std::string(RESIDUAL_LOAD_NOTE)));
-        return outcome;
+        result.set("k22", k22);
+        result.set("k23", k23);
+        result.set("catatan_pita", note_lines(detail::kmat_band(proj, k22, m.tol)));
+        if (stop_iter) result.set("_stop_iteration_limit", std::move(*stop_iter));
+        if (stop_ns) result.set("_stop_no_solution", std::move(*stop_ns));
+        if (m.residual_load) result.set("_load_note", Value(std::string(RESIDUAL_LOAD_NOTE)));
+        return result;
     };
     // True when the series must stop at this level; the stop is recorded.
-    auto r45 = [&](const solver::SolveResult& r, const char* series_values, std::int64_t steps) {
+    auto r45 = [&](const solver::SolveResult& r, const char* series_name, std::int64_t steps) {
         if (KMAT_R45 && !r.converged && r.abort_reason.empty()) {
-            stop_iter = KmatIterationStop{series_values, steps, r.iterations, m.mi}.to_record();
+            stop_iter = detail::KmatIterationStop{series_name, steps, r.iterations, m.mi}.to_record();
             return true;
         }
         if (!r.abort_reason.empty()) {
             const std::optional<double>& dl = r.diagnostics.deflection_limit;
-            stop_ns = KmatNoSolutionStop{series_values, steps, r.abort_reason, dl ? Value(*dl) : Value()}.to_record();
+            stop_ns = detail::KmatNoSolutionStop{series_name, steps, r.abort_reason, dl ? Value(*dl) : Value()}.to_record();
             return true;
         }
         return false;
@@ -179,15 +179,15 @@ SpecialResult compute(Project& proj, std::optional<double> nsteps, const LengthS
 }  // namespace
 
 SpecialResult pile_head_stiffness(const Project& proj, std::optional<double> nsteps, const LengthService& service) {
-    if (std::optional<Project> ctx = after_length_variation(proj, service)) {
-        SpecialResult h = compute(*ctx, nsteps, service);
+    if (std::optional<Project> ctx = detail::after_length_variation(proj, service)) {
+        SpecialResult h = stiffness_tables(*ctx, nsteps, service);
         h.set("_analysis_length", Value(static_cast<double>(ctx->pile_total_length)));
         const bool vl = proj.special.var_len_shear != 0.0 || proj.special.var_len_moment != 0.0;
         h.set("_load_source", Value(std::string(vl ? "variable_length" : "first_load_case")));
         return h;
     }
     Project work_rows = proj;
-    return compute(work_rows, nsteps, service);
+    return stiffness_tables(work_rows, nsteps, service);
 }
 
 }  // namespace kelvara::core::special

@@ -19,6 +19,7 @@ inline constexpr bool KMAT_R45 = true;
 inline constexpr bool SPECIAL_DEFL_LIMIT = true;
 inline constexpr bool KMAT_INITIAL_VORDA = true;
 
+namespace detail {
 // A level that ended at the iteration limit.
 struct KmatIterationStop {
     std::string series;
@@ -43,6 +44,7 @@ std::vector<double> k_fracs(double n, double dist);
 // The note that the tolerance is large against the smallest head deflection
 // of a K22 table, or none.
 std::optional<std::string> kmat_band(const Project& proj, const std::vector<SpecialResultRow>& k22, double tol);
+}  // namespace detail
 
 // Result: "k22", "k23", "catatan_pita", the stop records, and on the context
 // of a length sweep "_analysis_length" and "_load_source". Every row is a

@@ -11,13 +11,13 @@ settings::Switch<bool> TOPY_MODEL_MEMO{"_MODEL_MEMO_TOPY", true};
 bool has_topy_lc(const Project& proj) {
     if (proj.options.mode == config::MODE_LRFD) return false;
     for (const auto& l : proj.pile_head_loads)
-        if (satisfies_topy(l)) return true;
+        if (detail::satisfies_topy(l)) return true;
     return false;
 }
 
 std::map<std::int64_t, std::vector<TableEntry>> top_y_vs_length_per_lc(Project& proj, ArgsSweepPerLc& kw,
                                                                        const LengthService& service) {
-    std::map<std::int64_t, std::vector<TableEntry>> outcome;
+    std::map<std::int64_t, std::vector<TableEntry>> tables_per_case;
     std::map<double, model::PileModel> memo;
     std::map<double, model::PileModel>* memo_in_use = TOPY_MODEL_MEMO.get() ? &memo : nullptr;
     // The sweeps run on a copy, so the caller's project never holds a trial
@@ -46,9 +46,9 @@ std::map<std::int64_t, std::vector<TableEntry>> top_y_vs_length_per_lc(Project& 
         a.mode = kw.mode;
         a.recorder = kw.recorder;
         a.model_per_L = memo_in_use;
-        outcome[no] = service.critical_length(work_rows, a);
+        tables_per_case[no] = service.critical_length(work_rows, a);
     }
-    return outcome;
+    return tables_per_case;
 }
 
 }  // namespace kelvara::core::special

@@ -50,19 +50,19 @@ std::vector<double> compute_var_len_lengths(const Value& top, const Value& botto
                                      double frac_min, double frac_step, const Value& count, const Value& mode,
                                      const Value& user) {
     const std::int64_t m = int_or_zero(mode);
-    std::vector<double> outcome;
+    std::vector<double> lengths;
     if (m == 2) {
-        if (user.is_none()) return outcome;
+        if (user.is_none()) return lengths;
         try {
-            for (const Value& v : user.as_list()) outcome.push_back(py_float(v));
+            for (const Value& v : user.as_list()) lengths.push_back(py_float(v));
         } catch (const Error&) {
             return {};
         }
         // A NaN has no place in a descending order (and would break the
         // sort's ordering rule): such entries go last, in list order.
-        const auto ending = std::stable_partition(outcome.begin(), outcome.end(), [](double x) { return !std::isnan(x); });
-        std::stable_sort(outcome.begin(), ending, std::greater<>());
-        return outcome;
+        const auto ending = std::stable_partition(lengths.begin(), lengths.end(), [](double x) { return !std::isnan(x); });
+        std::stable_sort(lengths.begin(), ending, std::greater<>());
+        return lengths;
     }
 
     double t = 0.0, b = 0.0, inc = 0.0;
@@ -82,19 +82,19 @@ std::vector<double> compute_var_len_lengths(const Value& top, const Value& botto
 
     if (t > 0.0) {
         n = std::min(n, MAX_LENGTHS);
-        if (n < 1) return outcome;
+        if (n < 1) return lengths;
         const std::int64_t n_steps = m == 1 ? n : n - 1;
-        for (std::int64_t k = 0; k < n_steps; ++k) outcome.push_back(round9(t - static_cast<double>(k) * inc));
-        if (m != 1) outcome.push_back(round9(b));
-        return outcome;
+        for (std::int64_t k = 0; k < n_steps; ++k) lengths.push_back(round9(t - static_cast<double>(k) * inc));
+        if (m != 1) lengths.push_back(round9(b));
+        return lengths;
     }
 
     if (!(frac_step > 0.0)) throw ValueError("frac_step must be positive");
     const double steps = frac_step * L_full;
     for (std::int64_t k = 0; 1.0 - static_cast<double>(k) * frac_step >= frac_min - 1e-9; ++k) {
-        outcome.push_back(L_full - static_cast<double>(k) * steps);
+        lengths.push_back(L_full - static_cast<double>(k) * steps);
     }
-    return outcome;
+    return lengths;
 }
 
 }  // namespace kelvara::core::special

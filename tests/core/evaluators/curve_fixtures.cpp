@@ -22,7 +22,7 @@ pycurves::PyGeom node(double x, const char* loading = "static", double theta = 0
 
 std::vector<NamedCurve> curve_table() {
     std::vector<NamedCurve> t;
-    auto add = [&](std::string item_name, pycurves::PyCurve c) { t.push_back({std::move(item_name), std::move(c)}); };
+    auto add = [&](std::string label, pycurves::PyCurve c) { t.push_back({std::move(label), std::move(c)}); };
     // Soft clay: the static law is grouped, the cyclic one is not.
     add("soft static", pycurves::soft_clay_matlock(node(2.0), 25.0, 0.02));
     add("soft static deep", pycurves::soft_clay_matlock(node(9.0), 40.0, 0.01));
@@ -102,14 +102,14 @@ std::vector<NamedCurve> curve_table() {
     return t;
 }
 
-std::vector<double> test_deflections(const std::vector<NamedCurve>& curve_data) {
+std::vector<double> test_deflections(const std::vector<NamedCurve>& named) {
     std::vector<double> ys{0.0,    1e-300, 1e-13, 5e-13, 1e-12, 1.0000000000000002e-12, 1e-9, 1e-7,
                            1e-6,   1e-5,   3e-5,  1e-4,  4e-4,  1e-3,                   2e-3, 5e-3,
                            0.01,   0.02,   0.05,  0.1,   0.2,   0.5,                    1.0,  10.0,
                            1e6,    1e300};
-    for (const auto& k : curve_data) {
+    for (const auto& k : named) {
         for (const char* key : {"es_hold_y", "y50"}) {
-            if (const Value* v = k.curve_data.info.get(key); v && v->is_number()) {
+            if (const Value* v = k.curve.info.get(key); v && v->is_number()) {
                 const double d = v->to_double();
                 for (double f : {1.0, 8.0, 16.0, 16.000000016})
                     for (double x : {d * f, std::nextafter(d * f, 0.0), std::nextafter(d * f, 1.0)}) ys.push_back(x);

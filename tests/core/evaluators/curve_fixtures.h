@@ -28,8 +28,8 @@ inline pycurves::PyCurve linear(double k, Map info = {}) {
 inline bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 struct NamedCurve {
-    std::string item_name;
-    pycurves::PyCurve curve_data;
+    std::string label;
+    pycurves::PyCurve curve;
 };
 
 // Curves of the builders (soft clay, stiff clay without free water, Reese
@@ -40,6 +40,6 @@ std::vector<NamedCurve> curve_table();
 
 // Deflections that cross every threshold of the curves of curve_table(),
 // both signs, zero and negative zero included.
-std::vector<double> test_deflections(const std::vector<NamedCurve>& curve_data);
+std::vector<double> test_deflections(const std::vector<NamedCurve>& named);
 
 }  // namespace kelvara::core::evaluators::testkit

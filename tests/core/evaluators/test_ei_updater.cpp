@@ -18,12 +18,12 @@ using soil_profile::EiFunctionPtr;
 using settings::ScopedOverride;
 using testkit::same_bits;
 
-std::shared_ptr<const TableEIFunction> data_table(std::vector<double> xs, std::vector<double> Ms, double ei_lo) {
+std::shared_ptr<const TableEIFunction> table_ei(std::vector<double> xs, std::vector<double> Ms, double ei_lo) {
     return std::make_shared<const TableEIFunction>(std::move(xs), std::move(Ms), ei_lo);
 }
 
 // A cracked-concrete-like table: EI falls with curvature.
-const auto CONCRETE_TABLE = data_table({0.001, 0.002, 0.004, 0.01}, {100.0, 150.0, 180.0, 200.0}, 120000.0);
+const auto CONCRETE_TABLE = table_ei({0.001, 0.002, 0.004, 0.01}, {100.0, 150.0, 180.0, 200.0}, 120000.0);
 
 class LambdaEIFunction final : public EiFunction {
 public:
@@ -80,15 +80,15 @@ TEST(EiTable, TableRule) {
 }
 
 TEST(EiTable, OnePointTable) {
-    const auto singles = data_table({0.002}, {50.0}, 30000.0);
-    EXPECT_EQ((*singles)(0.001), 30000.0);
-    EXPECT_EQ((*singles)(0.002), 30000.0);
-    EXPECT_EQ((*singles)(0.004), 50.0 / 0.004);
+    const auto one_point = table_ei({0.002}, {50.0}, 30000.0);
+    EXPECT_EQ((*one_point)(0.001), 30000.0);
+    EXPECT_EQ((*one_point)(0.002), 30000.0);
+    EXPECT_EQ((*one_point)(0.004), 50.0 / 0.004);
 }
 
 TEST(EiTable, TablesNeedOneMomentPerCurvature) {
-    EXPECT_THROW(data_table({}, {}, 1.0), ValueError);
-    EXPECT_THROW(data_table({0.1, 0.2}, {1.0}, 1.0), ValueError);
+    EXPECT_THROW(table_ei({}, {}, 1.0), ValueError);
+    EXPECT_THROW(table_ei({0.1, 0.2}, {1.0}, 1.0), ValueError);
 }
 
 TEST(EiMcap, BilinearLaw) {
@@ -181,8 +181,8 @@ TEST_P(EiUpdater, AcceptanceAndChange) {
         EiFunctionPtr f;
         double Rold, phi, expected_R, expected_dR;
     };
-    const auto all_negative = data_table({0.001, 0.002}, {-10.0, -12.0}, -8000.0);
-    const auto mix_hash = data_table({0.001, 0.002}, {10.0, -12.0}, 8000.0);
+    const auto all_negative = table_ei({0.001, 0.002}, {-10.0, -12.0}, -8000.0);
+    const auto mix_hash = table_ei({0.001, 0.002}, {10.0, -12.0}, 8000.0);
     const auto mc = std::make_shared<const McapEIFunction>(5000.0, 10.0);
     const double mixed_f = (10.0 + ((0.0015 - 0.001) / (0.002 - 0.001)) * (-12.0 - 10.0)) / 0.0015;
     ASSERT_LT(mixed_f, 0.0);
@@ -254,7 +254,7 @@ TEST_P(EiUpdater, Relaxation) {
 TEST_P(EiUpdater, GroupsByFunctionObject) {
     const std::size_t N = 10;
     const Profile p = profile(N, 0.0005);
-    auto twin = data_table(CONCRETE_TABLE->fiber_xs(), CONCRETE_TABLE->fiber_Ms(), CONCRETE_TABLE->fiber_ei_lo());
+    auto twin = table_ei(CONCRETE_TABLE->fiber_xs(), CONCRETE_TABLE->fiber_Ms(), CONCRETE_TABLE->fiber_ei_lo());
     std::vector<EiFunctionPtr> ei(N + 1);
     for (std::size_t m : {2u, 5u, 9u}) ei[m] = CONCRETE_TABLE;
     for (std::size_t m : {3u, 4u}) ei[m] = twin;
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, EiUpdater, ::testing::Bool(),
 TEST(EiUpdaterPaths, SameBitsEitherWay) {
     const std::size_t N = 60;
     std::vector<EiFunctionPtr> ei(N + 1);
-    const auto neg = data_table({0.0005, 0.001, 0.003}, {-40.0, -70.0, -75.0}, -90000.0);
+    const auto neg = table_ei({0.0005, 0.001, 0.003}, {-40.0, -70.0, -75.0}, -90000.0);
     for (std::size_t m = 0; m <= N; ++m) {
         if (m % 5 == 0) ei[m] = CONCRETE_TABLE;
         else if (m % 5 == 1) ei[m] = std::make_shared<const McapEIFunction>(80000.0 + m, 2.0 + 0.1 * m);
@@ -295,16 +295,16 @@ TEST(EiUpdaterPaths, SameBitsEitherWay) {
         const Profile p = profile(N, scale_factor);
         std::vector<double> R0(N + 1);
         for (std::size_t m = 0; m <= N; ++m) R0[m] = 60000.0 + 1000.0 * std::sin(static_cast<double>(m));
-        std::vector<double> outcome[2];
+        std::vector<double> residuals[2];
         double dR[2];
         for (bool nb : {false, true}) {
             ScopedOverride o(SNB_MODULE, nb);
             const SecantEiUpdater up(ei, static_cast<std::int64_t>(N));
-            outcome[nb] = R0;
-            dR[nb] = up.update(p.u, p.y, outcome[nb], 1.0 / 3600.0, 1.0);
+            residuals[nb] = R0;
+            dR[nb] = up.update(p.u, p.y, residuals[nb], 1.0 / 3600.0, 1.0);
         }
         EXPECT_TRUE(same_bits(dR[0], dR[1])) << scale_factor;
-        for (std::size_t m = 0; m <= N; ++m) EXPECT_TRUE(same_bits(outcome[0][m], outcome[1][m])) << scale_factor << " node " << m;
+        for (std::size_t m = 0; m <= N; ++m) EXPECT_TRUE(same_bits(residuals[0][m], residuals[1][m])) << scale_factor << " node " << m;
     }
 }
 

@@ -58,11 +58,11 @@ bool disematkan(const pycurves::PyCurve& c, const std::vector<double>& steps) {
 TEST(HoldEdgeGuard, PinsANodeThatCrossedItsEdgeBackAndForthSinceTheLastProgress) {
     const double exceeds_limit = std::nextafter(0.01, 1.0);
     struct Scenario {
-        const char* item_name;
-        pycurves::PyCurve curve_data;
+        const char* label;
+        pycurves::PyCurve curve;
         std::vector<double> steps;
         bool disematkan;
-    } scenario[] = {
+    } cases[] = {
         {"in, out, in", berpita(), {0.005, 0.02, 0.005}, true},
         {"out, in, out", berpita(), {0.02, 0.005, 0.02}, true},
         {"the edge itself is inside", berpita(), {0.01, exceeds_limit, 0.01}, true},
@@ -73,7 +73,7 @@ TEST(HoldEdgeGuard, PinsANodeThatCrossedItsEdgeBackAndForthSinceTheLastProgress)
         {"no band", linear(1000.0), {0.005, 0.02, 0.005}, false},
         {"a band without a held value", linear(1000.0, Map{{"es_hold_y", 0.01}}), {0.005, 0.02, 0.005}, false},
     };
-    for (const auto& k : scenario) EXPECT_EQ(disematkan(k.curve_data, k.steps), k.disematkan) << k.item_name;
+    for (const auto& k : cases) EXPECT_EQ(disematkan(k.curve, k.steps), k.disematkan) << k.label;
 }
 
 }  // namespace

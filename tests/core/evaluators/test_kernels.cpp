@@ -23,14 +23,14 @@ bool same_bits_or_nan(double a, double b) { return (std::isnan(a) && std::isnan(
 // The reaction of one description at ay through the array kernel (a group
 // of one node) and through the per-node kernel; both must agree.
 double via_both(const Map& vec, double ay) {
-    const VecModel model = *VEC_MODELS(vec.at("model").as_text());
+    const VecModel model = *detail::VEC_MODELS(vec.at("model").as_text());
     const Map info{{"_vec", vec}};
     const std::pair<std::int64_t, const Map*> item{0, &info};
-    const VecColumns column_list = pack_params(model, std::span(&item, 1), "_vec");
+    const detail::VecColumns params = detail::pack_params(model, std::span(&item, 1), "_vec");
     double arr = 0.0;
-    VEC_POFY(model)(std::span(&ay, 1), column_list, std::span(&arr, 1));
-    const VecRow row = vec_param_row(model, vec);
-    const double fused = pofy(VEC_CODE(model), ay, row.data(), 1, E_PY);
+    detail::VEC_POFY(model)(std::span(&ay, 1), params, std::span(&arr, 1));
+    const detail::VecRow row = detail::vec_param_row(model, vec);
+    const double fused = pofy(detail::VEC_CODE(model), ay, row.data(), 1, E_PY);
     EXPECT_TRUE(same_bits_or_nan(arr, fused)) << vec.at("model").as_text() << " at " << ay;
     return arr;
 }
@@ -119,7 +119,7 @@ TEST(CurveLaws, LiquefiedSandNeverExceedsFifteen) {
 TEST(CurveLaws, ZeroModel) {
     const Map z{{"model", "zero"}};
     EXPECT_EQ(via_both(z, 0.3), 0.0);
-    EXPECT_EQ(vec_param_row(VecModel::zero, z), VecRow{});
+    EXPECT_EQ(detail::vec_param_row(VecModel::zero, z), detail::VecRow{});
     EXPECT_EQ(pofy(0, 0.3, nullptr, 1, E_PY), 0.0);  // the row is not read
 }
 
@@ -140,12 +140,12 @@ TEST(CurveLaws, ArrayAndPerNodeKernelsAgreeOnOddInputs) {
 }
 
 TEST(CurveLaws, ParameterRowAndColumns) {
-    const VecRow row = vec_param_row(VecModel::stiff_clay_nfw, nfw(true, false, 5.0));
-    EXPECT_EQ(row, (VecRow{1.0, 0.01, 200.0, 1.0, 1.0, 0.3, 0.0, 5.0, 0.0, 0.0}));
+    const detail::VecRow row = detail::vec_param_row(VecModel::stiff_clay_nfw, nfw(true, false, 5.0));
+    EXPECT_EQ(row, (detail::VecRow{1.0, 0.01, 200.0, 1.0, 1.0, 0.3, 0.0, 5.0, 0.0, 0.0}));
     Map a{{"_vec", nfw(true, false)}}, b{{"_vec", nfw(false, true)}};
     const std::vector<std::pair<std::int64_t, const Map*>> items{{3, &a}, {7, &b}};
-    const VecColumns k = pack_params(VecModel::stiff_clay_nfw, items, "_vec");
-    ASSERT_EQ(k.column_list.size(), 8u);
+    const detail::VecColumns k = detail::pack_params(VecModel::stiff_clay_nfw, items, "_vec");
+    ASSERT_EQ(k.columns.size(), 8u);
     EXPECT_EQ(k[4], (std::vector<double>{1.0, 0.0}));  // cyclic
     EXPECT_EQ(k[6], (std::vector<double>{0.0, 1.0}));  // modified
     EXPECT_EQ(k[2], (std::vector<double>{200.0, 200.0}));
@@ -154,35 +154,35 @@ TEST(CurveLaws, ParameterRowAndColumns) {
 TEST(CurveLaws, IncompleteDescriptionsAreErrors) {
     Map subtract = sand(0.0);
     subtract.erase("m_slope");
-    EXPECT_THROW(vec_param_row(VecModel::sand_reese, subtract), KeyError);
+    EXPECT_THROW(detail::vec_param_row(VecModel::sand_reese, subtract), KeyError);
     const Map info{{"_vec", subtract}};
     const std::pair<std::int64_t, const Map*> item{0, &info};
-    EXPECT_THROW(pack_params(VecModel::sand_reese, std::span(&item, 1), "_vec"), KeyError);
+    EXPECT_THROW(detail::pack_params(VecModel::sand_reese, std::span(&item, 1), "_vec"), KeyError);
     Map item_text = soft();
     item_text.set("pu", "90");
-    EXPECT_THROW(vec_param_row(VecModel::soft_clay_static, item_text), TypeError);
+    EXPECT_THROW(detail::vec_param_row(VecModel::soft_clay_static, item_text), TypeError);
 }
 
 // The laws reproduce the branch functions that the builders wrote the
 // descriptions for, bit for bit, including deflections scaled past the
 // largest double by a tiny y-multiplier.
 TEST(CurveLaws, ReproduceTheBuildersCurveFunctions) {
-    const auto curve_data = testkit::curve_table();
-    const auto ys = testkit::test_deflections(curve_data);
+    const auto named = testkit::curve_table();
+    const auto ys = testkit::test_deflections(named);
     int checked_count = 0;
-    for (const auto& [item_name, c] : curve_data) {
+    for (const auto& [label, c] : named) {
         for (const auto& [key, branch] : {std::pair{"_vec", c.p_of_y}, std::pair{"_vec_up", c.p_up_of_y}}) {
             const Value* vec = c.info.get(key);
             if (!vec || !branch) continue;
             // The soft-clay law applies its p-multiplier last (see the
             // grouping, which leaves such nodes to the scalar rule).
-            if (item_name.starts_with("soft static") && item_name.ends_with(" pm")) continue;
-            const VecModel model = *VEC_MODELS(vec->as_map().at("model").as_text());
-            const VecRow row = vec_param_row(model, vec->as_map());
+            if (label.starts_with("soft static") && label.ends_with(" pm")) continue;
+            const VecModel model = *detail::VEC_MODELS(vec->as_map().at("model").as_text());
+            const detail::VecRow row = detail::vec_param_row(model, vec->as_map());
             for (double y : ys) {
                 if (!(y > 0.0)) continue;
-                const double p = pofy(VEC_CODE(model), y, row.data(), 1, E_PY);
-                EXPECT_TRUE(same_bits(p, (*branch)(y))) << item_name << " " << key << " at " << y;
+                const double p = pofy(detail::VEC_CODE(model), y, row.data(), 1, E_PY);
+                EXPECT_TRUE(same_bits(p, (*branch)(y))) << label << " " << key << " at " << y;
                 ++checked_count;
             }
         }

@@ -44,7 +44,7 @@ struct Computation {
 
 TEST(NoAllocation, SoilModuliOnEveryPath) {
     std::vector<pycurves::PyCurve> curves;
-    for (const auto& k : testkit::curve_table()) curves.push_back(k.curve_data);
+    for (const auto& k : testkit::curve_table()) curves.push_back(k.curve);
     const std::vector<double> y1(curves.size(), 0.004), y2(curves.size(), -0.0007);
     for (bool scalar : {false, true})
         for (bool nb : {false, true}) {
@@ -65,11 +65,11 @@ TEST(NoAllocation, SoilModuliOnEveryPath) {
 
 TEST(NoAllocation, EiUpdate) {
     const std::size_t N = 12;
-    auto data_table = std::make_shared<const TableEIFunction>(std::vector<double>{0.001, 0.002, 0.01},
+    auto table_ei = std::make_shared<const TableEIFunction>(std::vector<double>{0.001, 0.002, 0.01},
                                                        std::vector<double>{10.0, 15.0, 18.0}, 12000.0);
     std::vector<soil_profile::EiFunctionPtr> ei(N + 1);
     for (std::size_t m = 0; m <= N; ++m)
-        ei[m] = m % 2 ? soil_profile::EiFunctionPtr(data_table) : std::make_shared<const McapEIFunction>(9000.0, 5.0);
+        ei[m] = m % 2 ? soil_profile::EiFunctionPtr(table_ei) : std::make_shared<const McapEIFunction>(9000.0, 5.0);
     std::vector<double> u(N + 5), y(N + 1), R(N + 1, 9000.0);
     for (std::size_t k = 0; k < u.size(); ++k) u[k] = 0.001 * static_cast<double>(k * k);
     for (std::size_t k = 0; k <= N; ++k) y[k] = u[k + 2];

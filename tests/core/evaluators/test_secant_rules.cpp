@@ -51,11 +51,11 @@ TEST(InitEs, SeedRulesInOrder) {
         {"y50 without pu: the secant at y_ref", root_y50, square_root.es(0.0001)},
         {"no keys: the secant at y_ref", square_root, square_root.es(0.0001)},
     };
-    for (const auto& c : cases) EXPECT_EQ(init_es(c.curve, 0.0001), c.expected) << c.label;
+    for (const auto& c : cases) EXPECT_EQ(detail::init_es(c.curve, 0.0001), c.expected) << c.label;
 }
 
 TEST(InitEs, UnreadableSeedIsAnError) {
-    EXPECT_THROW(init_es(linear(1.0, Map{{"es_seed", nullptr}}), 0.0001), TypeError);
+    EXPECT_THROW(detail::init_es(linear(1.0, Map{{"es_seed", nullptr}}), 0.0001), TypeError);
 }
 
 struct SecantCase {
@@ -128,7 +128,7 @@ TEST(NodeKeys, FallbacksOfTheTables) {
     struct Case {
         const char* label;
         Map info;
-        NodeKeys expected;
+        detail::NodeKeys expected;
     };
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<Case> cases{
@@ -144,7 +144,7 @@ TEST(NodeKeys, FallbacksOfTheTables) {
         {"an integer and a flag count as numbers", {{"es_max", 7}, {"es_hold_y", true}}, {7.0, 7.0, 1.0, 7.0, 7.0}},
     };
     for (const auto& c : cases) {
-        const NodeKeys k = node_keys(linear(1.0, c.info));
+        const detail::NodeKeys k = detail::node_keys(linear(1.0, c.info));
         EXPECT_EQ(k.es_max, c.expected.es_max) << c.label;
         EXPECT_EQ(k.es_max_up, c.expected.es_max_up) << c.label;
         EXPECT_EQ(k.es_hold, c.expected.es_hold) << c.label;

@@ -21,7 +21,7 @@ using testkit::linear;
 using testkit::same_bits;
 
 struct EvalPath {
-    const char* item_name;
+    const char* label;
     bool force_scalar;
     bool nb;
 };
@@ -36,13 +36,13 @@ SoilModulusEvaluator construct(std::span<const pycurves::PyCurve> curves, const 
 
 std::vector<pycurves::PyCurve> curves_only(const std::vector<testkit::NamedCurve>& t) {
     std::vector<pycurves::PyCurve> out;
-    for (const auto& k : t) out.push_back(k.curve_data);
+    for (const auto& k : t) out.push_back(k.curve);
     return out;
 }
 
-std::int64_t index_of(const std::vector<testkit::NamedCurve>& t, std::string_view item_name) {
+std::int64_t index_of(const std::vector<testkit::NamedCurve>& t, std::string_view label) {
     for (std::size_t i = 0; i < t.size(); ++i)
-        if (t[i].item_name == item_name) return static_cast<std::int64_t>(i);
+        if (t[i].label == label) return static_cast<std::int64_t>(i);
     return -1;
 }
 
@@ -52,9 +52,9 @@ bool is_present(const std::vector<std::int64_t>& v, std::int64_t x) { return std
 // deflection of the table: all nodes at one deflection, and the nodes at
 // different deflections in one call.
 TEST(VecReaction, EveryPathGivesTheScalarRuleBits) {
-    const auto data_table = testkit::curve_table();
-    const auto curves = curves_only(data_table);
-    const auto ys = testkit::test_deflections(data_table);
+    const auto named = testkit::curve_table();
+    const auto curves = curves_only(named);
+    const auto ys = testkit::test_deflections(named);
     std::vector<SoilModulusEvaluator> evs;
     for (const EvalPath& j : EVAL_PATHS) evs.push_back(construct(curves, j));
     evs.emplace_back(curves);  // whatever the environment says
@@ -62,9 +62,9 @@ TEST(VecReaction, EveryPathGivesTheScalarRuleBits) {
     const std::size_t n = curves.size();
     std::vector<std::vector<double>> yrels;
     for (double y : ys) yrels.emplace_back(n, y);
-    for (std::size_t shift_amount = 0; shift_amount < ys.size(); shift_amount += 7) {
+    for (std::size_t offset = 0; offset < ys.size(); offset += 7) {
         std::vector<double> yrel(n);
-        for (std::size_t m = 0; m < n; ++m) yrel[m] = ys[(m * 13 + shift_amount) % ys.size()];
+        for (std::size_t m = 0; m < n; ++m) yrel[m] = ys[(m * 13 + offset) % ys.size()];
         yrels.push_back(std::move(yrel));
     }
     VecWorkspace ws;
@@ -75,8 +75,8 @@ TEST(VecReaction, EveryPathGivesTheScalarRuleBits) {
             evs[j].es_all(yrel, Es, ws);
             for (std::size_t m = 0; m < n; ++m) {
                 const double ref = secant_es(curves[m], yrel[m]);
-                EXPECT_TRUE(same_bits(Es[m], ref)) << (j < std::size(EVAL_PATHS) ? EVAL_PATHS[j].item_name : "environment") << ": "
-                                                  << data_table[m].item_name << " at y = " << yrel[m] << ": " << Es[m]
+                EXPECT_TRUE(same_bits(Es[m], ref)) << (j < std::size(EVAL_PATHS) ? EVAL_PATHS[j].label : "environment") << ": "
+                                                  << named[m].label << " at y = " << yrel[m] << ": " << Es[m]
                                                   << " against " << ref;
             }
         }
@@ -84,12 +84,12 @@ TEST(VecReaction, EveryPathGivesTheScalarRuleBits) {
 }
 
 TEST(VecReaction, GroupsOfTheCurveTable) {
-    const auto data_table = testkit::curve_table();
-    const auto curves = curves_only(data_table);
+    const auto named = testkit::curve_table();
+    const auto curves = curves_only(named);
     const SoilModulusEvaluator ev = construct(curves, EVAL_PATHS[0]);
-    auto idx = [&](std::string_view item_name) { return index_of(data_table, item_name); };
-    for (const char* item_name : {"soft cyclic", "elastic", "soft hand cap up", "soft static pm", "soft static slope pm"})
-        EXPECT_TRUE(is_present(ev.scalar_nodes, idx(item_name))) << item_name;
+    auto idx = [&](std::string_view label) { return index_of(named, label); };
+    for (const char* label : {"soft cyclic", "elastic", "soft hand cap up", "soft static pm", "soft static slope pm"})
+        EXPECT_TRUE(is_present(ev.scalar_nodes, idx(label))) << label;
     ASSERT_FALSE(ev.plain_groups.empty());
     // Groups come in the order of their first node, from the head down.
     EXPECT_EQ(ev.plain_groups[0].model, VecModel::soft_clay_static);
@@ -146,9 +146,9 @@ TEST(VecReaction, ForcedScalarGroupsNothing) {
 
 TEST(VecReaction, PackedNodesPlainGroupsFirst) {
     const Map soft{{"model", "soft_clay_static"}, {"ymul", 1.0}, {"y50", 0.02}, {"pu", 90.0}, {"pmul", 1.0}};
-    pycurves::PyCurve dual = linear(1.0, Map{{"_vec", soft}, {"_vec_up", Map{{"model", "zero"}}}});
-    dual.p_up_of_y = pycurves::zero_fn();
-    const std::vector<pycurves::PyCurve> curves{dual, linear(1.0, Map{{"_vec", soft}}), linear(1.0)};
+    pycurves::PyCurve two_branch = linear(1.0, Map{{"_vec", soft}, {"_vec_up", Map{{"model", "zero"}}}});
+    two_branch.p_up_of_y = pycurves::zero_fn();
+    const std::vector<pycurves::PyCurve> curves{two_branch, linear(1.0, Map{{"_vec", soft}}), linear(1.0)};
     const SoilModulusEvaluator ev = construct(curves, EVAL_PATHS[0]);
     EXPECT_TRUE(ev.nb_kernels);
     EXPECT_EQ(ev.packed_idx, (std::vector<std::int64_t>{1, 0}));
@@ -158,9 +158,9 @@ TEST(VecReaction, PackedNodesPlainGroupsFirst) {
     EXPECT_EQ(ev.packed_P, (std::vector<double>{1.0, 0.02, 90.0, 1.0, 0, 0, 0, 0, 0, 0,  //
                                             1.0, 0.02, 90.0, 1.0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(ev.packed_P_up, std::vector<double>(20, 0.0));
-    const SoilModulusEvaluator missing_items = construct(curves, EVAL_PATHS[1]);
-    EXPECT_FALSE(missing_items.nb_kernels);
-    EXPECT_TRUE(missing_items.packed_idx.empty() && missing_items.packed_P.empty());
+    const SoilModulusEvaluator without_kernels = construct(curves, EVAL_PATHS[1]);
+    EXPECT_FALSE(without_kernels.nb_kernels);
+    EXPECT_TRUE(without_kernels.packed_idx.empty() && without_kernels.packed_P.empty());
 }
 
 // Each packed row holds the parameters of its own node's descriptions, for
@@ -173,15 +173,15 @@ TEST(VecReaction, PackedRowsAreTheNodesOwnParameters) {
     for (std::size_t j = 0; j < ev.packed_idx.size(); ++j) {
         const Map& info = curves[static_cast<std::size_t>(ev.packed_idx[j])].info;
         const auto row = [](const std::vector<double>& P, std::size_t j) {
-            VecRow r{};
+            detail::VecRow r{};
             std::copy_n(P.begin() + static_cast<std::ptrdiff_t>(j * VEC_ROW_LEN), VEC_ROW_LEN, r.begin());
             return r;
         };
         const auto model = static_cast<VecModel>(ev.packed_code[j]);
-        EXPECT_EQ(row(ev.packed_P, j), vec_param_row(model, info.at("_vec").as_map())) << j;
-        const VecRow up = ev.packed_asym[j] ? vec_param_row(static_cast<VecModel>(ev.packed_code_up[j]),
-                                                            info.at("_vec_up").as_map())
-                                            : VecRow{};
+        EXPECT_EQ(row(ev.packed_P, j), detail::vec_param_row(model, info.at("_vec").as_map())) << j;
+        const detail::VecRow up = ev.packed_asym[j] ? detail::vec_param_row(static_cast<VecModel>(ev.packed_code_up[j]),
+                                                                            info.at("_vec_up").as_map())
+                                            : detail::VecRow{};
         EXPECT_EQ(row(ev.packed_P_up, j), up) << j;
     }
 }
@@ -190,17 +190,17 @@ TEST(VecReaction, NodeTables) {
     pycurves::PyCurve line_slope = linear(300.0, Map{{"es_hold_y", 0.001}, {"es_max", 250.0}});
     line_slope.es_line_scaled = 280.0;
     line_slope.es_initial = 310.0;
-    pycurves::PyCurve dual = linear(300.0);
-    dual.p_up_of_y = testkit::fn([](double y) { return 700.0 * y; });
-    const std::vector<pycurves::PyCurve> curves{line_slope, dual, linear(5.0)};
+    pycurves::PyCurve two_branch = linear(300.0);
+    two_branch.p_up_of_y = testkit::fn([](double y) { return 700.0 * y; });
+    const std::vector<pycurves::PyCurve> curves{line_slope, two_branch, linear(5.0)};
     const SoilModulusEvaluator ev(curves);
     EXPECT_EQ(ev.es_line_scaled, (std::vector<double>{280.0, 0.0, 0.0}));
     EXPECT_EQ(ev.es_line, (std::vector<double>{310.0, 0.0, 0.0}));
     EXPECT_EQ(ev.es_hold_val, (std::vector<double>{250.0, 0.0, 0.0}));
-    EXPECT_EQ(ev.es_tiny[1], dual.es(1e-13));
-    EXPECT_EQ(ev.es_tiny_up[1], dual.es(-1e-13));
+    EXPECT_EQ(ev.es_tiny[1], two_branch.es(1e-13));
+    EXPECT_EQ(ev.es_tiny_up[1], two_branch.es(-1e-13));
     EXPECT_NE(ev.es_tiny[1], ev.es_tiny_up[1]);
-    EXPECT_EQ(ev.es_small[2], init_es(curves[2], 0.0001));
+    EXPECT_EQ(ev.es_small[2], detail::init_es(curves[2], 0.0001));
     EXPECT_TRUE(ev.has_hold);
     EXPECT_FALSE(SoilModulusEvaluator(std::vector<pycurves::PyCurve>{linear(1.0)}).has_hold);
 }
@@ -224,10 +224,10 @@ TEST(VecReaction, HoldOverGroupedNodes) {
             double y, node0;
         };
         for (const Case k : {Case{0.001, 77.0}, Case{-0.001, 55.0}, Case{0.0005, 77.0},
-                             Case{-0.0, init_es(c, 0.0001)}, Case{exceeds_limit, c.es(exceeds_limit)}}) {
+                             Case{-0.0, detail::init_es(c, 0.0001)}, Case{exceeds_limit, c.es(exceeds_limit)}}) {
             const auto Es = ev.es_all(std::vector<double>{k.y, k.y});
-            EXPECT_EQ(Es[0], k.node0) << j.item_name << " y " << k.y;
-            EXPECT_EQ(Es[1], secant_es(without_value, k.y)) << "nothing to hold: " << j.item_name;
+            EXPECT_EQ(Es[0], k.node0) << j.label << " y " << k.y;
+            EXPECT_EQ(Es[1], secant_es(without_value, k.y)) << "nothing to hold: " << j.label;
         }
     }
 }
@@ -275,12 +275,12 @@ TEST(VecReaction, OneDeflectionPerNode) {
 TEST(VecReaction, BrokenDescriptionFailsConstruction) {
     Map vec{{"model", "soft_clay_static"}, {"ymul", 1.0}, {"y50", 0.02}, {"pmul", 1.0}};  // no "pu"
     const std::vector<pycurves::PyCurve> curves{linear(1.0, Map{{"_vec", vec}})};
-    const std::size_t prior = vrx_store_size();
+    const std::size_t prior = detail::vrx_store_size();
     {
         ScopedOverride a(FORCE_SCALAR, false);
         EXPECT_THROW(vrx_cache(curves), KeyError);
     }
-    EXPECT_EQ(vrx_store_size(), prior);
+    EXPECT_EQ(detail::vrx_store_size(), prior);
 }
 
 TEST(VrxCache, SameCurvesSameEvaluator) {
@@ -357,7 +357,7 @@ TEST(VrxCache, StoredCurvesShareInfoUntilTheCallerChangesOne) {
 TEST(VrxCache, NaNInfoNeverHits) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Row {
-        const char* item_name;
+        const char* label;
         Map info;
         bool hits;
     };
@@ -370,24 +370,24 @@ TEST(VrxCache, NaNInfoNeverHits) {
     for (const Row& r : rows) {
         const std::vector<pycurves::PyCurve> curves{linear(3.0, r.info)};
         const std::vector<pycurves::PyCurve> copy = curves;
-        ASSERT_TRUE(copy[0].info.shares_with(curves[0].info)) << r.item_name;
+        ASSERT_TRUE(copy[0].info.shares_with(curves[0].info)) << r.label;
         const auto ev = vrx_cache(curves);
-        EXPECT_EQ(vrx_cache(copy) == ev, r.hits) << r.item_name;
-        EXPECT_EQ(vrx_cache(curves) == ev, r.hits) << r.item_name;
+        EXPECT_EQ(vrx_cache(copy) == ev, r.hits) << r.label;
+        EXPECT_EQ(vrx_cache(curves) == ev, r.hits) << r.label;
     }
 }
 
 TEST(VrxCache, OldestEntryLeavesFirst) {
     auto value_list = [](int i) { return std::vector<pycurves::PyCurve>{linear(static_cast<double>(i))}; };
-    const auto first_item = value_list(0);
-    const auto ev0 = vrx_cache(first_item);
+    const auto first_list = value_list(0);
+    const auto ev0 = vrx_cache(first_list);
     std::vector<std::vector<pycurves::PyCurve>> other;
     for (int i = 1; i <= 64; ++i) other.push_back(value_list(i));
     for (int i = 0; i < 63; ++i) vrx_cache(other[static_cast<std::size_t>(i)]);
-    EXPECT_EQ(vrx_cache(first_item), ev0) << "a hit does not move the entry";
+    EXPECT_EQ(vrx_cache(first_list), ev0) << "a hit does not move the entry";
     vrx_cache(other[63]);
-    EXPECT_LE(vrx_store_size(), 64u);
-    const auto newer = vrx_cache(first_item);
+    EXPECT_LE(detail::vrx_store_size(), 64u);
+    const auto newer = vrx_cache(first_list);
     EXPECT_NE(newer, ev0);
     EXPECT_EQ(newer->es_all(std::vector<double>{0.5}), ev0->es_all(std::vector<double>{0.5}));
 }
@@ -397,10 +397,10 @@ TEST(VrxCache, ClearCachesEmptiesTheStoreAndTheNextCallRebuilds) {
     const auto curves = curves_only(testkit::curve_table());
     const auto ev = vrx_cache(curves);
     clear_caches();
-    EXPECT_EQ(vrx_store_size(), 0u);
+    EXPECT_EQ(detail::vrx_store_size(), 0u);
     const auto rebuilt = vrx_cache(curves);
     EXPECT_NE(rebuilt, ev);
-    EXPECT_EQ(vrx_store_size(), 1u);
+    EXPECT_EQ(detail::vrx_store_size(), 1u);
     const std::vector<double> y(curves.size(), 0.003);
     EXPECT_EQ(rebuilt->es_all(y), ev->es_all(y));
 }

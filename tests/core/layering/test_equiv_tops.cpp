@@ -149,7 +149,7 @@ TEST(EquivalentTops, MemoNeverChangesTheResult) {
     Project proj;
     proj.sections.push_back(Section{});
     for (const char* loading : {"static", "cyclic"}) {
-        const std::vector<double> missing_items = eq(t, proj, 3.5, std::nullopt, loading);
+        const std::vector<double> without_memo = eq(t, proj, 3.5, std::nullopt, loading);
         std::vector<double> with1, with2;
         std::size_t contents = 0;
         {
@@ -163,8 +163,8 @@ TEST(EquivalentTops, MemoNeverChangesTheResult) {
         EXPECT_FALSE(eq_memo().mapping);
         EXPECT_GT(contents, 0u);
         for (std::size_t i = 0; i < t.size(); ++i) {
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(missing_items[i]), std::bit_cast<std::uint64_t>(with1[i])) << i;
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(missing_items[i]), std::bit_cast<std::uint64_t>(with2[i])) << i;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(without_memo[i]), std::bit_cast<std::uint64_t>(with1[i])) << i;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(without_memo[i]), std::bit_cast<std::uint64_t>(with2[i])) << i;
         }
     }
 }
@@ -214,16 +214,16 @@ TEST(EquivalentTops, ThreadsSharingTheProjectMapGetTheSameTops) {
     const SoilLayers t = testkit::layers_from({{2.0, testkit::sand(31.0)}, {5.0, testkit::clay(25.0)}, {9.0, testkit::sand(36.0)}});
     Project proj;
     proj.pile_head_above_ground = 0.123;  // a content of its own in the shared store
-    const std::vector<double> own_items = eq(t, proj, 3.5);
-    std::vector<std::vector<double>> outcome(4);
+    const std::vector<double> expected = eq(t, proj, 3.5);
+    std::vector<std::vector<double>> per_thread(4);
     std::vector<std::thread> th;
-    for (auto& h : outcome)
+    for (auto& h : per_thread)
         th.emplace_back([&] {
             ProjectEqMap install_guard(proj);
             h = eq(t, proj, 3.5);
         });
     for (auto& x : th) x.join();
-    for (const auto& h : outcome) EXPECT_EQ(h, own_items);
+    for (const auto& h : per_thread) EXPECT_EQ(h, expected);
 }
 
 // The substitutes are cemented silts, whose curve the factory builds once the
@@ -271,9 +271,9 @@ TEST(LayeringProxy, CalcareousMaterials) {
 TEST(ApplicationMask, StopsAtTheFirstElasticSubgrade) {
     const MatRef c = testkit::clay(30.0), e = mat("elastic_subgrade");
     const SoilLayers t({{0.0, 2.0, c}, {2.0, 3.0, nullptr}, {3.0, 5.0, e}, {5.0, 9.0, c}});
-    EXPECT_EQ(eq_depth_application_mask(t), (std::vector<bool>{true, true, false, false}));
-    EXPECT_EQ(eq_depth_application_mask(t, false), (std::vector<bool>(4, false)));
-    EXPECT_EQ(eq_depth_application_mask(testkit::layers_from({{2.0, c}, {5.0, c}})), (std::vector<bool>{true, true}));
+    EXPECT_EQ(detail::eq_depth_application_mask(t), (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(detail::eq_depth_application_mask(t, false), (std::vector<bool>(4, false)));
+    EXPECT_EQ(detail::eq_depth_application_mask(testkit::layers_from({{2.0, c}, {5.0, c}})), (std::vector<bool>{true, true}));
 }
 
 }  // namespace

@@ -21,36 +21,36 @@ using testkit::mat;
 // Soft clay cu 30, γ 18, b 1: pu = 90 + 33·z up to the cap 270.
 TEST(SimpsonPu, LinearResistanceIsIntegratedExactly) {
     const MatRef c = testkit::clay(30.0);
-    EXPECT_NEAR(simpson_pu(c.get(), 1.0, 1.0, 4.0, 9.81, std::nullopt, "static"), 517.5, 1e-10);
+    EXPECT_NEAR(detail::simpson_pu(c.get(), 1.0, 1.0, 4.0, 9.81, std::nullopt, "static"), 517.5, 1e-10);
     // The same through the real profile of that very material.
     const SoilLayers t = testkit::layers_from({{10.0, c}});
-    EXPECT_NEAR(simpson_pu(c.get(), 1.0, 1.0, 4.0, 9.81, std::nullopt, "static", 800, &t), 517.5, 1e-10);
+    EXPECT_NEAR(detail::simpson_pu(c.get(), 1.0, 1.0, 4.0, 9.81, std::nullopt, "static", 800, &t), 517.5, 1e-10);
 }
 
 TEST(SimpsonPu, EmptyRangeOddCountAndLoading) {
     const MatRef c = testkit::clay(30.0);
-    EXPECT_EQ(simpson_pu(c.get(), 1.0, 2.0, 2.0, 9.81, std::nullopt, "static"), 0.0);
-    EXPECT_THROW(simpson_pu(c.get(), 1.0, 2.0, 1.0, 9.81, std::nullopt, "Static"), ValueError);
+    EXPECT_EQ(detail::simpson_pu(c.get(), 1.0, 2.0, 2.0, 9.81, std::nullopt, "static"), 0.0);
+    EXPECT_THROW(detail::simpson_pu(c.get(), 1.0, 2.0, 1.0, 9.81, std::nullopt, "Static"), ValueError);
     const MatRef s = testkit::sand(33.0);
-    EXPECT_EQ(simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 801),
-              simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 802));
-    EXPECT_NE(simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 800),
-              simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 802));
+    EXPECT_EQ(detail::simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 801),
+              detail::simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 802));
+    EXPECT_NE(detail::simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 800),
+              detail::simpson_pu(s.get(), 1.0, 0.0, 3.0, 9.81, 1.0, "cyclic", 802));
 }
 
 TEST(SimpsonPu, WidthAtTheActualDepth) {
     const MatRef c = testkit::clay(30.0);
     auto breadth = [](double z) { return z < 3.0 ? 1.0 : 2.0; };
-    auto shift_amount = [](double z) { return z + 5.0; };
-    const double at_actual = simpson_pu(c.get(), 9.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, nullptr, "SI",
-                                         FnRef(breadth), FnRef(shift_amount));
+    auto shifted_depth = [](double z) { return z + 5.0; };
+    const double at_actual = detail::simpson_pu(c.get(), 9.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, nullptr, "SI",
+                                         FnRef(breadth), FnRef(shifted_depth));
     // Without a layer table the stress is the column's; only the width and
     // z_act follow the depth map.
-    EXPECT_EQ(at_actual, simpson_pu(c.get(), 2.0, 0.0, 2.0, 9.81, std::nullopt, "static"));
+    EXPECT_EQ(at_actual, detail::simpson_pu(c.get(), 2.0, 0.0, 2.0, 9.81, std::nullopt, "static"));
     OVERRIDE_SWITCH(switch_off, F1_ACTUAL_B, false);
-    EXPECT_EQ(simpson_pu(c.get(), 9.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, nullptr, "SI", FnRef(breadth),
-                          FnRef(shift_amount)),
-              simpson_pu(c.get(), 1.0, 0.0, 2.0, 9.81, std::nullopt, "static"));
+    EXPECT_EQ(detail::simpson_pu(c.get(), 9.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, nullptr, "SI", FnRef(breadth),
+                          FnRef(shifted_depth)),
+              detail::simpson_pu(c.get(), 1.0, 0.0, 2.0, 9.81, std::nullopt, "static"));
 }
 
 TEST(SimpsonPu, ActualDepthStressRule) {
@@ -58,9 +58,9 @@ TEST(SimpsonPu, ActualDepthStressRule) {
     // a lighter row: the mean unit weight above the actual depth applies.
     const MatRef top_end = testkit::clay(30.0, 14.0), bottom_end = testkit::clay(30.0, 20.0);
     const SoilLayers t = testkit::layers_from({{4.0, top_end}, {6.0, bottom_end}});
-    auto shift_amount = [](double z) { return z + 4.0; };
-    const double f1 = simpson_pu(bottom_end.get(), 1.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, &t, "SI", nullptr,
-                                  FnRef(shift_amount));
+    auto shifted_depth = [](double z) { return z + 4.0; };
+    const double f1 = detail::simpson_pu(bottom_end.get(), 1.0, 0.0, 2.0, 9.81, std::nullopt, "static", 800, &t, "SI", nullptr,
+                                  FnRef(shifted_depth));
     // pu = (3·cu + γ̄(z+4)·z + 0.5·cu·z)·b with γ̄(za) = σ'v(za)/za.
     double ref = 0.0;
     const int n = 200000;
@@ -77,11 +77,11 @@ TEST(SimpsonPu, BuriedLiquefiedSand) {
     const MatRef liq = mat("liquefied_sand");
     const SoilLayers t = testkit::layers_from({{3.0, testkit::clay(20.0)}, {8.0, liq}});
     auto breadth = [](double) { return 0.61; };
-    const double f1 = simpson_pu(liq.get(), 0.61, 1.0, 6.0, 9.81, std::nullopt, "static", 800, &t, "SI",
+    const double f1 = detail::simpson_pu(liq.get(), 0.61, 1.0, 6.0, 9.81, std::nullopt, "static", 800, &t, "SI",
                                   FnRef(breadth), nullptr, true);
     EXPECT_NEAR(f1, 5.0 * liq_rollins_F1_buried(0.61), 1e-10);
     // In a US project the integrand follows the actual-depth stress.
-    const double us_a = simpson_pu(liq.get(), 24.0, 100.0, 200.0, 0.0361, std::nullopt, "static", 800, &t, "US",
+    const double us_a = detail::simpson_pu(liq.get(), 24.0, 100.0, 200.0, 0.0361, std::nullopt, "static", 800, &t, "US",
                                     nullptr, nullptr, true);
     EXPECT_GT(std::fabs(us_a - 100.0 * liq_rollins_F1_buried(24.0, "US")), 1e-3);
 }

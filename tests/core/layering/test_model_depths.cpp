@@ -43,8 +43,8 @@ TEST(ModelDepths, SwitchedOffOrSingleRowUsesActualDepths) {
     // The argument wins over the option.
     EXPECT_NE(equivalent_depths(proj, t, std::nullopt, 9.81, FnRef(UNIT_WIDTH), "static", std::nullopt, true).eq_top,
               off.eq_top);
-    const SoilLayers singles = testkit::layers_from({{9.0, testkit::clay(30.0)}});
-    EXPECT_EQ(equivalent_depths(Project{}, singles, std::nullopt, 9.81, FnRef(UNIT_WIDTH), "static").eq_top,
+    const SoilLayers one_layer = testkit::layers_from({{9.0, testkit::clay(30.0)}});
+    EXPECT_EQ(equivalent_depths(Project{}, one_layer, std::nullopt, 9.81, FnRef(UNIT_WIDTH), "static").eq_top,
               (std::vector<double>{0.0}));
 }
 
@@ -76,7 +76,7 @@ TEST(ModelDepths, StaticTopsOfACyclicAnalysis) {
         const EqDepths k = equivalent_depths(proj, t, std::nullopt, 9.81, FnRef(UNIT_WIDTH), "cyclic");
         ASSERT_TRUE(k.eq_top_static);
         EXPECT_EQ(*k.eq_top_static, static_loading);
-        EXPECT_EQ(static_node_depth(k, t, 2, 7.0), static_loading[2] + 1.0);
+        EXPECT_EQ(detail::static_node_depth(k, t, 2, 7.0), static_loading[2] + 1.0);
         EXPECT_FALSE(equivalent_depths(proj, t, std::nullopt, 9.81, FnRef(UNIT_WIDTH), "static").eq_top_static);
     }
     OVERRIDE_SWITCH(frozen_copy, EQ_STATIC_FOR_CYCLIC, true);
@@ -86,7 +86,7 @@ TEST(ModelDepths, StaticTopsOfACyclicAnalysis) {
 TEST(ModelDepths, MissingWidthFunctionAndZeroIntervals) {
     EXPECT_THROW(equivalent_top_depths(Project{}, profile(), std::nullopt, 9.81, nullptr, "static"), ValueError);
     const MatRef c = testkit::clay(30.0);
-    EXPECT_THROW(simpson_pu(c.get(), 1.0, 0.0, 1.0, 9.81, std::nullopt, "static", 0), ZeroDivisionError);
+    EXPECT_THROW(detail::simpson_pu(c.get(), 1.0, 0.0, 1.0, 9.81, std::nullopt, "static", 0), ZeroDivisionError);
 }
 
 }  // namespace

@@ -114,12 +114,12 @@ TEST(EquivSearch, ShallowRootsAreRefined) {
 
 TEST(EquivSearch, MemoMapReturnsTheStoredValue) {
     const MatRef c = testkit::clay(30.0);
-    const auto missing_items = layering::detail::find_equiv_depth(c.get(), 1.0, 400.0, 9.81, std::nullopt, "static");
+    const auto computed = layering::detail::find_equiv_depth(c.get(), 1.0, 400.0, 9.81, std::nullopt, "static");
     auto mapping = std::make_shared<EqMap>();
     ScopedEqMap install_guard(mapping);
-    EXPECT_EQ(layering::detail::find_equiv_depth(c.get(), 1.0, 400.0, 9.81, std::nullopt, "static"), missing_items);
+    EXPECT_EQ(layering::detail::find_equiv_depth(c.get(), 1.0, 400.0, 9.81, std::nullopt, "static"), computed);
     EXPECT_EQ(mapping->size(), 1u);
-    EXPECT_EQ(layering::detail::find_equiv_depth(c.get(), 1.0, 400.0, 9.81, std::nullopt, "static"), missing_items);
+    EXPECT_EQ(layering::detail::find_equiv_depth(c.get(), 1.0, 400.0, 9.81, std::nullopt, "static"), computed);
     EXPECT_EQ(mapping->size(), 1u);
     // A stored none is returned without a search.
     mapping->store_entry(eq_depth_key(c.get(), 1.0, 500.0, 9.81, std::nullopt, "static", nullptr, "SI"), std::nullopt);

@@ -89,8 +89,8 @@ TEST(PuKernel, SoftClayStaticAndCyclic) {
               layering::detail::pu_shallow_for_layer(c.get(), 1.0, zs, svs, "cyclic", "SI", true));
 
     // No cu: 1e-9, no error.
-    const MatRef missing_items = mat("soft_clay");
-    EXPECT_EQ(layering::detail::pu_shallow_for_layer(missing_items.get(), 2.0, 3.0, 50.0, "static"), (9.0 * 1e-9) * 2.0);
+    const MatRef no_cu = mat("soft_clay");
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(no_cu.get(), 2.0, 3.0, 50.0, "static"), (9.0 * 1e-9) * 2.0);
     // api_soft_clay_j takes J from the material.
     const MatRef j = mat("api_soft_clay_j", Map{{"cu", Value(20.0)}, {"J", Value(0.25)}});
     EXPECT_DOUBLE_EQ(layering::detail::pu_shallow_for_layer(j.get(), 1.0, 2.0, 36.0, "static"), (3.0 + 1.8 + 0.5) * 20.0);
@@ -130,12 +130,12 @@ TEST(PuKernel, HybridLiquefiedSand) {
 TEST(PuKernel, ActualDepthOfSandAndSilt) {
     const MatRef s = testkit::sand(35.0);
     const double z = 6.0, sv = 60.0;
-    const double missing_items = layering::detail::pu_shallow_for_layer(s.get(), 0.5, z, sv, "static");
+    const double at_own_depth = layering::detail::pu_shallow_for_layer(s.get(), 0.5, z, sv, "static");
     // Within 1e-12 of z, or not positive: no distinct actual depth.
-    EXPECT_EQ(layering::detail::pu_shallow_for_layer(s.get(), 0.5, z, sv, "static", "SI", false, z + 1e-13), missing_items);
-    EXPECT_EQ(layering::detail::pu_shallow_for_layer(s.get(), 0.5, z, sv, "static", "SI", false, 0.0), missing_items);
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(s.get(), 0.5, z, sv, "static", "SI", false, z + 1e-13), at_own_depth);
+    EXPECT_EQ(layering::detail::pu_shallow_for_layer(s.get(), 0.5, z, sv, "static", "SI", false, 0.0), at_own_depth);
     // Deep (flow-around governs): a shallower actual depth lowers psd.
-    EXPECT_LT(layering::detail::pu_shallow_for_layer(s.get(), 0.5, z, sv, "static", "SI", false, 2.0), missing_items);
+    EXPECT_LT(layering::detail::pu_shallow_for_layer(s.get(), 0.5, z, sv, "static", "SI", false, 2.0), at_own_depth);
 
     // Cemented silt: the closed form only for a distinct actual depth.
     const MatRef silt = mat("silt_cemented", Map{{"phi", Value(30.0)}});

@@ -17,8 +17,8 @@
 
 namespace kelvara::core::model::test {
 
-inline Project read_input(const std::string& item_name) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/model/" + item_name);
+inline Project read_input(const std::string& file_name) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/model/" + file_name);
     std::stringstream ss;
     ss << in.rdbuf();
     return project::from_dict(from_json(ss.str()));
@@ -77,7 +77,7 @@ inline soil_profile::MatRef mat(std::string model, Map params = {}, double gu = 
 }
 
 // Rows from consecutive (bottom, material) pairs, starting at depth z0.
-inline soil_profile::SoilLayers data_table(std::vector<std::pair<double, soil_profile::MatRef>> soil_layer, double z0 = 0.0) {
+inline soil_profile::SoilLayers layers_from(std::vector<std::pair<double, soil_profile::MatRef>> soil_layer, double z0 = 0.0) {
     std::vector<soil_profile::LayerRow> rows;
     double z = z0;
     for (const auto& [zb, m] : soil_layer) {

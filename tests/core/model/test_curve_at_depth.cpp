@@ -54,11 +54,11 @@ TEST(CurveAtDepth, PreviousPrintedDepthFeedsTheWedgeCohesion) {
                                              {20.0, test::ground("stiff_clay_fw", {{"cu", 40.0}, {"eps50", 0.007},
                                                                                   {"k", 135000.0}})}});
     PileModel m = build_model(p, BuildOptions{std::nullopt, false, std::nullopt});
-    const auto missing_items = curve_at_depth(p, m, 0.5);
-    const auto having = curve_at_depth(p, m, 0.5, std::nullopt, std::vector<double>{0.1, 0.3, 0.5, 3.0});
+    const auto without_previous = curve_at_depth(p, m, 0.5);
+    const auto with_previous = curve_at_depth(p, m, 0.5, std::nullopt, std::vector<double>{0.1, 0.3, 0.5, 3.0});
     const auto far = curve_at_depth(p, m, 0.5, std::nullopt, std::vector<double>{0.1, 0.4, 3.0});
-    EXPECT_LT(having->pu, missing_items->pu);  // 0.75·40 + 0.25·15 in the wedge instead of 40
-    EXPECT_EQ(far->pu, missing_items->pu);
+    EXPECT_LT(with_previous->pu, without_previous->pu);  // 0.75·40 + 0.25·15 in the wedge instead of 40
+    EXPECT_EQ(far->pu, without_previous->pu);
 }
 
 TEST(CurveAtDepth, LoadingAndMissingContext) {
@@ -72,10 +72,10 @@ TEST(CurveAtDepth, LoadingAndMissingContext) {
                   "Unknown loading type 'CYCLIC' (from curve_at_depth): use PY.STATIC or PY.CYCLIC (lower case).");
     }
     EXPECT_NE(curve_at_depth(p, m, 3.0, std::string("cyclic"))->p(0.1), m.curves[3]->p(0.1));
-    PileModel broken_item = m;
-    broken_item.context.reset();  // as a model made by hand
+    PileModel handmade = m;
+    handmade.context.reset();  // as a model made by hand
     try {
-        curve_at_depth(p, broken_item, 1.0);
+        curve_at_depth(p, handmade, 1.0);
         ADD_FAILURE();
     } catch (const KeyError& e) {
         EXPECT_EQ(std::string(e.what()), "'eq_top'");
@@ -106,8 +106,8 @@ TEST(CurveAtDepth, TwoSidedSlopeAtOneDepth) {
 }
 
 TEST(CurveAtDepth, MassiveRockInATaperedElasticSectionUsesTheTopEi) {
-    const Map rock_item = {{"sci", 50000.0}, {"mi", 10.0}, {"nu", 0.25}, {"gsi", 50.0}, {"Erm", 5e6}};
-    Project p = test::make_pile(10.0, 10, {{20.0, test::ground("massive_rock", rock_item, 25.0, 26.0)}});
+    const Map rock_params = {{"sci", 50000.0}, {"mi", 10.0}, {"nu", 0.25}, {"gsi", 50.0}, {"Erm", 5e6}};
+    Project p = test::make_pile(10.0, 10, {{20.0, test::ground("massive_rock", rock_params, 25.0, 26.0)}});
     p.sections[0].params.set("diameter_bottom", 900.0);
     PileModel m = build_model(p);
     const auto c = curve_at_depth(p, m, 5.0);
@@ -120,7 +120,7 @@ TEST(CurveAtDepth, MassiveRockInATaperedElasticSectionUsesTheTopEi) {
 }
 
 TEST(CurveAtDepth, PrintedSandBoundaryTakesTheLowerUnitWeightForItsDefaultK) {
-    auto dual = [](double k_upper, double gamma_lower) {
+    auto two_layer_pile = [](double k_upper, double gamma_lower) {
         return test::make_pile(6.0, 6, {{2.0, test::ground("api_sand", {{"phi", 30.0}, {"k", k_upper}}, 16.0, 18.0)},
                                     {20.0, test::ground("api_sand", {{"phi", 36.0}, {"k", 0.0}}, gamma_lower, 21.0)}});
     };
@@ -130,9 +130,9 @@ TEST(CurveAtDepth, PrintedSandBoundaryTakesTheLowerUnitWeightForItsDefaultK) {
     };
     // The default k reads the unit weight against 12.225: a lower layer of
     // 20 (dry, above it) or 12 (below it) picks a different chart.
-    const OptionalCurve a = print_form(dual(0.0, 12.0)), b = print_form(dual(0.0, 20.0));
+    const OptionalCurve a = print_form(two_layer_pile(0.0, 12.0)), b = print_form(two_layer_pile(0.0, 20.0));
     EXPECT_NE(a->p(0.002), b->p(0.002));
-    const OptionalCurve c = print_form(dual(20000.0, 12.0)), d = print_form(dual(20000.0, 20.0));
+    const OptionalCurve c = print_form(two_layer_pile(20000.0, 12.0)), d = print_form(two_layer_pile(20000.0, 20.0));
     EXPECT_EQ(c->p(0.002), d->p(0.002));
 }
 

@@ -35,7 +35,7 @@ TEST(BatterSwitch, OffMeansVerticalAndFlat) {
 TEST(BatterSwitch, ZeroBatterIsExactlyVertical) {
     const Project p = battered(0.0, 0.0, true);
     EXPECT_EQ(cos_batter_of(p, true), 1.0);
-    EXPECT_EQ(depth_pymod(2.7, 2.2, 0.5, 1.0), 2.7);
+    EXPECT_EQ(detail::depth_pymod(2.7, 2.2, 0.5, 1.0), 2.7);
     EXPECT_EQ(cos_batter_of(battered(-20.0, 0, true), true), cos_batter_of(battered(20.0, 0, true), true));
 }
 
@@ -46,26 +46,26 @@ TEST(AxisAndSoilDepth, StickUpVerticalOrAlongTheAxis) {
     ProjectAttributes ordinary;
     const double x = x_soil_of(3.0, 1.0, c, false);
     EXPECT_EQ(x, 3.0 * c - 1.0);
-    EXPECT_EQ(head_axis_depth(ordinary, x, 1.0, c), (x + 1.0) / c);
-    EXPECT_NEAR(head_axis_depth(ordinary, x, 1.0, c), 3.0, 1e-15);
+    EXPECT_EQ(detail::head_axis_depth(ordinary, x, 1.0, c), (x + 1.0) / c);
+    EXPECT_NEAR(detail::head_axis_depth(ordinary, x, 1.0, c), 3.0, 1e-15);
 
     ProjectAttributes along_axis;
     along_axis.host.stickup_along_axis = Value(true);
     const double xs = x_soil_of(3.0, 1.0, c, along_axis_of(along_axis));
     EXPECT_EQ(xs, (3.0 - 1.0) * c);
-    EXPECT_EQ(head_axis_depth(along_axis, xs, 1.0, c), xs / c + 1.0);
+    EXPECT_EQ(detail::head_axis_depth(along_axis, xs, 1.0, c), xs / c + 1.0);
 
     // Outside 0 < cos < 1 the inverse never divides.
-    for (double cb : {1.0, 0.0, -0.5}) EXPECT_EQ(head_axis_depth(ordinary, 2.0, 0.5, cb), 2.5);
+    for (double cb : {1.0, 0.0, -0.5}) EXPECT_EQ(detail::head_axis_depth(ordinary, 2.0, 0.5, cb), 2.5);
     // The modification table of a battered pile is read at vertical depth.
-    EXPECT_EQ(depth_pymod(3.0, x, 1.0, c), 1.0 + x);
+    EXPECT_EQ(detail::depth_pymod(3.0, x, 1.0, c), 1.0 + x);
 }
 
 TEST(SlopeAngle, SignFollowsTheLoadDirection) {
     Project p = battered(5.0, 15.0, true);
     p.slope_in_direction_of_loading = false;
     EXPECT_EQ(theta_eff(p, true, std::nullopt), -20.0);
-    EXPECT_TRUE(slope_in_load_dir_of(p));
+    EXPECT_TRUE(detail::slope_in_load_dir_of(p));
     EXPECT_TRUE(std::signbit(signed_slope_angle(battered(0, 0, true), std::nullopt)) == false);
     Project zero_case = battered(0, 0.0, true);
     zero_case.slope_in_direction_of_loading = false;
@@ -76,14 +76,14 @@ TEST(SlopeAngle, SignFollowsTheLoadDirection) {
 
 TEST(LoadingRegime, OnlyLowerCaseCyclic) {
     struct Scenario {
-        const char* item_text;
-        std::string_view outcome;
+        const char* option_text;
+        std::string_view loading;
     };
     for (const Scenario& k : {Scenario{"cyclic", "cyclic"}, Scenario{"Cyclic", "static"}, Scenario{"CYCLIC", "static"},
                            Scenario{"static", "static"}, Scenario{"", "static"}, Scenario{" cyclic", "static"}}) {
         Project p;
-        p.options.loading_type = k.item_text;
-        EXPECT_EQ(loading_of(p), k.outcome) << k.item_text;
+        p.options.loading_type = k.option_text;
+        EXPECT_EQ(loading_of(p), k.loading) << k.option_text;
     }
 }
 

@@ -35,9 +35,9 @@ TEST(InputGuard, FieldsAndLayersNamed) {
                                                 {20.0, test::ground("soft_clay", {{"cu", 20.0}}, 18, 19, "Clay")}});
     struct Scenario {
         std::function<void(Project&)> modify;
-        std::string message_text;
+        std::string message;
     };
-    const Scenario scenario[] = {
+    const Scenario cases[] = {
         {[](Project& p) { p.pile_total_length = NaN; },
          "pile_total_length: the pile length must be a finite number greater than zero (entered nan)."},
         {[](Project& p) { p.pile_total_length = -5.0; },
@@ -59,10 +59,10 @@ TEST(InputGuard, FieldsAndLayersNamed) {
         {[](Project& p) { p.soils[0].params.set("phi", INFINITY); },
          "Soil layer 1 ('Layer 1'): the parameter 'phi' of soil 'Sand' must be a finite number (entered inf)."},
     };
-    for (const Scenario& k : scenario) {
+    for (const Scenario& k : cases) {
         Project p = base;
         k.modify(p);
-        EXPECT_EQ(error_message_of(p), k.message_text);
+        EXPECT_EQ(error_message_of(p), k.message);
     }
     // A zero length is the documented default pile of 1.0; a soil no layer
     // uses is not looked at.

@@ -50,7 +50,7 @@ Section tapered_section(double top, double bottom) {
 
 const Map ROCK_PARAMS = {{"sci", 50000.0}, {"mi", 10.0}, {"nu", 0.25}, {"gsi", 50.0}, {"Erm", 5e6}};
 
-pycurves::PyCurve rock_item(double ep_ip) {
+pycurves::PyCurve rock_curve(double ep_ip) {
     pycurves::PyGeom g;
     g.b = 0.6;
     g.x_act = 2.0;
@@ -81,20 +81,20 @@ TEST(NonlinearSection, Types) {
 
 TEST(MassiveInitialEi, ElasticNoneAndNonlinear) {
     EiMemo cache;
-    EXPECT_EQ(massive_rock_initial_ei(nullptr, "SI", 123.0, cache, true), 123.0);
+    EXPECT_EQ(detail::massive_rock_initial_ei(nullptr, "SI", 123.0, cache, true), 123.0);
     const Section t = tapered_section(0, 10);
     const double top = section_props::ei_b_at_depth_section(t, "SI");
     ASSERT_NE(top, 310631.1);
-    EXPECT_EQ(massive_rock_initial_ei(&t, "SI", 310631.1, cache), 310631.1);
-    EXPECT_EQ(massive_rock_initial_ei(&t, "SI", 310631.1, cache, true), top);
+    EXPECT_EQ(detail::massive_rock_initial_ei(&t, "SI", 310631.1, cache), 310631.1);
+    EXPECT_EQ(detail::massive_rock_initial_ei(&t, "SI", 310631.1, cache, true), top);
     EXPECT_TRUE(cache.empty());
     // Without a moment-curvature engine a nonlinear section keeps its EI.
     const Section m = mcap(0, 10);
-    EXPECT_EQ(massive_rock_initial_ei(&m, "SI", 1e5, cache), 1e5);
+    EXPECT_EQ(detail::massive_rock_initial_ei(&m, "SI", 1e5, cache), 1e5);
     EiMemo cache2;
     CountingBuilder testkit;
-    EXPECT_EQ(massive_rock_initial_ei(&m, "SI", 1e5, cache2, false, testkit.construct()), 2e5);
-    EXPECT_EQ(massive_rock_initial_ei(&m, "SI", 1e5, cache2, true, testkit.construct()), 2e5);
+    EXPECT_EQ(detail::massive_rock_initial_ei(&m, "SI", 1e5, cache2, false, testkit.construct()), 2e5);
+    EXPECT_EQ(detail::massive_rock_initial_ei(&m, "SI", 1e5, cache2, true, testkit.construct()), 2e5);
     EXPECT_EQ(*testkit.n, 1);
 }
 
@@ -102,7 +102,7 @@ TEST(MassiveThrust, CarriesTheCurveOverToTheThrustEi) {
     CountingBuilder testkit;
     const MphiBuilder mphi = testkit.construct();
     const Section m = mcap(0, 10);
-    const pycurves::PyCurve cv = rock_item(2e5);
+    const pycurves::PyCurve cv = rock_curve(2e5);
     ASSERT_TRUE(cv.info.contains("mb"));
     EiMemo base, thr;
     EXPECT_FALSE(scale_massive_thrust(cv, &m, "SI", 1e5, 0.0, base, thr, mphi));
@@ -139,7 +139,7 @@ TEST(MassiveThrust, ListFormAndPrintedThrust) {
     model::PileModel model;
     model.EI = {1e5, 1e5, 1e5};
     model.node_section = {std::make_shared<const Section>(p.sections[0]), nullptr};
-    const CurveList before = {rock_item(2e5), rock_item(2e5), std::nullopt};
+    const CurveList before = {rock_curve(2e5), rock_curve(2e5), std::nullopt};
     CurveList curves = before;
     const CurveList& identical = massive_thrust_curves(p, model, curves, 0.0, testkit.construct());
     EXPECT_EQ(&identical, &curves);
@@ -170,7 +170,7 @@ TEST(MassivePrinted, ElasticTaperedUsesTheTopEi) {
     model.EI = {top, bottom_end, 1e5};
     const auto top_section = std::make_shared<const Section>(p.sections[0]);
     model.node_section = {top_section, top_section, std::make_shared<const Section>(p.sections[1])};
-    model.curves = {rock_item(top), rock_item(bottom_end), rock_item(1e5)};
+    model.curves = {rock_curve(top), rock_curve(bottom_end), rock_curve(1e5)};
     const OptionalCurve k0 = printed_node_curve(p, model, 0);
     EXPECT_EQ(k0->p_of_y, model.curves[0]->p_of_y);  // top EI equals the node EI
     const OptionalCurve k1 = printed_node_curve(p, model, 1);
@@ -178,8 +178,8 @@ TEST(MassivePrinted, ElasticTaperedUsesTheTopEi) {
     EXPECT_EQ(k1->es_initial, model.curves[1]->es_initial * scale);
     EXPECT_EQ(k1->info.at("printed_section_ei").to_double(), top);
     EXPECT_EQ(k1->info.at("Ki").to_double(), model.curves[1]->info.at("Ki").to_double() * scale);
-    EXPECT_NEAR(k1->info.at("Ki").to_double(), rock_item(top).info.at("Ki").to_double(),
-                1e-9 * rock_item(top).info.at("Ki").to_double());
+    EXPECT_NEAR(k1->info.at("Ki").to_double(), rock_curve(top).info.at("Ki").to_double(),
+                1e-9 * rock_curve(top).info.at("Ki").to_double());
     EXPECT_EQ(printed_node_curve(p, model, 2)->p_of_y, model.curves[2]->p_of_y);
     // A nonlinear section is left to the thrust rule.
     model.node_section[1] = std::make_shared<const Section>(mcap(0, 10));

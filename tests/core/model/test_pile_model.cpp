@@ -25,12 +25,12 @@ TEST(Markers, UnitSystemComesFromTheModelElseFromTheProject) {
         std::optional<std::string> stored;  // none: a model without context
         std::string expected;
     };
-    const std::vector<TableRow> data_table = {
+    const std::vector<TableRow> rows = {
         {"SI", "SI"},
         {"US", "US"},
         {std::nullopt, "US"},
     };
-    for (const auto& row : data_table) {
+    for (const auto& row : rows) {
         Project proj;
         proj.options.units = "US";
         PileModel model;

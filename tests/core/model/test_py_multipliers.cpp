@@ -14,73 +14,73 @@
 namespace kelvara::core::model {
 namespace {
 
-std::vector<PyModifier> table_row(std::initializer_list<std::array<double, 3>> rows) {
+std::vector<PyModifier> modifiers(std::initializer_list<std::array<double, 3>> rows) {
     std::vector<PyModifier> out;
     for (const auto& r : rows) out.push_back(PyModifier{r[0], r[1], r[2]});
     return out;
 }
 
 TEST(PyMultAt, InterpolatesBetweenRowsAndLeavesOutsideAlone) {
-    const auto mods = table_row({{0.0, 1.0, 1.0}, {2.0, 2.0, 2.0}});
-    EXPECT_EQ(py_mult_at(mods, 1.0), (PyMultipliers{1.5, 1.5}));
-    EXPECT_EQ(py_mult_at(mods, 2.0), (PyMultipliers{2.0, 2.0}));
-    EXPECT_EQ(py_mult_at(mods, 3.0), (PyMultipliers{1.0, 1.0}));
-    EXPECT_EQ(py_mult_at({}, 1.0), (PyMultipliers{1.0, 1.0}));
+    const auto mods = modifiers({{0.0, 1.0, 1.0}, {2.0, 2.0, 2.0}});
+    EXPECT_EQ(detail::py_mult_at(mods, 1.0), (detail::PyMultipliers{1.5, 1.5}));
+    EXPECT_EQ(detail::py_mult_at(mods, 2.0), (detail::PyMultipliers{2.0, 2.0}));
+    EXPECT_EQ(detail::py_mult_at(mods, 3.0), (detail::PyMultipliers{1.0, 1.0}));
+    EXPECT_EQ(detail::py_mult_at({}, 1.0), (detail::PyMultipliers{1.0, 1.0}));
 
-    const auto ascending = table_row({{1.0, 0.5, 3.0}, {4.0, 1.0, 1.0}});
-    EXPECT_EQ(py_mult_at(ascending, 0.5), (PyMultipliers{1.0, 1.0}));
-    EXPECT_EQ(py_mult_at(ascending, 1.0 - 1e-13), (PyMultipliers{0.5, 3.0}));
-    EXPECT_EQ(py_mult_at(ascending, 1.0), (PyMultipliers{0.5, 3.0}));
+    const auto ascending = modifiers({{1.0, 0.5, 3.0}, {4.0, 1.0, 1.0}});
+    EXPECT_EQ(detail::py_mult_at(ascending, 0.5), (detail::PyMultipliers{1.0, 1.0}));
+    EXPECT_EQ(detail::py_mult_at(ascending, 1.0 - 1e-13), (detail::PyMultipliers{0.5, 3.0}));
+    EXPECT_EQ(detail::py_mult_at(ascending, 1.0), (detail::PyMultipliers{0.5, 3.0}));
     // Stored order does not matter.
-    const auto shuffled = table_row({{4.0, 1.0, 1.0}, {1.0, 0.5, 3.0}});
-    for (double d : {0.5, 1.0, 2.2, 3.9, 4.0, 5.0}) EXPECT_EQ(py_mult_at(shuffled, d), py_mult_at(ascending, d)) << d;
+    const auto shuffled = modifiers({{4.0, 1.0, 1.0}, {1.0, 0.5, 3.0}});
+    for (double d : {0.5, 1.0, 2.2, 3.9, 4.0, 5.0}) EXPECT_EQ(detail::py_mult_at(shuffled, d), detail::py_mult_at(ascending, d)) << d;
 }
 
 TEST(PyMultAt, RepeatedDepthMakesAStep) {
-    const auto mods = table_row({{0.0, 1.0, 1.0}, {2.0, 0.5, 1.0}, {2.0, 0.8, 1.0}, {4.0, 1.0, 1.0}});
-    EXPECT_EQ(py_mult_at(mods, 2.0).pm, 0.5);  // the interpolation ends on the row stored first
-    EXPECT_EQ(py_mult_at(mods, 3.0).pm, 0.8 + 0.5 * (1.0 - 0.8));  // and starts again from the last
-    const auto header = table_row({{1.0, 0.3, 1.0}, {1.0, 0.6, 1.0}, {2.0, 1.0, 1.0}});
-    EXPECT_EQ(py_mult_at(header, 1.0).pm, 0.3);
-    const auto tail = table_row({{0.0, 1.0, 1.0}, {2.0, 0.3, 1.0}, {2.0, 0.6, 1.0}});
-    EXPECT_EQ(py_mult_at(tail, 2.0).pm, 0.6);
+    const auto mods = modifiers({{0.0, 1.0, 1.0}, {2.0, 0.5, 1.0}, {2.0, 0.8, 1.0}, {4.0, 1.0, 1.0}});
+    EXPECT_EQ(detail::py_mult_at(mods, 2.0).pm, 0.5);  // the interpolation ends on the row stored first
+    EXPECT_EQ(detail::py_mult_at(mods, 3.0).pm, 0.8 + 0.5 * (1.0 - 0.8));  // and starts again from the last
+    const auto header = modifiers({{1.0, 0.3, 1.0}, {1.0, 0.6, 1.0}, {2.0, 1.0, 1.0}});
+    EXPECT_EQ(detail::py_mult_at(header, 1.0).pm, 0.3);
+    const auto tail = modifiers({{0.0, 1.0, 1.0}, {2.0, 0.3, 1.0}, {2.0, 0.6, 1.0}});
+    EXPECT_EQ(detail::py_mult_at(tail, 2.0).pm, 0.6);
 }
 
 TEST(ActivePymods, SwitchAndRowChecks) {
     Project p;
-    p.py_modifiers = table_row({{0.0, 1.0, 1.0}, {1.0, 1.0, 1.0}, {2.0, -0.5, 1.0}});
-    EXPECT_TRUE(active_pymods(p).empty());  // switch off: not even validated
+    p.py_modifiers = modifiers({{0.0, 1.0, 1.0}, {1.0, 1.0, 1.0}, {2.0, -0.5, 1.0}});
+    EXPECT_TRUE(detail::active_pymods(p).empty());  // switch off: not even validated
     p.options.use_py_modifiers = true;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Scenario {
         std::vector<PyModifier> rows;
-        const char* message_text;
+        const char* message;
     };
-    const Scenario scenario[] = {
-        {table_row({{0.0, 1.0, 1.0}, {1.0, 1.0, 1.0}, {2.0, -0.5, 1.0}}),
+    const Scenario cases[] = {
+        {modifiers({{0.0, 1.0, 1.0}, {1.0, 1.0, 1.0}, {2.0, -0.5, 1.0}}),
          "p-y modification factors, row 3: the p-multiplier must be zero or greater (entered -0.5)."},
-        {table_row({{0.0, 1.0, 0.0}}),
+        {modifiers({{0.0, 1.0, 0.0}}),
          "p-y modification factors, row 1: the y-multiplier must be greater than zero (entered 0)."},
-        {table_row({{0.0, nan, 1.0}}),
+        {modifiers({{0.0, nan, 1.0}}),
          "p-y modification factors, row 1: the p-multiplier must be zero or greater (entered nan)."},
-        {table_row({{0.0, 1.0, nan}}),
+        {modifiers({{0.0, 1.0, nan}}),
          "p-y modification factors, row 1: the y-multiplier must be greater than zero (entered nan)."},
-        {table_row({{0.0, 1.0, INFINITY}}),
+        {modifiers({{0.0, 1.0, INFINITY}}),
          "p-y modification factors, row 1: the y-multiplier must be greater than zero (entered inf)."},
-        {table_row({{0.0, 1.0, 1.0}, {1.0, 1234567.0, 2.0}, {2.0, 1.0, -1.0}}),
+        {modifiers({{0.0, 1.0, 1.0}, {1.0, 1234567.0, 2.0}, {2.0, 1.0, -1.0}}),
          "p-y modification factors, row 3: the y-multiplier must be greater than zero (entered -1)."},
     };
-    for (const Scenario& k : scenario) {
+    for (const Scenario& k : cases) {
         p.py_modifiers = k.rows;
         try {
-            active_pymods(p);
-            ADD_FAILURE() << k.message_text;
+            detail::active_pymods(p);
+            ADD_FAILURE() << k.message;
         } catch (const ValueError& e) {
-            EXPECT_EQ(std::string(e.what()), k.message_text);
+            EXPECT_EQ(std::string(e.what()), k.message);
         }
     }
-    p.py_modifiers = table_row({{3.0, 0.0, 2.0}, {1.0, 1.0, 1.0}});
-    const auto ok = active_pymods(p);
+    p.py_modifiers = modifiers({{3.0, 0.0, 2.0}, {1.0, 1.0, 1.0}});
+    const auto ok = detail::active_pymods(p);
     ASSERT_EQ(ok.size(), 2u);
     EXPECT_EQ(double(ok[0].depth), 3.0);  // stored order kept
 }
@@ -97,15 +97,15 @@ pycurves::PyCurve clay_soil() {
 
 TEST(ApplyPyMult, UnitMultipliersKeepTheCurve) {
     const pycurves::PyCurve c = clay_soil();
-    EXPECT_FALSE(apply_py_mult(c, 1.0, 1.0));
-    EXPECT_FALSE(apply_py_mult(c, 1.0 + 1e-13, 1.0 - 1e-13));
-    EXPECT_TRUE(apply_py_mult(c, 1.0 + 1e-11, 1.0));
+    EXPECT_FALSE(detail::apply_py_mult(c, 1.0, 1.0));
+    EXPECT_FALSE(detail::apply_py_mult(c, 1.0 + 1e-13, 1.0 - 1e-13));
+    EXPECT_TRUE(detail::apply_py_mult(c, 1.0 + 1e-11, 1.0));
 }
 
 TEST(ApplyPyMult, SoftClayTwiceTwice) {
     const pycurves::PyCurve c = clay_soil();
     ASSERT_TRUE(c.info.contains("_vec"));
-    const auto s = apply_py_mult(c, 2.0, 2.0);
+    const auto s = detail::apply_py_mult(c, 2.0, 2.0);
     ASSERT_TRUE(s);
     for (double y : {1e-4, 0.003, 0.02, 0.5}) EXPECT_EQ(s->p(y), 2.0 * c.p(y / 2.0)) << y;
     EXPECT_EQ(s->es_initial, c.es_initial);
@@ -130,7 +130,7 @@ TEST(ApplyPyMult, HoldValueFrozenCapOrFloor) {
     c.es_initial = 100.0;
     c.info = Map{{"es_max", 5000.0}, {"es_hold_val", 5000.0}, {"es_max_up", 5000.0}, {"es_hold_val_up", 60.0},
                  {"es_seed", 300.0}, {"y_akhir_lunak", 0.25}, {"es_hold_y", 0.0}, {"lain", "x"}};
-    const auto s = apply_py_mult(c, 3.0, 2.0);
+    const auto s = detail::apply_py_mult(c, 3.0, 2.0);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->info.at("es_hold_val").to_double(), (5000.0 * 3.0) / 2.0);
     EXPECT_EQ(s->info.at("es_max").to_double(), (5000.0 * 3.0) / 2.0);
@@ -151,19 +151,19 @@ TEST(ApplyPyMult, InitialLineOfThe2022Generation) {
     c.pu = 10.0;
     c.es_initial = 400.0;
     c.info = Map{{"es_line_takskala", true}};
-    const auto newer = apply_py_mult(c, 0.5, 2.0);
+    const auto newer = detail::apply_py_mult(c, 0.5, 2.0);
     EXPECT_EQ(newer->es_initial, (400.0 * 0.5) / 2.0);
     EXPECT_EQ(newer->es_line_scaled, 0.0);
     settings::ScopedOverride older(soil_models::PY_2026, false);
-    const auto b22 = apply_py_mult(c, 0.5, 2.0);
+    const auto b22 = detail::apply_py_mult(c, 0.5, 2.0);
     EXPECT_EQ(b22->es_initial, 400.0);
     EXPECT_EQ(b22->es_line_scaled, (400.0 * 0.5) / 2.0);
     // Without the flag, or with an unbounded ultimate, the line is scaled.
     c.info = Map{{"x", 1.0}};
-    EXPECT_EQ(apply_py_mult(c, 0.5, 2.0)->es_line_scaled, 0.0);
-    EXPECT_EQ(apply_py_mult(c, 0.5, 2.0)->es_initial, 400.0);
+    EXPECT_EQ(detail::apply_py_mult(c, 0.5, 2.0)->es_line_scaled, 0.0);
+    EXPECT_EQ(detail::apply_py_mult(c, 0.5, 2.0)->es_initial, 400.0);
     c.pu = INFINITY;
-    EXPECT_EQ(apply_py_mult(c, 0.5, 2.0)->es_initial, (400.0 * 0.5) / 2.0);
+    EXPECT_EQ(detail::apply_py_mult(c, 0.5, 2.0)->es_initial, (400.0 * 0.5) / 2.0);
 }
 
 pycurves::PyCurve with_basis(double pm, double ym) {
@@ -171,7 +171,7 @@ pycurves::PyCurve with_basis(double pm, double ym) {
     f.p_of_y = std::make_shared<pycurves::LambdaFn>([](double y) { return 1000.0 * std::sqrt(y); });
     f.pu = 50.0;
     f.info = Map{{"pu", 50.0}};
-    pycurves::PyCurve s = *apply_py_mult(f, pm, ym);
+    pycurves::PyCurve s = *detail::apply_py_mult(f, pm, ym);
     s.basis_pmym = std::make_shared<const pycurves::BasisPmym>(pycurves::BasisPmym{f, pm, ym});
     return s;
 }

@@ -25,7 +25,7 @@ struct BranchCase {
 };
 
 TEST(ConvergenceDiagnosis, EstimateAndRecommendation) {
-    const std::vector<BranchCase> scenario = {
+    const std::vector<BranchCase> cases = {
         {"raise the limit", 100, 0.0123, 0.0001, 0.00001, "in", 222, "B", "D1"},
         {"only the tolerance", 50, 3e-6, 1e-9, 1e-6, "in", 2050, "A", "C"},
         {"nothing helps", 100, 2e-4, 2e-7, 1e-5, "in", 1050, "A", "D2"},
@@ -39,7 +39,7 @@ TEST(ConvergenceDiagnosis, EstimateAndRecommendation) {
         {"quotient beyond the 64-bit range", 100, 1.0, 1e-300, 0.0, "in", MIN_INT64, "B", "D1"},
         {"negative estimate", 100, 1e-5, 1e-8, 1e-3, "in", -98900, std::nullopt, "C"},
     };
-    for (const auto& c : scenario) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const std::int64_t est = estimate_r10_iterations(c.n, c.dy, c.delta, c.tol);
         EXPECT_EQ(est, c.est);
@@ -121,7 +121,7 @@ TEST(ConvergenceDiagnosis, FiguresFromTheSolveResult) {
         g.max_dy_min_all = min_all;
         return g;
     };
-    const std::vector<TableRow> data_table = {
+    const std::vector<TableRow> rows = {
         {"all held", diagnostics(100, 1e-5, 0.025, 0.015, 0.01), {100, 0.02, std::fabs(0.02 - 0.025), 0.01, 1e-5}},
         {"minimum of the improving passes", diagnostics(100, 1e-5, 0.025, 0.015, std::nullopt),
          {100, 0.02, std::fabs(0.02 - 0.025), 0.015, 1e-5}},
@@ -130,7 +130,7 @@ TEST(ConvergenceDiagnosis, FiguresFromTheSolveResult) {
         {"no iteration limit, no tolerance", diagnostics(0, 0.0, 0.025, 0.015, 0.01),
          {37, 0.02, std::fabs(0.02 - 0.025), 0.01, 0.0}},
     };
-    for (const auto& b : data_table) {
+    for (const auto& b : rows) {
         s.diagnostics = b.g;
         EXPECT_EQ(data_runtime10(s), b.expected) << b.what;
     }

@@ -283,7 +283,7 @@ TEST(PrerunLrfd, ElasticSectionsNeedAMomentCapacity) {
 TEST(PrerunBuckling, ThrustLimitsLateralLoadAndCapacity) {
     const struct {
         const char* label;
-        double pmin, pmax, shift_amount, moment_value, on_slope;
+        double pmin, pmax, shear, moment_value, on_slope;
         std::int64_t fixity;
         std::optional<double> capacity;
         const char* mode;
@@ -306,7 +306,7 @@ TEST(PrerunBuckling, ThrustLimitsLateralLoadAndCapacity) {
         p.special.buckling_enabled = true;
         p.special.buckling_min_thrust = c.pmin;
         p.special.buckling_max_thrust = c.pmax;
-        p.special.buckling_shear = c.shift_amount;
+        p.special.buckling_shear = c.shear;
         p.special.buckling_moment = c.moment_value;
         p.special.buckling_slope = c.on_slope;
         p.special.buckling_fixity = c.fixity;

@@ -20,7 +20,7 @@ CodeList codes(const std::vector<CheckFinding>& t) {
     return out;
 }
 
-LoadCaseResult scenario(std::int64_t idx, std::string reason_text, bool converged_count = false,
+LoadCaseResult case_result(std::int64_t idx, std::string reason_text, bool converged_count = false,
                         solver::SolveDiagnostics diagnostics = {}) {
     LoadCaseResult lc;
     lc.index = idx;
@@ -47,8 +47,8 @@ Section pile_section(double top_end, double bottom_end) {
 TEST(SolverFindings, WhichCasesGiveAFinding) {
     EXPECT_EQ(check_runtime({}), std::vector<CheckFinding>{});
     const std::vector<LoadCaseResult> r = {
-        scenario(1, "", true),           scenario(2, "not_run", false),     scenario(3, "excessive_deflection"),
-        scenario(4, "something_else"),   scenario(5, ""),                   scenario(6, "singular", true),
+        case_result(1, "", true),           case_result(2, "not_run", false),     case_result(3, "excessive_deflection"),
+        case_result(4, "something_else"),   case_result(5, ""),                   case_result(6, "singular", true),
     };
     const auto t = check_runtime(r);
     EXPECT_EQ(codes(t), (CodeList{"RUN00009", "RUN00010", "RUN00011"}));
@@ -56,7 +56,7 @@ TEST(SolverFindings, WhichCasesGiveAFinding) {
 }
 
 TEST(SolverFindings, OnePerCaseInTheOrderOfTheResults) {
-    const auto t = check_runtime({scenario(3, "unstable"), scenario(1, "unstable"), scenario(2, "unstable")});
+    const auto t = check_runtime({case_result(3, "unstable"), case_result(1, "unstable"), case_result(2, "unstable")});
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[0].message().rfind("Load case 3: no solution \u2014 the pile buckled.", 0), 0u);
     EXPECT_EQ(t[1].message().rfind("Load case 1:", 0), 0u);
@@ -64,7 +64,7 @@ TEST(SolverFindings, OnePerCaseInTheOrderOfTheResults) {
 }
 
 TEST(SolverFindings, ExcessiveDeflection) {
-    LoadCaseResult lc = scenario(2, "excessive_deflection", false, with_limit(2.54));
+    LoadCaseResult lc = case_result(2, "excessive_deflection", false, with_limit(2.54));
     lc.top_deflection = 12.3456;
     const auto t = check_runtime({lc}, "SI");
     ASSERT_EQ(t.size(), 1u);
@@ -88,7 +88,7 @@ TEST(SolverFindings, SingularNodeAndPivot) {
         std::optional<double> pivot;
         std::string ending;
     };
-    const std::vector<Scenario> data_table = {
+    const std::vector<Scenario> cases = {
         {std::nullopt, std::nullopt, "near-zero pivot."},
         {17, 1.234567e-14, "near-zero pivot at node 17 (pivot 1.23457E-14)."},
         {17, inf, "near-zero pivot at node 17."},
@@ -96,11 +96,11 @@ TEST(SolverFindings, SingularNodeAndPivot) {
         {std::nullopt, -2.5, "near-zero pivot (pivot -2.50000E+00)."},
         {0, 0.0, "near-zero pivot at node 0 (pivot 0.00000E+00)."},
     };
-    for (const auto& c : data_table) {
+    for (const auto& c : cases) {
         solver::SolveDiagnostics d;
         d.singular_node = c.node;
         d.singular_pivot = c.pivot;
-        const auto t = check_runtime({scenario(4, "singular", false, d)});
+        const auto t = check_runtime({case_result(4, "singular", false, d)});
         ASSERT_EQ(t.size(), 1u);
         EXPECT_EQ(t[0].message(), "Load case 4: no solution \u2014 the system of equations has a " + c.ending);
         EXPECT_EQ(t[0].advice(), "This usually means the soil cannot resist the lateral load. Reduce the load, or "
@@ -113,7 +113,7 @@ TEST(SolverFindings, ZeroStiffnessNamesTheSections) {
     p.sections = {pile_section(0, 3), pile_section(3, 6), pile_section(6, 10)};
     solver::SolveDiagnostics zero_nodes;
     zero_nodes.zero_ei_nodes = {4, 0, 5, 99, -1};
-    LoadCaseResult lc = scenario(1, "ei_nol", false, zero_nodes);
+    LoadCaseResult lc = case_result(1, "ei_nol", false, zero_nodes);
     lc.solve.depth = {1.0, 2.0, 4.0, 5.0, 8.0, 9.0};
     const std::string tail = " has no bending curve for this axial load (its curves follow the axial thrust values of "
                              "the user-defined nonlinear section), so its bending stiffness is zero.";
@@ -131,7 +131,7 @@ TEST(SolverFindings, ZeroStiffnessNamesTheSections) {
 }
 
 TEST(SolverFindings, Unstable) {
-    LoadCaseResult buckled = scenario(5, "unstable");
+    LoadCaseResult buckled = case_result(5, "unstable");
     buckled.solve.unstable_head_deflection = -0.0123;
     const auto t = check_runtime({buckled}, "US");
     ASSERT_EQ(t.size(), 1u);
@@ -140,7 +140,7 @@ TEST(SolverFindings, Unstable) {
                             "exceeds the buckling load or the bending moment exceeds the capacity of the section.");
     EXPECT_EQ(t[0].advice(), "Reduce the axial load, shorten the free length or increase the pile size; a buckling "
                             "analysis shows the buckling load.");
-    EXPECT_NE(check_runtime({scenario(5, "unstable")})[0].message().find("shear (0.0000E+00 m)"), std::string::npos);
+    EXPECT_NE(check_runtime({case_result(5, "unstable")})[0].message().find("shear (0.0000E+00 m)"), std::string::npos);
 }
 
 TEST(SolverFindings, NotConvergedCarriesTheDiagnosis) {
@@ -149,7 +149,7 @@ TEST(SolverFindings, NotConvergedCarriesTheDiagnosis) {
     d.max_dy_previous = 0.0124;
     d.max_dy_min = 0.01;
     d.convergence_tol = 0.00001;
-    LoadCaseResult lc = scenario(7, "", false, d);
+    LoadCaseResult lc = case_result(7, "", false, d);
     lc.solve.max_dy = 0.0123;
     const auto t = check_runtime({lc}, "US");
     ASSERT_EQ(t.size(), 1u);
@@ -179,8 +179,8 @@ TEST(SolverFindings, TipResistanceHint) {
     const std::string H = tip_spring_advice(&p);
     EXPECT_EQ(H.rfind(" Tip resistance curves are included (tip shear and tip moment);", 0), 0u);
 
-    LoadCaseResult lc = scenario(1, "excessive_deflection");
-    const auto t = check_runtime({lc, scenario(2, "singular"), scenario(3, "ei_nol"), scenario(4, "unstable"), scenario(5, "")},
+    LoadCaseResult lc = case_result(1, "excessive_deflection");
+    const auto t = check_runtime({lc, case_result(2, "singular"), case_result(3, "ei_nol"), case_result(4, "unstable"), case_result(5, "")},
                                    "SI", &p);
     ASSERT_EQ(codes(t), (CodeList{"RUN00009", "RUN00011", "RUN00028", "RUN00012", "RUN00010"}));
     const std::vector<bool> mit = {true, true, false, false, true};

@@ -112,8 +112,8 @@ TEST(CalcareousRockK, BandsThenALine) {
         {47.88025898033334, System::SI, 135723.6},
         {10.0, System::SI, 67861.8},
     };
-    for (const Case& c : cases) EXPECT_EQ(k_calcareous_rock(c.cu, c.u), c.k) << c.cu;
-    EXPECT_EQ(round_half_even(k_calcareous_rock(27.777777777777775, System::US), 9), 2000.0);
+    for (const Case& c : cases) EXPECT_EQ(detail::k_calcareous_rock(c.cu, c.u), c.k) << c.cu;
+    EXPECT_EQ(round_half_even(detail::k_calcareous_rock(27.777777777777775, System::US), 9), 2000.0);
 }
 
 // --- calcareous rock ---------------------------------------------------------

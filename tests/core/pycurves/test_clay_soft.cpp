@@ -159,7 +159,7 @@ TEST(ClaySlopeFactors, Table) {
         {-60.0, 1000000000.0, 0.3660254037844387},
     };
     for (const Case& k : cases) {
-        const auto [down, up] = clay_slope_factors(k.theta);
+        const auto [down, up] = detail::clay_slope_factors(k.theta);
         EXPECT_EQ(down, k.down) << k.theta;
         EXPECT_EQ(up, k.up) << k.theta;
     }

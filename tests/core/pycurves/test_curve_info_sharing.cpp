@@ -30,7 +30,7 @@ PyCurve sample() {
 // changed copy ends with the keys given, in that order.
 TEST(CurveInfoSharing, AChangeToOneCopyLeavesTheOtherAsItWas) {
     struct Row {
-        const char* item_name;
+        const char* label;
         std::function<void(SharedMap&)> change;
         std::vector<std::string> keys_after;
     };
@@ -53,25 +53,25 @@ TEST(CurveInfoSharing, AChangeToOneCopyLeavesTheOtherAsItWas) {
             const PyCurve a = sample();
             PyCurve original_curve = a;
             PyCurve copy = a;
-            ASSERT_TRUE(copy.info.shares_with(original_curve.info)) << r.item_name;
+            ASSERT_TRUE(copy.info.shares_with(original_curve.info)) << r.label;
             PyCurve& changed = change_the_copy ? copy : original_curve;
             const PyCurve& kept = change_the_copy ? original_curve : copy;
             r.change(changed.info);
-            EXPECT_FALSE(changed.info.shares_with(kept.info)) << r.item_name;
-            EXPECT_TRUE(kept.info.shares_with(a.info)) << r.item_name;
-            EXPECT_EQ(kept.info, a.info) << r.item_name;
-            EXPECT_EQ(keys_of(kept.info), original) << r.item_name;
-            EXPECT_EQ(kept.info.at("pu"), Value(12.0)) << r.item_name;
-            EXPECT_EQ(kept.info.at("grid_cetak").as_list().size(), 2u) << r.item_name;
-            EXPECT_FALSE(changed.info == a.info) << r.item_name;
-            EXPECT_EQ(keys_of(changed.info), r.keys_after) << r.item_name;
+            EXPECT_FALSE(changed.info.shares_with(kept.info)) << r.label;
+            EXPECT_TRUE(kept.info.shares_with(a.info)) << r.label;
+            EXPECT_EQ(kept.info, a.info) << r.label;
+            EXPECT_EQ(keys_of(kept.info), original) << r.label;
+            EXPECT_EQ(kept.info.at("pu"), Value(12.0)) << r.label;
+            EXPECT_EQ(kept.info.at("grid_cetak").as_list().size(), 2u) << r.label;
+            EXPECT_FALSE(changed.info == a.info) << r.label;
+            EXPECT_EQ(keys_of(changed.info), r.keys_after) << r.label;
         }
 }
 
 // Reading, and the calls that find nothing to change, keep the map shared.
 TEST(CurveInfoSharing, ReadsAndEmptyChangesKeepTheMapShared) {
     struct Row {
-        const char* item_name;
+        const char* label;
         std::function<void(SharedMap&)> use;
     };
     const Row rows[] = {
@@ -95,7 +95,7 @@ TEST(CurveInfoSharing, ReadsAndEmptyChangesKeepTheMapShared) {
         const PyCurve a = sample();
         PyCurve copy = a;
         r.use(copy.info);
-        EXPECT_TRUE(copy.info.shares_with(a.info)) << r.item_name;
+        EXPECT_TRUE(copy.info.shares_with(a.info)) << r.label;
     }
 }
 
@@ -104,7 +104,7 @@ TEST(CurveInfoSharing, ReadsAndEmptyChangesKeepTheMapShared) {
 TEST(CurveInfoSharing, EqualityComparesContents) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Row {
-        const char* item_name;
+        const char* label;
         SharedMap a;
         SharedMap b;
         bool equal;
@@ -122,9 +122,9 @@ TEST(CurveInfoSharing, EqualityComparesContents) {
         {"NaN against its own copy", with_nan, with_nan, false},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(r.a == r.b, r.equal) << r.item_name;
-        EXPECT_EQ(r.b == r.a, r.equal) << r.item_name;
-        EXPECT_EQ(r.a == r.b.map(), r.equal) << r.item_name;
+        EXPECT_EQ(r.a == r.b, r.equal) << r.label;
+        EXPECT_EQ(r.b == r.a, r.equal) << r.label;
+        EXPECT_EQ(r.a == r.b.map(), r.equal) << r.label;
     }
     EXPECT_FALSE(SharedMap().shares_with(SharedMap())) << "two empty handles share no map";
 }

@@ -36,8 +36,8 @@ TEST(EarthPressure, RankineCoefficientsToTheBit) {
         {27.097, 0.3740998575052684, 2.673083081796997},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Ka_rankine(c.phi), c.ka) << c.phi;
-        EXPECT_EQ(Kp_rankine(c.phi), c.kp) << c.phi;
+        EXPECT_EQ(detail::Ka_rankine(c.phi), c.ka) << c.phi;
+        EXPECT_EQ(detail::Kp_rankine(c.phi), c.kp) << c.phi;
     }
 }
 
@@ -83,7 +83,7 @@ TEST(ExactCos, MatchesTheFortyDigitSeriesRule) {
         {-0x1.389p+11, 0x1.f4fd8f4fc8e35p-1},
         {0x1.3878p+13, -0x1.8b116ef7bfe0dp-1},
     };
-    for (const Case& c : cases) EXPECT_EQ(exact_cos(c.x), c.expect) << std::hexfloat << c.x;
+    for (const Case& c : cases) EXPECT_EQ(detail::exact_cos(c.x), c.expect) << std::hexfloat << c.x;
 }
 
 TEST(ExactCos, IsTheCorrectlyRoundedCosineOnOrdinaryAngles) {
@@ -91,7 +91,7 @@ TEST(ExactCos, IsTheCorrectlyRoundedCosineOnOrdinaryAngles) {
     std::uniform_real_distribution<double> dist(-7.0, 7.0);
     for (int i = 0; i < 3000; ++i) {
         const double x = dist(rng);
-        const double got = exact_cos(x);
+        const double got = detail::exact_cos(x);
         ASSERT_EQ(got, mpfr_cos_nearest(x)) << std::hexfloat << x;
         ASSERT_LE(std::fabs(got - std::cos(x)), std::fabs(std::nextafter(std::cos(x), 2.0) - std::cos(x)));
     }
@@ -99,21 +99,21 @@ TEST(ExactCos, IsTheCorrectlyRoundedCosineOnOrdinaryAngles) {
 
 TEST(ExactCos, HugeArgumentsAreRoundedDirectlyInsteadOfSummingForever) {
     for (double x : {1.0e5, -3.0e7, 1.0e300, std::numeric_limits<double>::max()})
-        EXPECT_EQ(exact_cos(x), mpfr_cos_nearest(x)) << x;
+        EXPECT_EQ(detail::exact_cos(x), mpfr_cos_nearest(x)) << x;
 }
 
 TEST(ExactCos, NonFiniteArgumentsFail) {
     const double inf = std::numeric_limits<double>::infinity();
     for (double x : {inf, -inf}) {
         try {
-            exact_cos(x);
+            detail::exact_cos(x);
             FAIL() << "no error for " << x;
         } catch (const ValueError& e) {
             EXPECT_STREQ(e.what(), "math domain error");
         }
     }
     try {
-        exact_cos(std::numeric_limits<double>::quiet_NaN());
+        detail::exact_cos(std::numeric_limits<double>::quiet_NaN());
         FAIL() << "no error for NaN";
     } catch (const ArithmeticError& e) {
         EXPECT_STREQ(e.kind_name(), "ArithmeticError");

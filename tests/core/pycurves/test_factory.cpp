@@ -256,21 +256,21 @@ TEST(BuildCurve, UnreadableParametersFail) {
 
 // A curve that asks for the initial-line rule.
 PyCurve marked(double es_initial, double pu) {
-    PyCurve c{.p_of_y = std::make_shared<ElasticFn>(1.0, es_initial, 1.0), .es_initial = es_initial, .pu = pu};
+    PyCurve c{.p_of_y = std::make_shared<detail::ElasticFn>(1.0, es_initial, 1.0), .es_initial = es_initial, .pu = pu};
     c.info.set("es_line_takskala", true);
     return c;
 }
 
 TEST(InitialLineRule, FreesTheInitialModulusOfTheMultipliersOnce) {
     const PyCurve cv = marked(200.0, 50.0);
-    const PyCurve once = tag_initial_line(cv, 0.5, 2.0);
+    const PyCurve once = detail::tag_initial_line(cv, 0.5, 2.0);
     EXPECT_EQ(once.es_initial, 800.0);
     EXPECT_EQ(once.es_line_scaled, 200.0);
     EXPECT_EQ(once.pu, 50.0);
     EXPECT_EQ(once.p_of_y, cv.p_of_y);
     EXPECT_EQ(cv.es_initial, 200.0);
     EXPECT_EQ(cv.es_line_scaled, 0.0);
-    const PyCurve twice = tag_initial_line(once, 0.5, 2.0);
+    const PyCurve twice = detail::tag_initial_line(once, 0.5, 2.0);
     EXPECT_EQ(twice.es_initial, 800.0);
     EXPECT_EQ(twice.es_line_scaled, 200.0);
     // The solver keeps the unscaled modulus on the initial line.
@@ -297,7 +297,7 @@ TEST(InitialLineRule, LeavesOtherCurvesAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PyCurve out = tag_initial_line(c.cv, c.pm, c.ym);
+        const PyCurve out = detail::tag_initial_line(c.cv, c.pm, c.ym);
         EXPECT_EQ(out.es_initial, c.cv.es_initial);
         EXPECT_EQ(out.es_line_scaled, 0.0);
     }

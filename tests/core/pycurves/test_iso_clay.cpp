@@ -35,24 +35,24 @@ Map ctx(double alpha, double su0, double su1, bool gap, double D = 1.0) {
 }
 
 // The curve's points as (y, p) pairs.
-std::vector<std::pair<double, double>> data_point(const PyCurve& c) {
+std::vector<std::pair<double, double>> points_of(const PyCurve& c) {
     std::vector<std::pair<double, double>> out;
     for (const Value& v : c.info.at("titik").as_list()) out.emplace_back(v[0].as_real(), v[1].as_real());
     return out;
 }
 
 TEST(IsoColumn, OcrInterpolatesBetweenColumns) {
-    EXPECT_EQ(iso_column(true, 1.0), ISO_YD(true, 2.0));
-    EXPECT_EQ(iso_column(false, 2.0), ISO_YD(false, 2.0));
-    EXPECT_EQ(iso_column(true, 4.0), ISO_YD(true, 4.0));
-    EXPECT_EQ(iso_column(false, 50.0), ISO_YD(false, 10.0));
-    EXPECT_EQ(iso_column(true, 3.0)[11], 0.275);
-    EXPECT_EQ(iso_column(true, 7.0)[11], 0.35);
-    EXPECT_EQ(iso_column(false, 3.0)[0], 0.0);
+    EXPECT_EQ(detail::iso_column(true, 1.0), ISO_YD(true, 2.0));
+    EXPECT_EQ(detail::iso_column(false, 2.0), ISO_YD(false, 2.0));
+    EXPECT_EQ(detail::iso_column(true, 4.0), ISO_YD(true, 4.0));
+    EXPECT_EQ(detail::iso_column(false, 50.0), ISO_YD(false, 10.0));
+    EXPECT_EQ(detail::iso_column(true, 3.0)[11], 0.275);
+    EXPECT_EQ(detail::iso_column(true, 7.0)[11], 0.35);
+    EXPECT_EQ(detail::iso_column(false, 3.0)[0], 0.0);
 }
 
 TEST(IsoNp, GapAndAnisotropyAtTheSurface) {
-    auto [Np, info] = iso_np(0.0, 50.0, 0.0, ctx(0.0, 50.0, 0.0, true));
+    auto [Np, info] = detail::iso_np(0.0, 50.0, 0.0, ctx(0.0, 50.0, 0.0, true));
     EXPECT_EQ(keys_of(info), (Keys{"alpha_ave", "Npd", "gap", "d", "Np0", "Cw", "Ncor", "TE_ratio", "Np"}));
     EXPECT_EQ(real(info, "Npd"), 9.0);
     EXPECT_EQ(real(info, "d"), 14.5);
@@ -62,16 +62,16 @@ TEST(IsoNp, GapAndAnisotropyAtTheSurface) {
     EXPECT_EQ(real(info, "Ncor"), Np);
     EXPECT_EQ(real(info, "TE_ratio"), 0.9);
 
-    auto [Np_ng, info_ng] = iso_np(0.0, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false));
+    auto [Np_ng, info_ng] = detail::iso_np(0.0, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false));
     EXPECT_NEAR(Np_ng, 4.44, 1e-15);
     EXPECT_EQ(keys_of(info_ng), (Keys{"alpha_ave", "Npd", "gap", "d", "Np0", "Np"}));
 }
 
 TEST(IsoNp, DeepFactorAndDecayDepth) {
     // α = 0, d = 14.5: Np0 reaches 9 from z/(d·D) ≈ 0.5076 on.
-    EXPECT_LT(real(iso_np(7.3, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false)).second, "Np0"), 9.0);
-    EXPECT_EQ(real(iso_np(7.4, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false)).second, "Np0"), 9.0);
-    EXPECT_EQ(iso_np(20.0, 50.0, 0.0, ctx(0.5, 50.0, 0.0, false)).first, 10.5);
+    EXPECT_LT(real(detail::iso_np(7.3, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false)).second, "Np0"), 9.0);
+    EXPECT_EQ(real(detail::iso_np(7.4, 50.0, 0.0, ctx(0.0, 50.0, 0.0, false)).second, "Np0"), 9.0);
+    EXPECT_EQ(detail::iso_np(20.0, 50.0, 0.0, ctx(0.5, 50.0, 0.0, false)).first, 10.5);
 
     struct Case {
         double su0, su1, d;
@@ -79,10 +79,10 @@ TEST(IsoNp, DeepFactorAndDecayDepth) {
     const Case cases[] = {{50.0, 0.0, 14.5}, {50.0, -1.0, 14.5}, {5.0, 5.0, 16.8},
                           {50.0, 5.0, 14.5}, {80.0, 5.0, 14.5}, {0.5, 5.0, 19.1}};
     for (const Case& c : cases)
-        EXPECT_EQ(real(iso_np(2.0, 50.0, 0.0, ctx(0.0, c.su0, c.su1, false)).second, "d"), c.d) << c.su0 << " " << c.su1;
+        EXPECT_EQ(real(detail::iso_np(2.0, 50.0, 0.0, ctx(0.0, c.su0, c.su1, false)).second, "d"), c.d) << c.su0 << " " << c.su1;
     // No strength at the top of a layer that gains strength: no decay.
     for (double z : {0.0, 3.0, 40.0}) {
-        const Map info = iso_np(z, 50.0, 0.0, ctx(0.4, 0.0, 5.0, false)).second;
+        const Map info = detail::iso_np(z, 50.0, 0.0, ctx(0.4, 0.0, 5.0, false)).second;
         EXPECT_EQ(real(info, "d"), kInf);
         EXPECT_EQ(real(info, "Np0"), (11.0 + 0.4) - 8.78);
     }
@@ -92,12 +92,12 @@ TEST(IsoNp, SandAboveAndFullGapFactor) {
     Map sand_layer = ctx(0.5, 50.0, 0.0, true);
     sand_layer.set("pasir_di_atas", true);
     for (double z : {0.0, 5.0}) {
-        auto [Np, info] = iso_np(z, 50.0, 10.0, sand_layer);
+        auto [Np, info] = detail::iso_np(z, 50.0, 10.0, sand_layer);
         EXPECT_EQ(Np, 10.5);
         EXPECT_EQ(keys_of(info), (Keys{"alpha_ave", "Npd", "gap", "Np"}));
     }
     // With a gap, t + Np0 at or above Npd takes Npd and no correction.
-    auto [Np, info] = iso_np(3.0, 10.0, 100.0, ctx(0.0, 10.0, 0.0, true));
+    auto [Np, info] = detail::iso_np(3.0, 10.0, 100.0, ctx(0.0, 10.0, 0.0, true));
     EXPECT_EQ(Np, 9.0);
     EXPECT_FALSE(info.contains("Cw"));
     EXPECT_FALSE(info.contains("Ncor"));
@@ -146,7 +146,7 @@ TEST(IsoClay, PlasticityClass) {
         for (const auto& [k, v] : c.extra) p.set(k, v);
         const PyCurve cv = iso_clay(node(2.0, 5.0), p);
         EXPECT_EQ(cv.info.at("PI_tinggi").as_bool(), c.is_high);
-        EXPECT_EQ(data_point(cv).back().first, ISO_YD(c.is_high, 4.0).back() * 2.0);
+        EXPECT_EQ(points_of(cv).back().first, ISO_YD(c.is_high, 4.0).back() * 2.0);
     }
 }
 
@@ -156,7 +156,7 @@ TEST(IsoClay, StaticCurveWithoutContext) {
     const Map p{{"cu", 40.0}, {"OCR", 3.0}, {"gapping", "no_gap"}, {"te_ratio", 1.5}};
     const PyGeom g = node(0.8, 1.5, 12.0);
     const PyCurve c = iso_clay(g, p);
-    const auto [Np, np_info] = iso_np(1.5, 40.0, 12.0, ctx(0.0, 40.0, 0.0, true, 0.8));
+    const auto [Np, np_info] = detail::iso_np(1.5, 40.0, 12.0, ctx(0.0, 40.0, 0.0, true, 0.8));
     EXPECT_EQ(real(c.info, "Np"), Np);
     EXPECT_EQ(keys_of(c.info), (Keys{"alpha_ave", "Npd", "gap", "d", "Np0", "Cw", "Ncor", "TE_ratio", "Np", "su_dss",
                                      "pu_flat", "OCR", "PI_tinggi", "titik"}));
@@ -164,8 +164,8 @@ TEST(IsoClay, StaticCurveWithoutContext) {
     EXPECT_EQ(real(c.info, "pu_flat"), pu);
     EXPECT_EQ(c.pu, pu);
     EXPECT_EQ(real(c.info, "OCR"), 3.0);
-    const auto pts = data_point(c);
-    const auto yd = iso_column(false, 3.0);
+    const auto pts = points_of(c);
+    const auto yd = detail::iso_column(false, 3.0);
     ASSERT_EQ(pts.size(), 12u);
     for (int i = 0; i < ISO_N; ++i) {
         EXPECT_EQ(pts[i].first, yd[i] * 0.8);
@@ -192,7 +192,7 @@ TEST(IsoClay, TheLayerContextIsCopiedNotChanged) {
     const PyCurve c = iso_clay(node(1.2, 3.0, 24.0), p);
     EXPECT_TRUE(p == before);
     // D is the builder's own width, not the context's.
-    EXPECT_EQ(real(c.info, "Np"), iso_np(3.0, 30.0, 24.0, ctx(0.6, 20.0, 4.0, false, 1.2)).first);
+    EXPECT_EQ(real(c.info, "Np"), detail::iso_np(3.0, 30.0, 24.0, ctx(0.6, 20.0, 4.0, false, 1.2)).first);
     EXPECT_EQ(real(c.info, "alpha_ave"), 0.6);
     EXPECT_FALSE(c.info.at("gap").as_bool());
 }
@@ -208,7 +208,7 @@ TEST(IsoClay, CyclicModificationAtTheSurfaceAndBelowTheRotationDepth) {
     EXPECT_EQ(c.info.at("design").as_text(), "gom");
     const Keys k = keys_of(c.info);
     EXPECT_EQ(Keys(k.end() - 7, k.end()), (Keys{"z_rot", "design", "su_dss", "pu_flat", "OCR", "PI_tinggi", "titik"}));
-    const auto pts = data_point(c), pts_s = data_point(stat);
+    const auto pts = points_of(c), pts_s = points_of(stat);
     EXPECT_EQ(pts[0], std::make_pair(0.0, 0.0));
     EXPECT_EQ(pts[11].second, pts_s[11].second * 1.0193573845184518);
     EXPECT_EQ(pts[11].first, pts_s[11].first * 0.7493573845184518);
@@ -226,11 +226,11 @@ TEST(IsoClay, CyclicModificationAtTheSurfaceAndBelowTheRotationDepth) {
         for (const auto& [key, r] : ISO_CYCLIC)
             if (key == design) row = r;
         const double L = std::log(std::min(25.0, std::max(1.0, std::pow(2.0, row.g))));
-        EXPECT_EQ(data_point(d)[11].second, data_point(ds)[11].second * (row.a_p - row.b_p * L)) << design;
-        EXPECT_EQ(data_point(d)[0], std::make_pair(0.0, 0.0));
+        EXPECT_EQ(points_of(d)[11].second, points_of(ds)[11].second * (row.a_p - row.b_p * L)) << design;
+        EXPECT_EQ(points_of(d)[0], std::make_pair(0.0, 0.0));
         EXPECT_EQ(d.info.at("design").as_text(), design);
         EXPECT_EQ(real(d.info, "z_rot"), 10.0);
-        for (const auto& [y, pv] : data_point(d))
+        for (const auto& [y, pv] : points_of(d))
             if (y > 0) expect_continuous_at(*d.p_of_y, y, design);
     }
 }

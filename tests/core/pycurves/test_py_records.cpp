@@ -86,10 +86,10 @@ TEST(Loading, CheckAndSeedConstant) {
     }
     EXPECT_EQ(loading_from("static"), Loading::Static);
     EXPECT_EQ(loading_from("cyclic"), Loading::Cyclic);
-    EXPECT_EQ(clay_es_floor("US"), 359.0725);
-    EXPECT_EQ(clay_es_floor("us"), 62.883209);
-    EXPECT_EQ(clay_es_floor(units::System::US), 359.0725);
-    EXPECT_EQ(clay_es_floor(units::System::SI), 62.883209);
+    EXPECT_EQ(detail::clay_es_floor("US"), 359.0725);
+    EXPECT_EQ(detail::clay_es_floor("us"), 62.883209);
+    EXPECT_EQ(detail::clay_es_floor(units::System::US), 359.0725);
+    EXPECT_EQ(detail::clay_es_floor(units::System::SI), 62.883209);
 }
 
 TEST(ClosedSets, PrintTheirSpellings) {
@@ -114,23 +114,23 @@ TEST(ClosedSets, PrintTheirSpellings) {
 TEST(PrintGrid, SeventeenValidPoints) {
     std::vector<double> sixteen;
     for (int i = 1; i <= 16; ++i) sixteen.push_back(i);
-    auto g = grid17({{0.0}, sixteen});
+    auto g = detail::grid17({{0.0}, sixteen});
     ASSERT_TRUE(g);
     EXPECT_EQ(g->back(), 16.0);
-    EXPECT_FALSE(grid17({sixteen}));
-    EXPECT_FALSE(grid17({{0.0, 1.0}, sixteen}));
+    EXPECT_FALSE(detail::grid17({sixteen}));
+    EXPECT_FALSE(detail::grid17({{0.0, 1.0}, sixteen}));
     auto zero_end = sixteen;
     zero_end.back() = 0.0;
-    EXPECT_FALSE(grid17({{0.0}, zero_end}));
+    EXPECT_FALSE(detail::grid17({{0.0}, zero_end}));
     auto negative = sixteen;
     negative[3] = -0.001;
-    EXPECT_FALSE(grid17({{0.0}, negative}));
+    EXPECT_FALSE(detail::grid17({{0.0}, negative}));
     auto with_nan = sixteen;
     with_nan[3] = std::nan("");
-    EXPECT_FALSE(grid17({{0.0}, with_nan}));
+    EXPECT_FALSE(detail::grid17({{0.0}, with_nan}));
     auto inf_end = sixteen;
     inf_end.back() = INFINITY;
-    EXPECT_TRUE(grid17({{0.0}, inf_end}));
+    EXPECT_TRUE(detail::grid17({{0.0}, inf_end}));
 }
 
 TEST(PrintGrid, ScaledByTheYMultiplier) {
@@ -149,7 +149,7 @@ TEST(PrintGrid, ScaledByTheYMultiplier) {
 
 TEST(VectorTag, AttachedToTheFunctionItself) {
     auto fn = std::make_shared<LambdaFn>([](double y) { return y; });
-    auto same = tag_fn(fn, TagFamily::elastic, {1.0, 2.0, 3.0});
+    auto same = detail::tag_fn(fn, TagFamily::elastic, {1.0, 2.0, 3.0});
     EXPECT_EQ(same.get(), fn.get());
     ASSERT_TRUE(fn->tag());
     EXPECT_EQ(fn->tag()->family, TagFamily::elastic);

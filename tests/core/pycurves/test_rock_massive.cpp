@@ -27,17 +27,17 @@ PyGeom deep_node() {
 
 TEST(MassiveRock, InstantaneousMohrCoulomb) {
     const double mb50 = 10.0 * std::exp(-50.0 / 28.0), s50 = std::exp(-50.0 / 9.0);
-    const HoekMc h = hoek_mc_instant(10000.0, mb50, s50, 0.5, 100.0);
+    const detail::HoekMc h = detail::hoek_mc_instant(10000.0, mb50, s50, 0.5, 100.0);
     EXPECT_NEAR(h.phi * 180.0 / std::numbers::pi, 48.14, 0.005);
     EXPECT_NEAR(h.c, 163.08, 0.005);
     EXPECT_NEAR(h.s1, 1536.44, 0.005);
     // At low GSI the cohesion comes out negative and is kept.
-    const HoekMc l = hoek_mc_instant(10000.0, 10.0 * std::exp(-90.0 / 28.0), std::exp(-90.0 / 9.0), 0.6, 50.0);
+    const detail::HoekMc l = detail::hoek_mc_instant(10000.0, 10.0 * std::exp(-90.0 / 28.0), std::exp(-90.0 / 9.0), 0.6, 50.0);
     EXPECT_NEAR(l.phi * 180.0 / std::numbers::pi, 53.56, 0.005);
     EXPECT_NEAR(l.c, -27.54, 0.005);
     // A negative minor stress counts as zero.
-    const HoekMc z = hoek_mc_instant(10000.0, mb50, s50, 0.5, -30.0);
-    const HoekMc z0 = hoek_mc_instant(10000.0, mb50, s50, 0.5, 0.0);
+    const detail::HoekMc z = detail::hoek_mc_instant(10000.0, mb50, s50, 0.5, -30.0);
+    const detail::HoekMc z0 = detail::hoek_mc_instant(10000.0, mb50, s50, 0.5, 0.0);
     EXPECT_EQ(z.phi, z0.phi);
     EXPECT_EQ(z.c, z0.c);
 }

@@ -71,8 +71,8 @@ void expect_tag(const CurveFnPtr& fn, const std::vector<double>& prm) {
     EXPECT_EQ(fn->tag()->family, prm.empty() ? TagFamily::zero_case : TagFamily::api);
     EXPECT_EQ(fn->tag()->prm.to_vector(), prm);
     if (prm.empty()) return;
-    const ApiSandFn::Prm q{prm[0], prm[1], prm[2], prm[3], prm[4]};
-    for (double y : kYs) EXPECT_EQ(ApiSandFn::eval(q, y), (*fn)(y));
+    const detail::ApiSandFn::Prm q{prm[0], prm[1], prm[2], prm[3], prm[4]};
+    for (double y : kYs) EXPECT_EQ(detail::ApiSandFn::eval(q, y), (*fn)(y));
 }
 
 // clang-format off

@@ -53,11 +53,11 @@ TEST(SandEnhanced, AlphaIsAbsentUnlessPositive) {
 }
 
 TEST(SandEnhanced, ExponentDefaultsPerModel) {
-    EXPECT_EQ(enh_mn(Map{}), std::make_pair(0.6, 0.33));
-    EXPECT_EQ(enh_mn(Map{}, "sand_reese"), std::make_pair(0.6, 0.33));
-    EXPECT_EQ(enh_mn(Map{}, "api_sand"), std::make_pair(0.6, 0.5));
-    EXPECT_EQ(enh_mn(Map{}, "soft_clay"), std::make_pair(0.6, 0.33));
-    EXPECT_EQ(enh_mn(Map{{"m", 0.8}, {"n", "0.4"}}, "api_sand"), std::make_pair(0.8, 0.4));
+    EXPECT_EQ(detail::enh_mn(Map{}), std::make_pair(0.6, 0.33));
+    EXPECT_EQ(detail::enh_mn(Map{}, "sand_reese"), std::make_pair(0.6, 0.33));
+    EXPECT_EQ(detail::enh_mn(Map{}, "api_sand"), std::make_pair(0.6, 0.5));
+    EXPECT_EQ(detail::enh_mn(Map{}, "soft_clay"), std::make_pair(0.6, 0.33));
+    EXPECT_EQ(detail::enh_mn(Map{{"m", 0.8}, {"n", "0.4"}}, "api_sand"), std::make_pair(0.8, 0.4));
 }
 
 TEST(SandEnhanced, ModulusAndScaleFactor) {
@@ -91,7 +91,7 @@ TEST(SandEnhanced, ModulusAndScaleFactor) {
 
 TEST(SandEnhanced, RatiosClampDepthAndWidth) {
     const PyGeom g{.b = -3.0, .x_act = -2.0, .x_eq = 0.0, .sigma_v_eff = 0.0, .gamma_eff_avg = 10.0};
-    const EnhRatio r = enh_ratio(g, Map{}, "api_sand");
+    const detail::EnhRatio r = detail::enh_ratio(g, Map{}, "api_sand");
     EXPECT_EQ(r.r_z, 0.0);
     EXPECT_EQ(r.r_D, 1e-12 / 0.61);
     EXPECT_EQ(r.m, 0.6);

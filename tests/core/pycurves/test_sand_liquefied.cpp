@@ -79,18 +79,18 @@ TEST(LiquefiedSand, ContinuousUpToItsUltimate) {
 }
 
 TEST(LiquefiedSand, DiameterFactor) {
-    EXPECT_EQ(pd_rollins(0.3), 1.0128636155181834);
-    EXPECT_EQ(pd_rollins(0.3, true), 1.0128636155181834);
-    EXPECT_EQ(pd_rollins(0.2), 0.6666666666666667);
-    EXPECT_EQ(pd_rollins(0.2, true), 0.6752424103454556);
+    EXPECT_EQ(detail::pd_rollins(0.3), 1.0128636155181834);
+    EXPECT_EQ(detail::pd_rollins(0.3, true), 1.0128636155181834);
+    EXPECT_EQ(detail::pd_rollins(0.2), 0.6666666666666667);
+    EXPECT_EQ(detail::pd_rollins(0.2, true), 0.6752424103454556);
     EXPECT_EQ(liquefied_sand_rollins(node(0.2, 3.0)).pu, 10.000000000000002);
     EXPECT_EQ(liquefied_sand_rollins(node(0.2, 3.0), true).pu, 10.128636155181834);
     PyGeom g = node(0.2, 3.0);
     g.pd_print_form = true;
     EXPECT_EQ(liquefied_sand_rollins(g).pu, 10.128636155181834);
     // The plain factor steps up at 0.3 m; the printed one does not.
-    EXPECT_GT(pd_rollins(0.3) - pd_rollins(std::nextafter(0.3, 0.0)), 0.0128);
-    EXPECT_LT(pd_rollins(0.3) - pd_rollins(std::nextafter(0.3, 0.0), true), 1e-12);
+    EXPECT_GT(detail::pd_rollins(0.3) - detail::pd_rollins(std::nextafter(0.3, 0.0)), 0.0128);
+    EXPECT_LT(detail::pd_rollins(0.3) - detail::pd_rollins(std::nextafter(0.3, 0.0), true), 1e-12);
 }
 
 TEST(LiquefiedSand, BuriedNodeUsesTheNormalisedDepth) {

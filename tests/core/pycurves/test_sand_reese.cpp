@@ -41,13 +41,13 @@ void expect_branch_described(const CurveFnPtr& fn, const Value& vec) {
     EXPECT_EQ(keys(vec.as_map()), (std::vector<std::string>{"model", "ymul", "ym", "yu", "C", "n", "pm", "m_slope",
                                                               "pu", "es0", "pmul"}));
     for (int i = 0; i < 10; ++i) EXPECT_EQ(tag.prm[i], vec[names[i]].as_real()) << names[i];
-    const SandReeseFn::Prm q{tag.prm[0], tag.prm[1], tag.prm[2], tag.prm[3], tag.prm[4],
-                             tag.prm[5], tag.prm[6], tag.prm[7], tag.prm[8], tag.prm[9]};
-    for (double y : kYs) EXPECT_EQ(SandReeseFn::eval(q, y), (*fn)(y));
+    const detail::SandReeseFn::Prm q{tag.prm[0], tag.prm[1], tag.prm[2], tag.prm[3], tag.prm[4],
+                                     tag.prm[5], tag.prm[6], tag.prm[7], tag.prm[8], tag.prm[9]};
+    for (double y : kYs) EXPECT_EQ(detail::SandReeseFn::eval(q, y), (*fn)(y));
 }
 
 TEST(ReeseSandPofy, WorkedCurveSegmentsAndGridCaseOne) {
-    const ReeseSandPofy r = reese_sand_pofy(100.0, 0.88, 0.5, 1.0, 10000.0, 1.0, 1.0);
+    const detail::ReeseSandPofy r = detail::reese_sand_pofy(100.0, 0.88, 0.5, 1.0, 10000.0, 1.0, 1.0);
     const Map& i = r.info;
     EXPECT_EQ(keys(i), (std::vector<std::string>{"ps", "A", "B", "yu", "ym", "pu", "pm", "grid_cetak", "n", "C", "yk",
                                                  "m_slope", "es0", "_vec"}));
@@ -95,7 +95,7 @@ TEST(ReeseSandPofy, GridCasesFollowWhereTheInitialLineMeetsTheCurve) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.es0);
-        const ReeseSandPofy r = reese_sand_pofy(100.0, 0.88, 0.5, 1.0, c.es0, 1.0, 1.0);
+        const detail::ReeseSandPofy r = detail::reese_sand_pofy(100.0, 0.88, 0.5, 1.0, c.es0, 1.0, 1.0);
         EXPECT_EQ(r.info.at("yk").as_real(), c.yk);
         const Value& g = r.info.at("grid_cetak");
         if (c.grid.empty()) {
@@ -108,13 +108,13 @@ TEST(ReeseSandPofy, GridCasesFollowWhereTheInitialLineMeetsTheCurve) {
 }
 
 TEST(ReeseSandPofy, WithoutInitialLineTheEnvelopeStartsAtZero) {
-    const ReeseSandPofy r = reese_sand_pofy(100.0, 0.88, 0.5, 1.0, 0.0, 1.0, 1.0);
+    const detail::ReeseSandPofy r = detail::reese_sand_pofy(100.0, 0.88, 0.5, 1.0, 0.0, 1.0, 1.0);
     // C * y^(1/n) alone: no cap by a line.
     EXPECT_EQ((*r.fn)(0.0005), 602.6788689672326 * std::pow(0.0005, 1.0 / 1.6447368421052633));
 }
 
 TEST(ReeseSandPofy, ZeroScaleLeavesLineCappedPlateau) {
-    const ReeseSandPofy r = reese_sand_pofy(100.0, 0.88, 0.5, 1.0, 10000.0, 1.0, 1.0, 0.0);
+    const detail::ReeseSandPofy r = detail::reese_sand_pofy(100.0, 0.88, 0.5, 1.0, 10000.0, 1.0, 1.0, 0.0);
     EXPECT_EQ(r.info.at("ym").as_real(), 0.0);
     EXPECT_EQ(r.info.at("yu").as_real(), 0.0);
     EXPECT_EQ(r.info.at("m_slope").as_real(), 0.0);
@@ -127,14 +127,14 @@ TEST(ReeseSandPofy, ZeroScaleLeavesLineCappedPlateau) {
 
 TEST(ReeseSandPofy, NoResistanceGivesTheZeroBranch) {
     for (double ps : {0.0, -5.0}) {
-        const ReeseSandPofy r = reese_sand_pofy(ps, 0.88, 0.5, 1.0, 10000.0, 1.0, 1.0);
+        const detail::ReeseSandPofy r = detail::reese_sand_pofy(ps, 0.88, 0.5, 1.0, 10000.0, 1.0, 1.0);
         EXPECT_EQ(r.info, (Map{{"ps", ps}, {"pu", 0.0}, {"_vec", Map{{"model", "zero"}}}}));
         EXPECT_EQ(keys(r.info), (std::vector<std::string>{"ps", "pu", "_vec"}));
         EXPECT_EQ((*r.fn)(0.01), 0.0);
         EXPECT_EQ(r.fn->tag()->family, TagFamily::zero_case);
     }
     // A chart coefficient of zero is no resistance either.
-    EXPECT_EQ(reese_sand_pofy(100.0, 0.0, 0.5, 1.0, 10000.0, 1.0, 1.0).info.at("pu").as_real(), 0.0);
+    EXPECT_EQ(detail::reese_sand_pofy(100.0, 0.0, 0.5, 1.0, 10000.0, 1.0, 1.0).info.at("pu").as_real(), 0.0);
 }
 
 // Whole curves, expected values from the formulas evaluated in the stated

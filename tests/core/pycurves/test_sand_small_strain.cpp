@@ -26,27 +26,27 @@ using curve_test::num;
 
 TEST(SmallStrainSand, ShapeConstants) {
     EXPECT_EQ(sss_alpha(0.8, 1.0), 0.8717242308410373);
-    EXPECT_EQ(sss_c99(0.8, 1.0), 6.411066970900501);
-    EXPECT_EQ(sss_c99(0.0, 1.0), 5.59511985013459);
+    EXPECT_EQ(detail::sss_c99(0.8, 1.0), 6.411066970900501);
+    EXPECT_EQ(detail::sss_c99(0.0, 1.0), 5.59511985013459);
     // a = 0: the logistic law in c - 1.
-    for (double c : {1.0, 1.5, 3.0, 80.0}) EXPECT_EQ(sss_upper_logit(c, 0.0, 1.0), c - 1.0);
+    for (double c : {1.0, 1.5, 3.0, 80.0}) EXPECT_EQ(detail::sss_upper_logit(c, 0.0, 1.0), c - 1.0);
     // The upper law meets F = 1/(2 + E) at c = 1.
     const double E = 0.8 * std::exp(-1.0);
-    EXPECT_NEAR(sss_upper_logit(1.0, 0.8, 1.0), std::log((1.0 / (2.0 + E)) / (1.0 - 1.0 / (2.0 + E))), 1e-15);
+    EXPECT_NEAR(detail::sss_upper_logit(1.0, 0.8, 1.0), std::log((1.0 / (2.0 + E)) / (1.0 - 1.0 / (2.0 + E))), 1e-15);
     // Far out the asymptotic form keeps the logit finite.
-    EXPECT_TRUE(std::isfinite(sss_upper_logit(1e6, 0.8, 1.0)));
-    EXPECT_GT(sss_upper_logit(1e6, 0.8, 1.0), 600.0);
+    EXPECT_TRUE(std::isfinite(detail::sss_upper_logit(1e6, 0.8, 1.0)));
+    EXPECT_GT(detail::sss_upper_logit(1e6, 0.8, 1.0), 600.0);
 }
 
 TEST(SmallStrainSand, C99CacheNeverChangesAResult) {
     std::vector<double> first;
-    for (int i = 0; i < 600; ++i) first.push_back(sss_c99(0.001 * i, 1.0 + 0.001 * i));
+    for (int i = 0; i < 600; ++i) first.push_back(detail::sss_c99(0.001 * i, 1.0 + 0.001 * i));
     std::vector<std::thread> threads;
     std::vector<int> bad(4, 0);
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             for (int i = 599; i >= 0; --i)
-                if (sss_c99(0.001 * i, 1.0 + 0.001 * i) != first[i]) ++bad[t];
+                if (detail::sss_c99(0.001 * i, 1.0 + 0.001 * i) != first[i]) ++bad[t];
         });
     for (auto& th : threads) th.join();
     EXPECT_EQ(bad, std::vector<int>(4, 0));

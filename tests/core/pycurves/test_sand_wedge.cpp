@@ -18,7 +18,7 @@ TEST(SandWedge, WedgeAngles) {
     const WedgeAngleSet classic = wedge_angles(30.0);
     EXPECT_EQ(classic.alpha, 0.2617993877991494);  // 15 degrees
     EXPECT_EQ(classic.beta, 1.0471975511965976);   // 60 degrees
-    EXPECT_EQ(classic.KA, Ka_rankine(30.0));
+    EXPECT_EQ(classic.KA, detail::Ka_rankine(30.0));
     const WedgeAngleSet enh = wedge_angles(30.0, 20.0);
     EXPECT_EQ(enh.alpha, to_rad(20.0));
     EXPECT_EQ(enh.beta, to_rad(65.0));
@@ -29,7 +29,7 @@ TEST(SandWedge, WedgeAngles) {
 
 TEST(SandWedge, SquaresUseThePowerFunction) {
     // D1^2 of the downhill factor: pow and D1*D1 round apart at this slope.
-    EXPECT_EQ(sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 16.11, "down"), 74.05980146949742);
+    EXPECT_EQ(detail::sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 16.11, "down"), 74.05980146949742);
 }
 
 // Expected values from the formulas evaluated in the stated order.
@@ -67,22 +67,22 @@ TEST(SandWedge, LevelSlopingAndDeepResistances) {
         SCOPED_TRACE(testing::Message() << "phi " << c.phi << " theta " << c.theta << " x " << c.x);
         EXPECT_EQ(sand_wedge_pst(c.b, c.x, c.gamma, c.phi, c.K0, c.alpha), c.pst);
         EXPECT_EQ(sand_wedge_psd(c.b, c.x, c.gamma, c.phi, c.K0, c.alpha), c.psd);
-        EXPECT_EQ(sand_wedge_pst_slope(c.b, c.x, c.gamma, c.phi, c.theta, "down", 2, c.K0, c.alpha), c.down);
-        EXPECT_EQ(sand_wedge_pst_slope(c.b, c.x, c.gamma, c.phi, c.theta, "up", 2, c.K0, c.alpha), c.up2);
-        EXPECT_EQ(sand_wedge_pst_slope(c.b, c.x, c.gamma, c.phi, c.theta, "up", 0, c.K0, c.alpha), c.up0);
+        EXPECT_EQ(detail::sand_wedge_pst_slope(c.b, c.x, c.gamma, c.phi, c.theta, "down", 2, c.K0, c.alpha), c.down);
+        EXPECT_EQ(detail::sand_wedge_pst_slope(c.b, c.x, c.gamma, c.phi, c.theta, "up", 2, c.K0, c.alpha), c.up2);
+        EXPECT_EQ(detail::sand_wedge_pst_slope(c.b, c.x, c.gamma, c.phi, c.theta, "up", 0, c.K0, c.alpha), c.up0);
     }
 }
 
 TEST(SandWedge, DefaultsAreClassicSand) {
     EXPECT_EQ(sand_wedge_pst(1.0, 2.0, 10.0, 30.0), 129.80151532289963);
     EXPECT_EQ(sand_wedge_psd(1.0, 2.0, 10.0, 30.0), 574.9025527149851);
-    EXPECT_EQ(sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "up"), 344.2520446786358);
+    EXPECT_EQ(detail::sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "up"), 344.2520446786358);
 }
 
 TEST(SandWedge, AnyDirectionOtherThanUpIsDownhill) {
-    const double down = sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "down");
-    EXPECT_EQ(sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, ""), down);
-    EXPECT_EQ(sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "UP"), down);
+    const double down = detail::sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "down");
+    EXPECT_EQ(detail::sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, ""), down);
+    EXPECT_EQ(detail::sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "UP"), down);
 }
 
 TEST(SandWedge, BetaEqualToPhiIsFlooredNotDividedByZero) {
@@ -94,7 +94,7 @@ TEST(SandWedge, BetaEqualToPhiIsFlooredNotDividedByZero) {
 
 TEST(SandWedge, ExactZeroDivisorFails) {
     // tan(60 deg) * tan(theta) is exactly -1 at this angle, so D1's divisor is zero.
-    EXPECT_THROW(sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, -30.000000000000007, "down"), ZeroDivisionError);
+    EXPECT_THROW(detail::sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, -30.000000000000007, "down"), ZeroDivisionError);
 }
 
 }  // namespace

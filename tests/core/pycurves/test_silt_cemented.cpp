@@ -45,7 +45,7 @@ void expect_tag_rebuilds(const CurveFnPtr& fn, const std::vector<double>& ys) {
     Prm q{};
     std::copy(v.begin(), v.end(), reinterpret_cast<double*>(&q));
     for (double y : ys) {
-        EXPECT_EQ(SiltFn<Prm>::eval(q, y), (*fn)(y)) << "y = " << y;
+        EXPECT_EQ(detail::SiltFn<Prm>::eval(q, y), (*fn)(y)) << "y = " << y;
         EXPECT_EQ((*fn)(-y), -(*fn)(y)) << "y = " << y;
     }
 }
@@ -58,8 +58,8 @@ TEST(SiltSlopeClosure, BothOrdersOfTheScaledWedge) {
     // cu 50, b 1, γ' 10, x_act = x_eq = 2: terms = 0.4 + 3.0 + 1.0.
     const double terms = ((10.0 * 2.0) / 50.0 + 3.0) + (0.5 * 2.0) / 1.0;
     const double pcs = ((3.0 + (10.0 / 50.0) * 2.0) + (0.5 * 2.0) / 1.0) * (50.0 * 1.0);
-    const SlopePcs newer = SlopePcs::order_2026(1.0, 50.0, terms);
-    const SlopePcs older = SlopePcs::order_2022(pcs);
+    const detail::SlopePcs newer = detail::SlopePcs::order_2026(1.0, 50.0, terms);
+    const detail::SlopePcs older = detail::SlopePcs::order_2022(pcs);
     EXPECT_EQ(newer(1.0), 220.00000000000003);
     EXPECT_EQ(older(1.0), 220.00000000000003);
     EXPECT_EQ(round_half_even(newer(1.214), 2), 267.08);
@@ -71,15 +71,15 @@ TEST(SiltSlopeClosure, BothOrdersOfTheScaledWedge) {
 
 TEST(SiltSlopeClosure, TheRuleGenerationChoosesTheOrder) {
     const double terms = 4.4, pcs = 220.00000000000003;
-    EXPECT_EQ(SlopePcs::select(1.0, 50.0, terms, pcs)(0.85), 187.0);
+    EXPECT_EQ(detail::SlopePcs::select(1.0, 50.0, terms, pcs)(0.85), 187.0);
     Rules2022 r;
-    EXPECT_EQ(SlopePcs::select(1.0, 50.0, terms, pcs)(0.85), 187.00000000000003);
+    EXPECT_EQ(detail::SlopePcs::select(1.0, 50.0, terms, pcs)(0.85), 187.00000000000003);
 }
 
 // --- one direction -----------------------------------------------------------
 
 TEST(SiltCurveOneSide, NoPeakIsTheZeroCurve) {
-    const PyCurve c = silt_curve_one_side(geom(1.0, 2.0, 2.0), 0.0, 0.0, 20000.0);
+    const PyCurve c = detail::silt_curve_one_side(geom(1.0, 2.0, 2.0), 0.0, 0.0, 20000.0);
     EXPECT_EQ(code_of(c.p_of_y), "nol");
     EXPECT_TRUE(c.p_of_y->tag()->prm.empty());
     EXPECT_EQ(c.es_initial, 0.0);
@@ -94,7 +94,7 @@ TEST(SiltCurveOneSide, CohesionOnlyWithoutInitialLineIsAParabolaFromTheOrigin) {
         SCOPED_TRACE(newer ? "2026" : "2022");
         std::optional<Rules2022> r;
         if (!newer) r.emplace();
-        const PyCurve c = silt_curve_one_side(geom(0.6096, 0.0, 0.0), 0.0, 91.44, 20000.0);
+        const PyCurve c = detail::silt_curve_one_side(geom(0.6096, 0.0, 0.0), 0.0, 91.44, 20000.0);
         ASSERT_EQ(code_of(c.p_of_y), "silt1");
         EXPECT_EQ(c.info.at("type").as_int(), 1);
         EXPECT_EQ(real(c, "yk"), 0.0);
@@ -111,7 +111,7 @@ TEST(SiltCurveOneSide, CohesionOnlyWithoutInitialLineIsAParabolaFromTheOrigin) {
         EXPECT_NEAR(c.p(yu * (1.0 - 1e-12)), 0.0, 1e-6);
         EXPECT_EQ(c.p(2.0 * yu), 0.0);
         EXPECT_EQ(c.pu, 0.0);
-        expect_tag_rebuilds<Silt1Prm>(c.p_of_y, kYs);
+        expect_tag_rebuilds<detail::Silt1Prm>(c.p_of_y, kYs);
     }
 }
 
@@ -120,7 +120,7 @@ TEST(SiltCurveOneSide, PeakEqualToPlateauIsALine) {
     PyGeom g = geom(1.0, 0.0, 1.0);
     g.p_mult = 0.5;
     g.y_mult = 2.0;
-    const PyCurve c = silt_curve_one_side(g, 100.0, 133.0, 20000.0);
+    const PyCurve c = detail::silt_curve_one_side(g, 100.0, 133.0, 20000.0);
     ASSERT_EQ(code_of(c.p_of_y), "silt_lin");
     const double yu = 0.037500000000000006;
     EXPECT_EQ(prm_of(c.p_of_y), (std::vector<double>{2.0, yu, 283.0, 0.5}));
@@ -131,11 +131,11 @@ TEST(SiltCurveOneSide, PeakEqualToPlateauIsALine) {
     EXPECT_EQ(c.p(2.0 * yu), 0.5 * 283.0);
     EXPECT_NEAR(c.p(yu), 0.5 * 283.0 / 2.0, 1e-12);
     expect_continuous_at(*c.p_of_y, 2.0 * yu, "u");
-    expect_tag_rebuilds<SiltLinPrm>(c.p_of_y, kYs);
+    expect_tag_rebuilds<detail::SiltLinPrm>(c.p_of_y, kYs);
 }
 
 TEST(SiltCurveOneSide, TypeOneSegmentsGridAndTag) {
-    const PyCurve c = silt_curve_one_side(geom(1.0, 0.0, 1.0), 100.0, 0.0, 1e6);
+    const PyCurve c = detail::silt_curve_one_side(geom(1.0, 0.0, 1.0), 100.0, 0.0, 1e6);
     ASSERT_EQ(code_of(c.p_of_y), "silt1");
     const double ym = 0.016666666666666666, yu = 0.037500000000000006;
     const double yk = real(c, "yk"), C = real(c, "C"), n = real(c, "n");
@@ -163,13 +163,13 @@ TEST(SiltCurveOneSide, TypeOneSegmentsGridAndTag) {
     for (double y : {yk, ym, yu}) expect_continuous_at(*c.p_of_y, y, "type 1");
     EXPECT_NEAR(c.p(ym), 150.0, 1e-9);
     EXPECT_EQ(c.p(0.2), 283.0);
-    expect_tag_rebuilds<Silt1Prm>(c.p_of_y, kYs);
+    expect_tag_rebuilds<detail::Silt1Prm>(c.p_of_y, kYs);
 }
 
 TEST(SiltCurveOneSide, TypeThreeReachesThePlateauOnTheInitialLine) {
     PyGeom g = geom(1.0, 0.0, 1.0);
     g.y_mult = 2.0;
-    const PyCurve c = silt_curve_one_side(g, 100.0, 0.0, 7000.0);
+    const PyCurve c = detail::silt_curve_one_side(g, 100.0, 0.0, 7000.0);
     ASSERT_EQ(code_of(c.p_of_y), "silt3");
     const double yur = 283.0 / 7000.0;
     EXPECT_EQ(prm_of(c.p_of_y), (std::vector<double>{2.0, 7000.0, yur, 283.0, 1.0}));
@@ -187,7 +187,7 @@ TEST(SiltCurveOneSide, TypeThreeReachesThePlateauOnTheInitialLine) {
     expect_continuous_at(*c.p_of_y, 2.0 * yur, "yur");
     EXPECT_EQ(c.p(1.0), 283.0);
     EXPECT_EQ(c.p(-1.0), 283.0);
-    expect_tag_rebuilds<Silt3Prm>(c.p_of_y, kYs);
+    expect_tag_rebuilds<detail::Silt3Prm>(c.p_of_y, kYs);
 }
 
 TEST(SiltCurveOneSide, TypeTwoWhenTheLineMeetsMToUBeforeTheOrigin) {
@@ -195,7 +195,7 @@ TEST(SiltCurveOneSide, TypeTwoWhenTheLineMeetsMToUBeforeTheOrigin) {
     // starts at zero deflection.
     PyGeom g = geom(1.0, 0.0, 1.0);
     g.p_mult = 0.5;
-    const PyCurve c = silt_curve_one_side(g, 100.0, 0.0, 1000.0);
+    const PyCurve c = detail::silt_curve_one_side(g, 100.0, 0.0, 1000.0);
     ASSERT_EQ(code_of(c.p_of_y), "silt2");
     const double m_slope = (283.0 - 150.0) / 0.02083333333333334;
     const double ym = 0.016666666666666666;
@@ -206,12 +206,12 @@ TEST(SiltCurveOneSide, TypeTwoWhenTheLineMeetsMToUBeforeTheOrigin) {
     EXPECT_EQ(real(c, "pu_u"), 283.0);
     EXPECT_EQ(c.pu, 141.5);
     expect_continuous_at(*c.p_of_y, 0.037500000000000006, "u");
-    expect_tag_rebuilds<Silt2Prm>(c.p_of_y, kYs);
+    expect_tag_rebuilds<detail::Silt2Prm>(c.p_of_y, kYs);
 }
 
 TEST(SiltCurveOneSide, TypeTwoWithoutInitialLineStartsWhereMToUCrossesZero) {
     // A negative cohesion share puts the zero crossing of m→u inside (0, yu).
-    const PyCurve c = silt_curve_one_side(geom(1.0, 0.0, 0.0), 100.0, -100.0, 20000.0);
+    const PyCurve c = detail::silt_curve_one_side(geom(1.0, 0.0, 0.0), 100.0, -100.0, 20000.0);
     ASSERT_EQ(code_of(c.p_of_y), "silt2");
     const double ymu = real(c, "ymu");
     EXPECT_GT(ymu, 0.0);
@@ -226,7 +226,7 @@ TEST(SiltCurveOneSide, TypeTwoWithoutInitialLineStartsWhereMToUCrossesZero) {
 
 TEST(SiltCurveOneSide, Rules2022DivideTheWidth) {
     Rules2022 r;
-    const PyCurve c = silt_curve_one_side(geom(0.9, 0.0, 1.0), 100.0, 20.0, 1e6);
+    const PyCurve c = detail::silt_curve_one_side(geom(0.9, 0.0, 1.0), 100.0, 20.0, 1e6);
     const std::vector<double> q = prm_of(c.p_of_y);
     EXPECT_EQ(q[5], 0.9 / 60.0);
     EXPECT_EQ(q[6], (3.0 * 0.9) / 80.0);
@@ -236,7 +236,7 @@ TEST(SiltCurveOneSide, Rules2022DivideTheWidth) {
 TEST(SiltCurveOneSide, OverflowingKPointIsAnError) {
     // n just above 1 with C/es0 above 1: the power leaves the double range.
     try {
-        silt_curve_one_side(geom(1.0, 0.0, 1e-300), 0.0, 100.0, 1.0);
+        detail::silt_curve_one_side(geom(1.0, 0.0, 1e-300), 0.0, 100.0, 1.0);
         ADD_FAILURE() << "built";
     } catch (const Error& e) {
         EXPECT_STREQ(e.kind_name(), "OverflowError");
@@ -254,7 +254,7 @@ TEST(SiltCemented, LevelGroundTakesStressAtTheActualDepth) {
     // Deep enough, the flow-around values cap both components.
     const PyCurve deep = silt_cemented(geom(1.0, 40.0, 40.0), 50.0, 30.0, 0.005, 20000.0);
     EXPECT_EQ(real(deep, "puc"), 450.0);
-    EXPECT_EQ(real(deep, "puphi"), silt_pst_psd(1.0, 40.0, 40.0, 10.0, 30.0).second);
+    EXPECT_EQ(real(deep, "puphi"), detail::silt_pst_psd(1.0, 40.0, 40.0, 10.0, 30.0).second);
     // No cohesion, or a negative one: friction only.
     for (double cu : {0.0, -20.0}) EXPECT_EQ(real(silt_cemented(geom(1.0, 3.0, 2.0), cu, 30.0, 0.005, 20000.0), "puc"), 0.0);
 }
@@ -292,10 +292,10 @@ PyGeom on_slope(double theta, bool along_load = true) {
 TEST(SiltCemented, SlopeComponentsOfBothDirections) {
     const PyCurve c = silt_cemented(on_slope(10.0), 50.0, 30.0, 0.005, 20000.0);
     ASSERT_TRUE(c.p_up_of_y);
-    const auto [Pst, Psd] = silt_pst_psd(1.0, 2.0, 2.0, 10.0, 30.0);
+    const auto [Pst, Psd] = detail::silt_pst_psd(1.0, 2.0, 2.0, 10.0, 30.0);
     const double flat_w = sand_wedge_pst(1.0, 2.0, 10.0, 30.0);
-    const double r_dn = sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "down") / flat_w;
-    const double r_up = sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "up") / flat_w;
+    const double r_dn = detail::sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "down") / flat_w;
+    const double r_up = detail::sand_wedge_pst_slope(1.0, 2.0, 10.0, 30.0, 10.0, "up") / flat_w;
     // Positive deflection is downhill.
     EXPECT_EQ(real(c, "puphi"), std::min(Pst * r_dn, Psd));
     EXPECT_EQ(real(c, "puc"), 187.02282920306808);
@@ -304,14 +304,14 @@ TEST(SiltCemented, SlopeComponentsOfBothDirections) {
     EXPECT_EQ(real(c, "r_dn"), r_dn);
     EXPECT_EQ(real(c, "r_up"), r_up);
     EXPECT_EQ(real(c, "theta"), 10.0);
-    const PyCurve neg = silt_curve_one_side(on_slope(10.0), 210.615646237237, 267.09628074163254, 20000.0);
+    const PyCurve neg = detail::silt_curve_one_side(on_slope(10.0), 210.615646237237, 267.09628074163254, 20000.0);
     EXPECT_EQ(real(c, "pu_up"), neg.pu);
     for (double y : kYs) {
         EXPECT_EQ(c.p(-y), neg.p(y)) << y;
         EXPECT_EQ((*c.p_up_of_y)(y), (*neg.p_of_y)(y)) << y;
     }
     EXPECT_EQ(code_of(c.p_up_of_y), code_of(neg.p_of_y));
-    Keys want = keys_of(silt_curve_one_side(on_slope(10.0), real(c, "puphi"), real(c, "puc"), 20000.0).info);
+    Keys want = keys_of(detail::silt_curve_one_side(on_slope(10.0), real(c, "puphi"), real(c, "puc"), 20000.0).info);
     for (const char* k : {"theta", "puphi_up", "puc_up", "pu_up", "r_dn", "r_up"}) want.push_back(k);
     EXPECT_EQ(keys_of(c.info), want);
 }
@@ -346,15 +346,15 @@ TEST(SiltCemented, SlopeEdgeCases) {
     EXPECT_EQ(real(without_c, "puc_up"), 0.0);
     // Too steep for the uphill wedge: the flow around the pile limits it.
     const PyCurve steep = silt_cemented(on_slope(35.0), 50.0, 30.0, 0.005, 20000.0);
-    EXPECT_EQ(real(steep, "puphi_up"), silt_pst_psd(1.0, 2.0, 2.0, 10.0, 30.0).second);
+    EXPECT_EQ(real(steep, "puphi_up"), detail::silt_pst_psd(1.0, 2.0, 2.0, 10.0, 30.0).second);
     // At x_eq = 0 there is no sand wedge to scale by.
     PyGeom g = on_slope(10.0);
     g.x_eq = 0.0;
     const PyCurve top = silt_cemented(g, 50.0, 30.0, 0.005, 20000.0);
     EXPECT_EQ(real(top, "r_dn"), 1.0);
     EXPECT_EQ(real(top, "r_up"), 1.0);
-    EXPECT_EQ(real(top, "puphi"), std::min(silt_pst_psd(1.0, 0.0, 2.0, 10.0, 30.0).first,
-                                           silt_pst_psd(1.0, 0.0, 2.0, 10.0, 30.0).second));
+    EXPECT_EQ(real(top, "puphi"), std::min(detail::silt_pst_psd(1.0, 0.0, 2.0, 10.0, 30.0).first,
+                                           detail::silt_pst_psd(1.0, 0.0, 2.0, 10.0, 30.0).second));
 }
 
 TEST(SiltCemented, FactoryDefaultsAndMultipliers) {

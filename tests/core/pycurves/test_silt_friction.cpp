@@ -39,32 +39,32 @@ TEST(SiltC123, NoFrictionGivesZeroUpToRounding) {
 
 TEST(SiltPuphi, LevelGroundWedgeAndFlow) {
     // σ'v = 30 kPa at the actual depth; the equivalent depth enters Pst only.
-    const auto [Pst, Psd] = silt_pst_psd(1.0, 2.0, 3.0, 10.0, 30.0);
+    const auto [Pst, Psd] = detail::silt_pst_psd(1.0, 2.0, 3.0, 10.0, 30.0);
     EXPECT_EQ(rnd(Pst, 4), 194.7023);
     EXPECT_EQ(rnd(Psd, 4), 862.3538);
-    EXPECT_EQ(silt_puphi(1.0, 2.0, 3.0, 10.0, 30.0), Pst);
+    EXPECT_EQ(detail::silt_puphi(1.0, 2.0, 3.0, 10.0, 30.0), Pst);
 
-    const auto [Pst_x, Psd_x] = silt_pst_psd(1.0, 5.0, 3.0, 10.0, 30.0);
+    const auto [Pst_x, Psd_x] = detail::silt_pst_psd(1.0, 5.0, 3.0, 10.0, 30.0);
     EXPECT_GT(Pst_x, Pst);
     EXPECT_EQ(Psd_x, Psd);
-    const auto [Pst_a, Psd_a] = silt_pst_psd(1.0, 2.0, 4.0, 10.0, 30.0);
+    const auto [Pst_a, Psd_a] = detail::silt_pst_psd(1.0, 2.0, 4.0, 10.0, 30.0);
     EXPECT_GT(Pst_a, Pst);
     EXPECT_GT(Psd_a, Psd);
     // Deep enough, the flow around the pile governs.
-    const auto [Pst_d, Psd_d] = silt_pst_psd(1.0, 40.0, 3.0, 10.0, 30.0);
+    const auto [Pst_d, Psd_d] = detail::silt_pst_psd(1.0, 40.0, 3.0, 10.0, 30.0);
     EXPECT_LT(Psd_d, Pst_d);
-    EXPECT_EQ(silt_puphi(1.0, 40.0, 3.0, 10.0, 30.0), Psd_d);
+    EXPECT_EQ(detail::silt_puphi(1.0, 40.0, 3.0, 10.0, 30.0), Psd_d);
 }
 
 TEST(SiltPuphi, DegenerateDepthsAndAngles) {
     for (double phi : {0.0, -5.0}) {
-        EXPECT_EQ(silt_puphi(1.0, 2.0, 3.0, 10.0, phi), 0.0);
-        EXPECT_EQ(silt_pst_psd(1.0, 2.0, 3.0, 10.0, phi), std::make_pair(0.0, 0.0));
+        EXPECT_EQ(detail::silt_puphi(1.0, 2.0, 3.0, 10.0, phi), 0.0);
+        EXPECT_EQ(detail::silt_pst_psd(1.0, 2.0, 3.0, 10.0, phi), std::make_pair(0.0, 0.0));
     }
     const SiltC123 k = silt_C123(30.0);
-    EXPECT_EQ(silt_pst_psd(1.0, 0.0, 3.0, 10.0, 30.0).first, 30.0 * ((k.C1 * 0.0) + (k.C2 * 1.0)));
-    EXPECT_EQ(silt_pst_psd(1.0, 2.0, 0.0, 10.0, 30.0), std::make_pair(0.0, 0.0));
-    EXPECT_EQ(silt_puphi(1.0, 2.0, 3.0, 0.0, 30.0), 0.0);
+    EXPECT_EQ(detail::silt_pst_psd(1.0, 0.0, 3.0, 10.0, 30.0).first, 30.0 * ((k.C1 * 0.0) + (k.C2 * 1.0)));
+    EXPECT_EQ(detail::silt_pst_psd(1.0, 2.0, 0.0, 10.0, 30.0), std::make_pair(0.0, 0.0));
+    EXPECT_EQ(detail::silt_puphi(1.0, 2.0, 3.0, 0.0, 30.0), 0.0);
 }
 
 TEST(SiltSlopeUp, UphillWedge) {
@@ -76,12 +76,12 @@ TEST(SiltSlopeUp, UphillWedge) {
     const Case cases[] = {{0.0, 4, 194.7023}, {10.0, 4, 315.9235}, {-10.0, 4, 315.9235}, {20.0, 3, 1220.477}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.theta);
-        EXPECT_EQ(rnd(silt_slope_up(1.0, 2.0, 30.0, 30.0, c.theta), c.places), c.want);
+        EXPECT_EQ(rnd(detail::silt_slope_up(1.0, 2.0, 30.0, 30.0, c.theta), c.places), c.want);
     }
-    EXPECT_EQ(silt_slope_up(1.0, 2.0, 30.0, 30.0, 10.0), silt_slope_up(1.0, 2.0, 30.0, 30.0, -10.0));
+    EXPECT_EQ(detail::silt_slope_up(1.0, 2.0, 30.0, 30.0, 10.0), detail::silt_slope_up(1.0, 2.0, 30.0, 30.0, -10.0));
     // tan β·tan θ reaches 1: the wedge sets no limit.
-    EXPECT_EQ(silt_slope_up(1.0, 2.0, 30.0, 30.0, 30.0), kInf);
-    EXPECT_EQ(silt_slope_up(1.0, 2.0, 30.0, 30.0, 40.0), kInf);
+    EXPECT_EQ(detail::silt_slope_up(1.0, 2.0, 30.0, 30.0, 30.0), kInf);
+    EXPECT_EQ(detail::silt_slope_up(1.0, 2.0, 30.0, 30.0, 40.0), kInf);
 }
 
 }  // namespace

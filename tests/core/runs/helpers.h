@@ -14,8 +14,8 @@
 
 namespace kelvara::core::runs::test {
 
-inline Project read_input(const std::string& item_name) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + item_name);
+inline Project read_input(const std::string& file_name) {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/" + file_name);
     std::stringstream ss;
     ss << in.rdbuf();
     return project::from_dict(from_json(ss.str()));

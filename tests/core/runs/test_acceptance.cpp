@@ -17,7 +17,7 @@ TEST(SolverLimits, StoredPositiveValueElseTheUnitDefault) {
         double stored;
         double limit, tol;
     };
-    const std::vector<TableRow> data_table = {
+    const std::vector<TableRow> rows = {
         {"US", nullptr, 0.0, 100.0, 1e-05},
         {"SI", nullptr, 0.0, 2.54, 2.54e-07},
         {"SI", nullptr, -1.0, 2.54, 2.54e-07},
@@ -25,7 +25,7 @@ TEST(SolverLimits, StoredPositiveValueElseTheUnitDefault) {
         {"SI", nullptr, 1e-05, 1e-05, 1e-05},
         {"US", "SI", 0.0, 2.54, 2.54e-07},  // the model's unit system wins
     };
-    for (const auto& b : data_table) {
+    for (const auto& b : rows) {
         Project p;
         p.options.units = b.units;
         p.options.deflection_limit = b.stored;
@@ -48,7 +48,7 @@ solver::SolveResult stalled(std::vector<std::pair<double, double>> history, doub
 TEST(RelaxedAcceptance, FiveSmallChangesAndAStillHead) {
     const double tol = 2.54e-07;
     auto r = stalled(std::vector<std::pair<double, double>>(5, {0.1, 3.1e-07}));
-    accept_limit_cycle(r);
+    detail::accept_limit_cycle(r);
     EXPECT_TRUE(r.converged);
     EXPECT_EQ(r.relaxed_max_dy, 3.1e-07);
     EXPECT_EQ(r.info.at("converged_relaxed").as_real(), 3.1e-07);
@@ -58,7 +58,7 @@ TEST(RelaxedAcceptance, FiveSmallChangesAndAStillHead) {
         std::vector<std::pair<double, double>> h;
         bool accepted;
     };
-    const std::vector<TableRow> data_table = {
+    const std::vector<TableRow> rows = {
         {{{0.1, 3e-7}, {0.1, 3e-7}, {0.1, tol}, {0.1, 3e-7}, {0.1, 3e-7}}, false},
         {{{0.1, 3e-7}, {0.1, 3e-7}, {0.1, 2 * tol}, {0.1, 3e-7}, {0.1, 3e-7}}, true},
         {{{0.0, 3e-7}, {tol, 3e-7}, {0.0, 3e-7}, {0.0, 3e-7}, {0.0, 3e-7}}, true},
@@ -66,17 +66,17 @@ TEST(RelaxedAcceptance, FiveSmallChangesAndAStillHead) {
         {{{0.1, 3e-7}, {0.1, 3e-7}, {0.1, 3e-7}, {0.1, 3e-7}}, false},
         {{{0.1, 1.0}, {0.1, 3e-7}, {0.1, 3e-7}, {0.1, 3e-7}, {0.1, 3e-7}, {0.1, 3e-7}}, true},  // last five only
     };
-    for (std::size_t i = 0; i < data_table.size(); ++i) {
-        auto s = stalled(data_table[i].h);
-        accept_limit_cycle(s);
-        EXPECT_EQ(s.converged, data_table[i].accepted) << i;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto s = stalled(rows[i].h);
+        detail::accept_limit_cycle(s);
+        EXPECT_EQ(s.converged, rows[i].accepted) << i;
     }
     auto aborted = stalled(std::vector<std::pair<double, double>>(5, {0.1, 3.1e-07}));
     aborted.abort_reason = "excessive_deflection";
-    accept_limit_cycle(aborted);
+    detail::accept_limit_cycle(aborted);
     EXPECT_FALSE(aborted.converged);
     solver::SolveResult vacant;
-    accept_limit_cycle(vacant);
+    detail::accept_limit_cycle(vacant);
     EXPECT_FALSE(vacant.converged);
 }
 
@@ -90,16 +90,16 @@ TEST(RelaxedAcceptance, NeedsAToleranceAndFivePasses) {
         double tol;
         std::size_t passes;
     };
-    const std::vector<TableRow> data_table = {
+    const std::vector<TableRow> rows = {
         {"no tolerance", 0.0, 5},
         {"negative tolerance", -2.54e-07, 5},
         {"NaN tolerance", nan, 5},
         {"empty history", 2.54e-07, 0},
         {"four passes", 2.54e-07, 4},
     };
-    for (const auto& b : data_table) {
+    for (const auto& b : rows) {
         auto r = stalled({cycle.begin(), cycle.begin() + static_cast<std::ptrdiff_t>(b.passes)}, b.tol);
-        accept_limit_cycle(r);
+        detail::accept_limit_cycle(r);
         EXPECT_FALSE(r.converged) << b.what;
         EXPECT_FALSE(r.relaxed_max_dy) << b.what;
         EXPECT_FALSE(r.info.contains("converged_relaxed")) << b.what;
@@ -112,12 +112,12 @@ TEST(UnstableMark, HeadDeflectingAgainstTheOnlyLateralAction) {
         double v1, v2, y0;
         bool is_rejected;
     };
-    const std::vector<TableRow> data_table = {
+    const std::vector<TableRow> rows = {
         {1, 50, 0, -0.597, true}, {1, 50, 10, -0.597, false}, {4, 50, 0, -0.597, false},
         {5, 50, 0, -0.597, false}, {1, 0, 0, -0.597, false},  {1, -50, 0, 0.2, true},
         {2, 50, 5, -0.1, true},    {3, 50, 5, -0.1, true},    {1, 50, 0, 0.0, false},
     };
-    for (const auto& b : data_table) {
+    for (const auto& b : rows) {
         Project p;
         PileHeadLoad lc;
         lc.load_type = b.kind;

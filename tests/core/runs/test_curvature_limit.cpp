@@ -12,7 +12,7 @@ namespace {
 
 using soil_profile::EiFunctionPtr;
 
-EiFunctionPtr data_table(double ending) {
+EiFunctionPtr table_ending_at(double ending) {
     return std::make_shared<const evaluators::TableEIFunction>(std::vector<double>{ending / 2, ending},
                                                          std::vector<double>{1.0, 2.0}, 1.0);
 }
@@ -31,7 +31,7 @@ solver::SolveResult make_solution(std::vector<double> curvatures) {
 }
 
 TEST(CurvatureLimit, ThresholdIsExclusive) {
-    const EIPerNode ei{std::vector<EiFunctionPtr>{data_table(1.0)}};
+    const EIPerNode ei{std::vector<EiFunctionPtr>{table_ending_at(1.0)}};
     EXPECT_FALSE(curvature_limit_info(make_solution({1.000000001}), ei));
     const auto r = curvature_limit_info(make_solution({-1.0000000011}), ei);
     ASSERT_TRUE(r);
@@ -42,7 +42,7 @@ TEST(CurvatureLimit, ThresholdIsExclusive) {
 }
 
 TEST(CurvatureLimit, WorstNodeNearerTheHeadOnATie) {
-    const EIPerNode ei{std::vector<EiFunctionPtr>{nullptr, data_table(1.0), data_table(-2.0), data_table(0.0), data_table(1.0)}};
+    const EIPerNode ei{std::vector<EiFunctionPtr>{nullptr, table_ending_at(1.0), table_ending_at(-2.0), table_ending_at(0.0), table_ending_at(1.0)}};
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // node 1 ratio 2, node 2 ratio 2 (limit |-2|), node 3 left out, node 4 NaN
     const auto r = curvature_limit_info(make_solution({9.0, 2.0, 4.0, 50.0, nan}), ei);
@@ -53,7 +53,7 @@ TEST(CurvatureLimit, WorstNodeNearerTheHeadOnATie) {
 }
 
 TEST(CurvatureLimit, FromMomentsAndRigidities) {
-    const EIPerNode ei{std::vector<EiFunctionPtr>{data_table(1.0), data_table(1.0), data_table(1.0)}};
+    const EIPerNode ei{std::vector<EiFunctionPtr>{table_ending_at(1.0), table_ending_at(1.0), table_ending_at(1.0)}};
     solver::SolveResult r;
     r.moment = {30.0, 50.0, 40.0};
     r.diagnostics.R_matrix = {10.0, 0.0, -4.0};
@@ -73,7 +73,7 @@ TEST(CurvatureLimit, FromMomentsAndRigidities) {
 // The record and its printed map carry the same figures, in the order
 // ratio, node, depth.
 TEST(CurvatureLimit, RecordAndMapAgree) {
-    const EIPerNode ei{std::vector<EiFunctionPtr>{data_table(1.0), data_table(2.0)}};
+    const EIPerNode ei{std::vector<EiFunctionPtr>{table_ending_at(1.0), table_ending_at(2.0)}};
     struct TableRow {
         std::vector<double> curvatures;
         std::vector<double> depth;
@@ -102,13 +102,13 @@ TEST(CurvatureLimit, RecordAndMapAgree) {
 TEST(CurvatureLimit, ListsOfOtherLengthsAndFunctionsWithoutTables) {
     EXPECT_FALSE(curvature_limit_info(make_solution({5.0}), std::nullopt));
     EXPECT_FALSE(curvature_limit_info(make_solution({5.0}), EIPerNode{std::vector<EiFunctionPtr>{}}));
-    const EIPerNode missing_items{std::vector<EiFunctionPtr>{mcap_ei_of_curv(1.0, 1.0), nullptr}};
-    EXPECT_FALSE(curvature_limit_info(make_solution({50.0, 50.0}), missing_items));
-    const EIPerNode shorter{std::vector<EiFunctionPtr>{nullptr, data_table(1.0)}};
+    const EIPerNode without_tables{std::vector<EiFunctionPtr>{detail::mcap_ei_of_curv(1.0, 1.0), nullptr}};
+    EXPECT_FALSE(curvature_limit_info(make_solution({50.0, 50.0}), without_tables));
+    const EIPerNode shorter{std::vector<EiFunctionPtr>{nullptr, table_ending_at(1.0)}};
     const auto r = curvature_limit_info(make_solution({0.0, 3.0, 100.0}), shorter);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->as_map().get("node")->as_int(), 1);
-    const EIPerNode length_value{std::vector<EiFunctionPtr>{nullptr, nullptr, data_table(1.0)}};
+    const EIPerNode length_value{std::vector<EiFunctionPtr>{nullptr, nullptr, table_ending_at(1.0)}};
     EXPECT_FALSE(curvature_limit_info(make_solution({0.0, 3.0}), length_value));
 }
 

@@ -11,7 +11,7 @@
 namespace kelvara::core::runs {
 namespace {
 
-List curve_data(std::initializer_list<std::pair<double, double>> pts) {
+List mphi_points(std::initializer_list<std::pair<double, double>> pts) {
     List l;
     for (auto [f, m] : pts) l.push_back(Value(List{Value(f), Value(m)}));
     return l;
@@ -20,18 +20,18 @@ List curve_data(std::initializer_list<std::pair<double, double>> pts) {
 List entry_list(double thrust, List pts) { return List{Value(thrust), Value(std::move(pts))}; }
 
 TEST(McapEi, BilinearAroundTheCapacity) {
-    const auto f = mcap_ei_of_curv(50000.0, 100.0);
+    const auto f = detail::mcap_ei_of_curv(50000.0, 100.0);
     EXPECT_EQ(f->mcap_ei_gross(), 50000.0);
     EXPECT_EQ(f->mcap_moment(), 100.0);
-    const std::pair<double, double> scenario[] = {{0.0, 50000.0},    {1e-13, 50000.0},  {0.002, 50000.0},
+    const std::pair<double, double> cases[] = {{0.0, 50000.0},    {1e-13, 50000.0},  {0.002, 50000.0},
                                                {0.004, 25000.0},  {-0.004, 25000.0}, {0.01, 10000.0}};
-    for (auto [phi, ei] : scenario) EXPECT_DOUBLE_EQ((*f)(phi), ei) << phi;
+    for (auto [phi, ei] : cases) EXPECT_DOUBLE_EQ((*f)(phi), ei) << phi;
 }
 
 TEST(UserEi, OneCurveIgnoresThrust) {
-    const List t{Value(entry_list(100.0, curve_data({{0.001, 50.0}, {0.002, 80.0}})))};
+    const List t{Value(entry_list(100.0, mphi_points({{0.001, 50.0}, {0.002, 80.0}})))};
     for (double Px : {0.0, 100.0, 500.0}) {
-        const auto f = usermphi_ei_of_curv(t, Px);
+        const auto f = detail::usermphi_ei_of_curv(t, Px);
         ASSERT_TRUE(f);
         EXPECT_DOUBLE_EQ((*f)(0.0), 50000.0);
         EXPECT_DOUBLE_EQ((*f)(0.0005), 50000.0);
@@ -43,19 +43,19 @@ TEST(UserEi, OneCurveIgnoresThrust) {
 }
 
 List two_curves(bool reversed) {
-    Value a(entry_list(0.0, curve_data({{0.001, 40.0}, {0.003, 90.0}})));
-    Value b(entry_list(200.0, curve_data({{0.001, 60.0}, {0.003, 120.0}})));
+    Value a(entry_list(0.0, mphi_points({{0.001, 40.0}, {0.003, 90.0}})));
+    Value b(entry_list(200.0, mphi_points({{0.001, 60.0}, {0.003, 120.0}})));
     return reversed ? List{b, a} : List{a, b};
 }
 
 TEST(UserEi, InterpolatesBetweenThrustsAndHoldsTheEnds) {
     struct Scenario {
         double Px, e0, e2, e5;
-    } scenario[] = {{100.0, 50000.0, 38750.0, 21000.0}, {0.0, 40000.0, 32500.0, 18000.0},
+    } cases[] = {{100.0, 50000.0, 38750.0, 21000.0}, {0.0, 40000.0, 32500.0, 18000.0},
                  {-50.0, 40000.0, 32500.0, 18000.0}, {200.0, 60000.0, 45000.0, 24000.0},
                  {300.0, 60000.0, 45000.0, 24000.0}};
-    for (const auto& k : scenario) {
-        const auto f = usermphi_ei_of_curv(two_curves(false), k.Px);
+    for (const auto& k : cases) {
+        const auto f = detail::usermphi_ei_of_curv(two_curves(false), k.Px);
         EXPECT_DOUBLE_EQ((*f)(0.0), k.e0) << k.Px;
         EXPECT_DOUBLE_EQ((*f)(0.002), k.e2) << k.Px;
         EXPECT_DOUBLE_EQ((*f)(0.005), k.e5) << k.Px;
@@ -68,12 +68,12 @@ TEST(UserEi, DescendingThrustsAreSortedWithoutTouchingTheCallersList) {
     log::configure_root({sink}, spdlog::level::info);
     const List t = two_curves(true);
     const List duplicate = t;
-    const auto f = usermphi_ei_of_curv(t, 100.0);
-    usermphi_ei_of_curv(two_curves(false), 100.0);  // ascending: no warning
-    const auto table_row = sink->last_formatted();
+    const auto f = detail::usermphi_ei_of_curv(t, 100.0);
+    detail::usermphi_ei_of_curv(two_curves(false), 100.0);  // ascending: no warning
+    const auto lines = sink->last_formatted();
     log::configure_root({}, spdlog::level::info);
-    ASSERT_EQ(table_row.size(), 1u);
-    EXPECT_EQ(table_row[0], "warning|mphi_thrusts axial tak urut-naik ([200.0, 0.0]) \u2192 diurutkan otomatis\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "warning|mphi_thrusts axial tak urut-naik ([200.0, 0.0]) \u2192 diurutkan otomatis\n");
     EXPECT_EQ(t, duplicate);
     EXPECT_EQ(f->axials(), (std::vector<double>{0.0, 200.0}));
     EXPECT_DOUBLE_EQ((*f)(0.0), 50000.0);
@@ -81,10 +81,10 @@ TEST(UserEi, DescendingThrustsAreSortedWithoutTouchingTheCallersList) {
 }
 
 TEST(UserEi, ZeroCurvatureEiAndTheZeroThreshold) {
-    const auto a = usermphi_ei_of_curv(List{Value(entry_list(0.0, curve_data({{0.0, 0.0}, {0.002, 60.0}})))}, 0.0);
+    const auto a = detail::usermphi_ei_of_curv(List{Value(entry_list(0.0, mphi_points({{0.0, 0.0}, {0.002, 60.0}})))}, 0.0);
     EXPECT_DOUBLE_EQ(a->EI0_P(), 30000.0);
     EXPECT_DOUBLE_EQ((*a)(0.001), 30000.0);
-    const auto b = usermphi_ei_of_curv(List{Value(entry_list(0.0, curve_data({{0.0, 5.0}})))}, 0.0);
+    const auto b = detail::usermphi_ei_of_curv(List{Value(entry_list(0.0, mphi_points({{0.0, 5.0}})))}, 0.0);
     EXPECT_DOUBLE_EQ((*b)(0.0), 1.0);
     EXPECT_DOUBLE_EQ((*b)(0.001), 5000.0);
     // 1e-12 itself is not zero curvature: the held moment over 1e-12.
@@ -92,17 +92,17 @@ TEST(UserEi, ZeroCurvatureEiAndTheZeroThreshold) {
 }
 
 TEST(UserEi, RepeatedThrustPicksTheCurveByPosition) {
-    const List t{Value(entry_list(0.0, curve_data({{0.001, 10.0}}))), Value(entry_list(100.0, curve_data({{0.001, 20.0}}))),
-                 Value(entry_list(100.0, curve_data({{0.001, 40.0}}))), Value(entry_list(200.0, curve_data({{0.001, 80.0}})))};
-    EXPECT_DOUBLE_EQ((*usermphi_ei_of_curv(t, 50.0))(0.001), 15000.0);   // between 10 and the first 20
-    EXPECT_DOUBLE_EQ((*usermphi_ei_of_curv(t, 100.0))(0.001), 40000.0);  // the second curve at 100
-    EXPECT_DOUBLE_EQ((*usermphi_ei_of_curv(t, 150.0))(0.001), 60000.0);  // between 40 and 80
+    const List t{Value(entry_list(0.0, mphi_points({{0.001, 10.0}}))), Value(entry_list(100.0, mphi_points({{0.001, 20.0}}))),
+                 Value(entry_list(100.0, mphi_points({{0.001, 40.0}}))), Value(entry_list(200.0, mphi_points({{0.001, 80.0}})))};
+    EXPECT_DOUBLE_EQ((*detail::usermphi_ei_of_curv(t, 50.0))(0.001), 15000.0);   // between 10 and the first 20
+    EXPECT_DOUBLE_EQ((*detail::usermphi_ei_of_curv(t, 100.0))(0.001), 40000.0);  // the second curve at 100
+    EXPECT_DOUBLE_EQ((*detail::usermphi_ei_of_curv(t, 150.0))(0.001), 60000.0);  // between 40 and 80
 }
 
 TEST(UserEi, EmptyAndMalformedInput) {
-    EXPECT_EQ(usermphi_ei_of_curv(List{}, 0.0), nullptr);
-    EXPECT_THROW(usermphi_ei_of_curv(List{Value(List{Value(1.0)})}, 0.0), ValueError);
-    EXPECT_THROW(usermphi_ei_of_curv(List{Value(entry_list(0.0, List{Value(List{Value("x"), Value(1.0)})}))}, 0.0),
+    EXPECT_EQ(detail::usermphi_ei_of_curv(List{}, 0.0), nullptr);
+    EXPECT_THROW(detail::usermphi_ei_of_curv(List{Value(List{Value(1.0)})}, 0.0), ValueError);
+    EXPECT_THROW(detail::usermphi_ei_of_curv(List{Value(entry_list(0.0, List{Value(List{Value("x"), Value(1.0)})}))}, 0.0),
                  ValueError);
 }
 
@@ -123,13 +123,13 @@ Section user(List thrusts) {
 
 TEST(ThrustGlobal, LastUserSectionWithASeries) {
     Project p;
-    EXPECT_TRUE(global_usermphi_thrusts(p).empty());
+    EXPECT_TRUE(detail::global_usermphi_thrusts(p).empty());
     p.sections = {Section{}, user(List{Value(entry_list(10.0, {})), Value(entry_list(20.0, {}))}),
                   user(List{Value(List{Value("250"), Value(List{})})}), user(List{})};
-    EXPECT_EQ(global_usermphi_thrusts(p), std::vector<double>{250.0});
+    EXPECT_EQ(detail::global_usermphi_thrusts(p), std::vector<double>{250.0});
     p.sections.pop_back();
     p.sections.pop_back();
-    EXPECT_EQ(global_usermphi_thrusts(p), (std::vector<double>{10.0, 20.0}));
+    EXPECT_EQ(detail::global_usermphi_thrusts(p), (std::vector<double>{10.0, 20.0}));
 }
 
 }  // namespace

@@ -46,10 +46,10 @@ const std::vector<Scenario> CASES = {
 // The head shear balances the soil reaction and the printed line load
 // (concentrated loads included) over the pile, and the tip carries neither
 // shear nor moment.
-void check_equilibrium(const runs::LoadCaseResult& lc, const std::string& item_name) {
+void check_equilibrium(const runs::LoadCaseResult& lc, const std::string& label) {
     const auto& s = lc.solve;
     const std::size_t n = s.depth.size();
-    ASSERT_GT(n, 2u) << item_name;
+    ASSERT_GT(n, 2u) << label;
     double p = 0.0, w = 0.0, scale_factor = std::fabs(s.shear[0]);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         p += 0.5 * (s.soil_p[i] + s.soil_p[i + 1]) * s.h;
@@ -57,9 +57,9 @@ void check_equilibrium(const runs::LoadCaseResult& lc, const std::string& item_n
     }
     for (const double x : s.soil_p) scale_factor = std::max(scale_factor, std::fabs(x) * s.h);
     scale_factor = std::max(scale_factor, std::fabs(w));
-    EXPECT_NEAR(s.shear[0] + p + w, 0.0, 1e-3 * scale_factor) << item_name;
-    EXPECT_NEAR(s.shear[n - 1], 0.0, 1e-6 * scale_factor) << item_name;
-    EXPECT_NEAR(s.moment[n - 1], 0.0, 1e-6 * scale_factor * lc.solve.h) << item_name;
+    EXPECT_NEAR(s.shear[0] + p + w, 0.0, 1e-3 * scale_factor) << label;
+    EXPECT_NEAR(s.shear[n - 1], 0.0, 1e-6 * scale_factor) << label;
+    EXPECT_NEAR(s.moment[n - 1], 0.0, 1e-6 * scale_factor * lc.solve.h) << label;
 }
 
 TEST(RunAllExamples, HeadDeflectionMaximumMomentAndEquilibrium) {
@@ -67,21 +67,21 @@ TEST(RunAllExamples, HeadDeflectionMaximumMomentAndEquilibrium) {
     Project p;
     RunAllResult r;
     for (const auto& k : CASES) {
-        const std::string item_name = std::string(k.file) + " #" + std::to_string(k.idx);
+        const std::string label = std::string(k.file) + " #" + std::to_string(k.idx);
         if (file != k.file) {
             file = k.file;
             p = test::read_input(file);
             r = run_all(p);
-            ASSERT_EQ(r.results.size(), p.pile_head_loads.size()) << item_name;
-            for (const auto& lc : r.results) check_equilibrium(lc, item_name);
+            ASSERT_EQ(r.results.size(), p.pile_head_loads.size()) << label;
+            for (const auto& lc : r.results) check_equilibrium(lc, label);
         }
         const auto& lc = r.results.at(k.idx - 1);
         EXPECT_EQ(lc.index, static_cast<std::int64_t>(k.idx));
-        EXPECT_TRUE(lc.solve.converged) << item_name;
-        EXPECT_EQ(lc.solve.abort_reason, "") << item_name;
-        EXPECT_NEAR(lc.top_deflection, k.y0, 1e-9 * std::fabs(k.y0)) << item_name;
-        EXPECT_NEAR(lc.max_moment, k.m_max, 1e-9 * std::fabs(k.m_max)) << item_name;
-        EXPECT_NEAR(lc.depth_max_moment, k.z_m, 1e-9) << item_name;
+        EXPECT_TRUE(lc.solve.converged) << label;
+        EXPECT_EQ(lc.solve.abort_reason, "") << label;
+        EXPECT_NEAR(lc.top_deflection, k.y0, 1e-9 * std::fabs(k.y0)) << label;
+        EXPECT_NEAR(lc.max_moment, k.m_max, 1e-9 * std::fabs(k.m_max)) << label;
+        EXPECT_NEAR(lc.depth_max_moment, k.z_m, 1e-9) << label;
     }
 }
 

@@ -105,7 +105,7 @@ TEST(HoldBandCycle, FixedHeadSoftClayPipeConvergesAtTheDefaultTolerance) {
     check_equilibrium(r.solve);
 
     struct EvalPath {
-        const char* item_name;
+        const char* label;
         bool kernels, scalar;
     };
     for (const EvalPath j : {EvalPath{"kernels off", false, false}, EvalPath{"scalar rule", true, true}}) {
@@ -113,10 +113,10 @@ TEST(HoldBandCycle, FixedHeadSoftClayPipeConvergesAtTheDefaultTolerance) {
         settings::ScopedOverride s(evaluators::FORCE_SCALAR, j.scalar);
         model::PileModel mj = model::build_model(p);
         const auto rj = run_load_case(p, mj, lc);
-        EXPECT_EQ(rj.solve.iterations, r.solve.iterations) << j.item_name;
-        EXPECT_TRUE(same_bits(rj.solve.y, r.solve.y)) << j.item_name;
-        EXPECT_TRUE(same_bits(rj.solve.es, r.solve.es)) << j.item_name;
-        EXPECT_TRUE(same_bits(rj.solve.moment, r.solve.moment)) << j.item_name;
+        EXPECT_EQ(rj.solve.iterations, r.solve.iterations) << j.label;
+        EXPECT_TRUE(same_bits(rj.solve.y, r.solve.y)) << j.label;
+        EXPECT_TRUE(same_bits(rj.solve.es, r.solve.es)) << j.label;
+        EXPECT_TRUE(same_bits(rj.solve.moment, r.solve.moment)) << j.label;
     }
 
     const std::vector<std::size_t> ditahan = held_outside_band(m, r.solve);

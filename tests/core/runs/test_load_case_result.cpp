@@ -27,13 +27,13 @@ TEST(LoadCaseSummary, SignedExtremesAtTheShallowestNode) {
         double mmax, zm, vmax, zv;
     };
     const double nan = std::nan("");
-    const Scenario scenario[] = {
+    const Scenario cases[] = {
         {{0, 5, -5, 1}, {3, -3, 1, 0}, 5, 0.5, 3, 0.0},
         {{0, -7, 5, 1}, {1, 2, -4, 0}, -7, 0.5, -4, 1.0},
         {{0, 2, 2, 0}, {-1, 1, 0, 0}, 2, 0.5, -1, 0.0},
         {{0, 2, nan, 9}, {0, 0, 0, 0}, nan, 1.0, 0, 0.0},
     };
-    for (const auto& k : scenario) {
+    for (const auto& k : cases) {
         LoadCaseResult lc{.index = 1, .bc_type = 1, .v1 = 100, .v2 = 0, .axial = 0, .solve = make_solution(k.m, k.v)};
         summarize_solution(lc);
         EXPECT_EQ(lc.top_deflection, 0.012);
@@ -58,7 +58,7 @@ TEST(LoadCaseSummary, NotRunCaseKeepsItsPlace) {
     load.v2 = 2e5;
     load.axial = 50.0;
     load.run_analysis = false;
-    const LoadCaseResult lc = not_run_load_case(model, load, 2);
+    const LoadCaseResult lc = detail::not_run_load_case(model, load, 2);
     EXPECT_EQ(lc.index, 2);
     EXPECT_EQ(lc.bc_type, 3);
     EXPECT_EQ(lc.v2, 2e5);
@@ -85,9 +85,9 @@ TEST(LoadCaseSummary, FailedMeansAnalysedWithoutASolution) {
         const char* reason_text;
         bool failures;
     };
-    const Scenario scenario[] = {{true, "", false},         {false, "", true},        {true, "unstable", true},
+    const Scenario cases[] = {{true, "", false},         {false, "", true},        {true, "unstable", true},
                            {false, "singular", true}, {false, "not_run", false}, {true, "ei_nol", true}};
-    for (const auto& k : scenario) {
+    for (const auto& k : cases) {
         LoadCaseResult lc;
         lc.solve.converged = k.converged;
         lc.solve.abort_reason = k.reason_text;

@@ -136,30 +136,30 @@ TEST(SideResistVector, InterpolatedInTheSortedTable) {
     const auto m = test::mesh(10, 1.0);
     Project p;
     p.side_resistance = {{6, 30}, {2, 10}};
-    EXPECT_FALSE(side_resist_vector(p, m));  // switch off
+    EXPECT_FALSE(detail::side_resist_vector(p, m));  // switch off
     p.options.incl_side_resistance = true;
-    EXPECT_EQ(*side_resist_vector(p, m), (V{0, 0, 10, 15, 20, 25, 30, 0, 0, 0, 0}));
+    EXPECT_EQ(*detail::side_resist_vector(p, m), (V{0, 0, 10, 15, 20, 25, 30, 0, 0, 0, 0}));
     p.side_resistance = {{2, 10}, {4, 20}, {4, 5}, {6, 5}};
-    EXPECT_EQ(*side_resist_vector(p, m), (V{0, 0, 10, 7.5, 20, 12.5, 5, 0, 0, 0, 0}));
+    EXPECT_EQ(*detail::side_resist_vector(p, m), (V{0, 0, 10, 7.5, 20, 12.5, 5, 0, 0, 0, 0}));
     p.side_resistance = {{3, 1e6}};
-    EXPECT_FALSE(side_resist_vector(p, m));
+    EXPECT_FALSE(detail::side_resist_vector(p, m));
     p.side_resistance = {{1, 1e-13}, {3, -1e-13}};
-    EXPECT_FALSE(side_resist_vector(p, m));
+    EXPECT_FALSE(detail::side_resist_vector(p, m));
     p.side_resistance = {{20, 5}, {30, 5}};  // wholly below the tip
-    EXPECT_FALSE(side_resist_vector(p, m));
+    EXPECT_FALSE(detail::side_resist_vector(p, m));
     p.side_resistance = {{2 + 1e-12, 5}, {10 - 1e-12, 5}};  // a hair outside takes 0.0
-    const auto v = *side_resist_vector(p, m);
+    const auto v = *detail::side_resist_vector(p, m);
     EXPECT_EQ(v[2], 0.0);
     EXPECT_EQ(v[3], 5.0);
     EXPECT_EQ(v[10], 0.0);
 }
 
 TEST(InterpPts, LinearWithEndValuesBeyondTheEnds) {
-    EXPECT_EQ(interp_pts({}, 3.0), 0.0);
+    EXPECT_EQ(detail::interp_pts({}, 3.0), 0.0);
     const std::vector<std::pair<double, double>> pts{{0, 0}, {10, 5}};
-    EXPECT_EQ(interp_pts(pts, 4), 2.0);
-    EXPECT_EQ(interp_pts(pts, -1), 0.0);
-    EXPECT_EQ(interp_pts(pts, 12), 5.0);
+    EXPECT_EQ(detail::interp_pts(pts, 4), 2.0);
+    EXPECT_EQ(detail::interp_pts(pts, -1), 0.0);
+    EXPECT_EQ(detail::interp_pts(pts, 12), 5.0);
 }
 
 model::PileModel layered_model(std::int64_t n, double h, std::vector<std::pair<double, std::string>> soil_layer) {

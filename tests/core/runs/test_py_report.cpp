@@ -67,19 +67,19 @@ TEST(PyCurvesForReport, ResponseOnlyWithTheExtendOption) {
     Project p = sand_layer();
     set_depths(p, {1.5});
     auto m = model::build_model(p);
-    std::vector<runs::LoadCaseResult> outcome(2);
+    std::vector<runs::LoadCaseResult> case_results(2);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    outcome[0].solve.y.assign(m.depth_below_head.size(), nan);  // a case not run
-    outcome[1].solve.y.assign(m.depth_below_head.size(), 0.05);
-    const auto missing_items = py_curves_for_report(p, m);
-    EXPECT_EQ(py_curves_for_report(p, m, &outcome), missing_items);
+    case_results[0].solve.y.assign(m.depth_below_head.size(), nan);  // a case not run
+    case_results[1].solve.y.assign(m.depth_below_head.size(), 0.05);
+    const auto without_results = py_curves_for_report(p, m);
+    EXPECT_EQ(py_curves_for_report(p, m, &case_results), without_results);
     p.options.extend_py_to_max_disp = true;
-    const auto having = py_curves_for_report(p, m, &outcome);
-    ASSERT_EQ(having.size(), 1u);
-    const auto& t = having[0].second;
+    const auto with_results = py_curves_for_report(p, m, &case_results);
+    ASSERT_EQ(with_results.size(), 1u);
+    const auto& t = with_results[0].second;
     const double b = std::fabs(m.b[0]);
-    EXPECT_DOUBLE_EQ(t.back().first, std::min(std::max(0.1, missing_items[0].second.back().first), 0.25 * b));
-    EXPECT_NE(having, missing_items);
+    EXPECT_DOUBLE_EQ(t.back().first, std::min(std::max(0.1, without_results[0].second.back().first), 0.25 * b));
+    EXPECT_NE(with_results, without_results);
 }
 
 }  // namespace

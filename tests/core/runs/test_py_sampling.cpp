@@ -13,7 +13,7 @@ namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // p = pu·min(y / yc, 1): reaches pu at yc.
-pycurves::PyCurve curve_data(double pu, double yc, double recorded_pu) {
+pycurves::PyCurve ramp_curve(double pu, double yc, double recorded_pu) {
     pycurves::PyCurve c;
     c.p_of_y = std::make_shared<pycurves::LambdaFn>([pu, yc](double y) { return pu * std::min(y / yc, 1.0); });
     c.pu = recorded_pu;
@@ -26,7 +26,7 @@ TEST(SampleCurve, RangeFollowsTheCurveTheResponseAndTheCap) {
     const double w = 2.0;
     // Reaches 99 % of pu at y = 0.0099·2 = 0.0198: the range ends 1.1 times
     // the first probe (probes grow by 1.35) at which p is no longer below.
-    const auto a = sample_curve(curve_data(100.0, 0.02, 100.0), w, 0.0, 80);
+    const auto a = detail::sample_curve(ramp_curve(100.0, 0.02, 100.0), w, 0.0, 80);
     ASSERT_EQ(a.size(), 81u);
     EXPECT_EQ(a[0], (std::pair{0.0, 0.0}));
     const double probe = endpoint(a) / 1.1;
@@ -36,7 +36,7 @@ TEST(SampleCurve, RangeFollowsTheCurveTheResponseAndTheCap) {
 
     struct Scenario {
         double recorded_pu, response, softening, ranges;
-    } scenario[] = {
+    } cases[] = {
         {1e9, 0.0, NaN, 0.25 * w},          // never reaches 99 % of pu below the cap
         {0.0, 0.0, NaN, 0.03 * w},          // no usable pu
         {NaN, 0.0, NaN, 0.03 * w},
@@ -46,25 +46,25 @@ TEST(SampleCurve, RangeFollowsTheCurveTheResponseAndTheCap) {
         {0.0, 0.0, 0.3 * w, 0.25 * w},
         {0.0, 0.0, -1.0, 0.03 * w},         // a softening value that is not positive is ignored
     };
-    for (const auto& k : scenario) {
-        auto c = curve_data(100.0, 0.02, k.recorded_pu);
+    for (const auto& k : cases) {
+        auto c = ramp_curve(100.0, 0.02, k.recorded_pu);
         if (!std::isnan(k.softening)) c.info.set("y_akhir_lunak", k.softening);
-        EXPECT_DOUBLE_EQ(endpoint(sample_curve(c, w, k.response, 10)), k.ranges)
+        EXPECT_DOUBLE_EQ(endpoint(detail::sample_curve(c, w, k.response, 10)), k.ranges)
             << k.recorded_pu << " " << k.response << " " << k.softening;
     }
 }
 
 TEST(SampleCurve, IntervalCounts) {
-    const auto c = curve_data(100.0, 0.02, 0.0);
-    const auto dual = sample_curve(c, 1.0, 0.0, 1);
-    ASSERT_EQ(dual.size(), 2u);
-    EXPECT_EQ(dual[1].first, 0.03);
-    EXPECT_THROW(sample_curve(c, 1.0, 0.0, 0), ZeroDivisionError);
-    EXPECT_TRUE(sample_curve(c, 1.0, 0.0, -1).empty());
+    const auto c = ramp_curve(100.0, 0.02, 0.0);
+    const auto two_points = detail::sample_curve(c, 1.0, 0.0, 1);
+    ASSERT_EQ(two_points.size(), 2u);
+    EXPECT_EQ(two_points[1].first, 0.03);
+    EXPECT_THROW(detail::sample_curve(c, 1.0, 0.0, 0), ZeroDivisionError);
+    EXPECT_TRUE(detail::sample_curve(c, 1.0, 0.0, -1).empty());
 }
 
 pycurves::PyCurve with_grid(bool sss) {
-    auto c = curve_data(100.0, 0.02, 100.0);
+    auto c = ramp_curve(100.0, 0.02, 100.0);
     List g;
     for (int k = 0; k < 17; ++k) g.emplace_back(0.001 * k);
     c.info.set("grid_cetak", Value(std::move(g)));
@@ -86,22 +86,22 @@ TEST(SamplePrintedCurve, PrintedGridStretchedOrDense) {
     ASSERT_EQ(t.size(), 17u);
     for (int k = 0; k < 16; ++k) EXPECT_NEAR(t[k].first, 0.002 * k, 1e-15);
     EXPECT_EQ(t[16].first, 0.032);
-    EXPECT_EQ(sample_printed_curve(curve_data(100.0, 0.02, 0.0), 1.0, 0.0, 5).size(), 6u) << "no grid: dense";
+    EXPECT_EQ(sample_printed_curve(ramp_curve(100.0, 0.02, 0.0), 1.0, 0.0, 5).size(), 6u) << "no grid: dense";
 }
 
 TEST(SamplePyCurve, NodeWidthAndResponseOfTheCasesThatRan) {
     model::PileModel m;
     m.n_nodes = 2;
-    m.curves = {std::nullopt, curve_data(100.0, 1.0, 0.0)};
+    m.curves = {std::nullopt, ramp_curve(100.0, 1.0, 0.0)};
     m.b = {1.0, -2.0};
     EXPECT_TRUE(sample_py_curve(m, 0).empty());
-    std::vector<runs::LoadCaseResult> outcome(3);
-    outcome[0].solve.y = {NaN, NaN};  // not run
-    outcome[1].solve.y = {0.0, -0.05};
-    outcome[2].solve.y = {0.0, 0.03};
-    EXPECT_DOUBLE_EQ(endpoint(sample_py_curve(m, 1, &outcome, 4)), 0.1);
-    outcome.erase(outcome.begin() + 1, outcome.end());
-    EXPECT_DOUBLE_EQ(endpoint(sample_py_curve(m, 1, &outcome, 4)), 0.06) << "only cases not run: response 0";
+    std::vector<runs::LoadCaseResult> case_results(3);
+    case_results[0].solve.y = {NaN, NaN};  // not run
+    case_results[1].solve.y = {0.0, -0.05};
+    case_results[2].solve.y = {0.0, 0.03};
+    EXPECT_DOUBLE_EQ(endpoint(sample_py_curve(m, 1, &case_results, 4)), 0.1);
+    case_results.erase(case_results.begin() + 1, case_results.end());
+    EXPECT_DOUBLE_EQ(endpoint(sample_py_curve(m, 1, &case_results, 4)), 0.06) << "only cases not run: response 0";
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(RcPile, SectionEiFunctionReachesTheModelOfTheRuns) {
 // A nonlinear pile and the EI its peak must have fallen below, relative to
 // the gross EI, by the largest head load.
 struct NonlinearCase {
-    const char* file_item;
+    const char* file_name;
     double P;
     double max_peak_ei;
 };
@@ -53,14 +53,14 @@ class NonlinearPile : public ::testing::TestWithParam<NonlinearCase> {};
 
 TEST_P(NonlinearPile, MomentsStayBelowNominalAndEiFallsOnlyWhereTheMomentIsLarge) {
     const NonlinearCase& k = GetParam();
-    Project p = test::read_input(k.file_item);
-    const auto outcome = run_all(p);
+    Project p = test::read_input(k.file_name);
+    const auto run = run_all(p);
     const auto pile_section = section_services::build_section_mphi(p.sections.at(0), "SI", k.P);
     ASSERT_NE(pile_section, nullptr);
     const double ei_gross = pile_section->ei_gross;
-    ASSERT_EQ(outcome.results.size(), 5u);
+    ASSERT_EQ(run.results.size(), 5u);
     double previous_peak_ei = ei_gross;
-    for (const auto& lc : outcome.results) {
+    for (const auto& lc : run.results) {
         SCOPED_TRACE(lc.v1);
         ASSERT_TRUE(lc.solve.converged) << lc.solve.abort_reason;
         EXPECT_LT(std::fabs(lc.max_moment), pile_section->Mn);

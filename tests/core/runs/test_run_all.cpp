@@ -13,7 +13,7 @@
 namespace kelvara::core::runs {
 namespace {
 
-PileHeadLoad scenario(std::int64_t kind, double v1, double v2 = 0.0, bool to_run = true) {
+PileHeadLoad head_load(std::int64_t kind, double v1, double v2 = 0.0, bool to_run = true) {
     PileHeadLoad lc;
     lc.load_type = kind;
     lc.v1 = v1;
@@ -32,7 +32,7 @@ TEST(RunAll, WithoutLoadCasesTheModelIsStillBuilt) {
 
 TEST(RunAll, CasesSwitchedOffGetTheirNotRunPlaceholder) {
     Project p = test::read_input("elastic_subgrade.json");
-    p.pile_head_loads = {scenario(1, 10.0, 0.0, false), scenario(1, 100.0), scenario(2, 5.0, 0.0, false)};
+    p.pile_head_loads = {head_load(1, 10.0, 0.0, false), head_load(1, 100.0), head_load(2, 5.0, 0.0, false)};
     const auto r = run_all(p);
     ASSERT_EQ(r.results.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(r.results[i].index, static_cast<std::int64_t>(i + 1));
@@ -58,7 +58,7 @@ TEST(RunAll, NonlinearEiOnlyModeRunsNoCase) {
 TEST(RunAll, SingularCaseEndsTheLoop) {
     Project p = test::read_input("elastic_subgrade.json");
     p.soils[0].params = Map{{"Es", 0.0}};
-    p.pile_head_loads = {scenario(5, 0.01), scenario(1, 100.0), scenario(5, 0.01)};
+    p.pile_head_loads = {head_load(5, 0.01), head_load(1, 100.0), head_load(5, 0.01)};
     const auto r = run_all(p);
     ASSERT_EQ(r.results.size(), 2u);
     EXPECT_TRUE(r.results[0].solve.converged);
@@ -80,7 +80,7 @@ TEST(RunAll, CancellationReachesTheCaller) {
 
 TEST(RunAll, ErrorOfACasePropagates) {
     Project p = test::read_input("elastic_subgrade.json");
-    p.pile_head_loads = {scenario(1, 100.0), scenario(1, 100.0)};
+    p.pile_head_loads = {head_load(1, 100.0), head_load(1, 100.0)};
     p.pile_head_loads[1].conc_loads = {{std::nan(""), 1.0, 0.0}};
     EXPECT_THROW(run_all(p), Error);
 }
@@ -102,7 +102,7 @@ TEST(LeftSlope, ApplicableAngleAndTwoSidedGround) {
         std::optional<double> slope_angle;
         bool two_sided;
     };
-    const std::vector<TableRow> data_table = {
+    const std::vector<TableRow> rows = {
         {false, 20.0, 10.0, std::nullopt, false},
         {true, 10.0, 10.0, 10.0, false},
         {true, 10.0, 0.0, 10.0, true},
@@ -111,7 +111,7 @@ TEST(LeftSlope, ApplicableAngleAndTwoSidedGround) {
         {true, 0.0, 5.0, 0.0, true},
         {true, std::nullopt, 5.0, std::nullopt, false},
     };
-    for (const auto& b : data_table) {
+    for (const auto& b : rows) {
         Project p;
         p.slope_left_enabled = b.enabled;
         if (b.left_side) p.ground_slope_angle_left = *b.left_side;

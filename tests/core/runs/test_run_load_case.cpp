@@ -23,7 +23,7 @@ Prepared subgrade() {
     return s;
 }
 
-PileHeadLoad shift_amount(double H, double axial = 0.0) {
+PileHeadLoad head_shear(double H, double axial = 0.0) {
     PileHeadLoad lc;
     lc.load_type = 1;
     lc.v1 = H;
@@ -34,7 +34,7 @@ PileHeadLoad shift_amount(double H, double axial = 0.0) {
 TEST(RunLoadCase, MissingCurveSolvedWithTheZeroCurveAndLeftMissing) {
     auto s = subgrade();
     s.m.curves[0].reset();
-    const auto r = run_load_case(s.p, s.m, shift_amount(100.0));
+    const auto r = run_load_case(s.p, s.m, head_shear(100.0));
     EXPECT_TRUE(r.solve.converged);
     EXPECT_EQ(r.solve.soil_p[0], 0.0);
     EXPECT_NE(r.solve.soil_p[1], 0.0);
@@ -65,7 +65,7 @@ TEST(RunLoadCase, ThrustRescalingLeavesTheModelsCurvesAsBuilt) {
     model::PileModel shared = model::build_model(p, {.section_ei = thrust_softened_ei()});
     const model::CurveList as_built = shared.curves;
 
-    const auto loaded = run_load_case(p, shared, shift_amount(50.0, 2000.0), 1, false, {}, thrust_softened_ei());
+    const auto loaded = run_load_case(p, shared, head_shear(50.0, 2000.0), 1, false, {}, thrust_softened_ei());
     ASSERT_TRUE(loaded.solve.converged);
     for (std::size_t i = 0; i < as_built.size(); ++i) {
         ASSERT_EQ(static_cast<bool>(shared.curves[i]), static_cast<bool>(as_built[i]));
@@ -75,25 +75,25 @@ TEST(RunLoadCase, ThrustRescalingLeavesTheModelsCurvesAsBuilt) {
     }
 
     model::PileModel fresh = model::build_model(p, {.section_ei = thrust_softened_ei()});
-    const auto after = run_load_case(p, shared, shift_amount(50.0, 1000.0), 2, false, {}, thrust_softened_ei());
-    const auto alone = run_load_case(p, fresh, shift_amount(50.0, 1000.0), 2, false, {}, thrust_softened_ei());
+    const auto after = run_load_case(p, shared, head_shear(50.0, 1000.0), 2, false, {}, thrust_softened_ei());
+    const auto alone = run_load_case(p, fresh, head_shear(50.0, 1000.0), 2, false, {}, thrust_softened_ei());
     EXPECT_EQ(after.solve.y, alone.solve.y);
     EXPECT_NE(loaded.top_deflection, after.top_deflection);
 }
 
 TEST(RunLoadCase, AxialLoadWithAndWithoutTheSecondOrderEffect) {
     auto s = subgrade();
-    const auto missing_items = run_load_case(s.p, s.m, shift_amount(100.0));
-    const auto with_axial = run_load_case(s.p, s.m, shift_amount(100.0, 2000.0));
+    const auto missing_items = run_load_case(s.p, s.m, head_shear(100.0));
+    const auto with_axial = run_load_case(s.p, s.m, head_shear(100.0, 2000.0));
     EXPECT_EQ(missing_items.axial, 0.0);
     EXPECT_EQ(with_axial.axial, 2000.0);
     EXPECT_GT(with_axial.top_deflection, missing_items.top_deflection);
     s.p.options.use_pdelta = false;
-    const auto switch_off = run_load_case(s.p, s.m, shift_amount(100.0, 2000.0), 4);
+    const auto switch_off = run_load_case(s.p, s.m, head_shear(100.0, 2000.0), 4);
     EXPECT_EQ(switch_off.index, 4);
     EXPECT_EQ(switch_off.axial, 2000.0);
     EXPECT_EQ(switch_off.top_deflection, missing_items.top_deflection);
-    const auto forced = run_load_case(s.p, s.m, shift_amount(100.0, 2000.0), 1, true);
+    const auto forced = run_load_case(s.p, s.m, head_shear(100.0, 2000.0), 1, true);
     EXPECT_EQ(forced.top_deflection, with_axial.top_deflection);
     // The axial part of the stress stays even when the second-order term is off.
     const auto& stresses = switch_off.solve.stress.as_list();
@@ -109,7 +109,7 @@ TEST(RunLoadCase, StressGeometryAndTheStiffnessActuallyUsed) {
     s.m.zero_stress = std::vector<bool>(static_cast<std::size_t>(s.m.n_nodes), false);
     (*s.m.zero_stress)[5] = true;
     (*s.m.c_fiber)[6] = 0.0;
-    const auto r = run_load_case(s.p, s.m, shift_amount(100.0));
+    const auto r = run_load_case(s.p, s.m, head_shear(100.0));
     const auto& stresses = r.solve.stress.as_list();
     const auto& ei = r.solve.ei.as_list();
     const auto& capacity_text = r.solve.curvature.as_list();
@@ -127,16 +127,16 @@ TEST(RunLoadCase, IterationLimitOfZeroMeansFiveHundred) {
     auto s = test::read_input("soft_clay.json");
     auto m = model::build_model(s);
     s.options.max_iterations = 1;
-    const auto singles = run_load_case(s, m, shift_amount(50.0));
-    EXPECT_FALSE(singles.solve.converged);
-    EXPECT_EQ(singles.solve.abort_reason, "");
+    const auto first_try = run_load_case(s, m, head_shear(50.0));
+    EXPECT_FALSE(first_try.solve.converged);
+    EXPECT_EQ(first_try.solve.abort_reason, "");
     s.options.max_iterations = 0;
-    EXPECT_TRUE(run_load_case(s, m, shift_amount(50.0)).solve.converged);
+    EXPECT_TRUE(run_load_case(s, m, head_shear(50.0)).solve.converged);
 }
 
 TEST(RunLoadCase, ConcentratedForceShownInThePrintedLineLoad) {
     auto s = subgrade();
-    PileHeadLoad lc = shift_amount(0.0);
+    PileHeadLoad lc = head_shear(0.0);
     lc.conc_loads = {{3.0, 40.0, 0.0}};  // node 10 with h = 0.3
     s.p.pile_head_loads = {lc};  // the scope flags follow the project's tables
     const auto r = run_load_case(s.p, s.m, lc);
@@ -149,16 +149,16 @@ TEST(RunLoadCase, ConcentratedForceShownInThePrintedLineLoad) {
 
 TEST(RunLoadCase, LrfdCombinationTakesItsOwnLineLoadButNoConcentratedLoad) {
     auto s = subgrade();
-    PileHeadLoad lc = shift_amount(50.0);
+    PileHeadLoad lc = head_shear(50.0);
     lc.conc_loads = {{3.0, 40.0, 0.0}};
     s.p.pile_head_loads = {lc};
     const auto regular = run_load_case(s.p, s.m, lc);
-    const auto ordinary = run_load_case(s.p, s.m, shift_amount(50.0));
+    const auto ordinary = run_load_case(s.p, s.m, head_shear(50.0));
     const auto combo = run_load_case(s.p, s.m, lc, 1, false, {.lrfd_dist = false, .lrfd_combination = true});
     EXPECT_NE(regular.top_deflection, ordinary.top_deflection);
     EXPECT_EQ(combo.top_deflection, ordinary.top_deflection);
 
-    PileHeadLoad d = shift_amount(50.0);
+    PileHeadLoad d = head_shear(50.0);
     d.dist_segments = {{0.0, 10.0, 3.0, 10.0}};
     s.p.pile_head_loads.clear();
     const auto without_flags = run_load_case(s.p, s.m, d);  // no table holds it, so the flags stay off
@@ -173,7 +173,7 @@ TEST(RunLoadCase, StaleScopeFlagCorrectedBeforeAnyTableIsRead) {
     s.p.options.use_soil_move_single = true;  // no movement table anywhere
     s.p.options.use_dist_load_separate = true;
     s.p.distributed_loads = {{0.0, 10.0, 3.0, 10.0}};
-    const auto r = run_load_case(s.p, s.m, shift_amount(0.0));
+    const auto r = run_load_case(s.p, s.m, head_shear(0.0));
     EXPECT_FALSE(s.p.options.use_soil_move_single);
     EXPECT_FALSE(s.p.options.use_dist_load_separate);
     EXPECT_TRUE(s.p.options.use_dist_load_single);
@@ -185,9 +185,9 @@ TEST(RunLoadCase, StaleScopeFlagCorrectedBeforeAnyTableIsRead) {
 TEST(RunLoadCase, SideResistanceStiffensTheHead) {
     auto s = subgrade();
     s.p.side_resistance = {{0.0, 10.0}, {30.0, 50.0}};
-    const auto off = run_load_case(s.p, s.m, shift_amount(10.0));  // option off: the table is not read
+    const auto off = run_load_case(s.p, s.m, head_shear(10.0));  // option off: the table is not read
     s.p.options.incl_side_resistance = true;
-    const auto on = run_load_case(s.p, s.m, shift_amount(10.0));
+    const auto on = run_load_case(s.p, s.m, head_shear(10.0));
     ASSERT_TRUE(off.solve.converged);
     ASSERT_TRUE(on.solve.converged) << on.solve.abort_reason;
     EXPECT_TRUE(std::isfinite(on.solve.y[0]));

@@ -46,7 +46,7 @@ model::PileModel model_from(const Project& p, int n) {
 // curvature, or as set per section name; it records every call.
 struct HandMadeBuilder {
     struct RecordedCall {
-        std::string item_name;
+        std::string section_name;
         double P;
     };
     std::vector<RecordedCall> call_log;
@@ -194,7 +194,7 @@ TEST(BuildEiOfM, GlobalModeTiesEachSectionToTheUserSeriesAboveIt) {
     // Px on the first global position (30): curve 0 of each section's own series.
     build_ei_of_M(p, m, 30.0, b.construct());
     std::map<std::string, std::vector<double>> built_model;
-    for (const auto& c : b.call_log) built_model[c.item_name].push_back(c.P);
+    for (const auto& c : b.call_log) built_model[c.section_name].push_back(c.P);
     EXPECT_EQ(built_model["A"], std::vector<double>{0.0}) << "above every user section: the run's series";
     EXPECT_EQ(built_model["B"], std::vector<double>{10.0});
     EXPECT_EQ(built_model["C"], std::vector<double>{30.0});
@@ -202,7 +202,7 @@ TEST(BuildEiOfM, GlobalModeTiesEachSectionToTheUserSeriesAboveIt) {
     b.call_log.clear();
     const auto [ei, ad] = build_ei_of_M(p, m, 35.0, b.construct());
     built_model.clear();
-    for (const auto& c : b.call_log) built_model[c.item_name].push_back(c.P);
+    for (const auto& c : b.call_log) built_model[c.section_name].push_back(c.P);
     EXPECT_EQ(built_model["A"], std::vector<double>{50.0});
     EXPECT_EQ(built_model["B"], std::vector<double>{20.0});
     EXPECT_EQ(built_model["C"], std::vector<double>{40.0});
@@ -213,7 +213,7 @@ TEST(BuildEiOfM, GlobalModeTiesEachSectionToTheUserSeriesAboveIt) {
     p.pile_head_loads[1].axial = 80.0;
     const auto [ei2, ad2] = build_ei_of_M(p, m, 35.0, b.construct());
     built_model.clear();
-    for (const auto& c : b.call_log) built_model[c.item_name].push_back(c.P);
+    for (const auto& c : b.call_log) built_model[c.section_name].push_back(c.P);
     EXPECT_EQ(built_model["A"], std::vector<double>{80.0});
     EXPECT_EQ((*ei2)[5], (*ei)[5]) << "B's series did not change";
 }
@@ -240,9 +240,9 @@ TEST(BuildEiOfM, AxialCapacityDirectRaisesGlobalGivesTheZeroMarker) {
 TEST(EffectiveMphiThrusts, ReplacesThrustsOnlyWhenTheCountsAgree) {
     const List three = user_table({1.0, 2.0, 3.0}).as_list();
     const std::vector<double> four{10, 20, 30, 40}, three_global{10, 20, 30};
-    EXPECT_EQ(effective_mphi_thrusts(three, &four), three);
-    EXPECT_EQ(effective_mphi_thrusts(three, nullptr), three);
-    const List r = effective_mphi_thrusts(three, &three_global);
+    EXPECT_EQ(detail::effective_mphi_thrusts(three, &four), three);
+    EXPECT_EQ(detail::effective_mphi_thrusts(three, nullptr), three);
+    const List r = detail::effective_mphi_thrusts(three, &three_global);
     ASSERT_EQ(r.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(r[k].as_list()[0].as_real(), three_global[k]);
@@ -256,7 +256,7 @@ TEST(CacheMphiModel, ConcurrentStoresKeepTheFirstEntry) {
     std::vector<EiFunctionPtr> seen(8);
     std::vector<std::thread> th;
     for (int t = 0; t < 8; ++t)
-        th.emplace_back([&, t] { seen[t] = cache.store_entry(k, mcap_ei_of_curv(t, 1.0)); });
+        th.emplace_back([&, t] { seen[t] = cache.store_entry(k, detail::mcap_ei_of_curv(t, 1.0)); });
     for (auto& x : th) x.join();
     for (const auto& f : seen) EXPECT_EQ(f, seen[0]);
     EXPECT_EQ(cache.search(k).first, seen[0]);

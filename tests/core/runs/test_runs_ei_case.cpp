@@ -44,8 +44,8 @@ Project make_project() {
     u.top = 10.0;
     u.bottom = 30.0;
     u.params = Map{{"elastic_mod", 2e7}, {"diameter", 600}, {"inertia", 5e9}};
-    List curve_data{Value(List{Value(0.001), Value(200.0)})};
-    u.params.set("mphi_thrusts", Value(List{Value(List{Value(10.0), Value(curve_data)}), Value(List{Value(20.0), Value(curve_data)})}));
+    List points{Value(List{Value(0.001), Value(200.0)})};
+    u.params.set("mphi_thrusts", Value(List{Value(List{Value(10.0), Value(points)}), Value(List{Value(20.0), Value(points)})}));
     p.sections = {rc, u};
     p.pile_head_loads[0].axial = 0.0;
     return p;

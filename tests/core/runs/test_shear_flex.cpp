@@ -21,7 +21,7 @@ TEST(ShearShapeCode, StoredCodeWinsOnlyWhileItAgreesWithTheShape) {
         Map p;
         std::string type;
         std::optional<int> shape_code;
-    } scenario[] = {
+    } cases[] = {
         {Map{}, "elastic", std::nullopt},  // no shape text: not a key
         {Map{{"structural_shape", "circular"}}, "elastic", 2},
         {Map{{"structural_shape", "box"}}, "elastic", 12},
@@ -32,7 +32,7 @@ TEST(ShearShapeCode, StoredCodeWinsOnlyWhileItAgreesWithTheShape) {
         {Map{{"elastic_shape_code", 2}, {"structural_shape", "circular"}}, "elastic_mcap", std::nullopt},
         {Map{{"structural_shape", "circular"}}, "round_concrete", std::nullopt},
     };
-    for (const auto& k : scenario) EXPECT_EQ(shear_shape_code(elastic_section(k.p, k.type)), k.shape_code) << str(Value(k.p));
+    for (const auto& k : cases) EXPECT_EQ(detail::shear_shape_code(elastic_section(k.p, k.type)), k.shape_code) << str(Value(k.p));
 }
 
 TEST(ShearKappa, FixedAndDimensionalFactors) {
@@ -46,7 +46,7 @@ TEST(ShearKappa, FixedAndDimensionalFactors) {
         Map p;
         std::optional<int> shape_code;
         std::optional<double> kappa;
-    } scenario[] = {
+    } cases[] = {
         {Map{}, 1, 5.0 / 6.0},
         {Map{}, 2, 0.9},
         {Map{}, 3, 0.5},
@@ -60,28 +60,28 @@ TEST(ShearKappa, FixedAndDimensionalFactors) {
         {h, 11, 0.5102040816326531},
         {c, 10, 0.30000000000000004},
     };
-    for (const auto& k : scenario) EXPECT_EQ(shear_kappa(elastic_section(k.p), k.shape_code), k.kappa) << str(Value(k.p));
+    for (const auto& k : cases) EXPECT_EQ(detail::shear_kappa(elastic_section(k.p), k.shape_code), k.kappa) << str(Value(k.p));
 }
 
 TEST(ShearKappa, RolledShapeFamilies) {
     steel_shapes::set_table_file(std::string(KELVARA_RESOURCES) + "/aisc_shapes.csv");
     for (const char* fam : {"HSS", "Pipe", "PIPE", "HSS Round"})
-        EXPECT_EQ(shear_kappa(elastic_section(Map{{"aisc_family", fam}, {"aisc_size", "no such shape"}}), 7), 0.5) << fam;
+        EXPECT_EQ(detail::shear_kappa(elastic_section(Map{{"aisc_family", fam}, {"aisc_size", "no such shape"}}), 7), 0.5) << fam;
     const Map dims{{"aisc_size", "no such shape"}, {"depth", 40}, {"flange_width", 30}, {"flange_thickness", 2},
                    {"web_thickness", 1}};
-    EXPECT_EQ(shear_kappa(elastic_section(Map{{"aisc_size", "no such shape"}}), 7), std::nullopt);
-    EXPECT_EQ(shear_kappa(elastic_section(dims), 7), 0.2564102564102564);
+    EXPECT_EQ(detail::shear_kappa(elastic_section(Map{{"aisc_size", "no such shape"}}), 7), std::nullopt);
+    EXPECT_EQ(detail::shear_kappa(elastic_section(dims), 7), 0.2564102564102564);
     Map double_l = dims;
     double_l.set("aisc_family", "2L");
-    EXPECT_EQ(shear_kappa(elastic_section(double_l), 7), 2.0 * 0.2564102564102564);
+    EXPECT_EQ(detail::shear_kappa(elastic_section(double_l), 7), 2.0 * 0.2564102564102564);
     // A shape the table holds: its columns in the unit system's units.
     const Map w{{"aisc_size", "W14X90"}, {"depth", 1}, {"web_thickness", 1}};
-    EXPECT_EQ(shear_kappa(elastic_section(w), 7, "SI"), (356.0 * 11.2) / 17100.0);
-    EXPECT_EQ(shear_kappa(elastic_section(w), 7, "US"), (14.0 * 0.44) / 26.5);
-    EXPECT_EQ(shear_kappa(elastic_section(w), 8, "US"), ((2.0 * 14.5) * 0.71) / (1.2 * 26.5));
+    EXPECT_EQ(detail::shear_kappa(elastic_section(w), 7, "SI"), (356.0 * 11.2) / 17100.0);
+    EXPECT_EQ(detail::shear_kappa(elastic_section(w), 7, "US"), (14.0 * 0.44) / 26.5);
+    EXPECT_EQ(detail::shear_kappa(elastic_section(w), 8, "US"), ((2.0 * 14.5) * 0.71) / (1.2 * 26.5));
     Map wt = dims;
     wt.set("aisc_family", "WT");
-    EXPECT_EQ(shear_kappa(elastic_section(wt), 8), 60.0 / (1.2 * 156.0));
+    EXPECT_EQ(detail::shear_kappa(elastic_section(wt), 8), 60.0 / (1.2 * 156.0));
 }
 
 Section section_part(std::string type, double top, double bottom) {
@@ -143,8 +143,8 @@ TEST(ShearFlexElem, MeanInsideHarmonicAcross) {
     p.sections[1].type_key = "round_concrete";
     const std::optional<std::vector<double>> b2{std::vector<double>{1.0, 1.5, 2.0, 0.0, 0.0}};
     EXPECT_EQ(*shear_flex_elem_of(p, m, b2), (std::vector<double>{1.25, 1.75, 0.0, 0.0}));
-    const auto dual = model_from({0, 0}, {}, {});
-    EXPECT_EQ(shear_flex_elem_of(p, dual, std::vector<double>{1.0, 3.0})->size(), 1u);
+    const auto two_node_model = model_from({0, 0}, {}, {});
+    EXPECT_EQ(shear_flex_elem_of(p, two_node_model, std::vector<double>{1.0, 3.0})->size(), 1u);
 }
 
 }  // namespace

@@ -56,13 +56,13 @@ inline pycurves::PyGeom geom(double x, double b = 0.6) {
 inline pycurves::PyCurve sand_layer(double x) { return pycurves::sand_reese(geom(x), 34.0, 16000.0); }
 inline pycurves::PyCurve stiff_clay_curve(double x) { return pycurves::stiff_clay_no_free_water(geom(x), 120.0, 0.005); }
 
-// A pile whose curve at depth x comes from `curve_data`.
+// A pile whose curve at depth x comes from `curve_at`.
 template <class F>
-SolveArgs pile_in_soil(std::int64_t N, double L, double EI, HeadBC bc, F curve_data) {
+SolveArgs pile_in_soil(std::int64_t N, double L, double EI, HeadBC bc, F curve_at) {
     SolveArgs a;
     a.EI.assign(N + 1, EI);
     a.b.assign(N + 1, 0.6);
-    for (std::int64_t m = 0; m <= N; ++m) a.curves.push_back(curve_data(L * m / N));
+    for (std::int64_t m = 0; m <= N; ++m) a.curves.push_back(curve_at(L * m / N));
     a.length = L;
     a.head_bc = bc;
     return a;

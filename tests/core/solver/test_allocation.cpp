@@ -36,9 +36,9 @@ long allocation_count(SolveArgs a, std::int64_t n) {
     a.max_iter = n;
     const long initial = g_allocations.load();
     const SolveResult r = solve_pile(a);
-    const long outcome = g_allocations.load() - initial;
+    const long allocations = g_allocations.load() - initial;
     EXPECT_EQ(r.iterations, n);
-    return outcome;
+    return allocations;
 }
 
 TEST(Performance, PassesAllocateNothing) {

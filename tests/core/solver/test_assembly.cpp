@@ -43,9 +43,9 @@ struct TestSystem {
 TEST(Stencil, InteriorRowsOfAUniformPile) {
     TestSystem s(6, 0.5, 3.0, 0.0);
     const DenseMatrix A = s.assemble_dense();
-    const double table_row[5] = {3.0, -12.0, 18.0, -12.0, 3.0};
+    const double stencil[5] = {3.0, -12.0, 18.0, -12.0, 3.0};
     for (std::int64_t m = 2; m <= 4; ++m)
-        for (int k = 0; k < 5; ++k) EXPECT_EQ(A(m + 2, m + k), table_row[k]) << m << " " << k;
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(A(m + 2, m + k), stencil[k]) << m << " " << k;
     EXPECT_TRUE(s.km_all_zero);
 }
 

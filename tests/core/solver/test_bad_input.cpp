@@ -16,16 +16,16 @@ using test::make_pile;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
-void expect_no_false_convergence(const SolveResult& r, const char* item_name) {
+void expect_no_false_convergence(const SolveResult& r, const char* label) {
     if (!r.converged) return;
-    for (double v : r.y) EXPECT_TRUE(std::isfinite(v)) << item_name;
+    for (double v : r.y) EXPECT_TRUE(std::isfinite(v)) << label;
 }
 
 TEST(BadInput, NonFiniteValuesEndAsSingular) {
     struct Scenario {
-        const char* item_name;
+        const char* label;
         void (*modify)(SolveArgs&);
-    } scenario[] = {
+    } cases[] = {
         {"NaN distributed load", [](SolveArgs& a) { a.w_dist = std::vector<double>(11, 0.0), (*a.w_dist)[4] = NaN; }},
         {"infinite concentrated force", [](SolveArgs& a) { a.conc_loads = std::vector<ConcLoad>{{3, INF, 0.0}}; }},
         {"NaN couple", [](SolveArgs& a) { a.conc_loads = std::vector<ConcLoad>{{3, 0.0, NaN}}; }},
@@ -44,15 +44,15 @@ TEST(BadInput, NonFiniteValuesEndAsSingular) {
              a.curves[5] = c;
          }},
     };
-    for (const Scenario& k : scenario) {
+    for (const Scenario& k : cases) {
         SolveArgs a = make_pile(10, 5.0, 2000.0, linear_curve(256.0), {1, 60.0, 0.0});
         k.modify(a);
         SolveResult r;
-        ASSERT_NO_THROW(r = solve_pile(a)) << k.item_name;
-        EXPECT_FALSE(r.converged) << k.item_name;
-        EXPECT_EQ(r.abort_reason, "singular") << k.item_name;
-        EXPECT_FALSE(r.info.at("singular_node").is_none()) << k.item_name;
-        expect_no_false_convergence(r, k.item_name);
+        ASSERT_NO_THROW(r = solve_pile(a)) << k.label;
+        EXPECT_FALSE(r.converged) << k.label;
+        EXPECT_EQ(r.abort_reason, "singular") << k.label;
+        EXPECT_FALSE(r.info.at("singular_node").is_none()) << k.label;
+        expect_no_false_convergence(r, k.label);
     }
 }
 

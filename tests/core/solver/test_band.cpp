@@ -46,7 +46,7 @@ TEST(BandSolve, SolvesANineDiagonalSystem) {
     const DenseMatrix A = sample_band(12);
     std::vector<double> x0(12);
     for (std::size_t i = 0; i < 12; ++i) x0[i] = std::sin(1.0 + static_cast<double>(i));
-    const std::vector<double> x = band_solve_dense(A, multiply(A, x0));
+    const std::vector<double> x = detail::band_solve_dense(A, multiply(A, x0));
     for (std::size_t i = 0; i < 12; ++i) EXPECT_NEAR(x[i], x0[i], 1e-12);
 }
 
@@ -54,7 +54,7 @@ TEST(BandSolve, BandPathAndDensePathGiveTheSameBits) {
     const DenseMatrix A = sample_band(9);
     std::vector<double> rhs(9);
     for (std::size_t i = 0; i < 9; ++i) rhs[i] = 0.3 * static_cast<double>(i) - 1.0;
-    const std::vector<double> x = band_solve_dense(A, rhs);
+    const std::vector<double> x = detail::band_solve_dense(A, rhs);
     const std::vector<double> ab = to_band(A);
     std::vector<double> work(ab.size()), y(9);
     std::vector<int> ipiv(9);
@@ -79,37 +79,37 @@ TEST(BandSolve, FailuresAndTheirMessages) {
     DenseMatrix A = sample_band(7);
     const std::vector<double> rhs(7, 1.0);
     struct Scenario {
-        const char* item_name;
+        const char* label;
         std::size_t i, j;
         double v;
-        const char* message_text;  // nullptr: solved
-    } scenario[] = {
+        const char* message;  // nullptr: solved
+    } cases[] = {
         {"NaN on a diagonal", 3, 3, NaN, "array must not contain infs or NaNs"},
         {"infinity in the band", 5, 1, INF, "array must not contain infs or NaNs"},
         {"NaN outside the band is never read", 6, 0, NaN, nullptr},
     };
-    for (const Scenario& k : scenario) {
+    for (const Scenario& k : cases) {
         DenseMatrix B = A;
         B(k.i, k.j) = k.v;
-        if (!k.message_text) {
-            EXPECT_NO_THROW(band_solve_dense(B, rhs)) << k.item_name;
+        if (!k.message) {
+            EXPECT_NO_THROW(detail::band_solve_dense(B, rhs)) << k.label;
             continue;
         }
         try {
-            band_solve_dense(B, rhs);
-            ADD_FAILURE() << k.item_name;
+            detail::band_solve_dense(B, rhs);
+            ADD_FAILURE() << k.label;
         } catch (const ValueError& e) {
-            EXPECT_STREQ(e.what(), k.message_text) << k.item_name;
+            EXPECT_STREQ(e.what(), k.message) << k.label;
         }
     }
     std::vector<double> nan_rhs = rhs;
     nan_rhs[2] = NaN;
-    EXPECT_THROW(band_solve_dense(A, nan_rhs), ValueError);
+    EXPECT_THROW(detail::band_solve_dense(A, nan_rhs), ValueError);
 
     DenseMatrix S = A;  // a zero row: exact zero pivot
     for (std::size_t j = 0; j < 7; ++j) S(4, j) = 0.0;
     try {
-        band_solve_dense(S, rhs);
+        detail::band_solve_dense(S, rhs);
         ADD_FAILURE();
     } catch (const LinAlgError& e) {
         EXPECT_STREQ(e.what(), "singular matrix");
@@ -145,7 +145,7 @@ TEST(BandSolve, CompactBandToDense) {
     DenseMatrix ab(7, 7);
     for (int i = 0; i < 7; ++i)
         for (int j = std::max(0, i - 3); j < std::min(7, i + 4); ++j) ab(3 + i - j, j) = full(i, j);
-    EXPECT_EQ(band_to_full(ab), full);
+    EXPECT_EQ(detail::band_to_full(ab), full);
 }
 
 }  // namespace

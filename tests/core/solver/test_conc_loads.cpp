@@ -13,20 +13,20 @@ namespace {
 
 using Weights = std::vector<std::pair<std::int64_t, double>>;
 
-void matched(const Weights& got, const Weights& want, const char* item_name) {
-    ASSERT_EQ(got.size(), want.size()) << item_name;
+void matched(const Weights& got, const Weights& want, const char* label) {
+    ASSERT_EQ(got.size(), want.size()) << label;
     for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].first, want[i].first) << item_name;
-        EXPECT_NEAR(got[i].second, want[i].second, 1e-15) << item_name;
+        EXPECT_EQ(got[i].first, want[i].first) << label;
+        EXPECT_NEAR(got[i].second, want[i].second, 1e-15) << label;
     }
 }
 
 TEST(BoxWeights, IntensityAndPhysicalWeightsWithTenElements) {
     struct Scenario {
-        const char* item_name;
+        const char* label;
         double s;
         Weights intensity, physical;
-    } scenario[] = {
+    } cases[] = {
         {"on a node", 1.0, {{1, 1.0}}, {{1, 1.0}}},
         {"half-way", 4.5, {{4, 0.5}, {5, 0.5}}, {{4, 0.5}, {5, 0.5}}},
         {"between", 4.3, {{4, 0.7}, {5, 0.3}}, {{4, 0.7}, {5, 0.3}}},
@@ -38,9 +38,9 @@ TEST(BoxWeights, IntensityAndPhysicalWeightsWithTenElements) {
         {"tip node", 10.0, {{10, 1.0}}, {{10, 0.5}}},
         {"below the tip", 10.5, {}, {}},
     };
-    for (const Scenario& k : scenario) {
-        matched(conc_box_weights(k.s, 10), k.intensity, k.item_name);
-        matched(conc_box_weights(k.s, 10, true), k.physical, k.item_name);
+    for (const Scenario& k : cases) {
+        matched(conc_box_weights(k.s, 10), k.intensity, k.label);
+        matched(conc_box_weights(k.s, 10, true), k.physical, k.label);
     }
     EXPECT_THROW(conc_box_weights(std::numeric_limits<double>::quiet_NaN(), 10), ValueError);
     EXPECT_TRUE(conc_box_weights(1e300, 10).empty());
@@ -51,12 +51,12 @@ struct TableRow {
     double v;
 };
 
-void matched(const ConcContributions& k, const std::vector<TableRow>& want, const char* item_name) {
-    ASSERT_EQ(k.ii.size(), want.size()) << item_name;
-    ASSERT_EQ(k.vv.size(), want.size()) << item_name;
+void matched(const detail::ConcContributions& k, const std::vector<TableRow>& want, const char* label) {
+    ASSERT_EQ(k.ii.size(), want.size()) << label;
+    ASSERT_EQ(k.vv.size(), want.size()) << label;
     for (std::size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(k.ii[i], want[i].row) << item_name << " #" << i;
-        EXPECT_DOUBLE_EQ(k.vv[i], want[i].v) << item_name << " #" << i;
+        EXPECT_EQ(k.ii[i], want[i].row) << label << " #" << i;
+        EXPECT_DOUBLE_EQ(k.vv[i], want[i].v) << label << " #" << i;
     }
 }
 

@@ -20,7 +20,7 @@ DenseMatrix identity_matrix(std::size_t n) {
 
 TEST(SmallPivotDiagnostic, RowAndPivotOfTheExamples) {
     struct Scenario {
-        const char* item_name;
+        const char* label;
         DenseMatrix A;
         std::int64_t row;
         double pivot;
@@ -36,17 +36,17 @@ TEST(SmallPivotDiagnostic, RowAndPivotOfTheExamples) {
     non_finite_sum(0, 0) = 5.0;
     DenseMatrix elimination(2, 2);  // the second pivot comes out of the elimination
     elimination(0, 0) = 2.0, elimination(0, 1) = 4.0, elimination(1, 0) = 1.0, elimination(1, 1) = 2.0;
-    Scenario scenario[] = {
+    Scenario cases[] = {
         {"tiny pivot", small_value, 1, 1e-17},
         {"smallest pivot with its sign", all_negative, 1, -0.5},
         {"tie", series_values, 0, 2.0},
         {"infinity anywhere", non_finite_sum, 0, 5.0},
         {"pivot zero after elimination", elimination, 1, 0.0},
     };
-    for (const Scenario& k : scenario) {
-        const auto [row, pv] = small_pivot_diagnostic(k.A);
-        EXPECT_EQ(row, k.row) << k.item_name;
-        EXPECT_EQ(pv, k.pivot) << k.item_name;
+    for (const Scenario& k : cases) {
+        const auto [row, pv] = detail::small_pivot_diagnostic(k.A);
+        EXPECT_EQ(row, k.row) << k.label;
+        EXPECT_EQ(pv, k.pivot) << k.label;
     }
 }
 
@@ -54,7 +54,7 @@ TEST(SmallPivotDiagnostic, NaNPivotAndItsInput) {
     DenseMatrix A = identity_matrix(5);
     A(3, 3) = NaN;
     const DenseMatrix map_copy = A;
-    const auto [row, pv] = small_pivot_diagnostic(A);
+    const auto [row, pv] = detail::small_pivot_diagnostic(A);
     EXPECT_EQ(row, 3);
     EXPECT_TRUE(std::isnan(pv));
     EXPECT_EQ(A.a.size(), map_copy.a.size());
@@ -76,7 +76,7 @@ DenseMatrix prescribed_head(std::size_t n) {
 
 TEST(ZeroPivot, PrescribedValueRowsAreRemoved) {
     const DenseMatrix A = prescribed_head(6);
-    const auto R = without_fixed_dofs(A);
+    const auto R = detail::without_fixed_dofs(A);
     ASSERT_TRUE(R);
     EXPECT_EQ(R->rows, 5u);
     EXPECT_EQ(R->cols, 5u);
@@ -84,11 +84,11 @@ TEST(ZeroPivot, PrescribedValueRowsAreRemoved) {
     EXPECT_EQ((*R)(0, 1), 4.0);
     // The plain elimination stops at row 0 (zero diagonal); the pivoted LU of
     // the reduced matrix finds it regular.
-    EXPECT_EQ(small_pivot_diagnostic(A).first, 0);
+    EXPECT_EQ(detail::small_pivot_diagnostic(A).first, 0);
     EXPECT_FALSE(zero_pivot(A));
 
     DenseMatrix D = identity_matrix(4);  // a lone entry on the diagonal stays
-    EXPECT_FALSE(without_fixed_dofs(D));
+    EXPECT_FALSE(detail::without_fixed_dofs(D));
     EXPECT_FALSE(zero_pivot(D));
 }
 
@@ -107,8 +107,8 @@ TEST(ZeroPivot, MatrixWithoutPrescribedRowsIsJudgedByThePivotedLU) {
 
     DenseMatrix B(3, 3);  // zero diagonal, determinant 2
     B(0, 1) = 1.0, B(0, 2) = 1.0, B(1, 0) = 1.0, B(1, 2) = 1.0, B(2, 0) = 1.0, B(2, 1) = 1.0;
-    EXPECT_FALSE(without_fixed_dofs(B));
-    EXPECT_EQ(small_pivot_diagnostic(B), (std::pair<std::int64_t, double>{0, 0.0}));
+    EXPECT_FALSE(detail::without_fixed_dofs(B));
+    EXPECT_EQ(detail::small_pivot_diagnostic(B), (std::pair<std::int64_t, double>{0, 0.0}));
     EXPECT_FALSE(zero_pivot(B));
     B(2, 0) = 1.0, B(2, 1) = 1.0, B(2, 2) = 2.0;  // row 2 = row 0 + row 1
     EXPECT_TRUE(zero_pivot(B));
@@ -135,13 +135,13 @@ TEST(ZeroPivot, RowsOfVeryDifferentSizeAreJudgedRowByRow) {
     D(0, 0) = 1e16, D(0, 1) = 3e15;
     D(1, 0) = 1.0, D(1, 1) = 1.0, D(1, 2) = 0.5;
     D(2, 1) = 2.0, D(2, 2) = 1.0;
-    EXPECT_FALSE(without_fixed_dofs(D));
+    EXPECT_FALSE(detail::without_fixed_dofs(D));
     EXPECT_FALSE(zero_pivot(D));
-    EXPECT_FALSE(pivoted_singular(D));
+    EXPECT_FALSE(detail::pivoted_singular(D));
     DenseMatrix S = D;  // row 0 = 1e16 row 1
     S(0, 0) = 1e16, S(0, 1) = 1e16, S(0, 2) = 5e15;
     EXPECT_TRUE(zero_pivot(S));
-    EXPECT_TRUE(pivoted_singular(S));
+    EXPECT_TRUE(detail::pivoted_singular(S));
 }
 
 // The tolerance: with every row's largest |entry| brought into [0.5, 1) by a
@@ -152,34 +152,34 @@ TEST(PivotedSingular, ToleranceOfTheEquilibratedPivots) {
     DenseMatrix R(2, 2);
     R(0, 0) = 1.0, R(0, 1) = 1.0, R(1, 0) = 1.0;
     R(1, 1) = 1.0 + std::ldexp(1.0, -48);
-    EXPECT_TRUE(pivoted_singular(R));
+    EXPECT_TRUE(detail::pivoted_singular(R));
     R(1, 1) = 1.0 + std::ldexp(1.0, -47);
-    EXPECT_FALSE(pivoted_singular(R));
+    EXPECT_FALSE(detail::pivoted_singular(R));
     // A power of two on any row changes nothing: the scaling is exact.
     for (int e : {-900, -40, 7, 300}) {
         DenseMatrix Q = R;
         Q(1, 0) = std::ldexp(Q(1, 0), e), Q(1, 1) = std::ldexp(Q(1, 1), e);
-        EXPECT_FALSE(pivoted_singular(Q)) << e;
+        EXPECT_FALSE(detail::pivoted_singular(Q)) << e;
         Q(1, 1) = std::ldexp(1.0 + std::ldexp(1.0, -48), e);
-        EXPECT_TRUE(pivoted_singular(Q)) << e;
+        EXPECT_TRUE(detail::pivoted_singular(Q)) << e;
     }
 }
 
 TEST(PivotedSingular, EmptyNaNAndSingular) {
-    EXPECT_FALSE(pivoted_singular(DenseMatrix()));
+    EXPECT_FALSE(detail::pivoted_singular(DenseMatrix()));
     DenseMatrix R = identity_matrix(3);
     R(1, 2) = NaN;
     try {
-        pivoted_singular(R);
+        detail::pivoted_singular(R);
         ADD_FAILURE();
     } catch (const ValueError& e) {
         EXPECT_STREQ(e.what(), "array must not contain infs or NaNs");
     }
     DenseMatrix S(2, 2);
     S(0, 0) = 1.0, S(0, 1) = 2.0, S(1, 0) = 2.0, S(1, 1) = 4.0;
-    EXPECT_TRUE(pivoted_singular(S));
+    EXPECT_TRUE(detail::pivoted_singular(S));
     S(1, 1) = 4.5;
-    EXPECT_FALSE(pivoted_singular(S));
+    EXPECT_FALSE(detail::pivoted_singular(S));
     // A reduced matrix with a NaN makes the zero-pivot test raise as well.
     DenseMatrix A = prescribed_head(5);
     A(3, 3) = NaN;

@@ -33,15 +33,15 @@ TEST(Records, DefaultsAndCodes) {
 }
 
 TEST(Records, DeflectionRuleHelpers) {
-    EXPECT_EQ(r9_value(-0.3, 0.5), 0.3);
-    EXPECT_TRUE(r9_accept_converged());
+    EXPECT_EQ(detail::r9_value(-0.3, 0.5), 0.3);
+    EXPECT_TRUE(detail::r9_accept_converged());
     {
         settings::ScopedOverride o(R9_RULE, ShortText("grace20_maks3"));
-        EXPECT_EQ(r9_value(-0.3, 0.5), 0.5);
-        EXPECT_FALSE(r9_accept_converged());
+        EXPECT_EQ(detail::r9_value(-0.3, 0.5), 0.5);
+        EXPECT_FALSE(detail::r9_accept_converged());
     }
     settings::ScopedOverride o(R9_ACCEPT_CONVERGED, false);
-    EXPECT_FALSE(r9_accept_converged());
+    EXPECT_FALSE(detail::r9_accept_converged());
 }
 
 TEST(Entry, CancelRequestStopsEverySolveBeforeAnyWork) {
@@ -86,9 +86,9 @@ TEST(Entry, ZeroStiffnessNodeGivesTheNoSolutionResult) {
 
 TEST(Entry, ArgumentsASolveCannotWorkWith) {
     struct Scenario {
-        const char* item_name;
+        const char* label;
         void (*modify)(SolveArgs&);
-    } scenario[] = {
+    } cases[] = {
         {"no element", [](SolveArgs& a) { a.EI = {1000.0}; }},
         {"zero length", [](SolveArgs& a) { a.length = 0.0; }},
         {"NaN length", [](SolveArgs& a) { a.length = std::nan(""); }},
@@ -102,10 +102,10 @@ TEST(Entry, ArgumentsASolveCannotWorkWith) {
         {"forced moduli per node", [](SolveArgs& a) { a.es_start = std::vector<double>(2, 1.0); }},
         {"couple at no position", [](SolveArgs& a) { a.conc_loads = std::vector<ConcLoad>{{2, 0.0, 1.0, NAN}}; }},
     };
-    for (const Scenario& k : scenario) {
+    for (const Scenario& k : cases) {
         SolveArgs a = make_pile(4, 10.0, 1000.0, linear_curve(100.0));
         k.modify(a);
-        EXPECT_THROW(solve_pile(a), ValueError) << k.item_name;
+        EXPECT_THROW(solve_pile(a), ValueError) << k.label;
     }
 }
 
@@ -149,9 +149,9 @@ TEST(Entry, ForcedFirstModulus) {
                                              linear_curve(5.0)};
     curves[1].pu = 0.0;
     curves[1].es_initial = 0.0;
-    EXPECT_EQ(apply_es_start(EsStart{500.0}, curves), (std::vector<double>{500.0, 0.0, 0.0, 500.0}));
+    EXPECT_EQ(detail::apply_es_start(EsStart{500.0}, curves), (std::vector<double>{500.0, 0.0, 0.0, 500.0}));
     const std::vector<double> per_node{1.0, 2.0, 3.0, 4.0};
-    EXPECT_EQ(apply_es_start(EsStart{per_node}, curves), per_node);
+    EXPECT_EQ(detail::apply_es_start(EsStart{per_node}, curves), per_node);
 }
 
 TEST(Entry, ForcedModulusActsInTheFirstPassOnly) {

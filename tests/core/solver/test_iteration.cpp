@@ -251,8 +251,8 @@ SolveArgs geometric_pile(double relax) {
 
 TEST(Extrapolation, FirstJumpInPassFourThenBlocked) {
     SolveArgs a = geometric_pile(0.05);
-    const SolveResult missing_items = solve_pile(a);
-    EXPECT_EQ(missing_items.info.at("accel_n"), Value(0));
+    const SolveResult unaccelerated = solve_pile(a);
+    EXPECT_EQ(unaccelerated.info.at("accel_n"), Value(0));
     settings::ScopedOverride o(ACCEL_ACTIVE, true);
     const SolveResult r = solve_pile(a);
     EXPECT_EQ(r.info.at("accel_n"), Value(1));
@@ -260,8 +260,8 @@ TEST(Extrapolation, FirstJumpInPassFourThenBlocked) {
     // f = 0.95 / 0.05 lands on the fixed point: converged in pass 6.
     EXPECT_TRUE(r.converged);
     EXPECT_EQ(r.iterations, 6);
-    EXPECT_LT(r.iterations, missing_items.iterations);
-    for (std::size_t m = 0; m < r.y.size(); ++m) EXPECT_NEAR(r.y[m], missing_items.y[m], 1e-9);
+    EXPECT_LT(r.iterations, unaccelerated.iterations);
+    for (std::size_t m = 0; m < r.y.size(); ++m) EXPECT_NEAR(r.y[m], unaccelerated.y[m], 1e-9);
 }
 
 TEST(Extrapolation, FactorIsCappedAndTheAdaptiveFlagBlocksIt) {

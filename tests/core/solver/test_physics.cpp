@@ -158,21 +158,21 @@ TEST(Physics, UnsupportedPileWithoutSoilIsSingularAtEveryMeshAndThrust) {
                 SolveArgs a = make_pile(N, L, EI, linear_curve(0.0), {kind, v1, v2});
                 a.Px = P;
                 const SolveResult r = solve_pile(a);
-                const std::string item_name =
+                const std::string label =
                     "N " + std::to_string(N) + " kind " + std::to_string(kind) + " P " + std::to_string(P);
-                EXPECT_FALSE(r.converged) << item_name;
-                EXPECT_EQ(r.abort_reason, "singular") << item_name;
-                EXPECT_EQ(r.iterations, 1) << item_name;
-                EXPECT_EQ(r.info.at("singular_node"), Value(4)) << item_name;
-                EXPECT_EQ(r.info.at("singular_pivot"), Value(0.0)) << item_name;
-                EXPECT_EQ(r.y, std::vector<double>(N + 1, 0.0)) << item_name;
+                EXPECT_FALSE(r.converged) << label;
+                EXPECT_EQ(r.abort_reason, "singular") << label;
+                EXPECT_EQ(r.iterations, 1) << label;
+                EXPECT_EQ(r.info.at("singular_node"), Value(4)) << label;
+                EXPECT_EQ(r.info.at("singular_pivot"), Value(0.0)) << label;
+                EXPECT_EQ(r.y, std::vector<double>(N + 1, 0.0)) << label;
             }
 }
 
 // Force and moment balance of a converged solution, with the head and tip
 // values the solve reports: V(L) - V(0) = integral of (w + p) plus the
 // concentrated forces, M(L) - M(0) = integral of (V - Px slope) dz.
-void check_equilibrium(const SolveArgs& a, const SolveResult& r, const char* item_name) {
+void check_equilibrium(const SolveArgs& a, const SolveResult& r, const char* label) {
     const std::size_t N = r.y.size() - 1;
     const double h = r.h;
     std::vector<double> q(N + 1);
@@ -188,8 +188,8 @@ void check_equilibrium(const SolveArgs& a, const SolveResult& r, const char* ite
     // The trapezoidal sums differ from the stencil's own balance by the
     // discretisation error, well below 0.2 % of the largest term.
     m_scale = std::max(m_scale, v_scale * h * static_cast<double>(N));
-    EXPECT_NEAR(r.shear[N] - r.shear[0], force_moment, 2e-3 * v_scale) << item_name;
-    EXPECT_NEAR(r.moment[N] - r.moment[0], moment_value, 2e-3 * m_scale) << item_name;
+    EXPECT_NEAR(r.shear[N] - r.shear[0], force_moment, 2e-3 * v_scale) << label;
+    EXPECT_NEAR(r.moment[N] - r.moment[0], moment_value, 2e-3 * m_scale) << label;
 }
 
 // The piles of the path table: soils, head kinds, thrust, loads and tips.
@@ -229,11 +229,11 @@ std::vector<std::pair<const char*, SolveArgs>> pile_table() {
 }
 
 TEST(Physics, ForceAndMomentBalanceOfConvergedSolutions) {
-    for (auto& [item_name, a] : pile_table()) {
+    for (auto& [label, a] : pile_table()) {
         if (a.conc_loads || a.tip_shear_curve || a.soil_move) continue;
         const SolveResult r = solve_pile(a);
-        ASSERT_TRUE(r.converged) << item_name << " " << r.abort_reason;
-        check_equilibrium(a, r, item_name);
+        ASSERT_TRUE(r.converged) << label << " " << r.abort_reason;
+        check_equilibrium(a, r, label);
     }
 }
 
@@ -263,23 +263,23 @@ TEST(Physics, KernelLoopIsChosenWhenEveryNodeIsPacked) {
 // Every path of the solve gives the same bits: kernel loop, evaluators'
 // own calls (with a per-pass callback), kernels off, scalar rule forced.
 TEST(Physics, EveryPathGivesTheSameBits) {
-    for (auto& [item_name, a] : pile_table()) {
+    for (auto& [label, a] : pile_table()) {
         const SolveResult baseline = solve_pile(a);
-        EXPECT_TRUE(baseline.converged) << item_name;
+        EXPECT_TRUE(baseline.converged) << label;
         SolveArgs cb = a;
         cb.iter_cb = [](auto&&...) {};
-        EXPECT_FALSE(detail::kernel_path_chosen(cb)) << item_name;
+        EXPECT_FALSE(detail::kernel_path_chosen(cb)) << label;
         int n = 0;
         cb.iter_cb = [&](auto&&...) { ++n; };
-        EXPECT_TRUE(identical(baseline, solve_pile(cb))) << item_name << ": with a callback";
-        EXPECT_EQ(n, baseline.iterations) << item_name;
+        EXPECT_TRUE(identical(baseline, solve_pile(cb))) << label << ": with a callback";
+        EXPECT_EQ(n, baseline.iterations) << label;
         {
             settings::ScopedOverride o(SNB_MODULE, false);
-            EXPECT_TRUE(identical(baseline, solve_pile(a))) << item_name << ": kernels off";
+            EXPECT_TRUE(identical(baseline, solve_pile(a))) << label << ": kernels off";
         }
         {
             settings::ScopedOverride o(FORCE_SCALAR, true);
-            EXPECT_TRUE(identical(baseline, solve_pile(a))) << item_name << ": scalar rule";
+            EXPECT_TRUE(identical(baseline, solve_pile(a))) << label << ": scalar rule";
         }
     }
 }
@@ -294,18 +294,18 @@ namespace {
 // switches: every thread gets the bits of a solve made alone.
 TEST(Physics, SolvesOnSeveralThreadsAgree) {
     const auto t = pile_table();
-    std::vector<SolveResult> own_items;
-    for (const auto& [item_name, a] : t) own_items.push_back(solve_pile(a));
-    std::vector<std::vector<SolveResult>> outcome(4);
+    std::vector<SolveResult> in_order;
+    for (const auto& [label, a] : t) in_order.push_back(solve_pile(a));
+    std::vector<std::vector<SolveResult>> rotated(4);
     std::vector<std::thread> workers;
     for (int k = 0; k < 4; ++k)
         workers.emplace_back([&, k] {
-            for (std::size_t i = 0; i < t.size(); ++i) outcome[k].push_back(solve_pile(t[(i + k) % t.size()].second));
+            for (std::size_t i = 0; i < t.size(); ++i) rotated[k].push_back(solve_pile(t[(i + k) % t.size()].second));
         });
     for (auto& b : workers) b.join();
     for (int k = 0; k < 4; ++k)
         for (std::size_t i = 0; i < t.size(); ++i)
-            EXPECT_TRUE(identical(own_items[(i + k) % t.size()], outcome[k][i])) << t[(i + k) % t.size()].first;
+            EXPECT_TRUE(identical(in_order[(i + k) % t.size()], rotated[k][i])) << t[(i + k) % t.size()].first;
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(SideCouples, PerimeterFactors) {
 // = 32.7625; q = (pi/8) Q / h, kept positive as the lower slope is negative.
 TEST(SideCouples, ThreeIncrementsByHand) {
     const std::vector<double> w =
-        side_dipole_load({0.0, 10.0, 20.0, 30.0}, {1.0, 1.0, 1.5, 2.0}, 0.5, {0.004, 0.0025, 0.0012, 0.0004});
+        detail::side_dipole_load({0.0, 10.0, 20.0, 30.0}, {1.0, 1.0, 1.5, 2.0}, 0.5, {0.004, 0.0025, 0.0012, 0.0004});
     const double q = (M_PI / 8.0) * 32.7625 / 0.5;
     ASSERT_EQ(w.size(), 4u);
     EXPECT_EQ(w[0], 0.0);
@@ -44,7 +44,7 @@ TEST(SideCouples, WhichNodesCarryLoad) {
     for (std::size_t N : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u}) {
         std::vector<double> f(N + 1, 20.0), b(N + 1, 0.8), y(N + 1);
         for (std::size_t i = 0; i <= N; ++i) y[i] = 0.01 * std::pow(0.7, static_cast<double>(i));
-        const std::vector<double> w = side_dipole_load(f, b, h, y);
+        const std::vector<double> w = detail::side_dipole_load(f, b, h, y);
         ASSERT_EQ(w.size(), N + 1);
         EXPECT_EQ(w[0], 0.0) << N;  // the head is in no pair
         if (N <= 2) {
@@ -67,13 +67,13 @@ TEST(SideCouples, NoDeflectionOrNoFrictionGivesNoLoad) {
     const std::vector<double> zero_case(8, 0.0), f(8, 30.0), b(8, 1.0);
     std::vector<double> y(8);
     for (int i = 0; i < 8; ++i) y[i] = 0.002 * (7 - i);
-    EXPECT_EQ(side_dipole_load(f, b, 0.5, zero_case), zero_case);
-    EXPECT_EQ(side_dipole_load(zero_case, b, 0.5, y), zero_case);
+    EXPECT_EQ(detail::side_dipole_load(f, b, 0.5, zero_case), zero_case);
+    EXPECT_EQ(detail::side_dipole_load(zero_case, b, 0.5, y), zero_case);
     // Friction only outside the friction nodes of the first pair (1 ... 4):
     // that pair stays unloaded.
     std::vector<double> f2(8, 0.0);
     f2[5] = f2[6] = f2[7] = 30.0;
-    const std::vector<double> w = side_dipole_load(f2, b, 0.5, y);
+    const std::vector<double> w = detail::side_dipole_load(f2, b, 0.5, y);
     EXPECT_EQ(w[1], 0.0);
     EXPECT_EQ(w[2], 0.0);
     EXPECT_NE(w[3], 0.0);
@@ -88,8 +88,8 @@ TEST(SideCouples, UnsaturatedLoadIsTheSameForMirroredShapes) {
         y[i] = 1e-3 * (5 - i);
         ym[i] = -y[i];
     }
-    const std::vector<double> w = side_dipole_load(f, b, 1.0, y);
-    EXPECT_EQ(w, side_dipole_load(f, b, 1.0, ym));
+    const std::vector<double> w = detail::side_dipole_load(f, b, 1.0, y);
+    EXPECT_EQ(w, detail::side_dipole_load(f, b, 1.0, ym));
     EXPECT_LT(w[1], 0.0);
     EXPECT_GT(w[2], 0.0);
 }
@@ -101,7 +101,7 @@ TEST(SideCouples, SaturationIsOneSided) {
     const std::vector<double> f(4, 10.0), b(4, 1.0);
     // Slopes -0.1 at nodes 0 ... 3 (deflection 0 outside the pile): A = +5.
     const std::vector<double> y{0.4, -0.2, 0.2, -0.4};
-    const std::vector<double> w = side_dipole_load(f, b, 1.0, y);
+    const std::vector<double> w = detail::side_dipole_load(f, b, 1.0, y);
     // A_0 = 5 saturates the factors with 5 s >= 1 for all four nodes.
     double m_neg = 0.0;
     for (double s : SIDE_SEG) m_neg += (5.0 * s >= 1.0 ? 1.0 : std::min(1.0, 5.0 * s)) * s;
@@ -109,7 +109,7 @@ TEST(SideCouples, SaturationIsOneSided) {
     EXPECT_NEAR(w[2], (M_PI / 8.0) * Q, 1e-12);
     std::vector<double> ym(4);
     for (int i = 0; i < 4; ++i) ym[i] = -y[i];
-    const std::vector<double> wm = side_dipole_load(f, b, 1.0, ym);
+    const std::vector<double> wm = detail::side_dipole_load(f, b, 1.0, ym);
     EXPECT_NE(std::fabs(wm[2]), std::fabs(w[2]));
 }
 
@@ -117,7 +117,7 @@ TEST(SideCouples, ZeroLowerSlopeCountsAsNonNegative) {
     // Lower node 2: theta = (y3 - y1) / 2h = 0; the upper nodes rotate.
     const std::vector<double> f(5, 10.0), b(5, 1.0);
     const std::vector<double> y2{0.0, 0.002, 0.0, 0.002, 0.001};
-    const std::vector<double> w2 = side_dipole_load(f, b, 1.0, y2);
+    const std::vector<double> w2 = detail::side_dipole_load(f, b, 1.0, y2);
     // theta_0 = 0.001 -> m_0 = -0.2; Q = 0.0625*10*(-0.2) + 0.0625*10*m_3,
     // theta_3 = (0.001 - 0)/2 = 0.0005 -> m_3 = -0.1; Q = -0.1875 < 0; the
     // zero lower slope negates q: w_a = +q' with q' = (pi/8) Q < 0.
@@ -129,9 +129,9 @@ TEST(SideCouples, ZeroLowerSlopeCountsAsNonNegative) {
 TEST(SideCouples, IterationLoadReadsTheFirstNodesOnly) {
     const std::vector<double> f{0.0, 10.0, 20.0, 30.0, 99.0, 99.0}, b{1.0, 1.0, 1.5, 2.0, 7.0};
     const std::vector<double> y{0.004, 0.0025, 0.0012, 0.0004, 5.0};
-    const SideLoad r = iteration_side_load(f, b, y, 3, 0.5);
-    EXPECT_EQ(r.w_eq, side_dipole_load({0.0, 10.0, 20.0, 30.0}, {1.0, 1.0, 1.5, 2.0}, 0.5,
-                                       {0.004, 0.0025, 0.0012, 0.0004}));
+    const detail::SideLoad r = detail::iteration_side_load(f, b, y, 3, 0.5);
+    EXPECT_EQ(r.w_eq, detail::side_dipole_load({0.0, 10.0, 20.0, 30.0}, {1.0, 1.0, 1.5, 2.0}, 0.5,
+                                               {0.004, 0.0025, 0.0012, 0.0004}));
     EXPECT_EQ(r.wdip, r.w_eq);
     EXPECT_FALSE(r.msid);
 }
@@ -140,10 +140,10 @@ TEST(SideCouples, OnlyTheDipoleFourNodeFormExists) {
     const std::vector<double> v(6, 1.0);
     {
         settings::ScopedOverride o(SIDE_FOUR_NODE, false);
-        EXPECT_THROW(side_dipole_load(v, v, 1.0, v), NotImplementedError);
+        EXPECT_THROW(detail::side_dipole_load(v, v, 1.0, v), NotImplementedError);
     }
     settings::ScopedOverride o(SIDE_DIPOLE, false);
-    EXPECT_THROW(iteration_side_load(v, v, v, 5, 1.0), NotImplementedError);
+    EXPECT_THROW(detail::iteration_side_load(v, v, v, 5, 1.0), NotImplementedError);
 }
 
 // In the solve the load of a pass comes from the deflection it starts from:
@@ -182,7 +182,7 @@ TEST(SideResistanceSolve, FrictionStiffensTheRotatingPile) {
     double sh = side.shear[0];
     // Recompute the couples of the last pass from its starting deflection:
     // close to the final one for a converged run.
-    const std::vector<double> w = side_dipole_load(std::vector<double>(21, 40.0), a.b, h, side.y);
+    const std::vector<double> w = detail::side_dipole_load(std::vector<double>(21, 40.0), a.b, h, side.y);
     for (std::size_t m = 1; m < 21; ++m) {
         sh += 0.5 * ((side.soil_p[m - 1] + w[m - 1]) + (side.soil_p[m] + w[m])) * h;
         EXPECT_NEAR(side.shear[m], sh, 1e-6 * 80.0) << m;

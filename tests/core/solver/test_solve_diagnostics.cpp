@@ -41,8 +41,8 @@ std::vector<double> reals(const Value& list) {
     return out;
 }
 
-void expect_diagnostics_match_info(const SolveResult& r, const std::string& scenario) {
-    SCOPED_TRACE(scenario);
+void expect_diagnostics_match_info(const SolveResult& r, const std::string& label) {
+    SCOPED_TRACE(label);
     const SolveDiagnostics& d = r.diagnostics;
     const Map& info = r.info;
     EXPECT_TRUE(same_bits(d.convergence_tol, info.at("convergence_tol").as_real()));

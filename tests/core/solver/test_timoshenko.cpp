@@ -27,9 +27,9 @@ const double BETA = EI_ / KGA;
 // A cantilever fixed at the head with a lateral force P at the free tip and
 // no soil. A tip force enters the element solve with half its value, so the
 // load list carries 2P.
-SolveArgs cantilever(std::int64_t N, double L, double P, bool shift_amount) {
+SolveArgs cantilever(std::int64_t N, double L, double P, bool shear_deflection) {
     SolveArgs a = make_pile(N, L, EI_, linear_curve(0.0), {BC_DEFL_SLOPE, 0.0, 0.0});
-    if (shift_amount) {
+    if (shear_deflection) {
         a.shear_flex = std::vector<double>(N + 1, BETA);
         a.conc_loads = std::vector<ConcLoad>{{N, 2.0 * P, 0.0, std::nullopt}};
     } else {
@@ -40,18 +40,18 @@ SolveArgs cantilever(std::int64_t N, double L, double P, bool shift_amount) {
 
 TEST(TimoshenkoSolve, CantileverDeflectsByBendingPlusShear) {
     const double L = 3.0, P = 100.0;
-    const double bending = P * L * L * L / (3.0 * EI_), shift_amount = P * L / KGA;
+    const double bending = P * L * L * L / (3.0 * EI_), shear_deflection = P * L / KGA;
     for (std::int64_t N : {6, 30}) {
         const SolveResult r = solve_pile(cantilever(N, L, P, true));
         ASSERT_TRUE(r.converged) << r.abort_reason;
         EXPECT_EQ(r.info.at("geser_jalur"), Value("fem_timoshenko"));
         EXPECT_EQ(r.iterations, 6);  // no change after the first pass, convergence from the sixth
         // The Timoshenko element is exact for end loads on a uniform beam.
-        EXPECT_NEAR(r.y[N], bending + shift_amount, 1e-9 * (bending + shift_amount)) << N;
+        EXPECT_NEAR(r.y[N], bending + shear_deflection, 1e-9 * (bending + shear_deflection)) << N;
         for (std::int64_t m = 0; m <= N; ++m) {
             const double z = r.depth[m];
             const double y = P / (6.0 * EI_) * (3.0 * L * z * z - z * z * z) + P * z / KGA;
-            EXPECT_NEAR(r.y[m], y, 1e-9 * (bending + shift_amount)) << N << " " << z;
+            EXPECT_NEAR(r.y[m], y, 1e-9 * (bending + shear_deflection)) << N << " " << z;
             if (m < N - 1) {
                 EXPECT_NEAR(std::fabs(r.moment[m]), P * (L - z), 1e-7 * P * L) << m;
                 EXPECT_NEAR(std::fabs(r.shear[m]), P, 1e-7 * P) << m;
@@ -64,13 +64,13 @@ TEST(TimoshenkoSolve, CantileverDeflectsByBendingPlusShear) {
     // P L / (kappa G A), within the discretisation error of the
     // finite-difference solve (its head rotation F h^2 / (6 EI) over L).
     const std::int64_t N = 30;
-    const SolveResult missing_items = solve_pile(cantilever(N, L, P, false));
-    const SolveResult having = solve_pile(cantilever(N, L, P, true));
-    ASSERT_TRUE(missing_items.converged);
+    const SolveResult without_shear = solve_pile(cantilever(N, L, P, false));
+    const SolveResult with_shear = solve_pile(cantilever(N, L, P, true));
+    ASSERT_TRUE(without_shear.converged);
     const double h = L / N;
     const double discrete_error = P * h * h / (6.0 * EI_) * L;
-    EXPECT_NEAR(having.y[N] - missing_items.y[N], shift_amount, discrete_error + 1e-12);
-    EXPECT_GT(having.y[N] - missing_items.y[N], 0.5 * shift_amount);
+    EXPECT_NEAR(with_shear.y[N] - without_shear.y[N], shear_deflection, discrete_error + 1e-12);
+    EXPECT_GT(with_shear.y[N] - without_shear.y[N], 0.5 * shear_deflection);
 }
 
 TEST(TimoshenkoSolve, ShearFlexibleStockyPileInSoilDeflectsMore) {
@@ -101,9 +101,9 @@ TEST(TimoshenkoSolve, ShearFlexibleStockyPileInSoilDeflectsMore) {
 
 TEST(TimoshenkoSolve, CombinationsItDeclines) {
     struct Scenario {
-        const char* item_name;
+        const char* label;
         void (*modify)(SolveArgs&);
-    } scenario[] = {
+    } cases[] = {
         {"one element", [](SolveArgs& a) {
              a.EI.resize(2);
              a.b.resize(2);
@@ -123,20 +123,20 @@ TEST(TimoshenkoSolve, CombinationsItDeclines) {
              (*a.shear_flex_elem)[9] = 0.0;
          }},
     };
-    for (const Scenario& k : scenario) {
+    for (const Scenario& k : cases) {
         SolveArgs a = make_pile(10, 5.0, EI_, linear_curve(1.0e4));
         a.shear_flex = std::vector<double>(11, 0.01);
-        ASSERT_TRUE(solve_fem_timoshenko(a)) << k.item_name;
+        ASSERT_TRUE(detail::solve_fem_timoshenko(a)) << k.label;
         k.modify(a);
-        EXPECT_FALSE(solve_fem_timoshenko(a)) << k.item_name;
+        EXPECT_FALSE(detail::solve_fem_timoshenko(a)) << k.label;
     }
     // Thrust is covered.
     SolveArgs a = make_pile(10, 5.0, EI_, linear_curve(1.0e4));
     a.shear_flex = std::vector<double>(11, 0.01);
     a.Px = 200.0;
-    const auto r = solve_fem_timoshenko(a);
+    const auto r = detail::solve_fem_timoshenko(a);
     ASSERT_TRUE(r);
-    EXPECT_GT(r->y[0], solve_fem_timoshenko([&] {
+    EXPECT_GT(r->y[0], detail::solve_fem_timoshenko([&] {
                            SolveArgs b = a;
                            b.Px = 0.0;
                            return b;
@@ -165,10 +165,10 @@ TEST(TimoshenkoSolve, HeadConditionsAndResultLayout) {
     struct Scenario {
         HeadBC bc;
         bool y_fixed, slope_fixed;
-    } scenario[] = {{{1, 50.0, 20.0}, false, false}, {{2, 50.0, 0.002}, false, true},
+    } cases[] = {{{1, 50.0, 20.0}, false, false}, {{2, 50.0, 0.002}, false, true},
                  {{3, 50.0, 1.0e4}, false, false}, {{4, 0.004, 20.0}, true, false},
                  {{5, 0.004, -0.001}, true, true}};
-    for (const Scenario& k : scenario) {
+    for (const Scenario& k : cases) {
         SolveArgs a = make_pile(12, 6.0, EI_, test::softening(2.0e4, 200.0), k.bc);
         a.shear_flex = std::vector<double>(13, BETA);
         const SolveResult r = solve_pile(a);
@@ -352,13 +352,13 @@ TEST(ShearOuterLayer, BothSoilMovementsAreShifted) {
     for (int m = 0; m <= 20; ++m) sm[m] = 0.004 * (1.0 - m / 20.0);
     a.shear_flex = beta;
     a.soil_move = sm;
-    const SolveResult singles = solve_pile(a);
+    const SolveResult move_only = solve_pile(a);
     a.soil_move_force = sm;
-    const SolveResult dual = solve_pile(a);
-    ASSERT_TRUE(singles.converged);
-    EXPECT_TRUE(same_bits(singles.y, dual.y));
-    EXPECT_TRUE(same_bits(singles.shear, dual.shear));
-    EXPECT_EQ(singles.info.at("y_geser"), dual.info.at("y_geser"));
+    const SolveResult with_force = solve_pile(a);
+    ASSERT_TRUE(move_only.converged);
+    EXPECT_TRUE(same_bits(move_only.y, with_force.y));
+    EXPECT_TRUE(same_bits(move_only.shear, with_force.shear));
+    EXPECT_EQ(move_only.info.at("y_geser"), with_force.info.at("y_geser"));
 }
 
 // A couple at an interior node is two opposite forces M / (2h) at the nodes

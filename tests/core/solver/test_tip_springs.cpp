@@ -15,7 +15,7 @@ using test::linear_curve;
 using test::make_pile;
 
 struct TipCase {
-    const char* item_name;
+    const char* label;
     SolveArgs a;
     std::optional<double> y_head;  // head deflection where a figure is known
 };
@@ -57,19 +57,19 @@ std::vector<TipCase> tip_cases() {
 // to the answer of the springs in the matrix unless the mode takes the tip
 // slope one-sided.
 TEST(TipSprings, EveryModeConvergesToItsAnswer) {
-    for (const auto& [item_name, a, y_head] : tip_cases()) {
+    for (const auto& [label, a, y_head] : tip_cases()) {
         SolveArgs m = a;
         m.tip_spring_mode = "matriks";
         const SolveResult matrix_mode = solve_pile(m);
-        ASSERT_TRUE(matrix_mode.converged) << item_name;
+        ASSERT_TRUE(matrix_mode.converged) << label;
         if (y_head) {
-            EXPECT_NEAR(matrix_mode.y[0], *y_head, 5e-8) << item_name;
+            EXPECT_NEAR(matrix_mode.y[0], *y_head, 5e-8) << label;
         }
         for (const char* mode : {"", "rhs_pusat", "sepihak"}) {  // "" is the default mode
             SolveArgs b = a;
             b.tip_spring_mode = mode;
             const SolveResult r = solve_pile(b);
-            SCOPED_TRACE(testing::Message() << item_name << ", mode '" << mode << "'");
+            SCOPED_TRACE(testing::Message() << label << ", mode '" << mode << "'");
             EXPECT_EQ(r.abort_reason, "");
             EXPECT_TRUE(r.converged) << "after " << r.iterations << " passes, head " << r.y[0];
             if (!r.converged) continue;

@@ -50,18 +50,18 @@ TEST(LrfdShearCapacity, RulesInOrder) {
         return std::tuple{100.0, 150.0, 250.0};
     };
     Map est{{"estimate_resistance", true}, {"shear_cap", 300.0}};
-    EXPECT_EQ(lrfd_shear_capacity(section_part("elastic", 1, {{"shear_cap", 500.0}}), "SI", 0.85, stub),
+    EXPECT_EQ(detail::lrfd_shear_capacity(section_part("elastic", 1, {{"shear_cap", 500.0}}), "SI", 0.85, stub),
               (std::pair<std::optional<double>, double>{std::nullopt, 0.85}));
-    EXPECT_EQ(lrfd_shear_capacity(section_part("rect_concrete", 1, est), "SI", 0.85, stub),
+    EXPECT_EQ(detail::lrfd_shear_capacity(section_part("rect_concrete", 1, est), "SI", 0.85, stub),
               (std::pair<std::optional<double>, double>{250.0, 0.75}));
     Map is_confined = est;
     is_confined.set("confined", true);
-    EXPECT_EQ(lrfd_shear_capacity(section_part("rect_concrete", 1, is_confined), "SI", 0.85, stub),
+    EXPECT_EQ(detail::lrfd_shear_capacity(section_part("rect_concrete", 1, is_confined), "SI", 0.85, stub),
               (std::pair<std::optional<double>, double>{0.0, 0.75}));
-    EXPECT_EQ(lrfd_shear_capacity(section_part("steel_pipe", 1, est), "SI", 0.85, stub),
+    EXPECT_EQ(detail::lrfd_shear_capacity(section_part("steel_pipe", 1, est), "SI", 0.85, stub),
               (std::pair<std::optional<double>, double>{300.0, 0.85}));
     for (const Value& v : {Value(0.0), Value(-5.0), Value("lots")}) {
-        EXPECT_FALSE(lrfd_shear_capacity(section_part("steel_pipe", 1, {{"shear_cap", v}}), "SI", 0.85, stub).first);
+        EXPECT_FALSE(detail::lrfd_shear_capacity(section_part("steel_pipe", 1, {{"shear_cap", v}}), "SI", 0.85, stub).first);
     }
 }
 
@@ -69,7 +69,7 @@ TEST(LrfdPerSection, CapacitiesVerdictsAndUtilisations) {
     Project p;
     p.sections = {section_part("elastic", 5, {{"shear_cap", 500.0}}), section_part("elastic_mcap", 5, {{"plas_mom_cap", 1000.0}}),
                   section_part("user_nonlinear", 0)};
-    const auto rows = lrfd_per_section(p, result_with(450.0, 20.0), "SI", combination(), 0.9);
+    const auto rows = detail::lrfd_per_section(p, result_with(450.0, 20.0), "SI", combination(), 0.9);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_FALSE(rows[0].phiVn);
     EXPECT_FALSE(rows[0].phiMn);
@@ -90,11 +90,11 @@ TEST(LrfdPerSection, CapacitiesVerdictsAndUtilisations) {
 
     // A demand equal to the capacity passes at utilisation 1.
     p.sections = {section_part("elastic_mcap", 10, {{"plas_mom_cap", 500.0}})};
-    const auto identical = lrfd_per_section(p, result_with(450.0, 0.0), "SI", combination(), 0.9);
+    const auto identical = detail::lrfd_per_section(p, result_with(450.0, 0.0), "SI", combination(), 0.9);
     EXPECT_TRUE(identical[0].moment_pass);
     EXPECT_EQ(identical[0].util_moment, 1.0);
     p.sections = {section_part("elastic_mcap", 10, {{"plas_mom_cap", 0.0}})};
-    EXPECT_FALSE(lrfd_per_section(p, result_with(450.0, 0.0), "SI", combination(), 0.9)[0].phiMn);
+    EXPECT_FALSE(detail::lrfd_per_section(p, result_with(450.0, 0.0), "SI", combination(), 0.9)[0].phiMn);
 }
 
 TEST(LrfdGoverning, HighestUtilisationFirstOnATie) {

@@ -110,12 +110,12 @@ TEST(LrfdCombinations, FactoredDistributedLoadsAreNewRecords) {
     LRFDLoad dl = applied_load(1, 0.0);
     dl.use_dist_load = true;
     dl.dist_segments = {{0.0, 2.0, 5.0, 4.0}};
-    LRFDLoad missing_items = applied_load(1, 0.0);  // flag off: its segments are not used
-    missing_items.dist_segments = {{0.0, 9.0, 1.0, 9.0}};
+    LRFDLoad flag_off = applied_load(1, 0.0);  // flag off: its segments are not used
+    flag_off.dist_segments = {{0.0, 9.0, 1.0, 9.0}};
     LRFDLoad ll = applied_load(2, 0.0);
     ll.use_dist_load = true;
     ll.dist_segments = {{1.0, 1.0, 2.0, 1.0}};
-    p.lrfd_loads = {dl, missing_items, ll};
+    p.lrfd_loads = {dl, flag_off, ll};
     p.lrfd_cases = {lrfd_case({1.5, 0.0})};
     auto kb = lrfd_combinations(p);
     ASSERT_EQ(kb[0].dist.size(), 1u);

@@ -22,14 +22,14 @@ TEST(LrfdSectionRanges, AccumulatedFromLengths) {
     EXPECT_TRUE(special::detail::lrfd_section_ranges(p, "SI").empty());
     p.sections = {section_part(10.0), section_part(15)};
     p.sections[1].top = 99.0;  // top and bottom are not read
-    EXPECT_EQ(special::detail::lrfd_section_ranges(p, "SI"), (std::vector<SectionRange>{{0, 10}, {10, 25}}));
+    EXPECT_EQ(special::detail::lrfd_section_ranges(p, "SI"), (std::vector<detail::SectionRange>{{0, 10}, {10, 25}}));
     EXPECT_EQ(special::detail::lrfd_section_ranges(p, "US"), special::detail::lrfd_section_ranges(p, "SI"));
     p.sections = {section_part(5.0), section_part(Value()), section_part(4.0), section_part("tall"), section_part(1.0)};
     EXPECT_EQ(special::detail::lrfd_section_ranges(p, "SI"),
-              (std::vector<SectionRange>{{0, 5}, {5, INF}, {5, 9}, {9, INF}, {9, 10}}));
+              (std::vector<detail::SectionRange>{{0, 5}, {5, INF}, {5, 9}, {9, INF}, {9, 10}}));
 }
 
-runs::LoadCaseResult outcome(std::vector<double> depth, std::vector<double> M, std::vector<double> V) {
+runs::LoadCaseResult case_result(std::vector<double> depth, std::vector<double> M, std::vector<double> V) {
     runs::LoadCaseResult r;
     r.solve.depth = std::move(depth);
     r.solve.moment = std::move(M);
@@ -40,7 +40,7 @@ runs::LoadCaseResult outcome(std::vector<double> depth, std::vector<double> M, s
 }
 
 TEST(LrfdMaxInRange, NodesOfARange) {
-    const auto r = outcome({0, 5, 10, 10.5, 15}, {-7, 5, 3, 2, 1}, {1, 2, -30, 4, 5});
+    const auto r = case_result({0, 5, 10, 10.5, 15}, {-7, 5, 3, 2, 1}, {1, 2, -30, 4, 5});
     // The node at 10 belongs to the section above; the head node to the first.
     EXPECT_EQ(special::detail::lrfd_max_in_range(r, 0, 10, true), (std::pair<double, double>{7, 30}));
     EXPECT_EQ(special::detail::lrfd_max_in_range(r, 10, 25, false), (std::pair<double, double>{2, 5}));

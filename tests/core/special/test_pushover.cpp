@@ -127,14 +127,14 @@ solver::SolveResult loes(bool converged, std::int64_t iterations) {
 
 TEST(PushoverRow, UnconvergedStepIsMarkedAndWarned) {
     std::optional<Value> w;
-    const SpecialResultRow ok = pushover_row(loes(true, 12), "pinned", 3, std::nullopt, -0.02, w);
+    const SpecialResultRow ok = detail::pushover_row(loes(true, 12), "pinned", 3, std::nullopt, -0.02, w);
     EXPECT_FALSE(w);
     EXPECT_EQ(ok, (List{Value(-0.02), Value(20.0), Value(30.0), Value(1.0)}));  // first of equal maxima
     EXPECT_EQ(ok.get_extra("converged"), nullptr);
     EXPECT_EQ(std::get<Value>(*ok.get_extra("vmax")), Value(20.0));
     EXPECT_EQ(std::get<Value>(*ok.get_extra("z_vmax")), Value(0.0));
 
-    const SpecialResultRow subtract = pushover_row(loes(false, 7), "lc1", 4, 0.5, 0.0, w);
+    const SpecialResultRow subtract = detail::pushover_row(loes(false, 7), "lc1", 4, 0.5, 0.0, w);
     EXPECT_EQ(subtract[0], Value(0.01));  // computed head deflection in the load-case-1 method
     EXPECT_EQ(std::get<Value>(*subtract.get_extra("faktor")), Value(0.5));
     ASSERT_NE(subtract.get_extra("converged"), nullptr);

@@ -12,16 +12,16 @@ namespace {
 
 TEST(KFracs, LogarithmicTenLevelsAndArithmeticFour) {
     const double log10[] = {0.1, 0.370927, 0.5294091, 0.641854, 0.729073, 0.8003361, 0.8605882, 0.912781, 0.9588183, 1.0};
-    const auto u = k_fracs(10, 0);
+    const auto u = detail::k_fracs(10, 0);
     ASSERT_EQ(u.size(), 10u);
     for (std::size_t i = 0; i < 10; ++i) EXPECT_NEAR(u[i], log10[i], 5e-8) << i;
     EXPECT_EQ(u[0], 0.1);
-    EXPECT_EQ(k_fracs(4, 1), (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
+    EXPECT_EQ(detail::k_fracs(4, 1), (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
 }
 
 TEST(KFracs, OneOrFewerLevelsGiveTheFullValue) {
-    for (double n : {1.0, 0.0, -3.0, 1.9}) EXPECT_EQ(k_fracs(n, 0), std::vector<double>{1.0}) << n;
-    EXPECT_EQ(k_fracs(2.9, 1), (std::vector<double>{0.5, 1.0}));
+    for (double n : {1.0, 0.0, -3.0, 1.9}) EXPECT_EQ(detail::k_fracs(n, 0), std::vector<double>{1.0}) << n;
+    EXPECT_EQ(detail::k_fracs(2.9, 1), (std::vector<double>{0.5, 1.0}));
 }
 
 std::vector<SpecialResultRow> y_rows(std::initializer_list<double> ys) {
@@ -32,16 +32,16 @@ std::vector<SpecialResultRow> y_rows(std::initializer_list<double> ys) {
 
 TEST(KmatBand, NoteAboveTheThresholdOnly) {
     const Project p;
-    const auto note = kmat_band(p, y_rows({0.01, -9e-05, 0.0}), 1e-05);
+    const auto note = detail::kmat_band(p, y_rows({0.01, -9e-05, 0.0}), 1e-05);
     ASSERT_TRUE(note);
     EXPECT_EQ(*note,
               "Convergence tolerance is 11.1 % of the smallest pile-head deflection in this table. K[2,2] = V/y "
               "with V prescribed, so the leading rows carry iteration residual rather than stiffness. Tighten the "
               "convergence tolerance if you need them.");
-    EXPECT_FALSE(kmat_band(p, y_rows({0.002}), 1e-05));      // exactly the threshold
-    EXPECT_FALSE(kmat_band(p, y_rows({0.0, 0.0}), 1e-05));   // nothing above zero
-    EXPECT_FALSE(kmat_band(p, y_rows({1e-9}), 0.0));          // no tolerance
-    EXPECT_FALSE(kmat_band(p, {}, 1e-05));
+    EXPECT_FALSE(detail::kmat_band(p, y_rows({0.002}), 1e-05));      // exactly the threshold
+    EXPECT_FALSE(detail::kmat_band(p, y_rows({0.0, 0.0}), 1e-05));   // nothing above zero
+    EXPECT_FALSE(detail::kmat_band(p, y_rows({1e-9}), 0.0));          // no tolerance
+    EXPECT_FALSE(detail::kmat_band(p, {}, 1e-05));
 }
 
 struct DispsCase {
@@ -60,21 +60,21 @@ TEST(PushoverDisps, SeriesToTheBit) {
         {0.0, 0.3, 1, 1, {0.3}},
         {1.0, 0.0, 3, 1, {1.0, 0.5, 0.0}},
     };
-    for (const auto& k : cases) EXPECT_EQ(gen_pushover_disps(k.dmin, k.dmax, k.n, k.dist, nullptr), k.expected_value) << k.n;
-    EXPECT_EQ(gen_pushover_disps(0.0, 0.3, 11, 1, nullptr)[7], 0.21000000000000002);
-    EXPECT_EQ(gen_pushover_disps(0.0, 0.3, 4, 0, nullptr).back(), 0.3);
-    const auto lg = gen_pushover_disps(0.1, 2.0, 20, 0, nullptr);
+    for (const auto& k : cases) EXPECT_EQ(detail::gen_pushover_disps(k.dmin, k.dmax, k.n, k.dist, nullptr), k.expected_value) << k.n;
+    EXPECT_EQ(detail::gen_pushover_disps(0.0, 0.3, 11, 1, nullptr)[7], 0.21000000000000002);
+    EXPECT_EQ(detail::gen_pushover_disps(0.0, 0.3, 4, 0, nullptr).back(), 0.3);
+    const auto lg = detail::gen_pushover_disps(0.1, 2.0, 20, 0, nullptr);
     EXPECT_EQ(lg.front(), 0.1);
     EXPECT_EQ(lg[1], 0.5396186050035424);
     EXPECT_EQ(lg.back(), 2.0);
-    EXPECT_EQ(gen_pushover_disps(0.0, 1.0, 2.9, 1, nullptr).size(), 2u);
+    EXPECT_EQ(detail::gen_pushover_disps(0.0, 1.0, 2.9, 1, nullptr).size(), 2u);
 }
 
 TEST(PushoverDisps, UserListAsGivenAndEmptyListFallsBack) {
     const List user{Value(3.0), Value(std::int64_t{1}), Value(2.0)};
-    EXPECT_EQ(gen_pushover_disps(0.0, 1.0, 7, 2, &user), (std::vector<double>{3.0, 1.0, 2.0}));
+    EXPECT_EQ(detail::gen_pushover_disps(0.0, 1.0, 7, 2, &user), (std::vector<double>{3.0, 1.0, 2.0}));
     const List vacant;
-    EXPECT_EQ(gen_pushover_disps(0.0, 1.0, 3, 2, &vacant), (std::vector<double>{0.0, 0.5, 1.0}));
+    EXPECT_EQ(detail::gen_pushover_disps(0.0, 1.0, 3, 2, &vacant), (std::vector<double>{0.0, 0.5, 1.0}));
 }
 
 TEST(PushoverFactors, DefaultsLogAndUser) {
@@ -99,13 +99,13 @@ TEST(PushoverFactors, DefaultsLogAndUser) {
 }
 
 TEST(HingeZone, CountsSeparateRunsAtThePlateau) {
-    EXPECT_EQ(hinge_zone({100, 99.6, 20, 99.9, 100}, 100.0), 2);
-    EXPECT_EQ(hinge_zone({20, 99.6, 99.8, 30}, 100.0), 1);
-    EXPECT_EQ(hinge_zone({99.6, 99.6}, 100.0), 1);
-    EXPECT_EQ(hinge_zone({-99.6, 20, 99.6}, 100.0), 2);
-    EXPECT_EQ(hinge_zone({99.4, 20}, 100.0), 0);
+    EXPECT_EQ(detail::hinge_zone({100, 99.6, 20, 99.9, 100}, 100.0), 2);
+    EXPECT_EQ(detail::hinge_zone({20, 99.6, 99.8, 30}, 100.0), 1);
+    EXPECT_EQ(detail::hinge_zone({99.6, 99.6}, 100.0), 1);
+    EXPECT_EQ(detail::hinge_zone({-99.6, 20, 99.6}, 100.0), 2);
+    EXPECT_EQ(detail::hinge_zone({99.4, 20}, 100.0), 0);
     for (std::optional<double> mp : {std::optional<double>(0.0), std::optional<double>(-5.0), std::optional<double>()})
-        EXPECT_EQ(hinge_zone({100, 20, 100}, mp), 0);
+        EXPECT_EQ(detail::hinge_zone({100, 20, 100}, mp), 0);
 }
 
 }  // namespace

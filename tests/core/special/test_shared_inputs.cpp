@@ -13,7 +13,7 @@ namespace {
 TEST(PushoverInitialEs, GeometricAtTheGroundSurface) {
     model::PileModel m;
     m.x_soil = {-1e-6, -5e-10, 0.0, 1.0};
-    EXPECT_EQ(pushover_initial_es(m), (std::vector<double>{0.0, 50000.0, 50000.0, 50000.0}));
+    EXPECT_EQ(detail::pushover_initial_es(m), (std::vector<double>{0.0, 50000.0, 50000.0, 50000.0}));
 }
 
 TEST(SpecialDistLoad, LastRunLoadCaseOnlyWithPerCaseLoads) {
@@ -38,7 +38,7 @@ TEST(SpecialDistLoad, LastRunLoadCaseOnlyWithPerCaseLoads) {
 TEST(LoadsAlongPile, EmptyTablesGiveFourAbsences) {
     Project p = test::read_input("soft_clay.json");
     const auto model = model::build_model(p);
-    const LoadsAlongPile bs = loads_along_pile(p, model, nullptr);
+    const detail::LoadsAlongPile bs = detail::loads_along_pile(p, model, nullptr);
     EXPECT_FALSE(bs.w_dist);
     EXPECT_FALSE(bs.conc);
     EXPECT_FALSE(bs.soil_move);
@@ -71,7 +71,7 @@ TEST(YvslResidualLoad, LoadsOfTheLastTriedLengthCarriedToTheFullMesh) {
     p.concentrated_loads = {{3.0, 10.0, 2.0}};
     p.options.use_conc_load_single = true;
     const auto model = model::build_model(p);
-    const LoadsAlongPile bs = loads_along_pile(p, model, nullptr);
+    const detail::LoadsAlongPile bs = detail::loads_along_pile(p, model, nullptr);
     ASSERT_TRUE(bs.conc);
 
     FakeSweep fake{p.pile_total_length / 2.0, &p};
@@ -85,7 +85,7 @@ TEST(YvslResidualLoad, LoadsOfTheLastTriedLengthCarriedToTheFullMesh) {
     };
     const double L0 = p.pile_total_length;
     bool used = false;
-    const LoadsAlongPile remaining = yvsl_residual_load(p, model, bs, &used, is_sweep);
+    const detail::LoadsAlongPile remaining = detail::yvsl_residual_load(p, model, bs, &used, is_sweep);
     EXPECT_EQ(fake.call_count, 1);
     EXPECT_TRUE(used);
     EXPECT_EQ(p.pile_total_length, L0);
@@ -94,7 +94,7 @@ TEST(YvslResidualLoad, LoadsOfTheLastTriedLengthCarriedToTheFullMesh) {
     Project shorter = p;
     shorter.pile_total_length = L0 / 2.0;
     const auto m2 = model::build_model(shorter);
-    const LoadsAlongPile bs2 = loads_along_pile(shorter, m2, nullptr);
+    const detail::LoadsAlongPile bs2 = detail::loads_along_pile(shorter, m2, nullptr);
     ASSERT_EQ(remaining.conc->size(), bs2.conc->size());
     for (std::size_t i = 0; i < remaining.conc->size(); ++i) {
         EXPECT_EQ((*remaining.conc)[i].node_index, (*bs2.conc)[i].node_index);
@@ -104,25 +104,25 @@ TEST(YvslResidualLoad, LoadsOfTheLastTriedLengthCarriedToTheFullMesh) {
 
     // Unchanged when the last run case does not sweep, or is deflection-type.
     p.pile_head_loads[0].compute_top_y_vs_l = false;
-    EXPECT_EQ(yvsl_residual_load(p, model, bs, &used, is_sweep).conc->size(), bs.conc->size());
+    EXPECT_EQ(detail::yvsl_residual_load(p, model, bs, &used, is_sweep).conc->size(), bs.conc->size());
     EXPECT_FALSE(used);
     p.pile_head_loads[0].compute_top_y_vs_l = true;
     p.pile_head_loads[0].load_type = 4;
-    yvsl_residual_load(p, model, bs, &used, is_sweep);
+    detail::yvsl_residual_load(p, model, bs, &used, is_sweep);
     EXPECT_FALSE(used);
     EXPECT_EQ(fake.call_count, 1);
 }
 
 TEST(AfterLengthVariation, NoneUnlessAnEnabledConventionalSweep) {
     Project p = test::read_input("soft_clay.json");
-    EXPECT_FALSE(after_length_variation(p));
+    EXPECT_FALSE(detail::after_length_variation(p));
     p.special.var_len_enabled = true;
-    EXPECT_FALSE(after_length_variation(p));  // top length 0 with a computed distribution
+    EXPECT_FALSE(detail::after_length_variation(p));  // top length 0 with a computed distribution
     p.special.var_len_top = 20.0;
     p.options.mode = "lrfd";
-    EXPECT_FALSE(after_length_variation(p));
+    EXPECT_FALSE(detail::after_length_variation(p));
     p.options.mode = "nonlinear_ei";
-    EXPECT_FALSE(after_length_variation(p));
+    EXPECT_FALSE(detail::after_length_variation(p));
 }
 
 TEST(AfterLengthVariation, CopyAtTheLastUsableLengthWithTheControlLoad) {
@@ -138,7 +138,7 @@ TEST(AfterLengthVariation, CopyAtTheLastUsableLengthWithTheControlLoad) {
         return std::optional<ControlLoad>(ControlLoad{4, 0.01, 7.0, 3.0});
     };
     const auto n0 = p.pile_head_loads.size();
-    const auto ctx = after_length_variation(p, block);
+    const auto ctx = detail::after_length_variation(p, block);
     ASSERT_TRUE(ctx);
     EXPECT_EQ(ctx->pile_total_length, 5.0);
     EXPECT_FALSE(ctx->special.var_len_enabled);
@@ -153,15 +153,15 @@ TEST(AfterLengthVariation, CopyAtTheLastUsableLengthWithTheControlLoad) {
 
 TEST(Rows, PlainSequenceReadsNoExtraAndCopiesAreSeparate) {
     const TableEntry ordinary = List{Value(1.0), Value(2.0)};
-    EXPECT_EQ(read_extra(ordinary, "hasil"), nullptr);
+    EXPECT_EQ(detail::read_extra(ordinary, "hasil"), nullptr);
     SpecialResultRow a(List{Value(1.0), Value(2.0), Value(3.0), Value(4.0)}, {{"vmax", Value(5.0)}});
     const SpecialResultRow b(List{Value(1.0), Value(2.0), Value(3.0), Value(4.0)});
     EXPECT_EQ(a, b);
     EXPECT_TRUE(b.extras().empty());
     const TableEntry e = a;
-    EXPECT_EQ(std::get<Value>(*read_extra(e, "vmax")), Value(5.0));
-    EXPECT_EQ(read_extra(e, "faktor"), nullptr);
-    EXPECT_EQ(entry_values(ordinary).size(), 2u);
+    EXPECT_EQ(std::get<Value>(*detail::read_extra(e, "vmax")), Value(5.0));
+    EXPECT_EQ(detail::read_extra(e, "faktor"), nullptr);
+    EXPECT_EQ(detail::entry_values(ordinary).size(), 2u);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ TEST(SpecialRow, BehavesAsItsValues) {
     EXPECT_EQ(l, Value(1.0));
     EXPECT_EQ(v, Value(4.0));
 
-    auto outcome = std::make_shared<const runs::LoadCaseResult>(runs::LoadCaseResult{.index = 3});
-    const SpecialResultRow b(List{1.0, 2.0, 3.0, 4.0}, {{"slope", Value(0.1)}, {"hasil", outcome}});
+    auto case_result = std::make_shared<const runs::LoadCaseResult>(runs::LoadCaseResult{.index = 3});
+    const SpecialResultRow b(List{1.0, 2.0, 3.0, 4.0}, {{"slope", Value(0.1)}, {"hasil", case_result}});
     const SpecialResultRow c(List{1.0, 2.0, 3.0, 4.0}, {{"vmax", Value(9.0)}});
     EXPECT_EQ(a, b);
     EXPECT_EQ(b, c);
