@@ -113,7 +113,7 @@ void read_layers(const Project& proj, const ProjectAttributes& attrs, BuildConte
     c.z_tip = c.x_soil.empty() ? 0.0 : c.x_soil.back();
     c.layers_node = an::layers_within_pile(c.layers, c.z_tip);
     if (proj.water_table_depth) c.wt = static_cast<double>(*proj.water_table_depth);
-    if (c.wt && !an::called_from_mirtuska(attrs.host)) {
+    if (c.wt && !an::built_by_group_host(attrs.host)) {
         c.layers = an::split_layers_at_wt(c.layers, *c.wt);
         c.layers_node = an::layers_within_pile(c.layers, c.z_tip);
     }

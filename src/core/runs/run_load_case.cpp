@@ -79,8 +79,8 @@ LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileH
     // curve shares its branches and info, so this list is not a deep copy.
     // A node without soil stays absent until the solve's list is made: no
     // step before it changes such a node.
-    model::CurveList curve_data = model.curves;
-    model::massive_thrust_curves(proj, model, curve_data, P, section_ei);
+    model::CurveList case_curves = model.curves;
+    model::massive_thrust_curves(proj, model, case_curves, P, section_ei);
 
     solver::SolveArgs a;
     a.Px = force_pdelta || o.use_pdelta ? P : 0.0;
@@ -94,7 +94,7 @@ LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileH
     OptionalVector smove;
     if (o.use_soil_move_single || o.use_soil_move_separate) smove = soil_move_vector(proj, model, &load);
     a.soil_move_force = soil_move_force_vector(proj, smove, &model);
-    curve_data = model::soil_movement_curves(std::move(curve_data), smove ? &*smove : nullptr);
+    case_curves = model::soil_movement_curves(std::move(case_curves), smove ? &*smove : nullptr);
 
     LimitFeatures bound = limit_features(proj, model);
     auto [ei_of_M, adaptive] = build_ei_of_M(proj, model, P, section_ei);
@@ -108,8 +108,8 @@ LoadCaseResult run_load_case(Project& proj, model::PileModel& model, const PileH
 
     a.EI = model.EI;
     a.b = model.b;
-    a.curves.reserve(curve_data.size());
-    for (auto& c : curve_data) a.curves.push_back(c ? std::move(*c) : soil_profile::ZERO_CURVE());
+    a.curves.reserve(case_curves.size());
+    for (auto& c : case_curves) a.curves.push_back(c ? std::move(*c) : soil_profile::ZERO_CURVE());
     a.length = model.length;
     a.conc_loads = conc;
     a.soil_move = smove;

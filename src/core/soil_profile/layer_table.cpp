@@ -106,7 +106,7 @@ LayerTablePtr layers_within_pile(const LayerTablePtr& layers, std::optional<doub
         SoilLayers::ordinary(std::vector<LayerRow>(layers->begin(), layers->begin() + n)));
 }
 
-bool called_from_mirtuska(const HostMarkers& host_markers) {
+bool built_by_group_host(const HostMarkers& host_markers) {
     if (host_markers.stickup_along_axis && truthy(*host_markers.stickup_along_axis)) return true;
     return host_markers.group_source_unit.has_value();
 }

@@ -93,6 +93,6 @@ LayerTablePtr layers_within_pile(const LayerTablePtr& layers, std::optional<doub
 
 // Whether the project came from the outside pile-group host, for which the
 // water-table split is not made.
-bool called_from_mirtuska(const HostMarkers& host_markers);
+bool built_by_group_host(const HostMarkers& host_markers);
 
 }  // namespace kelvara::core::soil_profile

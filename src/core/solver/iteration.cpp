@@ -400,8 +400,8 @@ void iterate(SolveContext& s) {
         // would otherwise end at the stagnation stop, or once the soil
         // springs vanish against the pile's stiffness in rounding, as
         // converged.
-        const bool lari = it >= 2 && change.dmax > a.length;
-        if (r9 || lari) {
+        const bool running_away = it >= 2 && change.dmax > a.length;
+        if (r9 || running_away) {
             st.abort_reason = "excessive_deflection";
             st.max_dy = change.dmax;
             if (a.iter_cb) a.iter_cb(it, s.y_new[0], st.max_dy, change.row, s.dy_abs);

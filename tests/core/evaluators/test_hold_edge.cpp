@@ -15,13 +15,13 @@ using testkit::linear;
 using testkit::same_bits;
 
 // A band 0.01 wide holding 7 (5 for y < 0) over a secant of 1000.
-pycurves::PyCurve berpita() { return linear(1000.0, Map{{"es_hold_y", 0.01}, {"es_hold_val", 7.0}, {"es_hold_val_up", 5.0}}); }
+pycurves::PyCurve banded_curve() { return linear(1000.0, Map{{"es_hold_y", 0.01}, {"es_hold_val", 7.0}, {"es_hold_val_up", 5.0}}); }
 
-constexpr double MAJU = std::numeric_limits<double>::quiet_NaN();  // the iteration made progress
+constexpr double PROGRESS = std::numeric_limits<double>::quiet_NaN();  // the iteration made progress
 
-// Feeds the deflections of one node to a guard (MAJU reporting progress),
+// Feeds the deflections of one node to a guard (PROGRESS reporting progress),
 // checks that no modulus changes before a pin, then asks for the pin.
-bool disematkan(const pycurves::PyCurve& c, const std::vector<double>& steps) {
+bool pinned_after(const pycurves::PyCurve& c, const std::vector<double>& steps) {
     const SoilModulusEvaluator ev(std::vector<pycurves::PyCurve>{c});
     HoldEdgeGuard g(ev);
     double y_final = 0.0;
@@ -49,31 +49,31 @@ bool disematkan(const pycurves::PyCurve& c, const std::vector<double>& steps) {
         std::vector<double> e = ev.es_all(std::vector<double>{k.y});
         const double original_copy = e[0];
         g.observe(std::vector<double>{k.y}, e);
-        const bool ditahan = g.pinned(0) && k.pinned_es > 0.0;
-        EXPECT_TRUE(same_bits(e[0], ditahan ? k.pinned_es : original_copy)) << "y " << k.y;
+        const bool held = g.pinned(0) && k.pinned_es > 0.0;
+        EXPECT_TRUE(same_bits(e[0], held ? k.pinned_es : original_copy)) << "y " << k.y;
     }
     return g.pinned(0);
 }
 
 TEST(HoldEdgeGuard, PinsANodeThatCrossedItsEdgeBackAndForthSinceTheLastProgress) {
     const double exceeds_limit = std::nextafter(0.01, 1.0);
-    struct Scenario {
+    struct Case {
         const char* label;
         pycurves::PyCurve curve;
         std::vector<double> steps;
-        bool disematkan;
+        bool pinned;
     } cases[] = {
-        {"in, out, in", berpita(), {0.005, 0.02, 0.005}, true},
-        {"out, in, out", berpita(), {0.02, 0.005, 0.02}, true},
-        {"the edge itself is inside", berpita(), {0.01, exceeds_limit, 0.01}, true},
-        {"either sign", berpita(), {0.02, -0.005, -0.02}, true},
-        {"one crossing", berpita(), {0.005, 0.02, 0.02}, false},
-        {"zero deflection has no side", berpita(), {0.005, 0.0, 0.005, 0.02}, false},
-        {"progress forgets the crossings before it", berpita(), {0.005, 0.02, MAJU, 0.005}, false},
+        {"in, out, in", banded_curve(), {0.005, 0.02, 0.005}, true},
+        {"out, in, out", banded_curve(), {0.02, 0.005, 0.02}, true},
+        {"the edge itself is inside", banded_curve(), {0.01, exceeds_limit, 0.01}, true},
+        {"either sign", banded_curve(), {0.02, -0.005, -0.02}, true},
+        {"one crossing", banded_curve(), {0.005, 0.02, 0.02}, false},
+        {"zero deflection has no side", banded_curve(), {0.005, 0.0, 0.005, 0.02}, false},
+        {"progress forgets the crossings before it", banded_curve(), {0.005, 0.02, PROGRESS, 0.005}, false},
         {"no band", linear(1000.0), {0.005, 0.02, 0.005}, false},
         {"a band without a held value", linear(1000.0, Map{{"es_hold_y", 0.01}}), {0.005, 0.02, 0.005}, false},
     };
-    for (const auto& k : cases) EXPECT_EQ(disematkan(k.curve, k.steps), k.disematkan) << k.label;
+    for (const auto& k : cases) EXPECT_EQ(pinned_after(k.curve, k.steps), k.pinned) << k.label;
 }
 
 }  // namespace

@@ -216,11 +216,11 @@ TEST(CheckModel, TheCheckLeavesTheProjectUnchanged) {
     p.sections.push_back(testkit::pile_section("round_concrete", Map{{"diameter", 300.0}, {"cover", 150.0}, {"bundle", "b4"}}));
     p.special.buckling_enabled = true;
     p.special.var_len_enabled = true;
-    const std::string vorher = to_json(Value(to_dict(p)));
+    const std::string before = to_json(Value(to_dict(p)));
     const Project duplicate = p;
     const auto a = testkit::check_project(p);
     EXPECT_FALSE(a.empty());
-    EXPECT_EQ(to_json(Value(to_dict(p))), vorher);
+    EXPECT_EQ(to_json(Value(to_dict(p))), before);
     EXPECT_EQ(p, duplicate);
     EXPECT_EQ(testkit::check_project(p), a);
 }

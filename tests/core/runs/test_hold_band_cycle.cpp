@@ -119,17 +119,17 @@ TEST(HoldBandCycle, FixedHeadSoftClayPipeConvergesAtTheDefaultTolerance) {
         EXPECT_TRUE(same_bits(rj.solve.moment, r.solve.moment)) << j.label;
     }
 
-    const std::vector<std::size_t> ditahan = held_outside_band(m, r.solve);
-    ASSERT_FALSE(ditahan.empty());
+    const std::vector<std::size_t> held_nodes = held_outside_band(m, r.solve);
+    ASSERT_FALSE(held_nodes.empty());
     model::PileModel breadth = m;
-    for (std::size_t i : ditahan) breadth.curves[i]->info.set("es_hold_y", Value(1.0));
+    for (std::size_t i : held_nodes) breadth.curves[i]->info.set("es_hold_y", Value(1.0));
     const auto rl = run_load_case(p, breadth, lc);
     ASSERT_TRUE(rl.solve.converged);
     // Both stop once a pass changes less than the tolerance; they agree
     // within a few of it.
     for (std::size_t i = 0; i < r.solve.y.size(); ++i)
         EXPECT_NEAR(rl.solve.y[i], r.solve.y[i], 4.0 * 2.54e-7) << "node " << i;
-    for (std::size_t i : ditahan) EXPECT_EQ(rl.solve.es[i], r.solve.es[i]) << "node " << i;
+    for (std::size_t i : held_nodes) EXPECT_EQ(rl.solve.es[i], r.solve.es[i]) << "node " << i;
 }
 
 // The shear-deformation path holds the same band: a head load so small that

@@ -118,14 +118,14 @@ TEST(PileGroupHost, MarkersStopTheSplit) {
     struct Scenario {
         std::optional<Value> stickup;
         std::optional<Value> source;
-        bool ya;
+        bool built_by_host;
     };
     const Scenario cases[] = {
         {std::nullopt, std::nullopt, false}, {Value(true), std::nullopt, true},
         {Value(false), std::nullopt, false}, {std::nullopt, Value(), true},
         {Value(false), Value("US"), true},   {Value(1), std::nullopt, true},
     };
-    for (const auto& k : cases) EXPECT_EQ(called_from_mirtuska({k.stickup, k.source}), k.ya);
+    for (const auto& k : cases) EXPECT_EQ(built_by_group_host({k.stickup, k.source}), k.built_by_host);
 }
 
 TEST(InPileTable, RowsAtOrBelowTheTipAreDropped) {

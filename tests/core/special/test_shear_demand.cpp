@@ -29,9 +29,9 @@ TEST(ShearDemand, LengthsAboveTheGroundAreSkippedAndTheProjectStaysAsItWas) {
     p.special.sd_lengths = {0.5, 1.0, 3.0, 40.0};
     p.special.sd_move_ground = 10.0;
     p.special.sd_v1 = 5.0;
-    const Project vorher = p;
+    const Project before = p;
     const ShearDemandResult h = shear_demand(p);
-    EXPECT_TRUE(p == vorher);
+    EXPECT_TRUE(p == before);
     ASSERT_EQ(h.rows.size(), 2u);  // 3.0 and, below the tip, 40.0
     EXPECT_EQ(h.rows[0][0], Value(3.0));
     EXPECT_EQ(h.rows[1][0], Value(40.0));
