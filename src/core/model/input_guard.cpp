@@ -49,9 +49,12 @@ void detail::check_model_input(const Project& proj) {
         auto soil = [&m] { return " of soil " + repr_text(m.name); };
         finite_check(proj, i, [&] { return "the unit weight gamma_unsat" + soil(); }, m.gamma_unsat);
         finite_check(proj, i, [&] { return "the unit weight gamma_sat" + soil(); }, m.gamma_sat);
-        for (const auto& [k, v] : m.params)
-            if (v.is_real())
-                finite_check(proj, i, [&] { return "the parameter " + repr_text(k) + soil(); }, v.as_real());
+        // The entry is named, not unpacked: a structured binding cannot be
+        // captured by the message lambda under every compiler we build with.
+        for (const auto& entry : m.params)
+            if (entry.second.is_real())
+                finite_check(proj, i, [&] { return "the parameter " + repr_text(entry.first) + soil(); },
+                             entry.second.as_real());
     }
 }
 
