@@ -121,7 +121,7 @@ Record build_record(const Profile& pr, std::string_view loading) {
         pu.push_back(c ? c->pu : std::nan(""));
         if (!c) continue;
         es0.add(c->es_initial);
-        for (double y : {1e-4, 2e-3, 0.02, 0.1}) p.add(c->p(y)).add(c->p(-y));
+        for (double y : {1e-4, 2e-3, 0.02, 0.1, 0.5}) p.add(c->p(y)).add(c->p(-y));
         info.add(std::string_view(to_json(Value(c->info.map()))));
     }
     r.quantities = {{"eq_top", exact_list(eq_top)}, {"eq_apply", eq_apply.empty() ? "-" : eq_apply},
