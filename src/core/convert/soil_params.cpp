@@ -2,6 +2,7 @@
 #include "core/convert/converter.h"
 #include "core/convert/param_maps.h"
 #include "core/soil_models/registry.h"
+#include "core/soil_models/traits.h"
 #include "core/units/units.h"
 
 namespace kelvara::core::convert {
@@ -28,7 +29,7 @@ void ProjectConverter::soil(SoilMaterial& s, const std::string& where) {
     const TypeSpec& spec = soil_models::get(s.model_key);
     KeySet known = archived_soil_keys(s.model_key);
     const std::string P = where + ".params";
-    if (s.model_key == "user_py") {
+    if (soil_models::traits(s.model_key).is_user_curve) {
         known.insert("points");
         convert_user_py(s.params, P);
     }
