@@ -167,7 +167,7 @@ std::vector<ModelRow> build_soil_models() {
     m.push_back(model("loess",                 "Loess",                                  SPECIAL, "soil", {cpt_qc()},
                       LawTraits{.keeps_actual_top = true, .omitted_from_layering_sum = true, .movement_without_force = true}));
     m.push_back(model("silt_cemented",         "Silt (Cemented Soils)",                  SPECIAL, "soil", {cu_field(), phi_field(), eps50_field(), k_field()},
-                      LawTraits{.is_frictional = true, .wedge_reads_mean_unit_weight = true, .averages_at_boundary = true}));
+                      LawTraits{.is_frictional = true, .friction_with_cohesion = true, .wedge_reads_mean_unit_weight = true, .averages_at_boundary = true}));
     m.push_back(model("calcareous_rock",       "Calcareous Rock (weak carbonate rock)",  ROCK,    "rock", calcareous_rock_fields(),
                       LawTraits{.layering_proxy = LayeringProxy::silt_from_rock, .boundary_cohesion_from_qu = true}));
     m.push_back(model("calcareous_sand",       "Calcareous Sand (CPT)",                  SAND,    "sand",

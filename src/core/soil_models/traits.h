@@ -44,6 +44,8 @@ struct LawTraits {
     bool liquefied_by_depth_only = false;
     // The resistance is a friction angle φ (with or without cohesion).
     bool is_frictional = false;
+    // The friction angle works together with a cohesion.
+    bool friction_with_cohesion = false;
     // A sand of the classic friction family: k, the enhanced options and the
     // wedge or flow-around resistance.
     bool sand_friction_family = false;
