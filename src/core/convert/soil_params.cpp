@@ -9,8 +9,7 @@ namespace kelvara::core::convert {
 
 KeySet archived_soil_keys(std::string_view model_key) {
     KeySet out;
-    for (const ArchivedKey& a : ARCHIVED_SOIL_KEYS)
-        if (a.model == model_key) out.emplace(a.key);
+    for (std::string_view key : soil_models::traits(model_key).archived_param_keys) out.emplace(key);
     return out;
 }
 

@@ -151,13 +151,15 @@ std::vector<ModelRow> build_soil_models() {
     m.push_back(model("api_sand",              "API Sand (O'Neill)",                     SAND,    "sand", join({phi_field(), k_field()}, enhanced_fields(0.5)),
                       LawTraits{.is_frictional = true, .sand_friction_family = true, .wedge_reads_mean_unit_weight = true, .averages_at_boundary = true}));
     m.push_back(model("small_strain_sand",     "Small Strain Sand",                      SAND,    "sand", small_strain_fields(),
-                      LawTraits{.is_frictional = true, .stiffness_from_shear_modulus = true, .wedge_reads_mean_unit_weight = true, .averages_at_boundary = true}));
+                      LawTraits{.is_frictional = true, .stiffness_from_shear_modulus = true, .wedge_reads_mean_unit_weight = true, .averages_at_boundary = true,
+                                .advisory_limit_fields = {"a", "b"}, .archived_param_keys = {"e", "alpha", "Cu"}}));
     m.push_back(model("liquefied_sand",        "Liquefied Sand (Rollins)",               SAND,    "sand", {},
                       LawTraits{.keeps_actual_top = true, .is_liquefied = true, .liquefied_by_depth_only = true, .multipliers_keep_basis = true}, LIQUEFIED_NOTE));
     m.push_back(model("liquefied_sand_hybrid", "Liquefied Sand Hybrid Model",            SAND,    "sand", liquefied_hybrid_fields(),
                       LawTraits{.keeps_actual_top = true, .is_liquefied = true, .averages_at_boundary = true, .multipliers_keep_basis = true}));
     m.push_back(model("weak_rock",             "Weak Rock (Reese)",                      ROCK,    "rock", {qu_field(), erm_field(), rqd_field(), krm_field()},
-                      LawTraits{.is_rock = true, .rock_boundary_strength = "qu", .ends_layering = true, .xr_from_rock_stack_top = true, .multipliers_keep_basis = true}));
+                      LawTraits{.is_rock = true, .rock_boundary_strength = "qu", .ends_layering = true, .xr_from_rock_stack_top = true, .multipliers_keep_basis = true,
+                                .advisory_limit_fields = {"krm"}}));
     m.push_back(model("strong_rock",           "Strong Rock (Vuggy Limestone)",          ROCK,    "rock", {qu_field()},
                       LawTraits{.is_rock = true, .ends_layering = true, .unmoved_by_soil_movement = true}));
     m.push_back(model("piedmont",              "Piedmont Residual",                      SPECIAL, "soil", piedmont_fields(),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace kelvara::core::soil_models {
 
@@ -77,6 +78,11 @@ struct LawTraits {
     bool unmoved_by_soil_movement = false;
     // Soil movement moves the pile without a soil force.
     bool movement_without_force = false;
+    // Fields whose limits only advise: a value outside them is accepted.
+    std::vector<std::string_view> advisory_limit_fields = {};
+    // Parameters a material may keep from earlier versions, whether or not
+    // the law still has a field of that key; never reported.
+    std::vector<std::string_view> archived_param_keys = {};
 };
 
 // The traits of the model with that key; a key that names no model answers

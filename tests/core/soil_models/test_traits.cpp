@@ -31,6 +31,7 @@ std::string held(const LawTraits& t) {
     yes(t.is_liquefied, "is_liquefied");
     yes(t.liquefied_by_depth_only, "liquefied_by_depth_only");
     yes(t.is_frictional, "is_frictional");
+    yes(t.friction_with_cohesion, "friction_with_cohesion");
     yes(t.sand_friction_family, "sand_friction_family");
     yes(t.stiffness_from_shear_modulus, "stiffness_from_shear_modulus");
     yes(t.wedge_reads_mean_unit_weight, "wedge_reads_mean_unit_weight");
@@ -45,6 +46,14 @@ std::string held(const LawTraits& t) {
     yes(t.multipliers_keep_basis, "multipliers_keep_basis");
     yes(t.unmoved_by_soil_movement, "unmoved_by_soil_movement");
     yes(t.movement_without_force, "movement_without_force");
+    auto listed = [&out](const std::vector<std::string_view>& keys, const char* name) {
+        if (keys.empty()) return;
+        std::string s = std::string(name) + "=";
+        for (std::size_t i = 0; i < keys.size(); ++i) s += (i ? "," : "") + std::string(keys[i]);
+        out.push_back(s);
+    };
+    listed(t.advisory_limit_fields, "advisory_limit_fields");
+    listed(t.archived_param_keys, "archived_param_keys");
     std::string s;
     for (const auto& n : out) s += (s.empty() ? "" : " ") + n;
     return s;
@@ -67,15 +76,15 @@ const Row ROWS[] = {
     {"iso_clay",              "averages_at_boundary takes_profile_context pi_given_as_class"},
     {"sand_reese",            "equivalent_depth_vectorised is_frictional sand_friction_family wedge_reads_mean_unit_weight averages_at_boundary"},
     {"api_sand",              "is_frictional sand_friction_family wedge_reads_mean_unit_weight averages_at_boundary"},
-    {"small_strain_sand",     "is_frictional stiffness_from_shear_modulus wedge_reads_mean_unit_weight averages_at_boundary"},
+    {"small_strain_sand",     "is_frictional stiffness_from_shear_modulus wedge_reads_mean_unit_weight averages_at_boundary advisory_limit_fields=a,b archived_param_keys=e,alpha,Cu"},
     {"liquefied_sand",        "keeps_actual_top is_liquefied liquefied_by_depth_only multipliers_keep_basis"},
     {"liquefied_sand_hybrid", "keeps_actual_top is_liquefied averages_at_boundary multipliers_keep_basis"},
-    {"weak_rock",             "is_rock rock_boundary_strength=qu ends_layering xr_from_rock_stack_top multipliers_keep_basis"},
+    {"weak_rock",             "is_rock rock_boundary_strength=qu ends_layering xr_from_rock_stack_top multipliers_keep_basis advisory_limit_fields=krm"},
     {"strong_rock",           "is_rock ends_layering unmoved_by_soil_movement"},
     {"piedmont",              "ends_layering keeps_actual_top movement_without_force"},
     {"massive_rock",          "is_rock strength_is_hoek_brown rock_boundary_strength=sci ends_layering initial_modulus_from_pile_ei movement_without_force"},
     {"loess",                 "keeps_actual_top omitted_from_layering_sum movement_without_force"},
-    {"silt_cemented",         "is_frictional wedge_reads_mean_unit_weight averages_at_boundary"},
+    {"silt_cemented",         "is_frictional friction_with_cohesion wedge_reads_mean_unit_weight averages_at_boundary"},
     {"calcareous_rock",       "layering_proxy=silt_from_rock boundary_cohesion_from_qu"},
     {"calcareous_sand",       "keeps_actual_top layering_proxy=strengthless_silt"},
     {"elastic_subgrade",      "is_linear_elastic"},
