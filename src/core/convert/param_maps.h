@@ -43,15 +43,6 @@ inline constexpr ImportColumn IMPORT_COLUMN_TABLE[] = {
 
 // Parameters a material of a model may keep from earlier versions, whether
 // or not the model still has a field of that key; never reported.
-struct ArchivedKey {
-    std::string_view model;
-    std::string_view key;
-};
-inline constexpr ArchivedKey ARCHIVED_SOIL_KEYS[] = {
-    {"small_strain_sand", "e"},
-    {"small_strain_sand", "alpha"},
-    {"small_strain_sand", "Cu"},
-};
 KeySet archived_soil_keys(std::string_view model_key);
 
 // The saturated unit weight converts through the effective unit weight, so

@@ -2,14 +2,14 @@
 #include "core/convert/converter.h"
 #include "core/convert/param_maps.h"
 #include "core/soil_models/registry.h"
+#include "core/soil_models/traits.h"
 #include "core/units/units.h"
 
 namespace kelvara::core::convert {
 
 KeySet archived_soil_keys(std::string_view model_key) {
     KeySet out;
-    for (const ArchivedKey& a : ARCHIVED_SOIL_KEYS)
-        if (a.model == model_key) out.emplace(a.key);
+    for (std::string_view key : soil_models::traits(model_key).archived_param_keys) out.emplace(key);
     return out;
 }
 
@@ -28,7 +28,7 @@ void ProjectConverter::soil(SoilMaterial& s, const std::string& where) {
     const TypeSpec& spec = soil_models::get(s.model_key);
     KeySet known = archived_soil_keys(s.model_key);
     const std::string P = where + ".params";
-    if (s.model_key == "user_py") {
+    if (soil_models::traits(s.model_key).is_user_curve) {
         known.insert("points");
         convert_user_py(s.params, P);
     }

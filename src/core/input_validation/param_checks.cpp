@@ -6,6 +6,7 @@
 #include "core/input_validation/rules.h"
 #include "core/input_validation/tables.h"
 #include "core/input_validation/value_tests.h"
+#include "core/soil_models/traits.h"
 
 namespace kelvara::core::input_validation {
 
@@ -131,7 +132,7 @@ void detail::params_errors(const Map& params, const TypeSpec& spec, const std::s
                     bool raw) {
     if (spec.key == "user_nonlinear")
         if (const Value* rows = params.get("mphi_thrusts")) detail::mphi_thrusts_errors(*rows, path + ".mphi_thrusts", error);
-    if (spec.key == "user_py")
+    if (soil_models::traits(spec.key).is_user_curve)
         if (const Value* points = params.get("points")) detail::py_points_errors(*points, path + ".points", error);
 
     for (const FieldSpec& field : spec.fields) {

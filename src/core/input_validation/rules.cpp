@@ -1,10 +1,12 @@
 #include "core/input_validation/rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/base/numtext.h"
 #include "core/input_validation/tables.h"
 #include "core/input_validation/value_tests.h"
+#include "core/soil_models/traits.h"
 
 namespace kelvara::core::input_validation {
 
@@ -29,7 +31,8 @@ bool is_zero_or_one(const Value& v) { return v.is_small_int() && (v.as_int() == 
 
 bool limits_advisory(const std::string& owner, const std::string& key) {
     const auto& soft = SOFT_LIMITS();
-    return soft.count({owner, key}) || soft.count({"*", key});
+    const auto& own = soil_models::traits(owner).advisory_limit_fields;
+    return std::find(own.begin(), own.end(), key) != own.end() || soft.count({"*", key});
 }
 
 std::optional<std::string> number_error(const Value& value, const FieldSpec& spec, const std::string& owner,

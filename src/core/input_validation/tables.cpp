@@ -172,7 +172,7 @@ bool is_bundle_code(std::string_view text) {
 
 const std::set<std::pair<std::string, std::string>, std::less<>>& SOFT_LIMITS() {
     static const std::set<std::pair<std::string, std::string>, std::less<>> t = {
-        {"small_strain_sand", "a"}, {"small_strain_sand", "b"}, {"weak_rock", "krm"}, {"*", "ps_cover"}};
+        {"*", "ps_cover"}};
     return t;
 }
 

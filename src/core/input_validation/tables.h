@@ -81,7 +81,8 @@ const std::set<std::string, std::less<>>& FREE_CHOICES();
 // A bar-bundle code: "b" followed by one or more decimal digits, the whole text.
 bool is_bundle_code(std::string_view text);
 
-// Registry limits that are advisory: (owner type key or "*", field key).
+// Registry limits that are advisory for every owner: ("*", field key). A soil
+// law lists its own advisory fields among its traits.
 const std::set<std::pair<std::string, std::string>, std::less<>>& SOFT_LIMITS();
 
 // Row-column rules of the two sub-tables, keyed by sub-table key.

@@ -2,6 +2,7 @@
 
 #include "core/base/lenient.h"
 #include "core/layering/ultimate.h"
+#include "core/soil_models/traits.h"
 #include "core/soil_profile/material.h"
 #include "core/soil_profile/strength.h"
 #include "core/soil_profile/stress.h"
@@ -26,10 +27,7 @@ using soil_profile::D8_PER_ORIGINAL_LAYER;
 using soil_profile::LayerRow;
 using soil_profile::MIN_DEPTH_Z0;
 using soil_profile::MatRef;
-using soil_profile::PHI_MODELS;
-using soil_profile::ROCK_MODEL_KEYS;
 using soil_profile::cohesive_strength;
-using soil_profile::contains_key;
 using soil_profile::model_of;
 using soil_profile::sigma_v_eff_at;
 using soil_profile::sublayer_run;
@@ -46,7 +44,7 @@ const LayerRow& layer_at(const SoilLayers& layers, std::ptrdiff_t j) { return la
 double pu_hom_c(const SoilMaterial& mat, double c, double b, double z_eq, double sigma_v, std::string_view loading,
                  std::string_view units) {
     Map prm = mat.params;
-    if (contains_key(ROCK_MODEL_KEYS, mat.model_key))
+    if (soil_models::traits(mat.model_key).is_rock)
         prm.set("qu", Value(2.0 * c));
     else
         prm.set("cu", Value(c));
@@ -57,7 +55,7 @@ double pu_hom_c(const SoilMaterial& mat, double c, double b, double z_eq, double
 }  // namespace
 
 std::optional<double> detail::friction_phi(const SoilMaterial* mat) {
-    if (!mat || !contains_key(PHI_MODELS, mat->model_key)) return std::nullopt;
+    if (!mat || !soil_models::traits(mat->model_key).is_frictional) return std::nullopt;
     const double v = float_blank_zero_or(mat->params, "phi", 0.0);
     if (v > 0) return v;
     return std::nullopt;
@@ -81,10 +79,10 @@ double detail::d8_boundary_term(const SoilLayers& layers, std::ptrdiff_t p, doub
     const std::string_view mk = model_of(r.material);
     if (D8_PER_ORIGINAL_LAYER.get()) {
         const auto [i0, ik] = sublayer_run(layers, p);
-        if (ik > i0 && !contains_key(PHI_MODELS, mk))
+        if (ik > i0 && !soil_models::traits(mk).is_frictional)
             return d8_boundary_run(layers, p, i0, ik, eq_p, b_of_z, wt, gamma_w, loading, units);
     }
-    if (contains_key(PHI_MODELS, mk)) return d8_boundary_friction(layers, p, eq_p, t_p, b_of_z, wt, gamma_w, loading, units);
+    if (soil_models::traits(mk).is_frictional) return d8_boundary_friction(layers, p, eq_p, t_p, b_of_z, wt, gamma_w, loading, units);
     const std::optional<double> c_own = cohesive_strength(r.material);
     if (!c_own) return 0.0;
     struct BoundarySide {

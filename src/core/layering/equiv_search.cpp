@@ -8,6 +8,7 @@
 #include "core/layering/sand_search.h"
 #include "core/layering/stress_profile.h"
 #include "core/layering/ultimate.h"
+#include "core/soil_models/traits.h"
 #include "core/soil_profile/memo_stores.h"
 #include "core/soil_profile/switches.h"
 
@@ -57,8 +58,8 @@ std::optional<double> detail::find_equiv_depth_1pass(const SoilMaterial* mat, do
                                               std::optional<double> wt, std::string_view loading,
                                               const SoilLayers* layers, std::string_view units, double step,
                                               double max_search) {
-    const std::string_view mk = mat ? std::string_view(mat->model_key) : std::string_view();
-    if (mk == "sand_reese")
+    const soil_models::LawTraits& law = soil_models::traits(mat ? std::string_view(mat->model_key) : std::string_view());
+    if (law.equivalent_depth_vectorised)
         return detail::find_equiv_depth_sand_vec(*mat, b, target, gamma_w, wt, loading, layers, step, max_search);
 
     // The barriers of the jump: layer boundaries and the water table.
@@ -84,7 +85,7 @@ std::optional<double> detail::find_equiv_depth_1pass(const SoilMaterial* mat, do
     bool has_slope = false;  // prev_slope is not none
     double prev_slope = 0.0;
     double prev = pu(MIN_DEPTH_Z0.get());
-    if (EQ_ELASTIC_ZERO.get() && prev == 0.0 && mk == "elastic_subgrade") return std::nullopt;
+    if (EQ_ELASTIC_ZERO.get() && prev == 0.0 && law.is_linear_elastic) return std::nullopt;
 
     while (z < max_search) {
         const double z2 = z + step;

@@ -8,6 +8,7 @@
 #include "core/layering/equiv_search.h"
 #include "core/layering/f1_integral.h"
 #include "core/layering/ultimate.h"
+#include "core/soil_models/traits.h"
 #include "core/soil_profile/iso_context.h"
 #include "core/soil_profile/material.h"
 #include "core/soil_profile/memo_key.h"
@@ -19,14 +20,11 @@
 namespace kelvara::core::layering {
 
 using soil_profile::CALC_LAYERING_2026;
-using soil_profile::EQ_GAVG_FROZEN_MODELS;
 using soil_profile::F1_ACTUAL_GRID;
 using soil_profile::ISO_INVERSION_CONTEXT;
 using soil_profile::ISO_LAYERING_CONTEXT;
 using soil_profile::KeyBuilder;
 using soil_profile::LayerRow;
-using soil_profile::LookupKey;
-using soil_profile::contains_key;
 using soil_profile::continues_layer;
 using soil_profile::eq_memo;
 using soil_profile::eq_memo_compute;
@@ -37,9 +35,8 @@ using soil_profile::sigma_v_eff_at;
 
 namespace {
 
-constexpr LookupKey<4> ROCK_LIKE_MODELS = {"weak_rock", "strong_rock", "massive_rock", "piedmont"};
-constexpr LookupKey<2> LIQ_MODELS = {"liquefied_sand", "liquefied_sand_hybrid"};
-constexpr LookupKey<4> ACTUAL_DEPTH_MODELS = {"loess", "piedmont", "user_py", "calcareous_sand"};
+using soil_models::LayeringProxy;
+using soil_models::traits;
 
 MatRef with_model(const SoilMaterial& m, std::string model_key, Map params) {
     auto out = std::make_shared<SoilMaterial>(m);
@@ -60,14 +57,15 @@ std::string f1_key(const SoilMaterial* mat_f1, double b_p, double a, double bnd,
 }  // namespace
 
 MatRef detail::layering_proxy(const MatRef& mat) {
-    const std::string_view mk = model_of(mat);
-    if (!CALC_LAYERING_2026.get() || (mk != "calcareous_rock" && mk != "calcareous_sand")) return mat;
-    if (mk == "calcareous_sand")
-        return with_model(*mat, "silt_cemented", Map{{"cu", Value(0.0)}, {"phi", Value(0.0)}, {"k", Value(0.0)}});
+    const LayeringProxy proxy = traits(model_of(mat)).layering_proxy;
+    if (!CALC_LAYERING_2026.get() || proxy == LayeringProxy::none) return mat;
+    const std::string proxy_key(soil_models::LAYERING_PROXY_KEY);
+    if (proxy == LayeringProxy::strengthless_silt)
+        return with_model(*mat, proxy_key, Map{{"cu", Value(0.0)}, {"phi", Value(0.0)}, {"k", Value(0.0)}});
     const std::optional<double> qu = blank_zero_number(mat->params, "qu", TooLarge::unreadable);
     const std::optional<double> phi = blank_zero_number(mat->params, "phi_res", TooLarge::unreadable);
     if (!qu || !phi) return mat;
-    return with_model(*mat, "silt_cemented", Map{{"cu", Value(0.5 * *qu)}, {"phi", Value(*phi)}, {"k", Value(0.0)}});
+    return with_model(*mat, proxy_key, Map{{"cu", Value(0.5 * *qu)}, {"phi", Value(*phi)}, {"k", Value(0.0)}});
 }
 
 std::vector<bool> detail::eq_depth_application_mask(const SoilLayers& layers, bool use_layering) {
@@ -75,7 +73,7 @@ std::vector<bool> detail::eq_depth_application_mask(const SoilLayers& layers, bo
     if (!use_layering) return out;
     bool blocked = false;
     for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (layers[i].material && layers[i].material->model_key == "elastic_subgrade") blocked = true;
+        if (layers[i].material && traits(layers[i].material->model_key).is_linear_elastic) blocked = true;
         out[i] = !blocked;
     }
     return out;
@@ -106,7 +104,7 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
         const double t_p = zb_p - zt_p;
         const double b_p = b_of_z(zt_p);
         const std::string_view mk_p = model_of(mat_p);
-        if (contains_key(ROCK_LIKE_MODELS, mk_p)) rock_above = true;
+        if (traits(mk_p).ends_layering) rock_above = true;
         const double zt_i = ri.z_top;
         MatRef mat_i = ri.material;
 
@@ -115,21 +113,21 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
             eq_top[i] = zt_i;
             continue;
         }
-        if (rock_above || (mat_i && contains_key(ROCK_LIKE_MODELS, mat_i->model_key))) {
+        if (rock_above || (mat_i && traits(mat_i->model_key).ends_layering)) {
             eq_top[i] = zt_i;
             continue;
         }
 
         // F1 of the row above over its equivalent extent.
         const double shift_amount = zt_p - eq_top[p];
-        const bool liq_bur = mk_p == "liquefied_sand" && liq_peak(layers, p, mk_p) > 1e-09;
+        const bool liq_bur = traits(mk_p).liquefied_by_depth_only && liq_peak(layers, p, mk_p) > 1e-09;
         const double f1_a = eq_top[p];
         const double f1_b = f1_a + t_p;
         const std::int64_t f1_n = F1_ACTUAL_GRID.get() ? detail::f1_quadrature_n(proj, b_of_z, zt_p, zb_p)
                                                     : detail::f1_quadrature_n(proj, b_of_z, f1_a, f1_b);
-        if (mk_p != "loess") {
+        if (!traits(mk_p).omitted_from_layering_sum) {
             MatRef mat_f1;
-            if (mk_p == "iso_clay" && ISO_LAYERING_CONTEXT.get())
+            if (traits(mk_p).takes_profile_context && ISO_LAYERING_CONTEXT.get())
                 mat_f1 = iso_mat(mat_p, layers, p, zt_p, b_p, wt, gamma_w, units, z_tip);
             else
                 mat_f1 = detail::layering_proxy(mat_p);
@@ -151,11 +149,12 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
                             units);
 
         const std::string_view mk_i = model_of(mat_i);
-        if (mk_i == "iso_clay" && ISO_INVERSION_CONTEXT.get())
+        if (traits(mk_i).takes_profile_context && ISO_INVERSION_CONTEXT.get())
             mat_i = iso_mat(mat_i, layers, i, zt_i, b_of_z(zt_i), wt, gamma_w, units, z_tip);
 
-        if (contains_key(LIQ_MODELS, mk_i) || contains_key(ACTUAL_DEPTH_MODELS, mk_i) ||
-            (!CALC_LAYERING_2026.get() && mk_i == "calcareous_rock")) {
+        // Without the proxy, a law the layering would stand in for keeps its top too.
+        const soil_models::LawTraits& law_i = traits(mk_i);
+        if (law_i.keeps_actual_top || (!CALC_LAYERING_2026.get() && law_i.layering_proxy != LayeringProxy::none)) {
             eq_top[i] = zt_i;
             continue;
         }
@@ -171,14 +170,14 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
 
         MatRef mat_h = detail::layering_proxy(mat_i);
         std::optional<double> h2;
-        if (contains_key(EQ_GAVG_FROZEN_MODELS, model_of(mat_h)) && zt_i > 0) {
+        if (traits(model_of(mat_h)).wedge_reads_mean_unit_weight && zt_i > 0) {
             // The frozen column: the real profile's mean unit weight above the
             // row, without water table and without layer table.
             const double gavg = sigma_v_eff_at(layers, zt_i, wt, gamma_w) / zt_i;
             auto frozen_copy = std::make_shared<SoilMaterial>(*mat_h);
             frozen_copy->gamma_unsat = gavg;
             frozen_copy->gamma_sat = gavg + gamma_w;
-            if (mk_i == "stiff_clay_fw") {
+            if (law_i.takes_wedge_cohesion) {
                 double cu_a = 0.0;
                 for (std::size_t j = 0; j < i; ++j) {
                     const MatRef& mj = layers[j].material;

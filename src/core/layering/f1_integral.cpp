@@ -8,6 +8,7 @@
 #include "core/pycurves/silt_friction.h"
 #include "core/layering/stress_profile.h"
 #include "core/layering/ultimate.h"
+#include "core/soil_models/traits.h"
 #include "core/soil_profile/switches.h"
 
 namespace kelvara::core::layering {
@@ -77,7 +78,7 @@ double detail::simpson_pu(const SoilMaterial* mat, double b, double a, double bn
     else if (sv_true)
         sv_fn = FnRef(plain_sv);
 
-    const bool liq = liq_buried && mat && mat->model_key == "liquefied_sand";
+    const bool liq = liq_buried && mat && soil_models::traits(mat->model_key).liquefied_by_depth_only;
     const bool actual_b = F1_ACTUAL_B.get();
     const double hh = (bnd - a) / static_cast<double>(m);
     double acc = 0.0;

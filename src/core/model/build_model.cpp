@@ -17,6 +17,7 @@
 #include "core/section_props/constants.h"
 #include "core/section_props/depth_queries.h"
 #include "core/section_props/switches.h"
+#include "core/soil_models/traits.h"
 #include "core/soil_profile/boundary_rules.h"
 #include "core/soil_profile/iso_context.h"
 #include "core/soil_profile/material.h"
@@ -251,7 +252,7 @@ an::MatRef node_material(const an::SoilLayers& L, const an::SoilLayers& P, doubl
     if (!mb) mb = an::boundary_avg_mat(P, z, 1e-09, true);
     if (mb) {
         mat = mb;
-    } else if (an::model_of(mat) != "user_py" && !(cos_batter < 1.0)) {
+    } else if (!soil_models::traits(an::model_of(mat)).is_user_curve && !(cos_batter < 1.0)) {
         const std::ptrdiff_t lf = row_at(L, z);
         const auto [i0, ik] = an::sublayer_run(L, lf);
         if (ik > i0 && L[i0].z_top < z && z < L[ik].z_bot && L[lf].material &&
@@ -302,7 +303,7 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
     if (cv && !in.pymods.empty()) {
         const detail::PyMultipliers k = detail::py_mult_at_sorted(in.pymods, detail::depth_pymod(c.depth_head[i], c.x_soil[i], c.free, c.cos_batter));
         if (auto newer = detail::apply_py_mult(*cv, k.pm, k.ym)) {
-            if (an::contains_key(an::PMYM_MOVEMENT_MODELS, mat->model_key))
+            if (soil_models::traits(mat->model_key).multipliers_keep_basis)
                 newer->basis_pmym = std::make_shared<const pycurves::BasisPmym>(pycurves::BasisPmym{*cv, k.pm, k.ym});
             cv = std::move(*newer);
         }

@@ -8,6 +8,7 @@
 #include "core/model/node_curve_geometry.h"
 #include "core/pycurves/factory.h"
 #include "core/section_props/depth_queries.h"
+#include "core/soil_models/traits.h"
 #include "core/soil_profile/boundary_rules.h"
 #include "core/soil_profile/iso_context.h"
 #include "core/soil_profile/material.h"
@@ -81,7 +82,7 @@ PrintedMaterial printed_material(const an::SoilLayers& L, double z, const an::Ma
 // ordinary material; none: the curve's own.
 an::MatRef unit_weight_material(const PrintedMaterial& pm, const an::MatRef& ordinary) {
     const std::string_view mk = an::model_of(pm.mat);
-    if (pm.top_end && an::PRINTED_BOUNDARY_LOWER_K_GAMMA.get() && (mk == "api_sand" || mk == "sand_reese") &&
+    if (pm.top_end && an::PRINTED_BOUNDARY_LOWER_K_GAMMA.get() && soil_models::traits(mk).sand_friction_family &&
         an::param_number(pm.mat->params, "k") == 0.0)
         return ordinary;
     return nullptr;

@@ -5,6 +5,7 @@
 
 #include "core/model/massive_rock.h"
 #include "core/model/wedge_cohesion.h"
+#include "core/soil_models/traits.h"
 #include "core/soil_profile/strength.h"
 #include "core/soil_profile/stress.h"
 
@@ -22,9 +23,9 @@ pycurves::PyGeom detail::node_curve_geometry(const detail::CurveSetting& s, cons
     std::size_t k0 = li;
     while (k0 > 0 && L[k0 - 1].material && L[k0 - 1].material->model_key == mk) --k0;
     const double stack_top = L[k0].z_top;
-    const bool liq_bur =
-        (mk == "liquefied_sand" || mk == "liquefied_sand_hybrid") && an::liq_peak(L, li, mk) > 1e-09;
-    const double ep_ip = mk == "massive_rock" ? detail::massive_rock_initial_ei(p.section, s.units, p.EI, s.massive_rock_memo,
+    const soil_models::LawTraits& law = soil_models::traits(mk);
+    const bool liq_bur = law.is_liquefied && an::liq_peak(L, li, mk) > 1e-09;
+    const double ep_ip = law.initial_modulus_from_pile_ei ? detail::massive_rock_initial_ei(p.section, s.units, p.EI, s.massive_rock_memo,
                                                                                 s.printed, s.section_ei)
                                               : p.EI;
 

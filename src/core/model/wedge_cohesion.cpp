@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/errors.h"
+#include "core/soil_models/traits.h"
 #include "core/soil_profile/boundary_rules.h"
 #include "core/soil_profile/material.h"
 #include "core/soil_profile/material_at.h"
@@ -43,14 +44,14 @@ double detail::cu_wedge_boundary(const SoilLayers& layers, std::optional<double>
 }
 
 double detail::cu_wedge_fw_surface(const SoilLayers& layers, std::ptrdiff_t li, double z, const MatRef& mat) {
-    if (soil_profile::model_of(mat) != "stiff_clay_fw" || layers.empty()) return 0.0;
+    if (!soil_models::traits(soil_profile::model_of(mat)).takes_wedge_cohesion || layers.empty()) return 0.0;
     if (file_layer_top(layers, li) > 1e-9) return 0.0;
     return soil_profile::cu_avg_at(layers, z);
 }
 
 double detail::cu_wedge_fw_below(const SoilLayers& layers, std::ptrdiff_t li, double z, std::optional<double> zp,
                                  const MatRef& mat) {
-    if (soil_profile::model_of(mat) != "stiff_clay_fw" || layers.empty() || !zp) return 0.0;
+    if (!soil_models::traits(soil_profile::model_of(mat)).takes_wedge_cohesion || layers.empty() || !zp) return 0.0;
     const double g0 = file_layer_top(layers, li);
     if (g0 <= 1e-9 || !(*zp >= g0) || z <= g0) return 0.0;
     double c_n = 0.0;

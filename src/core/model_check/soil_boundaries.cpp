@@ -5,6 +5,7 @@
 #include "config/constants.h"
 #include "core/base/lenient.h"
 #include "core/model_check/soil_check.h"
+#include "core/soil_models/traits.h"
 #include "core/soil_profile/strength.h"
 
 namespace kelvara::core::model_check {
@@ -46,9 +47,9 @@ std::optional<double> detail::sci_boundary_node(const Project& proj, const SoilL
     if (!(0 < k && k <= n_inc) || !(std::fabs(*x - k * h_node) <= 1e-6 * h_node)) return std::nullopt;
 
     const double sci = float_blank_zero_or(mat->params, "sci", 0.0);
-    const std::string& mu = top_end->model_key;
-    if (mu == "weak_rock" || mu == "strong_rock") return 0.5 * sci;
-    if (mu == "massive_rock") return std::nullopt;
+    const soil_models::LawTraits& upper = soil_models::traits(top_end->model_key);
+    if (upper.is_rock && !upper.strength_is_hoek_brown) return 0.5 * sci;
+    if (upper.strength_is_hoek_brown) return std::nullopt;
     const auto c_up = soil_profile::cohesive_strength(top_end);
     if (!c_up) return std::nullopt;
     return 0.5 * (sci + 2.0 * *c_up);

@@ -6,12 +6,19 @@
 #include "config/constants.h"
 #include "core/model_check/soil_check_internal.h"
 #include "core/model_check/tables.h"
+#include "core/soil_models/traits.h"
 
 namespace kelvara::core::model_check::soil_rules {
 
 namespace {
 
-bool is_liquefied_model(std::string_view mk) { return mk == "liquefied_sand" || mk == "liquefied_sand_hybrid"; }
+bool is_liquefied_model(std::string_view mk) { return soil_models::traits(mk).is_liquefied; }
+
+// A liquefied law that reads a residual strength rather than depth alone.
+bool is_liquefied_hybrid(std::string_view mk) {
+    const soil_models::LawTraits& law = soil_models::traits(mk);
+    return law.is_liquefied && !law.liquefied_by_depth_only;
+}
 
 bool row_contains(const soil_profile::LayerRow& r, double z) { return r.z_top - 1e-9 <= z && z < r.z_bot - 1e-9; }
 
@@ -77,7 +84,7 @@ void liquefied_sand_rule(CheckContext& k) {
                          r.z_bot, r.material.get()});
     }
     for (const ParentLayer& p : parents) {
-        const bool hybrid = p.model_key == "liquefied_sand_hybrid";
+        const bool hybrid = is_liquefied_hybrid(p.model_key);
         if (is_liquefied_model(p.model_key) && p.bottom_end > lim)
             k.add_finding("warning", "LIQ-LAYER-DEPTH",
                      "Layer " + std::to_string(p.ordinal) + ": the layer extends below the recommended depth limit of the " +
@@ -105,7 +112,7 @@ void liquefied_sand_rule(CheckContext& k) {
             }
         if (!soil_layer || !is_liquefied_model(soil_layer->material->model_key)) continue;
         const std::string& mk = soil_layer->material->model_key;
-        const bool hybrid_si = mk == "liquefied_sand_hybrid" && k.units == "SI";
+        const bool hybrid_si = is_liquefied_hybrid(mk) && k.units == "SI";
         bool too_deep = false;
         if (hybrid_si) {
             // A hybrid run that starts below the surface is never too deep.
@@ -153,7 +160,7 @@ void unit_weight_rule(CheckContext& k) {
     for (const Pass& ps : passes) {
         std::vector<double> outer;
         for (const auto& r : *k.layer_rows) {
-            if (!r.material || is_member(ROCK_MODELS, r.material->model_key) != ps.for_rock) continue;
+            if (!r.material || soil_models::traits(r.material->model_key).is_rock != ps.for_rock) continue;
             std::vector<double> gammas;
             if (!has_water_table || r.z_top < wt - 1e-9) gammas.push_back(r.material->gamma_unsat);
             if (has_water_table && r.z_bot > wt + 1e-9) gammas.push_back(static_cast<double>(r.material->gamma_sat) - gamma_w);

@@ -5,6 +5,7 @@
 
 #include "core/model_check/soil_check.h"
 #include "core/model_check/tables.h"
+#include "core/soil_models/traits.h"
 
 namespace kelvara::core::model_check {
 
@@ -98,9 +99,9 @@ std::vector<double> detail::integrated_layer_values(const Project& proj, const P
     bool rock_above = false;
     for (std::size_t j = 0; j + 1 < group_list.size(); ++j) {
         const auto mk = mk_of(group_list[j].first_material);
-        if (is_member(BREAKING_LAYER_MODELS, mk)) rock_above = true;
+        if (soil_models::traits(mk).ends_layering) rock_above = true;
         const LayerGroup& nxt = group_list[j + 1];
-        if (rock_above || is_member(BREAKING_LAYER_MODELS, mk_of(nxt.first_material)) || nxt.top >= embedded_len - 1e-9 || mk != model_key ||
+        if (rock_above || soil_models::traits(mk_of(nxt.first_material)).ends_layering || nxt.top >= embedded_len - 1e-9 || mk != model_key ||
             !group_list[j].first_material)
             continue;
         node_values.push_back(value_of(*group_list[j].first_material));

@@ -4,6 +4,7 @@
 
 #include "core/base/lenient.h"
 #include "core/model_check/soil_check.h"
+#include "core/soil_models/traits.h"
 
 namespace kelvara::core::model_check {
 
@@ -12,7 +13,7 @@ namespace {
 // A slope that falls away from the loading direction is taken as negative.
 constexpr bool SLOPE_DIRECTION_AS_SIGN = true;
 
-bool has_model_key(const SoilMaterial& m, std::string_view mk) { return m.model_key == mk; }
+const soil_models::LawTraits& law_of(const SoilMaterial& m) { return soil_models::traits(m.model_key); }
 
 }  // namespace
 
@@ -30,7 +31,7 @@ std::optional<double> key_number(const Map& params, std::string_view key) {
 }
 
 bool detail::g0_missing(const SoilMaterial& mat) {
-    if (!has_model_key(mat, "small_strain_sand")) return false;
+    if (!law_of(mat).stiffness_from_shear_modulus) return false;
     const auto e = key_number(mat.params, "e");
     if (!e) return true;
     if (*e > 0) {
@@ -45,14 +46,14 @@ bool detail::g0_missing(const SoilMaterial& mat) {
 }
 
 bool detail::alpha_enh(const SoilMaterial& mat) {
-    if (!has_model_key(mat, "sand_reese") && !has_model_key(mat, "api_sand")) return false;
+    if (!law_of(mat).sand_friction_family) return false;
     if (is_blank(mat.params.get("enhanced"))) return false;
     const auto a = key_number(mat.params, "alpha");
     return a && *a >= 45.0;
 }
 
 bool detail::g0_too_small(const SoilMaterial& mat, std::string_view units) {
-    if (!has_model_key(mat, "small_strain_sand")) return false;
+    if (!law_of(mat).stiffness_from_shear_modulus) return false;
     const double g0_min = units == "SI" ? 1000.0 : 145.0377;
     const auto g0 = key_number(mat.params, "G0");
     return g0 && 0.0 < *g0 && *g0 < g0_min;

@@ -8,6 +8,7 @@
 
 #include "core/model_check/soil_check_internal.h"
 #include "core/model_check/tables.h"
+#include "core/soil_models/traits.h"
 
 namespace kelvara::core::model_check::soil_rules {
 
@@ -70,16 +71,17 @@ void slope_phi_rule(CheckContext& k) {
     for (std::size_t i = 0; i < k.proj.soils.size(); ++i) {
         const SoilMaterial& m = k.proj.soils[i];
         if (!used.count(i) ||
-            !is_member(ANGLE_VS_PHI, m.model_key))
+            !soil_models::traits(m.model_key).is_frictional)
             continue;
         const double phi = detail::material_value(m, "phi", 0.0);
         if (phi <= 0) continue;
-        const bool silt = m.model_key == "silt_cemented";
-        const bool failures = silt ? theta > phi + 1e-9 : theta >= phi - 1e-9;
+        // With a cohesion, a slope as steep as φ still stands.
+        const bool cohesive = soil_models::traits(m.model_key).friction_with_cohesion;
+        const bool failures = cohesive ? theta > phi + 1e-9 : theta >= phi - 1e-9;
         if (!failures) continue;
         k.add_finding("error", "PHI-VS-ANGLE",
                  "Soil " + std::to_string(i + 1) + ": the " + angle_name + " is " + g(theta) + "\u00b0 and is " +
-                     (silt ? "greater than" : "not smaller than") + " the friction angle of " + g(phi) + "\u00b0.",
+                     (cohesive ? "greater than" : "not smaller than") + " the friction angle of " + g(phi) + "\u00b0.",
                  "The friction angle of this soil must be higher than the " + angle_name + " in order to run.");
     }
 }

@@ -8,6 +8,7 @@
 #include "core/base/lenient.h"
 #include "core/model_check/soil_check_internal.h"
 #include "core/model_check/tables.h"
+#include "core/soil_models/traits.h"
 
 namespace kelvara::core::model_check::soil_rules {
 
@@ -49,7 +50,7 @@ void user_py_rule(CheckContext& k) {
     const auto used = detail::used_material_indices(k.proj);
     for (std::size_t i = 0; i < k.proj.soils.size(); ++i) {
         const SoilMaterial& m = k.proj.soils[i];
-        if (m.model_key != "user_py" || !used.count(i)) continue;
+        if (!soil_models::traits(m.model_key).is_user_curve || !used.count(i)) continue;
         const std::string n = std::to_string(i + 1);
         const auto pts = table_points(m.params.get("points"));
         if (!pts || pts->size() < 2) {
@@ -73,7 +74,7 @@ void user_py_rule(CheckContext& k) {
 void rock_ratio_rule(CheckContext& k) {
     std::vector<std::string> seen;
     for (const auto& r : *k.layer_rows) {
-        if (!r.material || r.material->model_key != "massive_rock") continue;
+        if (!r.material || !soil_models::traits(r.material->model_key).strength_is_hoek_brown) continue;
         const Map& p = r.material->params;
         const double sci = float_blank_zero_or(p, "sci", 0.0);
         const double ei = float_blank_zero_or(p, "Ei_intact", 0.0);
@@ -112,7 +113,7 @@ void piedmont_limit_rule(CheckContext& k) {
     for (std::size_t i = 0; i + 1 < layer_rows.size(); ++i) {
         const SoilMaterial* ma = layer_rows[i].material.get();
         const SoilMaterial* mb = layer_rows[i + 1].material.get();
-        if (!ma || !mb || mb->model_key != "massive_rock") continue;
+        if (!ma || !mb || !soil_models::traits(mb->model_key).strength_is_hoek_brown) continue;
         std::string soil_kind;
         if (ma->model_key == "piedmont")
             soil_kind = "Piedmont residual soil";

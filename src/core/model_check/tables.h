@@ -144,7 +144,6 @@ inline constexpr std::array<std::pair<std::string_view, double>, 2> R10_TOL_LIMI
 inline constexpr std::int64_t MIN_INT64 = std::numeric_limits<std::int64_t>::min();
 
 // --- Soil-profile rule tables (stored base units of each unit system) ----------------
-inline constexpr std::array<std::string_view, 3> ROCK_MODELS = {"weak_rock", "strong_rock", "massive_rock"};
 inline constexpr double PCF = 1728.0;
 inline constexpr PerUnitSystem<ValueRange> SOIL_GAMMA = {
     {{{"US", {20.0 / PCF, 140.0 / PCF}}, {"SI", {3.15, 22.0}}}}};
@@ -216,10 +215,6 @@ inline constexpr ValueRange MASSIVE_EM_RATIO = {10.0, 350.0};
 inline constexpr PerUnitSystem<ValueRange> VUGGY_QU = {
     {{{"US", {1000.0, 5000.0}}, {"SI", {6895.0, 5000.0 * PSI_TO_KPA}}}}};
 inline constexpr PerUnitSystem<ValueRange> CALCAREOUS_QU = {{{{"US", {72.0, 726.0}}, {"SI", {500.0, 5000.0}}}}};
-inline constexpr std::array<std::string_view, 4> ANGLE_VS_PHI = {"sand_reese", "api_sand", "small_strain_sand",
-                                                                  "silt_cemented"};
-inline constexpr std::array<std::string_view, 4> BREAKING_LAYER_MODELS = {"weak_rock", "strong_rock", "massive_rock",
-                                                                   "piedmont"};
 
 // Whether key is one of the members of a set table.
 template <class Set>

@@ -3,6 +3,7 @@
 #include "core/base/lenient.h"
 #include "core/project/project_file.h"
 #include "core/soil_models/checks.h"
+#include "core/soil_models/traits.h"
 
 namespace kelvara::core::project {
 
@@ -67,7 +68,7 @@ Project project_from_dict(const Value& arg) {
     build_list(p, "sections", d);
     build_list(p, "soils", d);
     for (SoilMaterial& s : p.soils)
-        if (s.model_key == "iso_clay") soil_models::iso_pi_to_choice(s.params);
+        if (soil_models::traits(s.model_key).pi_given_as_class) soil_models::iso_pi_to_choice(s.params);
 
     for (const char* name : {"layers", "py_modifiers", "tip_shear_curve", "tip_moment_curve", "side_resistance",
                              "output_depths", "pile_head_loads", "distributed_loads", "soil_movements",

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <optional>
-#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -42,10 +41,6 @@ OptionalVector side_resist_vector(const Project& proj, const model::PileModel& m
 // values beyond the ends, 0.0 for no pairs.
 double interp_pts(const std::vector<std::pair<double, double>>& pts, double x);
 }  // namespace detail
-
-// The soil models whose nodes keep the curve shift but get no equivalent
-// spring force under soil movement.
-const std::set<std::string>& MOVEMENT_WITHOUT_FORCE();
 
 // The applicable soil-movement table in base length units at each node;
 // zero outside the table's depth range and in strong rock.

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/runs/loads.h"
+#include "core/soil_models/traits.h"
 #include "core/soil_profile/material_at.h"
 #include "core/units/units.h"
 
@@ -53,11 +54,6 @@ double detail::interp_pts(const std::vector<std::pair<double, double>>& pts, dou
     return pts.back().second;
 }
 
-const std::set<std::string>& MOVEMENT_WITHOUT_FORCE() {
-    static const std::set<std::string> s{"massive_rock", "piedmont", "loess"};
-    return s;
-}
-
 namespace {
 
 // The layer table the model was built on; null when it has none.
@@ -66,12 +62,14 @@ const soil_profile::SoilLayers* layer_table_of(const model::PileModel& model) {
     return model.layers.get();
 }
 
-// The soil model at node i, looked up below the ground surface (clamped at
+// The soil law at node i, looked up below the ground surface (clamped at
 // 0.0); the depth below the head stands in when the model has no soil depths.
-std::string soil_model_at(const soil_profile::SoilLayers& lay, const model::PileModel& model, std::size_t i) {
+// A node without a material answers as no law.
+const soil_models::LawTraits& soil_law_at(const soil_profile::SoilLayers& lay, const model::PileModel& model,
+                                          std::size_t i) {
     const double z = i < model.x_soil.size() ? model.x_soil[i] : model.depth_below_head[i];
     const auto m = soil_profile::material_at(lay, std::max(z, 0.0));
-    return m.material ? m.material->model_key : std::string();
+    return soil_models::traits(m.material ? std::string_view(m.material->model_key) : std::string_view());
 }
 
 }  // namespace
@@ -101,7 +99,7 @@ OptionalVector soil_move_vector(const Project& proj, const model::PileModel& mod
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double d = model.depth_below_head[i];
         if (d < d_first - 1e-9 || d > d_last + 1e-9) continue;
-        if (lay && soil_model_at(*lay, model, i) == "strong_rock") continue;
+        if (lay && soil_law_at(*lay, model, i).unmoved_by_soil_movement) continue;
         out[i] = detail::interp_pts(prof, d);
     }
     return out;
@@ -117,7 +115,8 @@ OptionalVector soil_move_force_vector(const Project& proj, const OptionalVector&
     bool any_without_force = false;
     const auto n = static_cast<std::size_t>(model->n_nodes);
     for (std::size_t i = 0; i < n && i < out.size(); ++i) {
-        if (MOVEMENT_WITHOUT_FORCE().count(soil_model_at(*lay, *model, i))) {
+        // These laws keep the curve shift but get no equivalent spring force.
+        if (soil_law_at(*lay, *model, i).movement_without_force) {
             out[i] = 0.0;
             any_without_force = true;
         }

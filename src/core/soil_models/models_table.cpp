@@ -10,16 +10,18 @@ namespace kelvara::core::soil_models::detail {
 
 namespace {
 
-TypeSpec model(std::string key, std::string label, std::string_view cat, std::string shape,
-               std::vector<FieldSpec> fields, std::string note = {}) {
-    TypeSpec t;
+ModelRow model(std::string key, std::string label, std::string_view cat, std::string shape,
+               std::vector<FieldSpec> fields, LawTraits traits, std::string note = {}) {
+    ModelRow row;
+    row.traits = traits;
+    TypeSpec& t = row.spec;
     t.key = std::move(key);
     t.label = std::move(label);
     t.category = std::string(cat);
     t.shape = std::move(shape);
     t.fields = std::move(fields);
     t.note = std::move(note);
-    return t;
+    return row;
 }
 
 std::vector<FieldSpec> join(std::vector<FieldSpec> head, std::vector<FieldSpec> tail) {
@@ -129,33 +131,56 @@ const char* USER_PY_NOTE =
 
 }  // namespace
 
-std::vector<TypeSpec> build_soil_models() {
-    std::vector<TypeSpec> m;
-    m.push_back(model("soft_clay",             "Soft Clay (Matlock)",                    CLAY,    "clay", {cu_field(), eps50_field()}));
+std::vector<ModelRow> build_soil_models() {
+    std::vector<ModelRow> m;
+    m.push_back(model("soft_clay",             "Soft Clay (Matlock)",                    CLAY,    "clay", {cu_field(), eps50_field()},
+                      LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true}));
     m.push_back(model("api_soft_clay_j",       "API Soft Clay (user-defined J)",         CLAY,    "clay",
-                      {cu_field(), eps50_field(), num("J", "Empirical constant, J", "", 0.5, 0, 1.0)}));
-    m.push_back(model("stiff_clay_fw",         "Stiff Clay with Free Water (Reese)",     CLAY,    "clay", {cu_field(), eps50_field(), k_field()}));
-    m.push_back(model("stiff_clay_nfw",        "Stiff Clay without Free Water (Reese)",  CLAY,    "clay", {cu_field(), eps50_field()}));
-    m.push_back(model("mod_stiff_clay_nfw",    "Modified Stiff Clay without Free Water", CLAY,    "clay", {cu_field(), eps50_field(), k_field()}));
-    m.push_back(model("iso_clay",              "ISO Clay (ISO 19901-4)",                 CLAY,    "clay", iso_clay_fields(), ISO_CLAY_NOTE));
-    m.push_back(model("sand_reese",            "Sand (Reese)",                           SAND,    "sand", join({phi_field(), k_field()}, enhanced_fields(0.33))));
-    m.push_back(model("api_sand",              "API Sand (O'Neill)",                     SAND,    "sand", join({phi_field(), k_field()}, enhanced_fields(0.5))));
-    m.push_back(model("small_strain_sand",     "Small Strain Sand",                      SAND,    "sand", small_strain_fields()));
-    m.push_back(model("liquefied_sand",        "Liquefied Sand (Rollins)",               SAND,    "sand", {}, LIQUEFIED_NOTE));
-    m.push_back(model("liquefied_sand_hybrid", "Liquefied Sand Hybrid Model",            SAND,    "sand", liquefied_hybrid_fields()));
-    m.push_back(model("weak_rock",             "Weak Rock (Reese)",                      ROCK,    "rock", {qu_field(), erm_field(), rqd_field(), krm_field()}));
-    m.push_back(model("strong_rock",           "Strong Rock (Vuggy Limestone)",          ROCK,    "rock", {qu_field()}));
-    m.push_back(model("piedmont",              "Piedmont Residual",                      SPECIAL, "soil", piedmont_fields()));
-    m.push_back(model("massive_rock",          "Massive rock",                           ROCK,    "rock", massive_rock_fields()));
-    m.push_back(model("loess",                 "Loess",                                  SPECIAL, "soil", {cpt_qc()}));
-    m.push_back(model("silt_cemented",         "Silt (Cemented Soils)",                  SPECIAL, "soil", {cu_field(), phi_field(), eps50_field(), k_field()}));
-    m.push_back(model("calcareous_rock",       "Calcareous Rock (weak carbonate rock)",  ROCK,    "rock", calcareous_rock_fields()));
+                      {cu_field(), eps50_field(), num("J", "Empirical constant, J", "", 0.5, 0, 1.0)},
+                      LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true}));
+    m.push_back(model("stiff_clay_fw",         "Stiff Clay with Free Water (Reese)",     CLAY,    "clay", {cu_field(), eps50_field(), k_field()},
+                      LawTraits{.wedge_reads_mean_unit_weight = true, .takes_wedge_cohesion = true, .averages_at_boundary = true}));
+    m.push_back(model("stiff_clay_nfw",        "Stiff Clay without Free Water (Reese)",  CLAY,    "clay", {cu_field(), eps50_field()},
+                      LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true}));
+    m.push_back(model("mod_stiff_clay_nfw",    "Modified Stiff Clay without Free Water", CLAY,    "clay", {cu_field(), eps50_field(), k_field()},
+                      LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true}));
+    m.push_back(model("iso_clay",              "ISO Clay (ISO 19901-4)",                 CLAY,    "clay", iso_clay_fields(),
+                      LawTraits{.averages_at_boundary = true, .takes_profile_context = true, .pi_given_as_class = true}, ISO_CLAY_NOTE));
+    m.push_back(model("sand_reese",            "Sand (Reese)",                           SAND,    "sand", join({phi_field(), k_field()}, enhanced_fields(0.33)),
+                      LawTraits{.equivalent_depth_vectorised = true, .is_frictional = true, .sand_friction_family = true, .wedge_reads_mean_unit_weight = true, .averages_at_boundary = true}));
+    m.push_back(model("api_sand",              "API Sand (O'Neill)",                     SAND,    "sand", join({phi_field(), k_field()}, enhanced_fields(0.5)),
+                      LawTraits{.is_frictional = true, .sand_friction_family = true, .wedge_reads_mean_unit_weight = true, .averages_at_boundary = true}));
+    m.push_back(model("small_strain_sand",     "Small Strain Sand",                      SAND,    "sand", small_strain_fields(),
+                      LawTraits{.is_frictional = true, .stiffness_from_shear_modulus = true, .wedge_reads_mean_unit_weight = true, .averages_at_boundary = true,
+                                .advisory_limit_fields = {"a", "b"}, .archived_param_keys = {"e", "alpha", "Cu"}}));
+    m.push_back(model("liquefied_sand",        "Liquefied Sand (Rollins)",               SAND,    "sand", {},
+                      LawTraits{.keeps_actual_top = true, .is_liquefied = true, .liquefied_by_depth_only = true, .multipliers_keep_basis = true}, LIQUEFIED_NOTE));
+    m.push_back(model("liquefied_sand_hybrid", "Liquefied Sand Hybrid Model",            SAND,    "sand", liquefied_hybrid_fields(),
+                      LawTraits{.keeps_actual_top = true, .is_liquefied = true, .averages_at_boundary = true, .multipliers_keep_basis = true}));
+    m.push_back(model("weak_rock",             "Weak Rock (Reese)",                      ROCK,    "rock", {qu_field(), erm_field(), rqd_field(), krm_field()},
+                      LawTraits{.is_rock = true, .rock_boundary_strength = "qu", .ends_layering = true, .xr_from_rock_stack_top = true, .multipliers_keep_basis = true,
+                                .advisory_limit_fields = {"krm"}}));
+    m.push_back(model("strong_rock",           "Strong Rock (Vuggy Limestone)",          ROCK,    "rock", {qu_field()},
+                      LawTraits{.is_rock = true, .ends_layering = true, .unmoved_by_soil_movement = true}));
+    m.push_back(model("piedmont",              "Piedmont Residual",                      SPECIAL, "soil", piedmont_fields(),
+                      LawTraits{.ends_layering = true, .keeps_actual_top = true, .movement_without_force = true}));
+    m.push_back(model("massive_rock",          "Massive rock",                           ROCK,    "rock", massive_rock_fields(),
+                      LawTraits{.is_rock = true, .strength_is_hoek_brown = true, .rock_boundary_strength = "sci", .ends_layering = true, .initial_modulus_from_pile_ei = true, .movement_without_force = true}));
+    m.push_back(model("loess",                 "Loess",                                  SPECIAL, "soil", {cpt_qc()},
+                      LawTraits{.keeps_actual_top = true, .omitted_from_layering_sum = true, .movement_without_force = true}));
+    m.push_back(model("silt_cemented",         "Silt (Cemented Soils)",                  SPECIAL, "soil", {cu_field(), phi_field(), eps50_field(), k_field()},
+                      LawTraits{.is_frictional = true, .friction_with_cohesion = true, .wedge_reads_mean_unit_weight = true, .averages_at_boundary = true}));
+    m.push_back(model("calcareous_rock",       "Calcareous Rock (weak carbonate rock)",  ROCK,    "rock", calcareous_rock_fields(),
+                      LawTraits{.layering_proxy = LayeringProxy::silt_from_rock, .boundary_cohesion_from_qu = true}));
     m.push_back(model("calcareous_sand",       "Calcareous Sand (CPT)",                  SAND,    "sand",
                       {cpt_qc(), num("sf", "Stiffness factor Es/q_c", "", 0.0, 0, none,
-                                     "0 = 12. Bilinear p-y: Es = SF·qc, pu = 0.045·qc·b.")}));
+                                     "0 = 12. Bilinear p-y: Es = SF·qc, pu = 0.045·qc·b.")},
+                      LawTraits{.keeps_actual_top = true, .layering_proxy = LayeringProxy::strengthless_silt}));
     m.push_back(model("elastic_subgrade",      "Elastic Subgrade",                       SPECIAL, "soil",
-                      {num("Es", "Subgrade reaction modulus, Es", "unit_weight", 0.0, 0, none)}));
-    m.push_back(model("user_py",               "User-input p-y curves",                  SPECIAL, "soil", {}, USER_PY_NOTE));
+                      {num("Es", "Subgrade reaction modulus, Es", "unit_weight", 0.0, 0, none)},
+                      LawTraits{.is_linear_elastic = true}));
+    m.push_back(model("user_py",               "User-input p-y curves",                  SPECIAL, "soil", {},
+                      LawTraits{.keeps_actual_top = true, .is_user_curve = true}, USER_PY_NOTE));
     return m;
 }
 // clang-format on

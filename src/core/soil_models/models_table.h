@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/fieldspec/fieldspec.h"
+#include "core/soil_models/traits.h"
 
 namespace kelvara::core::soil_models::detail {
 
@@ -13,8 +14,14 @@ using fieldspec::Choice;
 using fieldspec::FieldSpec;
 using fieldspec::TypeSpec;
 
+// One row of the model list: the model's fields and what its law is or does.
+struct ModelRow {
+    TypeSpec spec;
+    LawTraits traits;
+};
+
 // The 21 models, each with fields of its own.
-std::vector<TypeSpec> build_soil_models();
+std::vector<ModelRow> build_soil_models();
 
 // Field builders that keep the model tables one line per field.
 inline constexpr std::nullopt_t none = std::nullopt;

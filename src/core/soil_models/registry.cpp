@@ -1,6 +1,7 @@
 #include "core/soil_models/registry.h"
 
 #include <map>
+#include <utility>
 
 #include "core/soil_models/models_table.h"
 
@@ -10,10 +11,29 @@ using fieldspec::default_params_for;
 
 namespace {
 
-const std::map<std::string, const TypeSpec*, std::less<>>& SPECS_BY_KEY() {
+// The model list as two columns in list order: the fields and the traits.
+struct ModelTable {
+    std::vector<TypeSpec> specs;
+    std::vector<LawTraits> traits;
+};
+
+const ModelTable& TABLE() {
+    static const ModelTable table = [] {
+        ModelTable t;
+        for (detail::ModelRow& row : detail::build_soil_models()) {
+            t.specs.push_back(std::move(row.spec));
+            t.traits.push_back(row.traits);
+        }
+        return t;
+    }();
+    return table;
+}
+
+const std::map<std::string, std::size_t, std::less<>>& ROWS_BY_KEY() {
     static const auto by_key = [] {
-        std::map<std::string, const TypeSpec*, std::less<>> m;
-        for (const TypeSpec& t : SOIL_MODELS()) m[t.key] = &t;
+        std::map<std::string, std::size_t, std::less<>> m;
+        const auto& specs = TABLE().specs;
+        for (std::size_t i = 0; i < specs.size(); ++i) m[specs[i].key] = i;
         return m;
     }();
     return by_key;
@@ -21,15 +41,19 @@ const std::map<std::string, const TypeSpec*, std::less<>>& SPECS_BY_KEY() {
 
 }  // namespace
 
-const std::vector<TypeSpec>& SOIL_MODELS() {
-    static const std::vector<TypeSpec> models = detail::build_soil_models();
-    return models;
-}
+const std::vector<TypeSpec>& SOIL_MODELS() { return TABLE().specs; }
 
 const TypeSpec& get(std::string_view key) {
-    const auto& by_key = SPECS_BY_KEY();
+    const auto& by_key = ROWS_BY_KEY();
     auto it = by_key.find(key);
-    return it != by_key.end() ? *it->second : SOIL_MODELS().front();
+    return SOIL_MODELS().at(it != by_key.end() ? it->second : 0);
+}
+
+const LawTraits& traits(std::string_view key) {
+    static const LawTraits none;
+    const auto& by_key = ROWS_BY_KEY();
+    auto it = by_key.find(key);
+    return it != by_key.end() ? TABLE().traits[it->second] : none;
 }
 
 std::vector<std::pair<std::string, std::string>> labels() {

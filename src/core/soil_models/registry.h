@@ -14,6 +14,7 @@
 
 #include "core/base/value.h"
 #include "core/fieldspec/fieldspec.h"
+#include "core/soil_models/traits.h"
 
 namespace kelvara::core::soil_models {
 

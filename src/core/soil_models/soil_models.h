@@ -10,3 +10,4 @@
 #include "core/soil_models/piedmont_esi.h"
 #include "core/soil_models/reese_chart.h"
 #include "core/soil_models/registry.h"
+#include "core/soil_models/traits.h"

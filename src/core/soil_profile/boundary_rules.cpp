@@ -4,6 +4,7 @@
 
 #include "core/base/errors.h"
 #include "core/soil_models/checks.h"
+#include "core/soil_models/traits.h"
 #include "core/soil_profile/material.h"
 #include "core/soil_profile/strength.h"
 #include "core/soil_profile/switches.h"
@@ -11,10 +12,6 @@
 namespace kelvara::core::soil_profile {
 
 namespace {
-
-constexpr LookupKey<11> AVG_OK_MODELS = {"soft_clay",         "api_soft_clay_j", "stiff_clay_fw",       "stiff_clay_nfw",
-                               "mod_stiff_clay_nfw", "sand_reese",      "api_sand",            "small_strain_sand",
-                               "silt_cemented",      "liquefied_sand_hybrid", "iso_clay"};
 
 // The first boundary within tol of z, or none.
 std::optional<std::size_t> boundary_at(const SoilLayers& layers, double z, double tol) {
@@ -31,13 +28,14 @@ bool boundary_null_spring(const SoilLayers& layers, double z, double tol) {
     const MatRef& up = layers[*i - 1].material;
     const MatRef& lo = layers[*i].material;
     if (!up || !lo || lo->is_split_continuation()) return false;
-    return lo->model_key == "small_strain_sand" && up->model_key != "small_strain_sand";
+    return soil_models::traits(lo->model_key).stiffness_from_shear_modulus &&
+           !soil_models::traits(up->model_key).stiffness_from_shear_modulus;
 }
 
 std::set<std::string> detail::zero_choice_params(std::string_view model_key) {
     const auto& f = soil_models::default_zero_fields(model_key);
     std::set<std::string> s(f.begin(), f.end());
-    if (model_key == "small_strain_sand") s.insert({"G0", "e", "Cu"});
+    if (soil_models::traits(model_key).stiffness_from_shear_modulus) s.insert({"G0", "e", "Cu"});
     return s;
 }
 
@@ -48,7 +46,8 @@ MatRef boundary_avg_mat(const SoilLayers& layers, double z, double tol, bool exa
     const MatRef& up = layers[*i - 1].material;
     const MatRef& lo = layers[*i].material;
     if (!up || !lo || lo->is_split_continuation()) return nullptr;
-    if (!contains_key(AVG_OK_MODELS, up->model_key) || !contains_key(AVG_OK_MODELS, lo->model_key)) return nullptr;
+    if (!soil_models::traits(up->model_key).averages_at_boundary || !soil_models::traits(lo->model_key).averages_at_boundary)
+        return nullptr;
     const Map& pp = up->params;
     const Map& pi = lo->params;
     std::vector<std::string> shared;
@@ -87,7 +86,7 @@ MatRef boundary_ulp_mat(const SoilLayers& layers, double z, double tol) {
     if (!c_up || !c_lo) return up;
     const double c_avg = 0.5 * (*c_up + *c_lo);
     Map p = up->params;
-    if (contains_key(ROCK_MODEL_KEYS, up->model_key))
+    if (soil_models::traits(up->model_key).is_rock)
         p.set("qu", 2.0 * c_avg);
     else
         p.set("cu", c_avg);

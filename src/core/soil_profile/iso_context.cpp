@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/soil_models/displayed_defaults.h"
+#include "core/soil_models/traits.h"
 #include "core/soil_profile/material.h"
 #include "core/soil_profile/memo_key.h"
 #include "core/soil_profile/stress.h"
@@ -76,7 +77,7 @@ std::string iso_key(const IsoArgs& a, const SoilMaterial& mat) {
 }  // namespace
 
 MatRef iso_mat(const MatRef& mat, const SoilLayers& layers, const IsoArgs& a) {
-    if (!mat || mat->model_key != "iso_clay") return mat;
+    if (!mat || !soil_models::traits(mat->model_key).takes_profile_context) return mat;
     std::shared_ptr<IsoMemo> memo = layers.iso_memo();
     const std::string lookup_key = iso_key(a, *mat);
     std::optional<Map> ktx = memo ? memo->search(lookup_key) : std::nullopt;
@@ -138,7 +139,7 @@ Map iso_context(const SoilLayers& layers, const IsoArgs& a, const SoilMaterial& 
     bool sand_layer = false;
     if (!layers.empty() && layers[0].material) {
         const auto ik0 = static_cast<std::size_t>(sublayer_run(layers, 0).second);
-        sand_layer = i0 > ik0 && contains_key(ISO_SAND, layers[0].material->model_key) &&
+        sand_layer = i0 > ik0 && soil_models::traits(layers[0].material->model_key).sand_friction_family &&
                 (layers[ik0].z_bot - layers[0].z_top) > a.b;
     }
 
@@ -165,7 +166,7 @@ bool detail::iso_estimated_gap(const SoilLayers& layers, std::string_view units,
         const double top = layers[i0].z_top, bot = layers[ik].z_bot;
         if (top > s.bound || top > tip) return true;
         const MatRef& m = layers[i0].material;
-        if (!m || m->model_key != "iso_clay") return false;
+        if (!m || !soil_models::traits(m->model_key).takes_profile_context) return false;
         const double f = iso_test_factor(m->params.get("test_type"));
         const double zb = std::min({bot, s.bound, tip});
         const double su_a = detail::su_layer(layers, i0, top) / f;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/soil_models/traits.h"
 #include "core/soil_profile/material.h"
 #include "core/soil_profile/strength.h"
 #include "core/soil_profile/switches.h"
@@ -20,9 +21,9 @@ MaterialAtDepth material_at(const SoilLayers& layers, double z) {
         if (!c_lo || !c_up) return {m, zt, zb};
         const double c_avg = 0.5 * (*c_lo + *c_up);
         Map p = m->params;
-        if (contains_key(ROCK_MODEL_KEYS, m->model_key))
+        if (soil_models::traits(m->model_key).is_rock)
             p.set("qu", 2.0 * c_avg);
-        else if (BOUNDARY_ROCK_ABOVE_QU.get() && contains_key(ROCK_MODEL_KEYS, above->model_key))
+        else if (BOUNDARY_ROCK_ABOVE_QU.get() && soil_models::traits(above->model_key).is_rock)
             p.set("cu", 2.0 * c_avg);
         else
             p.set("cu", c_avg);
@@ -54,13 +55,17 @@ MatRef zero_strength_rock_boundary(const SoilLayers& layers, double z, const Mat
     const MatRef& lo = layers[i].material;
     if (!up || !lo || lo->is_split_continuation()) return mat;
     const std::string_view mu = up->model_key, ml = lo->model_key;
-    if (BOUNDARY_STRONG_OVER_MASSIVE.get() && mu == "strong_rock" && ml == "massive_rock" && mk == "massive_rock")
-        return halved(*mat, "sci");
+    const soil_models::LawTraits& upper = soil_models::traits(mu);
+    // The lower layer of the boundary is this material's Hoek-Brown rock.
+    const bool hoek_brown_below = ml == mk && soil_models::traits(mk).strength_is_hoek_brown;
+    // A rock the rule has no strength field for (strong rock) over it.
+    if (BOUNDARY_STRONG_OVER_MASSIVE.get() && upper.is_rock && upper.rock_boundary_strength.empty() && hoek_brown_below)
+        return halved(*mat, *rock_strength_key(mk));
     if (rock_strength_key(mu) && mu != ml && ml == mk) return halved(*mat, *rock_strength_key(mk));
-    if (ml == "massive_rock" && mk == "massive_rock" && !contains_key(ROCK_MODEL_KEYS, mu)) {
+    if (hoek_brown_below && !upper.is_rock) {
         const auto c_up = cohesive_strength(up);
         if (!c_up) return mat;
-        return halved(*mat, "sci", 2.0 * *c_up);
+        return halved(*mat, *rock_strength_key(mk), 2.0 * *c_up);
     }
     return mat;
 }

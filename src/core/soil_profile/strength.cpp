@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/base/errors.h"
+#include "core/soil_models/traits.h"
 #include "core/soil_profile/material.h"
 #include "core/soil_profile/sublayers.h"
 #include "core/soil_profile/switches.h"
@@ -12,7 +13,7 @@ namespace kelvara::core::soil_profile {
 
 std::optional<double> cohesive_strength(const SoilMaterial* mat) {
     if (!mat) return std::nullopt;
-    if (contains_key(ROCK_MODEL_KEYS, mat->model_key)) {
+    if (soil_models::traits(mat->model_key).is_rock) {
         const double qu = param_number(mat->params, "qu");
         if (qu > 0) return qu / 2.0;
         return std::nullopt;
@@ -55,7 +56,7 @@ double detail::su_layer(const SoilLayers& layers, std::size_t j, double zz) {
 std::optional<double> detail::cohesion_at(const SoilLayers& layers, std::size_t j, double zz) {
     const MatRef& m = layers.rows.at(j).material;
     if (m && m->params.contains("cu")) return detail::su_layer(layers, j, zz);
-    if (m && m->model_key == "calcareous_rock") {
+    if (m && soil_models::traits(m->model_key).boundary_cohesion_from_qu) {
         const double qu = param_number(m->params, "qu");
         if (qu > 0) return qu / 2.0;
         return std::nullopt;
@@ -91,10 +92,10 @@ double liq_peak(const SoilLayers& layers, std::size_t k, std::string_view mk) {
 }
 
 double top_xr(const SoilLayers& layers, std::size_t k0, std::string_view mk, double stack_top) {
-    if (mk != "weak_rock") return stack_top;
+    if (!soil_models::traits(mk).xr_from_rock_stack_top) return stack_top;
     std::size_t k = k0;
     while (k > 0 && layers.rows.at(k - 1).material &&
-           contains_key(XR_ROCK_STACK_MODELS, layers[k - 1].material->model_key))
+           soil_models::traits(layers[k - 1].material->model_key).is_rock)
         --k;
     return layers.rows.at(k).z_top;
 }

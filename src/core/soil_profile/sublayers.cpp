@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/base/lenient.h"
+#include "core/soil_models/traits.h"
 #include "core/soil_profile/material.h"
 #include "core/soil_profile/switches.h"
 
@@ -46,7 +47,7 @@ MatRef continuous_material(const SoilLayers& layers, std::ptrdiff_t li, double z
     const double t = std::min(std::max((z - z0) / (z1 - z0), 0.0), 1.0);
     const Map& p0 = m0->params;
     const Map& p1 = m1->params;
-    if (mid->model_key == "user_py") return continuous_user_py(*mid, p0, p1, ik - i0 + 1, t);
+    if (soil_models::traits(mid->model_key).is_user_curve) return continuous_user_py(*mid, p0, p1, ik - i0 + 1, t);
     Map prm = mid->params;
     bool has_changed = false;
     for (const auto& [k, w0] : p0) {

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "core/soil_models/loading.h"
+#include "core/soil_models/traits.h"
 
 namespace kelvara::core::soil_profile {
 
@@ -44,9 +45,9 @@ std::string switches_fingerprint() {
 }
 
 std::optional<std::string_view> rock_strength_key(std::string_view model_key) {
-    for (const auto& [mk, key] : ROCK_STRENGTH_KEYS)
-        if (mk == model_key) return key;
-    return std::nullopt;
+    const std::string_view key = soil_models::traits(model_key).rock_boundary_strength;
+    if (key.empty()) return std::nullopt;
+    return key;
 }
 
 }  // namespace kelvara::core::soil_profile

@@ -137,25 +137,14 @@ constexpr bool contains_key(const LookupKey<N>& set, std::string_view k) {
     return false;
 }
 
-inline constexpr LookupKey<3> ROCK_MODEL_KEYS = {"weak_rock", "strong_rock", "massive_rock"};
-inline constexpr LookupKey<3> XR_ROCK_STACK_MODELS = {"weak_rock", "strong_rock", "massive_rock"};
-inline constexpr LookupKey<2> ISO_SAND = {"sand_reese", "api_sand"};
-inline constexpr LookupKey<4> D8_TOP = {"soft_clay", "api_soft_clay_j", "stiff_clay_nfw", "mod_stiff_clay_nfw"};
 inline constexpr LookupKey<3> D8_SAND = {"sand_reese", "api_sand", "small_strain_sand"};
-inline constexpr LookupKey<4> PHI_MODELS = {"silt_cemented", "sand_reese", "api_sand", "small_strain_sand"};
-inline constexpr LookupKey<9> EQ_GAVG_FROZEN_MODELS = {"sand_reese",     "api_sand",        "small_strain_sand",
-                                                 "silt_cemented",  "soft_clay",       "api_soft_clay_j",
-                                                 "stiff_clay_fw",  "stiff_clay_nfw",  "mod_stiff_clay_nfw"};
-inline constexpr LookupKey<3> PMYM_MOVEMENT_MODELS = {"liquefied_sand", "liquefied_sand_hybrid", "weak_rock"};
 inline constexpr LookupKey<2> SHEAR_ESTIMATE_TYPES = {"round_concrete", "rect_concrete"};
 inline constexpr LookupKey<4> AISC_PIPE_SHEAR = {"HSS Round", "PIPE", "HSS", "Pipe"};
 inline constexpr LookupKey<4> AISC_SINGLE_FLANGE = {"L", "MT", "WT", "ST"};
-inline constexpr LookupKey<3> MOVEMENT_WITHOUT_FORCE = {"massive_rock", "piedmont", "loess"};
 inline constexpr std::array<int, 3> TOPY_LOAD_TYPES = {1, 2, 3};
 
-// The strength field of each rock model that the rock-boundary rule halves.
-inline constexpr std::array<std::pair<std::string_view, std::string_view>, 2> ROCK_STRENGTH_KEYS = {
-    {{"weak_rock", "qu"}, {"massive_rock", "sci"}}};
+// The strength field of a rock model that the rock-boundary rule halves;
+// none for any other model.
 std::optional<std::string_view> rock_strength_key(std::string_view model_key);
 
 // Top-value candidates of a bottom-end section field, by base name.
