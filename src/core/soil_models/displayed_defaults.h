@@ -14,9 +14,8 @@ namespace kelvara::core::soil_models {
 
 // Default depth exponent m of the enhanced-sand initial modulus.
 inline constexpr double ENH_M_DEFAULT = 0.6;
-// Default diameter exponent n of the enhanced-sand initial modulus, by model.
-inline constexpr std::pair<std::string_view, double> ENH_N_DEFAULT[] = {{"sand_reese", 0.33}, {"api_sand", 0.5}};
-// The ENH_N_DEFAULT entry of a model; 0.33 for a model without one.
+// Default diameter exponent n of the enhanced-sand initial modulus of a
+// model; 0.33 for a model without the enhanced options.
 double enh_n_default(std::string_view model_key);
 // Default TE/DSS strength ratio of ISO clay.
 inline constexpr double ISO_TE_DSS = 0.9;
@@ -33,7 +32,7 @@ struct DefaultsGeom {
 };
 
 // field key -> default, one entry for every defaulted field (DEFAULT_ZEROS)
-// that is zero in params. A cu or phi that is present but no number makes
+// that is zero in params, as the model's law gives it. A cu or phi that is present but no number makes
 // the call fail; an unknown model gives an empty map.
 Map default_values(std::string_view model_key, const Map& params, const DefaultsGeom& g);
 

@@ -1,59 +1,71 @@
 #include "core/soil_models/registry.h"
 
 #include <map>
+#include <memory>
 #include <utility>
 
-#include "core/soil_models/models_table.h"
+#include "core/soil_models/laws/law_list.h"
 
 namespace kelvara::core::soil_models {
 
 using fieldspec::default_params_for;
 
-namespace {
+namespace detail {
 
-// The model list as two columns in list order: the fields and the traits.
-struct ModelTable {
-    std::vector<TypeSpec> specs;
-    std::vector<LawTraits> traits;
+// The laws in list order, and their specs gathered into one list that
+// SOIL_MODELS() hands out; each law answers its spec from that list.
+class LawTable {
+public:
+    LawTable() : owned_(law_classes::make_laws()) {
+        specs_.reserve(owned_.size());
+        for (auto& l : owned_) specs_.push_back(std::move(l->built_));
+        for (std::size_t i = 0; i < owned_.size(); ++i) {
+            owned_[i]->spec_ = &specs_[i];
+            order_.push_back(owned_[i].get());
+            by_key_.emplace(specs_[i].key, owned_[i].get());
+        }
+    }
+
+    const std::vector<const SoilLaw*>& order() const { return order_; }
+    const std::vector<TypeSpec>& specs() const { return specs_; }
+    const SoilLaw* find(std::string_view key) const {
+        auto it = by_key_.find(key);
+        return it != by_key_.end() ? it->second : nullptr;
+    }
+
+private:
+    std::vector<std::unique_ptr<SoilLaw>> owned_;
+    std::vector<TypeSpec> specs_;
+    std::vector<const SoilLaw*> order_;
+    std::map<std::string, const SoilLaw*, std::less<>> by_key_;
 };
 
-const ModelTable& TABLE() {
-    static const ModelTable table = [] {
-        ModelTable t;
-        for (detail::ModelRow& row : detail::build_soil_models()) {
-            t.specs.push_back(std::move(row.spec));
-            t.traits.push_back(row.traits);
-        }
-        return t;
-    }();
-    return table;
-}
+}  // namespace detail
 
-const std::map<std::string, std::size_t, std::less<>>& ROWS_BY_KEY() {
-    static const auto by_key = [] {
-        std::map<std::string, std::size_t, std::less<>> m;
-        const auto& specs = TABLE().specs;
-        for (std::size_t i = 0; i < specs.size(); ++i) m[specs[i].key] = i;
-        return m;
-    }();
-    return by_key;
+namespace {
+
+const detail::LawTable& TABLE() {
+    static const detail::LawTable table;
+    return table;
 }
 
 }  // namespace
 
-const std::vector<TypeSpec>& SOIL_MODELS() { return TABLE().specs; }
+const std::vector<const SoilLaw*>& laws() { return TABLE().order(); }
+
+const SoilLaw* law(std::string_view key) { return TABLE().find(key); }
+
+const std::vector<TypeSpec>& SOIL_MODELS() { return TABLE().specs(); }
 
 const TypeSpec& get(std::string_view key) {
-    const auto& by_key = ROWS_BY_KEY();
-    auto it = by_key.find(key);
-    return SOIL_MODELS().at(it != by_key.end() ? it->second : 0);
+    const SoilLaw* l = law(key);
+    return l ? l->spec() : SOIL_MODELS().at(0);
 }
 
 const LawTraits& traits(std::string_view key) {
     static const LawTraits none;
-    const auto& by_key = ROWS_BY_KEY();
-    auto it = by_key.find(key);
-    return it != by_key.end() ? TABLE().traits[it->second] : none;
+    const SoilLaw* l = law(key);
+    return l ? l->traits() : none;
 }
 
 std::vector<std::pair<std::string, std::string>> labels() {

@@ -1,10 +1,10 @@
 // The p-y soil models a soil material can use: for each model its key, its
 // label in the model list, its category and the ordered input fields.
 //
-// This is the one place where model keys and parameter keys are listed. The
-// list is built once, on first use, and never changes afterwards; every
-// model holds its own FieldSpec records, so code may tell the owner of a
-// field by its address.
+// The registry is the table of the soil laws (laws/, one class per law):
+// one object of each, built once on first use, never changed afterwards.
+// Every model holds its own FieldSpec records, so code may tell the owner
+// of a field by its address.
 #pragma once
 
 #include <string>
@@ -14,6 +14,7 @@
 
 #include "core/base/value.h"
 #include "core/fieldspec/fieldspec.h"
+#include "core/soil_models/soil_law.h"
 #include "core/soil_models/traits.h"
 
 namespace kelvara::core::soil_models {
@@ -29,7 +30,15 @@ inline constexpr std::string_view SPECIAL = "Special";
 // elsewhere.
 inline constexpr int MAX_LAYERS = 40;
 
-// The 21 models in the order of the model list.
+// The 21 laws in the order of the model list.
+const std::vector<const SoilLaw*>& laws();
+
+// The law with that key; nullptr for a key that names no law, so a caller
+// that must reject unknown keys tests the answer (get() instead falls back
+// to the first model).
+const SoilLaw* law(std::string_view key);
+
+// The 21 models in the order of the model list: the laws' specs.
 const std::vector<TypeSpec>& SOIL_MODELS();
 
 // The model with that key; a key that names no model gives the first model

@@ -1,5 +1,5 @@
 #include "core/base/numtext.h"
-#include "core/soil_models/models_table.h"
+#include "core/soil_models/shared_fields.h"
 
 namespace kelvara::core::soil_models::detail {
 
@@ -41,6 +41,23 @@ FieldSpec choice(std::string key, std::string label, std::string dflt, std::vect
     return f;
 }
 
+TypeSpec law_spec(std::string key, std::string label, std::string_view category, std::string shape,
+                  std::vector<FieldSpec> fields, std::string note) {
+    TypeSpec t;
+    t.key = std::move(key);
+    t.label = std::move(label);
+    t.category = std::string(category);
+    t.shape = std::move(shape);
+    t.fields = std::move(fields);
+    t.note = std::move(note);
+    return t;
+}
+
+std::vector<FieldSpec> join(std::vector<FieldSpec> head, std::vector<FieldSpec> tail) {
+    for (auto& f : tail) head.push_back(std::move(f));
+    return head;
+}
+
 // clang-format off
 FieldSpec cu_field()    { return num("cu",    "Undrained shear strength, cᵤ",        "cohesion",    0.0,    0,     none,   "≈ ½ × unconfined compressive strength"); }
 FieldSpec phi_field()   { return num("phi",   "Friction angle, φ′",                  "°",           0.0,    0,     60); }
@@ -50,6 +67,7 @@ FieldSpec qu_field()    { return num("qu",    "Uniaxial compressive strength, q�
 FieldSpec krm_field()   { return num("krm",   "Strain factor, k_rm",                 "",            0.0005, 5e-05, 0.0005); }
 FieldSpec erm_field()   { return num("Eir",   "Initial mass modulus, Eᵢᵣ",           "stress",      0.0,    0,     none); }
 FieldSpec rqd_field()   { return num("rqd",   "Rock quality designation, RQD",       "%",           0.0,    0,     100); }
+FieldSpec cpt_qc()      { return num("qc",    "CPT cone tip resistance, q_c",        "stress",      0.0,    0,     none); }
 
 std::vector<FieldSpec> enhanced_fields(double default_n) {
     return {

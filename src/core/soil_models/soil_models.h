@@ -10,4 +10,5 @@
 #include "core/soil_models/piedmont_esi.h"
 #include "core/soil_models/reese_chart.h"
 #include "core/soil_models/registry.h"
+#include "core/soil_models/soil_law.h"
 #include "core/soil_models/traits.h"

@@ -1,12 +1,12 @@
-// Internal to the registry: the builders of the model list.
+// Internal to the soil laws: the builders of their fields and specs.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/fieldspec/fieldspec.h"
-#include "core/soil_models/traits.h"
 
 namespace kelvara::core::soil_models::detail {
 
@@ -14,14 +14,12 @@ using fieldspec::Choice;
 using fieldspec::FieldSpec;
 using fieldspec::TypeSpec;
 
-// One row of the model list: the model's fields and what its law is or does.
-struct ModelRow {
-    TypeSpec spec;
-    LawTraits traits;
-};
+// A law's entry in the model list.
+TypeSpec law_spec(std::string key, std::string label, std::string_view category, std::string shape,
+                  std::vector<FieldSpec> fields, std::string note = {});
 
-// The 21 models, each with fields of its own.
-std::vector<ModelRow> build_soil_models();
+// head followed by tail.
+std::vector<FieldSpec> join(std::vector<FieldSpec> head, std::vector<FieldSpec> tail);
 
 // Field builders that keep the model tables one line per field.
 inline constexpr std::nullopt_t none = std::nullopt;
@@ -42,6 +40,7 @@ FieldSpec qu_field();
 FieldSpec krm_field();
 FieldSpec erm_field();
 FieldSpec rqd_field();
+FieldSpec cpt_qc();
 // The five enhanced-sand option fields; default_n is the default diameter
 // exponent quoted in the hint of `n`.
 std::vector<FieldSpec> enhanced_fields(double default_n);

@@ -1,0 +1,13 @@
+// The API Sand (O'Neill) p-y law.
+#pragma once
+
+#include "core/soil_models/laws/enhanced_sand.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+class ApiSandLaw final : public EnhancedSandLaw {
+public:
+    ApiSandLaw();
+};
+
+}  // namespace kelvara::core::soil_models::law_classes

@@ -1,0 +1,14 @@
+// The API Soft Clay (user-defined J) p-y law.
+#pragma once
+
+#include "core/soil_models/soil_law.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+class ApiSoftClayJLaw final : public SoilLaw {
+public:
+    ApiSoftClayJLaw();
+    Map default_values(const Map& params, const DefaultsGeom& g) const override;
+};
+
+}  // namespace kelvara::core::soil_models::law_classes

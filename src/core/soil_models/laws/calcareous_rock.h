@@ -1,0 +1,14 @@
+// The Calcareous Rock (weak carbonate rock) p-y law.
+#pragma once
+
+#include "core/soil_models/soil_law.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+class CalcareousRockLaw final : public SoilLaw {
+public:
+    CalcareousRockLaw();
+    Map default_values(const Map& params, const DefaultsGeom& g) const override;
+};
+
+}  // namespace kelvara::core::soil_models::law_classes

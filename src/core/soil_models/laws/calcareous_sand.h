@@ -1,0 +1,14 @@
+// The Calcareous Sand (CPT) p-y law.
+#pragma once
+
+#include "core/soil_models/soil_law.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+class CalcareousSandLaw final : public SoilLaw {
+public:
+    CalcareousSandLaw();
+    Map default_values(const Map& params, const DefaultsGeom& g) const override;
+};
+
+}  // namespace kelvara::core::soil_models::law_classes

@@ -1,0 +1,28 @@
+#include "core/soil_models/laws/enhanced_sand.h"
+
+#include <utility>
+
+#include "core/base/lenient.h"
+#include "core/soil_models/defaults.h"
+#include "core/soil_models/displayed_defaults.h"
+#include "core/soil_models/laws/law_helpers.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+EnhancedSandLaw::EnhancedSandLaw(fieldspec::TypeSpec spec, LawTraits traits, StrengthRules strength, double n_default)
+    : SoilLaw(std::move(spec), std::move(traits), std::move(strength)), n_default_(n_default) {}
+
+Map EnhancedSandLaw::default_values(const Map& params, const DefaultsGeom& g) const {
+    const double phi = float_blank_zero_or(params, "phi", 30.0);
+    Map out;
+    if (counts_as_zero(params, "k")) out.set("k", default_k_sand(phi, g.units, defaults_gamma(g)));
+    if (!is_blank(params.get("enhanced"))) {
+        if (counts_as_zero(params, "alpha")) out.set("alpha", phi / 2.0);
+        if (counts_as_zero(params, "K0")) out.set("K0", 0.4);
+        if (counts_as_zero(params, "m")) out.set("m", ENH_M_DEFAULT);
+        if (counts_as_zero(params, "n")) out.set("n", n_default_);
+    }
+    return out;
+}
+
+}  // namespace kelvara::core::soil_models::law_classes

@@ -1,0 +1,13 @@
+// The Liquefied Sand (Rollins) p-y law.
+#pragma once
+
+#include "core/soil_models/soil_law.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+class LiquefiedSandLaw final : public SoilLaw {
+public:
+    LiquefiedSandLaw();
+};
+
+}  // namespace kelvara::core::soil_models::law_classes

@@ -1,0 +1,13 @@
+// The Liquefied Sand Hybrid Model p-y law.
+#pragma once
+
+#include "core/soil_models/soil_law.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+class LiquefiedSandHybridLaw final : public SoilLaw {
+public:
+    LiquefiedSandHybridLaw();
+};
+
+}  // namespace kelvara::core::soil_models::law_classes

@@ -1,0 +1,14 @@
+// The Modified Stiff Clay without Free Water p-y law.
+#pragma once
+
+#include "core/soil_models/soil_law.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+class ModifiedStiffClayLaw final : public SoilLaw {
+public:
+    ModifiedStiffClayLaw();
+    Map default_values(const Map& params, const DefaultsGeom& g) const override;
+};
+
+}  // namespace kelvara::core::soil_models::law_classes

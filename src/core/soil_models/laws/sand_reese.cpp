@@ -1,0 +1,18 @@
+#include "core/soil_models/laws/sand_reese.h"
+
+#include "core/soil_models/laws/enhanced_sand.h"
+#include "core/soil_models/registry.h"
+#include "core/soil_models/shared_fields.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+using namespace detail;
+
+// clang-format off
+SandReeseLaw::SandReeseLaw()
+    : EnhancedSandLaw(law_spec("sand_reese", "Sand (Reese)", SAND, "sand", join({phi_field(), k_field()}, enhanced_fields(0.33))),
+              LawTraits{.equivalent_depth_vectorised = true, .is_frictional = true, .sand_friction_family = true, .wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
+              StrengthRules{.required = {"phi"}, .default_zeros = {"k", "alpha", "K0", "m", "n"}, .zero_is_error = true}, 0.33) {}
+// clang-format on
+
+}  // namespace kelvara::core::soil_models::law_classes

@@ -1,0 +1,13 @@
+// The Sand (Reese) p-y law.
+#pragma once
+
+#include "core/soil_models/laws/enhanced_sand.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+class SandReeseLaw final : public EnhancedSandLaw {
+public:
+    SandReeseLaw();
+};
+
+}  // namespace kelvara::core::soil_models::law_classes

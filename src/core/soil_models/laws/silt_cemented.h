@@ -1,0 +1,14 @@
+// The Silt (Cemented Soils) p-y law.
+#pragma once
+
+#include "core/soil_models/soil_law.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+class SiltCementedLaw final : public SoilLaw {
+public:
+    SiltCementedLaw();
+    Map default_values(const Map& params, const DefaultsGeom& g) const override;
+};
+
+}  // namespace kelvara::core::soil_models::law_classes

@@ -1,0 +1,37 @@
+#include "core/soil_models/laws/small_strain_sand.h"
+
+#include "core/soil_models/registry.h"
+#include "core/soil_models/shared_fields.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+using namespace detail;
+
+namespace {
+
+// clang-format off
+std::vector<FieldSpec> small_strain_fields() {
+    const char* option2 = "With G₀ = 0, Gmax, a and b come from e and Cu (Wichtmann & Triantafyllidis 2010).";
+    return {
+        phi_field(),
+        k_field(),
+        num("G0", "Small-strain shear modulus, G₀",        "stress", 0.0, 0, none),
+        num("a",  "Constant a",                            "",       0.8, 0, 5.0),
+        num("b",  "Constant b",                            "",       1.0, 0, 5.0),
+        num("e",  "Option 2 · void ratio, e",              "",       0.0, 0, none, option2),
+        num("Cu", "Option 2 · uniformity coefficient, Cu", "",       0.0, 0, none, option2),
+    };
+}
+// clang-format on
+
+}  // namespace
+
+// clang-format off
+SmallStrainSandLaw::SmallStrainSandLaw()
+    : SoilLaw(law_spec("small_strain_sand", "Small Strain Sand", SAND, "sand", small_strain_fields()),
+              LawTraits{.is_frictional = true, .stiffness_from_shear_modulus = true, .wedge_reads_mean_unit_weight = true, .averages_at_boundary = true,
+                  .advisory_limit_fields = {"a", "b"}, .archived_param_keys = {"e", "alpha", "Cu"}},
+              StrengthRules{.required = {"phi"}, .zero_is_error = true}) {}
+// clang-format on
+
+}  // namespace kelvara::core::soil_models::law_classes

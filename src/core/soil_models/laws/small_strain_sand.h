@@ -1,0 +1,13 @@
+// The Small Strain Sand p-y law.
+#pragma once
+
+#include "core/soil_models/soil_law.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+class SmallStrainSandLaw final : public SoilLaw {
+public:
+    SmallStrainSandLaw();
+};
+
+}  // namespace kelvara::core::soil_models::law_classes

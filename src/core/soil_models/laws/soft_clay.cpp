@@ -1,0 +1,28 @@
+#include "core/soil_models/laws/soft_clay.h"
+
+#include "core/base/lenient.h"
+#include "core/soil_models/defaults.h"
+#include "core/soil_models/displayed_defaults.h"
+#include "core/soil_models/laws/law_helpers.h"
+#include "core/soil_models/registry.h"
+#include "core/soil_models/shared_fields.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+using namespace detail;
+
+// clang-format off
+SoftClayLaw::SoftClayLaw()
+    : SoilLaw(law_spec("soft_clay", "Soft Clay (Matlock)", CLAY, "clay", {cu_field(), eps50_field()}),
+              LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
+              StrengthRules{.required = {"cu"}, .default_zeros = {"eps50"}, .zero_is_error = true}) {}
+// clang-format on
+
+Map SoftClayLaw::default_values(const Map& params, const DefaultsGeom& g) const {
+    Map out;
+    if (counts_as_zero(params, "eps50"))
+        out.set("eps50", default_eps50_soft_clay(float_blank_zero_or(params, "cu", 0.0), g.units));
+    return out;
+}
+
+}  // namespace kelvara::core::soil_models::law_classes

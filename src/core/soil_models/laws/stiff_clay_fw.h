@@ -1,0 +1,14 @@
+// The Stiff Clay with Free Water (Reese) p-y law.
+#pragma once
+
+#include "core/soil_models/soil_law.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+class StiffClayFreeWaterLaw final : public SoilLaw {
+public:
+    StiffClayFreeWaterLaw();
+    Map default_values(const Map& params, const DefaultsGeom& g) const override;
+};
+
+}  // namespace kelvara::core::soil_models::law_classes

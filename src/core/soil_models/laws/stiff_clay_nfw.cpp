@@ -1,0 +1,28 @@
+#include "core/soil_models/laws/stiff_clay_nfw.h"
+
+#include "core/base/lenient.h"
+#include "core/soil_models/defaults.h"
+#include "core/soil_models/displayed_defaults.h"
+#include "core/soil_models/laws/law_helpers.h"
+#include "core/soil_models/registry.h"
+#include "core/soil_models/shared_fields.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+using namespace detail;
+
+// clang-format off
+StiffClayNoFreeWaterLaw::StiffClayNoFreeWaterLaw()
+    : SoilLaw(law_spec("stiff_clay_nfw", "Stiff Clay without Free Water (Reese)", CLAY, "clay", {cu_field(), eps50_field()}),
+              LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
+              StrengthRules{.required = {"cu"}, .default_zeros = {"eps50"}, .zero_is_error = true}) {}
+// clang-format on
+
+Map StiffClayNoFreeWaterLaw::default_values(const Map& params, const DefaultsGeom& g) const {
+    const double cu = float_blank_zero_or(params, "cu", 0.0);
+    Map out;
+    if (counts_as_zero(params, "eps50")) out.set("eps50", default_eps50_clay(cu, g.units));
+    return out;
+}
+
+}  // namespace kelvara::core::soil_models::law_classes

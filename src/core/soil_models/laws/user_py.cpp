@@ -1,0 +1,25 @@
+#include "core/soil_models/laws/user_py.h"
+
+#include "core/soil_models/registry.h"
+#include "core/soil_models/shared_fields.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+using namespace detail;
+
+namespace {
+
+const char* USER_PY_NOTE =
+    "Enter at least two p-y points. Rows are evaluated in the entered order; starting at y = 0 with increasing y "
+    "is recommended.";
+
+}  // namespace
+
+// clang-format off
+UserPyLaw::UserPyLaw()
+    : SoilLaw(law_spec("user_py", "User-input p-y curves", SPECIAL, "soil", {}, USER_PY_NOTE),
+              LawTraits{.keeps_actual_top = true, .is_user_curve = true},
+              StrengthRules{}) {}
+// clang-format on
+
+}  // namespace kelvara::core::soil_models::law_classes

@@ -1,0 +1,13 @@
+// The User-input p-y curves p-y law.
+#pragma once
+
+#include "core/soil_models/soil_law.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+class UserPyLaw final : public SoilLaw {
+public:
+    UserPyLaw();
+};
+
+}  // namespace kelvara::core::soil_models::law_classes

@@ -1,0 +1,13 @@
+// The Weak Rock (Reese) p-y law.
+#pragma once
+
+#include "core/soil_models/soil_law.h"
+
+namespace kelvara::core::soil_models::law_classes {
+
+class WeakRockLaw final : public SoilLaw {
+public:
+    WeakRockLaw();
+};
+
+}  // namespace kelvara::core::soil_models::law_classes

@@ -1,0 +1,81 @@
+// One p-y soil law: its fields with their defaults, what it is or does (its
+// traits) and its strength rules. Each law is one class in laws/; the
+// registry holds one object of each, in the order of the model list.
+//
+// The common behaviour sits on this base as virtual members with a default;
+// a law that differs overrides them. Reading a material's params, the
+// ultimate resistance and the curve join as further virtual members.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/value.h"
+#include "core/fieldspec/fieldspec.h"
+#include "core/soil_models/checks.h"
+#include "core/soil_models/traits.h"
+
+namespace kelvara::core::soil_models {
+
+struct DefaultsGeom;
+
+namespace detail {
+class LawTable;
+}
+
+// Which fields carry a law's strength and how a zero in them is judged.
+struct StrengthRules {
+    // The fields a material must give a positive value, in the order the
+    // checks report them.
+    std::vector<std::string> required = {};
+    // The fields whose zero selects the program default, in field order.
+    std::vector<std::string> default_zeros = {};
+    // The model check counts a zero required strength as an error rather
+    // than a warning.
+    bool zero_is_error = false;
+};
+
+class SoilLaw {
+public:
+    virtual ~SoilLaw() = default;
+    SoilLaw(const SoilLaw&) = delete;
+    SoilLaw& operator=(const SoilLaw&) = delete;
+
+    // The law's entry in the model list: key, label, category, shape, fields.
+    const fieldspec::TypeSpec& spec() const noexcept { return *spec_; }
+    const std::string& key() const noexcept { return spec_->key; }
+    const LawTraits& traits() const noexcept { return traits_; }
+
+    const std::vector<std::string>& required_strengths() const noexcept { return strength_.required; }
+    const std::vector<std::string>& default_zero_fields() const noexcept { return strength_.default_zeros; }
+    bool zero_strength_is_error() const noexcept { return strength_.zero_is_error; }
+
+    // Required strengths that are zero, missing, not positive or unreadable,
+    // in the order of required_strengths(). units is the system of the
+    // stored values.
+    virtual std::vector<Finding> zero_strength_findings(const Map& params, std::string_view units) const;
+    // Required strengths that are negative, not-a-number or unreadable.
+    virtual std::vector<Finding> negative_strength_findings(const Map& params) const;
+    // field key -> the default shown for each default_zero_fields() entry
+    // that is zero in params; none for a law without such fields.
+    virtual Map default_values(const Map& params, const DefaultsGeom& g) const;
+
+protected:
+    SoilLaw(fieldspec::TypeSpec spec, LawTraits traits, StrengthRules strength);
+
+    // The label of the law's field of that key; the key itself when the law
+    // has no such field.
+    std::string field_label(const std::string& field_key) const;
+
+private:
+    // The registry moves every law's spec into one list, so that a field's
+    // address tells its model; spec_ then points there.
+    friend class detail::LawTable;
+    fieldspec::TypeSpec built_;
+    const fieldspec::TypeSpec* spec_ = &built_;
+    LawTraits traits_;
+    StrengthRules strength_;
+};
+
+}  // namespace kelvara::core::soil_models
