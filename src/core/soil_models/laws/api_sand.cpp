@@ -8,11 +8,17 @@ namespace kelvara::core::soil_models::law_classes {
 
 using namespace detail;
 
-// clang-format off
 ApiSandLaw::ApiSandLaw()
-    : EnhancedSandLaw(law_spec("api_sand", "API Sand (O'Neill)", SAND, "sand", join({phi_field(), k_field()}, enhanced_fields(0.5))),
-              LawTraits{.is_frictional = true, .sand_friction_family = true, .wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
-              StrengthRules{.required = {"phi"}, .default_zeros = {"k", "alpha", "K0", "m", "n"}, .zero_is_error = true}, 0.5) {}
-// clang-format on
+    : EnhancedSandLaw(
+          law_spec("api_sand", "API Sand (O'Neill)", SAND, "sand",
+                   join({phi_field(), k_field()}, enhanced_fields(0.5))),
+          LawTraits{.is_frictional = true,
+                    .sand_friction_family = true,
+                    .wedge_reads_mean_unit_weight = true,
+                    .averages_at_boundary = true},
+          StrengthRules{.required = {"phi"},
+                        .default_zeros = {"k", "alpha", "K0", "m", "n"},
+                        .zero_is_error = true},
+          0.5) {}
 
 }  // namespace kelvara::core::soil_models::law_classes

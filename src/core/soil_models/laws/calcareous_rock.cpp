@@ -23,12 +23,12 @@ std::vector<FieldSpec> calcareous_rock_fields() {
 
 }  // namespace
 
-// clang-format off
 CalcareousRockLaw::CalcareousRockLaw()
-    : SoilLaw(law_spec("calcareous_rock", "Calcareous Rock (weak carbonate rock)", ROCK, "rock", calcareous_rock_fields()),
-              LawTraits{.layering_proxy = LayeringProxy::silt_from_rock, .boundary_cohesion_from_qu = true},
-              StrengthRules{.required = {"qu", "phi_res"}, .default_zeros = {"f_drop"}, .zero_is_error = true}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("calcareous_rock", "Calcareous Rock (weak carbonate rock)", ROCK, "rock",
+                   calcareous_rock_fields()),
+          LawTraits{.layering_proxy = LayeringProxy::silt_from_rock, .boundary_cohesion_from_qu = true},
+          StrengthRules{.required = {"qu", "phi_res"}, .default_zeros = {"f_drop"}, .zero_is_error = true}) {}
 
 Map CalcareousRockLaw::default_values(const Map& params, const DefaultsGeom&) const {
     Map out;

@@ -8,13 +8,13 @@ namespace kelvara::core::soil_models::law_classes {
 
 using namespace detail;
 
-// clang-format off
 CalcareousSandLaw::CalcareousSandLaw()
-    : SoilLaw(law_spec("calcareous_sand", "Calcareous Sand (CPT)", SAND, "sand", {cpt_qc(), num("sf", "Stiffness factor Es/q_c", "", 0.0, 0, none,
-                                          "0 = 12. Bilinear p-y: Es = SF·qc, pu = 0.045·qc·b.")}),
-              LawTraits{.keeps_actual_top = true, .layering_proxy = LayeringProxy::strengthless_silt},
-              StrengthRules{.required = {"qc"}, .default_zeros = {"sf"}, .zero_is_error = true}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("calcareous_sand", "Calcareous Sand (CPT)", SAND, "sand",
+                   {cpt_qc(), num("sf", "Stiffness factor Es/q_c", "", 0.0, 0, none,
+                                  "0 = 12. Bilinear p-y: Es = SF·qc, pu = 0.045·qc·b.")}),
+          LawTraits{.keeps_actual_top = true, .layering_proxy = LayeringProxy::strengthless_silt},
+          StrengthRules{.required = {"qc"}, .default_zeros = {"sf"}, .zero_is_error = true}) {}
 
 Map CalcareousSandLaw::default_values(const Map& params, const DefaultsGeom&) const {
     Map out;

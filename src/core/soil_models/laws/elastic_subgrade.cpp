@@ -7,11 +7,11 @@ namespace kelvara::core::soil_models::law_classes {
 
 using namespace detail;
 
-// clang-format off
 ElasticSubgradeLaw::ElasticSubgradeLaw()
-    : SoilLaw(law_spec("elastic_subgrade", "Elastic Subgrade", SPECIAL, "soil", {num("Es", "Subgrade reaction modulus, Es", "unit_weight", 0.0, 0, none)}),
-              LawTraits{.is_linear_elastic = true},
-              StrengthRules{.required = {"Es"}}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("elastic_subgrade", "Elastic Subgrade", SPECIAL, "soil",
+                   {num("Es", "Subgrade reaction modulus, Es", "unit_weight", 0.0, 0, none)}),
+          LawTraits{.is_linear_elastic = true},
+          StrengthRules{.required = {"Es"}}) {}
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -42,12 +42,12 @@ const char* ISO_CLAY_NOTE =
 
 }  // namespace
 
-// clang-format off
 IsoClayLaw::IsoClayLaw()
-    : SoilLaw(law_spec("iso_clay", "ISO Clay (ISO 19901-4)", CLAY, "clay", iso_clay_fields(), ISO_CLAY_NOTE),
-              LawTraits{.averages_at_boundary = true, .takes_profile_context = true, .pi_given_as_class = true},
-              StrengthRules{.required = {"cu"}, .default_zeros = {"te_ratio", "z_rot"}, .zero_is_error = true}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("iso_clay", "ISO Clay (ISO 19901-4)", CLAY, "clay",
+                   iso_clay_fields(), ISO_CLAY_NOTE),
+          LawTraits{.averages_at_boundary = true, .takes_profile_context = true, .pi_given_as_class = true},
+          StrengthRules{.required = {"cu"}, .default_zeros = {"te_ratio", "z_rot"}, .zero_is_error = true}) {}
 
 Map IsoClayLaw::default_values(const Map& params, const DefaultsGeom& g) const {
     Map out;

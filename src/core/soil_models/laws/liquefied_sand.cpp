@@ -17,11 +17,14 @@ const char* LIQUEFIED_NOTE =
 
 }  // namespace
 
-// clang-format off
 LiquefiedSandLaw::LiquefiedSandLaw()
-    : SoilLaw(law_spec("liquefied_sand", "Liquefied Sand (Rollins)", SAND, "sand", {}, LIQUEFIED_NOTE),
-              LawTraits{.keeps_actual_top = true, .is_liquefied = true, .liquefied_by_depth_only = true, .multipliers_keep_basis = true},
-              StrengthRules{}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("liquefied_sand", "Liquefied Sand (Rollins)", SAND, "sand",
+                   {}, LIQUEFIED_NOTE),
+          LawTraits{.keeps_actual_top = true,
+                    .is_liquefied = true,
+                    .liquefied_by_depth_only = true,
+                    .multipliers_keep_basis = true},
+          StrengthRules{}) {}
 
 }  // namespace kelvara::core::soil_models::law_classes

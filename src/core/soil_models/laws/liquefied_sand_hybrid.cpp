@@ -21,11 +21,14 @@ std::vector<FieldSpec> liquefied_hybrid_fields() {
 
 }  // namespace
 
-// clang-format off
 LiquefiedSandHybridLaw::LiquefiedSandHybridLaw()
-    : SoilLaw(law_spec("liquefied_sand_hybrid", "Liquefied Sand Hybrid Model", SAND, "sand", liquefied_hybrid_fields()),
-              LawTraits{.keeps_actual_top = true, .is_liquefied = true, .averages_at_boundary = true, .multipliers_keep_basis = true},
-              StrengthRules{}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("liquefied_sand_hybrid", "Liquefied Sand Hybrid Model", SAND, "sand",
+                   liquefied_hybrid_fields()),
+          LawTraits{.keeps_actual_top = true,
+                    .is_liquefied = true,
+                    .averages_at_boundary = true,
+                    .multipliers_keep_basis = true},
+          StrengthRules{}) {}
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -7,11 +7,13 @@ namespace kelvara::core::soil_models::law_classes {
 
 using namespace detail;
 
-// clang-format off
 LoessLaw::LoessLaw()
-    : SoilLaw(law_spec("loess", "Loess", SPECIAL, "soil", {cpt_qc()}),
-              LawTraits{.keeps_actual_top = true, .omitted_from_layering_sum = true, .movement_without_force = true},
-              StrengthRules{.required = {"qc"}}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("loess", "Loess", SPECIAL, "soil",
+                   {cpt_qc()}),
+          LawTraits{.keeps_actual_top = true,
+                    .omitted_from_layering_sum = true,
+                    .movement_without_force = true},
+          StrengthRules{.required = {"qc"}}) {}
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -26,11 +26,16 @@ std::vector<FieldSpec> massive_rock_fields() {
 
 }  // namespace
 
-// clang-format off
 MassiveRockLaw::MassiveRockLaw()
-    : SoilLaw(law_spec("massive_rock", "Massive rock", ROCK, "rock", massive_rock_fields()),
-              LawTraits{.is_rock = true, .strength_is_hoek_brown = true, .rock_boundary_strength = "sci", .ends_layering = true, .initial_modulus_from_pile_ei = true, .movement_without_force = true},
-              StrengthRules{.required = {"sci"}}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("massive_rock", "Massive rock", ROCK, "rock",
+                   massive_rock_fields()),
+          LawTraits{.is_rock = true,
+                    .strength_is_hoek_brown = true,
+                    .rock_boundary_strength = "sci",
+                    .ends_layering = true,
+                    .initial_modulus_from_pile_ei = true,
+                    .movement_without_force = true},
+          StrengthRules{.required = {"sci"}}) {}
 
 }  // namespace kelvara::core::soil_models::law_classes

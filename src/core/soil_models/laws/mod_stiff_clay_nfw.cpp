@@ -11,12 +11,12 @@ namespace kelvara::core::soil_models::law_classes {
 
 using namespace detail;
 
-// clang-format off
 ModifiedStiffClayLaw::ModifiedStiffClayLaw()
-    : SoilLaw(law_spec("mod_stiff_clay_nfw", "Modified Stiff Clay without Free Water", CLAY, "clay", {cu_field(), eps50_field(), k_field()}),
-              LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
-              StrengthRules{.required = {"cu"}, .default_zeros = {"eps50", "k"}}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("mod_stiff_clay_nfw", "Modified Stiff Clay without Free Water", CLAY, "clay",
+                   {cu_field(), eps50_field(), k_field()}),
+          LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
+          StrengthRules{.required = {"cu"}, .default_zeros = {"eps50", "k"}}) {}
 
 Map ModifiedStiffClayLaw::default_values(const Map& params, const DefaultsGeom& g) const {
     const double cu = float_blank_zero_or(params, "cu", 0.0);

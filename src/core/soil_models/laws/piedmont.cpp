@@ -33,12 +33,12 @@ std::vector<FieldSpec> piedmont_fields() {
 
 }  // namespace
 
-// clang-format off
 PiedmontLaw::PiedmontLaw()
-    : SoilLaw(law_spec("piedmont", "Piedmont Residual", SPECIAL, "soil", piedmont_fields()),
-              LawTraits{.ends_layering = true, .keeps_actual_top = true, .movement_without_force = true},
-              StrengthRules{}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("piedmont", "Piedmont Residual", SPECIAL, "soil",
+                   piedmont_fields()),
+          LawTraits{.ends_layering = true, .keeps_actual_top = true, .movement_without_force = true},
+          StrengthRules{}) {}
 
 // The strength of a piedmont material is its initial modulus, given by the
 // chosen field test: when the modulus is not positive, the finding names

@@ -8,11 +8,18 @@ namespace kelvara::core::soil_models::law_classes {
 
 using namespace detail;
 
-// clang-format off
 SandReeseLaw::SandReeseLaw()
-    : EnhancedSandLaw(law_spec("sand_reese", "Sand (Reese)", SAND, "sand", join({phi_field(), k_field()}, enhanced_fields(0.33))),
-              LawTraits{.equivalent_depth_vectorised = true, .is_frictional = true, .sand_friction_family = true, .wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
-              StrengthRules{.required = {"phi"}, .default_zeros = {"k", "alpha", "K0", "m", "n"}, .zero_is_error = true}, 0.33) {}
-// clang-format on
+    : EnhancedSandLaw(
+          law_spec("sand_reese", "Sand (Reese)", SAND, "sand",
+                   join({phi_field(), k_field()}, enhanced_fields(0.33))),
+          LawTraits{.equivalent_depth_vectorised = true,
+                    .is_frictional = true,
+                    .sand_friction_family = true,
+                    .wedge_reads_mean_unit_weight = true,
+                    .averages_at_boundary = true},
+          StrengthRules{.required = {"phi"},
+                        .default_zeros = {"k", "alpha", "K0", "m", "n"},
+                        .zero_is_error = true},
+          0.33) {}
 
 }  // namespace kelvara::core::soil_models::law_classes

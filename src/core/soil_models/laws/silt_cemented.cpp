@@ -11,12 +11,15 @@ namespace kelvara::core::soil_models::law_classes {
 
 using namespace detail;
 
-// clang-format off
 SiltCementedLaw::SiltCementedLaw()
-    : SoilLaw(law_spec("silt_cemented", "Silt (Cemented Soils)", SPECIAL, "soil", {cu_field(), phi_field(), eps50_field(), k_field()}),
-              LawTraits{.is_frictional = true, .friction_with_cohesion = true, .wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
-              StrengthRules{.required = {"cu", "phi"}, .default_zeros = {"k"}, .zero_is_error = true}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("silt_cemented", "Silt (Cemented Soils)", SPECIAL, "soil",
+                   {cu_field(), phi_field(), eps50_field(), k_field()}),
+          LawTraits{.is_frictional = true,
+                    .friction_with_cohesion = true,
+                    .wedge_reads_mean_unit_weight = true,
+                    .averages_at_boundary = true},
+          StrengthRules{.required = {"cu", "phi"}, .default_zeros = {"k"}, .zero_is_error = true}) {}
 
 Map SiltCementedLaw::default_values(const Map& params, const DefaultsGeom& g) const {
     const double cu = float_blank_zero_or(params, "cu", 0.0);

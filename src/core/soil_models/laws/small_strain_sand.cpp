@@ -26,12 +26,16 @@ std::vector<FieldSpec> small_strain_fields() {
 
 }  // namespace
 
-// clang-format off
 SmallStrainSandLaw::SmallStrainSandLaw()
-    : SoilLaw(law_spec("small_strain_sand", "Small Strain Sand", SAND, "sand", small_strain_fields()),
-              LawTraits{.is_frictional = true, .stiffness_from_shear_modulus = true, .wedge_reads_mean_unit_weight = true, .averages_at_boundary = true,
-                  .advisory_limit_fields = {"a", "b"}, .archived_param_keys = {"e", "alpha", "Cu"}},
-              StrengthRules{.required = {"phi"}, .zero_is_error = true}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("small_strain_sand", "Small Strain Sand", SAND, "sand",
+                   small_strain_fields()),
+          LawTraits{.is_frictional = true,
+                    .stiffness_from_shear_modulus = true,
+                    .wedge_reads_mean_unit_weight = true,
+                    .averages_at_boundary = true,
+                    .advisory_limit_fields = {"a", "b"},
+                    .archived_param_keys = {"e", "alpha", "Cu"}},
+          StrengthRules{.required = {"phi"}, .zero_is_error = true}) {}
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -11,12 +11,12 @@ namespace kelvara::core::soil_models::law_classes {
 
 using namespace detail;
 
-// clang-format off
 SoftClayLaw::SoftClayLaw()
-    : SoilLaw(law_spec("soft_clay", "Soft Clay (Matlock)", CLAY, "clay", {cu_field(), eps50_field()}),
-              LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
-              StrengthRules{.required = {"cu"}, .default_zeros = {"eps50"}, .zero_is_error = true}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("soft_clay", "Soft Clay (Matlock)", CLAY, "clay",
+                   {cu_field(), eps50_field()}),
+          LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
+          StrengthRules{.required = {"cu"}, .default_zeros = {"eps50"}, .zero_is_error = true}) {}
 
 Map SoftClayLaw::default_values(const Map& params, const DefaultsGeom& g) const {
     Map out;

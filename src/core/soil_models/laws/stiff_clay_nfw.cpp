@@ -11,12 +11,12 @@ namespace kelvara::core::soil_models::law_classes {
 
 using namespace detail;
 
-// clang-format off
 StiffClayNoFreeWaterLaw::StiffClayNoFreeWaterLaw()
-    : SoilLaw(law_spec("stiff_clay_nfw", "Stiff Clay without Free Water (Reese)", CLAY, "clay", {cu_field(), eps50_field()}),
-              LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
-              StrengthRules{.required = {"cu"}, .default_zeros = {"eps50"}, .zero_is_error = true}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("stiff_clay_nfw", "Stiff Clay without Free Water (Reese)", CLAY, "clay",
+                   {cu_field(), eps50_field()}),
+          LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
+          StrengthRules{.required = {"cu"}, .default_zeros = {"eps50"}, .zero_is_error = true}) {}
 
 Map StiffClayNoFreeWaterLaw::default_values(const Map& params, const DefaultsGeom& g) const {
     const double cu = float_blank_zero_or(params, "cu", 0.0);

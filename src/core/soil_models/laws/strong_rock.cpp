@@ -7,11 +7,11 @@ namespace kelvara::core::soil_models::law_classes {
 
 using namespace detail;
 
-// clang-format off
 StrongRockLaw::StrongRockLaw()
-    : SoilLaw(law_spec("strong_rock", "Strong Rock (Vuggy Limestone)", ROCK, "rock", {qu_field()}),
-              LawTraits{.is_rock = true, .ends_layering = true, .unmoved_by_soil_movement = true},
-              StrengthRules{.required = {"qu"}}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("strong_rock", "Strong Rock (Vuggy Limestone)", ROCK, "rock",
+                   {qu_field()}),
+          LawTraits{.is_rock = true, .ends_layering = true, .unmoved_by_soil_movement = true},
+          StrengthRules{.required = {"qu"}}) {}
 
 }  // namespace kelvara::core::soil_models::law_classes

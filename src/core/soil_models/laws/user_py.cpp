@@ -15,11 +15,11 @@ const char* USER_PY_NOTE =
 
 }  // namespace
 
-// clang-format off
 UserPyLaw::UserPyLaw()
-    : SoilLaw(law_spec("user_py", "User-input p-y curves", SPECIAL, "soil", {}, USER_PY_NOTE),
-              LawTraits{.keeps_actual_top = true, .is_user_curve = true},
-              StrengthRules{}) {}
-// clang-format on
+    : SoilLaw(
+          law_spec("user_py", "User-input p-y curves", SPECIAL, "soil",
+                   {}, USER_PY_NOTE),
+          LawTraits{.keeps_actual_top = true, .is_user_curve = true},
+          StrengthRules{}) {}
 
 }  // namespace kelvara::core::soil_models::law_classes
