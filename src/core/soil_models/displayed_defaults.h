@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "core/base/value.h"
 #include "core/soil_models/loading.h"

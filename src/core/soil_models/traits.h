@@ -1,5 +1,5 @@
 // What a soil law is or does, as the other modules ask it: each answer is a
-// property of the law, held by the law's row of the model list, so no module
+// property of the law, held by the law's class (soil_models/laws), so no module
 // outside the soil laws needs to compare a model key.
 #pragma once
 

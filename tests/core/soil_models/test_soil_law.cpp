@@ -115,7 +115,7 @@ TEST(SoilLaws, StrengthRulesNameDeclaredFields) {
         const Map empty;
         const auto zero = zero_strength_findings(l->key(), empty);
         EXPECT_EQ(zero, l->zero_strength_findings(empty, "SI"));
-        if (l->key() == "piedmont") continue;  // its strength is the field test's modulus
+        if (dynamic_cast<const PiedmontLaw*>(l)) continue;  // its strength is the field test's modulus
         std::vector<std::string> named;
         for (const auto& [key, label] : zero) named.push_back(key);
         EXPECT_EQ(named, l->required_strengths());
