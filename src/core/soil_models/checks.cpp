@@ -5,8 +5,8 @@
 
 #include "core/base/errors.h"
 #include "core/base/lenient.h"
-#include "core/soil_models/piedmont_esi.h"
 #include "core/soil_models/registry.h"
+#include "core/soil_physics/piedmont_esi.h"
 
 namespace kelvara::core::soil_models {
 
@@ -66,9 +66,9 @@ std::optional<double> stored_number(const Map& params, const std::string& key) {
 std::vector<Finding> zero_strength_findings(std::string_view model_key, const Map& params, std::string_view units) {
     std::vector<Finding> out;
     if (model_key == "piedmont") {
-        if (piedmont_esi_from_params(params, units) > 0.0) return out;
-        const std::string test = detail::piedmont_test_name(params);
-        std::string field = test == "spt" ? std::string("spt_n60") : std::string(detail::piedmont_value_key(test));
+        if (soil_physics::piedmont_esi_from_params(params, units) > 0.0) return out;
+        const std::string test = soil_physics::detail::piedmont_test_name(params);
+        std::string field = test == "spt" ? std::string("spt_n60") : std::string(soil_physics::detail::piedmont_value_key(test));
         if (field.empty()) field = "Em";
         out.emplace_back(field, label_of(model_key, field));
         return out;

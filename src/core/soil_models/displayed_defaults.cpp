@@ -3,7 +3,8 @@
 #include <initializer_list>
 
 #include "core/base/lenient.h"
-#include "core/soil_models/defaults.h"
+#include "core/soil_physics/defaults.h"
+#include "core/soil_physics/law_defaults.h"
 
 namespace kelvara::core::soil_models {
 
@@ -26,12 +27,6 @@ bool is_one_of(std::string_view key, std::initializer_list<std::string_view> key
 
 }  // namespace
 
-double enh_n_default(std::string_view model_key) {
-    for (const auto& [key, n] : ENH_N_DEFAULT)
-        if (key == model_key) return n;
-    return 0.33;
-}
-
 Map default_values(std::string_view model_key, const Map& p, const DefaultsGeom& g) {
     const double cu = float_blank_zero_or(p, "cu", 0.0);
     const double phi = float_blank_zero_or(p, "phi", 30.0);
@@ -41,23 +36,23 @@ Map default_values(std::string_view model_key, const Map& p, const DefaultsGeom&
 
     Map out;
     if (is_one_of(model_key, {"soft_clay", "api_soft_clay_j"}) && counts_as_zero(p, "eps50"))
-        out.set("eps50", default_eps50_soft_clay(cu, units));
+        out.set("eps50", soil_physics::default_eps50_soft_clay(cu, units));
     if (is_one_of(model_key, {"stiff_clay_fw", "stiff_clay_nfw", "mod_stiff_clay_nfw"}) && counts_as_zero(p, "eps50"))
-        out.set("eps50", default_eps50_clay(cu, units));
+        out.set("eps50", soil_physics::default_eps50_clay(cu, units));
     if (is_one_of(model_key, {"stiff_clay_fw", "mod_stiff_clay_nfw"}) && counts_as_zero(p, "k"))
-        out.set("k", default_k_clay(cu, units, loading));
+        out.set("k", soil_physics::default_k_clay(cu, units, loading));
     const bool sand = is_one_of(model_key, {"sand_reese", "api_sand"});
-    if (sand && counts_as_zero(p, "k")) out.set("k", default_k_sand(phi, units, gamma));
+    if (sand && counts_as_zero(p, "k")) out.set("k", soil_physics::default_k_sand(phi, units, gamma));
     if (model_key == "silt_cemented" && counts_as_zero(p, "k"))
-        out.set("k", default_k_silt(cu, phi, units, gamma, loading));
+        out.set("k", soil_physics::default_k_silt(cu, phi, units, gamma, loading));
     if (sand && !is_blank(p.get("enhanced"))) {
         if (counts_as_zero(p, "alpha")) out.set("alpha", phi / 2.0);
         if (counts_as_zero(p, "K0")) out.set("K0", 0.4);
-        if (counts_as_zero(p, "m")) out.set("m", ENH_M_DEFAULT);
-        if (counts_as_zero(p, "n")) out.set("n", enh_n_default(model_key));
+        if (counts_as_zero(p, "m")) out.set("m", soil_physics::ENH_M_DEFAULT);
+        if (counts_as_zero(p, "n")) out.set("n", soil_physics::enh_n_default(model_key));
     }
     if (model_key == "iso_clay") {
-        if (counts_as_zero(p, "te_ratio")) out.set("te_ratio", ISO_TE_DSS);
+        if (counts_as_zero(p, "te_ratio")) out.set("te_ratio", soil_physics::ISO_TE_DSS);
         if (counts_as_zero(p, "z_rot")) out.set("z_rot", 15.0 * g.b);
     }
     if (model_key == "calcareous_rock" && counts_as_zero(p, "f_drop")) out.set("f_drop", 0.1);

@@ -5,21 +5,11 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "core/base/value.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 
 namespace kelvara::core::soil_models {
-
-// Default depth exponent m of the enhanced-sand initial modulus.
-inline constexpr double ENH_M_DEFAULT = 0.6;
-// Default diameter exponent n of the enhanced-sand initial modulus, by model.
-inline constexpr std::pair<std::string_view, double> ENH_N_DEFAULT[] = {{"sand_reese", 0.33}, {"api_sand", 0.5}};
-// The ENH_N_DEFAULT entry of a model; 0.33 for a model without one.
-double enh_n_default(std::string_view model_key);
-// Default TE/DSS strength ratio of ISO clay.
-inline constexpr double ISO_TE_DSS = 0.9;
 
 // What the displayed defaults read of a node's geometry: the pile width, the
 // unit system, the loading and the two effective unit weights (the layer's
@@ -27,7 +17,7 @@ inline constexpr double ISO_TE_DSS = 0.9;
 struct DefaultsGeom {
     double b = 0.0;
     std::string units = "SI";
-    std::string loading = std::string(STATIC);
+    std::string loading = std::string(soil_physics::STATIC);
     double gamma_layer = 0.0;
     double gamma_eff_avg = 0.0;
 };
