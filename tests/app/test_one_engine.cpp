@@ -6,7 +6,7 @@
 
 #include "core/base/log.h"
 #include "core/base/settings.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 
 namespace kelvara {
 namespace {
@@ -28,9 +28,9 @@ TEST(OneEngine, LoadedModuleSeesTheProgramsState) {
     // One switch: what the module sets, the program reads. The registry
     // acts as in a fresh process here, so the module's call is taken.
     core::settings::ScopedThaw fresh;
-    ASSERT_TRUE(core::soil_models::PY_2026.peek());
+    ASSERT_TRUE(core::soil_physics::PY_2026.peek());
     use_2022();
-    EXPECT_FALSE(core::soil_models::PY_2026.peek());
+    EXPECT_FALSE(core::soil_physics::PY_2026.peek());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "app/process.h"
 #include "core/section_props/switches.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 
 namespace kelvara::app {
 namespace {
@@ -20,14 +20,14 @@ TEST(ProcessDeathTest, TheShippedMarkReachesSectionEvaluation) {
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     ::setenv("KELVARA_PERILAKU", "2022", 1);
     // Unmarked, the variable selects the 2022 rules ...
-    EXPECT_EXIT(std::exit(!shipped_program() && !core::section_props::stress_rules_2026() && !core::soil_models::py_2026() ? 0 : 1),
+    EXPECT_EXIT(std::exit(!shipped_program() && !core::section_props::stress_rules_2026() && !core::soil_physics::py_2026() ? 0 : 1),
                 ::testing::ExitedWithCode(0), "");
     // ... marked as the entry marks it, the process keeps the 2026 rules.
     EXPECT_EXIT(
         {
             mark_shipped_program();
             std::exit(shipped_program() && core::section_props::shipped_program_marked() &&
-                              core::section_props::stress_rules_2026() && core::soil_models::py_2026()
+                              core::section_props::stress_rules_2026() && core::soil_physics::py_2026()
                           ? 0
                           : 1);
         },

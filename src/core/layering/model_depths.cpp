@@ -1,7 +1,7 @@
 #include "core/layering/model_depths.h"
 
 #include "core/layering/equiv_tops.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 #include "core/soil_profile/memo_stores.h"
 #include "core/soil_profile/switches.h"
 
@@ -23,18 +23,18 @@ EqDepths equivalent_depths(const Project& proj, const SoilLayers& layers, std::o
     const bool apply_correction = usable && layers.size() > 1;
     if (apply_correction) {
         ProjectEqMap install_guard(proj, EQ_MEMO_GLOBAL.get());
-        const std::string_view ld = EQ_STATIC_FOR_CYCLIC.get() ? soil_models::STATIC : loading;
+        const std::string_view ld = EQ_STATIC_FOR_CYCLIC.get() ? soil_physics::STATIC : loading;
         k.eq_top = equivalent_top_depths(proj, layers, wt, gamma_w, b_of_z, ld, z_tip);
     } else {
         for (const LayerRow& r : layers) k.eq_top.push_back(r.z_top);
     }
     k.eq_apply = detail::eq_depth_application_mask(layers, usable);
-    if (CYCLIC_NOT_ABOVE_STATIC.get() && apply_correction && loading != soil_models::STATIC &&
+    if (CYCLIC_NOT_ABOVE_STATIC.get() && apply_correction && loading != soil_physics::STATIC &&
         !EQ_STATIC_FOR_CYCLIC.get()) {
         // No map of its own: an outer caller's stays in force, and the slot
         // comes back as it was whatever happens.
         ScopedEqMap keep_map(eq_memo().mapping);
-        k.eq_top_static = equivalent_top_depths(proj, layers, wt, gamma_w, b_of_z, soil_models::STATIC, z_tip);
+        k.eq_top_static = equivalent_top_depths(proj, layers, wt, gamma_w, b_of_z, soil_physics::STATIC, z_tip);
     }
     return k;
 }

@@ -14,7 +14,7 @@
 #include "core/pycurves/sand_enhanced.h"
 #include "core/pycurves/sand_numerik.h"
 #include "core/pycurves/sand_wedge.h"
-#include "core/soil_models/georgiadis.h"
+#include "core/soil_physics/georgiadis.h"
 
 namespace kelvara::core::layering {
 
@@ -23,7 +23,7 @@ settings::Switch<bool> EQ_SAND_VECTORIZED{"_EQ_PASIR_VEKTOR", true};
 namespace {
 
 namespace sn = pycurves::sand_num;
-namespace sm = soil_models;
+namespace sp = soil_physics;
 
 constexpr std::size_t NPTS = 5000;
 
@@ -36,7 +36,7 @@ struct SandCoefs {
     double coef_b;          // tan β / t_bmp
     double tphisb_ta;       // tan φ·sin β − tan α
     double p8m1, p4;        // tan⁸β − 1, tan⁴β
-    sm::GeoBranch geo_branch;
+    sp::GeoBranch geo_branch;
 };
 
 SandCoefs sand_coefs(const SoilMaterial& mat, double b, std::string_view loading) {
@@ -68,7 +68,7 @@ SandCoefs sand_coefs(const SoilMaterial& mat, double b, std::string_view loading
     k.tphisb_ta = (k.tphi * k.sb) - k.ta;
     k.p8m1 = sn::power(k.tb, 8) - 1.0;
     k.p4 = sn::power(k.tb, 4);
-    k.geo_branch = sm::geo_a_branch(loading);
+    k.geo_branch = sp::geo_a_branch(loading);
     return k;
 }
 
@@ -99,7 +99,7 @@ double interp_point(const double* xp, const double* fp, std::size_t n, double x)
     return interpolate_between(xp[j], xp[j + 1], fp[j], fp[j + 1], x);
 }
 
-double interp_chart_point(sm::ChartTable t, double x) {
+double interp_chart_point(sp::ChartTable t, double x) {
     if (!(x >= t.front().x)) return t.front().v;
     if (x >= t.back().x) return t.back().v;
     std::size_t j = 0;
@@ -107,7 +107,7 @@ double interp_chart_point(sm::ChartTable t, double x) {
     return interpolate_between(t[j].x, t[j + 1].x, t[j].v, t[j + 1].v, x);
 }
 
-double a_at_ratio(const sm::GeoBranch& c, double r) {
+double a_at_ratio(const sp::GeoBranch& c, double r) {
     if (r < c.lower) return interp_chart_point(c.chart, r);
     if (r >= c.upper) return 0.88;
     return interp_chart_point(c.f1, r);
@@ -128,7 +128,7 @@ struct WalkingInterp {
 
 struct WalkingChartInterp {
     std::size_t j = 0;
-    double operator()(sm::ChartTable t, double x) {
+    double operator()(sp::ChartTable t, double x) {
         if (!(x >= t.front().x)) return t.front().v;
         if (x >= t.back().x) return t.back().v;
         if (t[j].x > x) j = 0;

@@ -5,17 +5,17 @@
 #include <string>
 
 #include "core/base/lenient.h"
-#include "core/pycurves/sand_liquefied.h"
-#include "core/pycurves/silt_friction.h"
 #include "core/layering/stress_profile.h"
 #include "core/pycurves/clay_stiff_fw.h"
 #include "core/pycurves/factory.h"
 #include "core/pycurves/sand_enhanced.h"
+#include "core/pycurves/sand_liquefied.h"
 #include "core/pycurves/sand_numerik.h"
 #include "core/pycurves/sand_wedge.h"
+#include "core/pycurves/silt_friction.h"
 #include "core/pycurves/user_py.h"
-#include "core/soil_models/georgiadis.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/georgiadis.h"
+#include "core/soil_physics/loading.h"
 #include "core/soil_profile/memo_stores.h"
 #include "core/soil_profile/stress.h"
 #include "core/soil_profile/switches.h"
@@ -34,10 +34,10 @@ using soil_profile::sigma_v_eff_at;
 
 using pycurves::sand_num::max2;
 using pycurves::sand_num::min2;
-namespace sm = soil_models;
+namespace sp = soil_physics;
 
 void detail::check_loading(std::string_view loading, std::string_view origin) {
-    if (loading == sm::STATIC || loading == sm::CYCLIC) return;
+    if (loading == sp::STATIC || loading == sp::CYCLIC) return;
     pycurves::validate_loading(std::string(loading), origin);
 }
 
@@ -77,7 +77,7 @@ double pu_stiff_fw(const Map& p, double b, double z, double sv, bool static_load
         const double Ac = pycurves::stiff_fw_Ac(z / b);
         f = pycurves::stiff_fw_fres(As, Ac, true);
     }
-    if (sm::py_2026()) return pc * f;
+    if (sp::py_2026()) return pc * f;
     return pc * max2(f, 0.0);
 }
 
@@ -99,7 +99,7 @@ double pu_sand_reese(const Map& p, bool enh, double b, double z, double gam, std
     }
     const double pst = pycurves::sand_wedge_pst(b, z, gam, phi, K0, alpha);
     const double psd = pycurves::sand_wedge_psd(b, za ? *za : z, gam, phi, K0, alpha);
-    const double A = sm::reese_A_georgiadis(z / b, loading);
+    const double A = sp::reese_A_georgiadis(z / b, loading);
     return A * min2(pst, psd);
 }
 
@@ -109,7 +109,7 @@ double pu_silt_actual(const Map& p, double b, double z, double gam, double z_act
     const SiltC123 C = silt_C123(phi);
     const double pst = (gam * z) * ((C.C1 * z) + (C.C2 * b));
     const double psd = ((gam * z_act) * C.C3) * b;
-    const double A = sm::reese_AB(z / b, loading).first;
+    const double A = sp::reese_AB(z / b, loading).first;
     return A * min2(pst, psd);
 }
 
@@ -152,7 +152,7 @@ double detail::pu_shallow_for_layer(const SoilMaterial* mat, double b, double z,
     const std::string_view k = mat->model_key;
     const Map& p = params_of(*mat);
     const double gam = z > 0 ? sigma_v / z : 0.0;
-    const bool static_loading = loading == sm::STATIC;
+    const bool static_loading = loading == sp::STATIC;
 
     if (k == "soft_clay" || k == "api_soft_clay_j")
         return pu_soft_clay(p, k == "api_soft_clay_j", b, z, sigma_v, gam, static_loading, inverse);
@@ -197,7 +197,7 @@ std::optional<double> detail::api_pu_fast(const SoilMaterial* mat, double b, dou
     const double x_act = za ? *za : z;
     const double pus = (((C.C1 * x_eq) + (C.C2 * b)) * gam) * x_eq;
     const double pud = ((C.C3 * b) * gam) * x_act;
-    const double A = loading == sm::STATIC ? max2(3.0 - 0.8 * (z / b), 0.9) : 0.9;
+    const double A = loading == sp::STATIC ? max2(3.0 - 0.8 * (z / b), 0.9) : 0.9;
     const double q = min2(pus, pud);
     if (q <= 0) return 0.0;
     return A * q;

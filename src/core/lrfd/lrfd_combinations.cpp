@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/base/numtext.h"
-#include "core/soil_models/loading.h"
 #include "core/lrfd/compensated_sum.h"
+#include "core/soil_physics/loading.h"
 
 namespace kelvara::core::lrfd {
 
@@ -66,7 +66,7 @@ std::vector<FactoredCombination> lrfd_combinations(const Project& proj) {
             const double a = H * std::cos(beta);
             const double b = P * std::sin(beta);
             V = a + b;
-            axial = soil_models::py_2026() ? P : P * std::cos(beta);
+            axial = soil_physics::py_2026() ? P : P * std::cos(beta);
         }
         kb.V = V;
         kb.horizontal = H;

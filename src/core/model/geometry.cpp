@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 
 namespace kelvara::core::model {
 
@@ -56,7 +56,7 @@ double theta_eff(const Project& proj, bool incl_slope, std::optional<double> slo
 }
 
 std::string_view loading_of(const Project& proj) {
-    return proj.options.loading_type == soil_models::CYCLIC ? soil_models::CYCLIC : soil_models::STATIC;
+    return proj.options.loading_type == soil_physics::CYCLIC ? soil_physics::CYCLIC : soil_physics::STATIC;
 }
 
 std::optional<double> left_slope_angle(const Project& proj) {

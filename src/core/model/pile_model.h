@@ -12,7 +12,7 @@
 #include "core/base/value.h"
 #include "core/project/records.h"
 #include "core/pycurves/py_records.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 #include "core/soil_profile/layer_table.h"
 
 namespace kelvara::core::model {
@@ -23,7 +23,7 @@ struct CacheMphiModel;
 // What the build decided for the whole pile, read back by the printed
 // curves and the load-case runs.
 struct ModelContext {
-    soil_models::Loading loading = soil_models::Loading::Static;
+    soil_physics::Loading loading = soil_physics::Loading::Static;
     bool use_layering = false;
     // The unit system the model was built in, as the project's option read.
     std::string units;

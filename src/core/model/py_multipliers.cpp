@@ -9,7 +9,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/pycurves/grid.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 
 namespace kelvara::core::model {
 
@@ -130,7 +130,7 @@ std::optional<pycurves::PyCurve> detail::apply_py_mult(const pycurves::PyCurve& 
     out.p_up_of_y = scale(c.p_up_of_y, pm, ym);
     out.info = c.info.empty() ? c.info : SharedMap(scale_info(c.info, pm, ym));
     const bool bounded_pu = c.pu > 0.0 && c.pu != INFINITY;
-    const bool unscaled = bounded_pu && !soil_models::py_2026();
+    const bool unscaled = bounded_pu && !soil_physics::py_2026();
     const Value* tk = c.info.get("es_line_takskala");
     const bool mark_flag = tk && truthy(*tk);
     out.es_line_scaled = (unscaled && c.es_initial > 0.0 && mark_flag) ? (c.es_initial * pm) / ym : 0.0;

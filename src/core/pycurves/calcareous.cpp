@@ -6,7 +6,7 @@
 #include "core/pycurves/clay_stiff_fw.h"
 #include "core/pycurves/sand_numerik.h"
 #include "core/pycurves/sand_reese.h"
-#include "core/soil_models/defaults.h"
+#include "core/soil_physics/defaults.h"
 
 namespace kelvara::core::pycurves {
 
@@ -117,7 +117,7 @@ PyCurve calcareous_rock(const PyGeom& g, double phi_res, double qu, double f_dro
     const double ca = g.cu_wedge > 0 ? g.cu_wedge : c;
     const double pc = min2((((2.0 * ca) * b) + ((gamma * b) * x)) + ((2.83 * ca) * x), (11.0 * c) * b);
     const std::string_view units = units::system_name(g.units);
-    const double eps50 = soil_models::default_eps50_clay(c, units);
+    const double eps50 = soil_physics::default_eps50_clay(c, units);
     const double y50 = eps50 * b;
     const double As = stiff_fw_As(x / b);
     const double ya = As * y50;
@@ -128,7 +128,7 @@ PyCurve calcareous_rock(const PyGeom& g, double phi_res, double qu, double f_dro
     auto residual = std::make_shared<PyCurve>();
     if (phi_res > 0) {
         const double gamma_res = g.gamma_layer != 0.0 ? g.gamma_layer : g.gamma_eff_avg;
-        const double k_s = soil_models::default_k_sand(phi_res, units, gamma_res);
+        const double k_s = soil_physics::default_k_sand(phi_res, units, gamma_res);
         PyGeom gx = g;
         gx.loading = Loading::Cyclic;
         gx.x_act = x;

@@ -8,13 +8,13 @@
 #include "core/pycurves/clay_slope.h"
 #include "core/pycurves/clay_soft.h"
 #include "core/pycurves/grid.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 
 namespace kelvara::core::pycurves {
 
 namespace {
 
-using soil_models::py_2026;
+using soil_physics::py_2026;
 
 // The batch kernels rebuild these curves from the tag parameters, so the
 // grouping of every formula below is part of the contract.

@@ -14,23 +14,23 @@
 #include "core/pycurves/sand_enhanced.h"
 #include "core/pycurves/sand_reese.h"
 #include "core/pycurves/user_py.h"
-#include "core/soil_models/defaults.h"
+#include "core/soil_physics/defaults.h"
 
 namespace kelvara::core::pycurves::detail {
 
-namespace sm = soil_models;
+namespace sp = soil_physics;
 
 namespace {
 
 // A negative or −0.0 ε50 counts as zero for every clay model.
 double eps50_soft(double eps50, double cu, const PyGeom& g) {
     eps50 = std::max(eps50, 0.0);
-    return eps50 == 0.0 ? sm::default_eps50_soft_clay(cu, units::system_name(g.units)) : eps50;
+    return eps50 == 0.0 ? sp::default_eps50_soft_clay(cu, units::system_name(g.units)) : eps50;
 }
 
 double eps50_stiff(double eps50, double cu, const PyGeom& g) {
     eps50 = std::max(eps50, 0.0);
-    return eps50 == 0.0 ? sm::default_eps50_clay(cu, units::system_name(g.units)) : eps50;
+    return eps50 == 0.0 ? sp::default_eps50_clay(cu, units::system_name(g.units)) : eps50;
 }
 
 PyCurve soft_clay_row(const Map& p, const PyGeom& g) {
@@ -52,7 +52,7 @@ PyCurve stiff_clay_fw_row(const Map& p, const PyGeom& g) {
     const double cu = float_or(p, "cu", 0.0);
     const double eps50 = eps50_stiff(float_or(p, "eps50", 0.0), cu, g);
     double k = float_or(p, "k", 0.0);
-    if (k == 0.0) k = sm::default_k_clay(cu, units::system_name(g.units), loading_name(g.loading));
+    if (k == 0.0) k = sp::default_k_clay(cu, units::system_name(g.units), loading_name(g.loading));
     return stiff_clay_free_water(g, cu, eps50, k);
 }
 
@@ -68,7 +68,7 @@ PyCurve mod_stiff_clay_nfw_row(const Map& p, const PyGeom& g) {
     const double cu = float_or(p, "cu", 0.0);
     const double eps50 = eps50_stiff(float_or(p, "eps50", 0.0), cu, g);
     double k = float_or(p, "k", 0.0);
-    if (k <= 0.0) k = sm::default_k_clay(cu, units::system_name(g.units), loading_name(g.loading));
+    if (k <= 0.0) k = sp::default_k_clay(cu, units::system_name(g.units), loading_name(g.loading));
     return stiff_clay_no_free_water(g, cu, eps50, k, true);
 }
 
@@ -80,7 +80,7 @@ struct SandInput {
 SandInput sand_input(const Map& p, const PyGeom& g) {
     const double phi = float_or(p, "phi", 30.0);
     double k = float_or(p, "k", 0.0);
-    if (k == 0.0) k = sm::default_k_sand(phi, units::system_name(g.units), gamma_default(g));
+    if (k == 0.0) k = sp::default_k_sand(phi, units::system_name(g.units), gamma_default(g));
     return {phi, k};
 }
 

@@ -16,12 +16,12 @@
 #include "core/pycurves/sand_liquefied.h"
 #include "core/pycurves/sand_small_strain.h"
 #include "core/pycurves/silt_cemented.h"
-#include "core/soil_models/defaults.h"
-#include "core/soil_models/piedmont_esi.h"
+#include "core/soil_physics/defaults.h"
+#include "core/soil_physics/piedmont_esi.h"
 
 namespace kelvara::core::pycurves::detail {
 
-namespace sm = soil_models;
+namespace sp = soil_physics;
 
 namespace {
 
@@ -42,7 +42,7 @@ PyCurve silt_cemented_row(const Map& p, const PyGeom& g) {
     const double cu = float_or(p, "cu", 0.0);
     const double phi = float_or(p, "phi", 30.0);
     double k = float_or(p, "k", 0.0);
-    if (k == 0.0) k = sm::default_k_silt(cu, phi, units::system_name(g.units), gamma_default(g), loading_name(g.loading));
+    if (k == 0.0) k = sp::default_k_silt(cu, phi, units::system_name(g.units), gamma_default(g), loading_name(g.loading));
     const double eps50 = float_or(p, "eps50", 0.005);
     return silt_cemented(g, cu, phi, eps50, k);
 }
@@ -95,7 +95,7 @@ PyCurve massive_rock_row(const Map& p, const PyGeom& g) {
 }
 
 PyCurve piedmont_row(const Map& p, const PyGeom& g) {
-    return piedmont(g, sm::piedmont_esi_from_params(p, units::system_name(g.units)));
+    return piedmont(g, sp::piedmont_esi_from_params(p, units::system_name(g.units)));
 }
 
 PyCurve iso_clay_row(const Map& p, const PyGeom& g) { return iso_clay(g, p); }

@@ -13,11 +13,11 @@
 
 #include "core/base/value.h"
 #include "core/pycurves/py_records.h"
-#include "core/soil_models/displayed_defaults.h"
+#include "core/soil_physics/law_defaults.h"
 
 namespace kelvara::core::pycurves {
 
-using soil_models::ISO_TE_DSS;
+using soil_physics::ISO_TE_DSS;
 
 inline constexpr int ISO_N = 12;
 

@@ -15,7 +15,7 @@ inline const double PIEDMONT_LAMBDA = 1.0 / (1.0 + std::log(37.5));
 inline constexpr double PIEDMONT_PLATEAU = 0.00811202840151955;
 
 // The curve of a node with initial p-y modulus Esi (force per length³, from
-// soil_models::piedmont_esi_from_params). A non-positive or NaN Esi gives a
+// soil_physics::piedmont_esi_from_params). A non-positive or NaN Esi gives a
 // curve of zero reaction.
 PyCurve piedmont(const PyGeom& g, double Esi);
 

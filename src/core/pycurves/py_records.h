@@ -16,14 +16,14 @@
 #include "core/base/shared_map.h"
 #include "core/base/value.h"
 #include "core/pycurves/curve_fn.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 #include "core/units/units.h"
 
 namespace kelvara::core::pycurves {
 
-using soil_models::CYCLIC;
-using soil_models::Loading;
-using soil_models::STATIC;
+using soil_physics::CYCLIC;
+using soil_physics::Loading;
+using soil_physics::STATIC;
 
 inline constexpr double CLAY_ES_FLOOR = 62.883209;
 inline constexpr double CLAY_ES_FLOOR_US = 359.0725;

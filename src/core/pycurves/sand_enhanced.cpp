@@ -2,6 +2,7 @@
 
 #include "core/base/lenient.h"
 #include "core/pycurves/sand_numerik.h"
+#include "core/soil_physics/law_defaults.h"
 
 namespace kelvara::core::pycurves {
 
@@ -18,8 +19,8 @@ double enh_k0(const Map& p) { return option_or(p, "K0", 0.4); }
 std::optional<double> enh_alpha(const Map& p) { return positive_or_none(p, "alpha"); }
 
 std::pair<double, double> detail::enh_mn(const Map& p, std::string_view model_key) {
-    const double m = option_or(p, "m", ENH_M_DEFAULT);
-    const double n = option_or(p, "n", ENH_N_DEFAULT(model_key));
+    const double m = option_or(p, "m", soil_physics::ENH_M_DEFAULT);
+    const double n = option_or(p, "n", soil_physics::enh_n_default(model_key));
     return {m, n};
 }
 

@@ -1,7 +1,8 @@
 // The enhanced-sand option of the Reese and API sand curves: wedge angle
 // alpha, at-rest coefficient K0 and the initial modulus as a power law of
 // depth and width, Epy = k*z_ref*(x/z_ref)^m*(D/D_ref)^n. Option values of
-// zero, negative, NaN or unreadable take their defaults.
+// zero, negative, NaN or unreadable take their defaults (those of m and n in
+// core/soil_physics/law_defaults.h).
 #pragma once
 
 #include <optional>
@@ -27,11 +28,6 @@ namespace detail {
 inline constexpr EnhRef ENH_REF(std::string_view units) { return units == "US" ? ENH_REF_US : ENH_REF_SI; }
 inline constexpr EnhRef ENH_REF(units::System units) { return units == units::System::US ? ENH_REF_US : ENH_REF_SI; }
 }  // namespace detail
-
-inline constexpr double ENH_M_DEFAULT = 0.6;
-// Default width exponent: 0.5 for "api_sand", 0.33 for "sand_reese" and
-// every other key.
-inline constexpr double ENH_N_DEFAULT(std::string_view model_key) { return model_key == "api_sand" ? 0.5 : 0.33; }
 
 // K0 of the option (default 0.4).
 double enh_k0(const Map& p);

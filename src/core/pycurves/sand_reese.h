@@ -8,12 +8,12 @@
 #include "core/base/value.h"
 #include "core/pycurves/curve_fn.h"
 #include "core/pycurves/py_records.h"
-#include "core/soil_models/reese_chart.h"
+#include "core/soil_physics/reese_chart.h"
 
 namespace kelvara::core::pycurves {
 
-using soil_models::interp_chart;
-using soil_models::reese_AB;
+using soil_physics::interp_chart;
+using soil_physics::reese_AB;
 
 namespace detail {
 // The evaluation function of one Reese sand branch (family "sand"). The

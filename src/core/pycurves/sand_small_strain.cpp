@@ -12,7 +12,7 @@
 #include "core/base/lru_cache.h"
 #include "core/pycurves/grid.h"
 #include "core/pycurves/sand_api.h"
-#include "core/soil_models/defaults.h"
+#include "core/soil_physics/defaults.h"
 
 namespace kelvara::core::pycurves {
 
@@ -126,7 +126,7 @@ PyCurve small_strain_sand(const PyGeom& g, double phi, double k, double G0, doub
         double kk = k;
         if (!(k > 0)) {
             const double gam_layer = g.gamma_layer != 0.0 ? g.gamma_layer : g.gamma_eff_avg;
-            kk = soil_models::default_k_sand(phi, units::system_name(g.units), gam_layer);
+            kk = soil_physics::default_k_sand(phi, units::system_name(g.units), gam_layer);
         }
         return api_sand(g, phi, kk);
     }

@@ -10,13 +10,13 @@
 #include "core/pycurves/grid.h"
 #include "core/pycurves/sand_wedge.h"
 #include "core/pycurves/silt_friction.h"
-#include "core/soil_models/reese_chart.h"
+#include "core/soil_physics/reese_chart.h"
 
 namespace kelvara::core::pycurves {
 
 using sand_num::divide;
 using sand_num::min2;
-using soil_models::py_2026;
+using soil_physics::py_2026;
 
 namespace {
 
@@ -56,7 +56,7 @@ std::optional<std::vector<double>> grid_si(int type_code, double sg, double yk, 
 
 PyCurve detail::silt_curve_one_side(const PyGeom& g, double puphi, double puc, double k) {
     const double b = g.b, x_eq = g.x_eq;
-    const auto [A, B] = soil_models::reese_AB(g.x_act / b, loading_name(g.loading));
+    const auto [A, B] = soil_physics::reese_AB(g.x_act / b, loading_name(g.loading));
     const bool flat26 = py_2026() && (SILT_SLOPE_2026_CONSTANTS || std::fabs(g.theta) < 1e-09);
     const double ym = flat26 ? b * YM_26 : b / 60.0;
     const double yu = flat26 ? b * YU_26 : (3.0 * b) / 80.0;

@@ -9,10 +9,10 @@
 
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
-#include "core/steel_profiles/builders.h"
 #include "core/section_props/depth_queries.h"
 #include "core/section_props/elastic_shape.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
+#include "core/steel_profiles/builders.h"
 #include "core/steel_shapes/shape_table.h"
 
 namespace kelvara::core::runs {
@@ -181,7 +181,7 @@ std::optional<std::vector<double>> shear_flex_elem_of(const Project& proj, const
         sec[i] = sp::section_at_depth(proj, model.depth_below_head.at(i));
         beta_of_section[sec[i]] = beta->at(i);
     }
-    const bool newer = soil_models::py_2026();
+    const bool newer = soil_physics::py_2026();
     std::vector<double> out(n > 0 ? n - 1 : 0, 0.0);
     for (std::size_t m = 0; m + 1 < n; ++m) {
         if (sec[m] == sec[m + 1]) {

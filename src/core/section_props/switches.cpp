@@ -9,7 +9,7 @@
 
 #include "core/base/errors.h"
 #include "core/moment_curvature/switches.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 
 namespace kelvara::core::section_props {
 
@@ -101,7 +101,7 @@ void apply_behaviour_2022() {
                    {&MPHI_M_NEG_STOP, MPHI_M_NEG_STOP.peek()},
                    {&RC_TENSION_FULLY_CRACKED, !RC_TENSION_FULLY_CRACKED.peek()},
                    {&CASING_CONTINUE_EY, CASING_CONTINUE_EY.peek() == 0.0},
-                   {&soil_models::PY_2026, !soil_models::PY_2026.peek()}});
+                   {&soil_physics::PY_2026, !soil_physics::PY_2026.peek()}});
     apply_transverse_2022(p);
     apply_elastic_eqd_2022(p);
     MCAP_WIDTH_2026.set(false);
@@ -112,7 +112,7 @@ void apply_behaviour_2022() {
     MPHI_M_NEG_STOP.set(true);
     RC_TENSION_FULLY_CRACKED.set(false);
     CASING_CONTINUE_EY.set(0.0);
-    soil_models::use_py_2022();
+    soil_physics::use_py_2022();
     ::setenv("KELVARA_PERILAKU", "2022", 1);
 }
 

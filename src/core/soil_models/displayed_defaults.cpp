@@ -1,16 +1,9 @@
 #include "core/soil_models/displayed_defaults.h"
 
 #include "core/base/lenient.h"
-#include "core/soil_models/laws/enhanced_sand.h"
 #include "core/soil_models/registry.h"
 
 namespace kelvara::core::soil_models {
-
-double enh_n_default(std::string_view model_key) {
-    if (const auto* sand = dynamic_cast<const law_classes::EnhancedSandLaw*>(law(model_key)))
-        return sand->enhanced_n_default();
-    return 0.33;
-}
 
 Map default_values(std::string_view model_key, const Map& p, const DefaultsGeom& g) {
     // Read for every law, so that a cu or phi that is no number fails the

@@ -144,7 +144,7 @@ Map iso_context(const SoilLayers& layers, const IsoArgs& a, const SoilMaterial& 
     }
 
     double te = param_number(mat.params, "te_ratio");
-    if (te == 0) te = soil_models::ISO_TE_DSS;
+    if (te == 0) te = soil_physics::ISO_TE_DSS;
 
     return Map{{"alpha_ave", alpha_ave},
                {"su0", su_top},

@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "core/soil_models/loading.h"
 #include "core/soil_models/traits.h"
+#include "core/soil_physics/loading.h"
 
 namespace kelvara::core::soil_profile {
 
@@ -40,7 +40,7 @@ std::string switches_fingerprint() {
     KELVARA_ANALYSIS_INTEGERS(KELVARA_ANALYSIS_FINGERPRINT)
 #undef KELVARA_ANALYSIS_FINGERPRINT
     s += "_PY_2026=";
-    s += soil_models::py_2026() ? "1" : "0";
+    s += soil_physics::py_2026() ? "1" : "0";
     return s;
 }
 

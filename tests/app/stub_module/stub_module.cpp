@@ -1,7 +1,7 @@
 // A run-time module built only for the tests: it links the engine the way the
 // window module does and answers what process-wide state it sees.
 #include "core/base/log.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 
 extern "C" {
 
@@ -10,7 +10,7 @@ __attribute__((visibility("default"))) const void* kelvara_stub_logger(const cha
 }
 
 __attribute__((visibility("default"))) void kelvara_stub_use_2022_rules() {
-    kelvara::core::soil_models::use_py_2022();
+    kelvara::core::soil_physics::use_py_2022();
 }
 
 }  // extern "C"

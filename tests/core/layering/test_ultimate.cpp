@@ -4,12 +4,12 @@
 #include <limits>
 
 #include "core/base/errors.h"
-#include "core/pycurves/sand_liquefied.h"
-#include "core/pycurves/silt_friction.h"
 #include "core/layering/stress_profile.h"
 #include "core/layering/ultimate.h"
 #include "core/pycurves/factory.h"
-#include "core/soil_models/loading.h"
+#include "core/pycurves/sand_liquefied.h"
+#include "core/pycurves/silt_friction.h"
+#include "core/soil_physics/loading.h"
 #include "core/soil_profile/switches.h"
 #include "layer_fixtures.h"
 
@@ -111,7 +111,7 @@ TEST(PuKernel, StiffClays) {
     // 2026: negative residual ratio just below the surface; 2022 never.
     EXPECT_LT(layering::detail::pu_shallow_for_layer(fw.get(), 1.0, 0.05, 0.9, "static"), 0.0);
     {
-        settings::ScopedOverride<bool> older(soil_models::PY_2026, false);
+        settings::ScopedOverride<bool> older(soil_physics::PY_2026, false);
         EXPECT_GT(layering::detail::pu_shallow_for_layer(fw.get(), 1.0, 0.05, 0.9, "static"), 0.0);
     }
 }

@@ -36,7 +36,7 @@ TEST(BuildModel, MeshFromTheFile) {
     ASSERT_TRUE(m.node_section[3]);
     EXPECT_EQ(m.node_section[3]->name, "Pipe");
     ASSERT_TRUE(m.context);
-    EXPECT_EQ(m.context->loading, soil_models::Loading::Static);
+    EXPECT_EQ(m.context->loading, soil_physics::Loading::Static);
     EXPECT_EQ(m.context->units, "SI");
     EXPECT_TRUE(m.context->use_layering);
     EXPECT_EQ(m.context->eq_top, (std::vector<double>{0.0}));  // one layer: its top, no correction
@@ -86,7 +86,7 @@ TEST(BuildModel, CountsAndLengthDefaults) {
     EXPECT_EQ(m.h, 0.01);
     p.options.n_cycles = 0;
     p.options.loading_type = "cyclic";
-    EXPECT_EQ(build_model(p).context->loading, soil_models::Loading::Cyclic);
+    EXPECT_EQ(build_model(p).context->loading, soil_physics::Loading::Cyclic);
 }
 
 TEST(BuildModel, NodeDepthsAreProductsNotSums) {
@@ -129,7 +129,7 @@ TEST(BuildModel, LoadingArgumentIsChecked) {
                   "Unknown loading type 'Cyclic' (from build_model): use PY.STATIC or PY.CYCLIC (lower case).");
     }
     EXPECT_EQ(build_model(p, BuildOptions{"cyclic", std::nullopt, std::nullopt}).context->loading,
-              soil_models::Loading::Cyclic);
+              soil_physics::Loading::Cyclic);
 }
 
 TEST(BuildModel, LayeringOffUsesActualDepths) {

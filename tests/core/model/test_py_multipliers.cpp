@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "core/base/errors.h"
-#include "core/model/py_multipliers.h"
 #include "core/base/settings.h"
+#include "core/model/py_multipliers.h"
 #include "core/pycurves/factory.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 
 namespace kelvara::core::model {
 namespace {
@@ -154,7 +154,7 @@ TEST(ApplyPyMult, InitialLineOfThe2022Generation) {
     const auto newer = detail::apply_py_mult(c, 0.5, 2.0);
     EXPECT_EQ(newer->es_initial, (400.0 * 0.5) / 2.0);
     EXPECT_EQ(newer->es_line_scaled, 0.0);
-    settings::ScopedOverride older(soil_models::PY_2026, false);
+    settings::ScopedOverride older(soil_physics::PY_2026, false);
     const auto b22 = detail::apply_py_mult(c, 0.5, 2.0);
     EXPECT_EQ(b22->es_initial, 400.0);
     EXPECT_EQ(b22->es_line_scaled, (400.0 * 0.5) / 2.0);

@@ -160,7 +160,7 @@ std::vector<Record> law_records() {
                 const double column_scale = us ? units::gamma_w("US") / units::gamma_w("SI") : 1.0;
                 mat.gamma_unsat = set.gamma_unsat * column_scale;
                 mat.gamma_sat = set.gamma_sat * column_scale;
-                for (const std::string_view loading : {soil_models::STATIC, soil_models::CYCLIC}) {
+                for (const std::string_view loading : {soil_physics::STATIC, soil_physics::CYCLIC}) {
                     for (const Setting& s : settings(us)) {
                         PyGeom g;
                         g.b = s.b;

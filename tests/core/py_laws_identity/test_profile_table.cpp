@@ -140,7 +140,7 @@ TEST(LawIdentityTable, ProfilesCoverEveryModel) {
 TEST(LawIdentityTable, LayeredProfilesGiveTodaysEquivalentDepthsAndCurves) {
     std::vector<Record> records;
     for (const Profile& pr : profiles())
-        for (const std::string_view loading : {soil_models::STATIC, soil_models::CYCLIC})
+        for (const std::string_view loading : {soil_physics::STATIC, soil_physics::CYCLIC})
             records.push_back(build_record(pr, loading));
     if (write_if_asked(records, "profiles.tsv")) GTEST_SKIP() << "wrote profiles.tsv (" << records.size() << " lines)";
     const std::vector<std::string> diffs = compare_with_golden(records, "profiles.tsv");

@@ -12,8 +12,8 @@
 #include "core/pycurves/clay_stiff_fw.h"
 #include "core/pycurves/factory.h"
 #include "core/pycurves/sand_reese.h"
-#include "core/soil_models/defaults.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/defaults.h"
+#include "core/soil_physics/loading.h"
 #include "special_test_util.h"
 
 namespace kelvara::core::pycurves {
@@ -119,7 +119,7 @@ TEST(CalcareousRockK, BandsThenALine) {
 // --- calcareous rock ---------------------------------------------------------
 
 struct Rules2022 {
-    settings::ScopedOverride<bool> older{soil_models::PY_2026, false};
+    settings::ScopedOverride<bool> older{soil_physics::PY_2026, false};
 };
 
 TEST(CalcareousRock, WorkedExampleOfThe2022Rules) {
@@ -153,7 +153,7 @@ TEST(CalcareousRock, TheDropJoinsTheResidualSandCurve) {
     // The residual is the cyclic sand curve at the same depth, without multipliers.
     PyGeom gx = g;
     gx.loading = Loading::Cyclic;
-    const PyCurve res = sand_reese(gx, 30.0, soil_models::default_k_sand(30.0, "SI", 10.0));
+    const PyCurve res = sand_reese(gx, 30.0, soil_physics::default_k_sand(30.0, "SI", 10.0));
     EXPECT_EQ(c.pu, res.pu);
     for (double y : {y_e, 2.0 * y_e, 0.2}) EXPECT_EQ(c.p(y), res.p(y)) << y;
     EXPECT_EQ(c.p(0.5 * (y_pk + y_e)), real(c, "p_peak") + ((res.p(y_e) - real(c, "p_peak")) * (0.5 * (y_pk + y_e) - y_pk)) / (y_e - y_pk));
@@ -229,7 +229,7 @@ TEST(CalcareousRock, OnASlopeTheUphillBranchFollowsTheResidual) {
     for (double y : {0.2 * y_pk, y_pk}) EXPECT_EQ(c.p(-y), c.p(y)) << y;
     PyGeom gx = g;
     gx.loading = Loading::Cyclic;
-    const PyCurve res = sand_reese(gx, 30.0, soil_models::default_k_sand(30.0, "SI", 10.0));
+    const PyCurve res = sand_reese(gx, 30.0, soil_physics::default_k_sand(30.0, "SI", 10.0));
     EXPECT_EQ(c.p(-0.2), res.p(-0.2));
     EXPECT_EQ(c.p(0.2), res.p(0.2));
     EXPECT_NE(c.p(-0.2), c.p(0.2));

@@ -4,7 +4,7 @@
 
 #include "clay_test_util.h"
 #include "core/base/errors.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 
 namespace kelvara::core::pycurves {
 namespace {
@@ -13,7 +13,7 @@ using namespace clay_test;
 
 // Runs a test body under the 2022 rules and restores the 2026 ones after.
 class Py2022Guard {
-    settings::ScopedOverride<bool> previous_{soil_models::PY_2026, false};
+    settings::ScopedOverride<bool> previous_{soil_physics::PY_2026, false};
 };
 
 // b 1, x_eq = x_act = 2, γ' 8; with cu 50, eps50 0.005, k 1e5: pct 399, pcd 550.

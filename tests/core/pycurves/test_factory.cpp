@@ -16,8 +16,8 @@
 #include "core/pycurves/sand_enhanced.h"
 #include "core/pycurves/sand_reese.h"
 #include "core/pycurves/user_py.h"
-#include "core/soil_models/defaults.h"
 #include "core/soil_models/registry.h"
+#include "core/soil_physics/defaults.h"
 
 namespace kelvara::core::pycurves {
 
@@ -26,6 +26,7 @@ using fieldspec::TypeSpec;
 namespace {
 
 namespace sm = soil_models;
+namespace sp = soil_physics;
 
 PyGeom node(double b = 0.6) {
     return PyGeom{.b = b, .x_act = 3.0, .x_eq = 3.0, .sigma_v_eff = 30.0, .gamma_eff_avg = 10.0};
@@ -157,42 +158,42 @@ TEST(BuildCurve, ZeroValuesTakeTheirDefaults) {
     };
     const Case cases[] = {
         {"soft clay: negative eps50 is zero", "soft_clay", Map{{"cu", 30.0}, {"eps50", -0.01}}, g,
-         [&] { return soft_clay_matlock(g, 30.0, sm::default_eps50_soft_clay(30.0, "SI"), 0.5); }},
+         [&] { return soft_clay_matlock(g, 30.0, sp::default_eps50_soft_clay(30.0, "SI"), 0.5); }},
         {"soft clay: -0.0 is zero", "api_soft_clay_j", Map{{"cu", 30.0}, {"eps50", -0.0}}, g,
-         [&] { return soft_clay_matlock(g, 30.0, sm::default_eps50_soft_clay(30.0, "SI"), 0.5); }},
+         [&] { return soft_clay_matlock(g, 30.0, sp::default_eps50_soft_clay(30.0, "SI"), 0.5); }},
         {"stiff clay fw: default eps50, negative k passed on", "stiff_clay_fw",
          Map{{"cu", 150.0}, {"eps50", -0.01}, {"k", -5.0}}, g,
-         [&] { return stiff_clay_free_water(g, 150.0, sm::default_eps50_clay(150.0, "SI"), -5.0); }},
+         [&] { return stiff_clay_free_water(g, 150.0, sp::default_eps50_clay(150.0, "SI"), -5.0); }},
         {"stiff clay fw: zero k, US cyclic", "stiff_clay_fw", Map{{"cu", 20.0}}, us,
          [&] {
-             return stiff_clay_free_water(us, 20.0, sm::default_eps50_clay(20.0, "US"),
-                                          sm::default_k_clay(20.0, "US", "cyclic"));
+             return stiff_clay_free_water(us, 20.0, sp::default_eps50_clay(20.0, "US"),
+                                          sp::default_k_clay(20.0, "US", "cyclic"));
          }},
         {"stiff clay nfw: positive k selects the modified form", "stiff_clay_nfw",
          Map{{"cu", 150.0}, {"eps50", 0.006}, {"k", 100.0}}, g,
          [&] { return stiff_clay_no_free_water(g, 150.0, 0.006, 100.0, true); }},
         {"stiff clay nfw: no k is the plain form", "stiff_clay_nfw", Map{{"cu", 150.0}}, g,
-         [&] { return stiff_clay_no_free_water(g, 150.0, sm::default_eps50_clay(150.0, "SI"), 0.0, false); }},
+         [&] { return stiff_clay_no_free_water(g, 150.0, sp::default_eps50_clay(150.0, "SI"), 0.0, false); }},
         {"stiff clay nfw: negative k is passed to the plain form", "stiff_clay_nfw", Map{{"cu", 150.0}, {"k", -3.0}},
-         g, [&] { return stiff_clay_no_free_water(g, 150.0, sm::default_eps50_clay(150.0, "SI"), -3.0, false); }},
+         g, [&] { return stiff_clay_no_free_water(g, 150.0, sp::default_eps50_clay(150.0, "SI"), -3.0, false); }},
         {"modified nfw: no k takes the default", "mod_stiff_clay_nfw", Map{{"cu", 150.0}}, g,
          [&] {
-             return stiff_clay_no_free_water(g, 150.0, sm::default_eps50_clay(150.0, "SI"),
-                                             sm::default_k_clay(150.0, "SI", "static"), true);
+             return stiff_clay_no_free_water(g, 150.0, sp::default_eps50_clay(150.0, "SI"),
+                                             sp::default_k_clay(150.0, "SI", "static"), true);
          }},
         {"modified nfw: negative k takes the default", "mod_stiff_clay_nfw", Map{{"cu", 150.0}, {"k", -1.0}}, g,
          [&] {
-             return stiff_clay_no_free_water(g, 150.0, sm::default_eps50_clay(150.0, "SI"),
-                                             sm::default_k_clay(150.0, "SI", "static"), true);
+             return stiff_clay_no_free_water(g, 150.0, sp::default_eps50_clay(150.0, "SI"),
+                                             sp::default_k_clay(150.0, "SI", "static"), true);
          }},
         {"reese sand: absent map", "sand_reese", Map{}, g,
-         [&] { return sand_reese(g, 30.0, sm::default_k_sand(30.0, "SI", 10.0)); }},
+         [&] { return sand_reese(g, 30.0, sp::default_k_sand(30.0, "SI", 10.0)); }},
         {"reese sand: the layer's unit weight decides", "sand_reese", Map{{"phi", 36.0}}, g_layer,
-         [&] { return sand_reese(g_layer, 36.0, sm::default_k_sand(36.0, "SI", 18.0)); }},
+         [&] { return sand_reese(g_layer, 36.0, sp::default_k_sand(36.0, "SI", 18.0)); }},
         {"api sand: a negative k is kept", "api_sand", Map{{"phi", 32.0}, {"k", -100.0}}, g,
          [&] { return api_sand(g, 32.0, -100.0); }},
         {"api sand: zero k", "api_sand", Map{{"phi", 32.0}, {"k", 0}}, g,
-         [&] { return api_sand(g, 32.0, sm::default_k_sand(32.0, "SI", 10.0)); }},
+         [&] { return api_sand(g, 32.0, sp::default_k_sand(32.0, "SI", 10.0)); }},
         {"numbers stored as text are read", "api_sand", Map{{"phi", "32"}, {"k", "15000"}}, g,
          [&] { return api_sand(g, 32.0, 15000.0); }},
         {"elastic subgrade", "elastic_subgrade", Map{{"Es", 5000}}, g, [&] { return elastic_subgrade(g, 5000.0); }},
@@ -215,7 +216,7 @@ TEST(BuildCurve, EnhancedSandPassesTheOptionValues) {
                       api_sand(g, 35.0, 20000.0, 0.5, epy_enhanced(g, 20000.0, p, "api_sand"), 20.0));
     // The option's Epy is computed from the defaulted k.
     p.set("k", 0.0);
-    const double k = sm::default_k_sand(35.0, "SI", 10.0);
+    const double k = sp::default_k_sand(35.0, "SI", 10.0);
     expect_same_curve(build_curve("api_sand", p, g),
                       api_sand(g, 35.0, k, 0.5, epy_enhanced(g, k, p, "api_sand"), 20.0));
     // Without the flag the option values are ignored.

@@ -10,7 +10,7 @@
 #include "core/base/numtext.h"
 #include "core/pycurves/factory.h"
 #include "core/pycurves/sand_api.h"
-#include "core/soil_models/defaults.h"
+#include "core/soil_physics/defaults.h"
 #include "curve_test_util.h"
 
 namespace kelvara::core::pycurves {
@@ -163,7 +163,7 @@ TEST(SmallStrainSand, FallbacksAndDegenerateNodes) {
     PyGeom g = node();
     g.gamma_layer = 11.0;
     const PyCurve fb = small_strain_sand(g, 33.0, 0.0, 0.0);
-    const PyCurve api = api_sand(g, 33.0, soil_models::default_k_sand(33.0, "SI", 11.0));
+    const PyCurve api = api_sand(g, 33.0, soil_physics::default_k_sand(33.0, "SI", 11.0));
     EXPECT_TRUE(fb.info == api.info);
     EXPECT_FALSE(fb.info.contains("sss_alpha"));
     for (double y : {0.001, 0.02}) EXPECT_EQ(fb.p(y), api.p(y));

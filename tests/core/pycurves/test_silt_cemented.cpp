@@ -13,8 +13,8 @@
 #include "core/pycurves/factory.h"
 #include "core/pycurves/sand_wedge.h"
 #include "core/pycurves/silt_friction.h"
-#include "core/soil_models/defaults.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/defaults.h"
+#include "core/soil_physics/loading.h"
 #include "special_test_util.h"
 
 namespace kelvara::core::pycurves {
@@ -28,7 +28,7 @@ using special_test::expect_continuous_at;
 using Keys = std::vector<std::string>;
 
 struct Rules2022 {
-    settings::ScopedOverride<bool> older{soil_models::PY_2026, false};
+    settings::ScopedOverride<bool> older{soil_physics::PY_2026, false};
 };
 
 PyGeom geom(double b, double x_act, double x_eq) {
@@ -359,7 +359,7 @@ TEST(SiltCemented, SlopeEdgeCases) {
 
 TEST(SiltCemented, FactoryDefaultsAndMultipliers) {
     PyGeom g = geom(0.6, 3.0, 3.0);
-    const double k = soil_models::default_k_silt(40.0, 30.0, "SI", 10.0, "static");
+    const double k = soil_physics::default_k_silt(40.0, 30.0, "SI", 10.0, "static");
     const PyCurve f = build_curve("silt_cemented", Map{{"cu", 40.0}}, g);
     const PyCurve d = silt_cemented(g, 40.0, 30.0, 0.005, k);
     EXPECT_EQ(prm_of(f.p_of_y), prm_of(d.p_of_y));

@@ -3,7 +3,7 @@
 #include "core/base/numtext.h"
 #include "core/base/settings.h"
 #include "core/runs/shear_flex.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 #include "core/steel_shapes/shape_table.h"
 
 namespace kelvara::core::runs {
@@ -137,7 +137,7 @@ TEST(ShearFlexElem, MeanInsideHarmonicAcross) {
     // nodes 0..2 upper (node 2 on the boundary), 3..4 lower: values 2 and 6
     EXPECT_EQ(*shear_flex_elem_of(p, m, b), (std::vector<double>{1.25, 1.75, 3.0, 5.5}));
     {
-        settings::ScopedOverride o(soil_models::PY_2026, false);
+        settings::ScopedOverride o(soil_physics::PY_2026, false);
         EXPECT_EQ(*shear_flex_elem_of(p, m, b), (std::vector<double>{2.0, 2.0, 3.0, 6.0}));
     }
     p.sections[1].type_key = "round_concrete";

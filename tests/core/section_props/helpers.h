@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/base/settings.h"
 #include "core/base/numtext.h"
+#include "core/base/settings.h"
 #include "core/project/records.h"
 #include "core/section_props/shape_table.h"
 #include "core/section_props/switches.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 
 namespace kelvara::core::section_props::test {
 

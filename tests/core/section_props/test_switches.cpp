@@ -9,7 +9,7 @@
 #include "core/base/settings.h"
 #include "core/moment_curvature/switches.h"
 #include "core/section_props/switches.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 #include "helpers.h"
 #include "support/temp_dir.h"
 
@@ -31,7 +31,7 @@ void expect_2026_rules() {
     EXPECT_TRUE(tip_internal_force_2026());
     EXPECT_FALSE(mphi_m_neg_stop());
     EXPECT_TRUE(rc_tension_fully_cracked());
-    EXPECT_TRUE(soil_models::PY_2026.peek());
+    EXPECT_TRUE(soil_physics::PY_2026.peek());
 }
 
 TEST(Switches, LoadValuesAreThe2026Rules) {
@@ -82,7 +82,7 @@ TEST(Switches, Generation2022IsSetForTheWholeProcess) {
     EXPECT_TRUE(mphi_m_neg_stop());
     EXPECT_FALSE(rc_tension_fully_cracked());
     EXPECT_EQ(casing_continue_ey(), 0.0);
-    EXPECT_FALSE(soil_models::py_2026());
+    EXPECT_FALSE(soil_physics::py_2026());
     ASSERT_NE(std::getenv("KELVARA_PERILAKU"), nullptr);
     EXPECT_STREQ(std::getenv("KELVARA_PERILAKU"), "2022");
     // The behaviour switches are not generation switches.
@@ -108,7 +108,7 @@ TEST(Switches, PartialCallsMoveOnlyTheirOwnSwitches) {
     EXPECT_EQ(phi_cc(), (PhiList{{"spiral", 0.65}, {"hoop", 0.75}}));
     EXPECT_TRUE(stress_rules_2026());
     EXPECT_EQ(octagon_factor(), 0.2929);
-    EXPECT_TRUE(soil_models::PY_2026.peek());
+    EXPECT_TRUE(soil_physics::PY_2026.peek());
     EXPECT_EQ(std::getenv("KELVARA_PERILAKU"), nullptr);
 }
 
@@ -176,13 +176,13 @@ protected:
 
 TEST_F(SwitchesDeathTest, Generation2022FromTheEnvironment) {
     Env behaviour_env("KELVARA_PERILAKU", "2022");
-    EXPECT_EXIT(std::exit(!stress_rules_2026() && !soil_models::py_2026() && !octagon_factor() ? 0 : 1),
+    EXPECT_EXIT(std::exit(!stress_rules_2026() && !soil_physics::py_2026() && !octagon_factor() ? 0 : 1),
                 ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SwitchesDeathTest, OnlyTheExactText2022SelectsIt) {
     Env behaviour_env("KELVARA_PERILAKU", "2022 ");
-    EXPECT_EXIT(std::exit(stress_rules_2026() && soil_models::py_2026() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(stress_rules_2026() && soil_physics::py_2026() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 // The program entry marks the shipped executable after the switches are
@@ -192,7 +192,7 @@ TEST_F(SwitchesDeathTest, TheShippedProgramIgnoresTheVariable) {
     EXPECT_EXIT(
         {
             mark_shipped_program();
-            std::exit(shipped_program_marked() && stress_rules_2026() && soil_models::py_2026() && octagon_factor() &&
+            std::exit(shipped_program_marked() && stress_rules_2026() && soil_physics::py_2026() && octagon_factor() &&
                               std::string(std::getenv("KELVARA_PERILAKU")) == "2022"
                           ? 0
                           : 1);
@@ -203,7 +203,7 @@ TEST_F(SwitchesDeathTest, TheShippedProgramIgnoresTheVariable) {
         {
             mark_shipped_program();
             use_behaviour_2022();
-            std::exit(!stress_rules_2026() && !soil_models::py_2026() ? 0 : 1);
+            std::exit(!stress_rules_2026() && !soil_physics::py_2026() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -214,7 +214,7 @@ TEST_F(SwitchesDeathTest, Generation2022RequestedTooLateIsRefused) {
     Env behaviour_env("KELVARA_PERILAKU", "2022");
     EXPECT_EXIT(
         {
-            static_cast<void>(soil_models::py_2026());
+            static_cast<void>(soil_physics::py_2026());
             int refused = 0;
             for (int i = 0; i < 2; ++i) {
                 try {
@@ -223,7 +223,7 @@ TEST_F(SwitchesDeathTest, Generation2022RequestedTooLateIsRefused) {
                     if (e.message().find("KELVARA_PERILAKU") != std::string::npos) ++refused;
                 }
             }
-            std::exit(refused == 2 && STRESS_RULES_2026.peek() && PHI_CC_RULES_2026.peek() && soil_models::PY_2026.peek() ? 0 : 1);
+            std::exit(refused == 2 && STRESS_RULES_2026.peek() && PHI_CC_RULES_2026.peek() && soil_physics::PY_2026.peek() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

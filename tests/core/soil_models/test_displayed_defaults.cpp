@@ -4,8 +4,8 @@
 
 #include "core/base/errors.h"
 #include "core/soil_models/checks.h"
-#include "core/soil_models/defaults.h"
 #include "core/soil_models/registry.h"
+#include "core/soil_physics/defaults.h"
 
 namespace kelvara::core::soil_models {
 namespace {
@@ -80,14 +80,6 @@ TEST(DefaultValues, PhiAndCuReading) {
     // A present cu or phi that is no number fails, whatever the model.
     EXPECT_THROW(default_values("sand_reese", Map{{"phi", "abc"}}, g), ValueError);
     EXPECT_THROW(default_values("calcareous_sand", Map{{"cu", List{1}}}, g), TypeError);
-}
-
-TEST(DefaultValues, ConstantsOfTheDefaults) {
-    EXPECT_EQ(enh_n_default("sand_reese"), 0.33);
-    EXPECT_EQ(enh_n_default("api_sand"), 0.5);
-    EXPECT_EQ(enh_n_default("silt_cemented"), 0.33);
-    EXPECT_EQ(ENH_M_DEFAULT, 0.6);
-    EXPECT_EQ(ISO_TE_DSS, 0.9);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "core/base/cache_registry.h"
 #include "core/base/errors.h"
 #include "core/base/settings.h"
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 #include "core/soil_profile/iso_context.h"
 #include "core/soil_profile/memo_stores.h"
 #include "core/soil_profile/stress.h"
@@ -85,7 +85,7 @@ TEST(Switches, OverrideIsScopedAndShowsInTheFingerprint) {
     }
     EXPECT_EQ(switches_fingerprint(), initial);
     {
-        settings::ScopedOverride older(soil_models::PY_2026, false);
+        settings::ScopedOverride older(soil_physics::PY_2026, false);
         EXPECT_NE(switches_fingerprint(), initial);
     }
     EXPECT_EQ(switches_fingerprint(), initial);

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/base/settings.h"
-#include "core/soil_models/loading.h"
 #include "core/lrfd/lrfd_combinations.h"
+#include "core/soil_physics/loading.h"
 
 namespace kelvara::core::special {
 
@@ -91,7 +91,7 @@ TEST(LrfdCombinations, BatterRuleAndGeneration) {
     EXPECT_EQ(kb[0].vertical, 500.0);
     EXPECT_EQ(kb[0].axial, 500.0);
     {
-        settings::ScopedOverride o(soil_models::PY_2026, false);
+        settings::ScopedOverride o(soil_physics::PY_2026, false);
         EXPECT_EQ(lrfd_combinations(p)[0].axial, 492.403876506104);
     }
     p.pile_batter_angle = -10.0;

@@ -1,7 +1,7 @@
 #include "core/soil_models/laws/api_soft_clay_j.h"
 
 #include "core/base/lenient.h"
-#include "core/soil_models/defaults.h"
+#include "core/soil_physics/defaults.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
@@ -21,7 +21,7 @@ ApiSoftClayJLaw::ApiSoftClayJLaw()
 Map ApiSoftClayJLaw::default_values(const Map& params, const DefaultsGeom& g) const {
     Map out;
     if (counts_as_zero(params, "eps50"))
-        out.set("eps50", default_eps50_soft_clay(float_blank_zero_or(params, "cu", 0.0), g.units));
+        out.set("eps50", soil_physics::default_eps50_soft_clay(float_blank_zero_or(params, "cu", 0.0), g.units));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "core/soil_models/laws/iso_clay.h"
 
 #include "core/soil_models/displayed_defaults.h"
+#include "core/soil_physics/law_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
@@ -51,7 +52,7 @@ IsoClayLaw::IsoClayLaw()
 
 Map IsoClayLaw::default_values(const Map& params, const DefaultsGeom& g) const {
     Map out;
-    if (counts_as_zero(params, "te_ratio")) out.set("te_ratio", ISO_TE_DSS);
+    if (counts_as_zero(params, "te_ratio")) out.set("te_ratio", soil_physics::ISO_TE_DSS);
     if (counts_as_zero(params, "z_rot")) out.set("z_rot", 15.0 * g.b);
     return out;
 }

@@ -1,6 +1,6 @@
 #include "core/soil_models/laws/piedmont.h"
 
-#include "core/soil_models/piedmont_esi.h"
+#include "core/soil_physics/piedmont_esi.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 
@@ -45,9 +45,9 @@ PiedmontLaw::PiedmontLaw()
 // that test's field.
 std::vector<Finding> PiedmontLaw::zero_strength_findings(const Map& params, std::string_view units) const {
     std::vector<Finding> out;
-    if (piedmont_esi_from_params(params, units) > 0.0) return out;
-    const std::string test = detail::piedmont_test_name(params);
-    std::string field = test == "spt" ? std::string("spt_n60") : std::string(detail::piedmont_value_key(test));
+    if (soil_physics::piedmont_esi_from_params(params, units) > 0.0) return out;
+    const std::string test = soil_physics::detail::piedmont_test_name(params);
+    std::string field = test == "spt" ? std::string("spt_n60") : std::string(soil_physics::detail::piedmont_value_key(test));
     if (field.empty()) field = "Em";
     out.emplace_back(field, field_label(field));
     return out;

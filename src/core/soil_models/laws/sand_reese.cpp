@@ -3,6 +3,7 @@
 #include "core/soil_models/laws/enhanced_sand.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
+#include "core/soil_physics/law_defaults.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
@@ -11,7 +12,7 @@ using namespace detail;
 SandReeseLaw::SandReeseLaw()
     : EnhancedSandLaw(
           law_spec("sand_reese", "Sand (Reese)", SAND, "sand",
-                   join({phi_field(), k_field()}, enhanced_fields(0.33))),
+                   join({phi_field(), k_field()}, enhanced_fields(soil_physics::enh_n_default("sand_reese")))),
           LawTraits{.equivalent_depth_vectorised = true,
                     .is_frictional = true,
                     .sand_friction_family = true,
@@ -20,6 +21,6 @@ SandReeseLaw::SandReeseLaw()
           StrengthRules{.required = {"phi"},
                         .default_zeros = {"k", "alpha", "K0", "m", "n"},
                         .zero_is_error = true},
-          0.33) {}
+          soil_physics::enh_n_default("sand_reese")) {}
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -1,7 +1,7 @@
 #include "core/soil_models/laws/silt_cemented.h"
 
 #include "core/base/lenient.h"
-#include "core/soil_models/defaults.h"
+#include "core/soil_physics/defaults.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
@@ -25,7 +25,7 @@ Map SiltCementedLaw::default_values(const Map& params, const DefaultsGeom& g) co
     const double cu = float_blank_zero_or(params, "cu", 0.0);
     const double phi = float_blank_zero_or(params, "phi", 30.0);
     Map out;
-    if (counts_as_zero(params, "k")) out.set("k", default_k_silt(cu, phi, g.units, defaults_gamma(g), g.loading));
+    if (counts_as_zero(params, "k")) out.set("k", soil_physics::default_k_silt(cu, phi, g.units, defaults_gamma(g), g.loading));
     return out;
 }
 

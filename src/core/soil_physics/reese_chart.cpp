@@ -1,6 +1,6 @@
-#include "core/soil_models/reese_chart.h"
+#include "core/soil_physics/reese_chart.h"
 
-namespace kelvara::core::soil_models {
+namespace kelvara::core::soil_physics {
 
 double interp_chart(ChartTable t, double x) {
     if (x <= t.front().x) return t.front().v;
@@ -19,4 +19,4 @@ std::pair<double, double> reese_AB(double x_over_b, std::string_view loading) {
     return {interp_chart(REESE_AS, x_over_b), interp_chart(REESE_BS, x_over_b)};
 }
 
-}  // namespace kelvara::core::soil_models
+}  // namespace kelvara::core::soil_physics

@@ -10,9 +10,9 @@
 
 #include <string_view>
 
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 
-namespace kelvara::core::soil_models {
+namespace kelvara::core::soil_physics {
 
 // Stiff-clay band limits in psf, each taken times ULP_BELOW_FACTOR so that a
 // strength a relative 1e-9 below a limit already belongs to the band above.
@@ -37,4 +37,4 @@ double default_k_sand(double phi, std::string_view units, double gamma_eff);
 double default_k_silt(double cu, double phi, std::string_view units, double gamma_eff,
                        std::string_view loading = STATIC);
 
-}  // namespace kelvara::core::soil_models
+}  // namespace kelvara::core::soil_physics

@@ -1,9 +1,9 @@
-#include "core/soil_models/defaults.h"
+#include "core/soil_physics/defaults.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace kelvara::core::soil_models {
+namespace kelvara::core::soil_physics {
 
 namespace {
 
@@ -85,4 +85,4 @@ double default_k_silt(double cu, double phi, std::string_view units, double gamm
     return k_out(k_c + k_phi, units);
 }
 
-}  // namespace kelvara::core::soil_models
+}  // namespace kelvara::core::soil_physics

@@ -1,4 +1,4 @@
-#include "core/soil_models/defaults.h"
+#include "core/soil_physics/defaults.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace kelvara::core::soil_models {
+namespace kelvara::core::soil_physics {
 namespace {
 
 TEST(DefaultSoilParameters, BandLimitsAreTheLiterals) {
@@ -16,9 +16,9 @@ TEST(DefaultSoilParameters, BandLimitsAreTheLiterals) {
 }
 
 TEST(DefaultSoilParameters, CuPsf) {
-    EXPECT_EQ(soil_models::detail::cu_psf(10.0, "US"), 1440.0);
-    EXPECT_EQ(soil_models::detail::cu_psf(10.0, "SI"), 10.0 * 20.8854);
-    EXPECT_EQ(soil_models::detail::cu_psf(10.0, "us"), 10.0 * 20.8854);
+    EXPECT_EQ(detail::cu_psf(10.0, "US"), 1440.0);
+    EXPECT_EQ(detail::cu_psf(10.0, "SI"), 10.0 * 20.8854);
+    EXPECT_EQ(detail::cu_psf(10.0, "us"), 10.0 * 20.8854);
 }
 
 TEST(DefaultSoilParameters, Eps50StiffClay) {
@@ -203,8 +203,8 @@ TEST(DefaultSoilParameters, SiConversionsStayApart) {
     EXPECT_EQ(default_k_silt(cu, 20.0, "SI", 20.0), 142509.675);
     const double at_limit = 47.880263063859736;  // exactly 999.999999 psf by division
     EXPECT_EQ(default_eps50_clay(at_limit, "SI"), 0.007);
-    EXPECT_LT(soil_models::detail::cu_psf(at_limit, "SI"), 999.999999);
+    EXPECT_LT(detail::cu_psf(at_limit, "SI"), 999.999999);
 }
 
 }  // namespace
-}  // namespace kelvara::core::soil_models
+}  // namespace kelvara::core::soil_physics

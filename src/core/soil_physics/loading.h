@@ -9,7 +9,7 @@
 
 #include "core/base/settings.h"
 
-namespace kelvara::core::soil_models {
+namespace kelvara::core::soil_physics {
 
 inline constexpr std::string_view STATIC = "static";
 inline constexpr std::string_view CYCLIC = "cyclic";
@@ -31,4 +31,4 @@ void use_py_2022();
 
 inline bool py_2026() { return PY_2026.get(); }
 
-}  // namespace kelvara::core::soil_models
+}  // namespace kelvara::core::soil_physics

@@ -1,11 +1,11 @@
-#include "core/soil_models/georgiadis.h"
+#include "core/soil_physics/georgiadis.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace kelvara::core::soil_models {
+namespace kelvara::core::soil_physics {
 namespace {
 
 TEST(ReeseChart, Interpolation) {
@@ -70,4 +70,4 @@ TEST(Georgiadis, PiecesAreTheSharedTables) {
 }
 
 }  // namespace
-}  // namespace kelvara::core::soil_models
+}  // namespace kelvara::core::soil_physics

@@ -1,4 +1,4 @@
-#include "core/soil_models/piedmont_esi.h"
+#include "core/soil_physics/piedmont_esi.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,7 +6,7 @@
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 
-namespace kelvara::core::soil_models {
+namespace kelvara::core::soil_physics {
 
 namespace {
 
@@ -53,4 +53,4 @@ double piedmont_esi_from_params(const Map& params, std::string_view units) {
     return std::max(0.0, test_value(params, "Em"));
 }
 
-}  // namespace kelvara::core::soil_models
+}  // namespace kelvara::core::soil_physics

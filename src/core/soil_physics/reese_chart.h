@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
-#include "core/soil_models/loading.h"
+#include "core/soil_physics/loading.h"
 
-namespace kelvara::core::soil_models {
+namespace kelvara::core::soil_physics {
 
 // One row of a chart: x strictly increasing down a table.
 struct ChartRow {
@@ -37,4 +37,4 @@ double interp_chart(ChartTable table, double x);
 // (A, B) at x/b: the cyclic charts when loading is CYCLIC, else the static.
 std::pair<double, double> reese_AB(double x_over_b, std::string_view loading);
 
-}  // namespace kelvara::core::soil_models
+}  // namespace kelvara::core::soil_physics

@@ -10,7 +10,7 @@
 
 #include "core/base/value.h"
 
-namespace kelvara::core::soil_models {
+namespace kelvara::core::soil_physics {
 
 inline constexpr double PIEDMONT_SPT_PCI = 22.0;  // Esi in lb/in³ per SPT blow
 inline constexpr double PCI_KN_M3 = 271.4471378;  // kN/m³ per lb/in³
@@ -38,4 +38,4 @@ std::string piedmont_test_name(const Map& params);
 std::string_view piedmont_value_key(std::string_view test);
 }  // namespace detail
 
-}  // namespace kelvara::core::soil_models
+}  // namespace kelvara::core::soil_physics

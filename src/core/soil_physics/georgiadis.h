@@ -6,9 +6,9 @@
 
 #include <string_view>
 
-#include "core/soil_models/reese_chart.h"
+#include "core/soil_physics/reese_chart.h"
 
-namespace kelvara::core::soil_models {
+namespace kelvara::core::soil_physics {
 
 // clang-format off
 inline constexpr ChartRow REESE_AS_F1[] = {
@@ -52,4 +52,4 @@ GeoBranch geo_a_branch(std::string_view loading = STATIC);
 
 double reese_A_georgiadis(double x_over_b, std::string_view loading = STATIC);
 
-}  // namespace kelvara::core::soil_models
+}  // namespace kelvara::core::soil_physics

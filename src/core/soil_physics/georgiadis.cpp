@@ -1,6 +1,6 @@
-#include "core/soil_models/georgiadis.h"
+#include "core/soil_physics/georgiadis.h"
 
-namespace kelvara::core::soil_models {
+namespace kelvara::core::soil_physics {
 
 GeoBranch geo_a_branch(std::string_view loading) {
     if (loading == CYCLIC) return {0.0, 4.5833, REESE_AC, REESE_AC_F1};
@@ -14,4 +14,4 @@ double reese_A_georgiadis(double x_over_b, std::string_view loading) {
     return interp_chart(g.f1, x_over_b);
 }
 
-}  // namespace kelvara::core::soil_models
+}  // namespace kelvara::core::soil_physics
