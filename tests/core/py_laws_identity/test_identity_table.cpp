@@ -3,6 +3,7 @@
 // says which law and setting moved.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
