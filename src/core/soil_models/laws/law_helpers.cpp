@@ -1,6 +1,7 @@
 #include "core/soil_models/laws/law_helpers.h"
 
 #include "core/base/lenient.h"
+#include "core/soil_physics/defaults.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
@@ -12,5 +13,13 @@ bool counts_as_zero(const Map& params, std::string_view key) {
 }
 
 double defaults_gamma(const DefaultsGeom& g) { return g.gamma_layer != 0.0 ? g.gamma_layer : g.gamma_eff_avg; }
+
+Map stiff_clay_defaults(const Map& params, const DefaultsGeom& g) {
+    const double cu = float_blank_zero_or(params, "cu", 0.0);
+    Map out;
+    if (counts_as_zero(params, "eps50")) out.set("eps50", soil_physics::default_eps50_clay(cu, g.units));
+    if (counts_as_zero(params, "k")) out.set("k", soil_physics::default_k_clay(cu, g.units, g.loading));
+    return out;
+}
 
 }  // namespace kelvara::core::soil_models::law_classes

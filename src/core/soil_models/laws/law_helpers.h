@@ -16,4 +16,8 @@ bool counts_as_zero(const Map& params, std::string_view key);
 // the layer's is zero.
 double defaults_gamma(const DefaultsGeom& g);
 
+// The displayed defaults of a stiff clay that defaults both ε50 and k from
+// its cohesion.
+Map stiff_clay_defaults(const Map& params, const DefaultsGeom& g);
+
 }  // namespace kelvara::core::soil_models::law_classes
