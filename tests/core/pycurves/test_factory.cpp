@@ -1,4 +1,5 @@
-#include "core/pycurves/factory.h"
+#include "core/pycurves/initial_line.h"
+#include "core/soil_models/curve_factory.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,11 @@
 #include "core/soil_physics/defaults.h"
 
 namespace kelvara::core::pycurves {
+using soil_models::build_curve;
+using soil_models::ALL_MODELS;
+using soil_models::SUPPORTED_MODELS;
+using soil_models::PROVISIONAL_MODELS;
+using soil_models::ModelKeySet;
 
 using fieldspec::TypeSpec;
 
