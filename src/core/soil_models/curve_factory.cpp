@@ -9,6 +9,16 @@
 
 namespace kelvara::core::soil_models {
 
+namespace {
+
+// The message keeps the factory's former place, which users may search for.
+[[noreturn]] void throw_not_implemented(std::string_view model_key) {
+    throw NotImplementedError("Model p-y '" + std::string(model_key) +
+                              "' belum diimplementasikan di pycurves.build_curve");
+}
+
+}  // namespace
+
 const ModelKeySet& SUPPORTED_MODELS() {
     static const ModelKeySet keys = [] {
         ModelKeySet out;
@@ -41,10 +51,7 @@ pycurves::PyCurve build_curve_raw(std::string_view model_key, const Map* params,
         throw ValueError("p-y curve '" + std::string(model_key) +
                          "': the pile width/diameter must be greater than zero (entered " + repr_float(g.b) + ").");
     const SoilLaw* l = law(model_key);
-    // The message keeps the factory's former place, which users may search for.
-    if (!l)
-        throw NotImplementedError("Model p-y '" + std::string(model_key) +
-                                  "' belum diimplementasikan di pycurves.build_curve");
+    if (!l) throw_not_implemented(model_key);
     return l->curve(p, g);
 }
 
