@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/base/value.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "support/alloc_counter.h"
 #include "support/curve_families.h"
 
@@ -18,6 +18,7 @@ using kelvara::core::List;
 using kelvara::core::Map;
 using kelvara::core::Value;
 using namespace kelvara::core::pycurves;
+using kelvara::core::soil_models::build_curve;
 
 using kelvara_bench::Family;
 using kelvara_bench::g_allocs;

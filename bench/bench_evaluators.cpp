@@ -12,7 +12,7 @@
 #include "core/evaluators/ei_updater.h"
 #include "core/evaluators/switches.h"
 #include "core/evaluators/vec_reaction.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/soil_profile/analysis_records.h"
 
 namespace {
@@ -34,13 +34,13 @@ std::vector<pycurves::PyCurve> pile(int n) {
         pycurves::PyGeom g{.b = 0.8, .x_act = x, .x_eq = x, .sigma_v_eff = 8.0 * x, .gamma_eff_avg = 8.0};
         if (x < 5.0) {
             g.loading = i % 2 ? pycurves::Loading::Static : pycurves::Loading::Cyclic;
-            out.push_back(pycurves::build_curve("soft_clay", Map{{"cu", 20.0 + 2.0 * x}}, g));
+            out.push_back(soil_models::build_curve("soft_clay", Map{{"cu", 20.0 + 2.0 * x}}, g));
         } else if (x < 12.0) {
             g.theta = 12.0;
-            out.push_back(pycurves::build_curve("sand_reese", Map{{"phi", 34.0}}, g));
+            out.push_back(soil_models::build_curve("sand_reese", Map{{"phi", 34.0}}, g));
         } else {
             g.loading = pycurves::Loading::Cyclic;
-            out.push_back(pycurves::build_curve("stiff_clay_nfw", Map{{"cu", 120.0}}, g));
+            out.push_back(soil_models::build_curve("stiff_clay_nfw", Map{{"cu", 120.0}}, g));
         }
     }
     return out;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/base/value.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "support/curve_families.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/base/value.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 
 namespace kelvara_bench {
 
@@ -26,7 +26,7 @@ inline kelvara::core::pycurves::PyGeom node_of(const Family& f) {
 }
 
 inline kelvara::core::pycurves::PyCurve curve_of(const Family& f) {
-    return kelvara::core::pycurves::build_curve(f.model, f.params, node_of(f));
+    return kelvara::core::soil_models::build_curve(f.model, f.params, node_of(f));
 }
 
 }  // namespace kelvara_bench

@@ -7,7 +7,7 @@
 #include "core/base/lenient.h"
 #include "core/layering/stress_profile.h"
 #include "core/pycurves/clay_stiff_fw.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/pycurves/sand_enhanced.h"
 #include "core/pycurves/sand_liquefied.h"
 #include "core/pycurves/sand_numerik.h"
@@ -132,7 +132,7 @@ double pu_factory(const SoilMaterial& mat, double b, double z, double sv, double
     g.loading = pycurves::loading_from(loading);
     g.units = units::system_from(units);
     g.pd_print_form = true;
-    const pycurves::PyCurve c = pycurves::build_curve(mat.model_key, &mat.params, g);
+    const pycurves::PyCurve c = soil_models::build_curve(mat.model_key, &mat.params, g);
     if (c.pu != std::numeric_limits<double>::infinity()) return c.pu;
     for (const char* key : {"pu", "pc"}) {
         const Value* v = c.info.get(key);

@@ -13,7 +13,7 @@
 #include "core/base/numtext.h"
 #include "core/layering/model_depths.h"
 #include "core/model/node_curve_geometry.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/section_props/constants.h"
 #include "core/section_props/depth_queries.h"
 #include "core/section_props/switches.h"
@@ -295,7 +295,7 @@ OptionalCurve node_curve(const CurveInputs& in, const BuildContext& c, const Nod
     mat = an::iso_mat(mat, L, place.row, z, ns.b[i], c.wt, c.gamma_w, c.units, c.z_tip);
     OptionalCurve cv;
     try {
-        cv = pycurves::build_curve(mat->model_key, mat->params, g);
+        cv = soil_models::build_curve(mat->model_key, mat->params, g);
     } catch (const NotImplementedError&) {
         cv.reset();
     }

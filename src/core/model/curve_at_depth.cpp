@@ -6,7 +6,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/model/node_curve_geometry.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/section_props/depth_queries.h"
 #include "core/soil_models/traits.h"
 #include "core/soil_profile/boundary_rules.h"
@@ -96,7 +96,7 @@ OptionalCurve printed_curve(const Project& proj, const detail::CurveSetting& s, 
     mat = an::iso_mat(mat, s.layers, p.row, p.z, p.b, s.wt, s.gamma_w, s.units, z_tip);
     OptionalCurve cv;
     try {
-        cv = pycurves::build_curve(mat->model_key, mat->params, g);
+        cv = soil_models::build_curve(mat->model_key, mat->params, g);
     } catch (const NotImplementedError&) {
         return std::nullopt;
     }

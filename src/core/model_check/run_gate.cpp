@@ -6,7 +6,7 @@
 #include "core/model_check/check_model.h"
 #include "core/model_check/soil_check.h"
 #include "core/model_check/tables.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 
 namespace kelvara::core::model_check {
 
@@ -45,7 +45,7 @@ std::vector<CheckFinding> prerun_errors(const Project& proj, const std::optional
     std::set<std::string> unknown_models;
     for (std::size_t i : detail::used_material_indices(proj)) {
         const std::string& mk = proj.soils[i].model_key;
-        if (!pycurves::ALL_MODELS().count(mk)) unknown_models.insert(mk);
+        if (!soil_models::ALL_MODELS().count(mk)) unknown_models.insert(mk);
     }
     if (!unknown_models.empty())
         out.push_back(CheckFinding::error("MODEL-UNAVAILABLE",

@@ -3,8 +3,7 @@
 // registry holds one object of each, in the order of the model list.
 //
 // The common behaviour sits on this base as virtual members with a default;
-// a law that differs overrides them. Reading a material's params, the
-// ultimate resistance and the curve join as further virtual members.
+// a law that differs overrides them. Every law builds its own curve.
 #pragma once
 
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "core/base/value.h"
 #include "core/fieldspec/fieldspec.h"
+#include "core/pycurves/py_records.h"
 #include "core/soil_models/checks.h"
 #include "core/soil_models/traits.h"
 
@@ -60,6 +60,13 @@ public:
     // field key -> the default shown for each default_zero_fields() entry
     // that is zero in params; none for a law without such fields.
     virtual Map default_values(const Map& params, const DefaultsGeom& g) const;
+
+    // The node's curve of a material of this law, without the initial-line
+    // rule. The params are read in the law's order, each zero default
+    // computed before the next param is read, so that a conversion failure
+    // reports the same param whatever comes after it; failures of the
+    // conversion and of the curve pass through.
+    virtual pycurves::PyCurve curve(const Map& params, const pycurves::PyGeom& g) const = 0;
 
 protected:
     SoilLaw(fieldspec::TypeSpec spec, LawTraits traits, StrengthRules strength);

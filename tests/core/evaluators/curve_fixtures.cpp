@@ -5,7 +5,7 @@
 
 #include "core/pycurves/clay_soft.h"
 #include "core/pycurves/clay_stiff_nfw.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/pycurves/sand_reese.h"
 #include "core/soil_profile/analysis_records.h"
 
@@ -57,7 +57,7 @@ std::vector<NamedCurve> curve_table() {
     add("sand tiny ym", pycurves::sand_reese(node(1.0, "static", 0.0, 1.0, 1e-300), 34.0, 16000.0));
     // Curves without a description: left to the scalar rule.
     add("zero", soil_profile::ZERO_CURVE());
-    add("elastic", pycurves::build_curve("elastic_subgrade", Map{{"Es", 9000.0}}, node(2.0)));
+    add("elastic", soil_models::build_curve("elastic_subgrade", Map{{"Es", 9000.0}}, node(2.0)));
     // Hand-made: a hold band, a cap, an initial segment, on a grouped law.
     {
         pycurves::PyCurve c = pycurves::soft_clay_matlock(node(2.0), 25.0, 0.02);
@@ -85,7 +85,7 @@ std::vector<NamedCurve> curve_table() {
         c.info.set("_vec_up", Map{{"model", "zero"}});
         add("sand hand zero up", std::move(c));
     }
-    add("user", pycurves::build_curve("user_py",
+    add("user", soil_models::build_curve("user_py",
                                       Map{{"points", List{Value(List{Value(0.0), Value(0.0)}),
                                                           Value(List{Value(0.004), Value(20.0)}),
                                                           Value(List{Value(0.02), Value(45.0)})}}},

@@ -6,7 +6,7 @@
 #include "core/base/errors.h"
 #include "core/layering/stress_profile.h"
 #include "core/layering/ultimate.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/pycurves/sand_liquefied.h"
 #include "core/pycurves/silt_friction.h"
 #include "core/soil_physics/loading.h"
@@ -160,7 +160,7 @@ TEST(PuKernel, ActualDepthOfSandAndSilt) {
     g.pd_print_form = true;
     const double near = 2.0 + 1e-13;
     EXPECT_EQ(exceeds_limit([&] { return layering::detail::pu_shallow_for_layer(silt.get(), 1.0, 2.0, 30.0, "static", "SI", false, near); }),
-              exceeds_limit([&] { return pycurves::build_curve("silt_cemented", silt->params, g).pu; }));
+              exceeds_limit([&] { return soil_models::build_curve("silt_cemented", silt->params, g).pu; }));
 }
 
 TEST(PuKernel, ApiSandFastPathEqualsTheCurve) {

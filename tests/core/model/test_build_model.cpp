@@ -7,7 +7,7 @@
 #include "core/base/errors.h"
 #include "core/model/build_model.h"
 #include "core/model/geometry.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/section_props/constants.h"
 #include "core/section_props/depth_queries.h"
 #include "core/section_props/switches.h"
@@ -60,7 +60,7 @@ TEST(BuildModel, NodeCurveIsTheFactoryCurveOfItsContext) {
     g.x_layer_axis = 3.0;
     g.gamma_layer = 18.0;
     g.ep_ip = 100000.0;
-    const pycurves::PyCurve ref = pycurves::build_curve("soft_clay", Map{{"cu", 20.0}, {"eps50", 0.01}}, g);
+    const pycurves::PyCurve ref = soil_models::build_curve("soft_clay", Map{{"cu", 20.0}, {"eps50", 0.01}}, g);
     ASSERT_TRUE(m.curves[3]);
     for (double y : {1e-4, 0.01, 0.1}) EXPECT_EQ(m.curves[3]->p(y), ref.p(y)) << y;
     EXPECT_EQ(m.curves[3]->info, ref.info);

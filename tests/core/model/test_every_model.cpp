@@ -6,7 +6,7 @@
 #include "core/model/build_model.h"
 #include "core/model/curve_at_depth.h"
 #include "core/model/py_multipliers.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/soil_models/registry.h"
 #include "helpers.h"
 
@@ -38,7 +38,7 @@ TEST(EveryModel, BuildsItsNodeAndPrintedCurves) {
             ADD_FAILURE() << spec.key << ": " << e.describe();
             continue;
         }
-        const bool built_model = pycurves::SUPPORTED_MODELS().count(spec.key) > 0;
+        const bool built_model = soil_models::SUPPORTED_MODELS().count(spec.key) > 0;
         for (std::size_t i = 10; i < m.curves.size(); ++i) {
             EXPECT_EQ(m.curves[i].has_value(), built_model) << spec.key << " node " << i;
         }

@@ -8,7 +8,7 @@
 #include "core/model/build_model.h"
 #include "core/model/massive_rock.h"
 #include "core/model/mphi_service.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/pycurves/rock_massive.h"
 #include "core/section_props/depth_queries.h"
 #include "helpers.h"
@@ -58,7 +58,7 @@ pycurves::PyCurve rock_curve(double ep_ip) {
     g.sigma_v_eff = 40.0;
     g.gamma_eff_avg = 20.0;
     g.ep_ip = ep_ip;
-    return pycurves::build_curve("massive_rock", ROCK_PARAMS, g);
+    return soil_models::build_curve("massive_rock", ROCK_PARAMS, g);
 }
 
 TEST(NonlinearSection, Types) {
@@ -204,7 +204,7 @@ TEST(MassiveInModel, NodesTakeTheZeroThrustEi) {
     g.x_layer = 2.0;
     g.x_layer_axis = 2.0;
     g.gamma_layer = 25.0;
-    const pycurves::PyCurve ref = pycurves::build_curve("massive_rock", ROCK_PARAMS, g);
+    const pycurves::PyCurve ref = soil_models::build_curve("massive_rock", ROCK_PARAMS, g);
     EXPECT_EQ(m.curves[2]->info.at("Ki").to_double(), ref.info.at("Ki").to_double());
     EXPECT_EQ(*testkit.n, 1);  // one zero-thrust build for all nodes of the section
 }

@@ -8,7 +8,7 @@
 #include "core/base/errors.h"
 #include "core/base/settings.h"
 #include "core/model/py_multipliers.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/soil_physics/loading.h"
 
 namespace kelvara::core::model {
@@ -92,7 +92,7 @@ pycurves::PyCurve clay_soil() {
     g.x_eq = 3.0;
     g.sigma_v_eff = 24.0;
     g.gamma_eff_avg = 8.0;
-    return pycurves::build_curve("soft_clay", Map{{"cu", 20.0}, {"eps50", 0.01}}, g);
+    return soil_models::build_curve("soft_clay", Map{{"cu", 20.0}, {"eps50", 0.01}}, g);
 }
 
 TEST(ApplyPyMult, UnitMultipliersKeepTheCurve) {

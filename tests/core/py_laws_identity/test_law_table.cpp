@@ -27,7 +27,7 @@
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/layering/ultimate.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/soil_models/registry.h"
 #include "core/units/units.h"
 #include "identity_table.h"
@@ -181,7 +181,7 @@ std::vector<Record> law_records() {
                         std::string label = label_of(spec.key, set.name, loading, us, s);
                         Record r;
                         try {
-                            r = curve_record(label, pycurves::build_curve(spec.key, params, g), us ? IN_PER_M : 1.0);
+                            r = curve_record(label, soil_models::build_curve(spec.key, params, g), us ? IN_PER_M : 1.0);
                         } catch (const std::exception& e) {
                             r = Record{label, {{"err", error_hash(e)}}};
                         }

@@ -10,13 +10,14 @@
 #include "core/base/numtext.h"
 #include "core/base/settings.h"
 #include "core/pycurves/clay_stiff_fw.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/pycurves/sand_reese.h"
 #include "core/soil_physics/defaults.h"
 #include "core/soil_physics/loading.h"
 #include "special_test_util.h"
 
 namespace kelvara::core::pycurves {
+using soil_models::build_curve;
 namespace {
 
 using clay_test::keys_of;

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "core/base/numtext.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 
 namespace kelvara::core::pycurves {
+using soil_models::build_curve;
 namespace {
 
 struct Model {

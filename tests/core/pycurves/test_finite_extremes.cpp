@@ -12,11 +12,12 @@
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/soil_models/registry.h"
 #include "curve_test_util.h"
 
 namespace kelvara::core::pycurves {
+using soil_models::build_curve;
 
 using fieldspec::FieldKind;
 using fieldspec::FieldSpec;

@@ -10,10 +10,11 @@
 #include "clay_test_util.h"
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "special_test_util.h"
 
 namespace kelvara::core::pycurves {
+using soil_models::build_curve;
 namespace {
 
 using clay_test::keys_of;

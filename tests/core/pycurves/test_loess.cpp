@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "curve_test_util.h"
 
 namespace kelvara::core::pycurves {
+using soil_models::build_curve;
 namespace {
 
 PyGeom node(double x = 0.3, double b = 0.6) {

@@ -163,9 +163,10 @@ TEST(VectorTag, AttachedToTheFunctionItself) {
 }  // namespace
 }  // namespace kelvara::core::pycurves
 
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 
 namespace kelvara::core::pycurves {
+using soil_models::build_curve;
 namespace {
 
 TEST(Loading, AnUnknownRegimeCannotReachTheFactory) {

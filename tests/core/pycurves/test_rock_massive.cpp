@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "core/base/errors.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "curve_test_util.h"
 
 namespace kelvara::core::pycurves {
+using soil_models::build_curve;
 namespace {
 
 using curve_test::grid_of;

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "core/pycurves/clay_soft.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/pycurves/sand_liquefied.h"
 #include "curve_test_util.h"
 
 namespace kelvara::core::pycurves {
+using soil_models::build_curve;
 namespace {
 
 PyGeom node(double x = 3.0, units::System u = units::System::SI) {

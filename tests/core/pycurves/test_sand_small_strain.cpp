@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "core/base/numtext.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/pycurves/sand_api.h"
 #include "core/soil_physics/defaults.h"
 #include "curve_test_util.h"
 
 namespace kelvara::core::pycurves {
+using soil_models::build_curve;
 namespace {
 
 PyGeom node(double x = 2.0, double b = 0.6) {

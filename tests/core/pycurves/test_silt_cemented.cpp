@@ -10,7 +10,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/base/settings.h"
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/pycurves/sand_wedge.h"
 #include "core/pycurves/silt_friction.h"
 #include "core/soil_physics/defaults.h"
@@ -18,6 +18,7 @@
 #include "special_test_util.h"
 
 namespace kelvara::core::pycurves {
+using soil_models::build_curve;
 namespace {
 
 using clay_test::grid_of;

@@ -1,7 +1,7 @@
 // The ISO clay curve built from a material that carries its layer's context.
 #include <gtest/gtest.h>
 
-#include "core/pycurves/factory.h"
+#include "core/soil_models/curve_factory.h"
 #include "core/pycurves/iso_clay.h"
 #include "core/soil_profile/iso_context.h"
 #include "table_fixtures.h"
@@ -31,7 +31,7 @@ TEST(IsoClayCurve, SandOnTopGivesTheDeepFactorEverywhere) {
     ASSERT_TRUE(ktx.at("pasir_di_atas").as_bool());
     const double alpha = ktx.at("alpha_ave").to_double();
     for (double z : {3.5, 8.0}) {
-        const pycurves::PyCurve c = pycurves::build_curve("iso_clay", m->params, node(0.6, z, 8.0 * z));
+        const pycurves::PyCurve c = soil_models::build_curve("iso_clay", m->params, node(0.6, z, 8.0 * z));
         EXPECT_EQ(c.info.at("Np").to_double(), 9.0 + 3.0 * alpha);
         EXPECT_EQ(c.info.at("su_dss").to_double(), 30.0 / 1.4);
         EXPECT_EQ(c.pu, ((9.0 + 3.0 * alpha) * (30.0 / 1.4)) * 0.6);
@@ -42,11 +42,11 @@ TEST(IsoClayCurve, TheUsersGapChoiceReachesTheCurveThroughTheContext) {
     auto clay = mat("iso_clay", {{"cu", 40.0}, {"gapping", "no_gap"}}, 17.0, 17.0);
     const SoilLayers t = layers_from({{20.0, clay}});
     const MatRef m = iso_mat(clay, t, args(0, 0.6));
-    const pycurves::PyCurve c = pycurves::build_curve("iso_clay", m->params, node(0.6, 1.0, 7.0));
+    const pycurves::PyCurve c = soil_models::build_curve("iso_clay", m->params, node(0.6, 1.0, 7.0));
     EXPECT_FALSE(c.info.at("gap").as_bool());
     EXPECT_EQ(c.info.at("Np").to_double(), std::min(2.0 * c.info.at("Np0").to_double(), c.info.at("Npd").to_double()));
     // Without the context the same material assumes a gap.
-    EXPECT_TRUE(pycurves::build_curve("iso_clay", clay->params, node(0.6, 1.0, 7.0)).info.at("gap").as_bool());
+    EXPECT_TRUE(soil_models::build_curve("iso_clay", clay->params, node(0.6, 1.0, 7.0)).info.at("gap").as_bool());
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "core/soil_models/laws/api_soft_clay_j.h"
 
 #include "core/base/lenient.h"
-#include "core/soil_physics/defaults.h"
+#include "core/pycurves/clay_soft.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
+#include "core/soil_physics/defaults.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
@@ -23,6 +24,13 @@ Map ApiSoftClayJLaw::default_values(const Map& params, const DefaultsGeom& g) co
     if (counts_as_zero(params, "eps50"))
         out.set("eps50", soil_physics::default_eps50_soft_clay(float_blank_zero_or(params, "cu", 0.0), g.units));
     return out;
+}
+
+pycurves::PyCurve ApiSoftClayJLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    const double J = float_or(p, "J", 0.5);
+    const double cu = float_or(p, "cu", 0.0);
+    const double eps50 = eps50_soft(float_or(p, "eps50", 0.0), cu, g);
+    return pycurves::soft_clay_matlock(g, cu, eps50, J);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -8,6 +8,7 @@ namespace kelvara::core::soil_models::law_classes {
 class ApiSoftClayJLaw final : public SoilLaw {
 public:
     ApiSoftClayJLaw();
+    pycurves::PyCurve curve(const Map& p, const pycurves::PyGeom& g) const override;
     Map default_values(const Map& params, const DefaultsGeom& g) const override;
 };
 

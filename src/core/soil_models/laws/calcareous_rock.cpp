@@ -1,5 +1,7 @@
 #include "core/soil_models/laws/calcareous_rock.h"
 
+#include "core/base/lenient.h"
+#include "core/pycurves/calcareous.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
@@ -34,6 +36,13 @@ Map CalcareousRockLaw::default_values(const Map& params, const DefaultsGeom&) co
     Map out;
     if (counts_as_zero(params, "f_drop")) out.set("f_drop", 0.1);
     return out;
+}
+
+pycurves::PyCurve CalcareousRockLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    const double phi_res = float_blank_zero_or(p, "phi_res", 0.0);
+    const double qu = float_blank_zero_or(p, "qu", 0.0);
+    const double f_drop = float_blank_zero_or(p, "f_drop", 0.0);
+    return pycurves::calcareous_rock(g, phi_res, qu, f_drop);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -1,5 +1,7 @@
 #include "core/soil_models/laws/calcareous_sand.h"
 
+#include "core/base/lenient.h"
+#include "core/pycurves/calcareous.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
@@ -20,6 +22,12 @@ Map CalcareousSandLaw::default_values(const Map& params, const DefaultsGeom&) co
     Map out;
     if (counts_as_zero(params, "sf")) out.set("sf", 12.0);
     return out;
+}
+
+pycurves::PyCurve CalcareousSandLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    const double qc = float_blank_zero_or(p, "qc", 0.0);
+    const double sf = float_blank_zero_or(p, "sf", 0.0);
+    return pycurves::calcareous_sand(g, qc, sf);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -1,5 +1,8 @@
 #include "core/soil_models/laws/elastic_subgrade.h"
 
+#include "core/base/lenient.h"
+#include "core/pycurves/elastic.h"
+#include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 
@@ -13,5 +16,9 @@ ElasticSubgradeLaw::ElasticSubgradeLaw()
                    {num("Es", "Subgrade reaction modulus, Es", "unit_weight", 0.0, 0, none)}),
           LawTraits{.is_linear_elastic = true},
           StrengthRules{.required = {"Es"}}) {}
+
+pycurves::PyCurve ElasticSubgradeLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    return pycurves::elastic_subgrade(g, float_or(p, "Es", 0.0));
+}
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -8,6 +8,7 @@ namespace kelvara::core::soil_models::law_classes {
 class ElasticSubgradeLaw final : public SoilLaw {
 public:
     ElasticSubgradeLaw();
+    pycurves::PyCurve curve(const Map& p, const pycurves::PyGeom& g) const override;
 };
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -1,10 +1,12 @@
 #include "core/soil_models/laws/iso_clay.h"
 
+#include "core/base/lenient.h"
+#include "core/pycurves/iso_clay.h"
 #include "core/soil_models/displayed_defaults.h"
-#include "core/soil_physics/law_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
+#include "core/soil_physics/law_defaults.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
@@ -55,6 +57,10 @@ Map IsoClayLaw::default_values(const Map& params, const DefaultsGeom& g) const {
     if (counts_as_zero(params, "te_ratio")) out.set("te_ratio", soil_physics::ISO_TE_DSS);
     if (counts_as_zero(params, "z_rot")) out.set("z_rot", 15.0 * g.b);
     return out;
+}
+
+pycurves::PyCurve IsoClayLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    return pycurves::iso_clay(g, p);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -1,5 +1,7 @@
 #include "core/soil_models/laws/law_helpers.h"
 
+#include <algorithm>
+
 #include "core/base/lenient.h"
 #include "core/soil_physics/defaults.h"
 
@@ -20,6 +22,25 @@ Map stiff_clay_defaults(const Map& params, const DefaultsGeom& g) {
     if (counts_as_zero(params, "eps50")) out.set("eps50", soil_physics::default_eps50_clay(cu, g.units));
     if (counts_as_zero(params, "k")) out.set("k", soil_physics::default_k_clay(cu, g.units, g.loading));
     return out;
+}
+
+double gamma_default(const pycurves::PyGeom& g) { return g.gamma_layer != 0.0 ? g.gamma_layer : g.gamma_eff_avg; }
+
+double eps50_soft(double eps50, double cu, const pycurves::PyGeom& g) {
+    eps50 = std::max(eps50, 0.0);
+    return eps50 == 0.0 ? soil_physics::default_eps50_soft_clay(cu, units::system_name(g.units)) : eps50;
+}
+
+double eps50_stiff(double eps50, double cu, const pycurves::PyGeom& g) {
+    eps50 = std::max(eps50, 0.0);
+    return eps50 == 0.0 ? soil_physics::default_eps50_clay(cu, units::system_name(g.units)) : eps50;
+}
+
+SandInput sand_input(const Map& p, const pycurves::PyGeom& g) {
+    const double phi = float_or(p, "phi", 30.0);
+    double k = float_or(p, "k", 0.0);
+    if (k == 0.0) k = soil_physics::default_k_sand(phi, units::system_name(g.units), gamma_default(g));
+    return {phi, k};
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

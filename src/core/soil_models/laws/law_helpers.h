@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/base/value.h"
+#include "core/pycurves/py_records.h"
 #include "core/soil_models/displayed_defaults.h"
 
 namespace kelvara::core::soil_models::law_classes {
@@ -19,5 +20,22 @@ double defaults_gamma(const DefaultsGeom& g);
 // The displayed defaults of a stiff clay that defaults both ε50 and k from
 // its cohesion.
 Map stiff_clay_defaults(const Map& params, const DefaultsGeom& g);
+
+// What the laws' curves share.
+
+// γ of the curves' default rules: the layer's own unit weight, or the
+// average above the node when the layer gives none.
+double gamma_default(const pycurves::PyGeom& g);
+
+// ε50 of a soft (Matlock) clay and of a stiff clay: a negative or −0.0 ε50
+// counts as zero, and zero takes the default from cu.
+double eps50_soft(double eps50, double cu, const pycurves::PyGeom& g);
+double eps50_stiff(double eps50, double cu, const pycurves::PyGeom& g);
+
+// φ and k of the classic sands; only an exactly zero k takes the default.
+struct SandInput {
+    double phi, k;
+};
+SandInput sand_input(const Map& p, const pycurves::PyGeom& g);
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -1,5 +1,8 @@
 #include "core/soil_models/laws/liquefied_sand.h"
 
+#include "core/base/lenient.h"
+#include "core/pycurves/sand_liquefied.h"
+#include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 
@@ -26,5 +29,9 @@ LiquefiedSandLaw::LiquefiedSandLaw()
                     .liquefied_by_depth_only = true,
                     .multipliers_keep_basis = true},
           StrengthRules{}) {}
+
+pycurves::PyCurve LiquefiedSandLaw::curve(const Map&, const pycurves::PyGeom& g) const {
+    return pycurves::liquefied_sand_rollins(g);
+}
 
 }  // namespace kelvara::core::soil_models::law_classes

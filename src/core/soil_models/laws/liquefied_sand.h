@@ -8,6 +8,7 @@ namespace kelvara::core::soil_models::law_classes {
 class LiquefiedSandLaw final : public SoilLaw {
 public:
     LiquefiedSandLaw();
+    pycurves::PyCurve curve(const Map& p, const pycurves::PyGeom& g) const override;
 };
 
 }  // namespace kelvara::core::soil_models::law_classes

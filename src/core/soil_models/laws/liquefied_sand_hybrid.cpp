@@ -1,5 +1,8 @@
 #include "core/soil_models/laws/liquefied_sand_hybrid.h"
 
+#include "core/base/lenient.h"
+#include "core/pycurves/sand_liquefied.h"
+#include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 
@@ -30,5 +33,12 @@ LiquefiedSandHybridLaw::LiquefiedSandHybridLaw()
                     .averages_at_boundary = true,
                     .multipliers_keep_basis = true},
           StrengthRules{}) {}
+
+pycurves::PyCurve LiquefiedSandHybridLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    const double pu_res = float_or(p, "pu_res", 0.0);
+    const double n160cs = float_or(p, "n160cs", 0.0);
+    const double eps50 = float_or(p, "eps50", 0.0);
+    return pycurves::liquefied_sand_hybrid(g, pu_res, n160cs, eps50);
+}
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -1,5 +1,8 @@
 #include "core/soil_models/laws/loess.h"
 
+#include "core/base/lenient.h"
+#include "core/pycurves/loess.h"
+#include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 
@@ -15,5 +18,11 @@ LoessLaw::LoessLaw()
                     .omitted_from_layering_sum = true,
                     .movement_without_force = true},
           StrengthRules{.required = {"qc"}}) {}
+
+pycurves::PyCurve LoessLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    const double qc = float_or(p, "qc", 0.0);
+    const double k = float_or(p, "k", 0.0);
+    return pycurves::loess(g, qc, k);
+}
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -1,5 +1,8 @@
 #include "core/soil_models/laws/massive_rock.h"
 
+#include "core/base/lenient.h"
+#include "core/pycurves/rock_massive.h"
+#include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 
@@ -37,5 +40,15 @@ MassiveRockLaw::MassiveRockLaw()
                     .initial_modulus_from_pile_ei = true,
                     .movement_without_force = true},
           StrengthRules{.required = {"sci"}}) {}
+
+pycurves::PyCurve MassiveRockLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    const double sci = float_or(p, "sci", 0.0);
+    const double mi = float_or(p, "mi", 10.0);
+    const double nu = float_or(p, "nu", 0.25);
+    const double gsi = float_or(p, "gsi", 50.0);
+    const double Ei = float_or(p, "Ei_intact", 0.0);
+    const double Erm = float_or(p, "Erm", 0.0);
+    return pycurves::massive_rock(g, sci, mi, nu, gsi, Ei, Erm);
+}
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -1,9 +1,12 @@
 #include "core/soil_models/laws/mod_stiff_clay_nfw.h"
 
+#include "core/base/lenient.h"
+#include "core/pycurves/clay_stiff_nfw.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
+#include "core/soil_physics/defaults.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
@@ -18,6 +21,14 @@ ModifiedStiffClayLaw::ModifiedStiffClayLaw()
 
 Map ModifiedStiffClayLaw::default_values(const Map& params, const DefaultsGeom& g) const {
     return stiff_clay_defaults(params, g);
+}
+
+pycurves::PyCurve ModifiedStiffClayLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    const double cu = float_or(p, "cu", 0.0);
+    const double eps50 = eps50_stiff(float_or(p, "eps50", 0.0), cu, g);
+    double k = float_or(p, "k", 0.0);
+    if (k <= 0.0) k = soil_physics::default_k_clay(cu, units::system_name(g.units), loading_name(g.loading));
+    return pycurves::stiff_clay_no_free_water(g, cu, eps50, k, true);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -1,8 +1,11 @@
 #include "core/soil_models/laws/piedmont.h"
 
-#include "core/soil_physics/piedmont_esi.h"
+#include "core/base/lenient.h"
+#include "core/pycurves/piedmont.h"
+#include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
+#include "core/soil_physics/piedmont_esi.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
@@ -51,6 +54,10 @@ std::vector<Finding> PiedmontLaw::zero_strength_findings(const Map& params, std:
     if (field.empty()) field = "Em";
     out.emplace_back(field, field_label(field));
     return out;
+}
+
+pycurves::PyCurve PiedmontLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    return pycurves::piedmont(g, soil_physics::piedmont_esi_from_params(p, units::system_name(g.units)));
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

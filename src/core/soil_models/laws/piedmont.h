@@ -8,6 +8,7 @@ namespace kelvara::core::soil_models::law_classes {
 class PiedmontLaw final : public SoilLaw {
 public:
     PiedmontLaw();
+    pycurves::PyCurve curve(const Map& p, const pycurves::PyGeom& g) const override;
     std::vector<Finding> zero_strength_findings(const Map& params, std::string_view units) const override;
 };
 

@@ -1,6 +1,12 @@
 #include "core/soil_models/laws/sand_reese.h"
 
+#include <optional>
+
+#include "core/base/lenient.h"
+#include "core/pycurves/sand_enhanced.h"
+#include "core/pycurves/sand_reese.h"
 #include "core/soil_models/laws/enhanced_sand.h"
+#include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 #include "core/soil_physics/law_defaults.h"
@@ -22,5 +28,15 @@ SandReeseLaw::SandReeseLaw()
                         .default_zeros = {"k", "alpha", "K0", "m", "n"},
                         .zero_is_error = true},
           soil_physics::enh_n_default("sand_reese")) {}
+
+pycurves::PyCurve SandReeseLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    const auto [phi, k] = sand_input(p, g);
+    if (!truthy_at(p, "enhanced")) return pycurves::sand_reese(g, phi, k);
+    const double K0 = pycurves::enh_k0(p);
+    const double es0 = pycurves::epy_enhanced(g, k, p, "sand_reese");
+    const std::optional<double> alpha = pycurves::enh_alpha(p);
+    const double yscale = pycurves::yscale_enhanced(g, p, "sand_reese");
+    return pycurves::sand_reese(g, phi, k, K0, es0, alpha, yscale);
+}
 
 }  // namespace kelvara::core::soil_models::law_classes

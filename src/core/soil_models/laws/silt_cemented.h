@@ -8,6 +8,7 @@ namespace kelvara::core::soil_models::law_classes {
 class SiltCementedLaw final : public SoilLaw {
 public:
     SiltCementedLaw();
+    pycurves::PyCurve curve(const Map& p, const pycurves::PyGeom& g) const override;
     Map default_values(const Map& params, const DefaultsGeom& g) const override;
 };
 

@@ -1,5 +1,10 @@
 #include "core/soil_models/laws/small_strain_sand.h"
 
+#include <tuple>
+
+#include "core/base/lenient.h"
+#include "core/pycurves/sand_small_strain.h"
+#include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 
@@ -37,5 +42,17 @@ SmallStrainSandLaw::SmallStrainSandLaw()
                     .advisory_limit_fields = {"a", "b"},
                     .archived_param_keys = {"e", "alpha", "Cu"}},
           StrengthRules{.required = {"phi"}, .zero_is_error = true}) {}
+
+pycurves::PyCurve SmallStrainSandLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    double G0 = float_or(p, "G0", 0.0);
+    double a = float_or(p, "a", 0.8);
+    // The logistic coefficient, not the pile width.
+    double bcoef = float_or(p, "b", 1.0);
+    if (!(G0 > 0))
+        if (auto derived = pycurves::small_strain_option2(g, p)) std::tie(G0, a, bcoef) = *derived;
+    const double phi = float_or(p, "phi", 30.0);
+    const double k = float_or(p, "k", 0.0);
+    return pycurves::small_strain_sand(g, phi, k, G0, a, bcoef);
+}
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -8,6 +8,7 @@ namespace kelvara::core::soil_models::law_classes {
 class SmallStrainSandLaw final : public SoilLaw {
 public:
     SmallStrainSandLaw();
+    pycurves::PyCurve curve(const Map& p, const pycurves::PyGeom& g) const override;
 };
 
 }  // namespace kelvara::core::soil_models::law_classes

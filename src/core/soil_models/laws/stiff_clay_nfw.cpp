@@ -1,11 +1,12 @@
 #include "core/soil_models/laws/stiff_clay_nfw.h"
 
 #include "core/base/lenient.h"
-#include "core/soil_physics/defaults.h"
+#include "core/pycurves/clay_stiff_nfw.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
+#include "core/soil_physics/defaults.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
@@ -23,6 +24,14 @@ Map StiffClayNoFreeWaterLaw::default_values(const Map& params, const DefaultsGeo
     Map out;
     if (counts_as_zero(params, "eps50")) out.set("eps50", soil_physics::default_eps50_clay(cu, g.units));
     return out;
+}
+
+pycurves::PyCurve StiffClayNoFreeWaterLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    const double cu = float_or(p, "cu", 0.0);
+    const double eps50 = eps50_stiff(float_or(p, "eps50", 0.0), cu, g);
+    // A positive k selects the modified form; the plain form takes k as read.
+    const double k = float_or(p, "k", 0.0);
+    return pycurves::stiff_clay_no_free_water(g, cu, eps50, k, k > 0);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -1,5 +1,8 @@
 #include "core/soil_models/laws/strong_rock.h"
 
+#include "core/base/lenient.h"
+#include "core/pycurves/rock_strong.h"
+#include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 
@@ -13,5 +16,9 @@ StrongRockLaw::StrongRockLaw()
                    {qu_field()}),
           LawTraits{.is_rock = true, .ends_layering = true, .unmoved_by_soil_movement = true},
           StrengthRules{.required = {"qu"}}) {}
+
+pycurves::PyCurve StrongRockLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    return pycurves::strong_rock(g, float_or(p, "qu", 0.0));
+}
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -8,6 +8,7 @@ namespace kelvara::core::soil_models::law_classes {
 class StrongRockLaw final : public SoilLaw {
 public:
     StrongRockLaw();
+    pycurves::PyCurve curve(const Map& p, const pycurves::PyGeom& g) const override;
 };
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -1,5 +1,8 @@
 #include "core/soil_models/laws/user_py.h"
 
+#include "core/base/lenient.h"
+#include "core/pycurves/user_py.h"
+#include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 
@@ -21,5 +24,10 @@ UserPyLaw::UserPyLaw()
                    {}, USER_PY_NOTE),
           LawTraits{.keeps_actual_top = true, .is_user_curve = true},
           StrengthRules{}) {}
+
+pycurves::PyCurve UserPyLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    const Value* points = p.get("points");
+    return points ? pycurves::user_py(g, *points) : pycurves::user_py(g, pycurves::UserPoints{});
+}
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -1,5 +1,8 @@
 #include "core/soil_models/laws/weak_rock.h"
 
+#include "core/base/lenient.h"
+#include "core/pycurves/rock_weak.h"
+#include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 
@@ -18,5 +21,13 @@ WeakRockLaw::WeakRockLaw()
                     .multipliers_keep_basis = true,
                     .advisory_limit_fields = {"krm"}},
           StrengthRules{.required = {"qu"}, .zero_is_error = true}) {}
+
+pycurves::PyCurve WeakRockLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
+    const double qu = float_or(p, "qu", 0.0);
+    const double Eir = float_or(p, "Eir", 0.0);
+    const double rqd = float_or(p, "rqd", 0.0);
+    const double krm = float_or(p, "krm", 0.0005);
+    return pycurves::weak_rock(g, qu, Eir, rqd, krm);
+}
 
 }  // namespace kelvara::core::soil_models::law_classes
