@@ -34,20 +34,21 @@ double enh_k0(const Map& p);
 // The wedge angle in degrees, or nullopt for phi/2.
 std::optional<double> enh_alpha(const Map& p);
 namespace detail {
-// (m, n) with their defaults.
-std::pair<double, double> enh_mn(const Map& p, std::string_view model_key = "sand_reese");
+// (m, n) with their defaults; n_default is the law's own.
+std::pair<double, double> enh_mn(const Map& p, double n_default);
 
 struct EnhRatio {
     double r_z, r_D, m, n;
 };
 // x/z_ref and D/D_ref (x >= 0, D >= 1e-12) with the exponents.
-EnhRatio enh_ratio(const PyGeom& g, const Map& p, std::string_view model_key);
+EnhRatio enh_ratio(const PyGeom& g, const Map& p, double n_default);
 }  // namespace detail
 
-// The enhanced initial modulus Epy.
-double epy_enhanced(const PyGeom& g, double k, const Map& p, std::string_view model_key = "sand_reese");
+// The enhanced initial modulus Epy; n_default is the diameter exponent the
+// law takes when n is zero.
+double epy_enhanced(const PyGeom& g, double k, const Map& p, double n_default);
 // The factor on the Reese characteristic deflections, k*x/Epy (1.0 at and
 // above the ground surface).
-double yscale_enhanced(const PyGeom& g, const Map& p, std::string_view model_key = "sand_reese");
+double yscale_enhanced(const PyGeom& g, const Map& p, double n_default);
 
 }  // namespace kelvara::core::pycurves

@@ -53,11 +53,9 @@ TEST(SandEnhanced, AlphaIsAbsentUnlessPositive) {
 }
 
 TEST(SandEnhanced, ExponentDefaultsPerModel) {
-    EXPECT_EQ(detail::enh_mn(Map{}), std::make_pair(0.6, 0.33));
-    EXPECT_EQ(detail::enh_mn(Map{}, "sand_reese"), std::make_pair(0.6, 0.33));
-    EXPECT_EQ(detail::enh_mn(Map{}, "api_sand"), std::make_pair(0.6, 0.5));
-    EXPECT_EQ(detail::enh_mn(Map{}, "soft_clay"), std::make_pair(0.6, 0.33));
-    EXPECT_EQ(detail::enh_mn(Map{{"m", 0.8}, {"n", "0.4"}}, "api_sand"), std::make_pair(0.8, 0.4));
+    EXPECT_EQ(detail::enh_mn(Map{}, 0.33), std::make_pair(0.6, 0.33));
+    EXPECT_EQ(detail::enh_mn(Map{}, 0.5), std::make_pair(0.6, 0.5));
+    EXPECT_EQ(detail::enh_mn(Map{{"m", 0.8}, {"n", "0.4"}}, 0.5), std::make_pair(0.8, 0.4));
 }
 
 TEST(SandEnhanced, ModulusAndScaleFactor) {
@@ -66,32 +64,32 @@ TEST(SandEnhanced, ModulusAndScaleFactor) {
         const char* units;
         double x, b, k;
         Map p;
-        const char* model;
+        double n_default;
         double epy, scale;
     };
     const Case cases[] = {
-        {"SI reference point", "SI", 2.5, 0.61, 20000.0, {}, "sand_reese", 50000.0, 1.0},
-        {"US reference point", "US", 98.0, 24.0, 90.0, {}, "sand_reese", 8820.0, 1.0},
-        {"SI reese", "SI", 5.0, 1.22, 20000.0, {}, "sand_reese", 95263.79980439374, 1.0497166836230674},
-        {"SI api", "SI", 5.0, 1.22, 20000.0, {}, "api_sand", 107177.34625362932, 0.9330329915368074},
-        {"lower-case si counts as SI", "si", 5.0, 1.22, 20000.0, {}, "sand_reese", 95263.79980439374,
+        {"SI reference point", "SI", 2.5, 0.61, 20000.0, {}, 0.33, 50000.0, 1.0},
+        {"US reference point", "US", 98.0, 24.0, 90.0, {}, 0.33, 8820.0, 1.0},
+        {"SI reese", "SI", 5.0, 1.22, 20000.0, {}, 0.33, 95263.79980439374, 1.0497166836230674},
+        {"SI api", "SI", 5.0, 1.22, 20000.0, {}, 0.5, 107177.34625362932, 0.9330329915368074},
+        {"lower-case si counts as SI", "si", 5.0, 1.22, 20000.0, {}, 0.33, 95263.79980439374,
          1.0497166836230674},
-        {"US own exponents", "US", 240.0, 36.0, 60.0, {{"m", 0.8}, {"n", 0.4}}, "sand_reese", 14158.001777380414,
+        {"US own exponents", "US", 240.0, 36.0, 60.0, {{"m", 0.8}, {"n", 0.4}}, 0.33, 14158.001777380414,
          1.0170926820341422},
-        {"zero width floored", "SI", 5.0, 0.0, 20000.0, {}, "sand_reese", 9.782033733984981, 10222.823056986355},
-        {"ground surface", "SI", 0.0, 1.0, 20000.0, {}, "sand_reese", 0.0, 1.0},
-        {"above ground", "SI", -1.0, 1.0, 20000.0, {}, "sand_reese", 0.0, 1.0},
+        {"zero width floored", "SI", 5.0, 0.0, 20000.0, {}, 0.33, 9.782033733984981, 10222.823056986355},
+        {"ground surface", "SI", 0.0, 1.0, 20000.0, {}, 0.33, 0.0, 1.0},
+        {"above ground", "SI", -1.0, 1.0, 20000.0, {}, 0.33, 0.0, 1.0},
     };
     for (const Case& c : cases) {
         const PyGeom g{.b = c.b, .x_act = c.x, .x_eq = c.x, .sigma_v_eff = 0.0, .gamma_eff_avg = 10.0, .units = units::system_from(c.units)};
-        EXPECT_EQ(epy_enhanced(g, c.k, c.p, c.model), c.epy) << c.label;
-        EXPECT_EQ(yscale_enhanced(g, c.p, c.model), c.scale) << c.label;
+        EXPECT_EQ(epy_enhanced(g, c.k, c.p, c.n_default), c.epy) << c.label;
+        EXPECT_EQ(yscale_enhanced(g, c.p, c.n_default), c.scale) << c.label;
     }
 }
 
 TEST(SandEnhanced, RatiosClampDepthAndWidth) {
     const PyGeom g{.b = -3.0, .x_act = -2.0, .x_eq = 0.0, .sigma_v_eff = 0.0, .gamma_eff_avg = 10.0};
-    const detail::EnhRatio r = detail::enh_ratio(g, Map{}, "api_sand");
+    const detail::EnhRatio r = detail::enh_ratio(g, Map{}, 0.5);
     EXPECT_EQ(r.r_z, 0.0);
     EXPECT_EQ(r.r_D, 1e-12 / 0.61);
     EXPECT_EQ(r.m, 0.6);

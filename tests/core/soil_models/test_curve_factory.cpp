@@ -213,15 +213,15 @@ TEST(BuildCurve, EnhancedSandPassesTheOptionValues) {
     const PyGeom g = node();
     Map p{{"phi", 35.0}, {"k", 20000.0}, {"enhanced", true}, {"K0", 0.5}, {"alpha", 20.0}, {"m", 0.7}, {"n", 0.4}};
     expect_same_curve(build_curve("sand_reese", p, g),
-                      sand_reese(g, 35.0, 20000.0, 0.5, epy_enhanced(g, 20000.0, p, "sand_reese"), 20.0,
-                                 yscale_enhanced(g, p, "sand_reese")));
+                      sand_reese(g, 35.0, 20000.0, 0.5, epy_enhanced(g, 20000.0, p, 0.33), 20.0,
+                                 yscale_enhanced(g, p, 0.33)));
     expect_same_curve(build_curve("api_sand", p, g),
-                      api_sand(g, 35.0, 20000.0, 0.5, epy_enhanced(g, 20000.0, p, "api_sand"), 20.0));
+                      api_sand(g, 35.0, 20000.0, 0.5, epy_enhanced(g, 20000.0, p, 0.5), 20.0));
     // The option's Epy is computed from the defaulted k.
     p.set("k", 0.0);
     const double k = sp::default_k_sand(35.0, "SI", 10.0);
     expect_same_curve(build_curve("api_sand", p, g),
-                      api_sand(g, 35.0, k, 0.5, epy_enhanced(g, k, p, "api_sand"), 20.0));
+                      api_sand(g, 35.0, k, 0.5, epy_enhanced(g, k, p, 0.5), 20.0));
     // Without the flag the option values are ignored.
     p.set("enhanced", false);
     expect_same_curve(build_curve("sand_reese", p, g), sand_reese(g, 35.0, k));

@@ -6,9 +6,6 @@ namespace kelvara::core::soil_physics {
 namespace {
 
 TEST(LawDefaults, ConstantsOfTheDefaults) {
-    EXPECT_EQ(enh_n_default("sand_reese"), 0.33);
-    EXPECT_EQ(enh_n_default("api_sand"), 0.5);
-    EXPECT_EQ(enh_n_default("silt_cemented"), 0.33);
     EXPECT_EQ(ENH_M_DEFAULT, 0.6);
     EXPECT_EQ(ISO_TE_DSS, 0.9);
 }

@@ -9,16 +9,20 @@
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
-#include "core/soil_physics/law_defaults.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
 using namespace detail;
 
+namespace {
+// The diameter exponent n of the enhanced initial modulus when n is zero.
+constexpr double N_DEFAULT = 0.5;
+}  // namespace
+
 ApiSandLaw::ApiSandLaw()
     : EnhancedSandLaw(
           law_spec("api_sand", "API Sand (O'Neill)", SAND, "sand",
-                   join({phi_field(), k_field()}, enhanced_fields(soil_physics::enh_n_default("api_sand")))),
+                   join({phi_field(), k_field()}, enhanced_fields(N_DEFAULT))),
           LawTraits{.is_frictional = true,
                     .sand_friction_family = true,
                     .wedge_reads_mean_unit_weight = true,
@@ -26,13 +30,13 @@ ApiSandLaw::ApiSandLaw()
           StrengthRules{.required = {"phi"},
                         .default_zeros = {"k", "alpha", "K0", "m", "n"},
                         .zero_is_error = true},
-          soil_physics::enh_n_default("api_sand")) {}
+          N_DEFAULT) {}
 
 pycurves::PyCurve ApiSandLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
     const auto [phi, k] = sand_input(p, g);
     if (!truthy_at(p, "enhanced")) return pycurves::api_sand(g, phi, k);
     const double K0 = pycurves::enh_k0(p);
-    const double es0 = pycurves::epy_enhanced(g, k, p, "api_sand");
+    const double es0 = pycurves::epy_enhanced(g, k, p, enhanced_n_default());
     const std::optional<double> alpha = pycurves::enh_alpha(p);
     return pycurves::api_sand(g, phi, k, K0, es0, alpha);
 }

@@ -9,16 +9,20 @@
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
-#include "core/soil_physics/law_defaults.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
 using namespace detail;
 
+namespace {
+// The diameter exponent n of the enhanced initial modulus when n is zero.
+constexpr double N_DEFAULT = 0.33;
+}  // namespace
+
 SandReeseLaw::SandReeseLaw()
     : EnhancedSandLaw(
           law_spec("sand_reese", "Sand (Reese)", SAND, "sand",
-                   join({phi_field(), k_field()}, enhanced_fields(soil_physics::enh_n_default("sand_reese")))),
+                   join({phi_field(), k_field()}, enhanced_fields(N_DEFAULT))),
           LawTraits{.equivalent_depth_vectorised = true,
                     .is_frictional = true,
                     .sand_friction_family = true,
@@ -27,15 +31,15 @@ SandReeseLaw::SandReeseLaw()
           StrengthRules{.required = {"phi"},
                         .default_zeros = {"k", "alpha", "K0", "m", "n"},
                         .zero_is_error = true},
-          soil_physics::enh_n_default("sand_reese")) {}
+          N_DEFAULT) {}
 
 pycurves::PyCurve SandReeseLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
     const auto [phi, k] = sand_input(p, g);
     if (!truthy_at(p, "enhanced")) return pycurves::sand_reese(g, phi, k);
     const double K0 = pycurves::enh_k0(p);
-    const double es0 = pycurves::epy_enhanced(g, k, p, "sand_reese");
+    const double es0 = pycurves::epy_enhanced(g, k, p, enhanced_n_default());
     const std::optional<double> alpha = pycurves::enh_alpha(p);
-    const double yscale = pycurves::yscale_enhanced(g, p, "sand_reese");
+    const double yscale = pycurves::yscale_enhanced(g, p, enhanced_n_default());
     return pycurves::sand_reese(g, phi, k, K0, es0, alpha, yscale);
 }
 
