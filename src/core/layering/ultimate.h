@@ -1,9 +1,10 @@
 // The ultimate shallow resistance pu (force per length of pile) of a
-// hypothetical homogeneous column of one soil material at depth z: closed
-// forms for the classic clay, sand, silt and hybrid liquefied models, the
-// API sand fast path, and the curve factory for every other model. The
-// equivalent-depth search and the F1 integrals evaluate it in their
-// innermost loops; the closed forms allocate nothing.
+// hypothetical homogeneous column of one soil material at depth z. Each
+// soil law gives its own pu (SoilLaw::pu: closed forms for the classic
+// clay, sand, silt and hybrid liquefied laws, the curve for the others);
+// here σ'v is found and the law asked. The equivalent-depth search and the
+// F1 integrals evaluate it in their innermost loops; the closed forms
+// allocate nothing.
 #pragma once
 
 #include <optional>
@@ -37,8 +38,8 @@ double pu_hom(const SoilMaterial* mat, double b, double z, double gamma_w, std::
                std::string_view units = "SI", bool inverse = false, std::optional<double> z_act = std::nullopt);
 
 namespace detail {
-// The ultimate resistance of the API sand curve without building it; none
-// when b is not positive.
+// The ultimate resistance of the API sand curve without building it (the
+// API sand law's closed form); none when b is not positive.
 std::optional<double> api_pu_fast(const SoilMaterial* mat, double b, double z, double sigma_v,
                                   std::string_view loading, std::optional<double> za);
 }  // namespace detail

@@ -3,6 +3,7 @@
 // wedges on sloping ground.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 
 #include "core/pycurves/curve_fn.h"
@@ -33,6 +34,18 @@ struct ApiC {
     double C1, C2, C3;
 };
 ApiC api_C(double phi, double K0 = 0.4, std::optional<double> alpha = std::nullopt);
+
+// The API sand fast path may use its closed form only while the p-y module
+// offers the operations recorded when the analysis was set up (api_sand,
+// api_C, build_curve, build_curve_raw). Functions cannot be replaced at run
+// time in this program, so the condition always holds.
+inline constexpr bool py_api_original = true;
+
+// api_C(phi) from a process-wide memo, safe from any number of threads and
+// emptied by clear_caches(). A NaN angle bypasses it; a new angle while more
+// than 256 are held empties it first.
+ApiC api_c_memo(double phi);
+std::size_t api_c_memo_size();
 
 // The node's curve. es0 absent: k * x_act; alpha absent: phi/2.
 PyCurve api_sand(const PyGeom& g, double phi, double k, double K0 = 0.4, std::optional<double> es0 = std::nullopt,

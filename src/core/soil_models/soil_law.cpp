@@ -1,10 +1,13 @@
 #include "core/soil_models/soil_law.h"
 
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
 
 #include "core/base/lenient.h"
+#include "core/units/units.h"
+#include "core/soil_models/curve_factory.h"
 
 namespace kelvara::core::soil_models {
 
@@ -18,6 +21,35 @@ std::optional<double> stored_number(const Map& params, const std::string& key) {
 }
 
 }  // namespace
+
+std::optional<double> PuInput::actual_depth() const {
+    if (z_act && *z_act > 0 && std::fabs(*z_act - z) > 1e-12) return z_act;
+    return std::nullopt;
+}
+
+double curve_pu(std::string_view model_key, const Map& params, const PuInput& in) {
+    const std::optional<double> za = in.actual_depth();
+    pycurves::PyGeom g;
+    g.b = in.b;
+    g.x_act = (za && soil_models::traits(model_key).pu_curve_at_actual_depth) ? *za : in.z;
+    g.x_eq = in.z;
+    g.sigma_v_eff = in.sigma_v;
+    g.gamma_eff_avg = in.gamma;
+    g.loading = pycurves::loading_from(in.loading);
+    g.units = units::system_from(in.units);
+    g.pd_print_form = true;
+    const pycurves::PyCurve c = build_curve(model_key, &params, g);
+    if (c.pu != std::numeric_limits<double>::infinity()) return c.pu;
+    for (const char* k : {"pu", "pc"}) {
+        const Value* v = c.info.get(k);
+        if (!v) continue;
+        const std::optional<double> d = as_double(*v);
+        if (d && *d != 0.0) return *d;
+    }
+    return 0.0;
+}
+
+double SoilLaw::pu(const Map& params, const PuInput& in) const { return curve_pu(key(), params, in); }
 
 SoilLaw::SoilLaw(fieldspec::TypeSpec spec, LawTraits traits, StrengthRules strength)
     : built_(std::move(spec)), traits_(std::move(traits)), strength_(std::move(strength)) {}

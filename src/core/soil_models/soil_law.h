@@ -6,6 +6,7 @@
 // a law that differs overrides them. Every law builds its own curve.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,35 @@ struct StrengthRules {
     // than a warning.
     bool zero_is_error = false;
 };
+
+// What the ultimate resistance of a node asks of a law: a hypothetical
+// homogeneous column of the material at depth z with σ'v there.
+struct PuInput {
+    double b = 0.0;
+    // The depth, above zero (the equivalent depth in a layered profile).
+    double z = 0.0;
+    double sigma_v = 0.0;
+    // The mean effective unit weight above z: σ'v / z.
+    double gamma = 0.0;
+    // "static" or "cyclic", already checked.
+    std::string_view loading;
+    std::string_view units = "SI";
+    // The value serves the equivalent-depth search: the cyclic soft-clay
+    // reduction loses its depth cap, and stiff clay with free water takes
+    // "_cu_wedge_atas" as its wedge cohesion.
+    bool inverse = false;
+    // The actual depth belonging to the equivalent depth z.
+    std::optional<double> z_act = std::nullopt;
+
+    // z_act when it is a positive depth apart from z; none otherwise.
+    std::optional<double> actual_depth() const;
+};
+
+// pu read from the node's curve of the material (model_key, params) from the
+// curve factory, at the actual depth when the law's traits say so: the
+// curve's pu, else its info "pu" or "pc" when not zero, else 0.0. Failures
+// of the factory (a key that names no law among them) pass through.
+double curve_pu(std::string_view model_key, const Map& params, const PuInput& in);
 
 class SoilLaw {
 public:
@@ -67,6 +97,11 @@ public:
     // reports the same param whatever comes after it; failures of the
     // conversion and of the curve pass through.
     virtual pycurves::PyCurve curve(const Map& params, const pycurves::PyGeom& g) const = 0;
+
+    // The ultimate resistance pu (force per length of pile) of the input's
+    // column: by default curve_pu of the law's key. Laws with a closed form
+    // override it; those allocate nothing.
+    virtual double pu(const Map& params, const PuInput& in) const;
 
 protected:
     SoilLaw(fieldspec::TypeSpec spec, LawTraits traits, StrengthRules strength);

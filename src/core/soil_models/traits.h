@@ -27,6 +27,9 @@ struct LawTraits {
     bool strength_is_hoek_brown = false;
     // The rock-boundary rule halves this field; empty: the rule leaves the law.
     std::string_view rock_boundary_strength = {};
+    // The ultimate resistance read from the curve takes the curve at the
+    // actual depth, the equivalent depth staying its x_eq.
+    bool pu_curve_at_actual_depth = false;
     // The layer and every layer below keep their actual tops in the layering.
     bool ends_layering = false;
     // The layer keeps its actual top: its curve is read at the actual depth.

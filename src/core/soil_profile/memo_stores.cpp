@@ -160,46 +160,4 @@ SvProfile sv_memo(const SvKey& k, const std::function<SvBreakpoints()>& compute)
     return newer;
 }
 
-// --- API sand coefficients --------------------------------------------------
-
-namespace {
-struct ApiMemo {
-    std::mutex mu;
-    // By bit pattern, so that 0.0 and -0.0 are kept apart.
-    std::unordered_map<std::uint64_t, pycurves::ApiC> contents;
-};
-ApiMemo& api_c_memo_store() {
-    static ApiMemo m;
-    static const auto registration = register_cache([] {
-        std::lock_guard lock(m.mu);
-        m.contents.clear();
-    });
-    (void)registration;
-    return m;
-}
-constexpr std::size_t API_C_MAX = 256;
-}  // namespace
-
-pycurves::ApiC api_c_memo(double phi) {
-    if (std::isnan(phi)) return pycurves::api_C(phi);
-    const auto key = std::bit_cast<std::uint64_t>(phi);
-    ApiMemo& m = api_c_memo_store();
-    {
-        std::lock_guard lock(m.mu);
-        if (auto it = m.contents.find(key); it != m.contents.end()) return it->second;
-    }
-    const pycurves::ApiC c = pycurves::api_C(phi);
-    std::lock_guard lock(m.mu);
-    if (m.contents.count(key)) return c;
-    if (m.contents.size() > API_C_MAX) m.contents.clear();
-    m.contents.emplace(key, c);
-    return c;
-}
-
-std::size_t api_c_memo_size() {
-    ApiMemo& m = api_c_memo_store();
-    std::lock_guard lock(m.mu);
-    return m.contents.size();
-}
-
 }  // namespace kelvara::core::soil_profile

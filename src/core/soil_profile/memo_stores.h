@@ -7,7 +7,6 @@
 // - The shared store of such maps, one per project content and switch state,
 //   at most 8 maps.
 // - The single-entry memo of the effective-stress breakpoints.
-// - The API sand coefficients per friction angle, at most 257 entries.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +19,6 @@
 #include <vector>
 
 #include "core/project/records.h"
-#include "core/pycurves/sand_api.h"
 #include "core/soil_profile/layer_table.h"
 
 namespace kelvara::core::soil_profile {
@@ -130,18 +128,5 @@ using SvProfile = std::shared_ptr<const SvBreakpoints>;
 // read-only arrays while k is the stored key, else computed and stored as
 // the one entry.
 SvProfile sv_memo(const SvKey& k, const std::function<SvBreakpoints()>& compute);
-
-// --- API sand coefficients --------------------------------------------------
-
-// The API sand fast path may use its closed form only while the p-y module
-// offers the operations recorded when the analysis was set up (api_sand,
-// api_C, build_curve, build_curve_raw). Functions cannot be replaced at run
-// time in this program, so the condition always holds.
-inline constexpr bool py_api_original = true;
-
-// (C1, C2, C3) of a friction angle in degrees, from the memo. A NaN angle
-// bypasses it; a new angle while more than 256 are held empties it first.
-pycurves::ApiC api_c_memo(double phi);
-std::size_t api_c_memo_size();
 
 }  // namespace kelvara::core::soil_profile

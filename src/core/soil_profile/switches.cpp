@@ -4,6 +4,7 @@
 
 #include "core/soil_models/traits.h"
 #include "core/soil_physics/loading.h"
+#include "core/soil_physics/pu_switches.h"
 
 namespace kelvara::core::soil_profile {
 
@@ -39,6 +40,14 @@ std::string switches_fingerprint() {
     s += ';';
     KELVARA_ANALYSIS_INTEGERS(KELVARA_ANALYSIS_FINGERPRINT)
 #undef KELVARA_ANALYSIS_FINGERPRINT
+    s += soil_physics::API_PU_FAST.name();
+    s += soil_physics::API_PU_FAST.get() ? "=1;" : "=0;";
+    for (const settings::Switch<double>* r : {&soil_physics::PSF_KPA, &soil_physics::PSF_PSI}) {
+        s += r->name();
+        s += '=';
+        s += std::to_string(std::bit_cast<std::uint64_t>(r->get()));
+        s += ';';
+    }
     s += "_PY_2026=";
     s += soil_physics::py_2026() ? "1" : "0";
     return s;

@@ -41,7 +41,6 @@ namespace kelvara::core::soil_profile {
     X(ISO_ALPHA_BOUNDARY_AVERAGE, "_ISO_ALPHA_BATAS_RATA", true)          \
     X(ISO_LAYERING_CONTEXT, "_ISO_KONTEKS_PELAPISAN", true)         \
     X(ISO_INVERSION_CONTEXT, "_ISO_KONTEKS_INVERSI", true)           \
-    X(API_PU_FAST, "_API_PU_CEPAT", true)                  \
     X(F1_ACTUAL_B, "_F1_B_AKTUAL", true)                   \
     X(F1_ACTUAL_GRID, "_F1_GRID_AKTUAL", true)                \
     X(D8_PER_ORIGINAL_LAYER, "_D8_PER_LAPISAN_ASLI", true)           \
@@ -83,8 +82,6 @@ namespace kelvara::core::soil_profile {
 #define KELVARA_ANALYSIS_REALS(X)               \
     X(MIDPOINT_SHIFT, "MIDPOINT_GESER", 0.5)                      \
     X(MIN_DEPTH_Z0, "_Z0", 1e-09)                               \
-    X(PSF_KPA, "_PSF_KPA", 0.0478802589803)                \
-    X(PSF_PSI, "_PSF_PSI", 0.006944444444444444)           \
     X(PHI_SEED, "_PHI_SEED", 1e-12)                         \
     X(LIMIT_CYCLE_FACTOR, "SIKLUS_BATAS_FAKTOR", 2.0)                 \
     X(MIN_FRAC_PER_LC, "_FRAK_MIN_PER_LC", 0.1)                    \
@@ -113,7 +110,8 @@ KELVARA_ANALYSIS_REALS(KELVARA_ANALYSIS_DECLARATION)
 KELVARA_ANALYSIS_INTEGERS(KELVARA_ANALYSIS_DECLARATION)
 #undef KELVARA_ANALYSIS_DECLARATION
 
-// The values in force of every switch above and of the p-y rule generation,
+// The values in force of every switch above, of the laws' ultimate-resistance
+// switches (soil_physics/pu_switches.h) and of the p-y rule generation,
 // as text: equal states give equal texts, any change gives another. The
 // shared equivalent-depth memo keys its maps by it, so that a map filled
 // under one state is never read under another. It is part of a computation
@@ -137,7 +135,6 @@ constexpr bool contains_key(const LookupKey<N>& set, std::string_view k) {
     return false;
 }
 
-inline constexpr LookupKey<3> D8_SAND = {"sand_reese", "api_sand", "small_strain_sand"};
 inline constexpr LookupKey<2> SHEAR_ESTIMATE_TYPES = {"round_concrete", "rect_concrete"};
 inline constexpr LookupKey<4> AISC_PIPE_SHEAR = {"HSS Round", "PIPE", "HSS", "Pipe"};
 inline constexpr LookupKey<4> AISC_SINGLE_FLANGE = {"L", "MT", "WT", "ST"};

@@ -10,6 +10,7 @@
 #include "core/pycurves/sand_liquefied.h"
 #include "core/pycurves/silt_friction.h"
 #include "core/soil_physics/loading.h"
+#include "core/soil_physics/pu_switches.h"
 #include "core/soil_profile/switches.h"
 #include "layer_fixtures.h"
 
@@ -18,8 +19,8 @@ using pycurves::SiltC123;
 using pycurves::liq_rollins_F1_buried;
 using pycurves::silt_C123;
 using soil_profile::MatRef;
-using soil_profile::PSF_KPA;
-using soil_profile::PSF_PSI;
+using soil_physics::PSF_KPA;
+using soil_physics::PSF_PSI;
 namespace {
 
 using testkit::mat;
@@ -170,7 +171,7 @@ TEST(PuKernel, ApiSandFastPathEqualsTheCurve) {
                 const MatRef a = mat("api_sand", Map{{"phi", Value(34.0)}});
                 const double sv = 9.0 * z;
                 const double fast = layering::detail::pu_shallow_for_layer(a.get(), 0.8, z, sv, loading, "SI", false, za);
-                OVERRIDE_SWITCH(switch_off, API_PU_FAST, false);
+                const settings::ScopedOverride switch_off(soil_physics::API_PU_FAST, false);
                 EXPECT_EQ(layering::detail::pu_shallow_for_layer(a.get(), 0.8, z, sv, loading, "SI", false, za), fast)
                     << loading << " z=" << z;
             }

@@ -10,7 +10,9 @@
 #include "core/base/cache_registry.h"
 #include "core/base/errors.h"
 #include "core/base/settings.h"
+#include "core/pycurves/sand_api.h"
 #include "core/soil_physics/loading.h"
+#include "core/soil_physics/pu_switches.h"
 #include "core/soil_profile/iso_context.h"
 #include "core/soil_profile/memo_stores.h"
 #include "core/soil_profile/stress.h"
@@ -21,6 +23,9 @@ namespace kelvara::core::soil_profile {
 namespace {
 
 using testkit::mat;
+using pycurves::api_c_memo;
+using pycurves::api_c_memo_size;
+using soil_physics::PSF_PSI;
 using testkit::layers_from;
 
 TEST(Switches, ValuesAtLoad) {

@@ -5,10 +5,13 @@
 #include "core/base/lenient.h"
 #include "core/pycurves/sand_api.h"
 #include "core/pycurves/sand_enhanced.h"
+#include "core/pycurves/sand_numerik.h"
 #include "core/soil_models/laws/enhanced_sand.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
+#include "core/soil_physics/loading.h"
+#include "core/soil_physics/pu_switches.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
@@ -23,7 +26,8 @@ ApiSandLaw::ApiSandLaw()
     : EnhancedSandLaw(
           law_spec("api_sand", "API Sand (O'Neill)", SAND, "sand",
                    join({phi_field(), k_field()}, enhanced_fields(N_DEFAULT))),
-          LawTraits{.is_frictional = true,
+          LawTraits{.pu_curve_at_actual_depth = true,
+                    .is_frictional = true,
                     .sand_friction_family = true,
                     .wedge_reads_mean_unit_weight = true,
                     .averages_at_boundary = true},
@@ -39,6 +43,30 @@ pycurves::PyCurve ApiSandLaw::curve(const Map& p, const pycurves::PyGeom& g) con
     const double es0 = pycurves::epy_enhanced(g, k, p, enhanced_n_default());
     const std::optional<double> alpha = pycurves::enh_alpha(p);
     return pycurves::api_sand(g, phi, k, K0, es0, alpha);
+}
+
+std::optional<double> ApiSandLaw::pu_closed_form(const Map& p, double b, double z, double sigma_v,
+                                                std::string_view loading, std::optional<double> za) {
+    using pycurves::sand_num::max2;
+    using pycurves::sand_num::min2;
+    if (!(b > 0) || !pycurves::py_api_original) return std::nullopt;
+    const double phi = float_or(p, "phi", 30.0);
+    const pycurves::ApiC C = pycurves::api_c_memo(phi);
+    const double gam = z > 0 ? sigma_v / z : 0.0;
+    const double x_eq = z;
+    const double x_act = za ? *za : z;
+    const double pus = (((C.C1 * x_eq) + (C.C2 * b)) * gam) * x_eq;
+    const double pud = ((C.C3 * b) * gam) * x_act;
+    const double A = loading == soil_physics::STATIC ? max2(3.0 - 0.8 * (z / b), 0.9) : 0.9;
+    const double q = min2(pus, pud);
+    if (q <= 0) return 0.0;
+    return A * q;
+}
+
+double ApiSandLaw::pu(const Map& p, const PuInput& in) const {
+    if (soil_physics::API_PU_FAST.get() && !truthy_at(p, "enhanced"))
+        if (const auto r = pu_closed_form(p, in.b, in.z, in.sigma_v, in.loading, in.actual_depth())) return *r;
+    return SoilLaw::pu(p, in);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -4,6 +4,7 @@
 #include "core/pycurves/clay_soft.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
+#include "core/soil_models/laws/soft_clay.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 #include "core/soil_physics/defaults.h"
@@ -32,5 +33,7 @@ pycurves::PyCurve ApiSoftClayJLaw::curve(const Map& p, const pycurves::PyGeom& g
     const double eps50 = eps50_soft(float_or(p, "eps50", 0.0), cu, g);
     return pycurves::soft_clay_matlock(g, cu, eps50, J);
 }
+
+double ApiSoftClayJLaw::pu(const Map& p, const PuInput& in) const { return soft_clay_pu(p, true, in); }
 
 }  // namespace kelvara::core::soil_models::law_classes

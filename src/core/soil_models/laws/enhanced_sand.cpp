@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "core/base/lenient.h"
-#include "core/soil_physics/defaults.h"
 #include "core/soil_models/displayed_defaults.h"
-#include "core/soil_physics/law_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
+#include "core/soil_physics/defaults.h"
+#include "core/soil_physics/law_defaults.h"
 
 namespace kelvara::core::soil_models::law_classes {
 

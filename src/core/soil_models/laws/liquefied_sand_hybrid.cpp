@@ -2,9 +2,11 @@
 
 #include "core/base/lenient.h"
 #include "core/pycurves/sand_liquefied.h"
+#include "core/pycurves/sand_numerik.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
+#include "core/soil_physics/pu_switches.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
@@ -39,6 +41,15 @@ pycurves::PyCurve LiquefiedSandHybridLaw::curve(const Map& p, const pycurves::Py
     const double n160cs = float_or(p, "n160cs", 0.0);
     const double eps50 = float_or(p, "eps50", 0.0);
     return pycurves::liquefied_sand_hybrid(g, pu_res, n160cs, eps50);
+}
+
+double LiquefiedSandHybridLaw::pu(const Map& p, const PuInput& in) const {
+    using pycurves::sand_num::min2;
+    const double b = in.b, z = in.z;
+    const double S = float_or(p, "pu_res", 0.0);
+    if (S <= 0) return 0.0;
+    const double c = in.units == "SI" ? S * soil_physics::PSF_KPA.get() : S * soil_physics::PSF_PSI.get();
+    return min2(((3.0 * c) * b + (in.gamma * z) * b) + (0.5 * c) * z, (9.0 * c) * b);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

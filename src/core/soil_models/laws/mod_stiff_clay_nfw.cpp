@@ -4,6 +4,7 @@
 #include "core/pycurves/clay_stiff_nfw.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
+#include "core/soil_models/laws/stiff_clay_nfw.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 #include "core/soil_physics/defaults.h"
@@ -30,5 +31,7 @@ pycurves::PyCurve ModifiedStiffClayLaw::curve(const Map& p, const pycurves::PyGe
     if (k <= 0.0) k = soil_physics::default_k_clay(cu, units::system_name(g.units), loading_name(g.loading));
     return pycurves::stiff_clay_no_free_water(g, cu, eps50, k, true);
 }
+
+double ModifiedStiffClayLaw::pu(const Map& p, const PuInput& in) const { return stiff_clay_nfw_pu(p, in); }
 
 }  // namespace kelvara::core::soil_models::law_classes

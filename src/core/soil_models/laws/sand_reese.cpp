@@ -4,11 +4,14 @@
 
 #include "core/base/lenient.h"
 #include "core/pycurves/sand_enhanced.h"
+#include "core/pycurves/sand_numerik.h"
 #include "core/pycurves/sand_reese.h"
+#include "core/pycurves/sand_wedge.h"
 #include "core/soil_models/laws/enhanced_sand.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
+#include "core/soil_physics/georgiadis.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
@@ -23,7 +26,8 @@ SandReeseLaw::SandReeseLaw()
     : EnhancedSandLaw(
           law_spec("sand_reese", "Sand (Reese)", SAND, "sand",
                    join({phi_field(), k_field()}, enhanced_fields(N_DEFAULT))),
-          LawTraits{.equivalent_depth_vectorised = true,
+          LawTraits{.pu_curve_at_actual_depth = true,
+                    .equivalent_depth_vectorised = true,
                     .is_frictional = true,
                     .sand_friction_family = true,
                     .wedge_reads_mean_unit_weight = true,
@@ -41,6 +45,23 @@ pycurves::PyCurve SandReeseLaw::curve(const Map& p, const pycurves::PyGeom& g) c
     const std::optional<double> alpha = pycurves::enh_alpha(p);
     const double yscale = pycurves::yscale_enhanced(g, p, enhanced_n_default());
     return pycurves::sand_reese(g, phi, k, K0, es0, alpha, yscale);
+}
+
+double SandReeseLaw::pu(const Map& p, const PuInput& in) const {
+    using pycurves::sand_num::min2;
+    const double b = in.b, z = in.z, gam = in.gamma;
+    const std::optional<double> za = in.actual_depth();
+    const double phi = float_or(p, "phi", 30.0);
+    double K0 = 0.4;
+    std::optional<double> alpha;
+    if (truthy_at(p, "enhanced")) {
+        K0 = pycurves::enh_k0(p);
+        alpha = pycurves::enh_alpha(p);
+    }
+    const double pst = pycurves::sand_wedge_pst(b, z, gam, phi, K0, alpha);
+    const double psd = pycurves::sand_wedge_psd(b, za ? *za : z, gam, phi, K0, alpha);
+    const double A = soil_physics::reese_A_georgiadis(z / b, in.loading);
+    return A * min2(pst, psd);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

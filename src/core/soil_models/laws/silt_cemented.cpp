@@ -1,12 +1,17 @@
 #include "core/soil_models/laws/silt_cemented.h"
 
+#include <cmath>
+
 #include "core/base/lenient.h"
+#include "core/pycurves/sand_numerik.h"
 #include "core/pycurves/silt_cemented.h"
+#include "core/pycurves/silt_friction.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 #include "core/soil_physics/defaults.h"
+#include "core/soil_physics/georgiadis.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
@@ -38,6 +43,20 @@ pycurves::PyCurve SiltCementedLaw::curve(const Map& p, const pycurves::PyGeom& g
         k = soil_physics::default_k_silt(cu, phi, units::system_name(g.units), gamma_default(g), loading_name(g.loading));
     const double eps50 = float_or(p, "eps50", 0.005);
     return pycurves::silt_cemented(g, cu, phi, eps50, k);
+}
+
+double SiltCementedLaw::pu(const Map& p, const PuInput& in) const {
+    // Without an actual depth apart from z the curve's own pu holds.
+    if (!(in.z_act && std::fabs(*in.z_act - in.z) > 1e-12)) return SoilLaw::pu(p, in);
+    using pycurves::sand_num::min2;
+    const double b = in.b, z = in.z, gam = in.gamma, z_act = *in.z_act;
+    const double phi = float_blank_zero_or(p, "phi", 0.0);
+    if (phi <= 0) return 0.0;
+    const pycurves::SiltC123 C = pycurves::silt_C123(phi);
+    const double pst = (gam * z) * ((C.C1 * z) + (C.C2 * b));
+    const double psd = ((gam * z_act) * C.C3) * b;
+    const double A = soil_physics::reese_AB(z / b, in.loading).first;
+    return A * min2(pst, psd);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -9,6 +9,7 @@ class SiltCementedLaw final : public SoilLaw {
 public:
     SiltCementedLaw();
     pycurves::PyCurve curve(const Map& p, const pycurves::PyGeom& g) const override;
+    double pu(const Map& p, const PuInput& in) const override;
     Map default_values(const Map& params, const DefaultsGeom& g) const override;
 };
 

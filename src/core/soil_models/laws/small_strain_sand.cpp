@@ -35,7 +35,8 @@ SmallStrainSandLaw::SmallStrainSandLaw()
     : SoilLaw(
           law_spec("small_strain_sand", "Small Strain Sand", SAND, "sand",
                    small_strain_fields()),
-          LawTraits{.is_frictional = true,
+          LawTraits{.pu_curve_at_actual_depth = true,
+                    .is_frictional = true,
                     .stiffness_from_shear_modulus = true,
                     .wedge_reads_mean_unit_weight = true,
                     .averages_at_boundary = true,

@@ -2,11 +2,13 @@
 
 #include "core/base/lenient.h"
 #include "core/pycurves/clay_soft.h"
+#include "core/pycurves/sand_numerik.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 #include "core/soil_physics/defaults.h"
+#include "core/soil_physics/loading.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
@@ -33,5 +35,25 @@ pycurves::PyCurve SoftClayLaw::curve(const Map& p, const pycurves::PyGeom& g) co
     const double eps50 = eps50_soft(float_or(p, "eps50", 0.0), cu, g);
     return pycurves::soft_clay_matlock(g, cu, eps50, J);
 }
+
+double soft_clay_pu(const Map& p, bool reads_J, const PuInput& in) {
+    using pycurves::sand_num::max2;
+    using pycurves::sand_num::min2;
+    const double b = in.b, z = in.z;
+    const double cu = max2(float_or(p, "cu", 0.0), 1e-9);
+    const double J = reads_J ? float_or(p, "J", 0.5) : 0.5;
+    double pu = min2((((3.0 + in.sigma_v / cu) + (J * z) / b) * cu) * b, (9.0 * cu) * b);
+    if (in.loading == soil_physics::STATIC) return pu;
+    pu = pu * 0.7211247851537042;
+    const double D = in.gamma * b + J * cu;
+    if (D > 0) {
+        const double x_r = ((6.0 * cu) * b) / D;
+        const double r = z / x_r;
+        pu = in.inverse ? pu * r : pu * min2(r, 1.0);
+    }
+    return pu;
+}
+
+double SoftClayLaw::pu(const Map& p, const PuInput& in) const { return soft_clay_pu(p, false, in); }
 
 }  // namespace kelvara::core::soil_models::law_classes

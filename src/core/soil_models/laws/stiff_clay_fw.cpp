@@ -2,11 +2,13 @@
 
 #include "core/base/lenient.h"
 #include "core/pycurves/clay_stiff_fw.h"
+#include "core/pycurves/sand_numerik.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
 #include "core/soil_models/shared_fields.h"
 #include "core/soil_physics/defaults.h"
+#include "core/soil_physics/loading.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
@@ -31,6 +33,25 @@ pycurves::PyCurve StiffClayFreeWaterLaw::curve(const Map& p, const pycurves::PyG
     double k = float_or(p, "k", 0.0);
     if (k == 0.0) k = soil_physics::default_k_clay(cu, units::system_name(g.units), loading_name(g.loading));
     return pycurves::stiff_clay_free_water(g, cu, eps50, k);
+}
+
+double StiffClayFreeWaterLaw::pu(const Map& p, const PuInput& in) const {
+    using pycurves::sand_num::max2;
+    using pycurves::sand_num::min2;
+    const double b = in.b, z = in.z;
+    const double cu = max2(float_or(p, "cu", 0.0), 1e-9);
+    const double cu_w = in.inverse ? float_or(p, "_cu_wedge_atas", cu) : cu;
+    const double pc = min2(((2.0 * cu_w) * b + in.sigma_v * b) + (2.83 * cu_w) * z, (11.0 * cu) * b);
+    const double As = pycurves::stiff_fw_As(z / b);
+    double f;
+    if (in.loading == soil_physics::STATIC) {
+        f = pycurves::stiff_fw_fres(As);
+    } else {
+        const double Ac = pycurves::stiff_fw_Ac(z / b);
+        f = pycurves::stiff_fw_fres(As, Ac, true);
+    }
+    if (soil_physics::py_2026()) return pc * f;
+    return pc * max2(f, 0.0);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -9,6 +9,7 @@ class StiffClayFreeWaterLaw final : public SoilLaw {
 public:
     StiffClayFreeWaterLaw();
     pycurves::PyCurve curve(const Map& p, const pycurves::PyGeom& g) const override;
+    double pu(const Map& p, const PuInput& in) const override;
     Map default_values(const Map& params, const DefaultsGeom& g) const override;
 };
 

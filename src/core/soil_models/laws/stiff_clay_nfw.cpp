@@ -2,6 +2,7 @@
 
 #include "core/base/lenient.h"
 #include "core/pycurves/clay_stiff_nfw.h"
+#include "core/pycurves/sand_numerik.h"
 #include "core/soil_models/displayed_defaults.h"
 #include "core/soil_models/laws/law_helpers.h"
 #include "core/soil_models/registry.h"
@@ -33,5 +34,15 @@ pycurves::PyCurve StiffClayNoFreeWaterLaw::curve(const Map& p, const pycurves::P
     const double k = float_or(p, "k", 0.0);
     return pycurves::stiff_clay_no_free_water(g, cu, eps50, k, k > 0);
 }
+
+double stiff_clay_nfw_pu(const Map& p, const PuInput& in) {
+    using pycurves::sand_num::max2;
+    using pycurves::sand_num::min2;
+    const double b = in.b;
+    const double cu = max2(float_or(p, "cu", 0.0), 1e-9);
+    return min2((((3.0 + in.sigma_v / cu) + (0.5 * in.z) / b) * cu) * b, (9.0 * cu) * b);
+}
+
+double StiffClayNoFreeWaterLaw::pu(const Map& p, const PuInput& in) const { return stiff_clay_nfw_pu(p, in); }
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -9,7 +9,11 @@ class StiffClayNoFreeWaterLaw final : public SoilLaw {
 public:
     StiffClayNoFreeWaterLaw();
     pycurves::PyCurve curve(const Map& p, const pycurves::PyGeom& g) const override;
+    double pu(const Map& p, const PuInput& in) const override;
     Map default_values(const Map& params, const DefaultsGeom& g) const override;
 };
+
+// The closed form of pu of the stiff clays without free water.
+double stiff_clay_nfw_pu(const Map& p, const PuInput& in);
 
 }  // namespace kelvara::core::soil_models::law_classes

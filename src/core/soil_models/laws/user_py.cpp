@@ -1,5 +1,7 @@
 #include "core/soil_models/laws/user_py.h"
 
+#include <cmath>
+
 #include "core/base/lenient.h"
 #include "core/pycurves/user_py.h"
 #include "core/soil_models/laws/law_helpers.h"
@@ -28,6 +30,16 @@ UserPyLaw::UserPyLaw()
 pycurves::PyCurve UserPyLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
     const Value* points = p.get("points");
     return points ? pycurves::user_py(g, *points) : pycurves::user_py(g, pycurves::UserPoints{});
+}
+
+double UserPyLaw::pu(const Map& p, const PuInput& in) const {
+    // A width not above zero goes to the curve factory, which refuses it.
+    if (!(in.b > 0)) return SoilLaw::pu(p, in);
+    const Value* v = p.get("points");
+    if (is_blank(v)) return 0.0;
+    const pycurves::UserPoints pts = pycurves::user_py_points(*v);
+    if (pts.empty()) return 0.0;
+    return std::fabs(pts.back().second);
 }
 
 }  // namespace kelvara::core::soil_models::law_classes
