@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -193,6 +194,34 @@ TEST(PuKernel, UserCurveAndElasticSubgrade) {
     EXPECT_EQ(layering::detail::pu_shallow_for_layer(e.get(), 1.0, 2.0, 30.0, "static"), 0.0);
     // The factory refuses a zero width.
     EXPECT_THROW(layering::detail::pu_shallow_for_layer(e.get(), 0.0, 2.0, 30.0, "static"), ValueError);
+}
+
+TEST(PuKernel, WhatTheCurveFactoryRefusesStaysRefused) {
+    // A key that names no law, and a user curve too narrow for its closed
+    // form, reach the curve factory, which refuses them; no silent zero.
+    const MatRef unknown = mat("no_such_model", Map{{"cu", Value(50.0)}});
+    EXPECT_THROW(layering::detail::pu_shallow_for_layer(unknown.get(), 1.0, 2.0, 30.0, "static"), NotImplementedError);
+    const MatRef user = mat("user_py", Map{{"points", Value(List{Value(List{Value(0.0), Value(0.0)}),
+                                                                 Value(List{Value(0.1), Value(50.0)})})}});
+    EXPECT_THROW(layering::detail::pu_shallow_for_layer(user.get(), 0.0, 2.0, 30.0, "static"), ValueError);
+}
+
+TEST(PuKernel, EachMaterialGetsItsOwnLawWhenTheyAlternate) {
+    // The inner loops of the layering interleave the materials of a profile;
+    // each call must answer with its own material's law.
+    const MatRef clay = mat("soft_clay", Map{{"cu", Value(40.0)}});
+    const MatRef stiff = mat("stiff_clay_nfw", Map{{"cu", Value(40.0)}});
+    const MatRef sand = mat("api_sand", Map{{"phi", Value(34.0)}});
+    const std::array<const SoilMaterial*, 3> mats = {clay.get(), stiff.get(), sand.get()};
+    auto pu_of = [](const SoilMaterial* m) {
+        return layering::detail::pu_shallow_for_layer(m, 1.0, 3.0, 27.0, "cyclic");
+    };
+    std::array<double, 3> alone{};
+    for (std::size_t i = 0; i < mats.size(); ++i) alone[i] = pu_of(mats[i]);
+    EXPECT_NE(alone[0], alone[1]);
+    EXPECT_NE(alone[1], alone[2]);
+    for (std::size_t round = 0; round < 2; ++round)
+        for (std::size_t i : {2u, 0u, 1u, 0u, 2u}) EXPECT_EQ(pu_of(mats[i]), alone[i]) << i;
 }
 
 TEST(PuHom, StressSourcesInOrder) {

@@ -96,6 +96,28 @@ TEST(Switches, OverrideIsScopedAndShowsInTheFingerprint) {
     EXPECT_EQ(switches_fingerprint(), initial);
 }
 
+TEST(Switches, TheLawsPuSwitchesKeepTheirNamesAndShowInTheFingerprint) {
+    // They live with the laws now, but the shared equivalent-depth memo must
+    // still tell their states apart, and files and the environment still
+    // name them as before.
+    const std::string initial = switches_fingerprint();
+    EXPECT_EQ(soil_physics::API_PU_FAST.name(), "_API_PU_CEPAT");
+    {
+        settings::ScopedOverride fast(soil_physics::API_PU_FAST, false);
+        EXPECT_NE(switches_fingerprint(), initial);
+    }
+    const struct {
+        settings::Switch<double>* sw;
+        const char* name;
+    } reals[] = {{&soil_physics::PSF_KPA, "_PSF_KPA"}, {&soil_physics::PSF_PSI, "_PSF_PSI"}};
+    for (const auto& r : reals) {
+        EXPECT_EQ(r.sw->name(), r.name);
+        settings::ScopedOverride nudged(*r.sw, std::nextafter(r.sw->get(), 1.0));
+        EXPECT_NE(switches_fingerprint(), initial) << r.name;
+    }
+    EXPECT_EQ(switches_fingerprint(), initial);
+}
+
 Project make_project(double head) {
     Project p;
     p.pile_head_above_ground = head;
