@@ -23,9 +23,11 @@ namespace {
 
 // The law of the key. The equivalent-depth search and the F1 integrals ask
 // for the law of one material over and over in their innermost loops, so
-// each thread keeps the last law it found.
+// each thread keeps the last law it found. The engine library is always
+// loaded with the program, never opened later, so its thread-local slot can
+// use the initial-exec model and skip the general look-up call.
 const soil_models::SoilLaw* law_of(const std::string& key) {
-    thread_local const soil_models::SoilLaw* last = nullptr;
+    thread_local const soil_models::SoilLaw* last __attribute__((tls_model("initial-exec"))) = nullptr;
     if (last && last->key() == key) return last;
     const soil_models::SoilLaw* found = soil_models::law(key);
     if (found) last = found;
