@@ -1,13 +1,12 @@
 // Typical-range warnings on soil strength and friction: soft clay, the
 // stiff clays, weak rock and the two sands, vuggy limestone and calcareous
 // rock. All are warnings shown after the run.
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 
 #include "core/model_check/soil_check_internal.h"
 #include "core/model_check/tables.h"
+#include "core/soil_models/registry.h"
 
 namespace kelvara::core::model_check::soil_rules {
 
@@ -46,39 +45,46 @@ void soft_cu_rule(CheckContext& k) {
                  std::string(VORDA_REPORT_ADVICE));
 }
 
-void range_rule(CheckContext& k) {
-    for (const SoilRange& e : SOIL_RANGES) {
-        if (!k.has_model(e.model)) continue;
-        const ValueRange b = e.ranges.at(k.units);
-        const std::string param(e.param);
-        // A missing or unreadable value is NaN, which no bound flags.
-        auto fetch = [&param](const SoilMaterial& m) {
-            const Value* v = m.params.get(param);
-            const double nan = std::numeric_limits<double>::quiet_NaN();
-            return (v && !v->is_none()) ? detail::material_value(m, param, nan) : nan;
-        };
-        auto vals = detail::values_per_node(k.proj, k.o, *k.layer_rows, e.model, fetch, true);
-        for (double v : detail::integrated_layer_values(k.proj, k.o, *k.layer_rows, e.model, fetch)) vals.push_back(v);
-        bool low = false, high = false;
-        for (double v : vals) {
-            if (v < b.lo - 1e-9)
-                low = true;
-            else if (v > b.hi + 1e-9)
-                high = true;
-        }
-        const RangeText& texts = *range_text(e.model);
-        const bool identical = texts.at(k.units, "LOW") == texts.at(k.units, "HIGH");
-        std::vector<std::string> already;
-        const std::array<std::pair<bool, std::string_view>, 2> direction = {{{low, "LOW"}, {high, "HIGH"}}};
-        for (const auto& [is_present, side] : direction) {
-            if (!is_present) continue;
-            const std::string& message = texts.at(k.units, side);
-            if (std::find(already.begin(), already.end(), message) != already.end()) continue;
-            already.push_back(message);
-            k.add_finding("warning", std::string(e.code_stem) + "-" + std::string(identical ? "RANGE" : side), message,
-                     std::string(VORDA_REPORT_ADVICE));
-        }
+namespace {
+
+// The usual-range warnings of one parameter of a law the profile uses.
+void law_range_findings(CheckContext& k, const soil_models::SoilLaw& law, const soil_models::UsualRange& e) {
+    const soil_models::UsualRange::Limits b = e.limits(k.units);
+    const std::string param(e.field);
+    // A missing or unreadable value is NaN, which no bound flags.
+    auto fetch = [&param](const SoilMaterial& m) {
+        const Value* v = m.params.get(param);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return (v && !v->is_none()) ? detail::material_value(m, param, nan) : nan;
+    };
+    auto vals = detail::values_per_node(k.proj, k.o, *k.layer_rows, law.key(), fetch, true);
+    for (double v : detail::integrated_layer_values(k.proj, k.o, *k.layer_rows, law.key(), fetch)) vals.push_back(v);
+    bool low = false, high = false;
+    for (double v : vals) {
+        if (v < b.lo - 1e-9)
+            low = true;
+        else if (v > b.hi + 1e-9)
+            high = true;
     }
+    const soil_models::UsualRange::Texts& texts = e.texts(k.units);
+    const bool identical = texts.below == texts.above;
+    if (low)
+        k.add_finding("warning", std::string(e.code_stem) + (identical ? "-RANGE" : "-LOW"), texts.below,
+                      std::string(VORDA_REPORT_ADVICE));
+    if (high && !(low && identical))
+        k.add_finding("warning", std::string(e.code_stem) + (identical ? "-RANGE" : "-HIGH"), texts.above,
+                      std::string(VORDA_REPORT_ADVICE));
+}
+
+}  // namespace
+
+void range_rule(CheckContext& k) {
+    // Clays first, then rocks, then sands; within a category the model list's order.
+    for (std::string_view category : {soil_models::CLAY, soil_models::ROCK, soil_models::SAND})
+        for (const soil_models::SoilLaw* law : soil_models::laws()) {
+            if (law->spec().category != category || !k.has_model(law->key())) continue;
+            for (const soil_models::UsualRange& e : law->usual_ranges()) law_range_findings(k, *law, e);
+        }
 }
 
 void vuggy_rule(CheckContext& k) {

@@ -1,7 +1,8 @@
 // The constant tables of the model check: limits of the pre-run check, the
 // moment-curvature diagnostic limits, section-type sets, the dialog texts,
 // the code sets that decide where a finding is shown, the convergence
-// diagnosis settings and the usual ranges of soil parameters.
+// diagnosis settings and the limits of the soil rules. The usual ranges of a
+// law's parameters are the law's own (soil_models::SoilLaw::usual_ranges).
 //
 // Everything here is fixed when the program starts and never changes; any
 // thread may read it. Tables that are iterated keep the order in which they
@@ -161,54 +162,6 @@ inline constexpr PerUnitSystem<DisplayUnit> GAMMA_DISPLAY = {
 inline constexpr PerUnitSystem<double> LIQ_MAX = {{{{"US", 6 * 39.37}, {"SI", 6.0}}}};
 inline constexpr double PSI_TO_KPA = 6.894757293168361;
 inline constexpr PerUnitSystem<double> SOFT_CU_MAX = {{{{"US", 8.680555555555555}, {"SI", 59.850323725}}}};
-inline constexpr double PSF_TO_KPA = PSI_TO_KPA / 144.0;
-
-// One usual range of a soil parameter: the model, the parameter, its range
-// per unit system ("US" first) and the code stem of its findings.
-struct SoilRange {
-    std::string_view model;
-    std::string_view param;
-    PerUnitSystem<ValueRange> ranges;
-    std::string_view code_stem;
-};
-inline constexpr ValueRange CU_RANGE_US = {500.0 / 144.0, 8000.0 / 144.0};
-inline constexpr std::array<SoilRange, 6> SOIL_RANGES = {{
-    {"stiff_clay_fw", "cu",
-     {{{{"US", CU_RANGE_US}, {"SI", {500.0 * PSF_TO_KPA, 8000.0 * PSF_TO_KPA}}}}},
-     "STIFF-FW-CU"},
-    {"stiff_clay_nfw", "cu", {{{{"US", CU_RANGE_US}, {"SI", {23.94, 383.04}}}}}, "STIFF-NFW-CU"},
-    {"mod_stiff_clay_nfw", "cu", {{{{"US", CU_RANGE_US}, {"SI", {23.94, 383.04}}}}}, "MODSTIFF-CU"},
-    {"weak_rock", "qu", {{{{"US", {100.0, 500.0}}, {"SI", {689.5, 3447.5}}}}}, "WEAKROCK-QU"},
-    {"sand_reese", "phi", {{{{"US", {20.0, 48.0}}, {"SI", {20.0, 48.0}}}}}, "SAND-PHI"},
-    {"api_sand", "phi", {{{{"US", {20.0, 48.0}}, {"SI", {20.0, 48.0}}}}}, "API-PHI"},
-}};
-// The entry of a model, or nullptr.
-const SoilRange* soil_range(std::string_view model);
-
-// The range ends as messages print them.
-using LimitTextPair = std::pair<std::string_view, std::string_view>;
-inline constexpr PerUnitSystem<LimitTextPair> CU_LIMITS = {
-    {{{"SI", {"23.94 kPa", "383.04 kPa"}}, {"US", {"500 psf", "8,000 psf"}}}}};
-inline constexpr PerUnitSystem<LimitTextPair> QU_LIMITS = {
-    {{{"SI", {"689.5 kPa", "3447.5 kPa"}}, {"US", {"100 psi", "500 psi"}}}}};
-
-// The messages of a value outside a usual range, keyed by (unit system,
-// side), in the order ("SI", "LOW"), ("SI", "HIGH"), ("US", "LOW"), ("US", "HIGH").
-struct RangeText {
-    struct Entry {
-        std::string system_of_units;
-        std::string side;
-        std::string message;
-    };
-    std::vector<Entry> entries;
-    // The message of (system_of_units, side); KeyError for any other pair.
-    const std::string& at(std::string_view system_of_units, std::string_view side) const;
-};
-
-// Model key -> its messages, in the order of SOIL_RANGES.
-const std::vector<std::pair<std::string, RangeText>>& RANGE_TEXTS();
-// The messages of a model, or nullptr.
-const RangeText* range_text(std::string_view model);
 
 inline constexpr ValueRange MASSIVE_EI_RATIO = {75.0, 350.0};
 inline constexpr ValueRange MASSIVE_EM_RATIO = {10.0, 350.0};

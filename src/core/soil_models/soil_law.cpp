@@ -51,8 +51,12 @@ double curve_pu(std::string_view model_key, const Map& params, const PuInput& in
 
 double SoilLaw::pu(const Map& params, const PuInput& in) const { return curve_pu(key(), params, in); }
 
-SoilLaw::SoilLaw(fieldspec::TypeSpec spec, LawTraits traits, StrengthRules strength)
-    : built_(std::move(spec)), traits_(std::move(traits)), strength_(std::move(strength)) {}
+SoilLaw::SoilLaw(fieldspec::TypeSpec spec, LawTraits traits, StrengthRules strength,
+                 std::vector<UsualRange> usual_ranges)
+    : built_(std::move(spec)),
+      traits_(std::move(traits)),
+      strength_(std::move(strength)),
+      usual_ranges_(std::move(usual_ranges)) {}
 
 std::string SoilLaw::field_label(const std::string& field_key) const {
     for (const fieldspec::FieldSpec& f : spec().fields)

@@ -16,6 +16,7 @@
 #include "core/pycurves/py_records.h"
 #include "core/soil_models/checks.h"
 #include "core/soil_models/traits.h"
+#include "core/soil_models/usual_range.h"
 
 namespace kelvara::core::soil_models {
 
@@ -80,6 +81,9 @@ public:
     const std::vector<std::string>& required_strengths() const noexcept { return strength_.required; }
     const std::vector<std::string>& default_zero_fields() const noexcept { return strength_.default_zeros; }
     bool zero_strength_is_error() const noexcept { return strength_.zero_is_error; }
+    // The usual ranges of the law's parameters the model check warns on, in
+    // the order it reports them; none for most laws.
+    const std::vector<UsualRange>& usual_ranges() const noexcept { return usual_ranges_; }
 
     // Required strengths that are zero, missing, not positive or unreadable,
     // in the order of required_strengths(). units is the system of the
@@ -104,7 +108,8 @@ public:
     virtual double pu(const Map& params, const PuInput& in) const;
 
 protected:
-    SoilLaw(fieldspec::TypeSpec spec, LawTraits traits, StrengthRules strength);
+    SoilLaw(fieldspec::TypeSpec spec, LawTraits traits, StrengthRules strength,
+            std::vector<UsualRange> usual_ranges = {});
 
     // The label of the law's field of that key; the key itself when the law
     // has no such field.
@@ -118,6 +123,7 @@ private:
     const fieldspec::TypeSpec* spec_ = &built_;
     LawTraits traits_;
     StrengthRules strength_;
+    std::vector<UsualRange> usual_ranges_;
 };
 
 }  // namespace kelvara::core::soil_models

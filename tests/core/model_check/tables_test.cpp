@@ -9,7 +9,8 @@ using file_safety::counted_noun;
 namespace {
 
 // The computed entries must equal, to the last bit, the figures that the
-// messages and comparisons of the soil rules were calibrated with.
+// messages and comparisons of the soil rules were calibrated with (the laws'
+// usual ranges are pinned with the laws).
 TEST(ModelCheckTables, ComputedSoilFiguresAreExact) {
     struct Case {
         const char* name;
@@ -17,11 +18,6 @@ TEST(ModelCheckTables, ComputedSoilFiguresAreExact) {
         double want;
     };
     const Case cases[] = {
-        {"_PSF_KE_KPA", PSF_TO_KPA, 0.04788025898033584},
-        {"stiff_clay_fw SI lo", soil_range("stiff_clay_fw")->ranges.at("SI").lo, 23.94012949016792},
-        {"stiff_clay_fw SI hi", soil_range("stiff_clay_fw")->ranges.at("SI").hi, 383.0420718426867},
-        {"clay US lo", soil_range("mod_stiff_clay_nfw")->ranges.at("US").lo, 3.4722222222222223},
-        {"clay US hi", soil_range("stiff_clay_nfw")->ranges.at("US").hi, 55.55555555555556},
         {"_GAMMA_TANAH US lo", SOIL_GAMMA.at("US").lo, 0.011574074074074073},
         {"_GAMMA_TANAH US hi", SOIL_GAMMA.at("US").hi, 0.08101851851851852},
         {"_GAMMA_BATU US lo", ROCK_GAMMA.at("US").lo, 0.028935185185185185},
@@ -34,45 +30,11 @@ TEST(ModelCheckTables, ComputedSoilFiguresAreExact) {
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }
 
-TEST(ModelCheckTables, StiffClayWithFreeWaterRangeDiffersFromTheLiteralOnes) {
-    // 23.94 kPa lies below the computed range and inside the literal ones.
-    EXPECT_LT(23.94, soil_range("stiff_clay_fw")->ranges.at("SI").lo);
-    EXPECT_GE(23.94, soil_range("stiff_clay_nfw")->ranges.at("SI").lo);
-    EXPECT_GE(23.94, soil_range("mod_stiff_clay_nfw")->ranges.at("SI").lo);
-}
-
 TEST(ModelCheckTables, UnitSystemMapsKeepInsertionOrderAndRefuseOtherKeys) {
     EXPECT_EQ(SOIL_GAMMA.entries[0].first, "US");
-    EXPECT_EQ(CU_LIMITS.entries[0].first, "SI");
     EXPECT_EQ(GAMMA_DISPLAY.at("SI").label, "kN/m3");
     EXPECT_EQ(SOIL_GAMMA.get("si"), nullptr);
     EXPECT_THROW((void)SOIL_GAMMA.at("metric"), KeyError);
-    EXPECT_EQ(soil_range("soft_clay"), nullptr);
-}
-
-TEST(ModelCheckTables, RangeMessages) {
-    ASSERT_EQ(RANGE_TEXTS().size(), SOIL_RANGES.size());
-    for (std::size_t i = 0; i < SOIL_RANGES.size(); ++i)
-        EXPECT_EQ(RANGE_TEXTS()[i].first, SOIL_RANGES[i].model);
-    const RangeText& nfw = *range_text("stiff_clay_nfw");
-    ASSERT_EQ(nfw.entries.size(), 4u);
-    EXPECT_EQ(nfw.entries[0].system_of_units + nfw.entries[0].side, "SILOW");
-    EXPECT_EQ(nfw.entries[1].system_of_units + nfw.entries[1].side, "SIHIGH");
-    EXPECT_EQ(nfw.entries[2].system_of_units + nfw.entries[2].side, "USLOW");
-    EXPECT_EQ(nfw.entries[3].system_of_units + nfw.entries[3].side, "USHIGH");
-    EXPECT_EQ(nfw.at("SI", "LOW"),
-              "The undrained shear strength of a stiff clay without free water layer is below the usual "
-              "range (23.94 kPa).");
-    EXPECT_EQ(range_text("weak_rock")->at("US", "HIGH"),
-              "The uniaxial compressive strength of a weak rock layer is above the usual range (500 psi).");
-    EXPECT_EQ(range_text("stiff_clay_fw")->at("US", "HIGH"),
-              "The undrained shear strength of a stiff clay with free water layer is above the usual range "
-              "(8,000 psf).");
-    for (const auto& e : range_text("api_sand")->entries)
-        EXPECT_EQ(e.message, "The friction angle of an API sand layer is outside the usual range of 20° to 48°.");
-    EXPECT_EQ(range_text("sand_reese")->at("US", "LOW"),
-              "The friction angle of a sand layer is outside the usual range of 20° to 48°.");
-    EXPECT_THROW((void)nfw.at("SI", "MID"), KeyError);
 }
 
 TEST(ModelCheckTables, CodeSetsMatchExactlyOrByPrefixAsEachSetSays) {
@@ -109,3 +71,4 @@ TEST(ModelCheckTables, SectionSetsAndBindings) {
 
 }  // namespace
 }  // namespace kelvara::core::model_check
+

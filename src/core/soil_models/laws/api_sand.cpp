@@ -34,7 +34,9 @@ ApiSandLaw::ApiSandLaw()
           StrengthRules{.required = {"phi"},
                         .default_zeros = {"k", "alpha", "K0", "m", "n"},
                         .zero_is_error = true},
-          N_DEFAULT) {}
+          N_DEFAULT,
+          {sand_phi_range("The friction angle of an API sand layer is outside the usual range of 20° to 48°.",
+                          "API-PHI")}) {}
 
 pycurves::PyCurve ApiSandLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
     const auto [phi, k] = sand_input(p, g);

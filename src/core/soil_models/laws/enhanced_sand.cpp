@@ -10,8 +10,10 @@
 
 namespace kelvara::core::soil_models::law_classes {
 
-EnhancedSandLaw::EnhancedSandLaw(fieldspec::TypeSpec spec, LawTraits traits, StrengthRules strength, double n_default)
-    : SoilLaw(std::move(spec), std::move(traits), std::move(strength)), n_default_(n_default) {}
+EnhancedSandLaw::EnhancedSandLaw(fieldspec::TypeSpec spec, LawTraits traits, StrengthRules strength, double n_default,
+                                 std::vector<UsualRange> usual_ranges)
+    : SoilLaw(std::move(spec), std::move(traits), std::move(strength), std::move(usual_ranges)),
+      n_default_(n_default) {}
 
 Map EnhancedSandLaw::default_values(const Map& params, const DefaultsGeom& g) const {
     const double phi = float_blank_zero_or(params, "phi", 30.0);

@@ -13,7 +13,8 @@ public:
     Map default_values(const Map& params, const DefaultsGeom& g) const override;
 
 protected:
-    EnhancedSandLaw(fieldspec::TypeSpec spec, LawTraits traits, StrengthRules strength, double n_default);
+    EnhancedSandLaw(fieldspec::TypeSpec spec, LawTraits traits, StrengthRules strength, double n_default,
+                    std::vector<UsualRange> usual_ranges);
 
 private:
     double n_default_;

@@ -43,4 +43,23 @@ SandInput sand_input(const Map& p, const pycurves::PyGeom& g) {
     return {phi, k};
 }
 
+UsualRange stiff_clay_cu_range(std::string_view soil, UsualRange::Limits si, std::string_view code_stem) {
+    const UsualRange::Limits us = {500.0 / 144.0, 8000.0 / 144.0};
+    return {.field = "cu",
+            .si = si,
+            .us = us,
+            .code_stem = code_stem,
+            .si_texts = below_above_texts(soil, "undrained shear strength", "23.94 kPa", "383.04 kPa"),
+            .us_texts = below_above_texts(soil, "undrained shear strength", "500 psf", "8,000 psf")};
+}
+
+UsualRange sand_phi_range(std::string_view message, std::string_view code_stem) {
+    return {.field = "phi",
+            .si = {20.0, 48.0},
+            .us = {20.0, 48.0},
+            .code_stem = code_stem,
+            .si_texts = either_side_text(message),
+            .us_texts = either_side_text(message)};
+}
+
 }  // namespace kelvara::core::soil_models::law_classes

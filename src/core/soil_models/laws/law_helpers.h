@@ -6,6 +6,7 @@
 #include "core/base/value.h"
 #include "core/pycurves/py_records.h"
 #include "core/soil_models/displayed_defaults.h"
+#include "core/soil_models/usual_range.h"
 
 namespace kelvara::core::soil_models::law_classes {
 
@@ -37,5 +38,13 @@ struct SandInput {
     double phi, k;
 };
 SandInput sand_input(const Map& p, const pycurves::PyGeom& g);
+
+// The usual range of a stiff clay's cohesion cu: 500 psf to 8,000 psf in US
+// units, si in SI units, its messages naming the soil.
+UsualRange stiff_clay_cu_range(std::string_view soil, UsualRange::Limits si, std::string_view code_stem);
+
+// The usual friction angle of a classic sand, 20° to 48° in either system;
+// its one message names the soil.
+UsualRange sand_phi_range(std::string_view message, std::string_view code_stem);
 
 }  // namespace kelvara::core::soil_models::law_classes

@@ -18,7 +18,8 @@ ModifiedStiffClayLaw::ModifiedStiffClayLaw()
           law_spec("mod_stiff_clay_nfw", "Modified Stiff Clay without Free Water", CLAY, "clay",
                    {cu_field(), eps50_field(), k_field()}),
           LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
-          StrengthRules{.required = {"cu"}, .default_zeros = {"eps50", "k"}}) {}
+          StrengthRules{.required = {"cu"}, .default_zeros = {"eps50", "k"}},
+          {stiff_clay_cu_range("modified stiff clay without free water", {23.94, 383.04}, "MODSTIFF-CU")}) {}
 
 Map ModifiedStiffClayLaw::default_values(const Map& params, const DefaultsGeom& g) const {
     return stiff_clay_defaults(params, g);

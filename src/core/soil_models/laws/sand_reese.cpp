@@ -35,7 +35,8 @@ SandReeseLaw::SandReeseLaw()
           StrengthRules{.required = {"phi"},
                         .default_zeros = {"k", "alpha", "K0", "m", "n"},
                         .zero_is_error = true},
-          N_DEFAULT) {}
+          N_DEFAULT,
+          {sand_phi_range("The friction angle of a sand layer is outside the usual range of 20° to 48°.", "SAND-PHI")}) {}
 
 pycurves::PyCurve SandReeseLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
     const auto [phi, k] = sand_input(p, g);

@@ -14,6 +14,12 @@ namespace kelvara::core::soil_models::law_classes {
 
 using namespace detail;
 
+namespace {
+// kPa per psf as the usual cohesion range of this clay was set with; the SI
+// ends differ from the rounded ones of the clays without free water.
+constexpr double PSF_TO_KPA = 6.894757293168361 / 144.0;
+}  // namespace
+
 StiffClayFreeWaterLaw::StiffClayFreeWaterLaw()
     : SoilLaw(
           law_spec("stiff_clay_fw", "Stiff Clay with Free Water (Reese)", CLAY, "clay",
@@ -21,7 +27,9 @@ StiffClayFreeWaterLaw::StiffClayFreeWaterLaw()
           LawTraits{.wedge_reads_mean_unit_weight = true,
                     .takes_wedge_cohesion = true,
                     .averages_at_boundary = true},
-          StrengthRules{.required = {"cu"}, .default_zeros = {"eps50", "k"}, .zero_is_error = true}) {}
+          StrengthRules{.required = {"cu"}, .default_zeros = {"eps50", "k"}, .zero_is_error = true},
+          {stiff_clay_cu_range("stiff clay with free water", {500.0 * PSF_TO_KPA, 8000.0 * PSF_TO_KPA},
+                               "STIFF-FW-CU")}) {}
 
 Map StiffClayFreeWaterLaw::default_values(const Map& params, const DefaultsGeom& g) const {
     return stiff_clay_defaults(params, g);

@@ -18,7 +18,8 @@ StiffClayNoFreeWaterLaw::StiffClayNoFreeWaterLaw()
           law_spec("stiff_clay_nfw", "Stiff Clay without Free Water (Reese)", CLAY, "clay",
                    {cu_field(), eps50_field()}),
           LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
-          StrengthRules{.required = {"cu"}, .default_zeros = {"eps50"}, .zero_is_error = true}) {}
+          StrengthRules{.required = {"cu"}, .default_zeros = {"eps50"}, .zero_is_error = true},
+          {stiff_clay_cu_range("stiff clay without free water", {23.94, 383.04}, "STIFF-NFW-CU")}) {}
 
 Map StiffClayNoFreeWaterLaw::default_values(const Map& params, const DefaultsGeom& g) const {
     const double cu = float_blank_zero_or(params, "cu", 0.0);

@@ -20,7 +20,13 @@ WeakRockLaw::WeakRockLaw()
                     .xr_from_rock_stack_top = true,
                     .multipliers_keep_basis = true,
                     .advisory_limit_fields = {"krm"}},
-          StrengthRules{.required = {"qu"}, .zero_is_error = true}) {}
+          StrengthRules{.required = {"qu"}, .zero_is_error = true},
+          {{.field = "qu",
+            .si = {689.5, 3447.5},
+            .us = {100.0, 500.0},
+            .code_stem = "WEAKROCK-QU",
+            .si_texts = below_above_texts("weak rock", "uniaxial compressive strength", "689.5 kPa", "3447.5 kPa"),
+            .us_texts = below_above_texts("weak rock", "uniaxial compressive strength", "100 psi", "500 psi")}}) {}
 
 pycurves::PyCurve WeakRockLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
     const double qu = float_or(p, "qu", 0.0);
