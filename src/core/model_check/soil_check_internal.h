@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/model_check/soil_check.h"
+#include "core/soil_models/traits.h"
 
 namespace kelvara::core::model_check::soil_rules {
 
@@ -24,6 +25,12 @@ struct CheckContext {
     std::vector<CheckFinding>& out;
 
     bool has_model(std::string_view mk) const { return model.count(std::string(mk)) != 0; }
+    // Whether a material of the profile has a law with that trait.
+    bool has_law(bool soil_models::LawTraits::*trait) const {
+        for (const std::string& mk : model)
+            if (soil_models::traits(mk).*trait) return true;
+        return false;
+    }
     void add_finding(std::string_view level, std::string_view code, std::string message, std::string advice = {});
 };
 

@@ -39,7 +39,7 @@ bool is_cyclic(const ProgramOptions& o) {
 
 void loess_cycle_rule(CheckContext& k) {
     const std::int64_t ncycles = k.o.n_cycles;
-    if (is_cyclic(k.o) && k.has_model("loess") && ncycles > 10)
+    if (is_cyclic(k.o) && k.has_law(&soil_models::LawTraits::at_most_ten_cycles) && ncycles > 10)
         k.add_finding("error", "LOESS-CYCLES",
                  "The loess p-y model is valid for 1 to 10 load cycles; more than 10 cycles are specified.",
                  "Use 10 cycles or fewer.");
@@ -53,7 +53,7 @@ void all_loess_rule(CheckContext& k) {
     for (const auto& r : layer_rows) {
         if (!(r.z_top < embedded_len - 1e-9)) continue;
         is_present = true;
-        if (!r.material || r.material->model_key != "loess") return;
+        if (!r.material || !soil_models::traits(r.material->model_key).lacks_initial_stiffness) return;
     }
     if (is_present)
         k.add_finding("warning", "LOESS-ALL-LAYERS",

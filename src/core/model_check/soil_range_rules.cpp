@@ -12,11 +12,16 @@ namespace kelvara::core::model_check::soil_rules {
 
 namespace {
 
-// Whether a value at a node of model mk lies outside [lo, hi] widened by 1e-9.
-bool node_outside(const CheckContext& k, std::string_view mk, ValueRange b) {
-    const auto vals = detail::values_per_node(k.proj, k.o, *k.layer_rows, mk, [](const SoilMaterial& m) { return detail::material_value(m, "qu"); });
-    for (double q : vals)
-        if (q < b.lo - 1e-9 || q > b.hi + 1e-9) return true;
+// Whether a qu at a node of a law with that trait lies outside [lo, hi]
+// widened by 1e-9.
+bool node_outside(const CheckContext& k, bool soil_models::LawTraits::*trait, ValueRange b) {
+    for (const soil_models::SoilLaw* law : soil_models::laws()) {
+        if (!(law->traits().*trait)) continue;
+        const auto vals = detail::values_per_node(k.proj, k.o, *k.layer_rows, law->key(),
+                                                  [](const SoilMaterial& m) { return detail::material_value(m, "qu"); });
+        for (double q : vals)
+            if (q < b.lo - 1e-9 || q > b.hi + 1e-9) return true;
+    }
     return false;
 }
 
@@ -25,15 +30,17 @@ bool node_outside(const CheckContext& k, std::string_view mk, ValueRange b) {
 void soft_cu_rule(CheckContext& k) {
     bool soft_high = false;
     for (const auto& r : *k.layer_rows)
-        if (r.material && r.material->model_key == "soft_clay" && detail::material_value(*r.material, "cu") > SOFT_CU_MAX.at(k.units)) {
+        if (r.material && soil_models::traits(r.material->model_key).cu_checked_against_soft_clay_maximum &&
+            detail::material_value(*r.material, "cu") > SOFT_CU_MAX.at(k.units)) {
             soft_high = true;
             break;
         }
     bool interaction = false;
-    if (k.has_model("api_soft_clay_j")) {
+    if (k.has_law(&soil_models::LawTraits::soft_clay_warning_watches_strong_cu)) {
         const double bound = k.units == "SI" ? 200.0 : 200.0 / PSI_TO_KPA;
         for (const auto& r : *k.layer_rows)
-            if (r.material && r.material->model_key == "stiff_clay_fw" && detail::material_value(*r.material, "cu") >= bound) {
+            if (r.material && soil_models::traits(r.material->model_key).strong_cu_draws_soft_clay_warning &&
+                detail::material_value(*r.material, "cu") >= bound) {
                 interaction = true;
                 break;
             }
@@ -89,7 +96,7 @@ void range_rule(CheckContext& k) {
 
 void vuggy_rule(CheckContext& k) {
     const ValueRange b = VUGGY_QU.at(k.units);
-    if (node_outside(k, "strong_rock", b))
+    if (node_outside(k, &soil_models::LawTraits::qu_checked_against_vuggy_data, b))
         k.add_finding("warning", "VUGGY-QU-RANGE",
                  "The uniaxial compressive strength of a vuggy limestone (strong rock) layer is outside the range of "
                  "the test data behind the model.",
@@ -98,7 +105,7 @@ void vuggy_rule(CheckContext& k) {
 
 void calcareous_rule(CheckContext& k) {
     const ValueRange b = CALCAREOUS_QU.at(k.units);
-    if (node_outside(k, "calcareous_rock", b))
+    if (node_outside(k, &soil_models::LawTraits::qu_checked_against_calcareous_limits, b))
         k.add_finding("warning", "CALC-QU-RANGE",
                  std::string("The uniaxial compressive strength of a calcareous rock layer is outside the limits of ") +
                      (k.units == "SI" ? "500 kPa to 5,000 kPa." : "72 psi to 726 psi."),

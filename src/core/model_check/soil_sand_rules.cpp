@@ -8,6 +8,7 @@
 
 #include "core/model_check/soil_check_internal.h"
 #include "core/model_check/tables.h"
+#include "core/soil_models/registry.h"
 #include "core/soil_models/traits.h"
 
 namespace kelvara::core::model_check::soil_rules {
@@ -87,11 +88,11 @@ void slope_phi_rule(CheckContext& k) {
 }
 
 void k_phi_rule(CheckContext& k) {
-    const std::array<std::array<std::string_view, 3>, 2> k_phi_models = {{
-        {"sand_reese", "sand", "SAND-KPHI"},
-        {"api_sand", "API sand", "API-KPHI"},
-    }};
-    for (const auto& [mk, label, code] : k_phi_models) {
+    for (const soil_models::SoilLaw* law : soil_models::laws()) {
+        const std::string_view label = law->traits().default_k_soil_words;
+        const std::string_view code = law->traits().default_k_phi_code;
+        if (label.empty()) continue;
+        const std::string& mk = law->key();
         bool was_hit = false;
         for (const auto& r : *k.layer_rows) {
             const SoilMaterial* m = r.material.get();

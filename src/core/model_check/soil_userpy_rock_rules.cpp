@@ -114,13 +114,8 @@ void piedmont_limit_rule(CheckContext& k) {
         const SoilMaterial* ma = layer_rows[i].material.get();
         const SoilMaterial* mb = layer_rows[i + 1].material.get();
         if (!ma || !mb || !soil_models::traits(mb->model_key).strength_is_hoek_brown) continue;
-        std::string soil_kind;
-        if (ma->model_key == "piedmont")
-            soil_kind = "Piedmont residual soil";
-        else if (ma->model_key == "liquefied_sand_hybrid")
-            soil_kind = "liquefied sand (hybrid)";
-        else
-            continue;
+        const std::string soil_kind(soil_models::traits(ma->model_key).name_over_massive_rock);
+        if (soil_kind.empty()) continue;
         const double zb = layer_rows[i].z_bot;
         if (const auto x = detail::boundary_at_pile_axis(k.proj, k.o, zb, k.host_markers)) {
             const double kk = std::nearbyint(*x / h_node);  // ties to even

@@ -81,6 +81,32 @@ struct LawTraits {
     bool unmoved_by_soil_movement = false;
     // Soil movement moves the pile without a soil force.
     bool movement_without_force = false;
+    // What the model check warns on for the law.
+    // A cohesion above the soft-clay usual maximum draws the soft-clay warning.
+    bool cu_checked_against_soft_clay_maximum = false;
+    // In the profile, it makes a strong cohesion of a law that says so draw
+    // the soft-clay warning.
+    bool soft_clay_warning_watches_strong_cu = false;
+    // A cohesion of 200 kPa or more draws the soft-clay warning when a law
+    // that watches for it is in the profile.
+    bool strong_cu_draws_soft_clay_warning = false;
+    // qu at the nodes is checked against the range of the vuggy limestone
+    // test data behind the law.
+    bool qu_checked_against_vuggy_data = false;
+    // qu at the nodes is checked against the calcareous rock limits.
+    bool qu_checked_against_calcareous_limits = false;
+    // The law is valid for 1 to 10 cycles of cyclic loading.
+    bool at_most_ten_cycles = false;
+    // The curve has no initial stiffness: a pile in this law alone has no
+    // solution.
+    bool lacks_initial_stiffness = false;
+    // The default k of the law holds for 29° to 41° only: the words naming
+    // the soil in the warning and its code; empty: no such warning.
+    std::string_view default_k_soil_words = {};
+    std::string_view default_k_phi_code = {};
+    // The soil named when a boundary of this layer over massive rock falls
+    // on a node or a requested curve; empty: the law draws no such error.
+    std::string_view name_over_massive_rock = {};
     // Fields whose limits only advise: a value outside them is accepted.
     std::vector<std::string_view> advisory_limit_fields = {};
     // Parameters a material may keep from earlier versions, whether or not

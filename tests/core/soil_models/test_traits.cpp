@@ -46,6 +46,16 @@ std::string held(const LawTraits& t) {
     yes(t.multipliers_keep_basis, "multipliers_keep_basis");
     yes(t.unmoved_by_soil_movement, "unmoved_by_soil_movement");
     yes(t.movement_without_force, "movement_without_force");
+    yes(t.cu_checked_against_soft_clay_maximum, "cu_checked_against_soft_clay_maximum");
+    yes(t.soft_clay_warning_watches_strong_cu, "soft_clay_warning_watches_strong_cu");
+    yes(t.strong_cu_draws_soft_clay_warning, "strong_cu_draws_soft_clay_warning");
+    yes(t.qu_checked_against_vuggy_data, "qu_checked_against_vuggy_data");
+    yes(t.qu_checked_against_calcareous_limits, "qu_checked_against_calcareous_limits");
+    yes(t.at_most_ten_cycles, "at_most_ten_cycles");
+    yes(t.lacks_initial_stiffness, "lacks_initial_stiffness");
+    if (!t.default_k_soil_words.empty())
+        out.push_back("default_k_soil_words=" + std::string(t.default_k_soil_words) + ":" + std::string(t.default_k_phi_code));
+    if (!t.name_over_massive_rock.empty()) out.push_back("name_over_massive_rock=" + std::string(t.name_over_massive_rock));
     auto listed = [&out](const std::vector<std::string_view>& keys, const char* name) {
         if (keys.empty()) return;
         std::string s = std::string(name) + "=";
@@ -68,24 +78,24 @@ struct Row {
 // the model check rely on, one row per model in list order.
 // clang-format off
 const Row ROWS[] = {
-    {"soft_clay",             "wedge_reads_mean_unit_weight averages_at_boundary"},
-    {"api_soft_clay_j",       "wedge_reads_mean_unit_weight averages_at_boundary"},
-    {"stiff_clay_fw",         "wedge_reads_mean_unit_weight takes_wedge_cohesion averages_at_boundary"},
+    {"soft_clay",             "wedge_reads_mean_unit_weight averages_at_boundary cu_checked_against_soft_clay_maximum"},
+    {"api_soft_clay_j",       "wedge_reads_mean_unit_weight averages_at_boundary soft_clay_warning_watches_strong_cu"},
+    {"stiff_clay_fw",         "wedge_reads_mean_unit_weight takes_wedge_cohesion averages_at_boundary strong_cu_draws_soft_clay_warning"},
     {"stiff_clay_nfw",        "wedge_reads_mean_unit_weight averages_at_boundary"},
     {"mod_stiff_clay_nfw",    "wedge_reads_mean_unit_weight averages_at_boundary"},
     {"iso_clay",              "averages_at_boundary takes_profile_context pi_given_as_class"},
-    {"sand_reese",            "equivalent_depth_vectorised is_frictional sand_friction_family wedge_reads_mean_unit_weight averages_at_boundary"},
-    {"api_sand",              "is_frictional sand_friction_family wedge_reads_mean_unit_weight averages_at_boundary"},
+    {"sand_reese",            "equivalent_depth_vectorised is_frictional sand_friction_family wedge_reads_mean_unit_weight averages_at_boundary default_k_soil_words=sand:SAND-KPHI"},
+    {"api_sand",              "is_frictional sand_friction_family wedge_reads_mean_unit_weight averages_at_boundary default_k_soil_words=API sand:API-KPHI"},
     {"small_strain_sand",     "is_frictional stiffness_from_shear_modulus wedge_reads_mean_unit_weight averages_at_boundary advisory_limit_fields=a,b archived_param_keys=e,alpha,Cu"},
     {"liquefied_sand",        "keeps_actual_top is_liquefied liquefied_by_depth_only multipliers_keep_basis"},
-    {"liquefied_sand_hybrid", "keeps_actual_top is_liquefied averages_at_boundary multipliers_keep_basis"},
+    {"liquefied_sand_hybrid", "keeps_actual_top is_liquefied averages_at_boundary multipliers_keep_basis name_over_massive_rock=liquefied sand (hybrid)"},
     {"weak_rock",             "is_rock rock_boundary_strength=qu ends_layering xr_from_rock_stack_top multipliers_keep_basis advisory_limit_fields=krm"},
-    {"strong_rock",           "is_rock ends_layering unmoved_by_soil_movement"},
-    {"piedmont",              "ends_layering keeps_actual_top movement_without_force"},
+    {"strong_rock",           "is_rock ends_layering unmoved_by_soil_movement qu_checked_against_vuggy_data"},
+    {"piedmont",              "ends_layering keeps_actual_top movement_without_force name_over_massive_rock=Piedmont residual soil"},
     {"massive_rock",          "is_rock strength_is_hoek_brown rock_boundary_strength=sci ends_layering initial_modulus_from_pile_ei movement_without_force"},
-    {"loess",                 "keeps_actual_top omitted_from_layering_sum movement_without_force"},
+    {"loess",                 "keeps_actual_top omitted_from_layering_sum movement_without_force at_most_ten_cycles lacks_initial_stiffness"},
     {"silt_cemented",         "is_frictional friction_with_cohesion wedge_reads_mean_unit_weight averages_at_boundary"},
-    {"calcareous_rock",       "layering_proxy=silt_from_rock boundary_cohesion_from_qu"},
+    {"calcareous_rock",       "layering_proxy=silt_from_rock boundary_cohesion_from_qu qu_checked_against_calcareous_limits"},
     {"calcareous_sand",       "keeps_actual_top layering_proxy=strengthless_silt"},
     {"elastic_subgrade",      "is_linear_elastic"},
     {"user_py",               "keeps_actual_top is_user_curve"},

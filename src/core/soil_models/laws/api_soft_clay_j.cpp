@@ -17,7 +17,9 @@ ApiSoftClayJLaw::ApiSoftClayJLaw()
     : SoilLaw(
           law_spec("api_soft_clay_j", "API Soft Clay (user-defined J)", CLAY, "clay",
                    {cu_field(), eps50_field(), num("J", "Empirical constant, J", "", 0.5, 0, 1.0)}),
-          LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
+          LawTraits{.wedge_reads_mean_unit_weight = true,
+                    .averages_at_boundary = true,
+                    .soft_clay_warning_watches_strong_cu = true},
           StrengthRules{.required = {"cu"}, .default_zeros = {"eps50"}, .zero_is_error = true}) {}
 
 Map ApiSoftClayJLaw::default_values(const Map& params, const DefaultsGeom& g) const {

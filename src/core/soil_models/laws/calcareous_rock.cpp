@@ -29,7 +29,9 @@ CalcareousRockLaw::CalcareousRockLaw()
     : SoilLaw(
           law_spec("calcareous_rock", "Calcareous Rock (weak carbonate rock)", ROCK, "rock",
                    calcareous_rock_fields()),
-          LawTraits{.layering_proxy = LayeringProxy::silt_from_rock, .boundary_cohesion_from_qu = true},
+          LawTraits{.layering_proxy = LayeringProxy::silt_from_rock,
+                    .boundary_cohesion_from_qu = true,
+                    .qu_checked_against_calcareous_limits = true},
           StrengthRules{.required = {"qu", "phi_res"}, .default_zeros = {"f_drop"}, .zero_is_error = true}) {}
 
 Map CalcareousRockLaw::default_values(const Map& params, const DefaultsGeom&) const {

@@ -33,7 +33,8 @@ LiquefiedSandHybridLaw::LiquefiedSandHybridLaw()
           LawTraits{.keeps_actual_top = true,
                     .is_liquefied = true,
                     .averages_at_boundary = true,
-                    .multipliers_keep_basis = true},
+                    .multipliers_keep_basis = true,
+                    .name_over_massive_rock = "liquefied sand (hybrid)"},
           StrengthRules{}) {}
 
 pycurves::PyCurve LiquefiedSandHybridLaw::curve(const Map& p, const pycurves::PyGeom& g) const {

@@ -16,7 +16,9 @@ LoessLaw::LoessLaw()
                    {cpt_qc()}),
           LawTraits{.keeps_actual_top = true,
                     .omitted_from_layering_sum = true,
-                    .movement_without_force = true},
+                    .movement_without_force = true,
+                    .at_most_ten_cycles = true,
+                    .lacks_initial_stiffness = true},
           StrengthRules{.required = {"qc"}}) {}
 
 pycurves::PyCurve LoessLaw::curve(const Map& p, const pycurves::PyGeom& g) const {

@@ -40,7 +40,10 @@ PiedmontLaw::PiedmontLaw()
     : SoilLaw(
           law_spec("piedmont", "Piedmont Residual", SPECIAL, "soil",
                    piedmont_fields()),
-          LawTraits{.ends_layering = true, .keeps_actual_top = true, .movement_without_force = true},
+          LawTraits{.ends_layering = true,
+                    .keeps_actual_top = true,
+                    .movement_without_force = true,
+                    .name_over_massive_rock = "Piedmont residual soil"},
           StrengthRules{}) {}
 
 // The strength of a piedmont material is its initial modulus, given by the

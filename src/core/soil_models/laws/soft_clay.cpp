@@ -18,7 +18,9 @@ SoftClayLaw::SoftClayLaw()
     : SoilLaw(
           law_spec("soft_clay", "Soft Clay (Matlock)", CLAY, "clay",
                    {cu_field(), eps50_field()}),
-          LawTraits{.wedge_reads_mean_unit_weight = true, .averages_at_boundary = true},
+          LawTraits{.wedge_reads_mean_unit_weight = true,
+                    .averages_at_boundary = true,
+                    .cu_checked_against_soft_clay_maximum = true},
           StrengthRules{.required = {"cu"}, .default_zeros = {"eps50"}, .zero_is_error = true}) {}
 
 Map SoftClayLaw::default_values(const Map& params, const DefaultsGeom& g) const {

@@ -26,7 +26,8 @@ StiffClayFreeWaterLaw::StiffClayFreeWaterLaw()
                    {cu_field(), eps50_field(), k_field()}),
           LawTraits{.wedge_reads_mean_unit_weight = true,
                     .takes_wedge_cohesion = true,
-                    .averages_at_boundary = true},
+                    .averages_at_boundary = true,
+                    .strong_cu_draws_soft_clay_warning = true},
           StrengthRules{.required = {"cu"}, .default_zeros = {"eps50", "k"}, .zero_is_error = true},
           {stiff_clay_cu_range("stiff clay with free water", {500.0 * PSF_TO_KPA, 8000.0 * PSF_TO_KPA},
                                "STIFF-FW-CU")}) {}

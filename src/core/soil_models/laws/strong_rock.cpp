@@ -14,7 +14,10 @@ StrongRockLaw::StrongRockLaw()
     : SoilLaw(
           law_spec("strong_rock", "Strong Rock (Vuggy Limestone)", ROCK, "rock",
                    {qu_field()}),
-          LawTraits{.is_rock = true, .ends_layering = true, .unmoved_by_soil_movement = true},
+          LawTraits{.is_rock = true,
+                    .ends_layering = true,
+                    .unmoved_by_soil_movement = true,
+                    .qu_checked_against_vuggy_data = true},
           StrengthRules{.required = {"qu"}}) {}
 
 pycurves::PyCurve StrongRockLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
