@@ -87,6 +87,19 @@ TEST(SoilRangeRules, TextsHintsAndOneFindingPerDirection) {
               "5,000 kPa.");
 }
 
+// The usual-range warnings come clays first, then rocks, then sands, whatever
+// the order of the layers.
+TEST(SoilRangeRules, RangeWarningsComeClaysThenRocksThenSands) {
+    Project p = testkit::make_project(10.0);
+    soil_layer(p, 3.0, ground("api_sand", {{"phi", 50}, {"k", 10}}));
+    soil_layer(p, 3.0, ground("weak_rock", {{"qu", 5000}}));
+    soil_layer(p, 6.0, ground("stiff_clay_nfw", {{"cu", 400}}));
+    CodeList ranges;
+    for (const std::string& c : codes(p))
+        if (c.ends_with("-LOW") || c.ends_with("-HIGH") || c.ends_with("-RANGE")) ranges.push_back(c);
+    EXPECT_EQ(ranges, (CodeList{"STIFF-NFW-CU-HIGH", "WEAKROCK-QU-HIGH", "API-PHI-RANGE"}));
+}
+
 TEST(SoilRangeRules, OnlyWhereTheAnalysisUsesTheValue) {
     // Below the tip: no node and no integrated layer reaches it.
     Project p = testkit::make_project(10.0);
