@@ -3,6 +3,7 @@
 // rock. All are warnings shown after the run.
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/model_check/soil_check_internal.h"
 #include "core/model_check/tables.h"
@@ -12,11 +13,13 @@ namespace kelvara::core::model_check::soil_rules {
 
 namespace {
 
-// Whether a qu at a node of a law with that trait lies outside [lo, hi]
+// Whether a qu at a node of a law lies outside its range of that trait,
 // widened by 1e-9.
-bool node_outside(const CheckContext& k, bool soil_models::LawTraits::*trait, ValueRange b) {
+bool node_outside(const CheckContext& k, std::optional<soil_models::RangeBySystem> soil_models::LawTraits::*range) {
     for (const soil_models::SoilLaw* law : soil_models::laws()) {
-        if (!(law->traits().*trait)) continue;
+        const auto& r = law->traits().*range;
+        if (!r) continue;
+        const soil_models::UsualRange::Limits b = r->at(k.units);
         const auto vals = detail::values_per_node(k.proj, k.o, *k.layer_rows, law->key(),
                                                   [](const SoilMaterial& m) { return detail::material_value(m, "qu"); });
         for (double q : vals)
@@ -29,21 +32,24 @@ bool node_outside(const CheckContext& k, bool soil_models::LawTraits::*trait, Va
 
 void soft_cu_rule(CheckContext& k) {
     bool soft_high = false;
-    for (const auto& r : *k.layer_rows)
-        if (r.material && soil_models::traits(r.material->model_key).cu_checked_against_soft_clay_maximum &&
-            detail::material_value(*r.material, "cu") > SOFT_CU_MAX.at(k.units)) {
+    for (const auto& r : *k.layer_rows) {
+        if (!r.material) continue;
+        const auto& max = soil_models::traits(r.material->model_key).soft_clay_cu_maximum;
+        if (max && detail::material_value(*r.material, "cu") > max->at(k.units)) {
             soft_high = true;
             break;
         }
+    }
     bool interaction = false;
     if (k.has_law(&soil_models::LawTraits::soft_clay_warning_watches_strong_cu)) {
-        const double bound = k.units == "SI" ? 200.0 : 200.0 / PSI_TO_KPA;
-        for (const auto& r : *k.layer_rows)
-            if (r.material && soil_models::traits(r.material->model_key).strong_cu_draws_soft_clay_warning &&
-                detail::material_value(*r.material, "cu") >= bound) {
+        for (const auto& r : *k.layer_rows) {
+            if (!r.material) continue;
+            const auto& bound = soil_models::traits(r.material->model_key).strong_cu_draws_soft_clay_warning;
+            if (bound && detail::material_value(*r.material, "cu") >= bound->at(k.units)) {
                 interaction = true;
                 break;
             }
+        }
     }
     if (soft_high || interaction)
         k.add_finding("warning", "SOFT-CU-HIGH",
@@ -95,8 +101,7 @@ void range_rule(CheckContext& k) {
 }
 
 void vuggy_rule(CheckContext& k) {
-    const ValueRange b = VUGGY_QU.at(k.units);
-    if (node_outside(k, &soil_models::LawTraits::qu_checked_against_vuggy_data, b))
+    if (node_outside(k, &soil_models::LawTraits::qu_vuggy_test_data_range))
         k.add_finding("warning", "VUGGY-QU-RANGE",
                  "The uniaxial compressive strength of a vuggy limestone (strong rock) layer is outside the range of "
                  "the test data behind the model.",
@@ -104,8 +109,7 @@ void vuggy_rule(CheckContext& k) {
 }
 
 void calcareous_rule(CheckContext& k) {
-    const ValueRange b = CALCAREOUS_QU.at(k.units);
-    if (node_outside(k, &soil_models::LawTraits::qu_checked_against_calcareous_limits, b))
+    if (node_outside(k, &soil_models::LawTraits::qu_calcareous_limits))
         k.add_finding("warning", "CALC-QU-RANGE",
                  std::string("The uniaxial compressive strength of a calcareous rock layer is outside the limits of ") +
                      (k.units == "SI" ? "500 kPa to 5,000 kPa." : "72 psi to 726 psi."),

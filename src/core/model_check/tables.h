@@ -1,8 +1,9 @@
 // The constant tables of the model check: limits of the pre-run check, the
 // moment-curvature diagnostic limits, section-type sets, the dialog texts,
 // the code sets that decide where a finding is shown, the convergence
-// diagnosis settings and the limits of the soil rules. The usual ranges of a
-// law's parameters are the law's own (soil_models::SoilLaw::usual_ranges).
+// diagnosis settings and the limits of the soil rules. The usual ranges and
+// limits of a law's own parameters are the law's (soil_models::SoilLaw::
+// usual_ranges, soil_models::LawTraits).
 //
 // Everything here is fixed when the program starts and never changes; any
 // thread may read it. Tables that are iterated keep the order in which they
@@ -160,14 +161,9 @@ inline constexpr PerUnitSystem<DisplayUnit> GAMMA_DISPLAY = {
     {{{"US", {1.0 / PCF, "pcf"}}, {"SI", {1.0, "kN/m3"}}}}};
 
 inline constexpr PerUnitSystem<double> LIQ_MAX = {{{{"US", 6 * 39.37}, {"SI", 6.0}}}};
-inline constexpr double PSI_TO_KPA = 6.894757293168361;
-inline constexpr PerUnitSystem<double> SOFT_CU_MAX = {{{{"US", 8.680555555555555}, {"SI", 59.850323725}}}};
 
 inline constexpr ValueRange MASSIVE_EI_RATIO = {75.0, 350.0};
 inline constexpr ValueRange MASSIVE_EM_RATIO = {10.0, 350.0};
-inline constexpr PerUnitSystem<ValueRange> VUGGY_QU = {
-    {{{"US", {1000.0, 5000.0}}, {"SI", {6895.0, 5000.0 * PSI_TO_KPA}}}}};
-inline constexpr PerUnitSystem<ValueRange> CALCAREOUS_QU = {{{{"US", {72.0, 726.0}}, {"SI", {500.0, 5000.0}}}}};
 
 // Whether key is one of the members of a set table.
 template <class Set>

@@ -3,8 +3,11 @@
 // outside the soil laws needs to compare a model key.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "core/soil_models/usual_range.h"
 
 namespace kelvara::core::soil_models {
 
@@ -18,6 +21,22 @@ enum class LayeringProxy {
 
 // The model the layering proxy stands in with.
 inline constexpr std::string_view LAYERING_PROXY_KEY = "silt_cemented";
+
+// A limit per unit system, in the stored base units of each.
+struct LimitBySystem {
+    double si = 0.0;
+    double us = 0.0;
+    // The limit of "SI" or "US"; KeyError for any other text.
+    double at(std::string_view units) const;
+};
+
+// A range per unit system, in the stored base units of each.
+struct RangeBySystem {
+    UsualRange::Limits si;
+    UsualRange::Limits us;
+    // The range of "SI" or "US"; KeyError for any other text.
+    const UsualRange::Limits& at(std::string_view units) const;
+};
 
 struct LawTraits {
     // A rock whose cohesive strength is half its compressive strength qu; the
@@ -82,19 +101,19 @@ struct LawTraits {
     // Soil movement moves the pile without a soil force.
     bool movement_without_force = false;
     // What the model check warns on for the law.
-    // A cohesion above the soft-clay usual maximum draws the soft-clay warning.
-    bool cu_checked_against_soft_clay_maximum = false;
+    // A cohesion above this maximum draws the soft-clay warning.
+    std::optional<LimitBySystem> soft_clay_cu_maximum = std::nullopt;
     // In the profile, it makes a strong cohesion of a law that says so draw
     // the soft-clay warning.
     bool soft_clay_warning_watches_strong_cu = false;
-    // A cohesion of 200 kPa or more draws the soft-clay warning when a law
+    // A cohesion at or above this draws the soft-clay warning when a law
     // that watches for it is in the profile.
-    bool strong_cu_draws_soft_clay_warning = false;
-    // qu at the nodes is checked against the range of the vuggy limestone
-    // test data behind the law.
-    bool qu_checked_against_vuggy_data = false;
-    // qu at the nodes is checked against the calcareous rock limits.
-    bool qu_checked_against_calcareous_limits = false;
+    std::optional<LimitBySystem> strong_cu_draws_soft_clay_warning = std::nullopt;
+    // qu at a node outside this range, that of the vuggy limestone test data
+    // behind the law, draws a warning.
+    std::optional<RangeBySystem> qu_vuggy_test_data_range = std::nullopt;
+    // qu at a node outside these calcareous rock limits draws a warning.
+    std::optional<RangeBySystem> qu_calcareous_limits = std::nullopt;
     // The law is valid for 1 to 10 cycles of cyclic loading.
     bool at_most_ten_cycles = false;
     // The curve has no initial stiffness: a pile in this law alone has no

@@ -1,6 +1,7 @@
 #include "core/soil_models/usual_range.h"
 
 #include "core/base/errors.h"
+#include "core/soil_models/traits.h"
 
 namespace kelvara::core::soil_models {
 
@@ -19,6 +20,18 @@ const UsualRange::Limits& UsualRange::limits(std::string_view units) const {
 const UsualRange::Texts& UsualRange::texts(std::string_view units) const {
     if (units == "SI") return si_texts;
     if (units == "US") return us_texts;
+    unknown_units(units);
+}
+
+double LimitBySystem::at(std::string_view units) const {
+    if (units == "SI") return si;
+    if (units == "US") return us;
+    unknown_units(units);
+}
+
+const UsualRange::Limits& RangeBySystem::at(std::string_view units) const {
+    if (units == "SI") return si;
+    if (units == "US") return us;
     unknown_units(units);
 }
 

@@ -23,8 +23,6 @@ TEST(ModelCheckTables, ComputedSoilFiguresAreExact) {
         {"_GAMMA_BATU US lo", ROCK_GAMMA.at("US").lo, 0.028935185185185185},
         {"_GAMMA_BATU US hi", ROCK_GAMMA.at("US").hi, 0.08680555555555555},
         {"_LIQ_MAKS US", LIQ_MAX.at("US"), 236.21999999999997},
-        {"_VUGGY_QU SI hi", VUGGY_QU.at("SI").hi, 34473.786465841804},
-        {"_SOFT_CU_MAKS SI", SOFT_CU_MAX.at("SI"), 59.850323725},
         {"_GAMMA_TAMPIL US", GAMMA_DISPLAY.at("US").factor, 1.0 / 1728.0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/errors.h"
 #include "core/soil_models/registry.h"
 
 namespace kelvara::core::soil_models {
@@ -46,11 +47,11 @@ std::string held(const LawTraits& t) {
     yes(t.multipliers_keep_basis, "multipliers_keep_basis");
     yes(t.unmoved_by_soil_movement, "unmoved_by_soil_movement");
     yes(t.movement_without_force, "movement_without_force");
-    yes(t.cu_checked_against_soft_clay_maximum, "cu_checked_against_soft_clay_maximum");
+    yes(t.soft_clay_cu_maximum.has_value(), "soft_clay_cu_maximum");
     yes(t.soft_clay_warning_watches_strong_cu, "soft_clay_warning_watches_strong_cu");
-    yes(t.strong_cu_draws_soft_clay_warning, "strong_cu_draws_soft_clay_warning");
-    yes(t.qu_checked_against_vuggy_data, "qu_checked_against_vuggy_data");
-    yes(t.qu_checked_against_calcareous_limits, "qu_checked_against_calcareous_limits");
+    yes(t.strong_cu_draws_soft_clay_warning.has_value(), "strong_cu_draws_soft_clay_warning");
+    yes(t.qu_vuggy_test_data_range.has_value(), "qu_vuggy_test_data_range");
+    yes(t.qu_calcareous_limits.has_value(), "qu_calcareous_limits");
     yes(t.at_most_ten_cycles, "at_most_ten_cycles");
     yes(t.lacks_initial_stiffness, "lacks_initial_stiffness");
     if (!t.default_k_soil_words.empty())
@@ -78,7 +79,7 @@ struct Row {
 // the model check rely on, one row per model in list order.
 // clang-format off
 const Row ROWS[] = {
-    {"soft_clay",             "wedge_reads_mean_unit_weight averages_at_boundary cu_checked_against_soft_clay_maximum"},
+    {"soft_clay",             "wedge_reads_mean_unit_weight averages_at_boundary soft_clay_cu_maximum"},
     {"api_soft_clay_j",       "wedge_reads_mean_unit_weight averages_at_boundary soft_clay_warning_watches_strong_cu"},
     {"stiff_clay_fw",         "wedge_reads_mean_unit_weight takes_wedge_cohesion averages_at_boundary strong_cu_draws_soft_clay_warning"},
     {"stiff_clay_nfw",        "wedge_reads_mean_unit_weight averages_at_boundary"},
@@ -90,12 +91,12 @@ const Row ROWS[] = {
     {"liquefied_sand",        "keeps_actual_top is_liquefied liquefied_by_depth_only multipliers_keep_basis"},
     {"liquefied_sand_hybrid", "keeps_actual_top is_liquefied averages_at_boundary multipliers_keep_basis name_over_massive_rock=liquefied sand (hybrid)"},
     {"weak_rock",             "is_rock rock_boundary_strength=qu ends_layering xr_from_rock_stack_top multipliers_keep_basis advisory_limit_fields=krm"},
-    {"strong_rock",           "is_rock ends_layering unmoved_by_soil_movement qu_checked_against_vuggy_data"},
+    {"strong_rock",           "is_rock ends_layering unmoved_by_soil_movement qu_vuggy_test_data_range"},
     {"piedmont",              "ends_layering keeps_actual_top movement_without_force name_over_massive_rock=Piedmont residual soil"},
     {"massive_rock",          "is_rock strength_is_hoek_brown rock_boundary_strength=sci ends_layering initial_modulus_from_pile_ei movement_without_force"},
     {"loess",                 "keeps_actual_top omitted_from_layering_sum movement_without_force at_most_ten_cycles lacks_initial_stiffness"},
     {"silt_cemented",         "is_frictional friction_with_cohesion wedge_reads_mean_unit_weight averages_at_boundary"},
-    {"calcareous_rock",       "layering_proxy=silt_from_rock boundary_cohesion_from_qu qu_checked_against_calcareous_limits"},
+    {"calcareous_rock",       "layering_proxy=silt_from_rock boundary_cohesion_from_qu qu_calcareous_limits"},
     {"calcareous_sand",       "keeps_actual_top layering_proxy=strengthless_silt"},
     {"elastic_subgrade",      "is_linear_elastic"},
     {"user_py",               "keeps_actual_top is_user_curve"},
@@ -110,6 +111,38 @@ TEST(SoilLawTraits, EachModelAnswersItsRowInListOrder) {
         EXPECT_EQ(models[i].key, ROWS[i].key);
         EXPECT_EQ(held(traits(ROWS[i].key)), ROWS[i].traits);
     }
+}
+
+// The limits the model check's soil warnings read from the laws, to the last
+// bit: the soft-clay cohesion maximum, the 200 kPa stiff-clay cohesion beside
+// an API soft clay, the vuggy limestone and the calcareous rock qu ranges.
+TEST(SoilLawTraits, CheckLimitsAreExact) {
+    struct Case {
+        const char* name;
+        double got, want;
+    };
+    const LawTraits& soft = traits("soft_clay");
+    const LawTraits& fw = traits("stiff_clay_fw");
+    const LawTraits& vuggy = traits("strong_rock");
+    const LawTraits& calc = traits("calcareous_rock");
+    ASSERT_TRUE(soft.soft_clay_cu_maximum && fw.strong_cu_draws_soft_clay_warning && vuggy.qu_vuggy_test_data_range &&
+                calc.qu_calcareous_limits);
+    const Case cases[] = {
+        {"soft cu max SI", soft.soft_clay_cu_maximum->at("SI"), 59.850323725},
+        {"soft cu max US", soft.soft_clay_cu_maximum->at("US"), 8.680555555555555},
+        {"strong stiff cu SI", fw.strong_cu_draws_soft_clay_warning->at("SI"), 200.0},
+        {"strong stiff cu US", fw.strong_cu_draws_soft_clay_warning->at("US"), 29.007547546041845},
+        {"vuggy SI lo", vuggy.qu_vuggy_test_data_range->at("SI").lo, 6895.0},
+        {"vuggy SI hi", vuggy.qu_vuggy_test_data_range->at("SI").hi, 34473.786465841804},
+        {"vuggy US lo", vuggy.qu_vuggy_test_data_range->at("US").lo, 1000.0},
+        {"vuggy US hi", vuggy.qu_vuggy_test_data_range->at("US").hi, 5000.0},
+        {"calcareous SI lo", calc.qu_calcareous_limits->at("SI").lo, 500.0},
+        {"calcareous SI hi", calc.qu_calcareous_limits->at("SI").hi, 5000.0},
+        {"calcareous US lo", calc.qu_calcareous_limits->at("US").lo, 72.0},
+        {"calcareous US hi", calc.qu_calcareous_limits->at("US").hi, 726.0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+    EXPECT_THROW((void)soft.soft_clay_cu_maximum->at("si"), KeyError);
 }
 
 // The model list falls back to its first model for a key it does not know;

@@ -31,7 +31,7 @@ CalcareousRockLaw::CalcareousRockLaw()
                    calcareous_rock_fields()),
           LawTraits{.layering_proxy = LayeringProxy::silt_from_rock,
                     .boundary_cohesion_from_qu = true,
-                    .qu_checked_against_calcareous_limits = true},
+                    .qu_calcareous_limits = RangeBySystem{.si = {500.0, 5000.0}, .us = {72.0, 726.0}}},
           StrengthRules{.required = {"qu", "phi_res"}, .default_zeros = {"f_drop"}, .zero_is_error = true}) {}
 
 Map CalcareousRockLaw::default_values(const Map& params, const DefaultsGeom&) const {

@@ -20,7 +20,7 @@ SoftClayLaw::SoftClayLaw()
                    {cu_field(), eps50_field()}),
           LawTraits{.wedge_reads_mean_unit_weight = true,
                     .averages_at_boundary = true,
-                    .cu_checked_against_soft_clay_maximum = true},
+                    .soft_clay_cu_maximum = LimitBySystem{.si = 59.850323725, .us = 8.680555555555555}},
           StrengthRules{.required = {"cu"}, .default_zeros = {"eps50"}, .zero_is_error = true}) {}
 
 Map SoftClayLaw::default_values(const Map& params, const DefaultsGeom& g) const {

@@ -15,9 +15,11 @@ namespace kelvara::core::soil_models::law_classes {
 using namespace detail;
 
 namespace {
-// kPa per psf as the usual cohesion range of this clay was set with; the SI
-// ends differ from the rounded ones of the clays without free water.
-constexpr double PSF_TO_KPA = 6.894757293168361 / 144.0;
+// kPa per psi and per psf as the cohesion limits of this clay were set with;
+// the SI ends of its usual range differ from the rounded ones of the clays
+// without free water.
+constexpr double PSI_TO_KPA = 6.894757293168361;
+constexpr double PSF_TO_KPA = PSI_TO_KPA / 144.0;
 }  // namespace
 
 StiffClayFreeWaterLaw::StiffClayFreeWaterLaw()
@@ -27,7 +29,7 @@ StiffClayFreeWaterLaw::StiffClayFreeWaterLaw()
           LawTraits{.wedge_reads_mean_unit_weight = true,
                     .takes_wedge_cohesion = true,
                     .averages_at_boundary = true,
-                    .strong_cu_draws_soft_clay_warning = true},
+                    .strong_cu_draws_soft_clay_warning = LimitBySystem{.si = 200.0, .us = 200.0 / PSI_TO_KPA}},
           StrengthRules{.required = {"cu"}, .default_zeros = {"eps50", "k"}, .zero_is_error = true},
           {stiff_clay_cu_range("stiff clay with free water", {500.0 * PSF_TO_KPA, 8000.0 * PSF_TO_KPA},
                                "STIFF-FW-CU")}) {}

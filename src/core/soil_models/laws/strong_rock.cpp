@@ -10,6 +10,11 @@ namespace kelvara::core::soil_models::law_classes {
 
 using namespace detail;
 
+namespace {
+// kPa per psi as the SI top of the test data range was set with.
+constexpr double PSI_TO_KPA = 6.894757293168361;
+}  // namespace
+
 StrongRockLaw::StrongRockLaw()
     : SoilLaw(
           law_spec("strong_rock", "Strong Rock (Vuggy Limestone)", ROCK, "rock",
@@ -17,7 +22,8 @@ StrongRockLaw::StrongRockLaw()
           LawTraits{.is_rock = true,
                     .ends_layering = true,
                     .unmoved_by_soil_movement = true,
-                    .qu_checked_against_vuggy_data = true},
+                    .qu_vuggy_test_data_range =
+                        RangeBySystem{.si = {6895.0, 5000.0 * PSI_TO_KPA}, .us = {1000.0, 5000.0}}},
           StrengthRules{.required = {"qu"}}) {}
 
 pycurves::PyCurve StrongRockLaw::curve(const Map& p, const pycurves::PyGeom& g) const {
