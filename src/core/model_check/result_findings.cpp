@@ -26,9 +26,9 @@ public:
                                        const solver::SolveResult& solve, double axial) const override {
         model::PileModel m = model != nullptr ? *model : runs::pile_model(proj);
         const auto ei = runs::build_ei_of_M(proj, m, axial).first;
-        const std::optional<Value> d = runs::curvature_limit_info(solve, ei);
-        if (!d || !d->is_map()) return std::nullopt;
-        return d->as_map();
+        const auto warning = runs::curvature_limit_warning(solve, ei);
+        if (!warning) return std::nullopt;
+        return warning->to_map();
     }
 };
 

@@ -27,7 +27,7 @@ namespace kelvara::core::model_check {
 class CurvatureService {
 public:
     virtual ~CurvatureService() = default;
-    // build_ei_of_M for (proj, model, axial), then curvature_limit_info of
+    // build_ei_of_M for (proj, model, axial), then curvature_limit_warning of
     // the solve with those functions. model may be null.
     virtual std::optional<Map> curvature_detail(const Project& proj, const model::PileModel* model,
                                                const solver::SolveResult& solve, double axial) const = 0;
