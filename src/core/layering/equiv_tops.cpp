@@ -8,6 +8,8 @@
 #include "core/layering/equiv_search.h"
 #include "core/layering/f1_integral.h"
 #include "core/layering/ultimate.h"
+#include "core/soil_models/registry.h"
+#include "core/soil_models/soil_law.h"
 #include "core/soil_models/traits.h"
 #include "core/soil_profile/iso_context.h"
 #include "core/soil_profile/material.h"
@@ -59,7 +61,7 @@ std::string f1_key(const SoilMaterial* mat_f1, double b_p, double a, double bnd,
 MatRef detail::layering_proxy(const MatRef& mat) {
     const LayeringProxy proxy = traits(model_of(mat)).layering_proxy;
     if (!CALC_LAYERING_2026.get() || proxy == LayeringProxy::none) return mat;
-    const std::string proxy_key(soil_models::LAYERING_PROXY_KEY);
+    const std::string& proxy_key = soil_models::layering_proxy_law().key();
     if (proxy == LayeringProxy::strengthless_silt)
         return with_model(*mat, proxy_key, Map{{"cu", Value(0.0)}, {"phi", Value(0.0)}, {"k", Value(0.0)}});
     const std::optional<double> qu = blank_zero_number(mat->params, "qu", TooLarge::unreadable);

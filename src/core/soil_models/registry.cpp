@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "core/soil_models/laws/law_list.h"
@@ -54,6 +55,15 @@ const detail::LawTable& TABLE() {
 const std::vector<const SoilLaw*>& laws() { return TABLE().order(); }
 
 const SoilLaw* law(std::string_view key) { return TABLE().find(key); }
+
+const SoilLaw& layering_proxy_law() {
+    static const SoilLaw& proxy = []() -> const SoilLaw& {
+        for (const SoilLaw* l : laws())
+            if (l->traits().is_layering_proxy) return *l;
+        throw std::logic_error("no soil law is the layering proxy");
+    }();
+    return proxy;
+}
 
 const std::vector<TypeSpec>& SOIL_MODELS() { return TABLE().specs(); }
 

@@ -38,6 +38,9 @@ const std::vector<const SoilLaw*>& laws();
 // to the first model).
 const SoilLaw* law(std::string_view key);
 
+// The law whose traits say the layering stands in with it.
+const SoilLaw& layering_proxy_law();
+
 // The 21 models in the order of the model list: the laws' specs.
 const std::vector<TypeSpec>& SOIL_MODELS();
 

@@ -19,9 +19,6 @@ enum class LayeringProxy {
     silt_from_rock,       // a silt of cohesion qu/2 and the residual friction angle
 };
 
-// The model the layering proxy stands in with.
-inline constexpr std::string_view LAYERING_PROXY_KEY = "silt_cemented";
-
 // A limit per unit system, in the stored base units of each.
 struct LimitBySystem {
     double si = 0.0;
@@ -81,6 +78,9 @@ struct LawTraits {
     bool takes_wedge_cohesion = false;
     // At a boundary the numeric parameters shared with the neighbour average.
     bool averages_at_boundary = false;
+    // The law the layering stands in with for the laws that have a layering
+    // proxy.
+    bool is_layering_proxy = false;
     // The boundary cohesion of the law comes from half its qu.
     bool boundary_cohesion_from_qu = false;
     // The x_r of the law counts from the top of the rock stack above it.

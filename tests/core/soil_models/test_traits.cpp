@@ -7,6 +7,7 @@
 
 #include "core/base/errors.h"
 #include "core/soil_models/registry.h"
+#include "core/soil_models/soil_law.h"
 
 namespace kelvara::core::soil_models {
 
@@ -38,6 +39,7 @@ std::string held(const LawTraits& t) {
     yes(t.wedge_reads_mean_unit_weight, "wedge_reads_mean_unit_weight");
     yes(t.takes_wedge_cohesion, "takes_wedge_cohesion");
     yes(t.averages_at_boundary, "averages_at_boundary");
+    yes(t.is_layering_proxy, "is_layering_proxy");
     yes(t.boundary_cohesion_from_qu, "boundary_cohesion_from_qu");
     yes(t.xr_from_rock_stack_top, "xr_from_rock_stack_top");
     yes(t.initial_modulus_from_pile_ei, "initial_modulus_from_pile_ei");
@@ -95,7 +97,7 @@ const Row ROWS[] = {
     {"piedmont",              "ends_layering keeps_actual_top movement_without_force name_over_massive_rock=Piedmont residual soil"},
     {"massive_rock",          "is_rock strength_is_hoek_brown rock_boundary_strength=sci ends_layering initial_modulus_from_pile_ei movement_without_force"},
     {"loess",                 "keeps_actual_top omitted_from_layering_sum movement_without_force at_most_ten_cycles lacks_initial_stiffness"},
-    {"silt_cemented",         "is_frictional friction_with_cohesion wedge_reads_mean_unit_weight averages_at_boundary"},
+    {"silt_cemented",         "is_frictional friction_with_cohesion wedge_reads_mean_unit_weight averages_at_boundary is_layering_proxy"},
     {"calcareous_rock",       "layering_proxy=silt_from_rock boundary_cohesion_from_qu qu_calcareous_limits"},
     {"calcareous_sand",       "keeps_actual_top layering_proxy=strengthless_silt"},
     {"elastic_subgrade",      "is_linear_elastic"},
@@ -157,8 +159,9 @@ TEST(SoilLawTraits, AKeyThatNamesNoModelHasNoTrait) {
 // The layering proxy is a model of the list, not one that answers the proxy
 // question again.
 TEST(SoilLawTraits, TheLayeringProxyIsAListedModelWithoutAProxy) {
-    EXPECT_EQ(get(LAYERING_PROXY_KEY).key, LAYERING_PROXY_KEY);
-    EXPECT_EQ(traits(LAYERING_PROXY_KEY).layering_proxy, LayeringProxy::none);
+    const SoilLaw& proxy = layering_proxy_law();
+    EXPECT_EQ(law(proxy.key()), &proxy);
+    EXPECT_EQ(proxy.traits().layering_proxy, LayeringProxy::none);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ SiltCementedLaw::SiltCementedLaw()
           LawTraits{.is_frictional = true,
                     .friction_with_cohesion = true,
                     .wedge_reads_mean_unit_weight = true,
-                    .averages_at_boundary = true},
+                    .averages_at_boundary = true,
+                    .is_layering_proxy = true},
           StrengthRules{.required = {"cu", "phi"}, .default_zeros = {"k"}, .zero_is_error = true}) {}
 
 Map SiltCementedLaw::default_values(const Map& params, const DefaultsGeom& g) const {
