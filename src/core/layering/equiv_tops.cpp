@@ -106,7 +106,9 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
         const double t_p = zb_p - zt_p;
         const double b_p = b_of_z(zt_p);
         const std::string_view mk_p = model_of(mat_p);
-        if (traits(mk_p).ends_layering) rock_above = true;
+        // One look-up per row: the loop asks the row's law several questions.
+        const soil_models::LawTraits& law_p = traits(mk_p);
+        if (law_p.ends_layering) rock_above = true;
         const double zt_i = ri.z_top;
         MatRef mat_i = ri.material;
 
@@ -122,14 +124,14 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
 
         // F1 of the row above over its equivalent extent.
         const double shift_amount = zt_p - eq_top[p];
-        const bool liq_bur = traits(mk_p).liquefied_by_depth_only && liq_peak(layers, p, mk_p) > 1e-09;
+        const bool liq_bur = law_p.liquefied_by_depth_only && liq_peak(layers, p, mk_p) > 1e-09;
         const double f1_a = eq_top[p];
         const double f1_b = f1_a + t_p;
         const std::int64_t f1_n = F1_ACTUAL_GRID.get() ? detail::f1_quadrature_n(proj, b_of_z, zt_p, zb_p)
                                                     : detail::f1_quadrature_n(proj, b_of_z, f1_a, f1_b);
-        if (!traits(mk_p).omitted_from_layering_sum) {
+        if (!law_p.omitted_from_layering_sum) {
             MatRef mat_f1;
-            if (traits(mk_p).takes_profile_context && ISO_LAYERING_CONTEXT.get())
+            if (law_p.takes_profile_context && ISO_LAYERING_CONTEXT.get())
                 mat_f1 = iso_mat(mat_p, layers, p, zt_p, b_p, wt, gamma_w, units, z_tip);
             else
                 mat_f1 = detail::layering_proxy(mat_p);
@@ -151,11 +153,11 @@ std::vector<double> equivalent_top_depths(const Project& proj, const SoilLayers&
                             units);
 
         const std::string_view mk_i = model_of(mat_i);
-        if (traits(mk_i).takes_profile_context && ISO_INVERSION_CONTEXT.get())
+        const soil_models::LawTraits& law_i = traits(mk_i);
+        if (law_i.takes_profile_context && ISO_INVERSION_CONTEXT.get())
             mat_i = iso_mat(mat_i, layers, i, zt_i, b_of_z(zt_i), wt, gamma_w, units, z_tip);
 
         // Without the proxy, a law the layering would stand in for keeps its top too.
-        const soil_models::LawTraits& law_i = traits(mk_i);
         if (law_i.keeps_actual_top || (!CALC_LAYERING_2026.get() && law_i.layering_proxy != LayeringProxy::none)) {
             eq_top[i] = zt_i;
             continue;
