@@ -11,11 +11,13 @@
 #include "core/solver/band.h"
 #include "core/solver/diagnostics.h"
 #include "core/solver/solver.h"
+#include "support/band_pass.h"
 
 namespace {
 
 using namespace kelvara::core;
 using namespace kelvara::core::solver;
+using kelvara::bench::BandMatrix;
 
 SolveArgs clay_pile(std::int64_t N) {
     const double L = 20.0;
@@ -38,16 +40,11 @@ SolveArgs clay_pile(std::int64_t N) {
 
 void BM_SolvePile(benchmark::State& state) {
     const SolveArgs a = clay_pile(state.range(0));
-    std::int64_t passes = 0;
-    for (auto iteration : state) {
+    kelvara::bench::with_band_ratio(state, state.range(0), [&] {
         SolveResult r = solve_pile(a);
-        passes += r.iterations;
         benchmark::DoNotOptimize(r.y.data());
-    }
-    state.counters["passes_per_solve"] = static_cast<double>(passes) / static_cast<double>(state.iterations());
-    state.counters["passes_per_s"] = benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsRate);
-    state.counters["s_per_pass"] = benchmark::Counter(static_cast<double>(passes),
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        return r.iterations;
+    });
 }
 BENCHMARK(BM_SolvePile)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
@@ -62,32 +59,6 @@ void BM_SolveNoPass(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SolveNoPass)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
-
-// The band system of an elastic pile of N increments and its work arrays.
-struct BandMatrix {
-    explicit BandMatrix(std::int64_t n)
-        : N(n), M(n + 5), R(n + 1, 2.0e5), Es(n + 1, 3000.0), trib(n + 1, 1.0), w(n + 1, 0.0), sm(n + 1, 0.0),
-          u(M, 0.0), ab(M * LDAB), rhs(M), work(M * LDAB), x(M), ipiv(M) {
-        r.N = N;
-        r.h = 20.0 / static_cast<double>(N);
-        r.R = R.data();
-        r.Es = Es.data();
-        r.trib = trib.data();
-        r.w_eff = w.data();
-        r.km_sm = w.data();
-        r.sm_force = sm.data();
-        r.v1 = 150.0;
-        r.u_prev = u.data();
-    }
-    void assemble_system() { assemble(r, ab.data(), rhs.data()); }
-    int solve_system() {
-        return solve_band(static_cast<int>(M), ab.data(), rhs.data(), work.data(), ipiv.data(), x.data());
-    }
-    std::int64_t N, M;
-    std::vector<double> R, Es, trib, w, sm, u, ab, rhs, work, x;
-    std::vector<int> ipiv;
-    AssemblyArgs r;
-};
 
 // One pass's system: assembly into band storage, then the band LU solve.
 void BM_BandSolvePass(benchmark::State& state) {

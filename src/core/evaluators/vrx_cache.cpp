@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/base/cache_registry.h"
 #include "core/evaluators/switches.h"
@@ -69,16 +70,16 @@ bool identical_to_itself(const Map& m) {
     return true;
 }
 
-bool identical_info(const SharedMap& a, const SharedMap& b) {
-    return a.shares_with(b) ? identical_to_itself(a) : identical_info(a.map(), b.map());
-}
-
-bool identical(const pycurves::PyCurve& a, const pycurves::PyCurve& b) {
+// Stored curve a against curve b of a later solve. A shared map is never
+// changed, so whether the stored one equals itself is settled once, when it
+// is stored (self_identical), and a hit on shared maps costs no scan.
+bool identical(const pycurves::PyCurve& a, bool self_identical, const pycurves::PyCurve& b) {
     return a.p_of_y == b.p_of_y && a.p_up_of_y == b.p_up_of_y &&
            std::bit_cast<std::uint64_t>(a.es_initial) == std::bit_cast<std::uint64_t>(b.es_initial) &&
            std::bit_cast<std::uint64_t>(a.pu) == std::bit_cast<std::uint64_t>(b.pu) &&
            std::bit_cast<std::uint64_t>(a.es_line_scaled) == std::bit_cast<std::uint64_t>(b.es_line_scaled) &&
-           a.negative_allowed == b.negative_allowed && identical_info(a.info, b.info);
+           a.negative_allowed == b.negative_allowed &&
+           (a.info.shares_with(b.info) ? self_identical : identical_info(a.info.map(), b.info.map()));
 }
 
 struct CacheEntry {
@@ -86,7 +87,16 @@ struct CacheEntry {
     bool force_scalar;
     bool nb;
     std::shared_ptr<const SoilModulusEvaluator> ev;
+    // Per stored curve: its info map equals itself (holds no NaN real).
+    std::vector<bool> self_identical;
 };
+
+std::vector<bool> self_identities(const std::vector<pycurves::PyCurve>& curves) {
+    std::vector<bool> out;
+    out.reserve(curves.size());
+    for (const pycurves::PyCurve& c : curves) out.push_back(identical_to_itself(c.info));
+    return out;
+}
 
 struct EvaluatorStore {
     std::mutex mu;
@@ -130,17 +140,19 @@ std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::
         const auto& stored = e.ev->curves;
         if (stored.size() != curves.size()) continue;
         bool matched = true;
-        for (std::size_t i = 0; matched && i < curves.size(); ++i) matched = identical(stored[i], curves[i]);
+        for (std::size_t i = 0; matched && i < curves.size(); ++i)
+            matched = identical(stored[i], e.self_identical[i], curves[i]);
         if (matched) return e.ev;  // a hit keeps its place: eviction follows insertion
     }
     // Built before anything is evicted: a construction that throws leaves
     // the store as it was.
     auto ev = std::make_shared<const SoilModulusEvaluator>(curves);
+    std::vector<bool> self_identical = self_identities(ev->curves);
     if (s.entry_list.size() >= STORE_CAPACITY) {
         evicted = std::move(s.entry_list.front().ev);
         s.entry_list.pop_front();
     }
-    s.entry_list.push_back({h, force_scalar, nb, ev});
+    s.entry_list.push_back({h, force_scalar, nb, ev, std::move(self_identical)});
     return ev;
 }
 

@@ -6,6 +6,8 @@
 #include "core/model/mphi_service.h"
 #include "core/pycurves/rock_massive.h"
 #include "core/section_props/depth_queries.h"
+#include "core/soil_models/traits.h"
+#include "core/soil_profile/layer_table.h"
 #include "core/soil_profile/memo_key.h"
 #include "core/soil_profile/switches.h"
 
@@ -26,6 +28,17 @@ std::optional<pycurves::PyCurve> stretch_curve(const pycurves::PyCurve& cv, doub
     const Value* ki = cv.info.get("Ki");
     newer->info.set("Ki", Value((ki ? ki->to_double() : 0.0) * scale));
     return newer;
+}
+
+// Only massive-rock curves carry the rock-mass terms the thrust step
+// rescales, so a model whose layer table holds no massive rock leaves every
+// case's curves as they are without visiting its nodes. A model made by hand
+// has no layer table: its nodes are visited.
+bool may_hold_massive_rock(const PileModel& model) {
+    if (!model.layers) return true;
+    for (const soil_profile::LayerRow& r : model.layers->rows)
+        if (r.material && soil_models::traits(r.material->model_key).initial_modulus_from_pile_ei) return true;
+    return false;
 }
 
 }  // namespace
@@ -95,7 +108,7 @@ std::optional<pycurves::PyCurve> scale_massive_thrust(const pycurves::PyCurve& c
 
 CurveList& massive_thrust_curves(const Project& proj, PileModel& model, CurveList& curves, double Px,
                                  const MphiBuilder& section_ei) {
-    if (!soil_profile::MASSIVE_EI_THRUST.get() || Px == 0.0) return curves;
+    if (!soil_profile::MASSIVE_EI_THRUST.get() || Px == 0.0 || !may_hold_massive_rock(model)) return curves;
     const std::string& units = proj.options.units;
     for (std::size_t i = 0; i < curves.size(); ++i) {
         if (!curves[i]) continue;
