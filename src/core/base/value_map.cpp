@@ -79,6 +79,10 @@ void Map::reindex() {
 
 Value& Map::append(std::string key, Value v, std::uint32_t hash) {
     if (slots_.empty()) {
+        // Maps are filled entry by entry, most of them (curve and section
+        // records) to about a dozen entries: starting at eight spares the
+        // reallocations of growing from one.
+        if (entries_.capacity() == 0) entries_.reserve(8);
         entries_.emplace_back(std::move(key), std::move(v));
         if (entries_.size() >= kIndexFrom) reindex();
         return entries_.back().second;
