@@ -6,6 +6,8 @@
 // its curves come from the diagnostic cache after the first run.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 #include "core/model_check/mphi_diagnostics.h"
 #include "core/model_check/check_model.h"
 #include "core/sections/registry.h"
@@ -100,14 +102,15 @@ Project concrete_part() {
 }
 
 // The moment-curvature diagnostics alone. Cold: f'c moves by a millionth
-// each run, so no curve is ever found in the cache; cached: the same
-// section again.
+// each run, counted over the whole process (Google Benchmark calls a
+// benchmark several times), so no curve is ever found in the cache; cached:
+// the same section again.
 void BM_MphiDiagnosticsCold(benchmark::State& state) {
+    static std::int64_t nudges = 0;
     Project p = concrete_part();
-    double fc = p.sections[0].params["fc"].to_double();
+    const double fc = p.sections[0].params["fc"].to_double();
     for (auto iteration : state) {
-        fc += 1e-6;
-        p.sections[0].params["fc"] = Value(fc);
+        p.sections[0].params["fc"] = Value(fc + 1e-6 * static_cast<double>(++nudges));
         benchmark::DoNotOptimize(mphi_diagnostics(p));
     }
 }

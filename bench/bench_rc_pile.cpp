@@ -3,9 +3,12 @@
 // thrust), each case iterating on the section's nonlinear EI.
 // "warm": the section's moment-curvature curve is already cached, as on a
 // second run of the same project. "cold": the concrete strength moves by a
-// negligible amount each iteration, so each run builds its curve afresh.
+// negligible amount each iteration, counted over the whole process (Google
+// Benchmark calls a benchmark several times), so each run builds its curve
+// afresh.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,12 +31,13 @@ Project make_project() {
 void execute(benchmark::State& st, bool cold_start) {
     Project p = make_project();
     std::int64_t converged_count = 0;
-    double fc = 30000.0;
+    // Process-wide: a count restarted per call would meet the curves of the
+    // previous call's strengths, and "cold" would measure the cache.
+    static std::int64_t nudges = 0;
     for (auto iteration : st) {
         if (cold_start) {
             st.PauseTiming();
-            fc += 1e-6;
-            p.sections[0].params["fc"] = Value(fc);
+            p.sections[0].params["fc"] = Value(30000.0 + 1e-6 * static_cast<double>(++nudges));
             st.ResumeTiming();
         }
         auto r = runs::run_all(p);

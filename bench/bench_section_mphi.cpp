@@ -1,8 +1,9 @@
 // The section EI function of the analysis (build_section_mphi) for a 24 in
 // steel pipe, an HP 14 H pile bent about its strong axis and a 24 in
 // circular reinforced-concrete section, all in US units at zero thrust:
-// cold (every iteration a section of new content, so neither the result
-// cache nor the shared slice cache holds it) and from the result cache.
+// cold (every iteration of every call a section of new content, so neither
+// the result cache nor the shared slice cache holds it) and from the result
+// cache.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -35,11 +36,13 @@ Section h_pile() {
 Section rc() { return pile_section("round_concrete", {{"diameter", Value(24.0)}, {"num_bars", Value(8)}}); }
 
 // The strength key each kind reads, nudged per iteration to make new content.
+// The count lives for the whole process: Google Benchmark calls a benchmark
+// several times, and a count restarted per call would meet cached strengths.
 void cold_start(benchmark::State& state, Section (*create)(), const char* lookup_key, double baseline) {
+    static long long nudges = 0;
     Section s = create();
-    long long i = 0;
     for (auto iteration : state) {
-        s.params[lookup_key] = Value(baseline + 1e-6 * static_cast<double>(++i));
+        s.params[lookup_key] = Value(baseline + 1e-6 * static_cast<double>(++nudges));
         benchmark::DoNotOptimize(section_services::build_section_mphi(s, "US", 0.0));
     }
 }

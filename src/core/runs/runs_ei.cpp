@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <exception>
+#include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "core/base/errors.h"
@@ -36,19 +38,84 @@ bool mode_lrfd(const Project& proj, const model::PileModel& model) {
     return m == "lrfd";
 }
 
-// The position of node i's section in the project's list: the section that
-// covers the node's depth when it is the node's own record, else the first
-// equal record; a node whose section the project does not hold gets a key
-// of its own (-1 - i), shared with nothing.
-std::int64_t section_identity(const Project& proj, const model::PileModel& model, std::size_t i, const Section& s) {
-    if (i < model.depth_below_head.size()) {
-        const Section* ps = sp::section_at_depth(proj, model.depth_below_head[i]);
-        if (ps && *ps == s) return ps - proj.sections.data();
-    }
+// The position of section s in the project's list: ps (the record that
+// covers the node's depth, or null) when s equals it, else the first equal
+// record; none when the project does not hold s.
+std::optional<std::int64_t> section_position(const Project& proj, const Section* ps, const Section& s) {
+    if (ps && *ps == s) return ps - proj.sections.data();
     for (std::size_t k = 0; k < proj.sections.size(); ++k)
         if (proj.sections[k] == s) return static_cast<std::int64_t>(k);
-    return -1 - static_cast<std::int64_t>(i);
+    return std::nullopt;
 }
+
+// What one call needs of each distinct node section, worked out once: the
+// nodes of a pile share their section objects, and comparing records or
+// writing a section's content text per node costs more than the solve.
+// Sections are neither edited nor freed during a call, so their addresses
+// are fair keys here; nothing of this outlives the call.
+class SectionMemo {
+public:
+    struct Traits {
+        bool nonlinear = false;
+        bool adaptive = false;  // capacity-capped or steel
+    };
+
+    SectionMemo(const Project& proj, const model::PileModel& model) : proj_(proj), model_(model) {}
+
+    const Traits& traits(const Section& s) {
+        auto [it, fresh] = traits_.try_emplace(&s);
+        if (fresh) {
+            it->second.nonlinear = model::is_nonlinear_section(s);
+            it->second.adaptive = s.type_key == "elastic_mcap" || is_steel_type(s.type_key);
+        }
+        return it->second;
+    }
+
+    const std::string& contents(const Section& s) {
+        auto it = contents_.find(&s);
+        if (it == contents_.end()) it = contents_.emplace(&s, model::section_key(s)).first;
+        return it->second;
+    }
+
+    // The cache identity of node i's section s: its position in the
+    // project's list, the record that covers the node's depth first; a node
+    // whose section the project does not hold gets a key of its own
+    // (-1 - i), shared with nothing. Two equal records at different depths
+    // keep their own positions, so the record at the depth is part of the
+    // memo's key.
+    std::int64_t identity(std::size_t i, const Section& s) {
+        const Section* ps = i < model_.depth_below_head.size()
+                                ? sp::section_at_depth(proj_, model_.depth_below_head[i])
+                                : nullptr;
+        auto [it, fresh] = identity_.try_emplace({&s, ps});
+        if (fresh) it->second = section_position(proj_, ps, s);
+        return it->second ? *it->second : -1 - static_cast<std::int64_t>(i);
+    }
+
+    // The function found in the model's cache for (identity, section): the
+    // cache keeps the first entry of a key for good, so a later node of the
+    // same pair would find the same one.
+    EiFunctionPtr& function_slot(std::int64_t id, const Section& s, bool& fresh) {
+        auto [it, f] = functions_.try_emplace({id, &s});
+        fresh = f;
+        return it->second;
+    }
+
+private:
+    struct PairHash {
+        template <class A, class B>
+        std::size_t operator()(const std::pair<A, B>& p) const {
+            return std::hash<A>()(p.first) * 31u ^ std::hash<B>()(p.second);
+        }
+    };
+
+    const Project& proj_;
+    const model::PileModel& model_;
+    std::unordered_map<const Section*, Traits> traits_;
+    std::unordered_map<const Section*, std::string> contents_;
+    std::unordered_map<std::pair<const Section*, const Section*>, std::optional<std::int64_t>, PairHash> identity_;
+    std::unordered_map<std::pair<std::int64_t, const Section*>, EiFunctionPtr, PairHash> functions_;
+};
 
 // The node EI from f at the seed curvature; an evaluation that fails leaves it.
 void seed_ei(model::PileModel& model, std::size_t i, const soil_profile::EiFunction& f, bool allow_negative) {
@@ -95,12 +162,14 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
         return i < model.node_section.size() ? model.node_section[i].get() : nullptr;
     };
 
+    SectionMemo memo(proj, model);
     bool adaptive = false, has_nonlinear = false;
     for (std::size_t i = 0; i < n; ++i) {
         const Section* s = pile_section(i);
         if (!s) continue;
-        if (s->type_key == "elastic_mcap" || is_steel_type(s->type_key)) adaptive = true;
-        if (model::is_nonlinear_section(*s)) has_nonlinear = true;
+        const SectionMemo::Traits& t = memo.traits(*s);
+        if (t.adaptive) adaptive = true;
+        if (t.nonlinear) has_nonlinear = true;
     }
     if (!has_nonlinear) return {std::nullopt, adaptive};
 
@@ -133,7 +202,7 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
     const double Px9 = round_half_even(Px, 9);
     for (std::size_t i = 0; i < n; ++i) {
         const Section* s = pile_section(i);
-        if (!s || !model::is_nonlinear_section(*s)) continue;
+        if (!s || !memo.traits(*s).nonlinear) continue;
         if (s->type_key == "elastic_mcap") {
             const double mcap = sp::mcap_at_depth(proj, model.depth_below_head.at(i), units);
             ei_of_M[i] = detail::mcap_ei_of_curv(model.EI.at(i), mcap);
@@ -146,37 +215,44 @@ std::pair<EIPerNode, bool> build_ei_of_M(const Project& proj, model::PileModel& 
             if (soil_profile::USERMPHI_TANGENT_SEED.get() && f) seed_ei(model, i, *f, false);
             continue;
         }
-        const std::int64_t id = section_identity(proj, model, i, *s);
-        const std::string contents = model::section_key(*s);
-        model::CacheMphiModel::LookupKey key{id, contents, false, Px9};
-        if (section_series) {
-            auto it = thr_glob.find(id);
-            const std::vector<double>& section_thrusts = it != thr_glob.end() ? it->second : *section_series;
-            // The interpolated function also depends on the two series it
-            // was made on; they join its key so that a project whose load
-            // cases or user curves changed never meets it.
-            const model::CacheMphiModel::LookupKey kg{id, contents + "|" + series_text(section_thrusts) + "|" + series_text(g0), true, Px9};
-            if (!cache.search(kg).second) {
-                const Section sec = *s;
-                detail::CurveBuilder construct = [&cache, &section_ei, sec, id, contents, units](double T) -> EiFunctionPtr {
-                    const model::CacheMphiModel::LookupKey kt{id, contents, false, round_half_even(T, 9)};
-                    auto [f, found] = cache.search(kt);
-                    if (found) return f;
-                    EiFunctionPtr newer;
-                    try {
-                        newer = ei_function_of(model::build_section_mphi(section_ei, sec, units, T));
-                    } catch (const AxialCapacityError&) {
-                        newer = nullptr;
-                    }
-                    return cache.store_entry(kt, std::move(newer));
-                };
-                cache.store_entry(kg, detail::ei_between_global_curves(construct, section_thrusts, g0, Px));
+        const std::int64_t id = memo.identity(i, *s);
+        bool fresh = false;
+        EiFunctionPtr& known = memo.function_slot(id, *s, fresh);
+        if (fresh) {
+            const std::string& contents = memo.contents(*s);
+            model::CacheMphiModel::LookupKey key{id, contents, false, Px9};
+            if (section_series) {
+                auto it = thr_glob.find(id);
+                const std::vector<double>& section_thrusts = it != thr_glob.end() ? it->second : *section_series;
+                // The interpolated function also depends on the two series it
+                // was made on; they join its key so that a project whose load
+                // cases or user curves changed never meets it.
+                const model::CacheMphiModel::LookupKey kg{
+                    id, contents + "|" + series_text(section_thrusts) + "|" + series_text(g0), true, Px9};
+                if (!cache.search(kg).second) {
+                    const Section sec = *s;
+                    detail::CurveBuilder construct = [&cache, &section_ei, sec, id, contents,
+                                                      units](double T) -> EiFunctionPtr {
+                        const model::CacheMphiModel::LookupKey kt{id, contents, false, round_half_even(T, 9)};
+                        auto [f, found] = cache.search(kt);
+                        if (found) return f;
+                        EiFunctionPtr newer;
+                        try {
+                            newer = ei_function_of(model::build_section_mphi(section_ei, sec, units, T));
+                        } catch (const AxialCapacityError&) {
+                            newer = nullptr;
+                        }
+                        return cache.store_entry(kt, std::move(newer));
+                    };
+                    cache.store_entry(kg, detail::ei_between_global_curves(construct, section_thrusts, g0, Px));
+                }
+                key = kg;
+            } else if (!cache.search(key).second) {
+                cache.store_entry(key, ei_function_of(model::build_section_mphi(section_ei, *s, units, Px)));
             }
-            key = kg;
-        } else if (!cache.search(key).second) {
-            cache.store_entry(key, ei_function_of(model::build_section_mphi(section_ei, *s, units, Px)));
+            known = cache.search(key).first;
         }
-        ei_of_M[i] = cache.search(key).first;
+        ei_of_M[i] = known;
         if (ei_of_M[i]) seed_ei(model, i, *ei_of_M[i], true);
     }
     return {std::move(ei_of_M), adaptive};

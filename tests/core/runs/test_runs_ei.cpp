@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -143,6 +144,123 @@ TEST(BuildEiOfM, NodesOfOneSectionShareOneCurveAcrossNearlyEqualThrusts) {
     EXPECT_EQ((*ei3)[3], v[3]);
 }
 
+Value user_table(std::initializer_list<double> thrusts) {
+    List l;
+    for (double t : thrusts) l.push_back(Value(List{Value(t), Value(List{Value(List{Value(0.001), Value(1.0)})})}));
+    return Value(std::move(l));
+}
+
+// As the model builder leaves them: the nodes of one record share one
+// section object.
+model::PileModel model_sharing_sections(const Project& p, int n) {
+    model::PileModel m = model_from(p, n);
+    std::map<const Section*, std::shared_ptr<const Section>> shared;
+    for (int i = 0; i < n; ++i) {
+        const Section* s = section_props::section_at_depth(p, i);
+        if (!s) continue;
+        auto& copy = shared[s];
+        if (!copy) copy = m.node_section[i];
+        m.node_section[i] = copy;
+    }
+    return m;
+}
+
+// Sections are worked out once per call for all the nodes that share them;
+// each node must still get what its own section and depth gave it node by
+// node (every node holding an object of its own): the same cache entries,
+// the same builds, the same seeds.
+TEST(BuildEiOfM, NodesSharingASectionGetTheFunctionsOfTheirOwnRecord) {
+    struct Case {
+        const char* what;
+        std::vector<Section> sections;
+        int nodes;
+        bool one_object;  // every node holds one object (else one per record)
+    };
+    // Two records equal in every field that follow each other by length.
+    Section by_length = pile_section("round_concrete", 0, 0, "L");
+    by_length.params.set("length", 2.0);
+    const Case cases[] = {
+        {"one record", {pile_section("round_concrete", 0, 10, "A")}, 6, false},
+        {"two records", {pile_section("round_concrete", 0, 2, "A"), pile_section("steel_pipe", 2, 4, "B")}, 5, false},
+        {"equal records, one object each", {by_length, by_length}, 5, false},
+        {"equal records, one object for both", {by_length, by_length}, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (double P : {0.0, 100.0}) {
+            Project p;
+            p.sections = c.sections;
+            if (P != 0.0) {  // the global series path: a user section below the pile's nodes
+                Section u = pile_section("user_nonlinear", 20, 30, "U");
+                u.params.set("mphi_thrusts", user_table({0.0, 200.0}));
+                p.sections.push_back(u);
+                p.pile_head_loads.resize(1);
+                p.pile_head_loads[0].axial = P;
+            }
+            HandMadeBuilder by_node, shared;
+            auto m_shared = model_sharing_sections(p, c.nodes);
+            if (c.one_object)
+                for (auto& s : m_shared.node_section) s = m_shared.node_section[0];
+            auto m_by_node = m_shared;
+            for (auto& s : m_by_node.node_section) s = std::make_shared<const Section>(*s);
+            const auto [f_by_node, ad1] = build_ei_of_M(p, m_by_node, P, by_node.construct());
+            const auto [f_shared, ad2] = build_ei_of_M(p, m_shared, P, shared.construct());
+            ASSERT_TRUE(f_by_node && f_shared);
+            EXPECT_EQ(ad1, ad2);
+            EXPECT_EQ(m_shared.EI, m_by_node.EI);
+            ASSERT_EQ(shared.call_log.size(), by_node.call_log.size());
+            for (std::size_t k = 0; k < shared.call_log.size(); ++k) {
+                EXPECT_EQ(shared.call_log[k].section_name, by_node.call_log[k].section_name);
+                EXPECT_EQ(shared.call_log[k].P, by_node.call_log[k].P);
+            }
+            // Same entries: the shared run's functions sit under the keys
+            // the node-by-node run would use, so it builds nothing more.
+            m_by_node.mphi_build_cache = m_shared.mphi_build_cache;
+            const std::size_t built = shared.call_log.size();
+            const auto [again, ad3] = build_ei_of_M(p, m_by_node, P, shared.construct());
+            EXPECT_EQ(shared.call_log.size(), built);
+            EXPECT_EQ(*again, *f_shared);
+            for (std::size_t i = 0; i < f_shared->size(); ++i)
+                for (std::size_t j = 0; j < i; ++j)
+                    EXPECT_EQ((*f_shared)[i] == (*f_shared)[j], (*f_by_node)[i] == (*f_by_node)[j]) << i << "," << j;
+        }
+    }
+}
+
+// A section object the project does not hold (here shared by every node)
+// gives each node a key of its own; and the same model run with a project
+// whose section changed gets the new section's curves, not the last call's.
+TEST(BuildEiOfM, SharedSectionsOutsideTheProjectOrEditedAreNeverMixedUp) {
+    HandMadeBuilder b;
+    Project p;
+    p.sections = {pile_section("round_concrete", 0, 10, "A")};
+    auto m = model_sharing_sections(p, 4);
+    Section stray = p.sections[0];
+    stray.name = "stray";
+    const auto stray_object = std::make_shared<const Section>(stray);
+    for (auto& s : m.node_section) s = stray_object;
+    const auto [ei, ad] = build_ei_of_M(p, m, 0.0, b.construct());
+    EXPECT_EQ(b.call_log.size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_NE((*ei)[i], (*ei)[0]);
+
+    b.call_log.clear();
+    auto m2 = model_sharing_sections(p, 4);
+    const auto [first, ad1] = build_ei_of_M(p, m2, 0.0, b.construct());
+    b.base_ei = 7e5;  // the edited section's curve differs
+    Section edited = p.sections[0];
+    edited.params.set("diameter", 900);
+    p.sections[0] = edited;
+    const auto edited_object = std::make_shared<const Section>(edited);
+    for (auto& s : m2.node_section) s = edited_object;
+    const auto [second, ad2] = build_ei_of_M(p, m2, 0.0, b.construct());
+    EXPECT_EQ(b.call_log.size(), 2u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NE((*second)[i], (*first)[i]);
+        EXPECT_EQ((*second)[i], (*second)[0]);
+        EXPECT_EQ(m2.EI[i], 7e5);
+    }
+}
+
 TEST(BuildEiOfM, NegativeSeedOnlyForBuiltCurves) {
     HandMadeBuilder b;
     b.base_ei = -3e4;
@@ -171,12 +289,6 @@ TEST(BuildEiOfM, UserSectionsSeedPositiveValuesAndAreNotCached) {
     EXPECT_NE((*ei)[0], (*ei)[1]) << "a new function per node";
     EXPECT_DOUBLE_EQ(m.EI[0], 30000.0);
     EXPECT_TRUE(b.call_log.empty());
-}
-
-Value user_table(std::initializer_list<double> thrusts) {
-    List l;
-    for (double t : thrusts) l.push_back(Value(List{Value(t), Value(List{Value(List{Value(0.001), Value(1.0)})})}));
-    return Value(std::move(l));
 }
 
 TEST(BuildEiOfM, GlobalModeTiesEachSectionToTheUserSeriesAboveIt) {
