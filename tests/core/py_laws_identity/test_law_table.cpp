@@ -205,7 +205,7 @@ void for_each_case(F&& f) {
 }
 
 // The laws whose flat-ground curves defer their info map.
-constexpr const char* DEFERRING_LAWS[] = {"soft_clay", "api_soft_clay_j"};
+constexpr const char* DEFERRING_LAWS[] = {"soft_clay", "api_soft_clay_j", "sand_reese", "api_sand"};
 
 std::vector<Record> law_records() {
     std::vector<Record> records;
