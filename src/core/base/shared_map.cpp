@@ -5,16 +5,38 @@
 namespace kelvara::core {
 
 SharedMap::SharedMap(Map m) {
-    if (!m.empty()) p_ = std::make_shared<Map>(std::move(m));
+    if (!m.empty()) {
+        p_ = std::make_shared<State>();
+        p_->map = std::move(m);
+    }
+}
+
+SharedMap SharedMap::deferred(Map view, std::function<Map()> build) {
+    SharedMap h;
+    h.p_ = std::make_shared<State>();
+    h.p_->lazy = std::make_unique<Lazy>();
+    h.p_->lazy->view = std::move(view);
+    h.p_->lazy->build = std::move(build);
+    return h;
+}
+
+void SharedMap::State::build_once() {
+    std::call_once(lazy->once, [this] {
+        map = lazy->build();
+        lazy->ready.store(true, std::memory_order_release);
+    });
 }
 
 SharedMap& SharedMap::operator=(Map m) {
-    if (m.empty())
+    if (m.empty()) {
         p_.reset();
-    else if (p_ && p_.use_count() == 1)
-        *p_ = std::move(m);
-    else
-        p_ = std::make_shared<Map>(std::move(m));
+    } else if (p_ && p_.use_count() == 1) {
+        p_->map = std::move(m);
+        p_->lazy.reset();
+    } else {
+        p_ = std::make_shared<State>();
+        p_->map = std::move(m);
+    }
     return *this;
 }
 
@@ -25,15 +47,21 @@ const Map& SharedMap::empty_map() noexcept {
 
 Map& SharedMap::edit() {
     if (!p_) {
-        p_ = std::make_shared<Map>();
+        p_ = std::make_shared<State>();
     } else if (p_.use_count() != 1) {
-        p_ = std::make_shared<Map>(*p_);
+        auto own = std::make_shared<State>();
+        own->map = p_->whole();
+        p_ = std::move(own);
     } else {
         // The last other handle may have let go on another thread just now:
         // its reads of the map happen before the writes that follow.
         std::atomic_thread_fence(std::memory_order_acquire);
+        if (p_->lazy) {
+            p_->whole();
+            p_->lazy.reset();
+        }
     }
-    return *p_;
+    return p_->map;
 }
 
 Value& SharedMap::at(std::string_view key) {

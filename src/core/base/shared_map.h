@@ -3,6 +3,12 @@
 // constant time; the first change through a handle whose map is shared gives
 // that handle a map of its own, and the other copies keep what they had.
 //
+// A deferred handle (SharedMap::deferred) holds a small view of the map and
+// the code that builds the whole of it; the first read of the whole map
+// through any copy builds it, once, and every copy then reads that map. The
+// view stays beside it until a change, which builds the map and gives the
+// changing handle a plain map of its own.
+//
 // Reading works as on a Map, and a handle converts to `const Map&`. Every
 // non-const member that can change the map (set, erase, operator[], edit and
 // the non-const get and at) first makes the map the handle's own. A
@@ -10,9 +16,12 @@
 // next copied: change the map before copying the handle, not after.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,21 +41,30 @@ public:
     SharedMap(std::initializer_list<Entry> init) : SharedMap(Map(init)) {}
     SharedMap& operator=(Map m);
 
-    // --- Reading: never copies. ---
-    const Map& map() const noexcept { return p_ ? *p_ : empty_map(); }
-    operator const Map&() const noexcept { return map(); }
+    // A map built on its first read, by `build`, with `view` at hand before
+    // that (see view()). The builder runs at most once for all copies; when
+    // it throws, the read that ran it throws and the next read runs it again.
+    static SharedMap deferred(Map view, std::function<Map()> build);
 
-    std::size_t size() const noexcept { return p_ ? p_->size() : 0; }
-    bool empty() const noexcept { return !p_ || p_->empty(); }
-    bool contains(std::string_view key) const { return p_ && p_->contains(key); }
-    const Value* get(std::string_view key) const { return p_ ? p_->get(key) : nullptr; }
+    // --- Reading: never copies. A deferred map is built first. ---
+    const Map& map() const { return p_ ? p_->whole() : empty_map(); }
+    operator const Map&() const { return map(); }
+
+    std::size_t size() const { return map().size(); }
+    bool empty() const { return map().empty(); }
+    bool contains(std::string_view key) const { return p_ && p_->whole().contains(key); }
+    const Value* get(std::string_view key) const { return p_ ? p_->whole().get(key) : nullptr; }
     // Throws KeyError when absent.
     const Value& at(std::string_view key) const { return map().at(key); }
     const_iterator find(std::string_view key) const { return map().find(key); }
-    const_iterator begin() const noexcept { return map().begin(); }
-    const_iterator end() const noexcept { return map().end(); }
+    const_iterator begin() const { return map().begin(); }
+    const_iterator end() const { return map().end(); }
     std::vector<std::string> keys() const { return map().keys(); }
-    const std::vector<Entry>& entries() const noexcept { return map().entries(); }
+    const std::vector<Entry>& entries() const { return map().entries(); }
+
+    // The view of a deferred handle not changed since, without building the
+    // map; nullptr for any other handle.
+    const Map* view() const noexcept { return p_ && p_->lazy ? &p_->lazy->view : nullptr; }
 
     // Whether both handles hold the very same map object (not merely equal
     // contents); two empty handles without a map share nothing.
@@ -68,8 +86,26 @@ public:
     void clear() noexcept { p_.reset(); }
 
 private:
+    struct Lazy {
+        Map view;
+        std::function<Map()> build;
+        std::once_flag once;
+        std::atomic<bool> ready{false};
+    };
+    // The map all copies share; `lazy` is set while it is deferred.
+    struct State {
+        Map map;
+        std::unique_ptr<Lazy> lazy;
+
+        const Map& whole() {
+            if (lazy && !lazy->ready.load(std::memory_order_acquire)) build_once();
+            return map;
+        }
+        void build_once();
+    };
+
     static const Map& empty_map() noexcept;
-    std::shared_ptr<Map> p_;
+    std::shared_ptr<State> p_;
 };
 
 }  // namespace kelvara::core

@@ -35,7 +35,7 @@ double value_or_zero(const Map& info, std::string_view key) {
 }  // namespace
 
 double detail::init_es(const pycurves::PyCurve& curve, double y_ref) {
-    const Map& info = curve.info;
+    const Map& info = pycurves::solver_view(curve.info);
     if (SEED_LOESS_ZERO && set_value(info, "loess")) return 0.0;
     if (curve.es_initial > 0.0) return curve.es_initial;
     if (SEED_LIQ_ZERO && (info.contains("p03_cap") || info.contains("Sur"))) return 0.0;
@@ -52,7 +52,7 @@ double detail::init_es(const pycurves::PyCurve& curve, double y_ref) {
 }
 
 detail::NodeKeys detail::node_keys(const pycurves::PyCurve& curve) {
-    const Map& info = curve.info;
+    const Map& info = pycurves::solver_view(curve.info);
     detail::NodeKeys k{};
     const std::optional<double> es_max = usable(info, "es_max");
     k.es_max = es_max.value_or(INF);

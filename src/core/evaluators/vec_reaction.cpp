@@ -127,7 +127,7 @@ void SoilModulusEvaluator::build_groups(std::span<const pycurves::PyCurve> cs) {
     std::vector<std::pair<std::pair<VecModel, VecModel>, std::vector<Item>>> asym_buckets;
     for (std::int64_t m = 0; m < Nn; ++m) {
         const pycurves::PyCurve& c = cs[static_cast<std::size_t>(m)];
-        const Map& info = c.info;
+        const Map& info = pycurves::solver_view(c.info);
         const std::optional<VecModel> model = model_from(info.get("_vec"));
         if (!model || !kernel_exact(*model, info.get("_vec"))) {
             scalar_nodes.push_back(m);

@@ -70,16 +70,25 @@ bool identical_to_itself(const Map& m) {
     return true;
 }
 
+// Whether a stored curve's info map equals itself: settled the first time a
+// candidate matches the curve on everything else, since settling it reads
+// the whole map (a deferred map is built for it), which a model solved only
+// once never needs.
+enum class SelfIdentity : std::uint8_t { unknown, yes, no };
+
 // Stored curve a against curve b of a later solve. A shared map is never
-// changed, so whether the stored one equals itself is settled once, when it
-// is stored (self_identical), and a hit on shared maps costs no scan.
-bool identical(const pycurves::PyCurve& a, bool self_identical, const pycurves::PyCurve& b) {
-    return a.p_of_y == b.p_of_y && a.p_up_of_y == b.p_up_of_y &&
-           std::bit_cast<std::uint64_t>(a.es_initial) == std::bit_cast<std::uint64_t>(b.es_initial) &&
-           std::bit_cast<std::uint64_t>(a.pu) == std::bit_cast<std::uint64_t>(b.pu) &&
-           std::bit_cast<std::uint64_t>(a.es_line_scaled) == std::bit_cast<std::uint64_t>(b.es_line_scaled) &&
-           a.negative_allowed == b.negative_allowed &&
-           (a.info.shares_with(b.info) ? self_identical : identical_info(a.info.map(), b.info.map()));
+// changed, so whether the stored one equals itself is settled once (self)
+// and a hit on shared maps costs no scan.
+bool identical(const pycurves::PyCurve& a, SelfIdentity& self, const pycurves::PyCurve& b) {
+    const bool same_rest = a.p_of_y == b.p_of_y && a.p_up_of_y == b.p_up_of_y &&
+                           std::bit_cast<std::uint64_t>(a.es_initial) == std::bit_cast<std::uint64_t>(b.es_initial) &&
+                           std::bit_cast<std::uint64_t>(a.pu) == std::bit_cast<std::uint64_t>(b.pu) &&
+                           std::bit_cast<std::uint64_t>(a.es_line_scaled) == std::bit_cast<std::uint64_t>(b.es_line_scaled) &&
+                           a.negative_allowed == b.negative_allowed;
+    if (!same_rest) return false;
+    if (!a.info.shares_with(b.info)) return identical_info(a.info.map(), b.info.map());
+    if (self == SelfIdentity::unknown) self = identical_to_itself(a.info) ? SelfIdentity::yes : SelfIdentity::no;
+    return self == SelfIdentity::yes;
 }
 
 struct CacheEntry {
@@ -87,16 +96,9 @@ struct CacheEntry {
     bool force_scalar;
     bool nb;
     std::shared_ptr<const SoilModulusEvaluator> ev;
-    // Per stored curve: its info map equals itself (holds no NaN real).
-    std::vector<bool> self_identical;
+    // Per stored curve, settled under the store's lock.
+    std::vector<SelfIdentity> self_identical;
 };
-
-std::vector<bool> self_identities(const std::vector<pycurves::PyCurve>& curves) {
-    std::vector<bool> out;
-    out.reserve(curves.size());
-    for (const pycurves::PyCurve& c : curves) out.push_back(identical_to_itself(c.info));
-    return out;
-}
 
 struct EvaluatorStore {
     std::mutex mu;
@@ -135,7 +137,7 @@ std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::
     // building them, and other solves need not wait for it.
     std::shared_ptr<const SoilModulusEvaluator> evicted;
     std::lock_guard lock(s.mu);
-    for (const CacheEntry& e : s.entry_list) {
+    for (CacheEntry& e : s.entry_list) {
         if (e.hash != h || e.force_scalar != force_scalar || e.nb != nb) continue;
         const auto& stored = e.ev->curves;
         if (stored.size() != curves.size()) continue;
@@ -147,7 +149,7 @@ std::shared_ptr<const SoilModulusEvaluator> vrx_cache(std::span<const pycurves::
     // Built before anything is evicted: a construction that throws leaves
     // the store as it was.
     auto ev = std::make_shared<const SoilModulusEvaluator>(curves);
-    std::vector<bool> self_identical = self_identities(ev->curves);
+    std::vector<SelfIdentity> self_identical(ev->curves.size(), SelfIdentity::unknown);
     if (s.entry_list.size() >= STORE_CAPACITY) {
         evicted = std::move(s.entry_list.front().ev);
         s.entry_list.pop_front();

@@ -76,23 +76,29 @@ struct Direction {
     Map info;
 };
 
-void hold_entries(const SoftNode& n, double pu, Map& info) {
+void hold_entries(const SoftNode& n, double pu, const InfoFill& info) {
     info.set("es_hold_y", (1e-05 * n.y50) * n.sg);
     info.set("es_hold_val", n.y50 > 0 ? (((1.0 / n.sg) * n.floor_value) * pu) / n.y50 : 0.0);
 }
 
-Direction make_direction(const SoftNode& n, double pu) {
+std::optional<std::vector<double>> print_grid(const SoftNode& n) {
+    if (!(n.y50 > 0)) return std::nullopt;
+    std::vector<double> y;
+    y.reserve(PRINT_GRID_N);
     if (n.is_static) {
-        auto fn = detail::tag_fn(std::make_shared<SoftStaticFn>(n.ym, n.y50, n.pm, pu), TagFamily::soft_s, {n.ym, n.y50, n.pm, pu});
-        std::optional<std::vector<double>> grid;
-        if (n.y50 > 0) {
-            std::vector<double> y;
-            y.reserve(PRINT_GRID_N);
-            for (int v = 0; v < 16; ++v) y.push_back((n.sg * n.y50) * std::pow(2.0 * v / 15.0, 3.0));
-            y.push_back((n.sg * 8.5) * n.y50);
-            grid = detail::grid17({std::move(y)});
-        }
-        Map info;
+        for (int v = 0; v < 16; ++v) y.push_back((n.sg * n.y50) * std::pow(2.0 * v / 15.0, 3.0));
+        y.push_back((n.sg * 8.5) * n.y50);
+    } else {
+        for (int v = 0; v < 15; ++v) y.push_back(((n.sg * 3.0) * n.y50) * std::pow(v / 14.0, 3.0));
+        y.push_back((n.sg * 15.0) * n.y50);
+        y.push_back((n.sg * 16.0) * n.y50);
+    }
+    return detail::grid17({std::move(y)});
+}
+
+// The info of one direction in print order (or its solver view).
+void fill_info(const SoftNode& n, double pu, const InfoFill& info) {
+    if (n.is_static) {
         info.set("pu", pu);
         info.set("pu_shallow", n.pu_shallow);
         info.set("pu_deep", n.pu_deep);
@@ -100,37 +106,45 @@ Direction make_direction(const SoftNode& n, double pu) {
         info.set("xr", n.xr);
         info.set("es_lantai", n.floor_value);
         hold_entries(n, pu, info);
-        info.set("grid_cetak", detail::grid_value(grid));
-        info.set("_vec", Map{{"model", "soft_clay_static"}, {"ymul", n.ym}, {"y50", n.y50}, {"pu", pu}, {"pmul", n.pm}});
-        return {fn, n.pm * pu, std::move(info)};
+        if (info.whole) info.set("grid_cetak", detail::grid_value(print_grid(n)));
+        // Filled entry by entry: a list of entries would be copied in.
+        Map vec;
+        vec.set("model", "soft_clay_static");
+        vec.set("ymul", n.ym);
+        vec.set("y50", n.y50);
+        vec.set("pu", pu);
+        vec.set("pmul", n.pm);
+        info.set("_vec", std::move(vec));
+        return;
     }
-
-    const double cap = SOFT_CLAY_F072 * pu;
-    CurveFnPtr fn;
-    if (n.x_eq >= n.xr) {
-        fn = detail::tag_fn(std::make_shared<SoftCyclicFn>(n.ym, n.y50, n.pm, pu, cap), TagFamily::soft_c, {n.ym, n.y50, n.pm, pu, cap});
-    } else {
-        const double p_end = (SOFT_CLAY_F072 * pu) * (n.x_eq / n.xr);
-        fn = detail::tag_fn(std::make_shared<SoftTaperFn>(n.ym, n.y50, n.pm, pu, cap, p_end), TagFamily::soft_ct,
-                     {n.ym, n.y50, n.pm, pu, cap, p_end});
-    }
-    std::optional<std::vector<double>> grid;
-    if (n.y50 > 0) {
-        std::vector<double> y;
-        y.reserve(PRINT_GRID_N);
-        for (int v = 0; v < 15; ++v) y.push_back(((n.sg * 3.0) * n.y50) * std::pow(v / 14.0, 3.0));
-        y.push_back((n.sg * 15.0) * n.y50);
-        y.push_back((n.sg * 16.0) * n.y50);
-        grid = detail::grid17({std::move(y)});
-    }
-    Map info;
     info.set("pu", pu);
     info.set("y50", n.y50);
     info.set("xr", n.xr);
     info.set("es_lantai", n.floor_value);
-    info.set("grid_cetak", detail::grid_value(grid));
+    if (info.whole) info.set("grid_cetak", detail::grid_value(print_grid(n)));
     if (CYCLIC_HOLD_ENTRIES && n.y50 > 0) hold_entries(n, pu, info);
-    return {fn, n.pm * cap, std::move(info)};
+}
+
+// The branch of one direction and its effective ultimate resistance.
+std::pair<CurveFnPtr, double> branch(const SoftNode& n, double pu) {
+    if (n.is_static)
+        return {detail::tag_fn(std::make_shared<SoftStaticFn>(n.ym, n.y50, n.pm, pu), TagFamily::soft_s, {n.ym, n.y50, n.pm, pu}),
+                n.pm * pu};
+    const double cap = SOFT_CLAY_F072 * pu;
+    if (n.x_eq >= n.xr)
+        return {detail::tag_fn(std::make_shared<SoftCyclicFn>(n.ym, n.y50, n.pm, pu, cap), TagFamily::soft_c, {n.ym, n.y50, n.pm, pu, cap}),
+                n.pm * cap};
+    const double p_end = (SOFT_CLAY_F072 * pu) * (n.x_eq / n.xr);
+    return {detail::tag_fn(std::make_shared<SoftTaperFn>(n.ym, n.y50, n.pm, pu, cap, p_end), TagFamily::soft_ct,
+                           {n.ym, n.y50, n.pm, pu, cap, p_end}),
+            n.pm * cap};
+}
+
+Direction make_direction(const SoftNode& n, double pu) {
+    auto [fn, pu_eff] = branch(n, pu);
+    Map info;
+    fill_info(n, pu, {info});
+    return {std::move(fn), pu_eff, std::move(info)};
 }
 
 }  // namespace
@@ -162,11 +176,17 @@ PyCurve soft_clay_matlock(const PyGeom& g, double cu, double eps50, double J) {
 
     const double pu_flat = std::min(n.pu_shallow, n.pu_deep);
     if (std::fabs(g.theta) < 1e-09) {
-        Direction a = make_direction(n, pu_flat);
+        // Most nodes are read by the solver alone: the whole map, with its
+        // print grid, is built when a report or a model step first reads it.
         PyCurve c;
-        c.p_of_y = a.fn;
-        c.pu = a.pu_eff;
-        c.info = std::move(a.info);
+        std::tie(c.p_of_y, c.pu) = branch(n, pu_flat);
+        Map view;
+        fill_info(n, pu_flat, {view, false});
+        c.info = SharedMap::deferred(std::move(view), [n, pu_flat] {
+            Map info;
+            fill_info(n, pu_flat, {info});
+            return info;
+        });
         return c;
     }
 

@@ -14,7 +14,7 @@ PyCurve detail::tag_initial_line(PyCurve cv, double pm, std::optional<double> ym
     const double ymm = (ym && *ym != 0.0) ? *ym : 1.0;
     // Lines without an ultimate are their own initial line.
     if (cv.es_initial <= 0 || !(0.0 < cv.pu && cv.pu < std::numeric_limits<double>::infinity())) return cv;
-    if (!truthy_at(cv.info, "es_line_takskala")) return cv;
+    if (!truthy_at(solver_view(cv.info), "es_line_takskala")) return cv;
     if (std::fabs(pm - 1.0) <= 1e-12 && std::fabs(ymm - 1.0) <= 1e-12) return cv;
     if (pm == 0.0) throw ZeroDivisionError("float division by zero");
     const double scaled = cv.es_initial;

@@ -107,7 +107,38 @@ std::optional<VecModel> vec_model_from(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+// SOLVER_INFO_KEYS by length, so that a look-up compares a key with one to
+// three others: it runs for every entry a law sets.
+constexpr std::size_t LONGEST_SOLVER_KEY = 16;
+constexpr auto SOLVER_KEYS_BY_LENGTH = [] {
+    std::array<std::array<std::string_view, 4>, LONGEST_SOLVER_KEY + 1> out{};
+    for (std::string_view k : SOLVER_INFO_KEYS) {
+        auto& row = out[k.size()];
+        std::size_t i = 0;
+        while (!row[i].empty()) ++i;
+        row[i] = k;
+    }
+    return out;
+}();
+}  // namespace
+
+bool is_solver_info_key(std::string_view key) {
+    if (key.size() > LONGEST_SOLVER_KEY) return false;
+    for (std::string_view k : SOLVER_KEYS_BY_LENGTH[key.size()]) {
+        if (k.empty()) return false;
+        if (k == key) return true;
+    }
+    return false;
+}
+
+const Map& solver_view(const SharedMap& info) {
+    const Map* v = info.view();
+    return v ? *v : info.map();
+}
+
 SolverKeys PyCurve::solver_keys() const {
+    const Map& info = solver_view(this->info);
     SolverKeys k;
     k.pu = num(info, "pu");
     k.y50 = num(info, "y50");

@@ -101,6 +101,34 @@ struct SolverKeys {
     bool has_p03_cap_or_sur = false;
 };
 
+// The info keys the solver reads (the seed and hold rules, the grouped
+// kernels, the initial-line rule); every other entry is read only by
+// reports, checks and model steps. A law may defer its info map and keep
+// only these entries at hand.
+inline constexpr std::array<std::string_view, 15> SOLVER_INFO_KEYS{
+    "loess",  "p03_cap",     "Sur",         "es_seed",        "pu",   "y50",     "es_lantai",       "es_max",
+    "es_max_up", "es_hold_y", "es_hold_val", "es_hold_val_up", "_vec", "_vec_up", "es_line_takskala"};
+
+bool is_solver_info_key(std::string_view key);
+
+// What the solver reads of an info map: the view of a deferred map (read
+// without building the map), else the whole map. Read it by key: the order
+// of a view is not the order of the map.
+const Map& solver_view(const SharedMap& info);
+
+// Fills a curve's info map, or only its solver view, so that both come from
+// one piece of code: with `whole` false the entries of other keys are
+// dropped. An entry that costs something to compute is better guarded by
+// `whole` as well.
+struct InfoFill {
+    Map& out;
+    bool whole = true;
+
+    void set(std::string_view key, Value v) const {
+        if (whole || is_solver_info_key(key)) out.set(std::string(key), std::move(v));
+    }
+};
+
 struct BasisPmym;
 
 // The p-y curve of one node.

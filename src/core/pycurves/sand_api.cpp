@@ -67,25 +67,35 @@ PyCurve api_sand(const PyGeom& g, double phi, double k, double K0, std::optional
 
     if (pu <= 0) return PyCurve{.p_of_y = zero_fn(), .es_initial = max2(e0, 0.0), .pu = 0.0, .p_up_of_y = neg};
 
-    const double s = e0 > 0 ? ((((std::numbers::pi / 8.0) * A) * pu) / e0) * sg : 0.0;
-    std::optional<std::vector<double>> grid;
-    if (s > 0) {
-        std::vector<double> grid_ys;
-        grid_ys.reserve(PRINT_GRID_N);
-        for (int i = 0; i <= 16; ++i) grid_ys.push_back(static_cast<double>(i) * s);
-        grid = detail::grid17({std::move(grid_ys)});
-    }
-
-    Map info;
-    info.set("C1", c.C1);
-    info.set("C2", c.C2);
-    info.set("C3", c.C3);
-    info.set("pus", pus);
-    info.set("pud", pud);
-    info.set("pu", pu);
-    info.set("A", A);
-    info.set("es0", e0);
-    info.set("grid_cetak", detail::grid_value(grid));
+    // The whole map, with its print grid, is built when a report or a model
+    // step first reads it; the solver reads the view.
+    auto fill = [c, pus, pud, pu, A, e0, sg](const InfoFill& info) {
+        info.set("C1", c.C1);
+        info.set("C2", c.C2);
+        info.set("C3", c.C3);
+        info.set("pus", pus);
+        info.set("pud", pud);
+        info.set("pu", pu);
+        info.set("A", A);
+        info.set("es0", e0);
+        if (!info.whole) return;
+        const double s = e0 > 0 ? ((((std::numbers::pi / 8.0) * A) * pu) / e0) * sg : 0.0;
+        std::optional<std::vector<double>> grid;
+        if (s > 0) {
+            std::vector<double> grid_ys;
+            grid_ys.reserve(PRINT_GRID_N);
+            for (int i = 0; i <= 16; ++i) grid_ys.push_back(static_cast<double>(i) * s);
+            grid = detail::grid17({std::move(grid_ys)});
+        }
+        info.set("grid_cetak", detail::grid_value(grid));
+    };
+    Map view;
+    fill({view, false});
+    SharedMap info = SharedMap::deferred(std::move(view), [fill] {
+        Map m;
+        fill({m});
+        return m;
+    });
     return PyCurve{.p_of_y = make(pu),
                    .es_initial = ymul != 0.0 ? (pmul * e0) / ymul : e0,
                    .pu = (pmul * A) * pu,

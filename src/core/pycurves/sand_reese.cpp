@@ -67,19 +67,22 @@ std::optional<std::vector<double>> grid_reese(const detail::SandReeseFn::Prm& q,
 
 }  // namespace
 
-detail::ReeseSandPofy detail::reese_sand_pofy(double ps, double A, double B, double b, double es0, double pmul, double ymul,
-                                              double yscale) {
+namespace {
+
+// The numbers of one branch, from which both its function and its info come.
+struct ReeseBranch {
+    double ps, A, B;
+    bool zero;
+    detail::SandReeseFn::Prm q;
+    double yk;
+};
+
+ReeseBranch reese_branch(double ps, double A, double B, double b, double es0, double pmul, double ymul, double yscale) {
     const double yu = ((3.0 * b) / 80.0) * yscale;
     const double ym = (b / 60.0) * yscale;
     const double pu = A * ps;
     const double pm = B * ps;
-    if (pu <= 0 || ps <= 0) {
-        Map info;
-        info.set("ps", ps);
-        info.set("pu", 0.0);
-        info.set("_vec", Map{{"model", "zero"}});
-        return {zero_fn(), std::move(info)};
-    }
+    if (pu <= 0 || ps <= 0) return {ps, A, B, true, {}, 0.0};
     const double m_slope = yu > ym ? (pu - pm) / (yu - ym) : 0.0;
     double n = 1.0, C = pm, yk = 0.0;
     if (m_slope > 0 && pm > 0 && ym > 0) {
@@ -89,36 +92,71 @@ detail::ReeseSandPofy detail::reese_sand_pofy(double ps, double A, double B, dou
     }
     // A zero y-multiplier reads as 1 throughout, the reaction included.
     const double sg = ymul != 0.0 ? ymul : 1.0;
-    const detail::SandReeseFn::Prm q{sg, ym, yu, C, n, pm, m_slope, pu, es0, pmul};
-    auto fn =
-        detail::tag_fn(std::make_shared<detail::SandReeseFn>(q), TagFamily::sand, {sg, ym, yu, C, n, pm, m_slope, pu, es0, pmul});
+    return {ps, A, B, false, {sg, ym, yu, C, n, pm, m_slope, pu, es0, pmul}, yk};
+}
 
+CurveFnPtr reese_fn(const ReeseBranch& r) {
+    if (r.zero) return zero_fn();
+    const detail::SandReeseFn::Prm& q = r.q;
+    return detail::tag_fn(std::make_shared<detail::SandReeseFn>(q), TagFamily::sand,
+                          {q.ymul, q.ym, q.yu, q.C, q.n, q.pm, q.m_slope, q.pu, q.es0, q.pmul});
+}
+
+// The branch's info in print order (or its solver view).
+void reese_info(const ReeseBranch& r, const InfoFill& info) {
+    if (r.zero) {
+        info.set("ps", r.ps);
+        info.set("pu", 0.0);
+        Map vec;
+        vec.set("model", "zero");
+        info.set("_vec", std::move(vec));
+        return;
+    }
+    const detail::SandReeseFn::Prm& q = r.q;
+    info.set("ps", r.ps);
+    info.set("A", r.A);
+    info.set("B", r.B);
+    info.set("yu", q.yu);
+    info.set("ym", q.ym);
+    info.set("pu", q.pu);
+    info.set("pm", q.pm);
+    if (info.whole) info.set("grid_cetak", detail::grid_value(grid_reese(q, r.yk)));
+    info.set("n", q.n);
+    info.set("C", q.C);
+    info.set("yk", r.yk);
+    info.set("m_slope", q.m_slope);
+    info.set("es0", q.es0);
+    // Filled entry by entry: a list of entries would be copied in.
+    Map vec;
+    vec.set("model", "sand_reese");
+    vec.set("ymul", q.ymul);
+    vec.set("ym", q.ym);
+    vec.set("yu", q.yu);
+    vec.set("C", q.C);
+    vec.set("n", q.n);
+    vec.set("pm", q.pm);
+    vec.set("m_slope", q.m_slope);
+    vec.set("pu", q.pu);
+    vec.set("es0", q.es0);
+    vec.set("pmul", q.pmul);
+    info.set("_vec", std::move(vec));
+}
+
+// The info of a curve on flat ground: its branch's, then both wedge resistances.
+void flat_info(const ReeseBranch& r, double pst, double psd, const InfoFill& info) {
+    reese_info(r, info);
+    info.set("pst", pst);
+    info.set("psd", psd);
+}
+
+}  // namespace
+
+detail::ReeseSandPofy detail::reese_sand_pofy(double ps, double A, double B, double b, double es0, double pmul, double ymul,
+                                              double yscale) {
+    const ReeseBranch r = reese_branch(ps, A, B, b, es0, pmul, ymul, yscale);
     Map info;
-    info.set("ps", ps);
-    info.set("A", A);
-    info.set("B", B);
-    info.set("yu", yu);
-    info.set("ym", ym);
-    info.set("pu", pu);
-    info.set("pm", pm);
-    info.set("grid_cetak", detail::grid_value(grid_reese(q, yk)));
-    info.set("n", n);
-    info.set("C", C);
-    info.set("yk", yk);
-    info.set("m_slope", m_slope);
-    info.set("es0", es0);
-    info.set("_vec", Map{{"model", "sand_reese"},
-                         {"ymul", sg},
-                         {"ym", ym},
-                         {"yu", yu},
-                         {"C", C},
-                         {"n", n},
-                         {"pm", pm},
-                         {"m_slope", m_slope},
-                         {"pu", pu},
-                         {"es0", es0},
-                         {"pmul", pmul}});
-    return {std::move(fn), std::move(info)};
+    reese_info(r, {info});
+    return {reese_fn(r), std::move(info)};
 }
 
 PyCurve sand_reese(const PyGeom& g, double phi, double k, double K0, std::optional<double> es0,
@@ -131,12 +169,19 @@ PyCurve sand_reese(const PyGeom& g, double phi, double k, double K0, std::option
     const double es_initial = ymul != 0.0 ? (e0 * pmul) / ymul : e0;
 
     if (std::fabs(g.theta) < 1e-09) {
+        // The whole map, with its print grid, is built when a report or a
+        // model step first reads it; the solver reads the view.
         const double pst = sand_wedge_pst(b, x_eq, gamma, phi, K0, alpha);
-        detail::ReeseSandPofy r = detail::reese_sand_pofy(min2(pst, psd), A, B, b, e0, pmul, ymul, yscale);
-        r.info.set("pst", pst);
-        r.info.set("psd", psd);
-        const double pu = pmul * pu_from_coefs(r.info);
-        return PyCurve{.p_of_y = r.fn, .es_initial = es_initial, .pu = pu, .info = std::move(r.info)};
+        const ReeseBranch r = reese_branch(min2(pst, psd), A, B, b, e0, pmul, ymul, yscale);
+        Map view;
+        flat_info(r, pst, psd, {view, false});
+        const double pu = pmul * pu_from_coefs(view);
+        SharedMap info = SharedMap::deferred(std::move(view), [r, pst, psd] {
+            Map m;
+            flat_info(r, pst, psd, {m});
+            return m;
+        });
+        return PyCurve{.p_of_y = reese_fn(r), .es_initial = es_initial, .pu = pu, .info = std::move(info)};
     }
 
     const double mag = std::fabs(g.theta);

@@ -377,6 +377,34 @@ TEST(VrxCache, NaNInfoNeverHits) {
     }
 }
 
+// Whether a stored map equals itself is settled from the whole map only when
+// a later call meets the entry: curves solved once never build a deferred
+// map, and a NaN no rule reads still keeps a later call from a hit.
+TEST(VrxCache, ADeferredMapIsBuiltOnlyWhenALaterCallMeetsIt) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        const char* label;
+        Value note;
+        bool hits;
+    };
+    const Row rows[] = {{"plain numbers", Value(1.0), true}, {"NaN in a key no rule reads", Value(nan), false}};
+    for (const Row& r : rows) {
+        auto builds = std::make_shared<int>(0);
+        std::vector<pycurves::PyCurve> curves{linear(3.0)};
+        curves[0].info = SharedMap::deferred(Map{{"pu", Value(5.0)}}, [builds, note = r.note] {
+            ++*builds;
+            return Map{{"pu", Value(5.0)}, {"note", note}};
+        });
+        const std::vector<pycurves::PyCurve> copy = curves;
+        const auto ev = vrx_cache(curves);
+        EXPECT_EQ(*builds, 0) << r.label;
+        EXPECT_EQ(vrx_cache(copy) == ev, r.hits) << r.label;
+        EXPECT_EQ(*builds, 1) << r.label;
+        EXPECT_EQ(vrx_cache(curves) == ev, r.hits) << r.label;
+        EXPECT_EQ(*builds, 1) << r.label;
+    }
+}
+
 TEST(VrxCache, OldestEntryLeavesFirst) {
     auto value_list = [](int i) { return std::vector<pycurves::PyCurve>{linear(static_cast<double>(i))}; };
     const auto first_list = value_list(0);

@@ -19,10 +19,14 @@
 // tests/data/py_laws_identity/. Without the variable the test only reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "core/base/errors.h"
 #include "core/base/json.h"
@@ -139,8 +143,22 @@ Record curve_record(std::string label, const PyCurve& c, double len_scale) {
     return r;
 }
 
-std::vector<Record> law_records() {
-    std::vector<Record> records;
+// One setting of the table for one model and parameter set.
+struct LawCase {
+    const std::string& key;
+    std::string label;
+    const Map& params;
+    const SoilMaterial& mat;
+    std::string_view loading, units;
+    bool us;
+    const Setting& s;
+    const PyGeom& g;
+};
+
+// Calls f(LawCase) for every model, parameter set, unit system, loading and
+// setting of the table.
+template <class F>
+void for_each_case(F&& f) {
     for (const auto& spec : soil_models::SOIL_MODELS()) {
         const std::vector<ParamSet> sets = param_sets(spec.key);
         if (sets.empty()) {
@@ -177,29 +195,39 @@ std::vector<Record> law_records() {
                         g.units = units::system_from(units);
                         if (const Value* cu = params.get("cu"); cu && cu->is_number()) g.cu_avg = cu->to_double();
                         if (set.context) set.context(g, us);
-
-                        std::string label = label_of(spec.key, set.name, loading, us, s);
-                        Record r;
-                        try {
-                            r = curve_record(label, soil_models::build_curve(spec.key, params, g), us ? IN_PER_M : 1.0);
-                        } catch (const std::exception& e) {
-                            r = Record{label, {{"err", error_hash(e)}}};
-                        }
-                        const double gw = units::gamma_w(units);
-                        const double wt = us ? 1.0 * IN_PER_M : 1.0;
-                        r.quantities.emplace_back("puh", guarded([&](Hasher& h) {
-                            h.add(layering::pu_hom(&mat, s.b, s.z, gw, std::nullopt, loading, nullptr, {}, units));
-                            h.add(layering::pu_hom(&mat, s.b, s.z, gw, wt, loading, nullptr, {}, units));
-                            h.add(layering::pu_hom(&mat, s.b, s.z, gw, wt, loading, nullptr, {}, units, true));
-                            h.add(layering::pu_hom(&mat, s.b, s.eq_factor * s.z, gw, wt, loading, nullptr, {},
-                                                   units, false, s.z));
-                        }));
-                        records.push_back(std::move(r));
+                        f(LawCase{spec.key, label_of(spec.key, set.name, loading, us, s), params, mat, loading, units,
+                                  us, s, g});
                     }
                 }
             }
         }
     }
+}
+
+// The laws whose flat-ground curves defer their info map.
+constexpr const char* DEFERRING_LAWS[] = {"soft_clay", "api_soft_clay_j", "sand_reese", "api_sand"};
+
+std::vector<Record> law_records() {
+    std::vector<Record> records;
+    for_each_case([&](const LawCase& k) {
+        const Setting& s = k.s;
+        Record r;
+        try {
+            r = curve_record(k.label, soil_models::build_curve(k.key, k.params, k.g), k.us ? IN_PER_M : 1.0);
+        } catch (const std::exception& e) {
+            r = Record{k.label, {{"err", error_hash(e)}}};
+        }
+        const double gw = units::gamma_w(k.units);
+        const double wt = k.us ? 1.0 * IN_PER_M : 1.0;
+        const SoilMaterial* mat = &k.mat;
+        r.quantities.emplace_back("puh", guarded([&](Hasher& h) {
+            h.add(layering::pu_hom(mat, s.b, s.z, gw, std::nullopt, k.loading, nullptr, {}, k.units));
+            h.add(layering::pu_hom(mat, s.b, s.z, gw, wt, k.loading, nullptr, {}, k.units));
+            h.add(layering::pu_hom(mat, s.b, s.z, gw, wt, k.loading, nullptr, {}, k.units, true));
+            h.add(layering::pu_hom(mat, s.b, s.eq_factor * s.z, gw, wt, k.loading, nullptr, {}, k.units, false, s.z));
+        }));
+        records.push_back(std::move(r));
+    });
     return records;
 }
 
@@ -209,6 +237,58 @@ TEST(LawIdentityTable, EveryLawGivesTodaysNumbers) {
     const std::vector<std::string> diffs = compare_with_golden(records, "laws.tsv");
     for (std::size_t i = 0; i < diffs.size() && i < 60; ++i) ADD_FAILURE() << diffs[i];
     EXPECT_TRUE(diffs.empty()) << diffs.size() << " differences in " << records.size() << " settings";
+}
+
+// The same bits: reals by their bit pattern, lists and maps entry by entry
+// in order, anything else by equality.
+bool same_bits(const Value& a, const Value& b) {
+    if (a.kind() != b.kind()) return false;
+    if (a.is_real()) return std::bit_cast<std::uint64_t>(a.as_real()) == std::bit_cast<std::uint64_t>(b.as_real());
+    if (a.is_list()) {
+        const List &x = a.as_list(), &y = b.as_list();
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), same_bits);
+    }
+    if (a.is_map()) {
+        const Map &x = a.as_map(), &y = b.as_map();
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const auto& p, const auto& q) {
+                   return p.first == q.first && same_bits(p.second, q.second);
+               });
+    }
+    return a == b;
+}
+
+// A law that defers its info map gives the solver a view of it: on every
+// setting of the table, each key the solver reads is in both the view and
+// the whole map or in neither, with the same bits, and the view holds no
+// other key. The laws that defer on flat ground must do so here.
+TEST(LawIdentityTable, TheSolverViewOfADeferredMapIsTheWholeMapsEntries) {
+    std::set<std::string> deferring;
+    std::size_t deferred = 0;
+    for_each_case([&](const LawCase& k) {
+        PyCurve built;
+        try {
+            built = soil_models::build_curve(k.key, k.params, k.g);
+        } catch (const std::exception&) {
+            return;
+        }
+        const PyCurve& c = built;  // a non-const read counts as a change, which drops the view
+        const Map* view = c.info.view();
+        if (!view) return;
+        ++deferred;
+        deferring.insert(k.key);
+        EXPECT_EQ(&pycurves::solver_view(c.info), view) << k.label;
+        for (const auto& [key, v] : *view) EXPECT_TRUE(pycurves::is_solver_info_key(key)) << k.label << ": " << key;
+        for (std::string_view key : pycurves::SOLVER_INFO_KEYS) {
+            const Value* in_view = view->get(key);
+            const Value* in_map = c.info.get(key);
+            ASSERT_EQ(in_view != nullptr, in_map != nullptr) << k.label << ": " << key;
+            if (in_view) {
+                EXPECT_TRUE(same_bits(*in_view, *in_map)) << k.label << ": " << key;
+            }
+        }
+    });
+    for (const char* key : DEFERRING_LAWS) EXPECT_TRUE(deferring.contains(key)) << key << " defers no info map";
+    EXPECT_GT(deferred, 0u);
 }
 
 }  // namespace

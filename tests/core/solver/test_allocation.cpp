@@ -53,6 +53,7 @@ TEST(Performance, PassesAllocateNothing) {
     ei_cb.iter_cb = [](auto&&...) {};
     for (const SolveArgs* a : {&baseline, &cb, &ei, &ei_cb}) {
         solve_pile(*a);  // fills the evaluator store
+        solve_pile(*a);  // meets the stored evaluator, which reads its curves' info maps once
         EXPECT_EQ(allocation_count(*a, 20), allocation_count(*a, 200));
     }
 }
