@@ -1,0 +1,113 @@
+#include "api/value_words.h"
+
+#include <cmath>
+#include <optional>
+
+#include "api/command_error.h"
+#include "api/vocabulary.h"
+#include "core/base/errors.h"
+
+namespace kelvara::api {
+namespace {
+
+using core::Value;
+
+// ASCII folding is enough: no other character lower-cases to a letter of a
+// yes or no word.
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The whole text is a sign, one to three digits, one or more groups of
+// `group` and three digits, `decimal` and any digits: 1.234,5 or 1,234.5,
+// where the reader could not tell the thousands from the decimals.
+bool has_thousands_groups(std::string_view t, char group, char decimal) {
+    std::size_t p = 0;
+    const std::size_t n = t.size();
+    if (p < n && (t[p] == '+' || t[p] == '-')) ++p;
+    const std::size_t lead = p;
+    while (p < n && is_digit(t[p])) ++p;
+    if (p == lead || p - lead > 3) return false;
+    int groups = 0;
+    while (p + 3 < n && t[p] == group && is_digit(t[p + 1]) && is_digit(t[p + 2]) && is_digit(t[p + 3])) {
+        p += 4;
+        ++groups;
+    }
+    if (groups == 0 || p >= n || t[p] != decimal) return false;
+    for (++p; p < n; ++p)
+        if (!is_digit(t[p])) return false;
+    return true;
+}
+
+[[noreturn]] void refuse(std::string_view before, const Value& v, std::string_view after) {
+    throw CommandError(std::string(before) + text_form(v) + std::string(after));
+}
+
+}  // namespace
+
+bool read_bool(const Value& v) {
+    if (v.is_bool()) return v.as_bool();
+    if (v.is_small_int() && (v.as_int() == 0 || v.as_int() == 1)) return v.as_int() == 1;
+    if (v.is_real() && (v.as_real() == 0.0 || v.as_real() == 1.0)) return v.as_real() == 1.0;
+    const std::string word = ascii_lower(core::strip(text_form(v)));
+    if (is_yes_word(word)) return true;
+    if (is_no_word(word)) return false;
+    refuse("Expected yes/no, got '", v, "'.");
+}
+
+double read_float(const Value& v) {
+    if (v.is_bool()) refuse("Expected a number, got '", v, "'.");
+    double x;
+    if (v.is_number()) {
+        try {
+            x = v.to_double();
+        } catch (const core::OverflowError&) {
+            // An integer beyond the range of a double is as unusable as an
+            // infinity, and the user should hear it in the same words.
+            x = HUGE_VAL;
+        }
+    } else {
+        const std::string given = text_form(v);
+        const std::string_view trimmed = core::strip(given);
+        if (has_thousands_groups(trimmed, '.', ',') || has_thousands_groups(trimmed, ',', '.'))
+            refuse("Ambiguous number '", v, "': do not use thousands separators.");
+        std::string pointed(trimmed);
+        for (char& c : pointed)
+            if (c == ',') c = '.';
+        const std::optional<double> read = core::parse_float(pointed);
+        if (!read) refuse("Expected a number, got '", v, "'.");
+        x = *read;
+    }
+    if (!std::isfinite(x)) refuse("Expected a finite number, got '", v, "'.");
+    return x;
+}
+
+std::int64_t read_int(const Value& v) {
+    const double x = read_float(v);
+    // 2^63 is the first whole double past the 64-bit range.
+    if (x != std::trunc(x) || x >= 9223372036854775808.0 || x < -9223372036854775808.0)
+        refuse("Expected a whole number, got '", v, "'.");
+    return static_cast<std::int64_t>(x);
+}
+
+std::string number_text(const Value& x, std::string_view spec) {
+    std::optional<double> d;
+    if (x.is_bool() || x.is_number()) d = x.to_double();
+    else if (x.is_text()) d = core::parse_float(x.as_text());
+    if (d) {
+        try {
+            return core::format_float(*d, spec);
+        } catch (const core::ValueError&) {
+            // A specification that does not apply to a real: the value as it is.
+        }
+    }
+    if (x.is_none()) return "\xe2\x80\x94";
+    return text_form(x);
+}
+
+}  // namespace kelvara::api
