@@ -1,0 +1,161 @@
+#include "api/field_values.h"
+
+#include <optional>
+#include <utility>
+
+#include "api/command_error.h"
+#include "api/value_words.h"
+#include "api/vocabulary.h"
+#include "core/base/errors.h"
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+#include "core/input_validation/rules.h"
+#include "core/input_validation/tables.h"
+#include "core/project/records.h"
+#include "core/sections/registry.h"
+#include "core/soil_models/registry.h"
+#include "core/units/units.h"
+
+namespace kelvara::api {
+namespace {
+
+using core::Value;
+using core::fieldspec::FieldKind;
+using core::fieldspec::FieldSpec;
+using core::project::ConstRecordRef;
+using core::project::FieldType;
+using core::project::Reflect;
+
+// The registry's values and labels are ASCII apart from symbols without
+// case (⌀, ·, ², ≤), so ASCII folding matches them as full folding would.
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool is_empty_value(const Value& v) {
+    return v.is_none() || (v.is_text() && is_empty_word(ascii_lower(core::strip(v.as_text()))));
+}
+
+Value checked_number(const FieldSpec& spec, Value x) {
+    if (auto phrase = core::input_validation::spec_value_error(x, spec))
+        throw CommandError(spec.key + " " + *phrase + " (got " + core::format_float(x.to_double(), ".6g") + ").");
+    return x;
+}
+
+Value choice_value(const FieldSpec& spec, const Value& v) {
+    const std::string given = text_form(v);
+    if (spec.choices.empty()) return given;
+    const std::string_view trimmed = core::strip(given);
+    const std::string wanted = ascii_lower(trimmed);
+    for (const auto& c : spec.choices)
+        if (ascii_lower(text_form(c.value)) == wanted || ascii_lower(c.label) == wanted) return c.value;
+    // Free-choice keys, the default and bundle codes are valid beyond the list.
+    if (!core::input_validation::spec_value_error(Value(std::string(trimmed)), spec)) return std::string(trimmed);
+    std::string message = "'" + given + "' is not a valid choice for " + spec.key + ". Choices: ";
+    for (std::size_t i = 0; i < spec.choices.size(); ++i) {
+        if (i) message += ", ";
+        message += text_form(spec.choices[i].value) + " (" + spec.choices[i].label + ")";
+    }
+    throw CommandError(message);
+}
+
+// "; 1 = shear + moment; 2 = ..." after a refused load type.
+std::string load_type_detail(std::string_view record, std::string_view name) {
+    const bool load_type_field =
+        (record == "PileHeadLoad" && name == "load_type") || (record == "SpecialAnalyses" && name == "sd_load_type");
+    if (!load_type_field) return "";
+    std::string detail;
+    for (const auto& [number, label] : load_types())
+        detail += "; " + std::to_string(number) + " = " + std::string(label);
+    return detail;
+}
+
+}  // namespace
+
+Value spec_value(const FieldSpec& spec, const Value& v, std::string_view /*units*/) {
+    switch (spec.kind) {
+        case FieldKind::Bool: return read_bool(v);
+        case FieldKind::Int: return checked_number(spec, read_int(v));
+        case FieldKind::Float: return checked_number(spec, read_float(v));
+        case FieldKind::Choice: return choice_value(spec, v);
+    }
+    return text_form(v);
+}
+
+Value like(const Value& old, const Value& v) {
+    switch (old.kind()) {
+        case Value::Kind::Bool: return read_bool(v);
+        case Value::Kind::Int:
+        case Value::Kind::BigInt: return read_int(v);
+        case Value::Kind::Real: return read_float(v);
+        case Value::Kind::None:
+            if (v.is_none() || is_empty_word(ascii_lower(core::strip(text_form(v))))) return Value();
+            try {
+                return read_float(v);
+            } catch (const CommandError&) {
+                return text_form(v);
+            }
+        case Value::Kind::Text: return text_form(v);
+        case Value::Kind::List:
+        case Value::Kind::Map:
+            if (v.is_list() || v.is_map()) return v;
+            try {
+                return core::from_json(text_form(v));
+            } catch (const core::ValueError&) {
+                throw CommandError("Expected JSON for this list/table value, got '" + text_form(v) + "'.");
+            }
+    }
+    return v;
+}
+
+Value field_value(ConstRecordRef obj, std::string_view name, const Value& old, const Value& value,
+                  std::string_view path) {
+    const auto& record = obj.info();
+    const core::project::FieldInfo* field = record.field(name);
+    const bool three_state =
+        core::input_validation::TRI_STATE_FIELDS().count({record.name, std::string(name)}) > 0;
+    const bool may_be_none = field && (field->type == FieldType::OptInt || field->type == FieldType::OptReal);
+    if (is_empty_value(value) && (three_state || may_be_none)) return Value();
+
+    Value result;
+    const FieldType type = field ? field->type : FieldType::Any;
+    if (three_state || type == FieldType::Bool) result = read_bool(value);
+    else if (type == FieldType::Int || type == FieldType::OptInt) result = read_int(value);
+    else if (type == FieldType::Real || type == FieldType::OptReal) result = read_float(value);
+    else if (type == FieldType::Text) result = value.is_none() ? std::string() : text_form(value);
+    else result = like(old, value);
+
+    if (auto phrase = core::input_validation::code_error(record, name, result))
+        throw CommandError(std::string(path) + " " + *phrase + " (got " + core::repr(value) + ")" +
+                           load_type_detail(record.name, name) + ".");
+    return result;
+}
+
+const FieldSpec* spec_for(ConstRecordRef owner, std::string_view key) {
+    const core::fieldspec::TypeSpec* type = nullptr;
+    const bool is_section = &owner.info() == &Reflect<core::project::Section>::info();
+    if (is_section) {
+        type = &core::sections::get(owner.info().field("type_key")->get(owner).as_text());
+    } else if (&owner.info() == &Reflect<core::project::SoilMaterial>::info()) {
+        type = &core::soil_models::get(owner.info().field("model_key")->get(owner).as_text());
+    } else {
+        return nullptr;
+    }
+    for (const auto& f : type->fields)
+        if (f.key == key) return &f;
+    return is_section ? core::sections::option_field(key) : nullptr;
+}
+
+std::string base_unit(std::string_view system, std::string_view quantity) {
+    static const std::pair<std::string_view, std::string_view> STORED_AS[] = {
+        {"depth", "length"},  {"cohesion", "stress"}, {"unit_weight_soil", "unit_weight"}, {"force_k", "force"},
+        {"moment_k", "moment"}, {"ei_k", "ei"},       {"stress_k", "stress"}};
+    for (const auto& [display, stored] : STORED_AS)
+        if (quantity == display) return core::units::u(system, stored);
+    return core::units::u(system, quantity);
+}
+
+}  // namespace kelvara::api

@@ -1,0 +1,47 @@
+// A given value made into the new value of a project field: it takes the
+// type, the choices and the limits that opening a project file applies to
+// the same value, so that whatever the command language accepts can be
+// saved and opened again, and whatever a project file may hold is accepted.
+// Nothing here changes the project: each function returns the new value
+// and the caller stores it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/base/value.h"
+#include "core/fieldspec/fieldspec.h"
+#include "core/project/reflect.h"
+
+namespace kelvara::api {
+
+// A section or soil parameter by its registry field: a yes/no, a whole
+// number or a number held to the field's limits, or a choice matched by
+// value or label in any letter case (the registry's own value comes back).
+// Values are taken in the project's units as they stand; `units` does not
+// change the result.
+core::Value spec_value(const core::fieldspec::FieldSpec& spec, const core::Value& v, std::string_view units);
+
+// A given value coerced to the kind of the value it replaces: a truth
+// value, an integer or a real as read_bool, read_int, read_float; a blank
+// slot takes none for an empty word, a number when one can be read, and
+// the text otherwise; a text takes the text form; a list or map takes a
+// copy of a list or map, or the JSON a text holds.
+core::Value like(const core::Value& old, const core::Value& v);
+
+// The new value of the field `name` of the record `obj` (currently `old`),
+// coerced by the field's declared type and judged by the file rules for
+// codes, counts and three-state fields; `path` names the field in messages.
+core::Value field_value(core::project::ConstRecordRef obj, std::string_view name, const core::Value& old,
+                        const core::Value& value, std::string_view path);
+
+// The registry field that describes the parameter `key` of a section (or
+// its global section option) or of a soil material; nullptr for any other
+// owner and for a key the type lacks.
+const core::fieldspec::FieldSpec* spec_for(core::project::ConstRecordRef owner, std::string_view key);
+
+// The unit suffix in which values of `quantity` are reported: always the
+// stored unit, never the larger unit the windows show in the US system.
+std::string base_unit(std::string_view system, std::string_view quantity);
+
+}  // namespace kelvara::api
