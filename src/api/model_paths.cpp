@@ -65,13 +65,6 @@ std::string joined(const std::vector<std::string>& names) {
                        std::to_string(length) + ").");
 }
 
-// The reflection tables hand held data out for reading; a walk that began at
-// a mutable project may write through it, since the record is not const.
-template <class T>
-T* held(const T* p) {
-    return const_cast<T*>(p);
-}
-
 // A map stays a place (in the project, or in a copy only the node holds
 // when `in_place` is false); anything else is copied.
 Node node_of(Value& v, bool in_place) {
@@ -138,14 +131,14 @@ Node step_record(RecordRef rec, std::string_view name, const std::optional<Posit
             return f.at(rec, *pos);
         }
         case FieldType::ValueList: {
-            List& list = *held(f.list_view(rec));
+            List& list = *f.list_view(rec);
             if (!index) return Value(core::project::copy_list(list));
             return node_of(element(list, *index, where, name), true);
         }
         case FieldType::Map:
             if (index) not_a_list(where, name);
-            return held(f.map_view(rec));
-        case FieldType::Any: return pick(*held(f.value_view(rec)), index, where, name, true);
+            return f.map_view(rec);
+        case FieldType::Any: return pick(*f.value_view(rec), index, where, name, true);
         default: {
             Value v = f.get(rec);
             return pick(v, index, where, name, false);

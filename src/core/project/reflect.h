@@ -153,6 +153,13 @@ struct FieldInfo {
     const Value* value_view(ConstRecordRef r) const {
         return type == FieldType::Any ? static_cast<const Value*>(field_of(r)) : nullptr;
     }
+    // The same data of a record that may be written, for callers that edit
+    // it in place (the command language's paths).
+    List* list_view(RecordRef r) const {
+        return type == FieldType::ValueList ? static_cast<List*>(field_of(r)) : nullptr;
+    }
+    Map* map_view(RecordRef r) const { return type == FieldType::Map ? static_cast<Map*>(field_of(r)) : nullptr; }
+    Value* value_view(RecordRef r) const { return type == FieldType::Any ? static_cast<Value*>(field_of(r)) : nullptr; }
 
 private:
     template <class>
