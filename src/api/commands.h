@@ -1,0 +1,29 @@
+// The handlers of the text commands. Every handler takes the session, the
+// positional words in the order typed and the named values (name and value
+// text, in the order typed), returns a Reply and reports a user error by
+// throwing CommandError; the dispatcher turns that into a failed reply.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "api/reply.h"
+
+namespace kelvara::api {
+
+class Session;
+
+using Words = std::vector<std::string>;
+using NamedValues = std::vector<std::pair<std::string, std::string>>;
+using Handler = Reply (*)(Session& session, const Words& positional, const NamedValues& named);
+
+// The handler of a command of the command table; nullptr for a command
+// whose handler this build does not have.
+Handler find_handler(std::string_view command);
+
+// The value text of a name among the named values; nullptr when absent.
+const std::string* named_value(const NamedValues& named, std::string_view name);
+
+}  // namespace kelvara::api

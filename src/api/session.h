@@ -1,0 +1,175 @@
+// The scripting session: one project with its results, its model-check
+// findings and its undo and redo history, driven by the text command
+// language or by calling its operations directly. Every front end (the
+// console's run, exec, script and shell, the MCP server, the window's
+// command line) drives one Session.
+//
+// The session reaches its state only through the virtual accessors and the
+// three change hooks below, so that the window-bound session can keep the
+// project, the results and the undo history in the main window by
+// overriding them; the operations that set those fields themselves (new,
+// open, save, run, run_special, convert_units, undo, redo) are virtual too.
+//
+// A session is used by one thread at a time and takes no lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "api/reply.h"
+#include "api/session_types.h"
+#include "core/base/value.h"
+#include "core/project/records.h"
+
+namespace kelvara::api {
+
+class Session {
+public:
+    // A new project of the unit system ("SI" by default; "us" is read as
+    // "US"); CommandError "Units must be SI or US." for any other word.
+    explicit Session(std::string_view units = "SI");
+    // Adopts `project` as it is: no copy, no check, no recomputation.
+    explicit Session(core::Project project);
+    virtual ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // A new session (of this class) on a project file; the errors of open().
+    static std::unique_ptr<Session> open_file(std::string_view path);
+
+    // --- State: the accessors a window-bound session overrides. ----------
+
+    virtual core::Project& project();
+    virtual const core::Project& project() const;
+    // Replaces the project as a whole (new, open, undo, redo, a published set).
+    virtual void replace_project(core::Project project);
+    virtual const std::optional<std::string>& file() const;
+    virtual void set_file(std::optional<std::string> path);
+    virtual bool modified() const;
+    virtual void set_modified(bool modified);
+    virtual const SessionResults& results() const;
+    virtual SessionResults& results();
+    virtual std::size_t undo_count() const;
+    virtual std::size_t redo_count() const;
+
+    // The source word written with each recorded command ("cli", "typed",
+    // "mcp"); none records nothing.
+    const std::optional<std::string>& history_source() const { return history_source_; }
+    void set_history_source(std::optional<std::string> word) { history_source_ = std::move(word); }
+
+    // --- Change hooks: every edit of the project passes through them. -----
+
+    // Before a change, after validation: an undo snapshot of the project
+    // (unless equal to the newest one), at most MAX_UNDO kept; the redo
+    // stack emptied.
+    virtual void before_change();
+    // After a change: section depths and pile length recomputed, results
+    // discarded, the project marked modified.
+    virtual void after_change();
+    // Drops every result of the last run; nothing else changes.
+    virtual void discard_results();
+
+    // The blank project of a unit system: one elastic section, one soil,
+    // one layer and one load case, with the new-project analysis limits.
+    static core::Project blank(std::string_view units = "SI");
+
+    // --- Project documents. ----------------------------------------------
+
+    virtual core::Map new_project(std::string_view units = "SI");
+    virtual core::Map open(std::string_view path);
+    // Returns the absolute path written.
+    virtual std::string save(std::optional<std::string_view> path = std::nullopt);
+    void write_project(const std::string& path);
+
+    // --- State reports and the unit system. -------------------------------
+
+    core::Map status() const;
+    core::Map info() const;
+    core::Map units() const;
+    virtual core::List convert_units(const core::Value& system);
+
+    // --- Values by path. ---------------------------------------------------
+
+    core::Value get(std::string_view path);
+    // Sets the positional pair (when `path` is given) and the named pairs,
+    // in order, as one undo step; the map from every path given to its new
+    // value as get() reads it.
+    core::Map set(std::optional<std::string_view> path, const core::Value& value = core::Value(),
+                  const std::vector<std::pair<std::string, core::Value>>& more = {});
+    SetEntry resolve_set(std::string_view path, const core::Value& value);
+    // Validates a detached candidate and publishes it as one undo step.
+    void apply_set(const SetPlan& plan);
+
+    // --- Collections. -------------------------------------------------------
+
+    core::List list(std::string_view collection);
+    std::int64_t add(std::string_view collection, const FieldPairs& values);
+    std::int64_t insert(std::string_view collection, const core::Value& n, const FieldPairs& values);
+    core::Map edit(std::string_view collection, const core::Value& n, const FieldPairs& values);
+    std::int64_t remove(std::string_view collection, const core::Value& n);
+
+    // --- Catalogues. --------------------------------------------------------
+
+    core::List types(const core::Value& what = core::Value("sections")) const;
+    core::List fields(const core::Value& what, const core::Value& key = core::Value()) const;
+
+    // --- Model check and analysis. --------------------------------------------
+
+    std::vector<FindingRecord> check();
+    // The load-case summary of the run.
+    virtual core::List run(bool force = false);
+    // One special analysis now, whatever its switch; its JSON form.
+    virtual core::Value run_special(const core::Value& kind);
+    // Refuses with "No results: run the analysis first (run)." when there
+    // are none.
+    void need_results() const;
+    // One row per load-case result of the last run.
+    core::List summary() const;
+    // Brings the project's load-family flags in line with its load tables
+    // (no undo step, results kept).
+    void sync_load_flags();
+
+    // --- Undo and redo; each returns the steps still available. ------------
+
+    virtual std::int64_t undo();
+    virtual std::int64_t redo();
+
+    // --- The command language. ------------------------------------------------
+
+    // Runs one text command; never throws for a user error. Records it in
+    // the shared command history when a source word is set.
+    Reply command(std::string_view text);
+    // The dispatcher: command() without the history record.
+    Reply dispatch(std::string_view text);
+    // Several commands (one per line, or a list); stops at the first failure.
+    // The pairs (stripped command, reply) of every line that is neither blank
+    // nor a comment, the failing one last.
+    std::vector<std::pair<std::string, Reply>> script(std::string_view lines);
+    std::vector<std::pair<std::string, Reply>> script(const std::vector<std::string>& lines);
+
+protected:
+    // For a subclass that keeps its state elsewhere: no project is made.
+    struct NoState {};
+    explicit Session(NoState);
+
+    // The undo and redo stacks of the base session (snapshots: the
+    // project's stored form), for the base implementations.
+    std::vector<core::Value>& undo_stack() { return undo_; }
+    std::vector<core::Value>& redo_stack() { return redo_; }
+
+private:
+    core::Project project_;
+    std::optional<std::string> file_;
+    bool modified_ = false;
+    SessionResults results_;
+    std::vector<core::Value> undo_;
+    std::vector<core::Value> redo_;
+    std::optional<std::string> history_source_;
+};
+
+}  // namespace kelvara::api

@@ -1,0 +1,130 @@
+// The road of one text command: scanning, the command word and its aliases,
+// the split into positional words and named values, the handler call, and
+// user errors turned into failed replies; several commands as a script.
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "api/command_error.h"
+#include "api/commands.h"
+#include "api/session.h"
+#include "api/tokenizer.h"
+#include "api/vocabulary.h"
+#include "core/base/numtext.h"
+
+namespace kelvara::api {
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool blank_or_comment(std::string_view stripped) { return stripped.empty() || stripped.front() == '#'; }
+
+// Splits a text at its line breaks as str.splitlines() does.
+std::vector<std::string> split_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string current;
+    std::size_t i = 0;
+    auto flush = [&] {
+        lines.push_back(current);
+        current.clear();
+    };
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r') {
+            flush();
+            i += (i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+        } else if (c == '\n' || c == '\v' || c == '\f' || c == 0x1c || c == 0x1d || c == 0x1e) {
+            flush();
+            ++i;
+        } else if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) {
+            flush();  // NEL
+            i += 2;
+        } else if (c == 0xe2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(text[i + 2]) == 0xa8 || static_cast<unsigned char>(text[i + 2]) == 0xa9)) {
+            flush();  // line and paragraph separators
+            i += 3;
+        } else {
+            current += text[i];
+            ++i;
+        }
+    }
+    if (!current.empty()) lines.push_back(current);
+    return lines;
+}
+
+}  // namespace
+
+Reply Session::dispatch(std::string_view text) {
+    const std::string_view line = core::strip(text);
+    if (blank_or_comment(line)) return Reply(true);
+    std::vector<Word> words;
+    try {
+        words = scan_words(line);
+    } catch (const core::ValueError& e) {
+        return Reply(false, "Cannot read the command: " + e.message());
+    }
+    const std::string typed = words.front().text;
+    const std::string name(command_alias(lower(typed)));
+    const CommandInfo* info = find_command(name);
+    if (!info) return Reply(false, "Unknown command '" + typed + "'. Type 'help'.");
+
+    Words positional;
+    NamedValues named;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const Word& w = words[i];
+        if (!w.key) {
+            positional.push_back(w.text);
+            continue;
+        }
+        named.emplace_back(*w.key, w.text.substr(w.key->size() + 1));
+    }
+    std::set<std::string> seen, repeated;
+    for (const auto& [key, value] : named)
+        if (!seen.insert(key).second) repeated.insert(key);
+    if (!repeated.empty()) {
+        std::string names;
+        for (const std::string& r : repeated) names += (names.empty() ? "" : ", ") + r;
+        return Reply(false, "The same name is given more than once: " + names + ". Give each name once.");
+    }
+
+    const Handler handler = find_handler(info->name);
+    if (!handler) return Reply(false, "The command '" + std::string(info->name) + "' is not available in this build.");
+    try {
+        return handler(*this, positional, named);
+    } catch (const CommandError& e) {
+        return Reply(false, e.message(), e.data());
+    } catch (const std::exception& e) {
+        if (std::optional<Reply> r = failed_reply(e)) return *r;
+        throw;
+    }
+}
+
+Reply Session::command(std::string_view text) {
+    // The shared command history records the line when a source word is set;
+    // it is written by the history module of the front ends.
+    return dispatch(text);
+}
+
+std::vector<std::pair<std::string, Reply>> Session::script(const std::vector<std::string>& lines) {
+    std::vector<std::pair<std::string, Reply>> out;
+    for (const std::string& line : lines) {
+        Reply reply = command(line);
+        const std::string_view stripped = core::strip(line);
+        const bool shown = !blank_or_comment(stripped);
+        const bool ok = reply.ok;
+        if (shown) out.emplace_back(std::string(stripped), std::move(reply));
+        if (!ok) break;
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, Reply>> Session::script(std::string_view lines) {
+    return script(split_lines(lines));
+}
+
+}  // namespace kelvara::api

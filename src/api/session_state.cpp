@@ -1,0 +1,118 @@
+// The session's fields, its constructor, the blank project of a unit
+// system, the three change hooks and undo and redo.
+#include <algorithm>
+#include <cctype>
+
+#include "api/command_error.h"
+#include "api/model_paths.h"
+#include "api/session.h"
+#include "api/vocabulary.h"
+#include "config/constants.h"
+#include "core/base/numtext.h"
+#include "core/new_project/blank_project.h"
+#include "core/project/project_file.h"
+#include "core/sections/registry.h"
+
+namespace kelvara::api {
+
+namespace {
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+FindingRecord FindingRecord::of(const core::model_check::CheckFinding& f) {
+    return FindingRecord{f.level(), f.code(), f.message(), f.advice()};
+}
+
+core::Map FindingRecord::to_map() const {
+    return core::Map{{"level", level}, {"code", code}, {"message", message}, {"hint", hint}};
+}
+
+core::List finding_list(const std::vector<FindingRecord>& findings) {
+    core::List out;
+    out.reserve(findings.size());
+    for (const FindingRecord& f : findings) out.push_back(core::Value(f.to_map()));
+    return out;
+}
+
+core::Project Session::blank(std::string_view units) {
+    const std::string word = units.empty() ? std::string("SI") : upper(units);
+    if (word != "SI" && word != "US") throw CommandError("Units must be SI or US.");
+    core::Project p = core::new_project::blank_project();
+    p.is_blank_project = false;
+    p.options.units = word;
+    const auto [tolerance, deflection] = config::default_analysis_limits(word);
+    p.options.convergence_tol = tolerance;
+    p.options.deflection_limit = deflection;
+    if (!p.sections.empty()) p.sections.front().params = core::sections::default_params("elastic", word);
+    recompute_sections(p);
+    return p;
+}
+
+Session::Session(std::string_view units) : project_(blank(units)) {}
+
+Session::Session(core::Project project) : project_(std::move(project)) {}
+
+Session::Session(NoState) {}
+
+Session::~Session() = default;
+
+core::Project& Session::project() { return project_; }
+const core::Project& Session::project() const { return project_; }
+void Session::replace_project(core::Project project) { project_ = std::move(project); }
+const std::optional<std::string>& Session::file() const { return file_; }
+void Session::set_file(std::optional<std::string> path) { file_ = std::move(path); }
+bool Session::modified() const { return modified_; }
+void Session::set_modified(bool modified) { modified_ = modified; }
+const SessionResults& Session::results() const { return results_; }
+SessionResults& Session::results() { return results_; }
+std::size_t Session::undo_count() const { return undo_.size(); }
+std::size_t Session::redo_count() const { return redo_.size(); }
+
+void Session::before_change() {
+    core::Value snapshot(core::project::to_dict(project()));
+    if (undo_.empty() || !(undo_.back() == snapshot)) {
+        undo_.push_back(std::move(snapshot));
+        if (undo_.size() > MAX_UNDO) undo_.erase(undo_.begin(), undo_.end() - static_cast<std::ptrdiff_t>(MAX_UNDO));
+    }
+    redo_.clear();
+}
+
+void Session::after_change() {
+    recompute_sections(project());
+    discard_results();
+    set_modified(true);
+}
+
+void Session::discard_results() { results() = SessionResults{}; }
+
+std::int64_t Session::undo() {
+    if (undo_.empty()) throw CommandError("Nothing to undo.");
+    redo_.push_back(core::Value(core::project::to_dict(project())));
+    core::Value snapshot = std::move(undo_.back());
+    undo_.pop_back();
+    replace_project(core::project::from_dict(snapshot));
+    discard_results();
+    set_modified(true);
+    return static_cast<std::int64_t>(undo_.size());
+}
+
+std::int64_t Session::redo() {
+    if (redo_.empty()) throw CommandError("Nothing to redo.");
+    // Straight onto the undo stack: no comparison, no trimming, and the
+    // remaining redo snapshots stay.
+    undo_.push_back(core::Value(core::project::to_dict(project())));
+    core::Value snapshot = std::move(redo_.back());
+    redo_.pop_back();
+    replace_project(core::project::from_dict(snapshot));
+    discard_results();
+    set_modified(true);
+    return static_cast<std::int64_t>(redo_.size());
+}
+
+}  // namespace kelvara::api

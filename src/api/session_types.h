@@ -1,0 +1,95 @@
+// The records the session keeps and hands out: findings in their map form,
+// the results of the last run, special-analysis outcomes, and the plan of a
+// value edit.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "api/model_paths.h"
+#include "core/base/value.h"
+#include "core/model/pile_model.h"
+#include "core/model_check/check_finding.h"
+#include "core/runs/load_case_result.h"
+#include "core/special/buckling.h"
+#include "core/special/lrfd_run.h"
+#include "core/special/rows.h"
+#include "core/special/shear_demand.h"
+
+namespace kelvara::api {
+
+// One model-check or run finding as scripts see it.
+struct FindingRecord {
+    std::string level;
+    std::string code;
+    std::string message;
+    std::string hint;
+
+    static FindingRecord of(const core::model_check::CheckFinding& f);
+    // {"level", "code", "message", "hint"}, in this order.
+    core::Map to_map() const;
+    bool operator==(const FindingRecord&) const = default;
+};
+
+// The findings as a list of their maps.
+core::List finding_list(const std::vector<FindingRecord>& findings);
+
+// What one special analysis left: the engine's result as it returned it, or
+// a map {"error": message} when a failure stopped it.
+using SpecialOutcome = std::variant<core::special::SpecialResult,                      // pushover, stiffness
+                                    core::special::BucklingResult,                     // buckling
+                                    core::special::ShearDemandResult,                  // sheardemand
+                                    std::vector<core::special::TableEntry>,            // varlen
+                                    std::vector<core::special::CombinationRecord>,     // lrfd
+                                    std::map<std::int64_t, std::vector<core::special::TableEntry>>,  // topy_lc
+                                    core::Map>;                                        // {"error": ...}
+
+// The results of the last run; all absent (and the lists empty) after any
+// change of the project.
+struct SessionResults {
+    // The load-case results; none when there are none (an empty list is
+    // kept apart from none: status reports both as none).
+    std::optional<std::vector<core::runs::LoadCaseResult>> load_cases;
+    std::optional<core::model::PileModel> model;
+    // Special-analysis outcomes by kind word ("topy_lc" and the kinds), in
+    // the order they were stored.
+    std::vector<std::pair<std::string, SpecialOutcome>> special;
+    // The combination records of the last LRFD-mode run.
+    std::optional<std::vector<core::special::CombinationRecord>> lrfd;
+    std::vector<FindingRecord> findings;
+};
+
+// Named values of an item edit or a set, in the order given.
+using FieldPairs = std::vector<std::pair<std::string, core::Value>>;
+
+// One resolved assignment of a value edit. The container is named by its
+// path from the project, never by a pointer, so that the plan applies to a
+// detached copy and nothing of the old project survives a publish.
+struct SetEntry {
+    // Steps from the project to the container that holds the target.
+    std::vector<PathStep> parent;
+    // The container is a map (a params or extra map), not a record.
+    bool parent_is_map = false;
+    // The key in the map, or the field name in the record.
+    std::string name;
+    // The position, counted from 1, when one element of a list field is
+    // replaced.
+    std::optional<Position> index;
+    // The new value, converted to its stored type (a record in its stored
+    // form, a map of its fields).
+    core::Value value;
+
+    // Two entries with the same target address the same stored value.
+    bool same_target(const SetEntry& o) const {
+        return parent == o.parent && name == o.name && index == o.index;
+    }
+};
+
+using SetPlan = std::vector<SetEntry>;
+
+}  // namespace kelvara::api
