@@ -1,0 +1,125 @@
+// Listing and editing collections, through the session and as commands.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "api/command_error.h"
+#include "api/session.h"
+#include "core/base/numtext.h"
+
+namespace kelvara::api {
+namespace {
+
+using core::List;
+using core::Map;
+using core::Value;
+
+std::string error_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const CommandError& e) {
+        return e.message();
+    }
+    return "(no error)";
+}
+
+// Three soils, four layers (on soils 1, 2, 3 and none).
+core::Project layered() {
+    core::Project p = Session::blank("SI");
+    p.soils.resize(3);
+    for (std::size_t i = 0; i < 3; ++i) p.soils[i].name = "S" + std::to_string(i + 1);
+    p.layers.resize(4);
+    p.layers[0].soil_idx = 0;
+    p.layers[1].soil_idx = 1;
+    p.layers[2].soil_idx = 2;
+    p.layers[3].soil_idx.reset();
+    return p;
+}
+
+std::vector<std::string> soil_column(Session& s) {
+    std::vector<std::string> out;
+    for (const Value& row : s.list("layers")) out.push_back(core::str(row["soil"]) + ":" + core::str(row["soil_idx"]));
+    return out;
+}
+
+TEST(SessionCollections, ListingRows) {
+    core::Project p = layered();
+    p.layers[3].soil_idx = 7;
+    p.pile_head_loads.resize(3);
+    p.pile_head_loads[0].load_type = 0;
+    p.pile_head_loads[1].load_type = 9;
+    p.pile_head_loads[2].load_type = 5;
+    p.lrfd_cases.clear();
+    Session s(std::move(p));
+
+    const List layers = s.list("Layer");
+    ASSERT_EQ(layers.size(), 4u);
+    EXPECT_EQ(layers[1].as_map().keys(),
+              (std::vector<std::string>{"n", "name", "thickness", "soil_idx", "z_bot", "soil", "soil_name"}));
+    EXPECT_EQ(layers[0]["n"], Value(1));
+    EXPECT_EQ(layers[0]["soil"], Value(1));
+    EXPECT_EQ(layers[0]["soil_name"], Value("S1"));
+    EXPECT_EQ(layers[0]["soil_idx"], Value(0));
+    EXPECT_EQ(layers[3]["soil"], Value());
+    EXPECT_EQ(layers[3]["soil_name"], Value());
+
+    const List loads = s.list("loads");
+    EXPECT_EQ(loads[0]["load_type_name"], Value("shear + moment"));
+    EXPECT_EQ(loads[1]["load_type_name"], Value("?"));
+    EXPECT_EQ(loads[2]["load_type_name"], Value("deflection + slope"));
+    EXPECT_EQ(loads[2].as_map().keys().back(), "load_type_name");
+
+    EXPECT_TRUE(s.list("lrfdcases").empty());
+    EXPECT_EQ(s.list("sec")[0]["n"], Value(1));
+    EXPECT_EQ(error_of([&] { s.list("nosuch"); }),
+              "Unknown collection 'nosuch'. Collections: sections, soils, layers, loads, dist, movements, conc, "
+              "modifiers, outdepths, tipshear, tipmoment, sideres, lrfdloads, lrfdcases, thrusts, loadtest.");
+
+    s.project().load_test.points.resize(1);
+    s.project().load_test.points[0].moment.resize(1);
+    EXPECT_EQ(s.list("loadtest")[0],
+              Value(Map{{"n", 1}, {"x", 0.0}, {"y", 0.0}, {"moment", List{Value(Map{{"x", 0.0}, {"y", 0.0}})}},
+                        {"deflection", List{}}}));
+}
+
+TEST(SessionCollections, DeletingASoilRenumbersTheLayers) {
+    Session s(layered());
+    EXPECT_EQ(s.remove("soils", "2"), 2);
+    EXPECT_EQ(s.project().soils[1].name, "S3");
+    EXPECT_EQ(soil_column(s), (std::vector<std::string>{"1:0", "None:None", "2:1", "None:None"}));
+    EXPECT_TRUE(s.modified());
+    EXPECT_EQ(s.undo_count(), 1u);
+    s.undo();
+    EXPECT_EQ(s.project().soils.size(), 3u);
+    EXPECT_EQ(soil_column(s), (std::vector<std::string>{"1:0", "2:1", "3:2", "None:None"}));
+}
+
+TEST(SessionCollections, DeleteRefusals) {
+    Session s(layered());
+    const struct {
+        const char* collection;
+        Value n;
+        const char* message;
+    } cases[] = {
+        {"lrfdloads", Value(1), "lrfdloads 1 does not exist (1..0)."},
+        {"sec", Value("9"), "sections 9 does not exist (1..1)."},
+        {"layers", Value("0"), "layers 0 does not exist (1..4)."},
+        {"layers", Value("1.5"), "Expected a whole number, got '1.5'."},
+        {"sections", Value("1.0"), "A pile needs at least one section."},
+        {"nosuch", Value("x"), "Unknown collection 'nosuch'. Collections: sections, soils, layers, loads, dist, "
+                               "movements, conc, modifiers, outdepths, tipshear, tipmoment, sideres, lrfdloads, "
+                               "lrfdcases, thrusts, loadtest."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(error_of([&] { s.remove(c.collection, c.n); }), c.message) << c.collection;
+    EXPECT_EQ(s.undo_count(), 0u);
+    EXPECT_FALSE(s.modified());
+    // The only layer, soil or load case may go.
+    Session blank;
+    EXPECT_EQ(blank.remove("loads", Value("1")), 0);
+    EXPECT_EQ(blank.remove("layers", Value(1)), 0);
+    EXPECT_EQ(blank.remove("soils", Value(1.0)), 0);
+}
+
+}  // namespace
+}  // namespace kelvara::api
