@@ -34,6 +34,13 @@ void add_soil_columns(Map& row, const core::Project& project, const core::Layer&
     }
 }
 
+void check_section_room(const std::string& key, std::size_t count) {
+    if (key == "sections" && count >= static_cast<std::size_t>(core::sections::MAX_SECTIONS))
+        throw CommandError("At most " + std::to_string(core::sections::MAX_SECTIONS) + " sections.");
+}
+
+std::string path_of(const std::string& key) { return std::string(find_collection(key)->attribute_path); }
+
 void add_load_type_name(Map& row, const core::PileHeadLoad& load) {
     const std::int64_t type = load.load_type == 0 ? 1 : load.load_type;
     const std::string_view name = load_type_name(type);
@@ -56,6 +63,61 @@ List Session::list(std::string_view collection) {
         rows.push_back(Value(std::move(row)));
     }
     return rows;
+}
+
+std::int64_t Session::add(std::string_view collection, const FieldPairs& values) {
+    const std::string key = collection_key(collection);
+    const ItemList items = collection_items(project(), key);
+    const std::size_t count = items.size();
+    check_section_room(key, count);
+    Map item = new_item(project(), key, values, count);
+    List changed = items.stored();
+    changed.push_back(Value(std::move(item)));
+    apply_set({resolve_set(path_of(key), Value(std::move(changed)))});
+    return static_cast<std::int64_t>(count + 1);
+}
+
+std::int64_t Session::insert(std::string_view collection, const Value& n, const FieldPairs& values) {
+    const std::string key = collection_key(collection);
+    const ItemList items = collection_items(project(), key);
+    const std::size_t count = items.size();
+    const std::int64_t number = read_int(n);
+    if (number < 1 || static_cast<std::size_t>(number) > count + 1)
+        throw CommandError("Position " + std::to_string(number) + " is out of range (1.." + std::to_string(count + 1) +
+                           ").");
+    check_section_room(key, count);
+    Map item = new_item(project(), key, values, count);
+    List changed = items.stored();
+    changed.insert(changed.begin() + (number - 1), Value(std::move(item)));
+
+    SetPlan plan{resolve_set(path_of(key), Value(std::move(changed)))};
+    if (key == "soils") {
+        // Layers keep their soil material: references at or after the new
+        // soil move up by one, in the same undo step.
+        const auto& layers = project().layers;
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            const auto& soil = layers[i].soil_idx;
+            if (soil && *soil >= number - 1)
+                plan.push_back(resolve_set("layers[" + std::to_string(i + 1) + "].soil_idx", Value(*soil + 1)));
+        }
+    }
+    apply_set(plan);
+    return number;
+}
+
+Map Session::edit(std::string_view collection, const Value& n, const FieldPairs& values) {
+    const std::string key = collection_key(collection);
+    const ItemList items = collection_items(project(), key);
+    const std::size_t count = items.size();
+    const std::int64_t number = read_int(n);
+    if (number < 1 || static_cast<std::size_t>(number) > count) no_such_item(key, number, count);
+    if (values.empty()) throw CommandError("Nothing to change: give field=value pairs.");
+    // The pairs go to a copy: a pair that fails leaves the project as it was.
+    List changed = items.stored();
+    Map& item = changed[static_cast<std::size_t>(number - 1)].as_map();
+    apply_fields(project(), key, item, values);
+    apply_set({resolve_set(path_of(key), Value(std::move(changed)))});
+    return list(key)[static_cast<std::size_t>(number - 1)].as_map();
 }
 
 std::int64_t Session::remove(std::string_view collection, const Value& n) {

@@ -121,5 +121,82 @@ TEST(SessionCollections, DeleteRefusals) {
     EXPECT_EQ(blank.remove("soils", Value(1.0)), 0);
 }
 
+TEST(SessionCollections, AddInsertAndEditAreOneUndoStepEach) {
+    Session s;
+    EXPECT_EQ(s.add("loads", {{"v1", "10"}}), 2);
+    EXPECT_EQ(s.insert("loads", "1", {{"v1", "20"}, {"type", "vs"}}), 1);
+    EXPECT_EQ(s.insert("loads", Value(4.0), {{"v1", "30"}}), 4);
+    std::vector<std::string> v1;
+    for (const Value& row : s.list("loads")) v1.push_back(core::str(row["v1"]));
+    EXPECT_EQ(v1, (std::vector<std::string>{"20.0", "0.0", "10.0", "30.0"}));
+    EXPECT_EQ(s.undo_count(), 3u);
+    EXPECT_TRUE(s.modified());
+
+    const Map row = s.edit("loads", "02", {{"v1", "150"}, {"axial", "800"}, {"run", "no"}});
+    EXPECT_EQ(row.at("n"), Value(2));
+    EXPECT_EQ(row.at("v1"), Value(150.0));
+    EXPECT_EQ(row.at("run_analysis"), Value(false));
+    EXPECT_EQ(row, s.list("loads")[1].as_map());
+    EXPECT_EQ(s.undo_count(), 4u);
+    s.undo();
+    EXPECT_EQ(s.list("loads")[1]["v1"], Value(0.0));
+
+    // A section inserted first is named after the count, not the position.
+    EXPECT_EQ(s.insert("sections", "1", {{"length", "5"}}), 1);
+    EXPECT_EQ(s.project().sections[0].name, "Section 2");
+    EXPECT_EQ(s.project().sections[1].top, 5.0);
+}
+
+TEST(SessionCollections, InsertingASoilKeepsTheLayersOnTheirMaterials) {
+    Session s(layered());
+    EXPECT_EQ(s.insert("soils", "2", {{"gamma", "18"}, {"cu", "25"}}), 2);
+    EXPECT_EQ(s.project().soils[1].name, "Soil 4");
+    EXPECT_EQ(soil_column(s), (std::vector<std::string>{"1:0", "3:2", "4:3", "None:None"}));
+    EXPECT_EQ(s.undo_count(), 1u);
+    s.undo();
+    EXPECT_EQ(soil_column(s), (std::vector<std::string>{"1:0", "2:1", "3:2", "None:None"}));
+}
+
+TEST(SessionCollections, EditRefusalsLeaveTheProjectAlone) {
+    Session s(layered());
+    const core::Project before = s.project();
+    const struct {
+        const char* collection;
+        Value n;
+        FieldPairs pairs;
+        const char* message;
+    } cases[] = {
+        {"sec", Value("9"), {}, "sections 9 does not exist (1..1)."},
+        {"loads", Value("1"), {}, "Nothing to change: give field=value pairs."},
+        {"loads", Value("x"), {{"v1", "1"}}, "Expected a number, got 'x'."},
+        {"loads", Value("1.5"), {{"v1", "1"}}, "Expected a whole number, got '1.5'."},
+        {"loads", Value("1"), {{"v1", "5"}, {"v2", "x"}}, "Expected a number, got 'x'."},
+        {"layers", Value("1"), {{"soil", "9"}}, "Soil 9 does not exist (1..3)."},
+        {"soils", Value("1"), {{"model", "foo"}}, "Unknown soil model 'foo'. Use 'types soils'."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(error_of([&] { s.edit(c.collection, c.n, c.pairs); }), c.message) << c.collection;
+    EXPECT_EQ(s.project(), before);
+    EXPECT_EQ(s.undo_count(), 0u);
+    EXPECT_FALSE(s.modified());
+}
+
+TEST(SessionCollections, AddAndInsertRefusals) {
+    core::Project p = Session::blank("SI");
+    p.sections.resize(19, p.sections.front());
+    Session s(std::move(p));
+    EXPECT_EQ(error_of([&] { s.insert("loads", "0", {}); }), "Position 0 is out of range (1..2).");
+    EXPECT_EQ(error_of([&] { s.insert("loads", "3", {}); }), "Position 3 is out of range (1..2).");
+    EXPECT_EQ(error_of([&] { s.insert("sections", "22", {{"type", "nosuch"}}); }),
+              "Position 22 is out of range (1..20).");
+    EXPECT_EQ(error_of([&] { s.add("sections", {{"type", "nosuch"}}); }),
+              "Unknown section type 'nosuch'. Use 'types sections'.");
+    EXPECT_EQ(s.undo_count(), 0u);
+    EXPECT_EQ(s.add("sections", {}), 20);
+    EXPECT_EQ(error_of([&] { s.add("sections", {{"type", "nosuch"}}); }), "At most 20 sections.");
+    EXPECT_EQ(error_of([&] { s.insert("sections", "1", {{"type", "nosuch"}}); }), "At most 20 sections.");
+    EXPECT_EQ(s.project().sections.size(), 20u);
+}
+
 }  // namespace
 }  // namespace kelvara::api
