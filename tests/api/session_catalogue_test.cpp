@@ -154,5 +154,74 @@ TEST(SessionCatalogue, FieldsOfCollections) {
     EXPECT_EQ(column(s.fields("loadtest"), "type"), (std::vector<std::string>{"float", "float", "list", "list"}));
 }
 
+// The header line of a reply's table, trailing blanks removed.
+std::string header_of(const std::string& text) {
+    std::string line = text.substr(0, text.find('\n'));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while ((i = line.find_first_not_of(' ', i)) != std::string::npos) {
+        const std::size_t end = line.find(' ', i);
+        out.push_back(line.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
+TEST(CatalogueCommands, TableColumns) {
+    Session s;
+    const struct {
+        const char* line;
+        std::size_t rows;
+        std::vector<std::string> columns;
+    } cases[] = {
+        {"types", 21, {"key", "label", "category"}},
+        {"types soils", 21, {"key", "label", "category", "implemented", "provisional"}},
+        {"types loadtypes", 5, {"key", "label"}},
+        {"types collections", 16, {"key", "description"}},
+        {"fields soil soft_clay", 2, {"key", "label", "unit", "kind", "default", "lo", "hi"}},
+        {"fields section elastic", 0, {"key", "label", "unit", "kind", "default", "lo", "hi"}},
+        {"fields sec", 6, {"key", "type", "default"}},
+        {"fields loads", 10, {"key", "type", "default"}},
+    };
+    for (const auto& c : cases) {
+        const Reply r = s.command(c.line);
+        ASSERT_TRUE(r.ok) << c.line << ": " << r.text;
+        EXPECT_EQ(words_of(header_of(r.text)), c.columns) << c.line;
+        if (c.rows) {
+            EXPECT_EQ(r.data.as_list().size(), c.rows) << c.line;
+        }
+    }
+    // The data keeps the columns the table leaves out.
+    const Reply r = s.command("fields soil soft_clay");
+    EXPECT_TRUE(r.data[0].get("hint"));
+    EXPECT_TRUE(r.data[0].get("choices"));
+}
+
+TEST(CatalogueCommands, Refusals) {
+    Session s;
+    const struct {
+        const char* line;
+        const char* text;
+    } cases[] = {
+        {"types materials", "types sections | soils | loads | collections"},
+        {"fields", "fields section <type> | fields soil <model> | fields <collection>"},
+        {"fields soils", "fields soils <model>"},
+        {"fields model", "fields model <model>"},
+        {"fields Section", "fields section <type>"},
+        {"fields soil nosuch", "Unknown soil model 'nosuch'."},
+        {"fields section Elastic", "Unknown section type 'Elastic'."},
+    };
+    for (const auto& c : cases) {
+        const Reply r = s.command(c.line);
+        EXPECT_FALSE(r.ok) << c.line;
+        EXPECT_EQ(r.text, c.text) << c.line;
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::api

@@ -198,5 +198,88 @@ TEST(SessionCollections, AddAndInsertRefusals) {
     EXPECT_EQ(s.project().sections.size(), 20u);
 }
 
+TEST(CollectionCommands, Replies) {
+    Session s(layered());
+    const struct {
+        const char* line;
+        bool ok;
+        const char* text;
+    } cases[] = {
+        {"add soil model=soft_clay cu=25 gamma=18", true, "Added soils 4."},
+        {"add soils soft_clay", false,
+         "add soils: unexpected 'soft_clay'. Give fields as name=value, e.g. add soils model=sand_reese phi=35."},
+        {"add nosuch extra", false,
+         "add nosuch: unexpected 'extra'. Give fields as name=value, e.g. add soils model=sand_reese phi=35."},
+        {"add", false, "add <collection> field=value ...   e.g. add soils model=sand_reese phi=35 gamma=19"},
+        {"insert loads 1 v1=10", true, "Inserted loads 1."},
+        {"insert loads 4 v1=10", false, "Position 4 is out of range (1..3)."},
+        {"insert loads", false, "insert <collection> <n> field=value ..."},
+        {"edit loads 01 v1=150 axial=800", true, "Changed loads 01: v1=150, axial=800"},
+        {"edit loads 1", false, "Nothing to change: give field=value pairs."},
+        {"edit loads", false, "edit <collection> <n> field=value ..."},
+        {"edit sec 9", false, "sections 9 does not exist (1..1)."},
+        {"delete soils 2 force=yes", true, "Deleted soils 2 (3 left)."},
+        {"delete soils 2 3", false,
+         "delete soils 2: unexpected '3'. Give fields as name=value, e.g. add soils model=sand_reese phi=35."},
+        {"delete soils", false, "delete <collection> <n>"},
+        {"delete sections 1", false, "A pile needs at least one section."},
+        {"list nosuch", false,
+         "Unknown collection 'nosuch'. Collections: sections, soils, layers, loads, dist, movements, conc, modifiers, "
+         "outdepths, tipshear, tipmoment, sideres, lrfdloads, lrfdcases, thrusts, loadtest."},
+    };
+    for (const auto& c : cases) {
+        const Reply r = s.command(c.line);
+        EXPECT_EQ(r.ok, c.ok) << c.line;
+        EXPECT_EQ(r.text, c.text) << c.line;
+    }
+    const List loads = s.list("loads");
+    EXPECT_EQ(loads[0]["v1"], Value(150.0));
+    EXPECT_EQ(loads[0]["axial"], Value(800.0));
+    EXPECT_EQ(s.list("soils").size(), 3u);
+}
+
+TEST(CollectionCommands, ReplyData) {
+    Session s(layered());
+    Reply r = s.command("add soils model=sand_reese phi=35 gamma=19");
+    ASSERT_TRUE(r.ok) << r.text;
+    EXPECT_EQ(r.data["n"], Value(4));
+    EXPECT_EQ(r.data["model_key"], Value("sand_reese"));
+    r = s.command("insert layers 1 soil=S2 thickness=2,5");
+    ASSERT_TRUE(r.ok) << r.text;
+    EXPECT_EQ(r.data["soil_name"], Value("S2"));
+    EXPECT_EQ(r.data["thickness"], Value(2.5));
+    r = s.command("edit layers 1 soil=none");
+    EXPECT_EQ(r.data["soil"], Value());
+    EXPECT_EQ(r.data["n"], Value(1));
+    r = s.command("delete layers 1");
+    EXPECT_EQ(r.data, Value(Map{{"left", 4}}));
+    EXPECT_EQ(s.undo_count(), 4u);
+}
+
+TEST(CollectionCommands, ListingTables) {
+    Session s(layered());
+    Reply r = s.command("list");
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.text.starts_with("Collections\nkey "));
+    EXPECT_EQ(r.data.as_list().size(), 16u);
+    EXPECT_EQ(r.data[0]["path"], Value("sections"));
+
+    for (const char* line : {"list soil", "list Soils", "list materials"}) {
+        r = s.command(line);
+        ASSERT_TRUE(r.ok) << line;
+        const std::string header = r.text.substr(0, r.text.find('\n', r.text.find('\n') + 1));
+        EXPECT_TRUE(header.starts_with("soils (soil materials (p-y model and parameters))\nn  name")) << header;
+        EXPECT_NE(header.find("model_key  gamma_unsat  gamma_sat"), std::string::npos) << header;
+        EXPECT_EQ(header.find("params"), std::string::npos) << header;
+        EXPECT_EQ(r.data.as_list().size(), 3u);
+    }
+    r = s.command("list dist");
+    EXPECT_EQ(r.text, "dist (distributed lateral load segments)\n(none)");
+    s.command("add dist w_top=2");
+    r = s.command("list dist");
+    EXPECT_TRUE(r.text.starts_with("dist (distributed lateral load segments)\nn  x_top  w_top  x_bottom  w_bottom\n"))
+        << r.text;
+}
+
 }  // namespace
 }  // namespace kelvara::api
