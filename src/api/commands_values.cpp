@@ -1,8 +1,60 @@
-// The handlers of one family of commands, bound by name.
+// The get and set commands: a value of the project read, or values changed,
+// by their paths, in the stored units of the project's unit system.
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/command_error.h"
 #include "api/handlers.h"
+#include "api/session.h"
+#include "core/base/json.h"
 
 namespace kelvara::api {
 
-std::span<const HandlerEntry> value_handlers() { return {}; }
+namespace {
+
+using core::Value;
+
+std::string json_text(const Value& v, std::optional<int> indent) {
+    core::JsonWriteOptions options;
+    options.indent = indent;
+    options.ensure_ascii = false;
+    return core::to_json(v, options);
+}
+
+Reply get_command(Session& s, const Words& positional, const NamedValues&) {
+    if (positional.empty())
+        throw CommandError("get <path>   e.g. get options.loading_type \u00b7 get sections[1].params");
+    Value value = s.get(positional.front());
+    std::string text = json_text(value, 1);
+    return Reply(true, std::move(text), Value(core::Map{{"path", positional.front()}, {"value", std::move(value)}}));
+}
+
+Reply set_command(Session& s, const Words& positional, const NamedValues& named) {
+    if (positional.size() % 2 != 0)
+        throw CommandError("set <path> <value> [<path> <value> ...]   or   set <path>=<value> ...");
+    std::vector<std::pair<std::string, Value>> pairs;
+    for (std::size_t i = 0; i < positional.size(); i += 2) pairs.emplace_back(positional[i], Value(positional[i + 1]));
+    for (const auto& [name, text] : named) pairs.emplace_back(name, Value(text));
+    if (pairs.empty()) throw CommandError("set <path> <value>");
+
+    core::Map values = s.set(std::nullopt, Value(), pairs);
+    std::string text;
+    for (const auto& [path, value] : values) {
+        if (!text.empty()) text += "\n";
+        text += path + " = " + json_text(value, std::nullopt);
+    }
+    return Reply(true, std::move(text), Value(std::move(values)));
+}
+
+constexpr std::array<HandlerEntry, 2> handlers{{
+    {"get", get_command},
+    {"set", set_command},
+}};
+
+}  // namespace
+
+std::span<const HandlerEntry> value_handlers() { return handlers; }
 
 }  // namespace kelvara::api

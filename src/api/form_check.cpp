@@ -1,0 +1,277 @@
+#include "api/form_check.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/command_error.h"
+#include "api/vocabulary.h"
+#include "core/base/errors.h"
+#include "core/base/lenient.h"
+#include "core/base/numtext.h"
+#include "core/catalog/bars.h"
+#include "core/model_check/dialog_guards.h"
+#include "core/project/reflect.h"
+#include "core/sections/eq_diameter.h"
+
+namespace kelvara::api {
+
+namespace {
+
+using core::Map;
+using core::Value;
+using core::project::ConstRecordRef;
+using core::project::FieldType;
+
+// Numbers in these messages: at most six significant digits, no trailing
+// zeros (-60.0 is -60, 1e-07 stays short).
+std::string number(const Value& v) { return core::format_float(v.to_double(), ".6g"); }
+std::string number(double x) { return core::format_float(x, ".6g"); }
+
+std::optional<double> as_number(const Value& v) {
+    if (v.is_bool() || v.is_number()) return v.to_double();
+    return std::nullopt;
+}
+
+// The value at a dotted path of record fields; none where a field is missing.
+Value value_at(ConstRecordRef rec, std::string_view path) {
+    std::optional<ConstRecordRef> cur = rec;
+    while (true) {
+        const std::size_t dot = path.find('.');
+        const std::string_view name = path.substr(0, dot);
+        const auto* f = cur ? cur->info().field(name) : nullptr;
+        if (!f) return Value();
+        if (dot == std::string_view::npos) return f->get(*cur);
+        if (f->type != FieldType::Record) return Value();
+        cur = f->sub(*cur);
+        path.remove_prefix(dot + 1);
+    }
+}
+
+// Each item of the new list with the old item it replaces, or nullptr for a
+// new item. Lists of one length were edited in place (set, edit) and pair by
+// position; otherwise items were added, and an item whose whole content
+// equals some old item's is unchanged, any other one new.
+template <class T>
+std::vector<const T*> pair_items(const std::vector<T>& now, const std::vector<T>& before) {
+    std::vector<const T*> out;
+    out.reserve(now.size());
+    if (now.size() == before.size()) {
+        for (const T& item : before) out.push_back(&item);
+        return out;
+    }
+    std::vector<Value> old_content;
+    old_content.reserve(before.size());
+    for (const T& item : before) old_content.emplace_back(core::project::record_to_map(ConstRecordRef(item)));
+    for (const T& item : now) {
+        const Value content(core::project::record_to_map(ConstRecordRef(item)));
+        const T* match = nullptr;
+        for (std::size_t i = 0; i < before.size() && !match; ++i)
+            if (same_value(content, old_content[i])) match = &before[i];
+        out.push_back(match);
+    }
+    return out;
+}
+
+const Value& entry(const Map& m, std::string_view key) {
+    static const Value none;
+    const Value* v = m.get(key);
+    return v ? *v : none;
+}
+
+void check_ranges(const core::Project& current, const core::Project& candidate) {
+    for (const auto& [path, limit] : form_limits()) {
+        const Value now = value_at(ConstRecordRef(candidate), path);
+        if (same_value(now, value_at(ConstRecordRef(current), path))) continue;
+        if (!as_number(now))
+            throw core::TypeError(std::string("'<=' not supported between instances of '") +
+                                  limit.lowest.type_name() + "' and '" + now.type_name() + "'");
+        const double x = now.to_double();
+        if (limit.lowest.to_double() <= x && x <= limit.highest.to_double()) continue;
+        throw CommandError(std::string(path) + " must be between " + number(limit.lowest) + " and " +
+                           number(limit.highest) + " (got " + number(now) + ").");
+    }
+}
+
+void check_soils(const core::Project& current, const core::Project& candidate) {
+    const auto old = pair_items(candidate.soils, current.soils);
+    for (std::size_t i = 0; i < candidate.soils.size(); ++i) {
+        const core::SoilMaterial& s = candidate.soils[i];
+        const core::SoilMaterial* s0 = old[i];
+        const std::pair<const char*, double> weights[] = {
+            {"gamma_unsat", s.gamma_unsat},
+            {"gamma_sat", s.gamma_sat},
+        };
+        for (const auto& [name, value] : weights) {
+            const double before = s0 ? (std::string_view(name) == "gamma_sat" ? s0->gamma_sat.value() : s0->gamma_unsat.value()) : 0.0;
+            // A new soil keeps its unentered unit weight of 0.
+            if (!s0 && value == 0.0) continue;
+            if (s0 && value == before) continue;
+            if (value <= 0.0)
+                throw CommandError("soils[" + std::to_string(i + 1) + "]." + name + " must be greater than 0 (got " +
+                                   number(value) + ").");
+        }
+    }
+}
+
+void check_layers(const core::Project& current, const core::Project& candidate) {
+    const auto old = pair_items(candidate.layers, current.layers);
+    for (std::size_t i = 0; i < candidate.layers.size(); ++i) {
+        const double t = candidate.layers[i].thickness;
+        if (old[i] && old[i]->thickness == t) continue;
+        if (t > 0.0 || (!old[i] && t == 0.0)) continue;
+        throw CommandError("layers[" + std::to_string(i + 1) + "]: Layer thickness must be greater than zero.");
+    }
+}
+
+// Whether a field whose name begins with `prefix` differs between the two
+// settings.
+bool group_changed(const core::SpecialAnalyses& now, const core::SpecialAnalyses& before, std::string_view prefix) {
+    const auto& info = core::project::Reflect<core::SpecialAnalyses>::info();
+    for (const auto& f : info.fields)
+        if (std::string_view(f.name).starts_with(prefix) &&
+            !same_value(f.get(ConstRecordRef(now)), f.get(ConstRecordRef(before))))
+            return true;
+    return false;
+}
+
+void check_special(const core::Project& current, const core::Project& candidate) {
+    const core::SpecialAnalyses& sp = candidate.special;
+    if (sp.var_len_enabled && group_changed(sp, current.special, "var_len_")) {
+        double total = 0.0;
+        for (const core::Section& sec : candidate.sections) total += core::num_nonzero_or(sec.params, "length", 0.0);
+        if (auto message = core::model_check::varlen_error(sp, total)) throw CommandError(*message);
+    }
+    if (sp.pushover_enabled && group_changed(sp, current.special, "pushover_")) {
+        if (auto message = core::model_check::pushover_error(sp, !candidate.pile_head_loads.empty(),
+                                                             current.special.pushover_min_defl))
+            throw CommandError(*message);
+    }
+}
+
+void check_sections(const core::Project& current, core::Project& candidate) {
+    const auto old = pair_items(candidate.sections, current.sections);
+    const Map no_params;
+    for (std::size_t i = 0; i < candidate.sections.size(); ++i) {
+        core::Section& sec = candidate.sections[i];
+        const core::Section* s0 = old[i];
+        const Map& p = sec.params;
+        const Map& p0 = s0 ? s0->params : no_params;
+        const std::string n = std::to_string(i + 1);
+
+        for (const char* key : {"eq_diameter_py", "eq_diameter_py_bottom"}) {
+            const Value& v = entry(p, key);
+            if (!s0 || v.is_none() || same_value(v, entry(p0, key))) continue;
+            const double d = core::py_float(v);
+            if (d <= 0.0)
+                throw CommandError("sections[" + n + "].params." + key + " must be greater than 0 (got " + number(d) +
+                                   ").");
+        }
+
+        if (s0 && sec.type_key == s0->type_key && p.contains("num_bars") &&
+            !same_value(entry(p, "num_bars"), entry(p0, "num_bars"))) {
+            const Value& pattern = entry(p, "pattern");
+            const std::string pattern_text = p.contains("pattern") ? core::str(pattern) : "circle";
+            if (!core::truthy(entry(p, "plain_no_rebars")) && pattern_text == "circle") {
+                const Value& bars = entry(p, "num_bars");
+                bool bad = true;  // missing or empty counts 0
+                if (core::truthy(bars)) {
+                    try {
+                        const double x = core::py_float(bars);
+                        bad = !std::isfinite(x) || std::trunc(x) <= 0.0;
+                    } catch (const core::Error&) {
+                        bad = true;
+                    }
+                }
+                if (bad)
+                    throw CommandError("Section " + n +
+                                       ": the number of bars must be greater than zero. Enter the number of bars, or "
+                                       "set plain_no_rebars=yes (Plain Concrete \u2013 No Rebars).");
+            }
+        }
+
+        const std::string bundle = core::catalog::key_text(entry(p, "bundle"));
+        const std::string bar_size = core::catalog::key_text(entry(p, "bar_size"));
+        if (bundle == "b3" && core::catalog::bar_refuses_bundle3(bar_size) &&
+            (!same_value(entry(p, "bundle"), entry(p0, "bundle")) ||
+             !same_value(entry(p, "bar_size"), entry(p0, "bar_size"))))
+            throw CommandError("Section " + n +
+                               ": bars of this size cannot be grouped in 3-bar bundles (use bundle=b2).");
+
+        if (core::truthy(entry(p, "use_eq_diameter_py")) && !core::truthy(entry(p0, "use_eq_diameter_py"))) {
+            if (!core::sections::eqd_allowed(sec))
+                throw CommandError("sections[" + n +
+                                   "]: an equivalent p-y diameter is not available for this section type (the "
+                                   "Section dialog locks it).");
+            if (same_value(entry(p, "eq_diameter_py"), entry(p0, "eq_diameter_py")))
+                core::sections::store_eqd_proposals(sec);
+        }
+    }
+}
+
+bool numeric(const Value& v) { return v.is_bool() || v.is_number(); }
+
+}  // namespace
+
+bool same_value(const Value& a, const Value& b) {
+    if (numeric(a) && numeric(b)) {
+        if (a.is_bigint() || b.is_bigint()) {
+            if (a.is_bigint() && b.is_bigint()) return a.as_bigint() == b.as_bigint();
+            // A whole number beyond 64 bits equals no 64-bit number.
+            const Value& other = a.is_bigint() ? b : a;
+            if (!other.is_real()) return false;
+            try {
+                return a.to_double() == b.to_double();
+            } catch (const core::Error&) {
+                return false;
+            }
+        }
+        if (a.is_real() || b.is_real()) {
+            const double x = a.to_double();
+            const double y = b.to_double();
+            if (x != y) return false;
+            // An integer equals a real only when the real is exactly it.
+            const Value& i = a.is_real() ? b : a;
+            if (i.is_real()) return true;
+            const std::int64_t whole = i.is_bool() ? (i.as_bool() ? 1 : 0) : i.as_int();
+            return x >= -9223372036854775808.0 && x < 9223372036854775808.0 && static_cast<std::int64_t>(x) == whole;
+        }
+        const std::int64_t x = a.is_bool() ? (a.as_bool() ? 1 : 0) : a.as_int();
+        const std::int64_t y = b.is_bool() ? (b.as_bool() ? 1 : 0) : b.as_int();
+        return x == y;
+    }
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+        case Value::Kind::List: {
+            const auto& x = a.as_list();
+            const auto& y = b.as_list();
+            if (x.size() != y.size()) return false;
+            for (std::size_t i = 0; i < x.size(); ++i)
+                if (!same_value(x[i], y[i])) return false;
+            return true;
+        }
+        case Value::Kind::Map: {
+            const Map& x = a.as_map();
+            const Map& y = b.as_map();
+            if (x.size() != y.size()) return false;
+            for (const auto& [key, value] : x) {
+                const Value* other = y.get(key);
+                if (!other || !same_value(value, *other)) return false;
+            }
+            return true;
+        }
+        default: return a == b;
+    }
+}
+
+void check_form(const core::Project& current, core::Project& candidate) {
+    check_ranges(current, candidate);
+    check_soils(current, candidate);
+    check_layers(current, candidate);
+    check_special(current, candidate);
+    check_sections(current, candidate);
+}
+
+}  // namespace kelvara::api

@@ -1,0 +1,27 @@
+// The limits of the window's dialogs, held against the values a command
+// edit changes. Opening a file is more lenient than the dialogs, so that old
+// projects still open; an edit through the command language must be refused
+// exactly where a dialog would refuse it. Only values the edit changed, and
+// items that are new, are judged: an out-of-limit value that was already
+// stored stays, and the rest of such a project can still be edited.
+#pragma once
+
+#include "core/base/value.h"
+#include "core/project/records.h"
+
+namespace kelvara::api {
+
+// Holds `candidate` (the validated project an edit would publish) against
+// the dialog limits wherever it differs from `current`. The first violation
+// throws CommandError with the dialog's sentence. A section whose
+// equivalent p-y diameter option the edit switched on without giving a
+// diameter gets the default diameter of its shape filled in, as the
+// dialog does when the option is ticked.
+void check_form(const core::Project& current, core::Project& candidate);
+
+// Equality of stored values as the project data compares them: numbers by
+// value whatever their kind (1, 1.0 and true are equal), maps by their
+// entries whatever their order, lists element by element.
+bool same_value(const core::Value& a, const core::Value& b);
+
+}  // namespace kelvara::api

@@ -1,0 +1,141 @@
+// What a script may write: the section types, soil models, load types and
+// collections there are, and the input fields of each with their units,
+// defaults, choices and limits.
+#include <string>
+
+#include "api/command_error.h"
+#include "api/field_values.h"
+#include "api/json_values.h"
+#include "api/session.h"
+#include "api/session_items.h"
+#include "api/value_words.h"
+#include "api/vocabulary.h"
+#include "core/sections/registry.h"
+#include "core/soil_models/curve_factory.h"
+#include "core/soil_models/registry.h"
+
+namespace kelvara::api {
+
+namespace {
+
+using core::List;
+using core::Map;
+using core::Value;
+using core::fieldspec::FieldSpec;
+using core::fieldspec::TypeSpec;
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+Value limit(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
+
+Map spec_row(const FieldSpec& f, const Map& defaults, std::string_view units) {
+    Value choices;
+    if (!f.choices.empty()) {
+        List values;
+        for (const auto& c : f.choices) values.push_back(c.value);
+        choices = Value(std::move(values));
+    }
+    const Value* given = defaults.get(f.key);
+    return Map{{"key", f.key},
+               {"label", f.label},
+               {"unit", f.unit.empty() ? std::string() : base_unit(units, f.unit)},
+               {"kind", std::string(core::fieldspec::field_kind_name(f.kind))},
+               {"default", jsonable(given ? *given : f.default_value)},
+               {"choices", std::move(choices)},
+               {"lo", limit(f.lo)},
+               {"hi", limit(f.hi)},
+               {"group", f.group},
+               {"hint", f.hint}};
+}
+
+List type_fields(const std::string& word, const Value& key, const std::string& units) {
+    const bool soil = word.starts_with("soil") || word == "model";
+    if (key.is_none()) throw CommandError("fields " + word + (soil ? " <model>" : " <type>"));
+    const std::string wanted = text_form(key);
+    const TypeSpec& type = soil ? core::soil_models::get(wanted) : core::sections::get(wanted);
+    if (type.key != wanted)
+        throw CommandError("Unknown " + std::string(soil ? "soil model" : "section type") + " '" + wanted + "'.");
+    const Map defaults =
+        soil ? core::soil_models::default_params(wanted) : core::sections::default_params(wanted, units);
+    List rows;
+    for (const FieldSpec& f : type.fields) rows.push_back(Value(spec_row(f, defaults, units)));
+    if (!soil)
+        for (const FieldSpec& f : core::sections::OPTION_FIELDS()) rows.push_back(Value(spec_row(f, defaults, units)));
+    return rows;
+}
+
+// The shorthand words the editing commands take for a collection; none for
+// collections without any.
+Value shortcuts(std::string_view key) {
+    if (key == "sections") return Value(List{Value("type=<section type>"), Value("<parameter>=<value>")});
+    if (key == "soils")
+        return Value(List{Value("model=<soil model>"), Value("gamma=<both unit weights>"), Value("<parameter>=<value>")});
+    if (key == "layers") return Value(List{Value("soil=<soil number or name>")});
+    if (key == "loads") {
+        std::string text = "type=1..5 (";
+        bool first = true;
+        for (const auto& [number, name] : load_types()) {
+            if (!first) text += "; ";
+            first = false;
+            text += std::to_string(number) + " " + std::string(name);
+        }
+        return Value(List{Value(text + ")")});
+    }
+    return Value();
+}
+
+List collection_fields(const Value& what) {
+    const std::string key = collection_key(text_form(what));
+    List rows;
+    for (const auto& [name, value] : default_item(key))
+        rows.push_back(Value(Map{{"key", name}, {"type", std::string(value.type_name())}, {"default", jsonable(value)}}));
+    if (Value words = shortcuts(key); !words.is_none())
+        rows.push_back(Value(Map{{"key", "(shortcuts)"}, {"type", ""}, {"default", std::move(words)}}));
+    return rows;
+}
+
+}  // namespace
+
+List Session::types(const Value& what) const {
+    const std::string word = ascii_lower(text_form(what));
+    List rows;
+    if (word.starts_with("sec")) {
+        for (const TypeSpec& t : core::sections::SECTION_TYPES())
+            rows.push_back(Value(Map{{"key", t.key}, {"label", t.label}, {"category", t.category}}));
+    } else if (word.starts_with("soil") || word.starts_with("model")) {
+        const auto& implemented = core::soil_models::ALL_MODELS();
+        const auto& provisional = core::soil_models::PROVISIONAL_MODELS();
+        for (const TypeSpec& t : core::soil_models::SOIL_MODELS())
+            rows.push_back(Value(Map{{"key", t.key},
+                                     {"label", t.label},
+                                     {"category", t.category},
+                                     {"implemented", implemented.contains(t.key)},
+                                     {"provisional", provisional.contains(t.key)}}));
+    } else if (word.starts_with("load")) {
+        for (const auto& [number, name] : load_types())
+            rows.push_back(Value(Map{{"key", number}, {"label", std::string(name)}}));
+    } else if (word.starts_with("coll")) {
+        for (const CollectionInfo& c : collections())
+            rows.push_back(Value(Map{{"key", std::string(c.key)},
+                                     {"path", std::string(c.attribute_path)},
+                                     {"description", std::string(c.description)}}));
+    } else {
+        throw CommandError("types sections | soils | loads | collections");
+    }
+    return rows;
+}
+
+List Session::fields(const Value& what, const Value& key) const {
+    const std::string units = project().options.units;
+    const std::string word = ascii_lower(text_form(what));
+    if (word == "section" || word == "sections" || word == "soil" || word == "soils" || word == "model")
+        return type_fields(word, key, units);
+    return collection_fields(what);
+}
+
+}  // namespace kelvara::api

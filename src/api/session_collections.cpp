@@ -1,0 +1,149 @@
+// Listing and editing the project's collections item by item. Items are
+// numbered from 1 in every argument, result and message.
+#include <string>
+
+#include "api/command_error.h"
+#include "api/json_values.h"
+#include "api/session.h"
+#include "api/session_items.h"
+#include "api/value_words.h"
+#include "api/vocabulary.h"
+#include "core/sections/registry.h"
+
+namespace kelvara::api {
+
+namespace {
+
+using core::List;
+using core::Map;
+using core::Value;
+
+[[noreturn]] void no_such_item(const std::string& key, std::int64_t n, std::size_t count) {
+    throw CommandError(key + " " + std::to_string(n) + " does not exist (1.." + std::to_string(count) + ").");
+}
+
+// The row of a layer names its soil by number (from 1) and by name.
+void add_soil_columns(Map& row, const core::Project& project, const core::Layer& layer) {
+    const auto& soils = project.soils;
+    if (layer.soil_idx && *layer.soil_idx >= 0 && static_cast<std::size_t>(*layer.soil_idx) < soils.size()) {
+        row.set("soil", Value(*layer.soil_idx + 1));
+        row.set("soil_name", Value(soils[static_cast<std::size_t>(*layer.soil_idx)].name));
+    } else {
+        row.set("soil", Value());
+        row.set("soil_name", Value());
+    }
+}
+
+void check_section_room(const std::string& key, std::size_t count) {
+    if (key == "sections" && count >= static_cast<std::size_t>(core::sections::MAX_SECTIONS))
+        throw CommandError("At most " + std::to_string(core::sections::MAX_SECTIONS) + " sections.");
+}
+
+std::string path_of(const std::string& key) { return std::string(find_collection(key)->attribute_path); }
+
+void add_load_type_name(Map& row, const core::PileHeadLoad& load) {
+    const std::int64_t type = load.load_type == 0 ? 1 : load.load_type;
+    const std::string_view name = load_type_name(type);
+    row.set("load_type_name", Value(name.empty() ? std::string("?") : std::string(name)));
+}
+
+}  // namespace
+
+List Session::list(std::string_view collection) {
+    const std::string key = collection_key(collection);
+    const core::Project& p = project();
+    const ItemList items = collection_items(project(), key);
+    List rows;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Map row{{"n", Value(static_cast<std::int64_t>(i + 1))}};
+        const Value fields = jsonable(core::project::ConstRecordRef(items.at(i)));
+        for (const auto& [name, value] : fields.as_map()) row.set(name, value);
+        if (key == "layers") add_soil_columns(row, p, p.layers[i]);
+        if (key == "loads") add_load_type_name(row, p.pile_head_loads[i]);
+        rows.push_back(Value(std::move(row)));
+    }
+    return rows;
+}
+
+std::int64_t Session::add(std::string_view collection, const FieldPairs& values) {
+    const std::string key = collection_key(collection);
+    const ItemList items = collection_items(project(), key);
+    const std::size_t count = items.size();
+    check_section_room(key, count);
+    Map item = new_item(project(), key, values, count);
+    List changed = items.stored();
+    changed.push_back(Value(std::move(item)));
+    apply_set({resolve_set(path_of(key), Value(std::move(changed)))});
+    return static_cast<std::int64_t>(count + 1);
+}
+
+std::int64_t Session::insert(std::string_view collection, const Value& n, const FieldPairs& values) {
+    const std::string key = collection_key(collection);
+    const ItemList items = collection_items(project(), key);
+    const std::size_t count = items.size();
+    const std::int64_t number = read_int(n);
+    if (number < 1 || static_cast<std::size_t>(number) > count + 1)
+        throw CommandError("Position " + std::to_string(number) + " is out of range (1.." + std::to_string(count + 1) +
+                           ").");
+    check_section_room(key, count);
+    Map item = new_item(project(), key, values, count);
+    List changed = items.stored();
+    changed.insert(changed.begin() + (number - 1), Value(std::move(item)));
+
+    SetPlan plan{resolve_set(path_of(key), Value(std::move(changed)))};
+    if (key == "soils") {
+        // Layers keep their soil material: references at or after the new
+        // soil move up by one, in the same undo step.
+        const auto& layers = project().layers;
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            const auto& soil = layers[i].soil_idx;
+            if (soil && *soil >= number - 1)
+                plan.push_back(resolve_set("layers[" + std::to_string(i + 1) + "].soil_idx", Value(*soil + 1)));
+        }
+    }
+    apply_set(plan);
+    return number;
+}
+
+Map Session::edit(std::string_view collection, const Value& n, const FieldPairs& values) {
+    const std::string key = collection_key(collection);
+    const ItemList items = collection_items(project(), key);
+    const std::size_t count = items.size();
+    const std::int64_t number = read_int(n);
+    if (number < 1 || static_cast<std::size_t>(number) > count) no_such_item(key, number, count);
+    if (values.empty()) throw CommandError("Nothing to change: give field=value pairs.");
+    // The pairs go to a copy: a pair that fails leaves the project as it was.
+    List changed = items.stored();
+    Map& item = changed[static_cast<std::size_t>(number - 1)].as_map();
+    apply_fields(project(), key, item, values);
+    apply_set({resolve_set(path_of(key), Value(std::move(changed)))});
+    return list(key)[static_cast<std::size_t>(number - 1)].as_map();
+}
+
+std::int64_t Session::remove(std::string_view collection, const Value& n) {
+    const std::string key = collection_key(collection);
+    ItemList items = collection_items(project(), key);
+    const std::size_t count = items.size();
+    const std::int64_t number = read_int(n);
+    if (number < 1 || static_cast<std::size_t>(number) > count) no_such_item(key, number, count);
+    if (key == "sections" && count == 1) throw CommandError("A pile needs at least one section.");
+
+    before_change();
+    // The hook may not move the project, but take the list afresh anyway.
+    items = collection_items(project(), key);
+    List kept = items.stored();
+    kept.erase(kept.begin() + (number - 1));
+    items.field->set(items.owner, Value(std::move(kept)));
+    if (key == "soils") {
+        const std::int64_t gone = number - 1;
+        for (core::Layer& layer : project().layers) {
+            if (!layer.soil_idx) continue;
+            if (*layer.soil_idx == gone) layer.soil_idx.reset();
+            else if (*layer.soil_idx > gone) --*layer.soil_idx;
+        }
+    }
+    after_change();
+    return static_cast<std::int64_t>(count - 1);
+}
+
+}  // namespace kelvara::api

@@ -1,0 +1,248 @@
+#include "api/session_items.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "api/command_error.h"
+#include "api/field_values.h"
+#include "api/model_paths.h"
+#include "api/value_words.h"
+#include "api/vocabulary.h"
+#include "core/base/numtext.h"
+#include "core/sections/registry.h"
+#include "core/soil_models/registry.h"
+
+namespace kelvara::api {
+
+namespace {
+
+using core::Map;
+using core::Value;
+using core::project::ConstRecordRef;
+using core::project::RecordInfo;
+using core::project::RecordRef;
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) {
+        if (!out.empty()) out += ", ";
+        out += n;
+    }
+    return out;
+}
+
+const Value* pair_value(const FieldPairs& values, std::string_view name) {
+    for (const auto& [key, value] : values)
+        if (key == name) return &value;
+    return nullptr;
+}
+
+FieldPairs without(const FieldPairs& values, std::string_view a, std::string_view b) {
+    FieldPairs out;
+    for (const auto& pair : values)
+        if (pair.first != a && pair.first != b) out.push_back(pair);
+    return out;
+}
+
+// The text of the first of the two pairs given, else the fallback.
+std::string chosen_key(const FieldPairs& values, std::string_view first, std::string_view second,
+                       std::string_view fallback) {
+    if (const Value* v = pair_value(values, first)) return text_form(*v);
+    if (const Value* v = pair_value(values, second)) return text_form(*v);
+    return std::string(fallback);
+}
+
+void check_section_type(const std::string& type) {
+    if (!core::sections::BY_KEY().contains(type))
+        throw CommandError("Unknown section type '" + type + "'. Use 'types sections'.");
+}
+
+void check_soil_model(const std::string& model) {
+    if (!core::soil_models::law(model))
+        throw CommandError("Unknown soil model '" + model + "'. Use 'types soils'.");
+}
+
+const std::string& text_of(const Map& item, std::string_view name) {
+    static const std::string none;
+    const Value* v = item.get(name);
+    return v && v->is_text() ? v->as_text() : none;
+}
+
+const RecordInfo& item_record(std::string_view key) { return *find_collection(key)->item; }
+
+// A parameter of the item's section type or soil model; nullptr when the
+// type or model has none of that name.
+const core::fieldspec::FieldSpec* parameter_spec(std::string_view key, const Map& item, std::string_view name) {
+    if (key == "sections") {
+        core::Section probe;
+        probe.type_key = text_of(item, "type_key");
+        return spec_for(ConstRecordRef(probe), name);
+    }
+    core::SoilMaterial probe;
+    probe.model_key = text_of(item, "model_key");
+    return spec_for(ConstRecordRef(probe), name);
+}
+
+void set_plain_field(std::string_view key, Map& item, const std::string& name, const Value& v) {
+    const RecordInfo& record = item_record(key);
+    const std::vector<std::string> names = field_names(record);
+    if (name == "params" || std::find(names.begin(), names.end(), name) == names.end())
+        throw CommandError("'" + name + "' is not a field of " + std::string(key) + ". Fields: " + joined(names) +
+                           ".");
+    if (const auto category = lrfd_factor_category(record, name)) {
+        core::LRFDCase combination;
+        if (const Value* factors = item.get("factors"); factors && factors->is_list())
+            combination.factors = factors->as_list();
+        combination.set_factor_at(*category, like(Value(combination.factor_at(*category)), v));
+        item["factors"] = Value(std::move(combination.factors));
+        return;
+    }
+    Value& field = item[name];
+    field = like(field, v);
+}
+
+void apply_one(const core::Project& project, std::string_view key, Map& item, const std::string& name,
+               const Value& v) {
+    const std::string& units = project.options.units;
+    if (key == "sections" && (name == "type" || name == "type_key")) {
+        const std::string type = text_form(v);
+        if (type == text_of(item, "type_key")) return;
+        check_section_type(type);
+        Map params = core::sections::default_params(type, units);
+        if (const Value* old = item.get("params"); old && old->is_map())
+            if (const Value* length = old->as_map().get("length")) params["length"] = *length;
+        item["type_key"] = Value(type);
+        item["params"] = Value(std::move(params));
+    } else if (key == "soils" && (name == "model" || name == "model_key")) {
+        const std::string model = text_form(v);
+        if (model == text_of(item, "model_key")) return;
+        check_soil_model(model);
+        item["model_key"] = Value(model);
+        item["params"] = Value(core::soil_models::default_params(model));
+    } else if (key == "soils" && name == "gamma") {
+        const double gamma = read_float(v);
+        item["gamma_unsat"] = Value(gamma);
+        item["gamma_sat"] = Value(gamma);
+    } else if (key == "layers" && name == "soil") {
+        const auto index = soil_index(project, v);
+        item["soil_idx"] = index ? Value(*index) : Value();
+    } else if (key == "loads" && (name == "type" || name == "load_type")) {
+        item["load_type"] = Value(load_type_of(v));
+    } else if (key == "loads" && name == "top_y_vs_l") {
+        item["compute_top_y_vs_l"] = Value(read_bool(v));
+    } else if (key == "loads" && (name == "run" || name == "run_analysis")) {
+        item["run_analysis"] = Value(read_bool(v));
+    } else if ((key == "sections" || key == "soils") && !item_record(key).field(name)) {
+        const std::string kind(key.substr(0, key.size() - 1));
+        const core::fieldspec::FieldSpec* spec = parameter_spec(key, item, name);
+        if (!spec)
+            throw CommandError("'" + name + "' is not a field of this " + kind + ". Use: fields " + kind + " " +
+                               text_of(item, key == "sections" ? "type_key" : "model_key"));
+        Value& params = item["params"];
+        if (!params.is_map()) params = Value(Map{});
+        params.as_map()[name] = spec_value(*spec, v, units);
+    } else {
+        set_plain_field(key, item, name, v);
+    }
+}
+
+}  // namespace
+
+ItemList collection_items(core::Project& project, std::string_view key) {
+    const CollectionInfo* collection = find_collection(key);
+    if (!collection) throw CommandError("Unknown collection '" + std::string(key) + "'.");
+    RecordRef owner(project);
+    std::string_view rest = collection->attribute_path;
+    for (std::size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
+        owner = owner.info().field(rest.substr(0, dot))->sub(owner);
+        rest.remove_prefix(dot + 1);
+    }
+    return ItemList{owner, owner.info().field(rest)};
+}
+
+Map default_item(std::string_view key) {
+    core::Project scratch;
+    const ItemList list = collection_items(scratch, key);
+    return core::project::record_to_map(list.field->append(list.owner));
+}
+
+Map new_item(const core::Project& project, std::string_view key, const FieldPairs& values, std::size_t count) {
+    const std::string units = project.options.units;
+    const std::string number = std::to_string(count + 1);
+    Map item = default_item(key);
+    FieldPairs rest = values;
+    if (key == "sections") {
+        const std::string type = chosen_key(values, "type", "type_key", "elastic");
+        rest = without(values, "type", "type_key");
+        check_section_type(type);
+        item["name"] = Value("Section " + number);
+        item["type_key"] = Value(type);
+        item["params"] = Value(core::sections::default_params(type, units));
+    } else if (key == "soils") {
+        const std::string model = chosen_key(values, "model", "model_key", "soft_clay");
+        rest = without(values, "model", "model_key");
+        check_soil_model(model);
+        item["name"] = Value("Soil " + number);
+        item["model_key"] = Value(model);
+        item["params"] = Value(core::soil_models::default_params(model));
+    } else if (key == "layers") {
+        item["name"] = Value("Layer " + number);
+        item["thickness"] = Value(1.0);
+        item["soil_idx"] = Value();
+    }
+    apply_fields(project, key, item, rest);
+    return item;
+}
+
+void apply_fields(const core::Project& project, std::string_view key, Map& item, const FieldPairs& values) {
+    for (const auto& [name, v] : values) apply_one(project, key, item, name, v);
+}
+
+std::optional<std::int64_t> soil_index(const core::Project& project, const Value& v) {
+    if (v.is_none()) return std::nullopt;
+    const std::string t(core::strip(text_form(v)));
+    const std::string lower = ascii_lower(t);
+    if (lower == "none" || lower.empty() || lower == "0") return std::nullopt;
+    const std::size_t count = project.soils.size();
+    if (std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        // Written as given, without leading zeros; more digits than any
+        // count are simply out of range.
+        const std::size_t first = t.find_first_not_of('0');
+        const std::string digits = first == std::string::npos ? "0" : t.substr(first);
+        std::size_t n = 0;
+        const bool small = digits.size() <= 18;
+        if (small) n = std::stoull(digits);
+        if (!small || n < 1 || n > count)
+            throw CommandError("Soil " + digits + " does not exist (1.." + std::to_string(count) + ").");
+        return static_cast<std::int64_t>(n - 1);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (ascii_lower(project.soils[i].name) == lower) return static_cast<std::int64_t>(i);
+    throw CommandError("No soil named '" + t + "'.");
+}
+
+std::int64_t load_type_of(const Value& v) {
+    if (const auto word = load_type_word(ascii_lower(core::strip(text_form(v))))) return *word;
+    const std::int64_t n = read_int(v);
+    if (load_type_name(n).empty()) {
+        std::string message = "Load type must be 1-5: ";
+        bool first = true;
+        for (const auto& [number, name] : load_types()) {
+            if (!first) message += "; ";
+            first = false;
+            message += std::to_string(number) + " = " + std::string(name);
+        }
+        throw CommandError(message);
+    }
+    return n;
+}
+
+}  // namespace kelvara::api

@@ -1,0 +1,341 @@
+// Reading and setting project values by path, and publishing a set of
+// values as one undo step.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/command_error.h"
+#include "api/field_values.h"
+#include "api/form_check.h"
+#include "api/json_values.h"
+#include "api/model_paths.h"
+#include "api/record_values.h"
+#include "api/session.h"
+#include "api/value_words.h"
+#include "api/vocabulary.h"
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
+#include "core/input_validation/tables.h"
+#include "core/input_validation/validated_read.h"
+#include "core/project/project_file.h"
+#include "core/sections/elastic_props.h"
+#include "core/sections/registry.h"
+
+namespace kelvara::api {
+
+namespace {
+
+using core::List;
+using core::Map;
+using core::Value;
+using core::project::FieldInfo;
+using core::project::FieldType;
+using core::project::RecordRef;
+using core::project::Reflect;
+
+constexpr const char* UNITS_REFUSAL = "Use 'units SI|US' to convert the project between unit systems.";
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) {
+        if (!out.empty()) out += ", ";
+        out += n;
+    }
+    return out;
+}
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The readable place after a step: "project.sections[1]".
+std::string extended(const std::string& where, const PathStep& s) {
+    std::string out = where + "." + s.name;
+    if (s.index) out += "[" + s.index->text() + "]";
+    return out;
+}
+
+template <class T>
+bool is(const RecordRef& rec) {
+    return &rec.info() == &Reflect<T>::info();
+}
+
+const Map* map_of(const Node& node) {
+    if (const auto* m = std::get_if<Map*>(&node)) return *m;
+    if (const auto* v = std::get_if<Value>(&node); v && v->is_map()) return &v->as_map();
+    return nullptr;
+}
+
+// A value given for the analysis mode or the loading type: one of the
+// codes, in any letter case and with blanks around it, stored as the table
+// writes it.
+Value option_code(std::string_view name, const Value& value) {
+    const auto& codes = core::input_validation::CODE_FIELDS().at({"ProgramOptions", std::string(name)});
+    const std::string wanted = ascii_lower(core::strip(text_form(value)));
+    std::vector<std::string> texts;
+    for (const Value& code : codes) {
+        if (ascii_lower(text_form(code)) == wanted) return code;
+        texts.push_back(text_form(code));
+    }
+    throw CommandError("options." + std::string(name) + " must be one of: " + joined(texts) + ".");
+}
+
+// A map item of a whole collection list may name only the item's fields.
+void check_item_keys(const core::project::RecordInfo& item, const Value& list, const std::string& path) {
+    const std::vector<std::string> names = field_names(item);
+    const List& items = list.as_list();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].is_map()) continue;
+        for (const auto& [key, value] : items[i].as_map())
+            if (std::find(names.begin(), names.end(), key) == names.end())
+                throw CommandError("'" + key + "' is not a field of " + path + "[" + std::to_string(i + 1) +
+                                   "]. Fields: " + joined(names) + ".");
+    }
+}
+
+// One element of a list field replaced.
+Value list_element_value(RecordRef rec, const FieldInfo* f, const PathStep& last, const Value& value,
+                         const std::string& where, const std::string& path) {
+    const auto out_of_range = [&] {
+        return CommandError(where + "." + last.name + "[" + last.index->text() + "] is out of range.");
+    };
+    if (!f) throw out_of_range();
+    if (f->type == FieldType::RecordList) {
+        const auto pos = last.index->within(f->count(rec));
+        if (!pos) throw out_of_range();
+        return Value(record_value(f->at(rec, *pos), value, path));
+    }
+    const List* list = nullptr;
+    if (f->type == FieldType::ValueList) list = f->list_view(rec);
+    else if (f->type == FieldType::Any && f->value_view(rec)->is_list()) list = &f->value_view(rec)->as_list();
+    const auto pos = list ? last.index->within(list->size()) : std::nullopt;
+    if (!pos) throw out_of_range();
+    return like((*list)[*pos], value);
+}
+
+Value record_field_value(RecordRef rec, const PathStep& last, const Value& value, const std::string& where,
+                         const std::string& path) {
+    const std::string& name = last.name;
+    const std::vector<std::string> names = field_names(rec.info());
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        throw CommandError("'" + name + "' is not a field of " + where + ". Fields: " + joined(names) + ".");
+    const FieldInfo* f = rec.info().field(name);
+    if (last.index) return list_element_value(rec, f, last, value, where, path);
+
+    if (is<core::Section>(rec) && name == "type_key")
+        throw CommandError("Change a section type with: edit sections <n> type=<type>.");
+    if (is<core::SoilMaterial>(rec) && name == "model_key")
+        throw CommandError("Change a soil model with: edit soils <n> model=<model>.");
+    if (is<core::ProgramOptions>(rec) && name == "units") throw CommandError(UNITS_REFUSAL);
+    if (is<core::ProgramOptions>(rec) && (name == "mode" || name == "loading_type")) return option_code(name, value);
+    if (f && f->type == FieldType::Record) return Value(record_value(f->sub(rec), value, path));
+
+    const Value old = value_of(step(rec, name, std::nullopt, where));
+    Value converted = field_value(rec, name, old, value, path);
+    if (const auto* item = collection_item_record(name); item && converted.is_list())
+        check_item_keys(*item, converted, path);
+    return converted;
+}
+
+// --- Applying ---------------------------------------------------------------
+
+// The value a path names in a project map; nullptr where the path leads
+// nowhere (a container replaced by an earlier entry of the same plan).
+Value* walk(Value& root, const std::vector<PathStep>& steps) {
+    Value* cur = &root;
+    for (const PathStep& s : steps) {
+        if (!cur->is_map()) return nullptr;
+        cur = cur->as_map().get(s.name);
+        if (!cur) return nullptr;
+        if (s.index) {
+            if (!cur->is_list()) return nullptr;
+            const auto pos = s.index->within(cur->as_list().size());
+            if (!pos) return nullptr;
+            cur = &cur->as_list()[*pos];
+        }
+    }
+    return cur;
+}
+
+// Whether the container of `inner` lies inside the value `outer` replaces:
+// such a change lands in the replaced value and is lost with it, whichever
+// of the two comes first.
+bool inside(const SetEntry& inner, const SetEntry& outer) {
+    const std::size_t n = outer.parent.size();
+    if (inner.parent.size() <= n) return false;
+    if (!std::equal(outer.parent.begin(), outer.parent.end(), inner.parent.begin())) return false;
+    const PathStep& s = inner.parent[n];
+    return s.name == outer.name && (!outer.index || s.index == outer.index);
+}
+
+bool is_path(const std::vector<PathStep>& steps, std::string_view name) {
+    return steps.size() == 1 && steps.front().name == name && !steps.front().index;
+}
+
+// The other half of a special analysis switched on or off from either side.
+void set_twin(Map& project, const SetEntry& e) {
+    std::string_view holder;
+    std::string_view twin;
+    if (is_path(e.parent, "special")) {
+        holder = "options";
+        twin = option_switch_of(e.name);
+    } else if (is_path(e.parent, "options")) {
+        holder = "special";
+        twin = special_switch_of(e.name);
+    }
+    if (twin.empty()) return;
+    if (Value* record = project.get(holder); record && record->is_map())
+        record->as_map().set(std::string(twin), Value(core::truthy(e.value)));
+}
+
+// The load category of a combination's factor name (f_DL ... f_Sp).
+std::optional<std::size_t> load_factor_category(const SetEntry& e) {
+    const bool in_combination = !e.parent_is_map && e.parent.size() == 1 && e.parent.front().name == "lrfd_cases" &&
+                                e.parent.front().index;
+    if (!in_combination) return std::nullopt;
+    return lrfd_factor_category(Reflect<core::LRFDCase>::info(), e.name);
+}
+
+void apply_entry(Value& project, const SetEntry& e, bool lost) {
+    Value* parent = lost ? nullptr : walk(project, e.parent);
+    if (parent && parent->is_map()) {
+        Map& map = parent->as_map();
+        if (e.index) {
+            Value* list = map.get(e.name);
+            const auto pos = list && list->is_list() ? e.index->within(list->as_list().size()) : std::nullopt;
+            if (pos) list->as_list()[*pos] = e.value;
+        } else if (const auto category = load_factor_category(e)) {
+            // A combination's load factor lives in its factor list.
+            core::LRFDCase combination;
+            if (const Value* factors = map.get("factors"); factors && factors->is_list())
+                combination.factors = factors->as_list();
+            combination.set_factor_at(*category, e.value);
+            map.set("factors", Value(std::move(combination.factors)));
+        } else {
+            map.set(e.name, e.value);
+        }
+    }
+    if (!e.parent_is_map && !e.index) set_twin(project.as_map(), e);
+}
+
+}  // namespace
+
+// --- Session operations -------------------------------------------------------
+
+Value Session::get(std::string_view path) {
+    const std::vector<PathStep> steps = parse_path(path);
+    Node node = project_node(project());
+    std::string where = "project";
+    for (const PathStep& s : steps) {
+        node = step(node, s.name, s.index, where);
+        where = extended(where, s);
+    }
+    if (const auto* rec = std::get_if<RecordRef>(&node)) return jsonable(core::project::ConstRecordRef(*rec));
+    return jsonable(value_of(node));
+}
+
+Map Session::set(std::optional<std::string_view> path, const Value& value,
+                 const std::vector<std::pair<std::string, Value>>& more) {
+    std::vector<std::pair<std::string, Value>> pairs;
+    if (path) pairs.emplace_back(std::string(*path), value);
+    pairs.insert(pairs.end(), more.begin(), more.end());
+    if (pairs.empty()) throw CommandError("Nothing to set.");
+    SetPlan plan;
+    plan.reserve(pairs.size());
+    for (const auto& [p, v] : pairs) plan.push_back(resolve_set(p, v));
+    apply_set(plan);
+    Map out;
+    for (const auto& [p, v] : pairs) out.set(p, get(p));
+    return out;
+}
+
+SetEntry Session::resolve_set(std::string_view path, const Value& value) {
+    std::vector<PathStep> steps = parse_path(path);
+    if (steps.empty()) throw CommandError("Empty path.");
+    const std::string trimmed(core::strip(path));
+    if (steps.size() == 1 && steps.back().name == "pile_total_length" && !project().sections.empty())
+        throw CommandError(
+            "pile_total_length is the sum of the section lengths: set sections[n].params.length instead.");
+
+    Node node = project_node(project());
+    std::optional<RecordRef> owner;
+    std::string where = "project";
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+        if (!map_of(node)) {
+            const auto* rec = std::get_if<RecordRef>(&node);
+            owner = rec ? std::optional<RecordRef>(*rec) : std::nullopt;
+        }
+        node = step(node, steps[i].name, steps[i].index, where);
+        where = extended(where, steps[i]);
+    }
+
+    SetEntry entry;
+    PathStep last = std::move(steps.back());
+    steps.pop_back();
+    entry.parent = std::move(steps);
+    entry.name = last.name;
+    entry.index = last.index;
+
+    if (const Map* map = map_of(node)) {
+        const core::fieldspec::FieldSpec* spec = owner ? spec_for(*owner, last.name) : nullptr;
+        const Value* old = map->get(last.name);
+        if (!spec && !old)
+            throw CommandError("'" + last.name + "' is not a parameter of " + where + ". Use 'fields' to list them.");
+        entry.value = spec ? spec_value(*spec, value, project().options.units) : like(old ? *old : Value(), value);
+        if (last.index) throw CommandError("Index a parameter list with set <path>[n] only for list values.");
+        entry.parent_is_map = true;
+        return entry;
+    }
+    const auto* rec = std::get_if<RecordRef>(&node);
+    if (!rec) throw CommandError("Cannot set a value inside " + where + ".");
+    entry.value = record_field_value(*rec, last, value, where, trimmed);
+    return entry;
+}
+
+void Session::apply_set(const SetPlan& plan) {
+    for (std::size_t i = 0; i < plan.size(); ++i)
+        for (std::size_t j = i + 1; j < plan.size(); ++j)
+            if (plan[i].same_target(plan[j]))
+                throw CommandError("The same value is given more than once in one command; give each path once.");
+
+    const core::Project& current = project();
+    Value candidate(core::project::to_dict(current));
+    for (const SetEntry& e : plan) {
+        bool lost = false;
+        for (const SetEntry& other : plan) lost = lost || (&other != &e && inside(e, other));
+        apply_entry(candidate, e, lost);
+    }
+
+    core::Project typed;
+    try {
+        typed = core::input_validation::from_dict(candidate, true);
+    } catch (const core::ValueError& e) {
+        throw CommandError(e.message());
+    } catch (const core::TypeError& e) {
+        throw CommandError(e.message());
+    }
+    check_form(current, typed);
+    if (typed.options.units != current.options.units) throw CommandError(UNITS_REFUSAL);
+    if (typed.sections.size() > static_cast<std::size_t>(core::sections::MAX_SECTIONS))
+        throw CommandError("At most " + std::to_string(core::sections::MAX_SECTIONS) + " sections.");
+    // A project the window showed blank shows its values after the first edit.
+    typed.is_blank_project = false;
+
+    recompute_sections(typed);
+    for (core::Section& sec : typed.sections) {
+        bool unchanged = false;
+        for (const core::Section& old : current.sections)
+            unchanged = unchanged || (old.type_key == sec.type_key && same_value(Value(old.params), Value(sec.params)));
+        if (!unchanged) core::sections::apply_elastic_properties(sec);
+    }
+
+    before_change();
+    replace_project(std::move(typed));
+    after_change();
+}
+
+}  // namespace kelvara::api

@@ -1,0 +1,188 @@
+// New collection items and the name=value pairs applied to one item.
+#include "api/session_items.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "api/command_error.h"
+#include "api/session.h"
+#include "core/base/numtext.h"
+#include "core/sections/registry.h"
+#include "core/soil_models/registry.h"
+
+namespace kelvara::api {
+namespace {
+
+using core::Map;
+using core::Value;
+
+std::string error_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const CommandError& e) {
+        return e.message();
+    }
+    return "(no error)";
+}
+
+core::Project two_soils() {
+    core::Project p = Session::blank("SI");
+    p.soils.resize(2);
+    p.soils[0].name = "sand";
+    p.soils[1].name = "Clay";
+    return p;
+}
+
+TEST(SessionItems, NewItemsTakeNamesTypesAndDefaults) {
+    for (const char* units : {"SI", "US"}) {
+        const core::Project p = Session::blank(units);
+        Map s = new_item(p, "sections", {}, 3);
+        EXPECT_EQ(s["name"], Value("Section 4"));
+        EXPECT_EQ(s["type_key"], Value("elastic"));
+        EXPECT_EQ(s["params"], Value(core::sections::default_params("elastic", units))) << units;
+        EXPECT_EQ(s["top"], Value(0.0));
+
+        s = new_item(p, "sections", {{"type", "round_concrete"}, {"type_key", "steel_pipe"}, {"diameter", "900"}}, 0);
+        EXPECT_EQ(s["type_key"], Value("round_concrete"));
+        EXPECT_EQ(s["params"]["diameter"], Value(900.0));
+        EXPECT_EQ(s["params"]["fc"], core::sections::default_params("round_concrete", units)["fc"]);
+    }
+    const core::Project p = Session::blank("US");
+    Map soil = new_item(p, "soils", {}, 1);
+    EXPECT_EQ(soil["name"], Value("Soil 2"));
+    EXPECT_EQ(soil["model_key"], Value("soft_clay"));
+    EXPECT_EQ(soil["params"], Value(core::soil_models::default_params("soft_clay")));
+    EXPECT_EQ(soil["color"], Value("#E7C66B"));
+    EXPECT_EQ(soil["gamma_sat"], Value(0.0));
+    soil = new_item(p, "soils", {{"model_key", "sand_reese"}, {"n", "0.5"}, {"gamma", "19"}}, 0);
+    EXPECT_EQ(soil["model_key"], Value("sand_reese"));
+    EXPECT_EQ(soil["params"]["n"], Value(0.5));
+    EXPECT_EQ(soil["gamma_unsat"], Value(19.0));
+
+    Map layer = new_item(p, "layers", {}, 4);
+    EXPECT_EQ(layer, (Map{{"name", "Layer 5"}, {"thickness", 1.0}, {"soil_idx", Value()}, {"z_bot", Value()}}));
+    layer = new_item(two_soils(), "layers", {{"soil", "2"}}, 0);
+    EXPECT_EQ(layer["soil_idx"], Value(1));
+
+    EXPECT_EQ(new_item(p, "thrusts", {}, 7), (Map{{"x", 0.0}, {"y", 0.0}}));
+    EXPECT_EQ(new_item(p, "loads", {{"v1", "150"}}, 0)["v1"], Value(150.0));
+
+    EXPECT_EQ(error_of([&] { new_item(p, "soils", {{"model", "foo"}}, 0); }),
+              "Unknown soil model 'foo'. Use 'types soils'.");
+    EXPECT_EQ(error_of([&] { new_item(p, "sections", {{"type_key", "Elastic"}}, 0); }),
+              "Unknown section type 'Elastic'. Use 'types sections'.");
+}
+
+TEST(SessionItems, TypeAndModelChangesReplaceTheParameters) {
+    const core::Project p = Session::blank("SI");
+    Map section = new_item(p, "sections", {{"length", "12"}, {"diameter", "0.9"}}, 0);
+    const Map before = section;
+    apply_fields(p, "sections", section, {{"type", "elastic"}});
+    EXPECT_EQ(section, before);
+
+    apply_fields(p, "sections", section, {{"type_key", "round_concrete"}});
+    Map expected = core::sections::default_params("round_concrete", "SI");
+    expected["length"] = Value(12.0);
+    EXPECT_EQ(section["params"], Value(expected));
+
+    // A parameter given before a type change is lost; after it, it stays.
+    Map lost = new_item(p, "sections", {}, 0);
+    apply_fields(p, "sections", lost, {{"diameter", "2"}, {"type", "steel_pipe"}});
+    EXPECT_EQ(lost["params"]["diameter"], core::sections::default_params("steel_pipe", "SI")["diameter"]);
+    Map kept = new_item(p, "sections", {}, 0);
+    apply_fields(p, "sections", kept, {{"type", "steel_pipe"}, {"diameter", "2"}});
+    EXPECT_EQ(kept["params"]["diameter"], Value(2.0));
+
+    Map soil = new_item(p, "soils", {{"cu", "25"}}, 0);
+    apply_fields(p, "soils", soil, {{"model", "sand_reese"}, {"gamma", "19"}});
+    EXPECT_EQ(soil["params"], Value(core::soil_models::default_params("sand_reese")));
+    EXPECT_EQ(soil["gamma_unsat"], Value(19.0));
+    EXPECT_EQ(soil["gamma_sat"], Value(19.0));
+}
+
+TEST(SessionItems, LoadCaseWordsAndLrfdFactors) {
+    const core::Project p = Session::blank("SI");
+    Map load = new_item(p, "loads", {}, 0);
+    apply_fields(p, "loads", load, {{"top_y_vs_l", "yes"}, {"run", "no"}, {"type", "ym"}});
+    EXPECT_EQ(load["compute_top_y_vs_l"], Value(true));
+    EXPECT_EQ(load["run_analysis"], Value(false));
+    EXPECT_EQ(load["load_type"], Value(4));
+
+    Map combination = new_item(p, "lrfdcases", {{"f_EQ", "1,5"}}, 0);
+    ASSERT_TRUE(combination["factors"].is_list());
+    EXPECT_EQ(combination["factors"].as_list().size(), 13u);
+    EXPECT_EQ(combination["factors"][2], Value(1.5));
+}
+
+TEST(SessionItems, NamesThatAreNoFields) {
+    const core::Project p = Session::blank("SI");
+    const struct {
+        const char* key;
+        FieldPairs pairs;
+        const char* message;
+    } cases[] = {
+        {"soils", {{"foo", "1"}}, "'foo' is not a field of this soil. Use: fields soil soft_clay"},
+        {"sections", {{"type", "steel_pipe"}, {"fc", "30"}}, "'fc' is not a field of this section. Use: fields section steel_pipe"},
+        {"sections", {{"params", "{}"}}, "'params' is not a field of sections. Fields: name, type_key, top, bottom, params."},
+        {"layers", {{"foo", "1"}}, "'foo' is not a field of layers. Fields: name, thickness, soil_idx, z_bot."},
+        {"loads", {{"foo", "1"}},
+         "'foo' is not a field of loads. Fields: load_type, v1, v2, axial, dist_segments, soil_move_points, conc_loads, "
+         "compute_top_y_vs_l, run_analysis."},
+        {"loads", {{"v1", "abc"}}, "Expected a number, got 'abc'."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(error_of([&] { new_item(p, c.key, c.pairs, 0); }), c.message) << c.key;
+}
+
+TEST(SessionItems, PairsBeforeAFailingOneStayApplied) {
+    const core::Project p = Session::blank("SI");
+    Map load = new_item(p, "loads", {}, 0);
+    EXPECT_NE(error_of([&] { apply_fields(p, "loads", load, {{"v1", "5"}, {"v2", "x"}, {"axial", "7"}}); }),
+              "(no error)");
+    EXPECT_EQ(load["v1"], Value(5.0));
+    EXPECT_EQ(load["axial"], Value(0.0));
+}
+
+TEST(SessionItems, SoilReferences) {
+    core::Project p = two_soils();
+    const struct {
+        Value given;
+        std::optional<std::int64_t> index;
+    } found[] = {{Value(), std::nullopt},   {"none", std::nullopt}, {"NONE", std::nullopt}, {"", std::nullopt},
+                 {"0", std::nullopt},       {" 2 ", 1},            {Value(2), 1},          {" Sand ", 0},
+                 {"CLAY", 1},               {"02", 1}};
+    for (const auto& c : found) EXPECT_EQ(soil_index(p, c.given), c.index) << core::repr(c.given);
+
+    const struct {
+        Value given;
+        const char* message;
+    } refused[] = {{"00", "Soil 0 does not exist (1..2)."},
+                   {"3", "Soil 3 does not exist (1..2)."},
+                   {"99999999999999999999999", "Soil 99999999999999999999999 does not exist (1..2)."},
+                   {"2.0", "No soil named '2.0'."},
+                   {Value(2.0), "No soil named '2.0'."},
+                   {"-1", "No soil named '-1'."},
+                   {" loam ", "No soil named 'loam'."}};
+    for (const auto& c : refused) EXPECT_EQ(error_of([&] { soil_index(p, c.given); }), c.message);
+
+    // The first of two equal names wins; a name made of digits is a number.
+    p.soils[1].name = "SAND";
+    EXPECT_EQ(soil_index(p, "sand"), 0);
+    p.soils[0].name = "12";
+    EXPECT_EQ(error_of([&] { soil_index(p, "12"); }), "Soil 12 does not exist (1..2).");
+}
+
+TEST(SessionItems, LoadTypes) {
+    for (const Value& v : {Value("VS"), Value("vs"), Value("shear-slope"), Value("2"), Value("2.0"), Value(2)})
+        EXPECT_EQ(load_type_of(v), 2) << core::repr(v);
+    EXPECT_EQ(load_type_of(" Deflection-Moment "), 4);
+    const char* all = "Load type must be 1-5: 1 = shear + moment; 2 = shear + slope; 3 = shear + rotational "
+                      "stiffness; 4 = deflection + moment; 5 = deflection + slope";
+    EXPECT_EQ(error_of([] { load_type_of("6"); }), all);
+    EXPECT_EQ(error_of([] { load_type_of(0); }), all);
+    EXPECT_EQ(error_of([] { load_type_of("2.5"); }), "Expected a whole number, got '2.5'.");
+}
+
+}  // namespace
+}  // namespace kelvara::api
