@@ -1,0 +1,126 @@
+// The scripting session's cost of one value edit on a large project (20
+// sections, 30 layers, 100 pile-head load cases): the whole copy, file-form
+// validation and publishing of a set, through the session and through the
+// text command; fifty undo steps; and opening that project from its file
+// (read, JSON, validated build).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "api/session.h"
+#include "core/base/json.h"
+#include "core/file_safety/read_whole.h"
+#include "core/input_validation/validated_read.h"
+#include "core/project/project_file.h"
+#include "core/sections/registry.h"
+
+namespace {
+
+using namespace kelvara;
+using core::Map;
+using core::Value;
+
+core::Project large_project() {
+    core::Project p = api::Session::blank("SI");
+    const core::Section first = p.sections.front();
+    p.sections.clear();
+    for (int i = 0; i < 20; ++i) {
+        core::Section s = first;
+        s.name = "Section " + std::to_string(i + 1);
+        s.params.set("length", Value(1.5));
+        s.params.set("diameter", Value(900.0 - 10.0 * i));
+        s.params.set("elastic_mod", Value(2.5e7));
+        p.sections.push_back(std::move(s));
+    }
+    const core::SoilMaterial soil = p.soils.front();
+    p.soils.clear();
+    for (int i = 0; i < 3; ++i) {
+        core::SoilMaterial m = soil;
+        m.name = "Soil " + std::to_string(i + 1);
+        m.gamma_unsat = 17.0 + i;
+        m.gamma_sat = 18.0 + i;
+        m.params = Map{{"cu", Value(20.0 + 10.0 * i)}, {"eps50", Value(0.01)}};
+        p.soils.push_back(std::move(m));
+    }
+    p.layers.clear();
+    for (int i = 0; i < 30; ++i) {
+        core::Layer l;
+        l.name = "Layer " + std::to_string(i + 1);
+        l.thickness = 1.0;
+        l.soil_idx = i % 3;
+        p.layers.push_back(l);
+    }
+    p.pile_head_loads.clear();
+    for (int i = 0; i < 100; ++i) {
+        core::PileHeadLoad load;
+        load.v1 = 10.0 + i;
+        load.axial = 100.0;
+        p.pile_head_loads.push_back(load);
+    }
+    api::recompute_sections(p);
+    // Only a project that passes validation makes a fair benchmark.
+    return core::input_validation::from_dict(Value(core::project::to_dict(p)), true);
+}
+
+void BM_SetThroughSession(benchmark::State& state) {
+    api::Session s(large_project());
+    std::int64_t n = 10;
+    for (auto _ : state) {
+        n = n == 10 ? 11 : 10;
+        benchmark::DoNotOptimize(s.set("options.n_cycles", Value(n)));
+    }
+}
+BENCHMARK(BM_SetThroughSession)->Unit(benchmark::kMillisecond);
+
+void BM_SetThroughCommand(benchmark::State& state) {
+    api::Session s(large_project());
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        const api::Reply r = s.command(flip ? "set loads[50].v1 12.5" : "set loads[50].v1 13.5");
+        if (!r.ok) state.SkipWithError(r.text.c_str());
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_SetThroughCommand)->Unit(benchmark::kMillisecond);
+
+// Fifty undo steps after fifty edits; only the undos are timed.
+void BM_Undo50(benchmark::State& state) {
+    const core::Project project = large_project();
+    for (auto _ : state) {
+        state.PauseTiming();
+        api::Session s{core::Project(project)};
+        for (int i = 0; i < 50; ++i) s.set("pile_batter_angle", Value(i % 2 ? 1.0 : 2.0));
+        state.ResumeTiming();
+        for (int i = 0; i < 50; ++i) benchmark::DoNotOptimize(s.undo());
+    }
+}
+BENCHMARK(BM_Undo50)->Unit(benchmark::kMillisecond);
+
+// Opening the saved project: the file read, its JSON and the validated
+// build (the session's own open is not on this branch yet).
+void BM_OpenProjectFile(benchmark::State& state) {
+    char folder[] = "/tmp/kelvara_bench_session_XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string path = std::string(folder) + "/large.kelv";
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        const std::string text = core::project::project_to_text(large_project());
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    for (auto _ : state) {
+        const Value d = core::from_json(core::file_safety::read_whole_file(path));
+        benchmark::DoNotOptimize(core::input_validation::from_dict(d, true));
+    }
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+BENCHMARK(BM_OpenProjectFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace

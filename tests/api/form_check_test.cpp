@@ -1,0 +1,190 @@
+// The dialog limits held against the values a command edit changed.
+#include "api/form_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "api/command_error.h"
+#include "api/session.h"
+#include "core/base/numtext.h"
+#include "core/model_check/dialog_guards.h"
+#include "core/sections/registry.h"
+
+namespace kelvara::api {
+namespace {
+
+using core::Project;
+using core::Value;
+
+// The message check_form raises, or "" when the edit passes.
+std::string verdict(const Project& current, Project& candidate) {
+    try {
+        check_form(current, candidate);
+        return "";
+    } catch (const CommandError& e) {
+        return e.message();
+    }
+}
+
+// A blank SI project whose one section is a round concrete pile.
+Project concrete_project() {
+    Project p = Session::blank("SI");
+    p.sections.front().type_key = "round_concrete";
+    p.sections.front().params = core::sections::default_params("round_concrete", "SI");
+    p.soils.front().gamma_unsat = 18.0;
+    p.soils.front().gamma_sat = 19.0;
+    p.layers.front().thickness = 3.0;
+    p.sections.front().params.set("num_bars", Value(8));
+    return p;
+}
+
+struct Case {
+    const char* name;
+    // The project as stored before the edit.
+    std::function<void(Project&)> before;
+    // The edit, applied to a copy of that project.
+    std::function<void(Project&)> edit;
+    std::string expected;
+};
+
+TEST(FormCheck, OnlyChangedValuesAreHeldToTheDialogLimits) {
+    const auto none = [](Project&) {};
+    const std::string bars_message =
+        "Section 1: the number of bars must be greater than zero. Enter the number of bars, or set "
+        "plain_no_rebars=yes (Plain Concrete \u2013 No Rebars).";
+    const Case cases[] = {
+        {"slope 75", none, [](Project& p) { p.ground_slope_angle = 75.0; },
+         "ground_slope_angle must be between -60 and 60 (got 75)."},
+        {"slope -60 is inside", none, [](Project& p) { p.ground_slope_angle = -60.0; }, ""},
+        {"left slope 60.5", none, [](Project& p) { p.ground_slope_angle_left = 60.5; },
+         "ground_slope_angle_left must be between -60 and 60 (got 60.5)."},
+        {"n_cycles 1", none, [](Project& p) { p.options.n_cycles = 1; },
+         "options.n_cycles must be between 2 and 5000 (got 1)."},
+        {"n_cycles 5000", none, [](Project& p) { p.options.n_cycles = 5000; }, ""},
+        {"n_cycles 5001", none, [](Project& p) { p.options.n_cycles = 5001; },
+         "options.n_cycles must be between 2 and 5000 (got 5001)."},
+        {"stored batter 75 with another edit", [](Project& p) { p.pile_batter_angle = 75.0; },
+         [](Project& p) { p.options.n_cycles = 10; }, ""},
+        {"stored batter 75 set to 75 again", [](Project& p) { p.pile_batter_angle = 75.0; },
+         [](Project& p) { p.pile_batter_angle = 75.0; }, ""},
+        {"stored batter 75 set to 70", [](Project& p) { p.pile_batter_angle = 75.0; },
+         [](Project& p) { p.pile_batter_angle = 70.0; },
+         "pile_batter_angle must be between -60 and 60 (got 70)."},
+        {"new soil without unit weights", none, [](Project& p) { p.soils.emplace_back(); }, ""},
+        {"soil gamma_sat 19 to 0", none, [](Project& p) { p.soils[0].gamma_sat = 0.0; },
+         "soils[1].gamma_sat must be greater than 0 (got 0)."},
+        {"soil gamma_unsat to -5", none, [](Project& p) { p.soils[0].gamma_unsat = -5.0; },
+         "soils[1].gamma_unsat must be greater than 0 (got -5)."},
+        {"soil stored 0 set to 0 again", [](Project& p) { p.soils[0].gamma_sat = 0.0; },
+         [](Project& p) { p.soils[0].gamma_sat = 0.0; }, ""},
+        {"added soil identical to an old one with 0",
+         [](Project& p) { p.soils[0].gamma_sat = -1.0; },
+         [](Project& p) { p.soils.push_back(p.soils[0]); }, ""},
+        {"added soil differing from the old one",
+         [](Project& p) { p.soils[0].gamma_sat = -1.0; },
+         [](Project& p) {
+             p.soils.push_back(p.soils[0]);
+             p.soils[1].name = "Soil 2";
+         },
+         "soils[2].gamma_sat must be greater than 0 (got -1)."},
+        {"new layer of thickness 0", none, [](Project& p) { p.layers.emplace_back().thickness = 0.0; }, ""},
+        {"layer thickness 3 to 0", none, [](Project& p) { p.layers[0].thickness = 0.0; },
+         "layers[1]: Layer thickness must be greater than zero."},
+        {"var_len off, increment 0", none, [](Project& p) { p.special.var_len_increment = 0.0; }, ""},
+        {"num_bars 0 in a circle", none, [](Project& p) { p.sections[0].params.set("num_bars", Value(0)); },
+         bars_message},
+        {"num_bars unreadable", none, [](Project& p) { p.sections[0].params.set("num_bars", Value("many")); },
+         bars_message},
+        {"num_bars 0 without rebars", none,
+         [](Project& p) {
+             p.sections[0].params.set("num_bars", Value(0));
+             p.sections[0].params.set("plain_no_rebars", Value(true));
+         },
+         ""},
+        {"num_bars 0 with a type change", none,
+         [](Project& p) {
+             p.sections[0].type_key = "rect_concrete";
+             p.sections[0].params.set("num_bars", Value(0));
+         },
+         ""},
+        {"eq diameter -2", none,
+         [](Project& p) { p.sections[0].params.set("eq_diameter_py", Value(-2.0)); },
+         "sections[1].params.eq_diameter_py must be greater than 0 (got -2)."},
+        {"eq diameter on a type that locks it", none,
+         [](Project& p) {
+             p.sections[0].type_key = "user_nonlinear";
+             p.sections[0].params.set("use_eq_diameter_py", Value(true));
+         },
+         "sections[1]: an equivalent p-y diameter is not available for this section type (the Section dialog "
+         "locks it)."},
+    };
+    for (const Case& c : cases) {
+        Project current = concrete_project();
+        c.before(current);
+        Project candidate = current;
+        c.edit(candidate);
+        EXPECT_EQ(verdict(current, candidate), c.expected) << c.name;
+    }
+}
+
+TEST(FormCheck, SpecialAnalysisGuardsRunOnlyWhenTheirSettingsChange) {
+    Project current = concrete_project();
+    current.special.pushover_enabled = true;  // stored with a zero maximum deflection
+    Project unrelated = current;
+    unrelated.options.n_cycles = 10;
+    EXPECT_EQ(verdict(current, unrelated), "");
+
+    Project increments = current;
+    increments.special.pushover_increments = 30;
+    const auto pushover = core::model_check::pushover_error(increments.special, true, 0.0);
+    ASSERT_TRUE(pushover);
+    EXPECT_EQ(verdict(current, increments), *pushover);
+
+    // Switching the variable-length analysis on runs its guard by itself.
+    Project varlen = concrete_project();
+    varlen.special.var_len_enabled = true;
+    const auto message = core::model_check::varlen_error(varlen.special, 0.0);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(verdict(concrete_project(), varlen), *message);
+}
+
+TEST(FormCheck, SwitchingTheEquivalentDiameterOnFillsItsDefault) {
+    const Project current = concrete_project();
+    Project candidate = current;
+    candidate.sections[0].params.set("use_eq_diameter_py", Value(true));
+    EXPECT_EQ(verdict(current, candidate), "");
+    EXPECT_EQ(candidate.sections[0].params.at("eq_diameter_py"), Value(914.4));
+
+    // A diameter given with the switch is kept.
+    candidate = current;
+    candidate.sections[0].params.set("use_eq_diameter_py", Value(true));
+    candidate.sections[0].params.set("eq_diameter_py", Value(800.0));
+    EXPECT_EQ(verdict(current, candidate), "");
+    EXPECT_EQ(candidate.sections[0].params.at("eq_diameter_py"), Value(800.0));
+}
+
+TEST(FormCheck, StoredValuesCompareByContent) {
+    const struct {
+        Value a, b;
+        bool same;
+    } cases[] = {
+        {Value(1), Value(1.0), true},
+        {Value(true), Value(1), true},
+        {Value(0.5), Value(0), false},
+        {Value("1"), Value(1), false},
+        {Value(), Value(0), false},
+        {Value(core::Map{{"a", 1}, {"b", 2.0}}), Value(core::Map{{"b", 2}, {"a", 1}}), true},
+        {Value(core::Map{{"a", 1}}), Value(core::Map{{"a", 1}, {"b", 2}}), false},
+        {Value(core::List{1, "x"}), Value(core::List{1.0, "x"}), true},
+        {Value(core::List{1, 2}), Value(core::List{2, 1}), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(same_value(c.a, c.b), c.same) << core::repr(c.a) << " vs " << core::repr(c.b);
+        EXPECT_EQ(same_value(c.b, c.a), c.same) << core::repr(c.b) << " vs " << core::repr(c.a);
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::api
