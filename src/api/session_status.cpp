@@ -29,7 +29,8 @@ core::Value numbered_rows(const std::vector<T>& items, const auto& extras) {
     rows.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         core::Map row{{"n", static_cast<std::int64_t>(i + 1)}};
-        for (auto& [key, value] : jsonable(core::project::ConstRecordRef(items[i])).as_map()) row.set(key, value);
+        core::Value fields = jsonable(core::project::ConstRecordRef(items[i]));
+        for (auto& [key, value] : fields.as_map()) row.set(key, std::move(value));
         extras(items[i], row);
         rows.emplace_back(std::move(row));
     }
