@@ -1,11 +1,289 @@
-// Placeholder definitions, replaced by the session operations of this file.
+// New, open and save: the project documents of a session. Opening turns
+// every way a file can be unreadable into one sentence naming the file and
+// the reason, and leaves the session as it was; saving goes through the
+// atomic writer, so a failed save never damages the file already there.
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <vector>
+
+#include "api/command_error.h"
+#include "api/json_values.h"
+#include "api/model_paths.h"
 #include "api/session.h"
+#include "config/constants.h"
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+#include "core/base/os_error.h"
+#include "core/file_safety/file_safety.h"
+#include "core/file_safety/read_whole.h"
+#include "core/input_validation/validated_read.h"
+#include "core/project/project_file.h"
+#include "core/runs/load_scope.h"
 
 namespace kelvara::api {
 
-core::Map Session::new_project(std::string_view) { throw core::NotImplementedError("new"); }
-core::Map Session::open(std::string_view) { throw core::NotImplementedError("open"); }
-std::string Session::save(std::optional<std::string_view>) { throw core::NotImplementedError("save"); }
-core::List Session::convert_units(const core::Value&) { throw core::NotImplementedError("convert_units"); }
+namespace {
+
+std::string lower_ascii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// A leading "~" or "~user" replaced by that home folder; unchanged when the
+// folder is unknown.
+std::string expand_home(std::string_view path) {
+    if (path.empty() || path.front() != '~') return std::string(path);
+    const std::size_t slash = path.find('/');
+    const std::string_view user = path.substr(1, slash == std::string_view::npos ? path.npos : slash - 1);
+    std::string home;
+    if (user.empty()) {
+        if (const char* h = std::getenv("HOME")) {
+            home = h;
+        } else if (const passwd* pw = ::getpwuid(::getuid())) {
+            home = pw->pw_dir;
+        } else {
+            return std::string(path);
+        }
+    } else {
+        const passwd* pw = ::getpwnam(std::string(user).c_str());
+        if (!pw) return std::string(path);
+        home = pw->pw_dir;
+    }
+    while (!home.empty() && home.back() == '/') home.pop_back();
+    const std::string rest = slash == std::string_view::npos ? std::string() : std::string(path.substr(slash));
+    const std::string out = home + rest;
+    return out.empty() ? std::string("/") : out;
+}
+
+std::string current_folder() {
+    std::vector<char> buf(4096);
+    while (::getcwd(buf.data(), buf.size()) == nullptr) {
+        if (errno != ERANGE) return "/";
+        buf.resize(buf.size() * 2);
+    }
+    return buf.data();
+}
+
+// The path with the home folder expanded, made absolute against the current
+// folder and normalised lexically: no "." or ".." parts, no doubled
+// separators, no separator at the end. Two leading separators are kept, as
+// POSIX gives them a meaning of their own.
+std::string absolute_path(std::string_view given) {
+    std::string path = expand_home(given);
+    if (path.empty() || path.front() != '/') path = current_folder() + "/" + path;
+    const bool double_root = path.size() >= 2 && path[0] == '/' && path[1] == '/' && (path.size() == 2 || path[2] != '/');
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i <= path.size()) {
+        std::size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        const std::string part = path.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    std::string out = double_root ? "/" : "";
+    for (const std::string& p : parts) out += "/" + p;
+    return out.empty() || out == "/" ? (double_root ? "//" : "/") : out;
+}
+
+bool has_open_extension(const std::string& path) {
+    const std::string low = lower_ascii(path);
+    for (std::string_view ext : config::OPEN_EXTENSIONS)
+        if (low.size() >= ext.size() && low.compare(low.size() - ext.size(), ext.size(), ext) == 0) return true;
+    return false;
+}
+
+bool is_regular_file(const std::string& path) {
+    struct stat st;
+    return path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string file_name(const std::string& path) { return core::file_safety::detail::file_name_of(path); }
+
+// The system's description of an operating-system error, or its whole text
+// when it carries none (the atomic writer's own sentences).
+std::string system_text(const std::exception& e) {
+    if (const std::optional<core::OsErrorInfo> info = core::os_error_info(e); info && info->strerror)
+        return *info->strerror;
+    return e.what();
+}
+
+std::string code_point_text(char32_t cp) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(cp));
+    return buf;
+}
+
+// Any line end read as a line feed, as text files are read.
+std::string with_line_feeds(std::string text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The parsed content of a project file; the session is not touched.
+core::Value read_project_data(const std::string& path) {
+    const std::string name = file_name(path);
+    std::string bytes;
+    try {
+        bytes = core::file_safety::read_whole_file(path);
+    } catch (const std::exception& e) {
+        if (!core::is_os_error(e)) throw;
+        throw CommandError("Cannot read " + path + ": " + system_text(e));
+    }
+    core::Value data;
+    try {
+        data = core::from_json(with_line_feeds(std::move(bytes)));
+    } catch (const core::JsonError& e) {
+        switch (e.fault) {
+            case core::JsonError::Fault::NotUtf8:
+                throw CommandError("Cannot read " + name + ": it is not UTF-8 text (Kelvara project files are UTF-8 JSON).");
+            case core::JsonError::Fault::Syntax:
+                throw CommandError("Cannot read " + name + ": it is not a Kelvara project file (invalid JSON at line " +
+                                   std::to_string(e.line) + ", column " + std::to_string(e.column) + ": " + e.msg + ").");
+            case core::JsonError::Fault::TooDeep:
+                throw CommandError("Cannot read " + name + ": the data is nested too deeply for a Kelvara project file.");
+        }
+        throw;
+    } catch (const core::ValueError& e) {
+        throw CommandError("Cannot read " + name + ": " + e.message());
+    }
+    if (!data.is_map())
+        throw CommandError("Cannot read " + name + ": it is not a Kelvara project file (a JSON object is expected).");
+    if (const std::optional<SurrogateFinding> bad = first_surrogate(data))
+        throw CommandError("Invalid project data: " + bad->path +
+                           ": the text contains an invalid character (an unpaired surrogate, U+" +
+                           code_point_text(bad->code_point) + ").");
+    return data;
+}
+
+// The file's format version as a real, only to warn about newer files: 0
+// when absent or not readable as a number.
+double file_version(const core::Value& data) {
+    const core::Value* v = data.as_map().get("format_version");
+    if (!v) return 0.0;
+    if (v->is_text()) return core::parse_float(v->as_text()).value_or(0.0);
+    if (v->is_bool()) return v->as_bool() ? 1.0 : 0.0;
+    if (!v->is_number()) return 0.0;
+    try {
+        return v->to_double();
+    } catch (const core::OverflowError&) {
+        return 0.0;
+    }
+}
+
+core::Project build_project(const core::Value& data) {
+    static constexpr std::string_view prefix = "Invalid project data";
+    try {
+        return core::input_validation::from_dict(data, true);
+    } catch (const core::ValueError& e) {
+        const std::string text = e.message();
+        if (text.rfind(prefix, 0) == 0) throw CommandError(text);
+        throw CommandError(std::string(prefix) + ": " + text);
+    } catch (const core::TypeError& e) {
+        std::throw_with_nested(CommandError(std::string(prefix) + ": " + e.kind_name() + ": " + e.message()));
+    } catch (const core::RecursionError& e) {
+        throw CommandError(std::string(prefix) + ": " + e.kind_name() + ": " + e.message());
+    }
+}
+
+}  // namespace
+
+core::Map Session::new_project(std::string_view units) {
+    core::Project fresh = blank(units);
+    undo_stack().clear();
+    redo_stack().clear();
+    replace_project(std::move(fresh));
+    set_file(std::nullopt);
+    discard_results();
+    set_modified(false);
+    return status();
+}
+
+core::Map Session::open(std::string_view given) {
+    const std::string path = absolute_path(given);
+    if (!has_open_extension(path)) throw CommandError("Kelvara opens project files (*.kelv).");
+    if (!is_regular_file(path)) throw CommandError("File not found: " + path);
+    const core::Value data = read_project_data(path);
+    const double version = file_version(data);
+    core::Project opened = build_project(data);
+    recompute_sections(opened);
+
+    undo_stack().clear();
+    redo_stack().clear();
+    replace_project(std::move(opened));
+    set_file(path);
+    discard_results();
+    set_modified(false);
+
+    core::Map summary = status();
+    if (version > core::project::VDX_FORMAT_VERSION)
+        summary.set("warning", "Saved by a newer Kelvara (format " + core::format_float(version, "g") +
+                                   "); unknown data is dropped when saved.");
+    return summary;
+}
+
+std::unique_ptr<Session> Session::open_file(std::string_view path) {
+    auto session = std::make_unique<Session>();
+    session->open(path);
+    return session;
+}
+
+std::string Session::save(std::optional<std::string_view> given) {
+    std::string target;
+    if (given && !given->empty()) {
+        target = std::string(*given);
+    } else if (file()) {
+        target = *file();
+    } else {
+        throw CommandError("No file name: use save <file.kelv>.");
+    }
+    std::string path = absolute_path(target);
+    if (!has_open_extension(path)) path += config::EXT;
+    // The flags are part of what is saved; they follow the tables even when
+    // the write then fails.
+    core::runs::sync_load_flags(project());
+    write_project(path);
+    set_file(path);
+    set_modified(false);
+    return path;
+}
+
+void Session::write_project(const std::string& path) {
+    const core::Value data(core::project::to_dict(project()));
+    if (const std::optional<SurrogateFinding> bad = first_surrogate(data))
+        throw CommandError("Cannot save: " + bad->path + " contains an invalid character (an unpaired surrogate, U+" +
+                           code_point_text(bad->code_point) + "); change that text first.");
+    core::JsonWriteOptions opts;
+    opts.indent = 2;
+    opts.ensure_ascii = false;
+    const std::string text = core::to_json(data, opts);
+    try {
+        core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });
+    } catch (const std::exception& e) {
+        if (!core::is_os_error(e)) throw;
+        throw CommandError("Cannot write " + path + ": " + system_text(e));
+    }
+}
 
 }  // namespace kelvara::api

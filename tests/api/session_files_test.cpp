@@ -1,0 +1,292 @@
+// New, open and save: the refusals of unreadable files, which leave the
+// session as it was, the atomic save, and the document commands.
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "api/command_error.h"
+#include "api/session.h"
+#include "core/base/json.h"
+#include "core/project/project_file.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::api {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+// A temporary folder that is also the current folder during the test.
+class SessionFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_cwd_ = fs::current_path();
+        fs::current_path(dir_.path());
+    }
+    void TearDown() override { fs::current_path(old_cwd_); }
+
+    std::string at(const std::string& name) const { return (dir_.path() / name).string(); }
+
+    // The project file text of a fresh session, changed by `edit` as data.
+    template <class Edit>
+    static std::string project_text(Edit edit) {
+        core::Value data(core::project::to_dict(Session().project()));
+        edit(data.as_map());
+        core::JsonWriteOptions opts;
+        opts.indent = 2;
+        return core::to_json(data, opts);
+    }
+    static std::string project_text() {
+        return project_text([](core::Map&) {});
+    }
+
+    TempDir dir_;
+    fs::path old_cwd_;
+};
+
+std::string message_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const CommandError& e) {
+        return e.message();
+    }
+    return "(no error)";
+}
+
+// A session with an edit on its undo stack and a title, to show that a
+// refused open changes none of it.
+void make_edited(Session& s) {
+    s.before_change();
+    s.project().info.title = "kept";
+    s.after_change();
+}
+
+TEST_F(SessionFiles, UnreadableFilesAreRefusedWithTheirMessage) {
+    fs::create_directory(at("folder.kelv"));
+    write_file(at("notes.txt"), project_text());
+    write_file(at("empty.kelv"), "");
+    write_file(at("utf16.kelv"), std::string("\xFF\xFE{\0}\0", 6));
+    write_file(at("late_bad_byte.kelv"), "{\"a\" 1, \"b\": \"\xFF\"}");
+    write_file(at("crlf.kelv"), "{\r\n  \"a\": 1,\r\n  \"b\" 2\r\n}");
+    write_file(at("list.json"), "[1, 2]");
+    write_file(at("deep.kelv"), std::string(2000, '[') + std::string(2000, ']'));
+    write_file(at("surrogate.kelv"), project_text([](core::Map& d) {
+                   d["sections"][0]["name"] = core::Value(std::string("A\xED\xA0\x80"));
+               }));
+    write_file(at("bad_value.kelv"), project_text([](core::Map& d) { d["soils"] = core::Value("many"); }));
+
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"notes.txt", "Kelvara opens project files (*.kelv)."},
+        {"missing.kelv", "File not found: " + at("missing.kelv")},
+        {"folder.kelv", "File not found: " + at("folder.kelv")},
+        {"empty.kelv",
+         "Cannot read empty.kelv: it is not a Kelvara project file (invalid JSON at line 1, column 1: Expecting value)."},
+        {"utf16.kelv", "Cannot read utf16.kelv: it is not UTF-8 text (Kelvara project files are UTF-8 JSON)."},
+        // The whole text is judged as UTF-8 before any of it as JSON.
+        {"late_bad_byte.kelv",
+         "Cannot read late_bad_byte.kelv: it is not UTF-8 text (Kelvara project files are UTF-8 JSON)."},
+        // Any line end counts as one line.
+        {"crlf.kelv",
+         "Cannot read crlf.kelv: it is not a Kelvara project file (invalid JSON at line 3, column 7: Expecting ':' "
+         "delimiter)."},
+        {"list.json", "Cannot read list.json: it is not a Kelvara project file (a JSON object is expected)."},
+        {"deep.kelv", "Cannot read deep.kelv: the data is nested too deeply for a Kelvara project file."},
+        {"surrogate.kelv",
+         "Invalid project data: sections[0].name: the text contains an invalid character (an unpaired surrogate, "
+         "U+D800)."},
+    };
+    for (const auto& c : cases) {
+        Session s;
+        make_edited(s);
+        const core::Value before(core::project::to_dict(s.project()));
+        EXPECT_EQ(message_of([&] { s.open(c.path); }), c.message) << c.path;
+        EXPECT_EQ(core::Value(core::project::to_dict(s.project())), before) << c.path;
+        EXPECT_FALSE(s.file()) << c.path;
+        EXPECT_TRUE(s.modified()) << c.path;
+        EXPECT_EQ(s.undo_count(), 1u) << c.path;
+    }
+    Session s;
+    const std::string invalid = message_of([&] { s.open("bad_value.kelv"); });
+    EXPECT_EQ(invalid.rfind("Invalid project data", 0), 0u) << invalid;
+    EXPECT_EQ(invalid.find("Invalid project data", 1), std::string::npos) << invalid;
+}
+
+TEST_F(SessionFiles, OpenReplacesTheDocumentAndWarnsOfNewerFormats) {
+    write_file(at("PLAN.KELV"), "\xEF\xBB\xBF" + project_text([](core::Map& d) { d["info"]["title"] = "Pier 7"; }));
+    write_file(at("newer.kelv"), project_text([](core::Map& d) { d["format_version"] = 4; }));
+    write_file(at("unversioned.vdx"), project_text([](core::Map& d) { d.erase("format_version"); }));
+    fs::create_directory(at("sub"));
+
+    Session s;
+    make_edited(s);
+    // A byte-order mark, an upper-case extension and a path to normalise.
+    core::Map status = s.open("sub/.././/PLAN.KELV");
+    EXPECT_EQ(s.project().info.title, "Pier 7");
+    EXPECT_EQ(status.at("file"), core::Value(at("PLAN.KELV")));
+    EXPECT_EQ(status.at("undo"), core::Value(0));
+    EXPECT_EQ(status.at("redo"), core::Value(0));
+    EXPECT_EQ(status.at("modified"), core::Value(false));
+    EXPECT_FALSE(status.contains("warning"));
+    EXPECT_EQ(s.file(), at("PLAN.KELV"));
+
+    status = s.open(at("newer.kelv"));
+    EXPECT_EQ(status.at("warning"),
+              core::Value("Saved by a newer Kelvara (format 4); unknown data is dropped when saved."));
+    EXPECT_EQ(status.keys().back(), "warning");
+    EXPECT_FALSE(s.open("unversioned.vdx").contains("warning"));
+
+    // The home-folder mark.
+    const std::string home = std::getenv("HOME");
+    fs::create_directories(home);
+    write_file(home + "/at_home.json", project_text());
+    EXPECT_EQ(s.open("~/at_home.json").at("file"), core::Value(home + "/at_home.json"));
+
+    std::unique_ptr<Session> opened = Session::open_file(at("PLAN.KELV"));
+    EXPECT_EQ(opened->project().info.title, "Pier 7");
+    EXPECT_EQ(message_of([&] { Session::open_file("nothing.kelv"); }), "File not found: " + at("nothing.kelv"));
+}
+
+TEST_F(SessionFiles, NewProjectEmptiesTheHistoryOrChangesNothing) {
+    Session s;
+    make_edited(s);
+    EXPECT_EQ(message_of([&] { s.new_project("metric"); }), "Units must be SI or US.");
+    EXPECT_EQ(s.project().info.title, "kept");
+    EXPECT_EQ(s.undo_count(), 1u);
+
+    const core::Map status = s.new_project("us");
+    EXPECT_EQ(status.at("units"), core::Value("US"));
+    EXPECT_EQ(s.project().info.title, "");
+    EXPECT_EQ(s.undo_count(), 0u);
+    EXPECT_FALSE(s.modified());
+    EXPECT_FALSE(s.file());
+}
+
+TEST_F(SessionFiles, SaveNamesTheFileAndWritesTheProjectText) {
+    Session s;
+    EXPECT_EQ(message_of([&] { s.save(); }), "No file name: use save <file.kelv>.");
+    const struct {
+        const char* given;
+        const char* written;
+    } names[] = {{"out", "out.kelv"}, {"plan.txt", "plan.txt.kelv"}, {"Old.VDX", "Old.VDX"}, {"d.Json", "d.Json"}};
+    for (const auto& n : names) EXPECT_EQ(s.save(std::string_view(n.given)), at(n.written)) << n.given;
+
+    s.before_change();
+    s.project().info.title = "Pfahl \u00fc";
+    s.after_change();
+    EXPECT_TRUE(s.modified());
+    EXPECT_EQ(s.save(), at("d.Json"));  // the current file
+    EXPECT_FALSE(s.modified());
+    EXPECT_EQ(s.undo_count(), 1u);
+    const std::string text = read_file(at("d.Json"));
+    EXPECT_EQ(text, core::project::project_to_text(s.project()));
+    EXPECT_NE(text.find("\"title\": \"Pfahl \u00fc\""), std::string::npos);
+    EXPECT_NE(text.back(), '\n');
+}
+
+TEST_F(SessionFiles, SaveBringsTheLoadFlagsInLineFirst) {
+    Session s;
+    s.project().options.use_dist_load_single = true;  // no shared distributed loads
+    s.save(std::string_view("flags"));
+    EXPECT_FALSE(s.project().options.use_dist_load_single);
+    EXPECT_EQ(read_file(at("flags.kelv")).find("\"use_dist_load_single\": true"), std::string::npos);
+}
+
+TEST_F(SessionFiles, AFailedSaveKeepsTheOldFileAndTheSessionState) {
+    Session s;
+    s.save(std::string_view("kept.kelv"));
+    const std::string old = read_file(at("kept.kelv"));
+    s.before_change();
+    s.project().info.title = "A\xED\xB0\x81";  // a lone low surrogate
+    s.after_change();
+    EXPECT_EQ(message_of([&] { s.save(std::string_view("other")); }),
+              "Cannot save: info.title contains an invalid character (an unpaired surrogate, U+DC01); change that "
+              "text first.");
+    EXPECT_FALSE(fs::exists(at("other.kelv")));
+    EXPECT_EQ(s.file(), at("kept.kelv"));
+    EXPECT_TRUE(s.modified());
+
+    s.project().info.title = "plain again";
+    EXPECT_EQ(message_of([&] { s.save(std::string_view("no/such/folder/x.kelv")); })
+                  .rfind("Cannot write " + at("no/such/folder/x.kelv") + ": ", 0),
+              0u);
+
+    // A write that fails part-way (the file size limit of the process)
+    // leaves the old file whole and no temporary file behind.
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string message = message_of([&] { s.save(); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, old_handler);
+    // The writer's own sentence has no system text of its own, so all of it is shown.
+    EXPECT_EQ(message, "Cannot write " + at("kept.kelv") + ": kept.kelv could not be written: File too large.");
+    EXPECT_EQ(read_file(at("kept.kelv")), old);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_.path())) ++files;
+    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(s.file(), at("kept.kelv"));
+    EXPECT_TRUE(s.modified());
+}
+
+TEST_F(SessionFiles, DocumentCommands) {
+    Session s;
+    const struct {
+        const char* command;
+        bool ok;
+        std::string text;
+    } cases[] = {
+        {"new", true, "New SI project."},
+        {"new us", true, "New US project."},
+        {"new units=US", true, "New US project."},
+        {"new US units=SI", true, "New US project."},
+        {"new metric", false, "Units must be SI or US."},
+        {"open", false, "open <file.kelv>"},
+        {"open load=100kN.kelv", false,
+         "open <file.kelv> (put a file name that contains '=' in quotes, e.g. \"load=100kN.kelv\")"},
+        {"save", false, "No file name: use save <file.kelv>."},
+        {"save name=x", false,
+         "save [file.kelv]: nothing was saved (put a file name that contains '=' in quotes, e.g. "
+         "\"load=100kN.kelv\")."},
+        {"open missing.kelv", false, "File not found: " + at("missing.kelv")},
+    };
+    for (const auto& c : cases) {
+        const Reply r = s.command(c.command);
+        EXPECT_EQ(r.ok, c.ok) << c.command;
+        EXPECT_EQ(r.text, c.text) << c.command;
+    }
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+
+    // Four load cases in SI, opened by name from another folder.
+    s.command("new");
+    for (int i = 0; i < 3; ++i) s.project().pile_head_loads.push_back(s.project().pile_head_loads.front());
+    Reply saved = s.command("save a");
+    EXPECT_EQ(saved.text, "Saved " + at("a.kelv"));
+    EXPECT_EQ(saved.data, core::Value(core::Map{{"file", at("a.kelv")}}));
+    Session other;
+    Reply opened = other.command("open \"" + at("a.kelv") + "\"");
+    EXPECT_EQ(opened.text, "Opened a.kelv (SI, 4 load case(s)).");
+    EXPECT_EQ(opened.data, core::Value(other.status()));
+    EXPECT_EQ(other.command("save").text, "Saved " + at("a.kelv"));
+
+    write_file(at("newer.kelv"), project_text([](core::Map& d) { d["format_version"] = 5; }));
+    EXPECT_EQ(other.command("open newer.kelv").text,
+              "Opened newer.kelv (SI, 1 load case(s)).\nSaved by a newer Kelvara (format 5); unknown data is "
+              "dropped when saved.");
+}
+
+}  // namespace
+}  // namespace kelvara::api
