@@ -89,7 +89,7 @@ public:
     // --- State reports and the unit system. -------------------------------
 
     core::Map status() const;
-    core::Map info() const;
+    core::Map info();
     core::Map units() const;
     virtual core::List convert_units(const core::Value& system);
 

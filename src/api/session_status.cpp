@@ -20,41 +20,6 @@ namespace {
 
 constexpr std::size_t kMaxUnclassifiedShown = 15;
 
-// The rows of one of the four collections the summary shows, numbered from
-// 1, as the collection listing gives them: `n`, the record's fields, then
-// the soil of a layer by number and name and the name of a load type.
-template <class T>
-core::Value numbered_rows(const std::vector<T>& items, const auto& extras) {
-    core::List rows;
-    rows.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        core::Map row{{"n", static_cast<std::int64_t>(i + 1)}};
-        core::Value fields = jsonable(core::project::ConstRecordRef(items[i]));
-        for (auto& [key, value] : fields.as_map()) row.set(key, std::move(value));
-        extras(items[i], row);
-        rows.emplace_back(std::move(row));
-    }
-    return core::Value(std::move(rows));
-}
-
-core::Value layer_rows(const core::Project& p) {
-    return numbered_rows(p.layers, [&](const core::project::Layer& layer, core::Map& row) {
-        const std::optional<std::int64_t> idx = layer.soil_idx;
-        const bool known = idx && *idx >= 0 && static_cast<std::size_t>(*idx) < p.soils.size();
-        row.set("soil", known ? core::Value(*idx + 1) : core::Value());
-        row.set("soil_name", known ? core::Value(p.soils[static_cast<std::size_t>(*idx)].name) : core::Value());
-    });
-}
-
-core::Value load_rows(const core::Project& p) {
-    return numbered_rows(p.pile_head_loads, [](const core::project::PileHeadLoad& load, core::Map& row) {
-        const std::string_view name = load_type_name(load.load_type == 0 ? 1 : load.load_type);
-        row.set("load_type_name", name.empty() ? std::string("?") : std::string(name));
-    });
-}
-
-constexpr auto no_extras = [](const auto&, core::Map&) {};
-
 std::string upper_ascii(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -91,13 +56,9 @@ core::Map Session::status() const {
     };
 }
 
-core::Map Session::info() const {
-    const core::Project& p = project();
+core::Map Session::info() {
     core::Map out = status();
-    out.set("sections", numbered_rows(p.sections, no_extras));
-    out.set("soils", numbered_rows(p.soils, no_extras));
-    out.set("layers", layer_rows(p));
-    out.set("loads", load_rows(p));
+    for (const char* collection : {"sections", "soils", "layers", "loads"}) out.set(collection, core::Value(list(collection)));
     return out;
 }
 
