@@ -1,0 +1,74 @@
+#include "api/text_table.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "core/base/numtext.h"
+
+namespace kelvara::api {
+
+namespace {
+
+constexpr std::string_view kEmDash = "\u2014";
+
+// Characters, not bytes: every byte that does not continue a UTF-8
+// sequence starts one.
+std::size_t char_count(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void pad_to(std::string& out, std::string_view cell, std::size_t width) {
+    out += cell;
+    for (std::size_t n = char_count(cell); n < width; ++n) out += ' ';
+}
+
+}  // namespace
+
+std::string cell_text(const core::Value& v) {
+    switch (v.kind()) {
+        case core::Value::Kind::Real: return core::format_float(v.as_real(), ".6g");
+        case core::Value::Kind::Bool: return v.as_bool() ? "yes" : "no";
+        case core::Value::Kind::None: return std::string(kEmDash);
+        default: return core::str(v);
+    }
+}
+
+std::string text_table(const std::vector<core::Map>& rows, const std::vector<std::string>& columns,
+                       std::string_view title) {
+    std::string out;
+    if (!title.empty()) {
+        out += title;
+        out += '\n';
+    }
+    if (rows.empty()) return out + "(none)";
+
+    std::vector<std::vector<std::string>> cells;
+    cells.reserve(rows.size());
+    std::vector<std::size_t> widths;
+    widths.reserve(columns.size());
+    for (const std::string& c : columns) widths.push_back(char_count(c));
+    for (const core::Map& row : rows) {
+        std::vector<std::string>& line = cells.emplace_back();
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const core::Value* v = row.get(columns[i]);
+            line.push_back(v ? cell_text(*v) : std::string(kEmDash));
+            widths[i] = std::max(widths[i], char_count(line.back()));
+        }
+    }
+
+    auto emit = [&](const auto& texts) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (i) out += "  ";
+            pad_to(out, texts[i], widths[i]);
+        }
+    };
+    emit(columns);
+    for (const auto& line : cells) {
+        out += '\n';
+        emit(line);
+    }
+    return out;
+}
+
+}  // namespace kelvara::api
