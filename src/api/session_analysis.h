@@ -39,6 +39,10 @@ ModelCheck check_with_gate(const core::Project& proj);
 // error finding (the errors as data); returns when there is none.
 void refuse_input_errors(const std::vector<CheckFinding>& findings);
 
+// The canonical kind a typed special-analysis word names, in any letter
+// case; empty for a word that names none.
+std::string_view kind_of_word(std::string_view typed);
+
 // The usage refusal of the special analyses.
 [[noreturn]] void refuse_special_usage();
 

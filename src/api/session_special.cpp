@@ -118,6 +118,8 @@ Value outcome_json(std::string_view kind, const SpecialOutcome& outcome) {
 
 }  // namespace
 
+std::string_view detail::kind_of_word(std::string_view typed) { return special_kind(fold_case(typed)); }
+
 void detail::refuse_special_usage() {
     throw CommandError("special pushover | buckling | stiffness | varlen | lrfd | sheardemand");
 }
@@ -216,7 +218,7 @@ core::model_check::ResultsByKind detail::results_by_kind(const SpecialOutcomes& 
 }
 
 Value Session::run_special(const Value& kind) {
-    const std::string word(special_kind(fold_case(text_form(kind))));
+    const std::string word(detail::kind_of_word(text_form(kind)));
     if (word.empty()) detail::refuse_special_usage();
     sync_load_flags();
     const detail::ModelCheck checked = detail::check_with_gate(project());
