@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "api/command_error.h"
 #include "api/handlers.h"
 #include "api/session.h"
 #include "api/session_analysis.h"
 #include "api/text_table.h"
 #include "api/value_words.h"
-#include "api/vocabulary.h"
 
 namespace kelvara::api {
 
