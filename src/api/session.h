@@ -130,6 +130,8 @@ public:
     void need_results() const;
     // One row per load-case result of the last run.
     core::List summary() const;
+    // The unit labels of the result quantities in the project's system.
+    core::Map result_units() const;
     // Brings the project's load-family flags in line with its load tables
     // (no undo step, results kept).
     void sync_load_flags();

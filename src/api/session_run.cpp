@@ -1,9 +1,195 @@
-// Placeholder definitions, replaced by the session operations of this file.
+// The session's model check and analysis run, and the load-case summary of
+// the run's results.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/command_error.h"
+#include "api/reply.h"
 #include "api/session.h"
+#include "api/session_analysis.h"
+#include "config/constants.h"
+#include "core/base/errors.h"
+#include "core/model_check/check_model.h"
+#include "core/model_check/result_findings.h"
+#include "core/model_check/run_gate.h"
+#include "core/model_check/solver_findings.h"
+#include "core/runs/load_scope.h"
+#include "core/runs/runs.h"
+#include "core/special/lrfd_run.h"
+#include "core/units/units.h"
 
 namespace kelvara::api {
 
-core::List Session::run(bool) { throw core::NotImplementedError("run"); }
-core::Value Session::run_special(const core::Value&) { throw core::NotImplementedError("run_special"); }
+namespace {
+
+using core::Value;
+using core::model_check::CheckFinding;
+
+std::vector<FindingRecord> records_of(const std::vector<CheckFinding>& findings) {
+    std::vector<FindingRecord> out;
+    out.reserve(findings.size());
+    for (const CheckFinding& f : findings) out.push_back(FindingRecord::of(f));
+    return out;
+}
+
+// The findings a finished run leaves: the failed cases, the warnings of
+// the pre-run check (never its errors, which a forced run went past), then
+// the rules on the results. Outside LRFD mode only cases can fail.
+std::vector<FindingRecord> run_findings(const core::Project& proj, const SessionResults& stored,
+                                        const std::vector<CheckFinding>& prerun, bool lrfd) {
+    std::vector<CheckFinding> out;
+    const std::vector<core::runs::LoadCaseResult>& cases = *stored.load_cases;
+    if (!lrfd) {
+        bool failed = false;
+        for (const auto& lc : cases) failed = failed || core::runs::load_case_failed(lc);
+        if (failed) out = core::model_check::check_runtime(cases, proj.options.units, &proj);
+    }
+    for (const CheckFinding& f : prerun)
+        if (!f.is_error()) out.push_back(f);
+    for (CheckFinding& f : core::model_check::check_results(proj, cases, stored.model ? &*stored.model : nullptr))
+        out.push_back(std::move(f));
+    for (CheckFinding& f : core::model_check::check_special_results(detail::results_by_kind(stored.special)))
+        out.push_back(std::move(f));
+    return records_of(out);
+}
+
+}  // namespace
+
+detail::ModelCheck detail::check_with_gate(const core::Project& proj) {
+    try {
+        ModelCheck out;
+        out.findings = core::model_check::check_model(proj);
+        out.blocking = core::model_check::prerun_errors(proj, out.findings);
+        return out;
+    } catch (const core::TypeError& e) {
+        throw_command_error("The model check failed: ", e);
+    } catch (const core::ValueError& e) {
+        throw_command_error("The model check failed: ", e);
+    } catch (const core::ArithmeticError& e) {
+        throw_command_error("The model check failed: ", e);
+    }
+}
+
+void detail::refuse_input_errors(const std::vector<CheckFinding>& findings) {
+    std::string message = "Input errors — the analysis was not run:";
+    std::vector<FindingRecord> errors;
+    for (const CheckFinding& f : findings) {
+        if (f.level() != core::model_check::LEVEL_ERROR) continue;
+        message += "\n  " + f.code() + ": " + f.message();
+        errors.push_back(FindingRecord::of(f));
+    }
+    if (errors.empty()) return;
+    throw CommandError(message, Value(finding_list(errors)));
+}
+
+void Session::sync_load_flags() { core::runs::sync_load_flags(project()); }
+
+std::vector<FindingRecord> Session::check() {
+    sync_load_flags();
+    const detail::ModelCheck checked = detail::check_with_gate(project());
+    std::vector<CheckFinding> all = checked.findings;
+    for (const CheckFinding& f : checked.blocking)
+        if (std::find(all.begin(), all.end(), f) == all.end()) all.push_back(f);
+    return records_of(all);
+}
+
+core::List Session::run(bool force) {
+    if (project().options.mode == config::MODE_NONLINEAR_EI)
+        throw CommandError("Nonlinear EI mode has no load-case analysis: use 'mphi' or 'interaction'.");
+    sync_load_flags();
+    const detail::ModelCheck checked = detail::check_with_gate(project());
+    if (!checked.blocking.empty() && !force) detail::refuse_input_errors(checked.blocking);
+    discard_results();
+    const bool lrfd = project().options.mode == config::MODE_LRFD;
+    try {
+        core::Project& proj = project();
+        if (lrfd) {
+            if (proj.lrfd_cases.empty())
+                throw CommandError("Define LRFD load combinations first (add lrfdcases \u2026).");
+            std::vector<core::special::CombinationRecord> records = core::special::run_lrfd(proj, true);
+            std::vector<core::runs::LoadCaseResult> cases;
+            for (const auto& r : records)
+                if (r.case_result) cases.push_back(*r.case_result);
+            SessionResults& stored = results();
+            stored.lrfd = records;
+            stored.special.clear();
+            stored.special.emplace_back("lrfd", std::move(records));
+            stored.load_cases = std::move(cases);
+            stored.model = core::runs::pile_model(proj);
+        } else {
+            if (proj.pile_head_loads.empty())
+                throw CommandError("Define at least one pile-head load case first (add loads \u2026).");
+            core::runs::RunAllResult ran = core::runs::run_all(proj);
+            results().load_cases = std::move(ran.results);
+            results().model = std::move(ran.model);
+            detail::SpecialOutcomes specials = detail::run_enabled_specials(*this);
+            results().special = std::move(specials);
+        }
+    } catch (const core::ValueError& e) {
+        discard_results();
+        throw_command_error("The analysis stopped: ", e);
+    } catch (const core::ArithmeticError& e) {
+        discard_results();
+        throw_command_error("The analysis stopped: ", e);
+    }
+    results().findings = run_findings(project(), results(), checked.findings, lrfd);
+    return summary();
+}
+
+void Session::need_results() const {
+    const auto& cases = results().load_cases;
+    if (!cases || cases->empty()) throw CommandError("No results: run the analysis first (run).");
+}
+
+core::List Session::summary() const {
+    need_results();
+    const SessionResults& stored = results();
+    // The results of an LRFD run are named after their combinations.
+    std::vector<std::string> names;
+    if (stored.lrfd)
+        for (const auto& r : *stored.lrfd)
+            if (r.case_result) names.push_back(r.display_name);
+    core::List rows;
+    std::int64_t i = 0;
+    for (const core::runs::LoadCaseResult& lc : *stored.load_cases) {
+        ++i;
+        const std::size_t k = static_cast<std::size_t>(i - 1);
+        std::string name = k < names.size() ? names[k] : std::string();
+        if (name.empty()) name = "Load case " + std::to_string(i);
+        const std::string& reason = lc.solve.abort_reason;
+        rows.push_back(Value(core::Map{
+            {"lc", i},
+            {"name", std::move(name)},
+            {"load_type", lc.bc_type},
+            {"v1", lc.v1},
+            {"v2", lc.v2},
+            {"axial", lc.axial},
+            {"converged", lc.solve.converged},
+            {"iterations", lc.solve.iterations},
+            {"abort_reason", reason.empty() ? Value() : Value(reason)},
+            {"y_top", lc.top_deflection},
+            {"slope_top", lc.top_slope},
+            {"M_max", lc.max_moment},
+            {"z_M_max", lc.depth_max_moment},
+            {"V_max", lc.max_shear},
+            {"z_V_max", lc.depth_max_shear},
+        }));
+    }
+    return rows;
+}
+
+core::Map Session::result_units() const {
+    const std::string& system = project().options.units;
+    const auto u = [&](std::string_view quantity) { return Value(core::units::u(system, quantity)); };
+    return core::Map{
+        {"y_top", u("length")},  {"slope_top", Value("rad")}, {"M_max", u("moment")},   {"z_M_max", u("length")},
+        {"V_max", u("force")},   {"z_V_max", u("length")},    {"depth", u("length")},   {"y", u("length")},
+        {"moment", u("moment")}, {"shear", u("force")},       {"soil_p", u("p")},       {"es", u("stress")},
+        {"ei", u("ei")},         {"slope", Value("rad")},     {"stress", u("stress")},  {"curvature", u("curvature")},
+        {"w_dist", u("p")},
+    };
+}
 
 }  // namespace kelvara::api

@@ -1,0 +1,64 @@
+// The steps the session's analysis run and its special analyses share: the
+// model check with the run gate, the refusal on input errors, one special
+// analysis, the switched-on specials of a run, and the special outcomes in
+// the form the result rules read.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "api/session_types.h"
+#include "core/model_check/check_finding.h"
+#include "core/model_check/special_findings.h"
+#include "core/project/records.h"
+
+namespace kelvara::api {
+
+class Session;
+
+namespace detail {
+
+using core::model_check::CheckFinding;
+using SpecialOutcomes = std::vector<std::pair<std::string, SpecialOutcome>>;
+
+struct ModelCheck {
+    // Every finding of the pre-run check, errors first.
+    std::vector<CheckFinding> findings;
+    // The findings that stop a run.
+    std::vector<CheckFinding> blocking;
+};
+
+// The pre-run check and its gate. A type, value or arithmetic failure of
+// either becomes CommandError "The model check failed: ..."; anything else
+// (cancellation among them) passes through.
+ModelCheck check_with_gate(const core::Project& proj);
+
+// Refuses with "Input errors — the analysis was not run:" and one line per
+// error finding (the errors as data); returns when there is none.
+void refuse_input_errors(const std::vector<CheckFinding>& findings);
+
+// The canonical kind a typed special-analysis word names, in any letter
+// case; empty for a word that names none.
+std::string_view kind_of_word(std::string_view typed);
+
+// The usage refusal of the special analyses.
+[[noreturn]] void refuse_special_usage();
+
+// One special analysis by its canonical kind word, after its input tests
+// (CommandError on input errors); engine failures pass through. "lrfd"
+// also replaces the session's LRFD records.
+SpecialOutcome special_analysis(Session& session, std::string_view kind);
+
+// The analyses switched on in the project, in their fixed order, each
+// outcome or its failure text, with the top-deflection sweeps first when a
+// load case asks for them. An iteration-limit stop of the stiffness or
+// pushover analysis ends the sequence.
+SpecialOutcomes run_enabled_specials(Session& session);
+
+// The outcomes as the special-result rules read them.
+core::model_check::ResultsByKind results_by_kind(const SpecialOutcomes& outcomes);
+
+}  // namespace detail
+}  // namespace kelvara::api
