@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include "api/session.h"
-#include "core/base/json.h"
-#include "core/file_safety/read_whole.h"
 #include "core/input_validation/validated_read.h"
 #include "core/project/project_file.h"
 #include "core/sections/registry.h"
@@ -100,8 +98,8 @@ void BM_Undo50(benchmark::State& state) {
 }
 BENCHMARK(BM_Undo50)->Unit(benchmark::kMillisecond);
 
-// Opening the saved project: the file read, its JSON and the validated
-// build (the session's own open is not on this branch yet).
+// Opening the saved project as the open command does: the file read, its
+// JSON, the surrogate search and the validated build.
 void BM_OpenProjectFile(benchmark::State& state) {
     char folder[] = "/tmp/kelvara_bench_session_XXXXXX";
     if (!mkdtemp(folder)) {
@@ -114,10 +112,8 @@ void BM_OpenProjectFile(benchmark::State& state) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
-    for (auto _ : state) {
-        const Value d = core::from_json(core::file_safety::read_whole_file(path));
-        benchmark::DoNotOptimize(core::input_validation::from_dict(d, true));
-    }
+    api::Session session;
+    for (auto _ : state) benchmark::DoNotOptimize(session.open(path));
     std::remove(path.c_str());
     rmdir(folder);
 }

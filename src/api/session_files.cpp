@@ -262,7 +262,7 @@ std::string Session::save(std::optional<std::string_view> given) {
     if (!has_open_extension(path)) path += config::EXT;
     // The flags are part of what is saved; they follow the tables even when
     // the write then fails.
-    core::runs::sync_load_flags(project());
+    sync_load_flags();
     write_project(path);
     set_file(path);
     set_modified(false);
