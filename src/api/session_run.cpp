@@ -34,11 +34,15 @@ std::vector<FindingRecord> records_of(const std::vector<CheckFinding>& findings)
     return out;
 }
 
-// The findings a finished run leaves: the failed cases, the warnings of
-// the pre-run check (never its errors, which a forced run went past), then
-// the rules on the results. Outside LRFD mode only cases can fail.
+// The findings a finished run leaves: the failed cases, the findings of the
+// pre-run check, the blocking findings of the run gate that the check did not
+// list, then the rules on the results. Outside LRFD mode only cases can fail.
+// A run that was not forced has no error among the pre-run findings (each
+// one blocks it); a forced run keeps the errors it went past, so that its
+// results never read as those of a project without errors.
 std::vector<FindingRecord> run_findings(const core::Project& proj, const SessionResults& stored,
-                                        const std::vector<CheckFinding>& prerun, bool lrfd) {
+                                        const std::vector<CheckFinding>& prerun,
+                                        const std::vector<CheckFinding>& blocking, bool lrfd) {
     std::vector<CheckFinding> out;
     const std::vector<core::runs::LoadCaseResult>& cases = *stored.load_cases;
     if (!lrfd) {
@@ -46,8 +50,9 @@ std::vector<FindingRecord> run_findings(const core::Project& proj, const Session
         for (const auto& lc : cases) failed = failed || core::runs::load_case_failed(lc);
         if (failed) out = core::model_check::check_runtime(cases, proj.options.units, &proj);
     }
-    for (const CheckFinding& f : prerun)
-        if (!f.is_error()) out.push_back(f);
+    out.insert(out.end(), prerun.begin(), prerun.end());
+    for (const CheckFinding& f : blocking)
+        if (std::find(prerun.begin(), prerun.end(), f) == prerun.end()) out.push_back(f);
     for (CheckFinding& f : core::model_check::check_results(proj, cases, stored.model ? &*stored.model : nullptr))
         out.push_back(std::move(f));
     for (CheckFinding& f : core::model_check::check_special_results(detail::results_by_kind(stored.special)))
@@ -134,7 +139,7 @@ core::List Session::run(bool force) {
         discard_results();
         throw_command_error("The analysis stopped: ", e);
     }
-    results().findings = run_findings(project(), results(), checked.findings, lrfd);
+    results().findings = run_findings(project(), results(), checked.findings, checked.blocking, lrfd);
     return summary();
 }
 

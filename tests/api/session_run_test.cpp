@@ -158,7 +158,9 @@ TEST(SessionRun, CleanRunStoresItsResultsAndSummary) {
 // A forced run goes past the errors of the check and the gate, but the
 // findings it stores are those of the run itself: the pre-run warnings and
 // what the results show, never the errors it was forced past.
-TEST(SessionRun, ForcedRunStoresNoBlockingFindings) {
+// A forced run goes past its input errors, but keeps them among its stored
+// findings: its results never read as those of a project without errors.
+TEST(SessionRun, ForcedRunKeepsItsBlockingFindings) {
     core::Project p = clean_project();
     add_layer_without_material(p);
     add_prerun_warning(p);
@@ -171,12 +173,12 @@ TEST(SessionRun, ForcedRunStoresNoBlockingFindings) {
     EXPECT_EQ(codes(refused.data()), (std::vector<std::string>{"LAYER-NO-MATERIAL"}));
 
     ASSERT_EQ(s.run(true).size(), 2u);
-    EXPECT_EQ(codes(s.results().findings), (std::vector<std::string>{"TOPY-BC"}));
-    for (const FindingRecord& f : s.results().findings) EXPECT_EQ(f.level, "warning") << f.code;
+    EXPECT_EQ(codes(s.results().findings), (std::vector<std::string>{"TOPY-BC", "LAYER-NO-MATERIAL"}));
+    EXPECT_EQ(s.results().findings.back().level, "error");
 
     const Reply r = s.command("run force=yes");
     ASSERT_TRUE(r.ok) << r.text;
-    EXPECT_EQ(codes(r.data.as_map().at("findings")), (std::vector<std::string>{"TOPY-BC"}));
+    EXPECT_EQ(codes(r.data.as_map().at("findings")), (std::vector<std::string>{"TOPY-BC", "LAYER-NO-MATERIAL"}));
 }
 
 TEST(SessionRun, RefusalsLeaveEarlierResults) {
