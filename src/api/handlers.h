@@ -23,5 +23,13 @@ std::span<const HandlerEntry> value_handlers();
 std::span<const HandlerEntry> collection_handlers();
 // check, run, special, results
 std::span<const HandlerEntry> analysis_handlers();
+// profile, py, mphi, interaction
+std::span<const HandlerEntry> result_handlers();
+// export
+std::span<const HandlerEntry> export_handlers();
+// batch, batter, combos
+std::span<const HandlerEntry> tool_handlers();
+// rebar
+std::span<const HandlerEntry> rebar_handlers();
 
 }  // namespace kelvara::api
