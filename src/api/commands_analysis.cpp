@@ -10,6 +10,7 @@
 #include "api/session_analysis.h"
 #include "api/text_table.h"
 #include "api/value_words.h"
+#include "api/words.h"
 
 namespace kelvara::api {
 
@@ -19,15 +20,6 @@ using core::Value;
 
 // The findings of the run listed by code in its reply; the rest are counted.
 constexpr std::size_t NOTED_CODES = 8;
-
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += sep;
-        out += parts[i];
-    }
-    return out;
-}
 
 // The result table of the load-case summary rows: a case without a
 // solution shows why in the ok column and no head deflection or maxima.
@@ -70,7 +62,7 @@ Reply check_command(Session& s, const Words&, const NamedValues&) {
         if (!f.hint.empty()) line += "\n        \u2192 " + f.hint;
         lines.push_back(std::move(line));
     }
-    return Reply(errors == 0, join(lines, "\n"), Value(finding_list(findings)));
+    return Reply(errors == 0, joined(lines, "\n"), Value(finding_list(findings)));
 }
 
 Reply run_command(Session& s, const Words&, const NamedValues& named) {
@@ -84,7 +76,7 @@ Reply run_command(Session& s, const Words&, const NamedValues& named) {
     for (const auto& entry : stored.special) kinds.push_back(entry.first);
     std::sort(kinds.begin(), kinds.end());
     if (!kinds.empty()) {
-        parts.push_back("Special analyses: " + join(kinds, ", "));
+        parts.push_back("Special analyses: " + joined(kinds, ", "));
         for (const std::string& kind : kinds) {
             const auto at = std::find_if(stored.special.begin(), stored.special.end(),
                                          [&](const auto& e) { return e.first == kind; });
@@ -100,12 +92,12 @@ Reply run_command(Session& s, const Words&, const NamedValues& named) {
     if (!findings.empty()) {
         std::vector<std::string> codes;
         for (std::size_t i = 0; i < findings.size() && i < NOTED_CODES; ++i) codes.push_back(findings[i].code);
-        parts.push_back(std::to_string(findings.size()) + " note(s): " + join(codes, "; "));
+        parts.push_back(std::to_string(findings.size()) + " note(s): " + joined(codes, "; "));
     }
 
     core::List kind_list;
     for (const std::string& k : kinds) kind_list.push_back(Value(k));
-    return Reply(true, join(parts, "\n"),
+    return Reply(true, joined(parts, "\n"),
                  Value(core::Map{{"summary", Value(rows)},
                                  {"special", Value(std::move(kind_list))},
                                  {"findings", Value(finding_list(findings))}}));
@@ -126,7 +118,7 @@ Reply special_command(Session& s, const Words& positional, const NamedValues&) {
         std::vector<std::string> keys;
         for (const auto& [key, value] : d.as_map())
             if (key.empty() || key.front() != '_') keys.push_back(key);
-        text = word + " computed \u2014 keys: " + join(keys, ", ");
+        text = word + " computed \u2014 keys: " + joined(keys, ", ");
     } else {
         text = word + " computed \u2014 1 item(s)";
     }

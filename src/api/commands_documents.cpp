@@ -10,6 +10,7 @@
 #include "api/text_table.h"
 #include "api/value_words.h"
 #include "api/vocabulary.h"
+#include "api/words.h"
 #include "config/version.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
@@ -18,19 +19,6 @@
 namespace kelvara::api {
 
 namespace {
-
-std::string lower_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::size_t char_count(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
 
 std::string padded(std::string_view s, std::size_t width) {
     std::string out(s);
@@ -43,7 +31,7 @@ std::string text_of(const core::Value& v) { return core::str(v); }
 Reply help_command(Session&, const Words& pos, const NamedValues&) {
     if (!pos.empty()) {
         const std::string& typed = pos.front();
-        const CommandInfo* info = find_command(command_alias(lower_ascii(typed)));
+        const CommandInfo* info = find_command(command_alias(ascii_lower(typed)));
         if (!info) throw CommandError("No command '" + typed + "'.");
         return Reply(true, std::string(info->usage) + "\n  " + std::string(info->help));
     }

@@ -6,6 +6,7 @@
 #include "api/command_error.h"
 #include "api/value_words.h"
 #include "api/vocabulary.h"
+#include "api/words.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
@@ -25,15 +26,6 @@ using core::fieldspec::FieldSpec;
 using core::project::ConstRecordRef;
 using core::project::FieldType;
 using core::project::Reflect;
-
-// The registry's values and labels are ASCII apart from symbols without
-// case (⌀, ·, ², ≤), so ASCII folding matches them as full folding would.
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool is_empty_value(const Value& v) {
     return v.is_none() || (v.is_text() && is_empty_word(ascii_lower(core::strip(v.as_text()))));

@@ -6,6 +6,7 @@
 
 #include "api/command_error.h"
 #include "api/vocabulary.h"
+#include "api/words.h"
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/project/value_copy.h"
@@ -37,22 +38,6 @@ std::optional<PathStep> parse_segment(std::string_view s) {
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), ascii_digit)) return std::nullopt;
     step.index = Position(digits);
     return step;
-}
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string joined(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names) {
-        if (!out.empty()) out += ", ";
-        out += n;
-    }
-    return out;
 }
 
 [[noreturn]] void not_a_list(std::string_view where, std::string_view name) {

@@ -8,6 +8,7 @@
 #include "api/field_values.h"
 #include "api/model_paths.h"
 #include "api/value_words.h"
+#include "api/words.h"
 #include "core/base/json.h"
 #include "core/project/records.h"
 #include "core/project/value_copy.h"
@@ -24,15 +25,6 @@ using core::project::FieldInfo;
 using core::project::FieldType;
 using core::project::RecordInfo;
 using core::project::Reflect;
-
-std::string joined(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names) {
-        if (!out.empty()) out += ", ";
-        out += n;
-    }
-    return out;
-}
 
 // What the current value of a field is, as the merge rule sees it.
 enum class Held { Record, List, Map, Plain };

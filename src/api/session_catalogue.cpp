@@ -10,6 +10,7 @@
 #include "api/session_items.h"
 #include "api/value_words.h"
 #include "api/vocabulary.h"
+#include "api/words.h"
 #include "core/sections/registry.h"
 #include "core/soil_models/curve_factory.h"
 #include "core/soil_models/registry.h"
@@ -23,13 +24,6 @@ using core::Map;
 using core::Value;
 using core::fieldspec::FieldSpec;
 using core::fieldspec::TypeSpec;
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 Value limit(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
 

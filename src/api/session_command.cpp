@@ -10,17 +10,12 @@
 #include "api/session.h"
 #include "api/tokenizer.h"
 #include "api/vocabulary.h"
+#include "api/words.h"
 #include "core/base/numtext.h"
 
 namespace kelvara::api {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool blank_or_comment(std::string_view stripped) { return stripped.empty() || stripped.front() == '#'; }
 
@@ -69,7 +64,7 @@ Reply Session::dispatch(std::string_view text) {
         return Reply(false, "Cannot read the command: " + e.message());
     }
     const std::string typed = words.front().text;
-    const std::string name(command_alias(lower(typed)));
+    const std::string name(command_alias(ascii_lower(typed)));
     const CommandInfo* info = find_command(name);
     if (!info) return Reply(false, "Unknown command '" + typed + "'. Type 'help'.");
 

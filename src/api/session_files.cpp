@@ -16,6 +16,7 @@
 #include "api/json_values.h"
 #include "api/model_paths.h"
 #include "api/session.h"
+#include "api/words.h"
 #include "config/constants.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
@@ -29,13 +30,6 @@
 namespace kelvara::api {
 
 namespace {
-
-std::string lower_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // A leading "~" or "~user" replaced by that home folder; unchanged when the
 // folder is unknown.
@@ -99,7 +93,7 @@ std::string absolute_path(std::string_view given) {
 }
 
 bool has_open_extension(const std::string& path) {
-    const std::string low = lower_ascii(path);
+    const std::string low = ascii_lower(path);
     for (std::string_view ext : config::OPEN_EXTENSIONS)
         if (low.size() >= ext.size() && low.compare(low.size() - ext.size(), ext.size(), ext) == 0) return true;
     return false;

@@ -9,6 +9,7 @@
 #include "api/model_paths.h"
 #include "api/value_words.h"
 #include "api/vocabulary.h"
+#include "api/words.h"
 #include "core/base/numtext.h"
 #include "core/sections/registry.h"
 #include "core/soil_models/registry.h"
@@ -22,22 +23,6 @@ using core::Value;
 using core::project::ConstRecordRef;
 using core::project::RecordInfo;
 using core::project::RecordRef;
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string joined(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names) {
-        if (!out.empty()) out += ", ";
-        out += n;
-    }
-    return out;
-}
 
 const Value* pair_value(const FieldPairs& values, std::string_view name) {
     for (const auto& [key, value] : values)

@@ -7,6 +7,7 @@
 #include "api/model_paths.h"
 #include "api/session.h"
 #include "api/vocabulary.h"
+#include "api/words.h"
 #include "config/constants.h"
 #include "core/base/numtext.h"
 #include "core/new_project/blank_project.h"
@@ -16,12 +17,6 @@
 namespace kelvara::api {
 
 namespace {
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 }  // namespace
 
@@ -41,7 +36,7 @@ core::List finding_list(const std::vector<FindingRecord>& findings) {
 }
 
 core::Project Session::blank(std::string_view units) {
-    const std::string word = units.empty() ? std::string("SI") : upper(units);
+    const std::string word = units.empty() ? std::string("SI") : ascii_upper(units);
     if (word != "SI" && word != "US") throw CommandError("Units must be SI or US.");
     core::Project p = core::new_project::blank_project();
     p.is_blank_project = false;

@@ -9,6 +9,7 @@
 #include "api/json_values.h"
 #include "api/session.h"
 #include "api/vocabulary.h"
+#include "api/words.h"
 #include "config/version.h"
 #include "core/base/numtext.h"
 #include "core/convert/convert_project.h"
@@ -19,11 +20,6 @@ namespace kelvara::api {
 namespace {
 
 constexpr std::size_t kMaxUnclassifiedShown = 15;
-
-std::string upper_ascii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 }  // namespace
 
@@ -73,7 +69,7 @@ core::Map Session::units() const {
 }
 
 core::List Session::convert_units(const core::Value& system) {
-    const std::string word = upper_ascii(core::str(system));
+    const std::string word = ascii_upper(core::str(system));
     if (word != "SI" && word != "US") throw CommandError("Units must be SI or US.");
     if (word == project().options.units) return {};
 

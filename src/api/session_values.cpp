@@ -14,6 +14,7 @@
 #include "api/session.h"
 #include "api/value_words.h"
 #include "api/vocabulary.h"
+#include "api/words.h"
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/input_validation/tables.h"
@@ -35,22 +36,6 @@ using core::project::RecordRef;
 using core::project::Reflect;
 
 constexpr const char* UNITS_REFUSAL = "Use 'units SI|US' to convert the project between unit systems.";
-
-std::string joined(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names) {
-        if (!out.empty()) out += ", ";
-        out += n;
-    }
-    return out;
-}
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // The readable place after a step: "project.sections[1]".
 std::string extended(const std::string& where, const PathStep& s) {

@@ -1,4 +1,5 @@
 #include "api/text_table.h"
+#include "api/words.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -10,13 +11,6 @@ namespace kelvara::api {
 namespace {
 
 constexpr std::string_view kEmDash = "\u2014";
-
-// Characters, not bytes: every byte that does not continue a UTF-8
-// sequence starts one.
-std::size_t char_count(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 void pad_to(std::string& out, std::string_view cell, std::size_t width) {
     out += cell;

@@ -5,21 +5,13 @@
 
 #include "api/command_error.h"
 #include "api/vocabulary.h"
+#include "api/words.h"
 #include "core/base/errors.h"
 
 namespace kelvara::api {
 namespace {
 
 using core::Value;
-
-// ASCII folding is enough: no other character lower-cases to a letter of a
-// yes or no word.
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 

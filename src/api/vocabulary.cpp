@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "api/command_error.h"
+#include "api/words.h"
 #include "core/base/numtext.h"
 #include "core/project/records.h"
 
@@ -24,12 +25,6 @@ bool among(std::initializer_list<std::string_view> words, std::string_view w) {
     return std::find(words.begin(), words.end(), w) != words.end();
 }
 
-// Keys and aliases are ASCII, so folding ASCII letters decides every match.
-std::string trimmed_lower(std::string_view s) {
-    std::string out(core::strip(s));
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 }  // namespace
 
@@ -166,7 +161,7 @@ std::string_view collection_alias(std::string_view lower_word) {
 }
 
 std::string collection_key(std::string_view name) {
-    const std::string k = trimmed_lower(name);
+    const std::string k = ascii_lower(core::strip(name));
     const std::string_view alias = collection_alias(k);
     const std::string_view key = alias.empty() ? std::string_view(k) : alias;
     if (const CollectionInfo* c = find_collection(key)) return std::string(c->key);
