@@ -17,22 +17,8 @@ namespace {
 
 using namespace kelvara::core;
 
-Project make_project(std::int64_t n) {
-    Project p = kelvara::bench::five_layer_project(n);
-    for (int k = 0; k < 10; ++k) {
-        PileHeadLoad lc;
-        lc.load_type = 1 + k % 5;
-        const bool deflection_values = lc.load_type >= 4;
-        lc.v1 = deflection_values ? 0.005 * (1 + k / 5) : 40.0 * (1 + k / 5);
-        lc.v2 = lc.load_type == 3 ? 5e4 : (lc.load_type == 1 ? 20.0 : 0.0);
-        lc.axial = 100.0 * k;
-        p.pile_head_loads.push_back(lc);
-    }
-    return p;
-}
-
 void BM_run_all(benchmark::State& st) {
-    Project p = make_project(st.range(0));
+    Project p = kelvara::bench::five_layer_project_with_cases(st.range(0));
     std::int64_t converged_count = 0;
     kelvara::bench::with_band_ratio(st, st.range(0), [&] {
         std::int64_t passes = 0;
@@ -50,7 +36,7 @@ BENCHMARK(BM_run_all)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // The first case (shear and moment at the head) of the same project.
 void BM_load_case(benchmark::State& st) {
-    Project p = make_project(st.range(0));
+    Project p = kelvara::bench::five_layer_project_with_cases(st.range(0));
     model::PileModel model = runs::pile_model(p);
     kelvara::bench::with_band_ratio(st, st.range(0), [&] {
         runs::LoadCaseResult lc = runs::run_load_case(p, model, p.pile_head_loads[0]);

@@ -17,22 +17,8 @@ namespace {
 
 using namespace kelvara::core;
 
-Project make_project(std::int64_t n) {
-    Project p = kelvara::bench::five_layer_project(n);
-    for (int k = 0; k < 10; ++k) {
-        PileHeadLoad lc;
-        lc.load_type = 1 + k % 5;
-        const bool deflection_values = lc.load_type >= 4;
-        lc.v1 = deflection_values ? 0.005 * (1 + k / 5) : 40.0 * (1 + k / 5);
-        lc.v2 = lc.load_type == 3 ? 5e4 : (lc.load_type == 1 ? 20.0 : 0.0);
-        lc.axial = 100.0 * k;
-        p.pile_head_loads.push_back(lc);
-    }
-    return p;
-}
-
 void BM_run_all(benchmark::State& st) {
-    Project p = make_project(st.range(0));
+    Project p = kelvara::bench::five_layer_project_with_cases(st.range(0));
     for (auto _ : st) {
         auto r = runs::run_all(p);
         benchmark::DoNotOptimize(r);
@@ -41,7 +27,7 @@ void BM_run_all(benchmark::State& st) {
 BENCHMARK(BM_run_all)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_session_run_command(benchmark::State& st) {
-    kelvara::api::Session s(make_project(st.range(0)));
+    kelvara::api::Session s(kelvara::bench::five_layer_project_with_cases(st.range(0)));
     for (auto _ : st) {
         kelvara::api::Reply r = s.command("run");
         if (!r.ok) {
@@ -57,7 +43,7 @@ BENCHMARK(BM_session_run_command)->Arg(100)->Arg(500)->Unit(benchmark::kMillisec
 // the gate (through check), the rules on the stored results, and the reply
 // of the results command (summary rows and the result table).
 void BM_session_check(benchmark::State& st) {
-    kelvara::api::Session s(make_project(st.range(0)));
+    kelvara::api::Session s(kelvara::bench::five_layer_project_with_cases(st.range(0)));
     for (auto _ : st) {
         auto findings = s.check();
         benchmark::DoNotOptimize(findings);
@@ -66,7 +52,7 @@ void BM_session_check(benchmark::State& st) {
 BENCHMARK(BM_session_check)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 void BM_result_findings(benchmark::State& st) {
-    Project p = make_project(st.range(0));
+    Project p = kelvara::bench::five_layer_project_with_cases(st.range(0));
     auto ran = runs::run_all(p);
     for (auto _ : st) {
         auto findings = model_check::check_results(p, ran.results, &ran.model);
@@ -76,7 +62,7 @@ void BM_result_findings(benchmark::State& st) {
 BENCHMARK(BM_result_findings)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 void BM_session_results_command(benchmark::State& st) {
-    kelvara::api::Session s(make_project(st.range(0)));
+    kelvara::api::Session s(kelvara::bench::five_layer_project_with_cases(st.range(0)));
     s.run();
     for (auto _ : st) {
         kelvara::api::Reply r = s.command("results");

@@ -1,6 +1,6 @@
 // The five-layer project of the model-building and load-case benchmarks: a
 // 20 m elastic pipe, 0.5 m above the ground, water at 3 m, soft clay, sand,
-// stiff clay, API sand and soft clay, n increments, no load cases.
+// stiff clay, API sand and soft clay, n increments, no load cases (or ten).
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,23 @@ inline core::Project five_layer_project(std::int64_t n) {
         ly.thickness = layer_thickness[i];
         ly.soil_idx = i;
         p.layers.push_back(ly);
+    }
+    return p;
+}
+
+// The same project with ten pile-head load cases of every head condition:
+// shears and moments, slopes, rotational stiffness and head deflections,
+// with growing axial loads.
+inline core::Project five_layer_project_with_cases(std::int64_t n) {
+    core::Project p = five_layer_project(n);
+    for (int k = 0; k < 10; ++k) {
+        core::PileHeadLoad lc;
+        lc.load_type = 1 + k % 5;
+        const bool deflection_values = lc.load_type >= 4;
+        lc.v1 = deflection_values ? 0.005 * (1 + k / 5) : 40.0 * (1 + k / 5);
+        lc.v2 = lc.load_type == 3 ? 5e4 : (lc.load_type == 1 ? 20.0 : 0.0);
+        lc.axial = 100.0 * k;
+        p.pile_head_loads.push_back(lc);
     }
     return p;
 }
