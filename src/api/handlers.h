@@ -31,5 +31,7 @@ std::span<const HandlerEntry> export_handlers();
 std::span<const HandlerEntry> tool_handlers();
 // rebar
 std::span<const HandlerEntry> rebar_handlers();
+// history, replay
+std::span<const HandlerEntry> history_log_handlers();
 
 }  // namespace kelvara::api
