@@ -1,8 +1,292 @@
-// The handlers of one family of commands, bound by name.
+// The tool commands: batch (Multi-File Analysis of other project files),
+// batter (the battered-pile load calculator) and combos (LRFD combinations
+// to and from a file). Each is the command form of a window tool and uses
+// the same engine helpers, so a command and its tool give identical figures.
+#include <glob.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/combinations_file.h"
+#include "api/command_error.h"
 #include "api/handlers.h"
+#include "api/session.h"
+#include "api/text_table.h"
+#include "api/value_words.h"
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
+#include "core/batch/batch.h"
+#include "core/batch/batch_run.h"
+#include "core/file_safety/file_safety.h"
+#include "core/file_safety/read_whole.h"
+#include "core/project/batter_rotation.h"
+#include "core/project/reflect.h"
+#include "core/units/units.h"
 
 namespace kelvara::api {
 
-std::span<const HandlerEntry> tool_handlers() { return {}; }
+namespace {
+
+using core::List;
+using core::Map;
+using core::Value;
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool ends_with(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// The path made absolute against the current folder and normalised
+// lexically: no "." or ".." parts, no doubled separators, no separator at
+// the end.
+std::string absolute_path(std::string_view given) {
+    std::string path(given);
+    if (path.empty() || path.front() != '/') path = std::filesystem::current_path().string() + "/" + path;
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i <= path.size()) {
+        std::size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        const std::string part = path.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    std::string out;
+    for (const std::string& p : parts) out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+// A named value that counts as given: present and not empty.
+const std::string* given_value(const NamedValues& named, std::string_view name) {
+    const std::string* v = named_value(named, name);
+    return v != nullptr && !v->empty() ? v : nullptr;
+}
+
+// --- batch ------------------------------------------------------------------
+
+bool is_pattern(std::string_view word) { return word.find_first_of("*?[") != std::string_view::npos; }
+
+// The paths a pattern matches, relative as the pattern is, sorted by
+// character code. A backslash is an ordinary character, as in file names.
+std::vector<std::string> pattern_matches(const std::string& pattern) {
+    glob_t found{};
+    std::vector<std::string> out;
+    if (::glob(pattern.c_str(), GLOB_NOESCAPE | GLOB_NOSORT, nullptr, &found) == 0)
+        for (std::size_t i = 0; i < found.gl_pathc; ++i) out.emplace_back(found.gl_pathv[i]);
+    ::globfree(&found);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+constexpr const char* BATCH_USAGE = "Usage: batch <file.kelv|pattern> ... [list=files.txt] [csv=out.csv]";
+
+std::vector<std::string> batch_files(const Words& positional, const NamedValues& named) {
+    std::vector<std::string> files;
+    for (const std::string& word : positional) {
+        if (!is_pattern(word)) {
+            files.push_back(word);
+            continue;
+        }
+        const std::vector<std::string> matches = pattern_matches(word);
+        if (matches.empty()) throw CommandError("No file matches " + word + ".");
+        files.insert(files.end(), matches.begin(), matches.end());
+    }
+    if (const std::string* list = given_value(named, "list")) {
+        std::string bytes;
+        try {
+            bytes = core::file_safety::read_whole_file(*list);
+        } catch (const core::OSError& e) {
+            throw CommandError(core::file_safety::read_error(e, *list));
+        }
+        std::vector<std::string> listed;
+        try {
+            listed = core::batch::read_list(bytes);
+        } catch (const core::ValueError&) {
+            throw CommandError(std::string(core::batch::NOT_A_LIST));
+        }
+        files.insert(files.end(), listed.begin(), listed.end());
+    }
+    if (files.empty()) throw CommandError(BATCH_USAGE);
+    return files;
+}
+
+Value optional_real(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
+
+Reply batch_command(Session&, const Words& positional, const NamedValues& named) {
+    const std::vector<std::string> files = batch_files(positional, named);
+    std::vector<core::batch::BatchRecord> records;
+    records.reserve(files.size());
+    for (const std::string& f : files) records.push_back(core::batch::run_one(absolute_path(f)));
+
+    std::size_t ok = 0;
+    std::vector<Map> rows;
+    List data;
+    for (const core::batch::BatchRecord& r : records) {
+        if (r.status == "OK") ++ok;
+        rows.push_back(Map{{"file", Value(r.file)},
+                           {"load_cases", Value(static_cast<long long>(r.nlc))},
+                           {"max_y_head", optional_real(r.y_top)},
+                           {"max_Mmax", optional_real(r.mmax)},
+                           {"status", Value(r.status)},
+                           {"s", Value(core::round_half_even(r.sec, 2))}});
+        data.emplace_back(core::batch::to_map(r, false));
+    }
+    std::string text = text_table(rows, {"file", "load_cases", "max_y_head", "max_Mmax", "status", "s"},
+                                  std::to_string(ok) + "/" + std::to_string(records.size()) + " files OK");
+    if (const std::string* csv = given_value(named, "csv")) {
+        std::string path = absolute_path(*csv);
+        if (!ends_with(ascii_lower(path), ".csv")) path += ".csv";
+        core::batch::write_csv(path, records);
+        text += "\nCSV written to " + path;
+    }
+    return Reply(true, std::move(text), Value(Map{{"files", Value(std::move(data))}}));
+}
+
+// --- batter -----------------------------------------------------------------
+
+constexpr const char* BATTER_USAGE = "Usage: batter <H> <V> [angle=deg] | batter paste <lc> <H> <V> | batter rotate";
+
+std::string g6(double x) { return number_text(Value(x)); }
+
+// Publishes a new load table as one undo step, through the same validation
+// and dialog limits as any set.
+void publish_loads(Session& s, const std::vector<core::PileHeadLoad>& loads) {
+    List items;
+    items.reserve(loads.size());
+    for (const core::PileHeadLoad& lc : loads)
+        items.emplace_back(core::project::record_to_map(core::project::ConstRecordRef(lc)));
+    s.apply_set({s.resolve_set("pile_head_loads", Value(std::move(items)))});
+}
+
+Reply batter_rotate(Session& s, const Words& positional, double angle) {
+    if (positional.size() != 1) throw CommandError("Usage: batter rotate [angle=deg]");
+    std::vector<core::PileHeadLoad> loads = s.project().pile_head_loads;
+    const std::int64_t count = core::project::rotate_all_load_cases(loads, angle);
+    publish_loads(s, loads);
+    return Reply(true,
+                 "Rotated the shear and axial forces of " + std::to_string(count) + " load case(s) by " + g6(angle) +
+                     " degrees (load cases that specify a pile-head deflection are not changed).",
+                 Value(Map{{"rotated", Value(static_cast<long long>(count))}}));
+}
+
+Reply batter_paste(Session& s, const Words& positional, double angle, const std::string& force) {
+    if (positional.size() != 4) throw CommandError("Usage: batter paste <load case> <H> <V> [angle=deg]");
+    const std::int64_t n = read_int(Value(positional[1]));
+    std::vector<core::PileHeadLoad> loads = s.project().pile_head_loads;
+    const auto count = static_cast<std::int64_t>(loads.size());
+    if (n < 1 || n > count)
+        throw CommandError("Load case " + std::to_string(n) + " does not exist (1.." + std::to_string(count) + ").");
+    const double h = read_float(Value(positional[2]));
+    const double v = read_float(Value(positional[3]));
+    const auto [transverse, axial] = core::project::rotate_force(h, v, angle);
+
+    core::PileHeadLoad& lc = loads[static_cast<std::size_t>(n - 1)];
+    std::string note;
+    if (core::project::is_shear_load_type(lc.load_type)) {
+        lc.v1 = transverse;
+    } else {
+        note = " Load case " + std::to_string(n) + " specifies the pile-head deflection and " +
+               (lc.load_type == 4 ? "moment" : "slope") +
+               ", so there is no shear force to replace. Only the axial force was pasted.";
+    }
+    lc.axial = axial;
+    publish_loads(s, loads);
+    return Reply(true,
+                 "Load case " + std::to_string(n) + ": transverse " + g6(transverse) + " " + force + ", axial " +
+                     g6(axial) + " " + force + "." + note,
+                 Value(Map{{"transverse", Value(transverse)}, {"axial", Value(axial)}}));
+}
+
+Reply batter_command(Session& s, const Words& positional, const NamedValues& named) {
+    const std::string* given = named_value(named, "angle");
+    const double angle = given != nullptr ? read_float(Value(*given)) : double(s.project().pile_batter_angle);
+    for (const auto& [name, value] : named)
+        if (name != "angle") throw CommandError("'" + name + "' is not an option of batter (angle=).");
+    const std::string force = core::units::u(s.project().options.units, "force");
+
+    const std::string form = positional.empty() ? std::string() : ascii_lower(positional.front());
+    if (form == "rotate") return batter_rotate(s, positional, angle);
+    if (form == "paste") return batter_paste(s, positional, angle, force);
+    if (positional.size() != 2) throw CommandError(BATTER_USAGE);
+    const double h = read_float(Value(positional[0]));
+    const double v = read_float(Value(positional[1]));
+    const auto [transverse, axial] = core::project::rotate_force(h, v, angle);
+    return Reply(true,
+                 "Pile batter " + g6(angle) + " degrees: transverse force = " + g6(transverse) + " " + force +
+                     ", axial force = " + g6(axial) + " " + force,
+                 Value(Map{{"transverse", Value(transverse)}, {"axial", Value(axial)}, {"angle", Value(angle)}}));
+}
+
+// --- combos -----------------------------------------------------------------
+
+constexpr const char* COMBOS_USAGE = "Usage: combos save <file.lrfdc> | combos load <file.lrfdc>";
+
+Reply combos_save(Session& s, std::string path) {
+    const std::vector<core::LRFDCase>& combinations = s.project().lrfd_cases;
+    if (combinations.empty())
+        throw CommandError(
+            "There are no LRFD load combinations to save yet. Define them first (lrfdcases, Loading > Load & "
+            "Resistance Cases).");
+    const std::string lower = ascii_lower(path);
+    if (!ends_with(lower, ".lrfdc") && !ends_with(lower, ".json")) path += ".lrfdc";
+    write_combinations_file(path, combinations);
+    return Reply(true, "Saved " + std::to_string(combinations.size()) + " LRFD combinations: " + path,
+                 Value(Map{{"file", Value(path)}}));
+}
+
+Reply combos_load(Session& s, const std::string& path) {
+    std::string bytes;
+    try {
+        bytes = core::file_safety::read_whole_file(path);
+    } catch (const core::OSError& e) {
+        throw CommandError(core::file_safety::read_error(e, path));
+    }
+    std::vector<core::LRFDCase> combinations;
+    try {
+        combinations = read_combinations(bytes);
+    } catch (const core::ValueError&) {
+        throw CommandError(std::string(INVALID_COMBINATIONS_FILE));
+    }
+    if (combinations.empty()) throw CommandError("No LRFD combinations were found in that file.");
+    List items;
+    items.reserve(combinations.size());
+    for (const core::LRFDCase& c : combinations)
+        items.emplace_back(core::project::record_to_map(core::project::ConstRecordRef(c)));
+    s.apply_set({s.resolve_set("lrfd_cases", Value(std::move(items)))});
+    const auto n = static_cast<long long>(combinations.size());
+    return Reply(true, "Loaded " + std::to_string(n) + " LRFD combinations: " + path,
+                 Value(Map{{"n", Value(n)}, {"file", Value(path)}}));
+}
+
+Reply combos_command(Session& s, const Words& positional, const NamedValues&) {
+    const std::string form = positional.size() == 2 ? ascii_lower(positional.front()) : std::string();
+    if (form != "save" && form != "load") throw CommandError(COMBOS_USAGE);
+    std::string path = absolute_path(positional[1]);
+    return form == "save" ? combos_save(s, std::move(path)) : combos_load(s, path);
+}
+
+constexpr std::array<HandlerEntry, 3> handlers{{
+    {"batch", batch_command},
+    {"batter", batter_command},
+    {"combos", combos_command},
+}};
+
+}  // namespace
+
+std::span<const HandlerEntry> tool_handlers() { return handlers; }
 
 }  // namespace kelvara::api
