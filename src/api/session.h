@@ -132,6 +132,10 @@ public:
     core::List summary() const;
     // The unit labels of the result quantities in the project's system.
     core::Map result_units() const;
+    // The response along the pile of load case `lc` (1 to the number of
+    // results): "lc" and the eleven profile arrays, none for an array the
+    // solution lacks.
+    core::Map profile(const core::Value& lc = core::Value(1)) const;
     // Brings the project's load-family flags in line with its load tables
     // (no undo step, results kept).
     void sync_load_flags();
