@@ -132,6 +132,23 @@ public:
     core::List summary() const;
     // The unit labels of the result quantities in the project's system.
     core::Map result_units() const;
+    // The response along the pile of load case `lc` (1 to the number of
+    // results): "lc" and the eleven profile arrays, none for an array the
+    // solution lacks.
+    core::Map profile(const core::Value& lc = core::Value(1)) const;
+    // The p-y curve at `depth` below the pile head as the report prints it:
+    // "depth" and "points" ([y, p] pairs); `points` samples are taken where
+    // the soil model has no printing grid of its own.
+    core::Map py_curve(const core::Value& depth, const core::Value& points = core::Value(80));
+    // The project's section number `n`, 1 to the number of sections.
+    const core::Section& section(const core::Value& n) const;
+    // The [phi, M, EI] rows of a nonlinear section at the axial thrust
+    // `axial` (compression positive); no run needed.
+    core::List mphi(const core::Value& section = core::Value(1), const core::Value& axial = core::Value(0.0)) const;
+    // The [axial, M] rows of a nonlinear section's interaction diagram at
+    // the project's thrusts; factored rows hold phi*Mn, none where no
+    // resistance factor applies. No run needed.
+    core::List interaction(const core::Value& section = core::Value(1), bool factored = false) const;
     // Brings the project's load-family flags in line with its load tables
     // (no undo step, results kept).
     void sync_load_flags();
