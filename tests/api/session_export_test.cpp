@@ -89,6 +89,7 @@ protected:
 
 TEST_F(SessionExport, ResultsFileBeforeAnyRun) {
     Session s(three_cases());
+    s.project().info.title = "Tiang \u00e9t\u00e9";
     EXPECT_EQ(s.export_file(at("r.json")), at("r.json"));
     const std::string text = read_file(at("r.json"));
     const Value data = core::from_json(text);
@@ -103,6 +104,7 @@ TEST_F(SessionExport, ResultsFileBeforeAnyRun) {
     // One blank per level, non-ASCII as itself, no line break at the end.
     EXPECT_EQ(text.rfind("{\n \"status\": {\n  \"", 0), 0u) << text.substr(0, 40);
     EXPECT_EQ(text.back(), '}');
+    EXPECT_NE(text.find("\"title\": \"Tiang \u00e9t\u00e9\""), std::string::npos);
 }
 
 TEST_F(SessionExport, ResultsFileAfterARunHoldsEveryCaseInOrder) {
@@ -125,10 +127,24 @@ TEST_F(SessionExport, ResultsFileAfterARunHoldsEveryCaseInOrder) {
 TEST_F(SessionExport, ResultsFileCarriesTheSpecialResults) {
     Session s(three_cases());
     s.run();
-    s.results().special = {{"pushover", SpecialOutcome(core::Map{{"error", Value("stopped")}})}};
+    using core::special::SpecialResultRow;
+    using core::special::TableEntry;
+    const std::vector<TableEntry> varlen{TableEntry(core::List{Value(20.0), Value(0.5)}),
+                                         TableEntry(SpecialResultRow(core::List{Value(25.0), Value(0.4)},
+                                                                     {{"slope", Value(0.01)}}))};
+    s.results().special = {
+        {"varlen", SpecialOutcome(varlen)},
+        {"pushover", SpecialOutcome(core::Map{{"error", Value("stopped")}})},
+    };
     s.export_file(at("r.json"));
     const Value data = core::from_json(read_file(at("r.json")));
-    EXPECT_EQ(data.as_map().at("special"), Value(core::Map{{"pushover", Value(core::Map{{"error", Value("stopped")}})}}));
+    const Value& special = data.as_map().at("special");
+    // A table's extra columns follow every ordinary entry.
+    EXPECT_EQ(keys_of(special), (std::vector<std::string>{"varlen", "pushover", "varlen_extra"}));
+    const core::Map& m = special.as_map();
+    EXPECT_EQ(m.at("varlen"), jsonable(varlen));
+    EXPECT_EQ(m.at("varlen_extra"), parallel_extras(varlen));
+    EXPECT_EQ(m.at("pushover"), Value(core::Map{{"error", Value("stopped")}}));
 }
 
 TEST_F(SessionExport, SummaryFileNeedsResults) {
