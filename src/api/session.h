@@ -153,6 +153,19 @@ public:
     // (no undo step, results kept).
     void sync_load_flags();
 
+    // --- Output files. ----------------------------------------------------------
+
+    // Writes one output file of the session, its kind chosen by the
+    // extension of `path` (a project copy, results JSON, load-case CSV, or a
+    // report or picture); changes nothing the session holds. Returns the
+    // normalised absolute path written.
+    std::string export_file(std::string_view path,
+                            const std::optional<std::vector<std::string>>& sections = std::nullopt,
+                            const std::optional<std::vector<std::string>>& figures = std::nullopt,
+                            const core::Value& print_increment = core::Value(1),
+                            const core::Value& narrow = core::Value(false),
+                            const std::optional<std::string>& view = std::nullopt);
+
     // --- Undo and redo; each returns the steps still available. ------------
 
     virtual std::int64_t undo();
