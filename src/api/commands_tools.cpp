@@ -13,6 +13,7 @@
 
 #include "api/combinations_file.h"
 #include "api/command_error.h"
+#include "api/file_paths.h"
 #include "api/handlers.h"
 #include "api/session.h"
 #include "api/text_table.h"
@@ -44,30 +45,6 @@ std::string ascii_lower(std::string_view s) {
 
 bool ends_with(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
-// The path made absolute against the current folder and normalised
-// lexically: no "." or ".." parts, no doubled separators, no separator at
-// the end.
-std::string absolute_path(std::string_view given) {
-    std::string path(given);
-    if (path.empty() || path.front() != '/') path = std::filesystem::current_path().string() + "/" + path;
-    std::vector<std::string> parts;
-    std::size_t i = 0;
-    while (i <= path.size()) {
-        std::size_t j = path.find('/', i);
-        if (j == std::string::npos) j = path.size();
-        const std::string part = path.substr(i, j - i);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        i = j + 1;
-    }
-    std::string out;
-    for (const std::string& p : parts) out += "/" + p;
-    return out.empty() ? "/" : out;
 }
 
 // A named value that counts as given: present and not empty.
@@ -130,7 +107,7 @@ Reply batch_command(Session&, const Words& positional, const NamedValues& named)
     const std::vector<std::string> files = batch_files(positional, named);
     std::vector<core::batch::BatchRecord> records;
     records.reserve(files.size());
-    for (const std::string& f : files) records.push_back(core::batch::run_one(absolute_path(f)));
+    for (const std::string& f : files) records.push_back(core::batch::run_one(absolute_path_as_given(f)));
 
     std::size_t ok = 0;
     std::vector<Map> rows;
@@ -148,7 +125,7 @@ Reply batch_command(Session&, const Words& positional, const NamedValues& named)
     std::string text = text_table(rows, {"file", "load_cases", "max_y_head", "max_Mmax", "status", "s"},
                                   std::to_string(ok) + "/" + std::to_string(records.size()) + " files OK");
     if (const std::string* csv = given_value(named, "csv")) {
-        std::string path = absolute_path(*csv);
+        std::string path = absolute_path_as_given(*csv);
         if (!ends_with(ascii_lower(path), ".csv")) path += ".csv";
         core::batch::write_csv(path, records);
         text += "\nCSV written to " + path;
@@ -275,7 +252,7 @@ Reply combos_load(Session& s, const std::string& path) {
 Reply combos_command(Session& s, const Words& positional, const NamedValues&) {
     const std::string form = positional.size() == 2 ? ascii_lower(positional.front()) : std::string();
     if (form != "save" && form != "load") throw CommandError(COMBOS_USAGE);
-    std::string path = absolute_path(positional[1]);
+    std::string path = absolute_path_as_given(positional[1]);
     return form == "save" ? combos_save(s, std::move(path)) : combos_load(s, path);
 }
 

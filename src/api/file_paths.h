@@ -12,4 +12,8 @@ namespace kelvara::api {
 // separators, no separator at the end.
 std::string absolute_path(std::string_view given);
 
+// The same without expanding a leading "~", for the commands whose paths are
+// taken as typed (batch files and their CSV, combination files).
+std::string absolute_path_as_given(std::string_view given);
+
 }  // namespace kelvara::api
