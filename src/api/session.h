@@ -132,9 +132,26 @@ public:
     core::List summary() const;
     // The unit labels of the result quantities in the project's system.
     core::Map result_units() const;
+    // The response along the pile of load case `lc` (1 to the number of
+    // results): "lc" and the eleven profile arrays, none for an array the
+    // solution lacks.
+    core::Map profile(const core::Value& lc = core::Value(1)) const;
     // Brings the project's load-family flags in line with its load tables
     // (no undo step, results kept).
     void sync_load_flags();
+
+    // --- Output files. ----------------------------------------------------------
+
+    // Writes one output file of the session, its kind chosen by the
+    // extension of `path` (a project copy, results JSON, load-case CSV, or a
+    // report or picture); changes nothing the session holds. Returns the
+    // normalised absolute path written.
+    std::string export_file(std::string_view path,
+                            const std::optional<std::vector<std::string>>& sections = std::nullopt,
+                            const std::optional<std::vector<std::string>>& figures = std::nullopt,
+                            const core::Value& print_increment = core::Value(1),
+                            const core::Value& narrow = core::Value(false),
+                            const std::optional<std::string>& view = std::nullopt);
 
     // --- Undo and redo; each returns the steps still available. ------------
 

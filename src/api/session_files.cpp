@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "api/command_error.h"
+#include "api/file_paths.h"
 #include "api/json_values.h"
 #include "api/model_paths.h"
 #include "api/session.h"
@@ -72,6 +73,8 @@ std::string current_folder() {
     return buf.data();
 }
 
+}  // namespace
+
 // The path with the home folder expanded, made absolute against the current
 // folder and normalised lexically: no "." or ".." parts, no doubled
 // separators, no separator at the end. Two leading separators are kept, as
@@ -97,6 +100,8 @@ std::string absolute_path(std::string_view given) {
     for (const std::string& p : parts) out += "/" + p;
     return out.empty() || out == "/" ? (double_root ? "//" : "/") : out;
 }
+
+namespace {
 
 bool has_open_extension(const std::string& path) {
     const std::string low = lower_ascii(path);

@@ -1,0 +1,16 @@
+#include "api/run_file.h"
+
+#include <memory>
+
+#include "api/session.h"
+
+namespace kelvara::api {
+
+core::List run_file(std::string_view path, std::optional<std::string_view> out) {
+    const std::unique_ptr<Session> session = Session::open_file(path);
+    core::List summary = session->run();
+    if (out && !out->empty()) session->export_file(*out);
+    return summary;
+}
+
+}  // namespace kelvara::api

@@ -1,0 +1,237 @@
+// The session's output files. The extension alone chooses what is written;
+// every kind goes through the atomic writer, so a failed export leaves the
+// former file as it was. Reports and pictures need the report writers and
+// the off-screen window, which this build does not have yet: their targets
+// pass every check of the path and of the report's own arguments and are
+// then refused with a sentence saying so.
+#include <array>
+#include <cmath>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "api/command_error.h"
+#include "api/file_paths.h"
+#include "api/json_values.h"
+#include "api/reply.h"
+#include "api/session.h"
+#include "api/value_words.h"
+#include "config/constants.h"
+#include "core/base/errors.h"
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+#include "core/base/os_error.h"
+#include "core/file_safety/file_safety.h"
+
+namespace kelvara::api {
+
+namespace {
+
+using core::Value;
+namespace fs = core::file_safety;
+
+// The report's sections in report order.
+constexpr std::array<std::string_view, 11> REPORT_SECTION_KEYS{
+    "project", "options", "sections", "soils", "loads", "special",
+    "validation", "mcurves", "summary", "profiles", "pycurves",
+};
+
+// The columns of the load-case summary file, in file order.
+constexpr std::array<std::string_view, 13> CSV_COLUMNS{
+    "lc", "load_type", "v1", "v2", "axial", "converged", "y_top",
+    "slope_top", "M_max", "z_M_max", "V_max", "z_V_max", "abort_reason",
+};
+
+// The atomic writer's temporary suffix, counted for every format alike.
+constexpr int TEMP_SUFFIX_CHARS = 4;
+
+std::string lower_ascii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The last component's text from its last dot, lower-cased; empty when the
+// name has no dot after its leading dots (".json" is a name, not an
+// extension).
+std::string extension_of(std::string_view path) {
+    const std::string name = fs::detail::file_name_of(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return {};
+    if (name.find_first_not_of('.') >= dot) return {};
+    return lower_ascii(std::string_view(name).substr(dot));
+}
+
+bool is_folder(const std::string& path) {
+    struct stat st;
+    return path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The system's description of an operating-system error, or the whole text
+// of the atomic writer's own sentences, which carry none.
+std::string system_text(const std::exception& e) {
+    if (const std::optional<core::OsErrorInfo> info = core::os_error_info(e); info && info->strerror)
+        return *info->strerror;
+    return e.what();
+}
+
+// One cell of the summary file: nothing for an absent or non-finite value.
+std::string csv_cell(const Value& v) {
+    if (v.is_none()) return {};
+    if (v.is_real() && !std::isfinite(v.as_real())) return {};
+    return core::str(v);
+}
+
+std::string csv_text(const core::List& rows) {
+    std::string text;
+    for (std::size_t i = 0; i < CSV_COLUMNS.size(); ++i) {
+        if (i) text += ',';
+        text += CSV_COLUMNS[i];
+    }
+    text += '\n';
+    for (const Value& row : rows) {
+        const core::Map& cells = row.as_map();
+        for (std::size_t i = 0; i < CSV_COLUMNS.size(); ++i) {
+            if (i) text += ',';
+            const Value* cell = cells.get(CSV_COLUMNS[i]);
+            text += cell ? csv_cell(*cell) : std::string();
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// The special results as one map by kind word. A table with extra columns
+// keeps them in a companion "<kind>_extra" after all ordinary entries.
+Value special_results_json(const std::vector<std::pair<std::string, SpecialOutcome>>& stored) {
+    core::Map out;
+    std::vector<std::pair<std::string, Value>> companions;
+    for (const auto& [kind, outcome] : stored) {
+        Value v = std::visit(
+            [&](const auto& r) -> Value {
+                using T = std::decay_t<decltype(r)>;
+                if constexpr (std::is_same_v<T, core::Map>)
+                    return jsonable(Value(r));
+                else if constexpr (std::is_same_v<T, std::map<std::int64_t, std::vector<core::special::TableEntry>>>)
+                    return jsonable(r);
+                else if constexpr (std::is_same_v<T, std::vector<core::special::TableEntry>>) {
+                    const Value extras = parallel_extras(r);
+                    if (!extras.is_none()) companions.emplace_back(kind + "_extra", extras);
+                    return jsonable(r);
+                } else
+                    return special_json(kind, r);
+            },
+            outcome);
+        out.set(kind, std::move(v));
+    }
+    for (auto& [k, v] : companions) out.set(std::move(k), std::move(v));
+    return Value(std::move(out));
+}
+
+void check_report_arguments(const std::string& ext, const std::optional<std::vector<std::string>>& sections,
+                            const std::optional<std::vector<std::string>>& figures, const Value& print_increment,
+                            const Value& narrow) {
+    if (figures && !figures->empty() && ext == ".xlsx")
+        throw CommandError("Excel exports tables only: figures go to .docx or .pdf.");
+    const std::int64_t pi = read_int(core::truthy(print_increment) ? print_increment : Value(1));
+    if (pi < 1 || pi > 999) throw CommandError("print_increment must be 1 to 999 nodes.");
+    if (sections) {
+        std::vector<std::string> unknown;
+        for (const std::string& key : *sections) {
+            bool known = false;
+            for (std::string_view k : REPORT_SECTION_KEYS) known = known || key == k;
+            if (!known) unknown.push_back(key);
+        }
+        if (!unknown.empty()) {
+            std::string text = "Unknown report sections: ";
+            for (std::size_t i = 0; i < unknown.size(); ++i) text += (i ? ", " : "") + unknown[i];
+            text += ". Sections: ";
+            for (std::size_t i = 0; i < REPORT_SECTION_KEYS.size(); ++i)
+                text += std::string(i ? ", " : "") + std::string(REPORT_SECTION_KEYS[i]);
+            throw CommandError(text);
+        }
+    }
+    read_bool(narrow);
+}
+
+std::string write_output(Session& s, const std::string& path, const std::string& ext,
+                         const std::optional<std::vector<std::string>>& sections,
+                         const std::optional<std::vector<std::string>>& figures, const Value& print_increment,
+                         const Value& narrow) {
+    if (ext == config::EXT || ext == ".vdx") {
+        // A copy, not a save: the session's file name and modified flag stay.
+        s.sync_load_flags();
+        s.write_project(path);
+        return path;
+    }
+    if (ext == ".json") {
+        const SessionResults& stored = s.results();
+        const bool has_results = stored.load_cases && !stored.load_cases->empty();
+        Value profiles;
+        if (has_results) {
+            core::List list;
+            const auto n = static_cast<std::int64_t>(stored.load_cases->size());
+            for (std::int64_t lc = 1; lc <= n; ++lc) list.push_back(Value(s.profile(Value(lc))));
+            profiles = Value(std::move(list));
+        }
+        const core::Map whole{
+            {"status", Value(s.status())},
+            {"units", Value(s.result_units())},
+            {"summary", has_results ? Value(s.summary()) : Value()},
+            {"profiles", std::move(profiles)},
+            {"special", stored.special.empty() ? Value() : special_results_json(stored.special)},
+            {"findings", Value(finding_list(stored.findings))},
+        };
+        core::JsonWriteOptions opts;
+        opts.indent = 1;
+        opts.ensure_ascii = false;
+        opts.allow_nan = false;
+        const std::string text = core::to_json(jsonable(Value(whole)), opts);
+        fs::write_atomically(path, [&](fs::FileWriter& out) { out.write(text); });
+        return path;
+    }
+    if (ext == ".csv") {
+        const std::string text = csv_text(s.summary());
+        fs::write_atomically(path, [&](fs::FileWriter& out) { out.write(text); }, "w", "utf-8", std::string());
+        return path;
+    }
+    if (ext == ".png") throw CommandError("This build cannot draw .png pictures yet.");
+    if (ext != ".xlsx" && ext != ".docx" && ext != ".pdf")
+        throw CommandError("Export formats: .xlsx .docx .pdf .json .csv .kelv .png");
+    check_report_arguments(ext, sections, figures, print_increment, narrow);
+    throw CommandError("This build cannot write " + ext + " reports yet.");
+}
+
+}  // namespace
+
+std::string Session::export_file(std::string_view given, const std::optional<std::vector<std::string>>& sections,
+                                 const std::optional<std::vector<std::string>>& figures, const Value& print_increment,
+                                 const Value& narrow, const std::optional<std::string>& view) {
+    (void)view;  // read by the pictures, which this build does not draw
+    const std::string path = absolute_path(given);
+    const std::string ext = extension_of(path);
+    if (const std::optional<fs::FileError> too_long = fs::path_error(path, TEMP_SUFFIX_CHARS))
+        throw CommandError(too_long->message());
+    const std::string folder = fs::detail::folder_of(path);
+    if (!is_folder(folder)) throw CommandError("Folder does not exist: " + folder);
+    try {
+        return write_output(*this, path, ext, sections, figures, print_increment, narrow);
+    } catch (const CommandError&) {
+        throw;
+    } catch (const core::ValueError& e) {
+        throw_command_error("The export failed: ", e);
+    } catch (const core::ArithmeticError& e) {
+        throw_command_error("The export failed: ", e);
+    } catch (const std::exception& e) {
+        if (!core::is_os_error(e)) throw;
+        throw CommandError("Cannot write " + path + ": " + system_text(e));
+    }
+}
+
+}  // namespace kelvara::api

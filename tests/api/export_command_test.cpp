@@ -1,0 +1,110 @@
+// The export command: its words, its own refusals, and the session's export
+// reached as users type it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/session.h"
+#include "api/vocabulary.h"
+#include "core/base/json.h"
+#include "core/project/project_file.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::api {
+namespace {
+
+namespace fs = std::filesystem;
+using core::Value;
+using testing::TempDir;
+
+core::Project soft_clay() {
+    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/runs/soft_clay.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return core::project::from_dict(core::from_json(text.str()));
+}
+
+class ExportCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_cwd_ = fs::current_path();
+        fs::current_path(dir_.path());
+    }
+    void TearDown() override { fs::current_path(old_cwd_); }
+    std::string at(const std::string& name) const { return (dir_.path() / name).string(); }
+    bool nothing_written() const { return fs::is_empty(dir_.path()); }
+
+    TempDir dir_;
+    fs::path old_cwd_;
+};
+
+TEST_F(ExportCommand, RefusalsOfTheCommandAndOfTheSession) {
+    Session s(soft_clay());
+    const std::string usage =
+        "export <file.xlsx|.docx|.pdf|.json|.csv|.kelv> [sections=a,b,...] [figures=all|...] [print_increment=n] "
+        "[narrow=yes]";
+    const std::string docx = "This build cannot write .docx reports yet.";
+    const std::string sections =
+        ". Sections: project, options, sections, soils, loads, special, validation, mcurves, summary, profiles, "
+        "pycurves";
+    const struct {
+        std::string line;
+        std::string text;
+    } cases[] = {
+        {"export", usage},
+        {"export print_increment=2", usage},
+        {"export load=100kN.docx", usage + std::string(QUOTE_EQUALS_HINT)},
+        {"export \"load=100kN.docx\"", docx},
+        {"export out.docx font=big", "'font' is not an export option: figures, narrow, print_increment, sections, view."},
+        {"export out.docx zeta=1 alpha=2", "'alpha' is not an export option: figures, narrow, print_increment, sections, view."},
+        {"export out.docx sections=", docx},
+        {"export out.docx sections=summary,,profiles", "Unknown report sections: " + sections},
+        {"export out.docx figures=All,MODEL2D", docx},
+        {"export out.xlsx figures=all", "Excel exports tables only: figures go to .docx or .pdf."},
+        {"export out.docx print_increment=0", "print_increment must be 1 to 999 nodes."},
+        {"export out.docx print_increment=", docx},
+        {"export out.docx narrow=", "Expected yes/no, got ''."},
+        {"export out.docx narrow=yes", docx},
+        {"export pic.png view=moment", "This build cannot draw .png pictures yet."},
+        {"export out.txt", "Export formats: .xlsx .docx .pdf .json .csv .kelv .png"},
+        {"export out.csv", "No results: run the analysis first (run)."},
+    };
+    for (const auto& c : cases) {
+        const Reply r = s.command(c.line);
+        EXPECT_FALSE(r.ok) << c.line;
+        EXPECT_EQ(r.text, c.text) << c.line;
+    }
+    EXPECT_TRUE(nothing_written());
+}
+
+TEST_F(ExportCommand, WritesTheFileAndNamesItsAbsolutePath) {
+    Session s(soft_clay());
+    ASSERT_TRUE(s.command("run").ok);
+    const std::size_t undo_before = s.undo_count();
+    const struct {
+        std::string line;
+        std::string file;
+    } cases[] = {
+        {"export out.json extra words", "out.json"},
+        {"export out.json narrow= print_increment=0 sections=bad", "out.json"},
+        {"export sub/../table.csv", "table.csv"},
+        {"export copy.kelv", "copy.kelv"},
+    };
+    for (const auto& c : cases) {
+        const Reply r = s.command(c.line);
+        ASSERT_TRUE(r.ok) << c.line << ": " << r.text;
+        EXPECT_EQ(r.text, "Exported " + at(c.file));
+        EXPECT_EQ(r.data, Value(core::Map{{"file", Value(at(c.file))}}));
+        EXPECT_TRUE(fs::is_regular_file(at(c.file)));
+    }
+    EXPECT_EQ(s.undo_count(), undo_before);
+    EXPECT_TRUE(s.results().load_cases.has_value());
+}
+
+}  // namespace
+}  // namespace kelvara::api
