@@ -3,6 +3,7 @@
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <variant>
 
 #include "api/session.h"
@@ -34,11 +35,18 @@ int check_project(Session& session, const CliArgs& args, const std::string& proj
     return checked.ok ? 0 : 1;
 }
 
-int run_project(Session& session, const CliArgs& args, const std::string& project) {
+// The export is made also when a load case has no solution.
+int run_project(Session& session, const CliArgs& args, const std::string& project,
+                const std::optional<std::string>& out) {
     if (!open_project(session, project, args.json)) return 1;
     const Reply ran = session.command(args.force ? "run force=yes" : "run");
     print_reply(ran, args.json);
     if (!ran.ok) return 1;
+    if (out) {
+        const Reply exported = session.command("export " + *out);
+        print_reply(exported, args.json);
+        if (!exported.ok) return 1;
+    }
     return run_left_a_case_unsolved(ran) ? 3 : 0;
 }
 
@@ -101,15 +109,17 @@ int cli_main(const std::vector<std::string>& argv) {
     }
 
     // The command language has no escape character: a path that holds
-    // both kinds of quote cannot be written as one of its words.
-    std::optional<std::string> project;
-    if (args.project) {
-        project = quote_path(*args.project);
-        if (!project)
+    // both kinds of quote cannot be written as one of its words, and is
+    // refused before anything is opened, run or written.
+    std::optional<std::string> project, out;
+    for (auto [name, given, quoted] : {std::tuple{"project", &args.project, &project}, {"--out", &args.out, &out}}) {
+        if (!*given) continue;
+        *quoted = quote_path(**given);
+        if (!*quoted)
             return usage_error(args.subcommand,
-                               "argument project: the path holds both a single (') and a double (\") quote, which "
-                               "the command language cannot pass as one word; rename the file or its folder: " +
-                                   *args.project);
+                               std::string("argument ") + name + ": the path holds both a single (') and a double (\") " +
+                                   "quote, which the command language cannot pass as one word; rename the file or " +
+                                   "its folder: " + **given);
     }
 
     config::setup_logging(false, spdlog::level::warn);
@@ -121,7 +131,7 @@ int cli_main(const std::vector<std::string>& argv) {
 
     Session session;
     session.set_history_source("cli");
-    if (args.subcommand == "run") return run_project(session, args, *project);
+    if (args.subcommand == "run") return run_project(session, args, *project, out);
     if (args.subcommand == "check") return check_project(session, args, *project);
     if (args.subcommand == "exec") return send_commands(session, args.commands, args);
     if (args.subcommand == "script") return run_script(session, args);

@@ -25,6 +25,7 @@ struct SubcommandDef {
 };
 
 constexpr OptionDef kRunOptions[] = {
+    {"--out", "OUT", "also export: .xlsx/.docx/.pdf report, .json/.csv results, .kelv copy"},
     {"--json", nullptr, "print JSON instead of a table"},
     {"--force", nullptr, "run despite model-check errors"},
 };
