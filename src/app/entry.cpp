@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/arguments.h"
+#include "app/cli.h"
 #include "app/process.h"
 #include "config/logging_setup.h"
 #include "config/version.h"
@@ -77,8 +78,7 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
 
     try {
         if (!argv.empty() && argv[0] == "--export-worker") return not_available("the report export worker");
-        if (!argv.empty() && is_subcommand(argv[0]))
-            return not_available("the headless command line ('" + argv[0] + "')");
+        if (!argv.empty() && is_subcommand(argv[0])) return cli_main(argv);
 
         ParseOutcome parsed = parse_window_args(argv);
         if (parsed.args.help) {

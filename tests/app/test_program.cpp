@@ -1,36 +1,18 @@
 // The built executables, run as a user runs them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "program_runner.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kelvara::testing::Outcome;
+using kelvara::testing::run;
 using kelvara::testing::TempDir;
-
-struct Outcome {
-    int code;
-    std::string out;
-};
-
-// Runs a shell command line with a private data folder; captures stdout.
-Outcome run(const std::string& exe, const std::string& args, const fs::path& appdata, bool stderr_too = false,
-            const std::string& env = "") {
-    std::string cmd = env + " APPDATA='" + appdata.string() + "' '" + std::string(KELVARA_BIN_DIR) + "/" + exe + "' " + args +
-                      (stderr_too ? " 2>&1" : " 2>/dev/null");
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-    int status = ::pclose(pipe);
-    return {WEXITSTATUS(status), out};
-}
 
 TEST(Program, VersionFromBothExecutablesWritesNoLog) {
     TempDir tmp;

@@ -1,0 +1,200 @@
+#include "app/cli_shell.h"
+
+#include <histedit.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string_view>
+
+#include "app/cli_output.h"
+#include "config/version.h"
+#include "core/base/numtext.h"
+
+namespace kelvara::app {
+
+namespace {
+
+constexpr const char* PROMPT = "kelvara> ";
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void note_interrupt(int) { g_interrupted = 1; }
+
+// Ctrl+C while the shell waits for a line ends the shell; the handler is in
+// place only for the wait, so that a read returns instead of resuming.
+class InterruptibleWait {
+public:
+    InterruptibleWait() {
+        g_interrupted = 0;
+        struct sigaction on {};
+        on.sa_handler = note_interrupt;
+        sigemptyset(&on.sa_mask);
+        on.sa_flags = 0;  // no SA_RESTART
+        ::sigaction(SIGINT, &on, &previous_);
+    }
+    ~InterruptibleWait() { ::sigaction(SIGINT, &previous_, nullptr); }
+    InterruptibleWait(const InterruptibleWait&) = delete;
+    InterruptibleWait& operator=(const InterruptibleWait&) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
+
+enum class Outcome { Line, End, Interrupted };
+
+struct Read {
+    Outcome outcome;
+    std::string line;
+};
+
+// One byte of standard input: 1 read, 0 end of input, -1 interrupted or
+// failed.
+int read_byte(unsigned char& byte) {
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+        if (n >= 0) return static_cast<int>(n);
+        if (errno != EINTR || g_interrupted) return -1;
+    }
+}
+
+// Piped input: the prompt on standard output, then bytes up to a line feed.
+Read read_plain_line() {
+    std::cout << PROMPT;
+    std::cout.flush();
+    InterruptibleWait wait;
+    std::string line;
+    unsigned char byte = 0;
+    for (;;) {
+        const int got = read_byte(byte);
+        if (got < 0) return {g_interrupted ? Outcome::Interrupted : Outcome::End, {}};
+        if (got == 0) return line.empty() ? Read{Outcome::End, {}} : Read{Outcome::Line, line};
+        if (byte == '\n') return {Outcome::Line, line};
+        line += static_cast<char>(byte);
+    }
+}
+
+// libedit reads its characters through this, so that an interrupt ends the
+// wait instead of being retried; the bytes are decoded as UTF-8.
+extern "C" int read_terminal_char(EditLine*, wchar_t* out) {
+    unsigned char byte = 0;
+    int got = read_byte(byte);
+    if (got <= 0) return got;
+    const std::size_t extra = byte < 0xc0 ? 0 : byte < 0xe0 ? 1 : byte < 0xf0 ? 2 : 3;
+    char32_t c = extra == 0 ? byte : extra == 1 ? (byte & 0x1f) : extra == 2 ? (byte & 0x0f) : (byte & 0x07);
+    for (std::size_t i = 0; i < extra; ++i) {
+        got = read_byte(byte);
+        if (got <= 0) return got;
+        c = (c << 6) | (byte & 0x3f);
+    }
+    *out = static_cast<wchar_t>(c);
+    return 1;
+}
+
+extern "C" char* shell_prompt(EditLine*) { return const_cast<char*>(PROMPT); }
+
+std::string utf8_of(std::wstring_view text) {
+    std::string out;
+    for (wchar_t w : text) {
+        const auto c = static_cast<char32_t>(w);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xc0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3f));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xe0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+            out += static_cast<char>(0x80 | (c & 0x3f));
+        } else {
+            out += static_cast<char>(0xf0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+            out += static_cast<char>(0x80 | (c & 0x3f));
+        }
+    }
+    return out;
+}
+
+// A terminal: line editing and a history of the lines typed in this shell.
+class Editor {
+public:
+    Editor() {
+        // libedit shows wide characters through the C library's conversion.
+        const char* chosen = ::setlocale(LC_CTYPE, "");
+        if (chosen == nullptr || std::strcmp(::nl_langinfo(CODESET), "UTF-8") != 0) ::setlocale(LC_CTYPE, "C.UTF-8");
+        history_ = ::history_winit();
+        HistEventW event;
+        ::history_w(history_, &event, H_SETSIZE, 1000);
+        editor_ = ::el_init("kelvara", stdin, stdout, stderr);
+        ::el_set(editor_, EL_EDITOR, "emacs");
+        ::el_set(editor_, EL_SIGNAL, 0);
+        ::el_set(editor_, EL_PROMPT, shell_prompt);
+        ::el_set(editor_, EL_GETCFN, read_terminal_char);
+        ::el_wset(editor_, EL_HIST, history_w, history_);
+    }
+    ~Editor() {
+        ::el_end(editor_);
+        ::history_wend(history_);
+    }
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    Read read_line() {
+        std::cout.flush();
+        InterruptibleWait wait;
+        int count = 0;
+        const wchar_t* typed = ::el_wgets(editor_, &count);
+        // An interrupt may hand back the half-typed line: it is dropped.
+        if (g_interrupted) return {Outcome::Interrupted, {}};
+        if (typed == nullptr || count <= 0) return {Outcome::End, {}};
+        std::wstring_view line(typed, static_cast<std::size_t>(count));
+        if (!line.empty() && line.back() == L'\n') line.remove_suffix(1);
+        std::string text = utf8_of(line);
+        if (!core::strip(text).empty()) {
+            HistEventW event;
+            ::history_w(history_, &event, H_ENTER, std::wstring(line).c_str());
+        }
+        return {Outcome::Line, std::move(text)};
+    }
+
+private:
+    HistoryW* history_ = nullptr;
+    EditLine* editor_ = nullptr;
+};
+
+bool leaves_shell(std::string_view line) {
+    std::string word(core::strip(line));
+    for (char& c : word)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return word == "quit" || word == "exit" || word == "q";
+}
+
+}  // namespace
+
+int run_shell(api::Session& session, const std::optional<std::string>& quoted_project) {
+    if (quoted_project) print_reply(session.command("open " + *quoted_project));
+    std::cout << "Kelvara " << app_version << " command shell \u2014 'help' lists the commands, 'quit' leaves.\n";
+
+    std::unique_ptr<Editor> editor;
+    if (::isatty(STDIN_FILENO)) editor = std::make_unique<Editor>();
+    for (;;) {
+        const Read read = editor ? editor->read_line() : read_plain_line();
+        if (read.outcome != Outcome::Line) {
+            std::cout << '\n';
+            return 0;
+        }
+        if (leaves_shell(read.line)) {
+            if (session.modified()) std::cout << "(unsaved changes discarded)\n";
+            return 0;
+        }
+        print_reply(session.command(read.line));
+    }
+}
+
+}  // namespace kelvara::app

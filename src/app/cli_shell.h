@@ -1,0 +1,16 @@
+// The interactive prompt of `kelvara shell`.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "api/session.h"
+
+namespace kelvara::app {
+
+// Opens the project when one is given (already quoted for the command
+// language), then reads and runs one line at a time until a word that
+// leaves, the end of input or an interrupt while waiting. Returns 0.
+int run_shell(api::Session& session, const std::optional<std::string>& quoted_project);
+
+}  // namespace kelvara::app

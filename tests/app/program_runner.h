@@ -1,0 +1,75 @@
+// Starting the built executables as a user starts them.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace kelvara::testing {
+
+struct Outcome {
+    int code;
+    std::string out;
+};
+
+// Runs a shell command line with a private data folder; captures stdout.
+inline Outcome run(const std::string& exe, const std::string& args, const std::filesystem::path& appdata,
+                   bool stderr_too = false, const std::string& env = "") {
+    std::string cmd = env + " APPDATA='" + appdata.string() + "' '" + std::string(KELVARA_BIN_DIR) + "/" + exe +
+                      "' " + args + (stderr_too ? " 2>&1" : " 2>/dev/null");
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+    int status = ::pclose(pipe);
+    return {WEXITSTATUS(status), out};
+}
+
+struct Finished {
+    int code;  // the exit code, or -1 when a signal ended the program
+    std::string out;
+    std::string err;
+};
+
+// Runs kelvara-cli with exactly these arguments (no shell between), in the
+// folder `dir`, which also holds its data folder; standard input reads
+// `input`, standard output and standard error are files.
+inline Finished run_cli(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                        const std::string& input = "") {
+    const std::filesystem::path io = dir / ".io";
+    std::filesystem::create_directories(io);
+    write_file(io / "in", input);
+    const std::string exe = std::string(KELVARA_BIN_DIR) + "/kelvara-cli";
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const auto redirect = [](const std::filesystem::path& p, int flags, int fd) {
+            const int f = ::open(p.c_str(), flags, 0600);
+            if (f < 0 || ::dup2(f, fd) < 0) ::_exit(127);
+            ::close(f);
+        };
+        redirect(io / "in", O_RDONLY, STDIN_FILENO);
+        redirect(io / "out", O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
+        redirect(io / "err", O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+        if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        ::setenv("APPDATA", (dir / ".appdata").c_str(), 1);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(io / "out"), read_file(io / "err")};
+}
+
+}  // namespace kelvara::testing
