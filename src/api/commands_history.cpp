@@ -1,8 +1,159 @@
-// The handlers of one family of commands, bound by name.
+// The history and replay commands: the last commands of the shared command
+// history, numbered by their place in the file, and a range of them run
+// again in this session. Both read the history once, at their start, so
+// that what is appended while they run (the replayed commands among it)
+// never moves the numbers they work on.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "api/command_error.h"
+#include "api/command_history.h"
 #include "api/handlers.h"
+#include "api/session.h"
+#include "api/value_words.h"
+#include "api/words.h"
+#include "core/base/numtext.h"
 
 namespace kelvara::api {
 
-std::span<const HandlerEntry> history_log_handlers() { return {}; }
+namespace {
+
+using core::Value;
+
+constexpr std::int64_t DEFAULT_SHOWN = 30;
+constexpr std::string_view REPLAY_USAGE = "Usage: replay <a>[-b]  (numbers from 'history').";
+
+std::string right_aligned(std::string text, std::size_t width) {
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+Reply history_command(Session&, const Words& positional, const NamedValues&) {
+    const std::int64_t wanted = positional.empty() ? DEFAULT_SHOWN : read_int(Value(positional.front()));
+    const core::List entries = command_history::read().records;
+    const std::size_t count = entries.size();
+    const std::size_t shown = static_cast<std::size_t>(std::max<std::int64_t>(1, wanted));
+    const std::size_t start = count > shown ? count - shown : 0;
+
+    std::vector<std::string> lines;
+    core::List data;
+    for (std::size_t i = start; i < count; ++i) {
+        const std::size_t number = i + 1;
+        lines.push_back(right_aligned(std::to_string(number), 5) + "  " + command_history::label(entries[i]));
+        core::Map row{{"n", Value(static_cast<long long>(number))}};
+        for (const auto& [key, value] : entries[i].as_map()) row.set(key, value);
+        data.push_back(Value(std::move(row)));
+    }
+    std::string text = lines.empty() ? std::string("The command history is empty.") : joined(lines, "\n");
+    return Reply(true, std::move(text), Value(std::move(data)));
+}
+
+// Reads "a" or "a-b", blanks allowed around the numbers and the hyphen.
+struct ReplayRange {
+    std::uint64_t first;
+    std::uint64_t last;
+};
+
+class RangeReader {
+public:
+    explicit RangeReader(std::string_view text) : text_(text) {}
+
+    void skip_blanks() {
+        while (pos_ < text_.size()) {
+            std::size_t next = pos_ + 1;
+            while (next < text_.size() && (static_cast<unsigned char>(text_[next]) & 0xC0) == 0x80) ++next;
+            if (!core::strip(text_.substr(pos_, next - pos_)).empty()) return;
+            pos_ = next;
+        }
+    }
+    // A number of ASCII digits; one too large for 64 bits reads as the
+    // largest, which no history reaches.
+    std::optional<std::uint64_t> number() {
+        const std::size_t begin = pos_;
+        std::uint64_t value = 0;
+        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
+            const std::uint64_t digit = static_cast<std::uint64_t>(text_[pos_] - '0');
+            const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+            value = value > (max - digit) / 10 ? max : value * 10 + digit;
+            ++pos_;
+        }
+        if (pos_ == begin) return std::nullopt;
+        return value;
+    }
+    bool take(char c) {
+        if (pos_ < text_.size() && text_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+    bool at_end() const { return pos_ == text_.size(); }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+std::optional<ReplayRange> read_range(std::string_view word) {
+    RangeReader reader(word);
+    reader.skip_blanks();
+    const std::optional<std::uint64_t> first = reader.number();
+    if (!first) return std::nullopt;
+    reader.skip_blanks();
+    std::optional<std::uint64_t> last = first;
+    if (reader.take('-')) {
+        reader.skip_blanks();
+        last = reader.number();
+        if (!last) return std::nullopt;
+        reader.skip_blanks();
+    }
+    if (!reader.at_end()) return std::nullopt;
+    return ReplayRange{*first, *last};
+}
+
+Value ran_data(std::int64_t ran) { return Value(core::Map{{"ran", Value(static_cast<long long>(ran))}}); }
+
+Reply replay_command(Session& s, const Words& positional, const NamedValues&) {
+    const std::optional<ReplayRange> range =
+        positional.size() == 1 ? read_range(positional.front()) : std::nullopt;
+    if (!range) throw CommandError(std::string(REPLAY_USAGE));
+    const core::List entries = command_history::read().records;
+    const std::uint64_t count = entries.size();
+    if (!(1 <= range->first && range->first <= range->last && range->last <= count))
+        throw CommandError("History entries are numbered 1.." + std::to_string(count) + ".");
+
+    std::vector<std::string> pieces;
+    std::int64_t ran = 0;
+    for (std::uint64_t i = range->first; i <= range->last; ++i) {
+        const Value* cmd = entries[i - 1].as_map().get("cmd");
+        const std::string text(core::strip(cmd ? core::str(*cmd) : std::string()));
+        // Replay never runs history or replay commands, nor blanks and comments.
+        if (!command_history::is_recordable(text)) continue;
+        Reply reply = s.command(text);
+        ++ran;
+        std::string piece = std::to_string(i) + "> " + text;
+        if (!reply.text.empty()) piece += "\n" + reply.text;
+        pieces.push_back(std::move(piece));
+        if (!reply.ok) {
+            return Reply(false, joined(pieces, "\n") + "\nStopped at entry " + std::to_string(i) + ".",
+                         ran_data(ran));
+        }
+    }
+    std::string text = pieces.empty() ? std::string("Nothing to replay.") : joined(pieces, "\n");
+    return Reply(true, std::move(text), ran_data(ran));
+}
+
+constexpr std::array<HandlerEntry, 2> handlers{{
+    {"history", history_command},
+    {"replay", replay_command},
+}};
+
+}  // namespace
+
+std::span<const HandlerEntry> history_log_handlers() { return handlers; }
 
 }  // namespace kelvara::api

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "api/command_error.h"
+#include "api/command_history.h"
 #include "api/commands.h"
 #include "api/session.h"
 #include "api/tokenizer.h"
@@ -100,9 +101,14 @@ Reply Session::dispatch(std::string_view text) {
 }
 
 Reply Session::command(std::string_view text) {
-    // The shared command history records the line when a source word is set;
-    // it is written by the history module of the front ends.
-    return dispatch(text);
+    Reply reply = dispatch(text);
+    // Recorded after the command ran, so that failed and unknown commands
+    // are kept with their outcome; history and replay never are, so that a
+    // replay cannot feed itself.
+    const std::optional<std::string>& source = history_source();
+    if (source && !source->empty() && command_history::is_recordable(text))
+        command_history::record(text, *source, reply.ok, reply.text);
+    return reply;
 }
 
 std::vector<std::pair<std::string, Reply>> Session::script(const std::vector<std::string>& lines) {

@@ -1,0 +1,339 @@
+// The shared command history file: append, cut, incremental read and the
+// display line of a record.
+#include "api/command_history.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "api/vocabulary.h"
+#include "api/words.h"
+#include "config/paths.h"
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+
+namespace kelvara::api::command_history {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view LINE_END = "\r\n";
+#else
+constexpr std::string_view LINE_END = "\n";
+#endif
+
+// Serialises append, size test and cut within the process.
+std::mutex& history_lock() {
+    static std::mutex m;
+    return m;
+}
+
+struct WriteFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Writes all of data to fd; a short write is continued, an error throws.
+void write_all(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw WriteFailed("write");
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {
+        if (fd_ < 0) throw WriteFailed("open");
+    }
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    void close() {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) throw WriteFailed("close");
+    }
+
+private:
+    int fd_;
+};
+
+std::string local_time_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char buf[32];
+    const std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &parts);
+    return std::string(buf, n);
+}
+
+// The first `count` characters (code points) of UTF-8 text.
+std::string_view first_chars(std::string_view text, std::size_t count) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (chars == count) return text.substr(0, i);
+        ++chars;
+    }
+    return text;
+}
+
+// The last `count` characters (code points) of UTF-8 text.
+std::string_view last_chars(std::string_view text, std::size_t count) {
+    std::size_t chars = 0;
+    for (std::size_t i = text.size(); i-- > 0;) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (++chars == count) return text.substr(i);
+    }
+    return text;
+}
+
+// The lines of text cut at LF, CR LF and a lone CR; `ended` says whether
+// the last one had its line end.
+std::vector<std::string_view> split_lines(std::string_view text, bool* ended = nullptr) {
+    std::vector<std::string_view> lines;
+    std::size_t begin = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            lines.push_back(text.substr(begin, i - begin));
+            i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+            begin = i;
+        } else {
+            ++i;
+        }
+    }
+    if (ended) *ended = begin == text.size();
+    if (begin < text.size()) lines.push_back(text.substr(begin));
+    return lines;
+}
+
+// The text form of a record's key; empty when absent.
+std::string key_text(const core::Value& record, std::string_view key) {
+    const core::Value* v = record.is_map() ? record.get(key) : nullptr;
+    return v ? core::str(*v) : std::string();
+}
+
+// The first word of a trimmed text, cut at the first white space as
+// str.split() cuts it (Unicode blanks included).
+std::string_view first_word(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        if (core::strip(text.substr(i, next - i)).empty()) return text.substr(0, i);
+        i = next;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string path() {
+    const char* env = std::getenv("KELVARA_SETTINGS_DIR");
+    const std::string folder = (env != nullptr && *env != '\0') ? std::string(env) : config::data_folder();
+    return (fs::path(folder) / FILE_NAME).string();
+}
+
+bool is_recordable(std::string_view command) {
+    const std::string_view text = core::strip(command);
+    if (text.empty() || text.front() == '#') return false;
+    return !is_unrecorded_command(ascii_lower(first_word(text)));
+}
+
+void record(std::string_view command, std::string_view source, bool ok, std::string_view output) {
+    detail::record(command, source, ok, output, detail::Limits{});
+}
+
+void detail::record(std::string_view command, std::string_view source, bool ok, std::string_view output,
+                    const Limits& limits) {
+    const std::string_view text = core::strip(command);
+    if (text.empty()) return;
+    core::Map entry{
+        {"t", core::Value(local_time_now())},
+        {"pid", core::Value(static_cast<long long>(::getpid()))},
+        {"src", core::Value(source)},
+        {"cmd", core::Value(text)},
+        {"ok", core::Value(ok)},
+        {"out", core::Value(first_chars(output, MAX_OUTPUT))},
+    };
+    core::JsonWriteOptions options;
+    options.ensure_ascii = false;
+    try {
+        std::string line = core::to_json(core::Value(std::move(entry)), options);
+        line += LINE_END;
+        const std::string file = command_history::path();
+        std::error_code ec;
+        fs::create_directories(fs::path(file).parent_path(), ec);
+        if (ec) return;
+
+        std::lock_guard lock(history_lock());
+        // One write of the whole line in append mode, so that the lines of
+        // other processes writing at the same time never interleave with it.
+        Fd fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+        write_all(fd.get(), line);
+        fd.close();
+        const std::uintmax_t size = fs::file_size(file, ec);
+        if (!ec && size > limits.max_bytes) cut(file, limits.max_lines);
+    } catch (const std::exception&) {
+        // The record is lost; the command that asked for it is not affected.
+    }
+}
+
+void detail::cut(const std::string& file, std::size_t max_lines) {
+    std::string bytes;
+    {
+        Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw WriteFailed("read");
+            }
+            if (n == 0) break;
+            bytes.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    const std::string text = decode_replacing(bytes);
+    bool ended = true;
+    const std::vector<std::string_view> lines = split_lines(text, &ended);
+    const std::size_t first = lines.size() > max_lines ? lines.size() - max_lines : 0;
+    std::string kept;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        kept += lines[i];
+        if (i + 1 < lines.size() || ended) kept += LINE_END;
+    }
+    // A temporary name of this process's own: two processes cutting at
+    // once never write the same file, and a leftover is overwritten by
+    // this process's next cut.
+    const std::string temp = file + "." + std::to_string(::getpid()) + ".tmp";
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    write_all(fd.get(), kept);
+    fd.close();
+    if (std::rename(temp.c_str(), file.c_str()) != 0) throw WriteFailed("rename");
+}
+
+std::string detail::decode_replacing(std::string_view bytes) {
+    static constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;  // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            out += REPLACEMENT;
+            ++i;
+            continue;
+        }
+        // The longest valid start of a sequence is replaced as one.
+        std::size_t j = 1;
+        for (; j < length && i + j < bytes.size(); ++j) {
+            const unsigned char d = static_cast<unsigned char>(bytes[i + j]);
+            if (d < (j == 1 ? low : 0x80) || d > (j == 1 ? high : 0xBF)) break;
+        }
+        if (j == length) {
+            out.append(bytes.substr(i, length));
+        } else {
+            out += REPLACEMENT;
+        }
+        i += j;
+    }
+    return out;
+}
+
+ReadResult read(std::optional<std::size_t> count, std::uint64_t start) {
+    const std::string file = path();
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec) return {};
+    if (start > size) start = 0;  // cut or replaced since the last read
+
+    ReadResult result;
+    result.end = start;
+    std::string bytes;
+    {
+        const int raw = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (raw < 0) return result;
+        Fd fd(raw);
+        if (::lseek(fd.get(), static_cast<off_t>(start), SEEK_SET) < 0) return result;
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return result;
+            }
+            if (n == 0) break;
+            bytes.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    // A line still being written is left for the next call.
+    const std::size_t last_lf = bytes.rfind('\n');
+    if (last_lf == std::string::npos) return result;
+    result.end = start + last_lf + 1;
+
+    for (std::string_view line : split_lines(std::string_view(bytes).substr(0, last_lf + 1))) {
+        core::Value v;
+        try {
+            v = core::from_json(detail::decode_replacing(line));
+        } catch (const core::ValueError&) {
+            continue;
+        }
+        if (!v.is_map()) continue;
+        const core::Value* cmd = v.get("cmd");
+        if (cmd == nullptr || !core::truthy(*cmd)) continue;
+        result.records.push_back(std::move(v));
+    }
+    if (count && result.records.size() > *count)
+        result.records.erase(result.records.begin(),
+                             result.records.end() - static_cast<std::ptrdiff_t>(*count));
+    return result;
+}
+
+std::string label(const core::Value& record) {
+    const std::string time = key_text(record, "t");
+    std::string text = "[" + ascii_upper(key_text(record, "src")) + " " + std::string(last_chars(time, 8)) + "] " +
+                       key_text(record, "cmd");
+    const core::Value* ok = record.is_map() ? record.get("ok") : nullptr;
+    if (ok && (ok->is_none() || (ok->is_bool() && !ok->as_bool()))) text += "  (failed)";
+    return text;
+}
+
+}  // namespace kelvara::api::command_history

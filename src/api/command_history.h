@@ -1,0 +1,86 @@
+// The shared command history: one file per user in which every front end of
+// every process (the window and its command line, the console, the MCP
+// server) appends the commands it runs, one JSON object per line, and from
+// which any process reads them back, also those the others wrote.
+//
+// A record is {"t": local time, "pid": process id, "src": source word,
+// "cmd": command text, "ok": success, "out": output text}, keys in that
+// order. Writing the history is a side effect that never makes a command
+// fail: every write failure is swallowed and the record is lost.
+//
+// Appends, size tests and cuts are serialised within a process by one lock;
+// between processes each record is one append of a whole line, and readers
+// only consume bytes up to the last complete line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/base/value.h"
+
+namespace kelvara::api::command_history {
+
+inline constexpr std::string_view FILE_NAME = "command_history.jsonl";
+// Longest output text kept, in characters (code points).
+inline constexpr std::size_t MAX_OUTPUT = 4000;
+// A file larger than this after a write is cut (exactly this size is not).
+inline constexpr std::uintmax_t MAX_BYTES = 4'000'000;
+// The last lines a cut keeps.
+inline constexpr std::size_t MAX_LINES = 5000;
+
+// The history file in KELVARA_SETTINGS_DIR when that is set and not empty,
+// else in the per-user data folder. Reads the environment on every call.
+std::string path();
+
+// Appends one record: the command trimmed (nothing is written when that
+// leaves it empty), the source word, the outcome and the output cut to
+// MAX_OUTPUT characters. Creates the folder when missing; never throws for
+// a file-system failure.
+void record(std::string_view command, std::string_view source, bool ok = true, std::string_view output = {});
+
+struct ReadResult {
+    core::List records;    // maps, in file order
+    std::uint64_t end = 0;  // the position to pass as `start` next time
+};
+
+// The complete records from byte `start` to the last line end; with `count`
+// only the last `count` of them. A start beyond the file's size (the file
+// was cut or replaced) reads from the beginning. Lines that are no JSON
+// object or have no command are skipped. A missing file reads as no records
+// at position 0.
+ReadResult read(std::optional<std::size_t> count = std::nullopt, std::uint64_t start = 0);
+
+// Whether a command text is one the history records and replay runs: after
+// trimming it is not empty, is no comment ("#...") and its first word, in
+// lower case, is not history or replay.
+bool is_recordable(std::string_view command);
+
+// "[SRC HH:MM:SS] command", with "  (failed)" for a failed record; missing
+// keys read as empty (and a missing outcome as success).
+std::string label(const core::Value& record);
+
+namespace detail {
+
+struct Limits {
+    std::uintmax_t max_bytes = MAX_BYTES;
+    std::size_t max_lines = MAX_LINES;
+};
+
+// record() with other limits, so that tests can reach the cut cheaply.
+void record(std::string_view command, std::string_view source, bool ok, std::string_view output,
+            const Limits& limits);
+
+// Keeps the last `max_lines` lines of the file through a temporary file
+// named after it with this process's id, then one rename. Throws on a
+// file-system failure (the history stays as it was).
+void cut(const std::string& path, std::size_t max_lines = MAX_LINES);
+
+// Text of bytes with every undecodable UTF-8 sequence replaced by U+FFFD.
+std::string decode_replacing(std::string_view bytes);
+
+}  // namespace detail
+
+}  // namespace kelvara::api::command_history

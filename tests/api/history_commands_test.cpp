@@ -1,0 +1,261 @@
+// The shared command history as the command language meets it: what a
+// session that records commands writes there, and the history and replay
+// commands that list and run its entries again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "api/command_history.h"
+#include "api/session.h"
+#include "core/base/json.h"
+#include "history_test_folder.h"
+
+namespace kelvara::api {
+namespace {
+
+using core::List;
+using core::Map;
+using core::Value;
+
+using HistoryCommands = testing_support::HistoryFolderTest;
+
+// One history line as the writer makes it.
+std::string entry(const std::string& cmd, bool ok = true, const std::string& src = "cli",
+                  const std::string& t = "2024-05-01 09:15:02") {
+    core::JsonWriteOptions options;
+    options.ensure_ascii = false;
+    return core::to_json(Value(Map{{"t", Value(t)}, {"pid", Value(4242)}, {"src", Value(src)}, {"cmd", Value(cmd)},
+                                   {"ok", Value(ok)}, {"out", Value("")}}),
+                         options) +
+           "\n";
+}
+
+std::vector<std::string> recorded_commands() {
+    std::vector<std::string> out;
+    for (const Value& rec : command_history::read().records) out.push_back(rec["cmd"].as_text());
+    return out;
+}
+
+TEST_F(HistoryCommands, ASessionWithASourceRecordsEachCommandAfterItRan) {
+    Session s;
+    s.set_history_source("cli");
+    const struct {
+        const char* typed;
+        bool recorded;
+        const char* cmd;
+        bool ok;
+        const char* out;
+    } cases[] = {
+        {"  set options.n_increments 40  ", true, "set options.n_increments 40", true, "options.n_increments = 40"},
+        {"undo", true, "undo", true, "Undone (0 more step(s) available)."},
+        {"undo", true, "undo", false, "Nothing to undo."},
+        {"FROB 1", true, "FROB 1", false, "Unknown command 'FROB'. Type 'help'."},
+        {"open \"a.kelv", true, "open \"a.kelv", false, "Cannot read the command: No closing quotation"},
+        {"get options.n_increments\nx", true, "get options.n_increments\nx", true, "100"},
+        {"", false},
+        {"   ", false},
+        {"# a note", false},
+        {"history", false},
+        {"HISTORY 3", false},
+        {"Replay 0", false},
+        {"replay 7-9", false},
+    };
+    std::size_t expected = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const Reply reply = s.command(c.typed);
+        const List records = command_history::read().records;
+        if (!c.recorded) {
+            EXPECT_EQ(records.size(), expected);
+            continue;
+        }
+        ASSERT_EQ(records.size(), ++expected);
+        const Value& rec = records.back();
+        EXPECT_EQ(rec["src"], Value("cli"));
+        EXPECT_EQ(rec["cmd"], Value(c.cmd));
+        EXPECT_EQ(rec["ok"], Value(c.ok));
+        EXPECT_EQ(reply.ok, c.ok);
+        EXPECT_EQ(rec["out"], Value(c.out));
+    }
+}
+
+TEST_F(HistoryCommands, ASessionWithoutASourceRecordsNothing) {
+    for (const std::optional<std::string>& source : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        Session s;
+        s.set_history_source(source);
+        s.command("set options.n_increments 40");
+        s.command("frob");
+        EXPECT_FALSE(std::filesystem::exists(file()));
+    }
+}
+
+TEST_F(HistoryCommands, AScriptRecordsEachLineOnItsOwn) {
+    Session s;
+    s.set_history_source("typed");
+    s.script("set options.n_increments 40\n\n# c\nfrob\nset options.n_increments 50");
+    EXPECT_EQ(recorded_commands(), (std::vector<std::string>{"set options.n_increments 40", "frob"}));
+}
+
+TEST_F(HistoryCommands, HistoryWithoutAFileIsEmpty) {
+    Session s;
+    const Reply r = s.command("history");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.text, "The command history is empty.");
+    EXPECT_EQ(r.data, Value(List{}));
+    EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(HistoryCommands, HistoryShowsTheLastEntriesNumberedFromTheFileStart) {
+    std::string text;
+    for (int i = 1; i <= 100; ++i) text += entry("get c" + std::to_string(i));
+    write(text);
+    Session s;
+    const struct {
+        const char* command;
+        int first;
+    } cases[] = {
+        {"history", 71}, {"history 5", 96}, {"history 0", 100}, {"history -3", 100},
+        {"history 500", 1}, {"history 100 extra words", 1}, {"history 99", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const Reply r = s.command(c.command);
+        ASSERT_TRUE(r.ok) << r.text;
+        const List& rows = r.data.as_list();
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(101 - c.first));
+        EXPECT_EQ(rows.front()["n"], Value(c.first));
+        EXPECT_EQ(rows.back()["n"], Value(100));
+        EXPECT_EQ(rows.front()["cmd"], Value("get c" + std::to_string(c.first)));
+        EXPECT_EQ(r.text.substr(0, r.text.find('\n')),
+                  std::string(c.first < 10 ? 4 : c.first < 100 ? 3 : 2, ' ') + std::to_string(c.first) +
+                      "  [CLI 09:15:02] get c" + std::to_string(c.first));
+        EXPECT_EQ(r.text.substr(r.text.rfind('\n') + 1), "  100  [CLI 09:15:02] get c100");
+    }
+}
+
+TEST_F(HistoryCommands, HistoryLinesAndData) {
+    write(entry("new") + "damaged line\n" + entry("help") + "[1]\n" + entry("check", false, "gui", "2024-05-01 23:59:58") +
+          entry("get x", true, "mcp") + entry("get y", true, "typed") + entry("status") + entry("open a.kelv") +
+          "{\"cmd\": \"unfinished\"");
+    Session s;
+    const Reply r = s.command("history");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.text,
+              "    1  [CLI 09:15:02] new\n"
+              "    2  [CLI 09:15:02] help\n"
+              "    3  [GUI 23:59:58] check  (failed)\n"
+              "    4  [MCP 09:15:02] get x\n"
+              "    5  [TYPED 09:15:02] get y\n"
+              "    6  [CLI 09:15:02] status\n"
+              "    7  [CLI 09:15:02] open a.kelv");
+    const Value& row = r.data.as_list().at(6);
+    EXPECT_EQ(row.as_map().keys(), (std::vector<std::string>{"n", "t", "pid", "src", "cmd", "ok", "out"}));
+    EXPECT_EQ(row["n"], Value(7));
+    EXPECT_EQ(row["pid"], Value(4242));
+
+    std::string many;
+    for (int i = 0; i < 100000; ++i) many += "{\"cmd\": \"x\"}\n";
+    write(many);
+    EXPECT_EQ(s.command("history 1").text, "100000  [ ] x") << "wider numbers take the room they need";
+}
+
+TEST_F(HistoryCommands, HistoryRefusesACountThatIsNoWholeNumber) {
+    Session s;
+    const Reply r = s.command("history 2.5");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, "Expected a whole number, got '2.5'.");
+}
+
+TEST_F(HistoryCommands, ReplayRefusesBeforeRunningAnything) {
+    std::string text;
+    for (int i = 1; i <= 12; ++i) text += entry("set options.n_increments " + std::to_string(i));
+    const std::string usage = "Usage: replay <a>[-b]  (numbers from 'history').";
+    const std::string range = "History entries are numbered 1..12.";
+    const struct {
+        const char* command;
+        std::string text;
+    } cases[] = {
+        {"replay", usage},          {"replay 1 2", usage},   {"replay 3..5", usage},
+        {"replay x", usage},        {"replay ''", usage},    {"replay 1-", usage},
+        {"replay -2", usage},       {"replay 1-2-3", usage}, {"replay 0", range},
+        {"replay 5-3", range},      {"replay 13", range},    {"replay 12-13", range},
+        {"replay 99999999999999999999999", range},
+    };
+    write(text);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Session s;
+        const Reply r = s.command(c.command);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.text, c.text);
+        EXPECT_EQ(s.undo_count(), 0u) << "nothing ran";
+    }
+    write("");
+    Session s;
+    EXPECT_EQ(s.command("replay 1").text, "History entries are numbered 1..0.");
+}
+
+TEST_F(HistoryCommands, ReplayRunsTheRangeInOrder) {
+    write(entry("new") + entry("set options.n_increments 40") + entry("  set options.n_increments 50  ") +
+          entry("get options.n_increments"));
+    Session s;
+    const Reply r = s.command("replay \" 2 - 4 \"");
+    ASSERT_TRUE(r.ok) << r.text;
+    EXPECT_EQ(r.text,
+              "2> set options.n_increments 40\noptions.n_increments = 40\n"
+              "3> set options.n_increments 50\noptions.n_increments = 50\n"
+              "4> get options.n_increments\n50");
+    EXPECT_EQ(r.data, Value(Map{{"ran", Value(3)}}));
+    EXPECT_EQ(s.undo_count(), 2u) << "each replayed change is its own undo step";
+    s.command("undo");
+    EXPECT_EQ(s.get("options.n_increments"), Value(40));
+}
+
+TEST_F(HistoryCommands, ReplaySkipsWhatItNeverRuns) {
+    write(entry("set options.n_increments 40") + entry("history 3") + entry("# set x 1") + entry("   ") +
+          entry("REPLAY 1") + entry("replay\t1-2"));
+    for (const char* command : {"replay 2", "replay 3", "replay 4", "replay 2-6"}) {
+        SCOPED_TRACE(command);
+        Session s;
+        const Reply r = s.command(command);
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.text, "Nothing to replay.");
+        EXPECT_EQ(r.data, Value(Map{{"ran", Value(0)}}));
+    }
+}
+
+TEST_F(HistoryCommands, ReplayStopsAtTheFirstFailure) {
+    write(entry("new") + entry("set options.n_increments 40") + entry("frob") + entry("set options.n_increments 50"));
+    Session s;
+    const Reply r = s.command("replay 2-4");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text,
+              "2> set options.n_increments 40\noptions.n_increments = 40\n"
+              "3> frob\nUnknown command 'frob'. Type 'help'.\n"
+              "Stopped at entry 3.");
+    EXPECT_EQ(r.data, Value(Map{{"ran", Value(2)}}));
+    EXPECT_EQ(s.get("options.n_increments"), Value(40)) << "entry 4 is not run; entry 2 stays done";
+}
+
+TEST_F(HistoryCommands, ARecordingSessionRecordsTheReplayedCommandsAndNotTheReplay) {
+    write(entry("new") + entry("set options.n_increments 40") + entry("set options.n_increments 50") +
+          entry("get options.n_increments"));
+    Session s;
+    s.set_history_source("typed");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const Reply r = s.command("replay 2-4");
+        ASSERT_TRUE(r.ok) << r.text;
+        EXPECT_EQ(r.data, Value(Map{{"ran", Value(3)}})) << "the numbers do not move as entries are appended";
+    }
+    const List records = command_history::read().records;
+    ASSERT_EQ(records.size(), 10u);
+    for (std::size_t i = 4; i < 10; ++i) {
+        EXPECT_EQ(records[i]["src"], Value("typed"));
+        EXPECT_EQ(records[i]["cmd"], records[1 + (i - 4) % 3]["cmd"]);
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::api
