@@ -112,7 +112,11 @@ std::string csv_text(const core::List& rows) {
 Value special_results_json(const std::vector<std::pair<std::string, SpecialOutcome>>& stored) {
     core::Map out;
     std::vector<std::pair<std::string, Value>> companions;
-    for (const auto& [kind, outcome] : stored) {
+    for (const auto& entry : stored) {
+        // A named reference, not a structured binding: lambdas may not
+        // capture bindings before C++20's rule reached every compiler.
+        const std::string& kind = entry.first;
+        const auto& outcome = entry.second;
         Value v = std::visit(
             [&](const auto& r) -> Value {
                 using T = std::decay_t<decltype(r)>;
