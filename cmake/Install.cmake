@@ -1,11 +1,17 @@
 # Installed layout, relative to the prefix:
 #   bin/        kelvara-cli, Kelvara and the window module libkelvara_gui.so,
 #               which the programs load from their own folder
-#   lib/        libkelvara_core.so, found through the programs' run path
+#   lib/        libkelvara_core.so and libkelvara_api.so, found through the
+#               programs' run path, and the off-screen drawing module
+#               libkelvara_offscreen.so, which the scripting library loads
+#               from its own folder
 #   resources/  the program's resources, beside the folder of its code
 # The run paths keep the reference LAPACK and BLAS folders as in the build.
 install(TARGETS kelvara-cli Kelvara RUNTIME DESTINATION ${KELVARA_INSTALL_BINDIR})
-install(TARGETS kelvara_core LIBRARY DESTINATION ${KELVARA_INSTALL_LIBDIR})
+install(TARGETS kelvara_core kelvara_api LIBRARY DESTINATION ${KELVARA_INSTALL_LIBDIR})
+if(TARGET kelvara_offscreen)
+  install(TARGETS kelvara_offscreen LIBRARY DESTINATION ${KELVARA_INSTALL_LIBDIR})
+endif()
 if(TARGET kelvara_gui)
   set_target_properties(kelvara_gui PROPERTIES INSTALL_RPATH "$ORIGIN/../${KELVARA_INSTALL_LIBDIR}")
   install(TARGETS kelvara_gui LIBRARY DESTINATION ${KELVARA_INSTALL_BINDIR})
