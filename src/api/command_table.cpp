@@ -31,7 +31,7 @@ Handler find_handler(std::string_view command) {
     for (const std::span<const HandlerEntry> family :
          {std::span<const HandlerEntry>(history_handlers), document_handlers(), value_handlers(), collection_handlers(),
           analysis_handlers(), result_handlers(), export_handlers(), tool_handlers(), rebar_handlers(),
-          history_log_handlers()})
+          history_log_handlers(), text_handlers()})
         for (const HandlerEntry& e : family)
             if (e.command == command) return e.handler;
     return nullptr;
