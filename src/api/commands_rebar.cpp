@@ -2,6 +2,7 @@
 // which lives beside every project rather than in one. Values are inches
 // and square inches whatever the unit system of the open project.
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -250,20 +251,31 @@ std::string change_rows(List& rows, const std::string& action, const Words& posi
     return bar_text(n, placed->as_map());
 }
 
+// Runs one change of the catalogue under its lock; a file that is there but
+// unreadable is refused rather than replaced by the change alone.
+List change_catalogue(const std::function<List(List rows)>& change) {
+    try {
+        return core::catalog::update_custom_rebar(change);
+    } catch (const core::catalog::CustomRebarUnreadable& e) {
+        throw CommandError(e.what());
+    }
+}
+
 Reply rebar_command(Session& s, const Words& positional, const NamedValues& named) {
     const std::string action = positional.empty() ? std::string("list") : ascii_lower(positional.front());
     if (action == "list") return list_rows(positional, named);
     if (action == "set") {
-        List rows = set_rows(positional, named);
-        core::catalog::save_custom_rebar(rows);
+        List rows = change_catalogue([&](List) { return set_rows(positional, named); });
         const std::string text = "Custom rebar catalog = " + std::to_string(rows.size()) + " bar(s).";
         return rows_reply(text, std::move(rows));
     }
     if (action != "add" && action != "insert" && action != "edit" && action != "delete") throw CommandError(USAGE);
 
-    List rows = core::catalog::load_custom_rebar();
-    std::string text = change_rows(rows, action, positional, named);
-    core::catalog::save_custom_rebar(rows);
+    std::string text;
+    List rows = change_catalogue([&](List current) {
+        text = change_rows(current, action, positional, named);
+        return current;
+    });
     if (s.results().load_cases.has_value() && project_uses_custom_bars(s.project())) {
         s.discard_results();
         text += CLEARED;

@@ -2,6 +2,10 @@
 // every project, its rows, its refusals and the results it makes stale.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -238,6 +242,64 @@ TEST_F(RebarCommand, ChangesClearResultsOnlyWhenSectionsUseCustomBars) {
             EXPECT_EQ(s.results().load_cases.has_value(), c.results && !clears) << command;
             EXPECT_FALSE(s.modified());
         }
+    }
+}
+
+// A file that is there but cannot be read may still hold the user's bars,
+// repairable by hand: a change must not replace it with the change alone.
+TEST_F(RebarCommand, ChangesRefuseToWriteOverAnUnreadableCatalogue) {
+    const std::string damaged = "[{\"name\": \"Mine\", \"od_in\": 1.0,, }]";
+    for (const char* command : {"rebar add name=B1 od=1", "rebar insert 1 name=B1 od=1", "rebar edit 1 od=1",
+                                "rebar delete 1", "rebar set '[{\"name\": \"B\", \"area_in2\": 1}]'"}) {
+        kelvara::testing::write_file(file(), damaged);
+        const std::string text = refusal(command);
+        const std::string prefix = "Custom rebar catalog could not be read (" + file() + "): ";
+        EXPECT_TRUE(text.starts_with(prefix)) << command << " -> " << text;
+        EXPECT_GT(text.size(), prefix.size() + 40) << text;  // the reason and the advice follow
+        EXPECT_TRUE(text.ends_with(" Nothing was changed; repair or remove the file, then try again.")) << text;
+        EXPECT_EQ(kelvara::testing::read_file(file()), damaged) << command;
+    }
+    // Listing still reads such a file as an empty catalogue.
+    EXPECT_EQ(run("rebar list").text, "The custom rebar catalog is empty.");
+}
+
+// Several processes adding rows at the same time: every row of every one
+// of them must end up in the catalogue.
+TEST_F(RebarCommand, ConcurrentChangesFromSeveralProcessesKeepEveryRow) {
+    constexpr int processes = 4;
+    constexpr int rows_each = 25;
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Session s;
+            bool ok = true;
+            for (int i = 0; i < rows_each; ++i)
+                ok = s.command("rebar add name=P" + std::to_string(p) + "_" + std::to_string(i) + " od=1").ok && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::vector<std::string> names;
+    for (const Value& row : rows()) names.push_back(row["name"].as_text());
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(processes * rows_each));
+    for (int p = 0; p < processes; ++p)
+        for (int i = 0; i < rows_each; ++i) {
+            const std::string name = "P" + std::to_string(p) + "_" + std::to_string(i);
+            EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
+        }
+    // Each process kept its own order.
+    for (int p = 0; p < processes; ++p) {
+        std::vector<int> order;
+        for (const std::string& name : names)
+            if (name.starts_with("P" + std::to_string(p) + "_")) order.push_back(std::stoi(name.substr(name.find('_') + 1)));
+        EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << p;
     }
 }
 
