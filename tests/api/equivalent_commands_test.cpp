@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@
 #include "core/sections/elastic_props.h"
 
 namespace kelvara::api {
+
+void PrintTo(const EquivalentCommands& r, std::ostream* os) {
+    *os << (r.verified ? "verified" : "not verified") << " {";
+    for (const std::string& c : r.commands) *os << "\n  " << c;
+    *os << " }";
+}
+
 namespace {
 
 using core::List;
