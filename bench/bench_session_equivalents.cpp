@@ -1,0 +1,110 @@
+// The cost of writing window edits as text commands on a large project (20
+// sections, 30 layers, 100 pile-head load cases): this runs on the window's
+// thread from the history timer, so one call must stay well inside a frame
+// budget the user does not notice. Cases: nothing changed, one value
+// changed, ten values changed (each replayed and shortened), and one load
+// case inserted.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "api/equivalent_commands.h"
+#include "api/model_paths.h"
+#include "api/session.h"
+#include "core/input_validation/validated_read.h"
+#include "core/project/project_file.h"
+#include "core/sections/elastic_props.h"
+
+namespace {
+
+using namespace kelvara;
+using core::Map;
+using core::Value;
+
+core::Project large_project() {
+    core::Project p = api::Session::blank("SI");
+    const core::Section first = p.sections.front();
+    p.sections.clear();
+    for (int i = 0; i < 20; ++i) {
+        core::Section s = first;
+        s.name = "Section " + std::to_string(i + 1);
+        s.params.set("length", Value(1.5));
+        s.params.set("diameter", Value(900.0 - 10.0 * i));
+        s.params.set("elastic_mod", Value(2.5e7));
+        core::sections::apply_elastic_properties(s);
+        p.sections.push_back(std::move(s));
+    }
+    const core::SoilMaterial soil = p.soils.front();
+    p.soils.clear();
+    for (int i = 0; i < 3; ++i) {
+        core::SoilMaterial m = soil;
+        m.name = "Soil " + std::to_string(i + 1);
+        m.gamma_unsat = 17.0 + i;
+        m.gamma_sat = 18.0 + i;
+        m.params = Map{{"cu", Value(20.0 + 10.0 * i)}, {"eps50", Value(0.01)}};
+        p.soils.push_back(std::move(m));
+    }
+    p.layers.clear();
+    for (int i = 0; i < 30; ++i) {
+        core::Layer l;
+        l.name = "Layer " + std::to_string(i + 1);
+        l.thickness = 1.0;
+        l.soil_idx = i % 3;
+        p.layers.push_back(l);
+    }
+    p.pile_head_loads.clear();
+    for (int i = 0; i < 100; ++i) {
+        core::PileHeadLoad load;
+        load.v1 = 10.0 + i;
+        load.axial = 100.0;
+        p.pile_head_loads.push_back(load);
+    }
+    api::recompute_sections(p);
+    // Only a project that passes validation makes a fair benchmark.
+    return core::input_validation::from_dict(Value(core::project::to_dict(p)), true);
+}
+
+Value snapshot(const core::Project& p) { return Value(core::project::to_dict(p)); }
+
+// `changed` load cases get a new shear, spread over the list.
+void run(benchmark::State& state, int changed) {
+    core::Project p = large_project();
+    const Value before = snapshot(p);
+    for (int i = 0; i < changed; ++i) p.pile_head_loads[static_cast<std::size_t>(i * 10 + 5)].v1 += 1.0;
+    const Value after = snapshot(p);
+    std::size_t commands = 0;
+    for (auto _ : state) {
+        const api::EquivalentCommands r = api::equivalent_commands(before, after);
+        if (!r.verified || r.commands.size() != static_cast<std::size_t>(changed))
+            state.SkipWithError("the commands were not the expected verified sets");
+        commands = r.commands.size();
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["commands"] = static_cast<double>(commands);
+}
+
+void BM_EquivalentsUnchanged(benchmark::State& state) { run(state, 0); }
+BENCHMARK(BM_EquivalentsUnchanged)->Unit(benchmark::kMillisecond);
+
+void BM_EquivalentsOneValue(benchmark::State& state) { run(state, 1); }
+BENCHMARK(BM_EquivalentsOneValue)->Unit(benchmark::kMillisecond);
+
+void BM_EquivalentsTenValues(benchmark::State& state) { run(state, 10); }
+BENCHMARK(BM_EquivalentsTenValues)->Unit(benchmark::kMillisecond);
+
+void BM_EquivalentsInsertedLoadCase(benchmark::State& state) {
+    core::Project p = large_project();
+    const Value before = snapshot(p);
+    core::PileHeadLoad load;
+    load.v1 = 5.0;
+    p.pile_head_loads.insert(p.pile_head_loads.begin() + 50, load);
+    const Value after = snapshot(p);
+    for (auto _ : state) {
+        const api::EquivalentCommands r = api::equivalent_commands(before, after);
+        if (!r.verified || r.commands.size() != 1) state.SkipWithError("the insert was not one verified command");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_EquivalentsInsertedLoadCase)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,257 @@
+#include "api/equivalent_commands.h"
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "api/form_check.h"
+#include "api/session.h"
+#include "api/vocabulary.h"
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+#include "core/project/project_file.h"
+
+namespace kelvara::api {
+
+namespace {
+
+using core::List;
+using core::Map;
+using core::Value;
+
+using Commands = std::vector<std::string>;
+
+// Lists of more commands than this are kept as formed: trying to drop each
+// one would replay the whole list once per command on the window's thread.
+constexpr std::size_t MAX_SHORTENED = 40;
+
+// The command name of the collection stored at exactly `path`; empty for
+// any other path.
+std::string_view collection_at(std::string_view path) {
+    for (const CollectionInfo& c : collections())
+        if (c.attribute_path == path) return c.key;
+    return {};
+}
+
+List without(const List& items, std::size_t i) {
+    List out;
+    out.reserve(items.size() - 1);
+    for (std::size_t k = 0; k < items.size(); ++k)
+        if (k != i) out.push_back(items[k]);
+    return out;
+}
+
+bool same_list(const List& a, const List& b) { return same_value(Value(a), Value(b)); }
+
+bool all_maps(const List& items) {
+    for (const Value& v : items)
+        if (!v.is_map()) return false;
+    return true;
+}
+
+bool same_keys(const Map& a, const Map& b) {
+    if (a.size() != b.size()) return false;
+    for (const auto& entry : a)
+        if (!b.contains(entry.first)) return false;
+    return true;
+}
+
+// The soil number a layer's stored soil index stands for (counted from 1).
+std::optional<Value> soil_number(const Value& index) {
+    switch (index.kind()) {
+        case Value::Kind::None: return Value();
+        case Value::Kind::Bool: return Value(std::int64_t(index.as_bool()) + 1);
+        case Value::Kind::Int:
+            if (index.as_int() == INT64_MAX) return std::nullopt;
+            return Value(index.as_int() + 1);
+        case Value::Kind::Real: return Value(index.as_real() + 1.0);
+        default: return std::nullopt;
+    }
+}
+
+const Value& member(const Map& m, std::string_view key) {
+    static const Value none;
+    const Value* v = m.get(key);
+    return v ? *v : none;
+}
+
+// A scratch session: the start project copied, the unit switch applied.
+// It has no history source, so it records nothing.
+class Trial {
+public:
+    Trial(const core::Project& start, const Commands& pre, const Value& target)
+        : start_(start), pre_(pre), target_(target) {}
+
+    // Whether the pre-commands and then `commands` (comments skipped) all
+    // succeed and leave exactly the target.
+    bool passes(const Commands& commands) const {
+        Session s{core::Project(start_)};
+        for (const Commands* list : {&pre_, &commands})
+            for (const std::string& line : *list) {
+                if (line.starts_with("#")) continue;
+                if (!s.command(line).ok) return false;
+            }
+        return same_value(Value(core::project::to_dict(s.project())), target_);
+    }
+
+    // The snapshot the commands are compared against: the start after the
+    // pre-commands.
+    Map base() const {
+        Session s{core::Project(start_)};
+        for (const std::string& line : pre_) s.command(line);
+        return core::project::to_dict(s.project());
+    }
+
+private:
+    const core::Project& start_;
+    const Commands& pre_;
+    const Value& target_;
+};
+
+}  // namespace
+
+std::optional<std::string> value_token(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::Bool: return std::string(v.as_bool() ? "yes" : "no");
+        case Value::Kind::None: return std::string("none");
+        case Value::Kind::Int: return std::to_string(v.as_int());
+        case Value::Kind::BigInt: return v.as_bigint().digits;
+        case Value::Kind::Real:
+            if (!std::isfinite(v.as_real())) return std::nullopt;
+            return core::repr_float(v.as_real());
+        case Value::Kind::Text: {
+            const std::string& t = v.as_text();
+            if (t.find('"') == std::string::npos) return "\"" + t + "\"";
+            if (t.find('\'') == std::string::npos) return "'" + t + "'";
+            return std::nullopt;
+        }
+        default: {
+            core::JsonWriteOptions options;
+            options.ensure_ascii = false;
+            options.item_separator = ",";
+            options.key_separator = ":";
+            std::string json = core::to_json(v, options);
+            if (json.find('\'') != std::string::npos) return std::nullopt;
+            return "'" + json + "'";
+        }
+    }
+}
+
+std::optional<std::string> item_words(std::string_view collection, const Map& item) {
+    std::string words;
+    auto put = [&words](std::string_view name, const Value& value) {
+        const std::optional<std::string> token = value_token(value);
+        if (!token) return false;
+        if (!words.empty()) words += ' ';
+        words.append(name).append("=").append(*token);
+        return true;
+    };
+    for (const auto& [key, value] : item) {
+        if (key == "params" && value.is_map()) {
+            for (const auto& [name, param] : value.as_map())
+                if (!put(name, param)) return std::nullopt;
+            continue;
+        }
+        if (key == "soil_idx" && collection == "layers") {
+            const std::optional<Value> number = soil_number(value);
+            if (!number || !put("soil", *number)) return std::nullopt;
+            continue;
+        }
+        const std::string_view name = key == "model_key" ? "model" : key == "type_key" ? "type" : std::string_view(key);
+        if (!put(name, value)) return std::nullopt;
+    }
+    return words;
+}
+
+void diff_commands(const Value& a, const Value& b, const std::string& path, Commands& out, bool use_add) {
+    if (same_value(a, b) || is_derived_path(path)) return;
+    if (a.is_map() && b.is_map() && !path.empty() && same_keys(a.as_map(), b.as_map())) {
+        const Map& old_map = a.as_map();
+        for (const auto& [key, value] : b.as_map()) diff_commands(old_map.at(key), value, path + "." + key, out, use_add);
+        return;
+    }
+    const std::string_view collection = collection_at(path);
+    if (a.is_list() && b.is_list() && !collection.empty()) {
+        const List& x = a.as_list();
+        const List& y = b.as_list();
+        if (x.size() == y.size() && all_maps(x) && all_maps(y)) {
+            // Edited items become sets of their changed fields.
+            for (std::size_t n = 0; n < y.size(); ++n)
+                diff_commands(x[n], y[n], path + "[" + std::to_string(n + 1) + "]", out, use_add);
+            return;
+        }
+        if (y.size() + 1 == x.size()) {
+            for (std::size_t i = 0; i < x.size(); ++i)
+                if (same_list(without(x, i), y)) {
+                    out.push_back("delete " + std::string(collection) + " " + std::to_string(i + 1));
+                    return;
+                }
+        }
+        if (use_add && y.size() == x.size() + 1 && y.back().is_map()) {
+            for (std::size_t i = 0; i < y.size(); ++i) {
+                if (!same_list(without(y, i), x)) continue;
+                const std::optional<std::string> words =
+                    y[i].is_map() ? item_words(collection, y[i].as_map()) : std::nullopt;
+                if (!words) break;
+                if (i == x.size())
+                    out.push_back("add " + std::string(collection) + " " + *words);
+                else
+                    out.push_back("insert " + std::string(collection) + " " + std::to_string(i + 1) + " " + *words);
+                return;
+            }
+        }
+    }
+    if (const std::optional<std::string> token = value_token(b))
+        out.push_back("set " + path + " " + *token);
+    else
+        out.push_back("# set " + path + " (value cannot be written as a command)");
+}
+
+EquivalentCommands equivalent_commands(const Value& old_snapshot, const Value& new_snapshot) {
+    // Rebuilt so that the target has exactly the shape loading produces.
+    const Value target(core::project::to_dict(core::project::from_dict(new_snapshot)));
+    const core::Project start = core::project::from_dict(old_snapshot);
+
+    Commands pre;
+    const std::string& units = target["options"]["units"].as_text();
+    if (start.options.units != units) pre.push_back("units " + units);
+
+    const Trial trial(start, pre, target);
+    const Map base = trial.base();
+    const Map& goal = target.as_map();
+
+    Commands commands;
+    bool verified = false;
+    for (const bool use_add : {true, false}) {
+        commands.clear();
+        for (const auto& [key, value] : goal) diff_commands(member(base, key), value, key, commands, use_add);
+        verified = trial.passes(commands);
+        if (verified) break;
+    }
+
+    if (verified && commands.size() <= MAX_SHORTENED) {
+        for (std::size_t i = commands.size(); i-- > 0;) {
+            Commands shorter = commands;
+            shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
+            if (trial.passes(shorter)) commands = std::move(shorter);
+        }
+    }
+
+    if (!verified) {
+        // Coarse: one set of each changed top-level value as a whole.
+        commands.clear();
+        for (const auto& [key, value] : goal) {
+            if (same_value(member(base, key), value) || is_derived_path(key)) continue;
+            if (const std::optional<std::string> token = value_token(value))
+                commands.push_back("set " + key + " " + *token);
+            else
+                commands.push_back("# set " + key + " (value cannot be written)");
+        }
+        verified = trial.passes(commands);
+    }
+
+    pre.insert(pre.end(), commands.begin(), commands.end());
+    return EquivalentCommands{std::move(pre), verified};
+}
+
+}  // namespace kelvara::api

@@ -1,0 +1,50 @@
+// Edits made in the window, written as the text commands that make the same
+// change, so that the command history reads as one script whatever the
+// front end. The commands are proved by replaying them on a scratch session
+// started from the old snapshot; nothing here touches an open session or
+// the history file. The window calls this on its own thread from the
+// history timer, so every call does all its work on the caller's thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/value.h"
+
+namespace kelvara::api {
+
+// The commands (text commands, and "#" comment lines for values that
+// cannot be written) and whether replaying them reproduced the new
+// snapshot exactly.
+struct EquivalentCommands {
+    std::vector<std::string> commands;
+    bool verified = false;
+    bool operator==(const EquivalentCommands&) const = default;
+};
+
+// The commands that turn the project stored as `old_snapshot` into the one
+// stored as `new_snapshot` (both as the project's to_dict map). Errors of
+// the project model or of a scratch session propagate.
+EquivalentCommands equivalent_commands(const core::Value& old_snapshot, const core::Value& new_snapshot);
+
+// The one command-line token of a value that the command reader turns back
+// into the same value: yes/no, none, whole numbers, reals in shortest form,
+// texts in quotes, lists and maps as compact JSON in single quotes; none for
+// a value that has no such token (an infinite or NaN real, a text holding
+// both kinds of quote, JSON holding an apostrophe).
+std::optional<std::string> value_token(const core::Value& v);
+
+// The name=value words of one collection item for add and insert (the
+// params spread out, model_key as model, type_key as type, a layer's soil
+// index as its soil number), joined by blanks; none when a value has no
+// token. `collection` is the collection's command name.
+std::optional<std::string> item_words(std::string_view collection, const core::Map& item);
+
+// Appends to `out` the commands that turn the value `a` at `path` into `b`;
+// `use_add` allows add and insert for a collection one item longer.
+void diff_commands(const core::Value& a, const core::Value& b, const std::string& path,
+                   std::vector<std::string>& out, bool use_add);
+
+}  // namespace kelvara::api
