@@ -2,6 +2,7 @@
 #include "core/catalog/custom_rebar.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ namespace {
 // The outcome of reading the file once.
 struct ReadResult {
     List rows;
-    std::optional<std::string> failure;  // the text of the failure, when damaged
+    std::optional<std::string> failure;  // the sentence naming the file and the reason, when damaged
     CustomBarCatalog catalog;
 };
 
@@ -103,16 +104,20 @@ std::string read_all(int fd, const std::string& path) {
 ReadResult read_catalogue() {
     const std::string path = detail::custom_rebar_path();
     State& s = state();
+    // Only a file that is not there is an empty catalogue; one that is
+    // there but cannot be reached is a failure like any damage.
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
+    const int stat_errno = ::stat(path.c_str(), &st) == 0 ? 0 : errno;
+    if (stat_errno == ENOENT || stat_errno == ENOTDIR) {
         std::lock_guard lock(s.mutex);
         s.custom_rebar_error.reset();
         return {};
     }
 
     ReadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = stat_errno == 0 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     try {
+        if (stat_errno != 0) raise_os_error(stat_errno, path);
         if (fd < 0) raise_os_error(errno, path);
         std::string bytes = read_all(fd, path);
         result.rows = parse_rows(bytes);
@@ -120,16 +125,51 @@ ReadResult read_catalogue() {
     } catch (const std::exception& e) {
         result = ReadResult{{}, std::string(e.what()), {}};
     }
+    const std::string failure_text = result.failure.value_or("");
     if (fd >= 0) ::close(fd);
 
     std::lock_guard lock(s.mutex);
     if (result.failure) {
-        s.custom_rebar_error = "Custom rebar catalog could not be read (" + path + "): " + *result.failure;
-        log::get("kelvara.core.sections")->warn("custom rebar catalog corrupt ({}): {}", path, *result.failure);
+        result.failure = "Custom rebar catalog could not be read (" + path + "): " + *result.failure;
+        s.custom_rebar_error = result.failure;
+        log::get("kelvara.core.sections")->warn("custom rebar catalog corrupt ({}): {}", path, failure_text);
     } else {
         s.custom_rebar_error.reset();
     }
     return result;
+}
+
+// Holds the lock file beside the catalogue exclusively for its lifetime.
+// An flock belongs to the open file, so two changers in one process wait
+// for each other as two processes do, and the lock goes with the process
+// should it die mid-change.
+class CatalogueLock {
+public:
+    explicit CatalogueLock(const std::string& catalogue_path) {
+        const std::string path = catalogue_path + CUSTOM_REBAR_LOCK_SUFFIX;
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) raise_os_error(errno, path);
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd_);
+            raise_os_error(err, path);
+        }
+    }
+    ~CatalogueLock() { ::close(fd_); }
+    CatalogueLock(const CatalogueLock&) = delete;
+    CatalogueLock& operator=(const CatalogueLock&) = delete;
+
+private:
+    int fd_;
+};
+
+void write_rows(const std::string& path, const List& rows) {
+    JsonWriteOptions opts;
+    opts.indent = 1;
+    opts.ensure_ascii = true;
+    const std::string text = to_json(Value(rows), opts);
+    write_atomically(path, [&](FileWriter& f) { f.write(text); });
 }
 
 }  // namespace
@@ -171,11 +211,19 @@ CustomBarCatalog custom_bar_catalog() { return read_catalogue().catalog; }
 
 void save_custom_rebar(const List& rows) {
     const std::string path = detail::custom_rebar_path();
-    JsonWriteOptions opts;
-    opts.indent = 1;
-    opts.ensure_ascii = true;
-    const std::string text = to_json(Value(rows), opts);
-    write_atomically(path, [&](FileWriter& f) { f.write(text); });
+    const CatalogueLock lock(path);
+    write_rows(path, rows);
+}
+
+List update_custom_rebar(const std::function<List(List rows)>& change) {
+    const std::string path = detail::custom_rebar_path();
+    const CatalogueLock lock(path);
+    ReadResult read = read_catalogue();
+    if (read.failure)
+        throw CustomRebarUnreadable(*read.failure + ". Nothing was changed; repair or remove the file, then try again.");
+    List rows = change(std::move(read.rows));
+    write_rows(path, rows);
+    return rows;
 }
 
 }  // namespace kelvara::core::catalog

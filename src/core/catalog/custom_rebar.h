@@ -9,11 +9,13 @@
 // except by an explicit save.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/base/errors.h"
 #include "core/base/value.h"
 
 namespace kelvara::core::catalog {
@@ -61,10 +63,32 @@ List load_custom_rebar();
 // nullopt.
 std::optional<std::string> custom_rebar_error();
 
+// The lock file beside the catalogue that every change holds exclusively
+// while it reads and writes.
+inline constexpr const char* CUSTOM_REBAR_LOCK_SUFFIX = ".lock";
+
+// A change refused because the catalogue file is there but cannot be read:
+// writing would replace the rows the user may still repair by hand with the
+// change alone. The message names the file and the reason.
+class CustomRebarUnreadable : public ValueError {
+public:
+    using ValueError::ValueError;
+};
+
 // Writes the rows, exactly as given, atomically (JSON, indent 1, ASCII
-// escapes). Failures of the atomic write reach the caller; the previous file
-// then stays as it was.
+// escapes), holding the catalogue's lock so that it never falls between
+// another process's read and write. Failures of the atomic write reach the
+// caller; the previous file then stays as it was.
 void save_custom_rebar(const List& rows);
+
+// Reads the rows, hands them to `change` and writes back what it returns,
+// all under an exclusive lock of the lock file beside the catalogue, so that
+// changes from several processes at once follow one another and none loses
+// the rows of another. Returns the rows written. A missing file gives the
+// change an empty list; a file that is there but cannot be read or parsed
+// raises CustomRebarUnreadable and nothing is written. An error of `change`
+// reaches the caller and nothing is written either.
+List update_custom_rebar(const std::function<List(List rows)>& change);
 
 // The catalogue map of the current file.
 CustomBarCatalog custom_bar_catalog();
