@@ -1,8 +1,53 @@
-// The handlers of one family of commands, bound by name.
+// The text views of the window's Analysis menu as commands: the run notes
+// of the last run, as the reply or written to a file of the user's.
+#include <string>
+#include <string_view>
+
+#include "api/file_paths.h"
 #include "api/handlers.h"
+#include "api/run_notes.h"
+#include "api/session.h"
+#include "core/file_safety/file_safety.h"
 
 namespace kelvara::api {
 
-std::span<const HandlerEntry> text_handlers() { return {}; }
+namespace {
+
+// What the window's text builders read, made from the session: its project,
+// results and model, no pre-run findings, and the findings of the last run
+// as the findings on the results. It points into the session.
+RunNotesInput window_record(const Session& s) {
+    RunNotesInput in;
+    in.project = &s.project();
+    const SessionResults& r = s.results();
+    if (r.load_cases) in.results = &*r.load_cases;
+    if (r.model) in.model = &*r.model;
+    for (const FindingRecord& f : r.findings) in.result_findings.emplace_back(f.level, f.code, f.message, f.hint);
+    return in;
+}
+
+// The text as the reply, or, given a file word, written to that file (made
+// absolute against the current folder, further words ignored) with a reply
+// that names it.
+Reply text_or_file(const std::string& text, const Words& positional, std::string_view label) {
+    if (positional.empty()) return Reply(true, text);
+    const std::string path = absolute_path_as_given(positional.front());
+    core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });
+    core::Map data;
+    data.set("file", core::Value(path));
+    return Reply(true, std::string(label) + " written to " + path, core::Value(std::move(data)));
+}
+
+Reply notes_command(Session& s, const Words& positional, const NamedValues&) {
+    return text_or_file(run_notes_text(window_record(s)), positional, "Run notes");
+}
+
+constexpr HandlerEntry TEXT_HANDLERS[] = {
+    {"notes", notes_command},
+};
+
+}  // namespace
+
+std::span<const HandlerEntry> text_handlers() { return TEXT_HANDLERS; }
 
 }  // namespace kelvara::api

@@ -1,0 +1,100 @@
+#include "core/base/display_number.h"
+
+#include <cmath>
+#include <cwchar>
+#include <locale>
+
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
+
+namespace kelvara::core {
+
+namespace {
+
+// A precision followed by g or G and nothing else: such a spec asks for
+// significant digits, so a repaired large number is shown rounded whole.
+bool precision_general(std::string_view spec) {
+    if (spec.size() < 3 || spec.front() != '.') return false;
+    const char type = spec.back();
+    if (type != 'g' && type != 'G') return false;
+    for (std::size_t i = 1; i + 1 < spec.size(); ++i)
+        if (spec[i] < '0' || spec[i] > '9') return false;
+    return true;
+}
+
+std::string utf8_of(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+std::string locale_decimal_point() {
+    try {
+        const std::locale system("");
+        const wchar_t point = std::use_facet<std::numpunct<wchar_t>>(system).decimal_point();
+        if (point == 0) return ".";
+        return utf8_of(static_cast<char32_t>(point));
+    } catch (...) {
+        // An unknown or uninstalled locale: the point, as files use it.
+        return ".";
+    }
+}
+
+}  // namespace
+
+std::string display_number(double x, std::string_view spec, std::string_view decimal_point) {
+    std::string s;
+    try {
+        s = format_float(x, spec);
+    } catch (const ValueError&) {
+        return repr_float(x);
+    }
+    const double ax = std::fabs(x);
+    if (s.find_first_of("eE") != std::string::npos && (x == 0.0 || (ax >= 1e-4 && ax < 1e15))) {
+        int decimals = ax >= 1.0 ? 3 : 10;
+        if (ax >= 1.0 && precision_general(spec)) decimals = 0;
+        s = format_float(x, "." + std::to_string(decimals) + "f");
+        if (s.find('.') != std::string::npos) {
+            while (!s.empty() && s.back() == '0') s.pop_back();
+            while (!s.empty() && s.back() == '.') s.pop_back();
+            if (s.empty()) s = "0";
+        }
+    }
+    if (decimal_point != ".") {
+        std::string out;
+        out.reserve(s.size());
+        for (char c : s) {
+            if (c == '.')
+                out += decimal_point;
+            else
+                out += c;
+        }
+        s = std::move(out);
+    }
+    return s;
+}
+
+std::string display_number(double x, std::string_view spec) {
+    return display_number(x, spec, system_decimal_point());
+}
+
+const std::string& system_decimal_point() {
+    static const std::string point = locale_decimal_point();
+    return point;
+}
+
+}  // namespace kelvara::core

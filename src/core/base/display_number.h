@@ -1,0 +1,28 @@
+// Numbers as the windows, the reports and the text views show them: the
+// general format without a large number in exponent form, and the decimal
+// separator of the system locale. Files and replies never go through here;
+// they keep the point.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvara::core {
+
+// x formatted by spec (format_float's grammar; "g" by default) with the
+// exponent repaired: a result in exponent form whose magnitude lies in
+// [0.0001, 1e15), or zero, is written in fixed notation instead, with three
+// decimals when |x| >= 1 (none for a ".Ng" spec) and ten below, trailing
+// zeros and point dropped. Every "." then becomes decimal_point. A spec
+// that does not apply to a real gives repr_float(x), with the point.
+std::string display_number(double x, std::string_view spec, std::string_view decimal_point);
+
+// The same with the system locale's decimal separator.
+std::string display_number(double x, std::string_view spec = "g");
+
+// The decimal separator of the system locale, looked up on the first call
+// and kept for the life of the process ("." when the locale cannot be
+// read). Regional settings changed while the program runs are not seen.
+const std::string& system_decimal_point();
+
+}  // namespace kelvara::core
