@@ -111,6 +111,22 @@ protected:
 BENCHMARK_DEFINE_F(CliProcess, run_five_layer)(benchmark::State& st) { time_process(st, {cli_path(), "run", project_}); }
 BENCHMARK_REGISTER_F(CliProcess, run_five_layer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same commands inside this process, warm: what the process adds to
+// them is start-up, first use and exit.
+BENCHMARK_DEFINE_F(CliProcess, open_and_run_in_process)(benchmark::State& st) {
+    for (auto _ : st) {
+        kelvara::api::Session session;
+        kelvara::api::Reply opened = session.command("open '" + project_ + "'");
+        kelvara::api::Reply ran = session.command("run");
+        if (!opened.ok || !ran.ok) {
+            st.SkipWithError((opened.ok ? ran : opened).text.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(ran);
+    }
+}
+BENCHMARK_REGISTER_F(CliProcess, open_and_run_in_process)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Start-up and end alone: the same process that only prints its version.
 BENCHMARK_DEFINE_F(CliProcess, version_only)(benchmark::State& st) { time_process(st, {cli_path(), "--version"}); }
 BENCHMARK_REGISTER_F(CliProcess, version_only)->Unit(benchmark::kMillisecond)->UseRealTime();
