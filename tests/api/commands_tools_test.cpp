@@ -14,22 +14,18 @@
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "support/temp_dir.h"
+#include "api_test_support.h"
 
 namespace kelvara::api {
 namespace {
+
+using testing::fixture;
 
 namespace fs = std::filesystem;
 using core::Value;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
-
-core::Project fixture(const std::string& name) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return core::project::from_dict(core::from_json(text.str()));
-}
 
 // A 30 m pipe in soft clay, SI, two shear load cases, no combinations.
 core::Project soft_clay() { return fixture("runs/soft_clay.json"); }

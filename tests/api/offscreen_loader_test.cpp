@@ -14,9 +14,12 @@
 
 #include "api/command_error.h"
 #include "api/offscreen/offscreen_loader.h"
+#include "api_test_support.h"
 
 namespace kelvara::api {
 namespace {
+
+using testing::refusal;
 
 namespace fs = std::filesystem;
 
@@ -28,15 +31,6 @@ bool qt_loaded() {
 }
 
 std::string library_folder() { return std::string(KELVARA_BINARY_DIR) + "/lib"; }
-
-std::string refusal(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const CommandError& e) {
-        return e.message();
-    }
-    return "(no refusal)";
-}
 
 TEST(OffscreenLoader, TheModuleLiesBesideTheLibrary) {
     EXPECT_EQ(detail::offscreen_module_path(), library_folder() + "/libkelvara_offscreen.so");

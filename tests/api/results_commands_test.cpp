@@ -11,18 +11,14 @@
 #include "api/text_table.h"
 #include "core/base/json.h"
 #include "core/project/project_file.h"
+#include "api_test_support.h"
 
 namespace kelvara::api {
 namespace {
 
-using core::Value;
+using testing::fixture;
 
-core::Project fixture(const std::string& name) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return core::project::from_dict(core::from_json(text.str()));
-}
+using core::Value;
 
 // A 30 m elastic pipe in soft clay with two load cases.
 core::Project clean_project() { return fixture("runs/soft_clay.json"); }

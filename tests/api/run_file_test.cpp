@@ -13,9 +13,12 @@
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "support/temp_dir.h"
+#include "api_test_support.h"
 
 namespace kelvara::api {
 namespace {
+
+using testing::refusal;
 
 namespace fs = std::filesystem;
 using testing::read_file;
@@ -27,15 +30,6 @@ std::string soft_clay_text() {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::string refusal(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const CommandError& e) {
-        return e.message();
-    }
-    return "(no refusal)";
 }
 
 class RunFile : public ::testing::Test {

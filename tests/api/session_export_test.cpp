@@ -19,21 +19,18 @@
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"
 #include "support/temp_dir.h"
+#include "api_test_support.h"
 
 namespace kelvara::api {
 namespace {
+
+using testing::fixture;
+using testing::refusal;
 
 namespace fs = std::filesystem;
 using core::Value;
 using testing::read_file;
 using testing::TempDir;
-
-core::Project fixture(const std::string& name) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return core::project::from_dict(core::from_json(text.str()));
-}
 
 // A 30 m pipe in soft clay; its two load cases and a third like the first.
 core::Project three_cases() {
@@ -41,15 +38,6 @@ core::Project three_cases() {
     p.pile_head_loads.push_back(p.pile_head_loads.front());
     p.pile_head_loads.back().v1 = 2.0 * p.pile_head_loads.back().v1;
     return p;
-}
-
-std::string refusal(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const CommandError& e) {
-        return e.message();
-    }
-    return "(no refusal)";
 }
 
 std::vector<std::string> keys_of(const Value& v) {

@@ -14,19 +14,15 @@
 #include "core/base/json.h"
 #include "core/base/numtext.h"
 #include "core/project/project_file.h"
+#include "api_test_support.h"
 
 namespace kelvara::api {
 namespace {
 
+using testing::fixture;
+
 using core::Value;
 using core::model_check::CheckFinding;
-
-core::Project fixture(const std::string& name) {
-    std::ifstream in(std::string(KELVARA_TEST_DATA) + "/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return core::project::from_dict(core::from_json(text.str()));
-}
 
 // A 30 m pipe in soft clay with two load cases (shear at the head), which
 // the model check passes.
