@@ -14,6 +14,7 @@
 #include "core/input_validation/validated_read.h"
 #include "core/project/project_file.h"
 #include "core/sections/registry.h"
+#include "support/large_project.h"
 
 namespace {
 
@@ -21,50 +22,8 @@ using namespace kelvara;
 using core::Map;
 using core::Value;
 
-core::Project large_project() {
-    core::Project p = api::Session::blank("SI");
-    const core::Section first = p.sections.front();
-    p.sections.clear();
-    for (int i = 0; i < 20; ++i) {
-        core::Section s = first;
-        s.name = "Section " + std::to_string(i + 1);
-        s.params.set("length", Value(1.5));
-        s.params.set("diameter", Value(900.0 - 10.0 * i));
-        s.params.set("elastic_mod", Value(2.5e7));
-        p.sections.push_back(std::move(s));
-    }
-    const core::SoilMaterial soil = p.soils.front();
-    p.soils.clear();
-    for (int i = 0; i < 3; ++i) {
-        core::SoilMaterial m = soil;
-        m.name = "Soil " + std::to_string(i + 1);
-        m.gamma_unsat = 17.0 + i;
-        m.gamma_sat = 18.0 + i;
-        m.params = Map{{"cu", Value(20.0 + 10.0 * i)}, {"eps50", Value(0.01)}};
-        p.soils.push_back(std::move(m));
-    }
-    p.layers.clear();
-    for (int i = 0; i < 30; ++i) {
-        core::Layer l;
-        l.name = "Layer " + std::to_string(i + 1);
-        l.thickness = 1.0;
-        l.soil_idx = i % 3;
-        p.layers.push_back(l);
-    }
-    p.pile_head_loads.clear();
-    for (int i = 0; i < 100; ++i) {
-        core::PileHeadLoad load;
-        load.v1 = 10.0 + i;
-        load.axial = 100.0;
-        p.pile_head_loads.push_back(load);
-    }
-    api::recompute_sections(p);
-    // Only a project that passes validation makes a fair benchmark.
-    return core::input_validation::from_dict(Value(core::project::to_dict(p)), true);
-}
-
 void BM_SetThroughSession(benchmark::State& state) {
-    api::Session s(large_project());
+    api::Session s(kelvara::bench::large_project());
     std::int64_t n = 10;
     for (auto _ : state) {
         n = n == 10 ? 11 : 10;
@@ -74,7 +33,7 @@ void BM_SetThroughSession(benchmark::State& state) {
 BENCHMARK(BM_SetThroughSession)->Unit(benchmark::kMillisecond);
 
 void BM_SetThroughCommand(benchmark::State& state) {
-    api::Session s(large_project());
+    api::Session s(kelvara::bench::large_project());
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
@@ -87,7 +46,7 @@ BENCHMARK(BM_SetThroughCommand)->Unit(benchmark::kMillisecond);
 
 // Fifty undo steps after fifty edits; only the undos are timed.
 void BM_Undo50(benchmark::State& state) {
-    const core::Project project = large_project();
+    const core::Project project = kelvara::bench::large_project();
     for (auto _ : state) {
         state.PauseTiming();
         api::Session s{core::Project(project)};
@@ -108,7 +67,7 @@ void BM_OpenProjectFile(benchmark::State& state) {
     }
     const std::string path = std::string(folder) + "/large.kelv";
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        const std::string text = core::project::project_to_text(large_project());
+        const std::string text = core::project::project_to_text(kelvara::bench::large_project());
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }

@@ -14,6 +14,7 @@
 #include "core/input_validation/validated_read.h"
 #include "core/project/project_file.h"
 #include "core/sections/elastic_props.h"
+#include "support/large_project.h"
 
 namespace {
 
@@ -21,54 +22,11 @@ using namespace kelvara;
 using core::Map;
 using core::Value;
 
-core::Project large_project() {
-    core::Project p = api::Session::blank("SI");
-    const core::Section first = p.sections.front();
-    p.sections.clear();
-    for (int i = 0; i < 20; ++i) {
-        core::Section s = first;
-        s.name = "Section " + std::to_string(i + 1);
-        s.params.set("length", Value(1.5));
-        s.params.set("diameter", Value(900.0 - 10.0 * i));
-        s.params.set("elastic_mod", Value(2.5e7));
-        core::sections::apply_elastic_properties(s);
-        p.sections.push_back(std::move(s));
-    }
-    const core::SoilMaterial soil = p.soils.front();
-    p.soils.clear();
-    for (int i = 0; i < 3; ++i) {
-        core::SoilMaterial m = soil;
-        m.name = "Soil " + std::to_string(i + 1);
-        m.gamma_unsat = 17.0 + i;
-        m.gamma_sat = 18.0 + i;
-        m.params = Map{{"cu", Value(20.0 + 10.0 * i)}, {"eps50", Value(0.01)}};
-        p.soils.push_back(std::move(m));
-    }
-    p.layers.clear();
-    for (int i = 0; i < 30; ++i) {
-        core::Layer l;
-        l.name = "Layer " + std::to_string(i + 1);
-        l.thickness = 1.0;
-        l.soil_idx = i % 3;
-        p.layers.push_back(l);
-    }
-    p.pile_head_loads.clear();
-    for (int i = 0; i < 100; ++i) {
-        core::PileHeadLoad load;
-        load.v1 = 10.0 + i;
-        load.axial = 100.0;
-        p.pile_head_loads.push_back(load);
-    }
-    api::recompute_sections(p);
-    // Only a project that passes validation makes a fair benchmark.
-    return core::input_validation::from_dict(Value(core::project::to_dict(p)), true);
-}
-
 Value snapshot(const core::Project& p) { return Value(core::project::to_dict(p)); }
 
 // `changed` load cases get a new shear, spread over the list.
 void run(benchmark::State& state, int changed) {
-    core::Project p = large_project();
+    core::Project p = kelvara::bench::large_project();
     const Value before = snapshot(p);
     for (int i = 0; i < changed; ++i) p.pile_head_loads[static_cast<std::size_t>(i * 10 + 5)].v1 += 1.0;
     const Value after = snapshot(p);
@@ -93,7 +51,7 @@ void BM_EquivalentsTenValues(benchmark::State& state) { run(state, 10); }
 BENCHMARK(BM_EquivalentsTenValues)->Unit(benchmark::kMillisecond);
 
 void BM_EquivalentsInsertedLoadCase(benchmark::State& state) {
-    core::Project p = large_project();
+    core::Project p = kelvara::bench::large_project();
     const Value before = snapshot(p);
     core::PileHeadLoad load;
     load.v1 = 5.0;
