@@ -130,7 +130,8 @@ RowWords named_words(const NamedValues& named) {
 // sentinel: a bar the custom catalogue resolves.
 bool names_custom_bar(const Value* v) {
     if (v == nullptr || !core::truthy(*v)) return false;
-    const std::string_view name = core::strip(core::str(*v));
+    const std::string text = core::str(*v);
+    const std::string_view name = core::strip(text);
     if (name.empty() || name == "custom") return false;
     for (const auto& [key, area] : core::catalog::BAR_AREA_IN2())
         if (key == name) return false;
