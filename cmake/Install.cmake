@@ -1,14 +1,14 @@
 # Installed layout, relative to the prefix:
 #   bin/        kelvara-cli, Kelvara and the window module libkelvara_gui.so,
 #               which the programs load from their own folder
-#   lib/        libkelvara_core.so and libkelvara_api.so, found through the
-#               programs' run path, and the off-screen drawing module
-#               libkelvara_offscreen.so, which the scripting library loads
-#               from its own folder
+#   lib/        libkelvara_core.so, libkelvara_api.so and libkelvara_reports.so,
+#               found through the programs' run path, and the off-screen
+#               drawing module libkelvara_offscreen.so, which the scripting
+#               library loads from its own folder
 #   resources/  the program's resources, beside the folder of its code
 # The run paths keep the reference LAPACK and BLAS folders as in the build.
 install(TARGETS kelvara-cli Kelvara RUNTIME DESTINATION ${KELVARA_INSTALL_BINDIR})
-install(TARGETS kelvara_core kelvara_api LIBRARY DESTINATION ${KELVARA_INSTALL_LIBDIR})
+install(TARGETS kelvara_core kelvara_api kelvara_reports LIBRARY DESTINATION ${KELVARA_INSTALL_LIBDIR})
 if(TARGET kelvara_offscreen)
   install(TARGETS kelvara_offscreen LIBRARY DESTINATION ${KELVARA_INSTALL_LIBDIR})
 endif()

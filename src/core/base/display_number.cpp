@@ -54,14 +54,13 @@ std::string locale_decimal_point() {
     }
 }
 
-}  // namespace
-
-std::string display_number(double x, std::string_view spec, std::string_view decimal_point) {
+// The display text, or nullopt when spec does not apply to a real.
+std::optional<std::string> formatted(double x, std::string_view spec, std::string_view decimal_point) {
     std::string s;
     try {
         s = format_float(x, spec);
     } catch (const ValueError&) {
-        return repr_float(x);
+        return std::nullopt;
     }
     const double ax = std::fabs(x);
     if (s.find_first_of("eE") != std::string::npos && (x == 0.0 || (ax >= 1e-4 && ax < 1e15))) {
@@ -86,6 +85,49 @@ std::string display_number(double x, std::string_view spec, std::string_view dec
         s = std::move(out);
     }
     return s;
+}
+
+std::optional<double> number_of(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::Bool:
+            return v.as_bool() ? 1.0 : 0.0;
+        case Value::Kind::Int:
+            return static_cast<double>(v.as_int());
+        case Value::Kind::BigInt:
+            return parse_float(v.as_bigint().digits);
+        case Value::Kind::Real:
+            return v.as_real();
+        case Value::Kind::Text:
+            return parse_float(v.as_text());
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::string display_number(double x, std::string_view spec, std::string_view decimal_point) {
+    if (auto s = formatted(x, spec, decimal_point)) return *std::move(s);
+    return repr_float(x);
+}
+
+std::string display_number(const Value& v, std::string_view spec, std::string_view decimal_point) {
+    if (const std::optional<double> x = number_of(v))
+        if (auto s = formatted(*x, spec, decimal_point)) return *std::move(s);
+    return str(v);
+}
+
+std::string display_number(const Value& v, std::string_view spec) {
+    return display_number(v, spec, system_decimal_point());
+}
+
+std::optional<double> to_float(const Value& text, std::optional<double> fallback) {
+    std::string t = str(text);
+    for (char& c : t)
+        if (c == ',') c = '.';
+    const std::optional<double> x = parse_float(t);
+    if (!x || !std::isfinite(*x)) return fallback;
+    return x;
 }
 
 std::string display_number(double x, std::string_view spec) {
