@@ -75,18 +75,4 @@ Report build_report(const core::Project& project, const std::vector<core::runs::
     return secs;
 }
 
-// The sections themselves come with their own changes; until then each
-// contributes nothing.
-std::optional<std::vector<Block>> project_section(const BuildContext&) { return std::nullopt; }
-std::optional<std::vector<Block>> options_section(const BuildContext&) { return std::nullopt; }
-std::optional<std::vector<Block>> sections_section(const BuildContext&) { return std::nullopt; }
-std::optional<std::vector<Block>> soils_section(const BuildContext&) { return std::nullopt; }
-std::optional<std::vector<Block>> loads_section(const BuildContext&) { return std::nullopt; }
-std::optional<std::vector<Block>> special_section(const BuildContext&) { return std::nullopt; }
-std::optional<std::vector<Block>> validation_section(const BuildContext&) { return std::nullopt; }
-std::optional<std::vector<Block>> mcurves_section(const BuildContext&) { return std::nullopt; }
-std::optional<std::vector<Block>> summary_section(const BuildContext&) { return std::nullopt; }
-std::optional<std::vector<Block>> profiles_section(const BuildContext&) { return std::nullopt; }
-std::optional<std::vector<Block>> pycurves_section(const BuildContext&) { return std::nullopt; }
-
 }  // namespace kelvara::reports

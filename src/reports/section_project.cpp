@@ -1,0 +1,9 @@
+// Placeholder: this section is not built yet, so it never runs.
+#include "reports/build_report.h"
+
+namespace kelvara::reports {
+
+std::optional<std::vector<Block>> project_section(const BuildContext&) { return std::nullopt; }
+std::optional<std::vector<Block>> options_section(const BuildContext&) { return std::nullopt; }
+
+}  // namespace kelvara::reports

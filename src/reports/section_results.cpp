@@ -1,0 +1,10 @@
+// Placeholder: this section is not built yet, so it never runs.
+#include "reports/build_report.h"
+
+namespace kelvara::reports {
+
+std::optional<std::vector<Block>> summary_section(const BuildContext&) { return std::nullopt; }
+std::optional<std::vector<Block>> profiles_section(const BuildContext&) { return std::nullopt; }
+std::optional<std::vector<Block>> pycurves_section(const BuildContext&) { return std::nullopt; }
+
+}  // namespace kelvara::reports
