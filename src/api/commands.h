@@ -26,4 +26,10 @@ Handler find_handler(std::string_view command);
 // The value text of a name among the named values; nullptr when absent.
 const std::string* named_value(const NamedValues& named, std::string_view name);
 
+// A text view as the reply, or, given a file word, written atomically to
+// that file (made absolute against the current folder, further words
+// ignored) with the reply "<label> written to <path>" and the path as data
+// under "file".
+Reply text_or_file(const std::string& text, const Words& positional, std::string_view label);
+
 }  // namespace kelvara::api

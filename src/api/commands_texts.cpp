@@ -26,18 +26,6 @@ RunNotesInput window_record(const Session& s) {
     return in;
 }
 
-// The text as the reply, or, given a file word, written to that file (made
-// absolute against the current folder, further words ignored) with a reply
-// that names it.
-Reply text_or_file(const std::string& text, const Words& positional, std::string_view label) {
-    if (positional.empty()) return Reply(true, text);
-    const std::string path = absolute_path_as_given(positional.front());
-    core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });
-    core::Map data;
-    data.set("file", core::Value(path));
-    return Reply(true, std::string(label) + " written to " + path, core::Value(std::move(data)));
-}
-
 Reply notes_command(Session& s, const Words& positional, const NamedValues&) {
     return text_or_file(run_notes_text(window_record(s)), positional, "Run notes");
 }
@@ -47,6 +35,15 @@ constexpr HandlerEntry TEXT_HANDLERS[] = {
 };
 
 }  // namespace
+
+Reply text_or_file(const std::string& text, const Words& positional, std::string_view label) {
+    if (positional.empty()) return Reply(true, text);
+    const std::string path = absolute_path_as_given(positional.front());
+    core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });
+    core::Map data;
+    data.set("file", core::Value(path));
+    return Reply(true, std::string(label) + " written to " + path, core::Value(std::move(data)));
+}
 
 std::span<const HandlerEntry> text_handlers() { return TEXT_HANDLERS; }
 

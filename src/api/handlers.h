@@ -33,7 +33,7 @@ std::span<const HandlerEntry> tool_handlers();
 std::span<const HandlerEntry> rebar_handlers();
 // history, replay
 std::span<const HandlerEntry> history_log_handlers();
-// inputtext, notes
+// notes (inputtext is the report layer's: Session::set_extra_handlers)
 std::span<const HandlerEntry> text_handlers();
 
 }  // namespace kelvara::api

@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "api/handlers.h"
 #include "api/reply.h"
 #include "api/session_types.h"
 #include "core/base/value.h"
@@ -61,6 +63,13 @@ public:
     // "mcp"); none records nothing.
     const std::optional<std::string>& history_source() const { return history_source_; }
     void set_history_source(std::optional<std::string> word) { history_source_ = std::move(word); }
+
+    // Handlers that a higher layer passes in for command words of the
+    // command table whose handler this library does not have (the report
+    // commands); the library's own handlers come first. The table is not
+    // copied and must outlive the session.
+    std::span<const HandlerEntry> extra_handlers() const { return extra_handlers_; }
+    void set_extra_handlers(std::span<const HandlerEntry> handlers) { extra_handlers_ = handlers; }
 
     // --- Change hooks: every edit of the project passes through them. -----
 
@@ -202,6 +211,7 @@ private:
     std::vector<core::Value> undo_;
     std::vector<core::Value> redo_;
     std::optional<std::string> history_source_;
+    std::span<const HandlerEntry> extra_handlers_;
 };
 
 }  // namespace kelvara::api

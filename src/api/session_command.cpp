@@ -8,6 +8,7 @@
 #include "api/command_error.h"
 #include "api/command_history.h"
 #include "api/commands.h"
+#include "api/handlers.h"
 #include "api/session.h"
 #include "api/tokenizer.h"
 #include "api/vocabulary.h"
@@ -88,7 +89,9 @@ Reply Session::dispatch(std::string_view text) {
         return Reply(false, "The same name is given more than once: " + names + ". Give each name once.");
     }
 
-    const Handler handler = find_handler(info->name);
+    Handler handler = find_handler(info->name);
+    for (const HandlerEntry& e : extra_handlers_)
+        if (!handler && e.command == info->name) handler = e.handler;
     if (!handler) return Reply(false, "The command '" + std::string(info->name) + "' is not available in this build.");
     try {
         return handler(*this, positional, named);

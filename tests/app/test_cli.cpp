@@ -177,6 +177,9 @@ TEST(Cli, ExecAndScriptExitCodes) {
              EXPECT_EQ(r.err, "");
          }},
         {{"exec", "  open clean.kelv  ", "run"}, 0, "> open clean.kelv\nOpened clean.kelv", ""},
+        // The report layer's commands reach the console's session too.
+        {{"exec", "open clean.kelv", "inputtext echo.txt"}, 0, "> inputtext echo.txt\nInput text written to ", "",
+         [](const Finished&, const fs::path& dir) { EXPECT_TRUE(fs::exists(dir / "echo.txt")); }},
         {{"script", commands}, 0, "", "", [](const Finished& r, const fs::path&) {
              EXPECT_EQ(echoed(r.out), (std::vector<std::string>{"open clean.kelv", "units", "status"}));
          }},
