@@ -48,7 +48,8 @@ std::string batter_paragraph(const BuildContext& ctx, double bat, bool resolved)
 
 void append_case_and_lrfd_loads(const BuildContext& ctx, std::vector<Block>& blocks) {
     const core::Project& p = ctx.project;
-    if (!p.soil_movements.empty()) blocks.emplace_back(soil_movement_table(ctx, "Soil Movement Profile", p.soil_movements));
+    if (!p.soil_movements.empty())
+        blocks.emplace_back(soil_movement_table(ctx, "Soil Movement Profile", p.soil_movements));
 
     std::size_t index = 0;
     for (const core::project::PileHeadLoad& c : p.pile_head_loads) {
@@ -72,7 +73,8 @@ void append_case_and_lrfd_loads(const BuildContext& ctx, std::vector<Block>& blo
     blocks.emplace_back(std::move(t));
     for (const core::project::LRFDLoad& ld : p.lrfd_loads)
         if (!ld.dist_segments.empty())
-            blocks.emplace_back(distributed_table(ctx, "LRFD Load " + ld.name + " — Distributed Profile", ld.dist_segments));
+            blocks.emplace_back(
+                distributed_table(ctx, "LRFD Load " + ld.name + " — Distributed Profile", ld.dist_segments));
 }
 
 void append_lrfd_combinations(const BuildContext& ctx, std::vector<Block>& blocks) {

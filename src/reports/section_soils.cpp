@@ -61,7 +61,8 @@ Table user_points_table(const BuildContext& ctx, const SoilMaterial& m) {
     if (points == nullptr || !points->is_list()) return t;
     for (const Value& point : points->as_list()) {
         // A point that does not give two values is left out; the rest stay.
-        if (const auto yp = point_values(point)) t.rows.push_back({ctx.units.number(yp->first), ctx.units.number(yp->second)});
+        if (const auto yp = point_values(point))
+            t.rows.push_back({ctx.units.number(yp->first), ctx.units.number(yp->second)});
     }
     return t;
 }

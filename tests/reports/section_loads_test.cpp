@@ -39,7 +39,8 @@ TEST(LoadsSection, LrfdExampleInSectionOrder) {
     const Table unfactored = table_titled(blocks, "LRFD Unfactored Loads");
     EXPECT_EQ(unfactored.headers,
               (Lines{"Load", "Type", "Shear (kN)", "Moment (kN·m)", "Axial (kN)", "Distributed profile"}));
-    EXPECT_EQ(texts(unfactored), (Rows{{"Dead", "DL", "60", "20", "300", "no"}, {"Live", "LL", "40", "0", "100", "no"}}));
+    EXPECT_EQ(texts(unfactored),
+              (Rows{{"Dead", "DL", "60", "20", "300", "no"}, {"Live", "LL", "40", "0", "100", "no"}}));
     const Table factored = table_titled(blocks, "LRFD Factored Combination Loads");
     EXPECT_EQ(factored.headers, (Lines{"Combination", "Formula", "Shear (kN)", "Moment (kN·m)", "Axial (kN)"}));
     ASSERT_FALSE(factored.rows.empty());
@@ -164,7 +165,8 @@ TEST(LoadsSection, DepthsAreShownInDisplayUnitsAndOtherValuesAsStored) {
     EXPECT_EQ(move.headers, (Lines{"Depth (ft)", "Movement (in)"}));
     EXPECT_EQ(texts(move), (Rows{{"10", "0.5"}}));
     EXPECT_EQ(texts(table_titled(blocks, "Unit Side Resistance")), (Rows{{"10", "7"}}));
-    EXPECT_EQ(table_titled(blocks, "Unit Side Resistance").headers, (Lines{"Depth (ft)", "Unit side resistance (psi)"}));
+    EXPECT_EQ(table_titled(blocks, "Unit Side Resistance").headers,
+              (Lines{"Depth (ft)", "Unit side resistance (psi)"}));
     EXPECT_EQ(texts(table_titled(blocks, "p-y Curve Modifiers")), (Rows{{"10", "0.5", "2"}}));
     const Table tip = table_titled(blocks, "Tip Shear Curve");
     EXPECT_EQ(tip.headers, (Lines{"Tip deflection (in)", "Tip shear (lbs)"}));
@@ -265,7 +267,8 @@ TEST(LoadsSection, BatterDecidesParagraphAndFactoredColumns) {
         bool option;
         bool batter;
     };
-    const std::vector<Case> cases = {{1e-13, true, false}, {10.0, false, false}, {-10.0, true, true}, {0.0, true, false}};
+    const std::vector<Case> cases = {
+        {1e-13, true, false}, {10.0, false, false}, {-10.0, true, true}, {0.0, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
         const Project p = battered(c.angle, c.option);

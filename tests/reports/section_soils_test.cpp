@@ -72,7 +72,8 @@ TEST(SoilsSection, MaterialsGroupByModelInOrderOfFirstUse) {
     const Lines got = outline(blocks);
     ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(Lines(got.begin(), got.begin() + 3),
-              (Lines{"table: Soil Materials — " + label_of("api_sand"), "table: Soil Materials — Soft Clay (Matlock)",
+              (Lines{"table: Soil Materials — " + label_of("api_sand"),
+                     "table: Soil Materials — Soft Clay (Matlock)",
                      "table: Soil Materials — Soft Clay (Matlock)"}));
     const Table sand = std::get<Table>(blocks[0]);
     ASSERT_EQ(sand.rows.size(), 2u);
