@@ -1,0 +1,181 @@
+// The Soil Materials & Layers section: grouping by p-y model, the material
+// rows with their unit weights and fields, the user p-y points, the layer
+// profile from accumulated thicknesses and the water-table paragraph.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/soil_models/registry.h"
+#include "report_test_util.h"
+
+namespace kelvara::reports {
+namespace {
+
+using namespace testing;
+using core::List;
+using core::Map;
+using core::Project;
+using core::Value;
+using core::project::Layer;
+using core::project::SoilMaterial;
+using Lines = std::vector<std::string>;
+using Rows = std::vector<std::vector<std::string>>;
+
+SoilMaterial material(const std::string& name, const std::string& model) {
+    SoilMaterial m;
+    m.name = name;
+    m.model_key = model;
+    return m;
+}
+
+Layer layer(const std::string& name, double thickness, std::optional<std::int64_t> soil_idx) {
+    Layer l;
+    l.name = name;
+    l.thickness = thickness;
+    l.soil_idx = soil_idx;
+    return l;
+}
+
+std::string label_of(const std::string& key) { return core::soil_models::get(key).label; }
+
+TEST(SoilsSection, LayeredExample) {
+    const Project p = example_project("layered_sand_clay.kelv");
+    const std::vector<Block> blocks = section_blocks(p, "soils");
+    EXPECT_EQ(outline(blocks), (Lines{"table: Soil Materials — Soft Clay (Matlock)",
+                                      "table: Soil Materials — " + label_of("api_sand"),
+                                      "table: Soil Materials — " + label_of("stiff_clay_nfw"),
+                                      "table: Soil Layer Profile", "p: Water table depth below ground (m): 2"}));
+    const Table clay = table_titled(blocks, "Soil Materials — Soft Clay (Matlock)");
+    const auto& fields = core::soil_models::get("soft_clay").fields;
+    ASSERT_EQ(clay.headers.size(), 3 + fields.size());
+    EXPECT_EQ(Lines(clay.headers.begin(), clay.headers.begin() + 3),
+              (Lines{"Material", "γ unsat (kN/m³)", "γ sat (kN/m³)"}));
+    ASSERT_EQ(clay.rows.size(), 1u);
+    // Every field has its cell, also one the material leaves out.
+    EXPECT_EQ(clay.rows[0].size(), clay.headers.size());
+    const Lines row = texts(clay)[0];
+    EXPECT_EQ(Lines(row.begin(), row.begin() + 3), (Lines{"Soft clay", "16", "17"}));
+    const Table layers = table_titled(blocks, "Soil Layer Profile");
+    EXPECT_EQ(layers.headers, (Lines{"Layer", "Top (m)", "Bottom (m)", "Thickness (m)", "Material", "p-y model"}));
+    EXPECT_EQ(texts(layers), (Rows{{"Soft clay", "0", "3", "3", "Soft clay", "Soft Clay (Matlock)"},
+                                   {"Sand", "3", "12", "9", "Medium dense sand", label_of("api_sand")},
+                                   {"Stiff clay", "12", "40", "28", "Stiff clay", label_of("stiff_clay_nfw")}}));
+}
+
+TEST(SoilsSection, MaterialsGroupByModelInOrderOfFirstUse) {
+    Project p;
+    p.soils = {material("A1", "api_sand"), material("B1", "soft_clay"), material("A2", "api_sand"),
+               material("U", "no_such_model")};
+    const std::vector<Block> blocks = section_blocks(p, "soils");
+    const Lines got = outline(blocks);
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(Lines(got.begin(), got.begin() + 3),
+              (Lines{"table: Soil Materials — " + label_of("api_sand"),
+                     "table: Soil Materials — Soft Clay (Matlock)",
+                     "table: Soil Materials — Soft Clay (Matlock)"}));
+    const Table sand = std::get<Table>(blocks[0]);
+    ASSERT_EQ(sand.rows.size(), 2u);
+    EXPECT_EQ(cell_text(sand.rows[0][0]), "A1");
+    EXPECT_EQ(cell_text(sand.rows[1][0]), "A2");
+    // A key the registry lacks forms its own group under the first model.
+    const Table unknown = std::get<Table>(blocks[2]);
+    ASSERT_EQ(unknown.rows.size(), 1u);
+    EXPECT_EQ(cell_text(unknown.rows[0][0]), "U");
+}
+
+TEST(SoilsSection, UserPointsSkipUnreadablePoints) {
+    auto pair = [](Value a, Value b) { return Value(List{std::move(a), std::move(b)}); };
+    auto record = [](Value x, Value y) {
+        Map m;
+        m.set("x", std::move(x));
+        m.set("y", std::move(y));
+        return Value(std::move(m));
+    };
+    Map only_x;
+    only_x.set("x", 1.0);
+    struct Case {
+        const char* name;
+        std::optional<List> points;
+        Rows rows;
+    };
+    const std::vector<Case> cases = {
+        {"no points entry", std::nullopt, {}},
+        {"empty list", List{}, {}},
+        {"a point with too few elements",
+         List{pair(Value(0), Value(0)), Value(List{Value(0.01)}), pair(Value(0.02), Value(5))},
+         {{"0", "0"}, {"0.02", "5"}}},
+        {"records, a record without y, and no indexable point",
+         List{record(Value(0.5), Value(10.0)), Value(only_x), Value(3.0), pair(Value(1.0), Value("soft"))},
+         {{"0.5", "10"}, {"1", "soft"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p;
+        SoilMaterial m = material("Custom", "user_py");
+        if (c.points) m.params.set("points", *c.points);
+        p.soils = {m, material("Other", "soft_clay"), material("Custom 2", "user_py")};
+        const std::vector<Block> blocks = section_blocks(p, "soils");
+        EXPECT_EQ(outline(blocks),
+                  (Lines{"table: Soil Materials — " + label_of("user_py"), "table: Custom — User-input p-y Points",
+                         "table: Custom 2 — User-input p-y Points", "table: Soil Materials — Soft Clay (Matlock)",
+                         "table: Soil Layer Profile", "p: Water table depth below ground (m): none"}));
+        const Table t = table_titled(blocks, "Custom — User-input p-y Points");
+        EXPECT_EQ(t.headers, (Lines{"Deflection y (m)", "Soil resistance p (kN/m)"}));
+        EXPECT_EQ(texts(t), c.rows);
+    }
+}
+
+TEST(SoilsSection, LayerProfile) {
+    Project p;
+    p.soils = {material("Clay", "soft_clay"), material("Sand", "api_sand")};
+    p.layers = {layer("First", 2.0, 1), layer("", 0.0, -1), layer("", 3.0, 2), layer("Fourth", 1.5, std::nullopt),
+                layer("Fifth", 0.5, 0)};
+    p.layers[0].z_bot = 99.0;  // a stored bottom is not used
+    p.water_table_depth = 0.0;
+    const std::vector<Block> blocks = section_blocks(p, "soils");
+    EXPECT_EQ(texts(table_titled(blocks, "Soil Layer Profile")),
+              (Rows{{"First", "0", "2", "2", "Sand", label_of("api_sand")},
+                    {"Layer 2", "2", "2", "0", "— not assigned —", ""},
+                    {"Layer 3", "2", "5", "3", "— not assigned —", ""},
+                    {"Fourth", "5", "6.5", "1.5", "— not assigned —", ""},
+                    {"Fifth", "6.5", "7", "0.5", "Clay", "Soft Clay (Matlock)"}}));
+    // A depth of zero is a number, not "none".
+    EXPECT_EQ(outline(blocks).back(), "p: Water table depth below ground (m): 0");
+}
+
+TEST(SoilsSection, EmptyListsStillGiveTheProfileAndParagraph) {
+    Project p;
+    p.soils.clear();
+    p.layers = {layer("L", 1.0, 0)};
+    EXPECT_EQ(texts(table_titled(section_blocks(p, "soils"), "Soil Layer Profile")),
+              (Rows{{"L", "0", "1", "1", "— not assigned —", ""}}));
+    p.layers.clear();
+    const std::vector<Block> blocks = section_blocks(p, "soils");
+    EXPECT_EQ(outline(blocks), (Lines{"table: Soil Layer Profile", "p: Water table depth below ground (m): none"}));
+    EXPECT_EQ(std::get<Table>(blocks[0]).headers.size(), 6u);
+}
+
+TEST(SoilsSection, UsDisplayUnits) {
+    Project p;
+    p.options.units = "US";
+    SoilMaterial m = material("Clay", "soft_clay");
+    m.gamma_unsat = 0.0625;
+    m.gamma_sat = 0.07;
+    p.soils = {m};
+    p.layers = {layer("Thick", 120.0, 0)};
+    p.water_table_depth = 60.0;
+    const std::vector<Block> blocks = section_blocks(p, "soils");
+    const Table mt = table_titled(blocks, "Soil Materials — Soft Clay (Matlock)");
+    EXPECT_EQ(Lines(mt.headers.begin() + 1, mt.headers.begin() + 3), (Lines{"γ unsat (pcf)", "γ sat (pcf)"}));
+    const Lines row = texts(mt)[0];
+    EXPECT_EQ(Lines(row.begin() + 1, row.begin() + 3), (Lines{"108", "120.96"}));
+    const Table lt = table_titled(blocks, "Soil Layer Profile");
+    EXPECT_EQ(lt.headers[3], "Thickness (ft)");
+    EXPECT_EQ(texts(lt), (Rows{{"Thick", "0", "10", "10", "Clay", "Soft Clay (Matlock)"}}));
+    EXPECT_EQ(outline(blocks).back(), "p: Water table depth below ground (ft): 5");
+}
+
+}  // namespace
+}  // namespace kelvara::reports
