@@ -138,6 +138,25 @@ TEST(Cli, RunAndCheckExitCodes) {
 // A path with both kinds of quote cannot be one word of the command
 // language; it is refused before anything is opened, run or written,
 // instead of reaching another file.
+// Every example project a new user finds beside the program runs through
+// `kelvara-cli run` with every load case solved: run exits with 3 when a
+// case has no solution.
+TEST(Cli, EveryExampleProjectRuns) {
+    const fs::path examples = fs::path(KELVARA_TEST_DATA) / ".." / ".." / "examples";
+    int seen = 0;
+    for (const auto& entry : fs::directory_iterator(examples)) {
+        if (entry.path().extension() != ".kelv") continue;
+        ++seen;
+        TempDir tmp;
+        const Finished r = run_cli({"run", entry.path().string()}, tmp.path());
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find("Results ("), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_GT(seen, 0);
+}
+
 TEST(Cli, PathWithBothQuotesIsRefused) {
     const std::string both = "x\"'y'\".kelv";
     const std::string refusal = ": the path holds both a single (') and a double (\") quote, which the command "
