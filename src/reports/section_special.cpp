@@ -4,6 +4,5 @@
 namespace kelvara::reports {
 
 std::optional<std::vector<Block>> special_section(const BuildContext&) { return std::nullopt; }
-std::optional<std::vector<Block>> mcurves_section(const BuildContext&) { return std::nullopt; }
 
 }  // namespace kelvara::reports
