@@ -58,7 +58,7 @@ TEST(SectionOptionRows, ByTypeAndOption) {
         {"elastic with moment capacity is no fibre section",
          section("elastic_mcap", {{"plas_mom_cap", 500.0}, {"adjust_softening", true}}), "SI", {}},
         {"user bending never softens",
-         section("user_nonlinear", {{"adjust_softening", true}, {"mphi_thrusts", List{List{0.0, List{}}}}}), "SI",
+         section("user_nonlinear", {{"adjust_softening", true}, {"mphi_thrusts", List{Value(List{0.0, List{}})}}}), "SI",
          {}},
         {"estimate after CALTRANS", section("elastic", {{"estimate_resistance", true}, {"caltrans_eq", true}}), "SI",
          {CALTRANS + "yes (not used by this type)", ESTIMATE}},
@@ -129,7 +129,7 @@ TEST(UserBendingTables, OneTablePerThrustInStoredOrder) {
 }
 
 TEST(UserBendingTables, UnitsAndOtherTypes) {
-    const Map params{{"mphi_thrusts", List{List{1.0, List{List{1.0, 2.0}}}}}};
+    const Map params{{"mphi_thrusts", List{Value(List{1.0, List{Value(List{1.0, 2.0})}})}}};
     const std::vector<Table> us = user_bending_tables(section("user_nonlinear", params), ReportUnits("US", "."), "S");
     ASSERT_EQ(us.size(), 1u);
     EXPECT_EQ(us[0].title, "S \u2014 Nonlinear bending data at axial thrust 1 (lbs)");

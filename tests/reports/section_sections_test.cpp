@@ -142,7 +142,7 @@ TEST(SectionsSection, PerSectionTablesAndShearCapacity) {
     elastic_estimate.params.set("estimate_resistance", true);
     // Nothing to list but its bending curve.
     Section user = stacked("User", 0, "user_nonlinear");
-    user.params = Map{{"mphi_thrusts", List{List{0.0, List{List{0.002, 100.0}}}}}};
+    user.params = Map{{"mphi_thrusts", List{Value(List{0.0, List{Value(List{0.002, 100.0})}})}}};
     p.sections = {rc, elastic_estimate, plain, user};
 
     const std::vector<Block> blocks = sections_blocks(p);
