@@ -279,6 +279,31 @@ TEST(ShearDemand, MovementAndLengthRows) {
     EXPECT_EQ(build(p).shear.size(), 1u);
 }
 
+TEST(ShearDemand, UnreadableSettingsStopTheBuild) {
+    struct Case {
+        const char* name;
+        List movements, lengths;
+        std::int64_t method;
+    };
+    const std::vector<Case> cases = {
+        {"movement entry that is no list", {Value(3.0)}, {}, 0},
+        {"movement that is no number", {List{1, "far"}}, {}, 0},
+        {"manual length that is no number", {}, {5, "five"}, 2},
+    };
+    for (const Case& c : cases) {
+        Project p = shear_on();
+        p.special.sd_movements = c.movements;
+        p.special.sd_lengths = c.lengths;
+        p.special.sd_length_method = c.method;
+        try {
+            build(p);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const core::ValueError& e) {
+            EXPECT_NE(std::string(e.what()).find("Shear demand"), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+}
+
 TEST(ShearDemand, ResultRows) {
     core::special::ShearDemandResult r;
     r.rows = {SpecialResultRow(List{240.0, 0.5, 0.01, 100.0, 200.0, 50.0, 20.0, 300.0}),
