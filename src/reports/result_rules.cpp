@@ -104,4 +104,11 @@ std::string pushover_list_text(const core::List& values, const ReportUnits& unit
     return out;
 }
 
+core::Value extra_value(const core::special::TableEntry& entry, std::string_view name) {
+    const auto* extra = core::special::detail::read_extra(entry, name);
+    if (extra == nullptr) return {};
+    if (const auto* v = std::get_if<core::Value>(extra)) return *v;
+    return {};
+}
+
 }  // namespace kelvara::reports

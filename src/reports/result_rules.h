@@ -12,6 +12,7 @@
 #include "core/base/value.h"
 #include "core/runs/load_case_result.h"
 #include "core/solver/solve_result.h"
+#include "core/special/rows.h"
 #include "reports/value_helpers.h"
 
 namespace kelvara::reports {
@@ -47,5 +48,10 @@ std::vector<std::pair<double, double>> soil_movement_points(const core::List& po
 // (a value that is no number as its own text), in stored order, joined
 // with ", ".
 std::string pushover_list_text(const core::List& values, const ReportUnits& units);
+
+// The plain extra column of that name of a special-analysis row: none for
+// a plain value sequence, a row without that column, or a column holding a
+// whole load-case result.
+core::Value extra_value(const core::special::TableEntry& entry, std::string_view name);
 
 }  // namespace kelvara::reports
