@@ -16,7 +16,6 @@ namespace {
 
 using core::Value;
 
-const std::vector<std::string_view> DISTRIBUTIONS = {"logarithmic / enter number", "arithmetic", "user-specified"};
 const std::vector<std::string_view> FIXITIES = {"pin-head", "fixed-head", "both"};
 constexpr std::int64_t USER_SPECIFIED = 2;
 
@@ -35,7 +34,7 @@ Table configuration(const BuildContext& ctx) {
                                                      cell_text(ctx.units.number(sp.pushover_max_factor))));
             t.rows.push_back(row("Loading steps", sp.pushover_factor_steps));
         }
-        t.rows.push_back(row("Distribution", code_label(sp.pushover_distribution, DISTRIBUTIONS)));
+        t.rows.push_back(row("Distribution", code_label(sp.pushover_distribution, distribution_labels())));
         t.rows.push_back(row("Axial thrust" + ctx.uu("force"), ctx.units.number(sp.pushover_axial)));
         return t;
     }
@@ -47,7 +46,7 @@ Table configuration(const BuildContext& ctx) {
         t.rows.push_back(row("Maximum deflection" + ctx.uu("length"), ctx.units.number(sp.pushover_max_defl)));
         t.rows.push_back(row("Increments", sp.pushover_increments));
     }
-    t.rows.push_back(row("Distribution", code_label(sp.pushover_distribution, DISTRIBUTIONS)));
+    t.rows.push_back(row("Distribution", code_label(sp.pushover_distribution, distribution_labels())));
     t.rows.push_back(row("Fixity", code_label(sp.pushover_fixity, FIXITIES)));
     t.rows.push_back(row("Axial thrust" + ctx.uu("force"), ctx.units.number(sp.pushover_axial)));
     if (!user)

@@ -68,4 +68,10 @@ Cell code_label(std::int64_t code, const std::vector<std::string_view>& labels) 
     return code;
 }
 
+const std::vector<std::string_view>& distribution_labels() {
+    static const std::vector<std::string_view> labels = {"logarithmic / enter number", "arithmetic",
+                                                         "user-specified"};
+    return labels;
+}
+
 }  // namespace kelvara::reports::detail

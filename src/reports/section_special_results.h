@@ -47,4 +47,7 @@ void expect_row_size(std::size_t size, std::size_t expected);
 // whole-number cell when the table has none for it.
 Cell code_label(std::int64_t code, const std::vector<std::string_view>& labels);
 
+// The labels of the step distributions the special analyses share, by code.
+const std::vector<std::string_view>& distribution_labels();
+
 }  // namespace kelvara::reports::detail

@@ -19,7 +19,6 @@ using core::special::SpecialResultRow;
 
 const std::vector<std::string_view> HEAD_CONDITIONS = {
     "shear + moment / pin-head", "shear + slope / fixed-head", "shear + rotational stiffness / both as configured"};
-const std::vector<std::string_view> DISTRIBUTIONS = {"logarithmic / enter number", "arithmetic", "user-specified"};
 
 Row row(std::string item, Cell value) { return {std::move(item), std::move(value)}; }
 
@@ -81,7 +80,7 @@ Table stiffness_configuration(const BuildContext& ctx) {
     Table t{"Pile-Head Stiffness — Configuration", {"Item", "Value"}, {}};
     t.rows.push_back(row("Source", source_label(sp.stiffness_option)));
     t.rows.push_back(row("Number of points", sp.stiffness_points));
-    t.rows.push_back(row("Distribution", code_label(sp.stiffness_distribution, DISTRIBUTIONS)));
+    t.rows.push_back(row("Distribution", code_label(sp.stiffness_distribution, distribution_labels())));
     t.rows.push_back(row("Maximum deflection" + ctx.uu("length"), ctx.units.number(sp.stiffness_max_defl)));
     t.rows.push_back(row("Maximum rotation (rad)", ctx.units.number(sp.stiffness_max_rot)));
     return t;
