@@ -252,20 +252,6 @@ void shear_demand_tables(const BuildContext& ctx, std::vector<Block>& blocks) {
 
 }  // namespace
 
-std::optional<std::string_view> head_fixity_label(std::int64_t code) {
-    static constexpr std::array<std::string_view, 3> labels = {
-        "shear + moment / pin-head", "shear + slope / fixed-head", "shear + rotational stiffness / both as configured"};
-    if (code < 0 || code >= static_cast<std::int64_t>(labels.size())) return std::nullopt;
-    return labels[code];
-}
-
-std::optional<std::string_view> distribution_label(std::int64_t code) {
-    static constexpr std::array<std::string_view, 3> labels = {"logarithmic / enter number", "arithmetic",
-                                                               "user-specified"};
-    if (code < 0 || code >= static_cast<std::int64_t>(labels.size())) return std::nullopt;
-    return labels[code];
-}
-
 void topy_varlen_blocks(const BuildContext& ctx, std::vector<Block>& blocks) {
     top_deflection_tables(ctx, blocks);
     variable_length_blocks(ctx, blocks);

@@ -3,20 +3,11 @@
 // blocks, when it has any, to the section's block list.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string_view>
 #include <vector>
 
 #include "reports/build_report.h"
 
 namespace kelvara::reports::detail {
-
-// The label maps the section's parts share: the buckling head condition
-// and the pushover and stiffness distribution, by stored code; none for a
-// code the map does not hold.
-std::optional<std::string_view> head_fixity_label(std::int64_t code);
-std::optional<std::string_view> distribution_label(std::int64_t code);
 
 // Top deflection against pile length per load case, and the variable pile
 // length analysis (opens the section).
