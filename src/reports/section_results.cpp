@@ -117,7 +117,8 @@ std::optional<std::vector<Block>> summary_section(const BuildContext& ctx) {
     for (const LoadCaseResult& lc : results) {
         const SolveResult& sv = lc.solve;
         const bool not_run = sv.abort_reason == "not_run";
-        Row row{lc.index,
+        // A combination of an LRFD run goes by its name, a load case by its number.
+        Row row{lc.display_name.empty() ? Cell(lc.index) : Cell(lc.display_name),
                 status_text(sv),
                 sv.iterations,
                 ctx.units.number(lc.top_deflection),
@@ -132,7 +133,8 @@ std::optional<std::vector<Block>> summary_section(const BuildContext& ctx) {
             row.emplace_back(zero_deflection_points(sv.y));
         if (above_ground) row.push_back(ctx.units.number(deflection_at_depth(sv, stick_up)));
         table.rows.push_back(std::move(row));
-        if (auto line = diagnostic_line(ctx, lc, std::to_string(lc.index))) diagnostics.push_back(std::move(*line));
+        const std::string case_name = lc.display_name.empty() ? std::to_string(lc.index) : lc.display_name;
+        if (auto line = diagnostic_line(ctx, lc, case_name)) diagnostics.push_back(std::move(*line));
     }
 
     std::vector<Block> blocks{std::move(table)};
@@ -149,7 +151,8 @@ std::optional<std::vector<Block>> profiles_section(const BuildContext& ctx) {
     if (!ctx.has_results()) return std::nullopt;
     std::vector<Block> blocks;
     for (const LoadCaseResult& lc : *ctx.results) {
-        const std::string name = "Load Case " + std::to_string(lc.index);
+        const std::string name =
+            lc.display_name.empty() ? "Load Case " + std::to_string(lc.index) : lc.display_name;
         if (lc.solve.abort_reason == "not_run")
             blocks.emplace_back(Paragraph{name + " was not analysed (Run Analysis = No)."});
         else

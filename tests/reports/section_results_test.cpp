@@ -191,3 +191,27 @@ TEST(ResultSections, BuiltFromAnExampleRun) {
 
 }  // namespace
 }  // namespace kelvara::reports
+
+namespace kelvara::reports {
+namespace {
+
+// The results of an LRFD run are its combinations: the summary and the
+// profiles name each by the combination's name, not by a load-case number.
+TEST(ResultSections, LrfdCombinationsGoByTheirNames) {
+    api::Session s;
+    s.open(std::string(KELVARA_TEST_DATA) + "/../../examples/lrfd_pipe.kelv");
+    s.run();
+    const auto& cases = *s.results().load_cases;
+    ASSERT_FALSE(cases.empty());
+    const Report r = build_report(s.project(), &cases, nullptr, std::vector<std::string>{"summary", "profiles"}, 1,
+                                  false, nullptr, nullptr, pinned());
+    ASSERT_EQ(r.size(), 2u);
+    const auto& summary = std::get<Table>(r[0].blocks.front());
+    const auto& first_profile = std::get<Table>(r[1].blocks.front());
+    EXPECT_FALSE(cases.front().display_name.empty());
+    EXPECT_EQ(cell_text(summary.rows.front().front()), cases.front().display_name);
+    EXPECT_EQ(first_profile.title, cases.front().display_name + " \u2014 response profile");
+}
+
+}  // namespace
+}  // namespace kelvara::reports

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/model/pile_model.h"
 #include "core/project/records.h"
@@ -23,6 +24,9 @@ struct LoadCaseResult {
     double depth_max_moment = 0.0;
     double max_shear = 0.0;
     double depth_max_shear = 0.0;
+    // The combination's name on the result of an LRFD combination; empty on
+    // a pile-head load case, which result views name by its index.
+    std::string display_name;
 };
 
 // Fills the six summary fields from the solution's arrays: head deflection

@@ -51,6 +51,7 @@ std::vector<CombinationRecord> run_lrfd(Project& proj, bool include_profiles) {
         CombinationRecord r;
         r.combination = cb;
         r.display_name = cb.name.empty() ? "Combination " + std::to_string(k) : cb.name;
+        res->display_name = r.display_name;
         r.converged = res->solve.converged;
         r.abort_reason = r.converged ? "" : (res->solve.abort_reason.empty() ? "iteration_limit" : res->solve.abort_reason);
 
