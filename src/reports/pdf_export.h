@@ -1,0 +1,33 @@
+// PDF reports, from the side of the program that links no Qt: in this
+// process through the PDF module (the command language), or in a child
+// process of the same executable that the window waits for and can kill
+// (the report dialog), and the child's own entry.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "reports/report_model.h"
+
+namespace kelvara::reports {
+
+inline constexpr const char* DEFAULT_REPORT_TITLE = "Kelvara Report";
+
+// Writes the PDF in this process. Makes the off-screen Qt application when
+// the process has none, loads the PDF module, and lays the report out
+// there; the file reaches `path` only whole (write_replacing). Errors of
+// the writer propagate, ExportCancelled among them.
+void export_pdf(const Report& report, const std::string& path, const std::string& title = DEFAULT_REPORT_TITLE);
+
+// Writes the PDF through a child process of this executable, polled every
+// 0.1 s and killed when the cancel request is set (ExportCancelled). A
+// failed child raises an OSError with its message.
+void export_pdf_process(const Report& report, const std::string& path,
+                        const std::string& title = DEFAULT_REPORT_TITLE);
+
+// The child's entry: the arguments after "--export-worker" (snapshot path,
+// PDF path). 0 when the PDF was written, 1 on an error, whose message
+// ("<Kind>: <text>") goes to the snapshot path with ".err" appended.
+int run_export_worker(std::span<const std::string> args);
+
+}  // namespace kelvara::reports
