@@ -1,0 +1,20 @@
+// The PDF module's one entry, found by name. The report library links no
+// Qt; it loads this module (libkelvara_report_pdf.so, beside it) the first
+// time a PDF is written and asks it for its writer.
+#pragma once
+
+#include <string>
+
+#include "reports/report_model.h"
+
+namespace kelvara::reports::pdf {
+
+// Lays the report out on A4 pages and prints it to `path`; the process must
+// have a Qt GUI application. Errors propagate as the engine's error kinds
+// (ExportCancelled, OSError, ...), which both sides share through the
+// engine library.
+using WritePdf = void (*)(const Report& report, const std::string& path, const std::string& title);
+
+}  // namespace kelvara::reports::pdf
+
+extern "C" kelvara::reports::pdf::WritePdf kelvara_report_pdf_writer();
