@@ -6,8 +6,10 @@
 
 namespace kelvara::api {
 
-core::List run_file(std::string_view path, std::optional<std::string_view> out) {
-    const std::unique_ptr<Session> session = Session::open_file(path);
+core::List run_file(std::string_view path, std::optional<std::string_view> out, void (*prepare)(Session&)) {
+    const auto session = std::make_unique<Session>();
+    if (prepare) prepare(*session);
+    session->open(path);
     core::List summary = session->run();
     if (out && !out->empty()) session->export_file(*out);
     return summary;

@@ -71,6 +71,12 @@ public:
     std::span<const HandlerEntry> extra_handlers() const { return extra_handlers_; }
     void set_extra_handlers(std::span<const HandlerEntry> handlers) { extra_handlers_ = handlers; }
 
+    // The report layer's writer of report files, which a front end passes
+    // in like the handlers above; without one, report targets are refused.
+    using ReportWriter = void (*)(Session& session, const ReportRequest& request);
+    ReportWriter report_writer() const { return report_writer_; }
+    void set_report_writer(ReportWriter writer) { report_writer_ = writer; }
+
     // --- Change hooks: every edit of the project passes through them. -----
 
     // Before a change, after validation: an undo snapshot of the project
@@ -212,6 +218,7 @@ private:
     std::vector<core::Value> redo_;
     std::optional<std::string> history_source_;
     std::span<const HandlerEntry> extra_handlers_;
+    ReportWriter report_writer_ = nullptr;
 };
 
 }  // namespace kelvara::api

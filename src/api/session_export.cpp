@@ -1,11 +1,13 @@
 // The session's output files. The extension alone chooses what is written;
-// every kind goes through the atomic writer, so a failed export leaves the
-// former file as it was. Reports and pictures need the report writers and
-// the off-screen window, which this build does not have yet: their targets
-// pass every check of the path and of the report's own arguments and are
-// then refused with a sentence saying so.
+// every kind goes through a temporary file and one replace, so a failed
+// export leaves the former file as it was. Report files are written by the
+// report layer, which a front end passes in (Session::set_report_writer);
+// pictures and report figures need the off-screen window, which this build
+// does not have: their targets pass every check of the path and of the
+// report's own arguments and are then refused with a sentence saying so.
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -138,9 +140,25 @@ Value special_results_json(const std::vector<std::pair<std::string, SpecialOutco
     return Value(std::move(out));
 }
 
-void check_report_arguments(const std::string& ext, const std::optional<std::vector<std::string>>& sections,
-                            const std::optional<std::vector<std::string>>& figures, const Value& print_increment,
-                            const Value& narrow) {
+// The sections a report gets when none are named: all in report order but
+// the generated p-y curves, the moment-curvature tables only in the
+// nonlinear-EI mode, and the two result sections only after a run.
+std::vector<std::string> default_sections(const core::Project& project, bool has_results) {
+    std::vector<std::string> keys;
+    for (std::string_view key : REPORT_SECTION_KEYS) {
+        if (key == "pycurves") continue;
+        if (key == "mcurves" && project.options.mode != config::MODE_NONLINEAR_EI) continue;
+        if ((key == "summary" || key == "profiles") && !has_results) continue;
+        keys.emplace_back(key);
+    }
+    return keys;
+}
+
+// The report's own arguments, checked before anything is built; the request
+// without its path.
+ReportRequest check_report_arguments(const std::string& ext, const std::optional<std::vector<std::string>>& sections,
+                                     const std::optional<std::vector<std::string>>& figures,
+                                     const Value& print_increment, const Value& narrow) {
     if (figures && !figures->empty() && ext == ".xlsx")
         throw CommandError("Excel exports tables only: figures go to .docx or .pdf.");
     const std::int64_t pi = read_int(core::truthy(print_increment) ? print_increment : Value(1));
@@ -161,7 +179,43 @@ void check_report_arguments(const std::string& ext, const std::optional<std::vec
             throw CommandError(text);
         }
     }
-    read_bool(narrow);
+    ReportRequest request;
+    request.format = ext;
+    request.print_increment = pi;
+    request.narrow = read_bool(narrow);
+    if (figures) request.figures = *figures;
+    return request;
+}
+
+// The report's temporary file beside the target: a report for pile.docx is
+// first written as .pile.docx.kelvara-export.docx.
+std::string report_temporary_path(const std::string& path, const std::string& ext) {
+    const std::string folder = fs::detail::folder_of(path);
+    return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + "." + fs::detail::file_name_of(path) +
+           ".kelvara-export" + ext;
+}
+
+void write_report(Session& s, const std::string& path, const std::string& ext,
+                  const std::optional<std::vector<std::string>>& sections,
+                  const std::optional<std::vector<std::string>>& figures, const Value& print_increment,
+                  const Value& narrow) {
+    ReportRequest request = check_report_arguments(ext, sections, figures, print_increment, narrow);
+    const Session::ReportWriter writer = s.report_writer();
+    if (!writer) throw CommandError("This build cannot write " + ext + " reports yet.");
+    if (!request.figures.empty()) throw CommandError("This build cannot draw report figures yet.");
+    const SessionResults& stored = s.results();
+    request.sections =
+        sections ? *sections : default_sections(s.project(), stored.load_cases && !stored.load_cases->empty());
+    s.sync_load_flags();
+    request.path = report_temporary_path(path, ext);
+    try {
+        writer(s, request);
+        fs::replace_file(request.path, path);
+    } catch (...) {
+        std::remove(request.path.c_str());
+        throw;
+    }
+    std::remove(request.path.c_str());
 }
 
 std::string write_output(Session& s, const std::string& path, const std::string& ext,
@@ -208,8 +262,8 @@ std::string write_output(Session& s, const std::string& path, const std::string&
     if (ext == ".png") throw CommandError("This build cannot draw .png pictures yet.");
     if (ext != ".xlsx" && ext != ".docx" && ext != ".pdf")
         throw CommandError("Export formats: .xlsx .docx .pdf .json .csv .kelv .png");
-    check_report_arguments(ext, sections, figures, print_increment, narrow);
-    throw CommandError("This build cannot write " + ext + " reports yet.");
+    write_report(s, path, ext, sections, figures, print_increment, narrow);
+    return path;
 }
 
 }  // namespace

@@ -64,6 +64,16 @@ struct SessionResults {
     std::vector<FindingRecord> findings;
 };
 
+// A report file asked of the report layer, its arguments already checked.
+struct ReportRequest {
+    std::string path;    // the file to write (the export's temporary file)
+    std::string format;  // ".xlsx", ".docx" or ".pdf"
+    std::vector<std::string> sections;  // the selection, in the order given
+    std::int64_t print_increment = 1;
+    bool narrow = false;
+    std::vector<std::string> figures;  // figure words; empty: none
+};
+
 // Named values of an item edit or a set, in the order given.
 using FieldPairs = std::vector<std::pair<std::string, core::Value>>;
 

@@ -13,7 +13,7 @@
 #include "app/command_file.h"
 #include "config/logging_setup.h"
 #include "core/base/numtext.h"
-#include "reports/report_commands.h"
+#include "reports/session_report.h"
 
 namespace kelvara::app {
 
@@ -132,7 +132,7 @@ int cli_main(const std::vector<std::string>& argv) {
 
     Session session;
     session.set_history_source("cli");
-    session.set_extra_handlers(reports::report_handlers());
+    reports::attach_report_layer(session);
     if (args.subcommand == "run") return run_project(session, args, *project, out);
     if (args.subcommand == "check") return check_project(session, args, *project);
     if (args.subcommand == "exec") return send_commands(session, args.commands, args);

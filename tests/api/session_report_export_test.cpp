@@ -1,0 +1,131 @@
+// Report targets of the session's export with a stand-in report writer: the
+// section selection the writer is asked for, the temporary file beside the
+// target and its one replace, and what a failing or cancelled writer leaves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/session.h"
+#include "config/constants.h"
+#include "core/base/errors.h"
+#include "support/temp_dir.h"
+#include "api_test_support.h"
+
+namespace kelvara::api {
+namespace {
+
+namespace fs = std::filesystem;
+using core::Value;
+using testing::fixture;
+using testing::read_file;
+using testing::refusal;
+using testing::TempDir;
+
+// What the stand-in writer saw and how it behaves; one test at a time.
+struct WriterLog {
+    std::vector<ReportRequest> requests;
+    bool target_existed_while_writing = false;
+    enum class Behaviour { write, fail, cancel } behaviour = Behaviour::write;
+    std::string target;
+};
+WriterLog& log() {
+    static WriterLog instance;
+    return instance;
+}
+
+void stand_in_writer(Session&, const ReportRequest& request) {
+    WriterLog& l = log();
+    l.requests.push_back(request);
+    std::ofstream(request.path) << "new " << request.format;
+    if (l.behaviour == WriterLog::Behaviour::fail) throw core::ValueError("a table could not be laid out");
+    if (l.behaviour == WriterLog::Behaviour::cancel) throw core::ExportCancelled("The export was cancelled.");
+}
+
+class SessionReportExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log() = WriterLog{};
+        session_.set_report_writer(stand_in_writer);
+    }
+    std::string at(const std::string& name) const { return (dir_.path() / name).string(); }
+    std::vector<std::string> files() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_.path())) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    TempDir dir_;
+    Session session_{fixture("runs/soft_clay.json")};
+};
+
+TEST_F(SessionReportExport, DefaultSectionsFollowTheModeAndTheResults) {
+    const std::vector<std::string> seven{"project", "options", "sections", "soils", "loads", "special", "validation"};
+    session_.export_file(at("before.docx"));
+    session_.run();
+    session_.export_file(at("after.pdf"));
+    Session nonlinear_session(fixture("runs/soft_clay.json"));
+    nonlinear_session.project().options.mode = std::string(config::MODE_NONLINEAR_EI);
+    nonlinear_session.set_report_writer(stand_in_writer);
+    nonlinear_session.export_file(at("nonlinear.xlsx"));
+    ASSERT_EQ(log().requests.size(), 3u);
+    EXPECT_EQ(log().requests[0].sections, seven);
+    std::vector<std::string> with_results = seven;
+    with_results.insert(with_results.end(), {"summary", "profiles"});
+    EXPECT_EQ(log().requests[1].sections, with_results);
+    // Without results, in the nonlinear-EI mode: the moment-curvature tables.
+    std::vector<std::string> nonlinear = seven;
+    nonlinear.push_back("mcurves");
+    EXPECT_EQ(log().requests[2].sections, nonlinear);
+}
+
+TEST_F(SessionReportExport, NamedSectionsAndArgumentsPassAsGiven) {
+    session_.export_file(at("r.docx"), std::vector<std::string>{"summary", "project"}, std::nullopt, Value("5"),
+                         Value("yes"));
+    session_.export_file(at("empty.docx"), std::vector<std::string>{});
+    ASSERT_EQ(log().requests.size(), 2u);
+    const ReportRequest& r = log().requests[0];
+    EXPECT_EQ(r.sections, (std::vector<std::string>{"summary", "project"}));
+    EXPECT_EQ(r.print_increment, 5);
+    EXPECT_TRUE(r.narrow);
+    EXPECT_EQ(r.format, ".docx");
+    // An empty list is an empty selection, not the default one.
+    EXPECT_TRUE(log().requests[1].sections.empty());
+}
+
+TEST_F(SessionReportExport, WrittenBesideTheTargetAndPutInPlaceWhole) {
+    std::ofstream(at("pile.PDF")) << "old";
+    const std::string written = session_.export_file(at("pile.PDF"));
+    EXPECT_EQ(written, at("pile.PDF"));
+    ASSERT_EQ(log().requests.size(), 1u);
+    EXPECT_EQ(log().requests[0].path, at(".pile.PDF.kelvara-export.pdf"));
+    EXPECT_EQ(log().requests[0].format, ".pdf");
+    EXPECT_EQ(read_file(at("pile.PDF")), "new .pdf");
+    EXPECT_EQ(files(), std::vector<std::string>{"pile.PDF"});
+}
+
+TEST_F(SessionReportExport, AFailedOrCancelledWriterLeavesTheFormerTarget) {
+    std::ofstream(at("r.docx")) << "old";
+    log().behaviour = WriterLog::Behaviour::fail;
+    EXPECT_EQ(refusal([&] { session_.export_file(at("r.docx")); }),
+              "The export failed: ValueError: a table could not be laid out");
+    log().behaviour = WriterLog::Behaviour::cancel;
+    EXPECT_THROW(session_.export_file(at("r.docx")), core::ExportCancelled);
+    EXPECT_EQ(read_file(at("r.docx")), "old");
+    EXPECT_EQ(files(), std::vector<std::string>{"r.docx"});
+}
+
+TEST_F(SessionReportExport, FiguresAreRefusedBeforeAnythingIsBuilt) {
+    EXPECT_EQ(refusal([&] { session_.export_file(at("r.pdf"), std::nullopt, std::vector<std::string>{"all"}); }),
+              "This build cannot draw report figures yet.");
+    EXPECT_TRUE(log().requests.empty());
+    EXPECT_TRUE(files().empty());
+}
+
+}  // namespace
+}  // namespace kelvara::api
