@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <span>
 #include <string_view>
 
 #include "app/arguments.h"
@@ -12,6 +13,7 @@
 #include "config/logging_setup.h"
 #include "config/version.h"
 #include "core/section_services/warmup.h"
+#include "reports/pdf_export.h"
 
 namespace kelvara::app {
 
@@ -23,13 +25,6 @@ bool is_subcommand(std::string_view word) {
     for (const char* s : SUBCOMMANDS)
         if (word == s) return true;
     return false;
-}
-
-// The front ends that later layers provide register here; until one is
-// present its branch says so plainly instead of failing obscurely.
-int not_available(const std::string& what) {
-    std::cerr << "kelvara: " << what << " is not available in this build\n";
-    return 1;
 }
 
 std::string gui_library_path() {
@@ -77,7 +72,9 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
     std::vector<std::string> argv = argv_opt ? *argv_opt : g_process_args;
 
     try {
-        if (!argv.empty() && argv[0] == "--export-worker") return not_available("the report export worker");
+        // The PDF child of a report export: nothing else of the start-up runs.
+        if (!argv.empty() && argv[0] == "--export-worker")
+            return reports::run_export_worker(std::span<const std::string>(argv).subspan(1));
         if (!argv.empty() && is_subcommand(argv[0])) return cli_main(argv);
 
         ParseOutcome parsed = parse_window_args(argv);

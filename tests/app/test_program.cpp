@@ -37,7 +37,7 @@ TEST(Program, ExitCodes) {
         {"--panaskan-kernel", 0, ""},
         {"--panaskan-kernel --bogus", 2, "unrecognized arguments"},
         {"-h", 0, "positional arguments:"},
-        {"--export-worker", 1, "not available"},
+        {"--export-worker", 1, "ValueError: The export worker takes two arguments"},
     };
     for (const auto& c : cases) {
         Outcome r = run("kelvara-cli", c.args, tmp.path(), true);

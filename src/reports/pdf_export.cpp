@@ -1,0 +1,334 @@
+#include "reports/pdf_export.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "api/offscreen/offscreen_loader.h"
+#include "core/base/cancel.h"
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
+#include "core/base/os_error.h"
+#include "reports/export_common.h"
+#include "reports/pdf_export_detail.h"
+#include "reports/report_snapshot.h"
+
+extern char** environ;
+
+namespace kelvara::reports {
+
+namespace {
+
+constexpr const char* MODULE_FILE = "libkelvara_report_pdf.so";
+constexpr const char* MODULE_ENTRY = "kelvara_report_pdf_writer";
+constexpr const char* OWN_EXECUTABLE = "/proc/self/exe";
+constexpr const char* NOT_WRITTEN = "The PDF report was not written.";
+constexpr std::size_t STDERR_TAIL = 600;
+constexpr auto POLL_INTERVAL = std::chrono::milliseconds(100);
+
+std::mutex g_settings;
+std::string g_module_path;      // empty: the default
+std::string g_worker_executable;  // empty: this executable
+
+std::string module_path() {
+    const std::lock_guard<std::mutex> lock(g_settings);
+    return g_module_path.empty() ? detail::default_pdf_module_path() : g_module_path;
+}
+
+// The program to start and the name it gets as its first argument. The
+// running executable is started through its /proc entry, so the child is
+// the same file even when the installed one has been replaced since.
+std::pair<std::string, std::string> worker_program() {
+    {
+        const std::lock_guard<std::mutex> lock(g_settings);
+        if (!g_worker_executable.empty()) return {g_worker_executable, g_worker_executable};
+    }
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink(OWN_EXECUTABLE, ec);
+    return {OWN_EXECUTABLE, ec ? std::string(OWN_EXECUTABLE) : self.string()};
+}
+
+// UTF-8 text with every undecodable stretch (a byte that starts nothing,
+// or the valid start of a sequence cut short) replaced by U+FFFD.
+std::string decode_replacing(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        std::size_t len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+        if (b < 0x80) len = 1;
+        else if (b >= 0xC2 && b <= 0xDF) len = 2;
+        else if (b >= 0xE0 && b <= 0xEF) len = 3, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+        else if (b >= 0xF0 && b <= 0xF4) len = 4, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+        std::size_t good = len == 0 ? 0 : 1;
+        while (good > 0 && good < len && i + good < bytes.size()) {
+            const auto c = static_cast<unsigned char>(bytes[i + good]);
+            if (c < (good == 1 ? lo : 0x80) || c > (good == 1 ? hi : 0xBF)) break;
+            ++good;
+        }
+        if (len != 0 && good == len) {
+            out.append(bytes.substr(i, len));
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            i += good == 0 ? 1 : good;
+        }
+    }
+    return out;
+}
+
+// The last `count` code points of UTF-8 text.
+std::string_view last_code_points(std::string_view text, std::size_t count) {
+    std::size_t start = text.size();
+    while (start > 0 && count > 0) {
+        --start;
+        if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) --count;
+    }
+    return text.substr(start);
+}
+
+std::optional<std::string> read_whole_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string data;
+    std::array<char, 4096> buf;
+    ssize_t n;
+    while ((n = ::read(fd, buf.data(), buf.size())) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        data.append(buf.data(), static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+// The export's own folder in the temporary folder, removed with what it
+// holds on every way out, also when the snapshot or the child's start
+// failed. Failures to remove are ignored: the export has its result.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string name = (std::filesystem::temp_directory_path() / "kelvara-pdf-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) core::raise_os_error(errno, name);
+        path_ = name;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+        ::rmdir(path_.c_str());
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string file(const char* name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// The error of a child that cannot be started, of the kind its error
+// number names. It carries no file detail, so that the replacing write
+// passes it on as it is instead of blaming the PDF's own file.
+[[noreturn]] void start_failure(int err, const std::string& program) {
+    std::string message;
+    try {
+        core::raise_os_error(err, program);
+    } catch (const core::Error& e) {
+        message = e.message();
+    }
+    if (err == ENOENT) throw core::FileNotFoundError(message);
+    if (err == EACCES || err == EPERM) throw core::PermissionError(message);
+    throw core::OSError(message);
+}
+
+// A started child and the read end of its standard error. A child still
+// running when this ends (an error while waiting) is killed and reaped.
+class Child {
+public:
+    Child(const std::string& program, std::vector<std::string> args) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) core::raise_os_error(errno);
+        // The write end reaches the child as its standard error; dup2 drops
+        // the close-on-exec flag there only.
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        ::posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int err = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (err != 0) {
+            ::close(fds[0]);
+            start_failure(err, program);
+        }
+        err_fd_ = fds[0];
+        ::fcntl(err_fd_, F_SETFL, ::fcntl(err_fd_, F_GETFL) | O_NONBLOCK);
+    }
+    ~Child() {
+        if (running_) {
+            ::kill(pid_, SIGKILL);
+            int status;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        ::close(err_fd_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // Waits for the end, reading standard error as it comes so that a
+    // child that writes more than the pipe holds never stalls; tests the
+    // cancel request once per interval. The exit code, or -1 for a child
+    // ended by a signal.
+    int wait() {
+        bool open = true;
+        for (;;) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_ || (done < 0 && errno != EINTR)) {
+                running_ = false;
+                drain();
+                if (done < 0) return -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (core::CANCEL_EVENT.is_set()) {
+                ::kill(pid_, SIGKILL);
+                while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+                }
+                running_ = false;
+                throw core::ExportCancelled("The export was cancelled.");
+            }
+            if (open) {
+                pollfd p{err_fd_, POLLIN, 0};
+                if (::poll(&p, 1, static_cast<int>(POLL_INTERVAL.count())) > 0) open = drain();
+            } else {
+                std::this_thread::sleep_for(POLL_INTERVAL);
+            }
+        }
+    }
+
+    const std::string& error_stream() const { return err_; }
+
+private:
+    // Reads what the pipe holds now; false once the pipe is closed.
+    bool drain() {
+        std::array<char, 65536> buf;
+        for (;;) {
+            const ssize_t n = ::read(err_fd_, buf.data(), buf.size());
+            if (n > 0) {
+                err_.append(buf.data(), static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            return n < 0;  // EAGAIN: open and empty; 0 or another fault: closed
+        }
+    }
+
+    pid_t pid_ = -1;
+    int err_fd_ = -1;
+    bool running_ = true;
+    std::string err_;
+};
+
+bool is_written(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+}  // namespace
+
+std::string detail::default_pdf_module_path() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&detail::default_pdf_module_path), &info) == 0 || info.dli_fname == nullptr)
+        return MODULE_FILE;
+    const std::string self = info.dli_fname;
+    const std::size_t slash = self.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/" + MODULE_FILE;
+}
+
+void detail::set_pdf_module_path(std::string path) {
+    const std::lock_guard<std::mutex> lock(g_settings);
+    g_module_path = std::move(path);
+}
+
+void detail::set_worker_executable(std::string path) {
+    const std::lock_guard<std::mutex> lock(g_settings);
+    g_worker_executable = std::move(path);
+}
+
+pdf::WritePdf detail::load_pdf_writer() {
+    using Entry = pdf::WritePdf (*)();
+    static std::mutex guard;
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto failure = [] {
+        const char* err = ::dlerror();
+        return core::RuntimeError("Cannot load the PDF module (are the Qt libraries installed?): " +
+                                  std::string(err ? err : "unknown error"));
+    };
+    // Never closed: loading a loaded module again only finds it.
+    void* handle = ::dlopen(module_path().c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) throw failure();
+    auto entry = reinterpret_cast<Entry>(::dlsym(handle, MODULE_ENTRY));
+    if (entry == nullptr) throw failure();
+    pdf::WritePdf writer = entry();
+    if (writer == nullptr) throw core::RuntimeError("The PDF module offers no writer.");
+    return writer;
+}
+
+std::string detail::child_failure_message(const std::optional<std::string>& error_file,
+                                          const std::string& error_stream) {
+    if (error_file) {
+        const std::string text = decode_replacing(*error_file);
+        const std::string_view trimmed = core::strip(text);
+        if (!trimmed.empty()) return std::string(trimmed);
+    }
+    const std::string text = decode_replacing(error_stream);
+    const std::string_view trimmed = core::strip(text);
+    if (!trimmed.empty()) return std::string(last_code_points(trimmed, STDERR_TAIL));
+    return NOT_WRITTEN;
+}
+
+void export_pdf(const Report& report, const std::string& path, const std::string& title) {
+    api::ensure_offscreen_application();
+    const pdf::WritePdf write_pdf = detail::load_pdf_writer();
+    write_replacing(path, [&](const std::string& temp_path) { write_pdf(report, temp_path, title); });
+}
+
+void export_pdf_process(const Report& report, const std::string& path, const std::string& title) {
+    const ScratchFolder scratch;
+    const std::string snapshot = scratch.file("report.json");
+    write_snapshot(snapshot, report, title);
+    // The child writes a temporary file beside the target; only a child
+    // that succeeded puts it in the target's place, so a failed or
+    // cancelled export leaves an older file whole.
+    write_replacing(path, [&](const std::string& temp_path) {
+        const auto [program, name] = worker_program();
+        Child child(program, {name, "--export-worker", snapshot, temp_path});
+        const int code = child.wait();
+        if (code == 0 && is_written(temp_path)) return;
+        throw core::OSError(detail::child_failure_message(read_whole_file(snapshot + ".err"), child.error_stream()));
+    });
+}
+
+}  // namespace kelvara::reports

@@ -1,0 +1,37 @@
+// The pieces of the PDF export that tests reach one by one: where the PDF
+// module and the child's executable are found, the child's failure message
+// and the rule by which the child decides where its error file may go.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "reports/pdf/pdf_module.h"
+
+namespace kelvara::reports::detail {
+
+// libkelvara_report_pdf.so in the folder this library was loaded from.
+std::string default_pdf_module_path();
+// The module to load instead; empty: the default again.
+void set_pdf_module_path(std::string path);
+
+// The PDF module's writer, loaded on first use and never unloaded.
+// RuntimeError naming the loader's reason when the module or its entry
+// cannot be found.
+pdf::WritePdf load_pdf_writer();
+
+// The program the child runs: this very executable unless set (empty:
+// this executable again).
+void set_worker_executable(std::string path);
+
+// The message of a failed child: the error file's text trimmed, else the
+// standard-error text trimmed and cut to its last 600 characters, else
+// "The PDF report was not written.". Undecodable bytes read as U+FFFD.
+std::string child_failure_message(const std::optional<std::string>& error_file, const std::string& error_stream);
+
+// Whether `snapshot_path` lies directly in an export's own scratch folder:
+// a folder "kelvara-pdf-..." of the temporary folder, this user's, closed
+// to others. Only there does the child write its error file.
+bool in_export_scratch_folder(const std::string& snapshot_path);
+
+}  // namespace kelvara::reports::detail

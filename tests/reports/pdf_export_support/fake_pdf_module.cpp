@@ -1,0 +1,37 @@
+// A stand-in for the PDF module: what it does is chosen by the report's
+// title, so that one module plays every outcome the export must handle.
+//   "fail"    raises an OSError as the writer does for a missing folder
+//   "silent"  returns without writing anything
+//   "noisy"   writes 100000 characters to standard error and ends with 3
+//   "sleep"   sleeps for a minute (to be cancelled)
+//   other     writes "%PDF-fake <title> <number of sections>"
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "core/base/errors.h"
+#include "reports/pdf/pdf_module.h"
+
+namespace {
+
+void fake_write(const kelvara::reports::Report& report, const std::string& path, const std::string& title) {
+    if (title == "fail") throw kelvara::core::OSError("The folder of the PDF does not exist.");
+    if (title == "silent") return;
+    if (title == "noisy") {
+        for (int i = 0; i < 100000; ++i) std::fputc(i % 10 == 9 ? 'x' : '0' + i % 10, stderr);
+        std::fputs("\n  ", stderr);
+        std::fflush(stderr);
+        std::_Exit(3);
+    }
+    if (title == "sleep") ::sleep(60);
+    std::ofstream(path, std::ios::binary) << "%PDF-fake " << title << " " << report.size();
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) kelvara::reports::pdf::WritePdf kelvara_report_pdf_writer() {
+    return &fake_write;
+}

@@ -1,0 +1,178 @@
+#include "reports/pdf_export.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/base/cancel.h"
+#include "core/base/errors.h"
+#include "reports/pdf_export_detail.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::reports {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+const Report REPORT{Section{"summary", "Summary", {Paragraph{"p"}}}, Section{"soils", "Soils", {}}};
+
+// Each test its own temporary folder (the child inherits TMPDIR), the
+// stand-in child and module, and the cancel request clear before and after.
+class PdfExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        detail::set_worker_executable(KELVARA_TEST_PDF_WORKER);
+        detail::set_pdf_module_path(KELVARA_FAKE_PDF_MODULE);
+        core::CANCEL_EVENT.clear();
+    }
+    void TearDown() override {
+        core::CANCEL_EVENT.clear();
+        detail::set_worker_executable("");
+        detail::set_pdf_module_path("");
+    }
+    // Everything left in the temporary folder and the target's folder.
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> names;
+        for (const fs::path& dir : {tmp.path(), out.path()})
+            for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir tmp;
+    TempDir out;
+    TempDir runtime;  // Qt's runtime folder, kept out of the temporary folder
+    testing::ScopedEnv tmpdir{"TMPDIR", tmp.str().c_str()};
+    testing::ScopedEnv runtime_dir{"XDG_RUNTIME_DIR", runtime.str().c_str()};
+    std::string target = (out / "report.pdf").string();
+};
+
+TEST_F(PdfExport, ChildReplacesAnOlderFileAndLeavesNothingBehind) {
+    write_file(target, "old");
+    export_pdf_process(REPORT, target, "Kelvara Report");
+    EXPECT_EQ(read_file(target), "%PDF-fake Kelvara Report 2");
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
+}
+
+// A failed child leaves an older file whole, its scratch folder and
+// temporary PDF gone, and raises its own message as an OSError.
+TEST_F(PdfExport, FailedChildKeepsTheOlderFileAndRaisesItsMessage) {
+    const std::string noise_tail = [] {
+        std::string all;
+        for (int i = 0; i < 100000; ++i) all += i % 10 == 9 ? 'x' : static_cast<char>('0' + i % 10);
+        return all.substr(all.size() - 600);
+    }();
+    const struct {
+        const char* title;
+        std::string message;
+    } cases[] = {
+        {"fail", "OSError: The folder of the PDF does not exist."},
+        {"silent", "The PDF report was not written."},
+        // More than a pipe holds on standard error, no error file: the
+        // child must not stall, and the message is the text's last 600
+        // characters once trimmed.
+        {"noisy", noise_tail},
+    };
+    for (const auto& c : cases) {
+        write_file(target, "old");
+        try {
+            export_pdf_process(REPORT, target, c.title);
+            ADD_FAILURE() << "no error for " << c.title;
+        } catch (const core::OSError& e) {
+            EXPECT_STREQ(e.kind_name(), "OSError") << c.title;
+            EXPECT_EQ(e.message(), c.message) << c.title;
+        }
+        EXPECT_EQ(read_file(target), "old") << c.title;
+        EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"}) << c.title;
+    }
+}
+
+TEST_F(PdfExport, CancelKillsTheChildAndKeepsTheOlderFile) {
+    write_file(target, "old");
+    std::thread cancel([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        core::CANCEL_EVENT.set();
+    });
+    // The child sleeps a minute unless killed; the test ends long before.
+    EXPECT_THROW(
+        {
+            try {
+                export_pdf_process(REPORT, target, "sleep");
+            } catch (const core::ExportCancelled& e) {
+                EXPECT_EQ(e.message(), "The export was cancelled.");
+                throw;
+            }
+        },
+        core::ExportCancelled);
+    cancel.join();
+    EXPECT_EQ(read_file(target), "old");
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
+}
+
+TEST_F(PdfExport, ChildThatCannotStartRaisesAndCleansUp) {
+    detail::set_worker_executable((tmp / "no-such-program").string());
+    EXPECT_THROW(export_pdf_process(REPORT, target), core::FileNotFoundError);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(PdfExport, TwoExportsAtOnceEachSucceed) {
+    const std::string second = (out / "second.pdf").string();
+    std::thread other([&] { export_pdf_process(REPORT, second, "two"); });
+    export_pdf_process(REPORT, target, "one");
+    other.join();
+    EXPECT_EQ(read_file(target), "%PDF-fake one 2");
+    EXPECT_EQ(read_file(second), "%PDF-fake two 2");
+}
+
+TEST_F(PdfExport, InProcessWriterReplacesOnlyOnSuccess) {
+    write_file(target, "old");
+    export_pdf(REPORT, target, "here");
+    EXPECT_EQ(read_file(target), "%PDF-fake here 2");
+    EXPECT_THROW(export_pdf(REPORT, target, "fail"), core::OSError);
+    EXPECT_EQ(read_file(target), "%PDF-fake here 2");
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"report.pdf"});
+}
+
+TEST_F(PdfExport, MissingModuleIsARuntimeErrorThatSaysSo) {
+    detail::set_pdf_module_path((tmp / "libkelvara_report_pdf.so").string());
+    try {
+        (void)detail::load_pdf_writer();
+        ADD_FAILURE() << "loaded a missing module";
+    } catch (const core::RuntimeError& e) {
+        EXPECT_TRUE(e.message().starts_with("Cannot load the PDF module (are the Qt libraries installed?): "))
+            << e.message();
+    }
+    EXPECT_EQ(fs::path(detail::default_pdf_module_path()).filename(), "libkelvara_report_pdf.so");
+}
+
+TEST(PdfExportMessage, FirstNonEmptyOfErrorFileStandardErrorAndDefault) {
+    const std::string long_err = std::string(1400, 'a') + std::string(600, 'b');
+    const std::string tail_multibyte = "x" + std::string(599, 'c') + "\xC3\xA9";  // 601 code points
+    const struct {
+        std::optional<std::string> file;
+        std::string err;
+        std::string expected;
+    } cases[] = {
+        {"  ValueError: bad \n", "trace", "ValueError: bad"},
+        {" \n\t", "  the trace\n", "the trace"},
+        {" \n\t", "", "The PDF report was not written."},
+        {std::nullopt, "", "The PDF report was not written."},
+        {std::nullopt, long_err + "\n\n", std::string(600, 'b')},
+        {std::nullopt, tail_multibyte, std::string(599, 'c') + "\xC3\xA9"},
+        // Undecodable bytes read as U+FFFD; a cut sequence as one.
+        {std::string("OSError: \xFF x \xE2\x82"), "", "OSError: \xEF\xBF\xBD x \xEF\xBF\xBD"},
+        {std::nullopt, "\xC3(", "\xEF\xBF\xBD("},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(detail::child_failure_message(c.file, c.err), c.expected) << c.err.substr(0, 40);
+}
+
+}  // namespace
+}  // namespace kelvara::reports
