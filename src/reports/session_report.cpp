@@ -8,15 +8,22 @@
 
 namespace kelvara::reports {
 
-void write_session_report(api::Session& session, const api::ReportRequest& request) {
+Report session_report(const api::Session& session, const api::ReportRequest& request) {
     const api::SessionResults& stored = session.results();
-    const core::Project& project = session.project();
     // The validation section runs the model check of the project itself.
-    const Report report = build_report(project, stored.load_cases ? &*stored.load_cases : nullptr,
-                                       stored.model ? &*stored.model : nullptr, request.sections,
-                                       request.print_increment, request.narrow,
-                                       stored.special.empty() ? nullptr : &stored.special, nullptr);
-    const std::string title = project.info.title.empty() ? std::string(DEFAULT_REPORT_TITLE) : project.info.title;
+    return build_report(session.project(), stored.load_cases ? &*stored.load_cases : nullptr,
+                        stored.model ? &*stored.model : nullptr, request.sections, request.print_increment,
+                        request.narrow, stored.special.empty() ? nullptr : &stored.special, nullptr);
+}
+
+std::string session_report_title(const api::Session& session) {
+    const std::string& title = session.project().info.title;
+    return title.empty() ? std::string(DEFAULT_REPORT_TITLE) : title;
+}
+
+void write_session_report(api::Session& session, const api::ReportRequest& request) {
+    const Report report = session_report(session, request);
+    const std::string title = session_report_title(session);
     if (request.format == ".xlsx")
         export_xlsx(report, request.path);
     else if (request.format == ".docx")
