@@ -3,7 +3,10 @@
 // written as texts, never read as formulas.
 #pragma once
 
+#include <cstddef>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "reports/report_model.h"
 
@@ -15,4 +18,27 @@ namespace kelvara::reports {
 // ExportCancelled at a table when the cancel request is set.
 int export_xlsx(const Report& report, const std::string& path, const std::string& title = "Kelvara Report");
 
+namespace detail {
+
+// The sheet names given out in one workbook. Each name is valid for a
+// spreadsheet (at most 31 characters, none of []:*?/\, no apostrophe at
+// either end, never empty) and differs, ignoring letter case, from every
+// earlier one and from "History", which spreadsheets keep for themselves.
+class SheetNames {
+public:
+    std::string take(std::string_view base);
+
+private:
+    std::set<std::string> used_;  // lower case
+};
+
+// The Unicode lower case of UTF-8 text, code point by code point; bytes
+// that are no UTF-8 stay as they are.
+std::string unicode_lower(std::string_view text);
+
+// The width, in characters, of a column whose longest text has `length`
+// characters: two more, never under 11 nor over 36.
+int column_width(std::size_t length);
+
+}  // namespace detail
 }  // namespace kelvara::reports

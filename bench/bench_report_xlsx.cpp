@@ -1,0 +1,71 @@
+// Writing the Excel report: (a) the five-layer project with ten load cases;
+// (b) a hundred load cases at 500 increments, whose response profiles alone
+// hold some 50,000 rows. The report is built once; each iteration writes
+// the whole workbook to a file and puts it in place.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "api/session.h"
+#include "reports/build_report.h"
+#include "reports/xlsx_writer.h"
+#include "support/five_layer_project.h"
+
+namespace {
+
+using namespace kelvara;
+
+reports::Report report_after_run(core::Project project) {
+    api::Session session(std::move(project));
+    session.run(true);
+    const api::SessionResults& r = session.results();
+    const reports::SpecialResults special(r.special.begin(), r.special.end());
+    return reports::build_report(session.project(), &*r.load_cases, &*r.model, std::nullopt, 1, false, &special);
+}
+
+double cell_count(const reports::Report& report) {
+    double n = 0;
+    for (const auto& section : report)
+        for (const auto& block : section.blocks)
+            if (const auto* t = std::get_if<reports::Table>(&block))
+                n += static_cast<double>(t->headers.size() * (t->rows.size() + 1));
+    return n;
+}
+
+void write_workbooks(benchmark::State& st, const reports::Report& report) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("kelvara-bench-" + std::to_string(::getpid()) + ".xlsx")).string();
+    int sheets = 0;
+    for (auto _ : st) sheets = reports::export_xlsx(report, path);
+    st.counters["sheets"] = sheets;
+    st.counters["cells"] = cell_count(report);
+    st.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+
+void BM_xlsx_five_layer(benchmark::State& st) {
+    static const reports::Report report = report_after_run(kelvara::bench::five_layer_project_with_cases(100));
+    write_workbooks(st, report);
+}
+BENCHMARK(BM_xlsx_five_layer)->Unit(benchmark::kMillisecond);
+
+void BM_xlsx_hundred_cases(benchmark::State& st) {
+    static const reports::Report report = [] {
+        core::Project p = kelvara::bench::five_layer_project(500);
+        for (int k = 0; k < 100; ++k) {
+            core::PileHeadLoad lc;
+            lc.load_type = 1;
+            lc.v1 = 10.0 + 0.5 * k;
+            lc.axial = 10.0 * k;
+            p.pile_head_loads.push_back(lc);
+        }
+        return report_after_run(std::move(p));
+    }();
+    write_workbooks(st, report);
+}
+BENCHMARK(BM_xlsx_hundred_cases)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,321 @@
+#include "reports/xlsx_writer.h"
+
+#include <locale.h>
+#include <wctype.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "config/version.h"
+#include "core/base/errors.h"
+#include "core/base/os_error.h"
+#include "reports/export_common.h"
+
+namespace kelvara::reports {
+namespace {
+
+// ---- UTF-8 by code points -------------------------------------------------
+
+// The byte length of the character that starts at text[i]; a byte that
+// starts no well-formed character counts as one character of its own.
+std::size_t char_length(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return 1;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
+    return n;
+}
+
+std::size_t char_count(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); i += char_length(text, i)) ++count;
+    return count;
+}
+
+// The first `count` characters of text.
+std::string_view first_chars(std::string_view text, std::size_t count) {
+    std::size_t i = 0;
+    for (; i < text.size() && count > 0; --count) i += char_length(text, i);
+    return text.substr(0, i);
+}
+
+char32_t decode(std::string_view ch) {
+    const auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(ch[k])); };
+    switch (ch.size()) {
+    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    case 4: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    default: return b(0);
+    }
+}
+
+void encode(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The C library's Unicode case table, whatever locale the program runs in.
+locale_t unicode_locale() {
+    static const locale_t loc = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return loc;
+}
+
+// ---- Writing through libxlsxwriter -----------------------------------------
+
+// libxlsxwriter answers with error codes; the writer turns each refusal into
+// an error that stops the export, so a workbook is never reported written
+// when a cell of it was not.
+void check(lxw_error err, std::string_view what) {
+    if (err != LXW_NO_ERROR) throw core::ValueError(std::string(what) + ": " + lxw_strerror(err));
+}
+
+struct WorkbookFree {
+    void operator()(lxw_workbook* wb) const { lxw_workbook_free(wb); }
+};
+using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookFree>;
+
+lxw_color_t rgb(std::string_view hex) { return static_cast<lxw_color_t>(std::stoul(std::string(hex), nullptr, 16)); }
+
+// The four cell formats of a workbook, made once and shared by every sheet.
+struct Formats {
+    lxw_format* title;
+    lxw_format* header;
+    lxw_format* body;
+    lxw_format* striped;
+};
+
+void set_font(lxw_format* f, double size, bool bold) {
+    format_set_font_name(f, std::string(palette::FONT).c_str());
+    format_set_font_size(f, size);
+    if (bold) format_set_bold(f);
+}
+
+void set_edges(lxw_format* f) {
+    format_set_border(f, LXW_BORDER_THIN);
+    format_set_border_color(f, rgb(palette::CELL_EDGE));
+}
+
+Formats make_formats(lxw_workbook* wb) {
+    Formats fm{workbook_add_format(wb), workbook_add_format(wb), workbook_add_format(wb), workbook_add_format(wb)};
+    set_font(fm.title, 12, true);
+    format_set_font_color(fm.title, rgb("FFFFFF"));
+    format_set_pattern(fm.title, LXW_PATTERN_SOLID);
+    format_set_bg_color(fm.title, rgb(palette::BRAND));
+    format_set_align(fm.title, LXW_ALIGN_VERTICAL_CENTER);
+
+    set_font(fm.header, 9, true);
+    format_set_font_color(fm.header, rgb("1F3648"));
+    format_set_pattern(fm.header, LXW_PATTERN_SOLID);
+    format_set_bg_color(fm.header, rgb(palette::HEAD_BG));
+    set_edges(fm.header);
+    format_set_align(fm.header, LXW_ALIGN_CENTER);
+    format_set_align(fm.header, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_text_wrap(fm.header);
+
+    for (lxw_format* f : {fm.body, fm.striped}) {
+        set_font(f, 9, false);
+        set_edges(f);
+        format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+        format_set_text_wrap(f);
+    }
+    format_set_pattern(fm.striped, LXW_PATTERN_SOLID);
+    format_set_bg_color(fm.striped, rgb(palette::STRIPE));
+    return fm;
+}
+
+// libxlsxwriter adds a cell's padding to the width it is given; this asks
+// for the width that comes out as exactly `chars` in the file. The nudge
+// keeps the library's truncation to 1/256 from landing one step short.
+double library_width(int chars) {
+    constexpr double digit_px = 7.0, padding_px = 5.0;
+    return (chars * digit_px - padding_px) / digit_px + 1e-9;
+}
+
+// A spreadsheet holds real numbers only when they are finite; any other
+// goes in as its printed text rather than as a number no reader accepts.
+void write_cell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const Cell& cell, lxw_format* fmt) {
+    const auto number_or_text = [&](double v, const std::string& text) {
+        return std::isfinite(v) ? worksheet_write_number(ws, r, c, v, fmt)
+                                : worksheet_write_string(ws, r, c, text.c_str(), fmt);
+    };
+    const lxw_error err = std::visit(
+        [&](const auto& v) -> lxw_error {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) return worksheet_write_blank(ws, r, c, fmt);
+            else if constexpr (std::is_same_v<T, Num>) return number_or_text(v.raw, v.text);
+            else if constexpr (std::is_same_v<T, std::string>) return worksheet_write_string(ws, r, c, v.c_str(), fmt);
+            else if constexpr (std::is_same_v<T, std::int64_t>) return worksheet_write_number(ws, r, c, static_cast<double>(v), fmt);
+            else return number_or_text(v, cell_text(cell));
+        },
+        cell);
+    check(err, "A table cell cannot be written");
+}
+
+void write_table_sheet(lxw_workbook* wb, const Formats& fm, const Table& table, const std::string& caption,
+                       detail::SheetNames& names) {
+    const std::string name = names.take(caption);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, name.c_str());
+    if (ws == nullptr) throw core::ValueError("The sheet '" + name + "' cannot be added to the workbook.");
+    worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
+
+    const std::size_t n = table.headers.size();
+    const lxw_col_t last_col = static_cast<lxw_col_t>(std::max<std::size_t>(n, 1) - 1);
+
+    if (n > 1)
+        check(worksheet_merge_range(ws, 0, 0, 0, last_col, caption.c_str(), fm.title), "The caption cannot be written");
+    else
+        check(worksheet_write_string(ws, 0, 0, caption.c_str(), fm.title), "The caption cannot be written");
+    worksheet_set_row(ws, 0, 24, nullptr);
+
+    for (lxw_col_t c = 0; c <= last_col; ++c) {
+        const char* text = c < n ? table.headers[c].c_str() : "";
+        check(worksheet_write_string(ws, 1, c, text, fm.header), "A header cannot be written");
+    }
+    worksheet_set_row(ws, 1, 28, nullptr);
+
+    std::vector<std::size_t> longest(n);
+    for (std::size_t c = 0; c < n; ++c) longest[c] = char_count(table.headers[c]);
+
+    for (std::size_t k = 0; k < table.rows.size(); ++k) {
+        const Row& row = table.rows[k];
+        const auto r = static_cast<lxw_row_t>(2 + k);
+        lxw_format* fmt = k % 2 == 1 ? fm.striped : fm.body;
+        for (lxw_col_t c = 0; c <= last_col; ++c) {
+            if (c < n && c < row.size()) {
+                write_cell(ws, r, c, row[c], fmt);
+                longest[c] = std::max(longest[c], char_count(cell_text(row[c])));
+            } else {
+                check(worksheet_write_blank(ws, r, c, fmt), "A table cell cannot be written");
+            }
+        }
+    }
+
+    for (std::size_t c = 0; c < n; ++c) {
+        const auto col = static_cast<lxw_col_t>(c);
+        worksheet_set_column(ws, col, col, library_width(detail::column_width(longest[c])), nullptr);
+    }
+    worksheet_freeze_panes(ws, 2, 0);
+    if (!table.rows.empty())
+        check(worksheet_autofilter(ws, 1, 0, static_cast<lxw_row_t>(1 + table.rows.size()), last_col),
+              "The filter cannot be set");
+    check(worksheet_repeat_rows(ws, 0, 1), "The print titles cannot be set");
+    if (n > 5) worksheet_set_landscape(ws);
+    else worksheet_set_portrait(ws);
+    worksheet_fit_to_pages(ws, 1, 0);
+}
+
+void write_workbook(const Report& report, const std::string& file, const std::string& title,
+                    const std::string& target, int& sheets) {
+    WorkbookPtr wb(workbook_new(file.c_str()));
+    if (!wb) throw core::ValueError("The workbook cannot be started.");
+
+    const std::string author(app_name);
+    lxw_doc_properties props{};
+    props.title = const_cast<char*>(title.c_str());
+    props.author = const_cast<char*>(author.c_str());  // also the last one to modify it
+    check(workbook_set_properties(wb.get(), &props), "The workbook properties cannot be set");
+
+    const Formats fm = make_formats(wb.get());
+    detail::SheetNames names;
+    sheets = 0;
+    for (const Section& section : report) {
+        for (const Block& block : section.blocks) {
+            const auto* table = std::get_if<Table>(&block);
+            if (table == nullptr) continue;
+            check_cancel();
+            write_table_sheet(wb.get(), fm, *table, table->title.empty() ? section.title : table->title, names);
+            ++sheets;
+        }
+    }
+    if (sheets == 0) {
+        lxw_worksheet* ws = workbook_add_worksheet(wb.get(), "Empty");
+        if (ws == nullptr) throw core::ValueError("The sheet 'Empty' cannot be added to the workbook.");
+        check(worksheet_write_string(ws, 0, 0, "(no tables in the selected sections)", nullptr),
+              "The placeholder cannot be written");
+    }
+
+    errno = 0;
+    const lxw_error err = workbook_close(wb.release());  // frees the workbook whatever the outcome
+    if (err == LXW_ERROR_CREATING_XLSX_FILE && errno != 0) core::raise_os_error(errno, target);
+    check(err, "The workbook cannot be written");
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string unicode_lower(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = char_length(text, i);
+        const std::string_view ch = text.substr(i, len);
+        i += len;
+        const char32_t c = decode(ch);
+        if (len == 1 && c >= 0x80) {
+            out += ch;  // a stray byte
+        } else if (c == 0x130) {
+            out += "i\u0307";  // capital I with dot: the one letter whose lower case is two
+        } else {
+            const locale_t loc = unicode_locale();
+            encode(loc ? static_cast<char32_t>(::towlower_l(static_cast<wint_t>(c), loc)) : c, out);
+        }
+    }
+    return out;
+}
+
+int column_width(std::size_t length) {
+    return static_cast<int>(std::min<std::size_t>(36, std::max<std::size_t>(11, length + 2)));
+}
+
+std::string SheetNames::take(std::string_view base) {
+    std::string clean;
+    for (char ch : base)
+        if (std::string_view("[]:*?/\\").find(ch) == std::string_view::npos) clean += ch;
+    const std::string_view stem = first_chars(clean, 28);
+
+    for (int number = 1;; ++number) {
+        const std::string suffix = number == 1 ? "" : "_" + std::to_string(number);
+        std::string_view cut = first_chars(stem, 31 - suffix.size());
+        while (!cut.empty() && cut.front() == '\'') cut.remove_prefix(1);
+        while (!cut.empty() && cut.back() == '\'') cut.remove_suffix(1);
+        std::string name = (cut.empty() ? std::string("Sheet") : std::string(cut)) + suffix;
+        std::string lower = unicode_lower(name);
+        if (lower != "history" && used_.insert(std::move(lower)).second) return name;
+    }
+}
+
+}  // namespace detail
+
+int export_xlsx(const Report& report, const std::string& path, const std::string& title) {
+    const Report clean = xml_safe(report);
+    const std::string clean_title = xml_safe(title);
+    int sheets = 0;
+    write_replacing(path, [&](const std::string& temp_path) {
+        write_workbook(clean, temp_path, clean_title, path, sheets);
+    });
+    return sheets;
+}
+
+}  // namespace kelvara::reports
