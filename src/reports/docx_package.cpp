@@ -147,7 +147,10 @@ std::string core_xml(std::string_view title, std::string_view created_utc) {
 
 std::string document_xml(std::string_view body) {
     const std::string side = std::to_string(emu_to_twips(cm_to_emu(MARGIN_SIDE_CM)));
-    std::string s = std::string(XML_DECLARATION) + "<w:document" + namespaces() + "><w:body>";
+    std::string s;
+    s.reserve(body.size() + 4096);
+    s += XML_DECLARATION;
+    s += "<w:document" + namespaces() + "><w:body>";
     s += body;
     s += "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId3\"/>"
          "<w:footerReference w:type=\"default\" r:id=\"rId4\"/><w:pgSz w:w=\"" +
@@ -191,7 +194,13 @@ std::vector<std::uint8_t> pack(const PackageContent& content) {
             zip_failure(&error);
         }
     };
-    for (const auto& [name, text] : parts) add(name, text.data(), text.size());
+    // The markup of a large report runs to a hundred megabytes of very
+    // repetitive text: the fastest deflate level packs it nearly as small
+    // in a fraction of the time.
+    for (const auto& [name, text] : parts) {
+        add(name, text.data(), text.size());
+        zip_set_file_compression(archive.get(), zip_get_num_entries(archive.get(), 0) - 1, ZIP_CM_DEFLATE, 1);
+    }
     // Pictures are compressed already; they are stored as they are.
     for (const MediaFile& m : content.media) {
         add("word/media/" + m.name, m.bytes.data(), m.bytes.size());

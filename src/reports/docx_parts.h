@@ -118,8 +118,12 @@ std::string header_row(const std::vector<std::string>& headers, long long column
 // in the report font at `size_pt`, aligned per column.
 std::string data_rows(const std::vector<Row>& rows, std::size_t columns, const std::vector<Align>& align,
                       double size_pt, const std::vector<long long>& column_twips);
+// The same, appended to `out` (a large report's body is built in place).
+void append_data_rows(std::string& out, const std::vector<Row>& rows, std::size_t columns,
+                      const std::vector<Align>& align, double size_pt, const std::vector<long long>& column_twips);
 // A whole report table: properties, grid, header row and data rows.
 std::string report_table(const Table& table);
+void append_report_table(std::string& out, const Table& table);
 // Font size of a table's header cells and of its data cells.
 double header_font_size(std::size_t columns);
 double data_font_size(std::size_t columns, std::size_t rows);

@@ -52,8 +52,8 @@ std::string header_row(const std::vector<std::string>& headers, long long column
     return s + "</w:tr>";
 }
 
-std::string data_rows(const std::vector<Row>& rows, std::size_t columns, const std::vector<Align>& align,
-                      double size_pt, const std::vector<long long>& column_twips) {
+void append_data_rows(std::string& out, const std::vector<Row>& rows, std::size_t columns,
+                      const std::vector<Align>& align, double size_pt, const std::vector<long long>& column_twips) {
     std::vector<std::string> widths;
     widths.reserve(column_twips.size());
     for (long long w : column_twips) widths.push_back(width_element(w));
@@ -68,8 +68,6 @@ std::string data_rows(const std::vector<Row>& rows, std::size_t columns, const s
                                  std::string(align_word(a)) + "\"/></w:pPr><w:r>" + rpr);
     }
     const std::string stripe = "<w:shd w:fill=\"" + std::string(palette::STRIPE) + "\"/>";
-    std::string out;
-    out.reserve(rows.size() * columns * 260);
     for (std::size_t row_no = 0; row_no < rows.size(); ++row_no) {
         const Row& row = rows[row_no];
         const std::string_view shd = row_no % 2 == 1 ? std::string_view(stripe) : std::string_view();
@@ -94,21 +92,33 @@ std::string data_rows(const std::vector<Row>& rows, std::size_t columns, const s
         }
         out += "</w:tr>";
     }
+}
+
+std::string data_rows(const std::vector<Row>& rows, std::size_t columns, const std::vector<Align>& align,
+                      double size_pt, const std::vector<long long>& column_twips) {
+    std::string out;
+    append_data_rows(out, rows, columns, align, size_pt, column_twips);
     return out;
 }
 
-std::string report_table(const Table& table) {
+void append_report_table(std::string& out, const Table& table) {
     const std::size_t columns = table.headers.size();
     const long long twips = column_width_twips(columns);
     std::vector<Align> align;
     for (const std::string& word : column_alignment(table.headers, table.rows)) align.push_back(align_from_word(word));
-    std::string s = "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:type=\"auto\" w:w=\"0\"/>"
-                    "<w:jc w:val=\"center\"/><w:tblLayout w:type=\"autofit\"/>";
-    s += TABLE_LOOK;
-    s += "</w:tblPr>" + grid(columns, twips) + header_row(table.headers, twips);
-    s += data_rows(table.rows, columns, align, data_font_size(columns, table.rows.size()),
-                   std::vector<long long>(columns, twips));
-    return s + "</w:tbl>";
+    out += "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:type=\"auto\" w:w=\"0\"/>"
+           "<w:jc w:val=\"center\"/><w:tblLayout w:type=\"autofit\"/>";
+    out += TABLE_LOOK;
+    out += "</w:tblPr>" + grid(columns, twips) + header_row(table.headers, twips);
+    append_data_rows(out, table.rows, columns, align, data_font_size(columns, table.rows.size()),
+                     std::vector<long long>(columns, twips));
+    out += "</w:tbl>";
+}
+
+std::string report_table(const Table& table) {
+    std::string out;
+    append_report_table(out, table);
+    return out;
 }
 
 std::string cover_table(const std::vector<std::pair<std::string, std::string>>& rows) {

@@ -115,7 +115,7 @@ private:
         if (sub != nullptr) sub_heading(*sub);
         // A table without columns has no cell to hold a paragraph, which
         // Word refuses; its heading and spacer stand alone.
-        if (!t.headers.empty()) body += report_table(t);
+        if (!t.headers.empty()) append_report_table(body, t);
         ParagraphFormat spacer;
         spacer.space_after_pt = 1;
         body += paragraph(spacer, "");
@@ -171,6 +171,13 @@ void export_docx(const Report& report, const std::string& path, const std::strin
 
     const ReportPlan plan = plan_report(clean);
     DocumentBuilder doc;
+    // The data cells make nearly all of a large body; room for them at once
+    // spares copying a body of a hundred megabytes as it grows.
+    std::size_t cells = 0;
+    for (const NumberedSection& s : plan.body)
+        for (const Block& b : *s.blocks)
+            if (const auto* t = std::get_if<Table>(&b)) cells += t->rows.size() * t->headers.size();
+    doc.body.reserve(64 * 1024 + cells * 300);
     doc.cover(plan, clean_title);
     doc.body += page_break();
     doc.contents();
