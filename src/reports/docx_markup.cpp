@@ -1,0 +1,225 @@
+// Measures, text runs and paragraphs of the Word report.
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "reports/docx_parts.h"
+#include "reports/export_common.h"
+
+namespace kelvara::reports::detail::docx {
+
+namespace {
+
+// Rounds to the nearest whole number, a half going to the even neighbour.
+long long round_even(double v) {
+    return static_cast<long long>(std::nearbyint(v));
+}
+
+// The code point that ends at `end` (exclusive) of UTF-8 text.
+char32_t last_code_point(std::string_view s) {
+    std::size_t i = s.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+    const std::string_view tail = s.substr(i);
+    const auto b0 = static_cast<unsigned char>(tail[0]);
+    if (b0 < 0x80) return b0;
+    char32_t cp = 0;
+    std::size_t n = 0;
+    if ((b0 & 0xE0) == 0xC0) cp = b0 & 0x1F, n = 2;
+    else if ((b0 & 0xF0) == 0xE0) cp = b0 & 0x0F, n = 3;
+    else cp = b0 & 0x07, n = 4;
+    for (std::size_t k = 1; k < n && k < tail.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(tail[k]) & 0x3F);
+    return cp;
+}
+
+char32_t first_code_point(std::string_view s) {
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    if (b0 < 0x80) return b0;
+    char32_t cp = 0;
+    std::size_t n = 0;
+    if ((b0 & 0xE0) == 0xC0) cp = b0 & 0x1F, n = 2;
+    else if ((b0 & 0xF0) == 0xE0) cp = b0 & 0x0F, n = 3;
+    else cp = b0 & 0x07, n = 4;
+    for (std::size_t k = 1; k < n && k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
+    return cp;
+}
+
+// White space in the Unicode sense: what trimming a text would remove.
+bool is_unicode_space(char32_t c) {
+    if ((c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20)) return true;
+    switch (c) {
+        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
+        case 0x202F: case 0x205F: case 0x3000:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+void close_piece(std::string& out, std::string_view piece) {
+    if (piece.empty()) return;
+    const bool keep = is_unicode_space(first_code_point(piece)) || is_unicode_space(last_code_point(piece));
+    out += keep ? "<w:t xml:space=\"preserve\">" : "<w:t>";
+    out += escape_text(piece);
+    out += "</w:t>";
+}
+
+std::string element_with_val(std::string_view name, std::string_view val) {
+    std::string s = "<w:";
+    s += name;
+    s += " w:val=\"";
+    s += escape_attribute(val);
+    s += "\"/>";
+    return s;
+}
+
+}  // namespace
+
+long long cm_to_emu(double cm) { return static_cast<long long>(cm * static_cast<double>(EMU_PER_CM)); }
+long long pt_to_emu(double pt) { return static_cast<long long>(pt * static_cast<double>(EMU_PER_PT)); }
+
+long long emu_to_twips(long long emu) {
+    return round_even(static_cast<double>(emu) / static_cast<double>(EMU_PER_TWIP));
+}
+
+std::string half_points(double pt) {
+    const double points = static_cast<double>(pt_to_emu(pt)) / static_cast<double>(EMU_PER_PT);
+    return std::to_string(static_cast<long long>(points * 2.0));
+}
+
+std::string spacing_twips(double pt) { return std::to_string(emu_to_twips(pt_to_emu(pt))); }
+
+long long column_width_twips(std::size_t columns) {
+    if (columns == 0) return 0;
+    // The margins as the section holds them (whole twips), not as asked.
+    const long long side = emu_to_twips(cm_to_emu(MARGIN_SIDE_CM)) * EMU_PER_TWIP;
+    const long long writing = PAGE_WIDTH_TWIPS * EMU_PER_TWIP - 2 * side;
+    const auto column = static_cast<long long>(static_cast<double>(writing) / static_cast<double>(columns));
+    return emu_to_twips(column);
+}
+
+std::string escape_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string escape_attribute(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string run_text(std::string_view text) {
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\t' && c != '\r' && c != '\n') continue;
+        close_piece(out, text.substr(start, i - start));
+        out += c == '\t' ? "<w:tab/>" : "<w:br/>";
+        start = i + 1;
+    }
+    close_piece(out, text.substr(start));
+    return out;
+}
+
+std::string_view align_word(Align align) {
+    switch (align) {
+        case Align::Center: return "center";
+        case Align::Right: return "right";
+        default: return "left";
+    }
+}
+
+Align align_from_word(std::string_view word) {
+    if (word == "center") return Align::Center;
+    if (word == "right") return Align::Right;
+    return Align::Left;
+}
+
+std::string run_properties(const RunFormat& f) {
+    std::string s;
+    if (f.font) {
+        const std::string font = escape_attribute(palette::FONT);
+        s += "<w:rFonts w:ascii=\"" + font + "\" w:hAnsi=\"" + font + "\"/>";
+    }
+    if (f.bold) s += *f.bold ? "<w:b/>" : "<w:b w:val=\"0\"/>";
+    if (f.italic) s += *f.italic ? "<w:i/>" : "<w:i w:val=\"0\"/>";
+    if (!f.color.empty()) s += element_with_val("color", f.color);
+    if (f.size_pt) s += element_with_val("sz", half_points(*f.size_pt));
+    return s.empty() ? s : "<w:rPr>" + s + "</w:rPr>";
+}
+
+std::string paragraph_properties(const ParagraphFormat& f) {
+    std::string s;
+    if (!f.style_id.empty()) s += element_with_val("pStyle", f.style_id);
+    if (f.keep_with_next) s += "<w:keepNext/>";
+    if (f.space_after_pt || f.space_before_pt) {
+        const std::string after =
+            f.space_after_pt ? " w:after=\"" + spacing_twips(*f.space_after_pt) + "\"" : std::string();
+        const std::string before =
+            f.space_before_pt ? " w:before=\"" + spacing_twips(*f.space_before_pt) + "\"" : std::string();
+        s += "<w:spacing" + (f.after_first ? after + before : before + after) + "/>";
+    }
+    if (f.align != Align::None) s += element_with_val("jc", align_word(f.align));
+    return s.empty() ? s : "<w:pPr>" + s + "</w:pPr>";
+}
+
+std::string paragraph(const ParagraphFormat& paragraph_format, std::string_view text,
+                      const std::optional<RunFormat>& run_format) {
+    std::string s = "<w:p>" + paragraph_properties(paragraph_format);
+    if (!text.empty() || run_format) {
+        s += "<w:r>";
+        if (run_format) s += run_properties(*run_format);
+        s += run_text(text);
+        s += "</w:r>";
+    }
+    return s + "</w:p>";
+}
+
+std::string styled(std::string_view text, double size_pt, std::string_view color, bool bold, bool italic, Align align,
+                   std::optional<double> space_after_pt, std::optional<double> space_before_pt) {
+    ParagraphFormat pf;
+    pf.align = align;
+    pf.space_after_pt = space_after_pt;
+    pf.space_before_pt = space_before_pt;
+    RunFormat rf;
+    rf.font = true;
+    rf.bold = bold;
+    rf.italic = italic;
+    rf.color = std::string(color);
+    rf.size_pt = size_pt;
+    return paragraph(pf, text, rf);
+}
+
+std::string page_break() { return "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>"; }
+
+std::string contents_field() {
+    return "<w:p><w:r>"
+           "<w:fldChar w:fldCharType=\"begin\"/>"
+           "<w:instrText xml:space=\"preserve\"> TOC \\o \"1-2\" \\h \\z \\u </w:instrText>"
+           "<w:fldChar w:fldCharType=\"separate\"/>"
+           "<w:t>Right-click here and choose \u201CUpdate Field\u201D to build the contents.</w:t>"
+           "<w:fldChar w:fldCharType=\"end\"/>"
+           "</w:r></w:p>";
+}
+
+}  // namespace kelvara::reports::detail::docx

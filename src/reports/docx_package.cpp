@@ -1,0 +1,231 @@
+// The fixed parts of the Word package and its packing into a zip file.
+#include <zip.h>
+
+#include <memory>
+#include <string>
+
+#include "config/version.h"
+#include "core/base/errors.h"
+#include "reports/docx_parts.h"
+#include "reports/export_common.h"
+
+namespace kelvara::reports::detail::docx {
+
+namespace {
+
+constexpr std::string_view XML_DECLARATION = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr std::string_view W_NS = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr std::string_view R_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view REL_NS = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr std::string_view OFFICE_REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+std::string namespaces() {
+    return " xmlns:w=\"" + std::string(W_NS) + "\" xmlns:r=\"" + std::string(R_NS) +
+           "\" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+           " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+           " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"";
+}
+
+std::string relationship(std::string_view id, std::string_view type, std::string_view target) {
+    return "<Relationship Id=\"" + std::string(id) + "\" Type=\"" + std::string(type) + "\" Target=\"" +
+           std::string(target) + "\"/>";
+}
+
+std::string content_types_xml() {
+    const std::string wml = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+    auto over = [](std::string_view part, const std::string& type) {
+        return "<Override PartName=\"" + std::string(part) + "\" ContentType=\"" + type + "\"/>";
+    };
+    return std::string(XML_DECLARATION) +
+           "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+           "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+           "<Default Extension=\"png\" ContentType=\"image/png\"/>" +
+           over("/word/document.xml", wml + "document.main+xml") + over("/word/styles.xml", wml + "styles+xml") +
+           over("/word/settings.xml", wml + "settings+xml") + over("/word/header1.xml", wml + "header+xml") +
+           over("/word/footer1.xml", wml + "footer+xml") +
+           over("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml") +
+           over("/docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml") +
+           "</Types>";
+}
+
+std::string package_rels_xml() {
+    return std::string(XML_DECLARATION) + "<Relationships xmlns=\"" + std::string(REL_NS) + "\">" +
+           relationship("rId1", std::string(OFFICE_REL) + "officeDocument", "word/document.xml") +
+           relationship("rId2", "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties",
+                        "docProps/core.xml") +
+           relationship("rId3", std::string(OFFICE_REL) + "extended-properties", "docProps/app.xml") +
+           "</Relationships>";
+}
+
+std::string document_rels_xml(const std::vector<MediaFile>& media) {
+    std::string s = std::string(XML_DECLARATION) + "<Relationships xmlns=\"" + std::string(REL_NS) + "\">" +
+                    relationship("rId1", std::string(OFFICE_REL) + "styles", "styles.xml") +
+                    relationship("rId2", std::string(OFFICE_REL) + "settings", "settings.xml") +
+                    relationship("rId3", std::string(OFFICE_REL) + "header", "header1.xml") +
+                    relationship("rId4", std::string(OFFICE_REL) + "footer", "footer1.xml");
+    for (const MediaFile& m : media) s += relationship(m.rel_id, std::string(OFFICE_REL) + "image", "media/" + m.name);
+    return s + "</Relationships>";
+}
+
+std::string app_xml() {
+    return std::string(XML_DECLARATION) +
+           "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+           "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
+           "<Application>" +
+           escape_text(app_name) +
+           "</Application><DocSecurity>0</DocSecurity><ScaleCrop>false</ScaleCrop>"
+           "<LinksUpToDate>false</LinksUpToDate><SharedDoc>false</SharedDoc>"
+           "<HyperlinksChanged>false</HyperlinksChanged></Properties>";
+}
+
+// The page-band paragraph of the header and the footer: the report font at
+// 7.5 pt in the muted colour.
+RunFormat band_run(bool bold) {
+    RunFormat rf;
+    rf.font = true;
+    if (bold) rf.bold = true;
+    rf.color = std::string(palette::MUTED);
+    rf.size_pt = 7.5;
+    return rf;
+}
+
+struct ZipDeleter {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct SourceDeleter {
+    void operator()(zip_source_t* s) const { zip_source_free(s); }
+};
+
+[[noreturn]] void zip_failure(zip_error_t* error) {
+    const std::string message = zip_error_strerror(error);
+    zip_error_fini(error);
+    throw core::RuntimeError("The Word document could not be packed: " + message);
+}
+
+}  // namespace
+
+std::string settings_xml() {
+    // Fields, the contents among them, are brought up to date when the
+    // document is opened; updateFields is the last child the schema allows
+    // after what precedes it here.
+    return std::string(XML_DECLARATION) + "<w:settings xmlns:w=\"" + std::string(W_NS) +
+           "\"><w:zoom w:percent=\"100\"/><w:defaultTabStop w:val=\"720\"/>"
+           "<w:characterSpacingControl w:val=\"doNotCompress\"/><w:updateFields w:val=\"true\"/></w:settings>";
+}
+
+std::string header_xml() {
+    ParagraphFormat pf;
+    pf.style_id = "Header";
+    pf.align = Align::Right;
+    return std::string(XML_DECLARATION) + "<w:hdr" + namespaces() + ">" +
+           paragraph(pf, "KELVARA  |  LATERALLY LOADED PILE ANALYSIS", band_run(true)) + "</w:hdr>";
+}
+
+std::string footer_xml() {
+    ParagraphFormat pf;
+    pf.style_id = "Footer";
+    pf.align = Align::Center;
+    std::string p = paragraph(pf, "Kelvara Engineering Report  |  Page ", band_run(false));
+    p.insert(p.size() - std::string_view("</w:p>").size(), "<w:fldSimple w:instr=\"PAGE\"/>");
+    return std::string(XML_DECLARATION) + "<w:ftr" + namespaces() + ">" + p + "</w:ftr>";
+}
+
+std::string core_xml(std::string_view title, std::string_view created_utc) {
+    const std::string app = escape_text(app_name);
+    const std::string when(created_utc);
+    return std::string(XML_DECLARATION) +
+           "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+           "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+           "<dc:title>" +
+           escape_text(title) + "</dc:title><dc:creator>" + app + "</dc:creator><dc:description></dc:description>" +
+           "<cp:lastModifiedBy>" + app + "</cp:lastModifiedBy><cp:revision>1</cp:revision>" +
+           "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" + when + "</dcterms:created>" +
+           "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + when + "</dcterms:modified></cp:coreProperties>";
+}
+
+std::string document_xml(std::string_view body) {
+    const std::string side = std::to_string(emu_to_twips(cm_to_emu(MARGIN_SIDE_CM)));
+    std::string s;
+    s.reserve(body.size() + 4096);
+    s += XML_DECLARATION;
+    s += "<w:document" + namespaces() + "><w:body>";
+    s += body;
+    s += "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId3\"/>"
+         "<w:footerReference w:type=\"default\" r:id=\"rId4\"/><w:pgSz w:w=\"" +
+         std::to_string(PAGE_WIDTH_TWIPS) + "\" w:h=\"" + std::to_string(PAGE_HEIGHT_TWIPS) +
+         "\"/><w:pgMar w:top=\"" + std::to_string(emu_to_twips(cm_to_emu(MARGIN_TOP_CM))) + "\" w:right=\"" + side +
+         "\" w:bottom=\"" + std::to_string(emu_to_twips(cm_to_emu(MARGIN_BOTTOM_CM))) + "\" w:left=\"" + side +
+         "\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/><w:cols w:space=\"720\"/>"
+         "<w:docGrid w:linePitch=\"360\"/></w:sectPr></w:body></w:document>";
+    return s;
+}
+
+std::vector<std::uint8_t> pack(const PackageContent& content) {
+    // The texts must outlive the archive: libzip reads them when it closes.
+    std::vector<std::pair<std::string, std::string>> parts;
+    parts.emplace_back("[Content_Types].xml", content_types_xml());
+    parts.emplace_back("_rels/.rels", package_rels_xml());
+    parts.emplace_back("docProps/core.xml", core_xml(content.title, content.created_utc));
+    parts.emplace_back("docProps/app.xml", app_xml());
+    parts.emplace_back("word/document.xml", document_xml(content.body));
+    parts.emplace_back("word/_rels/document.xml.rels", document_rels_xml(content.media));
+    parts.emplace_back("word/styles.xml", styles_xml());
+    parts.emplace_back("word/settings.xml", settings_xml());
+    parts.emplace_back("word/header1.xml", header_xml());
+    parts.emplace_back("word/footer1.xml", footer_xml());
+
+    zip_error_t error;
+    zip_error_init(&error);
+    std::unique_ptr<zip_source_t, SourceDeleter> buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
+    if (!buffer) zip_failure(&error);
+    zip_source_keep(buffer.get());  // the archive's close must leave the bytes to us
+    std::unique_ptr<zip_t, ZipDeleter> archive(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error));
+    if (!archive) {
+        zip_source_free(buffer.get());  // drop the extra reference taken above
+        zip_failure(&error);
+    }
+    auto add = [&](const std::string& name, const void* data, std::size_t size) {
+        zip_source_t* source = zip_source_buffer(archive.get(), data, size, 0);
+        if (source == nullptr || zip_file_add(archive.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            if (source != nullptr) zip_source_free(source);
+            zip_error_set(&error, zip_error_code_zip(zip_get_error(archive.get())), 0);
+            zip_failure(&error);
+        }
+    };
+    // The markup of a large report runs to a hundred megabytes of very
+    // repetitive text: the fastest deflate level packs it nearly as small
+    // in a fraction of the time.
+    for (const auto& [name, text] : parts) {
+        add(name, text.data(), text.size());
+        zip_set_file_compression(archive.get(), zip_get_num_entries(archive.get(), 0) - 1, ZIP_CM_DEFLATE, 1);
+    }
+    // Pictures are compressed already; they are stored as they are.
+    for (const MediaFile& m : content.media) {
+        add("word/media/" + m.name, m.bytes.data(), m.bytes.size());
+        zip_set_file_compression(archive.get(), zip_get_num_entries(archive.get(), 0) - 1, ZIP_CM_STORE, 0);
+    }
+    if (zip_close(archive.get()) < 0) {
+        zip_error_set(&error, zip_error_code_zip(zip_get_error(archive.get())), 0);
+        zip_failure(&error);
+    }
+    archive.release();  // closed
+
+    std::vector<std::uint8_t> bytes;
+    zip_stat_t st;
+    if (zip_source_stat(buffer.get(), &st) < 0 || zip_source_open(buffer.get()) < 0) {
+        zip_error_set(&error, ZIP_ER_READ, 0);
+        zip_failure(&error);
+    }
+    bytes.resize(static_cast<std::size_t>(st.size));
+    const zip_int64_t got = zip_source_read(buffer.get(), bytes.data(), st.size);
+    zip_source_close(buffer.get());
+    if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
+        zip_error_set(&error, ZIP_ER_READ, 0);
+        zip_failure(&error);
+    }
+    return bytes;
+}
+
+}  // namespace kelvara::reports::detail::docx
