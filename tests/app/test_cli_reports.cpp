@@ -6,7 +6,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -46,7 +48,14 @@ Captured shell(const std::string& command) {
 
 bool have(const std::string& program) { return shell("command -v " + program + " >/dev/null").code == 0; }
 
-bool python_has(const std::string& module) { return shell("python3 -c 'import " + module + "'").code == 0; }
+// The system's Python, whose Debian packages hold the readers, before any
+// other python3 on the path.
+std::string python() {
+    static const std::string program = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    return program;
+}
+
+bool python_has(const std::string& module) { return shell(python() + " -c 'import " + module + "'").code == 0; }
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
@@ -75,7 +84,10 @@ const Expected& expected_report(const std::string& name) {
     session.run();
     // A stand-in writer records the request the export makes; the report is
     // then built from it exactly as the report layer builds it.
-    session.set_report_writer([](api::Session&, const api::ReportRequest& r) { recorded_request() = r; });
+    session.set_report_writer([](api::Session&, const api::ReportRequest& r) {
+        recorded_request() = r;
+        write_file(r.path, "");
+    });
     TempDir dir;
     session.export_file((dir.path() / "r.docx").string());
     Expected e;
@@ -105,18 +117,18 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, s.find_last_not_of(" \t\f\r") - a + 1);
 }
 
-// kelvara-cli writes the three documents of one example into `dir`.
-void export_all(const std::string& name, const fs::path& dir) {
-    const Finished f = run_cli({"exec", "open " + example(name), "run", "export r.pdf", "export r.docx",
-                                "export r.xlsx"},
-                               dir);
+// kelvara-cli opens and runs one example and writes the given documents
+// into `dir`; nothing else is left there.
+void export_documents(const std::string& name, const fs::path& dir, const std::vector<std::string>& files) {
+    std::vector<std::string> args{"exec", "open " + example(name), "run"};
+    for (const std::string& file : files) args.push_back("export " + file);
+    const Finished f = run_cli(args, dir);
     ASSERT_EQ(f.code, 0) << f.out << f.err;
-    for (const char* file : {"r.pdf", "r.docx", "r.xlsx"}) ASSERT_TRUE(fs::exists(dir / file)) << file;
-    // Nothing but the documents and the program's own folders is left.
+    for (const std::string& file : files) ASSERT_TRUE(fs::exists(dir / file)) << file;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string file = entry.path().filename().string();
-        EXPECT_TRUE(file == "r.pdf" || file == "r.docx" || file == "r.xlsx" || file == ".io" || file == ".appdata")
-            << file;
+        const bool asked = std::find(files.begin(), files.end(), file) != files.end();
+        EXPECT_TRUE(asked || file == ".io" || file == ".appdata") << file;
     }
 }
 
@@ -129,7 +141,7 @@ TEST_P(ReportDocuments, PdfContentsPointAtTheHeadingsPages) {
     if (!have("pdfinfo") || !have("pdftotext") || !have("pdftoppm")) GTEST_SKIP() << "poppler-utils not installed";
     const Expected& expected = expected_report(GetParam());
     TempDir dir;
-    export_all(GetParam(), dir.path());
+    export_documents(GetParam(), dir.path(), {"r.pdf"});
     const fs::path pdf = dir.path() / "r.pdf";
     const Captured info = shell("pdfinfo " + quoted(pdf));
     ASSERT_EQ(info.code, 0) << info.out;
@@ -178,20 +190,20 @@ TEST_P(ReportDocuments, WordHeadingsAndTablesAreTheReports) {
     if (!python_has("docx")) GTEST_SKIP() << "python3-docx not installed";
     const Expected& expected = expected_report(GetParam());
     TempDir dir;
-    export_all(GetParam(), dir.path());
+    export_documents(GetParam(), dir.path(), {"r.docx"});
     write_file(dir.path() / "read.py",
                "import docx, json, sys\n"
                "d = docx.Document(sys.argv[1])\n"
                "heads = [p.text for p in d.paragraphs if p.style.name in ('Heading 1', 'Heading 2')]\n"
                "print(json.dumps({'title': d.core_properties.title, 'author': d.core_properties.author,\n"
                "  'headings': heads, 'tables': len(d.tables)}))\n");
-    const Captured read = shell("python3 " + quoted(dir.path() / "read.py") + " " + quoted(dir.path() / "r.docx"));
+    const Captured read = shell(python() + " " + quoted(dir.path() / "read.py") + " " + quoted(dir.path() / "r.docx"));
     ASSERT_EQ(read.code, 0) << read.out;
     const core::Value got = core::from_json(read.out);
-    EXPECT_EQ(got.as_map().get("title")->as_str(), expected.title);
-    EXPECT_EQ(got.as_map().get("author")->as_str(), "Kelvara");
+    EXPECT_EQ(got.as_map().get("title")->as_text(), expected.title);
+    EXPECT_EQ(got.as_map().get("author")->as_text(), "Kelvara");
     std::vector<std::string> headings;
-    for (const core::Value& h : got.as_map().get("headings")->as_list()) headings.push_back(h.as_str());
+    for (const core::Value& h : got.as_map().get("headings")->as_list()) headings.push_back(h.as_text());
     EXPECT_EQ(headings, expected.headings);
     // Every table of the body, and the cover's table of project data.
     EXPECT_GE(got.as_map().get("tables")->as_int(), 1);
@@ -203,7 +215,7 @@ TEST_P(ReportDocuments, WorkbookSheetsHoldTheTablesNumbers) {
     if (!python_has("openpyxl")) GTEST_SKIP() << "python3-openpyxl not installed";
     const Expected& expected = expected_report(GetParam());
     TempDir dir;
-    export_all(GetParam(), dir.path());
+    export_documents(GetParam(), dir.path(), {"r.xlsx"});
     write_file(dir.path() / "read.py",
                "import openpyxl, json, sys\n"
                "wb = openpyxl.load_workbook(sys.argv[1])\n"
@@ -212,7 +224,7 @@ TEST_P(ReportDocuments, WorkbookSheetsHoldTheTablesNumbers) {
                "    rows = [[c.value for c in r] for r in ws.iter_rows(min_row=3)]\n"
                "    out.append({'caption': ws['A1'].value, 'rows': rows})\n"
                "print(json.dumps({'title': wb.properties.title, 'sheets': out}))\n");
-    const Captured read = shell("python3 " + quoted(dir.path() / "read.py") + " " + quoted(dir.path() / "r.xlsx"));
+    const Captured read = shell(python() + " " + quoted(dir.path() / "read.py") + " " + quoted(dir.path() / "r.xlsx"));
     ASSERT_EQ(read.code, 0) << read.out;
     const core::Value got = core::from_json(read.out);
     const core::List& sheets = got.as_map().get("sheets")->as_list();
@@ -223,7 +235,7 @@ TEST_P(ReportDocuments, WorkbookSheetsHoldTheTablesNumbers) {
             const auto* table = std::get_if<reports::Table>(&block);
             if (!table) continue;
             const core::Map& got_sheet = sheets[sheet++].as_map();
-            EXPECT_EQ(got_sheet.get("caption")->as_str(), table->title.empty() ? section.title : table->title);
+            EXPECT_EQ(got_sheet.get("caption")->as_text(), table->title.empty() ? section.title : table->title);
             const core::List& rows = got_sheet.get("rows")->as_list();
             ASSERT_EQ(rows.size(), table->rows.size()) << table->title;
             for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -232,7 +244,11 @@ TEST_P(ReportDocuments, WorkbookSheetsHoldTheTablesNumbers) {
                     if (const auto* num = std::get_if<reports::Num>(&table->rows[r][c])) {
                         ASSERT_LT(c, cells.size());
                         EXPECT_TRUE(cells[c].is_real() || cells[c].is_int()) << table->title << " " << r << "," << c;
-                        if (cells[c].is_real()) EXPECT_EQ(cells[c].as_real(), num->raw);
+                        // The workbook stores 16 significant digits (its
+                        // writer's number format), one short of a double's.
+                        if (cells[c].is_real()) {
+                            EXPECT_NEAR(cells[c].as_real(), num->raw, std::abs(num->raw) * 1e-15);
+                        }
                     }
                 }
             }
@@ -250,7 +266,7 @@ TEST(ReportDocumentsInLibreOffice, WordAndWorkbookConvert) {
     if (!have("soffice") || !have("pdftotext")) GTEST_SKIP() << "LibreOffice or poppler not installed";
     const Expected& expected = expected_report("layered_sand_clay");
     TempDir dir;
-    export_all("layered_sand_clay", dir.path());
+    export_documents("layered_sand_clay", dir.path(), {"r.docx", "r.xlsx"});
     const fs::path out = dir.path() / "converted";
     const std::string profile = "-env:UserInstallation=file://" + (dir.path() / "profile").string();
     const Captured to_pdf = shell("timeout 300 soffice --headless " + profile + " --convert-to pdf --outdir " +
