@@ -4,13 +4,17 @@
 #   lib/        libkelvara_core.so, libkelvara_api.so and libkelvara_reports.so,
 #               found through the programs' run path, and the off-screen
 #               drawing module libkelvara_offscreen.so, which the scripting
-#               library loads from its own folder
+#               library loads from its own folder, and the PDF module
+#               libkelvara_report_pdf.so, which the report library loads alike
 #   resources/  the program's resources, beside the folder of its code
 # The run paths keep the reference LAPACK and BLAS folders as in the build.
 install(TARGETS kelvara-cli Kelvara RUNTIME DESTINATION ${KELVARA_INSTALL_BINDIR})
 install(TARGETS kelvara_core kelvara_api kelvara_reports LIBRARY DESTINATION ${KELVARA_INSTALL_LIBDIR})
 if(TARGET kelvara_offscreen)
   install(TARGETS kelvara_offscreen LIBRARY DESTINATION ${KELVARA_INSTALL_LIBDIR})
+endif()
+if(TARGET kelvara_report_pdf)
+  install(TARGETS kelvara_report_pdf LIBRARY DESTINATION ${KELVARA_INSTALL_LIBDIR})
 endif()
 if(TARGET kelvara_gui)
   set_target_properties(kelvara_gui PROPERTIES INSTALL_RPATH "$ORIGIN/../${KELVARA_INSTALL_LIBDIR}")

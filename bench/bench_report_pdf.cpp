@@ -1,0 +1,77 @@
+// The PDF report: every layout pass and the print, on (a) the five-layer
+// project's report with ten load cases and (b) a report of 100 load cases
+// at 500 increments. Counters: pages, layouts and correction passes.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "api/session.h"
+#include "reports/build_report.h"
+#include "reports/pdf/pdf_writer_detail.h"
+#include "support/five_layer_project.h"
+
+namespace {
+
+using namespace kelvara;
+
+void ensure_gui_application() {
+    if (QGuiApplication::instance()) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "bench_report_pdf";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+reports::Report report_of(core::Project project) {
+    api::Session session(std::move(project));
+    session.run(true);
+    const api::SessionResults& r = session.results();
+    const reports::SpecialResults special(r.special.begin(), r.special.end());
+    return reports::build_report(session.project(), &*r.load_cases, &*r.model, std::nullopt, 1, false, &special);
+}
+
+void write_pdf(benchmark::State& st, const reports::Report& report) {
+    ensure_gui_application();
+    const std::string path = (std::filesystem::temp_directory_path() / "kelvara_bench_report.pdf").string();
+    reports::pdf::detail::LayoutRun last;
+    for (auto _ : st) {
+        reports::pdf::write_pdf(report, path, "Bench");
+        st.PauseTiming();
+        last = reports::pdf::detail::lay_out(report, "Bench", reports::pdf::detail::printable_page_size());
+        st.ResumeTiming();
+    }
+    st.counters["pages"] = last.doc->pageCount();
+    st.counters["layouts"] = last.layouts;
+    st.counters["passes"] = last.correction_passes;
+    std::filesystem::remove(path);
+}
+
+void BM_report_pdf_five_layer(benchmark::State& st) {
+    static const reports::Report report = report_of(kelvara::bench::five_layer_project_with_cases(100));
+    write_pdf(st, report);
+}
+BENCHMARK(BM_report_pdf_five_layer)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_report_pdf_hundred_cases(benchmark::State& st) {
+    static const reports::Report report = [] {
+        core::Project p = kelvara::bench::five_layer_project(500);
+        for (int k = 0; k < 100; ++k) {
+            core::PileHeadLoad lc;
+            lc.load_type = 1;
+            lc.v1 = 10.0 + 0.5 * k;
+            lc.axial = 10.0 * k;
+            p.pile_head_loads.push_back(lc);
+        }
+        return report_of(std::move(p));
+    }();
+    write_pdf(st, report);
+}
+BENCHMARK(BM_report_pdf_hundred_cases)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The PDF writer: lays the report HTML out on A4 pages, corrects it between
+// layouts until its forced page breaks settle, writes the contents' page
+// numbers and prints.
+#include <QFont>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include "config/version.h"
+#include "core/base/errors.h"
+#include "core/file_safety/file_safety.h"
+#include "reports/export_common.h"
+#include "reports/pdf/pdf_layout.h"
+#include "reports/pdf/pdf_module.h"
+#include "reports/pdf/pdf_writer_detail.h"
+#include "reports/report_html.h"
+#include "reports/report_plan.h"
+
+namespace kelvara::reports::pdf {
+namespace {
+
+constexpr int RESOLUTION_DPI = 150;
+
+// The report's font family is named as Windows has it; where it is missing,
+// DejaVu Sans stands in on every machine, so that page breaks (and with
+// them the contents' numbers) are the same wherever a PDF is made.
+void pin_stand_in_font() {
+    static std::once_flag once;
+    std::call_once(once, [] { QFont::insertSubstitution(QString::fromUtf8(palette::FONT), QStringLiteral("DejaVu Sans")); });
+}
+
+std::unique_ptr<QPdfWriter> make_pdf_writer(const std::string& path) {
+    auto writer = std::make_unique<QPdfWriter>(QString::fromStdString(path));
+    writer->setPageSize(QPageSize(QPageSize::A4));
+    writer->setPageMargins(QMarginsF(PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM),
+                           QPageLayout::Millimeter);
+    writer->setResolution(RESOLUTION_DPI);
+    return writer;
+}
+
+HtmlOptions image_options() {
+    HtmlOptions options;
+    options.image_width = 1000;
+    options.embed_images = false;
+    options.image_height = 680;
+    return options;
+}
+
+}  // namespace
+
+namespace detail {
+
+QSizeF printable_page_size() {
+    const auto writer = make_pdf_writer({});
+    return QSizeF(writer->width(), writer->height());
+}
+
+void check_output_folder(const std::string& path) {
+    if (auto error = core::file_safety::path_error(path, 0, true)) error->raise();
+    const std::filesystem::path parent = std::filesystem::absolute(path).parent_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(parent, ec))
+        throw core::OSError("Output folder does not exist:\n" + parent.string());
+}
+
+void check_written(const std::string& path) {
+    std::error_code ec;
+    const bool exists = std::filesystem::is_regular_file(path, ec);
+    const auto size = exists ? std::filesystem::file_size(path, ec) : 0;
+    if (!exists || ec || size == 0)
+        throw core::OSError(
+            "PDF was not written — the file may be open in another application (close it and retry) or the "
+            "location is not writable:\n" +
+            path);
+}
+
+std::unique_ptr<QTextDocument> new_layout_document(const Report& report, const QSizeF& page_size) {
+    check_cancel();
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDocumentMargin(0);
+    // Figure N is the N-th image block with picture data, as the HTML
+    // counts its figures.
+    int figure = 0;
+    for (const Section& section : report)
+        for (const Block& block : section.blocks)
+            if (const auto* image = std::get_if<Image>(&block); image && !image->png.empty()) {
+                ++figure;
+                const QImage picture = QImage::fromData(image->png.data(), static_cast<int>(image->png.size()), "PNG");
+                doc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("report-image:%1").arg(figure)),
+                                 picture);
+            }
+    const std::string logo = logo_path();
+    std::error_code ec;
+    if (std::filesystem::exists(logo, ec))
+        doc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("report-logo:0")),
+                         QImage(QString::fromStdString(logo)));
+    doc->setPageSize(page_size);
+    return doc;
+}
+
+LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& page_size) {
+    pin_stand_in_font();
+    const std::vector<NumberedSection> plan = plan_report(report).body;
+    const std::vector<ContentsEntry> entries = contents_entries(plan);
+    LayoutRun run;
+
+    // Each layout is a new document from HTML with the present break set,
+    // corrected for ghost headers before anything is measured.
+    auto layout = [&](const HtmlOptions& options) {
+        run.doc = new_layout_document(report, page_size);
+        run.doc->setHtml(QString::fromStdString(report_html(report, title, options)));
+        correct_ghost_headers(*run.doc);
+        ++run.layouts;
+    };
+    auto add_detected = [&](BreakKeys& keys, const std::vector<HeadingRecord>& found) {
+        for (const auto& set : {orphan_sections(*run.doc, found, plan), stranded_headings(*run.doc),
+                                split_figures(*run.doc)})
+            keys.insert(set.begin(), set.end());
+    };
+
+    HtmlOptions options = image_options();
+    layout(options);
+    std::vector<HeadingRecord> found = headings(*run.doc);
+    BreakKeys breaks;
+    add_detected(breaks, found);
+    BreakKeys laid_out;
+
+    for (int pass = 0; pass < MAX_CORRECTION_PASSES && breaks != laid_out; ++pass) {
+        options.break_before = breaks;
+        layout(options);
+        found = headings(*run.doc);
+        laid_out = breaks;
+        // Removal first: a key that a detector reports again stays.
+        for (const std::string& key : breaks_leaving_empty_pages(*run.doc)) breaks.erase(key);
+        add_detected(breaks, found);
+        ++run.correction_passes;
+    }
+    if (breaks != laid_out) {
+        options.break_before = breaks;
+        layout(options);
+        found = headings(*run.doc);
+    }
+    run.breaks = breaks;
+
+    if (const auto pages = page_numbers(found, entries); pages && !pages->empty()) {
+        run.contents_numbered = true;
+        if (!fill_contents_numbers(*run.doc, entries, *pages)) {
+            options.page_numbers = *pages;
+            layout(options);
+        }
+    }
+    return run;
+}
+
+}  // namespace detail
+
+void write_pdf(const Report& report, const std::string& path, const std::string& title) {
+    detail::check_output_folder(path);
+    auto writer = make_pdf_writer(path);
+    writer->setTitle(QString::fromStdString(title));
+    writer->setCreator(QString::fromUtf8(kelvara::app_name));
+    const detail::LayoutRun run = detail::lay_out(report, title, QSizeF(writer->width(), writer->height()));
+    run.doc->print(writer.get());
+    // The file is complete only once the writer is gone.
+    writer.reset();
+    detail::check_written(path);
+}
+
+}  // namespace kelvara::reports::pdf
+
+extern "C" kelvara::reports::pdf::WritePdf kelvara_report_pdf_writer() { return &kelvara::reports::pdf::write_pdf; }

@@ -1,0 +1,44 @@
+// The PDF writer's steps, apart so that tests can lay a report out and look
+// at the document and the passes it took before anything is printed.
+#pragma once
+
+#include <QSizeF>
+#include <QTextDocument>
+
+#include <memory>
+#include <string>
+
+#include "reports/pdf/pdf_layout.h"
+#include "reports/report_model.h"
+
+namespace kelvara::reports::pdf {
+
+void write_pdf(const Report& report, const std::string& path, const std::string& title);
+
+namespace detail {
+
+// Layouts after the first one that may still change the break set.
+inline constexpr int MAX_CORRECTION_PASSES = 8;
+
+struct LayoutRun {
+    std::unique_ptr<QTextDocument> doc;  // the final layout, ready to print
+    int layouts = 0;
+    int correction_passes = 0;
+    BreakKeys breaks;  // the forced breaks of the final layout
+    bool contents_numbered = false;
+};
+
+// The layout page: A4 less the margins, in the writer's pixels.
+QSizeF printable_page_size();
+// The too-long path's error, or "Output folder does not exist:" (OSError).
+void check_output_folder(const std::string& path);
+// "PDF was not written ..." (OSError) when no file, or an empty one, is at path.
+void check_written(const std::string& path);
+// A new layout document of `page_size` with the report's pictures and the
+// logo registered under the HTML's names; ExportCancelled when cancelled.
+std::unique_ptr<QTextDocument> new_layout_document(const Report& report, const QSizeF& page_size);
+// Every layout pass up to the printable document.
+LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& page_size);
+
+}  // namespace detail
+}  // namespace kelvara::reports::pdf

@@ -1,0 +1,275 @@
+// The PDF writer end to end: a real report laid out, printed and read back
+// by poppler (page size, metadata, embedded font, the contents' page
+// numbers against the pages the headings are printed on, no heading left at
+// a page foot, a page that renders), and the writer's own failures.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "api/session.h"
+#include "core/base/cancel.h"
+#include "core/base/errors.h"
+#include "layout_fixture.h"
+#include "reports/build_report.h"
+#include "reports/export_common.h"
+#include "reports/pdf/pdf_module.h"
+#include "reports/pdf/pdf_writer_detail.h"
+#include "reports/report_plan.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::reports::pdf {
+namespace {
+
+using kelvara::testing::TempDir;
+
+std::vector<std::uint8_t> png_of(int width, int height, Qt::GlobalColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {bytes.begin(), bytes.end()};
+}
+
+// The soft-clay example's whole report after a run, with a section of
+// figures (one without picture data) and a long section of numbered tables
+// so that headings, tables and figures meet many page ends.
+const Report& example_report() {
+    static const Report report = [] {
+        api::Session s;
+        s.open(std::string(KELVARA_TEST_DATA) + "/../../examples/soft_clay_pile.kelv");
+        s.run();
+        ReportSeams seams;
+        seams.decimal_point = ".";
+        const api::SessionResults& r = s.results();
+        const SpecialResults special(r.special.begin(), r.special.end());
+        Report out = build_report(s.project(), &*r.load_cases, &*r.model, std::nullopt, 10, false, &special,
+                                  nullptr, seams);
+        Section tables{"extra", "Extra Tables", {}};
+        for (int t = 0; t < 12; ++t) {
+            Table table{"Table " + std::to_string(t), {"Depth", "Value"}, {}};
+            for (int row = 0; row < 9 + 7 * t; ++row)
+                table.rows.push_back({Cell{std::int64_t{row}}, Cell{std::string("v") + std::to_string(row * t)}});
+            tables.blocks.emplace_back(std::move(table));
+        }
+        out.push_back(std::move(tables));
+        out.push_back(Section{"figures", "Figures",
+                              {Image{"Deflection", png_of(1600, 1200, Qt::blue)}, Image{"No data", {}},
+                               Image{"Moment", png_of(900, 1300, Qt::red)}}});
+        return out;
+    }();
+    return report;
+}
+
+// Standard output of a shell command, nullopt when it failed.
+std::optional<std::string> run(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>/dev/null").c_str(), "r"), pclose);
+    if (!pipe) return std::nullopt;
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
+    if (pclose(pipe.release()) != 0) return std::nullopt;
+    return out;
+}
+
+bool have(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\f\r\n");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t\f\r\n") - b + 1);
+}
+
+// The page's non-blank lines, trimmed, with the font's ligatures spelt out
+// ("Proﬁle" is printed with one glyph for "fi").
+std::vector<std::string> lines_of(std::string text) {
+    for (const auto& [ligature, letters] : {std::pair{"\uFB01", "fi"}, std::pair{"\uFB02", "fl"}})
+        for (std::size_t at; (at = text.find(ligature)) != std::string::npos;)
+            text.replace(at, std::string_view(ligature).size(), letters);
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!trim(line).empty()) out.push_back(trim(line));
+    return out;
+}
+
+class PdfWriterOnExample : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        testing::ensure_gui_application();
+        dir_ = new TempDir;
+        path_ = (dir_->path() / "report.pdf").string();
+        kelvara_report_pdf_writer()(example_report(), path_, "Soft Clay <Pile> & Co");
+    }
+    static void TearDownTestSuite() { delete dir_; }
+    void SetUp() override {
+        for (const char* program : {"pdfinfo", "pdftotext", "pdffonts", "pdftoppm"})
+            if (!have(program)) GTEST_SKIP() << program << " (poppler-utils) is not installed";
+    }
+    static std::string page_text(int page) {
+        return run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + path_ + "' -")
+            .value_or("");
+    }
+    static int page_count() {
+        std::smatch m;
+        const std::string info = run("pdfinfo '" + path_ + "'").value_or("");
+        return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : 0;
+    }
+    static inline TempDir* dir_ = nullptr;
+    static inline std::string path_;
+};
+
+TEST_F(PdfWriterOnExample, IsAnA4DocumentWithTitleAndCreator) {
+    const std::string info = run("pdfinfo '" + path_ + "'").value_or("");
+    EXPECT_NE(info.find("Title:           Soft Clay <Pile> & Co\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Creator:         Kelvara\n"), std::string::npos) << info;
+    // A4 is 595.28 x 841.89 pt; this Qt writes the page box in whole points.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(info, m, std::regex("Page size:\\s+([\\d.]+) x ([\\d.]+) pts \\(A4\\)"))) << info;
+    EXPECT_NEAR(std::stod(m[1]), 595.28, 0.5);
+    EXPECT_NEAR(std::stod(m[2]), 841.89, 0.5);
+    EXPECT_GT(page_count(), 5);
+}
+
+TEST_F(PdfWriterOnExample, EmbedsTheStandInFont) {
+    const std::string fonts = run("pdffonts '" + path_ + "'").value_or("");
+    EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
+}
+
+TEST_F(PdfWriterOnExample, ContentsNumbersNameThePagesTheHeadingsArePrintedOn) {
+    const std::vector<ContentsEntry> entries = contents_entries(plan_report(example_report()).body);
+    ASSERT_FALSE(entries.empty());
+    const int pages = page_count();
+    std::vector<std::vector<std::string>> text(pages + 1);
+    for (int p = 1; p <= pages; ++p) text[p] = lines_of(page_text(p));
+    // The contents follow the cover; each row is its label, blanks, number.
+    std::size_t checked = 0;
+    for (const ContentsEntry& entry : entries) {
+        int listed = 0;
+        for (int p = 2; p <= pages && !listed; ++p)
+            for (const std::string& line : text[p])
+                if (line.rfind(entry.label, 0) == 0) {
+                    std::smatch m;
+                    const std::string rest = line.substr(entry.label.size());
+                    if (std::regex_match(rest, m, std::regex("\\s+(\\d+)"))) listed = std::stoi(m[1]);
+                    if (listed) break;
+                }
+        ASSERT_GT(listed, 2) << entry.label;
+        ASSERT_LE(listed, pages) << entry.label;
+        bool printed_there = false;
+        for (const std::string& line : text[listed]) printed_there = printed_there || line == entry.label;
+        EXPECT_TRUE(printed_there) << entry.label << " listed on page " << listed;
+        ++checked;
+    }
+    EXPECT_EQ(checked, entries.size());
+}
+
+TEST_F(PdfWriterOnExample, NoHeadingIsTheLastLineOfAPage) {
+    std::vector<std::string> labels;
+    for (const ContentsEntry& e : contents_entries(plan_report(example_report()).body)) labels.push_back(e.label);
+    for (int p = 3; p <= page_count(); ++p) {
+        const std::vector<std::string> lines = lines_of(page_text(p));
+        if (lines.empty()) continue;
+        for (const std::string& label : labels) EXPECT_NE(lines.back(), label) << "page " << p;
+    }
+}
+
+TEST_F(PdfWriterOnExample, FirstPageRenders) {
+    const std::string prefix = (dir_->path() / "cover").string();
+    ASSERT_TRUE(run("pdftoppm -r 30 -png -f 1 -l 1 '" + path_ + "' '" + prefix + "'"));
+    bool rendered = false;
+    for (const auto& e : std::filesystem::directory_iterator(dir_->path()))
+        if (e.path().filename().string().rfind("cover", 0) == 0 && e.path().extension() == ".png")
+            rendered = std::filesystem::file_size(e.path()) > 0;
+    EXPECT_TRUE(rendered);
+}
+
+Report small_report() {
+    return {Section{"project", "Project Data", {Paragraph{"A pile."}}},
+            Section{"soil", "Soil Layers", {Paragraph{"Soft clay."}}}};
+}
+
+TEST(PdfWriterLayouts, ReportThatNeedsNoCorrectionIsLaidOutOnce) {
+    testing::ensure_gui_application();
+    const detail::LayoutRun run = detail::lay_out(small_report(), "T", detail::printable_page_size());
+    EXPECT_EQ(run.layouts, 1);
+    EXPECT_EQ(run.correction_passes, 0);
+    EXPECT_TRUE(run.breaks.empty());
+    EXPECT_TRUE(run.contents_numbered);
+}
+
+TEST(PdfWriterLayouts, PicturesAreNumberedAsTheFiguresAreSkippingEmptyOnes) {
+    testing::ensure_gui_application();
+    TempDir dir;
+    const Report report = {Section{"figures", "Figures",
+                                   {Image{"a", png_of(3, 2, Qt::red)}, Image{"none", {}}, Paragraph{"p"},
+                                    Image{"b", png_of(5, 4, Qt::red)}}}};
+    set_logo_path((dir.path() / "missing.png").string());
+    auto doc = detail::new_layout_document(report, QSizeF(100, 100));
+    auto size_of = [&](const char* name) {
+        return doc->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name))).value<QImage>().size();
+    };
+    EXPECT_EQ(size_of("report-image:1"), QSize(3, 2));
+    EXPECT_EQ(size_of("report-image:2"), QSize(5, 4));
+    EXPECT_TRUE(size_of("report-image:3").isEmpty());
+    EXPECT_TRUE(size_of("report-logo:0").isEmpty());
+    EXPECT_EQ(doc->pageSize(), QSizeF(100, 100));
+    EXPECT_EQ(doc->documentMargin(), 0);
+
+    const std::vector<std::uint8_t> logo = png_of(7, 6, Qt::blue);
+    std::ofstream(dir.path() / "logo.png", std::ios::binary).write(reinterpret_cast<const char*>(logo.data()),
+                                                                  static_cast<std::streamsize>(logo.size()));
+    set_logo_path((dir.path() / "logo.png").string());
+    doc = detail::new_layout_document(report, QSizeF(100, 100));
+    EXPECT_EQ(size_of("report-logo:0"), QSize(7, 6));
+    set_logo_path("");
+}
+
+TEST(PdfWriterFailures, MissingFolderCancelAndUnwrittenFile) {
+    testing::ensure_gui_application();
+    TempDir dir;
+    const std::string missing = (dir.path() / "no such folder").string();
+    try {
+        write_pdf(small_report(), missing + "/r.pdf", "T");
+        FAIL() << "no error for a missing folder";
+    } catch (const core::OSError& e) {
+        EXPECT_EQ(std::string(e.what()), "Output folder does not exist:\n" + missing);
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    core::CANCEL_EVENT.set();
+    const std::string cancelled = (dir.path() / "cancelled.pdf").string();
+    EXPECT_THROW(write_pdf(small_report(), cancelled, "T"), core::ExportCancelled);
+    core::CANCEL_EVENT.clear();
+    EXPECT_FALSE(std::filesystem::exists(cancelled));
+
+    // A folder where the file should be: the writer cannot open it, and
+    // that must not pass for success.
+    const std::string occupied = (dir.path() / "occupied.pdf").string();
+    std::filesystem::create_directory(occupied);
+    try {
+        write_pdf(small_report(), occupied, "T");
+        FAIL() << "no error for a path the writer could not write";
+    } catch (const core::OSError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "PDF was not written — the file may be open in another application (close it and retry) or the "
+                  "location is not writable:\n" +
+                      occupied);
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::reports::pdf
