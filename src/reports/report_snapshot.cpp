@@ -13,6 +13,7 @@
 #include "core/base/numtext.h"
 #include "core/base/os_error.h"
 #include "core/base/value.h"
+#include "reports/report_snapshot_detail.h"
 
 namespace kelvara::reports {
 
@@ -24,68 +25,13 @@ using core::Value;
 
 constexpr const char* UNKNOWN_VALUE = "The report snapshot holds an unknown value.";
 
-// --- Base64 (standard alphabet, padded, no line breaks) --------------------
+// --- The general value of a report ------------------------------------------
 
-constexpr std::string_view BASE64_ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string base64_encode(const std::vector<std::uint8_t>& bytes) {
+std::string base64_text(const std::vector<std::uint8_t>& bytes) {
     std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t n = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-        for (int shift = 18; shift >= 0; shift -= 6) out += BASE64_ALPHABET[(n >> shift) & 0x3F];
-    }
-    const std::size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        std::uint32_t n = std::uint32_t{bytes[i]} << 16;
-        if (rest == 2) n |= std::uint32_t{bytes[i + 1]} << 8;
-        out += BASE64_ALPHABET[(n >> 18) & 0x3F];
-        out += BASE64_ALPHABET[(n >> 12) & 0x3F];
-        out += rest == 2 ? BASE64_ALPHABET[(n >> 6) & 0x3F] : '=';
-        out += '=';
-    }
+    detail::append_base64(out, bytes);
     return out;
 }
-
-int base64_digit(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-// The bytes of strict Base64 text, or nullopt when the text is none: its
-// length a multiple of four, alphabet characters only, "=" only as the last
-// one or two, and no bits left over in the last group.
-std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    std::size_t pad = 0;
-    if (!text.empty() && text.back() == '=') pad = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        std::uint32_t n = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
-            const bool padded = last && k >= 4 - pad;
-            const int d = padded ? 0 : base64_digit(text[i + k]);
-            if (d < 0) return std::nullopt;
-            n = (n << 6) | static_cast<std::uint32_t>(d);
-        }
-        const std::size_t keep = last ? 3 - pad : 3;
-        // Bits that no byte takes must be zero, or two texts would give the
-        // same bytes.
-        if (last && pad == 1 && (n & 0xFF) != 0) return std::nullopt;
-        if (last && pad == 2 && (n & 0xFFFF) != 0) return std::nullopt;
-        for (std::size_t k = 0; k < keep; ++k) out.push_back(static_cast<std::uint8_t>(n >> (16 - 8 * k)));
-    }
-    return out;
-}
-
-// --- Writing ----------------------------------------------------------------
 
 Value tagged(const char* tag, Value v) {
     Map m;
@@ -122,13 +68,13 @@ Value encode_block(const Block& block) {
             return {Value("table"), Value(t.title), Value(encode_texts(t.headers)), Value(std::move(rows))};
         }
         List operator()(const Image& i) const {
-            return {Value("image"), Value(i.caption), tagged("$b", Value(base64_encode(i.png)))};
+            return {Value("image"), Value(i.caption), tagged("$b", Value(base64_text(i.png)))};
         }
     };
     return tagged("$t", Value(std::visit(Visit{}, block)));
 }
 
-Value encode_report(const Report& report) {
+List encode_report(const Report& report) {
     List sections;
     sections.reserve(report.size());
     for (const Section& s : report) {
@@ -137,7 +83,7 @@ Value encode_report(const Report& report) {
         for (const Block& b : s.blocks) blocks.push_back(encode_block(b));
         sections.push_back(tagged("$t", List{Value(s.key), Value(s.title), Value(std::move(blocks))}));
     }
-    return Value(std::move(sections));
+    return sections;
 }
 
 // --- Reading ----------------------------------------------------------------
@@ -170,7 +116,7 @@ void check_tags(const Value& v) {
         if (!is_pair(inner) || !inner[0].is_number() || !inner[1].is_text())
             throw core::ValueError("The report snapshot holds a number cell that is not a pair of a number and a text.");
     } else if (t == "$b") {
-        if (!inner.is_text() || !base64_decode(inner.as_text()))
+        if (!inner.is_text() || !detail::base64_decode(inner.as_text()))
             throw core::ValueError("The report snapshot holds bytes that are not valid Base64 text.");
     } else if (t == "$t") {
         if (!inner.is_list()) throw core::ValueError("The report snapshot holds a tuple that is not a list of items.");
@@ -290,7 +236,7 @@ private:
             const Value* data = items[2].is_map() ? items[2].as_map().get("$b") : nullptr;
             if (data == nullptr || tag_of(items[2].as_map()) != std::string_view("$b"))
                 refuse(items[2], "an image's bytes");
-            image.png = *base64_decode(data->as_text());
+            image.png = *detail::base64_decode(data->as_text());
             return image;
         }
         throw core::ValueError("The report snapshot holds a block of the unknown kind " + core::repr_text(kind) +
@@ -346,21 +292,31 @@ std::string title_of(const Value* v) {
 
 }  // namespace
 
-std::string snapshot_text(const Report& report, const std::string& title) {
+namespace detail {
+
+Value snapshot_value(const Report& report, const std::string& title) {
     Map top;
-    top.set("report", encode_report(report));
+    top.set("report", Value(encode_report(report)));
     top.set("title", Value(title));
-    core::JsonWriteOptions options;  // one line, ", " and ": ", ASCII only
-    return core::to_json(Value(std::move(top)), options);
+    return Value(std::move(top));
 }
 
-std::pair<Report, std::string> read_snapshot_text(const std::string& text) {
+std::pair<Report, std::string> read_general_snapshot(std::string_view text) {
     const Value top = core::from_json(text);
     if (!top.is_map()) throw core::ValueError("The report snapshot is not a JSON object.");
     const Value* report = top.as_map().get("report");
     if (report == nullptr) throw core::KeyError("'report'");
     check_tags(*report);
     return {Reader().report(*report), title_of(top.as_map().get("title"))};
+}
+
+}  // namespace detail
+
+std::pair<Report, std::string> read_snapshot_text(const std::string& text) {
+    // The writer's own form is read in one pass; any other text, and every
+    // fault, goes through the general reader and its checks.
+    if (auto plain = detail::read_plain_snapshot(text)) return std::move(*plain);
+    return detail::read_general_snapshot(text);
 }
 
 void write_snapshot(const std::string& path, const Report& report, const std::string& title) {
