@@ -58,20 +58,24 @@ void BM_report_pdf_five_layer(benchmark::State& st) {
 }
 BENCHMARK(BM_report_pdf_five_layer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Cases at 500 increments: the hundred-case report and parts of it, whose
+// times show how the layout grows with the number of table rows.
+reports::Report cases_report(int cases) {
+    core::Project p = kelvara::bench::five_layer_project(500);
+    for (int k = 0; k < cases; ++k) {
+        core::PileHeadLoad lc;
+        lc.load_type = 1;
+        lc.v1 = 10.0 + 0.5 * k;
+        lc.axial = 10.0 * k;
+        p.pile_head_loads.push_back(lc);
+    }
+    return report_of(std::move(p));
+}
+
 void BM_report_pdf_hundred_cases(benchmark::State& st) {
-    static const reports::Report report = [] {
-        core::Project p = kelvara::bench::five_layer_project(500);
-        for (int k = 0; k < 100; ++k) {
-            core::PileHeadLoad lc;
-            lc.load_type = 1;
-            lc.v1 = 10.0 + 0.5 * k;
-            lc.axial = 10.0 * k;
-            p.pile_head_loads.push_back(lc);
-        }
-        return report_of(std::move(p));
-    }();
+    const reports::Report report = cases_report(static_cast<int>(st.range(0)));
     write_pdf(st, report);
 }
-BENCHMARK(BM_report_pdf_hundred_cases)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_report_pdf_hundred_cases)->Arg(5)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
