@@ -56,11 +56,28 @@ bool is_unicode_space(char32_t c) {
     }
 }
 
+void append_escaped(std::string& out, std::string_view text) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string_view entity;
+        switch (text[i]) {
+            case '&': entity = "&amp;"; break;
+            case '<': entity = "&lt;"; break;
+            case '>': entity = "&gt;"; break;
+            default: continue;
+        }
+        out.append(text.substr(start, i - start));
+        out += entity;
+        start = i + 1;
+    }
+    out.append(text.substr(start));
+}
+
 void close_piece(std::string& out, std::string_view piece) {
     if (piece.empty()) return;
     const bool keep = is_unicode_space(first_code_point(piece)) || is_unicode_space(last_code_point(piece));
     out += keep ? "<w:t xml:space=\"preserve\">" : "<w:t>";
-    out += escape_text(piece);
+    append_escaped(out, piece);
     out += "</w:t>";
 }
 
@@ -129,6 +146,11 @@ std::string escape_attribute(std::string_view text) {
 
 std::string run_text(std::string_view text) {
     std::string out;
+    append_run_text(out, text);
+    return out;
+}
+
+void append_run_text(std::string& out, std::string_view text) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -138,7 +160,6 @@ std::string run_text(std::string_view text) {
         start = i + 1;
     }
     close_piece(out, text.substr(start));
-    return out;
 }
 
 std::string_view align_word(Align align) {

@@ -1,6 +1,8 @@
 // The fixed parts of the Word package and its packing into a zip file.
 #include <zip.h>
 
+#include <ctime>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -103,6 +105,69 @@ struct SourceDeleter {
     throw core::RuntimeError("The Word document could not be packed: " + message);
 }
 
+// word/document.xml as a libzip source read once, front to back. An
+// exception may not cross libzip's C frames: it is kept, the read fails,
+// and the packer raises it once the archive gives up.
+class DocumentSource {
+public:
+    explicit DocumentSource(const Body& body) : stream_(body, markup_workers(body)), made_(std::time(nullptr)) {}
+    ~DocumentSource() { zip_error_fini(&error_); }
+    DocumentSource(const DocumentSource&) = delete;
+    DocumentSource& operator=(const DocumentSource&) = delete;
+
+    static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        return static_cast<DocumentSource*>(self)->handle(data, length, command);
+    }
+
+    void rethrow() const {
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+private:
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        switch (command) {
+            case ZIP_SOURCE_OPEN:
+                if (opened_) return fail(ZIP_ER_OPNOTSUPP);  // the markup is made once
+                opened_ = true;
+                return 0;
+            case ZIP_SOURCE_READ:
+                try {
+                    return static_cast<zip_int64_t>(stream_.read(static_cast<char*>(data), length));
+                } catch (...) {
+                    failure_ = std::current_exception();
+                    return fail(ZIP_ER_READ);
+                }
+            case ZIP_SOURCE_CLOSE:
+            case ZIP_SOURCE_FREE:
+                return 0;
+            case ZIP_SOURCE_STAT: {
+                auto* st = static_cast<zip_stat_t*>(data);
+                zip_stat_init(st);
+                st->mtime = made_;
+                st->valid |= ZIP_STAT_MTIME;
+                return sizeof(zip_stat_t);
+            }
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(&error_, data, length);
+            case ZIP_SOURCE_SUPPORTS:
+                return ZIP_SOURCE_SUPPORTS_READABLE;
+            default:
+                return fail(ZIP_ER_OPNOTSUPP);
+        }
+    }
+
+    zip_int64_t fail(int code) {
+        zip_error_set(&error_, code, 0);
+        return -1;
+    }
+
+    DocumentStream stream_;
+    std::time_t made_;
+    bool opened_ = false;
+    zip_error_t error_{};
+    std::exception_ptr failure_;
+};
+
 }  // namespace
 
 std::string settings_xml() {
@@ -145,21 +210,28 @@ std::string core_xml(std::string_view title, std::string_view created_utc) {
            "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + when + "</dcterms:modified></cp:coreProperties>";
 }
 
-std::string document_xml(std::string_view body) {
+std::string document_head() {
+    return std::string(XML_DECLARATION) + "<w:document" + namespaces() + "><w:body>";
+}
+
+std::string document_tail() {
     const std::string side = std::to_string(emu_to_twips(cm_to_emu(MARGIN_SIDE_CM)));
-    std::string s;
-    s.reserve(body.size() + 4096);
-    s += XML_DECLARATION;
-    s += "<w:document" + namespaces() + "><w:body>";
-    s += body;
-    s += "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId3\"/>"
-         "<w:footerReference w:type=\"default\" r:id=\"rId4\"/><w:pgSz w:w=\"" +
-         std::to_string(PAGE_WIDTH_TWIPS) + "\" w:h=\"" + std::to_string(PAGE_HEIGHT_TWIPS) +
-         "\"/><w:pgMar w:top=\"" + std::to_string(emu_to_twips(cm_to_emu(MARGIN_TOP_CM))) + "\" w:right=\"" + side +
-         "\" w:bottom=\"" + std::to_string(emu_to_twips(cm_to_emu(MARGIN_BOTTOM_CM))) + "\" w:left=\"" + side +
-         "\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/><w:cols w:space=\"720\"/>"
-         "<w:docGrid w:linePitch=\"360\"/></w:sectPr></w:body></w:document>";
-    return s;
+    return "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId3\"/>"
+           "<w:footerReference w:type=\"default\" r:id=\"rId4\"/><w:pgSz w:w=\"" +
+           std::to_string(PAGE_WIDTH_TWIPS) + "\" w:h=\"" + std::to_string(PAGE_HEIGHT_TWIPS) +
+           "\"/><w:pgMar w:top=\"" + std::to_string(emu_to_twips(cm_to_emu(MARGIN_TOP_CM))) + "\" w:right=\"" + side +
+           "\" w:bottom=\"" + std::to_string(emu_to_twips(cm_to_emu(MARGIN_BOTTOM_CM))) + "\" w:left=\"" + side +
+           "\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/><w:cols w:space=\"720\"/>"
+           "<w:docGrid w:linePitch=\"360\"/></w:sectPr></w:body></w:document>";
+}
+
+std::string document_xml(const Body& body) {
+    std::string s = document_head();
+    for (const BodyPiece& piece : body) {
+        if (piece.table != nullptr) append_report_table(s, *piece.table);
+        else s += piece.markup;
+    }
+    return s + document_tail();
 }
 
 std::vector<std::uint8_t> pack(const PackageContent& content) {
@@ -169,12 +241,16 @@ std::vector<std::uint8_t> pack(const PackageContent& content) {
     parts.emplace_back("_rels/.rels", package_rels_xml());
     parts.emplace_back("docProps/core.xml", core_xml(content.title, content.created_utc));
     parts.emplace_back("docProps/app.xml", app_xml());
-    parts.emplace_back("word/document.xml", document_xml(content.body));
     parts.emplace_back("word/_rels/document.xml.rels", document_rels_xml(content.media));
     parts.emplace_back("word/styles.xml", styles_xml());
     parts.emplace_back("word/settings.xml", settings_xml());
     parts.emplace_back("word/header1.xml", header_xml());
     parts.emplace_back("word/footer1.xml", footer_xml());
+
+    // The markup of the document is made while libzip compresses it: the
+    // stream must outlive the archive, which reads it until it is closed
+    // or discarded.
+    DocumentSource document(content.body);
 
     zip_error_t error;
     zip_error_init(&error);
@@ -197,9 +273,21 @@ std::vector<std::uint8_t> pack(const PackageContent& content) {
     // The markup of a large report runs to a hundred megabytes of very
     // repetitive text: the fastest deflate level packs it nearly as small
     // in a fraction of the time.
-    for (const auto& [name, text] : parts) {
-        add(name, text.data(), text.size());
+    auto deflate_last = [&] {
         zip_set_file_compression(archive.get(), zip_get_num_entries(archive.get(), 0) - 1, ZIP_CM_DEFLATE, 1);
+    };
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k == 4) {  // word/document.xml follows the package properties
+            zip_source_t* source = zip_source_function(archive.get(), DocumentSource::callback, &document);
+            if (source == nullptr || zip_file_add(archive.get(), "word/document.xml", source, ZIP_FL_ENC_UTF_8) < 0) {
+                if (source != nullptr) zip_source_free(source);
+                zip_error_set(&error, zip_error_code_zip(zip_get_error(archive.get())), 0);
+                zip_failure(&error);
+            }
+            deflate_last();
+        }
+        add(parts[k].first, parts[k].second.data(), parts[k].second.size());
+        deflate_last();
     }
     // Pictures are compressed already; they are stored as they are.
     for (const MediaFile& m : content.media) {
@@ -207,6 +295,7 @@ std::vector<std::uint8_t> pack(const PackageContent& content) {
         zip_set_file_compression(archive.get(), zip_get_num_entries(archive.get(), 0) - 1, ZIP_CM_STORE, 0);
     }
     if (zip_close(archive.get()) < 0) {
+        document.rethrow();  // a cancel or a failure of the markup itself
         zip_error_set(&error, zip_error_code_zip(zip_get_error(archive.get())), 0);
         zip_failure(&error);
     }

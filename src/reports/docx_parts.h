@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -55,6 +56,7 @@ std::string escape_attribute(std::string_view text);
 // return and each line feed a w:br, every other stretch a w:t that keeps
 // its blanks when it begins or ends with white space. Empty for "".
 std::string run_text(std::string_view text);
+void append_run_text(std::string& out, std::string_view text);
 
 // --- paragraphs ----------------------------------------------------------------
 
@@ -130,6 +132,48 @@ double data_font_size(std::size_t columns, std::size_t rows);
 // The two-column cover table of label and value rows.
 std::string cover_table(const std::vector<std::pair<std::string, std::string>>& rows);
 
+// --- the body -----------------------------------------------------------------
+
+// One piece of the document body: markup made while the report was walked,
+// or a report table, whose markup (nearly all of a large body) is made only
+// as the document is packed.
+struct BodyPiece {
+    std::string markup;
+    const Table* table = nullptr;  // set: the piece is this table's markup
+};
+using Body = std::vector<BodyPiece>;
+
+// The markup of document.xml before the body's blocks and after them.
+std::string document_head();
+std::string document_tail();
+// The whole document.xml in one string, the tables made one after another.
+std::string document_xml(const Body& body);
+
+// The text of document.xml handed out in order as it is read, the tables'
+// markup made ahead of the reader by up to `workers` threads, each table
+// into its own chunk, a bounded number of pieces ahead. With no workers the
+// reader makes each table itself. A read that reaches a table checks the
+// cancel request first (ExportCancelled); an error of a worker reaches the
+// reader at that worker's table. The destructor stops and joins the
+// workers. `body` and the tables it names must outlive the stream.
+class DocumentStream {
+public:
+    DocumentStream(const Body& body, unsigned workers);
+    ~DocumentStream();
+    DocumentStream(const DocumentStream&) = delete;
+    DocumentStream& operator=(const DocumentStream&) = delete;
+    // Copies up to `size` further bytes into `out`; 0 once all is read.
+    std::size_t read(char* out, std::size_t size);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Worker threads for the tables of a body: one fewer than the machine's
+// cores, at most eight, and none beyond the body's tables.
+unsigned markup_workers(const Body& body);
+
 // --- package ------------------------------------------------------------------
 
 struct MediaFile {
@@ -141,16 +185,23 @@ struct MediaFile {
 struct PackageContent {
     std::string title;
     std::string created_utc;  // "YYYY-MM-DDTHH:MM:SSZ"
-    std::string body;         // the body's blocks, before the section properties
+    Body body;                // the body's blocks, before the section properties
     std::vector<MediaFile> media;
 };
+
+// The body of the report's document and its pictures, from a report whose
+// texts are already made safe for XML; the body names the report's tables.
+struct BuiltDocument {
+    Body body;
+    std::vector<MediaFile> media;
+};
+BuiltDocument build_document(const Report& clean, const std::string& clean_title);
 
 std::string styles_xml();
 std::string settings_xml();
 std::string header_xml();
 std::string footer_xml();
 std::string core_xml(std::string_view title, std::string_view created_utc);
-std::string document_xml(std::string_view body);
 
 // The whole .docx file.
 std::vector<std::uint8_t> pack(const PackageContent& content);

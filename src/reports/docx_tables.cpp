@@ -27,6 +27,14 @@ constexpr std::string_view TABLE_LOOK =
     "<w:tblLook w:firstColumn=\"1\" w:firstRow=\"1\" w:lastColumn=\"0\" w:lastRow=\"0\" w:noHBand=\"0\" "
     "w:noVBand=\"1\" w:val=\"04A0\"/>";
 
+// A cell's printed text as run content; the texts a cell holds are read in
+// place, since a large report has hundreds of thousands of them.
+void append_cell_text(std::string& out, const Cell& cell) {
+    if (const auto* num = std::get_if<Num>(&cell)) return append_run_text(out, num->text);
+    if (const auto* text = std::get_if<std::string>(&cell)) return append_run_text(out, *text);
+    append_run_text(out, cell_text(cell));
+}
+
 }  // namespace
 
 double header_font_size(std::size_t columns) { return columns > 6 ? 7.5 : 8.5; }
@@ -87,7 +95,7 @@ void append_data_rows(std::string& out, const std::vector<Row>& rows, std::size_
             out += shd;
             out += "</w:tcPr>";
             out += paragraph_open[c];
-            out += run_text(cell_text(row[c]));
+            append_cell_text(out, row[c]);
             out += "</w:r></w:p></w:tc>";
         }
         out += "</w:tr>";

@@ -39,16 +39,22 @@ std::string utc_now() {
 
 class DocumentBuilder {
 public:
-    std::string body;
+    Body body;
     std::vector<MediaFile> media;
+
+    // Markup after what the body holds.
+    void add(std::string_view markup) {
+        if (body.empty() || body.back().table != nullptr) body.emplace_back();
+        body.back().markup += markup;
+    }
 
     // A paragraph holding one picture drawn `width_emu` wide.
     void picture(const ParagraphFormat& format, std::vector<std::uint8_t> png, long long width_emu) {
         const auto [cx, cy] = picture_extent(png, width_emu);
         const int number = static_cast<int>(media.size()) + 1;
         MediaFile file{"rId" + std::to_string(number + 4), "image" + std::to_string(number) + ".png", std::move(png)};
-        body += "<w:p>" + paragraph_properties(format) + "<w:r>" + inline_picture(cx, cy, number, file.rel_id) +
-                "</w:r></w:p>";
+        add("<w:p>" + paragraph_properties(format) + "<w:r>" + inline_picture(cx, cy, number, file.rel_id) +
+            "</w:r></w:p>");
         media.push_back(std::move(file));
     }
 
@@ -66,24 +72,24 @@ public:
             pf.after_first = false;
             picture(pf, std::move(png), cm_to_emu(LOGO_WIDTH_CM));
         }
-        body += styled("LATERALLY LOADED PILE ANALYSIS", 8.5, palette::MUTED, true, false, Align::Center, 4, 14);
-        body += styled(title, 25, palette::BRAND, true, false, Align::Center, 4);
-        body += styled("ANALYSIS REPORT", 10, palette::MUTED, true, false, Align::Center, 22);
+        add(styled("LATERALLY LOADED PILE ANALYSIS", 8.5, palette::MUTED, true, false, Align::Center, 4, 14));
+        add(styled(title, 25, palette::BRAND, true, false, Align::Center, 4));
+        add(styled("ANALYSIS REPORT", 10, palette::MUTED, true, false, Align::Center, 22));
         const std::vector<CoverRow> rows = cover_meta(plan.cover_rows, title);
-        if (!rows.empty()) body += cover_table(rows);
+        if (!rows.empty()) add(cover_table(rows));
         if (!plan.notes.empty())
-            body += styled("Notes. " + plan.notes, 8.5, palette::MUTED, false, false, Align::None, std::nullopt, 18);
+            add(styled("Notes. " + plan.notes, 8.5, palette::MUTED, false, false, Align::None, std::nullopt, 18));
     }
 
     void contents() {
-        body += styled("Table of Contents", 14, palette::BRAND, true, false, Align::None, 8);
-        body += contents_field();
+        add(styled("Table of Contents", 14, palette::BRAND, true, false, Align::None, 8));
+        add(contents_field());
     }
 
     void section(const NumberedSection& s, int& figure_no) {
         ParagraphFormat h1;
         h1.style_id = "Heading1";
-        body += paragraph(h1, s.number + ". " + s.title);
+        add(paragraph(h1, s.number + ". " + s.title));
         std::size_t next_sub = 0;
         for (std::size_t p = 0; p < s.blocks->size(); ++p) {
             const SubHeading* sub = nullptr;
@@ -97,13 +103,13 @@ private:
     void sub_heading(const SubHeading& sub) {
         ParagraphFormat h2;
         h2.style_id = "Heading2";
-        body += paragraph(h2, sub.number + " " + sub.title);
+        add(paragraph(h2, sub.number + " " + sub.title));
     }
 
     void block(const Paragraph& p, const SubHeading*, int&) {
         RunFormat muted;
         muted.color = std::string(palette::MUTED);
-        body += p.text.empty() ? "<w:p/>" : paragraph(ParagraphFormat{}, p.text, muted);
+        add(p.text.empty() ? "<w:p/>" : paragraph(ParagraphFormat{}, p.text, muted));
     }
 
     void block(const Heading&, const SubHeading* sub, int&) {
@@ -115,10 +121,10 @@ private:
         if (sub != nullptr) sub_heading(*sub);
         // A table without columns has no cell to hold a paragraph, which
         // Word refuses; its heading and spacer stand alone.
-        if (!t.headers.empty()) append_report_table(body, t);
+        if (!t.headers.empty()) body.push_back({std::string(), &t});
         ParagraphFormat spacer;
         spacer.space_after_pt = 1;
-        body += paragraph(spacer, "");
+        add(paragraph(spacer, ""));
     }
 
     void block(const Image& image, const SubHeading*, int& figure_no) {
@@ -141,7 +147,7 @@ private:
         rf.font = true;
         rf.size_pt = 8;
         rf.color = std::string(CAPTION_INK);
-        body += paragraph(caption, "Figure " + std::to_string(figure_no) + ". " + image.caption, rf);
+        add(paragraph(caption, "Figure " + std::to_string(figure_no) + ". " + image.caption, rf));
     }
 };
 
@@ -164,27 +170,29 @@ void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes
 
 }  // namespace
 
+namespace detail::docx {
+
+BuiltDocument build_document(const Report& clean, const std::string& clean_title) {
+    const ReportPlan plan = plan_report(clean);
+    DocumentBuilder doc;
+    doc.cover(plan, clean_title);
+    doc.add(page_break());
+    doc.contents();
+    doc.add(page_break());
+    int figure_no = 0;
+    for (const NumberedSection& s : plan.body) doc.section(s, figure_no);
+    return {std::move(doc.body), std::move(doc.media)};
+}
+
+}  // namespace detail::docx
+
 void export_docx(const Report& report, const std::string& path, const std::string& title) {
     const Report clean = xml_safe(report);
     const std::string clean_title = xml_safe(title);
     const std::string created = utc_now();
 
-    const ReportPlan plan = plan_report(clean);
-    DocumentBuilder doc;
-    // The data cells make nearly all of a large body; room for them at once
-    // spares copying a body of a hundred megabytes as it grows.
-    std::size_t cells = 0;
-    for (const NumberedSection& s : plan.body)
-        for (const Block& b : *s.blocks)
-            if (const auto* t = std::get_if<Table>(&b)) cells += t->rows.size() * t->headers.size();
-    doc.body.reserve(64 * 1024 + cells * 300);
-    doc.cover(plan, clean_title);
-    doc.body += page_break();
-    doc.contents();
-    doc.body += page_break();
-    int figure_no = 0;
-    for (const NumberedSection& s : plan.body) doc.section(s, figure_no);
-
+    // The body names the tables of `clean`, which outlives the packing.
+    BuiltDocument doc = build_document(clean, clean_title);
     PackageContent content{clean_title, created, std::move(doc.body), std::move(doc.media)};
     const std::vector<std::uint8_t> bytes = pack(content);
     write_replacing(path, [&](const std::string& temp_path) { write_bytes(temp_path, bytes); });
