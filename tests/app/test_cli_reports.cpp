@@ -19,6 +19,7 @@
 #include "api/session.h"
 #include "core/base/json.h"
 #include "program_runner.h"
+#include "reports/pdf_export_detail.h"
 #include "reports/report_plan.h"
 #include "reports/session_report.h"
 #include "support/temp_dir.h"
@@ -149,6 +150,7 @@ class ReportDocuments : public ::testing::TestWithParam<std::string> {};
 // the cover.
 TEST_P(ReportDocuments, PdfContentsPointAtTheHeadingsPages) {
     if (!have("pdfinfo") || !have("pdftotext") || !have("pdftoppm")) GTEST_SKIP() << "poppler-utils not installed";
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
     const Expected& expected = expected_report(GetParam());
     TempDir dir;
     export_documents(GetParam(), dir.path(), {"r.pdf"});

@@ -33,6 +33,7 @@ std::string pdfinfo(const fs::path& pdf) {
 
 TEST(PdfChildProcess, TheConsoleProgramWritesTheReportAndTheOldFileIsReplaced) {
     if (std::system("command -v pdfinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils not installed";
+    if (!fs::exists(reports::detail::default_pdf_module_path())) GTEST_SKIP() << "built without Qt";
     api::Session session;
     session.open(std::string(KELVARA_EXAMPLES) + "/special_analyses.kelv");
     api::ReportRequest request;

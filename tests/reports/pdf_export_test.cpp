@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "api/offscreen/offscreen_loader.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "reports/pdf_export_detail.h"
@@ -24,6 +25,10 @@ const Report REPORT{Section{"summary", "Summary", {Paragraph{"p"}}}, Section{"so
 
 // Each test its own temporary folder (the child inherits TMPDIR), the
 // stand-in child and module, and the cancel request clear before and after.
+// The child and the in-process export make Qt's off-screen application,
+// whose module a build without the window (the sanitizer build) lacks.
+bool built_with_qt() { return fs::exists(api::detail::offscreen_module_path()); }
+
 class PdfExport : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,6 +59,7 @@ protected:
 };
 
 TEST_F(PdfExport, ChildReplacesAnOlderFileAndLeavesNothingBehind) {
+    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
     write_file(target, "old");
     export_pdf_process(REPORT, target, "Kelvara Report");
     EXPECT_EQ(read_file(target), "%PDF-fake Kelvara Report 2");
@@ -63,6 +69,7 @@ TEST_F(PdfExport, ChildReplacesAnOlderFileAndLeavesNothingBehind) {
 // A failed child leaves an older file whole, its scratch folder and
 // temporary PDF gone, and raises its own message as an OSError.
 TEST_F(PdfExport, FailedChildKeepsTheOlderFileAndRaisesItsMessage) {
+    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
     const std::string noise_tail = [] {
         std::string all;
         for (int i = 0; i < 100000; ++i) all += i % 10 == 9 ? 'x' : static_cast<char>('0' + i % 10);
@@ -123,6 +130,7 @@ TEST_F(PdfExport, ChildThatCannotStartRaisesAndCleansUp) {
 }
 
 TEST_F(PdfExport, TwoExportsAtOnceEachSucceed) {
+    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
     const std::string second = (out / "second.pdf").string();
     std::thread other([&] { export_pdf_process(REPORT, second, "two"); });
     export_pdf_process(REPORT, target, "one");
@@ -132,6 +140,7 @@ TEST_F(PdfExport, TwoExportsAtOnceEachSucceed) {
 }
 
 TEST_F(PdfExport, InProcessWriterReplacesOnlyOnSuccess) {
+    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
     write_file(target, "old");
     export_pdf(REPORT, target, "here");
     EXPECT_EQ(read_file(target), "%PDF-fake here 2");
