@@ -11,7 +11,7 @@
 
 #include "api/session.h"
 #include "reports/build_report.h"
-#include "support/five_layer_project.h"
+#include "support/report_fixtures.h"
 
 namespace {
 
@@ -19,11 +19,7 @@ using namespace kelvara;
 
 struct RunProject {
     explicit RunProject(core::Project p) : session(std::move(p)) { session.run(true); }
-    reports::Report build() {
-        const api::SessionResults& r = session.results();
-        const reports::SpecialResults special(r.special.begin(), r.special.end());
-        return reports::build_report(session.project(), &*r.load_cases, &*r.model, std::nullopt, 1, false, &special);
-    }
+    reports::Report build() const { return bench::report_of_session(session); }
     api::Session session;
 };
 
@@ -48,15 +44,7 @@ void BM_report_five_layer(benchmark::State& st) {
 BENCHMARK(BM_report_five_layer)->Unit(benchmark::kMillisecond);
 
 void BM_report_hundred_cases(benchmark::State& st) {
-    core::Project p = kelvara::bench::five_layer_project(500);
-    for (int k = 0; k < 100; ++k) {
-        core::PileHeadLoad lc;
-        lc.load_type = 1;
-        lc.v1 = 10.0 + 0.5 * k;
-        lc.axial = 10.0 * k;
-        p.pile_head_loads.push_back(lc);
-    }
-    RunProject run(std::move(p));
+    RunProject run(bench::many_case_project());
     std::size_t rows = 0;
     for (auto _ : st) {
         reports::Report r = run.build();

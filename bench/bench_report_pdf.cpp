@@ -9,10 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "api/session.h"
-#include "reports/build_report.h"
 #include "reports/pdf/pdf_writer_detail.h"
-#include "support/five_layer_project.h"
+#include "support/report_fixtures.h"
 
 namespace {
 
@@ -26,14 +24,6 @@ void ensure_gui_application() {
     static char* argv[] = {name, nullptr};
     static QGuiApplication* app = new QGuiApplication(argc, argv);
     (void)app;
-}
-
-reports::Report report_of(core::Project project) {
-    api::Session session(std::move(project));
-    session.run(true);
-    const api::SessionResults& r = session.results();
-    const reports::SpecialResults special(r.special.begin(), r.special.end());
-    return reports::build_report(session.project(), &*r.load_cases, &*r.model, std::nullopt, 1, false, &special);
 }
 
 void write_pdf(benchmark::State& st, const reports::Report& report) {
@@ -53,27 +43,15 @@ void write_pdf(benchmark::State& st, const reports::Report& report) {
 }
 
 void BM_report_pdf_five_layer(benchmark::State& st) {
-    static const reports::Report report = report_of(kelvara::bench::five_layer_project_with_cases(100));
+    static const reports::Report report = bench::run_and_build_report(bench::five_layer_project_with_cases(100));
     write_pdf(st, report);
 }
 BENCHMARK(BM_report_pdf_five_layer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Cases at 500 increments: the hundred-case report and parts of it, whose
 // times show how the layout grows with the number of table rows.
-reports::Report cases_report(int cases) {
-    core::Project p = kelvara::bench::five_layer_project(500);
-    for (int k = 0; k < cases; ++k) {
-        core::PileHeadLoad lc;
-        lc.load_type = 1;
-        lc.v1 = 10.0 + 0.5 * k;
-        lc.axial = 10.0 * k;
-        p.pile_head_loads.push_back(lc);
-    }
-    return report_of(std::move(p));
-}
-
 void BM_report_pdf_hundred_cases(benchmark::State& st) {
-    const reports::Report report = cases_report(static_cast<int>(st.range(0)));
+    const reports::Report report = bench::run_and_build_report(bench::many_case_project(static_cast<int>(st.range(0))));
     write_pdf(st, report);
 }
 BENCHMARK(BM_report_pdf_hundred_cases)->Arg(5)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -9,22 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "api/session.h"
-#include "reports/build_report.h"
 #include "reports/xlsx_writer.h"
-#include "support/five_layer_project.h"
+#include "support/report_fixtures.h"
 
 namespace {
 
 using namespace kelvara;
-
-reports::Report report_after_run(core::Project project) {
-    api::Session session(std::move(project));
-    session.run(true);
-    const api::SessionResults& r = session.results();
-    const reports::SpecialResults special(r.special.begin(), r.special.end());
-    return reports::build_report(session.project(), &*r.load_cases, &*r.model, std::nullopt, 1, false, &special);
-}
 
 double cell_count(const reports::Report& report) {
     double n = 0;
@@ -47,23 +37,13 @@ void write_workbooks(benchmark::State& st, const reports::Report& report) {
 }
 
 void BM_xlsx_five_layer(benchmark::State& st) {
-    static const reports::Report report = report_after_run(kelvara::bench::five_layer_project_with_cases(100));
+    static const reports::Report report = bench::run_and_build_report(bench::five_layer_project_with_cases(100));
     write_workbooks(st, report);
 }
 BENCHMARK(BM_xlsx_five_layer)->Unit(benchmark::kMillisecond);
 
 void BM_xlsx_hundred_cases(benchmark::State& st) {
-    static const reports::Report report = [] {
-        core::Project p = kelvara::bench::five_layer_project(500);
-        for (int k = 0; k < 100; ++k) {
-            core::PileHeadLoad lc;
-            lc.load_type = 1;
-            lc.v1 = 10.0 + 0.5 * k;
-            lc.axial = 10.0 * k;
-            p.pile_head_loads.push_back(lc);
-        }
-        return report_after_run(std::move(p));
-    }();
+    static const reports::Report report = bench::run_and_build_report(bench::many_case_project());
     write_workbooks(st, report);
 }
 BENCHMARK(BM_xlsx_hundred_cases)->Unit(benchmark::kMillisecond);
