@@ -101,6 +101,7 @@ TEST_F(PdfExport, FailedChildKeepsTheOlderFileAndRaisesItsMessage) {
 }
 
 TEST_F(PdfExport, CancelKillsTheChildAndKeepsTheOlderFile) {
+    if (!built_with_qt()) GTEST_SKIP() << "built without Qt";
     write_file(target, "old");
     std::thread cancel([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
