@@ -1,0 +1,341 @@
+#include "api/window_pipe.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/base/json.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::api {
+namespace {
+
+using core::Map;
+using core::Value;
+using testing::ScopedEnv;
+using testing::TempDir;
+using namespace std::chrono_literals;
+
+// ---------------------------------------------------------------- names
+
+struct NameCase {
+    const char* pipe_env;
+    const char* login;
+    std::string expected;
+};
+
+TEST(WindowPipeName, FollowsTheVariableOrTheCleanedLoginName) {
+    const std::vector<NameCase> cases = {
+        {"abc-1", "anna.k", "abc-1"},
+        {"", "anna.k", "kelvara-live-anna.k"},
+        {nullptr, "J\xC3\xB6rg \xC3\x96", "kelvara-live-J_rg__"},
+        {nullptr, "\xC3\xA9", "kelvara-live-_"},
+        {nullptr, "\xF0\x9F\x98\x80x/y", "kelvara-live-_x_y"},
+    };
+    for (const NameCase& c : cases) {
+        ScopedEnv pipe("KELVARA_MCP_PIPE", c.pipe_env);
+        ScopedEnv logname("LOGNAME", c.login);
+        EXPECT_EQ(pipe_name(), c.expected) << c.login;
+    }
+}
+
+TEST(WindowPipeName, LoginTakenFromTheFirstNonEmptyVariable) {
+    ScopedEnv pipe("KELVARA_MCP_PIPE", nullptr);
+    ScopedEnv logname("LOGNAME", "");
+    ScopedEnv user("USER", "bob");
+    EXPECT_EQ(pipe_name(), "kelvara-live-bob");
+}
+
+TEST(WindowPipeName, EmptyLoginBecomesUser) {
+    EXPECT_EQ(detail::pipe_name_for_login(""), "kelvara-live-user");
+}
+
+TEST(WindowPipeName, PathAndMarkerCarryTheName) {
+    TempDir dir;
+    ScopedEnv pipe("KELVARA_MCP_PIPE", "abc-1");
+    ScopedEnv xdg("XDG_RUNTIME_DIR", dir.str().c_str());
+    EXPECT_EQ(pipe_path(), "\\\\.\\pipe\\abc-1");
+    EXPECT_EQ(marker_path(), dir.str() + "/abc-1.jendela");
+    EXPECT_EQ(socket_path(), dir.str() + "/abc-1");
+}
+
+// ---------------------------------------------------------------- private folder
+
+TEST(WindowPipeFolder, FolderOpenToOthersIsNotUsed) {
+    TempDir dir;
+    const std::string xdg_dir = (dir / "xdg").string();
+    const std::string tmp_dir = (dir / "tmp").string();
+    std::filesystem::create_directories(xdg_dir);
+    std::filesystem::create_directories(tmp_dir);
+    ::chmod(xdg_dir.c_str(), 0755);
+    ScopedEnv xdg("XDG_RUNTIME_DIR", xdg_dir.c_str());
+    ScopedEnv tmp("TMPDIR", tmp_dir.c_str());
+    const std::string own = tmp_dir + "/kelvara-" + std::to_string(::geteuid());
+
+    // An open runtime folder is passed over for a private one made afresh.
+    ASSERT_EQ(ensure_runtime_folder(), own);
+    struct stat st {};
+    ASSERT_EQ(::stat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A private folder that someone opened, or replaced by a link, is refused.
+    ::chmod(own.c_str(), 0777);
+    EXPECT_EQ(ensure_runtime_folder(), std::nullopt);
+    std::filesystem::remove(own);
+    std::filesystem::create_directory_symlink(dir.path() / "xdg", own);
+    EXPECT_EQ(ensure_runtime_folder(), std::nullopt);
+}
+
+// ---------------------------------------------------------------- arguments
+
+const std::vector<ToolParam> kProjectParams = {
+    {"action", std::nullopt}, {"path", Value("")}, {"units", Value("")}};
+
+struct BindCase {
+    Map given;
+    std::vector<std::pair<std::string, Value>> expected;
+};
+
+TEST(WindowPipeArgs, BoundArgsCompleteDefaultsInDeclarationOrder) {
+    const std::vector<BindCase> cases = {
+        {Map{{"action", "save"}}, {{"action", "save"}, {"path", ""}, {"units", ""}}},
+        {Map{{"path", "a.kel"}}, {{"path", "a.kel"}, {"units", ""}}},
+        {Map{{"units", "SI"}, {"action", "open"}}, {{"action", "open"}, {"path", ""}, {"units", "SI"}}},
+    };
+    for (const BindCase& c : cases) {
+        const Map bound = bound_args(kProjectParams, c.given);
+        ASSERT_EQ(bound.size(), c.expected.size());
+        std::size_t i = 0;
+        for (const auto& [key, value] : bound) {
+            EXPECT_EQ(key, c.expected[i].first);
+            EXPECT_EQ(value, c.expected[i].second) << key;
+            ++i;
+        }
+    }
+}
+
+TEST(WindowPipeArgs, BoundArgsRefuseAnUnknownName) {
+    try {
+        bound_args(kProjectParams, Map{{"action", "save"}, {"x", 1}});
+        FAIL() << "no error";
+    } catch (const core::TypeError& e) {
+        EXPECT_STREQ(e.what(), "got an unexpected keyword argument 'x'");
+    }
+}
+
+struct WordCase {
+    const char* tool;
+    Map args;
+    const char* expected;
+};
+
+TEST(WindowPipeArgs, CommandWord) {
+    const std::vector<WordCase> cases = {
+        {"kelvara_project", Map{{"action", " Save "}}, "save"},
+        {"kelvara_project", Map{}, ""},
+        {"kelvara_run", Map{}, "run"},
+        {"kelvara_command", Map{{"command", "  Run all"}}, "run"},
+        {"kelvara_command", Map{{"command", "Load\tcase 1"}}, "load"},
+        {"kelvara_command", Map{{"command", ""}}, ""},
+        {"kelvara_command", Map{{"command", "   "}}, ""},
+        {"kelvara_status", Map{{"command", "run"}}, ""},
+    };
+    for (const WordCase& c : cases) EXPECT_EQ(command_word(c.tool, c.args), c.expected) << c.tool;
+}
+
+TEST(WindowPipeArgs, RequestIsOneAsciiLineInMemberOrder) {
+    const std::string line = pipe_request("kelvara_run", Map{{"name", "J\xC3\xB6rg"}, {"x", 1.5}}, 42);
+    EXPECT_EQ(line, "{\"tool\": \"kelvara_run\", \"args\": {\"name\": \"J\\u00f6rg\", \"x\": 1.5}, \"pid\": 42}\n");
+}
+
+// ---------------------------------------------------------------- client
+
+// A window stand-in: listens on the computed socket path, takes one request
+// and answers it as the test says.
+class FakeWindow {
+public:
+    explicit FakeWindow(std::function<void(int)> answer) {
+        path_ = socket_path();
+        const std::string& path = path_;
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(listener_, 4) != 0)
+            throw std::runtime_error("cannot listen on " + path);
+        thread_ = std::thread([this, answer = std::move(answer)] {
+            const int fd = ::accept(listener_, nullptr, nullptr);
+            if (fd < 0) return;
+            char c;
+            while (::read(fd, &c, 1) == 1 && c != '\n') request_ += c;
+            answer(fd);
+            ::close(fd);
+        });
+    }
+    ~FakeWindow() {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+        ::unlink(path_.c_str());
+    }
+    std::string request() {
+        thread_.join();
+        thread_ = std::thread([] {});
+        return request_;
+    }
+
+private:
+    std::string path_;
+    int listener_ = -1;
+    std::thread thread_;
+    std::string request_;
+};
+
+void write_text(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+class WindowPipeClient : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScopedEnv xdg{"XDG_RUNTIME_DIR", dir.str().c_str()};
+    ScopedEnv tmp{"TMPDIR", dir.str().c_str()};
+    ScopedEnv pipe{"KELVARA_MCP_PIPE", "kelvara-test-pipe"};
+    ClientLimits limits{.marker_wait = 0.3s, .retry_pause = 0.05s, .idle_timeout = 10s};
+
+    void make_marker() { testing::write_file(marker_path(), std::to_string(::getpid())); }
+    static Value closed_reply() { return Value(Map{{"ok", false}, {"error", std::string(kWindowClosedText)}}); }
+};
+
+TEST_F(WindowPipeClient, NoMarkerNoWindowGivesUpAtOnce) {
+    limits.marker_wait = 60s;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client_call("kelvara_status", Map{}, limits), std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+}
+
+TEST_F(WindowPipeClient, StaleMarkerIsDeletedAfterTheWait) {
+    make_marker();
+    EXPECT_EQ(client_call("kelvara_status", Map{}, limits), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(marker_path()));
+}
+
+TEST_F(WindowPipeClient, MarkerWaitsForAWindowThatStartsLate) {
+    make_marker();
+    limits.marker_wait = 30s;
+    std::optional<FakeWindow> window;
+    std::thread late([&] {
+        std::this_thread::sleep_for(200ms);
+        window.emplace([](int fd) { write_text(fd, "{\"ok\": true}\n"); });
+    });
+    const auto reply = client_call("kelvara_status", Map{}, limits);
+    late.join();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, Value(Map{{"ok", true}}));
+    EXPECT_TRUE(std::filesystem::exists(marker_path()));
+}
+
+TEST_F(WindowPipeClient, SendsTheRequestAndReadsTheReply) {
+    FakeWindow window([](int fd) { write_text(fd, "{\"ok\": true, \"text\": \"J\xC3\xB6rg\", \"v\": NaN}\n"); });
+    const auto reply = client_call("kelvara_project", Map{{"action", "save"}}, limits);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["text"], Value("J\xC3\xB6rg"));
+    EXPECT_TRUE(std::isnan((*reply)["v"].as_real()));
+    EXPECT_EQ(window.request(), "{\"tool\": \"kelvara_project\", \"args\": {\"action\": \"save\"}, \"pid\": " +
+                                    std::to_string(::getpid()) + "}");
+}
+
+struct ReplyCase {
+    const char* name;
+    std::function<void(int)> answer;
+    std::function<Value()> expected;
+};
+
+TEST_F(WindowPipeClient, RepliesAssembledOrRefused) {
+    const std::string big(200000, 'a');
+    const std::vector<ReplyCase> cases = {
+        {"closes without writing", [](int) {}, closed_reply},
+        {"only whitespace", [](int fd) { write_text(fd, " \t\r\n"); }, closed_reply},
+        {"many small pieces",
+         [](int fd) {
+             for (char c : std::string("{\"ok\": true, \"n\": 12}\n")) {
+                 write_text(fd, std::string(1, c));
+                 std::this_thread::sleep_for(2ms);
+             }
+         },
+         [] { return Value(Map{{"ok", true}, {"n", 12}}); }},
+        {"larger than one read", [&](int fd) { write_text(fd, "{\"text\": \"" + big + "\"}\n"); },
+         [&] { return Value(Map{{"text", big}}); }},
+    };
+    for (const ReplyCase& c : cases) {
+        FakeWindow window(c.answer);
+        const auto reply = client_call("kelvara_status", Map{}, limits);
+        ASSERT_TRUE(reply) << c.name;
+        EXPECT_EQ(*reply, c.expected()) << c.name;
+    }
+}
+
+TEST_F(WindowPipeClient, SilentOrOversizedWindowEndsTheCall) {
+    limits.idle_timeout = 0.2s;
+    limits.max_reply_bytes = 100000;
+    const std::vector<std::function<void(int)>> answers = {
+        [](int fd) {
+            write_text(fd, "{\"ok\":");
+            std::this_thread::sleep_for(1s);
+        },
+        [](int fd) { write_text(fd, "{\"text\": \"" + std::string(150000, 'a') + "\"}\n"); },
+    };
+    for (const auto& answer : answers) {
+        FakeWindow window(answer);
+        EXPECT_EQ(client_call("kelvara_status", Map{}, limits), closed_reply());
+    }
+}
+
+TEST_F(WindowPipeClient, BrokenReplyFailsWithTheParseError) {
+    const std::vector<std::string> replies = {"{\"ok\": tru\n", "{\"ok\": \"\xFF\"}\n", "{\"ok\": true"};
+    for (const std::string& text : replies) {
+        FakeWindow window([&](int fd) { write_text(fd, text); });
+        EXPECT_THROW(client_call("kelvara_status", Map{}, limits), core::JsonError) << text;
+    }
+}
+
+TEST_F(WindowPipeClient, ForeignSocketOrMarkerIsNotTrusted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of another user can only be made as root";
+    make_marker();
+    ASSERT_EQ(::chown(marker_path().c_str(), 4242, 4242), 0);
+    limits.marker_wait = 60s;
+    EXPECT_EQ(client_call("kelvara_status", Map{}, limits), std::nullopt);
+    EXPECT_TRUE(std::filesystem::exists(marker_path()));
+
+    FakeWindow window([](int fd) { write_text(fd, "{\"ok\": true}\n"); });
+    ASSERT_EQ(::chown(socket_path().c_str(), 4242, 4242), 0);
+    EXPECT_EQ(client_call("kelvara_status", Map{}, limits), std::nullopt);
+}
+
+TEST_F(WindowPipeClient, OpenRuntimeFolderMeansNoWindow) {
+    FakeWindow window([](int fd) { write_text(fd, "{\"ok\": true}\n"); });
+    const std::string path = socket_path();
+    ::chmod(dir.str().c_str(), 0777);
+    // The client now looks in its private fallback folder, where no window is.
+    EXPECT_NE(socket_path(), path);
+    EXPECT_EQ(client_call("kelvara_status", Map{}, limits), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kelvara::api
