@@ -80,13 +80,6 @@ std::string temporary_folder() {
     return "/tmp";
 }
 
-// A real folder (not a link), owned by this user and closed to everyone else.
-bool private_folder(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
-}
-
 std::string joined_path(std::string folder, std::string_view name) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (folder != "/") folder += '/';
@@ -121,6 +114,12 @@ std::string pipe_name() {
     return detail::pipe_name_for_login(login_name());
 }
 
+bool detail::is_private_folder(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
 std::string detail::pipe_name_for_login(std::string_view login) {
     return "kelvara-live-" + cleaned(login.empty() ? std::string_view("user") : login);
 }
@@ -128,14 +127,14 @@ std::string detail::pipe_name_for_login(std::string_view login) {
 std::string pipe_path() { return "\\\\.\\pipe\\" + pipe_name(); }
 
 std::string runtime_folder() {
-    if (std::string xdg = env_text("XDG_RUNTIME_DIR"); private_folder(xdg)) return xdg;
+    if (std::string xdg = env_text("XDG_RUNTIME_DIR"); detail::is_private_folder(xdg)) return xdg;
     return joined_path(temporary_folder(), "kelvara-" + std::to_string(::geteuid()));
 }
 
 std::optional<std::string> ensure_runtime_folder() {
     std::string folder = runtime_folder();
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-    if (!private_folder(folder)) return std::nullopt;
+    if (!detail::is_private_folder(folder)) return std::nullopt;
     return folder;
 }
 

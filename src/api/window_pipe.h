@@ -86,6 +86,9 @@ std::optional<core::Value> client_call(std::string_view tool, const core::Map& a
 
 namespace detail {
 
+// A real folder (not a link), owned by this user and closed to everyone else.
+bool is_private_folder(const std::string& path);
+
 // The pipe name a login name gives when $KELVARA_MCP_PIPE is not set.
 std::string pipe_name_for_login(std::string_view login);
 

@@ -21,12 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool folder_is_private(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 077) == 0;
-}
-
 // Only a marker of this user's own counts: another user's file must neither
 // make the client wait nor be deleted by it.
 bool own_marker_exists(const std::string& path) {
@@ -101,7 +95,7 @@ namespace detail {
 
 int connect_window(const ClientLimits& limits) {
     const std::string folder = runtime_folder();
-    if (!folder_is_private(folder)) return -1;
+    if (!is_private_folder(folder)) return -1;
     const std::string marker = marker_path();
     const bool had_marker = own_marker_exists(marker);
     const auto wait = had_marker ? limits.marker_wait : std::chrono::duration<double>(0.0);
