@@ -21,6 +21,7 @@
 #include "config/paths.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
+#include "core/base/platform.h"
 
 namespace kelvara::api::command_history {
 
@@ -28,11 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#ifdef _WIN32
-constexpr std::string_view LINE_END = "\r\n";
-#else
-constexpr std::string_view LINE_END = "\n";
-#endif
+constexpr std::string_view LINE_END = core::TEXT_LINE_END;
 
 // Serialises append, size test and cut within the process.
 std::mutex& history_lock() {

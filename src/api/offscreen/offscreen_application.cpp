@@ -8,6 +8,9 @@
 #include <cstring>
 #include <exception>
 
+#include "core/base/platform.h"
+
+
 namespace kelvara::api::offscreen {
 
 namespace {
@@ -20,12 +23,9 @@ bool is_folder(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> fonts_folder() {
-#ifdef _WIN32
+    if constexpr (!core::ON_WINDOWS) return std::nullopt;
     const char* windir = std::getenv("WINDIR");
     return std::string(windir ? windir : "C:/Windows") + "\\Fonts";
-#else
-    return std::nullopt;
-#endif
 }
 
 void prepare_environment(const std::optional<std::string>& fonts) {

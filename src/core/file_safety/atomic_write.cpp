@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/base/numtext.h"
+#include "core/base/platform.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/fsync_seam.h"
 
@@ -131,11 +132,7 @@ void replace(const std::string& temp_path, const std::string& target, const std:
     }
 }
 
-#ifdef _WIN32
-constexpr std::string_view PLATFORM_LINE_END = "\r\n";
-#else
-constexpr std::string_view PLATFORM_LINE_END = "\n";
-#endif
+constexpr std::string_view PLATFORM_LINE_END = core::TEXT_LINE_END;
 
 // Buffered bytes are handed to the system in chunks of this size.
 constexpr std::size_t BUFFER_LIMIT = 1 << 16;

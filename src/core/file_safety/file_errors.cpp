@@ -6,6 +6,7 @@
 #include <exception>
 #include <vector>
 
+#include "core/base/platform.h"
 #include "core/file_safety/file_safety.h"
 
 namespace kelvara::core::file_safety {
@@ -18,11 +19,7 @@ bool is_folder(const std::string& path) {
 }
 
 bool is_separator(char c) {
-#ifdef _WIN32
-    return c == '/' || c == '\\';
-#else
-    return c == '/';
-#endif
+    return c == '/' || (core::ON_WINDOWS && c == '\\');
 }
 
 std::size_t count_chars(std::string_view s) {
@@ -105,7 +102,7 @@ std::string detail::folder_of(std::string_view path) {
 namespace {
 
 // Whether long paths are enabled for the process (Windows); false elsewhere.
-[[maybe_unused]] bool longpaths_enabled() {
+bool longpaths_enabled() {
     // Only Windows limits path lengths this way.
     return false;
 }
@@ -123,13 +120,8 @@ int detail::path_too_long_impl(const std::optional<std::string>& path, int extra
 }
 
 int path_too_long(const std::optional<std::string>& path, int extra_chars) {
-#ifdef _WIN32
+    if constexpr (!core::ON_WINDOWS) return 0;
     return detail::path_too_long_impl(path, extra_chars, longpaths_enabled());
-#else
-    (void)path;
-    (void)extra_chars;
-    return 0;
-#endif
 }
 
 FileError detail::path_length_error(int n, int extra_chars, std::optional<bool> writing) {
