@@ -15,6 +15,7 @@
 #include "app/cli_output.h"
 #include "config/version.h"
 #include "core/base/numtext.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::app {
 
@@ -100,24 +101,7 @@ extern "C" char* shell_prompt(EditLine*) { return const_cast<char*>(PROMPT); }
 
 std::string utf8_of(std::wstring_view text) {
     std::string out;
-    for (wchar_t w : text) {
-        const auto c = static_cast<char32_t>(w);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xc0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3f));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xe0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (c & 0x3f));
-        } else {
-            out += static_cast<char>(0xf0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (c & 0x3f));
-        }
-    }
+    for (wchar_t w : text) core::append_utf8(out, static_cast<std::uint32_t>(w));
     return out;
 }
 

@@ -56,7 +56,9 @@ bool is_unicode_space(char32_t c) {
     }
 }
 
-void append_escaped(std::string& out, std::string_view text) {
+// Markup text escapes "&", "<" and ">"; an attribute value the double
+// quotation mark as well.
+void append_escaped(std::string& out, std::string_view text, bool in_attribute = false) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::string_view entity;
@@ -64,6 +66,10 @@ void append_escaped(std::string& out, std::string_view text) {
             case '&': entity = "&amp;"; break;
             case '<': entity = "&lt;"; break;
             case '>': entity = "&gt;"; break;
+            case '"':
+                if (!in_attribute) continue;
+                entity = "&quot;";
+                break;
             default: continue;
         }
         out.append(text.substr(start, i - start));
@@ -118,29 +124,14 @@ long long column_width_twips(std::size_t columns) {
 std::string escape_text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
-        }
-    }
+    append_escaped(out, text);
     return out;
 }
 
 std::string escape_attribute(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
+    append_escaped(out, text, true);
     return out;
 }
 

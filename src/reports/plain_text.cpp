@@ -9,6 +9,7 @@
 #include <wctype.h>
 
 #include "core/base/numtext.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::reports {
 
@@ -115,24 +116,6 @@ std::uint32_t decode(std::string_view c) {
     }
 }
 
-void encode(std::uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The one-to-one case mappings come from the C library's Unicode tables,
 // whatever locale the process runs in.
 locale_t unicode_locale() {
@@ -162,7 +145,7 @@ std::string upper_case(std::string_view text) {
         else if (cp < 0x80)
             out += (cp >= 'a' && cp <= 'z') ? static_cast<char>(cp - 'a' + 'A') : static_cast<char>(cp);
         else if (loc != static_cast<locale_t>(nullptr))
-            encode(static_cast<std::uint32_t>(towupper_l(static_cast<wint_t>(cp), loc)), out);
+            core::append_utf8(out, static_cast<std::uint32_t>(towupper_l(static_cast<wint_t>(cp), loc)));
         else
             out += c;
     }

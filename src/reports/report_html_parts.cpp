@@ -5,6 +5,7 @@
 
 #include "reports/export_common.h"
 #include "reports/report_html.h"
+#include "reports/report_snapshot_detail.h"
 
 namespace kelvara::reports {
 
@@ -22,27 +23,6 @@ std::string escape_html(std::string_view text) {
             case '\'': out += "&#x27;"; break;
             default: out.push_back(c);
         }
-    }
-    return out;
-}
-
-std::string base64(std::span<const std::uint8_t> bytes) {
-    static constexpr std::string_view ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t v = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-        for (int shift = 18; shift >= 0; shift -= 6) out.push_back(ALPHABET[(v >> shift) & 63]);
-    }
-    const std::size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        std::uint32_t v = std::uint32_t{bytes[i]} << 16;
-        if (rest == 2) v |= std::uint32_t{bytes[i + 1]} << 8;
-        out.push_back(ALPHABET[(v >> 18) & 63]);
-        out.push_back(ALPHABET[(v >> 12) & 63]);
-        out.push_back(rest == 2 ? ALPHABET[(v >> 6) & 63] : '=');
-        out.push_back('=');
     }
     return out;
 }

@@ -16,9 +16,6 @@ namespace kelvara::reports::detail {
 // Ampersand first, then "<", ">", the double quotation mark, the apostrophe.
 std::string escape_html(std::string_view text);
 
-// Standard Base64 with "=" padding.
-std::string base64(std::span<const std::uint8_t> bytes);
-
 // "data:image/png;base64," and the Base64 text of the bytes.
 std::string data_source(std::span<const std::uint8_t> png);
 

@@ -27,12 +27,6 @@ constexpr const char* UNKNOWN_VALUE = "The report snapshot holds an unknown valu
 
 // --- The general value of a report ------------------------------------------
 
-std::string base64_text(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    detail::append_base64(out, bytes);
-    return out;
-}
-
 Value tagged(const char* tag, Value v) {
     Map m;
     m.set(tag, std::move(v));
@@ -68,7 +62,7 @@ Value encode_block(const Block& block) {
             return {Value("table"), Value(t.title), Value(encode_texts(t.headers)), Value(std::move(rows))};
         }
         List operator()(const Image& i) const {
-            return {Value("image"), Value(i.caption), tagged("$b", Value(base64_text(i.png)))};
+            return {Value("image"), Value(i.caption), tagged("$b", Value(detail::base64(i.png)))};
         }
     };
     return tagged("$t", Value(std::visit(Visit{}, block)));

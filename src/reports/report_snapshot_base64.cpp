@@ -18,7 +18,7 @@ int base64_digit(char c) {
 
 }  // namespace
 
-void append_base64(std::string& out, const std::vector<std::uint8_t>& bytes) {
+void append_base64(std::string& out, std::span<const std::uint8_t> bytes) {
     out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
@@ -34,6 +34,12 @@ void append_base64(std::string& out, const std::vector<std::uint8_t>& bytes) {
         out += rest == 2 ? BASE64_ALPHABET[(n >> 6) & 0x3F] : '=';
         out += '=';
     }
+}
+
+std::string base64(std::span<const std::uint8_t> bytes) {
+    std::string out;
+    append_base64(out, bytes);
+    return out;
 }
 
 std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {

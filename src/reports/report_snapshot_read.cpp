@@ -7,6 +7,7 @@
 #include <charconv>
 #include <limits>
 
+#include "core/base/utf8.h"
 #include "reports/report_snapshot_detail.h"
 
 namespace kelvara::reports::detail {
@@ -23,26 +24,6 @@ int hex_value(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-// Surrogates take the 3-byte form like any other code point below U+10000,
-// as the general reader keeps a lone surrogate escape.
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // A number token: a whole number that fits 64 bits, or a real.
@@ -172,7 +153,7 @@ private:
                 else
                     i_ = before;
             }
-            append_utf8(out, cp);
+            core::append_utf8(out, cp);
         }
     }
 

@@ -16,6 +16,7 @@
 #include "config/version.h"
 #include "core/base/errors.h"
 #include "core/base/os_error.h"
+#include "core/base/utf8.h"
 #include "reports/export_common.h"
 
 namespace kelvara::reports {
@@ -54,24 +55,6 @@ char32_t decode(std::string_view ch) {
     case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
     case 4: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
     default: return b(0);
-    }
-}
-
-void encode(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
@@ -279,7 +262,7 @@ std::string unicode_lower(std::string_view text) {
             out += "i\u0307";  // capital I with dot: the one letter whose lower case is two
         } else {
             const locale_t loc = unicode_locale();
-            encode(loc ? static_cast<char32_t>(::towlower_l(static_cast<wint_t>(c), loc)) : c, out);
+            core::append_utf8(out, loc ? static_cast<std::uint32_t>(::towlower_l(static_cast<wint_t>(c), loc)) : c);
         }
     }
     return out;

@@ -6,6 +6,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::core {
 
@@ -22,32 +23,14 @@ bool precision_general(std::string_view spec) {
     return true;
 }
 
-std::string utf8_of(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 std::string locale_decimal_point() {
     try {
         const std::locale system("");
         const wchar_t point = std::use_facet<std::numpunct<wchar_t>>(system).decimal_point();
         if (point == 0) return ".";
-        return utf8_of(static_cast<char32_t>(point));
+        std::string text;
+        append_utf8(text, static_cast<std::uint32_t>(point));
+        return text;
     } catch (...) {
         // An unknown or uninstalled locale: the point, as files use it.
         return ".";

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/base/json.h"
+#include "core/base/utf8.h"
 
 namespace kelvara::core {
 
@@ -73,25 +74,6 @@ std::size_t utf8_length(std::string_view s, std::size_t i) {
         return 4;
     }
     return 0;
-}
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-    // Surrogates take the 3-byte form like any other BMP code point.
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 int hex_value(char c) {
