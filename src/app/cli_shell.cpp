@@ -1,8 +1,10 @@
 #include "app/cli_shell.h"
 
 #include <histedit.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,13 +27,39 @@ constexpr const char* PROMPT = "kelvara> ";
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
-extern "C" void note_interrupt(int) { g_interrupted = 1; }
+// The handler also writes to this pipe, and the reader waits on it beside
+// standard input: an interrupt that arrives while a key is being processed
+// (not inside read) or in another thread must still end the wait.
+int g_interrupt_pipe[2] = {-1, -1};
+
+extern "C" void note_interrupt(int) {
+    g_interrupted = 1;
+    if (g_interrupt_pipe[1] >= 0) {
+        const int saved = errno;
+        [[maybe_unused]] const ssize_t n = ::write(g_interrupt_pipe[1], "!", 1);
+        errno = saved;
+    }
+}
+
+void open_interrupt_pipe() {
+    if (g_interrupt_pipe[0] >= 0) return;
+    if (::pipe2(g_interrupt_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_interrupt_pipe[0] = g_interrupt_pipe[1] = -1;
+}
+
+void drain_interrupt_pipe() {
+    char sink[64];
+    if (g_interrupt_pipe[0] >= 0)
+        while (::read(g_interrupt_pipe[0], sink, sizeof sink) > 0) {
+        }
+}
 
 // Ctrl+C while the shell waits for a line ends the shell; the handler is in
 // place only for the wait, so that a read returns instead of resuming.
 class InterruptibleWait {
 public:
     InterruptibleWait() {
+        open_interrupt_pipe();
+        drain_interrupt_pipe();
         g_interrupted = 0;
         struct sigaction on {};
         on.sa_handler = note_interrupt;
@@ -58,9 +86,18 @@ struct Read {
 // failed.
 int read_byte(unsigned char& byte) {
     for (;;) {
+        if (g_interrupted) return -1;
+        pollfd wait[2] = {{STDIN_FILENO, POLLIN, 0}, {g_interrupt_pipe[0], POLLIN, 0}};
+        const int ready = ::poll(wait, g_interrupt_pipe[0] >= 0 ? 2 : 1, -1);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (g_interrupted) return -1;
+        if (wait[0].revents == 0) continue;
         const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
         if (n >= 0) return static_cast<int>(n);
-        if (errno != EINTR || g_interrupted) return -1;
+        if (errno != EINTR && errno != EAGAIN) return -1;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -62,6 +63,21 @@ public:
         }
     }
 
+    // The prompt, and then the terminal in the line editor's raw mode: keys
+    // typed while the terminal is still line-buffered are the kernel's to
+    // interpret (an end-of-file key there becomes a NUL byte), which is not
+    // what these tests are about.
+    bool wait_for_prompt() {
+        if (!wait_for("kelvara> ")) return false;
+        for (int i = 0; i < 400; ++i) {
+            termios mode{};
+            if (::tcgetattr(fd_, &mode) != 0) return false;
+            if ((mode.c_lflag & ICANON) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
     void type(const std::string& keys) { ASSERT_EQ(::write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
 
     // The exit code, or -1 when the program did not end by itself in time.
@@ -95,19 +111,19 @@ TEST(CliTerminal, EditsRecallsColoursAndEndsOnInterrupt) {
     Terminal t(dir);
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.wait_for("'quit' leaves.")) << t.seen();
-    ASSERT_TRUE(t.wait_for("kelvara> ")) << t.seen();
+    ASSERT_TRUE(t.wait_for_prompt()) << t.seen();
     // "nw", back one character (Ctrl+B), "e": the line reads "new".
     t.type("nw\x02" "e\r");
     ASSERT_TRUE(t.wait_for("New SI project.")) << t.seen();
-    ASSERT_TRUE(t.wait_for("kelvara> ")) << t.seen();
+    ASSERT_TRUE(t.wait_for_prompt()) << t.seen();
     // The previous line again (Ctrl+P).
     t.type("\x10\r");
     ASSERT_TRUE(t.wait_for("New SI project.")) << t.seen();
-    ASSERT_TRUE(t.wait_for("kelvara> ")) << t.seen();
+    ASSERT_TRUE(t.wait_for_prompt()) << t.seen();
     // A failed reply is red on a terminal.
     t.type("bogus\r");
     ASSERT_TRUE(t.wait_for("\x1b[91mUnknown command 'bogus'. Type 'help'.\x1b[0m")) << t.seen();
-    ASSERT_TRUE(t.wait_for("kelvara> ")) << t.seen();
+    ASSERT_TRUE(t.wait_for_prompt()) << t.seen();
     // Ctrl+C while it waits, with a half-typed line: the shell ends with 0.
     t.type("stat\x03");
     EXPECT_EQ(t.exit_code(), 0) << t.seen();
@@ -117,7 +133,7 @@ TEST(CliTerminal, EndOfInputLeaves) {
     TempDir dir;
     Terminal t(dir);
     ASSERT_TRUE(t.started());
-    ASSERT_TRUE(t.wait_for("kelvara> ")) << t.seen();
+    ASSERT_TRUE(t.wait_for_prompt()) << t.seen();
     t.type("\x04");  // Ctrl+D on an empty line
     EXPECT_EQ(t.exit_code(), 0) << t.seen();
 }
