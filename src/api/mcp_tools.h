@@ -1,0 +1,73 @@
+// The eight tools an AI assistant calls through the MCP server, and the
+// guard every call passes: one session per server process, one lock that
+// serialises the calls, the hand-over to an open window, user errors turned
+// into failed replies, and the call recorded in the shared command history
+// as its equivalent text command.
+//
+// The protocol side (JSON-RPC on standard input and output) lives in
+// mcp_server.h and knows the tools only through this table.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/value.h"
+
+namespace kelvara::api {
+class Session;
+}
+
+namespace kelvara::api::mcp {
+
+// The JSON types of tool parameters as the input schema states them.
+enum class ParamType {
+    String,
+    Integer,
+    Number,
+    Boolean,
+    ObjectOrNull,      // a JSON object, or null
+    StringListOrNull,  // an array of strings, or null
+};
+
+struct ToolParameter {
+    std::string name;
+    ParamType type = ParamType::String;
+    // None of a value means the parameter is required.
+    std::optional<core::Value> default_value;
+};
+
+struct ToolInfo {
+    std::string name;
+    std::string description;  // lines joined by "\n", no final line feed
+    std::vector<ToolParameter> parameters;
+};
+
+// The server's name and instructions, sent to the client at initialisation.
+inline constexpr std::string_view SERVER_NAME = "Kelvara";
+const std::string& instructions();
+
+// The tools in registration order (the order the client lists them).
+const std::vector<ToolInfo>& tools();
+
+// Looks a tool up by its exact name; nullptr when there is none.
+const ToolInfo* find_tool(std::string_view name);
+
+// Runs one guarded call with arguments already checked against the tool's
+// input schema (names known, types right, required ones present) and
+// returns the reply map. Errors the guard does not turn into replies
+// propagate; the server reports those calls as failed.
+core::Value call_tool(std::string_view name, const core::Map& arguments);
+
+// Window forwarding: off until the server's start turns it on (unless
+// KELVARA_MCP_HEADLESS is exactly "1"). A process that only runs the tools
+// (the window) leaves it off and so never forwards a call again.
+void set_window_forwarding(bool on);
+bool window_forwarding();
+
+// The session the tools work on: the server's own, or the one a window
+// puts in its place for the length of one call.
+Session& tool_session();
+
+}  // namespace kelvara::api::mcp
