@@ -244,7 +244,7 @@ void record_call(const ToolInfo& tool, const Map& given, const Value& reply) noe
 
 // Runs the tool on the tools' session; user errors become failed replies,
 // anything else leaves the call.
-Value run_tool(const ToolEntry& tool, const Map& given) {
+Value run_here(const ToolEntry& tool, const Map& given) {
     try {
         return tool.body(tool_session(), bound_strictly(tool.info, given));
     } catch (const CommandError& e) {
@@ -312,7 +312,7 @@ core::Value call_tool(std::string_view name, const core::Map& arguments) {
         g_window_missing = true;
     }
 
-    Value reply = run_tool(*tool, given);
+    Value reply = run_here(*tool, given);
     record_call(tool->info, given, reply);
     if (note && reply.is_map()) reply.as_map().set("note", Value(NO_WINDOW_NOTE));
     return reply;
