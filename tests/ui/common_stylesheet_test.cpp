@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/base/errors.h"
 #include "ui/common/palette.h"
 #include "ui/common/resource_paths.h"
 #include "ui/common/stylesheet.h"
@@ -99,7 +100,7 @@ TEST(CommonStylesheet, OrderThatLooksRestOn) {
 TEST(CommonStylesheet, AMissingPaletteKeyFails) {
     Palette p = light_palette();
     p.erase("grid_void");
-    EXPECT_THROW(build_qss(p), std::out_of_range);
+    EXPECT_THROW(build_qss(p), core::KeyError);
     // Keys the sheet does not read may be missing.
     p = light_palette();
     p.erase("rownum_aktif");

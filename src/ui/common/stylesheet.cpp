@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/errors.h"
 #include "ui/common/resource_paths.h"
 #include "ui/common/stylesheet_template.h"
 
@@ -18,7 +19,7 @@ std::string marker_value(std::string_view name, const Palette& p) {
     if (name == "BTN_CONTENT_H") return std::to_string(BTN_CONTENT_H);
     if (name == "FIELD_CONTENT_H") return std::to_string(FIELD_CONTENT_H);
     const auto it = p.find(name);
-    if (it == p.end()) throw std::out_of_range("palette key missing from the style sheet's palette: " + std::string(name));
+    if (it == p.end()) throw core::KeyError("'" + std::string(name) + "'");
     return it->second;
 }
 

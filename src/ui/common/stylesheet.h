@@ -11,7 +11,7 @@
 namespace kelvara::ui::common {
 
 // The complete sheet for palette p. Every key the sheet names must be in p
-// (std::out_of_range otherwise, and no partial sheet); values are inserted
+// (core::KeyError naming the key otherwise, and no partial sheet); values are inserted
 // unchecked. Url references point into icon_dir_url() and image_dir_url().
 QString build_qss(const Palette& p);
 
