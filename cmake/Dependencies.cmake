@@ -18,7 +18,7 @@ target_link_options(kelvara_lapack INTERFACE
   "LINKER:-rpath,${KELVARA_LAPACK_DIR}:${KELVARA_BLAS_DIR}" "LINKER:--disable-new-dtags")
 
 if(KELVARA_BUILD_GUI)
-  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Svg PrintSupport)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Svg PrintSupport Test)
   find_package(QCustomPlotQt6 REQUIRED)
 endif()
 if(KELVARA_BUILD_BENCH)

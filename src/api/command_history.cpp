@@ -3,6 +3,7 @@
 #include "api/command_history.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,30 @@ public:
         fd_ = -1;
         if (::close(fd) != 0) throw WriteFailed("close");
     }
+
+private:
+    int fd_;
+};
+
+// Serialises append, size test and cut between processes: without it a cut
+// by one process, between its read and its rename, would drop the records
+// another process appended meanwhile. An advisory lock on a file of its own
+// beside the history, because the cut replaces the history file itself.
+// Where the lock cannot be had the write goes on unlocked, as it always
+// could: losing the lock must not lose the record.
+class ProcessLock {
+public:
+    explicit ProcessLock(const std::string& history_file)
+        : fd_(::open((history_file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~ProcessLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    ProcessLock(const ProcessLock&) = delete;
+    ProcessLock& operator=(const ProcessLock&) = delete;
 
 private:
     int fd_;
@@ -184,6 +209,7 @@ void detail::record(std::string_view command, std::string_view source, bool ok, 
         if (ec) return;
 
         std::lock_guard lock(history_lock());
+        ProcessLock between_processes(file);
         // One write of the whole line in append mode, so that the lines of
         // other processes writing at the same time never interleave with it.
         Fd fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
@@ -224,10 +250,16 @@ void detail::cut(const std::string& file, std::size_t max_lines) {
     // once never write the same file, and a leftover is overwritten by
     // this process's next cut.
     const std::string temp = file + "." + std::to_string(::getpid()) + ".tmp";
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    write_all(fd.get(), kept);
-    fd.close();
-    if (std::rename(temp.c_str(), file.c_str()) != 0) throw WriteFailed("rename");
+    try {
+        Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        write_all(fd.get(), kept);
+        fd.close();
+        if (std::rename(temp.c_str(), file.c_str()) != 0) throw WriteFailed("rename");
+    } catch (...) {
+        // A failed cut leaves the history as it was and nothing beside it.
+        ::unlink(temp.c_str());
+        throw;
+    }
 }
 
 std::string detail::decode_replacing(std::string_view bytes) {

@@ -8,9 +8,11 @@
 // order. Writing the history is a side effect that never makes a command
 // fail: every write failure is swallowed and the record is lost.
 //
-// Appends, size tests and cuts are serialised within a process by one lock;
-// between processes each record is one append of a whole line, and readers
-// only consume bytes up to the last complete line.
+// Appends, size tests and cuts are serialised within a process by one lock
+// and between processes by an advisory lock on "<history>.lock", so a cut
+// never drops a record another process appends meanwhile; each record is
+// one append of a whole line, and readers only consume bytes up to the last
+// complete line.
 #pragma once
 
 #include <cstddef>

@@ -30,6 +30,6 @@ const std::string* named_value(const NamedValues& named, std::string_view name);
 // that file (made absolute against the current folder, further words
 // ignored) with the reply "<label> written to <path>" and the path as data
 // under "file".
-Reply text_or_file(const std::string& text, const Words& positional, std::string_view label);
+Reply text_or_file(const Session& s, const std::string& text, const Words& positional, std::string_view label);
 
 }  // namespace kelvara::api

@@ -27,7 +27,7 @@ RunNotesInput window_record(const Session& s) {
 }
 
 Reply notes_command(Session& s, const Words& positional, const NamedValues&) {
-    return text_or_file(run_notes_text(window_record(s)), positional, "Run notes");
+    return text_or_file(s, run_notes_text(window_record(s)), positional, "Run notes");
 }
 
 constexpr HandlerEntry TEXT_HANDLERS[] = {
@@ -36,9 +36,10 @@ constexpr HandlerEntry TEXT_HANDLERS[] = {
 
 }  // namespace
 
-Reply text_or_file(const std::string& text, const Words& positional, std::string_view label) {
+Reply text_or_file(const Session& s, const std::string& text, const Words& positional, std::string_view label) {
     if (positional.empty()) return Reply(true, text);
     const std::string path = absolute_path_as_given(positional.front());
+    s.check_path(path);
     core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });
     core::Map data;
     data.set("file", core::Value(path));

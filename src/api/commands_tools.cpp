@@ -71,7 +71,7 @@ std::vector<std::string> pattern_matches(const std::string& pattern) {
 
 constexpr const char* BATCH_USAGE = "Usage: batch <file.kelv|pattern> ... [list=files.txt] [csv=out.csv]";
 
-std::vector<std::string> batch_files(const Words& positional, const NamedValues& named) {
+std::vector<std::string> batch_files(const Session& s, const Words& positional, const NamedValues& named) {
     std::vector<std::string> files;
     for (const std::string& word : positional) {
         if (!is_pattern(word)) {
@@ -83,6 +83,7 @@ std::vector<std::string> batch_files(const Words& positional, const NamedValues&
         files.insert(files.end(), matches.begin(), matches.end());
     }
     if (const std::string* list = given_value(named, "list")) {
+        s.check_path(absolute_path_as_given(*list));
         std::string bytes;
         try {
             bytes = core::file_safety::read_whole_file(*list);
@@ -103,8 +104,18 @@ std::vector<std::string> batch_files(const Words& positional, const NamedValues&
 
 Value optional_real(const std::optional<double>& x) { return x ? Value(*x) : Value(); }
 
-Reply batch_command(Session&, const Words& positional, const NamedValues& named) {
-    const std::vector<std::string> files = batch_files(positional, named);
+Reply batch_command(Session& s, const Words& positional, const NamedValues& named) {
+    const std::vector<std::string> files = batch_files(s, positional, named);
+    // Every file is checked before any is analysed, and the CSV target too,
+    // so that a refused path leaves nothing half done.
+    for (const std::string& f : files) s.check_path(absolute_path_as_given(f));
+    const std::string* csv = given_value(named, "csv");
+    std::string csv_path;
+    if (csv != nullptr) {
+        csv_path = absolute_path_as_given(*csv);
+        if (!ends_with(ascii_lower(csv_path), ".csv")) csv_path += ".csv";
+        s.check_path(csv_path);
+    }
     std::vector<core::batch::BatchRecord> records;
     records.reserve(files.size());
     for (const std::string& f : files) records.push_back(core::batch::run_one(absolute_path_as_given(f)));
@@ -124,11 +135,9 @@ Reply batch_command(Session&, const Words& positional, const NamedValues& named)
     }
     std::string text = text_table(rows, {"file", "load_cases", "max_y_head", "max_Mmax", "status", "s"},
                                   std::to_string(ok) + "/" + std::to_string(records.size()) + " files OK");
-    if (const std::string* csv = given_value(named, "csv")) {
-        std::string path = absolute_path_as_given(*csv);
-        if (!ends_with(ascii_lower(path), ".csv")) path += ".csv";
-        core::batch::write_csv(path, records);
-        text += "\nCSV written to " + path;
+    if (csv != nullptr) {
+        core::batch::write_csv(csv_path, records);
+        text += "\nCSV written to " + csv_path;
     }
     return Reply(true, std::move(text), Value(Map{{"files", Value(std::move(data))}}));
 }
@@ -253,6 +262,7 @@ Reply combos_command(Session& s, const Words& positional, const NamedValues&) {
     const std::string form = positional.size() == 2 ? ascii_lower(positional.front()) : std::string();
     if (form != "save" && form != "load") throw CommandError(COMBOS_USAGE);
     std::string path = absolute_path_as_given(positional[1]);
+    s.check_path(path);
     return form == "save" ? combos_save(s, std::move(path)) : combos_load(s, path);
 }
 

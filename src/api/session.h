@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -76,6 +77,16 @@ public:
     using ReportWriter = void (*)(Session& session, const ReportRequest& request);
     ReportWriter report_writer() const { return report_writer_; }
     void set_report_writer(ReportWriter writer) { report_writer_ = writer; }
+
+    // A check that every path a command is about to read or write passes
+    // first (made absolute); it throws CommandError to refuse the path. The
+    // MCP server confines the assistant's paths with it; without one every
+    // path is allowed, since there the user types the path.
+    using PathCheck = std::function<void(const std::string& absolute_path)>;
+    void set_path_check(PathCheck check) { path_check_ = std::move(check); }
+    void check_path(const std::string& absolute_path) const {
+        if (path_check_) path_check_(absolute_path);
+    }
 
     // --- Change hooks: every edit of the project passes through them. -----
 
@@ -219,6 +230,7 @@ private:
     std::optional<std::string> history_source_;
     std::span<const HandlerEntry> extra_handlers_;
     ReportWriter report_writer_ = nullptr;
+    PathCheck path_check_;
 };
 
 }  // namespace kelvara::api

@@ -273,6 +273,7 @@ std::string Session::export_file(std::string_view given, const std::optional<std
                                  const Value& narrow, const std::optional<std::string>& view) {
     (void)view;  // read by the pictures, which this build does not draw
     const std::string path = absolute_path(given);
+    check_path(path);
     const std::string ext = extension_of(path);
     if (const std::optional<fs::FileError> too_long = fs::path_error(path, TEMP_SUFFIX_CHARS))
         throw CommandError(too_long->message());

@@ -156,6 +156,7 @@ core::Map Session::new_project(std::string_view units) {
 
 core::Map Session::open(std::string_view given) {
     const std::string path = absolute_path(given);
+    check_path(path);
     if (!has_open_extension(path)) throw CommandError("Kelvara opens project files (*.kelv).");
     if (!is_regular_file(path)) throw CommandError("File not found: " + path);
     const core::Value data = read_project_data(path);
@@ -194,6 +195,7 @@ std::string Session::save(std::optional<std::string_view> given) {
     }
     std::string path = absolute_path(target);
     if (!has_open_extension(path)) path += config::EXT;
+    check_path(path);
     // The flags are part of what is saved; they follow the tables even when
     // the write then fails.
     sync_load_flags();

@@ -4,11 +4,14 @@
 // display line.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -357,6 +360,62 @@ TEST_F(CommandHistory, ProcessesAppendingAtOnceNeverTearALine) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     check_whole_lines(content(), writers, per_writer);
+}
+
+// Every write past the limit cuts while the other process keeps appending:
+// the cut must not drop what the other process appended between its read
+// and its rename.
+TEST_F(CommandHistory, ProcessesCuttingWhileOthersAppendLoseNoRecord) {
+    constexpr int writers = 2, per_writer = 300;
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = 0; i < per_writer; ++i)
+                history::detail::record("w" + std::to_string(w) + " " + std::to_string(i), "cli", true, "",
+                                        {4000, 1'000'000});
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const history::ReadResult r = history::read();
+    std::set<std::string> commands;
+    for (const Value& rec : r.records) commands.insert(rec["cmd"].as_text());
+    EXPECT_EQ(commands.size(), std::size_t{writers * per_writer});
+    EXPECT_EQ(r.records.size(), std::size_t{writers * per_writer});
+}
+
+// A cut whose temporary file cannot be written in full (here: the process
+// may not write files that large) leaves the history whole and no
+// temporary file beside it.
+TEST_F(CommandHistory, AFailedCutLeavesNoTemporaryFile) {
+    write(std::string(200, 'x') + "\n" + std::string(200, 'y') + "\n");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{100, 100};
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(3);
+        try {
+            history::detail::cut(file(), 10);
+        } catch (...) {
+            _exit(0);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut did not fail";
+    EXPECT_EQ(content(), std::string(200, 'x') + "\n" + std::string(200, 'y') + "\n");
+    for (const auto& e : std::filesystem::directory_iterator(folder_))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+// The folders an MCP client may name files in: the check itself, and every
+// file-taking command of a session that carries it.
+#include "api/path_confinement.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "api/command_error.h"
+#include "api/session.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::api {
+namespace {
+
+namespace fs = std::filesystem;
+using kelvara::testing::TempDir;
+using kelvara::testing::write_file;
+
+const fs::path EXAMPLES = fs::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
+
+bool allowed(const PathConfinement& c, const fs::path& p) {
+    try {
+        c.check(p.string());
+        return true;
+    } catch (const CommandError&) {
+        return false;
+    }
+}
+
+TEST(PathConfinement, InsideARootOnlyPartByPartAndThroughLinks) {
+    TempDir dir;
+    fs::create_directories(dir / "work/sub");
+    fs::create_directories(dir / "work2");
+    fs::create_directories(dir / "other");
+    fs::create_directory_symlink(dir / "other", dir / "work/escape");
+    PathConfinement c;
+    c.set_roots({(dir / "work").string(), (dir / "extra").string()});
+
+    const struct {
+        const char* path;
+        bool allowed;
+    } cases[] = {
+        {"work", true},
+        {"work/a.kelv", true},
+        {"work/sub/deeper/new.json", true},  // folders that do not exist yet
+        {"work/sub/../a.kelv", true},
+        {"extra/b.kelv", true},               // a second root, not yet made
+        {"work2/a.kelv", false},              // shares the root's first letters
+        {"work/../other/a.kelv", false},
+        {"work/escape/a.kelv", false},        // a link inside that leads out
+        {"a.kelv", false},
+    };
+    for (const auto& k : cases) EXPECT_EQ(allowed(c, dir / k.path), k.allowed) << k.path;
+}
+
+TEST(PathConfinement, NoRootsRefusesEverythingAndTheMessageNamesTheRoots) {
+    PathConfinement none;
+    EXPECT_FALSE(allowed(none, "/tmp/a.kelv"));
+    TempDir dir;
+    PathConfinement c;
+    c.set_roots({dir.str(), dir.str() + "/"});
+    ASSERT_EQ(c.roots().size(), 1u);  // one folder given twice is one root
+    try {
+        c.check("/elsewhere/a.kelv");
+        FAIL() << "not refused";
+    } catch (const CommandError& e) {
+        EXPECT_EQ(std::string(e.what()), "The path /elsewhere/a.kelv is outside the folders this MCP server may use (" +
+                                             c.roots().front() + "); give a path inside one of them.");
+    }
+}
+
+TEST(PathConfinement, WorkingFolderIsTheSettingOrTheCurrentFolder) {
+    {
+        kelvara::testing::ScopedEnv env("KELVARA_MCP_ROOT", "/srv/projects/");
+        EXPECT_EQ(mcp_working_folder(), "/srv/projects");
+    }
+    kelvara::testing::ScopedEnv env("KELVARA_MCP_ROOT", "");
+    EXPECT_EQ(mcp_working_folder(), fs::current_path().string());
+}
+
+// Every command that reads or writes a file the user names asks the
+// session's check first, so a refused path neither reads nor writes.
+TEST(SessionPathCheck, EveryFileTakingCommandIsRefusedOutsideAndWorksInside) {
+    TempDir inside, outside;
+    fs::copy_file(EXAMPLES / "lrfd_pipe.kelv", outside / "p.kelv");
+    fs::copy_file(EXAMPLES / "lrfd_pipe.kelv", inside / "p.kelv");
+    write_file(outside / "list.txt", (outside / "p.kelv").string() + "\n");
+
+    Session s;
+    ASSERT_TRUE(s.command("open \"" + (inside / "p.kelv").string() + "\"").ok);
+    ASSERT_TRUE(s.command("run").ok);
+    PathConfinement confinement;
+    confinement.set_roots({inside.str()});
+    s.set_path_check([&](const std::string& p) { confinement.check(p); });
+
+    const std::string out = outside.str();
+    const std::string refused[] = {
+        "open \"" + out + "/p.kelv\"",
+        "save \"" + out + "/copy.kelv\"",
+        "export \"" + out + "/r.json\"",
+        "notes \"" + out + "/notes.txt\"",
+        "batch \"" + out + "/p.kelv\"",
+        "batch \"" + inside.str() + "/p.kelv\" csv=\"" + out + "/b.csv\"",
+        "batch list=\"" + out + "/list.txt\"",
+        "batch \"" + out + "/*.kelv\"",
+        "combos save \"" + out + "/c.lrfdc\"",
+        "combos load \"" + out + "/c.lrfdc\"",
+    };
+    for (const std::string& line : refused) {
+        const Reply r = s.command(line);
+        EXPECT_FALSE(r.ok) << line;
+        EXPECT_NE(r.text.find("is outside the folders this MCP server may use"), std::string::npos) << line << "\n" << r.text;
+    }
+    std::size_t written = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(outside.path())) ++written;
+    EXPECT_EQ(written, 2u) << "a refused command wrote a file";
+
+    const std::string in = inside.str();
+    const std::string accepted[] = {
+        "save \"" + in + "/copy.kelv\"",
+        "export \"" + in + "/r.json\"",
+        "combos save \"" + in + "/c.lrfdc\"",
+        "batch \"" + in + "/p.kelv\" csv=\"" + in + "/b.csv\"",
+        "open \"" + in + "/copy.kelv\"",
+    };
+    for (const std::string& line : accepted) EXPECT_TRUE(s.command(line).ok) << line << "\n" << s.command(line).text;
+    EXPECT_TRUE(fs::exists(inside / "b.csv"));
+}
+
+}  // namespace
+}  // namespace kelvara::api
