@@ -48,7 +48,7 @@ struct ServerOptions {
     std::string version;  // empty: the program's version
     // A line longer than this is refused and skipped without being kept.
     std::size_t max_line_bytes = std::size_t{32} << 20;
-    // The folder paths may always lie in (see working_folder()).
+    // The folder paths may always lie in (mcp_working_folder(), path_confinement.h).
     std::string working_folder;
     // Told the folders that paths from the client may lie in: the working
     // folder first, then the client's file roots. Called once before the
@@ -64,10 +64,6 @@ struct ServerOptions {
 // out_fd, and returns once every call received has finished. A client that
 // has gone away does not stop a call in progress; its answer is dropped.
 void serve(ToolTable& table, int in_fd, int out_fd, const ServerOptions& options);
-
-// The working folder of the server: $KELVARA_MCP_ROOT when set and not
-// empty, else the current folder; absolute and lexically normal.
-std::string working_folder();
 
 // The local folder a "file://" URI names, percent-decoded and lexically
 // normal, without a trailing slash; nullopt for any other URI, a remote

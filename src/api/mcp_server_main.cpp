@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "api/mcp_server.h"
+#include "api/path_confinement.h"
+#include "api/session.h"
 
 namespace kelvara::api::mcp {
 
@@ -41,20 +43,30 @@ int run_stdio_server() {
     if (null_fd >= 0) ::close(null_fd);
     const int out_fd = take_over(STDOUT_FILENO, STDERR_FILENO);
 
+    // Paths from the assistant stay inside the working folder and the
+    // client's roots. The folders change only between calls, on the thread
+    // that runs them; the lock guards them all the same.
+    std::mutex mutex;
+    PathConfinement confinement;
     ServerOptions options;
-    options.working_folder = working_folder();
-    options.on_allowed_folders = [](const std::vector<std::string>& folders) {
-        static std::mutex mutex;
+    options.working_folder = mcp_working_folder();
+    options.on_allowed_folders = [&](const std::vector<std::string>& folders) {
         std::lock_guard lock(mutex);
-        (void)folders;
+        confinement.set_roots(folders);
     };
+    tool_session().set_path_check([&](const std::string& path) {
+        std::lock_guard lock(mutex);
+        confinement.check(path);
+    });
+    int status = 0;
     try {
         serve(program_tools(), in_fd, out_fd, options);
     } catch (const std::exception& e) {
         std::cerr << "kelvara: the MCP server stopped: " << e.what() << '\n';
-        return 1;
+        status = 1;
     }
-    return 0;
+    tool_session().set_path_check(nullptr);
+    return status;
 }
 
 }  // namespace kelvara::api::mcp

@@ -1,7 +1,5 @@
-// The folders that paths from the client may lie in: the server's working
-// folder and the client's file roots.
+// The client's file roots as folders.
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,16 +24,6 @@ std::string normal_folder(const std::filesystem::path& path) {
 }
 
 }  // namespace
-
-std::string working_folder() {
-    const char* root = std::getenv("KELVARA_MCP_ROOT");
-    std::error_code ec;
-    if (root != nullptr && *root != '\0') {
-        const std::filesystem::path absolute = std::filesystem::absolute(root, ec);
-        return normal_folder(ec ? std::filesystem::path(root) : absolute);
-    }
-    return normal_folder(std::filesystem::current_path(ec));
-}
 
 std::optional<std::string> folder_of_file_uri(std::string_view uri) {
     constexpr std::string_view scheme = "file://";

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include "core/base/errors.h"
-#include "support/temp_dir.h"
 
 namespace kelvara::testing {
 namespace {
@@ -439,16 +438,6 @@ TEST(McpServer, ReadsFolderUris) {
         {"", std::nullopt},
     };
     for (const auto& [uri, folder] : cases) EXPECT_EQ(api::mcp::folder_of_file_uri(uri), folder) << uri;
-}
-
-TEST(McpServer, WorkingFolderFollowsTheEnvironment) {
-    TempDir tmp;
-    {
-        ScopedEnv root("KELVARA_MCP_ROOT", (tmp.str() + "/x/../y/").c_str());
-        EXPECT_EQ(api::mcp::working_folder(), tmp.str() + "/y");
-    }
-    ScopedEnv empty("KELVARA_MCP_ROOT", "");
-    EXPECT_EQ(api::mcp::working_folder(), std::filesystem::current_path().string());
 }
 
 }  // namespace
