@@ -4,11 +4,15 @@
 // 100 increments. The difference of the figures is what the protocol costs:
 // the request's parsing and argument check, the hand-over to the worker
 // thread, the reply's JSON text and the round trip through the pipes.
+// The program's own table adds the guard: its lock, the history record
+// (written to a scratch folder here) and the equivalent command.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -136,5 +140,28 @@ void BM_session_run(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_session_run)->Unit(benchmark::kMillisecond);
+
+// The program's table on its own session, recording into a scratch folder.
+void BM_mcp_program_tools_call(benchmark::State& st, const char* tool) {
+    if (api::mcp::find_tool(tool) == nullptr) {
+        st.SkipWithError("the program's tool table has no such tool");
+        return;
+    }
+    char folder[] = "/tmp/kelvara-bench-mcp-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) {
+        st.SkipWithError("no scratch folder");
+        return;
+    }
+    ::setenv("KELVARA_SETTINGS_DIR", folder, 1);
+    api::mcp::set_window_forwarding(false);
+    api::mcp::tool_session().replace_project(bench::five_layer_project_with_cases(100));
+    Client client(api::mcp::program_tools());
+    const std::string line = call_line(tool);
+    for (auto _ : st) check(st, client.exchange(line));
+    ::unsetenv("KELVARA_SETTINGS_DIR");
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK_CAPTURE(BM_mcp_program_tools_call, status, "kelvara_status")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_mcp_program_tools_call, run, "kelvara_run")->Unit(benchmark::kMillisecond);
 
 }  // namespace

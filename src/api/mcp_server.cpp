@@ -74,7 +74,11 @@ public:
                                        std::to_string(options_.max_line_bytes) + " bytes"));
                 continue;
             }
-            handle_line(line);
+            try {
+                handle_line(line);
+            } catch (const std::exception& e) {
+                send(error_message(nullptr, kInternalError, std::string("Internal error: ") + e.what()));
+            }
         }
         {
             std::lock_guard lock(mutex_);
@@ -107,6 +111,12 @@ private:
         const Map& m = message.as_map();
         const Value* id = m.get("id");
         const Value* method = m.get("method");
+        // An answer to a request of the server's is never answered itself,
+        // whatever it holds.
+        if (method == nullptr && (m.contains("result") || m.contains("error"))) {
+            if (id != nullptr) handle_response(*id, m);
+            return;
+        }
         if (id != nullptr && !valid_id(*id)) {
             send(error_message(nullptr, kInvalidRequest, "Invalid Request: the id must be a string or an integer"));
             return;
@@ -115,10 +125,6 @@ private:
         const Value* version = m.get("jsonrpc");
         if (version == nullptr || !version->is_text() || version->as_text() != "2.0") {
             send(error_message(reply_id, kInvalidRequest, "Invalid Request: \"jsonrpc\" must be \"2.0\""));
-            return;
-        }
-        if (method == nullptr && id != nullptr && (m.contains("result") || m.contains("error"))) {
-            handle_response(*id, m);
             return;
         }
         if (method == nullptr || !method->is_text()) {

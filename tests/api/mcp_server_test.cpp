@@ -206,6 +206,10 @@ TEST(McpServer, AnswersEachLineAsTheProtocolSays) {
           R"({"jsonrpc":"2.0","method":"notifications/whatever","params":{}})",
           R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":5}})", "", "   ", kPing},
          {kPong}},
+        {"answers to requests the server never sent get no answer",
+         {R"({"jsonrpc":"2.0","id":7,"result":{}})", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700}})",
+          R"({"jsonrpc":"2.0","result":{}})"},
+         {}},
         {"malformed JSON",
          {R"({"jsonrpc":"2.0","id":1,)"},
          {error_line("null", -32700, "Parse error: Expecting property name enclosed in double quotes: "
