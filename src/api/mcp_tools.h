@@ -70,4 +70,29 @@ bool window_forwarding();
 // puts in its place for the length of one call.
 Session& tool_session();
 
+// Puts `session` in the place of the tools' session for the life of the
+// object, holding the call lock all the while, so that no other thread's
+// call can reach either session meanwhile. Swaps nest.
+class SessionSwap {
+public:
+    explicit SessionSwap(Session& session);
+    ~SessionSwap();
+    SessionSwap(const SessionSwap&) = delete;
+    SessionSwap& operator=(const SessionSwap&) = delete;
+
+private:
+    Session* previous_;
+};
+
+// The note added to the first reply a server process makes without a window.
+inline constexpr std::string_view NO_WINDOW_NOTE =
+    "No Kelvara window is open: working on a project in memory, not shown in a window. "
+    "Open Kelvara to work in its window (save this project to keep it).";
+
+namespace detail {
+// Forgets that a call already found no window, so that the next one carries
+// the note again (for tests: in a server it is sent once per process).
+void reset_window_note();
+}  // namespace detail
+
 }  // namespace kelvara::api::mcp

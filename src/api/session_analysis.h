@@ -57,6 +57,11 @@ SpecialOutcome special_analysis(Session& session, std::string_view kind);
 // pushover analysis ends the sequence.
 SpecialOutcomes run_enabled_specials(Session& session);
 
+// The stored special results as one JSON map by kind word; a table with
+// extra columns keeps them in a companion "<kind>_extra" after all
+// ordinary entries.
+core::Value special_results_json(const SpecialOutcomes& stored);
+
 // The outcomes as the special-result rules read them.
 core::model_check::ResultsByKind results_by_kind(const SpecialOutcomes& outcomes);
 

@@ -22,6 +22,7 @@
 #include "api/json_values.h"
 #include "api/reply.h"
 #include "api/session.h"
+#include "api/session_analysis.h"
 #include "api/value_words.h"
 #include "config/constants.h"
 #include "core/base/errors.h"
@@ -267,6 +268,8 @@ std::string write_output(Session& s, const std::string& path, const std::string&
 }
 
 }  // namespace
+
+Value detail::special_results_json(const SpecialOutcomes& stored) { return api::special_results_json(stored); }
 
 std::string Session::export_file(std::string_view given, const std::optional<std::vector<std::string>>& sections,
                                  const std::optional<std::vector<std::string>>& figures, const Value& print_increment,

@@ -1,0 +1,239 @@
+#include "api/mcp_tool_bodies.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <sstream>
+
+#include "api/command_error.h"
+#include "api/json_values.h"
+#include "api/session.h"
+#include "api/session_analysis.h"
+#include "api/words.h"
+#include "core/base/numtext.h"
+
+namespace kelvara::api::mcp::detail {
+
+namespace {
+
+using core::List;
+using core::Map;
+using core::Value;
+
+const Value& arg(const Map& a, std::string_view name) {
+    static const Value none;
+    const Value* v = a.get(name);
+    return v != nullptr ? *v : none;
+}
+
+std::string text_arg(const Map& a, std::string_view name) {
+    const Value& v = arg(a, name);
+    return v.is_text() ? v.as_text() : core::str(v);
+}
+
+// The selector words are compared trimmed and in lower case.
+std::string selector(const Map& a, std::string_view name) {
+    return ascii_lower(core::strip(text_arg(a, name)));
+}
+
+// The named fields of an item edit: a copy of the given map (none is
+// none); the caller's map is never altered.
+FieldPairs field_pairs(const Value& values) {
+    FieldPairs pairs;
+    if (values.is_none()) return pairs;
+    if (!values.is_map()) throw core::TypeError("values must be an object or null");
+    for (const auto& [key, value] : values.as_map()) pairs.emplace_back(key, value);
+    return pairs;
+}
+
+std::optional<std::vector<std::string>> key_list(const Value& keys) {
+    if (keys.is_none()) return std::nullopt;
+    if (!keys.is_list()) throw core::TypeError("expected a list of texts or null");
+    std::vector<std::string> out;
+    for (const Value& key : keys.as_list()) out.push_back(core::str(key));
+    return out;
+}
+
+// The keys of the stored special-analysis results, sorted.
+List special_kinds(const Session& s) {
+    std::vector<std::string> kinds;
+    for (const auto& entry : s.results().special) kinds.push_back(entry.first);
+    std::sort(kinds.begin(), kinds.end());
+    List out;
+    for (std::string& k : kinds) out.push_back(Value(std::move(k)));
+    return out;
+}
+
+std::int64_t step_of(const Value& every) {
+    if (every.is_small_int()) return every.as_int();
+    if (every.is_bigint()) return every.as_bigint().negative() ? 1 : std::numeric_limits<std::int64_t>::max();
+    if (every.is_real() && std::isfinite(every.as_real())) {
+        const double t = std::trunc(every.as_real());
+        if (t >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+        return t < 1.0 ? 1 : static_cast<std::int64_t>(t);
+    }
+    return 1;
+}
+
+std::vector<std::string> words_of(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+}  // namespace
+
+Value ok_reply(std::vector<std::pair<std::string, Value>> values) {
+    Map reply{{"ok", Value(true)}};
+    for (auto& [name, value] : values) reply.set(std::move(name), jsonable(value));
+    return Value(std::move(reply));
+}
+
+Value failed_reply(const CommandError& error) {
+    Map reply{{"ok", Value(false)}, {"error", Value(error.message())}};
+    if (!error.data().is_none()) reply.set("details", jsonable(error.data()));
+    return Value(std::move(reply));
+}
+
+Value failed_reply(std::string message) {
+    return Value(Map{{"ok", Value(false)}, {"error", Value(std::move(message))}});
+}
+
+Map set_paths(Session& s, const Map& values) {
+    SetPlan plan;
+    for (const auto& [path, value] : values) plan.push_back(s.resolve_set(path, value));
+    s.apply_set(plan);
+    Map out;
+    for (const auto& [path, value] : values) out.set(path, s.get(path));
+    return out;
+}
+
+Map thin_profile(Map profile, std::int64_t every) {
+    const std::int64_t n = std::max<std::int64_t>(1, every == 0 ? 1 : every);
+    if (n == 1) return profile;
+    for (auto& [key, value] : profile) {
+        if (!value.is_list()) continue;
+        const List& all = value.as_list();
+        List kept;
+        const auto step = static_cast<std::uint64_t>(n);
+        for (std::size_t i = 0; i < all.size(); i += static_cast<std::size_t>(step)) {
+            kept.push_back(all[i]);
+            if (all.size() - i <= step) break;
+        }
+        value = Value(std::move(kept));
+    }
+    return profile;
+}
+
+Value status_tool(Session& s, const Map&) { return ok_reply({{"status", Value(s.status())}}); }
+
+Value project_tool(Session& s, const Map& a) {
+    const std::string action = selector(a, "action");
+    const std::string path = text_arg(a, "path");
+    const std::string units = text_arg(a, "units");
+    if (action == "new") return ok_reply({{"status", Value(s.new_project(units.empty() ? "SI" : units))}});
+    if (action == "open") return ok_reply({{"status", Value(s.open(path))}});
+    if (action == "save") {
+        const std::optional<std::string_view> target =
+            path.empty() ? std::nullopt : std::optional<std::string_view>(path);
+        return ok_reply({{"file", Value(s.save(target))}});
+    }
+    if (action == "info") return ok_reply({{"info", Value(s.info())}});
+    if (action == "units") {
+        if (units.empty()) return ok_reply({{"units", Value(s.units())}});
+        const std::string converted_to = ascii_upper(units);
+        List unclassified = s.convert_units(Value(units));
+        return ok_reply({{"converted_to", Value(converted_to)}, {"unclassified", Value(std::move(unclassified))}});
+    }
+    throw CommandError("action must be new | open | save | info | units");
+}
+
+Value model_tool(Session& s, const Map& a) {
+    const std::string action = selector(a, "action");
+    const std::string target = text_arg(a, "target");
+    const Value& index = arg(a, "index");
+    const FieldPairs fields = field_pairs(arg(a, "values"));
+    if (action == "get") return ok_reply({{"path", Value(target)}, {"value", s.get(target)}});
+    if (action == "set") {
+        if (fields.empty()) throw CommandError("values = {path: value, ...}");
+        return ok_reply({{"values", Value(set_paths(s, arg(a, "values").as_map()))}});
+    }
+    if (action == "list") return ok_reply({{"collection", Value(target)}, {"items", Value(s.list(target))}});
+    if (action == "add" || action == "insert") {
+        const std::int64_t n = action == "add" ? s.add(target, fields) : s.insert(target, index, fields);
+        Value item = s.list(target).at(static_cast<std::size_t>(n - 1));
+        return ok_reply({{"collection", Value(target)}, {"n", Value(n)}, {"item", std::move(item)}});
+    }
+    if (action == "edit") {
+        Map item = s.edit(target, index, fields);
+        return ok_reply({{"collection", Value(target)}, {"n", index}, {"item", Value(std::move(item))}});
+    }
+    if (action == "delete") return ok_reply({{"collection", Value(target)}, {"left", Value(s.remove(target, index))}});
+    if (action == "types") return ok_reply({{"types", Value(s.types(Value(target.empty() ? "sections" : target)))}});
+    if (action == "fields") {
+        const std::vector<std::string> words = words_of(target);
+        if (words.empty())
+            throw CommandError("target = \"section <type>\", \"soil <model>\" or a collection");
+        const Value key = words.size() > 1 ? Value(words[1]) : Value();
+        return ok_reply({{"fields", Value(s.fields(Value(words[0]), key))}});
+    }
+    throw CommandError("action must be get | set | list | add | insert | edit | delete | types | fields");
+}
+
+Value check_tool(Session& s, const Map&) {
+    const std::vector<FindingRecord> findings = s.check();
+    const auto errors = std::count_if(findings.begin(), findings.end(),
+                                      [](const FindingRecord& f) { return f.level == "error"; });
+    return ok_reply({{"errors", Value(static_cast<std::int64_t>(errors))}, {"findings", Value(finding_list(findings))}});
+}
+
+Value run_tool(Session& s, const Map& a) {
+    const std::string kind = selector(a, "kind");
+    if (kind == "analysis" || kind == "run" || kind == "all" || kind.empty()) {
+        List summary = s.run(core::truthy(arg(a, "force")));
+        return ok_reply({{"summary", Value(std::move(summary))},
+                         {"units", Value(s.result_units())},
+                         {"special", Value(special_kinds(s))},
+                         {"findings", Value(finding_list(s.results().findings))}});
+    }
+    Value result = s.run_special(Value(kind));
+    return ok_reply({{"kind", Value(kind)}, {"result", std::move(result)}});
+}
+
+Value results_tool(Session& s, const Map& a) {
+    const std::string what = selector(a, "what");
+    if (what == "summary") {
+        List summary = s.summary();
+        return ok_reply({{"summary", Value(std::move(summary))}, {"units", Value(s.result_units())}});
+    }
+    if (what == "profile") {
+        Map profile = thin_profile(s.profile(arg(a, "lc")), step_of(arg(a, "every")));
+        return ok_reply({{"profile", Value(std::move(profile))}, {"units", Value(s.result_units())}});
+    }
+    if (what == "py") {
+        Map curve = s.py_curve(arg(a, "depth"));
+        return ok_reply({{"py", Value(std::move(curve))}, {"units", Value(s.result_units())}});
+    }
+    if (what == "mphi")
+        return ok_reply({{"points", Value(s.mphi(arg(a, "section"), arg(a, "axial")))},
+                         {"columns", Value(List{Value("phi"), Value("M"), Value("EI")})}});
+    if (what == "interaction")
+        return ok_reply({{"points", Value(s.interaction(arg(a, "section")))},
+                         {"columns", Value(List{Value("axial"), Value("Mn")})}});
+    if (what == "special") return ok_reply({{"special", api::detail::special_results_json(s.results().special)}});
+    if (what == "findings") return ok_reply({{"findings", Value(finding_list(s.results().findings))}});
+    throw CommandError("what must be summary | profile | py | mphi | interaction | special | findings");
+}
+
+Value export_tool(Session& s, const Map& a) {
+    const std::string file = s.export_file(text_arg(a, "path"), key_list(arg(a, "sections")),
+                                           key_list(arg(a, "figures")), arg(a, "print_increment"), arg(a, "narrow"));
+    return ok_reply({{"file", Value(file)}});
+}
+
+Value command_tool(Session& s, const Map& a) { return Value(s.command(text_arg(a, "command")).to_dict()); }
+
+}  // namespace kelvara::api::mcp::detail

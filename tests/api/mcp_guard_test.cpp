@@ -1,0 +1,229 @@
+// The guard every MCP tool call passes: the hand-over to an open window,
+// the note of a server without one, user errors turned into failed
+// replies, and the call recorded in the command history.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/command_error.h"
+#include "api/command_history.h"
+#include "api/mcp_tool_bodies.h"
+#include "api/mcp_tools.h"
+#include "api/session.h"
+#include "api/window_pipe.h"
+#include "core/base/json.h"
+#include "mcp_test_support.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::api::mcp {
+namespace {
+
+using core::List;
+using core::Map;
+using core::Value;
+using kelvara::testing::ScopedEnv;
+using kelvara::testing::TempDir;
+
+// A window stand-in listening on the computed socket: takes one request
+// line and writes the given reply line.
+class FakeWindow {
+public:
+    explicit FakeWindow(std::string reply_line) {
+        path_ = socket_path();
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path_.c_str(), sizeof(addr.sun_path) - 1);
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(listener_, 4) != 0)
+            throw std::runtime_error("cannot listen on " + path_);
+        thread_ = std::thread([this, reply = std::move(reply_line)] {
+            const int fd = ::accept(listener_, nullptr, nullptr);
+            if (fd < 0) return;
+            char c;
+            while (::read(fd, &c, 1) == 1 && c != '\n') request_ += c;
+            ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+            ::close(fd);
+        });
+    }
+    ~FakeWindow() {
+        ::shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable()) thread_.join();
+        ::close(listener_);
+        ::unlink(path_.c_str());
+    }
+    // The request line the window got (waits for the exchange to end).
+    std::string request() {
+        if (thread_.joinable()) thread_.join();
+        return request_;
+    }
+
+private:
+    std::string path_;
+    int listener_ = -1;
+    std::thread thread_;
+    std::string request_;
+};
+
+class Guard : public testing_support::ToolTest {
+protected:
+    TempDir runtime_;
+    ScopedEnv xdg_{"XDG_RUNTIME_DIR", runtime_.str().c_str()};
+    ScopedEnv tmp_{"TMPDIR", runtime_.str().c_str()};
+    ScopedEnv pipe_{"KELVARA_MCP_PIPE", "kelvara-guard-test"};
+
+    static core::List records() { return command_history::read().records; }
+};
+
+TEST_F(Guard, ForwardingSwitch) {
+    EXPECT_FALSE(window_forwarding());
+    set_window_forwarding(true);
+    EXPECT_TRUE(window_forwarding());
+    set_window_forwarding(false);
+    EXPECT_FALSE(window_forwarding());
+}
+
+TEST_F(Guard, NoteOnTheFirstWindowlessReplyOnly) {
+    set_window_forwarding(true);
+    // The first reply carries it even when it failed, as its last key.
+    Value first = call("kelvara_results");
+    EXPECT_EQ(first.as_map().keys(), (std::vector<std::string>{"ok", "error", "note"}));
+    EXPECT_EQ(first["note"], Value(NO_WINDOW_NOTE));
+    EXPECT_EQ(NO_WINDOW_NOTE,
+              "No Kelvara window is open: working on a project in memory, not shown in a window. Open Kelvara to "
+              "work in its window (save this project to keep it).");
+    EXPECT_EQ(call("kelvara_status").get("note"), nullptr);
+    // A window that came and went brings no second note.
+    { FakeWindow window("{\"ok\": true}\n"); EXPECT_EQ(call("kelvara_status"), Value(Map{{"ok", true}})); }
+    EXPECT_EQ(call("kelvara_check").get("note"), nullptr);
+}
+
+TEST_F(Guard, NoNoteWithoutForwarding) {
+    EXPECT_EQ(call("kelvara_status").get("note"), nullptr);
+    set_window_forwarding(true);
+    EXPECT_NE(call("kelvara_status").get("note"), nullptr);  // still the first windowless reply
+}
+
+TEST_F(Guard, WindowReplyReturnedUnchangedAndNotRecorded) {
+    set_window_forwarding(true);
+    const std::string line = "{\"ok\": false, \"error\": \"busy\", \"window_messages\": [\"x\"]}\n";
+    FakeWindow window(line);
+    const Value reply = call("kelvara_model", Map{{"action", "edit"}, {"target", "loads"}, {"index", 1},
+                                                  {"values", Map{{"v1", 150}}}});
+    EXPECT_EQ(reply, core::from_json(line));
+    EXPECT_EQ(reply.as_map().keys(), (std::vector<std::string>{"ok", "error", "window_messages"}));
+    // Every parameter went along, completed with its default.
+    const Value request = core::from_json(window.request());
+    EXPECT_EQ(request["tool"], Value("kelvara_model"));
+    EXPECT_EQ(request["args"], Value(Map{{"action", "edit"}, {"target", "loads"}, {"index", 1},
+                                         {"values", Map{{"v1", 150}}}}));
+    EXPECT_TRUE(records().empty());
+    EXPECT_EQ(session_.undo_count(), 0u);
+}
+
+TEST_F(Guard, RealArgumentsGoToTheWindowAsReals) {
+    set_window_forwarding(true);
+    FakeWindow window("{\"ok\": true}\n");
+    call("kelvara_results", Map{{"what", "py"}, {"depth", 2}});
+    const Value request = core::from_json(window.request());
+    EXPECT_TRUE(request["args"]["depth"].is_real());
+    EXPECT_EQ(request["args"]["depth"], Value(2.0));
+}
+
+TEST_F(Guard, UnknownArgumentNameIsRefusedAndNotRecorded) {
+    set_window_forwarding(true);
+    EXPECT_EQ(call("kelvara_status", Map{{"x", 1}}),
+              Value(Map{{"ok", false}, {"error", "got an unexpected keyword argument 'x'"}}));
+    set_window_forwarding(false);
+    EXPECT_EQ(error_of(call("kelvara_status", Map{{"x", 1}})),
+              "TypeError: kelvara_status() got an unexpected keyword argument 'x'");
+    EXPECT_EQ(error_of(call("kelvara_project", Map{})),
+              "TypeError: kelvara_project() missing 1 required positional argument: 'action'");
+    EXPECT_TRUE(records().empty());
+}
+
+TEST_F(Guard, UnknownToolLeavesTheCall) { EXPECT_THROW(call("kelvara_nosuch"), CommandError); }
+
+TEST_F(Guard, OrdinaryErrorsBecomeKindAndMessage) {
+    const Value reply = call("kelvara_model", Map{{"action", "add"}, {"target", "loads"}, {"values", List{1}}});
+    EXPECT_EQ(error_of(reply), "TypeError: values must be an object or null");
+    EXPECT_EQ(reply.get("details"), nullptr);
+}
+
+TEST_F(Guard, FailedReplyCarriesPresentDataAsDetails) {
+    EXPECT_EQ(detail::failed_reply(CommandError("no")), Value(Map{{"ok", false}, {"error", "no"}}));
+    EXPECT_EQ(detail::failed_reply(CommandError("no", Value(List{}))),
+              Value(Map{{"ok", false}, {"error", "no"}, {"details", List{}}}));
+    EXPECT_EQ(detail::failed_reply(CommandError("no", Value(Map{{"_x", 1}, {"a", 2}}))),
+              Value(Map{{"ok", false}, {"error", "no"}, {"details", Map{{"a", 2}}}}));
+    // A run stopped by the model check hands its findings on.
+    const Value refused = call("kelvara_run");
+    EXPECT_EQ(refused["ok"], Value(false));
+    ASSERT_NE(refused.get("details"), nullptr);
+    EXPECT_FALSE(refused["details"].as_list().empty());
+    EXPECT_EQ(refused["error"].as_text().rfind("Input errors \u2014 the analysis was not run:", 0), 0u);
+}
+
+TEST_F(Guard, CallsRecordedAsTheirEquivalentCommands) {
+    const Value edited =
+        call("kelvara_model", Map{{"action", "edit"}, {"target", "loads"}, {"index", 1}, {"values", Map{{"v1", 150}}}});
+    call("kelvara_results");                                 // fails: no results
+    call("kelvara_command", Map{{"command", "history 20"}});  // reads the history: not recorded
+    const Value upper = call("kelvara_command", Map{{"command", "History"}});
+    call("kelvara_command", Map{{"command", "help"}});
+
+    const List r = records();
+    ASSERT_EQ(r.size(), 4u);
+    core::JsonWriteOptions json;
+    json.ensure_ascii = false;
+    EXPECT_EQ(r[0]["cmd"], Value("edit loads 1 v1=150"));
+    EXPECT_EQ(r[0]["src"], Value("mcp"));
+    EXPECT_EQ(r[0]["ok"], Value(true));
+    EXPECT_EQ(r[0]["out"], Value(core::to_json(edited, json)));
+    EXPECT_EQ(r[1]["cmd"], Value("results"));
+    EXPECT_EQ(r[1]["ok"], Value(false));
+    EXPECT_EQ(r[1]["out"], Value("No results: run the analysis first (run)."));
+    EXPECT_EQ(r[2]["cmd"], Value("History"));
+    EXPECT_EQ(r[2]["out"], upper["text"]);
+    EXPECT_EQ(r[3]["cmd"], Value("help"));
+}
+
+TEST_F(Guard, WindowlessCallsAreRecordedByTheServer) {
+    set_window_forwarding(true);
+    call("kelvara_run", Map{{"kind", " Pushover "}});
+    const List r = records();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0]["cmd"], Value("special pushover"));
+    EXPECT_EQ(r[0]["ok"], Value(false));
+}
+
+TEST_F(Guard, UnwritableHistoryLeavesRepliesAlone) {
+    TempDir other;
+    const std::string not_a_folder = (other / "file").string();
+    testing::write_file(not_a_folder, "x");
+    ScopedEnv settings("KELVARA_SETTINGS_DIR", not_a_folder.c_str());
+    const Value reply = call("kelvara_status");
+    EXPECT_EQ(reply, Value(Map{{"ok", true}, {"status", Value(session_.status())}}));
+}
+
+TEST_F(Guard, SwapPutsASessionInPlaceForAScope) {
+    Session other;
+    other.new_project("US");
+    {
+        SessionSwap swap(other);
+        EXPECT_EQ(&tool_session(), &other);
+        EXPECT_EQ(call("kelvara_status")["status"]["units"], Value("US"));
+    }
+    EXPECT_EQ(&tool_session(), &session_);
+    EXPECT_EQ(call("kelvara_status")["status"]["units"], Value("SI"));
+}
+
+}  // namespace
+}  // namespace kelvara::api::mcp
