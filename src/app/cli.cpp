@@ -6,6 +6,7 @@
 #include <tuple>
 #include <variant>
 
+#include "api/mcp_server.h"
 #include "api/session.h"
 #include "app/cli_arguments.h"
 #include "app/cli_output.h"
@@ -125,10 +126,8 @@ int cli_main(const std::vector<std::string>& argv) {
 
     config::setup_logging(false, spdlog::level::warn);
 
-    if (args.subcommand == "mcp") {
-        std::cerr << "kelvara: the MCP server ('mcp') is not available in this build\n";
-        return 1;
-    }
+    // The server keeps its own session; logging goes to standard error only.
+    if (args.subcommand == "mcp") return api::mcp::run_stdio_server();
 
     Session session;
     session.set_history_source("cli");

@@ -246,7 +246,8 @@ TEST(Cli, UsageErrorsAndHelp) {
         {{"run", "missing.kelv", "--help"}, 0,
          "  --out OUT   also export: .xlsx/.docx/.pdf report, .json/.csv results, .kelv copy\n", ""},
         {{"exec", "-h"}, 0, "run the given commands in order (one argument per command)", ""},
-        {{"mcp"}, 1, "", "kelvara: the MCP server ('mcp') is not available in this build\n", nothing_out},
+        // A client that ends at once ends the server: status 0, nothing written.
+        {{"mcp"}, 0, "", "", nothing_out},
     });
 }
 

@@ -1,0 +1,448 @@
+#include "api/mcp_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/base/errors.h"
+
+namespace kelvara::testing {
+namespace {
+
+using api::mcp::ParamType;
+using api::mcp::ServerOptions;
+using api::mcp::ToolInfo;
+using core::Map;
+using core::Value;
+
+// Tools that answer with their arguments, fail in each way, or wait for
+// the test to let them finish.
+class FakeTools : public api::mcp::ToolTable {
+public:
+    FakeTools() {
+        table_ = {
+            {"echo",
+             "Answers with its arguments.",
+             {{"text", ParamType::String, std::nullopt},
+              {"count", ParamType::Integer, Value(1)},
+              {"scale", ParamType::Number, Value(0.0)},
+              {"flag", ParamType::Boolean, Value(false)},
+              {"values", ParamType::ObjectOrNull, Value()},
+              {"keys", ParamType::StringListOrNull, Value()}}},
+            {"fail", "Fails as a user error.", {}},
+            {"crash", "Fails outside the user errors.", {}},
+            {"slow", "Waits to be let go.", {}},
+        };
+    }
+    const std::vector<ToolInfo>& tools() const override { return table_; }
+    const std::string& instructions() const override { return instructions_; }
+    Value call(const ToolInfo& tool, const Map& arguments) override {
+        if (tool.name == "fail") throw core::ValueError("bad value");
+        if (tool.name == "crash") throw std::runtime_error("lost");
+        if (tool.name == "slow") {
+            std::unique_lock lock(mutex_);
+            started_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+            finished_ = true;
+            return Map{{"ok", true}};
+        }
+        return Map{{"ok", true}, {"args", arguments}};
+    }
+
+    void wait_started() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return started_; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    bool finished() {
+        std::lock_guard lock(mutex_);
+        return finished_;
+    }
+
+private:
+    std::vector<ToolInfo> table_;
+    std::string instructions_ = "Use the tools.";
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool started_ = false, released_ = false, finished_ = false;
+};
+
+// A server on two pipes in a thread of its own; the test is its client.
+class Connection {
+public:
+    Connection(api::mcp::ToolTable& table, ServerOptions options = {}) {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        to_server_ = in[1];
+        from_server_ = out[0];
+        if (options.working_folder.empty()) options.working_folder = "/work/here";
+        server_ = std::thread([&table, options, in_fd = in[0], out_fd = out[1]] {
+            api::mcp::serve(table, in_fd, out_fd, options);
+            ::close(in_fd);
+            ::close(out_fd);
+        });
+    }
+    ~Connection() {
+        end_input();
+        hang_up();
+        if (server_.joinable()) server_.join();
+    }
+
+    void send(const std::string& text) {
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(to_server_, text.data() + done, text.size() - done);
+            if (n <= 0) throw std::runtime_error("write to the server failed");
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    void send_line(const std::string& line) { send(line + "\n"); }
+
+    // The server's next line; empty at the end of its output. The wait is
+    // bounded only so that a fault fails the test instead of hanging it.
+    std::string receive() {
+        for (;;) {
+            const std::size_t end = pending_.find('\n');
+            if (end != std::string::npos) {
+                std::string line = pending_.substr(0, end);
+                pending_.erase(0, end + 1);
+                return line;
+            }
+            pollfd p{from_server_, POLLIN, 0};
+            if (::poll(&p, 1, 60000) <= 0) throw std::runtime_error("no answer from the server");
+            char chunk[4096];
+            const ssize_t n = ::read(from_server_, chunk, sizeof chunk);
+            if (n <= 0) return std::exchange(pending_, "");
+            pending_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+    // Ends the input and returns every line the server still writes.
+    std::vector<std::string> finish() {
+        end_input();
+        std::vector<std::string> lines;
+        for (std::string line = receive(); !line.empty(); line = receive()) lines.push_back(line);
+        server_.join();
+        return lines;
+    }
+
+    void end_input() {
+        if (to_server_ >= 0) ::close(std::exchange(to_server_, -1));
+    }
+    // The client goes away without reading further.
+    void hang_up() {
+        if (from_server_ >= 0) ::close(std::exchange(from_server_, -1));
+    }
+    void join() { server_.join(); }
+
+private:
+    int to_server_ = -1;
+    int from_server_ = -1;
+    std::string pending_;
+    std::thread server_;
+};
+
+std::string request(int id, const std::string& method, const std::string& params = "") {
+    return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":")" + method + '"' +
+           (params.empty() ? "" : R"(,"params":)" + params) + "}";
+}
+
+std::string call(int id, const std::string& tool, const std::string& arguments) {
+    return request(id, "tools/call", R"({"name":")" + tool + R"(","arguments":)" + arguments + "}");
+}
+
+std::string error_line(const std::string& id, int code, const std::string& message) {
+    return R"({"jsonrpc":"2.0","id":)" + id + R"(,"error":{"code":)" + std::to_string(code) +
+           R"(,"message":")" + message + R"("}})";
+}
+
+std::string tool_line(int id, const std::string& text, bool is_error) {
+    return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"result":{"content":[{"type":"text","text":")" +
+           text + R"("}],"isError":)" + (is_error ? "true" : "false") + "}}";
+}
+
+const std::string kPing = R"({"jsonrpc":"2.0","id":9,"method":"ping"})";
+const std::string kPong = R"({"jsonrpc":"2.0","id":9,"result":{}})";
+
+struct LinesCase {
+    const char* what;
+    std::vector<std::string> input;     // written as lines, then the input ends
+    std::vector<std::string> expected;  // the server's lines, in any order
+};
+
+TEST(McpServer, AnswersEachLineAsTheProtocolSays) {
+    const std::string init_result =
+        R"("capabilities":{"tools":{"listChanged":false}},"serverInfo":{"name":"Kelvara","version":"2.5.0"},)"
+        R"("instructions":"Use the tools."}})";
+    const LinesCase cases[] = {
+        {"the client's protocol version when the server speaks it",
+         {request(1, "initialize", R"({"protocolVersion":"2024-11-05","capabilities":{}})")},
+         {R"({"jsonrpc":"2.0","id":1,"result":{"protocolVersion":"2024-11-05",)" + init_result}},
+        {"else the newest",
+         {request(1, "initialize", R"({"protocolVersion":"1999-01-01"})"), request(2, "initialize")},
+         {R"({"jsonrpc":"2.0","id":1,"result":{"protocolVersion":"2025-06-18",)" + init_result,
+          R"({"jsonrpc":"2.0","id":2,"result":{"protocolVersion":"2025-06-18",)" + init_result}},
+        {"requests before initialize are answered", {kPing}, {kPong}},
+        {"a string id comes back as it was",
+         {R"({"jsonrpc":"2.0","id":"a-1","method":"ping"})"},
+         {R"({"jsonrpc":"2.0","id":"a-1","result":{}})"}},
+        {"notifications get no answer, known or not",
+         {R"({"jsonrpc":"2.0","method":"notifications/initialized"})",
+          R"({"jsonrpc":"2.0","method":"notifications/whatever","params":{}})",
+          R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":5}})", "", "   ", kPing},
+         {kPong}},
+        {"answers to requests the server never sent get no answer",
+         {R"({"jsonrpc":"2.0","id":7,"result":{}})", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700}})",
+          R"({"jsonrpc":"2.0","result":{}})"},
+         {}},
+        {"malformed JSON",
+         {R"({"jsonrpc":"2.0","id":1,)"},
+         {error_line("null", -32700, "Parse error: Expecting property name enclosed in double quotes: "
+                                     "line 1 column 25 (char 24)")}},
+        {"a batch", {"[" + kPing + "]", "[]"},
+         {error_line("null", -32600, "Invalid Request: batches are not supported"),
+          error_line("null", -32600, "Invalid Request: batches are not supported")}},
+        {"not an object", {"42", R"("ping")"},
+         {error_line("null", -32600, "Invalid Request: a message must be a JSON object"),
+          error_line("null", -32600, "Invalid Request: a message must be a JSON object")}},
+        {"no method, a bad method, a bad id, no version",
+         {R"({"jsonrpc":"2.0","id":3})", R"({"jsonrpc":"2.0","id":4,"method":7})",
+          R"({"jsonrpc":"2.0","id":{"x":1},"method":"ping"})", R"({"jsonrpc":"2.0","id":1.5,"method":"ping"})",
+          R"({"id":5,"method":"ping"})"},
+         {error_line("3", -32600, R"(Invalid Request: \"method\" must be a string)"),
+          error_line("4", -32600, R"(Invalid Request: \"method\" must be a string)"),
+          error_line("null", -32600, "Invalid Request: the id must be a string or an integer"),
+          error_line("null", -32600, "Invalid Request: the id must be a string or an integer"),
+          error_line("5", -32600, R"(Invalid Request: \"jsonrpc\" must be \"2.0\")")}},
+        {"an unknown method", {request(2, "resources/list")},
+         {error_line("2", -32601, "Method not found: resources/list")}},
+        {"params that are not an object", {R"({"jsonrpc":"2.0","id":2,"method":"ping","params":[1]})"},
+         {error_line("2", -32602, R"(Invalid params: \"params\" must be an object)")}},
+        {"an unknown tool, a call without a name, arguments that are not an object",
+         {call(3, "nope", "{}"), request(4, "tools/call", "{}"), call(5, "echo", "[]")},
+         {error_line("3", -32602, "Unknown tool: nope"),
+          error_line("4", -32602, R"(Invalid params: \"name\" must be a string)"),
+          error_line("5", -32602, R"(Invalid params: \"arguments\" must be an object)")}},
+        {"a missing required argument and an unknown one",
+         {call(6, "echo", R"({"colour":"red"})"), call(7, "fail", R"({"x":1})")},
+         {tool_line(6,
+                    "Unknown argument 'colour' for echo (its arguments are text, count, scale, flag, values, keys).\\n"
+                    "Missing required argument 'text' (string) for echo.",
+                    true),
+          tool_line(7, "Unknown argument 'x' for fail (it takes no arguments).", true)}},
+        {"arguments of the wrong type",
+         {call(8, "echo", R"({"text":5,"count":"2","scale":true,"flag":1,"values":[1],"keys":["a",2]})"),
+          call(9, "echo", R"({"text":"a","count":2.5,"keys":"a"})"),
+          call(10, "echo", R"({"text":"a","count":1e300})")},
+         {tool_line(8,
+                    "Argument 'text' of echo must be a string, not an integer.\\n"
+                    "Argument 'count' of echo must be an integer, not a string.\\n"
+                    "Argument 'scale' of echo must be a number, not a boolean.\\n"
+                    "Argument 'flag' of echo must be a boolean (true or false), not an integer.\\n"
+                    "Argument 'values' of echo must be an object or null, not an array.\\n"
+                    "Argument 'keys' of echo must be an array of strings or null; item 2 is an integer.",
+                    true),
+          tool_line(9,
+                    "Argument 'count' of echo must be an integer, not a number.\\n"
+                    "Argument 'keys' of echo must be an array of strings or null, not a string.",
+                    true),
+          tool_line(10, "Argument 'count' of echo is too large for an integer.", true)}},
+        {"a whole real is an integer, an integer a number; nulls where allowed",
+         {call(11, "echo", R"({"text":"é","count":2.0,"scale":3,"values":null,"keys":["a"]})"),
+          request(12, "tools/call", R"({"name":"echo","arguments":null})")},
+         {tool_line(11,
+                    R"({\"ok\": true, \"args\": {\"text\": \"é\", \"count\": 2, \"scale\": 3.0, \"values\": null, )"
+                    R"(\"keys\": [\"a\"]}})",
+                    false),
+          tool_line(12, "Missing required argument 'text' (string) for echo.", true)}},
+        {"errors that leave the tool",
+         {call(13, "fail", "{}"), call(14, "crash", "{}")},
+         {tool_line(13, "Error executing tool fail: ValueError: bad value", true),
+          tool_line(14, "Error executing tool crash: Exception: lost", true)}},
+        {"a line at the limit is read, a longer one refused and skipped",
+         {kPing + std::string(64 - kPing.size(), ' '), std::string(100, 'x') + kPing, kPing,
+          std::string(70, '{')},
+         {kPong, error_line("null", -32600, "Invalid Request: the message is longer than 64 bytes"), kPong,
+          error_line("null", -32600, "Invalid Request: the message is longer than 64 bytes")}},
+    };
+    for (const LinesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeTools tools;
+        ServerOptions options;
+        options.version = "2.5.0";
+        options.max_line_bytes = 64 + 1000 * (std::string(c.what).find("limit") == std::string::npos);
+        Connection client(tools, options);
+        for (const std::string& line : c.input) client.send_line(line);
+        std::vector<std::string> got = client.finish();
+        std::vector<std::string> expected = c.expected;
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected);
+    }
+}
+
+TEST(McpServer, ListsTheToolsWithTheirSchemas) {
+    FakeTools tools;
+    Connection client(tools);
+    client.send_line(request(1, "tools/list"));
+    EXPECT_EQ(client.receive(),
+              R"({"jsonrpc":"2.0","id":1,"result":{"tools":[{"name":"echo","description":"Answers with its arguments.",)"
+              R"("inputSchema":{"type":"object","properties":{"text":{"type":"string"},)"
+              R"("count":{"type":"integer","default":1},"scale":{"type":"number","default":0.0},)"
+              R"("flag":{"type":"boolean","default":false},)"
+              R"("values":{"anyOf":[{"type":"object"},{"type":"null"}],"default":null},)"
+              R"("keys":{"anyOf":[{"type":"array","items":{"type":"string"}},{"type":"null"}],"default":null}},)"
+              R"("required":["text"]}},)"
+              R"({"name":"fail","description":"Fails as a user error.",)"
+              R"("inputSchema":{"type":"object","properties":{},"required":[]}},)"
+              R"({"name":"crash","description":"Fails outside the user errors.",)"
+              R"("inputSchema":{"type":"object","properties":{},"required":[]}},)"
+              R"({"name":"slow","description":"Waits to be let go.",)"
+              R"("inputSchema":{"type":"object","properties":{},"required":[]}}]}})");
+}
+
+TEST(McpServer, AnswersPingsWhileACallRuns) {
+    FakeTools tools;
+    Connection client(tools);
+    client.send_line(call(1, "slow", "{}"));
+    tools.wait_started();
+    client.send_line(kPing);
+    EXPECT_EQ(client.receive(), kPong);
+    tools.release();
+    EXPECT_EQ(client.receive(), tool_line(1, R"({\"ok\": true})", false));
+}
+
+TEST(McpServer, DropsAWaitingCallThatIsCancelled) {
+    FakeTools tools;
+    Connection client(tools);
+    client.send_line(call(1, "slow", "{}"));
+    tools.wait_started();
+    client.send_line(call(2, "echo", R"({"text":"a"})"));
+    client.send_line(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":2}})");
+    client.send_line(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":1}})");
+    // The ping's answer shows that the reader has taken both notices.
+    client.send_line(kPing);
+    EXPECT_EQ(client.receive(), kPong);
+    tools.release();
+    EXPECT_EQ(client.finish(), std::vector<std::string>{tool_line(1, R"({\"ok\": true})", false)});
+}
+
+TEST(McpServer, ACallOutlivesAClientThatHasGone) {
+    FakeTools tools;
+    Connection client(tools);
+    client.send_line(call(1, "slow", "{}"));
+    tools.wait_started();
+    client.end_input();
+    client.hang_up();
+    tools.release();
+    // The answer cannot be written; the server ends quietly all the same.
+    client.join();
+    EXPECT_TRUE(tools.finished());
+}
+
+TEST(McpServer, RunsTheCallsSentBeforeTheInputEnded) {
+    FakeTools tools;
+    Connection client(tools);
+    client.send(call(1, "echo", R"({"text":"a"})") + "\n" + call(2, "echo", R"({"text":"b"})"));
+    const std::vector<std::string> got = client.finish();
+    EXPECT_EQ(got, (std::vector<std::string>{tool_line(1, R"({\"ok\": true, \"args\": {\"text\": \"a\"}})", false),
+                                             tool_line(2, R"({\"ok\": true, \"args\": {\"text\": \"b\"}})", false)}));
+}
+
+// Records the allowed folders the server hands on.
+struct FolderLog {
+    std::mutex mutex;
+    std::vector<std::vector<std::string>> calls;
+    std::vector<std::vector<std::string>> seen() {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+};
+
+ServerOptions logging_folders(FolderLog& log) {
+    ServerOptions options;
+    options.working_folder = "/work/here";
+    options.on_allowed_folders = [&log](const std::vector<std::string>& folders) {
+        std::lock_guard lock(log.mutex);
+        log.calls.push_back(folders);
+    };
+    return options;
+}
+
+TEST(McpServer, AsksForTheClientsRootsAndHandsThemOn) {
+    FakeTools tools;
+    FolderLog log;
+    Connection client(tools, logging_folders(log));
+    client.send_line(request(1, "initialize", R"({"protocolVersion":"2025-06-18","capabilities":{"roots":{}}})"));
+    client.receive();
+    client.send_line(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+    EXPECT_EQ(client.receive(), R"({"jsonrpc":"2.0","id":1,"method":"roots/list"})");
+    // A call sent before the roots arrive runs with them.
+    client.send_line(call(2, "echo", R"({"text":"a"})"));
+    client.send_line(
+        R"({"jsonrpc":"2.0","id":1,"result":{"roots":[{"uri":"file:///tmp/a%20b/","name":"A"},)"
+        R"({"uri":"https://example.com/x"},{"uri":"file:///work/here"},{"uri":"file:///srv/./p/../q"},{"name":"x"}]}})");
+    client.receive();
+    const std::vector<std::string> working{"/work/here"};
+    const std::vector<std::string> declared{"/work/here", "/tmp/a b", "/srv/q"};
+    EXPECT_EQ(log.seen(), (std::vector<std::vector<std::string>>{working, declared}));
+
+    // A changed list is asked for again; a failed answer leaves the working folder.
+    client.send_line(R"({"jsonrpc":"2.0","method":"notifications/roots/list_changed"})");
+    EXPECT_EQ(client.receive(), R"({"jsonrpc":"2.0","id":2,"method":"roots/list"})");
+    client.send_line(R"({"jsonrpc":"2.0","id":2,"error":{"code":-1,"message":"no"}})");
+    client.send_line(call(3, "echo", R"({"text":"b"})"));
+    client.receive();
+    EXPECT_EQ(log.seen(), (std::vector<std::vector<std::string>>{working, declared, working}));
+}
+
+TEST(McpServer, AsksNoRootsOfAClientWithout) {
+    FakeTools tools;
+    FolderLog log;
+    Connection client(tools, logging_folders(log));
+    client.send_line(request(1, "initialize", R"({"capabilities":{}})"));
+    client.send_line(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+    // An answer to a request the server never sent is ignored.
+    client.send_line(R"({"jsonrpc":"2.0","id":1,"result":{"roots":[{"uri":"file:///tmp"}]}})");
+    client.send_line(call(2, "echo", R"({"text":"a"})"));
+    const std::vector<std::string> got = client.finish();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1], tool_line(2, R"({\"ok\": true, \"args\": {\"text\": \"a\"}})", false));
+    EXPECT_EQ(log.seen(), std::vector<std::vector<std::string>>{{"/work/here"}});
+}
+
+TEST(McpServer, ReadsFolderUris) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"file:///home/user/project", "/home/user/project"},
+        {"file:///home/user/project/", "/home/user/project"},
+        {"FILE://localhost/a%20b/%C3%A9", "/a b/\xC3\xA9"},
+        {"file:///", "/"},
+        {"file:///a/b?x=1#y", "/a/b"},
+        {"file://server/share", std::nullopt},
+        {"file:///a%2", std::nullopt},
+        {"file:///a%zz", std::nullopt},
+        {"file:///a%00b", std::nullopt},
+        {"file:relative", std::nullopt},
+        {"https://example.com/a", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [uri, folder] : cases) EXPECT_EQ(api::mcp::folder_of_file_uri(uri), folder) << uri;
+}
+
+}  // namespace
+}  // namespace kelvara::testing
