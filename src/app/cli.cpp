@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "api/mcp_server.h"
+#include "api/mcp_tools.h"
 #include "api/session.h"
 #include "app/cli_arguments.h"
 #include "app/cli_output.h"
@@ -127,7 +128,12 @@ int cli_main(const std::vector<std::string>& argv) {
     config::setup_logging(false, spdlog::level::warn);
 
     // The server keeps its own session; logging goes to standard error only.
-    if (args.subcommand == "mcp") return api::mcp::run_stdio_server();
+    // Its session gets the report layer like every other, so that the
+    // assistant's report exports and report commands work.
+    if (args.subcommand == "mcp") {
+        reports::attach_report_layer(api::mcp::tool_session());
+        return api::mcp::run_stdio_server();
+    }
 
     Session session;
     session.set_history_source("cli");

@@ -115,12 +115,25 @@ async function wholeSession() {
 
   const exported = await okCall(client, "kelvara_export", { path: "results.json" });
   assert.ok(fs.existsSync(path.join(work, "results.json")), JSON.stringify(exported));
+  // The report writers and the report commands reach the server's session.
+  const report = await okCall(client, "kelvara_export", { path: "report.docx", sections: ["project", "summary"] });
+  assert.ok(fs.statSync(path.join(work, "report.docx")).size > 0, JSON.stringify(report));
+  const input = await call(client, "kelvara_command", { command: "inputtext" });
+  assert.equal(input.ok, true, JSON.stringify(input));
 
   const undone = await call(client, "kelvara_command", { command: "undo" });
   assert.equal(undone.ok, true, JSON.stringify(undone));
   assert.match(undone.text, /^Undone \(/);
   const after = await okCall(client, "kelvara_status");
   assert.equal(after.status.counts.loads, 1);
+
+  // Each call is in the shared history as its equivalent text command.
+  const history = fs.readFileSync(path.join(scratch, "kelvara-sdk-test-settings", "command_history.jsonl"), "utf8")
+    .split("\n").filter((line) => line).map((line) => JSON.parse(line));
+  assert.ok(history.every((r) => r.src === "mcp"), JSON.stringify(history));
+  const commands = history.map((r) => r.cmd);
+  for (const expected of ["new SI", "delete sections 1", "check", "run", "results", 'export "results.json"', "undo"])
+    assert.ok(commands.includes(expected), `${expected} not in ${JSON.stringify(commands)}`);
 
   // Arguments that do not fit the schema come back as a failed tool result
   // the assistant can read; an unknown tool is a protocol error.
