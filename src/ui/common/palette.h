@@ -14,8 +14,7 @@
 
 namespace kelvara::ui::common {
 
-// Key to colour text "#RRGGBB". Lookups by a missing key throw
-// std::out_of_range (Palette::at), which the stylesheet relies on.
+// Key to colour text "#RRGGBB".
 using Palette = std::map<std::string, std::string, std::less<>>;
 
 // The one palette of the program.

@@ -1,0 +1,65 @@
+// Makes the window's raster images from the project's own drawings at build
+// time, so that the sources hold text (SVG) only:
+//   render_images <source folder> <output folder>
+// writes app_icon_256.png and app_icon.ico from app_icon.svg, splash.png
+// from splash.svg, and the 28 x 1 px pop-up menu gutter menu_gutter.png.
+#include <cstdio>
+#include <cstdlib>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+
+bool render(const QString& svg, const QSize& size, const QStringList& outputs) {
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid()) {
+        std::fprintf(stderr, "render_images: cannot read %s\n", qPrintable(svg));
+        return false;
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        renderer.render(&painter);
+    }
+    for (const QString& out : outputs) {
+        if (!image.save(out)) {
+            std::fprintf(stderr, "render_images: cannot write %s\n", qPrintable(out));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The icon gutter of pop-up menus: a pale band with a hairline at its right edge.
+bool menu_gutter(const QString& out) {
+    QImage image(28, 1, QImage::Format_ARGB32);
+    image.fill(QColor(0xEE, 0xEE, 0xEC));
+    image.setPixelColor(27, 0, QColor(0xDC, 0xDC, 0xDA));
+    return image.save(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: render_images <source folder> <output folder>\n");
+        return 2;
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    const QDir source(QString::fromLocal8Bit(argv[1]));
+    const QDir output(QString::fromLocal8Bit(argv[2]));
+    if (!QDir().mkpath(output.path())) return 1;
+    const bool ok =
+        render(source.filePath("app_icon.svg"), QSize(256, 256),
+               {output.filePath("app_icon_256.png"), output.filePath("app_icon.ico")}) &&
+        render(source.filePath("splash.svg"), QSize(560, 320), {output.filePath("splash.png")}) &&
+        menu_gutter(output.filePath("menu_gutter.png"));
+    return ok ? 0 : 1;
+}
