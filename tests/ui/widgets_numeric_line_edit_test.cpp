@@ -6,6 +6,8 @@
 
 #include "ui/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
+#include "ui/common/palette.h"
+#include "ui/common/stylesheet.h"
 #include "widgets_comma_locale.h"
 
 namespace kelvara::ui::common {
@@ -160,6 +162,32 @@ TEST(NumericLineEditCommaLocale, RefusesAndNeverReadsANumberInThousandsGrouping)
     EXPECT_EQ(edit.numeric_value(), 200.5);
     edit.setText("1.5");
     EXPECT_EQ(edit.numeric_value(), 1.5);
+}
+
+}  // namespace
+}  // namespace kelvara::ui::common
+
+namespace kelvara::ui::common {
+namespace {
+
+// The mark must reach the screen at once: the application style sheet
+// draws an invalid field with the error border only after a re-polish.
+TEST(NumericLineEditLook, TheStyleSheetDrawsTheMarkAsSoonAsItChanges) {
+    QWidget host;
+    host.setStyleSheet(build_qss(light_palette()));
+    auto* edit = new NumericLineEdit("5", &host, 0.0, 10.0);
+    edit->setGeometry(0, 0, 120, 23);
+    host.resize(140, 40);
+    host.show();
+    QCoreApplication::processEvents();
+    auto border = [&] { return edit->grab().toImage().pixelColor(0, 11); };
+    const QColor error(QString::fromStdString(light_palette().at("error")));
+    EXPECT_NE(border(), error);
+    edit->setText("50");
+    edit->validate_value();
+    EXPECT_EQ(border(), error);
+    edit->setText("7");
+    EXPECT_NE(border(), error);
 }
 
 }  // namespace

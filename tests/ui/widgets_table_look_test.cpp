@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/common/palette.h"
+#include "ui/common/stylesheet.h"
 #include "ui/common/table_look.h"
 
 namespace kelvara::ui::common {
@@ -164,6 +165,36 @@ TEST_F(TableLookPainting, ARowNumberCellWithItsOwnBackgroundKeepsItAndStillGetsT
     QCoreApplication::processEvents();
     EXPECT_EQ(cell(3, 0, true), light("cell_focus"));
     EXPECT_EQ(section(0), light("grid_head_hi"));
+}
+
+}  // namespace
+}  // namespace kelvara::ui::common
+
+namespace kelvara::ui::common {
+namespace {
+
+// The body of an empty table is white; below the last row of a filled one
+// the style sheet shows grid_void, as soon as the rows change.
+TEST(TableEmptyMarkLook, TheBodyBelowTheLastRowFollowsTheMark) {
+    QWidget host;
+    host.setStyleSheet(build_qss(light_palette()));
+    auto* table = new QTableWidget(0, 2, &host);
+    table->setGeometry(0, 0, 300, 300);
+    keep_table_empty_mark(table);
+    host.resize(320, 320);
+    host.show();
+    QCoreApplication::processEvents();
+    auto below_rows = [&] {
+        const QImage image = table->viewport()->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() - 5);
+    };
+    EXPECT_EQ(below_rows(), light("field_bg"));
+    table->insertRow(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(below_rows(), light("grid_void"));
+    table->removeRow(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(below_rows(), light("field_bg"));
 }
 
 }  // namespace
