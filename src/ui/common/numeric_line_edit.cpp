@@ -1,0 +1,92 @@
+#include "ui/common/numeric_line_edit.h"
+
+#include <QFocusEvent>
+#include <QPointer>
+#include <QStyle>
+#include <QTimer>
+#include <QVariant>
+
+#include "core/base/numtext.h"
+#include "ui/common/number_text.h"
+
+namespace kelvara::ui::common {
+namespace {
+
+QString requirement(std::optional<double> lo, std::optional<double> hi) {
+    if (lo && hi) return QStringLiteral("between ") + bound_text(*lo) + QStringLiteral(" and ") + bound_text(*hi);
+    if (lo) return QStringLiteral("at least ") + bound_text(*lo);
+    if (hi) return QStringLiteral("at most ") + bound_text(*hi);
+    return QStringLiteral("a valid number");
+}
+
+}  // namespace
+
+QString bound_text(double x) { return QString::fromStdString(core::format_float(x, "g")); }
+
+NumericLineEdit::NumericLineEdit(const QString& value, QWidget* parent, std::optional<double> lo,
+                                 std::optional<double> hi, bool allow_blank)
+    : QLineEdit(parent), lo_(lo), hi_(hi), allow_blank_(allow_blank) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (!value.isEmpty()) setText(value);
+    connect(this, &QLineEdit::editingFinished, this, [this] { validate_value(true); });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString&) { clear_error_when_valid(); });
+}
+
+NumericLineEdit& NumericLineEdit::configure_range(std::optional<double> lo, std::optional<double> hi,
+                                                  bool allow_blank) {
+    lo_ = lo;
+    hi_ = hi;
+    allow_blank_ = allow_blank;
+    return *this;
+}
+
+std::optional<double> NumericLineEdit::numeric_value(std::optional<double> fallback) const {
+    const TypedNumber typed = read_typed_number(text());
+    if (typed.kind == TypedNumberKind::Blank && allow_blank_) return std::nullopt;
+    return typed.is_number() ? std::optional<double>(typed.value) : fallback;
+}
+
+bool NumericLineEdit::validate_value(bool mark) {
+    const QString t = text().trimmed();
+    const TypedNumber typed = read_typed_number(t);
+    const bool ok = (allow_blank_ && t.isEmpty()) ||
+                    (typed.is_number() && (!lo_ || typed.value >= *lo_) && (!hi_ || typed.value <= *hi_));
+    if (!mark) return ok;
+    mark_field(this, ok);
+    if (ok) {
+        setToolTip(QString());
+    } else if (typed.kind == TypedNumberKind::Ambiguous) {
+        setToolTip(QString::fromUtf8(AMBIGUOUS_NUMBER_MESSAGE.data(), AMBIGUOUS_NUMBER_MESSAGE.size()));
+    } else {
+        setToolTip(QStringLiteral("Enter ") + requirement(lo_, hi_) + QStringLiteral(". Current value: ") +
+                   (t.isEmpty() ? QStringLiteral("(empty)") : t));
+    }
+    return ok;
+}
+
+void NumericLineEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+        QTimer::singleShot(0, this, [guard = QPointer<NumericLineEdit>(this)] {
+            if (guard) guard->selectAll();
+        });
+    }
+}
+
+void NumericLineEdit::clear_error_when_valid() {
+    if (property(INVALID_PROPERTY).toBool() && validate_value(false)) {
+        mark_field(this, true);
+        setToolTip(QString());
+    }
+}
+
+void mark_field(QLineEdit* le, bool ok) {
+    const QVariant current = le->property(INVALID_PROPERTY);
+    if (current.isValid() && current.toBool() == !ok) return;
+    le->setProperty(INVALID_PROPERTY, !ok);
+    le->style()->unpolish(le);
+    le->style()->polish(le);
+}
+
+}  // namespace kelvara::ui::common

@@ -1,0 +1,62 @@
+// The numeric input field of forms, panels, dialogs and numeric table
+// cells: a QLineEdit with optional inclusive bounds and a rule on blanks.
+// It validates and marks itself when editing finishes and drops its mark
+// while typing as soon as its text is valid; it never marks while typing.
+// Its value is its text; converting units is the callers' business.
+#pragma once
+
+#include <optional>
+
+#include <QLineEdit>
+
+namespace kelvara::ui::common {
+
+class NumericLineEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit NumericLineEdit(const QString& value = {}, QWidget* parent = nullptr,
+                             std::optional<double> lo = std::nullopt, std::optional<double> hi = std::nullopt,
+                             bool allow_blank = false);
+
+    // Replaces all three settings (left-out arguments reset theirs); neither
+    // validates nor re-marks. Returns the field for chaining.
+    NumericLineEdit& configure_range(std::optional<double> lo = std::nullopt,
+                                     std::optional<double> hi = std::nullopt, bool allow_blank = false);
+
+    // The typed number; nullopt for a blank field that may be blank;
+    // fallback for text that holds no number. A number written in the
+    // locale's thousands grouping is no number here either: it gives
+    // fallback, never a misread value.
+    std::optional<double> numeric_value(std::optional<double> fallback = std::nullopt) const;
+
+    // Whether the text is valid; with mark, also marks the field and sets
+    // its tooltip to what to enter.
+    bool validate_value(bool mark = true);
+
+    std::optional<double> lower_bound() const { return lo_; }
+    std::optional<double> upper_bound() const { return hi_; }
+    bool allows_blank() const { return allow_blank_; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void clear_error_when_valid();
+
+    std::optional<double> lo_;
+    std::optional<double> hi_;
+    bool allow_blank_;
+};
+
+// The dynamic property of an invalid line edit, which the stylesheet draws
+// with a red border.
+inline constexpr const char* INVALID_PROPERTY = "invalid";
+
+// Marks le valid or invalid; re-polishes only when the mark changes.
+void mark_field(QLineEdit* le, bool ok);
+
+// A bound as messages show it: six significant digits, point decimal.
+QString bound_text(double x);
+
+}  // namespace kelvara::ui::common

@@ -1,0 +1,67 @@
+#include "ui/common/segmented_toggle.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace kelvara::ui::common {
+
+SegmentedToggle::SegmentedToggle(const std::vector<Option>& options, const std::optional<QString>& value,
+                                 QWidget* parent)
+    : QWidget(parent), group_(new QButtonGroup(this)) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("SegToggle"));
+    outer->addWidget(frame);
+    outer->addStretch(0);
+    auto* inner = new QHBoxLayout(frame);
+    inner->setContentsMargins(3, 3, 3, 3);
+    inner->setSpacing(2);
+    group_->setExclusive(true);
+
+    int id = 0;
+    for (const auto& [val, label] : options) {
+        auto* button = new QPushButton(label, frame);
+        button->setObjectName(QStringLiteral("SegButton"));
+        button->setCheckable(true);
+        button->setCursor(Qt::PointingHandCursor);
+        group_->addButton(button, id++);
+        inner->addWidget(button);
+        values_.push_back(val);
+        buttons_.push_back(button);
+        connect(button, &QPushButton::clicked, this, [this, v = val](bool) { on_click(v); });
+    }
+
+    if (value) {
+        set_value(*value);
+    } else if (!options.empty()) {
+        set_value(options.front().first);
+    }
+}
+
+std::optional<QString> SegmentedToggle::value() const {
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        if (buttons_[i]->isChecked()) return values_[i];
+    }
+    return std::nullopt;
+}
+
+void SegmentedToggle::set_value(const QString& val) {
+    emit_ = false;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->setChecked(values_[i] == val);
+    emit_ = true;
+}
+
+void SegmentedToggle::set_segments_enabled(bool enabled) {
+    for (auto* button : buttons_) button->setEnabled(enabled);
+    setEnabled(enabled);
+}
+
+void SegmentedToggle::on_click(const QString& val) {
+    if (emit_) emit changed(val);
+}
+
+}  // namespace kelvara::ui::common

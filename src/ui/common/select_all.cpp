@@ -1,0 +1,85 @@
+#include "ui/common/select_all.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+namespace kelvara::ui::common {
+namespace {
+
+// Kept for the life of the process: a filter that nothing holds would be
+// destroyed and stop filtering without a word.
+SelectAllFilter* installed_filter = nullptr;
+
+void set_mark(QLineEdit* box, bool on) { box->setProperty(SELECT_AFTER_CLICK_PROPERTY, on); }
+
+}  // namespace
+
+QLineEdit* SelectAllFilter::text_box(QObject* obj) {
+    if (auto* edit = qobject_cast<QLineEdit*>(obj)) return edit;
+    // The inner line edit of a spin box is not public; it is the box's only
+    // QLineEdit child.
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(obj)) {
+        return spin->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(obj); combo != nullptr && combo->isEditable()) {
+        return combo->lineEdit();
+    }
+    return nullptr;
+}
+
+void SelectAllFilter::select_all_later(QLineEdit* box) {
+    QTimer::singleShot(0, [guard = QPointer<QLineEdit>(box)] {
+        if (guard) guard->selectAll();
+    });
+}
+
+bool SelectAllFilter::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj != nullptr && ev != nullptr) apply_rules(obj, ev);
+    return false;
+}
+
+void SelectAllFilter::apply_rules(QObject* obj, QEvent* ev) {
+    switch (ev->type()) {
+    case QEvent::FocusIn: {
+        QLineEdit* box = text_box(obj);
+        if (box == nullptr || box->isReadOnly()) return;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(ev)->reason();
+        if (reason == Qt::MouseFocusReason) {
+            set_mark(box, true);
+        } else if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                   reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason) {
+            select_all_later(box);
+        } else if (reason == Qt::ActiveWindowFocusReason && !box->isModified()) {
+            select_all_later(box);
+            set_mark(box, true);
+        }
+        return;
+    }
+    case QEvent::KeyPress:
+    case QEvent::FocusOut:
+        if (QLineEdit* box = text_box(obj)) set_mark(box, false);
+        return;
+    case QEvent::MouseButtonRelease: {
+        auto* edit = qobject_cast<QLineEdit*>(obj);
+        if (edit == nullptr || !edit->property(SELECT_AFTER_CLICK_PROPERTY).toBool()) return;
+        set_mark(edit, false);
+        if (!edit->hasSelectedText()) select_all_later(edit);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void install_select_all_on_entry(QObject* app) {
+    if (installed_filter != nullptr || app == nullptr) return;
+    installed_filter = new SelectAllFilter();
+    app->installEventFilter(installed_filter);
+}
+
+}  // namespace kelvara::ui::common

@@ -1,0 +1,226 @@
+#include "ui/form_kit/field_widgets.h"
+
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
+#include "core/units/units.h"
+#include "ui/common/number_text.h"
+#include "ui/common/numeric_line_edit.h"
+
+namespace kelvara::ui::form_kit {
+namespace {
+
+using core::Value;
+using core::fieldspec::FieldKind;
+using core::fieldspec::FieldSpec;
+
+constexpr int INT_DEFAULT_HI = 1000000;
+
+// Choice values compare as the params map means them: numbers by value
+// (1 equals 1.0), everything else by kind and content.
+bool same_choice(const Value& a, const Value& b) {
+    const bool a_num = a.is_number() || a.is_bool();
+    const bool b_num = b.is_number() || b.is_bool();
+    if (a_num && b_num && !a.is_bigint() && !b.is_bigint()) return a.to_double() == b.to_double();
+    return a == b;
+}
+
+QVariant to_variant(const Value& v) {
+    switch (v.kind()) {
+    case Value::Kind::Bool: return v.as_bool();
+    case Value::Kind::Int: return static_cast<qlonglong>(v.as_int());
+    case Value::Kind::Real: return v.as_real();
+    case Value::Kind::Text: return QString::fromStdString(v.as_text());
+    case Value::Kind::None: return {};
+    default: return QString::fromStdString(core::str(v));
+    }
+}
+
+QString plain_text(const Value& v) { return QString::fromStdString(core::str(v)); }
+
+// ---- choice --------------------------------------------------------------
+
+FieldWidget make_choice(const FieldSpec& f, const Value& value) {
+    auto* box = new QComboBox;
+    // The value behind each item, exact, in item order.
+    auto values = std::make_shared<std::vector<Value>>();
+    for (const auto& choice : f.choices) {
+        box->addItem(QString::fromStdString(choice.label), to_variant(choice.value));
+        values->push_back(choice.value);
+    }
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setMinimumWidth(180);
+    box->setMaximumWidth(320);
+
+    const std::size_t listed = values->size();
+    // A stored value that is none of the choices stays what it is: it gets an
+    // item of its own (one at most, after the listed ones) instead of being
+    // replaced by the first choice, and the getter returns it unchanged.
+    auto show = [box, values, listed](const Value& v) {
+        for (std::size_t i = 0; i < values->size(); ++i) {
+            if (i < listed && same_choice((*values)[i], v)) {
+                box->setCurrentIndex(static_cast<int>(i));
+                return;
+            }
+        }
+        if (v.is_none() && listed == 0) return;
+        const QString label = plain_text(v);
+        if (values->size() == listed) {
+            box->addItem(label, to_variant(v));
+            values->push_back(v);
+        } else {
+            box->setItemText(static_cast<int>(listed), label);
+            box->setItemData(static_cast<int>(listed), to_variant(v));
+            values->back() = v;
+        }
+        box->setCurrentIndex(static_cast<int>(listed));
+    };
+    show(value);
+    box->setToolTip(box->currentText());
+    QObject::connect(box, &QComboBox::currentTextChanged, box, &QComboBox::setToolTip);
+
+    auto get = [box, values]() -> Value {
+        const int i = box->currentIndex();
+        if (i < 0 || static_cast<std::size_t>(i) >= values->size()) return Value();
+        return (*values)[static_cast<std::size_t>(i)];
+    };
+    return {box, get, show};
+}
+
+// ---- int -----------------------------------------------------------------
+
+int int_limit(const std::optional<double>& limit, int fallback) {
+    if (!limit) return fallback;
+    if (!std::isfinite(*limit) || std::trunc(*limit) < INT_MIN || std::trunc(*limit) > INT_MAX) {
+        throw core::ValueError("cannot convert the limit " + core::repr_float(*limit) + " to an integer");
+    }
+    return static_cast<int>(std::trunc(*limit));
+}
+
+// A stored value as a whole number: reals truncated toward zero, texts
+// holding a whole number; anything else throws.
+long long whole_number(const Value& v) {
+    if (v.is_bool()) return v.as_bool() ? 1 : 0;
+    if (v.is_small_int()) return v.as_int();
+    if (v.is_real()) {
+        const double x = v.as_real();
+        if (!std::isfinite(x)) throw core::OverflowError("cannot convert float " + core::repr_float(x) + " to integer");
+        const double t = std::trunc(x);
+        if (t < static_cast<double>(LLONG_MIN) || t >= static_cast<double>(LLONG_MAX)) {
+            throw core::OverflowError("integer out of range");
+        }
+        return static_cast<long long>(t);
+    }
+    if (v.is_text()) {
+        const std::optional<Value> parsed = core::parse_int(v.as_text());
+        if (parsed && parsed->is_small_int()) return parsed->as_int();
+        if (!parsed) throw core::ValueError("invalid literal for int() with base 10: " + core::repr(v));
+        throw core::OverflowError("integer out of range");
+    }
+    if (v.is_bigint()) throw core::OverflowError("integer out of range");
+    throw core::TypeError(std::string("int() argument must be a string or a number, not '") + v.type_name() + "'");
+}
+
+FieldWidget make_int(const FieldSpec& f, const Value& value) {
+    auto* box = new QSpinBox;
+    const int lo = int_limit(f.lo, 0);
+    const int hi = int_limit(f.hi, INT_DEFAULT_HI);
+    box->setRange(lo, hi);
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const bool open_below = !f.lo;
+    const bool open_above = !f.hi;
+
+    // Where the field has no limit on a side, a stored value beyond the
+    // default range widens the range instead of being clamped: a value
+    // nobody edited must come back as it was stored.
+    auto show_number = [box, open_below, open_above](long long n) {
+        const int shown = static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
+        if (open_below && shown < box->minimum()) box->setMinimum(shown);
+        if (open_above && shown > box->maximum()) box->setMaximum(shown);
+        box->setValue(shown);
+    };
+    try {
+        show_number(whole_number(value));
+    } catch (const core::Error&) {
+        // An unreadable initial value leaves the box where its range put it.
+    }
+    auto set = [show_number](const Value& v) {
+        if (!core::truthy(v) && (v.is_none() || v.is_bool() || v.is_number() || v.is_text())) {
+            show_number(0);
+            return;
+        }
+        show_number(whole_number(v));
+    };
+    auto get = [box]() -> Value { return Value(box->value()); };
+    return {box, get, set};
+}
+
+// ---- float ---------------------------------------------------------------
+
+struct Origin {
+    QString text;
+    Value value;
+};
+
+FieldWidget make_numeric(const FieldSpec& f, const Value& value, std::string_view system_view) {
+    const std::string system(system_view);
+    const std::string unit = f.unit;
+    const double k = core::units::unit_display_factor(system, unit);
+    auto display_text = [system, unit](const Value& v) -> QString {
+        if (v.is_none() || (v.is_text() && v.as_text().empty())) return {};
+        if (v.is_bool()) return common::fmt_num(Value(v.as_bool() ? 1 : 0));
+        if (v.is_number()) return common::fmt_num(core::units::to_display(system, unit, v));
+        return plain_text(v);
+    };
+    auto origin = std::make_shared<Origin>(Origin{display_text(value), value});
+    auto* edit = new common::NumericLineEdit(origin->text, nullptr, f.lo, f.hi, false);
+    edit->setFixedWidth(120);
+
+    auto get = [edit, origin, k, system, unit]() -> Value {
+        // Untouched, a scaled field gives back exactly what was stored:
+        // formatting, re-reading and dividing would change the last digits.
+        if (k != 1.0 && edit->text() == origin->text && origin->value.is_number()) return origin->value;
+        const std::optional<double> typed = edit->numeric_value(std::nullopt);
+        if (!typed) return Value();
+        return core::units::from_display(system, unit, Value(*typed));
+    };
+    auto set = [edit, origin, display_text](const Value& v) {
+        *origin = Origin{display_text(v), v};
+        edit->setText(origin->text);
+    };
+    return {edit, get, set};
+}
+
+}  // namespace
+
+QString unit_suffix(std::string_view system, std::string_view unit_key) {
+    if (unit_key.empty()) return {};
+    const std::string suffix = core::units::u(system, unit_key);
+    return QString::fromStdString(suffix.empty() ? std::string(unit_key) : suffix);
+}
+
+FieldWidget make_widget(const FieldSpec& f, const Value& value, std::string_view system) {
+    switch (f.kind) {
+    case FieldKind::Bool: {
+        auto* box = new QCheckBox;
+        box->setChecked(core::truthy(value));
+        return {box, [box] { return Value(box->isChecked()); }, [box](const Value& v) { box->setChecked(core::truthy(v)); }};
+    }
+    case FieldKind::Choice: return make_choice(f, value);
+    case FieldKind::Int: return make_int(f, value);
+    case FieldKind::Float: break;
+    }
+    return make_numeric(f, value, system);
+}
+
+}  // namespace kelvara::ui::form_kit
