@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
@@ -340,16 +341,14 @@ TEST_F(CommandHistory, ThreadsAppendingAtOnceNeverTearALine) {
     check_whole_lines(content(), writers, per_writer);
 }
 
-TEST_F(CommandHistory, ProcessesAppendingAtOnceNeverTearALine) {
-    constexpr int writers = 4, per_writer = 150;
+// Runs `work(w)` in `count` child processes at once and waits for all.
+void in_processes(int count, const std::function<void(int)>& work) {
     std::vector<pid_t> children;
-    for (int w = 0; w < writers; ++w) {
+    for (int w = 0; w < count; ++w) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            for (int i = 0; i < per_writer; ++i)
-                history::record("w" + std::string(1, static_cast<char>('a' + w)) + " " + std::to_string(i), "cli",
-                                true, long_output(w, i));
+            work(w);
             _exit(0);
         }
         children.push_back(pid);
@@ -359,6 +358,15 @@ TEST_F(CommandHistory, ProcessesAppendingAtOnceNeverTearALine) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+}
+
+TEST_F(CommandHistory, ProcessesAppendingAtOnceNeverTearALine) {
+    constexpr int writers = 4, per_writer = 150;
+    in_processes(writers, [](int w) {
+        for (int i = 0; i < per_writer; ++i)
+            history::record("w" + std::string(1, static_cast<char>('a' + w)) + " " + std::to_string(i), "cli", true,
+                            long_output(w, i));
+    });
     check_whole_lines(content(), writers, per_writer);
 }
 
@@ -367,23 +375,11 @@ TEST_F(CommandHistory, ProcessesAppendingAtOnceNeverTearALine) {
 // and its rename.
 TEST_F(CommandHistory, ProcessesCuttingWhileOthersAppendLoseNoRecord) {
     constexpr int writers = 2, per_writer = 300;
-    std::vector<pid_t> children;
-    for (int w = 0; w < writers; ++w) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            for (int i = 0; i < per_writer; ++i)
-                history::detail::record("w" + std::to_string(w) + " " + std::to_string(i), "cli", true, "",
-                                        {4000, 1'000'000});
-            _exit(0);
-        }
-        children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    in_processes(writers, [](int w) {
+        for (int i = 0; i < per_writer; ++i)
+            history::detail::record("w" + std::to_string(w) + " " + std::to_string(i), "cli", true, "",
+                                    {4000, 1'000'000});
+    });
     const history::ReadResult r = history::read();
     std::set<std::string> commands;
     for (const Value& rec : r.records) commands.insert(rec["cmd"].as_text());

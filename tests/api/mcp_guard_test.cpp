@@ -20,6 +20,7 @@
 #include "api/session.h"
 #include "api/window_pipe.h"
 #include "core/base/json.h"
+#include "fake_window.h"
 #include "mcp_test_support.h"
 #include "support/temp_dir.h"
 
@@ -32,44 +33,11 @@ using core::Value;
 using kelvara::testing::ScopedEnv;
 using kelvara::testing::TempDir;
 
-// A window stand-in listening on the computed socket: takes one request
-// line and writes the given reply line.
-class FakeWindow {
+// A window that answers every call with the given line.
+class FakeWindow : public api::testing_support::FakeWindow {
 public:
-    explicit FakeWindow(std::string reply_line) {
-        path_ = socket_path();
-        listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, path_.c_str(), sizeof(addr.sun_path) - 1);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(listener_, 4) != 0)
-            throw std::runtime_error("cannot listen on " + path_);
-        thread_ = std::thread([this, reply = std::move(reply_line)] {
-            const int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) return;
-            char c;
-            while (::read(fd, &c, 1) == 1 && c != '\n') request_ += c;
-            ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-            ::close(fd);
-        });
-    }
-    ~FakeWindow() {
-        ::shutdown(listener_, SHUT_RDWR);
-        if (thread_.joinable()) thread_.join();
-        ::close(listener_);
-        ::unlink(path_.c_str());
-    }
-    // The request line the window got (waits for the exchange to end).
-    std::string request() {
-        if (thread_.joinable()) thread_.join();
-        return request_;
-    }
-
-private:
-    std::string path_;
-    int listener_ = -1;
-    std::thread thread_;
-    std::string request_;
+    explicit FakeWindow(std::string reply_line)
+        : api::testing_support::FakeWindow(api::testing_support::answer_with(std::move(reply_line))) {}
 };
 
 class Guard : public testing_support::ToolTest {

@@ -1,4 +1,5 @@
 #include "api/window_pipe.h"
+#include "fake_window.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -26,6 +27,8 @@ using core::Value;
 using testing::ScopedEnv;
 using testing::TempDir;
 using namespace std::chrono_literals;
+using testing_support::FakeWindow;
+using testing_support::write_text;
 
 // ---------------------------------------------------------------- names
 
@@ -160,56 +163,6 @@ TEST(WindowPipeArgs, RequestIsOneAsciiLineInMemberOrder) {
 }
 
 // ---------------------------------------------------------------- client
-
-// A window stand-in: listens on the computed socket path, takes one request
-// and answers it as the test says.
-class FakeWindow {
-public:
-    explicit FakeWindow(std::function<void(int)> answer) {
-        path_ = socket_path();
-        const std::string& path = path_;
-        listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(listener_, 4) != 0)
-            throw std::runtime_error("cannot listen on " + path);
-        thread_ = std::thread([this, answer = std::move(answer)] {
-            const int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) return;
-            char c;
-            while (::read(fd, &c, 1) == 1 && c != '\n') request_ += c;
-            answer(fd);
-            ::close(fd);
-        });
-    }
-    ~FakeWindow() {
-        ::shutdown(listener_, SHUT_RDWR);
-        thread_.join();
-        ::close(listener_);
-        ::unlink(path_.c_str());
-    }
-    std::string request() {
-        thread_.join();
-        thread_ = std::thread([] {});
-        return request_;
-    }
-
-private:
-    std::string path_;
-    int listener_ = -1;
-    std::thread thread_;
-    std::string request_;
-};
-
-void write_text(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
-}
 
 class WindowPipeClient : public ::testing::Test {
 protected:

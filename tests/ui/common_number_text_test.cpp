@@ -121,8 +121,9 @@ TEST(CommonNumberText, TypedNumberNeverPassesAnAmbiguousText) {
     }
 }
 
+// The formatting itself is the base layer's (its own table covers it); here
+// only what the window adds: the separator handed through, and texts.
 TEST(CommonNumberText, FmtNumUnderPointAndCommaLocales) {
-    const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         core::Value value;
         const char* spec;
@@ -130,31 +131,10 @@ TEST(CommonNumberText, FmtNumUnderPointAndCommaLocales) {
         const char* comma;
     };
     const Case cases[] = {
-        {0.0, "g", "0", "0"},
-        {-0.0, "g", "-0", "-0"},
         {1.5, "g", "1.5", "1,5"},
-        {123456.0, "g", "123456", "123456"},
-        {1234567.0, "g", "1234567", "1234567"},
-        {1234567.891, "g", "1234567.891", "1234567,891"},
-        {999999.7, "g", "999999.7", "999999,7"},
-        {123456789.123456, "g", "123456789.123", "123456789,123"},
-        {0.00012345, "g", "0.00012345", "0,00012345"},
         {0.00001234, "g", "1.234e-05", "1,234e-05"},
-        {1e14, "g", "100000000000000", "100000000000000"},
-        {1e15, "g", "1e+15", "1e+15"},
-        {2.5e15, "g", "2.5e+15", "2,5e+15"},
-        {12345.678, ".4g", "12346", "12346"},
-        {1234567.891, ".4g", "1234568", "1234568"},
-        {123, ".2g", "123", "123"},
-        {0.000123456, ".3g", "0.000123", "0,000123"},
-        {123.456, ".2f", "123.46", "123,46"},
         {2, ".3f", "2.000", "2,000"},
-        {12345, ".3e", "12345", "12345"},
-        {0.5, ".2e", "0.5", "0,5"},
-        {0, ".3e", "0", "0"},
-        {2e15, ".3e", "2.000e+15", "2,000e+15"},
         {std::nan(""), "g", "nan", "nan"},
-        {-inf, "g", "-inf", "-inf"},
         {"abc", "g", "abc", "abc"},
         {"1.5", "g", "1.5", "1,5"},
         {"1,5", "g", "1,5", "1,5"},
