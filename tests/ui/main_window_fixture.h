@@ -4,11 +4,15 @@
 
 #include <memory>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
+#include <QToolBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
 
+#include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window::testing_support {

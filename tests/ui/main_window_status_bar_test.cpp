@@ -1,3 +1,4 @@
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QStatusBar>
@@ -55,7 +56,11 @@ TEST_F(MainWindowStatusBar, TextsAfterConstruction) {
     EXPECT_EQ(win->status_msg->text(), QStringLiteral("Project Information"));
     EXPECT_EQ(win->status_coord->text(), QStringLiteral("z = –"));
     EXPECT_EQ(win->status_coord->minimumWidth(), 120);
-    EXPECT_EQ(win->status_coord->font(), win->mono);
+    // Monospaced at 9 points also under the application sheet.
+    win->status_coord->ensurePolished();
+    EXPECT_EQ(win->status_coord->font().family(), QStringLiteral("Consolas"));
+    EXPECT_EQ(win->status_coord->font().pointSize(), 9);
+    EXPECT_TRUE(QFontInfo(win->status_coord->font()).fixedPitch());
     EXPECT_EQ(win->status_mode->text(), QStringLiteral("Mode: Conventional Analysis"));
     EXPECT_EQ(win->status_units->text(), QStringLiteral("SI · kN, m, kPa"));
     EXPECT_EQ(win->status_zoom->minimumWidth(), 86);

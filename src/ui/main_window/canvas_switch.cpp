@@ -47,6 +47,12 @@ void MainWindow::build_dimension_box() {
         button->setCheckable(true);
         button->setChecked(c.id == 0);
         button->setFixedSize(30, 21);
+        // The application sheet gives every push button a minimum width and
+        // height of its own, which would win over the fixed size once the
+        // sheet polishes the button; the button's own sheet keeps it 30 × 21
+        // (content plus the 1 px 4 px padding the switch's buttons have).
+        button->setStyleSheet(QStringLiteral(
+            "padding: 1px 4px; min-width: 22px; max-width: 22px; min-height: 19px; max-height: 19px;"));
         button->setToolTip(QString::fromUtf8(c.tip));
         layout->addWidget(button);
         group->addButton(button, c.id);

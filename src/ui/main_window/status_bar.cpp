@@ -58,6 +58,13 @@ void MainWindow::build_statusbar() {
     status_coord = new QLabel(QStringLiteral("z = –"), this);
     status_coord->setMinimumWidth(120);
     status_coord->setFont(mono);
+    // The application sheet sets one font family on every widget, which
+    // would win over the font set here; the field's own sheet keeps the
+    // read-out monospaced, so its digits do not jitter as the pointer moves.
+    status_coord->setStyleSheet(QStringLiteral("font-family: %1; font-size: %2pt;")
+                                    .arg(QString::fromUtf8(common::FONT_MONO.data(),
+                                                           static_cast<qsizetype>(common::FONT_MONO.size())))
+                                    .arg(mono.pointSize()));
     status_units = new QLabel(QString::fromStdString(core::units::units_label(proj.options.units)), this);
     status_mode = new QLabel(QString(), this);
     status_zoom = new QLabel(QStringLiteral("Zoom 100%"), this);
