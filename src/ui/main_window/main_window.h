@@ -64,6 +64,9 @@ public:
     // True when no invalid unfinished entry is left; otherwise the faulty
     // field stays on show for correction.
     virtual bool validate_draft() = 0;
+    // Forgets the size the user dragged the pop-up to, so that its next
+    // showing starts from its size hint again (Window ▸ Reset Layout).
+    virtual void forget_size() {}
 };
 
 // An action that carries an icon, re-tinted whenever the theme is applied.
