@@ -1,6 +1,6 @@
 #include <QMessageBox>
 
-#include "main_window_fixture.h"
+#include "main_window_frame_fixture.h"
 #include "ui/common/dialogs.h"
 #include "ui/main_window/manual_dialog.h"
 

@@ -6,7 +6,7 @@
 #include <QToolBar>
 #include <QWidget>
 
-#include "main_window_fixture.h"
+#include "main_window_frame_fixture.h"
 #include "ui/main_window/frame_handlers.h"
 
 namespace kelvara::ui::main_window {

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "main_window_fixture.h"
+#include "main_window_frame_fixture.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_texts.h"
 

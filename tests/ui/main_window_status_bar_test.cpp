@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "main_window_fixture.h"
+#include "main_window_frame_fixture.h"
 #include "ui/main_window/canvas_view.h"
 
 namespace kelvara::ui::main_window {

@@ -1,6 +1,6 @@
 #include <QToolBar>
 
-#include "main_window_fixture.h"
+#include "main_window_frame_fixture.h"
 
 namespace kelvara::ui::main_window {
 namespace {
