@@ -1,0 +1,72 @@
+// The model canvas: a graphics view with its own zoom, fit, grid and four
+// callbacks the main window wires to its members. The full canvas (rulers,
+// pan, drawings) comes with the drawing subsystem; this is the least the
+// window frame needs of it.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QColor>
+#include <QGraphicsView>
+#include <QPointF>
+#include <QString>
+
+class QGraphicsItem;
+
+namespace kelvara::ui::main_window {
+
+class CanvasView : public QGraphicsView {
+    Q_OBJECT
+
+public:
+    // Scene units per metre of the drawings.
+    static constexpr double PX_PER_M = 12.0;
+
+    explicit CanvasView(QGraphicsScene* scene, QWidget* parent = nullptr);
+
+    // Pointer position in scene coordinates while it moves over the view.
+    std::function<void(QPointF)> on_cursor;
+    // A left double-click outside the rulers, in scene coordinates, called
+    // from a zero-delay timer so that a modal dialog does not run inside the
+    // mouse handler.
+    std::function<void(QPointF)> on_double_click;
+    // Middle-button drag: the pointer's movement in viewport pixels.
+    std::function<void(double, double)> on_rotate;
+    // After every resize.
+    std::function<void()> on_resize;
+
+    // Fits everything in the scene, with a margin of 8 % of the larger side
+    // plus 20 scene units; an empty or non-finite box changes nothing.
+    void fit_now();
+    void set_grid_colors(const QColor& minor, const QColor& major);
+    // The horizontal scale of the view's transform.
+    double zoom_factor() const;
+
+    bool model_3d = false;
+    bool rulers_shown = false;
+    QString ruler_unit = QStringLiteral("m");
+    QColor grid_minor;
+    QColor grid_major;
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void mouseMoveEvent(QMouseEvent* ev) override;
+    void mousePressEvent(QMouseEvent* ev) override;
+    void mouseReleaseEvent(QMouseEvent* ev) override;
+    void mouseDoubleClickEvent(QMouseEvent* ev) override;
+    void resizeEvent(QResizeEvent* ev) override;
+
+private:
+    bool in_ruler(QPointF viewport_pos) const;
+    std::optional<QPointF> rotate_from_;
+};
+
+// Canvas items that draw a pile section carry its index in the project's
+// sections under this data key.
+inline constexpr int SECTION_INDEX_KEY = 0x5EC7;
+void mark_section_item(QGraphicsItem& item, int section_index);
+// The section index an item carries, or nothing for any other item.
+std::optional<int> section_index_of(const QGraphicsItem& item);
+
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,284 @@
+// The program's one main window: it owns the open project, the active data
+// step, the undo history, the model canvas and the results of the last run,
+// and every panel, dialog and frame piece reads and writes those fields on
+// it directly. Its members are spread over several files of this folder;
+// each group below names the file that implements it.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QDialog>
+#include <QFont>
+#include <QMainWindow>
+#include <QPointF>
+#include <QString>
+
+#include "core/model_check/check_finding.h"
+#include "core/project/records.h"
+#include "ui/common/palette.h"
+#include "ui/main_window/step_table.h"
+
+class QAbstractButton;
+class QAction;
+class QDialog;
+class QGraphicsScene;
+class QLabel;
+class QMenu;
+class QTableWidget;
+class QToolBar;
+class QWidget;
+
+namespace kelvara::core::model {
+struct PileModel;
+}
+namespace kelvara::core::runs {
+struct LoadCaseResult;
+}
+
+namespace kelvara::ui::main_window {
+
+class CanvasView;
+class MainWindow;
+
+// The pop-up of one data step as the window sees it. The step dialog
+// (step_dialog.h) is the one implementation; the window's registry and the
+// flows that close or validate every open pop-up use only this face.
+class StepPopup : public QDialog {
+public:
+    using QDialog::QDialog;
+    // The step index, 0 to 14.
+    virtual int step_index() const = 0;
+    // Opens the pop-up: a hidden one first snapshots the project; then it is
+    // shown, raised and given the focus.
+    virtual void open_popup() = 0;
+    // Takes a fresh snapshot, so that a later Cancel keeps what is in the
+    // project now.
+    virtual void take_snapshot() = 0;
+    // True when no invalid unfinished entry is left; otherwise the faulty
+    // field stays on show for correction.
+    virtual bool validate_draft() = 0;
+};
+
+// An action that carries an icon, re-tinted whenever the theme is applied.
+struct ThemedAction {
+    QAction* action = nullptr;
+    QString icon_name;
+    int size = 16;
+};
+
+// The 3D camera: yaw and pitch in degrees.
+struct Camera3d {
+    double yaw = K3D_YAW0;
+    double pitch = K3D_PITCH0;
+};
+
+// The disk stamp of the open file when this window last opened or saved it.
+struct FileStamp {
+    long long mtime_ns = 0;
+    long long size = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The canvas shift the Loading panel made to keep the loads beside its pop-up.
+struct LoadShift {
+    QPointF origin;
+    std::optional<QPointF> target;
+    double zoom = 1.0;
+};
+
+// Step gate: entry i is true when step i can be used.
+using GateMap = std::array<bool, STEP_COUNT>;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    using LoadResults = std::vector<core::runs::LoadCaseResult>;
+    using Findings = std::vector<core::model_check::CheckFinding>;
+
+    // Builds the whole window, hidden, with the standard panels and drawings.
+    MainWindow();
+    // The same with other hooks (tests and later panel sets).
+    explicit MainWindow(WindowHooks hooks);
+    ~MainWindow() override;
+
+    // ---- main_window.cpp: construction and the small accessors -------------
+    const common::Palette& pal() const;
+    QString icon_col() const;
+    QString units(std::string_view quantity) const;
+    const WindowHooks& hooks() const { return hooks_; }
+
+    // ---- main_window_draw.cpp: theme, draw dispatch, zoom, load flags -----
+    void apply_theme();
+    void draw();
+    void zoom(double factor);
+    void sync_load_flags();
+    // The standard 2D schematic and 3D view until their drawings exist:
+    // clear the scene, draw, fit when fit_pending.
+    void draw_geometry();
+    void draw_3d();
+
+    // ---- main_window_steps.cpp: gating, switching, the pop-up registry ----
+    GateMap gate_map() const;
+    void apply_gating();
+    void set_active(int idx, bool open = true);
+    StepPopup* step_dialog(int idx);
+    void close_step_dialogs(bool discard = false);
+    bool validate_open_drafts();
+    // The pop-up registry in the order the pop-ups were made.
+    const std::vector<std::pair<int, StepPopup*>>& step_dialogs() const { return dialogs_; }
+    // The first visible pop-up of a step other than idx, or null.
+    StepPopup* fencing_dialog(int idx) const;
+
+    // ---- main_window_section_edit.cpp: editing a section from the canvas --
+    void on_canvas_double_click(QPointF scene_pos);
+    void edit_section_from_canvas(int i);
+
+    // ---- main_window_documents.cpp: the least of documents and undo -------
+    void refresh_all_from_project(bool fit = true);
+    void update_title();
+    void mark_modified(bool flag = true);
+    void push_undo();
+    void record_undo(const core::Project& snapshot);
+    void restore(const core::Project& snapshot, bool fit = true);
+    void undo();
+    void redo();
+    void sync_edit_menu();
+    void clear_results();
+    void new_project(const QString& units_system = QStringLiteral("SI"));
+    // Opens path, or asks for a file when path is empty. Failures it foresees
+    // are shown in "Open failed" boxes and answer false; true on success and
+    // when the user cancelled nothing (no file chosen answers false too).
+    bool open_project(const QString& path = {});
+    bool save_project(bool save_as = false, const QString& path = {});
+    bool maybe_save_changes();
+    void setup_shortcuts();
+
+    // ---- F3: main_window_menus.cpp -----------------------------------------
+    QString pf(double v) const;
+    QAction* act(QMenu* menu, const QString& text, const QString& icon_name, std::function<void()> slot,
+                 const QString& shortcut = {}, int size = 16);
+    QAction* act_toggle(QMenu* menu, const QString& text, const QString& icon_name, std::function<void(bool)> slot,
+                        bool checked = true, int size = 16);
+    void build_menubar();
+    // ---- F3: main_window_toolbar.cpp ---------------------------------------
+    QAction* tb_action(QToolBar* tb, const QString& icon_name, const QString& tip, std::function<void()> slot,
+                       int size = 18, bool checkable = false);
+    void build_toolbar();
+    void rebuild_toolbar();
+    // ---- F3: status_bar.cpp ------------------------------------------------
+    QWidget* sb_sep();
+    void build_statusbar();
+    void set_status(const QString& text);
+    void on_cursor(QPointF scene_pos);
+    void update_mode_status();
+    // ---- F3: sidebar.cpp ---------------------------------------------------
+    void toggle_sidebar(bool on);
+    void reset_layout();
+    void follow_canvas_edge();
+    QWidget* build_sidebar();
+    // ---- F3: canvas_switch.cpp ---------------------------------------------
+    void build_dimension_box();
+    void place_dimension_box();
+    void set_canvas_3d(int idx);
+    void rotate_3d(double dx, double dy);
+    // ---- F3: about.cpp -----------------------------------------------------
+    void show_help();
+    void show_about();
+
+    // ---- Fields (38.110): the state the window shares ----------------------
+    core::Project proj;
+    int current_step = 0;
+    std::optional<QString> current_file;
+    std::optional<FileStamp> file_stamp;
+    bool modified = false;
+    bool filling = false;
+    bool restoring = false;
+    bool fit_pending = true;
+    std::vector<core::Project> undo_stack;
+    std::vector<core::Project> redo_stack;
+    int undo_cap = 50;
+    std::vector<ThemedAction> themed_actions;
+    QFont mono;
+    QObject* wheel_filter = nullptr;
+    std::unique_ptr<QGraphicsScene> scene;
+    CanvasView* view = nullptr;
+    bool canvas_3d = false;
+    Camera3d k3d;
+    std::vector<QWidget*> panel_widgets;
+    // Subsystem 37 (command window, window pipe) comes later; null until then.
+    QWidget* command_window = nullptr;
+    QObject* live_server = nullptr;
+
+    // Made by the menu bar.
+    QMenu* menu_recent = nullptr;
+    QAction* act_undo = nullptr;
+    QAction* act_redo = nullptr;
+    std::map<int, QAction*> data_actions;
+    QAction* act_sidebar = nullptr;
+    QAction* act_cmd_panel = nullptr;
+    // Made by the toolbar.
+    QToolBar* toolbar = nullptr;
+    std::map<int, QAction*> tb_data_actions;
+    // Made by the status bar.
+    QLabel* status_msg = nullptr;
+    QLabel* status_coord = nullptr;
+    QLabel* status_units = nullptr;
+    QLabel* status_mode = nullptr;
+    QLabel* status_zoom = nullptr;
+    QLabel* status_mod = nullptr;
+    QAbstractButton* tgl_cmd = nullptr;
+    // Made by the sidebar.
+    std::vector<QAbstractButton*> nav_btns;
+    QWidget* sidebar = nullptr;
+    // Made by the 2D/3D switch: the floating box and its two buttons.
+    QWidget* dimension_box = nullptr;
+    std::vector<QAbstractButton*> dimension_buttons;
+    // Made by the panels: the sections table (null until a panel makes it).
+    QTableWidget* t_sec = nullptr;
+    // Results of the last run (null before the first run and after New/Open).
+    std::shared_ptr<const LoadResults> results;
+    std::shared_ptr<const core::model::PileModel> model;
+    std::optional<std::vector<std::string>> result_kinds;
+    Findings findings_before_run;
+    Findings findings_after_run;
+    Findings result_findings;
+    core::Map special_results;
+    // The Loading panel's canvas shift, when it made one.
+    std::optional<LoadShift> load_shift;
+    // The user manual, null until first opened.
+    QWidget* manual_dlg = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* ev) override;  // main_window_draw.cpp
+    void showEvent(QShowEvent* ev) override;      // F3: sidebar.cpp
+    void moveEvent(QMoveEvent* ev) override;      // F3: sidebar.cpp
+
+private:
+    void construct();
+    void delete_loose_panels();
+    WindowHooks hooks_;
+    std::vector<std::pair<int, StepPopup*>> dialogs_;
+};
+
+// The status text that refuses a switch while step's pop-up is open:
+// Close “<label>” first.
+QString fence_text(int step);
+
+// ---- F4: step_dialog.cpp ----------------------------------------------------
+// The pop-up of step idx holding panel, made by the window's registry.
+StepPopup* create_step_dialog(MainWindow& win, int idx, QWidget* panel);
+
+// ---- F1: input_filters.cpp ----------------------------------------------------
+// The application-wide wheel and Alt filter, a child of parent, installed on
+// the application object.
+QObject* install_wheel_filter(QObject* parent);
+
+}  // namespace kelvara::ui::main_window
