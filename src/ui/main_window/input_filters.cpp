@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "ui/common/title_bar.h"
+#include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {
 
@@ -77,6 +78,12 @@ bool WheelFocusFilter::eventFilter(QObject* obj, QEvent* event) {
         if (widget != nullptr && widget->isWindow()) title_bar_(widget);
     }
     return false;
+}
+
+QObject* install_wheel_filter(QObject* parent) {
+    auto* filter = new WheelFocusFilter(parent);
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(filter);
+    return filter;
 }
 
 }  // namespace kelvara::ui::main_window

@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QScreen>
 #include <QSplashScreen>
 #include <QWidget>
@@ -24,6 +27,7 @@
 #include "ui/common/stylesheet.h"
 #include "ui/main_window/exception_reporter.h"
 #include "ui/main_window/light_theme.h"
+#include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {
 
@@ -181,3 +185,23 @@ int run(const QString& project_path, const StartupHooks& hooks) {
 }
 
 }  // namespace kelvara::ui::main_window
+
+extern "C" int kelvara_gui_run(const char* project_path) {
+    using namespace kelvara::ui::main_window;
+    StartupHooks hooks;
+    hooks.make_window = [] {
+        auto window = std::make_unique<MainWindow>();
+        MainWindow* win = window.get();
+        return StartedWindow{std::move(window), [win](const QString& path) { (void)win->open_project(path); }};
+    };
+    const int code = run(project_path != nullptr ? QFile::decodeName(project_path) : QString(), hooks);
+    if (background_warmup_running()) {
+        // The warm-up is a background helper that must not hold up the end of
+        // the process, and the engine's statics must not be torn down under
+        // it: end here, with the logs and the standard streams flushed.
+        kelvara::core::log::get("kelvara.ui.main")->flush();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
+}
