@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/main_window/input_filters.h"
+#include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -132,6 +133,22 @@ TEST(InputFilters, TheMnemonicStyleIsInstalledOnTheApplicationOnce) {
     // style when a sheet is set).
     EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_UnderlineShortcut),
               MnemonicStyle::underlines_shown() ? 1 : 0);
+}
+
+// The main window owns the application's filter: while it lives the wheel
+// spares unfocused boxes in every window, and with it the filter goes.
+TEST(InputFilters, TheMainWindowInstallsTheFilterForItsLifetime) {
+    Boxes b;
+    b.other->setFocus();
+    {
+        MainWindow window;
+        ASSERT_NE(qobject_cast<WheelFocusFilter*>(window.wheel_filter), nullptr);
+        EXPECT_EQ(window.wheel_filter->parent(), &window);
+        roll(b.spin);
+        EXPECT_EQ(b.spin->value(), 5);
+    }
+    roll(b.spin);
+    EXPECT_EQ(b.spin->value(), 4);
 }
 
 }  // namespace
