@@ -14,8 +14,6 @@
 
 namespace kelvara::ui::main_window {
 
-void install_menu_mnemonics() {}
-
 void not_yet_available(MainWindow& win, const QString& entry) {
     QString name = entry;
     name.replace(QStringLiteral("&&"), QStringLiteral("&"));

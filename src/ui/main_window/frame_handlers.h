@@ -13,9 +13,6 @@ class MainWindow;
 // The factor of one Zoom In step; Zoom Out divides by it.
 inline constexpr double ZOOM_STEP = 1.2;
 
-// Installs the application's menu mnemonic style once per application.
-void install_menu_mnemonics();
-
 // An entry whose tool is not part of this build says so in the status bar.
 void not_yet_available(MainWindow& win, const QString& entry);
 

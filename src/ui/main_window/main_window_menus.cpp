@@ -11,6 +11,7 @@
 #include "ui/common/icons.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_texts.h"
+#include "ui/main_window/input_filters.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/frame_handlers.h"
 
@@ -56,7 +57,8 @@ QAction* MainWindow::act_toggle(QMenu* menu, const QString& text, const QString&
 }
 
 void MainWindow::build_menubar() {
-    install_menu_mnemonics();
+    // Underlines of the menu titles' mnemonics appear once Alt is pressed.
+    install_mnemonic_style();
     QMenuBar* bar = menuBar();
     const auto step = [this](QMenu* menu, const QString& label, const QString& icon, int idx) {
         QAction* action = act(menu, label, icon, [this, idx] { set_active(idx); });
