@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include "main_window_fixture.h"
+#include "main_window_hook_counters.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
 
@@ -18,7 +18,7 @@ namespace {
 // third bar, and a load arrow beside the pile.
 class SectionEditTest : public ::testing::Test {
 protected:
-    SectionEditTest() : calls(std::make_shared<testing::HookCalls>()), win(testing::counting_hooks(calls)) {
+    SectionEditTest() : calls(std::make_shared<hook_counters::HookCalls>()), win(hook_counters::counting_hooks(calls)) {
         win.proj.sections.resize(5);
         for (std::size_t i = 0; i < 5; ++i) {
             win.proj.sections[i].top = 10.0 * static_cast<double>(i);
@@ -38,7 +38,7 @@ protected:
     }
     ~SectionEditTest() override { win.close_step_dialogs(true); }
 
-    std::shared_ptr<testing::HookCalls> calls;
+    std::shared_ptr<hook_counters::HookCalls> calls;
     MainWindow win;
 };
 

@@ -13,7 +13,7 @@
 #include "core/base/log.h"
 #include "ui/main_window/main_window.h"
 
-namespace kelvara::ui::main_window::testing {
+namespace kelvara::ui::main_window::hook_counters {
 
 struct HookCalls {
     std::array<int, STEP_COUNT> fill{};
@@ -65,4 +65,4 @@ private:
     spdlog::level::level_enum previous_;
 };
 
-}  // namespace kelvara::ui::main_window::testing
+}  // namespace kelvara::ui::main_window::hook_counters
