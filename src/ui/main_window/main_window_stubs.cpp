@@ -114,7 +114,4 @@ private:
 
 StepPopup* create_step_dialog(MainWindow& win, int idx, QWidget* panel) { return new PlainStepPopup(win, idx, panel); }
 
-// ---- input_filters.cpp ----
-QObject* install_wheel_filter(QObject* parent) { return new QObject(parent); }
-
 }  // namespace kelvara::ui::main_window

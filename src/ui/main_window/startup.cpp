@@ -1,0 +1,207 @@
+#include "ui/main_window/startup.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QScreen>
+#include <QSplashScreen>
+#include <QWidget>
+
+#include "core/base/log.h"
+#include "core/section_services/warmup.h"
+#include "ui/common/dialogs.h"
+#include "ui/common/icons.h"
+#include "ui/common/palette.h"
+#include "ui/common/select_all.h"
+#include "ui/common/stylesheet.h"
+#include "ui/main_window/exception_reporter.h"
+#include "ui/main_window/light_theme.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::main_window {
+
+namespace {
+
+std::atomic<int> g_warmups_running{0};
+
+std::shared_ptr<spdlog::logger> main_log() {
+    return core::log::get("kelvara.ui.main");
+}
+
+std::string describe_current() {
+    const ExceptionText e = describe_exception(std::current_exception());
+    return e.message.empty() ? e.kind : e.kind + ": " + e.message;
+}
+
+// The process's own arguments, for Qt's options (-style, -platform, ...).
+// The application keeps references to the count and the list, so both live
+// as long as the process.
+struct ProcessArguments {
+    std::vector<std::string> words;
+    std::vector<char*> pointers;
+    int count = 0;
+};
+
+ProcessArguments& process_arguments() {
+    static ProcessArguments args = [] {
+        ProcessArguments a;
+        std::ifstream in("/proc/self/cmdline", std::ios::binary);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string word;
+        for (char c : all) {
+            if (c == '\0') {
+                a.words.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        if (!word.empty()) a.words.push_back(word);
+        if (a.words.empty()) a.words.emplace_back("Kelvara");
+        for (std::string& w : a.words) a.pointers.push_back(w.data());
+        a.pointers.push_back(nullptr);
+        a.count = static_cast<int>(a.words.size());
+        return a;
+    }();
+    return args;
+}
+
+QApplication& application() {
+    // Fractional scale factors (1.25, 1.5) as they are; only possible before
+    // the application exists.
+    if (QCoreApplication::instance() == nullptr) {
+        try {
+            QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+        } catch (...) {
+        }
+        ProcessArguments& args = process_arguments();
+        // Never destroyed: the process ends with it.
+        return *new ReportingApplication(args.count, args.pointers.data());
+    }
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (app == nullptr) throw std::runtime_error("the process has a non-widget application");
+    return *app;
+}
+
+void default_warm_up() {
+    (void)core::section_services::warm_up_kernel();
+}
+
+}  // namespace
+
+namespace detail {
+
+QPixmap splash_pixmap_at(QPixmap pm, double screen_ratio, int width) {
+    if (pm.isNull()) return pm;
+    const double target = width * screen_ratio;
+    if (pm.width() > target) pm = pm.scaledToWidth(static_cast<int>(std::nearbyint(target)), Qt::SmoothTransformation);
+    pm.setDevicePixelRatio(std::max(1.0, static_cast<double>(pm.width()) / width));
+    return pm;
+}
+
+}  // namespace detail
+
+QPixmap splash_pixmap(QPixmap pm, int width) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return detail::splash_pixmap_at(std::move(pm), screen != nullptr ? screen->devicePixelRatio() : 1.0, width);
+}
+
+void prepare_application(QApplication& app) {
+    install_exception_reporter();
+    QCoreApplication::setApplicationName(QStringLiteral("Kelvara"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Dravent"));
+    force_light_palette(app, common::light_palette());
+    app.setStyleSheet(common::build_qss(common::light_palette()));
+    common::install_select_all_on_entry(&app);
+    QApplication::setWindowIcon(common::app_icon());
+}
+
+void start_background_warmup(std::function<void()> warm_up) {
+    if (!warm_up) warm_up = default_warm_up;
+    g_warmups_running.fetch_add(1);
+    std::thread([work = std::move(warm_up)] {
+        pthread_setname_np(pthread_self(), WARMUP_THREAD_NAME);
+        try {
+            work();
+        } catch (...) {
+            // The first analysis loads or compiles the kernels itself.
+            try {
+                main_log()->debug("Pemanasan kernel M-phi gagal\n{}", describe_current());
+            } catch (...) {
+            }
+        }
+        g_warmups_running.fetch_sub(1);
+    }).detach();
+}
+
+bool background_warmup_running() {
+    return g_warmups_running.load() > 0;
+}
+
+int run(const QString& project_path, const StartupHooks& hooks) {
+    QApplication& app = application();
+    prepare_application(app);
+
+    // The splash is painted before the window is built, which blocks the GUI thread.
+    std::unique_ptr<QSplashScreen> splash;
+    const QPixmap picture = splash_pixmap(QPixmap(common::image_path(QString::fromLatin1(SPLASH_IMAGE))));
+    if (!picture.isNull()) {
+        splash = std::make_unique<QSplashScreen>(picture);
+        splash->show();
+        QCoreApplication::processEvents();
+    }
+
+    StartedWindow started = hooks.make_window();
+    started.window->showMaximized();
+    if (splash) splash->finish(started.window.get());
+
+    // Only after the window is up, so that it never waits for the kernels.
+    start_background_warmup(hooks.warm_up);
+
+    if (!project_path.isEmpty()) {
+        try {
+            started.open_project(project_path);
+        } catch (...) {
+            main_log()->error("Open dari argumen CLI gagal: {}\n{}", project_path.toStdString(), describe_current());
+            common::warning(started.window.get(), QString::fromLatin1(OPEN_FAILED_TITLE),
+                            QString::fromLatin1(OPEN_FAILED_TEXT) + project_path);
+        }
+    }
+    const int code = QApplication::exec();
+    splash.reset();
+    started.window.reset();
+    return code;
+}
+
+}  // namespace kelvara::ui::main_window
+
+extern "C" int kelvara_gui_run(const char* project_path) {
+    using namespace kelvara::ui::main_window;
+    StartupHooks hooks;
+    hooks.make_window = [] {
+        auto window = std::make_unique<MainWindow>();
+        MainWindow* win = window.get();
+        return StartedWindow{std::move(window), [win](const QString& path) { (void)win->open_project(path); }};
+    };
+    const int code = run(project_path != nullptr ? QFile::decodeName(project_path) : QString(), hooks);
+    if (background_warmup_running()) {
+        // The warm-up is a background helper that must not hold up the end of
+        // the process, and the engine's statics must not be torn down under
+        // it: end here, with the logs and the standard streams flushed.
+        kelvara::core::log::get("kelvara.ui.main")->flush();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
+}
