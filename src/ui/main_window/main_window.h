@@ -266,9 +266,14 @@ protected:
 
 private:
     void construct();
+    void delete_loose_panels();
     WindowHooks hooks_;
     std::vector<std::pair<int, StepPopup*>> dialogs_;
 };
+
+// The status text that refuses a switch while step's pop-up is open:
+// Close “<label>” first.
+QString fence_text(int step);
 
 // ---- F4: step_dialog.cpp ----------------------------------------------------
 // The pop-up of step idx holding panel, made by the window's registry.

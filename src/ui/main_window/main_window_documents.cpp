@@ -1,0 +1,237 @@
+// The least of documents and undo the frame needs until the documents
+// subsystem exists: refresh from the project, title, modified flag, undo
+// and redo of whole-project snapshots, New, Open and Save.
+#include <exception>
+#include <string>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+
+#include "config/constants.h"
+#include "core/base/log.h"
+#include "core/batch/batch.h"
+#include "core/file_safety/file_safety.h"
+#include "core/model/pile_model.h"
+#include "core/new_project/blank_project.h"
+#include "core/project/project_file.h"
+#include "core/runs/load_case_result.h"
+#include "ui/common/dialogs.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::main_window {
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto lg = core::log::get("kelvara.ui.main_window");
+    return lg;
+}
+
+// Sets a flag for a scope and puts the previous value back, also on failure.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = previous_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool previous_;
+};
+
+QString sv(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+void MainWindow::refresh_all_from_project(bool fit) {
+    if (fit) fit_pending = true;
+    {
+        FlagScope guard(filling);
+        for (std::size_t i = 0; i < PANELS.size(); ++i) {
+            const StepHook& fill = hooks_.steps[i].fill;
+            if (!fill) continue;
+            try {
+                fill(*this);
+            } catch (const std::exception& e) {
+                logger()->error("panel fill '_fill_{}' gagal\n{}", PANELS[i].key, e.what());
+            }
+        }
+    }
+    rebuild_toolbar();
+    update_mode_status();
+    apply_gating();
+    draw();
+}
+
+void MainWindow::update_title() {
+    const QString name = current_file ? QFileInfo(*current_file).fileName() : QStringLiteral("Untitled") + sv(config::EXT);
+    const int step = std::clamp(current_step, 0, STEP_COUNT - 1);
+    setWindowTitle(QStringLiteral("Kelvara \u2014 [") + name + (modified ? QStringLiteral("*") : QString()) +
+                   QStringLiteral(" \u00B7 ") + sv(common::STEP_LABELS[static_cast<std::size_t>(step)]) +
+                   QStringLiteral("]"));
+    sync_edit_menu();
+    if (status_mod != nullptr) {
+        const char* color_key = modified ? "warning" : "text_faint";
+        status_mod->setText(modified ? QStringLiteral("\u25CF Modified") : QStringLiteral("Saved"));
+        status_mod->setStyleSheet(QStringLiteral("color:") + QString::fromStdString(pal().at(color_key)) +
+                                  QStringLiteral(";"));
+    }
+}
+
+void MainWindow::mark_modified(bool flag) {
+    if (flag && !filling && !restoring && results) {
+        clear_results();
+        if (current_step == STEP_RESULTS) draw();
+    }
+    if (modified != flag) {
+        modified = flag;
+        update_title();
+    }
+}
+
+void MainWindow::push_undo() {
+    if (filling || restoring) return;
+    proj.is_blank_project = false;
+    record_undo(proj);
+    mark_modified(true);
+}
+
+void MainWindow::record_undo(const core::Project& snapshot) {
+    if (!undo_stack.empty() && undo_stack.back() == snapshot) return;
+    undo_stack.push_back(snapshot);
+    while (undo_stack.size() > static_cast<std::size_t>(std::max(undo_cap, 0))) undo_stack.erase(undo_stack.begin());
+    redo_stack.clear();
+    sync_edit_menu();
+}
+
+void MainWindow::restore(const core::Project& snapshot, bool fit) {
+    FlagScope guard(restoring);
+    proj = snapshot;
+    refresh_all_from_project(fit);
+}
+
+void MainWindow::undo() {
+    if (undo_stack.empty()) return;
+    redo_stack.push_back(proj);
+    core::Project back = std::move(undo_stack.back());
+    undo_stack.pop_back();
+    restore(back, false);
+    mark_modified(true);
+    sync_edit_menu();
+}
+
+void MainWindow::redo() {
+    if (redo_stack.empty()) return;
+    undo_stack.push_back(proj);
+    core::Project next = std::move(redo_stack.back());
+    redo_stack.pop_back();
+    restore(next, false);
+    mark_modified(true);
+    sync_edit_menu();
+}
+
+void MainWindow::sync_edit_menu() {
+    if (act_undo != nullptr) act_undo->setEnabled(!undo_stack.empty());
+    if (act_redo != nullptr) act_redo->setEnabled(!redo_stack.empty());
+}
+
+void MainWindow::clear_results() {
+    results.reset();
+    model.reset();
+    findings_before_run.clear();
+    result_findings.clear();
+    special_results = core::Map();
+}
+
+void MainWindow::new_project(const QString& units_system) {
+    if (!maybe_save_changes()) return;
+    close_step_dialogs(true);
+    core::Project fresh = core::new_project::blank_project();
+    fresh.options.units = units_system.toStdString();
+    const auto [tol, limit] = config::default_analysis_limits(fresh.options.units);
+    fresh.options.convergence_tol = tol;
+    fresh.options.deflection_limit = limit;
+    proj = std::move(fresh);
+    undo_stack.clear();
+    redo_stack.clear();
+    clear_results();
+    current_file.reset();
+    file_stamp.reset();
+    modified = false;
+    refresh_all_from_project(true);
+    set_active(0);
+    update_title();
+    set_status(QStringLiteral("New project"));
+}
+
+bool MainWindow::open_project(const QString& path) {
+    if (!maybe_save_changes()) return false;
+    QString chosen = path;
+    if (chosen.isEmpty()) {
+        chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Open project"), QString(), sv(config::OPEN_FILTER));
+        if (chosen.isEmpty()) return false;
+    }
+    core::Project opened;
+    try {
+        opened = core::batch::load_project(chosen.toStdString());
+    } catch (const std::exception& e) {
+        common::warning(this, QStringLiteral("Open failed"), QString::fromUtf8(e.what()));
+        return false;
+    }
+    close_step_dialogs(true);
+    proj = std::move(opened);
+    undo_stack.clear();
+    redo_stack.clear();
+    clear_results();
+    current_file = QFileInfo(chosen).absoluteFilePath();
+    file_stamp.reset();
+    modified = false;
+    refresh_all_from_project(true);
+    update_title();
+    set_status(QStringLiteral("Opened: ") + chosen);
+    return true;
+}
+
+bool MainWindow::save_project(bool save_as, const QString& path) {
+    if (!validate_open_drafts()) return false;
+    QString target = path.isEmpty() ? current_file.value_or(QString()) : path;
+    if (save_as || target.isEmpty()) {
+        target = QFileDialog::getSaveFileName(this, QStringLiteral("Save project"), target,
+                                              QStringLiteral("Kelvara project (*.kelv)"));
+        if (target.isEmpty()) return false;
+    }
+    sync_load_flags();
+    try {
+        const std::string text = core::project::project_to_text(proj);
+        core::file_safety::write_atomically(target.toStdString(),
+                                            [&text](core::file_safety::FileWriter& w) { w.write(text); });
+    } catch (const std::exception& e) {
+        common::warning(this, QStringLiteral("Save failed"), QString::fromUtf8(e.what()));
+        return false;
+    }
+    current_file = QFileInfo(target).absoluteFilePath();
+    modified = false;
+    update_title();
+    set_status(QStringLiteral("Saved: ") + target);
+    return true;
+}
+
+bool MainWindow::maybe_save_changes() {
+    if (!modified) return true;
+    const auto answer = common::question(this, QStringLiteral("Unsaved changes"),
+                                         QStringLiteral("Save changes to the current project?"),
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer == QMessageBox::Yes) return save_project();
+    return true;
+}
+
+// Undo, Redo and Redraw keys belong to their menu actions alone: a second
+// window shortcut for the same key makes Qt treat it as ambiguous and fire
+// neither.
+void MainWindow::setup_shortcuts() {}
+
+}  // namespace kelvara::ui::main_window

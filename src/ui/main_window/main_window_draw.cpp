@@ -1,0 +1,139 @@
+// Theme, the one draw entry of the canvas, zoom steps, the derived load
+// flags, and the window's resize.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include <QApplication>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include "core/base/log.h"
+#include "core/runs/load_case_result.h"
+#include "core/runs/load_scope.h"
+#include "ui/common/icons.h"
+#include "ui/common/stylesheet.h"
+#include "ui/main_window/canvas_view.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::main_window {
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto lg = core::log::get("kelvara.ui.main_window");
+    return lg;
+}
+
+QColor color_of(const common::Palette& pal, const char* key) { return QColor(QString::fromStdString(pal.at(key))); }
+
+// Scene units per stored length unit: metres in SI, inches in US.
+double length_px(const MainWindow& win) {
+    return win.proj.options.units == "US" ? CanvasView::PX_PER_M * 0.0254 : CanvasView::PX_PER_M;
+}
+
+}  // namespace
+
+void MainWindow::apply_theme() {
+    const common::Palette& p = pal();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(common::build_qss(p));
+    scene->setBackgroundBrush(QBrush(color_of(p, "canvas")));
+    view->set_grid_colors(QColor(40, 60, 80, 15), QColor(40, 60, 80, 42));
+    const QString tint = icon_col();
+    for (const ThemedAction& t : themed_actions) {
+        if (t.action != nullptr) t.action->setIcon(common::load_icon(t.icon_name, tint, t.size));
+    }
+}
+
+void MainWindow::draw() {
+    view->model_3d = canvas_3d;
+    if (canvas_3d) {
+        try {
+            draw_3d();
+        } catch (const std::exception& e) {
+            logger()->error("draw() mode 3D gagal\n{}", e.what());
+        } catch (...) {
+            logger()->error("draw() mode 3D gagal");
+        }
+        return;
+    }
+    const std::size_t step = static_cast<std::size_t>(std::clamp(current_step, 0, STEP_COUNT - 1));
+    const std::string_view key = PANELS[step].key;
+    try {
+        if (const StepHook& hook = hooks_.steps[step].draw) {
+            hook(*this);
+        } else {
+            draw_geometry();
+        }
+    } catch (const std::exception& e) {
+        logger()->error("draw() panel '{}' gagal\n{}", key, e.what());
+    } catch (...) {
+        logger()->error("draw() panel '{}' gagal", key);
+    }
+}
+
+void MainWindow::zoom(double factor) { view->scale(factor, factor); }
+
+void MainWindow::sync_load_flags() { core::runs::sync_load_flags(proj); }
+
+void MainWindow::draw_geometry() {
+    if (hooks_.draw_geometry) {
+        hooks_.draw_geometry(*this);
+        return;
+    }
+    // The least schematic until the 2D drawing exists: soil layers as bands,
+    // the pile's sections as bars that a double-click edits.
+    scene->clear();
+    const double k = length_px(*this);
+    const common::Palette& p = pal();
+    const double above = proj.pile_head_above_ground * k;
+    double depth = 0.0;
+    for (std::size_t i = 0; i < proj.layers.size(); ++i) {
+        const double h = std::max(0.0, static_cast<double>(proj.layers[i].thickness)) * k;
+        const auto soil = proj.layers[i].soil_idx.value_or(0);
+        const std::string color = soil >= 0 && static_cast<std::size_t>(soil) < proj.soils.size()
+                                      ? proj.soils[static_cast<std::size_t>(soil)].color
+                                      : std::string();
+        auto* band = scene->addRect(QRectF(-60.0, above + depth, 120.0, h), QPen(Qt::NoPen),
+                                    QBrush(QColor(common::soil_color(color, static_cast<long long>(soil)))));
+        band->setOpacity(0.45);
+        depth += h;
+    }
+    scene->addLine(QLineF(-70.0, above, 70.0, above), QPen(color_of(p, "text"), 0));
+    const double width = 0.6 * k;
+    for (std::size_t i = 0; i < proj.sections.size(); ++i) {
+        const auto& s = proj.sections[i];
+        const double top = static_cast<double>(s.top) * k;
+        const double h = std::max(0.0, static_cast<double>(s.bottom) - static_cast<double>(s.top)) * k;
+        auto* bar = scene->addRect(QRectF(-width / 2, top, width, h), QPen(QColor(common::C_PILE.data()), 0),
+                                   QBrush(QColor(common::C_CONCRETE.data())));
+        mark_section_item(*bar, static_cast<int>(i));
+    }
+    if (fit_pending) {
+        fit_pending = false;
+        view->fit_now();
+    }
+}
+
+void MainWindow::draw_3d() {
+    if (hooks_.draw_3d) {
+        hooks_.draw_3d(*this);
+        return;
+    }
+    // The 3D view comes with its drawing; until then the schematic, fitted
+    // like the 3D drawing would be.
+    draw_geometry();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* ev) {
+    QMainWindow::resizeEvent(ev);
+    follow_canvas_edge();
+    if (current_step == STEP_RESULTS && results && !results->empty()) {
+        QTimer::singleShot(0, this, [this] { draw(); });
+    }
+}
+
+}  // namespace kelvara::ui::main_window
