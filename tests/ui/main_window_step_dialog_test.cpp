@@ -52,6 +52,8 @@ QLineEdit* bound_field(MainWindow& win, const char* name, core::project::Real co
 
 struct PanelCounters {
     int fills = 0;
+    int summaries = 0;
+    int load_shift_restores = 0;
     bool fail_fill = false;
     bool filling_seen = false;
 };
@@ -78,6 +80,8 @@ WindowHooks hooks_with_geometry_panel(PanelCounters& counters) {
         layout->addWidget(tabs);
         return panel;
     };
+    hooks.update_result_summary = [&counters](MainWindow&) { ++counters.summaries; };
+    hooks.restore_load_shift = [&counters](MainWindow&) { ++counters.load_shift_restores; };
     hooks.steps[STEP].fill = [&counters](MainWindow& win) {
         ++counters.fills;
         counters.filling_seen = win.filling;
@@ -190,6 +194,7 @@ TEST_F(StepDialogTest, CancelAfterAnEditRestoresProjectResultsFlagAndHistory) {
     EXPECT_EQ(win.special_results.size(), 1u);
     EXPECT_EQ(win.findings_before_run.size(), 1u);
     EXPECT_EQ(win.result_findings.size(), 1u);
+    EXPECT_EQ(counters.summaries, 1);
     EXPECT_FALSE(win.modified);
     EXPECT_FALSE(win.windowTitle().contains('*'));
     EXPECT_EQ(win.undo_stack.size(), undo_size);
@@ -307,6 +312,25 @@ TEST_F(StepDialogTest, ANewSnapshotWhileOpenKeepsWhatWasConfirmed) {
     dlg->reject();
     EXPECT_EQ(win.proj.pile_total_length, 18.0);
     EXPECT_EQ(win.proj.elevation_shift, 0.0);
+}
+
+TEST_F(StepDialogTest, OnlyTheLoadingPopupMovesTheCanvasBackOnceHidden) {
+    auto* loading = dynamic_cast<StepDialog*>(win.step_dialog(STEP_LOADING));
+    ASSERT_NE(loading, nullptr);
+    loading->open_popup();
+    loading->accept_edits();
+    EXPECT_EQ(counters.load_shift_restores, 0) << "after the hiding is handled";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counters.load_shift_restores, 1);
+    loading->open_popup();
+    loading->reject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counters.load_shift_restores, 2);
+
+    dlg->open_popup();
+    dlg->reject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counters.load_shift_restores, 2);
 }
 
 TEST_F(StepDialogTest, AFailingRefillIsLoggedAndCancelGoesOn) {

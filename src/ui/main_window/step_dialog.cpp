@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/base/log.h"
@@ -246,6 +247,9 @@ void StepDialog::restore_snapshot() {
             win_.special_results = r.special;
             win_.findings_before_run = r.findings_before_run;
             win_.result_findings = r.result_findings;
+            if (const StepHook& summary = win_.hooks().update_result_summary) {
+                summary(win_);
+            }
         } else if (changed) {
             win_.clear_results();
         }
@@ -310,6 +314,12 @@ void StepDialog::drop_snapshot() {
 
 void StepDialog::hideEvent(QHideEvent* ev) {
     StepPopup::hideEvent(ev);
+    if (idx_ == STEP_LOADING && win_.hooks().restore_load_shift) {
+        // Once the hiding is handled; the window is the context, so a window
+        // gone by then is skipped.
+        MainWindow* win = &win_;
+        QTimer::singleShot(0, win, [win] { win->hooks().restore_load_shift(*win); });
+    }
 }
 
 void StepDialog::keyPressEvent(QKeyEvent* ev) {
