@@ -1,0 +1,113 @@
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "ui/common/dialogs.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+// Answers every message box with `answer` and keeps what was asked.
+class RecordingHost : public common::DialogHost {
+public:
+    int exec_dialog(QDialog&) override { return 0; }
+    QMessageBox::StandardButton show_message(const common::MessageRequest& request) override {
+        requests.push_back(request);
+        return answer;
+    }
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    std::vector<common::MessageRequest> requests;
+};
+
+class DocumentsTest : public ::testing::Test {
+protected:
+    DocumentsTest() : scoped(host) { win.status_msg = new QLabel(&win); }
+
+    RecordingHost host;
+    common::ScopedDialogHost scoped;
+    MainWindow win;
+    QTemporaryDir dir;
+};
+
+TEST_F(DocumentsTest, UnreadableProjectsShowOpenFailedAndKeepTheProject) {
+    const QString garbage = dir.filePath("broken.kelv");
+    std::ofstream(garbage.toStdString()) << "{ not json";
+    const QString wrong_type = dir.filePath("notes.txt");
+    std::ofstream(wrong_type.toStdString()) << "{}";
+    for (const QString& path : {garbage, wrong_type, dir.filePath("missing.kelv")}) {
+        host.requests.clear();
+        EXPECT_FALSE(win.open_project(path)) << path.toStdString();
+        ASSERT_EQ(host.requests.size(), 1u) << path.toStdString();
+        EXPECT_EQ(host.requests[0].kind, common::MessageKind::Warning);
+        EXPECT_EQ(host.requests[0].title, "Open failed");
+        EXPECT_FALSE(win.current_file.has_value());
+        EXPECT_TRUE(win.proj.is_blank_project);
+    }
+}
+
+TEST_F(DocumentsTest, ASavedProjectOpensAgainWithItsNameInTheTitle) {
+    win.push_undo();
+    win.proj.pile_total_length = 17.5;
+    const QString path = dir.filePath("pile.kelv");
+    ASSERT_TRUE(win.save_project(false, path));
+    EXPECT_FALSE(win.modified);
+    EXPECT_EQ(win.status_msg->text(), "Saved: " + path);
+
+    MainWindow other;
+    ASSERT_TRUE(other.open_project(path));
+    EXPECT_EQ(static_cast<double>(other.proj.pile_total_length), 17.5);
+    EXPECT_FALSE(other.modified);
+    EXPECT_EQ(other.windowTitle(), QString::fromUtf8("Kelvara \u2014 [pile.kelv \u00B7 Project Information]"));
+}
+
+TEST_F(DocumentsTest, UndoStepsSkipRepeatsKeepTheCapAndRestoreInOrder) {
+    win.undo_cap = 3;
+    const double start = win.proj.pile_total_length;
+    for (int i = 1; i <= 5; ++i) {
+        win.push_undo();
+        win.push_undo();  // nothing changed in between: one step only
+        win.proj.pile_total_length = start + i;
+    }
+    EXPECT_EQ(win.undo_stack.size(), 3u);
+    EXPECT_TRUE(win.modified);
+    EXPECT_FALSE(win.proj.is_blank_project);
+    EXPECT_NE(win.windowTitle().indexOf("Untitled.kelv*"), -1);
+
+    win.undo();
+    EXPECT_EQ(static_cast<double>(win.proj.pile_total_length), start + 4);
+    win.redo();
+    EXPECT_EQ(static_cast<double>(win.proj.pile_total_length), start + 5);
+    EXPECT_TRUE(win.redo_stack.empty());
+    EXPECT_EQ(win.undo_stack.size(), 3u);
+}
+
+TEST_F(DocumentsTest, NoUndoStepIsRecordedWhileFillingOrRestoring) {
+    for (bool* flag : {&win.filling, &win.restoring}) {
+        *flag = true;
+        win.push_undo();
+        *flag = false;
+    }
+    EXPECT_TRUE(win.undo_stack.empty());
+    EXPECT_FALSE(win.modified);
+}
+
+TEST_F(DocumentsTest, NewProjectTakesTheUnitSystemAndForgetsTheFile) {
+    win.push_undo();
+    win.current_file = dir.filePath("x.kelv");
+    host.answer = QMessageBox::No;  // do not save
+    win.new_project("US");
+    EXPECT_EQ(win.proj.options.units, "US");
+    EXPECT_TRUE(win.undo_stack.empty());
+    EXPECT_FALSE(win.current_file.has_value());
+    EXPECT_FALSE(win.modified);
+    EXPECT_EQ(win.status_msg->text(), "New project");
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window

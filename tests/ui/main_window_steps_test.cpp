@@ -1,0 +1,200 @@
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "main_window_hook_counters.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+using hook_counters::HookCalls;
+
+// A window whose sidebar buttons, menu step actions and status line are
+// plain stand-ins the tests can read.
+class StepsTest : public ::testing::Test {
+protected:
+    StepsTest() : calls(std::make_shared<HookCalls>()), win(hook_counters::counting_hooks(calls)) {
+        for (int i = 0; i < STEP_COUNT; ++i) {
+            auto* b = new QPushButton(&win);
+            b->setCheckable(true);
+            win.nav_btns.push_back(b);
+            win.data_actions[i] = new QAction(&win);
+        }
+        win.status_msg = new QLabel(&win);
+    }
+    ~StepsTest() override { win.close_step_dialogs(true); }
+
+    std::string status() const { return win.status_msg->text().toStdString(); }
+    bool popup_open(int step) {
+        for (const auto& [idx, dlg] : win.step_dialogs()) {
+            if (idx == step) return dlg->isVisible();
+        }
+        return false;
+    }
+
+    std::shared_ptr<HookCalls> calls;
+    MainWindow win;
+};
+
+struct GateCase {
+    const char* name;
+    void (*set)(core::ProgramOptions&);
+    std::array<bool, STEP_COUNT> on;
+};
+
+TEST_F(StepsTest, GateMapFollowsModeAndSwitches) {
+    constexpr bool T = true, F = false;
+    const GateCase cases[] = {
+        {"new project", [](core::ProgramOptions&) {}, {T, T, T, T, T, T, F, F, F, T, T, F, F, T, T}},
+        {"tip moment only", [](core::ProgramOptions& o) { o.incl_tip_moment = true; },
+         {T, T, T, T, T, T, F, F, T, T, T, F, F, T, T}},
+        {"side resistance only", [](core::ProgramOptions& o) { o.incl_side_resistance = true; },
+         {T, T, T, T, T, T, F, F, T, T, T, F, F, T, T}},
+        {"all switches", [](core::ProgramOptions& o) {
+             o.incl_batter_slope = o.use_py_modifiers = o.incl_tip_shear = o.use_load_test_data = true;
+         },
+         {T, T, T, T, T, T, T, T, T, T, T, T, F, T, T}},
+        {"lrfd", [](core::ProgramOptions& o) {
+             o.mode = "lrfd";
+             o.incl_batter_slope = true;
+         },
+         {T, T, T, T, T, T, T, F, F, T, F, F, T, T, T}},
+        {"nonlinear ei with every switch", [](core::ProgramOptions& o) {
+             o.mode = "nonlinear_ei";
+             o.incl_batter_slope = o.use_py_modifiers = o.incl_tip_shear = o.use_load_test_data = true;
+         },
+         {T, T, T, T, T, T, F, F, F, F, F, F, F, T, T}},
+        {"unknown mode", [](core::ProgramOptions& o) {
+             o.mode = "other";
+             o.use_py_modifiers = true;
+         },
+         {T, T, T, T, T, T, F, T, F, T, F, F, F, T, T}},
+    };
+    for (const GateCase& c : cases) {
+        win.proj.options = core::ProgramOptions{};
+        c.set(win.proj.options);
+        const GateMap gate = win.gate_map();
+        for (std::size_t i = 0; i < gate.size(); ++i) EXPECT_EQ(gate[i], c.on[i]) << c.name << ", step " << i;
+        win.apply_gating();
+        for (std::size_t i = 0; i < gate.size(); ++i) {
+            EXPECT_EQ(win.nav_btns[i]->isEnabled(), c.on[i]) << c.name << ", button " << i;
+            EXPECT_EQ(win.data_actions[static_cast<int>(i)]->isEnabled(), c.on[i]) << c.name << ", action " << i;
+        }
+    }
+}
+
+TEST_F(StepsTest, WhenTheActiveStepGoesOffStepZeroBecomesActiveAndOpenPopUpsStay) {
+    win.set_active(10);
+    ASSERT_TRUE(popup_open(10));
+    win.proj.options.mode = "lrfd";
+    win.apply_gating();
+    EXPECT_EQ(win.current_step, 0);
+    EXPECT_TRUE(win.nav_btns[0]->isChecked());
+    EXPECT_FALSE(win.nav_btns[10]->isChecked());
+    EXPECT_TRUE(popup_open(10));
+    EXPECT_FALSE(popup_open(0));
+}
+
+TEST_F(StepsTest, IndexesOutsideTheTableSelectTheNearestEnd) {
+    win.set_active(99, false);
+    EXPECT_EQ(win.current_step, 14);
+    win.set_active(-3, false);
+    EXPECT_EQ(win.current_step, 0);
+}
+
+TEST_F(StepsTest, AGatedStepChangesNothing) {
+    win.set_active(3, false);
+    const int shows = calls->on_show[12];
+    win.set_active(12);
+    EXPECT_EQ(win.current_step, 3);
+    EXPECT_EQ(calls->on_show[12], shows);
+    EXPECT_TRUE(win.step_dialogs().empty());
+}
+
+TEST_F(StepsTest, SwitchingRunsTheShowHookChecksTheButtonAndOpensThePopUpMadeOnFirstUse) {
+    EXPECT_TRUE(win.step_dialogs().empty());
+    win.set_active(2);
+    EXPECT_EQ(win.current_step, 2);
+    EXPECT_EQ(calls->on_show[2], 1);
+    EXPECT_EQ(status(), "Pile Sections");
+    for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win.nav_btns[static_cast<std::size_t>(i)]->isChecked(), i == 2);
+    ASSERT_EQ(win.step_dialogs().size(), 1u);
+    EXPECT_TRUE(popup_open(2));
+    EXPECT_EQ(win.panel_widgets[2]->window(), win.step_dialogs()[0].second);
+    EXPECT_NE(win.windowTitle().indexOf(QString::fromUtf8("\u00B7 Pile Sections]")), -1);
+}
+
+TEST_F(StepsTest, AnotherStepsOpenPopUpFencesTheSwitch) {
+    win.set_active(2);
+    win.set_active(10);
+    EXPECT_EQ(win.current_step, 2);
+    EXPECT_EQ(status(), "Close \u201CPile Sections\u201D first.");
+    EXPECT_FALSE(popup_open(10));
+    EXPECT_EQ(calls->on_show[10], 0);
+    EXPECT_EQ(calls->show_loads, 0);
+}
+
+TEST_F(StepsTest, ReselectingTheOpenStepKeepsItsPopUpAndRunsTheHookAgain) {
+    win.set_active(2);
+    win.proj.pile_total_length = 42.0;  // an edit after opening
+    win.set_active(2);
+    EXPECT_EQ(calls->on_show[2], 2);
+    ASSERT_EQ(win.step_dialogs().size(), 1u);
+    // The snapshot of the first opening is kept: Cancel goes back past the edit.
+    win.step_dialogs()[0].second->reject();
+    EXPECT_NE(static_cast<double>(win.proj.pile_total_length), 42.0);
+}
+
+TEST_F(StepsTest, TwoPopUpsAreNeverOpenAtOnceAfterASwitchThatOpenedNothing) {
+    win.set_active(10);
+    win.set_active(2, false);  // e.g. the gating moved the active step
+    EXPECT_EQ(win.current_step, 2);
+    win.set_active(2);  // the user clicks the new active step
+    EXPECT_FALSE(popup_open(2));
+    EXPECT_TRUE(popup_open(10));
+    EXPECT_EQ(status(), "Close \u201CLoading\u201D first.");
+}
+
+TEST_F(StepsTest, OpeningTheLoadingStepSchedulesTheLoadShift) {
+    win.set_active(10);
+    EXPECT_EQ(calls->show_loads, 1);
+}
+
+TEST(StepSwitching, AThrowingShowHookIsLoggedAndTheSwitchGoesOn) {
+    WindowHooks hooks = default_window_hooks();
+    hooks.steps[5].on_show = [](MainWindow&) { throw std::runtime_error("boom"); };
+    MainWindow win(hooks);
+    hook_counters::LogCapture log;
+    win.set_active(5, false);
+    EXPECT_EQ(win.current_step, 5);
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("error kelvara.ui.main_window: panel show-hook '_on_show_assign' gagal"), std::string::npos)
+        << lines[0];
+}
+
+TEST_F(StepsTest, ClosingPopUpsAcceptsOrDiscardsEveryOpenOne) {
+    const double before = win.proj.pile_total_length;
+    win.set_active(2);
+    win.proj.pile_total_length = before + 1.0;
+    win.close_step_dialogs(true);
+    EXPECT_FALSE(popup_open(2));
+    EXPECT_EQ(static_cast<double>(win.proj.pile_total_length), before);
+
+    win.set_active(2);
+    win.proj.pile_total_length = before + 2.0;
+    win.close_step_dialogs();
+    EXPECT_FALSE(popup_open(2));
+    EXPECT_EQ(static_cast<double>(win.proj.pile_total_length), before + 2.0);
+}
+
+TEST_F(StepsTest, DraftsValidateWithNoPopUpOpen) { EXPECT_TRUE(win.validate_open_drafts()); }
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
