@@ -1,0 +1,44 @@
+// Handlers the menus, the toolbar and the status bar call whose full
+// versions belong to later parts of the window (documents and settings,
+// analysis runs, the command window). Each does the least its caller needs
+// so that every entry of the frame is live.
+#pragma once
+
+#include <QString>
+
+namespace kelvara::ui::main_window {
+
+class MainWindow;
+
+// The factor of one Zoom In step; Zoom Out divides by it.
+inline constexpr double ZOOM_STEP = 1.2;
+
+// Installs the application's menu mnemonic style once per application.
+void install_menu_mnemonics();
+
+// An entry whose tool is not part of this build says so in the status bar.
+void not_yet_available(MainWindow& win, const QString& entry);
+
+// Analysis ▸ Run Analysis and the toolbar's Run: checks the open pop-ups'
+// drafts first, as every run does.
+void run_analysis(MainWindow& win);
+
+// Edit ▸ Undo and Redo: a focused, enabled single-line or plain multi-line
+// editor undoes its own typing; otherwise the project is undone.
+void undo_smart(MainWindow& win);
+void redo_smart(MainWindow& win);
+
+// File ▸ Open Recent, refilled before each showing.
+void fill_recent_menu(MainWindow& win);
+
+// The status bar's "Command" toggle handler: shows the command window at
+// the canvas' right edge or hides it, then brings the Window menu's check
+// in line.
+void toggle_command(MainWindow& win, bool on);
+// Window ▸ Command Line: only sets the toggle, whose handler does the rest.
+void toggle_command_from_menu(MainWindow& win, bool on);
+// Places the command window against the canvas' right edge; nothing while
+// the canvas is not visible.
+void place_command_window(MainWindow& win);
+
+}  // namespace kelvara::ui::main_window

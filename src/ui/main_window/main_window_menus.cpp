@@ -1,0 +1,172 @@
+// The menu bar and its two action factories. Every window-wide shortcut
+// belongs to a menu action, so that each key is visible in a menu and no key
+// is claimed twice (Qt fires neither of two shortcuts that share a key).
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "core/base/value.h"
+#include "ui/common/icons.h"
+#include "ui/main_window/canvas_view.h"
+#include "ui/main_window/frame_texts.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/frame_handlers.h"
+
+namespace kelvara::ui::main_window {
+
+QString MainWindow::pf(double v) const {
+    return field_value_text(core::Value(v), proj.is_blank_project);
+}
+
+QAction* MainWindow::act(QMenu* menu, const QString& text, const QString& icon_name, std::function<void()> slot,
+                         const QString& shortcut, int size) {
+    const QIcon icon = icon_name.isEmpty() ? QIcon() : common::load_icon(icon_name, icon_col(), size);
+    auto* action = new QAction(icon, text, this);
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(QKeySequence(shortcut));
+    }
+    // The checked flag that triggered carries is dropped.
+    connect(action, &QAction::triggered, this, [slot = std::move(slot)](bool) {
+        if (slot) slot();
+    });
+    menu->addAction(action);
+    if (!icon_name.isEmpty()) {
+        themed_actions.push_back({action, icon_name, size});
+    }
+    return action;
+}
+
+QAction* MainWindow::act_toggle(QMenu* menu, const QString& text, const QString& icon_name,
+                                std::function<void(bool)> slot, bool checked, int size) {
+    const QIcon icon = icon_name.isEmpty() ? QIcon() : common::load_icon(icon_name, icon_col(), size);
+    auto* action = new QAction(icon, text, this);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    // Connected only after the initial state is set, so building runs no handler.
+    connect(action, &QAction::toggled, this, [slot = std::move(slot)](bool on) {
+        if (slot) slot(on);
+    });
+    menu->addAction(action);
+    if (!icon_name.isEmpty()) {
+        themed_actions.push_back({action, icon_name, size});
+    }
+    return action;
+}
+
+void MainWindow::build_menubar() {
+    install_menu_mnemonics();
+    QMenuBar* bar = menuBar();
+    const auto step = [this](QMenu* menu, const QString& label, const QString& icon, int idx) {
+        QAction* action = act(menu, label, icon, [this, idx] { set_active(idx); });
+        data_actions[idx] = action;
+        if (hidden_steps().contains(idx)) {
+            action->setVisible(false);
+        }
+        return action;
+    };
+    // Entries whose tools come with later parts of the window.
+    const auto later = [this](QMenu* menu, const QString& text, const QString& icon) {
+        return act(menu, text, icon, [this, text] { not_yet_available(*this, text); });
+    };
+    const auto zoom_in = [this] { zoom(ZOOM_STEP); };
+    const auto zoom_out = [this] { zoom(1.0 / ZOOM_STEP); };
+    const auto fit = [this] {
+        if (view != nullptr) view->fit_now();
+    };
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    act(file, QStringLiteral("New"), QStringLiteral("file-plus"), [this] { new_project(); }, QStringLiteral("Ctrl+N"));
+    act(file, QStringLiteral("Open…"), QStringLiteral("folder-open"), [this] { open_project(); },
+        QStringLiteral("Ctrl+O"));
+    menu_recent = file->addMenu(QStringLiteral("Open Recent"));
+    connect(menu_recent, &QMenu::aboutToShow, this, [this] { fill_recent_menu(*this); });
+    file->addSeparator();
+    act(file, QStringLiteral("Save"), QStringLiteral("save"), [this] { save_project(); }, QStringLiteral("Ctrl+S"));
+    act(file, QStringLiteral("Save As…"), QStringLiteral("save"), [this] { save_project(true); },
+        QStringLiteral("Ctrl+Shift+S"));
+    file->addSeparator();
+    later(file, QStringLiteral("Save LRFD Combos…"), QStringLiteral("save"));
+    later(file, QStringLiteral("Load LRFD Combos…"), QStringLiteral("folder-open"));
+    file->addSeparator();
+    later(file, QStringLiteral("Export PNG…"), QStringLiteral("download"));
+    file->addSeparator();
+    act(file, QStringLiteral("Exit"), {}, [this] { close(); }, QStringLiteral("Ctrl+Q"));
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    act_undo = act(edit, QStringLiteral("Undo"), QStringLiteral("undo-2"), [this] { undo_smart(*this); },
+                   QStringLiteral("Ctrl+Z"));
+    act_redo = act(edit, QStringLiteral("Redo"), QStringLiteral("redo-2"), [this] { redo_smart(*this); });
+    act_redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    connect(edit, &QMenu::aboutToShow, this, [this] { sync_edit_menu(); });
+
+    QMenu* view_menu = bar->addMenu(QStringLiteral("&View"));
+    QAction* zoom_in_action =
+        act(view_menu, QStringLiteral("Zoom In"), QStringLiteral("zoom-in"), zoom_in, QStringLiteral("Ctrl++"));
+    zoom_in_action->setShortcuts({QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
+    act(view_menu, QStringLiteral("Zoom Out"), QStringLiteral("zoom-out"), zoom_out, QStringLiteral("Ctrl+-"));
+    act(view_menu, QStringLiteral("Fit to View"), QStringLiteral("maximize"), fit, QStringLiteral("Ctrl+0"));
+    view_menu->addSeparator();
+    act(view_menu, QStringLiteral("Redraw"), QStringLiteral("rotate-cw"), [this] { draw(); }, QStringLiteral("F5"));
+
+    data_actions.clear();
+
+    QMenu* model_menu = bar->addMenu(QStringLiteral("&Model"));
+    step(model_menu, QStringLiteral("Project Information"), QStringLiteral("info"), 0);
+    step(model_menu, QStringLiteral("Pile Sections"), QStringLiteral("columns-3"), 2);
+    later(model_menu, QStringLiteral("Axial Thrust Loads for Interaction Diagram"), QStringLiteral("spline"));
+    model_menu->addSeparator();
+    step(model_menu, QStringLiteral("Soil Layer Geometry"), QStringLiteral("layers"), 3);
+    step(model_menu, QStringLiteral("Soil Parameters"), QStringLiteral("flask-conical"), 4);
+    step(model_menu, QStringLiteral("Assign Materials to Layers"), QStringLiteral("square-stack"), 5);
+    model_menu->addSeparator();
+    step(model_menu, QStringLiteral("Slope && Batter"), QStringLiteral("mountain"), 6);
+    step(model_menu, QStringLiteral("p-y Modification Factors"), QStringLiteral("sliders-horizontal"), 7);
+    step(model_menu, QStringLiteral("Tip && Side Resistance"), QStringLiteral("anchor"), 8);
+    step(model_menu, QStringLiteral("Output Depths for p-y"), QStringLiteral("move-vertical"), 9);
+
+    QMenu* loading = bar->addMenu(QStringLiteral("&Loading"));
+    step(loading, QStringLiteral("Loading"), QStringLiteral("weight"), 10);
+    step(loading, QStringLiteral("Load Test Data"), QStringLiteral("scan"), 11);
+    loading->addSeparator();
+    step(loading, QStringLiteral("Load && Resistance Cases (LRFD)"), QStringLiteral("shield-check"), 12);
+
+    QMenu* analysis = bar->addMenu(QStringLiteral("&Analysis"));
+    step(analysis, QStringLiteral("Program Options"), QStringLiteral("settings"), 1);
+    analysis->addSeparator();
+    step(analysis, QStringLiteral("Model Summary"), QStringLiteral("clipboard-list"), 13);
+    act(analysis, QStringLiteral("Run Analysis"), QStringLiteral("play"), [this] { run_analysis(*this); },
+        QStringLiteral("F9"));
+    analysis->addSeparator();
+    later(analysis, QStringLiteral("View Input Text File"), QStringLiteral("file-text"));
+    later(analysis, QStringLiteral("View Processor Run Notes"), QStringLiteral("file-text"));
+
+    QMenu* results_menu = bar->addMenu(QStringLiteral("&Results"));
+    step(results_menu, QStringLiteral("Results / Graphics"), QStringLiteral("chart-spline"), 14);
+    results_menu->addSeparator();
+    later(results_menu, QStringLiteral("Export Report / Tables (Word · PDF · Excel)…"), QStringLiteral("file-text"));
+    later(results_menu, QStringLiteral("Text Viewer"), QStringLiteral("file"));
+
+    QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+    later(tools, QStringLiteral("Simple Calculator"), QStringLiteral("calculator"));
+    later(tools, QStringLiteral("Battered Pile Load Calculator"), QStringLiteral("calculator"));
+    later(tools, QStringLiteral("Edit Custom Rebar Data…"), QStringLiteral("list-tree"));
+    tools->addSeparator();
+    later(tools, QStringLiteral("Multi-File Analysis (Batch Run)…"), QStringLiteral("batch-analysis"));
+
+    QMenu* window_menu = bar->addMenu(QStringLiteral("&Window"));
+    act_sidebar = act_toggle(window_menu, QStringLiteral("Data Sidebar"), {}, [this](bool on) { toggle_sidebar(on); },
+                             true);
+    act_cmd_panel = act_toggle(window_menu, QStringLiteral("Command Line"), {},
+                               [this](bool on) { toggle_command_from_menu(*this, on); }, false);
+    window_menu->addSeparator();
+    act(window_menu, QStringLiteral("Reset Layout"), QStringLiteral("grid-2x2"), [this] { reset_layout(); });
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    act(help, QStringLiteral("Kelvara Manuals"), QStringLiteral("circle-help"), [this] { show_help(); },
+        QStringLiteral("F1"));
+    act(help, QStringLiteral("About"), QStringLiteral("info"), [this] { show_about(); });
+}
+
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,72 @@
+// The one toolbar, "Main": actions only, no step buttons, the same nine
+// actions whatever the analysis mode. Its actions carry no shortcut; the
+// keys belong to the menu actions and the tooltips name them.
+#include <algorithm>
+
+#include <QAction>
+#include <QToolBar>
+
+#include "ui/common/icons.h"
+#include "ui/main_window/canvas_view.h"
+#include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::main_window {
+
+QAction* MainWindow::tb_action(QToolBar* tb, const QString& icon_name, const QString& tip, std::function<void()> slot,
+                               int size, bool checkable) {
+    auto* action = new QAction(common::load_icon(icon_name, icon_col(), size), tip, this);
+    action->setToolTip(tip);
+    connect(action, &QAction::triggered, this, [slot = std::move(slot)](bool) {
+        if (slot) slot();
+    });
+    if (checkable) {
+        action->setCheckable(true);
+    }
+    tb->addAction(action);
+    themed_actions.push_back({action, icon_name, size});
+    return action;
+}
+
+void MainWindow::build_toolbar() {
+    toolbar = new QToolBar(QStringLiteral("Main"), this);
+    toolbar->setMovable(false);
+    toolbar->setIconSize(QSize(18, 18));
+    addToolBar(toolbar);
+    rebuild_toolbar();
+}
+
+void MainWindow::rebuild_toolbar() {
+    // The previous actions go for good, and with them their entries in the
+    // theme list, so that rebuilding many times leaves nothing behind. They
+    // are deleted later: a rebuild may run inside one of their own triggers
+    // (New refreshes the whole window).
+    const QList<QAction*> previous = toolbar->actions();
+    toolbar->clear();
+    std::erase_if(themed_actions, [&previous](const ThemedAction& t) { return previous.contains(t.action); });
+    for (QAction* action : previous) {
+        if (action->parent() == this) {
+            action->deleteLater();
+        }
+    }
+
+    tb_action(toolbar, QStringLiteral("file-plus"), QStringLiteral("New  (Ctrl+N)"), [this] { new_project(); });
+    tb_action(toolbar, QStringLiteral("folder-open"), QStringLiteral("Open  (Ctrl+O)"), [this] { open_project(); });
+    tb_action(toolbar, QStringLiteral("save"), QStringLiteral("Save  (Ctrl+S)"), [this] { save_project(); });
+    toolbar->addSeparator();
+    // The project's own undo and redo, whatever has the keyboard focus.
+    tb_action(toolbar, QStringLiteral("undo-2"), QStringLiteral("Undo  (Ctrl+Z)"), [this] { undo(); });
+    tb_action(toolbar, QStringLiteral("redo-2"), QStringLiteral("Redo  (Ctrl+Y)"), [this] { redo(); });
+    toolbar->addSeparator();
+    tb_action(toolbar, QStringLiteral("zoom-in"), QStringLiteral("Zoom In  (Ctrl++)"), [this] { zoom(ZOOM_STEP); });
+    tb_action(toolbar, QStringLiteral("zoom-out"), QStringLiteral("Zoom Out  (Ctrl+-)"),
+              [this] { zoom(1.0 / ZOOM_STEP); });
+    tb_action(toolbar, QStringLiteral("maximize"), QStringLiteral("Fit to View  (Ctrl+0)"), [this] {
+        if (view != nullptr) view->fit_now();
+    });
+    toolbar->addSeparator();
+    tb_data_actions.clear();
+    tb_action(toolbar, QStringLiteral("play"), QStringLiteral("Run Analysis  (F9)"), [this] { run_analysis(*this); });
+}
+
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,113 @@
+// The step sidebar left of the canvas, and the window's placement services:
+// hiding the sidebar, the layout reset, the command window that follows the
+// canvas' right edge, and the white title bar on every show.
+#include <QAction>
+#include <QLabel>
+#include <QMoveEvent>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "ui/common/icons.h"
+#include "ui/common/number_text.h"
+#include "ui/common/palette.h"
+#include "ui/common/title_bar.h"
+#include "ui/main_window/canvas_view.h"
+#include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::main_window {
+
+namespace {
+
+QString text_of(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+QWidget* MainWindow::build_sidebar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("StepSidebar"));
+    bar->setFixedWidth(216);
+    auto* layout = new QVBoxLayout(bar);
+    layout->setContentsMargins(0, 12, 0, 10);
+    layout->setSpacing(0);
+
+    auto* header = new QLabel(QStringLiteral("DATA  ·  INPUT"), bar);
+    header->setObjectName(QStringLiteral("SidebarHeader"));
+    layout->addWidget(header);
+    layout->addSpacing(6);
+
+    nav_btns.clear();
+    for (int i = 0; i < STEP_COUNT; ++i) {
+        auto* button = new QPushButton(QStringLiteral("  ") + common::display_text(text_of(common::STEP_LABELS[i])), bar);
+        button->setObjectName(QStringLiteral("StepNavButton"));
+        button->setCheckable(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setIcon(common::load_icon(text_of(common::STEP_ICONS[i]), text_of(common::STEP_ICON_COLORS[i]), 18));
+        button->setIconSize(QSize(18, 18));
+        connect(button, &QPushButton::clicked, this, [this, i](bool) {
+            set_active(i);
+            // Whatever set_active decided, exactly the active step's button
+            // stays checked: a refused switch must not leave the clicked
+            // button checked beside the open pop-up's.
+            for (int k = 0; k < static_cast<int>(nav_btns.size()); ++k) {
+                nav_btns[k]->setChecked(k == current_step);
+            }
+        });
+        layout->addWidget(button);
+        nav_btns.push_back(button);
+        if (hidden_steps().contains(i)) {
+            button->setVisible(false);
+        }
+    }
+    layout->addStretch(1);
+    sidebar = bar;
+    return bar;
+}
+
+void MainWindow::toggle_sidebar(bool on) {
+    if (sidebar != nullptr) {
+        sidebar->setVisible(on);
+    }
+}
+
+void MainWindow::reset_layout() {
+    if (sidebar != nullptr) {
+        sidebar->setVisible(true);
+    }
+    if (act_sidebar != nullptr) {
+        act_sidebar->setChecked(true);
+    }
+    for (const auto& [idx, dialog] : step_dialogs()) {
+        dialog->forget_size();
+        if (dialog->isVisible()) {
+            dialog->resize(dialog->sizeHint());
+        }
+    }
+    if (command_window != nullptr && command_window->isVisible()) {
+        place_command_window(*this);
+    }
+    if (view != nullptr) {
+        view->fit_now();
+    }
+}
+
+void MainWindow::follow_canvas_edge() {
+    if (command_window != nullptr && command_window->isVisible()) {
+        place_command_window(*this);
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* ev) {
+    QMainWindow::showEvent(ev);
+    common::white_title_bar(this);
+}
+
+void MainWindow::moveEvent(QMoveEvent* ev) {
+    QMainWindow::moveEvent(ev);
+    follow_canvas_edge();
+}
+
+}  // namespace kelvara::ui::main_window

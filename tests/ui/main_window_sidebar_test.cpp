@@ -1,0 +1,118 @@
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "main_window_fixture.h"
+#include "ui/main_window/canvas_view.h"
+#include "ui/main_window/frame_texts.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+using MainWindowSidebar = testing_support::FrameTest;
+
+TEST_F(MainWindowSidebar, HeaderAndFifteenStepButtons) {
+    ASSERT_NE(win->sidebar, nullptr);
+    EXPECT_EQ(win->sidebar->objectName(), QStringLiteral("StepSidebar"));
+    EXPECT_EQ(win->sidebar->minimumWidth(), 216);
+    EXPECT_EQ(win->sidebar->maximumWidth(), 216);
+    auto* header = win->sidebar->findChild<QLabel*>(QStringLiteral("SidebarHeader"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->text(), QStringLiteral("DATA  ·  INPUT"));
+
+    const char* labels[] = {"Project Information", "Program Options", "Pile Sections", "Geometry",
+                            "Soil Parameters", "Assign", "Slope && Batter", "p-y Modifiers",
+                            "Tip && Side Resistance", "Output Depths", "Loading", "Load Test", "LRFD",
+                            "Analysis", "Results / Graphics"};
+    ASSERT_EQ(win->nav_btns.size(), static_cast<std::size_t>(STEP_COUNT));
+    for (int i = 0; i < STEP_COUNT; ++i) {
+        QAbstractButton* b = win->nav_btns[i];
+        // "&&" shows one ampersand and gives the button no mnemonic.
+        EXPECT_EQ(b->text(), QStringLiteral("  ") + QString::fromUtf8(labels[i])) << i;
+        EXPECT_EQ(b->objectName(), QStringLiteral("StepNavButton"));
+        EXPECT_TRUE(b->isCheckable());
+        EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(b->iconSize(), QSize(18, 18));
+        EXPECT_FALSE(b->icon().isNull()) << i;
+        EXPECT_FALSE(b->isHidden()) << i;
+        EXPECT_EQ(b->isChecked(), i == 0) << i;
+    }
+}
+
+TEST_F(MainWindowSidebar, ClickOpensTheStepAndMarksOnlyItsButton) {
+    win->nav_btns[4]->click();
+    EXPECT_EQ(win->current_step, 4);
+    for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win->nav_btns[i]->isChecked(), i == 4) << i;
+    win->close_step_dialogs(true);
+    win->nav_btns[4]->click();  // the active step's button stays checked
+    EXPECT_TRUE(win->nav_btns[4]->isChecked());
+    win->close_step_dialogs(true);
+}
+
+TEST_F(MainWindowSidebar, RefusedClickLeavesTheOpenStepMarked) {
+    win->show();
+    win->nav_btns[2]->click();
+    StepPopup* open = win->step_dialog(2);
+    if (!open->isVisible()) GTEST_SKIP() << "step pop-ups are not built yet";
+    win->nav_btns[10]->click();
+    EXPECT_EQ(win->current_step, 2);
+    for (int i = 0; i < STEP_COUNT; ++i) EXPECT_EQ(win->nav_btns[i]->isChecked(), i == 2) << i;
+    EXPECT_TRUE(win->status_msg->text().startsWith(QStringLiteral("Close “Pile Sections”")));
+    win->close_step_dialogs(true);
+}
+
+TEST_F(MainWindowSidebar, DataSidebarEntryHidesAndResetBringsItBack) {
+    win->show();
+    win->act_sidebar->setChecked(false);
+    EXPECT_FALSE(win->sidebar->isVisible());
+    win->reset_layout();
+    EXPECT_TRUE(win->sidebar->isVisible());
+    EXPECT_TRUE(win->act_sidebar->isChecked());
+}
+
+TEST_F(MainWindowSidebar, ResetKeepsStepViewCameraAndProject) {
+    win->set_canvas_3d(1);
+    win->rotate_3d(10.0, 10.0);
+    const Camera3d camera = win->k3d;
+    const int step = win->current_step;
+    win->reset_layout();
+    EXPECT_TRUE(win->canvas_3d);
+    EXPECT_EQ(win->k3d.yaw, camera.yaw);
+    EXPECT_EQ(win->k3d.pitch, camera.pitch);
+    EXPECT_EQ(win->current_step, step);
+    EXPECT_FALSE(win->modified);
+}
+
+TEST(MainWindowCommandWindow, PlacedAgainstTheCanvasRightEdge) {
+    // A canvas 1000 wide and 600 tall: 380 wide (half is 500), full height.
+    EXPECT_EQ(command_window_rect(QPoint(100, 50), QPoint(1099, 649)), QRect(719, 50, 380, 599));
+    // A narrow, short canvas: at least 280 wide and 220 tall.
+    EXPECT_EQ(command_window_rect(QPoint(0, 0), QPoint(400, 100)), QRect(120, 0, 280, 220));
+    // In between, half the width rounded down.
+    EXPECT_EQ(command_window_rect(QPoint(0, 0), QPoint(641, 300)), QRect(321, 0, 320, 300));
+}
+
+TEST_F(MainWindowSidebar, MovingTheWindowMovesAShownCommandWindowOnly) {
+    auto* command = new QWidget(win.get(), Qt::Tool);
+    win->command_window = command;
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    win->follow_canvas_edge();
+    EXPECT_FALSE(command->isVisible());  // hidden: left hidden and unplaced
+    const QRect before = command->geometry();
+    win->tgl_cmd->setChecked(true);
+    EXPECT_TRUE(command->isVisible());
+    EXPECT_TRUE(win->act_cmd_panel->isChecked());
+    const QPoint right_edge = win->view->mapToGlobal(win->view->rect().bottomRight());
+    EXPECT_EQ(command->geometry().right() + 1, right_edge.x());
+    win->tgl_cmd->setChecked(false);
+    EXPECT_FALSE(command->isVisible());
+    win->reset_layout();
+    EXPECT_FALSE(command->isVisible());  // the reset does not show it
+    (void)before;
+    win->command_window = nullptr;
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window

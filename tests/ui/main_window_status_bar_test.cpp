@@ -1,0 +1,122 @@
+#include <QFontInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "main_window_fixture.h"
+#include "ui/main_window/canvas_view.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+using MainWindowStatusBar = testing_support::FrameTest;
+
+// The label's text once the event loop has painted what is pending.
+QString settled_text(const QLabel& label, const QString& wanted) {
+    for (int i = 0; i < 100 && label.text() != wanted; ++i) QTest::qWait(5);
+    return label.text();
+}
+
+TEST_F(MainWindowStatusBar, FieldsInTheirOrderWithSeparators) {
+    QStatusBar* bar = win->statusBar();
+    // Left to right: the message, the toggle, then separator and field five times.
+    const QList<QWidget*> items = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const std::vector<QWidget*> right = {win->tgl_cmd,   nullptr, win->status_mode, nullptr,
+                                         win->status_coord, nullptr, win->status_units, nullptr,
+                                         win->status_zoom, nullptr, win->status_mod};
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    int x = win->status_msg->geometry().right();
+    for (QWidget* expected : right) {
+        // The next widget to the right of x.
+        QWidget* next = nullptr;
+        for (QWidget* w : items) {
+            if (w->isVisible() && w->geometry().left() > x &&
+                (next == nullptr || w->geometry().left() < next->geometry().left())) {
+                next = w;
+            }
+        }
+        ASSERT_NE(next, nullptr);
+        if (expected == nullptr) {
+            auto* line = qobject_cast<QFrame*>(next);
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->frameShape(), QFrame::VLine);
+            EXPECT_EQ(line->frameShadow(), QFrame::Plain);
+            EXPECT_EQ(line->styleSheet(), QStringLiteral("color:#D4D9DD;"));
+        } else {
+            EXPECT_EQ(next, expected);
+        }
+        x = next->geometry().right();
+    }
+}
+
+TEST_F(MainWindowStatusBar, TextsAfterConstruction) {
+    EXPECT_EQ(win->status_msg->text(), QStringLiteral("Project Information"));
+    EXPECT_EQ(win->status_coord->text(), QStringLiteral("z = –"));
+    EXPECT_EQ(win->status_coord->minimumWidth(), 120);
+    // Monospaced at 9 points also under the application sheet.
+    win->status_coord->ensurePolished();
+    EXPECT_EQ(win->status_coord->font().family(), QStringLiteral("Consolas"));
+    EXPECT_EQ(win->status_coord->font().pointSize(), 9);
+    EXPECT_TRUE(QFontInfo(win->status_coord->font()).fixedPitch());
+    EXPECT_EQ(win->status_mode->text(), QStringLiteral("Mode: Conventional Analysis"));
+    EXPECT_EQ(win->status_units->text(), QStringLiteral("SI · kN, m, kPa"));
+    EXPECT_EQ(win->status_zoom->minimumWidth(), 86);
+    EXPECT_EQ(win->tgl_cmd->text(), QStringLiteral("Command"));
+    EXPECT_EQ(win->tgl_cmd->objectName(), QStringLiteral("StatusToggle"));
+    EXPECT_TRUE(win->tgl_cmd->isCheckable());
+    EXPECT_FALSE(win->tgl_cmd->isChecked());
+}
+
+TEST_F(MainWindowStatusBar, SetStatusReplacesTheMessage) {
+    win->set_status(QStringLiteral("Saved: a.kelv"));
+    EXPECT_EQ(win->status_msg->text(), QStringLiteral("Saved: a.kelv"));
+    win->set_status(QString());
+    EXPECT_EQ(win->status_msg->text(), QString());
+}
+
+TEST_F(MainWindowStatusBar, ElevationUnderThePointerInEitherView) {
+    win->on_cursor(QPointF(3.0, -60.0));
+    EXPECT_EQ(win->status_coord->text(), QStringLiteral("z = +5.00 m"));
+    win->canvas_3d = true;
+    win->on_cursor(QPointF(0.0, 60.0));
+    EXPECT_EQ(win->status_coord->text(), QStringLiteral("z = -5.00 m"));
+    win->proj.options.units = "US";
+    win->on_cursor(QPointF(0.0, -36.576));
+    EXPECT_EQ(win->status_coord->text(), QStringLiteral("z = +10.00 ft"));
+}
+
+TEST_F(MainWindowStatusBar, ModeAndUnitsFollowTheOptions) {
+    win->proj.options.units = "US";
+    win->proj.options.mode = "lrfd";
+    win->update_mode_status();
+    EXPECT_EQ(win->status_units->text(), QStringLiteral("US · lbs, in, ft, psi"));
+    EXPECT_EQ(win->status_mode->text(), QStringLiteral("Mode: LRFD Analysis"));
+    EXPECT_EQ(win->view->ruler_unit, QStringLiteral("ft"));
+    win->proj.options.mode = "unknown";
+    win->proj.options.units = "metric";
+    win->update_mode_status();
+    EXPECT_EQ(win->status_mode->text(), QStringLiteral("Mode: "));
+    EXPECT_EQ(win->status_units->text(), QStringLiteral("SI · kN, m, kPa"));
+    EXPECT_EQ(win->view->ruler_unit, QStringLiteral("m"));
+}
+
+// The read-out shows the canvas' real scale, also after the zoom steps and
+// a fit, instead of staying at its first text.
+TEST_F(MainWindowStatusBar, ZoomReadOutFollowsTheView) {
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    win->view->resetTransform();
+    win->zoom(1.2);
+    EXPECT_EQ(settled_text(*win->status_zoom, QStringLiteral("Zoom 120%")), QStringLiteral("Zoom 120%"));
+    win->zoom(1.2);
+    EXPECT_EQ(settled_text(*win->status_zoom, QStringLiteral("Zoom 144%")), QStringLiteral("Zoom 144%"));
+    win->view->resetTransform();
+    win->view->viewport()->update();
+    EXPECT_EQ(settled_text(*win->status_zoom, QStringLiteral("Zoom 100%")), QStringLiteral("Zoom 100%"));
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,78 @@
+#include <QToolBar>
+
+#include "main_window_fixture.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+using MainWindowToolbar = testing_support::FrameTest;
+
+QStringList listing(const MainWindow& win) {
+    QStringList lines;
+    for (QAction* a : win.toolbar->actions()) {
+        if (a->isSeparator()) {
+            lines << QStringLiteral("-");
+            continue;
+        }
+        QString icon;
+        for (const ThemedAction& t : win.themed_actions) {
+            if (t.action == a) icon = QStringLiteral("%1/%2").arg(t.icon_name).arg(t.size);
+        }
+        lines << QStringLiteral("%1|%2|%3|%4").arg(a->text(), a->toolTip(), icon, a->shortcut().toString());
+    }
+    return lines;
+}
+
+const QStringList EXPECTED = {
+    "New  (Ctrl+N)|New  (Ctrl+N)|file-plus/18|",
+    "Open  (Ctrl+O)|Open  (Ctrl+O)|folder-open/18|",
+    "Save  (Ctrl+S)|Save  (Ctrl+S)|save/18|",
+    "-",
+    "Undo  (Ctrl+Z)|Undo  (Ctrl+Z)|undo-2/18|",
+    "Redo  (Ctrl+Y)|Redo  (Ctrl+Y)|redo-2/18|",
+    "-",
+    "Zoom In  (Ctrl++)|Zoom In  (Ctrl++)|zoom-in/18|",
+    "Zoom Out  (Ctrl+-)|Zoom Out  (Ctrl+-)|zoom-out/18|",
+    "Fit to View  (Ctrl+0)|Fit to View  (Ctrl+0)|maximize/18|",
+    "-",
+    "Run Analysis  (F9)|Run Analysis  (F9)|play/18|",
+};
+
+TEST_F(MainWindowToolbar, NineActionsThreeSeparatorsWithoutShortcuts) {
+    EXPECT_EQ(win->toolbar->windowTitle(), QStringLiteral("Main"));
+    EXPECT_FALSE(win->toolbar->isMovable());
+    EXPECT_EQ(win->toolbar->iconSize(), QSize(18, 18));
+    EXPECT_EQ(win->toolBarArea(win->toolbar), Qt::TopToolBarArea);
+    EXPECT_EQ(listing(*win), EXPECTED);
+    EXPECT_TRUE(win->tb_data_actions.empty());
+}
+
+TEST_F(MainWindowToolbar, RebuildsGiveTheSameContentsAndLeaveNothingBehind) {
+    const std::size_t themed = win->themed_actions.size();
+    for (const char* mode : {"lrfd", "nonlinear_ei", "conventional"}) {
+        win->proj.options.mode = mode;
+        win->rebuild_toolbar();
+        EXPECT_EQ(listing(*win), EXPECTED) << mode;
+        EXPECT_TRUE(win->tb_data_actions.empty());
+        EXPECT_EQ(win->themed_actions.size(), themed) << mode;
+    }
+}
+
+TEST_F(MainWindowToolbar, ActionsCallTheirHandlers) {
+    win->view->resetTransform();
+    win->toolbar->actions().at(7)->trigger();  // Zoom In
+    EXPECT_DOUBLE_EQ(win->view->zoom_factor(), 1.2);
+    win->toolbar->actions().at(8)->trigger();  // Zoom Out
+    EXPECT_NEAR(win->view->zoom_factor(), 1.0, 1e-12);
+}
+
+TEST_F(MainWindowToolbar, ThemeRetintsTheCurrentToolbarIcons) {
+    win->rebuild_toolbar();
+    QAction* run = win->toolbar->actions().back();
+    run->setIcon(QIcon());
+    win->apply_theme();
+    EXPECT_FALSE(run->icon().isNull());
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
