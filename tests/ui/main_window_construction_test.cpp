@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "main_window_fixture.h"
+#include "main_window_hook_counters.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
 
@@ -46,8 +46,8 @@ TEST(MainWindowConstruction, LeavesTheBlankProjectOnStepZeroHiddenAndUnmodified)
 }
 
 TEST(MainWindowConstruction, FillsEveryStepThatHasAFillHookOnceWithTheFillGuardSet) {
-    auto calls = std::make_shared<testing::HookCalls>();
-    WindowHooks hooks = testing::counting_hooks(calls);
+    auto calls = std::make_shared<hook_counters::HookCalls>();
+    WindowHooks hooks = hook_counters::counting_hooks(calls);
     bool filling_seen = true;
     hooks.steps[0].fill = [&filling_seen, calls](MainWindow& w) {
         filling_seen = filling_seen && w.filling;

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/runs/load_case_result.h"
-#include "main_window_fixture.h"
+#include "main_window_hook_counters.h"
 #include "ui/common/icons.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
@@ -19,11 +19,11 @@
 namespace kelvara::ui::main_window {
 namespace {
 
-using testing::HookCalls;
+using hook_counters::HookCalls;
 
 class DrawTest : public ::testing::Test {
 protected:
-    DrawTest() : calls(std::make_shared<HookCalls>()), win(testing::counting_hooks(calls)) {}
+    DrawTest() : calls(std::make_shared<HookCalls>()), win(hook_counters::counting_hooks(calls)) {}
     void reset() { *calls = HookCalls{}; }
 
     std::shared_ptr<HookCalls> calls;
@@ -60,7 +60,7 @@ TEST(DrawDispatch, AFailingDrawingIsLoggedOncePerCallAndNeverReachesTheCaller) {
     hooks.draw_3d = [](MainWindow&) { throw std::runtime_error("3d broke"); };
     MainWindow win(hooks);
     win.set_active(3, false);
-    testing::LogCapture log;
+    hook_counters::LogCapture log;
     EXPECT_NO_THROW(win.draw());
     win.canvas_3d = true;
     EXPECT_NO_THROW(win.draw());

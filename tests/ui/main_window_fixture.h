@@ -1,3 +1,4 @@
+<<<<<<< HEAD
 // Shared set-up of the main-window tests: a window built from hooks that
 // count their calls, and a log sink that keeps the window's error lines.
 #pragma once
@@ -66,3 +67,59 @@ private:
 };
 
 }  // namespace kelvara::ui::main_window::testing
+=======
+// A main window for the frame's tests, built with the standard hooks except
+// for counters on the 2D and 3D drawings.
+#pragma once
+
+#include <memory>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QToolBar>
+#include <QMenu>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+#include "ui/main_window/canvas_view.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::main_window::testing_support {
+
+class FrameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        WindowHooks hooks = default_window_hooks();
+        hooks.draw_3d = [this](MainWindow&) { ++draws_3d; };
+        hooks.draw_geometry = [this](MainWindow&) { ++draws_2d; };
+        win = std::make_unique<MainWindow>(std::move(hooks));
+        draws_2d = 0;
+        draws_3d = 0;
+    }
+    void TearDown() override { win.reset(); }
+
+    // The top-level menu with this title ("&File"), or null.
+    QMenu* menu(const QString& title) const {
+        for (QAction* a : win->menuBar()->actions()) {
+            if (a->menu() != nullptr && a->text() == title) return a->menu();
+        }
+        return nullptr;
+    }
+    // The entry of a top-level menu with this text, or null.
+    QAction* entry(const QString& title, const QString& text) const {
+        if (QMenu* m = menu(title)) {
+            for (QAction* a : m->actions()) {
+                if (a->text() == text) return a;
+            }
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<MainWindow> win;
+    int draws_2d = 0;
+    int draws_3d = 0;
+};
+
+}  // namespace kelvara::ui::main_window::testing_support
+>>>>>>> main

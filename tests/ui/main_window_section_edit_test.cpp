@@ -1,13 +1,15 @@
 #include <memory>
+#include <vector>
 
+#include <QCoreApplication>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
-#include "main_window_fixture.h"
+#include "main_window_hook_counters.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
 
@@ -18,7 +20,7 @@ namespace {
 // third bar, and a load arrow beside the pile.
 class SectionEditTest : public ::testing::Test {
 protected:
-    SectionEditTest() : calls(std::make_shared<testing::HookCalls>()), win(testing::counting_hooks(calls)) {
+    SectionEditTest() : calls(std::make_shared<hook_counters::HookCalls>()), win(hook_counters::counting_hooks(calls)) {
         win.proj.sections.resize(5);
         for (std::size_t i = 0; i < 5; ++i) {
             win.proj.sections[i].top = 10.0 * static_cast<double>(i);
@@ -38,7 +40,7 @@ protected:
     }
     ~SectionEditTest() override { win.close_step_dialogs(true); }
 
-    std::shared_ptr<testing::HookCalls> calls;
+    std::shared_ptr<hook_counters::HookCalls> calls;
     MainWindow win;
 };
 
@@ -75,6 +77,48 @@ TEST_F(SectionEditTest, AnotherStepsOpenPopUpRefusesTheEditButPileSectionsDoesNo
     win.on_canvas_double_click(QPointF(0, 50));
     EXPECT_EQ(calls->sec_edit, 1);
     EXPECT_EQ(calls->sec_edit_row, 0);
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
+
+namespace kelvara::ui::main_window {
+namespace {
+
+TEST(SectionEditFromDrawing, TheStandardDrawingMarksEachSectionBarWithItsIndex) {
+    int edits = 0;
+    int row = -1;
+    WindowHooks hooks = default_window_hooks();
+    hooks.sec_edit = [&](MainWindow& w) {
+        ++edits;
+        row = w.t_sec->currentRow();
+    };
+    MainWindow win(hooks);
+    win.proj.sections.resize(3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        win.proj.sections[i].top = 4.0 * static_cast<double>(i);
+        win.proj.sections[i].bottom = 4.0 * static_cast<double>(i + 1);
+    }
+    win.refresh_all_from_project(true);
+    EXPECT_FALSE(win.fit_pending);
+    // The middle of the second section: 6 m below the head.
+    win.on_canvas_double_click(QPointF(0.0, 6.0 * CanvasView::PX_PER_M));
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(row, 1);
+}
+
+TEST(CanvasViewDoubleClick, ReachesTheCallbackOnlyAfterTheMouseHandlerReturned) {
+    QGraphicsScene scene(0, 0, 200, 200);
+    CanvasView view(&scene);
+    view.resize(200, 200);
+    std::vector<QPointF> clicks;
+    view.on_double_click = [&clicks](QPointF p) { clicks.push_back(p); };
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 60));
+    QTest::mouseDClick(view.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(50, 60));
+    EXPECT_TRUE(clicks.empty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], view.mapToScene(QPoint(50, 60)));
 }
 
 }  // namespace

@@ -7,19 +7,19 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "main_window_fixture.h"
+#include "main_window_hook_counters.h"
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {
 namespace {
 
-using testing::HookCalls;
+using hook_counters::HookCalls;
 
 // A window whose sidebar buttons, menu step actions and status line are
 // plain stand-ins the tests can read.
 class StepsTest : public ::testing::Test {
 protected:
-    StepsTest() : calls(std::make_shared<HookCalls>()), win(testing::counting_hooks(calls)) {
+    StepsTest() : calls(std::make_shared<HookCalls>()), win(hook_counters::counting_hooks(calls)) {
         for (int i = 0; i < STEP_COUNT; ++i) {
             auto* b = new QPushButton(&win);
             b->setCheckable(true);
@@ -170,7 +170,7 @@ TEST(StepSwitching, AThrowingShowHookIsLoggedAndTheSwitchGoesOn) {
     WindowHooks hooks = default_window_hooks();
     hooks.steps[5].on_show = [](MainWindow&) { throw std::runtime_error("boom"); };
     MainWindow win(hooks);
-    testing::LogCapture log;
+    hook_counters::LogCapture log;
     win.set_active(5, false);
     EXPECT_EQ(win.current_step, 5);
     const auto lines = log.lines();

@@ -156,9 +156,9 @@ public:
     void sync_edit_menu();
     void clear_results();
     void new_project(const QString& units_system = QStringLiteral("SI"));
-    // Opens path, or asks for a file when path is empty. Failures it foresees
-    // are shown in "Open failed" boxes and answer false; true on success and
-    // when the user cancelled nothing (no file chosen answers false too).
+    // Opens path, or asks for a file when path is empty. True when the file
+    // was opened; false when the user cancelled or the file could not be
+    // read, which an "Open failed" box has then said.
     bool open_project(const QString& path = {});
     bool save_project(bool save_as = false, const QString& path = {});
     bool maybe_save_changes();

@@ -112,6 +112,12 @@ struct WindowHooks {
     StepHook schedule_show_loads;
     // The sections panel's edit of the table's current row.
     StepHook sec_edit;
+    // Moves the canvas back from the Loading panel's shift unless the user
+    // panned or zoomed meanwhile (after the Loading pop-up hides).
+    StepHook restore_load_shift;
+    // The Results step's one-line summary of the window's results (after a
+    // step pop-up's Cancel brought results back).
+    StepHook update_result_summary;
 };
 
 // The hooks of the panels that exist today: a plain "StepPanel" per step

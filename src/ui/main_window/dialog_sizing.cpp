@@ -1,0 +1,139 @@
+// How big a step pop-up is: its remembered size or its content's, whichever
+// is larger; wide enough that no table column is cut; growing with its
+// content but never past the screen, and never shrinking a size the user
+// gave it.
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+
+#include "ui/common/title_bar.h"
+#include "ui/main_window/step_dialog.h"
+
+namespace kelvara::ui::main_window {
+
+namespace {
+
+// Room beside a column's content, beside a header title, and for a table's
+// frame and edges.
+constexpr int CONTENT_ALLOWANCE = 8;
+constexpr int TITLE_ALLOWANCE = 22;
+constexpr int EDGE_ALLOWANCE = 4;
+
+bool width_pinned(const QWidget* w) { return w->minimumWidth() != 0 && w->minimumWidth() == w->maximumWidth(); }
+
+// The width table needs to show every visible column in full.
+int table_need(const QTableView* table) {
+    const QAbstractItemModel* model = table->model();
+    // QTableView narrows the column hint to protected; the view's own is public.
+    const QAbstractItemView* view = table;
+    const QHeaderView* header = table->horizontalHeader();
+    const QFontMetrics title_metrics(header->font());
+    int need = table->verticalHeader()->width() + 2 * table->frameWidth() + EDGE_ALLOWANCE;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (table->isColumnHidden(c)) {
+            continue;
+        }
+        const QString title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int tw = title.isEmpty() ? 0 : title_metrics.horizontalAdvance(title) + TITLE_ALLOWANCE;
+        int cw = std::min(std::max(view->sizeHintForColumn(c) + CONTENT_ALLOWANCE, tw), StepDialog::MAX_COLUMN_WIDTH);
+        if (header->sectionResizeMode(c) != QHeaderView::Stretch) {
+            cw = std::max(cw, table->columnWidth(c));
+        }
+        need += cw;
+    }
+    if (const QScrollBar* bar = table->verticalScrollBar(); bar != nullptr && bar->isVisible()) {
+        need += bar->width();
+    }
+    return need;
+}
+
+}  // namespace
+
+void StepDialog::show_sized() {
+    const QSize sh = sizeHint();
+    resize(remembered_size_ ? remembered_size_->expandedTo(sh) : sh);
+    grow_passes_ = 0;
+    show();
+    raise();
+    activateWindow();
+    common::white_title_bar(this);
+    pin_buttons();
+    grow_if_short();
+}
+
+void StepDialog::pin_buttons() {
+    // The box evens out its buttons' widths whenever it lays them out, so the
+    // width is fixed again after every showing.
+    for (QAbstractButton* b : buttons_->buttons()) {
+        b->setFixedWidth(BUTTON_WIDTH);
+    }
+}
+
+void StepDialog::resizeEvent(QResizeEvent* ev) {
+    if (isVisible()) {
+        remembered_size_ = ev->size();
+    }
+    StepPopup::resizeEvent(ev);
+}
+
+bool StepDialog::event(QEvent* ev) {
+    const bool handled = StepPopup::event(ev);
+    if (ev->type() == QEvent::LayoutRequest && isVisible()) {
+        grow_if_short();
+    }
+    return handled;
+}
+
+void StepDialog::grow_if_short() {
+    if (growing_) {
+        return;
+    }
+    const QSize sh = sizeHint();
+    int w = std::max({width(), sh.width(), uncut_width()});
+    int h = std::max(height(), sh.height());
+    if (const QScreen* s = screen()) {
+        const QRect avail = s->availableGeometry();
+        w = std::min(w, avail.width() - SCREEN_MARGIN_W);
+        h = std::min(h, avail.height() - SCREEN_MARGIN_H);
+    }
+    if (w == width() && h == height()) {
+        return;
+    }
+    {
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{growing_};
+        growing_ = true;
+        resize(w, h);
+    }
+    if (grow_passes_ < MAX_GROW_PASSES) {
+        ++grow_passes_;
+        // The dialog is the timer's context: a destroyed one is skipped.
+        QTimer::singleShot(0, this, [this] { grow_if_short(); });
+    }
+}
+
+int StepDialog::uncut_width() const {
+    int result = 0;
+    for (const QTableView* table : panel_->findChildren<QTableView*>()) {
+        if (table->model() == nullptr || !table->isVisibleTo(panel_) || width_pinned(table)) {
+            continue;
+        }
+        const int extra = std::max(0, width() - table->width());
+        result = std::max(result, table_need(table) + extra);
+    }
+    return result;
+}
+
+}  // namespace kelvara::ui::main_window

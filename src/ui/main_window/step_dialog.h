@@ -1,0 +1,156 @@
+// The pop-up in which one data step is edited. The step's panel writes each
+// committed edit straight into the open project, so OK only checks that no
+// invalid entry is left; Cancel, Esc and the close button put back the
+// project, the results, the modified flag and the undo history as they were
+// when the pop-up opened, without refitting the canvas. Changes that reach
+// the project meanwhile from outside the pop-up (the command line, the
+// window pipe, the shared history) are kept: Cancel takes back only the
+// pop-up's own edits, and refuses, saying why, when the two touch the same
+// values.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QSize>
+
+#include "core/base/value.h"
+#include "core/project/records.h"
+#include "ui/main_window/main_window.h"
+
+class QDialogButtonBox;
+class QEvent;
+class QHideEvent;
+class QKeyEvent;
+class QCloseEvent;
+class QResizeEvent;
+class QWidget;
+
+namespace kelvara::ui::main_window {
+
+class StepDialog : public StepPopup {
+    Q_OBJECT
+
+public:
+    // The widest a table column counts when the pop-up sums its columns.
+    static constexpr int MAX_COLUMN_WIDTH = 190;
+    static constexpr int BUTTON_WIDTH = 75;
+    // Room left beside the pop-up on its screen.
+    static constexpr int SCREEN_MARGIN_W = 40;
+    static constexpr int SCREEN_MARGIN_H = 60;
+    // Follow-up grow checks posted after one showing.
+    static constexpr int MAX_GROW_PASSES = 3;
+
+    StepDialog(MainWindow& win, int idx, QWidget* panel);
+
+    int step_index() const override { return idx_; }
+    void open_popup() override;
+    void take_snapshot() override;
+    bool validate_draft() override;
+
+    // OK: true when the pop-up closed, false when an invalid entry keeps it open.
+    bool accept_edits();
+    // Cancel as the user asks for it (button, Esc, close button): false when
+    // it is refused because outside changes and the pop-up's own edits touch
+    // the same values; the pop-up then stays open and says why.
+    bool cancel_edits();
+    // QDialog's accept and reject: the window's own closing of its pop-ups.
+    // reject never refuses: the window calls it only before it replaces the
+    // whole project, so a refused restore would have nothing left to keep.
+    void accept() override;
+    void reject() override;
+
+    // Called by OutsideChange after a change that did not come from this
+    // pop-up; before is the project just before it.
+    void note_outside_change(const core::Project& before);
+
+    bool has_snapshot() const { return snapshot_.has_value(); }
+    const std::optional<QSize>& remembered_size() const { return remembered_size_; }
+    void forget_size() override { remembered_size_.reset(); }
+    QDialogButtonBox* button_box() const { return buttons_; }
+    QWidget* panel() const { return panel_; }
+
+    // ---- dialog_sizing.cpp ----
+    // Sizes the pop-up (remembered size or content size), shows it in front,
+    // fixes its buttons and grows it to fit.
+    void show_sized();
+    void pin_buttons();
+    void grow_if_short();
+    // The width at which no column of the panel's tables is cut.
+    int uncut_width() const;
+    int grow_passes() const { return grow_passes_; }
+
+protected:
+    void resizeEvent(QResizeEvent* ev) override;
+    bool event(QEvent* ev) override;
+    void hideEvent(QHideEvent* ev) override;
+    void keyPressEvent(QKeyEvent* ev) override;
+    void closeEvent(QCloseEvent* ev) override;
+
+private:
+    // What a run left on the window when the pop-up opened.
+    struct ResultsSnapshot {
+        std::shared_ptr<const MainWindow::LoadResults> results;
+        std::shared_ptr<const core::model::PileModel> model;
+        std::optional<std::vector<std::string>> kinds;
+        bool modified = false;
+        core::Map special;
+        MainWindow::Findings findings_before_run;
+        MainWindow::Findings result_findings;
+    };
+    struct HistorySnapshot {
+        std::vector<core::Project> undo;
+        std::vector<core::Project> redo;
+    };
+
+    void restore_snapshot();
+    void restore_around_outside_changes();
+    void release_focus_without_commit();
+    void refill_panel();
+    void drop_snapshot();
+
+    MainWindow& win_;
+    int idx_;
+    std::optional<core::Project> snapshot_;
+    std::optional<ResultsSnapshot> results_snapshot_;
+    std::optional<HistorySnapshot> history_snapshot_;
+    // The project's document as Cancel would leave it: the opening's
+    // document with every outside change laid over it.
+    core::Value cancel_target_;
+    bool outside_changed_ = false;
+    // An outside change touched a value the pop-up had edited.
+    bool entangled_ = false;
+    std::optional<QSize> remembered_size_;
+    bool growing_ = false;
+    int grow_passes_ = 0;
+    QDialogButtonBox* buttons_ = nullptr;
+    QWidget* panel_ = nullptr;
+};
+
+// Tells every open step pop-up of win about a change to the project that
+// did not come from it. Made before the change and destroyed after it (also
+// when the change failed half way).
+class OutsideChange {
+public:
+    explicit OutsideChange(MainWindow& win);
+    ~OutsideChange();
+    OutsideChange(const OutsideChange&) = delete;
+    OutsideChange& operator=(const OutsideChange&) = delete;
+
+private:
+    MainWindow& win_;
+    std::optional<core::Project> before_;
+};
+
+namespace detail {
+
+// Lays the change before -> after over base, map key by map key; false when
+// base already differs from before where the change applies (base is then
+// left partly updated).
+bool lay_over(core::Value& base, const core::Value& before, const core::Value& after);
+
+}  // namespace detail
+
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,448 @@
+#include <memory>
+#include <stdexcept>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "core/runs/load_case_result.h"
+#include "ui/common/dialogs.h"
+#include "ui/common/numeric_line_edit.h"
+#include "ui/common/palette.h"
+#include "ui/main_window/step_dialog.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+constexpr int STEP = 3;  // Geometry
+
+// Answers every message box with OK and keeps what it was asked.
+class RecordingHost : public common::DialogHost {
+public:
+    int exec_dialog(QDialog&) override { return QDialog::Rejected; }
+    QMessageBox::StandardButton show_message(const common::MessageRequest& r) override {
+        requests.push_back(r);
+        return QMessageBox::Ok;
+    }
+    std::vector<common::MessageRequest> requests;
+};
+
+// A field bound to a project value as the panels bind theirs: committed when
+// editing finishes, silent while the window fills or restores.
+QLineEdit* bound_field(MainWindow& win, const char* name, core::project::Real core::Project::* member) {
+    auto* le = new QLineEdit;
+    le->setObjectName(name);
+    QObject::connect(le, &QLineEdit::editingFinished, le, [&win, le, member] {
+        if (win.filling || win.restoring) return;
+        const double v = le->text().toDouble();
+        if (v == win.proj.*member) return;
+        win.push_undo();
+        win.proj.*member = v;
+        win.mark_modified(true);
+    });
+    return le;
+}
+
+struct PanelCounters {
+    int fills = 0;
+    int summaries = 0;
+    int load_shift_restores = 0;
+    bool fail_fill = false;
+    bool filling_seen = false;
+};
+
+WindowHooks hooks_with_geometry_panel(PanelCounters& counters) {
+    WindowHooks hooks = default_window_hooks();
+    hooks.steps[STEP].build = [](MainWindow& win) {
+        auto* panel = new QWidget;
+        auto* layout = new QVBoxLayout(panel);
+        layout->addWidget(bound_field(win, "length", &core::Project::pile_total_length));
+        layout->addWidget(bound_field(win, "shift", &core::Project::elevation_shift));
+        auto* table = new QTableWidget(3, 2);
+        table->setObjectName("table");
+        layout->addWidget(table);
+        auto* disabled = new QLineEdit;
+        disabled->setObjectName("disabled");
+        disabled->setEnabled(false);
+        layout->addWidget(disabled);
+        auto* tabs = new QTabWidget;
+        tabs->addTab(new QWidget, "shown");
+        auto* hidden = new QLineEdit;
+        hidden->setObjectName("hidden");
+        tabs->addTab(hidden, "hidden");
+        layout->addWidget(tabs);
+        return panel;
+    };
+    hooks.update_result_summary = [&counters](MainWindow&) { ++counters.summaries; };
+    hooks.restore_load_shift = [&counters](MainWindow&) { ++counters.load_shift_restores; };
+    hooks.steps[STEP].fill = [&counters](MainWindow& win) {
+        ++counters.fills;
+        counters.filling_seen = win.filling;
+        if (counters.fail_fill) throw std::runtime_error("fill failed");
+        auto* panel = win.panel_widgets[STEP];
+        panel->findChild<QLineEdit*>("length")->setText(QString::number(win.proj.pile_total_length.value()));
+        panel->findChild<QLineEdit*>("shift")->setText(QString::number(win.proj.elevation_shift.value()));
+    };
+    return hooks;
+}
+
+class StepDialogTest : public testing::Test {
+protected:
+    StepDialogTest() : win(hooks_with_geometry_panel(counters)), host_scope(host) {
+        dlg = dynamic_cast<StepDialog*>(win.step_dialog(STEP));
+        panel = win.panel_widgets[STEP];
+        length = panel->findChild<QLineEdit*>("length");
+        shift = panel->findChild<QLineEdit*>("shift");
+        table = panel->findChild<QTableWidget*>("table");
+    }
+
+    // A run's results on the window, as a finished analysis leaves them.
+    void give_results() {
+        win.results = std::make_shared<const MainWindow::LoadResults>(MainWindow::LoadResults(2));
+        win.result_kinds = std::vector<std::string>{"y", "moment"};
+        win.special_results.set("buckling", core::Value(1.5));
+        win.findings_before_run = {core::model_check::CheckFinding::warning("A", "a")};
+        win.result_findings = {core::model_check::CheckFinding::warning("B", "b")};
+    }
+
+    void commit(QLineEdit* le, const QString& text) {
+        le->setText(text);
+        emit le->editingFinished();
+    }
+
+    PanelCounters counters;
+    MainWindow win;
+    RecordingHost host;
+    common::ScopedDialogHost host_scope;
+    StepDialog* dlg = nullptr;
+    QWidget* panel = nullptr;
+    QLineEdit* length = nullptr;
+    QLineEdit* shift = nullptr;
+    QTableWidget* table = nullptr;
+};
+
+TEST_F(StepDialogTest, IsBuiltAroundItsPanelWithOkAndCancel) {
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->windowTitle(), "Geometry");
+    EXPECT_EQ(dlg->step_index(), STEP);
+    EXPECT_FALSE(dlg->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+    EXPECT_TRUE(dlg->isSizeGripEnabled());
+    EXPECT_EQ(dlg->layout()->contentsMargins(), QMargins(11, 11, 11, 11));
+    EXPECT_EQ(dlg->layout()->spacing(), 9);
+    EXPECT_EQ(dlg->panel(), panel);
+    EXPECT_EQ(panel->parentWidget(), dlg);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(dlg->button_box()->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_TRUE(dlg->button_box()->button(QDialogButtonBox::Ok)->isDefault());
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(dlg->has_snapshot());
+
+    StepDialog loading(win, STEP_LOADING, new QWidget);
+    EXPECT_EQ(loading.windowTitle(), "Loading");
+}
+
+TEST_F(StepDialogTest, CancelWithoutEditsRefillsOnlyItsPanelAndKeepsEverything) {
+    give_results();
+    const auto results = win.results;
+    dlg->open_popup();
+    ASSERT_TRUE(dlg->has_snapshot());
+    const int fills = counters.fills;
+    const bool fit_pending = win.fit_pending;
+    length->setText("77");  // typed, never committed
+    dlg->button_box()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(dlg->has_snapshot());
+    EXPECT_EQ(counters.fills, fills + 1);
+    EXPECT_TRUE(counters.filling_seen);
+    EXPECT_FALSE(win.filling);
+    EXPECT_EQ(length->text(), "10");
+    EXPECT_EQ(win.results, results);
+    EXPECT_FALSE(win.modified);
+    EXPECT_EQ(win.fit_pending, fit_pending);
+}
+
+TEST_F(StepDialogTest, CancelAfterAnEditRestoresProjectResultsFlagAndHistory) {
+    give_results();
+    const auto results = win.results;
+    win.undo_stack.push_back(win.proj);
+    const std::size_t undo_size = win.undo_stack.size();
+    core::Project redo = win.proj;
+    redo.elevation_shift = 5.0;
+    win.redo_stack.push_back(redo);
+    const core::Project opened = win.proj;
+    dlg->open_popup();
+
+    commit(length, "12.5");
+    ASSERT_EQ(win.proj.pile_total_length, 12.5);
+    ASSERT_EQ(win.results, nullptr) << "an edit discards the results";
+    ASSERT_TRUE(win.modified);
+    ASSERT_TRUE(win.redo_stack.empty());
+    ASSERT_TRUE(win.windowTitle().contains('*'));
+
+    dlg->reject();
+    EXPECT_EQ(win.proj, opened);
+    EXPECT_EQ(length->text(), "10");
+    EXPECT_EQ(win.results, results);
+    EXPECT_EQ(win.result_kinds, (std::vector<std::string>{"y", "moment"}));
+    EXPECT_EQ(win.special_results.size(), 1u);
+    EXPECT_EQ(win.findings_before_run.size(), 1u);
+    EXPECT_EQ(win.result_findings.size(), 1u);
+    EXPECT_EQ(counters.summaries, 1);
+    EXPECT_FALSE(win.modified);
+    EXPECT_FALSE(win.windowTitle().contains('*'));
+    EXPECT_EQ(win.undo_stack.size(), undo_size);
+    ASSERT_EQ(win.redo_stack.size(), 1u);
+    EXPECT_EQ(win.redo_stack[0], redo);
+    EXPECT_FALSE(win.fit_pending) << "Cancel never refits the canvas";
+}
+
+TEST_F(StepDialogTest, EscAndTheCloseButtonCancelLikeTheButton) {
+    enum class Way { Esc, Close };
+    for (Way way : {Way::Esc, Way::Close}) {
+        const core::Project opened = win.proj;
+        dlg->open_popup();
+        commit(length, "20");
+        if (way == Way::Esc) {
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        } else {
+            dlg->close();
+        }
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(win.proj, opened);
+        EXPECT_FALSE(win.modified);
+    }
+}
+
+TEST_F(StepDialogTest, EscInAFocusedFieldDoesNotCommitTheTypedValue) {
+    give_results();
+    dlg->open_popup();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    length->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), length);
+    length->setText("55");
+    QTest::keyClick(length, Qt::Key_Escape);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(win.proj.pile_total_length, 10.0);
+    EXPECT_NE(win.results, nullptr);
+    EXPECT_EQ(length->text(), "10");
+    EXPECT_FALSE(win.restoring);
+}
+
+TEST_F(StepDialogTest, TypingTheOldValueBackBringsBackTheDiscardedResults) {
+    give_results();
+    const auto results = win.results;
+    dlg->open_popup();
+    commit(length, "30");
+    commit(length, "10");
+    ASSERT_EQ(win.results, nullptr);
+    const int fills = counters.fills;
+    dlg->reject();
+    EXPECT_EQ(counters.fills, fills + 1) << "an unchanged project refills only the panel";
+    EXPECT_EQ(win.results, results);
+    EXPECT_FALSE(win.modified);
+}
+
+TEST_F(StepDialogTest, OkRefusesTheFirstInvalidDraftTablesBeforeFields) {
+    dlg->open_popup();
+    commit(length, "40");
+    auto* cell = new QTableWidgetItem("abc");
+    table->setItem(2, 1, cell);
+    cell->setData(common::CELL_ERROR_ROLE, QStringLiteral("Enter a number for Depth."));
+    shift->setProperty(common::INVALID_PROPERTY, true);
+
+    EXPECT_FALSE(dlg->accept_edits());
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0].kind, common::MessageKind::Warning);
+    EXPECT_EQ(host.requests[0].title, "Invalid input");
+    EXPECT_EQ(host.requests[0].text, "Enter a number for Depth.");
+    EXPECT_EQ(host.requests[0].parent, dlg);
+    EXPECT_EQ(table->currentItem(), cell);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(dlg->has_snapshot());
+
+    cell->setData(common::CELL_ERROR_ROLE, QString());
+    EXPECT_FALSE(dlg->accept_edits());
+    EXPECT_EQ(host.requests.back().text, "Enter a valid number.");
+    shift->setToolTip("Value must be ≥ 0.");
+    EXPECT_FALSE(dlg->accept_edits());
+    EXPECT_EQ(host.requests.back().text, "Value must be ≥ 0.");
+
+    dlg->reject();
+    EXPECT_EQ(win.proj.pile_total_length, 10.0) << "Cancel after a refused OK restores the opening";
+}
+
+TEST_F(StepDialogTest, HiddenOrDisabledInvalidFieldsDoNotBlockOk) {
+    dlg->open_popup();
+    panel->findChild<QLineEdit*>("disabled")->setProperty(common::INVALID_PROPERTY, true);
+    panel->findChild<QLineEdit*>("hidden")->setProperty(common::INVALID_PROPERTY, true);
+    table->setEnabled(false);
+    auto* cell = new QTableWidgetItem("x");
+    table->setItem(0, 0, cell);
+    cell->setData(common::CELL_ERROR_ROLE, QStringLiteral("bad"));
+    commit(length, "15");
+    EXPECT_TRUE(dlg->accept_edits());
+    EXPECT_TRUE(host.requests.empty());
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(dlg->has_snapshot());
+    EXPECT_EQ(win.proj.pile_total_length, 15.0) << "OK keeps the edits";
+    dlg->reject();
+    EXPECT_EQ(win.proj.pile_total_length, 15.0) << "Cancel without a snapshot only hides";
+}
+
+TEST_F(StepDialogTest, ReopeningAVisiblePopupKeepsItsFirstSnapshot) {
+    dlg->open_popup();
+    commit(length, "18");
+    dlg->open_popup();
+    dlg->reject();
+    EXPECT_EQ(win.proj.pile_total_length, 10.0);
+}
+
+TEST_F(StepDialogTest, ANewSnapshotWhileOpenKeepsWhatWasConfirmed) {
+    dlg->open_popup();
+    commit(length, "18");
+    dlg->take_snapshot();  // as after a confirmed sub-dialog
+    commit(shift, "2");
+    dlg->reject();
+    EXPECT_EQ(win.proj.pile_total_length, 18.0);
+    EXPECT_EQ(win.proj.elevation_shift, 0.0);
+}
+
+TEST_F(StepDialogTest, OnlyTheLoadingPopupMovesTheCanvasBackOnceHidden) {
+    auto* loading = dynamic_cast<StepDialog*>(win.step_dialog(STEP_LOADING));
+    ASSERT_NE(loading, nullptr);
+    loading->open_popup();
+    loading->accept_edits();
+    EXPECT_EQ(counters.load_shift_restores, 0) << "after the hiding is handled";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counters.load_shift_restores, 1);
+    loading->open_popup();
+    loading->reject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counters.load_shift_restores, 2);
+
+    dlg->open_popup();
+    dlg->reject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counters.load_shift_restores, 2);
+}
+
+TEST_F(StepDialogTest, AFailingRefillIsLoggedAndCancelGoesOn) {
+    dlg->open_popup();
+    counters.fail_fill = true;
+    dlg->reject();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(win.filling);
+}
+
+// Changes from the command line or the window pipe while the pop-up is open.
+class StepDialogOutsideChange : public StepDialogTest {
+protected:
+    template <class F>
+    void outside(F change) {
+        OutsideChange guard(win);
+        change(win.proj);
+        win.push_undo();
+        win.mark_modified(true);
+    }
+};
+
+TEST_F(StepDialogOutsideChange, CancelTakesBackOnlyItsOwnEdits) {
+    dlg->open_popup();
+    commit(length, "25");
+    outside([](core::Project& p) { p.elevation_shift = 3.0; });
+    dlg->button_box()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(win.proj.pile_total_length, 10.0);
+    EXPECT_EQ(win.proj.elevation_shift, 3.0) << "the outside change stays";
+    EXPECT_EQ(shift->text(), "3");
+    EXPECT_TRUE(win.modified);
+    EXPECT_TRUE(host.requests.empty());
+}
+
+TEST_F(StepDialogOutsideChange, AnOutsideChangeBeforeTheSameEditIsKeptToo) {
+    dlg->open_popup();
+    outside([](core::Project& p) { p.pile_total_length = 14.0; });
+    commit(length, "25");
+    dlg->reject();
+    EXPECT_EQ(win.proj.pile_total_length, 14.0);
+}
+
+TEST_F(StepDialogOutsideChange, CancelRefusesWhenBothTouchTheSameValue) {
+    dlg->open_popup();
+    commit(length, "25");
+    outside([](core::Project& p) { p.pile_total_length = 30.0; });
+    EXPECT_FALSE(dlg->cancel_edits());
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0].title, "Cancel");
+    EXPECT_TRUE(host.requests[0].text.contains("Geometry"));
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(win.proj.pile_total_length, 30.0);
+
+    QCloseEvent close;
+    QApplication::sendEvent(dlg, &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_TRUE(dlg->isVisible());
+
+    EXPECT_TRUE(dlg->accept_edits());
+    EXPECT_EQ(win.proj.pile_total_length, 30.0);
+}
+
+TEST_F(StepDialogOutsideChange, TheWindowClosingThePopupBeforeANewProjectNeverRefuses) {
+    dlg->open_popup();
+    commit(length, "25");
+    outside([](core::Project& p) { p.pile_total_length = 30.0; });
+    dlg->reject();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(dlg->has_snapshot());
+    EXPECT_TRUE(host.requests.empty());
+}
+
+TEST_F(StepDialogOutsideChange, AChangeWhileNoPopupIsOpenIsNoOnesBusiness) {
+    outside([](core::Project& p) { p.pile_total_length = 30.0; });
+    dlg->open_popup();
+    commit(length, "25");
+    dlg->reject();
+    EXPECT_EQ(win.proj.pile_total_length, 30.0);
+}
+
+TEST(LayOver, AppliesAChangeWhereTheBaseStillHoldsTheValueBefore) {
+    using core::Map;
+    using core::Value;
+    struct Case {
+        const char* name;
+        Value base, before, after, expected;
+        bool ok;
+    };
+    const Map untouched{{"a", 1}, {"b", 2}};
+    const Case cases[] = {
+        {"no change", Value(untouched), Value(untouched), Value(untouched), Value(untouched), true},
+        {"untouched base", Value(untouched), Value(untouched), Value(Map{{"a", 1}, {"b", 5}}),
+         Value(Map{{"a", 1}, {"b", 5}}), true},
+        {"other key edited", Value(untouched), Value(Map{{"a", 9}, {"b", 2}}), Value(Map{{"a", 9}, {"b", 5}}),
+         Value(Map{{"a", 1}, {"b", 5}}), true},
+        {"same key edited", Value(untouched), Value(Map{{"a", 1}, {"b", 7}}), Value(Map{{"a", 1}, {"b", 5}}),
+         Value(untouched), false},
+        {"nested maps", Value(Map{{"o", Map{{"x", 1}, {"y", 1}}}}), Value(Map{{"o", Map{{"x", 2}, {"y", 1}}}}),
+         Value(Map{{"o", Map{{"x", 2}, {"y", 3}}}}), Value(Map{{"o", Map{{"x", 1}, {"y", 3}}}}), true},
+        {"lists collide whole", Value(Map{{"l", core::List{1, 2}}}), Value(Map{{"l", core::List{1, 3}}}),
+         Value(Map{{"l", core::List{4, 3}}}), Value(), false},
+        {"keys differ", Value(untouched), Value(Map{{"a", 1}, {"b", 7}}), Value(Map{{"a", 1}}), Value(), false},
+    };
+    for (const Case& c : cases) {
+        Value base = c.base;
+        EXPECT_EQ(detail::lay_over(base, c.before, c.after), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(base, c.expected) << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
