@@ -94,11 +94,19 @@ protected:
             return StartedWindow{std::move(window), open};
         };
         hooks.warm_up = [] {};
-        QTimer::singleShot(0, qApp, [this, exit_code] {
+        // Fires until the event loop runs, which it then ends: run() lets the
+        // splash paint and waits for the window before the loop starts, and
+        // an exit asked for then would be lost.
+        QTimer quit;
+        quit.setInterval(0);
+        QObject::connect(&quit, &QTimer::timeout, qApp, [this, exit_code] {
             maximised_ = window_ != nullptr && window_->isVisible() && window_->isMaximized();
             QCoreApplication::exit(exit_code);
         });
-        return run(path, hooks);
+        quit.start();
+        const int code = run(path, hooks);
+        quit.stop();
+        return code;
     }
 
     std::vector<std::string> log_lines() const { return sink_->last_formatted(); }
