@@ -135,6 +135,19 @@ TEST(InputFilters, TheMnemonicStyleIsInstalledOnTheApplicationOnce) {
               MnemonicStyle::underlines_shown() ? 1 : 0);
 }
 
+// A theme change that replaces the application's style takes the proxy
+// with it; installing again puts it back instead of leaving every menu
+// underlined.
+TEST(InputFilters, TheMnemonicStyleComesBackAfterTheStyleWasReplaced) {
+    install_mnemonic_style();
+    ASSERT_NE(installed_mnemonic_style(), nullptr);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    EXPECT_EQ(installed_mnemonic_style(), nullptr);
+    install_mnemonic_style();
+    ASSERT_NE(installed_mnemonic_style(), nullptr);
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_UnderlineShortcut), MnemonicStyle::underlines_shown() ? 1 : 0);
+}
+
 // The main window owns the application's filter: while it lives the wheel
 // spares unfocused boxes in every window, and with it the filter goes.
 TEST(InputFilters, TheMainWindowInstallsTheFilterForItsLifetime) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QPalette>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,5 +27,37 @@ private:
 
 [[maybe_unused]] testing::Environment* const ui_environment =
     testing::AddGlobalTestEnvironment(new UiEnvironment);
+
+// A main window applies the application's style sheet and palette, which
+// are process-wide: each test starts from the sheet and palette the
+// application had at first, so that no test depends on which tests ran
+// before it in the same process. (The style stays: the mnemonic style is
+// installed once for the process by design.)
+class ApplicationLookReset : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override {
+        if (!qApp) return;
+        if (!saved_) {
+            sheet_ = qApp->styleSheet();
+            palette_ = QApplication::palette();
+            saved_ = true;
+        }
+    }
+    void OnTestEnd(const testing::TestInfo&) override {
+        if (!qApp || !saved_) return;
+        qApp->setStyleSheet(sheet_);
+        QApplication::setPalette(palette_);
+    }
+
+private:
+    bool saved_ = false;
+    QString sheet_;
+    QPalette palette_;
+};
+
+[[maybe_unused]] const bool look_reset_installed = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new ApplicationLookReset);
+    return true;
+}();
 
 }  // namespace

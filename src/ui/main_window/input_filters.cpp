@@ -20,9 +20,11 @@ namespace kelvara::ui::main_window {
 namespace {
 
 std::atomic<bool> g_underlines_shown{false};
-// Set once; the pointer only tells that the proxy is installed and which it is.
+// The installed proxy. Qt deletes an application style that another one
+// replaces, so a null pointer means none is in place (never installed, or
+// replaced since, as a later change of theme does) and installing again
+// puts it back; otherwise every menu would show its underlines at once.
 QPointer<MnemonicStyle> g_mnemonic_style;
-bool g_mnemonic_style_installed = false;
 
 bool is_value_box(QObject* obj) {
     return qobject_cast<QComboBox*>(obj) != nullptr || qobject_cast<QSpinBox*>(obj) != nullptr ||
@@ -47,11 +49,10 @@ void MnemonicStyle::show_underlines() {
 
 void install_mnemonic_style() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (app == nullptr || g_mnemonic_style_installed) return;
+    if (app == nullptr || !g_mnemonic_style.isNull()) return;
     QStyle* base = QStyleFactory::create(QApplication::style()->objectName());
     auto* proxy = base != nullptr ? new MnemonicStyle(base) : new MnemonicStyle();
     g_mnemonic_style = proxy;
-    g_mnemonic_style_installed = true;
     QApplication::setStyle(proxy);
 }
 
