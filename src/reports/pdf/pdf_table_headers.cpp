@@ -5,6 +5,7 @@
 // starts with.
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -72,13 +73,22 @@ void correct_ghost_headers(QTextDocument& doc) {
             move = RowMove{table, format, last, static_cast<double>(row_page + 1) * height - text_bottom + 1.0};
             break;
         }
+        // Every change of a sweep in one edit block: Qt lays the document
+        // out again from each change it is told of, so changing table by
+        // table and cell by cell made a sweep cost a whole layout per
+        // change, growing with the square of the report's length.
+        QTextCursor edit(&doc);
+        edit.beginEditBlock();
         // Switching header repetition off moves nothing, and every such
         // table lies before the one whose row moves.
         for (auto& [table, format] : one_page) {
             format.setHeaderRowCount(0);
             table->setFormat(format);
         }
-        if (!move) return;
+        if (!move) {
+            edit.endEditBlock();
+            return;
+        }
         for (int c = 0; c < move->table->columns(); ++c) {
             QTextTableCell cell = move->table->cellAt(move->last_row, c);
             QTextTableCellFormat cell_format = cell.format().toTableCellFormat();
@@ -88,6 +98,7 @@ void correct_ghost_headers(QTextDocument& doc) {
             cell_format.setBottomPadding(base + move->extra);
             cell.setFormat(cell_format);
         }
+        edit.endEditBlock();
     }
 }
 
