@@ -11,7 +11,7 @@ namespace detail {
 
 void apply_white_title_bar(std::uintptr_t window, const SetWindowAttribute& set) noexcept {
     try {
-        for (const TitleBarAttribute& a : WHITE_TITLE_BAR) set(window, a.attribute, &a.value, sizeof a.value);
+        for (const WindowManagerAttribute& a : WHITE_TITLE_BAR) set(window, a.attribute, &a.value, sizeof a.value);
     } catch (...) {
         // A title bar is cosmetic: whatever the window manager refuses is left as it is.
     }

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace kelvara::ui::common {
 
-struct TitleBarAttribute {
+struct WindowManagerAttribute {
     std::uint32_t attribute;
     std::int32_t value;
 };
@@ -19,7 +19,7 @@ struct TitleBarAttribute {
 // In the order they are set: square corners (DWMWA_WINDOW_CORNER_PREFERENCE,
 // DWMWCP_DONOTROUND), white caption (DWMWA_CAPTION_COLOR, 0x00BBGGRR),
 // black caption text (DWMWA_TEXT_COLOR).
-inline constexpr std::array<TitleBarAttribute, 3> WHITE_TITLE_BAR = {{
+inline constexpr std::array<WindowManagerAttribute, 3> WHITE_TITLE_BAR = {{
     {33, 1},
     {35, 0xFFFFFF},
     {36, 0},

@@ -60,8 +60,8 @@ MnemonicStyle* installed_mnemonic_style() {
     return g_mnemonic_style.data();
 }
 
-WheelFocusFilter::WheelFocusFilter(QObject* parent, TitleBar title_bar)
-    : QObject(parent), title_bar_(title_bar ? std::move(title_bar) : TitleBar(common::white_title_bar)) {}
+WheelFocusFilter::WheelFocusFilter(QObject* parent, WindowStyler style_window)
+    : QObject(parent), style_window_(style_window ? std::move(style_window) : WindowStyler(common::white_title_bar)) {}
 
 bool WheelFocusFilter::eventFilter(QObject* obj, QEvent* event) {
     const QEvent::Type type = event->type();
@@ -76,7 +76,7 @@ bool WheelFocusFilter::eventFilter(QObject* obj, QEvent* event) {
     }
     if (type == QEvent::Show) {
         auto* widget = qobject_cast<QWidget*>(obj);
-        if (widget != nullptr && widget->isWindow()) title_bar_(widget);
+        if (widget != nullptr && widget->isWindow()) style_window_(widget);
     }
     return false;
 }

@@ -46,16 +46,16 @@ class WheelFocusFilter : public QObject {
     Q_OBJECT
 
 public:
-    using TitleBar = std::function<void(QWidget*)>;
+    using WindowStyler = std::function<void(QWidget*)>;
 
-    // title_bar is what a shown window is given (the white title bar unless a
+    // style_window is what a shown window is given (the white title bar unless a
     // test passes another).
-    explicit WheelFocusFilter(QObject* parent = nullptr, TitleBar title_bar = {});
+    explicit WheelFocusFilter(QObject* parent = nullptr, WindowStyler style_window = {});
 
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
-    TitleBar title_bar_;
+    WindowStyler style_window_;
 };
 
 }  // namespace kelvara::ui::main_window

@@ -201,7 +201,7 @@ extern "C" int kelvara_gui_run(const char* project_path) {
         // it: end here, with the logs and the standard streams flushed.
         kelvara::core::log::get("kelvara.ui.main")->flush();
         std::fflush(nullptr);
-        std::_Exit(code);
+        std::quick_exit(code);
     }
     return code;
 }
