@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "api/reply.h"
+#include "api/warning_lines.h"
 
 namespace kelvara::app {
 
@@ -18,8 +19,7 @@ namespace kelvara::app {
 // the words would name another file.
 std::optional<std::string> quote_path(std::string_view path);
 
-// Whether a line of command output is a warning or error line.
-bool is_warning_line(std::string_view line);
+using api::is_warning_line;
 
 // The text with its warning lines (and the blank-led lines that continue
 // them) wrapped in bright red, lines joined by LF: the text as a console
