@@ -22,9 +22,6 @@ namespace kelvara::ui::main_window::testing_support {
 class FrameTest : public testing::Test {
 protected:
     void SetUp() override {
-        // The window sets the application's style sheet; later tests of the
-        // same process get back the one they had.
-        previous_sheet_ = qApp->styleSheet();
         WindowHooks hooks = default_window_hooks();
         hooks.draw_3d = [this](MainWindow&) { ++draws_3d; };
         hooks.draw_geometry = [this](MainWindow&) { ++draws_2d; };
@@ -34,7 +31,6 @@ protected:
     }
     void TearDown() override {
         win.reset();
-        qApp->setStyleSheet(previous_sheet_);
     }
 
     // The top-level menu with this title ("&File"), or null.
@@ -59,7 +55,6 @@ protected:
     int draws_3d = 0;
 
 private:
-    QString previous_sheet_;
 };
 
 }  // namespace kelvara::ui::main_window::testing_support

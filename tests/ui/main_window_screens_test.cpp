@@ -14,16 +14,11 @@
 namespace kelvara::ui::main_window {
 namespace {
 
-// The application's look as the windowed start sets it, for one test.
+// The application's look as the windowed start sets it, for one test (the
+// test environment gives the next test the first sheet back).
 class ApplicationLook {
 public:
-    ApplicationLook() : sheet_(qApp->styleSheet()) {
-        qApp->setStyleSheet(common::build_qss(common::light_palette()));
-    }
-    ~ApplicationLook() { qApp->setStyleSheet(sheet_); }
-
-private:
-    QString sheet_;
+    ApplicationLook() { qApp->setStyleSheet(common::build_qss(common::light_palette())); }
 };
 
 void settle() {
