@@ -73,6 +73,7 @@ Value spec_value(const FieldSpec& spec, const Value& v, std::string_view /*units
         case FieldKind::Int: return checked_number(spec, read_int(v));
         case FieldKind::Float: return checked_number(spec, read_float(v));
         case FieldKind::Choice: return choice_value(spec, v);
+        case FieldKind::Text: break;
     }
     return text_form(v);
 }

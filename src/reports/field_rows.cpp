@@ -72,6 +72,7 @@ FieldCell field_value(const FieldSpec& field, const Value& value, const ReportUn
             const bool show = !label.empty();
             return {std::move(label), show};
         }
+        case FieldKind::Text: return text_cell(value);
         case FieldKind::Float:
         case FieldKind::Int:
             break;

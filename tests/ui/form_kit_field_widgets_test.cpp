@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -145,6 +146,23 @@ TEST(FieldWidgetInt, SetterZeroesFalsyValuesAndReportsUnreadableOnes) {
     EXPECT_THROW(m.w.set(Value("2.5")), core::ValueError);
     FieldSpec bad = spec(FieldKind::Int, "", std::numeric_limits<double>::infinity());
     EXPECT_THROW(make_widget(bad, Value(1), "SI"), core::ValueError);
+}
+
+TEST(FieldWidgetText, ShowsThePlainTextAndReturnsText) {
+    const std::vector<std::pair<Value, QString>> cases = {
+        {Value(), ""}, {Value("Pier 4 — north"), "Pier 4 — north"}, {Value(12), "12"}, {Value(""), ""},
+    };
+    for (const auto& [value, shown] : cases) {
+        Made m(make_widget(spec(FieldKind::Text, "depth"), value, "US"));
+        auto* edit = qobject_cast<QLineEdit*>(m.w.widget);
+        ASSERT_NE(edit, nullptr) << core::repr(value);
+        EXPECT_EQ(edit->text(), shown) << core::repr(value);
+        EXPECT_EQ(m.w.get(), Value(shown.toStdString()));  // text, never a number read from it
+        EXPECT_EQ(edit->minimumWidth(), 220);
+        EXPECT_EQ(edit->maximumWidth(), 320);
+        m.w.set(Value());
+        EXPECT_EQ(edit->text(), "");
+    }
 }
 
 TEST(FieldWidgetNumeric, ShowsDisplayUnitsAndReturnsStoredUnits) {

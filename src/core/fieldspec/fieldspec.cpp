@@ -10,12 +10,13 @@ std::string_view field_kind_name(FieldKind k) {
         case FieldKind::Int: return "int";
         case FieldKind::Bool: return "bool";
         case FieldKind::Choice: return "choice";
+        case FieldKind::Text: return "text";
     }
     return "?";
 }
 
 std::optional<FieldKind> field_kind_from(std::string_view name) {
-    for (FieldKind k : {FieldKind::Float, FieldKind::Int, FieldKind::Bool, FieldKind::Choice})
+    for (FieldKind k : {FieldKind::Float, FieldKind::Int, FieldKind::Bool, FieldKind::Choice, FieldKind::Text})
         if (field_kind_name(k) == name) return k;
     return std::nullopt;
 }

@@ -27,7 +27,7 @@ struct Choice {
 
 // What a field holds; field_kind_name gives "float", "int", "bool" or
 // "choice".
-enum class FieldKind : std::uint8_t { Float, Int, Bool, Choice };
+enum class FieldKind : std::uint8_t { Float, Int, Bool, Choice, Text };
 std::string_view field_kind_name(FieldKind k);
 // The kind a spelling names, or nullopt.
 std::optional<FieldKind> field_kind_from(std::string_view name);

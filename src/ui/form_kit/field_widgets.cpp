@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSpinBox>
 
 #include "core/base/errors.h"
@@ -46,6 +47,7 @@ QVariant to_variant(const Value& v) {
 }
 
 QString plain_text(const Value& v) { return QString::fromStdString(core::str(v)); }
+QString text_or_empty(const Value& v) { return v.is_none() ? QString() : plain_text(v); }
 
 // ---- choice --------------------------------------------------------------
 
@@ -218,6 +220,13 @@ FieldWidget make_widget(const FieldSpec& f, const Value& value, std::string_view
     }
     case FieldKind::Choice: return make_choice(f, value);
     case FieldKind::Int: return make_int(f, value);
+    case FieldKind::Text: {
+        auto* edit = new QLineEdit(text_or_empty(value));
+        edit->setMinimumWidth(220);
+        edit->setMaximumWidth(320);
+        return {edit, [edit] { return Value(edit->text().toStdString()); },
+                [edit](const Value& v) { edit->setText(text_or_empty(v)); }};
+    }
     case FieldKind::Float: break;
     }
     return make_numeric(f, value, system);

@@ -74,7 +74,8 @@ TEST(DefaultParamsFor, CallsShareNoList) {
 
 TEST(FieldSpec, KindsPrintTheirSpellings) {
     const std::pair<FieldKind, const char*> kinds[] = {
-        {FieldKind::Float, "float"}, {FieldKind::Int, "int"}, {FieldKind::Bool, "bool"}, {FieldKind::Choice, "choice"}};
+        {FieldKind::Float, "float"}, {FieldKind::Int, "int"},
+        {FieldKind::Bool, "bool"},   {FieldKind::Choice, "choice"}, {FieldKind::Text, "text"}};
     for (const auto& [kind, name] : kinds) {
         EXPECT_EQ(field_kind_name(kind), name);
         std::ostringstream os;

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Starts the windowed program on a project under a virtual X display with a
+# window manager (Xvfb and Openbox, as on a desktop), and checks that its main
+# window comes up maximised over the whole screen with the project's name in
+# its title. Outside CI a missing Xvfb or Openbox skips the test (status 77);
+# in CI (CI=true) it fails.
+set -uo pipefail
+program="$1"
+project="$2"
+width=1600
+height=1000
+
+skip_or_fail() {
+  echo "desktop test: $1" >&2
+  if [ "${CI:-}" = "true" ]; then exit 1; fi
+  exit 77
+}
+for tool in Xvfb openbox xwininfo xprop; do
+  command -v "$tool" >/dev/null 2>&1 || skip_or_fail "$tool is not installed"
+done
+
+scratch="$(mktemp -d)"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# The server picks a free display and writes its number once it listens.
+Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$scratch/display")"
+
+HOME="$scratch" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+
+# Settings, logs and history of this run stay in the scratch folder.
+export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
+  XDG_RUNTIME_DIR="$scratch/run" KELVARA_SETTINGS_DIR="$scratch/settings" QT_QPA_PLATFORM=xcb
+mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+"$program" "$project" >"$scratch/program.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+
+name="$(basename "$project")"
+window=""
+state=""
+size=""
+for _ in $(seq 300); do
+  if ! kill -0 "$program_pid" 2>/dev/null; then
+    cat "$scratch/program.log" >&2
+    echo "the program ended before its window came up" >&2
+    exit 1
+  fi
+  window="$(xwininfo -root -tree 2>/dev/null | grep -F "\"Kelvara — [$name" | awk '{print $1}' | head -n1)"
+  if [ -n "$window" ]; then
+    state="$(xprop -id "$window" _NET_WM_STATE 2>/dev/null)"
+    size="$(xwininfo -id "$window" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} /Map State:/{m=$3} END{print w"x"h" "m}')"
+    case "$state" in
+      *_NET_WM_STATE_MAXIMIZED_VERT*) case "$state" in
+        *_NET_WM_STATE_MAXIMIZED_HORZ*) [ "${size%%x*}" = "$width" ] && [ "${size##* }" = IsViewable ] && break ;;
+      esac ;;
+    esac
+  fi
+  sleep 0.1
+done
+
+echo "window: ${window:-none}; $state; size $size"
+[ -n "$window" ] || { cat "$scratch/program.log" >&2; echo "no window titled for $name" >&2; exit 1; }
+case "$state" in
+  *_NET_WM_STATE_MAXIMIZED_VERT*_NET_WM_STATE_MAXIMIZED_HORZ* | *_NET_WM_STATE_MAXIMIZED_HORZ*_NET_WM_STATE_MAXIMIZED_VERT*) ;;
+  *) echo "the window is not maximised" >&2; exit 1 ;;
+esac
+# The window manager keeps its title bar on the screen: the window spans the
+# width and nearly all of the height.
+w="${size%%x*}"
+rest="${size#*x}"
+h="${rest%% *}"
+[ "$w" = "$width" ] || { echo "width $w, not the screen's $width" >&2; exit 1; }
+[ "$h" -ge $((height * 9 / 10)) ] || { echo "height $h, far short of the screen's $height" >&2; exit 1; }
+exit 0
