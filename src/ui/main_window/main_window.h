@@ -144,7 +144,8 @@ public:
     void on_canvas_double_click(QPointF scene_pos);
     void edit_section_from_canvas(int i);
 
-    // ---- main_window_documents.cpp: the least of documents and undo -------
+    // ---- main_window_documents.cpp: refresh, title, modified, undo --------
+    // ---- main_window_files.cpp: New, Open, Save, unsaved changes -----------
     void refresh_all_from_project(bool fit = true);
     void update_title();
     void mark_modified(bool flag = true);
@@ -163,6 +164,14 @@ public:
     bool save_project(bool save_as = false, const QString& path = {});
     bool maybe_save_changes();
     void setup_shortcuts();
+
+    // ---- history_recording: window edits in the shared command history ----
+    // Appends the project's change since the history baseline as equivalent
+    // commands (force: now; otherwise after it stayed the same for a tick).
+    void history_sync(bool force = true);
+    // Records one window action as its command, after syncing first.
+    void history_action(const QString& command, bool ok = true, const QString& output = {},
+                        bool sync_first = true);
 
     // ---- F3: main_window_menus.cpp -----------------------------------------
     QString pf(double v) const;
