@@ -172,6 +172,16 @@ public:
     // Records one window action as its command, after syncing first.
     void history_action(const QString& command, bool ok = true, const QString& output = {},
                         bool sync_first = true);
+    // Shows the history entries that arrived since the last look in the
+    // command log.
+    void history_show_new();
+    // ---- command window: the command log ---------------------------------
+    // Writes one entry to the command log (with force_warning every line of
+    // it in the warning colour), whether or not the command window is shown.
+    void command_log(const QString& text, bool force_warning = false);
+    // Number of the last command echoed in the log (typed or from an
+    // assistant); 0 after building and after "clear".
+    int command_number = 0;
 
     // ---- F3: main_window_menus.cpp -----------------------------------------
     QString pf(double v) const;
