@@ -1,13 +1,17 @@
 // The fixed parts of the Word package and its packing into a zip file.
 #include <zip.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "config/version.h"
 #include "core/base/errors.h"
+#include "reports/block_deflate.h"
 #include "reports/docx_parts.h"
 #include "reports/export_common.h"
 
@@ -105,38 +109,41 @@ struct SourceDeleter {
     throw core::RuntimeError("The Word document could not be packed: " + message);
 }
 
-// word/document.xml as a libzip source read once, front to back. An
-// exception may not cross libzip's C frames: it is kept, the read fails,
-// and the packer raises it once the archive gives up.
-class DocumentSource {
+// word/document.xml as a libzip source of data deflated beforehand, on
+// several threads (libzip compresses on the calling thread alone, which was
+// most of a large report's export). The stat tells libzip that the data is
+// deflated already, with its size and CRC, so it copies it as it is.
+class DeflatedDocument {
 public:
-    explicit DocumentSource(const Body& body) : stream_(body, markup_workers(body)), made_(std::time(nullptr)) {}
-    ~DocumentSource() { zip_error_fini(&error_); }
-    DocumentSource(const DocumentSource&) = delete;
-    DocumentSource& operator=(const DocumentSource&) = delete;
+    explicit DeflatedDocument(const Body& body) : made_(std::time(nullptr)) {
+        DocumentStream stream(body, markup_workers(body));
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        // The markup's workers are busy at the start only; the fastest level
+        // packs this very repetitive text nearly as small in a fraction of the
+        // time.
+        data_ = deflate_blocks([&stream](char* out, std::size_t n) { return stream.read(out, n); }, 1,
+                               std::min(cores - 1, 8u));
+    }
+    ~DeflatedDocument() { zip_error_fini(&error_); }
+    DeflatedDocument(const DeflatedDocument&) = delete;
+    DeflatedDocument& operator=(const DeflatedDocument&) = delete;
 
     static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-        return static_cast<DocumentSource*>(self)->handle(data, length, command);
-    }
-
-    void rethrow() const {
-        if (failure_) std::rethrow_exception(failure_);
+        return static_cast<DeflatedDocument*>(self)->handle(data, length, command);
     }
 
 private:
     zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
         switch (command) {
             case ZIP_SOURCE_OPEN:
-                if (opened_) return fail(ZIP_ER_OPNOTSUPP);  // the markup is made once
-                opened_ = true;
+                offset_ = 0;
                 return 0;
-            case ZIP_SOURCE_READ:
-                try {
-                    return static_cast<zip_int64_t>(stream_.read(static_cast<char*>(data), length));
-                } catch (...) {
-                    failure_ = std::current_exception();
-                    return fail(ZIP_ER_READ);
-                }
+            case ZIP_SOURCE_READ: {
+                const std::size_t n = std::min<std::size_t>(length, data_.bytes.size() - offset_);
+                std::memcpy(data, data_.bytes.data() + offset_, n);
+                offset_ += n;
+                return static_cast<zip_int64_t>(n);
+            }
             case ZIP_SOURCE_CLOSE:
             case ZIP_SOURCE_FREE:
                 return 0;
@@ -144,7 +151,11 @@ private:
                 auto* st = static_cast<zip_stat_t*>(data);
                 zip_stat_init(st);
                 st->mtime = made_;
-                st->valid |= ZIP_STAT_MTIME;
+                st->size = data_.size;
+                st->comp_size = data_.bytes.size();
+                st->crc = data_.crc32;
+                st->comp_method = ZIP_CM_DEFLATE;
+                st->valid |= ZIP_STAT_MTIME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
                 return sizeof(zip_stat_t);
             }
             case ZIP_SOURCE_ERROR:
@@ -152,20 +163,15 @@ private:
             case ZIP_SOURCE_SUPPORTS:
                 return ZIP_SOURCE_SUPPORTS_READABLE;
             default:
-                return fail(ZIP_ER_OPNOTSUPP);
+                zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
+                return -1;
         }
     }
 
-    zip_int64_t fail(int code) {
-        zip_error_set(&error_, code, 0);
-        return -1;
-    }
-
-    DocumentStream stream_;
+    DeflatedStream data_;
+    std::size_t offset_ = 0;
     std::time_t made_;
-    bool opened_ = false;
     zip_error_t error_{};
-    std::exception_ptr failure_;
 };
 
 }  // namespace
@@ -247,10 +253,9 @@ std::vector<std::uint8_t> pack(const PackageContent& content) {
     parts.emplace_back("word/header1.xml", header_xml());
     parts.emplace_back("word/footer1.xml", footer_xml());
 
-    // The markup of the document is made while libzip compresses it: the
-    // stream must outlive the archive, which reads it until it is closed
-    // or discarded.
-    DocumentSource document(content.body);
+    // Made (and compressed) before the archive, which reads it when it is
+    // closed or discarded.
+    DeflatedDocument document(content.body);
 
     zip_error_t error;
     zip_error_init(&error);
@@ -270,21 +275,18 @@ std::vector<std::uint8_t> pack(const PackageContent& content) {
             zip_failure(&error);
         }
     };
-    // The markup of a large report runs to a hundred megabytes of very
-    // repetitive text: the fastest deflate level packs it nearly as small
-    // in a fraction of the time.
+    // The small parts, at the document's level.
     auto deflate_last = [&] {
         zip_set_file_compression(archive.get(), zip_get_num_entries(archive.get(), 0) - 1, ZIP_CM_DEFLATE, 1);
     };
     for (std::size_t k = 0; k < parts.size(); ++k) {
         if (k == 4) {  // word/document.xml follows the package properties
-            zip_source_t* source = zip_source_function(archive.get(), DocumentSource::callback, &document);
+            zip_source_t* source = zip_source_function(archive.get(), DeflatedDocument::callback, &document);
             if (source == nullptr || zip_file_add(archive.get(), "word/document.xml", source, ZIP_FL_ENC_UTF_8) < 0) {
                 if (source != nullptr) zip_source_free(source);
                 zip_error_set(&error, zip_error_code_zip(zip_get_error(archive.get())), 0);
                 zip_failure(&error);
             }
-            deflate_last();
         }
         add(parts[k].first, parts[k].second.data(), parts[k].second.size());
         deflate_last();
@@ -295,7 +297,6 @@ std::vector<std::uint8_t> pack(const PackageContent& content) {
         zip_set_file_compression(archive.get(), zip_get_num_entries(archive.get(), 0) - 1, ZIP_CM_STORE, 0);
     }
     if (zip_close(archive.get()) < 0) {
-        document.rethrow();  // a cancel or a failure of the markup itself
         zip_error_set(&error, zip_error_code_zip(zip_get_error(archive.get())), 0);
         zip_failure(&error);
     }
