@@ -282,6 +282,15 @@ TEST_F(DataTableFixture, AnErrorMarkLastsUntilAValueIsAcceptedOrTheTableRefills)
     EXPECT_EQ(cell(*t, 1, 0), "24");
 }
 
+TEST_F(DataTableFixture, ChangesReportedForARowTheListNoLongerHasAreIgnored) {
+    auto t = make();
+    rows.pop_back();
+    t->table()->item(1, 0)->setText("5");
+    qobject_cast<QComboBox*>(t->table()->cellWidget(1, 3))->setCurrentIndex(1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(rows.size(), 1u);
+}
+
 TEST_F(DataTableFixture, RowOperationsTakeASnapshotChangeTheListThenCommit) {
     auto t = make();
     t->add_row();
