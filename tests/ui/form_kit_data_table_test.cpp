@@ -177,6 +177,16 @@ TEST_F(DataTableFixture, CellsShowStoredRowsInDisplayUnits) {
     EXPECT_EQ(log, (std::vector<std::string>{"snapshot 2", "commit 2"}));
 }
 
+TEST_F(DataTableFixture, AStoredNumberShowsTheChoiceOfThatValue) {
+    rows = {Map{{"run", Value(0)}}, Map{{"run", Value(1.0)}}, Map{{"run", Value("No")}}};
+    auto t = make();
+    const std::vector<QString> shown = {"No", "Yes", "Yes"};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(qobject_cast<QComboBox*>(t->table()->cellWidget(r, 3))->currentText(), shown[static_cast<std::size_t>(r)]);
+    }
+    EXPECT_EQ(rows[2].at("run"), Value("No")) << "a label is not a stored value";
+}
+
 TEST_F(DataTableFixture, ButtonsGetTheirLabelAndTheRowAsItIsWhenClicked) {
     std::vector<Column> cols = columns();
     Column open = column("Curve", "curve", ColumnKind::Button);

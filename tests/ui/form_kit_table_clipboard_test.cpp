@@ -114,6 +114,9 @@ TEST(TableCopy, ButtonCellsAreCompactJsonAndRecordsNeedTheirFields) {
     const Map bad{{"data", Value(List{Value(std::nan(""))})}};
     EXPECT_THROW(copy_rows({data}, std::vector<Map>{bad}), core::ValueError);
 
+    std::vector<Map> maps = {Map{{"depth", Value(120)}, {"p", Value(3)}}};
+    EXPECT_EQ(copy_rows(points(), VectorRows<Map>(maps, [] { return Map{}; }), "US"), "10.0\t3");
+
     const std::vector<Point> pts = {{120.0, 3.0}};
     EXPECT_EQ(copy_rows(points(), pts, "US"), "10.0\t3.0");
     EXPECT_THROW(copy_rows({column("Depth", "depth"), column("Load", "load")}, pts), core::KeyError);

@@ -22,11 +22,13 @@ using core::Value;
 
 namespace {
 
-// Whether a stored value is the value of a choice: truth values with truth
-// values, numbers by value (1 is 1.0), everything else by kind and content.
+// Whether a stored value is the value of a choice, as the form's choice
+// fields compare them: numbers and truth values by value (1 is 1.0 and
+// true), everything else by kind and content.
 bool same_choice(const Value& a, const Value& b) {
-    if (a.is_bool() || b.is_bool()) return a.is_bool() && b.is_bool() && a.as_bool() == b.as_bool();
-    if (a.is_number() && b.is_number() && !a.is_bigint() && !b.is_bigint()) return a.to_double() == b.to_double();
+    const bool a_num = a.is_number() || a.is_bool();
+    const bool b_num = b.is_number() || b.is_bool();
+    if (a_num && b_num && !a.is_bigint() && !b.is_bigint()) return a.to_double() == b.to_double();
     return a == b;
 }
 
