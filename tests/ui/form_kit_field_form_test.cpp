@@ -1,11 +1,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "ui/common/numeric_line_edit.h"
 #include "core/base/numtext.h"
@@ -262,6 +265,61 @@ TEST_F(TopBottomPair, LoadingCarriesAFollowingBottomAndZeroMeansTheTop) {
     form.load(Map{{"d_bottom", Value("abc")}});
     EXPECT_EQ(bottom->text(), "abc");
     EXPECT_EQ(*form.values().get("d_bottom"), Value(0.0)) << "unreadable bottom reads as blank";
+}
+
+TEST(FieldFormRows, RowVisibilityAnswersWhetherTheKeyHasAnEditor) {
+    FieldSpec d = field("d");
+    d.top_bottom = true;
+    FieldForm form({d, field("flag", FieldKind::Bool)}, Map{});
+    EXPECT_TRUE(form.set_row_visible("flag", false));
+    EXPECT_FALSE(form.row_container("flag")->isVisibleTo(&form));
+    EXPECT_TRUE(form.set_row_visible("d_bottom", false)) << "a bottom key has an editor but no row";
+    EXPECT_TRUE(form.row_container("d")->isVisibleTo(&form));
+    EXPECT_TRUE(form.row_label("d")->isVisibleTo(&form));
+    EXPECT_FALSE(form.set_row_visible("missing", false));
+}
+
+TEST(FieldFormValues, ValidationIgnoresVisibilityAndLeavesNonNumericFormsAlone) {
+    FieldSpec choice = field("m", FieldKind::Choice);
+    choice.choices = {Choice{Value("a"), "A"}};
+    FieldForm plain({field("c", FieldKind::Bool), choice, field("n", FieldKind::Int), field("t", FieldKind::Text)},
+                    Map{{"t", Value("")}});
+    EXPECT_TRUE(plain.validate());
+    for (QWidget* w : plain.findChildren<QWidget*>()) EXPECT_FALSE(w->property(common::INVALID_PROPERTY).isValid());
+
+    FieldForm form({field("x")}, Map{{"x", Value("abc")}});
+    form.set_row_visible("x", false);
+    EXPECT_FALSE(form.validate()) << "a hidden field still holds up a commit while it is enabled";
+    EXPECT_EQ(qobject_cast<QLineEdit*>(form.widget("x"))->text(), "abc") << "an invalid entry stays as typed";
+    EXPECT_TRUE(form.values().get("x")->is_none());
+}
+
+TEST(FieldFormChanges, LoadingNotifiesForChoicesButNotForNumbers) {
+    FieldSpec choice = field("m", FieldKind::Choice);
+    choice.choices = {Choice{Value("a"), "A"}, Choice{Value("b"), "B"}};
+    int changes = 0;
+    FieldForm form({field("x"), choice}, Map{}, "SI", {.on_change = [&] { ++changes; }});
+    form.load(Map{{"x", Value(7.0)}});
+    EXPECT_EQ(changes, 0);
+    form.load(Map{{"m", Value("b")}, {"x", Value(8.0)}});
+    EXPECT_EQ(changes, 1);
+    form.load(Map{});
+    EXPECT_EQ(form.values(), (Map{{"x", Value(8.0)}, {"m", Value("b")}}));
+}
+
+TEST(SectionHeader, ABandWithTheTitleAloneWhateverElseIsPassed) {
+    for (const auto& [subtitle, image] : {std::pair<QString, QString>{"", ""}, {"Sub", "pile.png"}}) {
+        std::unique_ptr<QWidget> header(section_header("Pile Sections", subtitle, image));
+        auto* band = header->findChild<QFrame*>("StepBand");
+        ASSERT_NE(band, nullptr);
+        const auto labels = header->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels[0]->objectName(), "StepBandText");
+        EXPECT_EQ(labels[0]->text(), "Pile Sections");
+        EXPECT_EQ(labels[0]->parentWidget(), band);
+        EXPECT_EQ(header->layout()->contentsMargins(), QMargins(0, 0, 0, 6));
+        EXPECT_EQ(band->layout()->contentsMargins(), QMargins(9, 0, 9, 0));
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -330,9 +331,11 @@ QWidget* FieldForm::row_container(const std::string& key) const {
     return it != containers_.end() ? it->second : nullptr;
 }
 
-void FieldForm::set_row_visible(const std::string& key, bool visible) {
+bool FieldForm::set_row_visible(const std::string& key, bool visible) {
+    if (widget(key) == nullptr) return false;
     if (QLabel* label = row_label(key)) label->setVisible(visible);
     if (QWidget* container = row_container(key)) container->setVisible(visible);
+    return true;
 }
 
 core::Map FieldForm::values() const {
@@ -356,6 +359,24 @@ void FieldForm::load(const core::Map& params) {
     for (const std::string& key : order_) {
         if (const Value* v = params.get(key)) entries_.at(key).set(*v);
     }
+}
+
+QWidget* section_header(const QString& title, const QString& /*subtitle*/, const QString& /*image*/) {
+    auto* outer = new QWidget;
+    auto* column = new QVBoxLayout(outer);
+    column->setContentsMargins(0, 0, 0, 6);
+    column->setSpacing(5);
+    auto* band = new QFrame;
+    band->setObjectName(QStringLiteral("StepBand"));
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(9, 0, 9, 0);
+    row->setSpacing(0);
+    auto* text = new QLabel(title);
+    text->setObjectName(QStringLiteral("StepBandText"));
+    row->addWidget(text);
+    row->addStretch(1);
+    column->addWidget(band);
+    return outer;
 }
 
 }  // namespace kelvara::ui::form_kit

@@ -48,8 +48,11 @@ public:
     // The editor registered under key (a bottom editor under key + "_bottom"),
     // or null.
     QWidget* widget(const std::string& key) const;
-    // Shows or hides the whole row of key: its label and its container.
-    void set_row_visible(const std::string& key, bool visible);
+    // Shows or hides the whole row of key: its label and its container. A
+    // hidden field keeps its value and is still validated while enabled.
+    // False, changing nothing, when the form has no editor under key; a
+    // bottom key has no row of its own, so it hides nothing.
+    bool set_row_visible(const std::string& key, bool visible);
     // Every key's current value in stored units, in form order.
     core::Map values() const;
     // Validates every enabled numeric editor (all of them, so that all
@@ -85,5 +88,11 @@ private:
     std::function<void()> on_change_;
     friend class FieldFormBuilder;
 };
+
+// The title band at the top of a step dialog: a StepBand frame holding the
+// title, left-aligned, in a StepBandText label; the stylesheet draws both.
+// subtitle and image are accepted for the panels that pass them and are not
+// shown.
+QWidget* section_header(const QString& title, const QString& subtitle = {}, const QString& image = {});
 
 }  // namespace kelvara::ui::form_kit

@@ -1,0 +1,182 @@
+#include "ui/form_kit/data_table.h"
+
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPalette>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/units/units.h"
+#include "ui/common/numeric_line_edit.h"
+#include "ui/common/palette.h"
+
+namespace kelvara::ui::form_kit {
+namespace {
+
+// The table widget with its content size per column open to the width fit.
+class MeasuredTable : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+    using QTableWidget::sizeHintForColumn;
+};
+
+}  // namespace
+
+DataTable::DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows, Options options)
+    : QWidget(options.parent),
+      columns_(std::move(columns)),
+      rows_(std::move(rows)),
+      system_(std::move(options.system)),
+      snapshot_(options.snapshot ? std::move(options.snapshot) : [] {}),
+      commit_(options.commit ? std::move(options.commit) : [] {}),
+      min_rows_(options.min_rows),
+      stretch_rows_(options.stretch_rows) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    const std::vector<std::pair<QString, void (DataTable::*)()>> actions = {
+        {QStringLiteral("Add Row"), &DataTable::add_row},
+        {QStringLiteral("Insert Row"), &DataTable::insert_row},
+        {QStringLiteral("Delete Row"), &DataTable::delete_row},
+    };
+    for (const auto& [text, action] : actions) {
+        auto* button = new QPushButton(text);
+        connect(button, &QPushButton::clicked, this, action);
+        buttons->addWidget(button);
+        action_buttons_[text] = button;
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    t_ = new MeasuredTable(0, static_cast<int>(columns_.size()));
+    t_->setHorizontalHeaderLabels(header_labels());
+    apply_header_items();
+    t_->verticalHeader()->hide();
+    t_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t_->setSelectionMode(QAbstractItemView::SingleSelection);
+    t_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                        QAbstractItemView::EditKeyPressed);
+    t_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    t_->verticalHeader()->setDefaultSectionSize(common::ROW_H_DATA);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const Column& col = columns_[c];
+        const int ci = static_cast<int>(c);
+        if (col.width != 0) {
+            t_->horizontalHeader()->setSectionResizeMode(ci, QHeaderView::Interactive);
+            t_->horizontalHeader()->resizeSection(ci, col.width);
+        }
+        if (is_numeric(col.kind)) t_->setItemDelegateForColumn(ci, new NumericCellDelegate(col, t_));
+    }
+    // After the modes and widths, which the look's header carries over.
+    common::install_table_look(t_);
+    connect(t_, &QTableWidget::itemChanged, this, &DataTable::cell_changed);
+    connect(t_, &QTableWidget::itemSelectionChanged, this, &DataTable::update_actions);
+    force_light_table(t_);
+    if (stretch_rows_) t_->setStyleSheet(QStringLiteral("QTableWidget { background-color: #FFFFFF; }"));
+    layout->addWidget(t_);
+    refresh();
+}
+
+QStringList DataTable::header_labels() const {
+    QStringList out;
+    for (const Column& col : columns_) {
+        const std::string suffix = col.unit.empty() ? std::string() : core::units::u(system_, col.unit);
+        QString text = QString::fromStdString(col.header);
+        if (!suffix.empty()) text += QStringLiteral(" (") + QString::fromStdString(suffix) + u')';
+        out << text;
+    }
+    return out;
+}
+
+void DataTable::apply_header_items() {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        QTableWidgetItem* item = t_->horizontalHeaderItem(static_cast<int>(c));
+        if (item == nullptr) continue;
+        if (is_numeric(columns_[c].kind)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (!columns_[c].tooltip.empty()) item->setToolTip(QString::fromStdString(columns_[c].tooltip));
+    }
+}
+
+void DataTable::set_system(const std::string& system) {
+    if (system == system_) return;
+    system_ = system;
+    for (Column& col : columns_) {
+        if (col.choices_fn) col.choices = col.choices_fn(system_);
+    }
+    t_->setHorizontalHeaderLabels(header_labels());
+    apply_header_items();
+    refresh();
+}
+
+void DataTable::set_rows(std::unique_ptr<RowList> rows) {
+    rows_ = std::move(rows);
+    refresh();
+}
+
+QPushButton* DataTable::action_button(const QString& text) const {
+    const auto it = action_buttons_.find(text);
+    return it != action_buttons_.end() ? it->second : nullptr;
+}
+
+void DataTable::update_actions() { action_buttons_.at(QStringLiteral("Delete Row"))->setEnabled(t_->currentRow() >= 0); }
+
+void DataTable::fit() {
+    const int count = t_->rowCount();
+    const int rows = stretch_rows_ ? min_rows_ : std::max(min_rows_, std::min(count, MAX_FITTED_ROWS));
+    int rh = t_->verticalHeader()->defaultSectionSize();
+    if (rh == 0) rh = 24;
+    int hh = t_->horizontalHeader()->height();
+    if (hh == 0) hh = 26;
+    t_->setMinimumHeight(hh + rows * rh + 2 * t_->frameWidth() + 2);
+    fit_width();
+}
+
+// The view's own size hint leaves the columns out, and a stretched column
+// reports whatever width it has now, so a clipped header would never ask
+// for more room: the width comes from the headers and the contents.
+void DataTable::fit_width() {
+    int total = 0;
+    const QFontMetrics metrics = t_->fontMetrics();
+    for (int i = 0; i < t_->columnCount(); ++i) {
+        const QTableWidgetItem* header = t_->horizontalHeaderItem(i);
+        const int header_width = header != nullptr ? metrics.horizontalAdvance(header->text()) + 20 : 0;
+        const int content = std::min(static_cast<MeasuredTable*>(t_)->sizeHintForColumn(i), MAX_COLUMN_CONTENT);
+        int need = std::max(header_width, content);
+        if (t_->horizontalHeader()->sectionResizeMode(i) != QHeaderView::Stretch) {
+            need = std::max(need, t_->columnWidth(i));
+        }
+        total += need;
+    }
+    const QScrollBar* bar = t_->verticalScrollBar();
+    total += (bar != nullptr ? bar->sizeHint().width() : 0) + 2 * t_->frameWidth() + 4;
+    t_->setMinimumWidth(std::min(total, MAX_MIN_WIDTH));
+}
+
+void DataTable::force_light_table(QTableWidget* tbl) {
+    QPalette pal = tbl->palette();
+    pal.setColor(QPalette::Base, QColor(QStringLiteral("#FFFFFF")));
+    pal.setColor(QPalette::AlternateBase, QColor(QStringLiteral("#FFFFFF")));
+    pal.setColor(QPalette::Window, QColor(QStringLiteral("#FFFFFF")));
+    pal.setColor(QPalette::Text, QColor(QStringLiteral("#25303A")));
+    pal.setColor(QPalette::WindowText, QColor(QStringLiteral("#25303A")));
+    tbl->setPalette(pal);
+    tbl->viewport()->setAutoFillBackground(true);
+    tbl->viewport()->setPalette(pal);
+}
+
+NumericCellDelegate::NumericCellDelegate(const Column& column, QObject* parent)
+    : common::TableCellDelegate(parent), lo_(column.lo), hi_(column.hi) {}
+
+QWidget* NumericCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
+                                           const QModelIndex& /*index*/) const {
+    return new common::NumericLineEdit(QString(), parent, lo_, hi_, false);
+}
+
+}  // namespace kelvara::ui::form_kit

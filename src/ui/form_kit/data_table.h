@@ -1,0 +1,126 @@
+// The editable table of the input panels and dialogs (p-y modifiers, curve
+// points, loads, output depths, ...): typed columns shown in the display
+// units of the table's unit system, "Add Row", "Insert Row" and "Delete Row"
+// above it, and every accepted edit written straight into the owner's own
+// row records. The owner's snapshot callback runs before each change (its
+// undo step) and its commit callback after it (mark modified, redraw); a
+// refused number is marked on its cell and changes nothing.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QStringList>
+#include <QWidget>
+
+#include "core/base/value.h"
+#include "ui/common/table_look.h"
+#include "ui/form_kit/table_columns.h"
+
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace kelvara::ui::form_kit {
+
+// How a table is built. A table with stretch_rows grows with its window
+// rather than with its rows: it asks room for min_rows rows whatever the
+// row count, and its whole body is white.
+struct DataTableOptions {
+    std::string system = "SI";
+    std::function<void()> snapshot;
+    std::function<void()> commit;
+    QWidget* parent = nullptr;
+    int min_rows = 2;
+    bool stretch_rows = false;
+};
+
+class DataTable : public QWidget {
+    Q_OBJECT
+
+public:
+    using Options = DataTableOptions;
+
+    // The widest minimum width the table asks for, and the most the
+    // contents of one column count towards it.
+    static constexpr int MAX_MIN_WIDTH = 720;
+    static constexpr int MAX_COLUMN_CONTENT = 190;
+    // Rows the minimum height of a growing table makes room for at most.
+    static constexpr int MAX_FITTED_ROWS = 12;
+
+    DataTable(std::vector<Column> columns, std::unique_ptr<RowList> rows, Options options = {});
+
+    // Shows the rows in another unit system: new header suffixes, choices
+    // rebuilt by choices_fn, cells refilled. The numbers in the rows are the
+    // owner's to convert. Nothing happens for the current system.
+    void set_system(const std::string& system);
+    // Makes rows the table's row list and refills the cells.
+    void set_rows(std::unique_ptr<RowList> rows);
+    // Rebuilds every cell from the rows, then sizes the table. Error marks
+    // and refused texts go; the stored values show again.
+    void refresh();
+
+    void add_row();
+    // Inserts a new row before the current one, or appends without one.
+    void insert_row();
+    // Deletes the current row; nothing without one.
+    void delete_row();
+
+    // The header texts for the current system: the title with " (suffix)".
+    QStringList header_labels() const;
+
+    QTableWidget* table() const { return t_; }
+    // Owners may change a column's choices in place and call refresh.
+    std::vector<Column>& columns() { return columns_; }
+    RowList& rows() { return *rows_; }
+    const std::string& system() const { return system_; }
+    QPushButton* action_button(const QString& text) const;
+
+    // Gives one table the fixed light palette, viewport included: on a dark
+    // desktop a table inside a dialog would otherwise be drawn black.
+    static void force_light_table(QTableWidget* tbl);
+
+private:
+    void apply_header_items();
+    void fit();
+    void fit_width();
+    void update_actions();
+    void cell_changed(QTableWidgetItem* item);
+    void combo_changed(int r, int c, const core::Value& value);
+    void fill_cell(int r, int c);
+
+    std::vector<Column> columns_;
+    std::unique_ptr<RowList> rows_;
+    std::string system_;
+    std::function<void()> snapshot_;
+    std::function<void()> commit_;
+    // True while refresh fills the cells: edits reported meanwhile are its own.
+    bool filling_ = false;
+    int min_rows_;
+    bool stretch_rows_;
+    std::map<QString, QPushButton*> action_buttons_;
+    QTableWidget* t_ = nullptr;
+};
+
+// The editor of a numeric cell: a NumericLineEdit with the column's limits
+// that refuses a blank. Deriving from the table look's delegate keeps the
+// numeric cells painted like the others. An exclusive lower limit is
+// enforced only when the cell is committed.
+class NumericCellDelegate : public common::TableCellDelegate {
+    Q_OBJECT
+
+public:
+    NumericCellDelegate(const Column& column, QObject* parent = nullptr);
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+
+private:
+    std::optional<double> lo_;
+    std::optional<double> hi_;
+};
+
+}  // namespace kelvara::ui::form_kit

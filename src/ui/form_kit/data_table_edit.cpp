@@ -1,0 +1,207 @@
+// Moving data between the row records and the cells: refilling, committing
+// an edited cell or a changed choice, and the three row operations. Every
+// change runs in one order: snapshot, change, commit.
+#include <cmath>
+#include <memory>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include "core/base/numtext.h"
+#include "core/units/units.h"
+#include "ui/common/cell_marks.h"
+#include "ui/common/number_text.h"
+#include "ui/common/numeric_line_edit.h"
+#include "ui/form_kit/data_table.h"
+
+namespace kelvara::ui::form_kit {
+
+using core::Value;
+
+namespace {
+
+// Whether a stored value is the value of a choice, as the form's choice
+// fields compare them: numbers and truth values by value (1 is 1.0 and
+// true), everything else by kind and content.
+bool same_choice(const Value& a, const Value& b) {
+    const bool a_num = a.is_number() || a.is_bool();
+    const bool b_num = b.is_number() || b.is_bool();
+    if (a_num && b_num && !a.is_bigint() && !b.is_bigint()) return a.to_double() == b.to_double();
+    return a == b;
+}
+
+// What a refused number cell says; the first matching rule wins.
+QString refusal(const Column& col, bool ambiguous) {
+    using common::bound_text;
+    if (ambiguous) return QString::fromUtf8(common::AMBIGUOUS_NUMBER_MESSAGE.data(),
+                                            static_cast<qsizetype>(common::AMBIGUOUS_NUMBER_MESSAGE.size()));
+    if (col.lo && col.hi) {
+        return (col.lo_open ? QStringLiteral("Enter a number greater than ") : QStringLiteral("Enter a number between ")) +
+               bound_text(*col.lo) + (col.lo_open ? QStringLiteral(" and at most ") : QStringLiteral(" and ")) +
+               bound_text(*col.hi) + u'.';
+    }
+    if (!col.lo && !col.hi) return QStringLiteral("Enter a valid number.");
+    if (!col.lo) return QStringLiteral("Enter a number less than or equal to ") + bound_text(*col.hi) + u'.';
+    return (col.lo_open ? QStringLiteral("Enter a number greater than ")
+                        : QStringLiteral("Enter a number greater than or equal to ")) +
+           bound_text(*col.lo) + u'.';
+}
+
+const common::Palette& error_colours() {
+    static const common::Palette colours{{"error_bg", "#FAE8E6"}, {"error", "#B3261E"}};
+    return colours;
+}
+
+}  // namespace
+
+void DataTable::refresh() {
+    {
+        filling_ = true;
+        const QSignalBlocker blocker(t_);
+        // An error while filling must not leave the table deaf to edits.
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{filling_};
+        t_->setRowCount(static_cast<int>(rows_->size()));
+        for (int r = 0; r < t_->rowCount(); ++r) {
+            for (int c = 0; c < static_cast<int>(columns_.size()); ++c) fill_cell(r, c);
+        }
+    }
+    fit();
+    update_actions();
+    common::mark_table_empty(t_);
+}
+
+void DataTable::fill_cell(int r, int c) {
+    const Column& col = columns_[static_cast<std::size_t>(c)];
+    const std::size_t row = static_cast<std::size_t>(r);
+    Value val = rows_->field(row, col.attr).value_or(Value());
+    switch (col.kind) {
+    case ColumnKind::Button: {
+        const std::string label = col.text_fn ? col.text_fn(row) : col.text;
+        auto* button = new QPushButton(QString::fromStdString(label));
+        button->setToolTip(QString::fromStdString(col.tip));
+        connect(button, &QPushButton::clicked, this, [this, row, c] {
+            const Column& clicked = columns_[static_cast<std::size_t>(c)];
+            if (clicked.on_click && row < rows_->size()) clicked.on_click(*rows_, row);
+        });
+        t_->setCellWidget(r, c, button);
+        return;
+    }
+    case ColumnKind::Choice: {
+        auto* box = new QComboBox;
+        auto values = std::make_shared<std::vector<Value>>();
+        for (const auto& choice : col.choices) {
+            box->addItem(QString::fromStdString(choice.label));
+            values->push_back(choice.value);
+        }
+        for (std::size_t i = 0; i < values->size(); ++i) {
+            if (same_choice((*values)[i], val)) {
+                box->setCurrentIndex(static_cast<int>(i));
+                break;
+            }
+        }
+        box->setToolTip(box->currentText());
+        connect(box, &QComboBox::currentTextChanged, box, &QComboBox::setToolTip);
+        // Connected only now, so that choosing the shown item reports nothing.
+        connect(box, &QComboBox::currentIndexChanged, this, [this, r, c, values](int i) {
+            if (i >= 0 && static_cast<std::size_t>(i) < values->size()) combo_changed(r, c, (*values)[static_cast<std::size_t>(i)]);
+        });
+        t_->setCellWidget(r, c, box);
+        return;
+    }
+    case ColumnKind::Float:
+    case ColumnKind::Int:
+    case ColumnKind::Text: break;
+    }
+    if (val.is_number()) val = core::units::to_display(system_, col.unit, val);
+    QString text;
+    if (val.is_number()) {
+        text = common::fmt_num(val);
+    } else if (!val.is_none() && !(val.is_text() && val.as_text().empty())) {
+        text = QString::fromStdString(core::str(val));
+    }
+    auto* item = new QTableWidgetItem(text);
+    if (is_numeric(col.kind)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    t_->setItem(r, c, item);
+}
+
+void DataTable::cell_changed(QTableWidgetItem* item) {
+    if (filling_) return;
+    const int r = item->row();
+    const int c = item->column();
+    if (r < 0 || static_cast<std::size_t>(r) >= rows_->size()) return;
+    if (c < 0 || static_cast<std::size_t>(c) >= columns_.size()) return;
+    const Column& col = columns_[static_cast<std::size_t>(c)];
+    const QString text = item->text();
+
+    Value value;
+    if (col.kind == ColumnKind::Text) {
+        value = Value(text.toStdString());
+    } else {
+        const std::optional<double> raw = common::to_float(text);
+        if (col.kind == ColumnKind::Int) {
+            if (raw && *raw == std::trunc(*raw) && std::fabs(*raw) < 9.2e18) value = Value(static_cast<long long>(*raw));
+        } else if (raw) {
+            value = Value(*raw);
+        }
+        const bool ambiguous = common::is_ambiguous_number(text);
+        bool valid = !value.is_none() && !ambiguous;
+        if (valid) {
+            // The limits hold for the number as typed, in display units.
+            const double x = value.to_double();
+            if (col.lo) valid = col.lo_open ? x > *col.lo : x >= *col.lo;
+            if (valid && col.hi) valid = x <= *col.hi;
+        }
+        if (!valid) {
+            const QSignalBlocker blocker(t_);
+            common::mark_cell_error(item, refusal(col, ambiguous), error_colours());
+            return;
+        }
+    }
+    snapshot_();
+    {
+        const QSignalBlocker blocker(t_);
+        common::clear_cell_error(item);
+    }
+    if (col.kind == ColumnKind::Float) value = core::units::from_display(system_, col.unit, value);
+    rows_->set_field(static_cast<std::size_t>(r), col.attr, value);
+    commit_();
+}
+
+void DataTable::combo_changed(int r, int c, const Value& value) {
+    if (filling_) return;
+    if (r < 0 || static_cast<std::size_t>(r) >= rows_->size()) return;
+    snapshot_();
+    rows_->set_field(static_cast<std::size_t>(r), columns_[static_cast<std::size_t>(c)].attr, value);
+    commit_();
+}
+
+void DataTable::add_row() {
+    snapshot_();
+    rows_->insert_new(rows_->size());
+    refresh();
+    commit_();
+}
+
+void DataTable::insert_row() {
+    const int r = t_->currentRow();
+    snapshot_();
+    rows_->insert_new(r < 0 ? rows_->size() : static_cast<std::size_t>(r));
+    refresh();
+    commit_();
+}
+
+void DataTable::delete_row() {
+    const int r = t_->currentRow();
+    if (r < 0 || static_cast<std::size_t>(r) >= rows_->size()) return;
+    snapshot_();
+    rows_->erase(static_cast<std::size_t>(r));
+    refresh();
+    commit_();
+}
+
+}  // namespace kelvara::ui::form_kit

@@ -1,0 +1,442 @@
+#include "ui/form_kit/table_clipboard.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include <QString>
+#include <QStringList>
+
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+#include "core/units/units.h"
+
+namespace kelvara::ui::form_kit {
+
+using core::Value;
+
+namespace {
+
+using Cells = QStringList;
+
+// ---- shared -----------------------------------------------------------------
+
+double display_factor(const Column& col, const std::optional<std::string>& system) {
+    if (!system || !is_numeric(col.kind)) return 1.0;
+    return core::units::unit_display_factor(*system, col.unit);
+}
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+
+QString trimmed(const QString& s) { return QString::fromStdString(std::string(core::strip(utf8(s)))); }
+
+QString folded(const QString& s) { return trimmed(s).toCaseFolded(); }
+
+// ---- copying ----------------------------------------------------------------
+
+std::string cell_text(const Value& v) {
+    if (v.is_none()) return {};
+    return core::str(v);
+}
+
+std::string quoted(const std::string& cell) {
+    if (cell.find_first_of("\t\"\r\n") == std::string::npos) return cell;
+    std::string out = "\"";
+    for (char ch : cell) {
+        if (ch == '"') out += '"';
+        out += ch;
+    }
+    return out + '"';
+}
+
+std::string compact_json(const Value& v) {
+    core::JsonWriteOptions opts;
+    opts.ensure_ascii = false;
+    opts.item_separator = ",";
+    opts.key_separator = ":";
+    opts.allow_nan = false;
+    return core::to_json(v, opts);
+}
+
+// ---- reading the text into records ------------------------------------------
+
+bool is_line_break(char16_t ch) {
+    switch (ch) {
+    case u'\n': case u'\r': case u'\v': case u'\f': case 0x1c: case 0x1d: case 0x1e: case 0x85: case 0x2028:
+    case 0x2029: return true;
+    default: return false;
+    }
+}
+
+// The lines of text, cut at every Unicode line break (CR LF is one); a
+// final break opens no further line.
+QStringList split_lines(const QString& text) {
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (!is_line_break(ch)) {
+            line += text[i];
+            continue;
+        }
+        if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        lines << line;
+        line.clear();
+    }
+    if (!line.isEmpty()) lines << line;
+    return lines;
+}
+
+QString first_line(const QString& text) {
+    qsizetype end = 0;
+    while (end < text.size() && !is_line_break(text[end].unicode())) ++end;
+    return text.left(end);
+}
+
+bool is_blank(char16_t ch) { return QChar(ch).isSpace() || (ch >= 0x1c && ch <= 0x1f); }
+
+Cells split_on_blanks(const QString& line) {
+    Cells cells;
+    QString cell;
+    for (QChar ch : line) {
+        if (is_blank(ch.unicode())) {
+            if (!cell.isEmpty()) cells << cell;
+            cell.clear();
+        } else {
+            cell += ch;
+        }
+    }
+    if (!cell.isEmpty()) cells << cell;
+    return cells;
+}
+
+[[noreturn]] void bad_quoting(const std::string& what, std::size_t record) {
+    throw core::ValueError("Invalid table quoting: " + what + " (record " + std::to_string(record) + ")");
+}
+
+// Delimited text: double quotes around a cell that holds the delimiter, a
+// quote or a line break, a doubled quote for one quote inside; records end
+// at CR, LF or CR LF. Strict: a closing quote must be followed by the
+// delimiter or a line end, and the text must not end inside quotes.
+std::vector<Cells> read_delimited(const QString& text, QChar delimiter) {
+    const bool skip_spaces = delimiter != u'\t';
+    std::vector<Cells> records;
+    Cells record;
+    QString cell;
+    enum class State { RecordStart, FieldStart, Unquoted, Quoted, QuoteInQuoted } state = State::RecordStart;
+    auto end_field = [&] {
+        record << cell;
+        cell.clear();
+    };
+    auto end_record = [&] {
+        records.push_back(record);
+        record.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        const bool newline = ch == u'\n' || ch == u'\r';
+        if (newline && ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' && state != State::Quoted) ++i;
+        switch (state) {
+        case State::RecordStart:
+            if (newline) {
+                end_record();
+                break;
+            }
+            state = State::FieldStart;
+            [[fallthrough]];
+        case State::FieldStart:
+            if (newline) {
+                end_field();
+                end_record();
+                state = State::RecordStart;
+            } else if (ch == u'"') {
+                state = State::Quoted;
+            } else if (ch == delimiter) {
+                end_field();
+            } else if (skip_spaces && ch == u' ') {
+                // blanks after a ';' or ',' delimiter belong to no cell
+            } else {
+                cell += ch;
+                state = State::Unquoted;
+            }
+            break;
+        case State::Unquoted:
+            if (newline) {
+                end_field();
+                end_record();
+                state = State::RecordStart;
+            } else if (ch == delimiter) {
+                end_field();
+                state = State::FieldStart;
+            } else {
+                cell += ch;
+            }
+            break;
+        case State::Quoted:
+            if (ch == u'"') {
+                state = State::QuoteInQuoted;
+            } else {
+                cell += ch;
+            }
+            break;
+        case State::QuoteInQuoted:
+            if (ch == u'"') {
+                cell += ch;
+                state = State::Quoted;
+            } else if (ch == delimiter) {
+                end_field();
+                state = State::FieldStart;
+            } else if (newline) {
+                end_field();
+                end_record();
+                state = State::RecordStart;
+            } else {
+                bad_quoting("'" + utf8(QString(delimiter)) + "' expected after '\"'", records.size() + 1);
+            }
+            break;
+        }
+    }
+    if (state == State::Quoted) bad_quoting("unexpected end of data inside quotes", records.size() + 1);
+    if (state != State::RecordStart) {
+        end_field();
+        end_record();
+    }
+    return records;
+}
+
+// ---- converting cells ---------------------------------------------------------
+
+// Raised for a cell that does not convert; its message is the reason.
+struct CellError {
+    std::string reason;
+};
+
+struct Reader {
+    const std::vector<Column>& columns;
+    bool decimal_comma;
+
+    // The number in a cell, without any finiteness test.
+    std::optional<double> number(const QString& cell) const {
+        QString text = trimmed(cell);
+        if (decimal_comma) text.replace(u',', u'.');
+        return core::parse_float(utf8(text));
+    }
+
+    double finite_number(const QString& cell) const {
+        const std::optional<double> x = number(cell);
+        if (!x) throw CellError{"'" + utf8(trimmed(cell)) + "' is not a number"};
+        if (!std::isfinite(*x)) throw CellError{"a finite number is required"};
+        return *x;
+    }
+
+    static Value whole(double x) {
+        if (x >= -9223372036854775808.0 && x < 9223372036854775808.0) return Value(static_cast<long long>(x));
+        char digits[400];
+        std::snprintf(digits, sizeof digits, "%.0f", x);
+        return Value(core::BigInt{digits});
+    }
+
+    static Value choice(const Column& col, const QString& cell) {
+        const QString key = folded(cell);
+        for (const auto& c : col.choices) {
+            if (key == QString::fromStdString(core::str(c.value)).toCaseFolded() ||
+                key == QString::fromStdString(c.label).toCaseFolded()) {
+                return c.value;
+            }
+            if (c.value.is_bool()) {
+                const bool yes = c.value.as_bool();
+                if (key == (yes ? u"yes" : u"no") || key == (yes ? u"1" : u"0")) return c.value;
+            }
+        }
+        throw CellError{"choose one of the listed values"};
+    }
+
+    static Value button(const Column& col, const QString& cell) {
+        if (!col.clipboard_decode) throw CellError{"this column does not support pasted data"};
+        try {
+            return col.clipboard_decode(core::from_json(utf8(trimmed(cell))));
+        } catch (const core::ValueError& e) {
+            throw CellError{e.what()};
+        } catch (const core::TypeError& e) {
+            throw CellError{e.what()};
+        } catch (const core::LookupError& e) {
+            throw CellError{e.what()};
+        } catch (const core::OverflowError& e) {
+            throw CellError{e.what()};
+        }
+    }
+
+    // A cell as the value to store, still in display units.
+    Value convert(const Column& col, const QString& cell) const {
+        switch (col.kind) {
+        case ColumnKind::Float: return Value(finite_number(cell));
+        case ColumnKind::Int: {
+            const double x = finite_number(cell);
+            if (x != std::trunc(x)) throw CellError{"a whole number is required"};
+            return whole(x);
+        }
+        case ColumnKind::Text: return Value(utf8(cell));
+        case ColumnKind::Choice: return choice(col, cell);
+        case ColumnKind::Button: return button(col, cell);
+        }
+        return Value();
+    }
+
+    static bool has_letter(const QString& cell) {
+        for (char32_t cp : cell.toUcs4()) {
+            if (QChar::isLetterOrNumber(cp) && !QChar::isDigit(cp)) return true;
+        }
+        return false;
+    }
+
+    // Whether a cell with a letter reads as a value of its column (a number
+    // needs not be finite here: nan and 1e5 are values).
+    bool reads_as_value(const Column* col, const QString& cell) const {
+        if (col == nullptr || is_numeric(col->kind)) return number(cell).has_value();
+        try {
+            (void)convert(*col, cell);
+            return true;
+        } catch (const CellError&) {
+            return false;
+        }
+    }
+
+    // Column titles or other wording above the data. Every cell must read as
+    // wording: a cell without a letter, or one that reads as a value, makes
+    // the record data. A text column's cell reads as wording only when it is
+    // the column's own title, since any other text is a value there.
+    bool is_title(const Cells& cells) const {
+        if (static_cast<std::size_t>(cells.size()) == columns.size()) {
+            bool same = true;
+            for (std::size_t c = 0; c < columns.size() && same; ++c) {
+                same = folded(cells[static_cast<qsizetype>(c)]) ==
+                       QString::fromStdString(columns[c].header).toCaseFolded();
+            }
+            if (same) return true;
+        }
+        const bool matched = static_cast<std::size_t>(cells.size()) == columns.size();
+        int tested = 0;
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const Column* col = matched ? &columns[static_cast<std::size_t>(i)] : nullptr;
+            if (col != nullptr && col->kind == ColumnKind::Text) {
+                if (folded(cells[i]) != QString::fromStdString(col->header).toCaseFolded()) return false;
+                continue;
+            }
+            if (!has_letter(cells[i])) return false;
+            if (reads_as_value(col, cells[i])) return false;
+            ++tested;
+        }
+        return tested > 0;
+    }
+};
+
+bool all_blank(const Cells& cells) {
+    for (const QString& c : cells) {
+        if (!trimmed(c).isEmpty()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string copy_cells(const std::vector<Column>& columns, std::size_t row_count, const FieldReader& read,
+                       const std::optional<std::string>& system) {
+    std::string out;
+    for (std::size_t r = 0; r < row_count; ++r) {
+        std::vector<std::string> cells;
+        for (const Column& col : columns) {
+            const std::optional<Value> field = read(r, col.attr);
+            if (!field) throw core::KeyError("row " + std::to_string(r) + " has no field '" + col.attr + "'");
+            const Value& v = *field;
+            if (col.kind == ColumnKind::Button) {
+                cells.push_back(compact_json(v));
+                continue;
+            }
+            const double k = display_factor(col, system);
+            if (v.is_number() && k != 1.0) {
+                cells.push_back(core::repr_float(v.to_double() * k));
+            } else {
+                cells.push_back(cell_text(v));
+            }
+        }
+        std::string line;
+        if (cells.size() == 1 && cells[0].empty()) {
+            line = "\"\"";
+        } else {
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                if (c > 0) line += '\t';
+                line += quoted(cells[c]);
+            }
+        }
+        if (r > 0) out += '\n';
+        out += line;
+    }
+    return out;
+}
+
+std::vector<std::vector<Value>> read_pasted_rows(std::string_view text_utf8, const std::vector<Column>& columns,
+                                                 bool decimal_comma, const std::optional<std::string>& system) {
+    const QString text = QString::fromUtf8(text_utf8.data(), static_cast<qsizetype>(text_utf8.size()));
+    if (core::strip(text_utf8).empty()) throw core::ValueError("Clipboard is empty.");
+    bool numeric = true;
+    for (const Column& col : columns) numeric = numeric && is_numeric(col.kind);
+
+    const QString first = first_line(text);
+    std::optional<QChar> delimiter;
+    if (first.contains(u'\t')) {
+        delimiter = u'\t';
+    } else if (first.contains(u';')) {
+        delimiter = u';';
+    } else if (first.contains(u',') && !(decimal_comma && numeric && !first.contains(QStringLiteral(", ")))) {
+        delimiter = u',';
+    }
+
+    std::vector<Cells> records;
+    if (delimiter) {
+        records = read_delimited(text, *delimiter);
+    } else {
+        for (const QString& line : split_lines(text)) records.push_back(numeric ? split_on_blanks(line) : Cells{line});
+    }
+
+    const Reader reader{columns, decimal_comma};
+    std::vector<std::vector<Value>> out;
+    for (std::size_t n = 1; n <= records.size(); ++n) {
+        Cells cells = records[n - 1];
+        if (cells.isEmpty() || all_blank(cells)) continue;
+        while (static_cast<std::size_t>(cells.size()) > columns.size() && trimmed(cells.back()).isEmpty()) {
+            cells.removeLast();
+        }
+        if (out.empty() && reader.is_title(cells)) continue;
+        if (static_cast<std::size_t>(cells.size()) != columns.size()) {
+            throw core::ValueError("Row " + std::to_string(n) + ": expected " + std::to_string(columns.size()) +
+                                   " columns, found " + std::to_string(cells.size()) + ".");
+        }
+        std::vector<Value> row;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const Column& col = columns[c];
+            try {
+                Value v = reader.convert(col, cells[static_cast<qsizetype>(c)]);
+                const double k = display_factor(col, system);
+                if (v.is_real() && k != 1.0) v = core::units::from_display(*system, col.unit, v);
+                row.push_back(std::move(v));
+            } catch (const CellError& e) {
+                throw core::ValueError("Row " + std::to_string(n) + ", " + col.header + ": " + e.reason);
+            }
+        }
+        out.push_back(std::move(row));
+    }
+    if (out.empty()) throw core::ValueError("No data rows found in the clipboard.");
+    return out;
+}
+
+}  // namespace detail
+
+std::string copy_rows(const std::vector<Column>& columns, const RowList& rows,
+                      const std::optional<std::string>& system) {
+    return detail::copy_cells(columns, rows.size(),
+                              [&rows](std::size_t i, std::string_view attr) { return rows.field(i, attr); }, system);
+}
+
+}  // namespace kelvara::ui::form_kit
