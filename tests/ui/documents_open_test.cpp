@@ -102,20 +102,23 @@ TEST_F(OpenTest, FilesThatAreNoProjectsFailAndLeaveTheWindowAsItWas) {
 
 TEST_F(OpenTest, ANewerFormatIsAnnouncedBeforeTheProjectOpens) {
     const std::string valid = project_text(16.0);
+    const std::string invalid = replaced(valid, "\"pile_total_length\": 16.0", "\"pile_total_length\": \"long\"");
     const struct {
         const char* version;
         const char* warning;  // null: no version warning
         bool opens;
+        bool valid_data = true;
     } cases[] = {
         {"4", "format 4 > 3", true},
         {"\"4\"", "format 4 > 3", true},
         {"3", nullptr, true},
         {"\"abc\"", nullptr, false},
+        {"4", "format 4 > 3", false, false},  // warned first, then "Open failed"
     };
     for (const auto& c : cases) {
         host.asked.clear();
-        const QString path =
-            write_file("v.kelv", replaced(valid, "\"format_version\": 3", std::string("\"format_version\": ") + c.version));
+        const QString path = write_file("v.kelv", replaced(c.valid_data ? valid : invalid, "\"format_version\": 3",
+                                                           std::string("\"format_version\": ") + c.version));
         win->current_file.reset();
         EXPECT_EQ(win->open_project(path), c.opens) << c.version;
         const bool warned = !host.asked.empty() && host.asked[0].title == "Newer file format";
@@ -126,6 +129,7 @@ TEST_F(OpenTest, ANewerFormatIsAnnouncedBeforeTheProjectOpens) {
                                               .arg(c.warning));
         }
         EXPECT_EQ(win->current_file.has_value(), c.opens) << c.version;
+        EXPECT_EQ(host.titles().contains("Open failed"), !c.opens) << c.version;
     }
 }
 

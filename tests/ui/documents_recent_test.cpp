@@ -12,6 +12,14 @@ namespace {
 
 using testing_support::DocumentsFixture;
 
+// Stands in for the window pipe server, which closing the window stops.
+class PipeServerStandIn : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void close() { ++closed; }
+    int closed = 0;
+};
+
 class RecentMenuTest : public DocumentsFixture {
 protected:
     void store(const QVariant& value) { open_settings()->setValue("recent_files", value); }
@@ -56,17 +64,24 @@ TEST_F(RecentMenuTest, AnEntryOpensItsFile) {
 }
 
 TEST_F(RecentMenuTest, ClosingKeepsTheGeometryUnlessCancelled) {
+    PipeServerStandIn pipe;
+    win->live_server = &pipe;
     edit(4.0);
     host.answers = {QMessageBox::Cancel};
     EXPECT_FALSE(win->close());
     EXPECT_TRUE(win->modified);
     EXPECT_EQ(static_cast<double>(win->proj.pile_total_length), 4.0);
     EXPECT_FALSE(open_settings()->contains("win/geometry"));
+    EXPECT_EQ(pipe.closed, 0);
 
     host.answers = {QMessageBox::Discard};
     EXPECT_TRUE(win->close());
     EXPECT_EQ(open_settings()->value("win/geometry").toByteArray(), win->saveGeometry());
+    EXPECT_EQ(pipe.closed, 1);
+    win->live_server = nullptr;
 }
 
 }  // namespace
 }  // namespace kelvara::ui::main_window
+
+#include "documents_recent_test.moc"

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMetaObject>
 
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
@@ -41,7 +42,9 @@ void MainWindow::closeEvent(QCloseEvent* ev) {
     }
     open_settings()->setValue(QString::fromLatin1(GEOMETRY_KEY), saveGeometry());
     // The window pipe server stops listening and removes its marker file.
-    if (live_server != nullptr) QMetaObject::invokeMethod(live_server, "close", Qt::DirectConnection);
+    if (live_server != nullptr && live_server->metaObject()->indexOfMethod("close()") >= 0) {
+        QMetaObject::invokeMethod(live_server, "close", Qt::DirectConnection);
+    }
     QMainWindow::closeEvent(ev);
 }
 
