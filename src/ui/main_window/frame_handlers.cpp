@@ -55,14 +55,6 @@ void redo_smart(MainWindow& win) {
     focus_aware(win, [](auto& editor) { editor.redo(); }, [](MainWindow& w) { w.redo(); });
 }
 
-void fill_recent_menu(MainWindow& win) {
-    if (win.menu_recent == nullptr) {
-        return;
-    }
-    win.menu_recent->clear();
-    win.menu_recent->addAction(QStringLiteral("(no recent files)"))->setEnabled(false);
-}
-
 void place_command_window(MainWindow& win) {
     if (win.command_window == nullptr || win.view == nullptr || !win.view->isVisible()) {
         return;

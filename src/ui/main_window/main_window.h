@@ -156,7 +156,8 @@ public:
     void redo();
     void sync_edit_menu();
     void clear_results();
-    void new_project(const QString& units_system = QStringLiteral("SI"));
+    // False when the user cancelled at the unsaved-changes question.
+    bool new_project(const QString& units_system = QStringLiteral("SI"));
     // Opens path, or asks for a file when path is empty. True when the file
     // was opened; false when the user cancelled or the file could not be
     // read, which an "Open failed" box has then said.
@@ -164,6 +165,12 @@ public:
     bool save_project(bool save_as = false, const QString& path = {});
     bool maybe_save_changes();
     void setup_shortcuts();
+    // The disk stamp of path (modification time in nanoseconds, size), or
+    // none when the path cannot be examined.
+    static std::optional<FileStamp> disk_stamp(const QString& path);
+    // False when the target is the open file, it changed on disk since this
+    // window opened or saved it, and the user chose to keep the disk's version.
+    bool may_overwrite(const QString& target);
 
     // ---- history_recording: window edits in the shared command history ----
     // Appends the project's change since the history baseline as equivalent
@@ -282,6 +289,8 @@ protected:
     void resizeEvent(QResizeEvent* ev) override;  // main_window_draw.cpp
     void showEvent(QShowEvent* ev) override;      // F3: sidebar.cpp
     void moveEvent(QMoveEvent* ev) override;      // F3: sidebar.cpp
+    // recent_files.cpp: asks about unsaved changes, keeps the geometry.
+    void closeEvent(QCloseEvent* ev) override;
 
 private:
     void construct();

@@ -1,29 +1,172 @@
-// New, Open and Save of the open project, and the question before unsaved
-// changes are lost.
+// New, Open and Save of the open project, the question before unsaved
+// changes are lost, and the guard that asks before a save replaces a
+// project file that another window or program changed meanwhile.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <exception>
 #include <string>
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "api/equivalent_commands.h"
+#include "api/json_values.h"
 #include "config/constants.h"
-#include "core/batch/batch.h"
+#include "core/base/json.h"
+#include "core/base/log.h"
+#include "core/base/numtext.h"
 #include "core/file_safety/file_safety.h"
+#include "core/file_safety/read_whole.h"
+#include "core/input_validation/validated_read.h"
 #include "core/new_project/blank_project.h"
 #include "core/project/project_file.h"
 #include "ui/common/dialogs.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/save_names.h"
+#include "ui/main_window/settings_store.h"
 
 namespace kelvara::ui::main_window {
 
 namespace {
 
-QString sv(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto lg = core::log::get("kelvara.ui.main_window");
+    return lg;
+}
+
+QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The path as the operating system takes it.
+std::string native_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QStringList open_extensions() {
+    QStringList out;
+    for (std::string_view ext : config::OPEN_EXTENSIONS) out << text_of(ext);
+    return out;
+}
+
+bool has_open_extension(const QString& path) {
+    const QString low = path.toLower();
+    for (const QString& ext : open_extensions()) {
+        if (low.endsWith(ext)) return true;
+    }
+    return false;
+}
+
+// The path written into a recorded command: as a command token, or as it
+// is when it cannot be one.
+QString command_path(const QString& path) {
+    const std::optional<std::string> token = api::value_token(core::Value(path.toStdString()));
+    return token ? QString::fromStdString(*token) : path;
+}
+
+// Line ends of any kind read as line feeds, as text files are read, so that
+// the reader's positions count lines as an editor does.
+std::string with_line_feeds(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The decoded content of a project file. A text holding an unpaired
+// surrogate is refused here: the project could never be written again.
+core::Value read_project_value(const QString& path) {
+    core::Value data = core::from_json(with_line_feeds(core::file_safety::read_whole_file(native_path(path))));
+    if (const std::optional<api::SurrogateFinding> bad = api::first_surrogate(data)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(bad->code_point));
+        throw core::ValueError("The file contains an invalid character (code " + std::string(code) + ") in " +
+                               bad->path +
+                               "; it could not be saved again. Correct the text in the file and open it again.");
+    }
+    return data;
+}
+
+// The version a file claims, only to warn about newer files: 0 when it
+// names none or names no number.
+double claimed_version(const core::Value* version) {
+    if (version == nullptr) return 0.0;
+    if (version->is_text()) return core::parse_float(version->as_text()).value_or(0.0);
+    if (version->is_bool()) return version->as_bool() ? 1.0 : 0.0;
+    if (!version->is_number()) return 0.0;
+    try {
+        return version->to_double();
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+
+// The name the save dialog proposes: the target with the project suffix.
+QString proposed_save_name(const QString& target) {
+    if (target.isEmpty()) return QStringLiteral("project") + text_of(config::EXT);
+    const QString suffix = detail::path_suffix(target);
+    return target.left(target.size() - suffix.size()) + text_of(config::EXT);
+}
+
+// The file a file dialog ended with, or empty when it was cancelled.
+QString run_file_dialog(QFileDialog* dialog) {
+    if (common::run_modal(dialog) != QDialog::Accepted) return {};
+    const QStringList chosen = dialog->selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+QString absolute_clean(const QString& path) { return QDir::cleanPath(QDir::current().absoluteFilePath(path)); }
 
 }  // namespace
 
-void MainWindow::new_project(const QString& units_system) {
-    if (!maybe_save_changes()) return;
+std::optional<FileStamp> MainWindow::disk_stamp(const QString& path) {
+    const std::string native = native_path(path);
+    if (path.isEmpty() || native.find('\0') != std::string::npos) return std::nullopt;
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0) return std::nullopt;
+    return FileStamp{static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+                     static_cast<long long>(st.st_size)};
+}
+
+bool MainWindow::may_overwrite(const QString& target) {
+    if (!file_stamp || !current_file) return true;
+    if (absolute_clean(target) != absolute_clean(*current_file)) return true;
+    const std::optional<FileStamp> now = disk_stamp(target);
+    if (!now || *now == *file_stamp) return true;
+    const QString text =
+        QFileInfo(target).fileName() +
+        QStringLiteral(" was changed on disk after this window opened or last saved it (by another Kelvara "
+                       "window or another program).\n\nReplace it with the version in this window?");
+    if (common::question(this, QStringLiteral("Save project"), text, QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::No) == QMessageBox::Yes) {
+        return true;
+    }
+    set_status(QStringLiteral("Save cancelled: the file on disk was kept"));
+    return false;
+}
+
+bool MainWindow::maybe_save_changes() {
+    if (!modified) return true;
+    const auto answer = common::question(
+        this, QStringLiteral("Unsaved changes"),
+        QStringLiteral("The current project has unsaved changes. Save before continuing?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer == QMessageBox::Save) {
+        save_project();
+        return !modified;
+    }
+    return true;
+}
+
+bool MainWindow::new_project(const QString& units_system) {
+    if (!maybe_save_changes()) return false;
     close_step_dialogs(true);
     core::Project fresh = core::new_project::blank_project();
     fresh.options.units = units_system.toStdString();
@@ -35,26 +178,50 @@ void MainWindow::new_project(const QString& units_system) {
     redo_stack.clear();
     clear_results();
     current_file.reset();
-    file_stamp.reset();
     modified = false;
+    file_stamp.reset();
     refresh_all_from_project(true);
     set_active(0);
     update_title();
     set_status(QStringLiteral("New project"));
+    history_action(QStringLiteral("new ") + units_system, true, {}, false);
+    return true;
 }
 
 bool MainWindow::open_project(const QString& path) {
     if (!maybe_save_changes()) return false;
     QString chosen = path;
     if (chosen.isEmpty()) {
-        chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Open project"), QString(), sv(config::OPEN_FILTER));
+        auto* dialog = new QFileDialog(this, QStringLiteral("Open project"), QString(),
+                                       text_of(config::OPEN_FILTER) + QStringLiteral(";;All files (*.*)"));
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setOption(QFileDialog::HideNameFilterDetails);
+        chosen = run_file_dialog(dialog);
         if (chosen.isEmpty()) return false;
+    }
+    if (!has_open_extension(chosen)) {
+        common::warning(this, QStringLiteral("Open failed"),
+                        QStringLiteral("This file type is not supported. Kelvara opens project files (*.kelv)."));
+        return false;
     }
     core::Project opened;
     try {
-        opened = core::batch::load_project(chosen.toStdString());
+        const core::Value data = read_project_value(chosen);
+        const core::Value* version = data.is_map() ? data.get("format_version") : nullptr;
+        if (claimed_version(version) > core::project::VDX_FORMAT_VERSION) {
+            common::warning(this, QStringLiteral("Newer file format"),
+                            QStringLiteral("This project was saved by a newer Kelvara (format ") +
+                                QString::fromStdString(core::str(*version)) + QStringLiteral(" > ") +
+                                QString::number(core::project::VDX_FORMAT_VERSION) +
+                                QStringLiteral("). It will be opened, but unknown data will be dropped if you "
+                                               "re-save it."));
+        }
+        opened = core::input_validation::from_dict(data, true);
     } catch (const std::exception& e) {
-        common::warning(this, QStringLiteral("Open failed"), QString::fromUtf8(e.what()));
+        logger()->error("Open gagal: {}\n{}", chosen.toStdString(), e.what());
+        common::warning(this, QStringLiteral("Open failed"),
+                        QString::fromStdString(core::file_safety::read_error(e, native_path(chosen))));
         return false;
     }
     close_step_dialogs(true);
@@ -62,47 +229,52 @@ bool MainWindow::open_project(const QString& path) {
     undo_stack.clear();
     redo_stack.clear();
     clear_results();
-    current_file = QFileInfo(chosen).absoluteFilePath();
-    file_stamp.reset();
+    current_file = chosen;
+    push_recent_file(chosen);
     modified = false;
+    file_stamp = disk_stamp(chosen);
     refresh_all_from_project(true);
     update_title();
     set_status(QStringLiteral("Opened: ") + chosen);
+    history_action(QStringLiteral("open ") + command_path(chosen), true, {}, false);
     return true;
 }
 
 bool MainWindow::save_project(bool save_as, const QString& path) {
     if (!validate_open_drafts()) return false;
-    QString target = path.isEmpty() ? current_file.value_or(QString()) : path;
+    QString target = !path.isEmpty() ? path : current_file.value_or(QString());
     if (save_as || target.isEmpty()) {
-        target = QFileDialog::getSaveFileName(this, QStringLiteral("Save project"), target,
-                                              QStringLiteral("Kelvara project (*.kelv)"));
-        if (target.isEmpty()) return false;
+        auto* dialog = new QFileDialog(this, QStringLiteral("Save project"), QString(),
+                                       QStringLiteral("Kelvara project (*.kelv);;JSON (*.json)"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->selectFile(proposed_save_name(target));
+        const std::optional<QString> named =
+            complete_save_name(this, run_file_dialog(dialog), text_of(config::EXT), QStringLiteral("Save project"),
+                               open_extensions(), current_file);
+        if (!named) return false;
+        target = *named;
     }
+    if (!may_overwrite(target)) return false;
     sync_load_flags();
     try {
-        const std::string text = core::project::project_to_text(proj);
-        core::file_safety::write_atomically(target.toStdString(),
-                                            [&text](core::file_safety::FileWriter& w) { w.write(text); });
+        // The project is turned into text inside the writer, so a failure
+        // there leaves the file on disk untouched too.
+        core::file_safety::write_atomically(native_path(target), [this](core::file_safety::FileWriter& w) {
+            w.write(core::project::project_to_text(proj));
+        });
+        current_file = target;
+        push_recent_file(target);
+        file_stamp = disk_stamp(target);
+        mark_modified(false);
+        update_title();
+        set_status(QStringLiteral("Saved: ") + target);
+        history_action(QStringLiteral("save ") + command_path(target), true, {}, true);
+        return true;
     } catch (const std::exception& e) {
+        logger()->error("Save gagal\n{}", e.what());
         common::warning(this, QStringLiteral("Save failed"), QString::fromUtf8(e.what()));
         return false;
     }
-    current_file = QFileInfo(target).absoluteFilePath();
-    modified = false;
-    update_title();
-    set_status(QStringLiteral("Saved: ") + target);
-    return true;
-}
-
-bool MainWindow::maybe_save_changes() {
-    if (!modified) return true;
-    const auto answer = common::question(this, QStringLiteral("Unsaved changes"),
-                                         QStringLiteral("Save changes to the current project?"),
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (answer == QMessageBox::Cancel) return false;
-    if (answer == QMessageBox::Yes) return save_project();
-    return true;
 }
 
 // Undo, Redo and Redraw keys belong to their menu actions alone: a second

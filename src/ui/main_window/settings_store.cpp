@@ -1,0 +1,127 @@
+#include "ui/main_window/settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include "config/constants.h"
+
+namespace kelvara::ui::main_window {
+
+namespace {
+
+QString text_of(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The store's own file, or empty when it is not kept in a file (the
+// Windows registry).
+QString store_file(const QSettings& settings) {
+#ifdef Q_OS_WIN
+    if (settings.format() == QSettings::NativeFormat) return {};
+#endif
+    return settings.fileName();
+}
+
+// The recent-files list as the store's file holds it now. Qt keeps one
+// parsed copy of a settings file per process and trusts it while the file's
+// size and millisecond time stamp look the same, which two quick writes of
+// equally long lists by two processes can defeat; a copy under a name never
+// used before is read from disk for certain.
+QStringList recent_files_on_disk(QSettings& settings) {
+    const QString file = store_file(settings);
+    if (file.isEmpty()) return recent_files_from(settings);
+    if (!QFileInfo::exists(file)) return {};
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("store.ini"));
+    if (!scratch.isValid() || !QFile::copy(file, copy)) return recent_files_from(settings);
+    QStringList list;
+    {
+        QSettings snapshot(copy, QSettings::IniFormat);
+        list = recent_files_from(snapshot);
+    }
+    return list;
+}
+
+}  // namespace
+
+std::unique_ptr<QSettings> open_settings() {
+    const QString folder = qEnvironmentVariable("KELVARA_SETTINGS_DIR");
+    if (!folder.isEmpty()) {
+        return std::make_unique<QSettings>(QDir(folder).filePath(text_of(config::APP) + QStringLiteral(".ini")),
+                                           QSettings::IniFormat);
+    }
+    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, text_of(config::ORG),
+                                                text_of(config::APP));
+    if (settings->allKeys().isEmpty()) {
+        QSettings former(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Taverlinden"),
+                         QStringLiteral("Fenmark"));
+        carry_over_settings(*settings, former);
+    }
+    return settings;
+}
+
+void carry_over_settings(QSettings& target, QSettings& former) {
+    former.setFallbacksEnabled(false);
+    const QStringList keys = former.allKeys();
+    if (keys.isEmpty()) return;  // nothing kept under the former names
+    for (const QString& key : keys) target.setValue(key, former.value(key));
+    target.sync();
+    former.clear();
+    former.sync();
+    // The former store's file, then its organisation folder, the way the
+    // registry keys go on Windows: a folder still holding another product's
+    // settings stays, and a failure ends the clean-up without a word.
+    const QString file = store_file(former);
+    if (file.isEmpty() || !QFile::remove(file)) return;
+    QDir().rmdir(QFileInfo(file).absolutePath());
+}
+
+QStringList recent_files_from(QSettings& settings) {
+    const QVariant value = settings.value(QString::fromLatin1(RECENT_FILES_KEY), QStringList());
+    QVariantList entries;
+    switch (value.typeId()) {
+        case QMetaType::QString:
+            entries = {value};
+            break;
+        case QMetaType::QStringList:
+            for (const QString& s : value.toStringList()) entries.append(s);
+            break;
+        case QMetaType::QVariantList:
+            entries = value.toList();
+            break;
+        default:
+            return {};
+    }
+    QStringList out;
+    for (const QVariant& entry : entries) {
+        if (entry.typeId() != QMetaType::QString) continue;
+        const QString text = entry.toString();
+        if (!text.trimmed().isEmpty()) out.append(text);
+    }
+    return out;
+}
+
+void push_recent_file(const QString& path) {
+    const QString normal = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    std::unique_ptr<QSettings> settings = open_settings();
+    const QString file = store_file(*settings);
+    std::unique_ptr<QLockFile> lock;
+    if (!file.isEmpty()) {
+        // Not Qt's own lock name: Qt takes that one itself while it writes.
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        lock = std::make_unique<QLockFile>(file + QStringLiteral(".recent-lock"));
+        // A lock that cannot be had (a folder that cannot be written) does
+        // not stop the list from being kept as well as it can.
+        lock->tryLock(10000);
+    }
+    QStringList list = recent_files_on_disk(*settings);
+    list.removeAll(normal);
+    list.prepend(normal);
+    while (list.size() > RECENT_FILES_KEPT) list.removeLast();
+    settings->setValue(QString::fromLatin1(RECENT_FILES_KEY), list);
+    settings->sync();
+}
+
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,42 @@
+// The per-user settings of the window: the recently used project files and
+// the window geometry. They live in Qt's settings store, or in Kelvara.ini
+// in the folder named by KELVARA_SETTINGS_DIR when that is set. Every access
+// opens the store afresh and drops it afterwards, so what one window writes
+// the next access of any window of the same user sees.
+#pragma once
+
+#include <memory>
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+namespace kelvara::ui::main_window {
+
+// How many recent files the store keeps.
+inline constexpr int RECENT_FILES_KEPT = 8;
+inline constexpr const char* RECENT_FILES_KEY = "recent_files";
+inline constexpr const char* GEOMETRY_KEY = "win/geometry";
+
+// Opens the store. The native store, while it holds no key at all, first
+// takes over what the program kept under its former names.
+std::unique_ptr<QSettings> open_settings();
+
+// Copies every key of the former store into the new one, writes the new one
+// out, then empties the former store and removes it (its file, then its
+// organisation folder when nothing else is in it).
+void carry_over_settings(QSettings& target, QSettings& former);
+
+// The stored recent-files list, cleaned: a single text counts as a list of
+// one, anything but a list reads as empty, and entries that are no text or
+// are blank are skipped. Entries are returned as stored.
+QStringList recent_files_from(QSettings& settings);
+
+// Puts path (made absolute and normalised, letter case kept) first in the
+// stored list and keeps the first RECENT_FILES_KEPT entries. The read and
+// the write happen under a lock shared by every process of the user, and
+// the read bypasses Qt's per-process cache of the store, so two windows
+// adding files at the same time keep both entries.
+void push_recent_file(const QString& path);
+
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,164 @@
+#include <memory>
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include "core/runs/load_case_result.h"
+#include "documents_test_host.h"
+#include "ui/main_window/settings_store.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+using testing_support::DocumentsFixture;
+
+class OpenTest : public DocumentsFixture {};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(OpenTest, AnOpenedProjectReplacesEverythingAndIsRemembered) {
+    const QString path = write_file("pile.KELV", project_text(17.5));  // capital suffix
+    edit(3.0);
+    win->results = std::make_shared<const MainWindow::LoadResults>();
+    win->set_active(0);
+    host.answers = {QMessageBox::Discard};
+
+    ASSERT_TRUE(win->open_project(path));
+    EXPECT_EQ(host.titles(), QStringList{"Unsaved changes"});
+    EXPECT_EQ(static_cast<double>(win->proj.pile_total_length), 17.5);
+    EXPECT_EQ(win->current_file, path);
+    EXPECT_FALSE(win->modified);
+    EXPECT_TRUE(win->undo_stack.empty());
+    EXPECT_EQ(win->results, nullptr);
+    EXPECT_EQ(win->file_stamp, MainWindow::disk_stamp(path));
+    EXPECT_FALSE(win->step_dialog(0)->isVisible());
+    EXPECT_EQ(status(), "Opened: " + path);
+    EXPECT_EQ(recent_files_from(*open_settings()), QStringList{path});
+}
+
+TEST_F(OpenTest, ARelativePathIsKeptAsGivenAndRememberedAbsolute) {
+    write_file("rel.kelv", project_text());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sub"));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const bool opened = win->open_project("sub/../rel.kelv");
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(win->current_file, QString("sub/../rel.kelv"));
+    EXPECT_EQ(recent_files_from(*open_settings()), QStringList{in_dir("rel.kelv")});
+}
+
+TEST_F(OpenTest, AByteOrderMarkIsSkipped) {
+    ASSERT_TRUE(win->open_project(write_file("bom.kelv", "\xEF\xBB\xBF" + project_text(12.0))));
+    EXPECT_EQ(static_cast<double>(win->proj.pile_total_length), 12.0);
+    EXPECT_TRUE(host.asked.empty());
+}
+
+TEST_F(OpenTest, FilesThatAreNoProjectsFailAndLeaveTheWindowAsItWas) {
+    const std::string valid = project_text();
+    const struct {
+        const char* name;
+        std::string bytes;
+        QString message;  // the whole text, or its start when it ends with "…"
+    } cases[] = {
+        {"notes.txt", valid, "This file type is not supported. Kelvara opens project files (*.kelv)."},
+        {"missing.kelv", {}, "missing.kelv could not be read: No such file or directory."},
+        {"latin1.kelv", "{\"name\": \"Pf\xE4hle\"}", "latin1.kelv is not UTF-8 text."},
+        {"broken.json", "{ not json", "Expecting property name enclosed in double quotes: line 1 column 3 (char 2)"},
+        {"list.vdx", "[1, 2]", "Invalid project data:…"},
+        {"bad_value.kelv", replaced(valid, "\"pile_total_length\": 20.0", "\"pile_total_length\": \"long\""),
+         "Invalid project data:…"},
+        {"surrogate.kelv", replaced(valid, "\"Section 1\"", "\"Sec\\udc80\""),
+         "The file contains an invalid character (code 0xdc80) in sections[0].name; it could not be saved "
+         "again. Correct the text in the file and open it again."},
+    };
+    const QString kept = write_file("kept.kelv", project_text(14.0));
+    ASSERT_TRUE(win->open_project(kept));
+    edit(15.0);
+    win->set_active(0);
+    for (const auto& c : cases) {
+        const QString path = c.bytes.empty() ? in_dir(c.name) : write_file(c.name, c.bytes);
+        host.asked.clear();
+        host.answers = {QMessageBox::Discard};
+        EXPECT_FALSE(win->open_project(path)) << c.name;
+        ASSERT_EQ(host.titles(), (QStringList{"Unsaved changes", "Open failed"})) << c.name;
+        const QString& text = host.asked[1].text;
+        if (c.message.endsWith(QChar(0x2026)))
+            EXPECT_TRUE(text.startsWith(c.message.chopped(1))) << c.name << ": " << text.toStdString();
+        else
+            EXPECT_EQ(text, c.message) << c.name;
+        EXPECT_EQ(static_cast<double>(win->proj.pile_total_length), 15.0);
+        EXPECT_EQ(win->current_file, kept);
+        EXPECT_EQ(win->undo_stack.size(), 1u);
+        EXPECT_TRUE(win->modified);
+        EXPECT_TRUE(win->step_dialog(0)->isVisible()) << c.name;
+    }
+}
+
+TEST_F(OpenTest, ANewerFormatIsAnnouncedBeforeTheProjectOpens) {
+    const std::string valid = project_text(16.0);
+    const std::string invalid = replaced(valid, "\"pile_total_length\": 16.0", "\"pile_total_length\": \"long\"");
+    const struct {
+        const char* version;
+        const char* warning;  // null: no version warning
+        bool opens;
+        bool valid_data = true;
+    } cases[] = {
+        {"4", "format 4 > 3", true},
+        {"\"4\"", "format 4 > 3", true},
+        {"3", nullptr, true},
+        {"\"abc\"", nullptr, false},
+        {"4", "format 4 > 3", false, false},  // warned first, then "Open failed"
+    };
+    for (const auto& c : cases) {
+        host.asked.clear();
+        const QString path = write_file("v.kelv", replaced(c.valid_data ? valid : invalid, "\"format_version\": 3",
+                                                           std::string("\"format_version\": ") + c.version));
+        win->current_file.reset();
+        EXPECT_EQ(win->open_project(path), c.opens) << c.version;
+        const bool warned = !host.asked.empty() && host.asked[0].title == "Newer file format";
+        EXPECT_EQ(warned, c.warning != nullptr) << c.version;
+        if (c.warning != nullptr) {
+            EXPECT_EQ(host.asked[0].text, QString("This project was saved by a newer Kelvara (%1). It will be opened, "
+                                                  "but unknown data will be dropped if you re-save it.")
+                                              .arg(c.warning));
+        }
+        EXPECT_EQ(win->current_file.has_value(), c.opens) << c.version;
+        EXPECT_EQ(host.titles().contains("Open failed"), !c.opens) << c.version;
+    }
+}
+
+TEST_F(OpenTest, TheOpenDialogComesAfterTheQuestionAndMayBeCancelled) {
+    edit(9.0);
+    host.answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(win->open_project());
+    EXPECT_EQ(host.dialogs_run, 0);
+    EXPECT_TRUE(win->modified);
+
+    host.answers = {QMessageBox::Discard};
+    host.file_answers = {QString()};
+    EXPECT_FALSE(win->open_project());
+    ASSERT_EQ(host.file_dialogs.size(), 1u);
+    const auto& seen = host.file_dialogs[0];
+    EXPECT_EQ(seen.title, "Open project");
+    EXPECT_EQ(seen.mode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(seen.filters, (QStringList{"Kelvara project (*.kelv *.vdx *.json)", "All files (*.*)"}));
+    EXPECT_TRUE(seen.hides_filter_details);
+    EXPECT_TRUE(win->modified);
+    EXPECT_EQ(static_cast<double>(win->proj.pile_total_length), 9.0);
+
+    const QString path = write_file("chosen.vdx", project_text(11.0));
+    host.answers = {QMessageBox::Discard};
+    host.file_answers = {path};
+    EXPECT_TRUE(win->open_project());
+    EXPECT_EQ(win->current_file, path);
+    EXPECT_EQ(static_cast<double>(win->proj.pile_total_length), 11.0);
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,250 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "core/runs/load_case_result.h"
+#include "documents_test_host.h"
+#include "ui/main_window/settings_store.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+using testing_support::DocumentsFixture;
+
+class SaveTest : public DocumentsFixture {};
+
+TEST_F(SaveTest, ASaveWritesTheProjectTextAndKeepsHistoryAndResults) {
+    edit(21.0);
+    win->results = std::make_shared<const MainWindow::LoadResults>();
+    const QString path = in_dir("pile.kelv");
+    ASSERT_TRUE(win->save_project(false, path));
+    EXPECT_EQ(read_bytes(path), core::project::project_to_text(win->proj));
+    EXPECT_EQ(read_bytes(path).back(), '}');
+    EXPECT_EQ(win->current_file, path);
+    EXPECT_FALSE(win->modified);
+    EXPECT_EQ(win->undo_stack.size(), 1u);
+    EXPECT_NE(win->results, nullptr);
+    EXPECT_EQ(win->file_stamp, MainWindow::disk_stamp(path));
+    EXPECT_EQ(status(), "Saved: " + path);
+    EXPECT_EQ(recent_files_from(*open_settings()), QStringList{path});
+    EXPECT_TRUE(host.asked.empty());
+    EXPECT_EQ(host.dialogs_run, 0);
+}
+
+TEST_F(SaveTest, TheSaveDialogProposesAProjectNameAndCompletesTheTypedOne) {
+    const QString json = write_file("old.json", project_text(13.0));
+    const struct {
+        std::optional<QString> open_file;
+        bool save_as;
+        QString proposed;  // the proposed name's last component
+    } cases[] = {
+        {std::nullopt, false, "project.kelv"},
+        {json, true, "old.kelv"},
+    };
+    for (const auto& c : cases) {
+        win->current_file = c.open_file;
+        host.file_dialogs.clear();
+        host.file_answers = {in_dir("typed")};
+        ASSERT_TRUE(win->save_project(c.save_as));
+        ASSERT_EQ(host.file_dialogs.size(), 1u);
+        const auto& seen = host.file_dialogs[0];
+        EXPECT_EQ(seen.title, "Save project");
+        EXPECT_EQ(seen.mode, QFileDialog::AcceptSave);
+        EXPECT_EQ(seen.filters, (QStringList{"Kelvara project (*.kelv)", "JSON (*.json)"}));
+        ASSERT_FALSE(seen.proposed.isEmpty());
+        EXPECT_EQ(QFileInfo(seen.proposed.first()).fileName(), c.proposed);
+        EXPECT_EQ(win->current_file, in_dir("typed.kelv"));
+        QFile::remove(in_dir("typed.kelv"));
+    }
+}
+
+TEST_F(SaveTest, APlainSaveOfAJsonProjectWritesThatFileWithoutADialog) {
+    const QString json = write_file("old.json", project_text(13.0));
+    ASSERT_TRUE(win->open_project(json));
+    edit(14.0);
+    ASSERT_TRUE(win->save_project());
+    EXPECT_EQ(host.dialogs_run, 0);
+    EXPECT_EQ(read_bytes(json), core::project::project_to_text(win->proj));
+}
+
+TEST_F(SaveTest, ACancelledDialogOrRefusedReplacementWritesNothing) {
+    edit(5.0);
+    const QString existing = write_file("taken.kelv", "old");
+    const struct {
+        QString chosen;
+        QMessageBox::StandardButton answer;
+    } cases[] = {{QString(), QMessageBox::Yes}, {in_dir("taken"), QMessageBox::No}};
+    for (const auto& c : cases) {
+        host.file_answers = {c.chosen};
+        host.answers = {c.answer};
+        EXPECT_FALSE(win->save_project(true));
+        EXPECT_TRUE(win->modified);
+        EXPECT_FALSE(win->current_file.has_value());
+        EXPECT_EQ(read_bytes(existing), "old");
+    }
+}
+
+class DiskChangeTest : public SaveTest {
+protected:
+    void SetUp() override {
+        path = in_dir("shared.kelv");
+        ASSERT_TRUE(win->save_project(false, path));
+        edit(30.0);
+    }
+    // Another program rewrites the file with other content.
+    void change_on_disk() { write_file("shared.kelv", project_text(99.0) + "  "); }
+    QString path;
+};
+
+TEST_F(DiskChangeTest, ASaveOverAFileChangedOnDiskAsksFirst) {
+    change_on_disk();
+    const std::string theirs = read_bytes(path);
+    host.answers = {QMessageBox::No};
+    EXPECT_FALSE(win->save_project());
+    ASSERT_EQ(host.asked.size(), 1u);
+    const common::MessageRequest& q = host.asked[0];
+    EXPECT_EQ(q.kind, common::MessageKind::Question);
+    EXPECT_EQ(q.title, "Save project");
+    EXPECT_EQ(q.text, "shared.kelv was changed on disk after this window opened or last saved it (by another Kelvara "
+                      "window or another program).\n\nReplace it with the version in this window?");
+    EXPECT_EQ(q.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(q.default_button, QMessageBox::No);
+    EXPECT_EQ(status(), "Save cancelled: the file on disk was kept");
+    EXPECT_EQ(read_bytes(path), theirs);
+    EXPECT_TRUE(win->modified);
+
+    host.answers = {QMessageBox::Yes};
+    EXPECT_TRUE(win->save_project());
+    EXPECT_EQ(read_bytes(path), core::project::project_to_text(win->proj));
+    host.asked.clear();
+    edit(31.0);
+    EXPECT_TRUE(win->save_project());  // its own write does not count as a change
+    EXPECT_TRUE(host.asked.empty());
+}
+
+TEST_F(DiskChangeTest, NoQuestionForADeletedFileOrAnotherTarget) {
+    const QString other = write_file("other.kelv", "x");
+    change_on_disk();
+    EXPECT_TRUE(win->save_project(false, other));
+    EXPECT_TRUE(host.asked.empty());
+
+    ASSERT_TRUE(win->open_project(path));
+    edit(32.0);
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(win->save_project());
+    EXPECT_TRUE(host.asked.empty());
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(SaveTest, AWriteIntoAMissingFolderFailsAndKeepsTheWindowState) {
+    const QString path = write_file("kept.kelv", project_text(8.0));
+    ASSERT_TRUE(win->open_project(path));
+    edit(9.0);
+    const QString missing_folder = in_dir("nowhere/new.kelv");
+    EXPECT_FALSE(win->save_project(false, missing_folder));
+    ASSERT_EQ(host.titles(), QStringList{"Save failed"});
+    EXPECT_TRUE(host.asked[0].text.contains("does not exist")) << host.asked[0].text.toStdString();
+    EXPECT_EQ(win->current_file, path);
+    EXPECT_TRUE(win->modified);
+}
+
+TEST_F(SaveTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
+    const QString path = write_file("kept.kelv", project_text(8.0));
+    ASSERT_TRUE(win->open_project(path));
+    edit(9.0);
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
+    const bool saved = win->save_project();
+    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(host.titles(), QStringList{"Save failed"});
+    EXPECT_EQ(read_bytes(path), project_text(8.0));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.kelv"});
+    EXPECT_TRUE(win->modified);
+}
+
+TEST_F(SaveTest, TheUnsavedChangesQuestionGuardsNewOpenAndClose) {
+    const QString target = write_file("target.kelv", project_text(40.0));
+    enum class Action { New, Open, Close };
+    const struct {
+        Action action;
+        QMessageBox::StandardButton answer;
+        QString save_dialog;  // the file the save dialog chooses, empty: cancelled
+        bool goes_on;
+    } cases[] = {
+        {Action::New, QMessageBox::Cancel, {}, false},
+        {Action::Open, QMessageBox::Cancel, {}, false},
+        {Action::Close, QMessageBox::Cancel, {}, false},
+        {Action::New, QMessageBox::Save, {}, false},    // save cancelled in its dialog
+        {Action::Open, QMessageBox::Save, {}, false},
+        {Action::Close, QMessageBox::Save, {}, false},
+        {Action::New, QMessageBox::Save, in_dir("saved.kelv"), true},
+        {Action::New, QMessageBox::Discard, {}, true},
+        {Action::Open, QMessageBox::Discard, {}, true},
+        {Action::Close, QMessageBox::Discard, {}, true},
+    };
+    for (const auto& c : cases) {
+        win->current_file.reset();
+        edit(7.0);
+        host.asked.clear();
+        host.answers = {c.answer};
+        host.file_answers = {c.save_dialog};
+        bool went_on = false;
+        switch (c.action) {
+            case Action::New: went_on = win->new_project(); break;
+            case Action::Open: went_on = win->open_project(target); break;
+            case Action::Close: went_on = win->close(); break;
+        }
+        ASSERT_FALSE(host.asked.empty());
+        const common::MessageRequest& q = host.asked[0];
+        EXPECT_EQ(q.title, "Unsaved changes");
+        EXPECT_EQ(q.text, "The current project has unsaved changes. Save before continuing?");
+        EXPECT_EQ(q.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        EXPECT_EQ(q.default_button, QMessageBox::NoButton);
+        EXPECT_EQ(went_on, c.goes_on) << static_cast<int>(c.action) << " " << c.answer;
+        // A window that closed keeps its project as it was.
+        if (c.action != Action::Close) {
+            EXPECT_EQ(win->modified, !c.goes_on);
+        }
+        if (!c.goes_on) {
+            EXPECT_EQ(static_cast<double>(win->proj.pile_total_length), 7.0);
+        }
+        if (!c.save_dialog.isEmpty()) {
+            EXPECT_NE(read_bytes(c.save_dialog).find("\"pile_total_length\": 7.0"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(SaveTest, NewTakesTheUnitSystemsLimitsAndOpensTheProjectStep) {
+    const struct {
+        QString units;
+        double tol;
+        double limit;
+    } cases[] = {{"US", 1e-05, 100.0}, {"SI", 2.54e-07, 2.54}};
+    for (const auto& c : cases) {
+        win->current_file = in_dir("x.kelv");
+        win->file_stamp = FileStamp{1, 2};
+        edit(6.0);
+        host.answers = {QMessageBox::Discard};
+        ASSERT_TRUE(win->new_project(c.units));
+        EXPECT_EQ(win->proj.options.units, c.units.toStdString());
+        EXPECT_EQ(static_cast<double>(win->proj.options.convergence_tol), c.tol);
+        EXPECT_EQ(static_cast<double>(win->proj.options.deflection_limit), c.limit);
+        EXPECT_FALSE(win->current_file.has_value());
+        EXPECT_FALSE(win->file_stamp.has_value());
+        EXPECT_FALSE(win->modified);
+        EXPECT_TRUE(win->undo_stack.empty());
+        EXPECT_EQ(win->current_step, 0);
+        EXPECT_TRUE(win->step_dialog(0)->isVisible());
+        EXPECT_EQ(status(), "New project");
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window

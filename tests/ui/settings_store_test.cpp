@@ -1,0 +1,212 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "ui/main_window/settings_store.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+using kelvara::testing::ScopedEnv;
+
+// Every test gets a settings folder of its own in KELVARA_SETTINGS_DIR.
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    SettingsStoreTest() : env("KELVARA_SETTINGS_DIR", dir.path().toLocal8Bit().constData()) {}
+    QString ini() const { return dir.filePath("Kelvara.ini"); }
+    QStringList stored() const { return recent_files_from(*open_settings()); }
+    void write_ini(const std::string& text) const { std::ofstream(ini().toStdString()) << text; }
+
+    QTemporaryDir dir;
+    ScopedEnv env;
+};
+
+TEST_F(SettingsStoreTest, TheStoreIsTheIniFileInTheNamedFolder) {
+    push_recent_file(dir.filePath("a.kelv"));
+    EXPECT_EQ(open_settings()->fileName(), ini());
+    QSettings direct(ini(), QSettings::IniFormat);
+    EXPECT_EQ(direct.value("recent_files").toString(), dir.filePath("a.kelv"));
+}
+
+TEST_F(SettingsStoreTest, DamagedRecentListsReadAsTheirValidPaths) {
+    const struct {
+        QVariant value;
+        QStringList expected;
+    } cases[] = {
+        {QVariant(5), {}},
+        {QVariant(QByteArray("/p/a.kelv")), {}},
+        {QVariant(QStringLiteral("/p/a.kelv")), {"/p/a.kelv"}},
+        {QVariant(QStringLiteral("   ")), {}},
+        {QVariant(QVariantList{1, QString(), QStringLiteral(" \t"), QStringLiteral(" /p/b.kelv"), 2.5,
+                               QStringLiteral("/p/c.kelv")}),
+         {" /p/b.kelv", "/p/c.kelv"}},
+        {QVariant(QStringList{"/p/d.kelv", "", "/p/e.kelv"}), {"/p/d.kelv", "/p/e.kelv"}},
+    };
+    for (const auto& c : cases) {
+        QSettings s(ini(), QSettings::IniFormat);
+        s.setValue("recent_files", c.value);
+        EXPECT_EQ(recent_files_from(s), c.expected) << c.value.toString().toStdString();
+    }
+}
+
+TEST_F(SettingsStoreTest, HandEditedIniValuesReadAsTheirValidPaths) {
+    const struct {
+        const char* line;
+        QStringList expected;
+    } cases[] = {
+        {"recent_files=/p/a.kelv", {"/p/a.kelv"}},
+        {"recent_files=/p/a.kelv, , /p/b.kelv", {"/p/a.kelv", "/p/b.kelv"}},
+        {"recent_files=@Invalid()", {}},
+        {"recent_files=", {}},
+        {"other=1", {}},
+    };
+    for (const auto& c : cases) {
+        write_ini(std::string("[General]\n") + c.line + "\n");
+        QSettings s(ini(), QSettings::IniFormat);
+        EXPECT_EQ(recent_files_from(s), c.expected) << c.line;
+    }
+}
+
+TEST_F(SettingsStoreTest, PushedPathsAreAbsoluteNormalisedUniqueAndAtMostEight) {
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    push_recent_file("sub/../one.kelv");
+    push_recent_file("./two.kelv");
+    push_recent_file(dir.filePath("one.kelv"));
+    push_recent_file(dir.filePath("ONE.kelv"));  // another spelling is another entry
+    QDir::setCurrent(previous);
+    EXPECT_EQ(stored(), (QStringList{dir.filePath("ONE.kelv"), dir.filePath("one.kelv"), dir.filePath("two.kelv")}));
+
+    for (int i = 1; i <= 9; ++i) push_recent_file(dir.filePath(QString("f%1.kelv").arg(i)));
+    QStringList expected;
+    for (int i = 9; i >= 2; --i) expected << dir.filePath(QString("f%1.kelv").arg(i));
+    EXPECT_EQ(stored(), expected);
+}
+
+TEST_F(SettingsStoreTest, APushKeepsTheOtherKeysOfTheStore) {
+    open_settings()->setValue("win/geometry", QByteArray("geo"));
+    push_recent_file(dir.filePath("a.kelv"));
+    EXPECT_EQ(open_settings()->value("win/geometry").toByteArray(), QByteArray("geo"));
+}
+
+// Entries of one writer that survive must be its latest ones, newest first.
+void expect_latest_of(const QStringList& list, const QString& prefix, int pushed) {
+    QStringList mine;
+    for (const QString& p : list)
+        if (QFileInfo(p).fileName().startsWith(prefix)) mine << p;
+    for (int i = 0; i < mine.size(); ++i)
+        EXPECT_TRUE(mine[i].endsWith(QString("%1%2.kelv").arg(prefix).arg(pushed - i, 2, 10, QChar('0'))))
+            << mine.join(' ').toStdString();
+}
+
+TEST_F(SettingsStoreTest, TwoProcessesPushingAtOnceKeepEveryEntry) {
+    struct Round {
+        int per_writer;
+    } rounds[] = {{4}, {12}};  // below the cap: all kept; above it: the latest kept
+    for (const Round& round : rounds) {
+        QFile::remove(ini());
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> children;
+        for (const char* prefix : {"a", "b"}) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                char go;
+                ::close(start[1]);
+                if (::read(start[0], &go, 1) != 1) ::_exit(2);
+                for (int i = 1; i <= round.per_writer; ++i)
+                    push_recent_file(dir.filePath(QString("%1%2.kelv").arg(prefix).arg(i, 2, 10, QChar('0'))));
+                ::_exit(0);
+            }
+            children.push_back(pid);
+        }
+        ::close(start[0]);
+        ASSERT_EQ(::write(start[1], "gg", 2), 2);
+        ::close(start[1]);
+        for (pid_t pid : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const QStringList list = stored();
+        ASSERT_EQ(list.size(), std::min(2 * round.per_writer, RECENT_FILES_KEPT)) << list.join(' ').toStdString();
+        EXPECT_EQ(QSet<QString>(list.begin(), list.end()).size(), list.size());
+        expect_latest_of(list, "a", round.per_writer);
+        expect_latest_of(list, "b", round.per_writer);
+    }
+}
+
+// The native store, moved into a temporary folder, with KELVARA_SETTINGS_DIR unset.
+class NativeSettingsTest : public ::testing::Test {
+protected:
+    NativeSettingsTest() : env("KELVARA_SETTINGS_DIR", nullptr) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+    }
+    QString former_file() const { return home.filePath("Taverlinden/Fenmark.conf"); }
+    QString new_file() const { return home.filePath("Dravent/Kelvara.conf"); }
+    void keep_in_former_store(const QString& key, const QVariant& value) const {
+        QSettings former(QSettings::NativeFormat, QSettings::UserScope, "Taverlinden", "Fenmark");
+        former.setValue(key, value);
+    }
+
+    QTemporaryDir home;
+    ScopedEnv env;
+};
+
+TEST_F(NativeSettingsTest, FormerSettingsAreCarriedOverOnceAndTheFormerStoreRemoved) {
+    keep_in_former_store("recent_files", QStringList{"/p/a.kelv", "/p/b.kelv"});
+    keep_in_former_store("win/geometry", QByteArray("geo"));
+    ASSERT_TRUE(QFile::exists(former_file()));
+
+    std::unique_ptr<QSettings> s = open_settings();
+    EXPECT_EQ(s->fileName(), new_file());
+    EXPECT_EQ(recent_files_from(*s), (QStringList{"/p/a.kelv", "/p/b.kelv"}));
+    EXPECT_EQ(s->value("win/geometry").toByteArray(), QByteArray("geo"));
+    EXPECT_FALSE(QFile::exists(former_file()));
+    EXPECT_FALSE(QDir(home.filePath("Taverlinden")).exists());
+
+    // Former settings that reappear are not carried over again.
+    keep_in_former_store("recent_files", QStringLiteral("/p/late.kelv"));
+    EXPECT_EQ(recent_files_from(*open_settings()), (QStringList{"/p/a.kelv", "/p/b.kelv"}));
+}
+
+TEST_F(NativeSettingsTest, TheFormerOrganisationFolderStaysWhileItHoldsAnotherProduct) {
+    keep_in_former_store("recent_files", QStringLiteral("/p/a.kelv"));
+    { QSettings(QSettings::NativeFormat, QSettings::UserScope, "Taverlinden", "Other").setValue("k", 1); }
+    EXPECT_EQ(recent_files_from(*open_settings()), QStringList{"/p/a.kelv"});
+    EXPECT_FALSE(QFile::exists(former_file()));
+    EXPECT_TRUE(QFile::exists(home.filePath("Taverlinden/Other.conf")));
+}
+
+TEST_F(NativeSettingsTest, WithoutFormerSettingsNothingIsCreated) {
+    EXPECT_TRUE(open_settings()->allKeys().isEmpty());
+    EXPECT_FALSE(QFile::exists(new_file()));
+    EXPECT_FALSE(QDir(home.filePath("Taverlinden")).exists());
+}
+
+TEST_F(NativeSettingsTest, AnIniStoreNeitherReadsNorRemovesTheFormerStore) {
+    keep_in_former_store("recent_files", QStringLiteral("/p/a.kelv"));
+    QTemporaryDir folder;
+    ScopedEnv ini("KELVARA_SETTINGS_DIR", folder.path().toLocal8Bit().constData());
+    push_recent_file(folder.filePath("x.kelv"));
+    EXPECT_EQ(recent_files_from(*open_settings()), QStringList{folder.filePath("x.kelv")});
+    EXPECT_TRUE(QFile::exists(former_file()));
+    EXPECT_FALSE(QFile::exists(new_file()));
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
