@@ -14,6 +14,7 @@
 #include "core/units/units.h"
 #include "ui/accessibility/default_button.h"
 #include "ui/common/icons.h"
+#include "ui/live/live_server.h"
 #include "ui/main_window/canvas_view.h"
 
 namespace kelvara::ui::main_window {
@@ -99,6 +100,8 @@ void MainWindow::construct() {
     body_lay->addWidget(build_sidebar(), 0);
     body_lay->addWidget(content, 1);
     setCentralWidget(body);
+    // The pipe on which an assistant's tool calls reach this window.
+    live_server = live::start_live_server(*this);
 
     resize(1280, 880);
     setWindowIcon(common::app_icon());
