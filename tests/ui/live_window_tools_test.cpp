@@ -5,13 +5,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "api/command_history.h"
 #include "api/mcp_tools.h"
 #include "api/session.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "ui/command_line/command_window.h"
 #include "ui/common/dialogs.h"
 #include "ui/live/window_tools.h"
 #include "ui/main_window/main_window.h"
@@ -91,6 +94,24 @@ TEST_F(WindowToolsTest, ToolsActOnTheWindowsProjectAsOneUndoStepEach) {
     EXPECT_EQ(*undo.get("ok"), core::Value(true)) << core::to_json(undo);
     EXPECT_NE(win.proj.options.n_increments, 40);
     EXPECT_EQ(win.command_number, 3) << "each call is echoed with the next number";
+}
+
+// The call is the assistant's in the history, once, and shows in the log
+// of the hidden command window without showing it.
+TEST_F(WindowToolsTest, ACallIsRecordedAsTheAssistantsAndEchoedInTheLog) {
+    call("kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", 40}}}});
+    win.history_sync(true);
+    std::vector<std::pair<std::string, std::string>> records;
+    for (const core::Value& v : api::command_history::read().records)
+        records.emplace_back(v.get("src")->as_text(), v.get("cmd")->as_text());
+    EXPECT_EQ(records, (std::vector<std::pair<std::string, std::string>>{{"mcp", "set options.n_increments=40"}}));
+
+    auto* window = command_line::CommandWindow::of(win);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->log()->toPlainText().contains(QStringLiteral("0001> set options.n_increments=40")))
+        << window->log()->toPlainText().toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(win.isVisible());
 }
 
 TEST_F(WindowToolsTest, TheToolsSessionIsTheServersOwnAgainAfterEveryCall) {

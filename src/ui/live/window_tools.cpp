@@ -81,6 +81,9 @@ core::Value run_window_tool(main_window::MainWindow& win, const std::string& too
         AutomaticAnswers answers;
         reply = answers.add_to(api::mcp::call_tool(tool, args));
     }
+    // The call's changes are recorded as the assistant's, not again as
+    // edits made in the window.
+    win.history_renew_base();
 
     ++win.command_number;
     for (const QString& entry : detail::log_entries(win.command_number, command, reply)) win.command_log(entry);
