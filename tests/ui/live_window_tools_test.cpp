@@ -157,6 +157,18 @@ TEST_F(WindowToolsTest, QuestionsDuringACallReachTheUser) {
     EXPECT_EQ(reply.get("window_messages"), nullptr);
 }
 
+// The question that guards a run over layers without soil is the user's:
+// declined, the assistant's run does not start.
+TEST_F(WindowToolsTest, ARunsSafetyQuestionIsNeverAnsweredForTheUser) {
+    ASSERT_TRUE(win.open_project(QStringLiteral(KELVARA_RESOURCES "/../examples/soft_clay_pile.kelv")));
+    ASSERT_EQ(*call("kelvara_command", {{"command", "edit layers 1 soil=none"}}).get("ok"), core::Value(true));
+    user.asked.clear();
+    const core::Value reply = call("kelvara_run");
+    EXPECT_EQ(user.asked, std::vector<QString>{"Run Analysis"}) << core::to_json(reply);
+    EXPECT_EQ(*reply.get("ok"), core::Value(false));
+    EXPECT_EQ(win.results, nullptr);
+}
+
 TEST(WindowToolLog, EchoAndOutcomeEntries) {
     struct Case {
         core::Value reply;
