@@ -11,6 +11,7 @@
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_texts.h"
 #include "ui/main_window/main_window.h"
+#include "ui/runs/analysis_run.h"
 
 namespace kelvara::ui::main_window {
 
@@ -20,12 +21,7 @@ void not_yet_available(MainWindow& win, const QString& entry) {
     win.set_status(QStringLiteral("%1 is not available in this version.").arg(name));
 }
 
-void run_analysis(MainWindow& win) {
-    if (!win.validate_open_drafts()) {
-        return;
-    }
-    not_yet_available(win, QStringLiteral("Run Analysis"));
-}
+void run_analysis(MainWindow& win) { runs::run_analysis(win); }
 
 namespace {
 

@@ -13,7 +13,9 @@
 #include "core/runs/load_case_result.h"
 #include "core/units/units.h"
 #include "ui/accessibility/default_button.h"
+#include "ui/command_line/command_window.h"
 #include "ui/common/icons.h"
+#include "ui/live/live_server.h"
 #include "ui/main_window/canvas_view.h"
 
 namespace kelvara::ui::main_window {
@@ -99,6 +101,9 @@ void MainWindow::construct() {
     body_lay->addWidget(build_sidebar(), 0);
     body_lay->addWidget(content, 1);
     setCentralWidget(body);
+    command_window = new command_line::CommandWindow(*this);
+    // The pipe on which an assistant's tool calls reach this window.
+    live_server = live::start_live_server(*this);
 
     resize(1280, 880);
     setWindowIcon(common::app_icon());

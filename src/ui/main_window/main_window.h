@@ -182,6 +182,9 @@ public:
     // Shows the history entries that arrived since the last look in the
     // command log.
     void history_show_new();
+    // Takes the open project as the new history baseline, so that a change
+    // a command or an assistant's call made is not recorded again as an edit.
+    void history_renew_base();
     // ---- command window: the command log ---------------------------------
     // Writes one entry to the command log (with force_warning every line of
     // it in the warning colour), whether or not the command window is shown.

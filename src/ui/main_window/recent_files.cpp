@@ -41,7 +41,8 @@ void MainWindow::closeEvent(QCloseEvent* ev) {
         return;
     }
     open_settings()->setValue(QString::fromLatin1(GEOMETRY_KEY), saveGeometry());
-    // The window pipe server stops listening and removes its marker file.
+    // The window pipe server stops listening and removes its marker file
+    // (called by name: the frame does not depend on the pipe layer).
     if (live_server != nullptr && live_server->metaObject()->indexOfMethod("close()") >= 0) {
         QMetaObject::invokeMethod(live_server, "close", Qt::DirectConnection);
     }

@@ -1,0 +1,211 @@
+#include "ui/command_line/command_window.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "api/reply.h"
+#include "config/version.h"
+#include "ui/command_line/window_session.h"
+#include "ui/common/warning_colours.h"
+#include "ui/main_window/canvas_view.h"
+#include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::command_line {
+
+namespace {
+
+// The data-step number of a word made of decimal digits only; -1 for a
+// word that is not one, 0 for a number too large to be a step.
+long long step_number(const QString& word) {
+    if (word.isEmpty()) return -1;
+    long long n = 0;
+    for (const QChar c : word) {
+        if (!c.isDigit()) return -1;
+        if (n <= 1'000'000) n = n * 10 + c.digitValue();
+    }
+    return n > 1'000'000 ? 0 : n;
+}
+
+}  // namespace
+
+CommandWindow::CommandWindow(main_window::MainWindow& win) : QDialog(&win), win_(win) {
+    setWindowTitle(QStringLiteral("Command Line"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(8, 8, 8, 8);
+    lay->setSpacing(0);
+    lay->addWidget(build_panel());
+    hide();
+}
+
+CommandWindow::~CommandWindow() = default;
+
+CommandWindow* CommandWindow::of(const main_window::MainWindow& win) {
+    return qobject_cast<CommandWindow*>(win.command_window);
+}
+
+QFrame* CommandWindow::build_panel() {
+    panel_ = new QFrame;
+    panel_->setObjectName(QStringLiteral("CommandPanel"));
+    panel_->setMinimumWidth(260);
+    auto* lay = new QVBoxLayout(panel_);
+    lay->setContentsMargins(8, 5, 8, 6);
+    lay->setSpacing(4);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    auto* title = new QLabel(QStringLiteral("COMMAND LINE"));
+    title->setObjectName(QStringLiteral("CommandTitle"));
+    header->addWidget(title);
+    header->addStretch(1);
+    lay->addLayout(header);
+
+    log_ = new QPlainTextEdit;
+    log_->setObjectName(QStringLiteral("CommandLog"));
+    log_->setReadOnly(true);
+    log_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    lay->addWidget(log_, 1);
+
+    auto* input_row = new QHBoxLayout;
+    input_row->setSpacing(4);
+    auto* prompt = new QLabel(QStringLiteral(">"));
+    prompt->setObjectName(QStringLiteral("CommandPrompt"));
+    input_ = new QLineEdit;
+    input_->setObjectName(QStringLiteral("CommandInput"));
+    input_->setPlaceholderText(QStringLiteral("command — type 'help' for the list"));
+    input_row->addWidget(prompt);
+    input_row->addWidget(input_, 1);
+    lay->addLayout(input_row);
+
+    connect(input_, &QLineEdit::returnPressed, this, &CommandWindow::enter_line);
+    win_.command_number = 0;
+    write_log(QStringLiteral("Kelvara v%1 — ready.").arg(QString::fromLatin1(kelvara::app_version)));
+    start_history();
+    return panel_;
+}
+
+void CommandWindow::place_at_canvas_edge() { main_window::place_command_window(win_); }
+
+void CommandWindow::write_log(const QString& text, bool force_warning) {
+    // The warning colours number the appended blocks from the count before
+    // the append; dropping the oldest lines only afterwards keeps that
+    // numbering true on a full log.
+    common::append_with_warnings(log_, text, force_warning);
+    QTextDocument* doc = log_->document();
+    const int excess = doc->blockCount() - COMMAND_LOG_MAX_BLOCKS;
+    if (excess > 0) {
+        QTextCursor cursor(doc);
+        cursor.movePosition(QTextCursor::Start);
+        cursor.setPosition(doc->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
+}
+
+void CommandWindow::enter_line() {
+    const QString text = input_->text().trimmed();
+    if (text.isEmpty()) return;
+
+    sync_history(true);
+    show_new_history();
+
+    input_->clear();
+    ++win_.command_number;
+    write_log(QStringLiteral("%1> %2").arg(win_.command_number, 4, 10, QLatin1Char('0')).arg(text));
+
+    static const QRegularExpression blanks(QStringLiteral("\\s+"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    const QStringList parts = text.toLower().split(blanks, Qt::SkipEmptyParts);
+    if (run_window_command(parts)) return;
+    run_session_command(text, parts);
+}
+
+bool CommandWindow::run_window_command(const QStringList& parts) {
+    const QString word = parts.value(0);
+    if (word == QLatin1String("fit")) {
+        if (win_.view != nullptr) win_.view->fit_now();
+        write_log(QStringLiteral("view fitted"));
+        return true;
+    }
+    if (word == QLatin1String("clear")) {
+        log_->clear();
+        win_.command_number = 0;
+        return true;
+    }
+    if (word != QLatin1String("data") && word != QLatin1String("step")) return false;
+    const long long n = step_number(parts.value(1));
+    if (n < 0) return false;  // "data" with a word goes to the session
+
+    const long long steps = static_cast<long long>(main_window::PANELS.size());
+    if (n < 1 || n > steps) {
+        write_log(QStringLiteral("data section must be 1-%1").arg(steps));
+        return true;
+    }
+    const int idx = static_cast<int>(n - 1);
+    if (win_.gate_map()[static_cast<std::size_t>(idx)]) {
+        win_.set_active(idx);
+        write_log(QStringLiteral("data section %1").arg(n));
+    } else {
+        write_log(QStringLiteral("data section %1 is disabled (enable it in Program Options)").arg(n));
+    }
+    return true;
+}
+
+void CommandWindow::run_session_command(const QString& text, const QStringList& parts) {
+    if (!session_) session_ = std::make_unique<GuiSession>(win_);
+    const api::Reply reply = session_->command(text.toStdString());
+    renew_history_base();
+
+    const QString reply_text = QString::fromStdString(reply.text);
+    if (!reply_text.isEmpty()) {
+        if (reply.ok) {
+            write_log(reply_text);
+        } else {
+            QString failure = QStringLiteral("! ") + reply_text;
+            failure.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
+            write_log(failure, true);
+        }
+    }
+    const QString word = parts.value(0);
+    if (parts.size() == 1 && (word == QLatin1String("help") || word == QLatin1String("?"))) {
+        write_log(QStringLiteral("Window commands: fit · clear · data <1-%1> (open a data step)")
+                      .arg(main_window::PANELS.size()));
+    }
+}
+
+void CommandWindow::switch_off() {
+    if (win_.tgl_cmd != nullptr) {
+        win_.tgl_cmd->setChecked(false);
+    } else {
+        main_window::toggle_command(win_, false);
+    }
+}
+
+void CommandWindow::closeEvent(QCloseEvent* ev) {
+    ev->ignore();
+    switch_off();
+}
+
+void CommandWindow::reject() { switch_off(); }
+
+}  // namespace kelvara::ui::command_line
+
+namespace kelvara::ui::main_window {
+
+void MainWindow::command_log(const QString& text, bool force_warning) {
+    if (auto* window = command_line::CommandWindow::of(*this)) window->write_log(text, force_warning);
+}
+
+}  // namespace kelvara::ui::main_window

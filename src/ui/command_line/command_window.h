@@ -1,0 +1,134 @@
+// The window's small console: a modeless dialog that sticks to the right
+// edge of the model canvas, with a read-only log above a one-line input.
+// A typed line is a window command (fit, clear, open a data step) or a
+// text command run on the command session bound to the window, so that it
+// goes through the window's undo and refills its panels. The same log shows
+// the commands of an assistant run in the window and the shared-history
+// entries that other processes write.
+//
+// The dialog also keeps the window's side of the shared command history:
+// the baseline against which edits made with mouse and keyboard are turned
+// into equivalent commands, and the reading position in the history file.
+// Everything runs on the GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include "core/base/value.h"
+
+class QCloseEvent;
+class QFrame;
+class QLineEdit;
+class QPlainTextEdit;
+class QTimer;
+
+namespace kelvara::ui::main_window {
+class MainWindow;
+}
+
+namespace kelvara::ui::command_line {
+
+class GuiSession;
+
+// The widest the command window is made, in pixels.
+inline constexpr int COMMAND_WINDOW_MAX_WIDTH = 380;
+// The log keeps this many lines; older ones are dropped at the top.
+inline constexpr int COMMAND_LOG_MAX_BLOCKS = 400;
+// History entries shown when the window starts.
+inline constexpr int HISTORY_START_ENTRIES = 20;
+// The interval of the history tick, in milliseconds.
+inline constexpr int HISTORY_TICK_MS = 1500;
+// Output lines shown under a history entry of another front end.
+inline constexpr int HISTORY_OUTPUT_LINES = 8;
+
+inline constexpr const char* HISTORY_UNWRITABLE_EDIT =
+    "# model changed in the window (could not be written as commands)";
+inline constexpr const char* HISTORY_NOT_EXACT = "could not be replayed exactly";
+
+class CommandWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    // Builds the dialog, hidden, with win as its parent, writes the welcome
+    // line and starts the history view.
+    explicit CommandWindow(main_window::MainWindow& win);
+    ~CommandWindow() override;
+
+    // The command window of a main window, or null before it is built.
+    static CommandWindow* of(const main_window::MainWindow& win);
+
+    // Places the window over the canvas' right edge (nothing while the
+    // canvas is hidden).
+    void place_at_canvas_edge();
+
+    // The input line's Return: echoes and runs the line.
+    void enter_line();
+    // Writes one entry to the log in the warning colours (force: every
+    // line red) and scrolls to the end, shown or not.
+    void write_log(const QString& text, bool force_warning = false);
+
+    // ---- history_view.cpp --------------------------------------------------
+    // Takes the baseline, shows the history's tail and starts the tick.
+    void start_history();
+    // The tick: records a settled edit, then shows new entries.
+    void history_tick();
+    // Shows the entries appended to the history since the last look,
+    // except those this window's command line and assistant bridge logged.
+    void show_new_history();
+
+    // ---- history_recording.cpp ---------------------------------------------
+    // Records the project's change since the baseline as equivalent
+    // commands; unforced only once it stayed the same over one tick.
+    void sync_history(bool force);
+    // Records one window action, after the pending edits when sync_first.
+    void record_action(const QString& command, bool ok, const QString& output, bool sync_first);
+    // Takes the open project as the new baseline, so that a change made by
+    // a command is not recorded again as an edit.
+    void renew_history_base();
+    // Whether the baseline exists (recording is on).
+    bool history_started() const { return history_base_.has_value(); }
+
+    QFrame* panel() const { return panel_; }
+    QPlainTextEdit* log() const { return log_; }
+    QLineEdit* input() const { return input_; }
+    QTimer* history_timer() const { return history_timer_; }
+
+protected:
+    // The title bar's close button hides the window through the status-bar
+    // switch, so that the switch and the menu item follow.
+    void closeEvent(QCloseEvent* ev) override;
+    // Escape hides it the same way.
+    void reject() override;
+
+private:
+    QFrame* build_panel();
+    // Handles fit, clear and data/step n; false when the line is none of
+    // them.
+    bool run_window_command(const QStringList& parts);
+    void run_session_command(const QString& text, const QStringList& parts);
+    void switch_off();
+
+    main_window::MainWindow& win_;
+    QFrame* panel_ = nullptr;
+    QPlainTextEdit* log_ = nullptr;
+    QLineEdit* input_ = nullptr;
+    std::unique_ptr<GuiSession> session_;
+
+    std::optional<core::Value> history_base_;
+    std::optional<core::Value> history_candidate_;
+    std::uint64_t history_pos_ = 0;
+    QTimer* history_timer_ = nullptr;
+};
+
+// Whether two project maps hold the same project: structural equality
+// (map keys in any order) in which a NaN equals a NaN, so that an unchanged
+// project with a NaN value never reads as changed.
+bool same_snapshot(const core::Value& a, const core::Value& b);
+
+}  // namespace kelvara::ui::command_line

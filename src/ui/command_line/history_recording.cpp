@@ -1,0 +1,114 @@
+// Recording the window's edits in the shared command history. Edits made
+// with mouse and keyboard reach the project without passing a command, so
+// the window compares the project with a baseline (the project map at the
+// last moment history and model agreed) and writes the difference as the
+// text commands that make the same change, with the source "gui". A change
+// is written once it has stayed the same over one tick, so a value typed
+// key by key is recorded once; paths that change the project themselves
+// (commands, file actions, undo) force the pending edits out first and
+// then renew the baseline.
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "api/command_history.h"
+#include "api/equivalent_commands.h"
+#include "core/project/project_file.h"
+#include "ui/command_line/command_window.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::command_line {
+
+namespace history = api::command_history;
+
+bool same_snapshot(const core::Value& a, const core::Value& b) {
+    if (a.is_real() && b.is_real()) {
+        const double x = a.as_real();
+        const double y = b.as_real();
+        return x == y || (std::isnan(x) && std::isnan(y));
+    }
+    if (a.is_map() && b.is_map()) {
+        const core::Map& ma = a.as_map();
+        const core::Map& mb = b.as_map();
+        if (ma.size() != mb.size()) return false;
+        // Keys in any order, as maps compare; snapshots keep one order, so
+        // the look-up of the same position comes first.
+        auto ib = mb.begin();
+        for (auto ia = ma.begin(); ia != ma.end(); ++ia, ++ib) {
+            const core::Value* other = ia->first == ib->first ? &ib->second : mb.get(ia->first);
+            if (other == nullptr || !same_snapshot(ia->second, *other)) return false;
+        }
+        return true;
+    }
+    if (a.is_list() && b.is_list()) {
+        const core::List& la = a.as_list();
+        const core::List& lb = b.as_list();
+        if (la.size() != lb.size()) return false;
+        for (std::size_t i = 0; i < la.size(); ++i) {
+            if (!same_snapshot(la[i], lb[i])) return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+void CommandWindow::renew_history_base() {
+    history_base_ = core::Value(core::project::to_dict(win_.proj));
+    history_candidate_.reset();
+}
+
+void CommandWindow::sync_history(bool force) {
+    if (!history_base_ || win_.filling || win_.restoring) return;
+    core::Value current;
+    try {
+        current = core::Value(core::project::to_dict(win_.proj));
+    } catch (...) {
+        return;  // a project that cannot be written now is looked at again next tick
+    }
+    if (same_snapshot(current, *history_base_)) {
+        history_candidate_.reset();
+        return;
+    }
+    if (!force && !(history_candidate_ && same_snapshot(current, *history_candidate_))) {
+        history_candidate_ = std::move(current);
+        return;
+    }
+
+    api::EquivalentCommands equivalent;
+    try {
+        equivalent = api::equivalent_commands(*history_base_, current);
+    } catch (...) {
+        equivalent = api::EquivalentCommands{{HISTORY_UNWRITABLE_EDIT}, false};
+    }
+    const std::string output = equivalent.verified ? std::string() : std::string(HISTORY_NOT_EXACT);
+    for (const std::string& command : equivalent.commands) history::record(command, "gui", true, output);
+    history_base_ = std::move(current);
+    history_candidate_.reset();
+}
+
+void CommandWindow::record_action(const QString& command, bool ok, const QString& output, bool sync_first) {
+    if (!history_base_) return;
+    if (sync_first) sync_history(true);
+    history::record(command.toStdString(), "gui", ok, output.toStdString());
+    renew_history_base();
+    show_new_history();
+}
+
+}  // namespace kelvara::ui::command_line
+
+namespace kelvara::ui::main_window {
+
+void MainWindow::history_sync(bool force) {
+    if (auto* window = command_line::CommandWindow::of(*this)) window->sync_history(force);
+}
+
+void MainWindow::history_action(const QString& command, bool ok, const QString& output, bool sync_first) {
+    if (auto* window = command_line::CommandWindow::of(*this)) window->record_action(command, ok, output, sync_first);
+}
+
+void MainWindow::history_renew_base() {
+    auto* window = command_line::CommandWindow::of(*this);
+    if (window != nullptr && window->history_started()) window->renew_history_base();
+}
+
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,104 @@
+// The history view: the tail of the shared command history when the window
+// starts, then every entry appended by any front end of any process, read
+// incrementally from the last position at each tick.
+#include <unistd.h>
+
+#include <string>
+
+#include <QTimer>
+
+#include "api/command_history.h"
+#include "core/project/project_file.h"
+#include "ui/command_line/command_window.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::command_line {
+
+namespace history = api::command_history;
+
+namespace {
+
+// The lines of a text, broken where Python's str.splitlines breaks them.
+QStringList split_lines(const QString& text) {
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool is_break = c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x1C || c == 0x1D ||
+                              c == 0x1E || c == 0x85 || c == 0x2028 || c == 0x2029;
+        if (!is_break) {
+            line += text[i];
+            continue;
+        }
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.isEmpty()) lines.push_back(line);
+    return lines;
+}
+
+QString text_of(const core::Value* v) {
+    return (v != nullptr && v->is_text()) ? QString::fromStdString(v->as_text()) : QString();
+}
+
+// Whether this window's command line or assistant bridge already logged
+// the entry when it ran.
+bool logged_by_this_window(const core::Map& rec) {
+    const core::Value* pid = rec.get("pid");
+    if (pid == nullptr || !pid->is_small_int() || pid->as_int() != static_cast<std::int64_t>(::getpid())) {
+        return false;
+    }
+    const QString src = text_of(rec.get("src"));
+    return src == QLatin1String("typed") || src == QLatin1String("mcp");
+}
+
+}  // namespace
+
+void CommandWindow::start_history() {
+    history_base_ = core::Value(core::project::to_dict(win_.proj));
+    history_candidate_.reset();
+    const history::ReadResult tail = history::read(HISTORY_START_ENTRIES);
+    history_pos_ = tail.end;
+    if (!tail.records.empty()) {
+        write_log(QStringLiteral("— recent commands (type 'history' for numbers, 'replay a-b' to run again) —"));
+        for (const core::Value& rec : tail.records) write_log(QString::fromStdString(history::label(rec)));
+    }
+    history_timer_ = new QTimer(&win_);
+    history_timer_->setInterval(HISTORY_TICK_MS);
+    connect(history_timer_, &QTimer::timeout, this, &CommandWindow::history_tick);
+    history_timer_->start();
+}
+
+void CommandWindow::history_tick() {
+    sync_history(false);
+    show_new_history();
+}
+
+void CommandWindow::show_new_history() {
+    const history::ReadResult fresh = history::read(std::nullopt, history_pos_);
+    history_pos_ = fresh.end;
+    for (const core::Value& value : fresh.records) {
+        const core::Map& rec = value.as_map();
+        if (logged_by_this_window(rec)) continue;
+        write_log(QString::fromStdString(history::label(value)));
+        if (text_of(rec.get("src")) == QLatin1String("gui")) continue;
+        const QStringList lines = split_lines(text_of(rec.get("out")));
+        for (qsizetype i = 0; i < lines.size() && i < HISTORY_OUTPUT_LINES; ++i) {
+            write_log(QStringLiteral("    ") + lines[i]);
+        }
+        if (lines.size() > HISTORY_OUTPUT_LINES) {
+            write_log(QStringLiteral("    … (%1 more lines)").arg(lines.size() - HISTORY_OUTPUT_LINES));
+        }
+    }
+}
+
+}  // namespace kelvara::ui::command_line
+
+namespace kelvara::ui::main_window {
+
+void MainWindow::history_show_new() {
+    if (auto* window = command_line::CommandWindow::of(*this)) window->show_new_history();
+}
+
+}  // namespace kelvara::ui::main_window

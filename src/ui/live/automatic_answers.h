@@ -1,0 +1,48 @@
+// Message boxes answered on the user's behalf while an assistant's tool
+// call runs in the window: a modal box would hold the assistant until
+// somebody clicked it. For the life of an AutomaticAnswers scope, notes,
+// warnings and error boxes are answered at once without being shown and
+// their texts are kept, to travel back with the tool's reply.
+//
+// A box that asks for a decision is never answered on the user's behalf:
+// a question, and any box that offers a choice of buttons without a
+// declining one to answer it with, reaches the user through the host that
+// was in force before the scope. An assistant's call therefore cannot
+// approve a risky action (running a model with layers without soil, say)
+// that the window asks the user to confirm.
+#pragma once
+
+#include <QStringList>
+
+#include "core/base/value.h"
+#include "ui/common/dialogs.h"
+
+namespace kelvara::ui::live {
+
+class AutomaticAnswers final : public common::DialogHost {
+public:
+    // Installs itself as the dialog host; the host it replaces gets every
+    // box it does not answer, and comes back when the scope ends.
+    AutomaticAnswers();
+    ~AutomaticAnswers() override;
+    AutomaticAnswers(const AutomaticAnswers&) = delete;
+    AutomaticAnswers& operator=(const AutomaticAnswers&) = delete;
+
+    int exec_dialog(QDialog& dialog) override;
+    QMessageBox::StandardButton show_message(const common::MessageRequest& request) override;
+
+    // "title: text" of every box answered, in the order they came.
+    const QStringList& texts() const { return texts_; }
+
+    // The reply with "window_messages" (the texts) added, or replacing one
+    // already there; unchanged when no box was answered or it is not a map.
+    core::Value add_to(const core::Value& reply) const;
+
+private:
+    common::DialogHost& previous() const;
+
+    common::DialogHost* previous_;  // null: the standard host
+    QStringList texts_;
+};
+
+}  // namespace kelvara::ui::live

@@ -1,0 +1,219 @@
+#include "ui/live/live_server.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <string_view>
+
+#include <QByteArray>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include "api/window_pipe.h"
+#include "core/base/errors.h"
+#include "core/base/json.h"
+#include "core/base/numtext.h"
+#include "ui/live/window_tools.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::live {
+
+namespace {
+
+constexpr const char* BUFFER_PROPERTY = "buf";
+constexpr std::string_view BUSY_TEXT = "The window is busy with another request; try again shortly.";
+
+// The peer of a connected local socket runs as this process's user.
+bool same_user_peer(qintptr fd) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred)
+        return false;
+    return cred.uid == ::geteuid();
+}
+
+// True for the values a request may give instead of leaving a member out:
+// null, false, zero, an empty text, list or map.
+bool is_empty_value(const core::Value& v) {
+    if (v.is_none()) return true;
+    if (v.is_bool()) return !v.as_bool();
+    if (v.is_text()) return v.as_text().empty();
+    if (v.is_list()) return v.as_list().empty();
+    if (v.is_map()) return v.as_map().empty();
+    if (v.is_number()) return v.to_double() == 0.0;
+    return false;
+}
+
+core::Map request_args(const core::Map& request) {
+    const core::Value* v = request.get("args");
+    if (v == nullptr || is_empty_value(*v)) return {};
+    if (v->is_map()) return v->as_map();
+    throw core::TypeError("the request's args must be an object");
+}
+
+std::int64_t request_pid(const core::Map& request) {
+    const core::Value* v = request.get("pid");
+    if (v == nullptr || v->is_none()) return 0;
+    if (v->is_bool()) return v->as_bool() ? 1 : 0;
+    if (v->is_small_int()) return v->as_int();
+    if (v->is_text()) {
+        const std::string text = std::string(core::strip(v->as_text()));
+        std::int64_t n = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if (ec == std::errc() && end == text.data() + text.size() && !text.empty()) return n;
+        throw core::ValueError("invalid literal for int() with base 10: " + core::repr_text(v->as_text()));
+    }
+    if (v->is_number()) {
+        const double d = v->to_double();
+        if (!std::isfinite(d)) throw core::OverflowError("cannot convert float infinity or NaN to integer");
+        if (std::fabs(d) >= 9.2e18) throw core::OverflowError("the process number is out of range");
+        return static_cast<std::int64_t>(std::trunc(d));
+    }
+    throw core::TypeError("int() argument must be a string or a number");
+}
+
+core::Value error_reply(std::string text) {
+    return core::Value(core::Map{{"ok", core::Value(false)}, {"error", core::Value(std::move(text))}});
+}
+
+std::string reply_line(const core::Value& reply) {
+    core::JsonWriteOptions raw;
+    raw.ensure_ascii = false;
+    try {
+        return core::to_json(reply, raw) + "\n";
+    } catch (const std::exception& e) {
+        return core::to_json(error_reply(std::string("Result could not be sent: ") + e.what())) + "\n";
+    }
+}
+
+std::string env_text(const char* name) { return qEnvironmentVariable(name).toStdString(); }
+
+}  // namespace
+
+LiveServer::LiveServer(QObject* parent, Handler handler) : QObject(parent), handler_(std::move(handler)) {
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    listening_ = listening_allowed() && start_listening();
+    connect(server_, &QLocalServer::newConnection, this, &LiveServer::accept_connections);
+}
+
+LiveServer::~LiveServer() {
+    // A window destroyed without closing (a test, an exception during
+    // construction) still gives up the pipe for the next window.
+    close();
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+}
+
+bool LiveServer::listening_allowed() {
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed().toLower();
+    if (platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal")) return true;
+    return !env_text("KELVARA_MCP_PIPE").empty();
+}
+
+bool LiveServer::start_listening() {
+    const std::optional<std::string> folder = api::ensure_runtime_folder();
+    if (!folder) return false;
+    socket_ = api::socket_path();
+    marker_ = api::marker_path();
+    const std::string lock_path = socket_ + ".lock";
+    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // The lock is ours, so any socket of that name was left by a window
+    // that is gone.
+    QLocalServer::removeServer(QString::fromStdString(socket_));
+    if (!server_->listen(QString::fromStdString(socket_))) {
+        ::close(fd);
+        return false;
+    }
+    lock_fd_ = fd;
+    const std::string pid = std::to_string(::getpid());
+    const int marker = ::open(marker_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (marker >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(marker, pid.data(), pid.size());
+        ::close(marker);
+    }
+    return true;
+}
+
+void LiveServer::close() {
+    if (server_ == nullptr || !server_->isListening()) return;
+    server_->close();
+    ::unlink(marker_.c_str());
+    if (lock_fd_ >= 0) {
+        ::close(lock_fd_);
+        lock_fd_ = -1;
+    }
+}
+
+void LiveServer::accept_connections() {
+    while (server_->hasPendingConnections()) {
+        QLocalSocket* socket = server_->nextPendingConnection();
+        if (socket == nullptr) break;
+        if (!same_user_peer(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        socket->setProperty(BUFFER_PROPERTY, QByteArray());
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read_request(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void LiveServer::read_request(QLocalSocket* socket) {
+    const QPointer<QLocalSocket> alive(socket);
+    QByteArray buffer = socket->property(BUFFER_PROPERTY).toByteArray() + socket->readAll();
+    if (!buffer.endsWith('\n')) {
+        socket->setProperty(BUFFER_PROPERTY, buffer);
+        return;
+    }
+    socket->setProperty(BUFFER_PROPERTY, QByteArray());
+    const std::string line = answer(buffer.toStdString());
+    // The client may have gone while the tool ran: its reply is dropped.
+    if (!alive) return;
+    alive->write(line.data(), static_cast<qint64>(line.size()));
+    alive->flush();
+}
+
+std::string LiveServer::answer(const std::string& request) {
+    if (busy_) return reply_line(error_reply(std::string(BUSY_TEXT)));
+    busy_ = true;
+    core::Value reply;
+    try {
+        const core::Value parsed = core::from_json(request);
+        if (!parsed.is_map()) throw core::TypeError("the request must be a JSON object");
+        const core::Map& fields = parsed.as_map();
+        const core::Value* tool_value = fields.get("tool");
+        const std::string tool = tool_value == nullptr ? std::string() : core::str(*tool_value);
+        const core::Map args = request_args(fields);
+        const std::int64_t pid = request_pid(fields);
+        reply = handler_(tool, args, pid);
+    } catch (const core::Error& e) {
+        reply = error_reply(std::string(e.kind_name()) + ": " + e.message());
+    } catch (const std::exception& e) {
+        reply = error_reply(std::string("Exception: ") + e.what());
+    } catch (...) {
+        reply = error_reply("Exception: unknown error");
+    }
+    busy_ = false;
+    return reply_line(reply);
+}
+
+LiveServer* start_live_server(main_window::MainWindow& win) {
+    main_window::MainWindow* window = &win;
+    return new LiveServer(&win, [window](const std::string& tool, const core::Map& args, std::int64_t pid) {
+        return run_window_tool(*window, tool, args, pid);
+    });
+}
+
+}  // namespace kelvara::ui::live

@@ -1,0 +1,93 @@
+#include "ui/live/window_tools.h"
+
+#include <vector>
+
+#include <QString>
+
+#include "api/mcp_equivalent.h"
+#include "api/mcp_tools.h"
+#include "api/path_confinement.h"
+#include "api/window_pipe.h"
+#include "ui/command_line/window_session.h"
+#include "ui/live/automatic_answers.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::live {
+
+namespace {
+
+std::vector<api::ToolParam> params_of(const api::mcp::ToolInfo& info) {
+    std::vector<api::ToolParam> out;
+    out.reserve(info.parameters.size());
+    for (const api::mcp::ToolParameter& p : info.parameters) out.push_back({p.name, p.default_value});
+    return out;
+}
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The log entry of a failed reply: "! " and the error (or the text, or
+// "failed"), continuation lines indented by two blanks.
+QString failure_entry(const core::Map& reply, const std::string& text) {
+    const core::Value* error = reply.get("error");
+    std::string message = error != nullptr && error->is_text() ? error->as_text() : std::string();
+    if (message.empty()) message = text;
+    if (message.empty()) message = "failed";
+    QString entry = QStringLiteral("! ") + qs(message);
+    entry.replace(QStringLiteral("\n"), QStringLiteral("\n  "));
+    return entry;
+}
+
+}  // namespace
+
+QStringList detail::log_entries(int number, const std::string& command, const core::Value& reply) {
+    QStringList out{QStringLiteral("%1> ").arg(number, 4, 10, QLatin1Char('0')) + qs(command)};
+    std::string text;
+    bool ok = true;
+    if (reply.is_map()) {
+        if (const core::Value* t = reply.get("text"); t != nullptr && t->is_text()) text = t->as_text();
+        if (const core::Value* flag = reply.get("ok")) ok = core::truthy(*flag);
+    }
+    if (!ok)
+        out.push_back(failure_entry(reply.as_map(), text));
+    else if (!text.empty())
+        out.push_back(qs(text));
+    return out;
+}
+
+core::Value run_window_tool(main_window::MainWindow& win, const std::string& tool, const core::Map& args,
+                            std::int64_t /*pid*/) {
+    const api::mcp::ToolInfo* info = api::mcp::find_tool(tool);
+    if (info == nullptr)
+        return core::Value(core::Map{{"ok", core::Value(false)}, {"error", core::Value("Unknown tool '" + tool + "'.")}});
+
+    // The user's pending edits go to the history before the call's own
+    // record, and what other processes did meanwhile shows first.
+    win.history_sync(true);
+    win.history_show_new();
+
+    command_line::GuiSession session(win);
+    session.set_history_source(std::string("mcp"));
+    // An assistant's paths reach the file system without a person typing
+    // them: the window keeps them where the MCP server would.
+    api::PathConfinement confinement;
+    confinement.set_roots({api::mcp_working_folder()});
+    session.set_path_check([&confinement](const std::string& path) { confinement.check(path); });
+
+    const std::string command = api::mcp::equivalent_command(tool, api::bound_args(params_of(*info), args));
+
+    core::Value reply;
+    {
+        const api::mcp::SessionSwap swap(session);
+        AutomaticAnswers answers;
+        reply = answers.add_to(api::mcp::call_tool(tool, args));
+    }
+    // The call's changes are recorded as the assistant's, not again as
+    // edits made in the window.
+    win.history_renew_base();
+
+    ++win.command_number;
+    for (const QString& entry : detail::log_entries(win.command_number, command, reply)) win.command_log(entry);
+    return reply;
+}
+
+}  // namespace kelvara::ui::live

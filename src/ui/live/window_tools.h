@@ -1,0 +1,36 @@
+// An assistant's tool call run inside the window: the same guarded tool
+// the MCP server runs, against a window-bound command session, with the
+// window's message boxes answered automatically, paths kept inside the
+// folder the MCP server would allow, and the call echoed in the command log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <QStringList>
+
+#include "core/base/value.h"
+
+namespace kelvara::ui::main_window {
+class MainWindow;
+}
+
+namespace kelvara::ui::live {
+
+// Runs one call and returns its reply map ("window_messages" added when
+// boxes were answered). An unknown tool gets a failed reply and leaves no
+// trace; arguments the tool does not take throw core::TypeError before
+// anything runs.
+core::Value run_window_tool(main_window::MainWindow& win, const std::string& tool, const core::Map& args,
+                            std::int64_t pid);
+
+namespace detail {
+
+// The command-log entries of one call: the echo (the number in four
+// digits, "> " and the equivalent command), then "! " and the failure with
+// its further lines indented by two blanks, or the reply's text.
+QStringList log_entries(int number, const std::string& command, const core::Value& reply);
+
+}  // namespace detail
+
+}  // namespace kelvara::ui::live

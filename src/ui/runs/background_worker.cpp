@@ -1,0 +1,261 @@
+#include "ui/runs/background_worker.h"
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <pthread.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "core/base/cancel.h"
+#include "core/base/log.h"
+
+namespace kelvara::ui::runs {
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto lg = core::log::get("kelvara.ui.background_worker");
+    return lg;
+}
+
+// Calls of run_in_background that have not returned yet.
+int active_runs = 0;
+
+constexpr int TICK_MS = 30;
+constexpr double DIALOG_DELAY_S = 0.6;
+
+bool is_input_event(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
+
+// Joins the worker on every way out, so that no running thread is left
+// behind by an exception while waiting.
+class JoinGuard {
+public:
+    explicit JoinGuard(std::thread& t) : t_(t) {}
+    ~JoinGuard() {
+        if (t_.joinable()) t_.join();
+    }
+    JoinGuard(const JoinGuard&) = delete;
+    JoinGuard& operator=(const JoinGuard&) = delete;
+
+private:
+    std::thread& t_;
+};
+
+// Everything one admitted run shares between its tick, its cancel handler
+// and its clean-up.
+struct Run {
+    QWidget* parent = nullptr;
+    QString title;
+    TickCallback on_tick;
+    QApplication* app = nullptr;
+    std::unique_ptr<InputLock> lock;
+    QPointer<QProgressDialog> dialog;
+    std::exception_ptr error;
+    std::atomic<bool> worker_done{false};
+    bool finished = false;
+    std::chrono::steady_clock::time_point t0;
+
+    void release_lock() {
+        if (!lock) return;
+        app->removeEventFilter(lock.get());
+        QApplication::restoreOverrideCursor();
+        lock->dialog = nullptr;
+        lock.reset();
+    }
+
+    void clean_up() {
+        finished = true;
+        release_lock();
+        if (dialog) {
+            dialog->close();
+            // The run ends here: a later close of the dying dialog must not
+            // reach this run's cancel handler.
+            QObject::disconnect(dialog, &QProgressDialog::canceled, nullptr, nullptr);
+            dialog->deleteLater();
+        }
+    }
+
+    void show_dialog() {
+        auto* dlg = new QProgressDialog(title + QStringLiteral(" \u2014 computing\u2026"), QStringLiteral("Cancel"), 0, 0,
+                                        parent);
+        dlg->setWindowTitle(title);
+        dlg->setWindowModality(Qt::WindowModal);
+        dlg->setMinimumDuration(0);
+        dlg->setAutoClose(false);
+        dlg->setAutoReset(false);
+        QObject::connect(dlg, &QProgressDialog::canceled, dlg, [this] {
+            if (!finished) core::CANCEL_EVENT.set();
+        });
+        dialog = dlg;
+        if (lock) lock->dialog = dlg;
+        dlg->show();
+    }
+
+    void tick(QEventLoop& loop) {
+        if (on_tick) {
+            try {
+                on_tick(dialog.data());
+            } catch (const std::exception& e) {
+                logger()->error("pada_detak gagal ({})\n{}", utf8(title), e.what());
+            } catch (...) {
+                logger()->error("pada_detak gagal ({})", utf8(title));
+            }
+        }
+        if (worker_done.load(std::memory_order_acquire)) {
+            loop.quit();
+            return;
+        }
+        if (!dialog) {
+            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - t0;
+            if (elapsed.count() > DIALOG_DELAY_S) show_dialog();
+        }
+    }
+};
+
+void name_worker_thread(std::thread& t) {
+    // The kernel keeps at most 15 characters of a thread's name.
+    pthread_setname_np(t.native_handle(), "kelvara-analysi");
+}
+
+void execute(Run& run, const std::function<void()>& work) {
+    core::CANCEL_EVENT.clear();
+    run.app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (run.app != nullptr) {
+        run.lock = std::make_unique<InputLock>();
+        run.app->installEventFilter(run.lock.get());
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    std::thread worker;
+    try {
+        worker = std::thread([&run, &work] {
+            try {
+                work();
+            } catch (...) {
+                run.error = std::current_exception();
+            }
+            run.worker_done.store(true, std::memory_order_release);
+        });
+    } catch (...) {
+        run.release_lock();
+        throw;
+    }
+    name_worker_thread(worker);
+    run.t0 = std::chrono::steady_clock::now();
+    {
+        JoinGuard join(worker);
+        try {
+            if (run.app != nullptr) {
+                QEventLoop loop;
+                QTimer timer;
+                timer.setInterval(TICK_MS);
+                QObject::connect(&timer, &QTimer::timeout, &loop, [&run, &loop] { run.tick(loop); });
+                timer.start();
+                if (!run.worker_done.load(std::memory_order_acquire)) loop.exec();
+                timer.stop();
+            }
+        } catch (...) {
+            worker.join();
+            run.clean_up();
+            throw;
+        }
+    }
+    run.clean_up();
+    const bool cancelled = core::CANCEL_EVENT.is_set();
+    core::CANCEL_EVENT.clear();
+    if (cancelled) throw Cancelled(utf8(run.title) + " was cancelled.");
+    if (run.error) std::rethrow_exception(run.error);
+}
+
+}  // namespace
+
+bool background_run_active() { return active_runs > 0; }
+
+InputLock::InputLock() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        frozen_widgets_.insert(w);
+        if (QWindow* handle = w->windowHandle()) frozen_windows_.insert(handle);
+    }
+}
+
+bool InputLock::is_frozen(const QObject* obj) const {
+    while (obj != nullptr && !obj->isWidgetType() && qobject_cast<const QWindow*>(obj) == nullptr) obj = obj->parent();
+    if (obj == nullptr) return true;
+    if (obj->isWidgetType()) return frozen_widgets_.contains(static_cast<const QWidget*>(obj)->window());
+    return frozen_windows_.contains(static_cast<const QWindow*>(obj));
+}
+
+bool InputLock::eventFilter(QObject* obj, QEvent* ev) {
+    const QEvent::Type type = ev->type();
+    if (type == QEvent::Close) {
+        if ((obj->isWidgetType() || qobject_cast<QWindow*>(obj) != nullptr) && is_frozen(obj)) {
+            ev->ignore();
+            if (dialog) {
+                dialog->raise();
+                dialog->activateWindow();
+            }
+            return true;
+        }
+        return false;
+    }
+    if (is_input_event(type) && is_frozen(obj)) {
+        if (type == QEvent::ShortcutOverride) ev->accept();
+        return true;
+    }
+    return false;
+}
+
+void detail::run_work(QWidget* parent, const QString& title, const std::function<void()>& work,
+                      const TickCallback& on_tick) {
+    if (active_runs != 0) throw RunInProgress(utf8(title) + ": another analysis is still running.");
+    ++active_runs;
+    struct Leave {
+        ~Leave() { --active_runs; }
+    } leave;
+    Run run;
+    run.parent = parent;
+    run.title = title;
+    run.on_tick = on_tick;
+    execute(run, work);
+}
+
+}  // namespace kelvara::ui::runs

@@ -1,0 +1,98 @@
+// Long computations started from a window run on a worker thread while the
+// window thread waits in a nested event loop: windows repaint, timers,
+// queued signals and the window pipe stay served, the windows that existed
+// at the start take no user input, and a run that lasts longer than 0.6 s
+// shows a progress dialog whose Cancel asks the engine to stop.
+//
+// For its caller a run is an ordinary call: it returns what the function
+// returned or throws what it threw. Only one run is active at a time.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include "core/base/errors.h"
+
+class QEvent;
+class QProgressDialog;
+class QWidget;
+class QWindow;
+
+namespace kelvara::ui::runs {
+
+// The engine's cancellation; a cancelled run ends with it, its message the
+// run's title followed by " was cancelled.".
+using core::Cancelled;
+
+// Thrown by a run requested while another is active; its message is the new
+// run's title followed by ": another analysis is still running.".
+class RunInProgress : public core::RuntimeError {
+public:
+    using core::RuntimeError::RuntimeError;
+    const char* kind_name() const override { return "SedangBerjalan"; }
+    bool is_kind(std::string_view name) const override {
+        return name == "SedangBerjalan" || core::RuntimeError::is_kind(name);
+    }
+};
+
+// Called on the window thread about every 30 ms while a run lasts, with the
+// progress dialog once it exists (null before).
+using TickCallback = std::function<void(QProgressDialog*)>;
+
+// True while a run has not returned yet. Window thread only.
+bool background_run_active();
+
+// The input lock of one run: consumes user input and close requests aimed
+// at every top-level window that existed when it was made (and everything
+// inside them); windows made later work normally.
+class InputLock : public QObject {
+    Q_OBJECT
+
+public:
+    InputLock();
+    // Whether an event aimed at obj is held back.
+    bool is_frozen(const QObject* obj) const;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+    // The run's progress dialog once it exists: a refused close brings it
+    // to the front.
+    QPointer<QProgressDialog> dialog;
+
+private:
+    QSet<const QWidget*> frozen_widgets_;
+    QSet<const QWindow*> frozen_windows_;
+};
+
+namespace detail {
+// Admits and carries out one run of work (which must not touch widgets).
+void run_work(QWidget* parent, const QString& title, const std::function<void()>& work,
+              const TickCallback& on_tick);
+}  // namespace detail
+
+// Runs fn on the worker thread on behalf of parent (the progress dialog's
+// parent; may be null) and returns its result. Throws RunInProgress when a
+// run is already active, Cancelled when the user cancelled (whatever fn
+// returned or threw then), otherwise the very exception fn threw. Window
+// thread only. Without an application object the call just waits for fn.
+template <typename Fn>
+std::invoke_result_t<Fn&> run_in_background(QWidget* parent, const QString& title, Fn&& fn,
+                                            const TickCallback& on_tick = {}) {
+    using Result = std::invoke_result_t<Fn&>;
+    if constexpr (std::is_void_v<Result>) {
+        detail::run_work(parent, title, [&fn] { fn(); }, on_tick);
+    } else {
+        std::optional<Result> out;
+        detail::run_work(parent, title, [&fn, &out] { out.emplace(fn()); }, on_tick);
+        return std::move(*out);
+    }
+}
+
+}  // namespace kelvara::ui::runs

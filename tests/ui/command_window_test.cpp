@@ -1,0 +1,206 @@
+// The command window: its build, the typed line (echo, window commands,
+// text commands on the window's session), the log's cap and colours, and
+// the switches that show and hide it.
+#include <memory>
+#include <string>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "ui/command_line/command_window.h"
+#include "ui/common/warning_colours.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::command_line {
+namespace {
+
+using main_window::MainWindow;
+
+class CommandWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win = std::make_unique<MainWindow>();
+        cw = CommandWindow::of(*win);
+        ASSERT_NE(cw, nullptr);
+    }
+
+    // Types a line into the input and presses Return.
+    void type(const QString& line) {
+        cw->input()->setText(line);
+        QTest::keyClick(cw->input(), Qt::Key_Return);
+    }
+    QStringList lines() const { return cw->log()->toPlainText().split(QLatin1Char('\n')); }
+    QString last_line() const { return lines().back(); }
+    bool red(int block) const {
+        const QTextBlock b = cw->log()->document()->findBlockByNumber(block);
+        return b.begin().fragment().charFormat().foreground().color() == QColor(common::WARNING_COLOUR);
+    }
+
+    testing::TempDir folder;
+    testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
+    std::unique_ptr<MainWindow> win;
+    CommandWindow* cw = nullptr;
+};
+
+TEST_F(CommandWindowTest, BuildsHiddenConsoleWithTheWelcomeLine) {
+    EXPECT_EQ(win->command_window, cw);
+    EXPECT_EQ(cw->parent(), win.get());
+    EXPECT_FALSE(cw->isVisible());
+    EXPECT_EQ(cw->windowTitle(), QStringLiteral("Command Line"));
+    EXPECT_FALSE(cw->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+    EXPECT_EQ(cw->panel()->objectName(), QStringLiteral("CommandPanel"));
+    EXPECT_EQ(cw->log()->objectName(), QStringLiteral("CommandLog"));
+    EXPECT_EQ(cw->input()->objectName(), QStringLiteral("CommandInput"));
+    EXPECT_TRUE(cw->log()->isReadOnly());
+    EXPECT_EQ(cw->log()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(cw->input()->placeholderText(), QStringLiteral("command — type 'help' for the list"));
+    const auto* title = cw->findChild<QLabel*>(QStringLiteral("CommandTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("COMMAND LINE"));
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("Kelvara v1.0.4 — ready.")});
+    EXPECT_EQ(win->command_number, 0);
+    ASSERT_NE(cw->history_timer(), nullptr);
+    EXPECT_TRUE(cw->history_timer()->isActive());
+    EXPECT_EQ(cw->history_timer()->interval(), 1500);
+}
+
+TEST_F(CommandWindowTest, BlankLineDoesNothing) {
+    type(QStringLiteral("   \t "));
+    EXPECT_EQ(cw->input()->text(), QStringLiteral("   \t "));
+    EXPECT_EQ(win->command_number, 0);
+    EXPECT_EQ(lines().size(), 1);
+}
+
+struct WindowCommandCase {
+    const char* line;
+    const char* reply;
+    int active_step;  // -1: the active step stays
+};
+
+class WindowCommandTest : public CommandWindowTest, public ::testing::WithParamInterface<WindowCommandCase> {};
+
+TEST_P(WindowCommandTest, EchoesAndAnswers) {
+    const WindowCommandCase& c = GetParam();
+    const int before = win->current_step;
+    type(QString::fromUtf8(c.line));
+    EXPECT_TRUE(cw->input()->text().isEmpty());
+    EXPECT_EQ(win->command_number, 1);
+    const QStringList log = lines();
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[1], QStringLiteral("0001> ") + QString::fromUtf8(c.line).trimmed());
+    EXPECT_EQ(log[2], QString::fromUtf8(c.reply));
+    EXPECT_EQ(win->current_step, c.active_step < 0 ? before : c.active_step);
+    win->close_step_dialogs(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, WindowCommandTest,
+    ::testing::Values(WindowCommandCase{"fit", "view fitted", -1},
+                      WindowCommandCase{"  FIT the view  ", "view fitted", -1},
+                      WindowCommandCase{"data 0", "data section must be 1-15", -1},
+                      WindowCommandCase{"data 16", "data section must be 1-15", -1},
+                      WindowCommandCase{"step 99999999999999999999999", "data section must be 1-15", -1},
+                      WindowCommandCase{"step 3 more words", "data section 3", 2},
+                      WindowCommandCase{"DATA 13", "data section 13 is disabled (enable it in Program Options)", -1}));
+
+TEST_F(CommandWindowTest, ClearEmptiesTheLogAndRestartsTheNumbers) {
+    type(QStringLiteral("fit"));
+    type(QStringLiteral("fit"));
+    type(QStringLiteral("clear"));
+    EXPECT_TRUE(cw->log()->toPlainText().isEmpty());
+    EXPECT_EQ(win->command_number, 0);
+    type(QStringLiteral("fit"));
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("0001> fit"), QStringLiteral("view fitted")}));
+}
+
+TEST_F(CommandWindowTest, HelpAloneAddsTheWindowCommands) {
+    const QString window_line = QStringLiteral("Window commands: fit · clear · data <1-15> (open a data step)");
+    type(QStringLiteral("help"));
+    EXPECT_EQ(last_line(), window_line);
+    EXPECT_GT(lines().size(), 4);  // the session's help text comes first
+    type(QStringLiteral("?"));
+    EXPECT_EQ(last_line(), window_line);
+    type(QStringLiteral("help set"));
+    EXPECT_EQ(lines().count(window_line), 2);
+}
+
+TEST_F(CommandWindowTest, FailedCommandIsRedWithIndentedContinuation) {
+    type(QStringLiteral("frobnicate now"));
+    const QStringList log = lines();
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[1], QStringLiteral("0001> frobnicate now"));
+    EXPECT_EQ(log[2], QStringLiteral("! Unknown command 'frobnicate'. Type 'help'."));
+    EXPECT_FALSE(red(1));
+    EXPECT_TRUE(red(2));
+    // A data word without a number is an ordinary command of the session.
+    type(QStringLiteral("data abc"));
+    EXPECT_TRUE(last_line().startsWith(QStringLiteral("! ")));
+    EXPECT_TRUE(red(lines().size() - 1));
+}
+
+TEST_F(CommandWindowTest, TypedCommandChangesTheWindowsProjectAsOneUndoStep) {
+    type(QStringLiteral("set pile_head_above_ground 1.5"));
+    EXPECT_EQ(win->proj.pile_head_above_ground, 1.5);
+    EXPECT_EQ(win->undo_stack.size(), 1u);
+    EXPECT_TRUE(win->modified);
+    type(QStringLiteral("undo"));
+    EXPECT_EQ(win->proj.pile_head_above_ground, 0.0);
+    EXPECT_EQ(win->command_number, 2);
+}
+
+TEST_F(CommandWindowTest, LogKeepsTheLast400LinesAndColoursAtTheCap) {
+    for (int i = 0; i < 450; ++i) win->command_log(QStringLiteral("line %1").arg(i));
+    EXPECT_EQ(cw->log()->document()->blockCount(), COMMAND_LOG_MAX_BLOCKS);
+    EXPECT_EQ(lines().front(), QStringLiteral("line 50"));
+    win->command_log(QStringLiteral("Error: bad\n  detail"));
+    win->command_log(QStringLiteral("plain"));
+    win->command_log(QStringLiteral("forced"), true);
+    const int n = cw->log()->document()->blockCount();
+    EXPECT_EQ(n, COMMAND_LOG_MAX_BLOCKS);
+    EXPECT_EQ(lines().back(), QStringLiteral("forced"));
+    EXPECT_TRUE(red(n - 4));
+    EXPECT_TRUE(red(n - 3));
+    EXPECT_FALSE(red(n - 2));
+    EXPECT_TRUE(red(n - 1));
+}
+
+TEST_F(CommandWindowTest, SwitchesShowAndHideTogether) {
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    win->tgl_cmd->setChecked(true);
+    EXPECT_TRUE(cw->isVisible());
+    EXPECT_TRUE(win->act_cmd_panel->isChecked());
+
+    cw->close();
+    EXPECT_FALSE(cw->isVisible());
+    EXPECT_FALSE(win->tgl_cmd->isChecked());
+    EXPECT_FALSE(win->act_cmd_panel->isChecked());
+
+    win->act_cmd_panel->setChecked(true);
+    EXPECT_TRUE(cw->isVisible());
+    EXPECT_TRUE(win->tgl_cmd->isChecked());
+
+    // Escape hides it through the switch too, so that both stay in step.
+    QTest::keyClick(cw->input(), Qt::Key_Escape);
+    EXPECT_FALSE(cw->isVisible());
+    EXPECT_FALSE(win->tgl_cmd->isChecked());
+    EXPECT_FALSE(win->act_cmd_panel->isChecked());
+}
+
+TEST_F(CommandWindowTest, LogIsWrittenWhileHidden) {
+    win->command_log(QStringLiteral("from an assistant"));
+    EXPECT_FALSE(cw->isVisible());
+    EXPECT_EQ(last_line(), QStringLiteral("from an assistant"));
+}
+
+}  // namespace
+}  // namespace kelvara::ui::command_line

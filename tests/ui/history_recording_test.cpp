@@ -1,0 +1,200 @@
+// Recording the window's own edits in the shared history: an edit is
+// written as equivalent "gui" commands once it has settled over one tick
+// (or at once when forced), never while the window fills or restores, and
+// window actions are written after the pending edits.
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+#include "api/command_history.h"
+#include "core/base/json.h"
+#include "core/project/project_file.h"
+#include "support/temp_dir.h"
+#include "ui/command_line/command_window.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::command_line {
+namespace {
+
+namespace history = api::command_history;
+using main_window::MainWindow;
+
+struct Entry {
+    std::string src, cmd, out;
+    bool ok = true;
+    bool operator==(const Entry&) const = default;
+};
+
+void PrintTo(const Entry& e, std::ostream* os) { *os << e.src << " | " << e.cmd << " | " << e.out << " | " << e.ok; }
+
+class HistoryRecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win = std::make_unique<MainWindow>();
+        cw = CommandWindow::of(*win);
+        ASSERT_NE(cw, nullptr);
+        // An example project, as opening it leaves the window.
+        const std::string text = testing::read_file(std::filesystem::path(KELVARA_TEST_DATA) / ".." / ".." / "examples" /
+                                                    "soft_clay_pile.kelv");
+        win->proj = core::project::from_dict(core::from_json(text));
+        win->history_renew_base();
+    }
+    std::vector<Entry> entries() const {
+        std::vector<Entry> out;
+        for (const core::Value& v : history::read().records) {
+            const core::Map& m = v.as_map();
+            out.push_back({m.at("src").as_text(), m.at("cmd").as_text(), m.at("out").as_text(), m.at("ok").as_bool()});
+        }
+        return out;
+    }
+    const Entry edit{"gui", "set pile_head_above_ground 1.5", ""};
+
+    testing::TempDir folder;
+    testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
+    std::unique_ptr<MainWindow> win;
+    CommandWindow* cw = nullptr;
+};
+
+TEST_F(HistoryRecordingTest, UnchangedProjectRecordsNothing) {
+    cw->history_tick();
+    cw->history_tick();
+    win->history_sync(true);
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(HistoryRecordingTest, EditIsRecordedOnceItSettledOverOneTick) {
+    win->proj.pile_head_above_ground = 1.5;
+    cw->history_tick();
+    EXPECT_TRUE(entries().empty());
+    cw->history_tick();
+    EXPECT_EQ(entries(), std::vector<Entry>{edit});
+    cw->history_tick();
+    cw->history_tick();
+    EXPECT_EQ(entries().size(), 1u);
+    // The window's own edit shows in its log as a GUI entry.
+    EXPECT_TRUE(cw->log()->toPlainText().contains(QStringLiteral("] set pile_head_above_ground 1.5")));
+}
+
+TEST_F(HistoryRecordingTest, EditStillChangingAtEveryTickWaits) {
+    for (int i = 1; i <= 4; ++i) {
+        win->proj.pile_head_above_ground = i;
+        cw->history_tick();
+    }
+    EXPECT_TRUE(entries().empty());
+    cw->history_tick();
+    ASSERT_EQ(entries().size(), 1u);
+    EXPECT_EQ(entries()[0].cmd, "set pile_head_above_ground 4.0");
+}
+
+TEST_F(HistoryRecordingTest, EditRevertedBeforeItSettledRecordsNothing) {
+    win->proj.pile_head_above_ground = 1.5;
+    cw->history_tick();
+    win->proj.pile_head_above_ground = 0.0;
+    cw->history_tick();
+    cw->history_tick();
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(HistoryRecordingTest, ForcedSyncRecordsAtOnce) {
+    win->proj.pile_head_above_ground = 1.5;
+    win->history_sync(true);
+    EXPECT_EQ(entries(), std::vector<Entry>{edit});
+}
+
+TEST_F(HistoryRecordingTest, NothingIsRecordedWhileFillingOrRestoring) {
+    win->proj.pile_head_above_ground = 1.5;
+    for (bool* flag : {&win->filling, &win->restoring}) {
+        *flag = true;
+        cw->history_tick();
+        cw->history_tick();
+        win->history_sync(true);
+        *flag = false;
+    }
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(HistoryRecordingTest, ActionRecordsPendingEditsFirst) {
+    win->proj.pile_head_above_ground = 1.5;
+    win->history_action(QStringLiteral("save \"/tmp/a.kelv\""));
+    EXPECT_EQ(entries(), (std::vector<Entry>{edit, {"gui", "save \"/tmp/a.kelv\"", ""}}));
+    EXPECT_TRUE(cw->log()->toPlainText().endsWith(QStringLiteral("] save \"/tmp/a.kelv\"")));
+    // The action renewed the baseline: nothing more to record.
+    win->history_sync(true);
+    EXPECT_EQ(entries().size(), 2u);
+}
+
+TEST_F(HistoryRecordingTest, ActionWithoutSyncLeavesTheEditOut) {
+    win->proj.pile_head_above_ground = 1.5;
+    win->history_action(QStringLiteral("undo"), true, {}, false);
+    win->history_sync(true);
+    EXPECT_EQ(entries(), (std::vector<Entry>{{"gui", "undo", ""}}));
+}
+
+TEST_F(HistoryRecordingTest, ActionKeepsItsOutcomeAndOutput) {
+    win->history_action(QStringLiteral("run"), false, QStringLiteral("0 of 2 load case(s) converged"));
+    EXPECT_EQ(entries(), (std::vector<Entry>{{"gui", "run", "0 of 2 load case(s) converged", false}}));
+}
+
+TEST_F(HistoryRecordingTest, RenewedBaseIsNotRecordedAsAnEdit) {
+    win->proj.pile_head_above_ground = 1.5;
+    win->history_renew_base();
+    win->history_sync(true);
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(HistoryRecordingTest, EditThatCannotBeReplayedExactlyIsMarked) {
+    win->proj.info.title = "it's \"quoted\"";
+    win->history_sync(true);
+    const std::vector<Entry> got = entries();
+    ASSERT_FALSE(got.empty());
+    for (const Entry& e : got) {
+        EXPECT_EQ(e.src, "gui");
+        EXPECT_EQ(e.out, "could not be replayed exactly");
+    }
+}
+
+TEST_F(HistoryRecordingTest, UnchangedNaNValueIsNotAnEdit) {
+    win->proj.extra.set("ratio", core::Value(std::numeric_limits<double>::quiet_NaN()));
+    win->history_renew_base();
+    cw->history_tick();
+    cw->history_tick();
+    win->history_sync(true);
+    EXPECT_TRUE(entries().empty());
+}
+
+struct SnapshotCase {
+    core::Value a, b;
+    bool same;
+};
+
+TEST(SameSnapshot, ComparesStructurally) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<SnapshotCase> cases = {
+        {core::Value(1.5), core::Value(1.5), true},
+        {core::Value(nan), core::Value(nan), true},
+        {core::Value(nan), core::Value(1.0), false},
+        {core::Value(0.0), core::Value(-0.0), true},
+        {core::Value(std::int64_t{1}), core::Value(1.0), false},
+        {core::Value(core::Map{{"a", core::Value(nan)}}), core::Value(core::Map{{"a", core::Value(nan)}}), true},
+        {core::Value(core::Map{{"a", core::Value(1.0)}, {"b", core::Value(2.0)}}),
+         core::Value(core::Map{{"b", core::Value(2.0)}, {"a", core::Value(1.0)}}), true},
+        {core::Value(core::Map{{"a", core::Value(1.0)}}), core::Value(core::Map{{"a", core::Value(1.0)}, {"b", {}}}),
+         false},
+        {core::Value(core::List{core::Value(nan), core::Value("x")}),
+         core::Value(core::List{core::Value(nan), core::Value("x")}), true},
+        {core::Value(core::List{core::Value("x")}), core::Value(core::List{core::Value("y")}), false},
+        {core::Value(core::List{}), core::Value(core::Map{}), false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(same_snapshot(cases[i].a, cases[i].b), cases[i].same) << "case " << i;
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::ui::command_line

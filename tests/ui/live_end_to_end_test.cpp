@@ -1,0 +1,195 @@
+// An offscreen window on an example project driven by a real MCP server
+// child through the window pipe, as an assistant drives it.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/base/json.h"
+#include "core/runs/load_case_result.h"
+#include "ui/common/dialogs.h"
+#include "ui/live/live_server.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::live {
+namespace {
+
+using main_window::MainWindow;
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
+        if (had_) old_ = qgetenv(name);
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// Nobody sits at the screen: a box that reaches the user is a fault here.
+class NoUserHost : public common::DialogHost {
+public:
+    int exec_dialog(QDialog&) override {
+        ++shown;
+        return 0;
+    }
+    QMessageBox::StandardButton show_message(const common::MessageRequest& request) override {
+        ++shown;
+        ADD_FAILURE() << "a box reached the user: " << request.title.toStdString() << ": "
+                      << request.text.toStdString();
+        return QMessageBox::No;
+    }
+    int shown = 0;
+};
+
+class LiveEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkdir("run"));
+        ::chmod(dir.filePath("run").toUtf8().constData(), 0700);
+        project = dir.filePath("pile.kelv");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KELVARA_RESOURCES "/../examples/soft_clay_pile.kelv"), project));
+        win = std::make_unique<MainWindow>();
+        win->status_msg = new QLabel(win.get());
+    }
+    void TearDown() override {
+        if (server.state() != QProcess::NotRunning) {
+            server.closeWriteChannel();
+            if (!server.waitForFinished(10000)) server.kill();
+        }
+        win.reset();
+    }
+
+    // Starts `kelvara-cli mcp` in the folder and initialises the session.
+    void start_server() {
+        const QString program = QStringLiteral(KELVARA_BINARY_DIR "/bin/kelvara-cli");
+        ASSERT_TRUE(QFileInfo::exists(program)) << program.toStdString();
+        server.setWorkingDirectory(dir.path());
+        server.start(program, {QStringLiteral("mcp")});
+        ASSERT_TRUE(server.waitForStarted(10000));
+        const core::Value init = request("initialize", core::Map{{"protocolVersion", "2024-11-05"},
+                                                                 {"capabilities", core::Map{}},
+                                                                 {"clientInfo", core::Map{{"name", "test"}, {"version", "1"}}}});
+        ASSERT_NE(init.get("result"), nullptr) << core::to_json(init);
+        send(core::Map{{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}});
+    }
+
+    void send(const core::Map& message) {
+        const std::string line = core::to_json(core::Value(message)) + "\n";
+        server.write(line.data(), static_cast<qint64>(line.size()));
+    }
+
+    // Sends one request and serves the window's events until its answer
+    // arrives.
+    core::Value request(const std::string& method, const core::Map& params) {
+        const int id = ++last_id;
+        send(core::Map{{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000) {
+            while (server.canReadLine()) {
+                const core::Value message = core::from_json(server.readLine().toStdString());
+                if (const core::Value* got = message.get("id"); got != nullptr && *got == core::Value(id)) return message;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            server.waitForReadyRead(10);
+        }
+        ADD_FAILURE() << "no answer to " << method << "; server said: " << server.readAllStandardError().toStdString();
+        return {};
+    }
+
+    // One tool call; the tool's reply map.
+    core::Value tool(const std::string& name, const core::Map& arguments = {}) {
+        const core::Value answer = request("tools/call", core::Map{{"name", name}, {"arguments", arguments}});
+        const core::Value* result = answer.get("result");
+        if (result == nullptr) {
+            ADD_FAILURE() << core::to_json(answer);
+            return {};
+        }
+        return core::from_json(result->get("content")->as_list().at(0).get("text")->as_text());
+    }
+
+    QTemporaryDir dir;
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.filePath("run").toUtf8()};
+    ScopedEnv pipe{"KELVARA_MCP_PIPE", QByteArray("kelvara-end-to-end-") + QByteArray::number(::getpid())};
+    ScopedEnv root{"KELVARA_MCP_ROOT", dir.path().toUtf8()};
+    ScopedEnv history{"KELVARA_SETTINGS_DIR", dir.path().toUtf8()};
+    ScopedEnv data{"XDG_DATA_HOME", dir.path().toUtf8()};
+    NoUserHost no_user;
+    common::ScopedDialogHost scoped{no_user};
+    QString project;
+    std::unique_ptr<MainWindow> win;
+    QProcess server;
+    int last_id = 0;
+};
+
+bool ok(const core::Value& reply) { return reply.is_map() && reply.get("ok") != nullptr && reply.get("ok")->as_bool(); }
+
+TEST_F(LiveEndToEnd, AnAssistantOpensEditsRunsReadsAndUndoesInTheWindow) {
+    auto* live = qobject_cast<LiveServer*>(win->live_server);
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(live->listening());
+    ASSERT_NO_FATAL_FAILURE(start_server());
+
+    const core::Value opened = tool("kelvara_project", {{"action", "open"}, {"path", project.toStdString()}});
+    ASSERT_TRUE(ok(opened)) << core::to_json(opened);
+    EXPECT_EQ(opened.get("note"), nullptr) << "the window answered, not the server alone";
+    EXPECT_EQ(win->current_file, QFileInfo(project).absoluteFilePath());
+    const auto increments = win->proj.options.n_increments;
+
+    const core::Value set =
+        tool("kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", increments + 7}}}});
+    ASSERT_TRUE(ok(set)) << core::to_json(set);
+    EXPECT_EQ(win->proj.options.n_increments, increments + 7);
+    EXPECT_EQ(win->undo_stack.size(), 1u);
+    EXPECT_TRUE(win->modified);
+
+    const core::Value ran = tool("kelvara_run");
+    ASSERT_TRUE(ok(ran)) << core::to_json(ran);
+    ASSERT_NE(win->results, nullptr);
+    const core::Value summary = tool("kelvara_results", {{"what", "summary"}});
+    ASSERT_TRUE(ok(summary)) << core::to_json(summary);
+    ASSERT_NE(summary.get("summary"), nullptr);
+    EXPECT_EQ(summary.get("summary")->as_list().size(), win->results->size());
+
+    const core::Value undone = tool("kelvara_command", {{"command", "undo"}});
+    ASSERT_TRUE(ok(undone)) << core::to_json(undone);
+    EXPECT_EQ(win->proj.options.n_increments, increments);
+    EXPECT_TRUE(win->undo_stack.empty());
+    EXPECT_EQ(win->results, nullptr) << "undo drops the results of the undone project";
+    EXPECT_EQ(win->command_number, 5);
+
+    // The window's process recorded each call as its equivalent command.
+    QFile file(dir.filePath("command_history.jsonl"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string history = file.readAll().toStdString();
+    const std::string pid = "\"pid\": " + std::to_string(::getpid());
+    for (const char* command : {"open", "set options.n_increments", "run", "undo"})
+        EXPECT_NE(history.find(command), std::string::npos) << command << "\n" << history;
+    EXPECT_NE(history.find(pid), std::string::npos) << history;
+    EXPECT_EQ(no_user.shown, 0);
+}
+
+}  // namespace
+}  // namespace kelvara::ui::live

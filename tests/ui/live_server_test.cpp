@@ -1,0 +1,246 @@
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "api/window_pipe.h"
+#include "core/base/errors.h"
+#include "core/base/json.h"
+#include "ui/live/live_server.h"
+
+namespace kelvara::ui::live {
+namespace {
+
+// Sets an environment variable for a scope (unset when value is null) and
+// puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
+        if (had_) old_ = qgetenv(name);
+        if (value != nullptr)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+struct Call {
+    std::string tool;
+    core::Map args;
+    std::int64_t pid = -1;
+};
+
+core::Value ok_reply() { return core::Value(core::Map{{"ok", true}}); }
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Waits, serving events, until the socket has a whole reply line.
+std::string reply_of(QLocalSocket& socket) {
+    QByteArray got;
+    QElapsedTimer clock;
+    clock.start();
+    while (!got.endsWith('\n') && clock.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        socket.waitForReadyRead(5);
+        got += socket.readAll();
+    }
+    return got.toStdString();
+}
+
+bool connect_to(QLocalSocket& socket) {
+    socket.connectToServer(QString::fromStdString(api::socket_path()));
+    return socket.waitForConnected(5000);
+}
+
+// A private runtime folder and a pipe name of the test's own, so that the
+// server listens under the offscreen platform.
+class LiveServerTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.path().toUtf8().constData()};
+    ScopedEnv pipe{"KELVARA_MCP_PIPE", "kelvara-test-pipe"};
+    std::vector<Call> calls;
+    LiveServer::Handler recording = [this](const std::string& tool, const core::Map& args, std::int64_t pid) {
+        calls.push_back({tool, args, pid});
+        return ok_reply();
+    };
+};
+
+TEST_F(LiveServerTest, RequestLinesAreReadIntoTheHandlersArguments) {
+    struct Case {
+        const char* line;
+        const char* tool;
+        core::Map args;
+        std::int64_t pid;
+    };
+    const std::vector<Case> cases = {
+        {R"({"tool": "kelvara_status", "args": {}, "pid": 42})", "kelvara_status", {}, 42},
+        {R"({"tool": "kelvara_run"})", "kelvara_run", {}, 0},
+        {R"({"tool": "kelvara_model", "args": {"action": "get"}, "pid": 7.9})", "kelvara_model",
+         core::Map{{"action", "get"}}, 7},
+        {R"({"tool": 5, "args": null, "pid": "12"})", "5", {}, 12},
+        {R"({"args": false, "pid": 0})", "", {}, 0},
+    };
+    LiveServer server(nullptr, recording);
+    for (const Case& c : cases) {
+        calls.clear();
+        EXPECT_EQ(server.answer(std::string(c.line) + "\n"), "{\"ok\": true}\n") << c.line;
+        ASSERT_EQ(calls.size(), 1u) << c.line;
+        EXPECT_EQ(calls[0].tool, c.tool) << c.line;
+        EXPECT_EQ(calls[0].args, c.args) << c.line;
+        EXPECT_EQ(calls[0].pid, c.pid) << c.line;
+    }
+}
+
+TEST_F(LiveServerTest, BadRequestsAndHandlerFailuresBecomeFailedRepliesNamingTheErrorKind) {
+    struct Case {
+        std::string line;
+        std::string error_start;
+    };
+    const std::vector<Case> cases = {
+        {"not json\n", "JSONDecodeError: "},
+        {"{\"tool\": \"a\"}\n{\"tool\": \"b\"}\n", "JSONDecodeError: "},
+        {"[1, 2]\n", "TypeError: "},
+        {"{\"tool\": \"a\", \"args\": [1]}\n", "TypeError: "},
+        {"{\"tool\": \"a\", \"pid\": \"abc\"}\n", "ValueError: "},
+        {"{\"tool\": \"\xff\"}\n", "UnicodeDecodeError: "},
+        {"{\"tool\": \"throws\"}\n", "ValueError: the tool broke"},
+    };
+    LiveServer server(nullptr, [](const std::string& tool, const core::Map&, std::int64_t) -> core::Value {
+        if (tool == "throws") throw core::ValueError("the tool broke");
+        return ok_reply();
+    });
+    for (const Case& c : cases) {
+        const core::Value reply = core::from_json(server.answer(c.line));
+        EXPECT_EQ(*reply.get("ok"), core::Value(false)) << c.line;
+        EXPECT_EQ(reply.get("error")->as_text().rfind(c.error_start, 0), 0u) << reply.get("error")->as_text();
+        EXPECT_FALSE(server.busy());
+    }
+    EXPECT_EQ(server.answer("{\"tool\": \"fine\"}\n"), "{\"ok\": true}\n");
+}
+
+TEST_F(LiveServerTest, RepliesKeepLettersOutsideAsciiAsUtf8) {
+    LiveServer server(nullptr, [](const std::string&, const core::Map&, std::int64_t) {
+        return core::Value(core::Map{{"ok", true}, {"text", "Tiefe 3 m \u2014 \u00fcber"}});
+    });
+    EXPECT_EQ(server.answer("{}\n"), "{\"ok\": true, \"text\": \"Tiefe 3 m \u2014 \u00fcber\"}\n");
+}
+
+TEST_F(LiveServerTest, ARequestInPiecesRunsOnceWhenItsLineIsWhole) {
+    LiveServer server(nullptr, recording);
+    ASSERT_TRUE(server.listening());
+    EXPECT_EQ(read_file(api::marker_path()), std::to_string(::getpid()));
+    QLocalSocket client;
+    ASSERT_TRUE(connect_to(client));
+    for (const char* piece : {"{\"tool\": \"kelv", "ara_status\", \"args\": {}, ", "\"pid\": 42}\n"}) {
+        EXPECT_TRUE(calls.empty());
+        client.write(piece);
+        client.flush();
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(reply_of(client), "{\"ok\": true}\n");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].tool, "kelvara_status");
+    EXPECT_EQ(calls[0].pid, 42);
+}
+
+// While the handler waits in a nested event loop, another whole request is
+// answered busy at once and the first reply still arrives.
+TEST_F(LiveServerTest, ASecondRequestDuringACallIsAnsweredBusy) {
+    std::string second_reply;
+    LiveServer server(nullptr, [&](const std::string&, const core::Map&, std::int64_t) {
+        QLocalSocket other;
+        EXPECT_TRUE(connect_to(other));
+        other.write("{\"tool\": \"kelvara_status\"}\n");
+        other.flush();
+        second_reply = reply_of(other);
+        return ok_reply();
+    });
+    QLocalSocket first;
+    ASSERT_TRUE(connect_to(first));
+    first.write("{\"tool\": \"kelvara_run\"}\n");
+    first.flush();
+    EXPECT_EQ(reply_of(first), "{\"ok\": true}\n");
+    EXPECT_EQ(second_reply,
+              "{\"ok\": false, \"error\": \"The window is busy with another request; try again shortly.\"}\n");
+    EXPECT_FALSE(server.busy());
+}
+
+TEST_F(LiveServerTest, OnlyTheFirstWindowListensAndItsMarkerGoesWhenItCloses) {
+    auto first = std::make_unique<LiveServer>(nullptr, recording);
+    ASSERT_TRUE(first->listening());
+    {
+        LiveServer second(nullptr, recording);
+        EXPECT_FALSE(second.listening());
+        second.close();
+        EXPECT_TRUE(exists(api::marker_path())) << "a window that never listened leaves the marker alone";
+    }
+    EXPECT_TRUE(exists(api::marker_path()));
+    QLocalSocket client;
+    ASSERT_TRUE(connect_to(client)) << "the first window still serves the pipe";
+    client.write("{\"tool\": \"x\"}\n");
+    EXPECT_EQ(reply_of(client), "{\"ok\": true}\n");
+    first->close();
+    EXPECT_FALSE(exists(api::marker_path()));
+    first.reset();
+
+    // The pipe is free again for the next window.
+    LiveServer next(nullptr, recording);
+    EXPECT_TRUE(next.listening());
+}
+
+TEST_F(LiveServerTest, TheOffscreenAndMinimalPlatformsListenOnlyWithAPipeName) {
+    struct Case {
+        const char* platform;
+        const char* pipe;
+        bool listens;
+    };
+    const std::vector<Case> cases = {
+        {" OffScreen ", nullptr, false}, {"minimal", nullptr, false}, {"offscreen", "kelvara-test-pipe", true},
+        {"xcb", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv platform("QT_QPA_PLATFORM", c.platform);
+        ScopedEnv name("KELVARA_MCP_PIPE", c.pipe);
+        EXPECT_EQ(LiveServer::listening_allowed(), c.listens) << c.platform;
+    }
+    ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    ScopedEnv name("KELVARA_MCP_PIPE", nullptr);
+    LiveServer server(nullptr, recording);
+    EXPECT_FALSE(server.listening());
+    EXPECT_FALSE(exists(api::marker_path()));
+}
+
+}  // namespace
+}  // namespace kelvara::ui::live

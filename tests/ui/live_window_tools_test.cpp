@@ -1,0 +1,191 @@
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "api/command_history.h"
+#include "api/mcp_tools.h"
+#include "api/session.h"
+#include "core/base/errors.h"
+#include "core/base/json.h"
+#include "ui/command_line/command_window.h"
+#include "ui/common/dialogs.h"
+#include "ui/live/window_tools.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::live {
+namespace {
+
+using main_window::MainWindow;
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
+        if (had_) old_ = qgetenv(name);
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// Stands for the user: every box that reaches it is counted and declined.
+class UserHost : public common::DialogHost {
+public:
+    int exec_dialog(QDialog&) override { return 0; }
+    QMessageBox::StandardButton show_message(const common::MessageRequest& request) override {
+        asked.push_back(request.title);
+        return QMessageBox::No;
+    }
+    std::vector<QString> asked;
+};
+
+// A window with the MCP working folder, the history and the files of the
+// test in one temporary folder.
+class WindowToolsTest : public ::testing::Test {
+protected:
+    WindowToolsTest() { win.status_msg = new QLabel(&win); }
+
+    core::Value call(const std::string& tool, const core::Map& args = {}) {
+        return run_window_tool(win, tool, args, 0);
+    }
+    std::string path_of(const char* name) const { return dir.filePath(name).toStdString(); }
+
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    ScopedEnv root{"KELVARA_MCP_ROOT", dir.path().toUtf8()};
+    ScopedEnv history{"KELVARA_SETTINGS_DIR", dir.path().toUtf8()};
+    UserHost user;
+    common::ScopedDialogHost scoped{user};
+    MainWindow win;
+};
+
+TEST_F(WindowToolsTest, AnUnknownToolIsRefusedWithoutATrace) {
+    const core::Value reply = call("kelvara_nothing");
+    EXPECT_EQ(reply, core::Value(core::Map{{"ok", false}, {"error", "Unknown tool 'kelvara_nothing'."}}));
+    EXPECT_EQ(win.command_number, 0);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("command_history.jsonl")));
+}
+
+TEST_F(WindowToolsTest, ToolsActOnTheWindowsProjectAsOneUndoStepEach) {
+    const core::Value set = call("kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", 40}}}});
+    ASSERT_EQ(*set.get("ok"), core::Value(true)) << core::to_json(set);
+    EXPECT_EQ(win.proj.options.n_increments, 40);
+    EXPECT_EQ(win.undo_stack.size(), 1u);
+    EXPECT_TRUE(win.modified);
+
+    const core::Value status = call("kelvara_status");
+    EXPECT_EQ(status.get("status")->get("undo")->to_double(), 1.0) << core::to_json(status);
+    const core::Value undo = call("kelvara_command", {{"command", "undo"}});
+    EXPECT_EQ(*undo.get("ok"), core::Value(true)) << core::to_json(undo);
+    EXPECT_NE(win.proj.options.n_increments, 40);
+    EXPECT_EQ(win.command_number, 3) << "each call is echoed with the next number";
+}
+
+// The call is the assistant's in the history, once, and shows in the log
+// of the hidden command window without showing it.
+TEST_F(WindowToolsTest, ACallIsRecordedAsTheAssistantsAndEchoedInTheLog) {
+    call("kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", 40}}}});
+    win.history_sync(true);
+    std::vector<std::pair<std::string, std::string>> records;
+    for (const core::Value& v : api::command_history::read().records)
+        records.emplace_back(v.get("src")->as_text(), v.get("cmd")->as_text());
+    EXPECT_EQ(records, (std::vector<std::pair<std::string, std::string>>{{"mcp", "set options.n_increments=40"}}));
+
+    auto* window = command_line::CommandWindow::of(win);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->log()->toPlainText().contains(QStringLiteral("0001> set options.n_increments=40")))
+        << window->log()->toPlainText().toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(win.isVisible());
+}
+
+TEST_F(WindowToolsTest, TheToolsSessionIsTheServersOwnAgainAfterEveryCall) {
+    api::Session& own = api::mcp::tool_session();
+    call("kelvara_status");
+    EXPECT_EQ(&api::mcp::tool_session(), &own);
+    EXPECT_THROW(call("kelvara_status", {{"bogus", 1}}), core::TypeError);
+    EXPECT_EQ(&api::mcp::tool_session(), &own);
+    EXPECT_EQ(win.command_number, 1) << "a call refused for its arguments is not echoed";
+}
+
+TEST_F(WindowToolsTest, PathsStayInsideTheMcpWorkingFolder) {
+    ASSERT_TRUE(call("kelvara_project", {{"action", "save"}, {"path", path_of("inside.kelv")}}).get("ok")->as_bool());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("inside.kelv")));
+    const std::string outside = QDir(elsewhere.path()).filePath("outside.kelv").toStdString();
+    const core::Value saved = call("kelvara_project", {{"action", "save"}, {"path", outside}});
+    EXPECT_EQ(*saved.get("ok"), core::Value(false));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(outside)));
+    const core::Value exported = call("kelvara_export", {{"path", QDir(elsewhere.path()).filePath("r.json").toStdString()}});
+    EXPECT_EQ(*exported.get("ok"), core::Value(false));
+}
+
+TEST_F(WindowToolsTest, BoxesRaisedDuringACallComeBackWithTheReplyNotOnScreen) {
+    std::ofstream(path_of("broken.kelv")) << "{ not json";
+    const core::Value reply = call("kelvara_project", {{"action", "open"}, {"path", path_of("broken.kelv")}});
+    EXPECT_EQ(*reply.get("ok"), core::Value(false));
+    EXPECT_EQ(reply.get("error")->as_text(), "The project was not opened (see the message box).");
+    const core::Value* messages = reply.get("window_messages");
+    ASSERT_NE(messages, nullptr) << core::to_json(reply);
+    ASSERT_EQ(messages->as_list().size(), 1u);
+    EXPECT_EQ(messages->as_list()[0].as_text().rfind("Open failed: ", 0), 0u);
+    EXPECT_TRUE(user.asked.empty());
+}
+
+// The question before unsaved changes are lost is the user's to answer:
+// the call waits for it and follows the answer.
+TEST_F(WindowToolsTest, QuestionsDuringACallReachTheUser) {
+    call("kelvara_model", {{"action", "set"}, {"values", core::Map{{"options.n_increments", 41}}}});
+    user.asked.clear();
+    const core::Value reply = call("kelvara_project", {{"action", "new"}});
+    EXPECT_EQ(user.asked, std::vector<QString>{"Unsaved changes"});
+    EXPECT_EQ(*reply.get("ok"), core::Value(true)) << "the user answered No: discard and go on";
+    EXPECT_EQ(reply.get("window_messages"), nullptr);
+}
+
+// The question that guards a run over layers without soil is the user's:
+// declined, the assistant's run does not start.
+TEST_F(WindowToolsTest, ARunsSafetyQuestionIsNeverAnsweredForTheUser) {
+    ASSERT_TRUE(win.open_project(QStringLiteral(KELVARA_RESOURCES "/../examples/soft_clay_pile.kelv")));
+    ASSERT_EQ(*call("kelvara_command", {{"command", "edit layers 1 soil=none"}}).get("ok"), core::Value(true));
+    user.asked.clear();
+    const core::Value reply = call("kelvara_run");
+    EXPECT_EQ(user.asked, std::vector<QString>{"Run Analysis"}) << core::to_json(reply);
+    EXPECT_EQ(*reply.get("ok"), core::Value(false));
+    EXPECT_EQ(win.results, nullptr);
+}
+
+TEST(WindowToolLog, EchoAndOutcomeEntries) {
+    struct Case {
+        core::Value reply;
+        QStringList entries;
+    };
+    const std::vector<Case> cases = {
+        {core::Value(core::Map{{"ok", true}, {"status", core::Map{}}}), {"0007> status"}},
+        {core::Value(core::Map{{"ok", true}, {"text", "Done."}}), {"0007> status", "Done."}},
+        {core::Value(core::Map{{"ok", false}, {"text", "first\nsecond\nthird"}}),
+         {"0007> status", "! first\n  second\n  third"}},
+        {core::Value(core::Map{{"ok", false}, {"error", "bad value"}, {"text", "ignored"}}),
+         {"0007> status", "! bad value"}},
+        {core::Value(core::Map{{"ok", false}, {"error", ""}}), {"0007> status", "! failed"}},
+        {core::Value(core::Map{{"text", "no ok counts as ok"}}), {"0007> status", "no ok counts as ok"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(detail::log_entries(7, "status", c.reply), c.entries) << core::to_json(c.reply);
+}
+
+}  // namespace
+}  // namespace kelvara::ui::live

@@ -1,0 +1,296 @@
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "core/base/cancel.h"
+#include "core/base/errors.h"
+#include "core/batch/batch.h"
+#include "core/model_check/tables.h"
+#include "core/soil_models/registry.h"
+#include "ui/main_window/main_window.h"
+#include "ui/runs/analysis_run.h"
+#include "ui/runs/background_worker.h"
+#include "ui/runs/safety_questions.h"
+#include "runs_test_host.h"
+
+namespace kelvara::ui::runs {
+namespace {
+
+using namespace std::chrono_literals;
+using core::model_check::CheckFinding;
+using core::runs::LoadCaseResult;
+using main_window::MainWindow;
+using testing_support::RecordingHost;
+
+const std::filesystem::path EXAMPLES =
+    std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
+
+const core::Project& example() {
+    static const core::Project p = core::batch::load_project((EXAMPLES / "soft_clay_pile.kelv").string());
+    return p;
+}
+
+// A window on the soft-clay example whose engine is the real one until a
+// test swaps a part of it.
+class AnalysisRunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        win = std::make_unique<MainWindow>();
+        win->proj = example();
+        engine = engine_run();
+    }
+    QString status() const { return win->status_msg != nullptr ? win->status_msg->text() : QString(); }
+    QAction* run_action() const {
+        for (QAction* a : win->findChildren<QAction*>())
+            if (a->shortcut() == QKeySequence(Qt::Key_F9)) return a;
+        return nullptr;
+    }
+
+    std::unique_ptr<MainWindow> win;
+    RecordingHost host;
+    common::ScopedDialogHost scope{host};
+    RunEngine engine;
+};
+
+TEST_F(AnalysisRunTest, F9OnAnExampleRunsEveryLoadCaseAndShowsTheResultsStep) {
+    QAction* f9 = run_action();
+    ASSERT_NE(f9, nullptr);
+    f9->trigger();
+    ASSERT_TRUE(win->results);
+    EXPECT_EQ(win->results->size(), 5U);
+    EXPECT_TRUE(win->model);
+    EXPECT_EQ(win->current_step, main_window::STEP_RESULTS);
+    EXPECT_EQ(status(), QStringLiteral("Analysis complete \u2014 5 load case(s), 5 converged"));
+    EXPECT_EQ(win->proj, example());  // the run works on a copy; flags were already in line
+}
+
+TEST_F(AnalysisRunTest, CancelInTheProgressDialogKeepsThePreviousResults) {
+    auto previous = std::make_shared<const MainWindow::LoadResults>();
+    win->results = previous;
+    engine.run_all = [](core::Project&) -> core::runs::RunAllResult {
+        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        while (!core::CANCEL_EVENT.is_set() && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(5ms);
+        throw core::Cancelled(core::CANCEL_MESSAGE);
+    };
+    QString dialog_title;
+    QTimer press;
+    press.setInterval(20);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (auto* d : win->findChildren<QProgressDialog*>()) {
+            if (!d->isVisible() || !dialog_title.isEmpty()) continue;
+            dialog_title = d->windowTitle();
+            d->findChild<QPushButton*>()->click();
+        }
+    });
+    press.start();
+    run_analysis(*win, engine);
+    EXPECT_EQ(dialog_title, QStringLiteral("Run Analysis"));
+    EXPECT_EQ(status(), QStringLiteral("Analysis cancelled \u2014 previous results kept."));
+    EXPECT_EQ(win->results, previous);
+}
+
+TEST_F(AnalysisRunTest, AnEditDuringTheRunDiscardsItsOutcomeAndNeverReachesTheWorker) {
+    const double length = win->proj.pile_total_length.value();
+    double seen_by_worker = 0.0;
+    engine.run_all = [&](core::Project& p) {
+        std::this_thread::sleep_for(300ms);
+        seen_by_worker = p.pile_total_length.value();
+        return core::runs::RunAllResult{{}, {}};
+    };
+    QTimer::singleShot(50, [&] { win->proj.pile_total_length = length + 1.0; });  // as a pipe edit would
+    run_analysis(*win, engine);
+    EXPECT_EQ(seen_by_worker, length);
+    EXPECT_FALSE(win->results);
+    EXPECT_EQ(status(),
+              QStringLiteral("The project changed while the analysis was running \u2014 results discarded; run again."));
+}
+
+TEST_F(AnalysisRunTest, AFailedRunIsReportedInACriticalBox) {
+    engine.run_all = [](core::Project&) -> core::runs::RunAllResult { throw core::ValueError("no section"); };
+    run_analysis(*win, engine);
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(host.boxes.back().kind, common::MessageKind::Critical);
+    EXPECT_EQ(host.boxes.back().title, QStringLiteral("Run Analysis"));
+    EXPECT_EQ(host.boxes.back().text, QStringLiteral("Analysis failed:\nno section"));
+    EXPECT_FALSE(win->results);
+}
+
+TEST_F(AnalysisRunTest, F9DuringAnotherRunOnlySaysSo) {
+    bool asked = false;
+    run_in_background(win.get(), QStringLiteral("Other"), [] { std::this_thread::sleep_for(100ms); },
+                      [&](QProgressDialog*) {
+                          if (asked) return;
+                          asked = true;
+                          run_analysis(*win, engine);
+                      });
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(win->results);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(status(), QStringLiteral("An analysis is already running \u2014 wait for it to finish or cancel it."));
+}
+
+struct RefusedCase {
+    const char* name;
+    void (*prepare)(core::Project&);
+    QString status;     // empty: an information box instead
+};
+
+class AnalysisRunRefused : public AnalysisRunTest, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(AnalysisRunRefused, NothingIsComputed) {
+    GetParam().prepare(win->proj);
+    bool ran = false;
+    engine.run_all = [&](core::Project&) {
+        ran = true;
+        return core::runs::RunAllResult{};
+    };
+    run_analysis(*win, engine);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(win->results);
+    if (GetParam().status.isEmpty()) {
+        ASSERT_EQ(host.boxes.size(), 1U);
+        EXPECT_EQ(host.boxes[0].text,
+                  QStringLiteral("Define pile sections, soil layers, and at least one pile-head load before running."));
+    } else {
+        EXPECT_EQ(status(), GetParam().status);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, AnalysisRunRefused,
+    testing::Values(RefusedCase{"blank", [](core::Project& p) { p.is_blank_project = true; }, {}},
+                    RefusedCase{"no_load", [](core::Project& p) { p.pile_head_loads.clear(); }, {}},
+                    RefusedCase{"nonlinear_ei", [](core::Project& p) { p.options.mode = "nonlinear_ei"; },
+                                QStringLiteral("Nonlinear EI only \u2014 moment-curvature and interaction diagrams are "
+                                               "listed in Results / Graphics.")}),
+    [](const testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
+
+// ---- the safety questions --------------------------------------------------
+
+TEST(SafetyQuestionTexts, LayersWithoutSoilAreNamedInLayerOrder) {
+    core::Project p;
+    p.soils.assign(2, core::SoilMaterial{});
+    p.layers.assign(5, core::Layer{});
+    p.layers[0].name = "Clay A";
+    p.layers[0].soil_idx = -1;
+    p.layers[1].soil_idx = 1;  // valid
+    p.layers[2].name = "";
+    p.layers[2].soil_idx = 2;  // one past the last soil
+    p.layers[3].soil_idx = std::nullopt;
+    p.layers[3].name = "Sand";
+    p.layers[4].soil_idx = 0;  // valid
+    EXPECT_EQ(layers_without_soil_text(p),
+              QStringLiteral("These layers have NO soil material assigned and would provide zero soil resistance:\n\n"
+                             "Clay A, Layer 3, Sand\n\nAssign materials in the Assign step, or run anyway?"));
+    p.layers.resize(2);
+    p.layers[0].soil_idx = 0;
+    EXPECT_TRUE(layers_without_soil_text(p).isEmpty());
+}
+
+TEST(SafetyQuestionTexts, AnUnknownModelKeyIsNamedOnceWhateverTheMaterialsSharingIt) {
+    core::Project p;
+    p.soils.assign(3, core::SoilMaterial{});
+    EXPECT_TRUE(unimplemented_models_text(p).isEmpty());
+    p.soils[0].model_key = "zz_future";
+    p.soils[2].model_key = "zz_future";
+    const QString label = QString::fromStdString(core::soil_models::get("zz_future").label);
+    EXPECT_EQ(unimplemented_models_text(p), QStringLiteral("These p-y models are not yet implemented:\n\n") + label +
+                                                 QStringLiteral("\n\nRun anyway (those layers treated as no soil "
+                                                                "resistance)?"));
+}
+
+class SafetyQuestionGate : public AnalysisRunTest {
+protected:
+    void SetUp() override {
+        AnalysisRunTest::SetUp();
+        win->proj.layers[0].soil_idx = 99;
+        win->proj.soils[0].model_key = "zz_future";
+        engine.check = [](const core::Project&) { return Findings{}; };
+    }
+};
+
+TEST_F(SafetyQuestionGate, CancelInTheFirstQuestionSkipsTheSecond) {
+    host.answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(pre_run_gate(*win, engine));
+    ASSERT_EQ(host.boxes.size(), 1U);
+    EXPECT_EQ(host.boxes[0].kind, common::MessageKind::Question);  // reaches the user, never auto-answered
+    EXPECT_EQ(host.boxes[0].title, QStringLiteral("Run Analysis"));
+    EXPECT_EQ(host.boxes[0].standard, QMessageBox::Ok | QMessageBox::Cancel);
+}
+
+TEST_F(SafetyQuestionGate, OkToBothQuestionsLetsTheRunStart) {
+    host.answers = {QMessageBox::Ok, QMessageBox::Ok};
+    EXPECT_TRUE(pre_run_gate(*win, engine));
+    EXPECT_EQ(host.boxes.size(), 2U);
+}
+
+TEST_F(SafetyQuestionGate, UnderAnAutomatedCallTheRunFailsWithTheQuestionsText) {
+    const QString expected = layers_without_soil_text(win->proj);
+    RefuseSafetyQuestions automated;
+    try {
+        run_analysis(*win, engine);
+        ADD_FAILURE() << "the run went past a safety question";
+    } catch (const SafetyQuestionRefused& e) {
+        EXPECT_EQ(e.text(), expected);
+        EXPECT_EQ(QString::fromUtf8(e.what()), expected);
+    }
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_FALSE(win->results);
+}
+
+// ---- the finish of an accepted run -------------------------------------------
+
+class FinishRunTest : public AnalysisRunTest {
+protected:
+    void SetUp() override {
+        AnalysisRunTest::SetUp();
+        core::Project copy = win->proj;
+        ran = core::runs::run_all(copy);
+    }
+    core::runs::RunAllResult ran;
+};
+
+TEST_F(FinishRunTest, FailedAndSwitchedOffCasesAreCountedAndReported) {
+    std::vector<LoadCaseResult> cases(ran.results.begin(), ran.results.begin() + 3);
+    cases[0].solve.converged = false;
+    cases[0].solve.abort_reason = "not_run";
+    cases[2].solve.converged = false;
+    cases[2].solve.abort_reason = "excessive_deflection";
+    win->findings_before_run = {CheckFinding::warning("GAMMA-ROCK", "a"), CheckFinding::warning("LIQ-DEPTH", "b")};
+    finish_run(*win, cases, ran.model);
+    EXPECT_EQ(win->results->size(), 3U);
+    EXPECT_EQ(status(), QStringLiteral("Analysis complete \u2014 3 load case(s), 1 converged, 1 with no solution "
+                                       "(Runtime Error), 2 note(s) in Processor Run Notes"));
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(host.boxes[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(host.boxes[0].text.startsWith(
+        QString::fromUtf8(core::model_check::VORDA_DIALOG_NO_SOLUTION.data()) + QStringLiteral("\n\n\u2022 ")));
+}
+
+TEST_F(AnalysisRunTest, ResultFindingBoxesSplitStopsFromWarnings) {
+    warn_result_findings(*win, {CheckFinding::warning("RUN00048", "Pushover stopped.", "Raise it."),
+                                CheckFinding::warning("W-9", "Odd curve."),
+                                CheckFinding::warning("RUN00045", "Stiffness stopped.", "Raise it.")});
+    ASSERT_EQ(host.boxes.size(), 2U);
+    EXPECT_EQ(host.boxes[0].title, QStringLiteral("Error"));
+    const QString r48 = QString::fromUtf8(core::model_check::VORDA_DIALOG_R48.data());
+    const QString r45 = QString::fromUtf8(core::model_check::VORDA_DIALOG_R45.data());
+    EXPECT_EQ(host.boxes[0].text, r48 + QStringLiteral("\n\n") + r45 +
+                                      QStringLiteral("\n\n\u2022 Pushover stopped.\n  \u2192 Raise it.\n\n"
+                                                     "\u2022 Stiffness stopped.\n  \u2192 Raise it."));
+    EXPECT_EQ(host.boxes[1].title, QStringLiteral("Analysis result warnings"));
+    EXPECT_EQ(host.boxes[1].text,
+              QStringLiteral("The analysis reports these warnings for the computed result:\n\n\u2022 Odd curve."));
+}
+
+}  // namespace
+}  // namespace kelvara::ui::runs

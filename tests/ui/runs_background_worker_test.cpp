@@ -1,0 +1,211 @@
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/base/cancel.h"
+#include "core/base/errors.h"
+#include "ui/runs/background_worker.h"
+
+namespace kelvara::ui::runs {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits until the user's cancel reaches the engine's flag, then stops as the
+// engine does; gives up after a while so that a broken cancel fails the test
+// instead of hanging it.
+int wait_for_cancel() {
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    while (!core::CANCEL_EVENT.is_set()) {
+        if (std::chrono::steady_clock::now() > give_up) return -1;
+        std::this_thread::sleep_for(5ms);
+    }
+    throw core::Cancelled(core::CANCEL_MESSAGE);
+}
+
+int sleep_then(int value, std::chrono::milliseconds d) {
+    std::this_thread::sleep_for(d);
+    return value;
+}
+
+void press_key(QWidget* w) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(w, &press);
+}
+
+TEST(BackgroundWorker, QuickRunReturnsItsResultWithoutDialogAndLeavesNothingBehind) {
+    int ticks_with_dialog = 0;
+    const int out = run_in_background(nullptr, QStringLiteral("Quick"), [] { return sleep_then(42, 100ms); },
+                                      [&](QProgressDialog* d) { ticks_with_dialog += d != nullptr; });
+    EXPECT_EQ(out, 42);
+    EXPECT_EQ(ticks_with_dialog, 0);
+    EXPECT_FALSE(background_run_active());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(w) != nullptr && w->isVisible());
+}
+
+TEST(BackgroundWorker, TheFunctionsOwnExceptionReachesTheCallerAfterCleanUp) {
+    EXPECT_THROW(
+        {
+            try {
+                run_in_background(nullptr, QStringLiteral("Failing"), []() -> int { throw core::ValueError("bad input"); });
+            } catch (const core::ValueError& e) {
+                EXPECT_STREQ(e.what(), "bad input");
+                throw;
+            }
+        },
+        core::ValueError);
+    EXPECT_FALSE(background_run_active());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(BackgroundWorker, ASecondRunDuringARunIsRefusedAndTheFirstGoesOn) {
+    std::string refusal;
+    bool active_inside = false;
+    const int out = run_in_background(nullptr, QStringLiteral("First"), [] { return sleep_then(7, 150ms); },
+                                      [&](QProgressDialog*) {
+                                          active_inside = background_run_active();
+                                          if (!refusal.empty()) return;
+                                          try {
+                                              run_in_background(nullptr, QStringLiteral("Second"), [] { return 0; });
+                                              refusal = "admitted";
+                                          } catch (const RunInProgress& e) {
+                                              refusal = e.what();
+                                          }
+                                      });
+    EXPECT_EQ(out, 7);
+    EXPECT_TRUE(active_inside);
+    EXPECT_EQ(refusal, "Second: another analysis is still running.");
+}
+
+TEST(BackgroundWorker, ATickCallbackThatThrowsDoesNotDisturbTheRun) {
+    int calls = 0;
+    const int out = run_in_background(nullptr, QStringLiteral("Noisy"), [] { return sleep_then(3, 120ms); },
+                                      [&](QProgressDialog*) {
+                                          ++calls;
+                                          throw std::runtime_error("tick broke");
+                                      });
+    EXPECT_EQ(out, 3);
+    EXPECT_GE(calls, 2);  // the callback is called again after it threw
+}
+
+// How the user cancels a slow run through its progress dialog.
+enum class CancelBy { CancelButton, ClosingTheDialog };
+
+class BackgroundWorkerCancel : public testing::TestWithParam<CancelBy> {};
+
+TEST_P(BackgroundWorkerCancel, TheDialogAppearsAfterTheDelayAndCancelEndsTheRun) {
+    QWidget parent;
+    QString label;
+    QString window_title;
+    const auto t0 = std::chrono::steady_clock::now();
+    double first_dialog_s = -1;
+    auto on_tick = [&](QProgressDialog* d) {
+        if (d == nullptr || first_dialog_s >= 0) return;
+        first_dialog_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        label = d->labelText();
+        window_title = d->windowTitle();
+        if (GetParam() == CancelBy::CancelButton) {
+            QPushButton* cancel = d->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+            cancel->click();
+        } else {
+            d->close();
+        }
+    };
+    try {
+        run_in_background(&parent, QStringLiteral("Slow run"), wait_for_cancel, on_tick);
+        ADD_FAILURE() << "the cancelled run returned";
+    } catch (const Cancelled& e) {
+        EXPECT_STREQ(e.what(), "Slow run was cancelled.");
+    }
+    EXPECT_GT(first_dialog_s, 0.6);
+    EXPECT_EQ(label, QStringLiteral("Slow run \u2014 computing\u2026"));
+    EXPECT_EQ(window_title, QStringLiteral("Slow run"));
+    EXPECT_FALSE(core::CANCEL_EVENT.is_set());
+    // The next run is not stopped by the earlier cancel.
+    EXPECT_EQ(run_in_background(&parent, QStringLiteral("After"), [] { return 5; }), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BackgroundWorkerCancel,
+                         testing::Values(CancelBy::CancelButton, CancelBy::ClosingTheDialog));
+
+TEST(BackgroundWorker, TheDialogClosingAtTheEndOfACompletedRunIsNoCancel) {
+    // Long enough for the dialog to appear; nobody cancels.
+    bool saw_dialog = false;
+    const int out = run_in_background(nullptr, QStringLiteral("Long"), [] { return sleep_then(9, 800ms); },
+                                      [&](QProgressDialog* d) { saw_dialog = saw_dialog || d != nullptr; });
+    EXPECT_TRUE(saw_dialog);
+    EXPECT_EQ(out, 9);
+    EXPECT_FALSE(core::CANCEL_EVENT.is_set());
+}
+
+TEST(BackgroundWorker, WindowsOfTheStartTakeNoInputWhileNewOnesDo) {
+    QLineEdit existing;
+    existing.show();
+    QLineEdit* created = nullptr;
+    bool existing_still_open = false;
+    bool move_passed = false;
+    run_in_background(nullptr, QStringLiteral("Locked"), [] { return sleep_then(0, 150ms); },
+                      [&](QProgressDialog*) {
+                          if (created != nullptr) return;
+                          press_key(&existing);
+                          QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                                            Qt::LeftButton, Qt::NoModifier);
+                          QApplication::sendEvent(&existing, &click);
+                          QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton,
+                                           Qt::NoButton, Qt::NoModifier);
+                          move_passed = !existing.eventFilter(&existing, &move) &&
+                                        QApplication::sendEvent(&existing, &move);
+                          existing.close();
+                          existing_still_open = existing.isVisible();
+                          created = new QLineEdit;
+                          created->show();
+                          press_key(created);
+                      });
+    EXPECT_EQ(existing.text(), QString());
+    EXPECT_TRUE(existing_still_open);
+    EXPECT_TRUE(move_passed);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->text(), QStringLiteral("a"));
+    delete created;
+    // After the run the same window takes input again.
+    press_key(&existing);
+    EXPECT_EQ(existing.text(), QStringLiteral("a"));
+}
+
+TEST(BackgroundWorker, TheLockHoldsBackActionsAndShortcutsOfLockedWindowsButNotMovement) {
+    QWidget window;
+    auto* child = new QLineEdit(&window);
+    QObject loose;  // no window at all
+    InputLock lock;
+    QWidget later;
+    EXPECT_TRUE(lock.is_frozen(&window));
+    EXPECT_TRUE(lock.is_frozen(child));
+    EXPECT_TRUE(lock.is_frozen(&loose));
+    EXPECT_FALSE(lock.is_frozen(&later));
+
+    QKeyEvent override_key(QEvent::ShortcutOverride, Qt::Key_F9, Qt::NoModifier);
+    override_key.ignore();
+    EXPECT_TRUE(lock.eventFilter(child, &override_key));
+    EXPECT_TRUE(override_key.isAccepted());  // so that no shortcut fires from it
+    QEvent hover(QEvent::HoverEnter);
+    EXPECT_FALSE(lock.eventFilter(child, &hover));
+    QEvent close(QEvent::Close);
+    EXPECT_FALSE(lock.eventFilter(&loose, &close));  // a close to a non-window passes
+    EXPECT_TRUE(lock.eventFilter(&window, &close));
+}
+
+}  // namespace
+}  // namespace kelvara::ui::runs

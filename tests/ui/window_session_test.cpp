@@ -1,0 +1,302 @@
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/runs/load_case_result.h"
+#include "main_window_hook_counters.h"
+#include "ui/command_line/window_session.h"
+#include "ui/common/dialogs.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::command_line {
+namespace {
+
+using main_window::MainWindow;
+
+// Answers every message box with `answer` and keeps what was asked.
+class RecordingHost : public common::DialogHost {
+public:
+    int exec_dialog(QDialog&) override { return 0; }
+    QMessageBox::StandardButton show_message(const common::MessageRequest& request) override {
+        requests.push_back(request);
+        return answer;
+    }
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    std::vector<common::MessageRequest> requests;
+};
+
+// Sets an environment variable for a scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
+        if (had_) old_ = qgetenv(name);
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+class WindowSessionTest : public ::testing::Test {
+protected:
+    WindowSessionTest()
+        : history_folder("KELVARA_SETTINGS_DIR", dir.path().toUtf8()),
+          scoped(host),
+          calls(std::make_shared<main_window::hook_counters::HookCalls>()),
+          win(main_window::hook_counters::counting_hooks(calls)),
+          session(win) {
+        win.status_msg = new QLabel(&win);
+    }
+
+    // Gives the window results of a run, as a finished run leaves them.
+    void give_results() {
+        win.results = std::make_shared<const MainWindow::LoadResults>(1);
+        win.special_results.set("pushover", core::Map{{"points", core::List{}}});
+    }
+
+    std::string path_of(const char* name) const { return dir.filePath(name).toStdString(); }
+
+    QTemporaryDir dir;
+    // The shared command history goes into the temporary folder.
+    ScopedEnv history_folder;
+    RecordingHost host;
+    common::ScopedDialogHost scoped;
+    std::shared_ptr<main_window::hook_counters::HookCalls> calls;
+    MainWindow win;
+    GuiSession session;
+};
+
+std::string read_text(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().toStdString();
+}
+
+// Every command that changes the project: one undo step of the window, the
+// panels refilled, the results of the old project gone.
+TEST_F(WindowSessionTest, EachChangingCommandIsOneWindowUndoStepAndDropsTheResults) {
+    const std::vector<std::string> changes = {
+        "set options.n_increments 40",
+        "set pile_batter_angle 3 options.n_increments 30",
+        "add soils model=sand_reese phi=35 gamma=19",
+        "edit layers 1 soil=none",
+        "delete loads 1",
+    };
+    for (const std::string& line : changes) {
+        give_results();
+        const std::size_t steps = win.undo_stack.size();
+        const int fills = calls->fill[0];
+        const api::Reply r = session.command(line);
+        ASSERT_TRUE(r.ok) << line << ": " << r.text;
+        EXPECT_EQ(win.undo_stack.size(), steps + 1) << line;
+        EXPECT_GT(calls->fill[0], fills) << line;
+        EXPECT_TRUE(win.modified) << line;
+        EXPECT_EQ(win.results, nullptr) << line;
+        EXPECT_TRUE(win.special_results.empty()) << line;
+    }
+    EXPECT_EQ(win.proj.options.n_increments, 30);
+    EXPECT_EQ(static_cast<double>(win.proj.pile_batter_angle), 3.0);
+    const std::string history = read_text(dir.filePath("command_history.jsonl"));
+    EXPECT_NE(history.find("typed"), std::string::npos) << history;
+    EXPECT_NE(history.find("delete loads 1"), std::string::npos) << history;
+}
+
+TEST_F(WindowSessionTest, UndoAndRedoGoThroughTheWindowStacks) {
+    const auto before = win.proj.options.n_increments;
+    ASSERT_TRUE(session.command("set options.n_increments 40").ok);
+    EXPECT_EQ(session.undo_count(), 1u);
+    EXPECT_EQ(session.undo(), 0);
+    EXPECT_EQ(win.proj.options.n_increments, before);
+    EXPECT_EQ(win.redo_stack.size(), 1u);
+    EXPECT_EQ(session.redo(), 0);
+    EXPECT_EQ(win.proj.options.n_increments, 40);
+
+    // A change made in a panel is undone by a command as well.
+    win.push_undo();
+    win.proj.options.n_increments = 55;
+    EXPECT_TRUE(session.command("undo").ok);
+    EXPECT_EQ(win.proj.options.n_increments, 40);
+}
+
+TEST_F(WindowSessionTest, EmptyStacksAreRefused) {
+    EXPECT_EQ(session.command("undo").text, "Nothing to undo.");
+    EXPECT_EQ(session.command("redo").text, "Nothing to redo.");
+}
+
+TEST_F(WindowSessionTest, StateIsReadFromTheWindow) {
+    EXPECT_FALSE(session.file().has_value());
+    EXPECT_TRUE(session.results().special.empty());
+    EXPECT_FALSE(session.results().load_cases.has_value());
+    give_results();
+    win.current_file = dir.filePath("a.kelv");
+    EXPECT_EQ(session.file(), path_of("a.kelv"));
+    ASSERT_TRUE(session.results().load_cases.has_value());
+    EXPECT_EQ(session.results().load_cases->size(), 1u);
+    ASSERT_EQ(session.results().special.size(), 1u);
+    EXPECT_EQ(session.results().special[0].first, "pushover");
+    // A new run replaces the window's results: the session sees the new ones.
+    win.results = std::make_shared<const MainWindow::LoadResults>(3);
+    EXPECT_EQ(session.results().load_cases->size(), 3u);
+    const core::Map status = session.status();
+    EXPECT_EQ(status.get("undo")->to_double(), 0.0);
+
+    session.set_modified(true);
+    EXPECT_TRUE(win.modified);
+    EXPECT_EQ(win.results, nullptr) << "marking the project modified drops the results";
+}
+
+TEST_F(WindowSessionTest, NewTakesTheUnitWordInAnyCaseAndRefusesOthers) {
+    ASSERT_TRUE(session.command("new us").ok);
+    EXPECT_EQ(win.proj.options.units, "US");
+    win.push_undo();
+    EXPECT_EQ(session.command("new metric").text, "Units must be SI or US.");
+    EXPECT_EQ(win.proj.options.units, "US");
+    EXPECT_TRUE(win.modified);
+    EXPECT_TRUE(host.requests.empty()) << "a refused unit word asks nothing";
+}
+
+TEST_F(WindowSessionTest, NewCancelledAtTheUnsavedChangesQuestionKeepsTheProject) {
+    win.push_undo();
+    win.proj.options.n_increments = 77;
+    host.answer = QMessageBox::Cancel;
+    EXPECT_EQ(session.command("new SI").text, "New project was cancelled.");
+    EXPECT_EQ(win.proj.options.n_increments, 77);
+    EXPECT_TRUE(win.modified);
+    host.answer = QMessageBox::No;
+    EXPECT_TRUE(session.command("new SI").ok);
+    EXPECT_FALSE(win.modified);
+}
+
+TEST_F(WindowSessionTest, OpenAndSaveGoThroughTheWindow) {
+    struct Case {
+        const char* given;    // the name the save command is given
+        const char* written;  // the file it writes, in the working folder
+    };
+    const std::vector<Case> cases = {
+        {"pile", "pile.kelv"},
+        {"upper.JSON", "upper.JSON"},
+        {"notes.txt", "notes.txt.kelv"},
+        {"sub/../again.kelv", "again.kelv"},
+    };
+    const QString old_dir = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    for (const Case& c : cases) {
+        const api::Reply r = session.command(std::string("save ") + c.given);
+        ASSERT_TRUE(r.ok) << c.given << ": " << r.text;
+        EXPECT_EQ(session.file(), path_of(c.written)) << c.given;
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(c.written))) << c.given;
+        EXPECT_FALSE(win.modified);
+    }
+    QDir::setCurrent(old_dir);
+
+    win.proj.options.n_increments = 12;
+    ASSERT_TRUE(session.command("save").ok) << "the current file is written again";
+    session.command("set options.n_increments 99");
+    const api::Reply opened = session.command("open \"" + path_of("again.kelv") + "\"");
+    ASSERT_TRUE(opened.ok) << opened.text;
+    EXPECT_EQ(win.proj.options.n_increments, 12);
+    EXPECT_TRUE(win.undo_stack.empty());
+    EXPECT_EQ(session.file(), path_of("again.kelv"));
+}
+
+TEST_F(WindowSessionTest, SaveWithoutAnyFileNameIsRefusedBeforeAnyDialog) {
+    EXPECT_EQ(session.command("save").text, "No file name: use save <file.kelv>.");
+    EXPECT_TRUE(host.requests.empty());
+}
+
+TEST_F(WindowSessionTest, OpenFailuresLeaveTheWindowAsItWas) {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.kelv"));
+    std::ofstream(path_of("notes.txt")) << "{}";
+    EXPECT_EQ(session.command("open \"" + path_of("folder.kelv") + "\"").text,
+              "File not found: " + path_of("folder.kelv"));
+    EXPECT_EQ(session.command("open \"" + path_of("notes.txt") + "\"").text,
+              "The project was not opened (see the message box).");
+    ASSERT_FALSE(host.requests.empty());
+    EXPECT_EQ(host.requests.back().title, "Open failed");
+    EXPECT_FALSE(win.current_file.has_value());
+
+    // A failed reopen of the file already open is a failure too, although
+    // the window's file name is the one asked for.
+    ASSERT_TRUE(session.command("save \"" + path_of("p.kelv") + "\"").ok);
+    std::ofstream(path_of("p.kelv"), std::ios::trunc) << "{ broken";
+    EXPECT_EQ(session.command("open \"" + path_of("p.kelv") + "\"").text,
+              "The project was not opened (see the message box).");
+}
+
+TEST_F(WindowSessionTest, OpenExpandsTheHomeFolder) {
+    ScopedEnv home("HOME", dir.path().toUtf8());
+    ASSERT_TRUE(session.command("save \"" + path_of("home.kelv") + "\"").ok);
+    ASSERT_TRUE(session.command("new SI").ok);
+    const api::Reply r = session.command("open ~/home.kelv");
+    ASSERT_TRUE(r.ok) << r.text;
+    EXPECT_EQ(session.file(), path_of("home.kelv"));
+}
+
+TEST_F(WindowSessionTest, ThePathCheckOfTheOwnerGuardsOpenAndSave) {
+    session.set_path_check([](const std::string& path) {
+        if (path.find("outside") != std::string::npos) throw api::CommandError("Refused: " + path);
+    });
+    std::ofstream(path_of("outside.kelv")) << "{}";
+    EXPECT_EQ(session.command("open \"" + path_of("outside.kelv") + "\"").text, "Refused: " + path_of("outside.kelv"));
+    EXPECT_EQ(session.command("save \"" + path_of("outside") + "\"").text, "Refused: " + path_of("outside.kelv"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("outside")));
+    EXPECT_TRUE(host.requests.empty());
+}
+
+TEST_F(WindowSessionTest, RunRefusesForceAndFailsWithoutResults) {
+    EXPECT_EQ(session.command("run force=yes").text,
+              "'run force=yes' is not available in the GUI; correct the model instead.");
+    EXPECT_TRUE(host.requests.empty());
+    EXPECT_EQ(session.command("run").text,
+              "The analysis did not produce results (see the status bar / message box).");
+}
+
+TEST_F(WindowSessionTest, SpecialWordsAreCheckedAndNothingComputedIsSaidWithTheWordAsGiven) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"special KMatrix", "KMatrix was not computed (see the status bar / message box)."},
+        {"special topy", "topy was not computed (see the status bar / message box)."},
+        {"special bogus", "special pushover | buckling | stiffness | varlen | lrfd | sheardemand"},
+    };
+    for (const auto& [line, text] : cases) EXPECT_EQ(session.command(line).text, text) << line;
+}
+
+TEST_F(WindowSessionTest, UnitsConvertAsOneStepOnlyWhenTheSystemChanges) {
+    ASSERT_TRUE(session.command("units SI").ok);
+    EXPECT_TRUE(win.undo_stack.empty());
+    const int fills = calls->fill[0];
+    ASSERT_TRUE(session.command("units US").ok);
+    EXPECT_EQ(win.proj.options.units, "US");
+    EXPECT_EQ(win.undo_stack.size(), 1u);
+    EXPECT_GT(calls->fill[0], fills);
+    EXPECT_TRUE(win.fit_pending);
+}
+
+TEST_F(WindowSessionTest, TwoSessionsShareOneWindow) {
+    GuiSession other(win);
+    other.set_history_source(std::string("mcp"));
+    ASSERT_TRUE(other.command("set options.n_increments 44").ok);
+    EXPECT_EQ(session.project().options.n_increments, 44);
+    ASSERT_TRUE(session.command("undo").ok);
+    EXPECT_NE(other.project().options.n_increments, 44);
+}
+
+}  // namespace
+}  // namespace kelvara::ui::command_line
