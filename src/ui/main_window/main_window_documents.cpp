@@ -1,22 +1,19 @@
-// Refresh from the project, title, modified flag, undo and redo of
-// whole-project snapshots.
+// Refill from the project, title, modified flag, undo and redo of
+// whole-project snapshots, and dropping the results of an earlier state.
 #include <exception>
 #include <string>
 
+#include <QAbstractButton>
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsScene>
 #include <QLabel>
+#include <QTableWidget>
 
 #include "config/constants.h"
 #include "core/base/log.h"
-#include "core/batch/batch.h"
-#include "core/file_safety/file_safety.h"
 #include "core/model/pile_model.h"
-#include "core/new_project/blank_project.h"
-#include "core/project/project_file.h"
 #include "core/runs/load_case_result.h"
-#include "ui/common/dialogs.h"
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {
@@ -28,7 +25,8 @@ const std::shared_ptr<spdlog::logger>& logger() {
     return lg;
 }
 
-// Sets a flag for a scope and puts the previous value back, also on failure.
+// Sets a flag for a scope and puts the previous value back, also on failure,
+// so that a refill started inside another keeps the outer one's guard.
 class FlagScope {
 public:
     explicit FlagScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
@@ -43,12 +41,26 @@ private:
 
 QString sv(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+// Sets the header texts of the first columns of a table that has them all.
+void set_headers(QTableWidget* table, const QStringList& texts) {
+    if (table == nullptr || table->columnCount() < texts.size()) return;
+    for (int c = 0; c < texts.size(); ++c) {
+        QTableWidgetItem* item = table->horizontalHeaderItem(c);
+        if (item == nullptr) {
+            table->setHorizontalHeaderItem(c, new QTableWidgetItem(texts[c]));
+        } else {
+            item->setText(texts[c]);
+        }
+    }
+}
+
 }  // namespace
 
 void MainWindow::refresh_all_from_project(bool fit) {
     if (fit) fit_pending = true;
     {
         FlagScope guard(filling);
+        refresh_unit_labels();
         for (std::size_t i = 0; i < PANELS.size(); ++i) {
             const StepHook& fill = hooks_.steps[i].fill;
             if (!fill) continue;
@@ -63,6 +75,19 @@ void MainWindow::refresh_all_from_project(bool fit) {
     update_mode_status();
     apply_gating();
     draw();
+}
+
+void MainWindow::refresh_unit_labels() {
+    const QString depth = units("depth");
+    const QString close = QStringLiteral(")");
+    set_headers(t_sec, {QStringLiteral("No"), QStringLiteral("Section Type"), QStringLiteral("Top (") + depth + close,
+                        QStringLiteral("Bottom (") + depth + close, QStringLiteral("Length (") + depth + close});
+    set_headers(t_geom, {QStringLiteral("No"), QStringLiteral("Thickness t (") + depth + close,
+                         QStringLiteral("Top z (") + depth + close, QStringLiteral("Bottom z (") + depth + close});
+    if (lbl_wt_unit) lbl_wt_unit->setText(depth);
+    for (const auto& [label, quantity] : unit_row_labels) {
+        if (label) label->setText(units(quantity));
+    }
 }
 
 void MainWindow::update_title() {
@@ -143,6 +168,16 @@ void MainWindow::clear_results() {
     findings_before_run.clear();
     result_findings.clear();
     special_results = core::Map();
+    if (result_scene) result_scene->clear();
+    if (lbl_result_plot) lbl_result_plot->setText(QStringLiteral("Run an analysis (F9), then pick a plot above."));
+    if (lbl_result_summary)
+        lbl_result_summary->setText(QStringLiteral("Run an analysis (F9) to compute the pile response."));
+    for (QAbstractButton* button : {btn_result_summary.data(), btn_py_curves.data(), btn_export_report.data()}) {
+        if (button != nullptr) button->setEnabled(false);
+    }
+    for (const QPointer<QAbstractButton>& button : plot_buttons) {
+        if (button) button->setEnabled(false);
+    }
 }
 
 }  // namespace kelvara::ui::main_window
