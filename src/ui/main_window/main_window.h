@@ -151,7 +151,8 @@ public:
     void update_title();
     void mark_modified(bool flag = true);
     void push_undo();
-    void record_undo(const core::Project& snapshot);
+    // True when the snapshot became a new undo step (not a repeat of the top).
+    bool record_undo(const core::Project& snapshot);
     void restore(const core::Project& snapshot, bool fit = true);
     void undo();
     void redo();

@@ -41,6 +41,14 @@ private:
 
 QString sv(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+// A snapshot holds what the project file holds: the blank mark of a new
+// project is no part of it, so a restored project shows its numbers and two
+// states that differ only in the mark are one step.
+core::Project as_snapshot(core::Project p) {
+    p.is_blank_project = false;
+    return p;
+}
+
 // Sets the header texts of the first columns of a table that has them all.
 void set_headers(QTableWidget* table, const QStringList& texts) {
     if (table == nullptr || table->columnCount() < texts.size()) return;
@@ -92,10 +100,11 @@ void MainWindow::refresh_unit_labels() {
 
 void MainWindow::update_title() {
     const QString name = current_file ? QFileInfo(*current_file).fileName() : QStringLiteral("Untitled") + sv(config::EXT);
-    const int step = std::clamp(current_step, 0, STEP_COUNT - 1);
+    const QString step = current_step >= 0 && current_step < STEP_COUNT
+                             ? sv(common::STEP_LABELS[static_cast<std::size_t>(current_step)])
+                             : QString();
     setWindowTitle(QStringLiteral("Kelvara \u2014 [") + name + (modified ? QStringLiteral("*") : QString()) +
-                   QStringLiteral(" \u00B7 ") + sv(common::STEP_LABELS[static_cast<std::size_t>(step)]) +
-                   QStringLiteral("]"));
+                   QStringLiteral(" \u00B7 ") + step + QStringLiteral("]"));
     sync_edit_menu();
     if (status_mod != nullptr) {
         const char* color_key = modified ? "warning" : "text_faint";
@@ -119,42 +128,50 @@ void MainWindow::mark_modified(bool flag) {
 void MainWindow::push_undo() {
     if (filling || restoring) return;
     proj.is_blank_project = false;
-    record_undo(proj);
+    if (!record_undo(proj)) return;
     mark_modified(true);
 }
 
-void MainWindow::record_undo(const core::Project& snapshot) {
-    if (!undo_stack.empty() && undo_stack.back() == snapshot) return;
-    undo_stack.push_back(snapshot);
+bool MainWindow::record_undo(const core::Project& snapshot) {
+    core::Project step = as_snapshot(snapshot);
+    if (!undo_stack.empty() && undo_stack.back() == step) return false;
+    undo_stack.push_back(std::move(step));
     while (undo_stack.size() > static_cast<std::size_t>(std::max(undo_cap, 0))) undo_stack.erase(undo_stack.begin());
     redo_stack.clear();
     sync_edit_menu();
+    return true;
 }
 
 void MainWindow::restore(const core::Project& snapshot, bool fit) {
     FlagScope guard(restoring);
-    proj = snapshot;
+    proj = as_snapshot(snapshot);
     refresh_all_from_project(fit);
 }
 
 void MainWindow::undo() {
     if (undo_stack.empty()) return;
-    redo_stack.push_back(proj);
+    history_sync(true);
+    redo_stack.push_back(as_snapshot(proj));
     core::Project back = std::move(undo_stack.back());
     undo_stack.pop_back();
-    restore(back, false);
+    restore(back, true);
+    // Back at the saved state or not, the project counts as changed and
+    // results of the undone state are gone.
     mark_modified(true);
     sync_edit_menu();
+    history_action(QStringLiteral("undo"), true, {}, false);
 }
 
 void MainWindow::redo() {
     if (redo_stack.empty()) return;
-    undo_stack.push_back(proj);
+    history_sync(true);
+    undo_stack.push_back(as_snapshot(proj));
     core::Project next = std::move(redo_stack.back());
     redo_stack.pop_back();
-    restore(next, false);
+    restore(next, true);
     mark_modified(true);
     sync_edit_menu();
+    history_action(QStringLiteral("redo"), true, {}, false);
 }
 
 void MainWindow::sync_edit_menu() {
