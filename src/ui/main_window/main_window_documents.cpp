@@ -142,9 +142,11 @@ bool MainWindow::record_undo(const core::Project& snapshot) {
     return true;
 }
 
+// The project is put back as given: steps of the undo history carry no blank
+// mark, while a step pop-up's Cancel puts back a blank new project as blank.
 void MainWindow::restore(const core::Project& snapshot, bool fit) {
     FlagScope guard(restoring);
-    proj = as_snapshot(snapshot);
+    proj = snapshot;
     refresh_all_from_project(fit);
 }
 
