@@ -314,6 +314,15 @@ TEST_F(LrfdCombinationsTest, FilesOfEveryAcceptedFormLoad) {
     EXPECT_EQ(read_file(path("again.lrfdc")).find("colour"), std::string::npos);
 }
 
+TEST_F(LrfdCombinationsTest, ANameWithAnUnpairedSurrogateLoadsAndIsWrittenBackAsItCame) {
+    write_file(path("odd.lrfdc"), R"([{"name": "A\ud800B"}])");
+    load("odd.lrfdc");
+    ASSERT_TRUE(host.boxes.empty());
+    save_as("odd_again");
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_NE(read_file(path("odd_again.lrfdc")).find(R"("name": "A\ud800B")"), std::string::npos);
+}
+
 TEST_F(LrfdCombinationsTest, ALoadIsOneUndoableEditThatDropsTheResults) {
     const auto before = win.proj.lrfd_cases;
     win.results = std::make_shared<const MainWindow::LoadResults>();
