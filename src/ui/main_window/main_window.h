@@ -18,6 +18,7 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 
 #include "core/model_check/check_finding.h"
@@ -150,12 +151,15 @@ public:
     void update_title();
     void mark_modified(bool flag = true);
     void push_undo();
-    void record_undo(const core::Project& snapshot);
+    // True when the snapshot became a new undo step (not a repeat of the top).
+    bool record_undo(const core::Project& snapshot);
     void restore(const core::Project& snapshot, bool fit = true);
     void undo();
     void redo();
     void sync_edit_menu();
     void clear_results();
+    // Re-titles every unit-bearing header and label the panels have made.
+    void refresh_unit_labels();
     // False when the user cancelled at the unsaved-changes question.
     bool new_project(const QString& units_system = QStringLiteral("SI"));
     // Opens path, or asks for a file when path is empty. True when the file
@@ -287,6 +291,18 @@ public:
     std::optional<LoadShift> load_shift;
     // The user manual, null until first opened.
     QWidget* manual_dlg = nullptr;
+    // ---- main_window_documents.cpp: panel widgets the refill re-titles and
+    // dropping results resets; each stays null until its panel makes it.
+    QPointer<QTableWidget> t_geom;
+    QPointer<QLabel> lbl_wt_unit;
+    std::vector<std::pair<QPointer<QLabel>, std::string>> unit_row_labels;
+    QPointer<QGraphicsScene> result_scene;
+    QPointer<QLabel> lbl_result_plot;
+    QPointer<QLabel> lbl_result_summary;
+    QPointer<QAbstractButton> btn_result_summary;
+    QPointer<QAbstractButton> btn_py_curves;
+    QPointer<QAbstractButton> btn_export_report;
+    std::vector<QPointer<QAbstractButton>> plot_buttons;
 
 protected:
     void resizeEvent(QResizeEvent* ev) override;  // main_window_draw.cpp

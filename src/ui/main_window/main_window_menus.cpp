@@ -12,6 +12,7 @@
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_texts.h"
 #include "ui/main_window/input_filters.h"
+#include "ui/main_window/lrfd_combinations.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/frame_handlers.h"
 
@@ -89,8 +90,9 @@ void MainWindow::build_menubar() {
     act(file, QStringLiteral("Save As…"), QStringLiteral("save"), [this] { save_project(true); },
         QStringLiteral("Ctrl+Shift+S"));
     file->addSeparator();
-    later(file, QStringLiteral("Save LRFD Combos…"), QStringLiteral("save"));
-    later(file, QStringLiteral("Load LRFD Combos…"), QStringLiteral("folder-open"));
+    act(file, QStringLiteral("Save LRFD Combos…"), QStringLiteral("save"), [this] { save_lrfd_combinations(*this); });
+    act(file, QStringLiteral("Load LRFD Combos…"), QStringLiteral("folder-open"),
+        [this] { load_lrfd_combinations(*this); });
     file->addSeparator();
     later(file, QStringLiteral("Export PNG…"), QStringLiteral("download"));
     file->addSeparator();

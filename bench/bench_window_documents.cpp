@@ -1,0 +1,102 @@
+// The window's document chores on a sizeable project (20 pile sections,
+// 100 load cases): one undo or redo step (snapshot, restore, refill of every
+// panel, redraw), taking one undo step before an edit, and refilling every
+// panel from the project. The panels are stand-ins today, so the refill
+// measures the frame's share of it.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/new_project/blank_project.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/startup.h"
+
+namespace {
+
+using kelvara::ui::main_window::MainWindow;
+
+QApplication& application() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "bench_window_documents";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    kelvara::ui::main_window::prepare_application(*app);
+    return *app;
+}
+
+kelvara::core::Project large_project() {
+    kelvara::core::Project p = kelvara::core::new_project::blank_project();
+    p.is_blank_project = false;
+    const kelvara::core::Section first = p.sections.front();
+    p.sections.clear();
+    for (int i = 0; i < 20; ++i) {
+        kelvara::core::Section s = first;
+        s.name = "Section " + std::to_string(i + 1);
+        s.top = 1.5 * i;
+        s.bottom = 1.5 * (i + 1);
+        p.sections.push_back(s);
+    }
+    p.pile_total_length = 30.0;
+    const kelvara::core::PileHeadLoad load = p.pile_head_loads.front();
+    p.pile_head_loads.clear();
+    for (int i = 0; i < 100; ++i) {
+        kelvara::core::PileHeadLoad c = load;
+        c.v1 = 10.0 * (i + 1);
+        c.axial = 100.0 + i;
+        p.pile_head_loads.push_back(c);
+    }
+    return p;
+}
+
+// A window on the large project with one undo step taken.
+struct Fixture {
+    Fixture() {
+        window.proj = large_project();
+        window.refresh_all_from_project(true);
+        window.push_undo();
+        window.proj.pile_head_loads[50].v1 = 1.0;
+    }
+    QApplication& app = application();  // before the window
+    MainWindow window;
+};
+
+// Each iteration is one step: undo and redo by turns, so that a step is
+// always there to take.
+void BM_undo_step(benchmark::State& st) {
+    Fixture f;
+    bool back = true;
+    for (auto _ : st) {
+        if (back) {
+            f.window.undo();
+        } else {
+            f.window.redo();
+        }
+        back = !back;
+    }
+}
+BENCHMARK(BM_undo_step)->Unit(benchmark::kMicrosecond);
+
+// The step an edit takes before it changes the project: a snapshot of the
+// whole project compared with the top of the list.
+void BM_record_step(benchmark::State& st) {
+    Fixture f;
+    double value = 0.0;
+    for (auto _ : st) {
+        f.window.push_undo();
+        f.window.proj.pile_head_loads[50].v1 = (value += 1.0);
+    }
+}
+BENCHMARK(BM_record_step)->Unit(benchmark::kMicrosecond);
+
+void BM_refill_every_panel(benchmark::State& st) {
+    Fixture f;
+    for (auto _ : st) f.window.refresh_all_from_project(true);
+}
+BENCHMARK(BM_refill_every_panel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "ui/main_window/lrfd_combinations.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "api/combinations_file.h"
+#include "api/equivalent_commands.h"
+#include "core/base/json.h"
+#include "core/base/log.h"
+#include "core/base/value.h"
+#include "core/file_safety/file_safety.h"
+#include "core/file_safety/read_whole.h"
+#include "ui/common/dialogs.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/save_names.h"
+
+namespace kelvara::ui::main_window {
+
+namespace {
+
+const QString SAVE_TITLE = QStringLiteral("Save LRFD Combinations");
+const QString LOAD_TITLE = QStringLiteral("Load LRFD Combinations");
+const QString FILE_FILTER = QStringLiteral("LRFD combinations (*.lrfdc *.json);;All files (*.*)");
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+const std::shared_ptr<spdlog::logger>& logger() {
+    static const auto lg = core::log::get("kelvara.ui.main_window");
+    return lg;
+}
+
+// The file the user picks in the toolkit's file dialog, run through the
+// dialog host so that a driver other than a person can answer it; empty
+// when cancelled.
+QString ask_file(MainWindow& win, const QString& title, QFileDialog::AcceptMode mode) {
+    auto* dialog = new QFileDialog(&win, title, QString(), FILE_FILTER);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (common::run_modal(dialog) != QDialog::Accepted) return {};
+    return dialog->selectedFiles().value(0);
+}
+
+// The command that names the file: the path as one command-line token, or
+// the plain path when it has none.
+QString file_command(const QString& verb, const QString& path) {
+    const std::optional<std::string> token = api::value_token(core::Value(path.toStdString()));
+    return QStringLiteral("combos ") + verb + QStringLiteral(" ") +
+           (token ? QString::fromStdString(*token) : path);
+}
+
+// The combinations of a file. A file that is not UTF-8 or not JSON fails
+// with the reader's own error, so that the user learns which of the two it
+// is; JSON of another shape fails with the file format's message.
+std::vector<core::LRFDCase> read_combinations_file(const QString& path) {
+    const std::string bytes = core::file_safety::read_whole_file(path.toStdString());
+    std::string_view text = bytes;
+    if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) text.remove_prefix(BYTE_ORDER_MARK.size());
+    (void)core::from_json(text);
+    return api::read_combinations(text);
+}
+
+}  // namespace
+
+void save_lrfd_combinations(MainWindow& win) {
+    if (win.proj.lrfd_cases.empty()) {
+        common::information(&win, SAVE_TITLE,
+                            QStringLiteral("There are no LRFD load combinations to save yet.\n"
+                                           "Define them in LRFD \u2192 Load Combinations & Resistance Factors first."));
+        return;
+    }
+    const std::optional<QString> target =
+        complete_save_name(&win, ask_file(win, SAVE_TITLE, QFileDialog::AcceptSave), QStringLiteral(".lrfdc"),
+                           SAVE_TITLE, {QStringLiteral(".json")});
+    if (!target) return;
+    const std::vector<core::LRFDCase> combinations = win.proj.lrfd_cases;
+    try {
+        api::write_combinations_file(target->toStdString(), combinations);
+    } catch (const std::exception& e) {
+        logger()->error("Save LRFD combos gagal: {}\n{}", target->toStdString(), e.what());
+        common::warning(&win, QStringLiteral("Save failed"), QString::fromUtf8(e.what()));
+        return;
+    }
+    win.set_status(QStringLiteral("Saved %1 LRFD combinations: %2").arg(combinations.size()).arg(*target));
+    win.history_action(file_command(QStringLiteral("save"), *target));
+}
+
+void load_lrfd_combinations(MainWindow& win) {
+    const QString path = ask_file(win, LOAD_TITLE, QFileDialog::AcceptOpen);
+    if (path.isEmpty()) return;
+    std::vector<core::LRFDCase> combinations;
+    try {
+        combinations = read_combinations_file(path);
+    } catch (const std::exception& e) {
+        logger()->error("Load LRFD combos gagal: {}\n{}", path.toStdString(), e.what());
+        common::warning(&win, QStringLiteral("Load failed"),
+                        QString::fromStdString(core::file_safety::read_error(e, path.toStdString())));
+        return;
+    }
+    if (combinations.empty()) {
+        common::warning(&win, LOAD_TITLE, QStringLiteral("No LRFD combinations were found in that file."));
+        return;
+    }
+    const auto count = combinations.size();
+    // Edits made before the load go to the history first, so that the load
+    // stands after them there as it does in the undo history.
+    win.history_sync(true);
+    win.push_undo();
+    win.proj.lrfd_cases = std::move(combinations);
+    win.mark_modified(true);
+    win.refresh_all_from_project(true);
+    win.set_status(QStringLiteral("Loaded %1 LRFD combinations: %2").arg(count).arg(path));
+    win.history_action(file_command(QStringLiteral("load"), path), true, {}, false);
+}
+
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,344 @@
+// File ▸ Save LRFD Combos… and Load LRFD Combos…: the file dialogs and
+// boxes the user sees, the file written, and the load as one undoable edit.
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QAction>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "core/runs/load_case_result.h"
+#include "ui/common/dialogs.h"
+#include "ui/main_window/lrfd_combinations.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+// Picks `pick` in every file dialog (empty: cancels it) and answers every
+// box with `answer`, keeping what was asked.
+class FileHost : public common::DialogHost {
+public:
+    int exec_dialog(QDialog& dialog) override {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        if (files == nullptr) return QDialog::Rejected;
+        file_dialogs.push_back({files->windowTitle(), files->nameFilters().join(";;"), files->acceptMode()});
+        if (pick.isEmpty()) return QDialog::Rejected;
+        files->selectFile(pick);
+        return QDialog::Accepted;
+    }
+    QMessageBox::StandardButton show_message(const common::MessageRequest& request) override {
+        boxes.push_back(request);
+        return answer;
+    }
+
+    struct FileDialogSeen {
+        QString title;
+        QString filters;
+        QFileDialog::AcceptMode mode;
+    };
+    QString pick;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    std::vector<FileDialogSeen> file_dialogs;
+    std::vector<common::MessageRequest> boxes;
+};
+
+std::string read_file(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const QString& path, const std::string& bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+// The File menu's entry of this text; fails the test when there is none.
+QAction* file_menu_entry(MainWindow& win, const char* text) {
+    for (QAction* top : win.menuBar()->actions()) {
+        if (top->menu() == nullptr || top->text() != "&File") continue;
+        for (QAction* a : top->menu()->actions()) {
+            if (a->text() == QString::fromUtf8(text)) return a;
+        }
+    }
+    ADD_FAILURE() << "no File entry " << text;
+    static QAction* const none = new QAction;  // never triggered to any effect
+    return none;
+}
+
+core::LRFDCase combination(const std::string& name, double factor, std::vector<double> gammas = {}) {
+    core::LRFDCase c;
+    c.name = name;
+    c.factor = factor;
+    c.resistance_factor = 0.75;
+    for (double g : gammas) c.factors.emplace_back(g);
+    c.phi_flexure = 0.8;
+    c.phi_shear = 0.7;
+    return c;
+}
+
+class LrfdCombinationsTest : public ::testing::Test {
+protected:
+    LrfdCombinationsTest() : scoped(host) {
+        win.proj.lrfd_cases = {combination("Strength I", 1.25, std::vector<double>(13, 1.5)),
+                               combination("Service \xC3\xA4", 1.0)};
+        win.modified = false;
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    // Saves with the name the user types in the save dialog.
+    void save_as(const QString& typed) {
+        host.pick = path(typed);
+        save_lrfd_combinations(win);
+    }
+    void load(const QString& name) {
+        host.pick = path(name);
+        load_lrfd_combinations(win);
+    }
+
+    FileHost host;
+    common::ScopedDialogHost scoped;
+    MainWindow win;
+    QTemporaryDir dir;
+};
+
+TEST_F(LrfdCombinationsTest, ASavedFileLoadsBackToTheSameCombinations) {
+    const auto saved = win.proj.lrfd_cases;
+    save_as("set1");
+    ASSERT_TRUE(host.boxes.empty());
+    ASSERT_EQ(host.file_dialogs.size(), 1u);
+    EXPECT_EQ(host.file_dialogs[0].title, "Save LRFD Combinations");
+    EXPECT_EQ(host.file_dialogs[0].filters, "LRFD combinations (*.lrfdc *.json);;All files (*.*)");
+    EXPECT_EQ(host.file_dialogs[0].mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(win.status_msg->text(), "Saved 2 LRFD combinations: " + path("set1.lrfdc"));
+    // Saving is no edit.
+    EXPECT_FALSE(win.modified);
+    EXPECT_TRUE(win.undo_stack.empty());
+
+    const std::string text = read_file(path("set1.lrfdc"));
+    EXPECT_EQ(text.substr(0, 27), "{\n  \"lrfd_combinations\": [\n");
+    EXPECT_EQ(text.back(), '}');
+    EXPECT_NE(text.find("\"name\": \"Service \xC3\xA4\""), std::string::npos);  // as itself, not escaped
+
+    MainWindow other;
+    host.pick = path("set1.lrfdc");
+    load_lrfd_combinations(other);
+    ASSERT_TRUE(host.boxes.empty());
+    EXPECT_EQ(host.file_dialogs.back().title, "Load LRFD Combinations");
+    EXPECT_EQ(host.file_dialogs.back().mode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(other.proj.lrfd_cases, saved);
+    EXPECT_EQ(other.status_msg->text(), "Loaded 2 LRFD combinations: " + path("set1.lrfdc"));
+}
+
+TEST_F(LrfdCombinationsTest, TheSavedNameGetsTheSuffixUnlessItHasAnAcceptedOne) {
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    for (const Case& c : {Case{"set1", "set1.lrfdc"}, Case{"set2.json", "set2.json"},
+                          Case{"set3.LRFDC", "set3.LRFDC"}, Case{"Pile D0.6", "Pile D0.6.lrfdc"},
+                          Case{".lrfdc", ".lrfdc.lrfdc"}}) {
+        save_as(c.typed);
+        EXPECT_TRUE(QFileInfo::exists(path(c.written))) << c.typed;
+        EXPECT_EQ(win.status_msg->text(), "Saved 2 LRFD combinations: " + path(c.written)) << c.typed;
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("set2.json.lrfdc")));
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(LrfdCombinationsTest, ReplacingAFileOfTheCompletedNameIsAskedFirst) {
+    struct Case {
+        QMessageBox::StandardButton answer;
+        bool replaced;
+    };
+    for (const Case& c : {Case{QMessageBox::No, false}, Case{QMessageBox::Yes, true}}) {
+        write_file(path("old.lrfdc"), "old");
+        host.boxes.clear();
+        host.answer = c.answer;
+        save_as("old");
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].kind, common::MessageKind::Question);
+        EXPECT_EQ(host.boxes[0].title, "Save LRFD Combinations");
+        EXPECT_EQ(host.boxes[0].text, "old.lrfdc already exists. Replace it?");
+        EXPECT_EQ(host.boxes[0].default_button, QMessageBox::No);
+        EXPECT_EQ(read_file(path("old.lrfdc")) != "old", c.replaced);
+    }
+}
+
+TEST_F(LrfdCombinationsTest, NothingToSaveIsSaidBeforeAnyDialog) {
+    win.proj.lrfd_cases.clear();
+    host.pick = path("empty");
+    file_menu_entry(win, "Save LRFD Combos…")->trigger();
+    EXPECT_TRUE(host.file_dialogs.empty());
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].kind, common::MessageKind::Information);
+    EXPECT_EQ(host.boxes[0].title, "Save LRFD Combinations");
+    EXPECT_EQ(host.boxes[0].text, QString::fromUtf8("There are no LRFD load combinations to save yet.\nDefine them in "
+                                                    "LRFD \u2192 Load Combinations & Resistance Factors first."));
+}
+
+TEST_F(LrfdCombinationsTest, CancelledDialogsDoNothing) {
+    win.status_msg->setText("before");
+    host.pick.clear();
+    file_menu_entry(win, "Save LRFD Combos…")->trigger();
+    file_menu_entry(win, "Load LRFD Combos…")->trigger();
+    EXPECT_EQ(host.file_dialogs.size(), 2u);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(win.status_msg->text(), "before");
+    EXPECT_TRUE(win.undo_stack.empty());
+}
+
+TEST_F(LrfdCombinationsTest, AFailedWriteSaysSaveFailed) {
+    // A folder that does not exist, and a folder in the way of the completed
+    // name (replacing it was agreed to).
+    QDir().mkpath(path("taken.lrfdc"));
+    host.answer = QMessageBox::Yes;
+    for (const QString& typed : {QStringLiteral("missing/set1"), QStringLiteral("taken")}) {
+        host.boxes.clear();
+        win.status_msg->setText("before");
+        save_as(typed);
+        ASSERT_FALSE(host.boxes.empty()) << typed.toStdString();
+        EXPECT_EQ(host.boxes.back().kind, common::MessageKind::Warning) << typed.toStdString();
+        EXPECT_EQ(host.boxes.back().title, "Save failed") << typed.toStdString();
+        EXPECT_FALSE(host.boxes.back().text.isEmpty()) << typed.toStdString();
+        EXPECT_EQ(win.status_msg->text(), "before") << typed.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(path("taken.lrfdc")).isDir());
+}
+
+TEST_F(LrfdCombinationsTest, AFailedReplaceKeepsTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
+    QDir().mkpath(path("locked"));
+    write_file(path("locked/kept.lrfdc"), "old");
+    QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    host.answer = QMessageBox::Yes;
+    save_as("locked/kept");
+    QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(host.boxes.back().title, "Save failed");
+    EXPECT_EQ(read_file(path("locked/kept.lrfdc")), "old");
+}
+
+TEST_F(LrfdCombinationsTest, UnreadableFilesSayLoadFailedAndChangeNothing) {
+    const auto before = win.proj.lrfd_cases;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QString text;
+    };
+    const QString invalid = QStringLiteral("File does not contain a valid list of LRFD combinations.");
+    const Case cases[] = {
+        {"project.kelv", R"({"format_version": 3, "sections": []})", invalid},
+        {"mixed.lrfdc", R"([{"name": "A"}, 3])", invalid},
+        {"number.lrfdc", "42", invalid},
+        {"utf16.lrfdc", std::string("\xFF\xFE[\0]\0", 6), QStringLiteral("utf16.lrfdc is not UTF-8 text.")},
+        {"broken.lrfdc", R"({"lrfd_combinations": [)", QString()},
+    };
+    for (const Case& c : cases) {
+        write_file(path(c.name), c.bytes);
+        host.boxes.clear();
+        load(c.name);
+        ASSERT_EQ(host.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(host.boxes[0].kind, common::MessageKind::Warning) << c.name;
+        EXPECT_EQ(host.boxes[0].title, "Load failed") << c.name;
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(host.boxes[0].text, c.text) << c.name;
+        } else {
+            // Not JSON: the reader's own words, not the shape message.
+            EXPECT_NE(host.boxes[0].text, invalid) << c.name;
+            EXPECT_FALSE(host.boxes[0].text.isEmpty()) << c.name;
+        }
+        EXPECT_EQ(win.proj.lrfd_cases, before) << c.name;
+        EXPECT_TRUE(win.undo_stack.empty()) << c.name;
+        EXPECT_FALSE(win.modified) << c.name;
+    }
+}
+
+TEST_F(LrfdCombinationsTest, AFileThatVanishedBeforeReadingSaysItCouldNotBeRead) {
+    // The dialog picked a file that is gone by the time it is read.
+    host.pick = path("gone.lrfdc");
+    load_lrfd_combinations(win);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title, "Load failed");
+    EXPECT_TRUE(host.boxes[0].text.startsWith("gone.lrfdc could not be read: ")) << host.boxes[0].text.toStdString();
+}
+
+TEST_F(LrfdCombinationsTest, AnEmptyListIsReportedAndChangesNothing) {
+    const auto before = win.proj.lrfd_cases;
+    write_file(path("empty.lrfdc"), R"({"lrfd_combinations": []})");
+    load("empty.lrfdc");
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].kind, common::MessageKind::Warning);
+    EXPECT_EQ(host.boxes[0].title, "Load LRFD Combinations");
+    EXPECT_EQ(host.boxes[0].text, "No LRFD combinations were found in that file.");
+    EXPECT_EQ(win.proj.lrfd_cases, before);
+    EXPECT_TRUE(win.undo_stack.empty());
+}
+
+TEST_F(LrfdCombinationsTest, FilesOfEveryAcceptedFormLoad) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t load_factors;
+    };
+    const Case cases[] = {
+        {"bare.lrfdc", R"([{"name": "Only"}])", 0},
+        {"bom.lrfdc", "\xEF\xBB\xBF{\"lrfd_combinations\": [{\"name\": \"Only\"}]}", 0},
+        {"twelve.lrfdc", R"({"lrfd_combinations": [{"name": "Only", "factors": [1,1,1,1,1,1,1,1,1,1,1,1]}]})", 12},
+        {"extra.lrfdc", R"({"lrfd_combinations": [{"name": "Only", "colour": "red"}], "note": 1})", 0},
+    };
+    for (const Case& c : cases) {
+        write_file(path(c.name), c.bytes);
+        load(c.name);
+        EXPECT_TRUE(host.boxes.empty()) << c.name;
+        ASSERT_EQ(win.proj.lrfd_cases.size(), 1u) << c.name;
+        const core::LRFDCase& only = win.proj.lrfd_cases[0];
+        EXPECT_EQ(only.name, "Only") << c.name;
+        EXPECT_EQ(static_cast<double>(only.factor), 1.0) << c.name;
+        EXPECT_EQ(static_cast<double>(only.resistance_factor), 1.0) << c.name;
+        EXPECT_EQ(only.factors.size(), c.load_factors) << c.name;
+        EXPECT_EQ(static_cast<double>(only.phi_flexure), 0.9) << c.name;
+        EXPECT_EQ(static_cast<double>(only.phi_shear), 0.85) << c.name;
+    }
+    // Members that are no fields of a combination are not written back.
+    save_as("again");
+    EXPECT_EQ(read_file(path("again.lrfdc")).find("colour"), std::string::npos);
+}
+
+TEST_F(LrfdCombinationsTest, ANameWithAnUnpairedSurrogateLoadsAndIsWrittenBackAsItCame) {
+    write_file(path("odd.lrfdc"), R"([{"name": "A\ud800B"}])");
+    load("odd.lrfdc");
+    ASSERT_TRUE(host.boxes.empty());
+    save_as("odd_again");
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_NE(read_file(path("odd_again.lrfdc")).find(R"("name": "A\ud800B")"), std::string::npos);
+}
+
+TEST_F(LrfdCombinationsTest, ALoadIsOneUndoableEditThatDropsTheResults) {
+    const auto before = win.proj.lrfd_cases;
+    win.results = std::make_shared<const MainWindow::LoadResults>();
+    write_file(path("two.lrfdc"), R"([{"name": "A"}, {"name": "B"}])");
+    load("two.lrfdc");
+    ASSERT_EQ(win.proj.lrfd_cases.size(), 2u);
+    EXPECT_TRUE(win.modified);
+    EXPECT_FALSE(win.results);
+    EXPECT_EQ(win.undo_stack.size(), 1u);
+
+    win.undo();
+    EXPECT_EQ(win.proj.lrfd_cases, before);
+    win.redo();
+    ASSERT_EQ(win.proj.lrfd_cases.size(), 2u);
+    EXPECT_EQ(win.proj.lrfd_cases[1].name, "B");
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window

@@ -1,0 +1,263 @@
+// The window's undo history: whole-project steps, the cap, the modified
+// flag and the results it drops, and the title and status label that show
+// the saved state.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/runs/load_case_result.h"
+#include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/main_window.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+core::model_check::CheckFinding finding() {
+    return core::model_check::CheckFinding::warning("W1", "A warning.");
+}
+
+class UndoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowHooks hooks = default_window_hooks();
+        hooks.draw_geometry = [this](MainWindow&) { ++draws; };
+        win = std::make_unique<MainWindow>(std::move(hooks));
+        draws = 0;
+    }
+
+    // One recorded edit: the step, then the change.
+    void edit_length(double value) {
+        win->push_undo();
+        win->proj.pile_total_length = value;
+    }
+    void give_results() { win->results = std::make_shared<const MainWindow::LoadResults>(); }
+    double length() const { return win->proj.pile_total_length; }
+
+    std::unique_ptr<MainWindow> win;
+    int draws = 0;
+};
+
+TEST_F(UndoTest, TheCapKeepsTheNewestFiftyStepsAndUndoEndsAfterTheFirstChange) {
+    for (int i = 1; i <= 51; ++i) edit_length(100.0 + i);
+    ASSERT_EQ(win->undo_stack.size(), 50u);
+    // The state before the first change (10.0) fell off the bottom.
+    EXPECT_EQ(static_cast<double>(win->undo_stack.front().pile_total_length), 101.0);
+    for (int i = 0; i < 50; ++i) win->undo();
+    EXPECT_EQ(length(), 101.0);
+    EXPECT_TRUE(win->undo_stack.empty());
+    EXPECT_EQ(win->redo_stack.size(), 50u);
+    win->undo();  // nothing left: no change
+    EXPECT_EQ(length(), 101.0);
+    EXPECT_EQ(win->redo_stack.size(), 50u);
+}
+
+TEST_F(UndoTest, ARepeatedPushWithoutAChangeLeavesFlagAndResultsAlone) {
+    win->push_undo();
+    ASSERT_TRUE(win->modified);
+    win->modified = false;
+    give_results();
+    win->push_undo();  // the project did not change since the first
+    EXPECT_EQ(win->undo_stack.size(), 1u);
+    EXPECT_FALSE(win->modified);
+    EXPECT_TRUE(win->results);
+}
+
+TEST_F(UndoTest, RecordUndoRefusesARepeatOfTheTopAndOnlyThat) {
+    const core::Project before = win->proj;
+    EXPECT_TRUE(win->record_undo(before));
+    EXPECT_FALSE(win->record_undo(before));
+    // The blank mark is no part of a step: the same project with it is a repeat.
+    core::Project marked = before;
+    marked.is_blank_project = !before.is_blank_project;
+    EXPECT_FALSE(win->record_undo(marked));
+    core::Project changed = before;
+    changed.pile_total_length = 42.0;
+    EXPECT_TRUE(win->record_undo(changed));
+    EXPECT_EQ(win->undo_stack.size(), 2u);
+    // Taking a step leaves the flag to the caller.
+    EXPECT_FALSE(win->modified);
+}
+
+TEST_F(UndoTest, UndoAndRedoMoveOneStepAndANewChangeDropsTheRedoSteps) {
+    edit_length(11.0);
+    edit_length(12.0);
+    win->undo();
+    EXPECT_EQ(length(), 11.0);
+    EXPECT_TRUE(win->act_redo->isEnabled());
+    win->redo();
+    EXPECT_EQ(length(), 12.0);
+    win->undo();
+    win->undo();
+    EXPECT_EQ(length(), 10.0);
+    EXPECT_FALSE(win->act_undo->isEnabled());
+    EXPECT_EQ(win->redo_stack.size(), 2u);
+
+    edit_length(20.0);
+    EXPECT_TRUE(win->redo_stack.empty());
+    EXPECT_FALSE(win->act_redo->isEnabled());
+    EXPECT_TRUE(win->act_undo->isEnabled());
+    win->redo();  // nothing to redo
+    EXPECT_EQ(length(), 20.0);
+}
+
+TEST_F(UndoTest, BothActionsAreDisabledWithEmptyListsAndFollowThem) {
+    EXPECT_FALSE(win->act_undo->isEnabled());
+    EXPECT_FALSE(win->act_redo->isEnabled());
+    edit_length(11.0);
+    EXPECT_TRUE(win->act_undo->isEnabled());
+    win->undo();
+    EXPECT_FALSE(win->act_undo->isEnabled());
+    EXPECT_TRUE(win->act_redo->isEnabled());
+}
+
+TEST_F(UndoTest, UndoBackToTheSavedStateStillCountsAsModified) {
+    win->modified = false;
+    win->update_title();
+    edit_length(11.0);
+    win->undo();
+    EXPECT_EQ(length(), 10.0);
+    EXPECT_TRUE(win->modified);
+    EXPECT_NE(win->windowTitle().indexOf(QStringLiteral("Untitled.kelv*")), -1);
+    EXPECT_EQ(win->status_mod->text(), QString::fromUtf8("\u25CF Modified"));
+}
+
+TEST_F(UndoTest, ARecordedChangeDropsResultsAndRedrawsOnlyOnTheResultsStep) {
+    struct Case {
+        int step;
+        int redraws;
+    };
+    for (const Case c : {Case{STEP_RESULTS, 1}, Case{STEP_PROJECT, 0}}) {
+        win->current_step = c.step;
+        give_results();
+        win->findings_after_run.assign(1, finding());
+        draws = 0;
+        edit_length(length() + 1.0);
+        EXPECT_FALSE(win->results) << c.step;
+        EXPECT_EQ(draws, c.redraws) << c.step;
+        // The warnings held for after a run are no result of the old state.
+        EXPECT_EQ(win->findings_after_run.size(), 1u) << c.step;
+    }
+}
+
+TEST_F(UndoTest, MarkingAModifiedProjectAgainDropsResultsButKeepsTheTitle) {
+    win->mark_modified(true);
+    win->setWindowTitle(QStringLiteral("kept"));
+    give_results();
+    win->mark_modified(true);
+    EXPECT_FALSE(win->results);
+    EXPECT_EQ(win->windowTitle(), "kept");
+}
+
+TEST_F(UndoTest, RefillingOrRestoringRecordsNothingAndKeepsResults) {
+    for (bool* flag : {&win->filling, &win->restoring}) {
+        give_results();
+        *flag = true;
+        win->push_undo();
+        win->mark_modified(true);
+        *flag = false;
+        EXPECT_TRUE(win->undo_stack.empty());
+        EXPECT_TRUE(win->results);
+        EXPECT_TRUE(win->modified);  // the flag is set, the results stay
+        win->modified = false;
+    }
+}
+
+TEST_F(UndoTest, ResultsAreDroppedByUndoAndRedo) {
+    edit_length(11.0);
+    for (const auto step : {&MainWindow::undo, &MainWindow::redo}) {
+        give_results();
+        ((*win).*step)();
+        EXPECT_FALSE(win->results);
+    }
+    EXPECT_EQ(length(), 11.0);
+}
+
+TEST_F(UndoTest, TheFirstEditClearsTheBlankMarkAndUndoDoesNotBringItBack) {
+    ASSERT_TRUE(win->proj.is_blank_project);
+    edit_length(11.0);
+    EXPECT_FALSE(win->proj.is_blank_project);
+    win->undo();
+    EXPECT_FALSE(win->proj.is_blank_project);
+    EXPECT_EQ(length(), 10.0);
+}
+
+TEST_F(UndoTest, UndoFitsTheRestoredModelIntoTheView) {
+    edit_length(11.0);
+    win->fit_pending = false;
+    win->undo();
+    EXPECT_TRUE(win->fit_pending);
+}
+
+TEST_F(UndoTest, TheTitleShowsFileMarkAndStep) {
+    struct Case {
+        std::optional<QString> file;
+        bool modified;
+        int step;
+        const char* title;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, 0, "Kelvara \u2014 [Untitled.kelv \u00B7 Project Information]"},
+        {QStringLiteral("/tmp/piles/pile.kelv"), true, STEP_LOADING, "Kelvara \u2014 [pile.kelv* \u00B7 Loading]"},
+        {QStringLiteral("/tmp/pile.kelv"), false, STEP_RESULTS, "Kelvara \u2014 [pile.kelv \u00B7 Results / Graphics]"},
+        {std::nullopt, true, STEP_COUNT, "Kelvara \u2014 [Untitled.kelv* \u00B7 ]"},
+        {std::nullopt, false, -1, "Kelvara \u2014 [Untitled.kelv \u00B7 ]"},
+    };
+    for (const Case& c : cases) {
+        win->current_file = c.file;
+        win->modified = c.modified;
+        win->current_step = c.step;
+        win->update_title();
+        EXPECT_EQ(win->windowTitle(), QString::fromUtf8(c.title));
+    }
+}
+
+TEST_F(UndoTest, TheStatusLabelShowsTheSavedStateInItsColour) {
+    struct Case {
+        bool modified;
+        const char* text;
+        const char* style;
+    };
+    for (const Case& c : {Case{true, "\u25CF Modified", "color:#8A5300;"}, Case{false, "Saved", "color:#6F7B85;"}}) {
+        win->modified = c.modified;
+        win->update_title();
+        EXPECT_EQ(win->status_mod->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(win->status_mod->styleSheet(), QString::fromUtf8(c.style));
+    }
+}
+
+TEST_F(UndoTest, TheEditMenuUndoesTypingInAFocusedFieldAndTheProjectOtherwise) {
+    edit_length(11.0);
+    QLineEdit editor;
+    QLineEdit* field = &editor;
+    field->show();
+    QApplication::setActiveWindow(field);
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }));
+    QTest::keyClicks(field, QStringLiteral("12"));
+
+    undo_smart(*win);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(length(), 11.0);
+    EXPECT_EQ(win->undo_stack.size(), 1u);
+    redo_smart(*win);
+    EXPECT_EQ(field->text(), "12");
+
+    // The toolbar's Undo works on the project whatever has the focus.
+    win->undo();
+    EXPECT_EQ(length(), 10.0);
+
+    field->setEnabled(false);
+    redo_smart(*win);
+    EXPECT_EQ(length(), 11.0);
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
