@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -112,6 +113,14 @@ TEST_F(AnalysisRunTest, AnEditDuringTheRunDiscardsItsOutcomeAndNeverReachesTheWo
     EXPECT_FALSE(win->results);
     EXPECT_EQ(status(),
               QStringLiteral("The project changed while the analysis was running \u2014 results discarded; run again."));
+}
+
+TEST_F(AnalysisRunTest, AProjectHoldingANaNKeepsTheOutcomeOfAnUndisturbedRun) {
+    win->proj.extra.set("note_value", core::Value(std::nan("")));
+    engine.run_all = [](core::Project& p) { return core::runs::RunAllResult{{}, core::runs::pile_model(p)}; };
+    run_analysis(*win, engine);
+    EXPECT_TRUE(win->results);
+    EXPECT_EQ(status(), QStringLiteral("Analysis complete — 0 load case(s), 0 converged"));
 }
 
 TEST_F(AnalysisRunTest, AFailedRunIsReportedInACriticalBox) {

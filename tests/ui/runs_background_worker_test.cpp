@@ -141,6 +141,44 @@ TEST_P(BackgroundWorkerCancel, TheDialogAppearsAfterTheDelayAndCancelEndsTheRun)
 INSTANTIATE_TEST_SUITE_P(Ways, BackgroundWorkerCancel,
                          testing::Values(CancelBy::CancelButton, CancelBy::ClosingTheDialog));
 
+// A cancel that reaches the engine's flag while the function is still
+// working wins over whatever the function then does.
+struct LateCancelCase {
+    const char* name;
+    int (*fn)();
+};
+
+class BackgroundWorkerLateCancel : public testing::TestWithParam<LateCancelCase> {};
+
+TEST_P(BackgroundWorkerLateCancel, TheRunEndsCancelledAndItsOutcomeIsDropped) {
+    try {
+        run_in_background(nullptr, QStringLiteral("Late"), GetParam().fn);
+        ADD_FAILURE() << "the cancelled run returned";
+    } catch (const Cancelled& e) {
+        EXPECT_STREQ(e.what(), "Late was cancelled.");
+    }
+    EXPECT_FALSE(core::CANCEL_EVENT.is_set());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, BackgroundWorkerLateCancel,
+    testing::Values(LateCancelCase{"completed",
+                                   [] {
+                                       core::CANCEL_EVENT.set();
+                                       return 1;
+                                   }},
+                    LateCancelCase{"threw_another_error",
+                                   []() -> int {
+                                       core::CANCEL_EVENT.set();
+                                       throw core::ValueError("stopped half way");
+                                   }}),
+    [](const testing::TestParamInfo<LateCancelCase>& i) { return std::string(i.param.name); });
+
+TEST(BackgroundWorker, ACancelLeftOverFromBeforeTheRunDoesNotStopIt) {
+    core::CANCEL_EVENT.set();
+    EXPECT_EQ(run_in_background(nullptr, QStringLiteral("Fresh"), [] { return core::CANCEL_EVENT.is_set() ? 0 : 1; }), 1);
+}
+
 TEST(BackgroundWorker, TheDialogClosingAtTheEndOfACompletedRunIsNoCancel) {
     // Long enough for the dialog to appear; nobody cancels.
     bool saw_dialog = false;

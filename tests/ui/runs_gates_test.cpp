@@ -136,6 +136,18 @@ TEST_F(GateTest, ExtendingTheLowestLayerIsUndoableAndTheCheckRunsAgain) {
     EXPECT_DOUBLE_EQ(win->proj.layers[1].thickness.value(), 10.0);
 }
 
+TEST_F(GateTest, TheExtensionIsReportedInDisplayDepthUnits) {
+    // The same pile in US units: lengths stored in inches, depths shown in feet.
+    win->proj.options.units = "US";
+    win->proj.pile_total_length = 240.0;
+    win->proj.pile_head_above_ground = 12.0;
+    win->proj.layers[0].thickness = 60.0;
+    win->proj.layers[1].thickness = 120.0;
+    EXPECT_TRUE(extend_lowest_layer(*win, win->proj));
+    EXPECT_DOUBLE_EQ(win->proj.layers[1].thickness.value(), 168.0);
+    EXPECT_EQ(status(), QStringLiteral("Lowest soil layer extended by 4 ft to the pile tip (19 ft)."));
+}
+
 TEST_F(GateTest, AnExtensionThatChangesNothingEndsTheGateWithoutMessage) {
     win->proj.layers[1].thickness = 14.0;  // already at the tip
     script = {{PROFILE}};

@@ -14,6 +14,7 @@
 #include "core/model_check/solver_findings.h"
 #include "core/model_check/special_findings.h"
 #include "core/model_check/tables.h"
+#include "core/project/project_file.h"
 #include "core/soil_models/curve_factory.h"
 #include "core/soil_models/registry.h"
 #include "ui/common/dialogs.h"
@@ -55,6 +56,14 @@ QString entries(const Findings& findings, bool hint_always) {
 
 bool is_failed(const LoadCaseResult& r) { return !r.solve.abort_reason.empty() && r.solve.abort_reason != "not_run"; }
 bool is_nonconverged(const LoadCaseResult& r) { return !r.solve.converged && r.solve.abort_reason.empty(); }
+
+// Whether the project differs from the run's snapshot. A stored NaN never
+// equals itself, so an unequal pair is compared once more by its saved text,
+// or a project holding a NaN would throw away every run.
+bool project_changed(const core::Project& now, const core::Project& snapshot) {
+    if (now == snapshot) return false;
+    return core::project::project_to_text(now) != core::project::project_to_text(snapshot);
+}
 
 }  // namespace
 
@@ -133,7 +142,7 @@ void run_analysis(MainWindow& win, const RunEngine& engine) {
         common::critical(&win, RUN_TITLE, QStringLiteral("Analysis failed:\n") + QString::fromUtf8(e.what()));
         return;
     }
-    if (!(win.proj == snapshot) || win.current_file != file_at_start) {
+    if (project_changed(win.proj, snapshot) || win.current_file != file_at_start) {
         win.set_status(
             QStringLiteral("The project changed while the analysis was running \u2014 results discarded; run again."));
         return;

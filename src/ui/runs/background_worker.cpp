@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -165,15 +166,30 @@ void execute(Run& run, const std::function<void()>& work) {
         run.app->installEventFilter(run.lock.get());
         QApplication::setOverrideCursor(Qt::BusyCursor);
     }
+    // The loop and the tick exist before the worker starts, so that the
+    // worker can ask for a tick the moment it ends: a short run then costs
+    // its own time, not a whole tick interval.
+    std::optional<QEventLoop> loop;
+    std::optional<QTimer> timer;
     std::thread worker;
     try {
-        worker = std::thread([&run, &work] {
+        if (run.app != nullptr) {
+            loop.emplace();
+            timer.emplace();
+            timer->setInterval(TICK_MS);
+            QObject::connect(&*timer, &QTimer::timeout, &*loop, [&run, &loop] { run.tick(*loop); });
+        }
+        QTimer* waker = timer ? &*timer : nullptr;
+        worker = std::thread([&run, &work, &loop, waker] {
             try {
                 work();
             } catch (...) {
                 run.error = std::current_exception();
             }
             run.worker_done.store(true, std::memory_order_release);
+            // Dropped by Qt when the wait is over before it is delivered.
+            if (waker != nullptr)
+                QMetaObject::invokeMethod(waker, [&run, &loop] { run.tick(*loop); }, Qt::QueuedConnection);
         });
     } catch (...) {
         run.release_lock();
@@ -184,20 +200,20 @@ void execute(Run& run, const std::function<void()>& work) {
     {
         JoinGuard join(worker);
         try {
-            if (run.app != nullptr) {
-                QEventLoop loop;
-                QTimer timer;
-                timer.setInterval(TICK_MS);
-                QObject::connect(&timer, &QTimer::timeout, &loop, [&run, &loop] { run.tick(loop); });
-                timer.start();
-                if (!run.worker_done.load(std::memory_order_acquire)) loop.exec();
-                timer.stop();
+            if (timer) {
+                timer->start();
+                if (!run.worker_done.load(std::memory_order_acquire)) loop->exec();
+                timer->stop();
             }
         } catch (...) {
             worker.join();
             run.clean_up();
             throw;
         }
+        worker.join();
+        // The worker's last request for a tick must not outlive the wait.
+        timer.reset();
+        loop.reset();
     }
     run.clean_up();
     const bool cancelled = core::CANCEL_EVENT.is_set();
