@@ -1,14 +1,20 @@
-// The window's history tick on an example project (argument 0) and on the
-// same project grown to 20 sections and 100 pile-head loads (argument 1).
-// The tick runs on the window's thread every 1.5 s, so each one must fit in
-// a frame (~16 ms): (a) a tick with nothing changed (one project snapshot,
-// one comparison, one incremental read of the history); (b) the tick that
-// records one settled changed value (the equivalent commands, proved by
-// replaying them on a scratch session, and their history records).
+// The window's history tick, which runs on the window's thread every 1.5 s
+// and so must fit in a frame (~16 ms), on an example project (first
+// argument 0) and on the same project grown to 20 sections and 100
+// pile-head loads (1); the edit is one changed value (second argument 0) or
+// a pasted column, the shear of all 100 loads (1).
+// (a) A tick with nothing changed: one project snapshot, one comparison,
+//     one incremental read of the history.
+// (b) The tick that takes a settled edit: its share on the window's thread
+//     (snapshot, comparison, handing the edit to the worker).
+// (c) The worker's share, the same work a forced sync does on the window's
+//     thread: the equivalent commands, proved by replaying them on a
+//     scratch session, and their history records.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,20 +87,47 @@ void BM_history_tick_unchanged(benchmark::State& st) {
 }
 BENCHMARK(BM_history_tick_unchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_history_tick_records_one_value(benchmark::State& st) {
+// Makes the edit of the second argument, each time with a new value.
+void edit(MainWindow& win, std::int64_t kind, double& value) {
+    value += 0.25;
+    if (kind == 0) {
+        win.proj.pile_head_above_ground = value;
+    } else {
+        for (auto& load : win.proj.pile_head_loads) load.v1 = value;
+    }
+}
+
+void BM_history_tick_settled_edit(benchmark::State& st) {
     Window w(st.range(0) != 0);
-    double value = w.win.proj.pile_head_above_ground;
+    double value = 0.0;
     for (auto _ : st) {
         st.PauseTiming();
-        value += 0.25;
-        w.win.proj.pile_head_above_ground = value;
+        edit(w.win, st.range(1), value);
         w.cw->history_tick();  // the change is seen: it waits for one tick
         st.ResumeTiming();
-        w.cw->history_tick();  // it stayed the same: recorded now
+        w.cw->history_tick();  // it stayed the same: handed to the worker
+        st.PauseTiming();
+        w.cw->finish_history_job();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_history_tick_settled_edit)->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
+// Each pasted column costs the worker a third of a second outside the
+// timing: a few iterations are enough.
+BENCHMARK(BM_history_tick_settled_edit)->Args({1, 1})->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_history_recording_work(benchmark::State& st) {
+    Window w(st.range(0) != 0);
+    double value = 0.0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        edit(w.win, st.range(1), value);
+        st.ResumeTiming();
+        w.win.history_sync(true);
     }
     std::error_code ec;
     fs::remove_all(history_folder(), ec);
 }
-BENCHMARK(BM_history_tick_records_one_value)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_history_recording_work)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
