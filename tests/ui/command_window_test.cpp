@@ -18,6 +18,8 @@
 #include "support/temp_dir.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/warning_colours.h"
+#include "ui/main_window/canvas_view.h"
+#include "ui/main_window/frame_texts.h"
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::command_line {
@@ -179,6 +181,9 @@ TEST_F(CommandWindowTest, SwitchesShowAndHideTogether) {
     win->tgl_cmd->setChecked(true);
     EXPECT_TRUE(cw->isVisible());
     EXPECT_TRUE(win->act_cmd_panel->isChecked());
+    const QPoint top_left = win->view->mapToGlobal(win->view->rect().topLeft());
+    const QPoint bottom_right = win->view->mapToGlobal(win->view->rect().bottomRight());
+    EXPECT_EQ(cw->geometry(), main_window::command_window_rect(top_left, bottom_right));
 
     cw->close();
     EXPECT_FALSE(cw->isVisible());

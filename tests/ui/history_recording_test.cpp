@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "api/command_history.h"
@@ -71,14 +72,37 @@ TEST_F(HistoryRecordingTest, UnchangedProjectRecordsNothing) {
 TEST_F(HistoryRecordingTest, EditIsRecordedOnceItSettledOverOneTick) {
     win->proj.pile_head_above_ground = 1.5;
     cw->history_tick();
+    cw->finish_history_job();
     EXPECT_TRUE(entries().empty());
     cw->history_tick();
+    // Worked out off the window's thread; recorded once that is done,
+    // through the event loop alone.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !entries().empty(); }, 30000));
     EXPECT_EQ(entries(), std::vector<Entry>{edit});
     cw->history_tick();
     cw->history_tick();
+    cw->finish_history_job();
     EXPECT_EQ(entries().size(), 1u);
     // The window's own edit shows in its log as a GUI entry.
     EXPECT_TRUE(cw->log()->toPlainText().contains(QStringLiteral("] set pile_head_above_ground 1.5")));
+}
+
+TEST_F(HistoryRecordingTest, EditBeingWorkedOutIsRecordedBeforeLaterEventsAndOnClosing) {
+    win->proj.pile_head_above_ground = 1.5;
+    cw->history_tick();
+    cw->history_tick();  // settled: its commands are being worked out
+    win->proj.pile_head_above_ground = 2.5;
+    win->history_action(QStringLiteral("save \"/tmp/a.kelv\""));
+    EXPECT_EQ(entries(), (std::vector<Entry>{edit,
+                                             {"gui", "set pile_head_above_ground 2.5", ""},
+                                             {"gui", "save \"/tmp/a.kelv\"", ""}}));
+
+    win->proj.pile_head_above_ground = 3.5;
+    cw->history_tick();
+    cw->history_tick();
+    win.reset();
+    ASSERT_EQ(entries().size(), 4u);
+    EXPECT_EQ(entries()[3].cmd, "set pile_head_above_ground 3.5");
 }
 
 TEST_F(HistoryRecordingTest, EditStillChangingAtEveryTickWaits) {
@@ -86,8 +110,10 @@ TEST_F(HistoryRecordingTest, EditStillChangingAtEveryTickWaits) {
         win->proj.pile_head_above_ground = i;
         cw->history_tick();
     }
+    cw->finish_history_job();
     EXPECT_TRUE(entries().empty());
     cw->history_tick();
+    cw->finish_history_job();
     ASSERT_EQ(entries().size(), 1u);
     EXPECT_EQ(entries()[0].cmd, "set pile_head_above_ground 4.0");
 }
@@ -98,6 +124,7 @@ TEST_F(HistoryRecordingTest, EditRevertedBeforeItSettledRecordsNothing) {
     win->proj.pile_head_above_ground = 0.0;
     cw->history_tick();
     cw->history_tick();
+    cw->finish_history_job();
     EXPECT_TRUE(entries().empty());
 }
 
@@ -114,6 +141,7 @@ TEST_F(HistoryRecordingTest, NothingIsRecordedWhileFillingOrRestoring) {
         cw->history_tick();
         cw->history_tick();
         win->history_sync(true);
+        cw->finish_history_job();
         *flag = false;
     }
     EXPECT_TRUE(entries().empty());

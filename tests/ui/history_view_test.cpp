@@ -119,6 +119,25 @@ TEST_F(HistoryViewTest, TypedCommandIsLoggedOnceAndNotAsAnEdit) {
     EXPECT_EQ(all.records[0].as_map().at("cmd").as_text(), "set pile_head_above_ground 2");
 }
 
+TEST_F(HistoryViewTest, TypedLineFirstRecordsPendingEditsAndShowsNewEntries) {
+    open_window();
+    win->proj.pile_head_above_ground = 1.0;  // an edit not yet settled
+    append(record_line(::getpid() + 1, "cli", "status"));
+    cw->input()->setText(QStringLiteral("fit"));
+    QTest::keyClick(cw->input(), Qt::Key_Return);
+    const QStringList log = lines();
+    ASSERT_EQ(log.size(), 5);
+    EXPECT_EQ(log[1], QStringLiteral("[CLI 10:11:12] status"));
+    EXPECT_TRUE(log[2].startsWith(QStringLiteral("[GUI ")));
+    EXPECT_TRUE(log[2].endsWith(QStringLiteral("] set pile_head_above_ground 1.0")));
+    EXPECT_EQ(log[3], QStringLiteral("0001> fit"));
+    EXPECT_EQ(log[4], QStringLiteral("view fitted"));
+    // The window command itself is not recorded.
+    const history::ReadResult all = history::read();
+    ASSERT_EQ(all.records.size(), 2u);
+    EXPECT_EQ(all.records[1].as_map().at("src").as_text(), "gui");
+}
+
 TEST_F(HistoryViewTest, LinesOfOtherKindsAreSkipped) {
     open_window();
     append("not json\n[1, 2]\n{\"cmd\": \"\"}\n" + record_line(1, "cli", "get z"));

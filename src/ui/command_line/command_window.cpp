@@ -50,7 +50,9 @@ CommandWindow::CommandWindow(main_window::MainWindow& win) : QDialog(&win), win_
     hide();
 }
 
-CommandWindow::~CommandWindow() = default;
+// An edit whose commands are still being worked out is recorded before
+// the window goes.
+CommandWindow::~CommandWindow() { finish_history_job(); }
 
 CommandWindow* CommandWindow::of(const main_window::MainWindow& win) {
     return qobject_cast<CommandWindow*>(win.command_window);

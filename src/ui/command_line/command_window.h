@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "api/equivalent_commands.h"
 #include "core/base/value.h"
 
 class QCloseEvent;
@@ -84,8 +86,16 @@ public:
 
     // ---- history_recording.cpp ---------------------------------------------
     // Records the project's change since the baseline as equivalent
-    // commands; unforced only once it stayed the same over one tick.
+    // commands. Unforced (the tick), a change is taken only once it stayed
+    // the same over one tick, and its commands are worked out on a worker
+    // thread (proving them replays the whole project, far beyond a frame
+    // for a pasted table) and recorded when they are ready. Forced, the
+    // commands are worked out and recorded at once, after those of an edit
+    // still being worked out, so that the history keeps the order of events.
     void sync_history(bool force);
+    // Records the commands of a settled edit still being worked out,
+    // waiting for them; nothing when there is none.
+    void finish_history_job();
     // Records one window action, after the pending edits when sync_first.
     void record_action(const QString& command, bool ok, const QString& output, bool sync_first);
     // Takes the open project as the new baseline, so that a change made by
@@ -123,6 +133,7 @@ private:
     std::optional<core::Value> history_base_;
     std::optional<core::Value> history_candidate_;
     std::uint64_t history_pos_ = 0;
+    std::future<api::EquivalentCommands> history_job_;
     QTimer* history_timer_ = nullptr;
 };
 

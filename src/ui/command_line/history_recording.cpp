@@ -6,10 +6,17 @@
 // is written once it has stayed the same over one tick, so a value typed
 // key by key is recorded once; paths that change the project themselves
 // (commands, file actions, undo) force the pending edits out first and
-// then renew the baseline.
+// then renew the baseline. Working out the commands of a settled edit
+// replays them on a scratch copy of the project, which for a large edit
+// takes far longer than a frame; the tick therefore leaves it to a worker
+// thread and records the result on the window's thread when it is ready.
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <string>
+#include <system_error>
+
+#include <QMetaObject>
 
 #include "api/command_history.h"
 #include "api/equivalent_commands.h"
@@ -57,7 +64,35 @@ void CommandWindow::renew_history_base() {
     history_candidate_.reset();
 }
 
+namespace {
+
+api::EquivalentCommands commands_for(const core::Value& base, const core::Value& current) {
+    try {
+        return api::equivalent_commands(base, current);
+    } catch (...) {
+        return api::EquivalentCommands{{HISTORY_UNWRITABLE_EDIT}, false};
+    }
+}
+
+void record_edit(const api::EquivalentCommands& edit) {
+    const std::string output = edit.verified ? std::string() : std::string(HISTORY_NOT_EXACT);
+    for (const std::string& command : edit.commands) history::record(command, "gui", true, output);
+}
+
+}  // namespace
+
+void CommandWindow::finish_history_job() {
+    if (history_job_.valid()) record_edit(history_job_.get());
+}
+
 void CommandWindow::sync_history(bool force) {
+    if (force) {
+        finish_history_job();
+    } else if (history_job_.valid()) {
+        // One edit at a time: a later one waits for the next tick.
+        if (history_job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        finish_history_job();
+    }
     if (!history_base_ || win_.filling || win_.restoring) return;
     core::Value current;
     try {
@@ -74,14 +109,21 @@ void CommandWindow::sync_history(bool force) {
         return;
     }
 
-    api::EquivalentCommands equivalent;
-    try {
-        equivalent = api::equivalent_commands(*history_base_, current);
-    } catch (...) {
-        equivalent = api::EquivalentCommands{{HISTORY_UNWRITABLE_EDIT}, false};
+    if (force) {
+        record_edit(commands_for(*history_base_, current));
+    } else {
+        // The worker gets copies of both snapshots; it only computes, and
+        // hands the recording back to this thread.
+        try {
+            history_job_ = std::async(std::launch::async, [this, base = *history_base_, target = current] {
+                api::EquivalentCommands edit = commands_for(base, target);
+                QMetaObject::invokeMethod(this, [this] { finish_history_job(); }, Qt::QueuedConnection);
+                return edit;
+            });
+        } catch (const std::system_error&) {
+            record_edit(commands_for(*history_base_, current));  // no thread to be had: here, now
+        }
     }
-    const std::string output = equivalent.verified ? std::string() : std::string(HISTORY_NOT_EXACT);
-    for (const std::string& command : equivalent.commands) history::record(command, "gui", true, output);
     history_base_ = std::move(current);
     history_candidate_.reset();
 }
@@ -89,6 +131,7 @@ void CommandWindow::sync_history(bool force) {
 void CommandWindow::record_action(const QString& command, bool ok, const QString& output, bool sync_first) {
     if (!history_base_) return;
     if (sync_first) sync_history(true);
+    finish_history_job();
     history::record(command.toStdString(), "gui", ok, output.toStdString());
     renew_history_base();
     show_new_history();

@@ -1,0 +1,133 @@
+// The window's history tick, which runs on the window's thread every 1.5 s
+// and so must fit in a frame (~16 ms), on an example project (first
+// argument 0) and on the same project grown to 20 sections and 100
+// pile-head loads (1); the edit is one changed value (second argument 0) or
+// a pasted column, the shear of all 100 loads (1).
+// (a) A tick with nothing changed: one project snapshot, one comparison,
+//     one incremental read of the history.
+// (b) The tick that takes a settled edit: its share on the window's thread
+//     (snapshot, comparison, handing the edit to the worker).
+// (c) The worker's share, the same work a forced sync does on the window's
+//     thread: the equivalent commands, proved by replaying them on a
+//     scratch session, and their history records.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "core/base/json.h"
+#include "core/project/project_file.h"
+#include "ui/command_line/command_window.h"
+#include "ui/main_window/main_window.h"
+
+namespace {
+
+using kelvara::ui::command_line::CommandWindow;
+using kelvara::ui::main_window::MainWindow;
+namespace fs = std::filesystem;
+
+QApplication& application() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "bench_window_history";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// The history goes to a folder of its own, never the user's.
+const fs::path& history_folder() {
+    static const fs::path folder = [] {
+        fs::path p = fs::temp_directory_path() / ("kelvara-bench-history-" + std::to_string(::getpid()));
+        fs::create_directories(p);
+        setenv("KELVARA_SETTINGS_DIR", p.c_str(), 1);
+        return p;
+    }();
+    return folder;
+}
+
+kelvara::core::Project example_project(bool grown) {
+    std::ifstream in(fs::path(KELVARA_TEST_DATA) / ".." / ".." / "examples" / "layered_sand_clay.kelv");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    kelvara::core::Project p = kelvara::core::project::from_dict(kelvara::core::from_json(text));
+    if (grown) {
+        while (p.sections.size() < 20) p.sections.push_back(p.sections.back());
+        while (p.pile_head_loads.size() < 100) p.pile_head_loads.push_back(p.pile_head_loads.back());
+    }
+    return p;
+}
+
+struct Window {
+    explicit Window(bool grown) {
+        win.proj = example_project(grown);
+        cw = CommandWindow::of(win);
+        cw->history_timer()->stop();
+        win.history_renew_base();
+    }
+    // The application and the history folder come before the window.
+    QApplication& app = application();
+    const fs::path& folder = history_folder();
+    MainWindow win;
+    CommandWindow* cw = nullptr;
+};
+
+void BM_history_tick_unchanged(benchmark::State& st) {
+    Window w(st.range(0) != 0);
+    for (auto _ : st) w.cw->history_tick();
+}
+BENCHMARK(BM_history_tick_unchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Makes the edit of the second argument, each time with a new value.
+void edit(MainWindow& win, std::int64_t kind, double& value) {
+    value += 0.25;
+    if (kind == 0) {
+        win.proj.pile_head_above_ground = value;
+    } else {
+        for (auto& load : win.proj.pile_head_loads) load.v1 = value;
+    }
+}
+
+void BM_history_tick_settled_edit(benchmark::State& st) {
+    Window w(st.range(0) != 0);
+    double value = 0.0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        edit(w.win, st.range(1), value);
+        w.cw->history_tick();  // the change is seen: it waits for one tick
+        st.ResumeTiming();
+        w.cw->history_tick();  // it stayed the same: handed to the worker
+        st.PauseTiming();
+        w.cw->finish_history_job();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_history_tick_settled_edit)->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
+// Each pasted column costs the worker a third of a second outside the
+// timing: a few iterations are enough.
+BENCHMARK(BM_history_tick_settled_edit)->Args({1, 1})->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_history_recording_work(benchmark::State& st) {
+    Window w(st.range(0) != 0);
+    double value = 0.0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        edit(w.win, st.range(1), value);
+        st.ResumeTiming();
+        w.win.history_sync(true);
+    }
+    std::error_code ec;
+    fs::remove_all(history_folder(), ec);
+}
+BENCHMARK(BM_history_recording_work)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+}  // namespace
