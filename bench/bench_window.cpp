@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 
+#include "support/offscreen_app.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
 
@@ -18,15 +19,7 @@ namespace {
 
 using kelvara::ui::main_window::MainWindow;
 
-QApplication& application() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_window";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& application() { return kelvara::bench::offscreen_application(); }
 
 void show_window() {
     MainWindow window;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/new_project/blank_project.h"
+#include "support/offscreen_app.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
 
@@ -19,14 +20,10 @@ namespace {
 using kelvara::ui::main_window::MainWindow;
 
 QApplication& application() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_window_documents";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    kelvara::ui::main_window::prepare_application(*app);
-    return *app;
+    QApplication& app = kelvara::bench::offscreen_application();
+    static const bool prepared = (kelvara::ui::main_window::prepare_application(app), true);
+    (void)prepared;
+    return app;
 }
 
 kelvara::core::Project large_project() {

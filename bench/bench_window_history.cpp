@@ -27,6 +27,7 @@
 #include "core/base/json.h"
 #include "core/project/project_file.h"
 #include "ui/command_line/command_window.h"
+#include "support/offscreen_app.h"
 #include "ui/main_window/main_window.h"
 
 namespace {
@@ -35,15 +36,7 @@ using kelvara::ui::command_line::CommandWindow;
 using kelvara::ui::main_window::MainWindow;
 namespace fs = std::filesystem;
 
-QApplication& application() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_window_history";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& application() { return kelvara::bench::offscreen_application(); }
 
 // The history goes to a folder of its own, never the user's.
 const fs::path& history_folder() {

@@ -14,6 +14,7 @@
 #include "api/session.h"
 #include "core/batch/batch.h"
 #include "ui/common/dialogs.h"
+#include "support/offscreen_app.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/startup.h"
 #include "ui/runs/analysis_run.h"
@@ -24,15 +25,7 @@ using kelvara::ui::main_window::MainWindow;
 
 const std::filesystem::path EXAMPLES = std::filesystem::path(KELVARA_TEST_DATA).parent_path().parent_path() / "examples";
 
-QApplication& application() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_window_run";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& application() { return kelvara::bench::offscreen_application(); }
 
 // Answers every box with OK so that nothing waits for a person.
 class AnswerOk : public kelvara::ui::common::DialogHost {

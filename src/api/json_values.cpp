@@ -7,6 +7,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "core/base/numtext.h"
 #include "core/special/buckling.h"
 #include "core/special/lrfd_run.h"
 #include "core/special/shear_demand.h"
@@ -295,6 +296,33 @@ std::optional<SurrogateFinding> first_surrogate(const Value& data) {
         }
     }
     return std::nullopt;
+}
+
+std::string with_line_feeds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+double claimed_format_version(const core::Value& data) {
+    const core::Value* v = data.is_map() ? data.as_map().get("format_version") : nullptr;
+    if (!v) return 0.0;
+    if (v->is_text()) return core::parse_float(v->as_text()).value_or(0.0);
+    if (v->is_bool()) return v->as_bool() ? 1.0 : 0.0;
+    if (!v->is_number()) return 0.0;
+    try {
+        return v->to_double();
+    } catch (const core::OverflowError&) {
+        return 0.0;
+    }
 }
 
 }  // namespace kelvara::api

@@ -95,6 +95,15 @@ struct SurrogateFinding {
 // of any depth is searched.
 std::optional<SurrogateFinding> first_surrogate(const core::Value& data);
 
+// Any line end (CR LF or CR) read as a line feed, as text files are read, so
+// that a reader's line numbers count lines as an editor does.
+std::string with_line_feeds(std::string_view text);
+
+// The format version that a project file's data claims, as a real, only to
+// warn about newer files: 0 when it is no map, names none, or names no
+// number.
+double claimed_format_version(const core::Value& data);
+
 namespace detail {
 // One code point of UTF-8 text as the base layer reads it: a surrogate in
 // its generalized form decodes to itself, a byte that starts no sequence

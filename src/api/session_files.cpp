@@ -60,21 +60,6 @@ std::string code_point_text(char32_t cp) {
     return buf;
 }
 
-// Any line end read as a line feed, as text files are read.
-std::string with_line_feeds(std::string text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // The parsed content of a project file; the session is not touched.
 core::Value read_project_data(const std::string& path) {
     const std::string name = file_name(path);
@@ -87,7 +72,7 @@ core::Value read_project_data(const std::string& path) {
     }
     core::Value data;
     try {
-        data = core::from_json(with_line_feeds(std::move(bytes)));
+        data = core::from_json(with_line_feeds(bytes));
     } catch (const core::JsonError& e) {
         switch (e.fault) {
             case core::JsonError::Fault::NotUtf8:
@@ -109,21 +94,6 @@ core::Value read_project_data(const std::string& path) {
                            ": the text contains an invalid character (an unpaired surrogate, U+" +
                            code_point_text(bad->code_point) + ").");
     return data;
-}
-
-// The file's format version as a real, only to warn about newer files: 0
-// when absent or not readable as a number.
-double file_version(const core::Value& data) {
-    const core::Value* v = data.as_map().get("format_version");
-    if (!v) return 0.0;
-    if (v->is_text()) return core::parse_float(v->as_text()).value_or(0.0);
-    if (v->is_bool()) return v->as_bool() ? 1.0 : 0.0;
-    if (!v->is_number()) return 0.0;
-    try {
-        return v->to_double();
-    } catch (const core::OverflowError&) {
-        return 0.0;
-    }
 }
 
 core::Project build_project(const core::Value& data) {
@@ -160,7 +130,7 @@ core::Map Session::open(std::string_view given) {
     if (!has_open_extension(path)) throw CommandError("Kelvara opens project files (*.kelv).");
     if (!is_regular_file(path)) throw CommandError("File not found: " + path);
     const core::Value data = read_project_data(path);
-    const double version = file_version(data);
+    const double version = claimed_format_version(data);
     core::Project opened = build_project(data);
     recompute_sections(opened);
 

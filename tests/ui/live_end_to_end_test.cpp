@@ -18,6 +18,7 @@
 
 #include "core/base/json.h"
 #include "core/runs/load_case_result.h"
+#include "ui_test_support.h"
 #include "ui/common/dialogs.h"
 #include "ui/live/live_server.h"
 #include "ui/main_window/main_window.h"
@@ -25,26 +26,9 @@
 namespace kelvara::ui::live {
 namespace {
 
+using test::ScopedEnv;
+
 using main_window::MainWindow;
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
-        if (had_) old_ = qgetenv(name);
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 // Nobody sits at the screen: a box that reaches the user is a fault here.
 class NoUserHost : public common::DialogHost {

@@ -16,34 +16,13 @@
 #include "api/window_pipe.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "ui_test_support.h"
 #include "ui/live/live_server.h"
 
 namespace kelvara::ui::live {
 namespace {
 
-// Sets an environment variable for a scope (unset when value is null) and
-// puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
-        if (had_) old_ = qgetenv(name);
-        if (value != nullptr)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
+using test::ScopedEnv;
 
 struct Call {
     std::string tool;

@@ -14,6 +14,7 @@
 #include "api/session.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "ui_test_support.h"
 #include "ui/command_line/command_window.h"
 #include "ui/common/dialogs.h"
 #include "ui/live/window_tools.h"
@@ -22,26 +23,9 @@
 namespace kelvara::ui::live {
 namespace {
 
+using test::ScopedEnv;
+
 using main_window::MainWindow;
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
-        if (had_) old_ = qgetenv(name);
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 // Stands for the user: every box that reaches it is counted and declined.
 class UserHost : public common::DialogHost {

@@ -7,23 +7,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "ui_test_support.h"
 #include "ui/common/dialogs.h"
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {
 namespace {
 
-// Answers every message box with `answer` and keeps what was asked.
-class RecordingHost : public common::DialogHost {
-public:
-    int exec_dialog(QDialog&) override { return 0; }
-    QMessageBox::StandardButton show_message(const common::MessageRequest& request) override {
-        requests.push_back(request);
-        return answer;
-    }
-    QMessageBox::StandardButton answer = QMessageBox::No;
-    std::vector<common::MessageRequest> requests;
-};
+using test::RecordingHost;
 
 class DocumentsTest : public ::testing::Test {
 protected:

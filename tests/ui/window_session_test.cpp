@@ -13,6 +13,7 @@
 
 #include "core/runs/load_case_result.h"
 #include "main_window_hook_counters.h"
+#include "ui_test_support.h"
 #include "ui/command_line/window_session.h"
 #include "ui/common/dialogs.h"
 #include "ui/main_window/main_window.h"
@@ -20,39 +21,10 @@
 namespace kelvara::ui::command_line {
 namespace {
 
+using test::ScopedEnv;
+using test::RecordingHost;
+
 using main_window::MainWindow;
-
-// Answers every message box with `answer` and keeps what was asked.
-class RecordingHost : public common::DialogHost {
-public:
-    int exec_dialog(QDialog&) override { return 0; }
-    QMessageBox::StandardButton show_message(const common::MessageRequest& request) override {
-        requests.push_back(request);
-        return answer;
-    }
-    QMessageBox::StandardButton answer = QMessageBox::No;
-    std::vector<common::MessageRequest> requests;
-};
-
-// Sets an environment variable for a scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
-        if (had_) old_ = qgetenv(name);
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 class WindowSessionTest : public ::testing::Test {
 protected:

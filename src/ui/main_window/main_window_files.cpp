@@ -63,26 +63,10 @@ QString command_path(const QString& path) {
     return token ? QString::fromStdString(*token) : path;
 }
 
-// Line ends of any kind read as line feeds, as text files are read, so that
-// the reader's positions count lines as an editor does.
-std::string with_line_feeds(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // The decoded content of a project file. A text holding an unpaired
 // surrogate is refused here: the project could never be written again.
 core::Value read_project_value(const QString& path) {
-    core::Value data = core::from_json(with_line_feeds(core::file_safety::read_whole_file(native_path(path))));
+    core::Value data = core::from_json(api::with_line_feeds(core::file_safety::read_whole_file(native_path(path))));
     if (const std::optional<api::SurrogateFinding> bad = api::first_surrogate(data)) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(bad->code_point));
@@ -91,20 +75,6 @@ core::Value read_project_value(const QString& path) {
                                "; it could not be saved again. Correct the text in the file and open it again.");
     }
     return data;
-}
-
-// The version a file claims, only to warn about newer files: 0 when it
-// names none or names no number.
-double claimed_version(const core::Value* version) {
-    if (version == nullptr) return 0.0;
-    if (version->is_text()) return core::parse_float(version->as_text()).value_or(0.0);
-    if (version->is_bool()) return version->as_bool() ? 1.0 : 0.0;
-    if (!version->is_number()) return 0.0;
-    try {
-        return version->to_double();
-    } catch (const std::exception&) {
-        return 0.0;
-    }
 }
 
 // The name the save dialog proposes: the target with the project suffix.
@@ -209,7 +179,7 @@ bool MainWindow::open_project(const QString& path) {
     try {
         const core::Value data = read_project_value(chosen);
         const core::Value* version = data.is_map() ? data.get("format_version") : nullptr;
-        if (claimed_version(version) > core::project::VDX_FORMAT_VERSION) {
+        if (api::claimed_format_version(data) > core::project::VDX_FORMAT_VERSION) {
             common::warning(this, QStringLiteral("Newer file format"),
                             QStringLiteral("This project was saved by a newer Kelvara (format ") +
                                 QString::fromStdString(core::str(*version)) + QStringLiteral(" > ") +
