@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/runs/load_case_result.h"
+#include "ui/command_line/window_session.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/common/palette.h"
@@ -410,6 +411,28 @@ TEST_F(StepDialogOutsideChange, AChangeWhileNoPopupIsOpenIsNoOnesBusiness) {
     commit(length, "25");
     dlg->reject();
     EXPECT_EQ(win.proj.pile_total_length, 30.0);
+}
+
+// The command window and the assistant's tool calls change the project
+// through the window-bound session: a pop-up open meanwhile keeps what they
+// did when it is cancelled, undo and redo of a command included.
+TEST_F(StepDialogOutsideChange, CommandsOfTheWindowSessionSurviveTheCancel) {
+    command_line::GuiSession session(win);
+    ASSERT_TRUE(session.command("set water_table_depth 1").ok);
+    const double shift_before = win.proj.elevation_shift.value();
+    dlg->open_popup();
+    commit(shift, "7");
+    ASSERT_TRUE(session.command("set water_table_depth 2.5").ok);
+    dlg->button_box()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(win.proj.elevation_shift, shift_before) << "the pop-up's own edit is taken back";
+    EXPECT_EQ(win.proj.water_table_depth, 2.5) << "the command's change stays";
+
+    ASSERT_TRUE(session.command("set water_table_depth 4").ok);
+    dlg->open_popup();
+    ASSERT_TRUE(session.command("undo").ok);
+    dlg->reject();
+    EXPECT_EQ(win.proj.water_table_depth, 2.5) << "the undo of a command stays";
 }
 
 TEST(LayOver, AppliesAChangeWhereTheBaseStillHoldsTheValueBefore) {

@@ -114,7 +114,11 @@ api::SessionResults& GuiSession::results() {
 std::size_t GuiSession::undo_count() const { return win_.undo_stack.size(); }
 std::size_t GuiSession::redo_count() const { return win_.redo_stack.size(); }
 
-void GuiSession::before_change() { win_.push_undo(); }
+void GuiSession::before_change() {
+    outside_.reset();  // a change that failed half way is reported now
+    outside_.emplace(win_);
+    win_.push_undo();
+}
 
 void GuiSession::after_change() {
     // The sections panel recomputes the depths when it refills; until it
@@ -128,6 +132,7 @@ void GuiSession::after_change() {
         win_.clear_results();
     win_.refresh_all_from_project(false);
     win_.update_title();
+    outside_.reset();
 }
 
 void GuiSession::discard_results() { win_.clear_results(); }
@@ -201,12 +206,14 @@ core::List GuiSession::convert_units(const core::Value& system) {
 
 std::int64_t GuiSession::undo() {
     if (win_.undo_stack.empty()) throw CommandError("Nothing to undo.");
+    main_window::OutsideChange outside(win_);
     win_.undo();
     return static_cast<std::int64_t>(win_.undo_stack.size());
 }
 
 std::int64_t GuiSession::redo() {
     if (win_.redo_stack.empty()) throw CommandError("Nothing to redo.");
+    main_window::OutsideChange outside(win_);
     win_.redo();
     return static_cast<std::int64_t>(win_.redo_stack.size());
 }

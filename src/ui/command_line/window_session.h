@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "api/session.h"
+#include "ui/main_window/step_dialog.h"
 
 namespace kelvara::ui::main_window {
 class MainWindow;
@@ -77,6 +78,9 @@ private:
     mutable std::shared_ptr<const void> seen_model_;
     mutable bool view_valid_ = false;
     mutable std::optional<std::string> file_text_;
+    // Tells an open step pop-up about the change between before_change and
+    // the end of after_change, so that its Cancel keeps what a command did.
+    std::optional<main_window::OutsideChange> outside_;
 };
 
 }  // namespace kelvara::ui::command_line
