@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -102,13 +103,26 @@ TEST_F(AnalysisRunTest, CancelInTheProgressDialogKeepsThePreviousResults) {
 TEST_F(AnalysisRunTest, AnEditDuringTheRunDiscardsItsOutcomeAndNeverReachesTheWorker) {
     const double length = win->proj.pile_total_length.value();
     double seen_by_worker = 0.0;
+    std::atomic<bool> started{false};
+    std::atomic<bool> edited{false};
     engine.run_all = [&](core::Project& p) {
-        std::this_thread::sleep_for(300ms);
+        started = true;
+        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        while (!edited && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(2ms);
         seen_by_worker = p.pile_total_length.value();
         return core::runs::RunAllResult{{}, {}};
     };
-    QTimer::singleShot(50, [&] { win->proj.pile_total_length = length + 1.0; });  // as a pipe edit would
+    // The edit comes once the worker has its copy, as a pipe edit would.
+    QTimer edit;
+    edit.setInterval(5);
+    QObject::connect(&edit, &QTimer::timeout, [&] {
+        if (!started || edited) return;
+        win->proj.pile_total_length = length + 1.0;
+        edited = true;
+    });
+    edit.start();
     run_analysis(*win, engine);
+    ASSERT_TRUE(edited);
     EXPECT_EQ(seen_by_worker, length);
     EXPECT_FALSE(win->results);
     EXPECT_EQ(status(),
