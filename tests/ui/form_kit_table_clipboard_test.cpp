@@ -182,6 +182,10 @@ TEST(TablePaste, MalformedTextIsRefusedWithARowAndAReason) {
         {"a title after data", "1\t2\nDepth (m)\tp (kN/m)", points(), false,
          "Row 2, Depth: 'Depth (m)' is not a number"},
         {"not a number", "1\t2\n3\tx", points(), false, "Row 2, p: 'x' is not a number"},
+        {"digit-group underscores", "1_000\t2", points(), false, "Row 1, Depth: '1_000' is not a number"},
+        // A first row of a numbers-only table with one misspelt cell is data.
+        {"misspelt first row of a numbers-only table", "1\tx\n2\t3", points(), false,
+         "Row 1, p: 'x' is not a number"},
         {"nan is data, not a title", "nan\t1", points(), false, "Row 1, Depth: a finite number is required"},
         {"infinity", "1\t-inf", points(), false, "Row 1, p: a finite number is required"},
         {"fraction in a whole-number column", "2.5", {count}, false, "Row 1, Count: a whole number is required"},

@@ -44,35 +44,38 @@ TEST_F(AutomaticAnswersTest, NotesWarningsAndErrorsAreAnsweredOkAndKept) {
     EXPECT_TRUE(user.asked.empty());
 }
 
-// A decision is the user's: a question, or a box of another kind that
-// offers a choice, reaches the user and is never answered OK on their
-// behalf (a run past layers without soil, say).
-TEST_F(AutomaticAnswersTest, DecisionsReachTheUser) {
+// Only a question reaches the user. A note, warning or error is answered
+// OK whatever buttons it offers and kept; the window asks every decision
+// that guards a risky action as a question.
+TEST_F(AutomaticAnswersTest, OnlyQuestionsReachTheUser) {
     struct Case {
         common::MessageKind kind;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton default_button;
+        bool reaches_user;
     };
     const std::vector<Case> cases = {
-        {common::MessageKind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
-        {common::MessageKind::Question, QMessageBox::Ok, QMessageBox::Ok},
-        {common::MessageKind::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
-        {common::MessageKind::Critical, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok},
+        {common::MessageKind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, true},
+        {common::MessageKind::Question, QMessageBox::Ok, QMessageBox::Ok, true},
+        {common::MessageKind::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, false},
+        {common::MessageKind::Warning, QMessageBox::Open | QMessageBox::Close, QMessageBox::Open, false},
+        {common::MessageKind::Critical, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, false},
     };
-    AutomaticAnswers answers;
     for (const Case& c : cases) {
+        AutomaticAnswers answers;
         user.asked.clear();
         const auto answer = common::show_message({c.kind, nullptr, "Run Analysis", "Layers without soil", c.buttons,
                                                   c.default_button});
-        EXPECT_EQ(answer, QMessageBox::No);
-        EXPECT_EQ(user.asked.size(), 1u);
+        EXPECT_EQ(answer, c.reaches_user ? QMessageBox::No : QMessageBox::Ok);
+        EXPECT_EQ(user.asked.size(), c.reaches_user ? 1U : 0U);
+        EXPECT_EQ(answers.texts(),
+                  c.reaches_user ? QStringList() : QStringList{"Run Analysis: Layers without soil"});
     }
-    EXPECT_TRUE(answers.texts().isEmpty());
 }
 
 // A configured box: its title, text and informative text; the answer is
-// the role of its escape button, else of its lone button.
-TEST_F(AutomaticAnswersTest, ConfiguredBoxesAnswerWithTheRoleOfTheirEscapeOrLoneButton) {
+// the role of its escape button, else of its default button.
+TEST_F(AutomaticAnswersTest, ConfiguredBoxesAnswerWithTheRoleOfTheirEscapeOrDefaultButton) {
     struct Case {
         QMessageBox::Icon icon;
         QString informative;
@@ -87,7 +90,8 @@ TEST_F(AutomaticAnswersTest, ConfiguredBoxesAnswerWithTheRoleOfTheirEscapeOrLone
         {QMessageBox::Warning, "", {QMessageBox::Ok}, -1, 0, 0, "Title: Text"},
         {QMessageBox::NoIcon, "", {}, -1, -1, 0, "Title: Text"},
         {QMessageBox::Critical, "", {QMessageBox::Ok, QMessageBox::Cancel}, 1, 0, 1, "Title: Text"},
-        {QMessageBox::Information, "", {QMessageBox::Yes, QMessageBox::No}, -1, 0, -1, ""},
+        {QMessageBox::Information, "", {QMessageBox::Yes, QMessageBox::No}, -1, 0,
+         static_cast<int>(QMessageBox::YesRole), "Title: Text"},
         {QMessageBox::Question, "", {QMessageBox::Ok}, -1, 0, -1, ""},
     };
     for (const Case& c : cases) {

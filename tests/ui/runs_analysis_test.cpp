@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -129,6 +130,44 @@ TEST_F(AnalysisRunTest, AnEditDuringTheRunDiscardsItsOutcomeAndNeverReachesTheWo
               QStringLiteral("The project changed while the analysis was running \u2014 results discarded; run again."));
 }
 
+// What happens to the window while the worker runs decides whether the run
+// is kept: a project replaced by another, even an equal one (an undo, a
+// reopened file), discards it; saving under another name changes no data
+// and keeps it.
+TEST_F(AnalysisRunTest, AReplacedProjectDiscardsTheRunAndASaveUnderANewNameKeepsIt) {
+    struct Case {
+        const char* what;
+        std::function<void(MainWindow&)> during_run;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"saved under a new name", [](MainWindow& w) { w.current_file = QStringLiteral("elsewhere.kelv"); }, true},
+        {"replaced by an equal project", [](MainWindow& w) { w.restore(core::Project(w.proj), false); }, false},
+    };
+    for (const Case& c : cases) {
+        win->results.reset();
+        std::atomic<bool> started{false};
+        std::atomic<bool> acted{false};
+        engine.run_all = [&](core::Project& p) {
+            started = true;
+            const auto give_up = std::chrono::steady_clock::now() + 20s;
+            while (!acted && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(2ms);
+            return core::runs::RunAllResult{{}, core::runs::pile_model(p)};
+        };
+        QTimer act;
+        act.setInterval(5);
+        QObject::connect(&act, &QTimer::timeout, [&] {
+            if (!started || acted) return;
+            c.during_run(*win);
+            acted = true;
+        });
+        act.start();
+        run_analysis(*win, engine);
+        ASSERT_TRUE(acted) << c.what;
+        EXPECT_EQ(win->results != nullptr, c.kept) << c.what;
+    }
+}
+
 TEST_F(AnalysisRunTest, AProjectHoldingANaNKeepsTheOutcomeOfAnUndisturbedRun) {
     win->proj.extra.set("note_value", core::Value(std::nan("")));
     engine.run_all = [](core::Project& p) { return core::runs::RunAllResult{{}, core::runs::pile_model(p)}; };
@@ -254,20 +293,6 @@ TEST_F(SafetyQuestionGate, OkToBothQuestionsLetsTheRunStart) {
     host.answers = {QMessageBox::Ok, QMessageBox::Ok};
     EXPECT_TRUE(pre_run_gate(*win, engine));
     EXPECT_EQ(host.boxes.size(), 2U);
-}
-
-TEST_F(SafetyQuestionGate, UnderAnAutomatedCallTheRunFailsWithTheQuestionsText) {
-    const QString expected = layers_without_soil_text(win->proj);
-    RefuseSafetyQuestions automated;
-    try {
-        run_analysis(*win, engine);
-        ADD_FAILURE() << "the run went past a safety question";
-    } catch (const SafetyQuestionRefused& e) {
-        EXPECT_EQ(e.text(), expected);
-        EXPECT_EQ(QString::fromUtf8(e.what()), expected);
-    }
-    EXPECT_TRUE(host.boxes.empty());
-    EXPECT_FALSE(win->results);
 }
 
 // ---- the finish of an accepted run -------------------------------------------

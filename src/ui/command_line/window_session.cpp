@@ -57,7 +57,10 @@ GuiSession::~GuiSession() = default;
 core::Project& GuiSession::project() { return win_.proj; }
 const core::Project& GuiSession::project() const { return win_.proj; }
 
-void GuiSession::replace_project(core::Project project) { win_.proj = std::move(project); }
+void GuiSession::replace_project(core::Project project) {
+    win_.proj = std::move(project);
+    ++win_.project_replacements;
+}
 
 const std::optional<std::string>& GuiSession::file() const {
     if (win_.current_file)
@@ -140,12 +143,9 @@ void GuiSession::discard_results() { win_.clear_results(); }
 core::Map GuiSession::new_project(std::string_view units) {
     const std::string word = api::ascii_upper(units);
     if (word != "SI" && word != "US") throw CommandError("Units must be SI or US.");
-    win_.new_project(qs(word));
-    // A new project always leaves the window unmodified; the question about
-    // unsaved changes is asked only of a modified one, so a window still
-    // modified afterwards means the user cancelled (or the save it asked
-    // for failed).
-    if (win_.modified) throw CommandError("New project was cancelled.");
+    // False when the user cancelled the question about unsaved changes (or
+    // the save it asked for failed).
+    if (!win_.new_project(qs(word))) throw CommandError("New project was cancelled.");
     return status();
 }
 

@@ -219,6 +219,9 @@ struct Reader {
     std::optional<double> number(const QString& cell) const {
         QString text = trimmed(cell);
         if (decimal_comma) text.replace(u',', u'.');
+        // The general reader also takes digit-group underscores ("1_000");
+        // a spreadsheet never writes them, so a cell holding one is a typo.
+        if (text.contains(u'_')) return std::nullopt;
         return core::parse_float(utf8(text));
     }
 

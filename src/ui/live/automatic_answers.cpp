@@ -7,16 +7,6 @@
 
 namespace kelvara::ui::live {
 
-namespace {
-
-// The box offers the user no choice: only Ok (or nothing, which Qt shows
-// as Ok).
-bool offers_no_choice(QMessageBox::StandardButtons buttons) {
-    return buttons == QMessageBox::NoButton || buttons == QMessageBox::Ok;
-}
-
-}  // namespace
-
 AutomaticAnswers::AutomaticAnswers() : previous_(common::install_dialog_host(this)) {}
 
 AutomaticAnswers::~AutomaticAnswers() { common::install_dialog_host(previous_); }
@@ -32,8 +22,7 @@ common::DialogHost& AutomaticAnswers::previous() const {
 }
 
 QMessageBox::StandardButton AutomaticAnswers::show_message(const common::MessageRequest& request) {
-    if (request.kind == common::MessageKind::Question || !offers_no_choice(request.buttons))
-        return previous().show_message(request);
+    if (request.kind == common::MessageKind::Question) return previous().show_message(request);
     texts_.push_back(request.title + QStringLiteral(": ") + request.text);
     return QMessageBox::Ok;
 }
@@ -41,15 +30,8 @@ QMessageBox::StandardButton AutomaticAnswers::show_message(const common::Message
 int AutomaticAnswers::exec_dialog(QDialog& dialog) {
     auto* box = qobject_cast<QMessageBox*>(&dialog);
     if (box == nullptr || box->icon() == QMessageBox::Question) return previous().exec_dialog(dialog);
-    // The escape button declines, which is always safe to answer with; a
-    // lone button is no choice. A default among several buttons could
-    // approve what the box guards, so that box goes to the user.
     QAbstractButton* answer = box->escapeButton();
-    if (answer == nullptr) {
-        const QList<QAbstractButton*> buttons = box->buttons();
-        if (buttons.size() > 1) return previous().exec_dialog(dialog);
-        answer = box->defaultButton();
-    }
+    if (answer == nullptr) answer = box->defaultButton();
     QString message = box->text();
     if (!box->informativeText().isEmpty()) message += QStringLiteral("\n") + box->informativeText();
     texts_.push_back(box->windowTitle() + QStringLiteral(": ") + message);

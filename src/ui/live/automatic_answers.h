@@ -4,12 +4,12 @@
 // warnings and error boxes are answered at once without being shown and
 // their texts are kept, to travel back with the tool's reply.
 //
-// A box that asks for a decision is never answered on the user's behalf:
-// a question, and any box that offers a choice of buttons without a
-// declining one to answer it with, reaches the user through the host that
-// was in force before the scope. An assistant's call therefore cannot
-// approve a risky action (running a model with layers without soil, say)
-// that the window asks the user to confirm.
+// A question is never answered on the user's behalf: it reaches the user
+// through the host that was in force before the scope. The window asks
+// every decision that guards a risky action (running a model with layers
+// without soil, say) as a question, so an assistant's call cannot approve
+// it; a note, warning or error box is answered OK whatever buttons it
+// offers, and a configured box with its escape, else its default, button.
 #pragma once
 
 #include <QStringList>

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -231,6 +232,10 @@ public:
 
     // ---- Fields (38.110): the state the window shares ----------------------
     core::Project proj;
+    // Goes up each time proj is replaced by another project (new, open, a
+    // restored snapshot, a command's published change), so that a finished
+    // run can tell a replaced project from one merely saved under a new name.
+    std::uint64_t project_replacements = 0;
     int current_step = 0;
     std::optional<QString> current_file;
     std::optional<FileStamp> file_stamp;

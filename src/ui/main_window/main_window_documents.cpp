@@ -147,6 +147,7 @@ bool MainWindow::record_undo(const core::Project& snapshot) {
 void MainWindow::restore(const core::Project& snapshot, bool fit) {
     FlagScope guard(restoring);
     proj = snapshot;
+    ++project_replacements;
     refresh_all_from_project(fit);
 }
 

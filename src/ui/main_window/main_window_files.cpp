@@ -144,6 +144,7 @@ bool MainWindow::new_project(const QString& units_system) {
     fresh.options.convergence_tol = tol;
     fresh.options.deflection_limit = limit;
     proj = std::move(fresh);
+    ++project_replacements;
     undo_stack.clear();
     redo_stack.clear();
     clear_results();
@@ -196,6 +197,7 @@ bool MainWindow::open_project(const QString& path) {
     }
     close_step_dialogs(true);
     proj = std::move(opened);
+    ++project_replacements;
     undo_stack.clear();
     redo_stack.clear();
     clear_results();

@@ -126,7 +126,7 @@ void run_analysis(MainWindow& win, const RunEngine& engine) {
     // The worker runs its own copy; the window thread keeps serving the
     // pipe, whose edits are judged against this snapshot afterwards.
     const core::Project snapshot = win.proj;
-    const std::optional<QString> file_at_start = win.current_file;
+    const std::uint64_t replacements_at_start = win.project_replacements;
     core::Project work = snapshot;
     core::runs::RunAllResult ran;
     try {
@@ -142,7 +142,7 @@ void run_analysis(MainWindow& win, const RunEngine& engine) {
         common::critical(&win, RUN_TITLE, QStringLiteral("Analysis failed:\n") + QString::fromUtf8(e.what()));
         return;
     }
-    if (project_changed(win.proj, snapshot) || win.current_file != file_at_start) {
+    if (win.project_replacements != replacements_at_start || project_changed(win.proj, snapshot)) {
         win.set_status(
             QStringLiteral("The project changed while the analysis was running \u2014 results discarded; run again."));
         return;
