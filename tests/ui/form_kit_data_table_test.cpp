@@ -15,6 +15,7 @@
 #include "ui/common/table_look.h"
 #include "ui/form_kit/data_table.h"
 #include "widgets_comma_locale.h"
+#include "table_column_fixture.h"
 
 namespace kelvara::ui::form_kit {
 namespace {
@@ -23,14 +24,7 @@ using core::Map;
 using core::Value;
 using core::fieldspec::Choice;
 
-Column column(std::string header, std::string attr, ColumnKind kind = ColumnKind::Float, std::string unit = "") {
-    Column c;
-    c.header = std::move(header);
-    c.attr = std::move(attr);
-    c.kind = kind;
-    c.unit = std::move(unit);
-    return c;
-}
+using test::column;
 
 Column run_column() {
     Column run = column("Run", "run", ColumnKind::Choice);

@@ -8,6 +8,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "ui/form_kit/table_clipboard.h"
+#include "table_column_fixture.h"
 
 namespace kelvara::ui::form_kit {
 namespace {
@@ -17,14 +18,7 @@ using core::Map;
 using core::Value;
 using core::fieldspec::Choice;
 
-Column column(std::string header, std::string attr, ColumnKind kind = ColumnKind::Float, std::string unit = "") {
-    Column c;
-    c.header = std::move(header);
-    c.attr = std::move(attr);
-    c.kind = kind;
-    c.unit = std::move(unit);
-    return c;
-}
+using test::column;
 
 // Depth (a US depth is stored in inches and shown in feet) and p.
 std::vector<Column> points() { return {column("Depth", "depth", ColumnKind::Float, "depth"), column("p", "p")}; }
