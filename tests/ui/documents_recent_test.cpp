@@ -1,3 +1,9 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
@@ -79,6 +85,31 @@ TEST_F(RecentMenuTest, ClosingKeepsTheGeometryUnlessCancelled) {
     EXPECT_EQ(open_settings()->value("win/geometry").toByteArray(), win->saveGeometry());
     EXPECT_EQ(pipe.closed, 1);
     win->live_server = nullptr;
+}
+
+TEST_F(RecentMenuTest, ClosingKeepsARecentListThatAnotherWindowChanged) {
+    // Eight names of one length, so that the change below keeps the
+    // store's size.
+    for (int i = 1; i <= RECENT_FILES_KEPT; ++i) push_recent_file(in_dir(QString("f%1.kelv").arg(i)));
+    const QString ini = settings_dir.filePath("Kelvara.ini");
+    ASSERT_EQ(recent_files_from(*open_settings()).size(), RECENT_FILES_KEPT);  // this process now holds a copy
+    // Another window changes the list within the same tick of the file's
+    // clock: same size, same time stamp.
+    struct stat before {};
+    ASSERT_EQ(::stat(ini.toLocal8Bit().constData(), &before), 0);
+    std::string text = read_bytes(ini);
+    const std::size_t at = text.find("f1.kelv");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 7, "f9.kelv");
+    std::ofstream(ini.toStdString(), std::ios::binary | std::ios::trunc) << text;
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, ini.toLocal8Bit().constData(), times, 0), 0);
+
+    EXPECT_TRUE(win->close());
+    const std::string after = read_bytes(ini);
+    EXPECT_NE(after.find("f9.kelv"), std::string::npos) << after;
+    EXPECT_EQ(after.find("f1.kelv"), std::string::npos) << after;
+    EXPECT_NE(after.find("geometry"), std::string::npos) << after;
 }
 
 }  // namespace

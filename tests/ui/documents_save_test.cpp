@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include "core/runs/load_case_result.h"
 #include "documents_test_host.h"
 #include "ui/main_window/settings_store.h"
+#include "ui_test_support.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -167,6 +170,50 @@ TEST_F(SaveTest, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(read_bytes(path), project_text(8.0));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.kelv"});
     EXPECT_TRUE(win->modified);
+}
+
+TEST_F(SaveTest, AFailedWriteKeepsTheOldFileAndTheWindowState) {
+    const QString path = write_file("kept.kelv", project_text(8.0));
+    ASSERT_TRUE(win->open_project(path));
+    edit(9.0);
+    const struct {
+        const char* what;
+        int error;
+        QString target;  // empty: a plain Save of the open file
+        QString message;
+    } cases[] = {
+        {"the disk fails", EIO, {}, "kept.kelv could not be written: Input/output error."},
+        {"the disk is full", ENOSPC, {},
+         "There is not enough free space on the disk to write kept.kelv. Free some space and try again."},
+        {"a new file", EIO, in_dir("new.kelv"), "new.kelv could not be written: Input/output error."},
+    };
+    const std::optional<FileStamp> stamp = win->file_stamp;
+    const QString title = win->windowTitle();
+    const QStringList recent = recent_files_from(*open_settings());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.asked.clear();
+        win->set_status("before");
+        bool saved = true;
+        {
+            test::ScopedFailingFlush failing(c.error);
+            saved = win->save_project(false, c.target);
+        }
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(host.titles(), QStringList{"Save failed"});
+        EXPECT_EQ(host.asked[0].kind, common::MessageKind::Warning);
+        EXPECT_EQ(host.asked[0].text, c.message);
+        EXPECT_EQ(read_bytes(path), project_text(8.0));
+        // Hidden files too: the writer's temporary file starts with a dot.
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        EXPECT_EQ(left, QStringList{"kept.kelv"}) << left.join(' ').toStdString();
+        EXPECT_TRUE(win->modified);
+        EXPECT_EQ(win->current_file, path);
+        EXPECT_EQ(win->file_stamp, stamp);
+        EXPECT_EQ(win->windowTitle(), title);
+        EXPECT_EQ(status(), "before");
+        EXPECT_EQ(recent_files_from(*open_settings()), recent);
+    }
 }
 
 TEST_F(SaveTest, TheUnsavedChangesQuestionGuardsNewOpenAndClose) {

@@ -1,5 +1,6 @@
 // File ▸ Save LRFD Combos… and Load LRFD Combos…: the file dialogs and
 // boxes the user sees, the file written, and the load as one undoable edit.
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/main_window/lrfd_combinations.h"
 #include "ui/main_window/main_window.h"
+#include "ui_test_support.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -226,6 +228,40 @@ TEST_F(LrfdCombinationsTest, AFailedReplaceKeepsTheOldFile) {
     QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(host.boxes.back().title, "Save failed");
     EXPECT_EQ(read_file(path("locked/kept.lrfdc")), "old");
+}
+
+TEST_F(LrfdCombinationsTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBeside) {
+    write_file(path("kept.lrfdc"), "old");
+    host.answer = QMessageBox::Yes;  // replacing the file is agreed to
+    const struct {
+        const char* what;
+        int error;
+        QString message;
+    } cases[] = {
+        {"the disk fails", EIO, "kept.lrfdc could not be written: Input/output error."},
+        {"the disk is full", ENOSPC,
+         "There is not enough free space on the disk to write kept.lrfdc. Free some space and try again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.boxes.clear();
+        win.status_msg->setText("before");
+        {
+            test::ScopedFailingFlush failing(c.error);
+            save_as("kept");
+        }
+        ASSERT_FALSE(host.boxes.empty());
+        EXPECT_EQ(host.boxes.back().kind, common::MessageKind::Warning);
+        EXPECT_EQ(host.boxes.back().title, "Save failed");
+        EXPECT_EQ(host.boxes.back().text, c.message);
+        EXPECT_EQ(read_file(path("kept.lrfdc")), "old");
+        // Hidden files too: the writer's temporary file starts with a dot.
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        EXPECT_EQ(left, QStringList{"kept.lrfdc"}) << left.join(' ').toStdString();
+        EXPECT_EQ(win.status_msg->text(), "before");
+        EXPECT_FALSE(win.modified);
+        EXPECT_FALSE(win.current_file.has_value());
+    }
 }
 
 TEST_F(LrfdCombinationsTest, UnreadableFilesSayLoadFailedAndChangeNothing) {

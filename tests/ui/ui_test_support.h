@@ -1,12 +1,14 @@
 // What many window tests share: an environment variable set for a scope,
-// and a dialog host that answers every message box alike and keeps what
-// was asked.
+// a file writer whose flush to disk fails, and a dialog host that answers
+// every message box alike and keeps what was asked.
 #pragma once
 
+#include <cerrno>
 #include <vector>
 
 #include <QByteArray>
 
+#include "core/file_safety/fsync_seam.h"
 #include "support/temp_dir.h"
 #include "ui/common/dialogs.h"
 
@@ -17,6 +19,29 @@ class ScopedEnv : public kelvara::testing::ScopedEnv {
 public:
     using kelvara::testing::ScopedEnv::ScopedEnv;
     ScopedEnv(const char* name, const QByteArray& value) : kelvara::testing::ScopedEnv(name, value.constData()) {}
+};
+
+// For its lifetime every flush to disk of the file writer fails with
+// `error`: a save that fails whoever runs the test, where a read-only
+// folder does not stop root.
+class ScopedFailingFlush {
+public:
+    explicit ScopedFailingFlush(int error) {
+        refusal() = error;
+        core::file_safety::set_fsync_for_tests([](int) {
+            errno = refusal();
+            return -1;
+        });
+    }
+    ~ScopedFailingFlush() { core::file_safety::set_fsync_for_tests(nullptr); }
+    ScopedFailingFlush(const ScopedFailingFlush&) = delete;
+    ScopedFailingFlush& operator=(const ScopedFailingFlush&) = delete;
+
+private:
+    static int& refusal() {
+        static int error = EIO;
+        return error;
+    }
 };
 
 // Answers every message box with `answer` and keeps what was asked; runs no

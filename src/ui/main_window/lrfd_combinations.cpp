@@ -79,16 +79,17 @@ void save_lrfd_combinations(MainWindow& win) {
         complete_save_name(&win, ask_file(win, SAVE_TITLE, QFileDialog::AcceptSave), QStringLiteral(".lrfdc"),
                            SAVE_TITLE, {QStringLiteral(".json")});
     if (!target) return;
-    const std::vector<core::LRFDCase> combinations = win.proj.lrfd_cases;
+    // Whatever fails once the name is chosen, the user learns the save did
+    // not go through as a whole; the file itself is kept or replaced whole.
     try {
+        const std::vector<core::LRFDCase> combinations = win.proj.lrfd_cases;
         api::write_combinations_file(target->toStdString(), combinations);
+        win.set_status(QStringLiteral("Saved %1 LRFD combinations: %2").arg(combinations.size()).arg(*target));
+        win.history_action(file_command(QStringLiteral("save"), *target));
     } catch (const std::exception& e) {
         logger()->error("Save LRFD combos gagal: {}\n{}", target->toStdString(), e.what());
         common::warning(&win, QStringLiteral("Save failed"), QString::fromUtf8(e.what()));
-        return;
     }
-    win.set_status(QStringLiteral("Saved %1 LRFD combinations: %2").arg(combinations.size()).arg(*target));
-    win.history_action(file_command(QStringLiteral("save"), *target));
 }
 
 void load_lrfd_combinations(MainWindow& win) {

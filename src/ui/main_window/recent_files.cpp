@@ -40,7 +40,10 @@ void MainWindow::closeEvent(QCloseEvent* ev) {
         ev->ignore();
         return;
     }
-    open_settings()->setValue(QString::fromLatin1(GEOMETRY_KEY), saveGeometry());
+    const QByteArray geometry = saveGeometry();
+    change_settings([&geometry](QSettings& settings) {
+        settings.setValue(QString::fromLatin1(GEOMETRY_KEY), geometry);
+    });
     // The window pipe server stops listening and removes its marker file
     // (called by name: the frame does not depend on the pipe layer).
     if (live_server != nullptr && live_server->metaObject()->indexOfMethod("close()") >= 0) {

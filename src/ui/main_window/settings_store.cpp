@@ -24,24 +24,28 @@ QString store_file(const QSettings& settings) {
     return settings.fileName();
 }
 
-// The recent-files list as the store's file holds it now. Qt keeps one
-// parsed copy of a settings file per process and trusts it while the file's
-// size and millisecond time stamp look the same, which two quick writes of
-// equally long lists by two processes can defeat; a copy under a name never
-// used before is read from disk for certain.
-QStringList recent_files_on_disk(QSettings& settings) {
+// Makes settings hold what its file holds now. Qt keeps one parsed copy of
+// a settings file per process and trusts it while the file's size and
+// millisecond time stamp look the same, which two quick writes of equally
+// long values by two processes can defeat, and writes that copy back with
+// the next change. A copy under a name never used before is read from disk
+// for certain; its values are set over the stale ones.
+void reload_from_disk(QSettings& settings) {
     const QString file = store_file(settings);
-    if (file.isEmpty()) return recent_files_from(settings);
-    if (!QFileInfo::exists(file)) return {};
+    if (file.isEmpty()) return;  // the registry: no copy of a file to go stale
+    if (!QFileInfo::exists(file)) {
+        settings.clear();
+        return;
+    }
     QTemporaryDir scratch;
     const QString copy = scratch.filePath(QStringLiteral("store.ini"));
-    if (!scratch.isValid() || !QFile::copy(file, copy)) return recent_files_from(settings);
-    QStringList list;
-    {
-        QSettings snapshot(copy, QSettings::IniFormat);
-        list = recent_files_from(snapshot);
+    if (!scratch.isValid() || !QFile::copy(file, copy)) return;
+    QSettings snapshot(copy, QSettings::IniFormat);
+    const QStringList on_disk = snapshot.allKeys();
+    for (const QString& key : settings.allKeys()) {
+        if (!on_disk.contains(key)) settings.remove(key);
     }
-    return list;
+    for (const QString& key : on_disk) settings.setValue(key, snapshot.value(key));
 }
 
 }  // namespace
@@ -103,8 +107,7 @@ QStringList recent_files_from(QSettings& settings) {
     return out;
 }
 
-void push_recent_file(const QString& path) {
-    const QString normal = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+void change_settings(const std::function<void(QSettings&)>& change) {
     std::unique_ptr<QSettings> settings = open_settings();
     const QString file = store_file(*settings);
     std::unique_ptr<QLockFile> lock;
@@ -113,15 +116,23 @@ void push_recent_file(const QString& path) {
         QDir().mkpath(QFileInfo(file).absolutePath());
         lock = std::make_unique<QLockFile>(file + QStringLiteral(".recent-lock"));
         // A lock that cannot be had (a folder that cannot be written) does
-        // not stop the list from being kept as well as it can.
+        // not stop the change from being kept as well as it can.
         lock->tryLock(10000);
     }
-    QStringList list = recent_files_on_disk(*settings);
-    list.removeAll(normal);
-    list.prepend(normal);
-    while (list.size() > RECENT_FILES_KEPT) list.removeLast();
-    settings->setValue(QString::fromLatin1(RECENT_FILES_KEY), list);
+    reload_from_disk(*settings);
+    change(*settings);
     settings->sync();
+}
+
+void push_recent_file(const QString& path) {
+    const QString normal = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    change_settings([&normal](QSettings& settings) {
+        QStringList list = recent_files_from(settings);
+        list.removeAll(normal);
+        list.prepend(normal);
+        while (list.size() > RECENT_FILES_KEPT) list.removeLast();
+        settings.setValue(QString::fromLatin1(RECENT_FILES_KEY), list);
+    });
 }
 
 }  // namespace kelvara::ui::main_window

@@ -5,6 +5,7 @@
 // the next access of any window of the same user sees.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QSettings>
@@ -32,11 +33,16 @@ void carry_over_settings(QSettings& target, QSettings& former);
 // are blank are skipped. Entries are returned as stored.
 QStringList recent_files_from(QSettings& settings);
 
+// Runs change on the store and writes the store out, under a lock shared
+// by every process of the user, after the store was brought in line with
+// what its file holds now; Qt's per-process copy of the store could
+// otherwise write back values that another window changed meanwhile.
+void change_settings(const std::function<void(QSettings&)>& change);
+
 // Puts path (made absolute and normalised, letter case kept) first in the
-// stored list and keeps the first RECENT_FILES_KEPT entries. The read and
-// the write happen under a lock shared by every process of the user, and
-// the read bypasses Qt's per-process cache of the store, so two windows
-// adding files at the same time keep both entries.
+// stored list and keeps the first RECENT_FILES_KEPT entries, through
+// change_settings, so two windows adding files at the same time keep both
+// entries.
 void push_recent_file(const QString& path);
 
 }  // namespace kelvara::ui::main_window

@@ -1,0 +1,125 @@
+// What the window's document actions write to the shared command history:
+// one "gui" record of the action, with the path as a command token, and
+// before it the window's pending edit when the action writes pending edits
+// first. New and Open replace the project, so its pending edit is dropped.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "api/command_history.h"
+#include "documents_test_host.h"
+#include "ui/main_window/lrfd_combinations.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+namespace history = api::command_history;
+using testing_support::DocumentsFixture;
+
+struct Entry {
+    std::string src, cmd, out;
+    bool ok = true;
+    bool operator==(const Entry&) const = default;
+};
+
+void PrintTo(const Entry& e, std::ostream* os) { *os << e.src << " | " << e.cmd << " | " << e.out << " | " << e.ok; }
+
+class DocumentsHistoryTest : public DocumentsFixture {
+protected:
+    std::vector<Entry> entries_since(std::size_t first) const {
+        std::vector<Entry> out;
+        const core::List records = history::read().records;
+        for (std::size_t i = first; i < records.size(); ++i) {
+            const core::Map& m = records[i].as_map();
+            out.push_back({m.at("src").as_text(), m.at("cmd").as_text(), m.at("out").as_text(), m.at("ok").as_bool()});
+        }
+        return out;
+    }
+    std::size_t entry_count() const { return history::read().records.size(); }
+    // A recorded undo step, so that Undo has something to go back to.
+    void undoable_edit() {
+        win->push_undo();
+        win->proj.pile_head_above_ground = 0.5;
+        win->history_sync(true);
+    }
+};
+
+TEST_F(DocumentsHistoryTest, EachActionRecordsItsCommandAfterThePendingEditsItWrites) {
+    host.default_answer = QMessageBox::Discard;
+    // An example project, whose edits replay exactly.
+    const QString base = write_file("base.kelv", kelvara::testing::read_file(std::filesystem::path(KELVARA_TEST_DATA) /
+                                                                             ".." / ".." / "examples" /
+                                                                             "soft_clay_pile.kelv"));
+    const QString other = write_file("other.kelv", project_text(25.0));
+    const QString quoted = write_file("it\"s.kelv", project_text(25.0));
+    const QString both_quotes = write_file("it\"s 'odd'.kelv", project_text(25.0));
+    write_file("set.lrfdc", R"([{"name": "A"}])");
+    const auto none = [] {};
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> act;
+        QString command;
+        bool edits_first;
+    } cases[] = {
+        {"New", none, [&] { win->new_project(); }, "new SI", false},
+        {"New in US units", none, [&] { win->new_project("US"); }, "new US", false},
+        {"Open", none, [&] { win->open_project(other); }, "open \"" + other + "\"", false},
+        {"Open of a name with both quotes", none, [&] { win->open_project(both_quotes); }, "open " + both_quotes,
+         false},
+        {"Save", none, [&] { win->save_project(false, in_dir("saved.kelv")); },
+         "save \"" + in_dir("saved.kelv") + "\"", true},
+        {"Save of a name with a double quote", none, [&] { win->save_project(false, quoted); },
+         "save '" + quoted + "'", true},
+        {"Undo", [&] { undoable_edit(); }, [&] { win->undo(); }, "undo", true},
+        {"Redo",
+         [&] {
+             undoable_edit();
+             win->undo();
+         },
+         [&] { win->redo(); }, "redo", true},
+        {"combinations load",
+         none,
+         [&] {
+             host.file_answers = {in_dir("set.lrfdc")};
+             load_lrfd_combinations(*win);
+         },
+         "combos load \"" + in_dir("set.lrfdc") + "\"", true},
+        {"combinations save",
+         [&] {
+             win->proj.lrfd_cases = {core::LRFDCase{}};
+             win->history_sync(true);
+         },
+         [&] {
+             host.file_answers = {in_dir("set1")};
+             save_lrfd_combinations(*win);
+         },
+         "combos save \"" + in_dir("set1.lrfdc") + "\"", true},
+    };
+    const Entry edit{"gui", "set pile_head_above_ground 1.5", ""};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(win->open_project(base));
+        c.prepare();
+        const std::size_t first = entry_count();
+        win->proj.pile_head_above_ground = 1.5;  // a pending window edit
+        c.act();
+        for (const common::MessageRequest& box : host.asked) {
+            EXPECT_NE(box.kind, common::MessageKind::Warning) << box.text.toStdString();
+        }
+        std::vector<Entry> expected;
+        if (c.edits_first) expected.push_back(edit);
+        expected.push_back({"gui", c.command.toStdString(), ""});
+        EXPECT_EQ(entries_since(first), expected);
+        // The action renewed the baseline: its own change is no edit.
+        win->history_sync(true);
+        EXPECT_EQ(entries_since(first).size(), expected.size());
+        host.asked.clear();
+    }
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
