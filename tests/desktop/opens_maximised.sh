@@ -2,8 +2,10 @@
 # Starts the windowed program on a project under a virtual X display with a
 # window manager (Xvfb and Openbox, as on a desktop), and checks that its main
 # window comes up maximised over the whole screen with the project's name in
-# its title. Outside CI a missing Xvfb or Openbox skips the test (status 77);
-# in CI (CI=true) it fails.
+# its title, and that the screen shows its menu bar, tool bar, status bar and
+# step sidebar in their palette colours (grabbed with xwd, read by
+# frame_colours.py). Outside CI a missing tool skips the test (status 77); in
+# CI (CI=true) it fails.
 set -uo pipefail
 program="$1"
 project="$2"
@@ -15,7 +17,9 @@ skip_or_fail() {
   if [ "${CI:-}" = "true" ]; then exit 1; fi
   exit 77
 }
-for tool in Xvfb openbox xwininfo xprop; do
+here="$(cd "$(dirname "$0")" && pwd)"
+palette="$here/../../src/ui/common/palette.cpp"
+for tool in Xvfb openbox xwininfo xprop xwd python3; do
   command -v "$tool" >/dev/null 2>&1 || skip_or_fail "$tool is not installed"
 done
 
@@ -82,4 +86,22 @@ rest="${size#*x}"
 h="${rest%% *}"
 [ "$w" = "$width" ] || { echo "width $w, not the screen's $width" >&2; exit 1; }
 [ "$h" -ge $((height * 9 / 10)) ] || { echo "height $h, far short of the screen's $height" >&2; exit 1; }
+
+# The frame's parts on the screen. The first paint may still be under way
+# when the window is mapped, so the screen is grabbed again until it shows
+# them or the time is up.
+found=""
+for _ in $(seq 20); do
+  place="$(xwininfo -id "$window" 2>/dev/null |
+    awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')"
+  # shellcheck disable=SC2086  # the four numbers are meant to split
+  if xwd -root -silent -out "$scratch/screen.xwd" 2>"$scratch/xwd.log" &&
+    python3 "$here/frame_colours.py" "$scratch/screen.xwd" "$palette" $place >"$scratch/frame.txt" 2>&1; then
+    found=yes
+    break
+  fi
+  sleep 0.5
+done
+cat "$scratch/frame.txt" 2>/dev/null
+[ -n "$found" ] || { cat "$scratch/xwd.log" >&2; echo "the frame's parts are not on the screen in their colours" >&2; exit 1; }
 exit 0

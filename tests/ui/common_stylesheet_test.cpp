@@ -75,6 +75,36 @@ TEST(CommonStylesheet, RulesAsWritten) {
          "{ background-color: #FFFFFF; color: #25303A; border: 1px solid #AEB7BE; border-radius: 4px; padding: 4px "
          "8px; font-family: \"Consolas\", \"JetBrains Mono\", \"DejaVu Sans Mono\", \"Courier New\", monospace; "
          "font-size: 11px; }"},
+        // Step sidebar: the column, its heading and the step buttons.
+        {"QWidget#StepSidebar", "{ background-color: #FAFBFB; border-right: 1px solid #D4D9DD; }"},
+        {"QLabel#SidebarHeader",
+         "{ color: #6F7B85; font-size: 10px; font-weight: 700; letter-spacing: 1px; padding: 4px 16px; }"},
+        {"QPushButton#StepNavButton",
+         "{ background: transparent; border: none; border-left: 3px solid transparent; border-radius: 0px; "
+         "padding: 8px 14px 8px 13px; text-align: left; color: #5C6873; font-size: 12px; }"},
+        {"QPushButton#StepNavButton:hover",
+         "{ background-color: #EDF1F4; border-left: 3px solid #AEB7BE; color: #25303A; }"},
+        {"QPushButton#StepNavButton:checked",
+         "{ background-color: #E7EFF7; border-left: 3px solid #0A4D8C; color: #0A4D8C; font-weight: 600; }"},
+        {"QPushButton#StepNavButton:checked:hover",
+         "{ background-color: #D8E6F4; border-left: 3px solid #0A4D8C; color: #0A4D8C; font-weight: 600; }"},
+        // Status bar, its labels and its toggle.
+        {"QStatusBar", "{ background-color: #F0F0F0; color: #5C6873; border-top: 1px solid #D4D9DD; }"},
+        {"QStatusBar::item", "{ border: none; }"},
+        {"QStatusBar QLabel", "{ color: #5C6873; padding: 0px 4px; }"},
+        {"QToolButton#StatusToggle",
+         "{ background-color: #FFFFFF; border: 1px solid #D4D9DD; border-radius: 4px; padding: 1px 9px; "
+         "font-size: 11px; color: #5C6873; }"},
+        {"QToolButton#StatusToggle:hover", "{ background-color: #EDF1F4; border-color: #AEB7BE; }"},
+        {"QToolButton#StatusToggle:checked", "{ background-color: #E7EFF7; border-color: #0A4D8C; color: #0A4D8C; }"},
+        // Segments of a segmented toggle and of the floating view box.
+        {"QPushButton#SegButton",
+         "{ background: transparent; border: none; border-radius: 3px; padding: 5px 13px; color: #5C6873; "
+         "font-weight: 500; }"},
+        {"QPushButton#SegButton:hover", "{ background-color: #EDF1F4; color: #25303A; }"},
+        {"QPushButton#SegButton:checked", "{ background-color: #0A4D8C; color: #FFFFFF; }"},
+        {"QPushButton#SegButton:disabled", "{ color: #6F7B85; }"},
+        {"QFrame#KotakDimensi QPushButton#SegButton", "{ padding: 1px 4px; font-weight: 600; }"},
     };
     for (const auto& [selectors, body] : expected)
         EXPECT_EQ(rule(sheet, QString::fromUtf8(selectors)), QString::fromUtf8(selectors) + " " + body) << selectors;

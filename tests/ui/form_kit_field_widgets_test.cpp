@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "core/base/errors.h"
@@ -133,6 +134,56 @@ TEST(FieldWidgetInt, WithoutLimitsAStoredValueIsNeverClamped) {
         EXPECT_EQ(m.w.get(), Value(stored));
         m.w.set(Value(stored * 2));
         EXPECT_EQ(m.w.get(), Value(stored * 2));
+    }
+}
+
+// A widget that cannot show a stored value must not change it: the getter
+// gives it back untouched until the user edits the field. The field's own
+// limits still apply on a side that has one.
+TEST(FieldWidgets, AStoredValueTheWidgetCannotShowComesBackUntilEdited) {
+    const Value big(core::BigInt{"123456789012345678901234567890"});
+    const Value minus_big(core::BigInt{"-98765432109876543210"});
+    struct Case {
+        const char* what;
+        FieldSpec f;
+        Value stored;
+        Value read_back;
+    };
+    const std::vector<Case> cases = {
+        {"int beyond 32 bits", spec(FieldKind::Int), Value(3000000000LL), Value(3000000000LL)},
+        {"real beyond 32 bits", spec(FieldKind::Int), Value(3e9), Value(3e9)},
+        {"int below 32 bits", spec(FieldKind::Int), Value(-3000000000LL), Value(-3000000000LL)},
+        {"bigint", spec(FieldKind::Int), big, big},
+        {"negative bigint", spec(FieldKind::Int), minus_big, minus_big},
+        {"bigint as text", spec(FieldKind::Int), Value("99999999999999999999"), Value("99999999999999999999")},
+        {"real beyond 64 bits", spec(FieldKind::Int), Value(1e30), Value(1e30)},
+        {"beyond an upper limit", spec(FieldKind::Int, "", 0.0, 10.0), Value(3000000000LL), Value(10)},
+        {"bigint above a lower limit only", spec(FieldKind::Int, "", 1.0), big, big},
+        {"null among choices", test_kinds(), Value(), Value()},
+    };
+    for (const Case& c : cases) {
+        Made m(make_widget(c.f, c.stored, "SI"));
+        EXPECT_EQ(m.w.get(), c.read_back) << c.what;
+        EXPECT_EQ(m.w.get(), c.read_back) << c.what << ", read twice";
+        if (auto* box = qobject_cast<QSpinBox*>(m.w.widget)) {
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("7"));  // the user's edit wins
+            EXPECT_EQ(m.w.get(), Value(7)) << c.what;
+            m.w.set(c.stored);  // reloaded, e.g. by undo
+            EXPECT_EQ(m.w.get(), c.read_back) << c.what << ", set again";
+            m.w.set(Value(5));
+            EXPECT_EQ(m.w.get(), Value(5)) << c.what << ", then set within range";
+        } else {
+            auto* combo = qobject_cast<QComboBox*>(m.w.widget);
+            ASSERT_NE(combo, nullptr) << c.what;
+            EXPECT_EQ(combo->count(), 2) << c.what << ": no item is made up for the stored value";
+            EXPECT_EQ(combo->findText(QStringLiteral("None")), -1) << c.what;
+            combo->setCurrentIndex(1);
+            EXPECT_EQ(m.w.get(), Value("uc")) << c.what;
+            m.w.set(c.stored);
+            EXPECT_EQ(m.w.get(), c.read_back) << c.what << ", set again";
+            EXPECT_EQ(combo->count(), 2) << c.what;
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStyle>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
@@ -20,6 +21,7 @@
 #include "core/base/errors.h"
 #include "core/base/log.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/icons.h"
 #include "ui/main_window/startup.h"
 
 namespace kelvara::ui::main_window {
@@ -54,6 +56,27 @@ TEST(SplashPixmap, IsDrawnSixHundredTwentyLogicalPixelsWideAtEveryScreenRatio) {
     EXPECT_EQ(detail::splash_pixmap_at(wide, 2.5, 101).width(), 252);
     EXPECT_TRUE(detail::splash_pixmap_at(QPixmap(), 1.0, SPLASH_WIDTH).isNull());
     EXPECT_TRUE(splash_pixmap(QPixmap()).isNull());
+}
+
+// The picture the build ships is wide enough to stay sharp at the screen
+// ratios people use, and the start shows it at the splash's logical width
+// on each of them.
+TEST(SplashPixmap, TheShippedPictureShowsSixHundredTwentyLogicalPixelsWideUpToRatioOnePointNineThree) {
+    const QPixmap shipped(common::image_path(QString::fromLatin1(SPLASH_IMAGE)));
+    ASSERT_FALSE(shipped.isNull());
+    EXPECT_GE(shipped.width(), 1200);
+    const QSizeF drawing = QSvgRenderer(QStringLiteral(KELVARA_RESOURCES "/images/splash.svg")).viewBoxF().size();
+    ASSERT_FALSE(drawing.isEmpty());
+    // Not stretched: the drawing's own proportion, up to a pixel of rounding.
+    EXPECT_NEAR(shipped.height(), shipped.width() * drawing.height() / drawing.width(), 1.0);
+    for (const double ratio : {1.0, 1.25, 1.5, 1.75, 1.93}) {
+        const QPixmap out = detail::splash_pixmap_at(shipped, ratio, SPLASH_WIDTH);
+        EXPECT_NEAR(out.width() / out.devicePixelRatio(), SPLASH_WIDTH, 0.5) << ratio;
+        // Drawn with the screen's own pixels, not enlarged from fewer.
+        EXPECT_GE(out.devicePixelRatio(), ratio - 0.001) << ratio;
+    }
+    const QPixmap on_this_screen = splash_pixmap(shipped);
+    EXPECT_NEAR(on_this_screen.width() / on_this_screen.devicePixelRatio(), SPLASH_WIDTH, 0.5);
 }
 
 // Records message boxes instead of showing them.

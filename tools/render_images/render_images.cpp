@@ -3,6 +3,8 @@
 //   render_images <source folder> <output folder>
 // writes app_icon_256.png and app_icon.ico from app_icon.svg, splash.png
 // from splash.svg, and the 28 x 1 px pop-up menu gutter menu_gutter.png.
+// The splash is drawn 1200 px wide: shown 620 logical pixels wide, it stays
+// sharp up to a screen pixel ratio of about 1.93.
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,12 +16,21 @@
 
 namespace {
 
-bool render(const QString& svg, const QSize& size, const QStringList& outputs) {
+constexpr int SPLASH_PIXEL_WIDTH = 1200;
+
+// Draws the SVG width pixels wide, its height in the drawing's own proportion.
+bool render(const QString& svg, int width, const QStringList& outputs) {
     QSvgRenderer renderer(svg);
     if (!renderer.isValid()) {
         std::fprintf(stderr, "render_images: cannot read %s\n", qPrintable(svg));
         return false;
     }
+    const QSizeF drawing = renderer.viewBoxF().isEmpty() ? QSizeF(renderer.defaultSize()) : renderer.viewBoxF().size();
+    if (drawing.isEmpty()) {
+        std::fprintf(stderr, "render_images: %s has no size\n", qPrintable(svg));
+        return false;
+    }
+    const QSize size(width, qMax(1, qRound(width * drawing.height() / drawing.width())));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -57,9 +68,9 @@ int main(int argc, char** argv) {
     const QDir output(QString::fromLocal8Bit(argv[2]));
     if (!QDir().mkpath(output.path())) return 1;
     const bool ok =
-        render(source.filePath("app_icon.svg"), QSize(256, 256),
+        render(source.filePath("app_icon.svg"), 256,
                {output.filePath("app_icon_256.png"), output.filePath("app_icon.ico")}) &&
-        render(source.filePath("splash.svg"), QSize(560, 320), {output.filePath("splash.png")}) &&
+        render(source.filePath("splash.svg"), SPLASH_PIXEL_WIDTH, {output.filePath("splash.png")}) &&
         menu_gutter(output.filePath("menu_gutter.png"));
     return ok ? 0 : 1;
 }

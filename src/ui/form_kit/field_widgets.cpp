@@ -67,6 +67,7 @@ FieldWidget make_choice(const FieldSpec& f, const Value& value) {
     // A stored value that is none of the choices stays what it is: it gets an
     // item of its own (one at most, after the listed ones) instead of being
     // replaced by the first choice, and the getter returns it unchanged.
+    // Null is the exception: it gets no item.
     auto show = [box, values, listed](const Value& v) {
         for (std::size_t i = 0; i < values->size(); ++i) {
             if (i < listed && same_choice((*values)[i], v)) {
@@ -74,7 +75,12 @@ FieldWidget make_choice(const FieldSpec& f, const Value& value) {
                 return;
             }
         }
-        if (v.is_none() && listed == 0) return;
+        // A stored null is none of the choices but no value to offer either:
+        // the box shows no item and the getter gives the null back.
+        if (v.is_none()) {
+            box->setCurrentIndex(-1);
+            return;
+        }
         const QString label = plain_text(v);
         if (values->size() == listed) {
             box->addItem(label, to_variant(v));
@@ -109,28 +115,36 @@ int int_limit(const std::optional<double>& limit, int fallback) {
 }
 
 // A stored value as a whole number: reals truncated toward zero, texts
-// holding a whole number; anything else throws.
+// holding a whole number. One beyond 64 bits (a big integer, a huge real or
+// text) saturates at the end of its sign, so that callers can tell which
+// way it lies; anything else throws.
 long long whole_number(const Value& v) {
     if (v.is_bool()) return v.as_bool() ? 1 : 0;
     if (v.is_small_int()) return v.as_int();
+    if (v.is_bigint()) return v.as_bigint().negative() ? LLONG_MIN : LLONG_MAX;
     if (v.is_real()) {
         const double x = v.as_real();
         if (!std::isfinite(x)) throw core::OverflowError("cannot convert float " + core::repr_float(x) + " to integer");
         const double t = std::trunc(x);
-        if (t < static_cast<double>(LLONG_MIN) || t >= static_cast<double>(LLONG_MAX)) {
-            throw core::OverflowError("integer out of range");
-        }
+        if (t < static_cast<double>(LLONG_MIN)) return LLONG_MIN;
+        if (t >= static_cast<double>(LLONG_MAX)) return LLONG_MAX;
         return static_cast<long long>(t);
     }
     if (v.is_text()) {
         const std::optional<Value> parsed = core::parse_int(v.as_text());
-        if (parsed && parsed->is_small_int()) return parsed->as_int();
         if (!parsed) throw core::ValueError("invalid literal for int() with base 10: " + core::repr(v));
-        throw core::OverflowError("integer out of range");
+        return whole_number(*parsed);
     }
-    if (v.is_bigint()) throw core::OverflowError("integer out of range");
     throw core::TypeError(std::string("int() argument must be a string or a number, not '") + v.type_name() + "'");
 }
+
+// What an int field last showed, and the stored value behind it when the
+// box could not hold that value.
+struct IntOrigin {
+    QString text;
+    Value value;
+    bool beyond_box = false;
+};
 
 FieldWidget make_int(const FieldSpec& f, const Value& value) {
     auto* box = new QSpinBox;
@@ -144,26 +158,34 @@ FieldWidget make_int(const FieldSpec& f, const Value& value) {
 
     // Where the field has no limit on a side, a stored value beyond the
     // default range widens the range instead of being clamped: a value
-    // nobody edited must come back as it was stored.
-    auto show_number = [box, open_below, open_above](long long n) {
+    // nobody edited must come back as it was stored. Beyond the 32 bits of
+    // the box, it shows the nearest value it can and the getter gives the
+    // stored one back until the field is edited, as the numeric field does.
+    auto origin = std::make_shared<IntOrigin>();
+    auto show = [box, origin, open_below, open_above](const Value& stored, long long n) {
         const int shown = static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
         if (open_below && shown < box->minimum()) box->setMinimum(shown);
         if (open_above && shown > box->maximum()) box->setMaximum(shown);
         box->setValue(shown);
+        const bool beyond = (open_above && n > INT_MAX) || (open_below && n < INT_MIN);
+        *origin = IntOrigin{box->text(), stored, beyond};
     };
     try {
-        show_number(whole_number(value));
+        show(value, whole_number(value));
     } catch (const core::Error&) {
         // An unreadable initial value leaves the box where its range put it.
     }
-    auto set = [show_number](const Value& v) {
+    auto set = [show](const Value& v) {
         if (!core::truthy(v) && (v.is_none() || v.is_bool() || v.is_number() || v.is_text())) {
-            show_number(0);
+            show(Value(0), 0);
             return;
         }
-        show_number(whole_number(v));
+        show(v, whole_number(v));
     };
-    auto get = [box]() -> Value { return Value(box->value()); };
+    auto get = [box, origin]() -> Value {
+        if (origin->beyond_box && box->text() == origin->text) return origin->value;
+        return Value(box->value());
+    };
     return {box, get, set};
 }
 
