@@ -26,6 +26,7 @@
 class QString;
 class QTextBlock;
 class QTextDocument;
+class QTextTable;
 
 namespace kelvara::reports::pdf {
 
@@ -84,6 +85,20 @@ BreakKeys breaks_leaving_empty_pages(const QTextDocument& doc);
 // last row's bottom padding grown so that the row moves below the repeated
 // header. At most 8 sweeps, each measuring the whole document once.
 void correct_ghost_headers(QTextDocument& doc);
+
+// Tables whose header repetition is still to be switched off.
+using HeaderSwitchOffs = std::vector<QTextTable*>;
+
+// correct_ghost_headers, but the switch-offs are handed back instead of made:
+// switching a header's repetition off moves nothing, so every measurement
+// reads the same places before and after, and making them together with the
+// document's next change saves Qt a whole layout of the rest of the report.
+// Only the moved rows are changed (each sweep that moves one costs that
+// layout anyway).
+HeaderSwitchOffs correct_ghost_headers_later(QTextDocument& doc);
+
+// Makes the switch-offs; inside the caller's edit block, when there is one.
+void switch_off_headers(const HeaderSwitchOffs& tables);
 
 namespace detail {
 

@@ -11,6 +11,9 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include "reports/export_common.h"
 #include "reports/pdf/pdf_layout.h"
@@ -37,20 +40,22 @@ struct RowMove {
 
 }  // namespace
 
-void correct_ghost_headers(QTextDocument& doc) {
+HeaderSwitchOffs correct_ghost_headers_later(QTextDocument& doc) {
+    HeaderSwitchOffs switch_offs;
     const double height = detail::page_height(doc);
-    if (height <= 0) return;
+    if (height <= 0) return switch_offs;
     const QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    std::set<const QTextTable*> decided;
     for (int sweep = 0; sweep < MAX_SWEEPS; ++sweep) {
         // Measure everything on one layout before changing anything: one
         // format change lays out the rest of the document again, which
         // makes correcting table by table far too slow on large reports.
-        std::vector<std::pair<QTextTable*, QTextTableFormat>> one_page;
         std::optional<RowMove> move;
         std::vector<QTextTable*> tables;
         collect_tables(doc.rootFrame(), tables);
         for (QTextTable* table : tables) {
-            QTextTableFormat format = table->format();
+            if (decided.count(table) != 0) continue;
+            const QTextTableFormat format = table->format();
             if (format.headerRowCount() <= 0 || table->rows() <= format.headerRowCount()) continue;
             const QRectF rect = layout->frameBoundingRect(table);
             const long long end_page = detail::page_index(rect.bottom(), height);
@@ -65,7 +70,10 @@ void correct_ghost_headers(QTextDocument& doc) {
             const long long row_page = detail::page_index(text_bottom, height);
             if (end_page <= row_page) continue;
             if (detail::page_index(rect.top(), height) == row_page) {
-                one_page.emplace_back(table, format);
+                // Switching header repetition off moves nothing, and every
+                // such table lies before the one whose row moves.
+                switch_offs.push_back(table);
+                decided.insert(table);
                 continue;
             }
             // Moving this row moves everything after it: nothing further
@@ -73,22 +81,11 @@ void correct_ghost_headers(QTextDocument& doc) {
             move = RowMove{table, format, last, static_cast<double>(row_page + 1) * height - text_bottom + 1.0};
             break;
         }
-        // Every change of a sweep in one edit block: Qt lays the document
-        // out again from each change it is told of, so changing table by
-        // table and cell by cell made a sweep cost a whole layout per
-        // change, growing with the square of the report's length.
+        if (!move) break;
+        // The whole row in one edit block: Qt lays the document out again
+        // from each change it is told of.
         QTextCursor edit(&doc);
         edit.beginEditBlock();
-        // Switching header repetition off moves nothing, and every such
-        // table lies before the one whose row moves.
-        for (auto& [table, format] : one_page) {
-            format.setHeaderRowCount(0);
-            table->setFormat(format);
-        }
-        if (!move) {
-            edit.endEditBlock();
-            return;
-        }
         for (int c = 0; c < move->table->columns(); ++c) {
             QTextTableCell cell = move->table->cellAt(move->last_row, c);
             QTextTableCellFormat cell_format = cell.format().toTableCellFormat();
@@ -100,6 +97,24 @@ void correct_ghost_headers(QTextDocument& doc) {
         }
         edit.endEditBlock();
     }
+    return switch_offs;
+}
+
+void switch_off_headers(const HeaderSwitchOffs& tables) {
+    for (QTextTable* table : tables) {
+        QTextTableFormat format = table->format();
+        format.setHeaderRowCount(0);
+        table->setFormat(format);
+    }
+}
+
+void correct_ghost_headers(QTextDocument& doc) {
+    const HeaderSwitchOffs switch_offs = correct_ghost_headers_later(doc);
+    if (switch_offs.empty()) return;
+    QTextCursor edit(&doc);
+    edit.beginEditBlock();
+    switch_off_headers(switch_offs);
+    edit.endEditBlock();
 }
 
 }  // namespace kelvara::reports::pdf

@@ -6,13 +6,16 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "config/version.h"
 #include "core/base/errors.h"
@@ -113,11 +116,14 @@ LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& 
     LayoutRun run;
 
     // Each layout is a new document from HTML with the present break set,
-    // corrected for ghost headers before anything is measured.
+    // corrected for ghost headers before anything is measured. The header
+    // switch-offs move nothing; they wait for the document's last change,
+    // so that Qt lays the report out again once, not after each layout.
+    HeaderSwitchOffs switch_offs;
     auto layout = [&](const HtmlOptions& options) {
         run.doc = new_layout_document(report, page_size);
         run.doc->setHtml(QString::fromStdString(report_html(report, title, options)));
-        correct_ghost_headers(*run.doc);
+        switch_offs = correct_ghost_headers_later(*run.doc);
         ++run.layouts;
     };
     auto add_detected = [&](BreakKeys& keys, const std::vector<HeadingRecord>& found) {
@@ -150,12 +156,24 @@ LayoutRun lay_out(const Report& report, const std::string& title, const QSizeF& 
     }
     run.breaks = breaks;
 
-    if (const auto pages = page_numbers(found, entries); pages && !pages->empty()) {
-        run.contents_numbered = true;
-        if (!fill_contents_numbers(*run.doc, entries, *pages)) {
-            options.page_numbers = *pages;
-            layout(options);
-        }
+    std::optional<std::vector<int>> pages = page_numbers(found, entries);
+    if (pages && pages->empty()) pages.reset();
+    run.contents_numbered = pages.has_value();
+    // The switch-offs and the contents' numbers in one edit block: one more
+    // layout of the report, not two.
+    auto finish = [&](bool fill) {
+        QTextCursor edit(run.doc.get());
+        edit.beginEditBlock();
+        switch_off_headers(switch_offs);
+        const bool filled = fill && fill_contents_numbers(*run.doc, entries, *pages);
+        edit.endEditBlock();
+        return filled;
+    };
+    if (!finish(pages.has_value()) && pages) {
+        // The contents table was not recognised: a layout from numbered HTML.
+        options.page_numbers = *pages;
+        layout(options);
+        finish(false);
     }
     return run;
 }

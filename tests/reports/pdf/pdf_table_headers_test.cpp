@@ -94,6 +94,37 @@ TEST(PdfGhostHeaders, OnePageTableLosesItsRepeatedHeaderAndNothingMoves) {
     EXPECT_DOUBLE_EQ(measure(*doc, *table).text_bottom, before.text_bottom);
 }
 
+// The writer makes the switch-offs later, with the document's next change:
+// the correction hands them back untouched, and making them moves nothing.
+TEST(PdfGhostHeaders, SwitchOffsWaitForTheCallerAndMoveNothing) {
+    auto doc = placed(data_table(5), [](const Geometry& g) {
+        return in_band(g) && g.end_page == 1 && g.top_page == 0 && g.row_page == 0;
+    });
+    ASSERT_TRUE(doc);
+    QTextTable* table = first_table(*doc);
+    const Geometry before = measure(*doc, *table);
+    const HeaderSwitchOffs later = correct_ghost_headers_later(*doc);
+    EXPECT_EQ(later, HeaderSwitchOffs{table});
+    EXPECT_EQ(table->format().headerRowCount(), 1);
+    switch_off_headers(later);
+    EXPECT_EQ(table->format().headerRowCount(), 0);
+    EXPECT_DOUBLE_EQ(measure(*doc, *table).text_bottom, before.text_bottom);
+    EXPECT_TRUE(correct_ghost_headers_later(*doc).empty());
+}
+
+// A row that must move is moved at once: later tables are judged on the
+// layout after it.
+TEST(PdfGhostHeaders, AMovedRowIsNoSwitchOffAndIsMovedAtOnce) {
+    auto doc = placed(data_table(20), [](const Geometry& g) {
+        return in_band(g) && g.top_page < g.row_page && g.row_page + 1 == g.end_page;
+    });
+    ASSERT_TRUE(doc);
+    QTextTable* table = first_table(*doc);
+    const Geometry before = measure(*doc, *table);
+    EXPECT_TRUE(correct_ghost_headers_later(*doc).empty());
+    EXPECT_EQ(measure(*doc, *table).row_page, before.end_page);
+}
+
 TEST(PdfGhostHeaders, TableOverPagesHasItsLastRowMovedBelowTheRepeatedHeader) {
     auto doc = placed(data_table(20), [](const Geometry& g) {
         return in_band(g) && g.top_page < g.row_page && g.row_page + 1 == g.end_page;

@@ -211,6 +211,14 @@ TEST(PdfWriterLayouts, ReportThatNeedsNoCorrectionIsLaidOutOnce) {
     EXPECT_TRUE(run.contents_numbered);
 }
 
+// The header switch-offs that wait for the last change are made: the
+// printed document leaves nothing to correct.
+TEST(PdfWriterLayouts, ThePrintedDocumentHasNoGhostHeaderLeft) {
+    testing::ensure_gui_application();
+    const detail::LayoutRun run = detail::lay_out(example_report(), "T", detail::printable_page_size());
+    EXPECT_TRUE(correct_ghost_headers_later(*run.doc).empty());
+}
+
 TEST(PdfWriterLayouts, PicturesAreNumberedAsTheFiguresAreSkippingEmptyOnes) {
     testing::ensure_gui_application();
     TempDir dir;
