@@ -41,6 +41,15 @@ export DISPLAY=":$(head -n1 "$scratch/display")"
 
 HOME="$scratch" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
+# A window mapped before the window manager manages the screen keeps the
+# maximised state Qt wrote on it but never gets the screen's size, so the
+# program starts only once the manager has announced itself on the root.
+for _ in $(seq 300); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+  { cat "$scratch/openbox.log" >&2; echo "the window manager did not start" >&2; exit 1; }
 
 # Settings, logs and history of this run stay in the scratch folder.
 export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
