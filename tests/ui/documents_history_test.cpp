@@ -11,6 +11,7 @@
 
 #include "api/command_history.h"
 #include "documents_test_host.h"
+#include "ui_test_support.h"
 #include "ui/main_window/lrfd_combinations.h"
 
 namespace kelvara::ui::main_window {
@@ -19,13 +20,7 @@ namespace {
 namespace history = api::command_history;
 using testing_support::DocumentsFixture;
 
-struct Entry {
-    std::string src, cmd, out;
-    bool ok = true;
-    bool operator==(const Entry&) const = default;
-};
-
-void PrintTo(const Entry& e, std::ostream* os) { *os << e.src << " | " << e.cmd << " | " << e.out << " | " << e.ok; }
+using Entry = ui::test::HistoryEntry;
 
 class DocumentsHistoryTest : public DocumentsFixture {
 protected:

@@ -19,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "ui/command_line/command_window.h"
 #include "ui/main_window/main_window.h"
+#include "ui_test_support.h"
 
 namespace kelvara::ui::command_line {
 namespace {
@@ -26,13 +27,7 @@ namespace {
 namespace history = api::command_history;
 using main_window::MainWindow;
 
-struct Entry {
-    std::string src, cmd, out;
-    bool ok = true;
-    bool operator==(const Entry&) const = default;
-};
-
-void PrintTo(const Entry& e, std::ostream* os) { *os << e.src << " | " << e.cmd << " | " << e.out << " | " << e.ok; }
+using Entry = ui::test::HistoryEntry;
 
 class HistoryRecordingTest : public ::testing::Test {
 protected:

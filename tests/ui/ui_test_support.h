@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cerrno>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <QByteArray>
@@ -56,5 +58,17 @@ public:
     QMessageBox::StandardButton answer = QMessageBox::No;
     std::vector<common::MessageRequest> requests;
 };
+
+// One record of the shared command history: its source, command, output
+// and outcome.
+struct HistoryEntry {
+    std::string src, cmd, out;
+    bool ok = true;
+    bool operator==(const HistoryEntry&) const = default;
+};
+
+inline void PrintTo(const HistoryEntry& e, std::ostream* os) {
+    *os << e.src << " | " << e.cmd << " | " << e.out << " | " << e.ok;
+}
 
 }  // namespace kelvara::ui::test
