@@ -13,7 +13,8 @@
 // page height, and the page index of a position is floor(position / height).
 // A page height of 0 or less makes every measurement give nothing.
 //
-// Only fill_contents_numbers and correct_ghost_headers change the document.
+// Only fill_contents_numbers, correct_ghost_headers_later and
+// switch_off_headers change the document.
 #pragma once
 
 #include <optional>
@@ -79,22 +80,18 @@ BreakKeys split_figures(const QTextDocument& doc);
 // empty page.
 BreakKeys breaks_leaving_empty_pages(const QTextDocument& doc);
 
-// Tables whose frame reaches just past a page boundary make Qt repeat their
-// header over foreign content on the next page. A table whose rows stand on
-// one page loses its header repetition; a table over several pages gets its
-// last row's bottom padding grown so that the row moves below the repeated
-// header. At most 8 sweeps, each measuring the whole document once.
-void correct_ghost_headers(QTextDocument& doc);
-
 // Tables whose header repetition is still to be switched off.
 using HeaderSwitchOffs = std::vector<QTextTable*>;
 
-// correct_ghost_headers, but the switch-offs are handed back instead of made:
-// switching a header's repetition off moves nothing, so every measurement
-// reads the same places before and after, and making them together with the
+// Tables whose frame reaches just past a page boundary make Qt repeat their
+// header over foreign content on the next page. A table whose rows stand on
+// one page is to lose its header repetition: it is handed back, not changed,
+// since switching the repetition off moves nothing (every measurement reads
+// the same places before and after), and making the switch-offs with the
 // document's next change saves Qt a whole layout of the rest of the report.
-// Only the moved rows are changed (each sweep that moves one costs that
-// layout anyway).
+// A table over several pages gets its last row's bottom padding grown at
+// once, so that the row moves below the repeated header. At most 8 sweeps,
+// each measuring the whole document once.
 HeaderSwitchOffs correct_ghost_headers_later(QTextDocument& doc);
 
 // Makes the switch-offs; inside the caller's edit block, when there is one.

@@ -108,13 +108,4 @@ void switch_off_headers(const HeaderSwitchOffs& tables) {
     }
 }
 
-void correct_ghost_headers(QTextDocument& doc) {
-    const HeaderSwitchOffs switch_offs = correct_ghost_headers_later(doc);
-    if (switch_offs.empty()) return;
-    QTextCursor edit(&doc);
-    edit.beginEditBlock();
-    switch_off_headers(switch_offs);
-    edit.endEditBlock();
-}
-
 }  // namespace kelvara::reports::pdf

@@ -57,10 +57,7 @@ GuiSession::~GuiSession() = default;
 core::Project& GuiSession::project() { return win_.proj; }
 const core::Project& GuiSession::project() const { return win_.proj; }
 
-void GuiSession::replace_project(core::Project project) {
-    win_.proj = std::move(project);
-    ++win_.project_replacements;
-}
+void GuiSession::replace_project(core::Project project) { win_.replace_project(std::move(project)); }
 
 const std::optional<std::string>& GuiSession::file() const {
     if (win_.current_file)

@@ -138,12 +138,11 @@ long long whole_number(const Value& v) {
     throw core::TypeError(std::string("int() argument must be a string or a number, not '") + v.type_name() + "'");
 }
 
-// What an int field last showed, and the stored value behind it when the
-// box could not hold that value.
-struct IntOrigin {
+// What a field last showed and the stored value behind it: while the text
+// is unchanged, the field was not edited and gives the stored value back.
+struct Origin {
     QString text;
     Value value;
-    bool beyond_box = false;
 };
 
 FieldWidget make_int(const FieldSpec& f, const Value& value) {
@@ -161,14 +160,15 @@ FieldWidget make_int(const FieldSpec& f, const Value& value) {
     // nobody edited must come back as it was stored. Beyond the 32 bits of
     // the box, it shows the nearest value it can and the getter gives the
     // stored one back until the field is edited, as the numeric field does.
-    auto origin = std::make_shared<IntOrigin>();
+    // The stored value is kept only when the box could not hold it.
+    auto origin = std::make_shared<Origin>();
     auto show = [box, origin, open_below, open_above](const Value& stored, long long n) {
         const int shown = static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
         if (open_below && shown < box->minimum()) box->setMinimum(shown);
         if (open_above && shown > box->maximum()) box->setMaximum(shown);
         box->setValue(shown);
         const bool beyond = (open_above && n > INT_MAX) || (open_below && n < INT_MIN);
-        *origin = IntOrigin{box->text(), stored, beyond};
+        *origin = Origin{box->text(), beyond ? stored : Value()};
     };
     try {
         show(value, whole_number(value));
@@ -183,18 +183,13 @@ FieldWidget make_int(const FieldSpec& f, const Value& value) {
         show(v, whole_number(v));
     };
     auto get = [box, origin]() -> Value {
-        if (origin->beyond_box && box->text() == origin->text) return origin->value;
+        if (!origin->value.is_none() && box->text() == origin->text) return origin->value;
         return Value(box->value());
     };
     return {box, get, set};
 }
 
 // ---- float ---------------------------------------------------------------
-
-struct Origin {
-    QString text;
-    Value value;
-};
 
 FieldWidget make_numeric(const FieldSpec& f, const Value& value, std::string_view system_view) {
     const std::string system(system_view);

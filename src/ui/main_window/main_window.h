@@ -155,6 +155,10 @@ public:
     // True when the snapshot became a new undo step (not a repeat of the top).
     bool record_undo(const core::Project& snapshot);
     void restore(const core::Project& snapshot, bool fit = true);
+    // Puts another project in proj and counts the replacement; every path
+    // that replaces the project as a whole (new, open, a restored snapshot,
+    // a command's published change) goes through here.
+    void replace_project(core::Project project);
     void undo();
     void redo();
     void sync_edit_menu();
@@ -232,9 +236,9 @@ public:
 
     // ---- Fields (38.110): the state the window shares ----------------------
     core::Project proj;
-    // Goes up each time proj is replaced by another project (new, open, a
-    // restored snapshot, a command's published change), so that a finished
-    // run can tell a replaced project from one merely saved under a new name.
+    // Goes up each time replace_project puts another project in proj, so
+    // that a finished run can tell a replaced project from one merely saved
+    // under a new name.
     std::uint64_t project_replacements = 0;
     int current_step = 0;
     std::optional<QString> current_file;

@@ -146,9 +146,13 @@ bool MainWindow::record_undo(const core::Project& snapshot) {
 // mark, while a step pop-up's Cancel puts back a blank new project as blank.
 void MainWindow::restore(const core::Project& snapshot, bool fit) {
     FlagScope guard(restoring);
-    proj = snapshot;
-    ++project_replacements;
+    replace_project(snapshot);
     refresh_all_from_project(fit);
+}
+
+void MainWindow::replace_project(core::Project project) {
+    proj = std::move(project);
+    ++project_replacements;
 }
 
 void MainWindow::undo() {

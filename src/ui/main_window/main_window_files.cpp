@@ -143,8 +143,7 @@ bool MainWindow::new_project(const QString& units_system) {
     const auto [tol, limit] = config::default_analysis_limits(fresh.options.units);
     fresh.options.convergence_tol = tol;
     fresh.options.deflection_limit = limit;
-    proj = std::move(fresh);
-    ++project_replacements;
+    replace_project(std::move(fresh));
     undo_stack.clear();
     redo_stack.clear();
     clear_results();
@@ -196,8 +195,7 @@ bool MainWindow::open_project(const QString& path) {
         return false;
     }
     close_step_dialogs(true);
-    proj = std::move(opened);
-    ++project_replacements;
+    replace_project(std::move(opened));
     undo_stack.clear();
     redo_stack.clear();
     clear_results();

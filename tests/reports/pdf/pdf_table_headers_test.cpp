@@ -71,6 +71,9 @@ std::unique_ptr<QTextDocument> placed(const QString& table_html, const std::func
     return nullptr;
 }
 
+// The whole correction, switch-offs made at once.
+void correct_ghost_headers(QTextDocument& doc) { switch_off_headers(correct_ghost_headers_later(doc)); }
+
 bool in_band(const Geometry& g) { return g.end_page > 0 && g.end_offset < GHOST_HEADER_BAND; }
 
 std::vector<double> last_row_paddings(QTextTable& table) {
