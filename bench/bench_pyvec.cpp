@@ -4,7 +4,8 @@
 // without it), and pofy_vec of one curve at 10,000 deflections of its
 // range. Each vector benchmark checks its results against the scalar loop
 // bit for bit before it is timed and reports x_scalar, the scalar loop's
-// time over its own (measured alongside, fastest of several batches).
+// time over its own: both the fastest of several batches, taken in turn, so
+// that a busy moment of the machine flatters neither.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -102,13 +103,16 @@ void scalar_loop(const Nodes& nd, std::vector<double>& out) {
     for (std::size_t i = 0; i < nd.fns.size(); ++i) out[i] = (*nd.fns[i])(nd.x[i]);
 }
 
-// Times the benchmark loop of `call` and reports x_scalar.
-template <class Call>
-void timed_against(benchmark::State& st, double scalar_seconds, Call call) {
-    const auto t0 = std::chrono::steady_clock::now();
+// Times the benchmark loop of `call` and reports x_scalar against `loop`.
+template <class Loop, class Call>
+void timed_against(benchmark::State& st, int reps, Loop loop, Call call) {
+    double scalar_s = 1e30, vector_s = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        scalar_s = std::min(scalar_s, fastest(reps, loop));
+        vector_s = std::min(vector_s, fastest(reps, call));
+    }
     for (auto iteration : st) call();
-    const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
-    st.counters["x_scalar"] = scalar_seconds / (dt.count() / static_cast<double>(st.iterations()));
+    st.counters["x_scalar"] = scalar_s / vector_s;
 }
 
 // Argument 1: the batch's option (1 not given: the compiled route when it is
@@ -122,15 +126,17 @@ void BM_batch(benchmark::State& st) {
     batch.eval(nd.x, out);
     check_same(out, want, st);
     const int reps = std::max(1, static_cast<int>(200'000 / nd.fns.size()));
-    const double scalar_s = fastest(reps, [&] {
-        scalar_loop(nd, want);
-        benchmark::DoNotOptimize(want.data());
-    });
     st.counters["vector_nodes"] = static_cast<double>(batch.vector_count());
-    timed_against(st, scalar_s, [&] {
-        batch.eval(nd.x, out);
-        benchmark::DoNotOptimize(out.data());
-    });
+    timed_against(
+        st, reps,
+        [&] {
+            scalar_loop(nd, want);
+            benchmark::DoNotOptimize(want.data());
+        },
+        [&] {
+            batch.eval(nd.x, out);
+            benchmark::DoNotOptimize(out.data());
+        });
 }
 BENCHMARK(BM_batch)->Args({1000, 1})->Args({1000, 0})->Args({100000, 1})->Args({100000, 0})
     ->Unit(benchmark::kMicrosecond);
@@ -150,9 +156,8 @@ void BM_pofy_vec(benchmark::State& st) {
     };
     loop();
     check_same(pyvec::pofy_vec(*fn, x), want, st);
-    const double scalar_s = fastest(20, loop);
     st.SetLabel(std::string(law.model) + " " + law.loading);
-    timed_against(st, scalar_s, [&] { benchmark::DoNotOptimize(pyvec::pofy_vec(*fn, x)); });
+    timed_against(st, 20, loop, [&] { benchmark::DoNotOptimize(pyvec::pofy_vec(*fn, x)); });
 }
 BENCHMARK(BM_pofy_vec)->DenseRange(0, 13)->Unit(benchmark::kMicrosecond);
 

@@ -14,7 +14,7 @@ namespace {
 using pycurves::N_PACKED_PARAM;
 using pycurves::PackedRow;
 
-bool in_domain(double x) { return x > 0.0 && x < X_MAX; }
+using detail::in_domain;
 
 // A nested batch as the sub-function evaluator of a composite kernel.
 class BatchSub final : public detail::SubEval {
@@ -84,15 +84,22 @@ PofyBatch::PofyBatch(std::vector<CurveFnPtr> fns, std::optional<bool> use_kernel
     std::sort(scalar_.begin(), scalar_.end());
 
     const std::size_t m = rows.size();
+    std::vector<std::size_t> order(m);
+    for (std::size_t k = 0; k < m; ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return rows[a]->code < rows[b]->code; });
+    nb_node_.resize(m);
     nb_code_.resize(m);
     nb_wrap_.resize(m);
     nb_wv_.resize(m);
     nb_P_.resize(m * N_PACKED_PARAM);
     for (std::size_t k = 0; k < m; ++k) {
-        nb_code_[k] = rows[k]->code;
-        nb_wrap_[k] = rows[k]->wrap;
-        nb_wv_[k] = rows[k]->wv;
-        std::copy(rows[k]->p.begin(), rows[k]->p.end(), nb_P_.begin() + static_cast<std::ptrdiff_t>(k * N_PACKED_PARAM));
+        const PackedRow& r = *rows[order[k]];
+        nb_node_[k] = nb_idx_[order[k]];
+        nb_code_[k] = r.code;
+        nb_wrap_[k] = r.wrap;
+        nb_wv_[k] = r.wv;
+        std::copy(r.p.begin(), r.p.end(), nb_P_.begin() + static_cast<std::ptrdiff_t>(k * N_PACKED_PARAM));
     }
 }
 
@@ -122,30 +129,24 @@ void PofyBatch::eval(std::span<const double> x, std::span<double> out) const {
 }
 
 void PofyBatch::eval_compiled(std::span<const double> x, std::span<double> out) const {
-    const std::size_t m = nb_idx_.size();
+    const std::size_t m = nb_node_.size();
     std::vector<std::int64_t> ok(m);
-    const bool all = m == fns_.size();
-    std::vector<double> xs, v;
-    if (!all) {
-        xs.resize(m);
-        v.resize(m);
-        for (std::size_t k = 0; k < m; ++k) xs[k] = x[nb_idx_[k]];
-    }
-    const std::span<const double> xin = all ? x : std::span<const double>(xs);
-    const std::span<double> vout = all ? out : std::span<double>(v);
+    std::vector<double> xs(m), v(m);
+    for (std::size_t k = 0; k < m; ++k) xs[k] = x[nb_node_[k]];
     {
         const detail::FpHold hold;
-        detail::eval_all(nb_code_, nb_P_.data(), nb_wrap_, nb_wv_, xin, pycurves::family::EXPONENTS, nfw_mode(), X_MAX,
-                         vout, ok);
+        detail::eval_all(nb_code_, nb_P_.data(), nb_wrap_, nb_wv_, xs, pycurves::family::EXPONENTS, nfw_mode(), X_MAX,
+                         v, ok);
     }
-    if (!all)
-        for (std::size_t k = 0; k < m; ++k) out[nb_idx_[k]] = v[k];
-    if (std::all_of(ok.begin(), ok.end(), [](std::int64_t o) { return o != 0; })) return;
+    std::vector<std::size_t> redo;
     for (std::size_t k = 0; k < m; ++k) {
-        if (ok[k] != 0) continue;
-        const std::size_t i = all ? k : nb_idx_[k];
-        out[i] = (*fns_[i])(xin[k]);
+        out[nb_node_[k]] = v[k];
+        if (ok[k] == 0) redo.push_back(nb_node_[k]);
     }
+    // The scalar functions take over in ascending entry order, whatever the
+    // kernel's order.
+    std::sort(redo.begin(), redo.end());
+    for (std::size_t i : redo) out[i] = (*fns_[i])(x[i]);
 }
 
 void PofyBatch::eval_groups(std::span<const double> x, std::span<double> out) const {
@@ -155,19 +156,7 @@ void PofyBatch::eval_groups(std::span<const double> x, std::span<double> out) co
         const std::size_t m = g.idx.size();
         xi.resize(m);
         v.resize(m);
-        bool all_in = true;
-        for (std::size_t j = 0; j < m; ++j) {
-            xi[j] = x[g.idx[j]];
-            all_in = all_in && in_domain(xi[j]);
-        }
-        std::vector<double> placed;
-        std::span<const double> input = xi;
-        if (!all_in) {
-            placed = xi;
-            for (double& e : placed)
-                if (!in_domain(e)) e = 1.0;
-            input = placed;
-        }
+        for (std::size_t j = 0; j < m; ++j) xi[j] = x[g.idx[j]];
         std::vector<BatchSub> subs;
         subs.reserve(g.sub.size());
         std::vector<const detail::SubEval*> S;
@@ -175,9 +164,9 @@ void PofyBatch::eval_groups(std::span<const double> x, std::span<double> out) co
             subs.emplace_back(b);
             S.push_back(&subs.back());
         }
-        g.kernel(input, g.prm.data(), detail::kernel_entry(g.family).traits.n_params, S, v);
+        const bool good = g.kernel(xi, g.prm.data(), detail::kernel_entry(g.family).traits.n_params, S, v);
         for (std::size_t j = 0; j < m; ++j) {
-            if (!(in_domain(xi[j]) && std::isfinite(v[j]))) v[j] = (*fns_[g.idx[j]])(xi[j]);
+            if (!good && !(in_domain(xi[j]) && std::isfinite(v[j]))) v[j] = (*fns_[g.idx[j]])(xi[j]);
             out[g.idx[j]] = v[j];
         }
     }

@@ -85,8 +85,11 @@ private:
     std::vector<CurveFnPtr> fns_;
     std::vector<Group> groups_;
     std::vector<std::size_t> scalar_, empty_;
-    // The compiled route: entries and their rows as column arrays.
-    std::vector<std::size_t> nb_idx_;
+    // The compiled route: its entries (ascending), and its rows as column
+    // arrays in kernel order, sorted by family code so that the kernel's
+    // dispatch runs through one family after the other; nb_node_ is the
+    // entry of each row.
+    std::vector<std::size_t> nb_idx_, nb_node_;
     std::vector<std::int64_t> nb_code_, nb_wrap_;
     std::vector<double> nb_wv_, nb_P_;
 };

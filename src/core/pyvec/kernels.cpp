@@ -24,32 +24,68 @@ std::vector<double> each(std::size_t n, F f) {
 }
 
 // The kernel of a family with a compiled code: its formula at every element.
+// One pass: the placeholder, the formula and the test of the element.
 template <std::int64_t Code>
-void family_kernel(std::span<const double> x, const double* P, std::size_t stride, std::span<const SubEval* const>,
+bool family_kernel(std::span<const double> x, const double* P, std::size_t stride, std::span<const SubEval* const>,
                    std::span<double> out) {
+    static_assert(X_MAX == 1e30);
     const NfwMode mode = static_cast<NfwMode>(nfw_mode());
     bool known;
-    for (std::size_t i = 0; i < x.size(); ++i) out[i] = eval_row(Code, x[i], P + i * stride, EXPONENTS, mode, known);
+    bool good = true;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const bool in = in_domain(x[i]);
+        const double v = eval_row(Code, in ? x[i] : 1.0, P + i * stride, EXPONENTS, mode, known);
+        out[i] = v;
+        good = good & in & std::isfinite(v);
+    }
+    return good;
 }
 
-void minline_kernel(std::span<const double> x, const double* P, std::size_t stride, std::span<const SubEval* const> S,
+// The deflections a composite kernel and its sub-function evaluators see.
+struct Placed {
+    explicit Placed(std::span<const double> x) : all_in(true), view(x) {
+        for (double xi : x) all_in = all_in && in_domain(xi);
+        if (all_in) return;
+        copy.assign(x.begin(), x.end());
+        for (double& xi : copy)
+            if (!in_domain(xi)) xi = 1.0;
+        view = copy;
+    }
+    bool all_in;
+    std::vector<double> copy;
+    std::span<const double> view;
+};
+
+bool all_finite(std::span<const double> v) {
+    bool good = true;
+    for (double e : v) good = good & std::isfinite(e);
+    return good;
+}
+
+bool minline_kernel(std::span<const double> x, const double* P, std::size_t stride, std::span<const SubEval* const> S,
                     std::span<double> out) {
-    S[0]->eval(x, out);
-    for (std::size_t i = 0; i < x.size(); ++i) out[i] = min2(P[i * stride] * x[i], out[i]);
+    const Placed in(x);
+    S[0]->eval(in.view, out);
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = min2(P[i * stride] * in.view[i], out[i]);
+    return in.all_in && all_finite(out);
 }
 
-void minp2_kernel(std::span<const double> x, const double*, std::size_t, std::span<const SubEval* const> S,
+bool minp2_kernel(std::span<const double> x, const double*, std::size_t, std::span<const SubEval* const> S,
                   std::span<double> out) {
+    const Placed in(x);
     std::vector<double> b(x.size());
-    S[0]->eval(x, out);
-    S[1]->eval(x, b);
+    S[0]->eval(in.view, out);
+    S[1]->eval(in.view, b);
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = min2(clamp0(out[i]), clamp0(b[i]));
+    return in.all_in && all_finite(out);
 }
 
-void p1_kernel(std::span<const double> x, const double*, std::size_t, std::span<const SubEval* const> S,
+bool p1_kernel(std::span<const double> x, const double*, std::size_t, std::span<const SubEval* const> S,
                std::span<double> out) {
-    S[0]->eval(x, out);
+    const Placed in(x);
+    S[0]->eval(in.view, out);
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = clamp0(out[i]);
+    return in.all_in && all_finite(out);
 }
 
 constexpr const FamilyTraits& tr(TagFamily f) { return pycurves::family_traits(f); }

@@ -6,9 +6,12 @@
 // of 0 gives every element the same parameters (one curve at many
 // deflections). The composite families (minline, minp2, p1) read their
 // sub-functions through evaluators S, each of which gives the sub-function
-// of every element at that element's deflection. Kernels compute a value for
-// every element they are given (callers give only deflections of the safe
-// domain), raise nothing for any double and write only `out`.
+// of every element at that element's deflection. A kernel evaluates an
+// element outside the safe domain 0 < x < X_MAX at the deflection 1.0 in
+// its place (so do the sub-function evaluators), and tells whether every
+// element was inside the domain with a finite value: the caller then has
+// nothing to recompute. Kernels raise nothing for any double and write only
+// `out`.
 #pragma once
 
 #include <array>
@@ -49,8 +52,10 @@ public:
     virtual void eval(std::span<const double> x, std::span<double> out) const = 0;
 };
 
-using ArrayKernel = void (*)(std::span<const double> x, const double* P, std::size_t stride,
+using ArrayKernel = bool (*)(std::span<const double> x, const double* P, std::size_t stride,
                              std::span<const SubEval* const> S, std::span<double> out);
+
+inline bool in_domain(double x) { return x > 0.0 && x < 1e30; }
 
 // A family's row of the kernel table: its array kernel and its shape.
 struct KernelEntry {

@@ -13,7 +13,7 @@ namespace kelvara::core::pyvec {
 
 namespace {
 
-bool in_domain(double x) { return x > 0.0 && x < X_MAX; }
+using detail::in_domain;
 
 // A sub-function of a composite tag, evaluated by pofy_vec itself.
 class OneFn final : public detail::SubEval {
@@ -72,23 +72,12 @@ std::vector<double> pofy_vec(const CurveFn& fn, std::span<const double> x) {
         subs.emplace_back(*s);
         S.push_back(&subs.back());
     }
-    bool any_bad = false;
+    bool good;
     {
         const detail::FpHold hold;
-        bool all_in = true;
-        for (double xi : x) all_in = all_in && in_domain(xi);
-        std::vector<double> placed;
-        std::span<const double> input = x;
-        if (!all_in) {
-            placed.assign(x.begin(), x.end());
-            for (double& xi : placed)
-                if (!in_domain(xi)) xi = 1.0;
-            input = placed;
-        }
-        k.kernel(input, tag->prm.begin(), 0, S, v);
-        for (std::size_t i = 0; i < n && !any_bad; ++i) any_bad = !(in_domain(x[i]) && std::isfinite(v[i]));
+        good = k.kernel(x, tag->prm.begin(), 0, S, v);
     }
-    if (any_bad)
+    if (!good)
         for (std::size_t i = 0; i < n; ++i)
             if (!(in_domain(x[i]) && std::isfinite(v[i]))) v[i] = fn(x[i]);
     return v;

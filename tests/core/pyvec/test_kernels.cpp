@@ -69,6 +69,17 @@ TEST(PyvecPrimitives, MinMaxKeepTheFirstOperandOnTiesAndNaN) {
                           {0.0, 0.0, 0.0, 0.0, 2.5, INF}));
 }
 
+TEST(PyvecKernels, ElementsOutsideTheDomainAreEvaluatedAtOne) {
+    const std::vector<double> prm{1.0, 0.01, 1.0, 50.0};
+    const std::vector<double> x{0.05, -1.0, NaN, 1e30};
+    std::vector<double> out(x.size());
+    EXPECT_FALSE(detail::kernel_entry(TagFamily::soft_s).kernel(x, prm.data(), 0, {}, out));
+    for (std::size_t i = 1; i < x.size(); ++i) EXPECT_EQ(out[i], kernel1(TagFamily::soft_s, prm, 1.0)) << i;
+    // A value that is not finite is told too.
+    EXPECT_FALSE(detail::kernel_entry(TagFamily::elastic).kernel(std::vector<double>{1.0}, std::vector<double>{1e300, 1e300, 1.0}.data(), 0, {}, out));
+    EXPECT_TRUE(detail::kernel_entry(TagFamily::soft_s).kernel(std::vector<double>{0.05, 9.9e29}, prm.data(), 0, {}, out));
+}
+
 TEST(PyvecKernels, TheZeroKernelGivesPositiveZeros) {
     EXPECT_TRUE(kernel(TagFamily::zero_case, {}, {}).empty());
     EXPECT_TRUE(same_bits(kernel(TagFamily::zero_case, {}, {1.0, NaN, -3.0}), {0.0, 0.0, 0.0}));
