@@ -7,6 +7,7 @@
 // Each reports x_band: its time over that of the band passes it performs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "core/runs/runs.h"
@@ -33,6 +34,49 @@ void BM_run_all(benchmark::State& st) {
     st.counters["converged_per_run"] = static_cast<double>(converged_count) / static_cast<double>(st.iterations());
 }
 BENCHMARK(BM_run_all)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The ten cases as run_all runs them, on a model built for each run (the
+// building is not timed): x_band sets them against their band passes, as
+// BM_load_case does for one case alone.
+void BM_run_all_cases(benchmark::State& st) {
+    Project p = kelvara::bench::five_layer_project_with_cases(st.range(0));
+    std::int64_t passes = 0;
+    std::chrono::duration<double> in_cases{0.0};
+    for (auto iteration : st) {
+        st.PauseTiming();
+        runs::RunAllResult r;
+        r.model = runs::pile_model(p);
+        st.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        runs::run_all_cases(p, r);
+        in_cases += std::chrono::steady_clock::now() - t0;
+        for (const auto& lc : r.results) passes += lc.solve.iterations;
+        benchmark::DoNotOptimize(r);
+        st.PauseTiming();
+        r = {};  // freed outside the timing, as the window keeps a run's result
+        st.ResumeTiming();
+    }
+    st.counters["passes"] = static_cast<double>(passes) / static_cast<double>(st.iterations());
+    st.counters["x_band"] =
+        in_cases.count() / (static_cast<double>(passes) * kelvara::bench::band_pass_seconds(st.range(0)));
+}
+BENCHMARK(BM_run_all_cases)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// Each of the ten cases alone, on a model built once: x_band of their sum.
+void BM_load_cases_alone(benchmark::State& st) {
+    Project p = kelvara::bench::five_layer_project_with_cases(st.range(0));
+    model::PileModel model = runs::pile_model(p);
+    kelvara::bench::with_band_ratio(st, st.range(0), [&] {
+        std::int64_t passes = 0;
+        for (std::size_t k = 0; k < p.pile_head_loads.size(); ++k) {
+            runs::LoadCaseResult lc = runs::run_load_case(p, model, p.pile_head_loads[k], static_cast<std::int64_t>(k + 1));
+            passes += lc.solve.iterations;
+            benchmark::DoNotOptimize(lc);
+        }
+        return passes;
+    });
+}
+BENCHMARK(BM_load_cases_alone)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // The first case (shear and moment at the head) of the same project.
 void BM_load_case(benchmark::State& st) {

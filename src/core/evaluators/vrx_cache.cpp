@@ -60,20 +60,26 @@ bool identical_info(const Map& a, const Map& b) {
     return true;
 }
 
-// A map compared with itself by identical_info: equal unless a plain value
-// is unequal to itself (a NaN real). Copies of one curve share their info
-// map, and a map that is shared is never changed (a change gives the
-// changing copy a map of its own), so this decides without comparing keys.
-bool identical_to_itself(const Map& m) {
-    for (const auto& [k, v] : m)
-        if (v.is_real() && !(v == v)) return false;
+// A map compared with itself in what the evaluator reads: equal unless a
+// read entry is a real unequal to itself (NaN). Copies of one curve share
+// their info map, and a map that is shared is never changed (a change gives
+// the changing copy a map of its own), so this decides without comparing
+// keys. It reads the solver's view, so a deferred map is not built for it:
+// building the maps of a whole model (and freeing them with the stored
+// evaluator) cost the second load case of a run as much as a third of its
+// solve. An entry outside the read ones cannot change what the evaluator
+// computes, so it does not decide the match.
+bool identical_to_itself(const SharedMap& info) {
+    const Map& view = pycurves::solver_view(info);
+    for (std::string_view k : READ_KEYS) {
+        const Value* v = view.get(k);
+        if (v && v->is_real() && !(*v == *v)) return false;
+    }
     return true;
 }
 
 // Whether a stored curve's info map equals itself: settled the first time a
-// candidate matches the curve on everything else, since settling it reads
-// the whole map (a deferred map is built for it), which a model solved only
-// once never needs.
+// candidate matches the curve on everything else.
 enum class SelfIdentity : std::uint8_t { unknown, yes, no };
 
 // Stored curve a against curve b of a later solve. A shared map is never

@@ -7,23 +7,20 @@
 
 #include "core/pycurves/clay_slope.h"
 #include "core/pycurves/earth_pressure.h"
+#include "core/pycurves/families.h"
 #include "core/pycurves/grid.h"
 
 namespace kelvara::core::pycurves {
 
 namespace {
 
-constexpr double ONE_THIRD = 0.3333333333333333;
-
-// The grouped and vectorised evaluators repeat these formulas from the tag
-// parameters, so each multiplication order below is part of the contract.
+// The grouped evaluators repeat these formulas from the tag parameters, so
+// each multiplication order in family::soft_* is part of the contract.
 class SoftStaticFn final : public CurveFn {
 public:
     SoftStaticFn(double ym, double y50, double pm, double pu) : ym_(ym), y50_(y50), pm_(pm), pu_(pu) {}
     double operator()(double y) const override {
-        const double yy = y / ym_;
-        if (yy <= 8.0 * y50_) return ((pm_ * 0.5) * pu_) * std::pow(yy / y50_, ONE_THIRD);
-        return pm_ * pu_;
+        return family::soft_s(y, ym_, y50_, pm_, pu_, family::EXPONENTS);
     }
 
 private:
@@ -35,9 +32,7 @@ public:
     SoftCyclicFn(double ym, double y50, double pm, double pu, double cap)
         : ym_(ym), y50_(y50), pm_(pm), pu_(pu), cap_(cap) {}
     double operator()(double y) const override {
-        const double yy = y / ym_;
-        if (yy <= 3.0 * y50_) return pm_ * std::min((0.5 * pu_) * std::pow(yy / y50_, ONE_THIRD), cap_);
-        return pm_ * cap_;
+        return family::soft_c(y, ym_, y50_, pm_, pu_, cap_, family::EXPONENTS);
     }
 
 private:
@@ -51,13 +46,7 @@ public:
     SoftTaperFn(double ym, double y50, double pm, double pu, double cap, double p_end)
         : ym_(ym), y50_(y50), pm_(pm), pu_(pu), cap_(cap), p_end_(p_end) {}
     double operator()(double y) const override {
-        const double yy = y / ym_;
-        if (yy <= 3.0 * y50_) return ((pm_ * 0.5) * pu_) * std::pow(yy / y50_, ONE_THIRD);
-        if (yy <= 15.0 * y50_) {
-            const double t = ((yy / y50_) - 3.0) / 12.0;
-            return pm_ * (cap_ - (cap_ - p_end_) * t);
-        }
-        return pm_ * p_end_;
+        return family::soft_ct(y, ym_, y50_, pm_, pu_, cap_, p_end_, family::EXPONENTS);
     }
 
 private:

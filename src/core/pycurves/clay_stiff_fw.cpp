@@ -7,6 +7,7 @@
 #include "core/base/errors.h"
 #include "core/pycurves/clay_slope.h"
 #include "core/pycurves/clay_soft.h"
+#include "core/pycurves/families.h"
 #include "core/pycurves/grid.h"
 #include "core/soil_physics/loading.h"
 
@@ -16,52 +17,41 @@ namespace {
 
 using soil_physics::py_2026;
 
-// The batch kernels rebuild these curves from the tag parameters, so the
-// grouping of every formula below is part of the contract.
-struct FwStatic {
-    double pc, y50, As, ya, plateau;
-    double operator()(double y) const {
-        if (y <= ya) return (0.5 * pc) * std::pow(y / y50, 0.5);
-        if (y <= 6.0 * ya) return (0.5 * pc) * std::pow(y / y50, 0.5) - (0.055 * pc) * std::pow((y - ya) / ya, 1.25);
-        if (y <= 18.0 * ya) return ((0.5 * pc) * std::pow(6.0 * As, 0.5) - 0.411 * pc) - ((0.0625 / y50) * pc) * (y - 6.0 * ya);
-        return plateau;
-    }
-};
-
-struct FwCyclic {
-    double pc, y50, Ac, yp, plateau;
-    double operator()(double y) const {
-        if (y <= 0.6 * yp) return (Ac * pc) * (1.0 - std::pow(std::fabs(y - 0.45 * yp) / (0.45 * yp), 2.5));
-        if (y <= 1.8 * yp) return (0.936 * Ac) * pc - ((0.085 / y50) * pc) * (y - 0.6 * yp);
-        return plateau;
-    }
-};
-
-// The initial line k*x*y cut off by the backbone. Unless the backbone may go
-// negative (2026 rules with a negative plateau), it is clamped at zero first.
-template <class Backbone>
-class FwFn final : public CurveFn {
+// The initial line k*x*y cut off by the backbone (family::fw_s, fw_c, in
+// the parameter order of their tags). Unless the backbone may go negative
+// (2026 rules with a negative plateau), it is clamped at zero first.
+class FwStaticFn final : public CurveFn {
 public:
-    FwFn(Backbone bb, double ymul, double esi, double pmul, bool negative26)
-        : bb_(bb), ymul_(ymul), esi_(esi), pmul_(pmul), negative26_(negative26) {}
+    FwStaticFn(double ymul, double esi, double pmul, double ya, double pc, double y50, double As, double plateau,
+               bool negative26)
+        : p_{ymul, esi, pmul, ya, pc, y50, As, plateau}, negative26_(negative26) {}
     double operator()(double y) const override {
-        const double yy = y / ymul_;
-        const double lin = initial_line(esi_, yy);
-        double bb = bb_(yy);
-        if (!negative26_) bb = std::max(bb, 0.0);
-        return detail::zero_wins(pmul_, std::min(lin, bb));
+        return family::fw_s(y, p_[0], p_[1], p_[2], p_[3], p_[4], p_[5], p_[6], p_[7], family::EXPONENTS, !negative26_);
     }
 
 private:
-    Backbone bb_;
-    double ymul_, esi_, pmul_;
+    std::array<double, 8> p_;
+    bool negative26_;
+};
+
+class FwCyclicFn final : public CurveFn {
+public:
+    FwCyclicFn(double ymul, double esi, double pmul, double yp, double Ac, double pc, double y50, double plateau,
+               bool negative26)
+        : p_{ymul, esi, pmul, yp, Ac, pc, y50, plateau}, negative26_(negative26) {}
+    double operator()(double y) const override {
+        return family::fw_c(y, p_[0], p_[1], p_[2], p_[3], p_[4], p_[5], p_[6], p_[7], family::EXPONENTS, !negative26_);
+    }
+
+private:
+    std::array<double, 8> p_;
     bool negative26_;
 };
 
 class LinFwFn final : public CurveFn {
 public:
     LinFwFn(double esi, double pmul, double m) : esi_(esi), pmul_(pmul), m_(m) {}
-    double operator()(double y) const override { return detail::zero_wins(detail::zero_wins(esi_, y), pmul_) / m_; }
+    double operator()(double y) const override { return family::lin_fw(y, esi_, pmul_, m_); }
 
 private:
     double esi_, pmul_, m_;
@@ -99,7 +89,7 @@ Direction make_direction(const FwNode& n, double pc) {
         const double plateau = pc * stiff_fw_fres(As);
         const double u = ((0.5 * As) * n.y50) * n.m;
         const bool neg = py_2026() && plateau < 0.0;
-        auto f = std::make_shared<FwFn<FwStatic>>(FwStatic{pc, n.y50, As, ya, plateau}, n.m, n.esi, n.pmul, neg);
+        auto f = std::make_shared<FwStaticFn>(n.m, n.esi, n.pmul, ya, pc, n.y50, As, plateau, neg);
         if (!neg) detail::tag_fn(f, TagFamily::fw_s, {n.m, n.esi, n.pmul, ya, pc, n.y50, As, plateau});
         fn = f;
         info.set("pc", pc);
@@ -118,7 +108,7 @@ Direction make_direction(const FwNode& n, double pc) {
         const double plateau = pc * stiff_fw_fres(As, Ac, true);
         const double u = (0.05 * yp) * n.m;
         const bool neg = py_2026() && plateau < 0.0;
-        auto f = std::make_shared<FwFn<FwCyclic>>(FwCyclic{pc, n.y50, Ac, yp, plateau}, n.m, n.esi, n.pmul, neg);
+        auto f = std::make_shared<FwCyclicFn>(n.m, n.esi, n.pmul, yp, Ac, pc, n.y50, plateau, neg);
         if (!neg) detail::tag_fn(f, TagFamily::fw_c, {n.m, n.esi, n.pmul, yp, Ac, pc, n.y50, plateau});
         fn = f;
         info.set("pc", pc);

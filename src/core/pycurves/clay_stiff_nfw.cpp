@@ -8,6 +8,7 @@
 
 #include "core/pycurves/clay_slope.h"
 #include "core/pycurves/clay_soft.h"
+#include "core/pycurves/families.h"
 #include "core/pycurves/grid.h"
 
 namespace kelvara::core::pycurves {
@@ -21,17 +22,9 @@ public:
     NfwFn(double ymul, double pmul, double pu, double y50, double span, double esi, bool modified, bool cyclic)
         : ymul_(ymul), pmul_(pmul), pu_(pu), y50_(y50), span_(span), esi_(esi), modified_(modified), cyclic_(cyclic) {}
 
-    double backbone(double y) const {
-        if (cyclic_) return y >= span_ ? pu_ : pu_ * std::pow(y / span_, 0.25);
-        return y <= 16.0 * y50_ ? (0.5 * pu_) * std::pow(y / y50_, 0.25) : pu_;
-    }
-
     double operator()(double y) const override {
-        const double yy = y / ymul_;
-        const double bb = backbone(yy);
-        if (!modified_) return pmul_ * bb;
-        if (NFWK_FULL_PLATEAU && !cyclic_ && yy > (16.0 * y50_) * 1.000000001) return pmul_ * pu_;
-        return pmul_ * std::min(initial_line(esi_, yy), bb);
+        return family::nfw(y, ymul_, pmul_, pu_, y50_, span_, esi_, modified_ ? 1.0 : 0.0, cyclic_ ? 1.0 : 0.0,
+                           family::EXPONENTS, NFWK_MODE);
     }
 
 private:

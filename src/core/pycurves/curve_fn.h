@@ -18,6 +18,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,7 @@ public:
     TagParams() = default;
     // More than MAX values is a programming error (std::length_error).
     TagParams(std::initializer_list<double> values);
+    explicit TagParams(std::span<const double> values);
 
     std::size_t size() const { return n_; }
     bool empty() const { return n_ == 0; }
@@ -68,6 +70,21 @@ struct VecTag {
     std::vector<CurveFnPtr> sub;
 };
 
+// Parameter columns of a packed row: the largest parameter count (silt1).
+inline constexpr std::size_t N_PACKED_PARAM = 11;
+
+// One curve function as the vectorised all-family kernel reads it: the code
+// of the family it evaluates, the wrap flag and slope of a minline row (the
+// result is then limited by the line wv*x), and the parameters padded with
+// 0.0 (see vec_tags.h).
+struct PackedRow {
+    std::int64_t code = 0;
+    std::int64_t wrap = 0;
+    double wv = 0.0;
+    std::array<double, N_PACKED_PARAM> p{};
+    bool operator==(const PackedRow&) const = default;
+};
+
 class CurveFn {
 public:
     virtual ~CurveFn() = default;
@@ -75,11 +92,19 @@ public:
     virtual double operator()(double y) const = 0;
 
     const std::optional<VecTag>& tag() const { return tag_; }
-    // Sets (or replaces) the vector tag; tags are set while the curve is built.
-    void set_tag(VecTag t) { tag_ = std::move(t); }
+    // Sets (or replaces) the vector tag; tags are set while the curve is
+    // built. The tag is validated and packed here, once (vec_tags.h).
+    void set_tag(VecTag t);
+
+    // The tag when it is valid for the vectorised evaluation, else null.
+    const VecTag* valid_tag() const { return tag_valid_ ? &*tag_ : nullptr; }
+    // The tag's row of the all-family kernel, or null.
+    const PackedRow* packed_row() const { return row_ ? &*row_ : nullptr; }
 
 private:
     std::optional<VecTag> tag_;
+    bool tag_valid_ = false;
+    std::optional<PackedRow> row_;
 };
 
 // A branch defined by a callable; for wrappers and one-off shapes.

@@ -2,6 +2,7 @@
 // given only as a modulus of subgrade reaction.
 #pragma once
 
+#include "core/pycurves/families.h"
 #include "core/pycurves/py_records.h"
 
 namespace kelvara::core::pycurves {
@@ -12,7 +13,7 @@ namespace detail {
 class ElasticFn final : public CurveFn {
 public:
     ElasticFn(double pmul, double es, double ymul) : pmul_(pmul), es_(es), ymul_(ymul) {}
-    double operator()(double y) const override { return initial_line(pmul_ * es_, y / ymul_); }
+    double operator()(double y) const override { return family::elastic(y, pmul_, es_, ymul_); }
 
 private:
     double pmul_, es_, ymul_;

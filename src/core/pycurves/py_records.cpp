@@ -31,7 +31,9 @@ std::optional<TagFamily> tag_family_from(std::string_view name) {
 
 std::ostream& operator<<(std::ostream& os, TagFamily f) { return os << tag_family_name(f); }
 
-TagParams::TagParams(std::initializer_list<double> values) {
+TagParams::TagParams(std::initializer_list<double> values) : TagParams(std::span<const double>(values.begin(), values.size())) {}
+
+TagParams::TagParams(std::span<const double> values) {
     if (values.size() > MAX) throw std::length_error("a vector tag holds at most 12 parameters");
     for (double v : values) v_[n_++] = v;
 }

@@ -5,22 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "core/pycurves/families.h"
 #include "core/pycurves/grid.h"
 
 namespace kelvara::core::pycurves {
 
 double detail::StrongRockFn::eval(const Prm& q, double y) {
-    const double yy = y / q.ymul;
-    double p;
-    if (yy <= q.y1)
-        p = initial_line(q.es1, yy);
-    else if (yy > q.y_break)
-        p = q.p_break;
-    else
-        // Rock without strength has no drop; its second line stays zero
-        // however far the scaled deflection runs.
-        p = q.p1 + initial_line(q.es2, yy - q.y1);
-    return detail::zero_wins(q.pmul, std::min(p, q.pu));
+    return family::strong(y, q.ymul, q.y1, q.es1, q.y_break, q.p_break, q.p1, q.es2, q.pmul, q.pu);
 }
 
 PyCurve strong_rock(const PyGeom& g, double qu) {

@@ -1,5 +1,7 @@
 #include "core/pycurves/rock_weak.h"
 
+#include "core/pycurves/families.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -10,15 +12,7 @@
 namespace kelvara::core::pycurves {
 
 double detail::WeakRockFn::eval(const Prm& q, double y) {
-    const double yy = y / q.ymul;
-    double p;
-    if (yy <= q.yA)
-        p = std::min(q.Mir * yy, q.pur);
-    else if (yy < 16.0 * q.yrm)
-        p = std::min((q.pur / 2.0) * std::pow(yy / q.yrm, 0.25), q.pur);
-    else
-        p = q.pur;
-    return q.pmul * p;
+    return family::weak(y, q.ymul, q.yA, q.Mir, q.pur, q.yrm, q.pmul, family::EXPONENTS);
 }
 
 PyCurve weak_rock(const PyGeom& g, double qu, double Eir, double rqd, double eps_rm) {

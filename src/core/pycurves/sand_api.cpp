@@ -5,6 +5,7 @@
 
 #include "core/pycurves/earth_pressure.h"
 #include "core/pycurves/grid.h"
+#include "core/pycurves/families.h"
 #include "core/pycurves/sand_numerik.h"
 #include "core/pycurves/sand_wedge.h"
 
@@ -13,9 +14,7 @@ namespace kelvara::core::pycurves {
 using namespace sand_num;
 
 double detail::ApiSandFn::eval(const Prm& q, double y) {
-    const double yy = y / q.ymul;
-    const double arg = (q.es0 / (q.A * q.pu)) * yy;
-    return ((q.pmul * q.A) * q.pu) * std::tanh(arg);
+    return family::api(y, q.ymul, q.es0, q.A, q.pu, q.pmul);
 }
 
 ApiC api_C(double phi, double K0, std::optional<double> alpha) {

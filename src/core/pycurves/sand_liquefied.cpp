@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/pycurves/families.h"
 #include "core/pycurves/grid.h"
 
 namespace kelvara::core::pycurves {
@@ -34,9 +35,7 @@ public:
     LiqRollinsFn(double ymul, double y_to_mm, double A, double B, double C, double Pd, double p_conv, double pmul)
         : ymul_(ymul), y_to_mm_(y_to_mm), A_(A), B_(B), C_(C), Pd_(Pd), p_conv_(p_conv), pmul_(pmul) {}
     double operator()(double y) const override {
-        const double ymm = std::min(std::fabs(y / ymul_) * y_to_mm_, YMM_CAP);
-        const double p03 = ymm > 0 ? std::min(A_ * std::pow(B_ * ymm, C_), P03_CAP) : 0.0;
-        return ((pmul_ * Pd_) * p03) * p_conv_;
+        return family::liq(y, ymul_, y_to_mm_, A_, B_, C_, Pd_, p_conv_, pmul_);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/pycurves/clay_soft.h"
+#include "core/pycurves/families.h"
 #include "core/pycurves/grid.h"
 #include "core/pycurves/sand_liquefied.h"
 
@@ -30,7 +31,7 @@ public:
         if (!res_) return pd;
         const double pr = positive_reaction(*res_, y);
         // A tie keeps the dilative value.
-        return pr < pd ? pr : pd;
+        return family::min2(pd, pr);
     }
 
 private:

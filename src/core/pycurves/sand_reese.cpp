@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/pycurves/families.h"
 #include "core/pycurves/grid.h"
 #include "core/pycurves/sand_numerik.h"
 #include "core/pycurves/sand_wedge.h"
@@ -11,20 +12,7 @@ namespace kelvara::core::pycurves {
 using namespace sand_num;
 
 double detail::SandReeseFn::eval(const Prm& q, double y) {
-    const double yy = y / q.ymul;
-    double env;
-    if (yy < q.ym)
-        env = q.n > 0 ? q.C * std::pow(yy, 1.0 / q.n) : q.pm;
-    else if (yy < q.yu)
-        env = q.pm + (q.m_slope * (yy - q.ym));
-    else
-        env = q.pu;
-    double p = env;
-    if (q.es0 > 0) {
-        const double line_slope = q.es0 * yy;
-        p = env < line_slope ? env : line_slope;
-    }
-    return q.pmul * p;
+    return family::sand(y, q.ymul, q.ym, q.yu, q.C, q.n, q.pm, q.m_slope, q.pu, q.es0, q.pmul);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "core/pycurves/families.h"
 #include "core/pycurves/py_records.h"
 #include "core/pycurves/sand_numerik.h"
 
@@ -25,19 +26,15 @@ inline constexpr bool SILT_SLOPE_2026_ORDER = true;
 namespace detail {
 // The branches of one direction. Each is evaluated at yy = |y|/ymul and
 // gives (sign of y · pmul) · max(p, 0); Prm lists the tag parameters in the
-// order the grouped evaluators read them, and eval() is the one definition
-// of the arithmetic.
+// order the grouped evaluators read them, and its value() calls the one
+// definition of the arithmetic (family::silt*).
 template <class Prm>
 class SiltFn final : public CurveFn {
 public:
     explicit SiltFn(const Prm& q) : q_(q) {}
     double operator()(double y) const override { return eval(q_, y); }
     const Prm& prm() const { return q_; }
-    static double eval(const Prm& q, double y) {
-        const double yy = std::fabs(y) / q.ymul;
-        const double s = y >= 0 ? 1.0 : -1.0;
-        return (s * q.pmul) * sand_num::max2(q.p(yy), 0.0);
-    }
+    static double eval(const Prm& q, double y) { return q.value(y); }
 
 private:
     Prm q_;
@@ -46,34 +43,25 @@ private:
 // "silt_lin": a line from the origin to (yu, pu_u), then the plateau.
 struct SiltLinPrm {
     double ymul, yu, pu_u, pmul;
-    double p(double yy) const { return yy >= yu ? pu_u : (pu_u * yy) / yu; }
+    double value(double y) const { return family::silt_lin(y, ymul, yu, pu_u, pmul); }
 };
 
 // "silt1": initial line to yk, parabola to ym, line m→u to yu, plateau.
 struct Silt1Prm {
     double ymul, es0, yk, C, n, ym, yu, pm, m_slope, pu_u, pmul;
-    double p(double yy) const {
-        if (es0 > 0 && yy < yk) return es0 * yy;
-        if (yy < ym) return C * std::pow(yy, 1.0 / n);
-        if (yy < yu) return pm + m_slope * (yy - ym);
-        return pu_u;
-    }
+    double value(double y) const { return family::silt1(y, ymul, es0, yk, C, n, ym, yu, pm, m_slope, pu_u, pmul); }
 };
 
 // "silt2": initial line to ymu, line m→u to yu, plateau.
 struct Silt2Prm {
     double ymul, ymu, es0, yu, pm, m_slope, ym, pu_u, pmul;
-    double p(double yy) const {
-        if (yy < ymu) return es0 * yy;
-        if (yy < yu) return pm + m_slope * (yy - ym);
-        return pu_u;
-    }
+    double value(double y) const { return family::silt2(y, ymul, ymu, es0, yu, pm, m_slope, ym, pu_u, pmul); }
 };
 
 // "silt3": initial line to yur, plateau.
 struct Silt3Prm {
     double ymul, es0, yur, pu_u, pmul;
-    double p(double yy) const { return yy < yur ? es0 * yy : pu_u; }
+    double value(double y) const { return family::silt3(y, ymul, es0, yur, pu_u, pmul); }
 };
 
 // One direction's curve from its friction and cohesion components; k is the

@@ -35,10 +35,17 @@ RunAllResult run_all(Project& proj) {
     logger()->info("run_all: {} load case (unit={}, loading={})", n, o.units, o.loading_type);
     RunAllResult out;
     out.model = pile_model(proj);
+    run_all_cases(proj, out);
+    return out;
+}
+
+void run_all_cases(Project& proj, RunAllResult& out) {
+    const auto n = proj.pile_head_loads.size();
+    const auto& o = proj.options;
     if (o.mode == config::MODE_NONLINEAR_EI) {
         logger()->info(
             "run_all: mode `Nonlinear EI only` — analisis lateral DILEWATI (mode EI-only tidak punya load case)");
-        return out;
+        return;
     }
     if (two_sided_slope(proj)) {
         const double left_side = proj.ground_slope_angle_left ? static_cast<double>(*proj.ground_slope_angle_left) : 0.0;
@@ -79,7 +86,6 @@ RunAllResult run_all(Project& proj) {
         }
     }
     logger()->info("run_all: selesai — {}/{} konvergen", converged_count, n);
-    return out;
 }
 
 }  // namespace kelvara::core::runs

@@ -51,6 +51,10 @@ struct RunAllResult {
 // no partial list is returned. In the Nonlinear EI Only mode no case runs.
 RunAllResult run_all(Project& proj);
 
+// The part of run_all after the model is built: its cases on out.model,
+// appended to out.results.
+void run_all_cases(Project& proj, RunAllResult& out);
+
 // Whether the run stops after a case that ended on a singular system.
 extern settings::Switch<bool> R11_STOP_RUN;
 

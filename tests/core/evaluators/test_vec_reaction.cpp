@@ -364,7 +364,8 @@ TEST(VrxCache, NaNInfoNeverHits) {
     const Row rows[] = {
         {"plain numbers", Map{{"pu", Value(5.0)}, {"y50", Value(0.01)}}, true},
         {"NaN read by the rule", Map{{"pu", Value(nan)}, {"y50", Value(0.01)}}, false},
-        {"NaN in a key no rule reads", Map{{"note", Value(nan)}}, false},
+        // The evaluator cannot read it, so it cannot tell the curves apart.
+        {"NaN in a key no rule reads", Map{{"note", Value(nan)}}, true},
         {"NaN inside the print grid", Map{{"grid_cetak", List{Value(nan)}}}, true},
     };
     for (const Row& r : rows) {
@@ -377,31 +378,33 @@ TEST(VrxCache, NaNInfoNeverHits) {
     }
 }
 
-// Whether a stored map equals itself is settled from the whole map only when
-// a later call meets the entry: curves solved once never build a deferred
-// map, and a NaN no rule reads still keeps a later call from a hit.
-TEST(VrxCache, ADeferredMapIsBuiltOnlyWhenALaterCallMeetsIt) {
+// Whether a stored map equals itself is settled on the solver's view: no
+// deferred map is built for a match (building those of a whole model, and
+// freeing them with the stored evaluator, cost a run's second load case as
+// much as a third of its solve), and a NaN among the read entries still
+// keeps a later call from a hit.
+TEST(VrxCache, ADeferredMapIsNeverBuiltForAMatch) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Row {
         const char* label;
-        Value note;
+        Value pu, note;
         bool hits;
     };
-    const Row rows[] = {{"plain numbers", Value(1.0), true}, {"NaN in a key no rule reads", Value(nan), false}};
+    const Row rows[] = {{"plain numbers", Value(5.0), Value(1.0), true},
+                        {"NaN in a key no rule reads", Value(5.0), Value(nan), true},
+                        {"NaN read by the rule", Value(nan), Value(1.0), false}};
     for (const Row& r : rows) {
         auto builds = std::make_shared<int>(0);
         std::vector<pycurves::PyCurve> curves{linear(3.0)};
-        curves[0].info = SharedMap::deferred(Map{{"pu", Value(5.0)}}, [builds, note = r.note] {
+        curves[0].info = SharedMap::deferred(Map{{"pu", r.pu}}, [builds, r] {
             ++*builds;
-            return Map{{"pu", Value(5.0)}, {"note", note}};
+            return Map{{"pu", r.pu}, {"note", r.note}};
         });
         const std::vector<pycurves::PyCurve> copy = curves;
         const auto ev = vrx_cache(curves);
-        EXPECT_EQ(*builds, 0) << r.label;
         EXPECT_EQ(vrx_cache(copy) == ev, r.hits) << r.label;
-        EXPECT_EQ(*builds, 1) << r.label;
         EXPECT_EQ(vrx_cache(curves) == ev, r.hits) << r.label;
-        EXPECT_EQ(*builds, 1) << r.label;
+        EXPECT_EQ(*builds, 0) << r.label;
     }
 }
 
