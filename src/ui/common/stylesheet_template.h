@@ -70,6 +70,7 @@ QPushButton#StepNavButton { background: transparent; border: none; border-left: 
 QPushButton#StepNavButton:hover { background-color: %hover%; border-left: 3px solid %border_strong%; color: %text%; }
 QPushButton#StepNavButton:checked { background-color: %accent_soft%; border-left: 3px solid %accent%; color: %accent%; font-weight: 600; }
 QPushButton#StepNavButton:checked:hover { background-color: %selection_bg%; border-left: 3px solid %accent%; color: %accent%; font-weight: 600; }
+QPushButton#StepNavButton:disabled { background: transparent; border-left: 3px solid transparent; color: %border_strong%; }
 QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QPlainTextEdit, QTextEdit { background-color: %field_bg%; border: 1px solid %field_border%; border-radius: 0px; padding: 1px 5px; selection-background-color: %selection_bg%; selection-color: %selection_fg%; }
 QLineEdit:hover, QComboBox:hover, QSpinBox:hover, QDoubleSpinBox:hover { border-color: %focus_ring%; }
 QLineEdit:focus, QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 1px solid %focus_ring%; }
