@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -199,6 +200,26 @@ TEST_F(CommandWindowTest, SwitchesShowAndHideTogether) {
     EXPECT_FALSE(cw->isVisible());
     EXPECT_FALSE(win->tgl_cmd->isChecked());
     EXPECT_FALSE(win->act_cmd_panel->isChecked());
+}
+
+TEST_F(CommandWindowTest, EveryOpeningShowsTheStartOfTheLogsLines) {
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    QScrollBar* sideways = cw->log()->horizontalScrollBar();
+    cw->write_log(QStringLiteral("! The analysis did not produce results (see the status bar / message box), "
+                                 "and the line goes on well past the log's right edge"));
+    // The first opening, then openings after the user scrolled sideways to
+    // read the end of a line (and after a command was typed meanwhile).
+    for (int opening = 0; opening < 3; ++opening) {
+        win->tgl_cmd->setChecked(true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(cw));
+        QCoreApplication::processEvents();
+        ASSERT_GT(sideways->maximum(), 0) << "the line is wider than the log";
+        EXPECT_EQ(sideways->value(), sideways->minimum()) << "opening " << opening;
+        sideways->setValue(sideways->maximum());
+        win->tgl_cmd->setChecked(false);
+        if (opening == 1) type(QStringLiteral("fit"));
+    }
 }
 
 TEST_F(CommandWindowTest, LogIsWrittenWhileHidden) {

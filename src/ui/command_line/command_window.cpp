@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -113,7 +114,18 @@ void CommandWindow::write_log(const QString& text, bool force_warning) {
         cursor.setPosition(doc->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
+    // The log's own cursor sits at the start of the last line: the log
+    // scrolls to keep that cursor in view (on its first showing too), and
+    // at the end of a long line it would hide the start of every line.
+    log_->setTextCursor(QTextCursor(doc->lastBlock()));
     log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
+}
+
+void CommandWindow::showEvent(QShowEvent* ev) {
+    QDialog::showEvent(ev);
+    // Every opening shows the start of the lines, whatever the log was
+    // scrolled sideways to when it was last closed.
+    log_->horizontalScrollBar()->setValue(log_->horizontalScrollBar()->minimum());
 }
 
 void CommandWindow::enter_line() {

@@ -25,6 +25,7 @@
 #include "core/base/value.h"
 
 class QCloseEvent;
+class QShowEvent;
 class QFrame;
 class QLineEdit;
 class QPlainTextEdit;
@@ -115,6 +116,7 @@ protected:
     void closeEvent(QCloseEvent* ev) override;
     // Escape hides it the same way.
     void reject() override;
+    void showEvent(QShowEvent* ev) override;
 
 private:
     QFrame* build_panel();
