@@ -99,6 +99,11 @@ void MainWindow::set_status(const QString& text) {
     }
 }
 
+void MainWindow::set_results_status(const QString& text) {
+    set_status(text);
+    results_status = text;
+}
+
 void MainWindow::on_cursor(QPointF scene_pos) {
     if (status_coord != nullptr) {
         status_coord->setText(elevation_text(scene_pos.y(), proj.options.units, common::display_decimal_point()));
