@@ -9,12 +9,14 @@
 // values.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QSize>
+#include <QString>
 
 #include "core/base/value.h"
 #include "core/project/records.h"
@@ -96,6 +98,10 @@ private:
         std::shared_ptr<const core::model::PileModel> model;
         std::optional<std::vector<std::string>> kinds;
         bool modified = false;
+        // How many saved states the window had taken: a save made while the
+        // pop-up is open leaves the flag to what the restored project is.
+        std::uint64_t saved_states_taken = 0;
+        QString status;
         core::Map special;
         MainWindow::Findings findings_before_run;
         MainWindow::Findings result_findings;
@@ -106,6 +112,9 @@ private:
     };
 
     void restore_snapshot();
+    // The modified flag once Cancel has restored: restored_flag, unless the
+    // project was saved while the pop-up was open.
+    bool modified_after_cancel(bool restored_flag) const;
     void restore_around_outside_changes();
     void release_focus_without_commit();
     void refill_panel();
