@@ -1,6 +1,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 #include "core/base/value.h"
@@ -48,6 +50,32 @@ TEST(MainWindowFrameTexts, ZoomReadOutIsTheViewScaleInPercent) {
     EXPECT_EQ(zoom_text(1.2 * 1.2 * 1.2), QStringLiteral("Zoom 173%"));
     EXPECT_EQ(zoom_text(0.0), QStringLiteral("Zoom –"));
     EXPECT_EQ(zoom_text(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("Zoom –"));
+}
+
+TEST(MainWindowFrameTexts, ALongMessageIsShortenedAfterAWholeWord) {
+    const QFontMetrics m{QFont(QStringLiteral("DejaVu Sans"), 9)};
+    const QString text = QStringLiteral("Analysis complete \u2014 4 load case(s), 2 converged");
+    const auto w = [&m](const QString& t) { return m.horizontalAdvance(t); };
+    const QString dots = QStringLiteral("\u2026");
+    struct Case {
+        int width;
+        QString shown;
+    };
+    const Case cases[] = {
+        {w(text), text},                                               // fits: whole
+        {w(text) - 1, QStringLiteral("Analysis complete \u2014 4 load case(s), 2") + dots},
+        {w(QStringLiteral("Analysis complete") + dots), QStringLiteral("Analysis complete") + dots},
+        // The dash alone is a word; a blank is never left before the dots.
+        {w(QStringLiteral("Analysis complete \u2014") + dots), QStringLiteral("Analysis complete \u2014") + dots},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(elide_at_word(text, m, c.width).toStdString(), c.shown.toStdString()) << c.width;
+    }
+    // A first word too long to keep: cut inside it, with the dots at the end.
+    const QString cut = elide_at_word(text, m, w(QStringLiteral("Analy")) + w(dots));
+    EXPECT_TRUE(cut.endsWith(dots));
+    EXPECT_TRUE(QStringLiteral("Analysis").startsWith(cut.chopped(1)));
+    EXPECT_LE(w(cut), w(QStringLiteral("Analy")) + w(dots));
 }
 
 TEST(MainWindowFrameTexts, FieldValueText) {
