@@ -334,6 +334,12 @@ void StepDialog::drop_snapshot() {
 }
 
 void StepDialog::hideEvent(QHideEvent* ev) {
+    // The size it had on screen, also when no resize was seen while it was
+    // shown (a first showing at its size hint): the next opening starts
+    // from it and never comes up smaller.
+    if (!ev->spontaneous()) {
+        remembered_size_ = size();
+    }
     StepPopup::hideEvent(ev);
     if (idx_ == STEP_LOADING && win_.hooks().restore_load_shift) {
         // Once the hiding is handled; the window is the context, so a window

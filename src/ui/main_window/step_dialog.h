@@ -44,6 +44,9 @@ public:
     static constexpr int SCREEN_MARGIN_H = 60;
     // Follow-up grow checks posted after one showing.
     static constexpr int MAX_GROW_PASSES = 3;
+    // Room a window manager's title bar takes beside the title: the window
+    // icon and the buttons to shrink, enlarge and close the window.
+    static constexpr int TITLE_BAR_ROOM = 112;
 
     StepDialog(MainWindow& win, int idx, QWidget* panel);
 
@@ -83,6 +86,12 @@ public:
     // The width at which no column of the panel's tables is cut.
     int uncut_width() const;
     int grow_passes() const { return grow_passes_; }
+    // The width at which the title bar shows the whole title.
+    int title_width() const;
+    // The content's size, and at least as wide as the whole title: the
+    // pop-up is never made so narrow that the title bar cuts its title.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* ev) override;
