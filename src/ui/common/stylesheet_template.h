@@ -172,6 +172,7 @@ QFrame#CommandPanel { background-color: %panel%; border: 1px solid %border_stron
 QLabel#CommandTitle { color: %text_dim%; font-size: 10px; font-weight: 700; letter-spacing: 0.6px; padding: 1px 2px; }
 QLabel#CommandPrompt { color: %accent%; font-family: %FONT_MONO%; font-size: 11px; font-weight: 700; padding: 0 2px; }
 QLineEdit#CommandInput { font-family: %FONT_MONO%; font-size: 11px; border: 1px solid %border_strong%; border-radius: 0px; padding: 3px 6px; }
+QLineEdit#CommandInput[locked="true"] { color: %text_faint%; background-color: %input_disabled%; border-color: %border%; }
 QPlainTextEdit#CommandLog { background-color: %panel%; border: none; border-bottom: 1px solid %border%; font-family: %FONT_MONO%; font-size: 11px; color: %text%; }
 QPlainTextEdit#MonoReport { font-family: %FONT_MONO%; font-size: 12px; }
 QDockWidget { titlebar-close-icon: none; titlebar-normal-icon: none; }
