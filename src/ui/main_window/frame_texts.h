@@ -34,8 +34,10 @@ QString mode_status_text(std::string_view mode);
 QString zoom_text(double scale);
 
 // text as it fits in width pixels of metrics' font: whole, or cut after the
-// last word that leaves room for an ellipsis ("Opened: a long…"); a first
-// word too long for that is cut inside with the ellipsis at the end.
+// last word that leaves room for an ellipsis ("Analysis complete — 4 load…")
+// when that fills at least two thirds of the width; otherwise, as when one
+// long word (a path) would be lost, shortened in its middle
+// ("Opened: /home/…/pile.kelv").
 QString elide_at_word(const QString& text, const QFontMetrics& metrics, int width);
 
 // The text of a stored project value in a numeric input field: empty for a
