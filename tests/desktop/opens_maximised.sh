@@ -12,49 +12,10 @@ project="$2"
 width=1600
 height=1000
 
-skip_or_fail() {
-  echo "desktop test: $1" >&2
-  if [ "${CI:-}" = "true" ]; then exit 1; fi
-  exit 77
-}
 here="$(cd "$(dirname "$0")" && pwd)"
 palette="$here/../../src/ui/common/palette.cpp"
-for tool in Xvfb openbox xwininfo xprop xwd python3; do
-  command -v "$tool" >/dev/null 2>&1 || skip_or_fail "$tool is not installed"
-done
-
-scratch="$(mktemp -d)"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# The server picks a free display and writes its number once it listens.
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$scratch/display")"
-
-HOME="$scratch" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-# A window mapped before the window manager manages the screen keeps the
-# maximised state Qt wrote on it but never gets the screen's size, so the
-# program starts only once the manager has announced itself on the root.
-for _ in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
-  { cat "$scratch/openbox.log" >&2; echo "the window manager did not start" >&2; exit 1; }
-
-# Settings, logs and history of this run stay in the scratch folder.
-export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
-  XDG_RUNTIME_DIR="$scratch/run" KELVARA_SETTINGS_DIR="$scratch/settings" QT_QPA_PLATFORM=xcb
-mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+# shellcheck source=desktop_session.sh
+. "$here/desktop_session.sh" xwininfo xwd python3
 "$program" "$project" >"$scratch/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")

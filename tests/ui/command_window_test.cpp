@@ -1,8 +1,10 @@
 // The command window: its build, the typed line (echo, window commands,
 // text commands on the window's session), the log's cap and colours, and
 // the switches that show and hide it.
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -10,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -21,6 +25,7 @@
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_texts.h"
 #include "ui/main_window/main_window.h"
+#include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::command_line {
 namespace {
@@ -199,6 +204,71 @@ TEST_F(CommandWindowTest, SwitchesShowAndHideTogether) {
     EXPECT_FALSE(cw->isVisible());
     EXPECT_FALSE(win->tgl_cmd->isChecked());
     EXPECT_FALSE(win->act_cmd_panel->isChecked());
+}
+
+TEST_F(CommandWindowTest, EveryOpeningShowsTheStartOfTheLogsLines) {
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    QScrollBar* sideways = cw->log()->horizontalScrollBar();
+    cw->write_log(QStringLiteral("! The analysis did not produce results (see the status bar / message box), "
+                                 "and the line goes on well past the log's right edge"));
+    // The first opening, then openings after the user scrolled sideways to
+    // read the end of a line (and after a command was typed meanwhile).
+    for (int opening = 0; opening < 3; ++opening) {
+        win->tgl_cmd->setChecked(true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(cw));
+        QCoreApplication::processEvents();
+        ASSERT_GT(sideways->maximum(), 0) << "the line is wider than the log";
+        EXPECT_EQ(sideways->value(), sideways->minimum()) << "opening " << opening;
+        sideways->setValue(sideways->maximum());
+        win->tgl_cmd->setChecked(false);
+        if (opening == 1) type(QStringLiteral("fit"));
+    }
+}
+
+// Keys typed while a run lasts (here the first half of "list loads") are
+// held back; the rest, typed as the run ends, must not run as a command of
+// its own. The line shows that it is busy and takes nothing until the
+// typing has stopped; then it takes a whole new line again.
+TEST_F(CommandWindowTest, TypingAcrossARunNeverRunsTheTailOfALine) {
+    win->show();
+    win->tgl_cmd->setChecked(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(cw));
+    cw->activateWindow();
+    cw->input()->setFocus();
+    const int echoed = win->command_number;
+    bool typed_during = false;
+    bool locked_during = false;
+    QString placeholder_during;
+    runs::run_in_background(
+        win.get(), QStringLiteral("Run Analysis"), [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); },
+        [&](QProgressDialog*) {
+            if (typed_during) return;
+            typed_during = true;
+            locked_during = cw->input()->isReadOnly();
+            placeholder_during = cw->input()->placeholderText();
+            QTest::keyClicks(cw->input(), QStringLiteral("list lo"));
+        });
+    ASSERT_TRUE(typed_during);
+    EXPECT_TRUE(locked_during) << "the line shows it takes no typing while the run lasts";
+    EXPECT_TRUE(placeholder_during.startsWith(QStringLiteral("busy")));
+    // The tail of the line, typed right after the run.
+    QTest::keyClicks(cw->input(), QStringLiteral("ads"));
+    QTest::keyClick(cw->input(), Qt::Key_Return);
+    EXPECT_EQ(win->command_number, echoed) << "no part of the line ran";
+    const QString log = lines().join(QLatin1Char('\n'));
+    EXPECT_FALSE(log.contains(QStringLiteral("ads"))) << log.toStdString();
+    EXPECT_TRUE(cw->input()->text().isEmpty());
+    EXPECT_TRUE(cw->input_locked());
+
+    // Once the keyboard was quiet the line is open and takes a whole line.
+    QTest::qWait(INPUT_QUIET_MS + 200);
+    EXPECT_FALSE(cw->input_locked());
+    EXPECT_FALSE(cw->input()->isReadOnly());
+    QTest::keyClicks(cw->input(), QStringLiteral("fit"));
+    QTest::keyClick(cw->input(), Qt::Key_Return);
+    EXPECT_EQ(win->command_number, echoed + 1);
+    EXPECT_EQ(last_line(), QStringLiteral("view fitted"));
 }
 
 TEST_F(CommandWindowTest, LogIsWrittenWhileHidden) {

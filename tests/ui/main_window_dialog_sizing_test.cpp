@@ -4,12 +4,16 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "ui/common/palette.h"
+#include "ui/common/stylesheet.h"
 #include "ui/main_window/step_dialog.h"
 #include "ui/main_window/table_fit.h"
 
@@ -124,6 +128,66 @@ TEST_F(DialogSizingTest, ButtonsAreSeventyFivePixelsAfterEveryShowing) {
             EXPECT_EQ(b->maximumWidth(), 75);
         }
         dlg.accept_edits();
+    }
+}
+
+// Whether a button's text, and its icon, fit in the room its style leaves
+// for its contents.
+::testing::AssertionResult shows_whole(const QAbstractButton& b) {
+    QStyleOptionButton opt;
+    opt.initFrom(&b);
+    const QRect room = b.style()->subElementRect(QStyle::SE_PushButtonContents, &opt, &b);
+    QString text = b.text();
+    text.remove(QLatin1Char('&'));
+    int need = b.fontMetrics().horizontalAdvance(text);
+    if (!b.icon().isNull()) need += b.iconSize().width() + 4;
+    if (need <= room.width()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << text.toStdString() << " needs " << need << " px, has " << room.width()
+                                         << " in a button " << b.width() << " px wide";
+}
+
+// On a desktop the style puts its icons beside the OK and Cancel texts.
+TEST_F(DialogSizingTest, ButtonsWithTheDesktopsIconsStayWideEnoughForTheirText) {
+    qApp->setStyleSheet(common::build_qss(common::light_palette()));
+    dlg.button_box()->button(QDialogButtonBox::Ok)->setIcon(dlg.style()->standardIcon(QStyle::SP_DialogOkButton));
+    dlg.button_box()->button(QDialogButtonBox::Cancel)->setIcon(
+        dlg.style()->standardIcon(QStyle::SP_DialogCancelButton));
+    for (int opening = 0; opening < 2; ++opening) {
+        dlg.open_popup();
+        settle();
+        const QList<QAbstractButton*> buttons = dlg.button_box()->buttons();
+        for (QAbstractButton* b : buttons) {
+            EXPECT_TRUE(shows_whole(*b)) << "opening " << opening;
+            EXPECT_EQ(b->width(), buttons.front()->width()) << "the buttons stay even";
+            EXPECT_GE(b->width(), 75);
+        }
+        dlg.accept_edits();
+    }
+}
+
+// The pop-ups of the window as it builds them, with the program's look:
+// every opening is wide enough for the whole title in a title bar (a bold
+// title beside at least 100 px of the window manager's icon and buttons)
+// and no narrower than the opening before.
+TEST(StepPopupSizing, EveryOpeningShowsTheWholeTitleAndNeverComesUpSmaller) {
+    qApp->setStyleSheet(common::build_qss(common::light_palette()));
+    MainWindow win;
+    win.show();
+    for (const int step : {STEP_PROJECT, 1, STEP_RESULTS}) {
+        StepPopup* popup = win.step_dialog(step);
+        QFont bold = popup->font();
+        bold.setBold(true);
+        const int title_need = QFontMetrics(bold).horizontalAdvance(popup->windowTitle()) + 100;
+        int before = 0;
+        for (int opening = 0; opening < 3; ++opening) {
+            win.set_active(step);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            ASSERT_TRUE(popup->isVisible());
+            EXPECT_GE(popup->width(), title_need) << step << " opening " << opening;
+            EXPECT_GE(popup->width(), before) << step << " opening " << opening;
+            before = popup->width();
+            popup->accept();
+        }
     }
 }
 

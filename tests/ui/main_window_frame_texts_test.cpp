@@ -1,6 +1,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 #include "core/base/value.h"
@@ -48,6 +50,36 @@ TEST(MainWindowFrameTexts, ZoomReadOutIsTheViewScaleInPercent) {
     EXPECT_EQ(zoom_text(1.2 * 1.2 * 1.2), QStringLiteral("Zoom 173%"));
     EXPECT_EQ(zoom_text(0.0), QStringLiteral("Zoom –"));
     EXPECT_EQ(zoom_text(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("Zoom –"));
+}
+
+TEST(MainWindowFrameTexts, ALongMessageIsShortenedAfterAWholeWordOrInItsMiddle) {
+    const QFontMetrics m{QFont(QStringLiteral("DejaVu Sans"), 9)};
+    const QString text = QStringLiteral("Analysis complete \u2014 4 load case(s), 2 converged");
+    const auto w = [&m](const QString& t) { return m.horizontalAdvance(t); };
+    const QString dots = QStringLiteral("\u2026");
+    struct Case {
+        int width;
+        QString shown;
+    };
+    const Case cases[] = {
+        {w(text), text},  // fits: whole
+        {w(text) - 1, QStringLiteral("Analysis complete \u2014 4 load case(s), 2") + dots},
+        {w(QStringLiteral("Analysis complete") + dots), QStringLiteral("Analysis complete") + dots},
+        // The dash alone is a word; a blank is never left before the dots.
+        {w(QStringLiteral("Analysis complete \u2014") + dots), QStringLiteral("Analysis complete \u2014") + dots},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(elide_at_word(text, m, c.width).toStdString(), c.shown.toStdString()) << c.width;
+    }
+    // Whole words that would leave most of the room empty, as before a long
+    // path: the text is shortened in its middle and keeps both ends.
+    const QString opened = QStringLiteral("Opened: /home/engineer/projects/bridge/pier_4_layered_sand_clay.kelv");
+    const int room = w(opened) / 2;
+    const QString shown = elide_at_word(opened, m, room);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Opened: /h"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(".kelv"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(dots));
+    EXPECT_LE(w(shown), room);
 }
 
 TEST(MainWindowFrameTexts, FieldValueText) {

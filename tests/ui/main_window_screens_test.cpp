@@ -108,6 +108,13 @@ TEST(Screens, AnExampleProjectTheAboutBoxAndTheCommandWindowRenderToPng) {
     EXPECT_TRUE(host.requests.empty());
 
     EXPECT_TRUE(save(win, QStringLiteral("example_2d")));
+    // The same in a small window: the canvas fits again, the status bar
+    // keeps its read-outs whole.
+    win.resize(900, 600);
+    settle();
+    EXPECT_TRUE(save(win, QStringLiteral("example_900x600")));
+    win.resize(1600, 1000);
+    settle();
     ASSERT_EQ(win.dimension_buttons.size(), 2U);
     win.dimension_buttons[1]->click();  // as the user switches: the box shows 3D chosen
     settle();
@@ -129,7 +136,7 @@ TEST(Screens, AnExampleProjectTheAboutBoxAndTheCommandWindowRenderToPng) {
     EXPECT_TRUE(save(*win.command_window, QStringLiteral("command_window")));
     toggle_command(win, false);
 
-    for (const char* name : {"example_2d", "example_3d", "about", "command_window"})
+    for (const char* name : {"example_2d", "example_900x600", "example_3d", "about", "command_window"})
         EXPECT_TRUE(shows_something(QString::fromLatin1(name))) << name;
     // The project is drawn, and each view draws it its own way.
     const QImage drawn_2d(screen_path(QStringLiteral("example_2d")));

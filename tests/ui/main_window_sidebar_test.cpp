@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -82,6 +85,53 @@ TEST_F(MainWindowSidebar, ResetKeepsStepViewCameraAndProject) {
     EXPECT_EQ(win->k3d.pitch, camera.pitch);
     EXPECT_EQ(win->current_step, step);
     EXPECT_FALSE(win->modified);
+}
+
+// The darkest pixel of part of a grab and the strongest colour in it (the
+// largest spread between a pixel's channels), over its opaque pixels.
+struct Ink {
+    int darkest = 255;
+    int chroma = 0;
+};
+Ink ink_of(const QImage& image, const QRect& part) {
+    Ink ink;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ink.darkest = std::min(ink.darkest, qGray(c.rgb()));
+            ink.chroma = std::max(ink.chroma, std::max({c.red(), c.green(), c.blue()}) -
+                                                  std::min({c.red(), c.green(), c.blue()}));
+        }
+    }
+    return ink;
+}
+
+TEST_F(MainWindowSidebar, AStepThatIsOffIsGreyedInItsTextAndItsIcon) {
+    win->resize(1280, 880);
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    // A new project: Slope & Batter is off, Output Depths on and not active.
+    QAbstractButton* off = win->nav_btns[6];
+    QAbstractButton* on = win->nav_btns[9];
+    ASSERT_FALSE(off->isEnabled());
+    ASSERT_TRUE(on->isEnabled());
+    ASSERT_FALSE(on->isChecked());
+    // Left of x = 40 the bar, the padding and the 18 px icon; the text after.
+    // Grabbed from the window, so that the sidebar's background is under them.
+    const auto grab = [this](QWidget* w) {
+        return win->grab(QRect(w->mapTo(win.get(), QPoint(0, 0)), w->size())).toImage();
+    };
+    const QImage off_image = grab(off);
+    const QImage on_image = grab(on);
+    const QRect icon_part(0, 0, 40, off_image.height());
+    const QRect text_part(40, 0, off_image.width() - 40, off_image.height());
+    const Ink on_text = ink_of(on_image, text_part);
+    const Ink off_text = ink_of(off_image, text_part);
+    const int faint = qGray(QColor(QString::fromStdString(win->pal().at("text_faint"))).rgb());
+    EXPECT_LE(on_text.darkest, faint) << "a step that is on keeps its text colour";
+    EXPECT_GT(off_text.darkest, faint + 30) << "the text of a step that is off is greyed";
+    EXPECT_GT(ink_of(on_image, icon_part).chroma, 60) << "a step that is on shows its icon in colour";
+    EXPECT_LT(ink_of(off_image, icon_part).chroma, 24) << "the icon of a step that is off is grey";
 }
 
 TEST(MainWindowCommandWindow, PlacedAgainstTheCanvasRightEdge) {

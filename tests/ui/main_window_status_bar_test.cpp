@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
@@ -49,6 +51,49 @@ TEST_F(MainWindowStatusBar, FieldsInTheirOrderWithSeparators) {
             EXPECT_EQ(next, expected);
         }
         x = next->geometry().right();
+    }
+}
+
+// On a narrow window no read-out is cut: the message gives way first, then
+// the read-outs drop whole, the least important first, and come back as the
+// window widens again.
+TEST_F(MainWindowStatusBar, ANarrowWindowShortensTheMessageThenDropsWholeReadOutsInOrder) {
+    const std::vector<QWidget*> by_importance = {win->status_mode, win->status_units, win->status_coord,
+                                                 win->status_zoom};
+    win->set_status(QStringLiteral("Opened: /home/engineer/projects/bridge pier 4/layered_sand_clay.kelv"));
+    win->mark_modified(true);
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    for (const int width : {1600, 1100, 900, 760, 640, 1600}) {
+        win->resize(width, 600);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QStatusBar* bar = win->statusBar();
+        // Every shown read-out, the toggle and the marker at their full width.
+        for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w == win->status_msg || !w->isVisible() || qobject_cast<QLabel*>(w) == nullptr) continue;
+            EXPECT_GE(w->width(), w->sizeHint().width()) << width << " " << qobject_cast<QLabel*>(w)->text().toStdString();
+        }
+        EXPECT_TRUE(win->tgl_cmd->isVisible()) << width;
+        EXPECT_GE(win->tgl_cmd->width(), win->tgl_cmd->sizeHint().width()) << width;
+        EXPECT_TRUE(win->status_mod->isVisible()) << width;
+        EXPECT_LE(bar->childrenRect().right(), bar->rect().right()) << width;
+        // Shown read-outs are the most important ones.
+        bool dropped = false;
+        for (QWidget* w : by_importance) {
+            if (!w->isVisible()) dropped = true;
+            EXPECT_FALSE(dropped && w->isVisible()) << width;
+        }
+        if (width == 1600) {
+            for (QWidget* w : by_importance) EXPECT_TRUE(w->isVisible()) << width;
+        }
+        if (width == 640) {
+            EXPECT_FALSE(win->status_zoom->isVisible()) << "the zoom read-out goes first";
+        }
+        // The message keeps room to be read before a read-out is dropped.
+        if (dropped) {
+            EXPECT_GE(win->status_msg->width(), 150) << width;
+        }
+        EXPECT_TRUE(win->status_msg->text().startsWith(QStringLiteral("Opened: "))) << "the message itself stays whole";
     }
 }
 

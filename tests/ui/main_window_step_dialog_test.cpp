@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "core/runs/load_case_result.h"
+#include "support/temp_dir.h"
 #include "ui/command_line/window_session.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
@@ -94,7 +96,7 @@ WindowHooks hooks_with_geometry_panel(PanelCounters& counters) {
     return hooks;
 }
 
-class StepDialogTest : public testing::Test {
+class StepDialogTest : public ::testing::Test {
 protected:
     StepDialogTest() : win(hooks_with_geometry_panel(counters)), host_scope(host) {
         dlg = dynamic_cast<StepDialog*>(win.step_dialog(STEP));
@@ -202,6 +204,18 @@ TEST_F(StepDialogTest, CancelAfterAnEditRestoresProjectResultsFlagAndHistory) {
     ASSERT_EQ(win.redo_stack.size(), 1u);
     EXPECT_EQ(win.redo_stack[0], redo);
     EXPECT_FALSE(win.fit_pending) << "Cancel never refits the canvas";
+}
+
+TEST_F(StepDialogTest, TheResultsComeBackWithTheStatusTextThatReportedThem) {
+    give_results();
+    const QString report = QString::fromUtf8("Analysis complete \u2014 2 load case(s), 2 converged");
+    win.set_results_status(report);
+    dlg->open_popup();
+    commit(length, "12.5");
+    ASSERT_EQ(win.status_msg->text(), QString::fromUtf8(RESULTS_CLEARED_TEXT));
+    dlg->reject();
+    EXPECT_NE(win.results, nullptr);
+    EXPECT_EQ(win.status_msg->text(), report);
 }
 
 TEST_F(StepDialogTest, EscAndTheCloseButtonCancelLikeTheButton) {
@@ -433,6 +447,35 @@ TEST_F(StepDialogOutsideChange, CommandsOfTheWindowSessionSurviveTheCancel) {
     ASSERT_TRUE(session.command("undo").ok);
     dlg->reject();
     EXPECT_EQ(win.proj.water_table_depth, 2.5) << "the undo of a command stays";
+}
+
+// A save typed in the command window (or asked for by an assistant) while
+// the pop-up is open: Cancel takes back the pop-up's own edits, and the
+// flag then says whether the project is the one that save wrote.
+TEST_F(StepDialogOutsideChange, CancelKeepsWhatASaveMeanwhileMadeOfTheFlag) {
+    testing::TempDir folder;
+    testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
+    const std::string file = folder.str() + "/pile.kelv";
+    command_line::GuiSession session(win);
+    struct Case {
+        const char* what;
+        bool edit_in_popup;
+        bool modified_after;
+    };
+    for (const Case c : {Case{"no edit in the pop-up: the project is the saved one", false, false},
+                         Case{"the pop-up's edit was saved and is taken back", true, true}}) {
+        outside([](core::Project& p) { p.elevation_shift = p.elevation_shift.value() + 1.0; });
+        ASSERT_TRUE(win.modified);
+        dlg->open_popup();
+        if (c.edit_in_popup) commit(length, "25");
+        ASSERT_TRUE(session.command("save " + file).ok) << c.what;
+        ASSERT_FALSE(win.modified);
+        dlg->button_box()->button(QDialogButtonBox::Cancel)->click();
+        EXPECT_FALSE(dlg->isVisible()) << c.what;
+        EXPECT_EQ(win.proj.pile_total_length, 10.0) << c.what;
+        EXPECT_EQ(win.modified, c.modified_after) << c.what;
+        EXPECT_EQ(win.windowTitle().contains('*'), c.modified_after) << c.what;
+    }
 }
 
 TEST(LayOver, AppliesAChangeWhereTheBaseStillHoldsTheValueBefore) {

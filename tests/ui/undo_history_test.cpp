@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "core/runs/load_case_result.h"
+#include "support/temp_dir.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
 
@@ -118,15 +119,55 @@ TEST_F(UndoTest, BothActionsAreDisabledWithEmptyListsAndFollowThem) {
     EXPECT_TRUE(win->act_redo->isEnabled());
 }
 
-TEST_F(UndoTest, UndoBackToTheSavedStateStillCountsAsModified) {
-    win->modified = false;
-    win->update_title();
+TEST_F(UndoTest, UndoAndRedoBackToTheSavedStateReadAsSaved) {
+    testing::TempDir folder;
+    testing::ScopedEnv settings{"KELVARA_SETTINGS_DIR", folder.str().c_str()};
+    const auto saved = [this] {
+        return !win->modified && win->windowTitle().indexOf(QLatin1Char('*')) == -1 &&
+               win->status_mod->text() == QStringLiteral("Saved");
+    };
+    // A new project counts as saved.
+    ASSERT_TRUE(saved());
     edit_length(11.0);
+    ASSERT_FALSE(saved());
     win->undo();
     EXPECT_EQ(length(), 10.0);
-    EXPECT_TRUE(win->modified);
-    EXPECT_NE(win->windowTitle().indexOf(QStringLiteral("Untitled.kelv*")), -1);
-    EXPECT_EQ(win->status_mod->text(), QString::fromUtf8("\u25CF Modified"));
+    EXPECT_TRUE(saved()) << "back at the new project";
+    win->redo();
+    EXPECT_FALSE(saved());
+
+    ASSERT_TRUE(win->save_project(false, QString::fromStdString(folder.str() + "/pile.kelv")));
+    ASSERT_TRUE(saved());
+    win->undo();
+    EXPECT_FALSE(saved()) << "the file holds 11";
+    win->redo();
+    EXPECT_TRUE(saved()) << "redone back to the saved state";
+    edit_length(12.0);
+    win->undo();
+    EXPECT_TRUE(saved());
+    // A new branch of edits leaves the saved state behind for good.
+    win->undo();
+    edit_length(13.0);
+    win->undo();
+    EXPECT_EQ(length(), 10.0);
+    EXPECT_FALSE(saved());
+}
+
+TEST_F(UndoTest, DroppedResultsTakeTheStatusTextThatReportedThemAlong) {
+    const QString report = QString::fromUtf8("Analysis complete \u2014 1 load case(s), 1 converged");
+    edit_length(11.0);
+    give_results();
+    win->set_results_status(report);
+    win->undo();
+    EXPECT_FALSE(win->results);
+    EXPECT_EQ(win->status_msg->text(), QString::fromUtf8(RESULTS_CLEARED_TEXT));
+    // A text that came after the report is no report of the results.
+    give_results();
+    win->set_results_status(report);
+    win->set_status(QStringLiteral("Geometry"));
+    win->redo();
+    EXPECT_FALSE(win->results);
+    EXPECT_EQ(win->status_msg->text(), QStringLiteral("Geometry"));
 }
 
 TEST_F(UndoTest, ARecordedChangeDropsResultsAndRedrawsOnlyOnTheResultsStep) {

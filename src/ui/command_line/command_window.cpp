@@ -9,6 +9,9 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -21,6 +24,7 @@
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/frame_handlers.h"
 #include "ui/main_window/main_window.h"
+#include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::command_line {
 
@@ -92,6 +96,21 @@ QFrame* CommandWindow::build_panel() {
     lay->addLayout(input_row);
 
     connect(input_, &QLineEdit::returnPressed, this, &CommandWindow::enter_line);
+    input_placeholder_ = input_->placeholderText();
+    input_->installEventFilter(this);
+    input_quiet_ = new QTimer(this);
+    input_quiet_->setSingleShot(true);
+    input_quiet_->setInterval(INPUT_QUIET_MS);
+    connect(input_quiet_, &QTimer::timeout, this, [this] {
+        if (!runs::background_run_active()) unlock_input();
+    });
+    connect(&runs::RunWatch::instance(), &runs::RunWatch::running_changed, this, [this](bool running) {
+        if (running) {
+            lock_input();
+        } else if (input_locked_) {
+            input_quiet_->start();
+        }
+    });
     win_.command_number = 0;
     write_log(QStringLiteral("Kelvara v%1 — ready.").arg(QString::fromLatin1(kelvara::app_version)));
     start_history();
@@ -113,10 +132,22 @@ void CommandWindow::write_log(const QString& text, bool force_warning) {
         cursor.setPosition(doc->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
+    // The log's own cursor sits at the start of the last line: the log
+    // scrolls to keep that cursor in view (on its first showing too), and
+    // at the end of a long line it would hide the start of every line.
+    log_->setTextCursor(QTextCursor(doc->lastBlock()));
     log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
 }
 
+void CommandWindow::showEvent(QShowEvent* ev) {
+    QDialog::showEvent(ev);
+    // Every opening shows the start of the lines, whatever the log was
+    // scrolled sideways to when it was last closed.
+    log_->horizontalScrollBar()->setValue(log_->horizontalScrollBar()->minimum());
+}
+
 void CommandWindow::enter_line() {
+    if (input_locked_) return;
     const QString text = input_->text().trimmed();
     if (text.isEmpty()) return;
 
@@ -185,6 +216,43 @@ void CommandWindow::run_session_command(const QString& text, const QStringList& 
         write_log(QStringLiteral("Window commands: fit · clear · data <1-%1> (open a data step)")
                       .arg(main_window::PANELS.size()));
     }
+}
+
+// A run's input lock holds back the keys aimed at this window while the
+// run lasts, but the keys typed as it ends would come through and make the
+// tail of a line a command of its own; the line therefore shows that it is
+// busy and takes nothing until the typing has stopped after the run.
+void CommandWindow::lock_input() {
+    input_quiet_->stop();
+    if (input_locked_) return;
+    input_locked_ = true;
+    input_->setReadOnly(true);
+    input_->setPlaceholderText(QString::fromUtf8(INPUT_LOCKED_TEXT));
+    input_->setProperty("locked", true);
+    input_->style()->unpolish(input_);
+    input_->style()->polish(input_);
+}
+
+void CommandWindow::unlock_input() {
+    if (!input_locked_) return;
+    input_locked_ = false;
+    input_->setReadOnly(false);
+    input_->setPlaceholderText(input_placeholder_);
+    input_->setProperty("locked", false);
+    input_->style()->unpolish(input_);
+    input_->style()->polish(input_);
+}
+
+bool CommandWindow::eventFilter(QObject* watched, QEvent* ev) {
+    if (watched == input_ && input_locked_) {
+        const QEvent::Type type = ev->type();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod) {
+            // Typing after the run keeps the line locked a little longer.
+            if (!runs::background_run_active()) input_quiet_->start();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, ev);
 }
 
 void CommandWindow::switch_off() {

@@ -25,6 +25,8 @@
 #include "core/base/value.h"
 
 class QCloseEvent;
+class QEvent;
+class QShowEvent;
 class QFrame;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,6 +42,12 @@ class GuiSession;
 
 // The widest the command window is made, in pixels.
 inline constexpr int COMMAND_WINDOW_MAX_WIDTH = 380;
+// After a run the input line stays locked until the keyboard has been
+// quiet this long, in milliseconds: what was being typed across the run's
+// end is dropped whole rather than taken in part.
+inline constexpr int INPUT_QUIET_MS = 500;
+inline constexpr const char* INPUT_LOCKED_TEXT = "busy \u2014 typing is not taken until the run has finished";
+
 // The log keeps this many lines; older ones are dropped at the top.
 inline constexpr int COMMAND_LOG_MAX_BLOCKS = 400;
 // History entries shown when the window starts.
@@ -104,6 +112,12 @@ public:
     // Whether the baseline exists (recording is on).
     bool history_started() const { return history_base_.has_value(); }
 
+    // Whether the input line is locked: while any run of the window lasts
+    // (a typed "run", an assistant's call, F9) it takes no typing and shows
+    // that it is busy, and it opens again once the keyboard has been quiet
+    // for INPUT_QUIET_MS after the run.
+    bool input_locked() const { return input_locked_; }
+
     QFrame* panel() const { return panel_; }
     QPlainTextEdit* log() const { return log_; }
     QLineEdit* input() const { return input_; }
@@ -115,6 +129,9 @@ protected:
     void closeEvent(QCloseEvent* ev) override;
     // Escape hides it the same way.
     void reject() override;
+    void showEvent(QShowEvent* ev) override;
+    // While the input line is locked its keys go nowhere.
+    bool eventFilter(QObject* watched, QEvent* ev) override;
 
 private:
     QFrame* build_panel();
@@ -123,6 +140,8 @@ private:
     bool run_window_command(const QStringList& parts);
     void run_session_command(const QString& text, const QStringList& parts);
     void switch_off();
+    void lock_input();
+    void unlock_input();
 
     main_window::MainWindow& win_;
     QFrame* panel_ = nullptr;
@@ -135,6 +154,9 @@ private:
     std::uint64_t history_pos_ = 0;
     std::future<api::EquivalentCommands> history_job_;
     QTimer* history_timer_ = nullptr;
+    bool input_locked_ = false;
+    QString input_placeholder_;
+    QTimer* input_quiet_ = nullptr;
 };
 
 // Whether two project maps hold the same project: structural equality

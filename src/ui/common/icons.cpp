@@ -72,4 +72,14 @@ QIcon load_icon(const QString& name, const QString& color, int size) {
     return loader.load(name, color, size);
 }
 
+QIcon load_icon_with_off_tint(const QString& name, const QString& color, const QString& off_color, int size) {
+    const QIcon on = load_icon(name, color, size);
+    const QIcon off = load_icon(name, off_color, size);
+    if (on.isNull() || off.isNull()) return on;
+    QIcon icon;
+    icon.addPixmap(on.pixmap(QSize(size, size), 2.0), QIcon::Normal);
+    icon.addPixmap(off.pixmap(QSize(size, size), 2.0), QIcon::Disabled);
+    return icon;
+}
+
 }  // namespace kelvara::ui::common

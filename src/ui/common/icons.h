@@ -29,6 +29,12 @@ QIcon app_icon_from(const QString& image_folder);
 // tried again. The same arguments give the same icon object.
 QIcon load_icon(const QString& name, const QString& color = DEFAULT_ICON_COLOR, int size = DEFAULT_ICON_SIZE);
 
+// Icon `name` tinted with color, and with off_color wherever it is shown
+// disabled: the style's own disabled look only pales an icon, which keeps
+// its colour.
+QIcon load_icon_with_off_tint(const QString& name, const QString& color, const QString& off_color,
+                              int size = DEFAULT_ICON_SIZE);
+
 // The cache behind load_icon, for one icon folder. Colour texts are keys as
 // written: "#fff" and "#FFFFFF" are drawn apart.
 class IconLoader {

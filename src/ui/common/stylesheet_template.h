@@ -70,6 +70,7 @@ QPushButton#StepNavButton { background: transparent; border: none; border-left: 
 QPushButton#StepNavButton:hover { background-color: %hover%; border-left: 3px solid %border_strong%; color: %text%; }
 QPushButton#StepNavButton:checked { background-color: %accent_soft%; border-left: 3px solid %accent%; color: %accent%; font-weight: 600; }
 QPushButton#StepNavButton:checked:hover { background-color: %selection_bg%; border-left: 3px solid %accent%; color: %accent%; font-weight: 600; }
+QPushButton#StepNavButton:disabled { background: transparent; border-left: 3px solid transparent; color: %border_strong%; }
 QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox, QPlainTextEdit, QTextEdit { background-color: %field_bg%; border: 1px solid %field_border%; border-radius: 0px; padding: 1px 5px; selection-background-color: %selection_bg%; selection-color: %selection_fg%; }
 QLineEdit:hover, QComboBox:hover, QSpinBox:hover, QDoubleSpinBox:hover { border-color: %focus_ring%; }
 QLineEdit:focus, QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 1px solid %focus_ring%; }
@@ -171,6 +172,7 @@ QFrame#CommandPanel { background-color: %panel%; border: 1px solid %border_stron
 QLabel#CommandTitle { color: %text_dim%; font-size: 10px; font-weight: 700; letter-spacing: 0.6px; padding: 1px 2px; }
 QLabel#CommandPrompt { color: %accent%; font-family: %FONT_MONO%; font-size: 11px; font-weight: 700; padding: 0 2px; }
 QLineEdit#CommandInput { font-family: %FONT_MONO%; font-size: 11px; border: 1px solid %border_strong%; border-radius: 0px; padding: 3px 6px; }
+QLineEdit#CommandInput[locked="true"] { color: %text_faint%; background-color: %input_disabled%; border-color: %border%; }
 QPlainTextEdit#CommandLog { background-color: %panel%; border: none; border-bottom: 1px solid %border%; font-family: %FONT_MONO%; font-size: 11px; color: %text%; }
 QPlainTextEdit#MonoReport { font-family: %FONT_MONO%; font-size: 12px; }
 QDockWidget { titlebar-close-icon: none; titlebar-normal-icon: none; }

@@ -7,6 +7,7 @@
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "ui/common/palette.h"
@@ -26,18 +27,42 @@ CanvasView::CanvasView(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(s
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    // A scroll the user makes (bar, wheel, keys) leaves the fit; the view's
+    // own scrolling while it fits or resizes does not trigger an action.
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { keeps_fit_ = false; });
+    }
+}
+
+std::optional<QRectF> CanvasView::framed_box() const {
+    if (scene() == nullptr) return std::nullopt;
+    const QRectF box = scene()->itemsBoundingRect();
+    if (box.isEmpty() || !finite_rect(box)) return std::nullopt;
+    const double margin = 0.08 * std::max(box.width(), box.height()) + 20.0;
+    return box.adjusted(-margin, -margin, margin, margin);
 }
 
 void CanvasView::fit_now() {
-    if (scene() == nullptr) return;
-    const QRectF box = scene()->itemsBoundingRect();
-    if (box.isEmpty() || !finite_rect(box)) return;
-    const double margin = 0.08 * std::max(box.width(), box.height()) + 20.0;
-    fitInView(box.adjusted(-margin, -margin, margin, margin), Qt::KeepAspectRatio);
+    const std::optional<QRectF> framed = framed_box();
+    if (!framed) return;
+    scene()->setSceneRect(*framed);
+    fitInView(*framed, Qt::KeepAspectRatio);
     const QTransform t = transform();
     if (!std::isfinite(t.m11()) || !std::isfinite(t.m22()) || !std::isfinite(t.dx()) || !std::isfinite(t.dy())) {
         resetTransform();
     }
+    keeps_fit_ = true;
+}
+
+void CanvasView::take_in_drawing() {
+    if (const std::optional<QRectF> framed = framed_box()) {
+        scene()->setSceneRect(scene()->sceneRect().united(*framed));
+    }
+}
+
+void CanvasView::zoom_by(double factor) {
+    scale(factor, factor);
+    keeps_fit_ = false;
 }
 
 void CanvasView::set_grid_colors(const QColor& minor, const QColor& major) {
@@ -117,6 +142,7 @@ void CanvasView::mouseDoubleClickEvent(QMouseEvent* ev) {
 
 void CanvasView::resizeEvent(QResizeEvent* ev) {
     QGraphicsView::resizeEvent(ev);
+    if (keeps_fit_) fit_now();
     if (on_resize) on_resize();
 }
 

@@ -37,8 +37,19 @@ public:
     std::function<void()> on_resize;
 
     // Fits everything in the scene, with a margin of 8 % of the larger side
-    // plus 20 scene units; an empty or non-finite box changes nothing.
+    // plus 20 scene units; an empty or non-finite box changes nothing. The
+    // scene's rect becomes that framed box, so that the scroll range is the
+    // drawing's and not what an earlier, larger drawing left behind. The
+    // view then keeps its fit as it is resized, until the user zooms or
+    // scrolls.
     void fit_now();
+    // After a drawing that was not fitted: the scene's rect takes in the
+    // new drawing with its margin, so that all of it can be scrolled to.
+    void take_in_drawing();
+    // The user's zoom by factor: the view no longer follows its fit.
+    void zoom_by(double factor);
+    // Whether the view shows its last fit, unzoomed and unscrolled since.
+    bool keeps_fit() const { return keeps_fit_; }
     void set_grid_colors(const QColor& minor, const QColor& major);
     // The horizontal scale of the view's transform.
     double zoom_factor() const;
@@ -59,7 +70,10 @@ protected:
 
 private:
     bool in_ruler(QPointF viewport_pos) const;
+    // The box fit_now fits: the items' box with its margin, or none.
+    std::optional<QRectF> framed_box() const;
     std::optional<QPointF> rotate_from_;
+    bool keeps_fit_ = false;
 };
 
 // Canvas items that draw a pile section carry its index in the project's

@@ -8,11 +8,14 @@
 #include <QAbstractItemModel>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTimer>
 
@@ -28,6 +31,9 @@ namespace {
 constexpr int CONTENT_ALLOWANCE = 8;
 constexpr int TITLE_ALLOWANCE = 22;
 constexpr int EDGE_ALLOWANCE = 4;
+// Between a button's icon and its text, and spare room beside its text.
+constexpr int BUTTON_ICON_SPACING = 4;
+constexpr int BUTTON_CONTENT_SLACK = 4;
 
 bool width_pinned(const QWidget* w) { return w->minimumWidth() != 0 && w->minimumWidth() == w->maximumWidth(); }
 
@@ -57,6 +63,24 @@ int table_need(const QTableView* table) {
     return need;
 }
 
+// The width at which button shows its text, and the icon beside it, in
+// full: what the style puts round a button's contents at 75 px, plus the
+// contents themselves. (Its size hint would serve, but the style sheet's
+// least width for dialog buttons is wider than 75 px.)
+int uncut_button_width(const QAbstractButton& button) {
+    QStyleOptionButton opt;
+    opt.initFrom(&button);
+    opt.rect = QRect(0, 0, StepDialog::BUTTON_WIDTH, std::max(button.height(), 1));
+    const QRect contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &opt, &button);
+    const int frame = StepDialog::BUTTON_WIDTH - contents.width();
+    QString text = button.text();
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    int need = button.fontMetrics().horizontalAdvance(text) + BUTTON_CONTENT_SLACK;
+    if (!button.icon().isNull()) need += button.iconSize().width() + BUTTON_ICON_SPACING;
+    return need + frame;
+}
+
 }  // namespace
 
 void StepDialog::show_sized() {
@@ -73,10 +97,30 @@ void StepDialog::show_sized() {
 
 void StepDialog::pin_buttons() {
     // The box evens out its buttons' widths whenever it lays them out, so the
-    // width is fixed again after every showing.
-    for (QAbstractButton* b : buttons_->buttons()) {
-        b->setFixedWidth(BUTTON_WIDTH);
+    // width is fixed again after every showing: 75 px, or as wide as the
+    // widest button needs to show its text, and the icon a desktop's style
+    // puts beside it, in full.
+    int width = BUTTON_WIDTH;
+    for (const QAbstractButton* b : buttons_->buttons()) {
+        width = std::max(width, uncut_button_width(*b));
     }
+    for (QAbstractButton* b : buttons_->buttons()) {
+        b->setFixedWidth(width);
+    }
+}
+
+int StepDialog::title_width() const {
+    // The window manager draws the title in a font of its own, often bold:
+    // the application's font in bold stands in for it.
+    QFont font = this->font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(windowTitle()) + TITLE_BAR_ROOM;
+}
+
+QSize StepDialog::sizeHint() const { return StepPopup::sizeHint().expandedTo(QSize(title_width(), 0)); }
+
+QSize StepDialog::minimumSizeHint() const {
+    return StepPopup::minimumSizeHint().expandedTo(QSize(title_width(), 0));
 }
 
 void StepDialog::resizeEvent(QResizeEvent* ev) {

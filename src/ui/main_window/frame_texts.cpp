@@ -43,6 +43,24 @@ QString zoom_text(double scale) {
     return QStringLiteral("Zoom %1%").arg(std::llround(scale * 100.0));
 }
 
+QString elide_at_word(const QString& text, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
+    const QString ellipsis = QStringLiteral("\u2026");
+    // The longest run of whole words that leaves room for the ellipsis, as
+    // long as it fills most of the room.
+    for (qsizetype cut = text.lastIndexOf(QLatin1Char(' ')); cut > 0;
+         cut = text.lastIndexOf(QLatin1Char(' '), cut - 1)) {
+        const QString head = text.left(cut).trimmed();
+        const int used = metrics.horizontalAdvance(head + ellipsis);
+        if (head.isEmpty() || used > width) continue;
+        if (3 * used >= 2 * width) return head + ellipsis;
+        break;
+    }
+    // One long word (a file's path): its start and its end either side of
+    // the ellipsis.
+    return metrics.elidedText(text, Qt::ElideMiddle, width);
+}
+
 QString field_value_text(const core::Value& v, bool blank_project) {
     return field_value_text(v, blank_project, common::display_decimal_point());
 }

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include <QFontMetrics>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -31,6 +32,13 @@ QString mode_status_text(std::string_view mode);
 // the scale at which one scene unit takes one pixel: "Zoom 100%". A scale
 // that is not a positive finite number keeps the last sensible text out.
 QString zoom_text(double scale);
+
+// text as it fits in width pixels of metrics' font: whole, or cut after the
+// last word that leaves room for an ellipsis ("Analysis complete — 4 load…")
+// when that fills at least two thirds of the width; otherwise, as when one
+// long word (a path) would be lost, shortened in its middle
+// ("Opened: /home/…/pile.kelv").
+QString elide_at_word(const QString& text, const QFontMetrics& metrics, int width);
 
 // The text of a stored project value in a numeric input field: empty for a
 // blank project, NaN and null; the display form of a number or numeric text;

@@ -54,6 +54,7 @@ void MainWindow::delete_loose_panels() {
 
 void MainWindow::construct() {
     proj = core::new_project::blank_project();
+    remember_saved_state();
     mono = QFont(QStringLiteral("Consolas"), 9);
     mono.setStyleHint(QFont::Monospace);
 

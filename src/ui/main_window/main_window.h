@@ -162,6 +162,12 @@ public:
     void undo();
     void redo();
     void sync_edit_menu();
+    // Takes the open project as the state its file holds (after New, Open
+    // and Save), so that undoing or redoing back to it reads as saved.
+    void remember_saved_state();
+    // Whether the project is the state last opened, saved or made new.
+    bool at_saved_state() const;
+    // Drops the results; a status text that reported them goes with them.
     void clear_results();
     // Re-titles every unit-bearing header and label the panels have made.
     void refresh_unit_labels();
@@ -218,6 +224,9 @@ public:
     QWidget* sb_sep();
     void build_statusbar();
     void set_status(const QString& text);
+    // The status text that reports a run's results: shown, and taken back
+    // once the results are dropped.
+    void set_results_status(const QString& text);
     void on_cursor(QPointF scene_pos);
     void update_mode_status();
     // ---- F3: sidebar.cpp ---------------------------------------------------
@@ -244,6 +253,10 @@ public:
     std::optional<QString> current_file;
     std::optional<FileStamp> file_stamp;
     bool modified = false;
+    // The project as its file holds it (or as New made it), and how many
+    // times that state was taken; none before the window's first project.
+    std::optional<core::Project> saved_state;
+    std::uint64_t saved_states_taken = 0;
     bool filling = false;
     bool restoring = false;
     bool fit_pending = true;
@@ -296,6 +309,8 @@ public:
     Findings findings_after_run;
     Findings result_findings;
     core::Map special_results;
+    // What set_results_status last showed; empty once the results are gone.
+    QString results_status;
     // The Loading panel's canvas shift, when it made one.
     std::optional<LoadShift> load_shift;
     // The user manual, null until first opened.
@@ -326,6 +341,9 @@ private:
     WindowHooks hooks_;
     std::vector<std::pair<int, StepPopup*>> dialogs_;
 };
+
+// The status text that takes back a run's report once its results are gone.
+inline constexpr const char* RESULTS_CLEARED_TEXT = "Results cleared \u2014 the project changed since the analysis";
 
 // The status text that refuses a switch while step's pop-up is open:
 // Close “<label>” first.

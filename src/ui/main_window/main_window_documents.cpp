@@ -162,9 +162,10 @@ void MainWindow::undo() {
     core::Project back = std::move(undo_stack.back());
     undo_stack.pop_back();
     restore(back, true);
-    // Back at the saved state or not, the project counts as changed and
-    // results of the undone state are gone.
+    // Results of the undone state are gone; the project counts as changed
+    // unless it is back at the state its file holds.
     mark_modified(true);
+    if (at_saved_state()) mark_modified(false);
     sync_edit_menu();
     history_action(QStringLiteral("undo"), true, {}, false);
 }
@@ -177,6 +178,7 @@ void MainWindow::redo() {
     redo_stack.pop_back();
     restore(next, true);
     mark_modified(true);
+    if (at_saved_state()) mark_modified(false);
     sync_edit_menu();
     history_action(QStringLiteral("redo"), true, {}, false);
 }
@@ -186,7 +188,19 @@ void MainWindow::sync_edit_menu() {
     if (act_redo != nullptr) act_redo->setEnabled(!redo_stack.empty());
 }
 
+void MainWindow::remember_saved_state() {
+    saved_state = as_snapshot(proj);
+    ++saved_states_taken;
+}
+
+bool MainWindow::at_saved_state() const { return saved_state && as_snapshot(proj) == *saved_state; }
+
 void MainWindow::clear_results() {
+    const bool had_results = results != nullptr;
+    if (had_results && !results_status.isEmpty() && status_msg != nullptr && status_msg->text() == results_status) {
+        set_status(QString::fromUtf8(RESULTS_CLEARED_TEXT));
+    }
+    if (had_results) results_status.clear();
     results.reset();
     model.reset();
     findings_before_run.clear();

@@ -58,6 +58,7 @@ void MainWindow::draw() {
         } catch (...) {
             logger()->error("draw() mode 3D gagal");
         }
+        view->take_in_drawing();
         return;
     }
     const std::size_t step = static_cast<std::size_t>(std::clamp(current_step, 0, STEP_COUNT - 1));
@@ -73,9 +74,10 @@ void MainWindow::draw() {
     } catch (...) {
         logger()->error("draw() panel '{}' gagal", key);
     }
+    view->take_in_drawing();
 }
 
-void MainWindow::zoom(double factor) { view->scale(factor, factor); }
+void MainWindow::zoom(double factor) { view->zoom_by(factor); }
 
 void MainWindow::sync_load_flags() { core::runs::sync_load_flags(proj); }
 

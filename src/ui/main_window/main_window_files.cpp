@@ -149,6 +149,7 @@ bool MainWindow::new_project(const QString& units_system) {
     clear_results();
     current_file.reset();
     modified = false;
+    remember_saved_state();
     file_stamp.reset();
     refresh_all_from_project(true);
     set_active(0);
@@ -202,6 +203,7 @@ bool MainWindow::open_project(const QString& path) {
     current_file = chosen;
     push_recent_file(chosen);
     modified = false;
+    remember_saved_state();
     file_stamp = disk_stamp(chosen);
     refresh_all_from_project(true);
     update_title();
@@ -235,6 +237,7 @@ bool MainWindow::save_project(bool save_as, const QString& path) {
         current_file = target;
         push_recent_file(target);
         file_stamp = disk_stamp(target);
+        remember_saved_state();
         mark_modified(false);
         update_title();
         set_status(QStringLiteral("Saved: ") + target);

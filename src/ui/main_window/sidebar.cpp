@@ -40,12 +40,15 @@ QWidget* MainWindow::build_sidebar() {
     layout->addSpacing(6);
 
     nav_btns.clear();
+    const QString off_tint = QString::fromStdString(pal().at("border_strong"));
     for (int i = 0; i < STEP_COUNT; ++i) {
         auto* button = new QPushButton(QStringLiteral("  ") + common::display_text(text_of(common::STEP_LABELS[i])), bar);
         button->setObjectName(QStringLiteral("StepNavButton"));
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
-        button->setIcon(common::load_icon(text_of(common::STEP_ICONS[i]), text_of(common::STEP_ICON_COLORS[i]), 18));
+        // A step that is off shows its icon greyed like its text.
+        button->setIcon(common::load_icon_with_off_tint(text_of(common::STEP_ICONS[i]),
+                                                        text_of(common::STEP_ICON_COLORS[i]), off_tint, 18));
         button->setIconSize(QSize(18, 18));
         connect(button, &QPushButton::clicked, this, [this, i](bool) {
             set_active(i);

@@ -2,10 +2,18 @@
 // window's one-line messages, and on the right the command toggle and five
 // read-outs (mode, elevation under the pointer, units, zoom, modified
 // marker), each after a thin separator.
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QSizeGrip>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 
 #include "core/units/units.h"
@@ -42,6 +50,83 @@ private:
     QLabel& label_;
 };
 
+// The message field: it gives up its width before any read-out does, and a
+// message longer than the field shows shortened after a whole word with an
+// ellipsis, never cut off in the middle of a word. Its text stays whole.
+class MessageLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {MESSAGE_MIN_WIDTH, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent* ev) override {
+        const QRect room = contentsRect();
+        const QString shown = elide_at_word(text(), fontMetrics(), room.width());
+        if (shown == text()) {
+            QLabel::paintEvent(ev);
+            return;
+        }
+        QPainter painter(this);
+        style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(), shown,
+                              foregroundRole());
+    }
+
+private:
+    static constexpr int MESSAGE_MIN_WIDTH = 40;
+};
+
+// Keeps every read-out whole on a narrow bar: the message is shortened
+// first, down to MESSAGE_ROOM; then the read-outs are dropped, with their
+// separators, the least important first (zoom, elevation, units, mode).
+// The command toggle and the modified marker always stay.
+class FieldFitter : public QObject {
+public:
+    struct Field {
+        QWidget* separator;
+        QWidget* field;
+    };
+    static constexpr int MESSAGE_ROOM = 200;
+
+    FieldFitter(QStatusBar& bar, std::vector<QWidget*> kept, std::vector<Field> droppable)
+        : QObject(&bar), bar_(bar), kept_(std::move(kept)), droppable_(std::move(droppable)) {
+        bar.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &bar_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
+                                 event->type() == QEvent::Show)) {
+            fit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    void fit() {
+        if (!bar_.isVisible()) return;
+        const int spacing = std::max(0, bar_.layout() != nullptr ? bar_.layout()->spacing() : 0);
+        const QMargins margins = bar_.layout() != nullptr ? bar_.layout()->contentsMargins() : QMargins();
+        int room = bar_.contentsRect().width() - margins.left() - margins.right() - MESSAGE_ROOM;
+        for (const QSizeGrip* grip : bar_.findChildren<QSizeGrip*>()) {
+            if (grip->isVisible()) room -= grip->width() + spacing;
+        }
+        for (const QWidget* w : kept_) room -= w->sizeHint().width() + spacing;
+        bool fits = true;
+        for (const Field& f : droppable_) {
+            const int need = f.separator->sizeHint().width() + f.field->sizeHint().width() + 2 * spacing;
+            fits = fits && need <= room;
+            if (fits) room -= need;
+            if (f.field->isHidden() == fits) {
+                f.separator->setVisible(fits);
+                f.field->setVisible(fits);
+            }
+        }
+    }
+
+private:
+    QStatusBar& bar_;
+    std::vector<QWidget*> kept_;
+    std::vector<Field> droppable_;
+};
+
 }  // namespace
 
 QWidget* MainWindow::sb_sep() {
@@ -54,7 +139,7 @@ QWidget* MainWindow::sb_sep() {
 
 void MainWindow::build_statusbar() {
     QStatusBar* bar = statusBar();
-    status_msg = new QLabel(QStringLiteral("Ready"), this);
+    status_msg = new MessageLabel(QStringLiteral("Ready"), this);
     status_coord = new QLabel(QStringLiteral("z = –"), this);
     status_coord->setMinimumWidth(120);
     status_coord->setFont(mono);
@@ -83,10 +168,19 @@ void MainWindow::build_statusbar() {
     tgl_cmd = toggle;
     bar->addPermanentWidget(toggle);
 
+    std::map<QWidget*, QWidget*> separator_of;
     for (QLabel* field : {status_mode, status_coord, status_units, status_zoom, status_mod}) {
-        bar->addPermanentWidget(sb_sep());
+        QWidget* separator = sb_sep();
+        separator_of[field] = separator;
+        bar->addPermanentWidget(separator);
         bar->addPermanentWidget(field);
     }
+    // The read-outs by importance, the first dropped last.
+    std::vector<FieldFitter::Field> droppable;
+    for (QLabel* field : {status_mode, status_units, status_coord, status_zoom}) {
+        droppable.push_back({separator_of[field], field});
+    }
+    new FieldFitter(*bar, {toggle, separator_of[status_mod], status_mod}, std::move(droppable));
 
     if (view != nullptr) {
         view->viewport()->installEventFilter(new ZoomReadout(*view, *status_zoom));
@@ -96,7 +190,14 @@ void MainWindow::build_statusbar() {
 void MainWindow::set_status(const QString& text) {
     if (status_msg != nullptr) {
         status_msg->setText(text);
+        // The whole message, for when the field shows it shortened.
+        status_msg->setToolTip(text);
     }
+}
+
+void MainWindow::set_results_status(const QString& text) {
+    set_status(text);
+    results_status = text;
 }
 
 void MainWindow::on_cursor(QPointF scene_pos) {

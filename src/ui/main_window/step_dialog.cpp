@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -143,9 +144,14 @@ void StepDialog::open_popup() {
 void StepDialog::take_snapshot() {
     snapshot_ = win_.proj;
     history_snapshot_ = HistorySnapshot{win_.undo_stack, win_.redo_stack};
-    results_snapshot_ = ResultsSnapshot{win_.results,       win_.model,
-                                        win_.result_kinds,  win_.modified,
-                                        win_.special_results, win_.findings_before_run,
+    results_snapshot_ = ResultsSnapshot{win_.results,
+                                        win_.model,
+                                        win_.result_kinds,
+                                        win_.modified,
+                                        win_.saved_states_taken,
+                                        win_.results_status,
+                                        win_.special_results,
+                                        win_.findings_before_run,
                                         win_.result_findings};
     cancel_target_ = document_of(*snapshot_);
     outside_changed_ = false;
@@ -250,10 +256,15 @@ void StepDialog::restore_snapshot() {
             if (const StepHook& summary = win_.hooks().update_result_summary) {
                 summary(win_);
             }
+            // The report of the results is back with them.
+            if (win_.status_msg != nullptr && win_.status_msg->text() == QString::fromUtf8(RESULTS_CLEARED_TEXT)) {
+                win_.set_status(r.status);
+            }
+            win_.results_status = r.status;
         } else if (changed) {
             win_.clear_results();
         }
-        win_.modified = r.modified;
+        win_.modified = modified_after_cancel(r.modified);
         win_.update_title();
     }
     if (history_snapshot_) {
@@ -268,11 +279,21 @@ void StepDialog::restore_around_outside_changes() {
     if (document_of(win_.proj) != cancel_target_) {
         win_.restore(core::project::from_dict(cancel_target_), false);
         win_.clear_results();
-        win_.modified = true;
+        win_.modified = modified_after_cancel(true);
     } else {
         refill_panel();
     }
     win_.update_title();
+}
+
+bool StepDialog::modified_after_cancel(bool restored_flag) const {
+    // Without a save meanwhile the flag of the opening (or of the changes
+    // kept) holds; after one, the project is saved exactly when Cancel
+    // brought it back to the state that save wrote.
+    if (!results_snapshot_ || results_snapshot_->saved_states_taken == win_.saved_states_taken) {
+        return restored_flag;
+    }
+    return !win_.at_saved_state();
 }
 
 void StepDialog::note_outside_change(const core::Project& before) {
@@ -313,6 +334,12 @@ void StepDialog::drop_snapshot() {
 }
 
 void StepDialog::hideEvent(QHideEvent* ev) {
+    // The size it had on screen, also when no resize was seen while it was
+    // shown (a first showing at its size hint): the next opening starts
+    // from it and never comes up smaller.
+    if (!ev->spontaneous()) {
+        remembered_size_ = size();
+    }
     StepPopup::hideEvent(ev);
     if (idx_ == STEP_LOADING && win_.hooks().restore_load_shift) {
         // Once the hiding is handled; the window is the context, so a window

@@ -9,12 +9,14 @@
 // values.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QSize>
+#include <QString>
 
 #include "core/base/value.h"
 #include "core/project/records.h"
@@ -42,6 +44,9 @@ public:
     static constexpr int SCREEN_MARGIN_H = 60;
     // Follow-up grow checks posted after one showing.
     static constexpr int MAX_GROW_PASSES = 3;
+    // Room a window manager's title bar takes beside the title: the window
+    // icon and the buttons to shrink, enlarge and close the window.
+    static constexpr int TITLE_BAR_ROOM = 112;
 
     StepDialog(MainWindow& win, int idx, QWidget* panel);
 
@@ -81,6 +86,12 @@ public:
     // The width at which no column of the panel's tables is cut.
     int uncut_width() const;
     int grow_passes() const { return grow_passes_; }
+    // The width at which the title bar shows the whole title.
+    int title_width() const;
+    // The content's size, and at least as wide as the whole title: the
+    // pop-up is never made so narrow that the title bar cuts its title.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* ev) override;
@@ -96,6 +107,10 @@ private:
         std::shared_ptr<const core::model::PileModel> model;
         std::optional<std::vector<std::string>> kinds;
         bool modified = false;
+        // How many saved states the window had taken: a save made while the
+        // pop-up is open leaves the flag to what the restored project is.
+        std::uint64_t saved_states_taken = 0;
+        QString status;
         core::Map special;
         MainWindow::Findings findings_before_run;
         MainWindow::Findings result_findings;
@@ -106,6 +121,9 @@ private:
     };
 
     void restore_snapshot();
+    // The modified flag once Cancel has restored: restored_flag, unless the
+    // project was saved while the pop-up was open.
+    bool modified_after_cancel(bool restored_flag) const;
     void restore_around_outside_changes();
     void release_focus_without_commit();
     void refill_panel();

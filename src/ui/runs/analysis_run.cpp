@@ -193,8 +193,8 @@ void finish_run(MainWindow& win, std::vector<LoadCaseResult> results, core::mode
     if (notes > 0) tail = QStringLiteral(", %1 note(s) in Processor Run Notes").arg(notes);
     if (!failed.empty() || !nonconverged.empty())
         tail = QStringLiteral(", %1 with no solution (Runtime Error)").arg(failed.size() + nonconverged.size()) + tail;
-    win.set_status(QStringLiteral("Analysis complete \u2014 %1 load case(s), %2 converged").arg(cases.size()).arg(converged) +
-                   tail);
+    win.set_results_status(
+        QStringLiteral("Analysis complete \u2014 %1 load case(s), %2 converged").arg(cases.size()).arg(converged) + tail);
 }
 
 void warn_load_cases(MainWindow& win, const std::vector<LoadCaseResult>& failed,

@@ -226,6 +226,11 @@ void execute(Run& run, const std::function<void()>& work) {
 
 bool background_run_active() { return active_runs > 0; }
 
+RunWatch& RunWatch::instance() {
+    static RunWatch* watch = new RunWatch;  // lives as long as the process
+    return *watch;
+}
+
 InputLock::InputLock() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         frozen_widgets_.insert(w);
@@ -264,8 +269,12 @@ void detail::run_work(QWidget* parent, const QString& title, const std::function
                       const TickCallback& on_tick) {
     if (active_runs != 0) throw RunInProgress(utf8(title) + ": another analysis is still running.");
     ++active_runs;
+    emit RunWatch::instance().running_changed(true);
     struct Leave {
-        ~Leave() { --active_runs; }
+        ~Leave() {
+            --active_runs;
+            emit RunWatch::instance().running_changed(false);
+        }
     } leave;
     Run run;
     run.parent = parent;

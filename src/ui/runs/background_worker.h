@@ -50,6 +50,18 @@ using TickCallback = std::function<void(QProgressDialog*)>;
 // True while a run has not returned yet. Window thread only.
 bool background_run_active();
 
+// Tells the window thread when a run starts (true) and when it has
+// returned (false), so that a window can show that it takes no input.
+class RunWatch : public QObject {
+    Q_OBJECT
+
+public:
+    static RunWatch& instance();
+
+signals:
+    void running_changed(bool running);
+};
+
 // The input lock of one run: consumes user input and close requests aimed
 // at every top-level window that existed when it was made (and everything
 // inside them); windows made later work normally.

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs a window test program on a virtual X display with a window manager
+# and the desktop's icon theme, as a person's desktop shows the windows:
+#     on_desktop.sh <program> [arguments...]
+# The program's status is the test's. Its screen grabs go where it is told
+# (the build's screens/ folder).
+set -uo pipefail
+width=1600
+height=1000
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=desktop_session.sh
+. "$here/desktop_session.sh"
+# The icons of the desktop's theme (Adwaita, the GNOME desktop's) on the
+# dialogs' buttons, as on a GNOME desktop.
+[ -f /usr/share/icons/Adwaita/index.theme ] || skip_or_fail "the Adwaita icon theme is not installed"
+export XDG_CURRENT_DESKTOP=GNOME
+"$@"
+status=$?
+exit "$status"

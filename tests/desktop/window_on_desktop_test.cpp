@@ -1,0 +1,202 @@
+// The main window and its step pop-ups on a real X display with a window
+// manager (started by on_desktop.sh): there the dialogs' buttons carry the
+// desktop's icons and every pop-up has the manager's title bar, which the
+// off-screen platform of the other window tests has neither of. Screens
+// are saved to the build folder's screens/ (desktop_*.png).
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <gtest/gtest.h>
+
+#include "ui/main_window/canvas_view.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/startup.h"
+#include "ui/main_window/step_dialog.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+// Serves the event loop for about ms milliseconds, or until done() holds.
+template <class Done>
+bool wait_for(Done done, int ms = 3000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+void settle(int ms = 300) {
+    wait_for([] { return false; }, ms);
+}
+
+QImage grab_screen(const QRect& part) { return QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(part); }
+
+void save_screen(const QRect& part, const QString& name) {
+    QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
+    grab_screen(part).save(QStringLiteral(KELVARA_BINARY_DIR "/screens/desktop_") + name + QStringLiteral(".png"));
+}
+
+// The title bar the window manager put above a top-level window.
+QRect title_bar(const QWidget& w) {
+    const QRect frame = w.frameGeometry();
+    return QRect(frame.left(), frame.top(), frame.width(), w.geometry().top() - frame.top());
+}
+
+// The pixels of a title bar that stand out from its fill (the title's
+// glyphs, the window icon, the buttons): far from the bar's most common
+// colour in its row.
+int marked_pixels(const QImage& bar) {
+    int marked = 0;
+    for (int y = 0; y < bar.height(); ++y) {
+        std::map<QRgb, int> counts;
+        for (int x = 0; x < bar.width(); ++x) ++counts[bar.pixel(x, y)];
+        const QRgb fill = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                              return a.second < b.second;
+                          })->first;
+        for (int x = 0; x < bar.width(); ++x) {
+            const QRgb p = bar.pixel(x, y);
+            if (std::abs(qGray(p) - qGray(fill)) > 60) ++marked;
+        }
+    }
+    return marked;
+}
+
+// Whether a button's text, and its icon, fit in the room its style leaves
+// for its contents.
+::testing::AssertionResult shows_whole(const QAbstractButton& b) {
+    QStyleOptionButton opt;
+    opt.initFrom(&b);
+    const QRect room = b.style()->subElementRect(QStyle::SE_PushButtonContents, &opt, &b);
+    QString text = b.text();
+    text.remove(QLatin1Char('&'));
+    int need = b.fontMetrics().horizontalAdvance(text);
+    if (!b.icon().isNull()) need += b.iconSize().width() + 4;
+    if (need <= room.width()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << text.toStdString() << " needs " << need << " px, has " << room.width()
+                                         << " in a button " << b.width() << " px wide";
+}
+
+class OnDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win = std::make_unique<MainWindow>();
+        win->showMaximized();
+        ASSERT_TRUE(wait_for([this] { return win->isVisible() && win->isMaximized(); }));
+        settle(500);
+    }
+    void TearDown() override {
+        win->close_step_dialogs(true);
+        win.reset();
+    }
+    std::unique_ptr<MainWindow> win;
+};
+
+// Every opening of a step's pop-up, the first and the next: the title bar
+// shows the whole title, the buttons show their text and icon, and the
+// pop-up never comes up smaller than it was.
+TEST_F(OnDesktop, StepPopupsShowTheirTitleAndButtonsWholeAtEveryOpening) {
+    for (const int step : {STEP_PROJECT, 1, STEP_RESULTS}) {
+        auto* dialog = dynamic_cast<StepDialog*>(win->step_dialog(step));
+        ASSERT_NE(dialog, nullptr);
+        const std::string title = dialog->windowTitle().toStdString();
+        std::vector<int> widths;
+        std::vector<int> title_marks;
+        for (int opening = 1; opening <= 2; ++opening) {
+            win->set_active(step);
+            ASSERT_TRUE(wait_for([dialog] { return dialog->isVisible() && title_bar(*dialog).height() > 0; }))
+                << title;
+            settle();
+            const std::string where = title + ", opening " + std::to_string(opening);
+            save_screen(dialog->frameGeometry(),
+                        QStringLiteral("step_%1_opening_%2").arg(step, 2, 10, QLatin1Char('0')).arg(opening));
+            for (const QAbstractButton* b : dialog->button_box()->buttons()) {
+                EXPECT_FALSE(b->icon().isNull()) << where << ": a desktop's buttons carry icons";
+                EXPECT_TRUE(shows_whole(*b)) << where;
+            }
+            widths.push_back(dialog->width());
+            title_marks.push_back(marked_pixels(grab_screen(title_bar(*dialog))));
+            if (opening == 2) break;
+            dialog->accept_edits();
+            ASSERT_TRUE(wait_for([dialog] { return !dialog->isVisible(); })) << where;
+        }
+        EXPECT_GE(widths[1], widths[0]) << title << ": the second opening is not smaller";
+        // The title as shown against the same title bar made wide enough for
+        // any title: as many of its pixels stand out, so none was cut.
+        dialog->resize(900, dialog->height());
+        ASSERT_TRUE(wait_for([dialog] { return dialog->frameGeometry().width() >= 900; })) << title;
+        settle();
+        const int wide = marked_pixels(grab_screen(title_bar(*dialog)));
+        for (std::size_t i = 0; i < title_marks.size(); ++i) {
+            EXPECT_GE(title_marks[i], wide * 97 / 100)
+                << title << ", opening " << i + 1 << ": the title bar shows " << title_marks[i]
+                << " marked pixels at the pop-up's size, " << wide << " when wide";
+        }
+        dialog->accept_edits();
+        ASSERT_TRUE(wait_for([dialog] { return !dialog->isVisible(); })) << title;
+    }
+}
+
+QString example(const char* name) {
+    return QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/") + QString::fromLatin1(name));
+}
+
+// The drawing's box inside the canvas' viewport, clear of its edges.
+::testing::AssertionResult whole_model_shown(const MainWindow& win) {
+    const QRect shown = win.view->mapFromScene(win.scene->itemsBoundingRect()).boundingRect();
+    if (win.view->viewport()->rect().adjusted(4, 4, -4, -4).contains(shown)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the drawing is at (" << shown.x() << ", " << shown.y() << "), "
+                                         << shown.width() << " x " << shown.height();
+}
+
+// Opening one project after another and Fit to View show the whole model.
+TEST_F(OnDesktop, OpeningAProjectAndFitToViewShowTheWholeModel) {
+    const QRect canvas(win->view->mapToGlobal(QPoint(0, 0)), win->view->size());
+    int n = 0;
+    for (const char* name : {"layered_sand_clay.kelv", "soft_clay_pile.kelv"}) {
+        ASSERT_TRUE(win->open_project(example(name))) << name;
+        settle();
+        save_screen(canvas, QStringLiteral("canvas_opened_%1").arg(++n));
+        EXPECT_TRUE(whole_model_shown(*win)) << name;
+    }
+    win->zoom(3.0);
+    win->view->verticalScrollBar()->setValue(win->view->verticalScrollBar()->maximum());
+    settle();
+    ASSERT_FALSE(whole_model_shown(*win));
+    QAction* fit = nullptr;
+    for (QAction* a : win->findChildren<QAction*>()) {
+        if (a->text() == QStringLiteral("Fit to View")) fit = a;
+    }
+    ASSERT_NE(fit, nullptr);
+    fit->trigger();
+    settle();
+    save_screen(canvas, QStringLiteral("canvas_fitted"));
+    EXPECT_TRUE(whole_model_shown(*win));
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    kelvara::ui::main_window::prepare_application(app);
+    return RUN_ALL_TESTS();
+}
