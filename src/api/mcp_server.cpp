@@ -287,7 +287,13 @@ private:
     Value run_call(const ToolInfo& tool, const Map& arguments) {
         std::string failure;
         try {
-            return tool_result(reply_text(table_.call(tool, arguments)), false);
+            // A reply that says it failed (a refused save, a run the model
+            // check stopped, a failed text command) is a failed tool call to
+            // the client, with the reply's text as it is.
+            const Value reply = table_.call(tool, arguments);
+            const Value* ok = reply.is_map() ? reply.as_map().get("ok") : nullptr;
+            const bool failed = ok != nullptr && ok->is_bool() && !ok->as_bool();
+            return tool_result(reply_text(reply), failed);
         } catch (const core::Error& e) {
             failure = e.describe();
         } catch (const std::exception& e) {

@@ -40,6 +40,7 @@ public:
               {"values", ParamType::ObjectOrNull, Value()},
               {"keys", ParamType::StringListOrNull, Value()}}},
             {"fail", "Fails as a user error.", {}},
+            {"refuse", "Answers that it failed.", {}},
             {"crash", "Fails outside the user errors.", {}},
             {"slow", "Waits to be let go.", {}},
         };
@@ -49,6 +50,7 @@ public:
     Value call(const ToolInfo& tool, const Map& arguments) override {
         if (tool.name == "fail") throw core::ValueError("bad value");
         if (tool.name == "crash") throw std::runtime_error("lost");
+        if (tool.name == "refuse") return Map{{"ok", false}, {"error", "not here"}};
         if (tool.name == "slow") {
             std::unique_lock lock(mutex_);
             started_ = true;
@@ -274,6 +276,9 @@ TEST(McpServer, AnswersEachLineAsTheProtocolSays) {
          {call(13, "fail", "{}"), call(14, "crash", "{}")},
          {tool_line(13, "Error executing tool fail: ValueError: bad value", true),
           tool_line(14, "Error executing tool crash: Exception: lost", true)}},
+        {"a reply that says it failed is a failed call, its text unchanged",
+         {call(15, "refuse", "{}")},
+         {tool_line(15, R"({\"ok\": false, \"error\": \"not here\"})", true)}},
         {"a line at the limit is read, a longer one refused and skipped",
          {kPing + std::string(64 - kPing.size(), ' '), std::string(100, 'x') + kPing, kPing,
           std::string(70, '{')},
@@ -309,6 +314,8 @@ TEST(McpServer, ListsTheToolsWithTheirSchemas) {
               R"("keys":{"anyOf":[{"type":"array","items":{"type":"string"}},{"type":"null"}],"default":null}},)"
               R"("required":["text"]}},)"
               R"({"name":"fail","description":"Fails as a user error.",)"
+              R"("inputSchema":{"type":"object","properties":{},"required":[]}},)"
+              R"({"name":"refuse","description":"Answers that it failed.",)"
               R"("inputSchema":{"type":"object","properties":{},"required":[]}},)"
               R"({"name":"crash","description":"Fails outside the user errors.",)"
               R"("inputSchema":{"type":"object","properties":{},"required":[]}},)"
