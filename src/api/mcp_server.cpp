@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -15,6 +17,7 @@
 #include "config/version.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "core/base/log.h"
 
 namespace kelvara::api::mcp {
 
@@ -52,6 +55,20 @@ std::string reply_text(const Value& reply) {
 }
 
 bool valid_id(const Value& id) { return id.is_small_int() || id.is_bigint() || id.is_text(); }
+
+// Whether a folder is the root of the file system, also through links: a
+// root there would let the client's paths reach every file of the user.
+bool is_file_system_root(const std::string& folder) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(folder, ec);
+    const std::filesystem::path p = ec ? std::filesystem::path(folder).lexically_normal() : real;
+    return p == p.root_path();
+}
+
+const std::shared_ptr<spdlog::logger>& server_log() {
+    static const auto lg = core::log::get("kelvara.api.mcp_server");
+    return lg;
+}
 
 class Server {
 public:
@@ -242,8 +259,15 @@ private:
                 const Value* uri = root.is_map() ? root.as_map().get("uri") : nullptr;
                 if (uri == nullptr || !uri->is_text()) continue;
                 auto folder = folder_of_file_uri(uri->as_text());
-                if (folder && std::find(folders.begin(), folders.end(), *folder) == folders.end())
-                    folders.push_back(*folder);
+                if (!folder) continue;
+                if (is_file_system_root(*folder)) {
+                    server_log()->warn(
+                        "The client declared the root {} ({}), the whole file system; it is not used: the "
+                        "assistant's paths stay inside the server's folder and the client's other roots.",
+                        uri->as_text(), *folder);
+                    continue;
+                }
+                if (std::find(folders.begin(), folders.end(), *folder) == folders.end()) folders.push_back(*folder);
             }
         folders_ = std::move(folders);
         wake_.notify_all();

@@ -13,8 +13,15 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
 
 #include "core/base/errors.h"
+#include "core/base/log.h"
+#include "support/temp_dir.h"
 
 namespace kelvara::testing {
 namespace {
@@ -24,6 +31,7 @@ using api::mcp::ServerOptions;
 using api::mcp::ToolInfo;
 using core::Map;
 using core::Value;
+using kelvara::testing::TempDir;
 
 // Tools that answer with their arguments, fail in each way, or wait for
 // the test to let them finish.
@@ -416,6 +424,33 @@ TEST(McpServer, AsksForTheClientsRootsAndHandsThemOn) {
     client.send_line(call(3, "echo", R"({"text":"b"})"));
     client.receive();
     EXPECT_EQ(log.seen(), (std::vector<std::vector<std::string>>{working, declared, working}));
+}
+
+TEST(McpServer, RefusesARootThatIsTheWholeFileSystem) {
+    TempDir tmp;
+    const std::filesystem::path link = tmp / "everything";
+    std::filesystem::create_directory_symlink("/", link);
+    std::ostringstream log;
+    core::log::configure_root({std::make_shared<spdlog::sinks::ostream_sink_mt>(log)}, spdlog::level::warn);
+    {
+        FakeTools tools;
+        FolderLog folders;
+        Connection client(tools, logging_folders(folders));
+        client.send_line(request(1, "initialize", R"({"capabilities":{"roots":{}}})"));
+        client.receive();
+        client.send_line(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+        client.receive();
+        client.send_line(call(2, "echo", R"({"text":"a"})"));
+        client.send_line(R"({"jsonrpc":"2.0","id":1,"result":{"roots":[{"uri":"file:///"},{"uri":"file:///tmp/.."},)"
+                         R"({"uri":"file://)" + link.string() + R"("},{"uri":"file:///srv/q"}]}})");
+        client.receive();
+        EXPECT_EQ(folders.seen(), (std::vector<std::vector<std::string>>{{"/work/here"}, {"/work/here", "/srv/q"}}));
+    }
+    core::log::configure_root({}, spdlog::level::warn);
+    const std::string text = log.str();
+    for (const std::string& uri : std::vector<std::string>{"file:///", "file:///tmp/..", "file://" + link.string()})
+        EXPECT_NE(text.find("The client declared the root " + uri + " ("), std::string::npos) << uri << "\n" << text;
+    EXPECT_NE(text.find("the whole file system; it is not used"), std::string::npos) << text;
 }
 
 TEST(McpServer, AsksNoRootsOfAClientWithout) {
