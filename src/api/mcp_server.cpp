@@ -29,10 +29,12 @@ namespace {
 
 using namespace detail;
 
+// A call waiting to run keeps its checked arguments as their JSON text,
+// a fraction of what they take once read.
 struct PendingCall {
     Value id;
     const ToolInfo* tool = nullptr;
-    Map arguments;
+    std::string arguments;
 };
 
 Value error_message(const Value& id, int code, const std::string& message) {
@@ -110,6 +112,12 @@ private:
 
     void handle_line(const std::string& line) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+        if (holds_more_values_than(line, options_.max_message_values)) {
+            send(error_message(nullptr, kInvalidRequest,
+                               "Invalid Request: the message holds more than " +
+                                   std::to_string(options_.max_message_values) + " JSON values"));
+            return;
+        }
         Value message;
         try {
             message = core::from_json(line);
@@ -203,19 +211,34 @@ private:
             send(error_message(id, kInvalidParams, "Invalid params: \"arguments\" must be an object"));
             return;
         }
-        PendingCall call{id, tool, {}};
+        Map checked;
         const std::vector<std::string> faults =
-            check_arguments(*tool, arguments != nullptr && arguments->is_map() ? arguments->as_map() : Map{},
-                            call.arguments);
+            check_arguments(*tool, arguments != nullptr && arguments->is_map() ? arguments->as_map() : Map{}, checked);
         if (!faults.empty()) {
             std::string text;
             for (const std::string& f : faults) text += (text.empty() ? "" : "\n") + f;
             send(result_message(id, tool_result(text, true)));
             return;
         }
+        PendingCall call{id, tool, reply_text(Value(std::move(checked)))};
+        std::optional<std::string> busy;
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(call));
+            if (queue_.size() >= options_.max_waiting_calls)
+                busy = std::to_string(queue_.size()) + " calls are waiting";
+            else if (!queue_.empty() && waiting_bytes_ + call.arguments.size() > options_.max_waiting_bytes)
+                busy = "the calls waiting hold " + std::to_string(waiting_bytes_) + " bytes of arguments";
+            if (!busy) {
+                waiting_bytes_ += call.arguments.size();
+                queue_.push_back(std::move(call));
+            }
+        }
+        if (busy) {
+            send(result_message(id, tool_result("The server is busy: " + *busy +
+                                                    " behind the one that runs; send this call again when they have "
+                                                    "finished.",
+                                                true)));
+            return;
         }
         wake_.notify_all();
     }
@@ -229,7 +252,11 @@ private:
             const Value* request = params != nullptr && params->is_map() ? params->as_map().get("requestId") : nullptr;
             if (request == nullptr) return;
             std::lock_guard lock(mutex_);
-            std::erase_if(queue_, [&](const PendingCall& c) { return c.id == *request; });
+            std::erase_if(queue_, [&](const PendingCall& c) {
+                if (c.id != *request) return false;
+                waiting_bytes_ -= c.arguments.size();
+                return true;
+            });
         }
     }
 
@@ -292,6 +319,7 @@ private:
                 if (queue_.empty()) continue;
                 call = std::move(queue_.front());
                 queue_.pop_front();
+                waiting_bytes_ -= call.arguments.size();
             }
             apply_folders();
             send(result_message(call.id, run_call(*call.tool, call.arguments)));
@@ -308,9 +336,11 @@ private:
         if (changed && options_.on_allowed_folders) options_.on_allowed_folders(*changed);
     }
 
-    Value run_call(const ToolInfo& tool, const Map& arguments) {
+    Value run_call(const ToolInfo& tool, const std::string& arguments_json) {
         std::string failure;
         try {
+            const Value read = core::from_json(arguments_json);
+            const Map& arguments = read.as_map();
             // A reply that says it failed (a refused save, a run the model
             // check stopped, a failed text command) is a failed tool call to
             // the client, with the reply's text as it is.
@@ -336,6 +366,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<PendingCall> queue_;
+    std::size_t waiting_bytes_ = 0;  // of the arguments in queue_
     bool input_ended_ = false;
     bool client_has_roots_ = false;
     std::int64_t next_request_id_ = 1;

@@ -1,4 +1,5 @@
 #include "api/mcp_server.h"
+#include "api/mcp_server_detail.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -377,6 +378,72 @@ TEST(McpServer, RunsTheCallsSentBeforeTheInputEnded) {
     const std::vector<std::string> got = client.finish();
     EXPECT_EQ(got, (std::vector<std::string>{tool_line(1, R"({\"ok\": true, \"args\": {\"text\": \"a\"}})", false),
                                              tool_line(2, R"({\"ok\": true, \"args\": {\"text\": \"b\"}})", false)}));
+}
+
+TEST(McpServer, CountsTheValuesOfAMessageWithoutReadingIt) {
+    const struct {
+        const char* json;
+        std::size_t values;
+    } cases[] = {
+        {"[]", 1},
+        {" [ 1 , 2 ] ", 3},
+        {"[true,null,-1.5e3,NaN,-Infinity]", 6},
+        {R"({"a":"{[,\"]}"})", 3},
+        {R"({"a":{},"b":[{},{}]})", 7},
+        {R"("\\")", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(api::mcp::detail::holds_more_values_than(c.json, c.values)) << c.json;
+        EXPECT_TRUE(api::mcp::detail::holds_more_values_than(c.json, c.values - 1)) << c.json;
+    }
+}
+
+TEST(McpServer, RefusesAMessageOfTooManyValuesUnread) {
+    FakeTools tools;
+    ServerOptions options;
+    options.max_message_values = 10;
+    Connection client(tools, options);
+    client.send_line(call(1, "echo", R"({"text":"a","keys":["1","2","3","4"]})"));
+    client.send_line(kPing);
+    EXPECT_EQ(client.finish(),
+              (std::vector<std::string>{
+                  error_line("null", -32600, "Invalid Request: the message holds more than 10 JSON values"), kPong}));
+}
+
+// Calls wait behind the one that runs up to a count and a size of their
+// arguments; one beyond is answered at once, as a failed call.
+TEST(McpServer, ACallBeyondTheWaitingLimitsIsAnsweredBusy) {
+    const struct {
+        const char* what;
+        std::size_t calls, bytes;
+        std::string busy;
+    } cases[] = {
+        {"too many calls", 2, std::size_t{1} << 20, "The server is busy: 2 calls are waiting"},
+        {"too many bytes", 10, 30, "The server is busy: the calls waiting hold 26 bytes of arguments"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeTools tools;
+        ServerOptions options;
+        options.max_waiting_calls = c.calls;
+        options.max_waiting_bytes = c.bytes;
+        Connection client(tools, options);
+        // The slow call ends with the test, also when it fails.
+        const std::unique_ptr<FakeTools, void (*)(FakeTools*)> release(&tools, [](FakeTools* t) { t->release(); });
+        client.send_line(call(1, "slow", "{}"));
+        tools.wait_started();
+        // Each waiting call's arguments are the 13 bytes {"text": "a"}.
+        for (int id = 2; id <= 4; ++id) client.send_line(call(id, "echo", R"({"text":"a"})"));
+        EXPECT_EQ(client.receive(),
+                  tool_line(4, c.busy + " behind the one that runs; send this call again when they have finished.",
+                            true));
+        tools.release();
+        const std::string answer = tool_line(2, R"({\"ok\": true, \"args\": {\"text\": \"a\"}})", false);
+        EXPECT_EQ(client.finish(), (std::vector<std::string>{tool_line(1, R"({\"ok\": true})", false), answer,
+                                                             tool_line(3, R"({\"ok\": true, \"args\": {\"text\": \"a\"}})",
+                                                                       false)}))
+            << "a waiting call keeps its arguments exactly";
+    }
 }
 
 // Records the allowed folders the server hands on.
