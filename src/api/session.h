@@ -84,6 +84,7 @@ public:
     // path is allowed, since there the user types the path.
     using PathCheck = std::function<void(const std::string& absolute_path)>;
     void set_path_check(PathCheck check) { path_check_ = std::move(check); }
+    bool confines_paths() const { return static_cast<bool>(path_check_); }
     void check_path(const std::string& absolute_path) const {
         if (path_check_) path_check_(absolute_path);
     }
