@@ -33,8 +33,10 @@ namespace kelvara::ui::main_window {
 namespace {
 
 // Serves the event loop for about ms milliseconds, or until done() holds.
+// The bound is generous because a loaded machine can keep the window
+// manager from decorating a window for seconds; a passing wait ends at once.
 template <class Done>
-bool wait_for(Done done, int ms = 3000) {
+bool wait_for(Done done, int ms = 20000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
