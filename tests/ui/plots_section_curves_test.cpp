@@ -1,4 +1,6 @@
 // The chart data of a section's bending law and the interaction gate.
+#include <future>
+
 #include <gtest/gtest.h>
 
 #include "core/base/errors.h"
@@ -131,6 +133,20 @@ TEST(SectionCurves, FibreSectionsGiveTheServicePointsAndElasticGivesNone) {
     EXPECT_GT(out[0].points.back().M, 0.0);
     // A steel thrust beyond the axial capacity has no curve.
     EXPECT_TRUE(section_curve_series(section_of("steel_pipe"), "SI", 1e12).empty());
+}
+
+TEST(SectionCurves, RunsOffTheWindowThread) {
+    // The window's background worker calls it on its own thread.
+    const core::Section rc = section_of("round_concrete", {{"num_bars", 10}});
+    const core::Section mcap{.name = "S", .type_key = "elastic_mcap", .top = 0.0, .bottom = 10.0,
+                             .params = elastic_mcap()};
+    auto worker = std::async(std::launch::async, [&] {
+        return std::pair{section_curve_series(rc, "SI", 200.0), section_curve_series(mcap, "SI")};
+    });
+    const auto [rc_off, mcap_off] = worker.get();
+    EXPECT_EQ(rc_off, section_curve_series(rc, "SI", 200.0));
+    EXPECT_EQ(mcap_off, section_curve_series(mcap, "SI"));
+    EXPECT_FALSE(rc_off.empty());
 }
 
 TEST(SectionCurves, TheSectionIsLeftAsItWas) {

@@ -1,6 +1,9 @@
 // The section preview view: its look, its fixed size hint, fitting the
 // picture with a 3 % margin, the ignored wheel and the placeholder message.
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTest>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QScrollBar>
@@ -133,6 +136,26 @@ TEST(SectionPreview, DrawingsReplaceTheWholePictureAndFaultsShowTheirMessage) {
     const core::Section blank{.type_key = "steel_h_strong", .params = params_of("steel_h_strong", "SI")};
     out = view.draw(blank, "SI");
     EXPECT_EQ(out.message, "Enter the section dimensions to see the preview.");
+}
+
+TEST(SectionPreview, PicturesOfTheBox) {
+    QDir().mkpath(QStringLiteral(KELVARA_BINARY_DIR "/screens"));
+    SectionPreview view;
+    view.resize(SectionPreview::HINT);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.draw("rect", params_of("rect_concrete", "US", {{"pattern", "rect"}, {"n_x", 4}, {"bundle", "b2"}}),
+              "rect_concrete", "US");
+    QApplication::processEvents();
+    const QImage drawing = view.grab().toImage();
+    ASSERT_TRUE(drawing.save(QStringLiteral(KELVARA_BINARY_DIR "/screens/section_preview.png")));
+    view.show_empty();
+    QApplication::processEvents();
+    const QImage empty = view.grab().toImage();
+    ASSERT_TRUE(empty.save(QStringLiteral(KELVARA_BINARY_DIR "/screens/section_preview_empty.png")));
+    // The drawing fills the box: its centre is concrete, not the white field.
+    EXPECT_NE(drawing.pixelColor(drawing.width() / 2, drawing.height() / 2 + 15), QColor(Qt::white));
+    EXPECT_NE(drawing, empty);
 }
 
 }  // namespace

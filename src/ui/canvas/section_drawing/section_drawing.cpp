@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -184,10 +185,21 @@ void draw_all(QGraphicsScene& scene, std::string_view shape, const core::Map& pa
     scene.setSceneRect(all);
 }
 
+// Empties the scene. The scene queues the polishing of every item it is
+// given until control is back in the event loop, and each removal searches
+// that queue: a caller drawing again and again without returning there
+// (one figure after another, a benchmark) would make every drawing slower
+// than the last. Delivering the scene's queued calls first keeps each
+// drawing as quick as the first.
+void empty(QGraphicsScene& scene) {
+    QCoreApplication::sendPostedEvents(&scene, QEvent::MetaCall);
+    scene.clear();
+}
+
 }  // namespace
 
 void show_message(QGraphicsScene& scene, const QString& message) {
-    scene.clear();
+    empty(scene);
     if (message.isEmpty()) return;
     auto* item = scene.addSimpleText(message, QFont(QStringLiteral("Segoe UI"), 8));
     item->setBrush(QColor(QString::fromStdString(common::light_palette().at("text_faint"))));
@@ -200,7 +212,7 @@ DrawOutcome draw_section(QGraphicsScene& scene, std::string_view shape, const co
                          std::string_view type_key, std::string_view units) {
     QString message;
     try {
-        scene.clear();
+        empty(scene);
         draw_all(scene, shape, params, type_key, units);
         return {.drawn = true, .message = {}};
     } catch (const DrawingFault& fault) {

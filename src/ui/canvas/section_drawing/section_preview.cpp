@@ -10,6 +10,9 @@
 namespace kelvara::ui::canvas::section_drawing {
 
 SectionPreview::SectionPreview(QWidget* parent) : QGraphicsView(parent), scene_(new QGraphicsScene(this)) {
+    // Nothing in the picture is ever hit-tested, and each redraw replaces
+    // every item: an item index would only cost time on every edit.
+    scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
     setScene(scene_);
     setMinimumSize(220, 240);
     setObjectName(QStringLiteral("PlotSurface"));
