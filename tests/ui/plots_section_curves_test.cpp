@@ -23,6 +23,8 @@ core::Section section_of(const std::string& type, std::initializer_list<core::Ma
     return s;
 }
 
+// A one-element list of a list is written List{Value(inner)}: bare braces
+// would copy the inner list with some compilers instead of nesting it.
 core::Value knots(std::initializer_list<std::pair<double, double>> pts) {
     core::List out;
     for (auto [phi, m] : pts) out.push_back(core::List{phi, m});
@@ -39,7 +41,7 @@ core::Map elastic_mcap(std::initializer_list<core::Map::Entry> more = {}) {
 TEST(SectionCurves, InteractionOnlyForFibreSections) {
     EXPECT_FALSE(supports_interaction(section_of("elastic_mcap", {{"plas_mom_cap", 500.0}})));
     EXPECT_FALSE(supports_interaction(
-        section_of("user_nonlinear", {{"mphi_thrusts", core::List{core::List{0.0, knots({{0.001, 10.0}})}}}})));
+        section_of("user_nonlinear", {{"mphi_thrusts", core::List{core::Value(core::List{0.0, knots({{0.001, 10.0}})})}}})));
     EXPECT_FALSE(supports_interaction(section_of("elastic")));
     for (const char* type : {"rect_concrete", "round_concrete", "round_casing", "round_casing_core", "round_ps",
                              "square_ps_void", "oct_ps", "steel_pipe", "steel_h_weak", "steel_box", "aisc_strong"})
@@ -49,7 +51,7 @@ TEST(SectionCurves, InteractionOnlyForFibreSections) {
 TEST(SectionCurves, UserCurvesGiveOnePointPerPositiveKnotCurvature) {
     EXPECT_TRUE(section_curve_series(section_of("user_nonlinear"), "SI").empty());
     EXPECT_TRUE(section_curve_series(section_of("user_nonlinear", {{"mphi_thrusts", core::List{}}}), "SI").empty());
-    const core::List at_zero = {core::List{0.0, knots({{0.0, 0.0}, {-0.001, -5.0}})}};
+    const core::List at_zero = {core::Value(core::List{0.0, knots({{0.0, 0.0}, {-0.001, -5.0}})})};
     EXPECT_TRUE(section_curve_series(section_of("user_nonlinear", {{"mphi_thrusts", at_zero}}), "SI").empty());
 
     const core::List thrusts = {core::List{0.0, knots({{0.0, 0.0}, {0.001, 100.0}, {0.002, 150.0}})},
@@ -72,7 +74,7 @@ TEST(SectionCurves, UserCurvesGiveOnePointPerPositiveKnotCurvature) {
 }
 
 TEST(SectionCurves, MalformedUserCurvesRaise) {
-    const core::List not_pairs = {core::List{0.0, core::List{0.001, 5.0, 7.0}}};
+    const core::List not_pairs = {core::Value(core::List{0.0, core::List{0.001, 5.0, 7.0}})};
     EXPECT_THROW(section_curve_series(section_of("user_nonlinear", {{"mphi_thrusts", not_pairs}}), "SI"),
                  core::Error);
 }
@@ -150,7 +152,7 @@ TEST(SectionCurves, RunsOffTheWindowThread) {
 }
 
 TEST(SectionCurves, TheSectionIsLeftAsItWas) {
-    const core::List thrusts = {core::List{0.0, knots({{0.001, 100.0}})}};
+    const core::List thrusts = {core::Value(core::List{0.0, knots({{0.001, 100.0}})})};
     for (const core::Section& s :
          {section_of("user_nonlinear", {{"mphi_thrusts", thrusts}}), section_of("round_concrete", {{"num_bars", 8}}),
           core::Section{.type_key = "elastic_mcap", .top = 0.0, .bottom = 0.0, .params = elastic_mcap()}}) {

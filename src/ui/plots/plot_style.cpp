@@ -69,9 +69,6 @@ void PlotWidget::show_menu(const QPoint& pos) {
     if (menu_) menu_->deleteLater();
     menu_ = new QMenu(this);
     menu_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu_, &QObject::destroyed, this, [this, menu = menu_] {
-        if (menu_ == menu) menu_ = nullptr;
-    });
     menu_->addAction(QStringLiteral("View All"), this, &PlotWidget::view_all);
     menu_->addAction(QStringLiteral("Export…"), this, &PlotWidget::export_picture);
     menu_->popup(mapToGlobal(pos));

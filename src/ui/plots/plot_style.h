@@ -11,11 +11,11 @@
 #pragma once
 
 #include <QFont>
+#include <QMenu>
+#include <QPointer>
 #include <QString>
 
 #include <qcustomplot.h>
-
-class QMenu;
 
 namespace kelvara::ui::plots {
 
@@ -51,7 +51,7 @@ private:
     bool menu_enabled_ = true;
     bool follows_data_ = true;
     bool fitting_ = false;  // the program, not the user, is setting the ranges
-    QMenu* menu_ = nullptr;
+    QPointer<QMenu> menu_;
     QCPTextElement* title_ = nullptr;
 };
 
