@@ -6,12 +6,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+#include "ui/common/dialogs.h"
 #include "ui/plots/plot_style.h"
 #include "ui/plots/series_plot.h"
 
@@ -121,6 +124,52 @@ TEST(PlotChart, RightClickMenuDiesWithTheChartAndProfilePlotsHaveNone) {
     EXPECT_EQ(profile->contextMenuPolicy(), Qt::PreventContextMenu);
     emit profile->customContextMenuRequested(QPoint(50, 50));
     EXPECT_EQ(profile->open_menu(), nullptr);
+}
+
+// Answers the export's file dialog with a path and keeps the messages.
+class ExportHost : public kelvara::ui::common::DialogHost {
+public:
+    explicit ExportHost(QString path) : path_(std::move(path)) {}
+    int exec_dialog(QDialog& dialog) override {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        if (!files) return QDialog::Rejected;
+        files->selectFile(path_);
+        return QDialog::Accepted;
+    }
+    QMessageBox::StandardButton show_message(const kelvara::ui::common::MessageRequest& request) override {
+        messages.push_back(request.text);
+        return QMessageBox::Ok;
+    }
+    std::vector<QString> messages;
+
+private:
+    QString path_;
+};
+
+TEST(PlotChart, ExportWritesThePictureOrSaysWhyNot) {
+    kelvara::testing::TempDir dir;
+    auto pw = chart("x", "y");
+    pw->resize(300, 200);
+    plot_series(pw.get(), {{"a", "", line(5)}});
+    const QString target = QString::fromStdString((dir / "chart.png").string());
+    {
+        ExportHost host(target);
+        kelvara::ui::common::ScopedDialogHost scoped(host);
+        emit pw->customContextMenuRequested(QPoint(10, 10));
+        ASSERT_NE(pw->open_menu(), nullptr);
+        pw->open_menu()->actions()[1]->trigger();
+        EXPECT_TRUE(host.messages.empty());
+    }
+    const QImage written(target);
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.size(), QSize(600, 400));
+    // A folder that does not exist: the user is told, nothing is written.
+    ExportHost host(QString::fromStdString((dir / "missing" / "chart.png").string()));
+    kelvara::ui::common::ScopedDialogHost scoped(host);
+    emit pw->customContextMenuRequested(QPoint(10, 10));
+    pw->open_menu()->actions()[1]->trigger();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_TRUE(host.messages[0].contains(QStringLiteral("missing"))) << host.messages[0].toStdString();
 }
 
 TEST(PlotChart, SeriesTakeTheColourAndMarkerOfTheirPosition) {
