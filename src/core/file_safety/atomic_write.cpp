@@ -169,9 +169,11 @@ void FileWriter::abandon() noexcept {
 }
 
 void sync_to_disk(const std::string& path) noexcept {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // Never waits on a pipe that stands where the file should be.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return;
-    detail::call_fsync(fd);
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) detail::call_fsync(fd);
     ::close(fd);
 }
 

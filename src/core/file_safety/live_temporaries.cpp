@@ -34,8 +34,7 @@ Slot g_slots[SLOTS];
 
 static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the table without locks");
 
-extern "C" void remove_temporaries_and_end(int sig) {
-    const int saved = errno;
+void remove_all() noexcept {
     for (Slot& s : g_slots)
         if (s.state.load(std::memory_order_acquire) == LIVE && s.pid == 0 && !s.is_folder)
             ::unlinkat(s.folder_fd, s.name, 0);
@@ -44,6 +43,11 @@ extern "C" void remove_temporaries_and_end(int sig) {
     for (Slot& s : g_slots)
         if (s.state.load(std::memory_order_acquire) == LIVE && s.pid == 0 && s.is_folder)
             ::unlinkat(s.folder_fd, s.name, AT_REMOVEDIR);
+}
+
+extern "C" void remove_temporaries_and_end(int sig) {
+    const int saved = errno;
+    remove_all();
     // The signal is held while this runs: raised again, it ends the process
     // with its default action as soon as the handler returns.
     struct sigaction dfl {};
@@ -94,6 +98,12 @@ void drop(int slot) {
 }
 
 }  // namespace
+
+void remove_live_temporaries() noexcept {
+    const int saved = errno;
+    remove_all();
+    errno = saved;
+}
 
 LiveTemporary::LiveTemporary(int folder_fd, const std::string& name, bool is_folder) noexcept : slot_(claim()) {
     if (slot_ < 0) return;

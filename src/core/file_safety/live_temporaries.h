@@ -48,6 +48,11 @@ private:
     int slot_;
 };
 
+// Removes every live temporary and ends every live child, as the handler
+// does; async-signal-safe, for a handler of its own that a part of the
+// program puts on these signals in place of the default action.
+void remove_live_temporaries() noexcept;
+
 // Holds SIGINT and SIGTERM back on the calling thread for its life, so that
 // making a temporary and registering it happen as one step; a signal that
 // arrives meanwhile is delivered when the object ends.
