@@ -72,7 +72,7 @@ std::vector<std::string> command_lines(std::string_view text) {
 std::variant<std::vector<std::string>, Unreadable> read_command_file(const std::string& path) {
     std::string bytes;
     try {
-        bytes = core::file_safety::read_user_file(path, core::file_safety::COMMAND_FILE);
+        bytes = core::file_safety::read_whole_file(path);
     } catch (const std::exception& e) {
         return Unreadable{e.what()};
     }

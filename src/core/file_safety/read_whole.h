@@ -22,7 +22,6 @@ inline constexpr ReadLimit FILE_LIST{4 * MEGABYTE, "a file list"};
 inline constexpr ReadLimit COMBINATIONS_FILE{4 * MEGABYTE, "a combinations file"};
 inline constexpr ReadLimit CATALOGUE_FILE{4 * MEGABYTE, "a catalogue file"};
 inline constexpr ReadLimit LOAD_TEST_FILE{16 * MEGABYTE, "a load-test data file"};
-inline constexpr ReadLimit COMMAND_FILE{16 * MEGABYTE, "a command file"};
 
 // The whole content of the user's file at path, read by the one road every
 // command takes:
