@@ -7,7 +7,6 @@
 // report's own arguments and are then refused with a sentence saying so.
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
