@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include <QGraphicsScene>
-#include <QPainterPath>
 
 #include "core/base/lenient.h"
 #include "core/base/numtext.h"
 #include "core/runs/load_case_result.h"
 #include "core/units/units.h"
+#include "ui/canvas/curve_item.h"
 #include "ui/canvas/glyphs.h"
 #include "ui/canvas/materials.h"
 #include "ui/canvas/result_kinds.h"
@@ -52,7 +52,8 @@ const ForceKind& force_kind(std::string_view key) {
     return FORCE_KINDS[0];
 }
 
-std::vector<double> result_array(const core::runs::LoadCaseResult& result, std::string_view array) {
+const std::vector<double>& result_values(const core::runs::LoadCaseResult& result, std::string_view array,
+                                         std::vector<double>& buffer) {
     const auto& s = result.solve;
     if (array == "depth") return s.depth;
     if (array == "y") return s.y;
@@ -61,10 +62,16 @@ std::vector<double> result_array(const core::runs::LoadCaseResult& result, std::
     if (array == "shear") return s.shear;
     if (array == "soil_p") return s.soil_p;
     if (array == "es") return s.es;
-    if (array == "stress") return from_value(s.stress);
-    if (array == "curvature") return from_value(s.curvature);
-    if (array == "ei") return from_value(s.ei);
-    return {};
+    if (array == "stress") buffer = from_value(s.stress);
+    else if (array == "curvature") buffer = from_value(s.curvature);
+    else if (array == "ei") buffer = from_value(s.ei);
+    else buffer.clear();
+    return buffer;
+}
+
+std::vector<double> result_array(const core::runs::LoadCaseResult& result, std::string_view array) {
+    std::vector<double> buffer;
+    return result_values(result, array, buffer);
 }
 
 ForceSeries force_series(const std::vector<core::runs::LoadCaseResult>* results, const std::vector<std::string>& kinds) {
@@ -113,21 +120,8 @@ void draw_force_diagram_2d(QGraphicsScene& scene, const ForceSeries& fs, double 
         const QColor color = load_case_color(c.position);
         const std::size_t n = std::min(c.depth.size(), c.values.size());
         std::vector<QPointF> points(n);
-        std::vector<bool> finite(n);
-        QPainterPath path;
-        bool pen_down = false;
-        for (std::size_t j = 0; j < n; ++j) {
-            points[j] = QPointF(pile_x + c.values[j] * skala, c.depth[j] * px);
-            finite[j] = std::isfinite(points[j].x()) && std::isfinite(points[j].y());
-            if (!finite[j]) {
-                pen_down = false;
-            } else if (pen_down) {
-                path.lineTo(points[j]);
-            } else {
-                path.moveTo(points[j]);
-                pen_down = true;
-            }
-        }
+        for (std::size_t j = 0; j < n; ++j) points[j] = QPointF(pile_x + c.values[j] * skala, c.depth[j] * px);
+        const Polyline runs = finite_runs(points);
         QColor halo = color;
         halo.setAlpha(46);
         QPen glow(halo, 5.0);
@@ -135,12 +129,13 @@ void draw_force_diagram_2d(QGraphicsScene& scene, const ForceSeries& fs, double 
         glow.setCapStyle(Qt::RoundCap);
         QPen line(color, 1.5);
         line.setCosmetic(true);
-        no_click(tag(scene.addPath(path, glow, Qt::NoBrush), DATA_FORCE));
-        no_click(tag(scene.addPath(path, line, Qt::NoBrush), DATA_FORCE));
+        no_click(tag(add_curve(scene, runs, glow), DATA_FORCE));
+        no_click(tag(add_curve(scene, runs, line), DATA_FORCE));
+        const std::vector<QPainterPath> outlines = marker_outlines(c.position, 2.8);
         const int stride = marker_stride(n);
         for (std::size_t j = 0; j < n; j += static_cast<std::size_t>(stride)) {
-            if (!finite[j]) continue;
-            for (QGraphicsItem* m : add_marker(scene, c.position, points[j].x(), points[j].y(), color, 2.8, true))
+            if (!std::isfinite(points[j].x()) || !std::isfinite(points[j].y())) continue;
+            for (QGraphicsItem* m : add_marker(scene, outlines, points[j].x(), points[j].y(), color, true))
                 no_click(m);
         }
     }

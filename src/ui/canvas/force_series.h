@@ -58,6 +58,10 @@ ForceSeries force_series(const std::vector<core::runs::LoadCaseResult>* results,
 // The values of a result's array named `array`, as doubles; empty when the
 // result has no such array. An element that is no number reads as NaN.
 std::vector<double> result_array(const core::runs::LoadCaseResult& result, std::string_view array);
+// The same without a copy where the solver keeps the array as doubles: the
+// solver's own array, or `buffer` filled with the converted list.
+const std::vector<double>& result_values(const core::runs::LoadCaseResult& result, std::string_view array,
+                                         std::vector<double>& buffer);
 
 // "<title> (<unit>) — max <maximum>  (visual x<scale>)", the unit that of
 // the project's unit system.

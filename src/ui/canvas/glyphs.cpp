@@ -5,11 +5,11 @@
 #include <numbers>
 
 #include <QGraphicsScene>
-#include <QGraphicsTextItem>
 #include <QPainterPath>
 #include <QPolygonF>
 
 #include "core/model/geometry.h"
+#include "ui/canvas/canvas_text.h"
 #include "ui/canvas/load_arrow.h"
 #include "ui/canvas/materials.h"
 
@@ -30,10 +30,11 @@ LoadArrow* add_arrow(QGraphicsScene& scene, QPointF start, QPointF end, const QC
     return arrow;
 }
 
-void add_moment_path(QGraphicsScene& scene, const std::vector<QPointF>& points, const QColor& color) {
+std::pair<QGraphicsPathItem*, LoadArrow*> add_moment_path(QGraphicsScene& scene, const std::vector<QPointF>& points,
+                                                          const QColor& color) {
     // Every caller draws an arc of many points; fewer than five leave no
     // room for the head, and such an arc is not drawn.
-    if (points.size() < 5) return;
+    if (points.size() < 5) return {nullptr, nullptr};
     QPainterPath path(points.front());
     for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(points[i]);
     auto* item = scene.addPath(path, load_pen(color, 1.6), Qt::NoBrush);
@@ -42,6 +43,7 @@ void add_moment_path(QGraphicsScene& scene, const std::vector<QPointF>& points, 
     no_click(item);
     LoadArrow* tip = add_arrow(scene, points[points.size() - 5], points.back(), color);
     tip->setData(DATA_LOAD, QStringLiteral("moment-tip"));
+    return {item, tip};
 }
 
 QGraphicsItem* tag(QGraphicsItem* item, int key) {
@@ -55,21 +57,20 @@ QGraphicsItem* tag_annotation(QGraphicsItem* item) {
     return item;
 }
 
-QGraphicsTextItem* add_load_label(QGraphicsScene& scene, const QString& text, double x, double y, const QColor& color) {
-    QGraphicsTextItem* t = scene.addText(text, canvas_font(8, QFont::DemiBold));
-    t->setDefaultTextColor(color);
+CanvasText* add_load_label(QGraphicsScene& scene, const QString& text, double x, double y, const QColor& color) {
+    auto* t = new CanvasText(text, canvas_font(8, QFont::DemiBold), color);
     t->setPos(x, y);
     t->setFlag(QGraphicsItem::ItemIgnoresTransformations, true);
     t->setZValue(35);
     no_click(t);
     tag_annotation(t);
+    scene.addItem(t);
     return t;
 }
 
-QGraphicsTextItem* add_halo_text(QGraphicsScene& scene, const QString& text, const QFont& font, const QColor& color,
-                                 double x, double y) {
-    QGraphicsTextItem* t = scene.addText(text, font);
-    t->setDefaultTextColor(color);
+CanvasText* add_halo_text(QGraphicsScene& scene, const QString& text, const QFont& font, const QColor& color, double x,
+                          double y) {
+    auto* t = new CanvasText(text, font, color);
     t->setFlag(QGraphicsItem::ItemIgnoresTransformations, true);
     t->setPos(x, y);
     t->setZValue(21.0);
@@ -79,6 +80,7 @@ QGraphicsTextItem* add_halo_text(QGraphicsScene& scene, const QString& text, con
     box->setPen(Qt::NoPen);
     box->setFlag(QGraphicsItem::ItemStacksBehindParent, true);
     tag_annotation(t);
+    scene.addItem(t);
     return t;
 }
 

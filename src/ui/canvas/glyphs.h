@@ -17,11 +17,12 @@
 #include "core/project/records.h"
 
 class QGraphicsItem;
+class QGraphicsPathItem;
 class QGraphicsScene;
-class QGraphicsTextItem;
 
 namespace kelvara::ui::canvas {
 
+class CanvasText;
 class LoadArrow;
 
 // The default width of a load pen, screen pixels.
@@ -40,18 +41,20 @@ QPen load_pen(const QColor& color, double width = LOAD_PEN_W, bool dashed = fals
 // A LoadArrow from start to end (head at end), added to the scene.
 LoadArrow* add_arrow(QGraphicsScene& scene, QPointF start, QPointF end, const QColor& color, bool dashed = false);
 // A moment arc through points (at least five) with its head on the last
-// four segments: a path tagged "moment" and an arrow tagged "moment-tip".
-void add_moment_path(QGraphicsScene& scene, const std::vector<QPointF>& points, const QColor& color);
+// four segments: a path tagged "moment" and an arrow tagged "moment-tip",
+// which it returns (both null for fewer than five points).
+std::pair<QGraphicsPathItem*, LoadArrow*> add_moment_path(QGraphicsScene& scene, const std::vector<QPointF>& points,
+                                                          const QColor& color);
 // Sets data key to true; returns the item.
 QGraphicsItem* tag(QGraphicsItem* item, int key);
 // Marks the item and its direct children as annotations; returns the item.
 QGraphicsItem* tag_annotation(QGraphicsItem* item);
 // A symbol beside a load glyph: 8 pt DemiBold, screen-sized, top-left at
 // (x, y), above the glyphs, refusing the mouse.
-QGraphicsTextItem* add_load_label(QGraphicsScene& scene, const QString& text, double x, double y, const QColor& color);
+CanvasText* add_load_label(QGraphicsScene& scene, const QString& text, double x, double y, const QColor& color);
 // A screen-sized caption on a half-transparent white box, top-left at (x, y).
-QGraphicsTextItem* add_halo_text(QGraphicsScene& scene, const QString& text, const QFont& font, const QColor& color,
-                                 double x, double y);
+CanvasText* add_halo_text(QGraphicsScene& scene, const QString& text, const QFont& font, const QColor& color, double x,
+                          double y);
 // The water-table marker with its apex at (x, y): a triangle and two bars,
 // screen-sized.
 void add_water_symbol(QGraphicsScene& scene, double x, double y);

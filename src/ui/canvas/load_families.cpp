@@ -57,9 +57,11 @@ void draw_piece(const LoadPainter& paint, const Segment& seg, double a, double b
     area->setData(DATA_LOAD, QStringLiteral("distributed-area"));
     area->setAcceptedMouseButtons(Qt::NoButton);
     area->setZValue(28);
+    paint.keep(area);
     auto* envelope = scene.addLine(QLineF(start, end), load_pen(colour(LOAD), 0.7));
     envelope->setData(DATA_LOAD, QStringLiteral("distributed-envelope"));
     envelope->setZValue(29);
+    paint.keep(envelope);
 }
 
 }  // namespace

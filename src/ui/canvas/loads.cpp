@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <unordered_set>
 
 #include <QGraphicsScene>
 
@@ -20,21 +19,6 @@ const std::vector<Record>& target(const core::Project& project, int scope, const
     const auto& cases = project.pile_head_loads;
     if (scope <= 0 || static_cast<std::size_t>(scope) > cases.size()) return project_wide;
     return cases[static_cast<std::size_t>(scope) - 1].*per_case;
-}
-
-using ItemSet = std::unordered_set<const QGraphicsItem*>;
-
-ItemSet items_of(const QGraphicsScene& scene) {
-    const QList<QGraphicsItem*> all = scene.items();
-    return ItemSet(all.begin(), all.end());
-}
-
-// Tags the load items added since `before` with their family.
-void tag_family(const QGraphicsScene& scene, const ItemSet& before, const char* family) {
-    for (QGraphicsItem* item : scene.items()) {
-        if (before.contains(item) || !item->data(DATA_LOAD).isValid()) continue;
-        item->setData(DATA_LOAD_FAMILY, QString::fromLatin1(family));
-    }
 }
 
 }  // namespace
@@ -57,23 +41,25 @@ const std::vector<core::ConcentratedLoad>& conc_target(const core::Project& proj
 void draw_loads(QGraphicsScene& scene, const core::Project& project, const LoadingState& loading,
                 const LoadLayout& layout) {
     const detail::LoadPainter paint(scene, layout);
-    ItemSet before = items_of(scene);
     detail::draw_head_loads(paint, project, shown_load_case(project, loading));
-    tag_family(scene, before, "head");
+    paint.tag_made("head");
     if (!loading.families) return;
     const FamilyScopes& scopes = *loading.families;
-    before = items_of(scene);
     detail::draw_distributed(paint, dist_target(project, scopes.dist));
-    tag_family(scene, before, "dist");
-    before = items_of(scene);
+    paint.tag_made("dist");
     detail::draw_soil_movement(paint, move_target(project, scopes.move));
-    tag_family(scene, before, "move");
-    before = items_of(scene);
+    paint.tag_made("move");
     detail::draw_concentrated(paint, conc_target(project, scopes.conc));
-    tag_family(scene, before, "conc");
+    paint.tag_made("conc");
 }
 
 namespace detail {
+
+void LoadPainter::tag_made(const char* family) const {
+    for (QGraphicsItem* item : made_)
+        if (item != nullptr && item->data(DATA_LOAD).isValid()) item->setData(DATA_LOAD_FAMILY, QString::fromLatin1(family));
+    made_.clear();
+}
 
 void LoadPainter::label(const QString& text, QPointF point, const QColor& color, double dx, double dy) const {
     add_load_label(scene_, text, point.x() + dx, point.y() + dy, color);
@@ -85,6 +71,7 @@ std::pair<QPointF, QGraphicsItem*> LoadPainter::lateral(double s, double value, 
     const QPointF start = pr(s, -direction * (layout_.contact + size));
     LoadArrow* arrow = prescribed ? add_arrow(scene_, start, end, colour(MOVEMENT), true)
                                   : add_arrow(scene_, start, end, colour(LOAD), false);
+    keep(arrow);
     return {start, arrow};
 }
 
@@ -97,7 +84,9 @@ void LoadPainter::moment(double s, double value, double radius) const {
         const double theta = (start + sweep * i / 64) * (std::numbers::pi / 180.0);
         points.push_back(pr(s - radius * std::sin(theta), radius * std::cos(theta)));
     }
-    add_moment_path(scene_, points, colour(LOAD));
+    const auto [arc, tip] = add_moment_path(scene_, points, colour(LOAD));
+    keep(arc);
+    keep(tip);
     label(QStringLiteral("M"), pr(s + 0.45 * radius, radius + 6), colour(LOAD), 0.0, 0.0);
 }
 
@@ -127,6 +116,7 @@ void draw_head_loads(const LoadPainter& paint, const core::Project& project, std
         const QPointF start = paint.pr(-direction * extent, 0.0);
         const QPointF end = paint.pr(-direction * 5, 0.0);
         LoadArrow* arrow = add_arrow(paint.scene(), start, end, colour(LOAD));
+        paint.keep(arrow);
         arrow->setToolTip(direction > 0 ? QStringLiteral("Axial compression") : QStringLiteral("Axial tension"));
         paint.label(QStringLiteral("P"), start, colour(LOAD), 8.0, -5.0);
     }

@@ -51,10 +51,15 @@ void draw_loads(QGraphicsScene& scene, const core::Project& project, const Loadi
 
 namespace detail {
 
-// The glyph operations of one load drawing, over its scene and layout.
+// The glyph operations of one load drawing, over its scene and layout. It
+// keeps the load items it makes, so that each family's can be tagged.
 class LoadPainter {
 public:
     LoadPainter(QGraphicsScene& scene, const LoadLayout& layout) : scene_(scene), layout_(layout) {}
+    // Keeps a load item (one with a DATA_LOAD role) of the family drawn now.
+    void keep(QGraphicsItem* item) const { made_.push_back(item); }
+    // Tags the items kept since the last call with `family` and forgets them.
+    void tag_made(const char* family) const;
     QPointF pr(double s, double dx) const { return layout_.project_point(s, dx, 0.0); }
     const LoadLayout& layout() const { return layout_; }
     QGraphicsScene& scene() const { return scene_; }
@@ -69,6 +74,7 @@ public:
 private:
     QGraphicsScene& scene_;
     const LoadLayout& layout_;
+    mutable std::vector<QGraphicsItem*> made_;
 };
 
 void draw_head_loads(const LoadPainter& paint, const core::Project& project, std::size_t index);

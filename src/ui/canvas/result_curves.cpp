@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include <QGraphicsScene>
-#include <QGraphicsTextItem>
-#include <QPainterPath>
 
 #include "core/runs/load_case_result.h"
 #include "core/units/units.h"
+#include "ui/canvas/curve_item.h"
 #include "ui/canvas/force_series.h"
 #include "ui/canvas/glyphs.h"
 #include "ui/canvas/materials.h"
+#include "ui/canvas/canvas_text.h"
 #include "ui/canvas/result_panels.h"
 #include "ui/canvas/result_panels_frame.h"
 #include "ui/common/number_text.h"
@@ -24,11 +24,10 @@ namespace {
 
 bool finite_point(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
-QGraphicsTextItem* add_text(QGraphicsScene& sc, const QString& text, const QFont& font, const QColor& color, double x,
-                            double y) {
-    QGraphicsTextItem* t = sc.addText(text, font);
-    t->setDefaultTextColor(color);
+CanvasText* add_text(QGraphicsScene& sc, const QString& text, const QFont& font, const QColor& color, double x, double y) {
+    auto* t = new CanvasText(text, font, color);
     t->setPos(x, y);
+    sc.addItem(t);
     return t;
 }
 
@@ -37,26 +36,18 @@ QGraphicsTextItem* add_text(QGraphicsScene& sc, const QString& text, const QFont
 void draw_curves(const PanelsFrame& f, const Panel& pn) {
     for (std::size_t i = 0; i < f.results.size(); ++i) {
         const core::runs::LoadCaseResult& lc = f.results[i];
-        const std::vector<double> values = result_array(lc, pn.kind->key);
+        std::vector<double> buffer;
+        const std::vector<double>& values = result_values(lc, pn.kind->key, buffer);
         const std::vector<double>& depth = lc.solve.depth;
         const QColor color = load_case_color(static_cast<int>(i));
         std::vector<QPointF> points(depth.size());
-        // A curve is one path per pen: a segment between two drawable
-        // nodes is a line of it, a node that is not drawable lifts the pen.
-        QPainterPath path;
-        bool pen_down = false;
         for (std::size_t j = 0; j < depth.size(); ++j) {
             const double v = j < values.size() ? values[j] : NAN;
             points[j] = QPointF(pn.cx + v * pn.sx, depth[j] * f.sy);
-            if (!finite_point(points[j])) {
-                pen_down = false;
-            } else if (pen_down) {
-                path.lineTo(points[j]);
-            } else {
-                path.moveTo(points[j]);
-                pen_down = true;
-            }
         }
+        // Each pen draws the whole curve as one item; a node whose value is
+        // no number lifts the pen.
+        const Polyline runs = finite_runs(points);
         QPen glow(color, 5.0);
         glow.setCosmetic(true);
         QColor halo = color;
@@ -64,11 +55,14 @@ void draw_curves(const PanelsFrame& f, const Panel& pn) {
         glow.setColor(halo);
         glow.setCapStyle(Qt::RoundCap);
         const QPen pen(color, 1.8);
-        f.sc.addPath(path, glow, Qt::NoBrush);
-        f.sc.addPath(path, pen, Qt::NoBrush);
+        add_curve(f.sc, runs, glow);
+        add_curve(f.sc, runs, pen);
+        // The markers of a curve are one item too.
+        std::vector<QPointF> centres;
         const std::size_t stride = static_cast<std::size_t>(marker_stride(points.size()));
         for (std::size_t j = 0; j < points.size(); j += stride)
-            if (finite_point(points[j])) add_marker(f.sc, static_cast<int>(i), points[j].x(), points[j].y(), color);
+            if (finite_point(points[j])) centres.push_back(points[j]);
+        add_marker_row(f.sc, static_cast<int>(i), std::move(centres), color);
     }
 }
 
@@ -91,7 +85,7 @@ void draw_load_test_points(const PanelsFrame& f, const Panel& pn) {
 
 void draw_depth_axis(const PanelsFrame& f, const Panel& pn) {
     const QColor tick_colour = colour("#3A464F");
-    QGraphicsTextItem* title =
+    CanvasText* title =
         add_text(f.sc, QStringLiteral("Depth (") + text_of(core::units::u(f.p.options.units, "depth")) + QStringLiteral(")"),
                  f.font_t, tick_colour, 0, 0);
     const QRectF tr = title->boundingRect();
@@ -99,14 +93,14 @@ void draw_depth_axis(const PanelsFrame& f, const Panel& pn) {
     for (const double zz : pn.depth_ticks) {
         const double yy = zz * f.sy;
         if (yy > f.ph + 0.000001) continue;
-        QGraphicsTextItem* t = add_text(f.sc, common::fmt_num(zz * f.fz), f.font_tick, tick_colour, 0, 0);
+        CanvasText* t = add_text(f.sc, common::fmt_num(zz * f.fz), f.font_tick, tick_colour, 0, 0);
         const QRectF r = t->boundingRect();
         t->setPos(pn.px0 - r.width() - 9, yy - r.height() / 2);
     }
     const bool tip_ticked = std::any_of(pn.depth_ticks.begin(), pn.depth_ticks.end(),
                                         [&](double c) { return std::fabs(f.depth_max - c) < 0.06 * f.depth_max; });
     if (!tip_ticked) {
-        QGraphicsTextItem* t = add_text(f.sc, common::fmt_num(f.depth_max * f.fz), f.font_tick, colour("#7A868F"), 0, 0);
+        CanvasText* t = add_text(f.sc, common::fmt_num(f.depth_max * f.fz), f.font_tick, colour("#7A868F"), 0, 0);
         const QRectF r = t->boundingRect();
         t->setPos(pn.px0 - r.width() - 9, f.ph - r.height() / 2);
     }

@@ -8,7 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include <QAbstractGraphicsShapeItem>
 #include <QColor>
+#include <QPainterPath>
+#include <QPen>
 
 class QGraphicsItem;
 class QGraphicsScene;
@@ -51,12 +54,54 @@ inline constexpr std::array<std::string_view, 10> LOAD_CASE_COLORS = {
 // apart at saturation and value 175.
 QColor load_case_color(int index);
 
+// The outline of the marker of series idx, of size r about (0, 0): one
+// closed outline, or the two strokes of "silang" and "plus".
+std::vector<QPainterPath> marker_outlines(int idx, double r);
+
+// One marker outline, filled white when closed, outlined in a cosmetic pen
+// of 1.2 pixels. Its bounds come from the outline, not from its stroke.
+class MarkerItem : public QAbstractGraphicsShapeItem {
+public:
+    MarkerItem(const QPainterPath& outline, bool closed, const QColor& color);
+    const QPainterPath& outline() const { return outline_; }
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget = nullptr) override;
+
+private:
+    QPainterPath outline_;
+    bool closed_;
+};
+
+// The markers of one series along a curve, in scene units, as one item.
+class MarkerRow : public QGraphicsItem {
+public:
+    MarkerRow(int idx, std::vector<QPointF> centres, const QColor& color, double r = 3.4);
+    const std::vector<QPointF>& centres() const { return centres_; }
+    QRectF boundingRect() const override { return bounds_; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget = nullptr) override;
+
+private:
+    std::vector<QPainterPath> outlines_;
+    bool closed_;
+    std::vector<QPointF> centres_;
+    QPen pen_;
+    QRectF bounds_;
+};
+
 // The marker shape of series idx centred at (x, y), outlined in color and
 // filled white; r is in screen pixels when `screen` (the marker then keeps
 // its size at every zoom, stacked at 12), else in scene units. Returns the
-// items made: two lines for "silang" and "plus", one item otherwise.
+// items made: two strokes for "silang" and "plus", one item otherwise.
 std::vector<QGraphicsItem*> add_marker(QGraphicsScene& scene, int idx, double x, double y, const QColor& color,
                                        double r = 3.4, bool screen = false);
+// The same with the outlines made beforehand by marker_outlines, which
+// many markers of one series share.
+std::vector<QGraphicsItem*> add_marker(QGraphicsScene& scene, const std::vector<QPainterPath>& outlines, double x,
+                                       double y, const QColor& color, bool screen);
+// The markers of series idx at centres, in scene units, as one MarkerRow.
+MarkerRow* add_marker_row(QGraphicsScene& scene, int idx, std::vector<QPointF> centres, const QColor& color,
+                          double r = 3.4);
 
 // The head-condition text of a boundary-condition kind.
 QString head_condition_label(long long bc_type);

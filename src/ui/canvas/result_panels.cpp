@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 
 #include <QGraphicsScene>
-#include <QGraphicsTextItem>
-#include <QTextDocument>
 
 #include "core/runs/load_case_result.h"
 #include "core/units/units.h"
@@ -17,6 +16,7 @@
 #include "ui/canvas/force_series.h"
 #include "ui/canvas/glyphs.h"
 #include "ui/canvas/materials.h"
+#include "ui/canvas/canvas_text.h"
 #include "ui/canvas/result_panels_frame.h"
 #include "ui/common/number_text.h"
 
@@ -63,9 +63,9 @@ double finite_extent(const std::vector<double>& values) {
     return e;
 }
 
-QGraphicsTextItem* add_text(QGraphicsScene& sc, const QString& text, const QFont& font, const QColor& color) {
-    QGraphicsTextItem* t = sc.addText(text, font);
-    t->setDefaultTextColor(color);
+CanvasText* add_text(QGraphicsScene& sc, const QString& text, const QFont& font, const QColor& color) {
+    auto* t = new CanvasText(text, font, color);
+    sc.addItem(t);
     return t;
 }
 
@@ -77,9 +77,9 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
                   {pn.px0, pn.px0 + f.pw});
     std::vector<std::pair<double, double>> reserved;
     for (const double v : {-pn.vmax, pn.vmax}) {
-        QGraphicsTextItem* t = add_text(f.sc, common::fmt_num(v, ".3g"), f.font_tick, colour("#7A868F"));
+        CanvasText* t = add_text(f.sc, common::fmt_num(v, ".3g"), f.font_tick, colour("#7A868F"));
         const QRectF r = t->boundingRect();
-        const double m = t->document()->documentMargin();
+        const double m = t->margin();
         const double x = v < 0 ? pn.px0 - m : pn.px0 + f.pw - r.width() + m;
         t->setPos(x, -r.height() - 2);
         reserved.emplace_back(x + m - 4.0, x + r.width() - m + 4.0);
@@ -87,18 +87,18 @@ void draw_value_axis(const PanelsFrame& f, const Panel& pn, const QPen& halus, c
     for (const double v : ticks) {
         const double xx = cx + v * sx;
         if (std::fabs(v) > 1e-12) f.sc.addLine(QLineF(xx, 0, xx, f.ph), gridp);
-        QGraphicsTextItem* t = add_text(f.sc, common::fmt_num(v, ".3g"), f.font_tick, colour("#3A464F"));
+        // A label that would run into an end label is not placed; its grid
+        // line stays.
+        auto t = std::make_unique<CanvasText>(common::fmt_num(v, ".3g"), f.font_tick, colour("#3A464F"));
         const QRectF r = t->boundingRect();
-        const double m = t->document()->documentMargin();
+        const double m = t->margin();
         const double kiri = xx - r.width() / 2 + m;
         const double kanan = xx + r.width() / 2 - m;
         const bool overlaps = std::any_of(reserved.begin(), reserved.end(),
                                           [&](const auto& s) { return kiri < s.second && kanan > s.first; });
-        if (overlaps) {
-            delete t;
-            continue;
-        }
+        if (overlaps) continue;
         t->setPos(xx - r.width() / 2, -r.height() - 2);
+        f.sc.addItem(t.release());
     }
 }
 
@@ -106,7 +106,7 @@ void draw_title(const PanelsFrame& f, const Panel& pn) {
     const std::string unit = pn.kind->unit.empty() ? std::string() : core::units::u(f.p.options.units, pn.kind->unit);
     const QString judul = unit.empty() ? text_of(pn.kind->title)
                                        : text_of(pn.kind->title) + QStringLiteral(" (") + text_of(unit) + QStringLiteral(")");
-    QGraphicsTextItem* t = add_text(f.sc, judul, f.font_t, colour(pn.kind->color));
+    CanvasText* t = add_text(f.sc, judul, f.font_t, colour(pn.kind->color));
     for (const int size : {10, 9, 8, 7}) {
         t->setFont(canvas_font(size, QFont::Bold));
         if (t->boundingRect().width() <= f.pw + 0.6 * PANEL_GAP) break;
@@ -122,7 +122,8 @@ void draw_panel(const PanelsFrame& f, Panel& pn) {
     const QPen halus = hairline(QColor(140, 150, 158, 70));
     const QPen zeroln = hairline(colour("#6B7780"), Qt::DashLine);
     pn.px0 = pn.ci * (f.pw + PANEL_GAP);
-    for (const auto& lc : f.results) pn.vmax = std::max(pn.vmax, finite_extent(result_array(lc, pn.kind->key)));
+    std::vector<double> buffer;
+    for (const auto& lc : f.results) pn.vmax = std::max(pn.vmax, finite_extent(result_values(lc, pn.kind->key, buffer)));
     if (const auto it = f.lt.find(pn.key); it != f.lt.end()) {
         for (const auto& [level, points] : it->second)
             for (const core::CurvePoint& cp : *points)
@@ -210,7 +211,10 @@ std::vector<std::string> drawn_kinds(const std::vector<core::runs::LoadCaseResul
     for (const std::string& key : asked) {
         const std::string_view array = entry_of(key).key;
         const bool has_values =
-            std::any_of(results.begin(), results.end(), [&](const auto& lc) { return !result_array(lc, array).empty(); });
+            std::any_of(results.begin(), results.end(), [&](const auto& lc) {
+                std::vector<double> buffer;
+                return !result_values(lc, array, buffer).empty();
+            });
         if (has_values) out.push_back(key);
     }
     return out;

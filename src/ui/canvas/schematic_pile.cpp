@@ -8,11 +8,11 @@
 
 #include <QGraphicsItemGroup>
 #include <QGraphicsScene>
-#include <QGraphicsTextItem>
 #include <QPolygonF>
 
 #include "core/sections/registry.h"
 #include "core/units/units.h"
+#include "ui/canvas/canvas_text.h"
 #include "ui/canvas/force_series.h"
 #include "ui/canvas/glyphs.h"
 #include "ui/canvas/loads.h"
@@ -36,20 +36,21 @@ QPen cosmetic_pen(const QColor& color, double width, Qt::PenStyle style = Qt::So
 }
 
 void add_badge(const SchematicFrame& f, std::size_t i, double top, double bottom, double width, double width_b) {
-    QGraphicsTextItem* badge = f.sc.addText(QStringLiteral("S%1").arg(i + 1), canvas_font(7, QFont::DemiBold));
+    auto* badge = new CanvasText(QStringLiteral("S%1").arg(i + 1), canvas_font(7, QFont::DemiBold), Qt::black);
     badge->setFlag(QGraphicsItem::ItemIgnoresTransformations, true);
     no_click(badge);
     const QRectF br = badge->boundingRect();
     const double mid = (top + bottom) / 2;
     if (width >= br.width() + 4) {
-        badge->setDefaultTextColor(colour(common::C_CONCRETE_LINE));
+        badge->setBrush(colour(common::C_CONCRETE_LINE));
         badge->setPos(PILE_X, mid);
         badge->setTransform(QTransform::fromTranslate(-br.width() / 2, -br.height() / 2));
     } else {
-        badge->setDefaultTextColor(colour(common::C_PILE));
+        badge->setBrush(colour(common::C_PILE));
         badge->setPos(PILE_X + std::max(width, width_b) / 2, mid);
         badge->setTransform(QTransform::fromTranslate(3.0, -br.height() / 2));
     }
+    f.sc.addItem(badge);
 }
 
 void draw_sections(const SchematicFrame& f, const QPen& ppen, DrawOutput& out) {

@@ -63,6 +63,11 @@ LatticeSteps lattice_steps(double w, double h) {
 
 Texture::Texture(const QPainterPath& marks, const QPainterPath& clip) : QGraphicsPathItem(marks), clip_(clip) {}
 
+QRectF Texture::boundingRect() const {
+    const double half = pen().widthF() / 2;
+    return path().controlPointRect().adjusted(-half, -half, half, half);
+}
+
 void Texture::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
     painter->save();
     painter->setClipPath(clip_, Qt::IntersectClip);

@@ -33,6 +33,11 @@ class Texture : public QGraphicsPathItem {
 public:
     Texture(const QPainterPath& marks, const QPainterPath& clip);
     const QPainterPath& clip() const { return clip_; }
+    // The bounds of the marks grown by half the pen, rather than the
+    // outline of every stroke, which Qt would trace for thousands of marks.
+    QRectF boundingRect() const override;
+    // The face it lies on: the marks show only there.
+    QPainterPath shape() const override { return clip_; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget = nullptr) override;
 
 private:
