@@ -4,6 +4,8 @@
 // steps, the fit request, and projects that cannot be drawn as they are.
 #include <QGraphicsItemGroup>
 #include <QGraphicsPolygonItem>
+#include <QGraphicsView>
+#include <QTest>
 #include "ui/canvas/canvas_text.h"
 
 #include "canvas_test_support.h"
@@ -458,6 +460,31 @@ TEST(CanvasSchematic, AFailingDrawingSaysItIsIncompleteInsteadOfPassingForWhole)
     EXPECT_FALSE(out.complete);
     EXPECT_TRUE(out.problem.startsWith("The 2D model drawing is incomplete: ValueError")) << out.problem.toStdString();
     EXPECT_FALSE(out.fit);
+}
+
+TEST(CanvasSchematic, ASectionLightsUpUnderThePointerInAView) {
+    core::Project p = pile_in_clay();
+    p.sections = {section(0, 10, 600), section(10, 20, 600)};
+    p.options.incl_batter_slope = true;
+    p.pile_batter_angle = 5.0;  // the sections in the batter group still get their hover
+    QGraphicsScene scene;
+    const DrawOutput out = draw(scene, p, 10);
+    QGraphicsView view(&scene);
+    view.resize(600, 600);
+    view.show();
+    view.fitInView(out.fit->rect, Qt::KeepAspectRatio);
+    QCoreApplication::processEvents();
+    auto* second = dynamic_cast<SectionRect*>(out.section_items[1].first);
+    ASSERT_NE(second, nullptr);
+    const QPoint at = view.mapFromScene(second->mapToScene(second->rect().center()));
+    QTest::mouseMove(view.viewport(), at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(second->brush().color(), QColor("#BBD8F2")) << "under the pointer, through the axis and the loads above it";
+    const auto* first = dynamic_cast<SectionRect*>(out.section_items[0].first);
+    EXPECT_EQ(first->brush(), first->rest_brush()) << "the other section stays at rest";
+    QTest::mouseMove(view.viewport(), QPoint(5, 5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(second->brush(), second->rest_brush());
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ struct LoadingState {
 };
 
 struct DrawInput {
+    // The project drawn; every drawing needs one.
     const core::Project* project = nullptr;
     // The last run's results in load-case order, or none.
     const std::vector<core::runs::LoadCaseResult>* results = nullptr;

@@ -12,11 +12,11 @@
 #include "core/runs/load_case_result.h"
 #include "core/units/units.h"
 #include "ui/canvas/axis_ticks.h"
+#include "ui/canvas/canvas_text.h"
 #include "ui/canvas/drawing_failure.h"
 #include "ui/canvas/force_series.h"
 #include "ui/canvas/glyphs.h"
 #include "ui/canvas/materials.h"
-#include "ui/canvas/canvas_text.h"
 #include "ui/canvas/result_panels_frame.h"
 #include "ui/common/number_text.h"
 
