@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "ui/canvas/schematic.h"
+#include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
 
 namespace kelvara::ui::main_window {
@@ -101,6 +103,17 @@ WindowHooks default_window_hooks() {
     for (int i : {2, 3, 4, 5, 14}) {
         hooks.steps[static_cast<std::size_t>(i)].draw = [](MainWindow& win) { win.draw_geometry(); };
     }
+    hooks.draw_geometry = [](MainWindow& win) {
+        const canvas::DrawOutput out = canvas::draw_schematic(
+            *win.scene, {.project = &win.proj, .results = win.results.get(),
+                         .result_kinds = win.result_kinds.value_or(std::vector<std::string>{}),
+                         .step = win.current_step, .px_per_m = CanvasView::PX_PER_M});
+        for (const auto& [item, index] : out.section_items) mark_section_item(*item, index);
+        if (out.fit && win.fit_pending) {
+            win.fit_pending = false;
+            if (!out.fit->rect.isEmpty()) win.view->fitInView(out.fit->rect, Qt::KeepAspectRatio);
+        }
+    };
     return hooks;
 }
 
