@@ -182,6 +182,12 @@ TEST(CurveTableDialog, TablesWithoutChartOpenWideEnoughForTheirColumns) {
                          table_rows<CurvePoint>({{3.0, 0.0}}, [] { return CurvePoint{}; }), "SI");
     EXPECT_EQ(one.size(), QSize(300, 380));
     EXPECT_EQ(one.chart(), nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("4\n-2\n4\n"));
+    QTest::mouseClick(one.paste_button(), Qt::LeftButton);
+    ASSERT_EQ(one.records<CurvePoint>().size(), 3u);
+    EXPECT_EQ(one.records<CurvePoint>()[1].x, -2.0);
+    QTest::mouseClick(one.copy_button(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "4.0\n-2.0\n4.0");
 }
 
 TEST(CurveTableDialog, TypedEditsAndNewRowsLandInTheListHandedBack) {

@@ -255,6 +255,13 @@ TEST(InputProfileDialog, SoilMovementAloneAndBesideTheDeflections) {
     EXPECT_EQ(markers_of(*d), (std::vector<std::optional<Marker>>{Marker::triangle_down}));
     EXPECT_EQ(d->caption()->text(), "Soil movement and computed pile deflection, plotted on the same axis.");
 
+    core::Project many;
+    for (int i = 0; i < 10000; ++i) many.soil_movements.push_back({9999.0 - i, 0.5 * i});
+    auto long_profile = open(many, "move");
+    ASSERT_EQ(lines_of(*long_profile).size(), 1u);
+    EXPECT_EQ(lines_of(*long_profile)[0].points.size(), 10000u);
+    EXPECT_EQ(lines_of(*long_profile)[0].points.front(), (std::pair<double, double>{4999.5, 0.0}));
+
     core::Project us;
     us.options.units = "US";
     us.soil_movements = {{24.0, 1.0}};
@@ -267,7 +274,8 @@ TEST(InputProfileDialog, TypedCurvesCycleColoursAndSayWhatTheyLeftOut) {
     p.soils.push_back(core::SoilMaterial{});
     p.soils.push_back(core::SoilMaterial{});
     p.soils.push_back(user_material("", pairs({{0.0, 0.0}, {0.01, 10.0}})));
-    for (int i = 0; i < 6; ++i) p.soils.push_back(user_material("U" + std::to_string(i), pairs({{0.0, 0.0}, {0.01, 5.0 + i}})));
+    for (int i = 0; i < 6; ++i)
+        p.soils.push_back(user_material("U" + std::to_string(i), pairs({{0.0, 0.0}, {0.01, 5.0 + i}})));
     auto d = open(p, "userpy");
     const auto lines = lines_of(*d);
     ASSERT_EQ(lines.size(), 7u);

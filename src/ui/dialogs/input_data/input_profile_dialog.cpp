@@ -153,7 +153,8 @@ void InputProfileDialog::plot_user_curves(const core::Project& project) {
     const std::string& system = project.options.units;
     chart_ = plots::make_plot(QStringLiteral("Lateral deflection y (") + qs(core::units::u(system, "length")) +
                                   QStringLiteral(")"),
-                              QStringLiteral("Soil reaction p (") + qs(core::units::u(system, "p")) + QStringLiteral(")"));
+                              QStringLiteral("Soil reaction p (") + qs(core::units::u(system, "p")) +
+                                  QStringLiteral(")"));
     plots::add_corner_legend(chart_, -10, 10);
     const std::vector<UserCurve> curves = user_curves(project);
     std::size_t n = 0;

@@ -89,7 +89,8 @@ PyCurvesDialog::PyCurvesDialog(const core::Project& project, const core::model::
 
     chart_ = plots::make_plot(QStringLiteral("Lateral deflection y (") + qs(core::units::u(system, "length")) +
                                   QStringLiteral(")"),
-                              QStringLiteral("Soil reaction p (") + qs(core::units::u(system, "p")) + QStringLiteral(")"));
+                              QStringLiteral("Soil reaction p (") + qs(core::units::u(system, "p")) +
+                                  QStringLiteral(")"));
     chart_->setParent(this);
     chart_->setMinimumSize(600, 430);
     plots::add_corner_legend(chart_, -10, 10);
