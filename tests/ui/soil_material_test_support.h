@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@
 #include "core/project/records.h"
 #include "core/soil_models/registry.h"
 #include "ui/common/dialogs.h"
+
+// Texts in failure messages as text, not as arrays of UTF-16 units.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace kelvara::ui::dialogs::soil_material::test {
 
@@ -119,6 +123,18 @@ public:
     QString chooser_title;
     QColor chooser_start;
     std::vector<common::MessageRequest> requests;
+};
+
+// An AnsweringHost installed for the life of a scope.
+class AnsweringHostScope {
+public:
+    AnsweringHostScope() : scope_(host_) {}
+    AnsweringHost* operator->() { return &host_; }
+    AnsweringHost& host() { return host_; }
+
+private:
+    AnsweringHost host_;
+    common::ScopedDialogHost scope_;
 };
 
 }  // namespace kelvara::ui::dialogs::soil_material::test
