@@ -85,12 +85,13 @@ inline std::vector<std::pair<std::string, Map>> curve_giving_params() {
 }
 
 // Types text into a field as a person does: selects what is there, types
-// the keys and presses Enter, which finishes the edit.
+// the keys and finishes the edit: with Tab in a dialog on the screen (Enter
+// there would press its default button, OK), with Enter otherwise.
 inline void type_into(QLineEdit* field, const QString& text) {
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, field->window()->isVisible() ? Qt::Key_Tab : Qt::Key_Return);
 }
 
 inline void settle() {

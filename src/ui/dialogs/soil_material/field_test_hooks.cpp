@@ -18,8 +18,8 @@ namespace kelvara::ui::dialogs::soil_material {
 
 namespace {
 
-constexpr const char* TEST_KEY = "piedmont_test";
-constexpr const char* ESI_KEY = "Em";
+constexpr const char* TEST_KEY = PIEDMONT_TEST_KEY;
+constexpr const char* ESI_KEY = PIEDMONT_ESI_KEY;
 constexpr const char* ENHANCED_KEY = "enhanced";
 
 // Enables a field's editor and its label, where the form has them.

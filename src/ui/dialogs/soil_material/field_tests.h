@@ -35,6 +35,9 @@ inline constexpr PiedmontTest PIEDMONT_TESTS[] = {
 inline constexpr std::string_view ENHANCED_INPUTS[] = {"alpha", "K0", "m", "n"};
 
 inline constexpr std::string_view DIRECT_TEST = "direct";
+// The Piedmont choice of the field test and the box of the modulus.
+inline constexpr const char* PIEDMONT_TEST_KEY = "piedmont_test";
+inline constexpr const char* PIEDMONT_ESI_KEY = "Em";
 
 // The entry of a test; nullptr for "direct" and any other text.
 const PiedmontTest* piedmont_test(std::string_view test);

@@ -70,7 +70,18 @@ SoilMaterialDialog::SoilMaterialDialog(const core::project::Project& project,
     refresh_preview();
 }
 
-SoilMaterialDialog::~SoilMaterialDialog() = default;
+SoilMaterialDialog::~SoilMaterialDialog() {
+    // A child going away may still report an edit (a field that had the
+    // focus finishes its edit when the dialog hides). Everything they report
+    // is ignored from here on, and they go now, while the dialog's own
+    // state still exists, rather than from the base class afterwards.
+    preview_plot_ = nullptr;
+    form_ = nullptr;
+    user_table_ = nullptr;
+    lbl_korelasi_ = nullptr;
+    hide();
+    while (!children().isEmpty()) delete children().constFirst();
+}
 
 void SoilMaterialDialog::build_frame(const QString& colour) {
     auto* root = new QVBoxLayout(this);

@@ -142,6 +142,7 @@ private:
     void sync_user_points();
     std::vector<std::array<double, 2>> user_points_from_table() const;
     core::Map edited_form_values() const;
+    bool field_untouched(const std::string& key, const core::Map& now) const;
 
     // Field-test inputs (field_test_hooks.cpp).
     void attach_correlation();

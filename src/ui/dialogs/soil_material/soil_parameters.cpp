@@ -18,6 +18,7 @@
 #include "core/soil_models/registry.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/number_text.h"
+#include "ui/dialogs/soil_material/field_tests.h"
 #include "ui/dialogs/soil_material/soil_material_dialog.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/form_kit/field_form.h"
@@ -213,19 +214,33 @@ std::vector<std::array<double, 2>> SoilMaterialDialog::user_points_from_table() 
     return read_point_cells(cells);
 }
 
+bool SoilMaterialDialog::field_untouched(const std::string& key, const Map& now) const {
+    if (const auto text = initial_texts_.find(key); text != initial_texts_.end()) {
+        const auto* line = qobject_cast<const QLineEdit*>(form_->widget(key));
+        return line != nullptr && line->text() == text->second;
+    }
+    const Value* first = initial_values_.get(key);
+    const Value* value = now.get(key);
+    return first != nullptr && value != nullptr && *first == *value;
+}
+
 Map SoilMaterialDialog::edited_form_values() const {
     Map out;
     if (form_ == nullptr) return out;
     const Map now = form_->values();
-    for (const auto& [key, value] : now) {
-        bool untouched = false;
-        if (const auto text = initial_texts_.find(key); text != initial_texts_.end()) {
-            const auto* line = qobject_cast<const QLineEdit*>(form_->widget(key));
-            untouched = line != nullptr && line->text() == text->second;
-        } else {
-            const Value* first = initial_values_.get(key);
-            untouched = first != nullptr && *first == value;
+    // The Piedmont Esi box follows the chosen field test by itself: while
+    // neither the choice nor a test value was edited, what it shows is not
+    // the user's edit.
+    bool correlation_untouched = false;
+    if (lbl_korelasi_ != nullptr) {
+        correlation_untouched = field_untouched(PIEDMONT_TEST_KEY, now);
+        for (const PiedmontTest& t : PIEDMONT_TESTS) {
+            const std::string key(t.input_key);
+            if (now.contains(key)) correlation_untouched = correlation_untouched && field_untouched(key, now);
         }
+    }
+    for (const auto& [key, value] : now) {
+        const bool untouched = field_untouched(key, now) || (key == PIEDMONT_ESI_KEY && correlation_untouched);
         const Value* stored = mat_.params.get(key);
         if (!untouched) {
             out.set(key, value);
