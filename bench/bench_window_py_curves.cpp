@@ -1,8 +1,9 @@
 // The generated p-y curves viewer on the soft clay example after its run,
 // with 20 depths listed (every metre from 0.5 m down): the curves alone,
-// the viewer opening with them, and one Add that redraws all 21. The curves
-// are computed on the background worker from BACKGROUND_FROM_DEPTHS listed
-// depths on; the first figure per depth count shows where that pays.
+// the viewer opening with them, and one Add that redraws all 21. From
+// BACKGROUND_FROM_DEPTHS listed depths on, the viewer computes the curves on
+// the background worker, so the last two include its hand-off; the first
+// gives the curves' own cost by depth count.
 #include <benchmark/benchmark.h>
 
 #include <memory>
