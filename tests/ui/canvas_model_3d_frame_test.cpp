@@ -320,7 +320,10 @@ TEST(CanvasModel3d, TheFigureOfAReportIsDrawnWithoutAnyWidget) {
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        scene.render(&painter, QRectF(0, 0, 1000, 650), out.fit->rect, Qt::KeepAspectRatio);
+        // The fitted rectangle centred on the picture, as a view shows it.
+        const QSizeF drawn = out.fit->rect.size().scaled(QSizeF(1000, 650), Qt::KeepAspectRatio);
+        const QRectF target(QPointF((1000 - drawn.width()) / 2, (650 - drawn.height()) / 2), drawn);
+        scene.render(&painter, target, out.fit->rect, Qt::KeepAspectRatio);
     }
     EXPECT_TRUE(test::saved_and_drawn(image, QStringLiteral("canvas_3d_report_figure")));
 }
