@@ -124,7 +124,7 @@ WindowHooks default_window_hooks() {
         for (const auto& [item, index] : out.section_items) mark_section_item(*item, index);
         if (out.fit && win.fit_pending) {
             win.fit_pending = false;
-            if (!out.fit->rect.isEmpty()) win.view->fitInView(out.fit->rect, Qt::KeepAspectRatio);
+            if (!out.fit->rect.isEmpty()) win.view->fit_to(out.fit->rect);
         }
     };
     return hooks;
