@@ -6,6 +6,7 @@
 #include "core/file_safety/counted_nouns.h"
 #include "core/units/units.h"
 #include "ui/common/number_text.h"
+#include "ui/dialogs/lrfd_results/case_folding.h"
 
 namespace kelvara::ui::dialogs::lrfd_results {
 
@@ -162,10 +163,10 @@ QString disagreement_text(const Map& record, const CheckPair& checks) {
     return out.join(QLatin1Char('\n'));
 }
 
-QString search_key(const QString& typed) { return typed.toCaseFolded().trimmed(); }
+QString search_key(const QString& typed) { return full_case_fold(typed).trimmed(); }
 
 QString search_haystack(const Map& record) {
-    return (name_of(record) + QLatin1Char(' ') + formula_of(record)).toCaseFolded();
+    return full_case_fold(name_of(record) + QLatin1Char(' ') + formula_of(record));
 }
 
 bool filter_allows(RowFilter filter, const Map& record, const CheckPair& checks) {
