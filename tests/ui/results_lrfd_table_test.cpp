@@ -146,12 +146,12 @@ TEST(LrfdTable, AVerdictThatContradictsItsGoverningRatioIsSaidSo) {
     const CheckPair pair = checks_of(r);
     ASSERT_TRUE(pair.flexure.verdict_disagrees);
     EXPECT_FALSE(pair.shear.verdict_disagrees);
-    const QString text = disagreement_text(r, pair);
+    const QString text = disagreement_text(pair);
     EXPECT_EQ(text, QStringLiteral("The flexure verdict OK follows the combination's overall pass flag, but its "
                                    "governing section 2 gives D/C 1.500."));
     EXPECT_TRUE(details_text(r, pair, 0).endsWith(text));
     const Map agree = record("Agree", {Value(section_row(1, 10.0, 100.0))});
-    EXPECT_TRUE(disagreement_text(agree, checks_of(agree)).isEmpty());
+    EXPECT_TRUE(disagreement_text(checks_of(agree)).isEmpty());
 }
 
 TEST(LrfdTable, CopiedTextKeepsOneFieldPerColumn) {

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/base/numtext.h"
 #include "ui/common/palette.h"
 #include "ui/common/table_look.h"
 
@@ -150,7 +151,9 @@ void LrfdResultsDialog::fill_table() {
     for (std::size_t i = 0; i < records_.size(); ++i) {
         const core::Map& r = records_[i].as_map();
         const auto cells = row_cells(r, checks_[i], i);
-        const QString disagreement = disagreement_text(r, checks_[i]);
+        const QString disagreement = disagreement_text(checks_[i]);
+        const core::Value* f = r.get("formula");
+        const QString formula = f != nullptr && !f->is_none() ? QString::fromStdString(core::str(*f)) : QString();
         for (int c = 0; c < COLUMN_COUNT; ++c) {
             const Cell& cell = cells[static_cast<std::size_t>(c)];
             QTableWidgetItem* item = nullptr;
@@ -162,14 +165,7 @@ void LrfdResultsDialog::fill_table() {
             }
             item->setData(ROW_ID_ROLE, static_cast<qulonglong>(i));
             item->setTextAlignment(alignment_of(c));
-            if (c == 1) {
-                item->setToolTip(cell.text + QLatin1Char('\n') + QString::fromStdString(
-                                                                   r.get("formula") && r.get("formula")->is_text()
-                                                                       ? r.get("formula")->as_text()
-                                                                       : std::string()));
-            } else {
-                item->setToolTip(cell.text);
-            }
+            item->setToolTip(c == 1 ? cell.text + QLatin1Char('\n') + formula : cell.text);
             if (c == 6 || c == 11) {
                 const bool marked = c == 6 ? checks_[i].flexure.verdict_disagrees : checks_[i].shear.verdict_disagrees;
                 if (cell.text == QLatin1String("FAIL") || cell.text == QLatin1String("n/c")) item->setForeground(error);

@@ -145,7 +145,7 @@ QString governing_text(const core::List& records, const std::vector<CheckPair>& 
     return lines.join(QLatin1Char('\n'));
 }
 
-QString disagreement_text(const Map& record, const CheckPair& checks) {
+QString disagreement_text(const CheckPair& checks) {
     QStringList out;
     const auto one = [&](const reports::CapacityCheck& c, const char* what) {
         if (!c.verdict_disagrees) return;
@@ -159,7 +159,6 @@ QString disagreement_text(const Map& record, const CheckPair& checks) {
     };
     one(checks.flexure, "flexure");
     one(checks.shear, "shear");
-    (void)record;
     return out.join(QLatin1Char('\n'));
 }
 
@@ -210,7 +209,7 @@ QString details_text(const Map& record, const CheckPair& checks, std::size_t i) 
     lines << pieces.join(SEP);
     const QString reason = text_of(entry(record, "abort_reason"));
     if (!reason.isEmpty()) lines << abort_reason_text(reason);
-    const QString disagreement = disagreement_text(record, checks);
+    const QString disagreement = disagreement_text(checks);
     if (!disagreement.isEmpty()) lines << disagreement;
     return lines.join(QLatin1Char('\n'));
 }

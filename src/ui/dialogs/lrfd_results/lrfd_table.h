@@ -56,7 +56,7 @@ QString governing_text(const core::List& records, const std::vector<CheckPair>& 
 // Whether a check's verdict (the combination's overall pass flag) and the
 // D/C ratio of its governing pair contradict each other, and the sentence
 // that says so for one record (empty when neither check does).
-QString disagreement_text(const core::Map& record, const CheckPair& checks);
+QString disagreement_text(const CheckPair& checks);
 
 enum class RowFilter { all = 0, capacity_failures = 1, not_converged = 2, capacity_unavailable = 3 };
 inline constexpr std::array<const char*, 4> FILTER_LABELS = {"All combinations", "Capacity failures",
