@@ -100,6 +100,15 @@ TEST(BrowserEntries, SoilMovementAndUserCurvesAddTheirEntries) {
     EXPECT_FALSE(has(titles(computed_entries({&p, nullptr, false, nullptr})), "Soil Movement & Pile Deflection vs. Depth"));
 }
 
+TEST(BrowserEntries, AnUnreadableLayerStillOpensTheSoilChartsWithTheirNote) {
+    core::Project p = with_sections({section("elastic")});
+    p.soils.emplace_back().gamma_unsat = NAN;
+    p.layers.emplace_back().thickness = 5.0;
+    EXPECT_TRUE(has(input_entries({&p, nullptr, false, nullptr}), ITEM_SOIL_PROPERTIES));
+    p.layers[0].thickness = NAN;
+    EXPECT_TRUE(has(input_entries({&p, nullptr, false, nullptr}), ITEM_SOIL_PROPERTIES));
+}
+
 TEST(BrowserEntries, SpecialEntriesFollowTheStoredResults) {
     const core::Project p = with_sections({section("elastic")});
     const core::Map special{{"pushover", core::List{}}, {"stiffness", core::Map{}}, {"buckling", core::Value()}};
