@@ -1,9 +1,11 @@
 #include "ui/dialogs/section_editor/field_access.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QVariant>
 
 #include "core/base/numtext.h"
+#include "ui/common/numeric_line_edit.h"
 #include "ui/form_kit/field_form.h"
 
 namespace kelvara::ui::dialogs::section_editor {
@@ -32,8 +34,40 @@ int find_choice(const QComboBox& combo, const Value& value) {
 }
 
 void FieldAccess::reset(std::vector<FieldForm*> forms) {
-    forms_ = std::move(forms);
+    forms_.clear();
     overrides_.clear();
+    shown_.clear();
+    for (FieldForm* form : forms) add(form);
+}
+
+void FieldAccess::add(FieldForm* form) {
+    forms_.push_back(form);
+    for (const std::string& key : form->keys()) {
+        // A bottom twin reads as 0 while it equals its top: left to the form.
+        if (form->row_label(key) == nullptr && key.ends_with("_bottom")) continue;
+        if (qobject_cast<common::NumericLineEdit*>(form->widget(key)) != nullptr)
+            shown_[{form, key}] = std::make_shared<Shown>();
+    }
+}
+
+Value FieldAccess::base_value(const FieldForm& form, const std::string& key, const Map& all) const {
+    if (const auto it = shown_.find({&form, key}); it != shown_.end() && it->second->valid) {
+        const auto* edit = qobject_cast<const QLineEdit*>(form.widget(key));
+        if (edit != nullptr && edit->text() == it->second->text) return it->second->value;
+    }
+    const Value* v = all.get(key);
+    return v ? *v : Value();
+}
+
+void FieldAccess::base_set(FieldForm& form, const std::string& key, const Value& value) {
+    Map one;
+    one.set(key, value);
+    form.load(one);
+    if (const auto it = shown_.find({&form, key}); it != shown_.end()) {
+        const auto* edit = qobject_cast<const QLineEdit*>(form.widget(key));
+        const bool number = value.is_number() && !value.is_bool();
+        *it->second = Shown{edit ? edit->text() : QString(), value, number && edit != nullptr};
+    }
 }
 
 QWidget* FieldAccess::widget(std::string_view key) const {
@@ -56,9 +90,7 @@ void FieldAccess::set_in(FieldForm& form, const std::string& key, const Value& v
         a->set(value);
         return;
     }
-    Map one;
-    one.set(key, value);
-    form.load(one);
+    base_set(form, key, value);
 }
 
 void FieldAccess::set_field(const std::string& key, const Value& value) {
@@ -73,13 +105,13 @@ void FieldAccess::set_field(const std::string& key, const Value& value) {
 Value FieldAccess::value(const FieldForm& form, const std::string& key) const {
     if (!has(form, key)) return Value();
     if (const Accessors* a = accessors(form, key)) return a->get();
-    const Map all = form.values();
-    const Value* v = all.get(key);
-    return v ? *v : Value();
+    return base_value(form, key, form.values());
 }
 
 Map FieldAccess::values(const FieldForm& form) const {
-    Map out = form.values();
+    const Map plain = form.values();
+    Map out;
+    for (const auto& [k, v] : plain) out.set(k, base_value(form, k, plain));
     for (const auto& [where, a] : overrides_)
         if (where.first == &form) out.set(where.second, a.get());
     return out;
@@ -97,19 +129,11 @@ void FieldAccess::override_field(FieldForm& form, const std::string& key, Getter
 }
 
 FieldAccess::Getter FieldAccess::plain_getter(FieldForm& form, const std::string& key) const {
-    return [&form, key] {
-        const Map all = form.values();
-        const Value* v = all.get(key);
-        return v ? *v : Value();
-    };
+    return [this, &form, key] { return base_value(form, key, form.values()); };
 }
 
-FieldAccess::Setter FieldAccess::plain_setter(FieldForm& form, const std::string& key) const {
-    return [&form, key](const Value& v) {
-        Map one;
-        one.set(key, v);
-        form.load(one);
-    };
+FieldAccess::Setter FieldAccess::plain_setter(FieldForm& form, const std::string& key) {
+    return [this, &form, key](const Value& v) { base_set(form, key, v); };
 }
 
 void FieldAccess::manage_choice(FieldForm& form, const std::string& key) {

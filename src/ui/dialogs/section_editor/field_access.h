@@ -1,17 +1,21 @@
 // The section editor's one road to the fields of its forms: the editor of a
 // field key, its value in stored units and the showing of a value, always
-// through the form that holds the key first. A field whose display the
-// editor changes (area in metres, a choice whose items it rebuilds) gets a
-// getter and a setter of its own here, and the rest of the editor reads and
-// writes it as any other field.
+// through the form that holds the key first. A number the editor shows in a
+// field reads back exactly while the field's text is unchanged, however the
+// text rounds it. A field whose display the editor changes (area in metres,
+// a choice whose items it rebuilds) gets a getter and a setter of its own
+// here, and the rest of the editor reads and writes it as any other field.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <QString>
 
 #include "core/base/value.h"
 
@@ -31,7 +35,7 @@ public:
 
     // The forms of the current tabs, in tab order; drops every override.
     void reset(std::vector<form_kit::FieldForm*> forms);
-    void add(form_kit::FieldForm* form) { forms_.push_back(form); }
+    void add(form_kit::FieldForm* form);
     const std::vector<form_kit::FieldForm*>& forms() const { return forms_; }
 
     // The editor of key in the first form that has it, or null.
@@ -54,7 +58,7 @@ public:
     // form's own ones.
     void override_field(form_kit::FieldForm& form, const std::string& key, Getter get, Setter set);
     Getter plain_getter(form_kit::FieldForm& form, const std::string& key) const;
-    Setter plain_setter(form_kit::FieldForm& form, const std::string& key) const;
+    Setter plain_setter(form_kit::FieldForm& form, const std::string& key);
 
     // Reads and shows a choice by its items' data, whatever items the editor
     // has put in it since the form made it.
@@ -65,10 +69,21 @@ private:
         Getter get;
         Setter set;
     };
+    // The number last shown in a numeric field and the text it showed then.
+    struct Shown {
+        QString text;
+        core::Value value;
+        bool valid = false;
+    };
+    using Where = std::pair<const form_kit::FieldForm*, std::string>;
     const Accessors* accessors(const form_kit::FieldForm& form, const std::string& key) const;
+    // The form's own value of key, exact for a number the editor showed.
+    core::Value base_value(const form_kit::FieldForm& form, const std::string& key, const core::Map& all) const;
+    void base_set(form_kit::FieldForm& form, const std::string& key, const core::Value& value);
 
     std::vector<form_kit::FieldForm*> forms_;
-    std::map<std::pair<const form_kit::FieldForm*, std::string>, Accessors> overrides_;
+    std::map<Where, Accessors> overrides_;
+    std::map<Where, std::shared_ptr<Shown>> shown_;
 };
 
 // A combo item's data as a stored value, and back.
