@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
@@ -44,6 +43,41 @@ public:
 std::string without(std::string s, const std::string& part) {
     for (std::size_t at = s.find(part); at != std::string::npos; at = s.find(part)) s.erase(at, part.size());
     return s;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
+// no sequence cut short.
+bool is_utf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n = 0;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        for (std::size_t k = 1; k <= n; ++k) {
+            if (i + k >= s.size()) return false;
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return false;
+        }
+        i += n + 1;
+    }
+    return true;
 }
 
 std::string name_of(const std::string& path) { return core::file_safety::detail::file_name_of(path); }
@@ -175,9 +209,7 @@ FileText read_position_file(const std::string& path) {
             // A file that grew after the size was read.
             if (bytes.size() > POSITION_FILE_LIMIT) return too_large(static_cast<long long>(bytes.size()));
         }
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        (void)decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-        if (decoder.hasError()) throw NotUtf8("invalid start byte");
+        if (!is_utf8(bytes)) throw NotUtf8("invalid start byte");
         return {std::move(bytes), {}};
     } catch (const std::exception& e) {
         return {std::nullopt, core::file_safety::read_error(e, path)};
