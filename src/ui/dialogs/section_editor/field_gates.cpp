@@ -157,6 +157,16 @@ void FieldGates::apply_gates() {
             d_.rebar_->warn_missing_bar(bs);
         }
     }
+    // Back at the size held when the dialog opened: its stored area and
+    // diameter again, not those of a size chosen in between.
+    if (base && has_bars && !custom_bar && preserve) {
+        for (const char* key : {"bar_area", "bar_dia"}) {
+            const Value kept = *d_.shadow_.get(key);
+            if (const Value* now = p.get(key); now != nullptr && *now == kept) continue;
+            access.set_field(key, kept);
+            p.set(key, kept);
+        }
+    }
     if (base && custom_bar && !core::truthy_at(p, "bar_area_manual")) {
         const double dia = number_or_zero(p, "bar_dia");
         const double area = M_PI * dia * dia / 4.0;
