@@ -164,7 +164,15 @@ void EditCommit::run() {
     untouched = unchanged_by_pass(untouched, values);
     if (value_at(d_.sec_.params, "strand_size") != value_at(values, "strand_size")) untouched.erase("strand_size");
     for (const std::string& k : untouched) d_.sec_.params.set(k, original.at(k));
-    for (const std::string& k : absent_optional) d_.sec_.params.erase(k);
+    // An emptied bottom value goes, unless it is a property that the pass has
+    // just derived (the bottom inertia of a tapered outline).
+    for (const std::string& k : absent_optional) {
+        bool derived = false;
+        for (std::string_view key : DERIVED_PROPERTIES) derived = derived || key == k;
+        const Value* now = d_.sec_.params.get(k);
+        if (derived && now != nullptr && !counts_empty(*now)) continue;
+        d_.sec_.params.erase(k);
+    }
 
     if (d_.nonlinear_panel_ != nullptr) {
         const std::string kind = text_or(d_.sec_.params, "mphi_type", "m_vs_phi");

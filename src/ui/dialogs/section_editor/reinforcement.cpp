@@ -164,7 +164,11 @@ void Reinforcement::inject_custom_bars() {
         for (int i = 0; i < combo->count(); ++i) existing.insert(core::str(choice_data(*combo, i)));
         const std::string current = text_or(p, key, "");
         const bool blocked = combo->blockSignals(true);
-        if (current == "custom" && !existing.contains("custom")) {
+        // The form lists a stored value that is none of its choices under its
+        // bare text; the custom entry gets its own text instead.
+        const int bare = combo->findData(QStringLiteral("custom"));
+        const bool bare_custom = bare >= 0 && combo->itemText(bare) == QStringLiteral("custom");
+        if (current == "custom" && (!existing.contains("custom") || bare_custom)) {
             QString text;
             if (std::string_view(key) == "bar_size") {
                 text = QStringLiteral("Custom (user-defined area/diameter)");
@@ -174,7 +178,11 @@ void Reinforcement::inject_custom_bars() {
                 text = QStringLiteral("Imported custom - dia=") + common::fmt_num(d ? *d : Value(0)) +
                        QStringLiteral(", A=") + common::fmt_num(a ? *a : Value(0));
             }
-            combo->addItem(text, QStringLiteral("custom"));
+            if (bare_custom) {
+                combo->setItemText(bare, text);
+            } else {
+                combo->addItem(text, QStringLiteral("custom"));
+            }
             existing.insert("custom");
         }
         for (const core::catalog::CustomBar* bar : bars) {
