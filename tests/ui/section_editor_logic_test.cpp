@@ -18,6 +18,7 @@
 #include "core/catalog/strands.h"
 #include "core/steel_shapes/shape_table.h"
 #include "support/temp_dir.h"
+#include "ui/dialogs/section_editor/catalogue_cache.h"
 #include "ui/form_kit/data_table.h"
 #include "ui/form_kit/field_form.h"
 #include "section_editor_test_support.h"
@@ -370,6 +371,17 @@ TEST_F(SectionEditorCustomBars, CatalogueBarsJoinTheChoicesAndTheSelectionIsKept
     d->commit();
     EXPECT_EQ(bars->count(), items);
     EXPECT_TRUE(host.requests.empty());
+
+    // An edit after the catalogue changed reads it once, however many bar
+    // look-ups the dependent pass makes; an unchanged file is not read again.
+    save({"B2", "A1", "C3"});
+    std::uint64_t reads = custom_catalogue_reads();
+    finish_typing(d->field("cover"), QStringLiteral("70"));
+    EXPECT_EQ(custom_catalogue_reads(), reads + 1);
+    EXPECT_GE(bars->findData(QStringLiteral("C3")), 0);
+    reads = custom_catalogue_reads();
+    finish_typing(d->field("cover"), QStringLiteral("71"));
+    EXPECT_EQ(custom_catalogue_reads(), reads);
 }
 
 // A custom bar deleted from the catalogue while the dialog is open stays

@@ -124,7 +124,7 @@ void EditCommit::run() {
         untouched.erase("bar_area");
         untouched.erase("bar_dia");
     }
-    if (BarLookup(d_.catalogue()).custom_bar(core::catalog::key_text(value_at(p, "bar_size"))) != nullptr) {
+    if (BarLookup(*d_.catalogue()).custom_bar(core::catalog::key_text(value_at(p, "bar_size"))) != nullptr) {
         untouched.erase("bar_area");
         untouched.erase("bar_dia");
     }

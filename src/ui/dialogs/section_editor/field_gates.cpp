@@ -136,7 +136,8 @@ void FieldGates::apply_gates() {
 
     const std::string bs = text_or(p, "bar_size", "US Std. #8");
     const bool custom_bar = bs == "custom";
-    const BarLookup bars(d_.catalogue());
+    const auto custom = d_.catalogue();
+    const BarLookup bars(*custom);
     const Value* shadow_size = d_.shadow_.get("bar_size");
     const bool preserve = shadow_size != nullptr && *shadow_size == Value(bs) &&
                           !core::is_blank(d_.shadow_.get("bar_area")) && !core::is_blank(d_.shadow_.get("bar_dia")) &&

@@ -176,9 +176,9 @@ QWidget* SectionEditorDialog::button_row(const std::vector<std::pair<QString, st
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(6);
-    for (const auto& [text, action] : items) {
-        auto* button = new QPushButton(text);
-        connect(button, &QPushButton::clicked, this, [action] { action(); });
+    for (const auto& item : items) {
+        auto* button = new QPushButton(item.first);
+        connect(button, &QPushButton::clicked, this, [action = item.second] { action(); });
         layout->addWidget(button);
     }
     layout->addStretch();

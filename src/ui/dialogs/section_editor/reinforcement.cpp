@@ -152,7 +152,8 @@ void Reinforcement::copy_top_to_bottom() {
 void Reinforcement::view_stress_strain() { d_.tools_->stress_strain(&d_, d_.sec_, d_.units_); }
 
 void Reinforcement::inject_custom_bars() {
-    const core::catalog::CustomBarCatalog& catalogue = d_.catalogue();
+    const auto held = d_.catalogue();
+    const core::catalog::CustomBarCatalog& catalogue = *held;
     std::vector<const core::catalog::CustomBar*> bars;
     for (const core::catalog::CustomBar& b : catalogue.bars()) bars.push_back(&b);
     std::sort(bars.begin(), bars.end(), [](const auto* a, const auto* b) { return a->name < b->name; });

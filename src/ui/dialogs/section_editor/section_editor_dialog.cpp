@@ -216,10 +216,8 @@ QCheckBox* SectionEditorDialog::option_box(std::string_view key) const {
     return nullptr;
 }
 
-const core::catalog::CustomBarCatalog& SectionEditorDialog::catalogue() {
-    if (pass_catalogue_) return *pass_catalogue_;
-    recent_catalogue_ = custom_catalogue_now();
-    return *recent_catalogue_;
+std::shared_ptr<const core::catalog::CustomBarCatalog> SectionEditorDialog::catalogue() const {
+    return pass_catalogue_ ? pass_catalogue_ : custom_catalogue_now();
 }
 
 void SectionEditorDialog::commit() { commit_->run(); }
@@ -232,7 +230,8 @@ void SectionEditorDialog::info(const QString& title, const QString& text) { comm
 
 void SectionEditorDialog::update_warnings() {
     if (warn_ == nullptr) return;
-    const BarLookup bars(catalogue());
+    const auto custom = catalogue();
+    const BarLookup bars(*custom);
     const std::vector<std::string> messages = reinforcement_warnings(sec_, units_, bars);
     warn_->setText(qtext(warning_text(messages)));
     warn_->setVisible(!messages.empty());

@@ -188,8 +188,9 @@ private:
 
     void update_warnings();
 
-    // The catalogue of custom bars as this pass sees it.
-    const core::catalog::CustomBarCatalog& catalogue();
+    // The catalogue of custom bars: the one the running pass read, else the
+    // file as it is now.
+    std::shared_ptr<const core::catalog::CustomBarCatalog> catalogue() const;
 
     core::Section sec_;
     std::string units_ = "SI";
@@ -240,10 +241,8 @@ private:
 
     std::shared_ptr<SectionTools> tools_;
     SectionPreviewFactory make_preview_;
-    // The catalogue one dependent pass reads throughout, and the one read
-    // last outside a pass.
+    // The catalogue one dependent pass reads throughout.
     std::shared_ptr<const core::catalog::CustomBarCatalog> pass_catalogue_;
-    std::shared_ptr<const core::catalog::CustomBarCatalog> recent_catalogue_;
 
     std::unique_ptr<EditCommit> commit_;
     std::unique_ptr<DependentPass> pass_;
