@@ -50,13 +50,15 @@ inline void double_click_cell(QTableWidget* t, int r, int c) {
 
 inline void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
-// Replaces the text of a field by typing it and finishes the edit with Return.
-inline void type_into(QLineEdit* e, const QString& text) {
+// Replaces the text of a field by typing it and finishes the edit with Tab
+// (Return would also press the dialog's default button). The field's window
+// must be shown.
+inline void type_into(QLineEdit* e, const QString& text, Qt::Key finish = Qt::Key_Tab) {
     e->setFocus();
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Backspace);
     QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Return);
+    QTest::keyClick(e, finish);
 }
 
 // Answers message boxes from a script (then with `fallback`), keeps what
