@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "support/temp_dir.h"
 #include "ui/common/dialogs.h"
 
 namespace kelvara::ui::test {
@@ -86,6 +87,18 @@ public:
         for (const auto& r : asked) out << r.text;
         return out;
     }
+};
+
+// A fresh settings folder (the custom rebar catalogue's) for one test.
+class ScopedSettingsDir {
+public:
+    ScopedSettingsDir() : env_("KELVARA_SETTINGS_DIR", dir_.str().c_str()) {}
+    std::string catalogue() const { return dir_.str() + "/custom_rebar.json"; }
+    const kelvara::testing::TempDir& dir() const { return dir_; }
+
+private:
+    kelvara::testing::TempDir dir_;
+    kelvara::testing::ScopedEnv env_;
 };
 
 inline QString screen_path(const QString& name) {
