@@ -1,5 +1,7 @@
 #include "ui/dialogs/axial_thrust/axial_thrust_dialog.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -120,7 +122,8 @@ AxialThrustDialog::AxialThrustDialog(const core::Project& proj, QWidget* parent,
     btn_compute_->setAutoDefault(false);
     connect(btn_compute_, &QPushButton::clicked, this, [this] { compute(); });
     lv->addWidget(btn_compute_);
-    left->setMinimumWidth(std::max(270, tbl_->minimumSizeHint().width()));
+    // Wide enough for the longest Settings label (the thrust-load limits with their unit).
+    left->setMinimumWidth(std::max({270, tbl_->minimumSizeHint().width(), settings->minimumSizeHint().width()}));
     split->addWidget(left);
 
     tbl_pm_ = new QTableWidget(0, 1);

@@ -1,5 +1,7 @@
 #include "ui/dialogs/custom_rebar/custom_rebar_dialog.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -114,6 +116,8 @@ CustomRebarDialog::CustomRebarDialog(QWidget* parent) : QDialog(parent) {
         const bool on = !text.trimmed().isEmpty();
         for (QPushButton* b : {b_view_, b_read_, b_save_}) b->setEnabled(on);
     });
+    // The file row's buttons keep their texts whole.
+    resize(std::max(600, sizeHint().width()), 470);
     load_catalogue();
     warn_if_catalogue_damaged();
 }

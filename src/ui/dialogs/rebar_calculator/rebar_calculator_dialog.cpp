@@ -183,10 +183,13 @@ QWidget* RebarCalculatorDialog::build_criteria() {
     s_a_ = ratio_spin(RANGE_MODE.a_default, RANGE_MODE.a_lo, RANGE_MODE.a_hi);
     s_b_ = ratio_spin(RANGE_MODE.b_default, RANGE_MODE.b_lo, RANGE_MODE.b_hi);
     lbl_ab_ = new QLabel(QString::fromUtf8(RANGE_MODE.separator), ab);
+    abl->addStretch(1);
     abl->addWidget(s_a_);
     abl->addWidget(lbl_ab_);
     abl->addWidget(s_b_);
-    form->addRow(QString(), ab);
+    // The row without a label spans the panel, so the two fields and the
+    // separator between them fit in its fixed width.
+    form->addRow(ab);
 
     // Connected last, so that the initial states compute nothing.
     for (QComboBox* c : {c_kel_, c_kbar_, c_kagg_, c_abs_})
