@@ -10,6 +10,7 @@
 #include "tools_test_support.h"
 #include "ui/dialogs/rebar_matrix/ratio_matrix.h"
 #include "ui/dialogs/rebar_matrix/rebar_matrix_dialog.h"
+#include "widgets_comma_locale.h"
 
 namespace kelvara::ui::dialogs::rebar_matrix {
 namespace {
@@ -132,6 +133,17 @@ TEST(RebarMatrix, CancelAndEscapeReject) {
     test::ScriptedHost host;
     common::ScopedDialogHost scope(host);
     EXPECT_FALSE(choose_from_matrix(nullptr, 400.0, "US"));
+}
+
+TEST(RebarMatrixCommaLocale, CellsHeadingAndCaptionUseTheComma) {
+    KELVARA_REQUIRE_COMMA_LOCALE();
+    RebarMatrixDialog d(400.0, "US");
+    test::show_now(d);
+    const int r = row_of(d.table(), QStringLiteral("US Std. #8"));
+    EXPECT_EQ(d.table()->item(r, 3)->text(), QStringLiteral("1,58"));
+    EXPECT_TRUE(d.findChildren<QLabel*>().front()->text().contains(QStringLiteral("= 400,0 in\u00b2")));
+    test::click_cell(d.table(), r, 3);
+    EXPECT_TRUE(d.caption()->text().endsWith(QStringLiteral("\u03c1 = 1,58 %")));
 }
 
 }  // namespace
