@@ -90,7 +90,9 @@ TEST_F(CanvasFitTest, AResizedWindowKeepsItsFitUntilTheUserZoomsOrScrolls) {
     settle();
     const auto refit_scale = [this] {
         const double shown = win->view->zoom_factor();
-        win->view->fit_now();
+        // A fresh drawing with its fit: what the window shows when it fits anew.
+        win->fit_pending = true;
+        win->draw();
         return std::make_pair(shown, win->view->zoom_factor());
     };
     win->resize(900, 600);

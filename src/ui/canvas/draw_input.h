@@ -46,6 +46,14 @@ struct LoadingState {
     std::optional<FamilyScopes> families = FamilyScopes{};
 };
 
+// The camera of the 3D view, in degrees: yaw about the vertical, and pitch
+// of the line of sight below the horizontal (positive looks down on the
+// ground). The window keeps the pitch within ±88°.
+struct CameraAngles3d {
+    double yaw = 34.0;
+    double pitch = 22.0;
+};
+
 struct DrawInput {
     // The project drawn; every drawing needs one.
     const core::Project* project = nullptr;
@@ -63,6 +71,8 @@ struct DrawInput {
     QSizeF view_size = QSizeF(980.0, 650.0);
     double view_scale = 1.0;
     LoadingState loading;
+    // The 3D view's camera.
+    CameraAngles3d camera;
 };
 
 // The elevation ruler of the view: scene y 0 reads elev0, and one ruler

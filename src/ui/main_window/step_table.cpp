@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "ui/canvas/schematic.h"
+#include "ui/canvas/three_d/model_3d.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
 
@@ -111,7 +112,19 @@ WindowHooks default_window_hooks() {
         for (const auto& [item, index] : out.section_items) mark_section_item(*item, index);
         if (out.fit && win.fit_pending) {
             win.fit_pending = false;
-            if (!out.fit->rect.isEmpty()) win.view->fitInView(out.fit->rect, Qt::KeepAspectRatio);
+            if (!out.fit->rect.isEmpty()) win.view->fit_to(out.fit->rect);
+        }
+    };
+    hooks.draw_3d = [](MainWindow& win) {
+        const canvas::DrawOutput out = canvas::draw_model_3d(
+            *win.scene, {.project = &win.proj, .results = win.results.get(),
+                         .result_kinds = win.result_kinds.value_or(std::vector<std::string>{}),
+                         .step = win.current_step, .px_per_m = CanvasView::PX_PER_M,
+                         .camera = {win.k3d.yaw, win.k3d.pitch}});
+        for (const auto& [item, index] : out.section_items) mark_section_item(*item, index);
+        if (out.fit && win.fit_pending) {
+            win.fit_pending = false;
+            if (!out.fit->rect.isEmpty()) win.view->fit_to(out.fit->rect);
         }
     };
     return hooks;

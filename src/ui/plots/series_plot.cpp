@@ -88,6 +88,16 @@ void add_markers(PlotWidget* pw, const QVector<double>& xs, const QVector<double
     add_item(pw, mx, my, QPen(Qt::NoPen), QString(), marker);
 }
 
+Qt::Alignment corner_alignment(LegendCorner corner) {
+    switch (corner) {
+        case LegendCorner::right_top: return Qt::AlignTop | Qt::AlignRight;
+        case LegendCorner::left_top: return Qt::AlignTop | Qt::AlignLeft;
+        case LegendCorner::right_bottom: return Qt::AlignBottom | Qt::AlignRight;
+        case LegendCorner::left_bottom: return Qt::AlignBottom | Qt::AlignLeft;
+    }
+    return Qt::AlignTop | Qt::AlignRight;
+}
+
 void show_legend(PlotWidget* pw) {
     QCPLegend* legend = pw->legend;
     legend->setVisible(true);
@@ -155,6 +165,27 @@ PlotWidget* add_curve(PlotWidget* pw, const std::vector<double>& xs, const std::
     return pw;
 }
 
+void show_legend_box(PlotWidget* pw, LegendCorner corner) {
+    show_legend(pw);
+    pw->axisRect()->insetLayout()->setInsetAlignment(0, corner_alignment(corner));
+    pin_legend_font(pw);
+}
+
+PlotWidget* add_scatter(PlotWidget* pw, const std::vector<double>& xs, const std::vector<double>& ys, Marker marker,
+                        double size, const QString& fill, const QString& outline, const QString& name) {
+    const std::size_t n = std::min(xs.size(), ys.size());
+    QVector<double> qx(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(n));
+    QVector<double> qy(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(n));
+    QCPScatterStyle style = marker_style(marker, outline.isEmpty() ? QColor(Qt::black) : QColor(outline));
+    if (outline.isEmpty()) style.setPen(QPen());
+    style.setBrush(fill.isEmpty() ? QBrush(Qt::NoBrush) : QBrush(QColor(fill)));
+    style.setSize(size);
+    add_item(pw, qx, qy, QPen(Qt::NoPen), name, style);
+    pin_legend_font(pw);
+    follow_data(pw);
+    return pw;
+}
+
 void pin_legend_font(PlotWidget* pw) {
     const QFont font = plot_font(9);
     pw->legend->setFont(font);
@@ -167,14 +198,8 @@ void place_legend(PlotWidget* pw, const std::vector<Series>& series) {
     std::vector<PlotPoint> points;
     for (const Series& s : series) points.insert(points.end(), s.data.begin(), s.data.end());
     if (points.empty()) return;
-    Qt::Alignment where = Qt::AlignTop | Qt::AlignRight;
-    switch (emptiest_corner(points, pw->yAxis->rangeReversed())) {
-        case LegendCorner::right_top: where = Qt::AlignTop | Qt::AlignRight; break;
-        case LegendCorner::left_top: where = Qt::AlignTop | Qt::AlignLeft; break;
-        case LegendCorner::right_bottom: where = Qt::AlignBottom | Qt::AlignRight; break;
-        case LegendCorner::left_bottom: where = Qt::AlignBottom | Qt::AlignLeft; break;
-    }
-    pw->axisRect()->insetLayout()->setInsetAlignment(0, where);
+    pw->axisRect()->insetLayout()->setInsetAlignment(
+        0, corner_alignment(emptiest_corner(points, pw->yAxis->rangeReversed())));
     pw->replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include "ui/plots/plot_style.h"
+#include "ui/plots/series_rules.h"
 
 namespace kelvara::ui::plots {
 
@@ -41,6 +42,18 @@ PlotWidget* plot_series(PlotWidget* pw, const std::vector<Series>& series, bool 
 PlotWidget* add_curve(PlotWidget* pw, const std::vector<double>& xs, const std::vector<double>& ys,
                       const QString& color = {}, int width = 2, const QString& name = {},
                       std::optional<int> symbol_index = std::nullopt);
+
+// Shows the chart's legend box in a corner of the data area, 10 pixels in;
+// it lists the named items, in the order they are added. Nothing moves it
+// afterwards (plot_series's legend goes to the emptiest corner instead).
+void show_legend_box(PlotWidget* pw, LegendCorner corner = LegendCorner::right_top);
+
+// Adds points without connecting line, each carrying one marker of the
+// shape and size: filled with fill, or hollow when fill is empty; outlined
+// in outline, or in the chart's default pen when outline is empty. A legend
+// entry only when named. Returns pw.
+PlotWidget* add_scatter(PlotWidget* pw, const std::vector<double>& xs, const std::vector<double>& ys, Marker marker,
+                        double size, const QString& fill, const QString& outline, const QString& name = {});
 
 // Gives every legend entry the legend label font (9 pt); also for entries
 // of items the caller added itself.
