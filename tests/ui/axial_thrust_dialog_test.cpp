@@ -22,7 +22,8 @@
 #include "ui/dialogs/axial_thrust/interaction.h"
 #include "ui/dialogs/axial_thrust/thrust_settings.h"
 #include "ui/form_kit/data_table.h"
-#include "ui/plots/plot_view.h"
+#include "ui/plots/chart_parts.h"
+#include "ui/plots/view_ranges.h"
 
 namespace kelvara::ui::dialogs::axial_thrust {
 namespace {
@@ -357,7 +358,7 @@ TEST(AxialThrustPlot, ChooserKeepsItsPlaceAndFitRestoresTheView) {
     EXPECT_EQ(d.section_box()->currentIndex(), 3);
     const auto curves = plots::drawn_curves(d.plot());
     ASSERT_EQ(curves.size(), 1u);
-    EXPECT_EQ(curves[0].colour, QStringLiteral("#2e7d52"));
+    EXPECT_EQ(curves[0].color.name(), QStringLiteral("#2e7d52"));
     EXPECT_FALSE(plots::legend_shown(d.plot()));
     const plots::ViewRanges fitted = plots::view_ranges(d.plot());
     plots::set_view_ranges(d.plot(), -5, 5, -5, 5);

@@ -14,7 +14,8 @@
 #include "tools_test_support.h"
 #include "ui/common/number_text.h"
 #include "ui/dialogs/batter_loads/batter_loads_dialog.h"
-#include "ui/plots/plot_view.h"
+#include "ui/plots/chart_parts.h"
+#include "ui/plots/view_ranges.h"
 
 namespace kelvara::ui::dialogs::batter_loads {
 namespace {

@@ -10,7 +10,8 @@
 #include "core/sections/registry.h"
 #include "ui/dialogs/stress_strain/material_curves.h"
 #include "ui/dialogs/stress_strain/stress_strain_dialog.h"
-#include "ui/plots/plot_view.h"
+#include "ui/plots/chart_parts.h"
+#include "ui/plots/view_ranges.h"
 
 namespace kelvara::ui::dialogs::stress_strain {
 namespace {
@@ -181,14 +182,14 @@ TEST(StressStrainDialog, SwitchingMaterialRedrawsAndKeepsTheLegendBox) {
     EXPECT_EQ(curves[0].name, QString::fromUtf8(UNCONFINED_CURVE_NAME));
     EXPECT_EQ(curves[0].points.size(), 81u);
     EXPECT_TRUE(plots::legend_shown(d.plot()));
-    EXPECT_EQ(plots::legend_entry_count(d.plot()), 2);
+    EXPECT_EQ(static_cast<int>(plots::legend_names(d.plot()).size()), 2);
 
     QTest::keyClick(d.material_box(), Qt::Key_Down);
     curves = plots::drawn_curves(d.plot());
     ASSERT_FALSE(curves.empty());
     EXPECT_TRUE(curves[0].name.isEmpty());
     EXPECT_TRUE(plots::legend_shown(d.plot()));
-    EXPECT_EQ(plots::legend_entry_count(d.plot()), 0);
+    EXPECT_EQ(static_cast<int>(plots::legend_names(d.plot()).size()), 0);
     EXPECT_TRUE(d.caption()->text().startsWith(QStringLiteral("Reinforcing steel f_y = ")));
     const plots::ViewRanges v = plots::view_ranges(d.plot());
     EXPECT_NEAR(v.x_lo, -0.02 * 0.05, 1e-12);

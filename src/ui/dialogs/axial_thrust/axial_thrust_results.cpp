@@ -13,7 +13,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/palette.h"
 #include "ui/dialogs/axial_thrust/axial_thrust_dialog.h"
-#include "ui/plots/plot_view.h"
+#include "ui/plots/view_ranges.h"
 #include "ui/plots/series_plot.h"
 #include "ui/runs/background_worker.h"
 

@@ -15,7 +15,6 @@
 #include "core/units/units.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/number_text.h"
-#include "ui/plots/plot_view.h"
 #include "ui/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::batter_loads {
@@ -168,8 +167,10 @@ void BatterLoadsDialog::compute(bool enable_paste) {
 void BatterLoadsDialog::update_chart(double h, double v) {
     plots::redraw_series(chart_, rotation_series(h, v));
     const std::vector<plots::Series> series = rotation_series(h, v);
-    plots::add_point_marker(chart_, batter_, result_.second, series[0].color, QStringLiteral("Axial value"));
-    plots::add_point_marker(chart_, batter_, result_.first, series[1].color, QStringLiteral("Transverse value"));
+    plots::add_scatter(chart_, {batter_}, {result_.second}, plots::Marker::circle, 10, series[0].color, series[0].color,
+                       QStringLiteral("Axial value"));
+    plots::add_scatter(chart_, {batter_}, {result_.first}, plots::Marker::circle, 10, series[1].color, series[1].color,
+                       QStringLiteral("Transverse value"));
     plots::pin_legend_font(chart_);
 }
 

@@ -11,7 +11,8 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/palette.h"
 #include "ui/dialogs/stress_strain/material_curves.h"
-#include "ui/plots/plot_view.h"
+#include "ui/plots/chart_parts.h"
+#include "ui/plots/view_ranges.h"
 #include "ui/plots/series_plot.h"
 
 namespace kelvara::ui::dialogs::stress_strain {
@@ -86,11 +87,12 @@ void StressStrainDialog::redraw() {
     note_->setText(p.note);
     note_->setVisible(!p.note.isEmpty());
 
-    plots::clear_curves(plot_);
+    plots::remove_curves(plot_);
     const QString unit = QString::fromStdString(core::units::u(units_, "stress"));
     plots::style_plot(plot_, QStringLiteral("Strain \u03b5"), QStringLiteral("Stress (") + unit + QStringLiteral(")"));
     if (!(p.strain_bound > 0.0) || !(p.stress_bound > 0.0)) return;
-    if (!p.extra.empty()) plots::show_legend_box(plot_);
+    // The legend box is made once; later redraws only empty it.
+    if (!p.extra.empty() && !plots::legend_shown(plot_)) plots::show_legend_box(plot_);
     const QString main_name = p.extra.empty() ? QString() : QString::fromUtf8(UNCONFINED_CURVE_NAME);
     plots::add_curve(plot_, xs(p.main), ys(p.main), colour(common::C_PYCURVE), 2, main_name, cb_->currentIndex());
     for (std::size_t k = 1; k <= p.extra.size(); ++k) {
