@@ -17,7 +17,7 @@ namespace kelvara::ui::dialogs::text_viewer {
 
 namespace {
 
-constexpr core::file_safety::ReadLimit TEXT_FILE{4 * core::file_safety::MEGABYTE, "a text file shown here"};
+constexpr core::file_safety::ReadLimit TEXT_FILE{4 * core::file_safety::MEGABYTE, "a viewed text file"};
 
 bool holds_control_characters(const std::string& bytes) {
     for (unsigned char c : bytes) {
