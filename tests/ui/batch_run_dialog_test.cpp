@@ -298,11 +298,19 @@ TEST_F(BatchDialogTest, ARefusedRunKeepsTheResultsAndIsNotRecordedAsASuccess) {
 TEST_F(BatchDialogTest, CancelStopsBeforeTheNextFile) {
     BatchRunDialog d(hooks());
     test::show_now(d);
-    // Six texts naming the slowest example, so that a file is under way
-    // when the cancel comes.
-    const QString slow = QString::fromStdString(EXAMPLES + "lrfd_pipe.kelv");
+    // Six files of the slowest example at four times its increments, so
+    // that each takes long enough for the window thread, on a loaded
+    // machine too, to see the first row and cancel before the last file.
+    std::string text = kelvara::testing::read_file(EXAMPLES + "lrfd_pipe.kelv");
+    const std::string increments = "\"n_increments\": 100,";
+    ASSERT_NE(text.find(increments), std::string::npos);
+    text.replace(text.find(increments), increments.size(), "\"n_increments\": 400,");
     QStringList list;
-    for (int i = 0; i < 6; ++i) list << QString(i, u'/') + slow;
+    for (int i = 0; i < 6; ++i) {
+        const std::string p = dir_.str() + "/slow" + std::to_string(i) + ".kelv";
+        kelvara::testing::write_file(p, text);
+        list << QString::fromStdString(p);
+    }
     d.add(list);
     ASSERT_EQ(d.files()->count(), 6);
     QTimer poll;
