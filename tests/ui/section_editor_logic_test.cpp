@@ -4,6 +4,7 @@
 // steel shapes.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -262,7 +263,17 @@ public:
     int viewed = 0;
 };
 
-TEST(SectionEditorRebarTools, CalculatorMatrixAndTheStandIns) {
+// Rejects every dialog it is asked to run and keeps their titles.
+class ToolTitles : public test::RecordingHost {
+public:
+    int exec_dialog(QDialog& dialog) override {
+        titles << dialog.windowTitle();
+        return QDialog::Rejected;
+    }
+    QStringList titles;
+};
+
+TEST(SectionEditorRebarTools, CalculatorMatrixAndTheToolDialogs) {
     auto tools = std::make_shared<ChosenTools>();
     SectionEditorOptions options;
     options.tools = tools;
@@ -287,14 +298,15 @@ TEST(SectionEditorRebarTools, CalculatorMatrixAndTheStandIns) {
     button(rect, QStringLiteral("View Stress-Strain Curve"))->click();
     EXPECT_EQ(tools->viewed, 1);
 
-    test::RecordingHost host;
+    // Without tools of its own the editor runs the program's tool dialogs;
+    // a rejected one changes nothing.
+    ToolTitles host;
     const common::ScopedDialogHost scoped(host);
     auto plain = dialog_for("round_concrete", {{"num_bars", 8}});
     button(*plain, QStringLiteral("Rebar Size/Number Options"))->click();
     button(*plain, QStringLiteral("View Stress-Strain Curve"))->click();
-    ASSERT_EQ(host.requests.size(), 2u);
-    EXPECT_EQ(host.requests[0].text, QStringLiteral("Rebar Calculator is not available in this build yet."));
-    EXPECT_EQ(host.requests[1].text, QStringLiteral("Stress-Strain Curve is not available in this build yet."));
+    EXPECT_EQ(host.titles, (QStringList{QStringLiteral("Rebar Calculator"), QStringLiteral("Stress-Strain Curve")}));
+    EXPECT_TRUE(host.requests.empty());
     EXPECT_EQ(param(*plain, "num_bars"), Value(8));
 }
 

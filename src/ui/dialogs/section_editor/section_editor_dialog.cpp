@@ -31,6 +31,7 @@
 #include "ui/dialogs/section_editor/reinforcement.h"
 #include "ui/dialogs/section_editor/rolled_shapes.h"
 #include "ui/dialogs/section_editor/strands.h"
+#include "ui/dialogs/section_tools/section_tool_dialogs.h"
 #include "ui/form_kit/field_form.h"
 
 namespace kelvara::ui::dialogs::section_editor {
@@ -101,7 +102,7 @@ void SectionEditorDialog::build(const core::Section& section, Options options) {
     setWindowTitle(QString::fromUtf8(DIALOG_TITLE));
     setObjectName(QStringLiteral("DialogBody"));
     make_preview_ = options.make_preview;
-    tools_ = options.tools ? options.tools : unavailable_section_tools();
+    tools_ = options.tools ? options.tools : section_tools::section_tool_dialogs();
     commit_ = std::make_unique<EditCommit>(*this);
     pass_ = std::make_unique<DependentPass>(*this);
     gates_ = std::make_unique<FieldGates>(*this);
