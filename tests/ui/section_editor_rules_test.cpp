@@ -1,6 +1,7 @@
 // The section editor's rules below its widgets: the value tests of the
-// commit, the drawing shape, areas, prestress figures and band, the
-// reinforcement warnings, the OK messages and the frame's small texts.
+// commit, the drawing shape and the tables as the editor reads them, areas,
+// prestress figures and band, the reinforcement warnings, the OK messages
+// and the frame's small texts.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -8,13 +9,19 @@
 #include "core/base/numtext.h"
 #include "core/catalog/custom_rebar.h"
 #include "support/temp_dir.h"
+#include "ui/canvas/section_drawing/section_tables.h"
 #include "ui/dialogs/section_editor/catalogue_cache.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
-#include "ui/dialogs/section_editor/editor_tables.h"
 
 namespace kelvara::ui::dialogs::section_editor {
 namespace {
 
+using canvas::section_drawing::are_paired_types;
+using canvas::section_drawing::bottom_fields_not_used;
+using canvas::section_drawing::has_section_geometry;
+using canvas::section_drawing::preview_shape;
+using canvas::section_drawing::shape_dimension_fields;
+using canvas::section_drawing::strand_fpu_ksi_of;
 using core::Map;
 using core::Value;
 
@@ -47,10 +54,10 @@ TEST(SectionEditorValueTests, RoundingAndEmpty) {
 }
 
 TEST(SectionEditorPreviewRules, GeometryAndDrawingShape) {
-    EXPECT_TRUE(has_geometry(Map{{"diameter", "abc"}, {"width", 0.0}, {"depth", 300.0}}));
-    EXPECT_TRUE(has_geometry(Map{{"width", "12.5"}}));
-    EXPECT_FALSE(has_geometry(Map{{"diameter", "abc"}, {"width", Value()}, {"depth", -3.0}}));
-    EXPECT_FALSE(has_geometry(Map{}));
+    EXPECT_TRUE(has_section_geometry(Map{{"diameter", "abc"}, {"width", 0.0}, {"depth", 300.0}}));
+    EXPECT_TRUE(has_section_geometry(Map{{"width", "12.5"}}));
+    EXPECT_FALSE(has_section_geometry(Map{{"diameter", "abc"}, {"width", Value()}, {"depth", -3.0}}));
+    EXPECT_FALSE(has_section_geometry(Map{}));
 
     struct Case {
         const char* type;
@@ -72,7 +79,7 @@ TEST(SectionEditorPreviewRules, GeometryAndDrawingShape) {
         {"round_ps_void", {}, "round"},
         {"oct_ps", {}, "octagon"},
     };
-    for (const Case& c : cases) EXPECT_EQ(drawing_shape(section(c.type, c.params)), c.shape) << c.type;
+    for (const Case& c : cases) EXPECT_EQ(preview_shape(section(c.type, c.params)), c.shape) << c.type;
 }
 
 TEST(SectionEditorAreas, GrossConcreteArea) {
@@ -143,14 +150,14 @@ TEST(SectionEditorPrestress, AdviceBandEndsAreInside) {
 }
 
 TEST(SectionEditorPrestress, StrandStrength) {
-    EXPECT_DOUBLE_EQ(strand_strength_ksi(Map{{"strand_type", "smooth160"}, {"strand_size", "anything"}}), 160.0);
-    EXPECT_DOUBLE_EQ(strand_strength_ksi(Map{{"strand_type", "unlisted"}}), 270.0);
-    EXPECT_DOUBLE_EQ(strand_strength_ksi(Map{{"strand_size", "1/2\" 7-wire A=0.153"}}),
-                     strand_strength_ksi(Map{{"strand_type", "g300"}, {"strand_size", "1/2\" 7-wire A=0.153"}}));
-    EXPECT_DOUBLE_EQ(strand_strength_ksi(Map{{"strand_type", "cfcc"}, {"strand_size", "0.6\" CFCC A=0.1792"}}),
+    EXPECT_DOUBLE_EQ(strand_fpu_ksi_of(Map{{"strand_type", "smooth160"}, {"strand_size", "anything"}}), 160.0);
+    EXPECT_DOUBLE_EQ(strand_fpu_ksi_of(Map{{"strand_type", "unlisted"}}), 270.0);
+    EXPECT_DOUBLE_EQ(strand_fpu_ksi_of(Map{{"strand_size", "1/2\" 7-wire A=0.153"}}),
+                     strand_fpu_ksi_of(Map{{"strand_type", "g300"}, {"strand_size", "1/2\" 7-wire A=0.153"}}));
+    EXPECT_DOUBLE_EQ(strand_fpu_ksi_of(Map{{"strand_type", "cfcc"}, {"strand_size", "0.6\" CFCC A=0.1792"}}),
                      338.7576729910714);
     // No readable area: the default 0.153 in², nearest to the 0.6 in row.
-    EXPECT_DOUBLE_EQ(strand_strength_ksi(Map{{"strand_type", "cfcc"}, {"strand_size", "odd"}}), 338.7576729910714);
+    EXPECT_DOUBLE_EQ(strand_fpu_ksi_of(Map{{"strand_type", "cfcc"}, {"strand_size", "odd"}}), 338.7576729910714);
 }
 
 class SectionEditorWarnings : public ::testing::Test {
@@ -315,8 +322,8 @@ TEST(SectionEditorTables, OutlineDimensionsAndBottoms) {
     EXPECT_EQ(bottom_fields_not_used("box").size(), 7u);
     EXPECT_EQ(keys(bottom_fields_not_used("embedded_pole")), std::vector<std::string_view>{"diameter_bottom"});
     EXPECT_TRUE(bottom_fields_not_used("pipe").empty());
-    EXPECT_TRUE(are_paired("square_ps", "square_ps_void"));
-    EXPECT_FALSE(are_paired("square_ps", "round_ps"));
+    EXPECT_TRUE(are_paired_types("square_ps", "square_ps_void"));
+    EXPECT_FALSE(are_paired_types("square_ps", "round_ps"));
 }
 
 // The catalogue is read again only when the file changed on disk.

@@ -7,15 +7,19 @@
 
 #include "core/base/lenient.h"
 #include "core/sections/registry.h"
+#include "ui/canvas/section_drawing/section_tables.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
-#include "ui/dialogs/section_editor/editor_tables.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/form_kit/field_form.h"
 
 namespace kelvara::ui::dialogs::section_editor {
 
+using canvas::section_drawing::EQ_DIAMETER_TOP_BOTTOM_TYPES;
+using canvas::section_drawing::is_one_of;
+using canvas::section_drawing::REQUIRED_GROUPS;
+using canvas::section_drawing::ZERO_ALLOWED_FIELDS;
 using common::NumericLineEdit;
 using core::Value;
 
@@ -56,7 +60,7 @@ void SectionEditorDialog::accept_if_valid() {
             return;
         }
         commit_eq_diameter(false);
-        if (is_one_of(EQD_TOP_BOTTOM_TYPES, sec_.type_key) && e_eq_bottom_->isEnabled()) {
+        if (is_one_of(EQ_DIAMETER_TOP_BOTTOM_TYPES, sec_.type_key) && e_eq_bottom_->isEnabled()) {
             if (!e_eq_bottom_->validate_value(true)) {
                 show_blocked_field(e_eq_bottom_);
                 return;
@@ -108,7 +112,7 @@ bool SectionEditorDialog::validate_required() {
     for (form_kit::FieldForm* form : access_.forms()) {
         for (const std::string& key : form->keys()) {
             const auto g = group_of.find(key);
-            if (g == group_of.end() || !is_one_of(REQUIRED_GROUPS, g->second) || is_one_of(ZERO_ALLOWED, key))
+            if (g == group_of.end() || !is_one_of(REQUIRED_GROUPS, g->second) || is_one_of(ZERO_ALLOWED_FIELDS, key))
                 continue;
             QWidget* w = form->widget(key);
             if (w == nullptr || !w->isEnabled()) continue;

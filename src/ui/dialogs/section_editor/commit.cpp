@@ -1,3 +1,4 @@
+#include "ui/canvas/section_drawing/section_tables.h"
 #include "ui/dialogs/section_editor/commit.h"
 
 #include <cmath>
@@ -13,7 +14,6 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
-#include "ui/dialogs/section_editor/editor_tables.h"
 #include "ui/dialogs/section_editor/nonlinear_panel.h"
 #include "ui/dialogs/section_editor/reinforcement.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
@@ -21,6 +21,8 @@
 
 namespace kelvara::ui::dialogs::section_editor {
 
+using canvas::section_drawing::DERIVED_PROPERTIES;
+using canvas::section_drawing::OPTIONAL_BOTTOM_KEYS;
 using common::NumericLineEdit;
 using core::Map;
 using core::Value;

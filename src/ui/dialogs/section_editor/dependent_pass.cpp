@@ -1,3 +1,4 @@
+#include "ui/canvas/section_drawing/section_tables.h"
 #include "ui/dialogs/section_editor/dependent_pass.h"
 
 #include <set>
@@ -9,7 +10,6 @@
 #include "core/sections/elastic_props.h"
 #include "ui/dialogs/section_editor/catalogue_cache.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
-#include "ui/dialogs/section_editor/editor_tables.h"
 #include "ui/dialogs/section_editor/field_gates.h"
 #include "ui/dialogs/section_editor/reinforcement.h"
 #include "ui/dialogs/section_editor/rolled_shapes.h"
@@ -18,6 +18,15 @@
 
 namespace kelvara::ui::dialogs::section_editor {
 
+using canvas::section_drawing::AISC_SHAPES;
+using canvas::section_drawing::bottom_fields_not_used;
+using canvas::section_drawing::CALTRANS_TYPES;
+using canvas::section_drawing::DIMENSION_FIELDS;
+using canvas::section_drawing::EQ_DIAMETER_TOP_BOTTOM_TYPES;
+using canvas::section_drawing::ESTRES_TYPES;
+using canvas::section_drawing::is_one_of;
+using canvas::section_drawing::shape_dimension_fields;
+using canvas::section_drawing::SOFT_TYPES;
 using core::Map;
 using core::Value;
 
@@ -44,7 +53,7 @@ void DependentPass::run() {
     {
         const Done done{d_};
         const std::string t = d_.sec_.type_key;
-        if (is_one_of(EQD_TOP_BOTTOM_TYPES, t)) elastic_logic();
+        if (is_one_of(EQ_DIAMETER_TOP_BOTTOM_TYPES, t)) elastic_logic();
         if (is_one_of(AISC_SHAPES, t)) d_.shapes_->apply_aisc();
         if (t == "round_casing_core") d_.shapes_->apply_core_aisc();
         d_.rebar_->inject_custom_bars();

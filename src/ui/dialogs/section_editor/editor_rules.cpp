@@ -1,3 +1,4 @@
+#include "ui/canvas/section_drawing/section_tables.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
 
 #include <algorithm>
@@ -14,10 +15,15 @@
 #include "core/sections/registry.h"
 #include "ui/common/number_text.h"
 #include "ui/common/palette.h"
-#include "ui/dialogs/section_editor/editor_tables.h"
 
 namespace kelvara::ui::dialogs::section_editor {
 
+using canvas::section_drawing::IN2_TO_MM2;
+using canvas::section_drawing::is_one_of;
+using canvas::section_drawing::KSI_TO_MPA;
+using canvas::section_drawing::strand_area_in2_of;
+using canvas::section_drawing::strand_fpu_ksi_of;
+using canvas::section_drawing::WARNED_CONCRETE_TYPES;
 using core::Map;
 using core::Value;
 
@@ -26,11 +32,6 @@ namespace {
 std::string qstd(const QString& s) { return s.toStdString(); }
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 const PrestressUnits US_PRESTRESS{1000.0, 1.0, 1.0, "lbs", "psi", 600.0, 1200.0};
 const PrestressUnits SI_PRESTRESS{KSI_TO_MPA, IN2_TO_MM2, 1000.0, "kN", "MPa", 4.14, 8.27};
@@ -68,37 +69,6 @@ bool counts_empty(const Value& v) {
     return x && *x == 0.0;
 }
 
-// --- Preview -----------------------------------------------------------------------------
-
-bool has_geometry(const Map& p) {
-    for (std::string_view key : {"diameter", "width", "depth"}) {
-        const Value* v = p.get(key);
-        if (v == nullptr) continue;
-        const std::optional<double> x = rule_number(*v);
-        if (x && *x > 0.0) return true;
-    }
-    return false;
-}
-
-std::string drawing_shape(const core::Section& section) {
-    const std::string& t = section.type_key;
-    const Map& p = section.params;
-    const std::string own = core::sections::get(t).shape;
-    if (is_one_of(EQD_TOP_BOTTOM_TYPES, t)) {
-        const std::string shape = text_or(p, "structural_shape", "circular");
-        return std::string(look_up(SHAPE_PREVIEW, shape).value_or("round"));
-    }
-    if (is_one_of(AISC_SHAPES, t)) {
-        const std::string family = text_or(p, "aisc_family", "");
-        const std::string folded = lower(family);
-        if (folded == "pipe" || folded == "hss round") return "pipe";
-        if (const auto code = look_up(AISC_DRAWING, family)) return std::string(*code);
-        return own;
-    }
-    if (const auto code = look_up(STEEL_PROFILE_DRAWING, t)) return std::string(*code);
-    return own;
-}
-
 // --- Areas and prestress ---------------------------------------------------------------
 
 double concrete_area(const core::Section& section) {
@@ -126,40 +96,9 @@ double concrete_area(const core::Section& section) {
 
 const PrestressUnits& prestress_units(std::string_view units) { return units == "US" ? US_PRESTRESS : SI_PRESTRESS; }
 
-double strand_area_in2_of(const Map& p) {
-    const Value* type = p.get("strand_type");
-    const Value* size = p.get("strand_size");
-    try {
-        return core::catalog::strand_area_in2(type ? core::catalog::key_text(*type) : std::string(),
-                                              size ? core::catalog::key_text(*size) : std::string());
-    } catch (const core::ValueError&) {
-        // A size whose "A=" holds no number: the area of a size that names none.
-        return 0.153;
-    }
-}
-
-double strand_strength_ksi(const Map& p) {
-    const Value* type_v = p.get("strand_type");
-    const std::string type = type_v ? core::catalog::key_text(*type_v) : std::string("g300");
-    const Value* size_v = p.get("strand_size");
-    const std::string size = size_v ? core::catalog::key_text(*size_v) : std::string();
-    if (type == "cfcc") {
-        double area = 0.153;
-        try {
-            area = core::catalog::strand_area_in2(type, size);
-        } catch (const core::ValueError&) {
-        }
-        return core::catalog::cfcc_row(area).fpu_ksi;
-    }
-    double fallback = 270.0;
-    for (const auto& [k, v] : FPU_KSI_DEFAULTS)
-        if (k == type) fallback = v;
-    return core::catalog::strand_fpu_ksi(type, size, Value(), fallback).value_or(fallback);
-}
-
 double breaking_force_70(const core::Section& section, std::string_view units) {
     const PrestressUnits& u = prestress_units(units);
-    const double fpu = strand_strength_ksi(section.params) * u.fpu_factor;
+    const double fpu = strand_fpu_ksi_of(section.params) * u.fpu_factor;
     const double area = strand_area_in2_of(section.params) * u.area_factor;
     return 0.7 * fpu * area / u.force_divisor;
 }

@@ -1,7 +1,9 @@
 // What the section editor computes without its widgets: the value tests of
-// the commit, the preview's drawing shape, the gross concrete area, the
-// prestress figures, the reinforcement warnings, the OK messages and the
-// small texts of the frame. Plain functions, tested as tables.
+// the commit, the gross concrete area, the prestress figures, the
+// reinforcement warnings, the OK messages and the small texts of the frame.
+// Plain functions, tested as tables; the fixed tables they read, the
+// preview's drawing shape and the strand strength are the section drawing's
+// (section_tables.h).
 #pragma once
 
 #include <optional>
@@ -32,13 +34,6 @@ bool only_rounding(const core::Value& stored, const core::Value& shown);
 // None, the empty text, or a number equal to 0.
 bool counts_empty(const core::Value& v);
 
-// --- Preview -----------------------------------------------------------------------------
-
-// A positive "diameter", "width" or "depth" to draw from.
-bool has_geometry(const core::Map& p);
-// The drawing shape of the section as the editor shows it.
-std::string drawing_shape(const core::Section& section);
-
 // --- Areas and prestress ---------------------------------------------------------------
 
 // Gross concrete area in the square of the small-length unit, at least 1e-09.
@@ -55,13 +50,6 @@ struct PrestressUnits {
     double hi;
 };
 const PrestressUnits& prestress_units(std::string_view units);
-
-// fpu (ksi) the analysis takes for the section's strand: the CFCC row
-// nearest by area for CFCC strands, else the catalogue entry of type and
-// size, else the type's default, else 270; a missing type is "g300".
-double strand_strength_ksi(const core::Map& p);
-// Area (in²) of one strand of the section's type and size.
-double strand_area_in2_of(const core::Map& p);
 
 struct PrestressFigures {
     double breaking_70 = 0.0;  // 70 % of the breaking force of one strand

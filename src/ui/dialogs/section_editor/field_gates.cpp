@@ -1,3 +1,4 @@
+#include "ui/canvas/section_drawing/section_tables.h"
 #include "ui/dialogs/section_editor/field_gates.h"
 
 #include <cmath>
@@ -11,7 +12,6 @@
 #include "core/base/lenient.h"
 #include "core/steel_fiber/casing_cores.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
-#include "ui/dialogs/section_editor/editor_tables.h"
 #include "ui/dialogs/section_editor/prestress_box.h"
 #include "ui/dialogs/section_editor/reinforcement.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
@@ -19,6 +19,11 @@
 
 namespace kelvara::ui::dialogs::section_editor {
 
+using canvas::section_drawing::AISC_SHAPES;
+using canvas::section_drawing::DIMENSION_FIELDS;
+using canvas::section_drawing::EQ_DIAMETER_TOP_BOTTOM_TYPES;
+using canvas::section_drawing::is_one_of;
+using canvas::section_drawing::shape_dimension_fields;
 using core::Map;
 using core::Value;
 using form_kit::FieldForm;
@@ -87,7 +92,7 @@ void FieldGates::apply_visibility() {
     if (d_.trans_tab_idx_ >= 0) d_.opt_tabs_->setTabVisible(d_.trans_tab_idx_, true);
     if (d_.strand_tab_idx_ >= 0) d_.opt_tabs_->setTabVisible(d_.strand_tab_idx_, !on_or(p, "ps_auto", true));
 
-    if (is_one_of(EQD_TOP_BOTTOM_TYPES, t)) {
+    if (is_one_of(EQ_DIAMETER_TOP_BOTTOM_TYPES, t)) {
         const std::string shape = text_or(p, "structural_shape", "circular");
         std::set<std::string> relevant;
         for (std::string_view k : shape_dimension_fields(shape)) relevant.insert(std::string(k));

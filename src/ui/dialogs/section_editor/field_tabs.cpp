@@ -13,7 +13,6 @@
 #include "core/sections/registry.h"
 #include "ui/common/number_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
-#include "ui/dialogs/section_editor/editor_tables.h"
 #include "ui/dialogs/section_editor/nonlinear_panel.h"
 #include "ui/dialogs/section_editor/params_rows.h"
 #include "ui/dialogs/section_editor/position_io.h"

@@ -12,14 +12,15 @@
 
 #include "core/sections/registry.h"
 #include "core/units/units.h"
+#include "ui/canvas/section_drawing/section_tables.h"
 #include "ui/common/number_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
-#include "ui/dialogs/section_editor/editor_tables.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/form_kit/field_form.h"
 
 namespace kelvara::ui::dialogs::section_editor {
 
+using canvas::section_drawing::METRE_FACTORS;
 using core::Value;
 using form_kit::FieldForm;
 

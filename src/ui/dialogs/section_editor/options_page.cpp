@@ -12,14 +12,17 @@
 #include "core/base/lenient.h"
 #include "core/sections/eq_diameter.h"
 #include "core/units/units.h"
+#include "ui/canvas/section_drawing/section_tables.h"
 #include "ui/common/number_text.h"
 #include "ui/common/numeric_line_edit.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
-#include "ui/dialogs/section_editor/editor_tables.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 
 namespace kelvara::ui::dialogs::section_editor {
 
+using canvas::section_drawing::EQ_DIAMETER_TOP_BOTTOM_TYPES;
+using canvas::section_drawing::is_one_of;
+using canvas::section_drawing::PRISMATIC_SHAPES;
 using core::Value;
 
 namespace {
@@ -117,7 +120,7 @@ void SectionEditorDialog::sync_eq_diameter_enabled() {
     const bool active = core::truthy_at(sec_.params, "use_eq_diameter_py");
     if (e_eq_top_ != nullptr) e_eq_top_->setEnabled(active);
     if (eq_row_bottom_ == nullptr) return;
-    const bool elastic = is_one_of(EQD_TOP_BOTTOM_TYPES, t);
+    const bool elastic = is_one_of(EQ_DIAMETER_TOP_BOTTOM_TYPES, t);
     eq_row_bottom_->setVisible(elastic);
     const bool prismatic = is_one_of(PRISMATIC_SHAPES, text_or(sec_.params, "structural_shape", ""));
     e_eq_bottom_->setEnabled(active && elastic && !prismatic);
@@ -131,7 +134,7 @@ void SectionEditorDialog::toggle_eq_diameter(bool on) {
         if (std::isfinite(value) && value > 0.0) {
             sec_.params.set("eq_diameter_py", value);
             e_eq_top_->setText(common::fmt_num(value, ".15g"));
-            if (is_one_of(EQD_TOP_BOTTOM_TYPES, sec_.type_key)) {
+            if (is_one_of(EQ_DIAMETER_TOP_BOTTOM_TYPES, sec_.type_key)) {
                 double bottom = default_eq_diameter(true);
                 if (!(std::isfinite(bottom) && bottom > 0.0)) bottom = 0.0;
                 sec_.params.set("eq_diameter_py_bottom", bottom);

@@ -1,3 +1,4 @@
+#include "ui/canvas/section_drawing/section_tables.h"
 #include "ui/dialogs/section_editor/reinforcement.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/number_text.h"
 #include "ui/dialogs/section_editor/editor_rules.h"
-#include "ui/dialogs/section_editor/editor_tables.h"
 #include "ui/dialogs/section_editor/params_rows.h"
 #include "ui/dialogs/section_editor/position_io.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
@@ -30,6 +30,8 @@
 
 namespace kelvara::ui::dialogs::section_editor {
 
+using canvas::section_drawing::CALCULATOR_TYPES;
+using canvas::section_drawing::is_one_of;
 using core::List;
 using core::Map;
 using core::Value;

@@ -19,6 +19,7 @@
 #include "core/base/lenient.h"
 #include "core/sections/registry.h"
 #include "core/sections/section_list.h"
+#include "ui/canvas/section_drawing/section_tables.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/palette.h"
 #include "ui/dialogs/section_editor/catalogue_cache.h"
@@ -171,7 +172,7 @@ void SectionEditorDialog::build_frame() {
     auto* box_layout = new QVBoxLayout(box);
     box_layout->setContentsMargins(9, 10, 9, 9);
     box_layout->setSpacing(6);
-    preview_ = make_preview_ ? make_preview_() : make_label_preview();
+    preview_ = make_preview_ ? make_preview_() : make_drawing_preview();
     box_layout->addWidget(preview_->widget(), 1);
     note_ = new QLabel;
     note_->setObjectName(QStringLiteral("Caption"));
@@ -240,11 +241,11 @@ void SectionEditorDialog::update_warnings() {
 
 void SectionEditorDialog::redraw_preview() {
     update_warnings();
-    if (!has_geometry(sec_.params)) {
+    if (!canvas::section_drawing::has_section_geometry(sec_)) {
         preview_->show_empty();
         return;
     }
-    preview_->show_section(sec_, units_, drawing_shape(sec_));
+    preview_->show_section(sec_, units_, canvas::section_drawing::preview_shape(sec_));
 }
 
 // --- Sizing -------------------------------------------------------------------------------

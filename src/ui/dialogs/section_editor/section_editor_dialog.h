@@ -83,7 +83,7 @@ struct EditorContext {
 
 struct SectionEditorOptions {
     QWidget* parent = nullptr;
-    // Makes the cross-section picture; the label stand-in when empty.
+    // Makes the cross-section picture; the section drawing when empty.
     SectionPreviewFactory make_preview;
     // The section tools; the stand-ins when null.
     std::shared_ptr<SectionTools> tools;

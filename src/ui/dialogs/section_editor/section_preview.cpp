@@ -1,38 +1,24 @@
 #include "ui/dialogs/section_editor/section_preview.h"
 
-#include <QLabel>
-
-#include "core/sections/registry.h"
-
 namespace kelvara::ui::dialogs::section_editor {
 
-LabelPreview::LabelPreview() : label_(new QLabel) {
-    label_->setObjectName(QStringLiteral("PlotSurface"));
-    label_->setAlignment(Qt::AlignCenter);
-    label_->setWordWrap(true);
-    label_->setMinimumSize(220, 240);
-    label_->setFocusPolicy(Qt::NoFocus);
+DrawingPreview::DrawingPreview() : view_(new canvas::section_drawing::SectionPreview) {}
+
+DrawingPreview::~DrawingPreview() {
+    if (view_ && view_->parent() == nullptr) delete view_.data();
 }
 
-QWidget* LabelPreview::widget() { return label_; }
+QWidget* DrawingPreview::widget() { return view_; }
 
-void LabelPreview::show_section(const core::Section& section, std::string_view units, std::string_view shape) {
-    last_shape_ = std::string(shape);
-    ++draws_;
-    label_->setText(QString::fromStdString(core::sections::get(section.type_key).label) + QStringLiteral("\n(") +
-                    QString::fromUtf8(shape.data(), static_cast<qsizetype>(shape.size())) + QStringLiteral(", ") +
-                    QString::fromUtf8(units.data(), static_cast<qsizetype>(units.size())) +
-                    QStringLiteral(")\n\nThe cross-section drawing is not available in this build yet."));
+void DrawingPreview::show_section(const core::Section& section, std::string_view units, std::string_view shape) {
+    outcome_ = view_->draw(shape, section.params, section.type_key, units);
 }
 
-void LabelPreview::show_empty(const QString& message) {
-    last_shape_.clear();
-    ++draws_;
-    label_->setText(message);
+void DrawingPreview::show_empty(const QString& message) {
+    view_->show_empty(message);
+    outcome_ = {.drawn = false, .message = message};
 }
 
-QString LabelPreview::text() const { return label_->text(); }
-
-std::unique_ptr<SectionPreview> make_label_preview() { return std::make_unique<LabelPreview>(); }
+std::unique_ptr<SectionPreview> make_drawing_preview() { return std::make_unique<DrawingPreview>(); }
 
 }  // namespace kelvara::ui::dialogs::section_editor

@@ -3,26 +3,25 @@
 // The editor chooses the drawing shape itself and hands it over with the
 // section, so that the picture needs no rules of the editor.
 //
-// The editor is built with a factory for its picture. LabelPreview draws
-// nothing; it names what would be drawn, so the editor works and can be
-// tested before the scene-building preview is plugged in.
+// The editor is built with a factory for its picture; without one it gets
+// DrawingPreview, the to-scale drawing that the rebar calculator and the
+// report figures draw with too.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string_view>
 
+#include <QPointer>
 #include <QString>
 
 #include "core/project/records.h"
+#include "ui/canvas/section_drawing/section_drawing.h"
+#include "ui/canvas/section_drawing/section_preview.h"
 
-class QLabel;
 class QWidget;
 
 namespace kelvara::ui::dialogs::section_editor {
-
-// The note of a section without a dimension to draw from.
-inline constexpr const char* EMPTY_PREVIEW_TEXT = "Enter the section dimensions to see the preview.";
 
 class SectionPreview {
 public:
@@ -33,30 +32,37 @@ public:
     // "h", "c", "t", "box", "l", "2l", ...) in the project's unit system.
     virtual void show_section(const core::Section& section, std::string_view units, std::string_view shape) = 0;
     // Clears the picture and shows a one-line reason instead.
-    virtual void show_empty(const QString& message = QString::fromUtf8(EMPTY_PREVIEW_TEXT)) = 0;
+    virtual void show_empty(const QString& message = QString::fromUtf8(
+                                canvas::section_drawing::EMPTY_PREVIEW_MESSAGE.data(),
+                                static_cast<qsizetype>(canvas::section_drawing::EMPTY_PREVIEW_MESSAGE.size()))) = 0;
 };
 
 using SectionPreviewFactory = std::function<std::unique_ptr<SectionPreview>()>;
 
-// The stand-in picture: a label in a box of the preview's size.
-class LabelPreview : public SectionPreview {
+// The editor's picture drawn by the section drawing's preview view. A value
+// the drawing cannot use shows the drawing's own message in the box.
+class DrawingPreview : public SectionPreview {
 public:
-    LabelPreview();
+    DrawingPreview();
+    // The view goes with the widget that holds it; one never placed goes here.
+    ~DrawingPreview() override;
+    DrawingPreview(const DrawingPreview&) = delete;
+    DrawingPreview& operator=(const DrawingPreview&) = delete;
+
     QWidget* widget() override;
     void show_section(const core::Section& section, std::string_view units, std::string_view shape) override;
     void show_empty(const QString& message) override;
 
-    // What the label says now, and what was last asked of it.
-    QString text() const;
-    const std::string& last_shape() const { return last_shape_; }
-    int draw_count() const { return draws_; }
+    canvas::section_drawing::SectionPreview& view() const { return *view_; }
+    // What the box shows now: the drawing, or the message that stands in
+    // for it (the empty message before anything was asked of it).
+    const canvas::section_drawing::DrawOutcome& outcome() const { return outcome_; }
 
 private:
-    QLabel* label_;
-    std::string last_shape_;
-    int draws_ = 0;
+    QPointer<canvas::section_drawing::SectionPreview> view_;
+    canvas::section_drawing::DrawOutcome outcome_;
 };
 
-std::unique_ptr<SectionPreview> make_label_preview();
+std::unique_ptr<SectionPreview> make_drawing_preview();
 
 }  // namespace kelvara::ui::dialogs::section_editor

@@ -7,12 +7,14 @@
 #include <QLineEdit>
 
 #include "core/sections/registry.h"
-#include "ui/dialogs/section_editor/editor_tables.h"
+#include "ui/canvas/section_drawing/section_tables.h"
 #include "ui/dialogs/section_editor/section_editor_dialog.h"
 #include "ui/form_kit/field_form.h"
 
 namespace kelvara::ui::dialogs::section_editor {
 
+using canvas::section_drawing::are_paired_types;
+using canvas::section_drawing::SHADOW_KEYS;
 using core::Map;
 using core::Value;
 
@@ -63,7 +65,7 @@ void SectionEditorDialog::change_type(const std::string& key) {
     } else {
         next = core::sections::default_params(key, units_);
     }
-    if (are_paired(previous, key)) {
+    if (are_paired_types(previous, key)) {
         const std::set<std::string> old_keys = keys_of(core::sections::get(previous));
         const std::set<std::string> new_keys = keys_of(core::sections::get(key));
         std::set<std::string> omitted;
