@@ -171,6 +171,15 @@ TEST(SpecialRuns, TheLengthSweepNeverWritesTrialLengthsIntoTheCallersProject) {
     EXPECT_EQ(p, before);
 }
 
+TEST(SpecialRuns, TheWindowsWorkerRunsAnEntry) {
+    const core::Project p = test::special_example();
+    RunContext c;
+    c.run = background_runner(nullptr);
+    const RunOutcome r = compute_buckling(p, c);
+    ASSERT_EQ(r.state, RunState::done);
+    EXPECT_FALSE(std::get<core::special::BucklingResult>(*r.value).curve.empty());
+}
+
 TEST(SpecialRuns, AnIterationLimitStopCarriesItsCode) {
     core::Project p = test::special_example();
     p.options.max_iterations = 1;
@@ -211,6 +220,12 @@ api::SpecialOutcome stop_record(long long code) {
     core::special::SpecialResult r;
     r.set("_stop_iteration_limit", core::Value(core::Map{{"code", core::Value(code)}}));
     return r;
+}
+
+const api::SpecialOutcome* stored_at(const SpecialOutcomes& store, std::string_view key) {
+    for (const auto& [k, v] : store)
+        if (k == key) return &v;
+    return nullptr;
 }
 
 std::vector<std::string> keys(const SpecialOutcomes& store) {
@@ -264,6 +279,21 @@ TEST(SpecialChain, AStopAtTheIterationLimitSkipsTheRest) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(stored, expected);
     }
+}
+
+TEST(SpecialChain, TheEnginesIterationLimitStopSkipsTheLaterAnalyses) {
+    core::Project p = all_ticked();
+    p.options.max_iterations = 1;
+    Harness h;
+    const ChainOutcome out = run_special_chain(p, {}, h.context());
+    std::vector<std::string> stored = keys(out.store);
+    EXPECT_EQ(stored.back(), "stiffness");
+    EXPECT_TRUE(stopped_at_iteration_limit(*stored_at(out.store, "stiffness")));
+    for (const auto& [key, state] : out.runs)
+        if (key == "pushover" || key == "buckling" || key == "sheardemand") {
+            EXPECT_EQ(state, RunState::skipped) << key;
+        }
+    EXPECT_FALSE(out.interrupted);
 }
 
 TEST(SpecialChain, ACancelInTheMiddleSkipsTheRestAndDropsTheirEntries) {
