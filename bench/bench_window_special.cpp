@@ -2,13 +2,14 @@
 // the special-analyses example through the background worker, against the
 // same analyses asked of the console session one by one and against the
 // engine calls alone (goal: the chain within 1.1 times the session plus the
-// worker's hand-offs); and opening each result dialog with its charts, from
+// worker's hand-offs, timed on their own); and opening each result dialog with its charts, from
 // construction to its first paint (goal: 100 ms).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/session.h"
@@ -74,6 +75,40 @@ void BM_chain_of_five_in_the_window(benchmark::State& st) {
     if (stored != 5) st.SkipWithError("the chain did not store five results");
 }
 BENCHMARK(BM_chain_of_five_in_the_window)->Unit(benchmark::kMillisecond);
+
+// The same chain with the work done on the calling thread: the chain's own
+// cost beside the engine's.
+void BM_chain_of_five_on_the_calling_thread(benchmark::State& st) {
+    const Project p = five_analyses();
+    special_results::RunContext c;
+    c.run = [](const QString&, const std::function<void()>& work) { work(); };
+    for (auto _ : st) benchmark::DoNotOptimize(special_results::run_special_chain(p, {}, c).store.size());
+}
+BENCHMARK(BM_chain_of_five_on_the_calling_thread)->Unit(benchmark::kMillisecond);
+
+// The same chain with each analysis on a thread of its own, as the worker
+// starts one per run, without the window's event loop: what a fresh thread
+// costs the engine (cold caches) apart from the worker's hand-off.
+void BM_chain_of_five_on_plain_threads(benchmark::State& st) {
+    const Project p = five_analyses();
+    special_results::RunContext c;
+    c.run = [](const QString&, const std::function<void()>& work) {
+        std::thread t(work);
+        t.join();
+    };
+    for (auto _ : st) benchmark::DoNotOptimize(special_results::run_special_chain(p, {}, c).store.size());
+}
+BENCHMARK(BM_chain_of_five_on_plain_threads)->Unit(benchmark::kMillisecond);
+
+// What the chain adds beyond the analyses: five runs handed to the worker
+// and back, doing nothing there.
+void BM_five_worker_hand_offs(benchmark::State& st) {
+    kelvara::bench::offscreen_application();
+    const special_results::Runner run = special_results::background_runner(nullptr);
+    for (auto _ : st)
+        for (int i = 0; i < 5; ++i) run(QStringLiteral("Hand-off"), [] {});
+}
+BENCHMARK(BM_five_worker_hand_offs)->Unit(benchmark::kMillisecond);
 
 void BM_five_from_the_console_session(benchmark::State& st) {
     kelvara::api::Session session(five_analyses());
