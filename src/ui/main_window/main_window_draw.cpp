@@ -18,6 +18,7 @@
 #include "ui/common/stylesheet.h"
 #include "ui/main_window/canvas_view.h"
 #include "ui/main_window/main_window.h"
+#include "ui/panels/base/step_panel.h"
 
 namespace kelvara::ui::main_window {
 
@@ -31,66 +32,68 @@ const std::shared_ptr<spdlog::logger>& logger() {
 QColor color_of(const common::Palette& pal, const char* key) { return QColor(QString::fromStdString(pal.at(key))); }
 
 // Scene units per stored length unit: metres in SI, inches in US.
-double length_px(const MainWindow& win) {
-    return win.proj.options.units == "US" ? CanvasView::PX_PER_M * 0.0254 : CanvasView::PX_PER_M;
+double length_px(const core::Project& proj) {
+    return proj.options.units == "US" ? CanvasView::PX_PER_M * 0.0254 : CanvasView::PX_PER_M;
 }
 
 }  // namespace
 
 void MainWindow::apply_theme() {
-    const common::Palette& p = pal();
+    const common::Palette& p = theme_palette();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(common::build_qss(p));
-    scene->setBackgroundBrush(QBrush(color_of(p, "canvas")));
-    view->set_grid_colors(QColor(40, 60, 80, 15), QColor(40, 60, 80, 42));
-    const QString tint = icon_col();
-    for (const ThemedAction& t : themed_actions) {
+    scene_->setBackgroundBrush(QBrush(color_of(p, "canvas")));
+    canvas_->set_grid_colors(QColor(40, 60, 80, 15), QColor(40, 60, 80, 42));
+    const QString tint = icon_tint();
+    for (const ThemedAction& t : themed_actions_) {
         if (t.action != nullptr) t.action->setIcon(common::load_icon(t.icon_name, tint, t.size));
     }
 }
 
 void MainWindow::draw() {
-    view->model_3d = canvas_3d;
-    if (canvas_3d) {
+    canvas_->model_3d = showing_3d_;
+    if (showing_3d_) {
         try {
-            draw_3d();
+            draw_model_3d();
         } catch (const std::exception& e) {
             logger()->error("draw() mode 3D gagal\n{}", e.what());
         } catch (...) {
             logger()->error("draw() mode 3D gagal");
         }
-        view->take_in_drawing();
+        canvas_->take_in_drawing();
         return;
     }
-    const std::size_t step = static_cast<std::size_t>(std::clamp(current_step, 0, STEP_COUNT - 1));
-    const std::string_view key = PANELS[step].key;
+    const std::string_view key = step_row(current_step_).key;
     try {
-        if (const StepHook& hook = hooks_.steps[step].draw) {
-            hook(*this);
+        panels::StepPanel& shown = panel(current_step_);
+        if (shown.has_drawing()) {
+            shown.draw();
         } else {
-            draw_geometry();
+            draw_model_2d();
         }
     } catch (const std::exception& e) {
         logger()->error("draw() panel '{}' gagal\n{}", key, e.what());
     } catch (...) {
         logger()->error("draw() panel '{}' gagal", key);
     }
-    view->take_in_drawing();
+    canvas_->take_in_drawing();
 }
 
-void MainWindow::zoom(double factor) { view->zoom_by(factor); }
+void MainWindow::zoom(double factor) { canvas_->zoom_by(factor); }
 
-void MainWindow::sync_load_flags() { core::runs::sync_load_flags(proj); }
+void MainWindow::sync_load_flags() { core::runs::sync_load_flags(document_.project()); }
 
-void MainWindow::draw_geometry() {
-    if (hooks_.draw_geometry) {
-        hooks_.draw_geometry(*this);
+void MainWindow::draw_model_2d() {
+    if (parts_.drawings.model_2d) {
+        parts_.drawings.model_2d(*this);
         return;
     }
     // The least schematic until the 2D drawing exists: soil layers as bands,
     // the pile's sections as bars that a double-click edits.
+    const core::Project& proj = document_.project();
+    QGraphicsScene* scene = scene_.get();
     scene->clear();
-    const double k = length_px(*this);
-    const common::Palette& p = pal();
+    const double k = length_px(proj);
+    const common::Palette& p = theme_palette();
     const double above = proj.pile_head_above_ground * k;
     double depth = 0.0;
     for (std::size_t i = 0; i < proj.layers.size(); ++i) {
@@ -114,26 +117,26 @@ void MainWindow::draw_geometry() {
                                    QBrush(QColor(common::C_CONCRETE.data())));
         mark_section_item(*bar, static_cast<int>(i));
     }
-    if (fit_pending) {
-        fit_pending = false;
-        view->fit_now();
+    if (fit_pending_) {
+        fit_pending_ = false;
+        canvas_->fit_now();
     }
 }
 
-void MainWindow::draw_3d() {
-    if (hooks_.draw_3d) {
-        hooks_.draw_3d(*this);
+void MainWindow::draw_model_3d() {
+    if (parts_.drawings.model_3d) {
+        parts_.drawings.model_3d(*this);
         return;
     }
     // The 3D view comes with its drawing; until then the schematic, fitted
     // like the 3D drawing would be.
-    draw_geometry();
+    draw_model_2d();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* ev) {
     QMainWindow::resizeEvent(ev);
     follow_canvas_edge();
-    if (current_step == STEP_RESULTS && results && !results->empty()) {
+    if (current_step_ == Step::results && document_.load_cases() != nullptr && !document_.load_cases()->empty()) {
         QTimer::singleShot(0, this, [this] { draw(); });
     }
 }
