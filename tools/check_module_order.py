@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that the engine's modules stand in a clean order.
+"""Checks that the engine's modules and the window layer's folders stand
+in a clean order.
 
 A module is a folder of src/core (and src/config) whose CMakeLists.txt
 declares it with kelvara_module(<name> DEPS ...). The DEPS lists must form
@@ -7,10 +8,16 @@ no cycle, and a module's sources may include only their own headers and
 those of the modules below them: the ones their DEPS reach, directly or
 through other modules.
 
+The window layer (src/ui) is one library whose folders stand on the levels
+of UI_LEVELS, from the bottom up. A folder's sources may include only their
+own folder's headers and those of folders on lower levels: never a folder on
+their own level or above. Every folder must stand on a level.
+
     check_module_order.py [--root DIR] [--order]
 
 Prints each fault and exits with 1 when there is one; --order also prints
-the modules from the bottom up with the modules each depends on.
+the modules from the bottom up with the modules each depends on, then the
+window layer's levels with the folders each folder includes.
 """
 
 import argparse
@@ -126,6 +133,117 @@ def bottom_up(modules):
     return order
 
 
+# The window layer's levels, from the bottom up. "dialogs/*" stands for each
+# dialog's own folder, "panels/*" for each step panel's folder; panels/base,
+# named on its own level, is not one of them. Folders on one level include
+# none of each other: a dialog, a panel or a drawing stands on its own.
+#   common        style, palette, icons, number texts, the step vocabulary
+#   form_kit      field widgets, the field form, the data table
+#   document      the project document: project, file, undo, results
+#   canvas/plots  scene builders of const inputs; the plot kit
+#   dialogs/*     self-contained dialogs: a const project and a record in,
+#                 an edited record out
+#   panels/base   StepPanel, its host, the registry, shared panel parts
+#   panels/*      one step panel each
+#   runs          the window's run on its worker, the pre-run gates
+#   command_line  the command window, its session, the history view
+#   live          the window pipe and the tool calls run in the window
+#   main_window   the frame and the step table, which put it all together
+UI_LEVELS = [
+    ("common",),
+    ("accessibility", "form_kit"),
+    ("document",),
+    ("canvas", "plots"),
+    ("dialogs/*",),
+    ("panels/base",),
+    ("panels/*",),
+    ("runs",),
+    ("command_line",),
+    ("live",),
+    ("main_window",),
+]
+UI_INCLUDE = re.compile(r'^\s*#\s*include\s*"ui/([^"]+)"', re.M)
+UI_GROUPS = ("dialogs", "panels")
+
+
+def ui_folder(relative):
+    """The window-layer folder of a path below src/ui ("canvas" for
+    canvas/section_drawing/x.h, "panels/sections" for panels/sections/x.h),
+    or None for a file of src/ui itself."""
+    parts = relative.replace(os.sep, "/").split("/")
+    if len(parts) < 2:
+        return None
+    if parts[0] in UI_GROUPS and len(parts) >= 3:
+        return parts[0] + "/" + parts[1]
+    return parts[0]
+
+
+def ui_level(folder):
+    """The level index of a window-layer folder, or None when it stands on none."""
+    for index, names in enumerate(UI_LEVELS):
+        if folder in names:
+            return index
+    for index, names in enumerate(UI_LEVELS):
+        for name in names:
+            if name.endswith("/*") and folder.startswith(name[:-1]) and folder not in _named_folders():
+                return index
+    return None
+
+
+def _named_folders():
+    return {name for names in UI_LEVELS for name in names if not name.endswith("/*")}
+
+
+def ui_includes(root):
+    """(folder, included folder, file, line) of every include of one window
+    folder's header by another, and the folders found."""
+    ui = os.path.join(root, "src", "ui")
+    found, folders = [], set()
+    if not os.path.isdir(ui):
+        return found, folders
+    for base, _, files in os.walk(ui):
+        for file in sorted(files):
+            if not file.endswith(SOURCE_ENDINGS):
+                continue
+            path = os.path.join(base, file)
+            folder = ui_folder(os.path.relpath(path, ui))
+            if folder is None:
+                continue
+            folders.add(folder)
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            for m in UI_INCLUDE.finditer(text):
+                target = ui_folder(m.group(1))
+                if target is not None and target != folder:
+                    found.append((folder, target, path, text.count("\n", 0, m.start()) + 1))
+    return found, folders
+
+
+def ui_problems(root):
+    """The faults of the window layer at root, as lines of text."""
+    includes, folders = ui_includes(root)
+    faults = [f"src/ui/{folder} stands on no level of the window layer's order (UI_LEVELS)"
+              for folder in sorted(folders) if ui_level(folder) is None]
+    for folder, target, path, line in includes:
+        low, high = ui_level(target), ui_level(folder)
+        if low is None or high is None or low < high:
+            continue
+        where = "its own level" if low == high else "a level above it"
+        faults.append(f"{os.path.relpath(path, root)}:{line}: ui/{folder} includes ui/{target}, on {where}")
+    return faults
+
+
+def ui_order(root):
+    """The window layer's levels from the bottom up: (level, folder, the
+    folders it includes) for every folder found."""
+    includes, folders = ui_includes(root)
+    uses = {folder: set() for folder in folders}
+    for folder, target, _, _ in includes:
+        uses[folder].add(target)
+    placed = sorted(folders, key=lambda f: (ui_level(f) if ui_level(f) is not None else len(UI_LEVELS), f))
+    return [(ui_level(f), f, sorted(uses[f])) for f in placed]
+
+
 def problems(root):
     """The faults of the tree at root, as lines of text."""
     modules = read_modules(root)
@@ -135,7 +253,7 @@ def problems(root):
     return [
         f"{os.path.relpath(path, root)}:{line}: module {name} includes {target}, which it does not depend on"
         for name, target, path, line in upward_includes(modules)
-    ]
+    ] + ui_problems(root)
 
 
 def main(argv=None):
@@ -150,6 +268,8 @@ def main(argv=None):
         modules = read_modules(args.root)
         for name in bottom_up(modules):
             print(f"{name}: {' '.join(sorted(modules[name][1]))}".rstrip())
+        for level, folder, uses in ui_order(args.root):
+            print(f"ui/{folder} (level {level}): {' '.join('ui/' + u for u in uses)}".rstrip())
     return 1 if faults else 0
 
 

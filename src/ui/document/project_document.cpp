@@ -40,9 +40,19 @@ void ProjectDocument::replace(core::Project project) {
 }
 
 bool ProjectDocument::edit(const std::function<void(core::Project&)>& change) {
+    if (!begin_edit()) return false;
+    change(project_);
+    return finish_edit();
+}
+
+bool ProjectDocument::begin_edit() {
     if (filling_ || restoring_) return false;
     push_undo();
-    change(project_);
+    return true;
+}
+
+bool ProjectDocument::finish_edit() {
+    if (filling_ || restoring_) return false;
     set_modified(true);
     emit changed();
     return true;

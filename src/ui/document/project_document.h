@@ -90,6 +90,12 @@ public:
     // results; then changed(). False, and nothing done, while filling or
     // restoring.
     bool edit(const std::function<void(core::Project&)>& change);
+    // The same in two halves, for a form-kit table or form that writes the
+    // change into the project itself between them: begin_edit takes the
+    // snapshot, finish_edit marks the project modified and tells changed().
+    // Each is false, and does nothing, while filling or restoring.
+    bool begin_edit();
+    bool finish_edit();
     // What a modified mark did, for the window's redraw.
     struct ModifiedChange {
         bool results_dropped = false;

@@ -23,6 +23,18 @@ bool StepPanel::edit(const std::function<void(core::Project&)>& change, Then the
     return true;
 }
 
+form_kit::DataTableOptions StepPanel::table_options(QWidget* parent) const {
+    form_kit::DataTableOptions options;
+    options.system = host_.document().project().options.units;
+    options.parent = parent;
+    PanelHost* host = &host_;
+    options.snapshot = [host] { host->document().begin_edit(); };
+    options.commit = [host] {
+        if (host->document().finish_edit()) host->redraw();
+    };
+    return options;
+}
+
 QString StepPanel::number_text(double v) const {
     return common::field_value_text(core::Value(v), host_.document().project().is_blank_project);
 }

@@ -4,7 +4,8 @@
 // calls the other members when the project is refilled, the step is
 // shown, the canvas is drawn, the pop-up opens or hides, the analysis mode
 // changes, or new results arrive. A panel reads no other
-// panel and changes the project only through edit().
+// panel and changes the project only through edit(); its forms are the form
+// kit's data tables and field forms.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "core/project/records.h"
 #include "ui/common/steps.h"
+#include "ui/form_kit/data_table.h"
 
 class QWidget;
 
@@ -71,6 +73,12 @@ protected:
     // results), then the window's redraw or refill. False, and nothing
     // done, while the document is filling or restoring.
     bool edit(const std::function<void(core::Project&)>& change, Then then = Then::redraw);
+    // The options of a form-kit data table over rows of the project: each
+    // accepted edit of the table is the same edit entry in two halves, the
+    // undo snapshot before the table writes the rows and the modified mark
+    // with the window's redraw after. A form-kit field form reports its
+    // edits through its change callback, in which the panel calls edit().
+    form_kit::DataTableOptions table_options(QWidget* parent = nullptr) const;
 
     // The text of a stored number in a field: empty for a blank project.
     QString number_text(double v) const;
