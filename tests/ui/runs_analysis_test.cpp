@@ -15,6 +15,7 @@
 
 #include "ui_test_support.h"
 
+#include "api/session.h"
 #include "core/base/cancel.h"
 #include "core/base/errors.h"
 #include "core/batch/batch.h"
@@ -75,6 +76,26 @@ TEST_F(AnalysisRunTest, F9OnAnExampleRunsEveryLoadCaseAndShowsTheResultsStep) {
     EXPECT_EQ(win->current_step(), main_window::Step::results);
     EXPECT_EQ(status(), QStringLiteral("Analysis complete \u2014 5 load case(s), 5 converged"));
     EXPECT_EQ(win->document().project(), example());  // the run works on a copy; flags were already in line
+}
+
+// F9 and a typed run take one road: the scripting layer's run, whose
+// results and post-run findings the window stores as the session stores
+// its own.
+TEST_F(AnalysisRunTest, TheWindowsRunStoresWhatTheSessionsRunStores) {
+    run_action()->trigger();
+    ASSERT_NE(win->document().load_cases(), nullptr);
+    api::Session session(example());
+    session.run();
+    const api::SessionResults& typed = session.results();
+    const api::SessionResults& shown = win->document().results().run;
+    EXPECT_EQ(shown.findings, typed.findings);
+    ASSERT_TRUE(shown.load_cases && typed.load_cases);
+    ASSERT_EQ(shown.load_cases->size(), typed.load_cases->size());
+    for (std::size_t i = 0; i < typed.load_cases->size(); ++i) {
+        EXPECT_EQ((*shown.load_cases)[i].top_deflection, (*typed.load_cases)[i].top_deflection) << i;
+        EXPECT_EQ((*shown.load_cases)[i].solve.iterations, (*typed.load_cases)[i].solve.iterations) << i;
+    }
+    EXPECT_TRUE(shown.model.has_value());
 }
 
 TEST_F(AnalysisRunTest, CancelInTheProgressDialogKeepsThePreviousResults) {
