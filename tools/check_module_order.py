@@ -134,18 +134,21 @@ def bottom_up(modules):
 
 
 # The window layer's levels, from the bottom up. "dialogs/*" stands for each
-# dialog's own folder, "panels/*" for each step panel's folder; panels/base,
-# named on its own level, is not one of them. Folders on one level include
-# none of each other: a dialog, a panel or a drawing stands on its own.
+# dialog's own folder, "panels/*" for each step panel's folder; a folder named
+# on a level of its own (panels/base, dialogs/results_browser) is not one of
+# them. Folders on one level include none of each other: a dialog, a panel or
+# a drawing stands on its own.
 #   common        style, palette, icons, number texts, the step vocabulary
 #   form_kit      field widgets, the field form, the data table
 #   document      the project document: project, file, undo, results
+#   runs          the background worker, the window's run and its gates
 #   canvas/plots  scene builders of const inputs; the plot kit
+#   previews      the panels' preview widgets and illustrations
 #   dialogs/*     self-contained dialogs: a const project and a record in,
 #                 an edited record out
+#   dialogs/results_browser  the browser that opens the result dialogs
 #   panels/base   StepPanel, its host, the registry, shared panel parts
 #   panels/*      one step panel each
-#   runs          the window's run on its worker, the pre-run gates
 #   command_line  the command window, its session, the history view
 #   live          the window pipe and the tool calls run in the window
 #   main_window   the frame and the step table, which put it all together
@@ -153,11 +156,12 @@ UI_LEVELS = [
     ("common",),
     ("accessibility", "form_kit"),
     ("document",),
+    ("runs",),
     ("canvas", "plots"),
-    ("dialogs/*",),
+    ("previews", "dialogs/*"),
+    ("dialogs/results_browser",),
     ("panels/base",),
     ("panels/*",),
-    ("runs",),
     ("command_line",),
     ("live",),
     ("main_window",),

@@ -32,6 +32,10 @@ namespace {
 
 constexpr std::string_view LINE_END = core::TEXT_LINE_END;
 
+// The note after the start of a command too long to keep whole.
+constexpr std::string_view CUT_NOTE = " \u2026 [the history keeps only the first ";
+constexpr std::string_view CUT_NOTE_END = " bytes of this command]";
+
 // Serialises append, size test and cut within the process.
 std::mutex& history_lock() {
     static std::mutex m;
@@ -186,15 +190,30 @@ void record(std::string_view command, std::string_view source, bool ok, std::str
     detail::record(command, source, ok, output, detail::Limits{});
 }
 
+std::string detail::stored_command(std::string_view command, std::size_t max_bytes) {
+    if (command.size() <= max_bytes) return std::string(command);
+    std::size_t end = max_bytes;
+    while (end > 0 && (static_cast<unsigned char>(command[end]) & 0xC0) == 0x80) --end;  // a whole character
+    return std::string(command.substr(0, end)) + std::string(CUT_NOTE) + std::to_string(end) + " of " +
+           std::to_string(command.size()) + std::string(CUT_NOTE_END);
+}
+
+bool was_cut(std::string_view stored) {
+    const std::string_view text = core::strip(stored);
+    return text.ends_with(CUT_NOTE_END) && text.find(CUT_NOTE) != std::string_view::npos;
+}
+
 void detail::record(std::string_view command, std::string_view source, bool ok, std::string_view output,
                     const Limits& limits) {
     const std::string_view text = core::strip(command);
     if (text.empty()) return;
+    // A command of many megabytes would make every later read and cut of
+    // the shared file slow for every front end; its start says what it was.
     core::Map entry{
         {"t", core::Value(local_time_now())},
         {"pid", core::Value(static_cast<long long>(::getpid()))},
         {"src", core::Value(source)},
-        {"cmd", core::Value(text)},
+        {"cmd", core::Value(stored_command(text))},
         {"ok", core::Value(ok)},
         {"out", core::Value(first_chars(output, MAX_OUTPUT))},
     };
@@ -210,19 +229,38 @@ void detail::record(std::string_view command, std::string_view source, bool ok, 
 
         std::lock_guard lock(history_lock());
         ProcessLock between_processes(file);
+        Fd fd(::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0) throw WriteFailed("stat");
+        const off_t before = st.st_size;
+        // A last line without its end (a writer that ran out of space or
+        // was killed) is ended first, or this record would be glued onto
+        // it and lost with it.
+        char last = '\n';
+        if (before > 0 && ::pread(fd.get(), &last, 1, before - 1) == 1 && last != '\n' && last != '\r')
+            line.insert(0, LINE_END);
         // One write of the whole line in append mode, so that the lines of
         // other processes writing at the same time never interleave with it.
-        Fd fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-        write_all(fd.get(), line);
+        // A write that stops short (a full disk) is taken back, so that no
+        // torn record stays behind.
+        long written = 0;
+        do {
+            written = limits.write ? limits.write(fd.get(), line.data(), line.size())
+                                   : static_cast<long>(::write(fd.get(), line.data(), line.size()));
+        } while (written < 0 && errno == EINTR);
+        if (written != static_cast<long>(line.size())) {
+            if (written > 0 && ::ftruncate(fd.get(), before) != 0) throw WriteFailed("truncate");
+            throw WriteFailed("write");
+        }
         fd.close();
         const std::uintmax_t size = fs::file_size(file, ec);
-        if (!ec && size > limits.max_bytes) cut(file, limits.max_lines);
+        if (!ec && size > limits.max_bytes) cut(file, limits.max_lines, limits.keep_bytes);
     } catch (const std::exception&) {
         // The record is lost; the command that asked for it is not affected.
     }
 }
 
-void detail::cut(const std::string& file, std::size_t max_lines) {
+void detail::cut(const std::string& file, std::size_t max_lines, std::uintmax_t keep_bytes) {
     std::string bytes;
     {
         Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -240,7 +278,16 @@ void detail::cut(const std::string& file, std::size_t max_lines) {
     const std::string text = decode_replacing(bytes);
     bool ended = true;
     const std::vector<std::string_view> lines = split_lines(text, &ended);
-    const std::size_t first = lines.size() > max_lines ? lines.size() - max_lines : 0;
+    // The last lines, as many as fit in both limits.
+    std::size_t first = lines.size();
+    std::uintmax_t kept_bytes = 0;
+    while (first > 0 && lines.size() - first < max_lines) {
+        const std::uintmax_t line_bytes =
+            lines[first - 1].size() + (first < lines.size() || ended ? LINE_END.size() : 0);
+        if (kept_bytes + line_bytes > keep_bytes) break;
+        kept_bytes += line_bytes;
+        --first;
+    }
     std::string kept;
     for (std::size_t i = first; i < lines.size(); ++i) {
         kept += lines[i];

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,20 +29,33 @@ namespace kelvara::api::command_history {
 inline constexpr std::string_view FILE_NAME = "command_history.jsonl";
 // Longest output text kept, in characters (code points).
 inline constexpr std::size_t MAX_OUTPUT = 4000;
+// Longest command text kept, in bytes: a longer one keeps its start, cut at
+// a character, and says that it was cut (see was_cut).
+inline constexpr std::size_t MAX_COMMAND_BYTES = 65536;
 // A file larger than this after a write is cut (exactly this size is not).
 inline constexpr std::uintmax_t MAX_BYTES = 4'000'000;
-// The last lines a cut keeps.
+// The last lines a cut keeps, at most, and at most this many bytes of them,
+// so that the cut brings the file well below MAX_BYTES whatever its lines
+// hold and the next writes do not cut it again.
 inline constexpr std::size_t MAX_LINES = 5000;
+inline constexpr std::uintmax_t KEEP_BYTES = MAX_BYTES / 2;
 
 // The history file in KELVARA_SETTINGS_DIR when that is set and not empty,
 // else in the per-user data folder. Reads the environment on every call.
 std::string path();
 
 // Appends one record: the command trimmed (nothing is written when that
-// leaves it empty), the source word, the outcome and the output cut to
-// MAX_OUTPUT characters. Creates the folder when missing; never throws for
-// a file-system failure.
+// leaves it empty) and cut to MAX_COMMAND_BYTES, the source word, the
+// outcome and the output cut to MAX_OUTPUT characters. The record is one
+// write of its whole line; a write that fails halfway (a full disk) is
+// taken back, and a line that another writer left without its end is ended
+// first, so that this record is never glued onto it. Creates the folder
+// when missing; never throws for a file-system failure.
 void record(std::string_view command, std::string_view source, bool ok = true, std::string_view output = {});
+
+// Whether a stored command is only the start of a longer one: such a
+// command cannot be run again.
+bool was_cut(std::string_view stored_command);
 
 struct ReadResult {
     core::List records;    // maps, in file order
@@ -66,19 +80,30 @@ std::string label(const core::Value& record);
 
 namespace detail {
 
+// The one write of a record's line (the system's write by default); tests
+// put a failing one in its place.
+using WriteFunction = std::function<long(int fd, const char* data, std::size_t size)>;
+
 struct Limits {
     std::uintmax_t max_bytes = MAX_BYTES;
     std::size_t max_lines = MAX_LINES;
+    std::uintmax_t keep_bytes = KEEP_BYTES;
+    WriteFunction write;
 };
 
 // record() with other limits, so that tests can reach the cut cheaply.
 void record(std::string_view command, std::string_view source, bool ok, std::string_view output,
             const Limits& limits);
 
-// Keeps the last `max_lines` lines of the file through a temporary file
-// named after it with this process's id, then one rename. Throws on a
-// file-system failure (the history stays as it was).
-void cut(const std::string& path, std::size_t max_lines = MAX_LINES);
+// The command text a record stores: the text itself, or its first bytes
+// up to `max_bytes`, cut at a character, and a note that it was cut.
+std::string stored_command(std::string_view command, std::size_t max_bytes = MAX_COMMAND_BYTES);
+
+// Keeps the last lines of the file, at most `max_lines` of them and at
+// most `keep_bytes` bytes, through a temporary file named after it with
+// this process's id, then one rename. Throws on a file-system failure (the
+// history stays as it was).
+void cut(const std::string& path, std::size_t max_lines = MAX_LINES, std::uintmax_t keep_bytes = KEEP_BYTES);
 
 // Text of bytes with every undecodable UTF-8 sequence replaced by U+FFFD.
 std::string decode_replacing(std::string_view bytes);

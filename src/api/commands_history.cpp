@@ -13,6 +13,7 @@
 #include "api/command_error.h"
 #include "api/command_history.h"
 #include "api/handlers.h"
+#include "api/path_confinement.h"
 #include "api/session.h"
 #include "api/value_words.h"
 #include "api/words.h"
@@ -117,6 +118,55 @@ std::optional<ReplayRange> read_range(std::string_view word) {
 
 Value ran_data(std::int64_t ran) { return Value(core::Map{{"ran", Value(static_cast<long long>(ran))}}); }
 
+// Whether an entry failed when it was recorded: a command the MCP server's
+// confinement or a check refused is not run again, in this or any session.
+// A missing outcome counts as success, as in the display line.
+bool failed_when_recorded(const core::Map& entry) {
+    const Value* ok = entry.get("ok");
+    return ok != nullptr && (ok->is_none() || (ok->is_bool() && !ok->as_bool()));
+}
+
+// The start of a long command, for the reply.
+std::string shortened(const std::string& text) {
+    constexpr std::size_t shown = 80;
+    if (text.size() <= shown) return text;
+    std::size_t end = shown;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end) + " \u2026";
+}
+
+// An entry the MCP server recorded came from an assistant, whose paths the
+// server kept inside its folders; replayed in a session that confines
+// nothing (the console, the window), it runs confined to this session's
+// folder for MCP ($KELVARA_MCP_ROOT or the current folder).
+class McpConfinement {
+public:
+    McpConfinement(Session& session, bool from_mcp) : session_(session) {
+        if (!from_mcp || session.confines_paths()) return;
+        PathConfinement confinement;
+        confinement.set_roots({mcp_working_folder()});
+        session.set_path_check([confinement](const std::string& path) {
+            try {
+                confinement.check(path);
+            } catch (const CommandError& e) {
+                throw CommandError(std::string("This entry was recorded by the MCP server and replays with its "
+                                               "confinement: ") +
+                                   e.what());
+            }
+        });
+        active_ = true;
+    }
+    ~McpConfinement() {
+        if (active_) session_.set_path_check(nullptr);
+    }
+    McpConfinement(const McpConfinement&) = delete;
+    McpConfinement& operator=(const McpConfinement&) = delete;
+
+private:
+    Session& session_;
+    bool active_ = false;
+};
+
 Reply replay_command(Session& s, const Words& positional, const NamedValues&) {
     const std::optional<ReplayRange> range =
         positional.size() == 1 ? read_range(positional.front()) : std::nullopt;
@@ -129,11 +179,26 @@ Reply replay_command(Session& s, const Words& positional, const NamedValues&) {
     std::vector<std::string> pieces;
     std::int64_t ran = 0;
     for (std::uint64_t i = range->first; i <= range->last; ++i) {
-        const Value* cmd = entries[i - 1].as_map().get("cmd");
+        const core::Map& entry = entries[i - 1].as_map();
+        const Value* cmd = entry.get("cmd");
         const std::string text(core::strip(cmd ? core::str(*cmd) : std::string()));
         // Replay never runs history or replay commands, nor blanks and comments.
         if (!command_history::is_recordable(text)) continue;
-        Reply reply = s.command(text);
+        if (failed_when_recorded(entry)) {
+            pieces.push_back(std::to_string(i) + "> " + shortened(text) +
+                             "\nNot replayed: this command failed when it was recorded.");
+            continue;
+        }
+        if (command_history::was_cut(text)) {
+            pieces.push_back(std::to_string(i) + "> " + shortened(text) +
+                             "\nNot replayed: the history keeps only the start of this command.");
+            continue;
+        }
+        const Value* source = entry.get("src");
+        Reply reply = [&] {
+            McpConfinement confined(s, source != nullptr && source->is_text() && source->as_text() == "mcp");
+            return s.command(text);
+        }();
         ++ran;
         std::string piece = std::to_string(i) + "> " + text;
         if (!reply.text.empty()) piece += "\n" + reply.text;
@@ -143,8 +208,8 @@ Reply replay_command(Session& s, const Words& positional, const NamedValues&) {
                          ran_data(ran));
         }
     }
-    std::string text = pieces.empty() ? std::string("Nothing to replay.") : joined(pieces, "\n");
-    return Reply(true, std::move(text), ran_data(ran));
+    if (ran == 0) pieces.push_back("Nothing to replay.");
+    return Reply(true, joined(pieces, "\n"), ran_data(ran));
 }
 
 constexpr std::array<HandlerEntry, 2> handlers{{

@@ -57,13 +57,28 @@ const std::string* given_value(const NamedValues& named, std::string_view name) 
 
 bool is_pattern(std::string_view word) { return word.find_first_of("*?[") != std::string_view::npos; }
 
+// Whether the session's check lets the path through.
+bool allowed(const Session& s, const std::string& path) {
+    try {
+        s.check_path(absolute_path_as_given(path));
+        return true;
+    } catch (const CommandError&) {
+        return false;
+    }
+}
+
 // The paths a pattern matches, relative as the pattern is, sorted by
 // character code. A backslash is an ordinary character, as in file names.
-std::vector<std::string> pattern_matches(const std::string& pattern) {
+// The pattern's own folder passes the session's check first; a match the
+// check refuses (through a link that leads out) is left out, so that a
+// reply never names what lies outside.
+std::vector<std::string> pattern_matches(const Session& s, const std::string& pattern) {
+    s.check_path(absolute_path_as_given(pattern));
     glob_t found{};
     std::vector<std::string> out;
     if (::glob(pattern.c_str(), GLOB_NOESCAPE | GLOB_NOSORT, nullptr, &found) == 0)
-        for (std::size_t i = 0; i < found.gl_pathc; ++i) out.emplace_back(found.gl_pathv[i]);
+        for (std::size_t i = 0; i < found.gl_pathc; ++i)
+            if (allowed(s, found.gl_pathv[i])) out.emplace_back(found.gl_pathv[i]);
     ::globfree(&found);
     std::sort(out.begin(), out.end());
     return out;
@@ -78,15 +93,17 @@ std::vector<std::string> batch_files(const Session& s, const Words& positional, 
             files.push_back(word);
             continue;
         }
-        const std::vector<std::string> matches = pattern_matches(word);
+        const std::vector<std::string> matches = pattern_matches(s, word);
         if (matches.empty()) throw CommandError("No file matches " + word + ".");
         files.insert(files.end(), matches.begin(), matches.end());
     }
     if (const std::string* list = given_value(named, "list")) {
-        s.check_path(absolute_path_as_given(*list));
+        // The path checked is the path read.
+        const std::string list_path = absolute_path_as_given(*list);
+        s.check_path(list_path);
         std::string bytes;
         try {
-            bytes = core::file_safety::read_whole_file(*list);
+            bytes = core::file_safety::read_user_file(list_path, core::file_safety::FILE_LIST);
         } catch (const core::OSError& e) {
             throw CommandError(core::file_safety::read_error(e, *list));
         }
@@ -221,14 +238,12 @@ Reply batter_command(Session& s, const Words& positional, const NamedValues& nam
 
 constexpr const char* COMBOS_USAGE = "Usage: combos save <file.lrfdc> | combos load <file.lrfdc>";
 
-Reply combos_save(Session& s, std::string path) {
+Reply combos_save(Session& s, const std::string& path) {
     const std::vector<core::LRFDCase>& combinations = s.project().lrfd_cases;
     if (combinations.empty())
         throw CommandError(
             "There are no LRFD load combinations to save yet. Define them first (lrfdcases, Loading > Load & "
             "Resistance Cases).");
-    const std::string lower = ascii_lower(path);
-    if (!ends_with(lower, ".lrfdc") && !ends_with(lower, ".json")) path += ".lrfdc";
     write_combinations_file(path, combinations);
     return Reply(true, "Saved " + std::to_string(combinations.size()) + " LRFD combinations: " + path,
                  Value(Map{{"file", Value(path)}}));
@@ -237,7 +252,7 @@ Reply combos_save(Session& s, std::string path) {
 Reply combos_load(Session& s, const std::string& path) {
     std::string bytes;
     try {
-        bytes = core::file_safety::read_whole_file(path);
+        bytes = core::file_safety::read_user_file(path, core::file_safety::COMBINATIONS_FILE);
     } catch (const core::OSError& e) {
         throw CommandError(core::file_safety::read_error(e, path));
     }
@@ -262,8 +277,12 @@ Reply combos_command(Session& s, const Words& positional, const NamedValues&) {
     const std::string form = positional.size() == 2 ? ascii_lower(positional.front()) : std::string();
     if (form != "save" && form != "load") throw CommandError(COMBOS_USAGE);
     std::string path = absolute_path_as_given(positional[1]);
+    // The name is completed before it is checked: the path checked is the
+    // path written.
+    if (form == "save" && !ends_with(ascii_lower(path), ".lrfdc") && !ends_with(ascii_lower(path), ".json"))
+        path += ".lrfdc";
     s.check_path(path);
-    return form == "save" ? combos_save(s, std::move(path)) : combos_load(s, path);
+    return form == "save" ? combos_save(s, path) : combos_load(s, path);
 }
 
 constexpr std::array<HandlerEntry, 3> handlers{{

@@ -95,6 +95,9 @@ void check_ranges(const core::Project& current, const core::Project& candidate) 
     }
 }
 
+// The zero a new item holds where nothing was entered; -0 was typed.
+bool is_unentered_zero(double value) { return value == 0.0 && !std::signbit(value); }
+
 void check_soils(const core::Project& current, const core::Project& candidate) {
     const auto old = pair_items(candidate.soils, current.soils);
     for (std::size_t i = 0; i < candidate.soils.size(); ++i) {
@@ -106,8 +109,9 @@ void check_soils(const core::Project& current, const core::Project& candidate) {
         };
         for (const auto& [name, value] : weights) {
             const double before = s0 ? (std::string_view(name) == "gamma_sat" ? s0->gamma_sat.value() : s0->gamma_unsat.value()) : 0.0;
-            // A new soil keeps its unentered unit weight of 0.
-            if (!s0 && value == 0.0) continue;
+            // A new soil keeps its unentered unit weight of 0; a typed -0 is
+            // a negative entry, refused as an edit would refuse it.
+            if (!s0 && is_unentered_zero(value)) continue;
             if (s0 && value == before) continue;
             if (value <= 0.0)
                 throw CommandError("soils[" + std::to_string(i + 1) + "]." + name + " must be greater than 0 (got " +
@@ -121,7 +125,7 @@ void check_layers(const core::Project& current, const core::Project& candidate) 
     for (std::size_t i = 0; i < candidate.layers.size(); ++i) {
         const double t = candidate.layers[i].thickness;
         if (old[i] && old[i]->thickness == t) continue;
-        if (t > 0.0 || (!old[i] && t == 0.0)) continue;
+        if (t > 0.0 || (!old[i] && is_unentered_zero(t))) continue;
         throw CommandError("layers[" + std::to_string(i + 1) + "]: Layer thickness must be greater than zero.");
     }
 }

@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -15,6 +17,7 @@
 #include "config/version.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "core/base/log.h"
 
 namespace kelvara::api::mcp {
 
@@ -26,10 +29,12 @@ namespace {
 
 using namespace detail;
 
+// A call waiting to run keeps its checked arguments as their JSON text,
+// a fraction of what they take once read.
 struct PendingCall {
     Value id;
     const ToolInfo* tool = nullptr;
-    Map arguments;
+    std::string arguments;
 };
 
 Value error_message(const Value& id, int code, const std::string& message) {
@@ -52,6 +57,20 @@ std::string reply_text(const Value& reply) {
 }
 
 bool valid_id(const Value& id) { return id.is_small_int() || id.is_bigint() || id.is_text(); }
+
+// Whether a folder is the root of the file system, also through links: a
+// root there would let the client's paths reach every file of the user.
+bool is_file_system_root(const std::string& folder) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(folder, ec);
+    const std::filesystem::path p = ec ? std::filesystem::path(folder).lexically_normal() : real;
+    return p == p.root_path();
+}
+
+const std::shared_ptr<spdlog::logger>& server_log() {
+    static const auto lg = core::log::get("kelvara.api.mcp_server");
+    return lg;
+}
 
 class Server {
 public:
@@ -93,6 +112,12 @@ private:
 
     void handle_line(const std::string& line) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+        if (holds_more_values_than(line, options_.max_message_values)) {
+            send(error_message(nullptr, kInvalidRequest,
+                               "Invalid Request: the message holds more than " +
+                                   std::to_string(options_.max_message_values) + " JSON values"));
+            return;
+        }
         Value message;
         try {
             message = core::from_json(line);
@@ -186,19 +211,34 @@ private:
             send(error_message(id, kInvalidParams, "Invalid params: \"arguments\" must be an object"));
             return;
         }
-        PendingCall call{id, tool, {}};
+        Map checked;
         const std::vector<std::string> faults =
-            check_arguments(*tool, arguments != nullptr && arguments->is_map() ? arguments->as_map() : Map{},
-                            call.arguments);
+            check_arguments(*tool, arguments != nullptr && arguments->is_map() ? arguments->as_map() : Map{}, checked);
         if (!faults.empty()) {
             std::string text;
             for (const std::string& f : faults) text += (text.empty() ? "" : "\n") + f;
             send(result_message(id, tool_result(text, true)));
             return;
         }
+        PendingCall call{id, tool, reply_text(Value(std::move(checked)))};
+        std::optional<std::string> busy;
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(call));
+            if (queue_.size() >= options_.max_waiting_calls)
+                busy = std::to_string(queue_.size()) + " calls are waiting";
+            else if (!queue_.empty() && waiting_bytes_ + call.arguments.size() > options_.max_waiting_bytes)
+                busy = "the calls waiting hold " + std::to_string(waiting_bytes_) + " bytes of arguments";
+            if (!busy) {
+                waiting_bytes_ += call.arguments.size();
+                queue_.push_back(std::move(call));
+            }
+        }
+        if (busy) {
+            send(result_message(id, tool_result("The server is busy: " + *busy +
+                                                    " behind the one that runs; send this call again when they have "
+                                                    "finished.",
+                                                true)));
+            return;
         }
         wake_.notify_all();
     }
@@ -212,7 +252,11 @@ private:
             const Value* request = params != nullptr && params->is_map() ? params->as_map().get("requestId") : nullptr;
             if (request == nullptr) return;
             std::lock_guard lock(mutex_);
-            std::erase_if(queue_, [&](const PendingCall& c) { return c.id == *request; });
+            std::erase_if(queue_, [&](const PendingCall& c) {
+                if (c.id != *request) return false;
+                waiting_bytes_ -= c.arguments.size();
+                return true;
+            });
         }
     }
 
@@ -242,8 +286,15 @@ private:
                 const Value* uri = root.is_map() ? root.as_map().get("uri") : nullptr;
                 if (uri == nullptr || !uri->is_text()) continue;
                 auto folder = folder_of_file_uri(uri->as_text());
-                if (folder && std::find(folders.begin(), folders.end(), *folder) == folders.end())
-                    folders.push_back(*folder);
+                if (!folder) continue;
+                if (is_file_system_root(*folder)) {
+                    server_log()->warn(
+                        "The client declared the root {} ({}), the whole file system; it is not used: the "
+                        "assistant's paths stay inside the server's folder and the client's other roots.",
+                        uri->as_text(), *folder);
+                    continue;
+                }
+                if (std::find(folders.begin(), folders.end(), *folder) == folders.end()) folders.push_back(*folder);
             }
         folders_ = std::move(folders);
         wake_.notify_all();
@@ -268,6 +319,7 @@ private:
                 if (queue_.empty()) continue;
                 call = std::move(queue_.front());
                 queue_.pop_front();
+                waiting_bytes_ -= call.arguments.size();
             }
             apply_folders();
             send(result_message(call.id, run_call(*call.tool, call.arguments)));
@@ -284,10 +336,18 @@ private:
         if (changed && options_.on_allowed_folders) options_.on_allowed_folders(*changed);
     }
 
-    Value run_call(const ToolInfo& tool, const Map& arguments) {
+    Value run_call(const ToolInfo& tool, const std::string& arguments_json) {
         std::string failure;
         try {
-            return tool_result(reply_text(table_.call(tool, arguments)), false);
+            const Value read = core::from_json(arguments_json);
+            const Map& arguments = read.as_map();
+            // A reply that says it failed (a refused save, a run the model
+            // check stopped, a failed text command) is a failed tool call to
+            // the client, with the reply's text as it is.
+            const Value reply = table_.call(tool, arguments);
+            const Value* ok = reply.is_map() ? reply.as_map().get("ok") : nullptr;
+            const bool failed = ok != nullptr && ok->is_bool() && !ok->as_bool();
+            return tool_result(reply_text(reply), failed);
         } catch (const core::Error& e) {
             failure = e.describe();
         } catch (const std::exception& e) {
@@ -306,6 +366,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<PendingCall> queue_;
+    std::size_t waiting_bytes_ = 0;  // of the arguments in queue_
     bool input_ended_ = false;
     bool client_has_roots_ = false;
     std::int64_t next_request_id_ = 1;

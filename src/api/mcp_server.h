@@ -48,6 +48,16 @@ struct ServerOptions {
     std::string version;  // empty: the program's version
     // A line longer than this is refused and skipped without being kept.
     std::size_t max_line_bytes = std::size_t{32} << 20;
+    // A message holding more JSON values than this is refused unread: read,
+    // each value takes some 300 bytes, so a line of "[{},{},...]" would
+    // otherwise take a hundred times its size.
+    std::size_t max_message_values = 250'000;
+    // The calls that wait behind the one that runs: at most this many, whose
+    // arguments (kept as their JSON text while they wait) hold at most this
+    // many bytes together. A call beyond either is answered at once as a
+    // failed call that says the server is busy.
+    std::size_t max_waiting_calls = 32;
+    std::size_t max_waiting_bytes = std::size_t{64} << 20;
     // The folder paths may always lie in (mcp_working_folder(), path_confinement.h).
     std::string working_folder;
     // Told the folders that paths from the client may lie in: the working

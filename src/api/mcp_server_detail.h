@@ -40,6 +40,12 @@ std::vector<std::string> check_arguments(const ToolInfo& tool, const core::Map& 
 // One protocol message as one line of compact JSON, non-ASCII kept.
 std::string message_line(const core::Value& message);
 
+// Whether a JSON text holds more than `limit` values (objects, arrays,
+// strings, keys among them, numbers and literals), by a scan that builds
+// nothing: a value read takes a hundred times the bytes of its text, and
+// "[{},{},...]" of a few megabytes would take gigabytes.
+bool holds_more_values_than(std::string_view json, std::size_t limit);
+
 // Reads lines from a file descriptor. A line longer than the limit is not
 // kept: its bytes are skipped up to its end, so memory stays bounded.
 class LineReader {

@@ -117,4 +117,31 @@ void LineWriter::write(const std::string& line) {
     }
 }
 
+bool holds_more_values_than(std::string_view json, std::size_t limit) {
+    std::size_t count = 0;
+    bool in_string = false, escaped = false, in_scalar = false;
+    for (const char c : json) {
+        if (in_string) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') in_string = false;
+            continue;
+        }
+        const bool ends_scalar = c == ',' || c == ':' || c == ']' || c == '}' || c == ' ' || c == '\t' ||
+                                 c == '\r' || c == '\n' || c == '"' || c == '[' || c == '{';
+        if (ends_scalar) in_scalar = false;
+        if (c == '"') {
+            in_string = true;
+            ++count;
+        } else if (c == '{' || c == '[') {
+            ++count;
+        } else if (!ends_scalar && !in_scalar) {
+            in_scalar = true;  // a number, true, false, null, NaN or Infinity
+            ++count;
+        }
+        if (count > limit) return true;
+    }
+    return false;
+}
+
 }  // namespace kelvara::api::mcp::detail

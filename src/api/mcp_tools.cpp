@@ -18,6 +18,7 @@
 #include "api/window_pipe.h"
 #include "core/base/json.h"
 #include "core/base/numtext.h"
+#include "core/file_safety/path_guard.h"
 
 namespace kelvara::api::mcp {
 
@@ -245,8 +246,11 @@ void record_call(const ToolInfo& tool, const Map& given, const Value& reply) noe
 // Runs the tool on the tools' session; user errors become failed replies,
 // anything else leaves the call.
 Value run_here(const ToolEntry& tool, const Map& given) {
+    Session& session = tool_session();
     try {
-        return tool.body(tool_session(), bound_strictly(tool.info, given));
+        // Every file the call opens is judged where it really lies.
+        const core::file_safety::GuardScope confined(session.path_check());
+        return tool.body(session, bound_strictly(tool.info, given));
     } catch (const CommandError& e) {
         return detail::failed_reply(e);
     } catch (const std::exception& e) {

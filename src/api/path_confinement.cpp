@@ -6,19 +6,14 @@
 
 #include "api/command_error.h"
 #include "api/file_paths.h"
+#include "core/base/os_error.h"
+#include "core/file_safety/path_guard.h"
 
 namespace kelvara::api {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path resolved(const std::string& path) {
-    std::error_code ec;
-    fs::path real = fs::weakly_canonical(fs::path(path), ec);
-    if (ec) real = fs::path(path).lexically_normal();
-    return real;
-}
 
 // Whether `path` is `root` or lies below it, compared part by part so that
 // /work/data2 is not inside /work/data.
@@ -36,7 +31,14 @@ bool is_within(const fs::path& path, const fs::path& root) {
 void PathConfinement::set_roots(const std::vector<std::string>& folders) {
     roots_.clear();
     for (const std::string& folder : folders) {
-        const std::string real = resolved(absolute_path_as_given(folder)).string();
+        const std::string given = absolute_path_as_given(folder);
+        std::string real;
+        try {
+            real = core::file_safety::resolved_path(given);
+        } catch (const std::exception& e) {
+            if (!core::is_os_error(e)) throw;
+            real = given;  // a loop of links: a root nothing can lie in but by its words
+        }
         bool known = false;
         for (const std::string& r : roots_) known = known || r == real;
         if (!known) roots_.push_back(real);
@@ -44,9 +46,17 @@ void PathConfinement::set_roots(const std::vector<std::string>& folders) {
 }
 
 void PathConfinement::check(const std::string& absolute_path) const {
-    const fs::path real = resolved(absolute_path);
+    std::string real;
+    try {
+        real = core::file_safety::resolved_path(absolute_path);
+    } catch (const std::exception& e) {
+        if (!core::is_os_error(e)) throw;
+        const std::optional<core::OsErrorInfo> info = core::os_error_info(e);
+        throw CommandError("The path " + absolute_path + " leads nowhere: " +
+                           (info && info->strerror ? *info->strerror : std::string(e.what())) + ".");
+    }
     for (const std::string& root : roots_)
-        if (is_within(real, fs::path(root))) return;
+        if (is_within(fs::path(real), fs::path(root))) return;
     std::string allowed;
     for (const std::string& root : roots_) allowed += (allowed.empty() ? "" : ", ") + root;
     throw CommandError("The path " + absolute_path +

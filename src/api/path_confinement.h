@@ -16,9 +16,11 @@ public:
     void set_roots(const std::vector<std::string>& folders);
     const std::vector<std::string>& roots() const { return roots_; }
 
-    // Throws CommandError unless the path, with the links of its existing
-    // part resolved, is one of the roots or lies inside one. A link inside
-    // a root that points outside it is therefore refused.
+    // Throws CommandError unless the path, judged by where it leads (every
+    // link on the way resolved, also one whose target does not exist yet:
+    // core/file_safety resolved_path), is one of the roots or lies inside
+    // one. A link inside a root that points outside it is therefore
+    // refused, whether or not its target exists.
     void check(const std::string& absolute_path) const;
 
 private:

@@ -79,14 +79,19 @@ public:
     void set_report_writer(ReportWriter writer) { report_writer_ = writer; }
 
     // A check that every path a command is about to read or write passes
-    // first (made absolute); it throws CommandError to refuse the path. The
-    // MCP server confines the assistant's paths with it; without one every
-    // path is allowed, since there the user types the path.
+    // first (made absolute, after every completion of the name); it throws
+    // CommandError to refuse the path. The MCP server confines the
+    // assistant's paths with it; without one every path is allowed, since
+    // there the user types the path. While a command runs, the same check
+    // also guards every file the file-safety functions open on its thread,
+    // by where the file really lies (core/file_safety/path_guard.h). A path
+    // holding a NUL character is refused in any case: the system would take
+    // only the part before it.
     using PathCheck = std::function<void(const std::string& absolute_path)>;
     void set_path_check(PathCheck check) { path_check_ = std::move(check); }
-    void check_path(const std::string& absolute_path) const {
-        if (path_check_) path_check_(absolute_path);
-    }
+    bool confines_paths() const { return static_cast<bool>(path_check_); }
+    const PathCheck& path_check() const { return path_check_; }
+    void check_path(const std::string& absolute_path) const;
 
     // --- Change hooks: every edit of the project passes through them. -----
 

@@ -14,6 +14,7 @@
 #include "api/vocabulary.h"
 #include "api/words.h"
 #include "core/base/numtext.h"
+#include "core/file_safety/path_guard.h"
 
 namespace kelvara::api {
 
@@ -56,6 +57,15 @@ std::vector<std::string> split_lines(std::string_view text) {
 
 }  // namespace
 
+void Session::check_path(const std::string& absolute_path) const {
+    if (const std::size_t nul = absolute_path.find('\0'); nul != std::string::npos) {
+        std::string shown = absolute_path;
+        for (std::size_t at = nul; at != std::string::npos; at = shown.find('\0', at)) shown.replace(at, 1, "\\u0000");
+        throw CommandError("The path " + shown + " contains a NUL character, which a file name cannot hold.");
+    }
+    if (path_check_) path_check_(absolute_path);
+}
+
 Reply Session::dispatch(std::string_view text) {
     const std::string_view line = core::strip(text);
     if (blank_or_comment(line)) return Reply(true);
@@ -94,6 +104,7 @@ Reply Session::dispatch(std::string_view text) {
         if (!handler && e.command == info->name) handler = e.handler;
     if (!handler) return Reply(false, "The command '" + std::string(info->name) + "' is not available in this build.");
     try {
+        const core::file_safety::GuardScope confined(path_check_);
         return handler(*this, positional, named);
     } catch (const CommandError& e) {
         return Reply(false, e.message(), e.data());

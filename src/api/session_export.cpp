@@ -7,7 +7,6 @@
 // report's own arguments and are then refused with a sentence saying so.
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -15,7 +14,9 @@
 #include <variant>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "api/command_error.h"
 #include "api/file_paths.h"
@@ -30,6 +31,8 @@
 #include "core/base/numtext.h"
 #include "core/base/os_error.h"
 #include "core/file_safety/file_safety.h"
+#include "core/file_safety/live_temporaries.h"
+#include "core/file_safety/target_file.h"
 
 namespace kelvara::api {
 
@@ -190,10 +193,8 @@ ReportRequest check_report_arguments(const std::string& ext, const std::optional
 
 // The report's temporary file beside the target: a report for pile.docx is
 // first written as .pile.docx.kelvara-export.docx.
-std::string report_temporary_path(const std::string& path, const std::string& ext) {
-    const std::string folder = fs::detail::folder_of(path);
-    return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + "." + fs::detail::file_name_of(path) +
-           ".kelvara-export" + ext;
+std::string report_temporary_name(const std::string& target_name, const std::string& ext) {
+    return "." + target_name + ".kelvara-export" + ext;
 }
 
 void write_report(Session& s, const std::string& path, const std::string& ext,
@@ -208,15 +209,26 @@ void write_report(Session& s, const std::string& path, const std::string& ext,
     request.sections =
         sections ? *sections : default_sections(s.project(), stored.load_cases && !stored.load_cases->empty());
     s.sync_load_flags();
-    request.path = report_temporary_path(path, ext);
+    // The target is judged before the report is built, and the temporary
+    // file lies beside the file the target finally names.
+    const fs::TargetFile target = fs::TargetFile::open(path, path);
+    const std::string temp_name = report_temporary_name(target.name(), ext);
+    const std::string folder = target.folder();
+    request.path = (folder.empty() ? "" : folder.back() == '/' ? folder : folder + "/") + temp_name;
+    // Whatever an interrupted run left at the name goes first, a link
+    // included (not what it points to); the file the writer makes there is
+    // ours until it is put in place.
+    const auto remove_temporary = [&] { ::unlinkat(target.folder_fd(), temp_name.c_str(), 0); };
+    remove_temporary();
+    const fs::LiveTemporary live(target.folder_fd(), temp_name);
     try {
         writer(s, request);
         fs::replace_file(request.path, path);
     } catch (...) {
-        std::remove(request.path.c_str());
+        remove_temporary();
         throw;
     }
-    std::remove(request.path.c_str());
+    remove_temporary();
 }
 
 std::string write_output(Session& s, const std::string& path, const std::string& ext,

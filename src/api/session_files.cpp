@@ -65,7 +65,7 @@ core::Value read_project_data(const std::string& path) {
     const std::string name = file_name(path);
     std::string bytes;
     try {
-        bytes = core::file_safety::read_whole_file(path);
+        bytes = core::file_safety::read_user_file(path, core::file_safety::PROJECT_FILE);
     } catch (const std::exception& e) {
         if (!core::is_os_error(e)) throw;
         throw CommandError("Cannot read " + path + ": " + system_text(e));

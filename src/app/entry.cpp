@@ -9,6 +9,7 @@
 
 #include "app/arguments.h"
 #include "app/cli.h"
+#include "app/display.h"
 #include "app/process.h"
 #include "config/logging_setup.h"
 #include "config/version.h"
@@ -95,6 +96,12 @@ int main_entry(std::optional<std::vector<std::string>> argv_opt) {
             // window, the project path and --no-log-file are ignored.
             (void)core::section_services::warm_up_kernel();
             return 0;
+        }
+        // Without a display Qt would abort the process while it opens the
+        // window; say so in one line and name what works without one.
+        if (!display_available()) {
+            std::cerr << no_display_message() << "\n";
+            return 1;
         }
         config::setup_logging(!parsed.args.no_log_file);
         return run_windowed(parsed.args.project);

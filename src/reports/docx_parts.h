@@ -116,8 +116,23 @@ std::string inline_picture(long long cx, long long cy, int drawing_id, std::stri
 
 // The header row of a report table, marked to repeat on every page.
 std::string header_row(const std::vector<std::string>& headers, long long column_twips);
+std::string header_row(const std::vector<std::string>& headers, const std::vector<long long>& column_twips);
+// Whether a cell holds a number, which is never broken across lines: a
+// break after its minus sign or inside its exponent would show a negative
+// value as a lone sign above its digits.
+bool is_number_cell(const Cell& cell);
+// The width a text takes in a cell at a font size, in twips, by the
+// advances of the widest of the fonts that stand in for the report font,
+// with the cell's side margins and a point to spare.
+long long text_width_twips(std::string_view text, double size_pt, bool bold = false);
+// The column widths of a report table, in twips: the writing width shared
+// out evenly, except that a column gets the width of its widest number at
+// the data font size, so that no number is broken across lines, and, when
+// the table has room for it, the width of its longest word.
+std::vector<long long> column_widths(const Table& table, double header_pt, double data_pt);
 // The data rows: every row `columns` cells wide, striped from the second,
-// in the report font at `size_pt`, aligned per column.
+// in the report font at `size_pt`, aligned per column; number cells do
+// not wrap.
 std::string data_rows(const std::vector<Row>& rows, std::size_t columns, const std::vector<Align>& align,
                       double size_pt, const std::vector<long long>& column_twips);
 // The same, appended to `out` (a large report's body is built in place).

@@ -3,6 +3,7 @@
 // built as one run of markup per table with everything that repeats (run
 // properties, size, alignment words, widths) made once per table.
 #include <string>
+#include <vector>
 
 #include "reports/docx_parts.h"
 #include "reports/export_common.h"
@@ -17,9 +18,9 @@ std::string width_element(long long twips) {
     return "<w:tcW w:type=\"dxa\" w:w=\"" + std::to_string(twips) + "\"/>";
 }
 
-std::string grid(std::size_t columns, long long twips) {
+std::string grid(const std::vector<long long>& column_twips) {
     std::string s = "<w:tblGrid>";
-    for (std::size_t c = 0; c < columns; ++c) s += "<w:gridCol w:w=\"" + std::to_string(twips) + "\"/>";
+    for (long long twips : column_twips) s += "<w:gridCol w:w=\"" + std::to_string(twips) + "\"/>";
     return s + "</w:tblGrid>";
 }
 
@@ -45,18 +46,25 @@ double data_font_size(std::size_t columns, std::size_t rows) {
 }
 
 std::string header_row(const std::vector<std::string>& headers, long long column_twips) {
+    return header_row(headers, std::vector<long long>(headers.size(), column_twips));
+}
+
+std::string header_row(const std::vector<std::string>& headers, const std::vector<long long>& column_twips) {
     RunFormat rf;
     rf.bold = true;
     rf.font = true;
     rf.size_pt = header_font_size(headers.size());
     rf.color = std::string(HEADER_INK);
     const std::string rpr = run_properties(rf);
-    const std::string tc_pr = "<w:tcPr>" + width_element(column_twips) + "<w:shd w:fill=\"" +
-                              std::string(palette::HEAD_BG) + "\"/><w:vAlign w:val=\"center\"/></w:tcPr>";
+    const std::string tc_pr_rest =
+        "<w:shd w:fill=\"" + std::string(palette::HEAD_BG) + "\"/><w:vAlign w:val=\"center\"/></w:tcPr>";
     std::string s = "<w:tr><w:trPr><w:tblHeader w:val=\"true\"/></w:trPr>";
-    for (const std::string& h : headers)
-        s += "<w:tc>" + tc_pr + "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r>" + rpr + run_text(h) +
+    for (std::size_t c = 0; c < headers.size(); ++c) {
+        const std::string& h = headers[c];
+        s += "<w:tc><w:tcPr>" + (c < column_twips.size() ? width_element(column_twips[c]) : std::string()) +
+             tc_pr_rest + "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r>" + rpr + run_text(h) +
              "</w:r></w:p></w:tc>";
+    }
     return s + "</w:tr>";
 }
 
@@ -89,11 +97,12 @@ void append_data_rows(std::string& out, const std::vector<Row>& rows, std::size_
                 out += "</w:tcPr><w:p><w:pPr><w:spacing w:after=\"0\"/></w:pPr></w:p></w:tc>";
                 continue;
             }
+            // Cell properties in the order the schema gives them.
             out += "<w:tc><w:tcPr>";
             out += tcw;
-            out += "<w:vAlign w:val=\"center\"/>";
             out += shd;
-            out += "</w:tcPr>";
+            if (is_number_cell(row[c])) out += "<w:noWrap/>";
+            out += "<w:vAlign w:val=\"center\"/></w:tcPr>";
             out += paragraph_open[c];
             append_cell_text(out, row[c]);
             out += "</w:r></w:p></w:tc>";
@@ -111,15 +120,15 @@ std::string data_rows(const std::vector<Row>& rows, std::size_t columns, const s
 
 void append_report_table(std::string& out, const Table& table) {
     const std::size_t columns = table.headers.size();
-    const long long twips = column_width_twips(columns);
+    const double size_pt = data_font_size(columns, table.rows.size());
+    const std::vector<long long> widths = column_widths(table, header_font_size(columns), size_pt);
     std::vector<Align> align;
     for (const std::string& word : column_alignment(table.headers, table.rows)) align.push_back(align_from_word(word));
     out += "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:type=\"auto\" w:w=\"0\"/>"
            "<w:jc w:val=\"center\"/><w:tblLayout w:type=\"autofit\"/>";
     out += TABLE_LOOK;
-    out += "</w:tblPr>" + grid(columns, twips) + header_row(table.headers, twips);
-    append_data_rows(out, table.rows, columns, align, data_font_size(columns, table.rows.size()),
-                     std::vector<long long>(columns, twips));
+    out += "</w:tblPr>" + grid(widths) + header_row(table.headers, widths);
+    append_data_rows(out, table.rows, columns, align, size_pt, widths);
     out += "</w:tbl>";
 }
 
@@ -133,7 +142,7 @@ std::string cover_table(const std::vector<std::pair<std::string, std::string>>& 
     const long long twips = column_width_twips(2);
     std::string s = "<w:tbl><w:tblPr><w:tblW w:type=\"auto\" w:w=\"0\"/><w:jc w:val=\"center\"/>";
     s += TABLE_LOOK;
-    s += "</w:tblPr>" + grid(2, twips);
+    s += "</w:tblPr>" + grid({twips, twips});
     RunFormat label;
     label.font = true;
     label.size_pt = 9.5;

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "core/base/errors.h"
 #include "core/base/os_error.h"
 #include "core/file_safety/file_safety.h"
+#include "core/file_safety/target_file.h"
 
 namespace kelvara::reports {
 
@@ -85,34 +85,6 @@ std::string name_part(std::string name) {
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     name.resize(cut);
     return name;
-}
-
-struct Temporary {
-    std::string path;
-};
-
-// Creates ".<name>.XXXXXX.tmp" beside the target, new and ours alone. It
-// gets an existing target's permission bits, else the usual bits less the
-// process's mask, so the finished document is as readable as any other.
-Temporary create_temporary(const std::string& target) {
-    struct stat st;
-    const bool existing = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    const mode_t mode = existing ? (st.st_mode & 0777) : 0666;
-    const std::string folder = core::file_safety::detail::folder_of(target);
-    const std::string stem = "." + name_part(core::file_safety::detail::file_name_of(target)) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = stem + random_letters() + ".tmp";
-        std::string path = folder.empty() ? name : (folder.back() == '/' ? folder + name : folder + "/" + name);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            if (existing) (void)::fchmod(fd, st.st_mode & 07777);
-            ::close(fd);
-            return Temporary{std::move(path)};
-        }
-        // Errors name the user's file, never the temporary name.
-        if (errno != EEXIST) core::raise_os_error(errno, target);
-    }
-    core::raise_os_error(EEXIST, target);
 }
 
 // --- Text cleaning ---------------------------------------------------------
@@ -257,28 +229,33 @@ std::pair<long long, long long> fit_picture(std::span<const std::uint8_t> png, d
 }
 
 void write_replacing(const std::string& path, const std::function<void(const std::string& temp_path)>& write) {
+    write_replacing_through(path, [&](int, const std::string& temp_path) { write(temp_path); });
+}
+
+void write_replacing_through(const std::string& path,
+                             const std::function<void(int temp_fd, const std::string& temp_path)>& write) {
     namespace fs = core::file_safety;
-    Temporary tmp;
+    std::string reached = path;
+    std::optional<fs::TargetFile> target;
+    std::optional<fs::Temporary> tmp;
     try {
-        tmp = create_temporary(path);
+        target.emplace(fs::TargetFile::open(path, path, &reached));
+        const std::string stem = "." + name_part(target->name()) + ".";
+        tmp.emplace(*target, [&] { return stem + random_letters() + ".tmp"; });
     } catch (const std::exception& e) {
         if (!core::is_os_error(e)) throw;
-        if (std::optional<fs::FileError> g = fs::folder_error(path, e)) g->raise_from_current();
+        if (std::optional<fs::FileError> g = fs::folder_error(reached, e)) g->raise_from_current();
         if (std::optional<fs::FileError> g = fs::write_error(path, e)) g->raise_from_current();
         throw;
     }
-    // The temporary name is ours alone, so whatever is there is our file.
-    const auto remove_temporary = [&] { ::unlink(tmp.path.c_str()); };
+    // Leaving by any error removes the temporary file (~Temporary).
     try {
-        write(tmp.path);
-        fs::replace_file(tmp.path, path);
+        write(tmp->fd(), tmp->writer_path());
+        tmp->put_in_place();
     } catch (const std::exception& e) {
         std::optional<fs::FileError> g = fs::write_error(path, e);
-        remove_temporary();
+        tmp.reset();
         if (g) g->raise_from_current();
-        throw;
-    } catch (...) {
-        remove_temporary();
         throw;
     }
 }

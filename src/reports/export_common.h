@@ -96,7 +96,15 @@ std::pair<long long, long long> fit_picture(std::span<const std::uint8_t> png, d
 // always means a new file. `write` gets the temporary path and must leave a
 // complete file there; any error it raises removes the temporary file and
 // reaches the caller. File-system failures are worded as the project file's
-// are (core/file_safety), naming the target, never the temporary file.
+// are (core/file_safety), naming the target, never the temporary file. The
+// target is checked and the temporary file made and put in place as the
+// atomic writer does (core/file_safety/target_file.h); the path `write`
+// gets reaches the temporary file through its open descriptor, so that it
+// is that file whatever happens to the folders meanwhile.
 void write_replacing(const std::string& path, const std::function<void(const std::string& temp_path)>& write);
+// The same, handing `write` the temporary file's open descriptor too (for
+// a child process that writes it).
+void write_replacing_through(const std::string& path,
+                             const std::function<void(int temp_fd, const std::string& temp_path)>& write);
 
 }  // namespace kelvara::reports

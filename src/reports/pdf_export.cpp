@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/base/os_error.h"
+#include "core/file_safety/live_temporaries.h"
 #include "reports/export_common.h"
 #include "reports/pdf_export_detail.h"
 #include "reports/report_snapshot.h"
@@ -38,6 +40,8 @@ constexpr const char* OWN_EXECUTABLE = "/proc/self/exe";
 constexpr const char* NOT_WRITTEN = "The PDF report was not written.";
 constexpr std::size_t STDERR_TAIL = 600;
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(100);
+// The descriptor by which the child reaches the PDF's temporary file.
+constexpr int CHILD_OUTPUT_FD = 3;
 
 std::mutex g_settings;
 std::string g_module_path;      // empty: the default
@@ -124,8 +128,14 @@ class ScratchFolder {
 public:
     ScratchFolder() {
         std::string name = (std::filesystem::temp_directory_path() / "kelvara-pdf-XXXXXX").string();
+        // Gone with its files when the process is interrupted; only the
+        // two names below are ever made in it.
+        const core::file_safety::SignalsHeld held;
         if (::mkdtemp(name.data()) == nullptr) core::raise_os_error(errno, name);
         path_ = name;
+        live_folder_.emplace(AT_FDCWD, path_, true);
+        live_snapshot_.emplace(AT_FDCWD, file(SNAPSHOT));
+        live_errors_.emplace(AT_FDCWD, file(SNAPSHOT) + ".err");
     }
     ~ScratchFolder() {
         std::error_code ec;
@@ -138,9 +148,11 @@ public:
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     std::string file(const char* name) const { return path_ + "/" + name; }
+    static constexpr const char* SNAPSHOT = "report.json";
 
 private:
     std::string path_;
+    std::optional<core::file_safety::LiveTemporary> live_folder_, live_snapshot_, live_errors_;
 };
 
 // The error of a child that cannot be started, of the kind its error
@@ -162,7 +174,9 @@ private:
 // running when this ends (an error while waiting) is killed and reaped.
 class Child {
 public:
-    Child(const std::string& program, std::vector<std::string> args) {
+    // `output`, when not negative, reaches the child as its descriptor
+    // CHILD_OUTPUT_FD.
+    Child(const std::string& program, std::vector<std::string> args, int output = -1) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) core::raise_os_error(errno);
         // The write end reaches the child as its standard error; dup2 drops
@@ -172,10 +186,24 @@ public:
         ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         ::posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        if (output >= 0) ::posix_spawn_file_actions_adddup2(&actions, output, CHILD_OUTPUT_FD);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        const int err = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+        int err = 0;
+        {
+            // Registered as it starts, so that an interruption of this
+            // process ends the child too; the child starts with the signal
+            // mask this thread had.
+            const core::file_safety::SignalsHeld held;
+            posix_spawnattr_t attributes;
+            ::posix_spawnattr_init(&attributes);
+            ::posix_spawnattr_setsigmask(&attributes, &held.previous_mask());
+            ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+            err = ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+            ::posix_spawnattr_destroy(&attributes);
+            if (err == 0) live_.emplace(pid_);
+        }
         ::posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         if (err != 0) {
@@ -249,6 +277,7 @@ private:
     int err_fd_ = -1;
     bool running_ = true;
     std::string err_;
+    std::optional<core::file_safety::LiveChild> live_;
 };
 
 bool is_written(const std::string& path) {
@@ -317,14 +346,16 @@ void export_pdf(const Report& report, const std::string& path, const std::string
 
 void export_pdf_process(const Report& report, const std::string& path, const std::string& title) {
     const ScratchFolder scratch;
-    const std::string snapshot = scratch.file("report.json");
+    const std::string snapshot = scratch.file(ScratchFolder::SNAPSHOT);
     write_snapshot(snapshot, report, title);
-    // The child writes a temporary file beside the target; only a child
-    // that succeeded puts it in the target's place, so a failed or
-    // cancelled export leaves an older file whole.
-    write_replacing(path, [&](const std::string& temp_path) {
+    // The child writes a temporary file beside the target, which it gets as
+    // an open descriptor; only a child that succeeded puts it in the
+    // target's place, so a failed or cancelled export leaves an older file
+    // whole.
+    write_replacing_through(path, [&](int temp_fd, const std::string& temp_path) {
         const auto [program, name] = worker_program();
-        Child child(program, {name, "--export-worker", snapshot, temp_path});
+        Child child(program, {name, "--export-worker", snapshot, "/proc/self/fd/" + std::to_string(CHILD_OUTPUT_FD)},
+                    temp_fd);
         const int code = child.wait();
         if (code == 0 && is_written(temp_path)) return;
         throw core::OSError(detail::child_failure_message(read_whole_file(snapshot + ".err"), child.error_stream()));

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -135,6 +136,52 @@ double library_width(int chars) {
     return (chars * digit_px - padding_px) / digit_px + 1e-9;
 }
 
+// ---- Texts longer than a cell holds -----------------------------------------
+
+// The most characters a spreadsheet cell holds (Excel's limit, which the
+// library enforces too, but with a message that names no place).
+constexpr std::size_t MAX_CELL_CHARS = 32767;
+
+std::string column_letters(lxw_col_t c) {
+    std::string letters;
+    for (unsigned long n = static_cast<unsigned long>(c) + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return letters;
+}
+
+// Where a cell lies, for the message: the sheet, the row and column as the
+// spreadsheet numbers them, what the column holds and, in a table of items
+// and their values, the item the value belongs to.
+struct CellPlace {
+    const std::string& sheet;
+    lxw_row_t row;
+    lxw_col_t col;
+    std::string column_name;
+    std::string field;
+};
+
+void check_length(std::string_view text, const CellPlace& place) {
+    const std::size_t length = char_count(text);
+    if (length <= MAX_CELL_CHARS) return;
+    std::string where = "Sheet '" + place.sheet + "', row " + std::to_string(place.row + 1) + ", column " +
+                        column_letters(place.col);
+    if (!place.column_name.empty()) where += " (" + place.column_name + ")";
+    if (!place.field.empty()) where += ", field '" + place.field + "'";
+    throw core::ValueError(where + ": the text has " + std::to_string(length) + " characters, more than the " +
+                           std::to_string(MAX_CELL_CHARS) + " an Excel cell holds; shorten it.");
+}
+
+// The text a cell is written as, when it is written as text.
+std::optional<std::string_view> text_of(const Cell& cell, const std::string& printed) {
+    if (const auto* text = std::get_if<std::string>(&cell)) return std::string_view(*text);
+    if (const auto* num = std::get_if<Num>(&cell)) {
+        if (!std::isfinite(num->raw)) return std::string_view(num->text);
+    } else if (const auto* real = std::get_if<double>(&cell)) {
+        if (!std::isfinite(*real)) return std::string_view(printed);
+    }
+    return std::nullopt;
+}
+
 // A spreadsheet holds real numbers only when they are finite; any other
 // goes in as its printed text rather than as a number no reader accepts.
 void write_cell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const Cell& cell, lxw_format* fmt) {
@@ -165,6 +212,7 @@ void write_table_sheet(lxw_workbook* wb, const Formats& fm, const Table& table, 
     const std::size_t n = table.headers.size();
     const lxw_col_t last_col = static_cast<lxw_col_t>(std::max<std::size_t>(n, 1) - 1);
 
+    check_length(caption, {name, 0, 0, "the caption", ""});
     if (n > 1)
         check(worksheet_merge_range(ws, 0, 0, 0, last_col, caption.c_str(), fm.title), "The caption cannot be written");
     else
@@ -173,6 +221,7 @@ void write_table_sheet(lxw_workbook* wb, const Formats& fm, const Table& table, 
 
     for (lxw_col_t c = 0; c <= last_col; ++c) {
         const char* text = c < n ? table.headers[c].c_str() : "";
+        check_length(text, {name, 1, c, "the header", ""});
         check(worksheet_write_string(ws, 1, c, text, fm.header), "A header cannot be written");
     }
     worksheet_set_row(ws, 1, 28, nullptr);
@@ -186,6 +235,12 @@ void write_table_sheet(lxw_workbook* wb, const Formats& fm, const Table& table, 
         lxw_format* fmt = k % 2 == 1 ? fm.striped : fm.body;
         for (lxw_col_t c = 0; c <= last_col; ++c) {
             if (c < n && c < row.size()) {
+                const std::string printed = std::holds_alternative<double>(row[c]) ? cell_text(row[c]) : "";
+                if (const auto text = text_of(row[c], printed)) {
+                    // In a table of items and values the first cell names the item.
+                    const auto* item = n == 2 && c == 1 ? std::get_if<std::string>(&row[0]) : nullptr;
+                    check_length(*text, {name, r, c, table.headers[c], item ? *item : ""});
+                }
                 write_cell(ws, r, c, row[c], fmt);
                 longest[c] = std::max(longest[c], char_count(cell_text(row[c])));
             } else {

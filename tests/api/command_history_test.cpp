@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -121,7 +122,8 @@ TEST_F(CommandHistory, MissingFoldersAreCreated) {
 }
 
 // The file is cut only when a write takes it past 4,000,000 bytes; the cut
-// keeps its last 5000 lines unchanged.
+// keeps its last lines unchanged, as many as fit in 2,000,000 bytes (and
+// at most 5000 of them).
 TEST_F(CommandHistory, TheCutHappensOnlyPastTheExactSizeLimit) {
     history::record("set options.n_increments 100", "gui");
     const std::size_t record_size = content().size();
@@ -142,12 +144,122 @@ TEST_F(CommandHistory, TheCutHappensOnlyPastTheExactSizeLimit) {
 
     history::record("set options.n_increments 100", "gui");
     const std::vector<std::string> after = lines_of(content());
-    ASSERT_EQ(after.size(), history::MAX_LINES);
     std::vector<std::string> before = lines_of(at_limit);
     before.push_back(after.back());
-    EXPECT_TRUE(std::equal(after.begin(), after.end(), before.end() - history::MAX_LINES));
+    std::size_t kept = 0, bytes = 0;
+    while (kept < before.size() && bytes + before[before.size() - 1 - kept].size() + 1 <= history::KEEP_BYTES)
+        bytes += before[before.size() - 1 - kept++].size() + 1;
+    ASSERT_LT(kept, history::MAX_LINES) << "the bytes, not the lines, limit this cut";
+    ASSERT_EQ(after.size(), kept);
+    EXPECT_EQ(content().size(), bytes);
+    EXPECT_TRUE(std::equal(after.begin(), after.end(), before.end() - static_cast<std::ptrdiff_t>(kept)));
     EXPECT_EQ(content().back(), '\n');
     EXPECT_EQ(history::read().records.size(), 3u);
+}
+
+// One command of many megabytes once left a history of 56 MB that every
+// later write read and rewrote in full.
+TEST_F(CommandHistory, AHugeCommandKeepsItsStartAndTheFileStaysSmall) {
+    const std::string title(30'000'000, 't');
+    history::record("set info.title " + title, "cli");
+    const std::string stored = history::read().records.at(0)["cmd"].as_text();
+    EXPECT_EQ(stored, "set info.title " + title.substr(0, history::MAX_COMMAND_BYTES - 15) +
+                          " \u2026 [the history keeps only the first 65536 of 30000015 bytes of this command]");
+    EXPECT_TRUE(history::was_cut(stored));
+    EXPECT_LT(content().size(), 70'000u);
+
+    struct Case {
+        const char* what;
+        std::string command;
+        std::string stored;
+    };
+    const std::string e_acute = repeated("\xc3\xa9", 40000);  // 80000 bytes
+    const std::string at_limit(history::MAX_COMMAND_BYTES, 'a');
+    const Case cases[] = {
+        {"a command at the limit stays whole", at_limit, at_limit},
+        {"the cut falls between characters", "x" + e_acute,
+         "x" + repeated("\xc3\xa9", 32767) + " \u2026 [the history keeps only the first 65535 of 80001 bytes of "
+                                              "this command]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("");
+        history::record(c.command, "cli");
+        const std::string cmd = history::read().records.at(0)["cmd"].as_text();
+        EXPECT_EQ(cmd, c.stored);
+        EXPECT_EQ(history::was_cut(cmd), cmd != c.command);
+    }
+    EXPECT_FALSE(history::was_cut("set info.title x [the history keeps only the first"));
+}
+
+// Lines of megabytes each: 5000 of them would be far past the limit, so
+// the cut counts their bytes.
+TEST_F(CommandHistory, TheCutCountsBytesNotLines) {
+    std::string big;
+    for (int i = 0; i < 3; ++i)
+        big += "{\"cmd\": \"old " + std::to_string(i) + "\", \"out\": \"" + std::string(1'500'000, 'o') + "\"}\n";
+    write(big);
+    history::record("help", "cli");
+    EXPECT_LE(content().size(), history::KEEP_BYTES);
+    const List records = history::read().records;
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back()["cmd"], Value("help"));
+    EXPECT_EQ(records.size(), 2u) << "the newest big line fits with it";
+}
+
+// A writer that ran out of space left a record without its line end; the
+// next record is written on a line of its own, and the torn one is skipped.
+TEST_F(CommandHistory, ARecordIsNeverGluedOntoATornLine) {
+    history::record("help 1", "cli");
+    const std::string whole = content();
+    for (const char* torn : {"{\"t\": \"2025-01-01 00:00:00\", \"pid\": 1, \"src\": \"cli\", \"cmd\": \"set a",
+                             "{\"t\": \"2025-01-01 00:00:00\", \"pid\": 1, \"src\": \"cli\", \"cmd\": \"set a\"}"}) {
+        SCOPED_TRACE(torn);
+        write(whole + torn);
+        history::record("help 2", "cli");
+        const List records = history::read().records;
+        std::vector<std::string> commands;
+        for (const Value& r : records) commands.push_back(r["cmd"].as_text());
+        const bool torn_is_whole = std::string(torn).back() == '}';
+        const std::vector<std::string> expected =
+            torn_is_whole ? std::vector<std::string>{"help 1", "set a", "help 2"}
+                          : std::vector<std::string>{"help 1", "help 2"};
+        EXPECT_EQ(commands, expected);
+        EXPECT_EQ(lines_of(content()).size(), 3u);
+        EXPECT_EQ(content().back(), '\n');
+    }
+}
+
+// A write that stops short on a full disk, or fails outright, leaves the
+// file as it was; once there is space again the next record is whole.
+TEST_F(CommandHistory, AWriteCutShortByAFullDiskLeavesNoTornRecord) {
+    history::record("help 1", "cli");
+    const std::string before = content();
+    const struct {
+        const char* what;
+        history::detail::WriteFunction write;
+    } cases[] = {
+        {"half of the line written", [](int fd, const char* data, std::size_t size) {
+             const long n = static_cast<long>(::write(fd, data, size / 2));
+             errno = ENOSPC;
+             return n;
+         }},
+        {"nothing written", [](int, const char*, std::size_t) {
+             errno = ENOSPC;
+             return -1L;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        history::detail::Limits full_disk;
+        full_disk.write = c.write;
+        EXPECT_NO_THROW(history::detail::record("set info.title lost", "cli", true, "", full_disk));
+        EXPECT_EQ(content(), before);
+    }
+    history::record("help 2", "cli");
+    const List records = history::read().records;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1]["cmd"], Value("help 2"));
 }
 
 TEST_F(CommandHistory, ASmallerLimitCutsAfterTheWriteThatPassesIt) {

@@ -3,6 +3,9 @@
 // commands that list and run its entries again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -236,6 +239,72 @@ TEST_F(HistoryCommands, ReplayStopsAtTheFirstFailure) {
               "Stopped at entry 3.");
     EXPECT_EQ(r.data, Value(Map{{"ran", Value(2)}}));
     EXPECT_EQ(s.get("options.n_increments"), Value(40)) << "entry 4 is not run; entry 2 stays done";
+}
+
+// A command refused when it was recorded (by the MCP server's confinement,
+// a check, a typo) is not run again; the reply says so and goes on.
+TEST_F(HistoryCommands, ReplayDoesNotRunWhatFailedWhenItWasRecorded) {
+    const std::string outside = folder_ + "/outside.kelv";
+    std::string null_outcome = entry("set options.n_increments 45");
+    null_outcome.replace(null_outcome.find("\"ok\": true"), 10, "\"ok\": null");
+    const std::string long_command = "set info.title " + std::string(command_history::MAX_COMMAND_BYTES, 't');
+    write(entry("set options.n_increments 40") + entry("save '" + outside + "'", false, "mcp") + null_outcome +
+          entry(command_history::detail::stored_command(long_command)) + entry("set options.n_increments 50"));
+    Session s;
+    const Reply r = s.command("replay 1-5");
+    ASSERT_TRUE(r.ok) << r.text;
+    EXPECT_EQ(r.text,
+              "1> set options.n_increments 40\noptions.n_increments = 40\n"
+              "2> save '" + outside + "'\nNot replayed: this command failed when it was recorded.\n"
+              "3> set options.n_increments 45\nNot replayed: this command failed when it was recorded.\n"
+              "4> set info.title " + std::string(65, 't') + " \u2026\n"
+              "Not replayed: the history keeps only the start of this command.\n"
+              "5> set options.n_increments 50\noptions.n_increments = 50");
+    EXPECT_EQ(r.data, Value(Map{{"ran", Value(2)}}));
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    EXPECT_EQ(s.get("info.title"), Value(""));
+
+    const Reply none = s.command("replay 2-3");
+    EXPECT_TRUE(none.ok);
+    EXPECT_EQ(none.data, Value(Map{{"ran", Value(0)}}));
+    EXPECT_TRUE(none.text.ends_with("failed when it was recorded.\nNothing to replay.")) << none.text;
+}
+
+// An assistant's command replays in the console as the MCP server ran it:
+// its paths stay inside the folder the server would have (here
+// $KELVARA_MCP_ROOT); the console's own commands are not confined.
+TEST_F(HistoryCommands, AnMcpEntryReplaysWithTheServersConfinement) {
+    const std::string inside = folder_ + "/work";
+    const std::string outside = folder_ + "/elsewhere";
+    std::filesystem::create_directories(inside);
+    std::filesystem::create_directories(outside);
+    const char* former = std::getenv("KELVARA_MCP_ROOT");
+    const std::optional<std::string> kept = former ? std::optional<std::string>(former) : std::nullopt;
+    setenv("KELVARA_MCP_ROOT", inside.c_str(), 1);
+    write(entry("save '" + inside + "/a.kelv'", true, "mcp") + entry("save '" + outside + "/b.kelv'", true, "mcp") +
+          entry("save '" + outside + "/c.kelv'", true, "cli"));
+    Session s;
+    const Reply mcp_inside = s.command("replay 1");
+    EXPECT_TRUE(mcp_inside.ok) << mcp_inside.text;
+    EXPECT_TRUE(std::filesystem::exists(inside + "/a.kelv"));
+
+    const Reply mcp_outside = s.command("replay 2");
+    EXPECT_FALSE(mcp_outside.ok);
+    EXPECT_NE(mcp_outside.text.find("This entry was recorded by the MCP server and replays with its confinement: "
+                                    "The path " + outside + "/b.kelv is outside the folders"),
+              std::string::npos)
+        << mcp_outside.text;
+    EXPECT_NE(mcp_outside.text.find(inside), std::string::npos) << "the reply names the allowed folder";
+    EXPECT_FALSE(std::filesystem::exists(outside + "/b.kelv"));
+
+    const Reply cli_outside = s.command("replay 3");
+    EXPECT_TRUE(cli_outside.ok) << cli_outside.text;
+    EXPECT_TRUE(std::filesystem::exists(outside + "/c.kelv"));
+    EXPECT_FALSE(s.confines_paths()) << "the confinement ends with the entry";
+    if (kept)
+        setenv("KELVARA_MCP_ROOT", kept->c_str(), 1);
+    else
+        unsetenv("KELVARA_MCP_ROOT");
 }
 
 TEST_F(HistoryCommands, ARecordingSessionRecordsTheReplayedCommandsAndNotTheReplay) {

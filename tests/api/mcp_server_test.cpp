@@ -1,4 +1,5 @@
 #include "api/mcp_server.h"
+#include "api/mcp_server_detail.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,8 +14,15 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
 
 #include "core/base/errors.h"
+#include "core/base/log.h"
+#include "support/temp_dir.h"
 
 namespace kelvara::testing {
 namespace {
@@ -24,6 +32,7 @@ using api::mcp::ServerOptions;
 using api::mcp::ToolInfo;
 using core::Map;
 using core::Value;
+using kelvara::testing::TempDir;
 
 // Tools that answer with their arguments, fail in each way, or wait for
 // the test to let them finish.
@@ -40,6 +49,7 @@ public:
               {"values", ParamType::ObjectOrNull, Value()},
               {"keys", ParamType::StringListOrNull, Value()}}},
             {"fail", "Fails as a user error.", {}},
+            {"refuse", "Answers that it failed.", {}},
             {"crash", "Fails outside the user errors.", {}},
             {"slow", "Waits to be let go.", {}},
         };
@@ -49,6 +59,7 @@ public:
     Value call(const ToolInfo& tool, const Map& arguments) override {
         if (tool.name == "fail") throw core::ValueError("bad value");
         if (tool.name == "crash") throw std::runtime_error("lost");
+        if (tool.name == "refuse") return Map{{"ok", false}, {"error", "not here"}};
         if (tool.name == "slow") {
             std::unique_lock lock(mutex_);
             started_ = true;
@@ -274,6 +285,9 @@ TEST(McpServer, AnswersEachLineAsTheProtocolSays) {
          {call(13, "fail", "{}"), call(14, "crash", "{}")},
          {tool_line(13, "Error executing tool fail: ValueError: bad value", true),
           tool_line(14, "Error executing tool crash: Exception: lost", true)}},
+        {"a reply that says it failed is a failed call, its text unchanged",
+         {call(15, "refuse", "{}")},
+         {tool_line(15, R"({\"ok\": false, \"error\": \"not here\"})", true)}},
         {"a line at the limit is read, a longer one refused and skipped",
          {kPing + std::string(64 - kPing.size(), ' '), std::string(100, 'x') + kPing, kPing,
           std::string(70, '{')},
@@ -309,6 +323,8 @@ TEST(McpServer, ListsTheToolsWithTheirSchemas) {
               R"("keys":{"anyOf":[{"type":"array","items":{"type":"string"}},{"type":"null"}],"default":null}},)"
               R"("required":["text"]}},)"
               R"({"name":"fail","description":"Fails as a user error.",)"
+              R"("inputSchema":{"type":"object","properties":{},"required":[]}},)"
+              R"({"name":"refuse","description":"Answers that it failed.",)"
               R"("inputSchema":{"type":"object","properties":{},"required":[]}},)"
               R"({"name":"crash","description":"Fails outside the user errors.",)"
               R"("inputSchema":{"type":"object","properties":{},"required":[]}},)"
@@ -364,6 +380,72 @@ TEST(McpServer, RunsTheCallsSentBeforeTheInputEnded) {
                                              tool_line(2, R"({\"ok\": true, \"args\": {\"text\": \"b\"}})", false)}));
 }
 
+TEST(McpServer, CountsTheValuesOfAMessageWithoutReadingIt) {
+    const struct {
+        const char* json;
+        std::size_t values;
+    } cases[] = {
+        {"[]", 1},
+        {" [ 1 , 2 ] ", 3},
+        {"[true,null,-1.5e3,NaN,-Infinity]", 6},
+        {R"({"a":"{[,\"]}"})", 3},
+        {R"({"a":{},"b":[{},{}]})", 7},
+        {R"("\\")", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(api::mcp::detail::holds_more_values_than(c.json, c.values)) << c.json;
+        EXPECT_TRUE(api::mcp::detail::holds_more_values_than(c.json, c.values - 1)) << c.json;
+    }
+}
+
+TEST(McpServer, RefusesAMessageOfTooManyValuesUnread) {
+    FakeTools tools;
+    ServerOptions options;
+    options.max_message_values = 10;
+    Connection client(tools, options);
+    client.send_line(call(1, "echo", R"({"text":"a","keys":["1","2","3","4"]})"));
+    client.send_line(kPing);
+    EXPECT_EQ(client.finish(),
+              (std::vector<std::string>{
+                  error_line("null", -32600, "Invalid Request: the message holds more than 10 JSON values"), kPong}));
+}
+
+// Calls wait behind the one that runs up to a count and a size of their
+// arguments; one beyond is answered at once, as a failed call.
+TEST(McpServer, ACallBeyondTheWaitingLimitsIsAnsweredBusy) {
+    const struct {
+        const char* what;
+        std::size_t calls, bytes;
+        std::string busy;
+    } cases[] = {
+        {"too many calls", 2, std::size_t{1} << 20, "The server is busy: 2 calls are waiting"},
+        {"too many bytes", 10, 30, "The server is busy: the calls waiting hold 26 bytes of arguments"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeTools tools;
+        ServerOptions options;
+        options.max_waiting_calls = c.calls;
+        options.max_waiting_bytes = c.bytes;
+        Connection client(tools, options);
+        // The slow call ends with the test, also when it fails.
+        const std::unique_ptr<FakeTools, void (*)(FakeTools*)> release(&tools, [](FakeTools* t) { t->release(); });
+        client.send_line(call(1, "slow", "{}"));
+        tools.wait_started();
+        // Each waiting call's arguments are the 13 bytes {"text": "a"}.
+        for (int id = 2; id <= 4; ++id) client.send_line(call(id, "echo", R"({"text":"a"})"));
+        EXPECT_EQ(client.receive(),
+                  tool_line(4, c.busy + " behind the one that runs; send this call again when they have finished.",
+                            true));
+        tools.release();
+        const std::string answer = tool_line(2, R"({\"ok\": true, \"args\": {\"text\": \"a\"}})", false);
+        EXPECT_EQ(client.finish(), (std::vector<std::string>{tool_line(1, R"({\"ok\": true})", false), answer,
+                                                             tool_line(3, R"({\"ok\": true, \"args\": {\"text\": \"a\"}})",
+                                                                       false)}))
+            << "a waiting call keeps its arguments exactly";
+    }
+}
+
 // Records the allowed folders the server hands on.
 struct FolderLog {
     std::mutex mutex;
@@ -409,6 +491,33 @@ TEST(McpServer, AsksForTheClientsRootsAndHandsThemOn) {
     client.send_line(call(3, "echo", R"({"text":"b"})"));
     client.receive();
     EXPECT_EQ(log.seen(), (std::vector<std::vector<std::string>>{working, declared, working}));
+}
+
+TEST(McpServer, RefusesARootThatIsTheWholeFileSystem) {
+    TempDir tmp;
+    const std::filesystem::path link = tmp / "everything";
+    std::filesystem::create_directory_symlink("/", link);
+    std::ostringstream log;
+    core::log::configure_root({std::make_shared<spdlog::sinks::ostream_sink_mt>(log)}, spdlog::level::warn);
+    {
+        FakeTools tools;
+        FolderLog folders;
+        Connection client(tools, logging_folders(folders));
+        client.send_line(request(1, "initialize", R"({"capabilities":{"roots":{}}})"));
+        client.receive();
+        client.send_line(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+        client.receive();
+        client.send_line(call(2, "echo", R"({"text":"a"})"));
+        client.send_line(R"({"jsonrpc":"2.0","id":1,"result":{"roots":[{"uri":"file:///"},{"uri":"file:///tmp/.."},)"
+                         R"({"uri":"file://)" + link.string() + R"("},{"uri":"file:///srv/q"}]}})");
+        client.receive();
+        EXPECT_EQ(folders.seen(), (std::vector<std::vector<std::string>>{{"/work/here"}, {"/work/here", "/srv/q"}}));
+    }
+    core::log::configure_root({}, spdlog::level::warn);
+    const std::string text = log.str();
+    for (const std::string& uri : std::vector<std::string>{"file:///", "file:///tmp/..", "file://" + link.string()})
+        EXPECT_NE(text.find("The client declared the root " + uri + " ("), std::string::npos) << uri << "\n" << text;
+    EXPECT_NE(text.find("the whole file system; it is not used"), std::string::npos) << text;
 }
 
 TEST(McpServer, AsksNoRootsOfAClientWithout) {

@@ -35,6 +35,10 @@ TEST(PathConfinement, InsideARootOnlyPartByPartAndThroughLinks) {
     fs::create_directories(dir / "work2");
     fs::create_directories(dir / "other");
     fs::create_directory_symlink(dir / "other", dir / "work/escape");
+    fs::create_directories(dir / "other/deeper");
+    fs::create_directory_symlink(dir / "other/deeper", dir / "work/down");
+    fs::create_symlink(dir / "other/not-yet.kelv", dir / "work/dangling.kelv");
+    fs::create_symlink("sub/not-yet.kelv", dir / "work/dangling-inside.kelv");
     PathConfinement c;
     c.set_roots({(dir / "work").string(), (dir / "extra").string()});
 
@@ -50,6 +54,9 @@ TEST(PathConfinement, InsideARootOnlyPartByPartAndThroughLinks) {
         {"work2/a.kelv", false},              // shares the root's first letters
         {"work/../other/a.kelv", false},
         {"work/escape/a.kelv", false},        // a link inside that leads out
+        {"work/dangling.kelv", false},        // ... to a file not there yet
+        {"work/dangling-inside.kelv", true},  // ... or not, if it stays inside
+        {"work/down/../a.kelv", false},       // ".." goes up from where the link leads
         {"a.kelv", false},
     };
     for (const auto& k : cases) EXPECT_EQ(allowed(c, dir / k.path), k.allowed) << k.path;

@@ -144,6 +144,29 @@ TEST(SessionItems, PairsBeforeAFailingOneStayApplied) {
     EXPECT_EQ(load["axial"], Value(0.0));
 }
 
+// A new item and an edit of an old one meet the same thickness rule: only
+// the untouched 0 of a new layer passes; -0 was typed and is refused.
+TEST(SessionItems, AddAndEditJudgeALayerThicknessAlike) {
+    const struct {
+        const char* command;
+        bool ok;
+    } cases[] = {
+        {"add layers thickness=-0.0 soil=1", false}, {"edit layers 1 thickness=-0.0", false},
+        {"add layers thickness=-1 soil=1", false},   {"edit layers 1 thickness=-1", false},
+        {"add layers thickness=0 soil=1", true},     {"add layers thickness=2 soil=1", true},
+        {"edit layers 1 thickness=2", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Session s(Session::blank("SI"));
+        const Reply r = s.command(c.command);
+        EXPECT_EQ(r.ok, c.ok) << r.text;
+        if (!c.ok) {
+            EXPECT_NE(r.text.find("Layer thickness must be greater than zero."), std::string::npos) << r.text;
+        }
+    }
+}
+
 TEST(SessionItems, SoilReferences) {
     core::Project p = two_soils();
     const struct {

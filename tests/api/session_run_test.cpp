@@ -68,6 +68,35 @@ CommandError command_error_of(const std::function<void()>& f) {
     return CommandError("");
 }
 
+// A pile without sections, as a file may hold it: the check reports it and
+// the run refuses.
+TEST(SessionRun, APileWithoutSectionsIsNotRun) {
+    core::Project p = clean_project();
+    p.sections.clear();
+    Session s(p);
+    const Reply check = s.command("check");
+    EXPECT_FALSE(check.ok);
+    EXPECT_NE(check.text.find("ERROR PILE-NO-SECTIONS: The pile has no sections."), std::string::npos) << check.text;
+    const Reply r = s.command("run");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.text.find("PILE-NO-SECTIONS: The pile has no sections."), std::string::npos) << r.text;
+    EXPECT_FALSE(s.results().load_cases);
+}
+
+// A forced run goes past the model check's increment limit, but not past
+// the count the solver accepts.
+TEST(SessionRun, AForcedRunRefusesMoreIncrementsThanTheSolverTakes) {
+    Session s(clean_project());
+    ASSERT_TRUE(s.command("set options.n_increments 1000000000000000000").ok);
+    const Reply r = s.command("run force=yes");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.text.find("n_increments: the pile can be divided into at most 10000 increments (entered "
+                          "1000000000000000000)."),
+              std::string::npos)
+        << r.text;
+    EXPECT_FALSE(s.results().load_cases);
+}
+
 TEST(SessionCheck, CleanProjectHasNoFindings) {
     Session s(clean_project());
     EXPECT_TRUE(s.check().empty());

@@ -63,6 +63,25 @@ TEST(Program, WarmupSwitchWarmsAndEndsQuietly) {
     EXPECT_FALSE(fs::exists(tmp / "Dravent"));
 }
 
+TEST(Program, WithoutADisplayTheWindowSaysSoInOneLine) {
+    TempDir tmp;
+    // A cleared environment: no DISPLAY, no WAYLAND_DISPLAY, no Qt platform.
+    for (const char* exe : {"kelvara-cli", "Kelvara"}) {
+        for (const char* args : {"", "project.kelv", "frobnicate", "--no-log-file some.kelv"}) {
+            Outcome r = run(exe, args, tmp.path(), true, "env -i");
+            EXPECT_EQ(r.code, 1) << exe << " " << args << "\n" << r.out;
+            EXPECT_EQ(r.out,
+                      "kelvara: no display is available (DISPLAY and WAYLAND_DISPLAY are not set), so the window "
+                      "cannot open; the console subcommands work without one: kelvara run|check|exec|script|shell|mcp "
+                      "(kelvara run -h for details).\n")
+                << exe << " " << args;
+        }
+        // What needs no window still works there.
+        EXPECT_EQ(run(exe, "--version", tmp.path(), true, "env -i").code, 0) << exe;
+        EXPECT_EQ(run(exe, "check missing.kelv", tmp.path(), false, "env -i").code, 1) << exe;
+    }
+}
+
 TEST(Program, UnicodeReachesAPipeAsUtf8) {
     TempDir tmp;
     Outcome r = run("kelvara-cli", "--help", tmp.path());

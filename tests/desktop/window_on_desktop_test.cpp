@@ -33,8 +33,10 @@ namespace kelvara::ui::main_window {
 namespace {
 
 // Serves the event loop for about ms milliseconds, or until done() holds.
+// The bound is generous because a loaded machine can keep the window
+// manager from decorating a window for seconds; a passing wait ends at once.
 template <class Done>
-bool wait_for(Done done, int ms = 3000) {
+bool wait_for(Done done, int ms = 20000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
@@ -77,6 +79,23 @@ int marked_pixels(const QImage& bar) {
         }
     }
     return marked;
+}
+
+// The marked pixels of a window's title bar once the window manager has
+// painted it: it paints the frame in its own time, which on a loaded machine
+// comes well after the window is shown or resized, so two grabs in a row
+// must agree on a painted bar.
+int painted_title_marks(const QWidget& w) {
+    int last = -1;
+    int marks = 0;
+    wait_for([&] {
+        marks = marked_pixels(grab_screen(title_bar(w)));
+        const bool steady = marks > 0 && marks == last;
+        last = marks;
+        if (!steady) settle(100);
+        return steady;
+    });
+    return marks;
 }
 
 // Whether a button's text, and its icon, fit in the room its style leaves
@@ -134,7 +153,7 @@ TEST_F(OnDesktop, StepPopupsShowTheirTitleAndButtonsWholeAtEveryOpening) {
                 EXPECT_TRUE(shows_whole(*b)) << where;
             }
             widths.push_back(dialog->width());
-            title_marks.push_back(marked_pixels(grab_screen(title_bar(*dialog))));
+            title_marks.push_back(painted_title_marks(*dialog));
             if (opening == 2) break;
             dialog->accept_edits();
             ASSERT_TRUE(wait_for([dialog] { return !dialog->isVisible(); })) << where;
@@ -145,7 +164,7 @@ TEST_F(OnDesktop, StepPopupsShowTheirTitleAndButtonsWholeAtEveryOpening) {
         dialog->resize(900, dialog->height());
         ASSERT_TRUE(wait_for([dialog] { return dialog->frameGeometry().width() >= 900; })) << title;
         settle();
-        const int wide = marked_pixels(grab_screen(title_bar(*dialog)));
+        const int wide = painted_title_marks(*dialog);
         for (std::size_t i = 0; i < title_marks.size(); ++i) {
             EXPECT_GE(title_marks[i], wide * 97 / 100)
                 << title << ", opening " << i + 1 << ": the title bar shows " << title_marks[i]

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs session.mjs with Node.js from the folder that holds the installed SDK.
+# Runs session.mjs (or the script named third) with Node.js from the folder
+# that holds the installed SDK.
 # Outside CI a missing Node.js or SDK skips the test (status 77); in CI
 # (CI=true) it fails.
 set -euo pipefail
@@ -13,5 +14,6 @@ skip_or_fail() {
 command -v node >/dev/null 2>&1 || skip_or_fail "node is not installed"
 [ -f "$client_dir/node_modules/@modelcontextprotocol/sdk/package.json" ] \
   || skip_or_fail "the MCP SDK is not installed in $client_dir (scripts/install-mcp-client)"
-cp "$(dirname "${BASH_SOURCE[0]}")/session.mjs" "$client_dir/session.mjs"
-exec node "$client_dir/session.mjs" "$cli"
+script="${3:-session.mjs}"
+cp "$(dirname "${BASH_SOURCE[0]}")/$script" "$client_dir/$script"
+exec node "$client_dir/$script" "$cli"

@@ -47,13 +47,21 @@ async function connect(name, cwd, capabilities = {}) {
   return { client, transport };
 }
 
-// Calls a tool and returns its reply map; the call itself must not fail.
+// Calls a tool and returns its reply map. A reply whose "ok" is false is a
+// failed tool call (isError true), any other a successful one.
 async function call(client, name, args = {}) {
   const result = await client.callTool({ name, arguments: args });
-  assert.equal(result.isError, false, `${name} ${JSON.stringify(args)}: ${JSON.stringify(result.content)}`);
   assert.equal(result.content.length, 1);
   assert.equal(result.content[0].type, "text");
-  return JSON.parse(result.content[0].text);
+  const reply = JSON.parse(result.content[0].text);
+  assert.equal(result.isError, reply.ok === false, `${name} ${JSON.stringify(args)}: ${JSON.stringify(result)}`);
+  return reply;
+}
+
+async function failedCall(client, name, args = {}) {
+  const reply = await call(client, name, args);
+  assert.equal(reply.ok, false, `${name} ${JSON.stringify(args)}: ${JSON.stringify(reply)}`);
+  return reply;
 }
 
 async function okCall(client, name, args = {}) {
@@ -142,6 +150,18 @@ async function wholeSession() {
   assert.match(wrong.content[0].text, /index/);
   await assert.rejects(client.callTool({ name: "kelvara_nothing", arguments: {} }), /Unknown tool/);
 
+  // A tool whose reply says it failed is a failed tool call: a refused
+  // save, a run the model check stops, a text command that fails.
+  const unsaved = await failedCall(client, "kelvara_project", { action: "save" });
+  assert.match(unsaved.error, /file name|path/i, JSON.stringify(unsaved));
+  const unknown = await failedCall(client, "kelvara_command", { command: "frobnicate" });
+  assert.equal(typeof unknown.text, "string");
+  await okCall(client, "kelvara_model", { action: "set", values: { "options.max_iterations": 5 } });
+  const stopped = await failedCall(client, "kelvara_run");
+  assert.match(JSON.stringify(stopped), /ITER-RANGE/);
+  const viaCommand = await failedCall(client, "kelvara_command", { command: "run" });
+  assert.match(viaCommand.text, /ITER-RANGE|iteration/i);
+
   await client.ping();
   await client.close();
 }
@@ -166,8 +186,7 @@ async function clientWithRoots() {
   assert.ok(fs.existsSync(inRoot));
   await okCall(client, "kelvara_project", { action: "save", path: path.join(work, "work.kelv") });
 
-  const refused = await call(client, "kelvara_project", { action: "save", path: path.join(outside, "x.kelv") });
-  assert.equal(refused.ok, false, JSON.stringify(refused));
+  const refused = await failedCall(client, "kelvara_project", { action: "save", path: path.join(outside, "x.kelv") });
   assert.ok(!fs.existsSync(path.join(outside, "x.kelv")));
 
   await client.sendRootsListChanged();

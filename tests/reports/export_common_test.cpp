@@ -231,7 +231,9 @@ TEST_F(WriteReplacing, WritesThroughANewTemporaryBesideTheTarget) {
     write_file(target, "old");
     std::string seen;
     write_replacing(target, [&](const std::string& temp) {
-        seen = temp;
+        // The writer reaches the file through its open descriptor; the file
+        // itself lies beside the target.
+        seen = fs::is_symlink(temp) ? fs::read_symlink(temp).string() : temp;
         EXPECT_TRUE(fs::exists(temp));
         EXPECT_EQ(read_file(temp), "");
         write_file(temp, "new");
@@ -250,7 +252,7 @@ TEST_F(WriteReplacing, EachWriteHasItsOwnTemporaryName) {
     std::vector<std::string> names;
     for (int i = 0; i < 3; ++i)
         write_replacing(target, [&](const std::string& temp) {
-            names.push_back(temp);
+            names.push_back(fs::is_symlink(temp) ? fs::read_symlink(temp).string() : temp);
             write_file(temp, std::to_string(i));
         });
     std::sort(names.begin(), names.end());

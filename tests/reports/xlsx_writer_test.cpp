@@ -290,6 +290,50 @@ TEST(XlsxExport, CellTooLongForASpreadsheetFailsAndKeepsTheOldFile) {
     EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.xlsx"});
 }
 
+TEST(XlsxExport, CellTooLongNamesItsSheetRowColumnAndField) {
+    const std::string too_long(32768, 'x');
+    std::string e_acute;
+    for (int i = 0; i < 32767; ++i) e_acute += "\u00e9";
+    struct Case {
+        const char* what;
+        Table table;
+        std::string message;  // empty: the workbook is written
+    };
+    const std::string tail = ": the text has 32768 characters, more than the 32767 an Excel cell holds; shorten it.";
+    const Case cases[] = {
+        {"a value of an item table",
+         Table{"Project Information", {"Item", "Value"}, {{std::string("Company"), std::string("D")},
+                                                          {std::string("Project Title"), too_long}}},
+         "Sheet 'Project Information', row 4, column B (Value), field 'Project Title'" + tail},
+        {"a cell of a wider table",
+         Table{"Loads", {"Case", "V", "M"}, {{std::int64_t{1}, std::string("a"), std::string("b")},
+                                             {std::int64_t{2}, std::string("a"), too_long}}},
+         "Sheet 'Loads', row 4, column C (M)" + tail},
+        {"a header", Table{"H", {"a", too_long}, {}}, "Sheet 'H', row 2, column B (the header)" + tail},
+        {"the caption", Table{too_long, {"a"}, {}},
+         "Sheet '" + std::string(28, 'x') + "', row 1, column A (the caption)" + tail},
+        {"at the limit", Table{"T", {"a"}, {{std::string(32767, 'x')}}}, ""},
+        {"characters, not bytes", Table{"T", {"a"}, {{e_acute}}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path path = dir / "report.xlsx";
+        const Report report{Section{"r", "R", {c.table}}};
+        if (c.message.empty()) {
+            EXPECT_EQ(export_xlsx(report, path.string()), 1);
+            continue;
+        }
+        try {
+            export_xlsx(report, path.string());
+            ADD_FAILURE() << "no error";
+        } catch (const kelvara::core::ValueError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_FALSE(fs::exists(path));
+    }
+}
+
 TEST(XlsxExport, SuccessReplacesAnOlderFile) {
     if (!openpyxl_python()) GTEST_SKIP() << "openpyxl is not installed";
     TempDir dir;

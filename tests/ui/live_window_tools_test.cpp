@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -116,6 +117,27 @@ TEST_F(WindowToolsTest, PathsStayInsideTheMcpWorkingFolder) {
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(outside)));
     const core::Value exported = call("kelvara_export", {{"path", QDir(elsewhere.path()).filePath("r.json").toStdString()}});
     EXPECT_EQ(*exported.get("ok"), core::Value(false));
+}
+
+TEST_F(WindowToolsTest, ALinkInsideThatLeadsOutIsJudgedByWhereItLeads) {
+    // The links' targets do not exist yet: taken for new names inside, the
+    // window's own writers would have followed them out.
+    const QString out = elsewhere.path();
+    const struct {
+        const char* link;
+        const char* tool;
+        const char* action;
+    } cases[] = {{"d.kelv", "kelvara_project", "save"}, {"d.json", "kelvara_export", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        ASSERT_TRUE(QFile::link(QDir(out).filePath(c.link), dir.filePath(c.link)));
+        core::Map args{{"path", path_of(c.link)}};
+        if (c.action != nullptr) args.set("action", std::string(c.action));
+        const core::Value reply = call(c.tool, args);
+        EXPECT_EQ(*reply.get("ok"), core::Value(false));
+        EXPECT_TRUE(QDir(out).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) << c.link;
+        EXPECT_TRUE(QFileInfo(dir.filePath(c.link)).isSymLink());
+    }
 }
 
 TEST_F(WindowToolsTest, BoxesRaisedDuringACallComeBackWithTheReplyNotOnScreen) {

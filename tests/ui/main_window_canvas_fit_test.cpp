@@ -90,7 +90,9 @@ TEST_F(CanvasFitTest, AResizedWindowKeepsItsFitUntilTheUserZoomsOrScrolls) {
     settle();
     const auto refit_scale = [this] {
         const double shown = win->canvas()->zoom_factor();
-        win->canvas()->fit_now();
+        // A fresh drawing with its fit: what the window shows when it fits anew.
+        win->set_fit_pending(true);
+        win->draw();
         return std::make_pair(shown, win->canvas()->zoom_factor());
     };
     win->resize(900, 600);

@@ -60,13 +60,17 @@ TEST_F(DrawTest, TwoDModeUsesTheStepsDrawHookOrTheModelDrawing) {
 class FailingDrawPanel : public panels::PlaceholderPanel {
 public:
     explicit FailingDrawPanel(panels::PanelHost& host) : PlaceholderPanel(Step::geometry, host, true) {}
-    void draw() override { throw std::runtime_error("2d broke"); }
+    canvas::DrawOutput draw(QGraphicsScene&, const canvas::DrawInput&) override {
+        throw std::runtime_error("2d broke");
+    }
 };
 
 TEST(DrawDispatch, AFailingDrawingIsLoggedOncePerCallAndNeverReachesTheCaller) {
     WindowParts parts;
     parts.panels[Step::geometry] = [](panels::PanelHost& host) { return std::make_unique<FailingDrawPanel>(host); };
-    parts.drawings.model_3d = [](MainWindow&) { throw std::runtime_error("3d broke"); };
+    parts.drawings.model_3d = [](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+        throw std::runtime_error("3d broke");
+    };
     MainWindow win(std::move(parts));
     win.set_active(Step::geometry, false);
     hook_counters::LogCapture log;

@@ -23,8 +23,14 @@ class FrameTest : public testing::Test {
 protected:
     void SetUp() override {
         WindowParts parts;
-        parts.drawings.model_3d = [this](MainWindow&) { ++draws_3d; };
-        parts.drawings.model_2d = [this](MainWindow&) { ++draws_2d; };
+        parts.drawings.model_3d = [this](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+            ++draws_3d;
+            return {};
+        };
+        parts.drawings.model_2d = [this](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+            ++draws_2d;
+            return {};
+        };
         win = std::make_unique<MainWindow>(std::move(parts));
         draws_2d = 0;
         draws_3d = 0;

@@ -43,7 +43,10 @@ public:
         Base::fill();
     }
     void show() override { ++calls_->on_show[slot()]; }
-    void draw() override { ++calls_->draw[slot()]; }
+    canvas::DrawOutput draw(QGraphicsScene&, const canvas::DrawInput&) override {
+        ++calls_->draw[slot()];
+        return {};
+    }
     void popup_opened() override {
         if (this->step() == Step::loading) ++calls_->show_loads;
     }
@@ -81,8 +84,14 @@ inline WindowParts counting_parts(std::shared_ptr<HookCalls> calls) {
             };
         }
     }
-    parts.drawings.model_2d = [calls](MainWindow&) { ++calls->draw_geometry; };
-    parts.drawings.model_3d = [calls](MainWindow&) { ++calls->draw_3d; };
+    parts.drawings.model_2d = [calls](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+        ++calls->draw_geometry;
+        return {};
+    };
+    parts.drawings.model_3d = [calls](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+        ++calls->draw_3d;
+        return {};
+    };
     return parts;
 }
 

@@ -108,6 +108,8 @@ TEST(SectionEditFromDrawing, TheStandardDrawingMarksEachSectionBarWithItsIndex) 
         return std::make_unique<NotingSections>(host, edits, row);
     };
     MainWindow win(std::move(parts));
+    // Edited, so no longer the blank project, which the schematic leaves empty.
+    win.document().project().is_blank_project = false;
     win.document().project().sections.resize(3);
     for (std::size_t i = 0; i < 3; ++i) {
         win.document().project().sections[i].top = 4.0 * static_cast<double>(i);
@@ -115,8 +117,9 @@ TEST(SectionEditFromDrawing, TheStandardDrawingMarksEachSectionBarWithItsIndex) 
     }
     win.refresh_all_from_project(true);
     EXPECT_FALSE(win.fit_pending());
-    // The middle of the second section: 6 m below the head.
-    win.on_canvas_double_click(QPointF(0.0, 6.0 * CanvasView::PX_PER_M));
+    // The middle of the second section: 6 m below the head, on the pile
+    // axis of the schematic (x 204).
+    win.on_canvas_double_click(QPointF(204.0, 6.0 * CanvasView::PX_PER_M));
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(row, 1);
 }

@@ -228,6 +228,9 @@ TEST_F(StepDialogTest, CancelAfterAnEditRestoresProjectResultsFlagAndHistory) {
     ASSERT_TRUE(win.document().redo_stack().empty());
     ASSERT_TRUE(win.windowTitle().contains('*'));
 
+    // The blank project of the start is drawn empty and never fitted; the
+    // canvas has fitted a model by the time a Cancel comes.
+    win.set_fit_pending(false);
     dlg->reject();
     EXPECT_EQ(win.document().project(), opened);
     EXPECT_EQ(length->text(), "10");

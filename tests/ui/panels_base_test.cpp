@@ -3,6 +3,7 @@
 // document's edit entry, the placeholder panel, and the sections table.
 #include <memory>
 
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -29,7 +30,10 @@ public:
         last_fit = fit;
     }
     void redraw() override { ++redraws; }
-    void draw_model() override { ++model_drawings; }
+    canvas::DrawOutput draw_model(QGraphicsScene&, const canvas::DrawInput&) override {
+        ++model_drawings;
+        return {};
+    }
     void set_status(const QString& text) override { status = text; }
     UnitLabels& unit_labels() override { return labels; }
     QWidget* dialog_parent() override { return nullptr; }
@@ -141,7 +145,8 @@ TEST_F(PanelsBaseTest, APlaceholderShowsItsStepsTitleAndDrawsTheModelOnlyWhenIts
         EXPECT_EQ(panel.has_drawing(), draws);
     }
     PlaceholderPanel panel(Step::geometry, host, true);
-    panel.draw();
+    QGraphicsScene scene;
+    panel.draw(scene, canvas::DrawInput{});
     EXPECT_EQ(host.model_drawings, 1);
 }
 

@@ -63,7 +63,8 @@ protected:
                 return std::make_unique<NotingPanel>(row, host, *this, failing);
             };
         }
-        parts.drawings.model_2d = [](MainWindow&) {};  // keeps fit_pending as the refill left it
+        // Draws nothing, which keeps fit_pending as the refill left it.
+        parts.drawings.model_2d = [](QGraphicsScene&, const canvas::DrawInput&) { return canvas::DrawOutput{}; };
         win = std::make_unique<MainWindow>(std::move(parts));
         filled.clear();
     }

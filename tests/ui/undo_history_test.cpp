@@ -30,7 +30,10 @@ class UndoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WindowParts parts;
-        parts.drawings.model_2d = [this](MainWindow&) { ++draws; };
+        parts.drawings.model_2d = [this](QGraphicsScene&, const canvas::DrawInput&) -> canvas::DrawOutput {
+            ++draws;
+            return {};
+        };
         win = std::make_unique<MainWindow>(std::move(parts));
         draws = 0;
     }

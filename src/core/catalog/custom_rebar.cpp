@@ -18,6 +18,8 @@
 #include "core/base/log.h"
 #include "core/base/numtext.h"
 #include "core/file_safety/file_safety.h"
+#include "core/file_safety/path_guard.h"
+#include "core/file_safety/read_whole.h"
 
 namespace kelvara::core::catalog {
 
@@ -84,21 +86,6 @@ List parse_rows(const std::string& bytes) {
     return rows;
 }
 
-std::string read_all(int fd, const std::string& path) {
-    std::string bytes;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            raise_os_error(errno, path);
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    return bytes;
-}
-
 // Reads the catalogue as it is on disk now and records the outcome as the
 // last read.
 ReadResult read_catalogue() {
@@ -115,18 +102,18 @@ ReadResult read_catalogue() {
     }
 
     ReadResult result;
-    const int fd = stat_errno == 0 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     try {
         if (stat_errno != 0) raise_os_error(stat_errno, path);
-        if (fd < 0) raise_os_error(errno, path);
-        std::string bytes = read_all(fd, path);
+        // The program's own file, wherever the settings put it; a pipe or
+        // a device standing in its place is damage like any other.
+        const file_safety::Unconfined own_file;
+        const std::string bytes = file_safety::read_user_file(path, file_safety::CATALOGUE_FILE);
         result.rows = parse_rows(bytes);
         result.catalog = catalog_of(result.rows);
     } catch (const std::exception& e) {
         result = ReadResult{{}, std::string(e.what()), {}};
     }
     const std::string failure_text = result.failure.value_or("");
-    if (fd >= 0) ::close(fd);
 
     std::lock_guard lock(s.mutex);
     if (result.failure) {
@@ -169,6 +156,7 @@ void write_rows(const std::string& path, const List& rows) {
     opts.indent = 1;
     opts.ensure_ascii = true;
     const std::string text = to_json(Value(rows), opts);
+    const file_safety::Unconfined own_file;
     write_atomically(path, [&](FileWriter& f) { f.write(text); });
 }
 

@@ -1,5 +1,5 @@
 // Atomic writing: a new temporary file beside the target, forced to disk,
-// renamed over the target.
+// renamed over the target inside the target's folder (target_file.h).
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/random.h>
@@ -18,59 +18,11 @@
 #include "core/base/platform.h"
 #include "core/file_safety/file_safety.h"
 #include "core/file_safety/fsync_seam.h"
+#include "core/file_safety/target_file.h"
 
 namespace kelvara::core::file_safety {
 
 namespace {
-
-std::atomic<FsyncFunction> fsync_hook{nullptr};
-
-int call_fsync(int fd) {
-    const FsyncFunction f = fsync_hook.load();
-    return f != nullptr ? f(fd) : ::fsync(fd);
-}
-
-// Forces fd's content to the disk: 0, or the error number of a refusal. A
-// file system that cannot flush at all (EINVAL, EROFS: some virtual and
-// network drives) is no refusal; saving goes on as it would without it.
-int flush_to_disk(int fd) {
-    if (call_fsync(fd) == 0) return 0;
-    const int err = errno;
-    return err == EINVAL || err == EROFS ? 0 : err;
-}
-
-// name inside folder, where folder is a folder part as folder_of gives it.
-std::string in_folder(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-// Makes the rename itself durable. The new file already holds the target's
-// name by then, so a refusal here is not reported: the save has happened.
-void flush_folder_of(const std::string& path) noexcept {
-    const std::string folder = detail::folder_of(path);
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    call_fsync(fd);
-    ::close(fd);
-}
-
-// The file a save replaces: path itself, or the file a symbolic link at path
-// finally points to, so that the link survives the save as it does with
-// editors. A loop of links is refused as the system refuses one.
-std::string resolve_target(const std::string& path) {
-    std::string p = path;
-    for (int hops = 0; hops <= 40; ++hops) {
-        struct stat st;
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-        std::vector<char> buf(PATH_MAX);
-        const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
-        if (n <= 0) return p;
-        const std::string link(buf.data(), static_cast<std::size_t>(n));
-        p = link[0] == '/' ? link : in_folder(detail::folder_of(p), link);
-    }
-    raise_os_error(ELOOP, path);
-}
 
 // Twelve hex digits that make a temporary name unlikely to be taken.
 std::string random_tag() {
@@ -86,51 +38,9 @@ std::string random_tag() {
     return out;
 }
 
-struct Temporary {
-    int fd = -1;
-    std::string path;
-};
-
-// Creates a new temporary file beside target under a name of its own.
-// Exclusive creation never follows or reuses what already sits at a name (a
-// stray link, a user's own file), and the short name fits beside a target
-// whose name alone fills the system's limit. Errors name shown, the user's
-// path, never the temporary name.
-Temporary create_temporary(const std::string& target, const std::string& shown) {
-    struct stat st;
-    const bool existing = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    // Created no more open than the target, then given its exact bits (the
-    // mask may have stripped some); a new target gets the usual bits less
-    // the mask.
-    const mode_t create_mode = existing ? (st.st_mode & 0777) : 0666;
-    const std::string folder = detail::folder_of(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        Temporary t{-1, in_folder(folder, ".kelvara-" + random_tag() + ".tmp")};
-        t.fd = ::open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, create_mode);
-        if (t.fd >= 0) {
-            // A file system without permission bits refuses; the file then
-            // keeps bits no more open than the target's.
-            if (existing) (void)::fchmod(t.fd, st.st_mode & 07777);
-            return t;
-        }
-        if (errno != EEXIST) raise_os_error(errno, shown);
-    }
-    raise_os_error(EEXIST, shown);
-}
-
-// Renames temp_path over target; a permission refusal means the target is
-// held. Errors name shown, the user's path.
-void replace(const std::string& temp_path, const std::string& target, const std::string& shown) {
-    if (::rename(temp_path.c_str(), target.c_str()) == 0) return;
-    const int err = errno;
-    try {
-        raise_os_error(err, shown);
-    } catch (const PermissionError&) {
-        std::throw_with_nested(FileLocked(
-            detail::file_name_of(shown) +
-            " could not be replaced: it is open in another program or read-only. Close it and try again."));
-    }
-}
+// The short name fits beside a target whose name alone fills the system's
+// limit.
+std::string temporary_name() { return ".kelvara-" + random_tag() + ".tmp"; }
 
 constexpr std::string_view PLATFORM_LINE_END = core::TEXT_LINE_END;
 
@@ -179,9 +89,6 @@ void check_utf8(std::string_view s) {
         i += n;
     }
 }
-
-// The temporary name is ours alone, so whatever is there is our file.
-void remove_temporary(const std::string& path) noexcept { ::unlink(path.c_str()); }
 
 }  // namespace
 
@@ -244,7 +151,7 @@ void FileWriter::close() {
     }
     // The content must be on the disk before it takes the target's name, or
     // a power loss could leave an empty file in place of the old one.
-    if (const int err = flush_to_disk(fd_); err != 0) {
+    if (const int err = detail::flush_to_disk(fd_); err != 0) {
         abandon();
         raise_os_error(err, path_);
     }
@@ -261,26 +168,38 @@ void FileWriter::abandon() noexcept {
     }
 }
 
-void set_fsync_for_tests(FsyncFunction f) noexcept { fsync_hook.store(f); }
-
 void sync_to_disk(const std::string& path) noexcept {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // Never waits on a pipe that stands where the file should be.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return;
-    call_fsync(fd);
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) detail::call_fsync(fd);
     ::close(fd);
 }
 
 void replace_file(const std::string& temp_path, const std::string& path) {
+    if (temp_path.find('\0') != std::string::npos) throw ValueError("embedded null byte");
+    const TargetFile target = TargetFile::open(path, path);
+    // The finished file is looked up in its own folder once, like the
+    // target, and shown to the guard by where it lies.
+    const TargetFile source = TargetFile::locate(temp_path, path);
     // Unlike sync_to_disk, a refused flush stops here: the old file is
     // better than a new one that may never have reached the disk.
-    const int fd = ::open(temp_path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(source.folder_fd(), source.name().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
-        const int err = flush_to_disk(fd);
+        const int err = detail::flush_to_disk(fd);
         ::close(fd);
         if (err != 0) raise_os_error(err, path);
     }
-    replace(temp_path, path, path);
-    flush_folder_of(path);
+    if (::renameat(source.folder_fd(), source.name().c_str(), target.folder_fd(), target.name().c_str()) != 0) {
+        const int err = errno;
+        try {
+            raise_os_error(err, path);
+        } catch (const PermissionError&) {
+            std::throw_with_nested(FileLocked(locked_sentence(path)));
+        }
+    }
+    target.flush_folder();
 }
 
 void write_atomically(const std::string& path, const std::function<void(FileWriter&)>& write_contents, std::string_view mode,
@@ -297,22 +216,24 @@ void write_atomically(const std::string& path, const std::function<void(FileWrit
         if (line_end == "\n") line_end.clear();
     }
 
-    std::string target = path;
-    Temporary tmp;
+    std::string reached = path;
+    std::optional<TargetFile> target;
+    std::optional<Temporary> tmp;
     try {
-        target = resolve_target(path);
-        tmp = create_temporary(target, path);
+        target.emplace(TargetFile::open(path, path, &reached));
+        tmp.emplace(*target, temporary_name);
     } catch (const std::exception& e) {
         if (!is_os_error(e)) throw;
         // The folder's own faults read as such (of the real folder when the
         // target is a link); any other refusal is told as the file's.
-        if (std::optional<FileError> g = folder_error(target, e)) g->raise_from_current();
+        if (std::optional<FileError> g = folder_error(reached, e)) g->raise_from_current();
         if (std::optional<FileError> g = write_error(path, e)) g->raise_from_current();
         throw;
     }
 
+    // Leaving this block by any error removes the temporary file (~Temporary).
     try {
-        std::unique_ptr<FileWriter> writer = FileWriterAccess::adopt(tmp.fd, path, binary, line_end);
+        std::unique_ptr<FileWriter> writer = FileWriterAccess::adopt(tmp->release_fd(), path, binary, line_end);
         try {
             write_contents(*writer);
         } catch (...) {
@@ -322,17 +243,13 @@ void write_atomically(const std::string& path, const std::function<void(FileWrit
             throw;
         }
         FileWriterAccess::close(*writer);
-        replace(tmp.path, target, path);
+        tmp->put_in_place();
     } catch (const std::exception& e) {
         std::optional<FileError> g = write_error(path, e);
-        remove_temporary(tmp.path);
+        tmp.reset();
         if (g) g->raise_from_current();
         throw;
-    } catch (...) {
-        remove_temporary(tmp.path);
-        throw;
     }
-    flush_folder_of(target);
 }
 
 }  // namespace kelvara::core::file_safety

@@ -7,9 +7,9 @@
 // behind; every message names the user's file or folder, never the
 // temporary file.
 //
-// Stateless: any thread may call these. Each write has a temporary file of
-// its own; of two writes to one target at the same time the later rename
-// wins.
+// Stateless apart from the thread's guard (path_guard.h): any thread may
+// call these. Each write has a temporary file of its own; of two writes to
+// one target at the same time the later rename wins.
 #pragma once
 
 #include <functional>
@@ -58,7 +58,13 @@ private:
 
 // Writes a user's file atomically. A symbolic link at path stays a link: the
 // file it points to is replaced. An existing target's permission bits are
-// kept; a new one gets the usual bits less the process's mask.
+// kept; a new one gets the usual bits less the process's mask. Refused
+// before anything is written (TargetFile::open, target_file.h): a target
+// that is a folder, a device, a pipe or a socket, one the user may not
+// write (FileLocked), a path holding a NUL character (ValueError "embedded
+// null byte") and, while the thread is confined (path_guard.h), a file
+// outside its folders. Should the process be interrupted, the temporary
+// file goes with it (live_temporaries.h).
 // mode "w" (text) or "wb" (bytes);
 // encoding UTF-8 only (ignored for bytes); newline absent = the platform's
 // line end, "" = as written, or an explicit "\n", "\r", "\r\n".
@@ -71,9 +77,10 @@ void write_atomically(const std::string& path, const std::function<void(FileWrit
 
 // Puts the finished temporary file in place of path in one rename, after
 // forcing it to disk; a refused flush raises its error before the rename.
-// A refused rename (permission) raises FileLocked with the refusal as
-// its cause; other failures raise their own error. The temporary file is
-// left for the caller to remove.
+// The target is checked as write_atomically checks it; a refused rename
+// (permission) raises FileLocked with the refusal as its cause; other
+// failures raise their own error. The temporary file is left for the
+// caller to remove.
 void replace_file(const std::string& temp_path, const std::string& path);
 
 // Forces an existing file's content to disk; never fails.

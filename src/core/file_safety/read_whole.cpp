@@ -1,12 +1,16 @@
 #include "core/file_safety/read_whole.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "core/base/errors.h"
+#include "core/base/numtext.h"
 #include "core/base/os_error.h"
+#include "core/file_safety/path_guard.h"
+#include "core/file_safety/target_file.h"
 
 namespace kelvara::core::file_safety {
 
@@ -19,24 +23,78 @@ struct Descriptor {
     }
 };
 
-}  // namespace
-
-std::string read_whole_file(const std::string& path) {
+void refuse_null(const std::string& path) {
     // The system would read only the part before a NUL: another file.
     if (path.find('\0') != std::string::npos) throw ValueError("embedded null byte");
-    const Descriptor d{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (d.fd < 0) raise_os_error(errno, path);
-    std::string bytes;
+}
+
+[[noreturn]] void raise_too_large(const std::string& path, const ReadLimit& limit) {
+    const std::string why = "it is larger than " + std::to_string(limit.bytes / MEGABYTE) + " MB, the most " +
+                            std::string(limit.kind) + " may hold";
+    throw OsErrorWith<OSError>(why + ": " + repr_text(path), OsErrorInfo{std::nullopt, why, path});
+}
+
+// Reads fd to its end; more than `most` bytes (when given) stops the read.
+// Returns false for a file that held more.
+bool read_to_end(int fd, const std::string& path, std::string& bytes, std::size_t most) {
     char buf[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(d.fd, buf, sizeof buf);
-        if (n == 0) return bytes;
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) return true;
         if (n < 0) {
             if (errno == EINTR) continue;
             raise_os_error(errno, path);
         }
         bytes.append(buf, static_cast<std::size_t>(n));
+        if (bytes.size() > most) return false;
     }
+}
+
+void refuse_unless_regular(const struct stat& st, const std::string& path) {
+    if (S_ISDIR(st.st_mode)) raise_os_error(EISDIR, path);
+    if (!S_ISREG(st.st_mode)) raise_not_a_file(path);
+}
+
+}  // namespace
+
+std::string read_user_file(const std::string& path, const ReadLimit& limit) {
+    refuse_null(path);
+    // Found without opening it for reading, which has effects of its own
+    // for a device and waits for a writer on a pipe; then judged, by what
+    // was found, before anything is read.
+    const Descriptor found{::open(path.c_str(), O_PATH | O_CLOEXEC)};
+    if (found.fd < 0) raise_os_error(errno, path);
+    struct stat st;
+    if (::fstat(found.fd, &st) != 0) raise_os_error(errno, path);
+    if (confined()) {
+        const std::optional<std::string> real = descriptor_location(found.fd);
+        check_confinement(real ? *real : resolved_path(path));
+    }
+    refuse_unless_regular(st, path);
+    if (static_cast<unsigned long long>(st.st_size) > limit.bytes) raise_too_large(path, limit);
+
+    // Opened again through what was found, so that it is the same file.
+    const std::string again = "/proc/self/fd/" + std::to_string(found.fd);
+    Descriptor d{::open(again.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (d.fd < 0 && errno == ENOENT) d.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (d.fd < 0) raise_os_error(errno, path);
+    struct stat opened;
+    if (::fstat(d.fd, &opened) != 0) raise_os_error(errno, path);
+    refuse_unless_regular(opened, path);
+    if (opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) raise_os_error(ENOENT, path);
+
+    std::string bytes;
+    if (!read_to_end(d.fd, path, bytes, limit.bytes)) raise_too_large(path, limit);
+    return bytes;
+}
+
+std::string read_whole_file(const std::string& path) {
+    refuse_null(path);
+    const Descriptor d{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (d.fd < 0) raise_os_error(errno, path);
+    std::string bytes;
+    read_to_end(d.fd, path, bytes, std::string::npos);
+    return bytes;
 }
 
 }  // namespace kelvara::core::file_safety

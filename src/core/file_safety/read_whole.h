@@ -1,15 +1,46 @@
 // Reading a user's file whole, as bytes.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kelvara::core::file_safety {
 
-// The whole content of the file at path. A failed open or read raises the
-// OSError kind of its error number naming path (FileNotFoundError,
-// PermissionError, IsADirectoryError, ...); the file is closed on every
-// path out. A path holding a NUL character is refused with ValueError
-// "embedded null byte", as the system would read another file.
+// The most a file of one kind may hold, and the kind as the message names
+// it ("a project file"). Far above any real file of the kind; it stops a
+// mistaken or hostile choice (a disk image, /dev/zero through a link) from
+// filling the memory.
+struct ReadLimit {
+    std::size_t bytes;
+    std::string_view kind;
+};
+
+inline constexpr std::size_t MEGABYTE = std::size_t{1} << 20;
+inline constexpr ReadLimit PROJECT_FILE{64 * MEGABYTE, "a project file"};
+inline constexpr ReadLimit FILE_LIST{4 * MEGABYTE, "a file list"};
+inline constexpr ReadLimit COMBINATIONS_FILE{4 * MEGABYTE, "a combinations file"};
+inline constexpr ReadLimit CATALOGUE_FILE{4 * MEGABYTE, "a catalogue file"};
+inline constexpr ReadLimit LOAD_TEST_FILE{16 * MEGABYTE, "a load-test data file"};
+
+// The whole content of the user's file at path, read by the one road every
+// command takes:
+// - only an ordinary file is read: a pipe, a device or a socket is refused
+//   at once (it could block for ever or never end) with an OSError whose
+//   description is NOT_A_FILE (target_file.h), a folder with the system's
+//   IsADirectoryError; opening never waits;
+// - a file larger than limit.bytes is refused, OSError with the description
+//   "it is larger than N MB, the most <kind> may hold";
+// - while the thread is confined (path_guard.h), the file is shown to the
+//   guard by where the opened file really lies, before a byte is read.
+// A failed open or read raises the OSError kind of its error number naming
+// path (FileNotFoundError, PermissionError, ...). A path holding a NUL
+// character is refused with ValueError "embedded null byte", as the system
+// would read another file. The file is closed on every path out.
+std::string read_user_file(const std::string& path, const ReadLimit& limit);
+
+// The same for the program's own files (its resources): neither limited
+// nor confined, and only the NUL test.
 std::string read_whole_file(const std::string& path);
 
 }  // namespace kelvara::core::file_safety

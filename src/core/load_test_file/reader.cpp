@@ -19,7 +19,7 @@ std::pair<double, double> finite_pair(std::pair<double, double> values, const st
 }  // namespace
 
 using file_safety::count_with_noun;
-using file_safety::read_whole_file;
+using file_safety::read_user_file;
 
 namespace {
 
@@ -223,7 +223,7 @@ std::pair<std::vector<LoadTestLevel>, std::string> read_contents(std::string_vie
 }
 
 std::pair<std::vector<LoadTestLevel>, std::string> read_input(const std::string& path, std::string_view project_units) {
-    return read_contents(read_whole_file(path), project_units);
+    return read_contents(read_user_file(path, file_safety::LOAD_TEST_FILE), project_units);
 }
 
 }  // namespace kelvara::core::load_test_file

@@ -4,6 +4,7 @@
 // here, from the project alone; nothing of a load case enters.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,12 @@ struct BuildOptions {
 // that is not a finite positive number; errors of the sections, the
 // layering correction and the curve builders pass through.
 PileModel build_model(const Project& proj, const BuildOptions& option = {}, const ProjectAttributes& attrs = {});
+
+// The most increments a pile is divided into, also in a run forced past the
+// model check (which allows 500): each node holds its curve and the
+// solver's rows, some 7 kB, so that a count beyond this would take memory
+// without end instead of giving a result.
+inline constexpr std::int64_t MAX_INCREMENTS = 10000;
 
 namespace detail {
 // Gives every node curve of a two-sided slope its -y branch from the model

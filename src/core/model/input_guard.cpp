@@ -40,6 +40,9 @@ void detail::check_model_input(const Project& proj) {
     if (proj.options.n_increments < 0)
         throw ValueError("n_increments: the number of pile increments must not be negative (entered " +
                          std::to_string(proj.options.n_increments) + ").");
+    if (proj.options.n_increments > MAX_INCREMENTS)
+        throw ValueError("n_increments: the pile can be divided into at most " + std::to_string(MAX_INCREMENTS) +
+                         " increments (entered " + std::to_string(proj.options.n_increments) + ").");
     for (std::size_t i = 0; i < proj.layers.size(); ++i) {
         const Layer& ly = proj.layers[i];
         finite_check(proj, i, fixed_text("the thickness"), ly.thickness);

@@ -42,6 +42,12 @@ void pile_length_rule(CheckContext& k) {
                 "Enter the pile length in the Pile Sections step.");
 }
 
+// Without a section the pile has no stiffness and no width: nothing that a
+// run could report would describe a pile.
+void section_list_rule(CheckContext& k) {
+    if (k.proj.sections.empty()) k.out.push_back(no_sections_finding());
+}
+
 void load_case_rule(CheckContext& k) {
     if (!k.is_conventional() || k.lc().empty()) return;
     for (const PileHeadLoad& lc : k.lc())
@@ -94,6 +100,11 @@ void collect_axial_loads(CheckContext& k) {
 
 }  // namespace
 
+CheckFinding no_sections_finding() {
+    return CheckFinding::error("PILE-NO-SECTIONS", "The pile has no sections.",
+                               "Add at least one pile section in the Pile Sections step.");
+}
+
 std::vector<CheckFinding> check_model(const Project& proj, bool fast, const SpecialService& specials, const MphiService& mphi) {
     const std::vector<std::string> malformed = input_errors(proj);
     if (!malformed.empty()) {
@@ -108,6 +119,7 @@ std::vector<CheckFinding> check_model(const Project& proj, bool fast, const Spec
     CheckContext k{proj, proj.options, proj.special, specials, mphi, out};
     k.L_pile = proj.pile_total_length;
     pile_length_rule(k);
+    section_list_rule(k);
 
     k.mode = proj.options.mode;
     k.kmat = proj.special.stiffness_enabled || proj.options.compute_stiffness_matrix;

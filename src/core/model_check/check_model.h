@@ -30,4 +30,8 @@ namespace kelvara::core::model_check {
 std::vector<CheckFinding> check_model(const Project& proj, bool fast = false, const SpecialService& specials = special_service(),
                             const MphiService& mphi = mphi_service());
 
+// The error of a pile without sections (PILE-NO-SECTIONS), which the check
+// gives and the run gate adds when the findings it is given lack it.
+CheckFinding no_sections_finding();
+
 }  // namespace kelvara::core::model_check

@@ -1,5 +1,6 @@
 #include "core/model_check/run_gate.h"
 
+#include <algorithm>
 #include <set>
 
 #include "core/base/numtext.h"
@@ -29,6 +30,9 @@ std::vector<CheckFinding> prerun_errors(const Project& proj, const std::optional
     std::vector<CheckFinding> out;
     for (const CheckFinding& t : all_findings)
         if (t.level() == LEVEL_ERROR) out.push_back(t);
+    if (proj.sections.empty() &&
+        std::none_of(out.begin(), out.end(), [](const CheckFinding& t) { return t.code() == "PILE-NO-SECTIONS"; }))
+        out.push_back(no_sections_finding());
 
     std::vector<std::string> missing_items;
     for (std::size_t i = 0; i < proj.layers.size(); ++i) {

@@ -20,7 +20,8 @@ namespace kelvara::core::model_check {
 // The errors that stop a run; empty when it may go ahead. finding_list: the
 // findings of a check already run on proj; without them the full pre-run
 // check runs (its failures reach the caller). The given errors come first,
-// then LAYER-NO-MATERIAL and MODEL-UNAVAILABLE.
+// then PILE-NO-SECTIONS (unless given), LAYER-NO-MATERIAL and
+// MODEL-UNAVAILABLE.
 std::vector<CheckFinding> prerun_errors(const Project& proj,
                                   const std::optional<std::vector<CheckFinding>>& finding_list = std::nullopt);
 

@@ -29,6 +29,12 @@ PyPoints sample_curve(const pycurves::PyCurve& curve, double width, double respo
 double node_response(const std::vector<LoadCaseResult>* results, std::size_t i);
 }  // namespace detail
 
+// The same sampling for a curve built outside a pile model (the soil
+// material dialog's preview), so that it shows the range the reports use.
+inline PyPoints sample_curve(const pycurves::PyCurve& curve, double width, double response, std::int64_t n = 80) {
+    return detail::sample_curve(curve, width, response, n);
+}
+
 // The dense points of node index's curve with the node's width and
 // response; empty when the node has no curve.
 PyPoints sample_py_curve(const model::PileModel& model, std::size_t index,

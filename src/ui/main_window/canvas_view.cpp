@@ -45,8 +45,21 @@ std::optional<QRectF> CanvasView::framed_box() const {
 void CanvasView::fit_now() {
     const std::optional<QRectF> framed = framed_box();
     if (!framed) return;
+    fit_rect_.reset();
     scene()->setSceneRect(*framed);
-    fitInView(*framed, Qt::KeepAspectRatio);
+    fit_in_view(*framed);
+}
+
+void CanvasView::fit_to(const QRectF& rect) {
+    if (rect.isEmpty() || !finite_rect(rect)) return;
+    fit_rect_ = rect;
+    const std::optional<QRectF> framed = framed_box();
+    scene()->setSceneRect(framed ? framed->united(rect) : rect);
+    fit_in_view(rect);
+}
+
+void CanvasView::fit_in_view(const QRectF& rect) {
+    fitInView(rect, Qt::KeepAspectRatio);
     const QTransform t = transform();
     if (!std::isfinite(t.m11()) || !std::isfinite(t.m22()) || !std::isfinite(t.dx()) || !std::isfinite(t.dy())) {
         resetTransform();
@@ -142,7 +155,13 @@ void CanvasView::mouseDoubleClickEvent(QMouseEvent* ev) {
 
 void CanvasView::resizeEvent(QResizeEvent* ev) {
     QGraphicsView::resizeEvent(ev);
-    if (keeps_fit_) fit_now();
+    if (keeps_fit_) {
+        if (fit_rect_) {
+            fit_to(*fit_rect_);
+        } else {
+            fit_now();
+        }
+    }
     if (on_resize) on_resize();
 }
 

@@ -43,6 +43,9 @@ public:
     // view then keeps its fit as it is resized, until the user zooms or
     // scrolls.
     void fit_now();
+    // Fits the given box (a drawing's own fit, with its margins) the same
+    // way; a resize fits that box again.
+    void fit_to(const QRectF& rect);
     // After a drawing that was not fitted: the scene's rect takes in the
     // new drawing with its margin, so that all of it can be scrolled to.
     void take_in_drawing();
@@ -72,7 +75,10 @@ private:
     bool in_ruler(QPointF viewport_pos) const;
     // The box fit_now fits: the items' box with its margin, or none.
     std::optional<QRectF> framed_box() const;
+    void fit_in_view(const QRectF& rect);
     std::optional<QPointF> rotate_from_;
+    // The box of the last fit_to, refitted on resize; none after fit_now.
+    std::optional<QRectF> fit_rect_;
     bool keeps_fit_ = false;
 };
 

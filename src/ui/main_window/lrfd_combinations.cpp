@@ -59,7 +59,7 @@ QString file_command(const QString& verb, const QString& path) {
 // with the reader's own error, so that the user learns which of the two it
 // is; JSON of another shape fails with the file format's message.
 std::vector<core::LRFDCase> read_combinations_file(const QString& path) {
-    const std::string bytes = core::file_safety::read_whole_file(path.toStdString());
+    const std::string bytes = core::file_safety::read_user_file(path.toStdString(), core::file_safety::COMBINATIONS_FILE);
     std::string_view text = bytes;
     if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) text.remove_prefix(BYTE_ORDER_MARK.size());
     (void)core::from_json(text);

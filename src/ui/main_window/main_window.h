@@ -20,6 +20,9 @@
 #include <QPointF>
 #include <QString>
 
+#include "ui/canvas/draw_input.h"
+#include "ui/canvas/schematic.h"
+#include "ui/canvas/three_d/model_3d.h"
 #include "ui/common/palette.h"
 #include "ui/common/steps.h"
 #include "ui/document/project_document.h"
@@ -82,11 +85,15 @@ struct Camera3d {
     double pitch = CAMERA_PITCH0;
 };
 
-// The model drawings of the canvas. An empty one leaves the window's own
-// stand-in drawing.
+// A drawing of the canvas: a scene builder that draws onto the scene from
+// const inputs (the project, the results, the step and the view's facts)
+// and hands back what the view is to do (fit, section items).
+using SceneBuilder = std::function<canvas::DrawOutput(QGraphicsScene& scene, const canvas::DrawInput& in)>;
+
+// The model drawings of the canvas: the 2D schematic and the 3D view.
 struct ModelDrawings {
-    std::function<void(MainWindow&)> model_2d;
-    std::function<void(MainWindow&)> model_3d;
+    SceneBuilder model_2d = canvas::draw_schematic;
+    SceneBuilder model_3d = canvas::draw_model_3d;
 };
 
 // What a window is built from: the panel of every step and the model
@@ -157,12 +164,21 @@ public:
 
     // ---- main_window_draw.cpp: theme, draw dispatch, zoom, load flags -----
     void apply_theme();
+    // Draws the canvas: the 3D view, or the active step's picture (the 2D
+    // model for a step without one of its own).
     void draw();
     void zoom(double factor);
     void sync_load_flags();
-    // The model drawings: clear the scene, draw, fit when a fit is pending.
+    // What every drawing of the canvas reads: the document's project and
+    // results, the active step, the camera and the view's facts.
+    canvas::DrawInput drawing_input() const;
+    const ModelDrawings& drawings() const { return parts_.drawings; }
+    // The model drawings onto the canvas, their output applied to the view.
     void draw_model_2d();
     void draw_model_3d();
+    // Marks the drawn sections for the double-click edit and fits the view
+    // when a fit is pending and the drawing asks for one.
+    void apply_drawing(const canvas::DrawOutput& out);
     CanvasView* canvas() const { return canvas_; }
     QGraphicsScene& scene() const { return *scene_; }
     // Whether the next model drawing fits the view to the model.

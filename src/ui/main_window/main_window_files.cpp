@@ -64,7 +64,7 @@ QString command_path(const QString& path) {
 // The decoded content of a project file. A text holding an unpaired
 // surrogate is refused here: the project could never be written again.
 core::Value read_project_value(const QString& path) {
-    core::Value data = core::from_json(api::with_line_feeds(core::file_safety::read_whole_file(native_path(path))));
+    core::Value data = core::from_json(api::with_line_feeds(core::file_safety::read_user_file(native_path(path), core::file_safety::PROJECT_FILE)));
     if (const std::optional<api::SurrogateFinding> bad = api::first_surrogate(data)) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(bad->code_point));

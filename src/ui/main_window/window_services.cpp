@@ -13,7 +13,9 @@ void WindowServices::refill(bool fit) { win_.refresh_all_from_project(fit); }
 void WindowServices::redraw() { win_.draw(); }
 void WindowServices::open_step(common::Step step) { win_.set_active(step); }
 
-void WindowServices::draw_model() { win_.draw_model_2d(); }
+canvas::DrawOutput WindowServices::draw_model(QGraphicsScene& scene, const canvas::DrawInput& in) {
+    return win_.drawings().model_2d(scene, in);
+}
 panels::UnitLabels& WindowServices::unit_labels() { return win_.unit_labels(); }
 QWidget* WindowServices::dialog_parent() { return &win_; }
 

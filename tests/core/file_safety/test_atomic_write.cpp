@@ -188,12 +188,13 @@ mode_t mode_of(const std::string& p) {
 TEST_F(AtomicWrite, TheSavedFileKeepsItsPermissions) {
     const ScopedUmask mask(022);
     // An existing file keeps its own bits, even those the mask would strip;
-    // a new file gets the usual bits less the mask.
+    // a new file gets the usual bits less the mask. (A read-only file is
+    // not replaced at all: test_target_checks.cpp.)
     struct Case {
         std::optional<mode_t> before;
         mode_t after;
     };
-    const Case cases[] = {{0600, 0600}, {0640, 0640}, {0666, 0666}, {0444, 0444}, {std::nullopt, 0644}};
+    const Case cases[] = {{0600, 0600}, {0640, 0640}, {0666, 0666}, {0664, 0664}, {std::nullopt, 0644}};
     for (const Case& c : cases) {
         const std::string p = path("m.kelv");
         std::error_code ec;

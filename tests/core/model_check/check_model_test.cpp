@@ -65,6 +65,15 @@ TEST(CheckModel, PileLengthMustBePositiveUnlessTheProjectIsNewAndBlank) {
                      "Enter the pile length in the Pile Sections step."));
 }
 
+TEST(CheckModel, APileWithoutSectionsIsAnError) {
+    Project p = testkit::healthy_project();
+    EXPECT_EQ(testkit::having(testkit::check_project(p), "PILE-NO-SECTIONS").size(), 0u);
+    p.sections.clear();
+    EXPECT_EQ(testkit::only_finding(testkit::check_project(p), "PILE-NO-SECTIONS"),
+              CheckFinding("error", "PILE-NO-SECTIONS", "The pile has no sections.",
+                           "Add at least one pile section in the Pile Sections step."));
+}
+
 TEST(CheckModel, EveryLoadCaseSwitchedOffIsAConventionalWarning) {
     const struct {
         const char* mode;

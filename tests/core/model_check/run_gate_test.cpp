@@ -6,6 +6,7 @@
 #include <limits>
 #include <tuple>
 
+#include "core/model_check/check_model.h"
 #include "core/model_check/prerun_test_util.h"
 #include "core/model_check/run_gate.h"
 #include "core/model_check/tables.h"
@@ -66,6 +67,27 @@ TEST(RunGate, GivenErrorsFirstThenTheGatesOwn) {
     const auto t = prerun_errors(p, std::vector<CheckFinding>{e1, CheckFinding::warning("W", "w"), e2});
     EXPECT_EQ(codes(t), (CodeList{"E1", "E2", "LAYER-NO-MATERIAL", "MODEL-UNAVAILABLE"}));
     EXPECT_EQ(t[0], e1);
+}
+
+TEST(RunGate, APileWithoutSectionsNeverPasses) {
+    Project p = prerun_test::healthy_project();
+    p.sections.clear();
+    const CheckFinding e1 = CheckFinding::error("E1", "one");
+    const struct {
+        const char* what;
+        std::optional<std::vector<CheckFinding>> given;
+        CodeList codes;
+    } cases[] = {
+        {"the full check", std::nullopt, {"PILE-NO-SECTIONS"}},
+        {"no findings given", std::vector<CheckFinding>{}, {"PILE-NO-SECTIONS"}},
+        {"given errors first", std::vector<CheckFinding>{e1}, {"E1", "PILE-NO-SECTIONS"}},
+        {"not twice", std::vector<CheckFinding>{no_sections_finding(), e1}, {"PILE-NO-SECTIONS", "E1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto t = prerun_errors(p, c.given);
+        EXPECT_EQ(codes(t), c.codes);
+    }
 }
 
 TEST(RunGate, DeferredWarnings) {

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include "ui/canvas/draw_input.h"
+
+class QGraphicsScene;
 class QWidget;
 
 namespace kelvara::ui::document {
@@ -26,9 +29,9 @@ public:
     virtual void refill(bool fit) = 0;
     // Draws the canvas again.
     virtual void redraw() = 0;
-    // Draws the model (the 2D schematic) on the canvas: the picture of a
-    // step whose panel has none of its own.
-    virtual void draw_model() = 0;
+    // The model's drawing (the window's 2D schematic builder) onto scene:
+    // the picture of a step that shows the model.
+    virtual canvas::DrawOutput draw_model(QGraphicsScene& scene, const canvas::DrawInput& in) = 0;
     // One line in the status bar.
     virtual void set_status(const QString& text) = 0;
     // The headers and labels that carry a unit and are re-titled at every

@@ -19,6 +19,8 @@ QWidget* PlaceholderPanel::build() {
     return panel;
 }
 
-void PlaceholderPanel::draw() { host().draw_model(); }
+canvas::DrawOutput PlaceholderPanel::draw(QGraphicsScene& scene, const canvas::DrawInput& in) {
+    return host().draw_model(scene, in);
+}
 
 }  // namespace kelvara::ui::panels

@@ -1,5 +1,6 @@
 // The panel of a step whose form does not exist yet: the step's title over
-// an empty area. A step that shows the model on the canvas draws it.
+// an empty area. A step that shows the model on the canvas draws it with
+// the window's model drawing.
 #pragma once
 
 #include "ui/panels/base/step_panel.h"
@@ -12,7 +13,7 @@ public:
 
     QWidget* build() override;
     bool has_drawing() const override { return draws_model_; }
-    void draw() override;
+    canvas::DrawOutput draw(QGraphicsScene& scene, const canvas::DrawInput& in) override;
 
 private:
     bool draws_model_;

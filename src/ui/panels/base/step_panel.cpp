@@ -13,6 +13,8 @@ StepPanel::~StepPanel() = default;
 
 document::ProjectDocument& StepPanel::document() const { return host_.document(); }
 
+canvas::DrawOutput StepPanel::draw(QGraphicsScene&, const canvas::DrawInput&) { return {}; }
+
 bool StepPanel::edit(const std::function<void(core::Project&)>& change, Then then) {
     if (!host_.document().edit(change)) return false;
     if (then == Then::refill) {

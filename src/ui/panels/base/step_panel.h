@@ -14,9 +14,11 @@
 #include <QString>
 
 #include "core/project/records.h"
+#include "ui/canvas/draw_input.h"
 #include "ui/common/steps.h"
 #include "ui/form_kit/data_table.h"
 
+class QGraphicsScene;
 class QWidget;
 
 namespace kelvara::ui::document {
@@ -48,8 +50,10 @@ public:
     // Whether the step has a picture of its own on the canvas; the window
     // draws the model for a step without one.
     virtual bool has_drawing() const { return false; }
-    // Draws the step's picture.
-    virtual void draw() {}
+    // Draws the step's picture onto scene from the window's const inputs
+    // (a canvas scene builder), and hands back what the view is to do,
+    // which the window applies.
+    virtual canvas::DrawOutput draw(QGraphicsScene& scene, const canvas::DrawInput& in);
     // The step's pop-up has just been opened, or hidden.
     virtual void popup_opened() {}
     virtual void popup_hidden() {}

@@ -50,7 +50,9 @@ void SectionsPanel::fill() {
     }
 }
 
-void SectionsPanel::draw() { host().draw_model(); }
+canvas::DrawOutput SectionsPanel::draw(QGraphicsScene& scene, const canvas::DrawInput& in) {
+    return host().draw_model(scene, in);
+}
 
 void SectionsPanel::edit_section(int i) {
     if (table_ != nullptr) table_->setCurrentCell(i, 0);

@@ -23,7 +23,7 @@ public:
     QWidget* build() override;
     void fill() override;
     bool has_drawing() const override { return true; }
-    void draw() override;
+    canvas::DrawOutput draw(QGraphicsScene& scene, const canvas::DrawInput& in) override;
 
     // Selects row i of the table and edits that section.
     void edit_section(int i);

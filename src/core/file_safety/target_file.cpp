@@ -1,0 +1,243 @@
+// The target's folder opened once, and the temporary file beside the target.
+#include "core/file_safety/target_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <exception>
+#include <vector>
+
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
+#include "core/base/os_error.h"
+#include "core/file_safety/file_safety.h"
+#include "core/file_safety/fsync_seam.h"
+#include "core/file_safety/path_guard.h"
+
+namespace kelvara::core::file_safety {
+
+namespace {
+
+std::atomic<FsyncFunction> fsync_hook{nullptr};
+
+// The most links followed from the path to the file it finally names.
+constexpr int MAX_LINKS = 40;
+
+std::string in_folder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Opens a folder only to work inside it: no read permission is needed, as
+// none is for creating a file in it by name.
+int open_folder(const std::string& folder, const std::string& shown) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) raise_os_error(errno, shown);
+    return fd;
+}
+
+std::optional<std::string> link_at(int folder_fd, const std::string& name) {
+    std::vector<char> buf(PATH_MAX);
+    for (;;) {
+        const ssize_t n = ::readlinkat(folder_fd, name.c_str(), buf.data(), buf.size());
+        if (n < 0) return std::nullopt;
+        if (static_cast<std::size_t>(n) < buf.size()) return std::string(buf.data(), static_cast<std::size_t>(n));
+        buf.resize(buf.size() * 2);
+    }
+}
+
+// Shows the guard the target where it really lies: the opened folder's own
+// location, not the path's words.
+void show_guard(int folder_fd, const std::string& folder, const std::string& name) {
+    if (!confined()) return;
+    const std::optional<std::string> real = descriptor_location(folder_fd);
+    const std::string where = real ? *real : resolved_path(folder.empty() ? "." : folder);
+    check_confinement(where == "/" ? "/" + name : where + "/" + name);
+}
+
+// Whether a write to the existing file must be refused: this user may
+// write the folder (else the folder's own refusal is the truer message) but
+// not the file. The superuser may write any file, so for it a file with
+// all write bits off stands for a read-only one.
+bool read_only(int folder_fd, const std::string& name, const struct stat& st) {
+    if (::faccessat(folder_fd, ".", W_OK, AT_EACCESS) != 0) return false;
+    if (::geteuid() == 0) return (st.st_mode & 0222) == 0;
+    if (::faccessat(folder_fd, name.c_str(), W_OK, AT_EACCESS) == 0) return false;
+    return errno == EACCES || errno == EPERM;
+}
+
+}  // namespace
+
+void set_fsync_for_tests(FsyncFunction f) noexcept { fsync_hook.store(f); }
+
+int detail::call_fsync(int fd) {
+    const FsyncFunction f = fsync_hook.load();
+    return f != nullptr ? f(fd) : ::fsync(fd);
+}
+
+// A file system that cannot flush at all (EINVAL, EROFS: some virtual and
+// network drives) is no refusal; saving goes on as it would without it.
+int detail::flush_to_disk(int fd) {
+    if (call_fsync(fd) == 0) return 0;
+    const int err = errno;
+    return err == EINVAL || err == EROFS ? 0 : err;
+}
+
+void raise_not_a_file(const std::string& shown) {
+    throw OsErrorWith<OSError>(std::string(NOT_A_FILE) + ": " + repr_text(shown),
+                               OsErrorInfo{std::nullopt, std::string(NOT_A_FILE), shown});
+}
+
+std::string locked_sentence(const std::string& shown) {
+    return detail::file_name_of(shown) +
+           " could not be replaced: it is open in another program or read-only. Close it and try again.";
+}
+
+TargetFile TargetFile::open(const std::string& path, const std::string& shown, std::string* reached) {
+    if (path.find('\0') != std::string::npos) throw ValueError("embedded null byte");
+    std::string p = path;
+    for (int links = 0;; ++links) {
+        if (reached != nullptr) *reached = p;
+        TargetFile t;
+        t.shown_ = shown;
+        t.folder_ = detail::folder_of(p);
+        t.name_ = detail::file_name_of(p);
+        t.folder_fd_ = open_folder(t.folder_, shown);
+        if (t.name_.empty() || t.name_ == "." || t.name_ == "..") raise_os_error(EISDIR, shown);
+        struct stat st;
+        const bool exists = ::fstatat(t.folder_fd_, t.name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists && errno != ENOENT) raise_os_error(errno, shown);
+        if (exists && S_ISLNK(st.st_mode)) {
+            if (links >= MAX_LINKS) raise_os_error(ELOOP, shown);
+            const std::optional<std::string> link = link_at(t.folder_fd_, t.name_);
+            if (!link || link->empty()) raise_os_error(ENOENT, shown);
+            p = link->front() == '/' ? *link : in_folder(t.folder_, *link);
+            continue;
+        }
+        show_guard(t.folder_fd_, t.folder_, t.name_);
+        if (exists) {
+            if (S_ISDIR(st.st_mode)) raise_os_error(EISDIR, shown);
+            if (!S_ISREG(st.st_mode)) raise_not_a_file(shown);
+            if (read_only(t.folder_fd_, t.name_, st)) {
+                try {
+                    raise_os_error(EACCES, shown);
+                } catch (const PermissionError&) {
+                    std::throw_with_nested(FileLocked(locked_sentence(shown)));
+                }
+            }
+            t.mode_ = st.st_mode & 07777;
+        }
+        return t;
+    }
+}
+
+TargetFile TargetFile::locate(const std::string& path, const std::string& shown) {
+    if (path.find('\0') != std::string::npos) throw ValueError("embedded null byte");
+    TargetFile t;
+    t.shown_ = shown;
+    t.folder_ = detail::folder_of(path);
+    t.name_ = detail::file_name_of(path);
+    t.folder_fd_ = open_folder(t.folder_, shown);
+    show_guard(t.folder_fd_, t.folder_, t.name_);
+    return t;
+}
+
+TargetFile::TargetFile(TargetFile&& other) noexcept
+    : folder_fd_(other.folder_fd_),
+      folder_(std::move(other.folder_)),
+      name_(std::move(other.name_)),
+      shown_(std::move(other.shown_)),
+      mode_(other.mode_) {
+    other.folder_fd_ = -1;
+}
+
+TargetFile& TargetFile::operator=(TargetFile&& other) noexcept {
+    if (this != &other) {
+        if (folder_fd_ >= 0) ::close(folder_fd_);
+        folder_fd_ = other.folder_fd_;
+        other.folder_fd_ = -1;
+        folder_ = std::move(other.folder_);
+        name_ = std::move(other.name_);
+        shown_ = std::move(other.shown_);
+        mode_ = other.mode_;
+    }
+    return *this;
+}
+
+TargetFile::~TargetFile() {
+    if (folder_fd_ >= 0) ::close(folder_fd_);
+}
+
+// The new file already holds the target's name by then, so a refusal is
+// not reported: the save has happened.
+void TargetFile::flush_folder() const noexcept {
+    const int fd = ::openat(folder_fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    detail::call_fsync(fd);
+    ::close(fd);
+}
+
+Temporary::Temporary(const TargetFile& target, const std::function<std::string()>& new_name) : target_(target) {
+    // Created no more open than the target, then given its exact bits (the
+    // mask may have stripped some).
+    const std::optional<mode_t> existing = target.existing_mode();
+    const mode_t create_mode = existing ? (*existing & 0777) : 0666;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = new_name();
+        int err = 0;
+        {
+            // An interruption between the creation and the registration
+            // would leave the file behind.
+            const SignalsHeld held;
+            fd_ = ::openat(target.folder_fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           create_mode);
+            if (fd_ >= 0) live_.emplace(target.folder_fd(), name);
+            else err = errno;
+        }
+        if (fd_ >= 0) {
+            name_ = std::move(name);
+            // A file system without permission bits refuses; the file then
+            // keeps bits no more open than the target's.
+            if (existing) (void)::fchmod(fd_, *existing);
+            return;
+        }
+        if (err != EEXIST) raise_os_error(err, target.shown());
+    }
+    raise_os_error(EEXIST, target.shown());
+}
+
+// The temporary name is ours alone, so whatever is there is our file.
+Temporary::~Temporary() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!placed_) ::unlinkat(target_.folder_fd(), name_.c_str(), 0);
+}
+
+std::string Temporary::writer_path() const {
+    const std::string own = "/proc/self/fd/" + std::to_string(fd_);
+    struct stat st;
+    if (fd_ >= 0 && ::stat(own.c_str(), &st) == 0) return own;
+    return in_folder(target_.folder(), name_);
+}
+
+void Temporary::put_in_place() {
+    // The content must be on the disk before it takes the target's name, or
+    // a power loss could leave an empty file in place of the old one.
+    if (fd_ >= 0)
+        if (const int err = detail::flush_to_disk(fd_); err != 0) raise_os_error(err, target_.shown());
+    if (::renameat(target_.folder_fd(), name_.c_str(), target_.folder_fd(), target_.name().c_str()) != 0) {
+        const int err = errno;
+        try {
+            raise_os_error(err, target_.shown());
+        } catch (const PermissionError&) {
+            std::throw_with_nested(FileLocked(locked_sentence(target_.shown())));
+        }
+    }
+    placed_ = true;
+    target_.flush_folder();
+}
+
+}  // namespace kelvara::core::file_safety

@@ -1,0 +1,121 @@
+// The pieces of every replacing write: the target's folder, opened once,
+// and a temporary file of our own in it that takes the target's name in one
+// rename. Every step works relative to that one folder descriptor, and no
+// step follows a link at the target's name, so replacing the folders along
+// the path while a file is written moves nothing elsewhere.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/file_safety/live_temporaries.h"
+
+namespace kelvara::core::file_safety {
+
+// The sentence part for a target or a file to read that is a device, a
+// pipe or a socket: "<name> could not be written: " + this + ".".
+inline constexpr const char* NOT_A_FILE = "it is not an ordinary file but a device, a pipe or a socket";
+
+// Raises the operating-system error of a path that names a device, a pipe
+// or a socket (no error number; NOT_A_FILE as its description).
+[[noreturn]] void raise_not_a_file(const std::string& shown);
+
+class TargetFile {
+public:
+    // Finds the file that writing path replaces: path itself, or the file
+    // that a link at path finally points to (so the link survives the save,
+    // as with editors). Opens that file's folder, shows the folder and the
+    // name to the thread's guard (path_guard.h), and refuses, before
+    // anything is written, a target that exists and is
+    //  - a folder: IsADirectoryError, as the system would;
+    //  - a device, a pipe or a socket: raise_not_a_file;
+    //  - a file this user may not write (for the superuser: one whose write
+    //    bits are all off) in a folder this user may write: FileLocked with
+    //    the sentence of a read-only target.
+    // Other errors are the system's, naming shown; `reached`, when given,
+    // holds the last path looked at (the link's target for a link), whose
+    // folder a failure concerns.
+    static TargetFile open(const std::string& path, const std::string& shown, std::string* reached = nullptr);
+    // The folder of a file of our own (a finished temporary file), opened
+    // and shown to the guard the same way; the name is taken as it is,
+    // neither followed nor checked.
+    static TargetFile locate(const std::string& path, const std::string& shown);
+
+    TargetFile(TargetFile&& other) noexcept;
+    TargetFile& operator=(TargetFile&& other) noexcept;
+    TargetFile(const TargetFile&) = delete;
+    TargetFile& operator=(const TargetFile&) = delete;
+    ~TargetFile();
+
+    int folder_fd() const { return folder_fd_; }
+    const std::string& folder() const { return folder_; }  // as found, for messages
+    const std::string& name() const { return name_; }
+    const std::string& shown() const { return shown_; }
+    // The permission bits of an existing target; nullopt for a new one.
+    std::optional<mode_t> existing_mode() const { return mode_; }
+
+    // Makes the folder's entries durable; never fails.
+    void flush_folder() const noexcept;
+
+private:
+    TargetFile() = default;
+    int folder_fd_ = -1;
+    std::string folder_, name_, shown_;
+    std::optional<mode_t> mode_;
+};
+
+// The sentence of a target that cannot be replaced.
+std::string locked_sentence(const std::string& shown);
+
+// A new temporary file of this process in a target's folder, removed again
+// unless it is put in place, and also when the process is interrupted
+// (live_temporaries.h). It gets an existing target's permission bits, else
+// the usual bits less the process's mask. new_name gives a fresh name for
+// each attempt; exclusive creation never follows or reuses what sits at a
+// name already. Errors name the target's shown path.
+class Temporary {
+public:
+    Temporary(const TargetFile& target, const std::function<std::string()>& new_name);
+    ~Temporary();
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    const std::string& name() const { return name_; }
+    int fd() const { return fd_; }
+    // Hands the descriptor over; the caller closes it.
+    int release_fd() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    // A path by which a writer that takes a file name opens this same file
+    // (its descriptor's entry in /proc while this holds it open), so that
+    // the writer reaches it whatever happens to the folders meanwhile.
+    std::string writer_path() const;
+
+    // Forces the content to the disk (through the descriptor still held; a
+    // refusal raises its error and nothing is replaced), renames the file
+    // over the target in one step and makes that durable. A rename refused
+    // for permission raises FileLocked with the refusal as its cause.
+    void put_in_place();
+
+private:
+    const TargetFile& target_;
+    std::string name_;
+    int fd_ = -1;
+    bool placed_ = false;
+    std::optional<LiveTemporary> live_;
+};
+
+namespace detail {
+// The flush-to-disk call, or the test's stand-in (fsync_seam.h).
+int call_fsync(int fd);
+// Forces fd to the disk: 0, or the error number of a refusal (a file system
+// that cannot flush at all is no refusal).
+int flush_to_disk(int fd);
+}  // namespace detail
+
+}  // namespace kelvara::core::file_safety

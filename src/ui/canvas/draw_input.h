@@ -1,0 +1,116 @@
+// What a canvas drawing reads and what it hands back. A drawing is a pure
+// function of these inputs onto a QGraphicsScene: it never sees a window
+// or a view, so the same drawing serves the window's canvas, the report
+// figures and pictures made in a process without a window. The caller
+// applies the output to its view: ruler setting, fit, load zone.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include "core/project/records.h"
+
+class QGraphicsItem;
+
+namespace kelvara::core::runs {
+struct LoadCaseResult;
+}
+
+namespace kelvara::ui::canvas {
+
+// Scene units per metre of the model drawings at zoom 1.
+inline constexpr double PX_PER_M = 12.0;
+
+// The scope choice ("Applies to") of the three load families in the
+// loading panel: 0 (or an index beyond the load cases) is the project-wide
+// list, n the list of load case n.
+struct FamilyScopes {
+    int dist = 0;
+    int move = 0;
+    int conc = 0;
+};
+
+// The loading panel's state that the load drawing reads.
+struct LoadingState {
+    // The selected row of the pile-head load table (0 is load case 1); any
+    // row that is no load case shows load case 1.
+    int head_row = -1;
+    // The families' scope choices; none when there is no loading panel,
+    // which draws the pile-head loads only.
+    std::optional<FamilyScopes> families = FamilyScopes{};
+};
+
+// The camera of the 3D view, in degrees: yaw about the vertical, and pitch
+// of the line of sight below the horizontal (positive looks down on the
+// ground). The window keeps the pitch within ±88°.
+struct CameraAngles3d {
+    double yaw = 34.0;
+    double pitch = 22.0;
+};
+
+struct DrawInput {
+    // The project drawn; every drawing needs one.
+    const core::Project* project = nullptr;
+    // The last run's results in load-case order, or none.
+    const std::vector<core::runs::LoadCaseResult>* results = nullptr;
+    // The result kinds chosen for the result chart; empty: the default
+    // ("y", "moment", "shear", "soil_p").
+    std::vector<std::string> result_kinds;
+    // The step shown (0 to 14), -1 when none.
+    int step = -1;
+    // The view's scene units per metre.
+    double px_per_m = PX_PER_M;
+    // The viewport's size in pixels and the view's horizontal scale (m11 of
+    // its transform), which lay out the result panels and their tick density.
+    QSizeF view_size = QSizeF(980.0, 650.0);
+    double view_scale = 1.0;
+    LoadingState loading;
+    // The 3D view's camera.
+    CameraAngles3d camera;
+};
+
+// The elevation ruler of the view: scene y 0 reads elev0, and one ruler
+// unit spans ppm scene units downwards.
+struct ElevationRuler {
+    double elev0 = 0.0;
+    double ppm = PX_PER_M;
+    bool operator==(const ElevationRuler&) const = default;
+};
+
+// The fit a drawing asks of its view when a fit is pending.
+struct FitRequest {
+    // Always finite; empty when there is nothing to fit, which uses up the
+    // pending fit all the same.
+    QRectF rect;
+    // The result panels also make the rectangle the view's scene rectangle.
+    bool set_scene_rect = false;
+};
+
+struct DrawOutput {
+    // The view shows the 3D model.
+    bool model_3d = false;
+    // The ruler setting; none switches the rulers off.
+    std::optional<ElevationRuler> elevation_ruler;
+    // None when the drawing stopped before its fit (a blank project,
+    // nothing to draw): a pending fit stays pending.
+    std::optional<FitRequest> fit;
+    // The zone of the pile-head loads, set by drawings on a load step; the
+    // caller keeps the last one it got.
+    std::optional<QRectF> load_zone;
+    // The items of the 3D axis triad.
+    std::vector<QGraphicsItem*> triad_items;
+    // The pile-section items and their section indices.
+    std::vector<std::pair<QGraphicsItem*, int>> section_items;
+    // False when the drawing failed part-way; the failure is logged and
+    // described in problem, and the scene holds what was drawn before it.
+    bool complete = true;
+    QString problem;
+};
+
+}  // namespace kelvara::ui::canvas

@@ -1,0 +1,130 @@
+#include "ui/dialogs/input_data/curve_table_dialog.h"
+
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "ui/common/dialogs.h"
+#include "ui/common/number_text.h"
+#include "ui/dialogs/input_data/curve_table_rules.h"
+#include "ui/form_kit/data_table.h"
+#include "ui/form_kit/table_clipboard.h"
+#include "ui/plots/series_plot.h"
+
+namespace kelvara::ui::dialogs::input_data {
+
+namespace {
+
+bool locale_decimal_comma() {
+    const std::optional<common::NumberSeparators> seps = common::system_separators();
+    return seps && seps->decimal_point == QStringLiteral(",");
+}
+
+}  // namespace
+
+CurveTableDialog::CurveTableDialog(const QString& title, std::vector<form_kit::Column> columns,
+                                   std::unique_ptr<TableRows> rows, std::string system, QWidget* parent)
+    : QDialog(parent), columns_(std::move(columns)), rows_(std::move(rows)), system_(std::move(system)) {
+    const bool with_chart = table_has_chart(columns_);
+    std::optional<int> available;
+    if (const QScreen* s = screen()) available = s->availableGeometry().width();
+    resize(curve_table_size(columns_.size(), with_chart, available));
+
+    setObjectName(QStringLiteral("DialogBody"));
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+    layout->addWidget(new QLabel(title, this));
+
+    form_kit::DataTable::Options options;
+    options.system = system_;
+    options.commit = [this] { rows_changed(); };
+    table_ = new form_kit::DataTable(columns_, std::make_unique<BorrowedRows>(*rows_), options);
+    layout->addWidget(table_, 1);
+
+    if (with_chart) {
+        chart_ = plots::make_profile_plot(column_title(columns_[0], system_), column_title(columns_[1], system_),
+                                          false);
+        chart_->setParent(this);
+        layout->addWidget(chart_);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    paste_button_ = new QPushButton(QStringLiteral("Paste from clipboard"), this);
+    copy_button_ = new QPushButton(QStringLiteral("Copy to clipboard"), this);
+    connect(paste_button_, &QPushButton::clicked, this, &CurveTableDialog::paste_clipboard);
+    connect(copy_button_, &QPushButton::clicked, this, &CurveTableDialog::copy_clipboard);
+    buttons->addWidget(paste_button_);
+    buttons->addWidget(copy_button_);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    // Every edit is already in the list handed back: Close only closes.
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::accept);
+    layout->addWidget(box);
+
+    refresh_chart();
+}
+
+CurveTableDialog::~CurveTableDialog() = default;
+
+void CurveTableDialog::rows_changed() {
+    edited_ = true;
+    refresh_chart();
+    emit rows_edited();
+}
+
+void CurveTableDialog::refresh_chart() {
+    if (chart_ == nullptr || columns_.size() < 2) return;
+    const std::vector<std::pair<double, double>> points = chart_points(*rows_, columns_, system_);
+    std::vector<plots::Series> series;
+    if (!points.empty())
+        series.push_back(plots::Series{QString::fromStdString(columns_[1].header), QString(), points});
+    plots::redraw_series(chart_, series, true, false);
+}
+
+void CurveTableDialog::paste_clipboard() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const std::string text = clipboard ? clipboard->text().toStdString() : std::string();
+    // Every cell is read and every new row built before the list is touched.
+    std::unique_ptr<TableRows> pasted = rows_->make_empty();
+    try {
+        const std::vector<core::Map> cells = form_kit::paste_rows<core::Map>(
+            text, columns_, [] { return core::Map{}; }, locale_decimal_comma(), system_);
+        for (const core::Map& row : cells) {
+            const std::size_t i = pasted->size();
+            pasted->insert_new(i);
+            for (const form_kit::Column& c : columns_) pasted->set_field(i, c.attr, *row.get(c.attr));
+        }
+    } catch (const core::Error& e) {
+        if (!e.is_kind("ValueError") && !e.is_kind("TypeError")) throw;
+        common::warning(this, QStringLiteral("Paste"),
+                        QString::fromStdString(e.message()) + QStringLiteral("\n\nThe table has not been changed."));
+        return;
+    }
+    rows_->take_rows(*pasted);
+    table_->set_rows(std::make_unique<BorrowedRows>(*rows_));
+    rows_changed();
+}
+
+void CurveTableDialog::copy_clipboard() {
+    std::string text;
+    try {
+        text = form_kit::copy_rows(columns_, static_cast<const form_kit::RowList&>(*rows_), system_);
+    } catch (const core::Error& e) {
+        if (!e.is_kind("ValueError") && !e.is_kind("TypeError")) throw;
+        common::warning(this, QStringLiteral("Copy"), QString::fromStdString(e.message()));
+        return;
+    }
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(QString::fromStdString(text));
+}
+
+}  // namespace kelvara::ui::dialogs::input_data

@@ -1,0 +1,87 @@
+// The pop-up table of one of the project's lists (tip and side resistance
+// curves, load-test profiles, distributed-load segments, LRFD loads and
+// combinations): the table kit's data table over the dialog's own copy of
+// the list, a live chart of the second column against the first when both
+// are numeric, and the whole table exchanged with the clipboard as
+// tab-separated text (a paste is checked whole before it replaces
+// anything).
+//
+// The dialog works on a copy and changes nothing else. It has only Close:
+// however it is closed, the list it hands back holds every accepted edit,
+// and its opener commits that list (one undo step) when edited() is true.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+#include <QString>
+
+#include "ui/dialogs/input_data/table_rows.h"
+#include "ui/form_kit/table_columns.h"
+
+class QPushButton;
+
+namespace kelvara::ui::form_kit {
+class DataTable;
+}
+namespace kelvara::ui::plots {
+class PlotWidget;
+}
+
+namespace kelvara::ui::dialogs::input_data {
+
+class CurveTableDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // title: window title and the label above the table; system: the
+    // project's unit system, in which the table, chart and clipboard show
+    // the stored numbers.
+    CurveTableDialog(const QString& title, std::vector<form_kit::Column> columns, std::unique_ptr<TableRows> rows,
+                     std::string system, QWidget* parent = nullptr);
+    ~CurveTableDialog() override;
+
+    // The list as edited so far.
+    const TableRows& rows() const { return *rows_; }
+    template <class Record>
+    const std::vector<Record>& records() const {
+        return records_of<Record>(*rows_);
+    }
+    // Whether an edit or a paste was accepted since the dialog opened (a
+    // paste counts even when it brought the same rows).
+    bool edited() const { return edited_; }
+
+    form_kit::DataTable* table() const { return table_; }
+    // Null for a table without chart.
+    plots::PlotWidget* chart() const { return chart_; }
+    QPushButton* paste_button() const { return paste_button_; }
+    QPushButton* copy_button() const { return copy_button_; }
+
+    // The buttons' actions: the clipboard's text replaces every row, or
+    // the warning "Paste" says why nothing changed; the rows go to the
+    // clipboard, or the warning "Copy" says why not.
+    void paste_clipboard();
+    void copy_clipboard();
+    // Draws the chart anew from the rows.
+    void refresh_chart();
+
+signals:
+    // After every accepted edit and every paste.
+    void rows_edited();
+
+private:
+    void rows_changed();
+
+    std::vector<form_kit::Column> columns_;
+    std::unique_ptr<TableRows> rows_;
+    std::string system_;
+    bool edited_ = false;
+    form_kit::DataTable* table_ = nullptr;
+    plots::PlotWidget* chart_ = nullptr;
+    QPushButton* paste_button_ = nullptr;
+    QPushButton* copy_button_ = nullptr;
+};
+
+}  // namespace kelvara::ui::dialogs::input_data

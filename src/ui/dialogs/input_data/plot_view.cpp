@@ -1,0 +1,107 @@
+#include "ui/dialogs/input_data/plot_view.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace kelvara::ui::dialogs::input_data {
+
+double wheel_zoom_factor(int vertical_delta, double current_scale) {
+    if (vertical_delta == 0 || !(current_scale > 0.0)) return 1.0;
+    if (vertical_delta > 0) {
+        if (current_scale >= PlotView::MAX_SCALE) return 1.0;
+        const double target = std::min(current_scale * PlotView::ZOOM_STEP, PlotView::MAX_SCALE);
+        return target == current_scale * PlotView::ZOOM_STEP ? PlotView::ZOOM_STEP : target / current_scale;
+    }
+    const double out = 1.0 / PlotView::ZOOM_STEP;
+    if (current_scale <= PlotView::MIN_SCALE) return 1.0;
+    const double target = std::max(current_scale * out, PlotView::MIN_SCALE);
+    return target == current_scale * out ? out : target / current_scale;
+}
+
+PlotView::PlotView(QGraphicsScene* scene, Callback on_zoom, QWidget* parent)
+    : QGraphicsView(scene, parent), on_zoom_(std::move(on_zoom)) {
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    setBackgroundBrush(QColor(QStringLiteral("#FFFFFF")));
+    setFrameShape(QFrame::StyledPanel);
+    setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    // The scroll bars stay, hidden: panning moves their values.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QSize PlotView::sizeHint() const { return preferred_size_ ? *preferred_size_ : QGraphicsView::sizeHint(); }
+
+void PlotView::schedule_fit() {
+    // After the event loop has laid the window out, the viewport has its
+    // real size; a fit now would use the default one.
+    QTimer::singleShot(0, this, &PlotView::fit_again);
+}
+
+void PlotView::fit_again() {
+    if (!on_zoom_ || !isVisible()) return;
+    fit_once_ = true;
+    on_zoom_();
+}
+
+void PlotView::showEvent(QShowEvent* event) {
+    QGraphicsView::showEvent(event);
+    if (on_zoom_) schedule_fit();
+}
+
+void PlotView::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    if (on_zoom_ && !user_adjusted_) schedule_fit();
+}
+
+void PlotView::wheelEvent(QWheelEvent* event) {
+    // The wheel only zooms, never scrolls.
+    event->accept();
+    const double factor = wheel_zoom_factor(event->angleDelta().y(), transform().m11());
+    if (factor == 1.0) return;
+    user_adjusted_ = true;
+    scale(factor, factor);
+    if (on_zoom_) on_zoom_();
+}
+
+void PlotView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        panning_ = true;
+        pan0_ = event->position();
+        viewport()->setCursor(Qt::ClosedHandCursor);
+    }
+    QGraphicsView::mousePressEvent(event);
+}
+
+void PlotView::mouseMoveEvent(QMouseEvent* event) {
+    if (!panning_) {
+        QGraphicsView::mouseMoveEvent(event);
+        return;
+    }
+    const QPointF d = event->position() - pan0_;
+    pan0_ = event->position();
+    user_adjusted_ = true;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - static_cast<int>(d.x()));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(d.y()));
+}
+
+void PlotView::mouseReleaseEvent(QMouseEvent* event) {
+    if (panning_) {
+        panning_ = false;
+        viewport()->setCursor(Qt::ArrowCursor);
+    }
+    QGraphicsView::mouseReleaseEvent(event);
+}
+
+void PlotView::mouseDoubleClickEvent(QMouseEvent* event) {
+    panning_ = false;
+    viewport()->setCursor(Qt::ArrowCursor);
+    if (on_double_) {
+        on_double_();
+        return;
+    }
+    QGraphicsView::mouseDoubleClickEvent(event);
+}
+
+}  // namespace kelvara::ui::dialogs::input_data

@@ -1,0 +1,158 @@
+#include "ui/dialogs/soil_material/preview_data.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "core/base/errors.h"
+#include "core/base/lenient.h"
+#include "core/runs/py_sampling.h"
+#include "core/soil_models/checks.h"
+#include "core/soil_models/curve_factory.h"
+#include "core/soil_models/displayed_defaults.h"
+#include "core/soil_physics/loading.h"
+#include "core/units/units.h"
+#include "ui/common/number_text.h"
+
+namespace kelvara::ui::dialogs::soil_material {
+
+using core::Map;
+using core::Value;
+
+namespace {
+
+QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// One "Zero means default" item: how its label and number are written.
+struct NoteItem {
+    const char* key;
+    const char* prefix;
+    const char* spec;
+    // Appended after the number; a unit quantity's suffix follows a blank.
+    const char* suffix;
+    const char* unit;
+};
+
+// clang-format off
+constexpr NoteItem NOTE_ITEMS[] = {
+    {"eps50",    "ε₅₀ = ",    "g",   "",  ""},
+    {"k",        "k = ",      ".6g", "",  "unit_weight"},
+    {"alpha",    "α = ",      "g",   "°", ""},
+    {"K0",       "K₀ = ",     "g",   "",  ""},
+    {"m",        "m = ",      "g",   "",  ""},
+    {"n",        "n = ",      "g",   "",  ""},
+    {"te_ratio", "TE/DSS = ", "g",   "",  ""},
+    {"f_drop",   "f = ",      "g",   "",  ""},
+    {"sf",       "SF = ",     "g",   "",  ""},
+};
+// clang-format on
+
+// The message of an error as the note shows it.
+QString reason(const std::exception& e) { return QString::fromStdString(e.what()); }
+
+}  // namespace
+
+RepresentativeNode representative_node(std::string_view units) {
+    if (units == core::units::SI) return {3.0, 0.6, 1000.0};
+    return {120.0, 24.0, 1.0};
+}
+
+double preview_cu(const Map& params) { return core::float_blank_zero_or(params, "cu", 0.0); }
+
+core::pycurves::PyGeom preview_geometry(std::string_view units, double gamma_unsat, double cu) {
+    const RepresentativeNode node = representative_node(units);
+    core::pycurves::PyGeom g;
+    g.b = node.width;
+    g.x_act = node.depth;
+    g.x_eq = node.depth;
+    g.sigma_v_eff = gamma_unsat * node.depth;
+    g.gamma_eff_avg = gamma_unsat;
+    g.loading = core::soil_physics::Loading::Static;
+    g.units = core::units::system_from(units);
+    g.x_layer = node.depth;
+    g.gamma_layer = gamma_unsat;
+    g.cu_avg = cu;
+    g.cu_wedge = cu;
+    return g;
+}
+
+QStringList default_note_items(const Map& defaults, std::string_view units) {
+    QStringList items;
+    for (const NoteItem& item : NOTE_ITEMS) {
+        const Value* v = defaults.get(item.key);
+        if (v == nullptr) continue;
+        QString text = QString::fromUtf8(item.prefix) + common::fmt_num(*v, item.spec) + QString::fromUtf8(item.suffix);
+        if (*item.unit != '\0') text += u' ' + qtext(core::units::u(units, item.unit));
+        items << text;
+    }
+    if (const Value* z = defaults.get("z_rot")) {
+        items << QStringLiteral("z_rot = ") + common::fmt_num(core::units::to_display(units, "depth", *z)) + u' ' +
+                     qtext(core::units::u(units, "depth"));
+    }
+    return items;
+}
+
+PreviewOutcome build_preview(std::string_view model_key, const Map& params, std::optional<double> gamma_unsat,
+                             std::string_view units) {
+    PreviewOutcome out;
+    if (!gamma_unsat || !(*gamma_unsat > 0.0)) {
+        out.note = QString::fromUtf8(NEED_UNIT_WEIGHT_NOTE);
+        return out;
+    }
+
+    std::vector<core::soil_models::Finding> missing;
+    try {
+        missing = core::soil_models::zero_strength_findings(model_key, params, units);
+    } catch (const std::exception&) {
+        // A check that cannot read the values leaves the curve to tell.
+        missing.clear();
+    }
+    if (!missing.empty()) {
+        QStringList labels;
+        for (const auto& finding : missing) labels << QString::fromStdString(finding.second);
+        out.note = QString::fromUtf8(NEED_STRENGTHS_PREFIX) + labels.join(QStringLiteral("; ")) + u'.';
+        return out;
+    }
+
+    // Everything from here reads values typed a moment ago: whatever fails
+    // is told under the chart, and the next keystroke starts afresh.
+    try {
+        const RepresentativeNode node = representative_node(units);
+        const core::pycurves::PyGeom g = preview_geometry(units, *gamma_unsat, preview_cu(params));
+        const core::pycurves::PyCurve curve = core::soil_models::build_curve(model_key, params, g);
+        const core::runs::PyPoints samples = core::runs::sample_curve(curve, node.width, 0.0, PREVIEW_INTERVALS);
+        bool resists = false;
+        bool finite = true;
+        for (const auto& [y, p] : samples) {
+            if (std::fabs(p) > 0.0) resists = true;
+            if (!std::isfinite(y) || !std::isfinite(p)) finite = false;
+        }
+        if (samples.empty() || !resists) throw core::ValueError(ZERO_RESISTANCE);
+        if (!finite) throw core::ValueError(NOT_FINITE_RESISTANCE);
+        out.xs.reserve(samples.size());
+        out.ys.reserve(samples.size());
+        for (const auto& [y, p] : samples) {
+            out.xs.push_back(y * node.deflection_factor);
+            out.ys.push_back(p);
+        }
+
+        out.note = QString::fromUtf8(ILLUSTRATIVE_NOTE);
+        core::soil_models::DefaultsGeom dg;
+        dg.b = g.b;
+        dg.units = std::string(core::units::system_name(g.units));
+        dg.loading = std::string(core::soil_physics::STATIC);
+        dg.gamma_layer = g.gamma_layer;
+        dg.gamma_eff_avg = g.gamma_eff_avg;
+        const QStringList items = default_note_items(core::soil_models::default_values(model_key, params, dg), units);
+        if (!items.isEmpty()) {
+            out.note += QStringLiteral(" Zero means default \u2014 here ") + items.join(QStringLiteral(", ")) + u'.';
+        }
+    } catch (const std::exception& e) {
+        out.note = QString::fromUtf8(UNAVAILABLE_PREFIX) + reason(e) + u'.';
+    } catch (...) {
+        out.note = QString::fromUtf8(UNAVAILABLE_PREFIX) + QStringLiteral("an unexpected error occurred.");
+    }
+    return out;
+}
+
+}  // namespace kelvara::ui::dialogs::soil_material

@@ -1,0 +1,85 @@
+// The plot kit: one look for every interactive chart of the windowed
+// program and for the chart pictures of reports. It is the only code that
+// touches the plotting library (QCustomPlot); callers make charts with
+// make_plot or make_profile_plot and fill them with the series functions of
+// series_plot.h.
+//
+// The look: a white data area inside a firm frame, a light grey dash-dot
+// grid, bold axis titles and tick numbers written as plain decimals. Users
+// zoom with the wheel, pan by dragging, and a right click offers "View All"
+// and "Export…"; a chart follows its data until the user zooms or pans it.
+#pragma once
+
+#include <QFont>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+
+#include <qcustomplot.h>
+
+namespace kelvara::ui::plots {
+
+// A chart of the plot kit.
+class PlotWidget : public QCustomPlot {
+    Q_OBJECT
+
+public:
+    explicit PlotWidget(QWidget* parent = nullptr);
+
+    // Whether a right click opens the chart's menu (on by default).
+    void set_menu_enabled(bool on);
+    bool menu_enabled() const { return menu_enabled_; }
+    // The menu of the last right click while it is open, else null. It is a
+    // child of the chart and goes with it.
+    QMenu* open_menu() const { return menu_; }
+
+    // While true (until the user zooms or pans), the series functions fit
+    // the axes to the data after drawing.
+    bool follows_data() const { return follows_data_; }
+    // Fits the axes to everything drawn, with a small margin; the chart then
+    // follows its data again ("View All").
+    void view_all();
+
+    // The plot title element, or null when the chart has none.
+    QCPTextElement* title_element() const { return title_; }
+    void set_title_element(QCPTextElement* title) { title_ = title; }
+
+private:
+    void show_menu(const QPoint& pos);
+    void export_picture();
+
+    bool menu_enabled_ = true;
+    bool follows_data_ = true;
+    bool fitting_ = false;  // the program, not the user, is setting the ranges
+    QPointer<QMenu> menu_;
+    QCPTextElement* title_ = nullptr;
+};
+
+// The chart font: "Segoe UI" at pt points, bold when asked.
+QFont plot_font(int pt, bool bold = false);
+
+// A new chart without parent in the plot style, with the titles given
+// (empty texts leave them out).
+PlotWidget* make_plot(const QString& xlabel = {}, const QString& ylabel = {}, const QString& title = {});
+
+// Applies the plot style with these titles; styling a chart again gives the
+// same look with the new titles. Returns the chart.
+PlotWidget* style_plot(PlotWidget* pw, const QString& xlabel = {}, const QString& ylabel = {},
+                       const QString& title = {});
+
+// New bottom and left axis titles; an empty text leaves that title as it is.
+void set_axis_labels(PlotWidget* pw, const QString& xlabel = {}, const QString& ylabel = {});
+
+// A ticker that writes tick texts of exponent form as plain decimals
+// (plain_tick_texts of series_rules.h).
+class PlainTicker : public QCPAxisTicker {
+protected:
+    double getTickStep(const QCPRange& range) override;
+    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale, QChar formatChar,
+                                       int precision) override;
+
+private:
+    double step_ = 0.0;
+};
+
+}  // namespace kelvara::ui::plots

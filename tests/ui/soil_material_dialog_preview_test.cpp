@@ -1,0 +1,108 @@
+// The live preview inside the dialog: what the chart and its note show for
+// the fields as they stand, and that no typing, however wrong, ever brings
+// up a message box or an exception.
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "soil_material_test_support.h"
+#include "ui/common/numeric_line_edit.h"
+#include "ui/dialogs/soil_material/soil_material_dialog.h"
+#include "ui/form_kit/field_form.h"
+
+namespace kelvara::ui::dialogs::soil_material {
+namespace {
+
+using namespace test;
+
+TEST(SoilMaterialPreview, TheChartFollowsTheFieldsAsTheyStand) {
+    SoilMaterialDialog d(project_of("SI"), material("soft_clay", {{"cu", Value(20.0)}, {"eps50", Value(0.02)}}));
+    ASSERT_TRUE(d.preview_plot()->series().has_value());
+    const PreviewSeries first = *d.preview_plot()->series();
+    EXPECT_EQ(first.xs.size(), 81u);
+    EXPECT_EQ(first.label, "Soft Clay (Matlock)");
+    EXPECT_EQ(first.colour.name(), "#e7c66b");
+    EXPECT_EQ(d.preview_note()->text(), "Illustrative curve shape based on the current soil parameters.");
+
+    type_into(d.gamma_unsat_edit(), QStringLiteral("0"));
+    EXPECT_FALSE(d.preview_plot()->series().has_value());
+    EXPECT_EQ(d.preview_note()->text(), "Complete the existing soil fields to display the curve preview.");
+    type_into(d.gamma_unsat_edit(), QString());
+    EXPECT_EQ(d.preview_note()->text(), "Complete the existing soil fields to display the curve preview.");
+
+    type_into(d.gamma_unsat_edit(), QStringLiteral("18"));
+    type_into(qobject_cast<QLineEdit*>(d.form()->widget("cu")), QStringLiteral("0"));
+    EXPECT_FALSE(d.preview_plot()->series().has_value());
+    EXPECT_EQ(d.preview_note()->text(),
+              "To display the curve preview, enter a value greater than zero for: Undrained shear strength, cᵤ.");
+
+    type_into(qobject_cast<QLineEdit*>(d.form()->widget("cu")), QStringLiteral("40"));
+    ASSERT_TRUE(d.preview_plot()->series().has_value());
+    EXPECT_GT(d.preview_plot()->series()->ys.back(), first.ys.back());
+}
+
+// Every numeric field of every model, with text that is no number, NaN,
+// infinities, zero, negative and huge values: the note tells what it can,
+// and nothing is ever asked.
+TEST(SoilMaterialPreview, NoTypingEverRaisesAnErrorBox) {
+    const QString entries[] = {"abc", "nan", "inf", "-inf", "0", "-5", "1e308", "1e999", "", "1,5", "1.000.000"};
+    for (const auto& [model, params] : curve_giving_params()) {
+        SCOPED_TRACE(model);
+        AnsweringHostScope host;
+        SoilMaterialDialog d(project_of("SI"), material(model, params));
+        std::vector<QLineEdit*> fields{d.gamma_unsat_edit()};
+        if (d.form() != nullptr) {
+            for (const std::string& key : d.form()->keys()) {
+                if (auto* line = qobject_cast<QLineEdit*>(d.form()->widget(key))) fields.push_back(line);
+            }
+        }
+        for (QLineEdit* field : fields) {
+            const QString kept = field->text();
+            for (const QString& entry : entries) {
+                EXPECT_NO_THROW(type_into(field, entry));
+                EXPECT_FALSE(d.preview_note()->text().isEmpty());
+            }
+            type_into(field, kept);
+        }
+        EXPECT_TRUE(host->requests.empty());
+        EXPECT_EQ(host->dialogs, 0);
+        // Back to the values it opened with: the curve again.
+        EXPECT_TRUE(d.preview_plot()->series().has_value()) << d.preview_note()->text().toStdString();
+    }
+}
+
+TEST(SoilMaterialPreview, DefaultsInUseAreNamedUnderTheChart) {
+    SoilMaterialDialog iso(project_of("US"), material("iso_clay", {{"cu", Value(5.0)}}, 0.06, 0.065));
+    EXPECT_TRUE(iso.preview_note()->text().endsWith("TE/DSS = 0.9, z_rot = 30 ft.")) << iso.preview_note()->text().toStdString();
+    SoilMaterialDialog sand(project_of("SI"),
+                            material("sand_reese", {{"phi", Value(34.0)}, {"k", Value(20000.0)}, {"enhanced", Value(true)}}));
+    EXPECT_TRUE(sand.preview_note()->text().contains("Zero means default \u2014 here α = 17°, K₀ = 0.4, m = 0.6, n = "))
+        << sand.preview_note()->text().toStdString();
+}
+
+TEST(SoilMaterialPreview, APluggedInChartIsWhatTheDialogDrawsInto) {
+    class CountingPlot : public PyPreviewPlot {
+    public:
+        using PyPreviewPlot::PyPreviewPlot;
+        int draws = 0;
+
+    protected:
+        void redraw() override { ++draws; }
+    };
+    CountingPlot* made = nullptr;
+    SoilMaterialDialogOptions options;
+    options.make_plot = [&made](QWidget* parent) { return made = new CountingPlot(parent); };
+    SoilMaterialDialog d(project_of("SI"), material("soft_clay", {{"cu", Value(20.0)}}), nullptr, options);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(d.preview_plot(), made);
+    EXPECT_EQ(made->parentWidget()->parentWidget(), &d);
+    EXPECT_TRUE(made->series().has_value());
+    EXPECT_EQ(made->x_label(), "Pile deflection, y (mm)");
+    const int before = made->draws;
+    d.refresh_preview();
+    EXPECT_EQ(made->draws, before + 2);  // emptied, then drawn
+}
+
+}  // namespace
+}  // namespace kelvara::ui::dialogs::soil_material
