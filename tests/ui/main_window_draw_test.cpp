@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QResizeEvent>
 #include <gtest/gtest.h>
@@ -81,6 +82,53 @@ TEST(DrawDispatch, AFailingDrawingIsLoggedOncePerCallAndNeverReachesTheCaller) {
     EXPECT_NE(lines[0].find("draw() panel 'geometry' gagal"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("2d broke"), std::string::npos);
     EXPECT_NE(lines[1].find("draw() mode 3D gagal"), std::string::npos) << lines[1];
+}
+
+// The canvas' drawings are scene builders of const inputs: what they read
+// comes from the document, the active step and the camera, and what they
+// hand back (section items, the fit) the window applies to its view.
+TEST(DrawInputs, TheSceneBuildersReadTheDocumentTheStepAndTheCamera) {
+    std::vector<canvas::DrawInput> seen;
+    WindowParts parts;
+    parts.drawings.model_2d = [&seen](QGraphicsScene& scene, const canvas::DrawInput& in) {
+        seen.push_back(in);
+        scene.clear();  // as every scene builder starts
+        canvas::DrawOutput out;
+        QGraphicsItem* bar = scene.addRect(QRectF(0, 0, 10, 40));
+        out.section_items.emplace_back(bar, 3);
+        out.fit = canvas::FitRequest{QRectF(0, 0, 10, 40), false};
+        return out;
+    };
+    parts.drawings.model_3d = [&seen](QGraphicsScene&, const canvas::DrawInput& in) {
+        seen.push_back(in);
+        return canvas::DrawOutput{};
+    };
+    MainWindow win(std::move(parts));
+    test::set_load_cases(win.document(), 2);
+    win.document().update_results([](document::Results& r) { r.kinds = std::vector<std::string>{"moment"}; });
+    win.set_active(Step::geometry, false);
+    win.set_fit_pending(true);
+    seen.clear();
+    win.draw();
+    ASSERT_EQ(seen.size(), 1u);
+    const canvas::DrawInput& in = seen.front();
+    EXPECT_EQ(in.project, &win.document().project());
+    EXPECT_EQ(in.results, win.document().load_cases());
+    EXPECT_EQ(in.result_kinds, std::vector<std::string>{"moment"});
+    EXPECT_EQ(in.step, common::step_index(Step::geometry));
+    EXPECT_EQ(in.px_per_m, CanvasView::PX_PER_M);
+    EXPECT_FALSE(win.fit_pending()) << "the drawing's fit was applied";
+    int marked = 0;
+    for (QGraphicsItem* item : win.scene().items()) marked += section_index_of(*item) == std::optional<int>(3);
+    EXPECT_EQ(marked, 1);
+
+    win.set_canvas_3d(true);
+    win.rotate_3d(10.0, 0.0);
+    seen.clear();
+    win.draw();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.front().camera.yaw, win.camera().yaw);
+    EXPECT_EQ(seen.front().camera.pitch, win.camera().pitch);
 }
 
 TEST_F(DrawTest, ZoomInThenOutGivesBackTheScale) {
