@@ -169,16 +169,7 @@ public:
     void draw();
     void zoom(double factor);
     void sync_load_flags();
-    // What every drawing of the canvas reads: the document's project and
-    // results, the active step, the camera and the view's facts.
-    canvas::DrawInput drawing_input() const;
     const ModelDrawings& drawings() const { return parts_.drawings; }
-    // The model drawings onto the canvas, their output applied to the view.
-    void draw_model_2d();
-    void draw_model_3d();
-    // Marks the drawn sections for the double-click edit and fits the view
-    // when a fit is pending and the drawing asks for one.
-    void apply_drawing(const canvas::DrawOutput& out);
     CanvasView* canvas() const { return canvas_; }
     QGraphicsScene& scene() const { return *scene_; }
     // Whether the next model drawing fits the view to the model.
@@ -195,8 +186,6 @@ public:
     bool validate_open_drafts();
     // The pop-up registry in the order the pop-ups were made.
     const std::vector<std::pair<Step, StepPopup*>>& step_dialogs() const { return dialogs_; }
-    // The first visible pop-up of a step other than step, or null.
-    StepPopup* fencing_dialog(Step step) const;
     // The panels that show the results show the new ones (after a run, or
     // a pop-up's Cancel that brought them back).
     void refresh_results();
@@ -225,10 +214,6 @@ public:
     // read, which an "Open failed" box has then said.
     bool open_project(const QString& path = {});
     bool save_project(bool save_as = false, const QString& path = {});
-    bool maybe_save_changes();
-    // False when the target is the open file, it changed on disk since this
-    // window opened or saved it, and the user chose to keep the disk's version.
-    bool may_overwrite(const QString& target);
 
     // ---- main_window_toolbar.cpp ---------------------------------------------
     // Makes the toolbar's actions afresh (every refill does).
@@ -247,7 +232,6 @@ public:
     void update_mode_status();
 
     // ---- sidebar.cpp: the sidebar, the layout reset, the command window ----
-    void toggle_sidebar(bool on);
     void reset_layout();
     void follow_canvas_edge();
     // The command window, hidden until the status bar's switch shows it.
@@ -263,7 +247,6 @@ public:
 
     // ---- about.cpp -------------------------------------------------------------
     void show_help();
-    void show_about();
     // The user manual, made at its first opening.
     QWidget* manual() const { return manual_; }
 
@@ -281,6 +264,24 @@ protected:
 
 private:
     void construct();
+    // What every drawing of the canvas reads: the document's project and
+    // results, the active step, the camera and the view's facts.
+    canvas::DrawInput drawing_input() const;
+    // The model drawings onto the canvas, their output applied to the view.
+    void draw_model_2d();
+    void draw_model_3d();
+    // Marks the drawn sections for the double-click edit and fits the view
+    // when a fit is pending and the drawing asks for one.
+    void apply_drawing(const canvas::DrawOutput& out);
+    // The first visible pop-up of a step other than step, or null.
+    StepPopup* fencing_dialog(Step step) const;
+    // False when the user cancelled at the unsaved-changes question.
+    bool maybe_save_changes();
+    // False when the target is the open file, it changed on disk since this
+    // window opened or saved it, and the user chose to keep the disk's version.
+    bool may_overwrite(const QString& target);
+    void toggle_sidebar(bool on);
+    void show_about();
     void delete_loose_panels();
     // The document's notices: the title and the edit menu follow its flag
     // and history, the status bar its results.
