@@ -146,7 +146,8 @@ def bottom_up(modules):
 #   previews      the panels' preview widgets and illustrations
 #   dialogs/*     self-contained dialogs: a const project and a record in,
 #                 an edited record out
-#   dialogs/results_browser  the browser that opens the result dialogs
+#   dialogs that open others  the results browser, the section tools, the
+#                 custom rebar editor (its data files in the text viewer)
 #   panels/base   StepPanel, its host, the registry, shared panel parts
 #   panels/*      one step panel each
 #   command_line  the command window, its session, the history view
@@ -159,13 +160,26 @@ UI_LEVELS = [
     ("runs",),
     ("canvas", "plots"),
     ("previews", "dialogs/*"),
-    ("dialogs/results_browser",),
+    ("dialogs/results_browser", "dialogs/section_tools", "dialogs/custom_rebar"),
     ("panels/base",),
     ("panels/*",),
     ("command_line",),
     ("live",),
     ("main_window",),
 ]
+# Includes against the order that stand in folders other tasks keep, each
+# with what would mend it. They pass by name; any other fails, and one that
+# no longer occurs must leave the list.
+UI_KNOWN_CROSSINGS = {
+    ("plots", "dialogs/soil_material"):
+        "the plot kit's p-y preview chart implements the soil material dialog's PyPreviewPlot; "
+        "the interface belongs below both",
+    ("dialogs/section_editor", "dialogs/section_tools"):
+        "the section editor makes its section tools, which take the editor's SectionTools face; "
+        "the face belongs below the editor, or the window hands the tools in",
+    ("dialogs/batch_run", "main_window"):
+        "the save-name completion it borrows (main_window/save_names.h) belongs in common",
+}
 UI_INCLUDE = re.compile(r'^\s*#\s*include\s*"ui/([^"]+)"', re.M)
 UI_GROUPS = ("dialogs", "panels")
 
@@ -223,17 +237,25 @@ def ui_includes(root):
     return found, folders
 
 
-def ui_problems(root):
-    """The faults of the window layer at root, as lines of text."""
+def ui_problems(root, known=None):
+    """The faults of the window layer at root, as lines of text. known: the
+    crossings that pass by name (UI_KNOWN_CROSSINGS unless given)."""
+    known = UI_KNOWN_CROSSINGS if known is None else known
     includes, folders = ui_includes(root)
     faults = [f"src/ui/{folder} stands on no level of the window layer's order (UI_LEVELS)"
               for folder in sorted(folders) if ui_level(folder) is None]
+    crossed = set()
     for folder, target, path, line in includes:
         low, high = ui_level(target), ui_level(folder)
         if low is None or high is None or low < high:
             continue
+        if (folder, target) in known:
+            crossed.add((folder, target))
+            continue
         where = "its own level" if low == high else "a level above it"
         faults.append(f"{os.path.relpath(path, root)}:{line}: ui/{folder} includes ui/{target}, on {where}")
+    faults += [f"ui/{folder} no longer includes ui/{target}: remove it from UI_KNOWN_CROSSINGS"
+               for folder, target in sorted(set(known) - crossed) if folder in folders]
     return faults
 
 
@@ -274,6 +296,8 @@ def main(argv=None):
             print(f"{name}: {' '.join(sorted(modules[name][1]))}".rstrip())
         for level, folder, uses in ui_order(args.root):
             print(f"ui/{folder} (level {level}): {' '.join('ui/' + u for u in uses)}".rstrip())
+        for (folder, target), mend in sorted(UI_KNOWN_CROSSINGS.items()):
+            print(f"known crossing ui/{folder} -> ui/{target}: {mend}")
     return 1 if faults else 0
 
 

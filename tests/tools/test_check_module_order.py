@@ -101,19 +101,21 @@ def make_ui_tree(root, files):
 class WindowLayerTest(unittest.TestCase):
     def test_the_committed_window_layer_includes_only_downwards(self):
         self.assertEqual(check_module_order.ui_problems(ROOT), [])
+        known = check_module_order.UI_KNOWN_CROSSINGS
         for level, folder, uses in check_module_order.ui_order(ROOT):
             self.assertIsNotNone(level, folder)
             for used in uses:
-                self.assertLess(check_module_order.ui_level(used), level, f"ui/{folder} uses ui/{used}")
+                if (folder, used) not in known:
+                    self.assertLess(check_module_order.ui_level(used), level, f"ui/{folder} uses ui/{used}")
 
     CASES = [
         # (what, files, expected faults as (folder, included folder or None, file name, line))
         ("downward includes, a subfolder of the canvas, a panel on the base",
          {"common/a.h": "",
           "canvas/section_drawing/d.h": '#include "ui/common/a.h"\n',
-          "dialogs/section_editor/e.cpp": '#include "ui/canvas/section_drawing/d.h"\n#include "ui/form_kit/f.h"\n',
+          "dialogs/pile_editor/e.cpp": '#include "ui/canvas/section_drawing/d.h"\n#include "ui/form_kit/f.h"\n',
           "panels/base/step_panel.h": '#include "ui/document/project_document.h"\n',
-          "panels/sections/s.cpp": '#include "ui/panels/base/step_panel.h"\n#include "ui/dialogs/section_editor/e.h"\n',
+          "panels/sections/s.cpp": '#include "ui/panels/base/step_panel.h"\n#include "ui/dialogs/pile_editor/e.h"\n',
           "main_window/m.cpp": '#include "ui/panels/sections/s.h"\n#include "ui/live/l.h"\n'},
          []),
         ("an include of a higher level",
@@ -137,11 +139,21 @@ class WindowLayerTest(unittest.TestCase):
          [("widgets", None, None, None)]),
     ]
 
+    def test_a_known_crossing_passes_by_name_and_one_gone_must_leave_the_list(self):
+        known = {("canvas", "plots"): "mend it", ("runs", "live"): "mended already"}
+        with tempfile.TemporaryDirectory() as root:
+            make_ui_tree(root, {"canvas/c.cpp": '#include "ui/plots/p.h"\n#include "ui/panels/base/b.h"\n',
+                                "runs/r.cpp": '#include "ui/document/d.h"\n'})
+            faults = check_module_order.ui_problems(root, known)
+            self.assertEqual(len(faults), 2, faults)
+            self.assertTrue(any("ui/canvas includes ui/panels/base" in f for f in faults), faults)
+            self.assertTrue(any(f.startswith("ui/runs no longer includes ui/live") for f in faults), faults)
+
     def test_faults(self):
         for what, files, expected in self.CASES:
             with self.subTest(what), tempfile.TemporaryDirectory() as root:
                 make_ui_tree(root, files)
-                faults = check_module_order.ui_problems(root)
+                faults = check_module_order.ui_problems(root, {})
                 self.assertEqual(len(faults), len(expected), faults)
                 for folder, target, file, line in expected:
                     if target is None:
