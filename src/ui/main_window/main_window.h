@@ -25,6 +25,7 @@
 #include "ui/canvas/three_d/model_3d.h"
 #include "ui/common/palette.h"
 #include "ui/common/steps.h"
+#include "ui/dialogs/batter_loads/batter_forces.h"
 #include "ui/document/project_document.h"
 #include "ui/main_window/step_table.h"
 #include "ui/main_window/window_services.h"
@@ -250,6 +251,10 @@ public:
     // The user manual, made at its first opening.
     QWidget* manual() const { return manual_; }
 
+    // What the battered pile load calculator remembers between openings,
+    // as long as the window lives (New and Open keep it).
+    dialogs::batter_loads::BatterMemory& batter_memory() { return batter_memory_; }
+
 signals:
     // The window closes: its changes were saved or let go. The window pipe
     // gives up listening.
@@ -322,6 +327,7 @@ private:
     Camera3d camera_;
     command_line::CommandWindow* command_window_ = nullptr;
     QWidget* manual_ = nullptr;
+    dialogs::batter_loads::BatterMemory batter_memory_;
     // What set_results_status last showed; empty once the results are gone.
     QString results_status_;
 };

@@ -15,6 +15,7 @@
 #include "ui/main_window/lrfd_combinations.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/frame_handlers.h"
+#include "ui/main_window/tool_launchers.h"
 
 namespace kelvara::ui::main_window {
 
@@ -115,7 +116,8 @@ void MainWindow::build_menubar() {
     QMenu* model_menu = bar->addMenu(QStringLiteral("&Model"));
     step(model_menu, QStringLiteral("Project Information"), QStringLiteral("info"), Step::project);
     step(model_menu, QStringLiteral("Pile Sections"), QStringLiteral("columns-3"), Step::sections);
-    later(model_menu, QStringLiteral("Axial Thrust Loads for Interaction Diagram"), QStringLiteral("spline"));
+    add_menu_action(model_menu, QStringLiteral("Axial Thrust Loads for Interaction Diagram"), QStringLiteral("spline"),
+        [this] { open_axial_thrust(*this); });
     model_menu->addSeparator();
     step(model_menu, QStringLiteral("Soil Layer Geometry"), QStringLiteral("layers"), Step::geometry);
     step(model_menu, QStringLiteral("Soil Parameters"), QStringLiteral("flask-conical"), Step::soil_params);
@@ -134,26 +136,32 @@ void MainWindow::build_menubar() {
 
     QMenu* analysis = bar->addMenu(QStringLiteral("&Analysis"));
     step(analysis, QStringLiteral("Program Options"), QStringLiteral("settings"), Step::options);
+    add_menu_action(analysis, QStringLiteral("Edit Program Options…"), QStringLiteral("settings"),
+        [this] { open_options_dialog(*this); });
     analysis->addSeparator();
     step(analysis, QStringLiteral("Model Summary"), QStringLiteral("clipboard-list"), Step::analysis);
     add_menu_action(analysis, QStringLiteral("Run Analysis"), QStringLiteral("play"), [this] { run_analysis(*this); },
         QStringLiteral("F9"));
     analysis->addSeparator();
-    later(analysis, QStringLiteral("View Input Text File"), QStringLiteral("file-text"));
-    later(analysis, QStringLiteral("View Processor Run Notes"), QStringLiteral("file-text"));
+    add_menu_action(analysis, QStringLiteral("View Input Text File"), QStringLiteral("file-text"), [this] { open_input_text(*this); });
+    add_menu_action(analysis, QStringLiteral("View Processor Run Notes"), QStringLiteral("file-text"),
+        [this] { open_run_notes(*this); });
 
     QMenu* results_menu = bar->addMenu(QStringLiteral("&Results"));
     step(results_menu, QStringLiteral("Results / Graphics"), QStringLiteral("chart-spline"), Step::results);
     results_menu->addSeparator();
     later(results_menu, QStringLiteral("Export Report / Tables (Word · PDF · Excel)…"), QStringLiteral("file-text"));
-    later(results_menu, QStringLiteral("Text Viewer"), QStringLiteral("file"));
+    add_menu_action(results_menu, QStringLiteral("Text Viewer"), QStringLiteral("file"), [this] { open_text_viewer(*this); });
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
-    later(tools, QStringLiteral("Simple Calculator"), QStringLiteral("calculator"));
-    later(tools, QStringLiteral("Battered Pile Load Calculator"), QStringLiteral("calculator"));
-    later(tools, QStringLiteral("Edit Custom Rebar Data…"), QStringLiteral("list-tree"));
+    add_menu_action(tools, QStringLiteral("Simple Calculator"), QStringLiteral("calculator"), [this] { open_calculator(*this); });
+    add_menu_action(tools, QStringLiteral("Battered Pile Load Calculator"), QStringLiteral("calculator"),
+        [this] { open_battered(*this); });
+    add_menu_action(tools, QStringLiteral("Edit Custom Rebar Data…"), QStringLiteral("list-tree"),
+        [this] { open_custom_rebar(*this); });
     tools->addSeparator();
-    later(tools, QStringLiteral("Multi-File Analysis (Batch Run)…"), QStringLiteral("batch-analysis"));
+    add_menu_action(tools, QStringLiteral("Multi-File Analysis (Batch Run)…"), QStringLiteral("batch-analysis"),
+        [this] { open_batch(*this); });
 
     QMenu* window_menu = bar->addMenu(QStringLiteral("&Window"));
     frame_.sidebar_action = add_menu_toggle(window_menu, QStringLiteral("Data Sidebar"), {}, [this](bool on) { toggle_sidebar(on); },

@@ -1,0 +1,212 @@
+// The unit-system switch of the program options dialog: the silent switch
+// of a new project, "Convert values" after a trial on a copy, "Relabel
+// only" at Apply, the refusal of values that cannot be classified, and
+// Cancel putting the window back whole, its undo and redo history too.
+#include "options_dialog_support.h"
+
+#include "core/convert/convert_project.h"
+#include "ui/common/number_text.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+using dialogs::options::OptionsDialog;
+using testing_support::OptionsTest;
+
+void pick(OptionsDialog& d, QRadioButton* b) {
+    OptionsTest::press(d, b);
+}
+
+TEST_F(OptionsTest, ANewProjectSwitchesSilentlyToTheDefaultsOfTheOtherSystem) {
+    ASSERT_TRUE(project().is_blank_project);
+    run([&](OptionsDialog& d) {
+        pick(d, d.us_button());
+        EXPECT_TRUE(questions.isEmpty());
+        EXPECT_EQ(project().options.units, "US");
+        EXPECT_FALSE(project().is_blank_project);
+        EXPECT_TRUE(win->document().modified());
+        EXPECT_EQ(win->document().undo_stack().size(), 1u);
+        EXPECT_EQ(d.numeric_field("convergence_tol")->text(), common::fmt_num(1e-05));
+        EXPECT_EQ(d.numeric_field("deflection_limit")->text(), common::fmt_num(100.0));
+        for (QLabel* l : d.unit_labels()) EXPECT_EQ(l->text(), QStringLiteral("in"));
+        // No longer blank: the way back asks.
+        box_answers = {QStringLiteral("Cancel")};
+        pick(d, d.si_button());
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_EQ(questions[0], QStringLiteral("Switch units to SI (mm, m, kN)?"));
+        EXPECT_TRUE(d.us_button()->isChecked());
+        click_ok(d);
+    });
+    const core::ProgramOptions o = saved().options;
+    EXPECT_EQ(o.units, "US");
+    EXPECT_EQ(o.convergence_tol, 1e-05);
+    EXPECT_EQ(o.deflection_limit, 100.0);
+}
+
+TEST_F(OptionsTest, ConvertValuesConvertsTheWholeProjectAtOnce) {
+    edited_project();
+    core::Project expected = project();
+    core::convert::convert_project(expected, "US");
+    const std::size_t depth = win->document().undo_stack().size();
+    run([&](OptionsDialog& d) {
+        box_answers = {QStringLiteral("Convert values")};
+        pick(d, d.us_button());
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_EQ(questions[0], QStringLiteral("Switch units to US Customary (in, ft, lb)?"));
+        EXPECT_TRUE(d.converted());
+        EXPECT_EQ(project().pile_total_length, expected.pile_total_length);
+        EXPECT_EQ(d.numeric_field("deflection_limit")->text(), common::fmt_num(expected.options.deflection_limit));
+        EXPECT_EQ(win->document().undo_stack().size(), depth + 1);
+        click_ok(d);
+    });
+    // OK without a further edit commits the converted project exactly.
+    const core::Project file = saved();
+    EXPECT_EQ(file.options, expected.options);
+    EXPECT_EQ(file.pile_total_length, expected.pile_total_length);
+    // Its own undo step holds the project from just before the conversion.
+    win->undo();
+    EXPECT_EQ(project().options.units, "SI");
+    EXPECT_EQ(project().pile_total_length, 12.0);
+}
+
+TEST_F(OptionsTest, CancelAfterAConversionPutsBackTheWindowWithAFullHistory) {
+    edited_project();
+    // A full undo history and a redo step: the conversion's own step would
+    // push the oldest one out and empty the redo history.
+    for (int i = 0; i < 60; ++i) {
+        win->push_undo();
+        project().pile_total_length = 13.0 + i;
+    }
+    win->undo();
+    ASSERT_EQ(win->document().undo_stack().size(), document::UNDO_CAP - 1);
+    win->push_undo();
+    project().top_elevation = 1.5;
+    win->undo();
+    const std::vector<core::Project> undo = win->document().undo_stack();
+    const std::vector<core::Project> redo = win->document().redo_stack();
+    ASSERT_EQ(undo.size(), document::UNDO_CAP - 1);
+    ASSERT_FALSE(redo.empty());
+    win->push_undo();
+    project().pile_total_length = 99.0;
+    const std::vector<core::Project> full_undo = win->document().undo_stack();
+    ASSERT_EQ(full_undo.size(), document::UNDO_CAP);
+    const core::Project before = project();
+    win->document().set_modified(false);
+    run([&](OptionsDialog& d) {
+        box_answers = {QStringLiteral("Convert values")};
+        pick(d, d.us_button());
+        ASSERT_TRUE(d.converted());
+        click_cancel(d);
+    });
+    EXPECT_EQ(project(), before);
+    EXPECT_FALSE(win->document().modified());
+    EXPECT_EQ(win->document().undo_stack(), full_undo);
+    EXPECT_TRUE(win->document().redo_stack().empty());
+    // Once more with a redo history standing at the opening.
+    win->undo();
+    const std::vector<core::Project> undo_now = win->document().undo_stack();
+    const std::vector<core::Project> redo_now = win->document().redo_stack();
+    ASSERT_FALSE(redo_now.empty());
+    run([&](OptionsDialog& d) {
+        box_answers = {QStringLiteral("Convert values")};
+        pick(d, d.us_button());
+        click_cancel(d);
+    });
+    EXPECT_EQ(win->document().undo_stack(), undo_now);
+    EXPECT_EQ(win->document().redo_stack(), redo_now);
+}
+
+TEST_F(OptionsTest, ConvertApplyThenCancelKeepsTheConversion) {
+    edited_project();
+    run([&](OptionsDialog& d) {
+        box_answers = {QStringLiteral("Convert values")};
+        pick(d, d.us_button());
+        click_apply(d);
+        EXPECT_FALSE(d.converted());
+        click_cancel(d);
+    });
+    EXPECT_EQ(saved().options.units, "US");
+}
+
+TEST_F(OptionsTest, RelabelOnlyKeepsTheShownNumbersAndActsAtApply) {
+    edited_project();
+    project().options.deflection_limit = 3.5;
+    core::Project expected = project();
+    core::convert::relabel_project(expected, "US");
+    run([&](OptionsDialog& d) {
+        box_answers = {QStringLiteral("Relabel only")};
+        pick(d, d.us_button());
+        EXPECT_TRUE(d.relabel_pending());
+        EXPECT_EQ(project().options.units, "SI");
+        EXPECT_EQ(d.numeric_field("deflection_limit")->text(), common::fmt_num(3.5));
+        for (QLabel* l : d.unit_labels()) EXPECT_EQ(l->text(), QStringLiteral("in"));
+        // The copy says US now: SI asks again, and converts nothing.
+        box_answers = {QStringLiteral("Cancel")};
+        pick(d, d.si_button());
+        EXPECT_EQ(questions.size(), 2);
+        EXPECT_TRUE(d.us_button()->isChecked());
+        click_ok(d);
+    });
+    const core::Project p = saved();
+    EXPECT_EQ(p.options.units, "US");
+    EXPECT_EQ(p.options.deflection_limit, 3.5);
+    EXPECT_EQ(p.pile_total_length, expected.pile_total_length);
+}
+
+TEST_F(OptionsTest, CancelInTheQuestionChangesNothing) {
+    edited_project();
+    const core::Project before = project();
+    run([&](OptionsDialog& d) {
+        box_answers = {QStringLiteral("Cancel")};
+        pick(d, d.us_button());
+        EXPECT_EQ(questions.size(), 1);
+        EXPECT_TRUE(d.si_button()->isChecked());
+        EXPECT_EQ(d.working().units, "SI");
+        click_ok(d);
+    });
+    EXPECT_EQ(project(), before);
+}
+
+// Sixteen numbers the conversion cannot classify: nothing converts, the
+// refusal lists the first fifteen, the buttons stand on the project's system.
+TEST_F(OptionsTest, ValuesThatCannotBeClassifiedBlockTheConversion) {
+    edited_project();
+    for (int i = 0; i < 16; ++i) {
+        project().sections.front().params.set("mystery_" + std::to_string(10 + i), core::Value(1.0 + i));
+    }
+    project().extra.set("note", core::Value(2.0));
+    const core::Project before = project();
+    const std::size_t depth = win->document().undo_stack().size();
+    run([&](OptionsDialog& d) {
+        box_answers = {QStringLiteral("Convert values")};
+        pick(d, d.us_button());
+        ASSERT_EQ(host.asked.size(), 1u);
+        EXPECT_EQ(host.asked[0].title, QStringLiteral("Unit conversion blocked"));
+        const QStringList lines = host.asked[0].text.split(u'\n');
+        ASSERT_EQ(lines.size(), 17);
+        EXPECT_EQ(lines[1], QString());
+        EXPECT_TRUE(lines[2].contains(QStringLiteral("mystery_10")));
+        EXPECT_FALSE(host.asked[0].text.contains(QStringLiteral("mystery_25")));
+        EXPECT_FALSE(host.asked[0].text.contains(QStringLiteral("extra[")));
+        EXPECT_TRUE(d.si_button()->isChecked());
+        EXPECT_FALSE(d.converted());
+        click_ok(d);
+    });
+    EXPECT_EQ(project(), before);
+    EXPECT_EQ(win->document().undo_stack().size(), depth);
+}
+
+TEST_F(OptionsTest, FreeFormExtrasAloneNeverStopAConversion) {
+    edited_project();
+    project().extra.set("note", core::Value(2.0));
+    run([&](OptionsDialog& d) {
+        box_answers = {QStringLiteral("Convert values")};
+        pick(d, d.us_button());
+        EXPECT_TRUE(host.asked.empty());
+        click_ok(d);
+    });
+    EXPECT_EQ(saved().options.units, "US");
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
