@@ -116,6 +116,23 @@ TEST_F(OptionsTest, CancelAfterAConversionPutsBackTheWindowWithAFullHistory) {
     EXPECT_EQ(win->document().redo_stack(), redo_now);
 }
 
+TEST_F(OptionsTest, CancelAfterAConversionBringsBackTheResultsOfTheLastRun) {
+    edited_project();
+    win->document().update_results(
+        [](document::Results& r) { r.run.load_cases = std::vector<core::runs::LoadCaseResult>(1); });
+    win->set_results_status(QStringLiteral("Analysis finished: 1 load case"));
+    run([&](OptionsDialog& d) {
+        box_answers = {QStringLiteral("Convert values")};
+        pick(d, d.us_button());
+        EXPECT_FALSE(win->document().has_results());
+        click_cancel(d);
+    });
+    ASSERT_TRUE(win->document().has_results());
+    EXPECT_EQ(win->document().load_cases()->size(), 1u);
+    EXPECT_EQ(win->results_status(), QStringLiteral("Analysis finished: 1 load case"));
+    EXPECT_EQ(project().options.units, "SI");
+}
+
 TEST_F(OptionsTest, ConvertApplyThenCancelKeepsTheConversion) {
     edited_project();
     run([&](OptionsDialog& d) {
