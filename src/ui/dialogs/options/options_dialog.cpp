@@ -1,5 +1,7 @@
 #include "ui/dialogs/options/options_dialog.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -201,7 +203,7 @@ common::NumericLineEdit* OptionsDialog::number_row(QVBoxLayout* lay, const QStri
     QString plain = label;
     if (plain.endsWith(u':')) plain.chop(1);
     rows_.push_back(NumericRow{key, field, cycles || key == "n_increments" || key == "max_iterations", text, plain,
-                               page_index(cycles ? "loading" : "solver")});
+                               page_index(cycles ? "loading" : "solver"), name});
     return field;
 }
 
@@ -272,6 +274,14 @@ void OptionsDialog::build_pages() {
                "length");
     number_row(solver, QStringLiteral("Deflection Iteration Limit at Pile Head"), "deflection_limit", 0.0,
                std::nullopt, "length");
+    // One width for the solver's labels, wide enough that none is cut.
+    int label_width = 232;
+    for (const NumericRow& r : rows_) {
+        if (r.key != "n_cycles") label_width = std::max(label_width, r.name->sizeHint().width());
+    }
+    for (const NumericRow& r : rows_) {
+        if (r.key != "n_cycles") r.name->setFixedWidth(label_width);
+    }
     solver->addWidget(check(QStringLiteral("Include P-Delta (axial-load) effects"), "use_pdelta"));
     solver->addStretch(1);
 

@@ -99,6 +99,7 @@ private:
         QString shown;
         QString label;
         int page = 0;
+        QLabel* name = nullptr;
     };
     // What Cancel goes back to after a conversion: the window as it was at
     // the opening or the last Apply.
