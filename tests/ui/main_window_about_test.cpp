@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "ui/main_window/about.h"
-#include "ui/main_window/manual_dialog.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -69,38 +68,6 @@ TEST_F(MainWindowAbout, BoxIsNeverNarrowerThanItsMinimum) {
     EXPECT_GE(grid->minimumSize().width(), ABOUT_MIN_WIDTH);
     box->adjustSize();
     EXPECT_GE(box->width(), ABOUT_MIN_WIDTH);
-}
-
-TEST_F(MainWindowAbout, ManualWindowWithoutItsFileShowsThePlaceholder) {
-    ManualDialog manual(nullptr, missing_path());
-    EXPECT_EQ(manual.windowTitle(), QStringLiteral("Kelvara Manual"));
-    EXPECT_EQ(manual.size(), QSize(1000, 720));
-    EXPECT_FALSE(manual.isModal());
-    EXPECT_FALSE(manual.isVisible());
-    EXPECT_FALSE(manual.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
-    EXPECT_EQ(manual.text_view()->toPlainText(), QString::fromUtf8(MANUAL_MISSING_TEXT));
-    EXPECT_EQ(manual.contents()->topLevelItemCount(), 0);
-}
-
-TEST_F(MainWindowAbout, ManualContentsFollowTheHeadingsAndSearchFindsText) {
-    const QString path = dir_.filePath(QStringLiteral("manual.md"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("# Start\nIntro text.\n## Opening a project\nUse File.\n## Loads\nPile head loads.\n"
-               "# Analysis\nPress F9.\n#NoHeading\n");
-    file.close();
-
-    ManualDialog manual(nullptr, path);
-    QTreeWidget* contents = manual.contents();
-    ASSERT_EQ(contents->topLevelItemCount(), 2);
-    EXPECT_EQ(contents->topLevelItem(0)->text(0), QStringLiteral("Start"));
-    ASSERT_EQ(contents->topLevelItem(0)->childCount(), 2);
-    EXPECT_EQ(contents->topLevelItem(0)->child(1)->text(0), QStringLiteral("Loads"));
-    EXPECT_EQ(contents->topLevelItem(1)->text(0), QStringLiteral("Analysis"));
-
-    manual.search_line()->setText(QStringLiteral("F9"));
-    emit manual.search_line()->returnPressed();
-    EXPECT_EQ(manual.text_view()->textCursor().selectedText(), QStringLiteral("F9"));
 }
 
 }  // namespace

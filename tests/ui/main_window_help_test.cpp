@@ -2,7 +2,7 @@
 
 #include "main_window_frame_fixture.h"
 #include "ui/common/dialogs.h"
-#include "ui/main_window/manual_dialog.h"
+#include "ui/dialogs/manual/manual_dialog.h"
 
 namespace kelvara::ui::main_window {
 namespace {
@@ -26,7 +26,7 @@ public:
 TEST_F(MainWindowHelp, ManualIsMadeOnceAndShownAgain) {
     win->show_help();
     QWidget* manual = win->manual();
-    ASSERT_NE(qobject_cast<ManualDialog*>(manual), nullptr);
+    ASSERT_NE(qobject_cast<dialogs::manual::ManualDialog*>(manual), nullptr);
     EXPECT_TRUE(manual->isVisible());
     EXPECT_EQ(manual->windowTitle(), QStringLiteral("Kelvara Manual"));
     manual->close();
@@ -34,7 +34,7 @@ TEST_F(MainWindowHelp, ManualIsMadeOnceAndShownAgain) {
     win->show_help();
     EXPECT_EQ(win->manual(), manual);
     EXPECT_TRUE(manual->isVisible());
-    EXPECT_EQ(win->findChildren<ManualDialog*>().size(), 1);
+    EXPECT_EQ(win->findChildren<dialogs::manual::ManualDialog*>().size(), 1);
 }
 
 TEST_F(MainWindowHelp, AboutRunsThroughTheDialogHost) {

@@ -13,7 +13,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/icons.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/manual_dialog.h"
+#include "ui/dialogs/manual/manual_dialog.h"
 
 namespace kelvara::ui::main_window {
 
@@ -49,7 +49,7 @@ QMessageBox* make_about_box(QWidget* parent, double device_pixel_ratio, const QS
 
 void MainWindow::show_help() {
     if (manual_ == nullptr) {
-        manual_ = new ManualDialog(this);
+        manual_ = new dialogs::manual::ManualDialog(this);
     }
     // Non-modal: the manual stays open beside the window, and a second F1
     // brings back the same viewer where the user left it.
