@@ -5,7 +5,10 @@
 // limit with a message that says so.
 #include <fstream>
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -18,6 +21,7 @@
 #include "ui/dialogs/batch_run/batch_run_dialog.h"
 #include "ui/dialogs/batter_loads/batter_loads_dialog.h"
 #include "ui/dialogs/calculator/simple_calculator.h"
+#include "ui/dialogs/custom_rebar/custom_rebar_dialog.h"
 #include "ui/dialogs/text_viewer/text_viewer_dialog.h"
 #include "ui/main_window/tool_launchers.h"
 
@@ -200,6 +204,30 @@ TEST_F(LaunchersTest, TheTextViewsOfTheAnalysisMenuShowTheInputAndTheRunNotes) {
     EXPECT_FALSE(viewer_texts[0].isEmpty());
     EXPECT_EQ(viewer_titles[1], QStringLiteral("Processor Run Notes"));
     EXPECT_FALSE(viewer_texts[1].isEmpty());
+}
+
+TEST_F(LaunchersTest, ASavedRebarCatalogueDropsResultsWhoseSectionsUseCustomBars) {
+    const test::ScopedSettingsDir settings;
+    const auto save_catalogue = [&] {
+        host.on_dialog = [](QDialog& d) -> int {
+            if (auto* box = d.findChild<QDialogButtonBox*>()) test::click(box->button(QDialogButtonBox::Ok));
+            return d.result();
+        };
+        trigger(QStringLiteral("&Tools"), QStringLiteral("Edit Custom Rebar Data…"));
+    };
+    const auto with_results = [&] {
+        win->document().update_results(
+            [](document::Results& r) { r.run.load_cases = std::vector<core::runs::LoadCaseResult>(1); });
+    };
+    with_results();
+    save_catalogue();
+    EXPECT_TRUE(win->document().has_results());  // standard bars only
+
+    win->document().project().sections.front().params.set("bar_size", core::Value("My Bar"));
+    save_catalogue();
+    EXPECT_FALSE(win->document().has_results());
+    EXPECT_EQ(win->frame().status_message->text(), QString::fromUtf8(dialogs::custom_rebar::STALE_RESULTS_TEXT));
+    EXPECT_TRUE(win->document().undo_stack().empty());
 }
 
 TEST_F(LaunchersTest, TheBatchEntryOpensTheMultiFileAnalysis) {
