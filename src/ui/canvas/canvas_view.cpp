@@ -281,6 +281,19 @@ void CanvasView::resizeEvent(QResizeEvent* ev) {
     }
 }
 
+void CanvasView::scrollContentsBy(int dx, int dy) {
+    QGraphicsView::scrollContentsBy(dx, dy);
+    // The base view scrolls the viewport's pixels and repaints only what
+    // came into view; the overlay stays where it is and reads anew, so its
+    // bands are painted again.
+    if (!drawing_note_.isEmpty()) {
+        viewport()->update();
+    } else if (elev_ruler_) {
+        viewport()->update(QRect(0, 0, viewport()->width(), common::RULER_TOP + 1));
+        viewport()->update(QRect(0, 0, common::RULER_LEFT + 1, viewport()->height()));
+    }
+}
+
 // ---- hover read-out -----------------------------------------------------------
 
 void CanvasView::show_readout(const QString& text, QPointF view_pos) {

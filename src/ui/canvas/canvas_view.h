@@ -161,6 +161,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* ev) override;
     void leaveEvent(QEvent* ev) override;
     void resizeEvent(QResizeEvent* ev) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     bool in_ruler(QPointF viewport_pos) const;

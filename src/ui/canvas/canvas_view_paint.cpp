@@ -94,6 +94,9 @@ void CanvasView::drawBackground(QPainter* painter, const QRectF& rect) {
     QPen major(major_colour, 0.0);
     major.setCosmetic(true);
     painter->save();
+    // Hairlines one device pixel wide: smoothing would only spread them
+    // over two, and costs the most of a repaint.
+    painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(minor);
     painter->drawLines(lines.minor.data(), static_cast<int>(lines.minor.size()));
     painter->setPen(major);
