@@ -3,14 +3,21 @@
 // the loads of the Analysis step, and the four result panels of the result
 // chart. The project has 20 sections, 30 layers and 100 load cases on a
 // pile of 500 increments; a redraw is meant to fit in one frame (16 ms).
+// Beside them, one step of navigating the drawn schematic on the canvas
+// view: a wheel step and a pan move with the repaint they cause (grid,
+// items, rulers), which rebuild nothing.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "core/runs/runs.h"
 #include "support/large_project.h"
 #include "support/offscreen_app.h"
+#include "ui/canvas/canvas_view.h"
 #include "ui/canvas/result_panels.h"
 #include "ui/canvas/schematic.h"
 
@@ -63,7 +70,70 @@ void BM_result_panels_rebuild(benchmark::State& st) {
     st.counters["items"] = static_cast<double>(scene.items().size());
 }
 
+// The drawn schematic on a canvas view of 1400 × 800 on show, with its
+// rulers and fit, as the window has it after a redraw.
+struct ShownSchematic {
+    QGraphicsScene scene;
+    canvas::CanvasView view{&scene};
+    ShownSchematic() {
+        const RunProject& run = large_run();
+        const canvas::DrawInput in{.project = &run.project, .results = &run.results, .result_kinds = {"moment"},
+                                   .step = 13};
+        const canvas::DrawOutput out = canvas::draw_schematic(scene, in);
+        view.resize(1400, 800);
+        view.show();
+        view.set_ruler(out.elevation_ruler);
+        view.take_in_drawing();
+        if (out.fit) view.fit_to(out.fit->rect);
+        QCoreApplication::processEvents();
+    }
+    QWidget* port() { return view.viewport(); }
+    void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent ev(type, at, port()->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(port(), &ev);
+    }
+};
+
+// One wheel step about the pointer (in and out by turns) and the repaint
+// the event loop then makes.
+void BM_view_wheel_zoom_step(benchmark::State& st) {
+    kelvara::bench::offscreen_application();
+    ShownSchematic shown;
+    const qsizetype items = shown.scene.items().size();
+    const QPointF at(700, 400);
+    bool zoom_in = true;
+    for (auto _ : st) {
+        QWheelEvent wheel(at, shown.port()->mapToGlobal(at), QPoint(), QPoint(0, zoom_in ? 120 : -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(shown.port(), &wheel);
+        zoom_in = !zoom_in;
+        QCoreApplication::processEvents();
+    }
+    if (shown.scene.items().size() != items) st.SkipWithError("the zoom rebuilt the scene");
+    st.counters["items"] = static_cast<double>(items);
+}
+
+// One move of a left-button pan (40 px to and fro) and the repaint the
+// event loop then makes.
+void BM_view_pan_step(benchmark::State& st) {
+    kelvara::bench::offscreen_application();
+    ShownSchematic shown;
+    const qsizetype items = shown.scene.items().size();
+    shown.send(QEvent::MouseButtonPress, QPointF(600, 400), Qt::LeftButton, Qt::LeftButton);
+    double x = 600;
+    for (auto _ : st) {
+        x = x == 600 ? 640 : 600;
+        shown.send(QEvent::MouseMove, QPointF(x, 400), Qt::NoButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    shown.send(QEvent::MouseButtonRelease, QPointF(x, 400), Qt::LeftButton, Qt::NoButton);
+    if (shown.scene.items().size() != items) st.SkipWithError("the pan rebuilt the scene");
+    st.counters["items"] = static_cast<double>(items);
+}
+
 BENCHMARK(BM_schematic_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_result_panels_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_view_wheel_zoom_step)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_view_pan_step)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

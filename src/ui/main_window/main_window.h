@@ -46,10 +46,13 @@ class CommandWindow;
 namespace kelvara::ui::panels {
 class StepPanel;
 }
+namespace kelvara::ui::canvas {
+class CanvasView;
+}
 
 namespace kelvara::ui::main_window {
 
-class CanvasView;
+using canvas::CanvasView;
 class MainWindow;
 
 // The pop-up of one data step as the window sees it. The step dialog
@@ -215,6 +218,11 @@ public:
     // read, which an "Open failed" box has then said.
     bool open_project(const QString& path = {});
     bool save_project(bool save_as = false, const QString& path = {});
+
+    // ---- png_export.cpp ----------------------------------------------------
+    // File ▸ Export PNG…: writes a picture of the scene to the file the user
+    // names, or to `path` when one is given (completed and checked alike).
+    void export_png(const QString& path = {});
 
     // ---- main_window_toolbar.cpp ---------------------------------------------
     // Makes the toolbar's actions afresh (every refill does).

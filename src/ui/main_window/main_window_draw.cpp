@@ -48,15 +48,23 @@ void MainWindow::apply_theme() {
 
 void MainWindow::draw() {
     canvas_->model_3d = showing_3d_;
+    // A drawing that breaks off says so on the canvas, so that what it drew
+    // before does not pass for the whole picture.
+    const auto broke_off = [this](const QString& reason) {
+        canvas_->set_drawing_note(reason.isEmpty() ? QStringLiteral("The drawing is incomplete.")
+                                                   : QStringLiteral("The drawing is incomplete: ") + reason);
+        canvas_->take_in_drawing();
+    };
     if (showing_3d_) {
         try {
             draw_model_3d();
         } catch (const std::exception& e) {
             logger()->error("draw() mode 3D gagal\n{}", e.what());
+            broke_off(QString::fromUtf8(e.what()));
         } catch (...) {
             logger()->error("draw() mode 3D gagal");
+            broke_off({});
         }
-        canvas_->take_in_drawing();
         return;
     }
     const std::string_view key = step_row(current_step_).key;
@@ -69,10 +77,11 @@ void MainWindow::draw() {
         }
     } catch (const std::exception& e) {
         logger()->error("draw() panel '{}' gagal\n{}", key, e.what());
+        broke_off(QString::fromUtf8(e.what()));
     } catch (...) {
         logger()->error("draw() panel '{}' gagal", key);
+        broke_off({});
     }
-    canvas_->take_in_drawing();
 }
 
 void MainWindow::zoom(double factor) { canvas_->zoom_by(factor); }
@@ -96,6 +105,15 @@ void MainWindow::draw_model_3d() { apply_drawing(parts_.drawings.model_3d(*scene
 
 void MainWindow::apply_drawing(const canvas::DrawOutput& out) {
     for (const auto& [item, index] : out.section_items) mark_section_item(*item, index);
+    canvas_->set_ruler(out.elevation_ruler);
+    // A drawing that failed part-way says so over what it drew; the failure
+    // itself is in the log.
+    canvas_->set_drawing_note(out.complete ? QString() : out.problem);
+    if (out.fit && out.fit->set_scene_rect) {
+        canvas_->set_room(out.fit->rect);
+    } else {
+        canvas_->take_in_drawing();
+    }
     if (out.fit && fit_pending_) {
         fit_pending_ = false;
         if (!out.fit->rect.isEmpty()) canvas_->fit_to(out.fit->rect);

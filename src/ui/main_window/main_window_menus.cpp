@@ -91,7 +91,7 @@ void MainWindow::build_menubar() {
     add_menu_action(file, QStringLiteral("Load LRFD Combos…"), QStringLiteral("folder-open"),
         [this] { load_lrfd_combinations(*this); });
     file->addSeparator();
-    later(file, QStringLiteral("Export PNG…"), QStringLiteral("download"));
+    add_menu_action(file, QStringLiteral("Export PNG…"), QStringLiteral("download"), [this] { export_png(); });
     file->addSeparator();
     add_menu_action(file, QStringLiteral("Exit"), {}, [this] { close(); }, QStringLiteral("Ctrl+Q"));
 

@@ -1,0 +1,292 @@
+// The window's canvas as a view: zoom and pan move the view and never the
+// drawing, the rulers follow the drawing shown, a drawing that breaks off
+// says so, and File ▸ Export PNG… pictures the scene.
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include "api/command_history.h"
+#include "documents_test_host.h"
+#include "support/temp_dir.h"
+#include "ui/canvas/schematic.h"
+#include "ui/main_window/canvas_view.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/png_export.h"
+#include "ui_test_support.h"
+
+namespace kelvara::ui::main_window {
+namespace {
+
+namespace history = api::command_history;
+using testing_support::DocumentsFixture;
+
+QString example(const char* name) {
+    return QDir::cleanPath(QStringLiteral(KELVARA_RESOURCES "/../examples/") + QString::fromLatin1(name));
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+void wheel(CanvasView& view, QPointF at, int dy) {
+    QWheelEvent ev(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &ev);
+}
+
+void mouse(CanvasView& view, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent ev(type, at, view.viewport()->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &ev);
+}
+
+TEST(CanvasNavigation, WheelZoomAndPanNeverRebuildTheScene) {
+    kelvara::testing::TempDir settings_dir;
+    test::ScopedEnv settings{"KELVARA_SETTINGS_DIR", settings_dir.str().c_str()};
+    test::RecordingHost host;
+    common::ScopedDialogHost scoped{host};
+    auto rebuilds = std::make_shared<int>(0);
+    WindowParts parts;
+    parts.drawings.model_2d = [rebuilds](QGraphicsScene& scene, const canvas::DrawInput& in) {
+        ++*rebuilds;
+        return canvas::draw_schematic(scene, in);
+    };
+    MainWindow win(std::move(parts));
+    win.resize(1200, 800);
+    win.show();
+    ASSERT_TRUE(win.open_project(example("soft_clay_pile.kelv")));
+    win.set_active(Step::geometry, false);
+    settle();
+    ASSERT_GT(*rebuilds, 0);
+    const int drawn = *rebuilds;
+    const qsizetype items = win.scene().items().size();
+    CanvasView& view = *win.canvas();
+    const double before = view.zoom_factor();
+    for (int i = 0; i < 4; ++i) wheel(view, QPointF(400, 300), 120);
+    wheel(view, QPointF(400, 300), -120);
+    const QPoint scroll(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
+    mouse(view, QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 10; ++i) mouse(view, QEvent::MouseMove, QPointF(300 + 7 * i, 300 + 5 * i), Qt::NoButton, Qt::LeftButton);
+    mouse(view, QEvent::MouseButtonRelease, {370, 350}, Qt::LeftButton, Qt::NoButton);
+    settle();
+    EXPECT_NEAR(view.zoom_factor(), before * std::pow(1.18, 3), 1e-9);
+    EXPECT_NE(QPoint(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value()), scroll);
+    EXPECT_EQ(*rebuilds, drawn) << "zoom and pan redrew the model";
+    EXPECT_EQ(win.scene().items().size(), items);
+}
+
+TEST(CanvasRulersInTheWindow, TheModelDrawingShowsTheRulersAndThe3DViewDoesNot) {
+    kelvara::testing::TempDir settings_dir;
+    test::ScopedEnv settings{"KELVARA_SETTINGS_DIR", settings_dir.str().c_str()};
+    test::RecordingHost host;
+    common::ScopedDialogHost scoped{host};
+    MainWindow win;
+    ASSERT_TRUE(win.open_project(example("soft_clay_pile.kelv")));
+    win.set_active(Step::geometry, false);
+    win.draw();
+    EXPECT_EQ(win.canvas()->elev_ruler(), (canvas::ElevationRuler{0.0, 12.0}));
+    EXPECT_EQ(win.canvas()->ruler_unit, QStringLiteral("m"));
+    win.set_canvas_3d(true);
+    EXPECT_FALSE(win.canvas()->elev_ruler().has_value());
+    EXPECT_TRUE(win.canvas()->model_3d);
+    win.set_canvas_3d(false);
+    EXPECT_TRUE(win.canvas()->elev_ruler().has_value());
+    EXPECT_FALSE(win.canvas()->model_3d);
+}
+
+TEST(CanvasIncompleteDrawing, ADrawingThatBreaksOffSaysSoOnTheCanvasUntilOneIsWhole) {
+    auto mode = std::make_shared<int>(0);
+    WindowParts parts;
+    parts.drawings.model_2d = [mode](QGraphicsScene& scene, const canvas::DrawInput&) {
+        scene.clear();
+        scene.addRect(0, 0, 50, 200);
+        if (*mode == 2) throw std::runtime_error("the layers broke");
+        canvas::DrawOutput out;
+        if (*mode == 1) {
+            out.complete = false;
+            out.problem = QStringLiteral("The 2D model drawing is incomplete: a layer broke");
+        }
+        return out;
+    };
+    MainWindow win(std::move(parts));
+    win.set_active(Step::geometry, false);
+    win.draw();
+    EXPECT_TRUE(win.canvas()->drawing_note().isEmpty());
+    *mode = 1;
+    win.draw();
+    EXPECT_EQ(win.canvas()->drawing_note(), QStringLiteral("The 2D model drawing is incomplete: a layer broke"));
+    *mode = 2;
+    win.draw();
+    EXPECT_EQ(win.canvas()->drawing_note(), QStringLiteral("The drawing is incomplete: the layers broke"));
+    *mode = 0;
+    win.draw();
+    EXPECT_TRUE(win.canvas()->drawing_note().isEmpty());
+}
+
+// ---- Export PNG ------------------------------------------------------------------
+
+TEST(PngExportRules, ThePictureSizeIsTwoPixelsAUnitCutAndCapped) {
+    const struct {
+        QRectF bounds;
+        QSize size;
+    } cases[] = {
+        {QRectF(0, 0, 100, 50), QSize(280, 220)},
+        {QRectF(0, 0, 100.7, 50), QSize(281, 220)},
+        {QRectF(-3, 7, 100.7, 50.49), QSize(281, 220)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(png_image_size(png_picture_rect(c.bounds)), c.size) << c.bounds.width();
+    // A water table five kilometres down: a picture of some megabytes, with
+    // the drawing's proportions, not one of gigabytes.
+    const QRectF deep = png_picture_rect(QRectF(0, 0, 400, 60000));
+    const QSize capped = png_image_size(deep);
+    EXPECT_LE(capped.height(), static_cast<int>(PNG_MAX_SIDE));
+    EXPECT_LE(static_cast<double>(capped.width()) * capped.height(), PNG_MAX_PIXELS);
+    EXPECT_GE(capped.width(), 100);
+    // A thousand kilometres down: still a picture, one pixel across.
+    const QSize far = png_image_size(png_picture_rect(QRectF(0, 0, 400, 1.2e7)));
+    EXPECT_EQ(far.width(), 1);
+    EXPECT_GE(far.height(), 16383);
+    EXPECT_LE(far.height(), 16384);
+    EXPECT_NEAR(static_cast<double>(capped.height()) / capped.width(), deep.height() / deep.width(),
+                deep.height() / deep.width() * 0.01);
+    // Nothing a picture can be made of.
+    for (const QRectF& r : {QRectF(0, 0, 0.2, 0.2), QRectF(0, 0, std::numeric_limits<double>::infinity(), 5),
+                            QRectF(0, 0, 0, 5)})
+        EXPECT_TRUE(png_image_size(r).isEmpty()) << r.width();
+}
+
+class PngExportTest : public DocumentsFixture {
+protected:
+    std::size_t entry_count() const { return history::read().records.size(); }
+    core::Map last_entry() const { return history::read().records.back().as_map(); }
+    void open_example() {
+        ASSERT_TRUE(win->open_project(example("soft_clay_pile.kelv")));
+        win->set_active(Step::geometry, false);
+    }
+};
+
+TEST_F(PngExportTest, AnExampleIsPicturedAtTheSizeOfItsDrawingAndRecordedAsItsCommand) {
+    open_example();
+    win->canvas()->zoom_by(3.7);  // the view's zoom is not the picture's
+    const QRectF bounds = win->scene().itemsBoundingRect();
+    const std::size_t before = entry_count();
+    host.file_answers = {in_dir("plan")};
+    win->export_png();
+    const QString path = in_dir("plan.png");
+    ASSERT_TRUE(QFileInfo(path).isFile()) << host.titles().join(", ").toStdString();
+    ASSERT_EQ(host.file_dialogs.size(), 1u);
+    EXPECT_EQ(host.file_dialogs[0].title, QStringLiteral("Export PNG"));
+    EXPECT_EQ(host.file_dialogs[0].filters, QStringList{QStringLiteral("PNG image (*.png)")});
+    const QImage image(path);
+    EXPECT_EQ(image.width(), static_cast<int>(std::trunc(2 * (bounds.width() + 40))));
+    EXPECT_EQ(image.height(), static_cast<int>(std::trunc(2 * (bounds.height() + 60))));
+    // Its corner is the canvas colour: no ruler, no grid.
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(0xFD, 0xFD, 0xFD));
+    EXPECT_EQ(status(), QStringLiteral("Exported PNG: ") + path);
+    ASSERT_EQ(entry_count(), before + 1);
+    EXPECT_EQ(last_entry().at("cmd").as_text(), ("export \"" + path + "\" view=model2d").toStdString());
+    EXPECT_EQ(last_entry().at("out").as_text(), "Picture of model2d.");
+    EXPECT_TRUE(last_entry().at("ok").as_bool());
+
+    // At the Results step the command has no view and says what it pictured.
+    win->set_active(Step::results, false);
+    host.file_answers = {in_dir("chart.PNG")};
+    win->export_png();
+    EXPECT_TRUE(QFileInfo(in_dir("chart.PNG")).isFile());
+    EXPECT_EQ(last_entry().at("cmd").as_text(), ("export \"" + in_dir("chart.PNG") + "\"").toStdString());
+    EXPECT_EQ(last_entry().at("out").as_text(), "Picture of the results canvas as shown.");
+}
+
+TEST_F(PngExportTest, NothingToPictureCancelAndRefusalWriteAndRecordNothing) {
+    // A blank project draws nothing.
+    win->new_project();
+    win->scene().clear();
+    const std::size_t before = entry_count();
+    win->export_png();
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, QStringLiteral("Nothing to export yet."));
+    EXPECT_TRUE(host.file_dialogs.empty());
+
+    open_example();
+    host.asked.clear();
+    const std::size_t opened = entry_count();
+    host.file_answers = {QString()};  // cancelled
+    win->export_png();
+    const std::string old_bytes = "an earlier picture";
+    write_file("plan.png", old_bytes);
+    host.file_answers = {in_dir("plan")};
+    host.answers = {QMessageBox::No};  // plan.png exists: not replaced
+    win->export_png();
+    EXPECT_EQ(read_bytes(in_dir("plan.png")), old_bytes);
+    EXPECT_EQ(entry_count(), opened);
+    EXPECT_GE(opened, before);
+}
+
+TEST_F(PngExportTest, ANameNoCommandCanSpellIsRefusedBeforeAnythingIsWritten) {
+    open_example();
+    const std::size_t before = entry_count();
+    const QString odd = in_dir("it\"s 'odd'.png");
+    win->export_png(odd);
+    EXPECT_FALSE(QFileInfo::exists(odd));
+    EXPECT_EQ(entry_count(), before);
+    ASSERT_FALSE(host.asked.empty());
+    EXPECT_EQ(host.asked.back().title, QStringLiteral("Export PNG"));
+    EXPECT_EQ(host.asked.back().kind, common::MessageKind::Warning);
+    // One quote kind is spelled by the other.
+    const QString quoted = in_dir("it\"s.png");
+    win->export_png(quoted);
+    EXPECT_TRUE(QFileInfo(quoted).isFile());
+    EXPECT_EQ(last_entry().at("cmd").as_text(), ("export '" + quoted + "' view=model2d").toStdString());
+}
+
+TEST_F(PngExportTest, ADrawingNoPictureCanHoldIsAnErrorAndNeverAnEmptyFile) {
+    open_example();
+    // A water table far below the tip: the picture is made, smaller.
+    win->document().project().water_table_depth = 1.0e6;
+    win->draw();
+    host.file_answers = {in_dir("deep.png")};
+    win->export_png();
+    ASSERT_TRUE(QFileInfo(in_dir("deep.png")).isFile()) << host.titles().join(", ").toStdString();
+    const QImage deep(in_dir("deep.png"));
+    EXPECT_LE(static_cast<double>(deep.width()) * deep.height(), PNG_MAX_PIXELS);
+    // A drawing wider than any number gives no image at all: a warning, and
+    // no file.
+    win->scene().clear();
+    win->scene().addRect(0, 0, 1.7e308, 10, Qt::NoPen);
+    win->scene().addRect(-1.7e308, 0, 10, 10, Qt::NoPen);
+    const std::size_t before = entry_count();
+    host.asked.clear();
+    host.file_answers = {in_dir("line.png")};
+    win->export_png();
+    EXPECT_FALSE(QFileInfo::exists(in_dir("line.png")));
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, QStringLiteral("Could not save image:\n") + in_dir("line.png"));
+    EXPECT_EQ(entry_count(), before);
+}
+
+TEST_F(PngExportTest, AFailedWriteSaysWhyAndLeavesTheEarlierFile) {
+    open_example();
+    write_file("kept.png", "earlier");
+    test::ScopedFailingFlush failing(EIO);
+    host.file_answers = {in_dir("kept.png")};
+    win->export_png();
+    EXPECT_EQ(read_bytes(in_dir("kept.png")), "earlier");
+    ASSERT_FALSE(host.asked.empty());
+    EXPECT_EQ(host.asked.back().title, QStringLiteral("Export PNG"));
+    EXPECT_FALSE(host.asked.back().text.isEmpty());
+}
+
+}  // namespace
+}  // namespace kelvara::ui::main_window
