@@ -1,0 +1,169 @@
+// Pictures and report figures as a user makes them on a machine without a
+// display: kelvara-cli opens every example, runs it and exports a Word and a
+// PDF report with every figure and a PNG of the model, with DISPLAY unset.
+// Independent readers open the results: Python's zip reader counts and
+// measures the pictures of the Word package, poppler lists those of the
+// PDF and renders the pages that hold them into the build's screens folder.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+#include "reports/export_common.h"
+#include "support/temp_dir.h"
+
+namespace kelvara::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Captured {
+    int code = -1;
+    std::string out;
+};
+
+Captured shell(const std::string& command) {
+    Captured c;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return c;
+    std::array<char, 4096> buf;
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) c.out.append(buf.data(), n);
+    const int status = ::pclose(pipe);
+    c.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return c;
+}
+
+bool have(const std::string& program) { return shell("command -v " + program + " >/dev/null").code == 0; }
+
+std::string in_quotes(const fs::path& p) { return "'" + p.string() + "'"; }
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(line);
+    return out;
+}
+
+// The pictures of a Word package in document order, as "<width> <height>"
+// read from each PNG's header, and then the figure captions, each on a line
+// of its own after a line "captions".
+constexpr const char* DOCX_PICTURES = R"py(
+import re, struct, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+doc = z.read('word/document.xml').decode('utf-8')
+rels = dict(re.findall(r'Id="(rId\d+)"[^>]*Target="([^"]+)"', z.read('word/_rels/document.xml.rels').decode()))
+for rid in re.findall(r'r:embed="(rId\d+)"', doc):
+    data = z.read('word/' + rels[rid])
+    assert data[:4] == b'\x89PNG'
+    print(*struct.unpack('>II', data[16:24]))
+print('captions')
+for caption in re.findall(r'>(Figure \d+\. [^<]*)<', doc):
+    print(caption)
+)py";
+
+// The long side a figure's caption says it has: scene pictures follow the
+// drawing (1500, section drawings 1000), chart pictures are 1500 x 1020.
+bool size_fits(const std::string& caption, int w, int h) {
+    const int longer = std::max(w, h);
+    if (caption.find("model overview") != std::string::npos) return longer == 1500;
+    if (caption.find("Cross-section of ") != std::string::npos) return longer == 1000;
+    if (caption.find("versus depth") != std::string::npos) return longer == 1500;
+    return w == 1500 && h == 1020;
+}
+
+class FiguresWithoutADisplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FiguresWithoutADisplay, EveryExampleExportsItsFiguresAndAPicture) {
+    if (!have("pdfimages") || !have("pdftoppm") || !have("python3")) GTEST_SKIP() << "poppler-utils or python3 missing";
+    const std::string name = GetParam();
+    TempDir dir;
+    const std::string exe = std::string(KELVARA_BIN_DIR) + "/kelvara-cli";
+    const std::string example = std::string(KELVARA_EXAMPLES) + "/" + name + ".kelv";
+    // No display of any kind, and no platform chosen: the console draws on
+    // the off-screen platform by itself.
+    const Captured r = shell("cd " + in_quotes(dir.path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                             in_quotes(exe) + " exec \"open '" + example +
+                             "'\" run \"export r.docx figures=all\" \"export r.pdf figures=all\" "
+                             "\"export m.png view=model2d\"");
+    ASSERT_EQ(r.code, 0) << r.out;
+    for (const char* file : {"r.docx", "r.pdf", "m.png"}) EXPECT_TRUE(fs::is_regular_file(dir.path() / file)) << file;
+
+    const std::string png = read_file(dir.path() / "m.png");
+    const auto [w, h] = reports::png_size({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
+    EXPECT_EQ(std::max(w, h), 1500u);
+
+    // The Word package: the cover logo, then one picture per figure, each
+    // at its size.
+    const fs::path script = dir.path() / "pictures.py";
+    write_file(script, DOCX_PICTURES);
+    const Captured docx = shell("python3 " + in_quotes(script) + " " + in_quotes(dir.path() / "r.docx"));
+    ASSERT_EQ(docx.code, 0) << docx.out;
+    const std::vector<std::string> lines = lines_of(docx.out);
+    const auto split = std::find(lines.begin(), lines.end(), "captions");
+    ASSERT_NE(split, lines.end());
+    const std::vector<std::string> sizes(lines.begin(), split);
+    const std::vector<std::string> captions(split + 1, lines.end());
+    ASSERT_GE(captions.size(), 4u);
+    EXPECT_EQ(captions[0], "Figure 1. Two-dimensional pile and soil model overview");
+    EXPECT_EQ(captions[1], "Figure 2. Three-dimensional pile and soil model overview");
+    EXPECT_EQ(captions[2].rfind("Figure 3. Cross-section of ", 0), 0u) << captions[2];
+    ASSERT_EQ(sizes.size(), captions.size() + 1) << docx.out;
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        int pw = 0, ph = 0;
+        std::istringstream(sizes[i + 1]) >> pw >> ph;
+        EXPECT_TRUE(size_fits(captions[i], pw, ph)) << captions[i] << ": " << pw << " x " << ph;
+    }
+
+    // The PDF holds the same pictures, and its pages with pictures are
+    // rendered for a look.
+    const Captured listed = shell("pdfimages -list " + in_quotes(dir.path() / "r.pdf"));
+    ASSERT_EQ(listed.code, 0) << listed.out;
+    std::set<int> pages;
+    std::size_t images = 0;
+    for (const std::string& line : lines_of(listed.out)) {
+        std::istringstream in(line);
+        int page = 0, num = 0;
+        std::string type;
+        if (!(in >> page >> num >> type) || type != "image") continue;
+        ++images;
+        pages.insert(page);
+    }
+    EXPECT_EQ(images, captions.size() + 1) << listed.out;
+    const fs::path screens = fs::path(KELVARA_BIN_DIR).parent_path() / "screens";
+    fs::create_directories(screens);
+    for (const int page : pages) {
+        if (page == 1) continue;  // the cover's logo
+        const fs::path base = screens / ("cli_figures_" + name + "_page" + std::to_string(page));
+        const Captured rendered = shell("pdftoppm -r 40 -png -singlefile -f " + std::to_string(page) + " -l " +
+                                        std::to_string(page) + " " + in_quotes(dir.path() / "r.pdf") + " " + in_quotes(base));
+        ASSERT_EQ(rendered.code, 0) << rendered.out;
+        const std::string page_png = read_file(base.string() + ".png");
+        const auto [pw, ph] =
+            reports::png_size({reinterpret_cast<const std::uint8_t*>(page_png.data()), page_png.size()});
+        // An A4 page at 40 dpi, more than a blank page's few bytes.
+        EXPECT_EQ(pw, 331u);
+        EXPECT_EQ(ph, 468u);
+        EXPECT_GT(page_png.size(), 5000u) << base;
+    }
+    // Nothing is left beside the files but the script.
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"m.png", "pictures.py", "r.docx", "r.pdf"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, FiguresWithoutADisplay,
+                         ::testing::Values("layered_sand_clay", "lrfd_pipe", "rc_pile_nonlinear", "soft_clay_pile",
+                                           "special_analyses"));
+
+}  // namespace
+}  // namespace kelvara::testing
