@@ -47,10 +47,10 @@ Reply text_or_file(const Session& s, const std::string& text, const Words& posit
     const std::string path = absolute_path_as_given(positional.front());
     s.check_path(path);
     // A file of the user's (or a link to one) is replaced only when asked
-    // to; a folder or another kind of target is refused by the write.
+    // to; a folder, a device or a pipe is refused by the write itself.
     const std::string* force = named_value(named, "force");
     struct stat st;
-    if (!(force && read_bool(core::Value(*force))) && ::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+    if (!(force && read_bool(core::Value(*force))) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         throw CommandError(path + " already exists. Add force=yes to replace it.");
     core::file_safety::write_atomically(path, [&](core::file_safety::FileWriter& out) { out.write(text); });
     core::Map data;

@@ -203,13 +203,5 @@ TEST(ReportBuilderChoices, ACheckThatGivesNothingFallsBackToTheQuickCheck) {
     EXPECT_TRUE(dlg.check_label()->isHidden());
 }
 
-TEST(ReportBuilderChoices, TheHostsBackgroundCheckRunsOnTheWorker) {
-    TestHost host(fixture("runs/soft_clay.json"));
-    ReportBuilderDialog dlg(host);
-    EXPECT_EQ(host.checks, 1);
-    EXPECT_TRUE(dlg.check_label()->isHidden());
-    EXPECT_TRUE(host.status.isEmpty());
-}
-
 }  // namespace
 }  // namespace kelvara::ui::dialogs::report_builder

@@ -17,10 +17,12 @@
 
 #include "api/session.h"
 #include "core/base/json.h"
+#include "core/model_check/check_model.h"
 #include "core/project/project_file.h"
 #include "ui/common/dialogs.h"
 #include "ui/dialogs/report_builder/report_builder_host.h"
 #include "ui/main_window/save_names.h"
+#include "ui/runs/background_worker.h"
 
 namespace kelvara::ui::dialogs::report_builder::test {
 
@@ -45,10 +47,13 @@ public:
     const core::Project& project() const override { return project_; }
     const api::SessionResults& results() const override { return results_; }
     std::optional<QString> current_file() const override { return file_; }
+    // The given check, else the full check on the worker as the window
+    // makes it.
     std::optional<Findings> check_model(QWidget* parent, const core::Project& p) override {
         ++checks;
         if (check) return check(p);
-        return ReportBuilderHost::check_model(parent, p);
+        return runs::run_in_background(parent, QStringLiteral("Model check"),
+                                       [&p] { return core::model_check::check_model(p); });
     }
     void set_status(const QString& text) override { status = text; }
     void record_action(const std::string& command) override { recorded.push_back(command); }

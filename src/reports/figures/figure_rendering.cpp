@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <future>
 #include <mutex>
 
 #include <QApplication>
@@ -84,9 +85,7 @@ void ready_to_draw() {
     std::call_once(once, [] { QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")); });
 }
 
-}  // namespace
-
-Picture render_model_view(const FigureSource& source, bool three_d) {
+QImage model_image(const FigureSource& source, bool three_d) {
     ready_to_draw();
     QGraphicsScene scene;
     // Step 0 draws no loads, and without results no internal forces hang on
@@ -97,21 +96,21 @@ Picture render_model_view(const FigureSource& source, bool three_d) {
     in.camera = canvas::CameraAngles3d{source.yaw, source.pitch};
     const canvas::DrawOutput out = three_d ? canvas::draw_model_3d(scene, in) : canvas::draw_schematic(scene, in);
     if (!out.complete) throw core::ValueError(out.problem.toStdString());
-    return scene_png(scene);
+    return scene_image(scene);
 }
 
-Picture render_section_view(const core::Section& section, std::string_view units) {
-    if (!canvas::section_drawing::has_section_geometry(section)) return {};
+QImage section_image(const core::Section& section, std::string_view units) {
+    if (!canvas::section_drawing::has_section_geometry(section)) return QImage();
     ready_to_draw();
     QGraphicsScene scene;
     canvas::section_drawing::draw_section(scene, section, units);
-    return scene_png(scene, SECTION_LONG_SIDE);
+    return scene_image(scene, SECTION_LONG_SIDE);
 }
 
-Picture render_result_chart(const FigureSource& source, std::string_view kind) {
+QImage result_chart_image(const FigureSource& source, std::string_view kind) {
     ready_to_draw();
     const auto* results = load_cases(source);
-    if (results == nullptr) return {};
+    if (results == nullptr) return QImage();
     QGraphicsScene scene;
     canvas::DrawInput in;
     in.project = &source.project;
@@ -120,14 +119,14 @@ Picture render_result_chart(const FigureSource& source, std::string_view kind) {
     in.view_size = QSizeF(CHART_VIEW_W, CHART_VIEW_H);
     const canvas::DrawOutput out = canvas::draw_result_panels(scene, in, in.result_kinds);
     if (!out.complete) throw core::ValueError(out.problem.toStdString());
-    return scene_png(scene);
+    return scene_image(scene);
 }
 
-Picture render_special_result_chart(const FigureSource& source, std::string_view key) {
+QImage special_chart_image(const FigureSource& source, std::string_view key) {
     ready_to_draw();
     const ChartSpecs specs = special_result_chart_specs(source.project.options.units, special_of(source));
     const auto it = std::find_if(specs.begin(), specs.end(), [&](const auto& s) { return s.first == key; });
-    if (it == specs.end()) return {};
+    if (it == specs.end()) return QImage();
     const ChartSpec& spec = it->second;
     const auto chart = new_chart(spec.xlabel, spec.ylabel);
     const std::vector<plots::Series> series = series_of(spec.series);
@@ -137,11 +136,11 @@ Picture render_special_result_chart(const FigureSource& source, std::string_view
     chart->view_all();
     // The legend goes to its corner now, not once an event loop runs.
     if (legend) plots::place_legend(chart.get(), series);
-    return chart_png(*chart);
+    return chart_image(*chart);
 }
 
-Picture render_py_curve_chart(const FigureSource& source, const std::vector<double>& depths) {
-    if (depths.empty() || !source.results.model) return {};
+QImage py_chart_image(const FigureSource& source, const std::vector<double>& depths) {
+    if (depths.empty() || !source.results.model) return QImage();
     // The printed curves keep their memo in the model they are given; the
     // run's own model stays as the run left it.
     core::model::PileModel model = *source.results.model;
@@ -155,7 +154,7 @@ Picture render_py_curve_chart(const FigureSource& source, const std::vector<doub
                 return std::fabs(curve.first - r) <= 1e-09 * std::max(1.0, std::fabs(r));
             }))
             chosen.push_back(&curve);
-    if (chosen.empty()) return {};
+    if (chosen.empty()) return QImage();
     ready_to_draw();
 
     const std::string& units = source.project.options.units;
@@ -180,7 +179,67 @@ Picture render_py_curve_chart(const FigureSource& source, const std::vector<doub
         set_range(chart->yAxis, ps, 0.06);
     }
     plots::place_legend(chart.get(), series);
-    return chart_png(*chart);
+    return chart_image(*chart);
+}
+
+QImage figure_image(const FigureSource& source, const std::string& key) {
+    const auto rest = [&](std::string_view prefix) -> std::optional<std::string> {
+        if (key.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+        return key.substr(prefix.size());
+    };
+    if (key == "model_2d") return model_image(source, false);
+    if (key == "model_3d") return model_image(source, true);
+    if (const auto position = rest("section_")) {
+        const bool digits = !position->empty() &&
+                            std::all_of(position->begin(), position->end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits) throw core::ValueError("invalid literal for int() with base 10: '" + *position + "'");
+        const std::size_t i = std::stoul(*position);
+        if (i >= source.project.sections.size()) throw core::IndexError("list index out of range");
+        return section_image(source.project.sections[i], source.project.options.units);
+    }
+    if (const auto chart = rest("special_chart_")) return special_chart_image(source, *chart);
+    return result_chart_image(source, rest("chart_").value_or(key));
+}
+
+}  // namespace
+
+Picture render_model_view(const FigureSource& source, bool three_d) { return png_of(model_image(source, three_d)); }
+
+Picture render_section_view(const core::Section& section, std::string_view units) {
+    return png_of(section_image(section, units));
+}
+
+Picture render_result_chart(const FigureSource& source, std::string_view kind) {
+    return png_of(result_chart_image(source, kind));
+}
+
+Picture render_special_result_chart(const FigureSource& source, std::string_view key) {
+    return png_of(special_chart_image(source, key));
+}
+
+Picture render_py_curve_chart(const FigureSource& source, const std::vector<double>& depths) {
+    return png_of(py_chart_image(source, depths));
+}
+
+Picture figure_by_key(const FigureSource& source, const std::string& key) { return png_of(figure_image(source, key)); }
+
+FigureBatch draw_figures(const FigureSource& source, const std::vector<std::string>& keys,
+                         const std::vector<double>& py_depths) {
+    // Each picture is encoded on a thread of its own while the next one is
+    // drawn here: the encoding, not the drawing, is most of a figure's time.
+    std::vector<std::future<Picture>> pngs;
+    const auto encode = [&](QImage image) { pngs.push_back(std::async(std::launch::async, png_of, std::move(image))); };
+    try {
+        for (const std::string& key : keys) encode(figure_image(source, key));
+        if (!py_depths.empty()) encode(py_chart_image(source, py_depths));
+    } catch (...) {
+        for (auto& png : pngs) png.wait();
+        throw;
+    }
+    FigureBatch batch;
+    for (std::size_t i = 0; i < keys.size(); ++i) batch.figures.emplace(keys[i], pngs[i].get());
+    if (!py_depths.empty()) batch.py_curves = pngs.back().get();
+    return batch;
 }
 
 FigureOffer figure_offer(const FigureSource& source) {
@@ -192,25 +251,6 @@ FigureOffer figure_offer(const FigureSource& source) {
     offer.special_charts = available_special_result_kinds(source.project.options.units, special_of(source));
     if (source.results.model) offer.py_depths = output_depth_choices(source.project);
     return offer;
-}
-
-Picture figure_by_key(const FigureSource& source, const std::string& key) {
-    const auto rest = [&](std::string_view prefix) -> std::optional<std::string> {
-        if (key.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-        return key.substr(prefix.size());
-    };
-    if (key == "model_2d") return render_model_view(source, false);
-    if (key == "model_3d") return render_model_view(source, true);
-    if (const auto position = rest("section_")) {
-        const bool digits = !position->empty() &&
-                            std::all_of(position->begin(), position->end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (!digits) throw core::ValueError("invalid literal for int() with base 10: '" + *position + "'");
-        const std::size_t i = std::stoul(*position);
-        if (i >= source.project.sections.size()) throw core::IndexError("list index out of range");
-        return render_section_view(source.project.sections[i], source.project.options.units);
-    }
-    if (const auto chart = rest("special_chart_")) return render_special_result_chart(source, *chart);
-    return render_result_chart(source, rest("chart_").value_or(key));
 }
 
 Picture view_picture(const FigureSource& source, const std::optional<std::string>& view) {
@@ -237,9 +277,12 @@ Picture view_picture(const FigureSource& source, const std::optional<std::string
 void add_word_figures(Report& report, const FigureSource& source, const std::vector<std::string>& words) {
     const FigureOffer offer = figure_offer(source);
     const FigureChoice choice = choice_from_words(words, offer);
+    // Every figure is drawn first, so that their pictures are encoded
+    // together.
+    FigureBatch batch = draw_figures(source, selected_figure_keys(offer, choice), selected_py_depths(offer, choice));
     add_figures(report, source.project, offer, choice,
-                {[&](const std::string& key) { return figure_by_key(source, key); },
-                 [&](const std::vector<double>& depths) { return render_py_curve_chart(source, depths); }});
+                {[&](const std::string& key) { return batch.figures.at(key); },
+                 [&](const std::vector<double>&) { return batch.py_curves; }});
 }
 
 }  // namespace kelvara::reports::figures

@@ -9,6 +9,7 @@
 // propagate. GUI thread of a widget application only.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,16 @@ FigureOffer figure_offer(const FigureSource& source);
 // "special_chart_<key>", "chart_<kind>" (any other key: a result kind).
 // A "section_" key without a position of the project raises.
 Picture figure_by_key(const FigureSource& source, const std::string& key);
+
+// Many figures at once: drawn one after the other on this thread, each
+// picture encoded on another thread meanwhile; the p-y figure of the depths
+// too when there are any.
+struct FigureBatch {
+    std::map<std::string, Picture> figures;
+    Picture py_curves;
+};
+FigureBatch draw_figures(const FigureSource& source, const std::vector<std::string>& keys,
+                         const std::vector<double>& py_depths = {});
 
 // The services of FigureModule, for the window's own calls.
 Picture view_picture(const FigureSource& source, const std::optional<std::string>& view);

@@ -15,15 +15,10 @@ namespace kelvara::reports::figures {
 
 namespace {
 
-Picture encoded(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return {};
-    return Picture(bytes.begin(), bytes.end());
-}
-
+// Painted premultiplied, which the raster engine draws on directly; the
+// picture is opaque, so its pixels are those of a plain ARGB image.
 QImage white_image(int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32);
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(0xFF, 0xFF, 0xFF));
     return image;
 }
@@ -58,9 +53,9 @@ std::pair<int, int> detail::scene_picture_size(double w, double h, int long_side
     return image_size(source_rect(QRectF(0, 0, w, h)), long_side);
 }
 
-Picture scene_png(QGraphicsScene& scene, int long_side) {
+QImage scene_image(QGraphicsScene& scene, int long_side) {
     const QRectF bounds = scene.itemsBoundingRect();
-    if (bounds.isEmpty()) return {};
+    if (bounds.isEmpty()) return QImage();
     const QRectF src = source_rect(bounds);
     const auto [w, h] = image_size(src, long_side);
     QImage image = white_image(w, h);
@@ -74,13 +69,13 @@ Picture scene_png(QGraphicsScene& scene, int long_side) {
     // the drawing measured it, and leave its place.
     image.setDotsPerMeterX(SCENE_DOTS_PER_METRE);
     image.setDotsPerMeterY(SCENE_DOTS_PER_METRE);
-    return encoded(image);
+    return image;
 }
 
-Picture chart_png(ui::plots::PlotWidget& chart, int width, int height) {
+QImage chart_image(ui::plots::PlotWidget& chart, int width, int height) {
     const int lw = static_cast<int>(std::nearbyint(width / RENDER_RATIO));
     const int lh = static_cast<int>(std::nearbyint(height / RENDER_RATIO));
-    if (lw <= 0 || lh <= 0) return {};
+    if (lw <= 0 || lh <= 0) return QImage();
     QImage image = white_image(width, height);
     {
         QCPPainter painter(&image);
@@ -91,7 +86,20 @@ Picture chart_png(ui::plots::PlotWidget& chart, int width, int height) {
         painter.scale(width / static_cast<double>(lw), height / static_cast<double>(lh));
         chart.toPainter(&painter, lw, lh);
     }
-    return encoded(image);
+    return image;
 }
+
+Picture png_of(const QImage& image) {
+    if (image.isNull()) return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG"))
+        return {};
+    return Picture(bytes.begin(), bytes.end());
+}
+
+Picture scene_png(QGraphicsScene& scene, int long_side) { return png_of(scene_image(scene, long_side)); }
+
+Picture chart_png(ui::plots::PlotWidget& chart, int width, int height) { return png_of(chart_image(chart, width, height)); }
 
 }  // namespace kelvara::reports::figures

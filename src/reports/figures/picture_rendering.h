@@ -6,6 +6,8 @@
 // proportions. Neither shows a widget or processes events.
 #pragma once
 
+#include <QImage>
+
 #include "reports/report_figures.h"
 
 class QGraphicsScene;
@@ -25,12 +27,20 @@ inline constexpr int SCENE_DOTS_PER_METRE = 5906;
 
 // All items of the scene on white, tight around them with a margin of 4 %
 // of each side (at least 10 scene units), grown to a ratio of at most 3:1,
-// long side `long_side` pixels; empty for a scene without items. The scene
-// is left as it was.
-Picture scene_png(QGraphicsScene& scene, int long_side = 1500);
+// long side `long_side` pixels, at 150 dpi; a null image for a scene
+// without items. The scene is left as it was.
+QImage scene_image(QGraphicsScene& scene, int long_side = 1500);
 
 // The chart laid out at (width / 2) × (height / 2) and drawn into exactly
 // width × height pixels on white.
+QImage chart_image(ui::plots::PlotWidget& chart, int width = 1500, int height = 1020);
+
+// An image as the bytes of a PNG file (the encoder's default settings);
+// empty for a null image or a failed encoding. Any thread may encode.
+Picture png_of(const QImage& image);
+
+// The PNG of scene_image and chart_image.
+Picture scene_png(QGraphicsScene& scene, int long_side = 1500);
 Picture chart_png(ui::plots::PlotWidget& chart, int width = 1500, int height = 1020);
 
 namespace detail {

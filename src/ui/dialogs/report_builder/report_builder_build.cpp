@@ -169,7 +169,21 @@ reports::Picture ReportBuilderDialog::draw_py_figure(const State& state, const s
 }
 
 void ReportBuilderDialog::add_figures(reports::Report& report, const State& state) {
-    reports::add_figures(report, state.project, offer_, figure_choice(),
+    // The figures not drawn yet are drawn together, their pictures encoded
+    // side by side.
+    const reports::FigureChoice choice = figure_choice();
+    std::vector<std::string> missing;
+    for (const std::string& key : reports::selected_figure_keys(offer_, choice))
+        if (figure_cache_.count(key) == 0) missing.push_back(key);
+    std::vector<double> depths = reports::selected_py_depths(offer_, choice);
+    if (py_cache_.count(depths) != 0) depths.clear();
+    if (missing.size() + (depths.empty() ? 0 : 1) > 1) {
+        reports::figures::FigureBatch batch = reports::figures::draw_figures(state.source(), missing, depths);
+        figures_drawn_ += static_cast<int>(batch.figures.size() + (depths.empty() ? 0 : 1));
+        for (auto& [key, png] : batch.figures) figure_cache_.emplace(key, std::move(png));
+        if (!depths.empty()) py_cache_.emplace(depths, std::move(batch.py_curves));
+    }
+    reports::add_figures(report, state.project, offer_, choice,
                          {[&](const std::string& key) { return draw_figure(state, key); },
                           [&](const std::vector<double>& depths) { return draw_py_figure(state, depths); }});
 }

@@ -35,11 +35,12 @@ public:
     // The camera of the window's 3D view, which the 3D model figure keeps.
     virtual canvas::CameraAngles3d camera() const { return {}; }
 
-    // The full model check of a project when the builder opens: on the
-    // background worker (run_model_check below) unless overridden. None when
+    // The full model check of a project when the builder opens, on the
+    // background worker (the window's check_model_in_background). None when
     // the check was cancelled or another background run was active, in
-    // which case the host has said so in its status bar.
-    virtual std::optional<Findings> check_model(QWidget* parent, const core::Project& project);
+    // which case the window has said so in its status bar; the builder then
+    // makes the quick check itself.
+    virtual std::optional<Findings> check_model(QWidget* parent, const core::Project& project) = 0;
 
     // A text for the window's status bar.
     virtual void set_status(const QString& text) = 0;
@@ -52,12 +53,5 @@ public:
     virtual std::optional<QString> complete_save_name(QWidget* parent, const QString& path, const QString& suffix,
                                                       const QString& title) = 0;
 };
-
-// The full model check of the project on the background worker, titled
-// "Model check", on behalf of parent. None, with the status message
-// "Model check cancelled — the analysis was not run." or "An analysis is
-// already running — wait for it to finish or cancel it." sent to the host,
-// when it was cancelled or refused; any other error propagates.
-std::optional<Findings> run_model_check(ReportBuilderHost& host, QWidget* parent, const core::Project& project);
 
 }  // namespace kelvara::ui::dialogs::report_builder
